@@ -1,0 +1,3 @@
+#include "base/TemporaryDirectory.h"
+
+TemporaryDirectory::~TemporaryDirectory() = default;
