@@ -1,0 +1,3 @@
+#include "base/UniqueFilenameGenerator.h"
+
+UniqueFilenameGenerator::~UniqueFilenameGenerator() = default;
