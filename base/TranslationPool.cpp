@@ -3,6 +3,12 @@
 #include <atomic>
 #include <cstdio>
 
+#include "base/AppConfig.h"
+#include "base/Dictionary.h"
+#include "base/DictionaryManager.h"
+#include "base/EditCoreFileSystem.h"
+#include "base/Language.h"
+#include "base/LanguageSpec.h"
 #include "base/TranslationCatalogue.h"
 
 struct TranslationPool::State {
@@ -18,14 +24,19 @@ std::unique_ptr<TranslationPool>& global_pool() {
 std::atomic<TranslationPool*> g_pool_ptr{nullptr};
 }  // namespace
 
-TranslationPool::TranslationPool() : state_(std::make_shared<State>()) {
+TranslationPool::TranslationPool()
+    : state_(std::make_shared<State>()),
+      dictionaries_(std::make_unique<DictionaryManager>(std::make_unique<EditCoreFileSystem>(), "UTF-8")) {
   entries_.max_load_factor(4.0f);
   entries_.rehash(1000);
+  const char* builtin = get_builtin_catalogue_directory();
+  if (builtin && *builtin) dictionaries_->add_directory(builtin);
 }
 
 TranslationPool::~TranslationPool() {
   // Catalogues go first, then the entry table.
   std::atomic_store(&state_, std::shared_ptr<const State>());
+  dictionaries_.reset();
 }
 
 TranslationPool* TranslationPool::get_instance() { return g_pool_ptr.load(std::memory_order_acquire); }
@@ -105,6 +116,47 @@ std::shared_ptr<const TranslationCatalogue> TranslationPool::get_catalogue() con
 bool TranslationPool::is_english_only() const {
   auto st = std::atomic_load(&state_);
   return !st || st->english_only;
+}
+
+void TranslationPool::add_directory(const std::string& directory) {
+  std::lock_guard<std::mutex> lock(catalogue_mutex_);
+  dictionaries_->add_directory(directory);
+}
+
+std::vector<std::string> TranslationPool::get_directories() const {
+  std::lock_guard<std::mutex> lock(catalogue_mutex_);
+  return dictionaries_->get_directories();
+}
+
+void TranslationPool::set_language(const std::string& language, const std::string& country,
+                                   const std::string& modifier) {
+  std::shared_ptr<const Dictionary> dict;
+  {
+    std::lock_guard<std::mutex> lock(catalogue_mutex_);
+    dictionaries_->set_language(Language::from_spec(language, country, modifier));
+    dict = dictionaries_->get_dictionary();
+  }
+  // Only exactly "en" is English; "EN" or "eng" go through the (empty) dictionary.
+  set_catalogue(std::move(dict), language == "en");
+}
+
+void TranslationPool::set_language_spec(const LanguageSpec& spec) {
+  set_language(spec.language, spec.country, spec.modifier);
+}
+
+void TranslationPool::set_language_from_string(const std::string& text) { set_language_spec(LanguageSpec(text)); }
+
+std::vector<LanguageSpec> TranslationPool::get_available_languages() {
+  std::vector<LanguageSpec> out;
+  out.emplace_back("en", "", "", "English");
+  std::set<Language> languages;
+  {
+    std::lock_guard<std::mutex> lock(catalogue_mutex_);
+    languages = dictionaries_->get_languages();
+  }
+  for (const auto& l : languages)
+    out.emplace_back(l.get_language(), l.get_country(), l.get_modifier(), l.get_name());
+  return out;
 }
 
 std::string translate(const std::string& id) {

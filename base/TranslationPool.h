@@ -3,10 +3,14 @@
 // texts, and the current language's catalogue when one is selected.
 
 #include <memory>
+#include <mutex>
 #include <set>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
+class DictionaryManager;
+class LanguageSpec;
 class TranslationCatalogue;
 
 class TranslationPool {
@@ -60,12 +64,33 @@ class TranslationPool {
   // True while lookups return the built-in English texts.
   bool is_english_only() const;
 
+  // Languages and catalogues. These run on one thread (the GUI thread); lookups
+  // on other threads see either the old or the new language, never a mixture.
+
+  // Appends a catalogue directory to the search path. Loaded catalogues are
+  // dropped, so add directories before the first language selection.
+  void add_directory(const std::string& directory);
+  // Selects a language: the catalogues of the best-matching files are loaded
+  // on its first selection. Exactly "en" (any country) means the built-in texts;
+  // an unknown language code leaves every text English.
+  void set_language(const std::string& language, const std::string& country, const std::string& modifier);
+  // set_language with the parts of spec (its display name is ignored).
+  void set_language_spec(const LanguageSpec& spec);
+  // set_language_spec of the spec in string form "language:country:modifier".
+  void set_language_from_string(const std::string& text);
+  // English first, then one entry per language with a catalogue file in the search path.
+  std::vector<LanguageSpec> get_available_languages();
+  // The catalogue directories in search order.
+  std::vector<std::string> get_directories() const;
+
  private:
   std::string translate_depth(const std::string& id, int depth) const;
 
   std::unordered_map<std::string, Entry> entries_;
   struct State;
   std::shared_ptr<const State> state_;  // swapped atomically on a language switch
+  mutable std::mutex catalogue_mutex_;  // guards dictionaries_, which is not thread-safe
+  std::unique_ptr<DictionaryManager> dictionaries_;
 };
 
 // The text of id in the current language; id itself when no pool exists.
