@@ -28,7 +28,9 @@ bool is_leap_year(int year) { return (year % 4 == 0 && year % 100 != 0) || year 
 // Parses into t (all zero to begin with); true when the whole format matched.
 bool parse_iso(const std::string& text, std::tm& t) {
   t = std::tm{};
-  std::istringstream in(text);
+  // The stream reports a text that ends early only as end of input, not as a
+  // mismatch; a trailing byte that no field accepts turns it into one.
+  std::istringstream in(text + '\x01');
   in.imbue(std::locale::classic());
   in >> std::get_time(&t, "%Y-%m-%dT%H:%M:%S");
   return !in.fail();
