@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cstdlib>
+#include <utility>
 
 // An expression tree of the C subset that plural rules use.
 struct PluralForms::Node {
@@ -22,7 +23,7 @@ constexpr int kMaxNodes = 400;
 
 class ExprParser {
  public:
-  explicit ExprParser(const std::string& s) : s_(s) {}
+  explicit ExprParser(std::string s) : s_(std::move(s)) {}
 
   NodeP parse_all() {
     NodeP n = cond(0);
@@ -138,7 +139,7 @@ class ExprParser {
     return nullptr;
   }
 
-  const std::string& s_;
+  const std::string s_;
   size_t pos_ = 0;
   int nodes_ = 0;
 };

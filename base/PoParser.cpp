@@ -94,9 +94,11 @@ class Parser {
         if (end == text.size()) break;
         start = end + 1;
       }
-      ++line_;
+      line_ = last_content_line_ + 1;
       finish_at_end();
     } catch (const ParseError& e) {
+      // A complete entry stays unless the faulty line was a continuation of its text.
+      if (complete() && !in_continuation_) result_.entries.push_back(std::move(cur_));
       result_.ok = false;
       result_.error_line = line_;
       result_.error = e.what;
@@ -134,6 +136,7 @@ class Parser {
     size_t pos = 0;
     while (pos < line.size() && is_blank(line[pos])) ++pos;
     if (pos == line.size()) return;
+    last_content_line_ = line_;
     for (size_t i = pos; i < line.size(); ++i)
       if (line[i] == '\0') throw ParseError{"NUL byte in the text"};
     if (line[pos] == '#') {
@@ -142,7 +145,8 @@ class Parser {
       if (line.compare(pos, 2, "#,") == 0) read_flags(line.substr(pos + 2));
       return;  // "#~" obsolete entries, "#|" previous strings and plain comments are not translations
     }
-    if (line[pos] == '"') {
+    in_continuation_ = line[pos] == '"';
+    if (in_continuation_) {
       if (field_ == Field::None) throw ParseError{"string without a keyword"};
       std::string s = read_string(line, pos);
       expect_end(line, pos);
@@ -232,6 +236,8 @@ class Parser {
   PoEntry cur_;
   bool have_id_ = false;
   bool pending_fuzzy_ = false;
+  bool in_continuation_ = false;
+  int last_content_line_ = 0;
   Field field_ = Field::None;
   int line_ = 0;
 };
