@@ -5,6 +5,8 @@
 #include <memory>
 #include <new>
 
+#include <sys/stat.h>
+
 #include "base/VNError_ZipError.h"
 
 namespace {
@@ -39,6 +41,7 @@ bool ZipWriter::is_safe_entry_name(const std::string& name) {
 void ZipWriter::clear() {
   committed_.clear();
   output_.clear();
+  expected_size_ = 0;
   write_position_ = 0;
   read_position_ = 0;
   if (archive_) {
@@ -79,6 +82,10 @@ VNResult<void> ZipWriter::add_file(const std::string& entry_name, const std::str
     zip_source_free(source);
     return archive_error(archive_);
   }
+  // Only an estimate for the buffer: the file is read when the archive is closed.
+  struct stat st;
+  if (::stat(path.c_str(), &st) == 0 && st.st_size > 0) expected_size_ += static_cast<size_t>(st.st_size);
+  expected_size_ += 2 * entry_name.size() + 128;
   return {};
 }
 
@@ -86,6 +93,7 @@ VNResult<void> ZipWriter::add_directory(const std::string& entry_name) {
   if (!is_safe_entry_name(entry_name)) return make_zip_error("unsafe entry name \"" + entry_name + "\"");
   if (auto err = open_if_needed()) return err;
   if (zip_dir_add(archive_, entry_name.c_str(), ZIP_FL_ENC_UTF_8) < 0) return archive_error(archive_);
+  expected_size_ += 2 * entry_name.size() + 128;
   return {};
 }
 
@@ -141,7 +149,10 @@ zip_int64_t ZipWriter::source_command(void* data, zip_uint64_t length, zip_sourc
       case ZIP_SOURCE_OPEN:
       case ZIP_SOURCE_CLOSE:
       case ZIP_SOURCE_FREE:
+        return 0;
       case ZIP_SOURCE_BEGIN_WRITE:
+        // Incompressible entries grow a little when deflated.
+        output_.reserve(expected_size_ + expected_size_ / 512 + 65536);
         return 0;
       case ZIP_SOURCE_ERROR:
         return zip_error_to_data(&error_, data, length);
@@ -167,10 +178,15 @@ zip_int64_t ZipWriter::source_command(void* data, zip_uint64_t length, zip_sourc
         return read_position_;
       case ZIP_SOURCE_WRITE: {
         if (!data) return 0;
-        const size_t end = static_cast<size_t>(write_position_) + length;
-        if (output_.size() < end) output_.resize(end);
-        std::memcpy(output_.data() + write_position_, data, length);
-        write_position_ = static_cast<int64_t>(end);
+        const auto position = static_cast<size_t>(write_position_);
+        if (output_.size() < position) output_.resize(position);
+        // Overwrite what lies under the position, append the rest without
+        // zero-filling it first.
+        const size_t overlap = std::min<size_t>(length, output_.size() - position);
+        const auto* bytes = static_cast<const uint8_t*>(data);
+        std::memcpy(output_.data() + position, bytes, overlap);
+        output_.insert(output_.end(), bytes + overlap, bytes + length);
+        write_position_ = static_cast<int64_t>(position + length);
         return static_cast<zip_int64_t>(length);
       }
       case ZIP_SOURCE_SEEK_WRITE:
@@ -178,7 +194,10 @@ zip_int64_t ZipWriter::source_command(void* data, zip_uint64_t length, zip_sourc
       case ZIP_SOURCE_TELL_WRITE:
         return write_position_;
       case ZIP_SOURCE_COMMIT_WRITE:
-        committed_ = output_;
+        // Moved, not copied: nothing reads the working buffer after the commit,
+        // and a copy would double the memory traffic of a large archive.
+        committed_ = std::move(output_);
+        output_.clear();
         return 0;
       case ZIP_SOURCE_ROLLBACK_WRITE:
         output_ = committed_;

@@ -32,8 +32,8 @@ class ZipWriter {
   // Finishes the archive into the output bytes; the archive is closed even on failure.
   VNResult<void> close();
 
-  // The bytes of the archive after a successful close.
-  const std::vector<uint8_t>& get_output() const { return output_; }
+  // The bytes of the archive after a successful close (empty before).
+  const std::vector<uint8_t>& get_output() const { return committed_; }
 
  private:
   VNErrorPtr open_if_needed();
@@ -43,8 +43,11 @@ class ZipWriter {
   zip_int64_t fail(int zip_error_code);
 
   zip_t* archive_ = nullptr;
+  // The last complete archive; libzip writes into output_ and commits it here.
   std::vector<uint8_t> committed_;
   std::vector<uint8_t> output_;
+  // What the archive is expected to need (bytes), so that output_ grows once.
+  size_t expected_size_ = 0;
   int64_t write_position_ = 0;
   int64_t read_position_ = 0;
   zip_error_t error_;
