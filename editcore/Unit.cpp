@@ -147,7 +147,8 @@ void Unit::readJson(JsonParser& parser) {
 
 VNErrorPtr Unit::from_json_string(const std::string& text) {
   JsonParser parser(text);
-  readJson(parser);
+  // A text that does not parse leaves the unit as it was.
+  if (parser.depth() > 0) readJson(parser);
   return parser.get_error();
 }
 
