@@ -9,8 +9,9 @@
 #include <unordered_map>
 #include <vector>
 
+#include "base/LanguageSpec.h"
+
 class DictionaryManager;
-class LanguageSpec;
 class TranslationCatalogue;
 
 class TranslationPool {
