@@ -139,15 +139,19 @@ std::vector<std::string> split_log_lines(const std::string& text) {
   return lines;
 }
 
-std::string format_log_line(int64_t seconds, int level, int category, const std::string& tag,
-                            const std::string& text) {
+std::string format_log_time(int64_t seconds) {
   const time_t t = static_cast<time_t>(seconds);
   struct tm local {};
   localtime_r(&t, &local);
   char stamp[64];
   std::snprintf(stamp, sizeof(stamp), "%d/%02d/%02d %02d:%02d:%02d", (local.tm_year + 1900) % 100, local.tm_mon + 1,
                 local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
-  std::string line = stamp;
+  return stamp;
+}
+
+std::string format_log_line(int64_t seconds, int level, int category, const std::string& tag,
+                            const std::string& text) {
+  std::string line = format_log_time(seconds);
   line += level_label(level);
   line += category_label(category);
   line += tag;

@@ -64,6 +64,9 @@ void delete_log_archives(const std::string& directory);
 
 // text cut at line feeds; an empty line becomes "."; no line after a final line feed.
 std::vector<std::string> split_log_lines(const std::string& text);
+// The local time of `seconds` (since the Unix epoch) as YY/MM/DD hh:mm:ss,
+// the year without leading zero.
+std::string format_log_time(int64_t seconds);
 // One log line with its line feed: the local time of `seconds` (since the Unix
 // epoch) as YY/MM/DD hh:mm:ss, the level and category labels, tag, "] ", text.
 std::string format_log_line(int64_t seconds, int level, int category, const std::string& tag,
