@@ -36,15 +36,3 @@ E enum_from_string(const std::map<K, std::string>& table, const std::string& nam
   }
   return fallback;
 }
-
-// True when some entry has exactly this name; its value goes to out.
-template <typename K>
-bool enum_find_name(const std::map<K, std::string>& table, const std::string& name, K& out) {
-  for (const auto& entry : table) {
-    if (entry.second == name) {
-      out = entry.first;
-      return true;
-    }
-  }
-  return false;
-}

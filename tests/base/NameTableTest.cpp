@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <ostream>
 #include <string>
 
 #include "base/EnumNames_Values.h"
@@ -28,6 +29,8 @@ struct FromStringCase {
   int expected;
 };
 
+void PrintTo(const FromStringCase& c, std::ostream* os) { *os << '"' << c.name << '"'; }
+
 class NameTableFromString : public ::testing::TestWithParam<FromStringCase> {};
 
 TEST_P(NameTableFromString, ScansForExactName) {
@@ -48,6 +51,8 @@ struct TableCase {
   const NameTable& (*table)();
   NameTable expected;
 };
+
+void PrintTo(const TableCase& c, std::ostream* os) { *os << c.label; }
 
 class EnumNameTables : public ::testing::TestWithParam<TableCase> {};
 
@@ -126,6 +131,8 @@ struct ReadEnumCase {
   Sparse expected_value;  // the target starts as Points
   int expected_problem;   // 0: none recorded
 };
+
+void PrintTo(const ReadEnumCase& c, std::ostream* os) { *os << c.label; }
 
 class NameTableReadEnum : public ::testing::TestWithParam<ReadEnumCase> {};
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -36,6 +37,8 @@ struct WriteCase {
   std::function<void(DimensionFormat&)> change;
   const char* expected_extra;  // the members besides the three texts
 };
+
+void PrintTo(const WriteCase& c, std::ostream* os) { *os << c.label; }
 
 class DimensionFormatWrite : public ::testing::TestWithParam<WriteCase> {};
 
@@ -263,6 +266,8 @@ struct AutoCase {
   std::function<Unit(const DimensionFormat&)> slot;
   Unit expected;
 };
+
+void PrintTo(const AutoCase& c, std::ostream* os) { *os << c.label; }
 
 DimensionValue value_of(UnitClass c, double v) {
   DimensionValue d;

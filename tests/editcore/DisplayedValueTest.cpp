@@ -3,6 +3,7 @@
 #include <clocale>
 #include <functional>
 #include <limits>
+#include <ostream>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -33,6 +34,8 @@ struct FixedCase {
   double x;
   const char* expected;
 };
+
+void PrintTo(const FixedCase& c, std::ostream* os) { *os << c.x << " n=" << c.n; }
 
 class FormatFixedNumber : public ::testing::TestWithParam<FixedCase> {};
 
@@ -88,6 +91,8 @@ struct FormatCase {
   const char* shown;       // to_string
   const char* label_text;  // to_label_string with the separator applied
 };
+
+void PrintTo(const FormatCase& c, std::ostream* os) { *os << c.label; }
 
 class SetFromValue : public ::testing::TestWithParam<FormatCase> {};
 
@@ -300,6 +305,8 @@ struct RoundCase {
   ImperialParts expected;
 };
 
+void PrintTo(const RoundCase& c, std::ostream* os) { *os << c.inches << " /" << c.denominator; }
+
 class RoundToImperialFraction : public ::testing::TestWithParam<RoundCase> {};
 
 TEST_P(RoundToImperialFraction, SplitsAndCarries) {
@@ -393,6 +400,8 @@ struct ToValueCase {
   bool illegal;
   double expected;  // compared exactly when defined
 };
+
+void PrintTo(const ToValueCase& c, std::ostream* os) { *os << c.label; }
 
 class DisplayedToValue : public ::testing::TestWithParam<ToValueCase> {};
 
@@ -494,6 +503,8 @@ struct ValueReadCase {
   double error_radius;
   bool problem;
 };
+
+void PrintTo(const ValueReadCase& c, std::ostream* os) { *os << c.label; }
 
 class DimensionValueRead : public ::testing::TestWithParam<ValueReadCase> {};
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -21,6 +22,8 @@ struct ConversionCase {
   double x;
   double expected;  // compared exactly
 };
+
+void PrintTo(const ConversionCase& c, std::ostream* os) { *os << c.label; }
 
 class UnitToBase : public ::testing::TestWithParam<ConversionCase> {};
 
@@ -92,6 +95,8 @@ struct NameCase {
   const char* name;
   const char* separator;
 };
+
+void PrintTo(const NameCase& c, std::ostream* os) { *os << c.unit.debug_string() << " style " << c.style; }
 
 class UnitNames : public ::testing::TestWithParam<NameCase> {};
 
@@ -179,6 +184,8 @@ struct ReadCase {
   Unit expected;
   bool error;
 };
+
+void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.label; }
 
 class UnitFromJsonString : public ::testing::TestWithParam<ReadCase> {};
 
