@@ -9,6 +9,8 @@
 #include <set>
 #include <thread>
 
+#include "base/BasePreferences.h"
+#include "base/LanguageSpec.h"
 #include "base/RandomGenerator.h"
 
 namespace {
@@ -183,6 +185,25 @@ INSTANTIATE_TEST_SUITE_P(
                     FormatCase{1e6, 1, 0, '\0', "1000000"},
                     FormatCase{std::numeric_limits<double>::infinity(), 2, 0, '\0', "inf"},
                     FormatCase{std::nan(""), 2, 0, '\0', "nan"}));
+
+class CommaPreferences : public BasePreferences {
+ public:
+  int get_filename_deduplication_digits() const override { return 1; }
+  char get_decimal_separator() const override { return ','; }
+  std::pair<LanguageSpec, bool> get_ui_language_setting() const override { return {get_ui_language(), false}; }
+  LanguageSpec get_ui_language() const override { return LanguageSpec(std::string("en::")); }
+  void set_ui_language(const LanguageSpec&) override {}
+  std::string get_company_active_user() const override { return {}; }
+};
+
+TEST(PreferencesSeparator, UsedWhenNoneGiven) {
+  BasePreferences::set_instance(std::make_shared<CommaPreferences>());
+  EXPECT_EQ(format_decimal(2.5, 2, 0), "2,5");
+  EXPECT_EQ(format_decimal(2.5, 2, 0, '.'), "2.5");
+  EXPECT_EQ(double_to_string(0.25), "0,25");
+  BasePreferences::set_instance(nullptr);
+  EXPECT_EQ(format_decimal(2.5, 2, 0), "2.5");
+}
 
 TEST(DoubleToString, StreamDefaultForm) {
   EXPECT_EQ(double_to_string(0.25), "0.25");
