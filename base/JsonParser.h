@@ -151,14 +151,15 @@ class JsonParser {
   template <typename T>
   bool read(T& out, const char* name, bool required, const std::optional<T>& def) {
     const nlohmann::json* member = nullptr;
-    switch (find_member_for_read(name, required, def.has_value(), member)) {
+    const T* fallback = def ? &*def : nullptr;
+    switch (find_member_for_read(name, required, fallback != nullptr, member)) {
       case MemberLookup::found:
         return read_raw(*member, name, out);
       case MemberLookup::null_with_default:
-        out = *def;
+        out = *fallback;
         return true;
       case MemberLookup::missing:
-        if (def) out = *def;
+        if (fallback) out = *fallback;
         return false;
       case MemberLookup::no_node:
         break;
@@ -199,15 +200,16 @@ class JsonParser {
   bool read_enum(E& out, const char* name, bool required, const std::optional<E>& def,
                  const std::map<int, std::string>& table) {
     int value = 0;
-    switch (read_enum_value(name, required, def.has_value(), table, value)) {
+    const E* fallback = def ? &*def : nullptr;
+    switch (read_enum_value(name, required, fallback != nullptr, table, value)) {
       case EnumLookup::matched:
         out = static_cast<E>(value);
         return true;
       case EnumLookup::default_true:
-        out = *def;
+        if (fallback) out = *fallback;
         return true;
       case EnumLookup::default_false:
-        out = *def;
+        if (fallback) out = *fallback;
         return false;
       case EnumLookup::failed:
         break;
