@@ -65,24 +65,28 @@ class DimensionFormat {
   // returned error (empty when all were read). Nothing is thrown.
   VNErrorPtr from_json_value(const nlohmann::json& value);
 
+  // Templates of lengths, areas and angles (angles are formatted with AngleUnit whatever the template).
   DimensionTemplate LengthTemplate;
   DimensionTemplate AreaTemplate;
   DimensionTemplate AngleTemplate;
+  // Units of the decimal templates 1, 2, 5, 6 and 7.
   Unit MetricLengthUnit;
   Unit ImperialLengthUnit;
   Unit MetricAreaUnit;
   Unit ImperialAreaUnit;
   Unit AngleUnit;
-  bool MetricAndImperialDecimalUserInput;
-  std::string DecimalSeparatorCharacter;
-  std::string UndefinedValueText;
-  std::string InvalidValueText;
+  bool MetricAndImperialDecimalUserInput;  // typed-input option, stored only
+  std::string DecimalSeparatorCharacter;  // replaces the "." of shown numbers
+  std::string UndefinedValueText;         // label text of a value not known
+  std::string InvalidValueText;           // text of a value that cannot be shown
+  // Automatic unit choice by size (the two area flags are stored but not consulted).
   bool AutomaticMetricLengthPrefix;
   bool AutomaticMetricAreaPrefix;
   bool AutomaticImperialLengthUnit;
   bool AutomaticImperialAreaUnit;
   float ThresholdLengthMeter;       // centimetres
   float ThresholdLengthCentimeter;  // millimetres
+  // Decimals of the decimal templates and of the angle units.
   uint8_t NMetricLengthDecimals;
   uint8_t NMetricAreaDecimals;
   uint8_t NImperialLengthDecimals;
@@ -90,15 +94,16 @@ class DimensionFormat {
   uint8_t NAngleDegreeDecimals;
   uint8_t NAngleSlopeDecimals;
   uint8_t NAngleRadianDecimals;
-  bool TrailingZeros;
+  bool TrailingZeros;  // keep trailing zeros of decimals
+  // Typed-input options, stored with the format.
   bool ExtendUserInputWithTrailingZeros;
   bool ShortenUserInputToNumberOfDecimalPlaces;
-  bool AddDisambiguationDotIfNeeded;
-  bool ImperialInterleavedUsesTextUnits;
+  bool AddDisambiguationDotIfNeeded;      // "6." in labels, since 6 and 9 read alike upside down
+  bool ImperialInterleavedUsesTextUnits;  // " ft"/" in" instead of "'" and '"'
   bool AllImperialFormatsAllowedAsUserInput;
   bool AutoConvertUserInputToPreferredImperialFormat;
   uint16_t MinImperialFraction;  // stored as read; formatting treats 0 as 1
-  bool ReduceImperialFractions;
+  bool ReduceImperialFractions;  // 8/16 shows as 1/2
   bool ReduceUserInputImperialFractions;
 
  private:

@@ -80,7 +80,7 @@ struct Unit {
   int8_t metric_prefix = 0;
 
   Unit() = default;
-  Unit(int32_t base, int8_t prefix = 0) : base_unit(base), metric_prefix(prefix) {}  // NOLINT
+  explicit Unit(int32_t base, int8_t prefix = 0) : base_unit(base), metric_prefix(prefix) {}
 
   bool operator==(const Unit& o) const { return base_unit == o.base_unit && metric_prefix == o.metric_prefix; }
   bool operator!=(const Unit& o) const { return !(*this == o); }
