@@ -202,6 +202,8 @@ const ErrorText kErrorTexts[] = {
     {"Daheng_Camera:13", "Interface uninitialized"},
     {"Daheng_Camera:14", "Timeout error"},
     {"Daheng_Camera:unknown", "Unknown error"},
+    {"Desktop_UnsupportedTarget",
+     "Cannot open \"{}\": only files, folders and web addresses (http, https) can be opened."},
 };
 
 }  // namespace
