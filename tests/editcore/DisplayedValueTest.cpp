@@ -437,6 +437,10 @@ INSTANTIATE_TEST_SUITE_P(
         ToValueCase{"feet too long for 32 bits", kImperial, "99999999999f", Unit(), true, true, 0},
         ToValueCase{"inches too long", kImperial, "123456789012345678901234567890i", Unit(), true, true, 0},
         ToValueCase{"denominator too long", kImperial, "1/99999999999999i", Unit(), true, true, 0},
+        ToValueCase{"signs on feet and inches", kImperial, " -5f-3i", Unit(), false, false, -1600.1999999999998},
+        ToValueCase{"extra blanks and slashes", kImperial, "1 2 3/4/5i", Unit(), false, false, 38.099999999999994},
+        ToValueCase{"i before f", kImperial, "if", Unit(), false, false, 0},
+        ToValueCase{"letters only", kImperial, "abc", Unit(), false, false, 0},
         ToValueCase{"largest feet", kImperial, "2147483647f", Unit(), false, false, 2147483647.0 * 12 * 25.4},
         ToValueCase{"decimal digits beyond double range", kDecimal, kFourHundredNines.c_str(), kCm, true, true,
                     0}));
