@@ -193,12 +193,14 @@ TEST(CrashLogContextTest, LinesStayOnTheirThread) {
 // records whether two uploads ever ran at once.
 class SlowUploader : public CrashLogRecorder {
  public:
+  std::atomic<bool> first_inside{false};
   std::atomic<bool> second_started{false};
   std::atomic<int> inside{0};
   std::atomic<bool> overlapped{false};
   void upload_message(const std::string& tag, const std::string& context, const std::string& message) override {
     if (inside.fetch_add(1) > 0) overlapped = true;
     if (message == "first") {
+      first_inside = true;
       while (!second_started) std::this_thread::yield();
       // Give the second thread the chance to run into the upload.
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -212,6 +214,8 @@ TEST(CrashLogConcurrency, UploadsFromTwoThreadsAreSerialised) {
   SlowUploader up;
   std::thread first([] { crash_log_message("t", "first"); });
   std::thread second([&] {
+    // Only once the first upload holds the reporter, so the order is known.
+    while (!up.first_inside) std::this_thread::yield();
     up.second_started = true;
     crash_log_message("t", "second");
   });
