@@ -64,7 +64,9 @@ TEST_P(CreateDirectoriesFlags, MakesSelectedDirectoriesAndTemporary) {
   EXPECT_EQ(is_dir(data_path("cloud-server")), c.cloud);
   EXPECT_EQ(is_dir(data_path("fonts")), c.fonts);
   EXPECT_EQ(is_dir(data_path("logs")), c.logs);
-  if (c.logs) EXPECT_EQ(fs_mode(Path(data_path("logs"))), 0700u);
+  if (c.logs) {
+    EXPECT_EQ(fs_mode(Path(data_path("logs"))), 0700u);
+  }
   EXPECT_EQ(dirs.get_temporary_directory(), private_tmp());
   EXPECT_TRUE(is_dir(private_tmp()));
   EXPECT_EQ(fs_mode(Path(private_tmp())), 0700u);

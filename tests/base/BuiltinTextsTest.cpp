@@ -49,7 +49,9 @@ TEST(BuiltinTextTablesTest, NoIdentifierShowsToUsers) {
       EXPECT_FALSE(text.empty()) << id;
       EXPECT_NE(text, id);
       // Texts are words, not identifier fragments.
-      if (text[0] != '@') EXPECT_EQ(text.find(':' + std::string("tooltip")), std::string::npos) << id;
+      if (text[0] != '@') {
+        EXPECT_EQ(text.find(':' + std::string("tooltip")), std::string::npos) << id;
+      }
     }
 }
 

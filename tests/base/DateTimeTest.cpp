@@ -134,8 +134,8 @@ INSTANTIATE_TEST_SUITE_P(
     Texts, Formatting,
     ::testing::Values(FormatCase{make(2024, 3, 5, 9, 7, 30), "05-Mar-2024", "05-Mar-2024 9:07"},
                       FormatCase{make(2024, 12, 31, 23, 5, 59), "31-Dec-2024", "31-Dec-2024 23:05"},
-                      FormatCase{make(2024, 13, 15), "15-???-2024", "15-???-2024 0:00"},
-                      FormatCase{make(2024, 0, 15), "15-???-2024", "15-???-2024 0:00"},
+                      FormatCase{make(2024, 13, 15), "15-?\?\?-2024", "15-?\?\?-2024 0:00"},
+                      FormatCase{make(2024, 0, 15), "15-?\?\?-2024", "15-?\?\?-2024 0:00"},
                       FormatCase{make(987, 1, 1), "01-Jan-987", "01-Jan-987 0:00"}));
 
 TEST(DateTimeValue, IsoTexts) {

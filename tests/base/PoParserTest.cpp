@@ -78,7 +78,9 @@ TEST_P(MalformedPo, KeepsEntriesBeforeTheFault) {
   EXPECT_FALSE(r.error.empty());
   EXPECT_EQ(r.error_line, c.error_line);
   ASSERT_EQ(r.entries.size(), c.entries_kept);
-  if (c.entries_kept) EXPECT_EQ(r.entries[0].msgid, "ok");
+  if (c.entries_kept) {
+    EXPECT_EQ(r.entries[0].msgid, "ok");
+  }
 }
 
 const char kGood[] = "msgid \"ok\"\nmsgstr \"gut\"\n\n";
