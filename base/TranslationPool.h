@@ -75,9 +75,9 @@ class TranslationPool {
   // on its first selection. Exactly "en" (any country) means the built-in texts;
   // an unknown language code leaves every text English.
   void set_language(const std::string& language, const std::string& country, const std::string& modifier);
-  // set_language with the parts of spec (its display name is ignored).
+  // set_language with the parts of a language spec (its display name is ignored).
   void set_language_spec(const LanguageSpec& spec);
-  // set_language_spec of the spec in string form "language:country:modifier".
+  // set_language_spec of a language spec in string form "language:country:modifier".
   void set_language_from_string(const std::string& text);
   // English first, then one entry per language with a catalogue file in the search path.
   std::vector<LanguageSpec> get_available_languages();

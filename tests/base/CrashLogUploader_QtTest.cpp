@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "base/support/QtSpin.h"
+
 #include <cstdlib>
 #include <functional>
 #include <set>
@@ -84,21 +86,6 @@ class Collector {
   QTcpServer server_;
 };
 
-// Runs the event loop until done(); a generous guard turns a fault into a failure.
-bool spin_until(const std::function<bool()>& done) {
-  QEventLoop loop;
-  QTimer guard;
-  guard.setSingleShot(true);
-  QObject::connect(&guard, &QTimer::timeout, &loop, &QEventLoop::quit);
-  guard.start(20000);
-  QTimer poll;
-  QObject::connect(&poll, &QTimer::timeout, [&] {
-    if (done()) loop.quit();
-  });
-  poll.start(2);
-  if (!done()) loop.exec();
-  return done();
-}
 
 json identity(json o) {
   o["os"] = get_platform_name(false);

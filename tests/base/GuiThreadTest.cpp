@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "base/support/QtSpin.h"
+
 #include <atomic>
 #include <thread>
 #include <vector>
@@ -13,23 +15,6 @@
 
 namespace {
 
-// Runs the GUI thread's event loop until done() says so; a generous guard
-// ends the loop so that a fault shows as a failure instead of a hang.
-template <typename Pred>
-bool spin_until(Pred done) {
-  QEventLoop loop;
-  QTimer guard;
-  guard.setSingleShot(true);
-  QObject::connect(&guard, &QTimer::timeout, &loop, &QEventLoop::quit);
-  guard.start(20000);
-  QTimer poll;
-  QObject::connect(&poll, &QTimer::timeout, [&] {
-    if (done()) loop.quit();
-  });
-  poll.start(1);
-  if (!done()) loop.exec();
-  return done();
-}
 
 TEST(RunInGuiThread, DirectOnGuiThreadRunsBeforeReturning) {
   int calls = 0;

@@ -1,0 +1,7 @@
+#pragma once
+// Runs the calling thread's Qt event loop until done() says so; a generous
+// guard ends the loop so that a fault shows as a failure instead of a hang.
+
+#include <functional>
+
+bool spin_until(const std::function<bool()>& done, int guard_ms = 20000);
