@@ -67,20 +67,21 @@ void TranslationPool::add_text(int kind, const char* prefix, std::string& id, co
   entries_.emplace(id, std::move(e));
 }
 
-std::string TranslationPool::translate(const std::string& id) const { return translate_depth(id, 0); }
-
-std::string TranslationPool::translate_depth(const std::string& id, int depth) const {
+std::string TranslationPool::translate(const std::string& id) const {
   auto it = entries_.find(id);
   if (it == entries_.end()) return id;
-  const Entry& e = it->second;
-  if (!e.english.empty() && e.english[0] == '@') {
-    // A cycle or an over-long chain shows the identifier rather than recursing without end.
-    if (depth >= kMaxRedirectDepth) return id;
-    return translate_depth(e.english.substr(1), depth + 1);
+  const Entry* e = &it->second;
+  for (int steps = 0; !e->english.empty() && e->english[0] == '@'; ++steps) {
+    // A cycle or an over-long chain shows the identifier asked for rather than recursing without end.
+    if (steps >= kMaxRedirectDepth) return id;
+    const std::string target = e->english.substr(1);
+    it = entries_.find(target);
+    if (it == entries_.end()) return target;
+    e = &it->second;
   }
   auto st = std::atomic_load(&state_);
-  if (st && !st->english_only && st->catalogue) return st->catalogue->translate_ctxt(e.id, e.english);
-  return e.english;
+  if (st && !st->english_only && st->catalogue) return st->catalogue->translate_ctxt(e->id, e->english);
+  return e->english;
 }
 
 std::string TranslationPool::translate_plural(const std::string& id, int count) const {

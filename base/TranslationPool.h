@@ -24,7 +24,7 @@ class TranslationPool {
     std::string plural;
   };
 
-  // Redirects are followed at most this many steps; past it the identifier shows.
+  // Redirects are followed at most this many steps; past it the identifier asked for shows.
   static constexpr int kMaxRedirectDepth = 8;
 
   TranslationPool();
@@ -85,8 +85,6 @@ class TranslationPool {
   std::vector<std::string> get_directories() const;
 
  private:
-  std::string translate_depth(const std::string& id, int depth) const;
-
   std::unordered_map<std::string, Entry> entries_;
   struct State;
   std::shared_ptr<const State> state_;  // swapped atomically on a language switch

@@ -30,7 +30,10 @@ vindral_jobs() {
 # (CI included) only rebuild what changed.
 vindral_ccache_env() {
   export CCACHE_DIR="${CCACHE_DIR:-/var/cache/vindral-ccache}"
-  mkdir -p "$CCACHE_DIR" 2>/dev/null || export CCACHE_DIR="$HOME/.cache/vindral-ccache"
+  # A cache made by root (CI) is not writable for a user: take the user's own then.
+  if ! mkdir -p "$CCACHE_DIR" 2>/dev/null || [ ! -w "$CCACHE_DIR" ]; then
+    export CCACHE_DIR="$HOME/.cache/vindral-ccache"
+  fi
   export CCACHE_BASEDIR="$VINDRAL_ROOT"
   export CCACHE_NOHASHDIR=1
   export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-5G}"

@@ -49,11 +49,34 @@ TEST(TranslationPoolTest, FirstRegistrationWinsAndPrefixIsApplied) {
   EXPECT_EQ(translate("error:Files_CannotReadFile"), "first");
 }
 
-TEST(TranslationPoolTest, RedirectCyclesEndAtTheIdentifier) {
-  ScopedTranslationPool p({{"a", "@b"}, {"b", "@a"}, {"self", "@self"}});
-  EXPECT_FALSE(translate("a").empty());
-  EXPECT_EQ(translate("self"), "self");
+struct RedirectCase {
+  const char* id;
+  const char* expected;
+};
+
+class TranslationPoolRedirect : public ::testing::TestWithParam<RedirectCase> {};
+
+TEST_P(TranslationPoolRedirect, ChainsResolveOrEndAtTheIdentifierAskedFor) {
+  ScopedTranslationPool p({{"a", "@b"}, {"b", "@a"}, {"self", "@self"}, {"c1", "@c2"}, {"c2", "@c3"},
+                           {"c3", "@c1"}, {"dangling", "@nowhere"}, {"text", "Text"}});
+  // Chains of n redirect steps ending at "text": r<n> -> r<n-1> -> ... -> r1 -> text.
+  for (int n = 1; n <= TranslationPool::kMaxRedirectDepth + 1; ++n) {
+    const std::string target = n == 1 ? "text" : "r" + std::to_string(n - 1);
+    p.add(("r" + std::to_string(n)).c_str(), ("@" + target).c_str());
+  }
+  EXPECT_EQ(translate(GetParam().id), GetParam().expected);
 }
+
+static_assert(TranslationPool::kMaxRedirectDepth == 8, "the chain cases below assume eight steps");
+
+INSTANTIATE_TEST_SUITE_P(All, TranslationPoolRedirect,
+                         ::testing::Values(RedirectCase{"a", "a"}, RedirectCase{"b", "b"}, RedirectCase{"self", "self"},
+                                           // An odd cycle must not end on some other member of it.
+                                           RedirectCase{"c1", "c1"}, RedirectCase{"c2", "c2"},
+                                           RedirectCase{"c3", "c3"}, RedirectCase{"dangling", "nowhere"},
+                                           RedirectCase{"r1", "Text"}, RedirectCase{"r8", "Text"},
+                                           RedirectCase{"r9", "r9"}),
+                         [](const auto& info) { return std::string(info.param.id); });
 
 TEST(TranslationPoolTest, CatalogueIsConsultedUnlessEnglishOnly) {
   ScopedTranslationPool p({{"menu:file", "File"}, {"menu:edit", "Edit"}, {"menu:alias", "@menu:file"}});

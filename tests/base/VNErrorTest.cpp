@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "TestTranslations.h"
+#include "base/TranslationCatalogue.h"
 #include "base/VNResult.h"
 
 namespace {
@@ -105,6 +106,34 @@ INSTANTIATE_TEST_SUITE_P(
                       PlaceholderCase{"keep {}", "arg {} inside", "keep arg {} inside"},
                       PlaceholderCase{"{", "x", "{"}, PlaceholderCase{"", "x", ""}));
 
+TEST(TranslateWithArg, UnknownIdentifierComesBackWithoutTheArgument) {
+  ScopedTranslationPool pool;
+  EXPECT_EQ(VNError::translate_with_arg("error:Unknown_Id", "/a/b"), "error:Unknown_Id");
+}
+
+// Translates one context to German, as a loaded catalogue would.
+class GermanUpload : public TranslationCatalogue {
+ public:
+  std::string translate_ctxt(const std::string& ctxt, const std::string& msgid) const override {
+    if (ctxt == "error:Test_Upload") return "Datei '{}' kann nicht hochgeladen werden";
+    return msgid;
+  }
+  std::string translate_ctxt_plural(const std::string&, const std::string& msgid, const std::string& plural,
+                                    int count) const override {
+    return count == 1 ? msgid : plural;
+  }
+};
+
+TEST(VNErrorLanguage, MessageFollowsALanguageSwitchAfterTheErrorWasMade) {
+  ScopedTranslationPool pool({{"error:Test_Upload", "Cannot upload file '{}' to server"}});
+  const ShortFormError e("a.jpg");
+  EXPECT_EQ(e.get_message(), "Cannot upload file 'a.jpg' to server");
+  pool.pool().set_catalogue(std::make_shared<GermanUpload>(), false);
+  EXPECT_EQ(e.get_message(), "Datei 'a.jpg' kann nicht hochgeladen werden");
+  pool.pool().set_catalogue(nullptr, true);
+  EXPECT_EQ(e.get_message(), "Cannot upload file 'a.jpg' to server");
+}
+
 TEST(TranslateWithNumber, WritesPlainDecimal) {
   ScopedTranslationPool pool({{"error:N", "Out of memory (cannot allocate {} MB)."}});
   EXPECT_EQ(VNError::translate_with_number("error:N", 12), "Out of memory (cannot allocate 12 MB).");
@@ -129,6 +158,24 @@ TEST(VNResultTest, ErrorOrValue) {
   EXPECT_EQ(moved.value(), "value");
   EXPECT_TRUE(good.is_inspected());  // NOLINT(bugprone-use-after-move)
   EXPECT_FALSE(good.has_value());    // NOLINT(bugprone-use-after-move)
+
+  // Move assignment: the target takes the value; the source loses it and counts as inspected.
+  VNResult<std::string> target(VNErrorPtr(make("old")));
+  VNResult<std::string> source(std::string("v"));
+  (void)source.get_error();
+  target = std::move(source);
+  EXPECT_TRUE(target.has_value());
+  EXPECT_FALSE(target.get_error());
+  EXPECT_EQ(target.value(), "v");
+  EXPECT_FALSE(source.has_value());  // NOLINT(bugprone-use-after-move)
+  EXPECT_TRUE(source.is_inspected());  // NOLINT(bugprone-use-after-move)
+  VNResult<int> fresh(1);
+  VNResult<int> peeked(2);
+  (void)peeked.get_error();
+  VNResult<int> carried(std::move(peeked));
+  VNResult<int> not_carried(std::move(fresh));
+  EXPECT_TRUE(carried.is_inspected());
+  EXPECT_FALSE(not_carried.is_inspected());
 
   VNResult<void> ok;
   EXPECT_TRUE(ok.ok());
