@@ -30,6 +30,9 @@ bool is_replaced(unsigned char c, int rules) {
   switch (c) {
     case '/': case '\\': case ':': case ',': case '?': case '*':
     case '|': case '"': case '<': case '>': case '#': case ' ':
+    // No system takes a NUL in a name, and the C path would end at it:
+    // "..\0x" would name the parent directory.
+    case '\0':
       return true;
     case '%':
       return rules == FilenameRules_OneDrive;

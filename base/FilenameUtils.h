@@ -42,8 +42,8 @@ int filename_rules_for_os(int os_kind);
 // The rule set for a cloud server kind; kinds without rules of their own get this machine's.
 int filename_rules_for_server_type(int server_type);
 
-// text made usable as one file or folder name: runs of forbidden characters
-// and blanks become one '_', a leading '~' becomes '_'; under the OneDrive
+// text made usable as one file or folder name: runs of forbidden characters,
+// blanks and NUL bytes become one '_', a leading '~' becomes '_'; under the OneDrive
 // rules kinds 0 and 2 also lose a trailing '.'. Never returns "", "." or "..":
 // those become "_", "_" and "__", so the result is always a safe path part.
 std::string make_valid_filename(const std::string& text, int rules, int kind);

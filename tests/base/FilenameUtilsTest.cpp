@@ -31,7 +31,7 @@ TEST(FilenameRules, ForOsAndServer) {
 // ------------------------------------------------------- valid file names
 
 struct ValidCase {
-  const char* in;
+  std::string in;
   int rules;
   int kind;
   const char* out;
@@ -59,7 +59,10 @@ INSTANTIATE_TEST_SUITE_P(
         // Names that would not name a file of their own.
         ValidCase{"", 3, 1, "_"}, ValidCase{"", 7, 2, "_"}, ValidCase{".", 3, 1, "_"},
         ValidCase{"..", 3, 1, "__"}, ValidCase{"..", 7, 2, "._"}, ValidCase{".", 7, 2, "_"},
-        ValidCase{"/", 3, 1, "_"}, ValidCase{"../..", 3, 1, ".._.."}));
+        ValidCase{"/", 3, 1, "_"}, ValidCase{"../..", 3, 1, ".._.."},
+        // A NUL would end the name as the system sees it.
+        ValidCase{std::string("..\0x", 4), 3, 1, ".._x"}, ValidCase{std::string("a\0\0 b", 5), 3, 1, "a_b"},
+        ValidCase{std::string("\0", 1), 3, 1, "_"}));
 
 TEST(SafePathPart, RejectsWhatLeavesTheDirectory) {
   struct Case {
@@ -72,7 +75,9 @@ TEST(SafePathPart, RejectsWhatLeavesTheDirectory) {
                         {"..\\x", true}};
   for (const Case& c : cases) EXPECT_EQ(is_safe_path_part(c.name), c.safe) << '"' << c.name << '"';
   // Whatever make_valid_filename gives is safe.
-  for (const char* in : {"", ".", "..", "/", "a/../b", " ", "~"}) {
+  for (const std::string& in : {std::string(), std::string("."), std::string(".."), std::string("/"),
+                                 std::string("a/../b"), std::string(" "), std::string("~"),
+                                 std::string("..\0", 3), std::string(".\0.", 3)}) {
     for (int rules : {3, 7}) {
       for (int kind : {1, 2}) EXPECT_TRUE(is_safe_path_part(make_valid_filename(in, rules, kind))) << in;
     }
