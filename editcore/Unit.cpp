@@ -147,8 +147,13 @@ void Unit::readJson(JsonParser& parser) {
 
 VNErrorPtr Unit::from_json_string(const std::string& text) {
   JsonParser parser(text);
-  // A text that does not parse leaves the unit as it was.
-  if (parser.depth() > 0) readJson(parser);
+  // A text that does not parse, or is no object, leaves the unit as it was.
+  if (parser.depth() == 0) return parser.get_error();
+  if (!parser.current_node().is_object()) {
+    parser.add_error(JsonParser::kind_wrong_type);
+    return parser.get_error();
+  }
+  readJson(parser);
   return parser.get_error();
 }
 

@@ -103,7 +103,8 @@ struct Unit {
   void readJson(JsonParser& parser);
   // The JSON object as compact text (the settings store form).
   std::string to_json_string() const;
-  // Reads the compact text form; the parser's problems, empty on success.
+  // Reads the compact text form; the parser's problems, empty on success. A
+  // text that does not parse or is no object is a problem and changes nothing.
   VNErrorPtr from_json_string(const std::string& text);
   // Reads a plain JSON object. A value that is not an object, or members of
   // the wrong type, leave the affected fields as the defaults and are

@@ -160,6 +160,11 @@ INSTANTIATE_TEST_SUITE_P(
         ReadEnumCase{"absent optional", R"({})", false, Sparse::Grid, false, Sparse::Grid, 0},
         ReadEnumCase{"unknown with default", R"({"mode":"On"})", false, Sparse::Off, false, Sparse::Off, 0},
         ReadEnumCase{"unknown without default", R"({"mode":"On"})", false, std::nullopt, false, Sparse::Points,
-                     5}));
+                     5},
+        ReadEnumCase{"null without default is wrong type", R"({"mode":null})", false, std::nullopt, false,
+                     Sparse::Points, 2},
+        ReadEnumCase{"empty name with default", R"({"mode":""})", false, Sparse::Grid, false, Sparse::Grid, 0},
+        ReadEnumCase{"node not an object counts as absent", R"(["on"])", false, Sparse::Off, false, Sparse::Off, 0},
+        ReadEnumCase{"node not an object, required", R"("on")", true, Sparse::Off, false, Sparse::Off, 3}));
 
 }  // namespace

@@ -207,6 +207,10 @@ TEST(DimensionFormatLookups, UnitsAndDecimalsByTemplate) {
   EXPECT_EQ(f.get_unit(UnitClass::Length), Unit());
   EXPECT_EQ(f.get_unit_of_template(DimensionTemplate::LengthImperialFractionalInches), Unit(BaseUnit::Inch));
   EXPECT_EQ(f.get_unit_of_template(DimensionTemplate::LengthImperialInterleaved), Unit());
+  f.LengthTemplate = DimensionTemplate::LengthImperialInterleaved;
+  EXPECT_EQ(f.get_unit(UnitClass::Length), Unit());
+  EXPECT_EQ(f.get_decimals(UnitClass::Length), 0);
+  f.LengthTemplate = DimensionTemplate::LengthImperialFractionalInches;
   f.set_decimals(UnitClass::Length, 7);  // no slot: nothing changes
   EXPECT_TRUE(f.NMetricLengthDecimals == 2 && f.NImperialLengthDecimals == 2);
 

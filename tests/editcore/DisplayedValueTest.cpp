@@ -1,13 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <clocale>
 #include <functional>
 #include <limits>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "base/CrashLog.h"
+#include "base/CrashLogUploader.h"
 #include "base/JsonParser.h"
 #include "editcore/DimensionFormat.h"
 #include "editcore/DisplayedValue.h"
@@ -76,7 +80,7 @@ TEST(ParseDecimalNumber, ScansDigitsAndPoints) {
                {"5 cm", 5, 1}};
   for (const auto& c : cases) {
     DecimalScan s = parse_decimal_number(c.text);
-    EXPECT_DOUBLE_EQ(s.value, c.value) << c.text;
+    EXPECT_EQ(s.value, c.value) << c.text;
     EXPECT_EQ(s.end, c.end) << c.text;
   }
 }
@@ -553,6 +557,38 @@ INSTANTIATE_TEST_SUITE_P(
         ValueReadCase{"wrong type of class", R"({"unit-class":2,"value":1})", 11, UnitClass::Undefined, 1, false,
                       false, 0, true}));
 
+// Keeps the tags of the crash-log messages sent while it is installed.
+class MessageTags : public CrashLogUploader {
+ public:
+  MessageTags() { set_crash_log_uploader(this); }
+  ~MessageTags() override { set_crash_log_uploader(nullptr); }
+  void upload_message(const std::string& tag, const std::string&, const std::string&) override {
+    tags.push_back(tag);
+  }
+  void upload_data(const std::string&, const std::string&, const std::string&) override {}
+  void upload_exception(const std::string&, const std::string&, const std::string&,
+                        const std::vector<std::string>&) override {}
+  int begin_trace(const std::string&, const std::string&) override { return -1; }
+  void trace_step(int, const std::string&, const std::string&) override {}
+  void end_trace(int) override {}
+  std::vector<std::string> tags;
+};
+
+TEST(DimensionValueJson, UnknownSpecialValueIsReported) {
+  struct {
+    const char* special;
+    bool reported;
+  } cases[] = {{"Inf", true}, {"", true}, {"inf", false}, {"nan", false}};
+  for (const auto& c : cases) {
+    MessageTags log;
+    JsonParser parser(std::string(R"({"unit-class":"length","special-value":")") + c.special + "\"}");
+    DimensionValue v;
+    v.readJson(parser, 11);
+    const std::string tag = std::string("unknown Dimension special-value: ") + c.special;
+    EXPECT_EQ(std::count(log.tags.begin(), log.tags.end(), tag), c.reported ? 1 : 0) << c.special;
+  }
+}
+
 TEST(DimensionValueJson, NegativeInfinityReadsBackPositive) {
   JsonParser parser(value_of(L, -kInf).writeJson().dump());
   DimensionValue v;
@@ -595,6 +631,10 @@ TEST(DisplayedValueJson, RoundTripsAndReadsVersion1Keys) {
        DisplayedValueStyle::Undefined, "X", kCm},
       {"no string", R"({"unit-class":"length","string-format":"decimal"})", 11, L,
        DisplayedValueStyle::Undefined, "old", kCm},
+      {"no string format keeps it", R"({"unit-class":"length","string":"7i"})", 11, L,
+       DisplayedValueStyle::ImperialInterleaved, "7i", kCm},
+      {"version 1 type in a newer file", R"({"unit-class":"length","type":"decimal","string":"2"})", 11, L,
+       DisplayedValueStyle::ImperialInterleaved, "2", kCm},
   };
   for (const auto& c : cases) {
     JsonParser p(c.json);

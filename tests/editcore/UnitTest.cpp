@@ -160,6 +160,106 @@ TEST(UnitTable, ClassesFlagsAndIdentifiers) {
   EXPECT_EQ(Unit(99).get_name(UnitNameStyle_Symbol), "undefined");
 }
 
+// Every row of the unit table as stored files and labels rely on it.
+struct RowCase {
+  int32_t id;
+  const char* identifier;
+  UnitClass unit_class;
+  uint8_t flags;
+  double factor;  // base units per unit; 0 for formula units
+  const char* symbol;
+  bool blank;
+  const char* text_symbol;
+  bool text_blank;
+  const char* name;
+};
+
+void PrintTo(const RowCase& c, std::ostream* os) { *os << c.identifier; }
+
+class UnitTableRow : public ::testing::TestWithParam<RowCase> {};
+
+TEST_P(UnitTableRow, HoldsItsExactFields) {
+  const RowCase& c = GetParam();
+  const UnitDescriptor& d = unit_descriptor(c.id);
+  EXPECT_EQ(d.id, c.id);
+  EXPECT_STREQ(d.identifier, c.identifier);
+  EXPECT_EQ(d.unit_class, c.unit_class);
+  EXPECT_EQ(d.flags, c.flags);
+  EXPECT_EQ(d.factor, c.factor);
+  Unit u(c.id);
+  if (c.id != BaseUnit::Undefined) {
+    EXPECT_EQ(u.get_name(UnitNameStyle_Symbol), c.symbol);
+    EXPECT_EQ(u.get_name(UnitNameStyle_TextSymbol), c.text_symbol);
+    EXPECT_EQ(u.get_name(UnitNameStyle_Name), c.name);
+    EXPECT_EQ(unit_id_from_identifier(c.identifier), c.id);
+  }
+  EXPECT_EQ(unit_symbol_separator(u, UnitNameStyle_Symbol), c.blank ? " " : "");
+  EXPECT_EQ(unit_symbol_separator(u, UnitNameStyle_TextSymbol), c.text_blank ? " " : "");
+  EXPECT_EQ(unit_symbol_separator(u, UnitNameStyle_Name), " ");
+  if (c.factor != 0) {
+    double out = 0;
+    ASSERT_TRUE(u.to_base_unit(1, out));
+    EXPECT_EQ(out, c.factor);
+    ASSERT_TRUE(u.from_base_unit(c.factor, out));
+    EXPECT_EQ(out, 1);
+  }
+}
+
+constexpr uint8_t kMet = kUnitFlagMetric;
+constexpr uint8_t kImp = kUnitFlagImperial;
+constexpr uint8_t kPre = kUnitFlagMetricPrefix;
+constexpr auto kLen = UnitClass::Length;
+constexpr auto kArea = UnitClass::Area;
+constexpr auto kAng = UnitClass::Angle;
+
+INSTANTIATE_TEST_SUITE_P(
+    AllRows, UnitTableRow,
+    ::testing::Values(
+        RowCase{0, "undefined", UnitClass::Undefined, 0, 0, "", false, "", false, ""},
+        RowCase{1, "meter", kLen, kMet | kPre, 0, "m", true, "m", true, "meter"},
+        RowCase{2, "inch", kLen, kImp, 25.4, "''", false, "in", true, "inch"},
+        RowCase{3, "foot", kLen, kImp, 304.79999999999995, "'", false, "ft", true, "foot"},
+        RowCase{4, "yard", kLen, kImp, 914.4, "yd", true, "yd", true, "yard"},
+        RowCase{5, "mile", kLen, kImp, 1609344, "mi", true, "mi", true, "mile"},
+        RowCase{6, "mil", kLen, kImp, 0.0254, "mil", true, "mil", true, "mil"},
+        RowCase{7, "meter2", kArea, kMet | kPre, 0, "m\u00b2", true, "m\u00b2", true, "meter\u00b2"},
+        RowCase{8, "mil2", kArea, 0, 0.0006451599999999999, "mil\u00b2", true, "mil\u00b2", true, "square mil"},
+        RowCase{9, "cmil", kArea, 0, 0.0005067074790974977, "cmil", true, "cmil", true, "circular mil"},
+        RowCase{10, "inch2", kArea, kImp, 645.16, "sq in", true, "sq in", true, "square inch"},
+        RowCase{11, "foot2", kArea, kImp, 92903.04, "sq ft", true, "sq ft", true, "square foot"},
+        RowCase{12, "yard2", kArea, kImp, 836127.3599999999, "sq yd", true, "sq yd", true, "square yard"},
+        RowCase{13, "mile2", kArea, kImp, 2589988110335.9995, "sq mi", true, "sq mi", true, "square mile"},
+        RowCase{14, "acre", kArea, kImp, 4046856422.3999996, "acre", true, "acre", true, "acre"},
+        RowCase{15, "ha", kArea, kMet, 10000000000, "ha", true, "ha", true, "hectare"},
+        RowCase{16, "are", kArea, kMet, 100000000, "a", true, "a", true, "Ar"},
+        RowCase{17, "degrees", kAng, 0, 1, "\u00b0", false, "\u00b0", false, "degrees"},
+        RowCase{18, "gradians", kAng, 0, 0.9, "\u1d4d", false, "\u1d4d", false, "gradians"},
+        RowCase{19, "slope-percent", kAng, 0, 0, "%", false, "%", false, "slope %"},
+        RowCase{20, "radian", kAng, 0, 57.29577951308232, "rad", true, "rad", true, "radian"}));
+
+TEST(UnitTable, FactorsAreTheComputedDoubles) {
+  // The stored factors are these products, not the nearest doubles of the decimal values.
+  EXPECT_EQ(unit_descriptor(BaseUnit::Foot).factor, 12 * 25.4);
+  EXPECT_NE(unit_descriptor(BaseUnit::Foot).factor, 304.8);
+  EXPECT_NE(unit_descriptor(BaseUnit::Yard2).factor, 836127.36);
+  EXPECT_NE(unit_descriptor(BaseUnit::Mile2).factor, 2589988110336.0);
+  EXPECT_NE(unit_descriptor(BaseUnit::Mil2).factor, 0.00064516);
+  EXPECT_NE(unit_descriptor(BaseUnit::Acre).factor, 4046856422.4);
+  EXPECT_EQ(unit_descriptor(BaseUnit::Radian).factor, 180 / 3.141592653589793);
+}
+
+TEST(MetricPrefixSymbol, EveryPowerOfTheTable) {
+  struct {
+    int8_t power;
+    const char* symbol;
+  } cases[] = {{24, "Y"},  {21, "Z"},  {18, "E"},  {15, "P"},        {12, "T"},  {9, "G"},   {6, "M"},
+               {3, "k"},   {2, "h"},   {1, "da"},  {0, ""},          {-1, "d"},  {-2, "c"},  {-3, "m"},
+               {-6, "\u00b5"}, {-9, "n"}, {-12, "p"}, {-15, "f"},     {-18, "a"}, {-21, "z"}, {-24, "y"},
+               {-4, "ERR_UNKNOWN"}, {5, "ERR_UNKNOWN"}, {-27, "ERR_UNKNOWN"}, {-128, "ERR_UNKNOWN"},
+               {127, "ERR_UNKNOWN"}};
+  for (const auto& c : cases) EXPECT_EQ(metric_prefix_symbol(c.power), c.symbol) << int(c.power);
+}
+
 TEST(MetricPrefixSymbol, KnownAndUnknownPowers) {
   EXPECT_EQ(metric_prefix_symbol(0), "");
   EXPECT_EQ(metric_prefix_symbol(-2), "c");
@@ -207,7 +307,10 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"wrong type of base-unit", R"({"base-unit":3})", kCm, Unit(BaseUnit::Meter, 0), true},
         ReadCase{"wrong type of prefix", R"({"base-unit":"meter","metric-prefix":"c"})", kKm,
                  Unit(BaseUnit::Meter, 0), true},
-        ReadCase{"not JSON", "{", kCm, kCm, true}));
+        ReadCase{"not JSON", "{", kCm, kCm, true},
+        ReadCase{"a number", "5", kCm, kCm, true},
+        ReadCase{"an array", R"([{"base-unit":"inch"}])", kCm, kCm, true},
+        ReadCase{"null", "null", kCm, kCm, true}));
 
 class UnitFromJsonValue : public ::testing::TestWithParam<ReadCase> {};
 
