@@ -108,6 +108,11 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"filename-copy-tag", "copy"}, TextCase{"lock:syncer", "cloud synchronization"},
         TextCase{"unit:translated-name:meter2", "m\xc2\xb2"},
         TextCase{"dimtemplate:length:imperial-interleaved", "Imperial (1' 10 1/32\")"},
+        // The format options' texts are those the dimension format names.
+        TextCase{"dimformat:options-ui:min-imperial-fraction:title:long", "Smallest fraction of an inch"},
+        TextCase{"dimformat:options-ui:imperial-uses-text-units:no", "Show as '/\""},
+        TextCase{"dimformat:options-ui:show-units:no", "Show only the value, omit the unit"},
+        TextCase{"dimformat:options-ui:reduce-fractions:yes", "Reduce (4/8 becomes 1/2)"},
         // Typos are kept: catalogues match on the exact English text.
         TextCase{"entities:cannot_rename_image:in_use",
                  "Cannot rename image '{0} because it is currently in use by '{1}'."},
