@@ -51,13 +51,26 @@ bool is_non_negative_integer(const json& v) {
   return v.is_number_unsigned() || (v.is_number_integer() && v.get<int64_t>() >= 0);
 }
 
+// The nearest float, also for doubles beyond the float range (a plain cast
+// of those is undefined): they round to the largest float or to infinity.
+float nearest_float(double d) {
+  constexpr double kMax = std::numeric_limits<float>::max();
+  constexpr double kHalfUlp = 0x1p103;  // half the spacing of floats at the top of the range
+  if (std::isfinite(d) && std::fabs(d) > kMax) {
+    const float top = std::fabs(d) >= kMax + kHalfUlp ? std::numeric_limits<float>::infinity()
+                                                      : std::numeric_limits<float>::max();
+    return d > 0 ? top : -top;
+  }
+  return static_cast<float>(d);
+}
+
 uint64_t integer_bits(const json& v) {
   return v.is_number_unsigned() ? v.get<uint64_t>() : static_cast<uint64_t>(v.get<int64_t>());
 }
 
 double xy_coordinate(const json& v, JsonParser::XYKind kind) {
   // Stored coordinates have single precision.
-  const double c = static_cast<double>(static_cast<float>(v.get<double>()));
+  const double c = static_cast<double>(nearest_float(v.get<double>()));
   if (kind == JsonParser::XYKind::point && !(std::fabs(c) <= JsonParser::kMaxPointCoordinate)) return 0.0;
   return c;
 }
@@ -412,7 +425,7 @@ VN_JSON_READ_RAW(uint8_t, is_non_negative_integer(value), static_cast<uint8_t>(i
 VN_JSON_READ_RAW(uint16_t, is_non_negative_integer(value), static_cast<uint16_t>(integer_bits(value)), 0)
 VN_JSON_READ_RAW(uint32_t, is_non_negative_integer(value), static_cast<uint32_t>(integer_bits(value)), 0)
 VN_JSON_READ_RAW(uint64_t, is_non_negative_integer(value), integer_bits(value), 0)
-VN_JSON_READ_RAW(float, value.is_number(), static_cast<float>(value.get<double>()), 0.0f)
+VN_JSON_READ_RAW(float, value.is_number(), nearest_float(value.get<double>()), 0.0f)
 VN_JSON_READ_RAW(double, value.is_number(), value.get<double>(), 0.0)
 VN_JSON_READ_RAW(std::string, value.is_string(), value.get_ref<const std::string&>(), std::string())
 #undef VN_JSON_READ_RAW

@@ -465,6 +465,10 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"uint8 from -0", "-1", required<uint8_t>(7), false, "7", 2, kWrong},
         ReadCase{"float from integer", "2", required<float>(0), true, "2", 0, ""},
         ReadCase{"float nearest", "0.1", required<float>(0), true, "0.1", 0, ""},
+        // Beyond the float range the nearest float is infinity, never undefined behaviour.
+        ReadCase{"float above range", "1e300", required<float>(0), true, "inf", 0, ""},
+        ReadCase{"float below range", "-1e300", required<float>(0), true, "-inf", 0, ""},
+        ReadCase{"float just above largest", "3.4028235e38", required<float>(0), true, "3.4028235e+38", 0, ""},
         ReadCase{"float from bool", "false", required<float>(5), false, "5", 2, kWrong},
         ReadCase{"double from integer", "-7", required<double>(0), true, "-7", 0, ""},
         ReadCase{"double exponent", "2.5e-3", required<double>(0), true, "0.0025", 0, ""},
