@@ -125,8 +125,10 @@ std::string Logging_RotatingFiles::free_attachment_name(const std::string& name)
   return name + "." + std::to_string(t);
 }
 
-void Logging_RotatingFiles::log_with_file(int level, int category, const std::string& tag, const std::string& text,
-                                          const std::string& source, const std::string& name) {
+void Logging_RotatingFiles::log_with_attachment(int level, int category, const std::string& tag,
+                                                const std::string& text, const std::string& name,
+                                                const std::function<bool(const std::string&)>& store,
+                                                const char* failure_name) {
   {
     std::lock_guard<std::mutex> lock(mutex_);
     if (!stream_open_ || !stream_.good()) return;
@@ -136,26 +138,24 @@ void Logging_RotatingFiles::log_with_file(int level, int category, const std::st
   {
     std::lock_guard<std::mutex> lock(attachment_mutex_);
     file_name = free_attachment_name(name);
-    if (copy_file_to(source, join_to_string(Path(directory_), file_name)).get_error()) file_name = "CANNOT-COPY-FILE";
+    if (!store(join_to_string(Path(directory_), file_name))) file_name = failure_name;
   }
   write_formatted(format_log_line(now(), level, category, tag, text + " [" + file_name + "]"));
 }
 
+void Logging_RotatingFiles::log_with_file(int level, int category, const std::string& tag, const std::string& text,
+                                          const std::string& source, const std::string& name) {
+  log_with_attachment(
+      level, category, tag, text, name,
+      [&](const std::string& target) { return !copy_file_to(source, target).get_error(); }, "CANNOT-COPY-FILE");
+}
+
 void Logging_RotatingFiles::log_with_data(int level, int category, const std::string& tag, const std::string& text,
                                           const std::vector<uint8_t>& data, const std::string& name) {
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (!stream_open_ || !stream_.good()) return;
-  }
-  if (!is_category_enabled(category)) return;
-  std::string file_name;
-  {
-    std::lock_guard<std::mutex> lock(attachment_mutex_);
-    file_name = free_attachment_name(name);
-    if (LocalFile::overwrite(Path(join_to_string(Path(directory_), file_name)), data).get_error())
-      file_name = "CANNOT-WRITE-FILE";
-  }
-  write_formatted(format_log_line(now(), level, category, tag, text + " [" + file_name + "]"));
+  log_with_attachment(
+      level, category, tag, text, name,
+      [&](const std::string& target) { return !LocalFile::overwrite(Path(target), data).get_error(); },
+      "CANNOT-WRITE-FILE");
 }
 
 std::vector<std::string> Logging_RotatingFiles::select_files(bool newer, int64_t limit_seconds) {

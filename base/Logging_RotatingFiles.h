@@ -66,6 +66,11 @@ class Logging_RotatingFiles : public Logging {
   VNErrorPtr start_new_file();
   VNErrorPtr open_stream(const std::string& path, bool append);
   std::string free_attachment_name(const std::string& name);
+  // Stores an attachment under a free name through store (true on success) and
+  // logs text with that name, or with failure_name when storing failed.
+  void log_with_attachment(int level, int category, const std::string& tag, const std::string& text,
+                           const std::string& name, const std::function<bool(const std::string&)>& store,
+                           const char* failure_name);
   void write_device_file();
   int64_t now() const { return clock_(); }
 

@@ -458,8 +458,8 @@ TEST_P(SafeWriteCommitFaults, AreReported) {
   EXPECT_EQ(fs_names(dir.path()), (std::vector<std::string>{"doc"}));
 }
 
-// Makes fsync fail with e on descriptors opened as directories.
-void directory_fsync_fails(SysCalls& s, int e) {
+// Records the descriptors that s.open hands out for directories.
+std::shared_ptr<std::vector<int>> track_directory_descriptors(SysCalls& s) {
   auto dirs = std::make_shared<std::vector<int>>();
   auto real_open = s.open;
   s.open = [real_open, dirs](const char* p, int f, mode_t m) {
@@ -467,6 +467,12 @@ void directory_fsync_fails(SysCalls& s, int e) {
     if (fd >= 0 && (f & O_DIRECTORY)) dirs->push_back(fd);
     return fd;
   };
+  return dirs;
+}
+
+// Makes fsync fail with e on descriptors opened as directories.
+void directory_fsync_fails(SysCalls& s, int e) {
+  auto dirs = track_directory_descriptors(s);
   auto real_fsync = s.fsync;
   s.fsync = [real_fsync, dirs, e](int fd) {
     if (std::find(dirs->begin(), dirs->end(), fd) != dirs->end()) return static_cast<int>(fail_with(e));
@@ -491,13 +497,7 @@ TEST_F(FileIOTest, SafeWriteSynchronisesFileBeforeRenameAndDirectoryAfter) {
   fs_write_text(p, "old");
   auto log = std::make_shared<std::vector<std::string>>();
   SysCalls sys = SysCalls::real();
-  auto dirs = std::make_shared<std::vector<int>>();
-  auto real_open = sys.open;
-  sys.open = [real_open, dirs](const char* path, int f, mode_t m) {
-    const int fd = real_open(path, f, m);
-    if (fd >= 0 && (f & O_DIRECTORY)) dirs->push_back(fd);
-    return fd;
-  };
+  auto dirs = track_directory_descriptors(sys);
   auto real_fsync = sys.fsync;
   sys.fsync = [real_fsync, dirs, log](int fd) {
     log->push_back(std::find(dirs->begin(), dirs->end(), fd) != dirs->end() ? "fsync dir" : "fsync file");
