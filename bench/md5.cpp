@@ -6,7 +6,7 @@
 #include <random>
 #include <vector>
 
-#include "base/Digest.h"
+#include "base/core/Digest.h"
 
 namespace {
 

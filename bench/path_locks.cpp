@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "base/DataLocker.h"
+#include "base/locks/DataLocker.h"
 
 namespace {
 

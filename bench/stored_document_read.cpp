@@ -10,8 +10,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "base/JsonParser.h"
-#include "base/StoredTextCodec.h"
+#include "base/json/JsonParser.h"
+#include "base/files/StoredTextCodec.h"
 
 namespace {
 

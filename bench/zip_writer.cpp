@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "base/ZipWriter.h"
+#include "base/files/ZipWriter.h"
 
 namespace {
 

@@ -3,11 +3,11 @@
 #include <cstdint>
 #include <string>
 
-#include "base/CatalogueLog.h"
-#include "base/Dictionary.h"
-#include "base/PluralForms.h"
-#include "base/PoCatalogueReader.h"
-#include "base/PoParser.h"
+#include "base/i18n/CatalogueLog.h"
+#include "base/i18n/Dictionary.h"
+#include "base/i18n/PluralForms.h"
+#include "base/i18n/PoCatalogueReader.h"
+#include "base/i18n/PoParser.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static bool quiet = (CatalogueLog::switch_off(), true);

@@ -8,10 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "base/CrashLog.h"
-#include "base/DateTime.h"
-#include "base/JsonParser.h"
-#include "base/StoredTextCodec.h"
+#include <nlohmann/json.hpp>
+
+#include "base/core/CrashLog.h"
+#include "base/core/DateTime.h"
+#include "base/json/JsonParser.h"
+#include "base/files/StoredTextCodec.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include <iostream>
 #include <set>
 
-#include "base/BuiltinCoreTexts.h"
-#include "base/BuiltinDesktopTexts.h"
-#include "base/PotTemplate.h"
-#include "base/TranslationPool.h"
+#include "base/i18n/BuiltinCoreTexts.h"
+#include "base/i18n/BuiltinDesktopTexts.h"
+#include "base/i18n/PotTemplate.h"
+#include "base/i18n/TranslationPool.h"
 
 int main(int argc, char** argv) {
   std::set<int> kinds = {0, 1};

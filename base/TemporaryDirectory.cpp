@@ -1,3 +1,0 @@
-#include "base/TemporaryDirectory.h"
-
-TemporaryDirectory::~TemporaryDirectory() = default;

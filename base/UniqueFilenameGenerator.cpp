@@ -1,3 +1,0 @@
-#include "base/UniqueFilenameGenerator.h"
-
-UniqueFilenameGenerator::~UniqueFilenameGenerator() = default;

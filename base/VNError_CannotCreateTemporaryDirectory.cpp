@@ -1,3 +1,0 @@
-#include "base/VNError_CannotCreateTemporaryDirectory.h"
-
-VN_DEFINE_SIMPLE_ERROR(CannotCreateTemporaryDirectory)

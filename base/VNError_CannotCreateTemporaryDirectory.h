@@ -1,6 +1,0 @@
-#pragma once
-// No temporary directory could be made.
-
-#include "base/VNError.h"
-
-VN_DECLARE_SIMPLE_ERROR(CannotCreateTemporaryDirectory)

@@ -1,3 +1,0 @@
-#include "base/VNError_CommaSeparatedList_EmptyString.h"
-
-VN_DEFINE_SIMPLE_ERROR(CommaSeparatedList_EmptyString)

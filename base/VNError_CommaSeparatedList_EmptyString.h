@@ -1,6 +1,0 @@
-#pragma once
-// An empty item where a separated list allows none.
-
-#include "base/VNError.h"
-
-VN_DECLARE_SIMPLE_ERROR(CommaSeparatedList_EmptyString)

@@ -1,5 +1,0 @@
-#include "base/VNError_ZLibCompressionError.h"
-
-std::string VNError_ZLibCompressionError::get_message() const {
-  return translate_with_number("error:ZLibCompressionError", code);
-}

@@ -1,8 +1,0 @@
-#include "base/VNLock.h"
-
-#include "base/TranslationPool.h"
-
-std::string VNLock::get_conflict_text() const {
-  if (blocking_tag_.empty()) return "unknown";
-  return translate(blocking_tag_);
-}

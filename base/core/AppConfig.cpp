@@ -1,0 +1,60 @@
+#include "base/core/AppConfig.h"
+
+#include <atomic>
+#include <cctype>
+
+#include "base/core/CoreConfig.h"
+
+AppConfig* app_config = nullptr;
+
+namespace {
+constexpr unsigned kBuiltinVersionNumber = 1000030;  // v1.0.3
+std::atomic<unsigned> g_version_number{0};
+}  // namespace
+
+void init_application_config(CoreConfig& /*core*/, AppConfig& app) {
+  app.product_name = "Vindral";
+  app.version_check_url = QUrl(QStringLiteral("https://www.ostrelk.com/version/vindral.json"),
+                               QUrl::TolerantMode);
+  app.title_banner = ":/images/app_title_banner.jpg";
+  app.icon_paths[72] = ":icons/app/icon-72x72.png";
+}
+
+const std::map<int, std::string>& os_kind_names() {
+  static const std::map<int, std::string> table = {
+      {OsKind_Unknown, "unknown"}, {OsKind_Android, "android"}, {OsKind_Ios, "ios"},
+      {OsKind_Windows, "windows"}, {OsKind_Linux, "linux"},     {OsKind_Macos, "macos"}};
+  return table;
+}
+
+int get_current_os() { return OsKind_Linux; }
+
+std::string get_platform_name(bool lower_case) {
+  std::string name = "Linux";
+  if (lower_case) {
+    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  }
+  return name;
+}
+
+unsigned get_version_number() {
+  const unsigned n = g_version_number.load();
+  return n == 0 ? kBuiltinVersionNumber : n;
+}
+
+void set_version_number(unsigned number) { g_version_number.store(number); }
+
+unsigned get_version_major() { return get_version_number() / 1000000 % 100; }
+unsigned get_version_minor() { return get_version_number() / 1000 % 1000; }
+unsigned get_version_patch() { return get_version_number() / 10 % 100; }
+unsigned get_version_build() { return get_version_number() % 10; }
+
+std::string get_version_string() {
+  const unsigned n = get_version_number();
+  std::string text = "v" + std::to_string(n / 1000000 % 100) + "." + std::to_string(n / 1000 % 1000) +
+                     "." + std::to_string(n / 10 % 100);
+  if (n % 10 != 0) text += "-" + std::to_string(n % 10);
+  return text;
+}
+
+const char* get_builtin_catalogue_directory() { return ""; }

@@ -1,0 +1,310 @@
+#include "base/files/FileIO.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <new>
+
+#include "base/core/CrashLog.h"
+#include "base/files/FileErrors.h"
+#include "base/files/SysCalls.h"
+#include "base/core/VNError_OutOfMemory.h"
+
+namespace {
+
+// Largest count handed to one read or write call.
+constexpr size_t kChunkBytes = size_t(1) << 30;
+
+template <typename Call>
+auto retry_on_eintr(Call call) -> decltype(call()) {
+  for (;;) {
+    auto r = call();
+    if (r == -1 && errno == EINTR) continue;
+    return r;
+  }
+}
+
+VNErrorPtr caused(std::shared_ptr<VNError> error, const VNErrorPtr& cause) {
+  if (cause) error->set_cause(cause);
+  return error;
+}
+
+VNErrorPtr cannot_write(const Path& path, const VNErrorPtr& cause) {
+  return caused(std::make_shared<VNError_Files_CannotWriteFile>(path.to_string()), cause);
+}
+
+VNErrorPtr cannot_read(const Path& path, const VNErrorPtr& cause) {
+  return caused(std::make_shared<VNError_Files_CannotReadFile>(path.to_string()), cause);
+}
+
+VNErrorPtr errno_value(int number) { return std::make_shared<VNError_Files_Errno>(number); }
+
+// A close whose result matters; EINTR still closes the descriptor on Linux.
+int close_checked(const SysCalls& sys, int fd) {
+  const int r = sys.close(fd);
+  if (r == -1 && errno == EINTR) return 0;
+  return r;
+}
+
+// A close on a way out that already has its error.
+void close_quietly(const SysCalls& sys, int fd) {
+  const int saved = errno;
+  sys.close(fd);
+  errno = saved;
+}
+
+// Writes all bytes to fd and synchronises it. On failure returns the error
+// that LocalFile::overwrite reports for path (descriptor still open).
+VNErrorPtr write_all_and_sync(const SysCalls& sys, int fd, const uint8_t* data, size_t size, const Path& path) {
+  size_t done = 0;
+  while (done < size) {
+    const size_t count = std::min(size - done, kChunkBytes);
+    const ssize_t n = retry_on_eintr([&] { return sys.write(fd, data + done, count); });
+    if (n < 0) return cannot_write(path, errno_error());
+    if (n == 0) {
+      soft_warn(false, "LocalFile::overwrite", "zero bytes written");
+      return cannot_write(path, nullptr);
+    }
+    done += static_cast<size_t>(n);
+  }
+  if (retry_on_eintr([&] { return sys.fsync(fd); }) != 0) return cannot_write(path, errno_error());
+  return nullptr;
+}
+
+// The text of path up to and including its last '/', so that a sibling name
+// can be appended; "" for a bare name. Unlike Path::pop_back_part this keeps
+// the root of "/name".
+std::string directory_prefix(const std::string& path) {
+  const auto slash = path.rfind('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+// The directory that holds path, as a text that can be opened.
+std::string containing_directory(const std::string& path) {
+  const auto slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+std::string last_part(const std::string& path) {
+  const auto slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Synchronises the directory entry of a renamed file. File systems that cannot
+// synchronise directories (EINVAL) and directories that may not be opened for
+// reading leave nothing more to do.
+VNErrorPtr sync_directory(const SysCalls& sys, const std::string& directory) {
+  const int fd = retry_on_eintr([&] { return sys.open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0); });
+  if (fd < 0) return errno == EACCES ? nullptr : errno_error();
+  VNErrorPtr error;
+  if (retry_on_eintr([&] { return sys.fsync(fd); }) != 0 && errno != EINVAL && errno != ENOTSUP) error = errno_error();
+  close_quietly(sys, fd);
+  return error;
+}
+
+std::atomic<unsigned> temporary_counter{0};
+
+// Creates a new sibling of target, exclusively, for writing; returns the
+// descriptor (or -1 with errno set) and its path.
+int create_sibling_temporary(const SysCalls& sys, const std::string& target, std::string& temporary) {
+  // Keep the name within NAME_MAX however long the target's name is.
+  const std::string stem = last_part(target).substr(0, 200);
+  const std::string prefix = directory_prefix(target) + "." + stem + ".tmp-" + std::to_string(getpid()) + "-";
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    temporary = prefix + std::to_string(temporary_counter.fetch_add(1));
+    const int fd = retry_on_eintr(
+        [&] { return sys.open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600); });
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  errno = EEXIST;
+  return -1;
+}
+
+}  // namespace
+
+VNErrorPtr errno_error() { return std::make_shared<VNError_Files_Errno>(errno); }
+
+VNErrorPtr errno_error_for_file(const Path& path) {
+  if (errno == ENOENT) return std::make_shared<VNError_Files_FileDoesNotExist>(path.to_string());
+  return errno_error();
+}
+
+bool file_exists(const Path& path) {
+  struct stat st;
+  return SysCalls::get().stat(path.to_string().c_str(), &st) == 0;
+}
+
+bool is_regular_file(const std::string& path) {
+  struct stat st;
+  return SysCalls::get().stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool is_regular_file(const Path& path) { return is_regular_file(path.to_string()); }
+
+VNResult<int64_t> get_modification_time(const Path& path) {
+  struct stat st;
+  if (SysCalls::get().stat(path.to_string().c_str(), &st) != 0)
+    return VNErrorPtr(std::make_shared<VNError_Files_FileDoesNotExist>(path.to_string()));
+  return static_cast<int64_t>(st.st_mtim.tv_sec);
+}
+
+VNResult<std::vector<uint8_t>> read_file(const Path& path, int max_bytes) {
+  const SysCalls& sys = SysCalls::get();
+  // Non-blocking, so that a pipe without a writer cannot stall the open.
+  const int fd = retry_on_eintr(
+      [&] { return sys.open(path.to_string().c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0); });
+  if (fd < 0) return cannot_read(path, errno_error_for_file(path));
+
+  struct stat st;
+  if (sys.fstat(fd, &st) != 0) {
+    VNErrorPtr cause = errno_error();
+    close_quietly(sys, fd);
+    return cannot_read(path, cause);
+  }
+  // Only regular files have a size that says how much there is to read.
+  if (!S_ISREG(st.st_mode)) {
+    close_quietly(sys, fd);
+    return cannot_read(path, errno_value(S_ISDIR(st.st_mode) ? EISDIR : ESPIPE));
+  }
+  int64_t size = st.st_size;
+  if (size < 0) size = 0;
+  if (max_bytes > 0 && size > max_bytes) size = max_bytes;
+  if (size > kMaxFileBytes) {
+    close_quietly(sys, fd);
+    return cannot_read(path, errno_value(EFBIG));
+  }
+
+  std::vector<uint8_t> content;
+  try {
+    content.resize(static_cast<size_t>(size));
+  } catch (const std::bad_alloc&) {
+    close_quietly(sys, fd);
+    return VNErrorPtr(std::make_shared<VNError_OutOfMemory>(size, true));
+  }
+
+  size_t done = 0;
+  while (done < content.size()) {
+    const size_t count = std::min(content.size() - done, kChunkBytes);
+    const ssize_t n = retry_on_eintr([&] { return sys.read(fd, content.data() + done, count); });
+    if (n < 0) {
+      VNErrorPtr cause = errno_error();
+      close_quietly(sys, fd);
+      return cannot_read(path, cause);
+    }
+    if (n == 0) break;
+    done += static_cast<size_t>(n);
+  }
+  close_quietly(sys, fd);
+  // The file shrank while it was read: what we have is not the file.
+  if (done != content.size()) return cannot_read(path, nullptr);
+  return content;
+}
+
+Path backup_path_of(const Path& path) { return Path(path.to_string() + "-bkp"); }
+
+VNResult<std::vector<uint8_t>> read_file_with_backup_fallback(const Path& path, const ContentCheck& check) {
+  VNResult<std::vector<uint8_t>> main = read_file(path, 0);
+  VNErrorPtr main_error = main.get_error();
+  if (!main_error) {
+    main_error = check ? check(main.value()) : nullptr;
+    if (!main_error) return main;
+  } else {
+    const bool missing = !main_error->causes.empty() &&
+                         dynamic_cast<const VNError_Files_FileDoesNotExist*>(main_error->causes.front().get());
+    if (!missing) return main_error;
+  }
+  VNResult<std::vector<uint8_t>> backup = read_file(backup_path_of(path), 0);
+  if (backup.get_error() || (check && check(backup.value()))) return main_error;
+  soft_warn(false, "read_file_with_backup_fallback", "document read from its backup");
+  return backup;
+}
+
+VNResult<void> delete_file(const Path& path) {
+  if (SysCalls::get().unlink(path.to_string().c_str()) != 0)
+    return caused(std::make_shared<VNError_Files_CannotDeleteFile>(path.to_string()), errno_error());
+  return {};
+}
+
+VNResult<void> rename_file(Path& path, const std::string& new_name) {
+  const std::string target = directory_prefix(path.to_string()) + new_name;
+  if (SysCalls::get().rename(path.to_string().c_str(), target.c_str()) != 0)
+    return caused(std::make_shared<VNError_Files_CannotRenameFile>(path.to_string(), new_name), errno_error());
+  path = Path(target);
+  return {};
+}
+
+VNResult<void> move_into_directory(Path& path, const Path& directory, const std::string& new_name) {
+  const Path target = directory / (new_name.empty() ? path.get_last_part() : new_name);
+  if (SysCalls::get().rename(path.to_string().c_str(), target.to_string().c_str()) != 0) return errno_error();
+  path = target;
+  return {};
+}
+
+VNResult<void> LocalFile::overwrite(const Path& path, const std::vector<uint8_t>& bytes) {
+  return overwrite(path, bytes.data(), bytes.size());
+}
+
+VNResult<void> LocalFile::overwrite(const Path& path, const uint8_t* data, size_t size) {
+  // Refused before the file is touched, so an existing file is not truncated.
+  if (size > static_cast<size_t>(kMaxFileBytes)) return cannot_write(path, errno_value(EFBIG));
+  const SysCalls& sys = SysCalls::get();
+  const int fd = retry_on_eintr(
+      [&] { return sys.open(path.to_string().c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600); });
+  if (fd < 0) return cannot_write(path, errno_error());
+  if (VNErrorPtr error = write_all_and_sync(sys, fd, data, size, path)) {
+    close_quietly(sys, fd);
+    return error;
+  }
+  if (close_checked(sys, fd) != 0) return cannot_write(path, errno_error());
+  return {};
+}
+
+VNResult<void> copy_file(const Path& source, const Path& destination) {
+  VNResult<std::vector<uint8_t>> content = read_file(source, 0);
+  if (content.get_error()) return content.get_error();
+  return LocalFile::overwrite(destination, content.value());
+}
+
+VNResult<void> write_with_backup(const Path& path, const std::vector<uint8_t>& bytes) {
+  return write_with_backup(path, bytes.data(), bytes.size());
+}
+
+VNResult<void> write_with_backup(const Path& path, const uint8_t* data, size_t size) {
+  if (size > static_cast<size_t>(kMaxFileBytes)) return cannot_write(path, errno_value(EFBIG));
+  const SysCalls& sys = SysCalls::get();
+  const std::string& target = path.to_string();
+  if (target.empty()) return cannot_write(path, errno_value(ENOENT));
+
+  std::string temporary;
+  const int fd = create_sibling_temporary(sys, target, temporary);
+  if (fd < 0) return cannot_write(path, errno_error());
+  VNErrorPtr error = write_all_and_sync(sys, fd, data, size, path);
+  if (error) {
+    close_quietly(sys, fd);
+  } else if (close_checked(sys, fd) != 0) {
+    error = cannot_write(path, errno_error());
+  }
+  if (error) {
+    sys.unlink(temporary.c_str());
+    return error;
+  }
+
+  // The one step that changes what the name holds, atomically.
+  if (sys.rename(temporary.c_str(), target.c_str()) != 0) {
+    VNErrorPtr cause = caused(std::make_shared<VNError_Files_CannotRenameFile>(temporary, last_part(target)),
+                              errno_error());
+    sys.unlink(temporary.c_str());
+    return cannot_write(path, cause);
+  }
+  if (VNErrorPtr sync_error = sync_directory(sys, containing_directory(target)))
+    return cannot_write(path, sync_error);
+
+  // A backup left by an older, non-atomic write is out of date now.
+  sys.unlink(backup_path_of(path).to_string().c_str());
+  return {};
+}

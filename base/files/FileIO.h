@@ -1,0 +1,84 @@
+#pragma once
+// Reading and writing whole files, safe replacement of documents, and the
+// small companions (delete, rename, move, copy, stat queries). Every failure
+// comes back as a VNError of the file error family, usually with the
+// operating system's error number as cause; nothing here throws.
+//
+// Files are created with mode 0600 less the umask, and every write is
+// synchronised to disk before it reports success. One file or buffer handled
+// here is below 2 GiB; larger ones are refused (EFBIG) rather than cut short.
+
+#include <sys/types.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "base/core/Path.h"
+#include "base/core/VNResult.h"
+
+// The largest file or buffer, in bytes, that these functions read or write.
+constexpr int64_t kMaxFileBytes = 0x7fffffff;
+
+// True when stat() succeeds for path (any kind of entry; links followed).
+bool file_exists(const Path& path);
+// True when path (links followed) is a regular file.
+bool is_regular_file(const Path& path);
+bool is_regular_file(const std::string& path);
+// The modification time of path in whole seconds since the Unix epoch.
+VNResult<int64_t> get_modification_time(const Path& path);
+
+// The contents of the regular file at path; with max_bytes > 0 at most its
+// first max_bytes bytes. Entries that are not regular files (directories,
+// pipes, devices) are refused without blocking.
+VNResult<std::vector<uint8_t>> read_file(const Path& path, int max_bytes = 0);
+
+// The name of the backup that an older, non-atomic safe write may have left
+// beside path: its last part followed by "-bkp".
+Path backup_path_of(const Path& path);
+
+// Checks the content of a document; an empty pointer accepts it.
+using ContentCheck = std::function<VNErrorPtr(const std::vector<uint8_t>& content)>;
+
+// Reads a document written with write_with_backup. When the file is missing,
+// or check rejects its content, and an older run left a "-bkp" file that
+// reads and passes check, that content is returned instead (and reported to
+// the crash log). Otherwise the error of the file itself.
+VNResult<std::vector<uint8_t>> read_file_with_backup_fallback(const Path& path,
+                                                              const ContentCheck& check = nullptr);
+
+// Removes the file (or link) at path.
+VNResult<void> delete_file(const Path& path);
+// Renames path to new_name (a last path part) in the same directory; on success path holds the new path.
+VNResult<void> rename_file(Path& path, const std::string& new_name);
+// Moves the file or directory path into directory, as new_name or, when that is
+// empty, under its own name; on success path holds the new path. The error is
+// the bare VNError_Files_Errno.
+VNResult<void> move_into_directory(Path& path, const Path& directory, const std::string& new_name);
+// Copies the file source to destination (created or overwritten); the destination's directory must exist.
+VNResult<void> copy_file(const Path& source, const Path& destination);
+
+// Replaces the file at path by bytes so that at every instant, crashes
+// included, the name holds either the complete old or the complete new
+// content: the bytes go to a new sibling file, which is synchronised and then
+// renamed over path, and the directory is synchronised. The file ends with
+// mode 0600 less the umask; a link at path is replaced, its target untouched.
+// A "-bkp" file left by an older run is removed after success.
+VNResult<void> write_with_backup(const Path& path, const std::vector<uint8_t>& bytes);
+VNResult<void> write_with_backup(const Path& path, const uint8_t* data, size_t size);
+
+// A VNError_Files_Errno holding the current errno; call right after the failing call.
+VNErrorPtr errno_error();
+// VNError_Files_FileDoesNotExist(path) when errno is ENOENT, else errno_error().
+VNErrorPtr errno_error_for_file(const Path& path);
+
+class LocalFile {
+ public:
+  // Writes bytes into the file at path in place (created with mode 0600 less
+  // the umask, or truncated keeping its mode) and synchronises it. Not safe
+  // against crashes: for documents use write_with_backup.
+  static VNResult<void> overwrite(const Path& path, const std::vector<uint8_t>& bytes);
+  static VNResult<void> overwrite(const Path& path, const uint8_t* data, size_t size);
+};

@@ -1,0 +1,3 @@
+#include "base/files/TemporaryDirectory.h"
+
+TemporaryDirectory::~TemporaryDirectory() = default;

@@ -1,0 +1,3 @@
+#include "base/files/UniqueFilenameGenerator.h"
+
+UniqueFilenameGenerator::~UniqueFilenameGenerator() = default;

@@ -1,0 +1,3 @@
+#include "base/files/VNError_CannotCreateTemporaryDirectory.h"
+
+VN_DEFINE_SIMPLE_ERROR(CannotCreateTemporaryDirectory)

@@ -1,0 +1,474 @@
+#include "base/json/JsonParser.h"
+
+#include <climits>
+#include <cmath>
+#include <limits>
+
+#include <nlohmann/json.hpp>
+
+#include "base/core/CrashLog.h"
+#include "base/core/DateTime.h"
+#include "base/json/JsonErrors.h"
+
+using nlohmann::json;
+
+namespace {
+
+const json& shared_null() {
+  static const json null_value;
+  return null_value;
+}
+
+// The library's DOM builder with a nesting limit, so that what it builds can
+// be written and copied by recursive code without running out of stack.
+class DepthLimitedBuilder : public nlohmann::detail::json_sax_dom_parser<json> {
+ public:
+  explicit DepthLimitedBuilder(json& result) : json_sax_dom_parser(result, true) {}
+  bool start_object(std::size_t n) { return enter() && json_sax_dom_parser::start_object(n); }
+  bool start_array(std::size_t n) { return enter() && json_sax_dom_parser::start_array(n); }
+  bool end_object() {
+    --depth_;
+    return json_sax_dom_parser::end_object();
+  }
+  bool end_array() {
+    --depth_;
+    return json_sax_dom_parser::end_array();
+  }
+  bool too_deep() const { return too_deep_; }
+
+ private:
+  bool enter() {
+    if (++depth_ > JsonParser::kMaxNestingDepth) too_deep_ = true;
+    return !too_deep_;
+  }
+  int depth_ = 0;
+  bool too_deep_ = false;
+};
+
+bool has_fraction_or_exponent(const json& v) { return v.is_number_float(); }
+
+// Integers of the parsed text without a minus sign are unsigned; values built
+// in memory hold non-negative numbers as signed, which is the same text.
+bool is_non_negative_integer(const json& v) {
+  return v.is_number_unsigned() || (v.is_number_integer() && v.get<int64_t>() >= 0);
+}
+
+// The nearest float, also for doubles beyond the float range (a plain cast
+// of those is undefined): they round to the largest float or to infinity.
+float nearest_float(double d) {
+  constexpr double kMax = std::numeric_limits<float>::max();
+  constexpr double kHalfUlp = 0x1p103;  // half the spacing of floats at the top of the range
+  if (std::isfinite(d) && std::fabs(d) > kMax) {
+    const float top = std::fabs(d) >= kMax + kHalfUlp ? std::numeric_limits<float>::infinity()
+                                                      : std::numeric_limits<float>::max();
+    return d > 0 ? top : -top;
+  }
+  return static_cast<float>(d);
+}
+
+uint64_t integer_bits(const json& v) {
+  return v.is_number_unsigned() ? v.get<uint64_t>() : static_cast<uint64_t>(v.get<int64_t>());
+}
+
+double xy_coordinate(const json& v, JsonParser::XYKind kind) {
+  // Stored coordinates have single precision.
+  const double c = static_cast<double>(nearest_float(v.get<double>()));
+  if (kind == JsonParser::XYKind::point && !(std::fabs(c) <= JsonParser::kMaxPointCoordinate)) return 0.0;
+  return c;
+}
+
+}  // namespace
+
+JsonParserScope::~JsonParserScope() {
+  if (parser_) parser_->leave_manual();
+}
+
+JsonParser::JsonParser(const std::string& text) {
+  owns_document_ = true;
+  VNResult<json> parsed = parse_json_text(text);
+  if (parsed.has_value()) {
+    document_ = std::make_unique<json>(std::move(parsed.value()));
+    stack_.push_back(Node{document_.get(), -1, "[root]"});
+  } else {
+    add_error(kind_parse_error, "[root]");
+  }
+}
+
+JsonParser::JsonParser(const json& value, std::string root_name) {
+  stack_.push_back(Node{&value, -1, std::move(root_name)});
+}
+
+JsonParser::~JsonParser() = default;
+
+VNResult<json> JsonParser::parse_json_text(const std::string& text) {
+  try {
+    json result;
+    DepthLimitedBuilder builder(result);
+    const bool ok = json::sax_parse(text, &builder, nlohmann::detail::input_format_t::json, true);
+    if (builder.too_deep()) {
+      return VNErrorPtr(std::make_shared<VNError_NLohmann_JsonParseError>(
+          "nesting deeper than " + std::to_string(kMaxNestingDepth) + " levels"));
+    }
+    if (!ok || builder.is_errored()) {
+      return VNErrorPtr(std::make_shared<VNError_NLohmann_JsonParseError>("syntax error"));
+    }
+    return result;
+  } catch (const json::parse_error& e) {
+    if (!text.empty() && text.back() == '}') crash_log_message("VNMFile::setFromJsonString (parse_error)", text);
+    return VNErrorPtr(std::make_shared<VNError_NLohmann_JsonParseError>(e.what()));
+  } catch (const json::exception& e) {
+    crash_log_message("VNMFile::setFromJsonString (exception)", text);
+    return VNErrorPtr(std::make_shared<VNError_NLohmann_JsonParseError>(e.what()));
+  }
+}
+
+const char* JsonParser::kind_words(int kind) {
+  switch (kind) {
+    case kind_parse_error:
+      return "general parse error";
+    case kind_wrong_type:
+      return "wrong type";
+    case kind_missing:
+      return "node does not exist";
+    case kind_wrong_array_size:
+      return "wrong array size";
+    case kind_unknown_enum:
+      return "unknown enum";
+    case kind_invalid_enum:
+      return "invalid enum";
+    default:
+      return "";
+  }
+}
+
+VNErrorPtr JsonParser::get_error() const {
+  if (problems_.empty()) return nullptr;
+  auto error = std::make_shared<VNError_JsonParseError>();
+  error->causes.reserve(problems_.size());
+  for (const Problem& p : problems_) {
+    if (p.kind == kind_detail) {
+      error->causes.push_back(p.detail);
+    } else {
+      error->causes.push_back(
+          std::make_shared<VNError_JsonParseError_Detail>(p.path + ": " + kind_words(p.kind)));
+    }
+  }
+  return error;
+}
+
+// ---------------------------------------------------------------- navigation
+
+bool JsonParser::has_member(const char* name) const {
+  if (stack_.empty()) return false;
+  const json& node = *stack_.back().node;
+  return node.is_object() && node.find(name) != node.end();
+}
+
+bool JsonParser::is_array(const char* name) const {
+  if (stack_.empty()) return false;
+  if (!has_member(name)) {
+    soft_assert(false, "JsonParser::is_array", "542934685984");
+    return false;
+  }
+  return stack_.back().node->find(name)->is_array();
+}
+
+const json& JsonParser::current_node() const { return stack_.empty() ? shared_null() : *stack_.back().node; }
+
+int JsonParser::current_index() const { return stack_.empty() ? 0 : stack_.back().index; }
+
+std::string JsonParser::node_path() const {
+  std::string path;
+  for (const Node& n : stack_) {
+    if (!path.empty()) path += '/';
+    path += n.name;
+  }
+  return path;
+}
+
+bool JsonParser::push_member(const char* name) {
+  if (stack_.empty()) return false;
+  const json& node = *stack_.back().node;
+  if (!node.is_object()) return false;
+  const auto it = node.find(name);
+  if (it == node.end()) return false;
+  stack_.push_back(Node{&*it, -1, name});
+  return true;
+}
+
+bool JsonParser::enter_internal(const char* name, bool required, bool array) {
+  if (!push_member(name)) {
+    if (required) {
+      report(std::string("JsonParser enter_internal node does not exist: ") + name + "[" + node_path() + "]");
+      add_error(kind_missing, name);
+    }
+    return false;
+  }
+  const json& member = *stack_.back().node;
+  if (!array) {
+    if (member.is_object()) return true;
+    report(std::string("JsonParser enter_internal is not an object: ") + name + "[" + node_path() + "]");
+  } else if (member.is_array()) {
+    if (member.size() > static_cast<std::size_t>(INT_MAX)) {
+      // The element count must not be cut to a smaller one.
+      add_error(kind_wrong_array_size);
+      stack_.pop_back();
+      return false;
+    }
+    stack_.back().index = static_cast<int>(member.size());
+    return true;
+  } else {
+    report(std::string("JsonParser enter_internal is not an array: ") + name + "[" + node_path() + "]");
+  }
+  add_error(kind_wrong_type);
+  stack_.pop_back();
+  return false;
+}
+
+bool JsonParser::enter_array_internal(const char* name, bool required, std::optional<int> minimum,
+                                      std::optional<int> maximum) {
+  if (!enter_internal(name, required, true)) return false;
+  const int count = stack_.back().index;
+  const char* what = nullptr;
+  if (minimum && count < *minimum) what = "JsonParser enter_array_internal too small: ";
+  else if (maximum && count > *maximum) what = "JsonParser enter_array_internal too large: ";
+  if (!what) return true;
+  report(std::string(what) + name);
+  add_error(kind_wrong_array_size);
+  leave_manual();
+  return false;
+}
+
+bool JsonParser::enter_element_internal(int i) {
+  if (stack_.empty()) return false;
+  Node& top = stack_.back();
+  if (i < 0 || i >= top.index) {
+    report("JsonParser enter_element_internal element does not exist: " + std::to_string(i));
+    add_error(kind_missing);
+    return false;
+  }
+  const json* element = &(*top.node)[static_cast<std::size_t>(i)];
+  stack_.push_back(Node{element, -1, std::to_string(i)});
+  return true;
+}
+
+void JsonParser::leave_manual() {
+  if (stack_.size() <= 1) soft_assert(false, "JsonParser::leave_manual", "2357298734");
+  if (!stack_.empty()) stack_.pop_back();
+}
+
+namespace {
+JsonParserScopePtr scope_if(bool entered, JsonParser* parser) {
+  return entered ? std::make_unique<JsonParserScope>(parser) : nullptr;
+}
+}  // namespace
+
+JsonParserScopePtr JsonParser::enter(const char* name) { return scope_if(enter_internal(name, true, false), this); }
+JsonParserScopePtr JsonParser::enter_optional(const char* name) {
+  return scope_if(enter_internal(name, false, false), this);
+}
+JsonParserScopePtr JsonParser::enter_array(const char* name) {
+  return scope_if(enter_array_internal(name, true, std::nullopt, std::nullopt), this);
+}
+JsonParserScopePtr JsonParser::enter_array_optional(const char* name) {
+  return scope_if(enter_array_internal(name, false, std::nullopt, std::nullopt), this);
+}
+JsonParserScopePtr JsonParser::enter_array_of_size(const char* name, int n) {
+  return scope_if(enter_array_internal(name, true, n, n), this);
+}
+JsonParserScopePtr JsonParser::enter_array_of_size_optional(const char* name, int n) {
+  return scope_if(enter_array_internal(name, false, n, n), this);
+}
+JsonParserScopePtr JsonParser::enter_array_min_size(const char* name, int n) {
+  return scope_if(enter_array_internal(name, true, n, std::nullopt), this);
+}
+JsonParserScopePtr JsonParser::enter_array_min_size_optional(const char* name, int n) {
+  return scope_if(enter_array_internal(name, false, n, std::nullopt), this);
+}
+JsonParserScopePtr JsonParser::enter_element(int i) { return scope_if(enter_element_internal(i), this); }
+
+// ------------------------------------------------------------------ problems
+
+void JsonParser::add_error(int kind, const char* name) {
+  Problem p;
+  p.path = node_path();
+  if (name) {
+    p.path += '/';
+    p.path += name;
+  }
+  p.kind = kind;
+  problems_.push_back(std::move(p));
+}
+
+void JsonParser::add_error_detail(VNErrorPtr detail) {
+  Problem p;
+  p.kind = kind_detail;
+  p.detail = std::move(detail);
+  problems_.push_back(std::move(p));
+}
+
+// ------------------------------------------------------------------- reports
+
+std::string JsonParser::compact_text() const {
+  if (!owns_document_ || !document_) return "null";
+  if (!compact_text_) compact_text_ = document_->dump(-1, ' ', false, json::error_handler_t::replace);
+  return *compact_text_;
+}
+
+bool JsonParser::may_report() {
+  if (!get_crash_log_uploader()) return false;  // nobody listens: skip the document text
+  if (reports_sent_ > kMaxReports) return false;
+  if (++reports_sent_ > kMaxReports) {
+    crash_log_message("JsonParser further reports of this document left out",
+                      std::to_string(problems_.size()) + " problems so far");
+    return false;
+  }
+  return true;
+}
+
+void JsonParser::report(const std::string& tag) {
+  if (may_report()) crash_log_message(tag, compact_text());
+}
+
+void JsonParser::report_soft_warn(const std::string& place) {
+  if (may_report()) soft_warn(false, place, compact_text());
+}
+
+void JsonParser::report_soft_assert(const std::string& place) {
+  if (may_report()) soft_assert(false, place, compact_text());
+}
+
+// ------------------------------------------------------------------- reading
+
+JsonParser::MemberLookup JsonParser::find_member_for_read(const char* name, bool required, bool has_default,
+                                                          const json*& member) {
+  if (stack_.empty()) return MemberLookup::no_node;
+  const json& node = *stack_.back().node;
+  if (node.is_object()) {
+    const auto it = node.find(name);
+    if (it != node.end()) {
+      if (it->is_null() && has_default) {
+        report(std::string("null value read for tag: ") + name);
+        return MemberLookup::null_with_default;
+      }
+      member = &*it;
+      return MemberLookup::found;
+    }
+  }
+  if (required) {
+    report_soft_warn(std::string("JsonParser missing required field: ") + name);
+    add_error(kind_missing, name);
+  }
+  return MemberLookup::missing;
+}
+
+JsonParser::EnumLookup JsonParser::read_enum_value(const char* name, bool required, bool has_default,
+                                                   const std::map<int, std::string>& table, int& value) {
+  const json* member = nullptr;
+  switch (find_member_for_read(name, required, has_default, member)) {
+    case MemberLookup::no_node:
+      return EnumLookup::failed;
+    case MemberLookup::null_with_default:
+      return EnumLookup::default_true;
+    case MemberLookup::missing:
+      return has_default ? EnumLookup::default_false : EnumLookup::failed;
+    case MemberLookup::found:
+      break;
+  }
+  if (!member->is_string()) {
+    report_soft_warn("JsonParser wrong enum type");
+    add_error(kind_wrong_type);
+    return EnumLookup::failed;
+  }
+  const std::string& text = member->get_ref<const std::string&>();
+  for (const auto& entry : table) {
+    if (entry.second == text) {
+      value = entry.first;
+      return EnumLookup::matched;
+    }
+  }
+  if (has_default) return EnumLookup::default_false;
+  report_soft_assert("JsonParser unknown enum: " + text);
+  add_error(kind_unknown_enum);
+  return EnumLookup::failed;
+}
+
+bool JsonParser::read_raw_null(const char* /*name*/) {
+  report("JsonParser read null type");
+  return true;
+}
+
+bool JsonParser::read_raw_wrong_type(const char* name) {
+  report("JsonParser read_raw wrong type");
+  if (name) add_error(kind_wrong_type, name);
+  return false;
+}
+
+// One specialisation per value type: accepted when ok, converted by conv.
+#define VN_JSON_READ_RAW(T, accepted, converted, null_result)                                  \
+  template <>                                                                                  \
+  bool JsonParser::read_raw<T>(const json& value, const char* name, T& out) {                  \
+    if (accepted) {                                                                            \
+      out = converted;                                                                         \
+      return true;                                                                             \
+    }                                                                                          \
+    if (value.is_null()) {                                                                     \
+      out = null_result;                                                                       \
+      return read_raw_null(name);                                                              \
+    }                                                                                          \
+    return read_raw_wrong_type(name);                                                          \
+  }
+
+VN_JSON_READ_RAW(bool, value.is_boolean(), value.get<bool>(), false)
+VN_JSON_READ_RAW(int32_t, value.is_number_integer(), static_cast<int32_t>(static_cast<uint32_t>(integer_bits(value))), 0)
+VN_JSON_READ_RAW(int64_t, value.is_number_integer(), static_cast<int64_t>(integer_bits(value)), 0)
+VN_JSON_READ_RAW(unsigned long long, value.is_number_integer(), integer_bits(value), 0)
+VN_JSON_READ_RAW(uint8_t, is_non_negative_integer(value), static_cast<uint8_t>(integer_bits(value)), 0)
+VN_JSON_READ_RAW(uint16_t, is_non_negative_integer(value), static_cast<uint16_t>(integer_bits(value)), 0)
+VN_JSON_READ_RAW(uint32_t, is_non_negative_integer(value), static_cast<uint32_t>(integer_bits(value)), 0)
+VN_JSON_READ_RAW(uint64_t, is_non_negative_integer(value), integer_bits(value), 0)
+VN_JSON_READ_RAW(float, value.is_number(), nearest_float(value.get<double>()), 0.0f)
+VN_JSON_READ_RAW(double, value.is_number(), value.get<double>(), 0.0)
+VN_JSON_READ_RAW(std::string, value.is_string(), value.get_ref<const std::string&>(), std::string())
+#undef VN_JSON_READ_RAW
+
+template <>
+bool JsonParser::read_raw<DateTime>(const json& value, const char* name, DateTime& out) {
+  if (!value.is_string()) {
+    if (name) add_error(kind_wrong_type, name);
+    return false;
+  }
+  const std::string& text = value.get_ref<const std::string&>();
+  const std::optional<DateTime> d = DateTime::parse_iso_string(text);
+  if (!d) {
+    // Not a date: keep what the reader had instead of a made-up date; the
+    // document stays readable.
+    if (may_report()) soft_warn(false, std::string("JsonParser read_raw<DateTime> not a date: ") + (name ? name : ""), text);
+    return false;
+  }
+  out = *d;
+  return true;
+}
+
+bool JsonParser::read_raw_xy(const json& value, const char* name, XYKind kind, double& x, double& y) {
+  const bool point = kind == XYKind::point;
+  json::const_iterator xi, yi;
+  if (!value.is_object() || (xi = value.find("x")) == value.end() || (yi = value.find("y")) == value.end()) {
+    report(point ? "JsonParser read_raw<GPoint> x/y does not exist" : "JsonParser read_raw<GVector> x/y does not exist");
+    add_error(kind_missing, name);
+    return false;
+  }
+  if (point && (xi->is_null() || yi->is_null())) {
+    x = 0.0;
+    y = 0.0;
+    return true;
+  }
+  if (!has_fraction_or_exponent(*xi) || !has_fraction_or_exponent(*yi)) {
+    report(point ? "JsonParser read_raw<GPoint> wrong type" : "JsonParser read_raw<GVector> wrong type");
+    add_error(kind_wrong_type, name);
+    return false;
+  }
+  x = xy_coordinate(*xi, kind);
+  y = xy_coordinate(*yi, kind);
+  return true;
+}

@@ -1,0 +1,715 @@
+#include "base/files/FileIO.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "support/TestTranslations.h"
+#include "base/files/FileErrors.h"
+#include "base/files/SysCalls.h"
+#include "base/core/VNError_OutOfMemory.h"
+#include "support/CrashLogRecorder.h"
+#include "support/FsScratch.h"
+
+namespace {
+
+using Kinds = std::vector<std::string>;
+
+class FileIOTest : public ::testing::Test {
+ protected:
+  FsScratchDir dir;
+  Path file(const std::string& name) const { return dir / name; }
+};
+
+// ---------------------------------------------------------------- read_file
+
+TEST_F(FileIOTest, ReadFileHonoursTheByteLimit) {
+  struct Case {
+    size_t size;
+    int max_bytes;
+    size_t expected;
+  };
+  const Case cases[] = {{0, 0, 0}, {0, 256, 0}, {100, 256, 100}, {10000, 256, 256}, {10000, 0, 10000},
+                        {10000, -5, 10000}, {1024, 1024, 1024}};
+  for (const Case& c : cases) {
+    std::string text(c.size, '\0');
+    for (size_t i = 0; i < c.size; ++i) text[i] = static_cast<char>(i * 7 + 3);
+    const Path p = file("f");
+    fs_write_text(p, text);
+    auto r = read_file(p, c.max_bytes);
+    ASSERT_TRUE(r.ok()) << c.size << "/" << c.max_bytes;
+    EXPECT_EQ(r.value(), fs_bytes(text.substr(0, c.expected))) << c.size << "/" << c.max_bytes;
+  }
+}
+
+TEST_F(FileIOTest, ReadFileOfAMissingFileNamesTheFile) {
+  auto r = read_file(file("missing"), 0);
+  ASSERT_TRUE(r.get_error());
+  EXPECT_FALSE(r.has_value());
+  EXPECT_EQ(fs_chain_kinds(r.get_error()), (Kinds{"CannotReadFile", "FileDoesNotExist"}));
+  auto* outer = dynamic_cast<const VNError_Files_CannotReadFile*>(r.get_error().get());
+  ASSERT_TRUE(outer);
+  EXPECT_EQ(outer->get_path(), file("missing").to_string());
+}
+
+TEST_F(FileIOTest, ReadFileRefusesWhatIsNotARegularFileWithoutBlocking) {
+  fs_mkdir(file("d"));
+  ASSERT_EQ(mkfifo(file("fifo").to_string().c_str(), 0600), 0);
+  struct Case {
+    const char* name;
+    int errno_value;
+  };
+  for (const Case& c : {Case{"d", EISDIR}, Case{"fifo", ESPIPE}}) {
+    auto r = read_file(file(c.name), 0);  // a FIFO without writer must not hang here
+    ASSERT_TRUE(r.get_error()) << c.name;
+    EXPECT_EQ(fs_chain_kinds(r.get_error()), (Kinds{"CannotReadFile", "Errno"})) << c.name;
+    EXPECT_EQ(fs_chain_errno(r.get_error()), c.errno_value) << c.name;
+  }
+}
+
+TEST_F(FileIOTest, ReadFileWithoutPermissionCarriesEacces) {
+  const Path p = file("secret");
+  fs_write_text(p, "x", 0200);
+  const int code = fs_run_unprivileged([&] {
+    auto r = read_file(p, 0);
+    if (!r.get_error()) return 1;
+    if (fs_chain_kinds(r.get_error()) != Kinds{"CannotReadFile", "Errno"}) return 2;
+    return fs_chain_errno(r.get_error()) == EACCES ? 0 : 3;
+  });
+  if (code == -1) GTEST_SKIP() << "cannot drop root privileges here";
+  EXPECT_EQ(code, 0);
+}
+
+// Sizes and failures that a test machine cannot produce, made by the call table.
+struct ReadFault {
+  const char* name;
+  int max_bytes;
+  std::function<void(SysCalls&)> inject;
+  bool ok;
+  Kinds kinds;
+  int errno_value;
+};
+
+class ReadFileFaults : public FileIOTest, public ::testing::WithParamInterface<ReadFault> {};
+
+TEST_P(ReadFileFaults, EndsInAClearResult) {
+  const ReadFault& c = GetParam();
+  const std::string text(4096, 'q');
+  fs_write_text(file("f"), text);
+  SysCalls sys = SysCalls::real();
+  c.inject(sys);
+  SysCalls::Scoped scoped(sys);
+  auto r = read_file(file("f"), c.max_bytes);
+  if (c.ok) {
+    ASSERT_FALSE(r.get_error()) << r.get_error()->get_full_message();
+    const size_t expected = c.max_bytes > 0 ? static_cast<size_t>(c.max_bytes) : text.size();
+    EXPECT_EQ(r.value(), fs_bytes(text.substr(0, expected)));
+  } else {
+    ASSERT_TRUE(r.get_error());
+    EXPECT_FALSE(r.has_value());
+    EXPECT_EQ(fs_chain_kinds(r.get_error()), c.kinds);
+    EXPECT_EQ(fs_chain_errno(r.get_error()), c.errno_value);
+  }
+}
+
+void size_is(SysCalls& s, int64_t size) {
+  auto real = s.fstat;
+  s.fstat = [real, size](int fd, struct stat* st) {
+    const int r = real(fd, st);
+    st->st_size = size;
+    return r;
+  };
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReadFileFaults,
+    ::testing::Values(
+        ReadFault{"Over2GiB", 0, [](SysCalls& s) { size_is(s, int64_t(3) << 30); }, false,
+                  {"CannotReadFile", "Errno"}, EFBIG},
+        ReadFault{"Exactly2GiB", 0, [](SysCalls& s) { size_is(s, int64_t(1) << 31); }, false,
+                  {"CannotReadFile", "Errno"}, EFBIG},
+        ReadFault{"HugeFileHeaderOnly", 256, [](SysCalls& s) { size_is(s, int64_t(5) << 30); }, true, {}, 0},
+        ReadFault{"FileShrankWhileRead", 0, [](SysCalls& s) { size_is(s, 8192); }, false, {"CannotReadFile"}, 0},
+        ReadFault{"ReadError", 0,
+                  [](SysCalls& s) {
+                    s.read = [](int, void*, size_t) -> ssize_t {
+                      errno = EIO;
+                      return -1;
+                    };
+                  },
+                  false, {"CannotReadFile", "Errno"}, EIO},
+        ReadFault{"FstatError", 0,
+                  [](SysCalls& s) {
+                    s.fstat = [](int, struct stat*) {
+                      errno = EOVERFLOW;
+                      return -1;
+                    };
+                  },
+                  false, {"CannotReadFile", "Errno"}, EOVERFLOW},
+        ReadFault{"InterruptedAndShortReads", 0,
+                  [](SysCalls& s) {
+                    auto real = s.read;
+                    auto calls = std::make_shared<int>(0);
+                    s.read = [real, calls](int fd, void* b, size_t n) -> ssize_t {
+                      if ((*calls)++ % 2 == 0) {
+                        errno = EINTR;
+                        return -1;
+                      }
+                      return real(fd, b, std::min<size_t>(n, 1000));
+                    };
+                  },
+                  true, {}, 0},
+        ReadFault{"InterruptedOpen", 0,
+                  [](SysCalls& s) {
+                    auto real = s.open;
+                    auto first = std::make_shared<bool>(true);
+                    s.open = [real, first](const char* p, int f, mode_t m) {
+                      if (*first) {
+                        *first = false;
+                        errno = EINTR;
+                        return -1;
+                      }
+                      return real(p, f, m);
+                    };
+                  },
+                  true, {}, 0}),
+    [](const ::testing::TestParamInfo<ReadFault>& info) { return std::string(info.param.name); });
+
+// ------------------------------------------------------ LocalFile::overwrite
+
+TEST_F(FileIOTest, OverwriteCreatesWithOwnerOnlyModeAndKeepsAnExistingMode) {
+  const mode_t old_umask = umask(022);
+  const Path fresh = file("fresh");
+  ASSERT_TRUE(LocalFile::overwrite(fresh, fs_bytes("new")).ok());
+  EXPECT_EQ(fs_mode(fresh), 0600u);
+  EXPECT_EQ(fs_read_text(fresh), "new");
+
+  const Path existing = file("existing");
+  fs_write_text(existing, "a longer old content", 0644);
+  ASSERT_TRUE(LocalFile::overwrite(existing, fs_bytes("short")).ok());
+  EXPECT_EQ(fs_mode(existing), 0644u);
+  EXPECT_EQ(fs_read_text(existing), "short");
+
+  ASSERT_TRUE(LocalFile::overwrite(existing, std::vector<uint8_t>()).ok());
+  EXPECT_EQ(fs_read_text(existing), "");
+  umask(old_umask);
+}
+
+TEST_F(FileIOTest, OverwriteIntoAMissingDirectoryReadsWell) {
+  ScopedTranslationPool texts({{"error:Files_CannotWriteFile", "Cannot write file '{}'."},
+                               {"error:Files_Errno", "OS error {0}: '{1}'."}});
+  const Path p = file("nodir/x.txt");
+  auto r = LocalFile::overwrite(p, fs_bytes("x"));
+  ASSERT_TRUE(r.get_error());
+  EXPECT_EQ(r.get_error()->get_full_message(),
+            "Cannot write file '" + p.to_string() + "'.\nOS error 2: 'No such file or directory'.");
+}
+
+TEST_F(FileIOTest, OverwriteRefusesBuffersOf2GiBBeforeTouchingTheFile) {
+  const Path p = file("big");
+  fs_write_text(p, "keep me");
+  static const uint8_t byte = 0;
+  // The size is refused before anything is read from the buffer.
+  auto r = LocalFile::overwrite(p, &byte, size_t(1) << 31);
+  ASSERT_TRUE(r.get_error());
+  EXPECT_EQ(fs_chain_kinds(r.get_error()), (Kinds{"CannotWriteFile", "Errno"}));
+  EXPECT_EQ(fs_chain_errno(r.get_error()), EFBIG);
+  EXPECT_EQ(fs_read_text(p), "keep me");
+}
+
+struct WriteFault {
+  const char* name;
+  std::function<void(SysCalls&)> inject;
+  Kinds kinds;  // empty: success
+  int errno_value;
+};
+
+ssize_t fail_with(int e) {
+  errno = e;
+  return -1;
+}
+
+// Shared by the two writers: the same failing calls must give the same errors.
+const WriteFault kWriteFaults[] = {
+    {"OpenFails", [](SysCalls& s) {
+       auto real = s.open;
+       s.open = [real](const char* p, int f, mode_t m) {
+         if (f & O_CREAT) return static_cast<int>(fail_with(ENOSPC));
+         return real(p, f, m);
+       };
+     }, {"CannotWriteFile", "Errno"}, ENOSPC},
+    {"WriteFails", [](SysCalls& s) { s.write = [](int, const void*, size_t) { return fail_with(ENOSPC); }; },
+     {"CannotWriteFile", "Errno"}, ENOSPC},
+    {"WriteFailsLate", [](SysCalls& s) {
+       auto real = s.write;
+       auto calls = std::make_shared<int>(0);
+       s.write = [real, calls](int fd, const void* b, size_t n) {
+         if ((*calls)++ == 3) return fail_with(EDQUOT);
+         return real(fd, b, std::min<size_t>(n, 10));
+       };
+     }, {"CannotWriteFile", "Errno"}, EDQUOT},
+    {"WriteReturnsZero", [](SysCalls& s) { s.write = [](int, const void*, size_t) -> ssize_t { return 0; }; },
+     {"CannotWriteFile"}, 0},
+    {"FsyncFails", [](SysCalls& s) {
+       s.fsync = [](int) { return static_cast<int>(fail_with(EIO)); };
+     }, {"CannotWriteFile", "Errno"}, EIO},
+    {"CloseFails", [](SysCalls& s) {
+       auto real = s.close;
+       s.close = [real](int fd) {
+         real(fd);
+         return static_cast<int>(fail_with(EIO));
+       };
+     }, {"CannotWriteFile", "Errno"}, EIO},
+    {"InterruptedWrites", [](SysCalls& s) {
+       auto real = s.write;
+       auto calls = std::make_shared<int>(0);
+       s.write = [real, calls](int fd, const void* b, size_t n) {
+         if ((*calls)++ % 2 == 0) return fail_with(EINTR);
+         return real(fd, b, std::min<size_t>(n, 7));
+       };
+     }, {}, 0},
+    {"InterruptedFsync", [](SysCalls& s) {
+       auto real = s.fsync;
+       auto first = std::make_shared<bool>(true);
+       s.fsync = [real, first](int fd) {
+         if (*first) {
+           *first = false;
+           return static_cast<int>(fail_with(EINTR));
+         }
+         return real(fd);
+       };
+     }, {}, 0},
+};
+
+class OverwriteFaults : public FileIOTest, public ::testing::WithParamInterface<WriteFault> {};
+
+TEST_P(OverwriteFaults, ReportsTheFailingCall) {
+  const WriteFault& c = GetParam();
+  const Path p = file("f");
+  const std::string content(100, 'n');
+  CrashLogRecorder recorder;
+  VNResult<void> r;
+  {
+    SysCalls sys = SysCalls::real();
+    c.inject(sys);
+    SysCalls::Scoped scoped(sys);
+    r = LocalFile::overwrite(p, fs_bytes(content));
+  }
+  if (c.kinds.empty()) {
+    ASSERT_TRUE(r.ok()) << r.get_error()->get_full_message();
+    EXPECT_EQ(fs_read_text(p), content);
+  } else {
+    ASSERT_TRUE(r.get_error());
+    EXPECT_EQ(fs_chain_kinds(r.get_error()), c.kinds);
+    EXPECT_EQ(fs_chain_errno(r.get_error()), c.errno_value);
+  }
+  EXPECT_EQ(recorder.has_tag("warn LocalFile::overwrite"), std::string(c.name) == "WriteReturnsZero");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, OverwriteFaults, ::testing::ValuesIn(kWriteFaults),
+                         [](const ::testing::TestParamInfo<WriteFault>& info) { return std::string(info.param.name); });
+
+// -------------------------------------------------------- write_with_backup
+
+TEST_F(FileIOTest, SafeWriteOfANewFileLeavesOnlyThatFile) {
+  const mode_t old_umask = umask(022);
+  const Path p = file("doc.json");
+  ASSERT_TRUE(write_with_backup(p, fs_bytes("{}")).ok());
+  EXPECT_EQ(fs_read_text(p), "{}");
+  EXPECT_EQ(fs_mode(p), 0600u);
+  EXPECT_EQ(fs_names(dir.path()), (std::vector<std::string>{"doc.json"}));
+  umask(old_umask);
+}
+
+TEST_F(FileIOTest, SafeWriteReplacesTheFileAndItsStaleBackup) {
+  const Path p = file("doc.json");
+  fs_write_text(p, "old content", 0644);
+  fs_write_text(backup_path_of(p), "stale backup");
+  ASSERT_TRUE(write_with_backup(p, fs_bytes("new")).ok());
+  EXPECT_EQ(fs_read_text(p), "new");
+  EXPECT_EQ(fs_mode(p), 0600u);
+  EXPECT_EQ(fs_names(dir.path()), (std::vector<std::string>{"doc.json"}));
+}
+
+TEST_F(FileIOTest, SafeWriteReplacesALinkAndLeavesItsTarget) {
+  const Path target = file("target");
+  fs_write_text(target, "target content");
+  const Path link = file("link");
+  ASSERT_EQ(symlink(target.to_string().c_str(), link.to_string().c_str()), 0);
+  ASSERT_TRUE(write_with_backup(link, fs_bytes("new")).ok());
+  struct stat st;
+  ASSERT_EQ(lstat(link.to_string().c_str(), &st), 0);
+  EXPECT_TRUE(S_ISREG(st.st_mode));
+  EXPECT_EQ(fs_read_text(link), "new");
+  EXPECT_EQ(fs_read_text(target), "target content");
+  EXPECT_EQ(fs_names(dir.path()), (std::vector<std::string>{"link", "target"}));
+}
+
+TEST_F(FileIOTest, SafeWriteWithAVeryLongNameStillWorks) {
+  const Path p = file(std::string(255, 'n'));
+  fs_write_text(p, "old");
+  ASSERT_TRUE(write_with_backup(p, fs_bytes("new")).ok());
+  EXPECT_EQ(fs_read_text(p), "new");
+}
+
+TEST_F(FileIOTest, SafeWriteFailuresLeaveTheOldContentAndNoLitter) {
+  ScopedTranslationPool texts({{"error:Files_CannotWriteFile", "Cannot write file '{}'."}});
+  // Into a missing directory.
+  const Path nowhere = file("nodir/doc.json");
+  auto r = write_with_backup(nowhere, fs_bytes("x"));
+  ASSERT_TRUE(r.get_error());
+  EXPECT_EQ(r.get_error()->get_message(), "Cannot write file '" + nowhere.to_string() + "'.");
+  EXPECT_EQ(fs_chain_errno(r.get_error()), ENOENT);
+
+  // Onto a directory.
+  fs_mkdir(file("adir"));
+  fs_write_text(file("adir/inside"), "inside");
+  r = write_with_backup(file("adir"), fs_bytes("x"));
+  ASSERT_TRUE(r.get_error());
+  EXPECT_EQ(fs_chain_kinds(r.get_error()), (Kinds{"CannotWriteFile", "CannotRenameFile", "Errno"}));
+  EXPECT_EQ(fs_read_text(file("adir/inside")), "inside");
+  EXPECT_EQ(fs_names(dir.path()), (std::vector<std::string>{"adir"}));
+
+  // Empty path.
+  r = write_with_backup(Path(), fs_bytes("x"));
+  EXPECT_TRUE(r.get_error());
+}
+
+TEST_F(FileIOTest, SafeWriteInAReadOnlyDirectoryLeavesTheFileUntouched) {
+  fs_mkdir(file("ro"));
+  const Path p = file("ro/doc.json");
+  fs_write_text(p, "old", 0666);
+  chmod(file("ro").to_string().c_str(), 0555);
+  const int code = fs_run_unprivileged([&] {
+    auto r = write_with_backup(p, fs_bytes("new"));
+    if (!r.get_error()) return 1;
+    if (fs_chain_kinds(r.get_error()) != Kinds{"CannotWriteFile", "Errno"}) return 2;
+    return fs_chain_errno(r.get_error()) == EACCES ? 0 : 3;
+  });
+  if (code == -1) GTEST_SKIP() << "cannot drop root privileges here";
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(fs_read_text(p), "old");
+  EXPECT_EQ(fs_names(file("ro")), (std::vector<std::string>{"doc.json"}));
+}
+
+class SafeWriteFaults : public FileIOTest, public ::testing::WithParamInterface<WriteFault> {};
+
+TEST_P(SafeWriteFaults, KeepTheOldContentWhole) {
+  const WriteFault& c = GetParam();
+  const Path p = file("doc");
+  fs_write_text(p, "the old content");
+  const std::string content(100, 'n');
+  VNResult<void> r;
+  {
+    SysCalls sys = SysCalls::real();
+    c.inject(sys);
+    SysCalls::Scoped scoped(sys);
+    r = write_with_backup(p, fs_bytes(content));
+  }
+  if (c.kinds.empty()) {
+    ASSERT_TRUE(r.ok()) << r.get_error()->get_full_message();
+    EXPECT_EQ(fs_read_text(p), content);
+  } else {
+    ASSERT_TRUE(r.get_error());
+    EXPECT_EQ(fs_chain_kinds(r.get_error()), c.kinds);
+    EXPECT_EQ(fs_chain_errno(r.get_error()), c.errno_value);
+    EXPECT_EQ(fs_read_text(p), "the old content");
+  }
+  EXPECT_EQ(fs_names(dir.path()), (std::vector<std::string>{"doc"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SafeWriteFaults, ::testing::ValuesIn(kWriteFaults),
+                         [](const ::testing::TestParamInfo<WriteFault>& info) { return std::string(info.param.name); });
+
+// The steps after the content is complete: the rename and the directory sync.
+struct CommitFault {
+  const char* name;
+  std::function<void(SysCalls&)> inject;
+  Kinds kinds;
+  int errno_value;
+  const char* content_after;
+};
+
+class SafeWriteCommitFaults : public FileIOTest, public ::testing::WithParamInterface<CommitFault> {};
+
+TEST_P(SafeWriteCommitFaults, AreReported) {
+  const CommitFault& c = GetParam();
+  const Path p = file("doc");
+  fs_write_text(p, "old");
+  VNResult<void> r;
+  {
+    SysCalls sys = SysCalls::real();
+    c.inject(sys);
+    SysCalls::Scoped scoped(sys);
+    r = write_with_backup(p, fs_bytes("new"));
+  }
+  if (c.kinds.empty()) {
+    EXPECT_TRUE(r.ok()) << r.get_error()->get_full_message();
+  } else {
+    ASSERT_TRUE(r.get_error());
+    EXPECT_EQ(fs_chain_kinds(r.get_error()), c.kinds);
+    EXPECT_EQ(fs_chain_errno(r.get_error()), c.errno_value);
+  }
+  EXPECT_EQ(fs_read_text(p), c.content_after);
+  EXPECT_EQ(fs_names(dir.path()), (std::vector<std::string>{"doc"}));
+}
+
+// Records the descriptors that s.open hands out for directories.
+std::shared_ptr<std::vector<int>> track_directory_descriptors(SysCalls& s) {
+  auto dirs = std::make_shared<std::vector<int>>();
+  auto real_open = s.open;
+  s.open = [real_open, dirs](const char* p, int f, mode_t m) {
+    const int fd = real_open(p, f, m);
+    if (fd >= 0 && (f & O_DIRECTORY)) dirs->push_back(fd);
+    return fd;
+  };
+  return dirs;
+}
+
+// Makes fsync fail with e on descriptors opened as directories.
+void directory_fsync_fails(SysCalls& s, int e) {
+  auto dirs = track_directory_descriptors(s);
+  auto real_fsync = s.fsync;
+  s.fsync = [real_fsync, dirs, e](int fd) {
+    if (std::find(dirs->begin(), dirs->end(), fd) != dirs->end()) return static_cast<int>(fail_with(e));
+    return real_fsync(fd);
+  };
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SafeWriteCommitFaults,
+    ::testing::Values(
+        CommitFault{"RenameFails",
+                    [](SysCalls& s) { s.rename = [](const char*, const char*) { return int(fail_with(EXDEV)); }; },
+                    {"CannotWriteFile", "CannotRenameFile", "Errno"}, EXDEV, "old"},
+        CommitFault{"DirectorySyncFails", [](SysCalls& s) { directory_fsync_fails(s, EIO); },
+                    {"CannotWriteFile", "Errno"}, EIO, "new"},
+        CommitFault{"DirectorySyncUnsupported", [](SysCalls& s) { directory_fsync_fails(s, EINVAL); }, {}, 0,
+                    "new"}),
+    [](const ::testing::TestParamInfo<CommitFault>& info) { return std::string(info.param.name); });
+
+TEST_F(FileIOTest, SafeWriteSynchronisesFileBeforeRenameAndDirectoryAfter) {
+  const Path p = file("doc");
+  fs_write_text(p, "old");
+  auto log = std::make_shared<std::vector<std::string>>();
+  SysCalls sys = SysCalls::real();
+  auto dirs = track_directory_descriptors(sys);
+  auto real_fsync = sys.fsync;
+  sys.fsync = [real_fsync, dirs, log](int fd) {
+    log->push_back(std::find(dirs->begin(), dirs->end(), fd) != dirs->end() ? "fsync dir" : "fsync file");
+    return real_fsync(fd);
+  };
+  auto real_rename = sys.rename;
+  sys.rename = [real_rename, log](const char* a, const char* b) {
+    log->push_back("rename");
+    return real_rename(a, b);
+  };
+  {
+    SysCalls::Scoped scoped(sys);
+    ASSERT_TRUE(write_with_backup(p, fs_bytes("new")).ok());
+  }
+  EXPECT_EQ(*log, (std::vector<std::string>{"fsync file", "rename", "fsync dir"}));
+}
+
+// ------------------------------------------- read_file_with_backup_fallback
+
+struct FallbackCase {
+  const char* name;
+  const char* main;    // nullptr: no file
+  const char* backup;  // nullptr: no file
+  bool checked;        // a check that accepts only texts beginning with '{'
+  const char* expected;  // nullptr: an error
+  bool reported;
+};
+
+class BackupFallback : public FileIOTest, public ::testing::WithParamInterface<FallbackCase> {};
+
+TEST_P(BackupFallback, PicksTheCompleteDocument) {
+  const FallbackCase& c = GetParam();
+  const Path p = file("doc");
+  if (c.main) fs_write_text(p, c.main);
+  if (c.backup) fs_write_text(backup_path_of(p), c.backup);
+  ContentCheck check;
+  if (c.checked) {
+    check = [](const std::vector<uint8_t>& bytes) -> VNErrorPtr {
+      if (!bytes.empty() && bytes[0] == '{') return nullptr;
+      return std::make_shared<VNError_Files_CorruptedFileCompression>();
+    };
+  }
+  CrashLogRecorder recorder;
+  auto r = read_file_with_backup_fallback(p, check);
+  if (c.expected) {
+    ASSERT_FALSE(r.get_error()) << r.get_error()->get_full_message();
+    EXPECT_EQ(r.value(), fs_bytes(c.expected));
+  } else {
+    EXPECT_TRUE(r.get_error());
+    EXPECT_FALSE(r.has_value());
+  }
+  EXPECT_EQ(recorder.has_tag("warn read_file_with_backup_fallback"), c.reported);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BackupFallback,
+    ::testing::Values(FallbackCase{"MainWins", "{main}", "{old}", true, "{main}", false},
+                      FallbackCase{"MainWinsUnchecked", "partial", "{old}", false, "partial", false},
+                      FallbackCase{"MissingMainUsesBackup", nullptr, "{old}", false, "{old}", true},
+                      FallbackCase{"TornMainUsesBackup", "ial\"}", "{old}", true, "{old}", true},
+                      FallbackCase{"RejectedMainUsesBackup", "", "{old}", true, "{old}", true},
+                      FallbackCase{"BothRejected", "bad", "worse", true, nullptr, false},
+                      FallbackCase{"RejectedMainNoBackup", "bad", nullptr, true, nullptr, false},
+                      FallbackCase{"NothingThere", nullptr, nullptr, false, nullptr, false}),
+    [](const ::testing::TestParamInfo<FallbackCase>& info) { return std::string(info.param.name); });
+
+TEST_F(FileIOTest, BackupFallbackKeepsTheErrorOfAMissingDocument) {
+  auto r = read_file_with_backup_fallback(file("doc"));
+  ASSERT_TRUE(r.get_error());
+  EXPECT_EQ(fs_chain_kinds(r.get_error()), (Kinds{"CannotReadFile", "FileDoesNotExist"}));
+}
+
+TEST_F(FileIOTest, BackupFallbackIsNotUsedWhenTheDocumentCannotBeRead) {
+  fs_mkdir(file("doc"));
+  fs_write_text(backup_path_of(file("doc")), "{old}");
+  auto r = read_file_with_backup_fallback(file("doc"));
+  ASSERT_TRUE(r.get_error());
+  EXPECT_EQ(fs_chain_errno(r.get_error()), EISDIR);
+}
+
+// ---------------------------------------------- small companions and stats
+
+TEST_F(FileIOTest, RenameFileWithinTheDirectory) {
+  fs_write_text(file("a.txt"), "a");
+  Path p = file("a.txt");
+  ASSERT_TRUE(rename_file(p, "b.txt").ok());
+  EXPECT_EQ(p, file("b.txt"));
+  EXPECT_EQ(fs_read_text(file("b.txt")), "a");
+  EXPECT_FALSE(fs_exists(file("a.txt")));
+
+  Path missing = file("nope");
+  auto r = rename_file(missing, "other");
+  ASSERT_TRUE(r.get_error());
+  EXPECT_EQ(missing, file("nope"));
+  EXPECT_EQ(fs_chain_kinds(r.get_error()), (Kinds{"CannotRenameFile", "Errno"}));
+  auto* e = dynamic_cast<const VNError_Files_CannotRenameFile*>(r.get_error().get());
+  ASSERT_TRUE(e);
+  EXPECT_EQ(e->get_path(), file("nope").to_string());
+  EXPECT_EQ(e->get_new_name(), "other");
+  EXPECT_EQ(fs_chain_errno(r.get_error()), ENOENT);
+}
+
+TEST_F(FileIOTest, RenameFileOfABareNameStaysInTheWorkingDirectory) {
+  char old_cwd[4096];
+  ASSERT_TRUE(getcwd(old_cwd, sizeof old_cwd));
+  ASSERT_EQ(chdir(dir.path().to_string().c_str()), 0);
+  fs_write_text(Path("plain"), "p");
+  Path p("plain");
+  auto r = rename_file(p, "renamed");
+  EXPECT_EQ(chdir(old_cwd), 0);
+  ASSERT_TRUE(r.ok());
+  EXPECT_EQ(p.to_string(), "renamed");
+  EXPECT_EQ(fs_read_text(file("renamed")), "p");
+}
+
+TEST_F(FileIOTest, RenameFileOfARootEntryStaysAtTheRoot) {
+  // "/x" renamed must aim at "/y", not at "y" in the working directory.
+  auto seen = std::make_shared<std::string>();
+  SysCalls sys = SysCalls::real();
+  sys.rename = [seen](const char*, const char* to) {
+    *seen = to;
+    return 0;
+  };
+  SysCalls::Scoped scoped(sys);
+  Path p("/x");
+  ASSERT_TRUE(rename_file(p, "y").ok());
+  EXPECT_EQ(*seen, "/y");
+  EXPECT_EQ(p.to_string(), "/y");
+}
+
+TEST_F(FileIOTest, MoveIntoDirectory) {
+  fs_mkdir(file("dest"));
+  fs_write_text(file("a"), "a");
+  fs_write_text(file("b"), "b");
+  Path a = file("a");
+  ASSERT_TRUE(move_into_directory(a, file("dest"), "").ok());
+  EXPECT_EQ(a, file("dest/a"));
+  Path b = file("b");
+  ASSERT_TRUE(move_into_directory(b, file("dest"), "bee").ok());
+  EXPECT_EQ(b, file("dest/bee"));
+  EXPECT_EQ(fs_names(file("dest")), (std::vector<std::string>{"a", "bee"}));
+
+  Path c = file("c");
+  auto r = move_into_directory(c, file("dest"), "");
+  ASSERT_TRUE(r.get_error());
+  EXPECT_EQ(fs_chain_kinds(r.get_error()), (Kinds{"Errno"}));
+  EXPECT_EQ(c, file("c"));
+}
+
+TEST_F(FileIOTest, DeleteFile) {
+  fs_write_text(file("x"), "x");
+  EXPECT_TRUE(delete_file(file("x")).ok());
+  EXPECT_FALSE(fs_exists(file("x")));
+  auto r = delete_file(file("x"));
+  ASSERT_TRUE(r.get_error());
+  EXPECT_EQ(fs_chain_kinds(r.get_error()), (Kinds{"CannotDeleteFile", "Errno"}));
+  EXPECT_EQ(fs_chain_errno(r.get_error()), ENOENT);
+}
+
+TEST_F(FileIOTest, CopyFile) {
+  fs_write_text(file("src"), std::string("bin\0ary", 7));
+  ASSERT_TRUE(copy_file(file("src"), file("dst")).ok());
+  EXPECT_EQ(fs_read_text(file("dst")), std::string("bin\0ary", 7));
+
+  auto r = copy_file(file("none"), file("dst2"));
+  ASSERT_TRUE(r.get_error());
+  EXPECT_EQ(fs_chain_kinds(r.get_error()), (Kinds{"CannotReadFile", "FileDoesNotExist"}));
+  EXPECT_FALSE(fs_exists(file("dst2")));
+  r = copy_file(file("src"), file("nodir/dst"));
+  EXPECT_EQ(fs_chain_kinds(r.get_error()), (Kinds{"CannotWriteFile", "Errno"}));
+}
+
+TEST_F(FileIOTest, EntryPredicates) {
+  fs_write_text(file("f"), "f");
+  fs_mkdir(file("d"));
+  ASSERT_EQ(symlink("f", file("lf").to_string().c_str()), 0);
+  ASSERT_EQ(symlink("gone", file("dangling").to_string().c_str()), 0);
+  struct Case {
+    const char* name;
+    bool exists;
+    bool regular;
+  };
+  for (const Case& c : {Case{"f", true, true}, Case{"d", true, false}, Case{"lf", true, true},
+                        Case{"dangling", false, false}, Case{"missing", false, false}}) {
+    EXPECT_EQ(file_exists(file(c.name)), c.exists) << c.name;
+    EXPECT_EQ(is_regular_file(file(c.name)), c.regular) << c.name;
+    EXPECT_EQ(is_regular_file(file(c.name).to_string()), c.regular) << c.name;
+  }
+}
+
+TEST_F(FileIOTest, ModificationTime) {
+  fs_write_text(file("f"), "f");
+  struct timeval times[2] = {{1600000000, 0}, {1700000000, 900000}};
+  ASSERT_EQ(utimes(file("f").to_string().c_str(), times), 0);
+  auto t = get_modification_time(file("f"));
+  ASSERT_TRUE(t.ok());
+  EXPECT_EQ(t.value(), 1700000000);
+
+  auto missing = get_modification_time(file("missing"));
+  ASSERT_TRUE(missing.get_error());
+  EXPECT_EQ(fs_chain_kinds(missing.get_error()), (Kinds{"FileDoesNotExist"}));
+}
+
+TEST(FileErrnoHelpers, PickTheClassFromErrno) {
+  errno = ENOENT;
+  EXPECT_EQ(fs_chain_kinds(errno_error_for_file(Path("x"))), (Kinds{"FileDoesNotExist"}));
+  errno = EACCES;
+  VNErrorPtr e = errno_error_for_file(Path("x"));
+  EXPECT_EQ(fs_chain_kinds(e), (Kinds{"Errno"}));
+  EXPECT_EQ(fs_chain_errno(e), EACCES);
+  errno = EPERM;
+  EXPECT_EQ(fs_chain_errno(errno_error()), EPERM);
+}
+
+}  // namespace

@@ -1,0 +1,234 @@
+#include "base/logging/CrashLogUploader_Qt.h"
+
+#include <gtest/gtest.h>
+
+#include "support/QtSpin.h"
+
+#include <cstdlib>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QHostAddress>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
+
+#include <nlohmann/json.hpp>
+
+#include "base/core/AppConfig.h"
+
+using nlohmann::json;
+
+namespace {
+
+struct Request {
+  std::string method;
+  std::string path;
+  std::string content_type;
+  std::string body;
+};
+
+// A minimal HTTP collector on 127.0.0.1, run by the test's own event loop.
+// Requests whose 0-based number is in `silent` are read but never answered.
+class Collector {
+ public:
+  Collector() {
+    server_.listen(QHostAddress::LocalHost, 0);
+    QObject::connect(&server_, &QTcpServer::newConnection, [this] {
+      while (QTcpSocket* s = server_.nextPendingConnection()) {
+        auto* buffer = new QByteArray;
+        QObject::connect(s, &QTcpSocket::readyRead, [this, s, buffer] {
+          buffer->append(s->readAll());
+          handle(s, buffer);
+        });
+        QObject::connect(s, &QTcpSocket::disconnected, [s, buffer] {
+          delete buffer;
+          s->deleteLater();
+        });
+      }
+    });
+  }
+  int port() const { return server_.serverPort(); }
+  std::set<size_t> silent;
+  std::vector<Request> requests;
+
+ private:
+  void handle(QTcpSocket* s, QByteArray* buffer) {
+    const int end = buffer->indexOf("\r\n\r\n");
+    if (end < 0) return;
+    const QList<QByteArray> lines = buffer->left(end).split('\n');
+    Request r;
+    const QList<QByteArray> first = lines.value(0).trimmed().split(' ');
+    r.method = first.value(0).toStdString();
+    r.path = first.value(1).toStdString();
+    int length = 0;
+    for (const auto& raw : lines.mid(1)) {
+      const QByteArray line = raw.trimmed();
+      const int colon = line.indexOf(':');
+      const QByteArray name = line.left(colon).trimmed().toLower();
+      const QByteArray value = line.mid(colon + 1).trimmed();
+      if (name == "content-length") length = value.toInt();
+      if (name == "content-type") r.content_type = value.toStdString();
+    }
+    if (buffer->size() < end + 4 + length) return;
+    r.body = buffer->mid(end + 4, length).toStdString();
+    buffer->remove(0, end + 4 + length);
+    const size_t number = requests.size();
+    requests.push_back(r);
+    if (silent.count(number)) return;
+    s->write("HTTP/1.1 200 OK\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+    s->disconnectFromHost();
+  }
+  QTcpServer server_;
+};
+
+
+json identity(json o) {
+  o["os"] = get_platform_name(false);
+  o["version"] = get_version_number();
+  return o;
+}
+
+struct BodyCase {
+  const char* name;
+  std::function<void(CrashLogUploader&)> send;
+  json expected;
+};
+
+class UploadBodies : public testing::TestWithParam<BodyCase> {};
+
+TEST_P(UploadBodies, CollectorReceivesJsonPut) {
+  Collector collector;
+  CrashLogUploader_Qt uploader("127.0.0.1", collector.port());
+  GetParam().send(uploader);
+  ASSERT_TRUE(spin_until([&] { return collector.requests.size() == 1; }));
+  const Request& r = collector.requests[0];
+  EXPECT_EQ(r.method, "PUT");
+  EXPECT_EQ(r.path, "/crash-log");
+  EXPECT_EQ(r.content_type, "application/json");
+  EXPECT_EQ(r.body.find('\n'), std::string::npos);  // compact
+  const json body = json::parse(r.body);
+  EXPECT_EQ(body, identity(GetParam().expected));
+  EXPECT_TRUE(body["version"].is_number());
+}
+
+const BodyCase kBodyCases[] = {
+    {"Message",
+     [](CrashLogUploader& u) { u.upload_message("assert Path::get_parent", "GAngle\nadd boundary_path", "154766509367"); },
+     {{"tag", "assert Path::get_parent"}, {"context", "GAngle\nadd boundary_path"}, {"msg", "154766509367"}}},
+    {"DataObjectIsEmbedded",
+     [](CrashLogUploader& u) { u.upload_data("JsonParser read_raw wrong type", "", R"({"x": [1, "ü"]})"); },
+     {{"tag", "JsonParser read_raw wrong type"}, {"context", ""}, {"data", {{"x", {1, "ü"}}}}}},
+    {"DataNumberIsEmbedded", [](CrashLogUploader& u) { u.upload_data("t", "c", "42"); },
+     {{"tag", "t"}, {"context", "c"}, {"data", 42}}},
+    {"DataThatIsNotJsonBecomesString", [](CrashLogUploader& u) { u.upload_data("t", "", "{broken"); },
+     {{"tag", "t"}, {"context", ""}, {"data", "{broken"}}},
+    {"Exception",
+     [](CrashLogUploader& u) {
+       u.upload_exception("RemoteStorage::change_state", "backend: dropbox", "boom", {"#0 a()", "#1 b()"});
+     },
+     {{"tag", "RemoteStorage::change_state"},
+      {"context", "backend: dropbox"},
+      {"msg", "boom"},
+      {"stacktrace", {"#0 a()", "#1 b()"}}}},
+    {"ExceptionWithoutStack", [](CrashLogUploader& u) { u.upload_exception("t", "", "m", {}); },
+     {{"tag", "t"}, {"context", ""}, {"msg", "m"}, {"stacktrace", json::array()}}},
+    {"InvalidUtf8IsReplacedNotLost", [](CrashLogUploader& u) { u.upload_message("t", "", std::string("a\xff") + "b"); },
+     {{"tag", "t"}, {"context", ""}, {"msg", "a\xEF\xBF\xBD" "b"}}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, UploadBodies, testing::ValuesIn(kBodyCases),
+                         [](const testing::TestParamInfo<BodyCase>& i) { return std::string(i.param.name); });
+
+std::vector<std::string> tags(const std::vector<Request>& requests) {
+  std::vector<std::string> out;
+  for (const auto& r : requests) out.push_back(json::parse(r.body)["tag"].get<std::string>());
+  return out;
+}
+
+TEST(CrashLogUploaderQt, SilentCollectorTimesOutAndFullQueueDrops) {
+  Collector collector;
+  collector.silent = {0};
+  CrashLogUploader_Qt uploader("127.0.0.1", collector.port(), 500, 2);
+  uploader.upload_message("1", "", "");
+  ASSERT_TRUE(spin_until([&] { return collector.requests.size() == 1; }));
+  // Report 1 is in flight and unanswered; two may wait, the third is dropped.
+  uploader.upload_message("2", "", "");
+  uploader.upload_message("3", "", "");
+  uploader.upload_message("4", "", "");
+  EXPECT_EQ(uploader.get_dropped_count(), 1u);
+  // Once report 1 has timed out, the queue moves on.
+  ASSERT_TRUE(spin_until([&] { return collector.requests.size() >= 2; }));
+  uploader.upload_message("5", "", "");
+  ASSERT_TRUE(spin_until([&] { return collector.requests.size() == 4; }));
+  EXPECT_EQ(tags(collector.requests), (std::vector<std::string>{"1", "2", "3", "5"}));
+  EXPECT_EQ(uploader.get_dropped_count(), 1u);
+  ASSERT_TRUE(spin_until([&] { return uploader.get_completed_count() == 4; }));
+}
+
+TEST(CrashLogUploaderQt, CollectorNotRunningDoesNotStopUploader) {
+  int port = 0;
+  {
+    QTcpServer probe;
+    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+    port = probe.serverPort();
+  }
+  CrashLogUploader_Qt uploader("127.0.0.1", port, 2000, 8);
+  for (int i = 0; i < 3; ++i) uploader.upload_message("t", "", "m");
+  ASSERT_TRUE(spin_until([&] { return uploader.get_completed_count() == 3; }));
+  EXPECT_EQ(uploader.get_dropped_count(), 0u);
+}
+
+TEST(CrashLogUploaderQt, DestroyedWhileRequestIsUnanswered) {
+  Collector collector;
+  collector.silent = {0};
+  {
+    CrashLogUploader_Qt uploader("127.0.0.1", collector.port(), 60000, 4);
+    uploader.upload_message("1", "", "");
+    uploader.upload_message("2", "", "");
+    ASSERT_TRUE(spin_until([&] { return collector.requests.size() == 1; }));
+  }
+  EXPECT_EQ(collector.requests.size(), 1u);
+}
+
+TEST(CrashLogUploaderQt, NoTraceSupport) {
+  CrashLogUploader_Qt uploader("127.0.0.1", 1);
+  EXPECT_EQ(uploader.begin_trace("touchUp", "begin"), -1);
+  uploader.trace_step(-1, "touchUp", "x");
+  uploader.end_trace(-1);
+}
+
+struct PortCase {
+  const char* value;  // null: unset
+  int expected;
+};
+
+class PortSetting : public testing::TestWithParam<PortCase> {
+ protected:
+  void TearDown() override { unsetenv("VINDRAL_CRASHLOG_PORT"); }
+};
+
+TEST_P(PortSetting, LoopbackWithPortFromSettingOrDefault) {
+  if (GetParam().value)
+    setenv("VINDRAL_CRASHLOG_PORT", GetParam().value, 1);
+  else
+    unsetenv("VINDRAL_CRASHLOG_PORT");
+  EXPECT_EQ(CrashLogUploader_Qt::port_from_environment(), GetParam().expected);
+  CrashLogUploader_Qt uploader;
+  EXPECT_EQ(uploader.get_url().toString().toStdString(),
+            "http://127.0.0.1:" + std::to_string(GetParam().expected) + "/crash-log");
+  // An explicit port wins over the setting.
+  CrashLogUploader_Qt explicit_port("127.0.0.1", 4711);
+  EXPECT_EQ(explicit_port.get_url().port(), 4711);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PortSetting,
+                         testing::Values(PortCase{nullptr, 3264}, PortCase{"40123", 40123}, PortCase{"", 3264},
+                                         PortCase{"abc", 3264}, PortCase{"0", 3264}, PortCase{"65536", 3264},
+                                         PortCase{"12x", 3264}, PortCase{"-5", 3264}, PortCase{"65535", 65535}));
+
+}  // namespace

@@ -1,0 +1,104 @@
+#!/usr/bin/env python3
+"""Fails, naming file and line, when a file includes a higher layer.
+
+Layers, lowest first: base < media < editcore < library < render <
+cloud, bluetooth < desktop. Inside base/: core < files < platform < i18n <
+json, locks, enums, logging. Layers of one rank never include each other.
+Tests are checked by the layer they mirror (tests/base/files is in base);
+they may use any part of their own layer.
+"""
+import os
+import re
+import sys
+import tempfile
+
+LAYERS = {"base": 0, "media": 1, "editcore": 2, "library": 3, "render": 4,
+          "cloud": 5, "bluetooth": 5, "desktop": 6}
+BASE_PARTS = {"core": 0, "files": 1, "platform": 2, "i18n": 3,
+              "json": 4, "locks": 4, "enums": 4, "logging": 4}
+INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
+
+
+def allowed(src, dst):
+    """src and dst are (layer, part) pairs; part may be None."""
+    if src[0] != dst[0]:
+        rs, rd = LAYERS[src[0]], LAYERS[dst[0]]
+        return rd < rs
+    if src[0] == "base" and src[1] in BASE_PARTS and dst[1] in BASE_PARTS and src[1] != dst[1]:
+        return BASE_PARTS[dst[1]] < BASE_PARTS[src[1]]
+    return True
+
+
+def position(parts):
+    """The (layer, part) of a path given as a list of its parts, or None."""
+    if not parts or parts[0] not in LAYERS:
+        return None
+    return (parts[0], parts[1] if len(parts) > 2 else None)
+
+
+def check(root):
+    faults = []
+    for top in list(LAYERS) + ["tests"]:
+        for dirpath, _, names in os.walk(os.path.join(root, top)):
+            for name in names:
+                if not name.endswith((".h", ".hpp", ".cpp", ".cc")):
+                    continue
+                path = os.path.join(dirpath, name)
+                rel = os.path.relpath(path, root).split(os.sep)
+                src = position(rel[1:] if rel[0] == "tests" else rel)
+                if src is None:
+                    continue
+                if rel[0] == "tests":
+                    # A test may set up any part of its own layer (the
+                    # translations for the texts of file errors, say).
+                    src = (src[0], None)
+                with open(path, encoding="utf-8", errors="replace") as f:
+                    for number, line in enumerate(f, 1):
+                        m = INCLUDE.match(line)
+                        if not m:
+                            continue
+                        dst = position(m.group(1).split("/"))
+                        if dst and not allowed(src, dst):
+                            faults.append(f"{os.path.relpath(path, root)}:{number}: includes {m.group(1)}, "
+                                          f"a higher layer")
+    return faults
+
+
+def self_test():
+    """The check must fail on an upward include and pass on a downward one."""
+    with tempfile.TemporaryDirectory() as root:
+        def write(rel, text):
+            os.makedirs(os.path.join(root, os.path.dirname(rel)), exist_ok=True)
+            with open(os.path.join(root, rel), "w") as f:
+                f.write(text)
+        write("base/core/A.h", '#include "base/core/B.h"\n')
+        write("base/files/C.cpp", '#include "base/core/A.h"\n')
+        write("editcore/units/D.cpp", '#include "base/files/C.h"\n')
+        if check(root):
+            print("self-test: downward includes were refused")
+            return 1
+        write("tests/base/files/CTest.cpp", '#include "gtest.h"\n#include "editcore/units/D.h"\n')
+        write("base/core/E.cpp", '#include "base/i18n/F.h"\n')
+        write("cloud/x/G.cpp", '#include "bluetooth/y/H.h"\n')
+        faults = check(root)
+        expected = ["tests/base/files/CTest.cpp:2", "base/core/E.cpp:1", "cloud/x/G.cpp:1"]
+        missing = [e for e in expected if not any(f.startswith(e + ":") for f in faults)]
+        if missing or len(faults) != len(expected):
+            print("self-test: expected faults", expected, "got", faults)
+            return 1
+    print("self-test passed")
+    return 0
+
+
+def main():
+    if len(sys.argv) == 2 and sys.argv[1] == "--self-test":
+        return self_test()
+    faults = check(sys.argv[1] if len(sys.argv) > 1 else ".")
+    for f in faults:
+        print(f)
+    print(f"{len(faults)} layering faults")
+    return 1 if faults else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,20 @@
+#include "support/QtSpin.h"
+
+#include <QEventLoop>
+#include <QObject>
+#include <QTimer>
+
+bool spin_until(const std::function<bool()>& done, int guard_ms) {
+  QEventLoop loop;
+  QTimer guard;
+  guard.setSingleShot(true);
+  QObject::connect(&guard, &QTimer::timeout, &loop, &QEventLoop::quit);
+  guard.start(guard_ms);
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    if (done()) loop.quit();
+  });
+  poll.start(1);
+  if (!done()) loop.exec();
+  return done();
+}
