@@ -22,8 +22,9 @@ vindral_install_packages() {
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
+# VINDRAL_JOBS caps the parallel compile and test jobs (default: all cores).
 vindral_jobs() {
-  nproc 2>/dev/null || echo 2
+  if [ -n "${VINDRAL_JOBS:-}" ]; then echo "$VINDRAL_JOBS"; else nproc 2>/dev/null || echo 2; fi
 }
 
 # ccache lives in a fixed directory so that repeated builds on one machine
