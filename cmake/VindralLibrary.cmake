@@ -13,8 +13,24 @@ endfunction()
 # One test program per folder of tests/ that holds *Test.cpp files, linked to
 # the library of its top folder (tests/base/files -> vnbase) and the support
 # library. CTest runs each program once; gtest names the failing cases.
-# Helpers of one folder live in that folder and end in anything but Test.cpp.
+# Helpers of one folder live in that folder and end in anything but Test.cpp;
+# fakes shared by a layer's tests live in tests/<layer>/support/, built once
+# as vntestsupport_<layer> over that layer and the support of lower layers.
+set(VINDRAL_LAYERS base media editcore library render cloud bluetooth desktop)
+
 function(vindral_test_programs root)
+  set(_lower vntestsupport)
+  foreach(_layer ${VINDRAL_LAYERS})
+    file(GLOB _ls CONFIGURE_DEPENDS ${root}/${_layer}/support/*.cpp)
+    if(_ls AND TARGET vn${_layer})
+      add_library(vntestsupport_${_layer} STATIC ${_ls})
+      target_compile_options(vntestsupport_${_layer} PRIVATE ${VINDRAL_WARNINGS})
+      target_link_libraries(vntestsupport_${_layer} PUBLIC vn${_layer} ${_lower})
+      target_precompile_headers(vntestsupport_${_layer} REUSE_FROM vntestsupport)
+      list(APPEND _lower vntestsupport_${_layer})
+    endif()
+    set(_support_${_layer} ${_lower})
+  endforeach()
   file(GLOB_RECURSE _all CONFIGURE_DEPENDS ${root}/*Test.cpp)
   set(_dirs "")
   foreach(_t ${_all})
@@ -25,7 +41,7 @@ function(vindral_test_programs root)
   foreach(_d ${_dirs})
     file(RELATIVE_PATH _rel ${root} ${_d})
     string(REGEX MATCH "^[^/]+" _top ${_rel})
-    if(NOT TARGET vn${_top})
+    if(_rel MATCHES "/support$" OR NOT TARGET vn${_top})
       continue()
     endif()
     string(REPLACE "/" "_" _target "${_rel}")
@@ -34,7 +50,7 @@ function(vindral_test_programs root)
     add_executable(${_target} ${_srcs})
     target_compile_options(${_target} PRIVATE ${VINDRAL_WARNINGS})
     target_include_directories(${_target} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
-    target_link_libraries(${_target} PRIVATE vn${_top} vntestsupport)
+    target_link_libraries(${_target} PRIVATE vn${_top} ${_support_${_top}})
     target_precompile_headers(${_target} REUSE_FROM vntestsupport)
     add_test(NAME ${_rel} COMMAND ${_target} --gtest_brief=1)
     set_tests_properties(${_rel} PROPERTIES TIMEOUT 600)
