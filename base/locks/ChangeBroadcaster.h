@@ -14,7 +14,7 @@ class ChangeBroadcaster {
 
   // The listeners of change operations, called after each change on the
   // thread that made it.
-  virtual EventDispatcher<ChangeOperation>& get_change_listeners() = 0;
+  virtual EventDispatcher<void(ChangeOperation)>& get_change_listeners() = 0;
 
   // The installed broadcaster, or null before start-up installs the library.
   static std::shared_ptr<ChangeBroadcaster> get_instance();

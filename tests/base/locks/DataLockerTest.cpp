@@ -12,11 +12,11 @@ namespace {
 
 class TestLibrary : public ChangeBroadcaster {
  public:
-  EventDispatcher<ChangeOperation>& get_change_listeners() override { return listeners; }
+  EventDispatcher<void(ChangeOperation)>& get_change_listeners() override { return listeners; }
   void rename(const std::string& from, const std::string& to) {
     listeners.dispatch(ChangeOperation(0, ChangeOperation::kPathChanged, to, from, "test/rename"));
   }
-  EventDispatcher<ChangeOperation> listeners;
+  EventDispatcher<void(ChangeOperation)> listeners;
 };
 
 class DataLockerTest : public testing::Test {
