@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -26,26 +27,90 @@ std::pair<int, std::string> run(const std::string& command) {
   return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
 }
 
-// What an independent reader (Python's zipfile) finds in an archive: one line
-// per entry, "name<TAB>content" (directories as "name<TAB>DIR"), after a CRC check.
-std::string read_with_python(const Path& archive) {
-  const Path script(archive.to_string() + ".py");
-  fs_write_text(script,
-                "import sys, zipfile\n"
-                "z = zipfile.ZipFile(sys.argv[1])\n"
-                "bad = z.testzip()\n"
-                "if bad: print('BAD', bad); sys.exit(3)\n"
-                "for i in z.infolist():\n"
-                "    print(i.filename + '\\t' + ('DIR' if i.is_dir() else z.read(i).decode('latin-1')))\n");
-  auto r = run("python3 '" + script.to_string() + "' '" + archive.to_string() + "' 2>&1");
-  EXPECT_EQ(r.first, 0) << r.second;
-  return r.second;
-}
+// An independent reader (Python's zipfile), started once for the whole
+// program: archive paths go in on its standard input, and for each it writes
+// one line per entry, "name<TAB>content" (directories "name<TAB>DIR") after a
+// CRC check, then an end line with its status.
+class PythonZipReader {
+ public:
+  static PythonZipReader& instance() {
+    static PythonZipReader reader;
+    return reader;
+  }
+  bool available() const { return to_ != nullptr && from_ != nullptr; }
+
+  // The listing of archive; a failed check is a test failure.
+  std::string read(const Path& archive) {
+    std::string out;
+    if (!available()) {
+      ADD_FAILURE() << "python3 with zipfile is not running";
+      return out;
+    }
+    std::fprintf(to_, "%s\n", archive.to_string().c_str());
+    std::fflush(to_);
+    char line[65536];
+    while (std::fgets(line, sizeof line, from_)) {
+      const std::string l = line;
+      if (l.rfind(kEnd, 0) == 0) {
+        EXPECT_EQ(l, std::string(kEnd) + "0\n") << out;
+        return out;
+      }
+      out += l;
+    }
+    ADD_FAILURE() << "python3 stopped: " << out;
+    return out;
+  }
+
+ private:
+  static constexpr const char* kEnd = "\x1e" "END ";
+  PythonZipReader() {
+    int in[2], back[2];
+    if (pipe(in) != 0) return;
+    if (pipe(back) != 0) return;
+    const pid_t pid = fork();
+    if (pid == 0) {
+      dup2(in[0], 0);
+      dup2(back[1], 1);
+      dup2(back[1], 2);
+      close(in[1]);
+      close(back[0]);
+      const char* script =
+          "import sys, zipfile\n"
+          "for path in sys.stdin:\n"
+          "    try:\n"
+          "        z = zipfile.ZipFile(path.rstrip('\\n'))\n"
+          "        bad = z.testzip()\n"
+          "        if bad: print('BAD', bad); print('\\x1eEND 3', flush=True); continue\n"
+          "        for i in z.infolist():\n"
+          "            print(i.filename + '\\t' + ('DIR' if i.is_dir() else z.read(i).decode('latin-1')))\n"
+          "        print('\\x1eEND 0', flush=True)\n"
+          "    except Exception as e:\n"
+          "        print(repr(e)); print('\\x1eEND 2', flush=True)\n";
+      execlp("python3", "python3", "-c", script, static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(in[0]);
+    close(back[1]);
+    if (pid < 0) return;
+    to_ = fdopen(in[1], "w");
+    from_ = fdopen(back[0], "r");
+  }
+  ~PythonZipReader() {
+    if (to_) std::fclose(to_);  // end of input ends the reader
+    if (from_) std::fclose(from_);
+    while (wait(nullptr) > 0) {
+    }
+  }
+  FILE* to_ = nullptr;
+  FILE* from_ = nullptr;
+};
+
+std::string read_with_python(const Path& archive) { return PythonZipReader::instance().read(archive); }
 
 class ZipWriterTest : public testing::Test {
  protected:
   void SetUp() override {
-    if (run("python3 -c 'import zipfile' 2>&1").first != 0) GTEST_SKIP() << "python3 with zipfile needed";
+    if (!PythonZipReader::instance().available()) GTEST_SKIP() << "python3 with zipfile needed";
   }
 
   Path save(const ZipWriter& writer, const char* name = "out.zip") {
