@@ -37,6 +37,8 @@ vindral_ccache_env() {
   fi
   export CCACHE_BASEDIR="$VINDRAL_ROOT"
   export CCACHE_NOHASHDIR=1
+  # The test programs share a precompiled header; ccache caches them only so.
+  export CCACHE_SLOPPINESS="pch_defines,time_macros,include_file_mtime,include_file_ctime"
   export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-5G}"
 }
 
