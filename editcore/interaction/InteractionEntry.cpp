@@ -1,0 +1,7 @@
+#include "editcore/interaction/InteractionEntry.h"
+
+Interaction* InteractionEntry::get_interaction() {
+  if (plain_) return plain_;
+  if (!shared_) shared_ = weak_.lock();
+  return shared_.get();
+}
