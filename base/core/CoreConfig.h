@@ -35,6 +35,7 @@ enum ToolType : int32_t {
   ToolType_TextNote = 16,
   ToolType_Line = 17,
   ToolType_RoundedPolylineRectangle = 19,
+  ToolType_Rebar = 20,
   ToolType_Counter = 21,
   ToolType_ResultsList = 22,
 };

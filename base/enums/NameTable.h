@@ -3,8 +3,10 @@
 // one table, built once at start-up and only read afterwards (from any thread,
 // without locks). The lookups below are the only way the tables are used.
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,4 +37,21 @@ E enum_from_string(const std::map<K, std::string>& table, const std::string& nam
     if (entry.second == name) return static_cast<E>(entry.first);
   }
   return fallback;
+}
+
+// The entry at position of a choice box's list; none beyond the list's end
+// (never a neighbouring entry).
+template <typename V>
+std::optional<V> value_at(const ValueList<V>& list, int position) {
+  if (position < 0 || static_cast<std::size_t>(position) >= list.size()) return std::nullopt;
+  return list[static_cast<std::size_t>(position)];
+}
+
+// The position at which a choice box shows value; -1 when the list lacks it.
+template <typename V>
+int position_of(const ValueList<V>& list, const V& value) {
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    if (list[i] == value) return static_cast<int>(i);
+  }
+  return -1;
 }

@@ -1,7 +1,6 @@
 #include "base/platform/Environment_Qt.h"
 
 #include <cerrno>
-#include <map>
 #include <utility>
 
 #include <QDir>
@@ -12,6 +11,7 @@
 #include <QUrl>
 
 #include "base/files/FileErrors.h"
+#include "base/platform/LocaleCodes.h"
 #include "base/platform/VNError_Desktop_UnsupportedTarget.h"
 
 namespace {
@@ -88,21 +88,8 @@ void Environment_Qt::open_with_desktop(const std::string& target) {
 }
 
 void Environment_Qt::set_default_qlocale(const std::string& language, const std::string& country) {
-  static const std::map<std::string, QLocale::Language> languages = {
-      {"ar", QLocale::Arabic},  {"cs", QLocale::Czech},      {"de", QLocale::German},    {"el", QLocale::Greek},
-      {"en", QLocale::English}, {"es", QLocale::Spanish},    {"fa", QLocale::Persian},   {"fr", QLocale::French},
-      {"it", QLocale::Italian}, {"nl", QLocale::Dutch},      {"pl", QLocale::Polish},    {"pt", QLocale::Portuguese},
-      {"ru", QLocale::Russian}, {"uk", QLocale::Ukrainian},  {"vi", QLocale::Vietnamese}, {"zh", QLocale::Chinese},
-  };
-  static const std::map<std::string, QLocale::Country> countries = {
-      {"CN", QLocale::China},
-      {"TW", QLocale::Taiwan},
-      {"BR", QLocale::Brazil},
-  };
-  const auto l = languages.find(language);
-  const auto c = countries.find(country);
-  QLocale::setDefault(QLocale(l != languages.end() ? l->second : QLocale::English,
-                              c != countries.end() ? c->second : QLocale::AnyCountry));
+  QLocale::setDefault(QLocale(static_cast<QLocale::Language>(locale_language_number(language)),
+                              static_cast<QLocale::Country>(locale_country_number(country))));
 }
 
 std::shared_ptr<Environment_Qt> Environment_Qt::get_instance() {
