@@ -1,0 +1,3 @@
+#include "editcore/editor/ToolHost.h"
+
+ToolHost::~ToolHost() = default;

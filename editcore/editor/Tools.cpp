@@ -1,0 +1,3 @@
+#include "editcore/editor/Tools.h"
+
+Tools::~Tools() = default;
