@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace {
 
@@ -56,10 +57,14 @@ GIntSize fit_int_size_keep_aspect(const GIntSize& size, const GIntSize& limit, b
   // A broken image header gives zero sides; there is no aspect to keep.
   if (size.width <= 0 || size.height <= 0) return size;
   if (size.width <= limit.width && size.height <= limit.height && !force) return size;
-  // 64 bits: h·W overflows 32 for large images.
+  // 64 bits: h·W overflows 32 for large images. Only negative limits can
+  // take a side out of the 32-bit range; it is clamped.
+  const auto side = [](int64_t v) {
+    return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
+  };
   const int64_t nh = int64_t{size.height} * limit.width / size.width;
-  if (nh <= limit.height) return GIntSize{limit.width, static_cast<int32_t>(nh)};
-  return GIntSize{static_cast<int32_t>(int64_t{size.width} * limit.height / size.height), limit.height};
+  if (nh <= limit.height) return GIntSize{limit.width, side(nh)};
+  return GIntSize{side(int64_t{size.width} * limit.height / size.height), limit.height};
 }
 
 double screen_size_factor(double width, double height) { return std::sqrt(width * height / 786432.0); }

@@ -112,6 +112,7 @@ TEST(ViewScaling, FitIntSize) {
       {"large image, no 32-bit overflow", {2000000000, 1500000000}, {2000000, 2000000}, false, {2000000, 1500000}},
       {"large tall image", {70000, 2000000000}, {1000000, 100000}, false, {3, 100000}},
       {"zero limit", {4000, 3000}, {0, 0}, false, {0, 0}},
+      {"negative limit, clamped", {1, 2000000000}, {-2000000000, 5}, false, {-2000000000, INT32_MIN}},
   };
   for (const Case& c : cases) {
     const GIntSize got = fit_int_size_keep_aspect(c.size, c.limit, c.force);
