@@ -232,7 +232,7 @@ std::vector<size_t> TiffBlock::write_dir(Bytes& b, const std::vector<Entry>& ent
     put32(b, p + 4, e.count);
     fields.push_back(p + 8);
     if (e.data.size() <= 4) {
-      std::memcpy(&b[p + 8], e.data.data(), e.data.size());
+      if (!e.data.empty()) std::memcpy(&b[p + 8], e.data.data(), e.data.size());
     } else {
       if (b.size() % 2) b.push_back(0);
       put32(b, p + 8, uint32_t(b.size()));

@@ -1,0 +1,358 @@
+#include "media/image/ImageReader_JPEG.h"
+#include "media/image/ImageWriter_JPEG.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+
+#include "base/core/VNError_OutOfMemory.h"
+#include "base/files/FileErrors.h"
+#include "media/image/VNError_ImageReader_CannotReadImage.h"
+#include "media/image/VNError_LibJPEG_Error.h"
+#include "media/support/TestImages.h"
+#include "support/FsScratch.h"
+
+namespace {
+
+std::shared_ptr<ImageReader> reader_for(const Bytes& jpeg, int flags) {
+  auto r = ImageReader::create_for_bytes(jpeg);
+  EXPECT_TRUE(r.ok());
+  if (!r.ok()) return nullptr;
+  r.value()->set_read_flags(flags);
+  return r.value();
+}
+
+// True when error is CannotReadImage whose only cause is a LibJPEG_Error.
+bool is_library_failure(const VNErrorPtr& error) {
+  if (!dynamic_cast<const VNError_ImageReader_CannotReadImage*>(error.get())) return false;
+  return error->causes.size() == 1 && dynamic_cast<const VNError_LibJPEG_Error*>(error->causes[0].get());
+}
+
+// Scale choices for a 4000 x 3000 image: (edge, pixels) -> num/denom and the decoded size.
+TEST(JpegScale, ChoiceFromLimits) {
+  struct Case {
+    const char* name;
+    uint32_t max_pixels, max_edge;
+    unsigned num, denom;
+  } cases[] = {
+      {"pixel limit 1000000", 1000000, 0, 2, 8},
+      {"pixel limit 12000000", 12000000, 0, 1, 1},
+      {"pixel limit above the size", 20000000, 0, 1, 1},
+      {"no limits", 0, 0, 1, 1},
+      {"edge 1000", 0, 1000, 2, 8},
+      {"edge met, pixels count", 1000000, 5000, 2, 8},
+      {"edge so small that 8M/W is 0", 0, 10, 1, 8},
+      {"edge wins over pixels", 12000000, 2000, 4, 8},
+  };
+  for (const auto& c : cases) {
+    const JpegScale s = choose_jpeg_scale(4000, 3000, DecodeLimits{c.max_pixels, c.max_edge});
+    EXPECT_EQ(s.num, c.num) << c.name;
+    EXPECT_EQ(s.denom, c.denom) << c.name;
+  }
+  // At most 16/8 from the edge rule, even when the edge would allow more.
+  EXPECT_EQ(choose_jpeg_scale(100, 50, DecodeLimits{0, 99}).num, 7u);
+  EXPECT_EQ(choose_jpeg_scale(8, 100, DecodeLimits{0, 99}).num, 7u);
+}
+
+// Sizes libjpeg derives from the fractions, pinned for the examples above.
+TEST(JpegReader, DecodedSizesAndScaleOutput) {
+  const Bytes jpeg = make_test_jpeg(4000, 3000, 1, {}, 50, TestPattern::Flat);
+  struct Case {
+    const char* name;
+    DecodeLimits limits;
+    int w, h;
+    double scale;
+  } cases[] = {
+      {"pixel limit 1000000", {1000000, 0}, 1000, 750, 4.0},
+      {"pixel limit 12000000", {12000000, 0}, 4000, 3000, 1.0},
+      {"no limits", {0, 0}, 4000, 3000, 1.0},
+      {"edge 1000", {0, 1000}, 1000, 750, 4.0},
+      {"edge 5000 and pixels 1000000", {1000000, 5000}, 1000, 750, 4.0},
+      {"edge 10", {0, 10}, 500, 375, 8.0},
+  };
+  for (const auto& c : cases) {
+    auto reader = reader_for(jpeg, 1);
+    ASSERT_TRUE(reader->read_header().ok()) << c.name;
+    double scale = 0;
+    auto img = reader->decode(c.limits, &scale);
+    ASSERT_TRUE(img.ok()) << c.name;
+    EXPECT_EQ(img.value()->width, c.w) << c.name;
+    EXPECT_EQ(img.value()->height, c.h) << c.name;
+    EXPECT_DOUBLE_EQ(scale, c.scale) << c.name;
+    auto size = reader->get_size();
+    ASSERT_TRUE(size.ok());
+    EXPECT_EQ(size.value().width, 4000u) << c.name;
+    EXPECT_EQ(size.value().height, 3000u) << c.name;
+  }
+  // A scale of 3/8 divides by 8/3 in single precision, widened.
+  const Bytes small = make_test_jpeg(80, 80, 1);
+  auto reader = reader_for(small, 1);
+  ASSERT_TRUE(reader->read_header().ok());
+  double scale = 0;
+  auto img = reader->decode(DecodeLimits{0, 30}, &scale);
+  ASSERT_TRUE(img.ok());
+  EXPECT_EQ(img.value()->width, 30);
+  EXPECT_EQ(scale, double(8.0f / 3.0f));
+}
+
+// The pixels equal libjpeg's own decoding byte for byte, at full and reduced size.
+TEST(JpegReader, PixelsEqualLibjpegDecoding) {
+  struct Case {
+    const char* name;
+    int components;
+    DecodeLimits limits;
+    unsigned num;
+  } cases[] = {
+      {"colour", 3, {}, 8}, {"grey", 1, {}, 8}, {"colour at 3/8", 3, {0, 60}, 3}, {"grey at 1/8", 1, {0, 10}, 1}};
+  for (const auto& c : cases) {
+    const Bytes jpeg = make_test_jpeg(157, 93, c.components);
+    auto reader = reader_for(jpeg, 1);
+    ASSERT_TRUE(reader->read_header().ok()) << c.name;
+    auto img = reader->decode(c.limits, nullptr);
+    ASSERT_TRUE(img.ok()) << c.name;
+    const BitmapImage& b = *img.value();
+    const ReferenceDecode ref = reference_decode(jpeg, c.num, 8);
+    ASSERT_EQ(b.width, ref.width) << c.name;
+    ASSERT_EQ(b.height, ref.height) << c.name;
+    EXPECT_EQ(b.format, c.components == 1 ? PixelFormat::Grey8 : PixelFormat::RGBA8) << c.name;
+    bool same = true;
+    for (int y = 0; y < b.height && same; ++y) {
+      for (int x = 0; x < b.width && same; ++x) {
+        const uint8_t* p = b.row(y) + x * bytes_per_pixel(b.format);
+        const uint8_t* q = ref.pixels.data() + (size_t(y) * ref.width + x) * ref.components;
+        same = std::memcmp(p, q, size_t(ref.components)) == 0 && (ref.components == 1 || p[3] == 255);
+      }
+    }
+    EXPECT_TRUE(same) << c.name;
+  }
+}
+
+TEST(JpegReader, ExifBlockByFlagsAndSegments) {
+  const Bytes tiff = TiffBlock().shorts(TiffBlock::Ifd0, 274, {6}).build();
+  const Bytes with_exif = make_test_jpeg(16, 16, 3, {{0xE1, exif_payload(tiff)}});
+  const Bytes xmp_first = make_test_jpeg(16, 16, 3, {{0xE1, xmp_payload()}, {0xE1, exif_payload(tiff)}});
+  const Bytes bare_id = make_test_jpeg(16, 16, 3, {{0xE1, exif_payload({})}});
+  const Bytes wrong_id = make_test_jpeg(16, 16, 3, {{0xE1, Bytes{'E', 'x', 'i', 'f', 0, 1, 'I', 'I'}}});
+  const Bytes in_app2 = make_test_jpeg(16, 16, 3, {{0xE2, exif_payload(tiff)}});
+  struct Case {
+    const char* name;
+    const Bytes* jpeg;
+    int flags;
+    bool expect_block;
+    int orientation;
+  } cases[] = {
+      {"flag 8", &with_exif, 8, true, 6},
+      {"flag 4", &with_exif, 4, true, 6},
+      {"never set (255)", &with_exif, 255, true, 6},
+      {"flag 1", &with_exif, 1, false, 1},
+      {"flag 2", &with_exif, 2, false, 1},
+      {"XMP segment in front", &xmp_first, 8, true, 6},
+      {"identifier only", &bare_id, 8, false, 1},
+      {"wrong identifier", &wrong_id, 8, false, 1},
+      {"EXIF in APP2", &in_app2, 8, false, 1},
+  };
+  for (const auto& c : cases) {
+    auto reader = reader_for(*c.jpeg, c.flags);
+    ASSERT_TRUE(reader->read_header().ok()) << c.name;
+    EXPECT_EQ(reader->get_exif_data(), c.expect_block ? tiff : Bytes{}) << c.name;
+    EXPECT_EQ(reader->get_orientation(), c.orientation) << c.name;
+  }
+}
+
+TEST(JpegReader, BadInputEndsInTheReadersError) {
+  const Bytes good = make_test_jpeg(64, 48, 3);
+  const size_t scan = scan_data_offset(good);
+  ASSERT_GT(scan, 100u);
+  const Bytes cut_in_header(good.begin(), good.begin() + 100);
+  const Bytes cmyk = make_test_jpeg(16, 16, 4);
+  const Bytes tables = make_tables_only_jpeg();
+  const Bytes not_jpeg = {0xFF, 0xD8, 0xFF, 0xE0, 1, 2, 3, 4, 5};
+  struct Case {
+    const char* name;
+    const Bytes* data;
+    int flags;
+    bool header_fails;
+  } cases[] = {
+      {"cut inside the header, flag 1", &cut_in_header, 1, true},
+      {"cut inside the header, flag 2", &cut_in_header, 2, false},
+      {"tables only, flag 1", &tables, 1, true},
+      {"tables only, flag 2", &tables, 2, false},
+      {"CMYK", &cmyk, 1, false},
+      {"garbage after the start", &not_jpeg, 1, true},
+  };
+  for (const auto& c : cases) {
+    auto reader = std::make_shared<ImageReader_JPEG>();
+    reader->set_source_bytes(*c.data);
+    reader->set_read_flags(c.flags);
+    auto header = reader->read_header();
+    if (c.header_fails) {
+      ASSERT_FALSE(header.ok()) << c.name;
+      EXPECT_TRUE(is_library_failure(header.get_error())) << c.name;
+      continue;
+    }
+    ASSERT_TRUE(header.ok()) << c.name;
+    auto img = reader->decode(DecodeLimits{}, nullptr);
+    ASSERT_FALSE(img.ok()) << c.name;
+    EXPECT_TRUE(is_library_failure(img.get_error())) << c.name;
+    EXPECT_FALSE(img.has_value()) << c.name;
+  }
+  auto empty = std::make_shared<ImageReader_JPEG>();
+  empty->set_source_bytes({});
+  EXPECT_FALSE(empty->read_header().ok());
+  auto unset = std::make_shared<ImageReader_JPEG>();
+  EXPECT_FALSE(unset->read_header().ok());
+}
+
+TEST(JpegReader, TruncatedScanDecodesWithTheRestFilled) {
+  const Bytes good = make_test_jpeg(64, 48, 3);
+  const size_t scan = scan_data_offset(good);
+  const Bytes cut(good.begin(), good.begin() + scan + 40);
+  auto reader = reader_for(cut, 1);
+  ASSERT_TRUE(reader->read_header().ok());
+  auto img = reader->decode(DecodeLimits{}, nullptr);
+  ASSERT_TRUE(img.ok());
+  EXPECT_EQ(img.value()->width, 64);
+}
+
+// A header claiming 65500 x 65500 is refused before any pixel buffer is made.
+TEST(JpegReader, HugeClaimedSize) {
+  const Bytes huge = with_frame_size(make_test_jpeg(16, 16, 3), 65500, 65500);
+  auto reader = reader_for(huge, 1);
+  ASSERT_TRUE(reader->read_header().ok());
+  EXPECT_EQ(reader->get_size().value().width, 65500u);
+  auto img = reader->decode(DecodeLimits{}, nullptr);
+  ASSERT_FALSE(img.ok());
+  ASSERT_EQ(img.get_error()->causes.size(), 1u);
+  auto* oom = dynamic_cast<const VNError_OutOfMemory*>(img.get_error()->causes[0].get());
+  ASSERT_NE(oom, nullptr);
+  EXPECT_EQ(oom->get_bytes(), int64_t(65500) * 65500 * 4);
+
+}
+
+TEST(JpegReader, UsableAgainAfterAFailedDecode) {
+  const Bytes cmyk = make_test_jpeg(16, 16, 4);
+  const Bytes good = make_test_jpeg(16, 16, 3);
+  auto reader = reader_for(cmyk, 1);
+  ASSERT_TRUE(reader->read_header().ok());
+  ASSERT_FALSE(reader->decode(DecodeLimits{}, nullptr).ok());
+  reader->set_source_bytes(good);
+  ASSERT_TRUE(reader->read_header().ok());
+  EXPECT_TRUE(reader->decode(DecodeLimits{}, nullptr).ok());
+  // A second decode without a new header fails cleanly.
+  EXPECT_TRUE(is_library_failure(reader->decode(DecodeLimits{}, nullptr).get_error()));
+  ASSERT_TRUE(reader->read_header().ok());
+  EXPECT_TRUE(reader->decode(DecodeLimits{}, nullptr).ok());
+}
+
+TEST(JpegReader, FileSource) {
+  FsScratchDir dir;
+  const Bytes jpeg = make_test_jpeg(20, 10, 3);
+  {
+    std::ofstream out((dir / "p.png").to_string(), std::ios::binary);
+    out.write(reinterpret_cast<const char*>(jpeg.data()), std::streamsize(jpeg.size()));
+  }
+  auto reader = ImageReader::create_for_file(dir / "p.png");
+  ASSERT_TRUE(reader.ok());
+  EXPECT_EQ(reader.value()->get_mime_type(), "image/jpeg");
+  ASSERT_TRUE(reader.value()->read_header().ok());
+  // Reading the header again reopens the file.
+  ASSERT_TRUE(reader.value()->read_header().ok());
+  auto img = reader.value()->decode(DecodeLimits{}, nullptr);
+  ASSERT_TRUE(img.ok());
+  EXPECT_EQ(img.value()->width, 20);
+
+  auto gone = std::make_shared<ImageReader_JPEG>();
+  gone->set_source_file(dir / "missing.jpg");
+  auto header = gone->read_header();
+  ASSERT_FALSE(header.ok());
+  EXPECT_NE(dynamic_cast<const VNError_Files_CannotReadFile*>(header.get_error().get()), nullptr);
+}
+
+std::shared_ptr<BitmapImage> pattern_image(int w, int h, PixelFormat f) {
+  auto img = BitmapImage::create(w, h, f).value();
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < img->bytes_per_row; ++x) img->row(y)[x] = uint8_t((x * 3 + y * 5) & 0xFF);
+  if (f == PixelFormat::RGBA8)
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) img->row(y)[4 * x + 3] = 17;  // alpha is dropped
+  return img;
+}
+
+TEST(JpegWriter, WrittenFilesReadBack) {
+  struct Case {
+    PixelFormat format;
+    int components;
+  } cases[] = {{PixelFormat::RGBA8, 3}, {PixelFormat::Grey8, 1}};
+  for (const auto& c : cases) {
+    ImageWriter_JPEG writer(80);
+    const Bytes file = writer.write(pattern_image(33, 21, c.format), nullptr);
+    ASSERT_GT(file.size(), 100u);
+    EXPECT_EQ(file[0], 0xFF);
+    EXPECT_EQ(file[1], 0xD8);
+    EXPECT_EQ(file[file.size() - 2], 0xFF);
+    EXPECT_EQ(file[file.size() - 1], 0xD9);
+    const ReferenceDecode ref = reference_decode(file);
+    EXPECT_EQ(ref.width, 33);
+    EXPECT_EQ(ref.height, 21);
+    EXPECT_EQ(ref.components, c.components);
+    auto reader = reader_for(file, 1);
+    ASSERT_TRUE(reader->read_header().ok());
+    auto img = reader->decode(DecodeLimits{}, nullptr);
+    ASSERT_TRUE(img.ok());
+    EXPECT_EQ(img.value()->format, c.format);
+  }
+  EXPECT_EQ(ImageWriter_JPEG().get_suffix(), "jpg");
+}
+
+TEST(JpegWriter, OutputGrowsPastOneStep) {
+  ImageWriter_JPEG writer(100);
+  const Bytes file = writer.write(pattern_image(300, 200, PixelFormat::RGBA8), nullptr);
+  EXPECT_GT(file.size(), 16384u * 2);
+  EXPECT_EQ(reference_decode(file).width, 300);
+}
+
+TEST(JpegWriter, QualityChangesTheOutput) {
+  auto img = pattern_image(64, 64, PixelFormat::RGBA8);
+  ImageWriter_JPEG writer(80);
+  const Bytes q80 = writer.write(img, nullptr);
+  writer.set_quality(10);
+  const Bytes q10 = writer.write(img, nullptr);
+  EXPECT_LT(q10.size(), q80.size());
+}
+
+// libjpeg's own limit: the writer gives an empty result instead of ending the process.
+TEST(JpegWriter, RefusedImagesGiveEmptyBytes) {
+  ImageWriter_JPEG writer;
+  EXPECT_TRUE(writer.write(pattern_image(65501, 1, PixelFormat::Grey8), nullptr).empty());
+  EXPECT_TRUE(writer.write(pattern_image(0, 5, PixelFormat::RGBA8), nullptr).empty());
+  EXPECT_TRUE(writer.write(BitmapImage::create(4, 4, PixelFormat(9)).value(), nullptr).empty());
+  EXPECT_TRUE(writer.write(nullptr, nullptr).empty());
+  // The same writer still works afterwards.
+  EXPECT_FALSE(writer.write(pattern_image(8, 8, PixelFormat::Grey8), nullptr).empty());
+}
+
+// djpeg, a reader that is not ours, decodes a written file.
+TEST(JpegWriter, DjpegReadsTheOutput) {
+  if (std::system("command -v djpeg >/dev/null 2>&1") != 0) GTEST_SKIP() << "djpeg is not installed";
+  FsScratchDir dir;
+  ImageWriter_JPEG writer;
+  const Bytes file = writer.write(pattern_image(40, 30, PixelFormat::RGBA8), nullptr);
+  const std::string in = (dir / "w.jpg").to_string(), out = (dir / "w.ppm").to_string();
+  {
+    std::ofstream f(in, std::ios::binary);
+    f.write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
+  }
+  ASSERT_EQ(std::system(("djpeg -outfile '" + out + "' '" + in + "'").c_str()), 0);
+  std::ifstream f(out, std::ios::binary);
+  std::string magic;
+  int w = 0, h = 0;
+  f >> magic >> w >> h;
+  EXPECT_EQ(magic, "P6");
+  EXPECT_EQ(w, 40);
+  EXPECT_EQ(h, 30);
+}
+
+}  // namespace
