@@ -1,0 +1,56 @@
+// Writes the seed corpora of the media fuzz targets from the test images,
+// when VINDRAL_WRITE_FUZZ_SEEDS names the fuzz/corpus directory to fill.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <sys/stat.h>
+
+#include "media/support/TestImages.h"
+
+namespace {
+
+void put(const std::string& dir, const std::string& name, const Bytes& bytes) {
+  ::mkdir(dir.c_str(), 0755);
+  std::ofstream out(dir + "/" + name, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  ASSERT_TRUE(out.good()) << dir << "/" << name;
+}
+
+Bytes with_flags(uint8_t flags, const Bytes& data) {
+  Bytes b{flags};
+  b.insert(b.end(), data.begin(), data.end());
+  return b;
+}
+
+TEST(FuzzSeeds, WrittenWhenAsked) {
+  const char* root = std::getenv("VINDRAL_WRITE_FUZZ_SEEDS");
+  if (!root) GTEST_SKIP() << "set VINDRAL_WRITE_FUZZ_SEEDS to the fuzz/corpus directory";
+  const std::string images = std::string(root) + "/image_reader";
+  const Bytes exif = make_camera_exif(6, 64);
+  const Bytes colour = make_test_jpeg(24, 16, 3, {{0xE1, xmp_payload()}, {0xE1, exif_payload(exif)}}, 75);
+  const size_t scan = scan_data_offset(colour);
+  put(images, "colour_exif.bin", with_flags(8, colour));
+  put(images, "grey.bin", with_flags(1, make_test_jpeg(16, 8, 1, {}, 60)));
+  put(images, "cmyk.bin", with_flags(1, make_test_jpeg(8, 8, 4, {}, 60)));
+  put(images, "tables_only.bin", with_flags(2, make_tables_only_jpeg()));
+  put(images, "cut_in_header.bin", with_flags(2, Bytes(colour.begin(), colour.begin() + scan / 2)));
+  put(images, "cut_in_scan.bin", with_flags(1, Bytes(colour.begin(), colour.begin() + scan + 20)));
+  put(images, "huge_claim.bin", with_flags(1, with_frame_size(make_test_jpeg(8, 8, 3, {}, 50), 65500, 65500)));
+
+  const std::string blocks = std::string(root) + "/exif_parse";
+  put(blocks, "camera.bin", exif);
+  put(blocks, "big_endian.bin",
+      TiffBlock(true).shorts(TiffBlock::Ifd0, 274, {3}).ascii(TiffBlock::ExifDir, 36867, "2019:07:04 13:05:09").build());
+  put(blocks, "gps.bin",
+      TiffBlock()
+          .ascii(TiffBlock::GpsDir, 1, "S")
+          .rationals(TiffBlock::GpsDir, 2, {{47, 1}, {22, 1}, {3015, 100}})
+          .bytes(TiffBlock::GpsDir, 5, 1, {1})
+          .rationals(TiffBlock::GpsDir, 6, {{12, 0}})
+          .build());
+  put(blocks, "short.bin", Bytes{'I', 'I', 42, 0, 8, 0, 0});
+}
+
+}  // namespace
