@@ -1,0 +1,103 @@
+// Decoding a 24-megapixel photo-like JPEG into a BitmapImage, beside its
+// floor: libjpeg-turbo alone decoding the same bytes to RGB scanlines in this
+// program, as djpeg does. Counters: the times in milliseconds, "ratio"
+// (ours / libjpeg alone, aim <= 1.2), "djpeg_ms" (the djpeg command on the
+// same file, process start included, when it is installed) and
+// "reduced_ratio" (decode within a 6-megapixel limit / full decode, aim well
+// under 0.5).
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+
+#include <jpeglib.h>
+
+#include "media/image/ImageReader.h"
+#include "media/support/TestImages.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+const Bytes& photo() {
+  static const Bytes bytes = make_test_jpeg(6000, 4000, 3, {}, 90);
+  return bytes;
+}
+
+double ms_since(Clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+void decode_ours(const Bytes& jpeg, uint32_t max_pixels) {
+  auto reader = ImageReader::create_for_memory(jpeg.data(), jpeg.size());
+  if (!reader.ok() || !reader.value()->read_header().ok()) std::abort();
+  auto image = reader.value()->decode(DecodeLimits{max_pixels, 0}, nullptr);
+  if (!image.ok()) std::abort();
+  benchmark::DoNotOptimize(image.value()->data);
+}
+
+void decode_libjpeg_alone(const Bytes& jpeg) {
+  jpeg_decompress_struct d;
+  jpeg_error_mgr err;
+  d.err = jpeg_std_error(&err);
+  jpeg_create_decompress(&d);
+  jpeg_mem_src(&d, jpeg.data(), jpeg.size());
+  jpeg_read_header(&d, TRUE);
+  d.out_color_space = JCS_RGB;
+  jpeg_start_decompress(&d);
+  std::vector<uint8_t> row(size_t(d.output_width) * 3);
+  while (d.output_scanline < d.output_height) {
+    JSAMPROW r = row.data();
+    jpeg_read_scanlines(&d, &r, 1);
+  }
+  benchmark::DoNotOptimize(row.data());
+  jpeg_finish_decompress(&d);
+  jpeg_destroy_decompress(&d);
+}
+
+double djpeg_ms(const Bytes& jpeg) {
+  if (std::system("command -v djpeg >/dev/null 2>&1") != 0) return 0;
+  char path[] = "/tmp/vindral-bench-XXXXXX";
+  const int fd = mkstemp(path);
+  if (fd < 0) return 0;
+  if (write(fd, jpeg.data(), jpeg.size()) != ssize_t(jpeg.size())) {
+    close(fd);
+    return 0;
+  }
+  close(fd);
+  const std::string command = std::string("djpeg -outfile /dev/null ") + path;
+  const auto start = Clock::now();
+  const int rc = std::system(command.c_str());
+  const double ms = ms_since(start);
+  unlink(path);
+  return rc == 0 ? ms : 0;
+}
+
+void BM_Decode24Megapixels(benchmark::State& state) {
+  const Bytes& jpeg = photo();
+  double ours = 0, alone = 0, reduced = 0;
+  for (auto _ : state) {
+    auto t = Clock::now();
+    decode_ours(jpeg, 0);
+    ours += ms_since(t);
+    t = Clock::now();
+    decode_libjpeg_alone(jpeg);
+    alone += ms_since(t);
+    t = Clock::now();
+    decode_ours(jpeg, 6000000);
+    reduced += ms_since(t);
+  }
+  const double n = double(state.iterations());
+  state.counters["vindral_ms"] = ours / n;
+  state.counters["libjpeg_ms"] = alone / n;
+  state.counters["ratio"] = ours / alone;
+  state.counters["reduced_ms"] = reduced / n;
+  state.counters["reduced_ratio"] = reduced / ours;
+  state.counters["djpeg_ms"] = djpeg_ms(jpeg);
+}
+BENCHMARK(BM_Decode24Megapixels)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+}  // namespace
