@@ -94,6 +94,22 @@ TEST_F(AppDirectoriesQt, SettingsFailureStopsBeforeTheOthers) {
   EXPECT_FALSE(fs_exists(Path(data)));
 }
 
+TEST_F(AppDirectoriesQt, FileInPlaceOfSettingsDirectoryNamesThatPath) {
+  fs_mkdir(Path(config + "/VindralTest"));
+  fs_mkdir(Path(config + "/VindralTest/vindral-tests"));
+  fs_write_text(Path(settings_path()), "not a directory");
+  VNErrorPtr e = dirs.create_directories(65535);
+  auto* cannot = dynamic_cast<const VNError_Files_CannotCreateDirectory*>(e.get());
+  ASSERT_NE(cannot, nullptr);
+  EXPECT_EQ(cannot->get_path(), settings_path());
+  EXPECT_EQ(dirs.get_settings_directory(), "");
+  EXPECT_EQ(dirs.get_cloud_server_directory(), "");
+  EXPECT_EQ(dirs.get_fonts_directory(), "");
+  EXPECT_EQ(dirs.get_logs_directory(), "");
+  EXPECT_EQ(dirs.get_temporary_directory(), "");
+  EXPECT_EQ(fs_read_text(Path(settings_path())), "not a directory");
+}
+
 TEST_F(AppDirectoriesQt, TemporaryFailureIsReportedAfterTheOthers) {
   rmdir(tmp.c_str());
   fs_write_text(Path(tmp), "not a directory");
@@ -141,12 +157,17 @@ TEST_F(AppDirectoriesQt, TemporaryFilePathIsFreshAndNotCreated) {
   EXPECT_EQ(Path(file.value()).get_parent().to_string(), private_tmp());
 }
 
-TEST_F(AppDirectoriesQt, UniqueTemporaryDirectoryStaysOnDisk) {
+TEST_F(AppDirectoriesQt, UniqueTemporaryDirectoriesAreDistinctAndStayOnDisk) {
   auto r = dirs.create_unique_temporary_directory();
+  auto s = dirs.create_unique_temporary_directory();
   ASSERT_TRUE(r.has_value());
-  EXPECT_NE(r.value().back(), '/');
-  EXPECT_EQ(Path(r.value()).get_parent().to_string(), tmp);
-  EXPECT_TRUE(is_dir(r.value()));
+  ASSERT_TRUE(s.has_value());
+  EXPECT_NE(r.value(), s.value());
+  for (const std::string& d : {r.value(), s.value()}) {
+    EXPECT_NE(d.back(), '/');
+    EXPECT_EQ(Path(d).get_parent().to_string(), tmp);
+    EXPECT_TRUE(is_dir(d));
+  }
 }
 
 TEST_F(AppDirectoriesQt, UniqueTemporaryDirectoryFailure) {

@@ -1,0 +1,3 @@
+#include "editcore/element/ElementPrototypesJson.h"
+
+ElementPrototypesJson::~ElementPrototypesJson() = default;

@@ -1,0 +1,17 @@
+#pragma once
+// The credential store through qtkeychain's password jobs (the Secret
+// Service through libsecret on Linux). Holds nothing between calls: every
+// operation makes a job that deletes itself when it has finished. There is
+// no plain-text fallback: without a store the caller gets the error.
+
+#include "library/prefs/SecurePreferences.h"
+
+class SecurePreferences_Qt : public SecurePreferences {
+ public:
+  void save_text(const std::string& service, const std::string& key, const std::string& text, DoneCallback on_done,
+                 ErrorCallback on_error) override;
+  void read_text(const std::string& service, const std::string& key, TextCallback on_text,
+                 ErrorCallback on_error) override;
+  void remove(const std::string& service, const std::string& key, DoneCallback on_done,
+              ErrorCallback on_error) override;
+};

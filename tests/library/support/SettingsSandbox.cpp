@@ -1,0 +1,70 @@
+#include "library/support/SettingsSandbox.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <QStandardPaths>
+
+#include "base/files/FileIO.h"
+#include "base/files/StoredTextCodec.h"
+#include "library/prefs/ConfigFileRegistry.h"
+
+namespace {
+
+std::optional<std::string> get_env(const char* name) {
+  const char* v = getenv(name);
+  if (!v) return std::nullopt;
+  return std::string(v);
+}
+
+void restore_env(const char* name, const std::optional<std::string>& value) {
+  if (value) {
+    setenv(name, value->c_str(), 1);
+  } else {
+    unsetenv(name);
+  }
+}
+
+}  // namespace
+
+SettingsSandbox::SettingsSandbox(bool make_directories)
+    : old_home_(get_env("HOME")), old_tmpdir_(get_env("TMPDIR")), old_directories_(AppDirectories::get_instance()) {
+  // Searchable, so that a test may act in it without root's privileges.
+  fs_mkdir(home(), 0755);
+  fs_mkdir(home() / "tmp", 0700);
+  setenv("HOME", home().to_string().c_str(), 1);
+  setenv("TMPDIR", (home() / "tmp").to_string().c_str(), 1);
+  QStandardPaths::setTestModeEnabled(true);
+  if (make_directories) {
+    VNErrorPtr error = directories_.create_directories(0xffff);
+    if (error) ADD_FAILURE() << "cannot make the directories: " << error->get_full_message();
+  }
+  AppDirectories::set_instance(&directories_);
+  ConfigFileRegistry::get_instance().reset();
+}
+
+SettingsSandbox::~SettingsSandbox() {
+  ConfigFileRegistry::get_instance().reset();
+  AppDirectories::set_instance(old_directories_);
+  QStandardPaths::setTestModeEnabled(false);
+  restore_env("HOME", old_home_);
+  restore_env("TMPDIR", old_tmpdir_);
+}
+
+Path SettingsSandbox::settings_directory() const {
+  return Path(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation).toStdString()) / "settings";
+}
+
+std::string decoded_file_text(const Path& path) {
+  VNResult<std::vector<uint8_t>> bytes = read_file(path);
+  if (bytes.get_error()) {
+    ADD_FAILURE() << "cannot read " << path.to_string();
+    return {};
+  }
+  VNResult<std::string> text = StoredTextCodec::decode(bytes.value());
+  if (text.get_error()) {
+    ADD_FAILURE() << "cannot decode " << path.to_string();
+    return {};
+  }
+  return text.value();
+}
