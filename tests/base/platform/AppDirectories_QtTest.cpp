@@ -95,6 +95,7 @@ TEST_F(AppDirectoriesQt, SettingsFailureStopsBeforeTheOthers) {
 }
 
 TEST_F(AppDirectoriesQt, FileInPlaceOfSettingsDirectoryNamesThatPath) {
+  fs_mkdir(Path(config));
   fs_mkdir(Path(config + "/VindralTest"));
   fs_mkdir(Path(config + "/VindralTest/vindral-tests"));
   fs_write_text(Path(settings_path()), "not a directory");
