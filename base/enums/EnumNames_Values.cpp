@@ -19,6 +19,8 @@ VN_NAME_TABLE(dimension_template,
               {3, "length-imperial-fractional-inches"}, {4, "length-imperial-interleaved"},
               {5, "area-decimal-metric"}, {6, "area-decimal-imperial"}, {7, "angle-decimal-any"})
 
+VN_NAME_TABLE(scale_ratio_kind, {0, "invalid"}, {1, "unitless"}, {2, "length-ratio"})
+
 VN_NAME_TABLE(label_background_mode, {0, "none"}, {1, "solid-rectangle"})
 VN_NAME_TABLE(dual_label_mode,
               {0, "off"}, {1, "scale"}, {2, "units"}, {3, "multi-measurement"})

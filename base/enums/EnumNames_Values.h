@@ -18,6 +18,9 @@ const NameTable& displayed_value_style();
 // DimensionTemplate: 0 undefined .. 7 angle-decimal-any.
 const NameTable& dimension_template();
 
+// ScaleRatioKind: 0 invalid, 1 unitless, 2 length-ratio.
+const NameTable& scale_ratio_kind();
+
 // Label_TextBase::BackgroundMode: 0 none, 1 solid-rectangle.
 const NameTable& label_background_mode();
 // Label_Dimension::DualLabelMode: 0 off, 1 scale, 2 units, 3 multi-measurement.

@@ -61,6 +61,13 @@ bool needs_disambiguation_dot(const std::string& t) {
 
 }  // namespace
 
+bool DisplayedValue::operator==(const DisplayedValue& o) const {
+  if (unit_class != o.unit_class || string_format != o.string_format || text != o.text) return false;
+  if (string_format != DisplayedValueStyle::Decimal) return true;
+  if (unit.base_unit != o.unit.base_unit) return false;
+  return !unit.takes_metric_prefix() || unit.metric_prefix == o.unit.metric_prefix;
+}
+
 void DisplayedValue::set_number_text(const Unit& u, double x) {
   text = format_fixed_number(6, TrailingZerosMode::Keep, x);
   unit = u;
@@ -343,10 +350,15 @@ bool DisplayedValue::parse_imperial(ImperialParts& out) const {
   if (!parse_int_part(q.feet, p.feet) || !parse_int_part(q.inches, p.inches) ||
       !parse_int_part(q.numerator, p.numerator) || !parse_int_part(q.denominator, p.denominator))
     return false;
-  if (p.feet < 0 || p.inches < 0) {
+  // A leading minus belongs to the whole value, whatever its first number:
+  // "-0 1/2i" is minus half an inch, though "-0" alone reads as 0.
+  const std::size_t first = text.find_first_not_of(" \t\n\v\f\r");
+  const bool leading_minus = first != std::string::npos && text[first] == '-';
+  if (leading_minus || p.feet < 0 || p.inches < 0) {
     p.negative = true;
     p.feet = p.feet < 0 ? -p.feet : p.feet;
     p.inches = p.inches < 0 ? -p.inches : p.inches;
+    if (leading_minus && p.numerator < 0) p.numerator = -p.numerator;
   }
   if (p.denominator == 0) p.denominator = 1;
   out = p;

@@ -23,6 +23,11 @@ class DisplayedValue {
   std::string text;  // decimal: "." as point; imperial: internal text
   Unit unit;         // unit of a decimal text; imperial texts imply inches
 
+  // Same class, string format and text; for a decimal text also the same
+  // base unit and, for a unit that takes one, the same metric prefix.
+  bool operator==(const DisplayedValue& o) const;
+  bool operator!=(const DisplayedValue& o) const { return !(*this == o); }
+
   // Text x with six decimals ("%f" in the C locale), the unit, decimal.
   void set_number_text(const Unit& u, double x);
   // The decimal number at the start of the text.

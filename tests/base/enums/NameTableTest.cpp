@@ -80,6 +80,8 @@ INSTANTIATE_TEST_SUITE_P(
                    {5, "area-decimal-metric"},
                    {6, "area-decimal-imperial"},
                    {7, "angle-decimal-any"}}},
+        TableCase{"scale_ratio_kind", enum_names::scale_ratio_kind,
+                  {{0, "invalid"}, {1, "unitless"}, {2, "length-ratio"}}},
         TableCase{"label_background_mode", enum_names::label_background_mode, {{0, "none"}, {1, "solid-rectangle"}}},
         TableCase{"dual_label_mode", enum_names::dual_label_mode,
                   {{0, "off"}, {1, "scale"}, {2, "units"}, {3, "multi-measurement"}}},

@@ -380,7 +380,9 @@ TEST(InterleavedImperialText, SplitAndDisplayParts) {
                {"5f", "5'", {5, 0, 0, 1, false}},
                {"63 1/2i", "63 1/2\"", {0, 63, 1, 2, false}},
                {"1/2i", "1/2\"", {0, 0, 1, 2, false}},
-               {"-1/2i", "-1/2\"", {0, 0, -1, 2, false}},  // the numerator keeps its own sign
+               {"-1/2i", "-1/2\"", {0, 0, 1, 2, true}},
+               {"-0 1/2i", "-0 1/2\"", {0, 0, 1, 2, true}},  // the sign is not lost with the zero
+               {"5 -1/2i", "5 -1/2\"", {0, 5, -1, 2, false}},  // a later numerator keeps its own sign
                {"-1f2i", "-1' 2\"", {1, 2, 0, 1, true}},
                {"3/0i", "3/0\"", {0, 0, 3, 1, false}},     // denominator 0 becomes 1
                {"", "", {0, 0, 0, 1, false}},
@@ -432,6 +434,9 @@ INSTANTIATE_TEST_SUITE_P(
         ToValueCase{"feet and inches", kImperial, "5f3 1/2i", Unit(), false, false, 1612.8999999999999},
         ToValueCase{"negative", kImperial, "-1f2i", Unit(), false, false, -355.59999999999997},
         ToValueCase{"half inch", kImperial, "1/2i", Unit(), false, false, 12.7},
+        ToValueCase{"minus half inch", kImperial, "-1/2i", Unit(), false, false, -12.7},
+        ToValueCase{"minus zero and a half inch", kImperial, "-0 1/2i", Unit(), false, false, -12.7},
+        ToValueCase{"minus zero feet and a half inch", kImperial, "-0f0 1/2i", Unit(), false, false, -12.7},
         ToValueCase{"fractional inches", kImperial, "63 1/2i", Unit(), false, false, 1612.8999999999999},
         ToValueCase{"comma decimal cm", kDecimal, "12,5", kCm, false, false, 125},
         ToValueCase{"12.3 cm", kDecimal, "12.3", kCm, false, false, 123.00000011920929},
