@@ -33,6 +33,9 @@ class Dimension {
   DimensionValue get_value() const { return value_; }
   // The displayed value (a copy).
   DisplayedValue get_displayed_value() const { return displayed_; }
+  // The value and the displayed value in place, for readers that only look.
+  const DimensionValue& value() const { return value_; }
+  const DisplayedValue& displayed_value() const { return displayed_; }
   // The Dimension's own format.
   const DimensionFormat& format() const { return format_; }
   // The class of the master side.

@@ -34,19 +34,21 @@ void TextFormatter::append_dimension(std::string& out, int index, bool with_unit
     out += '?';
     return;
   }
-  const bool undefined = d->value_is_master() ? d->get_value().undefined
-                                              : d->get_displayed_value().string_format == DisplayedValueStyle::Undefined;
+  const DisplayedValue& shown = d->displayed_value();
+  const bool undefined = d->value_is_master() ? d->value().undefined
+                                              : shown.string_format == DisplayedValueStyle::Undefined;
   if (undefined) {
     out += d->format().UndefinedValueText;
     return;
   }
-  const DisplayedValue shown = d->get_displayed_value();
   out += with_unit ? shown.to_string(d->format()) : shown.to_label_string(d->format(), true);
 }
 
 std::string TextFormatter::format() {
   if (!dirty_) return cached_;
-  std::string out;
+  // Built in place: a point drag rebuilds the text on every move.
+  std::string& out = cached_;
+  out.clear();
   const std::string& t = template_;
   std::size_t pos = 0;
   while (pos < t.size()) {
@@ -80,7 +82,6 @@ std::string TextFormatter::format() {
     pos = percent + 3;
   }
   while (!out.empty() && out.back() == ' ') out.pop_back();
-  cached_ = std::move(out);
   dirty_ = false;
   return cached_;
 }
