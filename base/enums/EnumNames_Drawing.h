@@ -23,10 +23,10 @@ const NameTable& background_drawing_mode();
 
 // The colours (0xAARRGGBB) of a preset canvas colour scheme.
 struct CanvasColorPreset {
-  int32_t scheme;  // a CanvasColorScheme other than custom
-  uint32_t clear_color;
-  uint32_t coarse_grid_color;
-  uint32_t fine_grid_color;
+  int32_t scheme;              // a CanvasColorScheme other than custom
+  uint32_t clear_color;        // the canvas background
+  uint32_t coarse_grid_color;  // the major grid lines
+  uint32_t fine_grid_color;    // the minor grid lines
 };
 // The presets of the schemes white, black and dark-blue; custom has none.
 const ValueList<CanvasColorPreset>& canvas_color_presets();

@@ -8,10 +8,10 @@
 class PlaneTransform;
 
 struct BoundingBox {
-  double x = 0.0;
-  double y = 0.0;
-  double width = -1.0;
-  double height = -1.0;
+  double x = 0.0;        // left edge, in the units of the points it holds
+  double y = 0.0;        // top edge (smallest y)
+  double width = -1.0;   // extent to the right; negative or NaN when empty
+  double height = -1.0;  // extent downwards; negative or NaN when empty
 
   // The empty box (0, 0, −1, −1).
   constexpr BoundingBox() = default;

@@ -7,9 +7,9 @@
 
 // A circle found from points; valid is false when none exists.
 struct Circle {
-  GPoint centre;
-  double radius = 0.0;
-  bool valid = false;
+  GPoint centre;        // in the units of the given points
+  double radius = 0.0;  // in the same units
+  bool valid = false;   // false when no circle passes through the points
 };
 
 // The crossings of the circle (centre, radius) with the line through p1 and

@@ -14,8 +14,8 @@ class PlaneTransform {
  public:
   // A line in the image: a point on it and its direction.
   struct ImageLine {
-    GPoint point;
-    GVector direction;
+    GPoint point;       // a point of the line, in pixels
+    GVector direction;  // unit direction, or (0, 0) when there is no line
   };
 
   Matrix3 to_plane;               // image → plane

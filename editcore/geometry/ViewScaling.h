@@ -5,14 +5,14 @@
 
 // A size in view or image units.
 struct GSize {
-  double width = 0.0;
-  double height = 0.0;
+  double width = 0.0;   // horizontal extent
+  double height = 0.0;  // vertical extent
 };
 
 // A size in whole pixels.
 struct GIntSize {
-  int32_t width = 0;
-  int32_t height = 0;
+  int32_t width = 0;   // pixels across
+  int32_t height = 0;  // pixels down
 };
 
 // The largest size of the aspect of size inside limit.
