@@ -85,7 +85,26 @@ void with_uploader(F&& f) noexcept {
 
 }  // namespace
 
-void set_crash_log_uploader(CrashLogUploader* uploader) noexcept { g_uploader.store(uploader); }
+void set_crash_log_uploader(CrashLogUploader* uploader) noexcept {
+  try {
+    // Under the reporter mutex: a report in flight still uses the old one.
+    std::lock_guard<std::recursive_mutex> lock(reporter_mutex());
+    g_uploader.store(uploader);
+  } catch (...) {
+    // The mutex could not be taken; a missing uploader beats a dangling one.
+    g_uploader.store(uploader);
+  }
+}
+
+void remove_crash_log_uploader(const CrashLogUploader* uploader) noexcept {
+  if (!uploader) return;
+  try {
+    std::lock_guard<std::recursive_mutex> lock(reporter_mutex());
+    if (g_uploader.load() == uploader) g_uploader.store(nullptr);
+  } catch (...) {
+    if (g_uploader.load() == uploader) g_uploader.store(nullptr);
+  }
+}
 
 CrashLogUploader* get_crash_log_uploader() noexcept { return g_uploader.load(); }
 

@@ -27,8 +27,13 @@ constexpr std::size_t kCrashLogMaxPayloadBytes = 1024;
 // Bytes of a document shown around the place of interest in an excerpt.
 constexpr std::size_t kCrashLogExcerptBytes = 200;
 
-// Installs the uploader (null removes it). Not locked: call before other threads report.
+// Installs the uploader (null removes it). Waits until a report in flight on
+// another thread has finished, so that the old uploader may be deleted at once.
 void set_crash_log_uploader(CrashLogUploader* uploader) noexcept;
+// Removes uploader when it is the installed one, waiting like
+// set_crash_log_uploader; any other installed uploader stays. Every uploader
+// calls it first thing in its destructor, before its members go.
+void remove_crash_log_uploader(const CrashLogUploader* uploader) noexcept;
 // The installed uploader, or null.
 CrashLogUploader* get_crash_log_uploader() noexcept;
 

@@ -1,8 +1,10 @@
 #pragma once
-// Where crash-log reports go. The front end (base/CrashLog.h) calls one
+// Where crash-log reports go. The front end (base/core/CrashLog.h) calls one
 // installed uploader while it holds the reporter mutex, so an implementation
 // must take the report and return at once: queue it (bounded) and send it from
 // elsewhere, never wait for the network or the disk on the reporting thread.
+// An uploader that may be installed calls remove_crash_log_uploader(this) at
+// the start of its destructor, so that no report reaches a half-destroyed object.
 
 #include <string>
 #include <vector>

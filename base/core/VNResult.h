@@ -1,16 +1,26 @@
 #pragma once
 // The result of an operation: an error (empty on success) or, on success, a value.
 
+#include <cassert>
 #include <optional>
 #include <utility>
 
 #include "base/core/VNError.h"
 
+// The error that stands in for an empty one handed to a failing VNResult<T>:
+// a VNError_InternalError.
+VNErrorPtr vn_result_missing_error();
+
 template <typename T>
 class [[nodiscard]] VNResult {
  public:
-  // A failed result; err must not be empty.
-  VNResult(VNErrorPtr err) : error_(std::move(err)) {}  // NOLINT: implicit by design
+  // A failed result. An empty err is a mistake of the caller (debug builds
+  // stop here); an internal error takes its place, so that a result always
+  // holds a value or an error.
+  VNResult(VNErrorPtr err) : error_(std::move(err)) {  // NOLINT: implicit by design
+    assert(error_ && "VNResult made from an empty error");
+    if (!error_) error_ = vn_result_missing_error();
+  }
   // A successful result holding v.
   VNResult(const T& v) : value_(v) {}  // NOLINT
   VNResult(T&& v) : value_(std::move(v)) {}  // NOLINT

@@ -33,9 +33,14 @@ EntryKind kind_from_mode(mode_t mode) {
   return EntryKind::Other;
 }
 
+// Which entries a listing leaves out besides "." and "..".
+enum class Hidden { none, save_temporaries };
+
 // All entries but "." and "..", read in one go so that no stream stays open
 // while the caller works on the entries (deep trees would run out of descriptors).
-Listing read_listing(const Path& directory) {
+// The temporaries of saves in progress (or of killed ones, until the next save
+// sweeps them) are no part of what a directory holds for listings and copies.
+Listing read_listing(const Path& directory, Hidden hidden) {
   const SysCalls& sys = SysCalls::get();
   Listing listing;
   DIR* dir = sys.opendir(directory.to_string().c_str());
@@ -51,6 +56,7 @@ Listing read_listing(const Path& directory) {
       break;
     }
     if (std::strcmp(d->d_name, ".") == 0 || std::strcmp(d->d_name, "..") == 0) continue;
+    if (hidden == Hidden::save_temporaries && is_save_temporary_name(d->d_name)) continue;
     Entry entry{d->d_name, EntryKind::Other};
     if (d->d_type == DT_DIR) {
       entry.kind = EntryKind::Directory;
@@ -85,7 +91,7 @@ VNErrorPtr cannot_copy(const Path& path, const VNErrorPtr& cause) {
 }
 
 VNResult<std::vector<std::string>> list_of_kind(const Path& directory, EntryKind kind, bool with_cause) {
-  Listing listing = read_listing(directory);
+  Listing listing = read_listing(directory, Hidden::save_temporaries);
   if (!listing.ok) return cannot_read_directory(directory, listing.error_number, with_cause);
   std::vector<std::string> paths;
   for (const Entry& e : listing.entries)
@@ -149,7 +155,7 @@ VNResult<void> rename_directory(Path& path, const std::string& new_name) {
 VNResult<void> delete_directory_recursive(const Path& path, bool recursive) {
   const SysCalls& sys = SysCalls::get();
   if (recursive) {
-    Listing listing = read_listing(path);
+    Listing listing = read_listing(path, Hidden::none);
     if (!listing.ok)
       return caused(std::make_shared<VNError_Files_CannotDeleteDirectory>(path.to_string()),
                     errno_value(listing.error_number));
@@ -179,7 +185,7 @@ VNResult<std::vector<std::string>> list_files(const Path& directory) {
 }
 
 VNResult<std::vector<std::string>> list_directory(const Path& directory) {
-  Listing listing = read_listing(directory);
+  Listing listing = read_listing(directory, Hidden::save_temporaries);
   if (!listing.ok) return cannot_read_directory(directory, listing.error_number, true);
   std::vector<std::string> names;
   names.reserve(listing.entries.size());
@@ -188,7 +194,7 @@ VNResult<std::vector<std::string>> list_directory(const Path& directory) {
 }
 
 VNResult<void> copy_directory(const Path& source, const Path& destination) {
-  Listing listing = read_listing(source);
+  Listing listing = read_listing(source, Hidden::save_temporaries);
   if (!listing.ok) return cannot_copy(destination, cannot_read_directory(source, listing.error_number, true));
   // What cannot be copied fails the copy before anything at this level is written.
   for (const Entry& e : listing.entries) {

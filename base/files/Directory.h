@@ -5,7 +5,8 @@
 //
 // Entry types come from readdir; where the file system does not report them
 // (DT_UNKNOWN) they are taken from lstat, so links are never followed.
-// Listings are in the system's order, without "." and "..".
+// Listings are in the system's order, without "." and ".." and without the
+// temporary files of saves (is_save_temporary_name, FileIO.h).
 
 #include <cstdint>
 #include <string>

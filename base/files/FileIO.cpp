@@ -1,12 +1,18 @@
 #include "base/files/FileIO.h"
 
+#include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <climits>
+#include <mutex>
 #include <new>
+#include <set>
+#include <string_view>
 
 #include "base/core/CrashLog.h"
 #include "base/files/FileErrors.h"
@@ -107,21 +113,150 @@ VNErrorPtr sync_directory(const SysCalls& sys, const std::string& directory) {
   return error;
 }
 
+constexpr std::string_view kTemporaryMark = ".tmp-";
+
 std::atomic<unsigned> temporary_counter{0};
 
-// Creates a new sibling of target, exclusively, for writing; returns the
-// descriptor (or -1 with errno set) and its path.
-int create_sibling_temporary(const SysCalls& sys, const std::string& target, std::string& temporary) {
+// The named temporaries this process is writing right now, so that a sweep
+// on another thread leaves them alone although their writer is alive.
+std::mutex& in_flight_mutex() {
+  static std::mutex m;
+  return m;
+}
+std::set<std::string>& in_flight() {
+  static std::set<std::string> names;
+  return names;
+}
+
+bool is_in_flight(const std::string& temporary) {
+  std::lock_guard<std::mutex> lock(in_flight_mutex());
+  return in_flight().count(temporary) != 0;
+}
+
+// Holds one temporary name in the in-flight set for its lifetime.
+class InFlight {
+ public:
+  InFlight() = default;
+  ~InFlight() { release(); }
+  InFlight(const InFlight&) = delete;
+  InFlight& operator=(const InFlight&) = delete;
+  void hold(const std::string& temporary) {
+    release();
+    std::lock_guard<std::mutex> lock(in_flight_mutex());
+    in_flight().insert(temporary);
+    held_ = temporary;
+  }
+  void release() {
+    if (held_.empty()) return;
+    std::lock_guard<std::mutex> lock(in_flight_mutex());
+    in_flight().erase(held_);
+    held_.clear();
+  }
+
+ private:
+  std::string held_;
+};
+
+// Digits only, at most max_digits of them; their value.
+bool parse_decimal(std::string_view text, std::size_t max_digits, long long& value) {
+  if (text.empty() || text.size() > max_digits) return false;
+  value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+    value = value * 10 + (c - '0');
+  }
+  return true;
+}
+
+// The writer's process id when name has the form of a save temporary.
+bool parse_temporary_name(std::string_view name, pid_t& writer) {
+  const auto mark = name.rfind(kTemporaryMark);
+  // "." and at least one byte of the document's name come first.
+  if (name.size() < 2 || name[0] != '.' || mark == std::string_view::npos || mark < 2) return false;
+  const std::string_view numbers = name.substr(mark + kTemporaryMark.size());
+  const auto dash = numbers.find('-');
+  if (dash == std::string_view::npos) return false;
+  long long pid = 0, counter = 0;
+  if (!parse_decimal(numbers.substr(0, dash), 10, pid) || !parse_decimal(numbers.substr(dash + 1), 10, counter))
+    return false;
+  if (pid <= 0 || pid > INT_MAX) return false;
+  writer = static_cast<pid_t>(pid);
+  return true;
+}
+
+// Removes the save temporaries in directory whose writers are gone: a writer
+// killed after naming its file and before the rename leaves one behind. Best
+// effort: what cannot be listed or removed stays for a later save.
+// Paths are name_prefix followed by the entry, as the writers spell them.
+void sweep_dead_temporaries(const SysCalls& sys, const std::string& directory, const std::string& name_prefix) {
+  const int saved = errno;
+  DIR* dir = sys.opendir(directory.c_str());
+  if (!dir) {
+    errno = saved;
+    return;
+  }
+  const pid_t self = getpid();
+  std::vector<std::string> stale;
+  while (const struct dirent* d = sys.readdir(dir)) {
+    pid_t writer = 0;
+    if (!parse_temporary_name(d->d_name, writer)) continue;
+    const std::string path = name_prefix + d->d_name;
+    if (writer == self) {
+      // One of ours when it is in flight; else left by an earlier process of the same id.
+      if (!is_in_flight(path)) stale.push_back(path);
+    } else if (sys.kill(writer, 0) != 0 && errno == ESRCH) {
+      stale.push_back(path);
+    }
+  }
+  sys.closedir(dir);
+  for (const std::string& path : stale) sys.unlink(path.c_str());
+  errno = saved;
+}
+
+// The temporary names for target: "." + (up to 200 bytes of) its name +
+// ".tmp-" + process id + "-", to which a counter is appended.
+std::string temporary_prefix(const std::string& target) {
   // Keep the name within NAME_MAX however long the target's name is.
   const std::string stem = last_part(target).substr(0, 200);
-  const std::string prefix = directory_prefix(target) + "." + stem + ".tmp-" + std::to_string(getpid()) + "-";
+  return directory_prefix(target) + "." + stem + std::string(kTemporaryMark) + std::to_string(getpid()) + "-";
+}
+
+// Creates a new named sibling of target, exclusively, for writing; returns the
+// descriptor (or -1 with errno set), its path held in flight.
+int create_named_temporary(const SysCalls& sys, const std::string& prefix, std::string& temporary,
+                           InFlight& held) {
   for (int attempt = 0; attempt < 100; ++attempt) {
     temporary = prefix + std::to_string(temporary_counter.fetch_add(1));
+    held.hold(temporary);
     const int fd = retry_on_eintr(
         [&] { return sys.open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600); });
     if (fd >= 0 || errno != EEXIST) return fd;
   }
+  held.release();
   errno = EEXIST;
+  return -1;
+}
+
+// An unnamed file in directory, for writing; -1 with errno set.
+int open_unnamed(const SysCalls& sys, const std::string& directory) {
+  return retry_on_eintr([&] { return sys.open(directory.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600); });
+}
+
+// The errors of a file system or kernel without unnamed files.
+bool lacks_unnamed_files(int error_number) {
+  return error_number == EOPNOTSUPP || error_number == EISDIR || error_number == EINVAL;
+}
+
+// Gives the unnamed file fd a temporary name; 0, or -1 with errno set.
+int link_unnamed(const SysCalls& sys, int fd, const std::string& prefix, std::string& temporary, InFlight& held) {
+  const std::string proc = "/proc/self/fd/" + std::to_string(fd);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    temporary = prefix + std::to_string(temporary_counter.fetch_add(1));
+    held.hold(temporary);
+    if (sys.linkat(AT_FDCWD, proc.c_str(), AT_FDCWD, temporary.c_str(), AT_SYMLINK_FOLLOW) == 0) return 0;
+    if (errno != EEXIST) break;
+  }
+  held.release();
   return -1;
 }
 
@@ -279,19 +414,48 @@ VNResult<void> write_with_backup(const Path& path, const uint8_t* data, size_t s
   const SysCalls& sys = SysCalls::get();
   const std::string& target = path.to_string();
   if (target.empty()) return cannot_write(path, errno_value(ENOENT));
+  const std::string directory = containing_directory(target);
+  const std::string prefix = temporary_prefix(target);
 
+  sweep_dead_temporaries(sys, directory, directory_prefix(target));
+
+  // The content goes into an unnamed file, which a crash leaves nowhere; it
+  // gets a name only once it is complete, for the moment until the rename.
   std::string temporary;
-  const int fd = create_sibling_temporary(sys, target, temporary);
-  if (fd < 0) return cannot_write(path, errno_error());
-  VNErrorPtr error = write_all_and_sync(sys, fd, data, size, path);
-  if (error) {
-    close_quietly(sys, fd);
-  } else if (close_checked(sys, fd) != 0) {
-    error = cannot_write(path, errno_error());
+  InFlight held;
+  bool named = false;  // the unnamed way was not open: write a named temporary
+  int fd = open_unnamed(sys, directory);
+  if (fd < 0) {
+    if (!lacks_unnamed_files(errno)) return cannot_write(path, errno_error());
+    named = true;
+  } else {
+    if (VNErrorPtr error = write_all_and_sync(sys, fd, data, size, path)) {
+      close_quietly(sys, fd);
+      return error;
+    }
+    if (link_unnamed(sys, fd, prefix, temporary, held) != 0) {
+      // No way to name it here (no /proc, say).
+      close_quietly(sys, fd);
+      named = true;
+    } else if (close_checked(sys, fd) != 0) {
+      VNErrorPtr error = cannot_write(path, errno_error());
+      sys.unlink(temporary.c_str());
+      return error;
+    }
   }
-  if (error) {
-    sys.unlink(temporary.c_str());
-    return error;
+  if (named) {
+    fd = create_named_temporary(sys, prefix, temporary, held);
+    if (fd < 0) return cannot_write(path, errno_error());
+    VNErrorPtr error = write_all_and_sync(sys, fd, data, size, path);
+    if (error) {
+      close_quietly(sys, fd);
+    } else if (close_checked(sys, fd) != 0) {
+      error = cannot_write(path, errno_error());
+    }
+    if (error) {
+      sys.unlink(temporary.c_str());
+      return error;
+    }
   }
 
   // The one step that changes what the name holds, atomically.
@@ -301,10 +465,16 @@ VNResult<void> write_with_backup(const Path& path, const uint8_t* data, size_t s
     sys.unlink(temporary.c_str());
     return cannot_write(path, cause);
   }
-  if (VNErrorPtr sync_error = sync_directory(sys, containing_directory(target)))
+  held.release();
+  if (VNErrorPtr sync_error = sync_directory(sys, directory))
     return cannot_write(path, sync_error);
 
   // A backup left by an older, non-atomic write is out of date now.
   sys.unlink(backup_path_of(path).to_string().c_str());
   return {};
+}
+
+bool is_save_temporary_name(const std::string& name) {
+  pid_t writer = 0;
+  return parse_temporary_name(name, writer);
 }

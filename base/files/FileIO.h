@@ -62,12 +62,20 @@ VNResult<void> copy_file(const Path& source, const Path& destination);
 
 // Replaces the file at path by bytes so that at every instant, crashes
 // included, the name holds either the complete old or the complete new
-// content: the bytes go to a new sibling file, which is synchronised and then
-// renamed over path, and the directory is synchronised. The file ends with
-// mode 0600 less the umask; a link at path is replaced, its target untouched.
-// A "-bkp" file left by an older run is removed after success.
+// content, and a crash leaves nothing else behind: the bytes go to an unnamed
+// file in path's directory (O_TMPFILE), which is synchronised, given a
+// temporary name ("." + name + ".tmp-" + process id + "-" + counter) and
+// renamed over path; then the directory is synchronised. Where the file
+// system has no unnamed files the bytes go to a file of such a name directly.
+// Before writing, temporaries of writers that no longer run are removed from
+// the directory; listings never show them (is_save_temporary_name). The file
+// ends with mode 0600 less the umask; a link at path is replaced, its target
+// untouched. A "-bkp" file left by an older run is removed after success.
 VNResult<void> write_with_backup(const Path& path, const std::vector<uint8_t>& bytes);
 VNResult<void> write_with_backup(const Path& path, const uint8_t* data, size_t size);
+
+// True when name (a last path part) has the form of a save's temporary file.
+bool is_save_temporary_name(const std::string& name);
 
 // A VNError_Files_Errno holding the current errno; call right after the failing call.
 VNErrorPtr errno_error();

@@ -132,8 +132,10 @@ VNResult<std::vector<uint8_t>> StoredTextCodec::deflate_and_scramble(const std::
   }
 }
 
-VNResult<std::string> StoredTextCodec::unscramble_and_inflate(const std::vector<uint8_t>& bytes, std::size_t max_feed) {
+VNResult<std::string> StoredTextCodec::unscramble_and_inflate(const std::vector<uint8_t>& bytes, std::size_t max_feed,
+                                                             std::size_t max_text) {
   if (max_feed == 0) max_feed = kMaxZlibFeed;
+  max_text = std::min(max_text, kMaxTextBytes);
   try {
     const uint8_t r = bytes.size() > 1 ? bytes[1] : 0;
     const std::size_t n = bytes.size() > 2 ? bytes.size() - 2 : 0;
@@ -148,17 +150,22 @@ VNResult<std::string> StoredTextCodec::unscramble_and_inflate(const std::vector<
     std::string text;
     const uint8_t* next = z.get();
     std::size_t remaining = n;
+    // One byte beyond the limit is room enough to see that the text is too long.
+    const std::size_t most = max_text + 1;
     for (;;) {
       feed(zs, next, remaining, max_feed);
       const std::size_t used = text.size();
-      if (text.capacity() - used < kOutputChunk) text.reserve(std::max(2 * text.capacity(), used + kOutputChunk));
-      text.resize(used + kOutputChunk);
+      const std::size_t area = std::min(kOutputChunk, most - used);
+      if (text.capacity() - used < area)
+        text.reserve(std::min(std::max(2 * text.capacity(), used + kOutputChunk), most));
+      text.resize(used + area);
       zs.next_out = reinterpret_cast<Bytef*>(&text[used]);
-      zs.avail_out = static_cast<uInt>(kOutputChunk);
+      zs.avail_out = static_cast<uInt>(area);
       const uInt in_before = zs.avail_in;
       const int rc = inflate(&zs, Z_FINISH);
-      const std::size_t produced = kOutputChunk - zs.avail_out;
+      const std::size_t produced = area - zs.avail_out;
       text.resize(used + produced);
+      if (text.size() > max_text) return zlib_error(Z_MEM_ERROR);
       if (rc == Z_STREAM_END) break;
       if (rc == Z_OK) continue;
       if (rc == Z_BUF_ERROR && (produced != 0 || zs.avail_in != in_before)) continue;
@@ -171,7 +178,7 @@ VNResult<std::string> StoredTextCodec::unscramble_and_inflate(const std::vector<
   }
 }
 
-VNResult<std::string> StoredTextCodec::decode(const std::vector<uint8_t>& bytes) {
+VNResult<std::string> StoredTextCodec::decode(const std::vector<uint8_t>& bytes, std::size_t max_text) {
   if (bytes.empty()) return std::string();
   if (bytes[0] == kPlainMarker) {
     try {
@@ -183,7 +190,7 @@ VNResult<std::string> StoredTextCodec::decode(const std::vector<uint8_t>& bytes)
     }
   }
   if (bytes[0] == kCompressedMarker) {
-    VNResult<std::string> text = unscramble_and_inflate(bytes);
+    VNResult<std::string> text = unscramble_and_inflate(bytes, kMaxZlibFeed, max_text);
     if (text.has_value()) return text;
     auto error = std::make_shared<VNError_Files_CorruptedFileCompression>();
     error->set_cause(text.get_error());

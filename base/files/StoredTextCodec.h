@@ -31,11 +31,17 @@ class StoredTextCodec {
   // that texts and files of any size are taken whole instead of cut short.
   static constexpr std::size_t kMaxZlibFeed = std::size_t{1} << 30;
 
+  // Largest text, in bytes, that a compressed file may inflate to; far above
+  // any real document, it keeps a small damaged or hostile file from asking
+  // for gigabytes.
+  static constexpr std::size_t kMaxTextBytes = std::size_t{1} << 30;
+
   // The bytes to store: mode 0 the plain form, mode 1 the compressed form.
   static VNResult<std::vector<uint8_t>> encode(const std::string& text, int mode);
   // The text of a whole stored file in either form; a plain file keeps its
-  // leading blank. Damaged or foreign bytes give VNError_Files_CorruptedFileCompression.
-  static VNResult<std::string> decode(const std::vector<uint8_t>& bytes);
+  // leading blank. Damaged or foreign bytes, and compressed files whose text
+  // would exceed max_text bytes, give VNError_Files_CorruptedFileCompression.
+  static VNResult<std::string> decode(const std::vector<uint8_t>& bytes, std::size_t max_text = kMaxTextBytes);
 
   // The whole compressed form (both header bytes included), R drawn at random.
   static VNResult<std::vector<uint8_t>> deflate_and_scramble(const std::string& text);
@@ -43,9 +49,11 @@ class StoredTextCodec {
   static VNResult<std::vector<uint8_t>> deflate_and_scramble(const std::string& text, uint8_t random_byte,
                                                              std::size_t max_feed = kMaxZlibFeed);
   // The text of a stored file whose first byte is 0x01; errors are
-  // VNError_ZLibCompressionError with zlib's code.
+  // VNError_ZLibCompressionError with zlib's code, Z_MEM_ERROR for a text
+  // longer than max_text bytes (inflating stops there).
   static VNResult<std::string> unscramble_and_inflate(const std::vector<uint8_t>& bytes,
-                                                      std::size_t max_feed = kMaxZlibFeed);
+                                                      std::size_t max_feed = kMaxZlibFeed,
+                                                      std::size_t max_text = kMaxTextBytes);
 
   // Scrambles the n bytes of z into s (n bytes) with rotation r.
   static void scramble(const uint8_t* z, std::size_t n, uint8_t r, uint8_t* s);

@@ -1,6 +1,7 @@
 #include "base/files/SysCalls.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -37,6 +38,8 @@ SysCalls SysCalls::real() {
   t.readdir = [](DIR* d) { return ::readdir(d); };
   t.closedir = [](DIR* d) { return ::closedir(d); };
   t.mkdtemp = [](char* p) { return ::mkdtemp(p); };
+  t.linkat = [](int fd, const char* a, int to_fd, const char* b, int flags) { return ::linkat(fd, a, to_fd, b, flags); };
+  t.kill = [](pid_t pid, int signal) { return ::kill(pid, signal); };
   return t;
 }
 

@@ -28,6 +28,8 @@ class SysCalls {
   std::function<struct dirent*(DIR* dir)> readdir;
   std::function<int(DIR* dir)> closedir;
   std::function<char*(char* path_template)> mkdtemp;
+  std::function<int(int from_dir, const char* from, int to_dir, const char* to, int flags)> linkat;
+  std::function<int(pid_t pid, int signal)> kill;  // signal 0 only asks whether pid exists
 
   // A table whose every entry is the real system call.
   static SysCalls real();

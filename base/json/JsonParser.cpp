@@ -3,6 +3,8 @@
 #include <climits>
 #include <cmath>
 #include <limits>
+#include <utility>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -19,29 +21,93 @@ const json& shared_null() {
   return null_value;
 }
 
-// The library's DOM builder with a nesting limit, so that what it builds can
-// be written and copied by recursive code without running out of stack.
-class DepthLimitedBuilder : public nlohmann::detail::json_sax_dom_parser<json> {
+// Builds the document from the library's SAX events (its public interface)
+// and refuses nesting deeper than the limit, so that what it builds can be
+// written and copied by recursive code without running out of stack.
+class DepthLimitedBuilder {
  public:
-  explicit DepthLimitedBuilder(json& result) : json_sax_dom_parser(result, true) {}
-  bool start_object(std::size_t n) { return enter() && json_sax_dom_parser::start_object(n); }
-  bool start_array(std::size_t n) { return enter() && json_sax_dom_parser::start_array(n); }
+  explicit DepthLimitedBuilder(json& root) : root_(root) {}
+
+  bool null() {
+    put(nullptr);
+    return true;
+  }
+  bool boolean(bool v) {
+    put(v);
+    return true;
+  }
+  bool number_integer(json::number_integer_t v) {
+    put(v);
+    return true;
+  }
+  bool number_unsigned(json::number_unsigned_t v) {
+    put(v);
+    return true;
+  }
+  bool number_float(json::number_float_t v, const json::string_t&) {
+    put(v);
+    return true;
+  }
+  bool string(json::string_t& v) {
+    put(v);
+    return true;
+  }
+  bool binary(json::binary_t& v) {
+    put(json::binary(std::move(v)));
+    return true;
+  }
+  bool start_object(std::size_t) { return enter(json::value_t::object); }
+  bool key(json::string_t& name) {
+    member_ = &stack_.back()->operator[](name);
+    return true;
+  }
   bool end_object() {
-    --depth_;
-    return json_sax_dom_parser::end_object();
+    stack_.pop_back();
+    return true;
   }
+  bool start_array(std::size_t) { return enter(json::value_t::array); }
   bool end_array() {
-    --depth_;
-    return json_sax_dom_parser::end_array();
+    stack_.pop_back();
+    return true;
   }
+  // The library's own exception, of its own type, as its DOM builder throws it.
+  template <typename Exception>
+  bool parse_error(std::size_t, const std::string&, const Exception& e) {
+    throw e;
+  }
+
   bool too_deep() const { return too_deep_; }
 
  private:
-  bool enter() {
-    if (++depth_ > JsonParser::kMaxNestingDepth) too_deep_ = true;
-    return !too_deep_;
+  bool enter(json::value_t type) {
+    if (stack_.size() >= static_cast<std::size_t>(JsonParser::kMaxNestingDepth)) {
+      too_deep_ = true;
+      return false;
+    }
+    stack_.push_back(put(type));
+    return true;
   }
-  int depth_ = 0;
+  // Places a value into the open array or at the member named last; the first
+  // value is the root.
+  template <typename Value>
+  json* put(Value&& v) {
+    if (stack_.empty()) {
+      root_ = json(std::forward<Value>(v));
+      return &root_;
+    }
+    json* open = stack_.back();
+    if (open->is_array()) {
+      auto& elements = open->get_ref<json::array_t&>();
+      elements.emplace_back(std::forward<Value>(v));
+      return &elements.back();
+    }
+    *member_ = json(std::forward<Value>(v));
+    return member_;
+  }
+
+  json& root_;
+  std::vector<json*> stack_;  // the open arrays and objects, outermost first
+  json* member_ = nullptr;    // the value of the member whose key came last
   bool too_deep_ = false;
 };
 
@@ -102,16 +168,22 @@ JsonParser::~JsonParser() = default;
 
 VNResult<json> JsonParser::parse_json_text(const std::string& text) {
   try {
+    // The library takes a NUL byte for the end of the text and would accept
+    // whatever follows it; JSON has no place for one outside strings either.
+    const std::size_t nul = text.find('\0');
+    if (nul != std::string::npos) {
+      if (text.back() == '}') crash_log_message("VNMFile::setFromJsonString (parse_error)", text);
+      return VNErrorPtr(std::make_shared<VNError_NLohmann_JsonParseError>(
+          "syntax error: NUL byte at offset " + std::to_string(nul)));
+    }
     json result;
     DepthLimitedBuilder builder(result);
-    const bool ok = json::sax_parse(text, &builder, nlohmann::detail::input_format_t::json, true);
+    const bool ok = json::sax_parse(text, &builder, json::input_format_t::json, true);
     if (builder.too_deep()) {
       return VNErrorPtr(std::make_shared<VNError_NLohmann_JsonParseError>(
           "nesting deeper than " + std::to_string(kMaxNestingDepth) + " levels"));
     }
-    if (!ok || builder.is_errored()) {
-      return VNErrorPtr(std::make_shared<VNError_NLohmann_JsonParseError>("syntax error"));
-    }
+    if (!ok) return VNErrorPtr(std::make_shared<VNError_NLohmann_JsonParseError>("syntax error"));
     return result;
   } catch (const json::parse_error& e) {
     if (!text.empty() && text.back() == '}') crash_log_message("VNMFile::setFromJsonString (parse_error)", text);

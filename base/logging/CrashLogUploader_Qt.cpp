@@ -16,6 +16,7 @@
 #include <nlohmann/json.hpp>
 
 #include "base/core/AppConfig.h"
+#include "base/core/CrashLog.h"
 
 // Owns the network manager and sends queued bodies one at a time; all its
 // members except the queue are used only on the uploader's thread.
@@ -104,6 +105,8 @@ CrashLogUploader_Qt::CrashLogUploader_Qt(const std::string& host, int port, int 
 }
 
 CrashLogUploader_Qt::~CrashLogUploader_Qt() {
+  // Before anything goes: a report in flight on another thread still runs here.
+  remove_crash_log_uploader(this);
   thread_.quit();
   thread_.wait();
 }

@@ -29,7 +29,8 @@ class CrashLogUploader_Qt : public CrashLogUploader {
   // (milliseconds); capacity is the number of reports that may wait.
   explicit CrashLogUploader_Qt(const std::string& host = "127.0.0.1", int port = 0,
                                int timeout_ms = kDefaultTimeoutMs, size_t capacity = kDefaultQueueCapacity);
-  // Stops the sending thread; reports still waiting are dropped.
+  // Uninstalls itself when installed (waiting for a report in flight), then
+  // stops the sending thread; reports still waiting are dropped.
   ~CrashLogUploader_Qt() override;
   CrashLogUploader_Qt(const CrashLogUploader_Qt&) = delete;
   CrashLogUploader_Qt& operator=(const CrashLogUploader_Qt&) = delete;

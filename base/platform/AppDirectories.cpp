@@ -7,10 +7,17 @@
 #include "base/files/FileIO.h"
 #include "base/core/StringUtils.h"
 #include "base/files/SysCalls.h"
+#include "base/files/VNError_CannotCreateTemporaryDirectory.h"
 
 namespace {
+
 AppDirectories* g_instance = nullptr;
-}
+
+// Before the temporary directory exists (or after it could not be made) its
+// path is empty, and a name joined to it would land in the working directory.
+VNErrorPtr no_temporary_directory() { return std::make_shared<VNError_CannotCreateTemporaryDirectory>(); }
+
+}  // namespace
 
 AppDirectories::~AppDirectories() = default;
 
@@ -19,12 +26,15 @@ AppDirectories* AppDirectories::get_instance() { return g_instance; }
 void AppDirectories::set_instance(AppDirectories* directories) { g_instance = directories; }
 
 VNResult<std::string> AppDirectories::create_unique_temporary_directory() {
-  const std::string name = random_alphanumeric_string(20);
-  return create_subdirectory(Path(get_temporary_directory()), name);
+  const std::string directory = get_temporary_directory();
+  if (directory.empty()) return no_temporary_directory();
+  return create_subdirectory(Path(directory), random_alphanumeric_string(20));
 }
 
 VNResult<std::string> AppDirectories::create_temporary_file() {
-  const std::string path = join_to_string(Path(get_temporary_directory()), random_alphanumeric_string(20) + ".tmp");
+  const std::string directory = get_temporary_directory();
+  if (directory.empty()) return no_temporary_directory();
+  const std::string path = join_to_string(Path(directory), random_alphanumeric_string(20) + ".tmp");
   const SysCalls& sys = SysCalls::get();
   // Exclusive and without following links, so that nothing placed at the name
   // beforehand is emptied or written through.

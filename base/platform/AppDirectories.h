@@ -38,13 +38,16 @@ class AppDirectories {
   // The private directory of temporary files.
   virtual std::string get_temporary_directory() = 0;
   // A new directory named with 20 random letters and digits in the temporary
-  // directory (no parents made); its path. The caller removes it.
+  // directory (no parents made); its path. The caller removes it. Without a
+  // temporary directory: VNError_CannotCreateTemporaryDirectory.
   virtual VNResult<std::string> create_unique_temporary_directory();
   // A new empty file named with 20 random letters and digits and ".tmp" in the
   // temporary directory, created exclusively (an existing entry of that name,
   // a link included, is an error, never reused) with mode 0600; its path.
+  // Without a temporary directory: VNError_CannotCreateTemporaryDirectory.
   virtual VNResult<std::string> create_temporary_file();
-  // A fresh path in the temporary directory; nothing is created.
+  // A fresh path in the temporary directory; nothing is created. Empty
+  // without a temporary directory.
   virtual Path get_temporary_file_path() = 0;
   // A new temporary directory that is deleted with the returned object.
   virtual std::shared_ptr<TemporaryDirectory> make_temporary_directory() = 0;

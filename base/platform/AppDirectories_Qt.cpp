@@ -90,7 +90,11 @@ VNResult<std::string> AppDirectories_Qt::create_unique_temporary_directory() {
   return Path(to_utf8(dir.path())).to_string();
 }
 
-Path AppDirectories_Qt::get_temporary_file_path() { return Path(temporary_) / random_alphanumeric_string(20); }
+Path AppDirectories_Qt::get_temporary_file_path() {
+  // Never a bare name, which would resolve in the working directory.
+  if (temporary_.empty()) return Path();
+  return Path(temporary_) / random_alphanumeric_string(20);
+}
 
 std::shared_ptr<TemporaryDirectory> AppDirectories_Qt::make_temporary_directory() {
   return std::make_shared<TemporaryDirectory_Qt>();

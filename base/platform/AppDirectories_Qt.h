@@ -20,7 +20,8 @@ class AppDirectories_Qt : public AppDirectories {
   // A QTemporaryDir under the system temporary location that stays on disk;
   // VNError_CannotCreateTemporaryDirectory when it cannot be made.
   VNResult<std::string> create_unique_temporary_directory() override;
-  // The temporary directory joined with 20 random letters and digits.
+  // The temporary directory joined with 20 random letters and digits; empty
+  // before the temporary directory was made.
   Path get_temporary_file_path() override;
   // A new TemporaryDirectory_Qt.
   std::shared_ptr<TemporaryDirectory> make_temporary_directory() override;

@@ -1,6 +1,7 @@
 #pragma once
 // A crash-log uploader for tests: installs itself, records every report and
-// removes itself again at the end of the scope.
+// removes itself again at the end of the scope. A subclass that is destroyed
+// while other threads report removes itself in its own destructor first.
 
 #include <mutex>
 #include <string>
@@ -21,7 +22,7 @@ class CrashLogRecorder : public CrashLogUploader {
   };
 
   CrashLogRecorder() { set_crash_log_uploader(this); }
-  ~CrashLogRecorder() override { set_crash_log_uploader(nullptr); }
+  ~CrashLogRecorder() override { remove_crash_log_uploader(this); }
 
   void upload_message(const std::string& tag, const std::string& context, const std::string& message) override;
   void upload_data(const std::string& tag, const std::string& context, const std::string& data) override;

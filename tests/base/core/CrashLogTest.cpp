@@ -246,7 +246,9 @@ TEST(CrashLogConcurrency, SameThreadMayReportDuringUpload) {
 
 class ThrowingUploader : public CrashLogRecorder {
  public:
+  std::atomic<int> calls{0};
   void upload_message(const std::string&, const std::string&, const std::string&) override {
+    ++calls;
     throw std::runtime_error("collector gone");
   }
 };
@@ -254,13 +256,96 @@ class ThrowingUploader : public CrashLogRecorder {
 TEST(CrashLogFailures, ThrowingUploaderNeitherReachesCallerNorKeepsTheLock) {
   {
     ThrowingUploader up;
-    EXPECT_NO_THROW(crash_log_message("t", "m"));
-    EXPECT_NO_THROW(soft_assert(false, "p", "1"));
+    crash_log_message("t", "m");
+    soft_assert(false, "p", "1");
+    // Both reports reached the uploader; its exceptions stopped at the reporter.
+    EXPECT_EQ(up.calls.load(), 2);
   }
   CrashLogRecorder rec;
   // Another thread would wait forever if the mutex were still held.
   std::thread([] { crash_log_message("t", "after"); }).join();
   EXPECT_EQ(rec.count(), 1u);
+}
+
+// What a slow uploader saw, kept outside it so that it can be read after the
+// uploader is gone.
+struct FlightLog {
+  std::atomic<bool> inside{false};    // an upload is running
+  std::atomic<int> uploads{0};        // uploads begun
+  std::atomic<bool> inside_at_removal{true};
+};
+
+// Takes a millisecond over every report, so that a removal meets one in flight.
+class LingeringUploader final : public CrashLogUploader {
+ public:
+  LingeringUploader(FlightLog& log, bool removes_itself) : log_(log), removes_itself_(removes_itself) {}
+  ~LingeringUploader() override {
+    if (!removes_itself_) return;
+    remove_crash_log_uploader(this);
+    log_.inside_at_removal = log_.inside.load();
+  }
+  void upload_message(const std::string&, const std::string&, const std::string&) override {
+    log_.inside = true;
+    ++log_.uploads;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    log_.inside = false;
+  }
+  void upload_data(const std::string&, const std::string&, const std::string&) override {}
+  void upload_exception(const std::string&, const std::string&, const std::string&,
+                        const std::vector<std::string>&) override {}
+  int begin_trace(const std::string&, const std::string&) override { return -1; }
+  void trace_step(int, const std::string&, const std::string&) override {}
+  void end_trace(int) override {}
+
+ private:
+  FlightLog& log_;
+  const bool removes_itself_;
+};
+
+struct RemovalCase {
+  const char* name;
+  bool removes_itself;  // else the owner uninstalls it before deleting it
+};
+
+class CrashLogRemoval : public ::testing::TestWithParam<RemovalCase> {};
+
+TEST_P(CrashLogRemoval, WaitsForTheReportInFlight) {
+  for (int round = 0; round < 10; ++round) {
+    FlightLog log;
+    auto* uploader = new LingeringUploader(log, GetParam().removes_itself);
+    set_crash_log_uploader(uploader);
+    std::atomic<bool> stop{false};
+    std::thread reporter([&] {
+      while (!stop) crash_log_message("t", "in a loop");
+    });
+    while (!log.inside) std::this_thread::yield();
+    if (!GetParam().removes_itself) {
+      set_crash_log_uploader(nullptr);
+      log.inside_at_removal = log.inside.load();
+    }
+    delete uploader;
+    EXPECT_FALSE(log.inside_at_removal) << "round " << round;
+    EXPECT_EQ(get_crash_log_uploader(), nullptr);
+    const int uploads = log.uploads;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    EXPECT_EQ(log.uploads.load(), uploads) << "an upload began after the removal";
+    stop = true;
+    reporter.join();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(All, CrashLogRemoval,
+                         ::testing::Values(RemovalCase{"uninstalled_then_deleted", false},
+                                           RemovalCase{"deleted_only", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CrashLogRemoval, LeavesAnotherInstalledUploaderAlone) {
+  CrashLogRecorder installed;
+  {
+    CrashLogRecorder other;  // installs itself over the first
+    set_crash_log_uploader(&installed);
+  }
+  EXPECT_EQ(get_crash_log_uploader(), &installed);
 }
 
 TEST(CrashLogPayload, LongMessageIsReplacedBySizeAndExcerpt) {

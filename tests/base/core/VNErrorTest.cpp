@@ -5,6 +5,7 @@
 #include "support/TestTranslations.h"
 #include "base/i18n/TranslationCatalogue.h"
 #include "base/core/VNResult.h"
+#include "base/core/VNError_InternalError.h"
 
 namespace {
 
@@ -183,6 +184,30 @@ TEST(VNResultTest, ErrorOrValue) {
   VNResult<void> bad2 = std::move(bad);
   EXPECT_FALSE(bad2.ok());
   EXPECT_TRUE(bad.is_inspected());  // NOLINT(bugprone-use-after-move)
+}
+
+TEST(VNResultDeathTest, EmptyErrorNeverLeavesTheResultEmpty) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  // Debug builds stop at the mistake; the others put an internal error in its place.
+  EXPECT_DEBUG_DEATH(
+      {
+        VNResult<int> r{VNErrorPtr()};
+        (void)r.get_error();
+      },
+      "VNResult made from an empty error");
+#ifdef NDEBUG
+  VNResult<int> r{VNErrorPtr()};
+  EXPECT_FALSE(r.has_value());
+  ASSERT_TRUE(r.get_error());
+  EXPECT_NE(dynamic_cast<const VNError_InternalError*>(r.get_error().get()), nullptr);
+#endif
+}
+
+TEST(VNResultTest, MissingErrorIsAnInternalError) {
+  ScopedTranslationPool texts({{"error:InternalError", "Internal error: {}."}});
+  const VNErrorPtr e = vn_result_missing_error();
+  ASSERT_NE(dynamic_cast<const VNError_InternalError*>(e.get()), nullptr);
+  EXPECT_EQ(e->get_message(), "Internal error: a failed result without its error.");
 }
 
 }  // namespace

@@ -200,6 +200,24 @@ TEST_F(DirectoryTest, ListingsByKind) {
   }
 }
 
+TEST_F(DirectoryTest, ListingsAndCopiesLeaveSaveTemporariesOut) {
+  make_tree();
+  const char* const temporary = ".one.txt.tmp-4242-7";
+  fs_write_text(at("a") / temporary, "half a document");
+  fs_mkdir(at("dest"));
+  ASSERT_TRUE(copy_directory(at("a"), at("dest")).ok());
+  EXPECT_EQ(fs_names(at("dest")), (Names{"one.txt", "sub"}));
+  auto files = list_files(at("a"));
+  ASSERT_TRUE(files.ok());
+  EXPECT_EQ(sorted(files.value()), full(this, at("a"), {"one.txt"}));
+  auto all = list_directory(at("a"));
+  ASSERT_TRUE(all.ok());
+  EXPECT_EQ(sorted(all.value()), (Names{"one.txt", "sub"}));
+  // Deleting a tree still takes them along.
+  ASSERT_TRUE(delete_directory_recursive(at("a"), true).ok());
+  EXPECT_FALSE(fs_exists(at("a")));
+}
+
 TEST_F(DirectoryTest, ListingFailures) {
   fs_mkdir(at("empty"));
   auto empty = list_directory(at("empty"));

@@ -4,7 +4,11 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/time.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
 
 #include <gtest/gtest.h>
 
@@ -238,7 +242,7 @@ const WriteFault kWriteFaults[] = {
     {"OpenFails", [](SysCalls& s) {
        auto real = s.open;
        s.open = [real](const char* p, int f, mode_t m) {
-         if (f & O_CREAT) return static_cast<int>(fail_with(ENOSPC));
+         if ((f & O_CREAT) || (f & O_TMPFILE) == O_TMPFILE) return static_cast<int>(fail_with(ENOSPC));
          return real(p, f, m);
        };
      }, {"CannotWriteFile", "Errno"}, ENOSPC},
@@ -425,6 +429,75 @@ TEST_P(SafeWriteFaults, KeepTheOldContentWhole) {
 INSTANTIATE_TEST_SUITE_P(Cases, SafeWriteFaults, ::testing::ValuesIn(kWriteFaults),
                          [](const ::testing::TestParamInfo<WriteFault>& info) { return std::string(info.param.name); });
 
+struct TemporaryNameCase {
+  const char* name;
+  bool is_temporary;
+};
+
+class SaveTemporaryNames : public ::testing::TestWithParam<TemporaryNameCase> {};
+
+TEST_P(SaveTemporaryNames, AreRecognisedByTheirWholeForm) {
+  EXPECT_EQ(is_save_temporary_name(GetParam().name), GetParam().is_temporary) << GetParam().name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SaveTemporaryNames,
+    ::testing::Values(TemporaryNameCase{".doc.json.tmp-123-0", true}, TemporaryNameCase{".d.tmp-1-99", true},
+                      TemporaryNameCase{".a.tmp-1-2.tmp-77-3", true}, TemporaryNameCase{"doc.json.tmp-123-0", false},
+                      TemporaryNameCase{"..tmp-123-0", false}, TemporaryNameCase{".doc.tmp-123", false},
+                      TemporaryNameCase{".doc.tmp-123-", false}, TemporaryNameCase{".doc.tmp--1", false},
+                      TemporaryNameCase{".doc.tmp-0-1", false}, TemporaryNameCase{".doc.tmp-12a-1", false},
+                      TemporaryNameCase{".doc.tmp-99999999999-1", false}, TemporaryNameCase{".doc.tmp-1-2x", false},
+                      TemporaryNameCase{".doc.json", false}),
+    [](const ::testing::TestParamInfo<TemporaryNameCase>& info) {
+      std::string n;
+      for (const char* c = info.param.name; *c; ++c) n += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+      return n + "_" + std::to_string(info.index);
+    });
+
+// The process id of a child that has ended, so that no process has it for now.
+pid_t dead_process_id() {
+  const pid_t child = fork();
+  if (child == 0) _exit(0);
+  int status = 0;
+  waitpid(child, &status, 0);
+  return child;
+}
+
+TEST_F(FileIOTest, SafeWriteSweepsTheTemporariesOfWritersThatAreGone) {
+  const Path p = file("doc");
+  const std::string dead = ".other.tmp-" + std::to_string(dead_process_id()) + "-3";
+  const std::string alive = ".other.tmp-" + std::to_string(getppid()) + "-4";
+  // Our own id but not a save of ours in progress: an earlier process of the same id left it.
+  const std::string own = ".doc.tmp-" + std::to_string(getpid()) + "-999999";
+  for (const auto& name : {dead, alive, own}) fs_write_text(file(name), "half");
+  fs_write_text(file("plain.tmp-1-2"), "not a temporary");
+  ASSERT_TRUE(write_with_backup(p, fs_bytes("new")).ok());
+  EXPECT_EQ(fs_names(dir.path()), (std::vector<std::string>{alive, "doc", "plain.tmp-1-2"}));
+}
+
+TEST_F(FileIOTest, SafeWriteWithoutUnnamedFilesLeavesOnlyTheDocument) {
+  const Path p = file("doc");
+  fs_write_text(p, "old");
+  auto unnamed_opens = std::make_shared<int>(0);
+  SysCalls sys = SysCalls::real();
+  auto real_open = sys.open;
+  sys.open = [real_open, unnamed_opens](const char* path, int flags, mode_t mode) {
+    if ((flags & O_TMPFILE) == O_TMPFILE) {
+      ++*unnamed_opens;
+      return static_cast<int>(fail_with(EOPNOTSUPP));
+    }
+    return real_open(path, flags, mode);
+  };
+  {
+    SysCalls::Scoped scoped(sys);
+    ASSERT_TRUE(write_with_backup(p, fs_bytes("new")).ok());
+  }
+  EXPECT_EQ(*unnamed_opens, 1);
+  EXPECT_EQ(fs_read_text(p), "new");
+  EXPECT_EQ(fs_names(dir.path()), (std::vector<std::string>{"doc"}));
+}
+
 // The steps after the content is complete: the rename and the directory sync.
 struct CommitFault {
   const char* name;
@@ -458,13 +531,14 @@ TEST_P(SafeWriteCommitFaults, AreReported) {
   EXPECT_EQ(fs_names(dir.path()), (std::vector<std::string>{"doc"}));
 }
 
-// Records the descriptors that s.open hands out for directories.
+// Records the descriptors that s.open hands out for directories (O_TMPFILE
+// holds the O_DIRECTORY bit too, but gives a file).
 std::shared_ptr<std::vector<int>> track_directory_descriptors(SysCalls& s) {
   auto dirs = std::make_shared<std::vector<int>>();
   auto real_open = s.open;
   s.open = [real_open, dirs](const char* p, int f, mode_t m) {
     const int fd = real_open(p, f, m);
-    if (fd >= 0 && (f & O_DIRECTORY)) dirs->push_back(fd);
+    if (fd >= 0 && (f & O_DIRECTORY) && (f & O_TMPFILE) != O_TMPFILE) dirs->push_back(fd);
     return fd;
   };
   return dirs;
@@ -492,16 +566,27 @@ INSTANTIATE_TEST_SUITE_P(
                     "new"}),
     [](const ::testing::TestParamInfo<CommitFault>& info) { return std::string(info.param.name); });
 
-TEST_F(FileIOTest, SafeWriteSynchronisesFileBeforeRenameAndDirectoryAfter) {
+TEST_F(FileIOTest, SafeWriteNamesOnlyACompleteSynchronisedFile) {
   const Path p = file("doc");
   fs_write_text(p, "old");
   auto log = std::make_shared<std::vector<std::string>>();
   SysCalls sys = SysCalls::real();
   auto dirs = track_directory_descriptors(sys);
+  auto real_open = sys.open;
+  sys.open = [real_open, log](const char* path, int flags, mode_t mode) {
+    if ((flags & O_TMPFILE) == O_TMPFILE) log->push_back("open unnamed");
+    else if (flags & O_CREAT) log->push_back("open named");
+    return real_open(path, flags, mode);
+  };
   auto real_fsync = sys.fsync;
   sys.fsync = [real_fsync, dirs, log](int fd) {
     log->push_back(std::find(dirs->begin(), dirs->end(), fd) != dirs->end() ? "fsync dir" : "fsync file");
     return real_fsync(fd);
+  };
+  auto real_linkat = sys.linkat;
+  sys.linkat = [real_linkat, log](int a, const char* from, int b, const char* to, int flags) {
+    log->push_back("link");
+    return real_linkat(a, from, b, to, flags);
   };
   auto real_rename = sys.rename;
   sys.rename = [real_rename, log](const char* a, const char* b) {
@@ -512,7 +597,7 @@ TEST_F(FileIOTest, SafeWriteSynchronisesFileBeforeRenameAndDirectoryAfter) {
     SysCalls::Scoped scoped(sys);
     ASSERT_TRUE(write_with_backup(p, fs_bytes("new")).ok());
   }
-  EXPECT_EQ(*log, (std::vector<std::string>{"fsync file", "rename", "fsync dir"}));
+  EXPECT_EQ(*log, (std::vector<std::string>{"open unnamed", "fsync file", "link", "rename", "fsync dir"}));
 }
 
 // ------------------------------------------- read_file_with_backup_fallback

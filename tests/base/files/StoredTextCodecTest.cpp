@@ -50,8 +50,8 @@ Bytes stored(const std::string& text, uint8_t r) {
 
 // The zlib code of the cause of a failed decode, or 1 when the error has no
 // cause, 2 when it is not the corrupted-compression error.
-int decode_failure(const Bytes& file) {
-  const VNResult<std::string> r = StoredTextCodec::decode(file);
+int decode_failure(const Bytes& file, std::size_t max_text = StoredTextCodec::kMaxTextBytes) {
+  const VNResult<std::string> r = StoredTextCodec::decode(file, max_text);
   EXPECT_FALSE(r.has_value());
   if (r.has_value()) return 0;
   const VNErrorPtr& e = r.get_error();
@@ -221,6 +221,65 @@ INSTANTIATE_TEST_SUITE_P(Files, StoredTextForeign,
                                            ForeignCase{{0x00}, 1}, ForeignCase{{0xff, 0xfe}, 1},
                                            ForeignCase{{0x01}, Z_BUF_ERROR}, ForeignCase{{0x01, 0x00}, Z_BUF_ERROR},
                                            ForeignCase{{0x01, 0x00, 0x00, 0x00}, Z_DATA_ERROR}));
+
+// The stored file of n zero bytes, compressed piecewise so that the text is never held.
+Bytes stored_zeros(std::size_t n) {
+  z_stream zs{};
+  EXPECT_EQ(deflateInit(&zs, Z_DEFAULT_COMPRESSION), Z_OK);
+  const Bytes zeros(1 << 16, 0);
+  Bytes z;
+  uint8_t out[1 << 14];
+  for (std::size_t left = n;;) {
+    const std::size_t piece = std::min(left, zeros.size());
+    zs.next_in = const_cast<Bytef*>(zeros.data());
+    zs.avail_in = static_cast<uInt>(piece);
+    left -= piece;
+    const int flush = left == 0 ? Z_FINISH : Z_NO_FLUSH;
+    int rc;
+    do {
+      zs.next_out = out;
+      zs.avail_out = sizeof out;
+      rc = deflate(&zs, flush);
+      z.insert(z.end(), out, out + (sizeof out - zs.avail_out));
+    } while (zs.avail_out == 0);
+    if (rc == Z_STREAM_END) break;
+  }
+  deflateEnd(&zs);
+  Bytes file{StoredTextCodec::kCompressedMarker, 0};
+  file.resize(2 + z.size());
+  StoredTextCodec::scramble(z.data(), z.size(), 0, file.data() + 2);
+  return file;
+}
+
+struct LimitCase {
+  const char* name;
+  std::size_t text_bytes;
+  std::size_t max_text;
+  int expected;  // decode_failure code, 0 when the text comes back
+};
+
+class StoredTextLimit : public ::testing::TestWithParam<LimitCase> {};
+
+TEST_P(StoredTextLimit, InflatesUpToTheLimitOnly) {
+  const LimitCase& c = GetParam();
+  const Bytes file = stored_zeros(c.text_bytes);
+  if (c.expected == 0) {
+    const VNResult<std::string> r = StoredTextCodec::decode(file, c.max_text);
+    ASSERT_TRUE(r.has_value()) << r.get_error()->get_full_message();
+    EXPECT_EQ(r.value(), std::string(c.text_bytes, '\0'));
+  } else {
+    EXPECT_EQ(decode_failure(file, c.max_text), c.expected);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    All, StoredTextLimit,
+    ::testing::Values(LimitCase{"exactly_the_limit", 65536, 65536, 0},
+                      LimitCase{"one_byte_beyond", 65537, 65536, Z_MEM_ERROR},
+                      LimitCase{"limit_inside_the_first_area", 100, 99, Z_MEM_ERROR},
+                      // About 32 KB of file standing for 32 MiB: refused after 1 MiB.
+                      LimitCase{"small_file_huge_text", std::size_t{32} << 20, std::size_t{1} << 20, Z_MEM_ERROR}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(StoredTextDamaged, FullMessageNamesTheZlibCode) {
   ScopedTranslationPool texts;

@@ -78,7 +78,7 @@ TEST_F(JsonParserParse, StoredPlainFormWithLeadingBlankParses) {
 }
 
 struct BadText {
-  const char* text;
+  std::string text;
   const char* tag;  // report of the parse step, "" for none
 };
 
@@ -122,7 +122,18 @@ INSTANTIATE_TEST_SUITE_P(Texts, JsonParserBadText,
                                            BadText{"{/* no comments */}", kSyntax}, BadText{"{\"a\": 1", ""},
                                            BadText{"[1, 2,]", ""}, BadText{"{\"s\": \"\xff\"}", kSyntax},
                                            // not a syntax error of the library: reported whatever the end
-                                           BadText{"{\"n\": 1e999}", kOther}, BadText{"[1e999]", kOther}));
+                                           BadText{"{\"n\": 1e999}", kOther}, BadText{"[1e999]", kOther},
+                                           // the library would stop at a NUL byte and take the rest for nothing
+                                           BadText{std::string("{}\0", 3), ""},
+                                           BadText{std::string("{\"a\":1}\0{\"b\":2}", 15), kSyntax},
+                                           BadText{std::string("\0{}", 3), kSyntax}));
+
+TEST_F(JsonParserParse, EscapedNulInsideAStringParses) {
+  JsonParser p(R"({"a": "x\u0000y"})");
+  std::string a;
+  EXPECT_TRUE(p.read(a, "a"));
+  EXPECT_EQ(a, std::string("x\0y", 3));
+}
 
 TEST_F(JsonParserParse, LibraryDescriptionKept) {
   const VNResult<nlohmann::json> r = JsonParser::parse_json_text("{\"a\":}");

@@ -20,6 +20,7 @@
 #include <nlohmann/json.hpp>
 
 #include "base/core/AppConfig.h"
+#include "base/core/CrashLog.h"
 
 using nlohmann::json;
 
@@ -193,6 +194,14 @@ TEST(CrashLogUploaderQt, DestroyedWhileRequestIsUnanswered) {
     ASSERT_TRUE(spin_until([&] { return collector.requests.size() == 1; }));
   }
   EXPECT_EQ(collector.requests.size(), 1u);
+}
+
+TEST(CrashLogUploaderQt, UninstallsItselfWhenDestroyed) {
+  auto* uploader = new CrashLogUploader_Qt("127.0.0.1", 1);
+  set_crash_log_uploader(uploader);
+  delete uploader;
+  EXPECT_EQ(get_crash_log_uploader(), nullptr);
+  crash_log_message("t", "after the uploader went");  // must not reach the deleted one
 }
 
 TEST(CrashLogUploaderQt, NoTraceSupport) {

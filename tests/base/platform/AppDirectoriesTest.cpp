@@ -3,12 +3,15 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cctype>
+#include <functional>
 #include <set>
 
 #include "base/files/FileErrors.h"
 #include "base/files/SysCalls.h"
+#include "base/files/VNError_CannotCreateTemporaryDirectory.h"
 #include "support/FsScratch.h"
 
 namespace {
@@ -146,6 +149,37 @@ TEST(AppDirectoriesUniqueDirectory, NoParentsAreMade) {
   ASSERT_FALSE(r.has_value());
   EXPECT_NE(dynamic_cast<const VNError_Files_CannotCreateDirectory*>(r.get_error().get()), nullptr);
   EXPECT_TRUE(fs_names(scratch.path()).empty());
+}
+
+// Runs in a scratch directory as the working directory, restored afterwards.
+class InScratchWorkingDirectory : public ::testing::Test {
+ protected:
+  InScratchWorkingDirectory() {
+    char buffer[4096];
+    if (getcwd(buffer, sizeof buffer)) old_ = buffer;
+    if (chdir(scratch_.path().to_string().c_str()) != 0) ADD_FAILURE() << "chdir";
+  }
+  ~InScratchWorkingDirectory() override {
+    if (!old_.empty() && chdir(old_.c_str()) != 0) ADD_FAILURE() << "chdir back";
+  }
+  FsScratchDir scratch_;
+  std::string old_;
+};
+
+TEST_F(InScratchWorkingDirectory, WithoutTemporaryDirectoryNothingLandsInTheWorkingDirectory) {
+  FixedDirectories dirs("");
+  const struct {
+    const char* name;
+    std::function<VNResult<std::string>()> make;
+  } cases[] = {{"file", [&] { return dirs.create_temporary_file(); }},
+               {"directory", [&] { return dirs.create_unique_temporary_directory(); }}};
+  for (const auto& c : cases) {
+    auto r = c.make();
+    ASSERT_FALSE(r.has_value()) << c.name << ": made " << r.value();
+    EXPECT_NE(dynamic_cast<const VNError_CannotCreateTemporaryDirectory*>(r.get_error().get()), nullptr)
+        << c.name;
+  }
+  EXPECT_TRUE(fs_names(scratch_.path()).empty());
 }
 
 }  // namespace

@@ -158,6 +158,20 @@ TEST_F(AppDirectoriesQt, TemporaryFilePathIsFreshAndNotCreated) {
   EXPECT_EQ(Path(file.value()).get_parent().to_string(), private_tmp());
 }
 
+TEST_F(AppDirectoriesQt, NoTemporaryNamesBeforeOrAfterAFailedCreation) {
+  const auto no_names = [&](const char* when) {
+    EXPECT_TRUE(dirs.get_temporary_file_path().empty()) << when;
+    auto file = dirs.create_temporary_file();
+    ASSERT_FALSE(file.has_value()) << when << ": made " << file.value();
+    EXPECT_NE(dynamic_cast<const VNError_CannotCreateTemporaryDirectory*>(file.get_error().get()), nullptr) << when;
+  };
+  no_names("before");
+  rmdir(tmp.c_str());
+  fs_write_text(Path(tmp), "not a directory");
+  ASSERT_NE(dirs.create_directories(0), nullptr);
+  no_names("after the failure");
+}
+
 TEST_F(AppDirectoriesQt, UniqueTemporaryDirectoriesAreDistinctAndStayOnDisk) {
   auto r = dirs.create_unique_temporary_directory();
   auto s = dirs.create_unique_temporary_directory();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <clocale>
+#include <cstdio>
 #include <functional>
 #include <limits>
 #include <ostream>
@@ -64,9 +65,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, FormatFixedNumber,
 
 TEST(FormatFixedNumberLocale, IgnoresTheProcessLocale) {
   const char* old = std::setlocale(LC_NUMERIC, nullptr);
-  std::string saved = old ? old : "C";
-  if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8") && !std::setlocale(LC_NUMERIC, "fr_FR.UTF-8"))
-    GTEST_SKIP() << "no locale with a decimal comma installed";
+  const std::string saved = old ? old : "C";
+  // The German locale comes with the packages the build installs (locales-all).
+  ASSERT_NE(std::setlocale(LC_NUMERIC, "de_DE.UTF-8"), nullptr) << "no locale with a decimal comma installed";
+  // Make sure the locale really writes a comma, or the test would prove nothing.
+  char probe[16];
+  std::snprintf(probe, sizeof probe, "%.1f", 1.5);
+  EXPECT_STREQ(probe, "1,5");
   EXPECT_EQ(format_fixed_number(2, kKeep, 12.5), "12.50");
   std::setlocale(LC_NUMERIC, saved.c_str());
 }
@@ -566,7 +571,7 @@ INSTANTIATE_TEST_SUITE_P(
 class MessageTags : public CrashLogUploader {
  public:
   MessageTags() { set_crash_log_uploader(this); }
-  ~MessageTags() override { set_crash_log_uploader(nullptr); }
+  ~MessageTags() override { remove_crash_log_uploader(this); }
   void upload_message(const std::string& tag, const std::string&, const std::string&) override {
     tags.push_back(tag);
   }
