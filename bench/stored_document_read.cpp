@@ -1,9 +1,11 @@
 // Reading a stored annotation document: StoredTextCodec::decode plus the
 // JsonParser, against the floor of zlib's one-call inflate plus nlohmann's
-// parse of the same zlib stream. The file is about 10 MB compressed.
+// parse of the same zlib stream. The file is about 10 MB compressed. The read
+// must stay within 1.3 times the floor: BM_ReadAgainstFloor reports the ratio.
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
+#include <chrono>
 #include <random>
 #include <string>
 #include <vector>
@@ -84,6 +86,36 @@ void BM_FloorInflateAndParse(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * doc.file.size()));
 }
 
+// The read and the floor in turn, so that a busy machine slows both alike;
+// the counter "ratio" is the read's time over the floor's.
+void BM_ReadAgainstFloor(benchmark::State& state) {
+  using Clock = std::chrono::steady_clock;
+  const Document& doc = document();
+  Clock::duration read{}, floor{};
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    {
+      VNResult<std::string> text = StoredTextCodec::decode(doc.file);
+      JsonParser parser(text.value());
+      benchmark::DoNotOptimize(parser.get_error());
+    }
+    const auto middle = Clock::now();
+    {
+      std::string text(doc.text.size(), '\0');
+      uLongf size = text.size();
+      if (uncompress(reinterpret_cast<Bytef*>(&text[0]), &size, doc.zlib.data(), doc.zlib.size()) != Z_OK) {
+        state.SkipWithError("uncompress failed");
+        break;
+      }
+      nlohmann::json value = nlohmann::json::parse(text);
+      benchmark::DoNotOptimize(value);
+    }
+    read += middle - start;
+    floor += Clock::now() - middle;
+  }
+  if (floor.count() > 0) state.counters["ratio"] = static_cast<double>(read.count()) / floor.count();
+}
+
 void BM_DecodeOnly(benchmark::State& state) {
   const Document& doc = document();
   for (auto _ : state) benchmark::DoNotOptimize(StoredTextCodec::decode(doc.file));
@@ -119,6 +151,7 @@ void BM_FloorParseOnly(benchmark::State& state) {
 
 BENCHMARK(BM_DecodeAndParse)->Unit(benchmark::kMillisecond)->MinTime(2.0)->Repetitions(3);
 BENCHMARK(BM_FloorInflateAndParse)->Unit(benchmark::kMillisecond)->MinTime(2.0)->Repetitions(3);
+BENCHMARK(BM_ReadAgainstFloor)->Unit(benchmark::kMillisecond)->MinTime(4.0)->Repetitions(3);
 BENCHMARK(BM_DecodeOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FloorInflateOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ParseOnly)->Unit(benchmark::kMillisecond);
