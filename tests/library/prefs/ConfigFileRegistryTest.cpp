@@ -221,7 +221,8 @@ TEST_F(Registry, FailedWriteIsReportedAndKeptForTheNextWrite) {
     SysCalls table = SysCalls::real();
     auto real_open = table.open;
     table.open = [real_open](const char* p, int flags, mode_t mode) {
-      if (flags & O_CREAT) {
+      // A full disk refuses new files, unnamed ones included.
+      if ((flags & O_CREAT) || (flags & O_TMPFILE) == O_TMPFILE) {
         errno = ENOSPC;
         return -1;
       }
