@@ -10,7 +10,13 @@
 #include "base/core/VNResult.h"
 #include "media/exif/JpegSegment.h"
 
+class BufferReader;
 class ExifHeader;
+class Path;
+
+// The largest TIFF block that fits one APP1 segment (its 16-bit length
+// counts itself, "Exif", two zero bytes and the block).
+constexpr size_t kMaxExifSegmentTiffBytes = 65527;
 
 class Exif {
  public:
@@ -28,6 +34,22 @@ class Exif {
   VNResult<bool> parse(const std::vector<uint8_t>& raw);
   // Back to the state after construction.
   void reset();
+
+  // Rebuilds a JPEG stream into output: its own APP1 and APP2 segments are
+  // dropped, and after every APP0 segment the header's EXIF segment (when
+  // there is a header) and the extra segments are inserted; the rest is
+  // copied unchanged. A header too large for one segment loses its maker
+  // note, then, if it still does not fit, the whole segment (both reported
+  // to the crash log).
+  VNResult<void> embed_into_jpeg(BufferReader& reader);
+  // embed_into_jpeg over a copy of size bytes at data.
+  VNResult<void> embed_into_jpeg_bytes(const uint8_t* data, size_t size);
+  // embed_into_jpeg of the input file, written to the output file with the
+  // safe write. An input that cannot be opened or read to its end gives
+  // VNError_Files_CannotReadFile and leaves the output file alone.
+  VNResult<void> embed_into_jpeg_file(const Path& input, const Path& output_path);
+  // Skips the rest of one segment of marker; odd lengths are reported.
+  static void skipJPEGMarkerSegment(BufferReader& reader, uint16_t marker);
 
   // The header, empty when none was parsed or created.
   std::shared_ptr<ExifHeader> get_header_if_any() const { return header_; }

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <climits>
 
+#include "media/exif/ByteOrder.h"
 #include "media/exif/ExifValues.h"
 #include "media/exif/LibExifReader.h"
 
@@ -114,4 +115,25 @@ void ExifHeader::set_orientation(uint16_t value) {
 void ExifHeader::set_image_size(uint32_t width, uint32_t height) {
   ifd0.get_or_add(kExifTagImageWidth).longs.push_back(width);
   ifd0.get_or_add(kExifTagImageHeight).longs.push_back(height);
+}
+
+std::vector<uint8_t> ExifHeader::write_tiff() const {
+  ExifIfd main = ifd0;
+  for (uint16_t tag : {kExifTagExifIfdPointer, kExifTagGpsIfdPointer, kExifTagImageWidth, kExifTagImageHeight,
+                       uint16_t(273), uint16_t(278), uint16_t(279), uint16_t(513), uint16_t(514)})
+    main.remove_tag(tag);
+  if (!gps.entries.empty()) main.get_or_add(kExifTagGpsIfdPointer).longs.push_back(0);
+  if (!exif.entries.empty()) main.get_or_add(kExifTagExifIfdPointer).longs.push_back(0);
+  std::vector<uint8_t> block = {'I', 'I', 42, 0, 8, 0, 0, 0};
+  const auto pointers = main.write(block, {kExifTagExifIfdPointer, kExifTagGpsIfdPointer});
+  auto link = [&block, &pointers](const ExifIfd& dir, uint16_t tag) {
+    if (dir.entries.empty()) return;
+    const size_t offset = block.size();
+    dir.write(block, {});
+    auto it = pointers.find(tag);
+    if (it != pointers.end()) put_u32_le(block, it->second, uint32_t(offset));
+  };
+  link(exif, kExifTagExifIfdPointer);
+  link(gps, kExifTagGpsIfdPointer);
+  return block;
 }

@@ -58,6 +58,12 @@ class ExifHeader {
   // IFD0 entries 256 and 257 get exactly these LONG values, in pixels.
   void set_image_size(uint32_t width, uint32_t height);
 
+  // The little-endian TIFF block of IFD0 (without the size, strip, thumbnail
+  // and pointer entries), the Exif and the GPS directory, pointers to the
+  // latter two added when they have entries. The interoperability directory
+  // is never written.
+  std::vector<uint8_t> write_tiff() const;
+
   ExifIfd ifd0;
   ExifIfd exif;
   ExifIfd gps;

@@ -5,6 +5,7 @@
 #include "base/files/FileIO.h"
 #include "media/image/ImageLoading.h"
 #include "media/image/ImageReader_JPEG.h"
+#include "media/image/ImageReader_PNG.h"
 #include "media/image/MimeTypes.h"
 #include "media/image/VNError_ImageReader_UnsupportedFormat.h"
 
@@ -33,6 +34,7 @@ int ImageReader::get_orientation() const { return 1; }
 
 std::shared_ptr<ImageReader> ImageReader::create_for_mime_type(const std::string& mime_type) {
   if (mime_type == "image/jpeg") return std::make_shared<ImageReader_JPEG>();
+  if (mime_type == "image/png") return std::make_shared<ImageReader_PNG>();
   return nullptr;
 }
 

@@ -38,6 +38,34 @@ TEST(FuzzSeeds, WrittenWhenAsked) {
   put(images, "cut_in_header.bin", with_flags(2, Bytes(colour.begin(), colour.begin() + scan / 2)));
   put(images, "cut_in_scan.bin", with_flags(1, Bytes(colour.begin(), colour.begin() + scan + 20)));
   put(images, "huge_claim.bin", with_flags(1, with_frame_size(make_test_jpeg(8, 8, 3, {}, 50), 65500, 65500)));
+  struct PngSeed {
+    const char* name;
+    int colour, depth;
+    bool trns, interlace;
+  } pngs[] = {{"png_grey1", 0, 1, false, false},     {"png_grey16_trns", 0, 16, true, false},
+              {"png_palette_trns", 3, 4, true, false}, {"png_grey_alpha", 4, 8, false, false},
+              {"png_rgb16", 2, 16, false, false},     {"png_rgba_interlaced", 6, 8, false, true}};
+  for (const auto& p : pngs) {
+    PngSpec spec;
+    spec.width = 11;
+    spec.height = 9;
+    spec.colour_type = p.colour;
+    spec.bit_depth = p.depth;
+    spec.trns = p.trns;
+    spec.interlace = p.interlace;
+    put(images, std::string(p.name) + ".bin", with_flags(0, make_test_png(spec)));
+  }
+  PngSpec with_exif;
+  with_exif.exif = make_camera_exif(8, 32);
+  put(images, "png_exif.bin", with_flags(0, make_test_png(with_exif)));
+  const Bytes png = make_test_png(PngSpec{});
+  put(images, "png_cut_in_idat.bin", with_flags(0, Bytes(png.begin(), png.end() - 20)));
+
+  const std::string embed = std::string(root) + "/exif_embed";
+  put(embed, "stream.bin", with_flags(0, colour));
+  put(embed, "stream_odd_segments.bin", with_flags(0, Bytes{0xFF, 0xD8, 0xFF, 0xE0, 0, 2, 0xFF, 0xE2, 0, 1, 0xFF, 0xDB,
+                                                               0, 0, 0xFF, 0xE0, 0, 9, 1, 0xFF, 0xD9}));
+  put(embed, "header.bin", with_flags(1, exif));
 
   const std::string blocks = std::string(root) + "/exif_parse";
   put(blocks, "camera.bin", exif);

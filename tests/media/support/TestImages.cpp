@@ -4,7 +4,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <algorithm>
+
 #include <jpeglib.h>
+#include <png.h>
 
 namespace {
 
@@ -297,4 +300,111 @@ Bytes make_camera_exif(uint16_t orientation, size_t maker_note_bytes) {
       .bytes(TiffBlock::GpsDir, 5, 1, {0})
       .rationals(TiffBlock::GpsDir, 6, {{408, 1}});
   return t.build();
+}
+
+namespace {
+
+int channels_of(int colour_type) {
+  switch (colour_type) {
+    case 0: return 1;
+    case 2: return 3;
+    case 3: return 1;
+    case 4: return 2;
+    default: return 4;
+  }
+}
+
+void png_to_vector(png_structp png, png_bytep data, size_t length) {
+  auto* out = static_cast<Bytes*>(png_get_io_ptr(png));
+  out->insert(out->end(), data, data + length);
+}
+
+void png_no_flush(png_structp) {}
+
+}  // namespace
+
+int png_test_sample(int x, int y, int c, int bit_depth, int colour_type) {
+  const int base = x * 7 + y * 13 + c * 5 + 3;
+  if (colour_type == 3) return (x * 7 + y * 13 + 3) % std::min(16, 1 << bit_depth);
+  if (bit_depth == 16) return (base % 256) * 256 + (base * 3) % 256;
+  return base % (1 << bit_depth);
+}
+
+Bytes make_test_png(const PngSpec& spec) {
+  Bytes out;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  png_set_write_fn(png, &out, png_to_vector, png_no_flush);
+  png_set_IHDR(png, info, png_uint_32(spec.width), png_uint_32(spec.height), spec.bit_depth, spec.colour_type,
+               spec.interlace ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+               PNG_FILTER_TYPE_DEFAULT);
+  if (spec.colour_type == 3) {
+    png_color palette[16];
+    png_byte alpha[16];
+    for (int i = 0; i < 16; ++i) {
+      palette[i] = png_color{png_byte(10 * i), png_byte(20 * i), png_byte(30 * i)};
+      alpha[i] = png_byte(255 - 7 * i);
+    }
+    png_set_PLTE(png, info, palette, std::min(16, 1 << spec.bit_depth));
+    if (spec.trns) png_set_tRNS(png, info, alpha, std::min(16, 1 << spec.bit_depth), nullptr);
+  } else if (spec.trns) {
+    // The colour of pixel (0, 0), so that the chunk would matter.
+    png_color_16 colour{};
+    colour.gray = png_uint_16(png_test_sample(0, 0, 0, spec.bit_depth, spec.colour_type));
+    colour.red = colour.gray;
+    colour.green = png_uint_16(png_test_sample(0, 0, 1, spec.bit_depth, spec.colour_type));
+    colour.blue = png_uint_16(png_test_sample(0, 0, 2, spec.bit_depth, spec.colour_type));
+    png_set_tRNS(png, info, nullptr, 0, &colour);
+  }
+  if (!spec.exif.empty() && !spec.exif_after)
+    png_set_eXIf_1(png, info, png_uint_32(spec.exif.size()), const_cast<png_bytep>(spec.exif.data()));
+  png_write_info(png, info);
+  const int channels = channels_of(spec.colour_type);
+  const int bits_per_pixel = channels * spec.bit_depth;
+  const size_t row_bytes = (size_t(spec.width) * bits_per_pixel + 7) / 8;
+  std::vector<Bytes> rows(size_t(spec.height), Bytes(row_bytes, 0));
+  for (int y = 0; y < spec.height; ++y) {
+    for (int x = 0; x < spec.width; ++x) {
+      for (int c = 0; c < channels; ++c) {
+        const int v = png_test_sample(x, y, c, spec.bit_depth, spec.colour_type);
+        const size_t bit = (size_t(x) * channels + c) * spec.bit_depth;
+        if (spec.bit_depth == 16) {
+          rows[y][bit / 8] = uint8_t(v >> 8);
+          rows[y][bit / 8 + 1] = uint8_t(v);
+        } else if (spec.bit_depth == 8) {
+          rows[y][bit / 8] = uint8_t(v);
+        } else {
+          rows[y][bit / 8] |= uint8_t(v << (8 - spec.bit_depth - bit % 8));
+        }
+      }
+    }
+  }
+  std::vector<png_bytep> pointers;
+  for (auto& r : rows) pointers.push_back(r.data());
+  png_write_image(png, pointers.data());
+  if (!spec.exif.empty() && spec.exif_after)
+    png_set_eXIf_1(png, info, png_uint_32(spec.exif.size()), const_cast<png_bytep>(spec.exif.data()));
+  png_write_end(png, info);
+  png_destroy_write_struct(&png, &info);
+  return out;
+}
+
+Bytes make_large_png(int width, int height) {
+  Bytes out;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  png_set_write_fn(png, &out, png_to_vector, png_no_flush);
+  png_set_compression_level(png, 1);
+  png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  Bytes row(size_t(width) * 4);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x)
+      for (int c = 0; c < 4; ++c) row[size_t(x) * 4 + c] = c == 3 ? 255 : uint8_t((x * (c + 1) + y * (3 - c)) / 8);
+    png_write_row(png, row.data());
+  }
+  png_write_end(png, info);
+  png_destroy_write_struct(&png, &info);
+  return out;
 }

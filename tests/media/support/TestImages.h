@@ -1,6 +1,6 @@
 #pragma once
 // Test images made here, never downloaded: JPEG streams written with libjpeg
-// (with chosen APP segments), TIFF blocks built byte by byte, and libjpeg's
+// (with chosen APP segments), PNG files written with libpng, TIFF blocks built byte by byte, and libjpeg's
 // own decoding as the reference. Shared by the media tests, the fuzz seeds
 // and the benchmarks.
 
@@ -44,6 +44,25 @@ struct ReferenceDecode {
   Bytes pixels;
 };
 ReferenceDecode reference_decode(const Bytes& jpeg, unsigned scale_num = 1, unsigned scale_denom = 1);
+
+// A PNG written with libpng. Sample (x, y, c) holds png_test_sample; palette
+// entry i is (10i, 20i, 30i) with alpha 255 - 7i when trns is set; for grey
+// and RGB images trns names the colour of pixel (0, 0).
+struct PngSpec {
+  int width = 8;
+  int height = 6;
+  int colour_type = 2;  // 0 grey, 2 RGB, 3 palette, 4 grey+alpha, 6 RGBA
+  int bit_depth = 8;
+  bool trns = false;
+  bool interlace = false;
+  Bytes exif;               // an eXIf chunk when not empty
+  bool exif_after = false;  // behind the image data instead of in front
+};
+Bytes make_test_png(const PngSpec& spec);
+// The stored value of sample c of pixel (x, y) at a bit depth (palette: the index).
+int png_test_sample(int x, int y, int c, int bit_depth, int colour_type);
+// An RGBA or grey PNG of photo-like content, rows made on the fly (for large images).
+Bytes make_large_png(int width, int height);
 
 // Raw EXIF bytes (a TIFF block) built entry by entry. IFD0 starts at 8; the
 // Exif and GPS directories follow with pointer entries added to IFD0 (LONG)

@@ -1,0 +1,3 @@
+#include "media/exif/BufferReader.h"
+
+BufferReader::~BufferReader() = default;
