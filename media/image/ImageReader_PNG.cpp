@@ -75,7 +75,7 @@ bool read_png_header(PngReadState* s, PngHeader* h) {
 }
 
 // Requests the transformations to RGBA8 or Grey8 and updates the info.
-bool prepare_png_output(PngReadState* s, bool* grey, bool* interlaced) {
+bool prepare_png_output(PngReadState* s, bool* grey, bool* interlaced, size_t* row_bytes) {
   if (setjmp(png_jmpbuf(s->png))) return false;
   png_uint_32 w = 0, h = 0;
   int depth = 0, colour = 0;
@@ -96,6 +96,7 @@ bool prepare_png_output(PngReadState* s, bool* grey, bool* interlaced) {
   png_set_interlace_handling(s->png);
   png_read_update_info(s->png, s->info);
   *interlaced = png_get_interlace_type(s->png, s->info) != PNG_INTERLACE_NONE;
+  *row_bytes = png_get_rowbytes(s->png, s->info);
   return true;
 }
 
@@ -159,10 +160,13 @@ std::string ImageReader_PNG::get_mime_type() const { return "image/png"; }
 VNResult<std::shared_ptr<BitmapImage>> ImageReader_PNG::decode(const DecodeLimits& limits, double* scale) {
   if (!state_ || !state_->png) return reader_error();
   bool grey = false, interlaced = false;
-  if (!prepare_png_output(state_.get(), &grey, &interlaced)) return corrupted();
+  size_t row_bytes = 0;
+  if (!prepare_png_output(state_.get(), &grey, &interlaced, &row_bytes)) return corrupted();
   const PixelFormat format = grey ? PixelFormat::Grey8 : PixelFormat::RGBA8;
   // libpng limits the size to 1,000,000 pixels a side, so both fit int32.
   const int32_t w = int32_t(width_), h = int32_t(height_);
+  // libpng writes row_bytes per row: anything but the bitmap's row would overrun it.
+  if (row_bytes != size_t(w) * size_t(bytes_per_pixel(format))) return corrupted();
   RowDownscaler downscaler(w, h, format, limits.max_pixels, limits.max_edge);
   std::shared_ptr<BitmapImage> image;
   double factor = 1.0;
