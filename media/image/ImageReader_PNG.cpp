@@ -1,9 +1,13 @@
 #include "media/image/ImageReader_PNG.h"
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <new>
+
+#include <sys/stat.h>
 
 #include <png.h>
 
@@ -23,6 +27,7 @@ struct PngReadState {
   const uint8_t* next;  // memory source: next unread byte
   size_t remaining;     // and the bytes left
   std::FILE* file;
+  size_t allocation_limit;  // the largest block libpng may ask for
 
   void release() {
     if (png) png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
@@ -34,6 +39,20 @@ struct PngReadState {
 };
 
 namespace {
+
+// libpng allocates a chunk's buffer from the length the chunk claims, before
+// reading it: a 1 KB file claiming a 2 GB eXIf chunk would get 2 GB. No chunk
+// is longer than the data it comes from, and libpng's own row buffers stay
+// far below this floor.
+constexpr size_t kMinAllocationLimit = size_t(64) << 20;
+
+png_voidp png_limited_malloc(png_structp png, png_alloc_size_t size) {
+  auto* s = static_cast<PngReadState*>(png_get_mem_ptr(png));
+  if (s && size > s->allocation_limit) return nullptr;
+  return std::malloc(size);
+}
+
+void png_limited_free(png_structp, png_voidp pointer) { std::free(pointer); }
 
 void png_read_from_memory(png_structp png, png_bytep destination, size_t length) {
   auto* s = static_cast<PngReadState*>(png_get_io_ptr(png));
@@ -134,19 +153,25 @@ ImageReader_PNG::~ImageReader_PNG() = default;
 
 VNResult<void> ImageReader_PNG::read_header() {
   state_.reset(new PngReadState{});
-  state_->png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  if (!state_->png) return reader_error();
-  state_->info = png_create_info_struct(state_->png);
-  if (!state_->info) return reader_error();
+  size_t input_size = 0;
   if (source_kind_ == File) {
     state_->file = std::fopen(file_path_.to_string().c_str(), "rb");
     if (!state_->file) return reader_error();
+    struct stat st {};
+    if (fstat(fileno(state_->file), &st) == 0 && st.st_size > 0) input_size = size_t(st.st_size);
   } else if (source_kind_ == OwnedBytes || source_kind_ == CallerMemory) {
     state_->next = data_;
     state_->remaining = size_t(data_size_);
+    input_size = state_->remaining;
   } else {
     return reader_error();
   }
+  state_->allocation_limit = std::max(kMinAllocationLimit, input_size);
+  state_->png = png_create_read_struct_2(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr, state_.get(),
+                                         png_limited_malloc, png_limited_free);
+  if (!state_->png) return reader_error();
+  state_->info = png_create_info_struct(state_->png);
+  if (!state_->info) return reader_error();
   PngHeader header{};
   if (!read_png_header(state_.get(), &header)) return corrupted();
   width_ = header.width;

@@ -265,12 +265,22 @@ TEST(PngReader, BadInput) {
   Bytes not_png = good;
   not_png.resize(8);
   not_png.insert(not_png.end(), {1, 2, 3, 4, 5, 6, 7, 8});
+  // An eXIf chunk claiming 2 GB: libpng may not allocate that much for a small file.
+  PngSpec with_exif;
+  with_exif.exif = TiffBlock().shorts(TiffBlock::Ifd0, 274, {6}).build();
+  Bytes huge_exif = make_test_png(with_exif);
+  const std::string tag = "eXIf";
+  const auto at = std::search(huge_exif.begin(), huge_exif.end(), tag.begin(), tag.end());
+  ASSERT_NE(at, huge_exif.end());
+  const uint8_t claimed[4] = {0x7B, 0x00, 0x02, 0x42};
+  std::copy(claimed, claimed + 4, at - 4);
   struct Case {
     const char* name;
     const Bytes* data;
     bool header_fails;
   } cases[] = {
       {"CRC error in IHDR", &bad_crc, true},   {"bad IHDR", &bad_ihdr, true},
+      {"eXIf claiming 2 GB", &huge_exif, true},
       {"cut inside the header", &cut_in_header, true}, {"cut inside IDAT", &cut_in_idat, false},
       {"garbage after the signature", &not_png, true},
   };
