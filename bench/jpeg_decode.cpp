@@ -1,6 +1,6 @@
 // Decoding a 24-megapixel photo-like JPEG into a BitmapImage, beside its
 // floor: libjpeg-turbo alone decoding the same bytes to RGB scanlines in this
-// program, as djpeg does. Counters: the times in milliseconds, "ratio"
+// program, as djpeg does. Counters: the CPU times in milliseconds, "ratio"
 // (ours / libjpeg alone, aim <= 1.2), "djpeg_ms" (the djpeg command on the
 // same file, process start included, when it is installed) and
 // "reduced_ratio" (decode within a 6-megapixel limit / full decode, aim well
@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -29,6 +30,14 @@ const Bytes& photo() {
 
 double ms_since(Clock::time_point start) {
   return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// CPU time of this thread in milliseconds: fair on a loaded machine, where
+// wall time also counts the time other processes run.
+double thread_cpu_ms() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 
 void decode_ours(const Bytes& jpeg, uint32_t max_pixels) {
@@ -80,15 +89,15 @@ void BM_Decode24Megapixels(benchmark::State& state) {
   const Bytes& jpeg = photo();
   double ours = 0, alone = 0, reduced = 0;
   for (auto _ : state) {
-    auto t = Clock::now();
+    double t = thread_cpu_ms();
     decode_ours(jpeg, 0);
-    ours += ms_since(t);
-    t = Clock::now();
+    ours += thread_cpu_ms() - t;
+    t = thread_cpu_ms();
     decode_libjpeg_alone(jpeg);
-    alone += ms_since(t);
-    t = Clock::now();
+    alone += thread_cpu_ms() - t;
+    t = thread_cpu_ms();
     decode_ours(jpeg, 6000000);
-    reduced += ms_since(t);
+    reduced += thread_cpu_ms() - t;
   }
   const double n = double(state.iterations());
   state.counters["vindral_ms"] = ours / n;

@@ -4,9 +4,25 @@
 #include <cstring>
 #include <new>
 
+#include <sys/mman.h>
+
 #include "base/core/VNError_OutOfMemory.h"
 
 namespace {
+
+// Buffers from this size on ask for huge pages: the first touch of a photo's
+// pixels otherwise costs one page fault per 4 KiB, which on some machines
+// weighs more than decoding them.
+constexpr int64_t kHugePageFrom = int64_t(4) << 20;
+constexpr uintptr_t kHugePage = uintptr_t(2) << 20;
+
+void advise_huge_pages(uint8_t* buffer, int64_t bytes) {
+  if (bytes < kHugePageFrom) return;
+  const uintptr_t start = (reinterpret_cast<uintptr_t>(buffer) + kHugePage - 1) & ~(kHugePage - 1);
+  const uintptr_t end = (reinterpret_cast<uintptr_t>(buffer) + uintptr_t(bytes)) & ~(kHugePage - 1);
+  // Only a hint: without huge pages the buffer works the same.
+  if (end > start) (void)madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
+}
 
 std::shared_ptr<BitmapImage> create_or_empty(int32_t w, int32_t h, PixelFormat f) {
   auto r = BitmapImage::create(w, h, f);
@@ -43,6 +59,7 @@ VNResult<void> BitmapImage::allocate(int32_t w, int32_t h, PixelFormat f) {
     return VNErrorPtr(std::make_shared<VNError_OutOfMemory>(total, true));
   uint8_t* buffer = new (std::nothrow) uint8_t[size_t(total)];
   if (!buffer) return VNErrorPtr(std::make_shared<VNError_OutOfMemory>(total, true));
+  advise_huge_pages(buffer, total);
   data = buffer;
   owns_data = true;
   return {};

@@ -79,8 +79,10 @@ Bytes make_tables_only_jpeg() {
 }
 
 Bytes exif_payload(const Bytes& tiff) {
-  Bytes p = {'E', 'x', 'i', 'f', 0, 0};
-  p.insert(p.end(), tiff.begin(), tiff.end());
+  static const uint8_t id[6] = {'E', 'x', 'i', 'f', 0, 0};
+  Bytes p(sizeof id + tiff.size(), 0);
+  std::copy(id, id + sizeof id, p.begin());
+  std::copy(tiff.begin(), tiff.end(), p.begin() + long(sizeof id));
   return p;
 }
 
