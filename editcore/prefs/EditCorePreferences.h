@@ -1,0 +1,25 @@
+#pragma once
+// What the editing core reads of the application preferences. The
+// preferences live in a higher layer, which installs its implementation at
+// start-up; while none is installed every question gets its default answer.
+
+#include <memory>
+
+#include "editcore/units/DimensionValue.h"
+
+class EditCorePreferences {
+ public:
+  virtual ~EditCorePreferences() = default;
+
+  // The process-wide preferences, or null while none are installed.
+  static std::shared_ptr<EditCorePreferences> get_instance();
+  // Installs (or with null removes) the process-wide preferences.
+  static void set_instance(std::shared_ptr<EditCorePreferences> prefs);
+
+  // The step that dragged lengths snap to, in millimetres; undefined when
+  // length snapping is off.
+  virtual DimensionValue get_round_length_step() const = 0;
+
+  // get_round_length_step of the installed preferences; undefined without them.
+  static DimensionValue round_length_step();
+};

@@ -1,0 +1,111 @@
+// Bytes -> JSON read as the common keys of a small element (versions 1 and
+// 11, all flags and the prototype flags), as a colour, as a palette and as a
+// meta property; each is written back and read again, and the second write
+// must equal the first.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "base/core/CrashLog.h"
+#include "base/json/JsonParser.h"
+#include "editcore/document/FileVersionInfo.h"
+#include "editcore/element/GElement.h"
+#include "editcore/element/MetaProperty.h"
+#include "editcore/style/ColorPalette.h"
+#include "editcore/style/ElementColor.h"
+
+namespace {
+
+class DroppingUploader : public CrashLogUploader {
+ public:
+  void upload_message(const std::string&, const std::string&, const std::string&) override {}
+  void upload_data(const std::string&, const std::string&, const std::string&) override {}
+  void upload_exception(const std::string&, const std::string&, const std::string&,
+                        const std::vector<std::string>&) override {}
+  int begin_trace(const std::string&, const std::string&) override { return -1; }
+  void trace_step(int, const std::string&, const std::string&) override {}
+  void end_trace(int) override {}
+};
+
+class SmallElement : public GElement {
+ public:
+  int get_category() const override { return 0; }
+  void collect_interactions(std::vector<InteractionEntry>&) override {}
+  void draw(EditCoreGraphics&, uint64_t) override {}
+};
+
+void check(bool ok) {
+  if (!ok) std::abort();
+}
+
+std::string dump(const nlohmann::json& j) { return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace); }
+
+void element_round(const nlohmann::json& doc, int32_t version, uint32_t flags) {
+  SmallElement e;
+  JsonParser parser(doc, "[root]");
+  e.readJson(parser, version, flags);
+  FileVersionInfo info;
+  const nlohmann::json first = e.writeJson(info, flags);
+  SmallElement again;
+  JsonParser reparse(first, "[root]");
+  again.readJson(reparse, current_file_format_version(), flags);
+  FileVersionInfo info2;
+  check(dump(again.writeJson(info2, flags)) == dump(first));
+}
+
+void color_round(const nlohmann::json& doc) {
+  ElementColor c;
+  JsonParser parser(doc, "[root]");
+  c.readJson(parser, 11);
+  (void)c.to_rgba(true, 6, true);
+  (void)c.mix(ElementColor::from_index(3), 0.5f);
+  const nlohmann::json first = c.writeJson();
+  ElementColor again = ElementColor::from_index(1);
+  JsonParser reparse(first, "[root]");
+  again.readJson(reparse, 11);
+  check(again == c);
+}
+
+void palette_round(const std::string& text) {
+  ColorPalette p;
+  p.set_from_json_string(text);
+  const std::string first = p.to_json_string();
+  ColorPalette again;
+  again.set_from_json_string(first);
+  check(again.to_json_string() == first);
+}
+
+void property_round(const nlohmann::json& doc) {
+  MetaProperty p;
+  JsonParser parser(doc, "[root]");
+  p.readJson(parser);
+  FileVersionInfo info;
+  const nlohmann::json first = p.writeJson(info);
+  MetaProperty again;
+  JsonParser reparse(first, "[root]");
+  again.readJson(reparse);
+  FileVersionInfo info2;
+  check(dump(again.writeJson(info2)) == dump(first));
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static DroppingUploader uploader;
+  set_crash_log_uploader(&uploader);
+  const std::string text(reinterpret_cast<const char*>(data), size);
+  palette_round(text);
+  VNResult<nlohmann::json> parsed = JsonParser::parse_json_text(text);
+  if (!parsed.get_error() && parsed.has_value()) {
+    const nlohmann::json& doc = parsed.value();
+    for (int32_t version : {1, 11})
+      for (uint32_t flags : {~0u, 2u}) element_round(doc, version, flags);
+    color_round(doc);
+    property_round(doc);
+  }
+  return 0;
+}

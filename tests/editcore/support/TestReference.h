@@ -1,0 +1,29 @@
+#pragma once
+// A reference element whose plane transform a test sets directly.
+
+#include <vector>
+
+#include "editcore/element/GElement.h"
+#include "editcore/element/GElement_Reference.h"
+
+class TestReference : public GElement, public GElement_Reference {
+ public:
+  TestReference() { transform.set_identity(); }
+
+  int get_category() const override { return 3; }
+  void collect_interactions(std::vector<InteractionEntry>&) override {}
+  void draw(EditCoreGraphics&, uint64_t) override {}
+  bool is_reference() const override { return true; }
+  std::shared_ptr<GElement> new_instance() const override { return std::make_shared<TestReference>(); }
+
+  bool is_valid() const override { return valid; }
+  DimensionValue measure_length(const GPoint&, const GPoint&) const override { return {}; }
+  DimensionValue measure_angle(const GPoint&, const GPoint&, const GPoint&) const override { return {}; }
+  DimensionValue measure_area(const std::vector<GPoint>&) const override { return {}; }
+  GPoint image_to_plane(double x, double y) const override { return transform.image_to_plane(GPoint(x, y)); }
+  GPoint plane_to_image(double x, double y) const override { return transform.plane_to_image(GPoint(x, y)); }
+  const PlaneTransform& get_plane_transform() const override { return transform; }
+
+  PlaneTransform transform;
+  bool valid = true;
+};
