@@ -13,7 +13,6 @@
 #include "editcore/editor/UndoHistory.h"
 #include "editcore/element/GElement_Reference.h"
 #include "editcore/element/MetaPropertySpec.h"
-#include "editcore/interaction/InteractionEntry.h"
 #include "editcore/labels/Label.h"
 #include "editcore/labels/Label_Dimension.h"
 #include "editcore/labels/Label_TextBase.h"
