@@ -18,11 +18,6 @@ constexpr Wide k2p35m1 = (Wide(1) << 35) - 1;
 
 Wide wide_abs(Wide v) { return v < 0 ? -v : v; }
 
-void erase_entry(std::vector<int32_t>& set, int32_t value) {
-  const auto it = std::lower_bound(set.begin(), set.end(), value);
-  if (it != set.end() && *it == value) set.erase(it);
-}
-
 }  // namespace
 
 const char* vertex_type_name(VertexType type) {
@@ -141,7 +136,7 @@ void Triangulator::set_polygons(const ClipperLib::Paths& polygons) {
   for (const auto& path : *source) {
     if (path.empty()) continue;
     const auto first = static_cast<int32_t>(vertices.size());
-    for (const auto& p : path) vertices.push_back(Vertex{p.X, p.Y, VertexType::unclassified, {}});
+    for (const auto& p : path) vertices.push_back(Vertex{p.X, p.Y, VertexType::unclassified});
     addContourEdges(first, static_cast<int32_t>(vertices.size()) - 1);
   }
 }
@@ -310,21 +305,41 @@ void Triangulator::addDiagonal(int32_t a, int32_t b) {
 void Triangulator::fillAdjEdges() {
   if (vertices.empty()) return;
   const std::string count = std::to_string(vertices.size());
+  const auto n = static_cast<int32_t>(vertices.size());
+  adjacencySize.assign(n, 0);
   for (int32_t i = 0; i < static_cast<int32_t>(edges.size()); ++i) {
     Edge& e = edges[i];
     if (!validVertex(e.start)) {
       reportProblem(" fillAdjEdges::startPt " + std::to_string(e.start) + "/" + count);
       e.start = 0;
     }
-    vertices[e.start].adjacentEdges.push_back(i);
+    ++adjacencySize[e.start];
     if (e.kind != 1) continue;
     if (!validVertex(e.end)) {
       reportProblem(" fillAdjEdges::endPt " + std::to_string(e.end) + "/" + count);
       e.end = 0;
     }
-    auto& adjacent = vertices[e.end].adjacentEdges;
-    if (adjacent.empty() || adjacent.back() != i) adjacent.push_back(i);
+    if (e.end != e.start) ++adjacencySize[e.end];  // a set holds a loop once
   }
+  adjacencyStart.assign(n + 1, 0);
+  for (int32_t v = 0; v < n; ++v) adjacencyStart[v + 1] = adjacencyStart[v] + adjacencySize[v];
+  adjacency.assign(adjacencyStart[n], 0);
+  std::fill(adjacencySize.begin(), adjacencySize.end(), 0);
+  // Edges in index order keep every slice ascending.
+  for (int32_t i = 0; i < static_cast<int32_t>(edges.size()); ++i) {
+    const Edge& e = edges[i];
+    adjacentBegin(e.start)[adjacencySize[e.start]++] = i;
+    if (e.kind == 1 && e.end != e.start) adjacentBegin(e.end)[adjacencySize[e.end]++] = i;
+  }
+}
+
+void Triangulator::eraseAdjacent(int32_t v, int32_t edge) {
+  int32_t* begin = adjacentBegin(v);
+  int32_t* end = begin + adjacencySize[v];
+  int32_t* it = std::lower_bound(begin, end, edge);
+  if (it == end || *it != edge) return;
+  std::copy(it + 1, end, it);
+  --adjacencySize[v];
 }
 
 void Triangulator::extractMonotonePieces() {
@@ -341,17 +356,19 @@ void Triangulator::extractMonotonePieces() {
       piece.push_back(edges[current].start);
       const int32_t c = edges[current].end;
       if (!validVertex(c)) break;
-      auto& adjacent = vertices[c].adjacentEdges;
+      const int32_t* adjacent = adjacentBegin(c);
+      const int32_t size = adjacencySize[c];
       int32_t chosen = -1;
-      if (adjacent.size() == 1) {
+      if (size == 1) {
         chosen = adjacent[0];
-      } else if (adjacent.size() == 2 && edges[current].kind == 1) {
+      } else if (size == 2 && edges[current].kind == 1) {
         chosen = adjacent[0] != current ? adjacent[0] : adjacent[1];
-        erase_entry(adjacent, chosen);
+        eraseAdjacent(c, chosen);
       } else {
         double best = 3.0;
         const int32_t from = edges[current].start;
-        for (int32_t candidate : adjacent) {
+        for (int32_t k = 0; k < size; ++k) {
+          const int32_t candidate = adjacent[k];
           if (candidate == current) continue;
           const Edge& ce = edges[candidate];
           const int32_t far = ce.start == c ? ce.end : ce.start;
@@ -361,7 +378,7 @@ void Triangulator::extractMonotonePieces() {
             chosen = candidate;
           }
         }
-        if (chosen >= 0 && edges[chosen].kind != 1) erase_entry(adjacent, chosen);
+        if (chosen >= 0 && edges[chosen].kind != 1) eraseAdjacent(c, chosen);
       }
       if (chosen < 0) break;  // a vertex that offers no way on ends the piece
       --budget;
@@ -376,7 +393,7 @@ void Triangulator::extractMonotonePieces() {
       current = chosen;
     }
     edges[i].kind = 2;
-    if (validVertex(edges[i].start)) erase_entry(vertices[edges[i].start].adjacentEdges, i);
+    if (validVertex(edges[i].start)) eraseAdjacent(edges[i].start, i);
     pieces.push_back(std::move(piece));
   }
 }

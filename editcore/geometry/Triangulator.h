@@ -42,7 +42,6 @@ class Triangulator {
     ClipperLib::cInt x = 0;
     ClipperLib::cInt y = 0;
     VertexType type = VertexType::unclassified;
-    std::vector<int32_t> adjacentEdges;  // ascending edge indices
   };
 
   struct Edge {
@@ -115,6 +114,9 @@ class Triangulator {
   void triangulateMonotone(const std::vector<int32_t>& piece);
   void emitTriangle(int32_t a, int32_t b, int32_t c);
   void reportProblem(const std::string& text);
+  // The edges met at vertex v, ascending (its slice of adjacency).
+  int32_t* adjacentBegin(int32_t v) { return adjacency.data() + adjacencyStart[v]; }
+  void eraseAdjacent(int32_t v, int32_t edge);
   bool validVertex(int64_t v) const { return v >= 0 && v < static_cast<int64_t>(vertices.size()); }
   bool validEdge(int64_t e) const { return e >= 0 && e < static_cast<int64_t>(edges.size()); }
 
@@ -131,5 +133,10 @@ class Triangulator {
   std::vector<float> output;
   int32_t triangleLimit = 0;
   std::string messagePrefix;
-  std::optional<std::string> dump_;  // the paths dump, built at the first report
+  std::optional<std::string> dump_;
+  // The adjacent edges of all vertices in one array: vertex v owns
+  // adjacencyStart[v] onwards, of which the first adjacencySize[v] are in use.
+  std::vector<int32_t> adjacency;
+  std::vector<int32_t> adjacencyStart;
+  std::vector<int32_t> adjacencySize;  // the paths dump, built at the first report
 };
