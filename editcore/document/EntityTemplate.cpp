@@ -1,0 +1,83 @@
+#include "editcore/document/EntityTemplate.h"
+
+#include <map>
+#include <mutex>
+
+#include <nlohmann/json.hpp>
+
+#include "editcore/document/VNError_Template_ParseError.h"
+
+namespace {
+
+struct Registry {
+  std::mutex mutex;
+  std::map<std::string, EntityTemplate::Factory> factories;
+};
+
+Registry& registry() {
+  static Registry instance;
+  return instance;
+}
+
+}  // namespace
+
+EntityTemplate::~EntityTemplate() = default;
+
+VNResult<void> EntityTemplate::read_json(const nlohmann::json& json) {
+  id_.clear();
+  name_ = "no name";
+  if (!json.is_object()) return VNResult<void>();
+  auto id = json.find("id");
+  if (id != json.end()) {
+    if (!id->is_string()) return VNErrorPtr(std::make_shared<VNError_Template_ParseError>("'id' is not a string"));
+    id_ = id->get<std::string>();
+  }
+  auto name = json.find("name");
+  if (name != json.end()) {
+    if (!name->is_string())
+      return VNErrorPtr(std::make_shared<VNError_Template_ParseError>("'name' is not a string"));
+    name_ = name->get<std::string>();
+  }
+  return VNResult<void>();
+}
+
+bool EntityTemplate::operator==(const EntityTemplate& other) const {
+  return get_class() == other.get_class() && id_ == other.id_;
+}
+
+VNResult<std::shared_ptr<EntityTemplate>> EntityTemplate::from_json(const nlohmann::json& json) {
+  using Result = VNResult<std::shared_ptr<EntityTemplate>>;
+  if (!json.is_object()) return Result(std::shared_ptr<EntityTemplate>());
+  auto cls = json.find("class");
+  if (cls == json.end()) return Result(std::shared_ptr<EntityTemplate>());
+  if (!cls->is_string())
+    return Result(VNErrorPtr(std::make_shared<VNError_Template_ParseError>("template class is not a string")));
+  const std::string class_name = cls->get<std::string>();
+  Factory factory;
+  {
+    Registry& r = registry();
+    std::lock_guard<std::mutex> lock(r.mutex);
+    auto it = r.factories.find(class_name);
+    if (it != r.factories.end()) factory = it->second;
+  }
+  if (!factory)
+    return Result(
+        VNErrorPtr(std::make_shared<VNError_Template_ParseError>("unknown template class '" + class_name + "'")));
+  std::shared_ptr<EntityTemplate> made = factory();
+  if (!made) return Result(VNErrorPtr(std::make_shared<VNError_Template_ParseError>("template class '" + class_name + "' made nothing")));
+  VNResult<void> read = made->read_json(json);
+  if (read.get_error()) return Result(read.get_error());
+  return Result(std::move(made));
+}
+
+void EntityTemplate::register_class(const std::string& class_name, Factory factory) {
+  Registry& r = registry();
+  std::lock_guard<std::mutex> lock(r.mutex);
+  r.factories[class_name] = std::move(factory);
+}
+
+void EntityTemplate::unregister_class(const std::string& class_name) {
+  Registry& r = registry();
+  std::lock_guard<std::mutex> lock(r.mutex);
+  r.factories.erase(class_name);
+}

@@ -1,0 +1,54 @@
+#pragma once
+// A template attached to a library entry or an annotation. The concrete kinds
+// register themselves by their "class" name; from_json picks one by that name.
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "base/core/VNResult.h"
+
+class EntityTemplate {
+ public:
+  // Makes an empty template of one kind.
+  using Factory = std::function<std::shared_ptr<EntityTemplate>()>;
+
+  virtual ~EntityTemplate();
+
+  // The kind's "class" name.
+  virtual std::string get_class() const = 0;
+  // A new shared copy of this template.
+  virtual std::shared_ptr<EntityTemplate> clone() const = 0;
+  // The template's JSON object, with its "class".
+  virtual nlohmann::json to_json() const = 0;
+  // Reads the members of an object; the base reads "id" (empty when absent)
+  // and "name" ("no name" when absent).
+  virtual VNResult<void> read_json(const nlohmann::json& json);
+
+  // Same class and same id.
+  bool operator==(const EntityTemplate& other) const;
+  bool operator!=(const EntityTemplate& other) const { return !(*this == other); }
+
+  // The template's identifier.
+  const std::string& get_id() const { return id_; }
+  void set_id(std::string id) { id_ = std::move(id); }
+  // The template's display name.
+  const std::string& get_name() const { return name_; }
+  void set_name(std::string name) { name_ = std::move(name); }
+
+  // The template a JSON value describes: none (no error) for a value that is
+  // not an object or has no "class"; VNError_Template_ParseError for a class
+  // nobody registered or a "class" that is not a string.
+  static VNResult<std::shared_ptr<EntityTemplate>> from_json(const nlohmann::json& json);
+  // Makes from_json build templates of class_name with factory (replacing an
+  // earlier registration of that name). Called at start-up, before any read.
+  static void register_class(const std::string& class_name, Factory factory);
+  // Forgets the registration of class_name (tests).
+  static void unregister_class(const std::string& class_name);
+
+ private:
+  std::string id_;
+  std::string name_;
+};

@@ -1,0 +1,3 @@
+#include "library/storage/AccessControlled.h"
+
+AccessControlled::~AccessControlled() = default;

@@ -1,0 +1,3 @@
+#include "library/storage/EntitySortingPredicate.h"
+
+EntitySortingPredicate::~EntitySortingPredicate() = default;

@@ -1,0 +1,3 @@
+#include "library/storage/StringSortingPredicate.h"
+
+StringSortingPredicate::~StringSortingPredicate() = default;
