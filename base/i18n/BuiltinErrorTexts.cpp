@@ -61,6 +61,7 @@ const ErrorText kErrorTexts[] = {
     {"DataBundle_CannotGetContentArea", "Unknown content area."},
     {"DataBundle_VNMParseError", "VNM file parse error ({})."},
     {"Entity_CannotMove", "Cannot move '{}' to new directory."},
+    {"Template_ParseError", "Template parse error ({})."},
     {"Entity_Numbering_InvalidNumber", "Invalid number: '{}'."},
     {"DeleteLogic_CannotDelete", "Cannot delete folder '{}'."},
     {"DeleteLogic_CannotMarkAsDeleted", "Cannot mark folder '{}' as deleted."},
