@@ -16,3 +16,10 @@ DimensionValue EditCorePreferences::round_length_step() {
   const auto prefs = get_instance();
   return prefs ? prefs->get_round_length_step() : DimensionValue();
 }
+
+std::optional<uint32_t> EditCorePreferences::get_max_texture_resolution() const { return std::nullopt; }
+
+std::optional<uint32_t> EditCorePreferences::max_texture_resolution() {
+  const auto prefs = get_instance();
+  return prefs ? prefs->get_max_texture_resolution() : std::nullopt;
+}

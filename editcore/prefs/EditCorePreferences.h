@@ -3,7 +3,9 @@
 // preferences live in a higher layer, which installs its implementation at
 // start-up; while none is installed every question gets its default answer.
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "editcore/units/DimensionValue.h"
 
@@ -20,6 +22,12 @@ class EditCorePreferences {
   // length snapping is off.
   virtual DimensionValue get_round_length_step() const = 0;
 
+  // The user's pixel budget for decoded images (width * height); no value
+  // when the user chose no limit. This base answers no limit.
+  virtual std::optional<uint32_t> get_max_texture_resolution() const;
+
   // get_round_length_step of the installed preferences; undefined without them.
   static DimensionValue round_length_step();
+  // get_max_texture_resolution of the installed preferences; no limit without them.
+  static std::optional<uint32_t> max_texture_resolution();
 };

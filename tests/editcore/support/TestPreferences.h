@@ -1,6 +1,6 @@
 #pragma once
-// Editing-core preferences with a settable round-length step, installed for
-// the lifetime of the object.
+// Editing-core preferences with a settable round-length step and pixel
+// budget, installed for the lifetime of the object.
 
 #include <memory>
 
@@ -9,7 +9,9 @@
 class TestPreferences : public EditCorePreferences {
  public:
   DimensionValue get_round_length_step() const override { return step; }
+  std::optional<uint32_t> get_max_texture_resolution() const override { return max_texture_resolution; }
   DimensionValue step;  // undefined: length snapping off
+  std::optional<uint32_t> max_texture_resolution;  // pixels; no value: no limit
 };
 
 class ScopedTestPreferences {

@@ -1,0 +1,21 @@
+#pragma once
+// What the editing core reads of the application preferences, answered from
+// the preferences object, which it keeps alive.
+
+#include <memory>
+
+#include "editcore/prefs/EditCorePreferences.h"
+
+class AppPreferences_Qt;
+
+class EditCorePreferences_App : public EditCorePreferences {
+ public:
+  explicit EditCorePreferences_App(std::shared_ptr<AppPreferences_Qt> prefs);
+
+  DimensionValue get_round_length_step() const override;
+  // The preferences' "max-texture-resolution"; none for 0 (no limit) and for values below.
+  std::optional<uint32_t> get_max_texture_resolution() const override;
+
+ private:
+  std::shared_ptr<AppPreferences_Qt> prefs_;
+};

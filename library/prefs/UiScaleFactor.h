@@ -1,0 +1,14 @@
+#pragma once
+// The scale factor of the user interface, which start-up needs before the
+// preferences object exists.
+
+#include <vector>
+
+// The factors the user interface offers, from which the automatic one is taken.
+const std::vector<double>& ui_scale_factor_choices();
+// "ui-scale-factor" of the group "user-interface", straight from the system
+// settings store; 0 (automatic) when absent or no finite number.
+double read_ui_scale_factor_setting();
+// The factor in effect for a setting and the primary screen's width in
+// pixels: the setting unless it is 0, else the choice nearest width / 1920.
+double effective_ui_scale_factor(double setting, int screen_width);
