@@ -7,6 +7,7 @@
 #include <string>
 
 class EditCoreUIControl;
+class FontManager;
 class GElement;
 class MetaPropertySpec;
 class UndoHistory;
@@ -31,4 +32,14 @@ class ElementHost {
   virtual std::shared_ptr<MetaPropertySpec> get_tag_property_spec(const std::weak_ptr<GElement>& element) = 0;
   // The label type name the first template gives tag labels; "" without templates.
   virtual std::string get_tag_label_type() = 0;
+
+  // The document's font manager; empty before the graphics exist.
+  virtual std::shared_ptr<FontManager> get_font_manager() = 0;
+  // Whether text labels draw their glyphs in a pass with these draw flags, for
+  // an active element or not: always without flag bit 2, else by the display
+  // mode for active or inactive elements (1 or 2).
+  virtual bool shows_primary_unit_label(uint64_t draw_flags, bool active) = 0;
+  // Whether text labels draw their contrast outline: always without flag bit
+  // 2, else when that display mode is 2.
+  virtual bool shows_alternative_unit_label(uint64_t draw_flags, bool active) = 0;
 };

@@ -13,6 +13,15 @@ void TextFormatter::set_fixed_text(int index, const std::string& text) {
   dirty_ = true;
 }
 
+const std::string& TextFormatter::get_fixed_text(int index) const {
+  static const std::string kNone;
+  return index >= 0 && index <= 2 ? fixed_texts_[index] : kNone;
+}
+
+std::shared_ptr<Dimension> TextFormatter::get_dimension(int index) const {
+  return index >= 0 && index <= 1 ? dimensions_[index] : nullptr;
+}
+
 void TextFormatter::setDimension(int index, std::shared_ptr<Dimension> dimension) {
   if (index < 0 || index > 1 || !dimension) return;
   dimensions_[index] = std::move(dimension);

@@ -31,6 +31,10 @@ class TextFormatter {
   void set_template(const std::string& t);
   // Sets fixed text 0 (prefix), 1 (postfix) or 2 (free text); an equal text changes nothing.
   void set_fixed_text(int index, const std::string& text);
+  // Fixed text 0, 1 or 2; "" for other indices.
+  const std::string& get_fixed_text(int index) const;
+  // The Dimension at index 0 or 1; empty for other indices and before one was set.
+  std::shared_ptr<Dimension> get_dimension(int index) const;
   // Shows dimension (not empty) at index 0 or 1, listens to it instead of
   // the previous one, and notifies the listeners with the index.
   void setDimension(int index, std::shared_ptr<Dimension> dimension);

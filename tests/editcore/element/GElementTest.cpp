@@ -8,7 +8,7 @@
 
 #include "editcore/element/BareElement.h"
 #include "editcore/element/GElement.h"
-#include "editcore/graphics/textures/AutoTextureManager.h"
+#include "editcore/support/FakeTextureManager.h"
 #include "editcore/labels/Label.h"
 #include "editcore/support/TestElement.h"
 #include "editcore/support/TestElementHost.h"
@@ -68,8 +68,9 @@ TEST(GElement, BaseAnswers) {
   EXPECT_TRUE(m.uniform);
   EXPECT_EQ(m.value, 1);
   EXPECT_FALSE(e.set_font_base_size(3));
-  AutoTextureManager textures;
+  FakeTextureManager textures;
   EXPECT_TRUE(e.request_auxiliary_textures(textures).ok());
+  EXPECT_TRUE(textures.requests.empty());
   EXPECT_TRUE(e.get_auxiliary_files().empty());
   EXPECT_EQ(e.new_instance()->get_category(), 0);
 }
@@ -328,25 +329,25 @@ TEST(GElementLabels, DisplayModeSetsEveryTextLabel) {
   auto e = std::make_shared<TestElement>();
   auto a = e->add_label(kLength);
   auto b = e->add_label(kArea, true);
-  a->background_color = ElementColor::from_index(3);
+  a->set_background_color(ElementColor::from_index(3));
   e->set_label_display_mode(kLabelDisplayModeNone);
   for (const auto& l : {a, b}) {
-    EXPECT_EQ(l->background_color, ElementColor::from_rgba(0, 0, 0, 0));
-    EXPECT_FALSE(l->automatic_background);
-    EXPECT_EQ(l->background_mode, Label_TextBase::BackgroundMode_None);
+    EXPECT_EQ(l->get_background_color(), ElementColor::from_rgba(0, 0, 0, 0));
+    EXPECT_FALSE(l->is_automatic_background_color());
+    EXPECT_EQ(l->get_background_mode(), Label_TextBase::BackgroundMode_None);
   }
   EXPECT_EQ(e->get_label_display_mode(), kLabelDisplayModeNone);
   e->set_label_display_mode(kLabelDisplayModeSolidRectangle);
   for (const auto& l : {a, b}) {
-    EXPECT_TRUE(l->automatic_background);
-    EXPECT_EQ(l->background_mode, Label_TextBase::BackgroundMode_SolidRectangle);
-    EXPECT_EQ(l->background_color, ElementColor::from_rgba(0, 0, 0, 0));  // left as it was
+    EXPECT_TRUE(l->is_automatic_background_color());
+    EXPECT_EQ(l->get_background_mode(), Label_TextBase::BackgroundMode_SolidRectangle);
+    EXPECT_EQ(l->get_chosen_background_color(), ElementColor::from_rgba(0, 0, 0, 0));  // left as it was
   }
   EXPECT_EQ(e->get_label_display_mode(), kLabelDisplayModeSolidRectangle);
   for (LabelDisplayModeForStyleDialog other : {2, 3, -1, 99}) {
     e->set_label_display_mode(other);
-    EXPECT_EQ(a->background_mode, Label_TextBase::BackgroundMode_SolidRectangle) << other;
-    EXPECT_TRUE(a->automatic_background) << other;
+    EXPECT_EQ(a->get_background_mode(), Label_TextBase::BackgroundMode_SolidRectangle) << other;
+    EXPECT_TRUE(a->is_automatic_background_color()) << other;
   }
 }
 
@@ -361,7 +362,7 @@ TEST(GElementLabels, DisplayModeFold) {
     auto e = std::make_shared<TestElement>();
     bool hide = false;
     for (uint8_t m : c.modes) {
-      e->add_label(kLength, hide)->background_mode = m;
+      e->add_label(kLength, hide)->set_background_mode(m);
       hide = !hide;  // hidden labels count too
     }
     EXPECT_EQ(e->get_label_display_mode(), c.expected) << c.name;

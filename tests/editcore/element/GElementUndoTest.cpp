@@ -205,11 +205,12 @@ TEST_F(GElementUndo, SetPropertyAppendsAndTellsListeners) {
 TEST_F(GElementUndo, HideValueLabelsHidesEachValueLabel) {
   auto value = a->add_label(0x3);
   auto text = a->add_label(0x3);
-  text->text_mode = true;
+  text->set_text_mode(true);
   auto other_value = a->add_label(0x21);
   auto already = a->add_label(0x3, true);
   a->setEditCore(&host);
   const int counter = a->get_change_counter();
+  const int steps = host.steps();
   a->hide_value_labels();
   EXPECT_TRUE(value->is_hidden());
   EXPECT_FALSE(text->is_hidden());
@@ -218,7 +219,7 @@ TEST_F(GElementUndo, HideValueLabelsHidesEachValueLabel) {
   EXPECT_EQ(a->layouts, 1);
   EXPECT_EQ(a->get_change_counter(), counter + 1);
   // One step per label: each label is its own merge key.
-  EXPECT_EQ(host.steps(), 2);
+  EXPECT_EQ(host.steps(), steps + 2);
   ASSERT_TRUE(host.undo());
   EXPECT_FALSE(current(0).labels[2]->is_hidden());
   EXPECT_TRUE(current(0).labels[0]->is_hidden());

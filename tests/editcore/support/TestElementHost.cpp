@@ -65,3 +65,14 @@ std::shared_ptr<MetaPropertySpec> TestElementHost::get_tag_property_spec(const s
 std::string TestElementHost::get_tag_label_type() {
   return has_entity && first_template ? first_template->tag_label_type : std::string();
 }
+
+bool TestElementHost::shows_primary_unit_label(uint64_t draw_flags, bool active) {
+  if (!(draw_flags & 2)) return true;
+  const int mode = active ? active_display_mode : inactive_display_mode;
+  return mode == 1 || mode == 2;
+}
+
+bool TestElementHost::shows_alternative_unit_label(uint64_t draw_flags, bool active) {
+  if (!(draw_flags & 2)) return true;
+  return (active ? active_display_mode : inactive_display_mode) == 2;
+}

@@ -1,7 +1,8 @@
 #pragma once
 // A document for elements under test: a real undo history over the JSON of
 // its elements, an optional user-interface control, and the tag questions
-// answered by an optional first template.
+// answered by an optional first template, an optional font manager and the
+// label display modes.
 
 #include <memory>
 #include <optional>
@@ -12,6 +13,7 @@
 #include "editcore/editor/ElementHost.h"
 #include "editcore/editor/UndoHistory.h"
 #include "editcore/element/GElement.h"
+#include "editcore/graphics/FontManager.h"
 #include "editcore/support/TestTagSpec.h"
 #include "editcore/support/TestUIControl.h"
 
@@ -40,6 +42,9 @@ class TestElementHost : public ElementHost {
   bool templates_apply_to(const GElement& element) override;
   std::shared_ptr<MetaPropertySpec> get_tag_property_spec(const std::weak_ptr<GElement>& element) override;
   std::string get_tag_label_type() override;
+  std::shared_ptr<FontManager> get_font_manager() override { return font_manager; }
+  bool shows_primary_unit_label(uint64_t draw_flags, bool active) override;
+  bool shows_alternative_unit_label(uint64_t draw_flags, bool active) override;
 
   std::unique_ptr<TestUIControl> control;  // none unless a test sets one
   std::optional<TestTagTemplate> first_template;  // none: no templates
@@ -47,6 +52,10 @@ class TestElementHost : public ElementHost {
   bool applies_templates = true;  // whether the entry applies templates to elements
   std::vector<int> redraw_requests;
   std::vector<std::weak_ptr<GElement>> spec_requests;
+  std::shared_ptr<FontManager> font_manager;  // none unless a test sets one
+  // Label display modes for active and inactive elements: 1 glyphs, 2 glyphs and contrast.
+  int active_display_mode = 1;
+  int inactive_display_mode = 1;
 
  private:
   void restore(const nlohmann::json& state);
