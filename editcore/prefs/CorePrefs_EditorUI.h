@@ -1,7 +1,10 @@
 #pragma once
-// The preference group of options of the editor's user interface: what the core reads of it.
+// The editor-UI preference group: how the canvas slows down a dragged point.
 
 class CorePrefs_EditorUI {
  public:
   virtual ~CorePrefs_EditorUI() = default;
+
+  // Pointer movement is multiplied by this while Alt is held during a drag.
+  float point_dragging_slowdown_factor = 0.2f;
 };

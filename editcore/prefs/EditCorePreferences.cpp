@@ -2,6 +2,8 @@
 
 #include <atomic>
 
+#include "editcore/prefs/CorePrefs_Snapping.h"
+
 namespace {
 std::shared_ptr<EditCorePreferences> g_prefs;
 }
@@ -10,6 +12,21 @@ std::shared_ptr<EditCorePreferences> EditCorePreferences::get_instance() { retur
 
 void EditCorePreferences::set_instance(std::shared_ptr<EditCorePreferences> prefs) {
   std::atomic_store(&g_prefs, std::move(prefs));
+}
+
+DimensionValue EditCorePreferences::get_round_length_step() const { return get_snapping_prefs().raster_snap_step; }
+
+bool EditCorePreferences::get_show_implicit_reference_in_exported_image() const { return true; }
+
+const CorePrefs_Snapping& EditCorePreferences::snapping_prefs() {
+  static const CorePrefs_Snapping defaults;
+  const auto prefs = get_instance();
+  return prefs ? prefs->get_snapping_prefs() : defaults;
+}
+
+bool EditCorePreferences::show_implicit_reference_in_exported_image() {
+  const auto prefs = get_instance();
+  return prefs ? prefs->get_show_implicit_reference_in_exported_image() : true;
 }
 
 DimensionValue EditCorePreferences::round_length_step() {

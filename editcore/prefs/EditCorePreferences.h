@@ -9,6 +9,8 @@
 
 #include "editcore/units/DimensionValue.h"
 
+class CorePrefs_Snapping;
+
 class EditCorePreferences {
  public:
   virtual ~EditCorePreferences() = default;
@@ -18,9 +20,15 @@ class EditCorePreferences {
   // Installs (or with null removes) the process-wide preferences.
   static void set_instance(std::shared_ptr<EditCorePreferences> prefs);
 
-  // The step that dragged lengths snap to, in millimetres; undefined when
-  // length snapping is off.
-  virtual DimensionValue get_round_length_step() const = 0;
+  // The snapping group; callers read it live and keep no copy.
+  virtual const CorePrefs_Snapping& get_snapping_prefs() const = 0;
+  // Whether new implicit references are drawn in exported images
+  // ("/editor/tools/implicitref/show-in-exported-image"). This base answers true.
+  virtual bool get_show_implicit_reference_in_exported_image() const;
+
+  // The step that dragged lengths snap to, in millimetres: the snapping
+  // group's raster_snap_step; undefined when length snapping is off.
+  DimensionValue get_round_length_step() const;
 
   // The user's pixel budget for decoded images (width * height); no value
   // when the user chose no limit. This base answers no limit.
@@ -28,6 +36,10 @@ class EditCorePreferences {
 
   // get_round_length_step of the installed preferences; undefined without them.
   static DimensionValue round_length_step();
+  // The installed preferences' snapping group, or one with the defaults while none are installed.
+  static const CorePrefs_Snapping& snapping_prefs();
+  // The installed preferences' implicit reference flag; true without them.
+  static bool show_implicit_reference_in_exported_image();
   // get_max_texture_resolution of the installed preferences; no limit without them.
   static std::optional<uint32_t> max_texture_resolution();
 };

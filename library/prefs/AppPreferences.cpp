@@ -2,6 +2,9 @@
 
 #include <atomic>
 
+#include "editcore/prefs/CorePrefs_DrawingTools.h"
+#include "editcore/prefs/CorePrefs_ReferenceObjectSizes.h"
+#include "editcore/prefs/CorePrefs_Snapping.h"
 #include "library/prefs/MapLink.h"
 
 namespace {
@@ -28,4 +31,22 @@ bool AppPreferences::is_purge_due(int64_t now) const {
   // A sum beyond 64 bits lies in the far future.
   if (__builtin_add_overflow(last_purge_time, static_cast<int64_t>(purge_delay_minutes) * 60, &due)) return false;
   return due < now;
+}
+
+CorePrefs_Snapping& get_snapping_prefs() {
+  static CorePrefs_Snapping defaults;
+  AppPreferences* prefs = AppPreferences::get_instance();
+  return prefs ? prefs->snapping_prefs() : defaults;
+}
+
+CorePrefs_DrawingTools& get_drawing_tools_prefs() {
+  static CorePrefs_DrawingTools defaults;
+  AppPreferences* prefs = AppPreferences::get_instance();
+  return prefs ? prefs->drawing_tools_prefs() : defaults;
+}
+
+CorePrefs_ReferenceObjectSizes& get_reference_object_sizes_prefs() {
+  static CorePrefs_ReferenceObjectSizes defaults;
+  AppPreferences* prefs = AppPreferences::get_instance();
+  return prefs ? prefs->reference_object_sizes_prefs() : defaults;
 }

@@ -23,6 +23,12 @@ class CorePrefs_Bluetooth;
 class CorePrefs_EditorUI;
 struct GPSPosition;
 
+// The groups of the installed preferences; groups with the defaults while
+// none are installed. Callers read them live and keep no copy.
+CorePrefs_Snapping& get_snapping_prefs();
+CorePrefs_DrawingTools& get_drawing_tools_prefs();
+CorePrefs_ReferenceObjectSizes& get_reference_object_sizes_prefs();
+
 // How long entries flagged as deleted stay in the library by default: 31 days, in minutes.
 constexpr int32_t kDefaultPurgeDelayMinutes = 44640;
 

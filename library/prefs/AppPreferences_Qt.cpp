@@ -199,15 +199,17 @@ void AppPreferences_Qt::load_user_interface_group() {
 }
 
 void AppPreferences_Qt::load_groups() {
-  snapping_.load();
-  drawing_tools_.load();
+  // Problems of a group's stored values were reported while reading; the
+  // group keeps its values where they were unusable.
+  (void)snapping_.load();
+  (void)drawing_tools_.load();
   entity_initialization_.load();
   company_.load();
-  reference_object_sizes_.load();
+  (void)reference_object_sizes_.load();
   export_.load();
   bluetooth_.load();
   camera_.load();
-  editor_ui_.load();
+  (void)editor_ui_.load();
 }
 
 void AppPreferences_Qt::save() {

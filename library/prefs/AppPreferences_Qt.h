@@ -17,7 +17,6 @@
 #include "base/core/BasePreferences.h"
 #include "base/core/VNResult.h"
 #include "base/i18n/LanguageSpec.h"
-#include "editcore/units/DimensionValue.h"
 #include "library/prefs/AppPreferences.h"
 #include "library/prefs/AudioDevice.h"
 #include "library/prefs/ExportPrefs.h"
@@ -100,8 +99,6 @@ class AppPreferences_Qt : public AppPreferences, public BasePreferences {
   void set_ui_language(const LanguageSpec& spec) override;
   // The company's active user: "nobody" until the company group is kept.
   std::string get_company_active_user() const override { return "nobody"; }
-  // The length snapping step; undefined until the snapping group is kept.
-  DimensionValue get_round_length_step() const { return DimensionValue(); }
 
   // The camera group, which has no accessor of the abstract preferences.
   CorePrefs_Camera_Qt& camera_prefs() { return camera_; }

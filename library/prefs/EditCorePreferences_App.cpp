@@ -4,7 +4,11 @@
 
 EditCorePreferences_App::EditCorePreferences_App(std::shared_ptr<AppPreferences_Qt> prefs) : prefs_(std::move(prefs)) {}
 
-DimensionValue EditCorePreferences_App::get_round_length_step() const { return prefs_->get_round_length_step(); }
+const CorePrefs_Snapping& EditCorePreferences_App::get_snapping_prefs() const { return prefs_->snapping_prefs(); }
+
+bool EditCorePreferences_App::get_show_implicit_reference_in_exported_image() const {
+  return prefs_->drawing_tools_prefs().show_implicit_reference_in_exported_image;
+}
 
 std::optional<uint32_t> EditCorePreferences_App::get_max_texture_resolution() const {
   const std::optional<int32_t> pixels = prefs_->get_max_texture_resolution();

@@ -12,7 +12,10 @@ class EditCorePreferences_App : public EditCorePreferences {
  public:
   explicit EditCorePreferences_App(std::shared_ptr<AppPreferences_Qt> prefs);
 
-  DimensionValue get_round_length_step() const override;
+  // The preferences' snapping group.
+  const CorePrefs_Snapping& get_snapping_prefs() const override;
+  // The drawing-tools group's implicit reference flag.
+  bool get_show_implicit_reference_in_exported_image() const override;
   // The preferences' "max-texture-resolution"; none for 0 (no limit) and for values below.
   std::optional<uint32_t> get_max_texture_resolution() const override;
 

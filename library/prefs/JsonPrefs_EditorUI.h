@@ -1,13 +1,19 @@
 #pragma once
-// The preference group of options of the editor's user interface, kept in the configuration section
-// "preferences".
+// The preference group of options of the editor's user interface, kept at "/editor/ui" of
+// the configuration section "preferences".
 
+#include "base/core/VNError.h"
+#include "base/core/VNResult.h"
 #include "library/prefs/UIPrefs_EditorUI.h"
 
 class JsonPrefs_EditorUI : public UIPrefs_EditorUI {
  public:
-  // Reads the group from the configuration section; nothing is kept there yet.
-  void load() {}
-  // Writes the group into the configuration section; nothing is kept there yet.
-  void save() {}
+  // Reads the group from the section. Values that are missing keep theirs;
+  // values of the wrong type keep theirs too and are among the returned
+  // problems (empty when there were none). Never throws.
+  VNErrorPtr load();
+  // Writes the group into the section, keeping every other member; the
+  // registry's result (a failure is reported to the crash log). The values
+  // stay in memory either way.
+  VNResult<void> save() const;
 };

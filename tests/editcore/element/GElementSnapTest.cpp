@@ -62,7 +62,7 @@ TEST_F(GElementSnap, StepsThatCannotSnapTurnSnappingOff) {
     EXPECT_EQ(element->round_length_to_snap_step(14), 14) << step;
     EXPECT_EQ(element->snap_point_to_round_length(GPoint(8, 1), GPoint(1, 1)), GPoint(8, 1)) << step;
   }
-  prefs.prefs().step = DimensionValue();  // undefined
+  prefs.prefs().snapping.raster_snap_step = DimensionValue();  // undefined
   EXPECT_FALSE(element->should_snap_lengths());
   prefs.set_step(5e-324);  // the smallest positive step still snaps
   EXPECT_TRUE(element->should_snap_lengths());

@@ -4,13 +4,14 @@
 
 #include <memory>
 
+#include "editcore/prefs/CorePrefs_Snapping.h"
 #include "editcore/prefs/EditCorePreferences.h"
 
 class TestPreferences : public EditCorePreferences {
  public:
-  DimensionValue get_round_length_step() const override { return step; }
+  const CorePrefs_Snapping& get_snapping_prefs() const override { return snapping; }
   std::optional<uint32_t> get_max_texture_resolution() const override { return max_texture_resolution; }
-  DimensionValue step;  // undefined: length snapping off
+  CorePrefs_Snapping snapping;  // raster_snap_step undefined: length snapping off
   std::optional<uint32_t> max_texture_resolution;  // pixels; no value: no limit
 };
 
@@ -22,9 +23,10 @@ class ScopedTestPreferences {
   ScopedTestPreferences& operator=(const ScopedTestPreferences&) = delete;
   // Sets a defined step of value millimetres.
   void set_step(double value) {
-    prefs_->step.unit_class = UnitClass::Length;
-    prefs_->step.value = value;
-    prefs_->step.undefined = false;
+    DimensionValue& step = prefs_->snapping.raster_snap_step;
+    step.unit_class = UnitClass::Length;
+    step.value = value;
+    step.undefined = false;
   }
   TestPreferences& prefs() { return *prefs_; }
 

@@ -442,10 +442,18 @@ TEST_F(Prefs, InstallAnswersTheLowerLayersAndGetInstanceChecksTheClass) {
   EXPECT_EQ(BasePreferences::get_instance()->get_filename_deduplication_digits(), 1);
   EXPECT_EQ(EditCorePreferences::max_texture_resolution(), 1024);
   EXPECT_TRUE(EditCorePreferences::round_length_step().undefined);
+  static_cast<UIPrefs_Snapping&>(p->snapping_prefs()).set_raster_snap_distance("5mm");
+  EXPECT_DOUBLE_EQ(EditCorePreferences::round_length_step().value, 5);
+  EXPECT_EQ(&EditCorePreferences::snapping_prefs(), &p->snapping_prefs());
+  EXPECT_TRUE(EditCorePreferences::show_implicit_reference_in_exported_image());
+  p->drawing_tools_prefs().show_implicit_reference_in_exported_image = false;
+  EXPECT_FALSE(EditCorePreferences::show_implicit_reference_in_exported_image());
   AppPreferences_Qt::install(nullptr);
   EXPECT_EQ(AppPreferences::get_instance(), nullptr);
   EXPECT_EQ(BasePreferences::get_instance(), nullptr);
   EXPECT_FALSE(EditCorePreferences::max_texture_resolution());
+  EXPECT_TRUE(EditCorePreferences::show_implicit_reference_in_exported_image());
+  EXPECT_TRUE(EditCorePreferences::snapping_prefs().raster_snap_step.undefined);
 }
 
 }  // namespace

@@ -1,0 +1,178 @@
+#include "editcore/document/ImageSettings.h"
+
+#include <cmath>
+
+#include <nlohmann/json.hpp>
+
+#include "base/core/CrashLog.h"
+#include "base/core/VNError_ParseError.h"
+#include "base/files/FileErrors.h"
+#include "base/files/FileIO.h"
+#include "base/files/StoredTextCodec.h"
+#include "base/json/JsonParser.h"
+#include "base/platform/AppDirectories.h"
+#include "editcore/document/CoreVersion.h"
+#include "editcore/document/FileVersionInfo.h"
+#include "editcore/document/VNError_ImageSettings_CannotLoad.h"
+#include "editcore/document/VNError_ImageSettings_CannotSave.h"
+
+namespace {
+const char* const kDefaultsFileName = "image-settings.dat";
+}  // namespace
+
+void ImageSettings::set_mode(int32_t mode) {
+  switch (mode) {
+    case ImageSettingsMode_None:
+      enable_scaling = false;
+      enable_alternative_length_units = enable_alternative_area_units = enable_alternative_angle_units = false;
+      break;
+    case ImageSettingsMode_ModelScale:
+      enable_scaling = true;
+      enable_alternative_length_units = enable_alternative_area_units = enable_alternative_angle_units = false;
+      break;
+    case ImageSettingsMode_AlternativeUnit:
+      enable_scaling = false;
+      enable_alternative_length_units = enable_alternative_area_units = true;
+      enable_alternative_angle_units = false;
+      break;
+    default:
+      break;
+  }
+}
+
+int32_t ImageSettings::get_mode() const {
+  int32_t mode = ImageSettingsMode_None;
+  bool consistent = true;
+  if (enable_scaling) {
+    mode = ImageSettingsMode_ModelScale;
+    consistent = !enable_alternative_length_units && !enable_alternative_area_units && !enable_alternative_angle_units;
+  } else if (enable_alternative_length_units) {
+    mode = ImageSettingsMode_AlternativeUnit;
+    consistent = enable_alternative_area_units && !enable_alternative_angle_units;
+  } else {
+    consistent = !enable_alternative_area_units && !enable_alternative_angle_units;
+  }
+  if (!consistent) crash_log_message("ImageSettings::get_mode", describe_mode());
+  return mode;
+}
+
+std::string ImageSettings::describe_mode() const {
+  return std::string(enable_scaling ? "scaling" : "-") + (enable_alternative_length_units ? "lengths" : "-") +
+         (enable_alternative_area_units ? "areas" : "-") + (enable_alternative_angle_units ? "angles" : "-");
+}
+
+void ImageSettings::set_dual_label_units_based_on_length_template(uint8_t t) {
+  const auto length_template = static_cast<DimensionTemplate>(t);
+  alternative_dimformat.LengthTemplate = length_template;
+  switch (length_template) {
+    case DimensionTemplate::LengthDecimalMetric:
+      alternative_dimformat.AreaTemplate = DimensionTemplate::AreaDecimalMetric;
+      break;
+    case DimensionTemplate::LengthDecimalImperial:
+    case DimensionTemplate::LengthImperialFractionalInches:
+    case DimensionTemplate::LengthImperialInterleaved:
+      alternative_dimformat.AreaTemplate = DimensionTemplate::AreaDecimalImperial;
+      break;
+    default:
+      alternative_dimformat.AreaTemplate = DimensionTemplate::AreaDecimalMetric;
+      crash_log_message("warn ImageSettings::set_dual_label_units_based_on_length_template", "invalid template");
+      break;
+  }
+}
+
+nlohmann::json ImageSettings::to_json(FileVersionInfo& /*version*/) const {
+  nlohmann::json j = unknown_members ? *unknown_members : nlohmann::json::object();
+  j["line-base-width"] = line_base_width;
+  j["font-base-size"] = font_base_size;
+  const bool any_alternative =
+      enable_alternative_length_units || enable_alternative_area_units || enable_alternative_angle_units;
+  if (enable_scaling || any_alternative) {
+    nlohmann::json dual = nlohmann::json::object();
+    if (enable_scaling) {
+      dual["enable-scaling"] = true;
+      dual["scaling-factor"] = scaling_factor;
+    }
+    if (enable_alternative_length_units) dual["enable-alternative-length-units"] = true;
+    if (enable_alternative_area_units) dual["enable-alternative-area-units"] = true;
+    if (enable_alternative_angle_units) dual["enable-alternative-angle-units"] = true;
+    if (any_alternative) dual["alternative-dimformat"] = alternative_dimformat.writeJson();
+    j["dual-label"] = std::move(dual);
+  }
+  return j;
+}
+
+void ImageSettings::from_json(JsonParser& parser) {
+  unknown_members.reset();
+  if (parser.current_node().is_object()) {
+    auto unknown = std::make_shared<nlohmann::json>(nlohmann::json::object());
+    for (const auto& [key, value] : parser.current_node().items())
+      if (key != "dual-label" && key != "line-base-width" && key != "font-base-size") (*unknown)[key] = value;
+    if (!unknown->empty()) unknown_members = std::move(unknown);
+  }
+  if (JsonParserScopePtr dual = parser.enter_optional("dual-label")) {
+    if (parser.has_member("enable-scaling")) parser.read(enable_scaling, "enable-scaling");
+    if (enable_scaling) {
+      double factor = scaling_factor;
+      parser.read(factor, "scaling-factor", 1.0);
+      // A model scale of 0 (or one that is no number) would make every second value infinite.
+      if (std::isfinite(factor) && factor > 0) {
+        scaling_factor = factor;
+      } else {
+        crash_log_message("warn ImageSettings", "scaling factor is no positive number");
+        parser.add_error_detail(std::make_shared<VNError_ParseError>("scaling-factor is no positive number"));
+      }
+    }
+    parser.read(enable_alternative_length_units, "enable-alternative-length-units");
+    parser.read(enable_alternative_area_units, "enable-alternative-area-units");
+    parser.read(enable_alternative_angle_units, "enable-alternative-angle-units");
+    if (enable_alternative_length_units || enable_alternative_area_units || enable_alternative_angle_units) {
+      if (JsonParserScopePtr format = parser.enter("alternative-dimformat")) alternative_dimformat.readJson(parser);
+    }
+  }
+  line_base_width_loaded = parser.read(line_base_width, "line-base-width");
+  font_base_size_loaded = parser.read(font_base_size, "font-base-size");
+}
+
+void ImageSettings::read_member(JsonParser& parser) {
+  if (JsonParserScopePtr member = parser.enter_optional("image-settings")) from_json(parser);
+}
+
+Path ImageSettings::defaults_path() {
+  AppDirectories* directories = AppDirectories::get_instance();
+  return directories ? Path(directories->get_settings_directory()) / kDefaultsFileName : Path(kDefaultsFileName);
+}
+
+VNResult<void> ImageSettings::save_defaults() const {
+  FileVersionInfo version;
+  const std::string text = to_json(version).dump();
+  VNResult<std::vector<uint8_t>> bytes = StoredTextCodec::encode(text, 1);
+  if (!bytes.ok()) return VNError_ImageSettings_CannotSave::with_cause(bytes.get_error());
+  // Replaced whole: a crash or a concurrent reader never sees half a file.
+  VNResult<void> written = write_with_backup(defaults_path(), bytes.value());
+  if (!written.ok()) return VNError_ImageSettings_CannotSave::with_cause(written.get_error());
+  return {};
+}
+
+VNResult<void> ImageSettings::load_defaults() {
+  const Path path = defaults_path();
+  if (!file_exists(path) && !file_exists(backup_path_of(path)))
+    return VNError_ImageSettings_CannotLoad::with_cause(
+        std::make_shared<VNError_Files_FileDoesNotExist>(path.to_string()));
+  // A file that does not decode (cut short by a crash) falls back to the
+  // backup an older version may have left beside it.
+  auto decodes = [](const std::vector<uint8_t>& content) -> VNErrorPtr {
+    return StoredTextCodec::decode(content).get_error();
+  };
+  VNResult<std::vector<uint8_t>> bytes = read_file_with_backup_fallback(path, decodes);
+  if (!bytes.ok()) return VNError_ImageSettings_CannotLoad::with_cause(bytes.get_error());
+  VNResult<std::string> text = StoredTextCodec::decode(bytes.value());
+  if (!text.ok()) return VNError_ImageSettings_CannotLoad::with_cause(text.get_error());
+  JsonParser parser(text.value());
+  if (parser.depth() > 0 && !parser.current_node().is_object()) {
+    parser.add_error(JsonParser::kind_wrong_type);
+  } else {
+    from_json(parser);
+  }
+  if (VNErrorPtr error = parser.get_error()) return error;
+  return {};
+}

@@ -1,0 +1,54 @@
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "SettingsStore.h"
+#include "library/prefs/AppPreferences_Qt.h"
+#include "library/prefs/ConfigFileRegistry.h"
+
+namespace {
+
+using nlohmann::json;
+
+// Start-up's load reads every group from the section, whatever it holds.
+TEST(AppPreferencesGroups, LoadReadsTheGroupsFromTheSection) {
+  SettingsStore store;
+  ConfigFileRegistry& registry = ConfigFileRegistry::get_instance();
+  ASSERT_TRUE(registry.load_all().ok());
+  ASSERT_TRUE(registry
+                  .write_section("preferences", json::parse(R"({"editor": {
+      "snapping": {"snap-to-object-corners": false, "raster-snap-distance": "2cm"},
+      "ui": {"point_dragging_slowdown_factor": 0.5},
+      "preset_texts": ["crack"],
+      "reference-object-sizes": {"version": 1, "object-sizes": [{"id": 4}]}}})"))
+                  .ok());
+  AppPreferences_Qt prefs(std::make_shared<FakeAudioInputDevices>());
+  prefs.load();
+  EXPECT_FALSE(prefs.snapping_prefs().snap_to_object_corners);
+  EXPECT_DOUBLE_EQ(prefs.snapping_prefs().raster_snap_step.value, 20);
+  EXPECT_EQ(prefs.editor_ui_prefs().point_dragging_slowdown_factor, 0.5f);
+  EXPECT_EQ(prefs.drawing_tools_prefs().preset_texts, std::vector<std::string>{"crack"});
+  ASSERT_EQ(prefs.reference_object_sizes_prefs().items.size(), 1u);
+  EXPECT_EQ(prefs.reference_object_sizes_prefs().items[0].id, 4);
+}
+
+TEST(AppPreferencesGroups, ADamagedSectionLeavesTheDefaults) {
+  const json sections[] = {json::array({1}), json("text"), json::parse(R"({"editor": [1, 2]})"),
+                           json::parse(R"({"editor": {"snapping": 1, "ui": "x", "preset_texts": 5,
+                                           "reference-object-sizes": [], "default-color": null,
+                                           "recently-used-colors": {"version": 1, "history": 3}}})")};
+  for (const json& section : sections) {
+    SettingsStore store;
+    ConfigFileRegistry& registry = ConfigFileRegistry::get_instance();
+    ASSERT_TRUE(registry.load_all().ok());
+    ASSERT_TRUE(registry.write_section("preferences", section).ok());
+    AppPreferences_Qt prefs(std::make_shared<FakeAudioInputDevices>());
+    prefs.load();
+    EXPECT_TRUE(prefs.snapping_prefs().snap_to_object_corners) << section;
+    EXPECT_EQ(prefs.editor_ui_prefs().point_dragging_slowdown_factor, 0.2f) << section;
+    EXPECT_TRUE(prefs.drawing_tools_prefs().preset_texts.empty()) << section;
+    EXPECT_EQ(prefs.reference_object_sizes_prefs().items.size(), 6u) << section;
+  }
+}
+
+}  // namespace
