@@ -2,6 +2,9 @@
 
 #include <cmath>
 
+#include <set>
+#include <vector>
+
 #include <nlohmann/json.hpp>
 
 #include "base/core/CrashLog.h"
@@ -15,9 +18,21 @@
 #include "editcore/document/FileVersionInfo.h"
 #include "editcore/document/VNError_ImageSettings_CannotLoad.h"
 #include "editcore/document/VNError_ImageSettings_CannotSave.h"
+#include "editcore/element/GElement.h"
+#include "editcore/labels/Label_Dimension.h"
+#include "editcore/units/Dimension.h"
+#include "editcore/units/LabelType.h"
 
 namespace {
 const char* const kDefaultsFileName = "image-settings.dat";
+
+// Chooses the label's template again, rebuilds its second value and its text.
+void refresh(Label_Dimension& label) {
+  label.update_template();
+  label.update_second_dimension(label.get_dimension(0));
+  label.update_text(-1);
+}
+
 }  // namespace
 
 void ImageSettings::set_mode(int32_t mode) {
@@ -78,6 +93,41 @@ void ImageSettings::set_dual_label_units_based_on_length_template(uint8_t t) {
       crash_log_message("warn ImageSettings::set_dual_label_units_based_on_length_template", "invalid template");
       break;
   }
+}
+
+void ImageSettings::apply_to_element(const std::shared_ptr<GElement>& element) const {
+  if (!element) return;
+  if (!element->is_reference()) {
+    // Length types include their sub-types (edges, radii, sides ...); each label once.
+    std::vector<std::shared_ptr<Label_Dimension>> labels;
+    std::set<const Label_Dimension*> seen;
+    for (LabelType type : {label_types().length, label_types().area}) {
+      for (const std::shared_ptr<Label>& label : element->get_labels(type, true)) {
+        auto dimension_label = std::dynamic_pointer_cast<Label_Dimension>(label);
+        if (dimension_label && seen.insert(dimension_label.get()).second) labels.push_back(dimension_label);
+      }
+    }
+    for (const std::shared_ptr<Label_Dimension>& label : labels) {
+      const std::shared_ptr<Dimension> value = label->get_dimension(0);
+      const UnitClass unit_class = value ? value->get_unit_class() : UnitClass::Undefined;
+      const bool length = unit_class == UnitClass::Length;
+      const bool area = unit_class == UnitClass::Area;
+      if (enable_scaling && (length || area)) {
+        label->dual_label_mode = Label_Dimension::DualLabelMode_Scale;
+        label->scaling_factor = scaling_factor;
+        refresh(*label);
+      } else if (!enable_scaling && ((enable_alternative_length_units && length) || (enable_alternative_area_units && area))) {
+        label->dual_label_mode = Label_Dimension::DualLabelMode_Units;
+        refresh(*label);
+        label->set_alternative_dimformat(alternative_dimformat);
+      } else if (label->dual_label_mode != Label_Dimension::DualLabelMode_MultiMeasurement) {
+        label->dual_label_mode = Label_Dimension::DualLabelMode_Off;
+        refresh(*label);
+      }
+    }
+  }
+  element->set_line_width(line_base_width);
+  element->set_font_base_size(font_base_size);
 }
 
 nlohmann::json ImageSettings::to_json(FileVersionInfo& /*version*/) const {

@@ -17,6 +17,7 @@
 #include "editcore/units/DimensionFormat.h"
 
 class FileVersionInfo;
+class GElement;
 class JsonParser;
 
 // The secondary-label modes of ImageSettings::get_mode.
@@ -40,6 +41,9 @@ class ImageSettings {
   // Makes the alternative format show lengths in length template t and
   // areas in the matching area template; an invalid t is reported.
   void set_dual_label_units_based_on_length_template(uint8_t t);
+  // Sets the second value of the element's length and area labels (not on
+  // references) and gives it the base line width and font size.
+  void apply_to_element(const std::shared_ptr<GElement>& element) const;
 
   // The stored members, with the members a newer version wrote that this
   // one does not know; version records what the format writer needs.
