@@ -51,9 +51,41 @@ CONF
   return 1
 }
 
+# An X display for the GL tests: Xvfb picks a free display number itself
+# (-displayfd) and writes it once it accepts clients; a 24-bit screen, GLX
+# on, no TCP, and only clients with the run's own cookie get in. DISPLAY
+# and XAUTHORITY point the GL tests at it.
+vindral_start_xvfb() {
+  local dir="$VINDRAL_SERVICE_DIR/x11" cookie i
+  mkdir -m 700 "$dir"
+  cookie=$(head -c 16 /dev/urandom | od -An -tx1 | tr -d ' \n')
+  # The server takes the cookie whatever display number the entry names.
+  xauth -q -f "$dir/server.auth" add :0 MIT-MAGIC-COOKIE-1 "$cookie" 2>/dev/null
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 +extension GLX -nolisten tcp -auth "$dir/server.auth" \
+    3>"$dir/display" >"$dir/xvfb.log" 2>&1 &
+  VINDRAL_SERVICE_PIDS+=($!)
+  for i in $(seq 400); do
+    [ -s "$dir/display" ] && break
+    if ! kill -0 "${VINDRAL_SERVICE_PIDS[-1]}" 2>/dev/null; then break; fi
+    sleep 0.05
+  done
+  if [ ! -s "$dir/display" ]; then
+    echo "Xvfb did not start:" >&2
+    cat "$dir/xvfb.log" >&2
+    return 1
+  fi
+  local number
+  number=$(head -n 1 "$dir/display")
+  xauth -q -f "$dir/client.auth" add ":$number" MIT-MAGIC-COOKIE-1 "$cookie" 2>/dev/null
+  VINDRAL_SAVED_DISPLAY="${DISPLAY-}"
+  VINDRAL_SAVED_XAUTHORITY="${XAUTHORITY-}"
+  export DISPLAY=":$number" XAUTHORITY="$dir/client.auth"
+}
+
 vindral_services_start() {
   VINDRAL_SERVICE_DIR=$(mktemp -d "${TMPDIR:-/tmp}/vindral-services-XXXXXX")
   vindral_start_secret_service
+  vindral_start_xvfb
 }
 
 vindral_services_stop() {
@@ -70,4 +102,9 @@ vindral_services_stop() {
     VINDRAL_SERVICE_DIR=""
   fi
   unset VINDRAL_TEST_SECRET_BUS
+  if [ -n "${VINDRAL_SAVED_DISPLAY+set}" ]; then
+    if [ -n "$VINDRAL_SAVED_DISPLAY" ]; then export DISPLAY="$VINDRAL_SAVED_DISPLAY"; else unset DISPLAY; fi
+    if [ -n "$VINDRAL_SAVED_XAUTHORITY" ]; then export XAUTHORITY="$VINDRAL_SAVED_XAUTHORITY"; else unset XAUTHORITY; fi
+    unset VINDRAL_SAVED_DISPLAY VINDRAL_SAVED_XAUTHORITY
+  fi
 }

@@ -1,13 +1,48 @@
 // The one main of every test program: Qt code under test needs an
 // application object, and the application directories its names.
+//
+// Programs marked as GL tests (VINDRAL_TEST_GL=1, set with their platform
+// variables in tests/CMakeLists.txt) get a QGuiApplication on the X display
+// instead, made only after the test list is known, so that listing the
+// tests needs no display. A GL program without a display fails: skipping
+// would pass without checking anything.
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
 
-int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
+#include <QCoreApplication>
+#include <QGuiApplication>
+
+namespace {
+
+bool wants_gl() {
+  const char* v = std::getenv("VINDRAL_TEST_GL");
+  return v && std::strcmp(v, "1") == 0;
+}
+
+void name_application() {
   QCoreApplication::setOrganizationName("VindralTest");
   QCoreApplication::setApplicationName("vindral-tests");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
+  if (!wants_gl() || GTEST_FLAG_GET(list_tests)) {
+    QCoreApplication app(argc, argv);
+    name_application();
+    return RUN_ALL_TESTS();
+  }
+  const char* display = std::getenv("DISPLAY");
+  if (!display || !*display) {
+    std::fprintf(stderr, "GL tests need an X display (DISPLAY is not set); scripts/test starts Xvfb.\n");
+    return 1;
+  }
+  QGuiApplication app(argc, argv);
+  name_application();
   return RUN_ALL_TESTS();
 }

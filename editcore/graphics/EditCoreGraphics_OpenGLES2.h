@@ -1,0 +1,141 @@
+#pragma once
+// The OpenGL ES 2 renderer of the drawing interface. Draws with the ES 2
+// subset of Qt's QOpenGLFunctions on whatever context is current: the
+// editor widget's on the GUI thread or an off-screen one on a rendering
+// thread. Other threads never call GL here: they queue buffer deletions
+// and post tasks, both run at the start of the next frame.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <vector>
+
+#include <QOpenGLFunctions>
+
+#include "base/core/VNError.h"
+#include "editcore/graphics/EditCoreGraphics.h"
+
+class GLBackgroundImage;
+
+class EditCoreGraphics_OpenGLES2 : public EditCoreGraphics, public QOpenGLFunctions {
+ public:
+  // Values of activeProgram.
+  enum ActiveProgram : int32_t { kNoProgram = 0, kColorProgram = 1, kImageProgram = 2, kMaskProgram = 3 };
+  // Values of matrixMode.
+  enum MatrixMode : int32_t { kUnitMatrix = 1, kViewMatrix = 2 };
+
+  EditCoreGraphics_OpenGLES2();
+  ~EditCoreGraphics_OpenGLES2() override;
+
+  // ------------------------------------------------------------ the interface
+  bool isInitialized() const override { return glInitialized_; }
+  std::shared_ptr<FontManager> getFontManager() override { return fontManager_; }
+  uint64_t getTimeMs() const override;
+  void setViewRect(const BoundingBox& rect) override { viewRect_ = rect; }
+  BoundingBox getViewRect() const override { return viewRect_; }
+  int32_t renderFrame() override;
+  bool beginFrame() override;
+  void drawBackground() override;
+  std::shared_ptr<ClipperDrawData> createPolygonDrawData() override;
+  void clear(uint32_t argb) override;
+  void drawLineSegments(const std::vector<GPoint>& points, uint32_t argb) override;
+  void drawPolyline(const std::vector<GPoint>& points, bool closed, uint32_t argb) override;
+  void drawDashedLine(uint32_t argbA, uint32_t argbB, const GPoint& p, const GPoint& q) override;
+  void drawThickLine(uint32_t argb, int32_t cap, const GPoint& p, const GPoint& q, double width) override;
+  void reserved_1() override {}
+  void reserved_2() override {}
+  std::pair<double, double> reserved_3() override { return {0.0, 0.0}; }
+
+  // ------------------------------------------------------------ GL life
+  // With a current context: resolves the GL functions and builds the three
+  // programs, unless that was done already and force is false. Without a
+  // current context nothing happens and frames stay skipped.
+  void initializeGL(bool force);
+  // Forgets the GL state (the context went away); the next initializeGL builds it again.
+  void reset_gl_state() { glInitialized_ = false; }
+  // Queues the GL buffers of every registered polygon draw data for deletion.
+  void release_gl_resources();
+
+  // ------------------------------------------------------------ programs
+  // Compiles one shader; 0 when it does not compile.
+  GLuint compile_shader(const char* source, GLenum type);
+  // Links a program with the attribute names bound to locations 0, 1, ...
+  // in order (at most four); 0 when a shader or the link fails.
+  GLuint link_program(const char* vertexSource, const char* fragmentSource,
+                      std::initializer_list<const char*> attributes);
+  // Activates the colour program (constant colour in attribute 1).
+  void use_color_program();
+  // Activates the image program with the colour processing of the picture;
+  // extra, when given, is applied before the view transform.
+  void use_image_program(const AffineTransform* extra, float saturation, float brightness, float contrast,
+                         float opacity);
+  // Activates the mask program (alpha texture times uColor).
+  void use_mask_program();
+  // Chooses unit or view coordinates and uploads the matrix to the active program.
+  void set_matrix_mode(int32_t mode, const AffineTransform* extra = nullptr);
+  // Sets the constant colour of attribute 1 from an ARGB word.
+  void set_color(uint32_t argb);
+  // The pending GL error as a VNError_OpenGL (the queue is drained), or empty.
+  VNErrorPtr check_gl_error();
+  // Prints a pending GL error's message and a line feed to standard error.
+  void report_gl_error();
+
+  // ------------------------------------------------------------ other threads
+  // Queues GL buffer names for deletion at the next frame; any thread.
+  void delete_buffers_later(const std::vector<GLuint>& buffers);
+  // Runs the function at the start of the next frame with the context
+  // current; any thread. A task may post further tasks: they run a frame later.
+  void post_gl_task(std::function<void()> task);
+  // Keeps track of a live polygon draw data object of this renderer; any thread.
+  void register_draw_data(ClipperDrawData* data);
+  void unregister_draw_data(ClipperDrawData* data);
+
+  // ------------------------------------------------------------ settings
+  // The font manager handed out by getFontManager.
+  void set_font_manager(std::shared_ptr<FontManager> manager) { fontManager_ = std::move(manager); }
+  // The background drawn by drawBackground and asked for the clear colour.
+  void set_background(std::shared_ptr<GLBackgroundImage> background) { background_ = std::move(background); }
+  const std::shared_ptr<GLBackgroundImage>& get_background() const { return background_; }
+  // Low half of the main pass word (the editor widget sets 8).
+  void set_draw_flags(uint32_t flags) { drawFlags_ = flags; }
+  uint32_t get_draw_flags() const { return drawFlags_; }
+  // The active program (ActiveProgram).
+  int32_t get_active_program() const { return activeProgram_; }
+  // Program names; 0 before initializeGL or when a build failed.
+  GLuint get_color_program() const { return colorProgram_; }
+  GLuint get_image_program() const { return imageProgram_; }
+  GLuint get_mask_program() const { return maskProgram_; }
+
+ private:
+  void flush_deleted_buffers();
+  void run_gl_tasks();
+  uint32_t frame_clear_color() const;
+  void draw_magnifier(Magnifier& magnifier);
+  void draw_magnifier_background();
+  void draw_magnifier_frame();
+  void upload_view_matrix(const AffineTransform* extra);
+  void upload_unit_matrix();
+  void upload_matrix(const AffineTransform& m);
+  // Points attribute 0 at client-side floats with that many components per vertex.
+  void set_positions(const float* data, int components);
+
+  bool glInitialized_ = false;
+  GLuint colorProgram_ = 0;
+  GLuint imageProgram_ = 0;
+  GLuint maskProgram_ = 0;
+  uint32_t drawFlags_ = 0;
+  uint32_t passMagnifierId_ = 0;
+  int32_t activeProgram_ = kNoProgram;
+  GLint matrixLocation_ = -1;
+  int32_t matrixMode_ = 0;
+  BoundingBox viewRect_;
+  std::recursive_mutex resourceMutex_;
+  std::vector<GLuint> buffersToDelete_;
+  std::set<ClipperDrawData*> drawDataRegistry_;
+  std::shared_ptr<FontManager> fontManager_;
+  std::shared_ptr<GLBackgroundImage> background_;
+  std::mutex glTaskMutex_;
+  std::vector<std::function<void()>> glTasks_;
+};
