@@ -1,6 +1,11 @@
 #include "gl/GLFixture.h"
 
+#include <dlfcn.h>
+#include <link.h>
+
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -8,29 +13,58 @@
 #include "editcore/graphics/EditCoreGraphics_OpenGLES2.h"
 #include "media/image/BitmapImage.h"
 
-std::shared_ptr<OpenGLBackend> make_qt_backend(bool hide_gl30) {
-  OpenGLBackend_Qt::Seams seams;
-  seams.hide_gl30 = hide_gl30;
-  return std::make_shared<OpenGLBackend_Qt>(seams);
-}
+namespace {
+
+OpenGLBackend_Qt* g_backend = nullptr;
+bool g_backend_failed = false;
+
+// Mesa unloads its driver (and LLVM with it) when the X connection closes,
+// before the leak check at exit: the frames of what the driver keeps for the
+// process would then name no library, and the suppressions (mesa-leaks.supp)
+// could not match them. Once every test has run, the shared backend is
+// released and the loaded driver pinned; nothing new is loaded.
+class GLProgramEnvironment : public ::testing::Environment {
+ public:
+  void TearDown() override {
+    if (g_backend) {
+      g_backend->release();
+      g_backend->destroySurface();
+      delete g_backend;
+      g_backend = nullptr;
+    }
+    std::vector<std::string> loaded;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* out) {
+          const std::string name = info->dlpi_name ? info->dlpi_name : "";
+          for (const char* part : {"_dri.so", "libLLVM", "libGLX_mesa", "libgallium", "libglapi"})
+            if (name.find(part) != std::string::npos) static_cast<std::vector<std::string>*>(out)->push_back(name);
+          return 0;
+        },
+        &loaded);
+    for (const std::string& library : loaded)
+      if (void* handle = dlopen(library.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE)) dlclose(handle);
+  }
+};
+
+const bool g_environment = (::testing::AddGlobalTestEnvironment(new GLProgramEnvironment), true);
+
+}  // namespace
 
 OpenGLBackend* GLFixture::backend() {
   // Kept for the whole program: llvmpipe contexts are slow to make.
-  static OpenGLBackend* shared = nullptr;
-  static bool failed = false;
-  if (!shared && !failed) {
+  if (!g_backend && !g_backend_failed) {
     auto* b = new OpenGLBackend_Qt();
     b->createSurface();
     if (VNErrorPtr error = b->initialize()) {
-      failed = true;
+      g_backend_failed = true;
       ADD_FAILURE() << "no GL context: " << error->get_message();
       delete b;
     } else {
-      shared = b;
+      g_backend = b;
     }
   }
-  if (!shared) ADD_FAILURE() << "no GL backend";
-  return shared;
+  if (!g_backend) ADD_FAILURE() << "no GL backend";
+  return g_backend;
 }
 
 std::shared_ptr<EditCoreGraphics_OpenGLES2> GLFixture::make_renderer(DrawnDocument* document, int width,

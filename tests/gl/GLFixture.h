@@ -14,10 +14,6 @@ class EditCoreGraphics_OpenGLES2;
 class OpenGLBackend;
 struct BitmapImage;
 
-// A new Qt off-screen backend (no surface yet); hide_gl30 makes it work as
-// without the GL 3.0 functions.
-std::shared_ptr<OpenGLBackend> make_qt_backend(bool hide_gl30 = false);
-
 class GLFixture {
  public:
   // The program's backend: surface, context and a 1 x 1 framebuffer, made on
