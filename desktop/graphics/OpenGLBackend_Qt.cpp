@@ -96,7 +96,10 @@ void OpenGLBackend_Qt::delete_fbos() {
 
 VNErrorPtr OpenGLBackend_Qt::make_current() {
   if (!initialised_ || !context_ || !fbo_) return gl_error(kNotInitialised);
-  if (!surface_ || !context_->makeCurrent(surface_)) return gl_error("Failed to make the OpenGL context current!");
+  if (!surface_) return gl_error("Failed to make the OpenGL context current!");
+  // Already current here: making it current again costs a round through GLX.
+  if (QOpenGLContext::currentContext() == context_ && context_->surface() == surface_) return {};
+  if (!context_->makeCurrent(surface_)) return gl_error("Failed to make the OpenGL context current!");
   return {};
 }
 
