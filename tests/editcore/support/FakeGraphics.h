@@ -1,6 +1,7 @@
 #pragma once
 // Graphics for label tests: an optional font manager and polygon draw data
-// that record what they are given; every draw data made is kept.
+// that record what they are given; every draw data made is kept. It draws
+// nothing.
 
 #include <memory>
 #include <vector>
@@ -18,6 +19,21 @@ class FakeGraphics : public EditCoreGraphics {
     return data;
   }
 
+  bool isInitialized() const override { return false; }
+  uint64_t getTimeMs() const override { return 0; }
+  void setViewRect(const BoundingBox& r) override { view_rect = r; }
+  BoundingBox getViewRect() const override { return view_rect; }
+  int32_t renderFrame() override { return 0; }
+  void clear(uint32_t) override {}
+  void drawLineSegments(const std::vector<GPoint>&, uint32_t) override {}
+  void drawPolyline(const std::vector<GPoint>&, bool, uint32_t) override {}
+  void drawDashedLine(uint32_t, uint32_t, const GPoint&, const GPoint&) override {}
+  void drawThickLine(uint32_t, int32_t, const GPoint&, const GPoint&, double) override {}
+  void reserved_1() override {}
+  void reserved_2() override {}
+  std::pair<double, double> reserved_3() override { return {0, 0}; }
+
+  BoundingBox view_rect;
   std::shared_ptr<FakeFontManager> fonts = std::make_shared<FakeFontManager>();  // null: no fonts
   std::vector<std::shared_ptr<FakeClipperDrawData>> made;
 };
