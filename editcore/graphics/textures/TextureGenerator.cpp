@@ -1,0 +1,13 @@
+#include "editcore/graphics/textures/TextureGenerator.h"
+
+TextureGenerator::~TextureGenerator() = default;
+
+bool TextureGenerator::has_image() const { return false; }
+
+bool TextureGenerator::has_new_image() const { return false; }
+
+void TextureGenerator::begin_upload() {}
+
+void TextureGenerator::end_upload() {}
+
+bool TextureGenerator::is_live_source() const { return false; }

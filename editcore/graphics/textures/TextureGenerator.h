@@ -1,0 +1,54 @@
+#pragma once
+// The pixel source behind a GL texture: its size, whether it holds an image
+// and whether that changed since the last upload, and the upload of any
+// rectangle of it into the bound texture. Always held by shared pointer;
+// the renderer's texture handle drives it on the GL thread.
+
+#include <cstdint>
+
+#include "base/core/EventDispatcher.h"
+
+class TextureRenderer;
+
+// A size in pixels.
+struct TextureSize {
+  int32_t width = 0;
+  int32_t height = 0;
+  bool operator==(const TextureSize& o) const { return width == o.width && height == o.height; }
+  bool operator!=(const TextureSize& o) const { return !(*this == o); }
+};
+
+// A rectangle of pixels: top-left corner and size.
+struct TextureRect {
+  int32_t x = 0;
+  int32_t y = 0;
+  int32_t width = 0;
+  int32_t height = 0;
+  bool operator==(const TextureRect& o) const {
+    return x == o.x && y == o.y && width == o.width && height == o.height;
+  }
+};
+
+class TextureGenerator {
+ public:
+  virtual ~TextureGenerator();
+
+  // The image size in pixels.
+  virtual TextureSize get_size() const = 0;
+  // Whether there are pixels to draw; the base has none.
+  virtual bool has_image() const;
+  // Whether the pixels changed since the last complete upload; the base: no.
+  virtual bool has_new_image() const;
+  // Called once before the tiles of one upload; the base does nothing.
+  virtual void begin_upload();
+  // Uploads the rectangle of the image into the texture bound now.
+  virtual void upload(TextureRenderer& renderer, const TextureRect& rect) = 0;
+  // Called once after the tiles of one upload; the base does nothing.
+  virtual void end_upload();
+  // Whether the pixels come from a live source (a camera); the base: no.
+  virtual bool is_live_source() const;
+
+  // Owners that redraw when the pixels change; held weakly, the owner keeps
+  // the strong reference.
+  EventDispatcher<void()> listeners;
+};

@@ -1,0 +1,103 @@
+#include "editcore/graphics/textures/TextureGenerator_ImageReader.h"
+
+#include "base/core/Path.h"
+#include "base/core/VNError_InternalError.h"
+#include "base/core/VNError_OutOfMemory.h"
+#include "base/files/FileIO.h"
+#include "editcore/graphics/textures/TextureRenderer.h"
+#include "editcore/prefs/EditCorePreferences.h"
+#include "media/image/BitmapImage.h"
+#include "media/image/ImageReader.h"
+
+namespace {
+
+// The read mode of a size query: the header only.
+constexpr int kReadFlagsSizeOnly = 2;
+
+}  // namespace
+
+TextureGenerator_ImageReader::TextureGenerator_ImageReader()
+    : reader_factory_([](const std::vector<uint8_t>& bytes) { return ImageReader::create_for_bytes(bytes); }) {}
+
+TextureGenerator_ImageReader::~TextureGenerator_ImageReader() { image_.reset(); }
+
+TextureSize TextureGenerator_ImageReader::get_size() const { return TextureSize{width_, height_}; }
+
+bool TextureGenerator_ImageReader::has_image() const { return image_ != nullptr; }
+
+bool TextureGenerator_ImageReader::has_new_image() const { return image_ && !uploaded; }
+
+void TextureGenerator_ImageReader::upload(TextureRenderer& renderer, const TextureRect& rect) {
+  if (!image_ || !image_->data) return;
+  const uint32_t format = image_->format == PixelFormat::Grey8 ? kTextureFormatLuminance : kTextureFormatRGBA;
+  renderer.upload_texture_image(image_->data, image_->bytes_per_row, format, rect.x, rect.y, rect.width,
+                                rect.height);
+}
+
+void TextureGenerator_ImageReader::end_upload() { uploaded = true; }
+
+VNErrorPtr TextureGenerator_ImageReader::load_file(const Path& path) {
+  auto bytes = read_file(path);
+  if (!bytes.ok()) return bytes.get_error();
+  return load(bytes.value());
+}
+
+VNErrorPtr TextureGenerator_ImageReader::load(const std::vector<uint8_t>& bytes) {
+  auto created = reader_factory_(bytes);
+  if (!created.ok()) return created.get_error();
+  if (!created.value()) return std::make_shared<VNError_InternalError>("no image reader was made");
+  ImageReader& reader = *created.value();
+
+  uint32_t budget = max_pixels;
+  if (budget == 0) budget = EditCorePreferences::max_texture_resolution().value_or(0);
+
+  auto header = reader.read_header();
+  if (!header.ok()) return header.get_error();
+
+  DecodeLimits limits;
+  limits.max_pixels = (budget == 0 || budget > kMaxDecodePixels) ? kMaxDecodePixels : budget;
+  // The factor is kept only with the image it belongs to.
+  double factor = 1.0;
+  auto decoded = reader.decode(limits, &factor);
+  if (!decoded.ok()) {
+    const VNErrorPtr error = decoded.get_error();
+    const VNErrorPtr out_of_memory = find_out_of_memory_error(error);
+    if (!out_of_memory) return error;
+    uint64_t limit = budget;
+    if (limit == 0) {
+      auto size = reader.get_size();
+      if (!size.ok()) return size.get_error();
+      limit = uint64_t(size.value().width) * size.value().height;
+    }
+    return limit <= kSmallImagePixels ? out_of_memory : error;
+  }
+  if (!decoded.value()) return std::make_shared<VNError_InternalError>("the image reader decoded no image");
+
+  image_ = decoded.value();
+  width_ = image_->width;
+  height_ = image_->height;
+  scale = factor;
+  // A new image must reach the GPU at the next draw.
+  uploaded = false;
+  return nullptr;
+}
+
+VNResult<ImageSize> TextureGenerator_ImageReader::read_size(const Path& path) const {
+  auto created = ImageReader::create_for_file(path);
+  if (!created.ok()) return created.get_error();
+  ImageReader& reader = *created.value();
+  reader.set_read_flags(kReadFlagsSizeOnly);
+  auto header = reader.read_header();
+  if (!header.ok()) return header.get_error();
+  return reader.get_size();
+}
+
+void TextureGenerator_ImageReader::release_image() { image_.reset(); }
+
+VNErrorPtr find_out_of_memory_error(const VNErrorPtr& error) {
+  if (!error) return nullptr;
+  if (dynamic_cast<const VNError_OutOfMemory*>(error.get())) return error;
+  for (const VNErrorPtr& cause : error->causes)
+    if (VNErrorPtr found = find_out_of_memory_error(cause)) return found;
+  return nullptr;
+}
