@@ -272,7 +272,8 @@ TEST_F(TextureCache, FailuresAreWrappedCachedNeverAndTriedAgain) {
   EXPECT_EQ(error->get_path(), path);
   EXPECT_EQ(error->get_message(), "Cannot read texture '" + path + "'.");
   ASSERT_EQ(error->causes.size(), 1u);
-  EXPECT_NE(dynamic_cast<const VNError_Files_FileDoesNotExist*>(error->causes[0].get()), nullptr);
+  EXPECT_EQ(fs_chain_kinds(missing.get_error()),
+            (std::vector<std::string>{"CannotReadTexture", "CannotReadFile", "FileDoesNotExist"}));
   EXPECT_TRUE(cache_.get_entries().empty());
   fs_write_text(Path(path), "not an image");
   auto not_image = GLTexture_Reader::open(cache_, path);

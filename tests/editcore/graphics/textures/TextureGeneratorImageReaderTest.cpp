@@ -104,7 +104,7 @@ INSTANTIATE_TEST_SUITE_P(
         BudgetCase{"MaxPixelsOverridesUnlimited", make_test_jpeg(1200, 900, 3), std::nullopt, 100000, 300, 225,
                    PixelFormat::RGBA8, 4.0},
         BudgetCase{"GreyJpegStaysGrey", make_test_jpeg(640, 480, 1), 100000u, 0, 320, 240, PixelFormat::Grey8, 2.0},
-        BudgetCase{"TallNarrowJpeg", make_test_jpeg(24, 3000, 3), 20000u, 0, 6, 750, PixelFormat::RGBA8, 4.0},
+        BudgetCase{"TallNarrowJpeg", make_test_jpeg(24, 3000, 3), 20000u, 0, 12, 1500, PixelFormat::RGBA8, 2.0},
         BudgetCase{"RgbaPngWithAlpha", make_test_png(png_spec(300, 200, 6)), std::nullopt, 0, 300, 200,
                    PixelFormat::RGBA8, 1.0},
         BudgetCase{"RgbaPngReduced", make_test_png(png_spec(300, 200, 6)), 20000u, 0, 150, 100, PixelFormat::RGBA8, 2.0},
@@ -232,6 +232,7 @@ struct BadInputCase {
   const char* name;
   std::function<void(const Path&)> make;  // writes the file (or not)
   const std::type_info& error;
+  const std::type_info* cause;  // of the error's first cause, when it matters
 };
 
 class TextureBadInput : public testing::TestWithParam<BadInputCase> {};
@@ -250,6 +251,10 @@ TEST_P(TextureBadInput, FailsWithTheLayersErrorAndKeepsTheEarlierImage) {
   const VNErrorPtr error = generator.load_file(bad);
   ASSERT_NE(error, nullptr);
   EXPECT_EQ(typeid(*error), c.error) << error->get_full_message();
+  if (c.cause) {
+    ASSERT_FALSE(error->causes.empty());
+    EXPECT_EQ(typeid(*error->causes[0]), *c.cause);
+  }
   EXPECT_EQ(find_out_of_memory_error(error), nullptr);
   EXPECT_EQ(generator.get_image(), image);
   EXPECT_EQ(generator.get_size(), (TextureSize{40, 30}));
@@ -264,24 +269,25 @@ Bytes png_cut_in_data() {
 INSTANTIATE_TEST_SUITE_P(
     Cases, TextureBadInput,
     testing::Values(
-        BadInputCase{"MissingFile", [](const Path&) {}, typeid(VNError_Files_FileDoesNotExist)},
-        BadInputCase{"Directory", [](const Path& p) { fs_mkdir(p); }, typeid(VNError_Files_CannotReadFile)},
+        BadInputCase{"MissingFile", [](const Path&) {}, typeid(VNError_Files_CannotReadFile),
+                     &typeid(VNError_Files_FileDoesNotExist)},
+        BadInputCase{"Directory", [](const Path& p) { fs_mkdir(p); }, typeid(VNError_Files_CannotReadFile), nullptr},
         BadInputCase{"EmptyFile", [](const Path& p) { write_bytes(p, {}); },
-                     typeid(VNError_ImageReader_UnsupportedFormat)},
+                     typeid(VNError_ImageReader_UnsupportedFormat), nullptr},
         BadInputCase{"NoImage", [](const Path& p) { fs_write_text(p, "GIF89a is not read here"); },
-                     typeid(VNError_ImageReader_UnsupportedFormat)},
+                     typeid(VNError_ImageReader_UnsupportedFormat), nullptr},
         BadInputCase{"JpegCutInItsHeader",
                      [](const Path& p) {
                        const Bytes jpeg = make_test_jpeg(40, 30, 3);
                        write_bytes(p, Bytes(jpeg.begin(), jpeg.begin() + long(scan_data_offset(jpeg) / 2)));
                      },
-                     typeid(VNError_ImageReader_CannotReadImage)},
+                     typeid(VNError_ImageReader_CannotReadImage), nullptr},
         BadInputCase{"PngCutInItsData", [](const Path& p) { write_bytes(p, png_cut_in_data()); },
-                     typeid(VNError_ImageReader_CannotReadImage)},
+                     typeid(VNError_ImageReader_CannotReadImage), nullptr},
         // Byte 20 lies in the header chunk's height: the CRC no longer matches.
         BadInputCase{"PngWithADamagedChunk",
                      [](const Path& p) { write_bytes(p, damaged(make_test_png(png_spec(16, 16, 2)), 20)); },
-                     typeid(VNError_ImageReader_CannotReadImage)}),
+                     typeid(VNError_ImageReader_CannotReadImage), nullptr}),
     [](const testing::TestParamInfo<BadInputCase>& info) { return std::string(info.param.name); });
 
 TEST(TextureGeneratorImageReader, UnreadableFile) {
