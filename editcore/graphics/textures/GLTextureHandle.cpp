@@ -54,13 +54,18 @@ TextureRect GLTextureHandle::tile_rect(int32_t i, int32_t j) const {
 }
 
 std::array<float, 8> GLTextureHandle::tile_vertices(int32_t i, int32_t j, double x, double y, float draw_width,
-                                                    float draw_height, float angle) const {
+                                                    float draw_height, float angle, bool mirror) const {
   const TextureRect r = tile_rect(i, j);
   // Every tile left of or above this one is a full tile.
   const double sx = width > 0 ? double(draw_width) / width : 0.0;
   const double sy = height > 0 ? double(draw_height) / height : 0.0;
-  const double x0 = -draw_width / 2.0 + r.x * sx;
-  const double x1 = x0 + r.width * sx;
+  double x0 = -draw_width / 2.0 + r.x * sx;
+  double x1 = x0 + r.width * sx;
+  if (mirror) {
+    const double left = -x1;
+    x1 = -x0;
+    x0 = left;
+  }
   const double y0 = -draw_height / 2.0 + r.y * sy;
   const double y1 = y0 + r.height * sy;
   const double c = std::cos(angle);

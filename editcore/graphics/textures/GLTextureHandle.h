@@ -48,8 +48,10 @@ class GLTextureHandle {
   // The four vertices (x, y pairs) of tile (i, j) when the texture is drawn
   // centred on (x, y) with size draw_width x draw_height turned by angle
   // radians: bottom left, bottom right, top left, top right of the tile.
+  // Mirrored, the tile takes the place of its mirror image, so that the
+  // whole picture (not each tile) is flipped left to right.
   std::array<float, 8> tile_vertices(int32_t i, int32_t j, double x, double y, float draw_width, float draw_height,
-                                     float angle) const;
+                                     float angle, bool mirror = false) const;
 
   int32_t width = 0;      // pixels, the generator's size when the grid was made
   int32_t height = 0;     // pixels

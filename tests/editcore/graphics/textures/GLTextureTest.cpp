@@ -97,6 +97,15 @@ TEST(TileGrid, QuadsSplitTheRectangleInProportionAndTurnAboutItsCentre) {
     EXPECT_NEAR(left[k], left_expected[k], 1e-3) << k;
     EXPECT_NEAR(right[k], right_expected[k], 1e-3) << k;
   }
+  // Mirrored, the left tile's pixels take the right span, the right's the left.
+  const auto left_mirrored = handle.tile_vertices(0, 0, 10, 20, 500, 300, 0, true);
+  const auto right_mirrored = handle.tile_vertices(0, 1, 10, 20, 500, 300, 0, true);
+  const std::array<float, 8> left_mirrored_expected = {-149.6f, 170, 260, 170, -149.6f, -130, 260, -130};
+  const std::array<float, 8> right_mirrored_expected = {-240, 170, -149.6f, 170, -240, -130, -149.6f, -130};
+  for (int k = 0; k < 8; ++k) {
+    EXPECT_NEAR(left_mirrored[k], left_mirrored_expected[k], 1e-3) << k;
+    EXPECT_NEAR(right_mirrored[k], right_mirrored_expected[k], 1e-3) << k;
+  }
   // A quarter turn maps (x, y) in the rectangle's frame to (-y, x).
   const auto turned = handle.tile_vertices(0, 0, 0, 0, 500, 300, float(M_PI / 2));
   EXPECT_NEAR(turned[0], -150, 1e-3);
