@@ -11,6 +11,7 @@
 #include "editcore/graphics/textures/TextureGenerator_ImageReader.h"
 #include "editcore/graphics/textures/TextureRenderer.h"
 #include "media/image/BitmapImage.h"
+#include "media/image/ImageReader.h"
 
 namespace {
 
@@ -39,9 +40,13 @@ class CheckingRenderer : public TextureRenderer {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   const std::vector<uint8_t> bytes(data + 1, data + size);
+  // JPEG goes down to 1/8 at most: a claimed 65500 x 65500 still decodes 67
+  // million pixels of nothing. Such claims are left to the reader's target.
+  if (auto probe = ImageReader::create_for_bytes(bytes); probe.ok() && probe.value()->read_header().ok()) {
+    auto claimed = probe.value()->get_size();
+    if (claimed.ok() && uint64_t(claimed.value().width) * claimed.value().height > (uint64_t(1) << 26)) return 0;
+  }
   TextureGenerator_ImageReader generator;
-  // Always a budget: a claimed 65500 x 65500 would otherwise decode 67
-  // million pixels of nothing at every run.
   generator.max_pixels = (uint32_t(data[0]) + 1) * 1024;
   if (generator.load(bytes)) return 0;
   const auto image = generator.get_image();
