@@ -65,6 +65,9 @@ void decode_floor(const Bytes& jpeg) {
 
 void BM_LoadWithinBudget(benchmark::State& state) {
   const Bytes& jpeg = photo();
+  // One untimed round first: the first touch of fresh buffers is no part of either.
+  load_ours(jpeg);
+  decode_floor(jpeg);
   double ours = 0, floor = 0;
   for (auto _ : state) {
     double t = thread_cpu_ms();
