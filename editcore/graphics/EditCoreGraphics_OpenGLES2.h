@@ -16,10 +16,11 @@
 
 #include "base/core/VNError.h"
 #include "editcore/graphics/EditCoreGraphics.h"
+#include "editcore/graphics/textures/TextureRenderer.h"
 
 class GLBackgroundImage;
 
-class EditCoreGraphics_OpenGLES2 : public EditCoreGraphics, public QOpenGLFunctions {
+class EditCoreGraphics_OpenGLES2 : public EditCoreGraphics, public QOpenGLFunctions, public TextureRenderer {
  public:
   // Values of activeProgram.
   enum ActiveProgram : int32_t { kNoProgram = 0, kColorProgram = 1, kImageProgram = 2, kMaskProgram = 3 };
@@ -92,6 +93,39 @@ class EditCoreGraphics_OpenGLES2 : public EditCoreGraphics, public QOpenGLFuncti
   void register_draw_data(ClipperDrawData* data);
   void unregister_draw_data(ClipperDrawData* data);
 
+  // ------------------------------------------------------------ textures
+  // A new handle without tiles bound to this renderer; no GL work yet. The
+  // renderer must be owned by a shared pointer (std::bad_weak_ptr otherwise).
+  std::shared_ptr<GLTextureHandle> create_texture_handle(std::shared_ptr<TextureGenerator> generator) override;
+  // Draws the handle's tiles centred on (x, y), width x height in drawing
+  // coordinates, turned by angle radians, optionally mirrored left to right,
+  // through the image program. Makes and uploads the tiles at the first draw
+  // with an image, again when the generator's size changed, and uploads when
+  // it has a new image; draws nothing while there are no tiles.
+  void draw_texture(GLTextureHandle& handle, bool mirror, double x, double y, float width, float height, float angle,
+                    float saturation, float brightness, float contrast, float opacity) override;
+  // Lays out the handle's grid for the generator's size in tiles of
+  // GL_MAX_TEXTURE_SIZE (or the cap) and makes their textures. Always empty.
+  VNErrorPtr create_texture_tiles(GLTextureHandle& handle);
+  // Uploads every tile from the generator, each with its mipmaps. Always empty.
+  VNErrorPtr upload_texture_tiles(GLTextureHandle& handle);
+  void delete_texture_tiles(GLTextureHandle& handle) override;
+  // Tight rectangles in one call; strided ones through GL_UNPACK_ROW_LENGTH
+  // where the context has it (desktop GL, GL ES 3), else row by row.
+  void upload_texture_image(const uint8_t* data, int32_t stride, uint32_t format, int32_t x, int32_t y, int32_t width,
+                            int32_t height) override;
+  // Draws a single-channel mask (the texture's alpha) as a quad in a colour
+  // (r, g, b, a in 0..1): from the point (x, y) along the unit direction
+  // (dx, dy), left and width along it, top and height against its upward
+  // normal (dy, -dx), texture row 0 at the top.
+  void draw_mask_quad(uint32_t texture, float left, float top, float width, float height, double x, double y,
+                      double dx, double dy, float r, float g, float b, float a);
+  // Caps the tile side below GL_MAX_TEXTURE_SIZE (tests); 0: no cap.
+  void set_max_tile_size(int32_t pixels) { maxTileSize_ = pixels; }
+  // Lets strided uploads use GL_UNPACK_ROW_LENGTH where the context has it
+  // (the default); off, they go row by row (tests).
+  void set_unpack_row_length_enabled(bool enabled) { useUnpackRowLength_ = enabled; }
+
   // ------------------------------------------------------------ settings
   // The font manager handed out by getFontManager.
   void set_font_manager(std::shared_ptr<FontManager> manager) { fontManager_ = std::move(manager); }
@@ -138,4 +172,6 @@ class EditCoreGraphics_OpenGLES2 : public EditCoreGraphics, public QOpenGLFuncti
   std::shared_ptr<GLBackgroundImage> background_;
   std::mutex glTaskMutex_;
   std::vector<std::function<void()>> glTasks_;
+  int32_t maxTileSize_ = 0;
+  bool useUnpackRowLength_ = true;
 };

@@ -1,0 +1,198 @@
+// The renderer's texture operations: tiled images through the image program
+// and single-channel masks through the mask program.
+#include "editcore/graphics/EditCoreGraphics_OpenGLES2.h"
+
+#include <QOpenGLContext>
+#include <QSurfaceFormat>
+
+#include "editcore/graphics/textures/GLTextureHandle.h"
+#include "editcore/graphics/textures/TextureGenerator.h"
+
+// Desktop GL and GL ES 3 know it; the ES 2 headers may not name it.
+#ifndef GL_UNPACK_ROW_LENGTH
+#define GL_UNPACK_ROW_LENGTH 0x0CF2
+#endif
+
+namespace {
+
+int bytes_per_upload_pixel(uint32_t format) {
+  switch (format) {
+    case GL_RGBA: return 4;
+    case GL_LUMINANCE: return 1;
+    default: return 0;
+  }
+}
+
+// Whether the current context takes GL_UNPACK_ROW_LENGTH: desktop GL and GL ES 3 do, GL ES 2 does not.
+bool context_has_unpack_row_length() {
+  const QOpenGLContext* context = QOpenGLContext::currentContext();
+  if (!context) return false;
+  return !context->isOpenGLES() || context->format().majorVersion() >= 3;
+}
+
+}  // namespace
+
+std::shared_ptr<GLTextureHandle> EditCoreGraphics_OpenGLES2::create_texture_handle(
+    std::shared_ptr<TextureGenerator> generator) {
+  // Throws std::bad_weak_ptr when the renderer is not owned by a shared pointer.
+  std::shared_ptr<TextureRenderer> self = std::static_pointer_cast<EditCoreGraphics_OpenGLES2>(shared_from_this());
+  return std::make_shared<GLTextureHandle>(std::move(generator), self);
+}
+
+void EditCoreGraphics_OpenGLES2::draw_texture(GLTextureHandle& handle, bool mirror, double x, double y, float width,
+                                              float height, float angle, float saturation, float brightness,
+                                              float contrast, float opacity) {
+  TextureGenerator* generator = handle.generator.get();
+  if (!generator) return;
+  if (generator->has_image()) {
+    // A generator whose size changed (a camera's first frame after its
+    // placeholder) would have rectangles of the old grid uploaded, outside
+    // its pixels: it gets a new grid.
+    const TextureSize size = generator->get_size();
+    if (!handle.tiles.empty() && (size.width != handle.width || size.height != handle.height)) {
+      delete_texture_tiles(handle);
+      handle.tiles.clear();
+    }
+    if (handle.tiles.empty()) {
+      (void)create_texture_tiles(handle);
+      (void)upload_texture_tiles(handle);
+    } else if (generator->has_new_image()) {
+      (void)upload_texture_tiles(handle);
+    }
+  }
+  if (handle.tiles.empty()) return;
+
+  use_image_program(nullptr, saturation, brightness, contrast, opacity);
+  static const GLfloat kTexCoords[8] = {0, 1, 1, 1, 0, 0, 1, 0};
+  static const GLfloat kMirroredTexCoords[8] = {1, 1, 0, 1, 1, 0, 0, 0};
+  glEnable(GL_BLEND);
+  report_gl_error();
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  report_gl_error();
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 0, mirror ? kMirroredTexCoords : kTexCoords);
+  report_gl_error();
+  for (int32_t i = 0; i < handle.rows; ++i)
+    for (int32_t j = 0; j < handle.columns; ++j) {
+      const GLTextureTile& tile = handle.tiles[size_t(i) * size_t(handle.columns) + size_t(j)];
+      if (!tile.created) continue;
+      const std::array<float, 8> vertices = handle.tile_vertices(i, j, x, y, width, height, angle, mirror);
+      glBindTexture(GL_TEXTURE_2D, tile.name);
+      report_gl_error();
+      glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, vertices.data());
+      report_gl_error();
+      glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+      report_gl_error();
+    }
+  glDisable(GL_BLEND);
+  report_gl_error();
+}
+
+VNErrorPtr EditCoreGraphics_OpenGLES2::create_texture_tiles(GLTextureHandle& handle) {
+  GLint max_size = 0;
+  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &max_size);
+  report_gl_error();
+  int32_t tile_size = max_size;
+  if (maxTileSize_ > 0 && maxTileSize_ < tile_size) tile_size = maxTileSize_;
+  handle.make_grid(handle.generator ? handle.generator->get_size() : TextureSize{}, tile_size);
+  if (handle.tiles.empty()) return {};
+  std::vector<GLuint> names(handle.tiles.size());
+  glGenTextures(GLsizei(names.size()), names.data());
+  report_gl_error();
+  for (size_t k = 0; k < handle.tiles.size(); ++k) {
+    glBindTexture(GL_TEXTURE_2D, names[k]);
+    glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GLfloat(GL_NEAREST));
+    glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GLfloat(GL_NEAREST));
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    report_gl_error();
+    handle.tiles[k].name = names[k];
+    handle.tiles[k].created = 1;
+  }
+  return {};
+}
+
+VNErrorPtr EditCoreGraphics_OpenGLES2::upload_texture_tiles(GLTextureHandle& handle) {
+  TextureGenerator* generator = handle.generator.get();
+  if (!generator) return {};
+  const TextureSize size = generator->get_size();
+  generator->begin_upload();
+  if (size.width > 0 && size.height > 0) {
+    for (int32_t i = 0; i < handle.rows; ++i)
+      for (int32_t j = 0; j < handle.columns; ++j) {
+        const GLTextureTile& tile = handle.tiles[size_t(i) * size_t(handle.columns) + size_t(j)];
+        glBindTexture(GL_TEXTURE_2D, tile.name);
+        report_gl_error();
+        generator->upload(*this, handle.tile_rect(i, j));
+        glGenerateMipmap(GL_TEXTURE_2D);
+        report_gl_error();
+      }
+  }
+  generator->end_upload();
+  return {};
+}
+
+void EditCoreGraphics_OpenGLES2::delete_texture_tiles(GLTextureHandle& handle) {
+  for (GLTextureTile& tile : handle.tiles) {
+    if (!tile.created) continue;
+    glDeleteTextures(1, &tile.name);
+    report_gl_error();
+    tile.created = 0;
+    tile.name = 0;
+  }
+}
+
+void EditCoreGraphics_OpenGLES2::upload_texture_image(const uint8_t* data, int32_t stride, uint32_t format, int32_t x,
+                                                      int32_t y, int32_t width, int32_t height) {
+  const int bpp = bytes_per_upload_pixel(format);
+  if (bpp == 0 || !data || width <= 0 || height <= 0) return;
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  report_gl_error();
+  const uint8_t* first = data + int64_t(y) * stride + int64_t(x) * bpp;
+  if (int64_t(width) * bpp == stride) {
+    glTexImage2D(GL_TEXTURE_2D, 0, GLint(format), width, height, 0, format, GL_UNSIGNED_BYTE, first);
+    report_gl_error();
+    return;
+  }
+  // A strided rectangle: the level is allocated without data, then filled.
+  glTexImage2D(GL_TEXTURE_2D, 0, GLint(format), width, height, 0, format, GL_UNSIGNED_BYTE, nullptr);
+  report_gl_error();
+  if (useUnpackRowLength_ && stride % bpp == 0 && context_has_unpack_row_length()) {
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, stride / bpp);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, format, GL_UNSIGNED_BYTE, first);
+    report_gl_error();
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    report_gl_error();
+    return;
+  }
+  for (int32_t r = 0; r < height; ++r) {
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, r, width, 1, format, GL_UNSIGNED_BYTE, first + int64_t(r) * stride);
+    report_gl_error();
+  }
+}
+
+void EditCoreGraphics_OpenGLES2::draw_mask_quad(uint32_t texture, float left, float top, float width, float height,
+                                                double x, double y, double dx, double dy, float r, float g, float b,
+                                                float a) {
+  // d runs along the text, up is a quarter turn against it.
+  const double ux = dy, uy = -dx;
+  const double q1x = x + left * dx + top * ux, q1y = y + left * dy + top * uy;
+  const double q2x = q1x + width * dx, q2y = q1y + width * dy;
+  const double q3x = q1x - height * ux, q3y = q1y - height * uy;
+  const double q4x = q3x + width * dx, q4y = q3y + width * dy;
+  const GLfloat positions[8] = {GLfloat(q1x), GLfloat(q1y), GLfloat(q2x), GLfloat(q2y),
+                                GLfloat(q3x), GLfloat(q3y), GLfloat(q4x), GLfloat(q4y)};
+  static const GLfloat kTexCoords[8] = {0, 0, 1, 0, 0, 1, 1, 1};
+  use_mask_program();
+  if (maskProgram_) glUniform4f(glGetUniformLocation(maskProgram_, "uColor"), r * a, g * a, b * a, a);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glEnableVertexAttribArray(0);
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, positions);
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 0, kTexCoords);
+  glBindTexture(GL_TEXTURE_2D, texture);
+  glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+  glDisable(GL_BLEND);
+  glDisableVertexAttribArray(1);
+  report_gl_error();
+}
