@@ -27,6 +27,7 @@ class PdfReaderTest : public testing::Test {
                                                    {kA4Width, kA4Height, TestPdfContent::RedLeft},
                                                    {200, 100, TestPdfContent::Blank}}));
     ASSERT_TRUE(write_test_pdf(file("huge.pdf"), {{14400, 14400, TestPdfContent::Blank}}));
+    ASSERT_TRUE(write_test_file(file("Übersicht ✓.pdf"), read_test_file(file("mixed.pdf"))));
     ASSERT_TRUE(encrypt_test_pdf(file("mixed.pdf"), file("locked.pdf"), "secret"));
     // Only an owner password: anybody may open the file.
     ASSERT_TRUE(encrypt_test_pdf(file("mixed.pdf"), file("owner-only.pdf"), ""));
@@ -89,6 +90,7 @@ TEST_F(PdfReaderTest, LoadDocument) {
     int32_t pages;
   } cases[] = {
       {"mixed.pdf", true, 4},      {"owner-only.pdf", true, 4}, {"turned-90.pdf", true, 4},
+      {"Übersicht ✓.pdf", true, 4},
       {"locked.pdf", false, 0},    {"not-a-pdf.pdf", false, 0}, {"empty.pdf", false, 0},
       {"truncated.pdf", false, 0}, {"missing.pdf", false, 0},
   };
