@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 #include <QApplication>
@@ -264,6 +265,30 @@ TEST_F(PdfImportModelTest, ThumbnailsAndData) {
   EXPECT_EQ(blank.toImage().pixel(64, 80), qRgb(255, 255, 255));
 }
 
+// Opens the gate from another thread a little after the caller has said it
+// is about to stop the model: the stop holds the thread's page until then,
+// and by then it has emptied the queue. (The pause orders the two threads;
+// nothing here measures time.)
+class OpenAfterStop {
+ public:
+  explicit OpenAfterStop(GatedPdfReader& gate)
+      : opener_([this, &gate] {
+          while (!stopping_) std::this_thread::yield();
+          std::this_thread::sleep_for(std::chrono::milliseconds(200));
+          gate.open();
+        }) {}
+  ~OpenAfterStop() {
+    stopping_ = true;
+    opener_.join();
+  }
+  // Called right before the stop.
+  void stopping() { stopping_ = true; }
+
+ private:
+  std::atomic<bool> stopping_{false};
+  std::thread opener_;
+};
+
 TEST_F(PdfImportModelTest, StoppingTheThread) {
   PdfReader_Poppler reader;
   ASSERT_TRUE(reader.load_document(Path(file("long.pdf"))).ok());
@@ -273,36 +298,36 @@ TEST_F(PdfImportModelTest, StoppingTheThread) {
     GateOpener opener(gate);
     Announcements seen(model);
     gate.wait_until_held();
-    // The page being loaded is finished; nothing after it is started.
-    std::atomic<bool> stopping{false};
-    std::thread stopper([&] {
-      stopping = true;
+    // The page being loaded when the stop comes is finished; nothing after it is started.
+    {
+      OpenAfterStop later(gate);
+      later.stopping();
       model.stop_thumbnail_thread();
-    });
-    while (!stopping) std::this_thread::yield();
-    gate.open();
-    stopper.join();
-    const std::vector<int32_t> loads = gate.loads();
-    EXPECT_LT(loads.size(), 200u);
+    }
+    EXPECT_EQ(gate.loads(), (std::vector<int32_t>{0, 1, 2}));
     QCoreApplication::processEvents();
-    ASSERT_EQ(seen.loaded.size(), loads.size());
+    EXPECT_EQ(seen.indexes(), (std::vector<int>{-1, 1, 2}));
     // Once stopped, asking for a tile starts nothing, and the reader is free.
     EXPECT_TRUE(model.get_thumbnail(199).isNull());
     model.stop_thumbnail_thread();
-    EXPECT_EQ(gate.loads(), loads);
+    EXPECT_EQ(gate.loads().size(), 3u);
     EXPECT_TRUE(reader.load_page(199).ok());
     QCoreApplication::processEvents();
-    EXPECT_EQ(seen.loaded.size(), loads.size());
+    EXPECT_EQ(seen.loaded.size(), 3u);
+    EXPECT_FALSE(model.get_page_size_estimate(199) == std::nullopt);
   }
   {
-    // The destructor stops a running thread.
+    // The destructor stops a running thread the same way.
     GatedPdfReader gate(reader, 1);
     auto model = std::make_unique<PdfImportModel>(&gate, 16);
     GateOpener opener(gate);
     gate.wait_until_held();
-    gate.open();
-    model.reset();
-    EXPECT_LT(gate.loads().size(), 200u);
+    {
+      OpenAfterStop later(gate);
+      later.stopping();
+      model.reset();
+    }
+    EXPECT_EQ(gate.loads(), (std::vector<int32_t>{0, 1}));
   }
 }
 
