@@ -9,6 +9,7 @@
 
 #include "editcore/style/LinePattern.h"
 #include "editcore/style/StandardLinePatterns.h"
+#include "bench/support/CpuTime.h"
 
 namespace {
 
@@ -40,34 +41,13 @@ std::size_t offset_only(const ClipperLib::Paths& dashes) {
   return result.size();
 }
 
-double thread_seconds() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return t.tv_sec + t.tv_nsec * 1e-9;
-}
-
-// CPU seconds per call (the machine may be shared), repeated for at least
-// 0.5 s of CPU time.
-template <typename F>
-double seconds_per_call(F&& f) {
-  const double start = thread_seconds();
-  int calls = 0;
-  double elapsed = 0;
-  do {
-    benchmark::DoNotOptimize(f());
-    ++calls;
-    elapsed = thread_seconds() - start;
-  } while (elapsed < 0.5);
-  return elapsed / calls;
-}
-
 void BM_LinePatternApply(benchmark::State& state) {
   const auto path = stroke();
   const LinePattern pattern = getStandardLinePattern(9);
   for (auto _ : state) benchmark::DoNotOptimize(LinePattern::apply(path, pattern, false, false, 1.0).size());
   const ClipperLib::Paths dashes = floor_input(path, pattern);
-  const double ours = seconds_per_call([&] { return LinePattern::apply(path, pattern, false, false, 1.0).size(); });
-  const double floor = seconds_per_call([&] { return offset_only(dashes); });
+  const double ours = seconds_per_call([&] { return LinePattern::apply(path, pattern, false, false, 1.0).size(); }, 0.5);
+  const double floor = seconds_per_call([&] { return offset_only(dashes); }, 0.5);
   state.counters["dashes"] = static_cast<double>(dashes.size());
   state.counters["offset_ms"] = floor * 1e3;
   state.counters["ratio_to_offset"] = ours / floor;

@@ -15,6 +15,7 @@
 #include <deque>
 
 #include "editcore/geometry/Triangulator.h"
+#include "bench/support/CpuTime.h"
 
 namespace {
 
@@ -126,41 +127,19 @@ std::size_t run_glu(const Paths& paths) {
   return sink.vertices;
 }
 
-// Seconds per call, repeated for at least a fifth of a second.
-double thread_seconds() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return t.tv_sec + t.tv_nsec * 1e-9;
-}
-
-// CPU seconds per call (the machine may be shared), repeated for at least
-// 0.2 s of CPU time.
-template <typename F>
-double seconds_per_call(F&& f) {
-  const double start = thread_seconds();
-  int calls = 0;
-  double elapsed = 0;
-  do {
-    benchmark::DoNotOptimize(f());
-    ++calls;
-    elapsed = thread_seconds() - start;
-  } while (elapsed < 0.2);
-  return elapsed / calls;
-}
-
 void BM_Triangulator(benchmark::State& state) {
   const auto shape = static_cast<Shape>(state.range(0));
   const int n = static_cast<int>(state.range(1));
   const Paths paths = make_shape(shape, n);
   for (auto _ : state) benchmark::DoNotOptimize(run_triangulator(paths));
-  const double ours = seconds_per_call([&] { return run_triangulator(paths); });
-  const double glu = seconds_per_call([&] { return run_glu(paths); });
+  const double ours = seconds_per_call([&] { return run_triangulator(paths); }, 0.2);
+  const double glu = seconds_per_call([&] { return run_glu(paths); }, 0.2);
   state.counters["ratio_to_glu"] = ours / glu;
   state.counters["glu_ms"] = glu * 1e3;
   if (n == 100000) {
     const Paths smaller = make_shape(shape, 10000);
-    state.counters["growth"] = ours / seconds_per_call([&] { return run_triangulator(smaller); });
-    state.counters["glu_growth"] = glu / seconds_per_call([&] { return run_glu(smaller); });
+    state.counters["growth"] = ours / seconds_per_call([&] { return run_triangulator(smaller); }, 0.2);
+    state.counters["glu_growth"] = glu / seconds_per_call([&] { return run_glu(smaller); }, 0.2);
   }
 }
 

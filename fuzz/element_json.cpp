@@ -17,19 +17,9 @@
 #include "editcore/element/MetaProperty.h"
 #include "editcore/style/ColorPalette.h"
 #include "editcore/style/ElementColor.h"
+#include "fuzz/support/DroppingUploader.h"
 
 namespace {
-
-class DroppingUploader : public CrashLogUploader {
- public:
-  void upload_message(const std::string&, const std::string&, const std::string&) override {}
-  void upload_data(const std::string&, const std::string&, const std::string&) override {}
-  void upload_exception(const std::string&, const std::string&, const std::string&,
-                        const std::vector<std::string>&) override {}
-  int begin_trace(const std::string&, const std::string&) override { return -1; }
-  void trace_step(int, const std::string&, const std::string&) override {}
-  void end_trace(int) override {}
-};
 
 class SmallElement : public GElement {
  public:

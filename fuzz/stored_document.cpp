@@ -14,19 +14,9 @@
 #include "base/core/DateTime.h"
 #include "base/json/JsonParser.h"
 #include "base/files/StoredTextCodec.h"
+#include "fuzz/support/DroppingUploader.h"
 
 namespace {
-
-class DroppingUploader : public CrashLogUploader {
- public:
-  void upload_message(const std::string&, const std::string&, const std::string&) override {}
-  void upload_data(const std::string&, const std::string&, const std::string&) override {}
-  void upload_exception(const std::string&, const std::string&, const std::string&,
-                        const std::vector<std::string>&) override {}
-  int begin_trace(const std::string&, const std::string&) override { return -1; }
-  void trace_step(int, const std::string&, const std::string&) override {}
-  void end_trace(int) override {}
-};
 
 const std::map<int, std::string> kTable = {{0, "none"}, {1, "on"}, {2, "off"}};
 

@@ -129,62 +129,46 @@ void UndoHistory::end_step(uint8_t changed, UndoOp& op) {
 
 void UndoHistory::undo() {
   if (current_index_ <= 0) return;
-  const bool could_undo = can_undo();
-  const bool could_redo = can_redo();
-  const bool was_saved = at_saved_state();
   const int32_t target = current_index_ - 1;
   const bool undo_now = depth_ == 0 && target > 0;
-  const bool report_undo = undo_now != could_undo || !could_redo;
-  const bool saved_now = saved_index_ == target;
-  const bool report_saved = saved_now != was_saved;
-  require(restore_state_);
-  if (report_undo) require(undo_state_);
-  if (report_saved) require(saved_state_);
-
-  current_index_ = target;
-  ++suppression_count_;
-  try {
-    restore_state_(snapshots_[static_cast<size_t>(target)]);
-  } catch (...) {
-    --suppression_count_;
-    current_index_ = target + 1;
-    throw;
-  }
-  --suppression_count_;
+  const bool report_undo = undo_now != can_undo() || !can_redo();
   // A state reached by undo never takes a merge.
-  last_label_ = nullptr;
-  last_key_ = nullptr;
-
-  if (report_undo) undo_state_(undo_now, true);
-  if (report_saved) saved_state_(saved_now);
+  step_to(target, undo_now, true, report_undo, true);
 }
 
 void UndoHistory::redo() {
   if (current_index_ < 0 || current_index_ + 1 >= snapshot_count()) return;
-  const bool could_undo = can_undo();
-  const bool could_redo = can_redo();
-  const bool was_saved = at_saved_state();
   const int32_t target = current_index_ + 1;
   const bool redo_now = depth_ == 0 && target + 1 < snapshot_count();
-  const bool report_undo = !could_undo || redo_now != could_redo;
+  const bool report_undo = !can_undo() || redo_now != can_redo();
+  step_to(target, true, redo_now, report_undo, false);
+}
+
+void UndoHistory::step_to(int32_t target, bool undo_after, bool redo_after, bool report_undo,
+                          bool forget_merge) {
   const bool saved_now = saved_index_ == target;
-  const bool report_saved = saved_now != was_saved;
+  const bool report_saved = saved_now != at_saved_state();
   require(restore_state_);
   if (report_undo) require(undo_state_);
   if (report_saved) require(saved_state_);
 
+  const int32_t previous = current_index_;
   current_index_ = target;
   ++suppression_count_;
   try {
     restore_state_(snapshots_[static_cast<size_t>(target)]);
   } catch (...) {
     --suppression_count_;
-    current_index_ = target - 1;
+    current_index_ = previous;
     throw;
   }
   --suppression_count_;
+  if (forget_merge) {
+    last_label_ = nullptr;
+    last_key_ = nullptr;
+  }
 
-  if (report_undo) undo_state_(true, redo_now);
+  if (report_undo) undo_state_(undo_after, redo_after);
   if (report_saved) saved_state_(saved_now);
 }
 

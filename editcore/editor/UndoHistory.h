@@ -87,6 +87,10 @@ class UndoHistory {
   void end_step(uint8_t changed, UndoOp& op);
   // Drops an op whose closing failed: only the depth is lowered.
   void abandon_step() noexcept;
+  // Restores the snapshot at target for undo or redo; hooks are checked first,
+  // and a restore that throws leaves the index where it was.
+  void step_to(int32_t target, bool undo_after, bool redo_after, bool report_undo,
+               bool forget_merge);
 
   GetStateHook get_state_;
   RestoreStateHook restore_state_;

@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "base/i18n/CatalogueTestSupport.h"
+#include "support/SourceTree.h"
 #include "support/TestTranslations.h"
 #include "base/i18n/BuiltinCoreTexts.h"
 #include "base/i18n/BuiltinDesktopTexts.h"
@@ -21,7 +22,7 @@
 
 namespace {
 
-const std::string kPoDir = std::string(VINDRAL_SOURCE_DIR) + "/po";
+const std::string kPoDir = vindral_source_dir() + "/po";
 
 std::string slurp(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "support/SourceTree.h"
 #include "support/TestTranslations.h"
 #include "base/i18n/BuiltinCoreTexts.h"
 #include "base/i18n/BuiltinDesktopTexts.h"
@@ -225,7 +226,7 @@ TEST(TranslatedLiteralsTest, EveryLiteralIdentifierHasAnEnglishText) {
   register_desktop_texts(pool.pool());
   std::string missing;
   for (const char* dir : {"base", "editcore"}) {
-    const std::filesystem::path root = std::filesystem::path(VINDRAL_SOURCE_DIR) / dir;
+    const std::filesystem::path root = std::filesystem::path(vindral_source_dir()) / dir;
     ASSERT_TRUE(std::filesystem::is_directory(root)) << root;
     int lookups = 0;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
@@ -234,7 +235,7 @@ TEST(TranslatedLiteralsTest, EveryLiteralIdentifierHasAnEnglishText) {
       for (const auto& l : find_literal_lookups(slurp(entry.path()))) {
         ++lookups;
         if (!pool.pool().has_text(l.id))
-          missing += "\n  " + std::filesystem::relative(entry.path(), VINDRAL_SOURCE_DIR).string() + ":" +
+          missing += "\n  " + std::filesystem::relative(entry.path(), vindral_source_dir()).string() + ":" +
                      std::to_string(l.line) + ": " + l.id;
       }
     }
