@@ -1,0 +1,5 @@
+#include "editcore/graphics/FontManager.h"
+
+FontManager::~FontManager() = default;
+
+void FontManager::hook() {}

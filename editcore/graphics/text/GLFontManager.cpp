@@ -1,0 +1,477 @@
+#include "editcore/graphics/text/GLFontManager.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include <hb.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstdlib>
+
+#include "base/core/CrashLog.h"
+#include "editcore/graphics/text/FontEntry.h"
+#include "editcore/graphics/text/GLFontTexture.h"
+#include "editcore/graphics/text/GLGlyph.h"
+#include "editcore/graphics/text/GlyphTextureHost.h"
+#include "editcore/graphics/EditCoreGraphics.h"
+#include "editcore/graphics/text/Utf8.h"
+
+namespace {
+
+// Font ids are unique in the process, whichever manager registers the font.
+std::atomic<int32_t> next_font_id{1};
+
+constexpr uint32_t kLineFeed = 10;
+constexpr uint32_t kSpace = 32;
+
+void destroy_shared_bytes(void* user_data) { delete static_cast<SharedFontBytes*>(user_data); }
+
+// A HarfBuzz blob that reads the shared bytes in place and keeps them alive.
+hb_blob_t* blob_over(const SharedFontBytes& bytes) {
+  if (!bytes || bytes->empty()) return hb_blob_get_empty();
+  return hb_blob_create(reinterpret_cast<const char*>(bytes->data()), static_cast<unsigned>(bytes->size()),
+                        HB_MEMORY_MODE_READONLY, new SharedFontBytes(bytes), destroy_shared_bytes);
+}
+
+// The display scale of a drawing interface that can draw glyphs, 1 otherwise.
+GlyphTextureHost* glyph_host(EditCoreGraphics* gfx) { return gfx ? dynamic_cast<GlyphTextureHost*>(gfx) : nullptr; }
+
+void normalise(double* dx, double* dy) {
+  const double length = std::hypot(*dx, *dy);
+  if (length != 0.0) {
+    *dx /= length;
+    *dy /= length;
+  }
+}
+
+struct CharRecord {
+  uint32_t code_point = 0;
+  std::string bytes;
+  double x = 0.0, x_end = 0.0, left = 0.0, right = 0.0;
+};
+
+}  // namespace
+
+GLFontManager::GLFontManager(const std::shared_ptr<GlyphTextureHost>& host) : host_(host) {
+  library_result_ = FT_Init_FreeType(&library_);
+  if (library_result_) library_ = nullptr;
+}
+
+GLFontManager::~GLFontManager() {
+  // Faces and glyphs go before the library that made them.
+  fonts_.clear();
+  if (library_) FT_Done_FreeType(library_);
+}
+
+int32_t GLFontManager::append(const std::shared_ptr<FontEntry>& entry) {
+  fonts_.push_back(entry);
+  order_.push_back(static_cast<int16_t>(fonts_.size() - 1));
+  return entry->id;
+}
+
+int32_t GLFontManager::add_font(const FontBytes& bytes, const FontDescription& description, int face_index) {
+  return add_shared_font(std::make_shared<const FontBytes>(bytes), description, face_index);
+}
+
+int32_t GLFontManager::add_shared_font(const SharedFontBytes& bytes, const FontDescription& description,
+                                       int face_index) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  auto entry = std::make_shared<FontEntry>(this, next_font_id.fetch_add(1));
+  entry->data = bytes ? bytes : std::make_shared<const FontBytes>();
+  entry->face_index = face_index;
+  entry->description = description;
+  entry->coverage = hb_set_create();
+  hb_blob_t* blob = blob_over(entry->data);
+  entry->hb_face = hb_face_create(blob, static_cast<unsigned>(std::max(face_index, 0)));
+  hb_blob_destroy(blob);
+  entry->hb_font = hb_font_create(entry->hb_face);
+  hb_face_collect_unicodes(entry->hb_face, entry->coverage);
+  hb_font_set_scale(entry->hb_font, 16384, 16384);
+  hb_font_set_ptem(entry->hb_font, 72.0f);
+  return append(entry);
+}
+
+int32_t GLFontManager::addFontFile(const std::string& path, const FontDescription& description) {
+  return add_font_file(path, description, 0);
+}
+
+int32_t GLFontManager::add_font_file(const std::string& path, const FontDescription& description, int face_index) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  for (const auto& font : fonts_)
+    if (font->path == path) return font->id;
+  auto entry = std::make_shared<FontEntry>(this, next_font_id.fetch_add(1));
+  entry->path = path;
+  entry->face_index = face_index;
+  entry->description = description;
+  entry->coverage = hb_set_create();
+  hb_blob_t* blob = hb_blob_create_from_file(path.c_str());
+  entry->hb_face = hb_face_create(blob, static_cast<unsigned>(std::max(face_index, 0)));
+  hb_blob_destroy(blob);
+  entry->hb_font = hb_font_create(entry->hb_face);
+  hb_face_collect_unicodes(entry->hb_face, entry->coverage);
+  hb_font_set_scale(entry->hb_font, 16384, 16384);
+  hb_font_set_ptem(entry->hb_font, 72.0f);
+  return append(entry);
+}
+
+void GLFontManager::selectFont(const FontDescription& description) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  if (fonts_.empty()) return;
+  int chosen = -1;
+  int best_difference = 0;
+  for (int i = 0; i < static_cast<int>(fonts_.size()); ++i) {
+    const FontDescription& d = fonts_[i]->description;
+    if (!description.name.empty() && d.name != description.name) continue;
+    if (description.exact_key1 != 0 && d.exact_key1 != description.exact_key1) continue;
+    if (description.exact_key2 != 0 && d.exact_key2 != description.exact_key2) continue;
+    const int difference = std::abs(int(d.nearest_key) - int(description.nearest_key));
+    if (chosen < 0 || difference < best_difference) {
+      chosen = i;
+      best_difference = difference;
+    }
+  }
+  if (chosen < 0) chosen = 0;
+  order_.clear();
+  order_.push_back(static_cast<int16_t>(chosen));
+  for (int i = 0; i < static_cast<int>(fonts_.size()); ++i)
+    if (i != chosen) order_.push_back(static_cast<int16_t>(i));
+}
+
+std::shared_ptr<GLGlyph> GLFontManager::getGlyph(uint32_t code_point) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  // Some fonts map U+0000 to a glyph; it stands for broken text here.
+  if (code_point == 0) return nullptr;
+  for (const auto& font : fonts_) {
+    if (font->state == FontEntry::NotLoaded) (void)font->load(library_);  // failures skip the font, unseen
+    if (font->state != FontEntry::Loaded) continue;
+    const FT_UInt index = FT_Get_Char_Index(font->face, code_point);
+    if (index == 0) continue;
+    if (auto glyph = font->get_glyph(index)) return glyph;
+  }
+  return nullptr;
+}
+
+std::shared_ptr<GLGlyph> GLFontManager::glyph_by_index(int font_index, uint32_t glyph_index) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  if (font_index < 0 || font_index >= static_cast<int>(fonts_.size())) return nullptr;
+  FontEntry& font = *fonts_[font_index];
+  if (font.state != FontEntry::Loaded) return nullptr;
+  return font.get_glyph(glyph_index);
+}
+
+void GLFontManager::release_gl_resources() {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  for (auto& font : fonts_) font->glyphs.clear();
+}
+
+int GLFontManager::font_count() {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  return static_cast<int>(fonts_.size());
+}
+
+std::shared_ptr<const FontEntry> GLFontManager::font(int index) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  if (index < 0 || index >= static_cast<int>(fonts_.size())) return nullptr;
+  return fonts_[index];
+}
+
+std::vector<int16_t> GLFontManager::font_order() {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  return order_;
+}
+
+void GLFontManager::setReservedA(int32_t value) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  reserved_a_ = value;
+}
+
+void GLFontManager::setReservedB(int32_t value) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  reserved_b_ = value;
+}
+
+void GLFontManager::setUseStamp(int32_t stamp) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  use_stamp_ = stamp;
+}
+
+int32_t GLFontManager::getUseStamp() {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  return use_stamp_;
+}
+
+BoundingBox GLFontManager::getBoundingBox(EditCoreGraphics* gfx, const char* text, const TextStyle& style,
+                                          double* advance) {
+  static const char kPlace[] = "GLFontManager::getBoundingBox";
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  double size = style.size;
+  const double relative_outline = style.outline_width / size;
+  GlyphTextureHost* host = glyph_host(gfx);
+  double scale = host ? host->glyph_display_scale() : 1.0;
+  if (!std::isfinite(scale)) {
+    soft_warn(false, kPlace, "unit2pixel_scale is NaN");
+    scale = 1.0;
+  }
+  if (!std::isfinite(size)) {
+    soft_warn(false, kPlace, "fontSize is NaN");
+    size = 15.0;
+  }
+  const double pixel_size = scale * size;
+  double pen = 0.0, left = 0.0, right = 0.0, highest = 0.0, lowest = 0.0;
+  bool first = true;
+  for (const char* p = text ? text : ""; *p;) {
+    const uint32_t code_point = utf8_next(p);
+    std::shared_ptr<GLGlyph> glyph = getGlyph(code_point);
+    if (!glyph) continue;
+    highest = std::max(highest, glyph->metrics.ascender);
+    lowest = std::min(lowest, glyph->metrics.descender);
+    if (gfx) {
+      std::shared_ptr<GLFontTexture> texture = glyph->texture_for(0, pixel_size, relative_outline);
+      if (!texture) continue;
+      const double s = size / texture->pixel_size;
+      if (first) left = texture->bitmap_left * s;
+      first = false;
+      right = pen + (texture->bitmap_left + texture->bitmap_width) * s;
+      pen += texture->advance_x * s;
+    } else {
+      left = 0.0;
+      pen += glyph->advance * size;
+      right = pen;
+    }
+  }
+  const double o = style.outline_width;
+  if (advance) *advance = pen;
+  return BoundingBox(left, 2.0 * o - highest * size, right - left, (highest - lowest) * size);
+}
+
+void GLFontManager::draw_texture(GlyphTextureHost* host, const GLFontTexture& texture, double size, double x,
+                                 double y, double dx, double dy, const double color[4]) {
+  const double s = size / texture.pixel_size;
+  host->draw_glyph_quad(texture.name, static_cast<float>(texture.left_offset * s),
+                        static_cast<float>(texture.top_offset * s), static_cast<float>(texture.width * s),
+                        static_cast<float>(texture.height * s), x, y, dx, dy, static_cast<float>(color[0]),
+                        static_cast<float>(color[1]), static_cast<float>(color[2]), static_cast<float>(color[3]));
+}
+
+int GLFontManager::renderString(EditCoreGraphics* gfx, const char* text, const TextStyle& style, int grow, double x,
+                                double y, double dx, double dy) {
+  static const char kPlace[] = "GLFontManager::renderString";
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  GlyphTextureHost* host = glyph_host(gfx);
+  double scale = host ? host->glyph_display_scale() : 1.0;
+  if (!std::isfinite(scale)) {
+    soft_warn(false, kPlace, "unit2pixel_scale is NaN");
+    scale = 1.0;
+  }
+  const double size = style.size;
+  if (!std::isfinite(size)) soft_warn(false, kPlace, "style.size is NaN");
+  if (size == 0.0) soft_warn(false, kPlace, "style.size is 0");
+  const double pixel_size = scale * size;
+  const double relative_outline = style.outline_width / size;
+  const double text_color[4] = {style.text_red, style.text_green, style.text_blue, style.text_alpha};
+  const double outline_color[4] = {style.outline_red, style.outline_green, style.outline_blue, style.outline_alpha};
+  struct Pending {
+    std::shared_ptr<GLFontTexture> texture;
+    double x, y;
+  };
+  std::vector<Pending> glyphs;
+  double pen_x = x, pen_y = y;
+  for (const char* p = text ? text : ""; *p;) {
+    const uint32_t code_point = utf8_next(p);
+    std::shared_ptr<GLGlyph> glyph = getGlyph(code_point);
+    if (!glyph) continue;
+    if (relative_outline > 0.0) {
+      auto ring = glyph->texture_for(grow, pixel_size, relative_outline);
+      if (ring && host) draw_texture(host, *ring, size, pen_x, pen_y, dx, dy, outline_color);
+    }
+    glyphs.push_back({glyph->texture_for(grow, pixel_size, 0.0), pen_x, pen_y});
+    pen_x += glyph->advance * size * dx;
+    pen_y += glyph->advance * size * dy;
+  }
+  // Every outline lies beneath every glyph of the string.
+  if (host)
+    for (const Pending& g : glyphs)
+      if (g.texture) draw_texture(host, *g.texture, size, g.x, g.y, dx, dy, text_color);
+  return 0;
+}
+
+FittedParagraph GLFontManager::fitParagraph(const char* text, const TextStyle& style, TextAlignment alignment,
+                                            bool break_words, double width) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  const double size = style.size;
+  if (!std::isfinite(size)) soft_warn(false, "GLFontManager::fitParagraph", "fontSize is NaN");
+  const double o = style.outline_width;
+  FittedParagraph result;
+
+  std::vector<CharRecord> records;
+  double pen = 0.0, highest = 0.0, lowest = 0.0, line_height = 0.0;
+  for (const char* p = text ? text : ""; *p;) {
+    const char* start = p;
+    const uint32_t code_point = utf8_next(p);
+    if (code_point == kLineFeed) {
+      CharRecord r;
+      r.code_point = kLineFeed;
+      r.bytes = "\n";
+      records.push_back(std::move(r));
+      continue;
+    }
+    std::shared_ptr<GLGlyph> glyph = getGlyph(code_point);
+    if (!glyph) continue;
+    const double advance = glyph->advance * size;
+    CharRecord r;
+    r.code_point = code_point;
+    r.bytes.assign(start, p);
+    r.x = r.left = pen;
+    r.x_end = r.right = pen + advance;
+    pen = r.x_end;
+    records.push_back(std::move(r));
+    highest = std::max(highest, glyph->metrics.ascender);
+    lowest = std::min(lowest, glyph->metrics.descender);
+    line_height = std::max(line_height, glyph->metrics.line_height);
+  }
+
+  // Records are consumed from the front; begin marks the first one left.
+  size_t begin = 0;
+  auto emit = [&](size_t from, size_t to) {  // records [from, to) form a line
+    ParagraphLine line;
+    if (to > from) {
+      for (size_t k = from; k < to; ++k) line.text += records[k].bytes;
+      line.left = records[from].left;
+      line.right = records[to - 1].right;
+    } else if (from < records.size()) {
+      line.left = line.right = records[from].left;
+    }
+    result.lines.push_back(std::move(line));
+  };
+  auto shift_rest = [&]() {
+    if (begin >= records.size()) return;
+    const double shift = records[begin].x;
+    for (size_t k = begin; k < records.size(); ++k) {
+      records[k].x -= shift;
+      records[k].x_end -= shift;
+      records[k].left -= shift;
+      records[k].right -= shift;
+    }
+  };
+  while (begin < records.size()) {
+    enum { NewLine, Overflow, AllFit } scan = AllFit;
+    size_t i = begin;
+    for (;; ++i) {
+      if (records[i].code_point == kLineFeed) {
+        scan = NewLine;
+        break;
+      }
+      if (i > begin && records[i].x_end + 2.0 * o > width) {
+        scan = Overflow;
+        break;
+      }
+      if (i + 1 == records.size()) break;
+    }
+    if (scan == NewLine && i == begin) {
+      result.lines.emplace_back();
+      begin = i + 1;
+    } else if (scan == AllFit) {
+      emit(begin, records.size());
+      begin = records.size();
+    } else if (scan == NewLine || records[i].code_point == kSpace) {
+      emit(begin, i);
+      begin = i + 1;
+    } else {
+      size_t space = i;
+      for (size_t k = i; k > begin; --k)
+        if (records[k - 1].code_point == kSpace) {
+          space = k - 1;
+          break;
+        }
+      if (space != i) {
+        emit(begin, space);
+        begin = space + 1;
+      } else {
+        result.fits = false;
+        if (break_words) {
+          emit(begin, i);
+          begin = i;
+        } else {
+          size_t end = i;
+          while (end < records.size() && records[end].code_point != kSpace && records[end].code_point != kLineFeed)
+            ++end;
+          emit(begin, end);
+          begin = end < records.size() ? end + 1 : end;
+        }
+      }
+    }
+    shift_rest();
+  }
+  if (result.lines.empty()) return result;
+
+  if (highest == 0.0 && lowest == 0.0 && line_height == 0.0)
+    if (std::shared_ptr<GLGlyph> e = getGlyph('e')) {
+      highest = e->metrics.ascender;
+      lowest = e->metrics.descender;
+      line_height = e->metrics.line_height;
+    }
+  const double h = highest * size + o;
+  const double b = lowest * size - o;
+  for (size_t j = 0; j < result.lines.size(); ++j) {
+    ParagraphLine& line = result.lines[j];
+    const double old_left = line.left;
+    line.x = -old_left;
+    line.left = 0.0;
+    line.right = line.right - old_left;
+    line.y = static_cast<double>(j) * line_height * size + h;
+    double shift = 0.0;
+    if (alignment == TextAlignment_Center) shift = (width - (line.right - line.left)) / 2.0;
+    if (alignment == TextAlignment_Right) shift = width - (line.right - line.left);
+    line.x += shift;
+    line.left += shift;
+    line.right += shift;
+  }
+  double top = result.lines.front().y - h;
+  double height = result.lines.back().y - b - top;
+  double smallest_left = result.lines.front().left, largest_right = result.lines.front().right;
+  for (const ParagraphLine& line : result.lines) {
+    smallest_left = std::min(smallest_left, line.left);
+    largest_right = std::max(largest_right, line.right);
+  }
+  double bounds_x = smallest_left, bounds_width = largest_right - smallest_left;
+  if (bounds_width < 0.0) {
+    bounds_x += bounds_width;
+    bounds_width = -bounds_width;
+  }
+  if (height < 0.0) {
+    top += height;
+    height = -height;
+  }
+  result.box = width < 0.0 ? BoundingBox(width, top, -width, height) : BoundingBox(0.0, top, width, height);
+  result.bounds = BoundingBox(bounds_x, top, bounds_width, height);
+  return result;
+}
+
+int GLFontManager::renderParagraph(EditCoreGraphics* gfx, const FittedParagraph& paragraph, const TextStyle& style,
+                                   int grow, double x, double y, double dx, double dy) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  normalise(&dx, &dy);
+  int result = 0;
+  for (const ParagraphLine& line : paragraph.lines)
+    result |= renderString(gfx, line.text.c_str(), style, grow, x + dx * line.x - dy * line.y,
+                           y + dy * line.x + dx * line.y, dx, dy);
+  return result;
+}
+
+void GLFontManager::renderParagraphFrames(EditCoreGraphics* gfx, const FittedParagraph& paragraph, double x, double y,
+                                          double dx, double dy) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  GlyphTextureHost* host = glyph_host(gfx);
+  if (!host) return;
+  normalise(&dx, &dy);
+  auto frame = [&](const BoundingBox& r, uint32_t argb) {
+    const double corners[4][2] = {
+        {r.x, r.y}, {r.x + r.width, r.y}, {r.x + r.width, r.y + r.height}, {r.x, r.y + r.height}};
+    std::vector<GPoint> points;
+    for (const auto& c : corners) points.push_back(GPoint(x + dx * c[0] - dy * c[1], y + dy * c[0] + dx * c[1]));
+    host->draw_frame(points, argb);
+  };
+  frame(paragraph.bounds, 0xffffffffu);
+  frame(paragraph.box, 0xffff00ffu);
+}
