@@ -75,6 +75,8 @@ const ErrorText kErrorTexts[] = {
     {"ImageReader_CorruptedImage", "Corrupted image file."},
     {"ImageReader_UnsupportedFormat", "Unsupported image format."},
     {"CannotReadTexture", "Cannot read texture '{}'."},
+    {"Freetype_CannotLoadFont", "Cannot load font ({})."},
+    {"Freetype_CannotLoadFont-short", "Cannot load font"},
     {"OpenGL", "OpenGL error: \"{}\"."},
     {"OpenGL_CannotAllocateRenderingSurface", "Not enough memory to render at output resolution {}. Please reduce the output resolution."},
     {"CannotRenderImage", "Cannot render image \"{}\"."},
