@@ -19,7 +19,7 @@
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
 
-#include <chrono>
+#include <ctime>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -128,8 +128,11 @@ class BenchHost : public GlyphTextureHost {
 };
 
 SharedFontBytes read(const char* path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::make_shared<const FontBytes>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  auto bytes = std::make_shared<FontBytes>(static_cast<size_t>(in.tellg()));
+  in.seekg(0);
+  in.read(reinterpret_cast<char*>(bytes->data()), static_cast<std::streamsize>(bytes->size()));
+  return bytes;
 }
 
 struct Fonts {
@@ -202,19 +205,27 @@ void build_floor(bool stroke) {
   FT_Done_FreeType(library);
 }
 
+// Processor time of the process, in seconds: on a shared machine wall time
+// mostly measures the neighbours.
+double cpu_seconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return t.tv_sec + t.tv_nsec * 1e-9;
+}
+
 void against_floor(benchmark::State& state, double outline, double limit) {
-  using Clock = std::chrono::steady_clock;
   GL::get();
-  Clock::duration ours{}, floor{};
+  Fonts::get();
+  double ours = 0.0, floor = 0.0;
   for (auto _ : state) {
-    const auto start = Clock::now();
+    const double start = cpu_seconds();
     build_atlas(outline);
-    const auto middle = Clock::now();
+    const double middle = cpu_seconds();
     build_floor(outline > 0.0);
     ours += middle - start;
-    floor += Clock::now() - middle;
+    floor += cpu_seconds() - middle;
   }
-  if (floor.count() > 0) state.counters["ratio"] = static_cast<double>(ours.count()) / floor.count();
+  if (floor > 0.0) state.counters["ratio"] = ours / floor;
   state.counters["limit"] = limit;
   state.counters["gl"] = GL::get().f ? 1 : 0;
   state.counters["glyphs"] = static_cast<double>(Fonts::get().characters.size());
@@ -236,5 +247,5 @@ void BM_FloorFreeTypePlain(benchmark::State& state) {
 
 BENCHMARK(BM_PlainAtlasAgainstFloor)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_OutlineAtlasAgainstStroker)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_PlainAtlas)->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(BM_FloorFreeTypePlain)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_PlainAtlas)->Unit(benchmark::kMillisecond)->Iterations(2)->MeasureProcessCPUTime();
+BENCHMARK(BM_FloorFreeTypePlain)->Unit(benchmark::kMillisecond)->Iterations(2)->MeasureProcessCPUTime();

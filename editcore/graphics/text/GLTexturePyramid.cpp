@@ -39,7 +39,10 @@ void GLTexturePyramid::render_level(double px) {
   const double relative = std::min(outline, kMaxRelativeOutline);
   const double r = relative > 0.0 ? relative * px : 0.0;
   const int n = outline_kernel_extent(r);
-  GlyphRaster raster;
+  // Kept per thread so that building levels does not allocate (and return to
+  // the system) large buffers again and again.
+  thread_local GlyphRaster raster;
+  thread_local AlphaBitmap ring_bitmap;
   if (!rasterise_glyph(glyph->face, glyph->index, px, &raster)) return;
 
   if (!glyph->has_plain_level(px)) {
@@ -56,7 +59,8 @@ void GLTexturePyramid::render_level(double px) {
     glyph->add_plain_level(plain);
   }
   if (n > 0) {
-    auto ring = upload(host, outline_ring(raster.plain, r));
+    outline_ring(raster.plain, r, &ring_bitmap);
+    auto ring = upload(host, ring_bitmap);
     ring->pixel_size = px;
     ring->left_offset = static_cast<int16_t>(raster.bitmap_left - n - 1);
     ring->top_offset = static_cast<int16_t>(raster.bitmap_top + n + 1);

@@ -33,55 +33,19 @@ bool is_edge(const AlphaBitmap& plain, int x, int y) {
 
 // Clears the ring where the glyph is fully covered, so that it is no plate under it.
 void cut_interior(const AlphaBitmap& plain, int n, AlphaBitmap* ring) {
-  for (int y = 0; y < plain.height; ++y)
-    for (int x = 0; x < plain.width; ++x)
-      if (plain.at(x, y) == 255 && plain.at(x - 1, y) == 255 && plain.at(x + 1, y) == 255 &&
-          plain.at(x, y - 1) == 255 && plain.at(x, y + 1) == 255)
-        ring->pixels[static_cast<size_t>(y + n) * ring->width + (x + n)] = 0;
+  const int w = plain.width;
+  for (int y = 1; y + 1 < plain.height; ++y) {
+    const unsigned char* p = &plain.pixels[static_cast<size_t>(y) * w];
+    unsigned char* out = &ring->pixels[static_cast<size_t>(y + n) * ring->width + n];
+    for (int x = 1; x + 1 < w; ++x)
+      if ((p[x] & p[x - 1] & p[x + 1] & p[x - w] & p[x + w]) == 255) out[x] = 0;
+  }
 }
 
-AlphaBitmap empty_ring(const AlphaBitmap& plain, int n) {
-  AlphaBitmap ring;
-  ring.width = plain.width + 2 * n;
-  ring.height = plain.height + 2 * n;
-  ring.pixels.assign(static_cast<size_t>(ring.width) * ring.height, 0);
-  return ring;
-}
-
-// Squared distances along one line to the nearest site (f: squared distance
-// of each position's own column feature, inf for none), by the lower
-// envelope of parabolas; exact for integer inputs.
-void distance_1d(const std::vector<double>& f, std::vector<double>* d, std::vector<int>* v,
-                 std::vector<double>* z) {
-  const int count = static_cast<int>(f.size());
-  constexpr double kInf = std::numeric_limits<double>::infinity();
-  int k = -1;
-  for (int q = 0; q < count; ++q) {
-    if (f[q] == kInf) continue;
-    while (k >= 0) {
-      const int p = (*v)[k];
-      const double s = ((f[q] + double(q) * q) - (f[p] + double(p) * p)) / (2.0 * q - 2.0 * p);
-      if (s <= (*z)[k]) {
-        --k;
-      } else {
-        break;
-      }
-    }
-    ++k;
-    (*v)[k] = q;
-    (*z)[k] = k == 0 ? -kInf : ((f[q] + double(q) * q) - (f[(*v)[k - 1]] + double((*v)[k - 1]) * (*v)[k - 1])) /
-                                      (2.0 * q - 2.0 * (*v)[k - 1]);
-  }
-  if (k < 0) {
-    std::fill(d->begin(), d->end(), kInf);
-    return;
-  }
-  int j = 0;
-  for (int q = 0; q < count; ++q) {
-    while (j < k && (*z)[j + 1] < q) ++j;
-    const int p = (*v)[j];
-    (*d)[q] = double(q - p) * (q - p) + f[p];
-  }
+void clear_ring(const AlphaBitmap& plain, int n, AlphaBitmap* ring) {
+  ring->width = plain.width + 2 * n;
+  ring->height = plain.height + 2 * n;
+  ring->pixels.assign(static_cast<size_t>(ring->width) * ring->height, 0);
 }
 
 }  // namespace
@@ -99,17 +63,24 @@ bool rasterise_glyph(FT_Face face, uint32_t glyph_index, double px, GlyphRaster*
   out->bitmap_top = slot->bitmap_top;
   out->advance_x = slot->advance.x / 64.0;
   out->advance_y = slot->advance.y / 64.0;
+  // Only the border is cleared: the rows are copied over everything else.
   AlphaBitmap& plain = out->plain;
   plain.width = out->bitmap_width + 2;
   plain.height = out->bitmap_rows + 2;
-  plain.pixels.assign(static_cast<size_t>(plain.width) * plain.height, 0);
+  plain.pixels.resize(static_cast<size_t>(plain.width) * plain.height);
+  unsigned char* dst = plain.pixels.data();
+  std::memset(dst, 0, plain.width);
+  std::memset(dst + static_cast<size_t>(plain.height - 1) * plain.width, 0, plain.width);
   const int pitch = bm.pitch < 0 ? -bm.pitch : bm.pitch;
   for (int row = 0; row < out->bitmap_rows; ++row) {
     // A negative pitch means the rows are stored bottom first.
     const unsigned char* src =
         bm.pitch < 0 ? bm.buffer + static_cast<size_t>(out->bitmap_rows - 1 - row) * pitch
                      : bm.buffer + static_cast<size_t>(row) * pitch;
-    std::memcpy(&plain.pixels[static_cast<size_t>(row + 1) * plain.width + 1], src, out->bitmap_width);
+    unsigned char* line = dst + static_cast<size_t>(row + 1) * plain.width;
+    line[0] = 0;
+    if (out->bitmap_width) std::memcpy(line + 1, src, out->bitmap_width);
+    line[plain.width - 1] = 0;
   }
   return true;
 }
@@ -132,7 +103,8 @@ std::vector<unsigned char> outline_kernel(double r) {
 
 AlphaBitmap outline_ring_by_stamping(const AlphaBitmap& plain, double r) {
   const int n = outline_kernel_extent(r);
-  AlphaBitmap ring = empty_ring(plain, n);
+  AlphaBitmap ring;
+  clear_ring(plain, n, &ring);
   const std::vector<unsigned char> kernel = outline_kernel(r);
   const int side = 2 * n + 1;
   for (int y = 0; y < plain.height; ++y)
@@ -150,6 +122,12 @@ AlphaBitmap outline_ring_by_stamping(const AlphaBitmap& plain, double r) {
 }
 
 AlphaBitmap outline_ring(const AlphaBitmap& plain, double r) {
+  AlphaBitmap ring;
+  outline_ring(plain, r, &ring);
+  return ring;
+}
+
+void outline_ring(const AlphaBitmap& plain, double r, AlphaBitmap* out) {
   const int n = outline_kernel_extent(r);
   // The kernel is a function of the squared offset. When it never grows
   // with the distance, the maximum over all stamps is the value at the
@@ -158,39 +136,105 @@ AlphaBitmap outline_ring(const AlphaBitmap& plain, double r) {
   std::vector<unsigned char> by_squared(static_cast<size_t>(window) + 1);
   for (long long s = 0; s <= window; ++s) {
     by_squared[s] = kernel_value(offset_distance(s), r);
-    if (s > 0 && by_squared[s] > by_squared[s - 1]) return outline_ring_by_stamping(plain, r);
-  }
-  AlphaBitmap ring = empty_ring(plain, n);
-  const int w = ring.width, h = ring.height;
-  constexpr double kInf = std::numeric_limits<double>::infinity();
-  // Columns: squared distance to the nearest edge pixel in the same column.
-  std::vector<double> column(static_cast<size_t>(w) * h, kInf);
-  for (int x = 0; x < w; ++x) {
-    const int px = x - n;
-    double last = -1.0;
-    for (int y = 0; y < h; ++y) {
-      if (px >= 0 && px < plain.width && is_edge(plain, px, y - n)) last = y;
-      if (last >= 0.0) column[static_cast<size_t>(y) * w + x] = (y - last) * (y - last);
+    if (s > 0 && by_squared[s] > by_squared[s - 1]) {
+      *out = outline_ring_by_stamping(plain, r);
+      return;
     }
-    last = -1.0;
-    for (int y = h - 1; y >= 0; --y) {
-      if (px >= 0 && px < plain.width && is_edge(plain, px, y - n)) last = y;
-      if (last >= 0.0) {
-        double& c = column[static_cast<size_t>(y) * w + x];
-        c = std::min(c, (last - y) * (last - y));
+  }
+  AlphaBitmap& ring = *out;
+  clear_ring(plain, n, &ring);
+  const int pw = plain.width, ph = plain.height;
+  if (pw < 3 || ph < 3) return;  // only the transparent border: no edge pixels
+  // Edge pixels of the plain bitmap; its border is transparent, so only inner pixels can be edges.
+  // Scratch space kept per thread: glyph levels are built one after another.
+  thread_local std::vector<unsigned char> edge;
+  thread_local std::vector<int> column;
+  edge.assign(static_cast<size_t>(pw) * ph, 0);
+  bool any = false;
+  for (int y = 1; y + 1 < ph; ++y) {
+    const unsigned char* row = &plain.pixels[static_cast<size_t>(y) * pw];
+    for (int x = 1; x + 1 < pw; ++x)
+      if (row[x] && (!row[x - 1] || !row[x + 1] || !row[x - pw] || !row[x + pw])) {
+        edge[static_cast<size_t>(y) * pw + x] = 1;
+        any = true;
       }
+  }
+  if (!any) return;
+  // Per column of the plain bitmap, the vertical distance on the ring's rows
+  // to the nearest edge pixel of that column; farther than the window counts as none.
+  const int h = ring.height, w = ring.width;
+  const int far = static_cast<int>(std::sqrt(static_cast<double>(window))) + 2;
+  constexpr int kNone = std::numeric_limits<int>::max() / 4;
+  column.resize(static_cast<size_t>(pw) * h);
+  thread_local std::vector<int> nearest;
+  // Row by row, top down and then bottom up, so that memory is read in order.
+  nearest.assign(pw, -kNone);
+  for (int y = 0; y < h; ++y) {
+    const int py = y - n;
+    const unsigned char* e = py >= 0 && py < ph ? &edge[static_cast<size_t>(py) * pw] : nullptr;
+    int* c = &column[static_cast<size_t>(y) * pw];
+    for (int x = 0; x < pw; ++x) {
+      if (e && e[x]) nearest[x] = y;
+      const int d = y - nearest[x];
+      c[x] = d <= far ? d : kNone;
     }
   }
-  std::vector<double> f(w), d(w), z(w + 1);
-  std::vector<int> v(w);
+  nearest.assign(pw, kNone);
+  for (int y = h - 1; y >= 0; --y) {
+    const int py = y - n;
+    const unsigned char* e = py >= 0 && py < ph ? &edge[static_cast<size_t>(py) * pw] : nullptr;
+    int* c = &column[static_cast<size_t>(y) * pw];
+    for (int x = 0; x < pw; ++x) {
+      if (e && e[x]) nearest[x] = y;
+      const int d = nearest[x] - y;
+      if (d <= far && d < c[x]) c[x] = d;
+    }
+  }
+  // Per ring row, the lower envelope of the parabolas of the columns with a
+  // site (Felzenszwalb and Huttenlocher). The intersections are kept as
+  // fractions and compared by cross-multiplying, so everything is exact.
+  thread_local std::vector<int> sites;
+  thread_local std::vector<long long> heights, bound_num, bound_den;
+  sites.resize(pw);
+  heights.resize(pw);
+  bound_num.resize(pw + 1);
+  bound_den.resize(pw + 1);
   for (int y = 0; y < h; ++y) {
-    std::copy(column.begin() + static_cast<std::ptrdiff_t>(y) * w,
-              column.begin() + static_cast<std::ptrdiff_t>(y + 1) * w, f.begin());
-    distance_1d(f, &d, &v, &z);
-    unsigned char* row = &ring.pixels[static_cast<size_t>(y) * w];
-    for (int x = 0; x < w; ++x)
-      if (d[x] <= static_cast<double>(window)) row[x] = by_squared[static_cast<size_t>(d[x])];
+    const int* g = &column[static_cast<size_t>(y) * pw];
+    int k = -1;
+    for (int q = 0; q < pw; ++q) {
+      if (g[q] == kNone) continue;
+      const long long fq = static_cast<long long>(g[q]) * g[q] + static_cast<long long>(q) * q;
+      long long num = 0, den = 1;
+      while (k >= 0) {
+        // The intersection with the top parabola, num / den with den > 0.
+        num = fq - heights[k];
+        den = 2LL * (q - sites[k]);
+        // Popped when it lies at or before the top parabola's own start.
+        if (k > 0 && num * bound_den[k] <= bound_num[k] * den) {
+          --k;
+        } else {
+          break;
+        }
+      }
+      ++k;
+      sites[k] = q;
+      heights[k] = fq;
+      bound_num[k] = num;
+      bound_den[k] = den;
+    }
+    if (k < 0) continue;
+    unsigned char* out = &ring.pixels[static_cast<size_t>(y) * w];
+    int j = 0;
+    // Columns farther than the window from every site stay clear.
+    const int from = std::max(0, sites[0] + n - far), to = std::min(w, sites[k] + n + far + 1);
+    for (int x = from; x < to; ++x) {
+      const int q = x - n;  // the ring column in plain coordinates
+      while (j < k && bound_num[j + 1] < static_cast<long long>(q) * bound_den[j + 1]) ++j;
+      const long long dx = q - sites[j];
+      const long long squared = dx * dx + heights[j] - static_cast<long long>(sites[j]) * sites[j];
+      if (squared <= window) out[x] = by_squared[static_cast<size_t>(squared)];
+    }
   }
   cut_interior(plain, n, &ring);
-  return ring;
 }

@@ -38,7 +38,8 @@ struct GlyphRaster {
 constexpr double kMaxRelativeOutline = 1.0;
 
 // Loads glyph_index at px pixels per em and renders it into an anti-aliased
-// coverage bitmap with a one-pixel border; false when FreeType fails.
+// coverage bitmap with a one-pixel border; false when FreeType fails. The
+// memory of out's bitmap is reused.
 bool rasterise_glyph(FT_Face face, uint32_t glyph_index, double px, GlyphRaster* out);
 
 // The outline radius in whole pixels for radius r: the smallest integer not below r.
@@ -49,5 +50,7 @@ std::vector<unsigned char> outline_kernel(double r);
 // stamped on every edge pixel (maximum kept), then cleared where the plain
 // pixel and its four neighbours are all opaque. (width + 2n) x (height + 2n).
 AlphaBitmap outline_ring(const AlphaBitmap& plain, double r);
+// The same into out, whose memory is reused.
+void outline_ring(const AlphaBitmap& plain, double r, AlphaBitmap* out);
 // The same ring by literal stamping; the reference the fast form must match.
 AlphaBitmap outline_ring_by_stamping(const AlphaBitmap& plain, double r);

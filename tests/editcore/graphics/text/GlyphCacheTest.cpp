@@ -167,12 +167,15 @@ TEST(GlyphBitmaps, KernelShape) {
 TEST(GlyphBitmaps, FastRingEqualsLiteralStamping) {
   FT_Library library;
   ASSERT_EQ(FT_Init_FreeType(&library), 0);
-  FT_Face face;
-  ASSERT_EQ(FT_New_Face(library, kFreeSans, 0, &face), 0);
+  FT_Face sans, cjk, thai;
+  ASSERT_EQ(FT_New_Face(library, kFreeSans, 0, &sans), 0);
+  ASSERT_EQ(FT_New_Face(library, kCjk, cjk_sc_face(), &cjk), 0);
+  ASSERT_EQ(FT_New_Face(library, kThai, 0, &thai), 0);
   int compared = 0;
-  for (uint32_t c : {'A', 'e', 'g', 'O', '@', 'i', '.'})
-    for (double px : {16.0, 32.0})
+  for (uint32_t c : std::initializer_list<uint32_t>{'A', 'e', 'g', 'O', '@', 'i', '.', 0x4E2D, 0x0E01})
+    for (double px : {16.0, 32.0, 64.0})
       for (double relative : {0.01, 0.05, 0.1, 0.17, 0.3}) {
+        FT_Face face = c == 0x4E2D ? cjk : c == 0x0E01 ? thai : sans;
         GlyphRaster raster;
         ASSERT_TRUE(rasterise_glyph(face, FT_Get_Char_Index(face, c), px, &raster));
         const double r = relative * px;
@@ -180,16 +183,25 @@ TEST(GlyphBitmaps, FastRingEqualsLiteralStamping) {
         const AlphaBitmap literal = outline_ring_by_stamping(raster.plain, r);
         ASSERT_EQ(fast.width, literal.width);
         ASSERT_EQ(fast.height, literal.height);
-        EXPECT_EQ(fast.pixels, literal.pixels) << char(c) << " " << px << " " << relative;
+        size_t first = 0;
+        while (first < fast.pixels.size() && fast.pixels[first] == literal.pixels[first]) ++first;
+        EXPECT_EQ(first, fast.pixels.size()) << c << " " << px << " " << relative << " at " << first % fast.width
+                                             << "," << first / fast.width << " fast "
+                                             << (first < fast.pixels.size() ? int(fast.pixels[first]) : -1)
+                                             << " literal "
+                                             << (first < fast.pixels.size() ? int(literal.pixels[first]) : -1)
+                                             << " width " << fast.width;
         ++compared;
       }
   // A bitmap without ink (a space) gives an empty ring.
   GlyphRaster space;
-  ASSERT_TRUE(rasterise_glyph(face, FT_Get_Char_Index(face, ' '), 32, &space));
+  ASSERT_TRUE(rasterise_glyph(sans, FT_Get_Char_Index(sans, ' '), 32, &space));
   const AlphaBitmap ring = outline_ring(space.plain, 3.0);
   EXPECT_EQ(ring.width, space.plain.width + 6);
   for (unsigned char b : ring.pixels) EXPECT_EQ(b, 0);
-  FT_Done_Face(face);
+  FT_Done_Face(sans);
+  FT_Done_Face(cjk);
+  FT_Done_Face(thai);
   FT_Done_FreeType(library);
   EXPECT_GT(compared, 0);
 }
@@ -277,8 +289,8 @@ TEST_F(GlyphCache, RenderStringDrawsOutlinesBeneathGlyphs) {
   TextStyle style;
   style.size = 10;
   style.outline_width = 1;
-  style.color_r = 1, style.color_g = 0, style.color_b = 0, style.color_a = 1;
-  style.outline_r = 0, style.outline_g = 0, style.outline_b = 1, style.outline_a = 0.5;
+  style.text_red = 1, style.text_green = 0, style.text_blue = 0, style.text_alpha = 1;
+  style.outline_red = 0, style.outline_green = 0, style.outline_blue = 1, style.outline_alpha = 0.5;
   host->scale = 3.0;  // 30 pixels: the 32 level
   EXPECT_EQ(fonts.renderString(host.get(), "ab c", style, 1, 100, 50, 0, 1), 0);
   ASSERT_EQ(host->quads.size(), 8u);
