@@ -2,10 +2,13 @@
 // first measuring of a short label, against reading the four font resources
 // alone: at most 2 times (counter "ratio" beside "limit"). Every editor
 // window and render task pays this. BM_ResidentMemoryPerContext reports the
-// resident memory that each further context adds, in MB.
+// resident memory and the heap that each further context adds, in MB; the
+// font bytes themselves are read once per process and shared.
 #include <benchmark/benchmark.h>
 
 #include <QFile>
+
+#include <malloc.h>
 
 #include <chrono>
 #include <fstream>
@@ -90,14 +93,19 @@ void BM_ReadResources(benchmark::State& state) {
 void BM_ResidentMemoryPerContext(benchmark::State& state) {
   constexpr int kContexts = 20;
   new_context();
-  double per_context = 0.0;
+  double per_context = 0.0, heap_per_context = 0.0;
   for (auto _ : state) {
     std::vector<std::unique_ptr<GLFontManager>> contexts;
     const double before = resident_mb();
+    const size_t heap_before = mallinfo2().uordblks;
     for (int i = 0; i < kContexts; ++i) contexts.push_back(new_context());
     per_context = (resident_mb() - before) / kContexts;
+    heap_per_context = (static_cast<double>(mallinfo2().uordblks) - static_cast<double>(heap_before)) / kContexts / 1e6;
   }
+  // Resident growth can hide in memory the allocator already holds; the heap
+  // in use per context is the steadier figure.
   state.counters["rss_per_context_MB"] = per_context;
+  state.counters["heap_per_context_MB"] = heap_per_context;
 }
 
 }  // namespace
