@@ -168,25 +168,35 @@ void outline_ring(const AlphaBitmap& plain, double r, AlphaBitmap* out) {
   column.resize(static_cast<size_t>(pw) * h);
   thread_local std::vector<int> nearest;
   // Row by row, top down and then bottom up, so that memory is read in order.
+  // Raw pointers, so that the byte stores below cannot be taken to move the vectors' data.
+  const unsigned char* const edges = edge.data();
+  int* const columns = column.data();
   nearest.assign(pw, -kNone);
+  int* const nearest_row = nearest.data();
   for (int y = 0; y < h; ++y) {
     const int py = y - n;
-    const unsigned char* e = py >= 0 && py < ph ? &edge[static_cast<size_t>(py) * pw] : nullptr;
-    int* c = &column[static_cast<size_t>(y) * pw];
+    int* c = columns + static_cast<size_t>(y) * pw;
+    if (py >= 0 && py < ph) {
+      const unsigned char* e = edges + static_cast<size_t>(py) * pw;
+      for (int x = 0; x < pw; ++x)
+        if (e[x]) nearest_row[x] = y;
+    }
     for (int x = 0; x < pw; ++x) {
-      if (e && e[x]) nearest[x] = y;
-      const int d = y - nearest[x];
+      const int d = y - nearest_row[x];
       c[x] = d <= far ? d : kNone;
     }
   }
-  nearest.assign(pw, kNone);
+  std::fill(nearest_row, nearest_row + pw, kNone);
   for (int y = h - 1; y >= 0; --y) {
     const int py = y - n;
-    const unsigned char* e = py >= 0 && py < ph ? &edge[static_cast<size_t>(py) * pw] : nullptr;
-    int* c = &column[static_cast<size_t>(y) * pw];
+    int* c = columns + static_cast<size_t>(y) * pw;
+    if (py >= 0 && py < ph) {
+      const unsigned char* e = edges + static_cast<size_t>(py) * pw;
+      for (int x = 0; x < pw; ++x)
+        if (e[x]) nearest_row[x] = y;
+    }
     for (int x = 0; x < pw; ++x) {
-      if (e && e[x]) nearest[x] = y;
-      const int d = nearest[x] - y;
+      const int d = nearest_row[x] - y;
       if (d <= far && d < c[x]) c[x] = d;
     }
   }
@@ -199,8 +209,13 @@ void outline_ring(const AlphaBitmap& plain, double r, AlphaBitmap* out) {
   heights.resize(pw);
   bound_num.resize(pw + 1);
   bound_den.resize(pw + 1);
+  int* const site = sites.data();
+  long long* const height = heights.data();
+  long long* const bnum = bound_num.data();
+  long long* const bden = bound_den.data();
+  const unsigned char* const kernel = by_squared.data();
   for (int y = 0; y < h; ++y) {
-    const int* g = &column[static_cast<size_t>(y) * pw];
+    const int* g = columns + static_cast<size_t>(y) * pw;
     int k = -1;
     for (int q = 0; q < pw; ++q) {
       if (g[q] == kNone) continue;
@@ -208,32 +223,32 @@ void outline_ring(const AlphaBitmap& plain, double r, AlphaBitmap* out) {
       long long num = 0, den = 1;
       while (k >= 0) {
         // The intersection with the top parabola, num / den with den > 0.
-        num = fq - heights[k];
-        den = 2LL * (q - sites[k]);
+        num = fq - height[k];
+        den = 2LL * (q - site[k]);
         // Popped when it lies at or before the top parabola's own start.
-        if (k > 0 && num * bound_den[k] <= bound_num[k] * den) {
+        if (k > 0 && num * bden[k] <= bnum[k] * den) {
           --k;
         } else {
           break;
         }
       }
       ++k;
-      sites[k] = q;
-      heights[k] = fq;
-      bound_num[k] = num;
-      bound_den[k] = den;
+      site[k] = q;
+      height[k] = fq;
+      bnum[k] = num;
+      bden[k] = den;
     }
     if (k < 0) continue;
-    unsigned char* out = &ring.pixels[static_cast<size_t>(y) * w];
+    unsigned char* out = ring.pixels.data() + static_cast<size_t>(y) * w;
     int j = 0;
     // Columns farther than the window from every site stay clear.
-    const int from = std::max(0, sites[0] + n - far), to = std::min(w, sites[k] + n + far + 1);
+    const int from = std::max(0, site[0] + n - far), to = std::min(w, site[k] + n + far + 1);
     for (int x = from; x < to; ++x) {
       const int q = x - n;  // the ring column in plain coordinates
-      while (j < k && bound_num[j + 1] < static_cast<long long>(q) * bound_den[j + 1]) ++j;
-      const long long dx = q - sites[j];
-      const long long squared = dx * dx + heights[j] - static_cast<long long>(sites[j]) * sites[j];
-      if (squared <= window) out[x] = by_squared[static_cast<size_t>(squared)];
+      while (j < k && bnum[j + 1] < static_cast<long long>(q) * bden[j + 1]) ++j;
+      const long long dx = q - site[j];
+      const long long squared = dx * dx + height[j] - static_cast<long long>(site[j]) * site[j];
+      if (squared <= window) out[x] = kernel[static_cast<size_t>(squared)];
     }
   }
   cut_interior(plain, n, &ring);

@@ -22,3 +22,7 @@ int FakeFontManager::renderString(EditCoreGraphics* graphics, const char* text, 
   renders.push_back({graphics, text, style, grow, x, y, dx, dy});
   return 0;
 }
+
+FittedParagraph FakeFontManager::fitParagraph(const char*, const TextStyle&, TextAlignment, bool, double) {
+  return FittedParagraph();
+}

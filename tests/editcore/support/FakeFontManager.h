@@ -9,6 +9,7 @@
 
 #include "editcore/graphics/FontManager.h"
 #include "editcore/graphics/TextStyle.h"
+#include "editcore/graphics/text/FittedParagraph.h"
 
 class FakeFontManager : public FontManager {
  public:
@@ -36,6 +37,19 @@ class FakeFontManager : public FontManager {
                              double* advance) override;
   int renderString(EditCoreGraphics* graphics, const char* text, const TextStyle& style, int grow, double x,
                    double y, double dx, double dy) override;
+  // The rest of the interface does nothing here.
+  int32_t addFontFile(const std::string&, const FontDescription&) override { return 0; }
+  void selectFont(const FontDescription&) override {}
+  FittedParagraph fitParagraph(const char*, const TextStyle&, TextAlignment, bool, double) override;
+  int renderParagraph(EditCoreGraphics*, const FittedParagraph&, const TextStyle&, int, double, double, double,
+                      double) override {
+    return 0;
+  }
+  void renderParagraphFrames(EditCoreGraphics*, const FittedParagraph&, double, double, double, double) override {}
+  void setReservedA(int32_t) override {}
+  void setReservedB(int32_t) override {}
+  void setUseStamp(int32_t) override {}
+  int32_t getUseStamp() override { return 0; }
 
   std::vector<Measure> measures;
   std::vector<Render> renders;

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "editcore/graphics/EditCoreGraphics.h"
@@ -33,6 +34,8 @@ class MemoryGlyphHost : public EditCoreGraphics, public GlyphTextureHost {
   std::vector<Frame> frames;           // drawn frames in order
   int uploads = 0;
 
+  std::shared_ptr<FontManager> getFontManager() override { return nullptr; }
+  std::shared_ptr<ClipperDrawData> createPolygonDrawData() override { return nullptr; }
   double glyph_display_scale() override { return scale; }
   uint32_t upload_glyph_texture(int width, int height, const unsigned char* alpha) override {
     ++uploads;
