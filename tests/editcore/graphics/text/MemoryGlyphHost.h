@@ -7,10 +7,10 @@
 #include <memory>
 #include <vector>
 
-#include "editcore/graphics/EditCoreGraphics.h"
+#include "editcore/support/FakeGraphics.h"
 #include "editcore/graphics/text/GlyphTextureHost.h"
 
-class MemoryGlyphHost : public EditCoreGraphics, public GlyphTextureHost {
+class MemoryGlyphHost : public FakeGraphics, public GlyphTextureHost {
  public:
   struct Texture {
     int width = 0, height = 0;
@@ -34,8 +34,6 @@ class MemoryGlyphHost : public EditCoreGraphics, public GlyphTextureHost {
   std::vector<Frame> frames;           // drawn frames in order
   int uploads = 0;
 
-  std::shared_ptr<FontManager> getFontManager() override { return nullptr; }
-  std::shared_ptr<ClipperDrawData> createPolygonDrawData() override { return nullptr; }
   double glyph_display_scale() override { return scale; }
   uint32_t upload_glyph_texture(int width, int height, const unsigned char* alpha) override {
     ++uploads;
