@@ -13,19 +13,19 @@ namespace enum_names {
 VN_NAME_TABLE(image_fit_mode, {0, "fit"}, {1, "fill"}, {2, "geometricMean"})
 VN_NAME_TABLE(line_pattern_segment_type, {0, "flat"}, {1, "round"})
 
-VN_NAME_TABLE(canvas_color_scheme, {0, "custom"}, {1, "white"}, {2, "black"}, {3, "dark-blue"})
+VN_NAME_TABLE(canvas_preset, {0, "custom"}, {1, "white"}, {2, "black"}, {3, "dark-blue"})
 VN_NAME_TABLE(canvas_pattern, {0, "none"}, {1, "grid"})
-VN_NAME_TABLE(background_drawing_mode, {0, "normal"}, {1, "hide"})
+VN_NAME_TABLE(bkg_drawing_mode, {0, "normal"}, {1, "hide"})
 
-const ValueList<CanvasColorPreset>& canvas_color_presets() {
-  static const ValueList<CanvasColorPreset> presets{
+const ValueList<CanvasPresetColors>& canvas_preset_colors() {
+  static const ValueList<CanvasPresetColors> presets{
       {1, 0xFFFFFFFFu, 0xFF404040u, 0xFFB0B0B0u},
       {2, 0xFF000000u, 0xFFE0E0E0u, 0xFF505050u},
       {3, 0xFF000060u, 0xFF8080FFu, 0xFF4040A0u}};
   return presets;
 }
 
-const ValueList<int32_t>& canvas_color_scheme_order() {
+const ValueList<int32_t>& canvas_preset_order() {
   static const ValueList<int32_t> order{1, 2, 3, 0};
   return order;
 }

@@ -57,10 +57,10 @@ INSTANTIATE_TEST_SUITE_P(
         TableCase{"fill_color_mode", enum_names::fill_color_mode, {{0, "custom"}, {1, "master"}}},
         TableCase{"image_fit_mode", enum_names::image_fit_mode, {{0, "fit"}, {1, "fill"}, {2, "geometricMean"}}},
         TableCase{"line_pattern_segment_type", enum_names::line_pattern_segment_type, {{0, "flat"}, {1, "round"}}},
-        TableCase{"canvas_color_scheme", enum_names::canvas_color_scheme,
+        TableCase{"canvas_preset", enum_names::canvas_preset,
                   {{0, "custom"}, {1, "white"}, {2, "black"}, {3, "dark-blue"}}},
         TableCase{"canvas_pattern", enum_names::canvas_pattern, {{0, "none"}, {1, "grid"}}},
-        TableCase{"background_drawing_mode", enum_names::background_drawing_mode, {{0, "normal"}, {1, "hide"}}},
+        TableCase{"bkg_drawing_mode", enum_names::bkg_drawing_mode, {{0, "normal"}, {1, "hide"}}},
         TableCase{"snap_to_hv_orientation_mode", enum_names::snap_to_hv_orientation_mode,
                   {{0, "off"}, {1, "only-when-attached-to-reference"}, {2, "use-nearest-reference"}, {4, "on"}}}));
 
@@ -93,27 +93,27 @@ TEST(ElementClassList, NamesEverySlotOnceInStoredOrder) {
 TEST(ElementNameTables, ChoiceOrders) {
   EXPECT_EQ(enum_names::measurement_point_symbol_order(), (ValueList<int32_t>{10, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
   EXPECT_EQ(enum_names::area_label_placement_order(), (ValueList<int32_t>{0, 1, 2}));
-  EXPECT_EQ(enum_names::canvas_color_scheme_order(), (ValueList<int32_t>{1, 2, 3, 0}));
+  EXPECT_EQ(enum_names::canvas_preset_order(), (ValueList<int32_t>{1, 2, 3, 0}));
   EXPECT_EQ(enum_names::snap_to_hv_orientation_mode_order(), (ValueList<int32_t>{0, 1, 2, 4}));
   EXPECT_EQ(enum_names::snapping_strength_factors(), (ValueList<double>{0.5, 1.0, 2.0}));
 }
 
 TEST(ElementNameTables, CanvasPresets) {
-  const auto& presets = enum_names::canvas_color_presets();
+  const auto& presets = enum_names::canvas_preset_colors();
   ASSERT_EQ(presets.size(), 3u);
   struct Want {
-    int32_t scheme;
+    int32_t preset;
     uint32_t clear, coarse, fine;
   } want[] = {{1, 0xFFFFFFFF, 0xFF404040, 0xFFB0B0B0},
               {2, 0xFF000000, 0xFFE0E0E0, 0xFF505050},
               {3, 0xFF000060, 0xFF8080FF, 0xFF4040A0}};
   for (std::size_t i = 0; i < 3; ++i) {
-    EXPECT_EQ(presets[i].scheme, want[i].scheme);
+    EXPECT_EQ(presets[i].preset, want[i].preset);
     EXPECT_EQ(presets[i].clear_color, want[i].clear) << i;
     EXPECT_EQ(presets[i].coarse_grid_color, want[i].coarse) << i;
     EXPECT_EQ(presets[i].fine_grid_color, want[i].fine) << i;
   }
-  for (const auto& p : presets) EXPECT_NE(p.scheme, 0) << "custom has no preset";
+  for (const auto& p : presets) EXPECT_NE(p.preset, 0) << "custom has no preset";
 }
 
 enum class SnapMode { Off = 0, Attached = 1, Nearest = 2, On = 4 };

@@ -1,0 +1,296 @@
+#include "editcore/graphics/backgrounds/GLBackgroundImage_Native.h"
+
+#include <cmath>
+#include <optional>
+
+#include <nlohmann/json.hpp>
+
+#include "base/core/CrashLog.h"
+#include "base/core/Path.h"
+#include "base/core/VNError_InternalError.h"
+#include "base/enums/EnumNames_Drawing.h"
+#include "base/files/FilenameUtils.h"
+#include "base/json/JsonParser.h"
+#include "editcore/document/FileVersionInfo.h"
+#include "editcore/editor/UndoOp.h"
+#include "editcore/geometry/ViewScaling.h"
+#include "editcore/graphics/backgrounds/BackgroundJsonNulls.h"
+#include "editcore/graphics/backgrounds/BackgroundOwner.h"
+#include "editcore/graphics/backgrounds/VNError_EditCore_CannotReadBackgroundImage.h"
+#include "media/exif/Exif.h"
+#include "media/exif/ExifValues.h"
+#include "media/image/ImageReader.h"
+#include "media/image/MimeTypes.h"
+
+namespace {
+
+constexpr const char* kWhere = "GLBackgroundImage_Native::readJson";
+
+// Decodes are held to the largest pixel budget the preferences offer.
+constexpr uint32_t kMaxDecodePixels = 256u * 1000u * 1000u;
+
+// A resolution that can scale a measurement.
+bool usable_dpi(double dpi) { return std::isfinite(dpi) && dpi > 0; }
+
+// Differs, or either side is NaN.
+bool float_changed(float a, float b) { return !(a == b); }
+
+// Reads an optional resolution member: a usable value sets it, an unusable
+// one clears it (noted), an absent or null one leaves both as they are.
+void read_dpi(JsonParser& parser, const char* name, double& value, bool& flag) {
+  if (background_member_is_null(parser, name, kWhere)) return;
+  double dpi = 0;
+  if (!parser.read_double(dpi, name)) return;
+  if (usable_dpi(dpi)) {
+    value = dpi;
+    flag = true;
+  } else {
+    flag = false;
+    crash_log_message(kWhere, std::string("unusable resolution read for tag: ") + name);
+  }
+}
+
+}  // namespace
+
+GLBackgroundImage_Native::GLBackgroundImage_Native() : exif_(std::make_unique<Exif>()) {}
+
+GLBackgroundImage_Native::~GLBackgroundImage_Native() = default;
+
+bool GLBackgroundImage_Native::is_quarter_turn(float rotation) {
+  if (!std::isfinite(rotation)) return false;
+  double turns = std::fmod(std::round(static_cast<double>(rotation)), 180.0);
+  if (turns < 0) turns += 180.0;
+  return turns == 90.0;
+}
+
+void GLBackgroundImage_Native::update_extent() {
+  double w = width_ / pixels_per_unit_;
+  double h = height_ / pixels_per_unit_;
+  if (is_quarter_turn(get_rotation())) std::swap(w, h);
+  extent_ = BoundingBox(-w / 2, -h / 2, w, h);
+}
+
+void GLBackgroundImage_Native::read_exif() {
+  exif_->reset();
+  VNResult<bool> found = exif_->readFromImage(image_path_, kExifTraceId);
+  has_exif_ = !found.get_error() && found.has_value() && found.value();
+}
+
+VNResult<void> GLBackgroundImage_Native::load_image(BkgImageLoadMode mode) {
+  switch (mode) {
+    case BkgImageLoadMode::NoImage:
+      return {};
+    case BkgImageLoadMode::MetadataOnly:
+      read_exif();
+      return {};
+    case BkgImageLoadMode::Header:
+    case BkgImageLoadMode::FullImage:
+      break;
+  }
+  VNResult<std::shared_ptr<ImageReader>> reader = ImageReader::create_for_file(Path(image_path_));
+  if (reader.get_error()) return VNError_EditCore_CannotReadBackgroundImage::with_cause(reader.get_error());
+  if (VNResult<void> header = reader.value()->read_header(); header.get_error())
+    return VNError_EditCore_CannotReadBackgroundImage::with_cause(header.get_error());
+  if (mode == BkgImageLoadMode::Header) {
+    VNResult<ImageSize> size = reader.value()->get_size();
+    if (size.get_error()) return VNError_EditCore_CannotReadBackgroundImage::with_cause(size.get_error());
+    image_scale_ = 1.0f;
+    width_ = static_cast<int32_t>(size->width);
+    height_ = static_cast<int32_t>(size->height);
+  } else {
+    double scale = 1.0;
+    VNResult<std::shared_ptr<BitmapImage>> image = reader.value()->decode(DecodeLimits{kMaxDecodePixels, 0}, &scale);
+    if (image.get_error()) return VNError_EditCore_CannotReadBackgroundImage::with_cause(image.get_error());
+    if (!image.has_value() || !image.value())
+      return VNError_EditCore_CannotReadBackgroundImage::with_cause(
+          std::make_shared<VNError_InternalError>("the decoder returned no image"));
+    picture_ = image.value();
+    width_ = picture_->width;
+    height_ = picture_->height;
+    image_scale_ = static_cast<float>(scale);
+  }
+  pixels_per_unit_ = screen_size_factor(width_, height_);
+  update_extent();
+  read_exif();
+  return {};
+}
+
+VNResult<std::shared_ptr<GLBackgroundImage_Native>> GLBackgroundImage_Native::create_from_file(const Path& path,
+                                                                                              BkgImageLoadMode mode) {
+  auto photo = std::make_shared<GLBackgroundImage_Native>();
+  photo->image_path_ = path.to_string();
+  if (VNResult<void> loaded = photo->load_image(mode); loaded.get_error()) return loaded.get_error();
+  VNResult<std::shared_ptr<ImageReader>> reader = ImageReader::create_for_file(path);
+  if (reader.get_error()) return reader.get_error();
+  reader.value()->set_read_flags(kReadFlagKeepExif);
+  if (VNResult<void> header = reader.value()->read_header(); header.get_error()) return header.get_error();
+  photo->set_rotation(static_cast<float>(exif_orientation_to_rotation(reader.value()->get_orientation())));
+  return photo;
+}
+
+DimensionValue GLBackgroundImage_Native::get_implicit_unit_length() const {
+  if (!has_implicit_dpi_ || !usable_dpi(implicit_dpi_)) return DimensionValue();
+  DimensionValue v;
+  v.unit_class = UnitClass::Length;
+  v.undefined = false;
+  v.value = pixels_per_unit_ * 25.4 * image_scale_ / implicit_dpi_ * scale_ratio_.get_ratio();
+  return v;
+}
+
+void GLBackgroundImage_Native::set_rotation(float degrees) {
+  UndoOp op = begin_undo_step(*this, "bkg:rotation");
+  if (!std::isfinite(degrees) || !float_changed(degrees, rotation_)) {
+    op.set_changed(false);
+    return;
+  }
+  rotation_ = degrees;
+  if (pixel_size_known()) update_extent();
+  op.set_changed(true);
+}
+
+void GLBackgroundImage_Native::set_processing(float& slot, float value, const char* label) {
+  UndoOp op = begin_undo_step(*this, label);
+  const bool changed = float_changed(value, slot);
+  if (changed) {
+    slot = value;
+    needs_redraw_ = true;
+  }
+  op.set_changed(changed);
+}
+
+void GLBackgroundImage_Native::set_saturation(float value) { set_processing(saturation_, value, "bkg:image:saturation"); }
+void GLBackgroundImage_Native::set_brightness(float value) { set_processing(brightness_, value, "bkg:image:brightness"); }
+void GLBackgroundImage_Native::set_contrast(float value) { set_processing(contrast_, value, "bkg:image:contrast"); }
+void GLBackgroundImage_Native::set_opacity(float value) { set_processing(opacity_, value, "bkg:image:opacity"); }
+
+void GLBackgroundImage_Native::set_implicit_dpi(double dpi) {
+  if (!usable_dpi(dpi)) {
+    reset_implicit_dpi();
+    return;
+  }
+  UndoOp op = begin_undo_step(*this, "bkg:implicit-dpi");
+  const bool changed = !has_implicit_dpi_ || dpi != implicit_dpi_;
+  if (changed) {
+    implicit_dpi_ = dpi;
+    has_implicit_dpi_ = true;
+  }
+  op.set_changed(changed);
+  if (changed) this->changed.dispatch();
+}
+
+void GLBackgroundImage_Native::reset_implicit_dpi() {
+  UndoOp op = begin_undo_step(*this, "bkg:implicit-dpi");
+  const bool changed = has_implicit_dpi_;
+  has_implicit_dpi_ = false;
+  op.set_changed(changed);
+  if (changed) this->changed.dispatch();
+}
+
+void GLBackgroundImage_Native::set_confirmed_implicit_dpi(double dpi) {
+  has_confirmed_dpi_ = usable_dpi(dpi);
+  if (has_confirmed_dpi_) confirmed_dpi_ = dpi;
+}
+
+void GLBackgroundImage_Native::set_scale_ratio(const ScaleRatio& ratio) {
+  UndoOp op = begin_undo_step(*this, "bkg:scale-ratio");
+  const bool differs = !(ratio == scale_ratio_);
+  if (differs) scale_ratio_ = ratio;
+  op.set_changed(differs);
+  changed.dispatch();
+}
+
+void GLBackgroundImage_Native::set_scale_numerator(double value) {
+  UndoOp op = begin_undo_step(*this, "bkg:scale-numerator");
+  op.set_changed(scale_ratio_.set_unitless(true, value));
+}
+
+void GLBackgroundImage_Native::set_scale_denominator(double value) {
+  UndoOp op = begin_undo_step(*this, "bkg:scale-denominator");
+  op.set_changed(scale_ratio_.set_unitless(false, value));
+}
+
+VNResult<void> GLBackgroundImage_Native::readJson(JsonParser& parser, const Path& base_dir, BkgImageLoadMode mode) {
+  std::string filename;
+  if (auto image = parser.enter_optional("image")) {
+    if (!background_member_is_null(parser, "filename", kWhere)) parser.read_string(filename, "filename");
+    parser.read_float_field(rotation_, "rotation", false, std::optional<float>(rotation_));
+  }
+  if (auto background = parser.enter_optional("background")) {
+    if (!background_member_is_null(parser, "filename", kWhere)) parser.read_string(filename, "filename");
+    parser.read_float_field(rotation_, "rotation", false, 0.0f);
+    parser.read_float_field(saturation_, "saturation", false, 1.0f);
+    parser.read_float_field(brightness_, "brightness", false, 0.0f);
+    parser.read_float_field(contrast_, "contrast", false, 1.0f);
+    parser.read_float_field(opacity_, "opacity", false, 1.0f);
+    parser.read_enum(drawing_mode_, "drawing-mode", false, std::optional(BkgDrawingMode::normal),
+                     enum_names::bkg_drawing_mode());
+    read_dpi(parser, "implicit-resolution-dpi", implicit_dpi_, has_implicit_dpi_);
+    read_dpi(parser, "confirmed-implicit-resolution-dpi", confirmed_dpi_, has_confirmed_dpi_);
+    std::unique_ptr<JsonParserScope> ratio;
+    if (!background_member_is_null(parser, "scale-ratio", kWhere)) ratio = parser.enter_optional("scale-ratio");
+    if (ratio) {
+      scale_ratio_.readJson(parser);
+    } else {
+      double numerator = 1, denominator = 1;
+      parser.read_double(numerator, "scale-numerator", false, 1.0);
+      parser.read_double(denominator, "scale-denominator", false, 1.0);
+      scale_ratio_.set_unitless(true, numerator);
+      scale_ratio_.set_unitless(false, denominator);
+    }
+  }
+  if (!std::isfinite(rotation_)) {
+    crash_log_message(kWhere, "rotation is not finite; read as 0");
+    rotation_ = 0.0f;
+  }
+  // The file name comes from peers and archives: one plain part of the
+  // bundle folder or nothing, never a way out of it.
+  if (!filename.empty() && !is_safe_path_part(filename))
+    return VNError_EditCore_CannotReadBackgroundImage::create();
+  image_path_ = filename.empty() ? std::string() : (base_dir / filename).to_string();
+  VNResult<void> loaded = load_image(mode);
+  if (loaded.get_error()) return loaded;
+  // A restore may turn the picture by a quarter turn.
+  if (pixel_size_known()) update_extent();
+  return {};
+}
+
+nlohmann::json GLBackgroundImage_Native::writeJson(FileVersionInfo& version) const {
+  nlohmann::json out = {{"class", "image"}};
+  if (float_changed(saturation_, 1.0f)) out["saturation"] = saturation_;
+  if (float_changed(brightness_, 0.0f)) out["brightness"] = brightness_;
+  if (float_changed(contrast_, 1.0f)) out["contrast"] = contrast_;
+  if (float_changed(opacity_, 1.0f)) out["opacity"] = opacity_;
+  if (drawing_mode_ != BkgDrawingMode::normal) {
+    out["drawing-mode"] = enum_to_string(enum_names::bkg_drawing_mode(), drawing_mode_);
+    version.set_required_version(4);
+  }
+  if (rotation_ != 0.0f) out["rotation"] = rotation_;
+  out["filename"] = Path(image_path_).get_last_part();
+  if (has_implicit_dpi_) out["implicit-resolution-dpi"] = implicit_dpi_;
+  if (has_confirmed_dpi_) out["confirmed-implicit-resolution-dpi"] = confirmed_dpi_;
+  if (scale_ratio_.get_ratio_kind() == ScaleRatioKind::Unitless) {
+    if (scale_ratio_.get_unitless(true) != 1.0) out["scale-numerator"] = scale_ratio_.get_unitless(true);
+    if (scale_ratio_.get_unitless(false) != 1.0) out["scale-denominator"] = scale_ratio_.get_unitless(false);
+  } else {
+    out["scale-ratio"] = scale_ratio_.writeJson();
+    version.set_required_version(11);
+  }
+  return out;
+}
+
+std::vector<AuxiliaryFile> GLBackgroundImage_Native::get_auxiliary_files() const {
+  const std::string name = Path(image_path_).get_last_part();
+  return {AuxiliaryFile{name, mime_type_for_filename(name), 0}};
+}
+
+std::shared_ptr<BitmapImage> GLBackgroundImage_Native::get_bitmap() { return picture_; }
+
+VNResult<void> GLBackgroundImage_Native::initGL() { return {}; }
+
+void GLBackgroundImage_Native::releaseGL() {}
+
+void GLBackgroundImage_Native::draw(EditCoreGraphics*) { needs_redraw_ = false; }
+
+void GLBackgroundImage_Native::on_texture_changed() {
+  if (BackgroundOwner* owner = get_owner()) owner->needsRedraw(1);
+}
