@@ -11,8 +11,8 @@
 #include "base/json/JsonParser.h"
 
 // True (and noted) when the current object has member name with a null value.
-inline bool background_member_is_null(JsonParser& parser, const char* name, const char* where) {
+inline bool background_member_is_null(JsonParser& parser, const char* name) {
   if (!parser.has_member(name) || !parser.current_node().at(name).is_null()) return false;
-  crash_log_message(where, std::string("null value read for tag: ") + name);
+  crash_log_message(std::string("null value read for tag: ") + name, parser.compact_text());
   return true;
 }

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "base/json/JsonParser.h"
 #include "editcore/editor/UndoOp.h"
 #include "editcore/graphics/backgrounds/BackgroundOwner.h"
@@ -13,7 +15,12 @@ VNResult<std::shared_ptr<GLBackgroundImage>> GLBackgroundImage::create_from_json
                                                                                  const Path& base_dir,
                                                                                  BkgImageLoadMode mode) {
   std::string class_name = "image";
-  if (auto background = parser.enter_optional("background")) parser.read_string(class_name, "class", "image");
+  // A "background" that is no object is left to the photo's reader, which
+  // records it once.
+  if (parser.has_member("background") && parser.current_node().at("background").is_object()) {
+    auto background = parser.enter_optional("background");
+    parser.read_string(class_name, "class", "image");
+  }
 
   std::shared_ptr<GLBackgroundImage> result;
   if (class_name == "image")

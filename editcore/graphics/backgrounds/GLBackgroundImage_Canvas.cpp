@@ -133,7 +133,7 @@ VNResult<void> GLBackgroundImage_Canvas::readJson(JsonParser& parser, const Path
   if (!background) return {};
 
   std::unique_ptr<JsonParserScope> color;
-  if (!background_member_is_null(parser, "color", kWhere)) color = parser.enter_optional("color");
+  if (!background_member_is_null(parser, "color")) color = parser.enter_optional("color");
   if (color) {
     std::string name = "white";
     parser.read_string(name, "preset", "white");
@@ -146,7 +146,7 @@ VNResult<void> GLBackgroundImage_Canvas::readJson(JsonParser& parser, const Path
     scheme_.set_preset(CanvasPreset::white);
   }
 
-  if (parser.has_member("unit-distance") && !background_member_is_null(parser, "unit-distance", kWhere)) {
+  if (parser.has_member("unit-distance") && !background_member_is_null(parser, "unit-distance")) {
     if (auto distance = parser.enter_optional("unit-distance")) {
       DisplayedValue v = unset_unit_distance();
       v.readJson(parser, current_file_format_version());
@@ -159,7 +159,7 @@ VNResult<void> GLBackgroundImage_Canvas::readJson(JsonParser& parser, const Path
   parser.read_enum(pattern_, "pattern", false, std::optional(CanvasPattern::grid), enum_names::canvas_pattern());
 
   int64_t n = kDefaultSubdivisions;
-  if (background_member_is_null(parser, "layout", kWhere)) {
+  if (background_member_is_null(parser, "layout")) {
   } else if (auto layout = parser.enter_optional("layout")) {
     parser.read_int64(n, "num-subdivisions", false, int64_t(kDefaultSubdivisions));
   }

@@ -38,7 +38,7 @@ bool float_changed(float a, float b) { return !(a == b); }
 // Reads an optional resolution member: a usable value sets it, an unusable
 // one clears it (noted), an absent or null one leaves both as they are.
 void read_dpi(JsonParser& parser, const char* name, double& value, bool& flag) {
-  if (background_member_is_null(parser, name, kWhere)) return;
+  if (background_member_is_null(parser, name)) return;
   double dpi = 0;
   if (!parser.read_double(dpi, name)) return;
   if (usable_dpi(dpi)) {
@@ -212,11 +212,11 @@ void GLBackgroundImage_Native::set_scale_denominator(double value) {
 VNResult<void> GLBackgroundImage_Native::readJson(JsonParser& parser, const Path& base_dir, BkgImageLoadMode mode) {
   std::string filename;
   if (auto image = parser.enter_optional("image")) {
-    if (!background_member_is_null(parser, "filename", kWhere)) parser.read_string(filename, "filename");
+    if (!background_member_is_null(parser, "filename")) parser.read_string(filename, "filename");
     parser.read_float_field(rotation_, "rotation", false, std::optional<float>(rotation_));
   }
   if (auto background = parser.enter_optional("background")) {
-    if (!background_member_is_null(parser, "filename", kWhere)) parser.read_string(filename, "filename");
+    if (!background_member_is_null(parser, "filename")) parser.read_string(filename, "filename");
     parser.read_float_field(rotation_, "rotation", false, 0.0f);
     parser.read_float_field(saturation_, "saturation", false, 1.0f);
     parser.read_float_field(brightness_, "brightness", false, 0.0f);
@@ -227,7 +227,7 @@ VNResult<void> GLBackgroundImage_Native::readJson(JsonParser& parser, const Path
     read_dpi(parser, "implicit-resolution-dpi", implicit_dpi_, has_implicit_dpi_);
     read_dpi(parser, "confirmed-implicit-resolution-dpi", confirmed_dpi_, has_confirmed_dpi_);
     std::unique_ptr<JsonParserScope> ratio;
-    if (!background_member_is_null(parser, "scale-ratio", kWhere)) ratio = parser.enter_optional("scale-ratio");
+    if (!background_member_is_null(parser, "scale-ratio")) ratio = parser.enter_optional("scale-ratio");
     if (ratio) {
       scale_ratio_.readJson(parser);
     } else {
