@@ -158,11 +158,12 @@ VNResult<void> GLBackgroundImage_Canvas::readJson(JsonParser& parser, const Path
 
   parser.read_enum(pattern_, "pattern", false, std::optional(CanvasPattern::grid), enum_names::canvas_pattern());
 
+  // Read wide, so that numbers beyond 32 bits clamp instead of wrapping.
   int64_t n = kDefaultSubdivisions;
-  if (background_member_is_null(parser, "layout")) {
-  } else if (auto layout = parser.enter_optional("layout")) {
-    parser.read_int64(n, "num-subdivisions", false, int64_t(kDefaultSubdivisions));
-  }
+  std::unique_ptr<JsonParserScope> layout;
+  if (!background_member_is_null(parser, "layout")) layout = parser.enter_optional("layout");
+  if (layout) parser.read_int64(n, "num-subdivisions", false, int64_t(kDefaultSubdivisions));
+  layout.reset();
   subdivisions_ = clamp_subdivisions(n);
   if (subdivisions_ != n)
     crash_log_message(kWhere,
