@@ -16,6 +16,7 @@
 #include "editcore/geometry/ViewScaling.h"
 #include "editcore/graphics/backgrounds/BackgroundJsonNulls.h"
 #include "editcore/graphics/backgrounds/BackgroundOwner.h"
+#include "editcore/graphics/backgrounds/ColorAdjustment.h"
 #include "editcore/graphics/backgrounds/VNError_EditCore_CannotReadBackgroundImage.h"
 #include "media/exif/Exif.h"
 #include "media/exif/ExifValues.h"
@@ -288,6 +289,24 @@ std::shared_ptr<BitmapImage> GLBackgroundImage_Native::get_bitmap() { return pic
 VNResult<void> GLBackgroundImage_Native::initGL() { return {}; }
 
 void GLBackgroundImage_Native::releaseGL() {}
+
+GLBackgroundImage_Native::DrawParameters GLBackgroundImage_Native::get_draw_parameters() const {
+  DrawParameters p;
+  const ColorAdjustment adjustment = ColorAdjustment::from_brightness_contrast(get_brightness(), get_contrast());
+  if (drawing_mode_ == BkgDrawingMode::normal) {
+    p.saturation = get_saturation();
+    p.opacity = get_opacity();
+  } else {
+    p.saturation = 1.0f;
+    p.opacity = 0.0f;
+  }
+  p.brightness = adjustment.offset;
+  p.contrast = adjustment.multiplier;
+  p.angle = static_cast<float>(get_rotation() * M_PI / 180.0);
+  p.width = static_cast<float>(width_ / pixels_per_unit_);
+  p.height = static_cast<float>(height_ / pixels_per_unit_);
+  return p;
+}
 
 void GLBackgroundImage_Native::draw(EditCoreGraphics*) { needs_redraw_ = false; }
 

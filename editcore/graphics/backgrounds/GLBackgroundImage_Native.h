@@ -121,6 +121,18 @@ class GLBackgroundImage_Native : public GLBackgroundImage,
   // File pixels per loaded pixel along each axis.
   float get_image_scale() const { return image_scale_; }
 
+  // What one draw hands the texture: the picture's rectangle in image units
+  // (unswapped: the angle turns it), the angle in radians and the values of
+  // the renderer's image program.
+  struct DrawParameters {
+    float width = 0, height = 0;
+    float angle = 0;
+    float saturation = 1, brightness = 0, contrast = 1, opacity = 1;
+  };
+  // The parameters of the next draw: a hidden picture gets saturation 1 and
+  // opacity 0; brightness and contrast become the offset and multiplier.
+  DrawParameters get_draw_parameters() const;
+
   // Whether rotation is an odd multiple of 90 degrees after rounding to
   // whole degrees; false for a rotation that is not finite.
   static bool is_quarter_turn(float rotation);

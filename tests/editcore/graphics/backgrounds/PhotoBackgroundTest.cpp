@@ -446,6 +446,30 @@ TEST(PhotoProcessing, StepsMergeAndUnchangedValuesRecordNothing) {
   EXPECT_EQ(detached.get_brightness(), 0.5f);
 }
 
+TEST(PhotoProcessing, DrawParameters) {
+  PhotoFixtures files;
+  files.jpeg_claiming("p.jpg", 4000, 3000);
+  auto photo = from_file(files / "p.jpg");
+  photo->set_brightness(0.5f);
+  photo->set_contrast(1.0f);
+  photo->set_saturation(0.25f);
+  photo->set_opacity(0.75f);
+  photo->set_rotation(90);
+  Photo::DrawParameters p = photo->get_draw_parameters();
+  EXPECT_FLOAT_EQ(p.width, 1024) << "unswapped: the angle turns the rectangle";
+  EXPECT_FLOAT_EQ(p.height, 768);
+  EXPECT_FLOAT_EQ(p.angle, float(M_PI / 2));
+  EXPECT_FLOAT_EQ(p.saturation, 0.25f);
+  EXPECT_FLOAT_EQ(p.opacity, 0.75f);
+  EXPECT_FLOAT_EQ(p.brightness, 0.5f) << "the offset";
+  EXPECT_FLOAT_EQ(p.contrast, 0.5f) << "the multiplier";
+  photo->set_drawing_mode(BkgDrawingMode::hide);
+  p = photo->get_draw_parameters();
+  EXPECT_FLOAT_EQ(p.saturation, 1);
+  EXPECT_FLOAT_EQ(p.opacity, 0);
+  EXPECT_FLOAT_EQ(p.brightness, 0.5f);
+}
+
 // --- JSON
 
 TEST(PhotoJson, NewPhotoWritesClassAndFilename) {
