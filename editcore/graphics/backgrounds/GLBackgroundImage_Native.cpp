@@ -1,5 +1,7 @@
 #include "editcore/graphics/backgrounds/GLBackgroundImage_Native.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <optional>
 
@@ -18,6 +20,7 @@
 #include "editcore/graphics/backgrounds/BackgroundOwner.h"
 #include "editcore/graphics/backgrounds/ColorAdjustment.h"
 #include "editcore/graphics/backgrounds/VNError_EditCore_CannotReadBackgroundImage.h"
+#include "editcore/prefs/EditCorePreferences.h"
 #include "media/exif/Exif.h"
 #include "media/exif/ExifValues.h"
 #include "media/image/ImageReader.h"
@@ -95,12 +98,19 @@ VNResult<void> GLBackgroundImage_Native::load_image(BkgImageLoadMode mode) {
   if (mode == BkgImageLoadMode::Header) {
     VNResult<ImageSize> size = reader.value()->get_size();
     if (size.get_error()) return VNError_EditCore_CannotReadBackgroundImage::with_cause(size.get_error());
+    // A size beyond 32-bit sides is damaged data, like an empty one.
+    if (size->width == 0 || size->height == 0 || size->width > INT32_MAX || size->height > INT32_MAX)
+      return VNError_EditCore_CannotReadBackgroundImage::with_cause(
+          std::make_shared<VNError_InternalError>("the image header gives no usable size"));
     image_scale_ = 1.0f;
     width_ = static_cast<int32_t>(size->width);
     height_ = static_cast<int32_t>(size->height);
   } else {
+    // Within the user's pixel budget; the scale keeps real lengths right.
+    const uint32_t budget = std::min(EditCorePreferences::max_texture_resolution().value_or(kMaxDecodePixels),
+                                     kMaxDecodePixels);
     double scale = 1.0;
-    VNResult<std::shared_ptr<BitmapImage>> image = reader.value()->decode(DecodeLimits{kMaxDecodePixels, 0}, &scale);
+    VNResult<std::shared_ptr<BitmapImage>> image = reader.value()->decode(DecodeLimits{budget, 0}, &scale);
     if (image.get_error()) return VNError_EditCore_CannotReadBackgroundImage::with_cause(image.get_error());
     if (!image.has_value() || !image.value())
       return VNError_EditCore_CannotReadBackgroundImage::with_cause(

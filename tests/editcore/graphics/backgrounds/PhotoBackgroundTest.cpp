@@ -17,6 +17,7 @@
 #include "editcore/graphics/backgrounds/VNError_EditCore_CannotReadBackgroundImage.h"
 #include "editcore/support/JsonProblems.h"
 #include "editcore/support/TestBackgroundOwner.h"
+#include "editcore/support/TestPreferences.h"
 #include "media/image/BitmapImage.h"
 #include "media/image/VNError_ImageReader_UnsupportedFormat.h"
 #include "support/CrashLogRecorder.h"
@@ -183,6 +184,22 @@ TEST(PhotoFromFile, FullImageDecodesThePicture) {
     EXPECT_EQ(photo->get_bitmap()->width, photo->get_width()) << name;
     EXPECT_EQ(photo->get_image_scale(), 1.0f) << name;
   }
+}
+
+TEST(PhotoFromFile, ReducedDecodeKeepsTheRealScale) {
+  PhotoFixtures files;
+  files.jpeg("p.jpg", 64, 48);
+  auto full = from_file(files / "p.jpg", BkgImageLoadMode::FullImage);
+  ScopedTestPreferences prefs;
+  prefs.prefs().max_texture_resolution = 800;
+  auto reduced = from_file(files / "p.jpg", BkgImageLoadMode::FullImage);
+  ASSERT_TRUE(reduced->get_bitmap());
+  EXPECT_LE(int64_t(reduced->get_width()) * reduced->get_height(), 800);
+  EXPECT_GT(reduced->get_image_scale(), 1.0f);
+  expect_box(reduced->get_extent(), full->get_extent(), "the same image units");
+  full->set_implicit_dpi(300);
+  reduced->set_implicit_dpi(300);
+  EXPECT_NEAR(reduced->get_implicit_unit_length().value, full->get_implicit_unit_length().value, 1e-9);
 }
 
 TEST(PhotoFromFile, ModesThatDoNotReadTheFileStillNeedItsHeader) {
