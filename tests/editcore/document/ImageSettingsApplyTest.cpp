@@ -114,7 +114,9 @@ TEST(ImageSettingsApply, LabelRules) {
     EXPECT_EQ(multi_length->dual_label_mode, r.multi_length);
     EXPECT_EQ(multi_area->dual_label_mode, r.multi_area);
     EXPECT_EQ(angle->dual_label_mode, Mode::DualLabelMode_Scale);  // angle labels are never collected
-    if (r.length == Mode::DualLabelMode_Scale) EXPECT_EQ(length->scaling_factor, 2.5);
+    if (r.length == Mode::DualLabelMode_Scale) {
+      EXPECT_EQ(length->scaling_factor, 2.5);
+    }
     if (r.area == Mode::DualLabelMode_Units) {
       EXPECT_EQ(area->alternative_format, r.settings.alternative_dimformat);
     }
