@@ -1,0 +1,39 @@
+#pragma once
+// What the annotation file needs of its background without knowing the
+// background classes: the image geometry examined from the background's
+// image file (without loading pixels), and the files it refers to. The background module installs the
+// reader at start-up; the document layer only calls it.
+
+#include <functional>
+#include <vector>
+
+#include "base/core/VNResult.h"
+#include "editcore/document/AuxiliaryFile.h"
+#include "editcore/geometry/BoundingBox.h"
+
+class JsonParser;
+class Path;
+
+struct BackgroundGeometry {
+  bool has_size = false;       // false while the background knows no size yet
+  BoundingBox content_area;    // in image coordinates
+  double pixels_per_unit = 0;  // image pixels per image-coordinate unit
+};
+
+// Reads the background of the parser's document (standing on its root) with
+// image files relative to the bundle folder.
+using BackgroundGeometryReader = std::function<VNResult<BackgroundGeometry>(JsonParser& parser, const Path& folder)>;
+
+// Installs the reader (an empty one removes it).
+void set_background_geometry_reader(BackgroundGeometryReader reader);
+// The installed reader; empty while none is installed.
+const BackgroundGeometryReader& get_background_geometry_reader();
+
+// The files the background of the parser's document refers to (its image
+// file), read without opening them.
+using BackgroundFilesReader = std::function<VNResult<std::vector<AuxiliaryFile>>(JsonParser& parser)>;
+
+// Installs the files reader (an empty one removes it).
+void set_background_files_reader(BackgroundFilesReader reader);
+// The installed files reader; empty while none is installed.
+const BackgroundFilesReader& get_background_files_reader();

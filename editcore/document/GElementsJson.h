@@ -1,0 +1,25 @@
+#pragma once
+// The member "elements" of an annotation as a whole: the array written from
+// an element list, and the elements created from it by their class names,
+// each read after the element it refers to and returned in file order.
+
+#include <memory>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "editcore/document/CoreVersion.h"
+#include "editcore/document/ElementListResult.h"
+
+class FileVersionInfo;
+class GElement;
+class VNMFile;
+
+// One object per element, in list order; the writers raise version as needed.
+nlohmann::json gelements_to_json(const std::vector<std::shared_ptr<GElement>>& elements, FileVersionInfo& version);
+
+// The elements of the annotation's "elements", written in format version.
+// A class nobody registered fails the read with a problem naming it, so that
+// such a file is never saved over without it. Two elements with one id are
+// both read and listed in file order (the editing core renumbers the later).
+ElementListResult gelements_from_json(const VNMFile& annotation, CoreVersion version);
