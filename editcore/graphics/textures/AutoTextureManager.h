@@ -1,21 +1,65 @@
 #pragma once
 // The document's texture loader, which elements ask for the textures of
-// their auxiliary images.
+// their auxiliary images. Every request is remembered for the manager's
+// lifetime; each new one decodes and processes its file on a thread of its
+// own. Requests come from one thread.
 
+#include <cstdint>
+#include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "base/core/EventDispatcher.h"
+#include "base/core/VNResult.h"
+
 class AutoTexture;
+class ImageReader;
+class Path;
 class TextureProcessingStep;
+struct BitmapImage;
 
 class AutoTextureManager {
  public:
-  virtual ~AutoTextureManager() = default;
+  // Opens a reader for an image file (ImageReader::create_for_file unless a
+  // test holds the loader with its own).
+  using ReaderFactory = std::function<VNResult<std::shared_ptr<ImageReader>>(const Path&)>;
+  using Listener = EventDispatcher<void(std::shared_ptr<AutoTexture>)>;
+
+  AutoTextureManager();
+  explicit AutoTextureManager(ReaderFactory open_reader);
+  // Loader threads still running finish without calling any listener.
+  virtual ~AutoTextureManager();
+  AutoTextureManager(const AutoTextureManager&) = delete;
+  AutoTextureManager& operator=(const AutoTextureManager&) = delete;
 
   // A texture for the image file at path, processed by steps in list order.
   // It is handed out at once and loads in the background; a failure is
-  // carried by the texture.
+  // carried by the texture. The first request for a path answers every later
+  // one, whatever their steps and however it ended.
   virtual std::shared_ptr<AutoTexture> request_texture(const std::string& path,
-                                                       const std::vector<std::shared_ptr<TextureProcessingStep>>& steps) = 0;
+                                                       const std::vector<std::shared_ptr<TextureProcessingStep>>& steps);
+  // A new texture holding image, ready to upload.
+  std::shared_ptr<AutoTexture> add_image(const std::shared_ptr<BitmapImage>& image);
+  // Makes every texture upload afresh at its next draw (after the GL context
+  // was replaced), oldest first.
+  void invalidate_all();
+
+  // Told about every texture whose loader thread finished, successful or
+  // not, on that thread; one loader at a time.
+  Listener& texture_loaded();
+
+ private:
+  struct Item;
+  struct Shared;
+
+  static void load_texture(std::shared_ptr<Shared> shared, std::shared_ptr<Item> item,
+                           std::shared_ptr<ImageReader> reader);
+
+  ReaderFactory open_reader_;
+  std::deque<std::shared_ptr<Item>> items_;
+  // The lock and the listener list, shared with the loader threads so that
+  // they outlive the manager as long as a loader runs.
+  std::shared_ptr<Shared> shared_;
 };
