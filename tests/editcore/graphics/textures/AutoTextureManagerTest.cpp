@@ -71,6 +71,7 @@ class LoadedLog {
 struct BlockingReaders {
   std::shared_ptr<TestGate> release = std::make_shared<TestGate>();
   std::vector<std::shared_ptr<TestGate>> decoding, ended;
+  std::vector<std::weak_ptr<BlockingImageReader>> made;  // the loaders own them
 
   AutoTextureManager::ReaderFactory factory() {
     return [this](const Path& path) -> VNResult<std::shared_ptr<ImageReader>> {
@@ -78,8 +79,9 @@ struct BlockingReaders {
       if (!inner.ok()) return inner.get_error();
       decoding.push_back(std::make_shared<TestGate>());
       ended.push_back(std::make_shared<TestGate>());
-      return std::shared_ptr<ImageReader>(
-          std::make_shared<BlockingImageReader>(inner.value(), release, decoding.back(), ended.back()));
+      auto reader = std::make_shared<BlockingImageReader>(inner.value(), release, decoding.back(), ended.back());
+      made.push_back(reader);
+      return std::shared_ptr<ImageReader>(reader);
     };
   }
 };
@@ -222,6 +224,9 @@ TEST(AutoTextureManager, HeldLoaderKeepsTheTextureLoading) {
   LoadedLog log(manager);
   auto texture = manager.request_texture((scratch / "a.png").to_string(), {});
   ASSERT_TRUE(readers.decoding[0]->wait());
+  // Full resolution, within the cap of every decode.
+  ASSERT_NE(readers.made[0].lock(), nullptr);
+  EXPECT_EQ(readers.made[0].lock()->max_pixels, kTextureMaxPixels);
   EXPECT_EQ(texture->get_state(), AutoTexture::Loading);
   EXPECT_EQ(texture->get_image(), nullptr);
   EXPECT_EQ(texture->get_size(), std::make_pair(6, 2));

@@ -45,10 +45,13 @@ class BlockingImageReader : public ImageReader {
   VNResult<void> read_header() override { return inner_->read_header(); }
   VNResult<ImageSize> get_size() const override { return inner_->get_size(); }
   VNResult<std::shared_ptr<BitmapImage>> decode(const DecodeLimits& limits, double* scale) override {
+    max_pixels = limits.max_pixels;
     decoding_->open();
     release_->wait();
     return inner_->decode(limits, scale);
   }
+
+  uint32_t max_pixels = 1;  // the pixel limit of the decode, set before decoding opens
 
  private:
   std::shared_ptr<ImageReader> inner_;
