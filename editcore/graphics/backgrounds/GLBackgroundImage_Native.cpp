@@ -20,6 +20,7 @@
 #include "editcore/graphics/backgrounds/BackgroundOwner.h"
 #include "editcore/graphics/backgrounds/ColorAdjustment.h"
 #include "editcore/graphics/backgrounds/VNError_EditCore_CannotReadBackgroundImage.h"
+#include "editcore/graphics/textures/TexturePixelCap.h"
 #include "editcore/prefs/EditCorePreferences.h"
 #include "media/exif/Exif.h"
 #include "media/exif/ExifValues.h"
@@ -30,8 +31,6 @@ namespace {
 
 constexpr const char* kWhere = "GLBackgroundImage_Native::readJson";
 
-// Decodes are held to the largest pixel budget the preferences offer.
-constexpr uint32_t kMaxDecodePixels = 256u * 1000u * 1000u;
 
 // A resolution that can scale a measurement.
 bool usable_dpi(double dpi) { return std::isfinite(dpi) && dpi > 0; }

@@ -98,7 +98,7 @@ void AutoTextureManager::load_texture(std::shared_ptr<Shared> shared, std::share
                                       std::shared_ptr<ImageReader> reader) {
   // Full resolution, but never beyond the cap every decode keeps.
   DecodeLimits limits;
-  limits.max_pixels = kTextureMaxPixels;
+  limits.max_pixels = kMaxDecodePixels;
   VNResult<std::shared_ptr<BitmapImage>> decoded = reader->decode(limits, nullptr);
   if (!decoded.ok()) {
     item->texture->set_error(decoded.get_error());

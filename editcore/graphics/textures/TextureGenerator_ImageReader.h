@@ -12,16 +12,13 @@
 
 #include "base/core/VNResult.h"
 #include "editcore/graphics/textures/TextureGenerator.h"
+#include "editcore/graphics/textures/TexturePixelCap.h"
 
 class ImageReader;
 class Path;
 struct BitmapImage;
 struct ImageSize;
 
-// No decode is ever asked for more pixels than this, the largest budget the
-// preferences offer: a header that claims a huge size from a few bytes is
-// decoded reduced, never at gigabytes.
-constexpr uint32_t kMaxDecodePixels = 256000000;
 
 // When a decode runs out of memory, an image whose limit is at most this
 // many pixels (640 x 480) gets the out-of-memory error itself.

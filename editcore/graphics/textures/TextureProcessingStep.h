@@ -6,12 +6,9 @@
 #include <memory>
 #include <utility>
 
-struct BitmapImage;
+#include "editcore/graphics/textures/TexturePixelCap.h"
 
-// No texture image may hold more pixels than this, the hard cap every decode
-// of the editing core keeps: a logo header that claims a huge size is decoded
-// reduced, and a canvas extension beyond it fails instead of growing.
-constexpr uint32_t kTextureMaxPixels = 256000000;
+struct BitmapImage;
 
 class TextureProcessingStep {
  public:

@@ -33,7 +33,7 @@ VNResult<std::shared_ptr<BitmapImage>> TextureProcessingStep_AutoBorder::add_tra
   const int64_t width = int64_t(image.width) + left + right;
   const int64_t height = int64_t(image.height) + top + bottom;
   if (left < 0 || top < 0 || right < 0 || bottom < 0 || width > INT32_MAX || height > INT32_MAX ||
-      width * height > int64_t(kTextureMaxPixels))
+      width * height > int64_t(kMaxDecodePixels))
     return VNErrorPtr(std::make_shared<VNError_OutOfMemory>(width * height * bpp, true));
   VNResult<std::shared_ptr<BitmapImage>> made =
       BitmapImage::create(int32_t(width), int32_t(height), image.format);

@@ -18,12 +18,12 @@ class TextureProcessingStep_AutoBorder : public TextureProcessingStep {
   // reaches distance 1 only, as painted pixels never become content). A
   // border size of 0 or below, or an image that is not RGBA, comes back
   // unchanged; empty when the extended canvas or the working memory cannot
-  // be had, or the canvas would exceed kTextureMaxPixels.
+  // be had, or the canvas would exceed kMaxDecodePixels.
   std::shared_ptr<BitmapImage> process(const std::shared_ptr<BitmapImage>& image) const override;
 
   // A copy of image with transparent black margins of the given widths in
   // pixels, in image's format. VNError_OutOfMemory with the byte count when
-  // the canvas exceeds kTextureMaxPixels or cannot be allocated.
+  // the canvas exceeds kMaxDecodePixels or cannot be allocated.
   static VNResult<std::shared_ptr<BitmapImage>> add_transparent_margins(const BitmapImage& image, int32_t left,
                                                                         int32_t top, int32_t right,
                                                                         int32_t bottom);

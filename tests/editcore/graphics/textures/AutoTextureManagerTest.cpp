@@ -226,7 +226,7 @@ TEST(AutoTextureManager, HeldLoaderKeepsTheTextureLoading) {
   ASSERT_TRUE(readers.decoding[0]->wait());
   // Full resolution, within the cap of every decode.
   ASSERT_NE(readers.made[0].lock(), nullptr);
-  EXPECT_EQ(readers.made[0].lock()->max_pixels, kTextureMaxPixels);
+  EXPECT_EQ(readers.made[0].lock()->max_pixels, kMaxDecodePixels);
   EXPECT_EQ(texture->get_state(), AutoTexture::Loading);
   EXPECT_EQ(texture->get_image(), nullptr);
   EXPECT_EQ(texture->get_size(), std::make_pair(6, 2));
