@@ -14,19 +14,9 @@
 #include "editcore/document/FileVersionInfo.h"
 #include "editcore/labels/Label_Dimension.h"
 #include "editcore/style/CompanyLogoSettings.h"
+#include "fuzz/support/DroppingUploader.h"
 
 namespace {
-
-class DroppingUploader : public CrashLogUploader {
- public:
-  void upload_message(const std::string&, const std::string&, const std::string&) override {}
-  void upload_data(const std::string&, const std::string&, const std::string&) override {}
-  void upload_exception(const std::string&, const std::string&, const std::string&,
-                        const std::vector<std::string>&) override {}
-  int begin_trace(const std::string&, const std::string&) override { return -1; }
-  void trace_step(int, const std::string&, const std::string&) override {}
-  void end_trace(int) override {}
-};
 
 void check(bool ok) {
   if (!ok) std::abort();
