@@ -11,8 +11,10 @@
 #include "editcore/document/CoreVersion.h"
 #include "editcore/document/FileVersionInfo.h"
 #include "editcore/editor/UndoOp.h"
+#include "editcore/graphics/EditCoreGraphics.h"
 #include "editcore/graphics/backgrounds/BackgroundJsonNulls.h"
 #include "editcore/graphics/backgrounds/BackgroundOwner.h"
+#include "editcore/graphics/backgrounds/CanvasGrid.h"
 #include "editcore/units/DimensionInputOptions.h"
 #include "editcore/units/DimensionInputParser.h"
 
@@ -184,4 +186,27 @@ nlohmann::json GLBackgroundImage_Canvas::writeJson(FileVersionInfo&) const {
   return out;
 }
 
-void GLBackgroundImage_Canvas::draw(EditCoreGraphics*) {}
+void GLBackgroundImage_Canvas::draw(EditCoreGraphics* graphics) {
+  if (!graphics) return;
+  const BoundingBox extent = get_extent();
+  if (pattern_ == CanvasPattern::grid) {
+    CanvasGrid::Input in;
+    in.visible = graphics->get_visible_image_rect();
+    in.extent = extent;
+    in.grid_unit = kGridUnit;
+    in.subdivisions = subdivisions_;
+    const int32_t n = subdivisions_ <= 0 ? 1 : subdivisions_;
+    in.fine_mm = graphics->convertLength_NormToDisplayMM(kGridUnit / static_cast<double>(n));
+    in.px2 = graphics->convertLength_NormToPixels(2.0);
+    in.interactive = graphics->is_interactive();
+    in.fine_color = scheme_.fine_grid_color;
+    in.coarse_color = scheme_.coarse_grid_color;
+    for (const CanvasGrid::Pass& pass : CanvasGrid::compute(in))
+      if (!pass.points.empty()) graphics->drawLineSegments(pass.points, pass.color);
+  }
+  // Square caps close the corners.
+  const double width = graphics->convertLength_DisplayMMToNorm(0.5);
+  const std::vector<GPoint> border = CanvasGrid::border(extent);
+  for (size_t k = 0; k + 1 < border.size(); k += 2)
+    graphics->drawThickLine(scheme_.coarse_grid_color, 1, border[k], border[k + 1], width);
+}
