@@ -20,7 +20,10 @@
 #include "editcore/graphics/backgrounds/BackgroundOwner.h"
 #include "editcore/graphics/backgrounds/ColorAdjustment.h"
 #include "editcore/graphics/backgrounds/VNError_EditCore_CannotReadBackgroundImage.h"
+#include "editcore/graphics/EditCoreGraphics.h"
+#include "editcore/graphics/textures/GLTexture_Reader.h"
 #include "editcore/graphics/textures/TexturePixelCap.h"
+#include "editcore/graphics/textures/TextureRenderer.h"
 #include "editcore/prefs/EditCorePreferences.h"
 #include "media/exif/Exif.h"
 #include "media/exif/ExifValues.h"
@@ -108,16 +111,20 @@ VNResult<void> GLBackgroundImage_Native::load_image(BkgImageLoadMode mode) {
     // Within the user's pixel budget; the scale keeps real lengths right.
     const uint32_t budget = std::min(EditCorePreferences::max_texture_resolution().value_or(kMaxDecodePixels),
                                      kMaxDecodePixels);
-    double scale = 1.0;
-    VNResult<std::shared_ptr<BitmapImage>> image = reader.value()->decode(DecodeLimits{budget, 0}, &scale);
-    if (image.get_error()) return VNError_EditCore_CannotReadBackgroundImage::with_cause(image.get_error());
-    if (!image.has_value() || !image.value())
+    auto texture = std::make_shared<GLTexture_Reader>();
+    texture->set_max_pixels(budget);
+    if (VNErrorPtr error = texture->load_file(Path(image_path_)))
+      return VNError_EditCore_CannotReadBackgroundImage::with_cause(error);
+    if (!texture->get_image())
       return VNError_EditCore_CannotReadBackgroundImage::with_cause(
           std::make_shared<VNError_InternalError>("the decoder returned no image"));
-    picture_ = image.value();
+    if (texture_) texture_->release_gl_texture();
+    texture_ = texture;
+    texture_listener_ = texture_->add_listener([this] { on_texture_changed(); });
+    picture_ = texture_->get_image();
     width_ = picture_->width;
     height_ = picture_->height;
-    image_scale_ = static_cast<float>(scale);
+    image_scale_ = static_cast<float>(texture_->get_scale());
   }
   pixels_per_unit_ = screen_size_factor(width_, height_);
   update_extent();
@@ -295,9 +302,14 @@ std::vector<AuxiliaryFile> GLBackgroundImage_Native::get_auxiliary_files() const
 
 std::shared_ptr<BitmapImage> GLBackgroundImage_Native::get_bitmap() { return picture_; }
 
-VNResult<void> GLBackgroundImage_Native::initGL() { return {}; }
+VNResult<void> GLBackgroundImage_Native::initGL() {
+  if (texture_) texture_->release_gl_texture();
+  return {};
+}
 
-void GLBackgroundImage_Native::releaseGL() {}
+void GLBackgroundImage_Native::releaseGL() {
+  if (texture_) texture_->release_gl_texture();
+}
 
 GLBackgroundImage_Native::DrawParameters GLBackgroundImage_Native::get_draw_parameters() const {
   DrawParameters p;
@@ -317,7 +329,15 @@ GLBackgroundImage_Native::DrawParameters GLBackgroundImage_Native::get_draw_para
   return p;
 }
 
-void GLBackgroundImage_Native::draw(EditCoreGraphics*) { needs_redraw_ = false; }
+void GLBackgroundImage_Native::draw(EditCoreGraphics* graphics) {
+  needs_redraw_ = false;
+  // Only the GL renderer draws textures; other graphics get nothing.
+  auto* renderer = dynamic_cast<TextureRenderer*>(graphics);
+  if (!texture_ || !renderer) return;
+  const DrawParameters p = get_draw_parameters();
+  texture_->draw(*renderer, 0.0, 0.0, p.width, p.height, p.angle, p.saturation, p.brightness, p.contrast,
+                 p.opacity);
+}
 
 void GLBackgroundImage_Native::on_texture_changed() {
   if (BackgroundOwner* owner = get_owner()) owner->needsRedraw(1);

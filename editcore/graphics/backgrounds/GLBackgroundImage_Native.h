@@ -7,6 +7,7 @@
 // data of its file. It reads the file only as far as the load mode asks.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -17,6 +18,7 @@
 #include "editcore/units/ScaleRatio.h"
 
 class Exif;
+class GLTexture_Reader;
 
 class GLBackgroundImage_Native : public GLBackgroundImage,
                                  public ImageProcessingParameters,
@@ -150,6 +152,9 @@ class GLBackgroundImage_Native : public GLBackgroundImage,
   std::string image_path_;
   bool needs_redraw_ = true;
   std::shared_ptr<BitmapImage> picture_;
+  // The decoded picture as the renderer's texture; made by a full load.
+  std::shared_ptr<GLTexture_Reader> texture_;
+  std::shared_ptr<std::function<void()>> texture_listener_;
   double pixels_per_unit_ = 1.0;
   int32_t width_ = 0;
   int32_t height_ = 0;
