@@ -16,11 +16,15 @@
 
 #include "base/core/VNError.h"
 #include "editcore/graphics/EditCoreGraphics.h"
+#include "editcore/graphics/text/GlyphTextureHost.h"
 #include "editcore/graphics/textures/TextureRenderer.h"
 
 class GLBackgroundImage;
 
-class EditCoreGraphics_OpenGLES2 : public EditCoreGraphics, public QOpenGLFunctions, public TextureRenderer {
+class EditCoreGraphics_OpenGLES2 : public EditCoreGraphics,
+                                   public QOpenGLFunctions,
+                                   public TextureRenderer,
+                                   public GlyphTextureHost {
  public:
   // Values of activeProgram.
   enum ActiveProgram : int32_t { kNoProgram = 0, kColorProgram = 1, kImageProgram = 2, kMaskProgram = 3 };
@@ -120,6 +124,19 @@ class EditCoreGraphics_OpenGLES2 : public EditCoreGraphics, public QOpenGLFuncti
   // normal (dy, -dx), texture row 0 at the top.
   void draw_mask_quad(uint32_t texture, float left, float top, float width, float height, double x, double y,
                       double dx, double dy, float r, float g, float b, float a);
+  // ------------------------------------------------------------ glyphs
+  // The view's device pixels per drawing unit.
+  double glyph_display_scale() override { return getDisplayScale(); }
+  // A GL_ALPHA texture of the bitmap, linear and edge-clamped, without
+  // mipmaps (the glyph pyramid is the mipmap); 0 before initializeGL.
+  uint32_t upload_glyph_texture(int width, int height, const unsigned char* alpha) override;
+  // Deletes at once with a current context, else at the next frame.
+  void delete_glyph_texture(uint32_t name) override;
+  // draw_mask_quad of the glyph texture.
+  void draw_glyph_quad(uint32_t texture, float left, float top, float width, float height, double x, double y,
+                       double dx, double dy, float r, float g, float b, float a) override;
+  // A closed polyline through the colour program.
+  void draw_frame(const std::vector<GPoint>& points, uint32_t argb) override;
   // Caps the tile side below GL_MAX_TEXTURE_SIZE (tests); 0: no cap.
   void set_max_tile_size(int32_t pixels) { maxTileSize_ = pixels; }
   // Lets strided uploads use GL_UNPACK_ROW_LENGTH where the context has it

@@ -18,7 +18,8 @@ namespace {
 int bytes_per_upload_pixel(uint32_t format) {
   switch (format) {
     case GL_RGBA: return 4;
-    case GL_LUMINANCE: return 1;
+    case GL_LUMINANCE:
+    case GL_ALPHA: return 1;
     default: return 0;
   }
 }
@@ -195,4 +196,46 @@ void EditCoreGraphics_OpenGLES2::draw_mask_quad(uint32_t texture, float left, fl
   glDisable(GL_BLEND);
   glDisableVertexAttribArray(1);
   report_gl_error();
+}
+
+uint32_t EditCoreGraphics_OpenGLES2::upload_glyph_texture(int width, int height, const unsigned char* alpha) {
+  if (!glInitialized_ || !QOpenGLContext::currentContext() || !alpha || width <= 0 || height <= 0) return 0;
+  GLuint name = 0;
+  glGenTextures(1, &name);
+  report_gl_error();
+  if (name == 0) return 0;
+  glBindTexture(GL_TEXTURE_2D, name);
+  upload_texture_image(alpha, width, GL_ALPHA, 0, 0, width, height);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  report_gl_error();
+  return name;
+}
+
+void EditCoreGraphics_OpenGLES2::delete_glyph_texture(uint32_t name) {
+  if (name == 0) return;
+  if (glInitialized_ && QOpenGLContext::currentContext()) {
+    GLuint n = name;
+    glDeleteTextures(1, &n);
+    report_gl_error();
+    return;
+  }
+  // Released off the GL thread (a manager dropped elsewhere): the next frame deletes it.
+  post_gl_task([this, name] {
+    GLuint n = name;
+    glDeleteTextures(1, &n);
+    report_gl_error();
+  });
+}
+
+void EditCoreGraphics_OpenGLES2::draw_glyph_quad(uint32_t texture, float left, float top, float width, float height,
+                                                 double x, double y, double dx, double dy, float r, float g, float b,
+                                                 float a) {
+  draw_mask_quad(texture, left, top, width, height, x, y, dx, dy, r, g, b, a);
+}
+
+void EditCoreGraphics_OpenGLES2::draw_frame(const std::vector<GPoint>& points, uint32_t argb) {
+  drawPolyline(points, true, argb);
 }
