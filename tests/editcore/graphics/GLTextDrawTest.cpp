@@ -3,6 +3,8 @@
 // outlines and glyphs.
 #include <gtest/gtest.h>
 
+#include <QOpenGLContext>
+
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -178,6 +180,27 @@ TEST_F(TextDraw, ReleaseDeletesTheGlyphTextures) {
   EXPECT_NE(plain, 0u);
   EXPECT_NE(ring, 0u);
   EXPECT_TRUE(live_before);
+  EXPECT_FALSE(live_after);
+}
+
+// A manager dropped without a current context leaves its textures to the renderer's next frame.
+TEST_F(TextDraw, TexturesReleasedOffTheGLThreadGoAtTheNextFrame) {
+  uint32_t plain = 0;
+  bool live_after = true;
+  make([&](EditCoreGraphics_OpenGLES2& r, GLFontManager& m) {
+    m.renderString(&r, "I", red_on_green(40.0, 0.0), 1, 0.0, 0.0, 1.0, 0.0);
+    if (std::shared_ptr<GLGlyph> glyph = m.getGlyph('I')) plain = glyph->texture_for(0, 40.0, 0.0)->name;
+  });
+  ASSERT_NE(frame(), nullptr);
+  ASSERT_NE(plain, 0u);
+  ASSERT_NE(QOpenGLContext::currentContext(), nullptr);
+  QOpenGLContext::currentContext()->doneCurrent();
+  manager_.reset();
+  doc_.draw = [&](EditCoreGraphics& g, uint64_t) {
+    live_after = static_cast<EditCoreGraphics_OpenGLES2&>(g).glIsTexture(plain);
+    return 1;
+  };
+  ASSERT_NE(frame(), nullptr);
   EXPECT_FALSE(live_after);
 }
 
