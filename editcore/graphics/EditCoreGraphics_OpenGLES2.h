@@ -139,6 +139,8 @@ class EditCoreGraphics_OpenGLES2 : public EditCoreGraphics,
   void draw_frame(const std::vector<GPoint>& points, uint32_t argb) override;
   // Caps the tile side below GL_MAX_TEXTURE_SIZE (tests); 0: no cap.
   void set_max_tile_size(int32_t pixels) { maxTileSize_ = pixels; }
+  // The tile side of uploads: GL_MAX_TEXTURE_SIZE, or the cap when smaller. GL thread.
+  int32_t texture_tile_size();
   // Lets strided uploads use GL_UNPACK_ROW_LENGTH where the context has it
   // (the default); off, they go row by row (tests).
   void set_unpack_row_length_enabled(bool enabled) { useUnpackRowLength_ = enabled; }

@@ -88,12 +88,17 @@ void EditCoreGraphics_OpenGLES2::draw_texture(GLTextureHandle& handle, bool mirr
   report_gl_error();
 }
 
-VNErrorPtr EditCoreGraphics_OpenGLES2::create_texture_tiles(GLTextureHandle& handle) {
+int32_t EditCoreGraphics_OpenGLES2::texture_tile_size() {
   GLint max_size = 0;
   glGetIntegerv(GL_MAX_TEXTURE_SIZE, &max_size);
   report_gl_error();
   int32_t tile_size = max_size;
   if (maxTileSize_ > 0 && maxTileSize_ < tile_size) tile_size = maxTileSize_;
+  return tile_size;
+}
+
+VNErrorPtr EditCoreGraphics_OpenGLES2::create_texture_tiles(GLTextureHandle& handle) {
+  const int32_t tile_size = texture_tile_size();
   handle.make_grid(handle.generator ? handle.generator->get_size() : TextureSize{}, tile_size);
   if (handle.tiles.empty()) return {};
   std::vector<GLuint> names(handle.tiles.size());

@@ -12,6 +12,7 @@
 #include "base/core/EventDispatcher.h"
 #include "base/core/VNError.h"
 
+class EditCoreGraphics_OpenGLES2;
 struct BitmapImage;
 
 class AutoTexture {
@@ -28,6 +29,9 @@ class AutoTexture {
   };
 
   AutoTexture() = default;
+  // Tiles still on the GPU are deleted by a GL task of the renderer of the
+  // last draw, while that renderer lives.
+  ~AutoTexture();
   AutoTexture(const AutoTexture&) = delete;
   AutoTexture& operator=(const AutoTexture&) = delete;
 
@@ -40,6 +44,16 @@ class AutoTexture {
   VNErrorPtr get_error() const;
   // The decoded and processed image; empty before and after a failure.
   std::shared_ptr<BitmapImage> get_image() const;
+
+  // Draws the image centred on (x, y), width x height in drawing
+  // coordinates, turned by angle radians, through the renderer's image program
+  // with its saturation, brightness, contrast and opacity (neutral 1, 0, 1, 1).
+  // The first draw of a ready image uploads it in tiles. False while loading,
+  // true otherwise. GL thread only.
+  bool draw(const std::shared_ptr<EditCoreGraphics_OpenGLES2>& graphics, double x, double y, double width,
+            double height, float angle, float saturation, float brightness, float contrast, float opacity);
+  // The uploaded tiles, rows from the top, left to right.
+  std::vector<Tile> get_tiles() const;
 
   // With an image: queues every tile for deletion and goes back to
   // ImageReady, so that the next draw uploads afresh. Any thread.
@@ -66,6 +80,9 @@ class AutoTexture {
 
  private:
   void change_state(State to);
+  // Both with the lock held, on the GL thread.
+  void upload_tiles(EditCoreGraphics_OpenGLES2& graphics);
+  void delete_pending_tiles(EditCoreGraphics_OpenGLES2& graphics);
 
   mutable std::mutex lock_;
   State state_ = Loading;
@@ -78,4 +95,5 @@ class AutoTexture {
   std::vector<Tile> tiles_;
   std::vector<Tile> tiles_to_delete_;
   VNErrorPtr error_;
+  std::weak_ptr<EditCoreGraphics_OpenGLES2> renderer_;  // of the last draw
 };
