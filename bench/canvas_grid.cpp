@@ -15,7 +15,6 @@
 #include <mutex>
 #include <vector>
 
-#include <QGuiApplication>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
 
@@ -25,6 +24,7 @@
 #include "editcore/graphics/EditCoreGraphics_OpenGLES2.h"
 #include "editcore/graphics/backgrounds/CanvasGrid.h"
 #include "editcore/graphics/backgrounds/GLBackgroundImage_Canvas.h"
+#include "bench/support/GLBenchMain.h"
 
 namespace {
 
@@ -148,20 +148,4 @@ BENCHMARK(BM_CanvasAgainstFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  // Qt's offscreen platform makes GL contexts only through X: the X platform, in software.
-  setenv("QT_QPA_PLATFORM", "xcb", 0);
-  setenv("QT_XCB_GL_INTEGRATION", "xcb_glx", 0);
-  setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
-  const char* display = std::getenv("DISPLAY");
-  if (!display || !*display) {
-    std::fprintf(stderr, "bench_canvas_grid needs an X display (see bench/README.md)\n");
-    return 1;
-  }
-  QGuiApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return run_gl_benchmarks(argc, argv, "bench_canvas_grid"); }

@@ -13,7 +13,6 @@
 #include <memory>
 #include <vector>
 
-#include <QGuiApplication>
 #include <QOpenGLContext>
 #include <QOpenGLFramebufferObject>
 #include <QOpenGLFunctions>
@@ -21,6 +20,7 @@
 
 #include "desktop/graphics/OpenGLBackend_Qt.h"
 #include "media/image/BitmapImage.h"
+#include "bench/support/GLBenchMain.h"
 
 namespace {
 
@@ -128,20 +128,4 @@ BENCHMARK(BM_ReadImageAgainstFloor)->Arg(0)->Arg(4)->Unit(benchmark::kMillisecon
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  // Qt's offscreen platform offers no GL 3.0 functions: the X platform, in software.
-  setenv("QT_QPA_PLATFORM", "xcb", 0);
-  setenv("QT_XCB_GL_INTEGRATION", "xcb_glx", 0);
-  setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
-  const char* display = std::getenv("DISPLAY");
-  if (!display || !*display) {
-    std::fprintf(stderr, "bench_gl_readback needs an X display (see bench/README.md)\n");
-    return 1;
-  }
-  QGuiApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return run_gl_benchmarks(argc, argv, "bench_gl_readback"); }

@@ -15,7 +15,6 @@
 #include <memory>
 #include <vector>
 
-#include <QGuiApplication>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
 
@@ -24,6 +23,7 @@
 #include "editcore/graphics/textures/GLTextureHandle.h"
 #include "editcore/graphics/textures/TextureGenerator.h"
 #include "media/image/BitmapImage.h"
+#include "bench/support/GLBenchMain.h"
 
 #ifndef GL_UNPACK_ROW_LENGTH
 #define GL_UNPACK_ROW_LENGTH 0x0CF2
@@ -135,19 +135,4 @@ BENCHMARK(BM_FirstDrawAgainstFloor)->Unit(benchmark::kMillisecond)->UseRealTime(
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  setenv("QT_QPA_PLATFORM", "xcb", 0);
-  setenv("QT_XCB_GL_INTEGRATION", "xcb_glx", 0);
-  setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
-  const char* display = std::getenv("DISPLAY");
-  if (!display || !*display) {
-    std::fprintf(stderr, "bench_texture_upload needs an X display (see bench/README.md)\n");
-    return 1;
-  }
-  QGuiApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return run_gl_benchmarks(argc, argv, "bench_texture_upload"); }
