@@ -34,6 +34,18 @@ hb_blob_t* blob_over(const SharedFontBytes& bytes) {
                         HB_MEMORY_MODE_READONLY, new SharedFontBytes(bytes), destroy_shared_bytes);
 }
 
+// Gives the entry its HarfBuzz face and font over blob (which it releases)
+// and the set of code points the face covers.
+void open_shaping_face(FontEntry& entry, hb_blob_t* blob) {
+  entry.coverage = hb_set_create();
+  entry.hb_face = hb_face_create(blob, static_cast<unsigned>(std::max(entry.face_index, 0)));
+  hb_blob_destroy(blob);
+  entry.hb_font = hb_font_create(entry.hb_face);
+  hb_face_collect_unicodes(entry.hb_face, entry.coverage);
+  hb_font_set_scale(entry.hb_font, 16384, 16384);
+  hb_font_set_ptem(entry.hb_font, 72.0f);
+}
+
 // The display scale of a drawing interface that can draw glyphs, 1 otherwise.
 GlyphTextureHost* glyph_host(EditCoreGraphics* gfx) { return gfx ? dynamic_cast<GlyphTextureHost*>(gfx) : nullptr; }
 
@@ -81,14 +93,7 @@ int32_t GLFontManager::add_shared_font(const SharedFontBytes& bytes, const FontD
   entry->data = bytes ? bytes : std::make_shared<const FontBytes>();
   entry->face_index = face_index;
   entry->description = description;
-  entry->coverage = hb_set_create();
-  hb_blob_t* blob = blob_over(entry->data);
-  entry->hb_face = hb_face_create(blob, static_cast<unsigned>(std::max(face_index, 0)));
-  hb_blob_destroy(blob);
-  entry->hb_font = hb_font_create(entry->hb_face);
-  hb_face_collect_unicodes(entry->hb_face, entry->coverage);
-  hb_font_set_scale(entry->hb_font, 16384, 16384);
-  hb_font_set_ptem(entry->hb_font, 72.0f);
+  open_shaping_face(*entry, blob_over(entry->data));
   return append(entry);
 }
 
@@ -104,14 +109,7 @@ int32_t GLFontManager::add_font_file(const std::string& path, const FontDescript
   entry->path = path;
   entry->face_index = face_index;
   entry->description = description;
-  entry->coverage = hb_set_create();
-  hb_blob_t* blob = hb_blob_create_from_file(path.c_str());
-  entry->hb_face = hb_face_create(blob, static_cast<unsigned>(std::max(face_index, 0)));
-  hb_blob_destroy(blob);
-  entry->hb_font = hb_font_create(entry->hb_face);
-  hb_face_collect_unicodes(entry->hb_face, entry->coverage);
-  hb_font_set_scale(entry->hb_font, 16384, 16384);
-  hb_font_set_ptem(entry->hb_font, 72.0f);
+  open_shaping_face(*entry, hb_blob_create_from_file(path.c_str()));
   return append(entry);
 }
 
