@@ -1,0 +1,41 @@
+#pragma once
+// What the editing core needs of an annotated-image folder of the library,
+// without knowing the library: its place, its title, its annotation file and
+// the files that belong to it. The library's data bundle implements it.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/core/VNError.h"
+#include "base/core/Path.h"
+#include "editcore/geometry/BoundingBox.h"
+
+class VNMFile;
+
+class AnnotationBundle {
+ public:
+  virtual ~AnnotationBundle() = default;
+
+  // The bundle folder; files the annotation names are addressed inside it.
+  virtual Path get_path() = 0;
+  // The annotation's title; empty while no annotation is loaded.
+  virtual std::string get_title() = 0;
+  // The loaded annotation, or null while none is loaded. Threads other than
+  // the bundle's user read a copy made under the bundle's lock.
+  virtual std::shared_ptr<VNMFile> get_vnm_file() = 0;
+  // Reads and decodes the annotation file into the bundle's annotation.
+  [[nodiscard]] virtual VNErrorPtr read_vnm_file() = 0;
+  // Encodes the bundle's annotation and writes it safely.
+  [[nodiscard]] virtual VNErrorPtr write_vnm_file() = 0;
+  // With flag bit 0 set: the annotation file's name, then the names of the
+  // files its elements and background refer to; else an empty list.
+  virtual std::vector<std::string> list_files(int32_t flags) = 0;
+  // The annotation's content area in image coordinates; (-500, -500, 1000,
+  // 1000) when the annotation cannot be read.
+  virtual BoundingBox get_content_area() = 0;
+  // Drops the cached thumbnail and export renders, which no longer match a
+  // changed annotation.
+  virtual void discard_cached_renders() = 0;
+};
