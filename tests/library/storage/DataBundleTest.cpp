@@ -255,6 +255,23 @@ TEST_F(DataBundleTest, BadAnnotationFiles) {
   }
 }
 
+TEST_F(DataBundleTest, ChangesOnDiskAreSeenAfterAReload) {
+  const Path folder = dir_ / "twice";
+  fs_mkdir(folder);
+  write_annotation(folder / "annotation.vnm", annotation_text("First"));
+  std::shared_ptr<DataBundle> bundle = open_fresh(folder);
+  ASSERT_TRUE(bundle);
+  write_annotation(folder / "annotation.vnm", annotation_text("Second"));
+  EXPECT_EQ(DataBundle::open(folder.to_string()).value(), bundle);
+  EXPECT_EQ(bundle->get_title(), "First");
+  ASSERT_FALSE(bundle->reload());
+  EXPECT_EQ(bundle->get_title(), "Second");
+  // Two writes leave the one annotation file, no backup and no temporary.
+  ASSERT_FALSE(bundle->write_vnm_file());
+  ASSERT_FALSE(bundle->write_vnm_file());
+  EXPECT_EQ(fs_names(folder), std::vector<std::string>{"annotation.vnm"});
+}
+
 TEST_F(DataBundleTest, OpenMissingFolderFails) {
   VNResult<std::shared_ptr<DataBundle>> opened = DataBundle::open((dir_ / "gone").to_string());
   ASSERT_FALSE(opened.ok());
