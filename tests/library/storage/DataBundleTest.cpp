@@ -162,6 +162,10 @@ TEST_F(DataBundleTest, LoadChoosesTheAnnotationFile) {
       {"only the backup of an older save",
        [](const Path& p) { write_annotation(p / "annotation.vnm-bkp", annotation_text("Saved")); }, "Saved",
        "annotation.vnm"},
+      {"backup of a capital name",
+       [](const Path& p) { write_annotation(p / "B.VNM-bkp", annotation_text("Saved")); }, "Saved", "B.VNM"},
+      {"a backup that is not of an annotation",
+       [](const Path& p) { write_annotation(p / "notes.txt-bkp", annotation_text("Saved")); }, nullptr, ""},
       {"unreadable file with a readable backup",
        [](const Path& p) {
          fs_write_text(p / "annotation.vnm", "\x01garbage");
