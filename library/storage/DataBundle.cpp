@@ -363,7 +363,7 @@ int64_t DataBundle::get_creation_time() {
 
 DateTime DataBundle::get_creation_timestamp() {
   std::lock_guard<std::recursive_mutex> lock(lock_);
-  return annotation_ ? annotation_->capture_time : VNMFile().capture_time;
+  return annotation_ ? annotation_->capture_time : DateTime();
 }
 
 std::string DataBundle::get_title() {
