@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "base/core/VNError_ParseError.h"
+#include "base/json/JsonErrors.h"
 #include "editcore/document/FileVersionInfo.h"
 #include "editcore/document/VNMFile.h"
 #include "editcore/editor/EditCoreFixture.h"
@@ -36,9 +39,19 @@ class EditCoreJson : public EditCoreFixture {
   VNResult<int32_t> load(const std::shared_ptr<VNMFile>& vnm) {
     return core->load_from_vnm(vnm, Path(), EditCore::LoadMode::Editor);
   }
-  // The full message chain of a failed load.
+  // The messages of a failed load's whole cause tree, with the details
+  // that parse problems carry.
   static std::string chain(const VNResult<int32_t>& r) {
-    return r.get_error() ? r.get_error()->get_full_message() : std::string();
+    std::string out;
+    std::function<void(const VNErrorPtr&)> walk = [&](const VNErrorPtr& e) {
+      if (!e) return;
+      out += e->get_message() + "\n";
+      if (auto* p = dynamic_cast<const VNError_ParseError*>(e.get())) out += p->get_detail() + "\n";
+      if (auto* d = dynamic_cast<const VNError_JsonParseError_Detail*>(e.get())) out += d->text + "\n";
+      for (const auto& c : e->causes) walk(c);
+    };
+    walk(r.get_error());
+    return out;
   }
 };
 
