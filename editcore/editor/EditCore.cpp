@@ -318,6 +318,12 @@ void EditCore::remove_global_interaction(const std::shared_ptr<Interaction>& int
   needsRedraw(1);
 }
 
+void EditCore::set_tool_interaction(std::shared_ptr<Interaction> interaction) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  tool_interaction = std::move(interaction);
+  if (tool_interaction) tool_interaction->setEditCore(this);
+}
+
 // ---------------------------------------------------------------- rendering
 
 void EditCore::issueRendering() {

@@ -179,9 +179,9 @@ class EditCore : public ElementHost, public DrawnDocument, public BackgroundOwne
   const std::vector<std::shared_ptr<Interaction>>& get_global_interactions() const { return global_interactions; }
   // The running interactions.
   const std::vector<Interaction*>& get_registered_interactions() const { return registered_interactions; }
-  // The interaction of the armed tool (empty: none). Ends the previous one's
-  // arming without deactivating it.
-  void set_tool_interaction(std::shared_ptr<Interaction> interaction) { tool_interaction = std::move(interaction); }
+  // Arms a tool with its interaction (empty: none), which gets this
+  // document. The previous one is forgotten without being deactivated.
+  void set_tool_interaction(std::shared_ptr<Interaction> interaction);
   std::shared_ptr<Interaction> get_tool_interaction() const { return tool_interaction; }
   bool get_keep_tool_armed() const { return keep_tool_armed; }
   void set_keep_tool_armed(bool keep) { keep_tool_armed = keep; }

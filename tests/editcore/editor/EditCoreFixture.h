@@ -15,7 +15,7 @@
 #include "editcore/support/TestUIControl.h"
 
 class EditCoreFixture : public testing::Test {
- protected:
+ public:
   void SetUp() override {
     register_test_element_classes();
     core = std::make_shared<EditCore>();
