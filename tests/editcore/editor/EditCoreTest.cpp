@@ -13,6 +13,7 @@
 #include "editcore/editor/VNError_EditCore_CannotPurgeUnusedAuxiliaryFiles.h"
 #include "editcore/interaction/Interaction.h"
 #include "editcore/support/FakeAnnotationBundle.h"
+#include "editcore/support/FakeBackground.h"
 #include "editcore/support/FakeGraphics.h"
 #include "support/FsScratch.h"
 
@@ -283,6 +284,28 @@ TEST_F(EditCoreList, ReferenceSets) {
   EXPECT_TRUE(core->get_attachable_references().empty());
   core->activateGElement(m->get_id());
   EXPECT_EQ(core->get_attachable_references(), (std::set<std::shared_ptr<GElement>>{r1, r2}));
+}
+
+// During an attach request the elements that are no partner of it are
+// drawn dimmed (flag 4); hidden elements are not drawn.
+TEST_F(EditCoreList, FramesDimNonPartnersOfAnAttachRequest) {
+  FakeGraphics graphics;
+  auto background = std::make_shared<FakeBackground>();
+  core->set_background(background);
+  auto measure = add_test();
+  auto other = add_test();
+  auto hidden = add_test();
+  hidden->set_hidden(true);
+  auto reference = add_reference();
+  core->activateGElement(measure->get_id());
+  EXPECT_EQ(core->draw_frame(graphics, 8), 1);
+  core->set_attach_mode(EditCore::AttachMode_AttachActive);
+  core->draw_frame(graphics, 8);
+  EXPECT_EQ(background->draws, 2);
+  EXPECT_EQ(measure->draw_flags, (std::vector<uint64_t>{8, 8}));
+  EXPECT_EQ(other->draw_flags, (std::vector<uint64_t>{8, 12}));
+  EXPECT_TRUE(hidden->draw_flags.empty());
+  (void)reference;
 }
 
 // An element kept by the user interface after its document is gone never

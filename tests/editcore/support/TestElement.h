@@ -15,7 +15,10 @@ class TestElement : public GElement {
 
   int get_category() const override { return 1; }
   void collect_interactions(std::vector<InteractionEntry>&) override {}
-  void draw(EditCoreGraphics&, uint64_t) override { ++draws; }
+  void draw(EditCoreGraphics&, uint64_t flags) override {
+    ++draws;
+    draw_flags.push_back(flags);
+  }
   std::shared_ptr<GElement> new_instance() const override;
   void setEditCore(ElementHost* host) override;
 
@@ -71,6 +74,7 @@ class TestElement : public GElement {
   double font_base_size = 12;
   double font_magnification = 1;
   int draws = 0;
+  std::vector<uint64_t> draw_flags;  // of every draw, in order
   int layouts = 0;
   std::vector<int32_t> reference_changes;
   std::vector<std::string> files;  // names inside the bundle folder
