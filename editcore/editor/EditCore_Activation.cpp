@@ -225,7 +225,7 @@ void EditCore::redo() {
 void EditCore::truncate_redo() { undo_history_.truncate_redo(); }
 
 bool EditCore::is_unmodified(bool count_live_background) const {
-  if (count_live_background && background_ && !background_->is_still_image()) return false;
+  if (count_live_background && background_ && background_->has_unsaved_content()) return false;
   return undo_history_.get_saved_index() == undo_history_.get_current_index();
 }
 

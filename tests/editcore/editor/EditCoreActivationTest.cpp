@@ -39,7 +39,7 @@ class ToolInteraction : public Interaction {
 
 class LiveBackground : public FakeBackground {
  public:
-  bool is_still_image() const override { return false; }
+  bool has_unsaved_content() const override { return true; }
 };
 
 class EditCoreActivation : public EditCoreFixture {
