@@ -26,10 +26,10 @@ json gelements_to_json(const std::vector<std::shared_ptr<GElement>>& elements, F
   return array;
 }
 
-ElementListResult gelements_from_json(const VNMFile& annotation, CoreVersion version) {
+namespace {
+
+ElementListResult read_elements(JsonParser& parser, CoreVersion version) {
   ElementListResult result;
-  const std::string text = annotation.document().dump(-1, ' ', false, json::error_handler_t::replace);
-  JsonParser parser(text);
 
   // Id pass: records every element without an id.
   int count = 0;
@@ -102,4 +102,18 @@ ElementListResult gelements_from_json(const VNMFile& annotation, CoreVersion ver
     }
   }
   return result;
+}
+
+}  // namespace
+
+ElementListResult gelements_from_json(const VNMFile& annotation, CoreVersion version) {
+  const std::string text = annotation.document().dump(-1, ' ', false, json::error_handler_t::replace);
+  JsonParser parser(text);
+  return read_elements(parser, version);
+}
+
+ElementListResult gelements_from_json(const nlohmann::json& document, CoreVersion version) {
+  // An undo snapshot was made by this program; it is read as it stands.
+  JsonParser parser(document, "[root]");
+  return read_elements(parser, version);
 }

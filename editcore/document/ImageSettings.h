@@ -16,6 +16,7 @@
 #include "base/core/VNResult.h"
 #include "editcore/units/DimensionFormat.h"
 
+class EditCore;
 class FileVersionInfo;
 class GElement;
 class JsonParser;
@@ -44,6 +45,12 @@ class ImageSettings {
   // Sets the second value of the element's length and area labels (not on
   // references) and gives it the base line width and font size.
   void apply_to_element(const std::shared_ptr<GElement>& element) const;
+  // Makes this record the editing core's settings, applies it to each of its
+  // elements and gives the base sizes to its prototypes.
+  void apply_to_prototypes(EditCore& editcore) const;
+  // Base sizes the last read did not set become the averages of the editing
+  // core's elements that have a line or a font (when any has).
+  void derive_missing_base_sizes(const EditCore& editcore);
 
   // The stored members, with the members a newer version wrote that this
   // one does not know; version records what the format writer needs.

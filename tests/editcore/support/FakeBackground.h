@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "editcore/document/FileVersionInfo.h"
 #include "editcore/graphics/backgrounds/GLBackgroundImage.h"
 
 class FakeBackground : public GLBackgroundImage {
@@ -21,7 +22,11 @@ class FakeBackground : public GLBackgroundImage {
   void set_rotation(float degrees) override { rotation = degrees; }
   float get_rotation() const override { return rotation; }
   VNResult<void> readJson(JsonParser&, const Path&, BkgImageLoadMode) override { return {}; }
-  nlohmann::json writeJson(FileVersionInfo&) const override { return {{"class", "fake"}}; }
+  // Raises version to required_version when that is above 0.
+  nlohmann::json writeJson(FileVersionInfo& version) const override {
+    if (required_version > 0) version.set_required_version(required_version);
+    return {{"class", "fake"}};
+  }
   VNResult<void> initGL() override { return {}; }
   void releaseGL() override {}
   void draw(EditCoreGraphics* graphics) override {
@@ -35,4 +40,5 @@ class FakeBackground : public GLBackgroundImage {
   float rotation = 0;        // degrees
   std::function<void(EditCoreGraphics*)> on_draw;
   int draws = 0;
+  CoreVersion required_version = 0;  // 0: writing needs no particular format
 };

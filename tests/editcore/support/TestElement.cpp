@@ -3,13 +3,26 @@
 #include <nlohmann/json.hpp>
 
 #include "base/json/JsonParser.h"
+#include "editcore/document/ElementClassTable.h"
+#include "editcore/geometry/AffineTransform.h"
 #include "editcore/document/FileVersionInfo.h"
+#include "editcore/support/TestReference.h"
 
 std::shared_ptr<GElement> TestElement::new_instance() const { return std::make_shared<TestElement>(); }
 
 void TestElement::setEditCore(ElementHost* host) {
   GElement::setEditCore(host);
   for (const auto& l : labels) l->setEditCore(host);
+}
+
+void TestElement::copy_settings_from(const std::shared_ptr<GElement>& other, uint32_t flags,
+                                     const std::set<std::string>& keys) {
+  GElement::copy_settings_from(other, flags, keys);
+  if (auto source = std::dynamic_pointer_cast<TestElement>(other); source && (flags & 1)) points = source->points;
+}
+
+void TestElement::apply_transform(const AffineTransform& transform) {
+  for (GPoint& p : points) p = transform.apply(p);
 }
 
 void TestElement::set_point(int index, const GPoint& point) {
@@ -69,6 +82,7 @@ nlohmann::json TestElement::writeJson(FileVersionInfo& version_info, uint32_t fl
   nlohmann::json ls = nlohmann::json::array();
   for (const auto& l : labels) ls.push_back(l->writeJson(version_info, flags));
   j["labels"] = ls;
+  if (!files.empty()) j["files"] = files;
   return j;
 }
 
@@ -85,6 +99,14 @@ bool TestElement::readJson(JsonParser& parser, CoreVersion version, uint32_t fla
   }
   if (auto c = parser.enter_optional("color")) color.readJson(parser, version);
   parser.read(line_width, "line-width", line_width);
+  files.clear();
+  if (auto fs = parser.enter_array_optional("files")) {
+    const nlohmann::json& list = parser.current_node();
+    for (size_t i = 0; i < list.size(); ++i) {
+      std::string name;
+      if (parser.read_raw(list[i], std::to_string(i).c_str(), name)) files.push_back(name);
+    }
+  }
   labels.clear();
   if (auto ls = parser.enter_array_optional("labels")) {
     const int n = parser.current_index();
@@ -97,4 +119,15 @@ bool TestElement::readJson(JsonParser& parser, CoreVersion version, uint32_t fla
     }
   }
   return true;
+}
+
+std::vector<AuxiliaryFile> TestElement::get_auxiliary_files() const {
+  std::vector<AuxiliaryFile> out;
+  for (const std::string& name : files) out.push_back(AuxiliaryFile{name, "image/jpeg", 1});
+  return out;
+}
+
+void register_test_element_classes() {
+  ElementClassTable::register_class("test", [] { return std::make_shared<TestElement>(); });
+  ElementClassTable::register_class("test-reference", [] { return std::make_shared<TestReference>(); });
 }

@@ -15,10 +15,18 @@ class TestElement : public GElement {
 
   int get_category() const override { return 1; }
   void collect_interactions(std::vector<InteractionEntry>&) override {}
-  void draw(EditCoreGraphics&, uint64_t) override { ++draws; }
+  void draw(EditCoreGraphics&, uint64_t flags) override {
+    ++draws;
+    draw_flags.push_back(flags);
+  }
   std::shared_ptr<GElement> new_instance() const override;
   void setEditCore(ElementHost* host) override;
 
+  // The base's settings; flag bit 1 also copies the points of a TestElement.
+  void copy_settings_from(const std::shared_ptr<GElement>& other, uint32_t flags,
+                          const std::set<std::string>& keys) override;
+  // Moves every point.
+  void apply_transform(const AffineTransform& transform) override;
   void set_point(int index, const GPoint& point) override;
   GPoint get_point(int index) const override;
   int get_num_points() const override { return static_cast<int>(points.size()); }
@@ -44,7 +52,11 @@ class TestElement : public GElement {
   bool set_font_base_size(double s) override;
   bool set_font_magnification(double m) override;
 
-  // The common keys plus "class" "test", "points", "color", "line-width" and "labels".
+  // The files named in "files" (detail images), as the bundle's own.
+  std::vector<AuxiliaryFile> get_auxiliary_files() const override;
+
+  // The common keys plus "class" "test", "points", "color", "line-width",
+  // "labels" and, when there are any, "files".
   nlohmann::json writeJson(FileVersionInfo& version_info, uint32_t flags) const override;
   bool readJson(JsonParser& parser, CoreVersion version, uint32_t flags) override;
 
@@ -62,6 +74,12 @@ class TestElement : public GElement {
   double font_base_size = 12;
   double font_magnification = 1;
   int draws = 0;
+  std::vector<uint64_t> draw_flags;  // of every draw, in order
   int layouts = 0;
   std::vector<int32_t> reference_changes;
+  std::vector<std::string> files;  // names inside the bundle folder
 };
+
+// Registers TestElement as class "test" and TestReference as
+// "test-reference" in the element class table (idempotent).
+void register_test_element_classes();

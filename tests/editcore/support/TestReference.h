@@ -3,6 +3,8 @@
 
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "editcore/element/GElement.h"
 #include "editcore/element/GElement_Reference.h"
 
@@ -15,6 +17,13 @@ class TestReference : public GElement, public GElement_Reference {
   void draw(EditCoreGraphics&, uint64_t) override {}
   bool is_reference() const override { return true; }
   std::shared_ptr<GElement> new_instance() const override { return std::make_shared<TestReference>(); }
+
+  // The common keys plus "class" "test-reference".
+  nlohmann::json writeJson(FileVersionInfo& version_info, uint32_t flags) const override {
+    nlohmann::json j = GElement::writeJson(version_info, flags);
+    j["class"] = "test-reference";
+    return j;
+  }
 
   bool is_valid() const override { return valid; }
   DimensionValue measure_length(const GPoint&, const GPoint&) const override { return {}; }

@@ -1,0 +1,413 @@
+#pragma once
+// The document being edited: the elements of one image in drawing order
+// (first = bottom), its background, its image settings, the tools' default
+// elements, the undo history over whole JSON snapshots, the interactions
+// that turn touches into edits and the render queue. Always held through a
+// shared pointer. Elements, backgrounds and the graphics reach it through
+// the small interfaces it implements.
+//
+// Operations marked "locked" hold the recursive main mutex for their whole
+// run; the others are called on the owning (GUI) thread only.
+//
+// Operations are split over files by concern: EditCore.cpp (lifecycle and
+// element list), EditCore_Json.cpp (document JSON and undo snapshots),
+// EditCore_Activation.cpp (activation, queries, keyboard commands, undo),
+// EditCore_Attachment.cpp (references and attachment).
+
+#include <array>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "base/core/EventConsumer.h"
+#include "base/core/EventDispatcher.h"
+#include "base/core/Path.h"
+#include "base/core/VNResult.h"
+#include "editcore/document/AuxiliaryFile.h"
+#include "editcore/document/ImageSettings.h"
+#include "editcore/editor/ElementHost.h"
+#include "editcore/editor/UndoHistory.h"
+#include "editcore/element/ElementPrototypes.h"
+#include "editcore/graphics/DrawnDocument.h"
+#include "editcore/graphics/backgrounds/BackgroundOwner.h"
+#include "editcore/interaction/InteractionEntry.h"
+#include "editcore/interaction/Touch.h"
+#include "editcore/style/CompanyLogoSettings.h"
+
+class AnnotationBundle;
+class AutoTexture;
+class AutoTextureManager;
+class EditCoreGraphics;
+class EditCoreUIControl;
+class EditCoreValueObserver;
+class FontManager;
+class GElement;
+class GElementRenderData;
+class GLBackgroundImage;
+class Interaction;
+class VNMFile;
+
+class EditCore : public ElementHost, public DrawnDocument, public BackgroundOwner {
+ public:
+  // Most undo snapshots kept (49 undo steps).
+  static constexpr int32_t kMaxUndoSnapshots = 50;
+  // Most touches stored at once.
+  static constexpr int32_t kMaxTouches = 5;
+
+  // Attach modes.
+  enum AttachMode : int32_t {
+    AttachMode_Normal = 0,           // a click activates
+    AttachMode_AttachActive = 1,     // a click on a reference attaches the active element
+    AttachMode_AttachToActive = 2,   // a click on an element attaches it to the active reference
+    AttachMode_ArmingTool = 3,       // a tool starter runs; a click activates
+  };
+
+  // Attach hint kinds (attach_hint_text gives their messages).
+  enum AttachHint : uint8_t {
+    AttachHint_NoReference = 0,            // no reference to attach to
+    AttachHint_NoElementForReference = 1,  // the reference is accepted by no element
+    AttachHint_AttachedToSingle = 2,       // attached at once to the only reference
+    AttachHint_ClickReference = 3,         // attach mode 1 entered
+    AttachHint_ClickElements = 4,          // attach mode 2 entered
+  };
+
+  // Accepted by load_from_vnm; it does not change how a file is loaded.
+  enum class LoadMode : int32_t { Editor = 0 };
+
+  // Load status of a successful load.
+  static constexpr int32_t kLoadedNewerFormat = 2;  // the file needs a newer format than this program's
+  static constexpr int32_t kLoadedSupported = 3;
+
+  // One queued render snapshot of an element.
+  struct RenderingQueueEntry {
+    std::shared_ptr<GElement> element;
+    std::shared_ptr<GElementRenderData> render_data;
+    int32_t state = 0;  // 0 pending, 1 superseded, 2 being rendered, 3 done
+  };
+
+  // An empty document: no graphics, control, background or render workers;
+  // the undo history holds nothing yet. Starts no thread.
+  EditCore();
+  // Stops the render workers first; detaches the elements, the background
+  // and the interactions (so that ones kept elsewhere never reach this
+  // document again), then releases them.
+  ~EditCore() override;
+  EditCore(const EditCore&) = delete;
+  EditCore& operator=(const EditCore&) = delete;
+
+  // ------------------------------------------------------------ set-up (EditCore.cpp)
+  // The bundle whose annotation is edited (may stay empty).
+  void set_data_bundle(std::shared_ptr<AnnotationBundle> bundle);
+  std::shared_ptr<AnnotationBundle> get_data_bundle() const { return data_bundle_; }
+  // The renderer; empty in documents that render nothing.
+  void set_graphics(std::shared_ptr<EditCoreGraphics> graphics);
+  std::shared_ptr<EditCoreGraphics> get_graphics() const { return graphics_; }
+  // The user interface's call-backs (not owned; null: none).
+  void set_ui_control(EditCoreUIControl* control) { ui_control_ = control; }
+  void set_font_manager(std::shared_ptr<FontManager> fonts) { font_manager_ = std::move(fonts); }
+
+  // ------------------------------------------------------------ element list (EditCore.cpp)
+  // The elements, bottom first (drawing, Tab and JSON order).
+  const std::vector<std::shared_ptr<GElement>>& get_elements() const { return elements_; }
+  // Locked. Gives the element this document and the smallest free id (any
+  // id it had is replaced), appends it on top, lays out its labels, issues
+  // rendering and tells the element-added listeners. The new id.
+  int32_t add_element(const std::shared_ptr<GElement>& element);
+  // Locked. Removes the first element with the id, keeping the order of the
+  // others: it is told first, elements attached to it (when it is a
+  // reference) are detached, it stops being active without telling the user
+  // interface, the removed listeners are told and it is detached from this
+  // document. An id no element has changes nothing and gives empty.
+  std::shared_ptr<GElement> remove_element_by_id(int32_t id);
+  // Locked. Removes that very element (by identity) as remove_element_by_id
+  // does; an element that is not in the list changes nothing.
+  void remove_element(const std::shared_ptr<GElement>& element);
+  // Locked. The Delete command when the active element's own handler
+  // declined: ends running interactions, and when none keeps running,
+  // removes the active element as undo step "delete-element". Nothing
+  // without an active element.
+  void delete_active_element();
+  // Locked. A copy of the active element, 10 display millimetres to the
+  // right and up, added and activated, as undo step
+  // "editcore:copy-active-element". Nothing without an active element.
+  void duplicate_active_element();
+  // Moves a new element by the duplicate offset, adds, activates it and
+  // issues rendering.
+  void add_offset_copy(const std::shared_ptr<GElement>& element);
+  // Makes the element the top (to_front) or bottom (to_back) one, as undo
+  // step "editcore:to-front" or "editcore:to-back" merging per element.
+  // Nothing for an empty pointer or an element that is not in the list.
+  void to_front(const std::shared_ptr<GElement>& element);
+  void to_back(const std::shared_ptr<GElement>& element);
+  // to_front or to_back with the active element; nothing without one.
+  void active_element_to_front();
+  void active_element_to_back();
+  // Locked. Every reference element, ordered by address.
+  std::set<std::shared_ptr<GElement>> get_references();
+  // Locked. Every reference the active element accepts; empty without one.
+  std::set<std::shared_ptr<GElement>> get_attachable_references();
+  // The files of every element, in list order.
+  std::vector<AuxiliaryFile> get_auxiliary_files() const;
+  // Deletes the audio notes and detail images of the bundle folder that the
+  // annotation no longer refers to. Nothing is deleted when the annotation's
+  // full file list cannot be had (VNError_EditCore_CannotPurgeUnusedAuxiliaryFiles
+  // with the reason); backups and temporaries of safe writes stay. Without
+  // a bundle: success.
+  VNResult<void> purge_unused_auxiliary_files();
+
+  // ------------------------------------------------------------ interactions (EditCore.cpp)
+  // Locked. The interactions offered input now: those of the shown
+  // elements, the armed tool's, the global ones; each gets this document.
+  // In attach modes 1 and 2 only those with category bit 1 or 16.
+  std::vector<InteractionEntry> collect_interactions();
+  // Locked. Marks the interaction as running (once).
+  void register_interaction(Interaction* interaction);
+  // Locked. Adds an interaction owned by this document; redraws.
+  void add_global_interaction(const std::shared_ptr<Interaction>& interaction);
+  // Locked. Removes the first entry of that interaction; redraws.
+  void remove_global_interaction(const std::shared_ptr<Interaction>& interaction);
+  // Interactions owned by this document besides the built-in ones.
+  const std::vector<std::shared_ptr<Interaction>>& get_global_interactions() const { return global_interactions; }
+  // The running interactions.
+  const std::vector<Interaction*>& get_registered_interactions() const { return registered_interactions; }
+  // Arms a tool with its interaction (empty: none), which gets this
+  // document. The previous one is forgotten without being deactivated.
+  void set_tool_interaction(std::shared_ptr<Interaction> interaction);
+  std::shared_ptr<Interaction> get_tool_interaction() const { return tool_interaction; }
+  bool get_keep_tool_armed() const { return keep_tool_armed; }
+  void set_keep_tool_armed(bool keep) { keep_tool_armed = keep; }
+
+  // ------------------------------------------------------------ rendering (EditCore.cpp)
+  // Queues render work for every changed element; nothing while no render
+  // workers run.
+  void issueRendering();
+  // Ends and joins the render workers; nothing when none run.
+  void stop_render_threads();
+  // Starts loading the auxiliary textures of every element; the last error
+  // an element reported.
+  VNResult<void> request_auxiliary_textures();
+  AutoTextureManager& get_texture_manager() { return *texture_manager_; }
+
+  // ------------------------------------------------------------ JSON (EditCore_Json.cpp)
+  // Writes "elements", "background" (when there is one) and "image-settings"
+  // into the annotation object, with a fresh version block raised by what
+  // elements and background need. Nothing goes to disk.
+  void write_json(const std::shared_ptr<VNMFile>& file);
+  // The undo snapshot: the same three members, versioned as the current format.
+  nlohmann::json get_undo_state();
+  // Loads elements, background (reading the picture in bundle_folder) and
+  // image settings, recording no undo step. kLoadedSupported, or
+  // kLoadedNewerFormat for a file of a newer format. Failures give
+  // VNError_DataBundle_CannotReadVNMFile with the reason: unreadable
+  // elements change nothing; an unreadable background leaves the new
+  // elements with the old background; unreadable image settings leave
+  // elements and background loaded.
+  VNResult<int32_t> load_from_vnm(const std::shared_ptr<VNMFile>& file, const Path& bundle_folder, LoadMode mode);
+  // Re-links the elements, lets attached elements measure again, derives
+  // missing base sizes, passes them to the prototypes, lays labels out and
+  // issues rendering.
+  void refresh_after_load();
+  // Replaces elements, background settings and image settings by a
+  // snapshot (the undo history's restore hook), then re-activates the
+  // element stored active.
+  void restore_state(const nlohmann::json& snapshot);
+  // The background; empty before a load.
+  std::shared_ptr<GLBackgroundImage> get_background() const { return background_; }
+  // Makes background the document's background (adopting it, detaching the
+  // previous one) without an undo step.
+  void set_background(std::shared_ptr<GLBackgroundImage> background);
+  ImageSettings& get_image_settings() { return image_settings_; }
+  void set_image_settings(const ImageSettings& settings) { image_settings_ = settings; }
+  ElementPrototypes& get_element_prototypes() { return prototypes_; }
+
+  // ------------------------------------------------------------ activation (EditCore_Activation.cpp)
+  // Locked. Makes the element with the id the active one (none for an
+  // unknown id or 0) and tells the user interface when it changed. The
+  // active element afterwards.
+  std::shared_ptr<GElement> activateGElement(int32_t id);
+  // Locked. Every element inactive; tells the user interface when notify.
+  void deactivateAllGElements(bool notify);
+  std::shared_ptr<GElement> get_active_element() const { return active_element; }
+  // Tab and Backtab: the next or previous element in list order (wrapping)
+  // becomes active; nothing and empty without an active element.
+  std::shared_ptr<GElement> activate_next_element();
+  std::shared_ptr<GElement> activate_previous_element();
+  // Locked. A click on an element: activates it in attach modes 0 and 3,
+  // completes an attachment in modes 1 and 2. An unknown id changes nothing.
+  void on_element_clicked(int32_t id);
+  // Locked. Escape's first half: ends the armed tool and every running interaction.
+  void cancel_interactions();
+  // Locked. Leaves attach mode 1 or 2 (telling the user interface); mode 0 afterwards.
+  void cancel_attach_mode();
+  // Locked. Deactivates the armed tool's interaction, when there is one.
+  void end_tool_interaction();
+  // Locked. Removes the interaction from the running ones; with end_tool,
+  // the armed tool's interaction is also forgotten.
+  void unregister_interaction(Interaction* interaction, bool end_tool);
+  bool has_registered_interactions() const { return !registered_interactions.empty(); }
+  // The Escape key: ends running interactions (and the tool when it is kept
+  // armed), then leaves the attach mode or deactivates the active element.
+  void on_escape_key();
+  // The Delete key: the active element's own handler, else delete_active_element.
+  void on_delete_key();
+  // Return: the active element's confirm; nothing without one.
+  void confirm_active_element();
+  // The arrow keys (0 up, 1 down, 2 left, 3 right) on the active element.
+  void nudge_active_element(int direction);
+  // Locked lookup of the first element with the id (for other threads' callers).
+  std::shared_ptr<GElement> find_element_by_id(int32_t id);
+  // Locked. Whether an element has the id.
+  bool has_element_with_id(int32_t id);
+  // The smallest id of 1 or more that no element carries.
+  int32_t get_unused_element_id() const;
+  // Whether the element is the top (last) or bottom (first) one.
+  bool is_top_element(const std::shared_ptr<GElement>& element) const;
+  bool is_bottom_element(const std::shared_ptr<GElement>& element) const;
+  // Number of reference elements.
+  int32_t count_references() const;
+  // 0 no references, 1 at least one shown, 2 all hidden.
+  int32_t references_visibility_state() const;
+  // Shows or hides every reference as one undo step "references-visibility";
+  // nothing when they already are as asked.
+  void set_references_visible(bool visible);
+  // Locked. One step back or forward; nothing while a step is open or at
+  // the oldest or newest snapshot.
+  void undo();
+  void redo();
+  void truncate_redo();
+  // Whether the document equals its saved state; with count_live_background
+  // a live picture counts as modified.
+  bool is_unmodified(bool count_live_background) const;
+  UndoHistory& get_undo_history() override { return undo_history_; }
+  // Locked. Asks the user interface for one timer call after delay_seconds.
+  void request_timer(double delay_seconds);
+  int32_t get_attach_mode() const { return attach_mode; }
+  // Used by the tool starters.
+  void set_attach_mode(int32_t mode) { attach_mode = mode; }
+
+  // ------------------------------------------------------------ attachment (EditCore_Attachment.cpp)
+  // Locked. Attaches element to the reference as undo step
+  // "attach-to-reference"; attach mode 0 afterwards.
+  void attach_to_reference(const std::shared_ptr<GElement>& element, int32_t reference_id);
+  // Locked. What an attach request for element does (an AttachHint): with
+  // one reference it attaches at once (undo step "attach-to-reference"),
+  // with more it enters attach mode 1, for a reference mode 2.
+  uint8_t attach_hint_for_element(const std::shared_ptr<GElement>& element);
+  uint8_t attach_hint_for_active_element();
+  // The translated message of a hint kind; empty for other kinds.
+  static std::string attach_hint_text(uint8_t kind);
+  // Locked. Reference id 0 and tells element and user interface; opens no
+  // undo step (for callers that hold one).
+  void detach_from_reference(const std::shared_ptr<GElement>& element);
+  // Locked. Detaches the active element as undo step "attach-to-reference";
+  // nothing without one.
+  void detach_active_element();
+  // Attaches every unattached non-reference element without a fixed value
+  // of its own to a reference just created.
+  void attach_elements_to_new_reference(int32_t reference_id);
+  // Locked. Tells every element that the reference changed; nothing for 0.
+  void notify_reference_changed(int32_t reference_id);
+  // Locked. Number of references the active element accepts.
+  int32_t count_attachable_references();
+  // Locked. 0 no active element or nothing to attach to, 1 attachable, 2 attached.
+  int32_t get_attach_state();
+  // Stores whether the attach hint is shown; tells the user interface on a change.
+  void set_attach_hint_shown(bool shown);
+  bool is_attach_hint_shown() const { return attach_hint_shown_; }
+
+  // ------------------------------------------------------------ listeners
+  EventDispatcher<void(std::shared_ptr<GElement>)>& element_changed_listeners() { return element_changed_; }
+  EventDispatcher<void(std::shared_ptr<GElement>)>& element_added_listeners() { return element_added_; }
+  EventDispatcher<void(std::shared_ptr<GElement>)>& element_removed_listeners() { return element_removed_; }
+  EventDispatcher<void(double)>& view_changed_listeners() { return view_changed_; }
+
+  // ------------------------------------------------------------ ElementHost, DrawnDocument, BackgroundOwner
+  // Forwards to the user interface; nothing without one. Any thread.
+  void needsRedraw(int32_t flags) override;
+  EditCoreUIControl* get_ui_control() override { return ui_control_; }
+  // The first element in list order with the id; empty when none.
+  std::shared_ptr<GElement> get_element_by_id(int32_t id) override;
+  // The bundle interface offers no templates: none apply.
+  bool templates_apply_to(const GElement& element) override;
+  std::shared_ptr<MetaPropertySpec> get_tag_property_spec(const std::weak_ptr<GElement>& element) override;
+  std::string get_tag_label_type() override;
+  std::shared_ptr<FontManager> get_font_manager() override { return font_manager_; }
+  bool shows_primary_unit_label(uint64_t draw_flags, bool active) override;
+  bool shows_alternative_unit_label(uint64_t draw_flags, bool active) override;
+  std::mutex& get_render_mutex() override { return render_mutex_; }
+  std::recursive_mutex& get_main_mutex() override { return mutex_; }
+  // Background, elements (dimmed during an attach request when they are no
+  // partner of it), overlays and interactions; 1 when complete.
+  int32_t draw_frame(EditCoreGraphics& graphics, uint64_t pass) override;
+  UndoOp begin_undo_step(const char* label, bool merge, const void* key) override;
+  // No implicit reference element exists yet: never one, and none is made.
+  bool has_implicit_reference() override;
+  void add_implicit_reference() override;
+  void remove_implicit_reference() override;
+  void update_implicit_reference() override;
+
+ private:
+  // Removes the element at index (see remove_element_by_id).
+  std::shared_ptr<GElement> remove_element_at(size_t index);
+  // Tells the user interface of the active element; a UILayerException is
+  // reported with tag and swallowed.
+  void tell_active_element_changed(const char* tag);
+  // Gives every element the smallest free id that a former element holds
+  // already (duplicates, ids below 1), with a crash-log warning.
+  void make_ids_unique(std::vector<std::shared_ptr<GElement>>& elements);
+  // Detaches and releases the current element list, installing elements.
+  void replace_elements(std::vector<std::shared_ptr<GElement>> elements);
+  // Whether element is a partner of the running attach request (drawn undimmed).
+  bool is_attach_partner(const std::shared_ptr<GElement>& element) const;
+
+  // Members in construction order; they are released in reverse.
+  std::recursive_mutex mutex_;
+  std::shared_ptr<AnnotationBundle> data_bundle_;
+  std::shared_ptr<EditCoreGraphics> graphics_;
+  EditCoreUIControl* ui_control_ = nullptr;
+  ElementPrototypes prototypes_;
+  int32_t label_display_level_active_ = 1;  // 1 glyphs, 2 glyphs and alternative layer
+  int32_t label_display_level_other_ = 1;
+  ImageSettings image_settings_;
+  std::vector<std::shared_ptr<GElement>> elements_;
+  std::shared_ptr<GLBackgroundImage> background_;
+  std::shared_ptr<FontManager> font_manager_;
+  std::unique_ptr<AutoTextureManager> texture_manager_;
+  CompanyLogoSettings company_logo_settings_;
+  std::shared_ptr<AutoTexture> company_logo_texture_;
+  std::shared_ptr<std::function<void(std::shared_ptr<AutoTexture>)>> texture_listener_;
+  std::shared_ptr<GElement> active_element;
+  bool attach_hint_shown_ = false;
+  std::deque<std::shared_ptr<RenderingQueueEntry>> render_queue_;
+  std::set<std::shared_ptr<GElement>> rendering_set_;
+  std::vector<std::thread> render_threads_;
+  bool stop_flag_ = false;
+  std::mutex queue_mutex_;
+  std::condition_variable work_condition_;
+  std::condition_variable idle_condition_;
+  bool show_company_logo_ = false;
+  std::mutex render_mutex_;
+  EditCoreValueObserver* value_observer_ = nullptr;
+  EventDispatcher<void(std::shared_ptr<GElement>)> element_changed_;
+  EventDispatcher<void(std::shared_ptr<GElement>)> element_added_;
+  EventDispatcher<void(std::shared_ptr<GElement>)> element_removed_;
+  EventDispatcher<void(double)> view_changed_;
+  EventConsumer background_subscription_;
+  UndoHistory undo_history_;
+  int32_t attach_mode = AttachMode_Normal;
+  bool keep_tool_armed = false;
+  std::shared_ptr<Interaction> tool_interaction;
+  std::vector<std::shared_ptr<Interaction>> global_interactions;
+  std::vector<Interaction*> registered_interactions;
+  std::array<Touch, kMaxTouches> touches_{};
+  int32_t touch_count_ = 0;
+};

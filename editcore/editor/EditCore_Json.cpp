@@ -1,0 +1,172 @@
+// EditCore: the document JSON of annotation files and undo snapshots.
+
+#include <algorithm>
+#include <set>
+
+#include <nlohmann/json.hpp>
+
+#include "base/core/CrashLog.h"
+#include "base/json/JsonParser.h"
+#include "editcore/document/AnnotationBundle.h"
+#include "editcore/document/CoreVersion.h"
+#include "editcore/document/FileVersionInfo.h"
+#include "editcore/document/GElementsJson.h"
+#include "editcore/document/VNMFile.h"
+#include "editcore/editor/EditCore.h"
+#include "editcore/editor/EditCoreUIControl.h"
+#include "editcore/editor/VNError_DataBundle_CannotReadVNMFile.h"
+#include "editcore/element/GElement.h"
+#include "editcore/graphics/backgrounds/GLBackgroundImage.h"
+
+namespace {
+
+VNErrorPtr cannot_read(const VNErrorPtr& cause) {
+  return VNError_DataBundle_CannotReadVNMFile::with_cause(std::make_shared<VNError_DataBundle_CannotReadVNMFile>(),
+                                                          cause);
+}
+
+}  // namespace
+
+void EditCore::write_json(const std::shared_ptr<VNMFile>& file) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  file->version_info() = FileVersionInfo();
+  nlohmann::json& document = file->document();
+  if (!document.is_object()) document = nlohmann::json::object();
+  document["elements"] = gelements_to_json(elements_, file->version_info());
+  // The background raises the file's own block: a newer background setting
+  // must not be stored under an older format that readers would misread.
+  if (background_) document["background"] = background_->writeJson(file->version_info());
+  file->set_image_settings(image_settings_);
+}
+
+nlohmann::json EditCore::get_undo_state() {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  FileVersionInfo version;
+  version.set_required_version(current_file_format_version());
+  nlohmann::json snapshot = nlohmann::json::object();
+  snapshot["elements"] = gelements_to_json(elements_, version);
+  if (background_) snapshot["background"] = background_->writeJson(version);
+  snapshot["image-settings"] = image_settings_.to_json(version);
+  return snapshot;
+}
+
+void EditCore::make_ids_unique(std::vector<std::shared_ptr<GElement>>& elements) {
+  std::set<int32_t> used;
+  for (const auto& e : elements) used.insert(e->get_id());
+  std::set<int32_t> seen;
+  int32_t next_free = 1;
+  for (const auto& e : elements) {
+    const int32_t id = e->get_id();
+    if (id >= 1 && seen.insert(id).second) continue;
+    while (used.count(next_free)) ++next_free;
+    crash_log_message("warn EditCore::load_from_vnm",
+                      "element id " + std::to_string(id) + " taken again; renumbered as " + std::to_string(next_free));
+    e->set_id(next_free);
+    used.insert(next_free);
+    seen.insert(next_free);
+  }
+}
+
+void EditCore::replace_elements(std::vector<std::shared_ptr<GElement>> elements) {
+  std::vector<std::shared_ptr<GElement>> old;
+  old.swap(elements_);
+  elements_ = std::move(elements);
+  for (const auto& e : old) {
+    // A replaced element kept elsewhere no longer belongs to this document.
+    if (std::find(elements_.begin(), elements_.end(), e) == elements_.end()) e->setEditCore(nullptr);
+  }
+  if (active_element && std::find(elements_.begin(), elements_.end(), active_element) == elements_.end())
+    active_element.reset();
+}
+
+void EditCore::set_background(std::shared_ptr<GLBackgroundImage> background) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  if (background_ == background) return;
+  background_subscription_.unsubscribe();
+  if (background_) background_->set_owner(nullptr);
+  background_ = std::move(background);
+  if (!background_) return;
+  background_->set_owner(this);
+  background_->changed.subscribe(background_subscription_, [this] {
+    if (ui_control_) ui_control_->background_changed();
+  });
+}
+
+VNResult<int32_t> EditCore::load_from_vnm(const std::shared_ptr<VNMFile>& file, const Path& bundle_folder,
+                                          LoadMode /*mode*/) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  UndoOp quiet = undo_history_.suppress();
+
+  const CoreVersion version = file->version_info().get_version("EditCore::load_from_vnm");
+  ElementListResult read = gelements_from_json(*file, version);
+  if (read.error) return VNResult<int32_t>(cannot_read(read.error));
+  make_ids_unique(read.elements);
+  replace_elements(std::move(read.elements));
+
+  JsonParser parser(file->document(), "[root]");
+  VNResult<std::shared_ptr<GLBackgroundImage>> background =
+      GLBackgroundImage::create_from_json(parser, bundle_folder, BkgImageLoadMode::FullImage);
+  VNErrorPtr background_error = background.get_error();
+  if (!background_error) background_error = parser.get_error();
+  if (background_error) return VNResult<int32_t>(cannot_read(background_error));
+  set_background(background.value());
+
+  VNResult<ImageSettings> settings = file->get_image_settings();
+  if (!settings.has_value()) return VNResult<int32_t>(cannot_read(settings.get_error()));
+  image_settings_ = settings.value();
+  refresh_after_load();
+
+  return file->version_info().is_supported() ? kLoadedSupported : kLoadedNewerFormat;
+}
+
+void EditCore::refresh_after_load() {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  for (const auto& e : elements_) e->setEditCore(this);
+  const std::vector<std::shared_ptr<GElement>> list = elements_;
+  for (const auto& e : list)
+    if (e->is_reference()) notify_reference_changed(e->get_id());
+  image_settings_.derive_missing_base_sizes(*this);
+  prototypes_.set_line_width_of_all(image_settings_.line_base_width);
+  prototypes_.set_font_size_of_all(image_settings_.font_base_size);
+  for (const auto& e : elements_) e->update_label_layout();
+  issueRendering();
+}
+
+void EditCore::restore_state(const nlohmann::json& snapshot) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  ElementListResult read = gelements_from_json(snapshot, current_file_format_version());
+  if (!read.error) {
+    make_ids_unique(read.elements);
+    replace_elements(std::move(read.elements));
+  }
+
+  JsonParser parser(snapshot, "[root]");
+  // A snapshot taken before the document had a background leaves it alone.
+  if (background_ && snapshot.contains("background")) {
+    const Path folder = data_bundle_ ? data_bundle_->get_path() : Path();
+    VNResult<void> reread = background_->readJson(parser, folder, BkgImageLoadMode::NoImage);
+    (void)reread.get_error();
+  }
+  // Read over the defaults: members a snapshot leaves out (a switched-off
+  // second value) must not keep the values of the state being left.
+  ImageSettings settings;
+  settings.content_margin_percent = image_settings_.content_margin_percent;
+  settings.content_margin = image_settings_.content_margin;
+  settings.extend_content_to_elements = image_settings_.extend_content_to_elements;
+  if (parser.has_member("image-settings")) {
+    settings.read_member(parser);
+    image_settings_ = settings;
+  }
+  refresh_after_load();
+  VNResult<void> textures = request_auxiliary_textures();
+  (void)textures.get_error();
+
+  active_element.reset();
+  for (const auto& e : elements_)
+    if (e->is_active()) active_element = e;
+  tell_active_element_changed("EditCore::restore_state");
+
+  issueRendering();
+  needsRedraw(1);
+  if (ui_control_) ui_control_->undo_state_changed();
+}

@@ -1,0 +1,30 @@
+#include "editcore/element/ElementPrototypes.h"
+
+#include "editcore/element/GElement.h"
+
+void ElementPrototypes::create_defaults() {
+  // No element class with a drawing tool registers a default yet.
+  prototypes_.clear();
+  scale_bar_format = DimensionFormat();
+}
+
+std::shared_ptr<GElement> ElementPrototypes::get(const std::string& name) const {
+  const auto it = prototypes_.find(name);
+  return it == prototypes_.end() ? nullptr : it->second;
+}
+
+void ElementPrototypes::set(const std::string& name, std::shared_ptr<GElement> element) {
+  prototypes_[name] = std::move(element);
+}
+
+void ElementPrototypes::set_line_width_of_all(double width) {
+  for (const auto& [name, element] : prototypes_) {
+    if (element && element->has_line_width()) element->set_line_width(width);
+  }
+}
+
+void ElementPrototypes::set_font_size_of_all(double size) {
+  for (const auto& [name, element] : prototypes_) {
+    if (element && element->has_font()) element->set_font_base_size(size);
+  }
+}

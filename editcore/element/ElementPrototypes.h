@@ -1,0 +1,36 @@
+#pragma once
+// The default element of each drawing tool, by tool name, and the number
+// format of the implicit reference's scale bar. The element classes add
+// their defaults in create_defaults as they come; new elements of a tool
+// copy their settings from its prototype.
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include "editcore/units/DimensionFormat.h"
+
+class GElement;
+
+class ElementPrototypes {
+ public:
+  // Fills the default element of every tool that has one.
+  void create_defaults();
+  // The prototype of a tool, or empty.
+  std::shared_ptr<GElement> get(const std::string& name) const;
+  // Makes element the prototype of a tool (replacing an earlier one).
+  void set(const std::string& name, std::shared_ptr<GElement> element);
+  // Every prototype, by tool name.
+  const std::map<std::string, std::shared_ptr<GElement>>& all() const { return prototypes_; }
+
+  // Gives every prototype with a line that line width (display millimetres).
+  void set_line_width_of_all(double width);
+  // Gives every prototype with a font that font base size.
+  void set_font_size_of_all(double size);
+
+  // The format the implicit reference's scale bar shows its length in.
+  DimensionFormat scale_bar_format;
+
+ private:
+  std::map<std::string, std::shared_ptr<GElement>> prototypes_;
+};

@@ -1,0 +1,284 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "base/core/VNError_ParseError.h"
+#include "base/json/JsonErrors.h"
+#include "editcore/document/FileVersionInfo.h"
+#include "editcore/document/VNMFile.h"
+#include "editcore/editor/EditCoreFixture.h"
+#include "editcore/editor/VNError_DataBundle_CannotReadVNMFile.h"
+#include "editcore/graphics/backgrounds/GLBackgroundImage_Canvas.h"
+#include "editcore/support/FakeBackground.h"
+#include "support/CrashLogRecorder.h"
+
+using nlohmann::json;
+
+namespace {
+
+json test_element(int id, double x, bool active = false) {
+  json e = {{"class", "test"}, {"id", id}, {"points", {{{"x", x}, {"y", 0.0}}}}, {"line-width", 2.0}};
+  if (active) e["active"] = true;
+  return e;
+}
+
+std::shared_ptr<VNMFile> annotation(json document, CoreVersion version = 11) {
+  auto vnm = std::make_shared<VNMFile>();
+  vnm->document() = std::move(document);
+  vnm->version_info().set_required_version(version);
+  return vnm;
+}
+
+class EditCoreJson : public EditCoreFixture {
+ protected:
+  VNResult<int32_t> load(const std::shared_ptr<VNMFile>& vnm) {
+    return core->load_from_vnm(vnm, Path(), EditCore::LoadMode::Editor);
+  }
+  // The messages of a failed load's whole cause tree, with the details
+  // that parse problems carry.
+  static std::string chain(const VNResult<int32_t>& r) {
+    std::string out;
+    std::function<void(const VNErrorPtr&)> walk = [&](const VNErrorPtr& e) {
+      if (!e) return;
+      out += e->get_message() + "\n";
+      if (auto* p = dynamic_cast<const VNError_ParseError*>(e.get())) out += p->get_detail() + "\n";
+      if (auto* d = dynamic_cast<const VNError_JsonParseError_Detail*>(e.get())) out += d->text + "\n";
+      for (const auto& c : e->causes) walk(c);
+    };
+    walk(r.get_error());
+    return out;
+  }
+};
+
+TEST_F(EditCoreJson, WritesTheThreeMembers) {
+  auto vnm = std::make_shared<VNMFile>();
+  core->write_json(vnm);
+  EXPECT_EQ(vnm->document().at("elements"), json::array());
+  EXPECT_FALSE(vnm->document().contains("background"));
+  EXPECT_TRUE(vnm->document().at("image-settings").is_object());
+  EXPECT_FALSE(core->get_undo_state().contains("background"));
+
+  add_test(4);
+  core->set_background(std::make_shared<GLBackgroundImage_Canvas>());
+  core->write_json(vnm);
+  ASSERT_EQ(vnm->document().at("elements").size(), 1u);
+  EXPECT_EQ(vnm->document().at("elements")[0].at("class"), "test");
+  EXPECT_EQ(vnm->document().at("background").at("class"), "canvas");
+  const json snapshot = core->get_undo_state();
+  EXPECT_EQ(snapshot.at("elements"), vnm->document().at("elements"));
+  EXPECT_EQ(snapshot.at("background"), vnm->document().at("background"));
+}
+
+// The file's own version block carries what the background needs, so that
+// a reader of an older format sees that the file is too new for it.
+TEST_F(EditCoreJson, BackgroundRaisesTheFilesFormat) {
+  auto background = std::make_shared<FakeBackground>();
+  background->required_version = 9;
+  core->set_background(background);
+  auto vnm = std::make_shared<VNMFile>();
+  vnm->version_info().set_required_version(11);  // replaced by a fresh block
+  core->write_json(vnm);
+  EXPECT_EQ(vnm->version_info().get_version("test"), 9);
+  background->required_version = 0;
+  core->write_json(vnm);
+  EXPECT_EQ(vnm->version_info().get_version("test"), 1);
+}
+
+TEST_F(EditCoreJson, LoadStatusFollowsTheFilesFormat) {
+  struct Case {
+    CoreVersion version;
+    int32_t status;
+  };
+  for (const Case& c : {Case{1, 3}, Case{11, 3}, Case{12, 2}}) {
+    auto vnm = annotation({{"elements", {test_element(1, 0)}}, {"background", {{"class", "canvas"}}}}, c.version);
+    VNResult<int32_t> r = load(vnm);
+    ASSERT_TRUE(r.has_value()) << chain(r);
+    EXPECT_EQ(r.value(), c.status) << c.version;
+  }
+}
+
+TEST_F(EditCoreJson, LoadReplacesTheDocumentWithoutAnUndoStep) {
+  add_test();
+  auto vnm = annotation({{"elements", {test_element(3, 1), test_element(5, 2)}},
+                         {"background", {{"class", "canvas"}}},
+                         {"image-settings", {{"line-base-width", 6}, {"font-base-size", 30}}}});
+  VNResult<int32_t> r = load(vnm);
+  ASSERT_TRUE(r.has_value()) << chain(r);
+  EXPECT_EQ(ids(), (std::vector<int32_t>{3, 5}));
+  for (const auto& e : core->get_elements()) EXPECT_EQ(e->get_edit_core(), core.get());
+  ASSERT_TRUE(core->get_background());
+  EXPECT_TRUE(core->get_background()->is_canvas());
+  EXPECT_EQ(core->get_background()->get_owner(), core.get());
+  EXPECT_FLOAT_EQ(core->get_image_settings().line_base_width, 6.0f);
+  EXPECT_EQ(core->get_undo_history().snapshot_count(), 0);
+  core->undo();
+  EXPECT_EQ(ids(), (std::vector<int32_t>{3, 5}));
+}
+
+TEST_F(EditCoreJson, LoadedDuplicateIdsAreRenumberedWithAWarning) {
+  CrashLogRecorder log;
+  auto vnm = annotation({{"elements", {test_element(2, 0), test_element(2, 1), test_element(1, 2), test_element(2, 3)}},
+                         {"background", {{"class", "canvas"}}}});
+  VNResult<int32_t> r = load(vnm);
+  ASSERT_TRUE(r.has_value()) << chain(r);
+  EXPECT_EQ(ids(), (std::vector<int32_t>{2, 3, 1, 4}));
+  int warnings = 0;
+  for (const auto& report : log.reports())
+    if (report.tag.find("EditCore::load_from_vnm") != std::string::npos) ++warnings;
+  EXPECT_EQ(warnings, 2);
+}
+
+// What a failing load leaves behind, stage by stage.
+struct LoadFailureCase {
+  const char* name;
+  json document;
+  std::string cause_text;  // part of the message chain
+  std::vector<int32_t> ids_after;
+  bool old_background;
+  float line_width_after;
+};
+
+class EditCoreLoadFailure : public EditCoreJson, public testing::WithParamInterface<LoadFailureCase> {};
+
+TEST_P(EditCoreLoadFailure, LeavesTheStatedState) {
+  const LoadFailureCase& c = GetParam();
+  add_test();
+  auto old_background = std::make_shared<FakeBackground>();
+  core->set_background(old_background);
+  core->get_image_settings().line_base_width = 7.0f;
+  VNResult<int32_t> r = load(annotation(c.document));
+  ASSERT_TRUE(r.get_error());
+  EXPECT_NE(dynamic_cast<const VNError_DataBundle_CannotReadVNMFile*>(r.get_error().get()), nullptr);
+  ASSERT_EQ(r.get_error()->causes.size(), 1u);
+  EXPECT_NE(chain(r).find(c.cause_text), std::string::npos) << chain(r);
+  EXPECT_EQ(ids(), c.ids_after);
+  EXPECT_EQ(core->get_background() == old_background, c.old_background);
+  EXPECT_FLOAT_EQ(core->get_image_settings().line_base_width, c.line_width_after);
+  EXPECT_EQ(core->get_undo_history().snapshot_count(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stages, EditCoreLoadFailure,
+    testing::Values(
+        // An unknown class fails the load: dropping the object would lose it at the next save.
+        LoadFailureCase{"UnknownElementClass",
+                        {{"elements", {test_element(4, 0), {{"class", "laser-beam"}, {"id", 5}}}}},
+                        "laser-beam",
+                        {1},
+                        true,
+                        7.0f},
+        LoadFailureCase{"ElementWithoutId", {{"elements", {{{"class", "test"}}}}}, "id", {1}, true, 7.0f},
+        LoadFailureCase{"UnknownBackgroundClass",
+                        {{"elements", {test_element(4, 0)}}, {"background", {{"class", "hologram"}}}},
+                        "",
+                        {4},
+                        true,
+                        7.0f},
+        LoadFailureCase{"UnreadableImageSettings",
+                        {{"elements", {test_element(4, 0)}},
+                         {"background", {{"class", "canvas"}}},
+                         {"image-settings", {{"line-base-width", "wide"}}}},
+                        "line-base-width",
+                        {4},
+                        false,
+                        7.0f}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(EditCoreJson, MissingBaseSizesComeFromTheElements) {
+  auto prototype = std::make_shared<TestElement>();
+  prototype->with_font = true;
+  core->get_element_prototypes().set("test", prototype);
+  json a = test_element(1, 0);
+  a["line-width"] = 2.0;
+  json b = test_element(2, 0);
+  b["line-width"] = 5.0;
+  VNResult<int32_t> r = load(annotation({{"elements", {a, b}}, {"background", {{"class", "canvas"}}}}));
+  ASSERT_TRUE(r.has_value()) << chain(r);
+  EXPECT_FLOAT_EQ(core->get_image_settings().line_base_width, 3.5f);
+  EXPECT_DOUBLE_EQ(prototype->line_width, 3.5);
+  // No element has a font: the font size stays the default, and the prototypes take it.
+  EXPECT_FLOAT_EQ(core->get_image_settings().font_base_size, ImageSettings().font_base_size);
+  EXPECT_DOUBLE_EQ(prototype->font_base_size, ImageSettings().font_base_size);
+
+  // Stored base sizes stand.
+  VNResult<int32_t> r2 = load(annotation({{"elements", {a, b}},
+                                          {"background", {{"class", "canvas"}}},
+                                          {"image-settings", {{"line-base-width", 9}}}}));
+  ASSERT_TRUE(r2.has_value()) << chain(r2);
+  EXPECT_FLOAT_EQ(core->get_image_settings().line_base_width, 9.0f);
+}
+
+TEST_F(EditCoreJson, ApplyToPrototypesSetsTheDocumentsSettings) {
+  auto prototype = std::make_shared<TestElement>();
+  prototype->with_font = true;
+  core->get_element_prototypes().set("test", prototype);
+  auto e = add_test();
+  ImageSettings settings;
+  settings.line_base_width = 8;
+  settings.font_base_size = 40;
+  settings.apply_to_prototypes(*core);
+  EXPECT_FLOAT_EQ(core->get_image_settings().line_base_width, 8.0f);
+  EXPECT_DOUBLE_EQ(e->line_width, 8.0);
+  EXPECT_DOUBLE_EQ(prototype->line_width, 8.0);
+  EXPECT_DOUBLE_EQ(prototype->font_base_size, 40.0);
+}
+
+TEST_F(EditCoreJson, UndoReactivatesTheStoredActiveElement) {
+  auto a = add_test(), b = add_test();
+  core->activateGElement(b->get_id());
+  {
+    UndoOp step = core->get_undo_history().begin_step(false, "test:edit", nullptr);
+    b->set_point(0, GPoint(50, 50));
+  }
+  core->activateGElement(a->get_id());
+  ui.active_changes.clear();
+  core->undo();
+  ASSERT_TRUE(core->get_active_element());
+  EXPECT_EQ(core->get_active_element()->get_id(), 2);
+  ASSERT_EQ(ui.active_changes.size(), 1u);
+  EXPECT_EQ(ui.active_changes[0], core->get_active_element());
+  EXPECT_GE(ui.undo_state_changes, 1);
+
+  // Two elements stored active: the later one in list order wins.
+  json snapshot = core->get_undo_state();
+  snapshot["elements"][0]["active"] = true;
+  snapshot["elements"][1]["active"] = true;
+  core->restore_state(snapshot);
+  EXPECT_EQ(core->get_active_element(), core->get_elements()[1]);
+}
+
+TEST_F(EditCoreJson, SnapshotWithoutBackgroundLeavesALaterBackgroundAlone) {
+  add_test();
+  const json without = core->get_undo_state();
+  auto canvas = std::make_shared<GLBackgroundImage_Canvas>();
+  canvas->set_num_subdivisions(3);
+  core->set_background(canvas);
+  core->restore_state(without);
+  EXPECT_EQ(core->get_background(), canvas);
+  EXPECT_EQ(canvas->get_num_subdivisions(), 3);
+}
+
+TEST_F(EditCoreJson, UnreadableSnapshotElementsLeaveTheList) {
+  auto a = add_test();
+  json snapshot = core->get_undo_state();
+  snapshot["elements"][0]["class"] = "laser-beam";
+  core->restore_state(snapshot);
+  ASSERT_EQ(core->get_elements().size(), 1u);
+  EXPECT_EQ(core->get_elements()[0], a);
+}
+
+TEST_F(EditCoreJson, RestoreTakesSwitchedOffSettingsBack) {
+  const json before = core->get_undo_state();
+  core->get_image_settings().enable_scaling = true;
+  core->get_image_settings().scaling_factor = 50;
+  core->restore_state(before);
+  EXPECT_FALSE(core->get_image_settings().enable_scaling);
+  EXPECT_EQ(core->get_undo_state().dump(), before.dump());
+}
+
+}  // namespace

@@ -1,0 +1,211 @@
+// Random edits through the EditCore, with undos and redos between them:
+// undoing everything must give back the document as it was when the first
+// step began, text for text, and redoing everything the newest state.
+// Element issues add their own setters to the table of edits.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "editcore/document/VNMFile.h"
+#include "editcore/editor/EditCoreFixture.h"
+#include "editcore/graphics/backgrounds/GLBackgroundImage_Canvas.h"
+#include "editcore/units/Dimension.h"
+#include "editcore/units/LabelType.h"
+
+namespace {
+
+struct Document {
+  std::shared_ptr<EditCore> core;
+  std::shared_ptr<GLBackgroundImage_Canvas> canvas;
+  std::mt19937 random;
+
+  int pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); }
+  double coordinate() { return std::uniform_int_distribution<int>(-400, 400)(random) * 0.25; }
+  // A random element of the list, or empty.
+  std::shared_ptr<GElement> any() {
+    const auto& list = core->get_elements();
+    return list.empty() ? nullptr : list[static_cast<size_t>(pick(static_cast<int>(list.size())))];
+  }
+  std::shared_ptr<GElement> any_reference() {
+    std::vector<std::shared_ptr<GElement>> refs;
+    for (const auto& e : core->get_elements())
+      if (e->is_reference()) refs.push_back(e);
+    return refs.empty() ? nullptr : refs[static_cast<size_t>(pick(static_cast<int>(refs.size())))];
+  }
+  void add_test_element() {
+    UndoOp step = core->get_undo_history().begin_step(false, "test:add", nullptr);
+    auto e = std::make_shared<TestElement>();
+    e->points = {GPoint(coordinate(), coordinate()), GPoint(coordinate(), coordinate())};
+    e->color = ElementColor::from_index(pick(8));
+    // A new dimension formats its text only once it gets a format (as real
+    // elements give it); a reader formats it, so the test does it here.
+    const auto dimension = e->add_label(label_types().length)->get_dimension(0);
+    dimension->set_format(DimensionFormat(dimension->format()));
+    core->add_element(e);
+  }
+};
+
+struct Edit {
+  const char* name;
+  std::function<void(Document&)> apply;
+  // Runs before apply, outside any step (activating the element to work on).
+  std::function<void(Document&)> prepare = nullptr;
+};
+
+// Activates a random element (none when the list is empty).
+void activate_any(Document& d) {
+  if (auto e = d.any()) d.core->activateGElement(e->get_id());
+}
+
+// The edits a run draws from.
+const std::vector<Edit>& edits() {
+  static const std::vector<Edit> table{
+      {"add", [](Document& d) { d.add_test_element(); }},
+      {"add-reference",
+       [](Document& d) {
+         UndoOp step = d.core->get_undo_history().begin_step(false, "test:add-reference", nullptr);
+         d.core->add_element(std::make_shared<TestReference>());
+       }},
+      {"remove",
+       [](Document& d) {
+         if (auto e = d.any()) {
+           UndoOp step = d.core->get_undo_history().begin_step(false, "test:remove", nullptr);
+           d.core->remove_element_by_id(e->get_id());
+         }
+       }},
+      {"delete-active", [](Document& d) { d.core->delete_active_element(); }, activate_any},
+      {"duplicate", [](Document& d) { d.core->duplicate_active_element(); }, activate_any},
+      {"activate", [](Document& d) { d.core->activateGElement(d.pick(6)); }},
+      {"to-front", [](Document& d) { d.core->to_front(d.any()); }},
+      {"to-back", [](Document& d) { d.core->to_back(d.any()); }},
+      {"references-visibility", [](Document& d) { d.core->set_references_visible(d.pick(2) == 0); }},
+      {"attach",
+       [](Document& d) {
+         auto e = d.any();
+         auto r = d.any_reference();
+         if (e && r && !e->is_reference()) d.core->attach_to_reference(e, r->get_id());
+       }},
+      {"attach-hint",
+       [](Document& d) {
+         d.core->attach_hint_for_active_element();
+         d.core->cancel_attach_mode();
+       },
+       activate_any},
+      {"detach", [](Document& d) { d.core->detach_active_element(); }, activate_any},
+      {"color",
+       [](Document& d) {
+         if (auto e = d.any()) e->set_color(ElementColor::from_index(d.pick(8)));
+       }},
+      {"move-point",
+       [](Document& d) {
+         auto e = d.any();
+         if (!e || e->get_num_points() == 0) return;
+         UndoOp step = e->begin_undo_step("drag-point", 1);
+         e->set_point(d.pick(e->get_num_points()), GPoint(d.coordinate(), d.coordinate()));
+       }},
+      {"hide", [](Document& d) {
+         if (auto e = d.any()) e->set_hidden(!e->is_hidden());
+       }},
+      {"canvas-subdivisions", [](Document& d) { d.canvas->set_num_subdivisions(d.pick(6)); }},
+      {"canvas-pattern",
+       [](Document& d) { d.canvas->set_pattern(d.pick(2) ? CanvasPattern::grid : CanvasPattern::none); }},
+      {"canvas-color", [](Document& d) { d.canvas->set_clear_color(0xFF000000u | uint32_t(d.pick(0xFFFFFF))); }},
+      {"canvas-preset",
+       [](Document& d) { d.canvas->set_preset(d.pick(2) ? CanvasPreset::black : CanvasPreset::white); }},
+      {"undo", [](Document& d) { d.core->undo(); }},
+      {"redo", [](Document& d) { d.core->redo(); }},
+  };
+  return table;
+}
+
+// The document JSON twice over: the undo snapshot and the annotation object.
+std::string state_text(EditCore& core) {
+  auto vnm = std::make_shared<VNMFile>();
+  core.write_json(vnm);
+  return core.get_undo_state().dump() + "\n" + vnm->document().dump();
+}
+
+std::unique_ptr<Document> make_document(unsigned seed) {
+  register_test_element_classes();
+  auto d = std::make_unique<Document>();
+  d->random.seed(seed);
+  d->core = std::make_shared<EditCore>();
+  d->canvas = std::make_shared<GLBackgroundImage_Canvas>();
+  d->core->set_background(d->canvas);
+  // A starting document, recorded as no step.
+  UndoOp quiet = d->core->get_undo_history().suppress();
+  for (int i = 0; i < 3; ++i) d->add_test_element();
+  d->core->add_element(std::make_shared<TestReference>());
+  return d;
+}
+
+class EditCoreUndoProperty : public testing::TestWithParam<unsigned> {};
+
+TEST_P(EditCoreUndoProperty, UndoAllAndRedoAllGiveTheStatesBack) {
+  const unsigned seed = GetParam();
+  SCOPED_TRACE("seed " + std::to_string(seed));
+  auto d = make_document(seed);
+  // The document when the first step begins (activations before it change
+  // the stored active flags without a step of their own), and right after
+  // the newest step was recorded.
+  std::string first;
+  std::string last;
+  std::string newest_snapshot;
+  std::string trail;
+  UndoHistory& history = d->core->get_undo_history();
+  for (int round = 0; round < 40; ++round) {
+    const Edit& edit = edits()[static_cast<size_t>(d->pick(static_cast<int>(edits().size())))];
+    trail += std::string(edit.name) + " ";
+    if (edit.prepare) edit.prepare(*d);
+    if (history.snapshot_count() == 0) first = state_text(*d->core);
+    edit.apply(*d);
+    ASSERT_EQ(history.get_depth(), 0u) << trail;
+    ASSERT_LT(history.snapshot_count(), EditCore::kMaxUndoSnapshots) << trail;
+    if (history.snapshot_count() == 0) continue;
+    const std::string newest = history.get_snapshot(history.snapshot_count() - 1).dump();
+    if (newest != newest_snapshot && history.get_current_index() == history.snapshot_count() - 1) {
+      newest_snapshot = newest;
+      last = state_text(*d->core);
+    }
+  }
+  if (history.snapshot_count() == 0) GTEST_SKIP() << "no step recorded: " << trail;
+
+  while (history.can_undo()) d->core->undo();
+  EXPECT_EQ(state_text(*d->core), first) << trail;
+  while (history.can_redo()) d->core->redo();
+  EXPECT_EQ(state_text(*d->core), last) << trail;
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, EditCoreUndoProperty, testing::Range(1u, 13u));
+
+// Past the snapshot limit the oldest state kept is the one after the 21st
+// of 70 steps (50 snapshots, 49 undo steps).
+TEST(EditCoreUndoLimit, OldestKeptStateComesBack) {
+  auto d = make_document(99);
+  std::vector<std::string> states{state_text(*d->core)};
+  for (int i = 0; i < 70; ++i) {
+    d->add_test_element();
+    states.push_back(state_text(*d->core));
+  }
+  UndoHistory& history = d->core->get_undo_history();
+  EXPECT_EQ(history.snapshot_count(), EditCore::kMaxUndoSnapshots);
+  int undos = 0;
+  while (history.can_undo()) {
+    d->core->undo();
+    ++undos;
+  }
+  EXPECT_EQ(undos, 49);
+  d->core->undo();  // refused at the oldest snapshot
+  EXPECT_EQ(state_text(*d->core), states[70 - 49]);
+  while (history.can_redo()) d->core->redo();
+  EXPECT_EQ(state_text(*d->core), states.back());
+}
+
+}  // namespace

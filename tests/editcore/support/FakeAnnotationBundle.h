@@ -1,0 +1,33 @@
+#pragma once
+// A library bundle for editing-core tests: a folder, a title and an
+// annotation held in memory; reading the annotation fails when a test says
+// so. list_files names the annotation file and the files it refers to.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "editcore/document/AnnotationBundle.h"
+
+class FakeAnnotationBundle : public AnnotationBundle {
+ public:
+  explicit FakeAnnotationBundle(Path folder, std::string annotation_name = "annotation.vnm");
+
+  Path get_path() override { return folder; }
+  std::string get_title() override { return title; }
+  std::shared_ptr<VNMFile> get_vnm_file() override { return annotation; }
+  // Fails with read_error when one is set; else keeps the annotation.
+  VNErrorPtr read_vnm_file() override;
+  VNErrorPtr write_vnm_file() override { return nullptr; }
+  std::vector<std::string> list_files(int32_t flags) override;
+  BoundingBox get_content_area() override;
+  void discard_cached_renders() override { ++discards; }
+
+  Path folder;
+  std::string annotation_name;
+  std::string title;
+  std::shared_ptr<VNMFile> annotation;  // null: not loaded
+  VNErrorPtr read_error;                // set: read_vnm_file fails with it
+  int reads = 0;
+  int discards = 0;
+};
