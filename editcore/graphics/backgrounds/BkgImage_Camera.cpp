@@ -40,15 +40,20 @@ bool usable_size(int32_t width, int32_t height) {
 
 // Frame listeners run on the camera's delivery thread and may still be
 // running when the background goes; they reach it only through this link,
-// which the destructor cuts under the lock, so no call outlives it.
+// which the destructor cuts under the lock. The owner is asked without the
+// lock held, so a redraw request that takes locks of its own (or comes back
+// here) cannot deadlock with the destructor.
 struct BkgImage_Camera::FrameLink {
   std::mutex mutex;
   BackgroundImage* background = nullptr;
 
   void frame_arrived() {
-    std::lock_guard<std::mutex> lock(mutex);
-    if (!background) return;
-    if (BackgroundOwner* owner = background->get_owner()) owner->needsRedraw(1);
+    BackgroundOwner* owner = nullptr;
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      if (background) owner = background->get_owner();
+    }
+    if (owner) owner->needsRedraw(1);
   }
 };
 
