@@ -110,11 +110,11 @@ void ClipperDrawData_OpenGLES2::drawLayer(int32_t id) {
         if (error == GL_OUT_OF_MEMORY) out_of_memory = true;
       if (out_of_memory) {
         // Client memory from now on; the other layers' buffers go too.
-        useClientArrays_ = 1;
         GLuint name = layer.buffer;
         g.glDeleteBuffers(1, &name);
-        layer.buffer = 0;
         std::lock_guard<std::recursive_mutex> lock(g.get_resource_mutex());
+        useClientArrays_ = 1;
+        layer.buffer = 0;
         std::vector<GLuint> others;
         for (auto& entry : layers_)
           if (entry.second.buffer != 0) {
@@ -173,7 +173,6 @@ ClipperLib::Paths ClipperDrawData_OpenGLES2::border_ring(const ClipperLib::Paths
 }
 
 void ClipperDrawData_OpenGLES2::replace_layer(int32_t id, std::vector<float> vertices) {
-  std::lock_guard<std::recursive_mutex> lock(graphics_->get_resource_mutex());
   DrawDataLayer& layer = layers_[id];
   layer.vertices = std::move(vertices);
   layer.color = 0;
@@ -211,7 +210,6 @@ void ClipperDrawData_OpenGLES2::setPolygonsWithBorder(const ClipperLib::Paths& p
     crash_log_message("ClipperDrawData::setPolygonsWithBorder", label + ": " + e.what());
     return;
   }
-  std::lock_guard<std::recursive_mutex> lock(graphics_->get_resource_mutex());
   if (with_border) replace_layer(border_layer, std::move(ring));
   replace_layer(fill_layer, std::move(fill));
 }
