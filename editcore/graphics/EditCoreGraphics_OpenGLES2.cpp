@@ -149,6 +149,8 @@ void EditCoreGraphics_OpenGLES2::initializeGL(bool force) {
   if (!QOpenGLContext::currentContext()) return;
   initializeOpenGLFunctions();
   colorProgram_ = link_program(kColorVertexShader, kColorFragmentShader, {"aPosition", "aColor"});
+  // Looked up once: every layer of every draw data activates this program.
+  colorMatrixLocation_ = colorProgram_ ? glGetUniformLocation(colorProgram_, "uMatrix") : -1;
   imageProgram_ = link_program(kTextureVertexShader, kImageFragmentShader, {"aPosition", "aTexCoord"});
   maskProgram_ = link_program(kTextureVertexShader, kMaskFragmentShader, {"aPosition", "aTexCoord"});
   activeProgram_ = kNoProgram;
@@ -214,7 +216,7 @@ GLuint EditCoreGraphics_OpenGLES2::link_program(const char* vertexSource, const 
 void EditCoreGraphics_OpenGLES2::use_color_program() {
   activeProgram_ = kColorProgram;
   glUseProgram(colorProgram_);
-  matrixLocation_ = colorProgram_ ? glGetUniformLocation(colorProgram_, "uMatrix") : -1;
+  matrixLocation_ = colorMatrixLocation_;
   set_matrix_mode(matrixMode_);
   glEnableVertexAttribArray(0);
   glDisableVertexAttribArray(1);

@@ -222,6 +222,7 @@ class EditCoreGraphics_OpenGLES2 : public EditCoreGraphics,
   uint32_t passMagnifierId_ = 0;
   int32_t activeProgram_ = kNoProgram;
   GLint matrixLocation_ = -1;
+  GLint colorMatrixLocation_ = -1;
   int32_t matrixMode_ = 0;
   BoundingBox viewRect_;
   std::recursive_mutex resourceMutex_;
