@@ -173,6 +173,7 @@ ClipperLib::Paths ClipperDrawData_OpenGLES2::border_ring(const ClipperLib::Paths
 }
 
 void ClipperDrawData_OpenGLES2::replace_layer(int32_t id, std::vector<float> vertices) {
+  std::lock_guard<std::recursive_mutex> lock(graphics_->get_resource_mutex());
   DrawDataLayer& layer = layers_[id];
   layer.vertices = std::move(vertices);
   layer.color = 0;
@@ -210,6 +211,8 @@ void ClipperDrawData_OpenGLES2::setPolygonsWithBorder(const ClipperLib::Paths& p
     crash_log_message("ClipperDrawData::setPolygonsWithBorder", label + ": " + e.what());
     return;
   }
+  // Both layers change under one hold of the mutex.
+  std::lock_guard<std::recursive_mutex> lock(graphics_->get_resource_mutex());
   if (with_border) replace_layer(border_layer, std::move(ring));
   replace_layer(fill_layer, std::move(fill));
 }
