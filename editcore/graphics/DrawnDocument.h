@@ -1,9 +1,11 @@
 #pragma once
 // What the graphics need of the document they draw: its two mutexes, its
-// frame drawing and its redraw request. The editing core implements it.
+// frame drawing, its redraw request and its content area. The editing core implements it.
 
 #include <cstdint>
 #include <mutex>
+
+#include "editcore/geometry/BoundingBox.h"
 
 class EditCoreGraphics;
 
@@ -20,4 +22,7 @@ class DrawnDocument {
   virtual int32_t draw_frame(EditCoreGraphics& graphics, uint64_t pass) = 0;
   // Asks for another frame; safe from any thread.
   virtual void needsRedraw(int32_t flags) = 0;
+  // The content area (image coordinates) of the annotation shown; (-500,
+  // -500, 1000, 1000) when there is none or it cannot be read.
+  virtual BoundingBox get_content_area() { return BoundingBox(-500, -500, 1000, 1000); }
 };

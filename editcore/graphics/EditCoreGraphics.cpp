@@ -12,6 +12,8 @@
 
 namespace {
 
+constexpr double kPi = 3.14159265358979323846;
+
 // Ids of opened magnifiers, counted over the whole process from 1.
 std::atomic<int32_t> g_next_magnifier_id{1};
 
@@ -73,6 +75,20 @@ void EditCoreGraphics::draw_centered_segment(uint32_t argb, double x, double y, 
 void EditCoreGraphics::draw_segment_box(uint32_t argb, const Segment& s, double halfWidth) {
   const GVector n = scaled_unit(GVector(s.p0.y - s.p1.y, s.p1.x - s.p0.x), halfWidth);
   drawPolyline({s.p0 + n, s.p1 + n, s.p1 - n, s.p0 - n}, true, argb);
+}
+
+void EditCoreGraphics::drawCenteredText(const char*) {}
+
+void EditCoreGraphics::drawCaption(const char*) {}
+
+void EditCoreGraphics::draw_default_rotate_handle(double x, double y, double angle) {
+  const double u = convertLength_DisplayMMToNorm(kHandleBaseSizeMM / double(2.6f));
+  drawRotateHandle(x, y, angle, 20.0 * kPi / 180.0, 7.2 * u, u, 2.9 * u, 2.9 * u);
+}
+
+void EditCoreGraphics::draw_default_motion_handle(double x, double y) {
+  const double u = convertLength_DisplayMMToNorm(kHandleBaseSizeMM / double(3.3f));
+  drawMotionHandle(x, y, 3.6 * u, u, 2.6 * u, 2.6 * u);
 }
 
 // ------------------------------------------------------------ magnifiers

@@ -76,6 +76,26 @@ class EditCoreGraphics : public std::enable_shared_from_this<EditCoreGraphics> {
   virtual void reserved_1() = 0;
   virtual void reserved_2() = 0;
   virtual std::pair<double, double> reserved_3() = 0;
+  // The pulsing round handle on a point that can be dragged, radius in
+  // display millimetres; flag is not used by the renderer.
+  virtual void drawGrabHandle(int32_t flag, double x, double y, double radiusMM) = 0;
+  // Two opposed arrowheads at (x, y) along the unit direction (dx, dy), size
+  // in display millimetres.
+  virtual void drawMarker(double x, double y, double sizeMM, double dx, double dy) = 0;
+  // A curved double arrow for turning about (x, y); lengths in image units, angles in radians.
+  virtual void drawRotateHandle(double x, double y, double angle, double openAngle, double radius,
+                                double lineWidth, double tipWidth, double tipLength) = 0;
+  // A four-way arrow cross for moving; lengths in image units.
+  virtual void drawMotionHandle(double x, double y, double armLength, double lineWidth, double tipWidth,
+                                double tipLength) = 0;
+  // One arrow from (x, y) along the unit direction (dx, dy); lengths in image units.
+  virtual void drawDirectionHandle(double x, double y, double dx, double dy, double arrowLength,
+                                   double lineWidth, double tipWidth, double tipLength) = 0;
+  // A UTF-8 paragraph centred near the bottom of the background; does nothing here.
+  virtual void drawCenteredText(const char* text);
+  // A UTF-8 caption right-aligned at the lower right of the document's
+  // content area; does nothing here.
+  virtual void drawCaption(const char* text);
 
   // ------------------------------------------------------------ the view
   void setInteractionTransform(const AffineTransform& t) { viewPort_.setInteractionTransform(t); }
@@ -114,6 +134,11 @@ class EditCoreGraphics : public std::enable_shared_from_this<EditCoreGraphics> {
   void draw_centered_segment(uint32_t argb, double x, double y, double dx, double dy);
   // The closed outline of the segment widened by halfWidth on both sides.
   void draw_segment_box(uint32_t argb, const Segment& segment, double halfWidth);
+  // The rotate handle at (x, y) turned by angle (radians) in the size that
+  // derives from the handle base size.
+  void draw_default_rotate_handle(double x, double y, double angle);
+  // The motion handle at (x, y) in the size that derives from the handle base size.
+  void draw_default_motion_handle(double x, double y);
 
   // ------------------------------------------------------------ magnifiers
   // Keeps the screen positions of the current touches, then re-assigns the places.

@@ -8,6 +8,7 @@
 #include <QOpenGLContext>
 
 #include "editcore/element/GElement.h"
+#include "editcore/graphics/ClipperDrawData_OpenGLES2.h"
 #include "editcore/graphics/DrawnDocument.h"
 #include "editcore/graphics/VNError_OpenGL.h"
 #include "editcore/graphics/backgrounds/GLBackgroundImage.h"
@@ -134,6 +135,7 @@ EditCoreGraphics_OpenGLES2::EditCoreGraphics_OpenGLES2() = default;
 EditCoreGraphics_OpenGLES2::~EditCoreGraphics_OpenGLES2() = default;
 
 uint64_t EditCoreGraphics_OpenGLES2::getTimeMs() const {
+  if (clock_) return clock_();
   timeval tv{};
   gettimeofday(&tv, nullptr);
   return uint64_t(tv.tv_sec) * 1000u + uint64_t(tv.tv_usec) / 1000u;
@@ -147,6 +149,8 @@ void EditCoreGraphics_OpenGLES2::initializeGL(bool force) {
   if (!QOpenGLContext::currentContext()) return;
   initializeOpenGLFunctions();
   colorProgram_ = link_program(kColorVertexShader, kColorFragmentShader, {"aPosition", "aColor"});
+  // Looked up once: every layer of every draw data activates this program.
+  colorMatrixLocation_ = colorProgram_ ? glGetUniformLocation(colorProgram_, "uMatrix") : -1;
   imageProgram_ = link_program(kTextureVertexShader, kImageFragmentShader, {"aPosition", "aTexCoord"});
   maskProgram_ = link_program(kTextureVertexShader, kMaskFragmentShader, {"aPosition", "aTexCoord"});
   activeProgram_ = kNoProgram;
@@ -154,8 +158,9 @@ void EditCoreGraphics_OpenGLES2::initializeGL(bool force) {
 }
 
 void EditCoreGraphics_OpenGLES2::release_gl_resources() {
+  // Held for the whole walk: a render worker may be filling one of them.
   std::lock_guard<std::recursive_mutex> lock(resourceMutex_);
-  // The polygon draw data hand their buffers over here once they exist.
+  for (ClipperDrawData_OpenGLES2* data : drawDataRegistry_) data->release_buffers();
 }
 
 // ------------------------------------------------------------ programs
@@ -211,7 +216,7 @@ GLuint EditCoreGraphics_OpenGLES2::link_program(const char* vertexSource, const 
 void EditCoreGraphics_OpenGLES2::use_color_program() {
   activeProgram_ = kColorProgram;
   glUseProgram(colorProgram_);
-  matrixLocation_ = colorProgram_ ? glGetUniformLocation(colorProgram_, "uMatrix") : -1;
+  matrixLocation_ = colorMatrixLocation_;
   set_matrix_mode(matrixMode_);
   glEnableVertexAttribArray(0);
   glDisableVertexAttribArray(1);
@@ -330,17 +335,47 @@ void EditCoreGraphics_OpenGLES2::run_gl_tasks() {
     if (task) task();
 }
 
-void EditCoreGraphics_OpenGLES2::register_draw_data(ClipperDrawData* data) {
+void EditCoreGraphics_OpenGLES2::register_draw_data(ClipperDrawData_OpenGLES2* data) {
   std::lock_guard<std::recursive_mutex> lock(resourceMutex_);
   drawDataRegistry_.insert(data);
 }
 
-void EditCoreGraphics_OpenGLES2::unregister_draw_data(ClipperDrawData* data) {
+void EditCoreGraphics_OpenGLES2::unregister_draw_data(ClipperDrawData_OpenGLES2* data) {
   std::lock_guard<std::recursive_mutex> lock(resourceMutex_);
   drawDataRegistry_.erase(data);
 }
 
-std::shared_ptr<ClipperDrawData> EditCoreGraphics_OpenGLES2::createPolygonDrawData() { return nullptr; }
+size_t EditCoreGraphics_OpenGLES2::pending_buffer_deletions() {
+  std::lock_guard<std::recursive_mutex> lock(resourceMutex_);
+  return buffersToDelete_.size();
+}
+
+size_t EditCoreGraphics_OpenGLES2::registered_draw_data() {
+  std::lock_guard<std::recursive_mutex> lock(resourceMutex_);
+  return drawDataRegistry_.size();
+}
+
+std::shared_ptr<ClipperDrawData> EditCoreGraphics_OpenGLES2::createPolygonDrawData() {
+  // std::bad_weak_ptr when this renderer is not owned by a shared pointer.
+  auto self = std::static_pointer_cast<EditCoreGraphics_OpenGLES2>(shared_from_this());
+  auto data = std::make_shared<ClipperDrawData_OpenGLES2>(std::move(self), !interactive_);
+  register_draw_data(data.get());
+  return data;
+}
+
+std::vector<GLenum> EditCoreGraphics_OpenGLES2::fill_array_buffer(GLuint buffer, const std::vector<float>& data) {
+  glBindBuffer(GL_ARRAY_BUFFER, buffer);
+  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(data.size() * sizeof(float)), data.data(), GL_STATIC_DRAW);
+  std::vector<GLenum> errors;
+  if (bufferFillError_ != GL_NO_ERROR) errors.push_back(bufferFillError_);
+  // Bounded, as a lost context may report without end.
+  for (int i = 0; i < 64; ++i) {
+    const GLenum error = glGetError();
+    if (error == GL_NO_ERROR) break;
+    errors.push_back(error);
+  }
+  return errors;
+}
 
 // ------------------------------------------------------------ frames
 

@@ -19,6 +19,7 @@
 #include "editcore/graphics/text/GlyphTextureHost.h"
 #include "editcore/graphics/textures/TextureRenderer.h"
 
+class ClipperDrawData_OpenGLES2;
 class GLBackgroundImage;
 
 class EditCoreGraphics_OpenGLES2 : public EditCoreGraphics,
@@ -52,6 +53,20 @@ class EditCoreGraphics_OpenGLES2 : public EditCoreGraphics,
   void reserved_1() override {}
   void reserved_2() override {}
   std::pair<double, double> reserved_3() override { return {0.0, 0.0}; }
+  void drawGrabHandle(int32_t flag, double x, double y, double radiusMM) override;
+  void drawMarker(double x, double y, double sizeMM, double dx, double dy) override;
+  void drawRotateHandle(double x, double y, double angle, double openAngle, double radius, double lineWidth,
+                        double tipWidth, double tipLength) override;
+  void drawMotionHandle(double x, double y, double armLength, double lineWidth, double tipWidth,
+                        double tipLength) override;
+  void drawDirectionHandle(double x, double y, double dx, double dy, double arrowLength, double lineWidth,
+                           double tipWidth, double tipLength) override;
+  // Red, outlined, centred on x = 0 and ending 50 units above the bottom of
+  // the background's content area; nothing without a background or fonts.
+  void drawCenteredText(const char* text) override;
+  // Light yellow, outlined, right-aligned 20 units inside the lower right
+  // corner of the document's content area; nothing without fonts.
+  void drawCaption(const char* text) override;
 
   // ------------------------------------------------------------ GL life
   // With a current context: resolves the GL functions and builds the three
@@ -60,7 +75,9 @@ class EditCoreGraphics_OpenGLES2 : public EditCoreGraphics,
   void initializeGL(bool force);
   // Forgets the GL state (the context went away); the next initializeGL builds it again.
   void reset_gl_state() { glInitialized_ = false; }
-  // Queues the GL buffers of every registered polygon draw data for deletion.
+  // Queues the GL buffers of every registered polygon draw data for
+  // deletion and marks their layers for a new upload; they keep their
+  // triangles. Any thread: it only takes the resource mutex.
   void release_gl_resources();
 
   // ------------------------------------------------------------ programs
@@ -94,8 +111,33 @@ class EditCoreGraphics_OpenGLES2 : public EditCoreGraphics,
   // current; any thread. A task may post further tasks: they run a frame later.
   void post_gl_task(std::function<void()> task);
   // Keeps track of a live polygon draw data object of this renderer; any thread.
-  void register_draw_data(ClipperDrawData* data);
-  void unregister_draw_data(ClipperDrawData* data);
+  void register_draw_data(ClipperDrawData_OpenGLES2* data);
+  void unregister_draw_data(ClipperDrawData_OpenGLES2* data);
+  // Guards the draw data registry, the buffer deletion queue and the layers
+  // of the draw data against the release of all buffers.
+  std::recursive_mutex& get_resource_mutex() { return resourceMutex_; }
+  // Buffer names waiting for the next frame to be deleted.
+  size_t pending_buffer_deletions();
+  // The number of live polygon draw data objects.
+  size_t registered_draw_data();
+
+  // ------------------------------------------------------------ polygon draw data
+  // Binds buffer to GL_ARRAY_BUFFER and fills it with data (GL_STATIC_DRAW);
+  // the GL errors raised, drained. GL thread.
+  std::vector<GLenum> fill_array_buffer(GLuint buffer, const std::vector<float>& data);
+  // Tests: an error that every buffer fill reports as well (GL_NO_ERROR: none).
+  void set_buffer_fill_error(GLenum error) { bufferFillError_ = error; }
+  // Points attribute 0 at client-side floats with that many components per
+  // vertex; no buffer stays bound.
+  void set_positions(const float* data, int components);
+  // Draws the closed polygon (image points) with a pulsing translucent
+  // white inside and dashes alternating black and white that move along it,
+  // dashes periods a round.
+  void draw_animated_outline(const std::vector<GPoint>& polygon, int dashes);
+
+  // ------------------------------------------------------------ time
+  // Replaces the wall clock of getTimeMs (tests); an empty function restores it.
+  void set_clock(std::function<uint64_t()> clock) { clock_ = std::move(clock); }
 
   // ------------------------------------------------------------ textures
   // A new handle without tiles bound to this renderer; no GL work yet. The
@@ -171,8 +213,6 @@ class EditCoreGraphics_OpenGLES2 : public EditCoreGraphics,
   void upload_view_matrix(const AffineTransform* extra);
   void upload_unit_matrix();
   void upload_matrix(const AffineTransform& m);
-  // Points attribute 0 at client-side floats with that many components per vertex.
-  void set_positions(const float* data, int components);
 
   bool glInitialized_ = false;
   GLuint colorProgram_ = 0;
@@ -182,11 +222,14 @@ class EditCoreGraphics_OpenGLES2 : public EditCoreGraphics,
   uint32_t passMagnifierId_ = 0;
   int32_t activeProgram_ = kNoProgram;
   GLint matrixLocation_ = -1;
+  GLint colorMatrixLocation_ = -1;
   int32_t matrixMode_ = 0;
   BoundingBox viewRect_;
   std::recursive_mutex resourceMutex_;
   std::vector<GLuint> buffersToDelete_;
-  std::set<ClipperDrawData*> drawDataRegistry_;
+  std::set<ClipperDrawData_OpenGLES2*> drawDataRegistry_;
+  GLenum bufferFillError_ = GL_NO_ERROR;
+  std::function<uint64_t()> clock_;
   std::shared_ptr<FontManager> fontManager_;
   std::shared_ptr<GLBackgroundImage> background_;
   std::mutex glTaskMutex_;

@@ -31,19 +31,6 @@ bool same(double a, double b) { return a == b; }
 
 double to_float(double v) { return static_cast<double>(static_cast<float>(v)); }
 
-// The largest coordinate the clipping library accepts (its "hiRange").
-constexpr double kMaxClipperCoordinate = 4611686018427387903.0;
-
-// p × 4096 truncated toward zero; false when it is not finite or beyond the
-// clipping library's range.
-bool to_clipper(const GPoint& p, ClipperLib::IntPoint& out) {
-  const double x = p.x * ClipperDrawData::kScale;
-  const double y = p.y * ClipperDrawData::kScale;
-  if (!(std::fabs(x) <= kMaxClipperCoordinate) || !(std::fabs(y) <= kMaxClipperCoordinate)) return false;
-  out = ClipperLib::IntPoint(static_cast<ClipperLib::cInt>(x), static_cast<ClipperLib::cInt>(y));
-  return true;
-}
-
 // The normal of t that points to the top of the glyphs.
 GVector top_normal(const GVector& t) { return GVector(t.y, -t.x); }
 
@@ -455,7 +442,7 @@ void Label_TextBase::renderGraphics(EditCoreGraphics& graphics, std::shared_ptr<
   ClipperLib::Path rectangle(4);
   for (int i = 0; i < 4; ++i) {
     // A position that cannot be held as path coordinates gets no background.
-    if (!to_clipper(corners[i], rectangle[static_cast<size_t>(i)])) return;
+    if (!ClipperDrawData::to_clipper(corners[i], rectangle[static_cast<size_t>(i)])) return;
   }
   drawer->setPolygonsWithBorder(ClipperLib::Paths{rectangle}, 1, 2, "Label_TextBase", 1, outline);
 }

@@ -1,5 +1,6 @@
 #pragma once
-// Polygon draw data that records what it is given and how often it is drawn.
+// Polygon draw data that records what it is given and how often it is drawn;
+// setPolygons is recorded with join type -1.
 
 #include <cstdint>
 #include <map>
@@ -20,6 +21,13 @@ class FakeClipperDrawData : public ClipperDrawData {
   };
 
   void draw() override { ++draws; }
+  void drawLayer(int32_t layer) override { drawn_layers.push_back(layer); }
+  void setPolygons(const ClipperLib::Paths& paths, int32_t layer, const std::string& label) override {
+    polygons.push_back({paths, layer, layer, label, -1, 0});
+  }
+  void addLineSegment(int32_t, const GPoint&, const GPoint&, double) override { ++segments; }
+  void transformAll(const AffineTransform&) override { ++transforms; }
+  void transformLayer(const AffineTransform&, int32_t) override { ++transforms; }
   void setLayerColor(int32_t layer, uint32_t argb) override { layer_colors[layer] = argb; }
   void setPolygonsWithBorder(const ClipperLib::Paths& paths, int32_t fill_layer, int32_t border_layer,
                              const std::string& label, int32_t join_type, double width) override {
@@ -29,4 +37,7 @@ class FakeClipperDrawData : public ClipperDrawData {
   std::vector<Polygons> polygons;
   std::map<int32_t, uint32_t> layer_colors;
   int draws = 0;
+  std::vector<int32_t> drawn_layers;
+  int segments = 0;
+  int transforms = 0;
 };
