@@ -7,7 +7,9 @@
 // units. One thread only: the one that owns the document's GL context.
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -95,11 +97,19 @@ class BackgroundImage {
   // Safe to ask on any thread (a camera asks on its delivery thread).
   BackgroundOwner* get_owner() const { return owner_.load(); }
   // Set by the editing core when it adopts the background (null: detached).
-  void set_owner(BackgroundOwner* owner) { owner_.store(owner); }
+  // Waits for redraw requests of other threads still running on the old
+  // owner, so that an owner which detaches itself is never called again.
+  void set_owner(BackgroundOwner* owner);
+  // Asks the owner, if any, for a redraw (flags as needsRedraw); safe on any
+  // thread. Must not be called from within the owner's own needsRedraw.
+  void request_owner_redraw(int flags);
 
   // Told when a value that gives the picture its real scale changes.
   EventDispatcher2<void()> changed;
 
  private:
   std::atomic<BackgroundOwner*> owner_{nullptr};
+  std::mutex owner_calls_mutex_;
+  std::condition_variable owner_calls_done_;
+  int owner_calls_ = 0;
 };

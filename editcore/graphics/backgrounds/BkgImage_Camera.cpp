@@ -1,6 +1,7 @@
 #include "editcore/graphics/backgrounds/BkgImage_Camera.h"
 
 #include <cmath>
+#include <condition_variable>
 #include <mutex>
 #include <utility>
 
@@ -39,31 +40,42 @@ bool usable_size(int32_t width, int32_t height) {
 }  // namespace
 
 // Frame listeners run on the camera's delivery thread and may still be
-// running when the background goes; they reach it only through this link,
-// which the destructor cuts under the lock. The owner is asked without the
-// lock held, so a redraw request that takes locks of its own (or comes back
-// here) cannot deadlock with the destructor.
+// running when the background goes; they reach it only through this link.
+// The destructor cuts it and waits for calls already past the cut, so no
+// call outlives the background; the owner is asked without the link's lock.
 struct BkgImage_Camera::FrameLink {
   std::mutex mutex;
+  std::condition_variable calls_done;
   BackgroundImage* background = nullptr;
+  int calls = 0;
 
   void frame_arrived() {
-    BackgroundOwner* owner = nullptr;
+    BackgroundImage* target = nullptr;
     {
       std::lock_guard<std::mutex> lock(mutex);
-      if (background) owner = background->get_owner();
+      if (!background) return;
+      target = background;
+      ++calls;
     }
-    if (owner) owner->needsRedraw(1);
+    target->request_owner_redraw(1);
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      --calls;
+    }
+    calls_done.notify_all();
+  }
+
+  void cut() {
+    std::unique_lock<std::mutex> lock(mutex);
+    background = nullptr;
+    calls_done.wait(lock, [this] { return calls == 0; });
   }
 };
 
 BkgImage_Camera::BkgImage_Camera() : link_(std::make_shared<FrameLink>()) { link_->background = this; }
 
 BkgImage_Camera::~BkgImage_Camera() {
-  {
-    std::lock_guard<std::mutex> lock(link_->mutex);
-    link_->background = nullptr;
-  }
+  link_->cut();
   spec_.reset();
   frame_listener_.reset();
   generator_.reset();
@@ -272,7 +284,7 @@ void BkgImage_Camera::set_hflip(bool flip) {
   if (changed) {
     hflip_ = flip;
     needs_redraw_ = true;
-    if (BackgroundOwner* owner = get_owner()) owner->needsRedraw(1);
+    request_owner_redraw(1);
   }
   op.set_changed(changed);
 }

@@ -323,5 +323,5 @@ void GLBackgroundImage_Native::draw(EditCoreGraphics* graphics) {
 }
 
 void GLBackgroundImage_Native::on_texture_changed() {
-  if (BackgroundOwner* owner = get_owner()) owner->needsRedraw(1);
+  request_owner_redraw(1);
 }

@@ -13,6 +13,8 @@
 class LiveBackgroundOwner : public TestBackgroundOwner {
  public:
   using TestBackgroundOwner::TestBackgroundOwner;
+  // Detaches before the counters go, since a request may be under way.
+  ~LiveBackgroundOwner() override { detach(); }
 
   // Counts the request (flags are not kept) on any thread.
   void needsRedraw(int flags) override;

@@ -42,6 +42,11 @@ class TestBackgroundOwner : public BackgroundOwner {
   std::vector<int> redraw_requests;
   std::vector<std::string> restore_errors;  // messages of failed restores
 
+ protected:
+  // Detaches from the background, waiting for redraw requests under way;
+  // an owner whose needsRedraw uses members of its own calls it first.
+  void detach() { background_->set_owner(nullptr); }
+
  private:
   void restore(const nlohmann::json& state);
 
