@@ -19,6 +19,7 @@
 #include "base/files/SysCalls.h"
 #include "base/locks/DataLocker.h"
 #include "editcore/document/EntityTemplate.h"
+#include "library/storage/DataBundle.h"
 #include "library/storage/DataCache.h"
 #include "library/storage/IFDFile.h"
 #include "library/storage/ProjectFolder.h"
@@ -465,6 +466,42 @@ TEST_F(ProjectFolderTest, ListingEntries) {
   }
   EXPECT_EQ(errors, 2);
   EXPECT_TRUE(ProjectFolder::list_folder_content(dir / "missing").get_error());
+}
+
+TEST_F(ProjectFolderTest, ListingOpensBundlesAndFolders) {
+  make_folder(dir / "folder", "Folder title");
+  make_bundle(dir / "bundle", "Bundle title");
+  make_bundle(dir / "mixed", "Mixed");
+  write_description(dir / "mixed" / "p.ifd", "{}");
+  DataCache::get_instance().remove_subtree(Path());
+
+  auto listed = ProjectFolder::list_folder_content(dir.path());
+  ASSERT_TRUE(listed.ok());
+  ASSERT_EQ(listed.value().size(), 3u);
+  int bundles = 0;
+  for (const FolderContentEntry& e : listed.value()) {
+    ASSERT_FALSE(e.error) << e.error->get_full_message();
+    if (e.kind == DirectoryKind::Bundle) {
+      ++bundles;
+      ASSERT_TRUE(e.bundle);
+      EXPECT_EQ(e.entity, e.bundle);
+      EXPECT_FALSE(e.folder);
+      // Cached: the next open finds the same object.
+      EXPECT_EQ(DataBundle::open(e.bundle->get_path().to_string()).value(), e.bundle);
+      auto parent = e.bundle->get_parent_folder();
+      ASSERT_TRUE(parent.ok());
+      EXPECT_EQ(parent.value()->get_path(), dir.path());
+    } else {
+      EXPECT_EQ(e.kind, DirectoryKind::Folder);
+      EXPECT_EQ(e.entity, e.folder);
+    }
+  }
+  EXPECT_EQ(bundles, 2);
+  auto titles = ProjectFolder::list_content_titles(dir.path());
+  ASSERT_TRUE(titles.ok());
+  std::vector<std::string> sorted = titles.value();
+  std::sort(sorted.begin(), sorted.end());
+  EXPECT_EQ(sorted, (std::vector<std::string>{"Bundle title", "Folder title", "Mixed"}));
 }
 
 // A writer killed at random instants never leaves a folder without a complete
