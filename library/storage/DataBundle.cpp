@@ -30,7 +30,6 @@ namespace {
 
 constexpr const char* kBackupEnding = "-bkp";
 constexpr const char* kVnmEnding = ".vnm";
-constexpr const char* kVnmBackupEnding = ".vnm-bkp";
 
 VNErrorPtr errno_cause(int number) { return std::make_shared<VNError_Files_Errno>(number); }
 
@@ -39,14 +38,24 @@ VNErrorPtr with_cause(std::shared_ptr<VNError> error, const VNErrorPtr& cause) {
   return error;
 }
 
-// The candidate among files (full paths, listing order) whose last part ends
-// in ending (letter case ignored): the latest by modification time; equal
-// times, and times that cannot be read, keep the earlier file.
-std::string choose_latest(const std::vector<std::string>& files, const char* ending) {
+// Whether name is an annotation file's: ".vnm" in any letter case.
+bool is_annotation_name(const std::string& name) { return ends_with(name, kVnmEnding, true); }
+
+// Whether name is the backup an older save left of an annotation file: its
+// name followed by "-bkp", as the safe write names it.
+bool is_annotation_backup_name(const std::string& name) {
+  return ends_with(name, kBackupEnding, false) &&
+         is_annotation_name(name.substr(0, name.size() - std::string(kBackupEnding).size()));
+}
+
+// The candidate among files (full paths, listing order) whose last part
+// passes accept: the latest by modification time; equal times, and times
+// that cannot be read, keep the earlier file.
+std::string choose_latest(const std::vector<std::string>& files, bool (*accept)(const std::string&)) {
   std::string chosen;
   int64_t chosen_time = 0;
   for (const std::string& file : files) {
-    if (!ends_with(get_last_path_part(file), ending, true)) continue;
+    if (!accept(get_last_path_part(file))) continue;
     if (chosen.empty()) {
       chosen = file;
       VNResult<int64_t> time = get_modification_time(Path(file));
@@ -145,7 +154,7 @@ VNResult<std::shared_ptr<DataBundle>> DataBundle::create_new(const std::string& 
     VNResult<std::vector<std::string>> files = ::list_files(folder);
     if (!files.ok()) return VNError_DataBundle_CannotCreate::with_cause(path, files.get_error());
     for (const std::string& file : files.value()) {
-      if (ends_with(get_last_path_part(file), kVnmEnding, true))
+      if (is_annotation_name(get_last_path_part(file)))
         return VNError_DataBundle_CannotCreate::with_cause(path, std::make_shared<VNError_DataBundle_MultipleVNMFiles>());
     }
   }
@@ -178,11 +187,11 @@ VNErrorPtr DataBundle::load(const Path& path) {
     load_error_ = VNError_DataBundle_CannotLoadDataBundle::with_cause(path.to_string(), files.get_error());
     return load_error_;
   }
-  std::string chosen = choose_latest(files.value(), kVnmEnding);
+  std::string chosen = choose_latest(files.value(), is_annotation_name);
   if (chosen.empty()) {
     // Only a backup of an older, non-atomic save: read it, and write the
     // annotation back under its own name at the next save.
-    const std::string backup = choose_latest(files.value(), kVnmBackupEnding);
+    const std::string backup = choose_latest(files.value(), is_annotation_backup_name);
     if (!backup.empty()) chosen = backup.substr(0, backup.size() - std::string(kBackupEnding).size());
   }
   annotation_file_path_ = chosen;
@@ -355,7 +364,7 @@ int64_t DataBundle::get_creation_time() {
 
 DateTime DataBundle::get_creation_timestamp() {
   std::lock_guard<std::recursive_mutex> lock(lock_);
-  return annotation_ ? annotation_->capture_time : VNMFile().capture_time;
+  return annotation_ ? annotation_->capture_time : DateTime();
 }
 
 std::string DataBundle::get_title() {

@@ -193,4 +193,23 @@ TEST_F(GElementsJsonTest, ReferencedFiles) {
   EXPECT_TRUE(error);
 }
 
+// Without a reader of its own the annotation asks the background factory,
+// which names the photo without opening it.
+TEST_F(GElementsJsonTest, ReferencedFilesThroughTheBackgroundFactory) {
+  VNMFile f;
+  ASSERT_TRUE(f.parse_text(R"({"background":{"class":"image","filename":"never-opened.jpg"},)"
+                           R"("elements":[{"class":"textbox","id":1,"files":["audio-a.m4a"]}]})")
+                  .ok());
+  std::vector<std::string> names;
+  for (const AuxiliaryFile& file : f.list_referenced_files(true, "test")) names.push_back(file.filename);
+  EXPECT_EQ(names, (std::vector<std::string>{"audio-a.m4a", "never-opened.jpg"}));
+
+  VNMFile canvas;
+  ASSERT_TRUE(canvas.parse_text(R"({"background":{"class":"canvas"}})").ok());
+  EXPECT_TRUE(canvas.list_referenced_files(true, "test").empty());
+  VNMFile unknown;
+  ASSERT_TRUE(unknown.parse_text(R"({"background":{"class":"hologram"}})").ok());
+  EXPECT_TRUE(unknown.list_referenced_files(true, "test").empty());
+}
+
 }  // namespace

@@ -14,6 +14,10 @@
 #include "editcore/document/TimestampObject.h"
 #include "editcore/document/VNError_DataBundle_CannotGetContentArea.h"
 #include "editcore/document/VNMFile.h"
+#include "base/files/FileIO.h"
+#include "media/image/BitmapImage.h"
+#include "media/image/ImageWriter.h"
+#include "support/FsScratch.h"
 
 using nlohmann::json;
 
@@ -305,6 +309,55 @@ TEST_F(VNMFileTest, EnsureImageGeometry) {
   EXPECT_TRUE(f.has_image_geometry());
   EXPECT_FALSE(f.is_modified());
   EXPECT_EQ(f.get_original_image_size(), std::make_pair(800, 600));
+}
+
+// The default reader examines the photo's header through the background factory.
+TEST_F(VNMFileTest, EnsureImageGeometryFromARealPhoto) {
+  FsScratchDir dir;
+  VNResult<std::shared_ptr<BitmapImage>> image = BitmapImage::create(40, 30, PixelFormat::RGBA8);
+  ASSERT_TRUE(image.ok());
+  const std::vector<uint8_t> jpeg = ImageWriter::create_for_mime_type("image/jpeg")->write(image.value(), nullptr);
+  ASSERT_TRUE(LocalFile::overwrite(dir / "photo.jpg", jpeg).ok());
+
+  VNMFile f;
+  ASSERT_TRUE(f.parse_text(R"({"background":{"class":"image","filename":"photo.jpg"}})").ok());
+  ASSERT_TRUE(f.ensure_image_geometry(dir.path()).ok());
+  EXPECT_TRUE(f.has_image_geometry());
+  EXPECT_EQ(f.get_original_image_size(), std::make_pair(40, 30));
+  EXPECT_EQ(f.get_suggested_image_size(), std::make_pair(40, 30));
+  EXPECT_GT(f.get_content_area().width, 0);
+
+  VNMFile missing;
+  ASSERT_TRUE(missing.parse_text(R"({"background":{"class":"image","filename":"gone.jpg"}})").ok());
+  VNResult<void> r = missing.ensure_image_geometry(dir.path());
+  ASSERT_TRUE(dynamic_cast<const VNError_DataBundle_CannotGetContentArea*>(r.get_error().get()));
+  EXPECT_EQ(r.get_error()->causes.size(), 1u);  // the background's own error
+  EXPECT_FALSE(missing.has_image_geometry());
+}
+
+TEST_F(VNMFileTest, CopiesHaveATemplateOfTheirOwn) {
+  VNMFile f;
+  ASSERT_TRUE(f.parse_text(R"({"id":"a","image":{"title":"T"},"extra":[1]})").ok());
+  EXPECT_TRUE(f.set_template(std::make_shared<NamedTemplate>()));
+  f.set_number(3);
+  VNMFile copy(f);
+  EXPECT_EQ(copy.id, "a");
+  EXPECT_EQ(copy.number, 3);
+  EXPECT_TRUE(copy.is_modified());
+  EXPECT_EQ(copy.document(), f.document());
+  ASSERT_TRUE(copy.template_);
+  EXPECT_NE(copy.template_.get(), f.template_.get());
+  VNMFile assigned;
+  assigned = f;
+  EXPECT_NE(assigned.template_.get(), f.template_.get());
+  EXPECT_EQ(assigned.toJsonString().size(), f.toJsonString().size());
+
+  VNMFile plain;
+  ASSERT_TRUE(plain.parse_text("{}").ok());
+  EXPECT_FALSE(plain.is_modified());
+  plain.deletion_time = 5;
+  plain.mark_modified();
+  EXPECT_EQ(json::parse(plain.toJsonString())["deletion-timestamp"], 5);
 }
 
 TEST(TimestampObject, AllSixMembersRequired) {

@@ -162,6 +162,10 @@ TEST_F(DataBundleTest, LoadChoosesTheAnnotationFile) {
       {"only the backup of an older save",
        [](const Path& p) { write_annotation(p / "annotation.vnm-bkp", annotation_text("Saved")); }, "Saved",
        "annotation.vnm"},
+      {"backup of a capital name",
+       [](const Path& p) { write_annotation(p / "B.VNM-bkp", annotation_text("Saved")); }, "Saved", "B.VNM"},
+      {"a backup that is not of an annotation",
+       [](const Path& p) { write_annotation(p / "notes.txt-bkp", annotation_text("Saved")); }, nullptr, ""},
       {"unreadable file with a readable backup",
        [](const Path& p) {
          fs_write_text(p / "annotation.vnm", "\x01garbage");
@@ -253,6 +257,23 @@ TEST_F(DataBundleTest, BadAnnotationFiles) {
     EXPECT_FALSE(DataCache::get_instance().lookup(folder)) << c.first;
     EXPECT_EQ(fs_read_text(folder / "annotation.vnm"), c.second) << c.first;
   }
+}
+
+TEST_F(DataBundleTest, ChangesOnDiskAreSeenAfterAReload) {
+  const Path folder = dir_ / "twice";
+  fs_mkdir(folder);
+  write_annotation(folder / "annotation.vnm", annotation_text("First"));
+  std::shared_ptr<DataBundle> bundle = open_fresh(folder);
+  ASSERT_TRUE(bundle);
+  write_annotation(folder / "annotation.vnm", annotation_text("Second"));
+  EXPECT_EQ(DataBundle::open(folder.to_string()).value(), bundle);
+  EXPECT_EQ(bundle->get_title(), "First");
+  ASSERT_FALSE(bundle->reload());
+  EXPECT_EQ(bundle->get_title(), "Second");
+  // Two writes leave the one annotation file, no backup and no temporary.
+  ASSERT_FALSE(bundle->write_vnm_file());
+  ASSERT_FALSE(bundle->write_vnm_file());
+  EXPECT_EQ(fs_names(folder), std::vector<std::string>{"annotation.vnm"});
 }
 
 TEST_F(DataBundleTest, OpenMissingFolderFails) {

@@ -1,0 +1,120 @@
+// Stored annotation bytes -> StoredTextCodec::decode -> VNMFile::parse_text
+// -> the elements by class name (stub classes) and the referenced files ->
+// the header writer -> toJsonString, parsed again. A refused text must leave
+// the annotation empty, a written one must parse, and every top-level member
+// this version does not know must come back unchanged.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "base/core/CrashLog.h"
+#include "base/files/StoredTextCodec.h"
+#include "base/json/JsonParser.h"
+#include "editcore/document/ElementClassTable.h"
+#include "editcore/document/GElementsJson.h"
+#include "editcore/document/ImageSettings.h"
+#include "editcore/document/VNMFile.h"
+#include "editcore/element/GElement.h"
+#include "fuzz/support/DroppingUploader.h"
+
+namespace {
+
+// An element that names the files of its member "files".
+class StubElement : public GElement {
+ public:
+  int get_category() const override { return 0; }
+  void collect_interactions(std::vector<InteractionEntry>&) override {}
+  void draw(EditCoreGraphics&, uint64_t) override {}
+  bool readJson(JsonParser& parser, CoreVersion version, uint32_t flags) override {
+    const bool ok = GElement::readJson(parser, version, flags);
+    files.clear();
+    const nlohmann::json& node = parser.current_node();
+    if (node.is_object() && node.contains("files") && node["files"].is_array()) {
+      for (const nlohmann::json& f : node["files"])
+        if (f.is_string()) files.push_back(f.get<std::string>());
+    }
+    return ok;
+  }
+  std::vector<AuxiliaryFile> get_auxiliary_files() const override {
+    std::vector<AuxiliaryFile> out;
+    for (const std::string& f : files) out.push_back({f, "audio/m4a", 2});
+    return out;
+  }
+  std::vector<std::string> files;
+};
+
+// The top-level members the header reader and writer own.
+const std::set<std::string> kHeaderMembers = {
+    "version", "version-info", "app-version", "id", "image", "image-size", "user-notes", "capture-timestamp",
+    "last-modification", "deletion-timestamp", "templates", "numbering", "is-example-image"};
+
+void check(bool ok) {
+  if (!ok) std::abort();
+}
+
+bool register_classes() {
+  for (const char* name : {"measure", "flatref", "textbox", "rectangle-reference", "results-list", "angle"})
+    ElementClassTable::register_class(name, [] { return std::make_shared<StubElement>(); });
+  return true;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static DroppingUploader uploader;
+  static const bool registered = register_classes();
+  (void)registered;
+  set_crash_log_uploader(&uploader);
+
+  const std::vector<uint8_t> bytes(data, data + size);
+  VNResult<std::string> text = StoredTextCodec::decode(bytes, 1 << 20);
+  if (!text.ok()) {
+    check(text.get_error() != nullptr);
+    return 0;
+  }
+
+  VNMFile annotation;
+  VNResult<void> parsed = annotation.parse_text(text.value());
+  if (parsed.get_error()) parsed.get_error()->get_full_message();
+  if (!annotation.document().is_object()) {
+    // Refused before anything was taken over.
+    check(parsed.get_error() != nullptr);
+    check(annotation.document().is_null());
+    return 0;
+  }
+
+  ElementListResult elements = gelements_from_json(annotation, annotation.version_info().get_version("fuzz"));
+  const nlohmann::json& document = annotation.document();
+  const auto listed = document.find("elements");
+  const size_t objects = listed != document.end() && listed->is_array() ? listed->size() : 0;
+  check(elements.error != nullptr || elements.elements.size() <= objects);
+  VNErrorPtr files_error;
+  (void)annotation.list_referenced_files(true, "fuzz", &files_error);
+  (void)annotation.get_image_settings();
+
+  const nlohmann::json before = annotation.document();
+  annotation.writeHeaderToJson();
+  const std::string written = annotation.toJsonString();
+
+  VNMFile again;
+  VNResult<void> reparsed = again.parse_text(written);
+  check(!reparsed.get_error());
+  for (auto it = before.begin(); it != before.end(); ++it) {
+    if (kHeaderMembers.count(it.key())) continue;
+    // Compared as text: a value read from the fuzzed text may hold invalid
+    // UTF-8, which the writer replaces.
+    const std::string was = it.value().dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    check(again.document().contains(it.key()));
+    check(again.document()[it.key()].dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) == was);
+  }
+  const VNResult<std::vector<uint8_t>> stored = StoredTextCodec::encode(written, 1);
+  check(stored.ok());
+  const VNResult<std::string> decoded = StoredTextCodec::decode(stored.value());
+  check(decoded.ok() && decoded.value() == written);
+  return 0;
+}
