@@ -50,8 +50,8 @@ json IFDFile::to_json() {
                has_creation_time ? TimestampObject::to_json(creation_time) : json());
   last_modification = now_seconds();
   out["last-modification"] = static_cast<uint64_t>(last_modification < 0 ? 0 : last_modification);
-  set_or_erase(out, "deletion-timestamp", deletion_time != 0,
-               static_cast<uint64_t>(deletion_time < 0 ? 0 : deletion_time));
+  // Unsigned on disk: a negative time read from a hand-made file is not written back.
+  set_or_erase(out, "deletion-timestamp", deletion_time > 0, static_cast<uint64_t>(deletion_time > 0 ? deletion_time : 0));
   set_or_erase(out, "user-notes", !user_notes_.empty(), user_notes_);
 
   if (!key_values.empty()) {
