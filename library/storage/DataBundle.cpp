@@ -17,6 +17,7 @@
 #include "editcore/document/VNMFile.h"
 #include "library/storage/CachedRenderSpec.h"
 #include "library/storage/DataCache.h"
+#include "library/storage/ProjectFolder.h"
 #include "library/storage/VNError_DataBundle_CannotCreate.h"
 #include "library/storage/VNError_DataBundle_CannotDelete.h"
 #include "library/storage/VNError_DataBundle_CannotLoadDataBundle.h"
@@ -372,7 +373,7 @@ std::string DataBundle::get_title() {
 }
 
 VNResult<std::shared_ptr<ProjectFolder>> DataBundle::get_parent_folder() {
-  return VNErrorPtr(std::make_shared<VNError_InternalError>("project folders cannot be opened yet"));
+  return ProjectFolder::open(get_path().get_parent(), false);
 }
 
 VNErrorPtr DataBundle::set_title(const std::string& title) {

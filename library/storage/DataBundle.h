@@ -117,7 +117,7 @@ class DataBundle : public DataEntity, public AnnotationBundle {
   DateTime get_creation_timestamp() override;
   // The annotation's title; empty without annotation.
   std::string get_title() override;
-  // Not available yet: project folders are opened by the folder code.
+  // The project folder that holds the bundle folder (no description written).
   VNResult<std::shared_ptr<ProjectFolder>> get_parent_folder() override;
   // Each sets the value in the annotation and writes it.
   VNErrorPtr set_title(const std::string& title) override;
