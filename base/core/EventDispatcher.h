@@ -38,6 +38,14 @@ class EventDispatcher<void(Args...)> {
   // caller unchanged; nothing is removed then. The list's lock is never held
   // while a listener runs. (Named dispatch because Qt defines emit.)
   void dispatch(Args... args) {
+    dispatch_through([](Listener& listener, Args... a) { listener(a...); }, args...);
+  }
+
+  // Like dispatch, but each live listener is called as call(listener, args...),
+  // so that the caller can deal with what one listener throws and go on with
+  // the next; what call lets through ends the emission as above.
+  template <typename Call>
+  void dispatch_through(Call&& call, Args... args) {
     size_t count;
     {
       std::lock_guard<std::mutex> lock(mutex_);
@@ -52,7 +60,7 @@ class EventDispatcher<void(Args...)> {
         std::lock_guard<std::mutex> lock(mutex_);
         listener = listeners_[i].lock();
       }
-      if (listener) (*listener)(args...);
+      if (listener) call(*listener, args...);
     }
     guard.completed = true;
   }

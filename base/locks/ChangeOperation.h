@@ -9,9 +9,13 @@ class ChangeOperation {
   // Entity kinds.
   static constexpr int kProjectFolder = 0;
   static constexpr int kDataBundle = 1;
+  // Operation kind: the entity was removed from disk.
+  static constexpr int kRemoved = 4;
   // Operation kind: the entity's path changed (renamed or moved); path is the
   // new path and the second path the old one.
   static constexpr int kPathChanged = 5;
+  // Operation kind: the content of the entity was modified.
+  static constexpr int kModified = 7;
 
   ChangeOperation() = default;
   ChangeOperation(int entity_kind, int operation_kind, std::string path, std::string second_path,

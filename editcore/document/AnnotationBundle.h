@@ -4,6 +4,7 @@
 // the files that belong to it. The library's data bundle implements it.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,6 +26,12 @@ class AnnotationBundle {
   // The loaded annotation, or null while none is loaded. Threads other than
   // the bundle's user read a copy made under the bundle's lock.
   virtual std::shared_ptr<VNMFile> get_vnm_file() = 0;
+  // A copy of the loaded annotation made under the bundle's lock, for
+  // threads other than the bundle's user; null while none is loaded.
+  virtual std::shared_ptr<VNMFile> copy_vnm_file();
+  // Runs change on the loaded annotation under the bundle's lock; false (and
+  // change not run) while none is loaded.
+  virtual bool update_vnm_file(const std::function<void(VNMFile&)>& change);
   // Reads and decodes the annotation file into the bundle's annotation.
   [[nodiscard]] virtual VNErrorPtr read_vnm_file() = 0;
   // Encodes the bundle's annotation and writes it safely.

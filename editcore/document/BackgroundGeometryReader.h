@@ -1,8 +1,8 @@
 #pragma once
-// What the annotation file needs of its background without knowing the
-// background classes: the image geometry examined from the background's
-// image file (without loading pixels), and the files it refers to. The background module installs the
-// reader at start-up; the document layer only calls it.
+// What the annotation file needs of its background: the image geometry
+// examined from the background's image file (its header only, no pixels),
+// and the files it refers to. Both go through the background factory unless
+// a test installs readers of its own.
 
 #include <functional>
 #include <vector>
@@ -24,16 +24,16 @@ struct BackgroundGeometry {
 // image files relative to the bundle folder.
 using BackgroundGeometryReader = std::function<VNResult<BackgroundGeometry>(JsonParser& parser, const Path& folder)>;
 
-// Installs the reader (an empty one removes it).
+// Installs the reader (an empty one restores the background factory's).
 void set_background_geometry_reader(BackgroundGeometryReader reader);
-// The installed reader; empty while none is installed.
+// The reader in use.
 const BackgroundGeometryReader& get_background_geometry_reader();
 
 // The files the background of the parser's document refers to (its image
 // file), read without opening them.
 using BackgroundFilesReader = std::function<VNResult<std::vector<AuxiliaryFile>>(JsonParser& parser)>;
 
-// Installs the files reader (an empty one removes it).
+// Installs the files reader (an empty one restores the background factory's).
 void set_background_files_reader(BackgroundFilesReader reader);
-// The installed files reader; empty while none is installed.
+// The files reader in use.
 const BackgroundFilesReader& get_background_files_reader();

@@ -45,6 +45,34 @@ const json& single_item(const json& items) {
 VNMFile::VNMFile() = default;
 VNMFile::~VNMFile() = default;
 
+VNMFile::VNMFile(const VNMFile& other)
+    : id(other.id),
+      title(other.title),
+      template_(other.template_ ? other.template_->clone() : nullptr),
+      has_number(other.has_number),
+      number(other.number),
+      has_capture_time(other.has_capture_time),
+      capture_time(other.capture_time),
+      last_modification(other.last_modification),
+      deletion_time(other.deletion_time),
+      is_example_image(other.is_example_image),
+      document_(other.document_),
+      version_info_(other.version_info_),
+      modified_(other.modified_),
+      user_notes_(other.user_notes_),
+      content_area_(other.content_area_),
+      geometry_set_(other.geometry_set_),
+      original_ppu_(other.original_ppu_),
+      suggested_ppu_(other.suggested_ppu_) {}
+
+VNMFile& VNMFile::operator=(const VNMFile& other) {
+  if (this != &other) {
+    VNMFile copy(other);
+    *this = std::move(copy);
+  }
+  return *this;
+}
+
 VNResult<void> VNMFile::parse_text(const std::string& text) {
   VNResult<json> parsed = JsonParser::parse_json_text(text);
   if (!parsed.ok()) return parsed.get_error();
@@ -242,7 +270,7 @@ void VNMFile::remove_number() {
   modified_ = true;
 }
 
-bool VNMFile::set_template(const std::shared_ptr<EntityTemplate>& t) {
+bool VNMFile::set_template(const std::shared_ptr<const EntityTemplate>& t) {
   if (t) {
     template_ = t->clone();
     modified_ = true;

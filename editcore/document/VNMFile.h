@@ -28,6 +28,11 @@ class VNMFile {
   // An empty annotation: null document, no geometry, no template, no number.
   VNMFile();
   ~VNMFile();
+  // A copy with a template of its own, so that copies can be used on other threads.
+  VNMFile(const VNMFile& other);
+  VNMFile& operator=(const VNMFile& other);
+  VNMFile(VNMFile&&) = default;
+  VNMFile& operator=(VNMFile&&) = default;
 
   // Parses text and reads the header. Text that is no JSON, or whose top
   // value is not an object, leaves the annotation unchanged; a header problem
@@ -56,13 +61,15 @@ class VNMFile {
   void remove_number();
   // A clone of t becomes the template (true); an empty t removes it and
   // returns whether there was one, setting the flag only then.
-  bool set_template(const std::shared_ptr<EntityTemplate>& t);
+  bool set_template(const std::shared_ptr<const EntityTemplate>& t);
   // Removes the template; sets the flag only when there was one.
   void remove_template();
   // Removes the template whatever its id; always sets the flag.
   void remove_template_by_id(const std::string& id);
   // Last modification = now; the flag is untouched.
   void touch_last_modification();
+  // Sets the modified flag after a member was changed directly.
+  void mark_modified() { modified_ = true; }
 
   // --- getters
   const std::string& get_user_notes() const { return user_notes_; }

@@ -1,12 +1,17 @@
 #include "library/storage/DataEntity.h"
 
+#include <nlohmann/json.hpp>
+
 #include "base/core/CrashLog.h"
 #include "base/files/Directory.h"
 #include "base/files/FileIO.h"
 #include "base/files/FilenameUtils.h"
 #include "base/files/UniqueFilenameGenerator_AppendNumber.h"
+#include "base/json/JsonParser.h"
 #include "editcore/document/EntityTemplate.h"
+#include "library/storage/DataBundle.h"
 #include "library/storage/DataCache.h"
+#include "library/storage/ProjectFolder.h"
 #include "library/storage/VNError_Entity_CannotMove.h"
 
 namespace {
@@ -149,4 +154,43 @@ void DataEntity::set_user_access(const AccessRights::Entry& entry) {
   }
   if (!found) work.entries.push_back(entry);
   set_access_rights(work);
+}
+
+VNResult<std::shared_ptr<DataEntity>> DataEntity::open_entity(const std::string& path, int32_t kind) {
+  if (kind == 0) {
+    VNResult<std::shared_ptr<ProjectFolder>> folder = ProjectFolder::open(Path(path), false);
+    if (VNErrorPtr error = folder.get_error()) return error;
+    return std::shared_ptr<DataEntity>(folder.value());
+  }
+  if (kind == 1) {
+    VNResult<std::shared_ptr<DataBundle>> bundle = DataBundle::open(path);
+    if (VNErrorPtr error = bundle.get_error()) return error;
+    return std::shared_ptr<DataEntity>(bundle.value());
+  }
+  return std::shared_ptr<DataEntity>();
+}
+
+VNResult<std::shared_ptr<DataEntity>> DataEntity::open_entity_by_content(const std::string& directory) {
+  VNResult<DirectoryKind> kind = classify_directory(Path(directory));
+  if (VNErrorPtr error = kind.get_error()) return error;
+  if (kind.value() == DirectoryKind::Bundle) return open_entity(directory, 1);
+  if (kind.value() == DirectoryKind::Folder) return open_entity(directory, 0);
+  return std::shared_ptr<DataEntity>();
+}
+
+std::string DataEntity::reference_to_json(DataEntity& entity) {
+  // Written by hand: the JSON value type would sort "type" before "path".
+  const nlohmann::json path = entity.get_path().to_string();
+  const nlohmann::json type = entity.is_data_bundle() ? "dataBundle" : "projectFolder";
+  const auto dump = [](const nlohmann::json& v) { return v.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace); };
+  return "{\"path\":" + dump(path) + ",\"type\":" + dump(type) + "}";
+}
+
+VNResult<std::shared_ptr<DataEntity>> DataEntity::open_reference_json(const std::string& json_text) {
+  JsonParser parser(json_text);
+  if (parser.depth() == 0) return std::shared_ptr<DataEntity>();
+  const std::string type = parser.read_required_string("type");
+  if (type == "dataBundle") return open_entity(parser.read_required_string("path"), 1);
+  if (type == "projectFolder") return open_entity(parser.read_required_string("path"), 0);
+  return std::shared_ptr<DataEntity>();
 }

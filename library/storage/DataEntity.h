@@ -94,6 +94,19 @@ class DataEntity : public AccessControlled {
   // The number taken at construction: 1 for the first entity of the process, then up by one.
   int32_t get_serial_number() const { return serial_number_; }
 
+  // --- opening by path, content or stored reference (always through the entity cache)
+  // kind 0 a project folder (no description written), 1 a data bundle; any
+  // other kind gives neither an entity nor an error.
+  static VNResult<std::shared_ptr<DataEntity>> open_entity(const std::string& path, int32_t kind);
+  // The bundle or folder that the directory holds (classify_directory);
+  // neither an entity nor an error for a directory that holds neither.
+  static VNResult<std::shared_ptr<DataEntity>> open_entity_by_content(const std::string& directory);
+  // {"path":..., "type":"dataBundle"|"projectFolder"}, compact UTF-8.
+  static std::string reference_to_json(DataEntity& entity);
+  // The entity of a reference; neither an entity nor an error for a type
+  // that names no kind of entity or a text that is not JSON.
+  static VNResult<std::shared_ptr<DataEntity>> open_reference_json(const std::string& json_text);
+
  private:
   int32_t serial_number_;
 };

@@ -1,0 +1,4 @@
+#include "library/storage/ImageLibraryErrors.h"
+
+VN_DEFINE_SIMPLE_ERROR(ImageLibrary_NoLibraryDirectoryDefined)
+VN_DEFINE_SIMPLE_ERROR(ImageLibrary_CannotPurge)

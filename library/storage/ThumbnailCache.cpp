@@ -1,0 +1,20 @@
+#include "library/storage/ThumbnailCache.h"
+
+#include "base/core/CrashLog.h"
+#include "library/storage/ImageLibrary.h"
+
+ThumbnailCache::ThumbnailCache() {
+  subscription_ = std::make_shared<std::function<void(ChangeOperation)>>([this](ChangeOperation op) {
+    if (op.operation_kind == ChangeOperation::kModified) on_entity_changed(op.path);
+    else if (op.operation_kind == ChangeOperation::kRemoved) on_entity_removed(op.path);
+  });
+  ImageLibrary* library = ImageLibrary::get_instance();
+  soft_warn(library != nullptr, "ThumbnailCache::ThumbnailCache", "no image library installed");
+  if (library) library->entity_operation_listeners.add_listener(subscription_);
+}
+
+ThumbnailCache::~ThumbnailCache() = default;
+
+void ThumbnailCache::on_entity_changed(const std::string&) {}
+
+void ThumbnailCache::on_entity_removed(const std::string&) {}
