@@ -17,8 +17,9 @@ class ScriptObject_Folder : public ScriptObject {
 
   // "title": "root" for the library's root folder, else the folder's title;
   // "parent": the folder that holds this one (Undefined for the root);
-  // "number": the folder's number, 0 when it has none. All Undefined while
-  // the library has no usable root directory; every other name is Undefined.
+  // "number": the folder's number, 0 when it has none. "title" and "parent"
+  // are Undefined while the library has no usable root directory; every
+  // other name is Undefined.
   std::shared_ptr<ScriptObject> get_member(const std::string& name) override;
   // The text of "title".
   std::string get_text() override;
