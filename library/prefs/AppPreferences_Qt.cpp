@@ -208,7 +208,7 @@ void AppPreferences_Qt::load_groups() {
   (void)reference_object_sizes_.load();
   export_.load();
   (void)bluetooth_.load();
-  camera_.load();
+  (void)camera_.load();
   (void)editor_ui_.load();
 }
 
