@@ -111,7 +111,17 @@ void CorePrefs_Company::set_logo(const CompanyLogoSettings& logo) {
 
 // --- rules
 
+void CorePrefs_Company::assign_users(std::vector<CompanyUser> users, std::string active_user) {
+  const std::lock_guard<std::mutex> lock(mutex_);
+  users_ = std::move(users);
+  active_user_ = std::move(active_user);
+}
+
 std::vector<PathPattern>& CorePrefs_Company::permissions_for(CompanyAction action) {
+  return const_cast<std::vector<PathPattern>&>(rules_of(action));
+}
+
+const std::vector<PathPattern>& CorePrefs_Company::rules_of(CompanyAction action) const {
   switch (action) {
     case CompanyAction::AddFolder:
       return add_folder_rules_;
@@ -131,7 +141,7 @@ void CorePrefs_Company::add_permission(CompanyAction action, bool allowed, const
 nlohmann::json CorePrefs_Company::permissions_to_json() const {
   nlohmann::json document = nlohmann::json::object();
   for (const auto& [action, key] : kActionKeys) {
-    const std::vector<PathPattern>& rules = const_cast<CorePrefs_Company*>(this)->permissions_for(action);
+    const std::vector<PathPattern>& rules = rules_of(action);
     if (rules.empty()) continue;
     nlohmann::json list = nlohmann::json::array();
     for (const PathPattern& rule : rules) {

@@ -111,7 +111,14 @@ class CorePrefs_Company {
   // (then the path is not computed); no when the path cannot be computed.
   bool check_permission(const std::shared_ptr<DataEntity>& entity, std::vector<PathPattern>& rules, bool fallback);
 
+ protected:
+  // Replaces the users and the active user in one step, so that the sync
+  // thread never sees the one without the other.
+  void assign_users(std::vector<CompanyUser> users, std::string active_user);
+
  private:
+  const std::vector<PathPattern>& rules_of(CompanyAction action) const;
+
   mutable std::mutex mutex_;
   std::vector<CompanyUser> users_;
   std::string active_user_ = "nobody";

@@ -86,8 +86,7 @@ VNErrorPtr JsonPrefs_Company::load() {
       set_logo(logo);
     }
   }
-  set_users(std::move(users));
-  set_active_user(std::move(active_user));
+  assign_users(std::move(users), std::move(active_user));
   top_level_directory_users = std::move(top_level_users);
   adapt_access_when_moving_in_folder = mode;
   return parser.get_error();
