@@ -5,6 +5,7 @@
 #include "editcore/prefs/CorePrefs_DrawingTools.h"
 #include "editcore/prefs/CorePrefs_ReferenceObjectSizes.h"
 #include "editcore/prefs/CorePrefs_Snapping.h"
+#include "library/prefs/CorePrefs_EntityInitialization.h"
 #include "library/prefs/MapLink.h"
 
 namespace {
@@ -49,4 +50,10 @@ CorePrefs_ReferenceObjectSizes& get_reference_object_sizes_prefs() {
   static CorePrefs_ReferenceObjectSizes defaults;
   AppPreferences* prefs = AppPreferences::get_instance();
   return prefs ? prefs->reference_object_sizes_prefs() : defaults;
+}
+
+CorePrefs_EntityInitialization& get_entity_initialization_prefs() {
+  static CorePrefs_EntityInitialization defaults;
+  AppPreferences* prefs = AppPreferences::get_instance();
+  return prefs ? prefs->entity_initialization_prefs() : defaults;
 }

@@ -28,6 +28,7 @@ struct GPSPosition;
 CorePrefs_Snapping& get_snapping_prefs();
 CorePrefs_DrawingTools& get_drawing_tools_prefs();
 CorePrefs_ReferenceObjectSizes& get_reference_object_sizes_prefs();
+CorePrefs_EntityInitialization& get_entity_initialization_prefs();
 
 // How long entries flagged as deleted stay in the library by default: 31 days, in minutes.
 constexpr int32_t kDefaultPurgeDelayMinutes = 44640;

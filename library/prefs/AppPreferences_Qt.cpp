@@ -203,12 +203,12 @@ void AppPreferences_Qt::load_groups() {
   // group keeps its values where they were unusable.
   (void)snapping_.load();
   (void)drawing_tools_.load();
-  entity_initialization_.load();
-  company_.load();
+  (void)entity_initialization_.load();
+  (void)company_.load();
   (void)reference_object_sizes_.load();
   export_.load();
-  bluetooth_.load();
-  camera_.load();
+  (void)bluetooth_.load();
+  (void)camera_.load();
   (void)editor_ui_.load();
 }
 

@@ -97,8 +97,8 @@ class AppPreferences_Qt : public AppPreferences, public BasePreferences {
   std::pair<LanguageSpec, bool> get_ui_language_setting() const override;
   LanguageSpec get_ui_language() const override;
   void set_ui_language(const LanguageSpec& spec) override;
-  // The company's active user: "nobody" until the company group is kept.
-  std::string get_company_active_user() const override { return "nobody"; }
+  // The company group's active user.
+  std::string get_company_active_user() const override { return company_.get_active_user(); }
 
   // The camera group, which has no accessor of the abstract preferences.
   CorePrefs_Camera_Qt& camera_prefs() { return camera_; }

@@ -15,3 +15,7 @@ std::optional<uint32_t> EditCorePreferences_App::get_max_texture_resolution() co
   if (!pixels || *pixels <= 0) return std::nullopt;
   return static_cast<uint32_t>(*pixels);
 }
+
+CompanyLogoSettings EditCorePreferences_App::get_company_logo_settings() const {
+  return prefs_->company_prefs().get_logo();
+}

@@ -18,6 +18,8 @@ class EditCorePreferences_App : public EditCorePreferences {
   bool get_show_implicit_reference_in_exported_image() const override;
   // The preferences' "max-texture-resolution"; none for 0 (no limit) and for values below.
   std::optional<uint32_t> get_max_texture_resolution() const override;
+  // The company group's logo settings.
+  CompanyLogoSettings get_company_logo_settings() const override;
 
  private:
   std::shared_ptr<AppPreferences_Qt> prefs_;

@@ -32,6 +32,29 @@ TEST(AppPreferencesGroups, LoadReadsTheGroupsFromTheSection) {
   EXPECT_EQ(prefs.reference_object_sizes_prefs().items[0].id, 4);
 }
 
+// The groups of this issue's kind take their places in the load as well.
+TEST(AppPreferencesGroups, LoadReadsTheCompanyDeviceAndInitialTextGroups) {
+  SettingsStore store;
+  ConfigFileRegistry& registry = ConfigFileRegistry::get_instance();
+  ASSERT_TRUE(registry.load_all().ok());
+  ASSERT_TRUE(registry
+                  .write_section("preferences", json::parse(R"({
+      "company": {"active-user": "anna", "users": [{"id": "anna", "full-name": "Anna"}]},
+      "bluetooth": {"trigger-twice": true, "active-device": {"mac": "aa", "model": "bosch-glm50c"}},
+      "camera": {"calibrations": [{"id": "cam", "width": 640, "height": 480, "timestamp": 3}]},
+      "entity-initialization": {"new-folder-title-expr": "folder {now}"}})"))
+                  .ok());
+  AppPreferences_Qt prefs(std::make_shared<FakeAudioInputDevices>());
+  prefs.load();
+  EXPECT_EQ(prefs.company_prefs().get_active_user(), "anna");
+  EXPECT_EQ(prefs.get_company_active_user(), "anna");
+  EXPECT_EQ(prefs.company_prefs().get_users().size(), 4u);
+  EXPECT_TRUE(prefs.bluetooth_prefs().trigger_twice);
+  EXPECT_TRUE(prefs.bluetooth_prefs().active_device_is_set);
+  EXPECT_EQ(prefs.camera_prefs().calibrations.size(), 1u);
+  EXPECT_EQ(prefs.entity_initialization_prefs().get_folder_title_expr(true), "folder {now}");
+}
+
 TEST(AppPreferencesGroups, ADamagedSectionLeavesTheDefaults) {
   const json sections[] = {json::array({1}), json("text"), json::parse(R"({"editor": [1, 2]})"),
                            json::parse(R"({"editor": {"snapping": 1, "ui": "x", "preset_texts": 5,

@@ -448,12 +448,23 @@ TEST_F(Prefs, InstallAnswersTheLowerLayersAndGetInstanceChecksTheClass) {
   EXPECT_TRUE(EditCorePreferences::show_implicit_reference_in_exported_image());
   p->drawing_tools_prefs().show_implicit_reference_in_exported_image = false;
   EXPECT_FALSE(EditCorePreferences::show_implicit_reference_in_exported_image());
+  // The company group answers the active user and the logo.
+  p->company_prefs().set_active_user("anna");
+  EXPECT_EQ(BasePreferences::get_instance()->get_company_active_user(), "anna");
+  CompanyLogoSettings logo;
+  logo.enabled = true;
+  logo.filename = Path("logo.png");
+  p->company_prefs().set_logo(logo);
+  EXPECT_EQ(EditCorePreferences::company_logo_settings(), logo);
+  EXPECT_EQ(&get_entity_initialization_prefs(), &p->entity_initialization_prefs());
   AppPreferences_Qt::install(nullptr);
   EXPECT_EQ(AppPreferences::get_instance(), nullptr);
   EXPECT_EQ(BasePreferences::get_instance(), nullptr);
   EXPECT_FALSE(EditCorePreferences::max_texture_resolution());
   EXPECT_TRUE(EditCorePreferences::show_implicit_reference_in_exported_image());
   EXPECT_TRUE(EditCorePreferences::snapping_prefs().raster_snap_step.undefined);
+  EXPECT_EQ(EditCorePreferences::company_logo_settings(), CompanyLogoSettings());
+  EXPECT_NE(&get_entity_initialization_prefs(), &p->entity_initialization_prefs());
 }
 
 }  // namespace

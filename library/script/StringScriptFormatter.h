@@ -1,0 +1,40 @@
+#pragma once
+// The evaluation context of a script text: a root value whose members are
+// the top-level variables. Places that turn an expression into text build
+// one for that task, fill its root and drop it; it is used by one thread.
+// Evaluating texts against the root comes with the rest of the script
+// language.
+
+#include <memory>
+#include <string>
+
+class ProjectFolder;
+class ScriptObject;
+class ScriptObject_KeyValuePairs;
+
+class StringScriptFormatter {
+ public:
+  // An empty map of variables as the root.
+  StringScriptFormatter();
+  // root (non-empty) itself as the root: references name its members
+  // directly, and there is no map of variables to fill.
+  explicit StringScriptFormatter(std::shared_ptr<ScriptObject> root);
+
+  // Where every reference starts.
+  const std::shared_ptr<ScriptObject>& get_root() const { return root_; }
+  // The map of variables; empty with a given root.
+  const std::shared_ptr<ScriptObject_KeyValuePairs>& get_root_pairs() const { return root_pairs_; }
+
+  // Stores value as the variable name, replacing an earlier one.
+  void set_member(const std::string& name, std::shared_ptr<ScriptObject> value);
+  // Stores value as the variable name unless the name is taken; whether it stored.
+  bool add_member(const std::string& name, std::shared_ptr<ScriptObject> value);
+  // Sets "folder" to the folder (may be empty).
+  void add_folder(std::shared_ptr<ProjectFolder> folder);
+  // Sets "now" to the local date and time of its first use.
+  void add_now();
+
+ private:
+  std::shared_ptr<ScriptObject> root_;
+  std::shared_ptr<ScriptObject_KeyValuePairs> root_pairs_;
+};
