@@ -283,6 +283,8 @@ std::vector<InteractionEntry> EditCore::collect_interactions() {
   for (const auto& e : elements_)
     if (!e->is_hidden()) e->collect_interactions(entries);
   if (tool_interaction) entries.emplace_back(tool_interaction.get());
+  entries.emplace_back(static_cast<Interaction*>(&global_activation_));
+  entries.emplace_back(static_cast<Interaction*>(&deactivate_all_));
   for (const auto& g : global_interactions) entries.emplace_back(std::weak_ptr<Interaction>(g));
   for (InteractionEntry& entry : entries)
     if (Interaction* interaction = entry.get_interaction()) interaction->setEditCore(this);
