@@ -128,9 +128,9 @@ VNErrorPtr EditCoreGraphics_OpenGLES2::upload_texture_tiles(GLTextureHandle& han
         const GLTextureTile& tile = handle.tiles[size_t(i) * size_t(handle.columns) + size_t(j)];
         glBindTexture(GL_TEXTURE_2D, tile.name);
         report_gl_error();
+        // No mipmaps: tiles sample with GL_NEAREST, which never reads them,
+        // and a live camera uploads every frame.
         generator->upload(*this, handle.tile_rect(i, j));
-        glGenerateMipmap(GL_TEXTURE_2D);
-        report_gl_error();
       }
   }
   generator->end_upload();

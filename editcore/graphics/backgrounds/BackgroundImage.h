@@ -6,6 +6,7 @@
 // gives it a real scale without a drawn reference. Rectangles are in image
 // units. One thread only: the one that owns the document's GL context.
 
+#include <atomic>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -91,13 +92,14 @@ class BackgroundImage {
   virtual bool is_canvas() const;
 
   // The editing core that holds the background, or null while detached.
-  BackgroundOwner* get_owner() const { return owner_; }
+  // Safe to ask on any thread (a camera asks on its delivery thread).
+  BackgroundOwner* get_owner() const { return owner_.load(); }
   // Set by the editing core when it adopts the background (null: detached).
-  void set_owner(BackgroundOwner* owner) { owner_ = owner; }
+  void set_owner(BackgroundOwner* owner) { owner_.store(owner); }
 
   // Told when a value that gives the picture its real scale changes.
   EventDispatcher2<void()> changed;
 
  private:
-  BackgroundOwner* owner_ = nullptr;
+  std::atomic<BackgroundOwner*> owner_{nullptr};
 };

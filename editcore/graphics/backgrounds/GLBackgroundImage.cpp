@@ -7,6 +7,7 @@
 #include "base/json/JsonParser.h"
 #include "editcore/editor/UndoOp.h"
 #include "editcore/graphics/backgrounds/BackgroundOwner.h"
+#include "editcore/graphics/backgrounds/BkgImage_Camera.h"
 #include "editcore/graphics/backgrounds/GLBackgroundImage_Canvas.h"
 #include "editcore/graphics/backgrounds/GLBackgroundImage_Native.h"
 #include "editcore/graphics/backgrounds/VNError_EditCore_CannotReadBackgroundImage.h"
@@ -27,6 +28,8 @@ VNResult<std::shared_ptr<GLBackgroundImage>> GLBackgroundImage::create_from_json
     result = std::make_shared<GLBackgroundImage_Native>();
   else if (class_name == "canvas")
     result = std::make_shared<GLBackgroundImage_Canvas>();
+  else if (class_name == "camera")
+    result = std::make_shared<BkgImage_Camera>();
   else
     return VNError_EditCore_CannotReadBackgroundImage::create();
 

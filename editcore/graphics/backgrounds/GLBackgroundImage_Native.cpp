@@ -16,9 +16,11 @@
 #include "editcore/document/FileVersionInfo.h"
 #include "editcore/editor/UndoOp.h"
 #include "editcore/geometry/ViewScaling.h"
+#include "editcore/graphics/backgrounds/BackgroundDpi.h"
 #include "editcore/graphics/backgrounds/BackgroundJsonNulls.h"
 #include "editcore/graphics/backgrounds/BackgroundOwner.h"
 #include "editcore/graphics/backgrounds/ColorAdjustment.h"
+#include "editcore/graphics/backgrounds/QuarterTurns.h"
 #include "editcore/graphics/backgrounds/VNError_EditCore_CannotReadBackgroundImage.h"
 #include "editcore/graphics/EditCoreGraphics.h"
 #include "editcore/graphics/textures/GLTexture_Reader.h"
@@ -35,25 +37,11 @@ namespace {
 constexpr const char* kWhere = "GLBackgroundImage_Native::readJson";
 
 
-// A resolution that can scale a measurement.
-bool usable_dpi(double dpi) { return std::isfinite(dpi) && dpi > 0; }
-
 // Differs, or either side is NaN.
 bool float_changed(float a, float b) { return !(a == b); }
 
-// Reads an optional resolution member: a usable value sets it, an unusable
-// one clears it (noted), an absent or null one leaves both as they are.
 void read_dpi(JsonParser& parser, const char* name, double& value, bool& flag) {
-  if (background_member_is_null(parser, name)) return;
-  double dpi = 0;
-  if (!parser.read_double(dpi, name)) return;
-  if (usable_dpi(dpi)) {
-    value = dpi;
-    flag = true;
-  } else {
-    flag = false;
-    crash_log_message(kWhere, std::string("unusable resolution read for tag: ") + name);
-  }
+  read_background_dpi(parser, name, value, flag, kWhere);
 }
 
 }  // namespace
@@ -62,12 +50,7 @@ GLBackgroundImage_Native::GLBackgroundImage_Native() : exif_(std::make_unique<Ex
 
 GLBackgroundImage_Native::~GLBackgroundImage_Native() = default;
 
-bool GLBackgroundImage_Native::is_quarter_turn(float rotation) {
-  if (!std::isfinite(rotation)) return false;
-  double turns = std::fmod(std::round(static_cast<double>(rotation)), 180.0);
-  if (turns < 0) turns += 180.0;
-  return turns == 90.0;
-}
+bool GLBackgroundImage_Native::is_quarter_turn(float rotation) { return ::is_quarter_turn(rotation); }
 
 void GLBackgroundImage_Native::update_extent() {
   double w = width_ / pixels_per_unit_;

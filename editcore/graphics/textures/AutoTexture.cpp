@@ -153,10 +153,9 @@ void AutoTexture::upload_tiles(EditCoreGraphics_OpenGLES2& graphics) {
       for (int32_t i = 0; i < tile_columns_; ++i) {
         const Tile& tile = tiles_[size_t(j) * size_t(tile_columns_) + size_t(i)];
         graphics.glBindTexture(GL_TEXTURE_2D, tile.texture);
+        // No mipmaps: the tiles sample with GL_NEAREST, which never reads them.
         graphics.upload_texture_image(image.data, image.bytes_per_row, format, i * tile_size_, j * tile_size_,
                                       tile.width, tile.height);
-        graphics.glGenerateMipmap(GL_TEXTURE_2D);
-        graphics.report_gl_error();
       }
   } else {
     tiles_.clear();

@@ -87,7 +87,7 @@ INSTANTIATE_TEST_SUITE_P(
         FactoryCase{"image", R"({"background": {"class": "image", "filename": "a.jpg"}})", "photo", {}},
         FactoryCase{"no_class", R"({"background": {"filename": "a.jpg"}})", "photo", {}},
         FactoryCase{"canvas", R"({"background": {"class": "canvas"}})", "canvas", {}},
-        FactoryCase{"camera_not_yet", R"({"background": {"class": "camera"}})", "", {}},
+        FactoryCase{"camera_upper", R"({"background": {"class": "Camera"}})", "", {}},
         FactoryCase{"letter_case", R"({"background": {"class": "Canvas"}})", "", {}},
         FactoryCase{"image_upper", R"({"background": {"class": "IMAGE"}})", "", {}},
         FactoryCase{"unknown", R"({"background": {"class": "video"}})", "", {}},

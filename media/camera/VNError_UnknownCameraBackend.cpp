@@ -1,0 +1,3 @@
+#include "media/camera/VNError_UnknownCameraBackend.h"
+
+VN_DEFINE_SIMPLE_ERROR(UnknownCameraBackend)
