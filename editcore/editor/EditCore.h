@@ -468,7 +468,7 @@ class EditCore : public ElementHost, public DrawnDocument, public BackgroundOwne
   // Whether element is a partner of the running attach request (drawn undimmed).
   bool is_attach_partner(const std::shared_ptr<GElement>& element) const;
 
-  // Members in construction order (see the design notes of the document).
+  // Members in construction order; they are released in reverse.
   std::recursive_mutex mutex_;
   std::shared_ptr<AnnotationBundle> data_bundle_;
   std::shared_ptr<EditCoreGraphics> graphics_;
