@@ -9,6 +9,7 @@
 #include "editcore/element/GElement.h"
 #include "editcore/geometry/ViewScaling.h"
 #include "editcore/graphics/EditCoreGraphics.h"
+#include "editcore/graphics/backgrounds/BkgImage_Camera.h"
 #include "editcore/graphics/backgrounds/GLBackgroundImage.h"
 
 namespace {
@@ -28,6 +29,18 @@ bool finite_transform(const AffineTransform& t) {
 BoundingBox grown(BoundingBox box, double margin) {
   box.grow(static_cast<float>(margin));
   return box;
+}
+
+// The rotation by degrees; quarter turns are exact, so that four of them
+// give every point back to the last bit.
+AffineTransform turn_by_degrees(int32_t degrees) {
+  switch ((degrees % 360 + 360) % 360) {
+    case 0: return AffineTransform();
+    case 90: return AffineTransform(0, -1, 1, 0, 0, 0);
+    case 180: return AffineTransform(-1, 0, 0, -1, 0, 0);
+    case 270: return AffineTransform(0, 1, -1, 0, 0, 0);
+    default: return AffineTransform::rotation(degrees * kPi / 180.0);
+  }
 }
 
 }  // namespace
@@ -109,8 +122,7 @@ void EditCore::reset_view_offset() {
 
 void EditCore::rotate_image(int32_t degrees) {
   UndoOp step = undo_history_.begin_step(true, "image-rotation", nullptr);
-  // Whole turns change nothing; taking them off first also keeps the
-  // rotation matrix exact to the last bit for any multiple of 90.
+  // Whole turns change nothing.
   const int32_t turn = degrees % 360;
   if (turn == 0) {
     step.set_changed(false);
@@ -123,7 +135,7 @@ void EditCore::rotate_image(int32_t degrees) {
     if (r >= 360.0f) r = 0.0f;  // -epsilon + 360 rounds up to 360 in single precision
     background_->set_rotation(r);
   }
-  const AffineTransform rotation = AffineTransform::rotation(turn * kPi / 180.0);
+  const AffineTransform rotation = turn_by_degrees(turn);
   transform_elements(rotation);
   if (graphics_) {
     const AffineTransform d = graphics_->get_view_port().displayTransform;
@@ -138,7 +150,16 @@ void EditCore::rotate_image(int32_t degrees) {
 
 void EditCore::flip_image() {
   UndoOp step = undo_history_.begin_step(true, "image-flip", nullptr);
-  step.set_changed(false);
+  // Held for the call: the background may be replaced meanwhile.
+  const std::shared_ptr<BkgImage_Camera> camera = std::dynamic_pointer_cast<BkgImage_Camera>(background_);
+  if (!camera) {
+    step.set_changed(false);
+    return;
+  }
+  camera->toggle_hflip();
+  transform_elements(AffineTransform::flip_horizontal());
+  step.set_changed(true);
+  step.close();
 }
 
 void EditCore::transform_elements(const AffineTransform& t) {
