@@ -116,7 +116,7 @@ class EditCore : public ElementHost, public DrawnDocument, public BackgroundOwne
   std::shared_ptr<AnnotationBundle> get_data_bundle() const { return data_bundle_; }
   // The renderer; empty in documents that render nothing.
   void set_graphics(std::shared_ptr<EditCoreGraphics> graphics);
-  std::shared_ptr<EditCoreGraphics> get_graphics() const { return graphics_; }
+  const std::shared_ptr<EditCoreGraphics>& get_graphics() const { return graphics_; }
   // The user interface's call-backs (not owned; null: none).
   void set_ui_control(EditCoreUIControl* control) { ui_control_ = control; }
   void set_font_manager(std::shared_ptr<FontManager> fonts) { font_manager_ = std::move(fonts); }
@@ -511,4 +511,6 @@ class EditCore : public ElementHost, public DrawnDocument, public BackgroundOwne
   std::vector<Interaction*> registered_interactions;
   std::array<Touch, kMaxTouches> touches_{};
   int32_t touch_count_ = 0;
+  // Length of the last interaction list, reserved for the next one.
+  size_t collected_size_hint_ = 0;
 };

@@ -170,29 +170,29 @@ void EditCore::arbitrate_interactions(std::vector<InteractionEntry> entries) {
     }
   }
 
+  // One pass over the list: the ready ones that may activate, in order, and
+  // the highest classes of them and of those in attention.
+  std::vector<Interaction*> ready;
   double ready_class = 0.0;
   double attention_class = 0.0;
-  bool any_ready = false;
   for (InteractionEntry& entry : entries) {
     Interaction* interaction = entry.get_interaction();
     if (!interaction) continue;
     const InteractionState state = interaction->get_state();
     if (state == InteractionState::Ready && interaction->can_activate()) {
-      any_ready = true;
+      ready.push_back(interaction);
       ready_class = std::max(ready_class, interaction->get_priority_class());
     } else if (state == InteractionState::Attention) {
       attention_class = std::max(attention_class, interaction->get_priority_class());
     }
   }
-  if (!any_ready) return;
+  if (ready.empty()) return;
   // One still deciding with an equal or higher class may yet claim the gesture.
   if (attention_class >= ready_class) return;
 
   Interaction* winner = nullptr;
   float best = std::numeric_limits<float>::max();
-  for (InteractionEntry& entry : entries) {
-    Interaction* interaction = entry.get_interaction();
-    if (!interaction || interaction->get_state() != InteractionState::Ready || !interaction->can_activate()) continue;
+  for (Interaction* interaction : ready) {
     if (interaction->get_priority_class() != ready_class) continue;
     const float d = static_cast<float>(interaction->get_priority_distance());
     // Of equal distances the later one wins.

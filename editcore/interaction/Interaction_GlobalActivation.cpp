@@ -19,8 +19,7 @@ constexpr int32_t kAlways = 0;
 
 void Interaction_GlobalActivation::setEditCore(EditCore* editcore) {
   Interaction::setEditCore(editcore);
-  const std::shared_ptr<EditCoreGraphics> graphics = editcore ? editcore->get_graphics() : nullptr;
-  reach_ = display_mm_to_image_length(kReachMM, graphics.get());
+  reach_ = display_mm_to_image_length(kReachMM, editcore ? editcore->get_graphics().get() : nullptr);
 }
 
 uint32_t Interaction_GlobalActivation::get_category() const { return InteractionCategory::kActivate; }

@@ -13,6 +13,7 @@
 #include "editcore/graphics/backgrounds/BkgImage_Camera.h"
 #include "editcore/graphics/backgrounds/GLBackgroundImage_Canvas.h"
 #include "editcore/support/SyntheticCamera.h"
+#include "editcore/support/TapElement.h"
 #include "editcore/support/TouchGraphics.h"
 
 namespace {
@@ -122,6 +123,37 @@ TEST_F(EditCoreView, ResetViewOffsetCentresTheImageOrigin) {
 TEST_F(EditCoreView, CanvasContentBoxWithoutElements) {
   EXPECT_EQ(core->get_content_bounding_box(), BoundingBox(-10000, -10000, 20000, 20000));
   EXPECT_EQ(core->get_background_rect(), BoundingBox(-10000, -10000, 20000, 20000));
+}
+
+TEST_F(EditCoreView, ExtentsFromElementsAndBackground) {
+  // No element box yet: the canvas extent and its image area.
+  add_test();
+  EXPECT_TRUE(core->get_elements_bounding_box().is_empty());
+  EXPECT_EQ(core->get_document_extent(), canvas->get_image_area());
+  auto a = std::make_shared<TapElement>(GPoint(0, 0), GPoint(100, 0));
+  auto b = std::make_shared<TapElement>(GPoint(50, 40), GPoint(60, 50));
+  auto hidden = std::make_shared<TapElement>(GPoint(-500, -500), GPoint(-400, -400));
+  core->add_element(a);
+  core->add_element(b);
+  core->add_element(hidden);
+  hidden->set_hidden(true);
+  EXPECT_EQ(core->get_elements_bounding_box(), BoundingBox(0, 0, 100, 50));
+  // Without a bounded picture: 5 percent of the larger side around the elements.
+  EXPECT_EQ(core->get_content_bounding_box(), BoundingBox(-5, -5, 110, 60));
+  EXPECT_EQ(core->get_document_extent(), BoundingBox(-5, -5, 110, 60));
+  // A flat box counts as 1 unit high in the document extent.
+  b->set_hidden(true);
+  EXPECT_EQ(core->get_document_extent(), BoundingBox(-5, -5, 110, 11));
+
+  // A live picture: its extent, and the elements grown by 3 units joined to it.
+  SyntheticCamera synthetic;
+  auto camera = std::make_shared<BkgImage_Camera>();
+  ASSERT_TRUE(camera->set_camera_spec(SyntheticCamera::spec(1600, 1200)));
+  core->set_background(camera);
+  EXPECT_EQ(core->get_content_bounding_box(), camera->get_extent());
+  BoundingBox joined = camera->get_image_area();
+  joined.add_box(BoundingBox(-3, -3, 106, 6));
+  EXPECT_EQ(core->get_document_extent(), joined);
 }
 
 class EditCoreRotation : public EditCoreView {

@@ -47,3 +47,10 @@ void TapElement::activate_label(int index) {
 void TapElement::request_value_entry(int index) { value_entries.push_back(index); }
 
 bool TapElement::is_locked(uint8_t mask) const { return (mask & 2) && value_locked; }
+
+OptionalBoundingBox TapElement::get_bounding_box() const {
+  OptionalBoundingBox b;
+  for (const GPoint& p : points) b.box.add_point(p);
+  b.present = !points.empty();
+  return b;
+}

@@ -30,6 +30,8 @@ class TapElement : public TestElement, public GElement_WithDistance {
   bool is_locked(uint8_t mask) const override;
   // Distance from the outline.
   double distance_to(const GPoint& point) const override;
+  // The box of the points.
+  OptionalBoundingBox get_bounding_box() const override;
 
   // Interactions handed out first, in order (not owned).
   std::vector<Interaction*> offered;
