@@ -284,7 +284,9 @@ std::vector<InteractionEntry> EditCore::collect_interactions() {
   entries.reserve(collected_size_hint_ + 4);
   for (const auto& e : elements_)
     if (!e->is_hidden()) e->collect_interactions(entries);
-  if (tool_interaction) entries.emplace_back(tool_interaction.get());
+  // Held by the entry: a tool that wins ends itself inside its activation,
+  // and the list must not outlive it.
+  if (tool_interaction) entries.emplace_back(tool_interaction);
   entries.emplace_back(static_cast<Interaction*>(&global_activation_));
   entries.emplace_back(static_cast<Interaction*>(&deactivate_all_));
   for (const auto& g : global_interactions) entries.emplace_back(std::weak_ptr<Interaction>(g));

@@ -309,4 +309,20 @@ TEST_F(EditCoreInput, TheTimerReachesEveryInteraction) {
   EXPECT_EQ(b->calls_of(Ev::timer).size(), 1u);
 }
 
+// A tool that wins a tap ends itself inside its activation; the lists in use
+// keep it alive until they are done with it.
+TEST_F(EditCoreInput, AToolThatEndsItselfOutlivesTheDispatch) {
+  std::weak_ptr<ScriptedInteraction> watch;
+  {
+    auto tool = std::make_shared<ScriptedInteraction>("tool", 1000, 0.5, 4);
+    tool->on(Ev::up, 1, S::Ready);
+    core->set_tool_interaction(tool);
+    watch = tool;
+  }
+  run({{TouchRow::down, 1, 0, 0, 0}, {TouchRow::up, 1, 0, 0, 0.1}});
+  EXPECT_EQ(core->get_tool_interaction(), nullptr);
+  EXPECT_TRUE(watch.expired());
+  EXPECT_TRUE(core->get_registered_interactions().empty());
+}
+
 }  // namespace

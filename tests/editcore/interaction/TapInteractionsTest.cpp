@@ -15,6 +15,7 @@
 #include "editcore/interaction/DoubleClickPosition.h"
 #include "editcore/interaction/Interaction_ClickOnPolygon.h"
 #include "editcore/interaction/Interaction_ClickOnSomething_Functions.h"
+#include "editcore/interaction/Interaction_DoubleClick.h"
 #include "editcore/interaction/Interaction_DoubleClick_Base.h"
 #include "editcore/interaction/TapDistance.h"
 #include "editcore/support/ScriptedInteraction.h"
@@ -366,6 +367,43 @@ TEST_F(Taps, AnUnusedDoubleTapPairsItsSecondPressWithTheNext) {
   run({{TouchRow::down, 3, 0, 0, 0.4}, {TouchRow::up, 3, 0, 0, 0.5}});
   EXPECT_EQ(tap->ends, (std::vector<int>{0}));
   EXPECT_EQ(ui.timers.front(), 0.2);
+}
+
+// A double tap on one point of an element: reach is the radius times the
+// handle reach factor (2).
+class PointDoubleTap : public Interaction_DoubleClick {
+ public:
+  uint32_t get_category() const override { return 8; }
+  void on_double_click(const std::shared_ptr<DoubleClickPosition>& position) override {
+    ++taps;
+    empty_position = position == nullptr;
+  }
+  int taps = 0;
+  bool empty_position = false;
+};
+
+TEST_F(Taps, PointDoubleTapReach) {
+  auto e = std::make_shared<TestElement>();
+  e->points = {GPoint(0, 0), GPoint(40, 0)};
+  PointDoubleTap tap;
+  tap.set_point(e.get(), 1, 5);
+  struct Case {
+    GPoint p;
+    double distance;
+  } cases[] = {{{40, 0}, 0}, {{45, 0}, 0.5}, {{40, 10}, 1}, {{40, 11}, 1.1}};
+  for (const Case& c : cases) EXPECT_DOUBLE_EQ(tap.hit_test(c.p, graphics.get()).distance, c.distance);
+  PointDoubleTap unset;
+  EXPECT_GT(unset.hit_test(GPoint(0, 0), graphics.get()).distance, 1);
+
+  auto shared = std::make_shared<PointDoubleTap>();
+  shared->set_point(e.get(), 1, 5);
+  core->add_global_interaction(shared);
+  run({{TouchRow::down, 1, 41, 0, 0}, {TouchRow::up, 1, 41, 0, 0.1}, {TouchRow::down, 2, 43, 0, 0.2},
+       {TouchRow::up, 2, 43, 0, 0.3}});
+  EXPECT_EQ(shared->taps, 1);
+  EXPECT_TRUE(shared->empty_position);
+  // Priority distance: the mean of the two presses (0.1 and 0.3).
+  EXPECT_DOUBLE_EQ(shared->get_priority_distance(), 0.2);
 }
 
 }  // namespace
