@@ -239,7 +239,7 @@ class EditCore : public ElementHost, public DrawnDocument, public BackgroundOwne
   // image; tells the view-changed listeners. Nothing without graphics, while
   // the view scale is 0 or not finite, or for a clamped factor of 0.
   void zoom_at(double x, double y, double factor);
-  // Wheel forward and back: factors 1.1 and 1 / 1.1 in single precision.
+  // Wheel forward and back: the factor 1.1 in single precision and its inverse.
   void zoom_in_at(double x, double y);
   void zoom_out_at(double x, double y);
   // Zooms towards the view scale target (device pixels per image unit).

@@ -86,7 +86,7 @@ void EditCore::zoom_at(double x, double y, double factor) {
 
 void EditCore::zoom_in_at(double x, double y) { zoom_at(x, y, static_cast<double>(1.1f)); }
 
-void EditCore::zoom_out_at(double x, double y) { zoom_at(x, y, static_cast<double>(static_cast<float>(1.0 / 1.1))); }
+void EditCore::zoom_out_at(double x, double y) { zoom_at(x, y, 1.0 / static_cast<double>(1.1f)); }
 
 void EditCore::zoom_to_scale_at(double x, double y, double target_scale) {
   const double scale = get_view_scale();

@@ -47,6 +47,14 @@ TEST_F(EditCoreView, ScaleLimits) {
   EXPECT_DOUBLE_EQ(core->get_zoom_factor_limits().second, 20.0);
 }
 
+TEST_F(EditCoreView, WheelFactors) {
+  core->zoom_in_at(0, 0);
+  EXPECT_DOUBLE_EQ(core->get_view_scale(), 1.100000023841858);
+  graphics->set_mm_per_unit(0.1);
+  core->zoom_out_at(0, 0);
+  EXPECT_DOUBLE_EQ(core->get_view_scale(), 0.9090908893868948);
+}
+
 TEST_F(EditCoreView, WheelZoomStopsAtTheMaximum) {
   graphics->set_mm_per_unit(9.9);  // view scale 99
   core->zoom_in_at(0, 0);
