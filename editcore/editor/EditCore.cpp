@@ -280,14 +280,22 @@ VNResult<void> EditCore::purge_unused_auxiliary_files() {
 std::vector<InteractionEntry> EditCore::collect_interactions() {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   std::vector<InteractionEntry> entries;
+  // Built for every event, so grown once to the size the last one had.
+  entries.reserve(collected_size_hint_ + 4);
   for (const auto& e : elements_)
     if (!e->is_hidden()) e->collect_interactions(entries);
-  if (tool_interaction) entries.emplace_back(tool_interaction.get());
+  // Held by the entry: a tool that wins ends itself inside its activation,
+  // and the list must not outlive it.
+  if (tool_interaction) entries.emplace_back(tool_interaction);
+  entries.emplace_back(static_cast<Interaction*>(&global_activation_));
+  entries.emplace_back(static_cast<Interaction*>(&deactivate_all_));
   for (const auto& g : global_interactions) entries.emplace_back(std::weak_ptr<Interaction>(g));
+  collected_size_hint_ = entries.size();
   for (InteractionEntry& entry : entries)
     if (Interaction* interaction = entry.get_interaction()) interaction->setEditCore(this);
   if (attach_mode == AttachMode_AttachActive || attach_mode == AttachMode_AttachToActive) {
     std::vector<InteractionEntry> kept;
+    kept.reserve(entries.size());
     for (InteractionEntry& entry : entries) {
       Interaction* interaction = entry.get_interaction();
       if (interaction && (interaction->get_category() & kAttachModeCategories)) kept.push_back(entry);

@@ -12,7 +12,9 @@
 // Operations are split over files by concern: EditCore.cpp (lifecycle and
 // element list), EditCore_Json.cpp (document JSON and undo snapshots),
 // EditCore_Activation.cpp (activation, queries, keyboard commands, undo),
-// EditCore_Attachment.cpp (references and attachment).
+// EditCore_Attachment.cpp (references and attachment), EditCore_Input.cpp
+// (touches, dispatch and arbitration), EditCore_View.cpp (zoom, view,
+// rotation, flip and extents).
 
 #include <array>
 #include <condition_variable>
@@ -39,7 +41,11 @@
 #include "editcore/element/ElementPrototypes.h"
 #include "editcore/graphics/DrawnDocument.h"
 #include "editcore/graphics/backgrounds/BackgroundOwner.h"
+#include "editcore/geometry/AffineTransform.h"
+#include "editcore/geometry/BoundingBox.h"
 #include "editcore/interaction/InteractionEntry.h"
+#include "editcore/interaction/Interaction_DeactivateAll.h"
+#include "editcore/interaction/Interaction_GlobalActivation.h"
 #include "editcore/interaction/Touch.h"
 #include "editcore/style/CompanyLogoSettings.h"
 
@@ -110,7 +116,7 @@ class EditCore : public ElementHost, public DrawnDocument, public BackgroundOwne
   std::shared_ptr<AnnotationBundle> get_data_bundle() const { return data_bundle_; }
   // The renderer; empty in documents that render nothing.
   void set_graphics(std::shared_ptr<EditCoreGraphics> graphics);
-  std::shared_ptr<EditCoreGraphics> get_graphics() const { return graphics_; }
+  const std::shared_ptr<EditCoreGraphics>& get_graphics() const { return graphics_; }
   // The user interface's call-backs (not owned; null: none).
   void set_ui_control(EditCoreUIControl* control) { ui_control_ = control; }
   void set_font_manager(std::shared_ptr<FontManager> fonts) { font_manager_ = std::move(fonts); }
@@ -166,7 +172,8 @@ class EditCore : public ElementHost, public DrawnDocument, public BackgroundOwne
 
   // ------------------------------------------------------------ interactions (EditCore.cpp)
   // Locked. The interactions offered input now: those of the shown
-  // elements, the armed tool's, the global ones; each gets this document.
+  // elements, the armed tool's, the built-in ones (global activation, then
+  // deactivate-all), the global ones; each gets this document.
   // In attach modes 1 and 2 only those with category bit 1 or 16.
   std::vector<InteractionEntry> collect_interactions();
   // Locked. Marks the interaction as running (once).
@@ -179,12 +186,96 @@ class EditCore : public ElementHost, public DrawnDocument, public BackgroundOwne
   const std::vector<std::shared_ptr<Interaction>>& get_global_interactions() const { return global_interactions; }
   // The running interactions.
   const std::vector<Interaction*>& get_registered_interactions() const { return registered_interactions; }
+  // The built-in tap interactions.
+  Interaction_GlobalActivation& get_global_activation() { return global_activation_; }
+  Interaction_DeactivateAll& get_deactivate_all() { return deactivate_all_; }
   // Arms a tool with its interaction (empty: none), which gets this
   // document. The previous one is forgotten without being deactivated.
   void set_tool_interaction(std::shared_ptr<Interaction> interaction);
   std::shared_ptr<Interaction> get_tool_interaction() const { return tool_interaction; }
   bool get_keep_tool_armed() const { return keep_tool_armed; }
   void set_keep_tool_armed(bool keep) { keep_tool_armed = keep; }
+
+  // ------------------------------------------------------------ touch input (EditCore_Input.cpp)
+  // Locked. A press: stored (a sixth one while five are down is ignored),
+  // offered to every interaction with its position clamped near the view
+  // (fix_inside), then arbitrated; the own graphics get the touch points.
+  void touchDown(EditCoreGraphics* graphics, const Touch& touch);
+  // Locked. A move of a stored touch (others are ignored), offered and arbitrated.
+  void touchMove(EditCoreGraphics* graphics, const Touch& touch);
+  // Locked. A release of a stored touch, offered and arbitrated; the touch
+  // is then removed, the later ones keeping their order.
+  void touchUp(EditCoreGraphics* graphics, const Touch& touch);
+  // Locked. A withdrawn stored touch: offered as a cancel, no arbitration; removed.
+  void touchCancel(EditCoreGraphics* graphics, const Touch& touch);
+  // Locked. Cancels every stored touch in order; none is stored afterwards.
+  void cancel_all_touches(EditCoreGraphics* graphics);
+  // Locked. The timer asked for through request_timer fired; now in seconds
+  // on the clock of touch times. Offered to every interaction, then arbitrated.
+  void on_timer(double now);
+  // Locked. Cancels the touch at every interaction that is not running.
+  void cancel_touch_for_others(int32_t touch_id);
+  // Locked. Picks at most one winner among the ready interactions of entries
+  // (the highest class, then the smallest distance in single precision, the
+  // later of equals), unless a running interaction is exclusive or one in
+  // attention has an equal or higher class; registers and activates it and
+  // cancels its touches at the interactions that are not running.
+  void arbitrate_interactions(std::vector<InteractionEntry> entries);
+  // Locked. The dispatch steps of one stored touch, by index. An index that
+  // is not stored changes nothing (dispatch_touch_up reports it first).
+  void dispatch_touch_down(EditCoreGraphics* graphics, int32_t index);
+  void dispatch_touch_move(EditCoreGraphics* graphics, int32_t index);
+  void dispatch_touch_up(EditCoreGraphics* graphics, int32_t index);
+  void dispatch_touch_cancel(EditCoreGraphics* graphics, int32_t index);
+  // Locked. Index of the first stored touch with the id; -1 when none.
+  int32_t find_touch_index(int32_t touch_id);
+  // Number of stored touches (0 to 5) and one of them by index.
+  int32_t get_touch_count() const { return touch_count_; }
+  const Touch& get_touch(int32_t index) const { return touches_[static_cast<size_t>(index)]; }
+
+  // ------------------------------------------------------------ view (EditCore_View.cpp)
+  // Zooms by factor about the view point (x, y) (pixels from the view
+  // centre), the factor clamped to the zoom limits, keeping the view over the
+  // image; tells the view-changed listeners. Nothing without graphics, while
+  // the view scale is 0 or not finite, or for a clamped factor of 0.
+  void zoom_at(double x, double y, double factor);
+  // Wheel forward and back: the factor 1.1 in single precision and its inverse.
+  void zoom_in_at(double x, double y);
+  void zoom_out_at(double x, double y);
+  // Zooms towards the view scale target (device pixels per image unit).
+  void zoom_to_scale_at(double x, double y, double target_scale);
+  // Device pixels per image unit; 0 without graphics.
+  double get_view_scale() const;
+  // (fit scale of the background extent in the view, 100).
+  std::pair<double, double> get_scale_limits() const;
+  // The scale limits over the view scale (rounded to single precision);
+  // (0, 0) while the view scale is 0 or not finite.
+  std::pair<double, double> get_zoom_factor_limits() const;
+  // Moves the view change t (view to view) just far enough that the point
+  // under the view centre lies on the background extent. Nothing without
+  // graphics or with an empty extent.
+  void keep_view_on_image(AffineTransform& t) const;
+  // Brings the image origin to the view centre, kept over the image.
+  void reset_view_offset();
+  // Turns background and elements by degrees (multiples of 90) as undo step
+  // "image-rotation"; the rotation stays in [0, 360) and the picture turns
+  // about the view centre.
+  void rotate_image(int32_t degrees);
+  // Mirrors a live camera picture and the elements left to right as undo
+  // step "image-flip"; nothing with any other background.
+  void flip_image();
+  // Locked. Applies t (image coordinates) to every element, lets every
+  // element measure again against every reference, redraws.
+  void transform_elements(const AffineTransform& t);
+  // Union of the boxes of the shown elements; empty when none has one.
+  BoundingBox get_elements_bounding_box() const;
+  // A bounded picture's extent; else the elements' box grown by the content
+  // margin, or the background extent without elements.
+  BoundingBox get_content_bounding_box() const;
+  // The area a document export covers (see the image settings' margins).
+  BoundingBox get_document_extent() const;
+  // The background extent; empty without a background.
+  BoundingBox get_background_rect() const;
 
   // ------------------------------------------------------------ rendering (EditCore.cpp)
   // Queues render work for every changed element; nothing while no render
@@ -366,6 +457,14 @@ class EditCore : public ElementHost, public DrawnDocument, public BackgroundOwne
   void make_ids_unique(std::vector<std::shared_ptr<GElement>>& elements);
   // Detaches and releases the current element list, installing elements.
   void replace_elements(std::vector<std::shared_ptr<GElement>> elements);
+  // Whether the interaction is running.
+  bool is_registered(const Interaction* interaction) const;
+  // Whether index names a stored touch.
+  bool is_stored_touch_index(int32_t index) const;
+  // Removes the stored touch at index, the later ones moving down.
+  void remove_touch_at(int32_t index);
+  // Hands the stored touches to the own graphics.
+  void update_touch_points();
   // Whether element is a partner of the running attach request (drawn undimmed).
   bool is_attach_partner(const std::shared_ptr<GElement>& element) const;
 
@@ -406,8 +505,12 @@ class EditCore : public ElementHost, public DrawnDocument, public BackgroundOwne
   int32_t attach_mode = AttachMode_Normal;
   bool keep_tool_armed = false;
   std::shared_ptr<Interaction> tool_interaction;
+  Interaction_DeactivateAll deactivate_all_;
+  Interaction_GlobalActivation global_activation_;
   std::vector<std::shared_ptr<Interaction>> global_interactions;
   std::vector<Interaction*> registered_interactions;
   std::array<Touch, kMaxTouches> touches_{};
   int32_t touch_count_ = 0;
+  // Length of the last interaction list, reserved for the next one.
+  size_t collected_size_hint_ = 0;
 };

@@ -19,7 +19,12 @@ class InteractionEntry {
   // The plain pointer when set, else the shared one, else the weak one
   // locked; locking keeps the interaction alive in the entry while the list is
   // used. Null for an expired weak entry, which every step skips.
-  Interaction* get_interaction();
+  // Inline: every input event asks it of every entry several times.
+  Interaction* get_interaction() {
+    if (plain_) return plain_;
+    if (!shared_) shared_ = weak_.lock();
+    return shared_.get();
+  }
 
  private:
   std::weak_ptr<Interaction> weak_;

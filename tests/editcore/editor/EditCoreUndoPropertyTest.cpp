@@ -119,6 +119,7 @@ const std::vector<Edit>& edits() {
       {"canvas-color", [](Document& d) { d.canvas->set_clear_color(0xFF000000u | uint32_t(d.pick(0xFFFFFF))); }},
       {"canvas-preset",
        [](Document& d) { d.canvas->set_preset(d.pick(2) ? CanvasPreset::black : CanvasPreset::white); }},
+      {"rotate", [](Document& d) { d.core->rotate_image(d.pick(2) ? 90 : -90); }},
       {"undo", [](Document& d) { d.core->undo(); }},
       {"redo", [](Document& d) { d.core->redo(); }},
   };
