@@ -12,7 +12,9 @@
 // Operations are split over files by concern: EditCore.cpp (lifecycle and
 // element list), EditCore_Json.cpp (document JSON and undo snapshots),
 // EditCore_Activation.cpp (activation, queries, keyboard commands, undo),
-// EditCore_Attachment.cpp (references and attachment).
+// EditCore_Attachment.cpp (references and attachment), EditCore_Rendering.cpp
+// (render queue and workers), EditCore_Frame.cpp (frame drawing and the
+// company logo), EditCore_Values.cpp (Bluetooth values and label styles).
 
 #include <array>
 #include <condition_variable>
@@ -21,9 +23,11 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json_fwd.hpp>
@@ -186,16 +190,58 @@ class EditCore : public ElementHost, public DrawnDocument, public BackgroundOwne
   bool get_keep_tool_armed() const { return keep_tool_armed; }
   void set_keep_tool_armed(bool keep) { keep_tool_armed = keep; }
 
-  // ------------------------------------------------------------ rendering (EditCore.cpp)
-  // Queues render work for every changed element; nothing while no render
-  // workers run.
+  // ------------------------------------------------------------ rendering (EditCore_Rendering.cpp)
+  // Locked. Queues a render snapshot of every changed element, in list
+  // order, and redraws when the background has a new picture; nothing while
+  // no render workers run.
   void issueRendering();
-  // Ends and joins the render workers; nothing when none run.
+  // Snapshots one element and queues it; the element counts as rendered
+  // until it changes again.
+  void queue_rendering(const std::shared_ptr<GElement>& element);
+  // Queues an entry, superseding every queued entry of the same element, and
+  // wakes one worker.
+  void enqueue_rendering(const std::shared_ptr<RenderingQueueEntry>& entry);
+  // Starts the three render workers; nothing while they run.
+  void start_render_threads();
+  // Ends and joins the render workers (each finishes the render it is in),
+  // drops the entries they will never render and wakes every waiter;
+  // nothing when none run.
   void stop_render_threads();
+  // Blocks until every queued entry is rendered or superseded; returns at
+  // once without running workers and when they are being stopped.
+  void wait_until_render_queue_empty();
+  // Number of running render workers (0 or 3).
+  int32_t get_render_thread_count() const { return static_cast<int32_t>(render_threads_.size()); }
   // Starts loading the auxiliary textures of every element; the last error
   // an element reported.
   VNResult<void> request_auxiliary_textures();
   AutoTextureManager& get_texture_manager() { return *texture_manager_; }
+
+  // ------------------------------------------------------------ frames and the company logo (EditCore_Frame.cpp)
+  // Tells every element that the GL context was made anew.
+  void reset_element_gl_resources();
+  // Lays out the labels of every element, recording no undo step.
+  void update_all_label_layouts();
+  // Draws the logo texture into its box; true when there is none to draw or
+  // it was drawn, false while it is loading or when it cannot be read.
+  bool draw_company_logo(EditCoreGraphics& graphics);
+  // While the logo is shown: copies the preferences' logo settings, leaves
+  // any fixed position and requests their texture. Whether a texture is held.
+  bool load_company_logo_settings();
+  // Shows or hides the logo; the first show loads the settings. Redraws.
+  void set_show_company_logo(bool show);
+  bool get_show_company_logo() const { return show_company_logo_; }
+  std::shared_ptr<AutoTexture> get_company_logo_texture() const { return company_logo_texture_; }
+  // The texture's width and height in pixels; (0, 0) without one.
+  std::pair<int32_t, int32_t> get_company_logo_texture_size() const;
+  CompanyLogoSettings get_company_logo_settings() const { return company_logo_settings_; }
+  // Centres the logo at (x, y) in image coordinates instead of aligning it; redraws.
+  void set_company_logo_position(double x, double y);
+  // The box the logo is drawn into, in image coordinates: it covers
+  // (size / 100)² of the content box in the texture's aspect, each side
+  // clamped to the box's, aligned in it or centred at the fixed position.
+  // None without a texture or while its size is unknown.
+  std::optional<BoundingBox> get_company_logo_box() const;
 
   // ------------------------------------------------------------ JSON (EditCore_Json.cpp)
   // Writes "elements", "background" (when there is one) and "image-settings"
@@ -368,6 +414,12 @@ class EditCore : public ElementHost, public DrawnDocument, public BackgroundOwne
   void replace_elements(std::vector<std::shared_ptr<GElement>> elements);
   // Whether element is a partner of the running attach request (drawn undimmed).
   bool is_attach_partner(const std::shared_ptr<GElement>& element) const;
+  // The loop of one render worker.
+  void render_worker(int32_t index);
+  // The area the company logo is placed in: the picture's rectangle, or on
+  // a canvas the elements' box with the content margin (the canvas when no
+  // element has a box).
+  BoundingBox get_logo_area() const;
 
   // Members in construction order (see the design notes of the document).
   std::recursive_mutex mutex_;
@@ -384,6 +436,7 @@ class EditCore : public ElementHost, public DrawnDocument, public BackgroundOwne
   std::unique_ptr<AutoTextureManager> texture_manager_;
   CompanyLogoSettings company_logo_settings_;
   std::shared_ptr<AutoTexture> company_logo_texture_;
+  std::optional<GPoint> company_logo_fixed_center_;  // set: centred there instead of aligned
   std::shared_ptr<std::function<void(std::shared_ptr<AutoTexture>)>> texture_listener_;
   std::shared_ptr<GElement> active_element;
   bool attach_hint_shown_ = false;
@@ -391,6 +444,7 @@ class EditCore : public ElementHost, public DrawnDocument, public BackgroundOwne
   std::set<std::shared_ptr<GElement>> rendering_set_;
   std::vector<std::thread> render_threads_;
   bool stop_flag_ = false;
+  bool workers_running_ = false;  // guarded by the queue mutex, like the stop flag
   std::mutex queue_mutex_;
   std::condition_variable work_condition_;
   std::condition_variable idle_condition_;

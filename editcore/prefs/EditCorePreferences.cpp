@@ -40,3 +40,10 @@ std::optional<uint32_t> EditCorePreferences::max_texture_resolution() {
   const auto prefs = get_instance();
   return prefs ? prefs->get_max_texture_resolution() : std::nullopt;
 }
+
+CompanyLogoSettings EditCorePreferences::get_company_logo_settings() const { return CompanyLogoSettings(); }
+
+CompanyLogoSettings EditCorePreferences::company_logo_settings() {
+  const auto prefs = get_instance();
+  return prefs ? prefs->get_company_logo_settings() : CompanyLogoSettings();
+}

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 
+#include "editcore/style/CompanyLogoSettings.h"
 #include "editcore/units/DimensionValue.h"
 
 class CorePrefs_Snapping;
@@ -34,6 +35,10 @@ class EditCorePreferences {
   // when the user chose no limit. This base answers no limit.
   virtual std::optional<uint32_t> get_max_texture_resolution() const;
 
+  // A copy of the company logo settings that frames are drawn with. This
+  // base answers the default settings (no logo).
+  virtual CompanyLogoSettings get_company_logo_settings() const;
+
   // get_round_length_step of the installed preferences; undefined without them.
   static DimensionValue round_length_step();
   // The installed preferences' snapping group, or one with the defaults while none are installed.
@@ -42,4 +47,6 @@ class EditCorePreferences {
   static bool show_implicit_reference_in_exported_image();
   // get_max_texture_resolution of the installed preferences; no limit without them.
   static std::optional<uint32_t> max_texture_resolution();
+  // get_company_logo_settings of the installed preferences; the defaults without them.
+  static CompanyLogoSettings company_logo_settings();
 };
