@@ -38,6 +38,7 @@
 #include "base/core/VNResult.h"
 #include "editcore/document/AuxiliaryFile.h"
 #include "editcore/document/ImageSettings.h"
+#include "editcore/element/LabelDisplayMode.h"
 #include "editcore/editor/ElementHost.h"
 #include "editcore/editor/UndoHistory.h"
 #include "editcore/element/ElementPrototypes.h"
@@ -46,6 +47,8 @@
 #include "editcore/interaction/InteractionEntry.h"
 #include "editcore/interaction/Touch.h"
 #include "editcore/style/CompanyLogoSettings.h"
+#include "editcore/style/ElementColor.h"
+#include "editcore/units/DimensionValue.h"
 
 class AnnotationBundle;
 class AutoTexture;
@@ -58,6 +61,8 @@ class GElement;
 class GElementRenderData;
 class GLBackgroundImage;
 class Interaction;
+class Label;
+class Dimension;
 class VNMFile;
 
 class EditCore : public ElementHost, public DrawnDocument, public BackgroundOwner {
@@ -370,6 +375,42 @@ class EditCore : public ElementHost, public DrawnDocument, public BackgroundOwne
   void set_attach_hint_shown(bool shown);
   bool is_attach_hint_shown() const { return attach_hint_shown_; }
 
+  // ------------------------------------------------------------ values and styles (EditCore_Values.cpp)
+  // Locked. Writes a measured value into the active element's editable
+  // dimension as one undo step "bluetooth-value" (a label showing free text
+  // shows the value again) and tells the value observer. Refused, changing
+  // nothing, with VNError_BluetoothError: 1 no active element, 2 no
+  // dimension, 3 measured through a reference, 4 another unit class (or no
+  // value), 5 value locked.
+  VNResult<void> set_bluetooth_value(const std::shared_ptr<Dimension>& value);
+  // Told after every written Bluetooth value (not owned; null: none).
+  void set_value_observer(EditCoreValueObserver* observer) { value_observer_ = observer; }
+  // Locked. Copies the source label's settings selected by mask (1136 the
+  // label style) to every label of every element but the source itself,
+  // hidden ones when include_hidden; redraws.
+  void apply_label_style_to_elements(const std::shared_ptr<Label>& source, bool include_hidden, uint32_t mask,
+                                     const std::set<std::string>& excluded);
+  // Locked. The active element's style (colour, line and font settings) on
+  // every other element; redraws. Nothing without an active element.
+  void copy_active_style_to_all();
+  // A new element of the active element's class with all its settings, not
+  // added; empty without an active element or when it makes none.
+  std::shared_ptr<GElement> make_copy_of_active();
+  // Locked. The active element's colour; nothing without one.
+  void set_active_color(const ElementColor& color);
+  // The line width (image units) or the font base size of every element.
+  void set_all_line_widths(float width);
+  void set_all_font_sizes(float size);
+  // The label display mode of every element.
+  void set_all_label_display_modes(LabelDisplayModeForStyleDialog mode);
+  // The mode the elements' labels share; kLabelDisplayModeMixed when they
+  // differ, kLabelDisplayModeNoLabels without any label.
+  LabelDisplayModeForStyleDialog get_common_label_display_mode() const;
+  // A playback of the audio file ended; every element is told.
+  void audio_playback_stopped(const std::string& filename);
+  // Locked. Releases every element; no undo step, event or redraw.
+  void clear_elements();
+
   // ------------------------------------------------------------ listeners
   EventDispatcher<void(std::shared_ptr<GElement>)>& element_changed_listeners() { return element_changed_; }
   EventDispatcher<void(std::shared_ptr<GElement>)>& element_added_listeners() { return element_added_; }
@@ -465,3 +506,8 @@ class EditCore : public ElementHost, public DrawnDocument, public BackgroundOwne
   std::array<Touch, kMaxTouches> touches_{};
   int32_t touch_count_ = 0;
 };
+
+// Whether the round-length step of the snapping preferences is defined.
+bool is_snap_distance_defined();
+// A copy of that step (millimetres); undefined without preferences.
+DimensionValue get_snap_distance();
