@@ -462,7 +462,7 @@ class EditCore : public ElementHost, public DrawnDocument, public BackgroundOwne
   // element has a box).
   BoundingBox get_logo_area() const;
 
-  // Members in construction order (see the design notes of the document).
+  // Members in construction order; they are released in reverse.
   std::recursive_mutex mutex_;
   std::shared_ptr<AnnotationBundle> data_bundle_;
   std::shared_ptr<EditCoreGraphics> graphics_;
