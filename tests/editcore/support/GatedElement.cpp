@@ -49,10 +49,10 @@ void GatedElement::hold() {
 }
 
 void GatedElement::release() {
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    held_ = false;
-  }
+  // Notified under the lock: the released render may drop the last
+  // reference to this element as soon as the lock is free.
+  std::lock_guard<std::mutex> lock(mutex_);
+  held_ = false;
   opened_.notify_all();
 }
 
