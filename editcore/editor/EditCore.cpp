@@ -76,7 +76,11 @@ EditCore::~EditCore() {
 
 void EditCore::set_data_bundle(std::shared_ptr<AnnotationBundle> bundle) { data_bundle_ = std::move(bundle); }
 
-void EditCore::set_graphics(std::shared_ptr<EditCoreGraphics> graphics) { graphics_ = std::move(graphics); }
+void EditCore::set_graphics(std::shared_ptr<EditCoreGraphics> graphics) {
+  // The render workers read it when they take an entry.
+  std::lock_guard<std::mutex> lock(queue_mutex_);
+  graphics_ = std::move(graphics);
+}
 
 // ---------------------------------------------------------------- element list
 
@@ -334,22 +338,6 @@ void EditCore::set_tool_interaction(std::shared_ptr<Interaction> interaction) {
 
 // ---------------------------------------------------------------- rendering
 
-void EditCore::issueRendering() {
-  // Documents without render workers render nothing.
-  if (render_threads_.empty()) return;
-}
-
-void EditCore::stop_render_threads() {
-  if (render_threads_.empty()) return;
-  {
-    std::lock_guard<std::mutex> lock(queue_mutex_);
-    stop_flag_ = true;
-  }
-  work_condition_.notify_all();
-  for (std::thread& t : render_threads_) t.join();
-  render_threads_.clear();
-}
-
 VNResult<void> EditCore::request_auxiliary_textures() {
   VNErrorPtr last;
   for (const auto& e : elements_) {
@@ -388,37 +376,6 @@ bool EditCore::shows_primary_unit_label(uint64_t draw_flags, bool active) {
 bool EditCore::shows_alternative_unit_label(uint64_t draw_flags, bool active) {
   if (!(draw_flags & 2)) return true;
   return (active ? label_display_level_active_ : label_display_level_other_) == 2;
-}
-
-bool EditCore::is_attach_partner(const std::shared_ptr<GElement>& element) const {
-  const std::shared_ptr<GElement>& a = active_element;
-  if (!a || element == a) return true;
-  if (attach_mode == AttachMode_AttachActive) return element->is_reference() && a->can_attach_to_reference();
-  if (attach_mode == AttachMode_AttachToActive) return a->is_reference() && element->can_attach_to_reference();
-  return true;
-}
-
-int32_t EditCore::draw_frame(EditCoreGraphics& graphics, uint64_t pass) {
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
-  if (background_) background_->draw(&graphics);
-  const uint64_t flags = pass & 0xFFFFFFFFu;
-  for (const auto& e : elements_) {
-    if (e->is_hidden()) continue;
-    e->draw(graphics, is_attach_partner(e) ? flags : flags | 4);
-  }
-  if (!elements_.empty()) {
-    for (const auto& e : elements_) e->draw_overlay(graphics);
-    for (const auto& e : elements_) {
-      if (e->is_hidden()) continue;
-      std::vector<InteractionEntry> entries;
-      e->collect_interactions(entries);
-      for (InteractionEntry& entry : entries)
-        if (Interaction* interaction = entry.get_interaction()) interaction->draw(&graphics, pass);
-    }
-  }
-  for (const auto& g : global_interactions) g->draw(&graphics, pass);
-  if (tool_interaction) tool_interaction->draw(&graphics, pass);
-  return 1;
 }
 
 UndoOp EditCore::begin_undo_step(const char* label, bool merge, const void* key) {

@@ -14,7 +14,9 @@
 // EditCore_Activation.cpp (activation, queries, keyboard commands, undo),
 // EditCore_Attachment.cpp (references and attachment), EditCore_Input.cpp
 // (touches, dispatch and arbitration), EditCore_View.cpp (zoom, view,
-// rotation, flip and extents).
+// rotation, flip and extents), EditCore_Rendering.cpp (render queue and
+// workers), EditCore_Frame.cpp (frame drawing and the company logo),
+// EditCore_Values.cpp (Bluetooth values and label styles).
 
 #include <array>
 #include <condition_variable>
@@ -23,9 +25,11 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json_fwd.hpp>
@@ -36,6 +40,7 @@
 #include "base/core/VNResult.h"
 #include "editcore/document/AuxiliaryFile.h"
 #include "editcore/document/ImageSettings.h"
+#include "editcore/element/LabelDisplayMode.h"
 #include "editcore/editor/ElementHost.h"
 #include "editcore/editor/UndoHistory.h"
 #include "editcore/element/ElementPrototypes.h"
@@ -48,6 +53,8 @@
 #include "editcore/interaction/Interaction_GlobalActivation.h"
 #include "editcore/interaction/Touch.h"
 #include "editcore/style/CompanyLogoSettings.h"
+#include "editcore/style/ElementColor.h"
+#include "editcore/units/DimensionValue.h"
 
 class AnnotationBundle;
 class AutoTexture;
@@ -60,6 +67,8 @@ class GElement;
 class GElementRenderData;
 class GLBackgroundImage;
 class Interaction;
+class Label;
+class Dimension;
 class VNMFile;
 
 class EditCore : public ElementHost, public DrawnDocument, public BackgroundOwner {
@@ -277,16 +286,58 @@ class EditCore : public ElementHost, public DrawnDocument, public BackgroundOwne
   // The background extent; empty without a background.
   BoundingBox get_background_rect() const;
 
-  // ------------------------------------------------------------ rendering (EditCore.cpp)
-  // Queues render work for every changed element; nothing while no render
-  // workers run.
+  // ------------------------------------------------------------ rendering (EditCore_Rendering.cpp)
+  // Locked. Queues a render snapshot of every changed element, in list
+  // order, and redraws when the background has a new picture; nothing while
+  // no render workers run.
   void issueRendering();
-  // Ends and joins the render workers; nothing when none run.
+  // Snapshots one element and queues it; the element counts as rendered
+  // until it changes again.
+  void queue_rendering(const std::shared_ptr<GElement>& element);
+  // Queues an entry, superseding every queued entry of the same element, and
+  // wakes one worker.
+  void enqueue_rendering(const std::shared_ptr<RenderingQueueEntry>& entry);
+  // Starts the three render workers; nothing while they run.
+  void start_render_threads();
+  // Ends and joins the render workers (each finishes the render it is in),
+  // drops the entries they will never render and wakes every waiter;
+  // nothing when none run.
   void stop_render_threads();
+  // Blocks until every queued entry is rendered or superseded; returns at
+  // once without running workers and when they are being stopped.
+  void wait_until_render_queue_empty();
+  // Number of running render workers (0 or 3).
+  int32_t get_render_thread_count() const { return static_cast<int32_t>(render_threads_.size()); }
   // Starts loading the auxiliary textures of every element; the last error
   // an element reported.
   VNResult<void> request_auxiliary_textures();
   AutoTextureManager& get_texture_manager() { return *texture_manager_; }
+
+  // ------------------------------------------------------------ frames and the company logo (EditCore_Frame.cpp)
+  // Tells every element that the GL context was made anew.
+  void reset_element_gl_resources();
+  // Lays out the labels of every element, recording no undo step.
+  void update_all_label_layouts();
+  // Draws the logo texture into its box; true when there is none to draw or
+  // it was drawn, false while it is loading or when it cannot be read.
+  bool draw_company_logo(EditCoreGraphics& graphics);
+  // While the logo is shown: copies the preferences' logo settings, leaves
+  // any fixed position and requests their texture. Whether a texture is held.
+  bool load_company_logo_settings();
+  // Shows or hides the logo; the first show loads the settings. Redraws.
+  void set_show_company_logo(bool show);
+  bool get_show_company_logo() const { return show_company_logo_; }
+  std::shared_ptr<AutoTexture> get_company_logo_texture() const { return company_logo_texture_; }
+  // The texture's width and height in pixels; (0, 0) without one.
+  std::pair<int32_t, int32_t> get_company_logo_texture_size() const;
+  CompanyLogoSettings get_company_logo_settings() const { return company_logo_settings_; }
+  // Centres the logo at (x, y) in image coordinates instead of aligning it; redraws.
+  void set_company_logo_position(double x, double y);
+  // The box the logo is drawn into, in image coordinates: it covers
+  // (size / 100)² of the content box in the texture's aspect, each side
+  // clamped to the box's, aligned in it or centred at the fixed position.
+  // None without a texture or while its size is unknown.
+  std::optional<BoundingBox> get_company_logo_box() const;
 
   // ------------------------------------------------------------ JSON (EditCore_Json.cpp)
   // Writes "elements", "background" (when there is one) and "image-settings"
@@ -415,6 +466,42 @@ class EditCore : public ElementHost, public DrawnDocument, public BackgroundOwne
   void set_attach_hint_shown(bool shown);
   bool is_attach_hint_shown() const { return attach_hint_shown_; }
 
+  // ------------------------------------------------------------ values and styles (EditCore_Values.cpp)
+  // Locked. Writes a measured value into the active element's editable
+  // dimension as one undo step "bluetooth-value" (a label showing free text
+  // shows the value again) and tells the value observer. Refused, changing
+  // nothing, with VNError_BluetoothError: 1 no active element, 2 no
+  // dimension, 3 measured through a reference, 4 another unit class (or no
+  // value), 5 value locked.
+  VNResult<void> set_bluetooth_value(const std::shared_ptr<Dimension>& value);
+  // Told after every written Bluetooth value (not owned; null: none).
+  void set_value_observer(EditCoreValueObserver* observer) { value_observer_ = observer; }
+  // Locked. Copies the source label's settings selected by mask (1136 the
+  // label style) to every label of every element but the source itself,
+  // hidden ones when include_hidden; redraws.
+  void apply_label_style_to_elements(const std::shared_ptr<Label>& source, bool include_hidden, uint32_t mask,
+                                     const std::set<std::string>& excluded);
+  // Locked. The active element's style (colour, line and font settings) on
+  // every other element; redraws. Nothing without an active element.
+  void copy_active_style_to_all();
+  // A new element of the active element's class with all its settings, not
+  // added; empty without an active element or when it makes none.
+  std::shared_ptr<GElement> make_copy_of_active();
+  // Locked. The active element's colour; nothing without one.
+  void set_active_color(const ElementColor& color);
+  // The line width (image units) or the font base size of every element.
+  void set_all_line_widths(float width);
+  void set_all_font_sizes(float size);
+  // The label display mode of every element.
+  void set_all_label_display_modes(LabelDisplayModeForStyleDialog mode);
+  // The mode the elements' labels share; kLabelDisplayModeMixed when they
+  // differ, kLabelDisplayModeNoLabels without any label.
+  LabelDisplayModeForStyleDialog get_common_label_display_mode() const;
+  // A playback of the audio file ended; every element is told.
+  void audio_playback_stopped(const std::string& filename);
+  // Locked. Releases every element; no undo step, event or redraw.
+  void clear_elements();
+
   // ------------------------------------------------------------ listeners
   EventDispatcher<void(std::shared_ptr<GElement>)>& element_changed_listeners() { return element_changed_; }
   EventDispatcher<void(std::shared_ptr<GElement>)>& element_added_listeners() { return element_added_; }
@@ -467,6 +554,12 @@ class EditCore : public ElementHost, public DrawnDocument, public BackgroundOwne
   void update_touch_points();
   // Whether element is a partner of the running attach request (drawn undimmed).
   bool is_attach_partner(const std::shared_ptr<GElement>& element) const;
+  // The loop of one render worker.
+  void render_worker(int32_t index);
+  // The area the company logo is placed in: the picture's rectangle, or on
+  // a canvas the elements' box with the content margin (the canvas when no
+  // element has a box).
+  BoundingBox get_logo_area() const;
 
   // Members in construction order; they are released in reverse.
   std::recursive_mutex mutex_;
@@ -483,6 +576,7 @@ class EditCore : public ElementHost, public DrawnDocument, public BackgroundOwne
   std::unique_ptr<AutoTextureManager> texture_manager_;
   CompanyLogoSettings company_logo_settings_;
   std::shared_ptr<AutoTexture> company_logo_texture_;
+  std::optional<GPoint> company_logo_fixed_center_;  // set: centred there instead of aligned
   std::shared_ptr<std::function<void(std::shared_ptr<AutoTexture>)>> texture_listener_;
   std::shared_ptr<GElement> active_element;
   bool attach_hint_shown_ = false;
@@ -490,6 +584,7 @@ class EditCore : public ElementHost, public DrawnDocument, public BackgroundOwne
   std::set<std::shared_ptr<GElement>> rendering_set_;
   std::vector<std::thread> render_threads_;
   bool stop_flag_ = false;
+  bool workers_running_ = false;  // guarded by the queue mutex, like the stop flag
   std::mutex queue_mutex_;
   std::condition_variable work_condition_;
   std::condition_variable idle_condition_;
@@ -514,3 +609,8 @@ class EditCore : public ElementHost, public DrawnDocument, public BackgroundOwne
   // Length of the last interaction list, reserved for the next one.
   size_t collected_size_hint_ = 0;
 };
+
+// Whether the round-length step of the snapping preferences is defined.
+bool is_snap_distance_defined();
+// A copy of that step (millimetres); undefined without preferences.
+DimensionValue get_snap_distance();

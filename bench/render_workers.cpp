@@ -1,0 +1,152 @@
+// Users wait for changed elements to appear. Measured: 1,000 elements are
+// marked changed (not timed), then EditCore::issueRendering until
+// EditCore::wait_until_render_queue_empty returns, on the EditCore's three
+// render workers. Each element's render triangulates a 200-point star. The
+// floor is the same renderGraphics calls split by hand over three plain
+// threads (a static partition, no queue), timed in the same loop.
+// Counters: "ratio" is render time over floor time (aim at most 1/0.9 on a
+// machine with three or more cores), "throughput_ratio" its inverse (aim at
+// least 0.9).
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cmath>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include <clipper.hpp>
+
+#include "editcore/editor/EditCore.h"
+#include "editcore/element/GElement.h"
+#include "editcore/element/GElementRenderData.h"
+#include "editcore/geometry/Triangulator.h"
+#include "editcore/graphics/ClipperDrawData.h"
+#include "editcore/graphics/EditCoreGraphics.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kElements = 1000;
+constexpr int kStarPoints = 200;
+
+// Graphics that draw nothing; the renders only need the reference.
+class NullGraphics : public EditCoreGraphics {
+ public:
+  bool isInitialized() const override { return false; }
+  std::shared_ptr<FontManager> getFontManager() override { return nullptr; }
+  uint64_t getTimeMs() const override { return 0; }
+  void setViewRect(const BoundingBox& r) override { rect_ = r; }
+  BoundingBox getViewRect() const override { return rect_; }
+  int32_t renderFrame() override { return 0; }
+  std::shared_ptr<ClipperDrawData> createPolygonDrawData() override { return nullptr; }
+  void clear(uint32_t) override {}
+  void drawLineSegments(const std::vector<GPoint>&, uint32_t) override {}
+  void drawPolyline(const std::vector<GPoint>&, bool, uint32_t) override {}
+  void drawDashedLine(uint32_t, uint32_t, const GPoint&, const GPoint&) override {}
+  void drawThickLine(uint32_t, int32_t, const GPoint&, const GPoint&, double) override {}
+  void reserved_1() override {}
+  void reserved_2() override {}
+  std::pair<double, double> reserved_3() override { return {0, 0}; }
+
+ private:
+  BoundingBox rect_;
+};
+
+struct StarRenderData : GElementRenderData {
+  StarRenderData(int32_t counter, double cx_) : GElementRenderData(counter, true), cx(cx_) {}
+  double cx;
+  size_t triangles = 0;
+};
+
+// An element whose render triangulates a star at its own place.
+class StarElement : public GElement {
+ public:
+  explicit StarElement(double cx) : cx_(cx) {}
+  int get_category() const override { return 1; }
+  void collect_interactions(std::vector<InteractionEntry>&) override {}
+  void draw(EditCoreGraphics&, uint64_t) override {}
+  std::shared_ptr<GElementRenderData> create_render_data() override {
+    return std::make_shared<StarRenderData>(get_change_counter(), cx_);
+  }
+  void renderGraphics(EditCoreGraphics&, std::shared_ptr<GElementRenderData>& data, bool) override {
+    auto& star = static_cast<StarRenderData&>(*data);
+    ClipperLib::Path path;
+    path.reserve(kStarPoints);
+    for (int i = 0; i < kStarPoints; ++i) {
+      const double a = 2 * M_PI * i / kStarPoints;
+      const double r = 4096.0 * 50 * (0.75 + 0.2 * std::cos(5 * a));
+      path.push_back({ClipperLib::cInt(std::llround(star.cx * 4096 + r * std::cos(a))),
+                      ClipperLib::cInt(std::llround(r * std::sin(a)))});
+    }
+    Triangulator t;
+    t.set_polygons({path});
+    t.triangulate("(bench)");
+    star.triangles = t.get_output().size() / 6;
+  }
+  void take_render_results(std::shared_ptr<GElementRenderData>& data) override {
+    triangles_ = static_cast<StarRenderData&>(*data).triangles;
+  }
+  size_t triangles() const { return triangles_; }
+
+ private:
+  double cx_;
+  size_t triangles_ = 0;
+};
+
+void BM_RenderWorkers(benchmark::State& state) {
+  auto core = std::make_shared<EditCore>();
+  auto graphics = std::make_shared<NullGraphics>();
+  core->set_graphics(graphics);
+  std::vector<std::shared_ptr<StarElement>> elements;
+  {
+    UndoOp quiet = core->get_undo_history().suppress();
+    for (int i = 0; i < kElements; ++i) {
+      auto e = std::make_shared<StarElement>(i * 3.0);
+      core->add_element(e);
+      elements.push_back(e);
+    }
+  }
+  core->start_render_threads();
+  core->issueRendering();
+  core->wait_until_render_queue_empty();
+
+  Clock::duration floor{}, measured{};
+  for (auto _ : state) {
+    // The floor: the same renders over three threads by a fixed split.
+    std::vector<std::shared_ptr<GElementRenderData>> snapshots;
+    snapshots.reserve(elements.size());
+    for (const auto& e : elements) snapshots.push_back(e->create_render_data());
+    const Clock::time_point t0 = Clock::now();
+    std::vector<std::thread> threads;
+    for (size_t w = 0; w < 3; ++w) {
+      threads.emplace_back([&, w] {
+        const size_t begin = elements.size() * w / 3, end = elements.size() * (w + 1) / 3;
+        for (size_t i = begin; i < end; ++i) elements[i]->renderGraphics(*graphics, snapshots[i], false);
+      });
+    }
+    for (std::thread& t : threads) t.join();
+    const Clock::time_point t1 = Clock::now();
+
+    for (const auto& e : elements) e->needs_redraw();
+    const Clock::time_point t2 = Clock::now();
+    core->issueRendering();
+    core->wait_until_render_queue_empty();
+    const Clock::time_point t3 = Clock::now();
+    floor += t1 - t0;
+    measured += t3 - t2;
+  }
+  for (const auto& e : elements)
+    if (e->triangles() == 0) state.SkipWithError("an element was not rendered");
+  const double n = static_cast<double>(state.iterations());
+  state.counters["floor_ms"] = std::chrono::duration<double, std::milli>(floor).count() / n;
+  state.counters["measured_ms"] = std::chrono::duration<double, std::milli>(measured).count() / n;
+  state.counters["ratio"] = static_cast<double>(measured.count()) / static_cast<double>(floor.count());
+  state.counters["ratio_limit"] = 1 / 0.9;
+  state.counters["throughput_ratio"] = static_cast<double>(floor.count()) / static_cast<double>(measured.count());
+}
+
+BENCHMARK(BM_RenderWorkers)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace

@@ -1,0 +1,93 @@
+#include "editcore/support/GatedElement.h"
+
+#include <chrono>
+
+namespace {
+constexpr auto kWaitBound = std::chrono::seconds(30);
+}
+
+void RenderLog::add(Event::Kind kind, const std::string& element, int32_t revision) {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    events_.push_back({kind, element, revision});
+  }
+  changed_.notify_all();
+}
+
+std::vector<RenderLog::Event> RenderLog::events() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return events_;
+}
+
+std::vector<int32_t> RenderLog::revisions(Event::Kind kind, const std::string& element) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  std::vector<int32_t> out;
+  for (const Event& e : events_)
+    if (e.kind == kind && e.element == element) out.push_back(e.revision);
+  return out;
+}
+
+size_t RenderLog::count_locked(const std::function<bool(const Event&)>& pred) const {
+  size_t n = 0;
+  for (const Event& e : events_)
+    if (pred(e)) ++n;
+  return n;
+}
+
+bool RenderLog::wait_for(size_t count, const std::function<bool(const Event&)>& pred) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  return changed_.wait_for(lock, kWaitBound, [&] { return count_locked(pred) >= count; });
+}
+
+bool RenderLog::wait_for(Event::Kind kind, const std::string& element, int32_t revision) {
+  return wait_for(1, [&](const Event& e) { return e.kind == kind && e.element == element && e.revision == revision; });
+}
+
+void GatedElement::hold() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  held_ = true;
+}
+
+void GatedElement::release() {
+  // Notified under the lock: the released render may drop the last
+  // reference to this element as soon as the lock is free.
+  std::lock_guard<std::mutex> lock(mutex_);
+  held_ = false;
+  opened_.notify_all();
+}
+
+std::shared_ptr<GElementRenderData> GatedElement::create_render_data() {
+  return std::make_shared<GElementRenderData>(get_change_counter(), true);
+}
+
+void GatedElement::renderGraphics(EditCoreGraphics& /*graphics*/, std::shared_ptr<GElementRenderData>& data,
+                                  bool /*flag*/) {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (++active_ > 1) ++overlaps_;
+    ++renders_;
+  }
+  log_->add(RenderLog::Event::started, name_, data->change_counter);
+  {
+    std::unique_lock<std::mutex> lock(mutex_);
+    opened_.wait_for(lock, kWaitBound, [this] { return !held_; });
+  }
+  if (work) work();
+  std::lock_guard<std::mutex> lock(mutex_);
+  --active_;
+}
+
+void GatedElement::take_render_results(std::shared_ptr<GElementRenderData>& data) {
+  set_taken_counter(data->change_counter);
+  log_->add(RenderLog::Event::taken, name_, data->change_counter);
+}
+
+int32_t GatedElement::overlaps() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return overlaps_;
+}
+
+int32_t GatedElement::renders() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return renders_;
+}
