@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "editcore/interaction/Interaction.h"
+#include "editcore/interaction/TapFollower.h"
 
 class GElement_WithDistance;
 
@@ -32,16 +33,14 @@ class Interaction_ClickOnObject : public Interaction {
   // The element part that measures the distance (not owned); the owner sets it.
   void set_distance_object(const GElement_WithDistance* object) { distance_object_ = object; }
   const GElement_WithDistance* get_distance_object() const { return distance_object_; }
-  double get_click_radius() const { return click_radius_; }
-  void set_click_radius(double radius) { click_radius_ = radius; }
-  int32_t get_touch_id() const { return touch_id_; }
+  double get_click_radius() const { return follower_.click_radius; }
+  void set_click_radius(double radius) { follower_.click_radius = radius; }
+  int32_t get_touch_id() const { return follower_.touch_id; }
 
  protected:
   // Distance of the point from the object; far away without one.
   double object_distance(const GPoint& point) const;
 
-  int32_t touch_id_ = -1;
-  double click_radius_;
-  double tap_distance_ = 0.0;
+  TapFollower follower_;
   const GElement_WithDistance* distance_object_ = nullptr;
 };

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "editcore/interaction/Interaction.h"
+#include "editcore/interaction/TapFollower.h"
 
 class Interaction_ClickOnSomething : public Interaction {
  public:
@@ -27,13 +28,11 @@ class Interaction_ClickOnSomething : public Interaction {
   // The action of the tap.
   virtual void on_click() = 0;
 
-  int32_t get_touch_id() const { return touch_id_; }
+  int32_t get_touch_id() const { return follower_.touch_id; }
   // Image units within which a tap counts as on the target (tap distance 0.5).
-  double get_click_radius() const { return click_radius_; }
-  void set_click_radius(double radius) { click_radius_ = radius; }
+  double get_click_radius() const { return follower_.click_radius; }
+  void set_click_radius(double radius) { follower_.click_radius = radius; }
 
  protected:
-  int32_t touch_id_ = -1;
-  double click_radius_;
-  double tap_distance_ = 0.0;
+  TapFollower follower_;
 };
