@@ -80,6 +80,32 @@ VNErrorPtr write_all_and_sync(const SysCalls& sys, int fd, const uint8_t* data, 
   return nullptr;
 }
 
+// Writes what produce hands over to fd and synchronises it. On failure
+// returns the producer's error or the one LocalFile::overwrite reports for
+// path (descriptor still open).
+VNErrorPtr write_stream_and_sync(const SysCalls& sys, int fd, const ContentProducer& produce, const Path& path) {
+  int64_t total = 0;
+  const ContentSink sink = [&](const uint8_t* data, size_t size) -> VNErrorPtr {
+    if (size > static_cast<size_t>(kMaxFileBytes - total)) return cannot_write(path, errno_value(EFBIG));
+    total += static_cast<int64_t>(size);
+    size_t done = 0;
+    while (done < size) {
+      const size_t count = std::min(size - done, kChunkBytes);
+      const ssize_t n = retry_on_eintr([&] { return sys.write(fd, data + done, count); });
+      if (n < 0) return cannot_write(path, errno_error());
+      if (n == 0) {
+        soft_warn(false, "LocalFile::overwrite", "zero bytes written");
+        return cannot_write(path, nullptr);
+      }
+      done += static_cast<size_t>(n);
+    }
+    return nullptr;
+  };
+  if (VNErrorPtr error = produce(sink)) return error;
+  if (retry_on_eintr([&] { return sys.fsync(fd); }) != 0) return cannot_write(path, errno_error());
+  return nullptr;
+}
+
 // The text of path up to and including its last '/', so that a sibling name
 // can be appended; "" for a bare name. Unlike Path::pop_back_part this keeps
 // the root of "/name".
@@ -411,6 +437,10 @@ VNResult<void> write_with_backup(const Path& path, const std::vector<uint8_t>& b
 
 VNResult<void> write_with_backup(const Path& path, const uint8_t* data, size_t size) {
   if (size > static_cast<size_t>(kMaxFileBytes)) return cannot_write(path, errno_value(EFBIG));
+  return write_with_backup_streamed(path, [data, size](const ContentSink& sink) { return sink(data, size); });
+}
+
+VNResult<void> write_with_backup_streamed(const Path& path, const ContentProducer& produce) {
   const SysCalls& sys = SysCalls::get();
   const std::string& target = path.to_string();
   if (target.empty()) return cannot_write(path, errno_value(ENOENT));
@@ -429,7 +459,7 @@ VNResult<void> write_with_backup(const Path& path, const uint8_t* data, size_t s
     if (!lacks_unnamed_files(errno)) return cannot_write(path, errno_error());
     named = true;
   } else {
-    if (VNErrorPtr error = write_all_and_sync(sys, fd, data, size, path)) {
+    if (VNErrorPtr error = write_stream_and_sync(sys, fd, produce, path)) {
       close_quietly(sys, fd);
       return error;
     }
@@ -446,7 +476,7 @@ VNResult<void> write_with_backup(const Path& path, const uint8_t* data, size_t s
   if (named) {
     fd = create_named_temporary(sys, prefix, temporary, held);
     if (fd < 0) return cannot_write(path, errno_error());
-    VNErrorPtr error = write_all_and_sync(sys, fd, data, size, path);
+    VNErrorPtr error = write_stream_and_sync(sys, fd, produce, path);
     if (error) {
       close_quietly(sys, fd);
     } else if (close_checked(sys, fd) != 0) {

@@ -74,6 +74,18 @@ VNResult<void> copy_file(const Path& source, const Path& destination);
 VNResult<void> write_with_backup(const Path& path, const std::vector<uint8_t>& bytes);
 VNResult<void> write_with_backup(const Path& path, const uint8_t* data, size_t size);
 
+// Takes one block of content (size bytes at data); a non-null error stops the write.
+using ContentSink = std::function<VNErrorPtr(const uint8_t* data, size_t size)>;
+// Hands the whole content to the sink in blocks and returns null, or returns
+// its own error or the sink's. It may be called a second time, from the
+// start, when the first way of writing could not be finished.
+using ContentProducer = std::function<VNErrorPtr(const ContentSink& sink)>;
+// write_with_backup for content that arrives in blocks (an archive entry,
+// say), so that it never sits in memory whole. When produce returns an
+// error, path keeps what it held and nothing is left behind; that error is
+// returned as it is. More than kMaxFileBytes in all is refused (EFBIG).
+VNResult<void> write_with_backup_streamed(const Path& path, const ContentProducer& produce);
+
 // True when name (a last path part) has the form of a save's temporary file.
 bool is_save_temporary_name(const std::string& name);
 

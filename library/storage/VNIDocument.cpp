@@ -91,6 +91,16 @@ VNErrorPtr VNIDocument::open(const std::string& path) {
 }
 
 VNResult<std::vector<uint8_t>> VNIDocument::read_entry(int64_t index) {
+  std::vector<uint8_t> bytes;
+  VNErrorPtr error = stream_entry(index, [&bytes](const uint8_t* data, size_t size) {
+    bytes.insert(bytes.end(), data, data + size);
+    return VNErrorPtr();
+  });
+  if (error) return error;
+  return bytes;
+}
+
+VNErrorPtr VNIDocument::stream_entry(int64_t index, const std::function<VNErrorPtr(const uint8_t*, size_t)>& sink) {
   if (!archive_ || index < 0) return archive_error("no archive open");
   zip_t* handle = archive_->handle;
   const auto at = static_cast<zip_uint64_t>(index);
@@ -103,15 +113,13 @@ VNResult<std::vector<uint8_t>> VNIDocument::read_entry(int64_t index) {
 
   EntryCloser entry{zip_fopen_index(handle, at, 0)};
   if (!entry.file) return archive_error(zip_strerror(handle));
-  std::vector<uint8_t> bytes;
-  bytes.reserve(std::min<zip_uint64_t>(stat.size, kReadBlock));
   std::vector<uint8_t> block(kReadBlock);
   zip_uint64_t left = stat.size;
   while (left > 0) {
     const zip_int64_t n = zip_fread(entry.file, block.data(), std::min<zip_uint64_t>(left, kReadBlock));
     if (n < 0) return archive_error(zip_file_strerror(entry.file));
     if (n == 0) break;
-    bytes.insert(bytes.end(), block.begin(), block.begin() + n);
+    if (VNErrorPtr error = sink(block.data(), static_cast<size_t>(n))) return error;
     left -= static_cast<zip_uint64_t>(n);
   }
   if (left > 0) return archive_error("entry shorter than it claims");
@@ -119,7 +127,7 @@ VNResult<std::vector<uint8_t>> VNIDocument::read_entry(int64_t index) {
   const zip_int64_t extra = zip_fread(entry.file, block.data(), 1);
   if (extra < 0) return archive_error(zip_file_strerror(entry.file));
   if (extra > 0) return archive_error("entry larger than it claims");
-  return bytes;
+  return VNErrorPtr();
 }
 
 VNResult<std::string> VNIDocument::extract_files(const std::string& directory) {
@@ -161,11 +169,12 @@ VNResult<std::string> VNIDocument::extract_files(const std::string& directory) {
         stat.size > static_cast<zip_uint64_t>(std::max<int64_t>(limits_.max_total_bytes - written, 0)))
       return archive_error("archive larger than an extraction may write");
 
-    VNResult<std::vector<uint8_t>> bytes = read_entry(i);
-    if (VNErrorPtr error = bytes.get_error()) return error;
-    written += static_cast<int64_t>(bytes.value().size());
-    VNResult<void> saved = write_with_backup(target / file, bytes.value());
+    // Streamed: the entry never sits in memory whole, and a file that fails
+    // half-way keeps what it held.
+    VNResult<void> saved = write_with_backup_streamed(
+        target / file, [this, i](const ContentSink& sink) { return stream_entry(i, sink); });
     if (VNErrorPtr error = saved.get_error()) return error;
+    written += static_cast<int64_t>(stat.size);
   }
   return result;
 }

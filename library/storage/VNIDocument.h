@@ -6,6 +6,7 @@
 // against limits, names as bare file names, links refused.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -36,8 +37,11 @@ class VNIDocument {
   // the file limit first, at most that many bytes are read, and an entry that
   // holds more, or fails to read, gives an error.
   VNResult<std::vector<uint8_t>> read_entry(int64_t index);
+  // The content of entry index, checked as read_entry checks it, handed to
+  // sink in blocks of 64 KiB; the first error (the sink's included).
+  VNErrorPtr stream_entry(int64_t index, const std::function<VNErrorPtr(const uint8_t*, size_t)>& sink);
   // Writes the files directly inside the archive's top folders into directory
-  // (safe writes; names must be bare file names) and returns the first top
+  // (safe writes streamed in blocks; names must be bare file names) and returns the first top
   // folder's name, or the first error. Needs a successful open.
   VNResult<std::string> extract_files(const std::string& directory);
 

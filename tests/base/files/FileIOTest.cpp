@@ -498,6 +498,72 @@ TEST_F(FileIOTest, SafeWriteWithoutUnnamedFilesLeavesOnlyTheDocument) {
   EXPECT_EQ(fs_names(dir.path()), (std::vector<std::string>{"doc"}));
 }
 
+// Content handed over in blocks: joined in order, and a producer that fails
+// half-way leaves the old document and nothing else.
+TEST_F(FileIOTest, StreamedSafeWrite) {
+  struct Case {
+    const char* label;
+    std::vector<std::string> blocks;
+    bool fail_after_blocks;  // the producer's own error after its blocks
+    const char* content_after;
+  };
+  const Case cases[] = {
+      {"blocks joined", {"ab", "", "cde", "f"}, false, "abcdef"},
+      {"no blocks at all", {}, false, ""},
+      {"failure half-way", {"new", "er"}, true, "old"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    const Path p = file("doc");
+    fs_write_text(p, "old");
+    const VNErrorPtr failure = std::make_shared<VNError_OutOfMemory>(6, true);
+    auto r = write_with_backup_streamed(p, [&](const ContentSink& sink) -> VNErrorPtr {
+      for (const std::string& b : c.blocks)
+        if (VNErrorPtr e = sink(reinterpret_cast<const uint8_t*>(b.data()), b.size())) return e;
+      return c.fail_after_blocks ? failure : nullptr;
+    });
+    EXPECT_EQ(r.get_error(), c.fail_after_blocks ? failure : nullptr) << "the producer's error comes back as it is";
+    EXPECT_EQ(fs_read_text(p), c.content_after);
+    EXPECT_EQ(fs_names(dir.path()), (std::vector<std::string>{"doc"}));
+  }
+}
+
+TEST_F(FileIOTest, StreamedSafeWriteRefusesMoreThanTheFileLimitInAll) {
+  const Path p = file("doc");
+  fs_write_text(p, "old");
+  const uint8_t byte = 'x';
+  auto r = write_with_backup_streamed(p, [&](const ContentSink& sink) -> VNErrorPtr {
+    if (VNErrorPtr e = sink(&byte, 1)) return e;
+    // The size alone is refused: no byte of this block is read.
+    return sink(&byte, static_cast<size_t>(kMaxFileBytes));
+  });
+  ASSERT_TRUE(r.get_error());
+  EXPECT_EQ(fs_chain_errno(r.get_error()), EFBIG);
+  EXPECT_EQ(fs_read_text(p), "old");
+  EXPECT_EQ(fs_names(dir.path()), (std::vector<std::string>{"doc"}));
+}
+
+// Without a way to name the unnamed file the content is written again into
+// a named temporary: the producer starts over and the document holds it once.
+TEST_F(FileIOTest, StreamedSafeWriteStartsOverWhenTheUnnamedFileCannotBeNamed) {
+  const Path p = file("doc");
+  fs_write_text(p, "old");
+  SysCalls sys = SysCalls::real();
+  sys.linkat = [](int, const char*, int, const char*, int) { return static_cast<int>(fail_with(ENOENT)); };
+  int calls = 0;
+  {
+    SysCalls::Scoped scoped(sys);
+    auto r = write_with_backup_streamed(p, [&](const ContentSink& sink) {
+      ++calls;
+      return sink(reinterpret_cast<const uint8_t*>("new"), 3);
+    });
+    ASSERT_TRUE(r.ok());
+  }
+  EXPECT_EQ(calls, 2);
+  EXPECT_EQ(fs_read_text(p), "new");
+  EXPECT_EQ(fs_names(dir.path()), (std::vector<std::string>{"doc"}));
+}
+
 // The steps after the content is complete: the rename and the directory sync.
 struct CommitFault {
   const char* name;
