@@ -163,11 +163,23 @@ size_t our_layout(Setup& setup) {
   return setup.manager.layoutText(setup.text.c_str(), Setup::style(), TextAlignment_Left, false, kWidth).lines.size();
 }
 
+// The shortest CPU time per call of each side over rounds that take turns,
+// so that a busy neighbour slows both alike and the best rounds compare.
+template <typename A, typename B>
+std::pair<double, double> best_per_call(A&& a, B&& b, int rounds, double round_seconds) {
+  double best_a = 1e30, best_b = 1e30;
+  for (int r = 0; r < rounds; ++r) {
+    best_a = std::min(best_a, seconds_per_call(a, round_seconds));
+    best_b = std::min(best_b, seconds_per_call(b, round_seconds));
+  }
+  return {best_a, best_b};
+}
+
 void BM_LayoutAgainstFloor(benchmark::State& state) {
   Setup& setup = Setup::get();
   for (auto _ : state) benchmark::DoNotOptimize(our_layout(setup));
-  const double ours = seconds_per_call([&] { return our_layout(setup); }, 0.5);
-  const double floor = seconds_per_call([&] { return floor_layout(setup); }, 0.5);
+  const auto [ours, floor] =
+      best_per_call([&] { return our_layout(setup); }, [&] { return floor_layout(setup); }, 20, 0.05);
   state.counters["ours_ms"] = ours * 1e3;
   state.counters["floor_ms"] = floor * 1e3;
   state.counters["ratio"] = ours / floor;
@@ -188,8 +200,8 @@ void BM_ManyShortLines(benchmark::State& state) {
     return setup.manager.layoutText(t.c_str(), Setup::style(), TextAlignment_Left, false, kWidth).lines.size();
   };
   for (auto _ : state) benchmark::DoNotOptimize(lay(short_text));
-  const double short_time = seconds_per_call([&] { return lay(short_text); }, 0.5);
-  const double long_time = seconds_per_call([&] { return lay(long_text); }, 0.5);
+  const auto [short_time, long_time] =
+      best_per_call([&] { return lay(short_text); }, [&] { return lay(long_text); }, 5, 0.1);
   state.counters["us_per_line"] = short_time / 2000 * 1e6;
   state.counters["scaling"] = (long_time / 20000) / (short_time / 2000);
 }
