@@ -9,7 +9,6 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 
 #include "base/core/CrashLog.h"
 #include "editcore/graphics/text/FontEntry.h"
