@@ -506,9 +506,11 @@ void GLFontManager::renderParagraphFrames(EditCoreGraphics* gfx, const FittedPar
   frame(paragraph.box, 0xffff00ffu);
 }
 
-std::vector<ShapedGlyph> GLFontManager::shape_run(const char* run, size_t length, bool rtl) {
+std::vector<ShapedGlyph> GLFontManager::shape_run(const char* run, size_t length, bool rtl,
+                                                 std::vector<size_t>* clusters) {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   std::vector<ShapedGlyph> glyphs;
+  if (clusters) clusters->clear();
   if (fonts_.empty() || !run || length > static_cast<size_t>(INT_MAX)) return glyphs;
   std::vector<uint32_t> code_points;
   for (const char* p = run; p < run + length && *p;) code_points.push_back(utf8_next_scalar(p));
@@ -539,7 +541,9 @@ std::vector<ShapedGlyph> GLFontManager::shape_run(const char* run, size_t length
   const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(buffer, &count);
   const hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(buffer, nullptr);
   glyphs.reserve(count);
+  if (clusters) clusters->reserve(count);
   for (unsigned i = 0; i < count; ++i) {
+    if (clusters) clusters->push_back(infos[i].cluster);
     ShapedGlyph g;
     g.font_index = chosen;
     g.glyph_index = infos[i].codepoint;
@@ -576,16 +580,28 @@ TextLayout GLFontManager::layoutText(const char* text, const TextStyle& style, T
     const BidiLine line(paragraph, paragraph.offset(), content);
     // Brackets of right-to-left runs are swapped in place, a single byte for a single byte.
     apply_single_byte_mirrors(&copy[0], length, line.mirrors());
+    // Lines are filled in logical order; with several runs each line is
+    // then reordered on its own, so the glyphs carry their clusters.
+    const bool several = line.runs().size() > 1;
     std::vector<LineBreaker::Run> runs;
     runs.reserve(line.runs().size());
     for (const BidiRun& r : line.runs()) {
       LineBreaker::Run run;
       run.rtl = r.level & 1;
-      run.glyphs = shape_run(copy.c_str() + r.offset, r.length, run.rtl);
+      run.glyphs = shape_run(copy.c_str() + r.offset, r.length, run.rtl, several ? &run.clusters : nullptr);
+      for (size_t& cluster : run.clusters) cluster += r.offset;
       runs.push_back(std::move(run));
     }
+    // The leftmost run gives the metrics, as drawn on a single line.
     if (!runs.empty() && !runs.front().glyphs.empty()) metrics_font = runs.front().glyphs.front().font_index;
-    breaker.add_runs(std::move(runs));
+    std::vector<size_t> logical(runs.size());
+    for (size_t i = 0; i < logical.size(); ++i) logical[i] = i;
+    std::sort(logical.begin(), logical.end(),
+              [&](size_t a, size_t b) { return line.runs()[a].offset < line.runs()[b].offset; });
+    std::vector<LineBreaker::Run> in_text_order;
+    in_text_order.reserve(runs.size());
+    for (size_t i : logical) in_text_order.push_back(std::move(runs[i]));
+    breaker.add_runs(std::move(in_text_order), several ? &paragraph : nullptr);
   }
 
   TextLayout layout;

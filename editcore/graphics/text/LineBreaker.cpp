@@ -1,7 +1,11 @@
 #include "editcore/graphics/text/LineBreaker.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+
+#include "editcore/graphics/text/bidi/BidiLine.h"
+#include "editcore/graphics/text/bidi/BidiParagraph.h"
 
 namespace {
 
@@ -21,20 +25,27 @@ LineBreaker::LineBreaker(double width, double size) {
     maximum_width_ = static_cast<int32_t>(units);
 }
 
-void LineBreaker::add_runs(std::vector<Run> runs) {
+void LineBreaker::add_runs(std::vector<Run> runs, const BidiParagraph* paragraph) {
+  paragraph_ = paragraph;
   for (Run& run : runs) {
     Queued queued;
     queued.rtl = run.rtl;
     queued.glyphs = std::move(run.glyphs);
     queued.end = queued.glyphs.size();
+    // Without a cluster for every glyph the line cannot be reordered.
+    if (paragraph_ && run.clusters.size() != queued.end) paragraph_ = nullptr;
+    queued.clusters = std::move(run.clusters);
     queue_.push_back(std::move(queued));
   }
+  if (!paragraph_)
+    for (Queued& queued : queue_) queued.clusters.clear();
   do {
     fill_line();
     finish_line();
   } while (!queue_.empty());
   held_ = false;
   held_width_ = 0;
+  paragraph_ = nullptr;
 }
 
 void LineBreaker::add_empty_line() {
@@ -52,8 +63,9 @@ void LineBreaker::fill_line() {
   }
 }
 
-void LineBreaker::append(const ShapedGlyph& glyph) {
+void LineBreaker::append(const ShapedGlyph& glyph, size_t cluster) {
   line_.push_back(glyph);
+  if (paragraph_) line_clusters_.push_back(cluster);
   line_width_ += glyph.x_advance;
 }
 
@@ -77,7 +89,7 @@ bool LineBreaker::take_ltr(Queued& run) {
       break;
     }
   }
-  for (size_t k = 0; k < take; ++k) append(g[run.begin + k]);
+  for (size_t k = 0; k < take; ++k) append(g[run.begin + k], run.clusters.empty() ? 0 : run.clusters[run.begin + k]);
   run.begin += take;
   // The next line does not start with the space it broke at.
   while (run.begin < run.end && g[run.begin].whitespace) ++run.begin;
@@ -86,12 +98,16 @@ bool LineBreaker::take_ltr(Queued& run) {
 
 bool LineBreaker::take_rtl(Queued& run) {
   const std::vector<ShapedGlyph>& g = run.glyphs;
-  if (!held_)
+  auto cluster = [&](size_t i) { return run.clusters.empty() ? 0 : run.clusters[i]; };
+  // Only spaces that would start a line wait; after other text on the line
+  // they are the space between it and this run.
+  if (!held_ && line_.empty())
     while (run.end > run.begin && g[run.end - 1].whitespace) {
       --run.end;
       held_ = true;
       held_width_ += g[run.end].x_advance;
       held_glyph_ = g[run.end];
+      held_cluster_ = cluster(run.end);
     }
   int64_t w = line_width_;
   size_t space = kNone;  // the space met nearest the run's start
@@ -111,13 +127,17 @@ bool LineBreaker::take_rtl(Queued& run) {
       break;
     }
   }
-  for (size_t k = from; k < run.end; ++k) append(g[k]);
+  for (size_t k = from; k < run.end; ++k) append(g[k], cluster(k));
+  const bool took = from < run.end;
+  // The logically first glyph taken, drawn rightmost of them.
+  const size_t first_taken = took ? cluster(run.end - 1) : held_cluster_;
   run.end = from;
   if (run.begin >= run.end && held_) {
     if (line_width_ + held_width_ <= maximum_width_) {
       ShapedGlyph spaces = held_glyph_;
       spaces.x_advance = static_cast<int32_t>(held_width_);
-      append(spaces);
+      // Reordering keeps it to the right of what this run put on the line.
+      append(spaces, first_taken);
     }
     held_ = false;
     held_width_ = 0;
@@ -125,7 +145,55 @@ bool LineBreaker::take_rtl(Queued& run) {
   return full;
 }
 
+void LineBreaker::reorder_line() {
+  const size_t n = line_.size();
+  // Glyphs by cluster, those of one cluster in the order shaping gave them.
+  std::vector<size_t> order(n);
+  for (size_t i = 0; i < n; ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(),
+                   [&](size_t a, size_t b) { return line_clusters_[a] < line_clusters_[b]; });
+  const size_t first = line_clusters_[order.front()], last = line_clusters_[order.back()];
+  // Every character that begins at or before the last cluster.
+  const BidiLine bidi(*paragraph_, first, last - first + 1);
+  std::vector<ShapedGlyph> visual;
+  visual.reserve(n);
+  std::vector<bool> placed(n, false);
+  auto cluster_at = [&](size_t k) { return line_clusters_[order[k]]; };
+  // How many glyphs have clusters before offset.
+  auto below = [&](size_t offset) {
+    return static_cast<size_t>(std::partition_point(order.begin(), order.end(),
+                                                    [&](size_t i) { return line_clusters_[i] < offset; }) -
+                               order.begin());
+  };
+  for (const BidiRun& run : bidi.runs()) {
+    // The glyphs whose clusters start inside the run: order[lo, hi).
+    const size_t lo = below(run.offset), hi = below(run.offset + run.length);
+    auto put = [&](size_t k) {
+      visual.push_back(line_[order[k]]);
+      placed[order[k]] = true;
+    };
+    if (!(run.level & 1)) {
+      for (size_t k = lo; k < hi; ++k) put(k);
+      continue;
+    }
+    // Right to left: clusters from the last to the first, each cluster's
+    // glyphs in their own order.
+    for (size_t end = hi; end > lo;) {
+      size_t begin = end - 1;
+      while (begin > lo && cluster_at(begin - 1) == cluster_at(end - 1)) --begin;
+      for (size_t k = begin; k < end; ++k) put(k);
+      end = begin;
+    }
+  }
+  // Runs cover every byte of the line; anything left over keeps its place at the end.
+  for (size_t i = 0; i < n; ++i)
+    if (!placed[i]) visual.push_back(line_[i]);
+  line_ = std::move(visual);
+}
+
 void LineBreaker::finish_line() {
+  if (paragraph_ && !line_.empty()) reorder_line();
+  line_clusters_.clear();
   TextLine line;
   line.right = static_cast<double>(line_width_);
   line.glyphs = std::move(line_);

@@ -1,11 +1,14 @@
 #pragma once
-// Fills lines greedily from shaped directional runs (FontManager::layoutText).
-// Widths are in 1/16384 em. Left-to-right runs give their glyphs from the
-// front and break after a word; right-to-left runs, whose glyphs come in
-// visual order, give them from the end (the logically first part) and keep
-// the breaking space at the line's left end. The leading spaces of a
-// right-to-left run are held back and shown at the right end of its last
-// line when they fit there.
+// Fills lines greedily from shaped directional runs (FontManager::layoutText),
+// taking the runs in logical order so that the first line holds the start
+// of the paragraph. Widths are in 1/16384 em. Left-to-right runs give their
+// glyphs from the front and break after a word; right-to-left runs, whose
+// glyphs come in visual order, give them from the end (the logically first
+// part) and keep the breaking space at the line's left end. The leading
+// spaces of a right-to-left run that starts a line are held back and shown
+// at the right end of its last line when they fit there. A line made of
+// several runs is put in visual order afterwards, by the paragraph's levels
+// over the line's own bytes.
 
 #include <cstddef>
 #include <cstdint>
@@ -15,21 +18,29 @@
 #include "editcore/graphics/text/ShapedGlyph.h"
 #include "editcore/graphics/text/TextLayout.h"
 
+class BidiParagraph;
+
 class LineBreaker {
  public:
   // The glyphs of one directional run in visual order.
   struct Run {
     bool rtl = false;
     std::vector<ShapedGlyph> glyphs;
+    // Byte offset in the paragraph's text of each glyph's cluster; only
+    // needed when the lines are reordered.
+    std::vector<size_t> clusters;
   };
 
   // Lines of width / size ems at most; a width that is negative or not a
   // number gives 0 (one glyph a line).
   LineBreaker(double width, double size);
 
-  // Breaks one paragraph's runs (in visual order) into lines; the paragraph
+  // Breaks one paragraph's runs, in logical order, into lines; the paragraph
   // always ends its last line, and one without glyphs makes one empty line.
-  void add_runs(std::vector<Run> runs);
+  // With paragraph (which the runs come from, clusters given), each line's
+  // glyphs are then put in visual order for that line; without it they stay
+  // in the order taken, which is the visual order of a single run.
+  void add_runs(std::vector<Run> runs, const BidiParagraph* paragraph = nullptr);
   // Adds one empty line (a paragraph of a separator only).
   void add_empty_line();
 
@@ -44,6 +55,7 @@ class LineBreaker {
   struct Queued {
     bool rtl = false;
     std::vector<ShapedGlyph> glyphs;
+    std::vector<size_t> clusters;  // empty without reordering
     size_t begin = 0;
     size_t end = 0;
   };
@@ -53,15 +65,21 @@ class LineBreaker {
   // Each takes what fits of run into the current line; true when the line is full.
   bool take_ltr(Queued& run);
   bool take_rtl(Queued& run);
-  void append(const ShapedGlyph& glyph);
+  void append(const ShapedGlyph& glyph, size_t cluster);
+  // Puts the current line's glyphs in visual order (rules L1 and L2 of the
+  // bidirectional algorithm over the line's bytes).
+  void reorder_line();
   void finish_line();
 
   int32_t maximum_width_ = 0;
   std::deque<Queued> queue_;
+  const BidiParagraph* paragraph_ = nullptr;  // while lines of several runs are made
   std::vector<ShapedGlyph> line_;
+  std::vector<size_t> line_clusters_;  // of line_'s glyphs, while reordering
   int64_t line_width_ = 0;
   bool held_ = false;         // leading spaces of a right-to-left run wait for its last line
   int64_t held_width_ = 0;
   ShapedGlyph held_glyph_;
+  size_t held_cluster_ = 0;
   std::vector<TextLine> lines_;
 };

@@ -37,6 +37,10 @@ constexpr double kUnitSize = 16384.0;
 #define QALAM "\xD9\x82\xD9\x84\xD9\x85"
 #define THAI3 "\xE0\xB8\x81\xE0\xB8\x82\xE0\xB8\x84"
 #define ZHONGWEN "\xE4\xB8\xAD\xE6\x96\x87"
+// Arabic "qiyas", "tul" and "ard".
+#define QIYAS "\xD9\x82\xD9\x8A\xD8\xA7\xD8\xB3"
+#define TUL "\xD8\xB7\xD9\x88\xD9\x84"
+#define ARD "\xD8\xB9\xD8\xB1\xD8\xB6"
 
 enum Font { kSans = 0, kArabicFont = 1, kCjkFont = 2, kThaiFont = 3 };
 
@@ -273,6 +277,66 @@ TEST_F(TextLayoutTest, BreaksAtSpaces) {
   const TextLayout spaces = layout("  abcdef", units("  ab"));
   ASSERT_GE(spaces.lines.size(), 2u);
   EXPECT_EQ(glyph_indices(spaces.lines[0]), shaped(kSans, "  ab", false));
+}
+
+// A wrapped paragraph of several runs: the first line holds the logical
+// start of the text, and each line is drawn in its own visual order (numbers
+// and Latin words inside right-to-left text read left to right in place, a
+// line's final space takes the paragraph's side). Each line's expected
+// glyphs are its pieces, shaped apart, from the left.
+TEST_F(TextLayoutTest, WrappedParagraphsOfSeveralRuns) {
+  struct Piece {
+    int font;
+    std::string text;
+    bool rtl;
+  };
+  struct Case {
+    const char* name;
+    std::string text;
+    std::string widest;  // the width: this text on one line
+    std::vector<std::vector<Piece>> lines;
+  };
+  const Case cases[] = {
+      {"Arabic with a number, in three lines",
+       KITAB " " QALAM " 12 " TUL " " ARD,
+       KITAB " " QALAM " ",
+       {{{kArabicFont, KITAB " " QALAM " ", true}},
+        {{kArabicFont, " " TUL " ", true}, {kSans, "12", false}},
+        {{kArabicFont, ARD, true}}}},
+      // The space before the second Arabic run stays between the Latin word
+      // and it, rather than waiting for that run's last line.
+      {"Arabic with a Latin word, in two lines",
+       QIYAS " width " KITAB " " QALAM,
+       QIYAS " width " KITAB " ",
+       {{{kArabicFont, " " KITAB " ", true}, {kSans, "width", false}, {kArabicFont, QIYAS " ", true}},
+        {{kArabicFont, QALAM, true}}}},
+      {"Latin with an Arabic phrase broken inside it",
+       "Ab " KITAB " " QALAM " " TUL " cd",
+       "Ab " KITAB " " QALAM " ",
+       {{{kSans, "Ab ", false}, {kArabicFont, KITAB " " QALAM, true}, {kArabicFont, " ", true}},
+        {{kArabicFont, TUL, true}, {kSans, " cd", false}}}},
+      {"Latin with an Arabic phrase holding a number",
+       "Ab " KITAB " 12 " QALAM " cd",
+       "Ab " KITAB " 12 ",
+       {{{kSans, "Ab ", false}, {kSans, "12", false}, {kArabicFont, KITAB " ", true}, {kArabicFont, " ", true}},
+        {{kArabicFont, QALAM, true}, {kSans, " cd", false}}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const TextLayout l = layout(c.text, units(c.widest));
+    ASSERT_EQ(l.lines.size(), c.lines.size());
+    for (size_t i = 0; i < l.lines.size(); ++i) {
+      std::vector<uint32_t> expected;
+      for (const Piece& p : c.lines[i]) {
+        const std::vector<uint32_t> glyphs = shaped(p.font, p.text, p.rtl);
+        expected.insert(expected.end(), glyphs.begin(), glyphs.end());
+      }
+      EXPECT_EQ(glyph_indices(l.lines[i]), expected) << "line " << i;
+      int64_t advances = 0;
+      for (const ShapedGlyph& g : l.lines[i].glyphs) advances += g.x_advance;
+      EXPECT_DOUBLE_EQ(l.lines[i].right, static_cast<double>(advances)) << "line " << i;
+    }
+  }
 }
 
 // The leading spaces of a right-to-left run go to the right end of its last
