@@ -510,7 +510,6 @@ std::vector<ShapedGlyph> GLFontManager::shape_run(const char* run, size_t length
                                                  std::vector<size_t>* clusters) {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   std::vector<ShapedGlyph> glyphs;
-  if (clusters) clusters->clear();
   if (fonts_.empty() || !run || length > static_cast<size_t>(INT_MAX)) return glyphs;
   std::vector<uint32_t> code_points;
   for (const char* p = run; p < run + length && *p;) code_points.push_back(utf8_next_scalar(p));
@@ -541,7 +540,6 @@ std::vector<ShapedGlyph> GLFontManager::shape_run(const char* run, size_t length
   const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(buffer, &count);
   const hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(buffer, nullptr);
   glyphs.reserve(count);
-  if (clusters) clusters->reserve(count);
   for (unsigned i = 0; i < count; ++i) {
     if (clusters) clusters->push_back(infos[i].cluster);
     ShapedGlyph g;
@@ -566,6 +564,7 @@ TextLayout GLFontManager::layoutText(const char* text, const TextStyle& style, T
   const size_t length = copy.size();
   LineBreaker breaker(width, style.size);
   int metrics_font = -1;
+  std::vector<size_t> clusters;  // of one paragraph's glyphs, kept for its size
   for (size_t offset = 0; offset < length;) {
     const BidiParagraph paragraph(copy.c_str(), length, offset);
     if (paragraph.length() == 0) break;
@@ -583,17 +582,23 @@ TextLayout GLFontManager::layoutText(const char* text, const TextStyle& style, T
     // Lines are filled in logical order; with several runs each line is
     // then reordered on its own, so the glyphs carry their clusters.
     const bool several = line.runs().size() > 1;
+    clusters.clear();
     std::vector<LineBreaker::Run> runs;
     runs.reserve(line.runs().size());
     for (const BidiRun& r : line.runs()) {
       LineBreaker::Run run;
       run.rtl = r.level & 1;
-      run.glyphs = shape_run(copy.c_str() + r.offset, r.length, run.rtl, several ? &run.clusters : nullptr);
-      for (size_t& cluster : run.clusters) cluster += r.offset;
+      run.first_cluster = clusters.size();
+      run.glyphs = shape_run(copy.c_str() + r.offset, r.length, run.rtl, several ? &clusters : nullptr);
+      for (size_t i = run.first_cluster; i < clusters.size(); ++i) clusters[i] += r.offset;
       runs.push_back(std::move(run));
     }
     // The leftmost run gives the metrics, as drawn on a single line.
     if (!runs.empty() && !runs.front().glyphs.empty()) metrics_font = runs.front().glyphs.front().font_index;
+    if (!several) {
+      breaker.add_runs(std::move(runs));
+      continue;
+    }
     std::vector<size_t> logical(runs.size());
     for (size_t i = 0; i < logical.size(); ++i) logical[i] = i;
     std::sort(logical.begin(), logical.end(),
@@ -601,7 +606,7 @@ TextLayout GLFontManager::layoutText(const char* text, const TextStyle& style, T
     std::vector<LineBreaker::Run> in_text_order;
     in_text_order.reserve(runs.size());
     for (size_t i : logical) in_text_order.push_back(std::move(runs[i]));
-    breaker.add_runs(std::move(in_text_order), several ? &paragraph : nullptr);
+    breaker.add_runs(std::move(in_text_order), &paragraph, &clusters);
   }
 
   TextLayout layout;

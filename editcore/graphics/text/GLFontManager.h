@@ -69,7 +69,8 @@ class GLFontManager : public FontManager {
   // Shapes length bytes of one directional run with the font that covers
   // most of its code points (the earlier font on a tie, font 0 when none
   // covers any); glyphs in visual order, positions in 1/16384 em. No glyphs
-  // without fonts. With clusters, also each glyph's cluster: its byte offset in the run.
+  // without fonts. With clusters, each glyph's cluster (its byte offset in
+  // the run) is appended to them.
   std::vector<ShapedGlyph> shape_run(const char* run, size_t length, bool rtl,
                                      std::vector<size_t>* clusters = nullptr);
   // Drops every glyph and texture (with the GL context current); fonts stay.

@@ -25,20 +25,22 @@ LineBreaker::LineBreaker(double width, double size) {
     maximum_width_ = static_cast<int32_t>(units);
 }
 
-void LineBreaker::add_runs(std::vector<Run> runs, const BidiParagraph* paragraph) {
-  paragraph_ = paragraph;
+void LineBreaker::add_runs(std::vector<Run> runs, const BidiParagraph* paragraph,
+                           const std::vector<size_t>* clusters) {
+  paragraph_ = clusters ? paragraph : nullptr;
+  for (const Run& run : runs)
+    // Without a cluster for every glyph the lines cannot be reordered.
+    if (paragraph_ && (run.first_cluster > clusters->size() ||
+                       clusters->size() - run.first_cluster < run.glyphs.size()))
+      paragraph_ = nullptr;
   for (Run& run : runs) {
     Queued queued;
     queued.rtl = run.rtl;
     queued.glyphs = std::move(run.glyphs);
     queued.end = queued.glyphs.size();
-    // Without a cluster for every glyph the line cannot be reordered.
-    if (paragraph_ && run.clusters.size() != queued.end) paragraph_ = nullptr;
-    queued.clusters = std::move(run.clusters);
+    if (paragraph_) queued.clusters = clusters->data() + run.first_cluster;
     queue_.push_back(std::move(queued));
   }
-  if (!paragraph_)
-    for (Queued& queued : queue_) queued.clusters.clear();
   do {
     fill_line();
     finish_line();
@@ -69,6 +71,10 @@ void LineBreaker::append(const ShapedGlyph& glyph, size_t cluster) {
   line_width_ += glyph.x_advance;
 }
 
+void LineBreaker::add_piece(size_t start, bool rtl) {
+  if (paragraph_ && line_.size() > start) pieces_.push_back({start, rtl});
+}
+
 bool LineBreaker::take_ltr(Queued& run) {
   const std::vector<ShapedGlyph>& g = run.glyphs;
   int64_t w = line_width_;
@@ -89,7 +95,9 @@ bool LineBreaker::take_ltr(Queued& run) {
       break;
     }
   }
-  for (size_t k = 0; k < take; ++k) append(g[run.begin + k], run.clusters.empty() ? 0 : run.clusters[run.begin + k]);
+  const size_t piece = line_.size();
+  for (size_t k = 0; k < take; ++k) append(g[run.begin + k], run.clusters ? run.clusters[run.begin + k] : 0);
+  add_piece(piece, false);
   run.begin += take;
   // The next line does not start with the space it broke at.
   while (run.begin < run.end && g[run.begin].whitespace) ++run.begin;
@@ -98,7 +106,7 @@ bool LineBreaker::take_ltr(Queued& run) {
 
 bool LineBreaker::take_rtl(Queued& run) {
   const std::vector<ShapedGlyph>& g = run.glyphs;
-  auto cluster = [&](size_t i) { return run.clusters.empty() ? 0 : run.clusters[i]; };
+  auto cluster = [&](size_t i) { return run.clusters ? run.clusters[i] : 0; };
   // Only spaces that would start a line wait; after other text on the line
   // they are the space between it and this run.
   if (!held_ && line_.empty())
@@ -127,6 +135,7 @@ bool LineBreaker::take_rtl(Queued& run) {
       break;
     }
   }
+  const size_t piece = line_.size();
   for (size_t k = from; k < run.end; ++k) append(g[k], cluster(k));
   const bool took = from < run.end;
   // The logically first glyph taken, drawn rightmost of them.
@@ -142,22 +151,45 @@ bool LineBreaker::take_rtl(Queued& run) {
     held_ = false;
     held_width_ = 0;
   }
+  add_piece(piece, true);
   return full;
 }
 
 void LineBreaker::reorder_line() {
   const size_t n = line_.size();
-  // Glyphs by cluster, those of one cluster in the order shaping gave them.
-  std::vector<size_t> order(n);
-  for (size_t i = 0; i < n; ++i) order[i] = i;
-  std::stable_sort(order.begin(), order.end(),
-                   [&](size_t a, size_t b) { return line_clusters_[a] < line_clusters_[b]; });
+  // The glyphs in text order, those of one cluster in the order shaping
+  // gave them. The runs were taken in text order, each left-to-right one
+  // ascending and each right-to-left one descending by cluster.
+  std::vector<size_t>& order = order_;
+  order.clear();
+  for (size_t p = 0; p < pieces_.size(); ++p) {
+    const size_t begin = pieces_[p].start, end = p + 1 < pieces_.size() ? pieces_[p + 1].start : n;
+    if (!pieces_[p].rtl) {
+      for (size_t i = begin; i < end; ++i) order.push_back(i);
+      continue;
+    }
+    for (size_t group_end = end; group_end > begin;) {
+      size_t group = group_end - 1;
+      while (group > begin && line_clusters_[group - 1] == line_clusters_[group_end - 1]) --group;
+      for (size_t i = group; i < group_end; ++i) order.push_back(i);
+      group_end = group;
+    }
+  }
+  auto in_text_order = [&](size_t a, size_t b) {
+    return line_clusters_[a] != line_clusters_[b] ? line_clusters_[a] < line_clusters_[b] : a < b;
+  };
+  if (order.size() != n) {
+    order.resize(n);
+    for (size_t i = 0; i < n; ++i) order[i] = i;
+  }
+  if (!std::is_sorted(order.begin(), order.end(), in_text_order))
+    std::sort(order.begin(), order.end(), in_text_order);
+
   const size_t first = line_clusters_[order.front()], last = line_clusters_[order.back()];
   // Every character that begins at or before the last cluster.
   const BidiLine bidi(*paragraph_, first, last - first + 1);
-  std::vector<ShapedGlyph> visual;
-  visual.reserve(n);
-  std::vector<bool> placed(n, false);
+  std::vector<ShapedGlyph>& visual = visual_;
+  visual.clear();
   auto cluster_at = [&](size_t k) { return line_clusters_[order[k]]; };
   // How many glyphs have clusters before offset.
   auto below = [&](size_t offset) {
@@ -165,15 +197,14 @@ void LineBreaker::reorder_line() {
                                                     [&](size_t i) { return line_clusters_[i] < offset; }) -
                                order.begin());
   };
+  // The runs cover the line's bytes from its first cluster on, each glyph's cluster in one of them.
+  size_t placed = 0;
   for (const BidiRun& run : bidi.runs()) {
     // The glyphs whose clusters start inside the run: order[lo, hi).
     const size_t lo = below(run.offset), hi = below(run.offset + run.length);
-    auto put = [&](size_t k) {
-      visual.push_back(line_[order[k]]);
-      placed[order[k]] = true;
-    };
+    placed += hi - lo;
     if (!(run.level & 1)) {
-      for (size_t k = lo; k < hi; ++k) put(k);
+      for (size_t k = lo; k < hi; ++k) visual.push_back(line_[order[k]]);
       continue;
     }
     // Right to left: clusters from the last to the first, each cluster's
@@ -181,19 +212,18 @@ void LineBreaker::reorder_line() {
     for (size_t end = hi; end > lo;) {
       size_t begin = end - 1;
       while (begin > lo && cluster_at(begin - 1) == cluster_at(end - 1)) --begin;
-      for (size_t k = begin; k < end; ++k) put(k);
+      for (size_t k = begin; k < end; ++k) visual.push_back(line_[order[k]]);
       end = begin;
     }
   }
-  // Runs cover every byte of the line; anything left over keeps its place at the end.
-  for (size_t i = 0; i < n; ++i)
-    if (!placed[i]) visual.push_back(line_[i]);
-  line_ = std::move(visual);
+  // Should a glyph fall outside every run, the line keeps the order it was taken in.
+  if (placed == n) line_.swap(visual);
 }
 
 void LineBreaker::finish_line() {
   if (paragraph_ && !line_.empty()) reorder_line();
   line_clusters_.clear();
+  pieces_.clear();
   TextLine line;
   line.right = static_cast<double>(line_width_);
   line.glyphs = std::move(line_);

@@ -26,9 +26,8 @@ class LineBreaker {
   struct Run {
     bool rtl = false;
     std::vector<ShapedGlyph> glyphs;
-    // Byte offset in the paragraph's text of each glyph's cluster; only
-    // needed when the lines are reordered.
-    std::vector<size_t> clusters;
+    // Where the clusters of its glyphs start in those given to add_runs.
+    size_t first_cluster = 0;
   };
 
   // Lines of width / size ems at most; a width that is negative or not a
@@ -37,10 +36,12 @@ class LineBreaker {
 
   // Breaks one paragraph's runs, in logical order, into lines; the paragraph
   // always ends its last line, and one without glyphs makes one empty line.
-  // With paragraph (which the runs come from, clusters given), each line's
-  // glyphs are then put in visual order for that line; without it they stay
-  // in the order taken, which is the visual order of a single run.
-  void add_runs(std::vector<Run> runs, const BidiParagraph* paragraph = nullptr);
+  // With paragraph (which the runs come from) and clusters (the byte offset
+  // in its text of every glyph's cluster, each run's from its first_cluster
+  // on), each line's glyphs are then put in visual order for that line;
+  // without them they stay in the order taken, the visual order of a single run.
+  void add_runs(std::vector<Run> runs, const BidiParagraph* paragraph = nullptr,
+                const std::vector<size_t>* clusters = nullptr);
   // Adds one empty line (a paragraph of a separator only).
   void add_empty_line();
 
@@ -55,7 +56,7 @@ class LineBreaker {
   struct Queued {
     bool rtl = false;
     std::vector<ShapedGlyph> glyphs;
-    std::vector<size_t> clusters;  // empty without reordering
+    const size_t* clusters = nullptr;  // of the glyphs, while reordering
     size_t begin = 0;
     size_t end = 0;
   };
@@ -66,6 +67,8 @@ class LineBreaker {
   bool take_ltr(Queued& run);
   bool take_rtl(Queued& run);
   void append(const ShapedGlyph& glyph, size_t cluster);
+  // Notes that line_ from index start on came from one run.
+  void add_piece(size_t start, bool rtl);
   // Puts the current line's glyphs in visual order (rules L1 and L2 of the
   // bidirectional algorithm over the line's bytes).
   void reorder_line();
@@ -75,11 +78,20 @@ class LineBreaker {
   std::deque<Queued> queue_;
   const BidiParagraph* paragraph_ = nullptr;  // while lines of several runs are made
   std::vector<ShapedGlyph> line_;
-  std::vector<size_t> line_clusters_;  // of line_'s glyphs, while reordering
+  // While reordering: the cluster of each of line_'s glyphs, and where each
+  // run's glyphs start in line_ (logical order).
+  std::vector<size_t> line_clusters_;
+  struct Piece {
+    size_t start;
+    bool rtl;
+  };
+  std::vector<Piece> pieces_;
   int64_t line_width_ = 0;
   bool held_ = false;         // leading spaces of a right-to-left run wait for its last line
   int64_t held_width_ = 0;
   ShapedGlyph held_glyph_;
   size_t held_cluster_ = 0;
+  std::vector<size_t> order_;  // scratch of reorder_line
+  std::vector<ShapedGlyph> visual_;
   std::vector<TextLine> lines_;
 };
