@@ -12,6 +12,7 @@
 
 class EditCoreGraphics;
 struct FittedParagraph;
+struct TextLayout;
 
 class FontManager {
  public:
@@ -34,10 +35,20 @@ class FontManager {
   // Breaks text into lines of width; break_words allows cuts inside a word.
   virtual FittedParagraph fitParagraph(const char* text, const TextStyle& style, TextAlignment alignment,
                                        bool break_words, double width) = 0;
+  // Lays text out in lines of shaped glyphs for width, in any mix of
+  // directions: one paragraph per separator, each run shaped with the font
+  // that covers most of it, lines filled at white space and aligned. Long
+  // words are always cut; break_words is kept for the interface.
+  virtual TextLayout layoutText(const char* text, const TextStyle& style, TextAlignment alignment,
+                                bool break_words, double width) = 0;
   // Draws every line of a fitted paragraph from origin (x, y) along (dx, dy);
   // the OR of the lines' renderString results.
   virtual int renderParagraph(EditCoreGraphics* gfx, const FittedParagraph& paragraph, const TextStyle& style,
                               int grow, double x, double y, double dx, double dy) = 0;
+  // Draws every line of a layout from origin (x, y) along (dx, dy), each
+  // line's outlines beneath its glyphs. Returns 0.
+  virtual int renderLayout(EditCoreGraphics* gfx, const TextLayout& layout, const TextStyle& style, int grow,
+                           double x, double y, double dx, double dy) = 0;
   // Outlines a fitted paragraph's bounds (white) and box (magenta).
   virtual void renderParagraphFrames(EditCoreGraphics* gfx, const FittedParagraph& paragraph, double x,
                                      double y, double dx, double dy) = 0;

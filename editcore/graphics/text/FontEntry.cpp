@@ -77,3 +77,15 @@ std::shared_ptr<GLGlyph> FontEntry::get_glyph(uint32_t glyph_index) {
   glyphs.emplace(glyph_index, glyph);
   return glyph;
 }
+
+void FontEntry::use_metrics_size() {
+  if (face) FT_Set_Char_Size(face, 0, kMetricsSize, 72, 72);
+}
+
+size_t FontEntry::count_covered(const std::vector<uint32_t>& code_points) const {
+  if (!coverage) return 0;
+  size_t count = 0;
+  for (uint32_t c : code_points)
+    if (hb_set_has(coverage, c)) ++count;
+  return count;
+}

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "base/core/VNError.h"
 #include "editcore/graphics/FontDescription.h"
@@ -35,6 +36,10 @@ class FontEntry {
   // The glyph for a glyph index, made on first request with its advance;
   // empty when its advance cannot be loaded (remembered).
   std::shared_ptr<GLGlyph> get_glyph(uint32_t glyph_index);
+  // Sets a loaded face to 256 pixels per em, the size metrics and advances are read at.
+  void use_metrics_size();
+  // How many of code_points the font's character map covers.
+  size_t count_covered(const std::vector<uint32_t>& code_points) const;
 
   int32_t id;
   std::string path;          // UTF-8 file path; empty for a font given as bytes

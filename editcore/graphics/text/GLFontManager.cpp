@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 
@@ -15,7 +16,10 @@
 #include "editcore/graphics/text/GLGlyph.h"
 #include "editcore/graphics/text/GlyphTextureHost.h"
 #include "editcore/graphics/EditCoreGraphics.h"
+#include "editcore/graphics/text/LineBreaker.h"
 #include "editcore/graphics/text/Utf8.h"
+#include "editcore/graphics/text/bidi/BidiLine.h"
+#include "editcore/graphics/text/bidi/BidiParagraph.h"
 
 namespace {
 
@@ -24,6 +28,27 @@ std::atomic<int32_t> next_font_id{1};
 
 constexpr uint32_t kLineFeed = 10;
 constexpr uint32_t kSpace = 32;
+constexpr double kUnitsPerEm = 16384.0;
+
+// Unicode functions for shaping right-to-left runs: HarfBuzz mirrors what
+// the layout left unmirrored, never the brackets it swapped in the text.
+hb_codepoint_t mirror_beyond_ascii(hb_unicode_funcs_t*, hb_codepoint_t code_point, void* parent) {
+  return code_point < 128 ? code_point : hb_unicode_mirroring(static_cast<hb_unicode_funcs_t*>(parent), code_point);
+}
+
+hb_unicode_funcs_t* layout_unicode_funcs() {
+  static hb_unicode_funcs_t* funcs = [] {
+    hb_unicode_funcs_t* parent = hb_unicode_funcs_get_default();
+    hb_unicode_funcs_t* f = hb_unicode_funcs_create(parent);
+    hb_unicode_funcs_set_mirroring_func(f, mirror_beyond_ascii, parent, nullptr);
+    hb_unicode_funcs_make_immutable(f);
+    return f;
+  }();
+  return funcs;
+}
+
+// The bytes that make a shaped glyph a break: tab, line feed and space.
+bool is_layout_whitespace(unsigned char byte) { return byte == 9 || byte == 10 || byte == 32; }
 
 void destroy_shared_bytes(void* user_data) { delete static_cast<SharedFontBytes*>(user_data); }
 
@@ -55,6 +80,20 @@ void normalise(double* dx, double* dy) {
     *dx /= length;
     *dy /= length;
   }
+}
+
+// The display scale for drawing text, 1 when it is not finite; unusable
+// scales and sizes are reported, and drawing goes on with them.
+double checked_drawing_scale(GlyphTextureHost* host, const TextStyle& style) {
+  static const char kPlace[] = "GLFontManager::renderString";
+  double scale = host ? host->glyph_display_scale() : 1.0;
+  if (!std::isfinite(scale)) {
+    soft_warn(false, kPlace, "unit2pixel_scale is NaN");
+    scale = 1.0;
+  }
+  if (!std::isfinite(style.size)) soft_warn(false, kPlace, "style.size is NaN");
+  if (style.size == 0.0) soft_warn(false, kPlace, "style.size is 0");
+  return scale;
 }
 
 struct CharRecord {
@@ -254,17 +293,10 @@ void GLFontManager::draw_texture(GlyphTextureHost* host, const GLFontTexture& te
 
 int GLFontManager::renderString(EditCoreGraphics* gfx, const char* text, const TextStyle& style, int grow, double x,
                                 double y, double dx, double dy) {
-  static const char kPlace[] = "GLFontManager::renderString";
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   GlyphTextureHost* host = glyph_host(gfx);
-  double scale = host ? host->glyph_display_scale() : 1.0;
-  if (!std::isfinite(scale)) {
-    soft_warn(false, kPlace, "unit2pixel_scale is NaN");
-    scale = 1.0;
-  }
+  const double scale = checked_drawing_scale(host, style);
   const double size = style.size;
-  if (!std::isfinite(size)) soft_warn(false, kPlace, "style.size is NaN");
-  if (size == 0.0) soft_warn(false, kPlace, "style.size is 0");
   const double pixel_size = scale * size;
   const double relative_outline = style.outline_width / size;
   const double text_color[4] = {style.text_red, style.text_green, style.text_blue, style.text_alpha};
@@ -472,4 +504,196 @@ void GLFontManager::renderParagraphFrames(EditCoreGraphics* gfx, const FittedPar
   };
   frame(paragraph.bounds, 0xffffffffu);
   frame(paragraph.box, 0xffff00ffu);
+}
+
+std::vector<ShapedGlyph> GLFontManager::shape_run(const char* run, size_t length, bool rtl,
+                                                 std::vector<size_t>* clusters) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  std::vector<ShapedGlyph> glyphs;
+  if (fonts_.empty() || !run || length > static_cast<size_t>(INT_MAX)) return glyphs;
+  std::vector<uint32_t> code_points;
+  for (const char* p = run; p < run + length && *p;) code_points.push_back(utf8_next_scalar(p));
+  // One pass over the coverage sets; a later font wins only with more.
+  int chosen = 0;
+  size_t best = 0;
+  for (int i = 0; i < static_cast<int>(fonts_.size()); ++i) {
+    const size_t covered = fonts_[i]->count_covered(code_points);
+    if (covered > best) {
+      best = covered;
+      chosen = i;
+    }
+    if (covered == code_points.size()) break;
+  }
+  FontEntry& font = *fonts_[chosen];
+  if (font.state == FontEntry::NotLoaded) (void)font.load(library_);  // HarfBuzz shapes a failed font all the same
+  if (font.state == FontEntry::Loaded) font.use_metrics_size();
+
+  hb_buffer_t* buffer = hb_buffer_create();
+  hb_buffer_set_unicode_funcs(buffer, layout_unicode_funcs());
+  hb_buffer_add_utf8(buffer, run, static_cast<int>(length), 0, static_cast<int>(length));
+  // The run's level gives its direction: a run of neutrals alone (spaces,
+  // punctuation) would be guessed left to right and come out in text order.
+  hb_buffer_set_direction(buffer, rtl ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
+  hb_buffer_guess_segment_properties(buffer);
+  hb_shape(font.hb_font, buffer, nullptr, 0);
+  unsigned count = 0;
+  const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(buffer, &count);
+  const hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(buffer, nullptr);
+  glyphs.reserve(count);
+  for (unsigned i = 0; i < count; ++i) {
+    if (clusters) clusters->push_back(infos[i].cluster);
+    ShapedGlyph g;
+    g.font_index = chosen;
+    g.glyph_index = infos[i].codepoint;
+    g.whitespace = infos[i].cluster < length && is_layout_whitespace(static_cast<unsigned char>(run[infos[i].cluster]));
+    g.x_advance = positions[i].x_advance;
+    g.y_advance = positions[i].y_advance;
+    g.x_offset = positions[i].x_offset;
+    g.y_offset = positions[i].y_offset;
+    glyphs.push_back(g);
+  }
+  hb_buffer_destroy(buffer);
+  return glyphs;
+}
+
+TextLayout GLFontManager::layoutText(const char* text, const TextStyle& style, TextAlignment alignment,
+                                     bool /*break_words*/, double width) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  // Mirroring writes into the copy; the caller's text stays as it is.
+  std::string copy(text ? text : "");
+  const size_t length = copy.size();
+  LineBreaker breaker(width, style.size);
+  int metrics_font = -1;
+  std::vector<size_t> clusters;  // of one paragraph's glyphs, kept for its size
+  for (size_t offset = 0; offset < length;) {
+    const BidiParagraph paragraph(copy.c_str(), length, offset);
+    if (paragraph.length() == 0) break;
+    offset += paragraph.length();
+    // The whole separator stays out of the line: a CR LF, a lone CR, U+0085
+    // or U+2029 would otherwise be shaped as a glyph of its own.
+    const size_t content = paragraph.length() - paragraph.separator_length();
+    if (content == 0) {
+      breaker.add_empty_line();
+      continue;
+    }
+    const BidiLine line(paragraph, paragraph.offset(), content);
+    // Brackets of right-to-left runs are swapped in place, a single byte for a single byte.
+    apply_single_byte_mirrors(&copy[0], length, line.mirrors());
+    // Lines are filled in logical order; with several runs each line is
+    // then reordered on its own, so the glyphs carry their clusters.
+    const bool several = line.runs().size() > 1;
+    clusters.clear();
+    std::vector<LineBreaker::Run> runs;
+    runs.reserve(line.runs().size());
+    for (const BidiRun& r : line.runs()) {
+      LineBreaker::Run run;
+      run.rtl = r.level & 1;
+      run.first_cluster = clusters.size();
+      run.glyphs = shape_run(copy.c_str() + r.offset, r.length, run.rtl, several ? &clusters : nullptr);
+      for (size_t i = run.first_cluster; i < clusters.size(); ++i) clusters[i] += r.offset;
+      runs.push_back(std::move(run));
+    }
+    // The leftmost run gives the metrics, as drawn on a single line.
+    if (!runs.empty() && !runs.front().glyphs.empty()) metrics_font = runs.front().glyphs.front().font_index;
+    if (!several) {
+      breaker.add_runs(std::move(runs));
+      continue;
+    }
+    std::vector<size_t> logical(runs.size());
+    for (size_t i = 0; i < logical.size(); ++i) logical[i] = i;
+    std::sort(logical.begin(), logical.end(),
+              [&](size_t a, size_t b) { return line.runs()[a].offset < line.runs()[b].offset; });
+    std::vector<LineBreaker::Run> in_text_order;
+    in_text_order.reserve(runs.size());
+    for (size_t i : logical) in_text_order.push_back(std::move(runs[i]));
+    breaker.add_runs(std::move(in_text_order), &paragraph, &clusters);
+  }
+
+  TextLayout layout;
+  layout.lines = std::move(breaker.lines());
+  if (layout.lines.empty()) return layout;
+
+  FontMetrics metrics;
+  if (metrics_font < 0 && !fonts_.empty()) {
+    metrics_font = 0;
+    if (fonts_[0]->state == FontEntry::NotLoaded) (void)fonts_[0]->load(library_);
+  }
+  if (metrics_font >= 0 && fonts_[metrics_font]->state == FontEntry::Loaded) metrics = fonts_[metrics_font]->metrics;
+  const double a = metrics.ascender, d = metrics.descender, h = metrics.line_height;
+  const double s = style.size, o = style.outline_width;
+  for (size_t c = 0; c < layout.lines.size(); ++c) {
+    TextLine& line = layout.lines[c];
+    line.x = 0.0;
+    line.y = static_cast<double>(c) * h * s + a * s + o;
+    line.left = 0.0;
+    line.right = line.right * s / kUnitsPerEm;
+    double shift = 0.0;
+    if (alignment == TextAlignment_Center) shift = (width - (line.right - line.left)) / 2.0;
+    if (alignment == TextAlignment_Right) shift = width - (line.right - line.left);
+    line.x += shift;
+    line.left += shift;
+    line.right += shift;
+  }
+  double top = layout.lines.front().y - a * s;
+  double height = layout.lines.back().y - d * s - top;
+  if (height < 0.0) {
+    top += height;
+    height = -height;
+  }
+  double smallest_left = layout.lines.front().left, largest_right = layout.lines.front().right;
+  for (const TextLine& line : layout.lines) {
+    smallest_left = std::min(smallest_left, line.left);
+    largest_right = std::max(largest_right, line.right);
+  }
+  double bounds_x = smallest_left, bounds_width = largest_right - smallest_left;
+  if (bounds_width < 0.0) {
+    bounds_x += bounds_width;
+    bounds_width = -bounds_width;
+  }
+  layout.bounds = BoundingBox(bounds_x, top, bounds_width, height);
+  layout.box = width < 0.0 ? BoundingBox(width, top, -width, height) : BoundingBox(0.0, top, width, height);
+  return layout;
+}
+
+void GLFontManager::render_glyph_run(EditCoreGraphics* gfx, const std::vector<ShapedGlyph>& glyphs,
+                                     const TextStyle& style, int grow, double x, double y, double dx, double dy) {
+  GlyphTextureHost* host = glyph_host(gfx);
+  const double scale = checked_drawing_scale(host, style);
+  const double size = style.size;
+  const double pixel_size = scale * size;
+  const double relative_outline = style.outline_width / size;
+  const double text_color[4] = {style.text_red, style.text_green, style.text_blue, style.text_alpha};
+  const double outline_color[4] = {style.outline_red, style.outline_green, style.outline_blue, style.outline_alpha};
+  struct Pending {
+    std::shared_ptr<GLFontTexture> texture;
+    double x, y;
+  };
+  std::vector<Pending> pending;
+  pending.reserve(glyphs.size());
+  double pen_x = x, pen_y = y;
+  for (const ShapedGlyph& shaped : glyphs) {
+    std::shared_ptr<GLGlyph> glyph = glyph_by_index(shaped.font_index, shaped.glyph_index);
+    if (!glyph) continue;
+    if (relative_outline > 0.0) {
+      auto ring = glyph->texture_for(grow, pixel_size, relative_outline);
+      if (ring && host) draw_texture(host, *ring, size, pen_x, pen_y, dx, dy, outline_color);
+    }
+    pending.push_back({glyph->texture_for(grow, pixel_size, 0.0), pen_x, pen_y});
+    const double advance = shaped.x_advance / kUnitsPerEm * size;
+    pen_x += advance * dx;
+    pen_y += advance * dy;
+  }
+  if (host)
+    for (const Pending& g : pending)
+      if (g.texture) draw_texture(host, *g.texture, size, g.x, g.y, dx, dy, text_color);
+}
+
+int GLFontManager::renderLayout(EditCoreGraphics* gfx, const TextLayout& layout, const TextStyle& style, int grow,
+                                double x, double y, double dx, double dy) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  normalise(&dx, &dy);
+  for (const TextLine& line : layout.lines)
+    render_glyph_run(gfx, line.glyphs, style, grow, x + dx * line.x - dy * line.y, y + dy * line.x + dx * line.y,
+                     dx, dy);
+  return 0;
 }

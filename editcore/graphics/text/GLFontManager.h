@@ -14,6 +14,8 @@
 #include "editcore/graphics/FontManager.h"
 #include "editcore/graphics/text/FittedParagraph.h"
 #include "editcore/graphics/text/FontBytes.h"
+#include "editcore/graphics/text/ShapedGlyph.h"
+#include "editcore/graphics/text/TextLayout.h"
 
 typedef struct FT_LibraryRec_* FT_Library;
 
@@ -45,8 +47,12 @@ class GLFontManager : public FontManager {
                    double dx, double dy) override;
   FittedParagraph fitParagraph(const char* text, const TextStyle& style, TextAlignment alignment, bool break_words,
                                double width) override;
+  TextLayout layoutText(const char* text, const TextStyle& style, TextAlignment alignment, bool break_words,
+                        double width) override;
   int renderParagraph(EditCoreGraphics* gfx, const FittedParagraph& paragraph, const TextStyle& style, int grow,
                       double x, double y, double dx, double dy) override;
+  int renderLayout(EditCoreGraphics* gfx, const TextLayout& layout, const TextStyle& style, int grow, double x,
+                   double y, double dx, double dy) override;
   void renderParagraphFrames(EditCoreGraphics* gfx, const FittedParagraph& paragraph, double x, double y,
                              double dx, double dy) override;
 
@@ -60,6 +66,13 @@ class GLFontManager : public FontManager {
   std::shared_ptr<GLGlyph> getGlyph(uint32_t code_point);
   // The glyph of a shaped glyph; empty when that font is not loaded or the glyph failed.
   std::shared_ptr<GLGlyph> glyph_by_index(int font_index, uint32_t glyph_index);
+  // Shapes length bytes of one directional run with the font that covers
+  // most of its code points (the earlier font on a tie, font 0 when none
+  // covers any); glyphs in visual order, positions in 1/16384 em. No glyphs
+  // without fonts. With clusters, each glyph's cluster (its byte offset in
+  // the run) is appended to them.
+  std::vector<ShapedGlyph> shape_run(const char* run, size_t length, bool rtl,
+                                     std::vector<size_t>* clusters = nullptr);
   // Drops every glyph and texture (with the GL context current); fonts stay.
   void release_gl_resources();
 
@@ -76,6 +89,9 @@ class GLFontManager : public FontManager {
 
  private:
   int32_t append(const std::shared_ptr<FontEntry>& entry);
+  // Draws shaped glyphs from the pen (x, y) along (dx, dy), outlines first.
+  void render_glyph_run(EditCoreGraphics* gfx, const std::vector<ShapedGlyph>& glyphs, const TextStyle& style,
+                        int grow, double x, double y, double dx, double dy);
   void draw_texture(GlyphTextureHost* host, const GLFontTexture& texture, double size, double x, double y,
                     double dx, double dy, const double color[4]);
 

@@ -20,3 +20,9 @@ uint32_t utf8_next(const char*& p) {
   }
   return value;
 }
+
+uint32_t utf8_next_scalar(const char*& p) {
+  const uint32_t value = utf8_next(p);
+  if (value == 0 || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return 0xFFFD;
+  return value;
+}

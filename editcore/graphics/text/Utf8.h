@@ -9,3 +9,7 @@
 // and a NUL is never consumed. Overlong forms and surrogates keep their value.
 // p must not point at the terminating NUL.
 uint32_t utf8_next(const char*& p);
+
+// utf8_next for code that needs Unicode scalar values: a broken sequence,
+// a surrogate or a value past U+10FFFF gives U+FFFD.
+uint32_t utf8_next_scalar(const char*& p);

@@ -10,6 +10,7 @@
 #include "editcore/graphics/FontManager.h"
 #include "editcore/graphics/TextStyle.h"
 #include "editcore/graphics/text/FittedParagraph.h"
+#include "editcore/graphics/text/TextLayout.h"
 
 class FakeFontManager : public FontManager {
  public:
@@ -41,8 +42,13 @@ class FakeFontManager : public FontManager {
   int32_t addFontFile(const std::string&, const FontDescription&) override { return 0; }
   void selectFont(const FontDescription&) override {}
   FittedParagraph fitParagraph(const char*, const TextStyle&, TextAlignment, bool, double) override;
+  TextLayout layoutText(const char*, const TextStyle&, TextAlignment, bool, double) override { return {}; }
   int renderParagraph(EditCoreGraphics*, const FittedParagraph&, const TextStyle&, int, double, double, double,
                       double) override {
+    return 0;
+  }
+  int renderLayout(EditCoreGraphics*, const TextLayout&, const TextStyle&, int, double, double, double,
+                   double) override {
     return 0;
   }
   void renderParagraphFrames(EditCoreGraphics*, const FittedParagraph&, double, double, double, double) override {}
