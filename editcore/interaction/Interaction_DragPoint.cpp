@@ -50,6 +50,8 @@ void Interaction_DragPoint::on_press(const Touch& touch) {
 bool Interaction_DragPoint::can_activate() const { return !element_->get_point_drag_state(point_index_); }
 
 void Interaction_DragPoint::collect_snap_targets() {
+  // Elements that offer nothing leave no targets of an earlier drag behind.
+  snap_list_.clear();
   element_->add_snap_elements(snap_list_);
   snapped_ = false;
 }
