@@ -319,6 +319,11 @@ TEST_F(Drags, ALineDragMovesBothPointsOnlyForTheActiveElement) {
   EXPECT_EQ(element->points[1], GPoint(100, 75));
   EXPECT_EQ(steps(), before + 1);
   EXPECT_FALSE(element->get_point_drag_state(0) || element->get_point_drag_state(1));
+  // A move of less than 4 mm leaves a line drag in attention.
+  run({{R::down, 3, 50, 80, 3.0}, {R::move, 3, 50, 115, 3.1}});
+  EXPECT_EQ(line.get_state(), S::Attention);
+  run({{R::up, 3, 50, 115, 3.2}});
+  EXPECT_EQ(element->points[0], GPoint(0, 75));
   element->offered.clear();
 }
 
