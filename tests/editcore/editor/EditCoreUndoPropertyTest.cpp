@@ -16,6 +16,10 @@
 #include "editcore/document/VNMFile.h"
 #include "editcore/editor/EditCoreFixture.h"
 #include "editcore/graphics/backgrounds/GLBackgroundImage_Canvas.h"
+#include "editcore/interaction/Interaction_DragLine.h"
+#include "editcore/interaction/Interaction_DragPoint.h"
+#include "editcore/geometry/PointMath.h"
+#include "editcore/support/TouchGraphics.h"
 #include "editcore/units/Dimension.h"
 #include "editcore/units/LabelType.h"
 
@@ -58,6 +62,31 @@ struct Edit {
   // Runs before apply, outside any step (activating the element to work on).
   std::function<void(Document&)> prepare = nullptr;
 };
+
+// A touch of a scripted drag.
+Touch drag_touch(EditCoreGraphics& graphics, const GPoint& at, double time) {
+  Touch t;
+  t.id = 77;
+  t.image_position = at;
+  t.time = time;
+  t.graphics = &graphics;
+  return t;
+}
+
+// Presses on p, moves by (dx, dy) in three steps and releases, on a drag
+// that the test activates itself once it is ready.
+void play_drag(Interaction& drag, EditCoreGraphics& graphics, const GPoint& p, double dx, double dy) {
+  drag.touchDown(drag_touch(graphics, p, 0));
+  drag.touchMove(drag_touch(graphics, p + GVector(dx / 3, dy / 3), 0.1));
+  if (drag.get_state() != InteractionState::Ready) {
+    drag.touchUp(drag_touch(graphics, p, 0.2));
+    return;
+  }
+  drag.activate();
+  drag.touchMove(drag_touch(graphics, p + GVector(dx * 2 / 3, dy * 2 / 3), 0.2));
+  drag.touchMove(drag_touch(graphics, p + GVector(dx, dy), 0.3));
+  drag.touchUp(drag_touch(graphics, p + GVector(dx, dy), 0.3));
+}
 
 // Activates a random element (none when the list is empty).
 void activate_any(Document& d) {
@@ -109,6 +138,24 @@ const std::vector<Edit>& edits() {
          if (!e || e->get_num_points() == 0) return;
          UndoOp step = e->begin_undo_step("drag-point", 1);
          e->set_point(d.pick(e->get_num_points()), GPoint(d.coordinate(), d.coordinate()));
+       }},
+      {"drag-point",
+       [](Document& d) {
+         auto e = d.any();
+         if (!e || e->get_num_points() == 0) return;
+         TouchGraphics graphics(1.0);
+         Interaction_DragPoint drag(e.get(), d.pick(e->get_num_points()));
+         drag.setEditCore(d.core.get());
+         play_drag(drag, graphics, e->get_point(drag.get_point_index()), d.coordinate(), d.coordinate());
+       }},
+      {"drag-line",
+       [](Document& d) {
+         auto e = d.any();
+         if (!e || e->get_num_points() < 2) return;
+         TouchGraphics graphics(1.0);
+         Interaction_DragLine drag(e.get(), 0, 1);
+         drag.setEditCore(d.core.get());
+         play_drag(drag, graphics, midpoint(e->get_point(0), e->get_point(1)), d.coordinate(), d.coordinate());
        }},
       {"hide", [](Document& d) {
          if (auto e = d.any()) e->set_hidden(!e->is_hidden());
