@@ -9,6 +9,7 @@
 #include "editcore/document/VNMFile.h"
 #include "library/storage/DataBundle.h"
 #include "library/storage/DataCache.h"
+#include "library/storage/IFDFile.h"
 #include "library/storage/ProjectFolder.h"
 #include "library/storage/VNError_DataBundle_CannotCreate.h"
 #include "library/storage/VNIDocument.h"
@@ -246,6 +247,56 @@ TEST_F(CreateTest, SingleImageDocumentsImportOnceAndHostileOnesLeaveNothing) {
   EXPECT_FALSE(bad.import_vni((dir / "junk.vni").to_string()).ok());
   EXPECT_EQ(fs_names(dir / "dst").size(), 2u);  // the description and Plan
   EXPECT_TRUE(records.empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CreateTest, NumberedFoldersNumberNewBundlesAndCopiesKeepTheirNumber) {
+  dst->get_ifd()->content_numbering_enabled = true;
+  dst->get_ifd()->content_start = 10;
+  ASSERT_TRUE(dst->write_ifd().ok());
+  std::vector<int32_t> numbers;
+  for (const char* title : {"A", "B"}) {
+    CreateDataBundleLogic logic;
+    logic.mode = CreateDataBundleLogic::in_folder;
+    logic.target_folder = dst;
+    auto made = logic.create_canvas(title);
+    ASSERT_TRUE(made.ok()) << made.get_error()->get_message();
+    DataCache::get_instance().remove_subtree(made.value()->get_path());
+    numbers.push_back(DataBundle::open(made.value()->get_path().to_string()).value()->get_number());
+  }
+  EXPECT_EQ(numbers, (std::vector<int32_t>{10, 11}));
+  CreateDataBundleLogic copier;
+  copier.mode = CreateDataBundleLogic::in_folder;
+  copier.target_folder = src;
+  auto copy = copier.import_copy_of_bundle(DataBundle::open((dir / "dst" / "A").to_string()).value(), false);
+  ASSERT_TRUE(copy.ok());
+  EXPECT_EQ(copy.value()->get_number(), 10);
+}
+
+TEST_F(CreateTest, AKnownResolutionReachesTheDiskBeforeTheRecord) {
+  write_picture(dir / "page.png", "image/png", 40, 30);
+  CreateDataBundleLogic logic;
+  logic.mode = CreateDataBundleLogic::in_folder;
+  logic.target_folder = dst;
+  logic.has_implicit_dpi = true;
+  logic.implicit_dpi = 150;
+  auto target = logic.create_bundle_for_image("image/png", "Page 1");
+  ASSERT_TRUE(target.ok());
+  EXPECT_EQ(target.value(), (dir / "dst" / "Page_1" / "image.png").to_string());
+  ASSERT_TRUE(LocalFile::overwrite(Path(target.value()), read_file(dir / "page.png").value()).ok());
+  EXPECT_TRUE(records.empty());  // nothing until the bundle is complete
+  auto made = logic.step2_process_image();
+  ASSERT_TRUE(made.ok()) << made.get_error()->get_message();
+  DataCache::get_instance().remove_subtree(dir / "dst" / "Page_1");
+  auto reread = DataBundle::open((dir / "dst" / "Page_1").to_string());
+  ASSERT_TRUE(reread.ok());
+  const auto& background = reread.value()->get_vnm_file()->document()["background"];
+  EXPECT_EQ(background.value("implicit-resolution-dpi", 0.0), 150.0) << background.dump();
+  EXPECT_EQ(record_lines(),
+            (std::vector<std::string>{"1 0 dst/Page_1 CreateDataBundleLogic::step2_process_image"}));
 }
 
 }  // namespace
