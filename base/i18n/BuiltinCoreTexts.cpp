@@ -1009,6 +1009,7 @@ const BuiltinText kCoreTexts[] = {
     {"lock:copy-directory", "copying directory"},
     {"lock:set-library-root", "setting image library root"},
     {"lock:undelete-entity", "undeleting entity"},
+    {"lock:DeleteFolderLogic", "deleting for good"},
     {"android:permission-request:post-notifications:rationale", "Notifications show the progress of cloud synchronization."},
 };
 

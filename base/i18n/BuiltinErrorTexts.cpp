@@ -61,6 +61,8 @@ const ErrorText kErrorTexts[] = {
     {"DataBundle_CannotGetContentArea", "Unknown content area."},
     {"DataBundle_VNMParseError", "VNM file parse error ({})."},
     {"Entity_CannotMove", "Cannot move '{}' to new directory."},
+    {"Entity_CannotUndelete", "Cannot restore '{}'."},
+    {"ProjectFolder_CannotRenumberContent", "Cannot renumber the content of folder '{}'."},
     {"Template_ParseError", "Template parse error ({})."},
     {"Entity_Numbering_InvalidNumber", "Invalid number: '{}'."},
     {"DeleteLogic_CannotDelete", "Cannot delete folder '{}'."},

@@ -1,37 +1,38 @@
 #pragma once
 // One change of the image library on disk, as its listeners hear of it.
+// A plain value: senders build it, copy it and hand the copy to the library.
 
+#include <cstdint>
 #include <string>
 #include <utility>
 
 class ChangeOperation {
  public:
-  // Entity kinds.
-  static constexpr int kProjectFolder = 0;
-  static constexpr int kDataBundle = 1;
-  // Operation kind: the entity was removed from disk.
-  static constexpr int kRemoved = 4;
-  // Operation kind: the entity's path changed (renamed or moved); path is the
-  // new path and the second path the old one.
-  static constexpr int kPathChanged = 5;
-  // Operation kind: the content of the entity was modified.
-  static constexpr int kModified = 7;
+  // Which kind of entity changed.
+  enum EntityKind : int32_t { project_folder = 0, data_bundle = 1 };
+  // What happened to it.
+  enum Kind : int32_t {
+    created = 0,            // a new entity exists at path, complete on disk
+    will_mark_deleted = 1,  // about to be marked as deleted
+    marked_deleted = 2,     // marked as deleted, still on disk
+    will_delete = 3,        // about to be removed from disk
+    deleted = 4,            // removed from disk
+    path_changed = 5,       // moved or renamed: now at path, before at old_path
+    metadata_changed = 6,   // title or number changed, the path did not
+    content_changed = 7,    // annotation or description file rewritten
+    thumbnail_ready = 8,    // a thumbnail of the bundle at path was rendered
+    thumbnail_failed = 9,   // rendering the bundle's thumbnail failed
+  };
 
-  ChangeOperation() = default;
-  ChangeOperation(int entity_kind, int operation_kind, std::string path, std::string second_path,
-                  std::string sender)
-      : entity_kind(entity_kind),
-        operation_kind(operation_kind),
-        path(std::move(path)),
-        second_path(std::move(second_path)),
-        sender(std::move(sender)) {}
+  // old_path stays empty; senders of path_changed assign it afterwards.
+  ChangeOperation(std::string path, int32_t entity_kind, int32_t operation, std::string origin)
+      : entity_kind(entity_kind), operation(operation), path(std::move(path)), origin(std::move(origin)) {}
+  ChangeOperation(const ChangeOperation&) = default;
+  ~ChangeOperation() = default;
 
-  // The old path of a renamed or moved entity (a copy of the second path).
-  std::string get_old_path() const { return second_path; }
-
-  int entity_kind = 0;
-  int operation_kind = 0;
-  std::string path;         // the entity's path; for kPathChanged its new path
-  std::string second_path;  // for kPathChanged the old path
-  std::string sender;       // names the operation that sent it
+  int32_t entity_kind;  // an EntityKind
+  int32_t operation;    // a Kind
+  std::string path;      // the entity's library path; for path_changed the new one
+  std::string old_path;  // for path_changed the path before; empty otherwise
+  std::string origin;    // tag of the sending operation, informative only
 };

@@ -88,8 +88,8 @@ Path DataLocker::get_path(const VNLock& lock) {
 }
 
 void DataLocker::on_change_operation(const ChangeOperation& op) {
-  if (op.operation_kind != ChangeOperation::kPathChanged) return;
-  const Path old_path(op.get_old_path());
+  if (op.operation != ChangeOperation::path_changed) return;
+  const Path old_path(op.old_path);
   const Path new_path(op.path);
   std::lock_guard<std::mutex> guard(mutex_);
   for (const auto& w : registry_) {

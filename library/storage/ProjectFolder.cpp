@@ -300,13 +300,15 @@ VNResult<int32_t> ProjectFolder::next_content_number(ProjectFolder& folder) {
   bool any = false;
   int64_t largest = 0;
   for (const FolderContentEntry& entry : content.value()) {
-    if (!entry.entity || entry.entity->get_deletion_timestamp() != 0) continue;
+    // Entries without a number do not count, so the next one is never below the start.
+    if (!entry.entity || entry.entity->get_deletion_timestamp() != 0 || !entry.entity->has_numbering_number())
+      continue;
     any = true;
     largest = std::max<int64_t>(largest, entry.entity->get_number());
   }
   const std::shared_ptr<IFDFile> ifd = folder.get_ifd();
   const int64_t start = ifd ? ifd->content_start : 1;
-  if (!any) return static_cast<int32_t>(start);
+  if (!any || largest < start) return static_cast<int32_t>(start);
   // A hand-made or synced description may hold an increment of 0 or less.
   const int64_t step = ifd && ifd->content_increment > 0 ? ifd->content_increment : 1;
   const int64_t next = start + step * ((largest - start) / step + 1);

@@ -5,8 +5,8 @@
 
 ThumbnailCache::ThumbnailCache() {
   subscription_ = std::make_shared<std::function<void(ChangeOperation)>>([this](ChangeOperation op) {
-    if (op.operation_kind == ChangeOperation::kModified) on_entity_changed(op.path);
-    else if (op.operation_kind == ChangeOperation::kRemoved) on_entity_removed(op.path);
+    if (op.operation == ChangeOperation::content_changed) on_entity_changed(op.path);
+    else if (op.operation == ChangeOperation::deleted) on_entity_removed(op.path);
   });
   ImageLibrary* library = ImageLibrary::get_instance();
   soft_warn(library != nullptr, "ThumbnailCache::ThumbnailCache", "no image library installed");

@@ -14,7 +14,9 @@ class TestLibrary : public ChangeBroadcaster {
  public:
   EventDispatcher<void(ChangeOperation)>& get_change_listeners() override { return listeners; }
   void rename(const std::string& from, const std::string& to) {
-    listeners.dispatch(ChangeOperation(0, ChangeOperation::kPathChanged, to, from, "test/rename"));
+    ChangeOperation op(to, ChangeOperation::project_folder, ChangeOperation::path_changed, "test/rename");
+    op.old_path = from;
+    listeners.dispatch(op);
   }
   EventDispatcher<void(ChangeOperation)> listeners;
 };
@@ -155,7 +157,9 @@ TEST_F(DataLockerTest, LocksFollowRenames) {
 
 TEST_F(DataLockerTest, OtherOperationsLeavePathsAlone) {
   auto img = take("lib/A/img", LockMode::Shared);
-  library.listeners.dispatch(ChangeOperation(1, 3, "lib/B", "lib/A", "test/other"));
+  ChangeOperation op("lib/B", ChangeOperation::data_bundle, ChangeOperation::will_delete, "test/other");
+  op.old_path = "lib/A";
+  library.listeners.dispatch(op);
   EXPECT_EQ(locker.get_path(*img), Path("lib/A/img"));
 }
 

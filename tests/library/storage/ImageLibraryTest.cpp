@@ -41,7 +41,7 @@ class ImageLibraryTest : public ::testing::Test {
 };
 
 ChangeOperation op(int kind, const std::string& path = "p") {
-  return ChangeOperation(ChangeOperation::kDataBundle, kind, path, "", "test");
+  return ChangeOperation(path, ChangeOperation::data_bundle, kind, "test");
 }
 
 class RecordingListener : public ImageLibraryListener {
@@ -219,9 +219,9 @@ TEST_F(ImageLibraryTest, ThumbnailCacheHearsRemovalsAndChangesOnly) {
 TEST_F(ImageLibraryTest, PathLocksFollowRenamesAnnouncedThroughTheLibrary) {
   auto lock = DataLocker::get_instance().lock(dir / "a" / "b", LockMode::Shared, false, "lock:test");
   ASSERT_TRUE(lock->is_held());
-  ImageLibrary::broadcast_entity_operation_notification(ChangeOperation(
-      ChangeOperation::kProjectFolder, ChangeOperation::kPathChanged, (dir / "z").to_string(), (dir / "a").to_string(),
-      "test"));
+  ChangeOperation moved((dir / "z").to_string(), ChangeOperation::project_folder, ChangeOperation::path_changed, "test");
+  moved.old_path = (dir / "a").to_string();
+  ImageLibrary::broadcast_entity_operation_notification(moved);
   EXPECT_EQ(DataLocker::get_instance().get_path(*lock), dir / "z" / "b");
 }
 

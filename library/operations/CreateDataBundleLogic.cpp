@@ -1,0 +1,295 @@
+#include "library/operations/CreateDataBundleLogic.h"
+
+#include <cstdio>
+#include <utility>
+
+#include "base/core/StringUtils.h"
+#include "base/files/Directory.h"
+#include "base/files/FileIO.h"
+#include "base/files/FilenameUtils.h"
+#include "base/files/UniqueFilenameGenerator_AppendNumber.h"
+#include "base/i18n/TranslationPool.h"
+#include "base/locks/ChangeOperation.h"
+#include "base/locks/DataLocker.h"
+#include "base/core/VNError_InternalError.h"
+#include "editcore/document/FileVersionInfo.h"
+#include "editcore/document/VNMFile.h"
+#include "editcore/editor/EditCore.h"
+#include "editcore/graphics/backgrounds/GLBackgroundImage_Canvas.h"
+#include "editcore/graphics/backgrounds/GLBackgroundImage_Native.h"
+#include "library/storage/DataBundle.h"
+#include "library/storage/DataCache.h"
+#include "library/storage/IFDFile.h"
+#include "library/storage/ImageLibrary.h"
+#include "library/storage/ProjectFolder.h"
+#include "library/storage/VNError_DataBundle_CannotCreate.h"
+#include "library/storage/VNIDocument.h"
+#include "media/image/MimeTypes.h"
+
+namespace {
+
+constexpr int kMaxCandidates = 1000;
+constexpr const char* kCreateTag = "lock:create-image";
+constexpr const char* kImportTag = "lock:import-image";
+
+VNErrorPtr cannot_create(const std::string& what, const VNErrorPtr& cause) {
+  return VNError_DataBundle_CannotCreate::with_cause(what, cause);
+}
+
+}  // namespace
+
+CreateDataBundleLogic::CreateDataBundleLogic() = default;
+
+CreateDataBundleLogic::~CreateDataBundleLogic() {
+  if (lock) lock->release();
+}
+
+void CreateDataBundleLogic::set_image_settings(const ImageSettings& settings) { image_settings = settings; }
+
+VNErrorPtr CreateDataBundleLogic::fail(VNErrorPtr error) {
+  if (!made_directory_.to_string().empty()) {
+    DataCache::get_instance().remove_subtree(made_directory_);
+    (void)delete_directory_recursive(made_directory_, true);
+    made_directory_ = Path();
+    bundle.reset();
+  }
+  if (lock) lock->release();
+  lock.reset();
+  return error;
+}
+
+void CreateDataBundleLogic::announce(const char* origin) {
+  ChangeOperation op(bundle->get_path().to_string(), ChangeOperation::data_bundle, ChangeOperation::created, origin);
+  ChangeOperation copy(op);
+  ImageLibrary::broadcast_entity_operation_notification(copy);
+}
+
+VNResult<Path> CreateDataBundleLogic::make_directory(const std::string& name, const std::string& copy_tag,
+                                                     bool strip, const std::string& tag, std::string& title) {
+  made_directory_ = Path();
+  if (lock) lock->release();
+  lock.reset();
+  if (mode == at_path) {
+    const Path dir(target_path);
+    lock = DataLocker::get_instance().lock(dir, LockMode::Exclusive, false, tag, {folder_lock_});
+    if (!lock->is_held())
+      return cannot_create(target_path, std::make_shared<VNError_InternalError>("lock refused: " + lock->get_blocking_tag()));
+    if (!is_directory(dir)) {
+      auto made = create_directory(dir, false);
+      if (!made.ok()) return made.get_error();
+      made_directory_ = dir;
+    }
+    return dir;
+  }
+  if (mode != in_folder || !target_folder)
+    return cannot_create(title, std::make_shared<VNError_InternalError>("no creation mode or target folder"));
+  const Path folder = target_folder->get_path();
+  std::string valid = make_valid_filename(name, FilenameRules_Linux, 2);
+  UniqueFilenameGenerator_AppendNumber generator;
+  generator.set_suffix(copy_tag);
+  generator.set_base_name(valid, strip);
+  for (int i = 0; i < kMaxCandidates; ++i, generator.next()) {
+    // Names taken on disk are skipped in one pass; the loop then tries to claim one.
+    auto free = generate_unique_filename(folder, generator);
+    if (!free.ok()) return cannot_create(title, free.get_error());
+    const Path dir = folder / generator.get_name();
+    auto claim = DataLocker::get_instance().lock(dir, LockMode::Exclusive, false, tag, {folder_lock_});
+    if (!claim->is_held()) continue;  // another creator is making it
+    auto made = create_directory(dir, false);
+    if (!made.ok()) {
+      claim->release();
+      if (is_directory(dir)) continue;  // appeared since the search
+      return made.get_error();
+    }
+    lock = claim;
+    made_directory_ = dir;
+    std::string decorated = title;
+    title = generator.apply_numbering(decorated);
+    return dir;
+  }
+  return cannot_create(title, std::make_shared<VNError_InternalError>("no free directory name"));
+}
+
+VNResult<std::shared_ptr<DataBundle>> CreateDataBundleLogic::create(const std::string& title,
+                                                                    const std::optional<std::string>& notes,
+                                                                    const std::optional<DateTime>& capture) {
+  // Held for the whole creation: one creator at a time adds to the folder.
+  std::shared_ptr<VNLock> folder_lock;
+  if (mode == in_folder && target_folder)
+    folder_lock = DataLocker::get_instance().lock(target_folder->get_path(), LockMode::Update, false, kCreateTag);
+  else if (mode == at_path)
+    folder_lock = DataLocker::get_instance().lock(Path(target_path), LockMode::Update, false, kCreateTag);
+  struct Release {
+    std::shared_ptr<VNLock>& l;
+    ~Release() {
+      if (l) l->release();
+    }
+  } release{folder_lock};
+
+  std::string stored_title = title;
+  bool numbered = false;
+  int32_t number = 0;
+  if (mode == in_folder && target_folder && target_folder->get_ifd() &&
+      target_folder->get_ifd()->content_numbering_enabled) {
+    auto next = ProjectFolder::next_content_number(*target_folder);
+    if (!next.ok()) return cannot_create(title, next.get_error());
+    numbered = true;
+    number = next.value();
+  }
+  folder_lock_ = folder_lock;
+  auto dir = make_directory(title, "", false, kCreateTag, stored_title);
+  if (!dir.ok()) return dir.get_error();
+  folder_lock_.reset();
+  auto made = DataBundle::create_new(dir.value().to_string(), true);
+  if (!made.ok()) return fail(cannot_create(dir.value().to_string(), made.get_error()));
+  bundle = made.value();
+  std::shared_ptr<VNMFile> vnm = bundle->get_vnm_file();
+  vnm->set_title(stored_title);
+  if (numbered) vnm->set_number(number);
+  if (mode == in_folder && target_folder->get_ifd() && target_folder->get_ifd()->entity_template)
+    vnm->set_template(target_folder->get_ifd()->entity_template);
+  if (capture) {
+    vnm->has_capture_time = true;
+    vnm->capture_time = *capture;
+  }
+  if (notes) vnm->set_user_notes(*notes);
+  return bundle;
+}
+
+VNResult<std::string> CreateDataBundleLogic::create_bundle_for_image(const std::string& mime_type,
+                                                                     const std::string& title,
+                                                                     const std::optional<std::string>& notes,
+                                                                     const std::optional<DateTime>& capture) {
+  auto made = create(title, notes, capture);
+  if (!made.ok()) return made.get_error();
+  image_path = (bundle->get_path() / ("image." + suffix_for_mime_type(mime_type))).to_string();
+  return image_path;
+}
+
+VNResult<std::shared_ptr<DataBundle>> CreateDataBundleLogic::import_image_file(
+    const std::string& path, const std::string& title, const std::optional<std::string>& notes,
+    const std::optional<DateTime>& capture) {
+  auto target = create_bundle_for_image(mime_type_for_filename(path), title, notes, capture);
+  if (!target.ok()) return target.get_error();
+  const std::string bundle_path = bundle->get_path().to_string();
+  auto bytes = read_file(Path(path));
+  if (!bytes.ok()) return fail(cannot_create(bundle_path, bytes.get_error()));
+  auto written = LocalFile::overwrite(Path(image_path), bytes.value());
+  if (!written.ok()) return fail(cannot_create(bundle_path, written.get_error()));
+  return step2_process_image();
+}
+
+VNErrorPtr CreateDataBundleLogic::write_background(const BackgroundImage& background) {
+  std::shared_ptr<VNMFile> vnm = bundle->get_vnm_file();
+  FileVersionInfo version;
+  vnm->document()["background"] = background.writeJson(version);
+  vnm->set_original_pixels_per_unit(background.get_pixels_per_unit());
+  vnm->set_suggested_pixels_per_unit(background.get_pixels_per_unit());
+  vnm->set_content_area(background.get_content_area());
+  vnm->set_image_settings(image_settings);
+  return bundle->write_vnm_file();
+}
+
+VNResult<std::shared_ptr<DataBundle>> CreateDataBundleLogic::step2_process_image() {
+  if (!bundle) return fail(cannot_create(image_path, std::make_shared<VNError_InternalError>("no bundle made")));
+  const std::string bundle_path = bundle->get_path().to_string();
+  auto background = GLBackgroundImage_Native::create_from_file(Path(image_path), BkgImageLoadMode::Header);
+  if (!background.ok()) return fail(cannot_create(bundle_path, background.get_error()));
+  if (has_implicit_dpi) {
+    background.value()->set_implicit_dpi(implicit_dpi);
+    if (dpi_is_source_resolution) background.value()->set_confirmed_implicit_dpi(implicit_dpi);
+    background.value()->set_scale_ratio(scale_ratio);
+  }
+  if (VNErrorPtr err = write_background(*background.value())) return fail(cannot_create(bundle_path, err));
+  if (has_implicit_dpi) {
+    // The reference is written at once, so that a bundle read back later has it too.
+    EditCore core;
+    auto loaded = core.load_from_vnm(bundle->get_vnm_file(), bundle->get_path(), EditCore::LoadMode::Editor);
+    if (!loaded.ok()) return fail(cannot_create(bundle_path, loaded.get_error()));
+    core.add_implicit_reference();
+    core.write_json(bundle->get_vnm_file());
+    if (VNErrorPtr err = bundle->write_vnm_file()) return fail(cannot_create(bundle_path, err));
+  }
+  made_directory_ = Path();
+  if (lock) lock->release();
+  lock.reset();
+  announce("CreateDataBundleLogic::step2_process_image");
+  return bundle;
+}
+
+VNResult<std::shared_ptr<DataBundle>> CreateDataBundleLogic::import_bkgImage(
+    const std::string& title, const std::optional<std::string>& notes,
+    const std::shared_ptr<GLBackgroundImage>& background) {
+  auto made = create(title, notes, std::nullopt);
+  if (!made.ok()) return made.get_error();
+  const std::string bundle_path = bundle->get_path().to_string();
+  if (!background) return fail(cannot_create(bundle_path, std::make_shared<VNError_InternalError>("no background")));
+  if (VNErrorPtr err = write_background(*background)) return fail(cannot_create(bundle_path, err));
+  made_directory_ = Path();
+  if (lock) lock->release();
+  lock.reset();
+  announce("CreateDataBundleLogic::import_bkgImage");
+  return bundle;
+}
+
+VNResult<std::shared_ptr<DataBundle>> CreateDataBundleLogic::create_canvas(const std::string& title,
+                                                                           const std::optional<std::string>& notes) {
+  return import_bkgImage(title, notes, std::make_shared<GLBackgroundImage_Canvas>());
+}
+
+VNResult<std::shared_ptr<DataBundle>> CreateDataBundleLogic::import_bundle(const std::string& name,
+                                                                           const std::string& copy_tag,
+                                                                           const Filler& filler) {
+  std::string title = name;
+  auto dir = make_directory(name, copy_tag, true, kImportTag, title);
+  if (!dir.ok()) return dir.get_error();
+  if (mode == at_path && made_directory_.to_string().empty())
+    // import_bundle fills a new directory only; an existing one is left alone.
+    return fail(cannot_create(target_path, std::make_shared<VNError_InternalError>("directory exists")));
+  if (VNErrorPtr err = filler(dir.value())) return fail(cannot_create(dir.value().to_string(), err));
+  auto opened = DataBundle::open(dir.value().to_string());
+  if (!opened.ok()) return fail(opened.get_error());
+  bundle = opened.value();
+  std::shared_ptr<VNMFile> vnm = bundle->get_vnm_file();
+  vnm->set_title(title);
+  vnm->id = generate_entity_id();
+  vnm->mark_modified();
+  if (VNErrorPtr err = bundle->write_vnm_file()) return fail(err);
+  made_directory_ = Path();
+  if (lock) lock->release();
+  lock.reset();
+  return bundle;
+}
+
+VNResult<std::shared_ptr<DataBundle>> CreateDataBundleLogic::import_vni(const std::string& path) {
+  auto document = std::make_shared<VNIDocument>();
+  if (VNErrorPtr err = document->open(path)) return err;
+  const std::string name = document->get_annotation() ? document->get_annotation()->title : std::string();
+  auto made = import_bundle(name, "", [&document](const Path& directory) -> VNErrorPtr {
+    auto extracted = document->extract_files(directory.to_string());
+    return extracted.ok() ? nullptr : extracted.get_error();
+  });
+  if (!made.ok()) return made.get_error();
+  announce("CreateDataBundleLogic::import_vni");
+  return bundle;
+}
+
+VNResult<std::shared_ptr<DataBundle>> CreateDataBundleLogic::import_copy_of_bundle(
+    const std::shared_ptr<const DataBundle>& source, bool add_copy_tag) {
+  if (!source) return cannot_create("", std::make_shared<VNError_InternalError>("no source bundle"));
+  auto& src = const_cast<DataBundle&>(*source);  // read only: title and path
+  const std::string name = src.get_title();
+  const Path from = src.get_path();
+  const std::string tag = add_copy_tag ? translate("filename-copy-tag") : std::string();
+  auto made = import_bundle(name, tag, [&from](const Path& directory) -> VNErrorPtr {
+    auto copied = copy_directory(from, directory);
+    if (!copied.ok()) return copied.get_error();
+    // A marker copied along would keep the copy from ever getting a thumbnail.
+    const Path marker = directory / DataBundle::kCacheFolderName / DataBundle::kRenderingFlagName;
+    std::remove(marker.to_string().c_str());
+    return nullptr;
+  });
+  if (!made.ok()) return made.get_error();
+  if (mode != at_path) announce("CreateDataBundleLogic::import_copy_of_bundle");
+  return bundle;
+}

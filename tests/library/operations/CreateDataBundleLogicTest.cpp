@@ -1,0 +1,302 @@
+#include "library/operations/CreateDataBundleLogic.h"
+
+#include <gtest/gtest.h>
+
+#include "OperationsFixture.h"
+#include "support/TestTranslations.h"
+#include "base/files/FileIO.h"
+#include "base/locks/DataLocker.h"
+#include "editcore/document/VNMFile.h"
+#include "library/storage/DataBundle.h"
+#include "library/storage/DataCache.h"
+#include "library/storage/IFDFile.h"
+#include "library/storage/ProjectFolder.h"
+#include "library/storage/VNError_DataBundle_CannotCreate.h"
+#include "library/storage/VNIDocument.h"
+
+namespace {
+
+using CreateTest = OperationsTest;
+
+std::vector<uint8_t> bytes_of(const Path& path) { return read_file(path).value(); }
+
+// The title stored on disk, read without the cache.
+std::string stored_title(const Path& bundle) {
+  DataCache::get_instance().remove_subtree(bundle);
+  auto opened = DataBundle::open(bundle.to_string());
+  EXPECT_TRUE(opened.ok()) << bundle;
+  return opened.ok() ? opened.value()->get_title() : std::string();
+}
+
+bool is_cannot_create(const VNErrorPtr& e) {
+  return dynamic_cast<const VNError_DataBundle_CannotCreate*>(e.get()) != nullptr;
+}
+
+TEST_F(CreateTest, SameTitleTwiceGetsANumberInNameAndTitleAndOneRecordEach) {
+  write_picture(dir / "photo.jpg", "image/jpeg");
+  for (int i = 0; i < 2; ++i) {
+    CreateDataBundleLogic logic;
+    logic.mode = CreateDataBundleLogic::in_folder;
+    logic.target_folder = dst;
+    auto made = logic.import_image_file((dir / "photo.jpg").to_string(), "Photo 1");
+    ASSERT_TRUE(made.ok()) << made.get_error()->get_message();
+    EXPECT_FALSE(logic.lock && logic.lock->is_held());
+  }
+  EXPECT_EQ(stored_title(dir / "dst" / "Photo_1"), "Photo 1");
+  EXPECT_EQ(stored_title(dir / "dst" / "Photo_1-2"), "Photo 1-2");
+  EXPECT_EQ(bytes_of(dir / "dst" / "Photo_1-2" / "image.jpg"), bytes_of(dir / "photo.jpg"));
+  EXPECT_EQ(record_lines(), (std::vector<std::string>{
+                                "1 0 dst/Photo_1 CreateDataBundleLogic::step2_process_image",
+                                "1 0 dst/Photo_1-2 CreateDataBundleLogic::step2_process_image",
+                            }));
+}
+
+TEST_F(CreateTest, DirectoryNamesFromTitles) {
+  struct Case {
+    const char* title;
+    const char* directory;
+  };
+  const Case cases[] = {
+      {"Wall north", "Wall_north"}, {"***", "_"},   {"a/b", "a_b"},
+      {"..", "__"},                 {".", "_"},     {"~home", "_home"},
+  };
+  write_picture(dir / "photo.png", "image/png");
+  int round = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    const std::string folder = "f" + std::to_string(round++);
+    CreateDataBundleLogic logic;
+    logic.mode = CreateDataBundleLogic::in_folder;
+    logic.target_folder = ProjectFolder::create(dir / folder, folder).value();
+    auto made = logic.import_image_file((dir / "photo.png").to_string(), c.title);
+    ASSERT_TRUE(made.ok()) << made.get_error()->get_message();
+    EXPECT_EQ(made.value()->get_path(), dir / folder / c.directory);
+    EXPECT_TRUE(fs_exists(dir / folder / c.directory / "image.png"));
+    EXPECT_EQ(stored_title(dir / folder / c.directory), c.title);
+  }
+}
+
+TEST_F(CreateTest, BadSourcesFailAndLeaveNothingBehind) {
+  struct Case {
+    const char* label;
+    const char* file;
+    bool write_png;
+  };
+  const Case cases[] = {
+      {"unknown suffix, not a picture", "notes.xyz", false},
+      {"missing file", "absent.jpg", false},
+      {"does not decode", "broken.jpg", false},
+  };
+  fs_write_text(dir / "broken.jpg", "not a picture");
+  fs_write_text(dir / "notes.xyz", "not a picture either");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    if (c.write_png) write_picture(dir / c.file, "image/png");
+    CreateDataBundleLogic logic;
+    logic.mode = CreateDataBundleLogic::in_folder;
+    logic.target_folder = dst;
+    auto made = logic.import_image_file((dir / c.file).to_string(), "Photo");
+    ASSERT_FALSE(made.ok());
+    EXPECT_TRUE(is_cannot_create(made.get_error()));
+    EXPECT_FALSE(fs_exists(dir / "dst" / "Photo"));
+    EXPECT_FALSE(logic.lock && logic.lock->is_held());
+  }
+  EXPECT_TRUE(records.empty());
+}
+
+TEST_F(CreateTest, ImageSuffixFollowsTheSourceName) {
+  struct Case {
+    const char* file;
+    const char* mime;
+    const char* image;
+  };
+  // The readers choose by content, so a picture under an unknown suffix still loads.
+  const Case cases[] = {{"a.png", "image/png", "image.png"},
+                        {"b.JPEG", "image/jpeg", "image.jpg"},
+                        {"c.xyz", "image/png", "image.unknown"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    write_picture(dir / c.file, c.mime);
+    CreateDataBundleLogic logic;
+    logic.mode = CreateDataBundleLogic::in_folder;
+    logic.target_folder = dst;
+    auto made = logic.import_image_file((dir / c.file).to_string(), c.file);
+    ASSERT_TRUE(made.ok());
+    EXPECT_TRUE(fs_exists(made.value()->get_path() / c.image));
+  }
+}
+
+TEST_F(CreateTest, ANameLockedByAnotherCreatorCountsAsTaken) {
+  write_picture(dir / "photo.jpg", "image/jpeg");
+  auto other = DataLocker::get_instance().lock(dir / "dst" / "Photo", LockMode::Exclusive, false, "lock:import-image");
+  ASSERT_TRUE(other->is_held());
+  CreateDataBundleLogic logic;
+  logic.mode = CreateDataBundleLogic::in_folder;
+  logic.target_folder = dst;
+  auto made = logic.import_image_file((dir / "photo.jpg").to_string(), "Photo");
+  ASSERT_TRUE(made.ok());
+  EXPECT_EQ(made.value()->get_path(), dir / "dst" / "Photo-2");
+  EXPECT_FALSE(fs_exists(dir / "dst" / "Photo"));
+}
+
+TEST_F(CreateTest, CanvasSendsOneRecord) {
+  CreateDataBundleLogic logic;
+  logic.mode = CreateDataBundleLogic::in_folder;
+  logic.target_folder = dst;
+  auto made = logic.create_canvas("Sketch", std::string("first notes"));
+  ASSERT_TRUE(made.ok()) << made.get_error()->get_message();
+  EXPECT_EQ(stored_title(dir / "dst" / "Sketch"), "Sketch");
+  EXPECT_EQ(record_lines(), (std::vector<std::string>{"1 0 dst/Sketch CreateDataBundleLogic::import_bkgImage"}));
+}
+
+TEST_F(CreateTest, AtPathReusesAnEmptyDirectoryAndRefusesOneWithAnAnnotation) {
+  fs_mkdir(dir / "outside");
+  CreateDataBundleLogic logic;
+  logic.mode = CreateDataBundleLogic::at_path;
+  logic.target_path = (dir / "outside").to_string();
+  auto made = logic.create_canvas("Live");
+  ASSERT_TRUE(made.ok()) << made.get_error()->get_message();
+  EXPECT_EQ(stored_title(dir / "outside"), "Live");
+  const std::string before = fs_read_text(dir / "outside" / DataBundle::kAnnotationFileName);
+  records.clear();
+
+  CreateDataBundleLogic again;
+  again.mode = CreateDataBundleLogic::at_path;
+  again.target_path = (dir / "outside").to_string();
+  auto refused = again.create_canvas("Other");
+  ASSERT_FALSE(refused.ok());
+  EXPECT_TRUE(is_cannot_create(refused.get_error()));
+  EXPECT_EQ(fs_read_text(dir / "outside" / DataBundle::kAnnotationFileName), before);
+  EXPECT_TRUE(records.empty());
+}
+
+TEST_F(CreateTest, CopiesCarryTheTagOnceAndLeaveTheThumbnailMarkerBehind) {
+  ScopedTranslationPool texts({{"filename-copy-tag", "copy"}});
+  CreateDataBundleLogic maker;
+  maker.mode = CreateDataBundleLogic::in_folder;
+  maker.target_folder = src;
+  auto source = maker.create_canvas("Wall");
+  ASSERT_TRUE(source.ok());
+  fs_mkdir(dir / "src" / "Wall" / DataBundle::kCacheFolderName);
+  fs_write_text(dir / "src" / "Wall" / DataBundle::kCacheFolderName / DataBundle::kRenderingFlagName, "");
+  fs_write_text(dir / "src" / "Wall" / DataBundle::kCacheFolderName / "kept", "k");
+  records.clear();
+
+  std::vector<Path> made;
+  for (int i = 0; i < 2; ++i) {
+    CreateDataBundleLogic logic;
+    logic.mode = CreateDataBundleLogic::in_folder;
+    logic.target_folder = dst;
+    auto copy = logic.import_copy_of_bundle(source.value(), true);
+    ASSERT_TRUE(copy.ok()) << copy.get_error()->get_message();
+    made.push_back(copy.value()->get_path());
+  }
+  EXPECT_EQ(made[0], dir / "dst" / "Wall-copy");
+  EXPECT_EQ(made[1], dir / "dst" / "Wall-copy-2");
+  EXPECT_EQ(stored_title(made[1]), "Wall-copy-2");
+  EXPECT_FALSE(fs_exists(made[0] / DataBundle::kCacheFolderName / DataBundle::kRenderingFlagName));
+  EXPECT_EQ(fs_read_text(made[0] / DataBundle::kCacheFolderName / "kept"), "k");
+  EXPECT_TRUE(fs_exists(dir / "src" / "Wall" / DataBundle::kCacheFolderName / DataBundle::kRenderingFlagName));
+
+  // A copy of the copy carries the tag once.
+  CreateDataBundleLogic logic;
+  logic.mode = CreateDataBundleLogic::in_folder;
+  logic.target_folder = src;
+  auto copy_of_copy = logic.import_copy_of_bundle(DataBundle::open(made[0].to_string()).value(), true);
+  ASSERT_TRUE(copy_of_copy.ok());
+  EXPECT_EQ(copy_of_copy.value()->get_path(), dir / "src" / "Wall-copy");
+  EXPECT_EQ(record_lines(), (std::vector<std::string>{
+                                "1 0 dst/Wall-copy CreateDataBundleLogic::import_copy_of_bundle",
+                                "1 0 dst/Wall-copy-2 CreateDataBundleLogic::import_copy_of_bundle",
+                                "1 0 src/Wall-copy CreateDataBundleLogic::import_copy_of_bundle",
+                            }));
+
+  // Outside the library a copy is not announced.
+  records.clear();
+  CreateDataBundleLogic outside;
+  outside.mode = CreateDataBundleLogic::at_path;
+  outside.target_path = (dir / "edit").to_string();
+  auto private_copy = outside.import_copy_of_bundle(source.value(), false);
+  ASSERT_TRUE(private_copy.ok()) << private_copy.get_error()->get_message();
+  EXPECT_TRUE(records.empty());
+}
+
+TEST_F(CreateTest, SingleImageDocumentsImportOnceAndHostileOnesLeaveNothing) {
+  CreateDataBundleLogic maker;
+  maker.mode = CreateDataBundleLogic::in_folder;
+  maker.target_folder = src;
+  auto source = maker.create_canvas("Plan");
+  ASSERT_TRUE(source.ok());
+  ASSERT_FALSE(VNIDocument::save_bundle(source.value(), (dir / "plan.vni").to_string()));
+  fs_write_text(dir / "junk.vni", "no archive at all");
+  records.clear();
+
+  CreateDataBundleLogic logic;
+  logic.mode = CreateDataBundleLogic::in_folder;
+  logic.target_folder = dst;
+  auto made = logic.import_vni((dir / "plan.vni").to_string());
+  ASSERT_TRUE(made.ok()) << made.get_error()->get_message();
+  EXPECT_EQ(stored_title(dir / "dst" / "Plan"), "Plan");
+  EXPECT_NE(made.value()->get_vnm_file()->id, source.value()->get_vnm_file()->id);
+  EXPECT_EQ(record_lines(), (std::vector<std::string>{"1 0 dst/Plan CreateDataBundleLogic::import_vni"}));
+
+  records.clear();
+  CreateDataBundleLogic bad;
+  bad.mode = CreateDataBundleLogic::in_folder;
+  bad.target_folder = dst;
+  EXPECT_FALSE(bad.import_vni((dir / "junk.vni").to_string()).ok());
+  EXPECT_EQ(fs_names(dir / "dst").size(), 2u);  // the description and Plan
+  EXPECT_TRUE(records.empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CreateTest, NumberedFoldersNumberNewBundlesAndCopiesKeepTheirNumber) {
+  dst->get_ifd()->content_numbering_enabled = true;
+  dst->get_ifd()->content_start = 10;
+  ASSERT_TRUE(dst->write_ifd().ok());
+  std::vector<int32_t> numbers;
+  for (const char* title : {"A", "B"}) {
+    CreateDataBundleLogic logic;
+    logic.mode = CreateDataBundleLogic::in_folder;
+    logic.target_folder = dst;
+    auto made = logic.create_canvas(title);
+    ASSERT_TRUE(made.ok()) << made.get_error()->get_message();
+    DataCache::get_instance().remove_subtree(made.value()->get_path());
+    numbers.push_back(DataBundle::open(made.value()->get_path().to_string()).value()->get_number());
+  }
+  EXPECT_EQ(numbers, (std::vector<int32_t>{10, 11}));
+  CreateDataBundleLogic copier;
+  copier.mode = CreateDataBundleLogic::in_folder;
+  copier.target_folder = src;
+  auto copy = copier.import_copy_of_bundle(DataBundle::open((dir / "dst" / "A").to_string()).value(), false);
+  ASSERT_TRUE(copy.ok());
+  EXPECT_EQ(copy.value()->get_number(), 10);
+}
+
+TEST_F(CreateTest, AKnownResolutionReachesTheDiskBeforeTheRecord) {
+  write_picture(dir / "page.png", "image/png", 40, 30);
+  CreateDataBundleLogic logic;
+  logic.mode = CreateDataBundleLogic::in_folder;
+  logic.target_folder = dst;
+  logic.has_implicit_dpi = true;
+  logic.implicit_dpi = 150;
+  auto target = logic.create_bundle_for_image("image/png", "Page 1");
+  ASSERT_TRUE(target.ok());
+  EXPECT_EQ(target.value(), (dir / "dst" / "Page_1" / "image.png").to_string());
+  ASSERT_TRUE(LocalFile::overwrite(Path(target.value()), read_file(dir / "page.png").value()).ok());
+  EXPECT_TRUE(records.empty());  // nothing until the bundle is complete
+  auto made = logic.step2_process_image();
+  ASSERT_TRUE(made.ok()) << made.get_error()->get_message();
+  DataCache::get_instance().remove_subtree(dir / "dst" / "Page_1");
+  auto reread = DataBundle::open((dir / "dst" / "Page_1").to_string());
+  ASSERT_TRUE(reread.ok());
+  const auto& background = reread.value()->get_vnm_file()->document()["background"];
+  EXPECT_EQ(background.value("implicit-resolution-dpi", 0.0), 150.0) << background.dump();
+  EXPECT_EQ(record_lines(),
+            (std::vector<std::string>{"1 0 dst/Page_1 CreateDataBundleLogic::step2_process_image"}));
+}
+
+}  // namespace

@@ -1,0 +1,42 @@
+#include "OperationsFixture.h"
+
+#include "library/support/TestImageLibrary.h"
+#include "base/files/FileIO.h"
+#include "library/storage/DataCache.h"
+#include "library/storage/ProjectFolder.h"
+#include "media/image/BitmapImage.h"
+#include "media/image/ImageWriter.h"
+
+void OperationsTest::SetUp() {
+  DataCache::get_instance().remove_subtree(Path());
+  TestImageLibrary::install().set_root(dir.path());
+  listener = TestImageLibrary::install().entity_operation_listeners.subscribe(
+      [this](ChangeOperation op) { records.push_back(op); });
+  src = ProjectFolder::create(dir / "src", "Source").value();
+  dst = ProjectFolder::create(dir / "dst", "Target").value();
+}
+
+void OperationsTest::TearDown() {
+  listener.reset();
+  DataCache::get_instance().remove_subtree(Path());
+}
+
+std::vector<std::string> OperationsTest::record_lines() const {
+  std::vector<std::string> lines;
+  const std::string root = dir.path().to_string() + "/";
+  for (const ChangeOperation& r : records) {
+    std::string path = r.path.rfind(root, 0) == 0 ? r.path.substr(root.size()) : r.path;
+    lines.push_back(std::to_string(r.entity_kind) + " " + std::to_string(r.operation) + " " + path + " " + r.origin);
+  }
+  return lines;
+}
+
+void write_picture(const Path& path, const std::string& mime_type, int width, int height) {
+  VNResult<std::shared_ptr<BitmapImage>> image = BitmapImage::create(width, height, PixelFormat::RGBA8);
+  ASSERT_TRUE(image.ok());
+  std::shared_ptr<ImageWriter> writer = ImageWriter::create_for_mime_type(mime_type);
+  ASSERT_TRUE(writer);
+  const std::vector<uint8_t> bytes = writer->write(image.value(), nullptr);
+  ASSERT_FALSE(bytes.empty());
+  ASSERT_TRUE(LocalFile::overwrite(path, bytes).ok());
+}

@@ -1,0 +1,32 @@
+#pragma once
+// A library root in a scratch directory with a source and a target folder,
+// the records the library sends, and images written on the spot.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "support/FsScratch.h"
+#include "base/locks/ChangeOperation.h"
+
+class ProjectFolder;
+
+class OperationsTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // "kind path origin" of each record since the test began.
+  std::vector<std::string> record_lines() const;
+
+  FsScratchDir dir;
+  std::vector<ChangeOperation> records;
+  std::shared_ptr<std::function<void(ChangeOperation)>> listener;
+  std::shared_ptr<ProjectFolder> src, dst;
+};
+
+// Writes a width x height picture in the format of mime_type ("image/jpeg", "image/png").
+void write_picture(const Path& path, const std::string& mime_type, int width = 8, int height = 6);
