@@ -51,6 +51,7 @@
 #include "editcore/interaction/InteractionEntry.h"
 #include "editcore/interaction/Interaction_DeactivateAll.h"
 #include "editcore/interaction/Interaction_GlobalActivation.h"
+#include "editcore/interaction/Interaction_PinchAndMove.h"
 #include "editcore/interaction/Touch.h"
 #include "editcore/style/CompanyLogoSettings.h"
 #include "editcore/style/ElementColor.h"
@@ -198,6 +199,8 @@ class EditCore : public ElementHost, public DrawnDocument, public BackgroundOwne
   // The built-in tap interactions.
   Interaction_GlobalActivation& get_global_activation() { return global_activation_; }
   Interaction_DeactivateAll& get_deactivate_all() { return deactivate_all_; }
+  // The built-in view gestures (pan and pinch).
+  Interaction_PinchAndMove& get_pinch_and_move() { return pinch_and_move_; }
   // Arms a tool with its interaction (empty: none), which gets this
   // document. The previous one is forgotten without being deactivated.
   void set_tool_interaction(std::shared_ptr<Interaction> interaction);
@@ -600,6 +603,7 @@ class EditCore : public ElementHost, public DrawnDocument, public BackgroundOwne
   int32_t attach_mode = AttachMode_Normal;
   bool keep_tool_armed = false;
   std::shared_ptr<Interaction> tool_interaction;
+  Interaction_PinchAndMove pinch_and_move_;
   Interaction_DeactivateAll deactivate_all_;
   Interaction_GlobalActivation global_activation_;
   std::vector<std::shared_ptr<Interaction>> global_interactions;
