@@ -82,6 +82,11 @@ class ViewGraphics : public EditCoreGraphics {
   void reserved_1() override {}
   void reserved_2() override {}
   std::pair<double, double> reserved_3() override { return {0, 0}; }
+  void drawGrabHandle(int32_t, double, double, double) override {}
+  void drawMarker(double, double, double, double, double) override {}
+  void drawRotateHandle(double, double, double, double, double, double, double, double) override {}
+  void drawMotionHandle(double, double, double, double, double, double) override {}
+  void drawDirectionHandle(double, double, double, double, double, double, double, double) override {}
 
  private:
   BoundingBox rect_;
