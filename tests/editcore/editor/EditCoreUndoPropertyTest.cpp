@@ -212,6 +212,7 @@ std::unique_ptr<Document> make_document(unsigned seed) {
   // A starting document, recorded as no step.
   UndoOp quiet = d->core->get_undo_history().suppress();
   for (int i = 0; i < 3; ++i) d->add_test_element();
+  d->add_tap_element();
   d->core->add_element(std::make_shared<TestReference>());
   return d;
 }
