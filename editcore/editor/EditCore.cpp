@@ -291,6 +291,7 @@ std::vector<InteractionEntry> EditCore::collect_interactions() {
   // Held by the entry: a tool that wins ends itself inside its activation,
   // and the list must not outlive it.
   if (tool_interaction) entries.emplace_back(tool_interaction);
+  entries.emplace_back(static_cast<Interaction*>(&pinch_and_move_));
   entries.emplace_back(static_cast<Interaction*>(&global_activation_));
   entries.emplace_back(static_cast<Interaction*>(&deactivate_all_));
   for (const auto& g : global_interactions) entries.emplace_back(std::weak_ptr<Interaction>(g));

@@ -42,6 +42,7 @@
 #include "editcore/document/ImageSettings.h"
 #include "editcore/element/LabelDisplayMode.h"
 #include "editcore/editor/ElementHost.h"
+#include "editcore/editor/ToolHost.h"
 #include "editcore/editor/UndoHistory.h"
 #include "editcore/element/ElementPrototypes.h"
 #include "editcore/graphics/DrawnDocument.h"
@@ -51,6 +52,7 @@
 #include "editcore/interaction/InteractionEntry.h"
 #include "editcore/interaction/Interaction_DeactivateAll.h"
 #include "editcore/interaction/Interaction_GlobalActivation.h"
+#include "editcore/interaction/Interaction_PinchAndMove.h"
 #include "editcore/interaction/Touch.h"
 #include "editcore/style/CompanyLogoSettings.h"
 #include "editcore/style/ElementColor.h"
@@ -67,11 +69,12 @@ class GElement;
 class GElementRenderData;
 class GLBackgroundImage;
 class Interaction;
+class Interaction_withDefaultReference;
 class Label;
 class Dimension;
 class VNMFile;
 
-class EditCore : public ElementHost, public DrawnDocument, public BackgroundOwner {
+class EditCore : public ElementHost, public ToolHost, public DrawnDocument, public BackgroundOwner {
  public:
   // Most undo snapshots kept (49 undo steps).
   static constexpr int32_t kMaxUndoSnapshots = 50;
@@ -198,12 +201,52 @@ class EditCore : public ElementHost, public DrawnDocument, public BackgroundOwne
   // The built-in tap interactions.
   Interaction_GlobalActivation& get_global_activation() { return global_activation_; }
   Interaction_DeactivateAll& get_deactivate_all() { return deactivate_all_; }
+  // The built-in view gestures (pan and pinch).
+  Interaction_PinchAndMove& get_pinch_and_move() { return pinch_and_move_; }
   // Arms a tool with its interaction (empty: none), which gets this
   // document. The previous one is forgotten without being deactivated.
   void set_tool_interaction(std::shared_ptr<Interaction> interaction);
   std::shared_ptr<Interaction> get_tool_interaction() const { return tool_interaction; }
   bool get_keep_tool_armed() const { return keep_tool_armed; }
   void set_keep_tool_armed(bool keep) { keep_tool_armed = keep; }
+
+  // ------------------------------------------------------------ tools (EditCore_Tools.cpp)
+  // Locked. Arms a prepared creating interaction: the previous tool and
+  // every running interaction end, every element is deactivated, the
+  // interaction gets this document and, when it takes a default reference,
+  // the one picked for it; keep_armed is stored.
+  void start_tool_interaction(std::shared_ptr<Interaction> interaction, bool keep_armed) override;
+  // Locked. The tool starters: each ends the previous tool and the running
+  // interactions, deactivates every element first where its tool asks for
+  // it, arms the interaction that its registered maker (ToolStarterMakers)
+  // makes, picks the default reference where its tool takes one and stores
+  // what its tool makes of keep_armed. Without a maker nothing is armed.
+  void start_measure_tool(bool keep_armed, const std::string& prototype_name) override;
+  void start_angle_tool(bool keep_armed) override;
+  void start_area_tool(bool keep_armed) override;
+  void start_circle_tool(bool keep_armed) override;
+  void start_rectangle_tool(bool keep_armed) override;
+  void start_measurement_point_tool(bool keep_armed) override;
+  void start_text_tool(bool keep_armed) override;
+  void start_ellipse_tool(bool keep_armed) override;
+  void start_flatref_tool() override;
+  void start_rectref_tool() override;
+  void start_perspective_line_tool() override;
+  void start_freehand_tool() override;
+  void start_chain_tool(bool cumulative) override;
+  // Locked. An active reference stays active and becomes the interaction's
+  // default reference; otherwise every element is deactivated and the only
+  // reference, when there is exactly one, is the default.
+  void apply_default_reference(const std::shared_ptr<Interaction_withDefaultReference>& interaction);
+  // Locked. The armed tool made the element with the id (0: none). The user
+  // interface is told; a tool kept armed is reset for the next element,
+  // otherwise the tool ends, the element (none for an unknown id) becomes
+  // active and the tool bar returns to its pointer.
+  void new_element_finished(int32_t id);
+  // Locked. Whether the editor keeps producing animation frames: a pressed
+  // tool or global interaction, or a shown element that animates or hands
+  // out a pressed interaction.
+  bool on_animation_frame();
 
   // ------------------------------------------------------------ touch input (EditCore_Input.cpp)
   // Locked. A press: stored (a sixth one while five are down is ignored),
@@ -544,6 +587,10 @@ class EditCore : public ElementHost, public DrawnDocument, public BackgroundOwne
   void make_ids_unique(std::vector<std::shared_ptr<GElement>>& elements);
   // Detaches and releases the current element list, installing elements.
   void replace_elements(std::vector<std::shared_ptr<GElement>> elements);
+  // The starter of a tool type (see the tool starters).
+  void start_tool_of_type(int32_t type, bool keep_armed, const std::string& prototype_name, bool cumulative);
+  // Ends the previous tool for a new one: what still refers to it is cleared.
+  void release_previous_tool(const std::shared_ptr<Interaction>& previous);
   // Whether the interaction is running.
   bool is_registered(const Interaction* interaction) const;
   // Whether index names a stored touch.
@@ -600,6 +647,7 @@ class EditCore : public ElementHost, public DrawnDocument, public BackgroundOwne
   int32_t attach_mode = AttachMode_Normal;
   bool keep_tool_armed = false;
   std::shared_ptr<Interaction> tool_interaction;
+  Interaction_PinchAndMove pinch_and_move_;
   Interaction_DeactivateAll deactivate_all_;
   Interaction_GlobalActivation global_activation_;
   std::vector<std::shared_ptr<Interaction>> global_interactions;

@@ -113,10 +113,11 @@ TEST_F(EditCoreInput, ClassesOfReadyAndAttention) {
     double ready_class;
     double attention_class;  // NaN: no interaction in attention
     bool activated;
-  } cases[] = {{1000, 1000, false}, {1000, 2000, false}, {1000, 999, true},   {75, 50, true},
+  } cases[] = {{1000, 1000, false}, {1000, 2000, false}, {1000, 999, true},   {175, 150, true},
                {0, std::nan(""), false}, {-5, std::nan(""), false},
-               // deactivate-all is in attention at class 1 after every press
-               {1, std::nan(""), false}, {2, std::nan(""), true}};
+               // the view gestures are in attention at class 90 after every
+               // press (deactivate-all at class 1)
+               {75, 50, false}, {90, std::nan(""), false}, {91, std::nan(""), true}};
   for (const Case& c : cases) {
     SetUp();
     auto ready = scripted("ready", c.ready_class, 0.5);
@@ -297,7 +298,8 @@ TEST_F(EditCoreInput, ReleaseTracesTheInteractionList) {
   std::vector<std::string> steps;
   for (const auto& r : log.reports())
     if (r.kind == CrashLogRecorder::Kind::trace_step) steps.push_back(r.payload);
-  EXPECT_EQ(steps, (std::vector<std::string>{"interactions", "interactions list:unnamed:DeactivateAll:a", "activate"}));
+  EXPECT_EQ(steps, (std::vector<std::string>{"interactions", "interactions list:pinch+move:unnamed:DeactivateAll:a",
+                                             "activate"}));
 }
 
 TEST_F(EditCoreInput, TheTimerReachesEveryInteraction) {

@@ -263,16 +263,18 @@ TEST_F(EditCoreList, CollectedInteractions) {
   core->add_global_interaction(global);
   std::vector<Interaction*> got;
   for (auto& entry : core->collect_interactions()) got.push_back(entry.get_interaction());
+  Interaction* pinch = &core->get_pinch_and_move();
   Interaction* activation = &core->get_global_activation();
   Interaction* deactivation = &core->get_deactivate_all();
-  EXPECT_EQ(got, (std::vector<Interaction*>{&offering->offered, tool.get(), activation, deactivation, global.get()}));
+  EXPECT_EQ(got,
+            (std::vector<Interaction*>{&offering->offered, tool.get(), pinch, activation, deactivation, global.get()}));
   EXPECT_EQ(tool->get_editcore(), core.get());
 
   // Attach modes keep only category bits 1 and 16.
   core->set_attach_mode(EditCore::AttachMode_AttachActive);
   got.clear();
   for (auto& entry : core->collect_interactions()) got.push_back(entry.get_interaction());
-  EXPECT_EQ(got, (std::vector<Interaction*>{activation, global.get()}));
+  EXPECT_EQ(got, (std::vector<Interaction*>{pinch, activation, global.get()}));
 
   core->remove_global_interaction(global);
   EXPECT_TRUE(core->get_global_interactions().empty());

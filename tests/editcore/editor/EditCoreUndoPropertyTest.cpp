@@ -1,7 +1,8 @@
 // Random edits through the EditCore, with undos and redos between them:
 // undoing everything must give back the document as it was when the first
 // step began, text for text, and redoing everything the newest state.
-// Element issues add their own setters to the table of edits.
+// Element issues add their own setters to the table of edits; move-rotate
+// gestures run on tap elements, which measure their distance.
 
 #include <gtest/gtest.h>
 
@@ -20,6 +21,8 @@
 #include "editcore/interaction/Interaction_DragPoint.h"
 #include "editcore/geometry/PointMath.h"
 #include "editcore/support/TouchGraphics.h"
+#include "editcore/interaction/Interaction_MoveRotate.h"
+#include "editcore/support/TapElement.h"
 #include "editcore/units/Dimension.h"
 #include "editcore/units/LabelType.h"
 
@@ -32,6 +35,8 @@ struct Document {
 
   int pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); }
   double coordinate() { return std::uniform_int_distribution<int>(-400, 400)(random) * 0.25; }
+  // A small step in quarter units.
+  double quarter() { return std::uniform_int_distribution<int>(-40, 40)(random) * 0.25; }
   // A random element of the list, or empty.
   std::shared_ptr<GElement> any() {
     const auto& list = core->get_elements();
@@ -53,6 +58,67 @@ struct Document {
     const auto dimension = e->add_label(label_types().length)->get_dimension(0);
     dimension->set_format(DimensionFormat(dimension->format()));
     core->add_element(e);
+  }
+  // An element that measures its distance, so that it can be moved and turned.
+  void add_tap_element() {
+    UndoOp step = core->get_undo_history().begin_step(false, "test:add-tap", nullptr);
+    const GPoint a(coordinate(), coordinate());
+    const GPoint b(coordinate(), coordinate());
+    auto e = std::make_shared<TapElement>(a, b);
+    for (const auto& label : e->labels)
+      if (const auto dimension = label->get_dimension(0)) dimension->set_format(DimensionFormat(dimension->format()));
+    core->add_element(e);
+  }
+  std::shared_ptr<TapElement> any_tap() {
+    std::vector<std::shared_ptr<TapElement>> taps;
+    for (const auto& e : core->get_elements())
+      if (auto t = std::dynamic_pointer_cast<TapElement>(e)) taps.push_back(t);
+    return taps.empty() ? nullptr : taps[static_cast<size_t>(pick(static_cast<int>(taps.size())))];
+  }
+  // A move-rotate gesture with one or two fingers on a tap element, released
+  // or withdrawn at the end. Without graphics lengths count as display mm.
+  void move_rotate() {
+    const std::shared_ptr<TapElement> e = any_tap();
+    if (!e) return;
+    Interaction_MoveRotate gesture;
+    gesture.set_element(e.get());
+    gesture.setEditCore(core.get());
+    const auto touch = [](int32_t id, const GPoint& p) {
+      Touch t;
+      t.id = id;
+      t.image_position = p;
+      t.view_position = p;
+      return t;
+    };
+    GPoint p1 = e->get_point(0);
+    gesture.touchDown(touch(1, p1));
+    p1 = GPoint(p1.x + 3, p1.y);
+    gesture.touchMove(touch(1, p1));
+    if (gesture.get_state() != InteractionState::Ready) return;
+    core->register_interaction(&gesture);
+    gesture.activate();
+    // Steps of quarter units, and scales by 2 or 1/2 along x, keep every
+    // coordinate exact, so that the snapshots read back to the same text.
+    const bool two = pick(2) == 0;
+    GPoint p2(p1.x + 4, p1.y);
+    if (two) gesture.touchDown(touch(2, p2));
+    for (int i = 0; i < 3; ++i) {
+      if (two) {
+        p2 = GPoint(p1.x + (pick(2) ? 8 : 2), p1.y);
+        gesture.touchMove(touch(2, p2));
+      } else {
+        p1 = GPoint(p1.x + quarter(), p1.y + quarter());
+        gesture.touchMove(touch(1, p1));
+      }
+    }
+    const bool withdrawn = pick(3) == 0;
+    if (two) {
+      if (withdrawn) gesture.touchCancel(touch(2, p2));
+      else gesture.touchUp(touch(2, p2));
+    }
+    if (withdrawn) gesture.touchCancel(touch(1, p1));
+    else gesture.touchUp(touch(1, p1));
+    core->unregister_interaction(&gesture, false);
   }
 };
 
@@ -97,6 +163,9 @@ void activate_any(Document& d) {
 const std::vector<Edit>& edits() {
   static const std::vector<Edit> table{
       {"add", [](Document& d) { d.add_test_element(); }},
+      {"add-tap", [](Document& d) { d.add_tap_element(); }},
+      {"move-rotate", [](Document& d) { d.move_rotate(); }},
+      {"move-rotate-again", [](Document& d) { d.move_rotate(); }},
       {"add-reference",
        [](Document& d) {
          UndoOp step = d.core->get_undo_history().begin_step(false, "test:add-reference", nullptr);
@@ -190,6 +259,7 @@ std::unique_ptr<Document> make_document(unsigned seed) {
   // A starting document, recorded as no step.
   UndoOp quiet = d->core->get_undo_history().suppress();
   for (int i = 0; i < 3; ++i) d->add_test_element();
+  d->add_tap_element();
   d->core->add_element(std::make_shared<TestReference>());
   return d;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // Graphics for label tests: an optional font manager and polygon draw data
 // that record what they are given; every draw data made is kept. It draws
-// nothing.
+// nothing; its clock stands at a time the test sets.
 
 #include <memory>
 #include <vector>
@@ -20,7 +20,7 @@ class FakeGraphics : public EditCoreGraphics {
   }
 
   bool isInitialized() const override { return false; }
-  uint64_t getTimeMs() const override { return 0; }
+  uint64_t getTimeMs() const override { return time_ms; }
   void setViewRect(const BoundingBox& r) override { view_rect = r; }
   BoundingBox getViewRect() const override { return view_rect; }
   int32_t renderFrame() override { return 0; }
@@ -39,6 +39,7 @@ class FakeGraphics : public EditCoreGraphics {
   void drawDirectionHandle(double, double, double, double, double, double, double, double) override {}
 
   BoundingBox view_rect;
+  uint64_t time_ms = 0;  // the graphics' clock
   std::shared_ptr<FakeFontManager> fonts = std::make_shared<FakeFontManager>();  // null: no fonts
   std::vector<std::shared_ptr<FakeClipperDrawData>> made;
 };

@@ -4,6 +4,7 @@
 // active_element_changed when a test asks for it.
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "base/core/CrashLog.h"
@@ -26,6 +27,9 @@ class TestUIControl : public EditCoreUIControl {
   void saved_state_changed(bool saved) override { saved_states.push_back(saved); }
   void background_changed() override { ++background_changes; }
   void set_tool_checked(bool checked) override { tool_checks.push_back(checked); }
+  void new_element_finished(bool created, int32_t element_id) override {
+    finished_elements.push_back({created, element_id});
+  }
   void on_option_flag_changed(bool value) override { option_changes.push_back(value); }
 
   bool throw_on_active_change = false;
@@ -40,5 +44,6 @@ class TestUIControl : public EditCoreUIControl {
   std::vector<bool> saved_states;
   int background_changes = 0;
   std::vector<bool> tool_checks;
+  std::vector<std::pair<bool, int32_t>> finished_elements;  // (created, id)
   std::vector<bool> option_changes;
 };

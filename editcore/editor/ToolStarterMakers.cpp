@@ -1,0 +1,21 @@
+#include "editcore/editor/ToolStarterMakers.h"
+
+#include <utility>
+
+std::map<int32_t, ToolStarterMakers::Maker>& ToolStarterMakers::makers() {
+  static std::map<int32_t, Maker> table;
+  return table;
+}
+
+void ToolStarterMakers::set_maker(int32_t tool_type, Maker maker) {
+  if (maker) {
+    makers()[tool_type] = std::move(maker);
+  } else {
+    makers().erase(tool_type);
+  }
+}
+
+std::shared_ptr<Interaction> ToolStarterMakers::make(int32_t tool_type, const Arguments& arguments) {
+  const auto it = makers().find(tool_type);
+  return it == makers().end() ? nullptr : it->second(arguments);
+}
