@@ -6,52 +6,22 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 
-#include "editcore/graphics/text/FontFaces.h"
 #include "editcore/graphics/text/GLFontManager.h"
+#include "fuzz/support/EditorFonts.h"
 #include "editcore/graphics/text/TextLayout.h"
-
-namespace {
-
-SharedFontBytes read(const char* path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::make_shared<const FontBytes>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-GLFontManager& manager() {
-  static GLFontManager* m = [] {
-    auto* fonts = new GLFontManager(nullptr);
-    fonts->add_shared_font(read("/usr/share/fonts/truetype/freefont/FreeSans.ttf"), {});
-    fonts->add_shared_font(read("/usr/share/fonts/truetype/noto/NotoSansArabic-Regular.ttf"), {});
-    auto cjk = read("/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc");
-    fonts->add_shared_font(cjk, {}, std::max(find_face_by_family(*cjk, "Noto Sans CJK SC"), 0));
-    fonts->add_shared_font(read("/usr/share/fonts/truetype/noto/NotoSansThai-Regular.ttf"), {});
-    return fonts;
-  }();
-  return *m;
-}
-
-double pick(uint8_t b) {
-  static const double kValues[] = {0.0, 1.0, 10.0, 15.0, 100.0, -5.0, 1e-9, 1e9, NAN, INFINITY, -INFINITY, 0.5,
-                                    3.7, 250.0, -1e6, 40.0};
-  return kValues[b % 16];
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 4) return 0;
   TextStyle style;
-  style.size = pick(data[0]);
-  style.outline_width = pick(data[1]) / 10.0;
-  const double width = pick(data[2]) * (1 + (data[3] >> 4));
+  style.size = pick_text_value(data[0]);
+  style.outline_width = pick_text_value(data[1]) / 10.0;
+  const double width = pick_text_value(data[2]) * (1 + (data[3] >> 4));
   const auto alignment = static_cast<TextAlignment>(data[3] & 3);
   const std::string text(reinterpret_cast<const char*>(data + 4), size - 4);  // NUL-terminated by c_str
-  const TextLayout layout = manager().layoutText(text.c_str(), style, alignment, false, width);
+  const TextLayout layout = editor_fonts().layoutText(text.c_str(), style, alignment, false, width);
   // No more glyphs than bytes (each glyph comes from a cluster of the text,
   // a held-back space stands for at least one), and a line per separator at most.
   const size_t length = std::strlen(text.c_str());
