@@ -3,7 +3,7 @@
 // the cache sees them: stored as JSON bytes in a ".spec" file beside the
 // image, compared to find a render again, and naming the image's MIME type.
 // The export-image code implements it and installs the factory that makes a
-// default spec for the cache scan to fill.
+// default settings for the cache scan to fill.
 
 #include <cstdint>
 #include <functional>
@@ -19,17 +19,17 @@ class CachedRenderSpec {
 
   virtual ~CachedRenderSpec();
 
-  // The spec as the JSON bytes of its ".spec" file.
+  // The settings as the JSON bytes of their ".spec" file.
   virtual VNResult<std::vector<uint8_t>> to_json() const = 0;
-  // Fills the spec from the bytes of a ".spec" file; an error when they do not read.
+  // Fills the settings from the bytes of a ".spec" file; an error when they do not read.
   virtual VNErrorPtr from_json(const std::vector<uint8_t>& bytes) = 0;
   // Whether other holds the same settings (every field).
   virtual bool equals(const CachedRenderSpec& other) const = 0;
   // The MIME type of the rendered image.
   virtual std::string get_mime_type() const = 0;
 
-  // Installs the maker of default specs (an empty one removes it).
+  // Installs the maker of default settings records (an empty one removes it).
   static void set_default_factory(Factory factory);
-  // A new default spec; null while no factory is installed.
+  // A new default settings record; null while no factory is installed.
   static std::shared_ptr<CachedRenderSpec> make_default();
 };

@@ -156,9 +156,9 @@ class DataBundle : public DataEntity, public AnnotationBundle {
   // A new "export-" + 16 random letters and digits + suffix path in the cache
   // folder; nothing is created.
   std::string make_export_render_path(const std::string& mime_type);
-  // The path of a cached render made with spec (equal settings).
+  // The path of a cached render made with equal settings.
   std::optional<std::string> find_cached_export_render(const CachedRenderSpec& spec);
-  // Writes spec beside the render at path (same stem, ".spec") and records it.
+  // Writes settings beside the render at path (same stem, ".spec") and records it.
   [[nodiscard]] VNErrorPtr store_export_render(const std::string& path, std::shared_ptr<const CachedRenderSpec> spec);
   // Rereads the cache folder: the last "thumb-WxH" listed and the renders
   // whose ".spec" reads and whose image is there.

@@ -1,6 +1,6 @@
 #pragma once
 // One kind of camera as the rest of the system sees it: it says which back
-// end types it serves and makes specs of its own kind. The process has one
+// end types it serves and makes settings records of its own kind. The process has one
 // registered back end (the start-up sequence sets it; none until then);
 // CameraSpec::create_from_json goes through it. Used on the GUI thread.
 
@@ -19,7 +19,7 @@ class CameraBackend {
   virtual VNResult<void> init() = 0;
   // Whether cameras of that type are served here.
   virtual bool handles_backend(CameraBackendType type) const = 0;
-  // A new spec of this back end's kind with its defaults and an undefined
+  // A new settings record of this back end's kind with its defaults and an undefined
   // camera; empty when type is not served.
   virtual std::shared_ptr<CameraSpec> create_camera_spec(CameraBackendType type) const = 0;
 };

@@ -21,16 +21,16 @@ class CameraSpec {
   CameraSpec() = default;
   virtual ~CameraSpec() = default;
 
-  // A new spec of the same kind with every field copied.
+  // A new settings record of the same kind with every field copied.
   virtual std::shared_ptr<CameraSpec> clone() const;
   // The size of the frames the camera delivers: the configured size here; a
   // back end that crops (a region of interest) answers the cropped size.
   virtual PixelSize get_image_size() const;
-  // The spec as a JSON object: the camera's members, "width", "height" and,
+  // The settings as a JSON object: the camera's members, "width", "height" and,
   // unless without_extras, "framerate" when one is set.
   virtual nlohmann::json writeJson(bool without_extras) const;
-  // Reads the spec's own members from the object the parser stands on (the
-  // camera's members are read before the spec is made): "width" and "height"
+  // Reads the settings' own members from the object the parser stands on (the
+  // camera's members are read before the settings are made): "width" and "height"
   // required integers, "framerate" an optional number unless without_extras.
   // Problems stay in the parser.
   virtual void readJson(JsonParser& parser, bool without_extras);
@@ -38,7 +38,7 @@ class CameraSpec {
   // Same back end, id, width and height; the name and frame rate are not compared.
   bool equals(const std::shared_ptr<const CameraSpec>& other) const;
 
-  // A spec of the kind the registered camera back end makes for the
+  // A settings record of the kind the registered camera back end makes for the
   // object's "backend", read from the object the parser stands on.
   // VNError_UnknownCameraBackend when no back end is registered or none
   // serves it; otherwise the parser's error when it recorded any problem,

@@ -1,7 +1,7 @@
 #pragma once
 // The background of a live-video document: the picture of a camera under
 // the elements, covering about 1024 × 768 image units centred on the origin
-// like a photo. It keeps the camera's spec (which camera, which frame size),
+// like a photo. It keeps the camera's settings (which camera, which frame size),
 // takes its frames from a live texture generator of the camera's back end
 // and draws the newest one at every draw, mirrored, turned and with colour
 // processing; until the first frame it draws the generator's placeholder
@@ -55,13 +55,13 @@ class BkgImage_Camera : public GLBackgroundImage, public ImageProcessingParamete
   void set_rotation(float degrees) override;
   float get_rotation() const override { return rotation_; }
   // Reads "background" with its "camera" and attaches that camera (the path
-  // and mode are not used). The camera's spec error is returned as it is; a
+  // and mode are not used). The error of the camera's settings is returned as it is; a
   // size that is not positive or beyond the pixel cap gives
   // VNError_EditCore_CannotReadBackgroundImage. Either way everything stays
   // as it was. A camera that was streaming is stopped, and the new one is
-  // started with the new spec.
+  // started with the new settings.
   VNResult<void> readJson(JsonParser& parser, const Path& base_dir, BkgImageLoadMode mode) override;
-  // {"class": "camera", "camera": the spec}, then the values that differ from their defaults.
+  // {"class": "camera", "camera": the settings}, then the values that differ from their defaults.
   nlohmann::json writeJson(FileVersionInfo& version) const override;
   // Drops the texture handle (the context is current), so that the next
   // draw makes one in the new context.
@@ -86,15 +86,15 @@ class BkgImage_Camera : public GLBackgroundImage, public ImageProcessingParamete
   float get_opacity() const override { return opacity_; }
 
   // Attaches a camera (no undo step): a new generator from the registered
-  // factories, showing its placeholder at the spec's delivered size, which
-  // also gives the pixels per unit. Does not start it. A spec without
+  // factories, showing its placeholder at the settings' delivered size, which
+  // also gives the pixels per unit. Does not start it. A settings record without
   // positive sizes or beyond the pixel cap is refused and changes nothing:
   // the result is false then.
   bool set_camera_spec(const std::shared_ptr<const CameraSpec>& spec);
-  // The attached spec; empty before one is.
+  // The attached settings; empty before one is.
   const std::shared_ptr<const CameraSpec>& get_camera_spec() const { return spec_; }
-  // Starts the generator with the spec; VNError_UnknownCameraBackend when
-  // there is no spec or no generator for it, else the generator's error.
+  // Starts the generator with the settings; VNError_UnknownCameraBackend when
+  // there are no settings or no generator for it, else the generator's error.
   VNResult<void> start_camera();
   // Stops the generator when it runs.
   void stop_camera();
@@ -130,7 +130,7 @@ class BkgImage_Camera : public GLBackgroundImage, public ImageProcessingParamete
  private:
   struct FrameLink;
 
-  // Whether spec's sizes can be shown.
+  // Whether the settings' sizes can be shown.
   static bool usable_spec(const CameraSpec& spec);
   void attach(const std::shared_ptr<const CameraSpec>& spec);
   void update_extent();

@@ -25,7 +25,7 @@ class TextureGenerator_Camera : public TextureGenerator {
   // Shows a placeholder picture of size until the first frame arrives; the
   // default shows none.
   virtual void create_placeholder(PixelSize size);
-  // Starts delivering frames of spec; an error when the camera cannot be
+  // Starts delivering frames as the settings ask; an error when the camera cannot be
   // opened or started.
   virtual VNResult<void> start_camera(std::shared_ptr<const CameraSpec> spec) = 0;
   // Stops delivering and returns once capture has ended; no listener is

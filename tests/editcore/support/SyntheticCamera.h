@@ -1,6 +1,6 @@
 #pragma once
 // The synthetic camera of the tests as one registration: while it lives,
-// its back end is the process's camera back end (specs of the kind
+// its back end is the process's camera back end (settings records of the kind
 // SyntheticCameraSpec, "backend": "basler") and it is the first generator
 // factory, making a SyntheticCameraGenerator for every camera of that back
 // end. Made and dropped on the test's thread; what it replaced comes back.
@@ -17,7 +17,7 @@ class SyntheticCameraGenerator;
 
 class SyntheticCamera : public TextureGenerator_Camera_Factory {
  public:
-  // Generators made here deliver frames_per_second when the spec sets no rate.
+  // Generators made here deliver frames_per_second when the settings set no rate.
   explicit SyntheticCamera(float frames_per_second = 100.0f);
   ~SyntheticCamera() override;
   SyntheticCamera(const SyntheticCamera&) = delete;
@@ -25,9 +25,9 @@ class SyntheticCamera : public TextureGenerator_Camera_Factory {
 
   std::shared_ptr<TextureGenerator_Camera> create(const CameraId& camera) override;
 
-  // A spec of this camera; as SyntheticCameraSpec::make.
+  // A settings record of this camera; as SyntheticCameraSpec::make.
   static std::shared_ptr<SyntheticCameraSpec> spec(int32_t width, int32_t height, const std::string& id = "synthetic");
-  // The JSON of such a spec.
+  // The JSON of such a settings record.
   static nlohmann::json spec_json(int32_t width, int32_t height, const std::string& id = "synthetic");
 
   // Generators made so far, oldest first, while someone else holds them.

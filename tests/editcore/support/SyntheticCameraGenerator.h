@@ -1,7 +1,7 @@
 #pragma once
 // The live texture generator of the synthetic test camera. Between
 // start_camera and stop_camera a thread of its own makes RGBA frames at the
-// spec's frame rate (or the one it was made with), in the size of the spec's
+// the settings' frame rate (or the one it was made with), in the size of the settings'
 // delivered picture or a size set later, and announces each delivered frame
 // to the listeners on that thread. Every frame is a dark blue picture with a
 // yellow top-left quadrant, and its pixel (0, 0) holds the frame's number
@@ -28,7 +28,7 @@ class SyntheticCameraGenerator : public TextureGenerator_Camera {
   static constexpr uint32_t kPlaceholderColour = 0xffffffffu;
   static constexpr uint32_t kPlaceholderMarkColour = 0x1e3cdcffu;  // blue, the top-left quadrant
 
-  // An idle generator for camera; frames_per_second is used when the spec has no rate.
+  // An idle generator for camera; frames_per_second is used when the settings have no rate.
   SyntheticCameraGenerator(CameraId camera, float frames_per_second);
   // Stops the thread.
   ~SyntheticCameraGenerator() override;

@@ -13,7 +13,7 @@ namespace {
 using nlohmann::json;
 
 // The system cameras' back end of these tests: while one lives it is the
-// registered back end and makes plain specs for "qt-linux".
+// registered back end and makes plain settings records for "qt-linux".
 class FakeQtCameraBackend : public CameraBackend {
  public:
   FakeQtCameraBackend() : previous_(set_global_camera_backend(this)) {}

@@ -20,7 +20,7 @@ using nlohmann::json;
 
 namespace {
 
-// A render spec of a MIME type and a quality, stored as {"mime":..,"q":..}.
+// Render settings of a MIME type and a quality, stored as {"mime":..,"q":..}.
 class FakeSpec : public CachedRenderSpec {
  public:
   FakeSpec() = default;
@@ -192,13 +192,13 @@ TEST_F(DataBundleCacheTest, ExportRenders) {
   // A new bundle object finds it by scanning.
   EXPECT_EQ(fresh()->find_cached_export_render(png), path);
 
-  // A spec that cannot be written is an error, and nothing is recorded.
+  // A settings record that cannot be written is an error, and nothing is recorded.
   const std::string other = bundle_->make_export_render_path("image/jpeg");
   EXPECT_TRUE(bundle_->store_export_render(other, std::make_shared<FakeSpec>("image/jpeg", -1)));
   EXPECT_FALSE(bundle_->find_cached_export_render(FakeSpec("image/jpeg", -1)));
 }
 
-// A spec whose image or bytes are bad ends the scan of export files: the
+// A settings record whose image or bytes are bad ends the scan of export files: the
 // renders listed before it are found, those after it are not.
 TEST_F(DataBundleCacheTest, ExportScanStopsAtTheFirstBadRender) {
   struct Case {
@@ -228,7 +228,7 @@ TEST_F(DataBundleCacheTest, ExportScanStopsAtTheFirstBadRender) {
       EXPECT_EQ(b->find_cached_export_render(FakeSpec("image/jpeg", q)).has_value(), before_bad) << c.name << " " << n;
     }
   }
-  // Without a spec maker nothing is recognised.
+  // Without a maker of settings records nothing is recognised.
   CachedRenderSpec::set_default_factory(nullptr);
   EXPECT_FALSE(fresh()->find_cached_export_render(FakeSpec("image/jpeg", 10)));
 }

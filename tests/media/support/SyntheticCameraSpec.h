@@ -1,5 +1,5 @@
 #pragma once
-// The spec kind of the synthetic test camera: a configured size and, like an
+// The settings kind of the synthetic test camera: a configured size and, like an
 // industrial camera's region of interest, pixels cut off the delivered
 // picture ("cut-width", "cut-height"), so that the delivered size can differ
 // from the configured one.
@@ -21,7 +21,7 @@ class SyntheticCameraSpec : public CameraSpec {
   // The base members, then the two optional cuts (default 0).
   void readJson(JsonParser& parser, bool without_extras) override;
 
-  // A spec of the synthetic camera with that id and size.
+  // A settings record of the synthetic camera with that id and size.
   static std::shared_ptr<SyntheticCameraSpec> make(const std::string& id, int32_t width, int32_t height);
 
   int32_t cut_width = 0;   // pixels cut off the width

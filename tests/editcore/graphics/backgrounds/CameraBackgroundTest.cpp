@@ -1,5 +1,5 @@
 // The live camera background without frames: JSON, extents, the implicit
-// unit length, setters and their undo steps, refused specs and bad input,
+// unit length, setters and their undo steps, refused settings records and bad input,
 // a background without a camera, and grabbed frames from the placeholder.
 #include <gtest/gtest.h>
 
@@ -390,7 +390,7 @@ TEST(CameraBackgroundUnattached, TouchesNothingThatIsMissing) {
 }
 
 TEST(CameraBackgroundUnattached, SpecWithoutAFactoryHasNoGenerator) {
-  SyntheticCameraBackend backend;  // specs, but no generator factory
+  SyntheticCameraBackend backend;  // settings records, but no generator factory
   BkgImage_Camera b;
   ASSERT_FALSE(read(b, annotation(camera_object(1600, 1200))).get_error());
   EXPECT_EQ(b.get_generator(), nullptr);
