@@ -785,8 +785,18 @@ double GMeasure::keep_in_image(double s, double L, double w, double gap, double 
     if (a1[k] < lower[k]) hi = std::min(hi, 1 + (lower[k] - a1[k]) / d[k]);
     if (a1[k] > upper[k]) hi = std::min(hi, 1 + (upper[k] - a1[k]) / d[k]);
   }
-  if (lo <= hi && lo <= 1 && hi >= 0 && (0.5 < lo || 0.5 > hi))
-    return std::fabs(lo - 0.5) < std::fabs(hi - 0.5) ? lo : hi;
+  // lo and hi bound the anchor as a fraction of the line; the label centre
+  // sits at s·(L − b) + (1 − s)·a, so the middle and the bound chosen are
+  // converted between the two. Taking the bound as s itself would put the
+  // text past the edge whenever the cap margins a and b differ from zero.
+  const double a = c0 + 2 + layout_.label_space / 2;
+  const double b = c1 + 2 + layout_.label_space / 2;
+  const double span = L - a - b;
+  const auto anchor_of = [&](double position) { return L > 0 ? (position * (L - b) + (1 - position) * a) / L : 0.5; };
+  const auto position_of = [&](double r) { return span > 0 ? (r * L - a) / span : r; };
+  const double middle = anchor_of(0.5);
+  if (lo <= hi && lo <= 1 && hi >= 0 && (middle < lo || middle > hi))
+    return position_of(std::fabs(lo - middle) < std::fabs(hi - middle) ? lo : hi);
   return s;
 }
 

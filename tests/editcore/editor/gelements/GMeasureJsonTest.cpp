@@ -25,6 +25,12 @@ nlohmann::json write(const GMeasure& m) {
   FileVersionInfo info;
   return write(m, info);
 }
+// Without the label's cached display of its value, which a label formats
+// only once it has a format.
+nlohmann::json without_display(nlohmann::json j) {
+  if (j.contains("label") && j["label"].contains("dimension")) j["label"]["dimension"].erase("displayed-value");
+  return j;
+}
 
 std::shared_ptr<GMeasure> read(const nlohmann::json& j, CoreVersion version, std::vector<std::string>* problems = nullptr) {
   auto m = std::make_shared<GMeasure>();
@@ -73,7 +79,10 @@ TEST_F(GMeasureJson, RoundTripsGiveTheSameElement) {
     c.set(*m);
     const nlohmann::json first = write(*m);
     auto back = read(first, current_file_format_version());
-    EXPECT_EQ(write(*back), first) << c.name;
+    // In the document, as the first was, so that its label shows the same units.
+    core->add_element(back);
+    back->set_id(m->get_id());
+    EXPECT_EQ(without_display(write(*back)), without_display(first)) << c.name;
     EXPECT_EQ(back->get_line_cap(0)->get_type(), m->get_line_cap(0)->get_type()) << c.name;
     EXPECT_EQ(back->get_label_placement(), m->get_label_placement()) << c.name;
     EXPECT_EQ(back->get_small_measure_alternative(), GMeasure::alternative_above) << c.name;
@@ -122,7 +131,7 @@ TEST_F(GMeasureJson, LabelPositionOfOlderFiles) {
       {"unknown mode", {{"mode", "sideways"}}, GMeasure::along_line, GMeasure::alternative_above},
   };
   for (const auto& c : cases) {
-    nlohmann::json j = {{"class", "measure"}, {"pts", {{{"x", 0}, {"y", 0}}, {{"x", 10}, {"y", 0}}}},
+    nlohmann::json j = {{"class", "measure"}, {"pts", {{{"x", 0.0}, {"y", 0.0}}, {{"x", 10.0}, {"y", 0.0}}}},
                         {"style", {{"label-position", c.position}}}};
     auto m = read(j, 8);
     EXPECT_EQ(m->get_label_mode(), c.mode) << c.name;
@@ -133,7 +142,7 @@ TEST_F(GMeasureJson, LabelPositionOfOlderFiles) {
 }
 
 TEST_F(GMeasureJson, BadInputIsRecordedAndLeavesTheFields) {
-  const nlohmann::json pts = {{{"x", 1}, {"y", 2}}, {{"x", 3}, {"y", 4}}};
+  const nlohmann::json pts = {{{"x", 1.0}, {"y", 2.0}}, {{"x", 3.0}, {"y", 4.0}}};
   struct {
     const char* name;
     nlohmann::json j;
@@ -142,7 +151,7 @@ TEST_F(GMeasureJson, BadInputIsRecordedAndLeavesTheFields) {
     int cap0;
     GMeasure::LabelPlacement placement;
   } cases[] = {
-      {"three points", {{"pts", {{{"x", 1}, {"y", 2}}, {{"x", 3}, {"y", 4}}, {{"x", 5}, {"y", 6}}}}}, true, {0, 0},
+      {"three points", {{"pts", {{{"x", 1.0}, {"y", 2.0}}, {{"x", 3.0}, {"y", 4.0}}, {{"x", 5.0}, {"y", 6.0}}}}}, true, {0, 0},
        LineCap::arrow, GMeasure::within_line},
       {"one cap", {{"pts", pts}, {"linecaps", {{{"type", "none"}}}}}, true, {3, 4}, LineCap::arrow,
        GMeasure::within_line},
@@ -167,7 +176,7 @@ TEST_F(GMeasureJson, BadInputIsRecordedAndLeavesTheFields) {
 }
 
 TEST_F(GMeasureJson, TextLabelsOnlyInFirstVersionFiles) {
-  const nlohmann::json j = {{"pts", {{{"x", 1}, {"y", 2}}, {{"x", 3}, {"y", 4}}}},
+  const nlohmann::json j = {{"pts", {{{"x", 1.0}, {"y", 2.0}}, {{"x", 3.0}, {"y", 4.0}}}},
                             {"label", {{"class", "text"}, {"text", "ten feet"}}}};
   auto old = read(j, 1);
   EXPECT_TRUE(old->get_label_dimension(0)->is_text_mode());

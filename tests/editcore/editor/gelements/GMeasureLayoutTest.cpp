@@ -33,7 +33,7 @@ class GMeasureLayout : public MeasureFixture {
     Sizes s;
     s.T = label->get_text_width();
     s.f = label->get_font_size();
-    s.gap = 0.3 * s.f;
+    s.gap = double(0.3f) * s.f;  // the gap factor is a float
     s.c0 = m.get_line_cap(0)->tip_length(w);
     s.c1 = m.get_line_cap(1)->tip_length(w);
     s.S = 2 * s.gap + s.T;

@@ -45,7 +45,6 @@ TEST_F(GMeasureTest, CoordinatesThatAreNoNumbersOrTooLargeBecomeZeroWithOneWarni
 
 TEST_F(GMeasureTest, TheLinePresetHasFlatCapsAHiddenLabelAndNoLengthSteps) {
   auto reference = add<PerspectiveReference>();
-  EditCorePreferences::set_instance(nullptr);
   auto line = add_measure({30, 30}, {100, 40}, GMeasure::kLinePreset);
   auto measure = add_measure({30, 30}, {100, 40});
   EXPECT_EQ(line->get_line_cap(0)->get_type(), LineCap::flat);
