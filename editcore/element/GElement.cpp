@@ -56,6 +56,8 @@ bool GElement::reserved_query_3() const { return true; }
 
 int GElement::get_kind_code() const { return 0; }
 
+std::string GElement::get_class_name() const { return std::string(); }
+
 std::shared_ptr<GElement> GElement::new_instance() const { return nullptr; }
 
 void GElement::on_pasted() {}
