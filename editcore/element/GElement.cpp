@@ -168,7 +168,7 @@ int GElement::get_num_points() const { return 0; }
 
 bool GElement::reserved_query_33() const { return false; }
 
-void GElement::add_snap_elements(SnapElementList& /*list*/) {}
+void GElement::add_snap_elements(SnapElementList& /*list*/, int /*index*/) {}
 
 void GElement::prepare_line_drag_snapping(SnapElementList& /*list*/) {}
 

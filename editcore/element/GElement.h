@@ -138,8 +138,8 @@ class GElement : public std::enable_shared_from_this<GElement> {
   virtual int get_num_points() const;
   // Always false; no class overrides it.
   virtual bool reserved_query_33() const;
-  // Offers the element's corners and outlines as snapping targets.
-  virtual void add_snap_elements(SnapElementList& list);
+  // Fills list with the snapping targets for point index, which is about to move.
+  virtual void add_snap_elements(SnapElementList& list, int index);
   // Called when a line of the element starts to be dragged.
   virtual void prepare_line_drag_snapping(SnapElementList& list);
   // { false, point }; no class overrides it.
