@@ -260,19 +260,12 @@ void GMeasure::on_reference_changed(int32_t id) {
     notify_changed();
 }
 
-void GMeasure::add_snap_elements(SnapElementList& list) {
+void GMeasure::add_snap_elements(SnapElementList& list, int index) {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   list.clear();
   EditCore* core = editcore();
   if (!core) return;
-  // The list is filled as the drag of one end starts: the other end stays.
-  const auto engaged = [](const Interaction_DragPoint& d) {
-    return d.get_state() == InteractionState::Ready || d.get_state() == InteractionState::Active;
-  };
-  const bool first_moves = point_dragged_[0] || engaged(drag_point_0_);
-  const bool second_moves = point_dragged_[1] || engaged(drag_point_1_);
-  const int moving = first_moves && !second_moves ? 0 : 1;
-  const GPoint fixed = points_[static_cast<size_t>(1 - moving)];
+  const GPoint fixed = points_[index == 0 ? 1 : 0];
   list.add_object_corner_snaps(*core, this);
   list.add_object_outline_snaps(*core, this, 0, false, GPoint(0, 0));
   list.add_circle_outline_snaps(*core, this);
@@ -415,6 +408,7 @@ bool GMeasure::is_label_hidden() const {
   void GMeasure::setter(type v) {                              \
     std::lock_guard<std::recursive_mutex> lock(mutex_);        \
     field = v;                                                 \
+    update_label_layout();                                     \
   }
 GMEASURE_FIELD(get_label_mode, set_label_mode, GMeasure::LabelMode, label_mode_)
 GMEASURE_FIELD(get_end_at_point, set_end_at_point, int, end_at_point_)
@@ -1007,8 +1001,12 @@ void GMeasure::renderGraphics(EditCoreGraphics& graphics, std::shared_ptr<GEleme
       std::vector<GPoint> points;
       outline_of(a, b, w, cap0, cap1, points);
       ClipperLib::Path path;
-      if (to_path(points, path)) clip.push_back(std::move(path));
-      else ok = false;
+      if (to_path(points, path)) {
+        clip.push_back(std::move(path));
+      } else {
+        report_cap_error(a, b, a, -u, w, max_tip, points, path);
+        ok = false;
+      }
     }
     snap->drawn_points = {a, b};
   } else {

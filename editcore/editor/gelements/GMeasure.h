@@ -124,6 +124,8 @@ class GMeasure : public GElement {
   // ------------------------------------------------------------ GElement
   void setEditCore(ElementHost* host) override;
   int get_kind_code() const override { return 1; }
+  // "measure".
+  std::string get_class_name() const override { return "measure"; }
   std::shared_ptr<GElement> new_instance() const override;
   int get_category() const override;
   void copy_settings_from(const std::shared_ptr<GElement>& other, uint32_t flags,
@@ -137,7 +139,8 @@ class GMeasure : public GElement {
   GPoint get_point(int index) const override;
   GPoint get_display_point(int index) const override;
   int get_num_points() const override { return 2; }
-  void add_snap_elements(SnapElementList& list) override;
+  // index: the end that is about to move; the other one stays.
+  void add_snap_elements(SnapElementList& list, int index) override;
   void prepare_line_drag_snapping(SnapElementList& list) override;
   void set_point_drag_state(int index, bool dragged) override;
   bool get_point_drag_state(int index) const override;

@@ -39,6 +39,9 @@ void Interaction_NewMeasure::touchDown(const Touch& touch) {
   track_.clear();
   track_.add_sample(touch.time, touch.image_position.x, touch.image_position.y);
 
+  // Setting up an element that is not yet in the document changes nothing
+  // of it: a tap that leaves no measure must leave no step either.
+  UndoOp quiet = core.get_undo_history().suppress();
   measure_ = std::make_shared<GMeasure>(prototype_name_);
   measure_->setEditCore(&core);
   if (EditCoreUIControl* ui = core.get_ui_control()) ui->new_element_started(measure_);
@@ -61,7 +64,8 @@ void Interaction_NewMeasure::touchDown(const Touch& touch) {
     measure_->set_point(0, start);
   }
   if (default_reference_ > 0) measure_->set_reference_id(default_reference_);
-  measure_->add_snap_elements(snap_list_);
+  measure_->add_snap_elements(snap_list_, 1);
+  quiet.close();
 
   state_ = InteractionState::Ready;
   touch_id_ = touch.id;
