@@ -370,22 +370,38 @@ void SnapElementList::add_perpendicular_foot(const PlaneTransform& transform, co
 }
 
 void SnapElementList::add_intersections() {
+  // Each candidate's kind is looked up once: a drawing with hundreds of
+  // lines has hundreds of thousands of pairs.
+  struct Kind {
+    const SnapElement_infiniteLine* line;
+    const SnapElement_lineSegment* segment;
+    const SnapElement_circle* circle;
+  };
   const size_t n = elements_.size();
+  std::vector<Kind> kinds(n);
+  std::vector<size_t> lines;
+  for (size_t i = 0; i < n; ++i) {
+    const SnapElement* e = elements_[i].get();
+    kinds[i] = {dynamic_cast<const SnapElement_infiniteLine*>(e), dynamic_cast<const SnapElement_lineSegment*>(e),
+                dynamic_cast<const SnapElement_circle*>(e)};
+    if (kinds[i].line) lines.push_back(i);
+  }
+  if (lines.empty()) return;
   for (size_t i = 0; i < n; ++i) {
     for (size_t j = i + 1; j < n; ++j) {
-      const SnapElement* x = elements_[i].get();
-      const SnapElement* y = elements_[j].get();
-      auto* lx = dynamic_cast<const SnapElement_infiniteLine*>(x);
-      auto* ly = dynamic_cast<const SnapElement_infiniteLine*>(y);
-      if (!lx && !ly) continue;
-      if (!lx) std::swap(x, y), std::swap(lx, ly);
+      const Kind* kx = &kinds[i];
+      const Kind* ky = &kinds[j];
+      if (!kx->line && !ky->line) continue;
+      if (!kx->line) std::swap(kx, ky);
+      const SnapElement_infiniteLine* lx = kx->line;
+      const SnapElement_infiniteLine* ly = ky->line;
       std::vector<GPoint> found;
       if (ly) {
         if (lx->a != lx->b && ly->a != ly->b && !lines_parallel(lx->a, lx->b, ly->a, ly->b))
           found.push_back(line_intersection(lx->a, lx->b, ly->a, ly->b));
-      } else if (auto* s = dynamic_cast<const SnapElement_lineSegment*>(y)) {
+      } else if (auto* s = ky->segment) {
         if (auto p = segment_line_crossing(s->a, s->b, lx->a, lx->b)) found.push_back(*p);
-      } else if (auto* c = dynamic_cast<const SnapElement_circle*>(y)) {
+      } else if (auto* c = ky->circle) {
         const GPoint a = c->transform.image_to_plane(lx->a);
         const GPoint b = c->transform.image_to_plane(lx->b);
         if (a != b && finite(a) && finite(b))
