@@ -145,6 +145,8 @@ GMeasure::GMeasure(const std::string& preset)
   drag_label_.set_glue(std::make_unique<DragLabel_Glue>(this));
   line_caps_ = {std::make_shared<LineCap_Arrow>(), std::make_shared<LineCap_Arrow>()};
   label_ = std::make_shared<Label_Dimension>(label_types().length);
+  // The value's text is built once the dimension has a format.
+  if (auto d = label_->get_dimension(0)) d->set_format(DimensionFormat(d->format()));
   initLabel();
   line_width_ = 4.0;
   line_pattern_ = LinePattern();
