@@ -1,6 +1,7 @@
 #include "editcore/editor/gelements/GMeasure.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -91,6 +92,14 @@ std::string num(double v) {
   char buf[32];
   std::snprintf(buf, sizeof buf, "%.17g", v);
   return buf;
+}
+
+// Appends v in decimal without a temporary string: the path listing of a
+// dashed line runs to thousands of numbers per render.
+void append_integer(std::string& text, long long v) {
+  char buf[24];
+  const auto end = std::to_chars(buf, buf + sizeof buf, v).ptr;
+  text.append(buf, end);
 }
 
 std::string pt(const GPoint& p) { return num(p.x) + ";" + num(p.y); }
@@ -995,7 +1004,12 @@ void GMeasure::renderGraphics(EditCoreGraphics& graphics, std::shared_ptr<GEleme
       }
       for (const auto& path : subject) {
         text += "PATH\n";
-        for (const auto& q : path) text += std::to_string(q.X) + " " + std::to_string(q.Y) + "\n";
+        for (const auto& q : path) {
+          append_integer(text, q.X);
+          text += ' ';
+          append_integer(text, q.Y);
+          text += '\n';
+        }
       }
       CrashLogContext context(text);
       ok = add_cap(cap0, a, -u, max_tip) && add_cap(cap1, b, u, max_tip);
