@@ -634,12 +634,14 @@ std::vector<std::shared_ptr<Label>> GMeasure::get_labels(LabelType mask, bool in
 void GMeasure::replace_label(const std::shared_ptr<Label>& label) {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   if (label == label_) return;
-  EditCore* core = editcore();
-  if (core && label_) core->remove_element(label_);
-  if (core && label) core->add_element(label);
+  // Labels live inside their element here, never in the document's list of
+  // elements: the new one only gets the document.
   label_ = std::dynamic_pointer_cast<Label_Dimension>(label);
   label_listener_.reset();
-  if (label_) initLabel();
+  if (!label_) return;
+  label_->setEditCore(get_edit_core());
+  initLabel();
+  update_label_layout();
 }
 
 void GMeasure::request_value_entry(int index) {
@@ -651,7 +653,11 @@ void GMeasure::request_value_entry(int index) {
   ui->open_value_entry(get_id(), index, 0, options);
 }
 
-std::optional<int> GMeasure::get_active_label() const { return 0; }
+std::optional<int> GMeasure::get_active_label() const {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  if (!is_active() || !label_ || label_->is_hidden() || !label_->is_active()) return std::nullopt;
+  return 0;
+}
 
 ElementColor GMeasure::get_color() const {
   std::lock_guard<std::recursive_mutex> lock(mutex_);

@@ -10,6 +10,9 @@
 #include "editcore/editor/UndoHistory.h"
 #include "editcore/style/LineCap_Arrow.h"
 #include "editcore/style/LineCap_Flat.h"
+#include "editcore/snapping/SnapElementList.h"
+#include "editcore/snapping/SnapElement_point.h"
+#include "editcore/snapping/SnapResult.h"
 #include "support/CrashLogRecorder.h"
 
 namespace {
@@ -252,6 +255,43 @@ TEST_F(GMeasureTest, ValueEntryAsksForALengthEntry) {
   ASSERT_EQ(ui.value_entries.size(), 1u);
   EXPECT_EQ(ui.value_entries[0].element_id, m->get_id());
   EXPECT_EQ(ui.value_entries[0].options, 0x00010002u);
+}
+
+
+TEST_F(GMeasureTest, OtherMeasuresOfferTheirEndsAndLines) {
+  auto other = add_measure({100, 100}, {300, 100});
+  struct {
+    const char* name;
+    GPoint near;
+    GPoint snapped;
+  } cases[] = {
+      {"end", {100.3, 100.4}, {100, 100}},
+      {"on the line", {200.2, 100.4}, {200.2, 100}},
+      {"nothing near", {200, 150}, {200, 150}},
+  };
+  for (const auto& c : cases) {
+    auto m = add_measure({0, 0}, {10, 10});
+    SnapElementList list;
+    m->add_snap_elements(list, 1);
+    const SnapResult r = list.snap(*graphics, c.near, 2.0);
+    EXPECT_NEAR(r.point.x, c.snapped.x, 1e-9) << c.name;
+    EXPECT_NEAR(r.point.y, c.snapped.y, 1e-9) << c.name;
+    // A measure never snaps to itself.
+    for (const auto& e : list.get_elements()) {
+      if (auto* p = dynamic_cast<const SnapElement_point*>(e.get())) EXPECT_NE(p->point, m->get_point(0)) << c.name;
+    }
+    core->remove_element(m);
+  }
+}
+
+TEST_F(GMeasureTest, AReplacedLabelBelongsToTheMeasure) {
+  auto m = add_measure({0, 0}, {300, 0});
+  auto label = std::make_shared<Label_Dimension>(label_types().length);
+  m->replace_label(label);
+  EXPECT_EQ(m->get_label(0), label);
+  EXPECT_EQ(label->get_parent(), m.get());
+  EXPECT_EQ(label->get_edit_core(), core.get());
+  EXPECT_EQ(core->get_elements().size(), 1u);
 }
 
 }  // namespace
