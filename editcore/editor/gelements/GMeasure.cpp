@@ -315,8 +315,8 @@ void GMeasure::append_outline(std::vector<GPoint>& points) const {
 // ---------------------------------------------------------------- style
 
 void GMeasure::set_line_pattern(const LinePattern& pattern) {
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
   UndoOp step = begin_undo_step("measure:line-pattern", 1);
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
   const bool changed = pattern != line_pattern_ ||
                        pattern.force_extend_to_endpoint != line_pattern_.force_extend_to_endpoint ||
                        pattern.force_end_to_flat != line_pattern_.force_end_to_flat;
@@ -334,8 +334,8 @@ LinePattern GMeasure::get_line_pattern() const {
 
 void GMeasure::set_line_cap(int index, std::shared_ptr<LineCap> cap) {
   if (index < 0 || index > 1 || !cap) return;
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
   UndoOp step = begin_undo_step("gmeasure:line-cap", 1);
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
   const bool changed = cap != line_caps_[static_cast<size_t>(index)];
   step.set_changed(changed);
   if (!changed) return;
@@ -665,8 +665,8 @@ ElementColor GMeasure::get_color() const {
 }
 
 void GMeasure::set_color(const ElementColor& color) {
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
   UndoOp step = begin_undo_step("gmeasure:color", 1);
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
   const bool changed = !(color == color_);
   color_ = color;
   if (label_) label_->follow_element_color(color);
@@ -680,8 +680,8 @@ double GMeasure::get_line_width() const {
 }
 
 void GMeasure::set_line_width(double width) {
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
   UndoOp step = begin_undo_step("gmeasure:line-width", 1);
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
   const bool changed = width != line_width_;
   step.set_changed(changed);
   if (changed) {
@@ -697,8 +697,8 @@ double GMeasure::get_line_width_magnification() const {
 }
 
 void GMeasure::set_line_width_magnification(double factor) {
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
   UndoOp step = begin_undo_step("gmeasure:set-line-width-magnification", 1);
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
   const bool changed = factor != line_width_magnification_;
   step.set_changed(changed);
   if (!changed) return;
@@ -726,8 +726,8 @@ double GMeasure::get_font_magnification() const {
 }
 
 bool GMeasure::set_font_base_size(double size) {
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
   UndoOp step = begin_undo_step("gmeasure:font-size", 1);
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
   const bool changed = label_ && label_->set_font_base_size(size);
   step.set_changed(changed);
   update_label_layout();
@@ -736,8 +736,8 @@ bool GMeasure::set_font_base_size(double size) {
 }
 
 bool GMeasure::set_font_magnification(double factor) {
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
   UndoOp step = begin_undo_step("gmeasure:set-font-magnification", 1);
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
   const bool changed = label_ && factor != label_->get_font_magnification();
   step.set_changed(changed);
   if (!changed) return false;

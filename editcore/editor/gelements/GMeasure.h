@@ -7,7 +7,10 @@
 //
 // Every field is guarded by the element mutex. The render worker reads only
 // the snapshot of create_render_data, which copies every value it needs and
-// shares the caps (which the measure never changes in place).
+// shares the caps (which the measure never changes in place). A setter's undo
+// step is opened before the mutex is taken, so that closing it, which
+// snapshots the whole document under the document's lock, never happens while
+// this element's mutex is held.
 
 #include <array>
 #include <atomic>
