@@ -1,10 +1,11 @@
 #include "editcore/element/ElementPrototypes.h"
 
+#include "editcore/editor/gelements/GFlatRef.h"
 #include "editcore/element/GElement.h"
 
 void ElementPrototypes::create_defaults() {
-  // No element class with a drawing tool registers a default yet.
   prototypes_.clear();
+  prototypes_["flatref"] = std::make_shared<GFlatRef>();
   scale_bar_format = DimensionFormat();
 }
 
