@@ -65,6 +65,9 @@ GFlatRef::GFlatRef()
   activate_.element = this;
   edit_text_.set_label(this, 0);
   label_ = std::make_shared<Label_Dimension>(label_types().length);
+  // Formats the undefined length at once, as reading the element back does,
+  // so that a new reference writes what it reads.
+  if (const auto d = label_->get_dimension(0)) d->set_format(DimensionFormat(d->format()));
   init_label();
   set_outline_width(1.0);
   // The stored width is 1 already, so the label takes it here.
