@@ -3,9 +3,15 @@
 #include <map>
 #include <mutex>
 
+#include "editcore/editor/gelements/GFlatRef.h"
+
 namespace {
 
 struct Table {
+  Table() {
+    // The element classes of this layer.
+    factories["flatref"] = [] { return std::make_shared<GFlatRef>(); };
+  }
   std::mutex mutex;
   std::map<std::string, ElementClassTable::Factory> factories;
 };

@@ -1,5 +1,6 @@
 #include "editcore/element/ElementPrototypes.h"
 
+#include "editcore/editor/gelements/GFlatRef.h"
 #include "editcore/editor/gelements/GMeasure.h"
 #include "editcore/element/GElement.h"
 
@@ -8,6 +9,7 @@ void ElementPrototypes::create_defaults() {
   prototypes_["measure"] = std::make_shared<GMeasure>();
   // Flat ends and a hidden label come from the preset itself.
   prototypes_["measure_line"] = std::make_shared<GMeasure>(GMeasure::kLinePreset);
+  prototypes_["flatref"] = std::make_shared<GFlatRef>();
   scale_bar_format = DimensionFormat();
 }
 

@@ -14,6 +14,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/core/CoreConfig.h"
 #include "editcore/document/VNMFile.h"
 #include "editcore/editor/EditCoreFixture.h"
 #include "editcore/editor/gelements/DragLabel_Glue.h"
@@ -21,6 +22,9 @@
 #include "editcore/style/LineCap_Flat.h"
 #include "editcore/style/LineCap_Ortho.h"
 #include "editcore/style/StandardLinePatterns.h"
+#include "editcore/editor/ToolStarterMakers.h"
+#include "editcore/editor/gelements/GFlatRef.h"
+#include "editcore/editor/gelements/Interaction_NewFlatRef.h"
 #include "editcore/support/TouchScript.h"
 #include "editcore/graphics/backgrounds/GLBackgroundImage_Canvas.h"
 #include "editcore/interaction/Interaction_DragLine.h"
@@ -131,6 +135,36 @@ struct Document {
     glue->move_to(p, p);
     glue->end_drag();
   }
+  std::shared_ptr<GFlatRef> any_flatref() {
+    std::vector<std::shared_ptr<GFlatRef>> refs;
+    for (const auto& e : core->get_elements())
+      if (auto r = std::dynamic_pointer_cast<GFlatRef>(e)) refs.push_back(r);
+    return refs.empty() ? nullptr : refs[static_cast<size_t>(pick(static_cast<int>(refs.size())))];
+  }
+  // Draws a flat reference with its tool, from press to release (a tap leaves nothing).
+  void draw_flatref() {
+    TouchGraphics graphics(1.0);
+    core->start_flatref_tool();
+    const GPoint a(quarter(), quarter());
+    const GPoint b(a.x + quarter(), a.y + quarter());
+    play(*core, &graphics,
+         {{TouchRow::down, 91, a.x, a.y, 0}, {TouchRow::move, 91, b.x, b.y, 0.1}, {TouchRow::up, 91, b.x, b.y, 0.2}});
+  }
+  // One of the flat reference's setters, each its own undo step.
+  void set_flatref() {
+    const std::shared_ptr<GFlatRef> r = any_flatref();
+    if (!r) return;
+    switch (pick(8)) {
+      case 0: r->set_subdiv_fixed_number(1 + pick(8) * 0.5); break;
+      case 1: r->set_subdiv_labelmode(static_cast<FlatRefLabelMode>(pick(4))); break;
+      case 2: r->set_subdiv_label_placement(static_cast<FlatRefLabelPlacement>(pick(4))); break;
+      case 3: r->set_secondary_color(ElementColor::from_index(pick(8))); break;
+      case 4: r->set_auto_secondary_color(); break;
+      case 5: r->set_border_color(ElementColor::from_index(pick(8))); break;
+      case 6: r->set_auto_border_color(); break;
+      default: r->set_font_magnification(pick(2) ? 1.5 : 1.0); break;
+    }
+  }
   std::shared_ptr<TapElement> any_tap() {
     std::vector<std::shared_ptr<TapElement>> taps;
     for (const auto& e : core->get_elements())
@@ -233,6 +267,9 @@ const std::vector<Edit>& edits() {
       {"measure-label-drag", [](Document& d) { d.drag_label(); }},
       {"move-rotate", [](Document& d) { d.move_rotate(); }},
       {"move-rotate-again", [](Document& d) { d.move_rotate(); }},
+      {"flatref-tool", [](Document& d) { d.draw_flatref(); }},
+      {"flatref-setter", [](Document& d) { d.set_flatref(); }},
+      {"flatref-setter-again", [](Document& d) { d.set_flatref(); }},
       {"add-reference",
        [](Document& d) {
          UndoOp step = d.core->get_undo_history().begin_step(false, "test:add-reference", nullptr);
@@ -319,6 +356,8 @@ std::string state_text(EditCore& core) {
 std::unique_ptr<Document> make_document(unsigned seed) {
   register_test_element_classes();
   GMeasure::register_class();
+  // Other tests of this program replace the tools' makers.
+  ToolStarterMakers::set_maker(ToolType_FlatRef, Interaction_NewFlatRef::maker());
   auto d = std::make_unique<Document>();
   d->random.seed(seed);
   d->core = std::make_shared<EditCore>();
@@ -330,6 +369,10 @@ std::unique_ptr<Document> make_document(unsigned seed) {
   d->add_tap_element();
   d->add_measure();
   d->core->add_element(std::make_shared<TestReference>());
+  auto flat = std::make_shared<GFlatRef>();
+  d->core->add_element(flat);
+  flat->set_point(0, GPoint(-20, 5));
+  flat->set_point(1, GPoint(30, 5));
   return d;
 }
 
