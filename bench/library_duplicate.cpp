@@ -8,12 +8,14 @@
 // to the disk; BM_DuplicateAgainstCpUnsynced leaves out the synchronisation
 // (which cp never does), to show what the copying itself costs.
 #include <benchmark/benchmark.h>
+#include <dirent.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "base/core/Path.h"
 #include "base/files/Directory.h"
@@ -79,6 +81,16 @@ void remove_copy(const Path& path) {
   delete_directory_recursive(path, true).get_error();
 }
 
+std::vector<std::string> list_subdirectories_names(const Path& directory) {
+  std::vector<std::string> names;
+  if (DIR* d = opendir(directory.to_string().c_str())) {
+    while (dirent* e = readdir(d))
+      if (e->d_type == DT_DIR && e->d_name[0] != '.') names.push_back(e->d_name);
+    closedir(d);
+  }
+  return names;
+}
+
 void against_cp(benchmark::State& state, bool synced) {
   using Clock = std::chrono::steady_clock;
   const Library& lib = library();
@@ -86,7 +98,6 @@ void against_cp(benchmark::State& state, bool synced) {
   if (!synced) sys.fsync = [](int) { return 0; };
   SysCalls::Scoped calls(sys);
   auto source = ProjectFolder::open(lib.folder, false).value();
-  const Path ours = lib.root / "Site-copy";
   const Path floor_copy = lib.root / "cp-copy";
   Clock::duration duplicating{}, floor{};
   for (auto _ : state) {
@@ -100,14 +111,15 @@ void against_cp(benchmark::State& state, bool synced) {
     duplicating += middle - start;
     floor += end - middle;
     state.PauseTiming();
-    const bool complete = logic.errors == 0 && logic.processed == kBundles + 1 && is_directory(ours);
-    remove_copy(ours);
-    remove_copy(floor_copy);
+    const bool complete = logic.errors == 0 && logic.processed == kBundles + 1;
+    // The copy is the one new directory beside the source; its name holds the copy tag.
+    for (const std::string& name : list_subdirectories_names(lib.root))
+      if (name != "Site") remove_copy(lib.root / name);
     // Both copies start from the same page cache and an empty disk queue.
     sync();
     state.ResumeTiming();
     if (!copied || !complete) {
-      state.SkipWithError("a copy failed");
+      state.SkipWithError(copied ? "the duplication failed" : "cp -r failed");
       break;
     }
   }
