@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 #include <zip.h>
 
+#include <cerrno>
+
 #include <gtest/gtest.h>
 
 #include "OperationsFixture.h"
@@ -106,6 +108,41 @@ TEST_F(CreateTest, BadSourcesFailAndLeaveNothingBehind) {
     EXPECT_FALSE(logic.lock && logic.lock->is_held());
   }
   EXPECT_TRUE(records.empty());
+}
+
+// Permission errors, seen by a process without root's privileges: an
+// unreadable photo and a folder that takes no new directory.
+TEST_F(CreateTest, UnreadableSourcesAndReadOnlyFoldersFailAndLeaveNothing) {
+  write_picture(dir / "secret.jpg", "image/jpeg");
+  ASSERT_EQ(chmod((dir / "secret.jpg").to_string().c_str(), 0600), 0);
+  write_picture(dir / "open.jpg", "image/jpeg");
+  ASSERT_EQ(chmod((dir / "open.jpg").to_string().c_str(), 0644), 0);
+  auto writable = ProjectFolder::create(dir / "mine", "Mine").value();
+  give_to_unprivileged(dir / "mine");
+  struct Case {
+    const char* label;
+    const char* file;
+    std::shared_ptr<ProjectFolder> folder;
+  };
+  const Case cases[] = {{"unreadable photo", "secret.jpg", writable}, {"read-only folder", "open.jpg", dst}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    const auto before = fs_names(c.folder->get_path());
+    const int code = fs_run_unprivileged([&] {
+      CreateDataBundleLogic logic;
+      logic.mode = CreateDataBundleLogic::in_folder;
+      logic.target_folder = c.folder;
+      auto made = logic.import_image_file((dir / c.file).to_string(), "Photo");
+      if (made.ok()) return 1;
+      if (!is_cannot_create(made.get_error()) || made.get_error()->causes.size() != 1) return 2;
+      if (fs_chain_errno(made.get_error()) != EACCES) return 3;
+      if (logic.lock && logic.lock->is_held()) return 4;
+      return records.empty() ? 0 : 5;
+    });
+    ASSERT_NE(code, -1) << "privileges could not be dropped";
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(fs_names(c.folder->get_path()), before);
+  }
 }
 
 TEST_F(CreateTest, ImageSuffixFollowsTheSourceName) {
