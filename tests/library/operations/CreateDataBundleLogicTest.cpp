@@ -4,12 +4,14 @@
 #include <zip.h>
 
 #include <cerrno>
+#include <functional>
 
 #include <gtest/gtest.h>
 
 #include "OperationsFixture.h"
 #include "support/TestTranslations.h"
 #include "base/files/Directory.h"
+#include "base/files/FileErrors.h"
 #include "base/files/FileIO.h"
 #include "base/locks/DataLocker.h"
 #include "editcore/document/VNMFile.h"
@@ -143,6 +145,41 @@ TEST_F(CreateTest, UnreadableSourcesAndReadOnlyFoldersFailAndLeaveNothing) {
     EXPECT_EQ(code, 0);
     EXPECT_EQ(fs_names(c.folder->get_path()), before);
   }
+}
+
+TEST_F(CreateTest, AFolderWithEveryNameTakenFailsWithTheTitle) {
+  CreateDataBundleLogic maker;
+  maker.mode = CreateDataBundleLogic::in_folder;
+  maker.target_folder = src;
+  auto source = maker.create_canvas("Photo");
+  ASSERT_TRUE(source.ok());
+  fs_mkdir(dir / "dst" / "Photo");
+  for (int i = 2; i <= 1000; ++i) fs_mkdir(dir / "dst" / ("Photo-" + std::to_string(i)));
+  const auto before = fs_names(dir / "dst");
+  records.clear();
+  struct Case {
+    const char* label;
+    std::function<VNResult<std::shared_ptr<DataBundle>>(CreateDataBundleLogic&)> run;
+  };
+  const Case cases[] = {
+      {"a canvas", [](CreateDataBundleLogic& l) { return l.create_canvas("Photo"); }},
+      {"a copy", [&](CreateDataBundleLogic& l) { return l.import_copy_of_bundle(source.value(), false); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    CreateDataBundleLogic logic;
+    logic.mode = CreateDataBundleLogic::in_folder;
+    logic.target_folder = dst;
+    auto made = c.run(logic);
+    ASSERT_FALSE(made.ok());
+    auto* error = dynamic_cast<const VNError_DataBundle_CannotCreate*>(made.get_error().get());
+    ASSERT_NE(error, nullptr);
+    ASSERT_EQ(made.get_error()->causes.size(), 1u);
+    EXPECT_NE(dynamic_cast<const VNError_Files_CannotGenerateUniqueFilename*>(made.get_error()->causes[0].get()),
+              nullptr);
+    EXPECT_EQ(fs_names(dir / "dst"), before);
+  }
+  EXPECT_TRUE(records.empty());
 }
 
 TEST_F(CreateTest, ImageSuffixFollowsTheSourceName) {
