@@ -215,10 +215,8 @@ VNResult<void> copy_directory(const Path& source, const Path& destination) {
   }
   for (const Entry& e : listing.entries) {
     if (e.kind != EntryKind::RegularFile) continue;
-    VNResult<std::vector<uint8_t>> content = read_file(source / e.name, 0);
-    if (content.get_error()) return cannot_copy(destination, content.get_error());
-    VNResult<void> written = LocalFile::overwrite(destination / e.name, content.value());
-    if (written.get_error()) return cannot_copy(destination, written.get_error());
+    VNResult<void> copied = copy_file(source / e.name, destination / e.name);
+    if (copied.get_error()) return cannot_copy(destination, copied.get_error());
   }
   return {};
 }

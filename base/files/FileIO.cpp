@@ -425,10 +425,85 @@ VNResult<void> LocalFile::overwrite(const Path& path, const uint8_t* data, size_
   return {};
 }
 
+namespace {
+
+// Copies what is left of in to out through a buffer; the error
+// (a read error for source, a write error for destination) on failure.
+VNErrorPtr copy_through_buffer(const SysCalls& sys, int in, int out, int64_t size, const Path& source,
+                               const Path& destination) {
+  std::vector<uint8_t> buffer(static_cast<size_t>(std::min<int64_t>(std::max<int64_t>(size, 1), int64_t{1} << 20)));
+  for (;;) {
+    const ssize_t n = retry_on_eintr([&] { return sys.read(in, buffer.data(), buffer.size()); });
+    if (n < 0) return cannot_read(source, errno_error());
+    if (n == 0) return nullptr;
+    size_t done = 0;
+    while (done < static_cast<size_t>(n)) {
+      const ssize_t w = retry_on_eintr([&] { return sys.write(out, buffer.data() + done, static_cast<size_t>(n) - done); });
+      if (w < 0) return cannot_write(destination, errno_error());
+      if (w == 0) return cannot_write(destination, nullptr);
+      done += static_cast<size_t>(w);
+    }
+  }
+}
+
+}  // namespace
+
 VNResult<void> copy_file(const Path& source, const Path& destination) {
-  VNResult<std::vector<uint8_t>> content = read_file(source, 0);
-  if (content.get_error()) return content.get_error();
-  return LocalFile::overwrite(destination, content.value());
+  // The bytes go from file to file inside the kernel where it can, as cp
+  // does; the destination is made and synchronised as LocalFile::overwrite
+  // makes it.
+  const SysCalls& sys = SysCalls::get();
+  const int in = retry_on_eintr(
+      [&] { return sys.open(source.to_string().c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0); });
+  if (in < 0) return cannot_read(source, errno_error_for_file(source));
+  struct stat st;
+  if (sys.fstat(in, &st) != 0) {
+    VNErrorPtr cause = errno_error();
+    close_quietly(sys, in);
+    return cannot_read(source, cause);
+  }
+  if (!S_ISREG(st.st_mode)) {
+    close_quietly(sys, in);
+    return cannot_read(source, errno_value(S_ISDIR(st.st_mode) ? EISDIR : ESPIPE));
+  }
+  const int64_t size = std::max<int64_t>(st.st_size, 0);
+  if (size > kMaxFileBytes) {
+    close_quietly(sys, in);
+    return cannot_read(source, errno_value(EFBIG));
+  }
+  const int out = retry_on_eintr(
+      [&] { return sys.open(destination.to_string().c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600); });
+  if (out < 0) {
+    VNErrorPtr cause = errno_error();
+    close_quietly(sys, in);
+    return cannot_write(destination, cause);
+  }
+  VNErrorPtr error;
+  int64_t copied = 0;
+  bool in_kernel = true;
+  while (!error && in_kernel && copied < size) {
+    const ssize_t n =
+        retry_on_eintr([&] { return sys.copy_file_range(in, out, static_cast<size_t>(size - copied)); });
+    if (n > 0) {
+      copied += n;
+    } else if (n == 0) {
+      break;  // the source got shorter meanwhile: what it holds is copied
+    } else if (copied == 0 && (errno == ENOSYS || errno == EXDEV || errno == EINVAL || errno == EOPNOTSUPP ||
+                               errno == EPERM || errno == EBADF)) {
+      in_kernel = false;  // not offered for these files: through a buffer
+    } else {
+      error = cannot_write(destination, errno_error());
+    }
+  }
+  if (!error && !in_kernel) error = copy_through_buffer(sys, in, out, size, source, destination);
+  close_quietly(sys, in);
+  if (!error && retry_on_eintr([&] { return sys.fsync(out); }) != 0) error = cannot_write(destination, errno_error());
+  if (error) {
+    close_quietly(sys, out);
+    return error;
+  }
+  if (close_checked(sys, out) != 0) return cannot_write(destination, errno_error());
+  return {};
 }
 
 VNResult<void> write_with_backup(const Path& path, const std::vector<uint8_t>& bytes) {

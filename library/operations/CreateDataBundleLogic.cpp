@@ -76,7 +76,7 @@ VNResult<Path> CreateDataBundleLogic::make_directory(const std::string& name, co
       return cannot_create(target_path, std::make_shared<VNError_InternalError>("lock refused: " + lock->get_blocking_tag()));
     if (!is_directory(dir)) {
       auto made = create_directory(dir, false);
-      if (!made.ok()) return made.get_error();
+      if (!made.ok()) return tag == kCreateTag ? cannot_create(target_path, made.get_error()) : made.get_error();
       made_directory_ = dir;
     }
     return dir;
@@ -99,7 +99,8 @@ VNResult<Path> CreateDataBundleLogic::make_directory(const std::string& name, co
     if (!made.ok()) {
       claim->release();
       if (is_directory(dir)) continue;  // appeared since the search
-      return made.get_error();
+      // create reports the bundle it could not make, import_bundle the bare error
+      return tag == kCreateTag ? cannot_create(dir.to_string(), made.get_error()) : made.get_error();
     }
     lock = claim;
     made_directory_ = dir;

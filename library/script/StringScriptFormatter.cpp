@@ -23,3 +23,38 @@ void StringScriptFormatter::add_folder(std::shared_ptr<ProjectFolder> folder) {
 }
 
 void StringScriptFormatter::add_now() { set_member("now", std::make_shared<ScriptObject_Date>()); }
+
+std::string StringScriptFormatter::format_or_error_message(const std::string& text) const {
+  std::string out;
+  size_t pos = 0;
+  while (pos < text.size()) {
+    const size_t open = text.find('{', pos);
+    if (open == std::string::npos) break;
+    const size_t close = text.find('}', open + 1);
+    if (close == std::string::npos) break;
+    const std::string reference = text.substr(open + 1, close - open - 1);
+    out.append(text, pos, open - pos);
+    pos = open + 1;  // not a reference: the brace is kept and the search goes on after it
+    if (reference.empty() || reference.find_first_of("{\\") != std::string::npos) {
+      out += '{';
+      continue;
+    }
+    std::shared_ptr<ScriptObject> value = root_;
+    size_t start = 0;
+    while (value) {
+      const size_t dot = reference.find('.', start);
+      const std::string segment = reference.substr(start, dot == std::string::npos ? std::string::npos : dot - start);
+      value = segment.empty() ? nullptr : value->get_member(segment);
+      if (dot == std::string::npos) break;
+      start = dot + 1;
+    }
+    if (!value) {
+      out += '{';
+      continue;
+    }
+    out += value->get_text();
+    pos = close + 1;
+  }
+  out.append(text, pos, std::string::npos);
+  return out;
+}

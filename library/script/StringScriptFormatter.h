@@ -2,8 +2,8 @@
 // The evaluation context of a script text: a root value whose members are
 // the top-level variables. Places that turn an expression into text build
 // one for that task, fill its root and drop it; it is used by one thread.
-// Evaluating texts against the root comes with the rest of the script
-// language.
+// Until the rest of the script language comes, evaluation fills plain
+// references such as {now} or {filename.stem} and keeps all other text.
 
 #include <memory>
 #include <string>
@@ -33,6 +33,11 @@ class StringScriptFormatter {
   void add_folder(std::shared_ptr<ProjectFolder> folder);
   // Sets "now" to the local date and time of its first use.
   void add_now();
+
+  // text with each reference "{a.b}" (segments without braces, dots or
+  // backslashes) replaced by the text of the value it reaches from the root;
+  // anything else, an unclosed brace included, stays as it stands.
+  std::string format_or_error_message(const std::string& text) const;
 
  private:
   std::shared_ptr<ScriptObject> root_;

@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -819,6 +821,72 @@ TEST_F(FileIOTest, CopyFile) {
   EXPECT_FALSE(fs_exists(file("dst2")));
   r = copy_file(file("src"), file("nodir/dst"));
   EXPECT_EQ(fs_chain_kinds(r.get_error()), (Kinds{"CannotWriteFile", "Errno"}));
+}
+
+// Copies go through the kernel where it offers that, else through a
+// buffer; either way the destination holds the bytes, made 0600, or the
+// failure names the file that failed.
+TEST_F(FileIOTest, CopyFileInTheKernelOrThroughABuffer) {
+  std::string content(3 * 1024 * 1024 + 17, '\0');
+  for (size_t i = 0; i < content.size(); ++i) content[i] = static_cast<char>(i * 131 % 251);
+  fs_write_text(file("big"), content);
+  struct Case {
+    const char* label;
+    std::function<void(SysCalls&)> change;
+    Kinds error;  // empty: the copy succeeds
+    int error_number;
+  };
+  const Case cases[] = {
+      {"in the kernel", [](SysCalls&) {}, {}, 0},
+      {"in the kernel a little at a time",
+       [](SysCalls& s) {
+         auto real = s.copy_file_range;
+         s.copy_file_range = [real](int in, int out, size_t n) { return real(in, out, std::min<size_t>(n, 4097)); };
+       },
+       {}, 0},
+      {"not offered across file systems",
+       [](SysCalls& s) { s.copy_file_range = [](int, int, size_t) { return fail_with(EXDEV); }; }, {}, 0},
+      {"not offered at all",
+       [](SysCalls& s) { s.copy_file_range = [](int, int, size_t) { return fail_with(ENOSYS); }; }, {}, 0},
+      {"disk full in the kernel",
+       [](SysCalls& s) { s.copy_file_range = [](int, int, size_t) { return fail_with(ENOSPC); }; },
+       {"CannotWriteFile", "Errno"}, ENOSPC},
+      {"disk full through the buffer",
+       [](SysCalls& s) {
+         s.copy_file_range = [](int, int, size_t) { return fail_with(ENOSYS); };
+         s.write = [](int, const void*, size_t) { return fail_with(ENOSPC); };
+       },
+       {"CannotWriteFile", "Errno"}, ENOSPC},
+      {"read error through the buffer",
+       [](SysCalls& s) {
+         s.copy_file_range = [](int, int, size_t) { return fail_with(ENOSYS); };
+         s.read = [](int, void*, size_t) { return fail_with(EIO); };
+       },
+       {"CannotReadFile", "Errno"}, EIO},
+      {"sync fails",
+       [](SysCalls& s) { s.fsync = [](int) { return static_cast<int>(fail_with(EIO)); }; },
+       {"CannotWriteFile", "Errno"}, EIO},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    SysCalls sys = SysCalls::real();
+    c.change(sys);
+    VNResult<void> copied;
+    {
+      SysCalls::Scoped scoped(sys);
+      copied = copy_file(file("big"), file("copy"));
+    }
+    if (c.error.empty()) {
+      ASSERT_TRUE(copied.ok()) << copied.get_error()->get_full_message();
+      EXPECT_TRUE(fs_read_text(file("copy")) == content);
+      EXPECT_EQ(fs_mode(file("copy")) & 0777, 0600u);
+    } else {
+      ASSERT_TRUE(copied.get_error());
+      EXPECT_EQ(fs_chain_kinds(copied.get_error()), c.error);
+      EXPECT_EQ(fs_chain_errno(copied.get_error()), c.error_number);
+    }
+    std::remove(file("copy").to_string().c_str());
+  }
 }
 
 TEST_F(FileIOTest, EntryPredicates) {

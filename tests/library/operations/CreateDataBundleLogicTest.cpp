@@ -1,9 +1,17 @@
 #include "library/operations/CreateDataBundleLogic.h"
 
+#include <sys/stat.h>
+#include <zip.h>
+
+#include <cerrno>
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include "OperationsFixture.h"
 #include "support/TestTranslations.h"
+#include "base/files/Directory.h"
+#include "base/files/FileErrors.h"
 #include "base/files/FileIO.h"
 #include "base/locks/DataLocker.h"
 #include "editcore/document/VNMFile.h"
@@ -100,6 +108,76 @@ TEST_F(CreateTest, BadSourcesFailAndLeaveNothingBehind) {
     EXPECT_TRUE(is_cannot_create(made.get_error()));
     EXPECT_FALSE(fs_exists(dir / "dst" / "Photo"));
     EXPECT_FALSE(logic.lock && logic.lock->is_held());
+  }
+  EXPECT_TRUE(records.empty());
+}
+
+// Permission errors, seen by a process without root's privileges: an
+// unreadable photo and a folder that takes no new directory.
+TEST_F(CreateTest, UnreadableSourcesAndReadOnlyFoldersFailAndLeaveNothing) {
+  write_picture(dir / "secret.jpg", "image/jpeg");
+  ASSERT_EQ(chmod((dir / "secret.jpg").to_string().c_str(), 0600), 0);
+  write_picture(dir / "open.jpg", "image/jpeg");
+  ASSERT_EQ(chmod((dir / "open.jpg").to_string().c_str(), 0644), 0);
+  auto writable = ProjectFolder::create(dir / "mine", "Mine").value();
+  give_to_unprivileged(dir / "mine");
+  struct Case {
+    const char* label;
+    const char* file;
+    std::shared_ptr<ProjectFolder> folder;
+  };
+  const Case cases[] = {{"unreadable photo", "secret.jpg", writable}, {"read-only folder", "open.jpg", dst}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    const auto before = fs_names(c.folder->get_path());
+    const int code = fs_run_unprivileged([&] {
+      CreateDataBundleLogic logic;
+      logic.mode = CreateDataBundleLogic::in_folder;
+      logic.target_folder = c.folder;
+      auto made = logic.import_image_file((dir / c.file).to_string(), "Photo");
+      if (made.ok()) return 1;
+      if (!is_cannot_create(made.get_error()) || made.get_error()->causes.size() != 1) return 2;
+      if (fs_chain_errno(made.get_error()) != EACCES) return 3;
+      if (logic.lock && logic.lock->is_held()) return 4;
+      return records.empty() ? 0 : 5;
+    });
+    ASSERT_NE(code, -1) << "privileges could not be dropped";
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(fs_names(c.folder->get_path()), before);
+  }
+}
+
+TEST_F(CreateTest, AFolderWithEveryNameTakenFailsWithTheTitle) {
+  CreateDataBundleLogic maker;
+  maker.mode = CreateDataBundleLogic::in_folder;
+  maker.target_folder = src;
+  auto source = maker.create_canvas("Photo");
+  ASSERT_TRUE(source.ok());
+  fs_mkdir(dir / "dst" / "Photo");
+  for (int i = 2; i <= 1000; ++i) fs_mkdir(dir / "dst" / ("Photo-" + std::to_string(i)));
+  const auto before = fs_names(dir / "dst");
+  records.clear();
+  struct Case {
+    const char* label;
+    std::function<VNResult<std::shared_ptr<DataBundle>>(CreateDataBundleLogic&)> run;
+  };
+  const Case cases[] = {
+      {"a canvas", [](CreateDataBundleLogic& l) { return l.create_canvas("Photo"); }},
+      {"a copy", [&](CreateDataBundleLogic& l) { return l.import_copy_of_bundle(source.value(), false); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    CreateDataBundleLogic logic;
+    logic.mode = CreateDataBundleLogic::in_folder;
+    logic.target_folder = dst;
+    auto made = c.run(logic);
+    ASSERT_FALSE(made.ok());
+    auto* error = dynamic_cast<const VNError_DataBundle_CannotCreate*>(made.get_error().get());
+    ASSERT_NE(error, nullptr);
+    ASSERT_EQ(made.get_error()->causes.size(), 1u);
+    EXPECT_NE(dynamic_cast<const VNError_Files_CannotGenerateUniqueFilename*>(made.get_error()->causes[0].get()),
+              nullptr);
+    EXPECT_EQ(fs_names(dir / "dst"), before);
   }
   EXPECT_TRUE(records.empty());
 }
@@ -297,6 +375,132 @@ TEST_F(CreateTest, AKnownResolutionReachesTheDiskBeforeTheRecord) {
   EXPECT_EQ(background.value("implicit-resolution-dpi", 0.0), 150.0) << background.dump();
   EXPECT_EQ(record_lines(),
             (std::vector<std::string>{"1 0 dst/Page_1 CreateDataBundleLogic::step2_process_image"}));
+}
+
+// The second step fails when the caller's image does not load; the
+// directory of the first step goes, and its name is free again.
+TEST_F(CreateTest, AFailedSecondStepRemovesTheNewBundle) {
+  struct Case {
+    const char* label;
+    const char* written;  // null: the caller writes nothing
+  };
+  const Case cases[] = {{"nothing written", nullptr}, {"an empty file", ""}, {"no picture", "not a picture"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    CreateDataBundleLogic logic;
+    logic.mode = CreateDataBundleLogic::in_folder;
+    logic.target_folder = dst;
+    auto target = logic.create_bundle_for_image("image/jpeg", "Page");
+    ASSERT_TRUE(target.ok()) << target.get_error()->get_full_message();
+    EXPECT_EQ(target.value(), (dir / "dst" / "Page" / "image.jpg").to_string());
+    if (c.written) fs_write_text(Path(target.value()), c.written);
+    auto made = logic.step2_process_image();
+    ASSERT_FALSE(made.ok());
+    auto* error = dynamic_cast<const VNError_DataBundle_CannotCreate*>(made.get_error().get());
+    ASSERT_NE(error, nullptr);
+    EXPECT_EQ(made.get_error()->causes.size(), 1u);
+    EXPECT_FALSE(fs_exists(dir / "dst" / "Page"));
+    EXPECT_FALSE(logic.lock && logic.lock->is_held());
+  }
+  // Without a first step there is nothing to finish.
+  CreateDataBundleLogic alone;
+  alone.mode = CreateDataBundleLogic::in_folder;
+  alone.target_folder = dst;
+  EXPECT_FALSE(alone.step2_process_image().ok());
+  EXPECT_EQ(fs_names(dir / "dst"), std::vector<std::string>{ProjectFolder::default_ifd_filename});
+  EXPECT_TRUE(records.empty());
+}
+
+struct ZipEntry {
+  std::string name;
+  std::string content;
+  bool link = false;  // stored as a symbolic link to content
+};
+
+// Writes entries into a new archive at path with libzip, names as they stand.
+void write_zip(const Path& path, const std::vector<ZipEntry>& entries) {
+  int error = 0;
+  zip_t* archive = zip_open(path.to_string().c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+  ASSERT_NE(archive, nullptr) << error;
+  for (const ZipEntry& e : entries) {
+    zip_source_t* source = zip_source_buffer(archive, e.content.data(), e.content.size(), 0);
+    ASSERT_NE(source, nullptr);
+    const zip_int64_t index = zip_file_add(archive, e.name.c_str(), source, ZIP_FL_ENC_RAW);
+    ASSERT_GE(index, 0) << e.name << ": " << zip_strerror(archive);
+    // Stored, not deflated: ten thousand deflate set-ups take seconds.
+    ASSERT_EQ(zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), ZIP_CM_STORE, 0), 0);
+    if (e.link) {
+      const zip_uint32_t mode = S_IFLNK | 0777;
+      ASSERT_EQ(zip_file_set_external_attributes(archive, static_cast<zip_uint64_t>(index), 0, ZIP_OPSYS_UNIX,
+                                                 mode << 16),
+                0);
+    }
+  }
+  ASSERT_EQ(zip_close(archive), 0) << zip_strerror(archive);
+}
+
+// Archives made to escape or overload the import: names that leave the
+// bundle are skipped, archives that break the limits or hold no annotation
+// are refused, and a refused import leaves no directory behind.
+TEST_F(CreateTest, HostileSingleImageDocumentsThroughTheImport) {
+  CreateDataBundleLogic maker;
+  maker.mode = CreateDataBundleLogic::in_folder;
+  maker.target_folder = src;
+  ASSERT_TRUE(maker.create_canvas("Plan").ok());
+  const std::string annotation = fs_read_text(dir / "src" / "Plan" / DataBundle::kAnnotationFileName);
+  std::vector<ZipEntry> many = {{"G/annotation.vnm", annotation}};
+  for (int i = 0; i < 10001; ++i) many.push_back({"G/f" + std::to_string(i), "x"});
+
+  struct Case {
+    const char* label;
+    std::vector<ZipEntry> entries;
+    bool imports;
+  };
+  const Case cases[] = {
+      {"names that leave the bundle",
+       {{"G/annotation.vnm", annotation},
+        {"../escape.txt", "e"},
+        {"/abs.txt", "a"},
+        {"G/../up.txt", "u"},
+        {"G/..", "dots"},
+        {"G/a\\b.txt", "b"},
+        {"G/sub/deep.txt", "d"},
+        {"G/", ""},
+        {"G/link", "/etc/passwd", true},
+        {"top.txt", "t"}},
+       true},
+      {"more entries than an extraction may write", many, false},
+      {"no annotation", {{"G/image.jpg", "p"}, {"G/notes.txt", "n"}}, false},
+      {"an annotation that does not parse", {{"G/annotation.vnm", "{{{"}}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    records.clear();
+    const Path vni = dir / "hostile.vni";
+    write_zip(vni, c.entries);
+    const auto root_before = fs_names(dir.path());
+    CreateDataBundleLogic logic;
+    logic.mode = CreateDataBundleLogic::in_folder;
+    logic.target_folder = dst;
+    auto made = logic.import_vni(vni.to_string());
+    EXPECT_EQ(made.ok(), c.imports) << (made.ok() ? "" : made.get_error()->get_full_message());
+    EXPECT_EQ(fs_names(dir.path()), root_before);
+    EXPECT_EQ(fs_names(dir / "src"), (std::vector<std::string>{"Plan", ProjectFolder::default_ifd_filename}));
+    EXPECT_FALSE(logic.lock && logic.lock->is_held());
+    if (c.imports) {
+      EXPECT_EQ(fs_names(dir / "dst"), (std::vector<std::string>{"Plan", ProjectFolder::default_ifd_filename}));
+      // Files of every top folder land side by side, but only bare names, and only inside the bundle.
+      EXPECT_EQ(fs_names(dir / "dst" / "Plan"),
+                (std::vector<std::string>{DataBundle::kAnnotationFileName, "escape.txt"}));
+      EXPECT_EQ(record_lines(), (std::vector<std::string>{"1 0 dst/Plan CreateDataBundleLogic::import_vni"}));
+      DataCache::get_instance().remove_subtree(dir / "dst" / "Plan");
+      ASSERT_TRUE(delete_directory_recursive(dir / "dst" / "Plan", true).ok());
+    } else {
+      EXPECT_EQ(fs_names(dir / "dst"), std::vector<std::string>{ProjectFolder::default_ifd_filename});
+      EXPECT_TRUE(records.empty());
+    }
+    ASSERT_TRUE(delete_file(vni).ok());
+  }
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "library/operations/DuplicateFolderLogic.h"
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -155,6 +157,40 @@ TEST_F(DuplicateTest, CancelAndStopOnErrorEndTheRun) {
   ASSERT_TRUE(quiet.add_entity(site).ok());
   quiet.duplicate_all(nullptr, true);
   EXPECT_EQ(quiet.processed, 4);
+}
+
+// A subfolder that cannot be read is one error of the listing: with
+// stop_on_error nothing of the folder's content is copied, else the rest is.
+TEST_F(DuplicateTest, AnUnreadableSubfolderFailsAloneOrStopsTheRun) {
+  auto site = ProjectFolder::create(dir / "src" / "Site", "Site").value();
+  canvas(site, "a");
+  canvas(site, "b");
+  auto locked = ProjectFolder::create(dir / "src" / "Site" / "Locked", "Locked").value();
+  canvas(locked, "inside");
+  give_to_unprivileged(dir / "src");
+  ASSERT_EQ(chmod((dir / "src" / "Site" / "Locked").to_string().c_str(), 0), 0);
+  fs_mkdir(dir / "out", 0777);
+  ASSERT_EQ(chmod((dir / "out").to_string().c_str(), 0777), 0);
+  const int code = fs_run_unprivileged([&] {
+    for (bool stop : {true, false}) {
+      DuplicateFolderLogic logic;
+      Reports reports;
+      if (!logic.add_entity(site).ok()) return 1;
+      logic.duplicate_all(&reports, stop);
+      std::string text;
+      for (const std::string& line : reports.lines) text += line + "\n";
+      fs_write_text(dir / "out" / (stop ? "stop" : "go-on"), text);
+    }
+    return 0;
+  });
+  ASSERT_EQ(chmod((dir / "src" / "Site" / "Locked").to_string().c_str(), 0755), 0);
+  ASSERT_NE(code, -1) << "privileges could not be dropped";
+  ASSERT_EQ(code, 0);
+  EXPECT_EQ(fs_read_text(dir / "out" / "stop"), "error\n");
+  EXPECT_EQ(fs_names(dir / "src" / "Site-copy"), std::vector<std::string>{ProjectFolder::default_ifd_filename});
+  EXPECT_EQ(fs_read_text(dir / "out" / "go-on"), "error\nprogress 2 1 3\nprogress 3 1 3\nprogress 3 1 3\n");
+  EXPECT_EQ(fs_names(dir / "src" / "Site-copy-2"),
+            (std::vector<std::string>{"a", "b", ProjectFolder::default_ifd_filename}));
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 #include "OperationsFixture.h"
 
+#include <ftw.h>
+#include <unistd.h>
+
 #include "library/support/TestImageLibrary.h"
 #include "base/files/FileIO.h"
 #include "library/storage/DataCache.h"
@@ -39,4 +42,9 @@ void write_picture(const Path& path, const std::string& mime_type, int width, in
   const std::vector<uint8_t> bytes = writer->write(image.value(), nullptr);
   ASSERT_FALSE(bytes.empty());
   ASSERT_TRUE(LocalFile::overwrite(path, bytes).ok());
+}
+
+void give_to_unprivileged(const Path& path) {
+  auto give = [](const char* file, const struct stat*, int, struct FTW*) { return lchown(file, 65534, 65534); };
+  ASSERT_EQ(nftw(path.to_string().c_str(), give, 16, FTW_PHYS), 0) << path;
 }

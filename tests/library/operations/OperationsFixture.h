@@ -28,5 +28,9 @@ class OperationsTest : public ::testing::Test {
   std::shared_ptr<ProjectFolder> src, dst;
 };
 
+// Gives path and everything below it to the user that fs_run_unprivileged
+// runs as, so that a child without privileges may change it.
+void give_to_unprivileged(const Path& path);
+
 // Writes a width x height picture in the format of mime_type ("image/jpeg", "image/png").
 void write_picture(const Path& path, const std::string& mime_type, int width = 8, int height = 6);

@@ -1,5 +1,7 @@
 #include "library/operations/RenameDataBundleLogic.h"
 
+#include <cerrno>
+
 #include <gtest/gtest.h>
 
 #include "OperationsFixture.h"
@@ -93,6 +95,23 @@ TEST_F(RenameTest, NoFreeDirectoryNameKeepsTheTitleAndAnnouncesIt) {
   EXPECT_EQ(b->get_path(), dir / "dst" / "Wall");
   EXPECT_EQ(stored_title(dir / "dst" / "Wall"), "Roof");
   EXPECT_EQ(record_lines(), (std::vector<std::string>{"1 6 dst/Wall RenameDataBundleLogic::rename/A"}));
+}
+
+// The parent refuses the rename: the title stays saved and is announced.
+TEST_F(RenameTest, ARefusedDirectoryRenameKeepsTheTitleAndAnnouncesIt) {
+  auto b = canvas(dst, "Wall");
+  give_to_unprivileged(dir / "dst" / "Wall");  // writable for the child; its parent is not
+  const int code = fs_run_unprivileged([&] {
+    RenameResult result = RenameDataBundleLogic(b, "Roof").rename();
+    if (result.status != RenameResult::title_only) return 1;
+    if (!result.error || fs_chain_errno(result.error) != EACCES) return 2;
+    if (b->get_path() != dir / "dst" / "Wall") return 3;
+    return record_lines() == std::vector<std::string>{"1 6 dst/Wall RenameDataBundleLogic::rename/A"} ? 0 : 4;
+  });
+  ASSERT_NE(code, -1) << "privileges could not be dropped";
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(stored_title(dir / "dst" / "Wall"), "Roof");
+  EXPECT_FALSE(fs_exists(dir / "dst" / "Roof"));
 }
 
 TEST_F(RenameTest, SiblingTitles) {

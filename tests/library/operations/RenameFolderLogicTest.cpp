@@ -1,5 +1,7 @@
 #include "library/operations/RenameFolderLogic.h"
 
+#include <cerrno>
+
 #include <gtest/gtest.h>
 
 #include "OperationsFixture.h"
@@ -64,6 +66,23 @@ TEST_F(RenameFolderTest, UnchangedTitleTouchesNothingAndNoFreeNameKeepsTheTitle)
   EXPECT_NE(dynamic_cast<const VNError_ProjectFolder_CannotRenameFolder*>(result.error.get()), nullptr);
   EXPECT_EQ(stored_title(dir / "src" / "odd-name"), "Roof");
   EXPECT_EQ(record_lines(), (std::vector<std::string>{"0 6 src/odd-name RenameFolderLogic::rename/A"}));
+}
+
+// The parent refuses the rename: the title stays saved and is announced.
+TEST_F(RenameFolderTest, ARefusedDirectoryRenameKeepsTheTitleAndAnnouncesIt) {
+  auto folder = ProjectFolder::create(dir / "src" / "Site", "Site").value();
+  give_to_unprivileged(dir / "src" / "Site");  // writable for the child; its parent is not
+  const int code = fs_run_unprivileged([&] {
+    RenameResult result = RenameFolderLogic(folder, "Roof").rename();
+    if (result.status != RenameResult::title_only) return 1;
+    if (!result.error || fs_chain_errno(result.error) != EACCES) return 2;
+    if (folder->get_path() != dir / "src" / "Site") return 3;
+    return record_lines() == std::vector<std::string>{"0 6 src/Site RenameFolderLogic::rename/A"} ? 0 : 4;
+  });
+  ASSERT_NE(code, -1) << "privileges could not be dropped";
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(stored_title(dir / "src" / "Site"), "Roof");
+  EXPECT_FALSE(fs_exists(dir / "src" / "Roof"));
 }
 
 }  // namespace

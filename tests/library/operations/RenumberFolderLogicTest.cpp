@@ -60,8 +60,12 @@ class RenumberTest : public OperationsTest {
         logic.target_path = path.to_string();
         entity = logic.create_canvas(item.title).value();
       }
-      if (item.number >= 0) ASSERT_FALSE(entity->set_number(item.number));
-      if (item.deleted) ASSERT_FALSE(entity->set_deletion_timestamp(1000));
+      if (item.number >= 0) {
+        ASSERT_FALSE(entity->set_number(item.number));
+      }
+      if (item.deleted) {
+        ASSERT_FALSE(entity->set_deletion_timestamp(1000));
+      }
     }
     records.clear();
   }

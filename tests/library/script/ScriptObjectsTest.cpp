@@ -136,4 +136,27 @@ TEST_F(ScriptObjects, TheFormatterFillsItsMapOfVariables) {
   EXPECT_EQ(on_root.get_root_pairs(), nullptr);
 }
 
+// The initial titles and notes of new entries are evaluated like this.
+TEST_F(ScriptObjects, TheDefaultExpressionsAreFilledFromTheRoot) {
+  StringScriptFormatter formatter;
+  formatter.set_member("now", std::make_shared<ScriptObject_Date>(DateTime(5, 3, 2021)));
+  formatter.set_member("filename", std::make_shared<ScriptObject_Filename>(std::string("DSC_0042.JPG")));
+  formatter.set_member("page", std::make_shared<ScriptObject_Int>(3));
+  struct Case {
+    const char* expression;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"image from {now}", "image from 5. Mar 2021"},
+      {"{filename.stem}", "DSC_0042"},
+      {"{filename.stem}, page {page}", "DSC_0042, page 3"},
+      {"PDF import, page {page}", "PDF import, page 3"},
+      {"new folder", "new folder"},
+      {"", ""},
+      {"a}b", "a}b"},
+      {"{nosuchvariable} x", "undefined x"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(formatter.format_or_error_message(c.expression), c.text) << c.expression;
+}
+
 }  // namespace

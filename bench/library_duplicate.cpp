@@ -1,0 +1,137 @@
+// Duplicating a folder of 200 bundles, each with a 12-megapixel camera JPEG
+// (with EXIF), through DuplicateFolderLogic, beside its floor: `cp -r` of the
+// same folder, in the same iteration. Wall time, since both are bound by the
+// file system. Counters: "ratio" (ours / cp -r, aim <= 1.2), "floor_ms",
+// "mb" (megabytes copied per run).
+//
+// BM_DuplicateAgainstCp copies as the product does, every file synchronised
+// to the disk; BM_DuplicateAgainstCpUnsynced leaves out the synchronisation
+// (which cp never does), to show what the copying itself costs.
+#include <benchmark/benchmark.h>
+#include <dirent.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "base/core/Path.h"
+#include "base/files/Directory.h"
+#include "base/files/FileIO.h"
+#include "base/files/FilenameUtils.h"
+#include "base/files/SysCalls.h"
+#include "library/operations/CreateDataBundleLogic.h"
+#include "library/operations/DuplicateFolderLogic.h"
+#include "library/storage/DataCache.h"
+#include "library/storage/ProjectFolder.h"
+#include "media/support/TestImages.h"
+
+namespace {
+
+constexpr int kBundles = 200;
+
+struct Library {
+  Path root;
+  Path folder;  // the folder that is duplicated
+  double megabytes = 0;
+};
+
+// The folder, made once per run in a temporary directory (removed at exit).
+const Library& library() {
+  static const Library made = [] {
+    Library lib;
+    lib.root = create_temporary_directory("vindral-bench-duplicate");
+    const Bytes jpeg = make_test_jpeg(4000, 3000, 3, {{0xE1, exif_payload(make_camera_exif())}}, 90);
+    const Path picture = lib.root / "camera.jpg";
+    LocalFile::overwrite(picture, jpeg).get_error();
+    // Setting up need not wait for the disk.
+    SysCalls sys = SysCalls::real();
+    sys.fsync = [](int) { return 0; };
+    SysCalls::Scoped unsynced(sys);
+    auto folder = ProjectFolder::create(lib.root / "Site", "Site").value();
+    for (int i = 0; i < kBundles; ++i) {
+      CreateDataBundleLogic logic;
+      logic.mode = CreateDataBundleLogic::in_folder;
+      logic.target_folder = folder;
+      auto made_bundle = logic.import_image_file(picture.to_string(), "Wall " + std::to_string(i + 1));
+      if (!made_bundle.ok()) std::abort();
+    }
+    lib.folder = folder->get_path();
+    lib.megabytes = kBundles * (jpeg.size() / 1e6);
+    std::atexit([] { delete_directory_recursive(library().root, true).get_error(); });
+    return lib;
+  }();
+  return made;
+}
+
+bool run_cp(const Path& from, const Path& to) {
+  const pid_t child = fork();
+  if (child == 0) {
+    execlp("cp", "cp", "-r", from.to_string().c_str(), to.to_string().c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  int status = 0;
+  return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+void remove_copy(const Path& path) {
+  DataCache::get_instance().remove_subtree(path);
+  delete_directory_recursive(path, true).get_error();
+}
+
+std::vector<std::string> list_subdirectories_names(const Path& directory) {
+  std::vector<std::string> names;
+  if (DIR* d = opendir(directory.to_string().c_str())) {
+    while (dirent* e = readdir(d))
+      if (e->d_type == DT_DIR && e->d_name[0] != '.') names.push_back(e->d_name);
+    closedir(d);
+  }
+  return names;
+}
+
+void against_cp(benchmark::State& state, bool synced) {
+  using Clock = std::chrono::steady_clock;
+  const Library& lib = library();
+  SysCalls sys = SysCalls::real();
+  if (!synced) sys.fsync = [](int) { return 0; };
+  SysCalls::Scoped calls(sys);
+  auto source = ProjectFolder::open(lib.folder, false).value();
+  const Path floor_copy = lib.root / "cp-copy";
+  Clock::duration duplicating{}, floor{};
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    DuplicateFolderLogic logic;
+    logic.add_entity(source).get_error();
+    logic.duplicate_all(nullptr, true);
+    const auto middle = Clock::now();
+    const bool copied = run_cp(lib.folder, floor_copy);
+    const auto end = Clock::now();
+    duplicating += middle - start;
+    floor += end - middle;
+    state.PauseTiming();
+    const bool complete = logic.errors == 0 && logic.processed == kBundles + 1;
+    // The copy is the one new directory beside the source; its name holds the copy tag.
+    for (const std::string& name : list_subdirectories_names(lib.root))
+      if (name != "Site") remove_copy(lib.root / name);
+    // Both copies start from the same page cache and an empty disk queue.
+    sync();
+    state.ResumeTiming();
+    if (!copied || !complete) {
+      state.SkipWithError(copied ? "the duplication failed" : "cp -r failed");
+      break;
+    }
+  }
+  if (floor.count() > 0) state.counters["ratio"] = static_cast<double>(duplicating.count()) / floor.count();
+  state.counters["floor_ms"] = std::chrono::duration<double, std::milli>(floor).count() / state.iterations();
+  state.counters["mb"] = lib.megabytes;
+}
+
+void BM_DuplicateAgainstCp(benchmark::State& state) { against_cp(state, true); }
+void BM_DuplicateAgainstCpUnsynced(benchmark::State& state) { against_cp(state, false); }
+
+}  // namespace
+
+BENCHMARK(BM_DuplicateAgainstCp)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_DuplicateAgainstCpUnsynced)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
