@@ -75,8 +75,10 @@ std::string annotation(std::mt19937& gen, int folder, int bundle) {
 }
 
 // The tree, made once per run in a temporary directory (removed at exit).
+// Never destroyed: the exit handler that removes the tree runs after the
+// destructors of statics made before it was registered.
 const Path& library_root() {
-  static const Path root = [] {
+  static const Path* const root = new Path([] {
     const Path made = create_temporary_directory("vindral-bench-library");
     std::mt19937 gen(7);
     write_bytes((made / "project.ifd").to_string(),
@@ -95,8 +97,8 @@ const Path& library_root() {
     }
     std::atexit([] { delete_directory_recursive(library_root(), true).get_error(); });
     return made;
-  }();
-  return root;
+  }());
+  return *root;
 }
 
 // The library's way: every folder's content opened, then sorted by name.

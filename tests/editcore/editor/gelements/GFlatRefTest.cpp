@@ -360,8 +360,9 @@ TEST_F(FlatRef, BadJsonIsRecordedAndChangesNothingElse) {
     }
     if (std::string(c.name) == "unknown label mode") EXPECT_EQ(r->get_label_mode(), FlatRefLabelMode::All);
     if (std::string(c.name) == "label mode not a string") EXPECT_EQ(r->get_label_mode(), FlatRefLabelMode::All);
-    if (std::string(c.name) == "unknown placement")
+    if (std::string(c.name) == "unknown placement") {
       EXPECT_EQ(r->get_label_placement(), FlatRefLabelPlacement::Above);
+    }
     if (std::string(c.key) == "number-of-subdivisions") {
       const double n = r->get_num_subdivisions();
       EXPECT_TRUE(n == 5 || n == GFlatRef::kMaxSubdivisions) << c.name;
