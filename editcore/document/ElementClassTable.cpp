@@ -3,6 +3,8 @@
 #include <map>
 #include <mutex>
 
+#include "editcore/editor/gelements/GElementClasses.h"
+
 namespace {
 
 struct Table {
@@ -36,6 +38,8 @@ std::string ElementClassTable::canonical_name(const std::string& name) {
 }
 
 std::shared_ptr<GElement> ElementClassTable::create(const std::string& name) {
+  // The editing core's own classes are there before the first document is read.
+  GElementClasses::register_all();
   Factory factory;
   {
     Table& t = table();

@@ -1,10 +1,11 @@
 #include "editcore/element/ElementPrototypes.h"
 
+#include "editcore/editor/gelements/GElementClasses.h"
 #include "editcore/element/GElement.h"
 
 void ElementPrototypes::create_defaults() {
-  // No element class with a drawing tool registers a default yet.
   prototypes_.clear();
+  GElementClasses::add_default_prototypes(*this);
   scale_bar_format = DimensionFormat();
 }
 
