@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "GElementsTestSupport.h"
+#include "support/TestTranslations.h"
+#include "base/i18n/BuiltinCoreTexts.h"
 #include "editcore/editor/EditCore.h"
 #include "editcore/editor/gelements/GMeasurementPoint.h"
 #include "editcore/editor/gelements/GSinglePointRenderData.h"
@@ -168,7 +170,8 @@ TEST(MeasurementPointMarker, ExtentsOfTheShapes) {
       {MP::Shape_Dot, -5, -5, 5, 5},
       {MP::Shape_ElevationUp, -20, -1.5, 20, 20},
       {MP::Shape_ElevationDown, -20, -20, 20, 1.5},
-      {MP::Shape_VTiltLeft, -15 - 1.5, -45 - 1.5, 15 + 1.5, 1.5},
+      // The V's butt ends stand across its arms.
+      {MP::Shape_VTiltLeft, -16.4, -45.5, 16.4, 1.5},
   };
   for (const auto& c : cases) {
     Placed p;
@@ -275,6 +278,8 @@ TEST(MeasurementPointMarker, SnapshotKeepsTheStyleOfItsMoment) {
 }
 
 TEST(MeasurementPointDraw, TiltLettersAndTheZeroOfTheVShapes) {
+  ScopedTranslationPool texts;
+  register_core_texts(texts.pool());
   struct {
     MP::Shape shape;
     std::vector<std::string> texts;

@@ -124,20 +124,20 @@ TEST(MeasurementPoint, ReaderDefaultsOfOlderAndOddFiles) {
     bool fallback;
     double line_width;
   } cases[] = {
-      {"no shape", R"({"position":{"x":1,"y":2}})", MP::Shape_EncircledCross0, MP::Placement_Right, false, 3},
-      {"unknown shape", R"({"position":{"x":1,"y":2},"shape":"star"})", MP::Shape_EncircledCross0,
+      {"no shape", R"({"position":{"x":1.0,"y":2.0}})", MP::Shape_EncircledCross0, MP::Placement_Right, false, 3},
+      {"unknown shape", R"({"position":{"x":1.0,"y":2.0},"shape":"star"})", MP::Shape_EncircledCross0,
        MP::Placement_Right, false, 3},
-      {"label without placement", R"({"position":{"x":1,"y":2},"label":{"class":"dimension"}})",
+      {"label without placement", R"({"position":{"x":1.0,"y":2.0},"label":{"class":"dimension"}})",
        MP::Shape_EncircledCross0, MP::Placement_TopRight, false, 3},
-      {"unknown placement", R"({"position":{"x":1,"y":2},"label":{"class":"dimension","placement":"up"}})",
+      {"unknown placement", R"({"position":{"x":1.0,"y":2.0},"label":{"class":"dimension","placement":"up"}})",
        MP::Shape_EncircledCross0, MP::Placement_TopRight, false, 3},
-      {"other label class", R"({"position":{"x":1,"y":2},"label":{"class":"text","placement":"left"}})",
+      {"other label class", R"({"position":{"x":1.0,"y":2.0},"label":{"class":"text","placement":"left"}})",
        MP::Shape_EncircledCross0, MP::Placement_Left, false, 3},
-      {"style without the flag", R"({"position":{"x":1,"y":2},"style":{"line-width":5}})",
+      {"style without the flag", R"({"position":{"x":1.0,"y":2.0},"style":{"line-width":5}})",
        MP::Shape_EncircledCross0, MP::Placement_Right, true, 5},
-      {"style with the flag", R"({"position":{"x":1,"y":2},"style":{"line-width":5,"line-width-bug-fallback":false}})",
+      {"style with the flag", R"({"position":{"x":1.0,"y":2.0},"style":{"line-width":5,"line-width-bug-fallback":false}})",
        MP::Shape_EncircledCross0, MP::Placement_Right, false, 5},
-      {"huge line width", R"({"position":{"x":1,"y":2},"style":{"line-width":1e300,"line-width-bug-fallback":false}})",
+      {"huge line width", R"({"position":{"x":1.0,"y":2.0},"style":{"line-width":1e300,"line-width-bug-fallback":false}})",
        MP::Shape_EncircledCross0, MP::Placement_Right, false, 3},
   };
   for (const auto& c : cases) {
@@ -152,20 +152,20 @@ TEST(MeasurementPoint, ReaderDefaultsOfOlderAndOddFiles) {
 }
 
 TEST(MeasurementPoint, HugeShapeMagnificationFromAFileGivesTheDefault) {
-  const auto p = read(R"({"position":{"x":1,"y":2},"shape-magnification":1e300})");
+  const auto p = read(R"({"position":{"x":1.0,"y":2.0},"shape-magnification":1e300})");
   EXPECT_EQ(p->get_shape_magnification(), 1.0);
 }
 
 TEST(MeasurementPoint, ColourIdOfFirstFormatFiles) {
-  const auto p = read(R"({"position":{"x":0,"y":0},"style":{"color-id":4}})", 1);
+  const auto p = read(R"({"position":{"x":0.0,"y":0.0},"style":{"color-id":4}})", 1);
   EXPECT_EQ(p->get_color(), ElementColor::from_index(4));
-  const auto q = read(R"({"position":{"x":0,"y":0},"style":{"color-id":4}})", 4);
+  const auto q = read(R"({"position":{"x":0.0,"y":0.0},"style":{"color-id":4}})", 4);
   EXPECT_EQ(q->get_color(), ElementColor::from_index(0));
 }
 
 TEST(MeasurementPoint, FixedLineWidthIgnoresSettersAndIsNotWritten) {
   Document d;
-  auto p = read(R"({"position":{"x":0,"y":0},"style":{"line-width":5}})");
+  auto p = read(R"({"position":{"x":0.0,"y":0.0},"style":{"line-width":5}})");
   d.core->add_element(p);
   const int before = d.steps();
   p->set_line_width(7);
