@@ -2,10 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <optional>
+#include <string>
 
+#include "editcore/document/ElementClassTable.h"
 #include "editcore/editor/EditCore.h"
 #include "editcore/element/GElement.h"
+#include "editcore/element/GElement_Circle.h"
 #include "editcore/element/GElement_Reference.h"
 #include "editcore/geometry/CircleMath.h"
 #include "editcore/geometry/LineMath.h"
@@ -30,11 +34,23 @@ constexpr double kNearUnits = 5.0;
 
 bool finite(const GPoint& p) { return std::isfinite(p.x) && std::isfinite(p.y); }
 
-// What the collectors take from an element. Each element class that offers
-// candidates gets its branch here; the classes that exist so far offer none.
+// What the collectors take from an element: its class, told by the class
+// name the annotation file stores it under.
 enum class SnapKind { Other, Measure, RectRef, Angle, Area, MeasurementPoint, Circle, Rectangle };
 
-SnapKind snap_kind_of(const GElement& /*element*/) { return SnapKind::Other; }
+SnapKind snap_kind_of(const GElement& element) {
+  static const std::map<std::string, SnapKind> kinds = {
+      {"measure", SnapKind::Measure},
+      {"rectangle-reference", SnapKind::RectRef},
+      {"angle", SnapKind::Angle},
+      {"area", SnapKind::Area},
+      {"measurement-point", SnapKind::MeasurementPoint},
+      {"circle", SnapKind::Circle},
+      {"rectangle-measure", SnapKind::Rectangle},
+  };
+  const auto it = kinds.find(ElementClassTable::canonical_name(element.get_class_name()));
+  return it == kinds.end() ? SnapKind::Other : it->second;
+}
 
 // A circle element's outline in its own plane.
 struct PlaneCircle {
@@ -43,7 +59,14 @@ struct PlaneCircle {
   GPoint image_centre;
 };
 
-std::optional<PlaneCircle> circle_of(const GElement& /*element*/) { return std::nullopt; }
+// Nothing for an element that is no circle or whose points give none.
+std::optional<PlaneCircle> circle_of(const GElement& element) {
+  const auto* circle = dynamic_cast<const GElement_Circle*>(&element);
+  if (!circle) return std::nullopt;
+  PlaneCircle c{circle->get_plane_center(), circle->get_plane_radius(), circle->get_center()};
+  if (!finite(c.centre) || !finite(c.image_centre) || !std::isfinite(c.radius) || !(c.radius > 0)) return std::nullopt;
+  return c;
+}
 
 // The four corners of a rectangle element.
 std::vector<GPoint> rectangle_corners(const GElement& element) {
