@@ -3,11 +3,17 @@
 #include <map>
 #include <mutex>
 
-#include "editcore/editor/gelements/GElementClasses.h"
+#include "editcore/editor/gelements/GImplicitRef.h"
+#include "editcore/editor/gelements/GMeasurementPoint.h"
 
 namespace {
 
 struct Table {
+  Table() {
+    // The element classes of this layer.
+    factories["implicit-ref"] = [] { return std::make_shared<GImplicitRef>(); };
+    factories["measurement-point"] = [] { return std::make_shared<GMeasurementPoint>(); };
+  }
   std::mutex mutex;
   std::map<std::string, ElementClassTable::Factory> factories;
 };
@@ -38,8 +44,6 @@ std::string ElementClassTable::canonical_name(const std::string& name) {
 }
 
 std::shared_ptr<GElement> ElementClassTable::create(const std::string& name) {
-  // The editing core's own classes are there before the first document is read.
-  GElementClasses::register_all();
   Factory factory;
   {
     Table& t = table();

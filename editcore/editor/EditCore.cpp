@@ -10,7 +10,6 @@
 #include "editcore/document/AnnotationBundle.h"
 #include "editcore/document/VNMFile.h"
 #include "editcore/editor/EditCoreUIControl.h"
-#include "editcore/editor/gelements/GElementClasses.h"
 #include "editcore/editor/gelements/GImplicitRef.h"
 #include "editcore/editor/VNError_EditCore_CannotPurgeUnusedAuxiliaryFiles.h"
 #include "editcore/element/GElement.h"
@@ -44,7 +43,6 @@ bool ends_with(const std::string& s, const std::string& tail) {
 // ---------------------------------------------------------------- lifecycle
 
 EditCore::EditCore() : texture_manager_(std::make_unique<AutoTextureManager>()) {
-  GElementClasses::register_all();
   prototypes_.create_defaults();
   undo_history_.set_maximum(kMaxUndoSnapshots);
   undo_history_.init([this] { return get_undo_state(); }, [this](const nlohmann::json& s) { restore_state(s); },

@@ -2,8 +2,12 @@
 
 #include <utility>
 
+#include "base/core/CoreConfig.h"
+#include "editcore/editor/gelements/Interaction_NewMeasurementPoint.h"
+
 std::map<int32_t, ToolStarterMakers::Maker>& ToolStarterMakers::makers() {
-  static std::map<int32_t, Maker> table;
+  // The tools of this layer's element classes.
+  static std::map<int32_t, Maker> table{{ToolType_MeasurementPoint, Interaction_NewMeasurementPoint::maker()}};
   return table;
 }
 

@@ -1,11 +1,11 @@
 #include "editcore/element/ElementPrototypes.h"
 
-#include "editcore/editor/gelements/GElementClasses.h"
+#include "editcore/editor/gelements/GMeasurementPoint.h"
 #include "editcore/element/GElement.h"
 
 void ElementPrototypes::create_defaults() {
   prototypes_.clear();
-  GElementClasses::add_default_prototypes(*this);
+  prototypes_["measurement-point"] = std::make_shared<GMeasurementPoint>();
   scale_bar_format = DimensionFormat();
 }
 

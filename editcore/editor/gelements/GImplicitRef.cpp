@@ -176,6 +176,8 @@ const PlaneTransform& GImplicitRef::get_plane_transform() const { return plane_t
 
 // ---------------------------------------------------------------- GElement
 
+std::string GImplicitRef::get_class_name() const { return "implicit-ref"; }
+
 void GImplicitRef::setEditCore(ElementHost* host) {
   GElement::setEditCore(host);
   update_from_image();
@@ -294,7 +296,7 @@ void GImplicitRef::draw_drag_marker(EditCoreGraphics& /*graphics*/, const GPoint
 
 nlohmann::json GImplicitRef::writeJson(FileVersionInfo& version_info, uint32_t flags) const {
   nlohmann::json j = GElement::writeJson(version_info, flags);
-  j["class"] = "implicit-ref";
+  j["class"] = get_class_name();
   if (!show_in_export_) j[kShowInExport] = false;
   return j;
 }

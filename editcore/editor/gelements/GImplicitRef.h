@@ -49,6 +49,8 @@ class GImplicitRef : public GElement, public GElement_Reference {
   const PlaneTransform& get_plane_transform() const override;
 
   // GElement
+  // "implicit-ref".
+  std::string get_class_name() const override;
   // Stores the document, then takes the scale from its background.
   void setEditCore(ElementHost* host) override;
   std::shared_ptr<GElement> new_instance() const override;

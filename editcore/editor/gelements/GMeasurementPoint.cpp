@@ -167,6 +167,8 @@ bool GMeasurementPoint::label_value(double& value) const {
 
 // ---------------------------------------------------------------- GElement
 
+std::string GMeasurementPoint::get_class_name() const { return "measurement-point"; }
+
 void GMeasurementPoint::setEditCore(ElementHost* host) {
   GElement::setEditCore(host);
   auto* core = dynamic_cast<EditCore*>(host);
@@ -247,7 +249,7 @@ GPoint GMeasurementPoint::get_display_point(int /*index*/) const {
 
 int GMeasurementPoint::get_num_points() const { return 1; }
 
-void GMeasurementPoint::add_snap_elements(SnapElementList& list) {
+void GMeasurementPoint::add_snap_elements(SnapElementList& list, int /*index*/) {
   list.clear();
   auto* core = dynamic_cast<EditCore*>(get_edit_core());
   if (!core) return;
@@ -401,7 +403,7 @@ bool GMeasurementPoint::has_changed_since_render() const {
 
 nlohmann::json GMeasurementPoint::writeJson(FileVersionInfo& version_info, uint32_t flags) const {
   nlohmann::json j = GElement::writeJson(version_info, flags);
-  j["class"] = "measurement-point";
+  j["class"] = get_class_name();
   if (flags & kJsonGeometry) j["position"] = GPoint::writeJson(get_point(0));
   if (flags & kJsonStyle) {
     j["shape"] = enum_to_string(enum_names::measurement_point_symbol(), shape_);

@@ -89,6 +89,8 @@ class GMeasurementPoint : public GElement {
   static bool is_usable_factor(double factor);
 
   // GElement
+  // "measurement-point".
+  std::string get_class_name() const override;
   void setEditCore(ElementHost* host) override;
   std::shared_ptr<GElement> new_instance() const override;
   // 2: a point.
@@ -109,7 +111,7 @@ class GMeasurementPoint : public GElement {
   GPoint get_display_point(int index) const override;
   int get_num_points() const override;
   // Corners, outlines, circles and intersections of the other elements.
-  void add_snap_elements(SnapElementList& list) override;
+  void add_snap_elements(SnapElementList& list, int index) override;
   void set_point_drag_state(int index, bool dragged) override;
   bool get_point_drag_state(int index) const override;
   // 30 × 30 image units about the point, joined with the shown label's box.

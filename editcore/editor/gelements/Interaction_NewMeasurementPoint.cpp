@@ -20,6 +20,10 @@ constexpr uint32_t kPrototypeFlags = 1790;
 
 Interaction_NewMeasurementPoint::Interaction_NewMeasurementPoint() = default;
 
+ToolStarterMakers::Maker Interaction_NewMeasurementPoint::maker() {
+  return [](const ToolStarterMakers::Arguments&) { return std::make_shared<Interaction_NewMeasurementPoint>(); };
+}
+
 Interaction_NewMeasurementPoint::~Interaction_NewMeasurementPoint() { creation_step_.close(); }
 
 uint32_t Interaction_NewMeasurementPoint::get_category() const { return InteractionCategory::kCreate; }
@@ -31,16 +35,21 @@ double Interaction_NewMeasurementPoint::get_priority_distance() const { return 0
 void Interaction_NewMeasurementPoint::touchDown(const Touch& touch) {
   if (state_ != InteractionState::Inactive || !editcore_) return;
   EditCore& core = *editcore_;
-  touch_track_.add_sample(touch.time, touch.image_position.x, touch.image_position.y);
   creation_step_.close();
   creation_step_ = core.get_undo_history().begin_step(false, "new-measurement-point", nullptr);
+  // Styling and adding the new point are the creation itself, not steps of
+  // their own: the step records whatever the release or Escape decides, and
+  // a cancelled press leaves no step behind.
+  UndoOp quiet = core.get_undo_history().suppress();
+  touch_track_.clear();
+  touch_track_.add_sample(touch.time, touch.image_position.x, touch.image_position.y);
 
   element_ = std::make_shared<GMeasurementPoint>();
   element_->setEditCore(&core);
   element_->copy_settings_from(core.get_element_prototypes().get("measurement-point"), kPrototypeFlags, {});
   core.get_image_settings().apply_to_element(element_);
 
-  element_->add_snap_elements(snap_list_);
+  element_->add_snap_elements(snap_list_, 0);
   GPoint p = touch.image_position;
   if (touch.graphics) {
     const SnapResult r =
@@ -49,11 +58,12 @@ void Interaction_NewMeasurementPoint::touchDown(const Touch& touch) {
   }
   element_->set_point(0, p);
   // Filled again, which also forgets the press's snap.
-  element_->add_snap_elements(snap_list_);
+  element_->add_snap_elements(snap_list_, 0);
   snapped_ = false;
 
   element_->set_id(core.get_unused_element_id());
   core.add_element(element_);
+  quiet.close();
   touch_id_ = touch.id;
   view_position_ = touch.view_position;
   state_ = InteractionState::Ready;

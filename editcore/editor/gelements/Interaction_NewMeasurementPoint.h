@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "editcore/editor/ToolStarterMakers.h"
 #include "editcore/editor/UndoOp.h"
 #include "editcore/geometry/GPoint.h"
 #include "editcore/interaction/Interaction.h"
@@ -18,6 +19,8 @@ class GMeasurementPoint;
 class Interaction_NewMeasurementPoint : public Interaction {
  public:
   Interaction_NewMeasurementPoint();
+  // What the measurement-point tool's starter arms: a new interaction.
+  static ToolStarterMakers::Maker maker();
   // Closes the creation step.
   ~Interaction_NewMeasurementPoint() override;
 

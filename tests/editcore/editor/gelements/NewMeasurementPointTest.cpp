@@ -7,20 +7,17 @@
 #include "editcore/editor/gelements/GMeasurementPoint.h"
 #include "editcore/editor/gelements/Interaction_NewMeasurementPoint.h"
 #include "editcore/labels/Label_Dimension.h"
-#include "editcore/support/TestElement.h"
 #include "editcore/support/TouchGraphics.h"
 
 namespace {
 
 using MP = GMeasurementPoint;
 
-// A corner another element offers the snapping collectors.
-class Corner : public TestElement {};
-
 struct Tool {
   RecordingUIControl ui;
   std::shared_ptr<EditCore> core = std::make_shared<EditCore>();
-  TouchGraphics graphics{1.0};  // one display millimetre per image unit
+  // One display millimetre per image unit: the view covers ±50 × ±40 units.
+  TouchGraphics graphics{1.0};
 
   Tool() { core->set_ui_control(&ui); }
   ~Tool() { core->set_ui_control(nullptr); }
@@ -108,16 +105,20 @@ TEST(NewMeasurementPoint, NewPointsTakeThePrototypeStyle) {
 
 TEST(NewMeasurementPoint, APressNearACornerLandsOnIt) {
   Tool t;
-  auto corner = std::make_shared<Corner>();
-  corner->points = {GPoint(50, 50), GPoint(80, 50)};
+  auto corner = std::make_shared<MP>();
+  corner->set_point(0, GPoint(20, 20));
   t.core->add_element(corner);
   t.core->start_measurement_point_tool(false);
-  t.core->touchDown(&t.graphics, t.touch(1, 52, 51, 1.0));
-  t.core->touchUp(&t.graphics, t.touch(1, 52, 51, 1.1));
-  const auto p = t.points().at(0);
-  // Snapping to corners reaches only classes the collectors know; an
-  // unknown element leaves the press where it was.
-  EXPECT_EQ(p->get_point(0), GPoint(52, 51));
+  // Within the touch-down radius of 5 display millimetres (here image units).
+  t.core->touchDown(&t.graphics, t.touch(1, 22, 21, 1.0));
+  t.core->touchUp(&t.graphics, t.touch(1, 22, 21, 1.1));
+  ASSERT_EQ(t.points().size(), 2u);
+  EXPECT_EQ(t.points()[1]->get_point(0), GPoint(20, 20));
+  // Further away the press stays where it was.
+  t.core->start_measurement_point_tool(false);
+  t.core->touchDown(&t.graphics, t.touch(2, 30, 20, 2.0));
+  t.core->touchUp(&t.graphics, t.touch(2, 30, 20, 2.1));
+  EXPECT_EQ(t.points()[2]->get_point(0), GPoint(30, 20));
 }
 
 TEST(NewMeasurementPoint, ThePointFollowsTheTouch) {
@@ -161,10 +162,10 @@ TEST(NewMeasurementPoint, AToolKeptArmedMakesASecondPoint) {
   t.core->start_measurement_point_tool(true);
   t.core->touchDown(&t.graphics, t.touch(1, 40, 30, 1.0));
   t.core->touchUp(&t.graphics, t.touch(1, 40, 30, 1.1));
-  t.core->touchDown(&t.graphics, t.touch(2, 80, 30, 2.0));
-  t.core->touchUp(&t.graphics, t.touch(2, 80, 30, 2.1));
+  t.core->touchDown(&t.graphics, t.touch(2, -30, 20, 2.0));
+  t.core->touchUp(&t.graphics, t.touch(2, -30, 20, 2.1));
   ASSERT_EQ(t.points().size(), 2u);
-  EXPECT_EQ(t.points()[1]->get_point(0), GPoint(80, 30));
+  EXPECT_EQ(t.points()[1]->get_point(0), GPoint(-30, 20));
   EXPECT_TRUE(t.core->get_tool_interaction());
 }
 
