@@ -57,6 +57,9 @@ GMeasurementPoint::GMeasurementPoint() : drag_point_(this, 0) {
     request_value_entry(0);
   };
   label_ = std::make_shared<Label_Dimension>(label_types().length);
+  // Formatted now, as the reader formats it, so that a new point and its
+  // stored copy read back alike.
+  if (const std::shared_ptr<Dimension> d = label_->get_dimension(0)) d->set_format(DimensionFormat(d->format()));
   initLabel();
   update_label_layout();
   update_outline_width();
