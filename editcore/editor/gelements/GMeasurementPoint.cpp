@@ -342,8 +342,10 @@ void GMeasurementPoint::set_line_width(double width) {
   if (line_width_bug_fallback_) return;
   if (!is_usable_factor(width)) return;
   {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    // The step closes after the element lock is released: closing takes the
+    // document's lock, which comes before the element's.
     UndoOp step = begin_undo_step("measurement-point:line-width", 1);
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
     if (differs(width, line_width_)) {
       line_width_ = width;
       step.set_changed(true);
@@ -359,8 +361,8 @@ double GMeasurementPoint::get_line_width_magnification() const { return line_wid
 
 void GMeasurementPoint::set_line_width_magnification(double factor) {
   if (!is_usable_factor(factor)) return;
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
   UndoOp step = begin_undo_step("measurement-point:line-width-magnification", 1);
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
   if (!differs(factor, line_width_magnification_)) {
     step.set_changed(false);
     return;
