@@ -101,9 +101,27 @@ TEST_F(EditCoreContextGL, ARenderingTaskDrawsTheBundleAndReleasesOnce) {
   const int row = 50;
   // x -250 of the image lies at pixel 100 - 25.
   EXPECT_TRUE(argb_near(argb_at(*image, 75, row), kLineColour)) << std::hex << argb_at(*image, 75, row);
-  // Elsewhere the canvas: the same pixel as in a frame without the line.
+  // Elsewhere the canvas: the same pixels as in a frame of the canvas alone.
   const uint32_t elsewhere = argb_at(*image, 130, row);
   EXPECT_FALSE(argb_near(elsewhere, kLineColour));
+  {
+    auto empty = library.make_canvas("empty");
+    ASSERT_TRUE(empty);
+    empty->get_vnm_file()->set_content_area(BoundingBox(-500, -500, 1000, 1000));
+    ASSERT_FALSE(empty->write_vnm_file());
+    EditCoreContext canvas(EditCoreContext::Mode_Rendering);
+    ASSERT_FALSE(canvas.open_data_bundle(empty).get_error());
+    canvas.resize(200, 100, 96);
+    canvas.fit_image_to_view(EditCoreContext::Fit_Fit, false);
+    ASSERT_FALSE(backend->beginRendering());
+    ASSERT_FALSE(canvas.initializeGL().get_error());
+    std::shared_ptr<BitmapImage> plain = frame(canvas);
+    ASSERT_TRUE(plain);
+    for (int x : {5, 130, 150, 195}) EXPECT_EQ(argb_at(*image, x, row), argb_at(*plain, x, row)) << x;
+    EXPECT_NE(argb_at(*image, 75, row), argb_at(*plain, 75, row));
+    canvas.release_gl_resources();
+    ASSERT_FALSE(backend->beginRendering());
+  }
 
   // Releasing twice: the second release finds nothing to do.
   context.release_gl_resources();
