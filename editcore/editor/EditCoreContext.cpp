@@ -222,10 +222,12 @@ void EditCoreContext::apply_view_transform(const AffineTransform& t) {
 }
 
 VNResult<void> EditCoreContext::initializeGL() {
+  // Nothing to draw without a loaded annotation: no GL is set up for it.
+  if (!background_)
+    return VNErrorPtr(
+        std::make_shared<VNError_DataBundle_CannotOpen>(data_bundle_ ? data_bundle_->get_path().to_string() : ""));
   UndoOp passive = editcore_->get_undo_history().suppress();
   graphics_->initializeGL(false);
-  if (!background_) return VNErrorPtr(std::make_shared<VNError_DataBundle_CannotOpen>(
-      data_bundle_ ? data_bundle_->get_path().to_string() : ""));
   VNResult<void> setup = background_->initGL();
   if (setup.get_error()) return setup;
   editcore_->reset_element_gl_resources();

@@ -104,7 +104,8 @@ class EditCoreContext : public FontSink {
   // With the GL context current and an annotation loaded: sets up the
   // graphics (once) and the background's GL resources; on success every
   // element resets its GL resources and the context is GL-ready. The
-  // background's error.
+  // background's error; without a loaded annotation
+  // VNError_DataBundle_CannotOpen and nothing is set up.
   VNResult<void> initializeGL();
   // With the GL context current: releases background, glyph textures and
   // the graphics' resources, so that the next initializeGL sets them up

@@ -141,4 +141,18 @@ TEST_F(EditCoreContextGL, ARenderingTaskDrawsTheBundleAndReleasesOnce) {
   context.release_gl_resources();
 }
 
+TEST_F(EditCoreContextGL, AContextWithoutAnnotationSetsUpNoGL) {
+  OpenGLBackend* backend = GLFixture::backend();
+  ASSERT_TRUE(backend);
+  ASSERT_FALSE(backend->beginRendering());
+  EditCoreContext context(EditCoreContext::Mode_Editor);
+  EXPECT_TRUE(context.open_data_bundle_path(library.root() / "missing").get_error());
+  context.resize(64, 64, 96);
+  EXPECT_TRUE(context.initializeGL().get_error());
+  EXPECT_FALSE(context.is_gl_ready());
+  EXPECT_FALSE(context.get_graphics()->isInitialized());
+  EXPECT_FALSE(context.render_frame());
+  context.release_gl_resources();
+}
+
 }  // namespace
