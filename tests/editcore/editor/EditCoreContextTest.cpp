@@ -20,6 +20,7 @@
 #include "editcore/graphics/backgrounds/GLBackgroundImage.h"
 #include "editcore/support/BoxElement.h"
 #include "editcore/support/FakeAnnotationBundle.h"
+#include "editcore/support/TestUIControl.h"
 #include "support/FsScratch.h"
 
 using nlohmann::json;
@@ -355,8 +356,12 @@ TEST_F(EditCoreContextTest, DetachingStopsTheWorkersAndKeepsTheDocument) {
   ASSERT_TRUE(bundle);
   auto context = std::make_unique<EditCoreContext>(EditCoreContext::Mode_Rendering);
   ASSERT_FALSE(context->open_data_bundle(bundle).get_error());
+  TestUIControl ui;
+  context->set_ui_control(&ui);
+  EXPECT_EQ(context->get_editcore()->get_ui_control(), &ui);
   std::shared_ptr<EditCore> editcore = context->detach_editcore();
   EXPECT_EQ(editcore->get_render_thread_count(), 0);
+  EXPECT_EQ(editcore->get_ui_control(), nullptr);
   context.reset();
   EXPECT_EQ(editcore->get_elements().size(), 1u);
   EXPECT_EQ(editcore->get_graphics(), nullptr);
