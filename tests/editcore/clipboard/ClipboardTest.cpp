@@ -25,6 +25,7 @@
 #include "editcore/support/BoxElement.h"
 #include "editcore/support/FakeAnnotationBundle.h"
 #include "editcore/support/TestReference.h"
+#include "support/CrashLogRecorder.h"
 #include "support/FsScratch.h"
 
 using nlohmann::json;
@@ -330,7 +331,18 @@ TEST_F(ClipboardTest, TheElementsFilesTravelSafely) {
   fs_write_text(to / "same.jpg", "same");
   auto target = open(target_bundle);
   clipboard.copy_entity(source_bundle);
+  CrashLogRecorder warnings;
   ASSERT_EQ(clipboard.paste_elements_into_editcore(target, {}), 1);
+  // The two unsafe names, the folder and the target's own "taken.jpg" are
+  // reported; the identical "same.jpg" is not.
+  std::vector<std::string> reported;
+  for (const auto& r : warnings.reports())
+    if (r.tag.find("Clipboard::copy_auxiliary_files") != std::string::npos) reported.push_back(r.payload);
+  ASSERT_EQ(reported.size(), 4u);
+  EXPECT_NE(reported[0].find("../escape"), std::string::npos);
+  EXPECT_NE(reported[1].find("/etc/x"), std::string::npos);
+  EXPECT_NE(reported[2].find("folder.jpg"), std::string::npos);
+  EXPECT_NE(reported[3].find("taken.jpg"), std::string::npos);
 
   EXPECT_EQ(fs_read_text(to / "detail-a.jpg"), "picture");
   EXPECT_EQ(fs_read_text(to / "audio-b.m4a"), "sound");
