@@ -6,6 +6,7 @@
 #include <cctype>
 #include <limits>
 #include <map>
+#include <optional>
 #include <vector>
 
 #include <nlohmann/json.hpp>
