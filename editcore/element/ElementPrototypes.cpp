@@ -1,10 +1,13 @@
 #include "editcore/element/ElementPrototypes.h"
 
+#include "editcore/editor/gelements/GMeasure.h"
 #include "editcore/element/GElement.h"
 
 void ElementPrototypes::create_defaults() {
-  // No element class with a drawing tool registers a default yet.
   prototypes_.clear();
+  prototypes_["measure"] = std::make_shared<GMeasure>();
+  // Flat ends and a hidden label come from the preset itself.
+  prototypes_["measure_line"] = std::make_shared<GMeasure>(GMeasure::kLinePreset);
   scale_bar_format = DimensionFormat();
 }
 

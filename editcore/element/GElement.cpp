@@ -56,6 +56,8 @@ bool GElement::reserved_query_3() const { return true; }
 
 int GElement::get_kind_code() const { return 0; }
 
+std::string GElement::get_class_name() const { return std::string(); }
+
 std::shared_ptr<GElement> GElement::new_instance() const { return nullptr; }
 
 void GElement::on_pasted() {}
@@ -166,7 +168,7 @@ int GElement::get_num_points() const { return 0; }
 
 bool GElement::reserved_query_33() const { return false; }
 
-void GElement::add_snap_elements(SnapElementList& /*list*/) {}
+void GElement::add_snap_elements(SnapElementList& /*list*/, int /*index*/) {}
 
 void GElement::prepare_line_drag_snapping(SnapElementList& /*list*/) {}
 

@@ -75,6 +75,10 @@ class GElement : public std::enable_shared_from_this<GElement> {
   virtual bool reserved_query_3() const;
   // 0; the measure 1, the area 2, the text 3.
   virtual int get_kind_code() const;
+  // The class name under which the annotation file stores the element
+  // ("measure", "flatref"); empty in the base. Snapping tells the classes
+  // apart by it.
+  virtual std::string get_class_name() const;
   // A new default element of the element's own class; empty in the base.
   virtual std::shared_ptr<GElement> new_instance() const;
   // Called after a copy of the element was pasted into a document.
@@ -134,8 +138,8 @@ class GElement : public std::enable_shared_from_this<GElement> {
   virtual int get_num_points() const;
   // Always false; no class overrides it.
   virtual bool reserved_query_33() const;
-  // Offers the element's corners and outlines as snapping targets.
-  virtual void add_snap_elements(SnapElementList& list);
+  // Fills list with the snapping targets for point index, which is about to move.
+  virtual void add_snap_elements(SnapElementList& list, int index);
   // Called when a line of the element starts to be dragged.
   virtual void prepare_line_drag_snapping(SnapElementList& list);
   // { false, point }; no class overrides it.

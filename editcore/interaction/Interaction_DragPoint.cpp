@@ -52,7 +52,7 @@ bool Interaction_DragPoint::can_activate() const { return !element_->get_point_d
 void Interaction_DragPoint::collect_snap_targets() {
   // Elements that offer nothing leave no targets of an earlier drag behind.
   snap_list_.clear();
-  element_->add_snap_elements(snap_list_);
+  element_->add_snap_elements(snap_list_, point_index_);
   snapped_ = false;
 }
 

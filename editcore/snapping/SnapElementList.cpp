@@ -2,10 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <optional>
+#include <string>
 
+#include "editcore/document/ElementClassTable.h"
 #include "editcore/editor/EditCore.h"
 #include "editcore/element/GElement.h"
+#include "editcore/element/GElement_Circle.h"
 #include "editcore/element/GElement_Reference.h"
 #include "editcore/geometry/CircleMath.h"
 #include "editcore/geometry/LineMath.h"
@@ -30,11 +34,23 @@ constexpr double kNearUnits = 5.0;
 
 bool finite(const GPoint& p) { return std::isfinite(p.x) && std::isfinite(p.y); }
 
-// What the collectors take from an element. Each element class that offers
-// candidates gets its branch here; the classes that exist so far offer none.
+// What the collectors take from an element: its class, told by the class
+// name the annotation file stores it under.
 enum class SnapKind { Other, Measure, RectRef, Angle, Area, MeasurementPoint, Circle, Rectangle };
 
-SnapKind snap_kind_of(const GElement& /*element*/) { return SnapKind::Other; }
+SnapKind snap_kind_of(const GElement& element) {
+  static const std::map<std::string, SnapKind> kinds = {
+      {"measure", SnapKind::Measure},
+      {"rectangle-reference", SnapKind::RectRef},
+      {"angle", SnapKind::Angle},
+      {"area", SnapKind::Area},
+      {"measurement-point", SnapKind::MeasurementPoint},
+      {"circle", SnapKind::Circle},
+      {"rectangle-measure", SnapKind::Rectangle},
+  };
+  const auto it = kinds.find(ElementClassTable::canonical_name(element.get_class_name()));
+  return it == kinds.end() ? SnapKind::Other : it->second;
+}
 
 // A circle element's outline in its own plane.
 struct PlaneCircle {
@@ -43,7 +59,14 @@ struct PlaneCircle {
   GPoint image_centre;
 };
 
-std::optional<PlaneCircle> circle_of(const GElement& /*element*/) { return std::nullopt; }
+// Nothing for an element that is no circle or whose points give none.
+std::optional<PlaneCircle> circle_of(const GElement& element) {
+  const auto* circle = dynamic_cast<const GElement_Circle*>(&element);
+  if (!circle) return std::nullopt;
+  PlaneCircle c{circle->get_plane_center(), circle->get_plane_radius(), circle->get_center()};
+  if (!finite(c.centre) || !finite(c.image_centre) || !std::isfinite(c.radius) || !(c.radius > 0)) return std::nullopt;
+  return c;
+}
 
 // The four corners of a rectangle element.
 std::vector<GPoint> rectangle_corners(const GElement& element) {
@@ -347,22 +370,38 @@ void SnapElementList::add_perpendicular_foot(const PlaneTransform& transform, co
 }
 
 void SnapElementList::add_intersections() {
+  // Each candidate's kind is looked up once: a drawing with hundreds of
+  // lines has hundreds of thousands of pairs.
+  struct Kind {
+    const SnapElement_infiniteLine* line;
+    const SnapElement_lineSegment* segment;
+    const SnapElement_circle* circle;
+  };
   const size_t n = elements_.size();
+  std::vector<Kind> kinds(n);
+  std::vector<size_t> lines;
+  for (size_t i = 0; i < n; ++i) {
+    const SnapElement* e = elements_[i].get();
+    kinds[i] = {dynamic_cast<const SnapElement_infiniteLine*>(e), dynamic_cast<const SnapElement_lineSegment*>(e),
+                dynamic_cast<const SnapElement_circle*>(e)};
+    if (kinds[i].line) lines.push_back(i);
+  }
+  if (lines.empty()) return;
   for (size_t i = 0; i < n; ++i) {
     for (size_t j = i + 1; j < n; ++j) {
-      const SnapElement* x = elements_[i].get();
-      const SnapElement* y = elements_[j].get();
-      auto* lx = dynamic_cast<const SnapElement_infiniteLine*>(x);
-      auto* ly = dynamic_cast<const SnapElement_infiniteLine*>(y);
-      if (!lx && !ly) continue;
-      if (!lx) std::swap(x, y), std::swap(lx, ly);
+      const Kind* kx = &kinds[i];
+      const Kind* ky = &kinds[j];
+      if (!kx->line && !ky->line) continue;
+      if (!kx->line) std::swap(kx, ky);
+      const SnapElement_infiniteLine* lx = kx->line;
+      const SnapElement_infiniteLine* ly = ky->line;
       std::vector<GPoint> found;
       if (ly) {
         if (lx->a != lx->b && ly->a != ly->b && !lines_parallel(lx->a, lx->b, ly->a, ly->b))
           found.push_back(line_intersection(lx->a, lx->b, ly->a, ly->b));
-      } else if (auto* s = dynamic_cast<const SnapElement_lineSegment*>(y)) {
+      } else if (auto* s = ky->segment) {
         if (auto p = segment_line_crossing(s->a, s->b, lx->a, lx->b)) found.push_back(*p);
-      } else if (auto* c = dynamic_cast<const SnapElement_circle*>(y)) {
+      } else if (auto* c = ky->circle) {
         const GPoint a = c->transform.image_to_plane(lx->a);
         const GPoint b = c->transform.image_to_plane(lx->b);
         if (a != b && finite(a) && finite(b))

@@ -16,6 +16,12 @@
 
 #include "editcore/document/VNMFile.h"
 #include "editcore/editor/EditCoreFixture.h"
+#include "editcore/editor/gelements/DragLabel_Glue.h"
+#include "editcore/editor/gelements/GMeasure.h"
+#include "editcore/style/LineCap_Flat.h"
+#include "editcore/style/LineCap_Ortho.h"
+#include "editcore/style/StandardLinePatterns.h"
+#include "editcore/support/TouchScript.h"
 #include "editcore/graphics/backgrounds/GLBackgroundImage_Canvas.h"
 #include "editcore/interaction/Interaction_DragLine.h"
 #include "editcore/interaction/Interaction_DragPoint.h"
@@ -68,6 +74,62 @@ struct Document {
     for (const auto& label : e->labels)
       if (const auto dimension = label->get_dimension(0)) dimension->set_format(DimensionFormat(dimension->format()));
     core->add_element(e);
+  }
+  std::shared_ptr<GMeasure> any_measure() {
+    std::vector<std::shared_ptr<GMeasure>> list;
+    for (const auto& e : core->get_elements())
+      if (auto m = std::dynamic_pointer_cast<GMeasure>(e)) list.push_back(m);
+    return list.empty() ? nullptr : list[static_cast<size_t>(pick(static_cast<int>(list.size())))];
+  }
+  void add_measure() {
+    UndoOp step = core->get_undo_history().begin_step(false, "test:add-measure", nullptr);
+    auto m = std::make_shared<GMeasure>(pick(4) == 0 ? GMeasure::kLinePreset : "");
+    m->set_end_points(coordinate(), coordinate(), coordinate(), coordinate());
+    core->add_element(m);
+  }
+  // A measure or line drawn with its tool, through the editor's touches.
+  void draw_with_tool() {
+    TouchGraphics graphics(1.0);
+    core->start_measure_tool(false, pick(3) == 0 ? GMeasure::kLinePreset : "");
+    const double x = coordinate(), y = coordinate();
+    const double dx = pick(4) == 0 ? 0 : quarter(), dy = quarter();
+    play(*core, &graphics,
+         {{TouchRow::down, 5, x, y, 1.0}, {TouchRow::move, 5, x + dx / 2, y + dy / 2, 1.1},
+          {TouchRow::move, 5, x + dx, y + dy, 1.2}, {TouchRow::up, 5, x + dx, y + dy, 1.3}});
+    core->end_tool_interaction();
+  }
+  // One of the measure's own settings.
+  void measure_setter() {
+    auto m = any_measure();
+    if (!m) return;
+    switch (pick(11)) {
+      case 0: m->set_line_width(1 + pick(8)); break;
+      case 1: m->set_line_width_magnification(pick(2) ? 1 : 2); break;
+      case 2: m->set_font_base_size(12 + pick(4) * 4); break;
+      case 3: m->set_font_magnification(pick(2) ? 1 : 1.5); break;
+      case 4: m->set_label_placement(static_cast<GMeasure::LabelPlacement>(pick(3))); break;
+      case 5: m->set_label_orientation(static_cast<GMeasure::LabelOrientation>(pick(2))); break;
+      case 6: m->set_label_hidden(pick(2) == 0); break;
+      case 7:
+        m->set_line_cap(pick(2), pick(2) ? std::shared_ptr<LineCap>(std::make_shared<LineCap_Flat>())
+                                        : std::make_shared<LineCap_Ortho>());
+        break;
+      case 8: m->set_line_cap_magnification(pick(3) - 1, pick(2) ? 1 : 2); break;
+      case 9: m->set_line_pattern(getStandardLinePattern(pick(3))); break;
+      case 10: m->swap_endpoints(); break;
+    }
+  }
+  // A label drag along, past an end or away from the line.
+  void drag_label() {
+    auto m = any_measure();
+    if (!m) return;
+    auto* glue = m->get_drag_label().get_glue();
+    const GPoint a = m->get_point(0), b = m->get_point(1);
+    const double t = (pick(5) - 1) * 0.5;  // -0.5 to 1.5
+    const GPoint p(a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t + quarter());
+    glue->begin_drag();
+    glue->move_to(p, p);
+    glue->end_drag();
   }
   std::shared_ptr<TapElement> any_tap() {
     std::vector<std::shared_ptr<TapElement>> taps;
@@ -164,6 +226,11 @@ const std::vector<Edit>& edits() {
   static const std::vector<Edit> table{
       {"add", [](Document& d) { d.add_test_element(); }},
       {"add-tap", [](Document& d) { d.add_tap_element(); }},
+      {"add-measure", [](Document& d) { d.add_measure(); }},
+      {"measure-tool", [](Document& d) { d.draw_with_tool(); }},
+      {"measure-setter", [](Document& d) { d.measure_setter(); }},
+      {"measure-setter-again", [](Document& d) { d.measure_setter(); }},
+      {"measure-label-drag", [](Document& d) { d.drag_label(); }},
       {"move-rotate", [](Document& d) { d.move_rotate(); }},
       {"move-rotate-again", [](Document& d) { d.move_rotate(); }},
       {"add-reference",
@@ -251,6 +318,7 @@ std::string state_text(EditCore& core) {
 
 std::unique_ptr<Document> make_document(unsigned seed) {
   register_test_element_classes();
+  GMeasure::register_class();
   auto d = std::make_unique<Document>();
   d->random.seed(seed);
   d->core = std::make_shared<EditCore>();
@@ -260,6 +328,7 @@ std::unique_ptr<Document> make_document(unsigned seed) {
   UndoOp quiet = d->core->get_undo_history().suppress();
   for (int i = 0; i < 3; ++i) d->add_test_element();
   d->add_tap_element();
+  d->add_measure();
   d->core->add_element(std::make_shared<TestReference>());
   return d;
 }

@@ -35,12 +35,14 @@ class DragElement : public TapElement {
     auto it = drag_state.find(index);
     return it != drag_state.end() && it->second;
   }
-  void add_snap_elements(SnapElementList& list) override {
+  void add_snap_elements(SnapElementList& list, int index) override {
+    snap_indices.push_back(index);
     list.clear();
     for (const GPoint& p : snap_points) list.add(std::make_shared<SnapElement_point>(p));
   }
-  void prepare_line_drag_snapping(SnapElementList& list) override { add_snap_elements(list); }
+  void prepare_line_drag_snapping(SnapElementList& list) override { add_snap_elements(list, -1); }
   std::map<int, bool> drag_state;
+  std::vector<int> snap_indices;  // of every add_snap_elements, in order
   std::vector<GPoint> snap_points;
 };
 
@@ -250,6 +252,9 @@ TEST_F(Drags, SnapsAndStaysSnappedWhileTheHoldFindsTheTarget) {
        {R::move, 1, 145, 0, 0.3}});
   EXPECT_TRUE(drag->is_snapped());
   EXPECT_EQ(p0(), GPoint(150, 8));
+  // The element was asked for the targets of the point that moves.
+  ASSERT_FALSE(element->snap_indices.empty());
+  EXPECT_EQ(element->snap_indices.back(), 0);
   // Slow now (radius below 1 mm), but within the 2 mm hold radius.
   run({{R::move, 1, 160, 0, 1.3}});
   EXPECT_EQ(p0(), GPoint(150, 8));

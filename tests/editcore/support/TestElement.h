@@ -20,6 +20,8 @@ class TestElement : public GElement {
     draw_flags.push_back(flags);
   }
   std::shared_ptr<GElement> new_instance() const override;
+  // class_name: a test element stands for the class of that name (it still writes "class" "test").
+  std::string get_class_name() const override { return class_name; }
   void setEditCore(ElementHost* host) override;
 
   // The base's settings; flag bit 1 also copies the points of a TestElement.
@@ -63,6 +65,7 @@ class TestElement : public GElement {
   // Appends a label of that type and returns it.
   std::shared_ptr<TestLabel> add_label(LabelType type, bool hidden = false);
 
+  std::string class_name;
   std::vector<GPoint> points;
   std::vector<std::shared_ptr<TestLabel>> labels;
   ElementColor color;

@@ -1,6 +1,7 @@
 #pragma once
 // A reference element whose plane transform a test sets directly.
 
+#include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -16,6 +17,12 @@ class TestReference : public GElement, public GElement_Reference {
   void collect_interactions(std::vector<InteractionEntry>&) override {}
   void draw(EditCoreGraphics&, uint64_t) override {}
   bool is_reference() const override { return true; }
+  // class_name: the reference stands for the class of that name ("rectangle-reference").
+  std::string get_class_name() const override { return class_name; }
+  GPoint get_point(int index) const override {
+    return index >= 0 && static_cast<size_t>(index) < points.size() ? points[static_cast<size_t>(index)] : GPoint();
+  }
+  int get_num_points() const override { return static_cast<int>(points.size()); }
   std::shared_ptr<GElement> new_instance() const override { return std::make_shared<TestReference>(); }
 
   // The common keys plus "class" "test-reference".
@@ -35,4 +42,6 @@ class TestReference : public GElement, public GElement_Reference {
 
   PlaneTransform transform;
   bool valid = true;
+  std::string class_name;
+  std::vector<GPoint> points;  // image coordinates
 };
