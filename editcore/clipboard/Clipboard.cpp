@@ -9,7 +9,6 @@
 #include <optional>
 #include <vector>
 
-#include <nlohmann/json.hpp>
 
 #include "base/core/CrashLog.h"
 #include "base/files/Directory.h"
@@ -19,7 +18,6 @@
 #include "base/json/JsonParser.h"
 #include "base/platform/AppDirectories.h"
 #include "editcore/document/AnnotationBundle.h"
-#include "editcore/document/FileVersionInfo.h"
 #include "editcore/document/VNMFile.h"
 #include "editcore/editor/EditCore.h"
 #include "editcore/editor/EditCoreContext.h"
@@ -63,14 +61,7 @@ bool parse_element_id(const std::string& text, int32_t& id) {
   return true;
 }
 
-std::string stored_class(const GElement& element) {
-  FileVersionInfo version;
-  const nlohmann::json j = element.writeJson(version, 0);
-  auto it = j.find("class");
-  return it != j.end() && it->is_string() ? it->get<std::string>() : std::string();
-}
-
-bool is_implicit_reference(const GElement& element) { return stored_class(element) == kImplicitReferenceClass; }
+bool is_implicit_reference(const GElement& element) { return element.get_class_name() == kImplicitReferenceClass; }
 
 std::shared_ptr<GElement> find_implicit_reference(const EditCore& editcore) {
   for (const auto& e : editcore.get_elements())

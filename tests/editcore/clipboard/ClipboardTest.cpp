@@ -35,6 +35,7 @@ namespace {
 // Stands for an image's implicit reference, stored under its class name.
 class ImplicitRef : public TestReference {
  public:
+  ImplicitRef() { class_name = "implicit-ref"; }
   std::shared_ptr<GElement> new_instance() const override { return std::make_shared<ImplicitRef>(); }
   json writeJson(FileVersionInfo& version_info, uint32_t flags) const override {
     json j = TestReference::writeJson(version_info, flags);
