@@ -1,0 +1,398 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "bundles/LibraryBundles.h"
+#include "base/core/VNError_InternalError.h"
+#include "base/files/Directory.h"
+#include "editcore/clipboard/Clipboard.h"
+#include "editcore/clipboard/Clipboard_CXX.h"
+#include "editcore/document/AnnotationBundle.h"
+#include "editcore/document/ElementClassTable.h"
+#include "editcore/document/FileVersionInfo.h"
+#include "editcore/document/GElementsJson.h"
+#include "editcore/document/VNMFile.h"
+#include "editcore/editor/EditCore.h"
+#include "editcore/graphics/backgrounds/GLBackgroundImage.h"
+#include "editcore/support/BoxElement.h"
+#include "editcore/support/FakeAnnotationBundle.h"
+#include "editcore/support/TestReference.h"
+#include "support/CrashLogRecorder.h"
+#include "support/FsScratch.h"
+
+using nlohmann::json;
+
+namespace {
+
+// Stands for an image's implicit reference, stored under its class name.
+class ImplicitRef : public TestReference {
+ public:
+  ImplicitRef() { class_name = "implicit-ref"; }
+  std::shared_ptr<GElement> new_instance() const override { return std::make_shared<ImplicitRef>(); }
+  json writeJson(FileVersionInfo& version_info, uint32_t flags) const override {
+    json j = TestReference::writeJson(version_info, flags);
+    j["class"] = "implicit-ref";
+    return j;
+  }
+};
+
+struct Spec {
+  enum Kind { Box, Reference, Implicit } kind;
+  int32_t id;
+  int32_t reference = 0;
+  std::vector<GPoint> points = {};
+  std::vector<std::string> files = {};
+};
+
+json elements(const std::vector<Spec>& specs) {
+  std::vector<std::shared_ptr<GElement>> list;
+  for (const Spec& s : specs) {
+    std::shared_ptr<GElement> e;
+    if (s.kind == Spec::Box) {
+      auto box = std::make_shared<BoxElement>();
+      box->points = s.points;
+      box->files = s.files;
+      e = box;
+    } else if (s.kind == Spec::Reference) {
+      e = std::make_shared<TestReference>();
+    } else {
+      e = std::make_shared<ImplicitRef>();
+    }
+    e->set_id(s.id);
+    if (s.reference) e->set_reference_id(s.reference);
+    list.push_back(e);
+  }
+  FileVersionInfo version;
+  return gelements_to_json(list, version);
+}
+
+std::vector<Spec> boxes_with_ids(std::initializer_list<int32_t> ids) {
+  std::vector<Spec> specs;
+  for (int32_t id : ids) specs.push_back({Spec::Box, id, 0, {GPoint(id, id)}});
+  return specs;
+}
+
+class ClipboardTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    register_box_element_class();
+    ElementClassTable::register_class("implicit-ref", [] { return std::make_shared<ImplicitRef>(); });
+  }
+  void TearDown() override { ElementClassTable::unregister_class("implicit-ref"); }
+
+  // An open document of bundle, as the editor holds it.
+  static std::shared_ptr<EditCore> open(const std::shared_ptr<AnnotationBundle>& bundle) {
+    auto core = std::make_shared<EditCore>();
+    core->set_data_bundle(bundle);
+    auto loaded = core->load_from_vnm(bundle->get_vnm_file(), bundle->get_path(), EditCore::LoadMode::Editor);
+    EXPECT_TRUE(loaded.ok());
+    return core;
+  }
+  static std::vector<int32_t> ids(const EditCore& core) {
+    std::vector<int32_t> out;
+    for (const auto& e : core.get_elements()) out.push_back(e->get_id());
+    return out;
+  }
+  static std::vector<int32_t> references(const EditCore& core) {
+    std::vector<int32_t> out;
+    for (const auto& e : core.get_elements()) out.push_back(e->get_reference_id());
+    return out;
+  }
+
+  LibraryBundles library;
+  Clipboard_CXX clipboard;
+};
+
+TEST_F(ClipboardTest, OneElementPastedTwiceTakesTheNextFreeIdsAndNoReference) {
+  std::vector<Spec> source_specs = {{Spec::Reference, 2}, {Spec::Box, 7, 2, {GPoint(5, 5)}}};
+  auto source = open(library.make_canvas("source", elements(source_specs)));
+  auto target = open(library.make_canvas("target", elements(boxes_with_ids({1, 2, 3}))));
+
+  clipboard.copy_from_editcore(source, 7);
+  EXPECT_EQ(clipboard.content_state(), Clipboard::Content_Element);
+  EXPECT_EQ(clipboard.paste_elements_into_editcore(target, {}), 1);
+  EXPECT_EQ(clipboard.paste_elements_into_editcore(target, {}), 1);
+  EXPECT_EQ(ids(*target), (std::vector<int32_t>{1, 2, 3, 4, 5}));
+  EXPECT_EQ(references(*target), (std::vector<int32_t>{0, 0, 0, 0, 0}));
+  auto pasted = std::dynamic_pointer_cast<BoxElement>(target->get_elements()[3]);
+  ASSERT_TRUE(pasted);
+  EXPECT_EQ(pasted->points, (std::vector<GPoint>{GPoint(5, 5)}));
+  ASSERT_FALSE(pasted->reference_changes.empty());
+  EXPECT_EQ(pasted->reference_changes.back(), 0);
+  // Pasting is one undo step.
+  target->undo();
+  EXPECT_EQ(ids(*target), (std::vector<int32_t>{1, 2, 3, 4}));
+}
+
+TEST_F(ClipboardTest, AWholeImageKeepsItsReferencesUnderTheNewIds) {
+  std::vector<Spec> specs = {{Spec::Reference, 2}, {Spec::Box, 3, 2, {GPoint(1, 1)}}, {Spec::Box, 4, 2, {GPoint(2, 2)}}};
+  auto source = library.make_canvas("source", elements(specs));
+  auto target = open(library.make_canvas("target", elements(boxes_with_ids({1, 2, 3, 4, 5}))));
+
+  clipboard.copy_entity(source);
+  EXPECT_EQ(clipboard.content_state(), Clipboard::Content_Image);
+  EXPECT_EQ(clipboard.paste_elements_into_editcore(target, {}), 3);
+  EXPECT_EQ(ids(*target), (std::vector<int32_t>{1, 2, 3, 4, 5, 6, 7, 8}));
+  EXPECT_EQ(references(*target), (std::vector<int32_t>{0, 0, 0, 0, 0, 0, 6, 6}));
+}
+
+TEST_F(ClipboardTest, TheImplicitReferenceIsNeverPastedAndItsElementsFindTheTargetsOwn) {
+  // Source: implicit reference 1, a box attached to it.
+  std::vector<Spec> specs = {{Spec::Implicit, 1}, {Spec::Box, 2, 1, {GPoint(1, 1)}}};
+  struct Row {
+    const char* name;
+    std::vector<Spec> target;
+    std::vector<int32_t> expected_references;
+  };
+  const Row rows[] = {
+      // The target's implicit reference (id 3) takes the element.
+      {"with implicit", {{Spec::Box, 1}, {Spec::Box, 2}, {Spec::Implicit, 3}}, {0, 0, 0, 3}},
+      // Without one, id 1 would be an unrelated box: the element is detached.
+      {"without", {{Spec::Box, 1}, {Spec::Box, 2}}, {0, 0, 0}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    auto source = library.make_canvas(std::string("source ") + row.name, elements(specs));
+    auto target = open(library.make_canvas(std::string("target ") + row.name, elements(row.target)));
+    clipboard.copy_entity(source);
+    EXPECT_EQ(clipboard.paste_elements_into_editcore(target, {}), 1);
+    EXPECT_EQ(references(*target), row.expected_references);
+    EXPECT_EQ(target->get_elements().size(), row.target.size() + 1);
+  }
+}
+
+TEST_F(ClipboardTest, MeasurementsAreCopiedOnlyWhenAsked) {
+  struct Row {
+    bool copy_measurements;
+    uint32_t flags;
+  };
+  const Row rows[] = {{true, 0x7FFF}, {false, 0x7EFF}};
+  auto source = library.make_canvas("source", elements(boxes_with_ids({1})));
+  clipboard.copy_entity(source);
+  for (const Row& row : rows) {
+    auto target = open(library.make_canvas(row.copy_measurements ? "on" : "off"));
+    ClipboardPasteOptions options;
+    options.copy_measurements = row.copy_measurements;
+    ASSERT_EQ(clipboard.paste_elements_into_editcore(target, options), 1);
+    auto pasted = std::dynamic_pointer_cast<BoxElement>(target->get_elements().back());
+    ASSERT_TRUE(pasted);
+    EXPECT_EQ(pasted->copied_flags, row.flags);
+  }
+}
+
+TEST_F(ClipboardTest, CentringMovesOntoAPictureAndNeverOnACanvas) {
+  // Two boxes whose common box is (0, 0)-(20, 10), centre (10, 5).
+  std::vector<Spec> specs = {{Spec::Box, 1, 0, {GPoint(0, 0), GPoint(4, 4)}},
+                             {Spec::Box, 2, 0, {GPoint(12, 6), GPoint(20, 10)}}};
+  auto source = library.make_canvas("source", elements(specs));
+  clipboard.copy_entity(source);
+  struct Row {
+    const char* name;
+    bool photo;
+    bool centre;
+    GVector move;
+  };
+  const Row rows[] = {{"photo", true, true, GVector(-10, -5)},  // a photo is centred on the origin
+                      {"photo without", true, false, GVector(0, 0)},
+                      {"canvas", false, true, GVector(0, 0)}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    auto bundle = row.photo ? library.make_photo(row.name, 100, 60) : library.make_canvas(row.name);
+    ASSERT_TRUE(bundle);
+    EXPECT_EQ(bundle_has_picture_background(*bundle), row.photo);
+    auto target = open(bundle);
+    EXPECT_EQ(editcore_has_picture_background(target), row.photo);
+    if (row.photo) {
+      const BoundingBox r = target->get_background()->get_image_area();
+      ASSERT_EQ(r.x + r.width / 2, 0.0);
+      ASSERT_EQ(r.y + r.height / 2, 0.0);
+    }
+    ClipboardPasteOptions options;
+    options.center_in_image = row.centre;
+    ASSERT_EQ(clipboard.paste_elements_into_editcore(target, options), 2);
+    auto first = std::dynamic_pointer_cast<BoxElement>(target->get_elements()[0]);
+    auto second = std::dynamic_pointer_cast<BoxElement>(target->get_elements()[1]);
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(first->points[0], GPoint(0 + row.move.x, 0 + row.move.y));
+    EXPECT_EQ(second->points[1], GPoint(20 + row.move.x, 10 + row.move.y));
+  }
+}
+
+TEST_F(ClipboardTest, PrivateCopiesLiveInTheTemporaryDirectoryUntilTheNextCopy) {
+  auto source = library.make_canvas("source", elements(boxes_with_ids({1})));
+  clipboard.copy_entity(source);
+  const Path first = clipboard.get_bundle_path();
+  EXPECT_EQ(first.get_parent(), library.temp_directory());
+  const std::string name = first.get_last_part();
+  EXPECT_EQ(name.size(), 20u);
+  for (unsigned char c : name) EXPECT_TRUE(std::isalnum(c)) << name;
+  EXPECT_TRUE(fs_exists(first / "annotation.vnm"));
+  // The copy is a bundle of its own, not the source.
+  EXPECT_FALSE(clipboard.get_bundle_id().empty());
+  EXPECT_NE(clipboard.get_bundle_id(), source->get_vnm_file()->id);
+  EXPECT_EQ(clipboard.get_value("bundle-path"), first.to_string());
+  EXPECT_EQ(clipboard.get_value("gelement-id"), "");
+
+  auto target = open(library.make_canvas("target"));
+  EXPECT_EQ(clipboard.paste_elements_into_editcore(target, {}), 1);
+  EXPECT_TRUE(fs_exists(first));  // pasting keeps it
+
+  clipboard.copy_entity(source);
+  EXPECT_FALSE(fs_exists(first));  // the next copy deletes it
+  EXPECT_TRUE(fs_exists(clipboard.get_bundle_path()));
+  clipboard.clear();
+  EXPECT_EQ(fs_names(library.temp_directory()), std::vector<std::string>{});
+  EXPECT_EQ(clipboard.content_state(), Clipboard::Content_Empty);
+}
+
+TEST_F(ClipboardTest, ClearDeletesOnlyFoldersTheClipboardCanHaveMade) {
+  const Path outside = library.root() / "precious";
+  fs_mkdir(outside);
+  fs_write_text(outside / "file", "keep");
+  const Path wrong_name = library.temp_directory() / "short";
+  fs_mkdir(wrong_name);
+  const Path deeper = library.temp_directory() / "abcdefghij0123456789" / "abcdefghij0123456789";
+  fs_mkdir(library.temp_directory() / "abcdefghij0123456789");
+  fs_mkdir(deeper);
+  const Path stored[] = {outside, wrong_name, deeper};
+  for (const Path& path : stored) {
+    SCOPED_TRACE(path.to_string());
+    clipboard.set_value("bundle-path", path.to_string());
+    clipboard.set_value("bundle-id", "x");
+    clipboard.load_fields();
+    clipboard.clear();
+    EXPECT_TRUE(fs_exists(path));
+    EXPECT_EQ(clipboard.get_value("bundle-path"), "");
+    EXPECT_EQ(clipboard.content_state(), Clipboard::Content_Empty);
+  }
+  EXPECT_EQ(fs_read_text(outside / "file"), "keep");
+}
+
+TEST_F(ClipboardTest, StoredElementIdsThatAreNoNumbersMeanNone) {
+  struct Row {
+    const char* text;
+    bool has;
+    int32_t id;
+  };
+  const Row rows[] = {{"7", true, 7},          {"", false, 0},          {"seven", false, 0},
+                      {"7x", false, 0},        {" 7", false, 0},        {"99999999999", false, 0},
+                      {"-3", true, -3},        {"2147483648", false, 0}, {"-", false, 0}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.text);
+    clipboard.set_value("bundle-path", "");
+    clipboard.set_value("bundle-id", "id");
+    clipboard.set_value("gelement-id", row.text);
+    clipboard.load_fields();
+    EXPECT_EQ(clipboard.has_element_id(), row.has);
+    EXPECT_EQ(clipboard.get_element_id(), row.id);
+    EXPECT_EQ(clipboard.content_state(), row.has ? Clipboard::Content_Element : Clipboard::Content_Image);
+  }
+}
+
+TEST_F(ClipboardTest, AVanishedCopyClearsAndAnUnreadableOneIsKept) {
+  auto source = library.make_canvas("source", elements(boxes_with_ids({1})));
+  auto target = open(library.make_canvas("target"));
+
+  clipboard.copy_entity(source);
+  fs_write_text(clipboard.get_bundle_path() / "annotation.vnm", "no annotation");
+  EXPECT_EQ(clipboard.paste_elements_into_editcore(target, {}), 0);
+  EXPECT_EQ(clipboard.content_state(), Clipboard::Content_Image);
+  EXPECT_TRUE(target->get_elements().empty());
+
+  clipboard.copy_entity(source);
+  ASSERT_FALSE(delete_directory_recursive(clipboard.get_bundle_path(), true).get_error());
+  EXPECT_EQ(clipboard.paste_elements_into_editcore(target, {}), 0);
+  EXPECT_EQ(clipboard.content_state(), Clipboard::Content_Empty);
+  EXPECT_TRUE(target->get_elements().empty());
+}
+
+TEST_F(ClipboardTest, TheElementsFilesTravelSafely) {
+  auto source_bundle = library.make_canvas(
+      "source", elements({{Spec::Box, 1, 0, {GPoint(1, 1)}, {"detail-a.jpg", "audio-b.m4a", "../escape", "/etc/x",
+                                                            "folder.jpg", "taken.jpg", "same.jpg"}}}));
+  const Path from = source_bundle->get_path();
+  fs_write_text(from / "detail-a.jpg", "picture");
+  fs_write_text(from / "audio-b.m4a", "sound");
+  fs_write_text(library.root() / "escape", "outside");
+  fs_write_text(from / "taken.jpg", "source's");
+  fs_write_text(from / "same.jpg", "same");
+  fs_mkdir(from / "folder.jpg");
+
+  auto target_bundle = library.make_canvas("target");
+  const Path to = target_bundle->get_path();
+  fs_write_text(to / "taken.jpg", "target's own");
+  fs_write_text(to / "same.jpg", "same");
+  auto target = open(target_bundle);
+  clipboard.copy_entity(source_bundle);
+  CrashLogRecorder warnings;
+  ASSERT_EQ(clipboard.paste_elements_into_editcore(target, {}), 1);
+  // The two unsafe names, the folder and the target's own "taken.jpg" are
+  // reported; the identical "same.jpg" is not.
+  std::vector<std::string> reported;
+  for (const auto& r : warnings.reports())
+    if (r.tag.find("Clipboard::copy_auxiliary_files") != std::string::npos) reported.push_back(r.payload);
+  ASSERT_EQ(reported.size(), 4u);
+  EXPECT_NE(reported[0].find("../escape"), std::string::npos);
+  EXPECT_NE(reported[1].find("/etc/x"), std::string::npos);
+  EXPECT_NE(reported[2].find("folder.jpg"), std::string::npos);
+  EXPECT_NE(reported[3].find("taken.jpg"), std::string::npos);
+
+  EXPECT_EQ(fs_read_text(to / "detail-a.jpg"), "picture");
+  EXPECT_EQ(fs_read_text(to / "audio-b.m4a"), "sound");
+  EXPECT_EQ(fs_read_text(to / "taken.jpg"), "target's own");
+  EXPECT_EQ(fs_read_text(to / "same.jpg"), "same");
+  EXPECT_FALSE(fs_exists(to / "folder.jpg"));
+  EXPECT_EQ(fs_read_text(library.root() / "escape"), "outside");
+}
+
+TEST_F(ClipboardTest, CopiesFromAnEditorTakeItsUnsavedDocument) {
+  auto bundle = library.make_canvas("source", elements(boxes_with_ids({1})));
+  auto source = open(bundle);
+  auto added = std::make_shared<BoxElement>();
+  added->points = {GPoint(9, 9)};
+  const int32_t id = source->add_element(added);
+  clipboard.copy_from_editcore(source, id);
+  EXPECT_EQ(clipboard.get_value("gelement-id"), std::to_string(id));
+  auto target = open(library.make_canvas("target"));
+  ASSERT_EQ(clipboard.paste_elements_into_editcore(target, {}), 1);
+  auto pasted = std::dynamic_pointer_cast<BoxElement>(target->get_elements()[0]);
+  ASSERT_TRUE(pasted);
+  EXPECT_EQ(pasted->points, (std::vector<GPoint>{GPoint(9, 9)}));
+}
+
+class FailingBundle : public FakeAnnotationBundle {
+ public:
+  using FakeAnnotationBundle::FakeAnnotationBundle;
+  VNErrorPtr write_vnm_file() override { return std::make_shared<VNError_InternalError>("disk full"); }
+};
+
+TEST_F(ClipboardTest, PastesIntoBundlesAreSavedAndTheirErrorsReturned) {
+  auto source = library.make_canvas("source", elements(boxes_with_ids({1, 2})));
+  clipboard.copy_entity(source);
+
+  auto target = library.make_canvas("target", elements(boxes_with_ids({1})));
+  library.notices.clear();
+  VNResult<void> pasted = clipboard.paste_elements_into_data_bundle(target, {});
+  EXPECT_FALSE(pasted.get_error());
+  auto reread = library.reopen(target->get_path());
+  ASSERT_TRUE(reread);
+  EXPECT_EQ(reread->get_vnm_file()->document()["elements"].size(), 3u);
+  EXPECT_EQ(library.notices.size(), 1u);
+
+  auto canvas = library.make_canvas("failing");
+  auto failing = std::make_shared<FailingBundle>(canvas->get_path());
+  failing->annotation = std::make_shared<VNMFile>(*canvas->get_vnm_file());
+  VNResult<void> refused = clipboard.paste_elements_into_data_bundle(failing, {});
+  ASSERT_TRUE(refused.get_error());
+  EXPECT_TRUE(dynamic_cast<const VNError_InternalError*>(refused.get_error().get()));
+}
+
+}  // namespace

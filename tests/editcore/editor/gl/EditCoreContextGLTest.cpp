@@ -1,0 +1,158 @@
+// An editing context of the rendering mode drawing a real bundle through the
+// real renderer into the off-screen backend, as a rendering task does.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "bundles/LibraryBundles.h"
+#include "editcore/document/AnnotationBundle.h"
+#include "editcore/document/ElementClassTable.h"
+#include "editcore/document/FileVersionInfo.h"
+#include "editcore/document/GElementsJson.h"
+#include "editcore/document/VNMFile.h"
+#include "editcore/editor/EditCore.h"
+#include "editcore/editor/EditCoreContext.h"
+#include "editcore/graphics/EditCoreGraphics_OpenGLES2.h"
+#include "editcore/graphics/OpenGLBackend.h"
+#include "editcore/graphics/backgrounds/GLBackgroundImage.h"
+#include "editcore/support/TestElement.h"
+#include "gl/GLFixture.h"
+#include "media/image/BitmapImage.h"
+
+namespace {
+
+constexpr const char* kFreeSans = "/usr/share/fonts/truetype/freefont/FreeSans.ttf";
+constexpr uint32_t kLineColour = 0xffff0000u;
+
+// A thick line between its first two points in one colour, stored as "test-line".
+class LineElement : public TestElement {
+ public:
+  std::shared_ptr<GElement> new_instance() const override { return std::make_shared<LineElement>(); }
+  void draw(EditCoreGraphics& graphics, uint64_t) override {
+    if (points.size() >= 2) graphics.drawThickLine(kLineColour, 0, points[0], points[1], 20);
+  }
+  nlohmann::json writeJson(FileVersionInfo& version, uint32_t flags) const override {
+    nlohmann::json j = TestElement::writeJson(version, flags);
+    j["class"] = "test-line";
+    return j;
+  }
+};
+
+class EditCoreContextGL : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    register_test_element_classes();
+    ElementClassTable::register_class("test-line", [] { return std::make_shared<LineElement>(); });
+  }
+  void TearDown() override { ElementClassTable::unregister_class("test-line"); }
+
+  // One frame of context at its view size, read back; null on a failure.
+  std::shared_ptr<BitmapImage> frame(EditCoreContext& context, bool expect_drawn = true) {
+    OpenGLBackend* backend = GLFixture::backend();
+    if (!backend) return nullptr;
+    const ViewPort& view = context.get_graphics()->get_view_port();
+    EXPECT_FALSE(backend->resize(int(view.width), int(view.height)));
+    EXPECT_FALSE(backend->beginRendering());
+    EXPECT_EQ(context.render_frame(), expect_drawn);
+    auto image = backend->readImage();
+    EXPECT_TRUE(image.ok());
+    return image.ok() ? image.value() : nullptr;
+  }
+
+  LibraryBundles library;
+};
+
+TEST_F(EditCoreContextGL, ARenderingTaskDrawsTheBundleAndReleasesOnce) {
+  // A canvas with a line through the middle of the content area's left half.
+  auto line = std::make_shared<LineElement>();
+  line->points = {GPoint(-400, 0), GPoint(-100, 0)};
+  line->set_id(1);
+  FileVersionInfo version;
+  auto bundle = library.make_canvas("gl", gelements_to_json({line}, version));
+  ASSERT_TRUE(bundle);
+  bundle->get_vnm_file()->set_content_area(BoundingBox(-500, -500, 1000, 1000));
+  ASSERT_FALSE(bundle->write_vnm_file());
+  OpenGLBackend* backend = GLFixture::backend();
+  ASSERT_TRUE(backend);
+  ASSERT_FALSE(backend->beginRendering());
+
+  EditCoreContext context(EditCoreContext::Mode_Rendering);
+  ASSERT_GT(context.add_font_file(kFreeSans), -1);
+  ASSERT_FALSE(context.open_data_bundle_path(bundle->get_path()).get_error());
+  EXPECT_EQ(context.get_editcore()->get_render_thread_count(), 3);
+  ASSERT_FALSE(context.load_auxiliary_textures().get_error());
+  EXPECT_FALSE(context.render_frame());  // before initializeGL: nothing
+  context.resize(200, 100, 96);
+  context.fit_image_to_view(EditCoreContext::Fit_Fit, false);
+  ASSERT_FALSE(context.initializeGL().get_error());
+  EXPECT_TRUE(context.is_gl_ready());
+  context.get_editcore()->issueRendering();
+  context.wait_until_rendered();
+
+  // The content area (-500, -500, 1000, 1000) in 200 x 100 pixels: 0.1 pixels a unit.
+  std::shared_ptr<BitmapImage> image = frame(context);
+  ASSERT_TRUE(image);
+  ASSERT_EQ(image->width, 200);
+  const int row = 50;
+  // x -250 of the image lies at pixel 100 - 25.
+  EXPECT_TRUE(argb_near(argb_at(*image, 75, row), kLineColour)) << std::hex << argb_at(*image, 75, row);
+  // Elsewhere the canvas: the same pixels as in a frame of the canvas alone.
+  const uint32_t elsewhere = argb_at(*image, 130, row);
+  EXPECT_FALSE(argb_near(elsewhere, kLineColour));
+  {
+    auto empty = library.make_canvas("empty");
+    ASSERT_TRUE(empty);
+    empty->get_vnm_file()->set_content_area(BoundingBox(-500, -500, 1000, 1000));
+    ASSERT_FALSE(empty->write_vnm_file());
+    EditCoreContext canvas(EditCoreContext::Mode_Rendering);
+    ASSERT_FALSE(canvas.open_data_bundle(empty).get_error());
+    canvas.resize(200, 100, 96);
+    canvas.fit_image_to_view(EditCoreContext::Fit_Fit, false);
+    ASSERT_FALSE(backend->beginRendering());
+    ASSERT_FALSE(canvas.initializeGL().get_error());
+    std::shared_ptr<BitmapImage> plain = frame(canvas);
+    ASSERT_TRUE(plain);
+    for (int x : {5, 130, 150, 195}) EXPECT_EQ(argb_at(*image, x, row), argb_at(*plain, x, row)) << x;
+    EXPECT_NE(argb_at(*image, 75, row), argb_at(*plain, 75, row));
+    canvas.release_gl_resources();
+    ASSERT_FALSE(backend->beginRendering());
+  }
+
+  // Releasing twice: the second release finds nothing to do.
+  context.release_gl_resources();
+  EXPECT_FALSE(context.is_gl_ready());
+  EXPECT_FALSE(context.get_graphics()->isInitialized());
+  context.release_gl_resources();
+  EXPECT_FALSE(context.is_gl_ready());
+  EXPECT_FALSE(context.render_frame());
+
+  // A released context is set up again and draws the same frame.
+  ASSERT_FALSE(backend->beginRendering());
+  ASSERT_FALSE(context.initializeGL().get_error());
+  std::shared_ptr<BitmapImage> again = frame(context);
+  ASSERT_TRUE(again);
+  EXPECT_EQ(argb_at(*again, 75, row), argb_at(*image, 75, row));
+  EXPECT_EQ(argb_at(*again, 130, row), elsewhere);
+  context.release_gl_resources();
+}
+
+TEST_F(EditCoreContextGL, AContextWithoutAnnotationSetsUpNoGL) {
+  OpenGLBackend* backend = GLFixture::backend();
+  ASSERT_TRUE(backend);
+  ASSERT_FALSE(backend->beginRendering());
+  EditCoreContext context(EditCoreContext::Mode_Editor);
+  EXPECT_TRUE(context.open_data_bundle_path(library.root() / "missing").get_error());
+  context.resize(64, 64, 96);
+  EXPECT_TRUE(context.initializeGL().get_error());
+  EXPECT_FALSE(context.is_gl_ready());
+  EXPECT_FALSE(context.get_graphics()->isInitialized());
+  EXPECT_FALSE(context.render_frame());
+  context.release_gl_resources();
+}
+
+}  // namespace
