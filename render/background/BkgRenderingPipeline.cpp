@@ -63,6 +63,22 @@ void BkgRenderingPipeline::start() {
 }
 
 void BkgRenderingPipeline::run_worker() {
+  // The context comes first: without one nothing can ever render, so no
+  // queue is offered at all, and thumbnail requests are refused (and clear
+  // their markers) instead of queuing work that would never run.
+  VNErrorPtr error = backend_ ? backend_->initialize() : nullptr;
+  if (!backend_ || error) {
+    std::string text = error ? error->get_message() : "no OpenGL back end";
+    log_error("BkgRenderingPipeline", 0, "cannot create the rendering context: " + text);
+    crash_log_message("warn BkgRenderingPipeline::run_worker", "cannot create the rendering context: " + text);
+    {
+      std::lock_guard<std::mutex> guard(mutex_);
+      state_ = 2;
+    }
+    condition_.notify_all();
+    return;
+  }
+
   std::shared_ptr<RenderingPipeline> pipeline;
   {
     std::lock_guard<std::mutex> guard(mutex_);
@@ -72,23 +88,6 @@ void BkgRenderingPipeline::run_worker() {
     state_ = 1;
   }
   condition_.notify_all();
-
-  VNErrorPtr error = backend_ ? backend_->initialize() : nullptr;
-  if (!backend_ || error) {
-    // Without a context nothing can ever render: take the queue away at once,
-    // so that thumbnail requests are refused (and clear their markers)
-    // instead of queuing work that would never run.
-    std::string text = error ? error->get_message() : "no OpenGL back end";
-    log_error("BkgRenderingPipeline", 0, "cannot create the rendering context: " + text);
-    crash_log_message("warn BkgRenderingPipeline::run_worker", "cannot create the rendering context: " + text);
-    {
-      std::lock_guard<std::mutex> guard(mutex_);
-      rendering_pipeline_.reset();
-      state_ = 2;
-    }
-    condition_.notify_all();
-    return;
-  }
 
   pipeline->run();
   {

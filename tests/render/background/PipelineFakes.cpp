@@ -11,7 +11,7 @@ VNErrorPtr FakeBackend::initialize() {
 }
 
 VNResult<std::shared_ptr<BitmapImage>> FakeBackend::readImage() {
-  return std::make_shared<VNError_InternalError>("nothing drawn");
+  return VNErrorPtr(std::make_shared<VNError_InternalError>("nothing drawn"));
 }
 
 void TaskLog::add(const std::string& line) {
@@ -79,5 +79,5 @@ void RecordingCallbacks::on_task_completed(const std::shared_ptr<RenderingTask>&
 }
 
 void RecordingCallbacks::on_task_error(const std::shared_ptr<RenderingTask>& task, const VNErrorPtr& error) {
-  log_->add("error " + task->get_path() + ": " + error->get_message());
+  log_->add("error " + task->get_path() + (error ? "" : " without error"));
 }

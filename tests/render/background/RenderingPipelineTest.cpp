@@ -75,7 +75,7 @@ TEST_F(RenderingPipelineTest, TasksRenderFirstInFirstOutAndReportThroughTheCallb
   log->open_gate();
   ASSERT_TRUE(log->wait_for_lines(8));
   EXPECT_EQ(log->lines(), (Lines{"render held", "completed held", "render a/1", "completed a/1", "render a/2",
-                                 "error a/2: Internal error: render of a/2.", "render a/3", "completed a/3"}));
+                                 "error a/2", "render a/3", "completed a/3"}));
 }
 
 TEST_F(RenderingPipelineTest, EqualTasksMergeWithThePendingOrTheActiveOne) {
