@@ -1,5 +1,7 @@
 #include "render/background/BkgRenderingPipeline.h"
 
+#include <QThread>
+
 #include "base/core/CrashLog.h"
 #include "base/logging/Logging.h"
 #include "editcore/graphics/OpenGLBackend.h"
@@ -52,13 +54,14 @@ void BkgRenderingPipeline::set_timing(RenderingPipeline::Timing timing) {
 
 void BkgRenderingPipeline::start() {
   std::unique_lock<std::mutex> guard(mutex_);
-  if (state_ != 0 || thread_.joinable()) return;
+  if (state_ != 0 || thread_) return;
   backend_ = get_opengl_backend();
   if (backend_) {
     backend_->createSurface();
     surface_made_ = true;
   }
-  thread_ = std::thread([this] { run_worker(); });
+  thread_.reset(QThread::create([this] { run_worker(); }));
+  thread_->start();
   condition_.wait(guard, [this] { return state_ >= 1; });
 }
 
@@ -105,17 +108,18 @@ void BkgRenderingPipeline::run_worker() {
 
 void BkgRenderingPipeline::stop() {
   std::unique_lock<std::mutex> guard(mutex_);
-  if (state_ == 0 && !thread_.joinable()) return;
+  if (state_ == 0 && !thread_) return;
   if (state_ != 2 && rendering_pipeline_) rendering_pipeline_->request_stop();
   condition_.wait(guard, [this] { return state_ == 2; });
   if (surface_made_ && backend_) {
     backend_->destroySurface();
     surface_made_ = false;
   }
-  if (thread_.joinable()) {
+  if (thread_ && !joined_) {
     // The worker has left every section under the mutex once state is 2.
+    joined_ = true;
     guard.unlock();
-    thread_.join();
+    thread_->wait();
   }
 }
 

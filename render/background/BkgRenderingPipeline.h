@@ -9,11 +9,11 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
-#include <thread>
 
 #include "render/background/RenderingPipeline.h"
 
 class OpenGLBackend;
+class QThread;
 class RenderingPipelineCallbacks;
 
 class BkgRenderingPipeline {
@@ -51,7 +51,9 @@ class BkgRenderingPipeline {
   void run_worker();
 
   std::shared_ptr<RenderingPipeline> rendering_pipeline_;
-  std::thread thread_;
+  // A QThread: Qt keeps its GL contexts per QThread, and a thread of its own
+  // making leaves its bookkeeping behind.
+  std::unique_ptr<QThread> thread_;
   std::mutex mutex_;
   std::condition_variable condition_;
   int32_t state_ = 0;
@@ -59,4 +61,5 @@ class BkgRenderingPipeline {
   std::shared_ptr<OpenGLBackend> backend_;
   RenderingPipeline::Timing timing_;
   bool surface_made_ = false;
+  bool joined_ = false;
 };

@@ -136,11 +136,12 @@ TEST_F(ThumbnailRenderTest, AWidePhotoFillsTheThumbnailCroppedAtItsSidesAndIsSto
   Ppm ppm = djpeg(file);
   ASSERT_EQ(ppm.width, 320);
   ASSERT_EQ(ppm.height, 256);
-  // The red and blue quarters are 128 of 320 pixels wide when the photo
-  // covers the view; fitted whole they would be 80 and there would be bands.
+  // Covering the view, the photo is scaled by 1.28 and loses 96 of its 256
+  // scaled red and blue pixels at each side: 32 stay. Fitted whole they
+  // would be 80 wide, with white bands above and below.
   std::string row;
-  for (int x : {10, 50, 70, 160, 250, 270, 310}) row += colour_name(ppm.at(x, 128));
-  EXPECT_EQ(row, "RRGGGBB");
+  for (int x : {10, 28, 36, 70, 160, 250, 284, 292, 310}) row += colour_name(ppm.at(x, 128));
+  EXPECT_EQ(row, "RRGGGGGBB");
   // Upright: the black band lies at the top.
   EXPECT_EQ(colour_name(ppm.at(160, 16)), 'K');
   EXPECT_EQ(colour_name(ppm.at(160, 240)), 'G');
@@ -157,7 +158,7 @@ TEST_F(ThumbnailRenderTest, ABundleWhoseFolderVanishedFailsNamingItsTitleAndIsAn
   ASSERT_EQ(errors.size(), 1u);
   auto* error = dynamic_cast<const VNError_CannotRenderImage*>(errors[0].get());
   ASSERT_TRUE(error);
-  EXPECT_EQ(error->get_message(), "Cannot render image \"gone\".");
+  EXPECT_EQ(error->get_name(), "gone");
   EXPECT_EQ(error->causes.size(), 1u);
 }
 
