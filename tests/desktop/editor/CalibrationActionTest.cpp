@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include "base/i18n/BuiltinCoreTexts.h"
 #include "desktop/editor/ImageCommands.h"
+#include "support/TestTranslations.h"
 #include "desktop/editor/QAction_CalibrationScale.h"
 #include "editcore/editor/EditCore.h"
 #include "editcore/editor/EditCoreContext.h"
@@ -39,6 +41,8 @@ TEST(CalibrationActionTest, IconEnabledStateAndTooltipFollowTheImage) {
        },
        true, true, "One unit: 2"},
   };
+  ScopedTranslationPool texts;
+  register_core_texts(texts.pool());
   for (const Case& c : cases) {
     QObject toolbar;
     QAction_CalibrationScale action(&toolbar);

@@ -7,9 +7,15 @@
 
 #include <filesystem>
 
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QDir>
 #include <QImage>
 
 #include "base/files/FileIO.h"
+#include "base/i18n/BuiltinCoreTexts.h"
+#include "support/TestTranslations.h"
 #include "base/locks/DataLocker.h"
 #include "desktop/editor/ImageEditingContext.h"
 #include "desktop/editor/VNError_DataBundle_CurrentlyInUse.h"
@@ -39,6 +45,7 @@ int run_python(const std::string& script) {
 class ImageEditingContextTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    register_core_texts(texts.pool());
     DataCache::get_instance().remove_subtree(Path());
     TestImageLibrary::install().set_root(dir / "library");
     fs::create_directories((dir / "library").to_string());
@@ -55,16 +62,20 @@ class ImageEditingContextTest : public ::testing::Test {
     return made.ok() ? made.value() : nullptr;
   }
 
-  // The entries of the private temporary directory.
+  // The folders the temporary-directory helper made for opened images.
+  static std::string temporary_base() { return QDir::tempPath().toStdString(); }
   size_t temporary_entries() {
+    const std::string prefix = QCoreApplication::applicationName().toStdString() + "-";
+    const std::string private_dir = prefix + std::to_string(geteuid());
     size_t n = 0;
-    for (auto& entry : fs::directory_iterator(sandbox.directories().get_temporary_directory())) {
-      (void)entry;
-      ++n;
+    for (auto& entry : fs::directory_iterator(temporary_base())) {
+      const std::string name = entry.path().filename().string();
+      if (name.rfind(prefix, 0) == 0 && name != private_dir) ++n;
     }
     return n;
   }
 
+  ScopedTranslationPool texts;
   SettingsSandbox sandbox;
   FsScratchDir dir;
 };
@@ -115,7 +126,9 @@ TEST_F(ImageEditingContextTest, ASingleImageDocumentOpensInAPrivateFolderThatClo
     EXPECT_EQ(context.get_source_kind(), ImageEditingContext::Source_VniDocument);
     EXPECT_EQ(context.get_document_path(), vni);
     const std::string folder = context.get_temporary_folder();
-    EXPECT_EQ(folder.rfind(sandbox.directories().get_temporary_directory(), 0), 0u) << folder;
+    // Made atomically by the helper, readable by this user only.
+    EXPECT_EQ(folder.rfind(temporary_base() + "/", 0), 0u) << folder;
+    EXPECT_EQ(fs::status(folder).permissions() & fs::perms::all, fs::perms::owner_all);
     EXPECT_TRUE(fs::exists(folder + "/doc.vni"));
     context.close();
     EXPECT_FALSE(fs::exists(folder));
@@ -156,7 +169,7 @@ TEST_F(ImageEditingContextTest, HostileOrIncompleteDocumentsFailWithoutWritingOu
     context.close();
     EXPECT_EQ(temporary_entries(), 0u) << c.name;
   }
-  EXPECT_FALSE(fs::exists(sandbox.directories().get_temporary_directory() + "/../escaped.txt"));
+  EXPECT_FALSE(fs::exists(temporary_base() + "/escaped.txt"));
   EXPECT_FALSE(fs::exists("/tmp/escaped-abs.txt"));
 }
 
