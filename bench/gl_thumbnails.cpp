@@ -162,7 +162,7 @@ void BM_ThumbnailsAgainstVips(benchmark::State& state) {
   DataCache::get_instance().remove_subtree(Path());
   fs::remove_all(root);
 }
-BENCHMARK(BM_ThumbnailsAgainstVips)->Arg(1000)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_ThumbnailsAgainstVips)->Arg(1000)->Arg(20)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 }  // namespace
 

@@ -49,6 +49,8 @@ class RenderingTask_DataBundle : public RenderingTask {
 
   const std::shared_ptr<DataBundle>& get_bundle() const { return bundle_; }
   const RenderSpec& get_spec() const { return spec_; }
+  // Pixels a photo of the bundle is decoded within (0: the preferences' budget only).
+  virtual uint32_t get_decode_budget() const { return 0; }
   // Tests shorten the wait for textures.
   void set_frame_retry(FrameRetry retry) { retry_ = retry; }
 

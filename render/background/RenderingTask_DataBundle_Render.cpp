@@ -12,6 +12,7 @@
 #include "editcore/graphics/EditCoreGraphics_OpenGLES2.h"
 #include "editcore/graphics/OpenGLBackend.h"
 #include "editcore/graphics/backgrounds/GLBackgroundImage.h"
+#include "editcore/graphics/backgrounds/GLBackgroundImage_Native.h"
 #include "editcore/graphics/text/FontProvider.h"
 #include "library/storage/DataBundle.h"
 #include "media/image/BitmapImage.h"
@@ -41,7 +42,10 @@ VNErrorPtr RenderingTask_DataBundle::render(const std::shared_ptr<OpenGLBackend>
   auto context = std::make_unique<EditCoreContext>(EditCoreContext::Mode_Rendering);
   if (std::shared_ptr<FontProvider> fonts = FontProvider::get_instance()) fonts->provide_fonts(*context);
 
-  VNResult<void> opened = context->open_data_bundle(bundle_);
+  VNResult<void> opened = [&] {
+    GLBackgroundImage_Native::ScopedDecodeBudget budget(get_decode_budget());
+    return context->open_data_bundle(bundle_);
+  }();
   if (!opened.ok()) return fail(opened.get_error());
   (void)context->load_auxiliary_textures();  // detail images only; a missing one is no failure
   setup_edit_core(*context);

@@ -26,6 +26,8 @@ class RenderingTask_DataBundle_Thumbnail : public RenderingTask_DataBundle {
   std::pair<double, double> get_render_size(EditCoreContext& context) override;
   // "fill" for pictures, "fit" for the blank canvas; logo off once more.
   void fit_to_view(EditCoreContext& context, OpenGLBackend& backend) override;
+  // Four times the view: a JPEG decoded at the reduced scale that still covers the view.
+  uint32_t get_decode_budget() const override { return 4u * 640u * 512u; }
   // Stores the bitmap as the bundle's JPEG thumbnail; exif is not used.
   [[nodiscard]] VNErrorPtr finish(const std::shared_ptr<BitmapImage>& bitmap, const Exif* exif) override;
 
