@@ -44,7 +44,16 @@ void read_dpi(JsonParser& parser, const char* name, double& value, bool& flag) {
   read_background_dpi(parser, name, value, flag, kWhere);
 }
 
+// The budget of this thread's ScopedDecodeBudget; 0 without one.
+thread_local uint32_t t_decode_budget = 0;
+
 }  // namespace
+
+GLBackgroundImage_Native::ScopedDecodeBudget::ScopedDecodeBudget(uint32_t pixels) : previous_(t_decode_budget) {
+  t_decode_budget = pixels;
+}
+
+GLBackgroundImage_Native::ScopedDecodeBudget::~ScopedDecodeBudget() { t_decode_budget = previous_; }
 
 GLBackgroundImage_Native::GLBackgroundImage_Native() : exif_(std::make_unique<Exif>()) {}
 
@@ -92,8 +101,9 @@ VNResult<void> GLBackgroundImage_Native::load_image(BkgImageLoadMode mode) {
     height_ = static_cast<int32_t>(size->height);
   } else {
     // Within the user's pixel budget; the scale keeps real lengths right.
-    const uint32_t budget = std::min(EditCorePreferences::max_texture_resolution().value_or(kMaxDecodePixels),
-                                     kMaxDecodePixels);
+    uint32_t budget = std::min(EditCorePreferences::max_texture_resolution().value_or(kMaxDecodePixels),
+                               kMaxDecodePixels);
+    if (t_decode_budget > 0) budget = std::min(budget, t_decode_budget);
     auto texture = std::make_shared<GLTexture_Reader>();
     texture->set_max_pixels(budget);
     if (VNErrorPtr error = texture->load_file(Path(image_path_)))

@@ -24,6 +24,21 @@ class GLBackgroundImage_Native : public GLBackgroundImage,
                                  public ImageProcessingParameters,
                                  public BitmapImageProvider {
  public:
+  // While it lives, photos loaded on this thread decode within pixels as
+  // well (0 adds no limit): small off-screen renders such as thumbnails
+  // need no more than their view shows, and the decoder then reads the
+  // photo at a reduced scale.
+  class ScopedDecodeBudget {
+   public:
+    explicit ScopedDecodeBudget(uint32_t pixels);
+    ~ScopedDecodeBudget();
+    ScopedDecodeBudget(const ScopedDecodeBudget&) = delete;
+    ScopedDecodeBudget& operator=(const ScopedDecodeBudget&) = delete;
+
+   private:
+    uint32_t previous_;
+  };
+
   // Caller id of the photo's EXIF reads in the crash-log trace.
   static constexpr int kExifTraceId = 2531;
 

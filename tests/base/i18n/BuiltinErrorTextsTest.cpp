@@ -83,7 +83,7 @@ TEST_F(BuiltinErrorTexts, AllRowsDistinctCoreTextsWithoutPlural) {
   }
   // Fewer would mean a row lost or an identifier registered twice.
   // 194 rows of the error table plus the desktop opener's unsupported-target error.
-  EXPECT_EQ(count, 195);
+  EXPECT_EQ(count, 196);
   EXPECT_EQ(short_forms, 10);
 }
 
