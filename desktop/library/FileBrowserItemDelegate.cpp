@@ -61,6 +61,10 @@ FileBrowserItemDelegate::FileBrowserItemDelegate()
 
 FileBrowserItemDelegate::~FileBrowserItemDelegate() = default;
 
+QString FileBrowserItemDelegate::date_text(int day, int month, int year) {
+  return QString("%1.%2.%3").arg(day).arg(month).arg(year);
+}
+
 int FileBrowserItemDelegate::item_width() {
   const FileBrowserItemLayout& l = FileBrowserItemLayout::get();
   return 2 * l.margin + std::max(l.thumbnail_width, l.minimum_text_width);
@@ -159,7 +163,7 @@ void FileBrowserItemDelegate::paint(QPainter* painter, const QStyleOptionViewIte
   text.setHeight(date_metrics_->height());
   painter->setFont(date_font);
   painter->setPen(deleted ? grey : QColor("#505050"));
-  const QString date_text = QString("%1.%2.%3").arg(date.day).arg(date.month).arg(date.year);
-  painter->drawText(to_qrect(text), Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextSingleLine, date_text);
+  painter->drawText(to_qrect(text), Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextSingleLine,
+                    date_text(date.day, date.month, date.year));
   painter->restore();
 }

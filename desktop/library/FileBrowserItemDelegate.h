@@ -27,6 +27,9 @@ class FileBrowserItemDelegate : public QStyledItemDelegate {
   // The title's rectangle inside the tile at x, y of width w and height h.
   QRectF text_rect(double x, double y, double w, double h) const;
 
+  // The date line: day, month and year without leading zeros ("5.3.2021").
+  static QString date_text(int day, int month, int year);
+
   QFont title_font;
   QFont date_font;
 

@@ -2,13 +2,15 @@
 
 #include "desktop/library/ImageLibrary_Qt.h"
 
-ImageLibrary_Qt& installed_library() {
+ImageLibrary_Qt& installed_library() { return *installed_library_ptr(); }
+
+std::shared_ptr<ImageLibrary_Qt> installed_library_ptr() {
   static std::shared_ptr<ImageLibrary_Qt> library = [] {
     auto made = std::make_shared<ImageLibrary_Qt>();
     ImageLibrary::set_instance(made);
     return made;
   }();
-  return *library;
+  return library;
 }
 
 CountingPreferences::CountingPreferences() = default;

@@ -10,6 +10,8 @@
 class ImageLibrary_Qt;
 
 ImageLibrary_Qt& installed_library();
+// The same as a shared pointer, to install it again after a test installed another.
+std::shared_ptr<ImageLibrary_Qt> installed_library_ptr();
 
 // AppPreferences_Qt that counts its saves; installed while it lives.
 class CountingPreferences : public AppPreferences_Qt {
