@@ -50,10 +50,19 @@ QPushButton* icon_button(QWidget* parent, const char* name, const char* icon) {
   return button;
 }
 
+// The selected rows in order; the image list selects column 0 only, so
+// selectedRows(), which wants whole rows, would miss them.
+std::vector<int> selected_row_numbers(const QAbstractItemView* view) {
+  std::set<int> rows;
+  for (const QModelIndex& index : view->selectionModel()->selectedIndexes()) rows.insert(index.row());
+  return std::vector<int>(rows.begin(), rows.end());
+}
+
 std::set<std::string> selected_paths(QAbstractItemView* view, FileBrowserModel* model) {
   std::set<std::string> paths;
-  for (const QModelIndex& index : view->selectionModel()->selectedRows()) {
-    const FileBrowserEntry& e = model->entries.entries[static_cast<size_t>(index.row())];
+  for (int row : selected_row_numbers(view)) {
+    if (row >= model->rowCount()) continue;
+    const FileBrowserEntry& e = model->entries.entries[static_cast<size_t>(row)];
     if (e.parent_link == 0 && e.get_entity()) paths.insert(e.get_entity()->get_path().to_string());
   }
   return paths;
@@ -64,7 +73,7 @@ void reselect(QAbstractItemView* view, FileBrowserModel* model, const std::set<s
   QItemSelection selection;
   for (const std::string& path : paths) {
     const int row = model->row_of_path(path);
-    if (row >= 0) selection.select(model->index(row, 0), model->index(row, model->columnCount() - 1));
+    if (row >= 0) selection.select(model->index(row, 0), model->index(row, 0));
   }
   view->selectionModel()->select(selection, QItemSelectionModel::Select | QItemSelectionModel::Rows);
 }
@@ -402,10 +411,8 @@ void FileBrowserWidget::restore_settings() {
 std::vector<FileBrowserEntry> FileBrowserWidget::get_selected_entries() const {
   std::vector<FileBrowserEntry> selected;
   auto add = [&selected](QAbstractItemView* view, FileBrowserModel* model) {
-    QModelIndexList rows = view->selectionModel()->selectedRows();
-    std::sort(rows.begin(), rows.end(), [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
-    for (const QModelIndex& index : rows)
-      if (index.row() < model->rowCount()) selected.push_back(model->entries.entries[static_cast<size_t>(index.row())]);
+    for (int row : selected_row_numbers(view))
+      if (row < model->rowCount()) selected.push_back(model->entries.entries[static_cast<size_t>(row)]);
   };
   add(treeView_folders, folder_model_.get());
   add(listView_images, image_model_.get());
@@ -430,8 +437,8 @@ void FileBrowserWidget::update_buttons() {
 
 void FileBrowserWidget::selection_changed() {
   if (FileBrowserHost* host = FileBrowserHost::get_instance())
-    host->set_selection_count(listView_images->selectionModel()->selectedRows().size() +
-                              treeView_folders->selectionModel()->selectedRows().size());
+    host->set_selection_count(static_cast<int>(selected_row_numbers(listView_images).size() +
+                                               selected_row_numbers(treeView_folders).size()));
   update_buttons();
 }
 

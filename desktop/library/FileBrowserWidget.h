@@ -60,6 +60,10 @@ class FileBrowserWidget : public QWidget {
   void on_entity_operation(const ChangeOperation& op);
   // Enables the buttons by library state and selection.
   void update_buttons();
+  // Backspace: the parent of the shown folder, nothing at the root.
+  void go_to_parent_folder();
+  // Return: opens the one selected entry (an image in an editor, a folder here).
+  void open_current_selection();
   // The library path of the folder shown.
   const Path& get_current_directory() const { return current_directory; }
 
@@ -95,8 +99,6 @@ class FileBrowserWidget : public QWidget {
   void build_form();
   void restore_settings();
   void apply_name_filter(const QString& text);
-  void go_to_parent_folder();
-  void open_current_selection();
   void delete_selected();
   void new_folder();
   void selection_changed();
