@@ -2,7 +2,7 @@
 
 #include <QtGlobal>
 
-static void init_resources() { Q_INIT_RESOURCE(library_icons); }
+static void init_resources() { Q_INIT_RESOURCE(icons); }
 
 void init_library_icon_resources() {
   static const bool done = [] {
