@@ -25,6 +25,8 @@
 #include "desktop/library/FileBrowserModel.h"
 #include "desktop/library/LibraryIcons.h"
 #include "desktop/library/QListViewWithShortcuts.h"
+#include "desktop/render/RenderingResultBroadcaster.h"
+#include "render/background/RenderingPipelineCallbacks.h"
 #include "library/prefs/AppPreferences.h"
 #include "library/storage/DataBundle.h"
 #include "library/storage/ImageLibrary.h"
@@ -185,6 +187,20 @@ FileBrowserWidget::FileBrowserWidget()
   button_newCanvas->hide();
   button_newVideo->hide();
   button_delete->hide();
+
+  RenderingResultBroadcaster& rendering = RenderingResultBroadcaster::get_instance();
+  connect(
+      &rendering, &RenderingResultBroadcaster::onRenderingTaskCompleted, this,
+      [](std::shared_ptr<RenderingTask> task) {
+        RenderingPipelineCallbacks::broadcast_thumbnail_op_when_thumbnail_task_finished(task, true);
+      },
+      Qt::QueuedConnection);
+  connect(
+      &rendering, &RenderingResultBroadcaster::onRenderingError, this,
+      [](std::shared_ptr<RenderingTask> task, std::shared_ptr<const VNError>) {
+        RenderingPipelineCallbacks::broadcast_thumbnail_op_when_thumbnail_task_finished(task, false);
+      },
+      Qt::QueuedConnection);
 
   connect(lineEdit_filter, &QLineEdit::textEdited, this, [this](const QString& text) { apply_name_filter(text); });
   lineEdit_filter->setPlaceholderText(tr_pc("image-library:name-filter:placeholder"));

@@ -1,15 +1,17 @@
 #pragma once
-// Where the browser's model and tiles get thumbnails from: the process-wide
-// thumbnail cache once start-up installs it. Never renders on the caller's
-// thread; without a lookup every thumbnail is an empty pixmap.
+// The process-wide thumbnail cache that the browser's model and tiles draw
+// from; start-up installs it. Without one every thumbnail is an empty pixmap.
 
-#include <functional>
+#include <memory>
 #include <string>
 
 #include <QPixmap>
 
-// The thumbnail of the entity at path (UTF-8), grey when greyed; empty while none is rendered.
-using LibraryThumbnailLookup = std::function<QPixmap(const std::string& path, bool greyed)>;
+class ThumbnailCache_Qt;
 
-void set_library_thumbnail_lookup(LibraryThumbnailLookup lookup);
+// Installs cache (null removes it). GUI thread.
+void set_library_thumbnail_cache(std::shared_ptr<ThumbnailCache_Qt> cache);
+// The installed cache, or null.
+ThumbnailCache_Qt* get_library_thumbnail_cache();
+// The thumbnail of the bundle at path (UTF-8), grey when greyed; empty while none is ready.
 QPixmap library_thumbnail(const std::string& path, bool greyed);

@@ -14,6 +14,7 @@
 #include "desktop/library/LibraryThumbnails.h"
 #include "desktop/library/Predicate_Alphabetically_Qt.h"
 #include "desktop/library/QListViewWithShortcuts.h"
+#include "desktop/render/ThumbnailCache_Qt.h"
 #include "desktop/support/ModalAnswerer.h"
 #include "library/prefs/CorePrefs_Company.h"
 #include "library/storage/AccessRights.h"
@@ -75,13 +76,12 @@ TEST_F(FileBrowserModelTest, DeletedRowsAreGreyAndAskForGreyThumbnails) {
   make_folder(root / "f", "Folder");
   make_bundle(root / "f" / "old", "Old", 1700000000);
   make_bundle(root / "f" / "new", "New");
-  std::vector<std::pair<std::string, bool>> asked;
-  set_library_thumbnail_lookup([&asked](const std::string& path, bool greyed) {
-    asked.emplace_back(path, greyed);
-    QPixmap p(4, 3);
-    p.fill(Qt::red);
-    return p;
-  });
+  auto cache = std::make_shared<ThumbnailCache_Qt>();
+  set_library_thumbnail_cache(cache);
+  QImage picture(40, 30, QImage::Format_RGB32);
+  picture.fill(Qt::red);
+  store_thumbnail(bundle(root / "f" / "old"), picture);
+  store_thumbnail(bundle(root / "f" / "new"), picture);
   FileBrowserModel images(false, true);
   images.entries.show_deleted = true;
   texts_of(images, root / "f");
@@ -89,19 +89,18 @@ TEST_F(FileBrowserModelTest, DeletedRowsAreGreyAndAskForGreyThumbnails) {
   struct Case {
     int row;
     const char* color;
-    bool greyed;
+    Path path;
+    int greyed;
   };
-  for (const Case& c : {Case{0, "#000000", false}, Case{1, "#c0c0c0", true}}) {
+  for (const Case& c : {Case{0, "#000000", root / "f" / "new", 0}, Case{1, "#c0c0c0", root / "f" / "old", 1}}) {
     const QModelIndex index = images.index(c.row, 0);
     EXPECT_EQ(images.data(index, Qt::ForegroundRole).value<QBrush>().color(), QColor(c.color)) << c.row;
     EXPECT_EQ(images.data(images.index(c.row, 1), Qt::ForegroundRole).value<QBrush>().color(), QColor(c.color));
-    asked.clear();
     EXPECT_FALSE(images.data(index, Qt::DecorationRole).value<QPixmap>().isNull());
-    ASSERT_EQ(asked.size(), 1u);
-    EXPECT_EQ(asked[0].second, c.greyed);
+    EXPECT_EQ(cache->find_entry(c.path.to_string()), c.greyed) << c.row;
     EXPECT_EQ(images.data(index, Qt::SizeHintRole).toSize(), QSize(160, 120));
   }
-  set_library_thumbnail_lookup(nullptr);
+  set_library_thumbnail_cache(nullptr);
   FileBrowserModel folders(true, false);
   texts_of(folders, root);
   EXPECT_FALSE(folders.data(folders.index(0, Qt::SizeHintRole), Qt::SizeHintRole).isValid());

@@ -1,5 +1,7 @@
 #include "LibraryFixture.h"
 
+#include <QBuffer>
+
 #include "desktop/library/ImageLibrary_Qt.h"
 #include "library/storage/DataBundle.h"
 #include "library/storage/DataCache.h"
@@ -30,4 +32,13 @@ std::shared_ptr<DataBundle> LibraryFixture::bundle(const Path& path) {
   auto opened = DataBundle::open(path.to_string());
   EXPECT_TRUE(opened.ok()) << path;
   return opened.ok() ? opened.value() : nullptr;
+}
+
+void LibraryFixture::store_thumbnail(const std::shared_ptr<DataBundle>& bundle, const QImage& image) {
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  ASSERT_TRUE(image.save(&buffer, "PNG"));
+  const std::vector<uint8_t> data(bytes.begin(), bytes.end());
+  ASSERT_FALSE(bundle->store_thumbnail(data, image.width(), image.height(), "image/png"));
 }

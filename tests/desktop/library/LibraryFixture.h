@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
+
 #include "InstalledLibrary.h"
 #include "desktop/support/EnglishTexts.h"
 #include "library/support/SettingsSandbox.h"
@@ -22,6 +24,8 @@ class LibraryFixture : public ::testing::Test {
 
   std::shared_ptr<ProjectFolder> folder(const Path& path);
   std::shared_ptr<DataBundle> bundle(const Path& path);
+  // Stores image as the bundle's thumbnail file (PNG).
+  void store_thumbnail(const std::shared_ptr<DataBundle>& bundle, const QImage& image);
 
   ScopedEnglishTexts texts;
   SettingsSandbox sandbox;
