@@ -61,7 +61,8 @@ bool FileBrowserEntryList::matches_filter(const std::shared_ptr<DataEntity>& ent
     if (!parent.ok() || !parent.value()) return false;
     std::shared_ptr<ProjectFolder> folder = parent.value();
     const Path path = folder->get_path();
-    if (path.empty() || path == root) return false;
+    // Folders at or above the root are not the library's: the walk ends there.
+    if (path.empty() || root.empty() || !path.is_below(root)) return false;
     if (predicate_->contains(folder->get_title(), filter_text)) return true;
     if (filter_scope == 1) return false;
     current = folder;
