@@ -1,0 +1,31 @@
+// This program's main: pixmaps, fonts and views need a widget application
+// (the shared main makes a core one). Its objects come first, so the linker
+// takes this main.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+
+// Qt 5's offscreen platform never frees its screen; Qt's libraries have no
+// frame pointers, so the stacks end in the first Qt frame. Our own code's
+// leaks still show: their stacks start in our frames. On the X display Qt's
+// widgets also open D-Bus, whose library keeps its connection data; the
+// parts of it allocated with calloc lose their stacks at the sanitizer's own
+// frame (libdbus has no frame pointers), so they are named by that frame.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libqoffscreen.so\n"
+         "leak:QScreen::QScreen\n"
+         "leak:QPlatformScreen::QPlatformScreen\n"
+         "leak:QWindowSystemInterface::handleScreenAdded\n"
+         "leak:QtSharedPointer::ExternalRefCountData::getAndRef\n"
+         "leak:QObject::QObject\n"
+         "leak:libdbus-1.so\n"
+         "leak:libasan.so\n";
+}
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  QApplication::setOrganizationName("VindralTest");
+  QApplication::setApplicationName("vindral-tests");
+  testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
