@@ -1,6 +1,7 @@
 #include "desktop/mainwindow/EditorController.h"
 
 #include <QAction>
+#include <QFile>
 #include <QIcon>
 
 #include "base/i18n/TranslationPool.h"
@@ -21,7 +22,10 @@ namespace {
 // The actions end with the controller, which lives as long as the main window.
 QAction* make_action(QObject* owner, const char* id, const char* icon) {
   const QString caption = QString::fromStdString(translate(std::string("pc:") + id));
-  return icon ? new QAction(QIcon(QString::fromLatin1(icon)), caption, owner) : new QAction(caption, owner);
+  // Icons that the build does not carry yet are left out.
+  if (icon && QFile::exists(QString::fromLatin1(icon)))
+    return new QAction(QIcon(QString::fromLatin1(icon)), caption, owner);
+  return new QAction(caption, owner);
 }
 
 BkgImage_Camera* live_camera(EditCore* core) {

@@ -115,8 +115,13 @@ MainWindow::MainWindow() : QMainWindow(nullptr), controller_(this), actions_(thi
 
 MainWindow::~MainWindow() {
   bluetooth_subscription_.reset();
-  // Windows still open end with the MDI area; none may reach us meanwhile.
-  for (EditorWindow* window : editor_windows_) window->ask_before_closing = false;
+  // Editor windows still open end here, while the controller they report
+  // to exists; the MDI area's last activation notice must not reach us.
+  disconnect(mdi_area_, nullptr, this, nullptr);
+  editor_windows_.clear();
+  delete mdi_area_;
+  mdi_area_ = nullptr;
+  if (g_main_window == this) g_main_window = nullptr;
 }
 
 void MainWindow::init() {
