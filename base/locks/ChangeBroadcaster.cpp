@@ -11,3 +11,5 @@ std::shared_ptr<ChangeBroadcaster> ChangeBroadcaster::get_instance() { return st
 void ChangeBroadcaster::set_instance(std::shared_ptr<ChangeBroadcaster> broadcaster) {
   std::atomic_store(&g_broadcaster, std::move(broadcaster));
 }
+
+void ChangeBroadcaster::broadcast(const ChangeOperation& op) { get_change_listeners().dispatch(op); }

@@ -15,6 +15,8 @@ class ChangeBroadcaster {
   // The listeners of change operations, called after each change on the
   // thread that made it.
   virtual EventDispatcher<void(ChangeOperation)>& get_change_listeners() = 0;
+  // Tells every listener of op; the library also tells its listener objects.
+  virtual void broadcast(const ChangeOperation& op);
 
   // The installed broadcaster, or null before start-up installs the library.
   static std::shared_ptr<ChangeBroadcaster> get_instance();

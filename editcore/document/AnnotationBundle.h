@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/core/VNError.h"
+#include "base/core/VNResult.h"
 #include "base/core/Path.h"
 #include "editcore/geometry/BoundingBox.h"
 
@@ -17,7 +18,24 @@ class VNMFile;
 
 class AnnotationBundle {
  public:
+  // The library's operations on bundle folders, which the editing core
+  // cannot reach itself; whoever starts the program installs them.
+  using Opener = std::function<VNResult<std::shared_ptr<AnnotationBundle>>(const Path& folder)>;
+  using Copier = std::function<VNResult<std::shared_ptr<AnnotationBundle>>(
+      const std::shared_ptr<AnnotationBundle>& source, const Path& new_folder)>;
+
   virtual ~AnnotationBundle() = default;
+
+  // Installs the two folder operations (empty functions remove them).
+  static void install_operations(Opener opener, Copier copier);
+  // The bundle of folder, read through the installed opener;
+  // VNError_InternalError while none is installed.
+  static VNResult<std::shared_ptr<AnnotationBundle>> open_folder(const Path& folder);
+  // A copy of source made at new_folder (missing, or an empty directory the
+  // caller just made), with an annotation id of its own and announced to
+  // nobody; VNError_InternalError while no copier is installed.
+  static VNResult<std::shared_ptr<AnnotationBundle>> copy_to_new_folder(const std::shared_ptr<AnnotationBundle>& source,
+                                                                        const Path& new_folder);
 
   // The bundle folder; files the annotation names are addressed inside it.
   virtual Path get_path() = 0;

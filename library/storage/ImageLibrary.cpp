@@ -52,8 +52,11 @@ void ImageLibrary::broadcast_on_path_changed(const Path& path) {
 void ImageLibrary::broadcast_entity_operation_notification(const ChangeOperation& op) {
   // Held for the whole broadcast, so that a library replaced meanwhile lives on.
   std::shared_ptr<ImageLibrary> library = std::atomic_load(&g_library);
-  if (!library) return;
-  library->entity_operation_listeners.dispatch_through(
+  if (library) library->broadcast(op);
+}
+
+void ImageLibrary::broadcast(const ChangeOperation& op) {
+  entity_operation_listeners.dispatch_through(
       [](std::function<void(ChangeOperation)>& listener, ChangeOperation o) {
         try {
           listener(std::move(o));
@@ -62,7 +65,7 @@ void ImageLibrary::broadcast_entity_operation_notification(const ChangeOperation
         }
       },
       op);
-  library->call_listeners([&op](ImageLibraryListener& l) { l.on_entity_operation(op); }, kOperationTag);
+  call_listeners([&op](ImageLibraryListener& l) { l.on_entity_operation(op); }, kOperationTag);
 }
 
 void ImageLibrary::add_listener(ImageLibraryListener* listener) {

@@ -64,6 +64,8 @@ class ImageLibrary : public ChangeBroadcaster {
 
   // The entity-operation listeners, for the path locks.
   EventDispatcher<void(ChangeOperation)>& get_change_listeners() override { return entity_operation_listeners; }
+  // Tells this library's change listeners, then its listener objects, of op.
+  void broadcast(const ChangeOperation& op) override;
 
   // Installs the removal that the purge uses (the library operations' final delete).
   void set_final_removal(FinalRemoval removal);
