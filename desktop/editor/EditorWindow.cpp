@@ -6,54 +6,81 @@
 #include <QVBoxLayout>
 
 #include "base/i18n/TranslationPool.h"
+#include "desktop/dialogs/ErrorReporting.h"
+#include "desktop/editor/VNError_OpenGLVersionTooLow.h"
 #include "desktop/fileio/VNError_CannotSaveThisKindOfImage.h"
 #include "desktop/mainwindow/MainWindow.h"
 #include "editcore/document/AnnotationBundle.h"
 #include "editcore/editor/EditCore.h"
+#include "editcore/editor/EditCoreContext.h"
 #include "library/prefs/AppPreferences_Qt.h"
 
-EditorWindow::EditorWindow(EditorController* controller, std::shared_ptr<EditCore> core)
-    : QWidget(nullptr), core_(std::move(core)), controller_(controller) {
+EditorWindow::EditorWindow(EditorController* controller, std::shared_ptr<EditCoreContext> context)
+    : QWidget(nullptr), context_(std::move(context)), controller_(controller) {
   auto* layout = new QVBoxLayout(this);
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-  canvas_ = new QWidget();
+  canvas_ = new EditorWidget(controller_, context_);
   layout->addWidget(canvas_, 1);
-  ui_control_.attach(canvas_, core_, controller_);
-  core_->set_ui_control(&ui_control_);
-  window_state = Ready;
+  bundle_ = context_->get_data_bundle();
+  canvas_->on_opengl_state = [this](EditorWidget::OpenGLState state) { on_opengl_state(state); };
+  if (canvas_->get_opengl_state() != EditorWidget::NotInitialised) on_opengl_state(canvas_->get_opengl_state());
+  ui_control_.attach(canvas_, context_->get_editcore(), controller_);
+  context_->set_ui_control(&ui_control_);
   update_title();
 }
 
 EditorWindow::~EditorWindow() {
-  // The core outlives the control (the canvas holds it): it must not call
-  // a control that is gone.
-  if (core_) core_->set_ui_control(nullptr);
+  // The canvas keeps the core alive after the control is gone: the core
+  // must not reach the control, nor calls posted for it run.
+  if (context_) context_->set_ui_control(nullptr);
   ui_control_.detach();
+  canvas_->on_opengl_state = nullptr;
+}
+
+std::shared_ptr<EditCore> EditorWindow::get_editcore() const { return context_ ? context_->get_editcore() : nullptr; }
+
+void EditorWindow::on_opengl_state(EditorWidget::OpenGLState state) {
+  if (state == EditorWidget::VersionTooLow) {
+    window_state = OpenGLTooLow;
+    report_error(std::make_shared<VNError_OpenGLVersionTooLow>(std::to_string(canvas_->get_gl_major()) + "." +
+                                                              std::to_string(canvas_->get_gl_minor())));
+    return;
+  }
+  VNErrorPtr error = context_->initializeGL().get_error();
+  if (!error) error = context_->load_auxiliary_textures().get_error();
+  if (error) {
+    window_state = LoadingFailed;
+    report_error(error);
+    return;
+  }
+  window_state = Ready;
+  canvas_->startAnimation();
 }
 
 QSize EditorWindow::sizeHint() const { return QSize(1000, 1000); }
 
-bool EditorWindow::is_modified() const { return core_ && !core_->is_unmodified(false); }
+bool EditorWindow::is_modified() const {
+  std::shared_ptr<EditCore> core = get_editcore();
+  return core && !core->is_unmodified(false);
+}
 
 void EditorWindow::update_title() {
   std::string title;
-  if (core_ && core_->get_data_bundle()) title = core_->get_data_bundle()->get_title();
+  if (bundle_) title = bundle_->get_title();
   if (is_modified()) title += " *";
   setWindowTitle(QString::fromUtf8(title.c_str()));
 }
 
 VNErrorPtr EditorWindow::save_document() {
-  std::shared_ptr<AnnotationBundle> bundle = core_ ? core_->get_data_bundle() : nullptr;
-  if (!bundle || !bundle->get_vnm_file())
+  if (!bundle_ || !bundle_->get_vnm_file() || context_->get_data_bundle() != bundle_)
     return std::make_shared<VNError_CannotSaveThisKindOfImage>();
-  core_->write_json(bundle->get_vnm_file());
-  if (VNErrorPtr error = bundle->write_vnm_file()) return error;
-  core_->get_undo_history().mark_saved();
+  if (VNErrorPtr error = context_->save_annotation().get_error()) return error;
+  get_editcore()->get_undo_history().mark_saved();
   return nullptr;
 }
 
 bool EditorWindow::ask_save_changes() {
-  if (!core_ || core_->is_unmodified(false)) return false;
+  if (!get_editcore() || get_editcore()->is_unmodified(false)) return false;
   AppPreferences_Qt* prefs = dynamic_cast<AppPreferences_Qt*>(AppPreferences::get_instance());
   UnsavedChangesAction choice = prefs ? prefs->confirm_unsaved_changes : UnsavedChangesAction::Ask;
   if (choice == UnsavedChangesAction::Ask) {
@@ -94,7 +121,7 @@ void EditorWindow::closeEvent(QCloseEvent* event) {
   // Files of the bundle that the saved annotation no longer names go only
   // when what is saved is what is shown: after "Discard" the saved
   // annotation may still refer to them.
-  if (window_state == Ready && !discarded_ && core_ && core_->is_unmodified(false))
-    (void)core_->purge_unused_auxiliary_files();
+  if (window_state == Ready && !discarded_ && get_editcore()->is_unmodified(false))
+    (void)get_editcore()->purge_unused_auxiliary_files();
   event->accept();
 }

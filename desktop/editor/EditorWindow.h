@@ -9,7 +9,9 @@
 
 #include "base/core/VNError.h"
 #include "desktop/editor/EditCoreUIControl_QT.h"
+#include "desktop/editor/EditorWidget.h"
 
+class AnnotationBundle;
 class EditCore;
 class EditCoreContext;
 class EditorController;
@@ -19,8 +21,8 @@ class EditorWindow : public QWidget {
   // Window states.
   enum WindowState : int { Created = 0, OpenGLTooLow = 1, LoadingFailed = 2, Ready = 3 };
 
-  // Shows core, the document of a library bundle, with controller.
-  EditorWindow(EditorController* controller, std::shared_ptr<EditCore> core);
+  // Shows the opened document context with controller.
+  EditorWindow(EditorController* controller, std::shared_ptr<EditCoreContext> context);
   // Detaches the UI control from the core before anything else ends.
   ~EditorWindow() override;
 
@@ -28,9 +30,8 @@ class EditorWindow : public QWidget {
   QSize sizeHint() const override;
 
   // The editing core shown here.
-  std::shared_ptr<EditCore> get_editcore() const { return core_; }
-  // The editing context of the core (empty until the editing contexts land).
-  std::shared_ptr<EditCoreContext> get_editcore_context() const { return nullptr; }
+  std::shared_ptr<EditCore> get_editcore() const;
+  const std::shared_ptr<EditCoreContext>& get_editcore_context() const { return context_; }
   // Whether the document differs from its saved state.
   bool is_modified() const;
   // The title from the document, with " *" while it has unsaved changes.
@@ -42,9 +43,9 @@ class EditorWindow : public QWidget {
   // Closes the overlay message of the canvas, if any.
   void close_overlay_message() {}
   // The canvas fits the image to its size again at its next resize.
-  void clear_initial_fit() { initial_fit_ = false; }
+  void clear_initial_fit() { canvas_->clear_initial_fit(); }
 
-  QWidget* get_canvas() const { return canvas_; }
+  EditorWidget* get_canvas() const { return canvas_; }
   EditCoreUIControl_QT& ui_control() { return ui_control_; }
 
   // false: closing does not ask about unsaved changes.
@@ -55,10 +56,12 @@ class EditorWindow : public QWidget {
   void closeEvent(QCloseEvent* event) override;
 
  private:
-  std::shared_ptr<EditCore> core_;
+  void on_opengl_state(EditorWidget::OpenGLState state);
+
+  std::shared_ptr<EditCoreContext> context_;
+  std::shared_ptr<AnnotationBundle> bundle_;
   EditCoreUIControl_QT ui_control_;
-  QWidget* canvas_ = nullptr;
+  EditorWidget* canvas_ = nullptr;
   EditorController* controller_;
-  bool initial_fit_ = false;
   bool discarded_ = false;  // the last close question was answered Discard
 };

@@ -42,7 +42,7 @@ class MainWindowTest : public testing::Test, public ShellFixture {
  protected:
   // An editor window over a fresh document, shown in the main window.
   EditorWindow* open(MainWindow& w, const std::string& title, bool loaded = true) {
-    auto* window = new EditorWindow(&w.controller(), make_core(title, loaded));
+    auto* window = new EditorWindow(&w.controller(), make_context(title, loaded));
     w.open_editor_window(window);
     return window;
   }

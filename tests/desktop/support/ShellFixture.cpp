@@ -9,6 +9,7 @@
 #include "desktop/mainwindow/SyncBusy.h"
 #include "editcore/document/VNMFile.h"
 #include "editcore/editor/EditCore.h"
+#include "editcore/editor/EditCoreContext.h"
 #include "editcore/support/FakeAnnotationBundle.h"
 #include "editcore/support/TestElement.h"
 
@@ -34,14 +35,15 @@ ShellFixture::~ShellFixture() {
   AppPreferences_Qt::install(nullptr);
 }
 
-std::shared_ptr<EditCore> ShellFixture::make_core(const std::string& title, bool loaded) {
+std::shared_ptr<EditCoreContext> ShellFixture::make_context(const std::string& title, bool loaded) {
   auto bundle = std::make_shared<FakeAnnotationBundle>(sandbox.home() / title);
   bundle->title = title;
   if (loaded) bundle->annotation = std::make_shared<VNMFile>();
-  auto core = std::make_shared<EditCore>();
-  core->set_data_bundle(bundle);
+  auto context = std::make_shared<EditCoreContext>(EditCoreContext::Mode_Editor);
+  (void)context->open_data_bundle(bundle);
   auto element = std::make_shared<TestElement>();
   element->points = {GPoint(0, 0), GPoint(10, 5)};
-  core->add_element(element);
-  return core;
+  context->get_editcore()->add_element(element);
+  context->get_editcore()->get_undo_history().mark_saved();
+  return context;
 }

@@ -15,6 +15,7 @@
 #include "support/TestTranslations.h"
 
 class EditCore;
+class EditCoreContext;
 class FakeAnnotationBundle;
 
 class ShellFixture {
@@ -22,8 +23,9 @@ class ShellFixture {
   ShellFixture();
   ~ShellFixture();
 
-  // A document of a library bundle titled title, with one test element.
-  std::shared_ptr<EditCore> make_core(const std::string& title, bool loaded = true);
+  // An editor context of a library bundle titled title (its annotation in
+  // memory unless not loaded), with one test element.
+  std::shared_ptr<EditCoreContext> make_context(const std::string& title, bool loaded = true);
 
   ScopedTranslationPool translations;
   SettingsSandbox sandbox;
