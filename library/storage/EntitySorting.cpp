@@ -5,6 +5,7 @@
 #include "base/enums/EnumNames_Library.h"
 #include "library/storage/DataEntity.h"
 #include "library/storage/EntitySortingPredicate_Combined.h"
+#include "library/storage/SafeMergeSort.h"
 
 namespace {
 
@@ -47,29 +48,9 @@ std::shared_ptr<EntitySortingPredicate> make_entity_sorting_predicate(EntitySort
 }
 
 void sort_with_predicate(std::vector<std::shared_ptr<DataEntity>>& list, EntitySortingPredicate& predicate) {
-  // Bottom-up merge sort: every index stays inside the runs being merged and
-  // the number of steps is fixed by the length, so a predicate that
-  // contradicts itself can only change the order, never the outcome's shape.
-  const size_t n = list.size();
-  if (n < 2) return;
-  std::vector<std::shared_ptr<DataEntity>> buffer(n);
-  for (size_t width = 1; width < n; width *= 2) {
-    for (size_t lo = 0; lo < n; lo += 2 * width) {
-      const size_t mid = std::min(lo + width, n);
-      const size_t hi = std::min(lo + 2 * width, n);
-      size_t i = lo, j = mid, k = lo;
-      while (i < mid && j < hi) {
-        // Take from the right only when it is strictly less.
-        if (predicate.less(list[j], list[i]))
-          buffer[k++] = std::move(list[j++]);
-        else
-          buffer[k++] = std::move(list[i++]);
-      }
-      while (i < mid) buffer[k++] = std::move(list[i++]);
-      while (j < hi) buffer[k++] = std::move(list[j++]);
-    }
-    list.swap(buffer);
-  }
+  safe_merge_sort(list, [&predicate](const std::shared_ptr<DataEntity>& a, const std::shared_ptr<DataEntity>& b) {
+    return predicate.less(a, b);
+  });
 }
 
 std::vector<std::shared_ptr<DataEntity>> sort_entities(const std::vector<std::shared_ptr<DataEntity>>& entities,

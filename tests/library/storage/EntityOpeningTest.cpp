@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "FolderTree.h"
+#include "library/support/FolderTree.h"
 #include "support/CrashLogRecorder.h"
 #include "support/FsScratch.h"
 #include "library/storage/DataBundle.h"

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "FolderTree.h"
+#include "library/support/FolderTree.h"
 #include "support/CrashLogRecorder.h"
 #include "support/FsScratch.h"
 #include "base/core/CrashLog.h"

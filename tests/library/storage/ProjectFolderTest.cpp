@@ -11,7 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "FolderTree.h"
+#include "library/support/FolderTree.h"
 #include "support/CrashLogRecorder.h"
 #include "support/FsScratch.h"
 #include "base/files/FileErrors.h"

@@ -1,4 +1,4 @@
-#include "FolderTree.h"
+#include "library/support/FolderTree.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,491 @@
+#include "desktop/library/FileBrowserWidget.h"
+
+#include <algorithm>
+#include <set>
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSettings>
+#include <QShortcut>
+#include <QSpacerItem>
+#include <QSplitter>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+#include "base/i18n/TranslationPool.h"
+#include "base/platform/GuiThread.h"
+#include "desktop/dialogs/Breadcrumbs.h"
+#include "desktop/library/DialogImageLibraryDirectory.h"
+#include "desktop/library/FileBrowserHost.h"
+#include "desktop/library/FileBrowserModel.h"
+#include "desktop/library/LibraryIcons.h"
+#include "desktop/library/QListViewWithShortcuts.h"
+#include "library/prefs/AppPreferences.h"
+#include "library/storage/DataBundle.h"
+#include "library/storage/ImageLibrary.h"
+#include "library/storage/ProjectFolder.h"
+
+namespace {
+
+const char* const kSettingsGroup = "FileBrowserWidget";
+// How soon a folder held by another activity is listed again, in milliseconds.
+constexpr int kBusyRetryMs = 500;
+
+QString tr_pc(const char* id) { return QString::fromStdString(translate(std::string("pc:") + id)); }
+
+ImageLibrary* library() { return ImageLibrary::get_instance(); }
+
+Path library_root() { return library() ? library()->get_root_directory() : Path(); }
+
+QPushButton* icon_button(QWidget* parent, const char* name, const char* icon) {
+  auto* button = new QPushButton(parent);
+  button->setObjectName(name);
+  button->setIcon(QIcon(QString::fromLatin1(icon)));
+  button->setIconSize(QSize(24, 24));
+  return button;
+}
+
+std::set<std::string> selected_paths(QAbstractItemView* view, FileBrowserModel* model) {
+  std::set<std::string> paths;
+  for (const QModelIndex& index : view->selectionModel()->selectedRows()) {
+    const FileBrowserEntry& e = model->entries.entries[static_cast<size_t>(index.row())];
+    if (e.parent_link == 0 && e.get_entity()) paths.insert(e.get_entity()->get_path().to_string());
+  }
+  return paths;
+}
+
+void reselect(QAbstractItemView* view, FileBrowserModel* model, const std::set<std::string>& paths) {
+  if (paths.empty()) return;
+  QItemSelection selection;
+  for (const std::string& path : paths) {
+    const int row = model->row_of_path(path);
+    if (row >= 0) selection.select(model->index(row, 0), model->index(row, model->columnCount() - 1));
+  }
+  view->selectionModel()->select(selection, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+}
+
+}  // namespace
+
+FileBrowserWidget::FileBrowserWidget()
+    : folder_model_(std::make_unique<FileBrowserModel>(true, false)),
+      image_model_(std::make_unique<FileBrowserModel>(false, true)),
+      alive_(std::make_shared<FileBrowserWidget*>(this)) {
+  init_library_icon_resources();
+  build_form();
+  breadcrumb->set_root_directory(library_root());
+  connect(breadcrumb, &Breadcrumbs::item_clicked, this, [this](const Path& path, bool is_current) {
+    if (!is_current) set_current_dir(path);
+  });
+  button_filter->hide();
+
+  treeView_folders->setModel(folder_model_.get());
+  treeView_folders->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  treeView_folders->header()->setSectionResizeMode(QHeaderView::Interactive);
+  treeView_folders->setRootIsDecorated(false);
+  listView_images->setModel(image_model_.get());
+  listView_images->setItemDelegate(&delegate_);
+  listView_images->setViewMode(QListView::IconMode);
+  listView_images->setResizeMode(QListView::Adjust);
+  listView_images->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  splitter->setSizes({100, 300});
+
+  // Root changes come from the GUI thread (the location is set there); records from any thread.
+  std::weak_ptr<FileBrowserWidget*> alive = alive_;
+  if (ImageLibrary* lib = library()) {
+    root_listener_ = lib->path_changed_listeners.subscribe([alive](Path path) {
+      run_in_gui_thread([alive, path] {
+        if (auto self = alive.lock()) (*self)->set_current_dir(path);
+      });
+    });
+    operation_listener_ = lib->entity_operation_listeners.subscribe([alive](ChangeOperation op) {
+      if (op.operation == ChangeOperation::thumbnail_ready) {
+        // The flag file may go on the notifying thread; nothing of the widget is touched.
+        auto bundle = DataBundle::open(op.path);
+        if (bundle.ok()) bundle.value()->set_thumbnail_rendering_in_progress(false);
+      }
+      run_in_gui_thread([alive, op] {
+        if (auto self = alive.lock()) (*self)->on_entity_operation(op);
+      });
+    });
+  }
+
+  if (!library() || library()->get_state() == 0) {
+    splitter->hide();
+    box_undefinedImageLibrary->show();
+    auto* layout = new QVBoxLayout(box_undefinedImageLibrary);
+    layout->addStretch();
+    auto* label = new QLabel(
+        "The storage directory for the image library has not been configured yet. Please choose a directory.",
+        box_undefinedImageLibrary);
+    label->setWordWrap(true);
+    label->setAlignment(Qt::AlignHCenter);
+    layout->addWidget(label);
+    button_setDirectory = new QPushButton(QWidget::tr("Set directory"), box_undefinedImageLibrary);
+    button_setDirectory->setToolTip(QWidget::tr("Set image library directory"));
+    layout->addWidget(button_setDirectory);
+    layout->addStretch();
+    connect(button_setDirectory, &QPushButton::clicked, this, [this] { ask_for_image_library_directory(this); });
+  } else {
+    box_undefinedImageLibrary->hide();
+  }
+
+  treeView_folders->setContextMenuPolicy(Qt::CustomContextMenu);
+  listView_images->setContextMenuPolicy(Qt::CustomContextMenu);
+
+  connect(treeView_folders->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+          [this] { selection_changed(); });
+  connect(listView_images->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+          [this] { selection_changed(); });
+  connect(treeView_folders, &QAbstractItemView::clicked, this, [this] { listView_images->clearSelection(); });
+  connect(listView_images, &QAbstractItemView::clicked, this, [this] { treeView_folders->clearSelection(); });
+  connect(treeView_folders, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
+    if (index.row() < 0 || index.row() >= folder_model_->rowCount()) return;
+    std::shared_ptr<ProjectFolder> folder = folder_model_->entries.entries[static_cast<size_t>(index.row())].folder;
+    if (folder) open_folder(folder);
+  });
+  connect(listView_images, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
+    if (index.row() < 0 || index.row() >= image_model_->rowCount()) return;
+    std::shared_ptr<DataBundle> bundle = image_model_->entries.entries[static_cast<size_t>(index.row())].bundle;
+    if (bundle) emit onDataBundleOpened(bundle);
+  });
+  auto* open_key = new QShortcut(QKeySequence(Qt::Key_Return), treeView_folders, nullptr, nullptr, Qt::WidgetShortcut);
+  connect(open_key, &QShortcut::activated, this, [this] { open_current_selection(); });
+  connect(listView_images, &QListViewWithShortcuts::on_open_pressed, this, [this] { open_current_selection(); });
+  for (QWidget* view : {static_cast<QWidget*>(treeView_folders), static_cast<QWidget*>(listView_images)}) {
+    auto* back = new QShortcut(QKeySequence(Qt::Key_Backspace), view, nullptr, nullptr, Qt::WidgetShortcut);
+    connect(back, &QShortcut::activated, this, [this] { go_to_parent_folder(); });
+  }
+  auto* delete_key = new QShortcut(QKeySequence::Delete, treeView_folders, nullptr, nullptr, Qt::WidgetShortcut);
+  connect(delete_key, &QShortcut::activated, this, [this] { delete_selected(); });
+  connect(listView_images, &QListViewWithShortcuts::on_delete_pressed, this, [this] { delete_selected(); });
+
+  connect(button_newFolder, &QPushButton::clicked, this, [this] { new_folder(); });
+  connect(button_delete, &QPushButton::clicked, this, [this] { delete_selected(); });
+  button_newFolder->setToolTip(tr_pc("image-library:button:new-folder:tooltip"));
+  button_newDataBundle->setToolTip(tr_pc("image-library:button:import-image:tooltip"));
+  button_newCanvas->setToolTip(tr_pc("image-library:button:new-canvas:tooltip"));
+  button_newVideo->setToolTip(tr_pc("image-library:button:new-video:tooltip"));
+  button_delete->setToolTip(tr_pc("image-library:button:delete:tooltip"));
+  // Importing, canvases, live video and deleting come with their operations.
+  button_newDataBundle->hide();
+  button_newCanvas->hide();
+  button_newVideo->hide();
+  button_delete->hide();
+
+  connect(lineEdit_filter, &QLineEdit::textEdited, this, [this](const QString& text) { apply_name_filter(text); });
+  lineEdit_filter->setPlaceholderText(tr_pc("image-library:name-filter:placeholder"));
+
+  busy_retry_.setSingleShot(true);
+  busy_retry_.setInterval(kBusyRetryMs);
+  connect(&busy_retry_, &QTimer::timeout, this, [this] { reload(); });
+
+  update_buttons();
+  restore_settings();
+  set_visible_columns(3);
+}
+
+FileBrowserWidget::~FileBrowserWidget() {
+  *alive_ = nullptr;
+  alive_.reset();
+  root_listener_.reset();
+  operation_listener_.reset();
+  save_settings();
+  // The views go before the models they show.
+  delete splitter;
+  splitter = nullptr;
+}
+
+void FileBrowserWidget::build_form() {
+  setObjectName("FileBrowserWidget");
+  resize(490, 728);
+  setWindowTitle("Form");
+  auto* outer = new QVBoxLayout(this);
+  outer->setObjectName("verticalLayout_2");
+  auto* buttons = new QHBoxLayout();
+  buttons->setObjectName("horizontalLayout");
+  button_newFolder = icon_button(this, "button_newFolder", ":/icons/imageselect/icon_new_folder.svg");
+  button_newDataBundle = icon_button(this, "button_newDataBundle", ":/icons/imageselect/icon_add_image.svg");
+  button_newCanvas = icon_button(this, "button_newCanvas", ":/icons/imageselect/icon_add_canvas.svg");
+  button_newVideo = icon_button(this, "button_newVideo", ":/icons/imageselect/icon_add_livevideo.svg");
+  button_delete = icon_button(this, "button_delete", ":/icons/common/trashcan.svg");
+  buttons->addWidget(button_newFolder);
+  buttons->addWidget(button_newDataBundle);
+  buttons->addWidget(button_newCanvas);
+  buttons->addWidget(button_newVideo);
+  buttons->addItem(new QSpacerItem(16, 20, QSizePolicy::Fixed, QSizePolicy::Minimum));
+  buttons->addWidget(button_delete);
+  buttons->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
+  outer->addLayout(buttons);
+  auto* filter_row = new QHBoxLayout();
+  filter_row->setObjectName("horizontalLayout_2");
+  lineEdit_filter = new QLineEdit(this);
+  lineEdit_filter->setObjectName("lineEdit_filter");
+  button_filter = icon_button(this, "button_filter", ":/icons/imageselect/icon_search.svg");
+  button_filter->setEnabled(false);
+  button_filter->setToolTip("Filter content");
+  filter_row->addWidget(lineEdit_filter);
+  filter_row->addWidget(button_filter);
+  outer->addLayout(filter_row);
+  breadcrumb = new Breadcrumbs(this);
+  breadcrumb->setObjectName("breadcrumb");
+  outer->addWidget(breadcrumb);
+  label_busy = new QLabel(this);
+  label_busy->setObjectName("label_busy");
+  label_busy->setTextFormat(Qt::PlainText);
+  label_busy->setWordWrap(true);
+  label_busy->hide();
+  outer->addWidget(label_busy);
+  splitter = new QSplitter(Qt::Vertical, this);
+  splitter->setObjectName("splitter");
+  splitter->setHandleWidth(4);
+  splitter->setChildrenCollapsible(false);
+  treeView_folders = new QTreeView(splitter);
+  treeView_folders->setObjectName("treeView_folders");
+  listView_images = new QListViewWithShortcuts(splitter);
+  listView_images->setObjectName("listView_images");
+  outer->addWidget(splitter);
+  box_undefinedImageLibrary = new QWidget(this);
+  box_undefinedImageLibrary->setObjectName("box_undefinedImageLibrary");
+  outer->addWidget(box_undefinedImageLibrary);
+}
+
+QSize FileBrowserWidget::sizeHint() const { return QSize(350, 300); }
+
+void FileBrowserWidget::relist(bool point_again) {
+  const std::set<std::string> folders = selected_paths(treeView_folders, folder_model_.get());
+  const std::set<std::string> images = selected_paths(listView_images, image_model_.get());
+  const int folder_rows = folder_model_->rowCount();
+  for (FileBrowserModel* model : {folder_model_.get(), image_model_.get()}) {
+    if (point_again)
+      model->content.set_folder(model->content.get_folder(), nullptr);
+    model->entries.rebuild();
+  }
+  // A rebuild changes the rows without a reset of its own.
+  for (FileBrowserModel* model : {folder_model_.get(), image_model_.get()}) {
+    model->begin_reset();
+    model->end_reset();
+  }
+  reselect(treeView_folders, folder_model_.get(), folders);
+  reselect(listView_images, image_model_.get(), images);
+  if (folder_model_->rowCount() != folder_rows) treeView_folders->updateGeometry();
+  show_busy_state();
+}
+
+void FileBrowserWidget::reload() {
+  if (folder_model_->content.get_state() != FileBrowserContent::FolderSet &&
+      image_model_->content.get_state() != FileBrowserContent::FolderSet)
+    return;
+  relist(true);
+}
+
+void FileBrowserWidget::schedule_reload() {
+  if (reload_pending_) return;
+  reload_pending_ = true;
+  QTimer::singleShot(0, this, [this] {
+    reload_pending_ = false;
+    reload();
+  });
+}
+
+void FileBrowserWidget::show_busy_state() {
+  const FileBrowserContent& c = image_model_->content.is_busy() ? image_model_->content : folder_model_->content;
+  if (c.is_busy()) {
+    label_busy->setText(QString::fromStdString(c.get_busy_text()));
+    label_busy->show();
+    busy_retry_.start();
+  } else {
+    label_busy->hide();
+  }
+}
+
+void FileBrowserWidget::set_visible_columns(int mask) {
+  std::set<int> shown;
+  for (int bit = 1; bit != 0 && bit <= mask; bit <<= 1)
+    if (mask & bit) shown.insert(FileBrowserModel::column_for_flag(bit));
+  for (int column = 0; column < 2; ++column) treeView_folders->setColumnHidden(column, shown.count(column) == 0);
+  reload();
+}
+
+void FileBrowserWidget::open_initial_folder() {
+  if (!library() || library()->get_state() == 0) return;
+  const Path root = library_root();
+  AppPreferences* prefs = AppPreferences::get_instance();
+  const Path remembered = prefs ? prefs->get_current_image_library_folder() : Path();
+  // A stale or edited value must not lead out of the library: resolve "." and
+  // ".." and take only what stays at or below the root.
+  std::vector<std::string> parts;
+  bool escapes = false;
+  for (Path rest = remembered; !rest.empty(); rest = rest.remove_first_part()) {
+    const std::string part = rest.get_first_part();
+    if (part.empty() || part == ".") continue;
+    if (part == "..") {
+      if (parts.empty()) escapes = true;
+      else parts.pop_back();
+      continue;
+    }
+    parts.push_back(part);
+  }
+  Path joined = root;
+  for (const std::string& part : parts) joined = joined / part;
+  if (escapes || !joined.is_below_or_equal(root) || !ProjectFolder::open(joined, false).ok()) {
+    set_current_dir(root);
+  } else {
+    set_current_dir(joined);
+  }
+}
+
+void FileBrowserWidget::set_current_dir(const Path& path) {
+  const Path root = library_root();
+  breadcrumb->set_root_directory(root);
+  breadcrumb->set_current_directory(path);
+  current_directory = path;
+  const bool inside = path.is_below_or_equal(root) && !root.empty();
+  if (AppPreferences* prefs = AppPreferences::get_instance())
+    prefs->set_current_image_library_folder(inside ? path.get_path_below(root, "FileBrowserWidget::set_current_dir")
+                                                   : Path());
+  // A default description is written only for folders of the library.
+  auto opened = ProjectFolder::open(path, inside);
+  for (FileBrowserModel* model : {folder_model_.get(), image_model_.get()}) {
+    if (opened.ok())
+      model->content.set_folder(opened.value(), nullptr);
+    else
+      model->content.set_folder(nullptr, opened.get_error());
+    model->entries.rebuild();
+    model->begin_reset();
+    model->end_reset();
+  }
+  selection_changed();
+  splitter->show();
+  box_undefinedImageLibrary->hide();
+  update_buttons();
+  treeView_folders->updateGeometry();
+  show_busy_state();
+}
+
+void FileBrowserWidget::open_folder(const std::shared_ptr<ProjectFolder>& folder) {
+  const Path root = library_root();
+  current_directory = folder->get_path();
+  if (AppPreferences* prefs = AppPreferences::get_instance())
+    prefs->set_current_image_library_folder(current_directory.get_path_below(root, "FileBrowserWidget::open_folder"));
+  for (FileBrowserModel* model : {image_model_.get(), folder_model_.get()}) {
+    model->content.set_folder(folder, nullptr);
+    model->entries.rebuild();
+    model->begin_reset();
+    model->end_reset();
+  }
+  treeView_folders->updateGeometry();
+  breadcrumb->set_current_directory(current_directory);
+  show_busy_state();
+}
+
+void FileBrowserWidget::save_settings() {
+  QSettings settings;
+  settings.beginGroup(kSettingsGroup);
+  settings.setValue("splitterSizes", splitter->saveState());
+  settings.setValue("treeview-folders-header-geometry", treeView_folders->header()->saveState());
+}
+
+void FileBrowserWidget::restore_settings() {
+  QSettings settings;
+  settings.beginGroup(kSettingsGroup);
+  const QByteArray sizes = settings.value("splitterSizes").toByteArray();
+  if (!sizes.isEmpty()) splitter->restoreState(sizes);
+  const QByteArray header = settings.value("treeview-folders-header-geometry").toByteArray();
+  if (!header.isEmpty()) treeView_folders->header()->restoreState(header);
+}
+
+std::vector<FileBrowserEntry> FileBrowserWidget::get_selected_entries() const {
+  std::vector<FileBrowserEntry> selected;
+  auto add = [&selected](QAbstractItemView* view, FileBrowserModel* model) {
+    QModelIndexList rows = view->selectionModel()->selectedRows();
+    std::sort(rows.begin(), rows.end(), [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
+    for (const QModelIndex& index : rows)
+      if (index.row() < model->rowCount()) selected.push_back(model->entries.entries[static_cast<size_t>(index.row())]);
+  };
+  add(treeView_folders, folder_model_.get());
+  add(listView_images, image_model_.get());
+  return selected;
+}
+
+std::vector<std::shared_ptr<DataEntity>> FileBrowserWidget::get_selected_entities() const {
+  std::vector<std::shared_ptr<DataEntity>> entities;
+  for (const FileBrowserEntry& e : get_selected_entries()) entities.push_back(e.get_entity());
+  return entities;
+}
+
+void FileBrowserWidget::update_buttons() {
+  const bool usable = library() && library()->get_state() == 1;
+  const bool any_selected = treeView_folders->selectionModel()->hasSelection() ||
+                            listView_images->selectionModel()->hasSelection();
+  button_newFolder->setEnabled(usable);
+  button_newDataBundle->setEnabled(usable);
+  button_newCanvas->setEnabled(usable);
+  button_delete->setEnabled(usable && any_selected);
+}
+
+void FileBrowserWidget::selection_changed() {
+  if (FileBrowserHost* host = FileBrowserHost::get_instance())
+    host->set_selection_count(listView_images->selectionModel()->selectedRows().size() +
+                              treeView_folders->selectionModel()->selectedRows().size());
+  update_buttons();
+}
+
+void FileBrowserWidget::apply_name_filter(const QString& text) {
+  for (FileBrowserModel* model : {folder_model_.get(), image_model_.get()}) {
+    model->entries.filter_text = text.toStdString();
+    model->entries.filter_scope = 2;
+  }
+  // Filtering works on the listing in memory; no file is read again.
+  relist(false);
+}
+
+void FileBrowserWidget::go_to_parent_folder() {
+  if (current_directory != library_root() && !current_directory.empty()) set_current_dir(current_directory.get_parent());
+}
+
+void FileBrowserWidget::open_current_selection() {
+  const std::vector<FileBrowserEntry> selected = get_selected_entries();
+  if (selected.size() != 1) return;
+  if (selected[0].bundle)
+    emit onDataBundleOpened(selected[0].bundle);
+  else if (selected[0].folder)
+    open_folder(selected[0].folder);
+}
+
+void FileBrowserWidget::delete_selected() {
+  // The delete flow comes with its own confirmation; nothing is deleted here yet.
+}
+
+void FileBrowserWidget::new_folder() { emit onNewFolder(image_model_->content.get_folder()); }
+
+void FileBrowserWidget::on_entity_operation(const ChangeOperation& op) {
+  const Path path(op.path);
+  if (op.operation == ChangeOperation::will_delete && current_directory.is_below_or_equal(path)) {
+    set_current_dir(path.get_parent());
+    return;
+  }
+  if (op.operation == ChangeOperation::path_changed) schedule_reload();
+  if (path.get_parent() != current_directory) return;
+  if (op.operation == ChangeOperation::thumbnail_ready) {
+    // Only the tile changes: the row keeps its place, its selection and the focus.
+    const int row = image_model_->row_of_path(op.path);
+    if (row >= 0)
+      image_model_->refresh_row(row);
+    else
+      schedule_reload();
+    return;
+  }
+  if ((op.operation >= ChangeOperation::created && op.operation <= ChangeOperation::deleted) ||
+      (op.operation >= ChangeOperation::metadata_changed && op.operation <= ChangeOperation::content_changed)) {
+    auto bundle = DataBundle::open(op.path);
+    if (bundle.ok()) bundle.value()->set_thumbnail_rendering_in_progress(false);
+    schedule_reload();
+  } else if (op.operation == ChangeOperation::thumbnail_failed) {
+    schedule_reload();
+  }
+}

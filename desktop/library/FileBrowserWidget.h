@@ -1,0 +1,119 @@
+#pragma once
+// The image library dock: one library folder at a time, its subfolders in a
+// list with a ".." row and its images as tiles, a name filter and buttons.
+// It follows the library: a new root, changed entries (records from any
+// thread are handled on the GUI thread) and rendered thumbnails. A folder
+// held by another activity shows who holds it and is listed again shortly.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QTimer>
+#include <QWidget>
+
+#include "base/core/Path.h"
+#include "base/locks/ChangeOperation.h"
+#include "desktop/library/FileBrowserItemDelegate.h"
+#include "library/browsing/FileBrowserEntry.h"
+
+class Breadcrumbs;
+class DataBundle;
+class DataEntity;
+class FileBrowserModel;
+class ProjectFolder;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QListViewWithShortcuts;
+class QSplitter;
+class QTreeView;
+class QVBoxLayout;
+
+class FileBrowserWidget : public QWidget {
+  Q_OBJECT
+
+ public:
+  FileBrowserWidget();
+  ~FileBrowserWidget() override;
+
+  QSize sizeHint() const override;
+
+  // Lists the shown folder again in both views; the selection is kept.
+  void reload();
+  // Shows the folder-tree columns of bit mask (1 name, 2 users), then reloads.
+  void set_visible_columns(int mask);
+  // Shows the remembered folder when it lies in the library, else the root.
+  void open_initial_folder();
+  // Stores the splitter and header state in the settings store.
+  void save_settings();
+  // The selected entries: folder rows first, then images.
+  std::vector<FileBrowserEntry> get_selected_entries() const;
+  // Their entities (bundle, else folder).
+  std::vector<std::shared_ptr<DataEntity>> get_selected_entities() const;
+  // Shows folder (not empty).
+  void open_folder(const std::shared_ptr<ProjectFolder>& folder);
+  // Shows the folder at path.
+  void set_current_dir(const Path& path);
+  // The reaction to a library change; called on the GUI thread.
+  void on_entity_operation(const ChangeOperation& op);
+  // Enables the buttons by library state and selection.
+  void update_buttons();
+  // The library path of the folder shown.
+  const Path& get_current_directory() const { return current_directory; }
+
+  // The form's widgets.
+  QPushButton* button_newFolder;
+  QPushButton* button_newDataBundle;
+  QPushButton* button_newCanvas;
+  QPushButton* button_newVideo;
+  QPushButton* button_delete;
+  QLineEdit* lineEdit_filter;
+  QPushButton* button_filter;
+  Breadcrumbs* breadcrumb;
+  QSplitter* splitter;
+  QTreeView* treeView_folders;
+  QListViewWithShortcuts* listView_images;
+  QWidget* box_undefinedImageLibrary;
+  QPushButton* button_setDirectory = nullptr;  // only while the library had no directory
+  QLabel* label_busy;                          // who holds the shown folder
+
+  FileBrowserModel* folder_model() const { return folder_model_.get(); }
+  FileBrowserModel* image_model() const { return image_model_.get(); }
+
+ signals:
+  void onDataBundleOpened(std::shared_ptr<DataBundle> bundle);
+  void onDataBundleCopy(std::shared_ptr<DataBundle> bundle);
+  void onPurgeEntity(std::shared_ptr<DataEntity> entity);
+  void onRestoreDataEntity(std::shared_ptr<DataEntity> entity);
+  void onEditFolder(std::shared_ptr<ProjectFolder> selectedFolder);
+  void onEditImage(std::shared_ptr<DataBundle> selectedImage);
+  void onNewFolder(std::shared_ptr<ProjectFolder> currentFolder);
+
+ private:
+  void build_form();
+  void restore_settings();
+  void apply_name_filter(const QString& text);
+  void go_to_parent_folder();
+  void open_current_selection();
+  void delete_selected();
+  void new_folder();
+  void selection_changed();
+  // Relists both models, keeping the selected paths selected.
+  void relist(bool point_again);
+  // One reload for all records of one turn of the event loop.
+  void schedule_reload();
+  void show_busy_state();
+
+  Path current_directory;
+  std::unique_ptr<FileBrowserModel> folder_model_;
+  std::unique_ptr<FileBrowserModel> image_model_;
+  FileBrowserItemDelegate delegate_;
+  std::shared_ptr<std::function<void(Path)>> root_listener_;
+  std::shared_ptr<std::function<void(ChangeOperation)>> operation_listener_;
+  // Cleared on destruction, so that records still on their way to the GUI thread are dropped.
+  std::shared_ptr<FileBrowserWidget*> alive_;
+  bool reload_pending_ = false;
+  QTimer busy_retry_;
+};

@@ -1,0 +1,3 @@
+#include "library/browsing/EntrySorter.h"
+
+EntrySorter::~EntrySorter() = default;

@@ -1,0 +1,74 @@
+#include "library/browsing/FileBrowserContent.h"
+
+#include "base/locks/DataLocker.h"
+#include "library/browsing/FileBrowserContentCallback.h"
+#include "library/storage/DataBundle.h"
+#include "library/storage/ImageLibrary.h"
+#include "library/storage/ProjectFolder.h"
+
+namespace {
+const char* const kListingTag = "lock:FileBrowserContent";
+}
+
+FileBrowserContent::FileBrowserContent(bool show_folders, bool show_images)
+    : show_folders(show_folders), show_images(show_images) {}
+
+void FileBrowserContent::set_folder(std::shared_ptr<ProjectFolder> folder, VNErrorPtr error) {
+  folder_ = std::move(folder);
+  if (folder_) {
+    state_ = FolderSet;
+    error_.reset();
+  } else {
+    state_ = NoFolder;
+    error_ = std::move(error);
+  }
+  reload();
+}
+
+void FileBrowserContent::reload() {
+  if (callback_) callback_->before_reload();
+  entries_.clear();
+  busy_ = false;
+  busy_text_.clear();
+  if (folder_) list_entries();
+  if (callback_) callback_->after_reload();
+}
+
+void FileBrowserContent::list_entries() {
+  const Path path = folder_->get_path();
+  std::shared_ptr<VNLock> lock = DataLocker::get_instance().lock(path, LockMode::Shared, false, kListingTag);
+  if (!lock->is_held()) {
+    busy_ = true;
+    busy_text_ = lock->get_conflict_text();
+    return;
+  }
+  ImageLibrary* library = ImageLibrary::get_instance();
+  const bool at_root = library && library->get_root_directory() == path;
+  if (show_folders && !at_root) {
+    FileBrowserEntry parent;
+    parent.kind = static_cast<int32_t>(DirectoryKind::Folder);
+    parent.parent_link = 1;
+    parent.name = "..";
+    auto opened = ProjectFolder::open_parent(*folder_, false);
+    if (opened.ok()) parent.folder = opened.value();
+    entries_.push_back(std::move(parent));
+  }
+  auto content = ProjectFolder::get_content(*folder_);
+  if (content.ok()) {
+    for (FolderContentEntry& item : content.value()) {
+      if (!item.entity) continue;
+      const bool is_folder = item.kind == DirectoryKind::Folder;
+      const bool is_bundle = item.kind == DirectoryKind::Bundle;
+      if (!(is_folder && show_folders) && !(is_bundle && show_images)) continue;
+      FileBrowserEntry entry;
+      entry.kind = static_cast<int32_t>(item.kind);
+      entry.error = item.error;
+      entry.entity = item.entity;
+      entry.folder = item.folder;
+      entry.bundle = item.bundle;
+      entry.name = item.entity->get_title();
+      entries_.push_back(std::move(entry));
+    }
+  }
+  lock->release();
+}

@@ -1,0 +1,26 @@
+#pragma once
+// One row of the library browser: a subfolder, an image bundle or the ".."
+// link to the parent folder. Copied by value between listing and rows.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "base/core/VNError.h"
+
+class DataBundle;
+class DataEntity;
+class ProjectFolder;
+
+struct FileBrowserEntry {
+  int32_t kind = 0;                      // 2 folder, 3 image bundle (a DirectoryKind)
+  VNErrorPtr error;                      // from the listing; not shown
+  std::shared_ptr<DataEntity> entity;    // the listed entity; empty for the parent link
+  std::shared_ptr<ProjectFolder> folder; // a folder's own, or the parent link's (may be empty)
+  std::shared_ptr<DataBundle> bundle;    // an image's bundle
+  int32_t parent_link = 0;               // 1 for the ".." row, else 0
+  std::string name;                      // the title; ".." for the parent link
+
+  // The bundle when there is one, else the folder (may be empty).
+  std::shared_ptr<DataEntity> get_entity() const;
+};
