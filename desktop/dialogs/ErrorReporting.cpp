@@ -1,8 +1,8 @@
 #include "desktop/dialogs/ErrorReporting.h"
 
-#include <QMessageBox>
+#include <QString>
 
-#include "base/i18n/TranslationPool.h"
+#include "desktop/dialogs/MessageBoxes.h"
 
 namespace {
 
@@ -30,17 +30,7 @@ void report_error(const VNErrorPtr& error, const std::string& informative) {
     error_sink()(error, informative);
     return;
   }
-  std::vector<std::string> messages = error->get_message_list();
-  QMessageBox box(QMessageBox::Critical, QString::fromStdString(translate("pc:error-dialog:window-title:error")),
-                  QString::fromStdString(messages.front()));
-  std::string details;
-  for (size_t i = 1; i < messages.size(); ++i) details += messages[i] + "\n";
-  if (!details.empty()) box.setDetailedText(QString::fromStdString(details));
-  if (!informative.empty())
-    box.setInformativeText(QString::fromStdString(informative));
-  else if (messages.size() > 1)
-    box.setInformativeText(QString::fromStdString(messages[1]));
-  box.exec();
+  show_error_dialog(error, QString::fromStdString(informative));
 }
 
 void report_message(MessageKind kind, const std::string& text, QWidget* parent) {
@@ -48,11 +38,5 @@ void report_message(MessageKind kind, const std::string& text, QWidget* parent) 
     message_sink()(kind, text);
     return;
   }
-  static const char* const kTitles[] = {"error-dialog:window-title:info", "error-dialog:window-title:warning",
-                                        "error-dialog:window-title:error"};
-  static const QMessageBox::Icon kIcons[] = {QMessageBox::Information, QMessageBox::Warning, QMessageBox::Critical};
-  const int k = static_cast<int>(kind);
-  QMessageBox box(kIcons[k], QString::fromStdString(translate(std::string("pc:") + kTitles[k])), QString::fromUtf8(text.c_str()),
-                  QMessageBox::Ok, parent);
-  box.exec();
+  show_message_dialog(static_cast<int>(kind), text, parent);
 }

@@ -18,6 +18,8 @@
 #include "desktop/audio/SoundPlayback.h"
 #include "desktop/dialogs/ErrorReporting.h"
 #include "desktop/editor/EditorWindow.h"
+#include "desktop/library/FileBrowserModel.h"
+#include "desktop/library/FileBrowserWidget.h"
 #include "desktop/mainwindow/SyncBusy.h"
 #include "desktop/style/LabelDock.h"
 #include "desktop/style/StyleDock.h"
@@ -26,10 +28,13 @@
 #include "desktop/toolbars/ToolBarEditing.h"
 #include "desktop/toolbars/ToolBarImageEditing.h"
 #include "desktop/toolbars/ToolBarTools.h"
+#include "editcore/document/VNMFile.h"
 #include "editcore/editor/EditCore.h"
+#include "editcore/editor/EditCoreContext.h"
 #include "editcore/element/GElement.h"
 #include "library/operations/DeleteFolderLogic.h"
 #include "library/prefs/AppPreferences_Qt.h"
+#include "library/storage/DataBundle.h"
 #include "library/storage/DataEntity.h"
 #include "library/storage/ProjectFolder.h"
 #include "library/storage/ImageLibrary.h"
@@ -48,10 +53,10 @@ MainWindow* MainWindow::get_instance() { return g_main_window; }
 
 MainWindow::MainWindow() : QMainWindow(nullptr), controller_(this), actions_(this) {
   g_main_window = this;
+  FileBrowserHost::set_instance(this);
   setWindowTitle(QString::fromUtf8(app_config ? app_config->product_name.c_str() : "Vindral"));
 
-  // The library browser comes with the library dock's own page.
-  library_browser_ = new QWidget();
+  library_browser_ = new FileBrowserWidget();
 
   editing_toolbar_ = new ToolBarEditing(&controller_, nullptr);
   editing_toolbar_->setObjectName("Editing-Toolbar");
@@ -106,6 +111,7 @@ MainWindow::MainWindow() : QMainWindow(nullptr), controller_(this), actions_(thi
   addToolBar(Qt::TopToolBarArea, bluetooth_toolbar_);
 
   create_actions();
+  connect_browser();
   connect(mdi_area_, &QMdiArea::subWindowActivated, this,
           [this](QMdiSubWindow* sub_window) { on_subwindow_activated(sub_window); });
   connect_actions();
@@ -115,6 +121,7 @@ MainWindow::MainWindow() : QMainWindow(nullptr), controller_(this), actions_(thi
 
 MainWindow::~MainWindow() {
   bluetooth_subscription_.reset();
+  if (FileBrowserHost::get_instance() == this) FileBrowserHost::set_instance(nullptr);
   // Editor windows still open end here, while the controller they report
   // to exists; the MDI area's last activation notice must not reach us.
   disconnect(mdi_area_, nullptr, this, nullptr);
@@ -124,7 +131,24 @@ MainWindow::~MainWindow() {
   if (g_main_window == this) g_main_window = nullptr;
 }
 
+void MainWindow::connect_browser() {
+  FileBrowserWidget* b = library_browser_;
+  connect(b, &FileBrowserWidget::onDataBundleOpened, b,
+          [this](std::shared_ptr<DataBundle> bundle) { open_data_bundle(bundle); }, Qt::DirectConnection);
+  connect(b, &FileBrowserWidget::onNewFolder, b,
+          [this](std::shared_ptr<ProjectFolder> folder) { create_new_folder(folder); }, Qt::DirectConnection);
+  connect(b, &FileBrowserWidget::onEditFolder, b,
+          [this](std::shared_ptr<ProjectFolder> folder) { edit_folder_settings(folder); }, Qt::DirectConnection);
+  connect(b, &FileBrowserWidget::onEditImage, b,
+          [this](std::shared_ptr<DataBundle> bundle) { edit_image_settings(bundle); }, Qt::DirectConnection);
+  connect(b, &FileBrowserWidget::onPurgeEntity, b,
+          [this](std::shared_ptr<DataEntity> entity) { purge_entity(entity); }, Qt::DirectConnection);
+  connect(b, &FileBrowserWidget::onRestoreDataEntity, b,
+          [this](std::shared_ptr<DataEntity> entity) { restore_data_entity(entity); }, Qt::DirectConnection);
+}
+
 void MainWindow::init() {
+  library_browser_->open_initial_folder();
   if (std::shared_ptr<BluetoothDevicesManager> manager = BluetoothDevicesManager::get_instance()) {
     auto subscription = std::make_shared<std::function<void(BluetoothResponseCPP)>>(
         [this](BluetoothResponseCPP response) { on_bluetooth_response(std::move(response)); });
@@ -179,14 +203,18 @@ void MainWindow::connect_actions() {
   connect(action_sort_by_number, &QAction::triggered, this, [this] { on_sort_criterion(SortCriterion_Number); });
   connect(action_ascending, &QAction::triggered, this, [this] { on_sort_direction(SortDirection_Ascending); });
   connect(action_descending, &QAction::triggered, this, [this] { on_sort_direction(SortDirection_Descending); });
-  connect(action_show_deleted_files, &QAction::triggered, this, [](bool checked) {
+  connect(action_show_deleted_files, &QAction::triggered, this, [this](bool checked) {
+    apply_show_deleted(checked);
     if (AppPreferences_Qt* prefs = app_prefs()) prefs->set_show_deleted_files(checked);
   });
-  connect(action_show_image_numbers, &QAction::triggered, this, [](bool checked) {
+  connect(action_show_image_numbers, &QAction::triggered, this, [this](bool checked) {
+    apply_show_numbers(checked);
     if (AppPreferences_Qt* prefs = app_prefs()) prefs->set_show_image_numbers(checked);
   });
-  connect(action_show_users_column, &QAction::triggered, this, [](bool checked) {
-    if (AppPreferences_Qt* prefs = app_prefs()) prefs->set_show_folders_columns(checked ? 3 : 1);
+  connect(action_show_users_column, &QAction::triggered, this, [this](bool checked) {
+    const int columns = checked ? 3 : 1;
+    library_browser_->set_visible_columns(columns);
+    if (AppPreferences_Qt* prefs = app_prefs()) prefs->set_show_folders_columns(columns);
   });
   connect(action_full_screen, &QAction::triggered, this, [this](bool checked) { on_full_screen_toggled(checked); });
   action_sort_by_name->setChecked(true);
@@ -245,15 +273,47 @@ void MainWindow::create_menus() {
   help->addAction(action_about);
 }
 
+void MainWindow::apply_sort_criterion(int criterion) {
+  for (FileBrowserModel* model : {library_browser_->folder_model(), library_browser_->image_model()}) {
+    if (!model || model->entries.sort_criterion == static_cast<SortCriterion>(criterion)) continue;
+    model->entries.sort_criterion = static_cast<SortCriterion>(criterion);
+    model->entries.rebuild();
+  }
+  library_browser_->reload();
+}
+
+void MainWindow::apply_sort_direction(int direction) {
+  for (FileBrowserModel* model : {library_browser_->folder_model(), library_browser_->image_model()}) {
+    if (!model || model->entries.sort_direction == static_cast<SortDirection>(direction)) continue;
+    model->entries.sort_direction = static_cast<SortDirection>(direction);
+    model->entries.rebuild();
+  }
+  library_browser_->reload();
+}
+
+void MainWindow::apply_show_deleted(bool show) {
+  for (FileBrowserModel* model : {library_browser_->folder_model(), library_browser_->image_model()})
+    if (model) model->entries.set_show_deleted(show);
+  library_browser_->reload();
+}
+
+void MainWindow::apply_show_numbers(bool show) {
+  if (FileBrowserModel* model = library_browser_->image_model()) model->show_numbers = show;
+  library_browser_->reload();
+}
+
 void MainWindow::on_sort_criterion(int criterion) {
+  apply_sort_criterion(criterion);
   if (AppPreferences_Qt* prefs = app_prefs()) prefs->set_sort_by(static_cast<SortCriterion>(criterion));
 }
 
 void MainWindow::on_sort_direction(int direction) {
+  apply_sort_direction(direction);
   if (AppPreferences_Qt* prefs = app_prefs()) prefs->set_sorting_direction(static_cast<SortDirection>(direction));
 }
 
 void MainWindow::set_sort_criterion(int criterion) {
+  apply_sort_criterion(criterion);
   switch (criterion) {
     case 0:
     case SortCriterion_Name:
@@ -278,6 +338,7 @@ void MainWindow::set_sort_criterion(int criterion) {
 }
 
 void MainWindow::set_sorting_direction(int direction) {
+  apply_sort_direction(direction);
   if (direction == SortDirection_Ascending)
     action_ascending->setChecked(true);
   else if (direction == SortDirection_Descending)
@@ -308,6 +369,7 @@ void MainWindow::save_window_settings() {
   settings.setValue("window-state", saveState(0));
   settings.setValue("fullscreen", action_full_screen->isChecked());
   settings.endGroup();
+  if (library_dock_) library_browser_->save_settings();
   if (AppPreferences* prefs = AppPreferences::get_instance()) prefs->save();
 }
 
@@ -328,8 +390,12 @@ void MainWindow::restore_window_settings() {
   set_sort_criterion(prefs->get_sort_by());
   set_sorting_direction(prefs->get_sorting_direction());
   action_show_deleted_files->setChecked(prefs->get_show_deleted_files());
+  apply_show_deleted(prefs->get_show_deleted_files());
   action_show_image_numbers->setChecked(prefs->get_show_image_numbers());
-  action_show_users_column->setChecked((prefs->get_show_folders_columns() & 2) != 0);
+  apply_show_numbers(prefs->get_show_image_numbers());
+  const uint32_t columns = prefs->get_show_folders_columns();
+  action_show_users_column->setChecked((columns & 2) != 0);
+  library_browser_->set_visible_columns(static_cast<int>(columns));
 }
 
 // ---------------------------------------------------------------- editor windows
@@ -461,6 +527,56 @@ void MainWindow::shut_down() {
 
 // ---------------------------------------------------------------- library requests
 
+bool MainWindow::confirm_opening_newer_version(const std::shared_ptr<EditCoreContext>& context) {
+  if (!context || context->get_annotation_state() != EditCore::kLoadedNewerFormat) return true;
+  const std::shared_ptr<VNMFile> file = context->get_vnm_file();
+  // The desktop application's kind in the version block.
+  const std::string version = file ? file->version_info().get_required_app_version(2) : std::string();
+  QMessageBox box(QMessageBox::Warning,
+                  QString::fromStdString(translate("editor:loaded-image-has-more-recent-version:title")),
+                  QString::fromStdString(VNError::translate_with_arg(
+                      "editor:loaded-image-has-more-recent-version:warning", version)),
+                  QMessageBox::Open | QMessageBox::Cancel, this);
+  box.setDefaultButton(QMessageBox::Open);
+  return box.exec() != QMessageBox::Cancel;
+}
+
+void MainWindow::open_data_bundle(const std::shared_ptr<DataBundle>& bundle) {
+  if (!bundle) return;
+  AppPreferences_Qt* prefs = app_prefs();
+  const OpenImageMode mode = prefs ? prefs->open_image_in_mode : OpenImageMode::NewWindow;
+  const std::string path = std::static_pointer_cast<DataEntity>(bundle)->get_path().to_string();
+  QMdiSubWindow* active = mdi_area_->activeSubWindow();
+  const std::vector<EditorWindow*> windows = editor_windows_;
+  for (EditorWindow* window : windows) {
+    std::shared_ptr<AnnotationBundle> open = window->get_editcore_context()->get_data_bundle();
+    if (!open || open->get_path().to_string() != path) continue;
+    if (mode == OpenImageMode::ActiveWindow && active && active->widget() == window) return;
+    report_message(MessageKind::Warning, translate("image-library:open-image:error:bundle-already-opened"), this);
+    return;
+  }
+  // The active window's image is replaced; a refused close leaves it open
+  // beside the new one.
+  if (mode == OpenImageMode::ActiveWindow && active) active->close();
+
+  auto context = std::make_shared<EditCoreContext>(EditCoreContext::Mode_Editor);
+  if (VNErrorPtr error = context->open_data_bundle(bundle).get_error()) {
+    report_error(error);
+    return;
+  }
+  if (!confirm_opening_newer_version(context)) return;
+  open_editor_window(new EditorWindow(&controller_, context));
+}
+
+void MainWindow::create_new_folder(const std::shared_ptr<ProjectFolder>& parent) {
+  AppPreferences* prefs = AppPreferences::get_instance();
+  if (!parent || (prefs && !prefs->company_prefs().may_add_folder(parent))) {
+    report_message(MessageKind::Warning, translate("image-library:company-policy:may-not-add-folder-here"), this);
+    return;
+  }
+  // Creating the folder and its settings dialog come with the folder operations.
+}
+
 void MainWindow::purge_entity(const std::shared_ptr<DataEntity>& entity) {
   if (VNErrorPtr error = DeleteFolderLogic::delete_final_dataEntity(entity)) report_error(error);
 }
@@ -474,7 +590,10 @@ void MainWindow::restore_data_entity(const std::shared_ptr<DataEntity>& entity) 
   }
   VNResult<bool> result = undelete_entity(entity);
   lock->release();
-  if (result.get_error()) report_error(result.get_error());
+  if (result.get_error())
+    report_error(result.get_error());
+  else
+    library_browser_->reload();
 }
 
 void MainWindow::edit_folder_settings(const std::shared_ptr<ProjectFolder>& folder) {

@@ -12,13 +12,16 @@
 #include <QMainWindow>
 
 #include "desktop/fileio/Actions.h"
+#include "desktop/library/FileBrowserHost.h"
 #include "desktop/mainwindow/EditorController.h"
 
 class DataBundle;
 class DataEntity;
 class EditCore;
+class EditCoreContext;
 class EditorContextToolbar;
 class EditorWindow;
+class FileBrowserWidget;
 class GElement;
 class LabelDock;
 class ProjectFolder;
@@ -33,7 +36,7 @@ class ToolBarImageEditing;
 class ToolBarTools;
 struct BluetoothResponseCPP;
 
-class MainWindow : public QMainWindow {
+class MainWindow : public QMainWindow, public FileBrowserHost {
   Q_OBJECT
 
  public:
@@ -49,6 +52,12 @@ class MainWindow : public QMainWindow {
 
   // Shows window as a new sub-window (the window is taken over).
   void open_editor_window(EditorWindow* window);
+  // Opens bundle in an editor window (or the active one, as the preference says).
+  void open_data_bundle(const std::shared_ptr<DataBundle>& bundle);
+  // A new folder in parent, as the company policy allows.
+  void create_new_folder(const std::shared_ptr<ProjectFolder>& parent);
+  // Asks before an image written by a newer version is shown; false: not.
+  bool confirm_opening_newer_version(const std::shared_ptr<EditCoreContext>& context);
   // The first open editor window that edits core; null when none.
   EditorWindow* find_editor_window(EditCore* core) const;
   // Deactivates every element of every other open editor window.
@@ -97,6 +106,10 @@ class MainWindow : public QMainWindow {
   QDockWidget* style_dock() const { return style_dock_; }
   QDockWidget* label_style_dock() const { return label_dock_; }
   QMdiArea* mdi_area() const { return mdi_area_; }
+  FileBrowserWidget* library_browser() const { return library_browser_; }
+
+  // FileBrowserHost.
+  void set_selection_count(int count) override { selection_count_ = count; }
   const std::vector<EditorWindow*>& editor_windows() const { return editor_windows_; }
 
   // The own actions, in order of creation.
@@ -126,6 +139,11 @@ class MainWindow : public QMainWindow {
   void connect_actions();
   void create_menus();
   void on_subwindow_activated(QMdiSubWindow* sub_window);
+  void connect_browser();
+  void apply_sort_criterion(int criterion);
+  void apply_sort_direction(int direction);
+  void apply_show_deleted(bool show);
+  void apply_show_numbers(bool show);
   void on_sort_criterion(int criterion);
   void on_sort_direction(int direction);
   void on_full_screen_toggled(bool checked);
@@ -134,7 +152,7 @@ class MainWindow : public QMainWindow {
   EditorController controller_;
   Actions actions_;
 
-  QWidget* library_browser_ = nullptr;
+  FileBrowserWidget* library_browser_ = nullptr;
   QDockWidget* library_dock_ = nullptr;
   QDockWidget* style_dock_ = nullptr;
   StyleDock* style_page_ = nullptr;
@@ -147,5 +165,6 @@ class MainWindow : public QMainWindow {
   EditorContextToolbar* context_toolbar_ = nullptr;
   QMdiArea* mdi_area_ = nullptr;
   std::vector<EditorWindow*> editor_windows_;
+  int selection_count_ = 0;
   std::shared_ptr<std::function<void(BluetoothResponseCPP)>> bluetooth_subscription_;
 };
