@@ -85,6 +85,7 @@ const ErrorText kErrorTexts[] = {
     {"OpenGL", "OpenGL error: \"{}\"."},
     {"OpenGL_CannotAllocateRenderingSurface", "Not enough memory to render at output resolution {}. Please reduce the output resolution."},
     {"CannotRenderImage", "Cannot render image \"{}\"."},
+    {"DataBundle_CurrentlyInUse", "The image is open in another editor or is being changed by another operation."},
     {"DataBundle_CannotOpen", "Cannot open image \"{}\"."},
     {"EditCore_CannotLoadAuxiliary_Data", "Cannot load auxiliary data."},
     {"EditCore_CannotPurgeUnusedAuxiliaryFiles", "Cannot delete unused auxiliary data files."},

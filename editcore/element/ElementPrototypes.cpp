@@ -28,3 +28,9 @@ void ElementPrototypes::set_font_size_of_all(double size) {
     if (element && element->has_font()) element->set_font_base_size(size);
   }
 }
+
+void ElementPrototypes::set_color_of_all(const ElementColor& color) {
+  for (const auto& [name, element] : prototypes_) {
+    if (element) element->set_color(color);
+  }
+}

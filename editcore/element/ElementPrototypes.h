@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "editcore/style/ElementColor.h"
 #include "editcore/units/DimensionFormat.h"
 
 class GElement;
@@ -27,6 +28,8 @@ class ElementPrototypes {
   void set_line_width_of_all(double width);
   // Gives every prototype with a font that font base size.
   void set_font_size_of_all(double size);
+  // Gives every prototype that colour.
+  void set_color_of_all(const ElementColor& color);
 
   // The format the implicit reference's scale bar shows its length in.
   DimensionFormat scale_bar_format;

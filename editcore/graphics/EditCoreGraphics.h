@@ -172,6 +172,7 @@ class EditCoreGraphics : public std::enable_shared_from_this<EditCoreGraphics> {
   void set_drag_slowdown(double factor) { dragSlowdown_ = factor; }
   // The ARGB colour frames are cleared with when the background gives none.
   uint32_t get_default_background_color() const { return defaultBackgroundColor_; }
+  void set_default_background_color(uint32_t argb) { defaultBackgroundColor_ = argb; }
 
  protected:
   void layout_magnifier_placements();

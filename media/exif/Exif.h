@@ -55,6 +55,8 @@ class Exif {
   std::shared_ptr<ExifHeader> get_header_if_any() const { return header_; }
   // The header; a new empty one is made and kept when there is none.
   std::shared_ptr<ExifHeader> get_header();
+  // Replaces the header (a copy of this Exif otherwise shares its source's).
+  void set_header(std::shared_ptr<ExifHeader> header) { header_ = std::move(header); }
 
   JfifRecord jfif;                        // data of a JFIF APP0 segment
   std::vector<JpegSegment> extra_segments;  // written after the EXIF segment

@@ -74,6 +74,8 @@ class GLBackgroundImage_Canvas : public GLBackgroundImage {
   int32_t get_num_subdivisions() const { return subdivisions_; }
   // The unit distance as typed; string format Undefined when not set.
   const DisplayedValue& get_unit_distance() const { return unit_distance_; }
+  // Whether a unit distance is set, so that grid units measure real lengths.
+  bool is_calibrated() const { return unit_distance_ != unset_unit_distance(); }
 
  private:
   // The unit distance that means "not set".

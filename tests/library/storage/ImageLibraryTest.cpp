@@ -203,15 +203,22 @@ TEST_F(ImageLibraryTest, BroadcastsFromSeveralThreadsWhileListenersComeAndGo) {
   library.remove_listener(&steady);
 }
 
-TEST_F(ImageLibraryTest, ThumbnailCacheHearsRemovalsAndChangesOnly) {
+TEST_F(ImageLibraryTest, ThumbnailCacheHearsRemovalsMovesAndChangesOnly) {
   struct Cache : ThumbnailCache {
     std::vector<std::string> seen;
     void on_entity_changed(const std::string& p) override { seen.push_back("changed " + p); }
     void on_entity_removed(const std::string& p) override { seen.push_back("removed " + p); }
+    void on_entity_moved(const std::string& from, const std::string& to) override {
+      seen.push_back("moved " + from + " -> " + to);
+    }
   };
   auto cache = std::make_unique<Cache>();
-  for (int code = 0; code < 10; ++code) ImageLibrary::broadcast_entity_operation_notification(op(code, std::to_string(code)));
-  EXPECT_EQ(cache->seen, (std::vector<std::string>{"removed 4", "changed 7"}));
+  for (int code = 0; code < 10; ++code) {
+    ChangeOperation change = op(code, std::to_string(code));
+    change.old_path = "old";
+    ImageLibrary::broadcast_entity_operation_notification(change);
+  }
+  EXPECT_EQ(cache->seen, (std::vector<std::string>{"removed 4", "moved old -> 5", "changed 7"}));
   cache.reset();
   ImageLibrary::broadcast_entity_operation_notification(op(7));  // no longer subscribed
 }

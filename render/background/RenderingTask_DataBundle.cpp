@@ -1,0 +1,25 @@
+#include "render/background/RenderingTask_DataBundle.h"
+
+#include "base/locks/VNLock.h"
+#include "library/storage/DataBundle.h"
+#include "render/background/VNError_CannotRenderImage.h"
+
+RenderingTask_DataBundle::RenderingTask_DataBundle(std::shared_ptr<DataBundle> bundle, std::shared_ptr<VNLock> lock,
+                                                   RenderSpec spec)
+    : bundle_(std::move(bundle)), lock_(std::move(lock)), spec_(std::move(spec)) {}
+
+RenderingTask_DataBundle::~RenderingTask_DataBundle() = default;
+
+std::string RenderingTask_DataBundle::get_path() const { return bundle_ ? bundle_->get_path().to_string() : std::string(); }
+
+void RenderingTask_DataBundle::setup_edit_core(EditCoreContext&) {}
+
+void RenderingTask_DataBundle::before_read_back() {}
+
+VNErrorPtr RenderingTask_DataBundle::finish(const std::shared_ptr<BitmapImage>&, const Exif*) { return nullptr; }
+
+void RenderingTask_DataBundle::after_finish() {}
+
+VNErrorPtr RenderingTask_DataBundle::fail(const VNErrorPtr& error) const {
+  return VNError_CannotRenderImage::with_cause(bundle_ ? bundle_->get_title() : std::string(), error);
+}

@@ -1,0 +1,63 @@
+#pragma once
+// A task that renders one data bundle off-screen: the bundle opened in an
+// editing context of its own, drawn through OpenGL, read back and handed to
+// the concrete task, which encodes and stores it. Queued tasks run on the
+// pipeline's worker; export jobs call render on their own thread.
+
+#include <cstdint>
+#include <memory>
+#include <utility>
+
+#include "render/background/RenderSpec.h"
+#include "render/background/RenderingTask.h"
+
+struct BitmapImage;
+class DataBundle;
+class EditCoreContext;
+class Exif;
+class VNLock;
+
+class RenderingTask_DataBundle : public RenderingTask {
+ public:
+  // Bounds of the wait for textures that load in the background.
+  struct FrameRetry {
+    int32_t pause_ms = 100;    // sleep between two draws
+    int32_t max_sleep_ms = 5000;  // no draw after this much sleeping
+  };
+
+  // lock: the creator's lock on the bundle, held while the task waits and renders (may be null).
+  RenderingTask_DataBundle(std::shared_ptr<DataBundle> bundle, std::shared_ptr<VNLock> lock, RenderSpec spec);
+  ~RenderingTask_DataBundle() override;
+
+  // The bundle's folder path as it is now (renames move it).
+  std::string get_path() const override;
+  // Opens, draws, reads back and finishes (see the steps in the source).
+  [[nodiscard]] VNErrorPtr render(const std::shared_ptr<OpenGLBackend>& backend) override;
+
+  // Prepares the editing core before drawing; nothing here.
+  virtual void setup_edit_core(EditCoreContext& context);
+  // Width and height of the off-screen picture in pixels.
+  virtual std::pair<double, double> get_render_size(EditCoreContext& context) = 0;
+  // Places the image in the view.
+  virtual void fit_to_view(EditCoreContext& context, OpenGLBackend& backend) = 0;
+  // After drawing, before the read-back; nothing here.
+  virtual void before_read_back();
+  // Encodes and stores the picture; exif is the photo's EXIF data or null.
+  [[nodiscard]] virtual VNErrorPtr finish(const std::shared_ptr<BitmapImage>& bitmap, const Exif* exif);
+  // After finish; nothing here.
+  virtual void after_finish();
+
+  const std::shared_ptr<DataBundle>& get_bundle() const { return bundle_; }
+  const RenderSpec& get_spec() const { return spec_; }
+  // Tests shorten the wait for textures.
+  void set_frame_retry(FrameRetry retry) { retry_ = retry; }
+
+ protected:
+  // The error of a failed step: CannotRenderImage naming the bundle's title, caused by error.
+  VNErrorPtr fail(const VNErrorPtr& error) const;
+
+  std::shared_ptr<DataBundle> bundle_;
+  std::shared_ptr<VNLock> lock_;
+  RenderSpec spec_;
+  FrameRetry retry_;
+};

@@ -1,0 +1,113 @@
+// The render routine of the data-bundle tasks and the parts of the concrete
+// tasks that work on the editing context.
+
+#include <algorithm>
+#include <vector>
+
+#include "base/platform/Environment.h"
+#include "base/locks/VNLock.h"
+#include "editcore/editor/EditCore.h"
+#include "editcore/editor/EditCoreContext.h"
+#include "editcore/element/GElement.h"
+#include "editcore/graphics/EditCoreGraphics_OpenGLES2.h"
+#include "editcore/graphics/OpenGLBackend.h"
+#include "editcore/graphics/backgrounds/GLBackgroundImage.h"
+#include "editcore/graphics/text/FontProvider.h"
+#include "library/storage/DataBundle.h"
+#include "media/image/BitmapImage.h"
+#include "render/background/RenderingTask_DataBundle.h"
+#include "render/background/RenderingTask_DataBundle_Thumbnail.h"
+#include "render/background/RenderingTask_DataBundle_UnsavedAnnotatedImage.h"
+
+namespace {
+
+// The spec's colour has red in its lowest byte; the graphics wants ARGB. The
+// clear is always opaque.
+uint32_t clear_argb(uint32_t color) {
+  const uint32_t r = color & 0xffu, g = (color >> 8) & 0xffu, b = (color >> 16) & 0xffu;
+  return 0xff000000u | (r << 16) | (g << 8) | b;
+}
+
+// The back end reads the frame back bottom row first (GL order), so the view
+// is mirrored to give a bitmap whose first row is the image's top.
+constexpr bool kNeedsVerticalFlip = true;
+
+}  // namespace
+
+VNErrorPtr RenderingTask_DataBundle::render(const std::shared_ptr<OpenGLBackend>& backend) {
+  if (!bundle_) return fail(nullptr);
+  if (!backend) return fail(nullptr);
+  // The context goes at every exit, before the lock.
+  auto context = std::make_unique<EditCoreContext>(EditCoreContext::Mode_Rendering);
+  if (std::shared_ptr<FontProvider> fonts = FontProvider::get_instance()) fonts->provide_fonts(*context);
+
+  VNResult<void> opened = context->open_data_bundle(bundle_);
+  if (!opened.ok()) return fail(opened.get_error());
+  (void)context->load_auxiliary_textures();  // detail images only; a missing one is no failure
+  setup_edit_core(*context);
+
+  const std::pair<double, double> size = get_render_size(*context);
+  const int32_t width = static_cast<int32_t>(size.first);
+  const int32_t height = static_cast<int32_t>(size.second);
+  backend->setSamples(spec_.msaa_samples);
+  if (VNErrorPtr error = backend->resize(width, height)) return fail(error);
+  if (VNErrorPtr error = backend->beginRendering()) return fail(error);
+  const int32_t scale = backend->getPixelScale();
+  context->resize(scale * width, scale * height, 96.0f);
+  VNResult<void> gl = context->initializeGL();
+  if (!gl.ok()) return fail(gl.get_error());
+  fit_to_view(*context, *backend);
+  context->get_graphics()->set_default_background_color(clear_argb(spec_.background_color));
+
+  const std::shared_ptr<EditCore>& editcore = context->get_editcore();
+  if (spec_.hide_all_measurement_labels) {
+    const std::vector<std::shared_ptr<GElement>> elements = editcore->get_elements();
+    for (const auto& element : elements) element->hide_value_labels();
+  }
+  editcore->issueRendering();
+  context->wait_until_rendered();
+
+  // Pictures load in the background: draw again until the frame is complete,
+  // within a bounded wait; the last frame is used as it is.
+  int32_t slept = 0;
+  while (!context->render_frame() && slept < retry_.max_sleep_ms) {
+    Environment::get_instance()->sleep_ms(retry_.pause_ms);
+    slept += retry_.pause_ms;
+  }
+  // The title overlay needs the export's script formatter; thumbnails never ask for it.
+
+  before_read_back();
+  VNResult<std::shared_ptr<BitmapImage>> read = backend->readImage();
+  if (!read.ok()) return fail(read.get_error());
+  std::shared_ptr<BitmapImage> bitmap = read.value();
+  if (spec_.supersampling_factor > 1) {
+    VNResult<std::shared_ptr<BitmapImage>> halved = bitmap->downscale_half();
+    if (!halved.ok()) return fail(halved.get_error());
+    bitmap = halved.value();
+  }
+  std::shared_ptr<GLBackgroundImage> background = context->get_background();
+  const Exif* exif = background && background->has_exif() ? background->get_exif() : nullptr;
+  VNErrorPtr result = finish(bitmap, exif);
+  after_finish();
+  if (lock_) lock_->release();
+  return result;
+}
+
+void RenderingTask_DataBundle_Thumbnail::setup_edit_core(EditCoreContext& context) {
+  context.get_editcore()->set_show_company_logo(false);
+}
+
+void RenderingTask_DataBundle_Thumbnail::fit_to_view(EditCoreContext& context, OpenGLBackend&) {
+  std::shared_ptr<GLBackgroundImage> background = context.get_background();
+  const bool picture = background && background->is_image_based();
+  context.fit_image_to_view(picture ? EditCoreContext::Fit_Fill : EditCoreContext::Fit_Fit, kNeedsVerticalFlip);
+  context.get_editcore()->set_show_company_logo(false);
+}
+
+void RenderingTask_DataBundle_UnsavedAnnotatedImage::setup_edit_core(EditCoreContext& context) {
+  context.get_editcore()->set_show_company_logo(spec_.show_company_logo);
+}
+
+void RenderingTask_DataBundle_UnsavedAnnotatedImage::fit_to_view(EditCoreContext& context, OpenGLBackend&) {
+  context.fit_image_to_view(spec_.image_fit_mode, kNeedsVerticalFlip);
+}

@@ -1,0 +1,208 @@
+// Images opened for editing: library bundles under the editor lock, two
+// contexts competing for one bundle, single-image documents (hostile ones
+// included), image files and pasted images in private temporary folders,
+// closing and saving.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include <QImage>
+
+#include "base/files/FileIO.h"
+#include "base/locks/DataLocker.h"
+#include "desktop/editor/ImageEditingContext.h"
+#include "desktop/editor/VNError_DataBundle_CurrentlyInUse.h"
+#include "editcore/editor/EditCoreContext.h"
+#include "library/operations/CreateDataBundleLogic.h"
+#include "library/storage/DataBundle.h"
+#include "library/storage/DataCache.h"
+#include "library/storage/VNIDocument.h"
+#include "library/support/SettingsSandbox.h"
+#include "library/support/TestImageLibrary.h"
+#include "support/FsScratch.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+void write_photo(const Path& path, int width = 64, int height = 48) {
+  QImage image(width, height, QImage::Format_RGB32);
+  image.fill(Qt::darkCyan);
+  ASSERT_TRUE(image.save(QString::fromStdString(path.to_string()), "JPEG"));
+}
+
+int run_python(const std::string& script) {
+  return std::system(("python3 -c '" + script + "'").c_str());
+}
+
+class ImageEditingContextTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    DataCache::get_instance().remove_subtree(Path());
+    TestImageLibrary::install().set_root(dir / "library");
+    fs::create_directories((dir / "library").to_string());
+  }
+  void TearDown() override { DataCache::get_instance().remove_subtree(Path()); }
+
+  std::shared_ptr<DataBundle> library_bundle(const std::string& name) {
+    write_photo(dir / (name + ".jpg"));
+    CreateDataBundleLogic logic;
+    logic.mode = CreateDataBundleLogic::at_path;
+    logic.target_path = (dir / "library" / name).to_string();
+    auto made = logic.import_image_file((dir / (name + ".jpg")).to_string(), name);
+    EXPECT_TRUE(made.ok());
+    return made.ok() ? made.value() : nullptr;
+  }
+
+  // The entries of the private temporary directory.
+  size_t temporary_entries() {
+    size_t n = 0;
+    for (auto& entry : fs::directory_iterator(sandbox.directories().get_temporary_directory())) {
+      (void)entry;
+      ++n;
+    }
+    return n;
+  }
+
+  SettingsSandbox sandbox;
+  FsScratchDir dir;
+};
+
+TEST_F(ImageEditingContextTest, ASecondEditorOfOneBundleIsRefusedUntilTheFirstCloses) {
+  auto bundle = library_bundle("shared");
+  ASSERT_TRUE(bundle);
+  ImageEditingContext first;
+  ASSERT_FALSE(first.open_data_bundle(bundle));
+  EXPECT_EQ(first.get_source_kind(), ImageEditingContext::Source_Library);
+  EXPECT_EQ(first.get_editing_context()->get_annotation_state(), EditCoreContext::State_Loaded);
+
+  ImageEditingContext second;
+  VNErrorPtr refused = second.open_data_bundle(bundle);
+  ASSERT_TRUE(refused);
+  EXPECT_TRUE(dynamic_cast<const VNError_DataBundle_CurrentlyInUse*>(refused.get()));
+  EXPECT_FALSE(refused->get_message().empty());
+  EXPECT_EQ(second.get_source_kind(), ImageEditingContext::Source_None);
+
+  // Readers go on while the image is open; exclusive changes wait.
+  struct Case {
+    LockMode mode;
+    bool granted;
+  };
+  for (const Case& c : {Case{LockMode::Shared, true}, Case{LockMode::Exclusive, false}, Case{LockMode::Update, false}}) {
+    auto lock = DataLocker::get_instance().lock(bundle->get_path(), c.mode, false, "lock:test");
+    EXPECT_EQ(lock->is_held(), c.granted) << static_cast<int>(c.mode);
+    lock->release();
+  }
+
+  first.close();
+  EXPECT_EQ(first.get_source_kind(), ImageEditingContext::Source_Library);
+  EXPECT_TRUE(fs::exists(bundle->get_path().to_string()));
+  ImageEditingContext third;
+  EXPECT_FALSE(third.open_data_bundle(bundle));
+  first.close();  // twice is harmless
+}
+
+TEST_F(ImageEditingContextTest, ASingleImageDocumentOpensInAPrivateFolderThatClosingRemoves) {
+  auto bundle = library_bundle("doc");
+  const std::string vni = (dir / "doc.vni").to_string();
+  ASSERT_FALSE(VNIDocument::save_bundle(bundle, vni));
+  auto before = read_file(Path(vni));
+  ASSERT_TRUE(before.ok());
+  {
+    ImageEditingContext context;
+    ASSERT_FALSE(context.open_vni_document(vni));
+    EXPECT_EQ(context.get_source_kind(), ImageEditingContext::Source_VniDocument);
+    EXPECT_EQ(context.get_document_path(), vni);
+    const std::string folder = context.get_temporary_folder();
+    EXPECT_EQ(folder.rfind(sandbox.directories().get_temporary_directory(), 0), 0u) << folder;
+    EXPECT_TRUE(fs::exists(folder + "/doc.vni"));
+    context.close();
+    EXPECT_FALSE(fs::exists(folder));
+    EXPECT_EQ(context.get_source_kind(), ImageEditingContext::Source_None);
+  }
+  EXPECT_EQ(read_file(Path(vni)).value(), before.value());
+}
+
+TEST_F(ImageEditingContextTest, HostileOrIncompleteDocumentsFailWithoutWritingOutsideOrLeavingAFolder) {
+  struct Case {
+    const char* name;
+    const char* entries;  // python list of (name, text)
+    bool must_fail;       // otherwise the hostile entry may be refused or skipped
+  };
+  const Case cases[] = {
+      {"climb", "[(\"b/../../escaped.txt\", \"x\"), (\"b/annotation.vnm\", \" {}\")]", false},
+      {"absolute", "[(\"/tmp/escaped-abs.txt\", \"x\"), (\"b/annotation.vnm\", \" {}\")]", false},
+      {"no-annotation", "[(\"b/image.jpg\", \"not a photo\")]", true},
+      {"not-zip", "", true},
+  };
+  for (const Case& c : cases) {
+    const std::string path = (dir / (std::string(c.name) + ".vni")).to_string();
+    if (*c.entries) {
+      ASSERT_EQ(run_python("import zipfile\nz = zipfile.ZipFile(\"" + path + "\", \"w\")\nfor n, t in " + c.entries +
+                           ":\n  z.writestr(n, t)\nz.close()"),
+                0);
+    } else {
+      fs_write_text(Path(path), "plain text");
+    }
+    ImageEditingContext context;
+    const bool failed = context.open_vni_document(path) != nullptr;
+    if (c.must_fail) EXPECT_TRUE(failed) << c.name;
+    if (failed) {
+      EXPECT_EQ(context.get_source_kind(), ImageEditingContext::Source_None) << c.name;
+      EXPECT_TRUE(context.get_temporary_folder().empty()) << c.name;
+      EXPECT_EQ(temporary_entries(), 0u) << c.name;
+    }
+    context.close();
+    EXPECT_EQ(temporary_entries(), 0u) << c.name;
+  }
+  EXPECT_FALSE(fs::exists(sandbox.directories().get_temporary_directory() + "/../escaped.txt"));
+  EXPECT_FALSE(fs::exists("/tmp/escaped-abs.txt"));
+}
+
+TEST_F(ImageEditingContextTest, AnImageFileOpensAsItsOwnBundleAndAFileThatIsNoImageFails) {
+  write_photo(dir / "holiday.jpg");
+  ImageEditingContext context;
+  ASSERT_FALSE(context.open_image_file((dir / "holiday.jpg").to_string()));
+  EXPECT_EQ(context.get_source_kind(), ImageEditingContext::Source_ImageFile);
+  EXPECT_EQ(context.get_origin_path(), (dir / "holiday.jpg").to_string());
+  auto bundle = std::dynamic_pointer_cast<DataBundle>(context.get_editing_context()->get_data_bundle());
+  ASSERT_TRUE(bundle);
+  EXPECT_EQ(bundle->get_title(), "holiday");
+  EXPECT_EQ(temporary_entries(), 1u);
+
+  fs_write_text(dir / "notes.jpg", "no image at all");
+  ImageEditingContext broken;
+  EXPECT_TRUE(broken.open_image_file((dir / "notes.jpg").to_string()));
+  EXPECT_EQ(broken.get_source_kind(), ImageEditingContext::Source_None);
+  EXPECT_EQ(temporary_entries(), 1u);
+  context.close();
+  EXPECT_EQ(temporary_entries(), 0u);
+}
+
+TEST_F(ImageEditingContextTest, SavingAsADocumentTurnsAnImageFileIntoADocumentButKeepsAPastedImage) {
+  write_photo(dir / "a.jpg");
+  ImageEditingContext file;
+  ASSERT_FALSE(file.open_image_file((dir / "a.jpg").to_string()));
+  const std::vector<uint8_t> bytes = {'P', 'K', 1, 2};
+  ImageEditingContext::SaveOptions to_file{(dir / "a.vni").to_string(), true};
+  ASSERT_FALSE(file.save_vni_document(bytes, to_file));
+  EXPECT_EQ(file.get_source_kind(), ImageEditingContext::Source_VniDocument);
+  EXPECT_EQ(file.get_document_path(), to_file.path);
+  EXPECT_EQ(read_file(Path(to_file.path)).value(), bytes);
+
+  ImageEditingContext pasted;
+  ASSERT_FALSE(pasted.open_pasted_image((dir / "a.jpg").to_string(), "Clipboard"));
+  auto bundle = std::dynamic_pointer_cast<DataBundle>(pasted.get_editing_context()->get_data_bundle());
+  EXPECT_EQ(bundle->get_title(), "Clipboard");
+  ASSERT_FALSE(pasted.save_vni_document(bytes, ImageEditingContext::SaveOptions{(dir / "b.vni").to_string(), true}));
+  EXPECT_EQ(pasted.get_source_kind(), ImageEditingContext::Source_PastedImage);
+
+  ImageEditingContext::SaveOptions nowhere{(dir / "missing" / "c.vni").to_string(), true};
+  VNErrorPtr failed = pasted.save_vni_document(bytes, nowhere);
+  ASSERT_TRUE(failed);
+  EXPECT_NE(failed->get_message().find(nowhere.path), std::string::npos) << failed->get_message();
+  EXPECT_EQ(failed->causes.size(), 1u);
+}
+
+}  // namespace

@@ -1,0 +1,36 @@
+#pragma once
+// Library bundles for the render and thumbnail tests: a library root in a
+// scratch directory, bundles imported from JPEG photos made on the spot, and
+// thumbnail files written straight into their cache folders.
+
+#include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include <QColor>
+
+#include "base/core/Path.h"
+#include "support/FsScratch.h"
+
+class DataBundle;
+
+class LibraryTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // A bundle folder name below the root made from a width x height JPEG
+  // photo: its left quarter red, its right quarter blue, the rest green.
+  std::shared_ptr<DataBundle> make_bundle(const std::string& name, int width = 400, int height = 300,
+                                          const std::string& folder = "");
+  // Stores a width x height JPEG of colour as the bundle's thumbnail.
+  void store_thumbnail(const std::shared_ptr<DataBundle>& bundle, int width, int height, QColor colour = Qt::red);
+
+  FsScratchDir dir;
+};
+
+// Writes a width x height JPEG photo as LibraryTest::make_bundle describes it.
+void write_photo(const Path& path, int width, int height);
+// The path of the bundle's render marker.
+std::string marker_path(const std::shared_ptr<DataBundle>& bundle);
