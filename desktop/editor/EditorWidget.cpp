@@ -13,6 +13,7 @@
 #include <QWindow>
 #include <cmath>
 
+#include "desktop/editor/ImageEditingContext.h"
 #include "desktop/mainwindow/MainWindow.h"
 #include "editcore/editor/EditCore.h"
 #include "editcore/editor/EditCoreContext.h"
@@ -34,8 +35,9 @@ float main_window_ratio() {
 
 }  // namespace
 
-EditorWidget::EditorWidget(EditorController*, std::shared_ptr<EditCoreContext> context)
-    : QOpenGLWidget(nullptr), context_(std::move(context)) {
+EditorWidget::EditorWidget(EditorController*, std::shared_ptr<ImageEditingContext> image)
+    : QOpenGLWidget(nullptr), image_(std::move(image)) {
+  context_ = image_ ? image_->get_editing_context() : nullptr;
   core_ = context_ ? context_->get_editcore() : nullptr;
   setFocusPolicy(Qt::StrongFocus);
   setAttribute(Qt::WA_AcceptTouchEvents);
@@ -61,6 +63,7 @@ EditorWidget::~EditorWidget() {
     context_->release_gl_resources();
     doneCurrent();
   }
+  if (image_) image_->close();
 }
 
 GPoint EditorWidget::view_position(QPointF logical, float ratio, int device_width, int device_height, bool round) {

@@ -16,6 +16,7 @@
 class EditCore;
 class EditCoreContext;
 class EditorController;
+class ImageEditingContext;
 class QTimer;
 
 class EditorWidget : public QOpenGLWidget, protected QOpenGLFunctions {
@@ -25,9 +26,10 @@ class EditorWidget : public QOpenGLWidget, protected QOpenGLFunctions {
   // The OpenGL state: not initialised, a major version below 2, ready.
   enum OpenGLState : int { NotInitialised = 0, VersionTooLow = 1, Ready = 2 };
 
-  // A canvas for the opened document context (the controller is not used).
-  EditorWidget(EditorController* controller, std::shared_ptr<EditCoreContext> context);
-  // Releases the document's OpenGL resources with the context current.
+  // A canvas for the opened image (the controller is not used).
+  EditorWidget(EditorController* controller, std::shared_ptr<ImageEditingContext> image);
+  // Releases the document's OpenGL resources with the context current,
+  // then closes the image (its editor lock ends).
   ~EditorWidget() override;
 
   // The view position of a logical pointer position: rounded to whole
@@ -57,6 +59,7 @@ class EditorWidget : public QOpenGLWidget, protected QOpenGLFunctions {
   int get_device_width() const { return device_width_; }
   int get_device_height() const { return device_height_; }
 
+  const std::shared_ptr<ImageEditingContext>& get_image_context() const { return image_; }
   const std::shared_ptr<EditCoreContext>& get_editcore_context() const { return context_; }
   const std::shared_ptr<EditCore>& get_editcore() const { return core_; }
 
@@ -98,6 +101,7 @@ class EditorWidget : public QOpenGLWidget, protected QOpenGLFunctions {
   int override_major_ = -1;
   int override_minor_ = 0;
   OpenGLState gl_state_ = NotInitialised;
+  std::shared_ptr<ImageEditingContext> image_;
   std::shared_ptr<EditCoreContext> context_;
   std::shared_ptr<EditCore> core_;
   bool left_button_down_ = false;

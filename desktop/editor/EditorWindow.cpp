@@ -8,48 +8,56 @@
 #include "base/i18n/TranslationPool.h"
 #include "desktop/dialogs/ErrorReporting.h"
 #include "desktop/editor/VNError_OpenGLVersionTooLow.h"
-#include "desktop/fileio/VNError_CannotSaveThisKindOfImage.h"
 #include "desktop/mainwindow/MainWindow.h"
 #include "editcore/document/AnnotationBundle.h"
 #include "editcore/editor/EditCore.h"
 #include "editcore/editor/EditCoreContext.h"
+#include "editcore/graphics/backgrounds/BkgImage_Camera.h"
+#include "base/locks/VNLock.h"
+#include "desktop/editor/ImageEditingContext.h"
 #include "library/prefs/AppPreferences_Qt.h"
 
-EditorWindow::EditorWindow(EditorController* controller, std::shared_ptr<EditCoreContext> context)
+EditorWindow::EditorWindow(EditorController* controller, std::shared_ptr<ImageEditingContext> context)
     : QWidget(nullptr), context_(std::move(context)), controller_(controller) {
   auto* layout = new QVBoxLayout(this);
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
   canvas_ = new EditorWidget(controller_, context_);
   layout->addWidget(canvas_, 1);
-  bundle_ = context_->get_data_bundle();
+  bundle_ = context_->get_editing_context()->get_data_bundle();
   canvas_->on_opengl_state = [this](EditorWidget::OpenGLState state) { on_opengl_state(state); };
   if (canvas_->get_opengl_state() != EditorWidget::NotInitialised) on_opengl_state(canvas_->get_opengl_state());
-  ui_control_.attach(canvas_, context_->get_editcore(), controller_);
-  context_->set_ui_control(&ui_control_);
+  ui_control_.attach(canvas_, get_editcore(), controller_);
+  get_editcore_context()->set_ui_control(&ui_control_);
   update_title();
 }
 
 EditorWindow::~EditorWindow() {
   // The canvas keeps the core alive after the control is gone: the core
   // must not reach the control, nor calls posted for it run.
-  if (context_) context_->set_ui_control(nullptr);
+  if (context_) get_editcore_context()->set_ui_control(nullptr);
   ui_control_.detach();
   canvas_->on_opengl_state = nullptr;
 }
 
-std::shared_ptr<EditCore> EditorWindow::get_editcore() const { return context_ ? context_->get_editcore() : nullptr; }
+const std::shared_ptr<EditCoreContext>& EditorWindow::get_editcore_context() const {
+  return context_->get_editing_context();
+}
+
+std::shared_ptr<EditCore> EditorWindow::get_editcore() const { return get_editcore_context()->get_editcore(); }
 
 void EditorWindow::on_opengl_state(EditorWidget::OpenGLState state) {
   if (state == EditorWidget::VersionTooLow) {
     window_state = OpenGLTooLow;
+    context_->close();
     report_error(std::make_shared<VNError_OpenGLVersionTooLow>(std::to_string(canvas_->get_gl_major()) + "." +
                                                               std::to_string(canvas_->get_gl_minor())));
     return;
   }
-  VNErrorPtr error = context_->initializeGL().get_error();
-  if (!error) error = context_->load_auxiliary_textures().get_error();
+  VNErrorPtr error = context_->initializeGL();
+  if (!error) error = get_editcore_context()->load_auxiliary_textures().get_error();
   if (error) {
     window_state = LoadingFailed;
+    context_->close();
     report_error(error);
     return;
   }
@@ -59,24 +67,29 @@ void EditorWindow::on_opengl_state(EditorWidget::OpenGLState state) {
 
 QSize EditorWindow::sizeHint() const { return QSize(1000, 1000); }
 
-bool EditorWindow::is_modified() const {
-  std::shared_ptr<EditCore> core = get_editcore();
-  return core && !core->is_unmodified(false);
-}
+bool EditorWindow::is_modified() const { return context_->is_modified(); }
 
 void EditorWindow::update_title() {
   std::string title;
-  if (bundle_) title = bundle_->get_title();
+  switch (context_->get_source_kind()) {
+    case ImageEditingContext::Source_Library:
+    case ImageEditingContext::Source_PastedImage:
+      if (bundle_) title = bundle_->get_title();
+      break;
+    case ImageEditingContext::Source_VniDocument:
+      title = context_->get_document_path();
+      break;
+    case ImageEditingContext::Source_ImageFile:
+      title = context_->get_origin_path();
+      break;
+    case ImageEditingContext::Source_LiveCamera:
+      title = translate("live-camera:editor-window:title");
+      break;
+    default:
+      break;
+  }
   if (is_modified()) title += " *";
   setWindowTitle(QString::fromUtf8(title.c_str()));
-}
-
-VNErrorPtr EditorWindow::save_document() {
-  if (!bundle_ || !bundle_->get_vnm_file() || context_->get_data_bundle() != bundle_)
-    return std::make_shared<VNError_CannotSaveThisKindOfImage>();
-  if (VNErrorPtr error = context_->save_annotation().get_error()) return error;
-  get_editcore()->get_undo_history().mark_saved();
-  return nullptr;
 }
 
 bool EditorWindow::ask_save_changes() {
@@ -104,7 +117,8 @@ bool EditorWindow::ask_save_changes() {
   }
   if (choice == UnsavedChangesAction::Save) {
     MainWindow* main = MainWindow::get_instance();
-    return !(main && main->save_image(this));
+    just_saved_ = main && main->save_image(this);
+    return !just_saved_;
   }
   discarded_ = true;
   return false;
@@ -112,16 +126,20 @@ bool EditorWindow::ask_save_changes() {
 
 void EditorWindow::closeEvent(QCloseEvent* event) {
   discarded_ = false;
+  just_saved_ = false;
   const bool may_close = window_state != Ready || !ask_before_closing || !ask_save_changes();
+  if (BkgImage_Camera* camera = dynamic_cast<BkgImage_Camera*>(get_editcore()->get_background().get()))
+    camera->stop_camera();
   if (!may_close) {
     event->ignore();
     return;
   }
   if (MainWindow* main = MainWindow::get_instance()) main->editor_window_closed(this);
-  // Files of the bundle that the saved annotation no longer names go only
-  // when what is saved is what is shown: after "Discard" the saved
-  // annotation may still refer to them.
-  if (window_state == Ready && !discarded_ && get_editcore()->is_unmodified(false))
+  // Files that the saved annotation no longer names go only when what is
+  // saved is what is shown (after "Discard" the saved annotation may still
+  // name them), and only while this window holds the editor lock.
+  const std::shared_ptr<VNLock>& lock = context_->get_editor_lock();
+  if (window_state == Ready && !discarded_ && (just_saved_ || !is_modified()) && lock && lock->is_held())
     (void)get_editcore()->purge_unused_auxiliary_files();
   event->accept();
 }

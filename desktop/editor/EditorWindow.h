@@ -15,14 +15,15 @@ class AnnotationBundle;
 class EditCore;
 class EditCoreContext;
 class EditorController;
+class ImageEditingContext;
 
 class EditorWindow : public QWidget {
  public:
   // Window states.
   enum WindowState : int { Created = 0, OpenGLTooLow = 1, LoadingFailed = 2, Ready = 3 };
 
-  // Shows the opened document context with controller.
-  EditorWindow(EditorController* controller, std::shared_ptr<EditCoreContext> context);
+  // Shows the opened image with controller.
+  EditorWindow(EditorController* controller, std::shared_ptr<ImageEditingContext> context);
   // Detaches the UI control from the core before anything else ends.
   ~EditorWindow() override;
 
@@ -31,15 +32,14 @@ class EditorWindow : public QWidget {
 
   // The editing core shown here.
   std::shared_ptr<EditCore> get_editcore() const;
-  const std::shared_ptr<EditCoreContext>& get_editcore_context() const { return context_; }
+  const std::shared_ptr<EditCoreContext>& get_editcore_context() const;
+  const std::shared_ptr<ImageEditingContext>& get_context() const { return context_; }
   // Whether the document differs from its saved state.
   bool is_modified() const;
   // The title from the document, with " *" while it has unsaved changes.
   void update_title();
   // Asks about unsaved changes; true when the close must be cancelled.
   bool ask_save_changes();
-  // Writes the document into its bundle and marks it saved.
-  VNErrorPtr save_document();
   // Closes the overlay message of the canvas, if any.
   void close_overlay_message() {}
   // The canvas fits the image to its size again at its next resize.
@@ -58,10 +58,11 @@ class EditorWindow : public QWidget {
  private:
   void on_opengl_state(EditorWidget::OpenGLState state);
 
-  std::shared_ptr<EditCoreContext> context_;
+  std::shared_ptr<ImageEditingContext> context_;
   std::shared_ptr<AnnotationBundle> bundle_;
   EditCoreUIControl_QT ui_control_;
   EditorWidget* canvas_ = nullptr;
   EditorController* controller_;
   bool discarded_ = false;  // the last close question was answered Discard
+  bool just_saved_ = false;  // the last close question saved the image
 };

@@ -18,6 +18,8 @@
 #include "desktop/audio/SoundPlayback.h"
 #include "desktop/dialogs/ErrorReporting.h"
 #include "desktop/editor/EditorWindow.h"
+#include "desktop/editor/ImageEditingContext.h"
+#include "desktop/fileio/SaveImage.h"
 #include "desktop/library/FileBrowserModel.h"
 #include "desktop/library/FileBrowserWidget.h"
 #include "desktop/mainwindow/SyncBusy.h"
@@ -400,6 +402,15 @@ void MainWindow::restore_window_settings() {
 
 // ---------------------------------------------------------------- editor windows
 
+void MainWindow::open_editor_window(const std::shared_ptr<ImageEditingContext>& context) {
+  // A refused image is dropped, and its editor lock with it.
+  if (!confirm_opening_newer_version(context)) {
+    context->close();
+    return;
+  }
+  open_editor_window(new EditorWindow(&controller_, context));
+}
+
 void MainWindow::open_editor_window(EditorWindow* window) {
   QMdiSubWindow* sub = mdi_area_->addSubWindow(window);
   window->setAttribute(Qt::WA_DeleteOnClose);
@@ -527,7 +538,8 @@ void MainWindow::shut_down() {
 
 // ---------------------------------------------------------------- library requests
 
-bool MainWindow::confirm_opening_newer_version(const std::shared_ptr<EditCoreContext>& context) {
+bool MainWindow::confirm_opening_newer_version(const std::shared_ptr<ImageEditingContext>& image) {
+  const std::shared_ptr<EditCoreContext> context = image ? image->get_editing_context() : nullptr;
   if (!context || context->get_annotation_state() != EditCore::kLoadedNewerFormat) return true;
   const std::shared_ptr<VNMFile> file = context->get_vnm_file();
   // The desktop application's kind in the version block.
@@ -550,6 +562,7 @@ void MainWindow::open_data_bundle(const std::shared_ptr<DataBundle>& bundle) {
   const std::vector<EditorWindow*> windows = editor_windows_;
   for (EditorWindow* window : windows) {
     std::shared_ptr<AnnotationBundle> open = window->get_editcore_context()->get_data_bundle();
+    if (window->get_context()->get_source_kind() != ImageEditingContext::Source_Library) continue;
     if (!open || open->get_path().to_string() != path) continue;
     if (mode == OpenImageMode::ActiveWindow && active && active->widget() == window) return;
     report_message(MessageKind::Warning, translate("image-library:open-image:error:bundle-already-opened"), this);
@@ -559,13 +572,12 @@ void MainWindow::open_data_bundle(const std::shared_ptr<DataBundle>& bundle) {
   // beside the new one.
   if (mode == OpenImageMode::ActiveWindow && active) active->close();
 
-  auto context = std::make_shared<EditCoreContext>(EditCoreContext::Mode_Editor);
-  if (VNErrorPtr error = context->open_data_bundle(bundle).get_error()) {
+  auto context = std::make_shared<ImageEditingContext>();
+  if (VNErrorPtr error = context->open_data_bundle(bundle)) {
     report_error(error);
     return;
   }
-  if (!confirm_opening_newer_version(context)) return;
-  open_editor_window(new EditorWindow(&controller_, context));
+  open_editor_window(context);
 }
 
 void MainWindow::create_new_folder(const std::shared_ptr<ProjectFolder>& parent) {
@@ -643,11 +655,5 @@ void MainWindow::on_bluetooth_response(BluetoothResponseCPP response) {
 }
 
 bool MainWindow::save_image(EditorWindow* window) {
-  if (!window) return false;
-  VNErrorPtr error = window->save_document();
-  if (error) {
-    report_error(error);
-    return false;
-  }
-  return true;
+  return window && ::save_image(this, window->get_context());
 }

@@ -19,6 +19,7 @@ class DataBundle;
 class DataEntity;
 class EditCore;
 class EditCoreContext;
+class ImageEditingContext;
 class EditorContextToolbar;
 class EditorWindow;
 class FileBrowserWidget;
@@ -50,6 +51,9 @@ class MainWindow : public QMainWindow, public FileBrowserHost {
   // Opens the remembered library folder and listens to the Bluetooth tool.
   void init();
 
+  // Shows the opened image in a new editor window, unless the user refuses
+  // an image written by a newer version.
+  void open_editor_window(const std::shared_ptr<ImageEditingContext>& context);
   // Shows window as a new sub-window (the window is taken over).
   void open_editor_window(EditorWindow* window);
   // Opens bundle in an editor window (or the active one, as the preference says).
@@ -57,7 +61,7 @@ class MainWindow : public QMainWindow, public FileBrowserHost {
   // A new folder in parent, as the company policy allows.
   void create_new_folder(const std::shared_ptr<ProjectFolder>& parent);
   // Asks before an image written by a newer version is shown; false: not.
-  bool confirm_opening_newer_version(const std::shared_ptr<EditCoreContext>& context);
+  bool confirm_opening_newer_version(const std::shared_ptr<ImageEditingContext>& context);
   // The first open editor window that edits core; null when none.
   EditorWindow* find_editor_window(EditCore* core) const;
   // Deactivates every element of every other open editor window.

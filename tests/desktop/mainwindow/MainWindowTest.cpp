@@ -41,8 +41,8 @@ QMenu* menu_at(MainWindow& w, int i) { return w.menuBar()->actions().at(i)->menu
 class MainWindowTest : public testing::Test, public ShellFixture {
  protected:
   // An editor window over a fresh document, shown in the main window.
-  EditorWindow* open(MainWindow& w, const std::string& title, bool loaded = true) {
-    auto* window = new EditorWindow(&w.controller(), make_context(title, loaded));
+  EditorWindow* open(MainWindow& w, const std::string& title, bool library = true) {
+    auto* window = new EditorWindow(&w.controller(), make_context(title, library));
     w.open_editor_window(window);
     return window;
   }
@@ -253,7 +253,7 @@ TEST_F(MainWindowTest, QuitWithSaveSavesEveryWindowAndStaysWhenOneSaveFails) {
   MainWindow w;
   w.show();
   EditorWindow* a = open(w, "a");
-  EditorWindow* b = open(w, "b", /*loaded=*/false);  // its save fails
+  EditorWindow* b = open(w, "b", /*library=*/false);  // its save is refused
   EditorWindow* c = open(w, "c");
   modify(b);
   {

@@ -16,6 +16,8 @@
 
 class EditCore;
 class EditCoreContext;
+class ImageEditingContext;
+class DataBundle;
 class FakeAnnotationBundle;
 
 class ShellFixture {
@@ -23,9 +25,12 @@ class ShellFixture {
   ShellFixture();
   ~ShellFixture();
 
-  // An editor context of a library bundle titled title (its annotation in
-  // memory unless not loaded), with one test element.
-  std::shared_ptr<EditCoreContext> make_context(const std::string& title, bool loaded = true);
+  // A bundle of the test library holding a small photo.
+  std::shared_ptr<DataBundle> library_bundle(const std::string& name);
+  // An opened library image titled title with one test element and no
+  // unsaved change; with library false an image file opened without import
+  // (which cannot be saved here yet).
+  std::shared_ptr<ImageEditingContext> make_context(const std::string& title, bool library = true);
 
   ScopedTranslationPool translations;
   SettingsSandbox sandbox;
@@ -33,4 +38,6 @@ class ShellFixture {
   std::vector<VNErrorPtr> errors;
   std::vector<std::pair<MessageKind, std::string>> messages;
   std::vector<std::string> sounds;
+
+  Path library_root() const { return sandbox.home() / "library"; }
 };
