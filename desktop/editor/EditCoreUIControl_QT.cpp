@@ -27,6 +27,7 @@ struct EditCoreUIControl_QT::Shared {
   QPointer<QWidget> canvas;
   std::weak_ptr<EditCore> core;
   std::atomic<bool> render_pending{false};
+  std::function<void(EditCore&)> render_pass;
 
   std::shared_ptr<EditCore> get_core() {
     std::lock_guard<std::mutex> lock(mutex);
@@ -60,6 +61,11 @@ void EditCoreUIControl_QT::attach(QWidget* canvas, const std::shared_ptr<EditCor
     shared_->core = core;
   }
   controller_ = controller;
+}
+
+void EditCoreUIControl_QT::set_render_pass(std::function<void(EditCore&)> pass) {
+  std::lock_guard<std::mutex> lock(shared_->mutex);
+  shared_->render_pass = std::move(pass);
 }
 
 void EditCoreUIControl_QT::detach() {
@@ -109,7 +115,12 @@ void EditCoreUIControl_QT::issueRendering() {
       canvas,
       [shared] {
         shared->render_pending = false;
-        if (std::shared_ptr<EditCore> core = shared->get_core()) core->issueRendering();
+        std::shared_ptr<EditCore> core = shared->get_core();
+        if (!core) return;
+        if (shared->render_pass)
+          shared->render_pass(*core);
+        else
+          core->issueRendering();
       },
       Qt::QueuedConnection);
 }

@@ -44,6 +44,8 @@ class EditCoreUIControl_QT : public EditCoreUIControl {
 
   // Replaces how players are made (Qt Multimedia's by default).
   void set_player_factory(PlayerFactory factory) { player_factory_ = std::move(factory); }
+  // Replaces what a render pass runs (the core's issueRendering by default).
+  void set_render_pass(std::function<void(EditCore&)> pass);
   // Replaces how errors are shown (the error dialog by default).
   void set_error_reporter(ErrorReporter reporter) { error_reporter_ = std::move(reporter); }
 
