@@ -24,6 +24,7 @@
 #include "desktop/toolbars/ToolBarEditing.h"
 #include "desktop/toolbars/ToolBarImageEditing.h"
 #include "desktop/toolbars/ToolBarTools.h"
+#include "library/storage/DataBundle.h"
 #include "editcore/editor/EditCore.h"
 #include "editcore/element/GElement.h"
 #include "editcore/units/Dimension.h"
@@ -265,6 +266,27 @@ TEST_F(MainWindowTest, QuitWithSaveSavesEveryWindowAndStaysWhenOneSaveFails) {
   EXPECT_FALSE(a->is_modified());
   EXPECT_TRUE(b->is_modified());
   EXPECT_FALSE(c->is_modified());
+}
+
+TEST_F(MainWindowTest, AnEntryInUseIsNotRestoredAndAFreeOneIs) {
+  MainWindow w;
+  std::shared_ptr<DataBundle> bundle = library_bundle("deleted");
+  ASSERT_TRUE(bundle);
+  std::shared_ptr<DataEntity> entity = bundle;
+  ASSERT_FALSE(entity->set_deletion_timestamp(1000));
+  {
+    std::shared_ptr<VNLock> held =
+        DataLocker::get_instance().lock(entity->get_path(), LockMode::Shared, false, "test:reading");
+    ASSERT_TRUE(held->is_held());
+    w.restore_data_entity(entity);
+  }
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].second, "Data is in use, cannot restore it.");
+  EXPECT_NE(entity->get_deletion_timestamp(), 0);
+  w.restore_data_entity(entity);
+  EXPECT_EQ(entity->get_deletion_timestamp(), 0);
+  EXPECT_EQ(messages.size(), 1u);
+  EXPECT_TRUE(errors.empty());
 }
 
 struct BluetoothRow {

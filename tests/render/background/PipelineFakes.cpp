@@ -11,7 +11,7 @@ VNErrorPtr FakeBackend::initialize() {
 }
 
 VNResult<std::shared_ptr<BitmapImage>> FakeBackend::readImage() {
-  return std::make_shared<VNError_InternalError>("nothing drawn");
+  return VNErrorPtr(std::make_shared<VNError_InternalError>("nothing drawn"));
 }
 
 void TaskLog::add(const std::string& line) {
