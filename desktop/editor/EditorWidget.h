@@ -1,0 +1,110 @@
+#pragma once
+// The editor canvas: an OpenGL widget that draws one editing core and turns
+// mouse, wheel, touch and key input into the core's touch and command calls.
+// View positions are device pixels from the canvas centre, y downwards.
+// GUI thread only.
+
+#include <functional>
+#include <memory>
+
+#include <QOpenGLFunctions>
+#include <QOpenGLWidget>
+#include <QPointF>
+
+#include "editcore/geometry/GPoint.h"
+
+class EditCore;
+class EditCoreContext;
+class EditorController;
+class ImageEditingContext;
+class QTimer;
+
+class EditorWidget : public QOpenGLWidget, protected QOpenGLFunctions {
+  Q_OBJECT
+
+ public:
+  // The OpenGL state: not initialised, a major version below 2, ready.
+  enum OpenGLState : int { NotInitialised = 0, VersionTooLow = 1, Ready = 2 };
+
+  // A canvas for the opened image (the controller is not used).
+  EditorWidget(EditorController* controller, std::shared_ptr<ImageEditingContext> image);
+  // Releases the document's OpenGL resources with the context current,
+  // then closes the image (its editor lock ends).
+  ~EditorWidget() override;
+
+  // The view position of a logical pointer position: rounded to whole
+  // logical pixels first (mouse) or not (touch), scaled by ratio and moved
+  // to the centre of a device_width x device_height view.
+  static GPoint view_position(QPointF logical, float ratio, int device_width, int device_height, bool round);
+  // The view position of a wheel event: truncated, with integer halves.
+  static GPoint wheel_position(QPointF logical, float ratio, int device_width, int device_height);
+
+  // Starts the animation steps (about 30 a second); a second call does nothing.
+  void startAnimation();
+  void stopAnimation();
+
+  // The OpenGL version found and the state it gives.
+  int get_gl_major() const { return gl_major_; }
+  int get_gl_minor() const { return gl_minor_; }
+  OpenGLState get_opengl_state() const { return gl_state_; }
+  // Told once the OpenGL context exists.
+  std::function<void(OpenGLState)> on_opengl_state;
+
+  // The canvas fits the image to its size again at its next resize.
+  void clear_initial_fit() { initial_fit_ = false; }
+  bool is_initially_fitted() const { return initial_fit_; }
+  // Re-reads the pixel ratio of the main window's screen.
+  void update_device_pixel_ratio();
+  float get_pixel_ratio() const { return pixel_ratio_; }
+  int get_device_width() const { return device_width_; }
+  int get_device_height() const { return device_height_; }
+
+  const std::shared_ptr<ImageEditingContext>& get_image_context() const { return image_; }
+  const std::shared_ptr<EditCoreContext>& get_editcore_context() const { return context_; }
+  const std::shared_ptr<EditCore>& get_editcore() const { return core_; }
+
+  // Overrides the pixel ratio read from the screen (a test's second screen).
+  void set_pixel_ratio_for_test(float ratio) { pixel_ratio_ = ratio; }
+  // Replaces the OpenGL version read from the context (a test's old driver).
+  void set_gl_version_override(int major, int minor) {
+    override_major_ = major;
+    override_minor_ = minor;
+  }
+
+ protected:
+  bool event(QEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  bool focusNextPrevChild(bool next) override;
+  void initializeGL() override;
+  void resizeGL(int width, int height) override;
+  void paintGL() override;
+
+ private:
+  void anim_callback();
+  bool accepts_mouse(const QMouseEvent* event) const;
+  struct Touch make_touch(const QMouseEvent* event) const;
+  void handle_touch_event(class QTouchEvent* event);
+  void set_drag_factor(double factor);
+
+  int device_width_ = 0;
+  int device_height_ = 0;
+  float screen_dpi_ = 100;
+  float pixel_ratio_ = 1;
+  bool initial_fit_ = false;
+  int gl_major_ = 0;
+  int gl_minor_ = 0;
+  int override_major_ = -1;
+  int override_minor_ = 0;
+  OpenGLState gl_state_ = NotInitialised;
+  std::shared_ptr<ImageEditingContext> image_;
+  std::shared_ptr<EditCoreContext> context_;
+  std::shared_ptr<EditCore> core_;
+  bool left_button_down_ = false;
+  int touch_counter_ = 0;
+  QTimer* animation_timer_ = nullptr;
+};

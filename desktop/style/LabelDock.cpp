@@ -1,0 +1,3 @@
+#include "desktop/style/LabelDock.h"
+
+LabelDock::LabelDock(QWidget* parent) : QWidget(parent) {}

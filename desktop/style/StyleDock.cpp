@@ -1,0 +1,3 @@
+#include "desktop/style/StyleDock.h"
+
+StyleDock::StyleDock(QWidget* parent) : QWidget(parent) {}

@@ -1,0 +1,3 @@
+#include "desktop/toolbars/EditorContextToolbar.h"
+
+EditorContextToolbar::EditorContextToolbar(QWidget* parent) : QToolBar(parent) {}

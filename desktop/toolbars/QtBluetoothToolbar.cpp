@@ -1,0 +1,3 @@
+#include "desktop/toolbars/QtBluetoothToolbar.h"
+
+QtBluetoothToolbar::QtBluetoothToolbar(QWidget* parent) : QToolBar(parent) {}

@@ -1,0 +1,4 @@
+#include "desktop/toolbars/ToolBarEditing.h"
+
+ToolBarEditing::ToolBarEditing(EditorController* controller, QWidget* parent)
+    : QToolBar(parent), controller_(controller) {}

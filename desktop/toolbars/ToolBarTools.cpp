@@ -1,0 +1,3 @@
+#include "desktop/toolbars/ToolBarTools.h"
+
+ToolBarTools::ToolBarTools(CoreConfig* config, QWidget* parent) : QToolBar(parent), config_(config) {}

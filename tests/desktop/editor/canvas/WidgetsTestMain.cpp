@@ -1,0 +1,27 @@
+// This program's main: the editor canvas needs a widget application
+// (the shared main makes a core one). Its objects come first, so the linker
+// takes this main.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+
+// Qt 5's offscreen platform never frees its screen; Qt's libraries have no
+// frame pointers, so the stacks end in the first Qt frame. Our own code's
+// leaks still show: their stacks start in our frames.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libqoffscreen.so\n"
+         "leak:QScreen::QScreen\n"
+         "leak:QPlatformScreen::QPlatformScreen\n"
+         "leak:QWindowSystemInterface::handleScreenAdded\n"
+         "leak:QtSharedPointer::ExternalRefCountData::getAndRef\n"
+         "leak:QObject::QObject\n"
+         "leak:libdbus-1.so\n";
+}
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  QApplication::setOrganizationName("VindralTest");
+  QApplication::setApplicationName("vindral-tests");
+  testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}

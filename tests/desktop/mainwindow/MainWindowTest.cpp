@@ -1,0 +1,355 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QDockWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QSettings>
+
+#include "base/core/VNError_BluetoothError.h"
+#include "base/locks/DataLocker.h"
+#include "bluetooth/devices/BluetoothDevicesManager.h"
+#include "desktop/audio/SoundPlayback.h"
+#include "desktop/editor/EditorWindow.h"
+#include "desktop/mainwindow/MainWindow.h"
+#include "desktop/mainwindow/SyncBusy.h"
+#include "desktop/style/LabelDock.h"
+#include "desktop/style/StyleDock.h"
+#include "desktop/support/MessageBoxAnswer.h"
+#include "desktop/support/ShellFixture.h"
+#include "desktop/toolbars/EditorContextToolbar.h"
+#include "desktop/toolbars/QtBluetoothToolbar.h"
+#include "desktop/toolbars/ToolBarEditing.h"
+#include "desktop/toolbars/ToolBarImageEditing.h"
+#include "desktop/toolbars/ToolBarTools.h"
+#include "library/storage/DataBundle.h"
+#include "editcore/editor/EditCore.h"
+#include "editcore/element/GElement.h"
+#include "editcore/units/Dimension.h"
+
+namespace {
+
+QStringList entries(QMenu* menu) {
+  QStringList out;
+  for (QAction* a : menu->actions()) out << (a->isSeparator() ? QString("-") : a->text());
+  return out;
+}
+
+QMenu* menu_at(MainWindow& w, int i) { return w.menuBar()->actions().at(i)->menu(); }
+
+class MainWindowTest : public testing::Test, public ShellFixture {
+ protected:
+  // An editor window over a fresh document, shown in the main window.
+  EditorWindow* open(MainWindow& w, const std::string& title, bool library = true) {
+    auto* window = new EditorWindow(&w.controller(), make_context(title, library));
+    w.open_editor_window(window);
+    return window;
+  }
+  void modify(EditorWindow* window) {
+    window->get_editcore()->get_elements().front()->set_color(ElementColor::from_index(3));
+  }
+};
+
+TEST_F(MainWindowTest, DocksAndToolBarsCarryTheNamesTheSavedStateIsKeyedBy) {
+  MainWindow w;
+  EXPECT_EQ(MainWindow::get_instance(), &w);
+  EXPECT_EQ(w.library_dock()->objectName(), "FileBrowserWidget");
+  EXPECT_EQ(w.style_dock()->objectName(), "Style");
+  EXPECT_EQ(w.label_style_dock()->objectName(), "Label style");
+  EXPECT_EQ(w.editing_toolbar()->objectName(), "Editing-Toolbar");
+  EXPECT_EQ(w.image_editing_toolbar()->objectName(), "ImageEditing-Toolbar");
+  EXPECT_EQ(w.tools_toolbar()->objectName(), "Tools-Toolbar");
+  EXPECT_EQ(w.context_toolbar()->objectName(), "Context-Toolbar");
+  EXPECT_EQ(w.bluetooth_toolbar()->objectName(), "Bluetooth-Toolbar");
+  EXPECT_EQ(w.bluetooth_toolbar()->windowTitle(), "Bluetooth control");
+  EXPECT_EQ(w.dockWidgetArea(w.library_dock()), Qt::LeftDockWidgetArea);
+  EXPECT_EQ(w.dockWidgetArea(w.label_style_dock()), Qt::RightDockWidgetArea);
+  EXPECT_EQ(w.toolBarArea(w.tools_toolbar()), Qt::RightToolBarArea);
+  EXPECT_EQ(w.centralWidget(), w.mdi_area());
+}
+
+TEST_F(MainWindowTest, MenusInTheirOrder) {
+  MainWindow w;
+  QStringList titles;
+  for (QAction* a : w.menuBar()->actions()) titles << a->text();
+  EXPECT_EQ(titles, (QStringList{"&File", "&Edit", "&View", "&Image", "&Windows", "&Help"}));
+  EXPECT_EQ(entries(menu_at(w, 0)), (QStringList{"&Preferences...", "-", "&Quit"}));
+  EXPECT_EQ(entries(menu_at(w, 1)),
+            (QStringList{"&Undo", "&Redo", "Cu&t", "&Copy", "&Paste", "&Lock element", "U&nlock element",
+                         "Bring to &front", "Send to &back", "-", "Image &numbering..."}));
+  QStringList view = entries(menu_at(w, 2));
+  ASSERT_EQ(view.size(), 5);
+  EXPECT_EQ(entries(menu_at(w, 2)->actions().front()->menu()).size(), 6);
+  QStringList windows = entries(menu_at(w, 4));
+  EXPECT_EQ(windows.mid(3, 3), (QStringList{"Style", "Label style", "Image library"}));
+  EXPECT_EQ(windows.last(), "Bluetooth control");
+  EXPECT_EQ(entries(menu_at(w, 5)).size(), 5);
+}
+
+TEST_F(MainWindowTest, FirstStartShowsTheDefaultsOfTheViewMenu) {
+  MainWindow w;
+  EXPECT_TRUE(w.action_sort_by_name->isChecked());
+  EXPECT_TRUE(w.action_ascending->isChecked());
+  EXPECT_FALSE(w.action_show_deleted_files->isChecked());
+  EXPECT_FALSE(w.action_show_image_numbers->isChecked());
+  EXPECT_FALSE(w.action_show_users_column->isChecked());
+  EXPECT_FALSE(w.action_full_screen->isChecked());
+  EXPECT_FALSE(w.isFullScreen());
+}
+
+TEST_F(MainWindowTest, StoredSortCriteriaAndDirections) {
+  struct Row {
+    int value;
+    QAction* MainWindow::*checked;  // null: none of the group
+  };
+  const Row criteria[] = {{0, &MainWindow::action_sort_by_name},
+                          {1, &MainWindow::action_sort_by_name},
+                          {2, &MainWindow::action_sort_by_creation_date},
+                          {3, nullptr},
+                          {4, &MainWindow::action_sort_by_number}};
+  for (const Row& r : criteria) {
+    MainWindow w;
+    w.action_sort_by_number->setChecked(true);
+    w.set_sort_criterion(r.value);
+    for (QAction* a : {w.action_sort_by_name, w.action_sort_by_creation_date, w.action_sort_by_number})
+      EXPECT_EQ(a->isChecked(), r.checked && a == w.*r.checked) << r.value << " " << a->text().toStdString();
+  }
+  MainWindow w;
+  w.action_sort_by_creation_date->setChecked(true);
+  w.set_sort_criterion(17);  // not a criterion: nothing changes
+  EXPECT_TRUE(w.action_sort_by_creation_date->isChecked());
+  w.set_sorting_direction(2);
+  EXPECT_TRUE(w.action_descending->isChecked());
+  w.set_sorting_direction(9);
+  EXPECT_TRUE(w.action_descending->isChecked());
+}
+
+TEST_F(MainWindowTest, ChoicesOfTheViewMenuReachThePreferences) {
+  MainWindow w;
+  w.action_sort_by_number->trigger();
+  w.action_descending->trigger();
+  w.action_show_users_column->trigger();
+  w.action_show_deleted_files->trigger();
+  EXPECT_EQ(prefs->get_sort_by(), SortCriterion_Number);
+  EXPECT_EQ(prefs->get_sorting_direction(), SortDirection_Descending);
+  EXPECT_EQ(prefs->get_show_folders_columns(), 3u);
+  EXPECT_TRUE(prefs->get_show_deleted_files());
+  w.action_show_users_column->trigger();
+  EXPECT_EQ(prefs->get_show_folders_columns(), 1u);
+}
+
+TEST_F(MainWindowTest, HiddenDockAndFullScreenSurviveTheNextStart) {
+  {
+    MainWindow w;
+    w.show();
+    w.label_style_dock()->toggleViewAction()->trigger();
+    w.action_full_screen->trigger();
+    EXPECT_TRUE(w.isFullScreen());
+    w.save_window_settings();
+  }
+  MainWindow again;
+  again.show();
+  EXPECT_TRUE(again.action_full_screen->isChecked());
+  EXPECT_TRUE(again.isFullScreen());
+  EXPECT_FALSE(again.label_style_dock()->toggleViewAction()->isChecked());
+  again.action_full_screen->trigger();
+  EXPECT_FALSE(again.isFullScreen());
+  EXPECT_FALSE(again.isMaximized());
+}
+
+TEST_F(MainWindowTest, CorruptStoredLayoutLeavesTheDefaults) {
+  {
+    QSettings s;
+    s.beginGroup("mainwindow");
+    s.setValue("geometry", QByteArray("not a geometry"));
+    s.setValue("window-state", QByteArray("\x01\x02garbage", 9));
+  }
+  MainWindow w;
+  w.show();
+  EXPECT_FALSE(w.isFullScreen());
+  EXPECT_TRUE(w.library_dock()->toggleViewAction()->isChecked());
+  EXPECT_EQ(w.dockWidgetArea(w.library_dock()), Qt::LeftDockWidgetArea);
+}
+
+TEST_F(MainWindowTest, ActivationFollowsTheMdiAreaAndTheLastCloseEmptiesTheToolBars) {
+  MainWindow w;
+  w.show();
+  EditorWindow* a = open(w, "a");
+  EditorWindow* b = open(w, "b");
+  w.mdi_area()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(a->parentWidget()));
+  EXPECT_EQ(w.controller().active_window, a);
+  EXPECT_EQ(w.tools_toolbar()->get_editor_window(), a);
+  EXPECT_EQ(w.context_toolbar()->editor_window, a);
+  const int picks = w.tools_toolbar()->get_first_tool_count();
+  w.mdi_area()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(a->parentWidget()));
+  EXPECT_EQ(w.tools_toolbar()->get_first_tool_count(), picks);
+
+  EXPECT_TRUE(a->parentWidget()->close());
+  EXPECT_TRUE(b->parentWidget()->close());
+  QApplication::processEvents();
+  EXPECT_TRUE(w.editor_windows().empty());
+  EXPECT_EQ(w.controller().active_window, nullptr);
+  EXPECT_EQ(w.context_toolbar()->editor_window, nullptr);
+  EXPECT_EQ(w.context_toolbar()->get_element(), nullptr);
+  EXPECT_EQ(w.style_dock_page()->get_element(), nullptr);
+  EXPECT_EQ(w.label_dock_page()->get_label_index(), -1);
+}
+
+TEST_F(MainWindowTest, AnElementActivatedInOneWindowDeactivatesTheOthers) {
+  MainWindow w;
+  EditorWindow* a = open(w, "a");
+  EditorWindow* b = open(w, "b");
+  auto ea = a->get_editcore()->get_elements().front();
+  auto eb = b->get_editcore()->get_elements().front();
+  b->get_editcore()->activateGElement(eb->get_id());
+  ASSERT_EQ(b->get_editcore()->get_active_element(), eb);
+  a->get_editcore()->activateGElement(ea->get_id());
+  EXPECT_EQ(a->get_editcore()->get_active_element(), ea);
+  EXPECT_EQ(b->get_editcore()->get_active_element(), nullptr);
+  EXPECT_EQ(w.style_dock_page()->get_element(), ea);
+  // An empty selection leaves the other windows alone.
+  b->get_editcore()->activateGElement(eb->get_id());
+  a->get_editcore()->deactivateAllGElements(true);
+  EXPECT_EQ(b->get_editcore()->get_active_element(), eb);
+}
+
+TEST_F(MainWindowTest, QuitWithDiscardClosesEveryWindowAskingOnce) {
+  auto w = std::make_unique<MainWindow>();
+  w->show();
+  for (const char* t : {"a", "b", "c"}) modify(open(*w, t));
+  MessageBoxAnswer answer(QMessageBox::Discard);
+  EXPECT_TRUE(w->close());
+  QApplication::processEvents();
+  EXPECT_EQ(answer.boxes.size(), 1u);
+  EXPECT_TRUE(w->editor_windows().empty());
+}
+
+TEST_F(MainWindowTest, QuitCancelledOrRefusedKeepsEverythingOpen) {
+  MainWindow w;
+  w.show();
+  EditorWindow* a = open(w, "a");
+  open(w, "b");
+  modify(a);
+  {
+    MessageBoxAnswer answer(QMessageBox::Cancel);
+    EXPECT_FALSE(w.close());
+    EXPECT_EQ(answer.boxes.size(), 1u);
+  }
+  EXPECT_EQ(w.editor_windows().size(), 2u);
+  // A sync task running: the warning after the question, nothing closes.
+  set_sync_busy_query([] { return true; });
+  {
+    MessageBoxAnswer answer(QMessageBox::Discard);
+    EXPECT_FALSE(w.close());
+  }
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].first, MessageKind::Warning);
+  EXPECT_EQ(messages[0].second, "Cannot quit program now because cloud synchronization is currently in progress.");
+  EXPECT_EQ(w.editor_windows().size(), 2u);
+}
+
+TEST_F(MainWindowTest, QuitWithSaveSavesEveryWindowAndStaysWhenOneSaveFails) {
+  MainWindow w;
+  w.show();
+  EditorWindow* a = open(w, "a");
+  EditorWindow* b = open(w, "b", /*library=*/false);  // its save is refused
+  EditorWindow* c = open(w, "c");
+  modify(b);
+  {
+    MessageBoxAnswer answer(QMessageBox::Save);
+    EXPECT_FALSE(w.close());
+  }
+  EXPECT_EQ(errors.size(), 1u);
+  EXPECT_EQ(w.editor_windows().size(), 3u);
+  EXPECT_FALSE(a->is_modified());
+  EXPECT_TRUE(b->is_modified());
+  EXPECT_FALSE(c->is_modified());
+}
+
+TEST_F(MainWindowTest, AnEntryInUseIsNotRestoredAndAFreeOneIs) {
+  MainWindow w;
+  std::shared_ptr<DataBundle> bundle = library_bundle("deleted");
+  ASSERT_TRUE(bundle);
+  std::shared_ptr<DataEntity> entity = bundle;
+  ASSERT_FALSE(entity->set_deletion_timestamp(1000));
+  {
+    std::shared_ptr<VNLock> held =
+        DataLocker::get_instance().lock(entity->get_path(), LockMode::Shared, false, "test:reading");
+    ASSERT_TRUE(held->is_held());
+    w.restore_data_entity(entity);
+  }
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].second, "Data is in use, cannot restore it.");
+  EXPECT_NE(entity->get_deletion_timestamp(), 0);
+  w.restore_data_entity(entity);
+  EXPECT_EQ(entity->get_deletion_timestamp(), 0);
+  EXPECT_EQ(messages.size(), 1u);
+  EXPECT_TRUE(errors.empty());
+}
+
+struct BluetoothRow {
+  const char* name;
+  bool window;            // an editor window is active
+  bool response_error;    // the tool reported an error
+  bool activate;          // the element is active
+  uint32_t flags;
+  bool sounds_on;
+  std::vector<std::string> sounds;
+  size_t errors;
+};
+
+TEST_F(MainWindowTest, BluetoothResponses) {
+  const std::string ok = kSoundBluetoothConfirm, bad = kSoundBluetoothError;
+  const BluetoothRow rows[] = {
+      {"no window", false, false, false, 0, true, {}, 0},
+      {"tool error", true, true, false, 0, true, {}, 1},
+      {"no active element", true, false, false, 0, true, {bad}, 0},
+      {"no active element, quiet", true, false, false, 0, false, {}, 0},
+      {"element without dimension", true, false, true, 0, true, {bad}, 1},
+      {"element without dimension, quiet", true, false, true, 0, false, {}, 1},
+  };
+  for (const BluetoothRow& r : rows) {
+    SCOPED_TRACE(r.name);
+    errors.clear();
+    sounds.clear();
+    prefs->bluetooth_prefs().acoustic_feedback_mode =
+        r.sounds_on ? AcousticFeedbackMode::SuccessError : AcousticFeedbackMode::Off;
+    auto manager = std::make_shared<BluetoothDevicesManager>();
+    BluetoothDevicesManager::set_instance(manager);
+    MainWindow w;
+    w.init();
+    w.show();
+    if (r.window) {
+      EditorWindow* e = open(w, "a");
+      w.mdi_area()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(e->parentWidget()));
+      if (r.activate) e->get_editcore()->activateGElement(e->get_editcore()->get_elements().front()->get_id());
+    }
+    BluetoothResponseCPP response;
+    response.flags = r.flags;
+    if (r.response_error)
+      response.error = std::make_shared<VNError_BluetoothError>(99);
+    else
+      response.value = std::make_shared<Dimension>(UnitClass::Length, DimensionFormat());
+    manager->deliver_response(response);
+    EXPECT_EQ(sounds, r.sounds);
+    EXPECT_EQ(errors.size(), r.errors);
+    BluetoothDevicesManager::set_instance(nullptr);
+  }
+}
+
+TEST_F(MainWindowTest, TheBluetoothSubscriptionEndsWithTheMainWindow) {
+  auto manager = std::make_shared<BluetoothDevicesManager>();
+  BluetoothDevicesManager::set_instance(manager);
+  {
+    MainWindow w;
+    w.init();
+    EXPECT_EQ(manager->response_listeners().size(), 1u);
+  }
+  manager->deliver_response(BluetoothResponseCPP{});
+  EXPECT_EQ(manager->response_listeners().size(), 0u);
+  BluetoothDevicesManager::set_instance(nullptr);
+}
+
+}  // namespace
