@@ -47,6 +47,11 @@ function(vindral_test_programs root)
     string(REPLACE "/" "_" _target "${_rel}")
     set(_target "test_${_target}")
     file(GLOB _srcs CONFIGURE_DEPENDS ${_d}/*.cpp)
+    # A layer may bring its own main (the widget layer needs a QApplication);
+    # as an object of the program it wins over the shared one in the library.
+    if(EXISTS ${root}/${_top}/LayerTestMain.cpp)
+      list(APPEND _srcs ${root}/${_top}/LayerTestMain.cpp)
+    endif()
     add_executable(${_target} ${_srcs})
     target_compile_options(${_target} PRIVATE ${VINDRAL_WARNINGS})
     target_include_directories(${_target} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)

@@ -1,6 +1,6 @@
-// This program's main: pixmaps, fonts and views need a widget application
-// (the shared main makes a core one). Its objects come first, so the linker
-// takes this main.
+// The main of the widget layer's test programs: pixmaps, fonts, views and
+// dialogs need a widget application (the shared main makes a core one). The
+// GL programs of this layer get it on the X display their test sets.
 #include <gtest/gtest.h>
 
 #include <QApplication>
