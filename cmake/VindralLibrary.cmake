@@ -5,6 +5,8 @@ set(VINDRAL_WARNINGS -Wall -Wextra)
 function(vindral_library name dir)
   file(GLOB_RECURSE _srcs CONFIGURE_DEPENDS
        ${dir}/*.cpp ${dir}/*.h)
+  # A program's entry point beside its layer is not part of the library.
+  list(FILTER _srcs EXCLUDE REGEX "^${dir}/main\\.cpp$")
   add_library(${name} STATIC ${_srcs})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_compile_options(${name} PRIVATE ${VINDRAL_WARNINGS})

@@ -187,8 +187,13 @@ int SplashDialog::close_delay_ms(int64_t created_s, int64_t now_s) {
   return static_cast<int>(std::clamp<int64_t>(ms, 0, 2500));
 }
 
+void SplashDialog::reject() {
+  if (processing_done_) QDialog::reject();
+}
+
 void SplashDialog::processing_finished(ProcessingResult result) {
   post([this, result] {
+    processing_done_ = true;
     if (result == AllSucceeded) {
       QTimer::singleShot(close_delay_ms(created_s_, clock_()), this, [this] { done(1); });
       return;

@@ -65,6 +65,11 @@ class SplashDialog : public QDialog {
   QDialogButtonBox* button_box() const { return buttons_; }
   QLabel* title_label() const { return title_; }
 
+ protected:
+  // Escape closes the dialog only once the steps are over: the steps still
+  // report to it until then.
+  void reject() override;
+
  private:
   void fit_table_height();
   void show_step_result(int step_id, const VNErrorPtr& error, ErrorType type);
@@ -77,6 +82,7 @@ class SplashDialog : public QDialog {
   Clock clock_;
   ErrorViewer viewer_;
   int64_t created_s_ = 0;
+  bool processing_done_ = false;  // GUI thread
   mutable std::mutex mutex_;  // guards steps_
   std::vector<StepEntry> steps_;
 };

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QKeyEvent>
 #include <QTableWidget>
 
 #include "base/core/AppConfig.h"
@@ -18,6 +19,11 @@
 #include "support/TestTranslations.h"
 
 namespace {
+
+void press_escape(QWidget* widget) {
+  QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+  QCoreApplication::sendEvent(widget, &press);
+}
 
 QString cell(const QTableWidget* table, int row, int column) {
   const QTableWidgetItem* item = table->item(row, column);
@@ -108,6 +114,20 @@ TEST_F(Splash, SucceededStepsCloseTheDialogByItself) {
   for (int i = 0; i < 4; ++i) dialog->step_finished(i, nullptr, SplashDialog::NoErrorType);
   now += 3;  // the steps took longer than the minimum time on screen
   dialog->processing_finished(SplashDialog::AllSucceeded);
+  EXPECT_TRUE(spin_until([&] { return tracked.isNull(); }, 5000));
+}
+
+TEST_F(Splash, EscapeWaitsForTheSteps) {
+  SplashDialog* dialog = make(1);
+  dialog->show();
+  press_escape(dialog);  // the worker still reports to the dialog
+  settle();
+  ASSERT_TRUE(tracked);
+  EXPECT_TRUE(dialog->isVisible());
+  dialog->step_finished(0, std::make_shared<VNError_InternalError>("x"), SplashDialog::Error);
+  dialog->processing_finished(SplashDialog::Failed);
+  settle();
+  press_escape(dialog);
   EXPECT_TRUE(spin_until([&] { return tracked.isNull(); }, 5000));
 }
 
