@@ -5,6 +5,8 @@ set(VINDRAL_WARNINGS -Wall -Wextra)
 function(vindral_library name dir)
   file(GLOB_RECURSE _srcs CONFIGURE_DEPENDS
        ${dir}/*.cpp ${dir}/*.h)
+  # A program's entry point beside its layer is not part of the library.
+  list(FILTER _srcs EXCLUDE REGEX "^${dir}/main\\.cpp$")
   add_library(${name} STATIC ${_srcs})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_compile_options(${name} PRIVATE ${VINDRAL_WARNINGS})
@@ -47,6 +49,13 @@ function(vindral_test_programs root)
     string(REPLACE "/" "_" _target "${_rel}")
     set(_target "test_${_target}")
     file(GLOB _srcs CONFIGURE_DEPENDS ${_d}/*.cpp)
+    # A layer may bring its own main (the widget layer needs a QApplication);
+    # as an object of the program it wins over the shared one in the library.
+    set(_own_main ${_srcs})
+    list(FILTER _own_main INCLUDE REGEX "Main\\.cpp$")
+    if(EXISTS ${root}/${_top}/LayerTestMain.cpp AND NOT _own_main)
+      list(APPEND _srcs ${root}/${_top}/LayerTestMain.cpp)
+    endif()
     add_executable(${_target} ${_srcs})
     target_compile_options(${_target} PRIVATE ${VINDRAL_WARNINGS})
     target_include_directories(${_target} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)

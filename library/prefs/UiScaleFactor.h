@@ -2,6 +2,7 @@
 // The scale factor of the user interface, which start-up needs before the
 // preferences object exists.
 
+#include <string>
 #include <vector>
 
 // The factors the user interface offers, from which the automatic one is taken.
@@ -10,5 +11,9 @@ const std::vector<double>& ui_scale_factor_choices();
 // settings store; 0 (automatic) when absent or no finite number.
 double read_ui_scale_factor_setting();
 // The factor in effect for a setting and the primary screen's width in
-// pixels: the setting unless it is 0, else the choice nearest width / 1920.
+// pixels: the setting when it lies within the offered factors, else (0,
+// out of range, not finite) the choice nearest width / 1920 by ratio.
 double effective_ui_scale_factor(double setting, int screen_width);
+// The factor as QT_SCALE_FACTOR takes it: at most two decimals, "." as the
+// separator, no trailing zeros ("1.25", "2", "1.33").
+std::string ui_scale_factor_text(double factor);

@@ -6,6 +6,7 @@
 #include "base/core/VNError_InternalError.h"
 #include "base/core/VNError_ParseError.h"
 #include "base/i18n/BuiltinCoreTexts.h"
+#include "base/network/VNError_QtNetworkSslError.h"
 #include "support/TestTranslations.h"
 
 namespace {
@@ -46,7 +47,10 @@ INSTANTIATE_TEST_SUITE_P(
                                "error:InternalError", "Internal error: {}."},
                     DetailCase{"ParseError",
                                [](const std::string& d) { return std::make_shared<VNError_ParseError>(d); },
-                               "error:ParseError", nullptr}),
+                               "error:ParseError", nullptr},
+                    DetailCase{"QtNetworkSslError",
+                               [](const std::string& d) { return std::make_shared<VNError_QtNetworkSslError>(d); },
+                               "error:QtNetworkSslError", nullptr}),
     [](const testing::TestParamInfo<DetailCase>& i) { return std::string(i.param.name); });
 
 }  // namespace

@@ -115,6 +115,8 @@ TEST_P(UploadBodies, CollectorReceivesJsonPut) {
   const json body = json::parse(r.body);
   EXPECT_EQ(body, identity(GetParam().expected));
   EXPECT_TRUE(body["version"].is_number());
+  // Members in name order, as the collector's readers expect the text.
+  EXPECT_EQ(r.body, body.dump());
 }
 
 const BodyCase kBodyCases[] = {

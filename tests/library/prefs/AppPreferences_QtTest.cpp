@@ -343,10 +343,18 @@ TEST_F(Prefs, UiScaleFactorIsReadBeforeThePreferencesExist) {
   EXPECT_EQ(read_ui_scale_factor_setting(), 1.5);
   store.put("user-interface", "ui-scale-factor", "nan");
   EXPECT_EQ(read_ui_scale_factor_setting(), 0.0);
-  const std::pair<int, double> automatic[] = {{1920, 1.0}, {1280, 1.0}, {2560, 1.25}, {3840, 2.0},
-                                              {4400, 2.5}, {5760, 3.0}, {9000, 3.0}};
+  const std::pair<int, double> automatic[] = {{1920, 1.0}, {1280, 1.0}, {1366, 1.0}, {2560, 1.25},
+                                              {2150, 1.25},  // nearer by ratio, farther by difference
+                                              {3840, 2.0},  {4400, 2.5}, {5760, 3.0}, {9000, 3.0}};
   for (const auto& [width, factor] : automatic) EXPECT_EQ(effective_ui_scale_factor(0, width), factor) << width;
   EXPECT_EQ(effective_ui_scale_factor(1.1, 3840), 1.1);
+  EXPECT_EQ(effective_ui_scale_factor(1.333, 1920), 1.333);
+  // A stored factor the settings never offer counts as automatic.
+  for (double stored : {-2.0, 0.5, 40.0, 1e300, std::nan(""), HUGE_VAL})
+    EXPECT_EQ(effective_ui_scale_factor(stored, 2560), 1.25) << stored;
+  const std::pair<double, const char*> texts[] = {{1.25, "1.25"}, {2.0, "2"}, {1.333, "1.33"}, {1.5, "1.5"},
+                                                  {1.0, "1"},     {2.999, "3"}};
+  for (const auto& [factor, text] : texts) EXPECT_EQ(ui_scale_factor_text(factor), text) << factor;
 }
 
 TEST_F(Prefs, AudioDeviceIsLookedUpByItsStoredName) {

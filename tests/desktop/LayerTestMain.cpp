@@ -1,6 +1,7 @@
-// This program's main: actions and message boxes need a widget application
-// (the shared main makes a core one). Its objects come first, so the linker
-// takes this main.
+// The main of the widget layer's test programs: pixmaps, fonts, views and
+// dialogs need a widget application (the shared main makes a core one). The
+// GL programs of this layer get it on the X display their test sets. A
+// folder with a main of its own (a file ending in "Main.cpp") keeps it.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -14,7 +15,9 @@ extern "C" const char* __lsan_default_suppressions() {
          "leak:QPlatformScreen::QPlatformScreen\n"
          "leak:QWindowSystemInterface::handleScreenAdded\n"
          "leak:QtSharedPointer::ExternalRefCountData::getAndRef\n"
-         "leak:QObject::QObject\n";
+         "leak:QObject::QObject\n"
+         // On the X display Qt's widgets open D-Bus, whose library keeps its connection data.
+         "leak:libdbus-1.so\n";
 }
 
 int main(int argc, char** argv) {

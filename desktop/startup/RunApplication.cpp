@@ -1,0 +1,106 @@
+#include "desktop/startup/RunApplication.h"
+
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include <QAction>
+#include <QApplication>
+#include <QDesktopWidget>
+#include <QFont>
+#include <QMetaType>
+
+#include "base/core/AppConfig.h"
+#include "base/core/CoreConfig.h"
+#include "base/core/PathMetaType.h"
+#include "base/core/VNError.h"
+#include "base/network/NetworkAccess.h"
+#include "desktop/mainwindow/MainWindow.h"
+#include "desktop/startup/AppIdentity.h"
+#include "desktop/startup/ApplicationNames.h"
+#include "desktop/startup/Startup.h"
+#include "library/prefs/UiScaleFactor.h"
+#include "render/background/BkgRenderingPipeline.h"
+#include "render/background/RenderingTask.h"
+
+Q_DECLARE_METATYPE(std::shared_ptr<RenderingTask>)
+Q_DECLARE_METATYPE(std::shared_ptr<VNError>)
+Q_DECLARE_METATYPE(std::shared_ptr<const VNError>)
+Q_DECLARE_METATYPE(std::string)
+
+void register_meta_types() {
+  qRegisterMetaType<std::shared_ptr<RenderingTask>>("std::shared_ptr<RenderingTask>");
+  qRegisterMetaType<std::shared_ptr<VNError>>("std::shared_ptr<VNError>");
+  qRegisterMetaType<std::shared_ptr<const VNError>>("std::shared_ptr<const VNError>");
+  qRegisterMetaType<Path>("Path");
+  qRegisterMetaType<std::string>("std::string");
+}
+
+void create_main_window() {
+  auto* window = new MainWindow();
+  window->init();
+  window->show();
+}
+
+void apply_window_state_options(int& argc, char** argv) {
+  MainWindow* window = MainWindow::get_instance();
+  if (!window) return;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--fullscreen") == 0) {
+      if (window->action_full_screen) window->action_full_screen->setChecked(true);
+      window->showFullScreen();
+    } else if (std::strcmp(argv[i], "--minimized") == 0) {
+      window->showMinimized();
+    }
+  }
+}
+
+int run_application(int& argc, char** argv) {
+  register_meta_types();
+  create_network_access_manager();
+
+  static CoreConfig core_config;
+  static AppConfig application_config;
+  init_application_config(core_config, application_config);
+  set_server_config(&core_config);
+  app_config = &application_config;
+  init_app_resources();
+
+  double factor = 1.0;
+  {
+    // Screens and settings can only be asked with an application object,
+    // and the scaling must be fixed before the real one exists.
+    int temporary_argc = 1;
+    std::string name = argc > 0 ? argv[0] : "vindral";
+    char* temporary_argv[] = {name.data(), nullptr};
+    QApplication temporary(temporary_argc, temporary_argv);
+    set_application_names();
+    const QRect screen = QApplication::desktop()->screenGeometry(-1);
+    factor = effective_ui_scale_factor(read_ui_scale_factor_setting(), screen.right() - screen.left() + 1);
+  }
+  qputenv("QT_SCALE_FACTOR", QByteArray::fromStdString(ui_scale_factor_text(factor)));
+  QCoreApplication::setAttribute(Qt::AA_UseHighDpiPixmaps, true);
+  QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling, true);
+
+  int status = kStartupFailedExitStatus;
+  {
+    auto application = std::make_unique<QApplication>(argc, argv);
+    QApplication::setFont(QFont(QStringLiteral("Helvetica"), 10));
+    if (Startup::init_with_splash_window()) {
+      create_main_window();
+      apply_window_state_options(argc, argv);
+      status = QApplication::exec();
+    }
+
+    // The pipeline's worker finishes its task and is joined before anything it uses goes.
+    std::shared_ptr<BkgRenderingPipeline> pipeline = BkgRenderingPipeline::get_global_instance();
+    if (pipeline) {
+      pipeline->stop();
+      BkgRenderingPipeline::set_global_instance(nullptr);
+    }
+    pipeline.reset();
+    delete MainWindow::get_instance();
+  }
+  destroy_network_access_manager();
+  return status;
+}

@@ -1,0 +1,17 @@
+#pragma once
+// The program's spine: the Qt environment, the application object, the
+// start-up under the splash, the main window, the event loop and the
+// ordered shutdown of the process-wide services.
+
+// Exit status when a start-up step failed or the first-run setup was refused.
+constexpr int kStartupFailedExitStatus = 5;
+
+// Runs the whole program; returns its exit status.
+int run_application(int& argc, char** argv);
+// Registers the value types that travel through queued signals.
+void register_meta_types();
+// Creates, initialises and shows the main window.
+void create_main_window();
+// Applies "--fullscreen" and "--minimized" (whole arguments only) to the main
+// window, from argument 1 on; every other argument is ignored.
+void apply_window_state_options(int& argc, char** argv);

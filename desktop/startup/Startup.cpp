@@ -1,0 +1,170 @@
+#include "desktop/startup/Startup.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+
+#include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
+#include "base/core/CrashLog.h"
+#include "base/i18n/BuiltinCoreTexts.h"
+#include "base/i18n/BuiltinDesktopTexts.h"
+#include "base/i18n/TranslationPool.h"
+#include "base/logging/CrashLogUploader_Qt.h"
+#include "base/logging/Logging.h"
+#include "base/logging/Logging_RotatingFiles.h"
+#include "base/platform/AppDirectories.h"
+#include "base/platform/AppDirectories_Qt.h"
+#include "base/platform/Environment_Qt.h"
+#include "base/platform/GuiThread.h"
+#include "desktop/graphics/FontProvider_Qt.h"
+#include "desktop/library/ImageLibrary_Qt.h"
+#include "desktop/library/Predicate_Alphabetically_Qt.h"
+#include "desktop/render/BkgRenderingPipeline_Qt.h"
+#include "desktop/render/ThumbnailCache_Qt.h"
+#include "desktop/startup/ApplicationNames.h"
+#include "desktop/startup/SplashDialog.h"
+#include "desktop/startup/UiMetrics.h"
+#include "editcore/clipboard/Clipboard_CXX.h"
+#include "library/prefs/AppPreferences_Qt.h"
+#include "library/prefs/ConfigFileRegistry.h"
+#include "library/prefs/SecurePreferences_Qt.h"
+#include "library/storage/EntitySorting.h"
+#include "library/storage/ImageLibrary.h"
+
+namespace {
+
+// Files older than this are deleted from the log directory (four days).
+constexpr int64_t kLogMaxAgeSeconds = 345600;
+
+int64_t seconds_now() {
+  return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
+
+}  // namespace
+
+VNErrorPtr init_singletons2() {
+  static SecurePreferences_Qt secure_preferences;
+  set_secure_preferences(&secure_preferences);
+
+  if (auto loaded = ConfigFileRegistry::get_instance().load_all(); !loaded) return loaded.error();
+
+  AppPreferences_Qt& prefs = AppPreferences_Qt::get_instance();
+  if (auto environment = Environment::get_instance()) prefs.apply_country_defaults(environment->get_system_country());
+  prefs.load();
+
+  static Logging_RotatingFiles logger;
+  logger.use_default_header();
+  logger.set_category_enabled(Logging::Sync, true);
+  logger.set_category_enabled(Logging::Bluetooth, true);
+  logger.max_age = kLogMaxAgeSeconds;
+  set_logging(&logger);
+  AppDirectories* directories = AppDirectories::get_instance();
+  if (auto opened = logger.open(directories ? directories->get_logs_directory() : std::string()); !opened)
+    return opened.error();
+  logger.delete_old_files();
+
+  auto library = std::make_shared<ImageLibrary_Qt>();
+  ImageLibrary::set_instance(library);
+  if (prefs.data_root_directory_is_set && !prefs.data_root_directory.to_string().empty()) {
+    if (VNErrorPtr error = library->set_root_directory(prefs.data_root_directory.to_string())) return error;
+  }
+
+  ThumbnailCache::set_instance(std::make_shared<ThumbnailCache_Qt>());
+  FontProvider::set_instance(std::make_shared<FontProvider_Qt>());
+
+  // The pipeline's OpenGL back end belongs to the GUI thread.
+  run_synchronously_on_UI_thread([] {
+    auto pipeline = std::make_shared<BkgRenderingPipeline_Qt>();
+    BkgRenderingPipeline::set_global_instance(pipeline);
+    pipeline->start();
+  });
+
+  prefs.company_prefs().set_active_user("admin");
+
+  static Clipboard_CXX clipboard;
+  Clipboard::set_instance(&clipboard);
+  if (auto content = clipboard.get_content(); !content) return content.error();
+  return nullptr;
+}
+
+BatchQueue::StepResult batch_step_config_downloader() { return {}; }
+
+BatchQueue::StepResult batch_step_cleanup_old_images(int64_t now) {
+  AppPreferences* prefs = AppPreferences::get_instance();
+  std::shared_ptr<ImageLibrary> library = ImageLibrary::get_instance();
+  if (!prefs || !library || !prefs->is_purge_due(now)) return {};
+  if (VNErrorPtr error = library->purge_deleted_entries(prefs->purge_delay_minutes)) return {error, true};
+  prefs->last_purge_time = now;
+  return {};
+}
+
+bool Startup::init_with_splash_window() {
+  static std::shared_ptr<Environment_Qt> environment = std::make_shared<Environment_Qt>();
+  Environment::set_instance(environment);
+  set_application_names();
+
+  static CrashLogUploader_Qt uploader;
+  set_crash_log_uploader(&uploader);
+
+  UiMetrics::instance().update_for_screen();
+
+  static Predicate_Alphabetically_Qt comparator;
+  set_string_comparator(&comparator);
+
+  static std::shared_ptr<AppPreferences_Qt> prefs = std::make_shared<AppPreferences_Qt>();
+  AppPreferences_Qt::install(prefs);
+
+  static AppDirectories_Qt directories;
+  directories.create_directories(65535);  // a directory that cannot be made shows where it is used
+  AppDirectories::set_instance(&directories);
+
+  TranslationPool* pool = TranslationPool::get_instance();
+  if (!pool) pool = TranslationPool::create_instance();
+  if (const char* appdir = std::getenv("APPDIR"); appdir && *appdir)
+    pool->add_directory(std::string(appdir) + "/usr/share/po");
+  register_core_texts(*pool);
+  register_desktop_texts(*pool);
+  const auto [chosen, user_chose] = prefs->get_ui_language_setting();
+  if (user_chose) {
+    pool->set_language_spec(chosen);
+    environment->set_default_qlocale(chosen.get_language(), chosen.get_country());
+  } else {
+    pool->set_language_spec(prefs->get_ui_language());
+  }
+
+  static QTranslator* qt_translator = nullptr;
+  if (!qt_translator) {
+    qt_translator = new QTranslator(QCoreApplication::instance());
+    qt_translator->load(QStringLiteral("qt_") + QLocale().name(), QLibraryInfo::location(QLibraryInfo::TranslationsPath));
+    QCoreApplication::installTranslator(qt_translator);
+  }
+
+  auto* splash = new SplashDialog();
+  BatchQueue queue(
+      [splash](int index, BatchQueue::State state, BatchQueue::StepResult result) {
+        if (state == BatchQueue::Running) splash->step_started(index);
+        if (state == BatchQueue::Finished)
+          splash->step_finished(index, result.error, result.is_warning ? SplashDialog::Warning : SplashDialog::Error);
+      },
+      [splash](BatchQueue::QueueResult result) {
+        splash->processing_finished(result > 2 ? SplashDialog::AllSucceeded
+                                               : static_cast<SplashDialog::ProcessingResult>(result));
+      });
+  splash->add_step(queue.add_step([] { return BatchQueue::StepResult{}; }), QStringLiteral("Set user interface language…"));
+  splash->add_step(queue.add_step([] { return BatchQueue::StepResult{init_singletons2(), false}; }),
+                   QString::fromStdString(translate("splash:initializing-application")));
+  splash->add_step(queue.add_step(batch_step_config_downloader),
+                   QString::fromStdString(translate("splash:checking-for-updates")));
+  splash->add_step(queue.add_step([] { return batch_step_cleanup_old_images(seconds_now()); }),
+                   QString::fromStdString(translate("splash:cleaning-up-old-images")));
+  queue.start(true);
+  splash->exec();
+  queue.join();
+  if (queue.get_result() == BatchQueue::Failed) return false;
+  // The first-run setup comes with its wizard; until then it counts as complete.
+  return true;
+}

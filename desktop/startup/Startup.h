@@ -1,0 +1,27 @@
+#pragma once
+// Brings the process-wide services into being between the application
+// object and the main window: a first part on the GUI thread, then four
+// steps on a worker thread while the splash shows their progress.
+
+#include <cstdint>
+
+#include "base/core/VNError.h"
+#include "base/platform/BatchQueue.h"
+
+class Startup {
+ public:
+  // GUI thread, after the application object exists. False when the program
+  // must end (a step failed with an error, or the first-run setup was refused).
+  static bool init_with_splash_window();
+};
+
+// The services step (on the start-up worker): credential store, configuration
+// files, preferences, log files, image library, thumbnail cache, fonts, the
+// background rendering pipeline and the clipboard. The first error ends it.
+VNErrorPtr init_singletons2();
+// The online version check step: succeeds at once, without any request; the
+// update check brings the request, with a time limit of its own.
+BatchQueue::StepResult batch_step_config_downloader();
+// The purge of entries flagged as deleted, when the purge delay has passed
+// since the last one; now in seconds since 1970. A failure only warns.
+BatchQueue::StepResult batch_step_cleanup_old_images(int64_t now);

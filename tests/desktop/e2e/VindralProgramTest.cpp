@@ -1,0 +1,268 @@
+// The real program under the test run's X display: it starts on a fixture
+// library, renders the thumbnail, opens the image in an editor window when
+// its tile is double-clicked and quits with the Quit shortcut. Start-up
+// failures end in exit status 5 once the splash's OK is pressed.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <QByteArray>
+#include <QColor>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QProcess>
+#include <QSettings>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include "desktop/startup/ApplicationNames.h"
+#include "library/operations/CreateDataBundleLogic.h"
+#include "library/storage/ProjectFolder.h"
+#include "support/QtSpin.h"
+#include "library/support/TestImageLibrary.h"
+
+namespace {
+
+// Records the crash-log reports the program sends; printed when a test fails.
+class Collector {
+ public:
+  Collector() {
+    server_.listen(QHostAddress::LocalHost, 0);
+    QObject::connect(&server_, &QTcpServer::newConnection, [this] {
+      while (QTcpSocket* socket = server_.nextPendingConnection()) {
+        QObject::connect(socket, &QTcpSocket::readyRead, [this, socket] {
+          const QByteArray data = socket->readAll();
+          reports_.push_back(data.toStdString());
+          socket->write("HTTP/1.1 200 OK\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+          socket->disconnectFromHost();
+        });
+      }
+    });
+  }
+  int port() const { return server_.serverPort(); }
+  std::string text() const {
+    std::string all;
+    for (const auto& r : reports_) all += r + "\n";
+    return all;
+  }
+
+ private:
+  QTcpServer server_;
+  std::vector<std::string> reports_;
+};
+
+// Runs a command to its end (bounded); its standard output, or nothing on failure.
+std::optional<QString> run(const QString& program, const QStringList& arguments, int timeout_ms = 30000) {
+  QProcess process;
+  process.start(program, arguments);
+  if (!process.waitForFinished(timeout_ms) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+    return std::nullopt;
+  return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+}
+
+// The picture the fixture photo shows: four large blocks of distinct colours.
+QImage block_picture() {
+  QImage image(1600, 1200, QImage::Format_RGB32);
+  QPainter painter(&image);
+  painter.fillRect(0, 0, 800, 600, QColor(220, 40, 40));
+  painter.fillRect(800, 0, 800, 600, QColor(40, 180, 60));
+  painter.fillRect(0, 600, 800, 600, QColor(40, 60, 220));
+  painter.fillRect(800, 600, 800, 600, QColor(240, 220, 40));
+  return image;
+}
+
+class ProgramRun : public testing::Test {
+ public:
+  ProgramRun() {
+    for (const char* dir : {"home", "config", "data", "cache"}) QDir(root_.path()).mkpath(dir);
+    environment_ = QProcessEnvironment::systemEnvironment();
+    environment_.insert("HOME", path("home"));
+    environment_.insert("XDG_CONFIG_HOME", path("config"));
+    environment_.insert("XDG_DATA_HOME", path("data"));
+    environment_.insert("XDG_CACHE_HOME", path("cache"));
+    environment_.insert("QT_QPA_PLATFORM", "xcb");
+    environment_.insert("QT_XCB_GL_INTEGRATION", "xcb_glx");
+    environment_.insert("LIBGL_ALWAYS_SOFTWARE", "1");
+    environment_.insert("VINDRAL_CRASHLOG_PORT", QString::number(collector_.port()));
+    // The program's own leaks are not this test's subject; Qt's and Mesa's would drown them.
+    environment_.insert("ASAN_OPTIONS", "detect_leaks=0");
+    environment_.remove("APPDIR");
+  }
+  ~ProgramRun() override {
+    if (process_.state() != QProcess::NotRunning) {
+      process_.kill();
+      process_.waitForFinished(5000);
+    }
+    if (HasFailure()) {
+      std::cerr << "program output:\n" << process_.readAll().toStdString() << "\ncrash-log reports:\n"
+                << collector_.text() << std::endl;
+    }
+  }
+
+  QString path(const QString& relative) const { return root_.filePath(relative); }
+
+  // A library with one project folder holding one photo bundle, without a thumbnail.
+  QString make_fixture_library() {
+    const Path library(path("library").toStdString());
+    QDir().mkpath(path("library"));
+    TestImageLibrary::install().set_root(library);
+    auto folder = ProjectFolder::create(library / "Project", "Project");
+    EXPECT_TRUE(folder) << (folder ? "" : folder.error()->get_message());
+    const QString photo = path("blocks.jpg");
+    block_picture().save(photo, "JPEG", 90);
+    CreateDataBundleLogic logic;
+    logic.mode = CreateDataBundleLogic::in_folder;
+    logic.target_folder = folder.value();
+    auto bundle = logic.import_image_file(photo.toStdString(), "Blocks");
+    EXPECT_TRUE(bundle) << (bundle ? "" : bundle.error()->get_message());
+    bundle_ = QString::fromStdString(bundle.value()->get_path().to_string());
+    return QString::fromStdString((library / "Project").to_string());
+  }
+
+  // The program's settings store, where it keeps its file.
+  QString settings_file() const {
+    return path("config") + "/" + kOrganizationName + "/Vindral.conf";
+  }
+  void seed_settings(const QString& library_root, const QString& folder) {
+    QSettings settings(settings_file(), QSettings::IniFormat);
+    settings.beginGroup("image-library");
+    settings.setValue("data-root-directory", library_root);
+    settings.setValue("current-image-library-folder", folder);
+    settings.endGroup();
+    settings.sync();
+  }
+
+  void start() {
+    process_.setProcessEnvironment(environment_);
+    process_.setProcessChannelMode(QProcess::MergedChannels);
+    process_.start(QString::fromUtf8(std::getenv("VINDRAL_PROGRAM")), {});
+    ASSERT_TRUE(process_.waitForStarted(10000));
+  }
+  // The X window id of the first window with that name, within the time limit.
+  std::optional<QString> wait_for_window(const QString& name, int seconds) {
+    auto found = run("timeout", {QString::number(seconds), "xdotool", "search", "--sync", "--onlyvisible", "--name",
+                                 "^" + name + "$"},
+                     (seconds + 5) * 1000);
+    if (!found || found->isEmpty()) return std::nullopt;
+    return found->split('\n').first();
+  }
+  QString screenshot(const QString& name) {
+    const QString file = path(name);
+    EXPECT_TRUE(run("import", {"-window", "root", file}));
+    return file;
+  }
+  // Centre and size of the fixture picture on a screenshot, at least min_width wide.
+  std::optional<std::vector<int>> find_picture(const QString& shot, const QString& picture, int min_width) {
+    auto found = run("/usr/bin/python3", {QString::fromUtf8(std::getenv("VINDRAL_FIND_PICTURE")), shot, picture,
+                                          QString::number(min_width)});
+    if (!found) return std::nullopt;
+    std::vector<int> values;
+    for (const QString& v : found->split(' ')) values.push_back(v.toInt());
+    if (values.size() != 4) return std::nullopt;
+    return values;
+  }
+  int wait_for_exit(int ms) {
+    if (!process_.waitForFinished(ms)) return -1;
+    return process_.exitStatus() == QProcess::NormalExit ? process_.exitCode() : -2;
+  }
+
+  QTemporaryDir root_;
+  Collector collector_;
+  QProcessEnvironment environment_;
+  QProcess process_;
+  QString bundle_;
+};
+
+TEST_F(ProgramRun, OpensAPhotoFromTheLibraryAndQuits) {
+  const QString folder = make_fixture_library();
+  seed_settings(path("library"), folder);
+  start();
+  const auto window = wait_for_window("Vindral", 60);
+  ASSERT_TRUE(window) << "no main window";
+
+  const QString thumbnail = bundle_ + "/cache/thumb-640x512.jpg";
+  ASSERT_TRUE(spin_until([&] { return QFile::exists(thumbnail); }, 60000)) << "no thumbnail";
+  spin_until([] { return false; }, 1500);  // the tile picks it up
+
+  std::optional<std::vector<int>> tile;
+  for (int attempt = 0; attempt < 10 && !tile; ++attempt) {
+    tile = find_picture(screenshot("library.png"), thumbnail, 0);
+    if (!tile) spin_until([] { return false; }, 1000);
+  }
+  ASSERT_TRUE(tile) << "no tile shows the thumbnail";
+  ASSERT_TRUE(run("xdotool", {"mousemove", QString::number((*tile)[0]), QString::number((*tile)[1]), "click",
+                              "--repeat", "2", "--delay", "80", "1"}));
+
+  // The editor's canvas shows the photo much larger than its tile.
+  std::optional<std::vector<int>> canvas;
+  for (int attempt = 0; attempt < 20 && !canvas; ++attempt) {
+    spin_until([] { return false; }, 1000);
+    canvas = find_picture(screenshot("editor.png"), path("blocks.jpg"), 3 * (*tile)[2]);
+  }
+  ASSERT_TRUE(canvas) << "the editor does not show the photo";
+
+  ASSERT_TRUE(run("xdotool", {"key", "--window", *window, "ctrl+q"}));
+  EXPECT_EQ(wait_for_exit(30000), 0);
+  QSettings settings(settings_file(), QSettings::IniFormat);
+  EXPECT_TRUE(settings.childGroups().contains("mainwindow"));
+}
+
+struct FailureCase {
+  const char* name;
+  std::function<void(ProgramRun&)> prepare;
+};
+
+class StartupFailure : public ProgramRun, public testing::WithParamInterface<FailureCase> {};
+
+TEST_P(StartupFailure, EndsWithStatusFiveAfterTheSplashsOk) {
+  GetParam().prepare(*this);
+  start();
+  const auto splash = wait_for_window("Dialog", 60);
+  ASSERT_TRUE(splash) << "no splash";
+  // OK sits centred below the rows; the splash's own window has no manager to move it.
+  spin_until([] { return false; }, 1500);
+  auto geometry = run("xdotool", {"getwindowgeometry", "--shell", *splash});
+  ASSERT_TRUE(geometry);
+  int x = 0, y = 0, width = 0, height = 0;
+  for (const QString& line : geometry->split('\n')) {
+    const auto kv = line.split('=');
+    if (kv.size() != 2) continue;
+    if (kv[0] == "X") x = kv[1].toInt();
+    if (kv[0] == "Y") y = kv[1].toInt();
+    if (kv[0] == "WIDTH") width = kv[1].toInt();
+    if (kv[0] == "HEIGHT") height = kv[1].toInt();
+  }
+  ASSERT_GT(width, 0);
+  ASSERT_TRUE(run("xdotool", {"mousemove", QString::number(x + width / 2), QString::number(y + height - 24),
+                              "click", "1"}));
+  EXPECT_EQ(wait_for_exit(30000), 5);
+  EXPECT_FALSE(wait_for_window("Vindral", 1));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StartupFailure,
+    testing::Values(FailureCase{"LogsDirectoryIsAFile",
+                                [](ProgramRun& run) {
+                                  QDir().mkpath(run.path("data") + "/" + kOrganizationName + "/Vindral");
+                                  QFile file(run.path("data") + "/" + kOrganizationName + "/Vindral/logs");
+                                  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+                                }},
+                    FailureCase{"LibraryRootBelowAFile",
+                                [](ProgramRun& run) {
+                                  QFile file(run.path("plain-file"));
+                                  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+                                  run.seed_settings(run.path("plain-file") + "/library", QString());
+                                }}),
+    [](const testing::TestParamInfo<FailureCase>& i) { return std::string(i.param.name); });
+
+}  // namespace
