@@ -14,6 +14,7 @@ struct ErrorText {
 // Registration order matters: the first registration of an identifier wins.
 const ErrorText kErrorTexts[] = {
     {"InternalError", "Internal error: {}."},
+    {"QtNetworkSslError", "Secure connection failed: {}."},
     {"OutOfMemory:no_size", "Out of memory"},
     {"OutOfMemory:with_bytes_size", "Out of memory (cannot allocate {} bytes)."},
     {"OutOfMemory:with_mb_size", "Out of memory (cannot allocate {} MB)."},

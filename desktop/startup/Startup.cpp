@@ -22,6 +22,7 @@
 #include "base/platform/GuiThread.h"
 #include "desktop/graphics/FontProvider_Qt.h"
 #include "desktop/library/ImageLibrary_Qt.h"
+#include "desktop/library/LibraryThumbnails.h"
 #include "desktop/library/Predicate_Alphabetically_Qt.h"
 #include "desktop/render/BkgRenderingPipeline_Qt.h"
 #include "desktop/render/ThumbnailCache_Qt.h"
@@ -29,6 +30,9 @@
 #include "desktop/startup/SplashDialog.h"
 #include "desktop/startup/UiMetrics.h"
 #include "editcore/clipboard/Clipboard_CXX.h"
+#include "editcore/graphics/text/FontProvider.h"
+#include "library/operations/DeleteFolderLogic.h"
+#include "library/operations/LibraryBundleOperations.h"
 #include "library/prefs/AppPreferences_Qt.h"
 #include "library/prefs/ConfigFileRegistry.h"
 #include "library/prefs/SecurePreferences_Qt.h"
@@ -50,7 +54,7 @@ VNErrorPtr init_singletons2() {
   static SecurePreferences_Qt secure_preferences;
   set_secure_preferences(&secure_preferences);
 
-  if (auto loaded = ConfigFileRegistry::get_instance().load_all(); !loaded) return loaded.error();
+  if (auto loaded = ConfigFileRegistry::get_instance().load_all(); !loaded.ok()) return loaded.get_error();
 
   AppPreferences_Qt& prefs = AppPreferences_Qt::get_instance();
   if (auto environment = Environment::get_instance()) prefs.apply_country_defaults(environment->get_system_country());
@@ -63,8 +67,8 @@ VNErrorPtr init_singletons2() {
   logger.max_age = kLogMaxAgeSeconds;
   set_logging(&logger);
   AppDirectories* directories = AppDirectories::get_instance();
-  if (auto opened = logger.open(directories ? directories->get_logs_directory() : std::string()); !opened)
-    return opened.error();
+  if (auto opened = logger.open(directories ? directories->get_logs_directory() : std::string()); !opened.ok())
+    return opened.get_error();
   logger.delete_old_files();
 
   auto library = std::make_shared<ImageLibrary_Qt>();
@@ -73,7 +77,12 @@ VNErrorPtr init_singletons2() {
     if (VNErrorPtr error = library->set_root_directory(prefs.data_root_directory.to_string())) return error;
   }
 
-  ThumbnailCache::set_instance(std::make_shared<ThumbnailCache_Qt>());
+  // The library's deleted entries are purged for good through the operations.
+  DeleteFolderLogic::install_final_removal(*library);
+  // The editing contexts and the clipboard open and copy bundles through the library.
+  LibraryBundleOperations::install();
+
+  set_library_thumbnail_cache(std::make_shared<ThumbnailCache_Qt>());
   FontProvider::set_instance(std::make_shared<FontProvider_Qt>());
 
   // The pipeline's OpenGL back end belongs to the GUI thread.
@@ -87,7 +96,7 @@ VNErrorPtr init_singletons2() {
 
   static Clipboard_CXX clipboard;
   Clipboard::set_instance(&clipboard);
-  if (auto content = clipboard.get_content(); !content) return content.error();
+  clipboard.load_fields();
   return nullptr;
 }
 
@@ -95,7 +104,7 @@ BatchQueue::StepResult batch_step_config_downloader() { return {}; }
 
 BatchQueue::StepResult batch_step_cleanup_old_images(int64_t now) {
   AppPreferences* prefs = AppPreferences::get_instance();
-  std::shared_ptr<ImageLibrary> library = ImageLibrary::get_instance();
+  ImageLibrary* library = ImageLibrary::get_instance();
   if (!prefs || !library || !prefs->is_purge_due(now)) return {};
   if (VNErrorPtr error = library->purge_deleted_entries(prefs->purge_delay_minutes)) return {error, true};
   prefs->last_purge_time = now;

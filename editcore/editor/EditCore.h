@@ -67,7 +67,6 @@ class EditCoreValueObserver;
 class FontManager;
 class GElement;
 class GElementRenderData;
-class GImplicitRef;
 class GLBackgroundImage;
 class Interaction;
 class Interaction_withDefaultReference;
@@ -131,7 +130,9 @@ class EditCore : public ElementHost, public ToolHost, public DrawnDocument, publ
   void set_graphics(std::shared_ptr<EditCoreGraphics> graphics);
   const std::shared_ptr<EditCoreGraphics>& get_graphics() const { return graphics_; }
   // The user interface's call-backs (not owned; null: none).
-  void set_ui_control(EditCoreUIControl* control) { ui_control_ = control; }
+  // Installs the user interface call-backs (null removes them); waits for a
+  // render worker still calling the old ones.
+  void set_ui_control(EditCoreUIControl* control);
   void set_font_manager(std::shared_ptr<FontManager> fonts) { font_manager_ = std::move(fonts); }
 
   // ------------------------------------------------------------ element list (EditCore.cpp)
@@ -571,18 +572,10 @@ class EditCore : public ElementHost, public ToolHost, public DrawnDocument, publ
   // partner of it), overlays and interactions; 1 when complete.
   int32_t draw_frame(EditCoreGraphics& graphics, uint64_t pass) override;
   UndoOp begin_undo_step(const char* label, bool merge, const void* key) override;
-  // Whether an element is an implicit reference.
+  // No implicit reference element exists yet: never one, and none is made.
   bool has_implicit_reference() override;
-  // The first implicit reference in list order; empty when none.
-  std::shared_ptr<GImplicitRef> get_implicit_reference() const;
-  // A new implicit reference with this document's scale, added on top as
-  // undo step "add-implicit-ref"; the user interface is told. Returns it.
-  std::shared_ptr<GElement> add_implicit_reference() override;
-  // Removes the first implicit reference as undo step "remove-implicit-ref",
-  // detaching the elements attached to it; nothing without one.
+  void add_implicit_reference() override;
   void remove_implicit_reference() override;
-  // Locked. The first implicit reference takes the background's scale
-  // again and the elements measure again; nothing without one.
   void update_implicit_reference() override;
 
  private:
@@ -622,6 +615,9 @@ class EditCore : public ElementHost, public ToolHost, public DrawnDocument, publ
   std::shared_ptr<AnnotationBundle> data_bundle_;
   std::shared_ptr<EditCoreGraphics> graphics_;
   EditCoreUIControl* ui_control_ = nullptr;
+  // Held around the render workers' calls of the control and while it is
+  // replaced, so that a control being taken away is never called afterwards.
+  std::recursive_mutex ui_control_mutex_;
   ElementPrototypes prototypes_;
   int32_t label_display_level_active_ = 1;  // 1 glyphs, 2 glyphs and alternative layer
   int32_t label_display_level_other_ = 1;

@@ -2,7 +2,6 @@
 
 #include "editcore/editor/gelements/GFlatRef.h"
 #include "editcore/editor/gelements/GMeasure.h"
-#include "editcore/editor/gelements/GMeasurementPoint.h"
 #include "editcore/element/GElement.h"
 
 void ElementPrototypes::create_defaults() {
@@ -11,7 +10,6 @@ void ElementPrototypes::create_defaults() {
   // Flat ends and a hidden label come from the preset itself.
   prototypes_["measure_line"] = std::make_shared<GMeasure>(GMeasure::kLinePreset);
   prototypes_["flatref"] = std::make_shared<GFlatRef>();
-  prototypes_["measurement-point"] = std::make_shared<GMeasurementPoint>();
   scale_bar_format = DimensionFormat();
 }
 

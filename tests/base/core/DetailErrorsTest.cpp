@@ -50,7 +50,7 @@ INSTANTIATE_TEST_SUITE_P(
                                "error:ParseError", nullptr},
                     DetailCase{"QtNetworkSslError",
                                [](const std::string& d) { return std::make_shared<VNError_QtNetworkSslError>(d); },
-                               "error:QtNetworkSslError", nullptr}),
+                               "error:QtNetworkSslError", "Secure connection failed: {}."}),
     [](const testing::TestParamInfo<DetailCase>& i) { return std::string(i.param.name); });
 
 }  // namespace

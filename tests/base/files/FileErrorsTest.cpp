@@ -26,6 +26,7 @@ struct MessageCase {
   const char* name;
   std::function<VNErrorPtr()> make;
   std::string message;
+  std::string short_message = {};  // the built-in short text; empty: the short form is the full one
 };
 
 class FileErrorMessages : public WithErrorTexts, public ::testing::WithParamInterface<MessageCase> {};
@@ -33,8 +34,8 @@ class FileErrorMessages : public WithErrorTexts, public ::testing::WithParamInte
 TEST_P(FileErrorMessages, RenderEnglishTextWithArguments) {
   const VNErrorPtr e = GetParam().make();
   EXPECT_EQ(e->get_message(), GetParam().message);
-  // No built-in short text exists for these, so the short form is the full one.
-  EXPECT_EQ(e->get_short_message(), GetParam().message);
+  const std::string& short_text = GetParam().short_message;
+  EXPECT_EQ(e->get_short_message(), short_text.empty() ? GetParam().message : short_text);
 }
 
 template <typename T, typename... A>
@@ -56,7 +57,7 @@ INSTANTIATE_TEST_SUITE_P(
         MessageCase{"CannotCreateDirectory", make<VNError_Files_CannotCreateDirectory>(std::string("/x")),
                     "Cannot create directory \"/x\"."},
         MessageCase{"DirectoryDoesNotExist", make<VNError_Files_DirectoryDoesNotExist>(std::string("/x")),
-                    "Directory '/x' does not exist."},
+                    "Directory '/x' does not exist.", "Directory does not exist"},
         MessageCase{"CannotRenameDirectory", make<VNError_Files_CannotRenameDirectory>(std::string("/x/d"),
                                                                                         std::string("e")),
                     "Cannot rename folder '/x/d' to 'e'."},

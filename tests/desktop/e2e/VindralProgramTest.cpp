@@ -27,6 +27,7 @@
 
 #include "desktop/startup/ApplicationNames.h"
 #include "library/operations/CreateDataBundleLogic.h"
+#include "library/storage/DataBundle.h"
 #include "library/storage/ProjectFolder.h"
 #include "support/QtSpin.h"
 #include "library/support/TestImageLibrary.h"
@@ -112,21 +113,20 @@ class ProgramRun : public testing::Test {
   QString path(const QString& relative) const { return root_.filePath(relative); }
 
   // A library with one project folder holding one photo bundle, without a thumbnail.
-  QString make_fixture_library() {
+  void make_fixture_library() {
     const Path library(path("library").toStdString());
     QDir().mkpath(path("library"));
     TestImageLibrary::install().set_root(library);
     auto folder = ProjectFolder::create(library / "Project", "Project");
-    EXPECT_TRUE(folder) << (folder ? "" : folder.error()->get_message());
+    EXPECT_TRUE(folder.ok()) << (folder.ok() ? "" : folder.get_error()->get_message());
     const QString photo = path("blocks.jpg");
     block_picture().save(photo, "JPEG", 90);
     CreateDataBundleLogic logic;
     logic.mode = CreateDataBundleLogic::in_folder;
     logic.target_folder = folder.value();
     auto bundle = logic.import_image_file(photo.toStdString(), "Blocks");
-    EXPECT_TRUE(bundle) << (bundle ? "" : bundle.error()->get_message());
+    EXPECT_TRUE(bundle.ok()) << (bundle.ok() ? "" : bundle.get_error()->get_message());
     bundle_ = QString::fromStdString(bundle.value()->get_path().to_string());
-    return QString::fromStdString((library / "Project").to_string());
   }
 
   // The program's settings store, where it keeps its file.
@@ -145,7 +145,7 @@ class ProgramRun : public testing::Test {
   void start() {
     process_.setProcessEnvironment(environment_);
     process_.setProcessChannelMode(QProcess::MergedChannels);
-    process_.start(QString::fromUtf8(std::getenv("VINDRAL_PROGRAM")), {});
+    process_.start(QString::fromUtf8(std::getenv("VINDRAL_PROGRAM")), QStringList());
     ASSERT_TRUE(process_.waitForStarted(10000));
   }
   // The X window id of the first window with that name, within the time limit.
@@ -184,8 +184,9 @@ class ProgramRun : public testing::Test {
 };
 
 TEST_F(ProgramRun, OpensAPhotoFromTheLibraryAndQuits) {
-  const QString folder = make_fixture_library();
-  seed_settings(path("library"), folder);
+  make_fixture_library();
+  // The remembered folder is kept relative to the library root.
+  seed_settings(path("library"), "Project");
   start();
   const auto window = wait_for_window("Vindral", 60);
   ASSERT_TRUE(window) << "no main window";

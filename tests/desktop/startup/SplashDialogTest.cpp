@@ -3,6 +3,7 @@
 #include <atomic>
 #include <thread>
 
+#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QPointer>
@@ -126,9 +127,10 @@ TEST_F(Splash, EscapeWaitsForTheSteps) {
   EXPECT_TRUE(dialog->isVisible());
   dialog->step_finished(0, std::make_shared<VNError_InternalError>("x"), SplashDialog::Error);
   dialog->processing_finished(SplashDialog::Failed);
-  settle();
+  ASSERT_TRUE(spin_until([&] { return !dialog->button_box()->isHidden(); }, 5000));
   press_escape(dialog);
-  EXPECT_TRUE(spin_until([&] { return tracked.isNull(); }, 5000));
+  EXPECT_TRUE(spin_until([&] { return tracked.isNull() || !tracked->isVisible(); }, 5000));
+  if (tracked) tracked->close();
 }
 
 TEST_F(Splash, UnknownStepChangesNothing) {

@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <random>
 #include <string>
 #include <thread>
@@ -400,3 +404,55 @@ TEST_F(RenderWorkers, StressRoundsEndCleanly) {
 }
 
 }  // namespace
+
+// A control that blocks inside the first redraw request until released.
+class BlockingUIControl : public EditCoreUIControl {
+ public:
+  void needsRedraw(int32_t /*flags*/) override {
+    std::unique_lock<std::mutex> lock(mutex_);
+    inside_ = true;
+    changed_.notify_all();
+    changed_.wait(lock, [&] { return released_; });
+    ++calls_after_release_;
+  }
+  void wait_inside() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    changed_.wait(lock, [&] { return inside_; });
+  }
+  void release() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    released_ = true;
+    changed_.notify_all();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool inside_ = false;
+  bool released_ = false;
+  int calls_after_release_ = 0;
+};
+
+// The editor window takes its control away while a render worker may be
+// calling it: the removal waits for that call, and nothing reaches the
+// control afterwards.
+TEST(UIControlRemoval, WaitsForAWorkersCallOfTheOldControl) {
+  EditCore core;
+  auto control = std::make_unique<BlockingUIControl>();
+  core.set_ui_control(control.get());
+  std::thread worker([&] { core.needsRedraw(1); });
+  control->wait_inside();
+  std::atomic<bool> removed{false};
+  std::thread remover([&] {
+    core.set_ui_control(nullptr);
+    removed = true;
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_FALSE(removed.load());  // still inside the worker's call
+  control->release();
+  worker.join();
+  remover.join();
+  EXPECT_TRUE(removed.load());
+  control.reset();
+  core.needsRedraw(1);  // reaches nothing
+}
