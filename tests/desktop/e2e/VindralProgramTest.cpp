@@ -212,7 +212,8 @@ TEST_F(ProgramRun, OpensAPhotoFromTheLibraryAndQuits) {
   }
   ASSERT_TRUE(canvas) << "the editor does not show the photo";
 
-  ASSERT_TRUE(run("xdotool", {"key", "--window", *window, "ctrl+q"}));
+  // Real key input goes to the window that has the focus: the editor's, after the double-click.
+  ASSERT_TRUE(run("xdotool", {"key", "ctrl+q"}));
   EXPECT_EQ(wait_for_exit(30000), 0);
   QSettings settings(settings_file(), QSettings::IniFormat);
   EXPECT_TRUE(settings.childGroups().contains("mainwindow"));
