@@ -13,10 +13,10 @@
 #include <memory>
 #include <vector>
 
+#include "bench/support/NullGraphics.h"
 #include "editcore/editor/EditCore.h"
 #include "editcore/element/GElement.h"
 #include "editcore/geometry/LineMath.h"
-#include "editcore/graphics/EditCoreGraphics.h"
 #include "editcore/interaction/InteractionEntry.h"
 #include "editcore/interaction/Interaction_ActivateAlongPolygon.h"
 #include "editcore/interaction/Interaction_EditText.h"
@@ -60,36 +60,13 @@ class TapElement : public GElement {
 
 // A view of 1000 x 800 pixels at 10 pixels per millimetre, one pixel per
 // image unit: 3 display millimetres are 30 units.
-class ViewGraphics : public EditCoreGraphics {
+class ViewGraphics : public NullGraphics {
  public:
   ViewGraphics() {
     set_view_size(1000, 800, 0, 0);
     set_dots_per_mm(10);
     setDisplayTransform_NoInteraction(AffineTransform());
   }
-  bool isInitialized() const override { return false; }
-  std::shared_ptr<FontManager> getFontManager() override { return nullptr; }
-  uint64_t getTimeMs() const override { return 0; }
-  void setViewRect(const BoundingBox& r) override { rect_ = r; }
-  BoundingBox getViewRect() const override { return rect_; }
-  int32_t renderFrame() override { return 0; }
-  std::shared_ptr<ClipperDrawData> createPolygonDrawData() override { return nullptr; }
-  void clear(uint32_t) override {}
-  void drawLineSegments(const std::vector<GPoint>&, uint32_t) override {}
-  void drawPolyline(const std::vector<GPoint>&, bool, uint32_t) override {}
-  void drawDashedLine(uint32_t, uint32_t, const GPoint&, const GPoint&) override {}
-  void drawThickLine(uint32_t, int32_t, const GPoint&, const GPoint&, double) override {}
-  void reserved_1() override {}
-  void reserved_2() override {}
-  std::pair<double, double> reserved_3() override { return {0, 0}; }
-  void drawGrabHandle(int32_t, double, double, double) override {}
-  void drawMarker(double, double, double, double, double) override {}
-  void drawRotateHandle(double, double, double, double, double, double, double, double) override {}
-  void drawMotionHandle(double, double, double, double, double, double) override {}
-  void drawDirectionHandle(double, double, double, double, double, double, double, double) override {}
-
- private:
-  BoundingBox rect_;
 };
 
 // 100 x 100 segments of 50 units, 100 units apart, around the origin.
