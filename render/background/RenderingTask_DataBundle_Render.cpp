@@ -22,7 +22,7 @@
 
 namespace {
 
-// The spec's colour has red in its lowest byte; the graphics wants ARGB. The
+// The render settings' colour has red in its lowest byte; the graphics wants ARGB. The
 // clear is always opaque.
 uint32_t clear_argb(uint32_t color) {
   const uint32_t r = color & 0xffu, g = (color >> 8) & 0xffu, b = (color >> 16) & 0xffu;

@@ -14,11 +14,11 @@ class RenderingTask_DataBundle_UnsavedAnnotatedImage : public RenderingTask_Data
   RenderingTask_DataBundle_UnsavedAnnotatedImage(std::shared_ptr<DataBundle> bundle, const RenderSpec& spec,
                                                  std::shared_ptr<VNLock> lock);
 
-  // Company-logo overlay as the spec says.
+  // Shows the company-logo overlay when the render settings ask for it.
   void setup_edit_core(EditCoreContext& context) override;
   // The output size times the supersampling factor.
   std::pair<double, double> get_render_size(EditCoreContext& context) override;
-  // The spec's fit mode.
+  // Fits the picture into the view with the render settings' fit mode.
   void fit_to_view(EditCoreContext& context, OpenGLBackend& backend) override;
   // Encodes into image_data; a JPEG gets the photo's EXIF data with the new
   // size, orientation 1 and the software name.
