@@ -8,6 +8,8 @@
 #include <QMenuBar>
 #include <QSettings>
 
+#include "base/core/AppConfig.h"
+#include "base/core/CoreConfig.h"
 #include "base/core/VNError_BluetoothError.h"
 #include "base/locks/DataLocker.h"
 #include "bluetooth/devices/BluetoothDevicesManager.h"
@@ -17,6 +19,7 @@
 #include "desktop/mainwindow/SyncBusy.h"
 #include "desktop/style/LabelDock.h"
 #include "desktop/style/StyleDock.h"
+#include "desktop/startup/AppIdentity.h"
 #include "desktop/support/MessageBoxAnswer.h"
 #include "desktop/support/ShellFixture.h"
 #include "desktop/toolbars/EditorContextToolbar.h"
@@ -68,6 +71,20 @@ TEST_F(MainWindowTest, DocksAndToolBarsCarryTheNamesTheSavedStateIsKeyedBy) {
   EXPECT_EQ(w.dockWidgetArea(w.label_style_dock()), Qt::RightDockWidgetArea);
   EXPECT_EQ(w.toolBarArea(w.tools_toolbar()), Qt::RightToolBarArea);
   EXPECT_EQ(w.centralWidget(), w.mdi_area());
+}
+
+TEST_F(MainWindowTest, EditorWindowsCarryTheApplicationIcon) {
+  CoreConfig core;
+  AppConfig app;
+  init_application_config(core, app);
+  init_app_resources();
+  app_config = &app;
+  MainWindow w;
+  EditorWindow* window = open(w, "a");
+  app_config = nullptr;
+  const QIcon expected(QString::fromStdString(best_icon_for_size(app, 72)));
+  ASSERT_FALSE(expected.isNull());
+  EXPECT_EQ(window->windowIcon().pixmap(72).toImage(), expected.pixmap(72).toImage());
 }
 
 TEST_F(MainWindowTest, MenusInTheirOrder) {
