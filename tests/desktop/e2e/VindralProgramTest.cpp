@@ -265,6 +265,15 @@ INSTANTIATE_TEST_SUITE_P(
                                   QFile file(run.path("data") + "/" + kOrganizationName + "/Vindral/logs");
                                   ASSERT_TRUE(file.open(QIODevice::WriteOnly));
                                 }},
+                    FailureCase{"ForeignConfigurationFile",
+                                [](ProgramRun& run) {
+                                  const QString settings = run.path("config") + "/" + kOrganizationName +
+                                                           "/Vindral/settings";
+                                  QDir().mkpath(settings);
+                                  QFile file(settings + "/preferences.cfg");
+                                  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+                                  file.write("not a configuration file\n");
+                                }},
                     FailureCase{"LibraryRootBelowAFile",
                                 [](ProgramRun& run) {
                                   QFile file(run.path("plain-file"));
