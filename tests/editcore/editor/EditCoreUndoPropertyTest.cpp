@@ -25,6 +25,7 @@
 #include "editcore/editor/gelements/GMeasure.h"
 #include "editcore/editor/gelements/GMeasurementPoint.h"
 #include "editcore/editor/gelements/Interaction_NewFlatRef.h"
+#include "editcore/editor/gelements/Interaction_NewMeasurementPoint.h"
 #include "editcore/style/LineCap_Flat.h"
 #include "editcore/style/LineCap_Ortho.h"
 #include "editcore/style/StandardLinePatterns.h"
@@ -183,6 +184,8 @@ struct Document {
   void place_point() {
     TouchGraphics graphics(1.0);
     core->start_measurement_point_tool(pick(2) == 0);
+    // Without its maker the touches below would drag other elements instead.
+    EXPECT_TRUE(core->get_tool_interaction());
     Touch t;
     t.id = 90;
     t.image_position = GPoint(coordinate(), coordinate());
@@ -415,6 +418,7 @@ std::unique_ptr<Document> make_document(unsigned seed) {
   GMeasure::register_class();
   // Other tests of this program replace the tools' makers.
   ToolStarterMakers::set_maker(ToolType_FlatRef, Interaction_NewFlatRef::maker());
+  ToolStarterMakers::set_maker(ToolType_MeasurementPoint, Interaction_NewMeasurementPoint::maker());
   auto d = std::make_unique<Document>();
   d->random.seed(seed);
   d->core = std::make_shared<EditCore>();
