@@ -4,7 +4,9 @@
 #include <mutex>
 
 #include "editcore/editor/gelements/GFlatRef.h"
+#include "editcore/editor/gelements/GImplicitRef.h"
 #include "editcore/editor/gelements/GMeasure.h"
+#include "editcore/editor/gelements/GMeasurementPoint.h"
 
 namespace {
 
@@ -13,6 +15,8 @@ struct Table {
     // The element classes of this layer.
     factories["flatref"] = [] { return std::make_shared<GFlatRef>(); };
     factories["measure"] = [] { return std::make_shared<GMeasure>(); };
+    factories["implicit-ref"] = [] { return std::make_shared<GImplicitRef>(); };
+    factories["measurement-point"] = [] { return std::make_shared<GMeasurementPoint>(); };
   }
   std::mutex mutex;
   std::map<std::string, ElementClassTable::Factory> factories;

@@ -67,6 +67,7 @@ class EditCoreValueObserver;
 class FontManager;
 class GElement;
 class GElementRenderData;
+class GImplicitRef;
 class GLBackgroundImage;
 class Interaction;
 class Interaction_withDefaultReference;
@@ -572,10 +573,18 @@ class EditCore : public ElementHost, public ToolHost, public DrawnDocument, publ
   // partner of it), overlays and interactions; 1 when complete.
   int32_t draw_frame(EditCoreGraphics& graphics, uint64_t pass) override;
   UndoOp begin_undo_step(const char* label, bool merge, const void* key) override;
-  // No implicit reference element exists yet: never one, and none is made.
+  // Whether an element is an implicit reference.
   bool has_implicit_reference() override;
-  void add_implicit_reference() override;
+  // The first implicit reference in list order; empty when none.
+  std::shared_ptr<GImplicitRef> get_implicit_reference() const;
+  // A new implicit reference with this document's scale, added on top as
+  // undo step "add-implicit-ref"; the user interface is told. Returns it.
+  std::shared_ptr<GElement> add_implicit_reference() override;
+  // Removes the first implicit reference as undo step "remove-implicit-ref",
+  // detaching the elements attached to it; nothing without one.
   void remove_implicit_reference() override;
+  // Locked. The first implicit reference takes the background's scale
+  // again and the elements measure again; nothing without one.
   void update_implicit_reference() override;
 
  private:

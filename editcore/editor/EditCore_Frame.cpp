@@ -44,7 +44,7 @@ int32_t EditCore::draw_frame(EditCoreGraphics& graphics, uint64_t pass) {
     e->draw(graphics, is_attach_partner(e) ? flags : flags | kDimmed);
   }
   if (!elements_.empty()) {
-    for (const auto& e : elements_) e->draw_overlay(graphics);
+    for (const auto& e : elements_) e->draw_overlay(graphics, flags);
     for (const auto& e : elements_) {
       if (e->is_hidden()) continue;
       std::vector<InteractionEntry> entries;

@@ -5,14 +5,17 @@
 #include "base/core/CoreConfig.h"
 #include "editcore/editor/gelements/Interaction_NewFlatRef.h"
 #include "editcore/editor/gelements/Interaction_NewMeasure.h"
+#include "editcore/editor/gelements/Interaction_NewMeasurementPoint.h"
 
 std::map<int32_t, ToolStarterMakers::Maker>& ToolStarterMakers::makers() {
   // The tools of this layer's element classes.
   static std::map<int32_t, Maker> table{
       {ToolType_FlatRef, Interaction_NewFlatRef::maker()},
-      {ToolType_Measure, [](const Arguments& a) {
+      {ToolType_Measure,
+       [](const Arguments& a) {
          return std::static_pointer_cast<Interaction>(std::make_shared<Interaction_NewMeasure>(a.prototype_name));
-       }}};
+       }},
+      {ToolType_MeasurementPoint, Interaction_NewMeasurementPoint::maker()}};
   return table;
 }
 

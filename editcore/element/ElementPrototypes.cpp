@@ -2,6 +2,7 @@
 
 #include "editcore/editor/gelements/GFlatRef.h"
 #include "editcore/editor/gelements/GMeasure.h"
+#include "editcore/editor/gelements/GMeasurementPoint.h"
 #include "editcore/element/GElement.h"
 
 void ElementPrototypes::create_defaults() {
@@ -10,6 +11,7 @@ void ElementPrototypes::create_defaults() {
   // Flat ends and a hidden label come from the preset itself.
   prototypes_["measure_line"] = std::make_shared<GMeasure>(GMeasure::kLinePreset);
   prototypes_["flatref"] = std::make_shared<GFlatRef>();
+  prototypes_["measurement-point"] = std::make_shared<GMeasurementPoint>();
   scale_bar_format = DimensionFormat();
 }
 

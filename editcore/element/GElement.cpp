@@ -290,7 +290,7 @@ void GElement::renderGraphics(EditCoreGraphics& /*graphics*/, std::shared_ptr<GE
 
 void GElement::take_render_results(std::shared_ptr<GElementRenderData>& /*data*/) {}
 
-void GElement::draw_overlay(EditCoreGraphics& /*graphics*/) {}
+void GElement::draw_overlay(EditCoreGraphics& /*graphics*/, uint64_t /*flags*/) {}
 
 void GElement::draw_drag_marker(EditCoreGraphics& /*graphics*/, const GPoint& /*point*/) {}
 

@@ -220,8 +220,9 @@ class GElement : public std::enable_shared_from_this<GElement> {
   virtual void take_render_results(std::shared_ptr<GElementRenderData>& data);
   // Draws one frame; flag bit 4: not the active element.
   virtual void draw(EditCoreGraphics& graphics, uint64_t flags) = 0;
-  // A second pass after all elements, hidden ones included.
-  virtual void draw_overlay(EditCoreGraphics& graphics);
+  // A second pass after all elements, hidden ones included, with the frame's
+  // drawing flags (2 the magnifier pass, 8 the interactive editor view).
+  virtual void draw_overlay(EditCoreGraphics& graphics, uint64_t flags);
   // The marker while point is dragged.
   virtual void draw_drag_marker(EditCoreGraphics& graphics, const GPoint& point);
   // The side on which a magnifier for point index opens; none in the base.

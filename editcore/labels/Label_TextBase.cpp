@@ -290,6 +290,14 @@ TextStyle Label_TextBase::make_text_style(uint32_t text_argb, uint32_t outline_a
   return style;
 }
 
+bool Label_TextBase::set_line_clearance(double clearance) {
+  if (clearance == line_clearance_) return false;
+  line_clearance_ = clearance;
+  layout_needed_ = true;
+  needs_redraw();
+  return true;
+}
+
 void Label_TextBase::set_anchor(const GPoint& position, const GVector& direction) {
   Label::set_anchor(position, direction);
   layout_needed_ = true;
@@ -338,7 +346,7 @@ void Label_TextBase::run_layout() {
     default:
       break;
   }
-  const double d = font_size * text_distance_ + kLineGap;
+  const double d = font_size * text_distance_ + line_clearance_;
   uint8_t v = v_alignment_;
   if (v == 5) v = turned ? 4 : 3;
   switch (v) {

@@ -77,6 +77,12 @@ class Label_TextBase : public Label {
   double get_text_outline_width() const { return outline_width_; }
   // Gap between line and text as a fraction of the font size.
   double get_text_distance() const { return text_distance_; }
+  // The gap (image units, not stored) the owning element keeps between its
+  // drawn line and the text, added to the text distance; kLineGap until set.
+  double get_line_clearance() const { return line_clearance_; }
+  // Stores a different clearance, flags the layout and redraws; false when
+  // it did not change.
+  bool set_line_clearance(double clearance);
   bool is_upright_text() const { return upright_text_; }
   uint8_t get_background_mode() const { return background_mode_; }
   uint8_t get_h_alignment() const { return h_alignment_; }
@@ -166,6 +172,7 @@ class Label_TextBase : public Label {
   double font_magnification_ = 1.0;
   double outline_width_ = 1.0;
   double text_distance_ = 0.1;
+  double line_clearance_ = kLineGap;
   bool upright_text_ = true;
   uint8_t background_mode_ = BackgroundMode_None;
   uint8_t h_alignment_ = 1;

@@ -2,6 +2,9 @@
 // What a background uses of the editing core that holds it. The editing core
 // implements it; a background without an owner changes without undo steps.
 
+#include <memory>
+
+class GElement;
 class UndoOp;
 
 class BackgroundOwner {
@@ -16,9 +19,9 @@ class BackgroundOwner {
 
   // Whether the document holds an implicit reference element.
   virtual bool has_implicit_reference() = 0;
-  // Adds an implicit reference element (its own undo step).
-  virtual void add_implicit_reference() = 0;
-  // Removes every implicit reference element (its own undo step).
+  // Adds an implicit reference element (its own undo step); the new element.
+  virtual std::shared_ptr<GElement> add_implicit_reference() = 0;
+  // Removes the first implicit reference element (its own undo step).
   virtual void remove_implicit_reference() = 0;
   // Lets the implicit reference take its scale from the background again.
   virtual void update_implicit_reference() = 0;

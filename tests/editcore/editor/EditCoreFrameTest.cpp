@@ -56,7 +56,7 @@ class TracedElement : public TestElement {
     TestElement::draw(g, flags);
     trace_.push_back(name_ + ":" + std::to_string(flags));
   }
-  void draw_overlay(EditCoreGraphics&) override { trace_.push_back(name_ + ".overlay"); }
+  void draw_overlay(EditCoreGraphics&, uint64_t) override { trace_.push_back(name_ + ".overlay"); }
   void collect_interactions(std::vector<InteractionEntry>& entries) override { entries.emplace_back(std::shared_ptr<Interaction>(offered)); }
   bool can_attach_to_reference() const override { return accepts_references; }
   OptionalBoundingBox get_bounding_box() const override { return box; }

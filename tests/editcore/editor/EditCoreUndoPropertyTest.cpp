@@ -2,7 +2,9 @@
 // undoing everything must give back the document as it was when the first
 // step began, text for text, and redoing everything the newest state.
 // Element issues add their own setters to the table of edits; move-rotate
-// gestures run on tap elements, which measure their distance.
+// gestures run on tap elements, which measure their distance. Measurement
+// points are placed with their tool and restyled; the implicit reference
+// comes and goes directly and through the canvas's unit distance.
 
 #include <gtest/gtest.h>
 
@@ -17,14 +19,15 @@
 #include "base/core/CoreConfig.h"
 #include "editcore/document/VNMFile.h"
 #include "editcore/editor/EditCoreFixture.h"
+#include "editcore/editor/ToolStarterMakers.h"
 #include "editcore/editor/gelements/DragLabel_Glue.h"
+#include "editcore/editor/gelements/GFlatRef.h"
 #include "editcore/editor/gelements/GMeasure.h"
+#include "editcore/editor/gelements/GMeasurementPoint.h"
+#include "editcore/editor/gelements/Interaction_NewFlatRef.h"
 #include "editcore/style/LineCap_Flat.h"
 #include "editcore/style/LineCap_Ortho.h"
 #include "editcore/style/StandardLinePatterns.h"
-#include "editcore/editor/ToolStarterMakers.h"
-#include "editcore/editor/gelements/GFlatRef.h"
-#include "editcore/editor/gelements/Interaction_NewFlatRef.h"
 #include "editcore/support/TouchScript.h"
 #include "editcore/graphics/backgrounds/GLBackgroundImage_Canvas.h"
 #include "editcore/interaction/Interaction_DragLine.h"
@@ -169,6 +172,30 @@ struct Document {
       case 6: r->set_auto_border_color(); break;
       default: r->set_font_magnification(pick(2) ? 1.5 : 1.0); break;
     }
+  }
+  std::shared_ptr<GMeasurementPoint> any_point() {
+    std::vector<std::shared_ptr<GMeasurementPoint>> points;
+    for (const auto& e : core->get_elements())
+      if (auto p = std::dynamic_pointer_cast<GMeasurementPoint>(e)) points.push_back(p);
+    return points.empty() ? nullptr : points[static_cast<size_t>(pick(static_cast<int>(points.size())))];
+  }
+  // A press and a release with the measurement-point tool.
+  void place_point() {
+    TouchGraphics graphics(1.0);
+    core->start_measurement_point_tool(pick(2) == 0);
+    Touch t;
+    t.id = 90;
+    t.image_position = GPoint(coordinate(), coordinate());
+    t.view_position = t.image_position;
+    t.graphics = &graphics;
+    core->touchDown(&graphics, t);
+    if (pick(4) == 0) {
+      t.image_position = GPoint(coordinate(), coordinate());
+      core->touchMove(&graphics, t);
+    }
+    if (pick(5) == 0) core->on_escape_key();
+    else core->touchUp(&graphics, t);
+    core->on_escape_key();
   }
   std::shared_ptr<TapElement> any_tap() {
     std::vector<std::shared_ptr<TapElement>> taps;
@@ -345,6 +372,31 @@ const std::vector<Edit>& edits() {
       {"canvas-preset",
        [](Document& d) { d.canvas->set_preset(d.pick(2) ? CanvasPreset::black : CanvasPreset::white); }},
       {"rotate", [](Document& d) { d.core->rotate_image(d.pick(2) ? 90 : -90); }},
+      {"point-tool", [](Document& d) { d.place_point(); }},
+      {"point-shape",
+       [](Document& d) {
+         if (auto p = d.any_point()) p->set_shape(static_cast<GMeasurementPoint::Shape>(d.pick(11)));
+       }},
+      {"point-magnification",
+       [](Document& d) {
+         if (auto p = d.any_point()) p->set_shape_magnification(0.5 * (1 + d.pick(4)));
+       }},
+      {"point-placement",
+       [](Document& d) {
+         if (auto p = d.any_point()) p->set_label_placement(static_cast<GMeasurementPoint::LabelPlacement>(d.pick(8)));
+       }},
+      {"point-line-width",
+       [](Document& d) {
+         if (auto p = d.any_point()) p->set_line_width(1 + d.pick(5));
+       }},
+      {"point-line-width-magnification",
+       [](Document& d) {
+         if (auto p = d.any_point()) p->set_line_width_magnification(0.5 * (1 + d.pick(4)));
+       }},
+      {"add-implicit-ref", [](Document& d) { d.core->add_implicit_reference(); }},
+      {"remove-implicit-ref", [](Document& d) { d.core->remove_implicit_reference(); }},
+      {"canvas-unit-distance",
+       [](Document& d) { d.canvas->set_unit_distance(d.core.get(), d.pick(3) ? (d.pick(2) ? "10 mm" : "2 cm") : ""); }},
       {"undo", [](Document& d) { d.core->undo(); }},
       {"redo", [](Document& d) { d.core->redo(); }},
   };
@@ -378,6 +430,9 @@ std::unique_ptr<Document> make_document(unsigned seed) {
   d->core->add_element(flat);
   flat->set_point(0, GPoint(-20, 5));
   flat->set_point(1, GPoint(30, 5));
+  auto point = std::make_shared<GMeasurementPoint>();
+  point->set_point(0, GPoint(12.5, -7.25));
+  d->core->add_element(point);
   return d;
 }
 

@@ -35,11 +35,12 @@ UndoOp TestBackgroundOwner::begin_undo_step(const char* label, bool merge, const
   return history_.begin_step(merge, label, key);
 }
 
-void TestBackgroundOwner::add_implicit_reference() {
+std::shared_ptr<GElement> TestBackgroundOwner::add_implicit_reference() {
   calls.push_back("add-implicit-ref");
   UndoOp op = begin_undo_step("add-implicit-ref", false, nullptr);
   op.set_changed(!implicit_reference);
   implicit_reference = true;
+  return nullptr;
 }
 
 void TestBackgroundOwner::remove_implicit_reference() {

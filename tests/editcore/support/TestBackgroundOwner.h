@@ -32,7 +32,7 @@ class TestBackgroundOwner : public BackgroundOwner {
   UndoOp begin_undo_step(const char* label, bool merge, const void* key) override;
   void needsRedraw(int flags) override { redraw_requests.push_back(flags); }
   bool has_implicit_reference() override { return implicit_reference; }
-  void add_implicit_reference() override;
+  std::shared_ptr<GElement> add_implicit_reference() override;
   void remove_implicit_reference() override;
   void update_implicit_reference() override { calls.push_back("update-implicit-ref"); }
 

@@ -27,7 +27,7 @@ class BlockingOwner : public BackgroundOwner {
     finished = true;
   }
   bool has_implicit_reference() override { return false; }
-  void add_implicit_reference() override {}
+  std::shared_ptr<GElement> add_implicit_reference() override { return nullptr; }
   void remove_implicit_reference() override {}
   void update_implicit_reference() override {}
 

@@ -29,7 +29,7 @@ class CountingOwner : public BackgroundOwner {
   UndoOp begin_undo_step(const char*, bool, const void*) override;
   void needsRedraw(int) override { counter.needsRedraw(1); }
   bool has_implicit_reference() override { return false; }
-  void add_implicit_reference() override {}
+  std::shared_ptr<GElement> add_implicit_reference() override { return nullptr; }
   void remove_implicit_reference() override {}
   void update_implicit_reference() override {}
 

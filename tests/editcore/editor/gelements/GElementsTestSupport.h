@@ -1,0 +1,52 @@
+#pragma once
+// What the tests of the element classes share: a user-interface control
+// that records value entries, magnifiers and implicit-reference notices,
+// and a font manager that measures with FreeSans and records what it draws.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "editcore/graphics/text/GLFontManager.h"
+#include "editcore/support/FakeFontManager.h"
+#include "editcore/support/TestUIControl.h"
+
+class RecordingUIControl : public TestUIControl {
+ public:
+  struct ValueEntry {
+    int32_t element_id;
+    int32_t dimension;
+    uint32_t options;
+  };
+  void open_value_entry(int32_t element_id, int32_t dimension_index, int32_t, uint32_t options) override {
+    value_entries.push_back({element_id, dimension_index, options});
+  }
+  int32_t open_magnifier_for_element(const std::shared_ptr<GElement>&, int32_t index, const GPoint&) override {
+    magnifiers_opened.push_back(index);
+    return 7;
+  }
+  void close_magnifier(int32_t id, int32_t delay_ms) override { magnifiers_closed.emplace_back(id, delay_ms); }
+  void implicit_reference_changed(ImplicitReferenceAction action) override { implicit_changes.push_back(action); }
+
+  std::vector<ValueEntry> value_entries;
+  std::vector<int32_t> magnifiers_opened;
+  std::vector<std::pair<int32_t, int32_t>> magnifiers_closed;
+  std::vector<int32_t> implicit_changes;
+};
+
+// Text widths from FreeSans (the editor's first font); drawn texts are
+// recorded, not rasterised.
+class FreeSansFonts : public FakeFontManager {
+ public:
+  FreeSansFonts();
+  // False when the font package is missing.
+  bool loaded() const { return loaded_; }
+  BoundingBox getBoundingBox(EditCoreGraphics* graphics, const char* text, const TextStyle& style,
+                             double* advance) override;
+
+ private:
+  GLFontManager real_{nullptr};
+  bool loaded_ = false;
+};
