@@ -274,20 +274,28 @@ int32_t Clipboard::paste_elements_into_editcore(const std::shared_ptr<EditCore>&
     if (e && is_implicit_reference(*e)) implicit_ids[e->get_id()] = true;
   const std::shared_ptr<GElement> target_implicit = find_implicit_reference(*target);
 
+  // The copied settings carry the source's reference id: when the new id is
+  // the same, set_reference_id alone would not tell the element, which then
+  // never measures through its reference in the target.
+  const auto attach = [](GElement& element, int32_t reference_id) {
+    const bool unchanged = element.get_reference_id() == reference_id;
+    element.set_reference_id(reference_id);
+    if (unchanged) element.on_reference_changed(reference_id);
+  };
   for (auto& [element, old_reference] : pasted) {
     if (state == Content_Image && old_reference != 0) {
       auto mapped = new_ids.find(old_reference);
       if (mapped != new_ids.end()) {
-        element->set_reference_id(mapped->second);
+        attach(*element, mapped->second);
         continue;
       }
       if (implicit_ids.count(old_reference) && target_implicit) {
-        element->set_reference_id(target_implicit->get_id());
+        attach(*element, target_implicit->get_id());
         continue;
       }
     }
     // A single element, or one whose reference has no counterpart here.
-    element->set_reference_id(0);
+    attach(*element, 0);
   }
   return static_cast<int32_t>(pasted.size());
 }

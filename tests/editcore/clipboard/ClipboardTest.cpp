@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,10 +23,17 @@
 #include "editcore/document/GElementsJson.h"
 #include "editcore/document/VNMFile.h"
 #include "editcore/editor/EditCore.h"
+#include "editcore/editor/gelements/GFlatRef.h"
+#include "editcore/editor/gelements/GImplicitRef.h"
+#include "editcore/editor/gelements/GMeasure.h"
+#include "editcore/editor/gelements/GMeasurementPoint.h"
 #include "editcore/graphics/backgrounds/GLBackgroundImage.h"
+#include "editcore/graphics/backgrounds/GLBackgroundImage_Canvas.h"
+#include "editcore/labels/Label_Dimension.h"
 #include "editcore/support/BoxElement.h"
 #include "editcore/support/FakeAnnotationBundle.h"
 #include "editcore/support/TestReference.h"
+#include "editcore/units/Dimension.h"
 #include "support/CrashLogRecorder.h"
 #include "support/FsScratch.h"
 
@@ -32,20 +41,8 @@ using nlohmann::json;
 
 namespace {
 
-// Stands for an image's implicit reference, stored under its class name.
-class ImplicitRef : public TestReference {
- public:
-  ImplicitRef() { class_name = "implicit-ref"; }
-  std::shared_ptr<GElement> new_instance() const override { return std::make_shared<ImplicitRef>(); }
-  json writeJson(FileVersionInfo& version_info, uint32_t flags) const override {
-    json j = TestReference::writeJson(version_info, flags);
-    j["class"] = "implicit-ref";
-    return j;
-  }
-};
-
 struct Spec {
-  enum Kind { Box, Reference, Implicit } kind;
+  enum Kind { Box, Reference } kind;
   int32_t id;
   int32_t reference = 0;
   std::vector<GPoint> points = {};
@@ -61,10 +58,8 @@ json elements(const std::vector<Spec>& specs) {
       box->points = s.points;
       box->files = s.files;
       e = box;
-    } else if (s.kind == Spec::Reference) {
-      e = std::make_shared<TestReference>();
     } else {
-      e = std::make_shared<ImplicitRef>();
+      e = std::make_shared<TestReference>();
     }
     e->set_id(s.id);
     if (s.reference) e->set_reference_id(s.reference);
@@ -80,13 +75,62 @@ std::vector<Spec> boxes_with_ids(std::initializer_list<int32_t> ids) {
   return specs;
 }
 
+DimensionValue mm(double value) {
+  DimensionValue v;
+  v.unit_class = UnitClass::Length;
+  v.value = value;
+  v.undefined = false;
+  return v;
+}
+
+// A flat reference from a to b with an entered length (mm) added to core; its id.
+int32_t add_flatref(EditCore& core, const GPoint& a, const GPoint& b, double length) {
+  auto reference = std::make_shared<GFlatRef>();
+  const int32_t id = core.add_element(reference);
+  reference->set_point(0, a);
+  reference->set_point(1, b);
+  reference->get_main_label()->get_dimension(0)->set_value(mm(length));
+  return id;
+}
+
+// A measure from a to b attached to reference (none for 0) added to core; its id.
+int32_t add_measure(EditCore& core, const GPoint& a, const GPoint& b, int32_t reference) {
+  auto measure = std::make_shared<GMeasure>();
+  measure->set_end_points(a.x, a.y, b.x, b.y);
+  const int32_t id = core.add_element(measure);
+  if (reference) core.attach_to_reference(measure, reference);
+  EXPECT_EQ(measure->get_reference_id(), reference);
+  return id;
+}
+
+// A measurement point at p with an entered value (mm) added to core; its id.
+int32_t add_point(EditCore& core, const GPoint& p, double value) {
+  auto point = std::make_shared<GMeasurementPoint>();
+  const int32_t id = core.add_element(point);
+  point->set_point(0, p);
+  point->get_dimension(0)->set_value(mm(value));
+  return id;
+}
+
+// Gives the canvas of core a unit distance, which adds the implicit reference.
+void set_unit_distance(EditCore& core, const std::string& text) {
+  auto canvas = std::dynamic_pointer_cast<GLBackgroundImage_Canvas>(core.get_background());
+  ASSERT_TRUE(canvas);
+  canvas->set_unit_distance(&core, text);
+  ASSERT_TRUE(core.get_implicit_reference());
+}
+
+// The value the element's first dimension shows, in mm; NaN when it shows none.
+double shown(const GElement& element) {
+  const std::shared_ptr<Dimension> d = element.get_dimension(0);
+  if (!d) return -1;
+  const DimensionValue v = d->get_value();
+  return v.undefined ? NAN : v.value;
+}
+
 class ClipboardTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    register_box_element_class();
-    ElementClassTable::register_class("implicit-ref", [] { return std::make_shared<ImplicitRef>(); });
-  }
-  void TearDown() override { ElementClassTable::unregister_class("implicit-ref"); }
+  void SetUp() override { register_box_element_class(); }
 
   // An open document of bundle, as the editor holds it.
   static std::shared_ptr<EditCore> open(const std::shared_ptr<AnnotationBundle>& bundle) {
@@ -105,6 +149,17 @@ class ClipboardTest : public ::testing::Test {
     std::vector<int32_t> out;
     for (const auto& e : core.get_elements()) out.push_back(e->get_reference_id());
     return out;
+  }
+  // A canvas bundle holding the document that build makes, saved as the editor saves.
+  std::shared_ptr<AnnotationBundle> make_document(const std::string& name,
+                                                  const std::function<void(EditCore&)>& build) {
+    auto bundle = library.make_canvas(name);
+    if (!bundle) return nullptr;
+    std::shared_ptr<EditCore> core = open(bundle);
+    build(*core);
+    core->write_json(bundle->get_vnm_file());
+    EXPECT_FALSE(bundle->write_vnm_file());
+    return bundle;
   }
 
   LibraryBundles library;
@@ -145,28 +200,144 @@ TEST_F(ClipboardTest, AWholeImageKeepsItsReferencesUnderTheNewIds) {
 }
 
 TEST_F(ClipboardTest, TheImplicitReferenceIsNeverPastedAndItsElementsFindTheTargetsOwn) {
-  // Source: implicit reference 1, a box attached to it.
-  std::vector<Spec> specs = {{Spec::Implicit, 1}, {Spec::Box, 2, 1, {GPoint(1, 1)}}};
+  // Source: a canvas whose grid unit of 125 image units is 2 mm (implicit
+  // reference 1), a measure of 250 units attached to it, showing 4 mm.
+  auto source = make_document("source", [](EditCore& core) {
+    set_unit_distance(core, "2 mm");
+    ASSERT_EQ(core.get_implicit_reference()->get_id(), 1);
+    add_measure(core, GPoint(0, 0), GPoint(250, 0), 1);
+    ASSERT_NEAR(shown(*core.get_elements()[1]), 4, 1e-9);
+  });
+  ASSERT_TRUE(source);
+  const auto boxes = [](EditCore& core) {
+    for (int32_t id : {1, 2}) {
+      auto box = std::make_shared<BoxElement>();
+      box->points = {GPoint(id, id)};
+      core.add_element(box);
+    }
+  };
   struct Row {
     const char* name;
-    std::vector<Spec> target;
-    std::vector<int32_t> expected_references;
+    std::function<void(EditCore&)> target;
+    bool copy_measurements;
+    int32_t reference;  // of the pasted measure
+    double value;       // NaN: none
   };
   const Row rows[] = {
-      // The target's implicit reference (id 3) takes the element.
-      {"with implicit", {{Spec::Box, 1}, {Spec::Box, 2}, {Spec::Implicit, 3}}, {0, 0, 0, 3}},
-      // Without one, id 1 would be an unrelated box: the element is detached.
-      {"without", {{Spec::Box, 1}, {Spec::Box, 2}}, {0, 0, 0}},
+      // The target's implicit reference (5 mm a grid unit) takes the measure,
+      // which then measures through it, copied value or not.
+      {"own implicit", [&](EditCore& c) { boxes(c); set_unit_distance(c, "5 mm"); }, false, 3, 10},
+      {"own implicit, copied", [&](EditCore& c) { boxes(c); set_unit_distance(c, "5 mm"); }, true, 3, 10},
+      // The same id as the source's reference: measured through the target's all the same.
+      {"same id", [](EditCore& c) { set_unit_distance(c, "5 mm"); }, false, 1, 10},
+      {"same id, copied", [](EditCore& c) { set_unit_distance(c, "5 mm"); }, true, 1, 10},
+      // Without one, id 1 would be an unrelated box: the measure is detached
+      // and shows the copied value or none.
+      {"without", boxes, false, 0, NAN},
+      {"without, copied", boxes, true, 0, 4},
+  };
+  clipboard.copy_entity(source);
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    auto target = open(make_document(std::string("target ") + row.name, row.target));
+    const size_t before = target->get_elements().size();
+    ClipboardPasteOptions options;
+    options.copy_measurements = row.copy_measurements;
+    EXPECT_EQ(clipboard.paste_elements_into_editcore(target, options), 1);
+    ASSERT_EQ(target->get_elements().size(), before + 1);
+    const std::shared_ptr<GElement> pasted = target->get_elements().back();
+    EXPECT_EQ(pasted->get_class_name(), "measure");
+    EXPECT_EQ(pasted->get_reference_id(), row.reference);
+    if (std::isnan(row.value))
+      EXPECT_TRUE(std::isnan(shown(*pasted))) << shown(*pasted);
+    else
+      EXPECT_NEAR(shown(*pasted), row.value, 1e-9);
+    // Never a second implicit reference.
+    int implicit = 0;
+    for (const auto& e : target->get_elements()) implicit += e->get_class_name() == "implicit-ref";
+    EXPECT_EQ(implicit, row.reference ? 1 : 0);
+  }
+}
+
+TEST_F(ClipboardTest, MeasuredValuesTravelOnlyWhenAsked) {
+  // Source: a reference of 500 mm over 600 units (id 1), a measure of 300
+  // units attached to it (id 2, 250 mm) and a point of 12.5 mm (id 3).
+  std::shared_ptr<EditCore> source_core;
+  auto source = make_document("source", [&](EditCore& core) {
+    ASSERT_EQ(add_flatref(core, GPoint(-300, 0), GPoint(300, 0), 500), 1);
+    ASSERT_EQ(add_measure(core, GPoint(0, 100), GPoint(300, 100), 1), 2);
+    ASSERT_EQ(add_point(core, GPoint(50, 50), 12.5), 3);
+    ASSERT_NEAR(shown(*core.get_elements()[1]), 250, 1e-9);
+  });
+  ASSERT_TRUE(source);
+  source_core = open(source);
+  // Target: a reference of its own, 1000 mm over the same 600 units (id 1).
+  const auto target_document = [](EditCore& core) { add_flatref(core, GPoint(-300, 0), GPoint(300, 0), 1000); };
+  struct Row {
+    const char* name;
+    int32_t element;  // 0: the whole image
+    bool copy_measurements;
+    std::vector<std::string> classes;
+    std::vector<int32_t> references;
+    std::vector<double> values;  // of the pasted elements; NaN: none
+  };
+  const std::vector<std::string> all = {"flatref", "flatref", "measure", "measurement-point"};
+  const Row rows[] = {
+      // The measure stays on the pasted reference (now id 2), not the target's.
+      {"image, copied", 0, true, all, {0, 0, 2, 0}, {500, 250, 12.5}},
+      // Without the values the pasted reference has no length, so neither
+      // has the measure through it; the point has no value.
+      {"image", 0, false, all, {0, 0, 2, 0}, {NAN, NAN, NAN}},
+      // One measure is never attached: the copied value, or none.
+      {"measure, copied", 2, true, {"flatref", "measure"}, {0, 0}, {250}},
+      {"measure", 2, false, {"flatref", "measure"}, {0, 0}, {NAN}},
+      {"point, copied", 3, true, {"flatref", "measurement-point"}, {0, 0}, {12.5}},
+      {"point", 3, false, {"flatref", "measurement-point"}, {0, 0}, {NAN}},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    auto source = library.make_canvas(std::string("source ") + row.name, elements(specs));
-    auto target = open(library.make_canvas(std::string("target ") + row.name, elements(row.target)));
-    clipboard.copy_entity(source);
-    EXPECT_EQ(clipboard.paste_elements_into_editcore(target, {}), 1);
-    EXPECT_EQ(references(*target), row.expected_references);
-    EXPECT_EQ(target->get_elements().size(), row.target.size() + 1);
+    if (row.element)
+      clipboard.copy_from_editcore(source_core, row.element);
+    else
+      clipboard.copy_entity(source);
+    auto target = open(make_document(std::string("target ") + row.name, target_document));
+    ClipboardPasteOptions options;
+    options.copy_measurements = row.copy_measurements;
+    EXPECT_EQ(clipboard.paste_elements_into_editcore(target, options), int32_t(row.values.size()));
+    std::vector<std::string> classes;
+    for (const auto& e : target->get_elements()) classes.push_back(e->get_class_name());
+    EXPECT_EQ(classes, row.classes);
+    EXPECT_EQ(references(*target), row.references);
+    ASSERT_EQ(target->get_elements().size(), row.values.size() + 1);
+    // The target's own reference keeps its length.
+    EXPECT_NEAR(shown(*target->get_elements()[0]), 1000, 1e-9);
+    for (size_t i = 0; i < row.values.size(); ++i) {
+      const double value = shown(*target->get_elements()[i + 1]);
+      if (std::isnan(row.values[i]))
+        EXPECT_TRUE(std::isnan(value)) << i << ": " << value;
+      else
+        EXPECT_NEAR(value, row.values[i], 1e-9) << i;
+    }
   }
+}
+
+TEST_F(ClipboardTest, AWholeImagePastedIntoABundleReadsBackAttached) {
+  auto source = make_document("source", [](EditCore& core) {
+    add_flatref(core, GPoint(-300, 0), GPoint(300, 0), 500);
+    add_measure(core, GPoint(0, 100), GPoint(300, 100), 1);
+  });
+  auto target = make_document("target", [](EditCore& core) { add_point(core, GPoint(0, 0), 1); });
+  ASSERT_TRUE(source && target);
+  clipboard.copy_entity(source);
+  ClipboardPasteOptions options;
+  options.copy_measurements = true;
+  ASSERT_FALSE(clipboard.paste_elements_into_data_bundle(target, options).get_error());
+  auto reread = open(library.reopen(target->get_path()));
+  ASSERT_EQ(reread->get_elements().size(), 3u);
+  EXPECT_EQ(ids(*reread), (std::vector<int32_t>{1, 2, 3}));
+  EXPECT_EQ(references(*reread), (std::vector<int32_t>{0, 0, 2}));
+  EXPECT_EQ(reread->get_elements()[1]->get_class_name(), "flatref");
+  EXPECT_NEAR(shown(*reread->get_elements()[2]), 250, 1e-9);
 }
 
 TEST_F(ClipboardTest, MeasurementsAreCopiedOnlyWhenAsked) {

@@ -17,10 +17,16 @@
 #include "editcore/document/VNMFile.h"
 #include "editcore/editor/EditCore.h"
 #include "editcore/editor/EditCoreContext.h"
+#include "editcore/editor/gelements/GFlatRef.h"
+#include "editcore/editor/gelements/GMeasure.h"
+#include "editcore/editor/gelements/GMeasurementPoint.h"
 #include "editcore/graphics/EditCoreGraphics_OpenGLES2.h"
 #include "editcore/graphics/OpenGLBackend.h"
 #include "editcore/graphics/backgrounds/GLBackgroundImage.h"
+#include "editcore/labels/Label_Dimension.h"
+#include "editcore/style/ElementColor.h"
 #include "editcore/support/TestElement.h"
+#include "editcore/units/Dimension.h"
 #include "gl/GLFixture.h"
 #include "media/image/BitmapImage.h"
 
@@ -139,6 +145,125 @@ TEST_F(EditCoreContextGL, ARenderingTaskDrawsTheBundleAndReleasesOnce) {
   EXPECT_EQ(argb_at(*again, 75, row), argb_at(*image, 75, row));
   EXPECT_EQ(argb_at(*again, 130, row), elsewhere);
   context.release_gl_resources();
+}
+
+TEST_F(EditCoreContextGL, TheRealElementsDrawInTheirColours) {
+  // A canvas holding a flat reference of 500 mm in 5 subdivisions from
+  // (-300, -200) to (300, -200), a measure attached to it from (-300, 200) to
+  // (300, 200) and a measurement point at (0, 0), each in a colour of its own.
+  const ElementColor reference_colour = ElementColor::from_rgba(200, 30, 30, 255);
+  const ElementColor measure_colour = ElementColor::from_rgba(30, 30, 200, 255);
+  const ElementColor point_colour = ElementColor::from_rgba(30, 150, 30, 255);
+  auto bundle = library.make_canvas("real");
+  ASSERT_TRUE(bundle);
+  {
+    EditCore core;
+    core.set_data_bundle(bundle);
+    ASSERT_TRUE(core.load_from_vnm(bundle->get_vnm_file(), bundle->get_path(), EditCore::LoadMode::Editor).ok());
+    auto reference = std::make_shared<GFlatRef>();
+    const int32_t reference_id = core.add_element(reference);
+    reference->set_point(0, GPoint(-300, -200));
+    reference->set_point(1, GPoint(300, -200));
+    reference->set_subdiv_fixed_number(5);
+    reference->set_color(reference_colour);
+    DimensionValue length;
+    length.unit_class = UnitClass::Length;
+    length.value = 500;
+    length.undefined = false;
+    reference->get_main_label()->get_dimension(0)->set_value(length);
+    ASSERT_TRUE(reference->is_valid());
+
+    auto measure = std::make_shared<GMeasure>();
+    measure->set_end_points(-300, 200, 300, 200);
+    core.add_element(measure);
+    measure->set_color(measure_colour);
+    measure->set_line_width(20);
+    core.attach_to_reference(measure, reference_id);
+    ASSERT_EQ(measure->get_reference_id(), reference_id);
+    // 600 image units at 500 mm per 600 units.
+    ASSERT_FALSE(measure->get_dimension(0)->get_value().undefined);
+    EXPECT_NEAR(measure->get_dimension(0)->get_value().value, 500, 1e-6);
+
+    auto point = std::make_shared<GMeasurementPoint>();
+    core.add_element(point);
+    point->set_point(0, GPoint(0, 0));
+    point->set_color(point_colour);
+    point->set_shape(GMeasurementPoint::Shape_Dot);
+    point->set_shape_magnification(3);
+
+    core.write_json(bundle->get_vnm_file());
+    bundle->get_vnm_file()->set_content_area(BoundingBox(-500, -500, 1000, 1000));
+    ASSERT_FALSE(bundle->write_vnm_file());
+  }
+  OpenGLBackend* backend = GLFixture::backend();
+  ASSERT_TRUE(backend);
+  ASSERT_FALSE(backend->beginRendering());
+
+  EditCoreContext context(EditCoreContext::Mode_Rendering);
+  ASSERT_GT(context.add_font_file(kFreeSans), -1);
+  ASSERT_FALSE(context.open_data_bundle_path(bundle->get_path()).get_error());
+  ASSERT_EQ(context.get_editcore()->get_elements().size(), 3u);
+  // The measure reads back attached, and measures through the reference.
+  const std::shared_ptr<GElement> loaded = context.get_editcore()->get_elements()[1];
+  EXPECT_EQ(loaded->get_reference_id(), context.get_editcore()->get_elements()[0]->get_id());
+  EXPECT_NEAR(loaded->get_dimension(0)->get_value().value, 500, 1e-6);
+  ASSERT_FALSE(context.load_auxiliary_textures().get_error());
+  context.resize(400, 400, 96);
+  context.fit_image_to_view(EditCoreContext::Fit_Fit, false);
+  ASSERT_FALSE(context.initializeGL().get_error());
+  ASSERT_TRUE(context.is_gl_ready());
+  context.get_editcore()->issueRendering();
+  context.wait_until_rendered();
+
+  // The content area in 400 x 400 pixels: 0.4 pixels a unit, the origin at (200, 200).
+  std::shared_ptr<BitmapImage> image = frame(context);
+  ASSERT_TRUE(image);
+  ASSERT_EQ(image->width, 400);
+  const auto pixel = [&](double x, double y) { return argb_at(*image, int(200 + 0.4 * x), int(200 + 0.4 * y)); };
+  const uint32_t reference_argb = reference_colour.to_rgba(false, 0, false);
+  const uint32_t measure_argb = measure_colour.to_rgba(false, 0, false);
+  const uint32_t point_argb = point_colour.to_rgba(false, 0, false);
+  // The bar's blocks: the first, third and fifth of its five subdivisions.
+  for (double x : {-240.0, 0.0, 240.0})
+    EXPECT_TRUE(argb_near(pixel(x, -200), reference_argb)) << x << std::hex << " " << pixel(x, -200);
+  // Between them the bar in its second colour.
+  for (double x : {-120.0, 120.0}) EXPECT_FALSE(argb_near(pixel(x, -200), reference_argb)) << x;
+  // The measure's line, away from its label and end caps.
+  for (double x : {-150.0, 150.0})
+    EXPECT_TRUE(argb_near(pixel(x, 200), measure_argb)) << x << std::hex << " " << pixel(x, 200);
+  EXPECT_TRUE(argb_near(pixel(0, 0), point_argb)) << std::hex << pixel(0, 0);
+  // Elsewhere the canvas: the same pixels as in a frame of the empty canvas.
+  {
+    auto empty = library.make_canvas("empty real");
+    ASSERT_TRUE(empty);
+    empty->get_vnm_file()->set_content_area(BoundingBox(-500, -500, 1000, 1000));
+    ASSERT_FALSE(empty->write_vnm_file());
+    EditCoreContext canvas(EditCoreContext::Mode_Rendering);
+    ASSERT_FALSE(canvas.open_data_bundle(empty).get_error());
+    canvas.resize(400, 400, 96);
+    canvas.fit_image_to_view(EditCoreContext::Fit_Fit, false);
+    ASSERT_FALSE(backend->beginRendering());
+    ASSERT_FALSE(canvas.initializeGL().get_error());
+    std::shared_ptr<BitmapImage> plain = frame(canvas);
+    ASSERT_TRUE(plain);
+    const auto plain_pixel = [&](double x, double y) {
+      return argb_at(*plain, int(200 + 0.4 * x), int(200 + 0.4 * y));
+    };
+    for (const GPoint& p : {GPoint(-450, 0), GPoint(450, 0), GPoint(0, -450), GPoint(0, 450), GPoint(-200, 0),
+                            GPoint(0, -100), GPoint(200, 100)})
+      EXPECT_EQ(pixel(p.x, p.y), plain_pixel(p.x, p.y)) << p.x << ", " << p.y;
+    for (const GPoint& p : {GPoint(-240, -200), GPoint(150, 200), GPoint(0, 0)})
+      EXPECT_FALSE(argb_near(plain_pixel(p.x, p.y), pixel(p.x, p.y))) << p.x << ", " << p.y;
+    canvas.release_gl_resources();
+    ASSERT_FALSE(backend->beginRendering());
+  }
+
+  context.release_gl_resources();
+  EXPECT_FALSE(context.is_gl_ready());
+  EXPECT_FALSE(context.get_graphics()->isInitialized());
+  context.release_gl_resources();  // nothing left to release
+  EXPECT_FALSE(context.is_gl_ready());
+  EXPECT_FALSE(context.render_frame());
 }
 
 TEST_F(EditCoreContextGL, AContextWithoutAnnotationSetsUpNoGL) {
