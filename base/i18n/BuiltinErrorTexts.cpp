@@ -180,7 +180,6 @@ const ErrorText kErrorTexts[] = {
     {"OpenGLVersionTooLow", "This computer offers OpenGL {}, but the image editor needs OpenGL 2.0 or newer. Please update the graphics driver."},
     {"OpenGLVersionTooLow-short", "OpenGL {} is too old (2.0 needed)."},
     {"AudioPlayback", "Cannot play the audio note: {}"},
-    {"CannotSaveThisKindOfImage", "This kind of image cannot be saved here yet. Save it into the image library instead."},
     {"QKeychain:entry-not-found", "No key found for '{}'."},
     {"QKeychain:cannot-delete-entry", "Cannot delete key for '{}'."},
     {"QKeychain:access-denied", "Access to key-chain denied."},

@@ -19,6 +19,7 @@
 #include "desktop/dialogs/ErrorReporting.h"
 #include "desktop/editor/EditorWindow.h"
 #include "desktop/editor/ImageEditingContext.h"
+#include "desktop/fileio/LibraryCopies.h"
 #include "desktop/fileio/SaveImage.h"
 #include "desktop/library/FileBrowserModel.h"
 #include "desktop/library/FileBrowserWidget.h"
@@ -137,6 +138,8 @@ void MainWindow::connect_browser() {
   FileBrowserWidget* b = library_browser_;
   connect(b, &FileBrowserWidget::onDataBundleOpened, b,
           [this](std::shared_ptr<DataBundle> bundle) { open_data_bundle(bundle); }, Qt::DirectConnection);
+  connect(b, &FileBrowserWidget::onDataBundleCopy, b,
+          [this](std::shared_ptr<DataBundle> bundle) { copy_data_bundle(bundle); }, Qt::DirectConnection);
   connect(b, &FileBrowserWidget::onNewFolder, b,
           [this](std::shared_ptr<ProjectFolder> folder) { create_new_folder(folder); }, Qt::DirectConnection);
   connect(b, &FileBrowserWidget::onEditFolder, b,
@@ -656,4 +659,12 @@ void MainWindow::on_bluetooth_response(BluetoothResponseCPP response) {
 
 bool MainWindow::save_image(EditorWindow* window) {
   return window && ::save_image(this, window->get_context());
+}
+
+void MainWindow::import_image_to_library(const std::shared_ptr<ImageEditingContext>& context) {
+  if (import_editor_image_into_folder(context, library_browser_folder())) library_browser_->reload();
+}
+
+void MainWindow::copy_data_bundle(const std::shared_ptr<DataBundle>& bundle) {
+  if (copy_bundle_into_folder(bundle, library_browser_folder())) library_browser_->reload();
 }

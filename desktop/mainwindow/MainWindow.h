@@ -96,6 +96,12 @@ class MainWindow : public QMainWindow, public FileBrowserHost {
 
   // Saves the image of window; whether it was saved (it shows its errors).
   bool save_image(EditorWindow* window);
+  // Copies the image of context into the folder the library browser shows
+  // (a library image after a question), then lists that folder again.
+  void import_image_to_library(const std::shared_ptr<ImageEditingContext>& context);
+  // Copies bundle into the folder the library browser shows, its title
+  // tagged as a copy, then lists that folder again.
+  void copy_data_bundle(const std::shared_ptr<DataBundle>& bundle);
 
   EditorController& controller() { return controller_; }
   Actions& file_actions() { return actions_; }
