@@ -440,6 +440,13 @@ void MainWindow::deactivate_other_editor_windows(EditCore* keep) {
 void MainWindow::editor_window_closed(EditorWindow* window) {
   editor_windows_.erase(std::remove(editor_windows_.begin(), editor_windows_.end(), window), editor_windows_.end());
   EditCore* core = window->get_editcore().get();
+  // The File menu must not keep a window that is going.
+  if (actions_.file_io.current_editor == window) actions_.file_io.set_current_editor(nullptr);
+  // A tool armed on the closing image must not be reachable from the tool bar.
+  if (core && tools_toolbar_->get_editcore().get() == core) {
+    tools_toolbar_->set_editor(nullptr);
+    tools_toolbar_->select_pointer();
+  }
   style_page_->set_element(core, nullptr);
   label_page_->set_element(core, nullptr, -1);
 }
@@ -464,20 +471,20 @@ void MainWindow::on_subwindow_activated(QMdiSubWindow* sub_window) {
   if (sub_window) {
     auto* window = dynamic_cast<EditorWindow*>(sub_window->widget());
     if (!window || window == controller_.active_window) return;
-    tools_toolbar_->set_editor_window(window);
+    tools_toolbar_->set_editor(window);
     context_toolbar_->editor_window = window;
     std::shared_ptr<EditCore> core = window->get_editcore();
     context_toolbar_->set_element(core ? core->get_active_element() : nullptr);
     controller_.set_active_editor_window(window);
-    tools_toolbar_->select_first_tool();
+    tools_toolbar_->select_pointer();
     return;
   }
   if (!controller_.active_window) return;
-  tools_toolbar_->set_editor_window(nullptr);
+  tools_toolbar_->set_editor(nullptr);
   context_toolbar_->editor_window = nullptr;
   context_toolbar_->set_element(nullptr);
   controller_.set_active_editor_window(nullptr);
-  tools_toolbar_->select_first_tool();
+  tools_toolbar_->select_pointer();
 }
 
 // ---------------------------------------------------------------- quitting

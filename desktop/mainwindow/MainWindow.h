@@ -119,7 +119,10 @@ class MainWindow : public QMainWindow, public FileBrowserHost {
   FileBrowserWidget* library_browser() const { return library_browser_; }
 
   // FileBrowserHost.
-  void set_selection_count(int count) override { selection_count_ = count; }
+  void set_selection_count(int count) override {
+    selection_count_ = count;
+    actions_.file_io.set_selection_count(count);
+  }
   const std::vector<EditorWindow*>& editor_windows() const { return editor_windows_; }
 
   // The own actions, in order of creation.

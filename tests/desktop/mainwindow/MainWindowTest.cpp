@@ -7,6 +7,7 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QSettings>
+#include <QToolButton>
 
 #include "base/core/VNError_BluetoothError.h"
 #include "base/locks/DataLocker.h"
@@ -180,11 +181,13 @@ TEST_F(MainWindowTest, ActivationFollowsTheMdiAreaAndTheLastCloseEmptiesTheToolB
   EditorWindow* b = open(w, "b");
   w.mdi_area()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(a->parentWidget()));
   EXPECT_EQ(w.controller().active_window, a);
-  EXPECT_EQ(w.tools_toolbar()->get_editor_window(), a);
+  EXPECT_EQ(w.tools_toolbar()->get_editcore(), a->get_editcore());
   EXPECT_EQ(w.context_toolbar()->editor_window, a);
-  const int picks = w.tools_toolbar()->get_first_tool_count();
+  // Activating the active window again picks no pointer.
+  QToolButton* tool = w.tools_toolbar()->entries().front().button;
+  tool->setChecked(true);
   w.mdi_area()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(a->parentWidget()));
-  EXPECT_EQ(w.tools_toolbar()->get_first_tool_count(), picks);
+  EXPECT_TRUE(tool->isChecked());
 
   EXPECT_TRUE(a->parentWidget()->close());
   EXPECT_TRUE(b->parentWidget()->close());
