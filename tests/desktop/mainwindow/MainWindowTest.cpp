@@ -76,7 +76,8 @@ TEST_F(MainWindowTest, MenusInTheirOrder) {
   QStringList titles;
   for (QAction* a : w.menuBar()->actions()) titles << a->text();
   EXPECT_EQ(titles, (QStringList{"&File", "&Edit", "&View", "&Image", "&Windows", "&Help"}));
-  EXPECT_EQ(entries(menu_at(w, 0)), (QStringList{"&Preferences...", "-", "&Quit"}));
+  // The File menu's own entries come first; the main window's close it.
+  EXPECT_EQ(entries(menu_at(w, 0)).mid(13), (QStringList{"-", "&Preferences...", "-", "&Quit"}));
   EXPECT_EQ(entries(menu_at(w, 1)),
             (QStringList{"&Undo", "&Redo", "Cu&t", "&Copy", "&Paste", "&Lock element", "U&nlock element",
                          "Bring to &front", "Send to &back", "-", "Image &numbering..."}));
