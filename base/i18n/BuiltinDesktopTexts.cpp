@@ -141,7 +141,7 @@ const BuiltinText kDesktopTexts[] = {
     {"import:pdf:calibrate-to-page-size", "Calibrate to the page size"},
     {"import:pdf:progress-dialog-title", "Importing PDF"},
     {"import:pdf:progress-dialog-message", "Importing pages…"},
-    {"import:edit-images-after-opening:ask:dialog-title", "Open images"},
+    {"import:edit-images-after-opening:ask:dialog-title", "Edit images"},
     {"import:edit-images-after-opening:ask:dialog-text", "Open all {} imported images in the editor?"},
     {"export:vni:multiple:output-dir:file-dialog:title", "Output VNIs to directory"},
     {"export:dxf:error:no-entities", "There are no objects to write into the DXF. Note that currently only areas are written to the DXF and that they have to be assigned to a reference."},
