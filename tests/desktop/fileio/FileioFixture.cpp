@@ -6,6 +6,7 @@
 #include <QAbstractButton>
 #include <QImage>
 #include <QMessageBox>
+#include <QPushButton>
 
 #include "desktop/mainwindow/MainWindow.h"
 #include "library/storage/DataBundle.h"
@@ -19,6 +20,8 @@ void write_bytes(const Path& path, const std::vector<uint8_t>& bytes) {
   out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
+QString plain(QString text) { return text.remove('&'); }
+
 void record(QWidget* widget, SeenBox* seen) {
   auto* box = qobject_cast<QMessageBox*>(widget);
   if (!box || !seen) return;
@@ -26,8 +29,9 @@ void record(QWidget* widget, SeenBox* seen) {
   seen->text = box->text();
   seen->informative = box->informativeText();
   seen->buttons.clear();
-  // QMessageBox lists its buttons in creation order.
+  // QMessageBox lists its buttons by role, not in the order they were added.
   for (QAbstractButton* b : box->buttons()) seen->buttons << b->text();
+  seen->buttons.sort();
   seen->default_button = box->defaultButton() ? box->defaultButton()->text() : QString();
 }
 
@@ -96,7 +100,7 @@ ModalAnswerer::Answer FileioFixture::click(const QString& text, SeenBox* seen) {
       return;
     }
     for (QAbstractButton* b : box->buttons())
-      if (b->text() == text) {
+      if (plain(b->text()) == plain(text)) {
         b->click();
         return;
       }

@@ -24,7 +24,7 @@ struct SeenBox {
   QString title;
   QString text;
   QString informative;
-  QStringList buttons;       // in their order
+  QStringList buttons;       // their texts, sorted
   QString default_button;    // its text; empty when none
 };
 
@@ -49,8 +49,8 @@ class FileioFixture : public ShellFixture {
   // The library root as a folder.
   std::shared_ptr<ProjectFolder> root_folder() const;
 
-  // Clicks the button with text (records the box into seen when given); a
-  // missing button rejects the box.
+  // Clicks the button with text, mnemonics aside (records the box into seen
+  // when given); a missing button rejects the box.
   static ModalAnswerer::Answer click(const QString& text, SeenBox* seen = nullptr);
   // Records the box into seen and presses Escape.
   static ModalAnswerer::Answer escape(SeenBox* seen = nullptr);

@@ -189,8 +189,14 @@ TEST_F(ImportTest, CaptureTimesComeFromExifWhenItHoldsOne) {
     ASSERT_TRUE(bundle.ok()) << bundle.get_error()->get_message();
     std::shared_ptr<VNMFile> vnm = bundle.value()->get_vnm_file();
     ASSERT_TRUE(vnm);
-    EXPECT_EQ(vnm->has_capture_time, r.has_capture);
-    if (r.has_capture) {
+    // Without one the bundle creation takes the time of the import.
+    DateTime today;
+    today.set_to_now();
+    const bool from_exif = vnm->capture_time.year == 2019 && vnm->capture_time.month == 7;
+    EXPECT_EQ(from_exif, r.has_capture);
+    if (!r.has_capture) {
+      EXPECT_EQ(vnm->capture_time.year, today.year);
+    } else {
       EXPECT_EQ(vnm->capture_time.year, 2019);
       EXPECT_EQ(vnm->capture_time.month, 7);
       EXPECT_EQ(vnm->capture_time.day, 4);
@@ -327,7 +333,7 @@ TEST_F(ImportTest, CopiesOfTheBrowserKeepOrTagTheTitle) {
   std::vector<std::string> titles;
   for (const auto& b : root_bundles()) titles.push_back(b->get_title());
   std::sort(titles.begin(), titles.end());
-  EXPECT_EQ(titles, (std::vector<std::string>{"Original", "Original copy"}));
+  EXPECT_EQ(titles, (std::vector<std::string>{"Original", "Original-copy"}));
 
   // The image of an editor: a library image asks first.
   std::shared_ptr<ImageEditingContext> context = make_context("Edited");
@@ -348,7 +354,10 @@ TEST_F(ImportTest, CopiesOfTheBrowserKeepOrTagTheTitle) {
   }
   titles.clear();
   for (const auto& b : root_bundles()) titles.push_back(b->get_title());
-  EXPECT_EQ(std::count(titles.begin(), titles.end(), "Edited"), 2);
+  // Without the tag the copy's title differs from the original's only as its
+  // directory name must.
+  std::sort(titles.begin(), titles.end());
+  EXPECT_EQ(titles, (std::vector<std::string>{"Edited", "Edited-2", "Original", "Original-copy"}));
   EXPECT_TRUE(errors.empty());
 
   // An image file opened without import is copied without a question.

@@ -12,7 +12,9 @@
 #include <filesystem>
 
 #include <QApplication>
+#include <QAbstractButton>
 #include <QImage>
+#include <QPushButton>
 
 #include "FileioFixture.h"
 #include "base/locks/DataLocker.h"
@@ -76,8 +78,15 @@ class SaveTest : public testing::Test, public FileioFixture {
     ImageSaveExports::set_instance(nullptr);
     for (EditorWindow* w : std::vector<EditorWindow*>(main->editor_windows())) w->ask_before_closing = false;
   }
-  static void modify(const std::shared_ptr<ImageEditingContext>& context) {
-    context->get_editing_context()->get_editcore()->get_elements().front()->set_color(ElementColor::from_index(3));
+  // A new colour for the first element at every call.
+  void modify(const std::shared_ptr<ImageEditingContext>& context) {
+    const std::shared_ptr<EditCore>& core = context->get_editing_context()->get_editcore();
+    if (core->get_elements().empty()) {
+      auto element = std::make_shared<TestElement>();
+      element->points = {GPoint(0, 0), GPoint(4, 3)};
+      core->add_element(element);
+    }
+    core->get_elements().front()->set_color(ElementColor::from_index(++colour_ % 8 + 1));
     ASSERT_TRUE(context->is_modified());
   }
   std::shared_ptr<FakeExports> install_exports() {
@@ -92,7 +101,9 @@ class SaveTest : public testing::Test, public FileioFixture {
     EXPECT_TRUE(camera->set_camera_spec(SyntheticCamera::spec(64, 48)));
     auto context = std::make_shared<ImageEditingContext>();
     std::string folder = (library_root() / "camera").to_string();
-    if (!library) EXPECT_FALSE(context->make_temporary_folder("Live", &folder));
+    if (!library) {
+      EXPECT_FALSE(context->make_temporary_folder("Live", &folder));
+    }
     CreateDataBundleLogic logic;
     logic.mode = CreateDataBundleLogic::at_path;
     logic.target_path = folder;
@@ -127,6 +138,7 @@ class SaveTest : public testing::Test, public FileioFixture {
   }
 
   SyntheticCamera synthetic;
+  int colour_ = 0;
 };
 
 TEST_F(SaveTest, ALibraryImageIsSavedInPlace) {
@@ -167,12 +179,12 @@ TEST_F(SaveTest, TheDestructiveOverwriteQuestionNamesTheFileAndCancelIsTheDefaul
             "The original image will be lost.\nIt is recommended to save to a different file or save as an VNI file "
             "that can still be edited lated.");
   EXPECT_EQ(box.icon(), QMessageBox::Question);
-  QStringList texts;
-  for (QAbstractButton* b : box.buttons()) texts << b->text();
-  EXPECT_EQ(texts, (QStringList{"&Save as image...", "Save as &VNI...", "Cancel"}));
+  ASSERT_EQ(box.buttons().size(), 3);
+  EXPECT_EQ(box.button_save_as_image->text(), "&Save as image...");
+  EXPECT_EQ(box.button_save_as_vni->text(), "Save as &VNI...");
   EXPECT_EQ(box.buttonRole(box.button_save_as_image), QMessageBox::AcceptRole);
   EXPECT_EQ(box.buttonRole(box.button_save_as_vni), QMessageBox::AcceptRole);
-  EXPECT_EQ(box.defaultButton(), box.button(QMessageBox::Cancel));
+  EXPECT_EQ(static_cast<QAbstractButton*>(box.defaultButton()), box.button(QMessageBox::Cancel));
 }
 
 // Image files (kind 3) and pasted images (kind 4): the question, then the
@@ -211,20 +223,27 @@ TEST_F(SaveTest, AnImageOpenedWithoutImportSavesThroughTheExports) {
       if (r.export_error) fake->error = std::make_shared<VNError_NotALiveCamera>();
     }
     modify(context);
+    const QString name = QString::fromStdString(Path(context->get_origin_path()).get_last_part());
     ModalAnswerer answerer;
     SeenBox seen;
     answerer.then(click(r.answer, &seen));
     EXPECT_EQ(save_image(nullptr, context), r.saved);
     EXPECT_EQ(answerer.answered(), 1);
     EXPECT_EQ(seen.title, "Destructive overwrite");
-    EXPECT_NE(seen.text.indexOf(QString::fromStdString(Path(context->get_origin_path()).get_last_part())), -1);
+    EXPECT_TRUE(seen.text.contains("'" + name + "'")) << seen.text.toStdString();
     EXPECT_EQ(context->is_modified(), !r.saved);
     EXPECT_EQ(errors.size(), r.export_error ? 1u : 0u);
-    if (fake) EXPECT_EQ(fake->calls, r.calls);
+    if (fake) {
+      EXPECT_EQ(fake->calls, r.calls);
+    }
     EXPECT_EQ(context->get_source_kind(), r.kind_after);
     EXPECT_EQ(context->is_save_target_known(), r.target_known_after);
-    if (r.target_known_after) EXPECT_EQ(context->get_origin_path(), fake->image_path);
-    if (r.kind_after == ImageEditingContext::Source_VniDocument) EXPECT_EQ(context->get_document_path(), fake->vni_path);
+    if (r.target_known_after) {
+      EXPECT_EQ(context->get_origin_path(), fake->image_path);
+    }
+    if (r.kind_after == ImageEditingContext::Source_VniDocument) {
+      EXPECT_EQ(context->get_document_path(), fake->vni_path);
+    }
   }
 }
 
@@ -261,9 +280,7 @@ TEST_F(SaveTest, ANewerVersionAsksAndCancelLeavesTheFileAndTheEditor) {
   auto context = std::make_shared<ImageEditingContext>();
   ASSERT_FALSE(context->open_data_bundle(bundle));
   ASSERT_EQ(context->get_editing_context()->get_annotation_state(), EditCore::kLoadedNewerFormat);
-  auto element = std::make_shared<TestElement>();
-  element->points = {GPoint(0, 0), GPoint(3, 3)};
-  context->get_editing_context()->get_editcore()->add_element(element);
+  modify(context);
   const std::string before = fs_read_text(file);
   {
     ModalAnswerer answerer;
@@ -275,7 +292,7 @@ TEST_F(SaveTest, ANewerVersionAsksAndCancelLeavesTheFileAndTheEditor) {
               "This image has only been loaded partially because it was written with a more recent software version. "
               "If you save this image now, parts of the information in the original file gets lost.");
     EXPECT_EQ(seen.informative, "Do you still want to overwrite the file?");
-    EXPECT_EQ(seen.default_button, "&Save");
+    EXPECT_EQ(seen.default_button.remove('&'), "Save");
   }
   EXPECT_EQ(fs_read_text(file), before);
   EXPECT_TRUE(context->is_modified());
@@ -286,9 +303,7 @@ TEST_F(SaveTest, ANewerVersionAsksAndCancelLeavesTheFileAndTheEditor) {
   {
     auto again = std::make_shared<ImageEditingContext>();
     ASSERT_FALSE(again->open_data_bundle(bundle));
-    auto second = std::make_shared<TestElement>();
-    second->points = {GPoint(1, 0), GPoint(2, 3)};
-    again->get_editing_context()->get_editcore()->add_element(second);
+    modify(again);
     ModalAnswerer answerer;
     answerer.then(click("&Save"));
     EXPECT_TRUE(save_image(nullptr, again));
@@ -315,7 +330,7 @@ TEST_F(SaveTest, TheLiveQuestionHasItsButtonsAndEscapeCancels) {
   }
   EXPECT_EQ(seen.title, "Save live video");
   EXPECT_EQ(seen.text, "Save a captured image of the live video or a live camera placeholder image?");
-  EXPECT_EQ(seen.buttons, (QStringList{"Capture image", "Live video", "Cancel"}));
+  EXPECT_EQ(seen.buttons, (QStringList{"Cancel", "Capture image", "Live video"}));
   EXPECT_EQ(seen.default_button, "Capture image");
 }
 
@@ -350,8 +365,12 @@ TEST_F(SaveTest, ALiveVideoIsCopiedLiveOrAsTheFrameShownDuringTheQuestion) {
     const bool saved = save_image(main.get(), context);
     EXPECT_EQ(saved, r.saved);
     EXPECT_EQ(answerer.answered(), r.answer ? 1 : 0);
-    if (r.answer) EXPECT_TRUE(paused_while_asked);
-    if (!r.frozen) EXPECT_FALSE(camera->is_still_image());
+    if (r.answer) {
+      EXPECT_TRUE(paused_while_asked);
+    }
+    if (!r.frozen) {
+      EXPECT_FALSE(camera->is_still_image());
+    }
     EXPECT_TRUE(errors.empty()) << errors.front()->get_message();
     const auto made = copies();
     ASSERT_EQ(made.size(), r.background ? 1u : 0u);
@@ -378,7 +397,9 @@ TEST_F(SaveTest, AFrozenCameraInTheLibraryIsSavedInPlaceAndCopied) {
     EXPECT_TRUE(errors.empty());
     const auto made = copies();
     ASSERT_EQ(made.size(), frozen ? 1u : 0u);
-    if (frozen) EXPECT_EQ(background_class(made[0]), "image");
+    if (frozen) {
+      EXPECT_EQ(background_class(made[0]), "image");
+    }
   }
 }
 
