@@ -35,7 +35,16 @@ void ModalAnswerer::poll() {
   Answer answer = std::move(state_->answers.front());
   state_->answers.pop_front();
   ++answered_;
-  answer(modal);
+  // Posted, not called from the timer: a timer does not fire again while its
+  // own handler runs, so a dialog that the answer opens (a question asked
+  // inside accept()) would never be answered.
+  QPointer<QWidget> target(modal);
+  QMetaObject::invokeMethod(
+      &timer_,
+      [answer = std::move(answer), target] {
+        if (target) answer(target);
+      },
+      Qt::QueuedConnection);
 }
 
 namespace {
