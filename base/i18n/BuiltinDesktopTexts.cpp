@@ -177,7 +177,7 @@ const BuiltinText kDesktopTexts[] = {
     {"editor:toolbar-tools:tool-button:counter:tooltip", "Counter"},
     {"editor:toolbar-tools:tool-button:results-list:tooltip", "Results list"},
     {"editor:toolbar-tools:context-menu:keep-selected", "Keep tool selected"},
-    {"value-entry:dialog:title", "Enter value"},
+    {"value-entry:dialog:title", "Enter the dimension value"},
     {"value-entry:tab:value", "Value"},
     {"value-entry:tab:unit", "Unit"},
     {"value-entry:prefix", "Prefix"},
