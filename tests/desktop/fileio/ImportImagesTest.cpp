@@ -12,6 +12,7 @@
 #include <filesystem>
 
 #include <QApplication>
+#include <QFileDialog>
 
 #include "FileioFixture.h"
 #include "desktop/editor/EditorWindow.h"
@@ -123,6 +124,28 @@ TEST_F(ImportTest, PhotosAndDocumentsBecomeBundlesAndOtherTypesAreUnsupported) {
     EXPECT_TRUE(std::filesystem::exists((library_root() / made / r.image).to_string()));
   }
   EXPECT_TRUE(main->editor_windows().empty());
+}
+
+TEST_F(ImportTest, TheOpenDialogChoosesTheFilesAndCancelImportsNothing) {
+  prefs->set_edit_images_after_opening(true);
+  const std::string a = photo("first.jpg"), b = photo("second.jpg");
+  {
+    ModalAnswerer answerer;
+    SeenFileDialog seen;
+    answerer.then_cancel_file_dialog(&seen);
+    import_images_into_folder(main.get(), root_folder());
+    EXPECT_EQ(answerer.answered(), 1);
+    EXPECT_EQ(seen.title, "Import image to library");
+    EXPECT_EQ(seen.file_mode, QFileDialog::ExistingFiles);
+    EXPECT_TRUE(root_names().empty());
+  }
+  ModalAnswerer answerer;
+  answerer.then_files({QString::fromStdString(a), QString::fromStdString(b)});
+  answerer.then(click("&Yes"));
+  import_images_into_folder(main.get(), root_folder());
+  EXPECT_EQ(answerer.answered(), 2);
+  EXPECT_EQ(opened_titles(), (std::vector<std::string>{"first", "second"}));
+  EXPECT_TRUE(errors.empty());
 }
 
 TEST_F(ImportTest, TheUnsupportedFormatNamesItsFile) {
