@@ -44,6 +44,8 @@ const ErrorText kErrorTexts[] = {
     {"Files_Win32", "Windows error {0}: '{1}'"},
     {"Files_CannotGenerateUniqueFilename", "Cannot generate unique filename: '{}'."},
     {"File_UnsupportedFileFormat", "Format of file '{}' is not supported."},
+    {"NotALiveCamera", "This image has neither a live camera nor a photo to capture."},
+    {"Camera_NoPicture", "There is no picture to capture yet."},
     {"CannotCreateTemporaryDirectory", "Cannot create temporary directory."},
     {"CannotCreateTemporaryFile", "Cannot create temporary file."},
     {"ProjectFolder_CannotCreate", "Cannot create folder '{}'."},

@@ -8,6 +8,8 @@
 #include "base/core/VNError.h"
 #include "base/i18n/TranslationPool.h"
 #include "desktop/dialogs/ErrorReporting.h"
+#include "desktop/dialogs/FileDialogs.h"
+#include "desktop/dialogs/FileTypeMask.h"
 #include "desktop/fileio/ImportOperations.h"
 #include "desktop/fileio/VNError_File_UnsupportedFileFormat.h"
 #include "desktop/mainwindow/MainWindow.h"
@@ -28,6 +30,8 @@ namespace {
 constexpr const char* kMimeVni = "application/vnd.vindral.image+zip";
 constexpr const char* kMimeVnf = "application/vnd.vindral.folder+zip";
 constexpr const char* kMimePdf = "application/pdf";
+// Every image type, single-image documents, folder archives, PDF files and any file.
+constexpr FileTypeMask kImportMask = 0x87ff;
 // Crash-log trace of the EXIF read.
 constexpr int kTraceImport = 201;
 
@@ -158,9 +162,11 @@ void import_files_into_folder(QWidget* parent, const std::vector<std::string>& p
 }
 
 void import_images_into_folder(QWidget* parent, const std::shared_ptr<ProjectFolder>& folder) {
-  (void)parent;
-  (void)folder;
-  // The open dialog comes with the file dialogs.
+  const std::vector<Path> chosen = ask_open_file_names(
+      parent, QString::fromStdString(translate("import:import-image:file-dialog:title")), true, kImportMask);
+  std::vector<std::string> paths;
+  for (const Path& path : chosen) paths.push_back(path.to_string());
+  import_files_into_folder(parent, paths, folder);
 }
 
 void create_canvas_image_in_folder(const std::shared_ptr<ProjectFolder>& folder) {

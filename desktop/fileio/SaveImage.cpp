@@ -21,6 +21,7 @@
 #include "editcore/editor/EditCoreContext.h"
 #include "editcore/graphics/backgrounds/BkgImage_Camera.h"
 #include "editcore/graphics/backgrounds/GLBackgroundImage_Native.h"
+#include "editcore/graphics/textures/TextureGenerator_Camera.h"
 #include "library/operations/CreateDataBundleLogic.h"
 #include "library/storage/DataBundle.h"
 #include "library/storage/ImageLibraryErrors.h"
@@ -130,6 +131,9 @@ VNResult<std::shared_ptr<BitmapImage>> choose_still(const std::shared_ptr<GLBack
   if (auto camera = std::dynamic_pointer_cast<BkgImage_Camera>(background)) {
     const bool capture = mode == LiveSave_CapturedImage || (mode == LiveSave_FrozenFrame && camera->is_still_image());
     if (!capture) return std::shared_ptr<BitmapImage>();
+    // The placeholder before the first frame is no picture of the camera's.
+    const std::shared_ptr<TextureGenerator_Camera>& generator = camera->get_generator();
+    if (!generator || generator->shows_placeholder()) return VNErrorPtr(std::make_shared<VNError_Camera_NoPicture>());
     std::shared_ptr<BitmapImage> frame = camera->grab_frame();
     if (!frame) return VNErrorPtr(std::make_shared<VNError_Camera_NoPicture>());
     return frame;

@@ -258,14 +258,17 @@ TEST_F(MainWindowTest, QuitWithSaveSavesEveryWindowAndStaysWhenOneSaveFails) {
   MainWindow w;
   w.show();
   EditorWindow* a = open(w, "a");
-  EditorWindow* b = open(w, "b", /*library=*/false);  // its save is refused
+  EditorWindow* b = open(w, "b", /*library=*/false);  // its save is cancelled
   EditorWindow* c = open(w, "c");
   modify(b);
   {
     MessageBoxAnswer answer(QMessageBox::Save);
+    // The destructive-overwrite question of the image file, which has no Save: cancelled.
+    answer.again();
     EXPECT_FALSE(w.close());
+    EXPECT_EQ(answer.boxes.size(), 2u);
   }
-  EXPECT_EQ(errors.size(), 1u);
+  EXPECT_TRUE(errors.empty());
   EXPECT_EQ(w.editor_windows().size(), 3u);
   EXPECT_FALSE(a->is_modified());
   EXPECT_TRUE(b->is_modified());
