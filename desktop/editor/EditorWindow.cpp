@@ -1,14 +1,17 @@
 #include "desktop/editor/EditorWindow.h"
 
 #include <QCheckBox>
+#include <QIcon>
 #include <QCloseEvent>
 #include <QMessageBox>
 #include <QVBoxLayout>
 
+#include "base/core/AppConfig.h"
 #include "base/i18n/TranslationPool.h"
 #include "desktop/dialogs/ErrorReporting.h"
 #include "desktop/editor/VNError_OpenGLVersionTooLow.h"
 #include "desktop/mainwindow/MainWindow.h"
+#include "desktop/startup/AppIdentity.h"
 #include "editcore/document/AnnotationBundle.h"
 #include "editcore/editor/EditCore.h"
 #include "editcore/editor/EditCoreContext.h"
@@ -30,6 +33,7 @@ EditorWindow::EditorWindow(EditorController* controller, std::shared_ptr<ImageEd
   ui_control_.set_editcore_context(get_editcore_context());
   get_editcore_context()->set_ui_control(&ui_control_);
   update_title();
+  if (app_config) setWindowIcon(QIcon(QString::fromStdString(best_icon_for_size(*app_config, 72))));
 }
 
 EditorWindow::~EditorWindow() {

@@ -20,6 +20,7 @@
 #include "desktop/startup/ApplicationNames.h"
 #include "desktop/startup/Startup.h"
 #include "library/prefs/UiScaleFactor.h"
+#include "media/pdf/PdfReader_Poppler.h"
 #include "render/background/BkgRenderingPipeline.h"
 #include "render/background/RenderingTask.h"
 
@@ -53,6 +54,18 @@ void apply_window_state_options(int& argc, char** argv) {
       window->showMinimized();
     }
   }
+}
+
+void shutdown_services() {
+  // The pipeline's worker finishes its task and is joined before anything it
+  // uses goes: after it no render reads a PDF page.
+  std::shared_ptr<BkgRenderingPipeline> pipeline = BkgRenderingPipeline::get_global_instance();
+  if (pipeline) {
+    pipeline->stop();
+    BkgRenderingPipeline::set_global_instance(nullptr);
+  }
+  pdf_reader_destroy_library();
+  pipeline.reset();
 }
 
 int run_application(int& argc, char** argv) {
@@ -92,13 +105,7 @@ int run_application(int& argc, char** argv) {
       status = QApplication::exec();
     }
 
-    // The pipeline's worker finishes its task and is joined before anything it uses goes.
-    std::shared_ptr<BkgRenderingPipeline> pipeline = BkgRenderingPipeline::get_global_instance();
-    if (pipeline) {
-      pipeline->stop();
-      BkgRenderingPipeline::set_global_instance(nullptr);
-    }
-    pipeline.reset();
+    shutdown_services();
     delete MainWindow::get_instance();
   }
   destroy_network_access_manager();

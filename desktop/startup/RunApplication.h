@@ -15,3 +15,7 @@ void create_main_window();
 // Applies "--fullscreen" and "--minimized" (whole arguments only) to the main
 // window, from argument 1 on; every other argument is ignored.
 void apply_window_state_options(int& argc, char** argv);
+// Stops and joins the process-wide rendering pipeline, then shuts the PDF
+// reader library down, in that order; the pipeline goes when no one else
+// holds it. Runs once, after the event loop.
+void shutdown_services();

@@ -34,6 +34,7 @@
 #include "library/operations/DeleteFolderLogic.h"
 #include "library/operations/LibraryBundleOperations.h"
 #include "library/prefs/AppPreferences_Qt.h"
+#include "media/pdf/PdfReader_Poppler.h"
 #include "library/prefs/ConfigFileRegistry.h"
 #include "library/prefs/SecurePreferences_Qt.h"
 #include "library/storage/EntitySorting.h"
@@ -97,6 +98,10 @@ VNErrorPtr init_singletons2() {
   static Clipboard_CXX clipboard;
   Clipboard::set_instance(&clipboard);
   clipboard.load_fields();
+
+  // Last: nothing before it reads PDF pages, and shutdown undoes it after
+  // the render worker that may read them is joined.
+  pdf_reader_init_library();
   return nullptr;
 }
 

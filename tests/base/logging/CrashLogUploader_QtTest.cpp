@@ -6,7 +6,9 @@
 
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <set>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -15,6 +17,7 @@
 #include <QHostAddress>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QThread>
 #include <QTimer>
 
 #include <nlohmann/json.hpp>
@@ -241,5 +244,91 @@ INSTANTIATE_TEST_SUITE_P(Cases, PortSetting,
                          testing::Values(PortCase{nullptr, 3264}, PortCase{"40123", 40123}, PortCase{"", 3264},
                                          PortCase{"abc", 3264}, PortCase{"0", 3264}, PortCase{"65536", 3264},
                                          PortCase{"12x", 3264}, PortCase{"-5", 3264}, PortCase{"65535", 65535}));
+
+}  // namespace
+
+namespace {
+
+// Reports are made from the GUI thread, the start-up worker and the render
+// workers; none of them may wait for the collector, whether it is absent,
+// refuses the connection or accepts and never answers.
+enum class CollectorMode { Absent, Refusing, Silent };
+enum class Caller { GuiThread, StdThread, QtThread };
+
+struct ReturnCase {
+  const char* name;
+  CollectorMode mode;
+  Caller caller;
+};
+
+class UploadReturnsAtOnce : public testing::TestWithParam<ReturnCase> {};
+
+TEST_P(UploadReturnsAtOnce, BeforeTheCollectorHasAnswered) {
+  const ReturnCase& c = GetParam();
+  Collector collector;
+  collector.silent = {0};
+  QTcpServer refusing;
+  ASSERT_TRUE(refusing.listen(QHostAddress::LocalHost, 0));
+  QObject::connect(&refusing, &QTcpServer::newConnection, [&] {
+    while (QTcpSocket* s = refusing.nextPendingConnection()) {
+      s->abort();
+      s->deleteLater();
+    }
+  });
+  int port = collector.port();
+  if (c.mode == CollectorMode::Refusing) port = refusing.serverPort();
+  if (c.mode == CollectorMode::Absent) {
+    QTcpServer probe;
+    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+    port = probe.serverPort();
+  }
+  // A silent collector holds the report for the whole time limit: a caller
+  // that waited for the answer would return only after it.
+  CrashLogUploader_Qt uploader("127.0.0.1", port, 60000, 4);
+  uint64_t completed_at_return = 99;
+  auto report = [&] {
+    uploader.upload_message("tag", "", "text");
+    completed_at_return = uploader.get_completed_count();
+  };
+  switch (c.caller) {
+    case Caller::GuiThread:
+      report();
+      break;
+    case Caller::StdThread: {
+      std::thread worker(report);
+      worker.join();
+      break;
+    }
+    case Caller::QtThread: {
+      std::unique_ptr<QThread> worker(QThread::create(report));
+      worker->start();
+      ASSERT_TRUE(worker->wait(30000));
+      break;
+    }
+  }
+  if (c.mode == CollectorMode::Silent) {
+    EXPECT_EQ(completed_at_return, 0u);
+    ASSERT_TRUE(spin_until([&] { return collector.requests.size() == 1; }));
+    EXPECT_EQ(uploader.get_completed_count(), 0u);
+  } else {
+    // A refused or absent collector ends the report quickly, maybe before
+    // the call has returned; the caller just never waits for it.
+    ASSERT_TRUE(spin_until([&] { return uploader.get_completed_count() == 1; }));
+  }
+  EXPECT_EQ(uploader.get_dropped_count(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UploadReturnsAtOnce,
+    testing::Values(ReturnCase{"AbsentFromGui", CollectorMode::Absent, Caller::GuiThread},
+                    ReturnCase{"AbsentFromWorker", CollectorMode::Absent, Caller::StdThread},
+                    ReturnCase{"AbsentFromQThread", CollectorMode::Absent, Caller::QtThread},
+                    ReturnCase{"RefusingFromGui", CollectorMode::Refusing, Caller::GuiThread},
+                    ReturnCase{"RefusingFromWorker", CollectorMode::Refusing, Caller::StdThread},
+                    ReturnCase{"RefusingFromQThread", CollectorMode::Refusing, Caller::QtThread},
+                    ReturnCase{"SilentFromGui", CollectorMode::Silent, Caller::GuiThread},
+                    ReturnCase{"SilentFromWorker", CollectorMode::Silent, Caller::StdThread},
+                    ReturnCase{"SilentFromQThread", CollectorMode::Silent, Caller::QtThread}),
+    [](const testing::TestParamInfo<ReturnCase>& i) { return std::string(i.param.name); });
 
 }  // namespace

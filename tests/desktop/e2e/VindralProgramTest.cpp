@@ -231,23 +231,29 @@ TEST_P(StartupFailure, EndsWithStatusFiveAfterTheSplashsOk) {
   start();
   const auto splash = wait_for_window("Dialog", 60);
   ASSERT_TRUE(splash) << "no splash";
-  // OK sits centred below the rows; the splash's own window has no manager to move it.
-  spin_until([] { return false; }, 1500);
-  auto geometry = run("xdotool", {"getwindowgeometry", "--shell", *splash});
-  ASSERT_TRUE(geometry);
-  int x = 0, y = 0, width = 0, height = 0;
-  for (const QString& line : geometry->split('\n')) {
-    const auto kv = line.split('=');
-    if (kv.size() != 2) continue;
-    if (kv[0] == "X") x = kv[1].toInt();
-    if (kv[0] == "Y") y = kv[1].toInt();
-    if (kv[0] == "WIDTH") width = kv[1].toInt();
-    if (kv[0] == "HEIGHT") height = kv[1].toInt();
+  // OK shows centred below the rows once every step has reported, which takes
+  // as long as the machine needs; until then a click there lands on a row and
+  // does nothing. So click where OK is (the window grows as rows come) until
+  // the program ends, within a time limit.
+  int status = -1;
+  for (int attempt = 0; attempt < 60 && status == -1; ++attempt) {
+    auto geometry = run("xdotool", {"getwindowgeometry", "--shell", *splash});
+    if (!geometry) break;  // the splash is gone
+    int x = 0, y = 0, width = 0, height = 0;
+    for (const QString& line : geometry->split('\n')) {
+      const auto kv = line.split('=');
+      if (kv.size() != 2) continue;
+      if (kv[0] == "X") x = kv[1].toInt();
+      if (kv[0] == "Y") y = kv[1].toInt();
+      if (kv[0] == "WIDTH") width = kv[1].toInt();
+      if (kv[0] == "HEIGHT") height = kv[1].toInt();
+    }
+    ASSERT_GT(width, 0);
+    run("xdotool", {"mousemove", QString::number(x + width / 2), QString::number(y + height - 24), "click", "1"});
+    status = wait_for_exit(1000);
   }
-  ASSERT_GT(width, 0);
-  ASSERT_TRUE(run("xdotool", {"mousemove", QString::number(x + width / 2), QString::number(y + height - 24),
-                              "click", "1"}));
-  EXPECT_EQ(wait_for_exit(30000), 5);
+  if (status == -1) status = wait_for_exit(30000);
+  EXPECT_EQ(status, 5);
   EXPECT_FALSE(wait_for_window("Vindral", 1));
 }
 
@@ -258,6 +264,15 @@ INSTANTIATE_TEST_SUITE_P(
                                   QDir().mkpath(run.path("data") + "/" + kOrganizationName + "/Vindral");
                                   QFile file(run.path("data") + "/" + kOrganizationName + "/Vindral/logs");
                                   ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+                                }},
+                    FailureCase{"ForeignConfigurationFile",
+                                [](ProgramRun& run) {
+                                  const QString settings = run.path("config") + "/" + kOrganizationName +
+                                                           "/Vindral/settings";
+                                  QDir().mkpath(settings);
+                                  QFile file(settings + "/preferences.cfg");
+                                  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+                                  file.write("not a configuration file\n");
                                 }},
                     FailureCase{"LibraryRootBelowAFile",
                                 [](ProgramRun& run) {

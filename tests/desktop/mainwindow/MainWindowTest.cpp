@@ -9,6 +9,8 @@
 #include <QSettings>
 #include <QToolButton>
 
+#include "base/core/AppConfig.h"
+#include "base/core/CoreConfig.h"
 #include "base/core/VNError_BluetoothError.h"
 #include "base/locks/DataLocker.h"
 #include "bluetooth/devices/BluetoothDevicesManager.h"
@@ -18,6 +20,8 @@
 #include "desktop/mainwindow/SyncBusy.h"
 #include "desktop/style/LabelDock.h"
 #include "desktop/style/StyleDock.h"
+#include "desktop/startup/AppIdentity.h"
+#include "desktop/startup/RunApplication.h"
 #include "desktop/support/MessageBoxAnswer.h"
 #include "desktop/support/ShellFixture.h"
 #include "desktop/toolbars/EditorContextToolbar.h"
@@ -69,6 +73,20 @@ TEST_F(MainWindowTest, DocksAndToolBarsCarryTheNamesTheSavedStateIsKeyedBy) {
   EXPECT_EQ(w.dockWidgetArea(w.label_style_dock()), Qt::RightDockWidgetArea);
   EXPECT_EQ(w.toolBarArea(w.tools_toolbar()), Qt::RightToolBarArea);
   EXPECT_EQ(w.centralWidget(), w.mdi_area());
+}
+
+TEST_F(MainWindowTest, EditorWindowsCarryTheApplicationIcon) {
+  CoreConfig core;
+  AppConfig app;
+  init_application_config(core, app);
+  init_app_resources();
+  app_config = &app;
+  MainWindow w;
+  EditorWindow* window = open(w, "a");
+  app_config = nullptr;
+  const QIcon expected(QString::fromStdString(best_icon_for_size(app, 72)));
+  ASSERT_FALSE(expected.isNull());
+  EXPECT_EQ(window->windowIcon().pixmap(72).toImage(), expected.pixmap(72).toImage());
 }
 
 TEST_F(MainWindowTest, MenusInTheirOrder) {
@@ -357,6 +375,40 @@ TEST_F(MainWindowTest, TheBluetoothSubscriptionEndsWithTheMainWindow) {
   manager->deliver_response(BluetoothResponseCPP{});
   EXPECT_EQ(manager->response_listeners().size(), 0u);
   BluetoothDevicesManager::set_instance(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The window-state options are whole arguments, from argument 1 on.
+class WindowStateOptions : public testing::Test, public ShellFixture {};
+
+TEST_F(WindowStateOptions, OnlyWholeArgumentsCount) {
+  const struct {
+    const char* name;
+    std::vector<std::string> arguments;
+    bool full_screen, minimized;
+  } cases[] = {
+      {"none", {"vindral"}, false, false},
+      {"full screen", {"vindral", "--fullscreen"}, true, false},
+      {"minimised", {"vindral", "--minimized"}, false, true},
+      {"look-alikes", {"vindral", "--fullscreen=1", "--FULLSCREEN", "-fullscreen", "--minimised"}, false, false},
+      {"program name alone", {"--fullscreen"}, false, false},
+  };
+  for (const auto& c : cases) {
+    MainWindow w;
+    w.init();
+    std::vector<std::string> copies = c.arguments;
+    std::vector<char*> argv;
+    for (std::string& a : copies) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    int argc = static_cast<int>(copies.size());
+    apply_window_state_options(argc, argv.data());
+    EXPECT_EQ(w.isFullScreen(), c.full_screen) << c.name;
+    EXPECT_EQ(w.action_full_screen->isChecked(), c.full_screen) << c.name;
+    EXPECT_EQ(w.isMinimized(), c.minimized) << c.name;
+  }
 }
 
 }  // namespace

@@ -1,0 +1,58 @@
+// The start-up step that purges library entries deleted longer ago than the
+// purge delay: due or not by the stored time, an error only warns, and the
+// stored time moves on only after a purge that worked.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+#include "base/core/Path.h"
+#include "desktop/startup/Startup.h"
+#include "desktop/support/ShellFixture.h"
+#include "library/support/TestImageLibrary.h"
+#include "support/FsScratch.h"
+
+namespace {
+
+class PurgeStep : public testing::Test, public ShellFixture {
+ protected:
+  ~PurgeStep() override { TestImageLibrary::install().set_state(0); }
+};
+
+TEST_F(PurgeStep, RunsWhenDueAndKeepsTheTimeOfTheLastPurgeThatWorked) {
+  constexpr int64_t kNow = 2000000000;
+  FsScratchDir root;
+  const struct {
+    const char* name;
+    int32_t delay_minutes;
+    int64_t last;
+    bool library_usable;
+    bool expect_warning;
+    int64_t expected_last;
+  } cases[] = {
+      // A library without a root would fail the purge: these never reach it.
+      {"first start: the last purge counts as now", 44640, kNow, false, false, kNow},
+      {"not yet due", 44640, kNow - 44640 * 60, false, false, kNow - 44640 * 60},
+      {"a thousand years of delay", 525600000, 0, false, false, 0},
+      {"delay 0 purges at every start", 0, kNow - 1, true, false, kNow},
+      {"due, just past the delay", 44640, kNow - 44640 * 60 - 1, true, false, kNow},
+      {"a failed purge warns and is tried again next time", 0, kNow - 1, false, true, kNow - 1},
+  };
+  for (const auto& c : cases) {
+    TestImageLibrary& library = TestImageLibrary::install();
+    if (c.library_usable)
+      library.set_root(root.path());
+    else
+      library.set_state(0);
+    prefs->purge_delay_minutes = c.delay_minutes;
+    prefs->last_purge_time = c.last;
+    const BatchQueue::StepResult result = batch_step_cleanup_old_images(kNow);
+    EXPECT_EQ(result.error != nullptr, c.expect_warning) << c.name;
+    if (result.error) {
+      EXPECT_TRUE(result.is_warning) << c.name;
+    }
+    EXPECT_EQ(prefs->last_purge_time, c.expected_last) << c.name;
+  }
+}
+
+}  // namespace
