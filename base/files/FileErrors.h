@@ -38,7 +38,6 @@ class VNError_Files_Errno : public VNError {
 
 VN_DECLARE_FILES_PATH_ERROR(FileDoesNotExist)
 VN_DECLARE_FILES_PATH_ERROR(CannotReadFile)
-VN_DECLARE_FILES_PATH_ERROR(CannotWriteFile)
 VN_DECLARE_FILES_PATH_ERROR(CannotDeleteFile)
 VN_DECLARE_FILES_PATH_ERROR(CannotCreateDirectory)
 VN_DECLARE_FILES_PATH_ERROR(DirectoryDoesNotExist)
@@ -49,6 +48,25 @@ VN_DECLARE_FILES_PATH_ERROR(CannotCopyDirectory)
 VN_DECLARE_FILES_PATH_ERROR(CannotGenerateUniqueFilename)
 
 #undef VN_DECLARE_FILES_PATH_ERROR
+
+// Writing path failed; exports also name their target with it, the failure
+// below as its cause.
+class VNError_Files_CannotWriteFile : public VNError {
+ public:
+  explicit VNError_Files_CannotWriteFile(const std::string& path) : path_(path) {}
+  std::string get_message() const override;
+  std::string get_short_message() const override;
+  // The path as the failing operation held it.
+  const std::string& get_path() const { return path_; }
+  // set_cause(cause); returns this error, for building it in one expression.
+  VNError_Files_CannotWriteFile& with_cause(const VNErrorPtr& cause) {
+    set_cause(cause);
+    return *this;
+  }
+
+ private:
+  std::string path_;
+};
 
 // A rename of path to new_name (the bare new last part) failed.
 #define VN_DECLARE_FILES_RENAME_ERROR(Name)                                                            \

@@ -14,9 +14,11 @@
 #include "desktop/audio/AudioPlayer.h"
 #include "desktop/audio/AudioPlayer_Qt.h"
 #include "desktop/dialogs/ErrorReporting.h"
+#include "desktop/dialogs/ValueEntryDialog.h"
 #include "desktop/mainwindow/EditorController.h"
 #include "editcore/document/AnnotationBundle.h"
 #include "editcore/editor/EditCore.h"
+#include "editcore/editor/EditCoreContext.h"
 #include "editcore/graphics/EditCoreGraphics.h"
 
 // What posted calls and render workers reach: the canvas and the core
@@ -192,6 +194,23 @@ void EditCoreUIControl_QT::background_changed() {
 
 void EditCoreUIControl_QT::set_tool_checked(bool checked) {
   if (!checked && controller_) controller_->select_first_tool();
+}
+
+void EditCoreUIControl_QT::open_value_entry(int32_t element_id, int32_t label_index, int32_t dimension_index,
+                                            uint32_t options) {
+  std::shared_ptr<EditCore> c = core();
+  std::shared_ptr<EditCoreContext> context = context_.lock();
+  QWidget* canvas = get_canvas();
+  if (!c || !context || !canvas) return;
+  std::shared_ptr<GElement> element = c->get_element_by_id(element_id);
+  if (!element) return;
+  UndoOp step = c->get_undo_history().begin_step(false, "value-entry", element.get());
+  auto* dialog = new ValueEntryDialog(canvas, context, element_id, label_index, dimension_index, options);
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  dialog->exec();  // deletes the dialog
+  // Recorded only when a change inside the dialog marked the step changed.
+  step.set_changed(false);
+  step.close();
 }
 
 bool EditCoreUIControl_QT::is_audio_note_name(const std::string& name) {

@@ -17,6 +17,7 @@
 
 class AudioPlayer;
 class EditCore;
+class EditCoreContext;
 class EditorController;
 class QWidget;
 
@@ -38,6 +39,9 @@ class EditCoreUIControl_QT : public EditCoreUIControl {
   // Forgets canvas and core: calls already posted do nothing. Safe against
   // a render worker calling in at the same time.
   void detach();
+
+  // The context whose document the value entry edits (held weakly).
+  void set_editcore_context(const std::shared_ptr<EditCoreContext>& context) { context_ = context; }
 
   QWidget* get_canvas() const;
   EditorController* get_controller() const { return controller_; }
@@ -64,6 +68,9 @@ class EditCoreUIControl_QT : public EditCoreUIControl {
   void implicit_reference_changed(ImplicitReferenceAction action) override;
   void background_changed() override;
   void set_tool_checked(bool checked) override;
+  // Runs the value entry dialog over the canvas in one undo step
+  // "value-entry", recorded only when the dialog changed something.
+  void open_value_entry(int32_t element_id, int32_t label_index, int32_t dimension_index, uint32_t options) override;
 
   // Plays the audio note file_name of the bundle; false (nothing shown) when
   // it is no audio note name of the bundle or no such file exists, false
@@ -89,6 +96,7 @@ class EditCoreUIControl_QT : public EditCoreUIControl {
 
   std::shared_ptr<Shared> shared_;
   EditorController* controller_ = nullptr;
+  std::weak_ptr<EditCoreContext> context_;
   std::unique_ptr<AudioPlayer> player_;
   std::string current_audio_file_;
   PlayerFactory player_factory_;

@@ -30,6 +30,7 @@ EditorWindow::EditorWindow(EditorController* controller, std::shared_ptr<ImageEd
   canvas_->on_opengl_state = [this](EditorWidget::OpenGLState state) { on_opengl_state(state); };
   if (canvas_->get_opengl_state() != EditorWidget::NotInitialised) on_opengl_state(canvas_->get_opengl_state());
   ui_control_.attach(canvas_, get_editcore(), controller_);
+  ui_control_.set_editcore_context(get_editcore_context());
   get_editcore_context()->set_ui_control(&ui_control_);
   update_title();
   if (app_config) setWindowIcon(QIcon(QString::fromStdString(best_icon_for_size(*app_config, 72))));

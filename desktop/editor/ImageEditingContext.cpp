@@ -182,6 +182,12 @@ void ImageEditingContext::set_saved_document(const std::string& path) {
   editing_context_->get_editcore()->get_undo_history().mark_saved();
 }
 
+void ImageEditingContext::set_save_target(const std::string& path) {
+  origin_path_ = path;
+  save_target_known_ = true;
+  editing_context_->get_editcore()->get_undo_history().mark_saved();
+}
+
 VNErrorPtr ImageEditingContext::save_vni_document(const std::vector<uint8_t>& bytes, const SaveOptions& options) {
   const std::string target = options.use_path ? options.path : document_path_;
   VNResult<void> written = write_with_backup(Path(target), bytes);

@@ -64,6 +64,9 @@ class ImageEditingContext {
   void close();
   // The document was written to path as a single-image document.
   void set_saved_document(const std::string& path);
+  // Later saves render into path (UTF-8): it becomes the origin path, the
+  // save target is known, and the undo history's saved point is now.
+  void set_save_target(const std::string& path);
   // Writes bytes as a single-image document with the safe write.
   [[nodiscard]] VNErrorPtr save_vni_document(const std::vector<uint8_t>& bytes, const SaveOptions& options);
 

@@ -1,5 +1,8 @@
 #pragma once
-// The File menu of the main window and the actions it holds.
+// The main window's action groups; for now only the File menu's. Lives as
+// long as the main window, which is its Qt parent.
+
+#include <QObject>
 
 #include "desktop/fileio/Actions_FileIO.h"
 
@@ -7,16 +10,13 @@ class MainWindow;
 class QMenu;
 class QMenuBar;
 
-class Actions {
+class Actions : public QObject {
  public:
   explicit Actions(MainWindow* main_window);
 
-  // Adds the menu "File" with the file entries to bar; the main window
-  // appends its own entries to the menu returned.
+  // Adds the menu "File" with the file entries to bar, ending with a
+  // separator; the main window appends its own entries to the menu returned.
   QMenu* add_file_menu(QMenuBar* bar);
 
   Actions_FileIO file_io;
-
- private:
-  MainWindow* main_window_;
 };

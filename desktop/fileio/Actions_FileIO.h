@@ -1,23 +1,88 @@
 #pragma once
-// The File menu's actions. For now only Save exists, which follows the
-// active editor window; the other entries come with the file operations.
+// The File menu's actions: opening, importing, saving, closing, exporting
+// and printing images and the cloud sync. Their enabled states follow the
+// active editor window, whether the image library is available, the
+// library browser's selection and the system clipboard. The operations of
+// features that come later are installed through set_operations; an action
+// whose operation is missing stays disabled. GUI thread only.
 
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include <QObject>
+
+#include "base/core/VNError.h"
+
+class DataBundle;
+class DataEntity;
 class EditorWindow;
+class MainWindow;
 class QAction;
-class QObject;
+class QWidget;
 
-class Actions_FileIO {
+class Actions_FileIO : public QObject {
  public:
-  explicit Actions_FileIO(QObject* owner);
+  // The operations of later features; an empty one keeps its action off.
+  struct Operations {
+    // Opens image files without importing them (parent: the main window).
+    std::function<void(QWidget* parent)> open_images_without_import;
+    // Opens the image of the system clipboard.
+    std::function<void()> open_clipboard_image;
+    // Export the bundles as images, or as single-image documents; an error or null.
+    std::function<VNErrorPtr(QWidget* parent, const std::vector<std::shared_ptr<DataBundle>>& bundles)>
+        export_selected_images;
+    std::function<VNErrorPtr(QWidget* parent, const std::vector<std::shared_ptr<DataBundle>>& bundles)>
+        export_selected_as_vni;
+    // Prints the entries; an error or null.
+    std::function<VNErrorPtr(QWidget* parent, const std::vector<std::shared_ptr<DataEntity>>& entries)>
+        print_images;
+    // Runs the cloud sync; show_progress shows its progress dialog.
+    std::function<void(bool show_progress)> run_cloud_sync;
+  };
 
-  // The active editor window (null: none): Save is enabled when its image
-  // has unsaved changes.
+  // Creates and connects the actions; nothing is open, so only the
+  // library-dependent, print and always-on entries may start enabled.
+  explicit Actions_FileIO(MainWindow* main_window);
+  ~Actions_FileIO() override;
+
+  // The active editor window (null: none). Save, close, the exports and
+  // import to library are evaluated again, unless window is the stored one.
   void set_current_editor(EditorWindow* window);
-  // Re-reads whether the image library is available.
+  // Import image follows whether the image library is available.
   void update_import_enabled();
+  // Print follows the browser's selection (count of selected entries).
+  void set_selection_count(int count);
+  // Installs the later features' operations and evaluates their actions again.
+  void set_operations(Operations operations);
 
-  // Saves the active image.
+  // The actions, owned here.
+  QAction* action_open_image = nullptr;
+  QAction* action_import_to_library = nullptr;
+  QAction* action_import_image = nullptr;
   QAction* action_save = nullptr;
-  // The window given last.
+  QAction* action_open_from_clipboard = nullptr;
+  QAction* action_close_image = nullptr;
+  QAction* action_export_image = nullptr;
+  QAction* action_export_vni = nullptr;
+  QAction* action_print = nullptr;
+  QAction* action_run_cloud_sync = nullptr;
+
+  MainWindow* main_window;
+  // The window given last (null: none).
   EditorWindow* current_editor = nullptr;
+
+ private:
+  void connect_actions();
+  // The rules of the actions that need an installed operation.
+  void update_operation_actions();
+  void update_clipboard_enabled();
+  void export_current(bool as_vni);
+  void print_selection();
+
+  Operations operations_;
+  // The browser's selection; unknown until the browser first tells it.
+  std::optional<int> selection_count_;
+  bool clipboard_has_image_ = false;
 };

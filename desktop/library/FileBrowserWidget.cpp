@@ -9,6 +9,7 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSettings>
 #include <QShortcut>
@@ -20,6 +21,7 @@
 #include "base/i18n/TranslationPool.h"
 #include "base/platform/GuiThread.h"
 #include "desktop/dialogs/Breadcrumbs.h"
+#include "desktop/fileio/ImportImages.h"
 #include "desktop/library/DialogImageLibraryDirectory.h"
 #include "desktop/library/FileBrowserHost.h"
 #include "desktop/library/FileBrowserModel.h"
@@ -28,6 +30,7 @@
 #include "desktop/render/RenderingResultBroadcaster.h"
 #include "render/background/RenderingPipelineCallbacks.h"
 #include "library/prefs/AppPreferences.h"
+#include "library/prefs/CorePrefs_Company.h"
 #include "library/storage/DataBundle.h"
 #include "library/storage/ImageLibrary.h"
 #include "library/storage/ProjectFolder.h"
@@ -182,9 +185,9 @@ FileBrowserWidget::FileBrowserWidget()
   button_newCanvas->setToolTip(tr_pc("image-library:button:new-canvas:tooltip"));
   button_newVideo->setToolTip(tr_pc("image-library:button:new-video:tooltip"));
   button_delete->setToolTip(tr_pc("image-library:button:delete:tooltip"));
-  // Importing, canvases, live video and deleting come with their operations.
-  button_newDataBundle->hide();
-  button_newCanvas->hide();
+  connect(button_newDataBundle, &QPushButton::clicked, this, [this] { add_image(false); });
+  connect(button_newCanvas, &QPushButton::clicked, this, [this] { add_image(true); });
+  // Live video and deleting come with their operations.
   button_newVideo->hide();
   button_delete->hide();
 
@@ -482,6 +485,23 @@ void FileBrowserWidget::open_current_selection() {
 
 void FileBrowserWidget::delete_selected() {
   // The delete flow comes with its own confirmation; nothing is deleted here yet.
+}
+
+void FileBrowserWidget::add_image(bool canvas) {
+  std::shared_ptr<ProjectFolder> folder = image_model_->content.get_folder();
+  if (!folder) return;
+  AppPreferences* prefs = AppPreferences::get_instance();
+  if (prefs && !prefs->company_prefs().may_add_image(folder)) {
+    QMessageBox box(QMessageBox::Warning, QString(),
+                    QString::fromStdString(translate("image-library:company-policy:may-not-add-image-here")),
+                    QMessageBox::Ok);
+    box.exec();
+    return;
+  }
+  if (canvas)
+    create_canvas_image_in_folder(folder);
+  else
+    import_images_into_folder(this, folder);
 }
 
 void FileBrowserWidget::new_folder() { emit onNewFolder(image_model_->content.get_folder()); }

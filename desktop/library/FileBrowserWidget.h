@@ -101,6 +101,9 @@ class FileBrowserWidget : public QWidget {
   void apply_name_filter(const QString& text);
   void delete_selected();
   void new_folder();
+  // The import (or with canvas the new-canvas) button: into the shown folder
+  // when the company policy allows it.
+  void add_image(bool canvas);
   void selection_changed();
   // Relists both models, keeping the selected paths selected.
   void relist(bool point_again);

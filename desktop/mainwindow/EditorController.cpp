@@ -264,7 +264,8 @@ void EditorController::on_modified_changed(EditCore* core) {
   EditorWindow* window = main_window->find_editor_window(core);
   if (!window) return;
   window->update_title();
-  main_window->file_actions().file_io.action_save->setEnabled(window->is_modified());
+  // Save belongs to the active image; another window's change leaves it alone.
+  if (window == active_window) main_window->file_actions().file_io.action_save->setEnabled(window->is_modified());
 }
 
 void EditorController::set_active_element_color(const ElementColor& color) {
@@ -278,7 +279,7 @@ void EditorController::deactivate_other_editor_windows(EditCore* keep) {
 }
 
 void EditorController::select_first_tool() {
-  if (main_window && main_window->tools_toolbar()) main_window->tools_toolbar()->select_first_tool();
+  if (main_window && main_window->tools_toolbar()) main_window->tools_toolbar()->select_pointer();
 }
 
 void EditorController::close_overlay_message_of_active_window() {

@@ -19,6 +19,7 @@
 #include "desktop/dialogs/ErrorReporting.h"
 #include "desktop/editor/EditorWindow.h"
 #include "desktop/editor/ImageEditingContext.h"
+#include "desktop/fileio/LibraryCopies.h"
 #include "desktop/fileio/SaveImage.h"
 #include "desktop/library/FileBrowserModel.h"
 #include "desktop/library/FileBrowserWidget.h"
@@ -137,6 +138,8 @@ void MainWindow::connect_browser() {
   FileBrowserWidget* b = library_browser_;
   connect(b, &FileBrowserWidget::onDataBundleOpened, b,
           [this](std::shared_ptr<DataBundle> bundle) { open_data_bundle(bundle); }, Qt::DirectConnection);
+  connect(b, &FileBrowserWidget::onDataBundleCopy, b,
+          [this](std::shared_ptr<DataBundle> bundle) { copy_data_bundle(bundle); }, Qt::DirectConnection);
   connect(b, &FileBrowserWidget::onNewFolder, b,
           [this](std::shared_ptr<ProjectFolder> folder) { create_new_folder(folder); }, Qt::DirectConnection);
   connect(b, &FileBrowserWidget::onEditFolder, b,
@@ -437,6 +440,13 @@ void MainWindow::deactivate_other_editor_windows(EditCore* keep) {
 void MainWindow::editor_window_closed(EditorWindow* window) {
   editor_windows_.erase(std::remove(editor_windows_.begin(), editor_windows_.end(), window), editor_windows_.end());
   EditCore* core = window->get_editcore().get();
+  // The File menu must not keep a window that is going.
+  if (actions_.file_io.current_editor == window) actions_.file_io.set_current_editor(nullptr);
+  // A tool armed on the closing image must not be reachable from the tool bar.
+  if (core && tools_toolbar_->get_editcore().get() == core) {
+    tools_toolbar_->set_editor(nullptr);
+    tools_toolbar_->select_pointer();
+  }
   style_page_->set_element(core, nullptr);
   label_page_->set_element(core, nullptr, -1);
 }
@@ -461,20 +471,20 @@ void MainWindow::on_subwindow_activated(QMdiSubWindow* sub_window) {
   if (sub_window) {
     auto* window = dynamic_cast<EditorWindow*>(sub_window->widget());
     if (!window || window == controller_.active_window) return;
-    tools_toolbar_->set_editor_window(window);
+    tools_toolbar_->set_editor(window);
     context_toolbar_->editor_window = window;
     std::shared_ptr<EditCore> core = window->get_editcore();
     context_toolbar_->set_element(core ? core->get_active_element() : nullptr);
     controller_.set_active_editor_window(window);
-    tools_toolbar_->select_first_tool();
+    tools_toolbar_->select_pointer();
     return;
   }
   if (!controller_.active_window) return;
-  tools_toolbar_->set_editor_window(nullptr);
+  tools_toolbar_->set_editor(nullptr);
   context_toolbar_->editor_window = nullptr;
   context_toolbar_->set_element(nullptr);
   controller_.set_active_editor_window(nullptr);
-  tools_toolbar_->select_first_tool();
+  tools_toolbar_->select_pointer();
 }
 
 // ---------------------------------------------------------------- quitting
@@ -656,4 +666,12 @@ void MainWindow::on_bluetooth_response(BluetoothResponseCPP response) {
 
 bool MainWindow::save_image(EditorWindow* window) {
   return window && ::save_image(this, window->get_context());
+}
+
+void MainWindow::import_image_to_library(const std::shared_ptr<ImageEditingContext>& context) {
+  if (import_editor_image_into_folder(context, library_browser_folder())) library_browser_->reload();
+}
+
+void MainWindow::copy_data_bundle(const std::shared_ptr<DataBundle>& bundle) {
+  if (copy_bundle_into_folder(bundle, library_browser_folder())) library_browser_->reload();
 }

@@ -96,6 +96,12 @@ class MainWindow : public QMainWindow, public FileBrowserHost {
 
   // Saves the image of window; whether it was saved (it shows its errors).
   bool save_image(EditorWindow* window);
+  // Copies the image of context into the folder the library browser shows
+  // (a library image after a question), then lists that folder again.
+  void import_image_to_library(const std::shared_ptr<ImageEditingContext>& context);
+  // Copies bundle into the folder the library browser shows, its title
+  // tagged as a copy, then lists that folder again.
+  void copy_data_bundle(const std::shared_ptr<DataBundle>& bundle);
 
   EditorController& controller() { return controller_; }
   Actions& file_actions() { return actions_; }
@@ -113,7 +119,10 @@ class MainWindow : public QMainWindow, public FileBrowserHost {
   FileBrowserWidget* library_browser() const { return library_browser_; }
 
   // FileBrowserHost.
-  void set_selection_count(int count) override { selection_count_ = count; }
+  void set_selection_count(int count) override {
+    selection_count_ = count;
+    actions_.file_io.set_selection_count(count);
+  }
   const std::vector<EditorWindow*>& editor_windows() const { return editor_windows_; }
 
   // The own actions, in order of creation.

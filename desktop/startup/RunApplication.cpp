@@ -1,6 +1,7 @@
 #include "desktop/startup/RunApplication.h"
 
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -9,6 +10,7 @@
 #include <QDesktopWidget>
 #include <QFont>
 #include <QMetaType>
+#include <QTimer>
 
 #include "base/core/AppConfig.h"
 #include "base/core/CoreConfig.h"
@@ -56,6 +58,12 @@ void apply_window_state_options(int& argc, char** argv) {
   }
 }
 
+namespace {
+std::function<void()> g_main_window_script;
+}  // namespace
+
+void set_main_window_script(std::function<void()> script) { g_main_window_script = std::move(script); }
+
 void shutdown_services() {
   // The pipeline's worker finishes its task and is joined before anything it
   // uses goes: after it no render reads a PDF page.
@@ -102,6 +110,7 @@ int run_application(int& argc, char** argv) {
     if (Startup::init_with_splash_window()) {
       create_main_window();
       apply_window_state_options(argc, argv);
+      if (g_main_window_script) QTimer::singleShot(0, g_main_window_script);
       status = QApplication::exec();
     }
 

@@ -3,6 +3,8 @@
 // start-up under the splash, the main window, the event loop and the
 // ordered shutdown of the process-wide services.
 
+#include <functional>
+
 // Exit status when a start-up step failed or the first-run setup was refused.
 constexpr int kStartupFailedExitStatus = 5;
 
@@ -19,3 +21,7 @@ void apply_window_state_options(int& argc, char** argv);
 // reader library down, in that order; the pipeline goes when no one else
 // holds it. Runs once, after the event loop.
 void shutdown_services();
+// A script that runs once on the event loop after the main window is shown,
+// before anything else happens in the loop (the end-to-end tests drive the
+// program through its widgets with it); empty: none.
+void set_main_window_script(std::function<void()> script);

@@ -1,26 +1,77 @@
 #pragma once
-// The drawing tools tool bar. Its tool buttons come later; it already
-// follows the active editor window and knows when the pointer is picked.
+// The drawing tools tool bar: a pointer button that ends the current tool,
+// then one button per tool of the configured tool list, grouped into
+// references, measurements and annotations. A click arms a tool once; the
+// keep-selected menu of the measuring tools keeps it armed. The buttons work
+// on the active editor window's editing core; a tool whose element has no
+// starter yet stays disabled. GUI thread only.
 
+#include <memory>
+#include <vector>
+
+#include <QKeySequence>
+#include <QString>
 #include <QToolBar>
 
 class CoreConfig;
+class EditCore;
 class EditorWindow;
+class QButtonGroup;
+class QToolButton;
+class Tool;
+class Tools_Std;
 
 class ToolBarTools : public QToolBar {
  public:
+  // One button of a tool.
+  struct Entry {
+    std::shared_ptr<Tool> tool;
+    QToolButton* button = nullptr;
+  };
+
+  // Builds the buttons from config's tool list (null: the process-wide
+  // configuration, else the default list). The tool bar has no Qt parent
+  // (the main window adds it); the button group lives under parent.
   ToolBarTools(CoreConfig* config, QWidget* parent);
+  ~ToolBarTools() override;
 
-  // The editor window the tools work on (null: none).
-  void set_editor_window(EditorWindow* window) { window_ = window; }
-  // Checks the first tool (the pointer).
-  void select_first_tool() { ++first_tool_count_; }
+  // The active editor window (null: none). Keeps its editing core, then
+  // updates the enabled states; checks no button.
+  void set_editor(EditorWindow* window);
+  // Enables the pointer and the tool buttons while an editor is active; a
+  // tool without a starter stays disabled.
+  void update_enabled();
+  // Checks the pointer button; starts and ends nothing.
+  void select_pointer();
+  // The pointer's click: ends the current tool and unchecks every tool button.
+  void uncheck_all_tool_buttons();
+  // The button of tool's kind, connected to start it once; null for kinds
+  // that get no button on this tool bar.
+  QToolButton* create_button_for_tool(const std::shared_ptr<Tool>& tool);
+  // A checkable button with icon (below ":/icons/tools/"), tool tip and key,
+  // and with keep_selected_menu the "Keep selected" menu; in the group.
+  QToolButton* create_tool_button(const std::shared_ptr<Tool>& tool, bool keep_selected_menu,
+                                  const QString& icon_file, const QString& tooltip, const QKeySequence& key);
+  // Arms tool on the held editing core; keep keeps it armed after each element.
+  void start_tool(const std::shared_ptr<Tool>& tool, bool keep);
 
-  EditorWindow* get_editor_window() const { return window_; }
-  int get_first_tool_count() const { return first_tool_count_; }
+  QToolButton* pointer_button() const { return pointer_button_; }
+  // The tool buttons in tool-list order.
+  const std::vector<Entry>& entries() const { return entries_; }
+  // The first button of kind; null when there is none.
+  QToolButton* button_of_kind(int kind) const;
+  QButtonGroup* button_group() const { return group_; }
+  bool is_editor_active() const { return editor_active_; }
+  // The held editing core; empty without an editor.
+  const std::shared_ptr<EditCore>& get_editcore() const { return editcore_; }
 
  private:
-  CoreConfig* config_;
-  EditorWindow* window_ = nullptr;
-  int first_tool_count_ = 0;
+  void lay_out();
+
+  QToolButton* pointer_button_ = nullptr;
+  std::vector<Entry> entries_;
+  QButtonGroup* group_ = nullptr;
+  bool editor_active_ = false;
+  std::shared_ptr<EditCore> editcore_;
+  std::shared_ptr<Tools_Std> tools_;
 };

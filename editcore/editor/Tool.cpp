@@ -7,6 +7,7 @@
 #include "base/core/CoreConfig.h"
 #include "editcore/editor/ToolHost.h"
 #include "editcore/editor/ToolInteractionMakers.h"
+#include "editcore/editor/ToolStarterMakers.h"
 #include "editcore/interaction/Interaction.h"
 
 namespace {
@@ -78,5 +79,30 @@ void Tool::start(ToolHost& editcore, bool keep_armed) const {
     case ToolType_Counter:
     case ToolType_ResultsList: start_made_interaction(editcore, type_, keep_armed); break;
     default: break;
+  }
+}
+
+bool Tool::has_starter() const {
+  switch (type_) {
+    case ToolType_Line: return ToolStarterMakers::has_maker(ToolType_Measure);
+    case ToolType_CumulativeDimString: return ToolStarterMakers::has_maker(ToolType_DimString);
+    case ToolType_Measure:
+    case ToolType_Angle:
+    case ToolType_Area:
+    case ToolType_Circle:
+    case ToolType_DimString:
+    case ToolType_Ellipse:
+    case ToolType_FlatRef:
+    case ToolType_Freehand:
+    case ToolType_MeasurementPoint:
+    case ToolType_PerspLine:
+    case ToolType_Rectangle:
+    case ToolType_RectRef:
+    case ToolType_TextNote: return ToolStarterMakers::has_maker(type_);
+    case ToolType_RoundedPolylineRectangle:
+    case ToolType_Rebar:
+    case ToolType_Counter:
+    case ToolType_ResultsList: return ToolInteractionMakers::has_maker(type_);
+    default: return false;
   }
 }

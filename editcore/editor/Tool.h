@@ -20,6 +20,10 @@ class Tool {
   // tool again after each new element; references, strokes, chains and the
   // rounded-polyline tools never keep it. Types without a tool do nothing.
   virtual void start(ToolHost& editcore, bool keep_armed) const;
+  // Whether start() arms anything now: the maker its starter asks is
+  // installed (the line asks the measure's, the cumulative chain the
+  // chain's). Element classes install their makers at start-up.
+  virtual bool has_starter() const;
 
   // The ToolType number.
   int32_t type() const { return type_; }

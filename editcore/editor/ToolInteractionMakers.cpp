@@ -19,3 +19,5 @@ std::shared_ptr<Interaction> ToolInteractionMakers::make(int32_t tool_type) {
   const auto it = makers().find(tool_type);
   return it == makers().end() ? nullptr : it->second();
 }
+
+bool ToolInteractionMakers::has_maker(int32_t tool_type) { return makers().count(tool_type) != 0; }

@@ -20,6 +20,8 @@ class ToolInteractionMakers {
   static void set_maker(int32_t tool_type, Maker maker);
   // A new interaction from the maker of tool_type; empty when there is none.
   static std::shared_ptr<Interaction> make(int32_t tool_type);
+  // Whether a maker is installed for tool_type.
+  static bool has_maker(int32_t tool_type);
 
  private:
   static std::map<int32_t, Maker>& makers();

@@ -31,3 +31,5 @@ std::shared_ptr<Interaction> ToolStarterMakers::make(int32_t tool_type, const Ar
   const auto it = makers().find(tool_type);
   return it == makers().end() ? nullptr : it->second(arguments);
 }
+
+bool ToolStarterMakers::has_maker(int32_t tool_type) { return makers().count(tool_type) != 0; }

@@ -31,6 +31,8 @@ class ToolStarterMakers {
   static void set_maker(int32_t tool_type, Maker maker);
   // A new interaction from the maker of tool_type; empty when there is none.
   static std::shared_ptr<Interaction> make(int32_t tool_type, const Arguments& arguments);
+  // Whether a maker is installed for tool_type.
+  static bool has_maker(int32_t tool_type);
 
  private:
   static std::map<int32_t, Maker>& makers();

@@ -232,8 +232,12 @@ TEST_F(FileBrowserWidgetTest, UndefinedLibraryOffersTheDirectoryButtonAndDisable
   FileBrowserWidget w;
   EXPECT_FALSE(w.button_setDirectory);
   EXPECT_TRUE(w.button_newFolder->isEnabled());
-  // Import, canvas, live video and delete wait for their operations.
-  EXPECT_TRUE(w.button_newDataBundle->isHidden());
+  EXPECT_TRUE(w.button_newDataBundle->isEnabled());
+  EXPECT_TRUE(w.button_newCanvas->isEnabled());
+  EXPECT_FALSE(w.button_newDataBundle->isHidden());
+  EXPECT_FALSE(w.button_newCanvas->isHidden());
+  // Live video and delete wait for their operations.
+  EXPECT_TRUE(w.button_newVideo->isHidden());
   EXPECT_TRUE(w.button_delete->isHidden());
 }
 

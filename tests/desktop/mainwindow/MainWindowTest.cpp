@@ -7,6 +7,7 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QSettings>
+#include <QToolButton>
 
 #include "base/core/AppConfig.h"
 #include "base/core/CoreConfig.h"
@@ -93,7 +94,8 @@ TEST_F(MainWindowTest, MenusInTheirOrder) {
   QStringList titles;
   for (QAction* a : w.menuBar()->actions()) titles << a->text();
   EXPECT_EQ(titles, (QStringList{"&File", "&Edit", "&View", "&Image", "&Windows", "&Help"}));
-  EXPECT_EQ(entries(menu_at(w, 0)), (QStringList{"&Preferences...", "-", "&Quit"}));
+  // The File menu's own entries come first; the main window's close it.
+  EXPECT_EQ(entries(menu_at(w, 0)).mid(13), (QStringList{"-", "&Preferences...", "-", "&Quit"}));
   EXPECT_EQ(entries(menu_at(w, 1)),
             (QStringList{"&Undo", "&Redo", "Cu&t", "&Copy", "&Paste", "&Lock element", "U&nlock element",
                          "Bring to &front", "Send to &back", "-", "Image &numbering..."}));
@@ -198,11 +200,13 @@ TEST_F(MainWindowTest, ActivationFollowsTheMdiAreaAndTheLastCloseEmptiesTheToolB
   EditorWindow* b = open(w, "b");
   w.mdi_area()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(a->parentWidget()));
   EXPECT_EQ(w.controller().active_window, a);
-  EXPECT_EQ(w.tools_toolbar()->get_editor_window(), a);
+  EXPECT_EQ(w.tools_toolbar()->get_editcore(), a->get_editcore());
   EXPECT_EQ(w.context_toolbar()->editor_window, a);
-  const int picks = w.tools_toolbar()->get_first_tool_count();
+  // Activating the active window again picks no pointer.
+  QToolButton* tool = w.tools_toolbar()->entries().front().button;
+  tool->setChecked(true);
   w.mdi_area()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(a->parentWidget()));
-  EXPECT_EQ(w.tools_toolbar()->get_first_tool_count(), picks);
+  EXPECT_TRUE(tool->isChecked());
 
   EXPECT_TRUE(a->parentWidget()->close());
   EXPECT_TRUE(b->parentWidget()->close());
@@ -272,14 +276,17 @@ TEST_F(MainWindowTest, QuitWithSaveSavesEveryWindowAndStaysWhenOneSaveFails) {
   MainWindow w;
   w.show();
   EditorWindow* a = open(w, "a");
-  EditorWindow* b = open(w, "b", /*library=*/false);  // its save is refused
+  EditorWindow* b = open(w, "b", /*library=*/false);  // its save is cancelled
   EditorWindow* c = open(w, "c");
   modify(b);
   {
     MessageBoxAnswer answer(QMessageBox::Save);
+    // The destructive-overwrite question of the image file, which has no Save: cancelled.
+    answer.again();
     EXPECT_FALSE(w.close());
+    EXPECT_EQ(answer.boxes.size(), 2u);
   }
-  EXPECT_EQ(errors.size(), 1u);
+  EXPECT_TRUE(errors.empty());
   EXPECT_EQ(w.editor_windows().size(), 3u);
   EXPECT_FALSE(a->is_modified());
   EXPECT_TRUE(b->is_modified());

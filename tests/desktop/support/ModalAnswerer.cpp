@@ -1,9 +1,14 @@
 #include "desktop/support/ModalAnswerer.h"
 
 #include <deque>
+#include <optional>
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
+
+#include <gtest/gtest.h>
 
 struct ModalAnswerer::State {
   std::deque<Answer> answers;
@@ -30,7 +35,90 @@ void ModalAnswerer::poll() {
   Answer answer = std::move(state_->answers.front());
   state_->answers.pop_front();
   ++answered_;
-  answer(modal);
+  // Posted, not called from the timer: a timer does not fire again while its
+  // own handler runs, so a dialog that the answer opens (a question asked
+  // inside accept()) would never be answered.
+  QPointer<QWidget> target(modal);
+  QMetaObject::invokeMethod(
+      &timer_,
+      [answer = std::move(answer), target] {
+        if (target) answer(target);
+      },
+      Qt::QueuedConnection);
+}
+
+namespace {
+
+// Records what the dialog showed, then types text (null: cancels).
+ModalAnswerer::Answer file_dialog_answer(std::optional<QString> text, SeenFileDialog* seen) {
+  return [text, seen](QWidget* widget) {
+    const SeenFileDialog shown = see_file_dialog(widget);
+    if (seen) *seen = shown;
+    auto* dialog = qobject_cast<QFileDialog*>(widget);
+    if (!dialog) {
+      ADD_FAILURE() << "a file dialog answer met " << widget->metaObject()->className();
+      widget->close();
+      return;
+    }
+    if (!text) {
+      dialog->reject();
+      return;
+    }
+    auto* name_field = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    if (!name_field) {
+      ADD_FAILURE() << "the file dialog has no name field (a native dialog?)";
+      dialog->reject();
+      return;
+    }
+    // As typing does with the field focused: a file selected in the list
+    // no longer counts, the typed names do.
+    if (auto* list = dialog->findChild<QAbstractItemView*>(QStringLiteral("listView"))) list->clearSelection();
+    name_field->setText(*text);
+    static_cast<QDialog*>(dialog)->accept();  // the file dialog's own checks run
+  };
+}
+
+QString quoted(const QStringList& paths) {
+  if (paths.size() == 1) return paths.front();
+  QStringList parts;
+  for (const QString& p : paths) parts << QLatin1Char('"') + p + QLatin1Char('"');
+  return parts.join(QLatin1Char(' '));
+}
+
+}  // namespace
+
+void ModalAnswerer::then_files(const QStringList& paths, SeenFileDialog* seen) {
+  then(file_dialog_answer(quoted(paths), seen));
+}
+
+void ModalAnswerer::then_directory(const QString& directory, SeenFileDialog* seen) {
+  then(file_dialog_answer(directory, seen));
+}
+
+void ModalAnswerer::then_save_name(const QString& name, SeenFileDialog* seen) {
+  then(file_dialog_answer(name, seen));
+}
+
+void ModalAnswerer::then_cancel_file_dialog(SeenFileDialog* seen) { then(file_dialog_answer(std::nullopt, seen)); }
+
+SeenFileDialog see_file_dialog(QWidget* widget) {
+  SeenFileDialog seen;
+  auto* dialog = qobject_cast<QFileDialog*>(widget);
+  if (!dialog) return seen;
+  seen.was_file_dialog = true;
+  seen.title = dialog->windowTitle();
+  seen.filters = dialog->nameFilters();
+  seen.selected_filter = dialog->selectedNameFilter();
+  seen.file_mode = dialog->fileMode();
+  seen.accept_mode = dialog->acceptMode();
+  seen.view_mode = dialog->viewMode();
+  seen.dirs_only = dialog->testOption(QFileDialog::ShowDirsOnly);
+  seen.listing = dialog->filter();
+  if (auto* name_field = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+    seen.name_field = name_field->text();
+  seen.directory = dialog->directory().absolutePath();
+  seen.has_parent = dialog->parentWidget() != nullptr;
+  return seen;
 }
 
 void press_key(QWidget* widget, int key) {

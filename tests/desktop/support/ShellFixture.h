@@ -29,7 +29,7 @@ class ShellFixture {
   std::shared_ptr<DataBundle> library_bundle(const std::string& name);
   // An opened library image titled title with one test element and no
   // unsaved change; with library false an image file opened without import
-  // (which cannot be saved here yet).
+  // (saved only through the destructive-overwrite question and the exports).
   std::shared_ptr<ImageEditingContext> make_context(const std::string& title, bool library = true);
 
   ScopedTranslationPool translations;

@@ -155,7 +155,29 @@ TEST_P(ToolTable, ArmsByTheRulesOfItsType) {
   }
 }
 
+// The query answers what starting would do: yes while the maker its
+// starter asks is installed, no once it is removed.
+TEST_P(ToolTable, HasAStarterExactlyWhenStartingArmsSomething) {
+  const TableRow& r = GetParam();
+  const Tool tool(r.type, Tool::category_of(r.type));
+  EXPECT_EQ(tool.has_starter(), r.armed_type >= 0);
+  if (r.armed_type < 0) return;
+  bool made = false;
+  for (int32_t type : kMadeTypes) made = made || type == r.armed_type;
+  if (made)
+    ToolInteractionMakers::set_maker(r.armed_type, nullptr);
+  else
+    ToolStarterMakers::set_maker(r.armed_type, nullptr);
+  EXPECT_FALSE(tool.has_starter());
+  start(r.type, false);
+  EXPECT_EQ(core->get_tool_interaction(), nullptr);
+}
+
 INSTANTIATE_TEST_SUITE_P(Types, ToolTable, ::testing::ValuesIn(kTable));
+
+TEST(ToolQuery, KindsOutsideTheTableHaveNoStarter) {
+  for (int32_t type : {-1, -22, 23, 1000}) EXPECT_FALSE(Tool(type, Tool::category_of(type)).has_starter()) << type;
+}
 
 TEST_F(EditCoreTools, StartersHandTheirMakersTheirArguments) {
   start(ToolType_Line, true);

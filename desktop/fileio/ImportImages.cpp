@@ -1,0 +1,186 @@
+#include "desktop/fileio/ImportImages.h"
+
+#include <optional>
+
+#include <QMessageBox>
+
+#include "base/core/Path.h"
+#include "base/core/VNError.h"
+#include "base/i18n/TranslationPool.h"
+#include "desktop/dialogs/ErrorReporting.h"
+#include "desktop/dialogs/FileDialogs.h"
+#include "desktop/dialogs/FileTypeMask.h"
+#include "desktop/fileio/ImportOperations.h"
+#include "desktop/fileio/VNError_File_UnsupportedFileFormat.h"
+#include "desktop/mainwindow/MainWindow.h"
+#include "editcore/document/ImageSettings.h"
+#include "library/operations/CreateDataBundleLogic.h"
+#include "library/prefs/AppPreferences_Qt.h"
+#include "library/prefs/CorePrefs_EntityInitialization.h"
+#include "library/script/StringScriptFormatter.h"
+#include "library/storage/DataBundle.h"
+#include "library/storage/ImageLibraryErrors.h"
+#include "library/storage/ProjectFolder.h"
+#include "media/exif/Exif.h"
+#include "media/exif/ExifHeader.h"
+#include "media/image/MimeTypes.h"
+
+namespace {
+
+constexpr const char* kMimeVni = "application/vnd.vindral.image+zip";
+constexpr const char* kMimeVnf = "application/vnd.vindral.folder+zip";
+constexpr const char* kMimePdf = "application/pdf";
+// Every image type, single-image documents, folder archives, PDF files and any file.
+constexpr FileTypeMask kImportMask = 0x87ff;
+// Crash-log trace of the EXIF read.
+constexpr int kTraceImport = 201;
+
+// A creator for folder whose new bundles are announced to the library.
+void set_up(CreateDataBundleLogic& logic, const std::shared_ptr<ProjectFolder>& folder, bool with_image_settings) {
+  logic.mode = CreateDataBundleLogic::in_folder;
+  logic.target_folder = folder;
+  if (!with_image_settings) return;
+  // A missing or unreadable defaults file leaves the built-in defaults, silently.
+  ImageSettings defaults;
+  if (defaults.load_defaults().ok()) logic.set_image_settings(defaults);
+}
+
+struct InitialTexts {
+  std::string title;
+  std::optional<std::string> notes;
+};
+
+InitialTexts initial_texts(const NewImageSource& source, const std::shared_ptr<ProjectFolder>& folder,
+                           const std::string& file_name, const Exif* exif) {
+  const CorePrefs_EntityInitialization& prefs = get_entity_initialization_prefs();
+  const StringScriptFormatter root = CorePrefs_EntityInitialization::make_script_root(source, folder, file_name, exif);
+  InitialTexts texts;
+  texts.title = root.format_or_error_message(prefs.get_image_title_expr(source, false));
+  const std::string notes = prefs.get_image_notes_expr(source.kind);
+  if (!notes.empty()) texts.notes = root.format_or_error_message(notes);
+  return texts;
+}
+
+bool has_any_entry(const ExifHeader& header) {
+  return !header.ifd0.entries.empty() || !header.exif.entries.empty() || !header.gps.entries.empty() ||
+         !header.interoperability.entries.empty();
+}
+
+bool edit_images_after_opening() {
+  auto* prefs = dynamic_cast<AppPreferences_Qt*>(AppPreferences::get_instance());
+  return prefs ? prefs->edit_images_after_opening : true;
+}
+
+void open_in_editors(const std::vector<std::shared_ptr<DataBundle>>& bundles) {
+  MainWindow* main = MainWindow::get_instance();
+  if (!main) return;
+  for (const std::shared_ptr<DataBundle>& bundle : bundles) main->open_data_bundle(bundle);
+}
+
+bool ask_to_open_all(size_t count) {
+  QMessageBox box(QMessageBox::Question,
+                  QString::fromStdString(translate("pc:import:edit-images-after-opening:ask:dialog-title")),
+                  QString::fromStdString(VNError::translate_with_number(
+                      "pc:import:edit-images-after-opening:ask:dialog-text", static_cast<long long>(count))),
+                  QMessageBox::Yes | QMessageBox::No);
+  return box.exec() == QMessageBox::Yes;
+}
+
+}  // namespace
+
+VNResult<std::shared_ptr<DataBundle>> import_image_file_into_folder(const std::string& path,
+                                                                    const std::shared_ptr<ProjectFolder>& folder) {
+  if (!folder) return VNErrorPtr(std::make_shared<VNError_ImageLibrary_NoLibraryDirectoryDefined>());
+  CreateDataBundleLogic logic;
+  set_up(logic, folder, true);
+  // EXIF data that cannot be read give no capture time; a file that is no
+  // image at all is refused by the bundle creation, which reads its header.
+  Exif exif;
+  std::optional<DateTime> capture;
+  bool exif_known = false;
+  if (exif.readFromImage(path, kTraceImport).ok()) {
+    std::shared_ptr<ExifHeader> header = exif.get_header_if_any();
+    if (header && has_any_entry(*header)) {
+      exif_known = true;
+      const ExifDateTime original = header->get_date_time_original();
+      if (original.valid) capture = original.value;
+    }
+  }
+  NewImageSource source;
+  source.kind = kNewImageFromImportedFile;
+  source.has_file_name = TriBool::True;
+  source.has_exif = exif_known ? TriBool::True : TriBool::False;
+  const InitialTexts texts = initial_texts(source, folder, Path(path).get_last_part(), exif_known ? &exif : nullptr);
+  return logic.import_image_file(path, texts.title, texts.notes, capture);
+}
+
+VNErrorPtr import_file_into_folder(QWidget* parent, const std::string& path, const std::shared_ptr<ProjectFolder>& folder,
+                                   std::vector<std::shared_ptr<DataBundle>>& made, bool& archive_met) {
+  if (!folder) return std::make_shared<VNError_ImageLibrary_NoLibraryDirectoryDefined>();
+  const std::string mime = mime_type_for_filename(path);
+  if (mime == kMimeVni) {
+    CreateDataBundleLogic logic;
+    set_up(logic, folder, false);
+    VNResult<std::shared_ptr<DataBundle>> bundle = logic.import_vni(path);
+    if (!bundle.ok()) return bundle.get_error();
+    made.push_back(bundle.value());
+    return nullptr;
+  }
+  if (mime == kMimeVnf) {
+    // Even an archive that cannot be imported yet keeps the new images closed:
+    // the user chose a whole folder's worth.
+    archive_met = true;
+    const ImportOperations::FolderArchiveImport& import = ImportOperations::folder_archive_import();
+    if (!import) return std::make_shared<VNError_File_UnsupportedFileFormat>(path);
+    return import(path, std::static_pointer_cast<DataEntity>(folder)->get_path());
+  }
+  if (mime == kMimePdf) {
+    const ImportOperations::PdfImport& import = ImportOperations::pdf_import();
+    if (!import) return std::make_shared<VNError_File_UnsupportedFileFormat>(path);
+    VNResult<std::vector<std::shared_ptr<DataBundle>>> pages = import(parent, path, folder);
+    if (!pages.ok()) return pages.get_error();
+    made.insert(made.end(), pages.value().begin(), pages.value().end());
+    return nullptr;
+  }
+  if (mime == "image/jpeg" || mime == "image/png") {
+    VNResult<std::shared_ptr<DataBundle>> bundle = import_image_file_into_folder(path, folder);
+    if (!bundle.ok()) return bundle.get_error();
+    made.push_back(bundle.value());
+    return nullptr;
+  }
+  return std::make_shared<VNError_File_UnsupportedFileFormat>(path);
+}
+
+void import_files_into_folder(QWidget* parent, const std::vector<std::string>& paths,
+                              const std::shared_ptr<ProjectFolder>& folder) {
+  std::vector<std::shared_ptr<DataBundle>> made;
+  bool archive_met = false;
+  for (const std::string& path : paths)
+    if (VNErrorPtr error = import_file_into_folder(parent, path, folder, made, archive_met)) report_error(error);
+  if (archive_met || made.empty() || !edit_images_after_opening()) return;
+  if (made.size() == 1 || ask_to_open_all(made.size())) open_in_editors(made);
+}
+
+void import_images_into_folder(QWidget* parent, const std::shared_ptr<ProjectFolder>& folder) {
+  const std::vector<Path> chosen = ask_open_file_names(
+      parent, QString::fromStdString(translate("import:import-image:file-dialog:title")), true, kImportMask);
+  std::vector<std::string> paths;
+  for (const Path& path : chosen) paths.push_back(path.to_string());
+  import_files_into_folder(parent, paths, folder);
+}
+
+void create_canvas_image_in_folder(const std::shared_ptr<ProjectFolder>& folder) {
+  if (!folder) {
+    report_error(std::make_shared<VNError_ImageLibrary_NoLibraryDirectoryDefined>());
+    return;
+  }
+  CreateDataBundleLogic logic;
+  set_up(logic, folder, true);
+  NewImageSource source;
+  source.kind = kNewImageCanvas;
+  source.has_file_name = TriBool::False;
+  source.has_exif = TriBool::False;
+  const InitialTexts texts = initial_texts(source, folder, std::string(), nullptr);
+  VNResult<std::shared_ptr<DataBundle>> bundle = logic.create_canvas(texts.title, texts.notes);
+  if (!bundle.ok()) report_error(bundle.get_error());
+}

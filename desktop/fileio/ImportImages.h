@@ -1,0 +1,34 @@
+#pragma once
+// Adding images to the library from files: photos (JPEG, PNG), single-image
+// documents, folder archives and PDF files chosen in the open dialog, and
+// blank canvases. GUI thread; every failure is shown once and the run goes on
+// with the next file.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/core/VNResult.h"
+
+class DataBundle;
+class ProjectFolder;
+class QWidget;
+
+// Asks for files over parent and imports them into folder; opens the new
+// images as the preference "edit-images-after-opening" says.
+void import_images_into_folder(QWidget* parent, const std::shared_ptr<ProjectFolder>& folder);
+// The same run for paths (UTF-8) already chosen, in their order.
+void import_files_into_folder(QWidget* parent, const std::vector<std::string>& paths,
+                              const std::shared_ptr<ProjectFolder>& folder);
+// The step of one file: a single-image document, folder archive, PDF file or
+// photo imported into folder. The bundles it made are appended to made (none
+// for a folder archive, which sets archive_met).
+VNErrorPtr import_file_into_folder(QWidget* parent, const std::string& path, const std::shared_ptr<ProjectFolder>& folder,
+                                   std::vector<std::shared_ptr<DataBundle>>& made, bool& archive_met);
+// One photo (JPEG or PNG) into a new bundle of folder, titled by the
+// initial-title expression, its capture time from EXIF when there is one;
+// the photo's pixels are not decoded.
+VNResult<std::shared_ptr<DataBundle>> import_image_file_into_folder(const std::string& path,
+                                                                    const std::shared_ptr<ProjectFolder>& folder);
+// A new bundle on a blank canvas in folder, titled by the canvas expression.
+void create_canvas_image_in_folder(const std::shared_ptr<ProjectFolder>& folder);

@@ -1,0 +1,3 @@
+#include "desktop/fileio/VNError_NotALiveCamera.h"
+
+VN_DEFINE_SIMPLE_ERROR(NotALiveCamera)

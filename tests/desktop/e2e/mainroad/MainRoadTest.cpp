@@ -1,0 +1,385 @@
+// The desktop's main road, driven through the widgets of the real program as
+// a user would: a photo imported with Ctrl+O, a reference scale drawn and its
+// length typed, a measure drawn with F1, Ctrl+S, the new thumbnail in the
+// library dock, Ctrl+Q. The annotation file is then read without the
+// program's storage code.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <iostream>
+#include <iterator>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <QApplication>
+#include <QBuffer>
+#include <QDir>
+#include <QDockWidget>
+#include <QElapsedTimer>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QImage>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <nlohmann/json.hpp>
+
+#include "base/files/StoredTextCodec.h"
+#include "desktop/editor/EditorWidget.h"
+#include "desktop/editor/EditorWindow.h"
+#include "desktop/mainwindow/MainWindow.h"
+#include "desktop/startup/ApplicationNames.h"
+#include "desktop/startup/RunApplication.h"
+
+namespace {
+
+using nlohmann::json;
+
+const QColor kBlocks[4] = {QColor(220, 40, 40), QColor(40, 180, 60), QColor(40, 60, 220), QColor(240, 220, 40)};
+
+// A 1600 x 1200 JPEG of four colour blocks with an EXIF block naming its camera.
+QByteArray fixture_jpeg() {
+  QImage image(1600, 1200, QImage::Format_RGB32);
+  QPainter painter(&image);
+  painter.fillRect(0, 0, 800, 600, kBlocks[0]);
+  painter.fillRect(800, 0, 800, 600, kBlocks[1]);
+  painter.fillRect(0, 600, 800, 600, kBlocks[2]);
+  painter.fillRect(800, 600, 800, 600, kBlocks[3]);
+  painter.end();
+  QByteArray jpeg;
+  QBuffer buffer(&jpeg);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, "JPEG", 90);
+  // APP1 "Exif": a little-endian TIFF header and one IFD with Make = "Vindral".
+  QByteArray tiff("II*\0\x08\0\0\0", 8);
+  const char entry[] = {1, 0,                     // one entry
+                        0x0f, 0x01, 2, 0,         // tag 271 Make, ASCII
+                        8, 0, 0, 0,               // 8 bytes
+                        26, 0, 0, 0,              // at offset 26
+                        0, 0, 0, 0};              // no next IFD
+  tiff.append(entry, sizeof(entry));
+  tiff.append("Vindral\0", 8);
+  QByteArray app1("Exif\0\0", 6);
+  app1.append(tiff);
+  QByteArray segment("\xff\xe1", 2);
+  const int length = app1.size() + 2;
+  segment.append(char(length >> 8)).append(char(length & 0xff)).append(app1);
+  return jpeg.left(2) + segment + jpeg.mid(2);
+}
+
+// Processes events until done() holds or ms have passed.
+bool wait_for(const std::function<bool()>& done, int ms) {
+  QElapsedTimer timer;
+  timer.start();
+  while (!done()) {
+    if (timer.elapsed() > ms) return false;
+    QTest::qWait(20);
+  }
+  return true;
+}
+
+// Acts once on the first visible top-level widget that match accepts, from a
+// timer, so that it also reaches a modal dialog whose event loop holds the
+// caller; gives up after ms.
+void when_shown(std::function<QWidget*()> match, std::function<void(QWidget*)> act, int ms = 30000) {
+  auto* timer = new QTimer;
+  auto* elapsed = new QElapsedTimer;
+  elapsed->start();
+  QObject::connect(timer, &QTimer::timeout, [=] {
+    QWidget* w = match();
+    if (w || elapsed->elapsed() > ms) {
+      timer->stop();
+      timer->deleteLater();
+      delete elapsed;
+      if (w) act(w);
+    }
+  });
+  timer->start(50);
+}
+
+template <typename T>
+T* visible_top_level(const QString& object_name = QString()) {
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    T* t = qobject_cast<T*>(w);
+    if (t && t->isVisible() && (object_name.isEmpty() || t->objectName() == object_name)) return t;
+  }
+  return nullptr;
+}
+
+// A drag with the left button held, in steps, as a mouse gives it.
+void drag(QWidget* canvas, QPoint from, QPoint to) {
+  QTest::mousePress(canvas, Qt::LeftButton, Qt::NoModifier, from);
+  for (int i = 1; i <= 12; ++i) {
+    const QPoint p = from + (to - from) * i / 12;
+    QMouseEvent move(QEvent::MouseMove, p, canvas->mapToGlobal(p), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(canvas, &move);
+    QTest::qWait(15);
+  }
+  QTest::mouseRelease(canvas, Qt::LeftButton, Qt::NoModifier, to);
+}
+
+// Pixels of the picture near each of the four block colours.
+bool shows_all_blocks(const QImage& picture) {
+  int found[4] = {0, 0, 0, 0};
+  const QImage image = picture.convertToFormat(QImage::Format_RGB32);
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) {
+      const QColor c = image.pixelColor(x, y);
+      for (int i = 0; i < 4; ++i)
+        if (std::abs(c.red() - kBlocks[i].red()) + std::abs(c.green() - kBlocks[i].green()) +
+                std::abs(c.blue() - kBlocks[i].blue()) < 60)
+          ++found[i];
+    }
+  for (int n : found)
+    if (n < 100) return false;
+  return true;
+}
+
+// The widgets of type T below parent (the shell's windows carry no meta
+// object of their own, so qobject_cast cannot tell them apart).
+template <typename T>
+std::vector<T*> children_of_type(QWidget* parent) {
+  std::vector<T*> out;
+  for (QWidget* w : parent->findChildren<QWidget*>())
+    if (T* t = dynamic_cast<T*>(w)) out.push_back(t);
+  return out;
+}
+
+QToolButton* tool_button(QToolBar* bar, const QString& tool_tip) {
+  for (QToolButton* b : bar->findChildren<QToolButton*>())
+    if (b->toolTip() == tool_tip || (b->defaultAction() && b->defaultAction()->toolTip() == tool_tip)) return b;
+  return nullptr;
+}
+
+class MainRoad : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(root_.isValid());
+    for (const char* dir : {"home", "config", "data", "cache", "library"}) QDir(root_.path()).mkpath(dir);
+    qputenv("HOME", path("home").toUtf8());
+    qputenv("XDG_CONFIG_HOME", path("config").toUtf8());
+    qputenv("XDG_DATA_HOME", path("data").toUtf8());
+    qputenv("XDG_CACHE_HOME", path("cache").toUtf8());
+    // Qt's own file dialog, which QTest can type into.
+    qunsetenv("XDG_CURRENT_DESKTOP");
+    qunsetenv("QT_QPA_PLATFORMTHEME");
+    qunsetenv("APPDIR");
+    QSettings settings(path("config") + "/" + kOrganizationName + "/Vindral.conf", QSettings::IniFormat);
+    settings.beginGroup("image-library");
+    settings.setValue("data-root-directory", path("library"));
+    settings.endGroup();
+    settings.sync();
+    QFile photo(path("Blocks photo.jpg"));
+    ASSERT_TRUE(photo.open(QIODevice::WriteOnly));
+    photo.write(fixture_jpeg());
+  }
+
+  QString path(const QString& relative) const { return root_.filePath(relative); }
+
+  // The one bundle folder in the library's root; empty while there is none.
+  QString bundle_folder() const {
+    const QStringList dirs = QDir(path("library")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString& d : dirs)
+      if (QFile::exists(path("library") + "/" + d + "/annotation.vnm")) return path("library") + "/" + d;
+    return QString();
+  }
+
+  // The main window's picture, kept in the build tree.
+  void keep_screenshot(const char* name) {
+    MainWindow* main = MainWindow::get_instance();
+    if (!main) return;
+    const QString file = QDir::current().absoluteFilePath(QString("mainroad-") + name + ".png");
+    main->grab().save(file);
+    std::cout << "screenshot: " << file.toStdString() << std::endl;
+  }
+
+  static bool activate(QWidget* window) {
+    window->activateWindow();
+    return QTest::qWaitForWindowActive(window, 10000);
+  }
+
+  void fail(const std::string& why) {
+    ADD_FAILURE() << why;
+    keep_screenshot("failure");
+    QApplication::exit(3);
+  }
+
+  // The user's steps, on the program's event loop.
+  void script() {
+    MainWindow* main = MainWindow::get_instance();
+    if (!main) return fail("no main window");
+    if (!activate(main)) return fail("the main window never became active");
+
+    // Ctrl+O: the open dialog takes the photo's path.
+    const QString photo = path("Blocks photo.jpg");
+    std::string dialog_problem = "no open dialog";
+    when_shown([] { return visible_top_level<QFileDialog>(); },
+               [photo, &dialog_problem](QWidget* w) {
+                 auto* edit = w->findChild<QLineEdit*>("fileNameEdit");
+                 if (!edit) {
+                   dialog_problem = "the open dialog has no file name field";
+                   return;
+                 }
+                 // Without a window manager the dialog is made active here.
+                 w->activateWindow();
+                 QTest::qWaitForWindowActive(w, 5000);
+                 edit->setFocus();
+                 QTest::qWait(200);
+                 QTest::keyClicks(edit, photo);
+                 QTest::qWait(200);
+                 if (edit->text() != photo) {
+                   dialog_problem = "typed \"" + edit->text().toStdString() + "\" into the open dialog";
+                   static_cast<QDialog*>(w)->reject();
+                   return;
+                 }
+                 dialog_problem.clear();
+                 QTest::keyClick(edit, Qt::Key_Return);
+               });
+    QTest::keyClick(main, Qt::Key_O, Qt::ControlModifier);
+
+    EditorWidget* canvas = nullptr;
+    EditorWindow* editor = nullptr;
+    if (!wait_for([&] {
+          const auto editors = children_of_type<EditorWindow>(main);
+          editor = editors.empty() ? nullptr : editors.front();
+          const auto canvases = editor ? children_of_type<EditorWidget>(editor) : std::vector<EditorWidget*>();
+          canvas = canvases.empty() ? nullptr : canvases.front();
+          return canvas && editor->window_state == EditorWindow::Ready && canvas->isVisible();
+        }, 60000))
+      return fail("the imported photo did not open in an editor window" +
+                  (dialog_problem.empty() ? std::string() : ": " + dialog_problem) + " (editors: " +
+                  std::to_string(children_of_type<EditorWindow>(main).size()) + ", state " +
+                  std::to_string(editor ? editor->window_state : -1) + ", canvas " +
+                  (canvas ? (canvas->isVisible() ? "visible" : "hidden") : "none") + ")");
+    QTest::qWait(500);
+
+    // The reference scale: its button, a drag across the photo, the length typed.
+    auto* tools = main->findChild<QToolBar*>("Tools-Toolbar");
+    if (!tools) return fail("no tools tool bar");
+    QToolButton* reference = tool_button(tools, "Reference scale");
+    if (!reference || !reference->isEnabled()) return fail("no enabled \"Reference scale\" button");
+    QTest::mouseClick(reference, Qt::LeftButton);
+    bool length_typed = false;
+    when_shown([] { return visible_top_level<QDialog>("ValueEntryDialog"); },
+               [&length_typed](QWidget* w) {
+                 auto* edit = w->findChild<QLineEdit*>("lineEdit_inputText");
+                 if (!edit) return;
+                 edit->setFocus();
+                 edit->selectAll();
+                 QTest::keyClicks(edit, "250 mm");
+                 QTest::keyClick(edit, Qt::Key_Return);
+                 length_typed = true;
+               });
+    const int w = canvas->width(), h = canvas->height();
+    drag(canvas, QPoint(w / 4, h * 3 / 5), QPoint(w * 3 / 4, h * 3 / 5));
+    if (!wait_for([&] { return length_typed && !visible_top_level<QDialog>("ValueEntryDialog"); }, 30000))
+      return fail("no value entry for the reference's length");
+
+    // F1: the measure tool, and a second line elsewhere on the photo. The
+    // closed dialog leaves no window active (there is no window manager), and
+    // shortcuts reach only the active one.
+    if (!activate(main)) return fail("the main window did not become active again");
+    canvas->setFocus();
+    QTest::keyClick(canvas, Qt::Key_F1);
+    QTest::qWait(200);
+    drag(canvas, QPoint(w / 3, h * 2 / 5), QPoint(w * 2 / 3, h / 3));
+    QTest::qWait(300);
+
+    // Ctrl+S: the title loses its mark of unsaved changes.
+    QMdiSubWindow* sub = main->findChild<QMdiArea*>()->activeSubWindow();
+    auto title = [&] { return (sub ? sub->windowTitle() : editor->windowTitle()); };
+    if (!title().endsWith(" *")) return fail("the drawing left no unsaved change: " + title().toStdString());
+    if (!activate(main)) return fail("the main window did not become active again");
+    QTest::keyClick(canvas, Qt::Key_S, Qt::ControlModifier);
+    if (!wait_for([&] { return !title().endsWith(" *"); }, 20000))
+      return fail("the title kept its mark after Ctrl+S: " + title().toStdString());
+
+    // The new thumbnail, and the library dock's tile showing it.
+    const QString thumbnail = bundle_folder() + "/cache/thumb-640x512.jpg";
+    if (!wait_for([&] { return QFile::exists(thumbnail); }, 60000)) return fail("no thumbnail after the save");
+    QWidget* dock = main->library_dock();
+    if (!wait_for([&] { return shows_all_blocks(dock->grab().toImage()); }, 10000))
+      return fail("the library dock does not show the thumbnail");
+    keep_screenshot("saved");
+
+    // Ctrl+Q: nothing is left unsaved, so no question comes.
+    when_shown([] { return visible_top_level<QMessageBox>(); },
+               [this](QWidget* w) {
+                 ADD_FAILURE() << "unexpected question: " << static_cast<QMessageBox*>(w)->text().toStdString();
+                 static_cast<QMessageBox*>(w)->reject();
+               },
+               20000);
+    if (!activate(main)) return fail("the main window did not become active again");
+    QTest::keyClick(main, Qt::Key_Q, Qt::ControlModifier);
+    finished_ = true;
+  }
+
+  QTemporaryDir root_;
+  bool finished_ = false;
+};
+
+TEST_F(MainRoad, ImportDrawAReferenceAndAMeasureSaveAndQuit) {
+  set_main_window_script([this] { script(); });
+  std::string name = "vindral";
+  char* argv[] = {name.data(), nullptr};
+  int argc = 1;
+  const int status = run_application(argc, argv);
+  set_main_window_script(nullptr);
+  EXPECT_TRUE(finished_);
+  EXPECT_EQ(status, 0);
+
+  // The annotation as stored, read with the stored-text codec and nlohmann only.
+  const QString folder = bundle_folder();
+  ASSERT_FALSE(folder.isEmpty()) << "no bundle in the library";
+  std::ifstream in((folder + "/annotation.vnm").toStdString(), std::ios::binary);
+  const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  auto text = StoredTextCodec::decode(bytes);
+  ASSERT_TRUE(text.ok());
+  const json document = json::parse(text.value());
+  std::vector<json> references, measures;
+  for (const json& e : document.at("elements")) {
+    if (e.value("class", "") == "flatref") references.push_back(e);
+    if (e.value("class", "") == "measure") measures.push_back(e);
+  }
+  ASSERT_EQ(references.size(), 1u) << document.dump(1);
+  ASSERT_EQ(measures.size(), 1u) << document.dump(1);
+  const json& reference = references.front();
+  const json& measure = measures.front();
+  EXPECT_EQ(measure.at("referenceID"), reference.at("id")) << document.dump(1);
+
+  // The reference's length as typed: 250 in millimetres.
+  const json& typed = reference.at("label").at("dimension").at("displayed-value");
+  EXPECT_EQ(typed.at("string"), "250") << reference.dump(1);
+  EXPECT_EQ(typed.at("unit").at("base-unit"), "meter");
+  EXPECT_EQ(typed.at("unit").at("metric-prefix"), -3);
+
+  // The measure's length in millimetres, against its ends in the reference's
+  // plane: a flat reference spans a similarity, so lengths scale by the
+  // reference's length over the distance of its ends.
+  auto point = [](const json& p) { return std::make_pair(p.at("x").get<double>(), p.at("y").get<double>()); };
+  auto distance = [&](const json& pts) {
+    const auto a = point(pts.at(0)), b = point(pts.at(1));
+    return std::hypot(b.first - a.first, b.second - a.second);
+  };
+  const double expected = distance(measure.at("pts")) / distance(reference.at("pts")) * 250.0;
+  const double stored = measure.at("label").at("dimension").at("value").at("value").get<double>();
+  EXPECT_NEAR(stored, expected, 1e-9 * expected) << measure.dump(1);
+  EXPECT_GT(expected, 1.0);
+}
+
+}  // namespace

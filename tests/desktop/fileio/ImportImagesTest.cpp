@@ -1,0 +1,427 @@
+// Importing files into the library folder the dock shows: by file type, the
+// edit question by count and with a folder archive, capture times, bad
+// input that is reported once while the run goes on, the library copies,
+// and blank canvases.
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+
+#include <QApplication>
+#include <QFileDialog>
+
+#include "FileioFixture.h"
+#include "desktop/editor/EditorWindow.h"
+#include "desktop/editor/ImageEditingContext.h"
+#include "desktop/fileio/ImportImages.h"
+#include "desktop/fileio/ImportOperations.h"
+#include "desktop/fileio/LibraryCopies.h"
+#include "desktop/fileio/VNError_File_UnsupportedFileFormat.h"
+#include "desktop/mainwindow/MainWindow.h"
+#include "editcore/document/CoreVersion.h"
+#include "editcore/document/VNMFile.h"
+#include "editcore/editor/EditCore.h"
+#include "editcore/editor/EditCoreContext.h"
+#include "desktop/library/FileBrowserWidget.h"
+#include "library/operations/CreateDataBundleLogic.h"
+#include "library/storage/DataBundle.h"
+#include "library/storage/ProjectFolder.h"
+#include "library/storage/VNIDocument.h"
+#include "support/FsScratch.h"
+
+namespace {
+
+class ImportTest : public testing::Test, public FileioFixture {
+ protected:
+  void TearDown() override {
+    ImportOperations::install_folder_archive_import(nullptr);
+    ImportOperations::install_pdf_import(nullptr);
+    for (EditorWindow* w : std::vector<EditorWindow*>(main->editor_windows())) w->ask_before_closing = false;
+  }
+  std::string photo(const std::string& name) {
+    const Path path = inbox() / name;
+    write_jpeg(path, 32, 24);
+    return path.to_string();
+  }
+  std::vector<std::string> opened_titles() const {
+    std::vector<std::string> titles;
+    for (EditorWindow* w : main->editor_windows()) titles.push_back(w->windowTitle().toStdString());
+    return titles;
+  }
+  // A fake archive import that makes one bundle titled after the file and records the call.
+  void install_archive_fake() {
+    ImportOperations::install_folder_archive_import([this](const std::string& path, const Path& folder) -> VNErrorPtr {
+      calls.push_back("vnf " + Path(path).get_last_part());
+      auto target = ProjectFolder::open(folder, false);
+      if (!target.ok()) return target.get_error();
+      CreateDataBundleLogic logic;
+      logic.mode = CreateDataBundleLogic::in_folder;
+      logic.target_folder = target.value();
+      return logic.create_canvas("from archive").get_error();
+    });
+  }
+  std::vector<std::string> calls;
+};
+
+bool is_unsupported(const VNErrorPtr& e, const std::string& name) {
+  auto* u = dynamic_cast<const VNError_File_UnsupportedFileFormat*>(e.get());
+  return u && u->get_file_name() == name;
+}
+
+TEST_F(ImportTest, PhotosAndDocumentsBecomeBundlesAndOtherTypesAreUnsupported) {
+  // A single-image document from a library bundle elsewhere.
+  std::shared_ptr<DataBundle> source = library_bundle("docsource");
+  const std::string vni = (inbox() / "doc.vni").to_string();
+  ASSERT_FALSE(VNIDocument::save_bundle(source, vni));
+  std::filesystem::remove_all((library_root() / "docsource").to_string());
+  write_png(inbox() / "flat.png", 20, 10);
+  write_text(inbox() / "pixmap.ppm", "P6\n1 1\n255\nabc");
+  write_text(inbox() / "noext", "whatever");
+  write_text(inbox() / "paper.pdf", "%PDF-1.4\n");
+  write_text(inbox() / "folder.vnf", "PK");
+  struct Row {
+    std::string file;
+    bool imports;
+    std::string title;   // of the new bundle
+    std::string image;   // file in the bundle, empty for none
+  };
+  const Row rows[] = {
+      {photo("a.jpg"), true, "a", "image.jpg"},
+      {photo("IMG_0001.JPG"), true, "IMG_0001", "image.jpg"},
+      {photo("my photo 'q' \"d\" Grüße.jpeg"), true, "my photo 'q' \"d\" Grüße", "image.jpg"},
+      {(inbox() / "flat.png").to_string(), true, "flat", "image.png"},
+      {vni, true, "docsource", "image.jpg"},
+      {(inbox() / "pixmap.ppm").to_string(), false, "", ""},
+      {(inbox() / "noext").to_string(), false, "", ""},
+      {(inbox() / "paper.pdf").to_string(), false, "", ""},
+      {(inbox() / "folder.vnf").to_string(), false, "", ""},
+  };
+  prefs->set_edit_images_after_opening(false);
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.file);
+    errors.clear();
+    const std::vector<std::string> before = root_names();
+    import_files_into_folder(nullptr, {r.file}, root_folder());
+    std::vector<std::string> after = root_names();
+    if (!r.imports) {
+      ASSERT_EQ(errors.size(), 1u);
+      EXPECT_TRUE(is_unsupported(errors[0], r.file)) << errors[0]->get_message();
+      EXPECT_EQ(after, before);
+      continue;
+    }
+    EXPECT_TRUE(errors.empty()) << errors.front()->get_message();
+    ASSERT_EQ(after.size(), before.size() + 1);
+    std::string made;
+    for (const std::string& n : after)
+      if (std::find(before.begin(), before.end(), n) == before.end()) made = n;
+    auto bundle = DataBundle::open((library_root() / made).to_string());
+    ASSERT_TRUE(bundle.ok());
+    EXPECT_EQ(bundle.value()->get_title(), r.title);
+    EXPECT_TRUE(std::filesystem::exists((library_root() / made / r.image).to_string()));
+  }
+  EXPECT_TRUE(main->editor_windows().empty());
+}
+
+TEST_F(ImportTest, TheOpenDialogChoosesTheFilesAndCancelImportsNothing) {
+  prefs->set_edit_images_after_opening(true);
+  const std::string a = photo("first.jpg"), b = photo("second.jpg");
+  {
+    ModalAnswerer answerer;
+    SeenFileDialog seen;
+    answerer.then_cancel_file_dialog(&seen);
+    import_images_into_folder(main.get(), root_folder());
+    EXPECT_EQ(answerer.answered(), 1);
+    EXPECT_EQ(seen.title, "Import image to library");
+    EXPECT_EQ(seen.file_mode, QFileDialog::ExistingFiles);
+    EXPECT_TRUE(root_names().empty());
+  }
+  ModalAnswerer answerer;
+  answerer.then_files({QString::fromStdString(a), QString::fromStdString(b)});
+  answerer.then(click("&Yes"));
+  import_images_into_folder(main.get(), root_folder());
+  EXPECT_EQ(answerer.answered(), 2);
+  EXPECT_EQ(opened_titles(), (std::vector<std::string>{"first", "second"}));
+  EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(ImportTest, TheUnsupportedFormatNamesItsFile) {
+  VNError_File_UnsupportedFileFormat error("/x/pixmap.ppm");
+  EXPECT_EQ(error.get_message(), "Format of file '/x/pixmap.ppm' is not supported.");
+  EXPECT_EQ(error.get_short_message(), error.get_message());
+  translations.add("error:File_UnsupportedFileFormat-short", "Unsupported: {}");
+  EXPECT_EQ(error.get_short_message(), "Unsupported: /x/pixmap.ppm");
+}
+
+TEST_F(ImportTest, BadFilesAreReportedOnceEachAndTheRunGoesOn) {
+  write_text(inbox() / "text.jpg", "this is no JPEG");
+  write_jpeg(inbox() / "whole.jpg", 32, 24);
+  {
+    std::filesystem::copy_file((inbox() / "whole.jpg").to_string(), (inbox() / "cut.jpg").to_string());
+    std::filesystem::resize_file((inbox() / "cut.jpg").to_string(), 40);
+  }
+  std::filesystem::create_directories((inbox() / "directory.jpg").to_string());
+  write_text(inbox() / "empty.png", "");
+  // A document whose entries would leave the new bundle.
+  const std::string hostile = (inbox() / "hostile.vni").to_string();
+  const std::string script =
+      "import zipfile,sys\n"
+      "z=zipfile.ZipFile(sys.argv[1],'w')\n"
+      "z.writestr('b/annotation.vnm','{}')\n"
+      "z.writestr('../x','escape')\n"
+      "z.writestr('/abs-x','escape')\n"
+      "z.writestr('c/other','second top folder')\n"
+      "z.close()\n";
+  write_text(inbox() / "make.py", script);
+  ASSERT_EQ(std::system(("python3 " + (inbox() / "make.py").to_string() + " " + hostile).c_str()), 0);
+
+  const std::vector<std::string> files = {
+      (inbox() / "gone.jpg").to_string(),      (inbox() / "text.jpg").to_string(),
+      (inbox() / "cut.jpg").to_string(),       (inbox() / "directory.jpg").to_string(),
+      (inbox() / "empty.png").to_string(),     hostile,
+      photo("good.jpg"),
+  };
+  const std::vector<std::string> before = root_names();
+  import_files_into_folder(nullptr, files, root_folder());
+  EXPECT_EQ(errors.size(), files.size() - 1);
+  for (const VNErrorPtr& e : errors) EXPECT_FALSE(e->get_message().empty());
+  // Only the good photo arrived, and it opened as the one image of the run.
+  const std::vector<std::string> after = root_names();
+  ASSERT_EQ(after.size(), before.size() + 1);
+  EXPECT_EQ(opened_titles(), std::vector<std::string>{"good"});
+  // Nothing of the hostile document landed outside a bundle.
+  EXPECT_FALSE(std::filesystem::exists((library_root() / "x").to_string()));
+  EXPECT_FALSE(std::filesystem::exists((library_root().get_parent() / "x").to_string()));
+  EXPECT_FALSE(std::filesystem::exists("/abs-x"));
+}
+
+TEST_F(ImportTest, CaptureTimesComeFromExifWhenItHoldsOne) {
+  write_jpeg(inbox() / "dated.jpg", 16, 16, "2019:07:04 13:05:09");
+  write_jpeg(inbox() / "undated.jpg", 16, 16, "", true);
+  write_jpeg(inbox() / "plain.jpg", 16, 16);
+  struct Row {
+    const char* file;
+    bool has_capture;
+  };
+  for (const Row& r : {Row{"dated.jpg", true}, Row{"undated.jpg", false}, Row{"plain.jpg", false}}) {
+    SCOPED_TRACE(r.file);
+    auto bundle = import_image_file_into_folder((inbox() / r.file).to_string(), root_folder());
+    ASSERT_TRUE(bundle.ok()) << bundle.get_error()->get_message();
+    std::shared_ptr<VNMFile> vnm = bundle.value()->get_vnm_file();
+    ASSERT_TRUE(vnm);
+    // Without one the bundle creation takes the time of the import.
+    DateTime today;
+    today.set_to_now();
+    const bool from_exif = vnm->capture_time.year == 2019 && vnm->capture_time.month == 7;
+    EXPECT_EQ(from_exif, r.has_capture);
+    if (!r.has_capture) {
+      EXPECT_EQ(vnm->capture_time.year, today.year);
+    } else {
+      EXPECT_EQ(vnm->capture_time.year, 2019);
+      EXPECT_EQ(vnm->capture_time.month, 7);
+      EXPECT_EQ(vnm->capture_time.day, 4);
+      EXPECT_EQ(vnm->capture_time.hour, 13);
+      EXPECT_EQ(vnm->capture_time.second, 9);
+    }
+  }
+}
+
+TEST_F(ImportTest, TheEditQuestionFollowsCountPreferenceAndArchives) {
+  install_archive_fake();
+  ImportOperations::install_pdf_import(
+      [this](QWidget*, const std::string& path, const std::shared_ptr<ProjectFolder>& folder)
+          -> VNResult<std::vector<std::shared_ptr<DataBundle>>> {
+        calls.push_back("pdf " + Path(path).get_last_part());
+        if (Path(path).get_last_part() == "cancel.pdf") return std::vector<std::shared_ptr<DataBundle>>{};
+        std::vector<std::shared_ptr<DataBundle>> pages;
+        for (const char* title : {"page 1", "page 2"}) {
+          CreateDataBundleLogic logic;
+          logic.mode = CreateDataBundleLogic::in_folder;
+          logic.target_folder = folder;
+          pages.push_back(logic.create_canvas(title).value());
+        }
+        return pages;
+      });
+  write_text(inbox() / "pages.pdf", "%PDF");
+  write_text(inbox() / "cancel.pdf", "%PDF");
+  write_text(inbox() / "tree.vnf", "PK");
+  struct Row {
+    const char* label;
+    std::vector<std::string> files;
+    bool preference;
+    const char* answer;                // the question's button; null: no question
+    std::vector<std::string> opened;  // window titles, in order
+    std::vector<std::string> calls;
+  };
+  const std::string pdf = (inbox() / "pages.pdf").to_string();
+  const std::string cancelled = (inbox() / "cancel.pdf").to_string();
+  const std::string vnf = (inbox() / "tree.vnf").to_string();
+  const Row rows[] = {
+      {"nothing chosen", {}, true, nullptr, {}, {}},
+      {"one photo opens at once", {photo("one.jpg")}, true, nullptr, {"one"}, {}},
+      {"three photos ask, Yes", {photo("p1.jpg"), photo("p2.jpg"), photo("p3.jpg")}, true, "&Yes", {"p1", "p2", "p3"}, {}},
+      {"three photos ask, No", {photo("n1.jpg"), photo("n2.jpg"), photo("n3.jpg")}, true, "&No", {}, {}},
+      {"preference off", {photo("o1.jpg"), photo("o2.jpg")}, false, nullptr, {}, {}},
+      {"an archive never asks", {photo("v1.jpg"), vnf, photo("v2.jpg")}, true, nullptr, {}, {"vnf tree.vnf"}},
+      {"PDF pages in their order",
+       {photo("d1.jpg"), pdf, cancelled, photo("d2.jpg")},
+       true,
+       "&Yes",
+       {"d1", "page 1", "page 2", "d2"},
+       {"pdf pages.pdf", "pdf cancel.pdf"}},
+      {"a cancelled PDF alone adds nothing", {cancelled}, true, nullptr, {}, {"pdf cancel.pdf"}},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.label);
+    for (EditorWindow* w : std::vector<EditorWindow*>(main->editor_windows())) {
+      w->ask_before_closing = false;
+      w->parentWidget()->close();
+    }
+    QApplication::processEvents();
+    calls.clear();
+    errors.clear();
+    prefs->set_edit_images_after_opening(r.preference);
+    const size_t before = root_names().size();
+    ModalAnswerer answerer;
+    SeenBox seen;
+    if (r.answer) answerer.then(click(r.answer, &seen));
+    import_files_into_folder(nullptr, r.files, root_folder());
+    EXPECT_EQ(answerer.answered(), r.answer ? 1 : 0);
+    EXPECT_EQ(answerer.pending(), 0);
+    if (r.answer) {
+      EXPECT_EQ(seen.title, "Edit images");
+      EXPECT_EQ(seen.text.toStdString(),
+                "Open all " + std::to_string(r.opened.empty() ? 3 : r.opened.size()) + " imported images in the editor?");
+    }
+    EXPECT_TRUE(errors.empty());
+    EXPECT_EQ(opened_titles(), r.opened);
+    EXPECT_EQ(calls, r.calls);
+    size_t expected_new = r.files.size();
+    for (const std::string& f : r.files) {
+      if (f == pdf) expected_new += 1;
+      if (f == cancelled) expected_new -= 1;
+    }
+    EXPECT_EQ(root_names().size(), before + expected_new);
+  }
+}
+
+TEST_F(ImportTest, TargetFoldersThatVanishOrAreHeldReportAndLeaveNothing) {
+  prefs->set_edit_images_after_opening(false);
+  // Deleted meanwhile.
+  auto made = ProjectFolder::create(library_root() / "gone", "Gone");
+  ASSERT_TRUE(made.ok());
+  std::filesystem::remove_all((library_root() / "gone").to_string());
+  import_files_into_folder(nullptr, {photo("a.jpg"), photo("b.jpg")}, made.value());
+  EXPECT_EQ(errors.size(), 2u);
+  EXPECT_FALSE(std::filesystem::exists((library_root() / "gone").to_string()));
+  // No folder at all.
+  errors.clear();
+  import_files_into_folder(nullptr, {photo("c.jpg")}, nullptr);
+  EXPECT_EQ(errors.size(), 1u);
+}
+
+// The folder taken away from an unprivileged user: every file fails, nothing is left.
+TEST_F(ImportTest, AReadOnlyFolderTakesNothing) {
+  prefs->set_edit_images_after_opening(false);
+  auto folder = ProjectFolder::create(library_root() / "locked", "Locked");
+  ASSERT_TRUE(folder.ok());
+  const std::string a = photo("a.jpg"), b = photo("b.jpg");
+  // The sandbox is root's: the unprivileged user may pass through and read, not write.
+  for (const Path& dir : {sandbox.home(), inbox(), library_root()})
+    ASSERT_EQ(chmod(dir.to_string().c_str(), 0755), 0);
+  for (const std::string& f : {a, b}) ASSERT_EQ(chmod(f.c_str(), 0644), 0);
+  ASSERT_EQ(chmod((library_root() / "locked").to_string().c_str(), 0555), 0);
+  const std::vector<std::string> before = fs_names(library_root() / "locked");
+  const int code = fs_run_unprivileged([&] {
+    if (access(a.c_str(), R_OK) != 0) return 3;
+    import_files_into_folder(nullptr, {a, b}, folder.value());
+    if (errors.size() != 2) return 1;
+    for (const VNErrorPtr& e : errors)
+      if (fs_chain_errno(e) != EACCES) return 2;
+    return 0;
+  });
+  ASSERT_NE(code, -1) << "privileges could not be dropped";
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(fs_names(library_root() / "locked"), before);
+}
+
+TEST_F(ImportTest, CopiesOfTheBrowserKeepOrTagTheTitle) {
+  std::shared_ptr<DataBundle> original = library_bundle("Original");
+  main->library_browser()->reload();
+  main->copy_data_bundle(original);
+  ASSERT_TRUE(errors.empty());
+  std::vector<std::string> titles;
+  for (const auto& b : root_bundles()) titles.push_back(b->get_title());
+  std::sort(titles.begin(), titles.end());
+  EXPECT_EQ(titles, (std::vector<std::string>{"Original", "Original-copy"}));
+
+  // The image of an editor: a library image asks first.
+  std::shared_ptr<ImageEditingContext> context = make_context("Edited");
+  struct Row {
+    const char* answer;
+    size_t copies;
+  };
+  for (Row r : {Row{"&No", 0}, Row{"&Yes", 1}}) {
+    SCOPED_TRACE(r.answer);
+    const size_t before = root_bundles().size();
+    ModalAnswerer answerer;
+    SeenBox seen;
+    answerer.then(click(r.answer, &seen));
+    main->import_image_to_library(context);
+    EXPECT_EQ(answerer.answered(), 1);
+    EXPECT_EQ(seen.text, "Image is already in the library. Do you want to make a copy?");
+    EXPECT_EQ(root_bundles().size(), before + r.copies);
+  }
+  titles.clear();
+  for (const auto& b : root_bundles()) titles.push_back(b->get_title());
+  // Without the tag the copy's title differs from the original's only as its
+  // directory name must.
+  std::sort(titles.begin(), titles.end());
+  EXPECT_EQ(titles, (std::vector<std::string>{"Edited", "Edited-2", "Original", "Original-copy"}));
+  EXPECT_TRUE(errors.empty());
+
+  // An image file opened without import is copied without a question.
+  std::shared_ptr<ImageEditingContext> file = make_context("loose", false);
+  const size_t before = root_bundles().size();
+  main->import_image_to_library(file);
+  EXPECT_EQ(root_bundles().size(), before + 1);
+}
+
+TEST_F(ImportTest, APartlyReadImageIsCopiedOnlyAfterTheOverwriteIsConfirmed) {
+  std::shared_ptr<DataBundle> newer = library_bundle("newer");
+  ASSERT_TRUE(newer);
+  newer->get_vnm_file()->version_info().set_required_version(current_file_format_version() + 1);
+  ASSERT_FALSE(newer->write_vnm_file());
+  const std::string on_disk = fs_read_text(newer->get_path() / "annotation.vnm");
+  auto context = std::make_shared<ImageEditingContext>();
+  ASSERT_FALSE(context->open_data_bundle(newer));
+  ASSERT_EQ(context->get_editing_context()->get_annotation_state(), EditCore::kLoadedNewerFormat);
+  const size_t before = root_bundles().size();
+  ModalAnswerer answerer;
+  answerer.then(click("&Yes"));  // the already-in-library question
+  SeenBox seen;
+  answerer.then(click("Cancel", &seen));
+  main->import_image_to_library(context);
+  EXPECT_EQ(answerer.answered(), 2);
+  EXPECT_EQ(seen.title, "Overwrite with incompletely loaded image");
+  EXPECT_EQ(root_bundles().size(), before);
+  EXPECT_EQ(fs_read_text(newer->get_path() / "annotation.vnm"), on_disk);
+  EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(ImportTest, ACanvasGetsItsTitleAndNoEditor) {
+  create_canvas_image_in_folder(root_folder());
+  ASSERT_TRUE(errors.empty());
+  const auto bundles = root_bundles();
+  ASSERT_EQ(bundles.size(), 1u);
+  EXPECT_FALSE(bundles[0]->get_title().empty());
+  EXPECT_EQ(bundles[0]->get_vnm_file()->document()["background"]["class"], "canvas");
+  EXPECT_TRUE(main->editor_windows().empty());
+  create_canvas_image_in_folder(nullptr);
+  EXPECT_EQ(errors.size(), 1u);
+}
+
+}  // namespace

@@ -1,0 +1,129 @@
+// The tools tool bar over a real editor window on the OpenGL canvas, on the
+// X display with Mesa's software renderer: a tool picked by its key or its
+// keep-selected menu, lines dragged with the mouse, and the pointer after
+// the finished element, Escape and a change of the active window.
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QTest>
+#include <QToolButton>
+
+#include "desktop/editor/EditorWidget.h"
+#include "desktop/editor/EditorWindow.h"
+#include "desktop/mainwindow/MainWindow.h"
+#include "desktop/support/ShellFixture.h"
+#include "desktop/toolbars/ToolBarTools.h"
+#include "editcore/editor/EditCore.h"
+#include "editcore/element/GElement.h"
+#include "support/QtSpin.h"
+
+namespace {
+
+class ToolBarCanvas : public testing::Test, public ShellFixture {
+ protected:
+  void SetUp() override {
+    main = std::make_unique<MainWindow>();
+    main->resize(1200, 1000);
+    main->show();
+    main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+  }
+  void TearDown() override {
+    for (EditorWindow* w : std::vector<EditorWindow*>(main->editor_windows())) w->ask_before_closing = false;
+    main.reset();
+  }
+  EditorWindow* open_ready(const std::string& name) {
+    main->open_data_bundle(library_bundle(name));
+    if (main->editor_windows().empty()) return nullptr;
+    EditorWindow* w = main->editor_windows().back();
+    spin_until([&] { return w->window_state != EditorWindow::Created; });
+    main->mdi_area()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(w->parentWidget()));
+    QApplication::processEvents();
+    return w;
+  }
+  // A left-button drag across the canvas, the moves with the button held.
+  static void drag(EditorWidget* canvas, QPoint from, QPoint to) {
+    QTest::mousePress(canvas, Qt::LeftButton, Qt::NoModifier, from);
+    for (int i = 1; i <= 8; ++i) {
+      const QPointF at = from + (to - from) * (i / 8.0);
+      QMouseEvent move(QEvent::MouseMove, at, Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+      QApplication::sendEvent(canvas, &move);
+    }
+    QTest::mouseRelease(canvas, Qt::LeftButton, Qt::NoModifier, to);
+  }
+  static size_t count_of(EditCore& core, const std::string& class_name) {
+    size_t n = 0;
+    for (const auto& e : core.get_elements()) n += e->get_class_name() == class_name;
+    return n;
+  }
+
+  std::unique_ptr<MainWindow> main;
+};
+
+TEST_F(ToolBarCanvas, F1DrawsOneMeasureThenThePointerIsBack) {
+  EditorWindow* w = open_ready("f1");
+  ASSERT_TRUE(w && w->window_state == EditorWindow::Ready);
+  ToolBarTools* bar = main->tools_toolbar();
+  const std::shared_ptr<EditCore> core = w->get_editcore();
+  EditorWidget* canvas = w->get_canvas();
+  canvas->setFocus();
+  QTest::keyClick(canvas, Qt::Key_F1);
+  ASSERT_TRUE(spin_until([&] { return core->get_tool_interaction() != nullptr; }));
+  EXPECT_TRUE(bar->button_of_kind(1)->isChecked());
+  const QPoint c = canvas->rect().center();
+  drag(canvas, c - QPoint(120, 40), c + QPoint(120, 40));
+  ASSERT_TRUE(spin_until([&] { return bar->pointer_button()->isChecked(); }));
+  EXPECT_EQ(count_of(*core, "measure"), 1u);
+  EXPECT_FALSE(core->get_tool_interaction());
+  // A second drag draws nothing new: the tool was armed once.
+  drag(canvas, c + QPoint(-100, 100), c + QPoint(100, 120));
+  EXPECT_EQ(count_of(*core, "measure"), 1u);
+}
+
+TEST_F(ToolBarCanvas, KeptLineDrawsSeveralUntilEscape) {
+  EditorWindow* w = open_ready("kept");
+  ASSERT_TRUE(w && w->window_state == EditorWindow::Ready);
+  ToolBarTools* bar = main->tools_toolbar();
+  const std::shared_ptr<EditCore> core = w->get_editcore();
+  EditorWidget* canvas = w->get_canvas();
+  QToolButton* line = bar->button_of_kind(17);
+  line->menu()->actions().front()->trigger();
+  ASSERT_TRUE(core->get_keep_tool_armed());
+  const QPoint c = canvas->rect().center();
+  const size_t before = core->get_elements().size();
+  for (int i = 0; i < 3; ++i) drag(canvas, c + QPoint(-150, -100 + 60 * i), c + QPoint(150, -90 + 60 * i));
+  EXPECT_EQ(core->get_elements().size(), before + 3);
+  EXPECT_TRUE(line->isChecked());
+  EXPECT_TRUE(core->get_tool_interaction());
+  canvas->setFocus();
+  QTest::keyClick(canvas, Qt::Key_Escape);
+  EXPECT_TRUE(bar->pointer_button()->isChecked());
+  EXPECT_FALSE(core->get_keep_tool_armed());
+  drag(canvas, c + QPoint(-150, 200), c + QPoint(150, 210));
+  EXPECT_EQ(core->get_elements().size(), before + 3);
+}
+
+TEST_F(ToolBarCanvas, AKeptToolEndsWhenAnotherWindowBecomesActive) {
+  EditorWindow* a = open_ready("a");
+  EditorWindow* b = open_ready("b");
+  ASSERT_TRUE(a && b && a->window_state == EditorWindow::Ready && b->window_state == EditorWindow::Ready);
+  ToolBarTools* bar = main->tools_toolbar();
+  main->mdi_area()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(a->parentWidget()));
+  bar->button_of_kind(1)->menu()->actions().front()->trigger();
+  ASSERT_TRUE(a->get_editcore()->get_keep_tool_armed());
+  main->mdi_area()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(b->parentWidget()));
+  EXPECT_TRUE(bar->pointer_button()->isChecked());
+  EXPECT_FALSE(a->get_editcore()->get_tool_interaction());
+  // A drag in b draws nothing: no tool came along.
+  const size_t before = b->get_editcore()->get_elements().size();
+  const QPoint c = b->get_canvas()->rect().center();
+  drag(b->get_canvas(), c - QPoint(60, 0), c + QPoint(60, 0));
+  EXPECT_EQ(b->get_editcore()->get_elements().size(), before);
+}
+
+}  // namespace
