@@ -13,11 +13,13 @@
 #include <QWindow>
 #include <cmath>
 
+#include "desktop/dialogs/ErrorReporting.h"
 #include "desktop/editor/ImageEditingContext.h"
 #include "desktop/mainwindow/MainWindow.h"
 #include "editcore/editor/EditCore.h"
 #include "editcore/editor/EditCoreContext.h"
 #include "editcore/graphics/EditCoreGraphics_OpenGLES2.h"
+#include "editcore/graphics/backgrounds/BkgImage_Camera.h"
 #include "editcore/interaction/Touch.h"
 #include "library/prefs/AppPreferences_Qt.h"
 
@@ -46,6 +48,13 @@ EditorWidget::EditorWidget(EditorController*, std::shared_ptr<ImageEditingContex
   if (AppPreferences_Qt* prefs = app_prefs()) format.setSamples(prefs->get_opengl_antialiasing_samples());
   setFormat(format);
 
+  // New elements of this image take the preferred length format and unit display.
+  if (AppPreferences* prefs = AppPreferences::get_instance(); prefs && core_) {
+    ElementPrototypes& prototypes = core_->get_element_prototypes();
+    prototypes.set_dimension_format(nullptr, label_types().length, prefs->get_default_dimension_format(false));
+    prototypes.set_bool_style_of_all("label:show-unit", prefs->get_label_shows_unit());
+  }
+
   const QList<QScreen*> screens = QGuiApplication::screens();
   if (!screens.isEmpty()) {
     const double dpi = screens.front()->physicalDotsPerInch();
@@ -55,6 +64,15 @@ EditorWidget::EditorWidget(EditorController*, std::shared_ptr<ImageEditingContex
   if (MainWindow* main = MainWindow::get_instance())
     if (QWindow* handle = main->windowHandle())
       connect(handle, &QWindow::screenChanged, this, [this](QScreen*) { update_device_pixel_ratio(); });
+
+  if (context_ && context_->get_graphics()) {
+    EditCoreGraphics_OpenGLES2& graphics = *context_->get_graphics();
+    graphics.set_magnifier_size_factor(kMagnifierSize);
+    graphics.set_magnifier_margin_factor(kMagnifierMargin);
+    graphics.set_draw_flags(kEditorDrawFlags);
+  }
+  if (auto* camera = core_ ? dynamic_cast<BkgImage_Camera*>(core_->get_background().get()) : nullptr)
+    if (VNErrorPtr error = camera->start_camera().get_error()) report_error(error);
 }
 
 EditorWidget::~EditorWidget() {
@@ -116,6 +134,11 @@ void EditorWidget::initializeGL() {
   gl_minor_ = override_major_ >= 0 ? override_minor_ : f.minorVersion();
   gl_state_ = gl_major_ >= 2 ? Ready : VersionTooLow;
   if (on_opengl_state) on_opengl_state(gl_state_);
+  // Qt may have sized the canvas before its context existed, and sizes
+  // that come before the document is up are dropped: without this the
+  // first frames would use no view size (a stretched picture) until the
+  // window is resized.
+  if (gl_state_ == Ready) resizeGL(width(), height());
 }
 
 void EditorWidget::resizeGL(int width, int height) {
@@ -134,8 +157,13 @@ void EditorWidget::resizeGL(int width, int height) {
 }
 
 void EditorWidget::paintGL() {
-  if (context_) context_->render_frame();
+  if (context_ && context_->render_frame()) complete_frame_drawn_ = true;
 }
+
+// The overlay message widget has not landed yet: both calls do nothing.
+void EditorWidget::show_overlay_message(const QString&, const QString&, int) {}
+
+void EditorWidget::close_overlay_message() {}
 
 // ---------------------------------------------------------------- input
 

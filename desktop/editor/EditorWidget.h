@@ -10,6 +10,7 @@
 #include <QOpenGLFunctions>
 #include <QOpenGLWidget>
 #include <QPointF>
+#include <QString>
 
 #include "editcore/geometry/GPoint.h"
 
@@ -39,9 +40,24 @@ class EditorWidget : public QOpenGLWidget, protected QOpenGLFunctions {
   // The view position of a wheel event: truncated, with integer halves.
   static GPoint wheel_position(QPointF logical, float ratio, int device_width, int device_height);
 
+  // The graphics settings of the editor view: magnifiers of 0.2 of the
+  // smaller view side with a margin of 0.1 of their side, and the drawing
+  // flag of interactive frames.
+  static constexpr double kMagnifierSize = 0.2;
+  static constexpr double kMagnifierMargin = 0.1;
+  static constexpr uint32_t kEditorDrawFlags = 8;
+
   // Starts the animation steps (about 30 a second); a second call does nothing.
   void startAnimation();
   void stopAnimation();
+
+  // A message over the canvas (closed after auto_close_ms unless 0), and its
+  // closing; nothing is shown until the overlay message widget lands.
+  void show_overlay_message(const QString& title, const QString& text, int auto_close_ms);
+  void close_overlay_message();
+  // Whether a frame drawn so far showed the whole document (the picture
+  // loaded and every element's render data ready).
+  bool has_drawn_complete_frame() const { return complete_frame_drawn_; }
 
   // The OpenGL version found and the state it gives.
   int get_gl_major() const { return gl_major_; }
@@ -107,4 +123,5 @@ class EditorWidget : public QOpenGLWidget, protected QOpenGLFunctions {
   bool left_button_down_ = false;
   int touch_counter_ = 0;
   QTimer* animation_timer_ = nullptr;
+  bool complete_frame_drawn_ = false;
 };

@@ -41,7 +41,7 @@ class EditorWindow : public QWidget {
   // Asks about unsaved changes; true when the close must be cancelled.
   bool ask_save_changes();
   // Closes the overlay message of the canvas, if any.
-  void close_overlay_message() {}
+  void close_overlay_message() { canvas_->close_overlay_message(); }
   // The canvas fits the image to its size again at its next resize.
   void clear_initial_fit() { canvas_->clear_initial_fit(); }
 

@@ -12,6 +12,7 @@
 #include "desktop/toolbars/ToolBarEditing.h"
 #include "desktop/toolbars/ToolBarImageEditing.h"
 #include "desktop/toolbars/ToolBarTools.h"
+#include "editcore/clipboard/Clipboard.h"
 #include "editcore/editor/EditCore.h"
 #include "editcore/element/GElement.h"
 #include "editcore/graphics/backgrounds/BkgImage_Camera.h"
@@ -120,6 +121,20 @@ void EditorController::connect_actions() {
     core->redo();
     if (image_editing_toolbar) image_editing_toolbar->show_style_values();
   });
+  connect(action_copy, &QAction::triggered, this, [this] {
+    std::shared_ptr<EditCore> core = get_active_editcore();
+    if (!core || !core->get_active_element()) return;
+    copy_active_element(core);
+    update_actions(core.get());
+  });
+  connect(action_cut, &QAction::triggered, this, [this] {
+    std::shared_ptr<EditCore> core = get_active_editcore();
+    if (!core || !core->get_active_element()) return;
+    // The element goes only once the clipboard holds it: a failed copy
+    // must not turn a cut into a plain delete.
+    if (copy_active_element(core)) core->delete_active_element();
+    update_actions(core.get());
+  });
   connect(action_lock_element, &QAction::triggered, this, [this] {
     std::shared_ptr<EditCore> core = get_active_editcore();
     if (!core || !core->get_active_element()) return;
@@ -171,6 +186,14 @@ void EditorController::connect_actions() {
   });
 }
 
+bool EditorController::copy_active_element(const std::shared_ptr<EditCore>& core) {
+  Clipboard* clipboard = Clipboard::instance();
+  const std::shared_ptr<GElement> element = core->get_active_element();
+  if (!clipboard || !element) return false;
+  clipboard->copy_from_editcore(core, element->get_id());
+  return clipboard->content_state() == Clipboard::Content_Element && clipboard->get_element_id() == element->get_id();
+}
+
 std::shared_ptr<EditCore> EditorController::get_active_editcore() const {
   return active_window ? active_window->get_editcore() : nullptr;
 }
@@ -187,7 +210,9 @@ void EditorController::update_actions(EditCore* core) {
   action_unlock_element->setEnabled(element && geometry_locked);
   action_copy->setEnabled(element != nullptr);
   action_cut->setEnabled(element != nullptr);
-  action_paste->setEnabled(clipboard_has_content_ && clipboard_has_content_());
+  // Pasting asks for its options in the paste dialog, which has not landed
+  // yet: paste stays off whatever the clipboard holds.
+  action_paste->setEnabled(false);
   action_element_to_front->setEnabled(element && !core->is_top_element(element));
   action_element_to_back->setEnabled(element && !core->is_bottom_element(element));
   action_rotate_right->setEnabled(core != nullptr);

@@ -97,14 +97,13 @@ class EditorController : public QObject {
   EventDispatcher2<void(EditCore*)> editcore_changed;
   EventDispatcher2<void(EditCore*, EditCoreUIControl::ImplicitReferenceAction)> implicit_reference_changed;
 
- // Whether the element clipboard holds something to paste (nothing yet).
-  void set_clipboard_query(std::function<bool()> query) { clipboard_has_content_ = std::move(query); }
-
  private:
   void create_actions();
   void connect_actions();
+  // Copies the active element of core to the element clipboard; whether
+  // the clipboard now holds it.
+  bool copy_active_element(const std::shared_ptr<EditCore>& core);
 
   // Forwards the library's root changes; the library holds it weakly.
   std::shared_ptr<std::function<void(Path)>> path_forwarder_;
-  std::function<bool()> clipboard_has_content_;
 };

@@ -36,6 +36,7 @@
 #include "editcore/editor/EditCoreContext.h"
 #include "editcore/element/GElement.h"
 #include "library/operations/DeleteFolderLogic.h"
+#include "library/operations/NewProjectFolder.h"
 #include "library/prefs/AppPreferences_Qt.h"
 #include "library/storage/DataBundle.h"
 #include "library/storage/DataEntity.h"
@@ -596,7 +597,21 @@ void MainWindow::create_new_folder(const std::shared_ptr<ProjectFolder>& parent)
     report_message(MessageKind::Warning, translate("image-library:company-policy:may-not-add-folder-here"), this);
     return;
   }
-  // Creating the folder and its settings dialog come with the folder operations.
+  // The folder is made at once with the default name, so that its settings
+  // dialog edits a real folder; cancelling the dialog removes it again.
+  std::string name;
+  VNResult<std::shared_ptr<ProjectFolder>> made =
+      create_new_project_folder(FolderNumberingOptions(), parent, name, true);
+  if (!made.ok()) {
+    report_error(made.get_error());
+    return;
+  }
+  const std::shared_ptr<ProjectFolder> folder = made.value();
+  if (run_folder_settings && run_folder_settings(folder)) {
+    library_browser_->reload();
+    return;
+  }
+  (void)DeleteFolderLogic::delete_final_dataEntity(folder);
 }
 
 void MainWindow::purge_entity(const std::shared_ptr<DataEntity>& entity) {

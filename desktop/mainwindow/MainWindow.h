@@ -6,6 +6,7 @@
 // its layout in the settings store and runs the questions of quitting.
 // GUI thread only.
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -58,8 +59,13 @@ class MainWindow : public QMainWindow, public FileBrowserHost {
   void open_editor_window(EditorWindow* window);
   // Opens bundle in an editor window (or the active one, as the preference says).
   void open_data_bundle(const std::shared_ptr<DataBundle>& bundle);
-  // A new folder in parent, as the company policy allows.
+  // A new folder in parent, as the company policy allows, kept when its
+  // settings dialog is accepted and removed again when it is not.
   void create_new_folder(const std::shared_ptr<ProjectFolder>& parent);
+  // Runs the folder settings dialog for folder; whether it was accepted.
+  // Until the dialog lands it answers accepted (tests answer both ways).
+  std::function<bool(const std::shared_ptr<ProjectFolder>&)> run_folder_settings =
+      [](const std::shared_ptr<ProjectFolder>&) { return true; };
   // Asks before an image written by a newer version is shown; false: not.
   bool confirm_opening_newer_version(const std::shared_ptr<ImageEditingContext>& context);
   // The first open editor window that edits core; null when none.

@@ -4,6 +4,9 @@
 #include "editcore/editor/gelements/GMeasure.h"
 #include "editcore/editor/gelements/GMeasurementPoint.h"
 #include "editcore/element/GElement.h"
+#include "editcore/labels/Label_Dimension.h"
+
+#include <typeinfo>
 
 void ElementPrototypes::create_defaults() {
   prototypes_.clear();
@@ -40,4 +43,22 @@ void ElementPrototypes::set_color_of_all(const ElementColor& color) {
   for (const auto& [name, element] : prototypes_) {
     if (element) element->set_color(color);
   }
+}
+
+void ElementPrototypes::set_bool_style_of_all(const std::string& name, bool value) {
+  for (const auto& [key, element] : prototypes_) {
+    if (element) element->set_bool_style(name, value);
+  }
+}
+
+void ElementPrototypes::set_dimension_format(const std::shared_ptr<GElement>& filter, LabelType mask,
+                                             const DimensionFormat& format) {
+  for (const auto& [key, element] : prototypes_) {
+    if (!element) continue;
+    // A prototype matches its own class exactly, with the same preset.
+    if (filter && (typeid(*element) != typeid(*filter) || element->get_preset() != filter->get_preset())) continue;
+    for (const auto& label : element->get_labels(mask, true))
+      if (auto dimension_label = std::dynamic_pointer_cast<Label_Dimension>(label)) dimension_label->set_dimformat(format);
+  }
+  scale_bar_format = format;
 }

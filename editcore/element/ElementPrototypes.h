@@ -10,6 +10,7 @@
 
 #include "editcore/style/ElementColor.h"
 #include "editcore/units/DimensionFormat.h"
+#include "editcore/units/LabelType.h"
 
 class GElement;
 
@@ -30,6 +31,12 @@ class ElementPrototypes {
   void set_font_size_of_all(double size);
   // Gives every prototype that colour.
   void set_color_of_all(const ElementColor& color);
+  // Sets the boolean label style name ("label:show-unit") on every prototype.
+  void set_bool_style_of_all(const std::string& name, bool value);
+  // Gives format to every dimension label (hidden ones too) within mask of
+  // the prototypes of filter's class and preset (every prototype when filter
+  // is empty), then keeps it as the prototypes' own format.
+  void set_dimension_format(const std::shared_ptr<GElement>& filter, LabelType mask, const DimensionFormat& format);
 
   // The format the implicit reference's scale bar shows its length in.
   DimensionFormat scale_bar_format;

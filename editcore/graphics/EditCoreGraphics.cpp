@@ -93,6 +93,16 @@ void EditCoreGraphics::draw_default_motion_handle(double x, double y) {
 
 // ------------------------------------------------------------ magnifiers
 
+void EditCoreGraphics::set_magnifier_size_factor(double factor) {
+  magnifierSizeFactor_ = factor;
+  layout_magnifier_placements();
+}
+
+void EditCoreGraphics::set_magnifier_margin_factor(double factor) {
+  magnifierMarginFactor_ = factor;
+  layout_magnifier_placements();
+}
+
 void EditCoreGraphics::layout_magnifier_placements() {
   const double W = viewPort_.width;
   const double H = viewPort_.height;

@@ -157,6 +157,12 @@ class EditCoreGraphics : public std::enable_shared_from_this<EditCoreGraphics> {
   const Magnifier& get_magnifier(int slot) const { return magnifiers_[slot]; }
   // Corner place 0..3 (top-left, top-right, bottom-left, bottom-right).
   const MagnifierPlacement& get_placement(int index) const { return placements_[index]; }
+  // A magnifier's side as a fraction of the smaller view side, and its
+  // margin as a fraction of that side; the places follow at once.
+  void set_magnifier_size_factor(double factor);
+  void set_magnifier_margin_factor(double factor);
+  double get_magnifier_size_factor() const { return magnifierSizeFactor_; }
+  double get_magnifier_margin_factor() const { return magnifierMarginFactor_; }
   // The score of a place for a magnifier (higher is better).
   int score_magnifier_placement(const Magnifier& magnifier, const MagnifierPlacement& placement) const;
 

@@ -4,12 +4,16 @@
 #include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <cstdlib>
+#include <fstream>
 
 #include "base/core/EventConsumer.h"
 #include "desktop/editor/EditorWindow.h"
 #include "desktop/mainwindow/MainWindow.h"
 #include "desktop/support/ShellFixture.h"
+#include "editcore/clipboard/Clipboard_CXX.h"
 #include "editcore/editor/EditCore.h"
+#include "library/operations/LibraryBundleOperations.h"
 #include "editcore/element/GElement.h"
 #include "editcore/support/TestElement.h"
 
@@ -93,6 +97,54 @@ TEST_F(Controller, LockingAndUndoGoThroughTheActions) {
   EXPECT_TRUE(w.file_actions().file_io.action_save->isEnabled());
   c.action_undo->trigger();
   EXPECT_TRUE(c.action_redo->isEnabled());
+}
+
+struct ClipboardRow {
+  const char* name;
+  bool cut;
+  bool copy_fails;  // no temporary directory can be made (TMPDIR names a file)
+  bool held;        // the clipboard holds the element afterwards
+  bool removed;     // the element left the image
+};
+
+TEST_F(Controller, CopyAndCutGoThroughTheElementClipboard) {
+  LibraryBundleOperations::install();
+  const ClipboardRow rows[] = {
+      {"copy", false, false, true, false},
+      {"cut", true, false, true, true},
+      {"copy that fails", false, true, false, false},
+      {"cut whose copy fails keeps the element", true, true, false, false},
+  };
+  for (const ClipboardRow& r : rows) {
+    SCOPED_TRACE(r.name);
+    Clipboard_CXX clipboard;
+    Clipboard::set_instance(&clipboard);
+    const std::string temp = std::getenv("TMPDIR");
+    MainWindow w;
+    EditorWindow* e = open(w, r.name);
+    activate(w, e);
+    const std::shared_ptr<EditCore> core = e->get_editcore();
+    const std::shared_ptr<GElement> element = core->get_elements().front();
+    core->activateGElement(element->get_id());
+    if (r.copy_fails) {
+      const Path file = sandbox.home() / "not-a-directory";
+      std::ofstream(file.to_string()) << "x";
+      setenv("TMPDIR", file.to_string().c_str(), 1);
+    }
+    EditorController& c = w.controller();
+    (r.cut ? c.action_cut : c.action_copy)->trigger();
+    EXPECT_EQ(clipboard.content_state() == Clipboard::Content_Element, r.held);
+    if (r.held) {
+      EXPECT_EQ(clipboard.get_element_id(), element->get_id());
+    }
+    EXPECT_EQ(!core->has_element_with_id(element->get_id()), r.removed);
+    // Pasting needs its options dialog, which has not landed.
+    EXPECT_FALSE(c.action_paste->isEnabled());
+    EXPECT_EQ(c.action_copy->isEnabled(), !r.removed);
+    setenv("TMPDIR", temp.c_str(), 1);
+    clipboard.clear();
+    Clipboard::set_instance(nullptr);
+  }
 }
 
 TEST_F(Controller, SwitchingWindowsEndsInteractionsAndTellsTheSubscribersOnce) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <QAction>
 #include <QApplication>
 #include <QDockWidget>
@@ -29,7 +31,9 @@
 #include "desktop/toolbars/ToolBarEditing.h"
 #include "desktop/toolbars/ToolBarImageEditing.h"
 #include "desktop/toolbars/ToolBarTools.h"
+#include "library/prefs/CompanyAction.h"
 #include "library/storage/DataBundle.h"
+#include "library/storage/ProjectFolder.h"
 #include "editcore/editor/EditCore.h"
 #include "editcore/element/GElement.h"
 #include "editcore/units/Dimension.h"
@@ -311,6 +315,66 @@ TEST_F(MainWindowTest, AnEntryInUseIsNotRestoredAndAFreeOneIs) {
   w.restore_data_entity(entity);
   EXPECT_EQ(entity->get_deletion_timestamp(), 0);
   EXPECT_EQ(messages.size(), 1u);
+  EXPECT_TRUE(errors.empty());
+}
+
+struct NewFolderRow {
+  const char* name;
+  bool policy_refuses;  // the company policy forbids folders here
+  bool parent_gone;     // the parent's directory vanished before the request
+  bool accepted;        // the answer of the folder settings call
+  bool asked;           // the folder settings call ran
+  bool kept;            // "new_folder" is in the parent afterwards
+  size_t messages, errors;
+};
+
+TEST_F(MainWindowTest, ANewFolderIsKeptWhenItsSettingsAreAcceptedAndRemovedOtherwise) {
+  const NewFolderRow rows[] = {
+      {"accepted", false, false, true, true, true, 0, 0},
+      {"cancelled", false, false, false, true, false, 0, 0},
+      {"refused by the company policy", true, false, true, false, false, 1, 0},
+      {"the parent is gone", false, true, true, false, false, 0, 1},
+  };
+  int round = 0;
+  for (const NewFolderRow& r : rows) {
+    SCOPED_TRACE(r.name);
+    messages.clear();
+    errors.clear();
+    prefs->company_prefs().clear_permissions(CompanyAction::AddFolder);
+    if (r.policy_refuses) prefs->company_prefs().add_permission(CompanyAction::AddFolder, false, "**");
+    const Path parent_path = library_root() / ("parent" + std::to_string(round++));
+    auto parent = ProjectFolder::create(parent_path, "Parent");
+    ASSERT_TRUE(parent.ok());
+    if (r.parent_gone) std::filesystem::remove_all(parent_path.to_string());
+    MainWindow w;
+    std::vector<std::string> asked_for;
+    w.run_folder_settings = [&](const std::shared_ptr<ProjectFolder>& folder) {
+      asked_for.push_back(folder->get_path().to_string());
+      // The dialog edits a folder that exists on disk with its description.
+      EXPECT_TRUE(std::filesystem::exists((folder->get_path() / "project.ifd").to_string()));
+      return r.accepted;
+    };
+    w.create_new_folder(parent.value());
+    EXPECT_EQ(!asked_for.empty(), r.asked);
+    if (r.asked) {
+      EXPECT_EQ(asked_for, std::vector<std::string>{(parent_path / "new_folder").to_string()});
+    }
+    EXPECT_EQ(std::filesystem::exists((parent_path / "new_folder").to_string()), r.kept);
+    EXPECT_EQ(messages.size(), r.messages);
+    if (r.messages) {
+      EXPECT_EQ(messages[0].second, "Your company policy does not allow to add a new folder at this place.");
+    }
+    EXPECT_EQ(errors.size(), r.errors);
+  }
+  prefs->company_prefs().clear_permissions(CompanyAction::AddFolder);
+}
+
+TEST_F(MainWindowTest, TheFolderSettingsCallAnswersAcceptedUntilItsDialogLands) {
+  MainWindow w;
+  auto parent = ProjectFolder::create(library_root() / "kept", "Kept");
+  ASSERT_TRUE(parent.ok());
+  w.create_new_folder(parent.value());
+  EXPECT_TRUE(std::filesystem::exists((library_root() / "kept" / "new_folder").to_string()));
   EXPECT_TRUE(errors.empty());
 }
 
