@@ -30,7 +30,9 @@
 #include "desktop/render/RenderingResultBroadcaster.h"
 #include "render/background/RenderingPipelineCallbacks.h"
 #include "library/prefs/AppPreferences.h"
+#include "library/prefs/AppPreferences_Qt.h"
 #include "library/prefs/CorePrefs_Company.h"
+#include "library/prefs/PreferencesChangeDispatch.h"
 #include "library/storage/DataBundle.h"
 #include "library/storage/ImageLibrary.h"
 #include "library/storage/ProjectFolder.h"
@@ -211,6 +213,12 @@ FileBrowserWidget::FileBrowserWidget()
   busy_retry_.setSingleShot(true);
   busy_retry_.setInterval(kBusyRetryMs);
   connect(&busy_retry_, &QTimer::timeout, this, [this] { reload(); });
+
+  // The live-video button follows the camera settings whenever they are applied.
+  camera_listener_ = std::make_shared<PreferencesChangedListener>([this](PreferencesChangedItem item) {
+    if (item == PreferencesChangedItem::Camera) update_buttons();
+  });
+  add_preferences_changed_listener(camera_listener_);
 
   update_buttons();
   restore_settings();
@@ -452,6 +460,9 @@ void FileBrowserWidget::update_buttons() {
   button_newDataBundle->setEnabled(usable);
   button_newCanvas->setEnabled(usable);
   button_delete->setEnabled(usable && any_selected);
+  // Whatever the library's state: a camera picture can be taken without one.
+  AppPreferences_Qt* prefs = dynamic_cast<AppPreferences_Qt*>(AppPreferences::get_instance());
+  button_newVideo->setEnabled(prefs && prefs->camera_prefs().selected_camera != nullptr);
 }
 
 void FileBrowserWidget::selection_changed() {

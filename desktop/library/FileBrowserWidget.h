@@ -17,6 +17,7 @@
 #include "base/locks/ChangeOperation.h"
 #include "desktop/library/FileBrowserItemDelegate.h"
 #include "library/browsing/FileBrowserEntry.h"
+#include "library/prefs/PreferencesChangedItem.h"
 
 class Breadcrumbs;
 class DataBundle;
@@ -117,6 +118,8 @@ class FileBrowserWidget : public QWidget {
   FileBrowserItemDelegate delegate_;
   std::shared_ptr<std::function<void(Path)>> root_listener_;
   std::shared_ptr<std::function<void(ChangeOperation)>> operation_listener_;
+  // Held while the dock lives: the preferences keep only a weak reference.
+  std::shared_ptr<std::function<void(PreferencesChangedItem)>> camera_listener_;
   // Cleared on destruction, so that records still on their way to the GUI thread are dropped.
   std::shared_ptr<FileBrowserWidget*> alive_;
   bool reload_pending_ = false;

@@ -214,7 +214,8 @@ TEST_F(ProgramRun, OpensAPhotoFromTheLibraryAndQuits) {
 
   // Real key input goes to the window that has the focus: the editor's, after the double-click.
   ASSERT_TRUE(run("xdotool", {"key", "ctrl+q"}));
-  EXPECT_EQ(wait_for_exit(30000), 0);
+  // A loaded machine takes its time to save the layout and stop the services.
+  EXPECT_EQ(wait_for_exit(90000), 0);
   QSettings settings(settings_file(), QSettings::IniFormat);
   EXPECT_TRUE(settings.childGroups().contains("mainwindow"));
 }

@@ -1,3 +1,5 @@
+#include "library/prefs/PreferencesChangeDispatch.h"
+#include "media/camera/CameraSpec.h"
 #include <thread>
 #include <string>
 #include <vector>
@@ -249,6 +251,40 @@ TEST_F(FileBrowserWidgetTest, ANewRootIsShownAtOnce) {
   EXPECT_EQ(w.get_current_directory(), dir / "second");
   ASSERT_FALSE(installed_library().set_root_directory(root.to_string()));
   EXPECT_EQ(w.get_current_directory(), root);
+}
+
+}  // namespace
+
+namespace {
+
+// The live-video button follows the camera chosen in the preferences, each
+// time the camera settings are applied, whatever the library's state.
+TEST_F(FileBrowserWidgetTest, LiveVideoButtonFollowsTheSelectedCamera) {
+  prefs->camera_prefs().selected_camera = nullptr;
+  ImageLibrary::set_instance(std::make_shared<ImageLibrary_Qt>());
+  {
+    FileBrowserWidget w;
+    EXPECT_FALSE(w.button_newVideo->isEnabled());
+    prefs->camera_prefs().selected_camera = std::make_shared<CameraSpec>();
+    // Another item of the preferences is not the camera's.
+    notify_preferences_changed(PreferencesChangedItem::BluetoothDevice);
+    EXPECT_FALSE(w.button_newVideo->isEnabled());
+    notify_preferences_changed(PreferencesChangedItem::Camera);
+    EXPECT_TRUE(w.button_newVideo->isEnabled()) << "without a library too";
+    EXPECT_FALSE(w.button_newFolder->isEnabled());
+    prefs->camera_prefs().selected_camera = nullptr;
+    notify_preferences_changed(PreferencesChangedItem::Camera);
+    EXPECT_FALSE(w.button_newVideo->isEnabled());
+    prefs->camera_prefs().selected_camera = std::make_shared<CameraSpec>();
+  }
+  // A dock that is gone hears nothing more.
+  notify_preferences_changed(PreferencesChangedItem::Camera);
+  ImageLibrary::set_instance(installed_library_ptr());
+  FileBrowserWidget w;
+  EXPECT_TRUE(w.button_newVideo->isEnabled());
+  // Live video waits for its operation.
+  EXPECT_TRUE(w.button_newVideo->isHidden());
+  prefs->camera_prefs().selected_camera = nullptr;
 }
 
 }  // namespace
