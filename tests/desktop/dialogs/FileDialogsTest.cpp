@@ -49,11 +49,18 @@ ModalAnswerer::Answer click(QMessageBox::StandardButton button, QString* text = 
                             QString* title = nullptr) {
   return [button, text, title](QWidget* w) {
     auto* box = qobject_cast<QMessageBox*>(w);
-    ASSERT_TRUE(box) << w->metaObject()->className();
+    QAbstractButton* b = box ? box->button(button) : nullptr;
+    if (!b) {
+      ADD_FAILURE() << "no such button on " << w->metaObject()->className();
+      // The run goes on to its failures instead of waiting.
+      if (auto* dialog = qobject_cast<QDialog*>(w))
+        dialog->reject();
+      else
+        w->close();
+      return;
+    }
     if (text) *text = box->text();
     if (title) *title = box->windowTitle();
-    QAbstractButton* b = box->button(button);
-    ASSERT_TRUE(b);
     b->click();
   };
 }

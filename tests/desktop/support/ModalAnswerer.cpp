@@ -57,7 +57,10 @@ ModalAnswerer::Answer file_dialog_answer(std::optional<QString> text, SeenFileDi
     auto* dialog = qobject_cast<QFileDialog*>(widget);
     if (!dialog) {
       ADD_FAILURE() << "a file dialog answer met " << widget->metaObject()->className();
-      widget->close();
+      if (auto* other = qobject_cast<QDialog*>(widget))
+        other->reject();
+      else
+        widget->close();
       return;
     }
     if (!text) {
