@@ -17,6 +17,7 @@
 #include "base/core/Path.h"
 #include "base/files/Directory.h"
 #include "base/files/FileIO.h"
+#include "base/files/FilenameUtils.h"
 #include "base/i18n/BuiltinCoreTexts.h"
 #include "base/i18n/TranslationPool.h"
 #include "desktop/fileio/ImportImages.h"

@@ -37,10 +37,17 @@ bool spin_until(const std::function<bool()>& done, int ms = 10000) {
 ModalAnswerer::Answer click(const QString& text, QString* title = nullptr) {
   return [text, title](QWidget* widget) {
     auto* box = qobject_cast<QMessageBox*>(widget);
-    if (!box) return widget->close();
+    if (!box) {
+      widget->close();
+      return;
+    }
     if (title) *title = box->windowTitle();
+    // Mnemonics differ between platforms' standard buttons.
     for (QAbstractButton* b : box->buttons())
-      if (b->text() == text) return b->click();
+      if (b->text().remove('&') == QString(text).remove('&')) {
+        b->click();
+        return;
+      }
     box->reject();
   };
 }
