@@ -17,6 +17,7 @@
 #include "base/core/Path.h"
 #include "base/files/Directory.h"
 #include "base/files/FileIO.h"
+#include "base/files/FilenameUtils.h"
 #include "base/i18n/BuiltinCoreTexts.h"
 #include "base/i18n/TranslationPool.h"
 #include "desktop/fileio/ImportImages.h"
@@ -27,6 +28,10 @@
 namespace {
 
 constexpr int kPhotos = 200;
+
+// Where the card lies, for the clean-up at exit (kept apart from the card,
+// which may be destroyed before the exit handlers run).
+std::string g_card_root;
 
 struct Card {
   Path root;
@@ -47,7 +52,8 @@ const Card& card() {
       c.photos.push_back(photo.to_string());
     }
     c.megabytes = kPhotos * (jpeg.size() / 1e6);
-    std::atexit([] { delete_directory_recursive(card().root, true).get_error(); });
+    g_card_root = c.root.to_string();
+    std::atexit([] { delete_directory_recursive(Path(g_card_root), true).get_error(); });
     return c;
   }();
   return made;
