@@ -15,6 +15,8 @@
 #include <QFileDialog>
 
 #include "FileioFixture.h"
+#include "base/locks/DataLocker.h"
+#include "base/locks/VNLock.h"
 #include "desktop/editor/EditorWindow.h"
 #include "desktop/editor/ImageEditingContext.h"
 #include "desktop/fileio/ImportImages.h"
@@ -317,6 +319,19 @@ TEST_F(ImportTest, TargetFoldersThatVanishOrAreHeldReportAndLeaveNothing) {
   import_files_into_folder(nullptr, {photo("a.jpg"), photo("b.jpg")}, made.value());
   EXPECT_EQ(errors.size(), 2u);
   EXPECT_FALSE(std::filesystem::exists((library_root() / "gone").to_string()));
+  // Held by another operation.
+  errors.clear();
+  auto busy = ProjectFolder::create(library_root() / "busy", "Busy");
+  ASSERT_TRUE(busy.ok());
+  const std::vector<std::string> busy_before = fs_names(library_root() / "busy");
+  {
+    std::shared_ptr<VNLock> held =
+        DataLocker::get_instance().lock(library_root() / "busy", LockMode::Exclusive, true, "test:moving");
+    ASSERT_TRUE(held->is_held());
+    import_files_into_folder(nullptr, {photo("d.jpg")}, busy.value());
+  }
+  EXPECT_EQ(errors.size(), 1u);
+  EXPECT_EQ(fs_names(library_root() / "busy"), busy_before);
   // No folder at all.
   errors.clear();
   import_files_into_folder(nullptr, {photo("c.jpg")}, nullptr);
