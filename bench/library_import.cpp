@@ -3,6 +3,10 @@
 // its floor in the same iteration: `cp` of the same files into a directory,
 // then `sync -f` on it, since the import writes every file safely to disk.
 // Wall time. Counters: "ratio" (ours / floor, aim <= 1.5), "floor_ms", "mb".
+//
+// BM_ImportAgainstCpAndSync imports as the product does, every file
+// synchronised to the disk; BM_ImportAgainstCpAndSyncUnsynced leaves out the
+// import's own synchronisation, to show what the rest of the step costs.
 // The import reads only the photos' headers and EXIF data; decoding the
 // pixels would show here at once.
 #include <benchmark/benchmark.h>
@@ -17,6 +21,8 @@
 #include "base/core/Path.h"
 #include "base/files/Directory.h"
 #include "base/files/FileIO.h"
+#include "base/files/FilenameUtils.h"
+#include "base/files/SysCalls.h"
 #include "base/i18n/BuiltinCoreTexts.h"
 #include "base/i18n/TranslationPool.h"
 #include "desktop/fileio/ImportImages.h"
@@ -27,6 +33,10 @@
 namespace {
 
 constexpr int kPhotos = 200;
+
+// Where the card lies, for the clean-up at exit (kept apart from the card,
+// which may be destroyed before the exit handlers run).
+std::string g_card_root;
 
 struct Card {
   Path root;
@@ -47,7 +57,8 @@ const Card& card() {
       c.photos.push_back(photo.to_string());
     }
     c.megabytes = kPhotos * (jpeg.size() / 1e6);
-    std::atexit([] { delete_directory_recursive(card().root, true).get_error(); });
+    g_card_root = c.root.to_string();
+    std::atexit([] { delete_directory_recursive(Path(g_card_root), true).get_error(); });
     return c;
   }();
   return made;
@@ -71,9 +82,12 @@ void remove_tree(const Path& path) {
   delete_directory_recursive(path, true).get_error();
 }
 
-void BM_ImportAgainstCpAndSync(benchmark::State& state) {
+void against_cp(benchmark::State& state, bool synced) {
   using Clock = std::chrono::steady_clock;
   const Card& c = card();
+  SysCalls sys = SysCalls::real();
+  if (!synced) sys.fsync = [](int) { return 0; };
+  SysCalls::Scoped calls(sys);
   // The initial titles are the built-in English texts.
   TranslationPool* pool = TranslationPool::create_instance();
   register_core_texts(*pool);
@@ -118,6 +132,10 @@ void BM_ImportAgainstCpAndSync(benchmark::State& state) {
   TranslationPool::destroy_instance();
 }
 
+void BM_ImportAgainstCpAndSync(benchmark::State& state) { against_cp(state, true); }
+void BM_ImportAgainstCpAndSyncUnsynced(benchmark::State& state) { against_cp(state, false); }
+
 }  // namespace
 
 BENCHMARK(BM_ImportAgainstCpAndSync)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_ImportAgainstCpAndSyncUnsynced)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();

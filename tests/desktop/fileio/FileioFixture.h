@@ -55,6 +55,13 @@ class FileioFixture : public ShellFixture {
   // Records the box into seen and presses Escape.
   static ModalAnswerer::Answer escape(SeenBox* seen = nullptr);
 
+  // Whether this process is the unprivileged run of one test (rerun_unprivileged).
+  static bool is_unprivileged_run();
+  // Runs the current test again in a new process as user and group 65534
+  // through setpriv; that run's exit status (0: it passed), -1 when it could
+  // not start.
+  static int rerun_unprivileged();
+
   Path inbox() const { return sandbox.home() / "in"; }
 
   std::unique_ptr<MainWindow> main;

@@ -15,6 +15,8 @@
 #include <QFileDialog>
 
 #include "FileioFixture.h"
+#include "base/locks/DataLocker.h"
+#include "base/locks/VNLock.h"
 #include "desktop/editor/EditorWindow.h"
 #include "desktop/editor/ImageEditingContext.h"
 #include "desktop/fileio/ImportImages.h"
@@ -317,35 +319,44 @@ TEST_F(ImportTest, TargetFoldersThatVanishOrAreHeldReportAndLeaveNothing) {
   import_files_into_folder(nullptr, {photo("a.jpg"), photo("b.jpg")}, made.value());
   EXPECT_EQ(errors.size(), 2u);
   EXPECT_FALSE(std::filesystem::exists((library_root() / "gone").to_string()));
+  // Held by another operation.
+  errors.clear();
+  auto busy = ProjectFolder::create(library_root() / "busy", "Busy");
+  ASSERT_TRUE(busy.ok());
+  const std::vector<std::string> busy_before = fs_names(library_root() / "busy");
+  {
+    std::shared_ptr<VNLock> held =
+        DataLocker::get_instance().lock(library_root() / "busy", LockMode::Exclusive, true, "test:moving");
+    ASSERT_TRUE(held->is_held());
+    import_files_into_folder(nullptr, {photo("d.jpg")}, busy.value());
+  }
+  EXPECT_EQ(errors.size(), 1u);
+  EXPECT_EQ(fs_names(library_root() / "busy"), busy_before);
   // No folder at all.
   errors.clear();
   import_files_into_folder(nullptr, {photo("c.jpg")}, nullptr);
   EXPECT_EQ(errors.size(), 1u);
 }
 
-// The folder taken away from an unprivileged user: every file fails, nothing is left.
+// A folder an unprivileged user may not write into: every file fails with
+// the permission error, nothing is left. Run again without root's privileges.
 TEST_F(ImportTest, AReadOnlyFolderTakesNothing) {
+  if (!is_unprivileged_run()) {
+    EXPECT_EQ(rerun_unprivileged(), 0);
+    return;
+  }
+  ASSERT_NE(geteuid(), 0u);
   prefs->set_edit_images_after_opening(false);
   auto folder = ProjectFolder::create(library_root() / "locked", "Locked");
   ASSERT_TRUE(folder.ok());
   const std::string a = photo("a.jpg"), b = photo("b.jpg");
-  // The sandbox is root's: the unprivileged user may pass through and read, not write.
-  for (const Path& dir : {sandbox.home(), inbox(), library_root()})
-    ASSERT_EQ(chmod(dir.to_string().c_str(), 0755), 0);
-  for (const std::string& f : {a, b}) ASSERT_EQ(chmod(f.c_str(), 0644), 0);
   ASSERT_EQ(chmod((library_root() / "locked").to_string().c_str(), 0555), 0);
   const std::vector<std::string> before = fs_names(library_root() / "locked");
-  const int code = fs_run_unprivileged([&] {
-    if (access(a.c_str(), R_OK) != 0) return 3;
-    import_files_into_folder(nullptr, {a, b}, folder.value());
-    if (errors.size() != 2) return 1;
-    for (const VNErrorPtr& e : errors)
-      if (fs_chain_errno(e) != EACCES) return 2;
-    return 0;
-  });
-  ASSERT_NE(code, -1) << "privileges could not be dropped";
-  EXPECT_EQ(code, 0);
+  import_files_into_folder(nullptr, {a, b}, folder.value());
+  ASSERT_EQ(errors.size(), 2u);
+  for (const VNErrorPtr& e : errors) EXPECT_EQ(fs_chain_errno(e), EACCES) << e->get_full_message();
   EXPECT_EQ(fs_names(library_root() / "locked"), before);
+  chmod((library_root() / "locked").to_string().c_str(), 0755);
 }
 
 TEST_F(ImportTest, CopiesOfTheBrowserKeepOrTagTheTitle) {

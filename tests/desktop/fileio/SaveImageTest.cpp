@@ -33,6 +33,7 @@
 #include "editcore/editor/EditCore.h"
 #include "editcore/editor/EditCoreContext.h"
 #include "editcore/element/GElement.h"
+#include "editcore/element/MetaProperty.h"
 #include "editcore/graphics/backgrounds/BkgImage_Camera.h"
 #include "editcore/graphics/backgrounds/GLBackgroundImage_Canvas.h"
 #include "editcore/support/SyntheticCamera.h"
@@ -450,25 +451,75 @@ TEST_F(SaveTest, LiveCopiesThatCannotBeMadeWriteNothing) {
   }
 }
 
+// A captured copy keeps what its elements need of the format: the photo's
+// background raises the annotation's version block, never replaces it.
+TEST_F(SaveTest, ACapturedCopyKeepsTheFormatItsElementsNeed) {
+  std::shared_ptr<ImageEditingContext> context = live_context();
+  ASSERT_TRUE(context);
+  modify(context);
+  MetaProperty depth;
+  depth.set_id("depth");
+  depth.set_double(2.5);  // a real value needs format 4
+  context->get_editing_context()->get_editcore()->get_elements().front()->set_property(depth);
+  VNResult<bool> made = save_live_camera_image(context, LiveSave_CapturedImage);
+  ASSERT_TRUE(made.ok()) << made.get_error()->get_message();
+  ASSERT_TRUE(made.value());
+  const auto made_copies = copies();
+  ASSERT_EQ(made_copies.size(), 1u);
+  ASSERT_FALSE(made_copies[0]->read_vnm_file());
+  std::shared_ptr<VNMFile> vnm = made_copies[0]->get_vnm_file();
+  EXPECT_EQ(vnm->document()["background"]["class"], "image");
+  EXPECT_GE(vnm->version_info().get_version("test"), 4);
+}
+
+// The capture command saves through save_live_camera_image itself: an image
+// written by a newer version is asked about there too.
+TEST_F(SaveTest, ALiveCopyOfANewerImageAsksFirst) {
+  std::shared_ptr<ImageEditingContext> context = live_context();
+  ASSERT_TRUE(context);
+  modify(context);
+  auto bundle = std::dynamic_pointer_cast<DataBundle>(context->get_editing_context()->get_data_bundle());
+  bundle->get_vnm_file()->version_info().set_required_version(current_file_format_version() + 1);
+  ASSERT_FALSE(bundle->write_vnm_file());
+  ASSERT_FALSE(context->get_editing_context()->open_data_bundle(bundle).get_error());
+  ASSERT_EQ(context->get_editing_context()->get_annotation_state(), EditCore::kLoadedNewerFormat);
+  modify(context);
+  const std::string before = fs_read_text(bundle->get_path() / "annotation.vnm");
+  ModalAnswerer answerer;
+  SeenBox seen;
+  answerer.then(click("Cancel", &seen));
+  VNResult<bool> made = save_live_camera_image(context, LiveSave_CapturedImage);
+  EXPECT_EQ(answerer.answered(), 1);
+  EXPECT_EQ(seen.title, "Overwrite with incompletely loaded image");
+  ASSERT_TRUE(made.ok());
+  EXPECT_FALSE(made.value());
+  EXPECT_TRUE(copies().empty());
+  EXPECT_EQ(fs_read_text(bundle->get_path() / "annotation.vnm"), before);
+  EXPECT_TRUE(context->is_modified());
+}
+
 // A bundle whose folder an unprivileged user cannot write: the error, once,
-// and the editor stays modified.
+// the file untouched, the editor still modified. Run again without root's privileges.
 TEST_F(SaveTest, AReadOnlyBundleFailsOnceAndStaysModified) {
+  if (!is_unprivileged_run()) {
+    EXPECT_EQ(rerun_unprivileged(), 0);
+    return;
+  }
+  ASSERT_NE(geteuid(), 0u);
   std::shared_ptr<ImageEditingContext> context = make_context("readonly");
   modify(context);
-  for (const Path& dir : {sandbox.home(), library_root()}) ASSERT_EQ(chmod(dir.to_string().c_str(), 0755), 0);
   const Path bundle = library_root() / "readonly";
+  std::vector<std::string> entries;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(bundle.to_string()))
-    chmod(entry.path().c_str(), entry.is_directory() ? 0555 : 0444);
-  ASSERT_EQ(chmod(bundle.to_string().c_str(), 0555), 0);
+    entries.push_back(entry.path().string());
+  entries.push_back(bundle.to_string());
+  for (const std::string& entry : entries) chmod(entry.c_str(), std::filesystem::is_directory(entry) ? 0555 : 0444);
   const std::string before = fs_read_text(bundle / "annotation.vnm");
-  const int code = fs_run_unprivileged([&] {
-    if (save_image(nullptr, context)) return 1;
-    if (errors.size() != 1) return 2;
-    return context->is_modified() ? 0 : 3;
-  });
-  ASSERT_NE(code, -1) << "privileges could not be dropped";
-  EXPECT_EQ(code, 0);
+  EXPECT_FALSE(save_image(nullptr, context));
+  EXPECT_EQ(errors.size(), 1u);
+  EXPECT_TRUE(context->is_modified());
   EXPECT_EQ(fs_read_text(bundle / "annotation.vnm"), before);
+  for (const std::string& entry : entries) chmod(entry.c_str(), 0755);
 }
 
 }  // namespace

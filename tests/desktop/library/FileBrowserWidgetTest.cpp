@@ -8,6 +8,7 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSplitter>
 #include <QTreeView>
@@ -21,7 +22,10 @@
 #include "desktop/library/ImageLibrary_Qt.h"
 #include "desktop/library/QListViewWithShortcuts.h"
 #include "desktop/support/ModalAnswerer.h"
+#include "base/i18n/TranslationPool.h"
 #include "library/prefs/AppPreferences.h"
+#include "library/prefs/CompanyAction.h"
+#include "library/prefs/CorePrefs_Company.h"
 #include "library/storage/DataBundle.h"
 #include "library/storage/ProjectFolder.h"
 #include "library/support/FolderTree.h"
@@ -241,6 +245,31 @@ TEST_F(FileBrowserWidgetTest, UndefinedLibraryOffersTheDirectoryButtonAndDisable
   // Live video and delete wait for their operations.
   EXPECT_TRUE(w.button_newVideo->isHidden());
   EXPECT_TRUE(w.button_delete->isHidden());
+}
+
+// The new-canvas button adds an image to the shown folder unless the
+// company policy forbids it there; then a warning and nothing else.
+TEST_F(FileBrowserWidgetTest, TheNewCanvasButtonFollowsTheCompanyPolicy) {
+  FileBrowserWidget w;
+  w.set_current_dir(root / "abc");
+  const size_t before = fs_names(root / "abc").size();
+  w.button_newCanvas->click();
+  EXPECT_EQ(fs_names(root / "abc").size(), before + 1);
+  prefs->company_prefs().add_permission(CompanyAction::AddImage, false, "**");
+  ModalAnswerer answerer;
+  QStringList warnings;
+  for (int i = 0; i < 2; ++i)
+    answerer.then([&](QWidget* box) {
+      if (auto* message = qobject_cast<QMessageBox*>(box)) warnings << message->text();
+      press_key(box, Qt::Key_Escape);
+    });
+  w.button_newCanvas->click();
+  w.button_newDataBundle->click();  // no file dialog opens
+  EXPECT_EQ(answerer.answered(), 2);
+  const QString refused = QString::fromStdString(translate("image-library:company-policy:may-not-add-image-here"));
+  EXPECT_EQ(warnings, (QStringList{refused, refused}));
+  EXPECT_EQ(fs_names(root / "abc").size(), before + 1);
+  prefs->company_prefs().clear_permissions(CompanyAction::AddImage);
 }
 
 TEST_F(FileBrowserWidgetTest, ANewRootIsShownAtOnce) {

@@ -21,6 +21,7 @@
 #include "editcore/document/VNMFile.h"
 #include "editcore/editor/EditCore.h"
 #include "editcore/editor/EditCoreContext.h"
+#include "editcore/style/ElementColor.h"
 #include "editcore/support/TestElement.h"
 #include "library/storage/DataBundle.h"
 #include "support/FsScratch.h"
@@ -37,10 +38,17 @@ bool spin_until(const std::function<bool()>& done, int ms = 10000) {
 ModalAnswerer::Answer click(const QString& text, QString* title = nullptr) {
   return [text, title](QWidget* widget) {
     auto* box = qobject_cast<QMessageBox*>(widget);
-    if (!box) return widget->close();
+    if (!box) {
+      widget->close();
+      return;
+    }
     if (title) *title = box->windowTitle();
+    // Mnemonics differ between platforms' standard buttons.
     for (QAbstractButton* b : box->buttons())
-      if (b->text() == text) return b->click();
+      if (b->text().remove('&') == QString(text).remove('&')) {
+        b->click();
+        return;
+      }
     box->reject();
   };
 }
@@ -57,7 +65,7 @@ class SaveCanvas : public testing::Test, public ShellFixture {
     for (EditorWindow* w : std::vector<EditorWindow*>(main->editor_windows())) w->ask_before_closing = false;
     main.reset();
   }
-  // Shows context in a new editor window, ready on its canvas, with one more element.
+  // Shows context in a new editor window, ready on its canvas, with one more (recoloured) element.
   EditorWindow* show_modified(const std::shared_ptr<ImageEditingContext>& context) {
     main->open_editor_window(context);
     if (main->editor_windows().empty()) return nullptr;
@@ -66,6 +74,8 @@ class SaveCanvas : public testing::Test, public ShellFixture {
     auto element = std::make_shared<TestElement>();
     element->points = {GPoint(2, 2), GPoint(8, 6)};
     w->get_editcore()->add_element(element);
+    // A change the undo history records.
+    element->set_color(ElementColor::from_index(4));
     return w->is_modified() ? w : nullptr;
   }
   std::unique_ptr<MainWindow> main;
