@@ -8,12 +8,15 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMessageBox>
 #include <QTest>
+#include <QTimer>
 #include <cmath>
 
 #include "base/locks/VNLock.h"
@@ -176,6 +179,16 @@ TEST_F(MeasureAndSave, AReferenceAndAMeasureDrawnWithTheMouseAreSavedIntoANewThu
   EXPECT_EQ(view.height, canvas->get_device_height());
   const QPoint centre(canvas->width() / 2, canvas->height() / 2);
 
+  // A finished reference asks for its length in the value entry; the test
+  // leaves it unanswered (cancelled, whenever that dialog shows) and enters
+  // the length through the label instead.
+  QTimer cancel_value_entry;
+  QObject::connect(&cancel_value_entry, &QTimer::timeout, [] {
+    QDialog* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    if (dialog && !qobject_cast<QMessageBox*>(dialog)) dialog->reject();
+  });
+  cancel_value_entry.start(20);
+
   // The reference: a horizontal bar of 240 logical pixels, then its length.
   core->start_flatref_tool();
   const QPoint r0 = centre + QPoint(-120, -80), r1 = centre + QPoint(120, -80);
@@ -217,6 +230,8 @@ TEST_F(MeasureAndSave, AReferenceAndAMeasureDrawnWithTheMouseAreSavedIntoANewThu
   EXPECT_NE(label->get_text().find_first_of("0123456789"), std::string::npos) << label->get_text();
   EXPECT_TRUE(w->is_modified());
   EXPECT_TRUE(w->windowTitle().endsWith(" *"));
+
+  cancel_value_entry.stop();
 
   // Closing asks, "Save" saves, and the lock ends with the window.
   std::shared_ptr<ImageEditingContext> context = w->get_context();

@@ -1,0 +1,221 @@
+// Opening a library bundle that holds a 24-megapixel JPEG in an editor
+// window of the real main window, until the canvas has drawn its first
+// complete frame (the photo on screen), against decoding the same JPEG
+// alone with libjpeg-turbo in the same run, as djpeg does.
+//
+// Counters: "open_ms" and "decode_ms" (wall time, means over the
+// iterations), "ratio" (open / decode, aim <= 1.2), "peak_mb" (the most the
+// process's resident memory grew above its level before the opening, the
+// peak read from VmHWM after resetting it), "raw_mb" (the photo as RGBA
+// bytes) and "memory_ratio" (peak / raw, aim <= 1.5).
+//
+// It needs an X display with GLX, like the GL tests (see bench/README.md);
+// the settings, the library and the temporary files live in a directory of
+// its own that it removes at the end.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <jpeglib.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QMdiArea>
+#include <QWindow>
+
+#include "base/platform/AppDirectories_Qt.h"
+#include "desktop/editor/EditorWidget.h"
+#include "desktop/editor/EditorWindow.h"
+#include "desktop/editor/ImageEditingContext.h"
+#include "desktop/graphics/FontProvider_Qt.h"
+#include "desktop/library/ImageLibrary_Qt.h"
+#include "desktop/mainwindow/MainWindow.h"
+#include "base/locks/VNLock.h"
+#include "library/operations/CreateDataBundleLogic.h"
+#include "library/operations/LibraryBundleOperations.h"
+#include "library/prefs/AppPreferences_Qt.h"
+#include "library/storage/DataBundle.h"
+#include "media/support/TestImages.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kWidth = 6000, kHeight = 4000;
+
+double ms_since(Clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// A value in kB of /proc/self/status ("VmRSS", "VmHWM"); 0 when unreadable.
+double status_kb(const std::string& key) {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind(key + ":", 0) == 0) return std::atof(line.c_str() + key.size() + 1);
+  return 0;
+}
+
+// Sets the peak resident size back to the current one.
+void reset_peak() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
+void decode_libjpeg_alone(const std::vector<uint8_t>& jpeg) {
+  jpeg_decompress_struct d;
+  jpeg_error_mgr err;
+  d.err = jpeg_std_error(&err);
+  jpeg_create_decompress(&d);
+  jpeg_mem_src(&d, jpeg.data(), jpeg.size());
+  jpeg_read_header(&d, TRUE);
+  d.out_color_space = JCS_RGB;
+  jpeg_start_decompress(&d);
+  std::vector<uint8_t> image(size_t(d.output_width) * d.output_height * 3);
+  while (d.output_scanline < d.output_height) {
+    JSAMPROW row = image.data() + size_t(d.output_scanline) * d.output_width * 3;
+    jpeg_read_scanlines(&d, &row, 1);
+  }
+  jpeg_finish_decompress(&d);
+  jpeg_destroy_decompress(&d);
+  benchmark::DoNotOptimize(image.data());
+}
+
+// What start-up installs that the opening needs, in a directory of its own.
+struct Setup {
+  Setup() {
+    root = std::filesystem::temp_directory_path() / ("vindral-bench-" + std::to_string(getpid()));
+    std::filesystem::create_directories(root / "home" / "tmp");
+    setenv("HOME", (root / "home").c_str(), 1);
+    setenv("TMPDIR", (root / "home" / "tmp").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (root / "home" / ".config").c_str(), 1);
+    setenv("XDG_DATA_HOME", (root / "home" / ".local").c_str(), 1);
+  }
+  ~Setup() {
+    std::error_code ignored;
+    std::filesystem::remove_all(root, ignored);
+  }
+  void install() {
+    prefs = std::make_shared<AppPreferences_Qt>();
+    AppPreferences_Qt::install(prefs);
+    directories.create_directories(65535);
+    AppDirectories::set_instance(&directories);
+    library = std::make_shared<ImageLibrary_Qt>();
+    ImageLibrary::set_instance(library);
+    std::filesystem::create_directories(root / "library");
+    library->set_root_directory((root / "library").string());
+    LibraryBundleOperations::install();
+    FontProvider::set_instance(std::make_shared<FontProvider_Qt>());
+  }
+
+  std::filesystem::path root;
+  std::shared_ptr<AppPreferences_Qt> prefs;
+  AppDirectories_Qt directories;
+  std::shared_ptr<ImageLibrary_Qt> library;
+};
+
+Setup* g_setup = nullptr;
+
+bool spin_until(const std::function<bool()>& done, int ms) {
+  QElapsedTimer t;
+  t.start();
+  while (!done() && t.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 5);
+  return done();
+}
+
+void BM_OpenUntilFirstFrameAgainstDecode(benchmark::State& state) {
+  const std::filesystem::path photo = g_setup->root / "photo.jpg";
+  const std::vector<uint8_t> jpeg = make_test_jpeg(kWidth, kHeight, 3, {}, 90);
+  std::ofstream(photo, std::ios::binary).write(reinterpret_cast<const char*>(jpeg.data()), jpeg.size());
+  CreateDataBundleLogic logic;
+  logic.mode = CreateDataBundleLogic::at_path;
+  logic.target_path = (g_setup->root / "library" / "photo").string();
+  auto made = logic.import_image_file(photo.string(), "photo");
+  if (!made.ok()) {
+    state.SkipWithError("cannot import the photo");
+    return;
+  }
+  const std::shared_ptr<DataBundle> bundle = made.value();
+
+  MainWindow main;
+  main.resize(1280, 900);
+  main.show();
+  if (!spin_until([&] { return main.windowHandle() && main.windowHandle()->isExposed(); }, 10000)) {
+    state.SkipWithError("the main window is never shown");
+    return;
+  }
+
+  double open_ms = 0, decode_ms = 0, peak_kb = 0;
+  int64_t runs = 0;
+  for (auto _ : state) {
+    const Clock::time_point decode_start = Clock::now();
+    decode_libjpeg_alone(jpeg);
+    const double decoded = ms_since(decode_start);
+
+    const double before_kb = status_kb("VmRSS");
+    reset_peak();
+    const Clock::time_point open_start = Clock::now();
+    main.open_data_bundle(bundle);
+    if (main.editor_windows().empty()) {
+      state.SkipWithError("the bundle did not open");
+      return;
+    }
+    EditorWindow* window = main.editor_windows().back();
+    EditorWidget* canvas = window->get_canvas();
+    if (!spin_until([&] { return canvas->has_drawn_complete_frame(); }, 120000)) {
+      state.SkipWithError("no complete frame within two minutes");
+      return;
+    }
+    const double opened = ms_since(open_start);
+    peak_kb = std::max(peak_kb, status_kb("VmHWM") - before_kb);
+    state.SetIterationTime(opened / 1000.0);
+    open_ms += opened;
+    decode_ms += decoded;
+    ++runs;
+
+    // Closed without a question; the lock ends when the window is gone.
+    std::shared_ptr<ImageEditingContext> context = window->get_context();
+    window->ask_before_closing = false;
+    window->parentWidget()->close();
+    spin_until([&] { return !context->get_editor_lock() || !context->get_editor_lock()->is_held(); }, 10000);
+  }
+  if (runs == 0) return;
+  const double raw_mb = double(kWidth) * kHeight * 4 / (1024.0 * 1024.0);
+  state.counters["open_ms"] = open_ms / runs;
+  state.counters["decode_ms"] = decode_ms / runs;
+  state.counters["ratio"] = open_ms / decode_ms;
+  state.counters["peak_mb"] = peak_kb / 1024.0;
+  state.counters["raw_mb"] = raw_mb;
+  state.counters["memory_ratio"] = peak_kb / 1024.0 / raw_mb;
+}
+BENCHMARK(BM_OpenUntilFirstFrameAgainstDecode)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  setenv("QT_QPA_PLATFORM", "xcb", 0);
+  setenv("QT_XCB_GL_INTEGRATION", "xcb_glx", 0);
+  setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
+  const char* display = std::getenv("DISPLAY");
+  if (!display || !*display) {
+    std::fprintf(stderr, "bench_editor_open needs an X display (see bench/README.md)\n");
+    return 1;
+  }
+  Setup setup;
+  g_setup = &setup;
+  QApplication app(argc, argv);
+  QApplication::setOrganizationName("VindralBench");
+  QApplication::setApplicationName("vindral-bench");
+  setup.install();
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
