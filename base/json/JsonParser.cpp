@@ -136,9 +136,9 @@ uint64_t integer_bits(const json& v) {
   return v.is_number_unsigned() ? v.get<uint64_t>() : static_cast<uint64_t>(v.get<int64_t>());
 }
 
-double xy_coordinate(const json& v, JsonParser::XYKind kind) {
+double xy_coordinate(const json& v, JsonParser::XYKind kind, bool exact) {
   // Stored coordinates have single precision.
-  const double c = static_cast<double>(nearest_float(v.get<double>()));
+  const double c = exact ? v.get<double>() : static_cast<double>(nearest_float(v.get<double>()));
   if (kind == JsonParser::XYKind::point && !(std::fabs(c) <= JsonParser::kMaxPointCoordinate)) return 0.0;
   return c;
 }
@@ -540,7 +540,7 @@ bool JsonParser::read_raw_xy(const json& value, const char* name, XYKind kind, d
     add_error(kind_wrong_type, name);
     return false;
   }
-  x = xy_coordinate(*xi, kind);
-  y = xy_coordinate(*yi, kind);
+  x = xy_coordinate(*xi, kind, exact_coordinates_);
+  y = xy_coordinate(*yi, kind, exact_coordinates_);
   return true;
 }

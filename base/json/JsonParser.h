@@ -98,6 +98,12 @@ class JsonParser {
 
   // Empty without problems; else a VNError_JsonParseError with one cause per problem.
   VNErrorPtr get_error() const;
+
+  // Points and vectors read through single precision, as files store them,
+  // unless exact is set: an undo snapshot of this program gives its
+  // coordinates back as they were written. Out-of-range points still read as 0.
+  void set_exact_coordinates(bool exact) { exact_coordinates_ = exact; }
+  bool get_exact_coordinates() const { return exact_coordinates_; }
   // The problems in recording order.
   const std::vector<Problem>& get_problems() const { return problems_; }
   // The words of a problem kind in error texts ("wrong type", ...); empty for kind_detail.
@@ -289,6 +295,7 @@ class JsonParser {
   std::unique_ptr<nlohmann::json> document_;  // set when the parser owns its document
   bool owns_document_ = false;
   int reports_sent_ = 0;
+  bool exact_coordinates_ = false;
   mutable std::optional<std::string> compact_text_;
 };
 

@@ -113,7 +113,9 @@ ElementListResult gelements_from_json(const VNMFile& annotation, CoreVersion ver
 }
 
 ElementListResult gelements_from_json(const nlohmann::json& document, CoreVersion version) {
-  // An undo snapshot was made by this program; it is read as it stands.
+  // An undo snapshot was made by this program; it is read as it stands,
+  // its coordinates included, so that undo gives back what was recorded.
   JsonParser parser(document, "[root]");
+  parser.set_exact_coordinates(true);
   return read_elements(parser, version);
 }

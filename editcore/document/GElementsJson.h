@@ -23,5 +23,6 @@ nlohmann::json gelements_to_json(const std::vector<std::shared_ptr<GElement>>& e
 // such a file is never saved over without it. Two elements with one id are
 // both read and listed in file order (the editing core renumbers the later).
 ElementListResult gelements_from_json(const VNMFile& annotation, CoreVersion version);
-// The same over a document object held in memory (an undo snapshot).
+// The same over a document object held in memory (an undo snapshot), with
+// the coordinates read exactly as written instead of through single precision.
 ElementListResult gelements_from_json(const nlohmann::json& document, CoreVersion version);

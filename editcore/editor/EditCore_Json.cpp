@@ -141,6 +141,7 @@ void EditCore::restore_state(const nlohmann::json& snapshot) {
   }
 
   JsonParser parser(snapshot, "[root]");
+  parser.set_exact_coordinates(true);
   // A snapshot taken before the document had a background leaves it alone.
   if (background_ && snapshot.contains("background")) {
     const Path folder = data_bundle_ ? data_bundle_->get_path() : Path();

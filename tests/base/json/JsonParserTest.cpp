@@ -641,6 +641,33 @@ TEST_F(JsonParserParse, PointThroughSinglePrecision) {
   EXPECT_NE(pt.x, 0.1);
 }
 
+// An undo snapshot's coordinates come back as written; damaged points are
+// still read as 0.
+TEST_F(JsonParserParse, ExactCoordinatesKeepEveryDigit) {
+  struct {
+    const char* text;
+    double x, y;
+  } cases[] = {
+      {R"({"v": {"x": 0.1, "y": -10.67892347008625}})", 0.1, -10.67892347008625},
+      {R"({"v": {"x": 2e10, "y": 1e-300}})", 0, 1e-300},
+      {R"({"v": {"x": 1.5, "y": null}})", 0, 0},
+  };
+  for (const auto& c : cases) {
+    JsonParser p(c.text);
+    p.set_exact_coordinates(true);
+    TestPoint pt;
+    ASSERT_TRUE(p.read_point(pt, "v")) << c.text;
+    EXPECT_EQ(pt.x, c.x) << c.text;
+    EXPECT_EQ(pt.y, c.y) << c.text;
+  }
+  JsonParser p(R"({"v": {"x": 3e38, "y": 0.3}})");
+  p.set_exact_coordinates(true);
+  TestVector v;
+  ASSERT_TRUE(p.read_vector(v, "v"));
+  EXPECT_EQ(v.x, 3e38);
+  EXPECT_EQ(v.y, 0.3);
+}
+
 // ------------------------------------------------------------ enumerations
 
 enum class Mode { none = 0, on = 1, off = 2 };

@@ -252,6 +252,33 @@ TEST_F(EditCoreJson, UndoReactivatesTheStoredActiveElement) {
   EXPECT_EQ(core->get_active_element(), core->get_elements()[1]);
 }
 
+// A point computed in double precision (a snap, a turn) comes back from
+// undo and redo bit for bit, while a file keeps single precision.
+TEST_F(EditCoreJson, UndoAndRedoGiveCoordinatesBackExactly) {
+  auto e = add_test();
+  const GPoint exact(-10.67892347008625, -54.910224524255);
+  {
+    UndoOp step = core->get_undo_history().begin_step(false, "test:edit", nullptr);
+    e->set_point(0, exact);
+  }
+  const std::string recorded = core->get_undo_state().dump();
+  core->undo();
+  core->redo();
+  EXPECT_EQ(core->get_undo_state().dump(), recorded);
+  auto* back = dynamic_cast<TestElement*>(core->get_elements()[0].get());
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->points[0], exact);
+
+  core->set_background(std::make_shared<GLBackgroundImage_Canvas>());
+  auto vnm = std::make_shared<VNMFile>();
+  core->write_json(vnm);
+  const VNResult<int32_t> loaded = load(vnm);
+  ASSERT_TRUE(loaded.ok()) << chain(loaded);
+  back = dynamic_cast<TestElement*>(core->get_elements()[0].get());
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->points[0], GPoint(double(float(exact.x)), double(float(exact.y))));
+}
+
 TEST_F(EditCoreJson, SnapshotWithoutBackgroundLeavesALaterBackgroundAlone) {
   add_test();
   const json without = core->get_undo_state();

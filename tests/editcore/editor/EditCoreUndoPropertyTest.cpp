@@ -25,6 +25,7 @@
 #include "editcore/editor/gelements/GMeasure.h"
 #include "editcore/editor/gelements/GMeasurementPoint.h"
 #include "editcore/editor/gelements/Interaction_NewFlatRef.h"
+#include "editcore/editor/gelements/Interaction_NewMeasurementPoint.h"
 #include "editcore/style/LineCap_Flat.h"
 #include "editcore/style/LineCap_Ortho.h"
 #include "editcore/style/StandardLinePatterns.h"
@@ -183,6 +184,8 @@ struct Document {
   void place_point() {
     TouchGraphics graphics(1.0);
     core->start_measurement_point_tool(pick(2) == 0);
+    // Without its maker the touches below would drag other elements instead.
+    EXPECT_TRUE(core->get_tool_interaction());
     Touch t;
     t.id = 90;
     t.image_position = GPoint(coordinate(), coordinate());
@@ -410,11 +413,34 @@ std::string state_text(EditCore& core) {
   return core.get_undo_state().dump() + "\n" + vnm->document().dump();
 }
 
+// The same without the stored active flags. A tool activates its new element
+// after the creation step is recorded and Escape deactivates it, both
+// without a step, so the state after such an edit differs from its
+// snapshot in these flags alone.
+std::string state_text_without_activation(EditCore& core) {
+  const std::function<void(nlohmann::json&)> strip = [&strip](nlohmann::json& j) {
+    if (j.is_object()) {
+      j.erase("active");
+      for (auto& [key, value] : j.items()) strip(value);
+    } else if (j.is_array()) {
+      for (auto& value : j) strip(value);
+    }
+  };
+  auto vnm = std::make_shared<VNMFile>();
+  core.write_json(vnm);
+  nlohmann::json state = core.get_undo_state();
+  nlohmann::json document = vnm->document();
+  strip(state);
+  strip(document);
+  return state.dump() + "\n" + document.dump();
+}
+
 std::unique_ptr<Document> make_document(unsigned seed) {
   register_test_element_classes();
   GMeasure::register_class();
   // Other tests of this program replace the tools' makers.
   ToolStarterMakers::set_maker(ToolType_FlatRef, Interaction_NewFlatRef::maker());
+  ToolStarterMakers::set_maker(ToolType_MeasurementPoint, Interaction_NewMeasurementPoint::maker());
   auto d = std::make_unique<Document>();
   d->random.seed(seed);
   d->core = std::make_shared<EditCore>();
@@ -444,7 +470,7 @@ TEST_P(EditCoreUndoProperty, UndoAllAndRedoAllGiveTheStatesBack) {
   auto d = make_document(seed);
   // The document when the first step begins (activations before it change
   // the stored active flags without a step of their own), and right after
-  // the newest step was recorded.
+  // the newest step was recorded, without those flags.
   std::string first;
   std::string last;
   std::string newest_snapshot;
@@ -462,7 +488,7 @@ TEST_P(EditCoreUndoProperty, UndoAllAndRedoAllGiveTheStatesBack) {
     const std::string newest = history.get_snapshot(history.snapshot_count() - 1).dump();
     if (newest != newest_snapshot && history.get_current_index() == history.snapshot_count() - 1) {
       newest_snapshot = newest;
-      last = state_text(*d->core);
+      last = state_text_without_activation(*d->core);
     }
   }
   if (history.snapshot_count() == 0) GTEST_SKIP() << "no step recorded: " << trail;
@@ -470,7 +496,9 @@ TEST_P(EditCoreUndoProperty, UndoAllAndRedoAllGiveTheStatesBack) {
   while (history.can_undo()) d->core->undo();
   EXPECT_EQ(state_text(*d->core), first) << trail;
   while (history.can_redo()) d->core->redo();
-  EXPECT_EQ(state_text(*d->core), last) << trail;
+  // Redo gives back the newest snapshot exactly, and the state after its step.
+  EXPECT_EQ(d->core->get_undo_state().dump(), history.get_snapshot(history.snapshot_count() - 1).dump()) << trail;
+  EXPECT_EQ(state_text_without_activation(*d->core), last) << trail;
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, EditCoreUndoProperty, testing::Range(1u, 13u));

@@ -373,8 +373,24 @@ TEST_F(CreateTest, AKnownResolutionReachesTheDiskBeforeTheRecord) {
   ASSERT_TRUE(reread.ok());
   const auto& background = reread.value()->get_vnm_file()->document()["background"];
   EXPECT_EQ(background.value("implicit-resolution-dpi", 0.0), 150.0) << background.dump();
+  // The implicit reference was written with it, once.
+  const auto& elements = reread.value()->get_vnm_file()->document()["elements"];
+  ASSERT_TRUE(elements.is_array()) << reread.value()->get_vnm_file()->document().dump();
+  ASSERT_EQ(elements.size(), 1u) << elements.dump();
+  EXPECT_EQ(elements[0].value("class", ""), "implicit-ref");
   EXPECT_EQ(record_lines(),
             (std::vector<std::string>{"1 0 dst/Page_1 CreateDataBundleLogic::step2_process_image"}));
+
+  // Without a known resolution no reference is added.
+  CreateDataBundleLogic plain;
+  plain.mode = CreateDataBundleLogic::in_folder;
+  plain.target_folder = dst;
+  ASSERT_TRUE(plain.import_image_file((dir / "page.png").to_string(), "Page 2").ok());
+  DataCache::get_instance().remove_subtree(dir / "dst" / "Page_2");
+  auto second = DataBundle::open((dir / "dst" / "Page_2").to_string());
+  ASSERT_TRUE(second.ok());
+  const auto& document = second.value()->get_vnm_file()->document();
+  EXPECT_TRUE(!document.contains("elements") || document["elements"].empty()) << document.dump();
 }
 
 // The second step fails when the caller's image does not load; the

@@ -8,6 +8,8 @@
 
 #include "MeasureFixture.h"
 #include "editcore/editor/UndoHistory.h"
+#include "editcore/editor/gelements/GImplicitRef.h"
+#include "editcore/graphics/backgrounds/GLBackgroundImage_Canvas.h"
 #include "editcore/style/LineCap_Arrow.h"
 #include "editcore/style/LineCap_Flat.h"
 #include "editcore/snapping/SnapElementList.h"
@@ -64,6 +66,12 @@ TEST_F(GMeasureTest, LengthComesFromTheReferenceBitForBit) {
   auto invalid = add<PerspectiveReference>();
   invalid->valid = false;
   auto scaled = add<TestReference>();  // a reference that answers nothing defined
+  // A canvas with a unit distance brings its implicit reference along.
+  auto canvas = std::make_shared<GLBackgroundImage_Canvas>();
+  core->set_background(canvas);
+  canvas->set_unit_distance(core.get(), "7 mm");
+  const std::shared_ptr<GImplicitRef> implicit = core->get_implicit_reference();
+  ASSERT_TRUE(implicit && implicit->is_valid());
   struct {
     const char* name;
     std::shared_ptr<GElement> reference;
@@ -73,6 +81,7 @@ TEST_F(GMeasureTest, LengthComesFromTheReferenceBitForBit) {
       {"perspective", perspective, perspective.get(), true},
       {"invalid", invalid, invalid.get(), false},
       {"test reference", scaled, scaled.get(), false},
+      {"implicit", implicit, implicit.get(), true},
   };
   const GPoint ends[][2] = {{{20, 20}, {180, 40}}, {{50, 140}, {60, 20}}, {{33.3, 33.3}, {33.3, 33.3}}};
   for (const auto& c : cases) {
