@@ -18,7 +18,6 @@
 #include "editcore/clipboard/Clipboard.h"
 #include "editcore/clipboard/Clipboard_CXX.h"
 #include "editcore/document/AnnotationBundle.h"
-#include "editcore/document/ElementClassTable.h"
 #include "editcore/document/FileVersionInfo.h"
 #include "editcore/document/GElementsJson.h"
 #include "editcore/document/VNMFile.h"
@@ -120,7 +119,8 @@ void set_unit_distance(EditCore& core, const std::string& text) {
   ASSERT_TRUE(core.get_implicit_reference());
 }
 
-// The value the element's first dimension shows, in mm; NaN when it shows none.
+// The value the element's first dimension shows, in mm; NaN when it shows
+// none, -1 without a dimension.
 double shown(const GElement& element) {
   const std::shared_ptr<Dimension> d = element.get_dimension(0);
   if (!d) return -1;
@@ -262,15 +262,14 @@ TEST_F(ClipboardTest, TheImplicitReferenceIsNeverPastedAndItsElementsFindTheTarg
 TEST_F(ClipboardTest, MeasuredValuesTravelOnlyWhenAsked) {
   // Source: a reference of 500 mm over 600 units (id 1), a measure of 300
   // units attached to it (id 2, 250 mm) and a point of 12.5 mm (id 3).
-  std::shared_ptr<EditCore> source_core;
-  auto source = make_document("source", [&](EditCore& core) {
+  auto source = make_document("source", [](EditCore& core) {
     ASSERT_EQ(add_flatref(core, GPoint(-300, 0), GPoint(300, 0), 500), 1);
     ASSERT_EQ(add_measure(core, GPoint(0, 100), GPoint(300, 100), 1), 2);
     ASSERT_EQ(add_point(core, GPoint(50, 50), 12.5), 3);
     ASSERT_NEAR(shown(*core.get_elements()[1]), 250, 1e-9);
   });
   ASSERT_TRUE(source);
-  source_core = open(source);
+  const std::shared_ptr<EditCore> source_core = open(source);
   // Target: a reference of its own, 1000 mm over the same 600 units (id 1).
   const auto target_document = [](EditCore& core) { add_flatref(core, GPoint(-300, 0), GPoint(300, 0), 1000); };
   struct Row {
