@@ -15,6 +15,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMessageBox>
+#include <QPainter>
 #include <QTest>
 #include <QTimer>
 #include <cmath>
@@ -101,11 +102,16 @@ class MeasureAndSave : public testing::Test, public ShellFixture {
     ThumbnailRenderingState::get_instance().clear();
   }
 
-  // An 800 x 600 photo of one flat colour imported as library_root()/name.
-  std::shared_ptr<DataBundle> import_photo(const std::string& name) {
+  // An 800 x 600 photo of one flat colour imported as library_root()/name,
+  // with a black square of square_side pixels at its centre.
+  std::shared_ptr<DataBundle> import_photo(const std::string& name, int square_side = 0) {
     const Path photo = sandbox.home() / (name + ".jpg");
     QImage image(800, 600, QImage::Format_RGB32);
     image.fill(kPhoto);
+    if (square_side > 0) {
+      QPainter painter(&image);
+      painter.fillRect(400 - square_side / 2, 300 - square_side / 2, square_side, square_side, Qt::black);
+    }
     EXPECT_TRUE(image.save(QString::fromStdString(photo.to_string()), "JPEG", 95));
     CreateDataBundleLogic logic;
     logic.mode = CreateDataBundleLogic::at_path;
@@ -255,6 +261,37 @@ TEST_F(MeasureAndSave, AReferenceAndAMeasureDrawnWithTheMouseAreSavedIntoANewThu
                           files.front());
   })) << "no new thumbnail";
   EXPECT_GT(drawn_pixels(thumbnail), 100) << "the thumbnail shows the plain photo";
+}
+
+// The opened photo keeps its proportions on screen: a square stays square
+// in the canvas's frame, both in the first window and after a resize.
+TEST_F(MeasureAndSave, APhotoIsDrawnWithItsProportions) {
+  std::shared_ptr<DataBundle> bundle = import_photo("square", 200);
+  ASSERT_TRUE(bundle);
+  emit main->library_browser()->onDataBundleOpened(bundle);
+  ASSERT_EQ(main->editor_windows().size(), 1u);
+  EditorWindow* w = main->editor_windows().back();
+  ASSERT_TRUE(spin_until([&] { return w->window_state != EditorWindow::Created; }));
+  EditorWidget* canvas = w->get_canvas();
+  ASSERT_TRUE(spin_until([&] { return canvas->has_drawn_complete_frame(); }));
+  for (QSize size : {QSize(), QSize(900, 1100), QSize(1200, 600)}) {
+    if (size.isValid()) {
+      w->parentWidget()->resize(size);
+      QApplication::processEvents();
+    }
+    SCOPED_TRACE(size.width());
+    // The black square's extent along the centre row and column.
+    int width = 0, height = 0;
+    ASSERT_TRUE(spin_until([&] {
+      const QImage frame = canvas->grabFramebuffer();
+      const auto dark = [&](int x, int y) { return qGray(frame.pixel(x, y)) < 40; };
+      width = height = 0;
+      for (int x = 0; x < frame.width(); ++x) width += dark(x, frame.height() / 2);
+      for (int y = 0; y < frame.height(); ++y) height += dark(frame.width() / 2, y);
+      return width > 20 && height > 20;
+    }));
+    EXPECT_NEAR(double(width) / height, 1.0, 0.05) << width << " x " << height;
+  }
 }
 
 }  // namespace
