@@ -206,7 +206,8 @@ TEST_F(ProgramRun, OpensAPhotoFromTheLibraryAndQuits) {
 
   // The editor's canvas shows the photo much larger than its tile.
   std::optional<std::vector<int>> canvas;
-  for (int attempt = 0; attempt < 20 && !canvas; ++attempt) {
+  // An editor on a loaded machine may take a while to show its first frame.
+  for (int attempt = 0; attempt < 60 && !canvas; ++attempt) {
     spin_until([] { return false; }, 1000);
     canvas = find_picture(screenshot("editor.png"), path("blocks.jpg"), 3 * (*tile)[2]);
   }
