@@ -271,23 +271,30 @@ void GMeasure::on_reference_changed(int32_t id) {
     notify_changed();
 }
 
-void GMeasure::add_snap_elements(SnapElementList& list, int index) {
+// The collectors read the other elements under their own locks: this
+// measure's lock is held only to copy its ends, so that two measures snapping
+// to each other never take their locks in opposite orders.
+std::array<GPoint, 2> GMeasure::locked_points() const {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
+  return points_;
+}
+
+void GMeasure::add_snap_elements(SnapElementList& list, int index) {
   list.clear();
   EditCore* core = editcore();
   if (!core) return;
-  const GPoint fixed = points_[index == 0 ? 1 : 0];
+  const std::array<GPoint, 2> ends = locked_points();
+  const GPoint fixed = ends[index == 0 ? 1 : 0];
   list.add_object_corner_snaps(*core, this);
   list.add_object_outline_snaps(*core, this, 0, false, GPoint(0, 0));
   list.add_circle_outline_snaps(*core, this);
   list.add_perpendicular_to_lines_snaps(*core, this, fixed);
   list.add_perpendicular_to_circles_snaps(*core, this, fixed);
-  list.add_hv_orientation_snaps(*core, this, {midpoint(points_[0], points_[1]), points_[0], points_[1]}, fixed);
+  list.add_hv_orientation_snaps(*core, this, {midpoint(ends[0], ends[1]), ends[0], ends[1]}, fixed);
   list.add_intersections();
 }
 
 void GMeasure::add_new_element_snaps(SnapElementList& list) {
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
   list.clear();
   EditCore* core = editcore();
   if (!core) return;
@@ -298,7 +305,6 @@ void GMeasure::add_new_element_snaps(SnapElementList& list) {
 }
 
 void GMeasure::prepare_line_drag_snapping(SnapElementList& list) {
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
   list.clear();
   EditCore* core = editcore();
   if (!core) return;

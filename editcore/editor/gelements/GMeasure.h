@@ -188,6 +188,8 @@ class GMeasure : public GElement {
   bool readJson(JsonParser& parser, CoreVersion version, uint32_t flags) override;
 
  private:
+  // The two ends, read under the element lock.
+  std::array<GPoint, 2> locked_points() const;
   // Under the mutex.
   void measure_through_reference();
   void update_outline_width();
