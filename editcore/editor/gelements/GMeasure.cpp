@@ -272,22 +272,28 @@ void GMeasure::on_reference_changed(int32_t id) {
 }
 
 void GMeasure::add_snap_elements(SnapElementList& list, int index) {
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  // The collectors lock the other elements one by one; this element's lock
+  // is not held meanwhile, so that two elements are never locked in both orders.
+  GPoint ends[2];
+  {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    ends[0] = points_[0];
+    ends[1] = points_[1];
+  }
   list.clear();
   EditCore* core = editcore();
   if (!core) return;
-  const GPoint fixed = points_[index == 0 ? 1 : 0];
+  const GPoint fixed = ends[index == 0 ? 1 : 0];
   list.add_object_corner_snaps(*core, this);
   list.add_object_outline_snaps(*core, this, 0, false, GPoint(0, 0));
   list.add_circle_outline_snaps(*core, this);
   list.add_perpendicular_to_lines_snaps(*core, this, fixed);
   list.add_perpendicular_to_circles_snaps(*core, this, fixed);
-  list.add_hv_orientation_snaps(*core, this, {midpoint(points_[0], points_[1]), points_[0], points_[1]}, fixed);
+  list.add_hv_orientation_snaps(*core, this, {midpoint(ends[0], ends[1]), ends[0], ends[1]}, fixed);
   list.add_intersections();
 }
 
 void GMeasure::add_new_element_snaps(SnapElementList& list) {
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
   list.clear();
   EditCore* core = editcore();
   if (!core) return;
@@ -298,7 +304,6 @@ void GMeasure::add_new_element_snaps(SnapElementList& list) {
 }
 
 void GMeasure::prepare_line_drag_snapping(SnapElementList& list) {
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
   list.clear();
   EditCore* core = editcore();
   if (!core) return;
