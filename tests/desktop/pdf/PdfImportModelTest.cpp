@@ -293,10 +293,13 @@ TEST_F(PdfImportModelTest, StoppingTheThread) {
   PdfReader_Poppler reader;
   ASSERT_TRUE(reader.load_document(Path(file("long.pdf"))).ok());
   {
-    GatedPdfReader gate(reader, 2);
+    // Held at the first page until the announcements are listened to, so
+    // that no page is announced before; then two pages pass.
+    GatedPdfReader gate(reader, 0);
     PdfImportModel model(&gate, 16);
     GateOpener opener(gate);
     Announcements seen(model);
+    gate.allow(2);
     gate.wait_until_held();
     // The page being loaded when the stop comes is finished; nothing after it is started.
     {
