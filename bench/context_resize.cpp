@@ -15,15 +15,14 @@
 #include <thread>
 #include <vector>
 
-#include <clipper.hpp>
 #include <nlohmann/json.hpp>
 
+#include "bench/support/StarOutline.h"
 #include "editcore/document/VNMFile.h"
 #include "editcore/editor/EditCore.h"
 #include "editcore/editor/EditCoreContext.h"
 #include "editcore/element/GElement.h"
 #include "editcore/element/GElementRenderData.h"
-#include "editcore/geometry/Triangulator.h"
 #include "editcore/graphics/EditCoreGraphics_OpenGLES2.h"
 
 namespace {
@@ -63,18 +62,7 @@ class MeasureLike : public GElement {
   }
   void renderGraphics(EditCoreGraphics&, std::shared_ptr<GElementRenderData>& data, bool) override {
     auto& outline = static_cast<OutlineRenderData&>(*data);
-    ClipperLib::Path path;
-    path.reserve(kOutlinePoints);
-    for (int i = 0; i < kOutlinePoints; ++i) {
-      const double a = 2 * M_PI * i / kOutlinePoints;
-      const double r = 4096.0 * 50 * (0.75 + 0.2 * std::cos(5 * a));
-      path.push_back({ClipperLib::cInt(std::llround(outline.cx * 4096 + r * std::cos(a))),
-                      ClipperLib::cInt(std::llround(r * std::sin(a)))});
-    }
-    Triangulator t;
-    t.set_polygons({path});
-    t.triangulate("(bench)");
-    outline.triangles = t.get_output().size() / 6;
+    outline.triangles = triangulate_star(outline.cx, kOutlinePoints);
   }
   void take_render_results(std::shared_ptr<GElementRenderData>& data) override {
     triangles_ = static_cast<OutlineRenderData&>(*data).triangles;

@@ -15,13 +15,11 @@
 #include <thread>
 #include <vector>
 
-#include <clipper.hpp>
-
 #include "bench/support/NullGraphics.h"
+#include "bench/support/StarOutline.h"
 #include "editcore/editor/EditCore.h"
 #include "editcore/element/GElement.h"
 #include "editcore/element/GElementRenderData.h"
-#include "editcore/geometry/Triangulator.h"
 #include "editcore/graphics/ClipperDrawData.h"
 
 namespace {
@@ -49,18 +47,7 @@ class StarElement : public GElement {
   }
   void renderGraphics(EditCoreGraphics&, std::shared_ptr<GElementRenderData>& data, bool) override {
     auto& star = static_cast<StarRenderData&>(*data);
-    ClipperLib::Path path;
-    path.reserve(kStarPoints);
-    for (int i = 0; i < kStarPoints; ++i) {
-      const double a = 2 * M_PI * i / kStarPoints;
-      const double r = 4096.0 * 50 * (0.75 + 0.2 * std::cos(5 * a));
-      path.push_back({ClipperLib::cInt(std::llround(star.cx * 4096 + r * std::cos(a))),
-                      ClipperLib::cInt(std::llround(r * std::sin(a)))});
-    }
-    Triangulator t;
-    t.set_polygons({path});
-    t.triangulate("(bench)");
-    star.triangles = t.get_output().size() / 6;
+    star.triangles = triangulate_star(star.cx, kStarPoints);
   }
   void take_render_results(std::shared_ptr<GElementRenderData>& data) override {
     triangles_ = static_cast<StarRenderData&>(*data).triangles;
