@@ -26,8 +26,10 @@ class RenderingTask_DataBundle_Thumbnail : public RenderingTask_DataBundle {
   std::pair<double, double> get_render_size(EditCoreContext& context) override;
   // "fill" for pictures, "fit" for the blank canvas; logo off once more.
   void fit_to_view(EditCoreContext& context, OpenGLBackend& backend) override;
-  // Four times the view: a JPEG decoded at the reduced scale that still covers the view.
-  uint32_t get_decode_budget() const override { return 4u * 640u * 512u; }
+  // Just above the view (pixels): a JPEG is decoded at the eighth-step scale
+  // that fits, which still gives the stored half-size thumbnail more than one
+  // photo pixel per pixel, and nothing larger is decoded or uploaded.
+  uint32_t get_decode_budget() const override { return 640u * 512u * 5u / 4u; }
   // Stores the bitmap as the bundle's JPEG thumbnail; exif is not used.
   [[nodiscard]] VNErrorPtr finish(const std::shared_ptr<BitmapImage>& bitmap, const Exif* exif) override;
 
