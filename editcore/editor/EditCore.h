@@ -572,6 +572,9 @@ class EditCore : public ElementHost, public ToolHost, public DrawnDocument, publ
   // Background, elements (dimmed during an attach request when they are no
   // partner of it), overlays and interactions; 1 when complete.
   int32_t draw_frame(EditCoreGraphics& graphics, uint64_t pass) override;
+  // The bundle's content area (image coordinates); (-500, -500, 1000, 1000)
+  // without a bundle or when its area is not positive and finite.
+  BoundingBox get_content_area() override;
   UndoOp begin_undo_step(const char* label, bool merge, const void* key) override;
   // Whether an element is an implicit reference.
   bool has_implicit_reference() override;

@@ -1,10 +1,13 @@
 // Frame drawing: background, company logo, elements (dimmed when they are
 // no partner of a running attach request), overlays and interactions, the
-// armed tool on top; and the company-logo overlay's settings and placement.
+// armed tool on top; the content area the overlays are placed in; and the
+// company-logo overlay's settings and placement.
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
+#include "editcore/document/AnnotationBundle.h"
 #include "editcore/editor/EditCore.h"
 #include "editcore/element/GElement.h"
 #include "editcore/graphics/EditCoreGraphics.h"
@@ -56,6 +59,15 @@ int32_t EditCore::draw_frame(EditCoreGraphics& graphics, uint64_t pass) {
   for (const auto& g : global_interactions) g->draw(&graphics, pass);
   if (tool_interaction) tool_interaction->draw(&graphics, pass);
   return complete ? 1 : 0;
+}
+
+BoundingBox EditCore::get_content_area() {
+  const BoundingBox unknown(-500, -500, 1000, 1000);
+  if (!data_bundle_) return unknown;
+  const BoundingBox area = data_bundle_->get_content_area();
+  const bool usable = std::isfinite(area.x) && std::isfinite(area.y) && std::isfinite(area.width) &&
+                      std::isfinite(area.height) && area.width > 0.0 && area.height > 0.0;
+  return usable ? area : unknown;
 }
 
 // ---------------------------------------------------------------- company logo

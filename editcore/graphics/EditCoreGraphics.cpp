@@ -81,6 +81,8 @@ void EditCoreGraphics::drawCenteredText(const char*) {}
 
 void EditCoreGraphics::drawCaption(const char*) {}
 
+void EditCoreGraphics::draw_text_overlay(const std::string&) {}
+
 void EditCoreGraphics::draw_default_rotate_handle(double x, double y, double angle) {
   const double u = convertLength_DisplayMMToNorm(kHandleBaseSizeMM / double(2.6f));
   drawRotateHandle(x, y, angle, 20.0 * kPi / 180.0, 7.2 * u, u, 2.9 * u, 2.9 * u);

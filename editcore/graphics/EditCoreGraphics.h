@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -96,6 +97,11 @@ class EditCoreGraphics : public std::enable_shared_from_this<EditCoreGraphics> {
   // A UTF-8 caption right-aligned at the lower right of the document's
   // content area; does nothing here.
   virtual void drawCaption(const char* text);
+  // The title of an exported image over the drawn frame: a UTF-8 paragraph
+  // laid out to the document's content area width less 40, its left edge 20
+  // inside the area's and its bottom 20 above the area's, in text of size 25
+  // (image units); does nothing here.
+  virtual void draw_text_overlay(const std::string& text);
 
   // ------------------------------------------------------------ the view
   void setInteractionTransform(const AffineTransform& t) { viewPort_.setInteractionTransform(t); }

@@ -67,6 +67,10 @@ class EditCoreGraphics_OpenGLES2 : public EditCoreGraphics,
   // Light yellow, outlined, right-aligned 20 units inside the lower right
   // corner of the document's content area; nothing without fonts.
   void drawCaption(const char* text) override;
+  // Laid out with the shaping text layout (any mix of directions), in
+  // opaque black without outline, in view coordinates over whatever the
+  // frame left; nothing before initializeGL or without fonts.
+  void draw_text_overlay(const std::string& text) override;
 
   // ------------------------------------------------------------ GL life
   // With a current context: resolves the GL functions and builds the three

@@ -1,4 +1,4 @@
-// The handles, the marker and the two fixed texts of the OpenGL ES 2
+// The handles, the marker and the fixed texts of the OpenGL ES 2
 // renderer. Outlines whose points are not finite, or too large for the
 // clipping library's fixed-point form, draw nothing.
 #include <cmath>
@@ -18,6 +18,7 @@
 #include "editcore/graphics/HandleShapes.h"
 #include "editcore/graphics/backgrounds/GLBackgroundImage.h"
 #include "editcore/graphics/text/FittedParagraph.h"
+#include "editcore/graphics/text/TextLayout.h"
 
 namespace {
 
@@ -172,4 +173,19 @@ void EditCoreGraphics_OpenGLES2::drawCaption(const char* text) {
       fontManager_->fitParagraph(text, style, TextAlignment_Right, true, float(area.width) - 40.0f);
   fontManager_->renderParagraph(this, paragraph, style, 1, area.x + 20,
                                 area.y + area.height - 20 - paragraph.box.height, 1, 0);
+}
+
+void EditCoreGraphics_OpenGLES2::draw_text_overlay(const std::string& text) {
+  if (!glInitialized_ || !fontManager_ || text.empty()) return;
+  const BoundingBox area = editCore_ ? editCore_->get_content_area() : BoundingBox(-500, -500, 1000, 1000);
+  TextStyle style;
+  style.size = 25;
+  const TextLayout layout = fontManager_->layoutText(text.c_str(), style, TextAlignment_Left, true, area.width - 40);
+  if (layout.lines.empty()) return;
+  // Over the main view, whatever program and matrix the frame ended with.
+  currentViewPort_ = &viewPort_;
+  glViewport(0, 0, GLsizei(viewPort_.width), GLsizei(viewPort_.height));
+  set_matrix_mode(kViewMatrix);
+  const double bottom = area.y + area.height - 20;
+  fontManager_->renderLayout(this, layout, style, 1, area.x + 20, bottom - (layout.box.y + layout.box.height), 1, 0);
 }

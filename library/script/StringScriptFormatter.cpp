@@ -1,8 +1,11 @@
 #include "library/script/StringScriptFormatter.h"
 
+#include "library/script/ScriptObject_DataBundle.h"
 #include "library/script/ScriptObject_Date.h"
 #include "library/script/ScriptObject_Folder.h"
 #include "library/script/ScriptObject_KeyValuePairs.h"
+#include "library/storage/DataBundle.h"
+#include "library/storage/ProjectFolder.h"
 
 StringScriptFormatter::StringScriptFormatter() : root_pairs_(std::make_shared<ScriptObject_KeyValuePairs>()) {
   root_ = root_pairs_;
@@ -20,6 +23,17 @@ bool StringScriptFormatter::add_member(const std::string& name, std::shared_ptr<
 
 void StringScriptFormatter::add_folder(std::shared_ptr<ProjectFolder> folder) {
   set_member("folder", std::make_shared<ScriptObject_Folder>(std::move(folder)));
+}
+
+void StringScriptFormatter::add_data_bundle(std::shared_ptr<DataBundle> bundle) {
+  set_member("image", std::make_shared<ScriptObject_DataBundle>(bundle));
+  if (!bundle) {
+    add_folder(nullptr);
+    return;
+  }
+  // A parent that cannot be opened leaves "folder" as it was; the error is dropped.
+  VNResult<std::shared_ptr<ProjectFolder>> parent = bundle->get_parent_folder();
+  if (parent.ok() && parent.value()) add_folder(parent.value());
 }
 
 void StringScriptFormatter::add_now() { set_member("now", std::make_shared<ScriptObject_Date>()); }

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+class DataBundle;
 class ProjectFolder;
 class ScriptObject;
 class ScriptObject_KeyValuePairs;
@@ -31,6 +32,10 @@ class StringScriptFormatter {
   bool add_member(const std::string& name, std::shared_ptr<ScriptObject> value);
   // Sets "folder" to the folder (may be empty).
   void add_folder(std::shared_ptr<ProjectFolder> folder);
+  // Sets "image" to the bundle (may be empty), then "folder" to the folder
+  // that holds it; when that folder cannot be opened "folder" stays as it
+  // was. An empty bundle sets "folder" to no folder.
+  void add_data_bundle(std::shared_ptr<DataBundle> bundle);
   // Sets "now" to the local date and time of its first use.
   void add_now();
 

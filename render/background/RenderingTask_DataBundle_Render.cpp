@@ -2,6 +2,7 @@
 // tasks that work on the editing context.
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "base/platform/Environment.h"
@@ -19,6 +20,7 @@
 #include "render/background/RenderingTask_DataBundle.h"
 #include "render/background/RenderingTask_DataBundle_Thumbnail.h"
 #include "render/background/RenderingTask_DataBundle_UnsavedAnnotatedImage.h"
+#include "render/export/ExportOverlayFormatter.h"
 
 namespace {
 
@@ -73,12 +75,17 @@ VNErrorPtr RenderingTask_DataBundle::render(const std::shared_ptr<OpenGLBackend>
 
   // Pictures load in the background: draw again until the frame is complete,
   // within a bounded wait; the last frame is used as it is.
+  const std::shared_ptr<Environment> environment = Environment::get_instance();
   int32_t slept = 0;
   while (!context->render_frame() && slept < retry_.max_sleep_ms) {
-    Environment::get_instance()->sleep_ms(retry_.pause_ms);
+    if (environment) environment->sleep_ms(retry_.pause_ms);
     slept += retry_.pause_ms;
   }
-  // The title overlay needs the export's script formatter; thumbnails never ask for it.
+  if (spec_.show_title) {
+    // A script error comes out as its message, which is drawn as the title.
+    const std::string title = make_export_overlay_formatter(bundle_).format_or_error_message(spec_.text_overlay_expr);
+    context->get_graphics()->draw_text_overlay(title);
+  }
 
   before_read_back();
   VNResult<std::shared_ptr<BitmapImage>> read = backend->readImage();

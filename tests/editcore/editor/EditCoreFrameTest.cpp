@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <limits>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -17,11 +18,13 @@
 #include <vector>
 
 #include "base/platform/AppDirectories.h"
+#include "editcore/document/VNMFile.h"
 #include "editcore/editor/EditCore.h"
 #include "editcore/graphics/textures/AutoTexture.h"
 #include "editcore/graphics/textures/AutoTextureManager.h"
 #include "editcore/interaction/Interaction.h"
 #include "editcore/support/ConcurrentUIControl.h"
+#include "editcore/support/FakeAnnotationBundle.h"
 #include "editcore/support/FakeBackground.h"
 #include "editcore/support/FakeGraphics.h"
 #include "editcore/support/TestElement.h"
@@ -381,6 +384,41 @@ TEST_F(CompanyLogo, OnACanvasTheAreaFollowsTheElements) {
   const BoundingBox grown(-5, -5, 110, 60);  // 5 % of the larger side on every side
   expect_box(core->get_company_logo_box(), expected_box(40, 20, 25, -1, -1, grown), "elements");
   (void)boxless;
+}
+
+// ---------------------------------------------------------------- content area
+
+// The overlays of exports are placed in the bundle's area, as the view is fitted to it.
+TEST(DocumentContentArea, TheBundlesAreaWhileItIsUsable) {
+  const BoundingBox unknown(-500, -500, 1000, 1000);
+  const double inf = std::numeric_limits<double>::infinity();
+  struct Case {
+    const char* name;
+    bool bundle;
+    BoundingBox area;  // of the bundle's annotation
+    BoundingBox expected;
+  };
+  const Case cases[] = {
+      {"no bundle", false, BoundingBox(), unknown},
+      {"a photo's area", true, BoundingBox(-512, -384, 1024, 768), BoundingBox(-512, -384, 1024, 768)},
+      {"no width", true, BoundingBox(0, 0, 0, 50), unknown},
+      {"negative height", true, BoundingBox(0, 0, 50, -5), unknown},
+      {"infinite width", true, BoundingBox(0, 0, inf, 50), unknown},
+  };
+  for (const Case& c : cases) {
+    auto core = std::make_shared<EditCore>();
+    if (c.bundle) {
+      auto bundle = std::make_shared<FakeAnnotationBundle>(Path("/nowhere"));
+      bundle->annotation = std::make_shared<VNMFile>();
+      bundle->annotation->set_content_area(c.area);
+      core->set_data_bundle(bundle);
+    }
+    const BoundingBox got = core->get_content_area();
+    EXPECT_EQ(got.x, c.expected.x) << c.name;
+    EXPECT_EQ(got.y, c.expected.y) << c.name;
+    EXPECT_EQ(got.width, c.expected.width) << c.name;
+    EXPECT_EQ(got.height, c.expected.height) << c.name;
+  }
 }
 
 }  // namespace

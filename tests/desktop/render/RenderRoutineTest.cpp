@@ -1,0 +1,277 @@
+// The data-bundle render routine on real bundles with Mesa's off-screen
+// context, the read-back picture taken before it is encoded: the bounded
+// wait for an incomplete frame, the supersampling read-back, hidden value
+// labels, the title overlay and the opaque clear.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "RenderFixtures.h"
+#include "base/files/FileIO.h"
+#include "base/platform/AppDirectories.h"
+#include "base/platform/Environment.h"
+#include "desktop/graphics/FontProvider_Qt.h"
+#include "desktop/graphics/OpenGLBackend_Qt.h"
+#include "editcore/document/VNMFile.h"
+#include "editcore/prefs/EditCorePreferences.h"
+#include "editcore/support/TestPreferences.h"
+#include "library/storage/DataBundle.h"
+#include "media/image/BitmapImage.h"
+#include "render/background/RenderingTask_DataBundle_UnsavedAnnotatedImage.h"
+
+namespace {
+
+// Keeps the read-back picture instead of encoding it.
+class PictureTask : public RenderingTask_DataBundle_UnsavedAnnotatedImage {
+ public:
+  using RenderingTask_DataBundle_UnsavedAnnotatedImage::RenderingTask_DataBundle_UnsavedAnnotatedImage;
+  VNErrorPtr finish(const std::shared_ptr<BitmapImage>& bitmap, const Exif*) override {
+    picture = bitmap;
+    return nullptr;
+  }
+  std::shared_ptr<BitmapImage> picture;
+};
+
+// Records the sleeps of the frame retry instead of sleeping.
+class CountingEnvironment : public Environment {
+ public:
+  void sleep_ms(int ms) override { sleeps.push_back(ms); }
+  std::vector<int> sleeps;
+};
+
+// Application directories whose settings directory is a test folder (the
+// company logos are looked for below it).
+class LogoDirectories : public AppDirectories {
+ public:
+  explicit LogoDirectories(std::string settings) : settings_(std::move(settings)) {
+    previous_ = get_instance();
+    set_instance(this);
+  }
+  ~LogoDirectories() override { set_instance(previous_); }
+  VNErrorPtr create_directories(int) override { return nullptr; }
+  std::string get_settings_directory() override { return settings_; }
+  std::string get_cloud_server_directory() override { return ""; }
+  std::string get_fonts_directory() override { return ""; }
+  std::string get_logs_directory() override { return ""; }
+  std::string get_temporary_directory() override { return ""; }
+  Path get_temporary_file_path() override { return Path(); }
+  std::shared_ptr<TemporaryDirectory> make_temporary_directory() override { return nullptr; }
+
+ private:
+  std::string settings_;
+  AppDirectories* previous_ = nullptr;
+};
+
+class LogoPreferences : public TestPreferences {
+ public:
+  CompanyLogoSettings get_company_logo_settings() const override { return logo; }
+  CompanyLogoSettings logo;
+};
+
+using Rgba = std::array<int, 4>;
+
+Rgba pixel(const BitmapImage& image, int x, int y) {
+  const uint8_t* p = image.row(y) + 4 * x;
+  return {p[0], p[1], p[2], p[3]};
+}
+
+// Whether the two pictures agree in the rectangle x0 <= x < x1, y0 <= y < y1.
+bool same_region(const BitmapImage& a, const BitmapImage& b, int x0, int y0, int x1, int y1) {
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x)
+      if (pixel(a, x, y) != pixel(b, x, y)) return false;
+  return true;
+}
+
+// The smallest rectangle holding every pixel in which the pictures differ
+// (x0, y0, x1, y1); all -1 when none does.
+std::array<int, 4> difference_box(const BitmapImage& a, const BitmapImage& b) {
+  std::array<int, 4> box{-1, -1, -1, -1};
+  for (int y = 0; y < a.height; ++y)
+    for (int x = 0; x < a.width; ++x) {
+      if (pixel(a, x, y) == pixel(b, x, y)) continue;
+      if (box[0] < 0) box = {x, y, x + 1, y + 1};
+      box = {std::min(box[0], x), std::min(box[1], y), std::max(box[2], x + 1), std::max(box[3], y + 1)};
+    }
+  return box;
+}
+
+class RenderRoutineTest : public LibraryTest {
+ protected:
+  void SetUp() override {
+    LibraryTest::SetUp();
+    FontProvider::set_instance(std::make_shared<FontProvider_Qt>());
+    previous_environment = Environment::get_instance();
+    Environment::set_instance(environment);
+    backend = std::make_shared<OpenGLBackend_Qt>();
+    backend->createSurface();
+    ASSERT_FALSE(backend->initialize());
+  }
+  void TearDown() override {
+    backend->release();
+    backend->destroySurface();
+    Environment::set_instance(previous_environment);
+    FontProvider::set_instance(nullptr);
+    LibraryTest::TearDown();
+  }
+
+  // The read-back picture of an export render at width x height (times the
+  // supersampling factor) with the spec's other settings.
+  std::shared_ptr<BitmapImage> render(const std::shared_ptr<DataBundle>& bundle, RenderSpec spec, int width,
+                                      int height) {
+    spec.output_width = width;
+    spec.output_height = height;
+    PictureTask task(bundle, spec, nullptr);
+    VNErrorPtr error = task.render(backend);
+    EXPECT_FALSE(error) << (error ? error->get_message() : "");
+    return task.picture;
+  }
+
+  // A spec drawn at the output size, without logo.
+  static RenderSpec plain_spec() {
+    RenderSpec spec;
+    spec.supersampling_factor = 1;
+    spec.show_company_logo = false;
+    return spec;
+  }
+
+  std::shared_ptr<OpenGLBackend_Qt> backend;
+  std::shared_ptr<CountingEnvironment> environment = std::make_shared<CountingEnvironment>();
+  std::shared_ptr<Environment> previous_environment;
+};
+
+TEST_F(RenderRoutineTest, AFrameThatNeverCompletesIsDrawn51Times100MsApartAndThenUsed) {
+  // A company logo whose file is missing never becomes ready.
+  FsScratchDir settings;
+  LogoDirectories directories(settings.path().to_string());
+  auto prefs = std::make_shared<LogoPreferences>();
+  prefs->logo.enabled = true;
+  prefs->logo.filename = Path("missing.png");
+  EditCorePreferences::set_instance(prefs);
+  const std::shared_ptr<void> uninstall(nullptr, [](void*) { EditCorePreferences::set_instance(nullptr); });
+  auto bundle = make_bundle("slow", 80, 60);
+  ASSERT_TRUE(bundle);
+  struct Case {
+    bool logo;
+    size_t sleeps;
+  };
+  for (const Case c : {Case{true, 50}, Case{false, 0}}) {
+    environment->sleeps.clear();
+    RenderSpec spec = plain_spec();
+    spec.show_company_logo = c.logo;
+    std::shared_ptr<BitmapImage> picture = render(bundle, spec, 80, 60);
+    EXPECT_EQ(environment->sleeps, std::vector<int>(c.sleeps, 100)) << "logo " << c.logo;
+    ASSERT_TRUE(picture) << "logo " << c.logo;
+    // The last frame, incomplete or not, shows the photo: green in the middle.
+    const Rgba middle = pixel(*picture, 40, 40);
+    EXPECT_TRUE(middle[1] > 180 && middle[0] < 90 && middle[2] < 90) << "logo " << c.logo;
+  }
+}
+
+TEST_F(RenderRoutineTest, ASupersampledPictureIsHalvedOnceWhateverTheFactor) {
+  auto bundle = make_bundle("sharp", 120, 80);
+  ASSERT_TRUE(bundle);
+  struct Case {
+    int factor, width, height;
+  };
+  for (const Case c : {Case{1, 60, 40}, Case{2, 60, 40}, Case{3, 90, 60}, Case{4, 120, 80}}) {
+    RenderSpec spec = plain_spec();
+    spec.supersampling_factor = c.factor;
+    std::shared_ptr<BitmapImage> picture = render(bundle, spec, 60, 40);
+    ASSERT_TRUE(picture) << "factor " << c.factor;
+    EXPECT_EQ(picture->width, c.width) << "factor " << c.factor;
+    EXPECT_EQ(picture->height, c.height) << "factor " << c.factor;
+  }
+}
+
+TEST_F(RenderRoutineTest, HiddenLabelsLeaveOnlyTheLineAndTheAnnotationFileAsItWas) {
+  auto bundle = make_bundle("labels", 400, 300);
+  ASSERT_TRUE(bundle);
+  std::shared_ptr<VNMFile> file = bundle->get_vnm_file();
+  ASSERT_TRUE(file);
+  // A horizontal measure across the green middle of the photo.
+  const BoundingBox area = bundle->get_content_area();
+  const double y = area.y + 0.6 * area.height;
+  file->document()["elements"] = {{{"class", "measure"},
+                                   {"id", 1},
+                                   {"pts", {{{"x", area.x + 0.3 * area.width}, {"y", y}},
+                                            {{"x", area.x + 0.7 * area.width}, {"y", y}}}}}};
+  file->mark_modified();
+  ASSERT_FALSE(bundle->write_vnm_file());
+  const Path annotation(bundle->get_annotation_file_path());
+  const VNResult<std::vector<uint8_t>> before = read_file(annotation);
+  ASSERT_TRUE(before.ok());
+
+  std::shared_ptr<BitmapImage> shown = render(bundle, plain_spec(), 400, 300);
+  RenderSpec hiding = plain_spec();
+  hiding.hide_all_measurement_labels = true;
+  std::shared_ptr<BitmapImage> hidden = render(bundle, hiding, 400, 300);
+  ASSERT_TRUE(shown && hidden);
+  // The label sits at the middle of the line: only there do the pictures differ.
+  const std::array<int, 4> box = difference_box(*shown, *hidden);
+  ASSERT_GE(box[0], 0) << "the label was drawn in both";
+  EXPECT_GT(box[0], 120);
+  EXPECT_LT(box[2], 280);
+  EXPECT_GT(box[1], 120);
+  EXPECT_LT(box[3], 240);
+
+  const VNResult<std::vector<uint8_t>> after = read_file(annotation);
+  ASSERT_TRUE(after.ok());
+  EXPECT_EQ(after.value(), before.value());
+}
+
+TEST_F(RenderRoutineTest, TheTitleIsDrawnAtTheBottomLeftAndNothingElseChanges) {
+  auto bundle = make_bundle("North wall", 400, 300);
+  ASSERT_TRUE(bundle);
+  // At this size one pixel is one unit of the content area.
+  const BoundingBox area = bundle->get_content_area();
+  const int width = static_cast<int>(area.width), height = static_cast<int>(area.height);
+  std::shared_ptr<BitmapImage> plain = render(bundle, plain_spec(), width, height);
+  ASSERT_TRUE(plain);
+  auto title_box = [&](const char* expression) {
+    RenderSpec spec = plain_spec();
+    spec.show_title = true;
+    spec.text_overlay_expr = expression;
+    std::shared_ptr<BitmapImage> titled = render(bundle, spec, width, height);
+    EXPECT_TRUE(titled) << expression;
+    if (!titled) return std::array<int, 4>{-1, -1, -1, -1};
+    EXPECT_TRUE(same_region(*plain, *titled, width / 2, 0, width, height / 2)) << expression;
+    return difference_box(*plain, *titled);
+  };
+  struct Case {
+    const char* expression;
+  };
+  for (const Case c : {Case{"{image.title}"}, Case{"Site 4: {image}"}}) {
+    // 20 units in from the left, its bottom 20 above the bottom, 25 units high.
+    const std::array<int, 4> box = title_box(c.expression);
+    ASSERT_GE(box[0], 0) << c.expression << ": no title";
+    EXPECT_GE(box[0], 20) << c.expression;
+    EXPECT_LE(box[0], 25) << c.expression;
+    EXPECT_LE(box[3], height - 18) << c.expression;
+    EXPECT_GE(box[3], height - 30) << c.expression;
+    EXPECT_GE(box[1], height - 20 - 40) << c.expression;
+  }
+  // A longer text reaches further right.
+  EXPECT_GT(title_box("{image.title} {image.title}")[2], title_box("{image.title}")[2] + 80);
+}
+
+TEST_F(RenderRoutineTest, TheClearIsOpaqueWhateverTheColoursHighestByte) {
+  // A square photo fitted into a wide picture leaves bands of the clear at its sides.
+  auto bundle = make_bundle("square", 100, 100);
+  ASSERT_TRUE(bundle);
+  for (const uint32_t colour : {0x00336699u, 0x80336699u, 0xff336699u}) {
+    RenderSpec spec = plain_spec();
+    spec.image_fit_mode = 0;
+    spec.background_color = colour;
+    std::shared_ptr<BitmapImage> picture = render(bundle, spec, 200, 100);
+    ASSERT_TRUE(picture) << std::hex << colour;
+    for (int x : {5, 194}) EXPECT_EQ(pixel(*picture, x, 50), (Rgba{0x99, 0x66, 0x33, 0xff})) << std::hex << colour;
+  }
+}
+
+}  // namespace
