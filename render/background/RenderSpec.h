@@ -11,7 +11,7 @@ struct RenderSpec {
   std::string mime_type = "image/jpeg";          // format of the encoded output
   int32_t image_quality = 85;                    // encoder quality (JPEG 1 to 100)
   int32_t image_fit_mode = 1;                    // 0 "fit", 1 "fill", 2 "geometricMean"
-  uint32_t background_color = 0xFFFFFFFF;        // ARGB; red in the lowest byte is read, alpha is not
+  uint32_t background_color = 0xFFFFFFFF;        // red in the lowest byte, then green, blue; the top byte is not read
   int32_t msaa_samples = 1;                      // sample count of the off-screen framebuffer
   int32_t supersampling_factor = 2;              // above 1: drawn larger, halved once
   bool show_title = false;                       // draw the title overlay
