@@ -13,7 +13,6 @@
 
 #include "RenderFixtures.h"
 #include "base/files/FileIO.h"
-#include "base/platform/AppDirectories.h"
 #include "base/platform/Environment.h"
 #include "desktop/graphics/FontProvider_Qt.h"
 #include "desktop/graphics/OpenGLBackend_Qt.h"
@@ -23,6 +22,7 @@
 #include "library/storage/DataBundle.h"
 #include "media/image/BitmapImage.h"
 #include "render/background/RenderingTask_DataBundle_UnsavedAnnotatedImage.h"
+#include "support/SettingsDirectories.h"
 
 namespace {
 
@@ -42,29 +42,6 @@ class CountingEnvironment : public Environment {
  public:
   void sleep_ms(int ms) override { sleeps.push_back(ms); }
   std::vector<int> sleeps;
-};
-
-// Application directories whose settings directory is a test folder (the
-// company logos are looked for below it).
-class LogoDirectories : public AppDirectories {
- public:
-  explicit LogoDirectories(std::string settings) : settings_(std::move(settings)) {
-    previous_ = get_instance();
-    set_instance(this);
-  }
-  ~LogoDirectories() override { set_instance(previous_); }
-  VNErrorPtr create_directories(int) override { return nullptr; }
-  std::string get_settings_directory() override { return settings_; }
-  std::string get_cloud_server_directory() override { return ""; }
-  std::string get_fonts_directory() override { return ""; }
-  std::string get_logs_directory() override { return ""; }
-  std::string get_temporary_directory() override { return ""; }
-  Path get_temporary_file_path() override { return Path(); }
-  std::shared_ptr<TemporaryDirectory> make_temporary_directory() override { return nullptr; }
-
- private:
-  std::string settings_;
-  AppDirectories* previous_ = nullptr;
 };
 
 class LogoPreferences : public TestPreferences {
@@ -148,7 +125,7 @@ class RenderRoutineTest : public LibraryTest {
 TEST_F(RenderRoutineTest, AFrameThatNeverCompletesIsDrawn51Times100MsApartAndThenUsed) {
   // A company logo whose file is missing never becomes ready.
   FsScratchDir settings;
-  LogoDirectories directories(settings.path().to_string());
+  SettingsDirectories directories(settings.path().to_string());
   auto prefs = std::make_shared<LogoPreferences>();
   prefs->logo.enabled = true;
   prefs->logo.filename = Path("missing.png");

@@ -17,7 +17,6 @@
 #include <string>
 #include <vector>
 
-#include "base/platform/AppDirectories.h"
 #include "editcore/document/VNMFile.h"
 #include "editcore/editor/EditCore.h"
 #include "editcore/graphics/textures/AutoTexture.h"
@@ -31,6 +30,7 @@
 #include "editcore/support/TestPreferences.h"
 #include "editcore/support/TestReference.h"
 #include "support/FsScratch.h"
+#include "support/SettingsDirectories.h"
 
 namespace {
 
@@ -180,24 +180,6 @@ TEST_F(FrameDrawing, TheDimBitMarksWhatTheAttachRequestDoesNotConcern) {
 
 // ---------------------------------------------------------------- company logo
 
-// Application directories whose settings directory is a test folder.
-class LogoDirectories : public AppDirectories {
- public:
-  explicit LogoDirectories(std::string settings) : settings_(std::move(settings)) { set_instance(this); }
-  ~LogoDirectories() override { set_instance(nullptr); }
-  VNErrorPtr create_directories(int) override { return nullptr; }
-  std::string get_settings_directory() override { return settings_; }
-  std::string get_cloud_server_directory() override { return ""; }
-  std::string get_fonts_directory() override { return ""; }
-  std::string get_logs_directory() override { return ""; }
-  std::string get_temporary_directory() override { return ""; }
-  Path get_temporary_file_path() override { return Path(); }
-  std::shared_ptr<TemporaryDirectory> make_temporary_directory() override { return nullptr; }
-
- private:
-  std::string settings_;
-};
-
 class LogoPreferences : public TestPreferences {
  public:
   CompanyLogoSettings get_company_logo_settings() const override { return logo; }
@@ -256,7 +238,7 @@ class CompanyLogo : public FrameDrawing {
   }
 
   FsScratchDir scratch;
-  LogoDirectories dirs{scratch.path().to_string()};
+  SettingsDirectories dirs{scratch.path().to_string()};
   std::shared_ptr<LogoPreferences> prefs = std::make_shared<LogoPreferences>();
   std::mutex mutex;
   std::condition_variable loaded_changed;

@@ -9,7 +9,6 @@
 #include <nlohmann/json.hpp>
 
 #include "base/files/FileErrors.h"
-#include "base/platform/AppDirectories.h"
 #include "editcore/graphics/textures/TextureProcessingStep_AutoBorder.h"
 #include "editcore/graphics/textures/TextureProcessingStep_AutoRemoveBackground.h"
 #include "editcore/graphics/textures/TextureProcessingStep_ConvertToRGBA.h"
@@ -17,27 +16,9 @@
 #include "editcore/support/FakeTextureManager.h"
 #include "support/CrashLogRecorder.h"
 #include "support/FsScratch.h"
+#include "support/SettingsDirectories.h"
 
 namespace {
-
-// Application directories whose settings directory is a test folder,
-// installed for the lifetime of the object.
-class SettingsDirectories : public AppDirectories {
- public:
-  explicit SettingsDirectories(std::string settings) : settings_(std::move(settings)) { set_instance(this); }
-  ~SettingsDirectories() override { set_instance(nullptr); }
-  VNErrorPtr create_directories(int) override { return nullptr; }
-  std::string get_settings_directory() override { return settings_; }
-  std::string get_cloud_server_directory() override { return ""; }
-  std::string get_fonts_directory() override { return ""; }
-  std::string get_logs_directory() override { return ""; }
-  std::string get_temporary_directory() override { return ""; }
-  Path get_temporary_file_path() override { return Path(); }
-  std::shared_ptr<TemporaryDirectory> make_temporary_directory() override { return nullptr; }
-
- private:
-  std::string settings_;
-};
 
 CompanyLogoSettings read(const nlohmann::json& j, VNErrorPtr* error = nullptr,
                          const CompanyLogoSettings& start = CompanyLogoSettings()) {

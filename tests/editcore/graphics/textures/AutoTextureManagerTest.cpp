@@ -10,7 +10,6 @@
 #include "BlockingImageReader.h"
 #include "TextureImages.h"
 #include "base/core/VNError_OutOfMemory.h"
-#include "base/platform/AppDirectories.h"
 #include "editcore/graphics/textures/AutoTexture.h"
 #include "editcore/graphics/textures/AutoTextureManager.h"
 #include "editcore/graphics/textures/TextureProcessingStep_AutoBorder.h"
@@ -19,6 +18,7 @@
 #include "editcore/style/CompanyLogoSettings.h"
 #include "media/support/TestImages.h"
 #include "support/FsScratch.h"
+#include "support/SettingsDirectories.h"
 
 namespace {
 
@@ -349,30 +349,9 @@ TEST(AutoTexture, TileLayout) {
   }
 }
 
-namespace {
-
-class LogoDirectories : public AppDirectories {
- public:
-  explicit LogoDirectories(std::string settings) : settings_(std::move(settings)) { set_instance(this); }
-  ~LogoDirectories() override { set_instance(nullptr); }
-  VNErrorPtr create_directories(int) override { return nullptr; }
-  std::string get_settings_directory() override { return settings_; }
-  std::string get_cloud_server_directory() override { return ""; }
-  std::string get_fonts_directory() override { return ""; }
-  std::string get_logs_directory() override { return ""; }
-  std::string get_temporary_directory() override { return ""; }
-  Path get_temporary_file_path() override { return Path(); }
-  std::shared_ptr<TemporaryDirectory> make_temporary_directory() override { return nullptr; }
-
- private:
-  std::string settings_;
-};
-
-}  // namespace
-
 TEST(CompanyLogoTexture, LoadsThroughTheRealSteps) {
   FsScratchDir scratch;
-  LogoDirectories dirs(scratch.path().to_string());
+  SettingsDirectories dirs(scratch.path().to_string());
   fs_mkdir(scratch / "company-logos");
   tex_write_png(*tex_logo_on_white(), scratch / "company-logos/logo.png");
   const uint32_t red = 0xFF0000FFu;
