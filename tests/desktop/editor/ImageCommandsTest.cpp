@@ -120,10 +120,11 @@ TEST_F(ImageCommands, UnitsFromSettingsFormatsEveryLabelAndAsksOnceAboutTypedInV
       EXPECT_FALSE(elements[i]->get_main_label()->is_show_unit());
       EXPECT_EQ(length.value_is_master(), c.master_after[i]);
       EXPECT_NEAR(length.value().value, 250, 1e-9);
-      if (length.value_is_master())
+      if (length.value_is_master()) {
         EXPECT_EQ(length.get_displayed_value().text, reformatted.get_displayed_value().text);  // in the new format
-      else
+      } else {
         EXPECT_EQ(length.get_displayed_value().text, texts_before[i]);  // as the user typed it
+      }
     }
     EXPECT_FALSE(core->is_unmodified(false));
     // The whole command is one step: a single undo brings every label back
