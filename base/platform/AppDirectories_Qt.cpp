@@ -83,13 +83,6 @@ VNErrorPtr AppDirectories_Qt::create_directories(int flags) {
   return nullptr;
 }
 
-VNResult<std::string> AppDirectories_Qt::create_unique_temporary_directory() {
-  QTemporaryDir dir;
-  if (!dir.isValid()) return VNErrorPtr(std::make_shared<VNError_CannotCreateTemporaryDirectory>());
-  dir.setAutoRemove(false);
-  return Path(to_utf8(dir.path())).to_string();
-}
-
 Path AppDirectories_Qt::get_temporary_file_path() {
   // Never a bare name, which would resolve in the working directory.
   if (temporary_.empty()) return Path();

@@ -17,9 +17,6 @@ class AppDirectories_Qt : public AppDirectories {
   std::string get_fonts_directory() override { return fonts_; }
   std::string get_logs_directory() override { return logs_; }
   std::string get_temporary_directory() override { return temporary_; }
-  // A QTemporaryDir under the system temporary location that stays on disk;
-  // VNError_CannotCreateTemporaryDirectory when it cannot be made.
-  VNResult<std::string> create_unique_temporary_directory() override;
   // The temporary directory joined with 20 random letters and digits; empty
   // before the temporary directory was made.
   Path get_temporary_file_path() override;

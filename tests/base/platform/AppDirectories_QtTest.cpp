@@ -1,6 +1,9 @@
 #include "base/platform/AppDirectories_Qt.h"
 
 #include <gtest/gtest.h>
+
+#include <cctype>
+#include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -172,26 +175,31 @@ TEST_F(AppDirectoriesQt, NoTemporaryNamesBeforeOrAfterAFailedCreation) {
   no_names("after the failure");
 }
 
-TEST_F(AppDirectoriesQt, UniqueTemporaryDirectoriesAreDistinctAndStayOnDisk) {
+// The editing contexts and the clipboard keep copies of photos in these
+// folders: they lie in this user's private temporary directory, where the
+// clipboard may remove them again, never in the shared one.
+TEST_F(AppDirectoriesQt, UniqueTemporaryDirectoriesAreDistinctAndPrivate) {
+  ASSERT_EQ(dirs.create_directories(0), nullptr);
   auto r = dirs.create_unique_temporary_directory();
   auto s = dirs.create_unique_temporary_directory();
   ASSERT_TRUE(r.has_value());
   ASSERT_TRUE(s.has_value());
   EXPECT_NE(r.value(), s.value());
   for (const std::string& d : {r.value(), s.value()}) {
-    EXPECT_NE(d.back(), '/');
-    EXPECT_EQ(Path(d).get_parent().to_string(), tmp);
+    EXPECT_EQ(Path(d).get_parent().to_string(), private_tmp());
+    const std::string name = Path(d).get_last_part();
+    EXPECT_EQ(name.size(), 20u) << name;
+    for (char c : name) EXPECT_TRUE(std::isalnum(static_cast<unsigned char>(c))) << name;
     EXPECT_TRUE(is_dir(d));
   }
 }
 
 TEST_F(AppDirectoriesQt, UniqueTemporaryDirectoryFailure) {
-  // The temporary location is a file: Qt cannot make a directory in it.
-  rmdir(tmp.c_str());
-  fs_write_text(Path(tmp), "not a directory");
+  // Without the private temporary directory nothing is made anywhere else.
   auto r = dirs.create_unique_temporary_directory();
   ASSERT_FALSE(r.has_value());
   EXPECT_NE(dynamic_cast<const VNError_CannotCreateTemporaryDirectory*>(r.get_error().get()), nullptr);
+  EXPECT_TRUE(std::filesystem::is_empty(tmp));
 }
 
 TEST_F(AppDirectoriesQt, MadeTemporaryDirectoryGoesWithItsObject) {
