@@ -7,13 +7,11 @@
 
 #include <filesystem>
 
-#include <unistd.h>
 
-#include <QCoreApplication>
-#include <QDir>
 #include <QImage>
 
 #include "base/files/FileIO.h"
+#include "base/platform/AppDirectories.h"
 #include "base/i18n/BuiltinCoreTexts.h"
 #include "support/TestTranslations.h"
 #include "base/locks/DataLocker.h"
@@ -62,16 +60,13 @@ class ImageEditingContextTest : public ::testing::Test {
     return made.ok() ? made.value() : nullptr;
   }
 
-  // The folders the temporary-directory helper made for opened images.
-  static std::string temporary_base() { return QDir::tempPath().toStdString(); }
+  // Where the temporary-directory helper makes the folders of opened images:
+  // this user's private temporary directory.
+  static std::string temporary_base() { return AppDirectories::get_instance()->get_temporary_directory(); }
   size_t temporary_entries() {
-    const std::string prefix = QCoreApplication::applicationName().toStdString() + "-";
-    const std::string private_dir = prefix + std::to_string(geteuid());
     size_t n = 0;
-    for (auto& entry : fs::directory_iterator(temporary_base())) {
-      const std::string name = entry.path().filename().string();
-      if (name.rfind(prefix, 0) == 0 && name != private_dir) ++n;
-    }
+    for (auto& entry : fs::directory_iterator(temporary_base()))
+      if (entry.is_directory()) ++n;
     return n;
   }
 
@@ -126,9 +121,9 @@ TEST_F(ImageEditingContextTest, ASingleImageDocumentOpensInAPrivateFolderThatClo
     EXPECT_EQ(context.get_source_kind(), ImageEditingContext::Source_VniDocument);
     EXPECT_EQ(context.get_document_path(), vni);
     const std::string folder = context.get_temporary_folder();
-    // Made atomically by the helper, readable by this user only.
-    EXPECT_EQ(folder.rfind(temporary_base() + "/", 0), 0u) << folder;
-    EXPECT_EQ(fs::status(folder).permissions() & fs::perms::all, fs::perms::owner_all);
+    // Made atomically by the helper inside a directory only this user can enter.
+    EXPECT_EQ(Path(folder).get_parent().to_string(), temporary_base()) << folder;
+    EXPECT_EQ(fs::status(temporary_base()).permissions() & fs::perms::all, fs::perms::owner_all);
     EXPECT_TRUE(fs::exists(folder + "/doc.vni"));
     context.close();
     EXPECT_FALSE(fs::exists(folder));

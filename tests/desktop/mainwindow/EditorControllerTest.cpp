@@ -5,9 +5,11 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 
 #include "base/core/EventConsumer.h"
+#include "base/platform/AppDirectories.h"
 #include "desktop/editor/EditorWindow.h"
 #include "desktop/mainwindow/MainWindow.h"
 #include "desktop/support/ShellFixture.h"
@@ -102,7 +104,7 @@ TEST_F(Controller, LockingAndUndoGoThroughTheActions) {
 struct ClipboardRow {
   const char* name;
   bool cut;
-  bool copy_fails;  // no temporary directory can be made (TMPDIR names a file)
+  bool copy_fails;  // no temporary directory can be made (a file in place of the private one)
   bool held;        // the clipboard holds the element afterwards
   bool removed;     // the element left the image
 };
@@ -119,7 +121,7 @@ TEST_F(Controller, CopyAndCutGoThroughTheElementClipboard) {
     SCOPED_TRACE(r.name);
     Clipboard_CXX clipboard;
     Clipboard::set_instance(&clipboard);
-    const std::string temp = std::getenv("TMPDIR");
+    const std::string temp = AppDirectories::get_instance()->get_temporary_directory();
     MainWindow w;
     EditorWindow* e = open(w, r.name);
     activate(w, e);
@@ -127,9 +129,8 @@ TEST_F(Controller, CopyAndCutGoThroughTheElementClipboard) {
     const std::shared_ptr<GElement> element = core->get_elements().front();
     core->activateGElement(element->get_id());
     if (r.copy_fails) {
-      const Path file = sandbox.home() / "not-a-directory";
-      std::ofstream(file.to_string()) << "x";
-      setenv("TMPDIR", file.to_string().c_str(), 1);
+      std::filesystem::rename(temp, temp + ".aside");
+      std::ofstream(temp) << "x";
     }
     EditorController& c = w.controller();
     (r.cut ? c.action_cut : c.action_copy)->trigger();
@@ -141,7 +142,10 @@ TEST_F(Controller, CopyAndCutGoThroughTheElementClipboard) {
     // Pasting needs its options dialog, which has not landed.
     EXPECT_FALSE(c.action_paste->isEnabled());
     EXPECT_EQ(c.action_copy->isEnabled(), !r.removed);
-    setenv("TMPDIR", temp.c_str(), 1);
+    if (r.copy_fails) {
+      std::filesystem::remove(temp);
+      std::filesystem::rename(temp + ".aside", temp);
+    }
     clipboard.clear();
     Clipboard::set_instance(nullptr);
   }
