@@ -338,7 +338,8 @@ TEST_F(CompanyLogo, AVeryWideLogoIsClampedToTheBoxWidthOnly) {
 }
 
 TEST_F(CompanyLogo, AFixedPositionCentresTheLogoThere) {
-  core->set_show_company_logo(true);
+  // Loaded first: the loader's own redraw must not count as the move's.
+  show_and_load();
   const int before = ui.redraws();
   core->set_company_logo_position(120, -40);
   EXPECT_EQ(ui.redraws(), before + 1);
