@@ -21,5 +21,9 @@ VNErrorPtr RenderingTask_DataBundle::finish(const std::shared_ptr<BitmapImage>&,
 void RenderingTask_DataBundle::after_finish() {}
 
 VNErrorPtr RenderingTask_DataBundle::fail(const VNErrorPtr& error) const {
-  return VNError_CannotRenderImage::with_cause(bundle_ ? bundle_->get_title() : std::string(), error);
+  std::string name = bundle_ ? bundle_->get_title() : std::string();
+  // The title lives in the annotation: one that did not read names no image,
+  // so the message names the folder instead.
+  if (name.empty() && bundle_) name = bundle_->get_path().get_last_part();
+  return VNError_CannotRenderImage::with_cause(name, error);
 }

@@ -55,7 +55,8 @@ class RenderingTask_DataBundle : public RenderingTask {
   void set_frame_retry(FrameRetry retry) { retry_ = retry; }
 
  protected:
-  // The error of a failed step: CannotRenderImage naming the bundle's title, caused by error.
+  // The error of a failed step: CannotRenderImage naming the bundle's title (its
+  // folder's name while the annotation did not read), caused by error.
   VNErrorPtr fail(const VNErrorPtr& error) const;
 
   std::shared_ptr<DataBundle> bundle_;

@@ -8,6 +8,8 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <mutex>
 
 #include <QCoreApplication>
@@ -148,18 +150,44 @@ TEST_F(ThumbnailRenderTest, AWidePhotoFillsTheThumbnailCroppedAtItsSidesAndIsSto
   EXPECT_FALSE(std::filesystem::exists(marker_path(bundle)));
 }
 
-TEST_F(ThumbnailRenderTest, ABundleWhoseFolderVanishedFailsNamingItsTitleAndIsAnnouncedAsFailed) {
-  auto bundle = make_bundle("gone", 64, 48);
-  ASSERT_TRUE(bundle);
-  std::filesystem::remove_all(bundle->get_path().to_string());
-  ASSERT_TRUE(request_thumbnail_rendering(bundle, 1));
-  ASSERT_TRUE(wait_for_records(1));
-  EXPECT_EQ(records, std::vector<std::string>{"failed " + bundle->get_path().to_string()});
-  ASSERT_EQ(errors.size(), 1u);
-  auto* error = dynamic_cast<const VNError_CannotRenderImage*>(errors[0].get());
-  ASSERT_TRUE(error);
-  EXPECT_EQ(error->get_name(), "gone");
-  EXPECT_EQ(error->causes.size(), 1u);
+TEST_F(ThumbnailRenderTest, ABundleThatCannotBeRenderedOrStoredFailsNamingItsTitleAndIsAnnouncedAsFailed) {
+  struct Case {
+    const char* title;
+    std::function<void(const std::string& folder)> damage;
+  };
+  const Case cases[] = {
+      {"gone", [](const std::string& folder) { std::filesystem::remove_all(folder); }},
+      {"garbled",
+       [](const std::string& folder) {
+         std::ofstream(folder + "/" + DataBundle::kAnnotationFileName) << "no annotation at all";
+       }},
+      // Not even root writes into a file.
+      {"unwritable",
+       [](const std::string& folder) {
+         std::filesystem::remove_all(folder + "/cache");
+         std::ofstream(folder + "/cache") << "in the way";
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    records.clear();
+    errors.clear();
+    auto bundle = make_bundle(c.title, 64, 48);
+    ASSERT_TRUE(bundle);
+    const std::string folder = bundle->get_path().to_string();
+    c.damage(folder);
+    // Read again from disk where the folder is still there, as after a sync.
+    if (std::filesystem::exists(folder)) (void)bundle->reload();
+    ASSERT_TRUE(request_thumbnail_rendering(bundle, 1));
+    ASSERT_TRUE(wait_for_records(1));
+    EXPECT_EQ(records, std::vector<std::string>{"failed " + folder});
+    ASSERT_EQ(errors.size(), 1u);
+    auto* error = dynamic_cast<const VNError_CannotRenderImage*>(errors[0].get());
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->get_name(), c.title);
+    EXPECT_EQ(error->causes.size(), 1u);
+    EXPECT_FALSE(std::filesystem::exists(folder + "/cache/thumb-640x512.jpg"));
+  }
 }
 
 // Export renders run on the caller's thread with a back end of their own.
