@@ -6,6 +6,7 @@
 
 #include "base/i18n/TranslationPool.h"
 #include "desktop/editor/EditorWindow.h"
+#include "desktop/editor/ImageCommands.h"
 #include "desktop/fileio/Actions.h"
 #include "desktop/mainwindow/MainWindow.h"
 #include "desktop/toolbars/EditorContextToolbar.h"
@@ -159,6 +160,12 @@ void EditorController::connect_actions() {
     core->active_element_to_back();
     update_actions(core.get());
   });
+  connect(action_use_dimformat_from_settings, &QAction::triggered, this, [this] {
+    if (std::shared_ptr<EditCore> core = get_active_editcore()) use_dimformat_from_settings(*core);
+  });
+  connect(action_calibrate_camera, &QAction::triggered, this, [this] {
+    if (std::shared_ptr<EditCore> core = get_active_editcore()) store_camera_calibration(main_window, *core);
+  });
   connect(action_rotate_left, &QAction::triggered, this, [this] {
     if (std::shared_ptr<EditCore> core = get_active_editcore()) core->rotate_image(-90);
   });
@@ -225,8 +232,8 @@ void EditorController::update_actions(EditCore* core) {
   // The image settings and element locking dialogs have not landed yet.
   action_image_settings->setEnabled(false);
   action_element_locking->setEnabled(false);
-  action_use_dimformat_from_settings->setEnabled(false);
-  action_calibrate_camera->setEnabled(false);
+  action_use_dimformat_from_settings->setEnabled(core != nullptr);
+  action_calibrate_camera->setEnabled(live && core->count_references() == 1);
 
   if (editing_toolbar) editing_toolbar->refresh(element);
   if (image_editing_toolbar) image_editing_toolbar->setButtonStates();

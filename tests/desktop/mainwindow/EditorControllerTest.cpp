@@ -16,7 +16,11 @@
 #include "editcore/clipboard/Clipboard_CXX.h"
 #include "editcore/editor/EditCore.h"
 #include "library/operations/LibraryBundleOperations.h"
+#include "editcore/editor/gelements/GFlatRef.h"
 #include "editcore/element/GElement.h"
+#include "editcore/graphics/backgrounds/BkgImage_Camera.h"
+#include "editcore/labels/Label_Dimension.h"
+#include "editcore/support/SyntheticCamera.h"
 #include "editcore/support/TestElement.h"
 
 namespace {
@@ -78,6 +82,44 @@ TEST_F(Controller, ActionsFollowTheActiveElement) {
   }
   c.update_actions(nullptr);
   EXPECT_FALSE(c.action_rotate_left->isEnabled());
+}
+
+// The two image commands are reached through their actions: units from
+// settings on any image, the camera calibration only on a live camera with
+// exactly one reference.
+TEST_F(Controller, TheImageCommandsAreEnabledForTheirImagesAndRunOnTheActiveOne) {
+  MainWindow w;
+  EditorWindow* e = open(w, "units");
+  activate(w, e);
+  const std::shared_ptr<EditCore> core = e->get_editcore();
+  EditorController& c = w.controller();
+  auto reference = std::make_shared<GFlatRef>();
+  core->add_element(reference);
+  reference->set_point(0, GPoint(0, 0));
+  reference->set_point(1, GPoint(40, 0));
+
+  c.update_actions(core.get());
+  EXPECT_TRUE(c.action_use_dimformat_from_settings->isEnabled());
+  EXPECT_FALSE(c.action_calibrate_camera->isEnabled());  // a photo
+  auto camera = std::make_shared<BkgImage_Camera>();
+  ASSERT_TRUE(camera->set_camera_spec(SyntheticCamera::spec(16, 12)));
+  core->set_background(camera);
+  c.update_actions(core.get());
+  EXPECT_TRUE(c.action_calibrate_camera->isEnabled());
+  auto second = std::make_shared<GFlatRef>();
+  core->add_element(second);
+  c.update_actions(core.get());
+  EXPECT_FALSE(c.action_calibrate_camera->isEnabled());  // two references
+  c.update_actions(nullptr);
+  EXPECT_FALSE(c.action_use_dimformat_from_settings->isEnabled());
+  EXPECT_FALSE(c.action_calibrate_camera->isEnabled());
+
+  // Triggered, units from settings formats the active image's labels.
+  prefs->set_label_shows_unit(false);
+  c.update_actions(core.get());
+  c.action_use_dimformat_from_settings->trigger();
+  EXPECT_FALSE(reference->get_main_label()->is_show_unit());
+  EXPECT_FALSE(second->get_main_label()->is_show_unit());
 }
 
 TEST_F(Controller, LockingAndUndoGoThroughTheActions) {
