@@ -99,13 +99,16 @@ TEST_F(MainWindowTest, MenusInTheirOrder) {
   for (QAction* a : w.menuBar()->actions()) titles << a->text();
   EXPECT_EQ(titles, (QStringList{"&File", "&Edit", "&View", "&Image", "&Windows", "&Help"}));
   // The File menu's own entries come first; the main window's close it.
-  EXPECT_EQ(entries(menu_at(w, 0)).mid(13), (QStringList{"-", "&Preferences...", "-", "&Quit"}));
+  EXPECT_EQ(entries(menu_at(w, 0)).mid(13), (QStringList{"-", "Preferences", "-", "&Quit"}));
   EXPECT_EQ(entries(menu_at(w, 1)),
-            (QStringList{"&Undo", "&Redo", "Cu&t", "&Copy", "&Paste", "&Lock element", "U&nlock element",
-                         "Bring to &front", "Send to &back", "-", "Image &numbering..."}));
+            (QStringList{"Undo", "Redo", "Cut", "Copy", "Paste", "Lock element", "Unlock element",
+                         "Element to front", "Element to back", "-", "Image numbering"}));
   QStringList view = entries(menu_at(w, 2));
   ASSERT_EQ(view.size(), 5);
   EXPECT_EQ(entries(menu_at(w, 2)->actions().front()->menu()).size(), 6);
+  EXPECT_EQ(entries(menu_at(w, 3)),
+            (QStringList{"Rotate image left", "Rotate image right", "Image &settings...", "Element locking...",
+                         "Use units from settings for all elements", "Calibrate camera from image"}));
   QStringList windows = entries(menu_at(w, 4));
   EXPECT_EQ(windows.mid(3, 3), (QStringList{"Style", "Label style", "Image library"}));
   EXPECT_EQ(windows.last(), "Bluetooth control");

@@ -100,7 +100,7 @@ TEST_F(FileMenuTest, EntriesInTheirOrderBeforeTheMainWindowsOwn) {
   EXPECT_EQ(entries(file),
             (QStringList{"&Open and import image...", "Open image without import...", "Open image from system clipboard",
                          "Import to &library", "&Close image", "-", "&Save", "&Export image...", "Export V&NI...", "-",
-                         "&Print...", "-", "Run &cloud sync...", "-", "&Preferences...", "-", "&Quit"}));
+                         "&Print...", "-", "Run &cloud sync...", "-", "Preferences", "-", "&Quit"}));
   const Actions_FileIO& io = w.file_actions().file_io;
   EXPECT_EQ(io.action_import_image->shortcuts(), QKeySequence::keyBindings(QKeySequence::Open));
   EXPECT_EQ(io.action_save->shortcuts(), QKeySequence::keyBindings(QKeySequence::Save));
