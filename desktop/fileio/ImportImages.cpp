@@ -77,6 +77,18 @@ void open_in_editors(const std::vector<std::shared_ptr<DataBundle>>& bundles) {
   for (const std::shared_ptr<DataBundle>& bundle : bundles) main->open_data_bundle(bundle);
 }
 
+// Whether the company policy lets the active user add images to folder; a
+// warning when it does not.
+bool may_add_image_to(const std::shared_ptr<ProjectFolder>& folder) {
+  AppPreferences* prefs = AppPreferences::get_instance();
+  if (!prefs || prefs->company_prefs().may_add_image(folder)) return true;
+  QMessageBox box(QMessageBox::Warning, QString(),
+                  QString::fromStdString(translate("image-library:company-policy:may-not-add-image-here")),
+                  QMessageBox::Ok);
+  box.exec();
+  return false;
+}
+
 bool ask_to_open_all(size_t count) {
   QMessageBox box(QMessageBox::Question,
                   QString::fromStdString(translate("pc:import:edit-images-after-opening:ask:dialog-title")),
@@ -162,6 +174,7 @@ void import_files_into_folder(QWidget* parent, const std::vector<std::string>& p
 }
 
 void import_images_into_folder(QWidget* parent, const std::shared_ptr<ProjectFolder>& folder) {
+  if (folder && !may_add_image_to(folder)) return;
   const std::vector<Path> chosen = ask_open_file_names(
       parent, QString::fromStdString(translate("import:import-image:file-dialog:title")), true, kImportMask);
   std::vector<std::string> paths;
@@ -174,6 +187,7 @@ void create_canvas_image_in_folder(const std::shared_ptr<ProjectFolder>& folder)
     report_error(std::make_shared<VNError_ImageLibrary_NoLibraryDirectoryDefined>());
     return;
   }
+  if (!may_add_image_to(folder)) return;
   CreateDataBundleLogic logic;
   set_up(logic, folder, true);
   NewImageSource source;

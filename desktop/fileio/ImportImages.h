@@ -15,7 +15,8 @@ class ProjectFolder;
 class QWidget;
 
 // Asks for files over parent and imports them into folder; opens the new
-// images as the preference "edit-images-after-opening" says.
+// images as the preference "edit-images-after-opening" says. A folder the
+// company policy keeps images out of gets a warning and no file dialog.
 void import_images_into_folder(QWidget* parent, const std::shared_ptr<ProjectFolder>& folder);
 // The same run for paths (UTF-8) already chosen, in their order.
 void import_files_into_folder(QWidget* parent, const std::vector<std::string>& paths,
@@ -30,5 +31,6 @@ VNErrorPtr import_file_into_folder(QWidget* parent, const std::string& path, con
 // the photo's pixels are not decoded.
 VNResult<std::shared_ptr<DataBundle>> import_image_file_into_folder(const std::string& path,
                                                                     const std::shared_ptr<ProjectFolder>& folder);
-// A new bundle on a blank canvas in folder, titled by the canvas expression.
+// A new bundle on a blank canvas in folder, titled by the canvas expression;
+// a warning instead where the company policy keeps images out.
 void create_canvas_image_in_folder(const std::shared_ptr<ProjectFolder>& folder);

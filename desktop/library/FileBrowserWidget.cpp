@@ -9,7 +9,6 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QSettings>
 #include <QShortcut>
@@ -501,14 +500,7 @@ void FileBrowserWidget::delete_selected() {
 void FileBrowserWidget::add_image(bool canvas) {
   std::shared_ptr<ProjectFolder> folder = image_model_->content.get_folder();
   if (!folder) return;
-  AppPreferences* prefs = AppPreferences::get_instance();
-  if (prefs && !prefs->company_prefs().may_add_image(folder)) {
-    QMessageBox box(QMessageBox::Warning, QString(),
-                    QString::fromStdString(translate("image-library:company-policy:may-not-add-image-here")),
-                    QMessageBox::Ok);
-    box.exec();
-    return;
-  }
+  // The import and the new canvas ask the company policy themselves.
   if (canvas)
     create_canvas_image_in_folder(folder);
   else

@@ -11,15 +11,18 @@
 #include <cerrno>
 #include <filesystem>
 
+#include <QAction>
 #include <QApplication>
 #include <QFileDialog>
 
 #include "FileioFixture.h"
+#include "base/i18n/TranslationPool.h"
 #include "base/locks/DataLocker.h"
 #include "base/locks/VNLock.h"
 #include "desktop/editor/EditorWindow.h"
 #include "desktop/editor/ImageEditingContext.h"
 #include "desktop/fileio/ImportImages.h"
+#include "desktop/fileio/Actions.h"
 #include "desktop/fileio/ImportOperations.h"
 #include "desktop/fileio/LibraryCopies.h"
 #include "desktop/fileio/VNError_File_UnsupportedFileFormat.h"
@@ -30,6 +33,7 @@
 #include "editcore/editor/EditCoreContext.h"
 #include "desktop/library/FileBrowserWidget.h"
 #include "library/operations/CreateDataBundleLogic.h"
+#include "library/prefs/CompanyAction.h"
 #include "library/storage/DataBundle.h"
 #include "library/storage/ProjectFolder.h"
 #include "library/storage/VNIDocument.h"
@@ -148,6 +152,26 @@ TEST_F(ImportTest, TheOpenDialogChoosesTheFilesAndCancelImportsNothing) {
   EXPECT_EQ(answerer.answered(), 2);
   EXPECT_EQ(opened_titles(), (std::vector<std::string>{"first", "second"}));
   EXPECT_TRUE(errors.empty());
+}
+
+// The File menu's import asks the company policy as the browser's buttons do:
+// a folder closed to new images gets the warning, no file dialog and nothing.
+TEST_F(ImportTest, TheMenusImportFollowsTheCompanyPolicy) {
+  prefs->company_prefs().add_permission(CompanyAction::AddImage, false, "**");
+  const QString refused = QString::fromStdString(translate("image-library:company-policy:may-not-add-image-here"));
+  ModalAnswerer answerer;
+  SeenBox import_box, canvas_box;
+  answerer.then(escape(&import_box));
+  answerer.then(escape(&canvas_box));
+  main->file_actions().file_io.action_import_image->trigger();
+  EXPECT_EQ(answerer.answered(), 1);
+  EXPECT_EQ(import_box.text, refused);
+  create_canvas_image_in_folder(root_folder());
+  EXPECT_EQ(answerer.answered(), 2);
+  EXPECT_EQ(canvas_box.text, refused);
+  EXPECT_TRUE(root_names().empty());
+  EXPECT_TRUE(errors.empty());
+  prefs->company_prefs().clear_permissions(CompanyAction::AddImage);
 }
 
 TEST_F(ImportTest, TheUnsupportedFormatNamesItsFile) {
