@@ -178,8 +178,11 @@ TEST_F(ValueEntry, UIControlWrapsTheDialogInOneUndoStep) {
   EXPECT_NEAR(core->get_element_by_id(reference->get_id())->get_label(0)->get_dimension(0)->value().value,
               value_of("250 mm"), 1e-6);
 
-  // An element that is gone opens nothing.
+  // An element that is gone opens nothing: the answer queued for a dialog stays unused.
+  answerer.then([](QWidget* w) { press_key(w, Qt::Key_Escape); });
+  const int pending = answerer.pending();
   control.open_value_entry(99999, 0, 0, kLengthOptions);
+  EXPECT_EQ(answerer.pending(), pending);
 }
 
 }  // namespace

@@ -27,6 +27,18 @@ void ModalAnswerer::then(Answer answer) { state_->answers.push_back(std::move(an
 
 int ModalAnswerer::pending() const { return static_cast<int>(state_->answers.size()); }
 
+namespace {
+
+// Rejects a dialog, or closes any other widget.
+void close_modal(QWidget* widget) {
+  if (auto* dialog = qobject_cast<QDialog*>(widget))
+    dialog->reject();
+  else
+    widget->close();
+}
+
+}  // namespace
+
 void ModalAnswerer::poll() {
   if (state_->answers.empty()) return;
   QWidget* modal = QApplication::activeModalWidget();
@@ -42,7 +54,11 @@ void ModalAnswerer::poll() {
   QMetaObject::invokeMethod(
       &timer_,
       [answer = std::move(answer), target] {
-        if (target) answer(target);
+        if (!target) return;
+        answer(target);
+        // An answer whose assertion failed returned early: its dialog is
+        // closed, so that the test fails instead of hanging.
+        if (target && target->isVisible() && ::testing::Test::HasFatalFailure()) close_modal(target);
       },
       Qt::QueuedConnection);
 }
@@ -57,10 +73,7 @@ ModalAnswerer::Answer file_dialog_answer(std::optional<QString> text, SeenFileDi
     auto* dialog = qobject_cast<QFileDialog*>(widget);
     if (!dialog) {
       ADD_FAILURE() << "a file dialog answer met " << widget->metaObject()->className();
-      if (auto* other = qobject_cast<QDialog*>(widget))
-        other->reject();
-      else
-        widget->close();
+      close_modal(widget);
       return;
     }
     if (!text) {
