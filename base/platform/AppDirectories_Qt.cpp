@@ -8,12 +8,10 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 
 #include "base/files/FileErrors.h"
 #include "base/core/StringUtils.h"
 #include "base/files/TemporaryDirectory_Qt.h"
-#include "base/files/VNError_CannotCreateTemporaryDirectory.h"
 
 namespace {
 

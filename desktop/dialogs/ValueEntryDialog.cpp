@@ -38,7 +38,7 @@ void set_text_colour(QLineEdit* edit, const QColor& colour) {
 
 ValueEntryDialog::ValueEntryDialog(QWidget* parent, const std::shared_ptr<EditCoreContext>& context,
                                    int32_t element_id, int label_index, int dimension_index, uint32_t flags)
-    : QDialog(parent), label_index_(label_index), dimension_index_(dimension_index) {
+    : QDialog(parent) {
   setObjectName(QStringLiteral("ValueEntryDialog"));
   auto* layout = new QVBoxLayout(this);
   layout->setObjectName(QStringLiteral("verticalLayout"));

@@ -47,8 +47,6 @@ class ValueEntryDialog : public QDialog {
   std::shared_ptr<GElement> element_;
   std::shared_ptr<Label_Dimension> label_;
   std::shared_ptr<Dimension> dimension_;
-  int label_index_;
-  int dimension_index_;
   std::unique_ptr<DimensionInputParser> parser_;
   QLineEdit* line_edit_;
   QDialogButtonBox* button_box_;

@@ -128,7 +128,7 @@ void Actions_FileIO::set_current_editor(EditorWindow* window) {
   if (window == current_editor) return;
   current_editor = window;
   action_save->setEnabled(window && window->is_modified());
-  for (QAction* a : {action_close_image}) a->setEnabled(window != nullptr);
+  action_close_image->setEnabled(window != nullptr);
   action_import_to_library->setEnabled(window && library_available());
   update_operation_actions();
 }

@@ -44,7 +44,7 @@ void mark_saved(const ImageEditingContext& context) {
   context.get_editing_context()->get_editcore()->get_undo_history().mark_saved();
 }
 
-// Kinds 2: the document's bytes back into its file.
+// A single-image document: the document's bytes back into its file.
 bool save_vni_document(ImageEditingContext& context) {
   std::shared_ptr<DataBundle> bundle = bundle_of(context);
   VNResult<std::vector<uint8_t>> bytes =
@@ -60,8 +60,8 @@ bool save_vni_document(ImageEditingContext& context) {
   return true;
 }
 
-// Kinds 3 and 4: into the file chosen before, or after the warning as an
-// annotated image or a single-image document.
+// An image file or a pasted image: into the file chosen before, or after the
+// warning as an annotated image or a single-image document.
 bool save_without_import(QWidget* parent, const std::shared_ptr<ImageEditingContext>& context) {
   if (context->is_save_target_known()) {
     bool saved = false;
@@ -99,7 +99,7 @@ bool save_without_import(QWidget* parent, const std::shared_ptr<ImageEditingCont
   return true;
 }
 
-// Kind 5: a copy in the library, captured or live as the user answers; the
+// A live camera: a copy in the library, captured or live as the user answers; the
 // picture stays still while the question is open, so that a captured image
 // is the frame that was shown.
 bool save_live_video(QWidget* parent, const std::shared_ptr<ImageEditingContext>& context) {

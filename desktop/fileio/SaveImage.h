@@ -26,7 +26,7 @@ struct LiveSaveAnswer {
   bool captured = false;  // "Capture image" was chosen
 };
 
-// Saves the image of context (kinds 1 to 5). Shows its own errors; true when saved.
+// Saves the image of context (whatever it came from). Shows its own errors; true when saved.
 bool save_image(QWidget* parent, const std::shared_ptr<ImageEditingContext>& context);
 // For an image read only partly (written by a newer version) asks whether
 // to overwrite it; true: go on. Other images answer true without asking.

@@ -125,10 +125,7 @@ class MainWindow : public QMainWindow, public FileBrowserHost {
   FileBrowserWidget* library_browser() const { return library_browser_; }
 
   // FileBrowserHost.
-  void set_selection_count(int count) override {
-    selection_count_ = count;
-    actions_.file_io.set_selection_count(count);
-  }
+  void set_selection_count(int count) override { actions_.file_io.set_selection_count(count); }
   const std::vector<EditorWindow*>& editor_windows() const { return editor_windows_; }
 
   // The own actions, in order of creation.
@@ -184,6 +181,5 @@ class MainWindow : public QMainWindow, public FileBrowserHost {
   EditorContextToolbar* context_toolbar_ = nullptr;
   QMdiArea* mdi_area_ = nullptr;
   std::vector<EditorWindow*> editor_windows_;
-  int selection_count_ = 0;
   std::shared_ptr<std::function<void(BluetoothResponseCPP)>> bluetooth_subscription_;
 };

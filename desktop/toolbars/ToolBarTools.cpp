@@ -99,7 +99,6 @@ ToolBarTools::ToolBarTools(CoreConfig* config, QWidget* parent) : QToolBar(nullp
     if (QToolButton* button = create_button_for_tool(tool)) entries_.push_back(Entry{tool, button});
   }
 
-  editor_active_ = false;
   update_enabled();
   lay_out();
   select_pointer();

@@ -245,10 +245,6 @@ INSTANTIATE_TEST_SUITE_P(Cases, PortSetting,
                                          PortCase{"abc", 3264}, PortCase{"0", 3264}, PortCase{"65536", 3264},
                                          PortCase{"12x", 3264}, PortCase{"-5", 3264}, PortCase{"65535", 65535}));
 
-}  // namespace
-
-namespace {
-
 // Reports are made from the GUI thread, the start-up worker and the render
 // workers; none of them may wait for the collector, whether it is absent,
 // refuses the connection or accepts and never answers.

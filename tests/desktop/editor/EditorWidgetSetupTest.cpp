@@ -11,8 +11,6 @@
 #include "desktop/support/ShellFixture.h"
 #include "editcore/editor/EditCore.h"
 #include "editcore/editor/EditCoreContext.h"
-#include "editcore/editor/gelements/GFlatRef.h"
-#include "editcore/editor/gelements/GMeasure.h"
 #include "editcore/graphics/EditCoreGraphics_OpenGLES2.h"
 #include "editcore/graphics/backgrounds/BkgImage_Camera.h"
 #include "editcore/labels/Label_Dimension.h"

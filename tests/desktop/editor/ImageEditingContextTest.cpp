@@ -7,7 +7,6 @@
 
 #include <filesystem>
 
-
 #include <QImage>
 
 #include "base/files/FileIO.h"

@@ -11,7 +11,6 @@
 #include <cerrno>
 #include <filesystem>
 
-#include <QApplication>
 #include <QAbstractButton>
 #include <QImage>
 #include <QPushButton>
@@ -26,7 +25,6 @@
 #include "desktop/fileio/SaveImage.h"
 #include "desktop/fileio/VNError_Camera_NoPicture.h"
 #include "desktop/fileio/VNError_NotALiveCamera.h"
-#include "desktop/library/FileBrowserWidget.h"
 #include "desktop/mainwindow/MainWindow.h"
 #include "editcore/document/CoreVersion.h"
 #include "editcore/document/VNMFile.h"
@@ -35,7 +33,6 @@
 #include "editcore/element/GElement.h"
 #include "editcore/element/MetaProperty.h"
 #include "editcore/graphics/backgrounds/BkgImage_Camera.h"
-#include "editcore/graphics/backgrounds/GLBackgroundImage_Canvas.h"
 #include "editcore/support/SyntheticCamera.h"
 #include "editcore/support/SyntheticCameraGenerator.h"
 #include "editcore/support/TestElement.h"

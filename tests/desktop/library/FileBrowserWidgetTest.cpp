@@ -282,10 +282,6 @@ TEST_F(FileBrowserWidgetTest, ANewRootIsShownAtOnce) {
   EXPECT_EQ(w.get_current_directory(), root);
 }
 
-}  // namespace
-
-namespace {
-
 // The live-video button follows the camera chosen in the preferences, each
 // time the camera settings are applied, whatever the library's state.
 TEST_F(FileBrowserWidgetTest, LiveVideoButtonFollowsTheSelectedCamera) {

@@ -4,7 +4,6 @@
 #include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 

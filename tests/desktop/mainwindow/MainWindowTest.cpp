@@ -444,10 +444,6 @@ TEST_F(MainWindowTest, TheBluetoothSubscriptionEndsWithTheMainWindow) {
   BluetoothDevicesManager::set_instance(nullptr);
 }
 
-}  // namespace
-
-namespace {
-
 // The window-state options are whole arguments, from argument 1 on.
 class WindowStateOptions : public testing::Test, public ShellFixture {};
 

@@ -98,7 +98,7 @@ class RenderRoutineTest : public LibraryTest {
   }
 
   // The read-back picture of an export render at width x height (times the
-  // supersampling factor) with the spec's other settings.
+  // supersampling factor), with the other render settings as given.
   std::shared_ptr<BitmapImage> render(const std::shared_ptr<DataBundle>& bundle, RenderSpec spec, int width,
                                       int height) {
     spec.output_width = width;
@@ -109,7 +109,7 @@ class RenderRoutineTest : public LibraryTest {
     return task.picture;
   }
 
-  // A spec drawn at the output size, without logo.
+  // Render settings drawn at the output size, without logo.
   static RenderSpec plain_spec() {
     RenderSpec spec;
     spec.supersampling_factor = 1;
@@ -220,18 +220,15 @@ TEST_F(RenderRoutineTest, TheTitleIsDrawnAtTheBottomLeftAndNothingElseChanges) {
     EXPECT_TRUE(same_region(*plain, *titled, width / 2, 0, width, height / 2)) << expression;
     return difference_box(*plain, *titled);
   };
-  struct Case {
-    const char* expression;
-  };
-  for (const Case c : {Case{"{image.title}"}, Case{"Site 4: {image}"}}) {
+  for (const char* expression : {"{image.title}", "Site 4: {image}"}) {
     // 20 units in from the left, its bottom 20 above the bottom, 25 units high.
-    const std::array<int, 4> box = title_box(c.expression);
-    ASSERT_GE(box[0], 0) << c.expression << ": no title";
-    EXPECT_GE(box[0], 20) << c.expression;
-    EXPECT_LE(box[0], 25) << c.expression;
-    EXPECT_LE(box[3], height - 18) << c.expression;
-    EXPECT_GE(box[3], height - 30) << c.expression;
-    EXPECT_GE(box[1], height - 20 - 40) << c.expression;
+    const std::array<int, 4> box = title_box(expression);
+    ASSERT_GE(box[0], 0) << expression << ": no title";
+    EXPECT_GE(box[0], 20) << expression;
+    EXPECT_LE(box[0], 25) << expression;
+    EXPECT_LE(box[3], height - 18) << expression;
+    EXPECT_GE(box[3], height - 30) << expression;
+    EXPECT_GE(box[1], height - 20 - 40) << expression;
   }
   // A longer text reaches further right.
   EXPECT_GT(title_box("{image.title} {image.title}")[2], title_box("{image.title}")[2] + 80);

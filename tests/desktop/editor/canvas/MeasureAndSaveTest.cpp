@@ -10,7 +10,6 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QImage>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -42,15 +41,9 @@
 #include "library/operations/CreateDataBundleLogic.h"
 #include "library/storage/DataBundle.h"
 #include "render/background/ThumbnailRenderingState.h"
+#include "support/QtSpin.h"
 
 namespace {
-
-bool spin_until(const std::function<bool()>& done, int ms = 20000) {
-  QElapsedTimer t;
-  t.start();
-  while (!done() && t.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 10);
-  return done();
-}
 
 const QColor kPhoto(0, 128, 128);
 

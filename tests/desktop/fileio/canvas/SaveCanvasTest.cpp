@@ -6,8 +6,6 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QElapsedTimer>
-#include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QTest>
 
@@ -25,15 +23,9 @@
 #include "editcore/support/TestElement.h"
 #include "library/storage/DataBundle.h"
 #include "support/FsScratch.h"
+#include "support/QtSpin.h"
 
 namespace {
-
-bool spin_until(const std::function<bool()>& done, int ms = 10000) {
-  QElapsedTimer t;
-  t.start();
-  while (!done() && t.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 10);
-  return done();
-}
 
 ModalAnswerer::Answer click(const QString& text, QString* title = nullptr) {
   return [text, title](QWidget* widget) {
@@ -70,7 +62,7 @@ class SaveCanvas : public testing::Test, public ShellFixture {
     main->open_editor_window(context);
     if (main->editor_windows().empty()) return nullptr;
     EditorWindow* w = main->editor_windows().back();
-    if (!spin_until([&] { return w->window_state == EditorWindow::Ready; })) return nullptr;
+    if (!spin_until([&] { return w->window_state == EditorWindow::Ready; }, 10000)) return nullptr;
     auto element = std::make_shared<TestElement>();
     element->points = {GPoint(2, 2), GPoint(8, 6)};
     w->get_editcore()->add_element(element);
@@ -93,7 +85,7 @@ TEST_F(SaveCanvas, ClosingWithSaveSavesALibraryImageAndCloses) {
   answerer.then(click("&Save"));
   EXPECT_TRUE(w->parentWidget()->close());
   EXPECT_EQ(answerer.answered(), 1);
-  ASSERT_TRUE(spin_until([&] { return main->editor_windows().empty(); }));
+  ASSERT_TRUE(spin_until([&] { return main->editor_windows().empty(); }, 10000));
   EXPECT_NE(fs_read_text(file), before);
   EXPECT_TRUE(errors.empty());
 }
@@ -136,7 +128,7 @@ TEST_F(SaveCanvas, ASaveCancelledOnTheWayKeepsTheWindowOpen) {
     EXPECT_TRUE(errors.empty());
     w->ask_before_closing = false;
     w->parentWidget()->close();
-    ASSERT_TRUE(spin_until([&] { return main->editor_windows().empty(); }));
+    ASSERT_TRUE(spin_until([&] { return main->editor_windows().empty(); }, 10000));
   }
 }
 
