@@ -3,10 +3,10 @@
 #include <map>
 #include <mutex>
 
-#include "editcore/editor/gelements/GFlatRef.h"
-#include "editcore/editor/gelements/GImplicitRef.h"
-#include "editcore/editor/gelements/GMeasure.h"
-#include "editcore/editor/gelements/GMeasurementPoint.h"
+#include "editcore/elements/flatref/GFlatRef.h"
+#include "editcore/elements/implicitref/GImplicitRef.h"
+#include "editcore/elements/measure/GMeasure.h"
+#include "editcore/elements/measurementpoint/GMeasurementPoint.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "base/core/CoreConfig.h"
 #include "editcore/editor/EditCore.h"
-#include "editcore/editor/EditCoreUIControl.h"
+#include "editcore/element/EditCoreUIControl.h"
 #include "editcore/editor/ToolStarterMakers.h"
 #include "editcore/element/GElement.h"
 #include "editcore/graphics/EditCoreGraphics.h"

@@ -3,9 +3,9 @@
 #include <utility>
 
 #include "base/core/CoreConfig.h"
-#include "editcore/editor/gelements/Interaction_NewFlatRef.h"
-#include "editcore/editor/gelements/Interaction_NewMeasure.h"
-#include "editcore/editor/gelements/Interaction_NewMeasurementPoint.h"
+#include "editcore/elements/flatref/Interaction_NewFlatRef.h"
+#include "editcore/elements/measure/Interaction_NewMeasure.h"
+#include "editcore/elements/measurementpoint/Interaction_NewMeasurementPoint.h"
 
 std::map<int32_t, ToolStarterMakers::Maker>& ToolStarterMakers::makers() {
   // The tools of this layer's element classes.

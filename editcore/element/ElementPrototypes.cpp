@@ -1,8 +1,8 @@
 #include "editcore/element/ElementPrototypes.h"
 
-#include "editcore/editor/gelements/GFlatRef.h"
-#include "editcore/editor/gelements/GMeasure.h"
-#include "editcore/editor/gelements/GMeasurementPoint.h"
+#include "editcore/elements/flatref/GFlatRef.h"
+#include "editcore/elements/measure/GMeasure.h"
+#include "editcore/elements/measurementpoint/GMeasurementPoint.h"
 #include "editcore/element/GElement.h"
 #include "editcore/labels/Label_Dimension.h"
 

@@ -6,11 +6,11 @@
 #include <nlohmann/json.hpp>
 
 #include "base/json/JsonParser.h"
-#include "editcore/document/AuxiliaryFile.h"
-#include "editcore/document/FileVersionInfo.h"
-#include "editcore/editor/EditCoreUIControl.h"
-#include "editcore/editor/ElementHost.h"
-#include "editcore/editor/UndoHistory.h"
+#include "editcore/fileformat/AuxiliaryFile.h"
+#include "editcore/fileformat/FileVersionInfo.h"
+#include "editcore/element/EditCoreUIControl.h"
+#include "editcore/element/ElementHost.h"
+#include "editcore/undo/UndoHistory.h"
 #include "editcore/element/GElement_Reference.h"
 #include "editcore/element/MetaPropertySpec.h"
 #include "editcore/labels/Label.h"

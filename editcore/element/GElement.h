@@ -21,9 +21,9 @@
 
 #include "base/core/EventDispatcher.h"
 #include "base/core/VNResult.h"
-#include "editcore/document/AuxiliaryFile.h"
-#include "editcore/document/CoreVersion.h"
-#include "editcore/editor/UndoOp.h"
+#include "editcore/fileformat/AuxiliaryFile.h"
+#include "editcore/fileformat/CoreVersion.h"
+#include "editcore/undo/UndoOp.h"
 #include "editcore/element/ActivationDistance.h"
 #include "editcore/element/GElementRenderData.h"
 #include "editcore/element/LabelDisplayMode.h"
@@ -34,7 +34,7 @@
 #include "editcore/element/TriState.h"
 #include "editcore/geometry/GPoint.h"
 #include "editcore/geometry/PlaneTransform.h"
-#include "editcore/interaction/MagnifierDirection.h"
+#include "editcore/graphics/MagnifierDirection.h"
 #include "editcore/style/ElementColor.h"
 #include "editcore/units/LabelType.h"
 

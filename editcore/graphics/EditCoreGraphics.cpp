@@ -8,7 +8,7 @@
 #include "editcore/geometry/Segment.h"
 #include "editcore/graphics/DrawnDocument.h"
 #include "editcore/interaction/Interaction.h"
-#include "editcore/interaction/Touch.h"
+#include "editcore/input/Touch.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 
 #include "editcore/geometry/GPoint.h"
 #include "editcore/interaction/InteractionState.h"
-#include "editcore/interaction/MagnifierDirection.h"
-#include "editcore/interaction/Touch.h"
+#include "editcore/graphics/MagnifierDirection.h"
+#include "editcore/input/Touch.h"
 #include "editcore/interaction/TouchIdSet.h"
 
 class EditCore;

@@ -8,7 +8,7 @@
 
 #include "base/enums/EnumNames_Values.h"
 #include "base/json/JsonParser.h"
-#include "editcore/editor/ElementHost.h"
+#include "editcore/element/ElementHost.h"
 #include "editcore/geometry/PointMath.h"
 #include "editcore/graphics/ClipperDrawData.h"
 #include "editcore/graphics/EditCoreGraphics.h"

@@ -6,7 +6,7 @@
 
 #include "base/enums/EnumNames_Elements.h"
 #include "base/json/JsonParser.h"
-#include "editcore/document/FileVersionInfo.h"
+#include "editcore/fileformat/FileVersionInfo.h"
 #include "editcore/element/GElement.h"
 #include "editcore/style/FillMode.h"
 

@@ -8,7 +8,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "editcore/document/CoreVersion.h"
+#include "editcore/fileformat/CoreVersion.h"
 #include "editcore/style/ElementColor.h"
 #include "editcore/style/FillColorMode.h"
 

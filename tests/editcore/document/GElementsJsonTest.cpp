@@ -9,7 +9,7 @@
 #include "base/json/JsonParser.h"
 #include "editcore/document/BackgroundGeometryReader.h"
 #include "editcore/document/ElementClassTable.h"
-#include "editcore/document/FileVersionInfo.h"
+#include "editcore/fileformat/FileVersionInfo.h"
 #include "editcore/document/GElementsJson.h"
 #include "editcore/document/VNError_DataBundle_CircularDependencyOfGElements.h"
 #include "editcore/document/VNMFile.h"

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "editcore/editor/gelements/GFlatRef.h"
-#include "editcore/editor/gelements/GMeasure.h"
+#include "editcore/elements/flatref/GFlatRef.h"
+#include "editcore/elements/measure/GMeasure.h"
 #include "editcore/element/ElementPrototypes.h"
 #include "editcore/labels/Label_Dimension.h"
 #include "editcore/units/Dimension.h"

@@ -6,7 +6,7 @@
 
 #include "FilledTestElement.h"
 #include "base/json/JsonParser.h"
-#include "editcore/document/FileVersionInfo.h"
+#include "editcore/fileformat/FileVersionInfo.h"
 #include "editcore/support/TestElementHost.h"
 #include "support/CrashLogRecorder.h"
 

@@ -6,7 +6,7 @@
 #include "base/files/StoredTextCodec.h"
 #include "base/json/JsonParser.h"
 #include "editcore/document/ElementClassTable.h"
-#include "editcore/document/FileVersionInfo.h"
+#include "editcore/fileformat/FileVersionInfo.h"
 #include "library/storage/DataCache.h"
 #include "media/image/BitmapImage.h"
 #include "media/image/ImageWriter.h"
