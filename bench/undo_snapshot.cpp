@@ -15,7 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include "base/json/JsonParser.h"
-#include "editcore/document/ElementClassTable.h"
+#include "editcore/element/ElementClassTable.h"
 #include "editcore/fileformat/FileVersionInfo.h"
 #include "editcore/editor/EditCore.h"
 #include "editcore/elements/measure/GMeasure.h"

@@ -6,7 +6,7 @@
 
 #include "base/core/VNError_ParseError.h"
 #include "base/json/JsonParser.h"
-#include "editcore/document/ElementClassTable.h"
+#include "editcore/element/ElementClassTable.h"
 #include "editcore/fileformat/FileVersionInfo.h"
 #include "editcore/document/VNError_DataBundle_CircularDependencyOfGElements.h"
 #include "editcore/document/VNMFile.h"

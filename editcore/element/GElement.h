@@ -34,7 +34,7 @@
 #include "editcore/element/TriState.h"
 #include "editcore/geometry/GPoint.h"
 #include "editcore/geometry/PlaneTransform.h"
-#include "editcore/graphics/MagnifierDirection.h"
+#include "editcore/graphics/MagnifierTarget.h"
 #include "editcore/style/ElementColor.h"
 #include "editcore/units/LabelType.h"
 
@@ -52,7 +52,7 @@ class MetaPropertySpec;
 class SnapElementList;
 class InteractionEntry;
 
-class GElement : public std::enable_shared_from_this<GElement> {
+class GElement : public std::enable_shared_from_this<GElement>, public MagnifierTarget {
  public:
   // Bits of the flags of writeJson and readJson.
   static constexpr uint32_t kJsonIdentity = 1;  // "id", "referenceID", "locks"
@@ -226,7 +226,9 @@ class GElement : public std::enable_shared_from_this<GElement> {
   // The marker while point is dragged.
   virtual void draw_drag_marker(EditCoreGraphics& graphics, const GPoint& point);
   // The side on which a magnifier for point index opens; none in the base.
-  virtual MagnifierDirection get_magnifier_direction(int index) const;
+  MagnifierDirection get_magnifier_direction(int index) const override;
+  // The point a magnifier for point index shows: its display point.
+  GPoint get_magnifier_center(int32_t index) const override;
   // 99.99 in the base.
   virtual double get_size_limit() const;
   // Whether the editor keeps animating for this element.

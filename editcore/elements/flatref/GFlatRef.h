@@ -23,6 +23,7 @@
 #include "editcore/style/ElementColor.h"
 
 class ClipperDrawData;
+struct ElementKind;
 class Label_Dimension;
 
 enum class FlatRefSubdivisionMode : int { FixedNumber = 0, FixedLength = 1, AutoNumberRounded = 2 };
@@ -32,6 +33,9 @@ enum class FlatRefLabelPlacement : int { Above = 0, Below = 1, AlternatingEndAbo
 
 class GFlatRef : public GElement, public GElement_Reference {
  public:
+  // The kind as the class tables, the tools' prototypes and the tool
+  // starters know it (GFlatRef_Kind.cpp).
+  static ElementKind kind();
   // Subdivision counts outside (0, kMaxSubdivisions] are never kept: the
   // count makes one label each, so a huge one would exhaust memory.
   static constexpr double kDefaultSubdivisions = 5;

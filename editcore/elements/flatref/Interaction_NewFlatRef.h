@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "editcore/editor/ToolStarterMakers.h"
+#include "editcore/element/ToolStarterMakers.h"
 #include "editcore/undo/UndoOp.h"
 #include "editcore/interaction/Interaction.h"
 #include "editcore/interaction/Interaction_withDefaultReference.h"

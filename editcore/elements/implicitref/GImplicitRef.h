@@ -16,8 +16,13 @@
 #include "editcore/element/GElement_Reference.h"
 #include "editcore/geometry/PlaneTransform.h"
 
+struct ElementKind;
+
 class GImplicitRef : public GElement, public GElement_Reference {
  public:
+  // The kind as the class tables, the tools' prototypes and the tool
+  // starters know it (GImplicitRef_Kind.cpp).
+  static ElementKind kind();
   // Not valid until a background gives a scale; show_in_export from the
   // drawing-tools preferences.
   GImplicitRef();

@@ -8,15 +8,12 @@
 
 #include <nlohmann/json.hpp>
 
-#include "base/core/CoreConfig.h"
 #include "base/core/CrashLog.h"
 #include "base/core/CrashLogContext.h"
 #include "base/json/JsonParser.h"
-#include "editcore/document/ElementClassTable.h"
 #include "editcore/fileformat/FileVersionInfo.h"
 #include "editcore/editor/EditCore.h"
 #include "editcore/element/EditCoreUIControl.h"
-#include "editcore/editor/ToolStarterMakers.h"
 #include "editcore/elements/measure/DragLabel_Glue.h"
 #include "editcore/elements/measure/GMeasureRenderData.h"
 #include "editcore/elements/measure/Interaction_NewMeasure.h"
@@ -163,13 +160,6 @@ GMeasure::GMeasure(const std::string& preset)
 }
 
 GMeasure::~GMeasure() = default;
-
-void GMeasure::register_class() {
-  ElementClassTable::register_class("measure", [] { return std::make_shared<GMeasure>(); });
-  ToolStarterMakers::set_maker(ToolType_Measure, [](const ToolStarterMakers::Arguments& a) {
-    return std::static_pointer_cast<Interaction>(std::make_shared<Interaction_NewMeasure>(a.prototype_name));
-  });
-}
 
 void GMeasure::set_label_move_mode(bool on) { label_move_mode_ = on; }
 bool GMeasure::get_label_move_mode() { return label_move_mode_; }

@@ -28,6 +28,7 @@
 #include "editcore/style/LinePattern.h"
 
 class ClipperDrawData;
+struct ElementKind;
 class EditCore;
 class LineCap;
 
@@ -50,6 +51,9 @@ class GMeasure : public GElement {
   // Registers the "measure" class for the annotation reader and the maker of
   // the measure and line tools. Idempotent; on the main thread at start-up.
   static void register_class();
+  // The kind as the class tables, the tools' prototypes and the tool
+  // starters know it (GMeasure_Kind.cpp).
+  static ElementKind kind();
   // The label-move mode of the context toolbar: while on, an active measure
   // offers its label drag. Process-wide.
   static void set_label_move_mode(bool on);

@@ -8,7 +8,7 @@
 #include "editcore/element/EditCoreUIControl.h"
 #include "editcore/undo/UndoHistory.h"
 #include "editcore/elements/measure/GMeasure.h"
-#include "editcore/element/ElementPrototypes.h"
+#include "editcore/document/ElementPrototypes.h"
 #include "editcore/interaction/InteractionCategory.h"
 #include "editcore/prefs/CorePrefs_Snapping.h"
 #include "editcore/prefs/EditCorePreferences.h"

@@ -23,11 +23,15 @@
 #include "editcore/style/ElementColor.h"
 
 class ClipperDrawData;
+struct ElementKind;
 class GSinglePointRenderData;
 class Label_Dimension;
 
 class GMeasurementPoint : public GElement {
  public:
+  // The kind as the class tables, the tools' prototypes and the tool
+  // starters know it (GMeasurementPoint_Kind.cpp).
+  static ElementKind kind();
   // The marker symbols (stored by name).
   enum Shape : int32_t {
     Shape_EncircledCross0 = 0,  // upright cross of half-arm 30 inside a circle of radius 20

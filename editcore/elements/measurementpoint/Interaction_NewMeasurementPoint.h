@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "editcore/editor/ToolStarterMakers.h"
+#include "editcore/element/ToolStarterMakers.h"
 #include "editcore/undo/UndoOp.h"
 #include "editcore/geometry/GPoint.h"
 #include "editcore/interaction/Interaction.h"

@@ -8,7 +8,7 @@
 #include "base/core/VNError_ParseError.h"
 #include "base/json/JsonParser.h"
 #include "editcore/document/BackgroundGeometryReader.h"
-#include "editcore/document/ElementClassTable.h"
+#include "editcore/element/ElementClassTable.h"
 #include "editcore/fileformat/FileVersionInfo.h"
 #include "editcore/document/GElementsJson.h"
 #include "editcore/document/VNError_DataBundle_CircularDependencyOfGElements.h"

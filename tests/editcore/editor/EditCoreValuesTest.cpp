@@ -11,7 +11,7 @@
 
 #include "base/core/VNError_BluetoothError.h"
 #include "base/json/JsonParser.h"
-#include "editcore/document/ElementClassTable.h"
+#include "editcore/element/ElementClassTable.h"
 #include "editcore/editor/EditCoreValueObserver.h"
 #include "editcore/undo/UndoOp.h"
 #include "editcore/element/LabelDisplayMode.h"

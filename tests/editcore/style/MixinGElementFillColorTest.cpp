@@ -1,6 +1,6 @@
 #include <nlohmann/json.hpp>
 
-#include "editcore/style/MixinGElementFillColor.h"
+#include "editcore/element/MixinGElementFillColor.h"
 
 #include <gtest/gtest.h>
 

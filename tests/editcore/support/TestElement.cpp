@@ -3,7 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "base/json/JsonParser.h"
-#include "editcore/document/ElementClassTable.h"
+#include "editcore/element/ElementClassTable.h"
 #include "editcore/geometry/AffineTransform.h"
 #include "editcore/fileformat/FileVersionInfo.h"
 #include "editcore/support/TestReference.h"

@@ -5,7 +5,7 @@
 #include "base/files/FileIO.h"
 #include "base/files/StoredTextCodec.h"
 #include "base/json/JsonParser.h"
-#include "editcore/document/ElementClassTable.h"
+#include "editcore/element/ElementClassTable.h"
 #include "editcore/fileformat/FileVersionInfo.h"
 #include "library/storage/DataCache.h"
 #include "media/image/BitmapImage.h"

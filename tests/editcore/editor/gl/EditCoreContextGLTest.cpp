@@ -11,7 +11,7 @@
 
 #include "bundles/LibraryBundles.h"
 #include "editcore/document/AnnotationBundle.h"
-#include "editcore/document/ElementClassTable.h"
+#include "editcore/element/ElementClassTable.h"
 #include "editcore/fileformat/FileVersionInfo.h"
 #include "editcore/document/GElementsJson.h"
 #include "editcore/document/VNMFile.h"

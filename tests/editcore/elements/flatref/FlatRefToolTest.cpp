@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "base/core/CoreConfig.h"
-#include "editcore/editor/ToolStarterMakers.h"
+#include "editcore/element/ToolStarterMakers.h"
 #include "editcore/elements/flatref/FlatRefFixture.h"
 #include "editcore/elements/flatref/Interaction_NewFlatRef.h"
 #include "editcore/interaction/InteractionEntry.h"

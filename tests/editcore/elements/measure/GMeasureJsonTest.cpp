@@ -7,7 +7,7 @@
 
 #include "MeasureFixture.h"
 #include "base/json/JsonParser.h"
-#include "editcore/document/ElementClassTable.h"
+#include "editcore/element/ElementClassTable.h"
 #include "editcore/fileformat/FileVersionInfo.h"
 #include "editcore/style/LineCap_Arrow.h"
 #include "editcore/style/LineCap_Flat.h"

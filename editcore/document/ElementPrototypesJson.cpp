@@ -1,3 +1,3 @@
-#include "editcore/element/ElementPrototypesJson.h"
+#include "editcore/document/ElementPrototypesJson.h"
 
 ElementPrototypesJson::~ElementPrototypesJson() = default;

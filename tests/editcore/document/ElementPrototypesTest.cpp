@@ -6,7 +6,7 @@
 
 #include "editcore/elements/flatref/GFlatRef.h"
 #include "editcore/elements/measure/GMeasure.h"
-#include "editcore/element/ElementPrototypes.h"
+#include "editcore/document/ElementPrototypes.h"
 #include "editcore/labels/Label_Dimension.h"
 #include "editcore/units/Dimension.h"
 

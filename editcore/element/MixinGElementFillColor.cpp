@@ -1,4 +1,4 @@
-#include "editcore/style/MixinGElementFillColor.h"
+#include "editcore/element/MixinGElementFillColor.h"
 
 #include <optional>
 

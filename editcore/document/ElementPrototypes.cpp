@@ -1,8 +1,6 @@
-#include "editcore/element/ElementPrototypes.h"
+#include "editcore/document/ElementPrototypes.h"
 
-#include "editcore/elements/flatref/GFlatRef.h"
-#include "editcore/elements/measure/GMeasure.h"
-#include "editcore/elements/measurementpoint/GMeasurementPoint.h"
+#include "editcore/element/ElementKind.h"
 #include "editcore/element/GElement.h"
 #include "editcore/labels/Label_Dimension.h"
 
@@ -10,11 +8,8 @@
 
 void ElementPrototypes::create_defaults() {
   prototypes_.clear();
-  prototypes_["measure"] = std::make_shared<GMeasure>();
-  // Flat ends and a hidden label come from the preset itself.
-  prototypes_["measure_line"] = std::make_shared<GMeasure>(GMeasure::kLinePreset);
-  prototypes_["flatref"] = std::make_shared<GFlatRef>();
-  prototypes_["measurement-point"] = std::make_shared<GMeasurementPoint>();
+  for (const ElementKind& kind : element_kinds())
+    for (const auto& [name, make] : kind.prototypes) prototypes_[name] = make();
   scale_bar_format = DimensionFormat();
 }
 

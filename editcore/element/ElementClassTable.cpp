@@ -1,22 +1,16 @@
-#include "editcore/document/ElementClassTable.h"
+#include "editcore/element/ElementClassTable.h"
 
 #include <map>
 #include <mutex>
 
-#include "editcore/elements/flatref/GFlatRef.h"
-#include "editcore/elements/implicitref/GImplicitRef.h"
-#include "editcore/elements/measure/GMeasure.h"
-#include "editcore/elements/measurementpoint/GMeasurementPoint.h"
+#include "editcore/element/ElementKind.h"
 
 namespace {
 
 struct Table {
   Table() {
-    // The element classes of this layer.
-    factories["flatref"] = [] { return std::make_shared<GFlatRef>(); };
-    factories["measure"] = [] { return std::make_shared<GMeasure>(); };
-    factories["implicit-ref"] = [] { return std::make_shared<GImplicitRef>(); };
-    factories["measurement-point"] = [] { return std::make_shared<GMeasurementPoint>(); };
+    // The element kinds of this layer.
+    for (const ElementKind& kind : element_kinds()) factories[kind.class_name] = kind.create;
   }
   std::mutex mutex;
   std::map<std::string, ElementClassTable::Factory> factories;

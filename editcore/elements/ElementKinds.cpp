@@ -1,0 +1,13 @@
+// Every element kind of this layer, each described by its own folder.
+
+#include "editcore/element/ElementKind.h"
+#include "editcore/elements/flatref/GFlatRef.h"
+#include "editcore/elements/implicitref/GImplicitRef.h"
+#include "editcore/elements/measure/GMeasure.h"
+#include "editcore/elements/measurementpoint/GMeasurementPoint.h"
+
+const std::vector<ElementKind>& element_kinds() {
+  static const std::vector<ElementKind> kinds{GFlatRef::kind(), GMeasure::kind(), GImplicitRef::kind(),
+                                              GMeasurementPoint::kind()};
+  return kinds;
+}
