@@ -372,6 +372,14 @@ void GElement::notify_changed() {
   if (host_) host_->needsRedraw(1);
 }
 
+void GElement::run_follow_up(uint32_t follow_up) {
+  if (follow_up & kFollowLabelLayout) update_label_layout();
+  if (follow_up & kFollowListeners) change_listeners().dispatch();
+  if (follow_up & kFollowNotify) notify_changed();
+  if (follow_up & kFollowRedraw) needs_redraw();
+  if (follow_up & kFollowProperties) property_listeners().dispatch(MetaProperty());
+}
+
 UndoOp GElement::begin_undo_step(const char* label, int merge) {
   if (!host_) return UndoOp();
   return host_->get_undo_history().begin_step(merge != 0, label, this);

@@ -7,7 +7,8 @@
 // alike. Elements live in shared ownership.
 //
 // The concrete classes add a mutex as their first member and lock it in
-// their own operations; the base takes no lock.
+// their own operations; the base takes no lock but the one its undoable
+// setter is handed.
 
 #include <cstdint>
 #include <map>
@@ -15,6 +16,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include <nlohmann/json_fwd.hpp>
@@ -330,7 +332,66 @@ class GElement : public std::enable_shared_from_this<GElement>, public Magnifier
   EventDispatcher<void(const MetaProperty&)>& property_listeners() { return property_listeners_; }
   EventDispatcher<void()>& contour_listeners() { return contour_listeners_; }
 
+ protected:
+  // ------------------------------------------------------------ undoable setters
+  // What an undoable setter runs after a change, in this order, once the
+  // element's mutex is released.
+  enum SetterFollowUp : uint32_t {
+    kFollowNone = 0,
+    kFollowLabelLayout = 1,  // update_label_layout()
+    kFollowListeners = 2,    // change_listeners().dispatch()
+    kFollowNotify = 4,       // notify_changed(): the document redraws
+    kFollowRedraw = 8,       // needs_redraw(): the element renders again
+    kFollowProperties = 16,  // property_listeners().dispatch(MetaProperty())
+  };
+  // An undo step's name (it must outlive the history) and whether it merges
+  // with the element's previous step of that name (1, the usual) or not (0).
+  struct UndoStepName {
+    UndoStepName(const char* step, int merge_with_previous = 1) : name(step), merge(merge_with_previous) {}
+    const char* name;
+    int merge;
+  };
+  // For changes that the labels make under their own locks.
+  struct NoElementLock {
+    void lock() {}
+    void unlock() {}
+  };
+  // The one undoable setter. Opens the step before mutex is taken; change()
+  // runs under mutex and returns whether it changed anything (false leaves
+  // the step unchanged; a change that returns nothing leaves the verdict to
+  // the history's snapshots); after mutex is released a change runs the
+  // follow_up bits, and the step closes last. Returns whether it changed
+  // (true when change() gives no verdict).
+  template <typename Mutex, typename Change>
+  bool set_undoable(UndoStepName step_name, Mutex& mutex, uint32_t follow_up, Change&& change) {
+    UndoOp step = begin_undo_step(step_name.name, step_name.merge);
+    bool changed = true;
+    {
+      std::lock_guard<Mutex> lock(mutex);
+      if constexpr (std::is_void_v<decltype(change())>) {
+        change();
+      } else {
+        changed = change();
+      }
+    }
+    if constexpr (!std::is_void_v<decltype(change())>) step.set_changed(changed);
+    if (changed) run_follow_up(follow_up);
+    return changed;
+  }
+  // The usual form: field becomes value unless the two compare equal (==).
+  template <typename Mutex, typename T, typename U>
+  bool set_undoable(UndoStepName step_name, Mutex& mutex, T& field, const U& value, uint32_t follow_up) {
+    return set_undoable(step_name, mutex, follow_up, [&] {
+      if (field == value) return false;
+      field = value;
+      return true;
+    });
+  }
+
  private:
+  // Runs the follow-up bits of an undoable setter, in their order.
+  void run_follow_up(uint32_t follow_up);
+
   int32_t id_ = 0;
   int32_t reference_id_ = 0;
   bool hidden_ = false;

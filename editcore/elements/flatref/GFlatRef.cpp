@@ -118,93 +118,64 @@ GPoint GFlatRef::plane_to_image(double x, double y) const { return plane_transfo
 
 void GFlatRef::set_subdiv_fixed_number(double n) {
   n = clamp_subdivisions(n);
-  if (subdivision_mode_ == FlatRefSubdivisionMode::FixedNumber && n == n_subdiv_) return;
-  UndoOp step = begin_undo_step("flatref:subdiv-fixedNumber", 1);
-  subdivision_mode_ = FlatRefSubdivisionMode::FixedNumber;
-  n_subdiv_ = n;
-  update_label_layout();
-  needs_redraw();
+  set_undoable("flatref:subdiv-fixedNumber", mutex_, kFollowLabelLayout | kFollowRedraw, [&] {
+    if (subdivision_mode_ == FlatRefSubdivisionMode::FixedNumber && n == n_subdiv_) return false;
+    subdivision_mode_ = FlatRefSubdivisionMode::FixedNumber;
+    n_subdiv_ = n;
+    return true;
+  });
 }
 
 void GFlatRef::set_subdiv_labelmode(FlatRefLabelMode mode) {
-  UndoOp step = begin_undo_step("flatref:subdiv-labelmode", 1);
-  if (mode == label_mode_) {
-    step.set_changed(false);
-    return;
-  }
-  label_mode_ = mode;
-  step.set_changed(true);
-  update_label_layout();
-  needs_redraw();
+  set_undoable("flatref:subdiv-labelmode", mutex_, label_mode_, mode, kFollowLabelLayout | kFollowRedraw);
 }
 
 void GFlatRef::set_subdiv_label_placement(FlatRefLabelPlacement placement) {
-  UndoOp step = begin_undo_step("flatref:subdiv-label-placement", 1);
-  if (placement == label_placement_) {
-    step.set_changed(false);
-    return;
-  }
-  label_placement_ = placement;
-  step.set_changed(true);
-  update_label_layout();
-  needs_redraw();
+  set_undoable("flatref:subdiv-label-placement", mutex_, label_placement_, placement,
+               kFollowLabelLayout | kFollowRedraw);
 }
 
 void GFlatRef::set_color(const ElementColor& c) {
-  UndoOp step = begin_undo_step("flatref:color", 1);
   if (label_) label_->follow_element_color(c);
   for (const auto& l : subdivision_labels_) l->follow_element_color(c);
-  if (c == color_) return;
-  color_ = c;
-  change_listeners().dispatch();
-  notify_changed();
+  set_undoable("flatref:color", mutex_, color_, c, kFollowListeners | kFollowNotify);
 }
 
 void GFlatRef::set_secondary_color(const ElementColor& c) {
-  if (has_secondary_color_ && c == secondary_color_) return;
-  UndoOp step = begin_undo_step("flatref:2nd-color", 1);
-  has_secondary_color_ = true;
-  secondary_color_ = c;
-  change_listeners().dispatch();
-  notify_changed();
+  set_undoable("flatref:2nd-color", mutex_, kFollowListeners | kFollowNotify, [&] {
+    if (has_secondary_color_ && c == secondary_color_) return false;
+    has_secondary_color_ = true;
+    secondary_color_ = c;
+    return true;
+  });
 }
 
 void GFlatRef::set_auto_secondary_color() {
-  if (!has_secondary_color_) return;
-  UndoOp step = begin_undo_step("flatref:auto-2nd-color", 1);
-  has_secondary_color_ = false;
-  change_listeners().dispatch();
-  notify_changed();
+  set_undoable("flatref:auto-2nd-color", mutex_, has_secondary_color_, false, kFollowListeners | kFollowNotify);
 }
 
 void GFlatRef::set_border_color(const ElementColor& c) {
-  if (has_border_color_ && c == border_color_) return;
-  UndoOp step = begin_undo_step("flatref:border-color", 1);
-  has_border_color_ = true;
-  border_color_ = c;
-  change_listeners().dispatch();
-  notify_changed();
+  set_undoable("flatref:border-color", mutex_, kFollowListeners | kFollowNotify, [&] {
+    if (has_border_color_ && c == border_color_) return false;
+    has_border_color_ = true;
+    border_color_ = c;
+    return true;
+  });
 }
 
 void GFlatRef::set_auto_border_color() {
-  if (!has_border_color_) return;
-  UndoOp step = begin_undo_step("flatref:auto-border-color", 1);
-  has_border_color_ = false;
-  change_listeners().dispatch();
-  notify_changed();
+  set_undoable("flatref:auto-border-color", mutex_, has_border_color_, false, kFollowListeners | kFollowNotify);
 }
 
 bool GFlatRef::set_font_magnification(double factor) {
-  UndoOp step = begin_undo_step("flatref:font-magnification", 1);
-  bool changed = label_ && label_->set_font_magnification(factor);
-  for (const auto& l : subdivision_labels_) changed = l->set_font_magnification(factor) || changed;
-  if (changed) {
-    update_label_layout();
-    needs_redraw();
-    change_listeners().dispatch();
-  }
-  step.set_changed(changed);
-  return changed;
+  NoElementLock labels_lock_themselves;
+  return set_undoable("flatref:font-magnification", labels_lock_themselves,
+                      kFollowLabelLayout | kFollowRedraw | kFollowListeners, [&] {
+                        bool changed = label_ && label_->set_font_magnification(factor);
+                        for (const auto& l : subdivision_labels_)
+                          changed = l->set_font_magnification(factor) || changed;
+                        return changed;
+                      });
 }
 
 bool GFlatRef::set_font_base_size(double size) { return label_ && label_->set_font_base_size(size); }

@@ -107,10 +107,7 @@ void GImplicitRef::update_from_image() {
 }
 
 void GImplicitRef::set_show_in_export(bool show) {
-  UndoOp step = begin_undo_step("gimplicitref:show-in-export", 0);
-  const bool changed = show != show_in_export_;
-  show_in_export_ = show;
-  step.set_changed(changed);
+  set_undoable({"gimplicitref:show-in-export", 0}, mutex_, show_in_export_, show, kFollowNone);
 }
 
 double GImplicitRef::round_scale_value(double value, int* decimals) {

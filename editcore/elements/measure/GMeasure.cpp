@@ -220,21 +220,13 @@ void GMeasure::set_end_points(double x0, double y0, double x1, double y1) {
 }
 
 bool GMeasure::swap_endpoints() {
-  UndoOp step = begin_undo_step("measure:swap-endpoints", 1);
-  if (point_dragged_[0] || point_dragged_[1]) {
-    step.set_changed(false);
-    return false;
-  }
-  {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
+  return set_undoable("measure:swap-endpoints", mutex_, kFollowLabelLayout | kFollowRedraw, [&] {
+    if (point_dragged_[0] || point_dragged_[1]) return false;
     std::swap(points_[0], points_[1]);
     // The label side stays with its end.
     if (get_reference_id() != 0) measure_through_reference();
-  }
-  update_label_layout();
-  needs_redraw();
-  step.set_changed(true);
-  return true;
+    return true;
+  });
 }
 
 void GMeasure::measure_through_reference() {
@@ -311,16 +303,14 @@ void GMeasure::append_outline(std::vector<GPoint>& points) const {
 // ---------------------------------------------------------------- style
 
 void GMeasure::set_line_pattern(const LinePattern& pattern) {
-  UndoOp step = begin_undo_step("measure:line-pattern", 1);
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
-  const bool changed = pattern != line_pattern_ ||
-                       pattern.force_extend_to_endpoint != line_pattern_.force_extend_to_endpoint ||
-                       pattern.force_end_to_flat != line_pattern_.force_end_to_flat;
-  step.set_changed(changed);
-  if (!changed) return;
-  line_pattern_ = pattern;
-  notify_changed();
-  needs_redraw();
+  set_undoable("measure:line-pattern", mutex_, kFollowNotify | kFollowRedraw, [&] {
+    const bool changed = pattern != line_pattern_ ||
+                         pattern.force_extend_to_endpoint != line_pattern_.force_extend_to_endpoint ||
+                         pattern.force_end_to_flat != line_pattern_.force_end_to_flat;
+    if (!changed) return false;
+    line_pattern_ = pattern;
+    return true;
+  });
 }
 
 LinePattern GMeasure::get_line_pattern() const {
@@ -330,14 +320,8 @@ LinePattern GMeasure::get_line_pattern() const {
 
 void GMeasure::set_line_cap(int index, std::shared_ptr<LineCap> cap) {
   if (index < 0 || index > 1 || !cap) return;
-  UndoOp step = begin_undo_step("gmeasure:line-cap", 1);
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
-  const bool changed = cap != line_caps_[static_cast<size_t>(index)];
-  step.set_changed(changed);
-  if (!changed) return;
-  line_caps_[static_cast<size_t>(index)] = std::move(cap);
-  update_label_layout();
-  needs_redraw();
+  set_undoable("gmeasure:line-cap", mutex_, line_caps_[static_cast<size_t>(index)], cap,
+               kFollowLabelLayout | kFollowRedraw);
 }
 
 std::shared_ptr<LineCap> GMeasure::get_line_cap(int index) const {
@@ -348,9 +332,7 @@ std::shared_ptr<LineCap> GMeasure::get_line_cap(int index) const {
 
 void GMeasure::set_line_cap_magnification(int index, double magnification) {
   // Left without a verdict: the history decides from the snapshots.
-  UndoOp step = begin_undo_step("measure:line-cap-magnification", 1);
-  {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
+  set_undoable("measure:line-cap-magnification", mutex_, kFollowRedraw, [&] {
     // A cap may be shared with a render snapshot or another element: it is
     // replaced by a changed copy, never changed in place.
     for (int i = 0; i < 2; ++i) {
@@ -359,8 +341,7 @@ void GMeasure::set_line_cap_magnification(int index, double magnification) {
       copy->set_magnification(magnification);
       line_caps_[static_cast<size_t>(i)] = std::move(copy);
     }
-  }
-  needs_redraw();
+  });
 }
 
 double GMeasure::get_line_cap_magnification(int index) const {
@@ -371,27 +352,11 @@ double GMeasure::get_line_cap_magnification(int index) const {
 }
 
 void GMeasure::set_label_placement(LabelPlacement placement) {
-  UndoOp step = begin_undo_step("measure:label-placement", 1);
-  bool changed;
-  {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
-    changed = placement != label_placement_;
-    label_placement_ = placement;
-  }
-  step.set_changed(changed);
-  update_label_layout();
+  set_undoable("measure:label-placement", mutex_, label_placement_, placement, kFollowLabelLayout);
 }
 
 void GMeasure::set_label_orientation(LabelOrientation orientation) {
-  UndoOp step = begin_undo_step("measure:label-orientation", 1);
-  bool changed;
-  {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
-    changed = orientation != label_orientation_;
-    label_orientation_ = orientation;
-  }
-  step.set_changed(changed);
-  update_label_layout();
+  set_undoable("measure:label-orientation", mutex_, label_orientation_, orientation, kFollowLabelLayout);
 }
 
 void GMeasure::set_label_hidden(bool hidden) {
@@ -661,13 +626,13 @@ ElementColor GMeasure::get_color() const {
 }
 
 void GMeasure::set_color(const ElementColor& color) {
-  UndoOp step = begin_undo_step("gmeasure:color", 1);
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
-  const bool changed = !(color == color_);
-  color_ = color;
-  if (label_) label_->follow_element_color(color);
-  step.set_changed(changed);
-  if (changed) notify_changed();
+  set_undoable("gmeasure:color", mutex_, kFollowNotify, [&] {
+    const bool changed = !(color == color_);
+    color_ = color;
+    // The label follows even an unchanged colour.
+    if (label_) label_->follow_element_color(color);
+    return changed;
+  });
 }
 
 double GMeasure::get_line_width() const {
@@ -676,15 +641,13 @@ double GMeasure::get_line_width() const {
 }
 
 void GMeasure::set_line_width(double width) {
-  UndoOp step = begin_undo_step("gmeasure:line-width", 1);
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
-  const bool changed = width != line_width_;
-  step.set_changed(changed);
-  if (changed) {
+  set_undoable("gmeasure:line-width", mutex_, kFollowRedraw, [&] {
+    const bool changed = width != line_width_;
     line_width_ = width;
-    needs_redraw();
-  }
-  update_outline_width();
+    // Within the step: the outline width is stored.
+    update_outline_width();
+    return changed;
+  });
 }
 
 double GMeasure::get_line_width_magnification() const {
@@ -693,15 +656,12 @@ double GMeasure::get_line_width_magnification() const {
 }
 
 void GMeasure::set_line_width_magnification(double factor) {
-  UndoOp step = begin_undo_step("gmeasure:set-line-width-magnification", 1);
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
-  const bool changed = factor != line_width_magnification_;
-  step.set_changed(changed);
-  if (!changed) return;
-  line_width_magnification_ = factor;
-  update_outline_width();
-  needs_redraw();
-  property_listeners().dispatch(MetaProperty());
+  set_undoable("gmeasure:set-line-width-magnification", mutex_, kFollowRedraw | kFollowProperties, [&] {
+    if (factor == line_width_magnification_) return false;
+    line_width_magnification_ = factor;
+    update_outline_width();
+    return true;
+  });
 }
 
 double GMeasure::get_outline_width() const {
@@ -722,26 +682,17 @@ double GMeasure::get_font_magnification() const {
 }
 
 bool GMeasure::set_font_base_size(double size) {
-  UndoOp step = begin_undo_step("gmeasure:font-size", 1);
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
-  const bool changed = label_ && label_->set_font_base_size(size);
-  step.set_changed(changed);
-  update_label_layout();
-  needs_redraw();
-  return changed;
+  return set_undoable("gmeasure:font-size", mutex_, kFollowLabelLayout | kFollowRedraw,
+                      [&] { return label_ && label_->set_font_base_size(size); });
 }
 
 bool GMeasure::set_font_magnification(double factor) {
-  UndoOp step = begin_undo_step("gmeasure:set-font-magnification", 1);
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
-  const bool changed = label_ && factor != label_->get_font_magnification();
-  step.set_changed(changed);
-  if (!changed) return false;
-  label_->set_font_magnification(factor);
-  update_label_layout();
-  needs_redraw();
-  property_listeners().dispatch(MetaProperty());
-  return true;
+  return set_undoable("gmeasure:set-font-magnification", mutex_, kFollowLabelLayout | kFollowRedraw | kFollowProperties,
+                      [&] {
+                        if (!label_ || factor == label_->get_font_magnification()) return false;
+                        label_->set_font_magnification(factor);
+                        return true;
+                      });
 }
 
 void GMeasure::draw_drag_marker(EditCoreGraphics& /*graphics*/, const GPoint& /*point*/) {}

@@ -100,40 +100,18 @@ bool GMeasurementPoint::is_usable_factor(double factor) {
 }
 
 void GMeasurementPoint::set_shape(Shape shape) {
-  UndoOp step = begin_undo_step("measurement-point:shape", 1);
-  if (shape == shape_) {
-    step.set_changed(false);
-    return;
-  }
-  shape_ = shape;
-  step.set_changed(true);
-  update_label_layout();
-  needs_redraw();
+  set_undoable("measurement-point:shape", mutex_, shape_, shape, kFollowLabelLayout | kFollowRedraw);
 }
 
 void GMeasurementPoint::set_shape_magnification(double factor) {
   if (!is_usable_factor(factor)) return;
-  UndoOp step = begin_undo_step("measurement-point:shape-magnification", 1);
-  if (!differs(factor, shape_magnification_)) {
-    step.set_changed(false);
-    return;
-  }
-  shape_magnification_ = factor;
-  step.set_changed(true);
-  update_label_layout();
-  needs_redraw();
+  set_undoable("measurement-point:shape-magnification", mutex_, shape_magnification_, factor,
+               kFollowLabelLayout | kFollowRedraw);
 }
 
 void GMeasurementPoint::set_label_placement(LabelPlacement placement) {
-  UndoOp step = begin_undo_step("measurement-point:label-placement", 1);
-  if (placement == label_placement_) {
-    step.set_changed(false);
-    return;
-  }
-  label_placement_ = placement;
-  step.set_changed(true);
-  update_label_layout();
-  needs_redraw();
+  set_undoable("measurement-point:label-placement", mutex_, label_placement_, placement,
+               kFollowLabelLayout | kFollowRedraw);
 }
 
 std::optional<GMeasurementPoint::LabelPlacement> GMeasurementPoint::forced_label_placement() const {
@@ -323,15 +301,12 @@ std::optional<int> GMeasurementPoint::get_active_label() const { return 0; }
 ElementColor GMeasurementPoint::get_color() const { return color_; }
 
 void GMeasurementPoint::set_color(const ElementColor& color) {
-  UndoOp step = begin_undo_step("measurement-point:color", 1);
-  if (color == color_) {
-    step.set_changed(false);
-    return;
-  }
-  color_ = color;
-  step.set_changed(true);
-  if (label_) label_->follow_element_color(color);
-  notify_changed();
+  set_undoable("measurement-point:color", mutex_, kFollowNotify, [&] {
+    if (color == color_) return false;
+    color_ = color;
+    if (label_) label_->follow_element_color(color);
+    return true;
+  });
 }
 
 bool GMeasurementPoint::has_line_width() const { return true; }
@@ -341,19 +316,9 @@ double GMeasurementPoint::get_line_width() const { return line_width_; }
 void GMeasurementPoint::set_line_width(double width) {
   if (line_width_bug_fallback_) return;
   if (!is_usable_factor(width)) return;
-  {
-    // The step closes after the element lock is released: closing takes the
-    // document's lock, which comes before the element's.
-    UndoOp step = begin_undo_step("measurement-point:line-width", 1);
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
-    if (differs(width, line_width_)) {
-      line_width_ = width;
-      step.set_changed(true);
-      needs_redraw();
-    } else {
-      step.set_changed(false);
-    }
-  }
+  // The step closes after the element lock is released: closing takes the
+  // document's lock, which comes before the element's.
+  set_undoable("measurement-point:line-width", mutex_, line_width_, width, kFollowRedraw);
   update_outline_width();
 }
 
@@ -361,16 +326,12 @@ double GMeasurementPoint::get_line_width_magnification() const { return line_wid
 
 void GMeasurementPoint::set_line_width_magnification(double factor) {
   if (!is_usable_factor(factor)) return;
-  UndoOp step = begin_undo_step("measurement-point:line-width-magnification", 1);
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
-  if (!differs(factor, line_width_magnification_)) {
-    step.set_changed(false);
-    return;
-  }
-  line_width_magnification_ = factor;
-  step.set_changed(true);
-  needs_redraw();
-  update_outline_width();
+  set_undoable("measurement-point:line-width-magnification", mutex_, kFollowRedraw, [&] {
+    if (factor == line_width_magnification_) return false;
+    line_width_magnification_ = factor;
+    update_outline_width();
+    return true;
+  });
 }
 
 double GMeasurementPoint::get_outline_width() const { return outline_width_; }
@@ -388,15 +349,9 @@ double GMeasurementPoint::get_font_magnification() const { return label_ ? label
 bool GMeasurementPoint::set_font_base_size(double size) { return label_ ? label_->set_font_base_size(size) : false; }
 
 bool GMeasurementPoint::set_font_magnification(double factor) {
-  UndoOp step = begin_undo_step("measurement-point:font-magnification", 1);
-  const bool changed = label_ && label_->set_font_magnification(factor);
-  if (changed) {
-    update_label_layout();
-    needs_redraw();
-    change_listeners().dispatch();
-  }
-  step.set_changed(changed);
-  return changed;
+  return set_undoable("measurement-point:font-magnification", mutex_,
+                      kFollowLabelLayout | kFollowRedraw | kFollowListeners,
+                      [&] { return label_ && label_->set_font_magnification(factor); });
 }
 
 bool GMeasurementPoint::has_changed_since_render() const {
