@@ -57,15 +57,15 @@ std::string make_valid_filename(const std::string& text, int rules, int kind) {
     }
   }
   if (!out.empty() && out[0] == '~') out[0] = '_';
-  // A library folder or bundle named with a leading dot is hidden from every
-  // listing, as the save temporaries (".name.tmp-...") are meant to be.
-  if (kind == 2 && !out.empty() && out[0] == '.') out[0] = '_';
   if (rules == FilenameRules_OneDrive && (kind == 0 || kind == 2) && !out.empty() && out.back() == '.')
     out.back() = '_';
   // The result becomes a path part: an empty name or a dot name would name
   // the directory itself or its parent.
   if (out.empty() || out == ".") return "_";
   if (out == "..") return "__";
+  // A library folder or bundle named with a leading dot is hidden from every
+  // listing, as the save temporaries (".name.tmp-...") are meant to be.
+  if (kind == 2 && out[0] == '.') out[0] = '_';
   return out;
 }
 

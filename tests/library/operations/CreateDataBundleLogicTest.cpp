@@ -21,6 +21,8 @@
 #include "library/storage/ProjectFolder.h"
 #include "library/storage/VNError_DataBundle_CannotCreate.h"
 #include "library/storage/VNIDocument.h"
+#include "media/image/VNError_ImageReader_ImageTooLarge.h"
+#include "support/SourceTree.h"
 
 namespace {
 
@@ -67,6 +69,8 @@ TEST_F(CreateTest, DirectoryNamesFromTitles) {
   const Case cases[] = {
       {"Wall north", "Wall_north"}, {"***", "_"},   {"a/b", "a_b"},
       {"..", "__"},                 {".", "_"},     {"~home", "_home"},
+      // Named like a save temporary, the bundle was made but never listed.
+      {".photo.tmp-1-1", "_photo.tmp-1-1"},
   };
   write_picture(dir / "photo.png", "image/png");
   int round = 0;
@@ -107,6 +111,31 @@ TEST_F(CreateTest, BadSourcesFailAndLeaveNothingBehind) {
     ASSERT_FALSE(made.ok());
     EXPECT_TRUE(is_cannot_create(made.get_error()));
     EXPECT_FALSE(fs_exists(dir / "dst" / "Photo"));
+    EXPECT_FALSE(logic.lock && logic.lock->is_held());
+  }
+  EXPECT_TRUE(records.empty());
+}
+
+// Headers that claim 60,000 x 60,000 pixels in a file of a few hundred
+// bytes: the import took them, and every open decoded gigabytes.
+TEST_F(CreateTest, ImagesBeyondThePixelCapAreRefusedNamingTheFile) {
+  ScopedTranslationPool texts({{"error:ImageReader_ImageTooLarge", "too large: {}"}});
+  for (const char* name : {"huge60000.jpg", "huge60000.png"}) {
+    SCOPED_TRACE(name);
+    const std::string file = vindral_source_dir() + "/tests/data/hostile/" + name;
+    const auto before = fs_names(dir / "dst");
+    CreateDataBundleLogic logic;
+    logic.mode = CreateDataBundleLogic::in_folder;
+    logic.target_folder = dst;
+    auto made = logic.import_image_file(file, "Huge");
+    ASSERT_FALSE(made.ok());
+    EXPECT_TRUE(is_cannot_create(made.get_error()));
+    const VNError* cause = made.get_error()->causes.empty() ? nullptr : made.get_error()->causes[0].get();
+    auto* too_large = dynamic_cast<const VNError_ImageReader_ImageTooLarge*>(cause);
+    ASSERT_NE(too_large, nullptr) << made.get_error()->get_full_message();
+    EXPECT_EQ(too_large->get_path(), file);
+    EXPECT_NE(made.get_error()->get_full_message().find(name), std::string::npos) << made.get_error()->get_full_message();
+    EXPECT_EQ(fs_names(dir / "dst"), before);
     EXPECT_FALSE(logic.lock && logic.lock->is_held());
   }
   EXPECT_TRUE(records.empty());
