@@ -4,10 +4,12 @@
 
 #include <algorithm>
 #include <charconv>
+#include <new>
 
 #include "base/core/CrashLog.h"
 #include "base/core/StringUtils.h"
 #include "base/core/VNError_InternalError.h"
+#include "base/core/VNError_OutOfMemory.h"
 #include "base/files/Directory.h"
 #include "base/files/FileErrors.h"
 #include "base/files/FileIO.h"
@@ -214,7 +216,7 @@ VNErrorPtr DataBundle::read_vnm_file() {
   std::shared_ptr<VNMFile> parsed;
   ContentCheck check = [&parsed](const std::vector<uint8_t>& bytes) -> VNErrorPtr {
     parsed.reset();
-    VNResult<std::string> text = StoredTextCodec::decode(bytes);
+    VNResult<std::string> text = StoredTextCodec::decode(bytes, VNMFile::kMaxTextBytes);
     if (!text.ok()) return text.get_error();
     auto annotation = std::make_shared<VNMFile>();
     VNResult<void> read = annotation->parse_text(text.value());
@@ -222,7 +224,13 @@ VNErrorPtr DataBundle::read_vnm_file() {
     parsed = annotation;
     return nullptr;
   };
-  VNResult<std::vector<uint8_t>> bytes = read_file_with_backup_fallback(Path(annotation_file_path_), check);
+  VNResult<std::vector<uint8_t>> bytes = vn_result_missing_error();
+  try {
+    bytes = read_file_with_backup_fallback(Path(annotation_file_path_), check);
+  } catch (const std::bad_alloc&) {
+    parsed.reset();
+    return fail(std::make_shared<VNError_OutOfMemory>(0, false));
+  }
   if (!bytes.ok() || !parsed) return fail(bytes.get_error() ? bytes.get_error() : vn_result_missing_error());
   annotation_ = parsed;
   loaded_ = true;

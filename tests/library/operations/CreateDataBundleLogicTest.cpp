@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <zip.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <functional>
 
@@ -21,7 +22,9 @@
 #include "library/storage/ProjectFolder.h"
 #include "library/storage/VNError_DataBundle_CannotCreate.h"
 #include "library/storage/VNIDocument.h"
+#include "library/storage/VNIErrors.h"
 #include "media/image/VNError_ImageReader_ImageTooLarge.h"
+#include "support/LimitedChild.h"
 #include "support/SourceTree.h"
 
 namespace {
@@ -487,6 +490,41 @@ void write_zip(const Path& path, const std::vector<ZipEntry>& entries) {
 // Archives made to escape or overload the import: names that leave the
 // bundle are skipped, archives that break the limits or hold no annotation
 // are refused, and a refused import leaves no directory behind.
+// The outside tester's documents: two that unpacked to gigabytes were
+// accepted after most of a minute; one titled like a save temporary was
+// imported into a folder no listing shows. Imported in a child with bounded
+// memory and time.
+TEST_F(CreateTest, OutsideDocumentsThroughTheImport) {
+  struct Case {
+    const char* file;
+    const char* directory;  // of the imported bundle, null when refused
+  };
+  const Case cases[] = {{"zip-bomb-1g.vni", nullptr}, {"codec-bomb.vni", nullptr}, {"hidden-title.vni", "_photo.tmp-1-1"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const std::string path = vindral_source_dir() + "/tests/data/hostile/" + c.file;
+    const std::vector<std::string> before = fs_names(dir / "dst");
+    const LimitedChildResult r = run_limited(size_t{1} << 30, 60, [&] {
+      CreateDataBundleLogic logic;
+      logic.mode = CreateDataBundleLogic::in_folder;
+      logic.target_folder = dst;
+      auto made = logic.import_vni(path);
+      if (made.ok() != (c.directory != nullptr)) return 1;
+      if (!made.ok() && !dynamic_cast<const VNError_CannotLoadVNIFile*>(made.get_error().get())) return 2;
+      if (made.ok() && made.value()->get_path() != dir / "dst" / c.directory) return 3;
+      return 0;
+    });
+    EXPECT_TRUE(r.exited) << "ended by signal " << r.signal;
+    EXPECT_EQ(r.code, 0);
+    std::vector<std::string> after = before;
+    if (c.directory) {
+      after.push_back(c.directory);
+      std::sort(after.begin(), after.end());
+    }
+    EXPECT_EQ(fs_names(dir / "dst"), after);
+  }
+}
+
 TEST_F(CreateTest, HostileSingleImageDocumentsThroughTheImport) {
   CreateDataBundleLogic maker;
   maker.mode = CreateDataBundleLogic::in_folder;

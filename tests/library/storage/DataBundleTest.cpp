@@ -24,6 +24,8 @@
 #include "library/storage/VNError_DataBundle_CannotWriteVNM.h"
 #include "library/storage/VNError_DataBundle_MultipleVNMFiles.h"
 #include "support/CrashLogRecorder.h"
+#include "support/LimitedChild.h"
+#include "support/SourceTree.h"
 
 using nlohmann::json;
 
@@ -124,6 +126,26 @@ TEST_F(DataBundleTest, CreateNewFailures) {
 }
 
 // Folder contents and what loading them gives.
+// A 1 MB annotation whose stored text inflates to 1 GiB: every open spent a
+// minute and gigabytes on it. Opened in a child with bounded memory and time.
+TEST_F(DataBundleTest, AnAnnotationBeyondTheTextLimitIsRefused) {
+  const Path folder = dir_ / "bomb";
+  fs_mkdir(folder);
+  const std::string source = vindral_source_dir() + "/tests/data/hostile/codec-bomb-1g/";
+  for (const char* name : {"annotation.vnm", "image.jpg"})
+    ASSERT_TRUE(copy_file(Path(source + name), folder / name).ok()) << name;
+  const LimitedChildResult r = run_limited(size_t{1} << 30, 60, [&folder] {
+    VNResult<std::shared_ptr<DataBundle>> opened = DataBundle::open(folder.to_string());
+    if (opened.ok()) return 1;
+    // Refused by the limit, not by running out of memory.
+    for (const VNError* e = opened.get_error().get(); e; e = e->causes.empty() ? nullptr : e->causes[0].get())
+      if (dynamic_cast<const VNError_Files_CorruptedFileCompression*>(e)) return 0;
+    return 2;
+  });
+  EXPECT_TRUE(r.exited) << "ended by signal " << r.signal;
+  EXPECT_EQ(r.code, 0);
+}
+
 TEST_F(DataBundleTest, LoadChoosesTheAnnotationFile) {
   struct Case {
     const char* name;
