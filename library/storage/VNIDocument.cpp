@@ -208,7 +208,8 @@ VNResult<std::vector<uint8_t>> VNIDocument::create_from_bundle(const std::shared
   const std::string folder_name = folder.get_last_part();
   for (const std::string& name : bundle->list_files(1)) {
     const Path file = folder / name;
-    if (!is_regular_file(file)) continue;
+    // A link could carry a file from outside the bundle into the document.
+    if (!is_plain_file(file)) continue;
     VNResult<void> added = writer.add_file(folder_name + "/" + name, file.to_string());
     if (VNErrorPtr error = added.get_error()) return cannot_create(bundle->get_title(), error);
   }

@@ -102,6 +102,15 @@ TEST_F(VNIDocumentTest, AMissingReferencedFileIsLeftOut) {
   const Path vni = dir_ / "x.vni";
   ASSERT_TRUE(LocalFile::overwrite(vni, bytes.value()).ok());
   EXPECT_EQ(python_listing(vni), "NoPhoto/annotation.vnm");
+
+  // A photo that is a link to a file outside the bundle is left out too:
+  // the export carried the outside file's content.
+  fs_write_text(dir_ / "secret.txt", "outside the bundle");
+  ASSERT_EQ(symlink((dir_ / "secret.txt").to_string().c_str(), (dir_ / "NoPhoto" / "image.jpg").to_string().c_str()), 0);
+  bytes = VNIDocument::create_from_bundle(bundle);
+  ASSERT_TRUE(bytes.ok());
+  ASSERT_TRUE(LocalFile::overwrite(vni, bytes.value()).ok());
+  EXPECT_EQ(python_listing(vni), "NoPhoto/annotation.vnm");
 }
 
 TEST_F(VNIDocumentTest, AFailedSaveKeepsTheDocumentThere) {
