@@ -9,14 +9,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <memory>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
 #include "base/core/CrashLog.h"
 #include "base/json/JsonParser.h"
-#include "base/platform/AppDirectories.h"
 #include "fuzz/support/DroppingUploader.h"
 #include "library/prefs/ConfigFileRegistry.h"
 #include "library/prefs/JsonPrefs_Bluetooth.h"
@@ -27,6 +25,7 @@
 #include "library/prefs/JsonPrefs_ReferenceObjectSizes.h"
 #include "library/prefs/JsonPrefs_Snapping.h"
 #include "library/prefs/PreferencesSection.h"
+#include "tests/support/SettingsDirectories.h"
 
 namespace {
 
@@ -34,30 +33,13 @@ void check(bool ok) {
   if (!ok) std::abort();
 }
 
-// Only the settings directory exists.
-class FuzzDirectories : public AppDirectories {
- public:
-  explicit FuzzDirectories(std::string settings) : settings_(std::move(settings)) {}
-  VNErrorPtr create_directories(int) override { return nullptr; }
-  std::string get_settings_directory() override { return settings_; }
-  std::string get_cloud_server_directory() override { return ""; }
-  std::string get_fonts_directory() override { return ""; }
-  std::string get_logs_directory() override { return ""; }
-  std::string get_temporary_directory() override { return ""; }
-  Path get_temporary_file_path() override { return Path(); }
-  std::shared_ptr<TemporaryDirectory> make_temporary_directory() override { return nullptr; }
-
- private:
-  std::string settings_;
-};
-
 void install_directories() {
   std::string dir = access("/dev/shm", W_OK) == 0 ? "/dev/shm/vn-fuzz-prefs-XXXXXX" : "/tmp/vn-fuzz-prefs-XXXXXX";
   if (!mkdtemp(&dir[0])) abort();
-  static FuzzDirectories directories(dir);
+  // Installs itself; only the settings directory exists.
+  static SettingsDirectories directories(dir);
   static std::string made;
   made = dir;
-  AppDirectories::set_instance(&directories);
   atexit([] {
     const std::string command = "rm -rf '" + made + "'";
     if (std::system(command.c_str()) != 0) return;
