@@ -312,6 +312,11 @@ bool is_plain_file(const Path& path) {
   return SysCalls::get().lstat(path.to_string().c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+bool is_symbolic_link(const Path& path) {
+  struct stat st;
+  return SysCalls::get().lstat(path.to_string().c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
 VNResult<int64_t> get_modification_time(const Path& path) {
   struct stat st;
   if (SysCalls::get().stat(path.to_string().c_str(), &st) != 0)

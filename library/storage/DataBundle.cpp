@@ -437,6 +437,8 @@ std::vector<std::string> DataBundle::list_all_files_locked() {
   for (const std::string& file : files.value()) {
     const std::string name = get_last_path_part(file);
     if (name == own || ends_with(name, kBackupEnding, false)) continue;
+    // A link may lead out of the bundle; its readers never follow one.
+    if (is_symbolic_link(path_ / name)) continue;
     names.push_back(name);
   }
   return names;
@@ -464,6 +466,10 @@ std::vector<std::string> DataBundle::list_files(int32_t flags) {
   for (const AuxiliaryFile& file : referenced) {
     if (!is_bare_file_name(file.filename)) {
       crash_log_message("DataBundle::list_files/b", "path:" + path_.to_string() + " file:" + file.filename);
+      continue;
+    }
+    if (is_symbolic_link(path_ / file.filename)) {
+      crash_log_message("DataBundle::list_files/c", "path:" + path_.to_string() + " link:" + file.filename);
       continue;
     }
     names.push_back(file.filename);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <functional>
 #include <string>
@@ -513,6 +514,12 @@ TEST_F(DataBundleTest, ListFilesDropsNamesOutsideTheFolder) {
   int dropped = 0;
   for (const CrashLogRecorder::Report& r : log.reports()) dropped += r.tag == "DataBundle::list_files/b";
   EXPECT_EQ(dropped, 4);
+
+  // A referenced file that is a link is no file of the bundle: exports and
+  // syncs read what list_files names.
+  fs_write_text(dir_ / "outside.m4a", "outside the bundle");
+  ASSERT_EQ(symlink((dir_ / "outside.m4a").to_string().c_str(), (folder / "ok.m4a").to_string().c_str()), 0);
+  EXPECT_EQ(bundle->list_files(1), (std::vector<std::string>{"annotation.vnm", "image.jpg"}));
 }
 
 // Unreadable elements must not hide the photo from exports and syncs.
