@@ -307,6 +307,16 @@ bool is_regular_file(const std::string& path) {
 
 bool is_regular_file(const Path& path) { return is_regular_file(path.to_string()); }
 
+bool is_plain_file(const Path& path) {
+  struct stat st;
+  return SysCalls::get().lstat(path.to_string().c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool is_symbolic_link(const Path& path) {
+  struct stat st;
+  return SysCalls::get().lstat(path.to_string().c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
 VNResult<int64_t> get_modification_time(const Path& path) {
   struct stat st;
   if (SysCalls::get().stat(path.to_string().c_str(), &st) != 0)

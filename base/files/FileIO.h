@@ -27,6 +27,11 @@ bool file_exists(const Path& path);
 // True when path (links followed) is a regular file.
 bool is_regular_file(const Path& path);
 bool is_regular_file(const std::string& path);
+// True when path itself is a regular file (a symbolic link is not), so that
+// readers of a folder never follow a link out of it.
+bool is_plain_file(const Path& path);
+// True when path itself is a symbolic link (whatever it points to, if anything).
+bool is_symbolic_link(const Path& path);
 // The modification time of path in whole seconds since the Unix epoch.
 VNResult<int64_t> get_modification_time(const Path& path);
 

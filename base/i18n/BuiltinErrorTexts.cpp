@@ -81,6 +81,7 @@ const ErrorText kErrorTexts[] = {
     {"NoZipSupport", "Zip files are not supported."},
     {"ImageReader_ReaderError", "Image reader error."},
     {"ImageReader_CorruptedImage", "Corrupted image file."},
+    {"ImageReader_ImageTooLarge", "The image '{}' has more pixels than can be read."},
     {"ImageReader_UnsupportedFormat", "Unsupported image format."},
     {"CannotReadTexture", "Cannot read texture '{}'."},
     {"Freetype_CannotLoadFont", "Cannot load font ({})."},

@@ -121,8 +121,10 @@ bool Startup::init_with_splash_window() {
   Environment::set_instance(environment);
   set_application_names();
 
+  // Reports leave the program only for a configured collector; without one
+  // nobody listens and the readers skip composing them.
   static CrashLogUploader_Qt uploader;
-  set_crash_log_uploader(&uploader);
+  if (uploader.is_configured()) set_crash_log_uploader(&uploader);
 
   UiMetrics::instance().update_for_screen();
 

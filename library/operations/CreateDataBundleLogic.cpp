@@ -17,6 +17,7 @@
 #include "editcore/editor/EditCore.h"
 #include "editcore/graphics/backgrounds/GLBackgroundImage_Canvas.h"
 #include "editcore/graphics/backgrounds/GLBackgroundImage_Native.h"
+#include "editcore/graphics/textures/TexturePixelCap.h"
 #include "library/storage/DataBundle.h"
 #include "library/storage/DataCache.h"
 #include "library/storage/IFDFile.h"
@@ -24,7 +25,9 @@
 #include "library/storage/ProjectFolder.h"
 #include "library/storage/VNError_DataBundle_CannotCreate.h"
 #include "library/storage/VNIDocument.h"
+#include "media/image/ImageReader.h"
 #include "media/image/MimeTypes.h"
+#include "media/image/VNError_ImageReader_ImageTooLarge.h"
 
 namespace {
 
@@ -34,6 +37,17 @@ constexpr const char* kImportTag = "lock:import-image";
 
 VNErrorPtr cannot_create(const std::string& what, const VNErrorPtr& cause) {
   return VNError_DataBundle_CannotCreate::with_cause(what, cause);
+}
+
+// The image's header must give a size within the decoder's pixel cap. An
+// unreadable header is left to the import's own reading, which reports it.
+VNErrorPtr check_pixel_count(const std::string& path) {
+  VNResult<std::shared_ptr<ImageReader>> reader = ImageReader::create_for_file(Path(path));
+  if (!reader.ok() || reader.value()->read_header().get_error()) return nullptr;
+  VNResult<ImageSize> size = reader.value()->get_size();
+  if (!size.ok()) return nullptr;
+  if (uint64_t{size.value().width} * size.value().height <= kMaxDecodePixels) return nullptr;
+  return std::make_shared<VNError_ImageReader_ImageTooLarge>(path);
 }
 
 }  // namespace
@@ -170,6 +184,9 @@ VNResult<std::string> CreateDataBundleLogic::create_bundle_for_image(const std::
 VNResult<std::shared_ptr<DataBundle>> CreateDataBundleLogic::import_image_file(
     const std::string& path, const std::string& title, const std::optional<std::string>& notes,
     const std::optional<DateTime>& capture) {
+  // A small file can claim a picture the decoder would never read whole;
+  // refused before anything is added, so that no open of it pays again.
+  if (VNErrorPtr error = check_pixel_count(path)) return cannot_create(path, error);
   auto target = create_bundle_for_image(mime_type_for_filename(path), title, notes, capture);
   if (!target.ok()) return target.get_error();
   const std::string bundle_path = bundle->get_path().to_string();

@@ -4,10 +4,12 @@
 
 #include <algorithm>
 #include <charconv>
+#include <new>
 
 #include "base/core/CrashLog.h"
 #include "base/core/StringUtils.h"
 #include "base/core/VNError_InternalError.h"
+#include "base/core/VNError_OutOfMemory.h"
 #include "base/files/Directory.h"
 #include "base/files/FileErrors.h"
 #include "base/files/FileIO.h"
@@ -214,7 +216,7 @@ VNErrorPtr DataBundle::read_vnm_file() {
   std::shared_ptr<VNMFile> parsed;
   ContentCheck check = [&parsed](const std::vector<uint8_t>& bytes) -> VNErrorPtr {
     parsed.reset();
-    VNResult<std::string> text = StoredTextCodec::decode(bytes);
+    VNResult<std::string> text = StoredTextCodec::decode(bytes, VNMFile::kMaxTextBytes);
     if (!text.ok()) return text.get_error();
     auto annotation = std::make_shared<VNMFile>();
     VNResult<void> read = annotation->parse_text(text.value());
@@ -222,7 +224,13 @@ VNErrorPtr DataBundle::read_vnm_file() {
     parsed = annotation;
     return nullptr;
   };
-  VNResult<std::vector<uint8_t>> bytes = read_file_with_backup_fallback(Path(annotation_file_path_), check);
+  VNResult<std::vector<uint8_t>> bytes = vn_result_missing_error();
+  try {
+    bytes = read_file_with_backup_fallback(Path(annotation_file_path_), check);
+  } catch (const std::bad_alloc&) {
+    parsed.reset();
+    return fail(std::make_shared<VNError_OutOfMemory>(0, false));
+  }
   if (!bytes.ok() || !parsed) return fail(bytes.get_error() ? bytes.get_error() : vn_result_missing_error());
   annotation_ = parsed;
   loaded_ = true;
@@ -429,6 +437,8 @@ std::vector<std::string> DataBundle::list_all_files_locked() {
   for (const std::string& file : files.value()) {
     const std::string name = get_last_path_part(file);
     if (name == own || ends_with(name, kBackupEnding, false)) continue;
+    // A link may lead out of the bundle; its readers never follow one.
+    if (is_symbolic_link(path_ / name)) continue;
     names.push_back(name);
   }
   return names;
@@ -456,6 +466,10 @@ std::vector<std::string> DataBundle::list_files(int32_t flags) {
   for (const AuxiliaryFile& file : referenced) {
     if (!is_bare_file_name(file.filename)) {
       crash_log_message("DataBundle::list_files/b", "path:" + path_.to_string() + " file:" + file.filename);
+      continue;
+    }
+    if (is_symbolic_link(path_ / file.filename)) {
+      crash_log_message("DataBundle::list_files/c", "path:" + path_.to_string() + " link:" + file.filename);
       continue;
     }
     names.push_back(file.filename);

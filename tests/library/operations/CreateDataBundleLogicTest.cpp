@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <zip.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <functional>
 
@@ -21,6 +22,10 @@
 #include "library/storage/ProjectFolder.h"
 #include "library/storage/VNError_DataBundle_CannotCreate.h"
 #include "library/storage/VNIDocument.h"
+#include "library/storage/VNIErrors.h"
+#include "media/image/VNError_ImageReader_ImageTooLarge.h"
+#include "support/LimitedChild.h"
+#include "support/SourceTree.h"
 
 namespace {
 
@@ -67,6 +72,8 @@ TEST_F(CreateTest, DirectoryNamesFromTitles) {
   const Case cases[] = {
       {"Wall north", "Wall_north"}, {"***", "_"},   {"a/b", "a_b"},
       {"..", "__"},                 {".", "_"},     {"~home", "_home"},
+      // Named like a save temporary, the bundle was made but never listed.
+      {".photo.tmp-1-1", "_photo.tmp-1-1"},
   };
   write_picture(dir / "photo.png", "image/png");
   int round = 0;
@@ -107,6 +114,31 @@ TEST_F(CreateTest, BadSourcesFailAndLeaveNothingBehind) {
     ASSERT_FALSE(made.ok());
     EXPECT_TRUE(is_cannot_create(made.get_error()));
     EXPECT_FALSE(fs_exists(dir / "dst" / "Photo"));
+    EXPECT_FALSE(logic.lock && logic.lock->is_held());
+  }
+  EXPECT_TRUE(records.empty());
+}
+
+// Headers that claim 60,000 x 60,000 pixels in a file of a few hundred
+// bytes: the import took them, and every open decoded gigabytes.
+TEST_F(CreateTest, ImagesBeyondThePixelCapAreRefusedNamingTheFile) {
+  ScopedTranslationPool texts({{"error:ImageReader_ImageTooLarge", "too large: {}"}});
+  for (const char* name : {"huge60000.jpg", "huge60000.png"}) {
+    SCOPED_TRACE(name);
+    const std::string file = vindral_source_dir() + "/tests/data/hostile/" + name;
+    const auto before = fs_names(dir / "dst");
+    CreateDataBundleLogic logic;
+    logic.mode = CreateDataBundleLogic::in_folder;
+    logic.target_folder = dst;
+    auto made = logic.import_image_file(file, "Huge");
+    ASSERT_FALSE(made.ok());
+    EXPECT_TRUE(is_cannot_create(made.get_error()));
+    const VNError* cause = made.get_error()->causes.empty() ? nullptr : made.get_error()->causes[0].get();
+    auto* too_large = dynamic_cast<const VNError_ImageReader_ImageTooLarge*>(cause);
+    ASSERT_NE(too_large, nullptr) << made.get_error()->get_full_message();
+    EXPECT_EQ(too_large->get_path(), file);
+    EXPECT_NE(made.get_error()->get_full_message().find(name), std::string::npos) << made.get_error()->get_full_message();
+    EXPECT_EQ(fs_names(dir / "dst"), before);
     EXPECT_FALSE(logic.lock && logic.lock->is_held());
   }
   EXPECT_TRUE(records.empty());
@@ -458,6 +490,41 @@ void write_zip(const Path& path, const std::vector<ZipEntry>& entries) {
 // Archives made to escape or overload the import: names that leave the
 // bundle are skipped, archives that break the limits or hold no annotation
 // are refused, and a refused import leaves no directory behind.
+// The outside tester's documents: two that unpacked to gigabytes were
+// accepted after most of a minute; one titled like a save temporary was
+// imported into a folder no listing shows. Imported in a child with bounded
+// memory and time.
+TEST_F(CreateTest, OutsideDocumentsThroughTheImport) {
+  struct Case {
+    const char* file;
+    const char* directory;  // of the imported bundle, null when refused
+  };
+  const Case cases[] = {{"zip-bomb-1g.vni", nullptr}, {"codec-bomb.vni", nullptr}, {"hidden-title.vni", "_photo.tmp-1-1"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const std::string path = vindral_source_dir() + "/tests/data/hostile/" + c.file;
+    const std::vector<std::string> before = fs_names(dir / "dst");
+    const LimitedChildResult r = run_limited(size_t{1} << 30, 60, [&] {
+      CreateDataBundleLogic logic;
+      logic.mode = CreateDataBundleLogic::in_folder;
+      logic.target_folder = dst;
+      auto made = logic.import_vni(path);
+      if (made.ok() != (c.directory != nullptr)) return 1;
+      if (!made.ok() && !dynamic_cast<const VNError_CannotLoadVNIFile*>(made.get_error().get())) return 2;
+      if (made.ok() && made.value()->get_path() != dir / "dst" / c.directory) return 3;
+      return 0;
+    });
+    EXPECT_TRUE(r.exited) << "ended by signal " << r.signal;
+    EXPECT_EQ(r.code, 0);
+    std::vector<std::string> after = before;
+    if (c.directory) {
+      after.push_back(c.directory);
+      std::sort(after.begin(), after.end());
+    }
+    EXPECT_EQ(fs_names(dir / "dst"), after);
+  }
+}
+
 TEST_F(CreateTest, HostileSingleImageDocumentsThroughTheImport) {
   CreateDataBundleLogic maker;
   maker.mode = CreateDataBundleLogic::in_folder;
