@@ -363,11 +363,17 @@ TEST_F(CreateTest, AKnownResolutionReachesTheDiskBeforeTheRecord) {
   logic.implicit_dpi = 150;
   auto target = logic.create_bundle_for_image("image/png", "Page 1");
   ASSERT_TRUE(target.ok());
-  EXPECT_EQ(target.value(), (dir / "dst" / "Page_1" / "image.png").to_string());
+  // The bundle is made out of sight beside its directory, which appears only once it is whole.
+  EXPECT_EQ(Path(target.value()).get_parent().get_parent(), dir / "dst");
+  EXPECT_TRUE(is_save_temporary_name(Path(target.value()).get_parent().get_last_part())) << target.value();
+  EXPECT_FALSE(fs_exists(dir / "dst" / "Page_1"));
   ASSERT_TRUE(LocalFile::overwrite(Path(target.value()), read_file(dir / "page.png").value()).ok());
   EXPECT_TRUE(records.empty());  // nothing until the bundle is complete
   auto made = logic.step2_process_image();
   ASSERT_TRUE(made.ok()) << made.get_error()->get_message();
+  EXPECT_EQ(logic.image_path, (dir / "dst" / "Page_1" / "image.png").to_string());
+  EXPECT_EQ(made.value()->get_path(), dir / "dst" / "Page_1");
+  EXPECT_EQ(fs_names(dir / "dst"), (std::vector<std::string>{"Page_1", ProjectFolder::default_ifd_filename}));
   DataCache::get_instance().remove_subtree(dir / "dst" / "Page_1");
   auto reread = DataBundle::open((dir / "dst" / "Page_1").to_string());
   ASSERT_TRUE(reread.ok());
@@ -408,7 +414,7 @@ TEST_F(CreateTest, AFailedSecondStepRemovesTheNewBundle) {
     logic.target_folder = dst;
     auto target = logic.create_bundle_for_image("image/jpeg", "Page");
     ASSERT_TRUE(target.ok()) << target.get_error()->get_full_message();
-    EXPECT_EQ(target.value(), (dir / "dst" / "Page" / "image.jpg").to_string());
+    EXPECT_EQ(Path(target.value()).get_last_part(), "image.jpg");
     if (c.written) fs_write_text(Path(target.value()), c.written);
     auto made = logic.step2_process_image();
     ASSERT_FALSE(made.ok());
