@@ -44,7 +44,7 @@ void DuplicateFolderLogic::commit(DuplicateLogicCallback* callback) {
 template <typename Step>
 auto DuplicateFolderLogic::in_batch(DuplicateLogicCallback* callback, Step step) -> decltype(step()) {
   if (batch_) return step();
-  BundleBatch own;
+  BundleBatch own(flush);
   batch_ = &own;
   auto result = step();
   commit(callback);

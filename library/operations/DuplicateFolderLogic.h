@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "base/core/VNResult.h"
+#include "library/operations/BundleBatch.h"
 
-class BundleBatch;
 class DataBundle;
 class DataEntity;
 class DuplicateLogicCallback;
@@ -43,6 +43,7 @@ class DuplicateFolderLogic {
       const std::shared_ptr<ProjectFolder>& source, const std::shared_ptr<ProjectFolder>& target, bool add_copy_tag);
 
   bool copy_annotations = true;
+  BundleBatch::Flush flush = BundleBatch::Flush::each_file;  // how the copies wait for the disk
   int32_t bundles_found = 0;
   int32_t folders_found = 0;
   std::vector<std::shared_ptr<DataEntity>> entities;

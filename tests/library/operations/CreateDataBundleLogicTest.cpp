@@ -1,20 +1,25 @@
 #include "library/operations/CreateDataBundleLogic.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <zip.h>
 
 #include <cerrno>
 #include <functional>
+#include <map>
 
 #include <gtest/gtest.h>
 
 #include "OperationsFixture.h"
+#include "library/support/TestImageLibrary.h"
 #include "support/TestTranslations.h"
 #include "base/files/Directory.h"
 #include "base/files/FileErrors.h"
 #include "base/files/FileIO.h"
+#include "base/files/SysCalls.h"
 #include "base/locks/DataLocker.h"
 #include "editcore/document/VNMFile.h"
+#include "library/operations/BundleBatch.h"
 #include "library/storage/DataBundle.h"
 #include "library/storage/DataCache.h"
 #include "library/storage/IFDFile.h"
@@ -523,6 +528,116 @@ TEST_F(CreateTest, HostileSingleImageDocumentsThroughTheImport) {
     }
     ASSERT_TRUE(delete_file(vni).ok());
   }
+}
+
+// A batch of imports is written once, waits for the disk once, and only then
+// comes into view and is announced; a batch that cannot reach the disk
+// leaves nothing. Every new annotation file is written once.
+TEST_F(CreateTest, ABatchReachesTheDiskBeforeItIsShownOrAnnounced) {
+  struct Case {
+    const char* label;
+    BundleBatch::Flush flush;
+    bool disk_fails;
+    std::vector<std::string> steps;  // what the batch does in order, a repeated step once
+  };
+  const Case cases[] = {
+      {"each file", BundleBatch::Flush::each_file, false,
+       {"fsync bundle file", "fsync bundle", "fsync bundle file", "fsync bundle", "fsync bundle file", "fsync bundle",
+        "rename", "fsync folder", "record"}},
+      {"the file system", BundleBatch::Flush::file_system, false, {"syncfs", "rename", "fsync folder", "record"}},
+      {"the disk fails", BundleBatch::Flush::each_file, true, {"fsync bundle file"}},
+  };
+  write_picture(dir / "photo.jpg", "image/jpeg");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    records.clear();
+    auto steps = std::make_shared<std::vector<std::string>>();
+    auto step = [steps](const std::string& s) {
+      if (steps->empty() || steps->back() != s) steps->push_back(s);
+    };
+    auto named = std::make_shared<std::map<int, std::string>>();
+    auto annotation_writes = std::make_shared<int>(0);
+    SysCalls sys = SysCalls::real();
+    auto real_open = sys.open;
+    sys.open = [real_open, named, annotation_writes](const char* path, int flags, mode_t mode) {
+      const int fd = real_open(path, flags, mode);
+      if (fd >= 0) (*named)[fd] = path;
+      if ((flags & O_CREAT) && Path(path).get_last_part() == DataBundle::kAnnotationFileName) ++*annotation_writes;
+      return fd;
+    };
+    const std::string folder = (dir / "dst").to_string();
+    const bool fails = c.disk_fails;
+    sys.fsync = [named, step, folder, fails](int fd) {
+      const std::string path = (*named)[fd];
+      if (path == folder) {
+        step("fsync folder");
+      } else if (Path(path).get_parent().to_string() == folder) {
+        step("fsync bundle");
+      } else {
+        step("fsync bundle file");
+      }
+      return fails ? (errno = EIO, -1) : 0;
+    };
+    sys.syncfs = [step](int) { return step("syncfs"), 0; };
+    auto real_rename = sys.rename_noreplace;
+    sys.rename_noreplace = [real_rename, step](const char* a, const char* b) { return step("rename"), real_rename(a, b); };
+    auto listener = TestImageLibrary::install().entity_operation_listeners.subscribe(
+        [step](ChangeOperation) { step("record"); });
+    BundleBatch batch(c.flush);
+    {
+      SysCalls::Scoped scoped(sys);
+      for (const char* title : {"Wall", "Roof", "Door"}) {
+        CreateDataBundleLogic logic;
+        logic.mode = CreateDataBundleLogic::in_folder;
+        logic.target_folder = dst;
+        logic.batch = &batch;
+        ASSERT_TRUE(logic.import_image_file((dir / "photo.jpg").to_string(), title).ok());
+      }
+      EXPECT_EQ(list_subdirectories(dir / "dst").value(), std::vector<std::string>());
+      EXPECT_TRUE(steps->empty()) << steps->front();
+      batch.commit();
+    }
+    EXPECT_EQ(*steps, c.steps);
+    EXPECT_EQ(*annotation_writes, 3);
+    const auto failures = batch.take_failures();
+    if (c.disk_fails) {
+      EXPECT_EQ(failures.size(), 3u);
+      EXPECT_EQ(fs_names(dir / "dst"), std::vector<std::string>{ProjectFolder::default_ifd_filename});
+      continue;
+    }
+    EXPECT_TRUE(failures.empty());
+    EXPECT_EQ(record_lines(), (std::vector<std::string>{"1 0 dst/Wall CreateDataBundleLogic::step2_process_image",
+                                                        "1 0 dst/Roof CreateDataBundleLogic::step2_process_image",
+                                                        "1 0 dst/Door CreateDataBundleLogic::step2_process_image"}));
+    for (const char* title : {"Wall", "Roof", "Door"}) {
+      EXPECT_EQ(stored_title(dir / "dst" / title), title);
+      EXPECT_EQ(bytes_of(dir / "dst" / title / "image.jpg"), bytes_of(dir / "photo.jpg"));
+      ASSERT_TRUE(delete_directory_recursive(dir / "dst" / title, true).ok());
+    }
+    DataCache::get_instance().remove_subtree(dir / "dst");
+  }
+}
+
+// Numbers go by what the folder holds, pending bundles of a batch included.
+TEST_F(CreateTest, NumbersInABatchFollowEachOther) {
+  dst->get_ifd()->content_numbering_enabled = true;
+  ASSERT_TRUE(dst->write_ifd().ok());
+  write_picture(dir / "photo.jpg", "image/jpeg");
+  BundleBatch batch;
+  for (const char* title : {"Wall", "Roof", "Door"}) {
+    CreateDataBundleLogic logic;
+    logic.mode = CreateDataBundleLogic::in_folder;
+    logic.target_folder = dst;
+    logic.batch = &batch;
+    ASSERT_TRUE(logic.import_image_file((dir / "photo.jpg").to_string(), title).ok());
+  }
+  batch.commit();
+  std::vector<int32_t> numbers;
+  for (const char* title : {"Wall", "Roof", "Door"}) {
+    DataCache::get_instance().remove_subtree(dir / "dst" / title);
+    numbers.push_back(DataBundle::open((dir / "dst" / title).to_string()).value()->get_number());
+  }
+  EXPECT_EQ(numbers, (std::vector<int32_t>{1, 2, 3}));
 }
 
 }  // namespace

@@ -291,8 +291,11 @@ TEST_F(CreateDuplicateCrashTest, KilledImportsCopiesAndRemovalsLeaveOnlyWholeEnt
       if (line.rfind("created ", 0) == 0) announced.push_back(line.substr(8));
       if (line.rfind("removing ", 0) == 0) removed.push_back(line.substr(9));
     }
-    for (const std::string& path : announced)
-      if (!is_removed(path, removed)) EXPECT_TRUE(is_directory(Path(path))) << path << " was announced and is gone";
+    for (const std::string& path : announced) {
+      if (!is_removed(path, removed)) {
+        EXPECT_TRUE(is_directory(Path(path))) << path << " was announced and is gone";
+      }
+    }
     if (HasFailure()) break;
 
     // What the killed child left whole goes before the next round.
