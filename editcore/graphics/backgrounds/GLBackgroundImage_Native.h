@@ -165,6 +165,7 @@ class GLBackgroundImage_Native : public GLBackgroundImage,
   void set_processing(float& slot, float value, const char* label);
 
   std::string image_path_;
+  int header_orientation_ = 1;  // EXIF orientation read by a header load
   bool needs_redraw_ = true;
   std::shared_ptr<BitmapImage> picture_;
   // The decoded picture as the renderer's texture; made by a full load.

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <functional>
 #include <map>
+#include <set>
 
 #include <gtest/gtest.h>
 
@@ -532,7 +533,8 @@ TEST_F(CreateTest, HostileSingleImageDocumentsThroughTheImport) {
 
 // A batch of imports is written once, waits for the disk once, and only then
 // comes into view and is announced; a batch that cannot reach the disk
-// leaves nothing. Every new annotation file is written once.
+// leaves nothing. Every new annotation file is written once, and the header
+// of every new photo read once.
 TEST_F(CreateTest, ABatchReachesTheDiskBeforeItIsShownOrAnnounced) {
   struct Case {
     const char* label;
@@ -557,14 +559,25 @@ TEST_F(CreateTest, ABatchReachesTheDiskBeforeItIsShownOrAnnounced) {
     };
     auto named = std::make_shared<std::map<int, std::string>>();
     auto annotation_writes = std::make_shared<int>(0);
+    auto photo_reads = std::make_shared<int>(0);  // opens of a new photo that read from it
+    auto unread = std::make_shared<std::set<int>>();
     SysCalls sys = SysCalls::real();
     auto real_open = sys.open;
-    sys.open = [real_open, named, annotation_writes](const char* path, int flags, mode_t mode) {
+    sys.open = [real_open, named, annotation_writes, unread](const char* path, int flags, mode_t mode) {
       const int fd = real_open(path, flags, mode);
       if (fd >= 0) (*named)[fd] = path;
-      if ((flags & O_CREAT) && Path(path).get_last_part() == DataBundle::kAnnotationFileName) ++*annotation_writes;
+      const std::string name = Path(path).get_last_part();
+      if ((flags & O_CREAT) && name == DataBundle::kAnnotationFileName) ++*annotation_writes;
+      if (fd >= 0 && (flags & O_ACCMODE) == O_RDONLY && name == "image.jpg") unread->insert(fd);
       return fd;
     };
+    auto real_read = sys.read;
+    sys.read = [real_read, unread, photo_reads](int fd, void* buffer, size_t count) {
+      if (unread->erase(fd)) ++*photo_reads;
+      return real_read(fd, buffer, count);
+    };
+    auto real_close = sys.close;
+    sys.close = [real_close, unread](int fd) { return unread->erase(fd), real_close(fd); };
     const std::string folder = (dir / "dst").to_string();
     const bool fails = c.disk_fails;
     sys.fsync = [named, step, folder, fails](int fd) {
@@ -599,6 +612,7 @@ TEST_F(CreateTest, ABatchReachesTheDiskBeforeItIsShownOrAnnounced) {
     }
     EXPECT_EQ(*steps, c.steps);
     EXPECT_EQ(*annotation_writes, 3);
+    EXPECT_EQ(*photo_reads, 3);
     const auto failures = batch.take_failures();
     if (c.disk_fails) {
       EXPECT_EQ(failures.size(), 3u);
