@@ -21,7 +21,9 @@ class VNLock;
 class BundleBatch {
  public:
   // How commit waits for the disk: fsync of every file and directory made,
-  // or one syncfs of the file system that holds them.
+  // or one syncfs of the file system that holds them. For batches syncfs was
+  // measured faster (bench/library_import, bench/library_duplicate); a single
+  // bundle waits for its own files only.
   enum class Flush { each_file, file_system };
   // An entry that commit could not make durable or put in place (it is gone).
   struct Failure {
@@ -31,7 +33,7 @@ class BundleBatch {
   // An entry is published once its staging is renamed into place.
   static constexpr size_t kDefaultLimit = 32;
 
-  explicit BundleBatch(Flush flush = Flush::each_file);
+  explicit BundleBatch(Flush flush = Flush::file_system);
   // Discards what was never committed.
   ~BundleBatch();
   BundleBatch(const BundleBatch&) = delete;

@@ -84,7 +84,7 @@ VNErrorPtr CreateDataBundleLogic::finish(const std::string& origin) {
     }
     return nullptr;
   }
-  BundleBatch own;
+  BundleBatch own(BundleBatch::Flush::each_file);
   BundleBatch& target = batch ? *batch : own;
   if (staged_) {
     target.add_staged(std::move(staged_), bundle, origin, lock);

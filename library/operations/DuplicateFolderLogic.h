@@ -43,7 +43,7 @@ class DuplicateFolderLogic {
       const std::shared_ptr<ProjectFolder>& source, const std::shared_ptr<ProjectFolder>& target, bool add_copy_tag);
 
   bool copy_annotations = true;
-  BundleBatch::Flush flush = BundleBatch::Flush::each_file;  // how the copies wait for the disk
+  BundleBatch::Flush flush = BundleBatch::Flush::file_system;  // how the copies wait for the disk
   int32_t bundles_found = 0;
   int32_t folders_found = 0;
   std::vector<std::shared_ptr<DataEntity>> entities;

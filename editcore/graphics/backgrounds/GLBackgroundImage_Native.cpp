@@ -24,6 +24,7 @@
 #include "editcore/graphics/backgrounds/VNError_EditCore_CannotReadBackgroundImage.h"
 #include "editcore/graphics/EditCoreGraphics.h"
 #include "editcore/graphics/textures/GLTexture_Reader.h"
+#include "editcore/graphics/textures/TextureGenerator_ImageReader.h"
 #include "editcore/graphics/textures/TexturePixelCap.h"
 #include "editcore/graphics/textures/TextureRenderer.h"
 #include "editcore/prefs/EditCorePreferences.h"
@@ -123,9 +124,10 @@ VNResult<void> GLBackgroundImage_Native::load_image(BkgImageLoadMode mode) {
     if (texture_) texture_->release_gl_texture();
     texture_ = texture;
     texture_listener_ = texture_->add_listener([this] { on_texture_changed(); });
-    picture_ = texture_->get_image();
-    width_ = picture_->width;
-    height_ = picture_->height;
+    width_ = texture_->get_image()->width;
+    height_ = texture_->get_image()->height;
+    // Once the texture holds the picture, the file holds it for anyone else.
+    texture_->get_image_generator()->release_after_upload = true;
     image_scale_ = static_cast<float>(texture_->get_scale());
   }
   pixels_per_unit_ = screen_size_factor(width_, height_);
@@ -306,7 +308,9 @@ std::vector<AuxiliaryFile> GLBackgroundImage_Native::get_auxiliary_files() const
   return {AuxiliaryFile{name, mime_type_for_filename(name), 0}};
 }
 
-std::shared_ptr<BitmapImage> GLBackgroundImage_Native::get_bitmap() { return picture_; }
+std::shared_ptr<BitmapImage> GLBackgroundImage_Native::get_bitmap() {
+  return texture_ ? texture_->get_image_generator()->get_or_decode_image() : nullptr;
+}
 
 VNResult<void> GLBackgroundImage_Native::initGL() {
   if (texture_) texture_->release_gl_texture();
