@@ -5,8 +5,8 @@
 // aim <= 1.3), "floor_ms", "mb" (megabytes copied per run).
 //
 // BM_DuplicateAgainstCp copies as the product does (the copy synchronised
-// once, fsync of every file and directory); BM_DuplicateAgainstCpSyncfs
-// synchronises with one syncfs instead; BM_DuplicateAgainstCpUnsynced leaves
+// with one syncfs); BM_DuplicateAgainstCpEachFile synchronises with the fsync
+// of every file and directory instead; BM_DuplicateAgainstCpUnsynced leaves
 // out the synchronisation, to show what the copying itself costs.
 #include <benchmark/benchmark.h>
 #include <dirent.h>
@@ -136,8 +136,8 @@ void against_cp(benchmark::State& state, bool synced, BundleBatch::Flush flush) 
   state.counters["mb"] = lib.megabytes;
 }
 
-void BM_DuplicateAgainstCp(benchmark::State& state) { against_cp(state, true, BundleBatch::Flush::each_file); }
-void BM_DuplicateAgainstCpSyncfs(benchmark::State& state) { against_cp(state, true, BundleBatch::Flush::file_system); }
+void BM_DuplicateAgainstCp(benchmark::State& state) { against_cp(state, true, BundleBatch::Flush::file_system); }
+void BM_DuplicateAgainstCpEachFile(benchmark::State& state) { against_cp(state, true, BundleBatch::Flush::each_file); }
 void BM_DuplicateAgainstCpUnsynced(benchmark::State& state) {
   against_cp(state, false, BundleBatch::Flush::each_file);
 }
@@ -145,5 +145,5 @@ void BM_DuplicateAgainstCpUnsynced(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_DuplicateAgainstCp)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
-BENCHMARK(BM_DuplicateAgainstCpSyncfs)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_DuplicateAgainstCpEachFile)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_DuplicateAgainstCpUnsynced)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();

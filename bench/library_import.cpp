@@ -5,8 +5,8 @@
 // Wall time. Counters: "ratio" (ours / floor, aim <= 1.5), "floor_ms", "mb".
 //
 // BM_ImportAgainstCpAndSync imports as the product does (batches of photos,
-// each batch synchronised once, fsync of every file and directory made);
-// BM_ImportAgainstCpAndSyncSyncfs synchronises each batch with one syncfs
+// each batch synchronised with one syncfs); BM_ImportAgainstCpAndSyncEachFile
+// synchronises each batch with the fsync of every file and directory made
 // instead, to choose between the two; BM_ImportAgainstCpAndSyncUnsynced
 // leaves out the import's own synchronisation, to show what the rest of the
 // step costs.
@@ -142,9 +142,9 @@ void against_cp(benchmark::State& state, bool synced, BundleBatch::Flush flush) 
   TranslationPool::destroy_instance();
 }
 
-void BM_ImportAgainstCpAndSync(benchmark::State& state) { against_cp(state, true, BundleBatch::Flush::each_file); }
-void BM_ImportAgainstCpAndSyncSyncfs(benchmark::State& state) {
-  against_cp(state, true, BundleBatch::Flush::file_system);
+void BM_ImportAgainstCpAndSync(benchmark::State& state) { against_cp(state, true, BundleBatch::Flush::file_system); }
+void BM_ImportAgainstCpAndSyncEachFile(benchmark::State& state) {
+  against_cp(state, true, BundleBatch::Flush::each_file);
 }
 void BM_ImportAgainstCpAndSyncUnsynced(benchmark::State& state) {
   against_cp(state, false, BundleBatch::Flush::each_file);
@@ -153,5 +153,5 @@ void BM_ImportAgainstCpAndSyncUnsynced(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_ImportAgainstCpAndSync)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
-BENCHMARK(BM_ImportAgainstCpAndSyncSyncfs)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_ImportAgainstCpAndSyncEachFile)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_ImportAgainstCpAndSyncUnsynced)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
