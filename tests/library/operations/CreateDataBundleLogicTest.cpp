@@ -599,13 +599,7 @@ TEST_F(CreateTest, ABatchReachesTheDiskBeforeItIsShownOrAnnounced) {
     BundleBatch batch(c.flush);
     {
       SysCalls::Scoped scoped(sys);
-      for (const char* title : {"Wall", "Roof", "Door"}) {
-        CreateDataBundleLogic logic;
-        logic.mode = CreateDataBundleLogic::in_folder;
-        logic.target_folder = dst;
-        logic.batch = &batch;
-        ASSERT_TRUE(logic.import_image_file((dir / "photo.jpg").to_string(), title).ok());
-      }
+      for (const char* title : {"Wall", "Roof", "Door"}) ASSERT_TRUE(import_photo(dst, dir / "photo.jpg", title, &batch));
       EXPECT_EQ(list_subdirectories(dir / "dst").value(), std::vector<std::string>());
       EXPECT_TRUE(steps->empty()) << steps->front();
       batch.commit();
@@ -638,13 +632,7 @@ TEST_F(CreateTest, NumbersInABatchFollowEachOther) {
   ASSERT_TRUE(dst->write_ifd().ok());
   write_picture(dir / "photo.jpg", "image/jpeg");
   BundleBatch batch;
-  for (const char* title : {"Wall", "Roof", "Door"}) {
-    CreateDataBundleLogic logic;
-    logic.mode = CreateDataBundleLogic::in_folder;
-    logic.target_folder = dst;
-    logic.batch = &batch;
-    ASSERT_TRUE(logic.import_image_file((dir / "photo.jpg").to_string(), title).ok());
-  }
+  for (const char* title : {"Wall", "Roof", "Door"}) ASSERT_TRUE(import_photo(dst, dir / "photo.jpg", title, &batch));
   batch.commit();
   std::vector<int32_t> numbers;
   for (const char* title : {"Wall", "Roof", "Door"}) {

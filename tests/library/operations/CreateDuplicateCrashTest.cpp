@@ -109,11 +109,7 @@ bool one_pass(const Path& root, const std::vector<Path>& card, int log, const st
   BundleBatch batch;
   batch.limit = 3;
   for (const Path& photo : card) {
-    CreateDataBundleLogic logic;
-    logic.mode = CreateDataBundleLogic::in_folder;
-    logic.target_folder = dst.value();
-    logic.batch = &batch;
-    if (!logic.import_image_file(photo.to_string(), photo.get_last_part()).ok()) return false;
+    if (!import_photo(dst.value(), photo, photo.get_last_part(), &batch)) return false;
     if (batch.is_full()) batch.commit();
   }
   batch.commit();
@@ -205,16 +201,11 @@ TEST_F(CreateDuplicateCrashTest, KilledImportsCopiesAndRemovalsLeaveOnlyWholeEnt
                                         inner->get_ifd()->id};
   const std::vector<std::shared_ptr<ProjectFolder>> homes = {site, site, site, inner};
   for (size_t i = 0; i < homes.size(); ++i) {
-    const Path picture = root / ("picture" + std::to_string(i) + ".jpg");
-    write_picture(picture, "image/jpeg", 8 + static_cast<int>(i), 6);
-    CreateDataBundleLogic logic;
-    logic.mode = CreateDataBundleLogic::in_folder;
-    logic.target_folder = homes[i];
-    auto made = logic.import_image_file(picture.to_string(), "Wall " + std::to_string(i));
-    ASSERT_TRUE(made.ok()) << made.get_error()->get_full_message();
-    original_ids.insert(made.value()->get_vnm_file()->id);
-    photos.insert(read_file(picture).value());
-    std::remove(picture.to_string().c_str());
+    std::vector<uint8_t> bytes;
+    auto made = import_picture(homes[i], "Wall " + std::to_string(i), 8 + static_cast<int>(i), 6, &bytes);
+    ASSERT_TRUE(made);
+    original_ids.insert(made->get_vnm_file()->id);
+    photos.insert(bytes);
   }
   // The card lies outside the library.
   FsScratchDir card_dir;
