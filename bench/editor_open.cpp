@@ -237,8 +237,6 @@ int main(int argc, char** argv) {
   }
   Setup setup;
   g_setup = &setup;
-  // As the program starts (run_application).
-  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts, true);
   QApplication app(argc, argv);
   QApplication::setOrganizationName("VindralBench");
   QApplication::setApplicationName("vindral-bench");

@@ -102,8 +102,6 @@ int run_application(int& argc, char** argv) {
   qputenv("QT_SCALE_FACTOR", QByteArray::fromStdString(ui_scale_factor_text(factor)));
   QCoreApplication::setAttribute(Qt::AA_UseHighDpiPixmaps, true);
   QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling, true);
-  // Every editor window's context shares with the others: shader programs are built once.
-  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts, true);
 
   int status = kStartupFailedExitStatus;
   {

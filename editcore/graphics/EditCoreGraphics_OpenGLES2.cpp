@@ -10,7 +10,6 @@
 #include "editcore/element/GElement.h"
 #include "editcore/graphics/ClipperDrawData_OpenGLES2.h"
 #include "editcore/graphics/DrawnDocument.h"
-#include "editcore/graphics/SharedGLPrograms.h"
 #include "editcore/graphics/VNError_OpenGL.h"
 #include "editcore/graphics/backgrounds/GLBackgroundImage.h"
 #include "editcore/interaction/Interaction.h"
@@ -149,20 +148,11 @@ void EditCoreGraphics_OpenGLES2::initializeGL(bool force) {
   // Without a context the function table would stay unresolved.
   if (!QOpenGLContext::currentContext()) return;
   initializeOpenGLFunctions();
-  // Once per group of sharing contexts: the software renderer's compiles are slow.
-  const SharedGLPrograms::Programs programs = SharedGLPrograms::get([this] {
-    SharedGLPrograms::Programs made;
-    made.color = link_program(kColorVertexShader, kColorFragmentShader, {"aPosition", "aColor"});
-    // Looked up once: every layer of every draw data activates this program.
-    made.color_matrix_location = made.color ? glGetUniformLocation(made.color, "uMatrix") : -1;
-    made.image = link_program(kTextureVertexShader, kImageFragmentShader, {"aPosition", "aTexCoord"});
-    made.mask = link_program(kTextureVertexShader, kMaskFragmentShader, {"aPosition", "aTexCoord"});
-    return made;
-  });
-  colorProgram_ = programs.color;
-  colorMatrixLocation_ = programs.color_matrix_location;
-  imageProgram_ = programs.image;
-  maskProgram_ = programs.mask;
+  colorProgram_ = link_program(kColorVertexShader, kColorFragmentShader, {"aPosition", "aColor"});
+  // Looked up once: every layer of every draw data activates this program.
+  colorMatrixLocation_ = colorProgram_ ? glGetUniformLocation(colorProgram_, "uMatrix") : -1;
+  imageProgram_ = link_program(kTextureVertexShader, kImageFragmentShader, {"aPosition", "aTexCoord"});
+  maskProgram_ = link_program(kTextureVertexShader, kMaskFragmentShader, {"aPosition", "aTexCoord"});
   activeProgram_ = kNoProgram;
   glInitialized_ = true;
 }

@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
 
@@ -463,54 +462,6 @@ TEST(VNError_OpenGL, MessageNamesTheDetail) {
   EXPECT_EQ(error.get_short_message(), error.get_message());
   pool.add("error:OpenGL-short", "GL: {}");
   EXPECT_EQ(error.get_short_message(), "GL: Invalid Value");
-}
-
-}  // namespace
-
-namespace {
-
-// Renderers share their programs within a group of sharing contexts and
-// link their own in any other group.
-TEST_F(Renderer, ProgramsAreLinkedOncePerGroupOfSharingContexts) {
-  QOffscreenSurface surface;
-  surface.create();
-  ASSERT_TRUE(surface.isValid());
-  QOpenGLContext first, shared, alone;
-  ASSERT_TRUE(first.create());
-  shared.setShareContext(&first);
-  ASSERT_TRUE(shared.create());
-  ASSERT_TRUE(alone.create());
-  ASSERT_TRUE(first.shareGroup() == shared.shareGroup());
-  ASSERT_FALSE(first.shareGroup() == alone.shareGroup());
-  struct Names {
-    GLuint color, image, mask;
-  };
-  auto programs_in = [&surface](QOpenGLContext& context) {
-    EXPECT_TRUE(context.makeCurrent(&surface));
-    FakeDrawnDocument doc;
-    auto renderer = GLFixture::make_renderer(&doc, 4, 4);
-    renderer->initializeGL(false);
-    const Names names{renderer->get_color_program(), renderer->get_image_program(), renderer->get_mask_program()};
-    for (GLuint name : {names.color, names.image, names.mask}) {
-      GLint linked = 0;
-      EXPECT_TRUE(gl()->glIsProgram(name)) << name;
-      gl()->glGetProgramiv(name, GL_LINK_STATUS, &linked);
-      EXPECT_EQ(linked, GL_TRUE) << name;
-    }
-    return names;
-  };
-  const Names a = programs_in(first);
-  const Names again = programs_in(first);
-  const Names b = programs_in(shared);
-  programs_in(alone);
-  for (const Names& n : {again, b}) {
-    EXPECT_EQ(n.color, a.color);
-    EXPECT_EQ(n.image, a.image);
-    EXPECT_EQ(n.mask, a.mask);
-  }
-  alone.doneCurrent();
-  // The fixture's own context is current again for the other tests.
-  ASSERT_EQ(GLFixture::backend()->beginRendering(), nullptr);
 }
 
 }  // namespace
