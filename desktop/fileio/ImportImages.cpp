@@ -1,5 +1,6 @@
 #include "desktop/fileio/ImportImages.h"
 
+#include <algorithm>
 #include <optional>
 
 #include <QMessageBox>
@@ -14,6 +15,7 @@
 #include "desktop/fileio/VNError_File_UnsupportedFileFormat.h"
 #include "desktop/mainwindow/MainWindow.h"
 #include "editcore/document/ImageSettings.h"
+#include "library/operations/BundleBatch.h"
 #include "library/operations/CreateDataBundleLogic.h"
 #include "library/prefs/AppPreferences_Qt.h"
 #include "library/prefs/CorePrefs_EntityInitialization.h"
@@ -101,10 +103,12 @@ bool ask_to_open_all(size_t count) {
 }  // namespace
 
 VNResult<std::shared_ptr<DataBundle>> import_image_file_into_folder(const std::string& path,
-                                                                    const std::shared_ptr<ProjectFolder>& folder) {
+                                                                    const std::shared_ptr<ProjectFolder>& folder,
+                                                                    BundleBatch* batch) {
   if (!folder) return VNErrorPtr(std::make_shared<VNError_ImageLibrary_NoLibraryDirectoryDefined>());
   CreateDataBundleLogic logic;
   set_up(logic, folder, true);
+  logic.batch = batch;
   // EXIF data that cannot be read give no capture time; a file that is no
   // image at all is refused by the bundle creation, which reads its header.
   Exif exif;
@@ -126,8 +130,17 @@ VNResult<std::shared_ptr<DataBundle>> import_image_file_into_folder(const std::s
   return logic.import_image_file(path, texts.title, texts.notes, capture);
 }
 
+void commit_imports(BundleBatch& batch, std::vector<std::shared_ptr<DataBundle>>& made) {
+  batch.commit();
+  for (const BundleBatch::Failure& failure : batch.take_failures()) {
+    report_error(failure.error);
+    made.erase(std::remove(made.begin(), made.end(), failure.entity), made.end());
+  }
+}
+
 VNErrorPtr import_file_into_folder(QWidget* parent, const std::string& path, const std::shared_ptr<ProjectFolder>& folder,
-                                   std::vector<std::shared_ptr<DataBundle>>& made, bool& archive_met) {
+                                   std::vector<std::shared_ptr<DataBundle>>& made, bool& archive_met,
+                                   BundleBatch* batch) {
   if (!folder) return std::make_shared<VNError_ImageLibrary_NoLibraryDirectoryDefined>();
   const std::string mime = mime_type_for_filename(path);
   if (mime == kMimeVni) {
@@ -155,7 +168,7 @@ VNErrorPtr import_file_into_folder(QWidget* parent, const std::string& path, con
     return nullptr;
   }
   if (mime == "image/jpeg" || mime == "image/png") {
-    VNResult<std::shared_ptr<DataBundle>> bundle = import_image_file_into_folder(path, folder);
+    VNResult<std::shared_ptr<DataBundle>> bundle = import_image_file_into_folder(path, folder, batch);
     if (!bundle.ok()) return bundle.get_error();
     made.push_back(bundle.value());
     return nullptr;
@@ -167,8 +180,13 @@ void import_files_into_folder(QWidget* parent, const std::vector<std::string>& p
                               const std::shared_ptr<ProjectFolder>& folder) {
   std::vector<std::shared_ptr<DataBundle>> made;
   bool archive_met = false;
-  for (const std::string& path : paths)
-    if (VNErrorPtr error = import_file_into_folder(parent, path, folder, made, archive_met)) report_error(error);
+  // Photos are made durable in batches: one wait for the disk per batch.
+  BundleBatch batch;
+  for (const std::string& path : paths) {
+    if (VNErrorPtr error = import_file_into_folder(parent, path, folder, made, archive_met, &batch)) report_error(error);
+    if (batch.is_full()) commit_imports(batch, made);
+  }
+  commit_imports(batch, made);
   if (archive_met || made.empty() || !edit_images_after_opening()) return;
   if (made.size() == 1 || ask_to_open_all(made.size())) open_in_editors(made);
 }

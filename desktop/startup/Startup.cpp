@@ -10,6 +10,7 @@
 #include <QTranslator>
 
 #include "base/core/CrashLog.h"
+#include "base/files/StagedDirectory.h"
 #include "base/i18n/BuiltinCoreTexts.h"
 #include "base/i18n/BuiltinDesktopTexts.h"
 #include "base/i18n/TranslationPool.h"
@@ -76,6 +77,8 @@ VNErrorPtr init_singletons2() {
   ImageLibrary::set_instance(library);
   if (prefs.data_root_directory_is_set && !prefs.data_root_directory.to_string().empty()) {
     if (VNErrorPtr error = library->set_root_directory(prefs.data_root_directory.to_string())) return error;
+    // Copies, creations and deletions that a crash cut short left hidden trees.
+    StagedDirectory::remove_dead_remnants(library->get_root_directory());
   }
 
   // The library's deleted entries are purged for good through the operations.

@@ -14,6 +14,7 @@
 #include "base/files/FileErrors.h"
 #include "base/files/FileIO.h"
 #include "base/files/FilenameUtils.h"
+#include "base/files/StagedDirectory.h"
 #include "base/files/StoredTextCodec.h"
 #include "editcore/document/EntityTemplate.h"
 #include "editcore/document/VNMFile.h"
@@ -161,23 +162,30 @@ VNResult<std::shared_ptr<DataBundle>> DataBundle::create_new(const std::string& 
     }
   }
 
+  std::shared_ptr<DataBundle> bundle = make_fresh(folder);
+  if (VNErrorPtr error = bundle->write_vnm_file()) return VNError_DataBundle_CannotCreate::with_cause(path, error);
+  DataCache::get_instance().insert(folder, bundle);
+  return bundle;
+}
+
+std::shared_ptr<DataBundle> DataBundle::make_fresh(const Path& path) {
   auto bundle = std::make_shared<DataBundle>();
   auto annotation = std::make_shared<VNMFile>();
-  annotation->set_title(folder.get_last_part());
+  annotation->set_title(path.get_last_part());
   annotation->capture_time.set_to_now();
   annotation->has_capture_time = true;
   annotation->id = generate_entity_id();
-  {
-    std::lock_guard<std::recursive_mutex> lock(bundle->lock_);
-    bundle->path_ = folder;
-    bundle->annotation_ = annotation;
-    bundle->annotation_file_path_ = (folder / kAnnotationFileName).to_string();
-    bundle->loaded_ = true;
-    if (VNErrorPtr error = bundle->write_vnm_file_locked())
-      return VNError_DataBundle_CannotCreate::with_cause(path, error);
-  }
-  DataCache::get_instance().insert(folder, bundle);
+  std::lock_guard<std::recursive_mutex> lock(bundle->lock_);
+  bundle->path_ = path;
+  bundle->annotation_ = annotation;
+  bundle->annotation_file_path_ = (path / kAnnotationFileName).to_string();
+  bundle->loaded_ = true;
   return bundle;
+}
+
+void DataBundle::adopt(const std::shared_ptr<DataBundle>& bundle) {
+  std::lock_guard<std::recursive_mutex> global(bundle_mutex());
+  DataCache::get_instance().insert(bundle->get_path(), bundle);
 }
 
 VNErrorPtr DataBundle::load(const Path& path) {
@@ -259,6 +267,17 @@ VNErrorPtr DataBundle::write_vnm_file_locked() {
   return nullptr;
 }
 
+VNErrorPtr DataBundle::write_unpublished_vnm_file(FileSync sync) {
+  std::lock_guard<std::recursive_mutex> lock(lock_);
+  if (!loaded_ || !annotation_) return refuse_write();
+  VNResult<std::vector<uint8_t>> bytes = StoredTextCodec::encode(annotation_->toJsonString(), 1);
+  if (!bytes.ok()) return VNError_DataBundle_CannotWriteVNM::with_cause(annotation_file_path_, bytes.get_error());
+  VNResult<void> written = LocalFile::overwrite(Path(annotation_file_path_), bytes.value(), sync);
+  if (written.get_error())
+    return VNError_DataBundle_CannotWriteVNM::with_cause(annotation_file_path_, written.get_error());
+  return nullptr;
+}
+
 bool DataBundle::is_loaded() {
   std::lock_guard<std::recursive_mutex> lock(lock_);
   return loaded_;
@@ -318,7 +337,7 @@ VNErrorPtr DataBundle::delete_from_disk() {
   std::lock_guard<std::recursive_mutex> global(bundle_mutex());
   const Path path = get_path();
   DataCache::get_instance().remove_subtree(path);
-  VNResult<void> removed = delete_directory_recursive(path, true);
+  VNResult<void> removed = StagedDirectory::remove_tree(path);
   if (removed.get_error()) return VNError_DataBundle_CannotDelete::with_cause(get_title(), removed.get_error());
   return nullptr;
 }

@@ -1,21 +1,27 @@
 #include "library/operations/CreateDataBundleLogic.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <zip.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <functional>
+#include <map>
+#include <set>
 
 #include <gtest/gtest.h>
 
 #include "OperationsFixture.h"
+#include "library/support/TestImageLibrary.h"
 #include "support/TestTranslations.h"
 #include "base/files/Directory.h"
 #include "base/files/FileErrors.h"
 #include "base/files/FileIO.h"
+#include "base/files/SysCalls.h"
 #include "base/locks/DataLocker.h"
 #include "editcore/document/VNMFile.h"
+#include "library/operations/BundleBatch.h"
 #include "library/storage/DataBundle.h"
 #include "library/storage/DataCache.h"
 #include "library/storage/IFDFile.h"
@@ -395,11 +401,17 @@ TEST_F(CreateTest, AKnownResolutionReachesTheDiskBeforeTheRecord) {
   logic.implicit_dpi = 150;
   auto target = logic.create_bundle_for_image("image/png", "Page 1");
   ASSERT_TRUE(target.ok());
-  EXPECT_EQ(target.value(), (dir / "dst" / "Page_1" / "image.png").to_string());
+  // The bundle is made out of sight beside its directory, which appears only once it is whole.
+  EXPECT_EQ(Path(target.value()).get_parent().get_parent(), dir / "dst");
+  EXPECT_TRUE(is_save_temporary_name(Path(target.value()).get_parent().get_last_part())) << target.value();
+  EXPECT_FALSE(fs_exists(dir / "dst" / "Page_1"));
   ASSERT_TRUE(LocalFile::overwrite(Path(target.value()), read_file(dir / "page.png").value()).ok());
   EXPECT_TRUE(records.empty());  // nothing until the bundle is complete
   auto made = logic.step2_process_image();
   ASSERT_TRUE(made.ok()) << made.get_error()->get_message();
+  EXPECT_EQ(logic.image_path, (dir / "dst" / "Page_1" / "image.png").to_string());
+  EXPECT_EQ(made.value()->get_path(), dir / "dst" / "Page_1");
+  EXPECT_EQ(fs_names(dir / "dst"), (std::vector<std::string>{"Page_1", ProjectFolder::default_ifd_filename}));
   DataCache::get_instance().remove_subtree(dir / "dst" / "Page_1");
   auto reread = DataBundle::open((dir / "dst" / "Page_1").to_string());
   ASSERT_TRUE(reread.ok());
@@ -440,7 +452,7 @@ TEST_F(CreateTest, AFailedSecondStepRemovesTheNewBundle) {
     logic.target_folder = dst;
     auto target = logic.create_bundle_for_image("image/jpeg", "Page");
     ASSERT_TRUE(target.ok()) << target.get_error()->get_full_message();
-    EXPECT_EQ(target.value(), (dir / "dst" / "Page" / "image.jpg").to_string());
+    EXPECT_EQ(Path(target.value()).get_last_part(), "image.jpg");
     if (c.written) fs_write_text(Path(target.value()), c.written);
     auto made = logic.step2_process_image();
     ASSERT_FALSE(made.ok());
@@ -584,6 +596,117 @@ TEST_F(CreateTest, HostileSingleImageDocumentsThroughTheImport) {
     }
     ASSERT_TRUE(delete_file(vni).ok());
   }
+}
+
+// A batch of imports is written once, waits for the disk once, and only then
+// comes into view and is announced; a batch that cannot reach the disk
+// leaves nothing. Every new annotation file is written once, and the header
+// of every new photo read once.
+TEST_F(CreateTest, ABatchReachesTheDiskBeforeItIsShownOrAnnounced) {
+  struct Case {
+    const char* label;
+    BundleBatch::Flush flush;
+    bool disk_fails;
+    std::vector<std::string> steps;  // what the batch does in order, a repeated step once
+  };
+  const Case cases[] = {
+      {"each file", BundleBatch::Flush::each_file, false,
+       {"fsync bundle file", "fsync bundle", "fsync bundle file", "fsync bundle", "fsync bundle file", "fsync bundle",
+        "rename", "fsync folder", "record"}},
+      {"the file system", BundleBatch::Flush::file_system, false, {"syncfs", "rename", "fsync folder", "record"}},
+      {"the disk fails", BundleBatch::Flush::each_file, true, {"fsync bundle file"}},
+  };
+  write_picture(dir / "photo.jpg", "image/jpeg");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    records.clear();
+    auto steps = std::make_shared<std::vector<std::string>>();
+    auto step = [steps](const std::string& s) {
+      if (steps->empty() || steps->back() != s) steps->push_back(s);
+    };
+    auto named = std::make_shared<std::map<int, std::string>>();
+    auto annotation_writes = std::make_shared<int>(0);
+    auto photo_reads = std::make_shared<int>(0);  // opens of a new photo that read from it
+    auto unread = std::make_shared<std::set<int>>();
+    SysCalls sys = SysCalls::real();
+    auto real_open = sys.open;
+    sys.open = [real_open, named, annotation_writes, unread](const char* path, int flags, mode_t mode) {
+      const int fd = real_open(path, flags, mode);
+      if (fd >= 0) (*named)[fd] = path;
+      const std::string name = Path(path).get_last_part();
+      if ((flags & O_CREAT) && name == DataBundle::kAnnotationFileName) ++*annotation_writes;
+      if (fd >= 0 && (flags & O_ACCMODE) == O_RDONLY && name == "image.jpg") unread->insert(fd);
+      return fd;
+    };
+    auto real_read = sys.read;
+    sys.read = [real_read, unread, photo_reads](int fd, void* buffer, size_t count) {
+      if (unread->erase(fd)) ++*photo_reads;
+      return real_read(fd, buffer, count);
+    };
+    auto real_close = sys.close;
+    sys.close = [real_close, unread](int fd) { return unread->erase(fd), real_close(fd); };
+    const std::string folder = (dir / "dst").to_string();
+    const bool fails = c.disk_fails;
+    sys.fsync = [named, step, folder, fails](int fd) {
+      const std::string path = (*named)[fd];
+      if (path == folder) {
+        step("fsync folder");
+      } else if (Path(path).get_parent().to_string() == folder) {
+        step("fsync bundle");
+      } else {
+        step("fsync bundle file");
+      }
+      return fails ? (errno = EIO, -1) : 0;
+    };
+    sys.syncfs = [step](int) { return step("syncfs"), 0; };
+    auto real_rename = sys.rename_noreplace;
+    sys.rename_noreplace = [real_rename, step](const char* a, const char* b) { return step("rename"), real_rename(a, b); };
+    auto listener = TestImageLibrary::install().entity_operation_listeners.subscribe(
+        [step](ChangeOperation) { step("record"); });
+    BundleBatch batch(c.flush);
+    {
+      SysCalls::Scoped scoped(sys);
+      for (const char* title : {"Wall", "Roof", "Door"}) ASSERT_TRUE(import_photo(dst, dir / "photo.jpg", title, &batch));
+      EXPECT_EQ(list_subdirectories(dir / "dst").value(), std::vector<std::string>());
+      EXPECT_TRUE(steps->empty()) << steps->front();
+      batch.commit();
+    }
+    EXPECT_EQ(*steps, c.steps);
+    EXPECT_EQ(*annotation_writes, 3);
+    EXPECT_EQ(*photo_reads, 3);
+    const auto failures = batch.take_failures();
+    if (c.disk_fails) {
+      EXPECT_EQ(failures.size(), 3u);
+      EXPECT_EQ(fs_names(dir / "dst"), std::vector<std::string>{ProjectFolder::default_ifd_filename});
+      continue;
+    }
+    EXPECT_TRUE(failures.empty());
+    EXPECT_EQ(record_lines(), (std::vector<std::string>{"1 0 dst/Wall CreateDataBundleLogic::step2_process_image",
+                                                        "1 0 dst/Roof CreateDataBundleLogic::step2_process_image",
+                                                        "1 0 dst/Door CreateDataBundleLogic::step2_process_image"}));
+    for (const char* title : {"Wall", "Roof", "Door"}) {
+      EXPECT_EQ(stored_title(dir / "dst" / title), title);
+      EXPECT_EQ(bytes_of(dir / "dst" / title / "image.jpg"), bytes_of(dir / "photo.jpg"));
+      ASSERT_TRUE(delete_directory_recursive(dir / "dst" / title, true).ok());
+    }
+    DataCache::get_instance().remove_subtree(dir / "dst");
+  }
+}
+
+// Numbers go by what the folder holds, pending bundles of a batch included.
+TEST_F(CreateTest, NumbersInABatchFollowEachOther) {
+  dst->get_ifd()->content_numbering_enabled = true;
+  ASSERT_TRUE(dst->write_ifd().ok());
+  write_picture(dir / "photo.jpg", "image/jpeg");
+  BundleBatch batch;
+  for (const char* title : {"Wall", "Roof", "Door"}) ASSERT_TRUE(import_photo(dst, dir / "photo.jpg", title, &batch));
+  batch.commit();
+  std::vector<int32_t> numbers;
+  for (const char* title : {"Wall", "Roof", "Door"}) {
+    DataCache::get_instance().remove_subtree(dir / "dst" / title);
+    numbers.push_back(DataBundle::open((dir / "dst" / title).to_string()).value()->get_number());
+  }
+  EXPECT_EQ(numbers, (std::vector<int32_t>{1, 2, 3}));
 }
 
 }  // namespace
