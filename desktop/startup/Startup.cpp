@@ -13,6 +13,7 @@
 #include "base/i18n/BuiltinCoreTexts.h"
 #include "base/i18n/BuiltinDesktopTexts.h"
 #include "base/i18n/TranslationPool.h"
+#include "base/i18n/TranslationSetup.h"
 #include "base/logging/CrashLogUploader_Qt.h"
 #include "base/logging/Logging.h"
 #include "base/logging/Logging_RotatingFiles.h"
@@ -138,8 +139,9 @@ bool Startup::init_with_splash_window() {
 
   TranslationPool* pool = TranslationPool::get_instance();
   if (!pool) pool = TranslationPool::create_instance();
-  if (const char* appdir = std::getenv("APPDIR"); appdir && *appdir)
-    pool->add_directory(std::string(appdir) + "/usr/share/po");
+  const std::string catalogues =
+      find_catalogue_directory(std::getenv("APPDIR"), QCoreApplication::applicationDirPath().toStdString());
+  if (!catalogues.empty()) pool->add_directory(catalogues);
   register_core_texts(*pool);
   register_desktop_texts(*pool);
   const auto [chosen, user_chose] = prefs->get_ui_language_setting();
