@@ -4,6 +4,7 @@
 #include <QActionGroup>
 #include <QCloseEvent>
 #include <QDockWidget>
+#include <QIcon>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
@@ -24,6 +25,7 @@
 #include "desktop/library/FileBrowserModel.h"
 #include "desktop/library/FileBrowserWidget.h"
 #include "desktop/mainwindow/SyncBusy.h"
+#include "desktop/startup/AppIdentity.h"
 #include "desktop/style/LabelDock.h"
 #include "desktop/style/StyleDock.h"
 #include "desktop/toolbars/EditorContextToolbar.h"
@@ -59,6 +61,7 @@ MainWindow::MainWindow() : QMainWindow(nullptr), controller_(this), actions_(thi
   g_main_window = this;
   FileBrowserHost::set_instance(this);
   setWindowTitle(QString::fromUtf8(app_config ? app_config->product_name.c_str() : "Vindral"));
+  if (app_config) setWindowIcon(QIcon(QString::fromStdString(best_icon_for_size(*app_config, 72))));
 
   library_browser_ = new FileBrowserWidget();
 

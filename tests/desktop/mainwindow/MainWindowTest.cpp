@@ -79,7 +79,7 @@ TEST_F(MainWindowTest, DocksAndToolBarsCarryTheNamesTheSavedStateIsKeyedBy) {
   EXPECT_EQ(w.centralWidget(), w.mdi_area());
 }
 
-TEST_F(MainWindowTest, EditorWindowsCarryTheApplicationIcon) {
+TEST_F(MainWindowTest, TheMainWindowAndEditorWindowsCarryTheApplicationIcon) {
   CoreConfig core;
   AppConfig app;
   init_application_config(core, app);
@@ -90,7 +90,8 @@ TEST_F(MainWindowTest, EditorWindowsCarryTheApplicationIcon) {
   app_config = nullptr;
   const QIcon expected(QString::fromStdString(best_icon_for_size(app, 72)));
   ASSERT_FALSE(expected.isNull());
-  EXPECT_EQ(window->windowIcon().pixmap(72).toImage(), expected.pixmap(72).toImage());
+  for (QWidget* shown : std::initializer_list<QWidget*>{&w, window})
+    EXPECT_EQ(shown->windowIcon().pixmap(72).toImage(), expected.pixmap(72).toImage()) << shown->metaObject()->className();
 }
 
 TEST_F(MainWindowTest, MenusInTheirOrder) {
