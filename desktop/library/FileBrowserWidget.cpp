@@ -74,7 +74,18 @@ std::set<std::string> selected_paths(QAbstractItemView* view, FileBrowserModel* 
   return paths;
 }
 
-void reselect(QAbstractItemView* view, FileBrowserModel* model, const std::set<std::string>& paths) {
+// The path of the entity at the view's current row (the keyboard's place), or empty.
+std::string current_path(QAbstractItemView* view, FileBrowserModel* model) {
+  const int row = view->currentIndex().row();
+  if (row < 0 || row >= model->rowCount()) return {};
+  const FileBrowserEntry& e = model->entries.entries[static_cast<size_t>(row)];
+  return e.parent_link == 0 && e.get_entity() ? e.get_entity()->get_path().to_string() : std::string();
+}
+
+void reselect(QAbstractItemView* view, FileBrowserModel* model, const std::set<std::string>& paths,
+              const std::string& current) {
+  const int current_row = current.empty() ? -1 : model->row_of_path(current);
+  if (current_row >= 0) view->selectionModel()->setCurrentIndex(model->index(current_row, 0), QItemSelectionModel::NoUpdate);
   if (paths.empty()) return;
   QItemSelection selection;
   for (const std::string& path : paths) {
@@ -291,11 +302,16 @@ void FileBrowserWidget::build_form() {
 
 QSize FileBrowserWidget::sizeHint() const { return QSize(350, 300); }
 
-void FileBrowserWidget::relist(bool point_again) {
+void FileBrowserWidget::relist(bool point_again, const std::function<void(FileBrowserModel&)>& change) {
+  // The selection and the current row are kept by entity: the rows move
+  // when the listing is sorted, filtered or read again.
   const std::set<std::string> folders = selected_paths(treeView_folders, folder_model_.get());
   const std::set<std::string> images = selected_paths(listView_images, image_model_.get());
+  const std::string current_folder = current_path(treeView_folders, folder_model_.get());
+  const std::string current_image = current_path(listView_images, image_model_.get());
   const int folder_rows = folder_model_->rowCount();
   for (FileBrowserModel* model : {folder_model_.get(), image_model_.get()}) {
+    if (change) change(*model);
     if (point_again)
       model->content.set_folder(model->content.get_folder(), nullptr);
     model->entries.rebuild();
@@ -305,8 +321,8 @@ void FileBrowserWidget::relist(bool point_again) {
     model->begin_reset();
     model->end_reset();
   }
-  reselect(treeView_folders, folder_model_.get(), folders);
-  reselect(listView_images, image_model_.get(), images);
+  reselect(treeView_folders, folder_model_.get(), folders, current_folder);
+  reselect(listView_images, image_model_.get(), images, current_image);
   if (folder_model_->rowCount() != folder_rows) treeView_folders->updateGeometry();
   show_busy_state();
 }
@@ -316,6 +332,18 @@ void FileBrowserWidget::reload() {
       image_model_->content.get_state() != FileBrowserContent::FolderSet)
     return;
   relist(true);
+}
+
+void FileBrowserWidget::change_listing(const std::function<void(FileBrowserModel&)>& change) {
+  if (folder_model_->content.get_state() != FileBrowserContent::FolderSet &&
+      image_model_->content.get_state() != FileBrowserContent::FolderSet) {
+    for (FileBrowserModel* model : {folder_model_.get(), image_model_.get()}) {
+      change(*model);
+      model->entries.rebuild();
+    }
+    return;
+  }
+  relist(true, change);
 }
 
 void FileBrowserWidget::schedule_reload() {

@@ -43,6 +43,10 @@ class FileBrowserWidget : public QWidget {
 
   // Lists the shown folder again in both views; the selection is kept.
   void reload();
+  // Applies change to both models' listing settings (sorting, deleted
+  // entries, numbers) and lists again; selection and current row stay with
+  // their entities.
+  void change_listing(const std::function<void(FileBrowserModel&)>& change);
   // Shows the folder-tree columns of bit mask (1 name, 2 users), then reloads.
   void set_visible_columns(int mask);
   // Shows the remembered folder when it lies in the library, else the root.
@@ -106,8 +110,9 @@ class FileBrowserWidget : public QWidget {
   // when the company policy allows it.
   void add_image(bool canvas);
   void selection_changed();
-  // Relists both models, keeping the selected paths selected.
-  void relist(bool point_again);
+  // Relists both models after change (may be empty), keeping the selected
+  // paths selected and the current one current.
+  void relist(bool point_again, const std::function<void(FileBrowserModel&)>& change = nullptr);
   // One reload for all records of one turn of the event loop.
   void schedule_reload();
   void show_busy_state();
