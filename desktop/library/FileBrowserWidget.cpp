@@ -17,6 +17,7 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
+#include "base/files/Directory.h"
 #include "base/i18n/TranslationPool.h"
 #include "base/platform/GuiThread.h"
 #include "desktop/dialogs/Breadcrumbs.h"
@@ -125,7 +126,13 @@ FileBrowserWidget::FileBrowserWidget()
   if (ImageLibrary* lib = library()) {
     root_listener_ = lib->path_changed_listeners.subscribe([alive](Path path) {
       run_in_gui_thread([alive, path] {
-        if (auto self = alive.lock()) (*self)->set_current_dir(path);
+        auto self = alive.lock();
+        if (!self) return;
+        // A root that was missing since the start shows the remembered folder once it appears.
+        if ((*self)->get_current_directory().empty())
+          (*self)->open_initial_folder();
+        else
+          (*self)->set_current_dir(path);
       });
     });
     operation_listener_ = lib->entity_operation_listeners.subscribe([alive](ChangeOperation op) {
@@ -140,25 +147,7 @@ FileBrowserWidget::FileBrowserWidget()
     });
   }
 
-  if (!library() || library()->get_state() == 0) {
-    splitter->hide();
-    box_undefinedImageLibrary->show();
-    auto* layout = new QVBoxLayout(box_undefinedImageLibrary);
-    layout->addStretch();
-    auto* label = new QLabel(
-        "The storage directory for the image library has not been configured yet. Please choose a directory.",
-        box_undefinedImageLibrary);
-    label->setWordWrap(true);
-    label->setAlignment(Qt::AlignHCenter);
-    layout->addWidget(label);
-    button_setDirectory = new QPushButton(QWidget::tr("Set directory"), box_undefinedImageLibrary);
-    button_setDirectory->setToolTip(QWidget::tr("Set image library directory"));
-    layout->addWidget(button_setDirectory);
-    layout->addStretch();
-    connect(button_setDirectory, &QPushButton::clicked, this, [this] { ask_for_image_library_directory(this); });
-  } else {
-    box_undefinedImageLibrary->hide();
-  }
+  show_library_state();
 
   treeView_folders->setContextMenuPolicy(Qt::CustomContextMenu);
   listView_images->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -375,7 +364,12 @@ void FileBrowserWidget::set_visible_columns(int mask) {
 }
 
 void FileBrowserWidget::open_initial_folder() {
-  if (!library() || library()->get_state() == 0) return;
+  // A missing root keeps the remembered folder for when it comes back.
+  if (!library() || library()->get_state() != 1) {
+    show_library_state();
+    update_buttons();
+    return;
+  }
   const Path root = library_root();
   AppPreferences* prefs = AppPreferences::get_instance();
   const Path remembered = prefs ? prefs->get_current_image_library_folder() : Path();
@@ -423,11 +417,44 @@ void FileBrowserWidget::set_current_dir(const Path& path) {
     model->end_reset();
   }
   selection_changed();
-  splitter->show();
-  box_undefinedImageLibrary->hide();
+  show_library_state();
   update_buttons();
   treeView_folders->updateGeometry();
   show_busy_state();
+}
+
+void FileBrowserWidget::show_library_state() {
+  const Path root = library_root();
+  if (!root.empty() && is_directory(root)) {
+    splitter->show();
+    box_undefinedImageLibrary->hide();
+    return;
+  }
+  if (!label_storage_) {
+    auto* layout = new QVBoxLayout(box_undefinedImageLibrary);
+    layout->addStretch();
+    label_storage_ = new QLabel(box_undefinedImageLibrary);
+    label_storage_->setObjectName("label_storage");
+    label_storage_->setTextFormat(Qt::PlainText);
+    label_storage_->setWordWrap(true);
+    label_storage_->setAlignment(Qt::AlignHCenter);
+    layout->addWidget(label_storage_);
+    button_setDirectory = new QPushButton(QWidget::tr("Set directory"), box_undefinedImageLibrary);
+    button_setDirectory->setToolTip(QWidget::tr("Set image library directory"));
+    layout->addWidget(button_setDirectory);
+    layout->addStretch();
+    connect(button_setDirectory, &QPushButton::clicked, this, [this] { ask_for_image_library_directory(this); });
+  }
+  // A root that is set but missing (a drive not connected) is named, so
+  // that the user can bring it back or choose another.
+  label_storage_->setText(
+      root.empty()
+          ? QStringLiteral("The storage directory for the image library has not been configured yet. Please "
+                           "choose a directory.")
+          : tr_pc("image-library:storage-directory:missing")
+                .replace(QStringLiteral("{}"), QString::fromStdString(root.to_string())));
+  splitter->hide();
+  box_undefinedImageLibrary->show();
 }
 
 void FileBrowserWidget::open_folder(const std::shared_ptr<ProjectFolder>& folder) {

@@ -49,7 +49,8 @@ class FileBrowserWidget : public QWidget {
   void change_listing(const std::function<void(FileBrowserModel&)>& change);
   // Shows the folder-tree columns of bit mask (1 name, 2 users), then reloads.
   void set_visible_columns(int mask);
-  // Shows the remembered folder when it lies in the library, else the root.
+  // Shows the remembered folder when it lies in the library, else the root;
+  // with the root missing, the storage directory box until it appears.
   void open_initial_folder();
   // Stores the splitter and header state in the settings store.
   void save_settings();
@@ -85,7 +86,7 @@ class FileBrowserWidget : public QWidget {
   QTreeView* treeView_folders;
   QListViewWithShortcuts* listView_images;
   QWidget* box_undefinedImageLibrary;
-  QPushButton* button_setDirectory = nullptr;  // only while the library had no directory
+  QPushButton* button_setDirectory = nullptr;  // only once the library had no usable directory
   QLabel* label_busy;                          // who holds the shown folder
 
   FileBrowserModel* folder_model() const { return folder_model_.get(); }
@@ -116,6 +117,9 @@ class FileBrowserWidget : public QWidget {
   // One reload for all records of one turn of the event loop.
   void schedule_reload();
   void show_busy_state();
+  // The folder views when the library's root is usable, else the storage
+  // directory box: not configured yet, or the missing root named.
+  void show_library_state();
 
   Path current_directory;
   std::unique_ptr<FileBrowserModel> folder_model_;
@@ -127,6 +131,7 @@ class FileBrowserWidget : public QWidget {
   std::shared_ptr<std::function<void(PreferencesChangedItem)>> camera_listener_;
   // Cleared on destruction, so that records still on their way to the GUI thread are dropped.
   std::shared_ptr<FileBrowserWidget*> alive_;
+  QLabel* label_storage_ = nullptr;  // the storage directory box's text, made with the box
   bool reload_pending_ = false;
   QTimer busy_retry_;
 };

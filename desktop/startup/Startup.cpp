@@ -76,7 +76,9 @@ VNErrorPtr init_singletons2() {
   auto library = std::make_shared<ImageLibrary_Qt>();
   ImageLibrary::set_instance(library);
   if (prefs.data_root_directory_is_set && !prefs.data_root_directory.to_string().empty()) {
-    if (VNErrorPtr error = library->set_root_directory(prefs.data_root_directory.to_string())) return error;
+    // A stored root is taken as it stands: when it is missing the library
+    // dock says so, and nothing recreates it empty.
+    if (VNErrorPtr error = library->open_root_directory(prefs.data_root_directory.to_string())) return error;
   }
 
   // The library's deleted entries are purged for good through the operations.
