@@ -44,6 +44,7 @@ const ErrorText kErrorTexts[] = {
     {"Files_Win32", "Windows error {0}: '{1}'"},
     {"Files_CannotGenerateUniqueFilename", "Cannot generate unique filename: '{}'."},
     {"File_UnsupportedFileFormat", "Format of file '{}' is not supported."},
+    {"Import_CannotImportFile", "Cannot import the file '{}'."},
     {"NotALiveCamera", "This image has neither a live camera nor a photo to capture."},
     {"Camera_NoPicture", "There is no picture to capture yet."},
     {"CannotCreateTemporaryDirectory", "Cannot create temporary directory."},

@@ -6,12 +6,14 @@
 
 #include "base/core/Path.h"
 #include "base/core/VNError.h"
+#include "base/files/FileIO.h"
 #include "base/i18n/TranslationPool.h"
 #include "desktop/dialogs/ErrorReporting.h"
 #include "desktop/dialogs/FileDialogs.h"
 #include "desktop/dialogs/FileTypeMask.h"
 #include "desktop/fileio/ImportOperations.h"
 #include "desktop/fileio/VNError_File_UnsupportedFileFormat.h"
+#include "desktop/fileio/VNError_Import_CannotImportFile.h"
 #include "desktop/mainwindow/MainWindow.h"
 #include "editcore/document/ImageSettings.h"
 #include "library/operations/CreateDataBundleLogic.h"
@@ -23,6 +25,7 @@
 #include "library/storage/ProjectFolder.h"
 #include "media/exif/Exif.h"
 #include "media/exif/ExifHeader.h"
+#include "media/image/JpegStructure.h"
 #include "media/image/MimeTypes.h"
 
 namespace {
@@ -126,9 +129,20 @@ VNResult<std::shared_ptr<DataBundle>> import_image_file_into_folder(const std::s
   return logic.import_image_file(path, texts.title, texts.notes, capture);
 }
 
-VNErrorPtr import_file_into_folder(QWidget* parent, const std::string& path, const std::shared_ptr<ProjectFolder>& folder,
-                                   std::vector<std::shared_ptr<DataBundle>>& made, bool& archive_met) {
-  if (!folder) return std::make_shared<VNError_ImageLibrary_NoLibraryDirectoryDefined>();
+namespace {
+
+// A photo whose data ends early imports (its header is sound) but shows grey
+// where the data is missing: the user hears which file it is.
+void warn_when_damaged(QWidget* parent, const std::string& path) {
+  if (mime_type_for_filename(path) != "image/jpeg") return;
+  VNResult<std::vector<uint8_t>> bytes = read_file(Path(path));
+  if (!bytes.ok() || !jpeg_ends_early(bytes.value().data(), bytes.value().size())) return;
+  report_message(MessageKind::Warning,
+                 VNError::translate_with_arg("pc:import:image-data-ends-early:warning", path), parent);
+}
+
+VNErrorPtr import_one_file(QWidget* parent, const std::string& path, const std::shared_ptr<ProjectFolder>& folder,
+                           std::vector<std::shared_ptr<DataBundle>>& made, bool& archive_met) {
   const std::string mime = mime_type_for_filename(path);
   if (mime == kMimeVni) {
     CreateDataBundleLogic logic;
@@ -158,9 +172,23 @@ VNErrorPtr import_file_into_folder(QWidget* parent, const std::string& path, con
     VNResult<std::shared_ptr<DataBundle>> bundle = import_image_file_into_folder(path, folder);
     if (!bundle.ok()) return bundle.get_error();
     made.push_back(bundle.value());
+    warn_when_damaged(parent, path);
     return nullptr;
   }
   return std::make_shared<VNError_File_UnsupportedFileFormat>(path);
+}
+
+}  // namespace
+
+VNErrorPtr import_file_into_folder(QWidget* parent, const std::string& path, const std::shared_ptr<ProjectFolder>& folder,
+                                   std::vector<std::shared_ptr<DataBundle>>& made, bool& archive_met) {
+  if (!folder) return std::make_shared<VNError_ImageLibrary_NoLibraryDirectoryDefined>();
+  VNErrorPtr error = import_one_file(parent, path, folder, made, archive_met);
+  // The library's errors name the new image's place; the user knows the file.
+  if (!error || std::dynamic_pointer_cast<const VNError_File_UnsupportedFileFormat>(error)) return error;
+  auto named = std::make_shared<VNError_Import_CannotImportFile>(path);
+  named->set_cause(error);
+  return named;
 }
 
 void import_files_into_folder(QWidget* parent, const std::vector<std::string>& paths,

@@ -212,8 +212,10 @@ TEST_F(ImportTest, BadFilesAreReportedOnceEachAndTheRunGoesOn) {
   };
   const std::vector<std::string> before = root_names();
   import_files_into_folder(nullptr, files, root_folder());
-  EXPECT_EQ(errors.size(), files.size() - 1);
-  for (const VNErrorPtr& e : errors) EXPECT_FALSE(e->get_message().empty());
+  ASSERT_EQ(errors.size(), files.size() - 1);
+  // Each message names the file the user chose, not the library's side.
+  for (size_t i = 0; i < errors.size(); ++i)
+    EXPECT_NE(errors[i]->get_message().find(files[i]), std::string::npos) << errors[i]->get_full_message();
   // Only the good photo arrived, and it opened as the one image of the run.
   const std::vector<std::string> after = root_names();
   ASSERT_EQ(after.size(), before.size() + 1);
@@ -222,6 +224,33 @@ TEST_F(ImportTest, BadFilesAreReportedOnceEachAndTheRunGoesOn) {
   EXPECT_FALSE(std::filesystem::exists((library_root() / "x").to_string()));
   EXPECT_FALSE(std::filesystem::exists((library_root().get_parent() / "x").to_string()));
   EXPECT_FALSE(std::filesystem::exists("/abs-x"));
+}
+
+// A photo whose data ends early (its header intact) is imported, and the user
+// is told which file is damaged; a complete one imports without a word.
+TEST_F(ImportTest, APhotoWhoseDataEndsEarlyIsImportedWithAWarningNamingIt) {
+  write_jpeg(inbox() / "source.jpg", 320, 240);
+  const std::string whole = (inbox() / "whole.jpg").to_string(), half = (inbox() / "half.jpg").to_string();
+  std::filesystem::copy_file((inbox() / "source.jpg").to_string(), whole);
+  std::filesystem::copy_file((inbox() / "source.jpg").to_string(), half);
+  std::filesystem::resize_file(half, std::filesystem::file_size(half) * 6 / 10);
+  struct Case {
+    std::string file;
+    bool warned;
+  };
+  for (const Case& c : {Case{whole, false}, Case{half, true}}) {
+    messages.clear();
+    const size_t before = root_names().size();
+    std::vector<std::shared_ptr<DataBundle>> made;
+    bool archive_met = false;
+    EXPECT_FALSE(import_file_into_folder(nullptr, c.file, root_folder(), made, archive_met)) << c.file;
+    EXPECT_EQ(root_names().size(), before + 1) << c.file;
+    ASSERT_EQ(messages.size(), c.warned ? 1u : 0u) << c.file;
+    if (c.warned) {
+      EXPECT_EQ(messages[0].first, MessageKind::Warning);
+      EXPECT_NE(messages[0].second.find(c.file), std::string::npos) << messages[0].second;
+    }
+  }
 }
 
 TEST_F(ImportTest, CaptureTimesComeFromExifWhenItHoldsOne) {
