@@ -80,17 +80,6 @@ void open_in_editors(const std::vector<std::shared_ptr<DataBundle>>& bundles) {
   for (const std::shared_ptr<DataBundle>& bundle : bundles) main->open_data_bundle(bundle);
 }
 
-// Whether the company policy lets the active user add images to folder; a
-// warning when it does not.
-bool may_add_image_to(const std::shared_ptr<ProjectFolder>& folder) {
-  AppPreferences* prefs = AppPreferences::get_instance();
-  if (!prefs || prefs->company_prefs().may_add_image(folder)) return true;
-  QMessageBox box(QMessageBox::Warning, QString(),
-                  QString::fromStdString(translate("image-library:company-policy:may-not-add-image-here")),
-                  QMessageBox::Ok);
-  box.exec();
-  return false;
-}
 
 bool ask_to_open_all(size_t count) {
   QMessageBox box(QMessageBox::Question,
@@ -102,6 +91,16 @@ bool ask_to_open_all(size_t count) {
 }
 
 }  // namespace
+
+bool may_add_image_to(const std::shared_ptr<ProjectFolder>& folder) {
+  AppPreferences* prefs = AppPreferences::get_instance();
+  if (!prefs || prefs->company_prefs().may_add_image(folder)) return true;
+  QMessageBox box(QMessageBox::Warning, QString(),
+                  QString::fromStdString(translate("image-library:company-policy:may-not-add-image-here")),
+                  QMessageBox::Ok);
+  box.exec();
+  return false;
+}
 
 VNResult<std::shared_ptr<DataBundle>> import_image_file_into_folder(const std::string& path,
                                                                     const std::shared_ptr<ProjectFolder>& folder) {

@@ -31,6 +31,9 @@ VNErrorPtr import_file_into_folder(QWidget* parent, const std::string& path, con
 // the photo's pixels are not decoded.
 VNResult<std::shared_ptr<DataBundle>> import_image_file_into_folder(const std::string& path,
                                                                     const std::shared_ptr<ProjectFolder>& folder);
+// Whether the company policy lets the active user add images to folder; a
+// warning when it does not. Every road that adds images to a folder asks.
+bool may_add_image_to(const std::shared_ptr<ProjectFolder>& folder);
 // A new bundle on a blank canvas in folder, titled by the canvas expression;
 // a warning instead where the company policy keeps images out.
 void create_canvas_image_in_folder(const std::shared_ptr<ProjectFolder>& folder);

@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <functional>
 
 #include <QAction>
 #include <QApplication>
@@ -156,21 +157,36 @@ TEST_F(ImportTest, TheOpenDialogChoosesTheFilesAndCancelImportsNothing) {
 
 // The File menu's import asks the company policy as the browser's buttons do:
 // a folder closed to new images gets the warning, no file dialog and nothing.
-TEST_F(ImportTest, TheMenusImportFollowsTheCompanyPolicy) {
+// Every road that adds an image to a folder asks the company policy: where
+// it keeps images out, a warning and nothing added.
+TEST_F(ImportTest, EveryWayOfAddingImagesFollowsTheCompanyPolicy) {
+  std::shared_ptr<DataBundle> original = library_bundle("Original");
+  main->library_browser()->reload();
+  std::shared_ptr<ImageEditingContext> loose = make_context("loose", false);
+  struct Row {
+    const char* name;
+    std::function<void()> add;
+  };
+  const Row rows[] = {
+      {"File menu import", [&] { main->file_actions().file_io.action_import_image->trigger(); }},
+      {"new canvas", [&] { create_canvas_image_in_folder(root_folder()); }},
+      {"import to library", [&] { main->import_image_to_library(loose); }},
+      {"copy of a library entry", [&] { main->copy_data_bundle(original); }},
+  };
   prefs->company_prefs().add_permission(CompanyAction::AddImage, false, "**");
   const QString refused = QString::fromStdString(translate("image-library:company-policy:may-not-add-image-here"));
-  ModalAnswerer answerer;
-  SeenBox import_box, canvas_box;
-  answerer.then(escape(&import_box));
-  answerer.then(escape(&canvas_box));
-  main->file_actions().file_io.action_import_image->trigger();
-  EXPECT_EQ(answerer.answered(), 1);
-  EXPECT_EQ(import_box.text, refused);
-  create_canvas_image_in_folder(root_folder());
-  EXPECT_EQ(answerer.answered(), 2);
-  EXPECT_EQ(canvas_box.text, refused);
-  EXPECT_TRUE(root_names().empty());
-  EXPECT_TRUE(errors.empty());
+  const std::vector<std::string> before = root_names();
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    ModalAnswerer answerer;
+    SeenBox box;
+    answerer.then(escape(&box));
+    r.add();
+    EXPECT_EQ(answerer.answered(), 1);
+    EXPECT_EQ(box.text, refused);
+    EXPECT_EQ(root_names(), before);
+    EXPECT_TRUE(errors.empty());
+  }
   prefs->company_prefs().clear_permissions(CompanyAction::AddImage);
 }
 
