@@ -11,6 +11,7 @@
 #include "base/files/FileErrors.h"
 #include "base/files/FileIO.h"
 #include "base/i18n/TranslationPool.h"
+#include "base/platform/GuiThread.h"
 #include "desktop/library/VNError_ImageLibrary_CannotCreate.h"
 
 ImageLibrary_Qt::ImageLibrary_Qt() = default;
@@ -58,7 +59,8 @@ void ImageLibrary_Qt::validate_root_directory() {
     error_ = std::make_shared<VNError_Files_DirectoryDoesNotExist>(root_directory_);
     state_ = 2;
   }
-  watch_for_missing_root();
+  // The start-up sets the root from a worker; the watch belongs to the GUI thread's event loop.
+  run_in_gui_thread([this] { watch_for_missing_root(); });
 }
 
 void ImageLibrary_Qt::watch_for_missing_root() {
