@@ -38,6 +38,9 @@ VNResult<std::shared_ptr<DataBundle>> import_image_file_into_folder(const std::s
 // Commits batch: its photos reach the disk together and are announced; those
 // that could not be put in place are reported, one error each, and leave made.
 void commit_imports(BundleBatch& batch, std::vector<std::shared_ptr<DataBundle>>& made);
+// Whether the company policy lets the active user add images to folder; a
+// warning when it does not. Every road that adds images to a folder asks.
+bool may_add_image_to(const std::shared_ptr<ProjectFolder>& folder);
 // A new bundle on a blank canvas in folder, titled by the canvas expression;
 // a warning instead where the company policy keeps images out.
 void create_canvas_image_in_folder(const std::shared_ptr<ProjectFolder>& folder);
