@@ -44,6 +44,10 @@ Dialog_ShowLicenses::Dialog_ShowLicenses(QWidget* parent) : QDialog(parent) {
     // The notices hold e-mail addresses in angle brackets: never markup.
     name->setTextFormat(Qt::PlainText);
     name->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    // The heading stands out from the notice below it.
+    QFont heading = name->font();
+    heading.setBold(true);
+    name->setFont(heading);
     entries->addWidget(name);
     auto* notice = new QLabel(QString::fromStdString(open_source_component_notice(component)), contents);
     notice->setTextFormat(Qt::PlainText);
