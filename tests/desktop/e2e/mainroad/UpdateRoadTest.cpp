@@ -20,16 +20,15 @@
 #include <QDir>
 #include <QLabel>
 #include <QPushButton>
-#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
 #include "base/core/AppConfig.h"
 #include "desktop/mainwindow/MainWindow.h"
-#include "desktop/startup/ApplicationNames.h"
 #include "desktop/startup/RunApplication.h"
 #include "desktop/support/FakeVersionService.h"
+#include "ProgramHome.h"
 
 namespace {
 
@@ -113,17 +112,7 @@ class UpdateRoad : public testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(root_.isValid());
-    for (const char* dir : {"home", "config", "data", "cache", "library"}) QDir(root_.path()).mkpath(dir);
-    qputenv("HOME", path("home").toUtf8());
-    qputenv("XDG_CONFIG_HOME", path("config").toUtf8());
-    qputenv("XDG_DATA_HOME", path("data").toUtf8());
-    qputenv("XDG_CACHE_HOME", path("cache").toUtf8());
-    qunsetenv("APPDIR");
-    QSettings settings(settings_file(), QSettings::IniFormat);
-    settings.beginGroup("image-library");
-    settings.setValue("data-root-directory", path("library"));
-    settings.endGroup();
-    settings.sync();
+    settings_file_ = use_program_home(root_.path());
     ASSERT_TRUE(TestCertificates::instance().ok());
     TestCertificates::instance().trust_ca();
     qAddPreRoutine(watch);
@@ -133,10 +122,8 @@ class UpdateRoad : public testing::Test {
     qunsetenv("VINDRAL_VERSION_CHECK_URL");
   }
 
-  QString path(const QString& relative) const { return root_.filePath(relative); }
-  QString settings_file() const { return path("config") + "/" + kOrganizationName + "/Vindral.conf"; }
   std::string settings_text() const {
-    std::ifstream in(settings_file().toStdString());
+    std::ifstream in(settings_file_.toStdString());
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
@@ -165,6 +152,7 @@ class UpdateRoad : public testing::Test {
   }
 
   QTemporaryDir root_;
+  QString settings_file_;
 };
 
 TEST_F(UpdateRoad, NoticeBeforeTheMainWindowIgnoredAtTheNextStart) {
