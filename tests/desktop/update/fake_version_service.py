@@ -2,7 +2,8 @@
 """A stand-in for the vendor's version service, for the tests only.
 
 Listens on a free port of 127.0.0.1, prints that port on its first line and
-serves HTTPS with the given certificate until it is killed. Modes:
+serves HTTPS with the given certificate until it is killed or its standard
+input closes. Modes:
   document  the file given with --document at /version/vindral.json
   404       status 404 for every path
   empty     status 200 with an empty body
@@ -11,12 +12,22 @@ serves HTTPS with the given certificate until it is killed. Modes:
 """
 import argparse
 import http.server
+import os
 import socket
 import ssl
 import sys
+import threading
+
+
+def exit_with_the_test():
+    """Ends the service when its standard input closes: the test that started
+    it has ended, even one that died without stopping it."""
+    sys.stdin.buffer.read()
+    os._exit(0)
 
 
 def main():
+    threading.Thread(target=exit_with_the_test, daemon=True).start()
     parser = argparse.ArgumentParser()
     parser.add_argument("--mode", required=True, choices=["document", "404", "empty", "nul", "stall"])
     parser.add_argument("--cert", required=True)
