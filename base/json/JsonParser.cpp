@@ -384,6 +384,7 @@ void JsonParser::add_error(int kind, const char* name) {
 
 void JsonParser::add_error_detail(VNErrorPtr detail) {
   Problem p;
+  p.path = node_path();
   p.kind = kind_detail;
   p.detail = std::move(detail);
   problems_.push_back(std::move(p));

@@ -153,8 +153,11 @@ class JsonParser {
   // --- problems
   // Records a problem at node_path(), with "/" + name appended when given.
   void add_error(int kind, const char* name = nullptr);
-  // Records a reader's own error as a problem of kind_detail.
+  // Records a reader's own error as a problem of kind_detail at node_path().
   void add_error_detail(VNErrorPtr detail);
+  // A value of member name that its reader refuses: reported (within the
+  // report allowance) and recorded as a wrong type; returns false.
+  bool read_raw_wrong_type(const char* name);
 
   // --- typed reads of members of the current node
   // Reads member name into out. True when it was present and read, or null
@@ -288,9 +291,8 @@ class JsonParser {
                                     const nlohmann::json*& member);
   EnumLookup read_enum_value(const char* name, bool required, bool has_default,
                              const std::map<int, std::string>& table, int& value);
-  // Read the type-independent cases of read_raw: null and wrong type.
+  // Read the type-independent case of read_raw: null.
   bool read_raw_null(const char* name);
-  bool read_raw_wrong_type(const char* name);
   // Whether another report may go out; counts it when so.
   bool may_report();
   void report(const std::string& tag);

@@ -757,6 +757,93 @@ INSTANTIATE_TEST_SUITE_P(
         EnumCase{nullptr, true, Mode::none, false, Mode::none, 3, "[root]/m",
                  "warn JsonParser missing required field: m"}));
 
+// The update channels as the version document names them.
+TEST_F(JsonParserParse, EnumOverTheReleaseChannels) {
+  const std::map<int, std::string> channels = {{0, "undefined"}, {1, "alpha"}, {2, "beta"}, {3, "stable"}};
+  struct Case {
+    const char* document;
+    bool result;
+    int value;  // starts as 9
+    std::vector<std::string> problems;
+    const char* tag;
+  } cases[] = {
+      {R"({"c": "beta"})", true, 2, {}, ""},
+      {R"({"c": "Beta"})", false, 9, {"[root]: unknown enum"}, "assert JsonParser unknown enum: Beta"},
+      {R"({"c": 2})", false, 9, {"[root]: wrong type"}, "warn JsonParser wrong enum type"},
+      {R"({"c": "beta "})", false, 9, {"[root]: unknown enum"}, "assert JsonParser unknown enum: beta "},
+      {R"([1])", false, 9, {"[root]/c: node does not exist"}, "warn JsonParser missing required field: c"},
+  };
+  for (const Case& c : cases) {
+    recorder.clear();
+    JsonParser p(c.document);
+    int value = 9;
+    EXPECT_EQ(p.read_enum(value, "c", true, std::optional<int>(), channels), c.result) << c.document;
+    EXPECT_EQ(value, c.value) << c.document;
+    EXPECT_EQ(problem_texts(p), c.problems) << c.document;
+    if (*c.tag) {
+      ASSERT_EQ(recorder.count(), 1u) << c.document;
+      EXPECT_EQ(recorder.reports()[0].tag, c.tag);
+      EXPECT_EQ(recorder.reports()[0].payload.find('\n'), std::string::npos) << "the document as one line";
+    } else {
+      EXPECT_EQ(recorder.count(), 0u) << c.document;
+    }
+  }
+}
+
+// Without a current node (the whole document failed to parse) nothing more is reported.
+TEST_F(JsonParserParse, ReadersWithoutACurrentNode) {
+  JsonParser p("{not json");
+  ASSERT_EQ(p.depth(), 0u);
+  recorder.clear();
+  const std::size_t problems = p.get_problems().size();
+  int value = 4;
+  EXPECT_FALSE(p.read_enum(value, "c", true, std::optional<int>(1), kModes));
+  EXPECT_EQ(value, 4);
+  EXPECT_EQ(p.read_required_string("s"), "");
+  EXPECT_EQ(p.get_problems().size(), problems);
+  EXPECT_EQ(recorder.count(), 0u);
+}
+
+struct RequiredStringCase {
+  const char* document;
+  std::string result;
+  std::vector<std::string> problems;
+  const char* tag;
+};
+
+class JsonParserRequiredString : public JsonParserBase, public ::testing::WithParamInterface<RequiredStringCase> {};
+
+TEST_P(JsonParserRequiredString, BothForms) {
+  const RequiredStringCase& c = GetParam();
+  for (int form = 0; form < 2; ++form) {
+    recorder.clear();
+    JsonParser p(c.document);
+    std::string out = "untouched";
+    if (form == 0)
+      out = p.read_required_string("s");
+    else if (!p.read_required_string(out, "s"))
+      out = out == "untouched" ? "" : out;
+    EXPECT_EQ(out, c.result) << c.document << " form " << form;
+    EXPECT_EQ(problem_texts(p), c.problems) << c.document;
+    if (*c.tag) {
+      ASSERT_EQ(recorder.count(), 1u) << c.document;
+      EXPECT_EQ(recorder.reports()[0].tag, c.tag);
+    } else {
+      EXPECT_EQ(recorder.count(), 0u) << c.document;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Members, JsonParserRequiredString,
+    ::testing::Values(
+        RequiredStringCase{R"({"s": "text"})", "text", {}, ""},
+        RequiredStringCase{R"({"t": "text"})", "", {"[root]/s: node does not exist"},
+                           "warn JsonParser missing required field: s"},
+        RequiredStringCase{R"({"s": 5})", "", {"[root]/s: wrong type"}, "JsonParser read_raw wrong type"},
+        RequiredStringCase{R"({"s": null})", "", {}, "JsonParser read null type"},
+        RequiredStringCase{R"(["s"])", "", {"[root]/s: node does not exist"}, "warn JsonParser missing required field: s"}));
+
 TEST_F(JsonParserParse, EnumIntoInt) {
   JsonParser p(R"({"m": "off"})");
   int32_t v = 0;

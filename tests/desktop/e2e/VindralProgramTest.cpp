@@ -101,6 +101,8 @@ class ProgramRun : public testing::Test {
     environment_.insert("QT_XCB_GL_INTEGRATION", "xcb_glx");
     environment_.insert("LIBGL_ALWAYS_SOFTWARE", "1");
     environment_.insert("VINDRAL_CRASHLOG_PORT", QString::number(collector_.port()));
+    // No version-check address, whatever the build names: no request, no warning.
+    environment_.insert("VINDRAL_VERSION_CHECK_URL", "");
     // The program's own leaks are not this test's subject; Qt's and Mesa's would drown them.
     environment_.insert("ASAN_OPTIONS", "detect_leaks=0");
     environment_.remove("APPDIR");
@@ -235,8 +237,11 @@ TEST_F(ProgramRun, OpensAPhotoFromTheLibraryAndQuits) {
   // The remembered folder is kept relative to the library root.
   seed_settings(path("library"), "Project");
   start();
+  // Nobody presses the splash's OK: it closes by itself only when no step
+  // warned, the version check without an address included.
   const auto window = wait_for_window("Vindral", 60);
   ASSERT_TRUE(window) << "no main window";
+  EXPECT_FALSE(wait_for_window("Dialog", 1)) << "the splash is still open";
 
   ASSERT_TRUE(open_the_photo());
 

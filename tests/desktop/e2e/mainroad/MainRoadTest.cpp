@@ -29,7 +29,6 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -42,9 +41,9 @@
 #include "desktop/editor/EditorWidget.h"
 #include "desktop/editor/EditorWindow.h"
 #include "desktop/mainwindow/MainWindow.h"
-#include "desktop/startup/ApplicationNames.h"
 #include "desktop/startup/RunApplication.h"
 #include "editcore/editor/EditCore.h"
+#include "ProgramHome.h"
 
 namespace {
 
@@ -170,20 +169,10 @@ class MainRoad : public testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(root_.isValid());
-    for (const char* dir : {"home", "config", "data", "cache", "library"}) QDir(root_.path()).mkpath(dir);
-    qputenv("HOME", path("home").toUtf8());
-    qputenv("XDG_CONFIG_HOME", path("config").toUtf8());
-    qputenv("XDG_DATA_HOME", path("data").toUtf8());
-    qputenv("XDG_CACHE_HOME", path("cache").toUtf8());
+    use_program_home(root_.path());
     // Qt's own file dialog, which QTest can type into.
     qunsetenv("XDG_CURRENT_DESKTOP");
     qunsetenv("QT_QPA_PLATFORMTHEME");
-    qunsetenv("APPDIR");
-    QSettings settings(path("config") + "/" + kOrganizationName + "/Vindral.conf", QSettings::IniFormat);
-    settings.beginGroup("image-library");
-    settings.setValue("data-root-directory", path("library"));
-    settings.endGroup();
-    settings.sync();
     QFile photo(path("Blocks photo.jpg"));
     ASSERT_TRUE(photo.open(QIODevice::WriteOnly));
     photo.write(fixture_jpeg());
