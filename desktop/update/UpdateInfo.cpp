@@ -63,7 +63,7 @@ void UpdateInfo::readJson(JsonParser& parser) {
         continue;
       if (channel == UpdateChannel_undefined) {
         // One report per document: the error holds nothing the next one would add.
-        if (!reported_undefined) crash_log_message("UpdateInfo release channel undefined", parser.compact_text());
+        if (!reported_undefined) crash_log_message("UpdateInfo release channel undefined", parser.report_context());
         reported_undefined = true;
         parser.add_error_detail(std::make_shared<VNError_UpdateInfo_UnknownUpdateChannel>());
         continue;
