@@ -44,5 +44,7 @@ void ReleaseInfo::set_skipped() {
 std::string ReleaseInfo::channel_display_name() const {
   const auto& captions = enum_names::release_channel_captions();
   const auto caption = captions.find(channel);
-  return translate(caption == captions.end() ? std::string("pc:") : caption->second);
+  // A channel without a caption shows the bare prefix, as a missing text would.
+  if (caption == captions.end()) return "pc:";
+  return translate(caption->second);
 }
