@@ -919,7 +919,9 @@ void GMeasure::update_label_layout() {
 std::shared_ptr<GElementRenderData> GMeasure::create_render_data() {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   const int32_t counter = get_change_counter();
-  auto data = std::make_shared<GMeasureRenderData>(counter, counter != snapshot_counter_);
+  // Against what was taken back, not the last snapshot: a snapshot queued
+  // before may be superseded unrendered, and this one must then draw it all.
+  auto data = std::make_shared<GMeasureRenderData>(counter, counter != get_taken_counter());
   snapshot_counter_ = counter;
   data->points = points_;
   data->layout = layout_;

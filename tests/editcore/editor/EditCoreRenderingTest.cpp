@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "editcore/editor/EditCore.h"
+#include "editcore/editor/gelements/GMeasure.h"
 #include "editcore/support/ConcurrentUIControl.h"
 #include "editcore/support/FakeBackground.h"
 #include "editcore/support/FakeGraphics.h"
@@ -359,6 +360,64 @@ TEST_F(RenderWorkers, AnElementReplacedByUndoWhileRenderingLivesUntilTheRenderEn
   ASSERT_TRUE(taken("a", revision));
   core->stop_render_threads();
   EXPECT_TRUE(weak.expired());
+}
+
+// Undo and redo replace the elements by ones read from a snapshot. While
+// every worker is busy, each restored element is queued (more than once when
+// its labels change after the first snapshot); its render must still carry
+// the whole picture, not only what changed since the superseded snapshot.
+TEST_F(RenderWorkers, UndoAndRedoWhileTheWorkersAreBusyRenderTheRestoredElementsWhole) {
+  const struct {
+    const char* name;
+    bool removed_afterwards;  // a second step removes the measure again
+    bool redo;                // undo once, then redo; else the last step undone
+  } cases[] = {
+      {"redo of an added measure", false, true},
+      {"undo of a removed measure", true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    core = std::make_shared<EditCore>();
+    core->set_ui_control(&ui);
+    core->set_graphics(std::make_shared<FakeGraphics>());
+    auto measure = std::make_shared<GMeasure>();
+    {
+      UndoOp step = core->begin_undo_step("test:add", false, nullptr);
+      step.set_changed(true);
+      core->add_element(measure);
+      measure->set_end_points(-100, 0, 100, 0);
+      step.close();
+    }
+    if (c.removed_afterwards) {
+      UndoOp step = core->begin_undo_step("test:remove", false, nullptr);
+      step.set_changed(true);
+      core->remove_element(measure);
+      step.close();
+    }
+    core->start_render_threads();
+    core->wait_until_render_queue_empty();
+    if (c.redo) core->undo();
+    // Every worker held at a gate of its own.
+    std::vector<std::shared_ptr<GatedElement>> busy;
+    for (const char* name : {"x", "y", "z"}) {
+      busy.push_back(std::make_shared<GatedElement>(name, log));
+      busy.back()->hold();
+      core->queue_rendering(busy.back());
+      ASSERT_TRUE(started(name, busy.back()->get_change_counter()));
+    }
+    if (c.redo)
+      core->redo();
+    else
+      core->undo();
+    for (const auto& b : busy) b->release();
+    core->wait_until_render_queue_empty();
+    ASSERT_EQ(core->get_elements().size(), 1u);
+    const std::shared_ptr<GElement> restored = core->get_elements()[0];
+    EXPECT_NE(restored, measure);
+    // The line's picture was taken back for the element's newest state.
+    EXPECT_EQ(restored->get_taken_counter(), restored->get_change_counter());
+    core.reset();
+  }
 }
 
 // Bounded rounds of edits, removals and additions while the workers run,
