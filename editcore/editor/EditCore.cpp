@@ -99,6 +99,8 @@ int32_t EditCore::add_element(const std::shared_ptr<GElement>& element) {
 
 std::shared_ptr<GElement> EditCore::remove_element_at(size_t index) {
   std::shared_ptr<GElement> element = elements_[index];
+  // Its drags must not run on after it is gone.
+  end_interactions_of(element);
   element->on_removing();
   if (element->is_reference()) {
     const int32_t id = element->get_id();

@@ -144,7 +144,7 @@ class EditCore : public ElementHost, public ToolHost, public DrawnDocument, publ
   // rendering and tells the element-added listeners. The new id.
   int32_t add_element(const std::shared_ptr<GElement>& element);
   // Locked. Removes the first element with the id, keeping the order of the
-  // others: it is told first, elements attached to it (when it is a
+  // others: its running interactions end, it is told, elements attached to it (when it is a
   // reference) are detached, it stops being active without telling the user
   // interface, the removed listeners are told and it is detached from this
   // document. An id no element has changes nothing and gives empty.
@@ -412,7 +412,7 @@ class EditCore : public ElementHost, public ToolHost, public DrawnDocument, publ
   void refresh_after_load();
   // Replaces elements, background settings and image settings by a
   // snapshot (the undo history's restore hook), then re-activates the
-  // element stored active.
+  // element stored active. Running interactions end first.
   void restore_state(const nlohmann::json& snapshot);
   // The background; empty before a load.
   std::shared_ptr<GLBackgroundImage> get_background() const { return background_; }
@@ -440,6 +440,10 @@ class EditCore : public ElementHost, public ToolHost, public DrawnDocument, publ
   void on_element_clicked(int32_t id);
   // Locked. Escape's first half: ends the armed tool and every running interaction.
   void cancel_interactions();
+  // Locked. Ends every running interaction (the armed tool stays armed);
+  // running ones no element or tool hands out any more are forgotten
+  // without being called.
+  void cancel_running_interactions();
   // Locked. Leaves attach mode 1 or 2 (telling the user interface); mode 0 afterwards.
   void cancel_attach_mode();
   // Locked. Deactivates the armed tool's interaction, when there is one.
@@ -448,8 +452,9 @@ class EditCore : public ElementHost, public ToolHost, public DrawnDocument, publ
   // the armed tool's interaction is also forgotten.
   void unregister_interaction(Interaction* interaction, bool end_tool);
   bool has_registered_interactions() const { return !registered_interactions.empty(); }
-  // The Escape key: ends running interactions (and the tool when it is kept
-  // armed), then leaves the attach mode or deactivates the active element.
+  // The Escape key: ends running interactions and disarms the armed tool
+  // (the user interface returns to its pointer tool), then leaves the
+  // attach mode or deactivates the active element.
   void on_escape_key();
   // The Delete key: the active element's own handler, else delete_active_element.
   void on_delete_key();
@@ -473,8 +478,9 @@ class EditCore : public ElementHost, public ToolHost, public DrawnDocument, publ
   // Shows or hides every reference as one undo step "references-visibility";
   // nothing when they already are as asked.
   void set_references_visible(bool visible);
-  // Locked. One step back or forward; nothing while a step is open or at
-  // the oldest or newest snapshot.
+  // Locked. One step back or forward, a running drag ended first (its step
+  // is then the one undone); nothing while a step is still open or at the
+  // oldest or newest snapshot.
   void undo();
   void redo();
   void truncate_redo();
@@ -613,6 +619,9 @@ class EditCore : public ElementHost, public ToolHost, public DrawnDocument, publ
   void release_previous_tool(const std::shared_ptr<Interaction>& previous);
   // Whether the interaction is running.
   bool is_registered(const Interaction* interaction) const;
+  // Ends the running interactions that element hands out and forgets them,
+  // so that none outlives it as a running one.
+  void end_interactions_of(const std::shared_ptr<GElement>& element);
   // Whether index names a stored touch.
   bool is_stored_touch_index(int32_t index) const;
   // Removes the stored touch at index, the later ones moving down.

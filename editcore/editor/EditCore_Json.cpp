@@ -68,6 +68,8 @@ void EditCore::make_ids_unique(std::vector<std::shared_ptr<GElement>>& elements)
 }
 
 void EditCore::replace_elements(std::vector<std::shared_ptr<GElement>> elements) {
+  for (const auto& e : elements_)
+    if (std::find(elements.begin(), elements.end(), e) == elements.end()) end_interactions_of(e);
   std::vector<std::shared_ptr<GElement>> old;
   old.swap(elements_);
   elements_ = std::move(elements);
@@ -134,6 +136,7 @@ void EditCore::refresh_after_load() {
 
 void EditCore::restore_state(const nlohmann::json& snapshot) {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
+  cancel_running_interactions();
   ElementListResult read = gelements_from_json(snapshot, current_file_format_version());
   if (!read.error) {
     make_ids_unique(read.elements);
