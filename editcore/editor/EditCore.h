@@ -116,7 +116,8 @@ class EditCore : public ElementHost, public ToolHost, public DrawnDocument, publ
   // An empty document: no graphics, control, background or render workers;
   // the undo history holds nothing yet. Starts no thread.
   EditCore();
-  // Stops the render workers first; detaches the elements, the background
+  // Waits for a texture-loaded call in progress and takes no later one,
+  // stops the render workers; detaches the elements, the background
   // and the interactions (so that ones kept elsewhere never reach this
   // document again), then releases them.
   ~EditCore() override;

@@ -16,10 +16,13 @@
 
 #include "editcore/editor/EditCore.h"
 #include "editcore/editor/gelements/GMeasure.h"
+#include "editcore/graphics/textures/AutoTextureManager.h"
 #include "editcore/support/ConcurrentUIControl.h"
 #include "editcore/support/FakeBackground.h"
 #include "editcore/support/FakeGraphics.h"
 #include "editcore/support/GatedElement.h"
+#include "media/support/TestImages.h"
+#include "support/FsScratch.h"
 
 namespace {
 
@@ -514,4 +517,35 @@ TEST(UIControlRemoval, WaitsForAWorkersCallOfTheOldControl) {
   EXPECT_TRUE(removed.load());
   control.reset();
   core.needsRedraw(1);  // reaches nothing
+}
+
+// A texture loader's thread inside the document's texture-loaded listener
+// (held in its redraw request) while the document is destroyed: the
+// destruction waits for that call before any of the document's members go.
+TEST(TextureListenerRemoval, DestroyingTheDocumentWaitsForARunningCall) {
+  FsScratchDir scratch;
+  const Bytes png = make_test_png(PngSpec());
+  fs_write_text(scratch / "a.png", std::string(png.begin(), png.end()));
+  auto core = std::make_shared<EditCore>();
+  std::weak_ptr<GElement> element;
+  {
+    auto e = std::make_shared<TestElement>();
+    core->add_element(e);
+    element = e;
+  }
+  auto control = std::make_unique<BlockingUIControl>();
+  core->set_ui_control(control.get());
+  auto texture = core->get_texture_manager().request_texture((scratch / "a.png").to_string(), {});
+  control->wait_inside();
+  std::atomic<bool> destroyed{false};
+  std::thread destroyer([&] {
+    core.reset();
+    destroyed = true;
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_FALSE(destroyed.load());
+  EXPECT_FALSE(element.expired());  // still inside the listener's call
+  control->release();
+  destroyer.join();
+  EXPECT_TRUE(element.expired());
 }
