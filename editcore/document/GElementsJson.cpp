@@ -1,6 +1,7 @@
 #include "editcore/document/GElementsJson.h"
 
 #include <set>
+#include <string>
 
 #include <nlohmann/json.hpp>
 
@@ -82,11 +83,16 @@ ElementListResult read_elements(JsonParser& parser, CoreVersion version) {
         pending = true;
         continue;
       }
+      const size_t problems_before = parser.get_problems().size();
       if (element->readJson(parser, version, kAllParts)) {
         read[i] = element;
         read_ids.insert(id);
         progress = true;
       } else {
+        // A reader that fails without a word would drop the element unseen.
+        if (parser.get_problems().size() == problems_before)
+          parser.add_error_detail(std::make_shared<VNError_ParseError>(
+              "element " + std::to_string(i) + " of class " + class_name + " could not be read"));
         given_up[i] = true;
       }
     }
