@@ -566,7 +566,7 @@ bool GFlatRef::readJson(JsonParser& parser, CoreVersion version, uint32_t flags)
       set_color(c);
     } else if (version == kFirstFormatVersion) {
       int32_t index = 0;
-      if (parser.read_int(index, "color-id")) set_color(ElementColor::from_index(index));
+      if (parser.read_in_range(index, "color-id")) set_color(ElementColor::from_index(index));
     }
     if (parser.has_member("secondary-color")) {
       ElementColor c = secondary_color_;

@@ -1194,7 +1194,7 @@ bool GMeasure::readJson(JsonParser& parser, CoreVersion version, uint32_t flags)
       }
     } else if (version == kFirstFormatVersion && parser.has_member("color-id")) {
       int32_t id = 0;
-      if (parser.read(id, "color-id")) set_color(ElementColor::from_index(id));
+      if (parser.read_in_range(id, "color-id")) set_color(ElementColor::from_index(id));
     }
     double width = line_width_;
     if (parser.read(width, "line-width")) line_width_ = width;

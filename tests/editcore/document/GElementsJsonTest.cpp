@@ -125,6 +125,9 @@ TEST_F(GElementsJsonTest, Failures) {
       {R"([{"class":5,"id":1}])", false},
       {R"([{"class":"Measure","id":1}])", false},
       {R"([{"class":"gauge","id":1}])", false},
+      // Ids beyond 32 bits are refused, not cut into another element's id.
+      {R"([{"class":"measure","id":1},{"class":"measure","id":4294967297}])", false},
+      {R"([{"class":"measure","id":2},{"class":"measure","id":3,"referenceID":4294967298}])", false},
       // Readers that fail without recording a problem.
       {R"([{"class":"measure","id":1,"broken":true}])", false},
       {R"([{"class":"measure","id":1},{"class":"textbox","id":2,"broken":true}])", false},
