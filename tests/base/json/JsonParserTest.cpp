@@ -407,24 +407,21 @@ std::string text_of(const T& v) {
   else return fmt::format("{}", v);
 }
 
-// Reads member "v" as a required T without default, out starting at init.
-template <typename T>
+// Reads member "v" as a required T without default, out starting at init;
+// with checked through the range-checked read.
+template <typename T, bool checked = false>
 ReadFn required(T init) {
   return [init](JsonParser& p) {
     T out = init;
-    const bool r = p.read(out, "v", true, std::optional<T>());
+    bool r;
+    if constexpr (checked) r = p.read_in_range(out, "v", true, std::optional<T>());
+    else r = p.read(out, "v", true, std::optional<T>());
     return std::make_pair(r, text_of(out));
   };
 }
-
-// The same through the range-checked read.
 template <typename T>
 ReadFn in_range(T init) {
-  return [init](JsonParser& p) {
-    T out = init;
-    const bool r = p.read_in_range(out, "v", true, std::optional<T>());
-    return std::make_pair(r, text_of(out));
-  };
+  return required<T, true>(init);
 }
 
 struct ReadCase {
