@@ -11,7 +11,7 @@
 #include "editcore/support/TestElement.h"
 #include "editcore/support/TestElementHost.h"
 
-namespace {
+namespace gelement_undo_test {
 
 MetaProperty int_property(const char* id, int32_t v) {
   MetaProperty p;
@@ -239,4 +239,4 @@ TEST(GElementUndoOutsideADocument, SettersChangePlainly) {
   EXPECT_EQ(op.get_changed(), UndoOp::kChangedUnset);
 }
 
-}  // namespace
+}  // namespace gelement_undo_test

@@ -16,11 +16,9 @@
 #include "editcore/snapping/SnapElement_point.h"
 #include "editcore/snapping/SnapResult.h"
 #include "support/CrashLogRecorder.h"
+#include "support/NonFinite.h"
 
 namespace {
-
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kInf = std::numeric_limits<double>::infinity();
 
 using GMeasureTest = MeasureFixture;
 
