@@ -74,6 +74,7 @@ void shutdown_services() {
   }
   pdf_reader_destroy_library();
   pipeline.reset();
+  Startup::shutdown();
 }
 
 int run_application(int& argc, char** argv) {
