@@ -25,7 +25,7 @@
 
 namespace {
 
-double now_seconds() { return static_cast<double>(QDateTime::currentMSecsSinceEpoch()) / 1000.0; }
+double widget_now_seconds() { return static_cast<double>(QDateTime::currentMSecsSinceEpoch()) / 1000.0; }
 
 AppPreferences_Qt* app_prefs() { return dynamic_cast<AppPreferences_Qt*>(AppPreferences::get_instance()); }
 
@@ -177,7 +177,7 @@ Touch EditorWidget::make_touch(const QMouseEvent* event) const {
   touch.view_position = view_position(event->localPos(), pixel_ratio_, device_width_, device_height_, true);
   touch.graphics = context_->get_graphics().get();
   if (touch.graphics) touch.image_position = touch.graphics->map_display_to_image(touch.view_position);
-  touch.time = now_seconds();
+  touch.time = widget_now_seconds();
   return touch;
 }
 
@@ -253,7 +253,7 @@ void EditorWidget::handle_touch_event(QTouchEvent* event) {
     touch.view_position = view_position(point.pos(), pixel_ratio_, device_width_, device_height_, false);
     touch.graphics = context_->get_graphics().get();
     if (touch.graphics) touch.image_position = touch.graphics->map_display_to_image(touch.view_position);
-    touch.time = now_seconds();
+    touch.time = widget_now_seconds();
     set_drag_factor(1.0);
     if (point.state() == Qt::TouchPointPressed)
       core_->touchDown(touch.graphics, touch);

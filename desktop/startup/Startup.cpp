@@ -127,6 +127,15 @@ BatchQueue::StepResult batch_step_cleanup_old_images(int64_t now) {
   return {};
 }
 
+namespace {
+// Made by the start-up, stopped by the shutdown.
+CrashLogUploader_Qt* g_crash_log_uploader = nullptr;
+}  // namespace
+
+void Startup::shutdown() {
+  if (g_crash_log_uploader) g_crash_log_uploader->stop();
+}
+
 bool Startup::init_with_splash_window() {
   static std::shared_ptr<Environment_Qt> environment = std::make_shared<Environment_Qt>();
   Environment::set_instance(environment);
@@ -135,6 +144,7 @@ bool Startup::init_with_splash_window() {
   // Reports leave the program only for a configured collector; without one
   // nobody listens and the readers skip composing them.
   static CrashLogUploader_Qt uploader;
+  g_crash_log_uploader = &uploader;
   if (uploader.is_configured()) set_crash_log_uploader(&uploader);
 
   UiMetrics::instance().update_for_screen();

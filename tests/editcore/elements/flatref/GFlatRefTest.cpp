@@ -18,11 +18,9 @@
 #include "editcore/snapping/SnapElementList.h"
 #include "editcore/support/JsonProblems.h"
 #include "editcore/support/TestElement.h"
+#include "support/NonFinite.h"
 
 namespace {
-
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kInf = std::numeric_limits<double>::infinity();
 
 bool same_bits(double x, double y) { return std::memcmp(&x, &y, sizeof x) == 0; }
 
