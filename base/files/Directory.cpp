@@ -234,7 +234,7 @@ VNResult<void> rename_no_replace(const Path& from, const Path& to) {
     }
   }
   if (result != 0) {
-    return caused(std::make_shared<VNError_Files_CannotRenameDirectory>(a, to.get_last_part()),
+    return directory_error(std::make_shared<VNError_Files_CannotRenameDirectory>(a, to.get_last_part()),
                   errno_error());
   }
   return {};
