@@ -7,6 +7,8 @@
 #include "editcore/editor/gelements/GImplicitRef.h"
 #include "editcore/editor/gelements/GMeasure.h"
 #include "editcore/editor/gelements/GMeasurementPoint.h"
+#include "editcore/elements/angle/GAngle.h"
+#include "editcore/elements/rectref/GRectRef.h"
 
 namespace {
 
@@ -17,6 +19,8 @@ struct Table {
     factories["measure"] = [] { return std::make_shared<GMeasure>(); };
     factories["implicit-ref"] = [] { return std::make_shared<GImplicitRef>(); };
     factories["measurement-point"] = [] { return std::make_shared<GMeasurementPoint>(); };
+    factories["rectangle-reference"] = [] { return std::make_shared<GRectRef>(); };
+    factories["angle"] = [] { return std::make_shared<GAngle>(); };
   }
   std::mutex mutex;
   std::map<std::string, ElementClassTable::Factory> factories;

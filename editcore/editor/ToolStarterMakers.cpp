@@ -6,6 +6,8 @@
 #include "editcore/editor/gelements/Interaction_NewFlatRef.h"
 #include "editcore/editor/gelements/Interaction_NewMeasure.h"
 #include "editcore/editor/gelements/Interaction_NewMeasurementPoint.h"
+#include "editcore/elements/angle/Interaction_NewAngle.h"
+#include "editcore/elements/rectref/Interaction_NewRect.h"
 
 std::map<int32_t, ToolStarterMakers::Maker>& ToolStarterMakers::makers() {
   // The tools of this layer's element classes.
@@ -15,7 +17,9 @@ std::map<int32_t, ToolStarterMakers::Maker>& ToolStarterMakers::makers() {
        [](const Arguments& a) {
          return std::static_pointer_cast<Interaction>(std::make_shared<Interaction_NewMeasure>(a.prototype_name));
        }},
-      {ToolType_MeasurementPoint, Interaction_NewMeasurementPoint::maker()}};
+      {ToolType_MeasurementPoint, Interaction_NewMeasurementPoint::maker()},
+      {ToolType_RectRef, Interaction_NewRect::maker()},
+      {ToolType_Angle, Interaction_NewAngle::maker()}};
   return table;
 }
 

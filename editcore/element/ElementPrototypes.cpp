@@ -4,6 +4,8 @@
 #include "editcore/editor/gelements/GMeasure.h"
 #include "editcore/editor/gelements/GMeasurementPoint.h"
 #include "editcore/element/GElement.h"
+#include "editcore/elements/angle/GAngle.h"
+#include "editcore/elements/rectref/GRectRef.h"
 #include "editcore/labels/Label_Dimension.h"
 
 #include <typeinfo>
@@ -15,6 +17,8 @@ void ElementPrototypes::create_defaults() {
   prototypes_["measure_line"] = std::make_shared<GMeasure>(GMeasure::kLinePreset);
   prototypes_["flatref"] = std::make_shared<GFlatRef>();
   prototypes_["measurement-point"] = std::make_shared<GMeasurementPoint>();
+  prototypes_["rectref"] = std::make_shared<GRectRef>();
+  prototypes_["angle"] = std::make_shared<GAngle>();
   scale_bar_format = DimensionFormat();
 }
 
