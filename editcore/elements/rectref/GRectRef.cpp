@@ -852,7 +852,7 @@ bool GRectRef::readJson(JsonParser& parser, CoreVersion version, uint32_t flags)
   if (legacy) {
     bool show_area = false;
     parser.read_bool(show_area, "show-area", false, false);
-    if (!show_area) labels_[2]->set_hidden(true);
+    labels_[2]->set_hidden(!show_area);
   }
   if (JsonParserScopePtr grid = parser.enter_optional("grid")) {
     std::lock_guard<std::recursive_mutex> lock(mutex_);
