@@ -52,6 +52,7 @@ void GAngle::register_class() {
 std::shared_ptr<GElement> GAngle::new_instance() const { return std::make_shared<GAngle>(); }
 
 void GAngle::initLabel() {
+  UndoOp quiet = quiet_label_steps();
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   label_->set_parent(this);
   label_->set_parent_edit_text_interaction(&label_edit_interaction_);
@@ -60,6 +61,16 @@ void GAngle::initLabel() {
 }
 
 // ---------------------------------------------------------------- measuring
+
+// The label records its own changes as undo steps; made while this
+// element's mutex is held, an outermost one would snapshot the document
+// under its lock. Its changes follow from the angle's own, which the
+// caller's step records, so they stay quiet.
+UndoOp GAngle::quiet_label_steps() {
+  ElementHost* host = get_edit_core();
+  return host ? host->get_undo_history().suppress() : UndoOp();
+}
+
 
 double GAngle::oriented(double raw) const { return orientation_ccw_ ? kTwoPi - raw : raw; }
 
@@ -86,6 +97,7 @@ double GAngle::measure_angle() {
 }
 
 void GAngle::update_angle_value() {
+  UndoOp quiet = quiet_label_steps();
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   const double r = oriented(measure_angle());
   angle_ = r;
@@ -98,6 +110,7 @@ void GAngle::update_angle_value() {
 }
 
 void GAngle::update_label_anchor() {
+  UndoOp quiet = quiet_label_steps();
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   const GPoint& v = points_[1];
   const double a0 = std::atan2(points_[0].y - v.y, points_[0].x - v.x);
@@ -112,6 +125,7 @@ void GAngle::update_label_anchor() {
 }
 
 void GAngle::toggle_orientation() {
+  UndoOp quiet = quiet_label_steps();
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   orientation_ccw_ = !orientation_ccw_;
   update_angle_value();
@@ -276,6 +290,7 @@ void GAngle::set_active(bool active) {
 }
 
 void GAngle::apply_transform(const AffineTransform& transform) {
+  UndoOp quiet = quiet_label_steps();
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   for (auto& p : points_) p = transform.apply(p);
   // A mirror turns the screen sense of the sweep: the other orientation
@@ -300,6 +315,7 @@ void GAngle::on_reference_changed(int32_t id) {
 
 void GAngle::set_point(int index, const GPoint& point) {
   if (index < 0 || index > 2) return;
+  UndoOp quiet = quiet_label_steps();
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   const double before = oriented(measure_angle());
   const size_t n = static_cast<size_t>(index);
@@ -324,6 +340,7 @@ void GAngle::set_point(int index, const GPoint& point) {
 }
 
 void GAngle::set_points(const std::map<int, GPoint>& points) {
+  UndoOp quiet = quiet_label_steps();
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   for (const auto& [i, p] : points)
     if (i >= 0 && i <= 2) points_[static_cast<size_t>(i)] = p;
@@ -448,6 +465,7 @@ nlohmann::json GAngle::writeJson(FileVersionInfo& version_info, uint32_t flags) 
 }
 
 bool GAngle::readJson(JsonParser& parser, CoreVersion version, uint32_t flags) {
+  UndoOp quiet = quiet_label_steps();
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   const bool legacy = version == kFirstFormatVersion;
   GElement::readJson(parser, version, flags);

@@ -126,6 +126,8 @@ class GAngle : public GElement {
   bool readJson(JsonParser& parser, CoreVersion version, uint32_t flags) override;
 
  private:
+  // A passive op that keeps the label's own steps quiet.
+  UndoOp quiet_label_steps();
   // Under the mutex.
   double oriented(double raw) const;
   void remeasure_unless_typed();

@@ -120,6 +120,15 @@ void GRectRef::subscribe_labels_locked() {
   }
 }
 
+// The labels record their own changes as undo steps; made while this
+// element's mutex is held, an outermost one would snapshot the document
+// under its lock. Their changes follow from the element's own, which the
+// caller's step records, so they stay quiet.
+UndoOp GRectRef::quiet_label_steps() {
+  ElementHost* host = get_edit_core();
+  return host ? host->get_undo_history().suppress() : UndoOp();
+}
+
 // ---------------------------------------------------------------- sides and plane
 
 DimensionValue GRectRef::side_value(int i) const {
@@ -146,6 +155,8 @@ void GRectRef::update_transform() {
     const DimensionValue wv = side_value(0), hv = side_value(1);
     const double w = side_is_usable(0) ? wv.value : 1.0;
     const double h = side_is_usable(1) ? hv.value : 1.0;
+    plane_sides_ = {w, h};
+    plane_sides_valid_ = side_is_usable(0) && side_is_usable(1);
     compute_homography(transform_, corners_[0], corners_[1], corners_[2], corners_[3], GPoint(0, 0), GPoint(w, 0),
                        GPoint(w, h), GPoint(0, h));
   }
@@ -157,12 +168,11 @@ void GRectRef::update_area_value() {
   std::shared_ptr<Label_Dimension> area;
   {
     std::lock_guard<std::recursive_mutex> lock(mutex_);
-    if (side_is_usable(0) && side_is_usable(1)) {
+    if (side_is_usable(0) && side_is_usable(1))
       v = defined_of(UnitClass::Area, side_value(0).value * side_value(1).value);
-      labels_[2]->set_text_mode(false);
-    }
     area = labels_[2];
   }
+  if (!v.undefined) area->set_text_mode(false);
   if (const auto d = area->get_dimension(0)) {
     const DimensionValue old = d->get_value();
     if (old.undefined != v.undefined || old.value != v.value || old.unit_class != v.unit_class) d->set_value(v);
@@ -173,7 +183,10 @@ void GRectRef::on_label_changed(int i) {
   // The area value set below reports a change of its own.
   if (in_label_change_) return;
   in_label_change_ = true;
-  if (i == 0 || i == 1) {
+  // Only a changed side changes the plane. Labels also report their style
+  // and layout changes, some of them made under this element's mutex, where
+  // telling the document (under its lock) would invert the lock order.
+  if ((i == 0 || i == 1) && sides_changed()) {
     update_transform();
     update_area_value();
   }
@@ -188,6 +201,15 @@ void GRectRef::on_label_changed(int i) {
   }
   in_label_change_ = false;
   change_listeners().dispatch();
+}
+
+bool GRectRef::sides_changed() const {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  const double w = side_is_usable(0) ? side_value(0).value : 1.0;
+  const double h = side_is_usable(1) ? side_value(1).value : 1.0;
+  const bool valid = side_is_usable(0) && side_is_usable(1);
+  // A usable side of the same length is no change; the validity may be one.
+  return !(w == plane_sides_[0]) || !(h == plane_sides_[1]) || valid != plane_sides_valid_;
 }
 
 bool GRectRef::is_valid() const {
@@ -260,14 +282,17 @@ void GRectRef::set_v_subdivisions(int n) {
 
 void GRectRef::set_color(const ElementColor& color) {
   UndoOp step = begin_undo_step("rectref:color", 1);
+  std::array<std::shared_ptr<Label_Dimension>, 3> labels;
   {
     std::lock_guard<std::recursive_mutex> lock(mutex_);
     step.set_changed(!(color == color_));
     if (color == color_) return;
     color_ = color;
-    for (const auto& l : labels_) l->follow_element_color(color);
-    notify_changed();
+    labels = labels_;
   }
+  // The labels report the change to this element, outside its mutex.
+  for (const auto& l : labels) l->follow_element_color(color);
+  notify_changed();
 }
 
 void GRectRef::update_outline_width_locked() {
@@ -317,10 +342,7 @@ void GRectRef::set_outline_width(double) {}
 bool GRectRef::set_font_base_size(double size) {
   UndoOp step = begin_undo_step("rectref:font-size", 1);
   bool changed = false;
-  {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
-    for (const auto& l : labels_) changed = l->set_font_base_size(size) || changed;
-  }
+  for (int i = 0; i < 3; ++i) changed = get_label(i)->set_font_base_size(size) || changed;
   step.set_changed(changed);
   if (changed) update_label_layout();
   return changed;
@@ -329,10 +351,7 @@ bool GRectRef::set_font_base_size(double size) {
 bool GRectRef::set_font_magnification(double factor) {
   UndoOp step = begin_undo_step("rectref:font-magnification", 1);
   bool changed = false;
-  {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
-    for (const auto& l : labels_) changed = l->set_font_magnification(factor) || changed;
-  }
+  for (int i = 0; i < 3; ++i) changed = get_label(i)->set_font_magnification(factor) || changed;
   step.set_changed(changed);
   if (changed) {
     update_label_layout();
@@ -344,6 +363,8 @@ bool GRectRef::set_font_magnification(double factor) {
 void GRectRef::set_edge_labels(bool show) {
   UndoOp step = begin_undo_step("rectref:edge-labels", 1);
   {
+    // The labels' steps lie inside this one, so closing them snapshots
+    // nothing while the mutex is held.
     std::lock_guard<std::recursive_mutex> lock(mutex_);
     labels_[0]->set_hidden(!show);
     labels_[1]->set_hidden(!show);
@@ -353,10 +374,9 @@ void GRectRef::set_edge_labels(bool show) {
 }
 
 void GRectRef::set_show_area(bool show) {
-  {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
-    labels_[2]->set_hidden(!show);
-  }
+  // The label's step is the outermost one: closing it snapshots the
+  // document under its lock, so the element mutex is not held.
+  get_label(2)->set_hidden(!show);
   change_listeners().dispatch();
 }
 
@@ -532,6 +552,7 @@ void GRectRef::set_active(bool active) {
 }
 
 void GRectRef::apply_transform(const AffineTransform& transform) {
+  UndoOp quiet = quiet_label_steps();
   {
     std::lock_guard<std::recursive_mutex> lock(mutex_);
     for (auto& c : corners_) c = transform.apply(c);
@@ -553,6 +574,7 @@ void GRectRef::collect_interactions(std::vector<InteractionEntry>& entries) {
 }
 
 void GRectRef::set_label_alignments() {
+  UndoOp quiet = quiet_label_steps();
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   for (size_t i = 0; i < 3; ++i) {
     labels_[i]->set_h_alignment(1, true);
@@ -562,6 +584,7 @@ void GRectRef::set_label_alignments() {
 }
 
 void GRectRef::update_label_anchor(int i) {
+  UndoOp quiet = quiet_label_steps();
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   if (i < 0 || i > 2) return;
   const auto& label = labels_[static_cast<size_t>(i)];
@@ -591,6 +614,7 @@ void GRectRef::set_corner_locked(int index, const GPoint& point) {
 
 void GRectRef::set_point(int index, const GPoint& point) {
   if (index < 0 || index > 3) return;
+  UndoOp quiet = quiet_label_steps();
   {
     std::lock_guard<std::recursive_mutex> lock(mutex_);
     set_corner_locked(index, point);
@@ -650,6 +674,7 @@ int GRectRef::get_editable_dimension_index() const {
 void GRectRef::on_dimension_value_set() { activate_first_undefined_label(); }
 
 void GRectRef::activate_first_undefined_label() {
+  UndoOp quiet = quiet_label_steps();
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   for (int i = 0; i < 3; ++i) {
     const auto& l = labels_[static_cast<size_t>(i)];
@@ -712,6 +737,7 @@ void GRectRef::activate_label(int index) {
 
 void GRectRef::update_label_layout() {
   if (!get_edit_core()) return;
+  UndoOp quiet = quiet_label_steps();
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   const auto& width_label = labels_[0];
   const double m = width_label->get_font_size() * width_label->get_font_magnification() * 0.3;

@@ -177,17 +177,24 @@ class GRectRef : public GElement, public GElement_Reference {
   void set_label_alignments();
 
  private:
+  // A passive op that keeps the labels' own steps quiet.
+  UndoOp quiet_label_steps();
   void set_corner_locked(int index, const GPoint& point);
   void update_outline_width_locked();
   void update_line_clearances_locked();
   void subscribe_labels_locked();
   void set_label_types_locked();
   DimensionValue side_value(int i) const;
+  // Whether the sides differ from those the plane was last computed with.
+  bool sides_changed() const;
   PlaneTransform transform_copy() const;
 
   mutable std::recursive_mutex mutex_;
   std::array<GPoint, 4> corners_{};
   PlaneTransform transform_;
+  // The plane's sides (mm, 1 for an unusable side) as last computed.
+  std::array<double, 2> plane_sides_{0, 0};
+  bool plane_sides_valid_ = false;
   ElementColor color_ = ElementColor::from_index(0);
   double line_width_ = 0.0;
   double line_width_magnification_ = 1.0;
