@@ -14,7 +14,7 @@
 #include "bench/support/NullGraphics.h"
 #include "bench/support/CpuTime.h"
 #include "editcore/editor/EditCore.h"
-#include "editcore/editor/gelements/GMeasure.h"
+#include "editcore/elements/measure/GMeasure.h"
 #include "editcore/graphics/ClipperDrawData.h"
 #include "editcore/style/LineCap_Arrow.h"
 #include "editcore/style/StandardLinePatterns.h"

@@ -15,10 +15,10 @@
 #include <nlohmann/json.hpp>
 
 #include "base/json/JsonParser.h"
-#include "editcore/document/ElementClassTable.h"
-#include "editcore/document/FileVersionInfo.h"
+#include "editcore/element/ElementClassTable.h"
+#include "editcore/fileformat/FileVersionInfo.h"
 #include "editcore/editor/EditCore.h"
-#include "editcore/editor/gelements/GMeasure.h"
+#include "editcore/elements/measure/GMeasure.h"
 #include "editcore/element/GElement.h"
 #include "editcore/labels/Label_Dimension.h"
 #include "editcore/units/Dimension.h"

@@ -15,7 +15,7 @@
 #include "base/core/CrashLog.h"
 #include "base/files/StoredTextCodec.h"
 #include "base/json/JsonParser.h"
-#include "editcore/document/ElementClassTable.h"
+#include "editcore/element/ElementClassTable.h"
 #include "editcore/document/GElementsJson.h"
 #include "editcore/document/ImageSettings.h"
 #include "editcore/document/VNMFile.h"

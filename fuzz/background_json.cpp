@@ -12,7 +12,7 @@
 #include "base/core/CrashLog.h"
 #include "base/core/Path.h"
 #include "base/json/JsonParser.h"
-#include "editcore/document/FileVersionInfo.h"
+#include "editcore/fileformat/FileVersionInfo.h"
 #include "editcore/graphics/backgrounds/GLBackgroundImage.h"
 #include "fuzz/support/DroppingUploader.h"
 

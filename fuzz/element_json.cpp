@@ -12,7 +12,7 @@
 
 #include "base/core/CrashLog.h"
 #include "base/json/JsonParser.h"
-#include "editcore/document/FileVersionInfo.h"
+#include "editcore/fileformat/FileVersionInfo.h"
 #include "editcore/element/GElement.h"
 #include "editcore/element/MetaProperty.h"
 #include "editcore/style/ColorPalette.h"

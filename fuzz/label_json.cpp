@@ -11,7 +11,7 @@
 
 #include "base/core/CrashLog.h"
 #include "base/json/JsonParser.h"
-#include "editcore/document/FileVersionInfo.h"
+#include "editcore/fileformat/FileVersionInfo.h"
 #include "editcore/labels/Label_Dimension.h"
 #include "editcore/style/CompanyLogoSettings.h"
 #include "fuzz/support/DroppingUploader.h"

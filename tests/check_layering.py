@@ -3,9 +3,11 @@
 
 Layers, lowest first: base < media < editcore < library < render <
 cloud, bluetooth < desktop. Inside base/: core < files < platform < i18n <
-json, locks, enums, logging. Layers of one rank never include each other.
-Tests are checked by the layer they mirror (tests/base/files is in base);
-they may use any part of their own layer.
+json, locks, enums, logging. Inside editcore/ its folders stand in the order
+of EDITCORE_PARTS (a subfolder counts with its top folder, graphics/textures
+with graphics). Layers of one rank never include each other. Tests are
+checked by the layer they mirror (tests/base/files is in base); they may use
+any part of their own layer.
 """
 import os
 import re
@@ -16,16 +18,36 @@ LAYERS = {"base": 0, "media": 1, "editcore": 2, "library": 3, "render": 4,
           "cloud": 5, "bluetooth": 5, "desktop": 6}
 BASE_PARTS = {"core": 0, "files": 1, "platform": 2, "i18n": 3,
               "json": 4, "locks": 4, "enums": 4, "logging": 4}
+EDITCORE_PARTS = ["fileformat", "units", "geometry", "undo", "style", "prefs", "input", "graphics",
+                  "element", "labels", "snapping", "interaction", "document", "editor", "elements",
+                  "clipboard"]
+# Includes against the order that are allowed, by folder pair: the header
+# included and the kind of file that may include it, with the reason.
+EDITCORE_EXCEPTIONS = {
+    # An interaction drives its document: it looks elements up, adds and
+    # activates them and asks for redraws. Only its source sees the document.
+    ("interaction", "editor"): ("editcore/editor/EditCore.h", (".cpp",)),
+}
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 
 
-def allowed(src, dst):
-    """src and dst are (layer, part) pairs; part may be None."""
+def allowed(src, dst, included="", path=""):
+    """src and dst are (layer, part) pairs; part may be None. included is the
+    header as written, path the including file (for the exceptions)."""
     if src[0] != dst[0]:
         rs, rd = LAYERS[src[0]], LAYERS[dst[0]]
         return rd < rs
-    if src[0] == "base" and src[1] in BASE_PARTS and dst[1] in BASE_PARTS and src[1] != dst[1]:
+    if src[1] is None or dst[1] is None or src[1] == dst[1]:
+        return True
+    if src[0] == "base" and src[1] in BASE_PARTS and dst[1] in BASE_PARTS:
         return BASE_PARTS[dst[1]] < BASE_PARTS[src[1]]
+    if src[0] == "editcore":
+        if src[1] not in EDITCORE_PARTS or dst[1] not in EDITCORE_PARTS:
+            return False
+        if EDITCORE_PARTS.index(dst[1]) < EDITCORE_PARTS.index(src[1]):
+            return True
+        header, kinds = EDITCORE_EXCEPTIONS.get((src[1], dst[1]), (None, ()))
+        return included == header and path.endswith(kinds)
     return True
 
 
@@ -58,9 +80,10 @@ def check(root):
                         if not m:
                             continue
                         dst = position(m.group(1).split("/"))
-                        if dst and not allowed(src, dst):
+                        if dst and not allowed(src, dst, m.group(1), path):
+                            what = "a higher layer" if src[0] != dst[0] else "a later folder"
                             faults.append(f"{os.path.relpath(path, root)}:{number}: includes {m.group(1)}, "
-                                          f"a higher layer")
+                                          f"{what}")
     return faults
 
 
@@ -74,14 +97,23 @@ def self_test():
         write("base/core/A.h", '#include "base/core/B.h"\n')
         write("base/files/C.cpp", '#include "base/core/A.h"\n')
         write("editcore/units/D.cpp", '#include "base/files/C.h"\n')
+        write("editcore/element/I.h", '#include "editcore/graphics/textures/J.h"\n#include "editcore/units/D.h"\n')
+        write("editcore/interaction/K.cpp", '#include "editcore/editor/EditCore.h"\n')
+        write("tests/editcore/units/DTest.cpp", '#include "editcore/editor/EditCore.h"\n')
         if check(root):
             print("self-test: downward includes were refused")
             return 1
         write("tests/base/files/CTest.cpp", '#include "gtest.h"\n#include "editcore/units/D.h"\n')
         write("base/core/E.cpp", '#include "base/i18n/F.h"\n')
         write("cloud/x/G.cpp", '#include "bluetooth/y/H.h"\n')
+        write("editcore/units/L.h", '#include "editcore/element/I.h"\n')
+        write("editcore/graphics/textures/M.cpp", '#include "editcore/elements/flatref/N.h"\n')
+        write("editcore/interaction/O.h", '#include "editcore/editor/EditCore.h"\n')
+        write("editcore/interaction/P.cpp", '#include "editcore/editor/Tool.h"\n')
         faults = check(root)
-        expected = ["tests/base/files/CTest.cpp:2", "base/core/E.cpp:1", "cloud/x/G.cpp:1"]
+        expected = ["tests/base/files/CTest.cpp:2", "base/core/E.cpp:1", "cloud/x/G.cpp:1",
+                    "editcore/units/L.h:1", "editcore/graphics/textures/M.cpp:1",
+                    "editcore/interaction/O.h:1", "editcore/interaction/P.cpp:1"]
         missing = [e for e in expected if not any(f.startswith(e + ":") for f in faults)]
         if missing or len(faults) != len(expected):
             print("self-test: expected faults", expected, "got", faults)

@@ -19,6 +19,7 @@
 #include "editcore/document/AnnotationBundle.h"
 #include "editcore/editor/EditCore.h"
 #include "editcore/editor/EditCoreContext.h"
+#include "editcore/element/GElement.h"
 #include "editcore/graphics/EditCoreGraphics.h"
 
 // What posted calls and render workers reach: the canvas and the core

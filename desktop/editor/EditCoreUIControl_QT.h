@@ -13,7 +13,7 @@
 #include <string>
 
 #include "base/core/VNError.h"
-#include "editcore/editor/EditCoreUIControl.h"
+#include "editcore/element/EditCoreUIControl.h"
 
 class AudioPlayer;
 class EditCore;

@@ -20,7 +20,7 @@
 #include "editcore/editor/EditCoreContext.h"
 #include "editcore/graphics/EditCoreGraphics_OpenGLES2.h"
 #include "editcore/graphics/backgrounds/BkgImage_Camera.h"
-#include "editcore/interaction/Touch.h"
+#include "editcore/input/Touch.h"
 #include "library/prefs/AppPreferences_Qt.h"
 
 namespace {

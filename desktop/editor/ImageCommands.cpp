@@ -3,7 +3,7 @@
 #include <QMessageBox>
 
 #include "base/i18n/TranslationPool.h"
-#include "editcore/document/FileVersionInfo.h"
+#include "editcore/fileformat/FileVersionInfo.h"
 #include "editcore/editor/EditCore.h"
 #include "editcore/element/GElement.h"
 #include "editcore/graphics/backgrounds/BkgImage_Camera.h"

@@ -11,7 +11,7 @@
 
 #include "base/core/EventDispatcher2.h"
 #include "base/core/Path.h"
-#include "editcore/editor/EditCoreUIControl.h"
+#include "editcore/element/EditCoreUIControl.h"
 #include "editcore/style/ElementColor.h"
 
 class EditCore;

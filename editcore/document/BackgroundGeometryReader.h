@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "base/core/VNResult.h"
-#include "editcore/document/AuxiliaryFile.h"
+#include "editcore/fileformat/AuxiliaryFile.h"
 #include "editcore/geometry/BoundingBox.h"
 
 class JsonParser;

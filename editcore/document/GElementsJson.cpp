@@ -6,8 +6,8 @@
 
 #include "base/core/VNError_ParseError.h"
 #include "base/json/JsonParser.h"
-#include "editcore/document/ElementClassTable.h"
-#include "editcore/document/FileVersionInfo.h"
+#include "editcore/element/ElementClassTable.h"
+#include "editcore/fileformat/FileVersionInfo.h"
 #include "editcore/document/VNError_DataBundle_CircularDependencyOfGElements.h"
 #include "editcore/document/VNMFile.h"
 #include "editcore/element/GElement.h"

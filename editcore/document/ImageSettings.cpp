@@ -14,11 +14,10 @@
 #include "base/files/StoredTextCodec.h"
 #include "base/json/JsonParser.h"
 #include "base/platform/AppDirectories.h"
-#include "editcore/document/CoreVersion.h"
-#include "editcore/document/FileVersionInfo.h"
+#include "editcore/fileformat/CoreVersion.h"
+#include "editcore/fileformat/FileVersionInfo.h"
 #include "editcore/document/VNError_ImageSettings_CannotLoad.h"
 #include "editcore/document/VNError_ImageSettings_CannotSave.h"
-#include "editcore/editor/EditCore.h"
 #include "editcore/element/GElement.h"
 #include "editcore/labels/Label_Dimension.h"
 #include "editcore/units/Dimension.h"
@@ -228,21 +227,13 @@ VNResult<void> ImageSettings::load_defaults() {
   return {};
 }
 
-void ImageSettings::apply_to_prototypes(EditCore& editcore) const {
-  editcore.set_image_settings(*this);
-  const std::vector<std::shared_ptr<GElement>> elements = editcore.get_elements();
-  for (const auto& element : elements) apply_to_element(element);
-  editcore.get_element_prototypes().set_line_width_of_all(line_base_width);
-  editcore.get_element_prototypes().set_font_size_of_all(font_base_size);
-}
-
-void ImageSettings::derive_missing_base_sizes(const EditCore& editcore) {
+void ImageSettings::derive_missing_base_sizes(const std::vector<std::shared_ptr<GElement>>& elements) {
   if (line_base_width_loaded && font_base_size_loaded) return;
   double line_sum = 0;
   double font_sum = 0;
   int lines = 0;
   int fonts = 0;
-  for (const auto& element : editcore.get_elements()) {
+  for (const auto& element : elements) {
     if (element->has_line_width()) {
       line_sum += element->get_line_width();
       ++lines;

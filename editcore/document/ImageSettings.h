@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -46,11 +47,12 @@ class ImageSettings {
   // references) and gives it the base line width and font size.
   void apply_to_element(const std::shared_ptr<GElement>& element) const;
   // Makes this record the editing core's settings, applies it to each of its
-  // elements and gives the base sizes to its prototypes.
+  // elements and gives the base sizes to its prototypes (defined with the
+  // editing core, in ImageSettings_EditCore.cpp).
   void apply_to_prototypes(EditCore& editcore) const;
-  // Base sizes the last read did not set become the averages of the editing
-  // core's elements that have a line or a font (when any has).
-  void derive_missing_base_sizes(const EditCore& editcore);
+  // Base sizes the last read did not set become the averages of the
+  // elements that have a line or a font (when any has).
+  void derive_missing_base_sizes(const std::vector<std::shared_ptr<GElement>>& elements);
 
   // The stored members, with the members a newer version wrote that this
   // one does not know; version records what the format writer needs.

@@ -14,8 +14,8 @@
 
 #include "base/core/DateTime.h"
 #include "base/core/VNResult.h"
-#include "editcore/document/AuxiliaryFile.h"
-#include "editcore/document/FileVersionInfo.h"
+#include "editcore/fileformat/AuxiliaryFile.h"
+#include "editcore/fileformat/FileVersionInfo.h"
 #include "editcore/geometry/BoundingBox.h"
 
 class EntityTemplate;

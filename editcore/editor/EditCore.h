@@ -38,13 +38,13 @@
 #include "base/core/EventDispatcher.h"
 #include "base/core/Path.h"
 #include "base/core/VNResult.h"
-#include "editcore/document/AuxiliaryFile.h"
+#include "editcore/fileformat/AuxiliaryFile.h"
 #include "editcore/document/ImageSettings.h"
 #include "editcore/element/LabelDisplayMode.h"
-#include "editcore/editor/ElementHost.h"
+#include "editcore/element/ElementHost.h"
 #include "editcore/editor/ToolHost.h"
-#include "editcore/editor/UndoHistory.h"
-#include "editcore/element/ElementPrototypes.h"
+#include "editcore/undo/UndoHistory.h"
+#include "editcore/document/ElementPrototypes.h"
 #include "editcore/graphics/DrawnDocument.h"
 #include "editcore/graphics/backgrounds/BackgroundOwner.h"
 #include "editcore/geometry/AffineTransform.h"
@@ -53,7 +53,8 @@
 #include "editcore/interaction/Interaction_DeactivateAll.h"
 #include "editcore/interaction/Interaction_GlobalActivation.h"
 #include "editcore/interaction/Interaction_PinchAndMove.h"
-#include "editcore/interaction/Touch.h"
+#include "editcore/input/Touch.h"
+#include "editcore/snapping/SnapSource.h"
 #include "editcore/style/CompanyLogoSettings.h"
 #include "editcore/style/ElementColor.h"
 #include "editcore/units/DimensionValue.h"
@@ -75,7 +76,11 @@ class Label;
 class Dimension;
 class VNMFile;
 
-class EditCore : public ElementHost, public ToolHost, public DrawnDocument, public BackgroundOwner {
+class EditCore : public ElementHost,
+                 public ToolHost,
+                 public DrawnDocument,
+                 public BackgroundOwner,
+                 public SnapSource {
  public:
   // Most undo snapshots kept (49 undo steps).
   static constexpr int32_t kMaxUndoSnapshots = 50;
@@ -138,7 +143,7 @@ class EditCore : public ElementHost, public ToolHost, public DrawnDocument, publ
 
   // ------------------------------------------------------------ element list (EditCore.cpp)
   // The elements, bottom first (drawing, Tab and JSON order).
-  const std::vector<std::shared_ptr<GElement>>& get_elements() const { return elements_; }
+  const std::vector<std::shared_ptr<GElement>>& get_elements() const override { return elements_; }
   // Locked. Gives the element this document and the smallest free id (any
   // id it had is replaced), appends it on top, lays out its labels, issues
   // rendering and tells the element-added listeners. The new id.
@@ -409,7 +414,7 @@ class EditCore : public ElementHost, public ToolHost, public DrawnDocument, publ
   // element stored active.
   void restore_state(const nlohmann::json& snapshot);
   // The background; empty before a load.
-  std::shared_ptr<GLBackgroundImage> get_background() const { return background_; }
+  std::shared_ptr<GLBackgroundImage> get_background() const override { return background_; }
   // Makes background the document's background (adopting it, detaching the
   // previous one) without an undo step.
   void set_background(std::shared_ptr<GLBackgroundImage> background);
@@ -461,7 +466,7 @@ class EditCore : public ElementHost, public ToolHost, public DrawnDocument, publ
   bool is_top_element(const std::shared_ptr<GElement>& element) const;
   bool is_bottom_element(const std::shared_ptr<GElement>& element) const;
   // Number of reference elements.
-  int32_t count_references() const;
+  int32_t count_references() const override;
   // 0 no references, 1 at least one shown, 2 all hidden.
   int32_t references_visibility_state() const;
   // Shows or hides every reference as one undo step "references-visibility";

@@ -5,7 +5,7 @@
 
 #include "base/core/CrashLog.h"
 #include "editcore/editor/EditCore.h"
-#include "editcore/editor/EditCoreUIControl.h"
+#include "editcore/element/EditCoreUIControl.h"
 #include "editcore/element/GElement.h"
 #include "editcore/graphics/EditCoreGraphics.h"
 #include "editcore/graphics/backgrounds/GLBackgroundImage.h"

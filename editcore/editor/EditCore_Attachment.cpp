@@ -3,7 +3,7 @@
 
 #include "base/core/TextLookup.h"
 #include "editcore/editor/EditCore.h"
-#include "editcore/editor/EditCoreUIControl.h"
+#include "editcore/element/EditCoreUIControl.h"
 #include "editcore/element/GElement.h"
 #include "editcore/labels/Label.h"
 #include "editcore/units/Dimension.h"

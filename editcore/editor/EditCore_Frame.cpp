@@ -15,6 +15,7 @@
 #include "editcore/graphics/backgrounds/GLBackgroundImage.h"
 #include "editcore/graphics/textures/AutoTexture.h"
 #include "editcore/graphics/textures/AutoTextureManager.h"
+#include "editcore/graphics/textures/CompanyLogoTexture.h"
 #include "editcore/interaction/Interaction.h"
 #include "editcore/prefs/EditCorePreferences.h"
 

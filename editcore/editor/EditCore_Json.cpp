@@ -8,12 +8,12 @@
 #include "base/core/CrashLog.h"
 #include "base/json/JsonParser.h"
 #include "editcore/document/AnnotationBundle.h"
-#include "editcore/document/CoreVersion.h"
-#include "editcore/document/FileVersionInfo.h"
+#include "editcore/fileformat/CoreVersion.h"
+#include "editcore/fileformat/FileVersionInfo.h"
 #include "editcore/document/GElementsJson.h"
 #include "editcore/document/VNMFile.h"
 #include "editcore/editor/EditCore.h"
-#include "editcore/editor/EditCoreUIControl.h"
+#include "editcore/element/EditCoreUIControl.h"
 #include "editcore/editor/VNError_DataBundle_CannotReadVNMFile.h"
 #include "editcore/element/GElement.h"
 #include "editcore/graphics/backgrounds/GLBackgroundImage.h"
@@ -125,7 +125,7 @@ void EditCore::refresh_after_load() {
   const std::vector<std::shared_ptr<GElement>> list = elements_;
   for (const auto& e : list)
     if (e->is_reference()) notify_reference_changed(e->get_id());
-  image_settings_.derive_missing_base_sizes(*this);
+  image_settings_.derive_missing_base_sizes(elements_);
   prototypes_.set_line_width_of_all(image_settings_.line_base_width);
   prototypes_.set_font_size_of_all(image_settings_.font_base_size);
   for (const auto& e : elements_) e->update_label_layout();

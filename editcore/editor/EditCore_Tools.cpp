@@ -5,8 +5,8 @@
 
 #include "base/core/CoreConfig.h"
 #include "editcore/editor/EditCore.h"
-#include "editcore/editor/EditCoreUIControl.h"
-#include "editcore/editor/ToolStarterMakers.h"
+#include "editcore/element/EditCoreUIControl.h"
+#include "editcore/element/ToolStarterMakers.h"
 #include "editcore/element/GElement.h"
 #include "editcore/graphics/EditCoreGraphics.h"
 #include "editcore/interaction/Interaction.h"

@@ -7,7 +7,7 @@
 #include "base/core/CoreConfig.h"
 #include "editcore/editor/ToolHost.h"
 #include "editcore/editor/ToolInteractionMakers.h"
-#include "editcore/editor/ToolStarterMakers.h"
+#include "editcore/element/ToolStarterMakers.h"
 #include "editcore/interaction/Interaction.h"
 
 namespace {

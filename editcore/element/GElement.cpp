@@ -6,27 +6,16 @@
 #include <nlohmann/json.hpp>
 
 #include "base/json/JsonParser.h"
-#include "editcore/document/AuxiliaryFile.h"
-#include "editcore/document/FileVersionInfo.h"
-#include "editcore/editor/EditCoreUIControl.h"
-#include "editcore/editor/ElementHost.h"
-#include "editcore/editor/UndoHistory.h"
+#include "editcore/fileformat/AuxiliaryFile.h"
+#include "editcore/fileformat/FileVersionInfo.h"
+#include "editcore/element/EditCoreUIControl.h"
+#include "editcore/element/ElementHost.h"
+#include "editcore/undo/UndoHistory.h"
 #include "editcore/element/GElement_Reference.h"
 #include "editcore/element/MetaPropertySpec.h"
-#include "editcore/labels/Label.h"
-#include "editcore/labels/Label_Dimension.h"
-#include "editcore/labels/Label_TextBase.h"
 #include "editcore/prefs/EditCorePreferences.h"
 
 namespace {
-
-// Flag groups of copy_settings_from.
-constexpr uint32_t kCopyColor = 0x2;
-constexpr uint32_t kCopyLineWidths = 0x2 | 0x4 | 0x8;
-constexpr uint32_t kCopyLabelSettings = 0x10 | 0x20 | 0x40 | 0x400;
-constexpr uint32_t kCopyLabelTypeFallback = 0x200;
-constexpr uint32_t kCopyReference = 0x800;
-constexpr uint32_t kCopyProperties = 0x1000;
 
 constexpr LabelType highest_bit(LabelType t) {
   LabelType bit = 1;
@@ -61,36 +50,6 @@ std::string GElement::get_class_name() const { return std::string(); }
 std::shared_ptr<GElement> GElement::new_instance() const { return nullptr; }
 
 void GElement::on_pasted() {}
-
-void GElement::copy_settings_from(const std::shared_ptr<GElement>& other, uint32_t flags,
-                                  const std::set<std::string>& /*keys*/) {
-  if (!other) return;
-  if (flags & kCopyColor) set_color(other->get_color());
-  if ((flags & kCopyLineWidths) && other->has_line_width()) {
-    set_line_width(other->get_line_width());
-    set_line_width_magnification(other->get_line_width_magnification());
-    set_outline_width(other->get_outline_width());
-  }
-  if (flags & kCopyLabelSettings) {
-    if (other->get_label_by_type(kLabelTypeAny)) {
-      for (const auto& label : get_labels(kLabelTypeAny, false)) {
-        if (auto source = other->get_label_by_type(label->get_label_type()))
-          label->copy_settings_from(source, flags & kCopyLabelSettings, {});
-      }
-    } else if (other->has_font()) {
-      set_font_base_size(other->get_font_base_size());
-      set_font_magnification(other->get_font_magnification());
-    }
-  }
-  if (flags & kCopyLabelTypeFallback) {
-    for (const auto& label : get_labels(kLabelTypeAny, false)) {
-      if (auto source = other->get_label_by_type(label->get_label_type()))
-        label->copy_settings_from(source, kCopyLabelTypeFallback, {});
-    }
-  }
-  if (flags & kCopyReference) set_reference_id(other->get_reference_id());
-  if (flags & kCopyProperties) properties_ = other->properties_;
-}
 
 void GElement::set_active(bool active) {
   active_ = active;
@@ -208,32 +167,11 @@ std::vector<std::shared_ptr<Label>> GElement::get_labels(LabelType /*mask*/, boo
   return {};
 }
 
-void GElement::hide_value_labels() {
-  for (const auto& label : get_labels(kLabelTypeAny, false)) {
-    auto value_label = std::dynamic_pointer_cast<Label_Dimension>(label);
-    if (value_label && !value_label->is_text_mode()) value_label->set_hidden(true);
-  }
-  update_label_layout();
-  needs_redraw();
-}
-
 void GElement::replace_label(const std::shared_ptr<Label>& /*label*/) {}
 
 void GElement::request_value_entry(int /*index*/) {}
 
 void GElement::activate_label(int /*index*/) {}
-
-std::optional<int> GElement::get_active_label() const {
-  if (!active_) return std::nullopt;
-  for (const auto& label : get_labels(kLabelTypeAny, false)) {
-    if (label->is_active()) return label->get_id();
-  }
-  return std::nullopt;
-}
-
-void GElement::set_bool_style(const std::string& name, bool value) {
-  for (const auto& label : get_labels(kLabelTypeAny, true)) label->set_bool_style(name, value);
-}
 
 ElementColor GElement::get_color() const { return ElementColor::from_index(0); }
 
@@ -295,6 +233,8 @@ void GElement::draw_overlay(EditCoreGraphics& /*graphics*/, uint64_t /*flags*/) 
 void GElement::draw_drag_marker(EditCoreGraphics& /*graphics*/, const GPoint& /*point*/) {}
 
 MagnifierDirection GElement::get_magnifier_direction(int /*index*/) const { return MagnifierDirection(); }
+
+GPoint GElement::get_magnifier_center(int32_t index) const { return get_display_point_ext(index, 1); }
 
 double GElement::get_size_limit() const { return 99.99; }
 
@@ -432,6 +372,14 @@ void GElement::notify_changed() {
   if (host_) host_->needsRedraw(1);
 }
 
+void GElement::run_follow_up(uint32_t follow_up) {
+  if (follow_up & kFollowLabelLayout) update_label_layout();
+  if (follow_up & kFollowListeners) change_listeners().dispatch();
+  if (follow_up & kFollowNotify) notify_changed();
+  if (follow_up & kFollowRedraw) needs_redraw();
+  if (follow_up & kFollowProperties) property_listeners().dispatch(MetaProperty());
+}
+
 UndoOp GElement::begin_undo_step(const char* label, int merge) {
   if (!host_) return UndoOp();
   return host_->get_undo_history().begin_step(merge != 0, label, this);
@@ -480,44 +428,6 @@ std::shared_ptr<Label> GElement::get_label_by_type(LabelType mask) const {
     mask &= ~highest_bit(mask);
   }
   return nullptr;
-}
-
-void GElement::copy_label_style(LabelType mask, const std::shared_ptr<Label>& source, bool include_hidden,
-                                uint32_t flags, const std::set<std::string>& keys) {
-  for (const auto& label : get_labels(mask, include_hidden)) {
-    if (label == source) continue;
-    label->copy_settings_from(source, flags, std::set<std::string>(keys));
-  }
-}
-
-void GElement::set_label_display_mode(LabelDisplayModeForStyleDialog mode) {
-  if (mode != kLabelDisplayModeNone && mode != kLabelDisplayModeSolidRectangle) return;
-  for (const auto& label : get_labels(kLabelTypeAny, true)) {
-    auto text = std::dynamic_pointer_cast<Label_TextBase>(label);
-    if (!text) continue;
-    if (mode == kLabelDisplayModeNone) {
-      text->set_background_color(ElementColor::from_rgba(0, 0, 0, 0));
-      text->set_automatic_background_color(false);
-      text->set_background_mode(Label_TextBase::BackgroundMode_None);
-    } else {
-      text->set_automatic_background_color(true);
-      text->set_background_mode(Label_TextBase::BackgroundMode_SolidRectangle);
-    }
-  }
-}
-
-LabelDisplayModeForStyleDialog GElement::get_label_display_mode() const {
-  // Only elements in shared ownership may be asked (throws std::bad_weak_ptr otherwise).
-  const auto self = shared_from_this();
-  LabelDisplayModeForStyleDialog result = kLabelDisplayModeNoLabels;
-  for (const auto& label : self->get_labels(kLabelTypeAny, true)) {
-    auto text = std::dynamic_pointer_cast<Label_TextBase>(label);
-    if (!text) continue;
-    const LabelDisplayModeForStyleDialog mode = text->get_background_mode();
-    if (result == kLabelDisplayModeNoLabels) result = mode;
-    else if (result != mode) return kLabelDisplayModeMixed;
-  }
-  return result;
 }
 
 bool GElement::has_valid_reference() const {

@@ -7,7 +7,8 @@
 // alike. Elements live in shared ownership.
 //
 // The concrete classes add a mutex as their first member and lock it in
-// their own operations; the base takes no lock.
+// their own operations; the base takes no lock but the one its undoable
+// setter is handed.
 
 #include <cstdint>
 #include <map>
@@ -15,15 +16,16 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include <nlohmann/json_fwd.hpp>
 
 #include "base/core/EventDispatcher.h"
 #include "base/core/VNResult.h"
-#include "editcore/document/AuxiliaryFile.h"
-#include "editcore/document/CoreVersion.h"
-#include "editcore/editor/UndoOp.h"
+#include "editcore/fileformat/AuxiliaryFile.h"
+#include "editcore/fileformat/CoreVersion.h"
+#include "editcore/undo/UndoOp.h"
 #include "editcore/element/ActivationDistance.h"
 #include "editcore/element/GElementRenderData.h"
 #include "editcore/element/LabelDisplayMode.h"
@@ -34,7 +36,7 @@
 #include "editcore/element/TriState.h"
 #include "editcore/geometry/GPoint.h"
 #include "editcore/geometry/PlaneTransform.h"
-#include "editcore/interaction/MagnifierDirection.h"
+#include "editcore/graphics/MagnifierTarget.h"
 #include "editcore/style/ElementColor.h"
 #include "editcore/units/LabelType.h"
 
@@ -52,7 +54,7 @@ class MetaPropertySpec;
 class SnapElementList;
 class InteractionEntry;
 
-class GElement : public std::enable_shared_from_this<GElement> {
+class GElement : public std::enable_shared_from_this<GElement>, public MagnifierTarget {
  public:
   // Bits of the flags of writeJson and readJson.
   static constexpr uint32_t kJsonIdentity = 1;  // "id", "referenceID", "locks"
@@ -226,7 +228,9 @@ class GElement : public std::enable_shared_from_this<GElement> {
   // The marker while point is dragged.
   virtual void draw_drag_marker(EditCoreGraphics& graphics, const GPoint& point);
   // The side on which a magnifier for point index opens; none in the base.
-  virtual MagnifierDirection get_magnifier_direction(int index) const;
+  MagnifierDirection get_magnifier_direction(int index) const override;
+  // The point a magnifier for point index shows: its display point.
+  GPoint get_magnifier_center(int32_t index) const override;
   // 99.99 in the base.
   virtual double get_size_limit() const;
   // Whether the editor keeps animating for this element.
@@ -328,7 +332,66 @@ class GElement : public std::enable_shared_from_this<GElement> {
   EventDispatcher<void(const MetaProperty&)>& property_listeners() { return property_listeners_; }
   EventDispatcher<void()>& contour_listeners() { return contour_listeners_; }
 
+ protected:
+  // ------------------------------------------------------------ undoable setters
+  // What an undoable setter runs after a change, in this order, once the
+  // element's mutex is released.
+  enum SetterFollowUp : uint32_t {
+    kFollowNone = 0,
+    kFollowLabelLayout = 1,  // update_label_layout()
+    kFollowListeners = 2,    // change_listeners().dispatch()
+    kFollowNotify = 4,       // notify_changed(): the document redraws
+    kFollowRedraw = 8,       // needs_redraw(): the element renders again
+    kFollowProperties = 16,  // property_listeners().dispatch(MetaProperty())
+  };
+  // An undo step's name (it must outlive the history) and whether it merges
+  // with the element's previous step of that name (1, the usual) or not (0).
+  struct UndoStepName {
+    UndoStepName(const char* step, int merge_with_previous = 1) : name(step), merge(merge_with_previous) {}
+    const char* name;
+    int merge;
+  };
+  // For changes that the labels make under their own locks.
+  struct NoElementLock {
+    void lock() {}
+    void unlock() {}
+  };
+  // The one undoable setter. Opens the step before mutex is taken; change()
+  // runs under mutex and returns whether it changed anything (false leaves
+  // the step unchanged; a change that returns nothing leaves the verdict to
+  // the history's snapshots); after mutex is released a change runs the
+  // follow_up bits, and the step closes last. Returns whether it changed
+  // (true when change() gives no verdict).
+  template <typename Mutex, typename Change>
+  bool set_undoable(UndoStepName step_name, Mutex& mutex, uint32_t follow_up, Change&& change) {
+    UndoOp step = begin_undo_step(step_name.name, step_name.merge);
+    bool changed = true;
+    {
+      std::lock_guard<Mutex> lock(mutex);
+      if constexpr (std::is_void_v<decltype(change())>) {
+        change();
+      } else {
+        changed = change();
+      }
+    }
+    if constexpr (!std::is_void_v<decltype(change())>) step.set_changed(changed);
+    if (changed) run_follow_up(follow_up);
+    return changed;
+  }
+  // The usual form: field becomes value unless the two compare equal (==).
+  template <typename Mutex, typename T, typename U>
+  bool set_undoable(UndoStepName step_name, Mutex& mutex, T& field, const U& value, uint32_t follow_up) {
+    return set_undoable(step_name, mutex, follow_up, [&] {
+      if (field == value) return false;
+      field = value;
+      return true;
+    });
+  }
+
  private:
+  // Runs the follow-up bits of an undoable setter, in their order.
+  void run_follow_up(uint32_t follow_up);
+
   int32_t id_ = 0;
   int32_t reference_id_ = 0;
   bool hidden_ = false;

@@ -7,7 +7,7 @@
 #include "base/enums/EnumNames_Library.h"
 #include "base/enums/NameTable.h"
 #include "base/json/JsonParser.h"
-#include "editcore/document/FileVersionInfo.h"
+#include "editcore/fileformat/FileVersionInfo.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "base/enums/EnumNames_Values.h"
-#include "editcore/editor/UndoOp.h"
+#include "editcore/undo/UndoOp.h"
 
 using TriState = uint8_t;
 

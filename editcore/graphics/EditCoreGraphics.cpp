@@ -4,11 +4,10 @@
 #include <atomic>
 #include <cmath>
 
-#include "editcore/element/GElement.h"
 #include "editcore/geometry/Segment.h"
 #include "editcore/graphics/DrawnDocument.h"
-#include "editcore/interaction/Interaction.h"
-#include "editcore/interaction/Touch.h"
+#include "editcore/graphics/MagnifierTarget.h"
+#include "editcore/input/Touch.h"
 
 namespace {
 
@@ -195,7 +194,7 @@ void EditCoreGraphics::set_touch_points(const Touch* touches, size_t count) {
   assign_magnifier_placements();
 }
 
-int32_t EditCoreGraphics::open_magnifier(const std::shared_ptr<GElement>& element, Interaction* interaction,
+int32_t EditCoreGraphics::open_magnifier(const std::shared_ptr<MagnifierTarget>& element, MagnifierTarget* interaction,
                                          int32_t pointIndex, int16_t dx, int16_t dy) {
   for (Magnifier& m : magnifiers_) {
     if (m.is_open()) continue;
@@ -214,14 +213,14 @@ int32_t EditCoreGraphics::open_magnifier(const std::shared_ptr<GElement>& elemen
   return -1;
 }
 
-int32_t EditCoreGraphics::open_magnifier_for_element(const std::shared_ptr<GElement>& element,
+int32_t EditCoreGraphics::open_magnifier_for_element(const std::shared_ptr<MagnifierTarget>& element,
                                                      int32_t pointIndex) {
   if (!element || (magnifiers_[0].is_open() && magnifiers_[1].is_open())) return -1;
   const MagnifierDirection d = element->get_magnifier_direction(pointIndex);
   return open_magnifier(element, nullptr, pointIndex, d.get_x(), d.get_y());
 }
 
-int32_t EditCoreGraphics::open_magnifier_for_interaction(Interaction* interaction, int32_t pointIndex) {
+int32_t EditCoreGraphics::open_magnifier_for_interaction(MagnifierTarget* interaction, int32_t pointIndex) {
   if (!interaction || (magnifiers_[0].is_open() && magnifiers_[1].is_open())) return -1;
   const MagnifierDirection d = interaction->get_magnifier_direction(pointIndex);
   return open_magnifier(nullptr, interaction, pointIndex, d.get_x(), d.get_y());
@@ -245,7 +244,7 @@ void EditCoreGraphics::detach_magnifier_touch(int32_t id) {
     if (m.is_open() && m.id == id) m.ownerInteraction = nullptr;
 }
 
-void EditCoreGraphics::detach_magnifier_owner(const Interaction* interaction) {
+void EditCoreGraphics::detach_magnifier_owner(const MagnifierTarget* interaction) {
   for (Magnifier& m : magnifiers_)
     if (m.ownerInteraction == interaction) m.ownerInteraction = nullptr;
 }

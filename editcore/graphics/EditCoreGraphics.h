@@ -22,8 +22,7 @@
 class ClipperDrawData;
 class DrawnDocument;
 class FontManager;
-class GElement;
-class Interaction;
+class MagnifierTarget;
 struct Segment;
 struct Touch;
 
@@ -150,15 +149,15 @@ class EditCoreGraphics : public std::enable_shared_from_this<EditCoreGraphics> {
   // Keeps the screen positions of the current touches, then re-assigns the places.
   void set_touch_points(const Touch* touches, size_t count);
   // Opens a magnifier on a point of an element; its id, -1 when both are open.
-  int32_t open_magnifier_for_element(const std::shared_ptr<GElement>& element, int32_t pointIndex);
+  int32_t open_magnifier_for_element(const std::shared_ptr<MagnifierTarget>& element, int32_t pointIndex);
   // Opens a magnifier on a point an interaction places; its id, -1 when both are open.
-  int32_t open_magnifier_for_interaction(Interaction* interaction, int32_t pointIndex);
+  int32_t open_magnifier_for_interaction(MagnifierTarget* interaction, int32_t pointIndex);
   // Closes the open magnifier with this id and asks for a redraw; unknown ids do nothing.
   void close_magnifier(int32_t id);
   // Forgets the interaction of the magnifier with this id.
   void detach_magnifier_touch(int32_t id);
   // Forgets the interaction as the owner of every magnifier (it unregisters).
-  void detach_magnifier_owner(const Interaction* interaction);
+  void detach_magnifier_owner(const MagnifierTarget* interaction);
   // Magnifier slot 0 or 1.
   const Magnifier& get_magnifier(int slot) const { return magnifiers_[slot]; }
   // Corner place 0..3 (top-left, top-right, bottom-left, bottom-right).
@@ -207,6 +206,6 @@ class EditCoreGraphics : public std::enable_shared_from_this<EditCoreGraphics> {
   double dragSlowdown_ = 1.0;
 
  private:
-  int32_t open_magnifier(const std::shared_ptr<GElement>& element, Interaction* interaction,
+  int32_t open_magnifier(const std::shared_ptr<MagnifierTarget>& element, MagnifierTarget* interaction,
                          int32_t pointIndex, int16_t dx, int16_t dy);
 };

@@ -7,12 +7,11 @@
 
 #include <QOpenGLContext>
 
-#include "editcore/element/GElement.h"
 #include "editcore/graphics/ClipperDrawData_OpenGLES2.h"
 #include "editcore/graphics/DrawnDocument.h"
 #include "editcore/graphics/VNError_OpenGL.h"
 #include "editcore/graphics/backgrounds/GLBackgroundImage.h"
-#include "editcore/interaction/Interaction.h"
+#include "editcore/graphics/MagnifierTarget.h"
 
 namespace {
 
@@ -436,7 +435,7 @@ void EditCoreGraphics_OpenGLES2::draw_magnifier(Magnifier& m) {
 
   GPoint target;
   if (m.ownerElement)
-    target = m.ownerElement->get_display_point_ext(m.pointIndex, 1);
+    target = m.ownerElement->get_magnifier_center(m.pointIndex);
   else if (m.ownerInteraction)
     target = m.ownerInteraction->get_magnifier_center(m.pointIndex);
   if (is_nan_point(target))

@@ -8,8 +8,7 @@
 #include "editcore/geometry/GPoint.h"
 #include "editcore/graphics/ViewPort.h"
 
-class GElement;
-class Interaction;
+class MagnifierTarget;
 struct MagnifierPlacement;
 
 struct Magnifier {
@@ -18,8 +17,8 @@ struct Magnifier {
   ViewPort viewPort;                         // the magnifier's own view
   int16_t dx = 0;                            // preferred side: > 0 right, < 0 left
   int16_t dy = 0;                            // > 0 bottom, < 0 top
-  std::shared_ptr<GElement> ownerElement;    // kept alive while open
-  Interaction* ownerInteraction = nullptr;   // not owned; detached when it unregisters
+  std::shared_ptr<MagnifierTarget> ownerElement;  // the element, kept alive while open
+  MagnifierTarget* ownerInteraction = nullptr;    // the interaction, not owned; detached when it unregisters
   int32_t pointIndex = 0;                    // the point asked of the owner
   GPoint lastPoint;                          // last known target (image coordinates)
   double zoom = 2.0;                         // relative to the main view

@@ -8,14 +8,14 @@
 
 #include "editcore/geometry/GPoint.h"
 #include "editcore/interaction/InteractionState.h"
-#include "editcore/interaction/MagnifierDirection.h"
-#include "editcore/interaction/Touch.h"
+#include "editcore/graphics/MagnifierTarget.h"
+#include "editcore/input/Touch.h"
 #include "editcore/interaction/TouchIdSet.h"
 
 class EditCore;
 class EditCoreGraphics;
 
-class Interaction {
+class Interaction : public MagnifierTarget {
  public:
   Interaction() = default;
   Interaction(const Interaction&) = delete;
@@ -58,9 +58,9 @@ class Interaction {
   // While true the editor keeps producing animation frames.
   virtual bool is_pressed() const;
   // The side on which a magnifier opened with this key shows; none in the base.
-  virtual MagnifierDirection get_magnifier_direction(int32_t key) const;
+  MagnifierDirection get_magnifier_direction(int32_t key) const override;
   // The image point a magnifier opened with this key shows; (0, 0) in the base.
-  virtual GPoint get_magnifier_center(int32_t key) const;
+  GPoint get_magnifier_center(int32_t key) const override;
   // Names the interaction in diagnostics; "unnamed" in the base.
   virtual std::string get_debug_name() const;
 

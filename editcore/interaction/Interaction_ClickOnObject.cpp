@@ -4,7 +4,7 @@
 
 #include "editcore/editor/EditCore.h"
 #include "editcore/element/GElement_WithDistance.h"
-#include "editcore/interaction/InteractionConstants.h"
+#include "editcore/input/InteractionConstants.h"
 
 Interaction_ClickOnObject::Interaction_ClickOnObject() : follower_(InteractionConstants::get().touch_radius) {}
 

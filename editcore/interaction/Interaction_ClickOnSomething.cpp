@@ -1,7 +1,7 @@
 #include "editcore/interaction/Interaction_ClickOnSomething.h"
 
 #include "editcore/editor/EditCore.h"
-#include "editcore/interaction/InteractionConstants.h"
+#include "editcore/input/InteractionConstants.h"
 
 Interaction_ClickOnSomething::Interaction_ClickOnSomething() : follower_(InteractionConstants::get().touch_radius) {}
 

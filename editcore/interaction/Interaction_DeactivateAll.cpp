@@ -3,7 +3,7 @@
 #include "editcore/editor/EditCore.h"
 #include "editcore/geometry/PointMath.h"
 #include "editcore/interaction/InteractionCategory.h"
-#include "editcore/interaction/InteractionConstants.h"
+#include "editcore/input/InteractionConstants.h"
 #include "editcore/interaction/TapDistance.h"
 
 uint32_t Interaction_DeactivateAll::get_category() const { return InteractionCategory::kDeactivateAll; }

@@ -5,7 +5,7 @@
 #include "editcore/element/GElement.h"
 #include "editcore/geometry/PointMath.h"
 #include "editcore/interaction/DoubleClickPosition.h"
-#include "editcore/interaction/InteractionConstants.h"
+#include "editcore/input/InteractionConstants.h"
 
 Interaction_DoubleClick_Base::Hit Interaction_DoubleClick::hit_test(const GPoint& point, const EditCoreGraphics*) {
   if (!element_) return {std::numeric_limits<double>::infinity(), nullptr};

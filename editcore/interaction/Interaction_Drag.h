@@ -7,10 +7,10 @@
 #include <cstdint>
 #include <functional>
 
-#include "editcore/editor/UndoOp.h"
+#include "editcore/undo/UndoOp.h"
 #include "editcore/geometry/GPoint.h"
 #include "editcore/interaction/Interaction.h"
-#include "editcore/interaction/TouchTrack.h"
+#include "editcore/input/TouchTrack.h"
 
 class Interaction_Drag : public Interaction {
  public:

@@ -8,7 +8,7 @@
 #include "editcore/geometry/LineMath.h"
 #include "editcore/geometry/PointMath.h"
 #include "editcore/interaction/InteractionCategory.h"
-#include "editcore/interaction/InteractionConstants.h"
+#include "editcore/input/InteractionConstants.h"
 #include "editcore/interaction/TapDistance.h"
 #include "editcore/prefs/CorePrefs_Snapping.h"
 #include "editcore/prefs/EditCorePreferences.h"

@@ -5,7 +5,7 @@
 #include "editcore/editor/EditCore.h"
 #include "editcore/geometry/PointMath.h"
 #include "editcore/interaction/InteractionCategory.h"
-#include "editcore/interaction/InteractionConstants.h"
+#include "editcore/input/InteractionConstants.h"
 #include "editcore/interaction/Interaction_Drag.h"
 #include "editcore/interaction/TapDistance.h"
 

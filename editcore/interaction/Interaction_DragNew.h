@@ -9,7 +9,7 @@
 
 #include "editcore/geometry/GPoint.h"
 #include "editcore/interaction/Interaction.h"
-#include "editcore/interaction/TouchTrack.h"
+#include "editcore/input/TouchTrack.h"
 
 class Interaction_DragNew : public Interaction {
  public:

@@ -8,7 +8,7 @@
 #include "editcore/geometry/PointMath.h"
 #include "editcore/graphics/EditCoreGraphics.h"
 #include "editcore/interaction/InteractionCategory.h"
-#include "editcore/interaction/InteractionConstants.h"
+#include "editcore/input/InteractionConstants.h"
 #include "editcore/interaction/TapDistance.h"
 #include "editcore/labels/Label.h"
 

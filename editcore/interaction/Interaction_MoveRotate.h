@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "editcore/editor/UndoOp.h"
+#include "editcore/undo/UndoOp.h"
 #include "editcore/interaction/Interaction.h"
 
 class GElement;

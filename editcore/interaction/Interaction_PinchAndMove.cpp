@@ -7,7 +7,7 @@
 #include "editcore/geometry/AffineTransform.h"
 #include "editcore/graphics/EditCoreGraphics.h"
 #include "editcore/interaction/InteractionCategory.h"
-#include "editcore/interaction/InteractionConstants.h"
+#include "editcore/input/InteractionConstants.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "editcore/graphics/EditCoreGraphics.h"
-#include "editcore/interaction/InteractionConstants.h"
+#include "editcore/input/InteractionConstants.h"
 
 double image_length_to_display_mm(double length, const EditCoreGraphics* graphics) {
   return graphics ? graphics->convertLength_NormToDisplayMM(length) : length;

@@ -1,8 +1,8 @@
 #include "editcore/interaction/TapFollower.h"
 
-#include "editcore/interaction/InteractionConstants.h"
+#include "editcore/input/InteractionConstants.h"
 #include "editcore/interaction/TapDistance.h"
-#include "editcore/interaction/Touch.h"
+#include "editcore/input/Touch.h"
 
 bool TapFollower::down(InteractionState& state, double distance, const Touch& touch) {
   if (state == InteractionState::Active) return false;

@@ -8,14 +8,12 @@
 
 #include "base/enums/EnumNames_Values.h"
 #include "base/json/JsonParser.h"
-#include "editcore/editor/ElementHost.h"
+#include "editcore/element/ElementHost.h"
 #include "editcore/geometry/PointMath.h"
 #include "editcore/graphics/ClipperDrawData.h"
 #include "editcore/graphics/EditCoreGraphics.h"
 #include "editcore/graphics/FontManager.h"
 #include "editcore/graphics/TextStyle.h"
-#include "editcore/interaction/InteractionEntry.h"
-#include "editcore/interaction/Interaction_EditText.h"
 #include "editcore/labels/Label_TextBaseRenderData.h"
 #include "editcore/units/OutlineWidths.h"
 
@@ -370,22 +368,15 @@ void Label_TextBase::run_layout() {
   box_.add_point(corners_[1]);
   box_.add_point(corners_[3]);
 
-  Interaction_EditText* edit = parent_edit_text_ ? parent_edit_text_ : own_edit_text_.get();
-  if (!edit) return;
+  if (!parent_edit_text_ && !own_edit_text_) return;
   capsule_p0_ = midpoint(corners_[0] + p, corners_[3] + p);
   capsule_p1_ = midpoint(corners_[1] + p, corners_[2] + p);
   capsule_radius_ = to_float(h / 2);
-  edit->set_capsule(capsule_radius_, capsule_p0_, capsule_p1_);
+  pass_capsule_to_edit_text();
 }
 
 void Label_TextBase::set_own_edit_text_interaction(std::shared_ptr<Interaction_EditText> interaction) {
   own_edit_text_ = std::move(interaction);
-}
-
-void Label_TextBase::collect_interactions(std::vector<InteractionEntry>& entries) {
-  if (is_hidden()) return;
-  if (parent_edit_text_) entries.emplace_back(static_cast<Interaction*>(parent_edit_text_));
-  else if (own_edit_text_) entries.emplace_back(std::weak_ptr<Interaction>(own_edit_text_));
 }
 
 // ---------------------------------------------------------------- render cycle

@@ -190,6 +190,9 @@ class Label_TextBase : public Label {
   double capsule_radius_ = 0;
   Interaction_EditText* parent_edit_text_ = nullptr;
   std::shared_ptr<Interaction_EditText> own_edit_text_;
+  // Gives the capsule to the edit-text interaction (the parent's, else the
+  // own one); defined beside the interaction, in Label_TextBase_EditText.cpp.
+  void pass_capsule_to_edit_text();
   int32_t snapshot_counter_ = 0;
 
   // Drawn state, under the render mutex.

@@ -3,7 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "base/json/JsonParser.h"
-#include "editcore/document/CoreVersion.h"
+#include "editcore/fileformat/CoreVersion.h"
 
 nlohmann::json ColorHistory::to_json() const {
   nlohmann::json history = nlohmann::json::array();

@@ -7,7 +7,7 @@
 #include "base/core/CrashLog.h"
 #include "base/i18n/TranslationPool.h"
 #include "base/json/JsonParser.h"
-#include "editcore/document/CoreVersion.h"
+#include "editcore/fileformat/CoreVersion.h"
 #include "editcore/units/DimensionFormat.h"
 
 namespace {

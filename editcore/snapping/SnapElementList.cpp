@@ -6,8 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "editcore/document/ElementClassTable.h"
-#include "editcore/editor/EditCore.h"
+#include "editcore/element/ElementClassTable.h"
 #include "editcore/element/GElement.h"
 #include "editcore/element/GElement_Circle.h"
 #include "editcore/element/GElement_Reference.h"
@@ -17,8 +16,8 @@
 #include "editcore/geometry/Polygon.h"
 #include "editcore/graphics/EditCoreGraphics.h"
 #include "editcore/graphics/backgrounds/GLBackgroundImage.h"
-#include "editcore/interaction/InteractionConstants.h"
-#include "editcore/interaction/TouchTrack.h"
+#include "editcore/input/InteractionConstants.h"
+#include "editcore/input/TouchTrack.h"
 #include "editcore/prefs/CorePrefs_Snapping.h"
 #include "editcore/prefs/EditCorePreferences.h"
 #include "editcore/snapping/SnapElement.h"
@@ -26,6 +25,7 @@
 #include "editcore/snapping/SnapElement_infiniteLine.h"
 #include "editcore/snapping/SnapElement_lineSegment.h"
 #include "editcore/snapping/SnapElement_point.h"
+#include "editcore/snapping/SnapSource.h"
 
 namespace {
 
@@ -125,7 +125,7 @@ void SnapElementList::draw(EditCoreGraphics& graphics) const {
 
 // ---------------------------------------------------------------- collectors
 
-void SnapElementList::add_object_corner_snaps(EditCore& core, const GElement* self) {
+void SnapElementList::add_object_corner_snaps(SnapSource& core, const GElement* self) {
   if (!EditCorePreferences::snapping_prefs().snap_to_object_corners) return;
   for (const auto& e : core.get_elements()) {
     if (e.get() == self) continue;
@@ -152,7 +152,7 @@ void SnapElementList::add_object_corner_snaps(EditCore& core, const GElement* se
   }
 }
 
-void SnapElementList::add_object_outline_snaps(EditCore& core, const GElement* self, int as_infinite_lines,
+void SnapElementList::add_object_outline_snaps(SnapSource& core, const GElement* self, int as_infinite_lines,
                                                bool near_only, const GPoint& near) {
   if (!EditCorePreferences::snapping_prefs().snap_to_object_outline) return;
   std::vector<std::pair<GPoint, GPoint>> segments;
@@ -187,7 +187,7 @@ void SnapElementList::add_object_outline_snaps(EditCore& core, const GElement* s
   }
 }
 
-void SnapElementList::add_circle_outline_snaps(EditCore& core, const GElement* self) {
+void SnapElementList::add_circle_outline_snaps(SnapSource& core, const GElement* self) {
   if (!EditCorePreferences::snapping_prefs().snap_to_object_outline) return;
   for (const auto& e : core.get_elements()) {
     if (e.get() == self || snap_kind_of(*e) != SnapKind::Circle) continue;
@@ -195,7 +195,7 @@ void SnapElementList::add_circle_outline_snaps(EditCore& core, const GElement* s
   }
 }
 
-void SnapElementList::add_perpendicular_to_lines_snaps(EditCore& core, const GElement* self, const GPoint& fixed) {
+void SnapElementList::add_perpendicular_to_lines_snaps(SnapSource& core, const GElement* self, const GPoint& fixed) {
   const CorePrefs_Snapping& prefs = EditCorePreferences::snapping_prefs();
   const PlaneTransform t = transform_of(self);
   for (const auto& e : core.get_elements()) {
@@ -224,7 +224,7 @@ void SnapElementList::add_perpendicular_to_lines_snaps(EditCore& core, const GEl
   }
 }
 
-void SnapElementList::add_perpendicular_to_circles_snaps(EditCore& core, const GElement* self, const GPoint& fixed) {
+void SnapElementList::add_perpendicular_to_circles_snaps(SnapSource& core, const GElement* self, const GPoint& fixed) {
   if (!EditCorePreferences::snapping_prefs().snap_perpendicular_to_object_outline) return;
   const PlaneTransform t = transform_of(self);
   const int32_t reference = self ? self->get_reference_id() : 0;
@@ -243,7 +243,7 @@ void SnapElementList::add_perpendicular_to_circles_snaps(EditCore& core, const G
   }
 }
 
-void SnapElementList::add_line_snaps_for_circle(EditCore& core, const GElement* circle, double radius) {
+void SnapElementList::add_line_snaps_for_circle(SnapSource& core, const GElement* circle, double radius) {
   const PlaneTransform t = transform_of(circle);
   for (const auto& e : core.get_elements()) {
     if (e.get() == circle || snap_kind_of(*e) != SnapKind::Measure) continue;
@@ -256,7 +256,7 @@ void SnapElementList::add_line_snaps_for_circle(EditCore& core, const GElement* 
   }
 }
 
-void SnapElementList::add_hv_orientation_snaps(EditCore& core, const GElement* self,
+void SnapElementList::add_hv_orientation_snaps(SnapSource& core, const GElement* self,
                                                const std::vector<GPoint>& element_points, const GPoint& through) {
   const auto background = core.get_background();
   const bool canvas = background && background->is_canvas();
@@ -290,7 +290,7 @@ void SnapElementList::add_hv_orientation_snaps(EditCore& core, const GElement* s
   }
 }
 
-void SnapElementList::add_nearest_reference_axes(EditCore& core, const std::vector<GPoint>& element_points,
+void SnapElementList::add_nearest_reference_axes(SnapSource& core, const std::vector<GPoint>& element_points,
                                                  const GPoint& through) {
   std::vector<const GElement*> references;
   for (const auto& e : core.get_elements())

@@ -12,10 +12,10 @@
 #include "editcore/geometry/PlaneTransform.h"
 #include "editcore/snapping/SnapResult.h"
 
-class EditCore;
 class EditCoreGraphics;
 class GElement;
 class SnapElement;
+class SnapSource;
 class TouchTrack;
 
 class SnapElementList {
@@ -34,24 +34,24 @@ class SnapElementList {
   // ------------------------------------------------------------ collectors
   // self is the element whose point moves; it never offers candidates.
   // Corners of the other elements.
-  void add_object_corner_snaps(EditCore& core, const GElement* self);
+  void add_object_corner_snaps(SnapSource& core, const GElement* self);
   // Outline edges of the other elements, as infinite lines (as_infinite_lines
   // 1) or segments; with near_only only those within 5 image units of near.
-  void add_object_outline_snaps(EditCore& core, const GElement* self, int as_infinite_lines, bool near_only,
+  void add_object_outline_snaps(SnapSource& core, const GElement* self, int as_infinite_lines, bool near_only,
                                 const GPoint& near);
   // The outlines of the other circles.
-  void add_circle_outline_snaps(EditCore& core, const GElement* self);
+  void add_circle_outline_snaps(SnapSource& core, const GElement* self);
   // Extensions and perpendiculars of the other lines for a line whose end fixed stays.
-  void add_perpendicular_to_lines_snaps(EditCore& core, const GElement* self, const GPoint& fixed);
+  void add_perpendicular_to_lines_snaps(SnapSource& core, const GElement* self, const GPoint& fixed);
   // Radial lines and nearest outline points of the circles in self's plane.
-  void add_perpendicular_to_circles_snaps(EditCore& core, const GElement* self, const GPoint& fixed);
+  void add_perpendicular_to_circles_snaps(SnapSource& core, const GElement* self, const GPoint& fixed);
   // Centres that put a circle of that plane radius through the ends of the measure lines.
-  void add_line_snaps_for_circle(EditCore& core, const GElement* circle, double radius);
+  void add_line_snaps_for_circle(SnapSource& core, const GElement* circle, double radius);
   // The horizontal and vertical through `through`, as the orientation mode asks.
-  void add_hv_orientation_snaps(EditCore& core, const GElement* self, const std::vector<GPoint>& element_points,
+  void add_hv_orientation_snaps(SnapSource& core, const GElement* self, const std::vector<GPoint>& element_points,
                                 const GPoint& through);
   // The axes of the reference nearest to element_points.
-  void add_nearest_reference_axes(EditCore& core, const std::vector<GPoint>& element_points, const GPoint& through);
+  void add_nearest_reference_axes(SnapSource& core, const std::vector<GPoint>& element_points, const GPoint& through);
   // The image axes through `through`.
   void add_axis_lines(const GPoint& through);
   // The axes of the plane of transform through `through`, as seen in the image.

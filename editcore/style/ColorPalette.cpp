@@ -6,7 +6,7 @@
 
 #include "base/i18n/TranslationPool.h"
 #include "base/json/JsonParser.h"
-#include "editcore/document/FileVersionInfo.h"
+#include "editcore/fileformat/FileVersionInfo.h"
 
 namespace {
 

@@ -14,9 +14,6 @@
 #include "base/core/VNError.h"
 #include "editcore/geometry/BoundingBox.h"
 
-class AutoTexture;
-class AutoTextureManager;
-
 class CompanyLogoSettings {
  public:
   bool enabled = false;               // the logo is shown
@@ -51,10 +48,6 @@ class CompanyLogoSettings {
 // of the copy, empty on success. A failed copy leaves the new name in record:
 // callers discard the record then.
 VNErrorPtr import_company_logo(CompanyLogoSettings& record, const Path& source);
-
-// Requests the logo texture with the processing steps the record asks for;
-// empty when the logo is disabled or has no usable file.
-std::shared_ptr<AutoTexture> load_company_logo_texture(const CompanyLogoSettings& record, AutoTextureManager& textures);
 
 // The logo's (width, height) in an area of area_width × area_height for a
 // picture of that aspect (width / height) at relative_size (size / 100): it

@@ -6,7 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "base/json/JsonParser.h"
-#include "editcore/document/FileVersionInfo.h"
+#include "editcore/fileformat/FileVersionInfo.h"
 
 namespace {
 constexpr double kWidth = 3.5, kMagnification = 1;

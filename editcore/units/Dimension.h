@@ -12,7 +12,7 @@
 
 #include "base/core/EventDispatcher.h"
 #include "base/core/VNError.h"
-#include "editcore/document/CoreVersion.h"
+#include "editcore/fileformat/CoreVersion.h"
 #include "editcore/units/DimensionFormat.h"
 #include "editcore/units/DimensionValue.h"
 #include "editcore/units/DisplayedValue.h"

@@ -6,7 +6,7 @@
 
 #include "base/core/StringUtils.h"
 #include "base/json/JsonParser.h"
-#include "editcore/document/CoreVersion.h"
+#include "editcore/fileformat/CoreVersion.h"
 #include "editcore/units/DimensionFormat.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "base/locks/ChangeOperation.h"
 #include "base/locks/DataLocker.h"
 #include "base/core/VNError_InternalError.h"
-#include "editcore/document/FileVersionInfo.h"
+#include "editcore/fileformat/FileVersionInfo.h"
 #include "editcore/document/VNMFile.h"
 #include "editcore/editor/EditCore.h"
 #include "editcore/graphics/backgrounds/GLBackgroundImage_Canvas.h"

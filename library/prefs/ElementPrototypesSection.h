@@ -2,7 +2,7 @@
 // The element prototypes in the configuration section "element-prototypes".
 
 #include "base/core/VNResult.h"
-#include "editcore/element/ElementPrototypesJson.h"
+#include "editcore/document/ElementPrototypesJson.h"
 #include "library/prefs/ConfigFileRegistry.h"
 
 // Reads the section into the prototypes. A missing section (an empty

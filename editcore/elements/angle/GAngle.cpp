@@ -6,11 +6,11 @@
 
 #include "base/core/CoreConfig.h"
 #include "base/json/JsonParser.h"
-#include "editcore/document/ElementClassTable.h"
-#include "editcore/document/FileVersionInfo.h"
+#include "editcore/element/ElementClassTable.h"
+#include "editcore/fileformat/FileVersionInfo.h"
 #include "editcore/editor/EditCore.h"
-#include "editcore/editor/EditCoreUIControl.h"
-#include "editcore/editor/ToolStarterMakers.h"
+#include "editcore/element/EditCoreUIControl.h"
+#include "editcore/element/ToolStarterMakers.h"
 #include "editcore/element/GElement_Reference.h"
 #include "editcore/elements/angle/Interaction_NewAngle.h"
 #include "editcore/geometry/AffineTransform.h"
@@ -43,11 +43,6 @@ GAngle::GAngle()
 }
 
 GAngle::~GAngle() = default;
-
-void GAngle::register_class() {
-  ElementClassTable::register_class("angle", [] { return std::make_shared<GAngle>(); });
-  ToolStarterMakers::set_maker(ToolType_Angle, Interaction_NewAngle::maker());
-}
 
 std::shared_ptr<GElement> GAngle::new_instance() const { return std::make_shared<GAngle>(); }
 
@@ -178,41 +173,32 @@ std::shared_ptr<Label_Dimension> GAngle::get_angle_label() const {
 // ---------------------------------------------------------------- style
 
 void GAngle::set_color(const ElementColor& color) {
-  UndoOp step = begin_undo_step("angle:set-color", 1);
-  {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
-    step.set_changed(!(color == color_));
-    if (color == color_) return;
+  const bool changed = set_undoable("angle:set-color", mutex_, kFollowNotify | kFollowListeners, [&] {
+    if (color == color_) return false;
     color_ = color;
-    if (label_->is_automatic_text_color()) label_->follow_element_color(color);
-    notify_changed();
-  }
-  change_listeners().dispatch();
+    return true;
+  });
+  const auto label = get_angle_label();
+  if (changed && label->is_automatic_text_color()) label->follow_element_color(color);
 }
 
+// A NaN counts as a change, as it differs from itself.
 void GAngle::set_line_width(double width) {
-  UndoOp step = begin_undo_step("angle:line-width", 1);
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
-  const bool changed = !(width == line_width_);
-  step.set_changed(changed);
-  if (!changed) return;
-  line_width_ = width;
-  update_outline_width();
-  needs_redraw();
+  set_undoable("angle:line-width", mutex_, kFollowRedraw, [&] {
+    if (width == line_width_) return false;
+    line_width_ = width;
+    update_outline_width();
+    return true;
+  });
 }
 
 void GAngle::set_line_width_magnification(double factor) {
-  UndoOp step = begin_undo_step("angle:line-width-magnification", 1);
-  {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
-    const bool changed = !(factor == line_width_magnification_);
-    step.set_changed(changed);
-    if (!changed) return;
+  set_undoable("angle:line-width-magnification", mutex_, kFollowRedraw | kFollowListeners, [&] {
+    if (factor == line_width_magnification_) return false;
     line_width_magnification_ = factor;
     update_outline_width();
-    needs_redraw();
-  }
-  change_listeners().dispatch();
+    return true;
+  });
 }
 
 void GAngle::set_outline_width(double) {}

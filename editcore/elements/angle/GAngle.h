@@ -23,6 +23,7 @@
 #include "editcore/style/ElementColor.h"
 
 class ClipperDrawData;
+struct ElementKind;
 class Label_Dimension;
 
 class GAngle : public GElement {
@@ -36,6 +37,8 @@ class GAngle : public GElement {
   // Registers the "angle" class and the maker of its tool. Idempotent; on
   // the main thread at start-up.
   static void register_class();
+  // How the editing core's tables know the kind: its class, tool default and tool.
+  static ElementKind kind();
 
   // Binds the label: parent, edit interaction, alignments.
   void initLabel();

@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "editcore/editor/ToolStarterMakers.h"
-#include "editcore/editor/UndoOp.h"
+#include "editcore/element/ToolStarterMakers.h"
+#include "editcore/undo/UndoOp.h"
 #include "editcore/interaction/Interaction.h"
 #include "editcore/interaction/Interaction_withDefaultReference.h"
-#include "editcore/interaction/TouchTrack.h"
+#include "editcore/input/TouchTrack.h"
 #include "editcore/snapping/SnapElementList.h"
 
 class GAngle;

@@ -8,11 +8,11 @@
 #include "base/core/CoreConfig.h"
 #include "base/core/CrashLog.h"
 #include "base/json/JsonParser.h"
-#include "editcore/document/ElementClassTable.h"
-#include "editcore/document/FileVersionInfo.h"
+#include "editcore/element/ElementClassTable.h"
+#include "editcore/fileformat/FileVersionInfo.h"
 #include "editcore/editor/EditCore.h"
-#include "editcore/editor/EditCoreUIControl.h"
-#include "editcore/editor/ToolStarterMakers.h"
+#include "editcore/element/EditCoreUIControl.h"
+#include "editcore/element/ToolStarterMakers.h"
 #include "editcore/elements/rectref/Interaction_NewRect.h"
 #include "editcore/geometry/AffineTransform.h"
 #include "editcore/geometry/BoundingBox.h"
@@ -95,11 +95,6 @@ GRectRef::GRectRef()
 
 GRectRef::~GRectRef() {
   for (auto& l : label_listeners_) l.reset();
-}
-
-void GRectRef::register_class() {
-  ElementClassTable::register_class("rectangle-reference", [] { return std::make_shared<GRectRef>(); });
-  ToolStarterMakers::set_maker(ToolType_RectRef, Interaction_NewRect::maker());
 }
 
 std::shared_ptr<GElement> GRectRef::new_instance() const { return std::make_shared<GRectRef>(); }
@@ -240,59 +235,29 @@ GPoint GRectRef::plane_to_image(double x, double y) const { return transform_cop
 // ---------------------------------------------------------------- setters
 
 void GRectRef::set_label_placement(int placement) {
-  UndoOp step = begin_undo_step("rectref:label-placement", 1);
-  {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
-    const bool within = placement == 1;
-    step.set_changed(within != labels_within_line_);
-    if (within == labels_within_line_) return;
-    labels_within_line_ = within;
-  }
-  update_label_layout();
+  set_undoable("rectref:label-placement", mutex_, labels_within_line_, placement == 1, kFollowLabelLayout);
 }
 
 void GRectRef::set_grid_visibility(GridVisibility visibility) {
-  UndoOp step = begin_undo_step("rectref:grid-visibility", 1);
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
-  step.set_changed(visibility != grid_visibility_);
-  if (visibility == grid_visibility_) return;
-  grid_visibility_ = visibility;
-  notify_changed();
+  set_undoable("rectref:grid-visibility", mutex_, grid_visibility_, visibility, kFollowNotify);
 }
 
 void GRectRef::set_h_subdivisions(int n) {
-  n = clamp_subdivisions(n);
-  UndoOp step = begin_undo_step("rectref:h-subdivisions", 1);
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
-  step.set_changed(n != h_subdivisions_);
-  if (n == h_subdivisions_) return;
-  h_subdivisions_ = n;
-  needs_redraw();
+  set_undoable("rectref:h-subdivisions", mutex_, h_subdivisions_, clamp_subdivisions(n), kFollowRedraw);
 }
 
 void GRectRef::set_v_subdivisions(int n) {
-  n = clamp_subdivisions(n);
-  UndoOp step = begin_undo_step("rectref:v-subdivisions", 1);
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
-  step.set_changed(n != v_subdivisions_);
-  if (n == v_subdivisions_) return;
-  v_subdivisions_ = n;
-  needs_redraw();
+  set_undoable("rectref:v-subdivisions", mutex_, v_subdivisions_, clamp_subdivisions(n), kFollowRedraw);
 }
 
 void GRectRef::set_color(const ElementColor& color) {
-  UndoOp step = begin_undo_step("rectref:color", 1);
-  std::array<std::shared_ptr<Label_Dimension>, 3> labels;
-  {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
-    step.set_changed(!(color == color_));
-    if (color == color_) return;
+  set_undoable("rectref:color", mutex_, kFollowNotify, [&] {
+    if (color == color_) return false;
     color_ = color;
-    labels = labels_;
-  }
+    return true;
+  });
   // The labels report the change to this element, outside its mutex.
-  for (const auto& l : labels) l->follow_element_color(color);
-  notify_changed();
+  for (int i = 0; i < 3; ++i) get_label_dimension(i)->follow_element_color(color);
 }
 
 void GRectRef::update_outline_width_locked() {
@@ -311,30 +276,23 @@ void GRectRef::update_line_clearances_locked() {
   }
 }
 
+// A NaN counts as a change, as it differs from itself.
 void GRectRef::set_line_width(double width) {
-  UndoOp step = begin_undo_step("rectref:line-width", 1);
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
-  // NaN counts as a change, as the value differs from itself.
-  const bool changed = !(width == line_width_);
-  step.set_changed(changed);
-  if (!changed) return;
-  line_width_ = width;
-  update_line_clearances_locked();
-  needs_redraw();
+  set_undoable("rectref:line-width", mutex_, kFollowRedraw, [&] {
+    if (width == line_width_) return false;
+    line_width_ = width;
+    update_line_clearances_locked();
+    return true;
+  });
 }
 
 void GRectRef::set_line_width_magnification(double factor) {
-  UndoOp step = begin_undo_step("rectref:line-width-magnification", 1);
-  {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
-    const bool changed = !(factor == line_width_magnification_);
-    step.set_changed(changed);
-    if (!changed) return;
+  set_undoable("rectref:line-width-magnification", mutex_, kFollowRedraw | kFollowListeners, [&] {
+    if (factor == line_width_magnification_) return false;
     line_width_magnification_ = factor;
     update_line_clearances_locked();
-    needs_redraw();
-  }
-  change_listeners().dispatch();
+    return true;
+  });
 }
 
 void GRectRef::set_outline_width(double) {}

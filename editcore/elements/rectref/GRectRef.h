@@ -30,6 +30,7 @@
 #include "editcore/style/ElementColor.h"
 
 class ClipperDrawData;
+struct ElementKind;
 class Label_Dimension;
 class ReferenceObjectSize;
 
@@ -47,6 +48,8 @@ class GRectRef : public GElement, public GElement_Reference {
   // Registers the "rectangle-reference" class and the maker of its tool.
   // Idempotent; on the main thread at start-up.
   static void register_class();
+  // How the editing core's tables know the kind: its class, tool default and tool.
+  static ElementKind kind();
   // A count as it is kept: clamped to 0 … kMaxSubdivisions.
   static int clamp_subdivisions(int n);
 

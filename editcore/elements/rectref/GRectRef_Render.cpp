@@ -8,7 +8,7 @@
 #include "base/core/CrashLog.h"
 #include "base/core/CrashLogContext.h"
 #include "editcore/editor/EditCore.h"
-#include "editcore/editor/gelements/PlaneGrid.h"
+#include "editcore/elements/flatref/PlaneGrid.h"
 #include "editcore/elements/rectref/GRectRef.h"
 #include "editcore/elements/rectref/GRectRefRenderData.h"
 #include "editcore/geometry/PointMath.h"

@@ -4,7 +4,7 @@
 
 #include "editcore/document/ImageSettings.h"
 #include "editcore/editor/EditCore.h"
-#include "editcore/editor/EditCoreUIControl.h"
+#include "editcore/element/EditCoreUIControl.h"
 #include "editcore/elements/rectref/GRectRef.h"
 #include "editcore/geometry/PointMath.h"
 #include "editcore/units/Dimension.h"

@@ -10,8 +10,8 @@
 #include <memory>
 #include <string>
 
-#include "editcore/editor/ToolStarterMakers.h"
-#include "editcore/editor/UndoOp.h"
+#include "editcore/element/ToolStarterMakers.h"
+#include "editcore/undo/UndoOp.h"
 #include "editcore/interaction/Interaction.h"
 
 class GRectRef;

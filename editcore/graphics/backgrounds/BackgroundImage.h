@@ -18,7 +18,7 @@
 
 #include "base/core/EventDispatcher2.h"
 #include "base/core/VNResult.h"
-#include "editcore/document/AuxiliaryFile.h"
+#include "editcore/fileformat/AuxiliaryFile.h"
 #include "editcore/geometry/BoundingBox.h"
 #include "editcore/graphics/backgrounds/BkgImageLoadMode.h"
 #include "editcore/units/DimensionValue.h"

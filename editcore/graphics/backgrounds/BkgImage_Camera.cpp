@@ -9,7 +9,7 @@
 
 #include "base/core/CrashLog.h"
 #include "base/json/JsonParser.h"
-#include "editcore/editor/UndoOp.h"
+#include "editcore/undo/UndoOp.h"
 #include "editcore/geometry/ViewScaling.h"
 #include "editcore/graphics/EditCoreGraphics.h"
 #include "editcore/graphics/backgrounds/BackgroundDpi.h"

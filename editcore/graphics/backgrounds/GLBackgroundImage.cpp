@@ -5,7 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "base/json/JsonParser.h"
-#include "editcore/editor/UndoOp.h"
+#include "editcore/undo/UndoOp.h"
 #include "editcore/graphics/backgrounds/BackgroundOwner.h"
 #include "editcore/graphics/backgrounds/BkgImage_Camera.h"
 #include "editcore/graphics/backgrounds/GLBackgroundImage_Canvas.h"

@@ -18,7 +18,7 @@
 #include "desktop/support/ModalAnswerer.h"
 #include "editcore/editor/EditCore.h"
 #include "editcore/editor/EditCoreContext.h"
-#include "editcore/editor/gelements/GFlatRef.h"
+#include "editcore/elements/flatref/GFlatRef.h"
 #include "editcore/labels/Label_Dimension.h"
 #include "editcore/support/TestPreferences.h"
 #include "editcore/units/Dimension.h"

@@ -11,7 +11,7 @@
 #include "desktop/support/ShellFixture.h"
 #include "editcore/editor/EditCore.h"
 #include "editcore/editor/EditCoreContext.h"
-#include "editcore/editor/gelements/GFlatRef.h"
+#include "editcore/elements/flatref/GFlatRef.h"
 #include "editcore/graphics/backgrounds/BkgImage_Camera.h"
 #include "editcore/graphics/backgrounds/GLBackgroundImage_Native.h"
 #include "editcore/labels/Label_Dimension.h"

@@ -27,7 +27,7 @@
 #include "desktop/fileio/LibraryCopies.h"
 #include "desktop/fileio/VNError_File_UnsupportedFileFormat.h"
 #include "desktop/mainwindow/MainWindow.h"
-#include "editcore/document/CoreVersion.h"
+#include "editcore/fileformat/CoreVersion.h"
 #include "editcore/document/VNMFile.h"
 #include "editcore/editor/EditCore.h"
 #include "editcore/editor/EditCoreContext.h"

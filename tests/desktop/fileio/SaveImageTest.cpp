@@ -26,7 +26,7 @@
 #include "desktop/fileio/VNError_Camera_NoPicture.h"
 #include "desktop/fileio/VNError_NotALiveCamera.h"
 #include "desktop/mainwindow/MainWindow.h"
-#include "editcore/document/CoreVersion.h"
+#include "editcore/fileformat/CoreVersion.h"
 #include "editcore/document/VNMFile.h"
 #include "editcore/editor/EditCore.h"
 #include "editcore/editor/EditCoreContext.h"

@@ -15,7 +15,7 @@
 #include "editcore/clipboard/Clipboard_CXX.h"
 #include "editcore/editor/EditCore.h"
 #include "library/operations/LibraryBundleOperations.h"
-#include "editcore/editor/gelements/GFlatRef.h"
+#include "editcore/elements/flatref/GFlatRef.h"
 #include "editcore/element/GElement.h"
 #include "editcore/graphics/backgrounds/BkgImage_Camera.h"
 #include "editcore/labels/Label_Dimension.h"

@@ -23,7 +23,7 @@
 #include "editcore/editor/EditCore.h"
 #include "editcore/editor/Tool.h"
 #include "editcore/editor/ToolInteractionMakers.h"
-#include "editcore/editor/ToolStarterMakers.h"
+#include "editcore/element/ToolStarterMakers.h"
 #include "editcore/support/ScriptedInteraction.h"
 #include "support/QtSpin.h"
 

@@ -9,7 +9,7 @@
 #include "editcore/support/JsonProblems.h"
 #include "base/files/FileErrors.h"
 #include "base/json/JsonParser.h"
-#include "editcore/document/FileVersionInfo.h"
+#include "editcore/fileformat/FileVersionInfo.h"
 #include "support/CrashLogRecorder.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "bundles/LibraryBundles.h"
 #include "base/locks/ChangeOperation.h"
 #include "editcore/document/AnnotationBundle.h"
-#include "editcore/document/FileVersionInfo.h"
+#include "editcore/fileformat/FileVersionInfo.h"
 #include "editcore/document/GElementsJson.h"
 #include "editcore/document/VNMFile.h"
 #include "editcore/editor/EditCore.h"

@@ -9,7 +9,7 @@
 
 #include "base/core/VNError_ParseError.h"
 #include "base/json/JsonErrors.h"
-#include "editcore/document/FileVersionInfo.h"
+#include "editcore/fileformat/FileVersionInfo.h"
 #include "editcore/document/VNMFile.h"
 #include "editcore/editor/EditCoreFixture.h"
 #include "editcore/editor/VNError_DataBundle_CannotReadVNMFile.h"

@@ -15,7 +15,7 @@
 #include "editcore/editor/EditCoreFixture.h"
 #include "editcore/editor/Tool.h"
 #include "editcore/editor/ToolInteractionMakers.h"
-#include "editcore/editor/ToolStarterMakers.h"
+#include "editcore/element/ToolStarterMakers.h"
 #include "editcore/interaction/InteractionCategory.h"
 #include "editcore/interaction/Interaction_withDefaultReference.h"
 #include "editcore/support/ScriptedInteraction.h"

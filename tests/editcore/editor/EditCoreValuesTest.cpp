@@ -11,9 +11,9 @@
 
 #include "base/core/VNError_BluetoothError.h"
 #include "base/json/JsonParser.h"
-#include "editcore/document/ElementClassTable.h"
+#include "editcore/element/ElementClassTable.h"
 #include "editcore/editor/EditCoreValueObserver.h"
-#include "editcore/editor/UndoOp.h"
+#include "editcore/undo/UndoOp.h"
 #include "editcore/element/LabelDisplayMode.h"
 #include "editcore/units/Dimension.h"
 #include "editcore/units/LabelType.h"

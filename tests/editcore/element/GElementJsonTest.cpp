@@ -7,7 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "base/json/JsonParser.h"
-#include "editcore/document/FileVersionInfo.h"
+#include "editcore/fileformat/FileVersionInfo.h"
 #include "editcore/element/BareElement.h"
 #include "editcore/support/JsonProblems.h"
 #include "support/CrashLogRecorder.h"

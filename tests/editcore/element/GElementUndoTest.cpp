@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -237,6 +239,110 @@ TEST(GElementUndoOutsideADocument, SettersChangePlainly) {
   const UndoOp op = e.begin_undo_step("anything", 1);
   EXPECT_FALSE(op.is_active());
   EXPECT_EQ(op.get_changed(), UndoOp::kChangedUnset);
+}
+
+
+// An element whose setters go through the base's undoable setter, with a
+// mutex that records whether a step was open when it was taken and a log of
+// the follow-ups with the state they found.
+class SpiedSetterElement : public TestElement {
+ public:
+  struct SpyMutex {
+    void lock() {
+      held = true;
+      depth_at_lock.push_back(owner->step_depth());
+    }
+    void unlock() { held = false; }
+    SpiedSetterElement* owner = nullptr;
+    bool held = false;
+    std::vector<uint32_t> depth_at_lock;
+  };
+  struct FollowUp {
+    std::string what;
+    bool mutex_held;
+    uint32_t depth;  // the open steps at the time
+  };
+
+  SpiedSetterElement() { mutex.owner = this; }
+  void set_width(double value, UndoStepName step = "spy:width") {
+    set_undoable(step, mutex, width, value, kFollowLabelLayout | kFollowListeners | kFollowNotify | kFollowRedraw);
+  }
+  // A change that gives no verdict.
+  void touch() {
+    set_undoable("spy:touch", mutex, kFollowRedraw, [&] { ++touches; });
+  }
+  void update_label_layout() override { log("layout"); }
+  void needs_redraw() override {
+    log("redraw");
+    TestElement::needs_redraw();
+  }
+  uint32_t step_depth() {
+    ElementHost* h = get_edit_core();
+    return h ? h->get_undo_history().get_depth() : 0;
+  }
+
+  SpyMutex mutex;
+  double width = 1;
+  int touches = 0;
+  std::vector<FollowUp> follow_ups;
+
+  void log(const char* what) { follow_ups.push_back({what, mutex.held, step_depth()}); }
+};
+
+TEST(GElementUndoableSetter, OpensTheStepFirstComparesAndFollowsUpAfterTheLock) {
+  const double nan = std::nan("");
+  struct {
+    const char* name;
+    double initial;
+    std::function<void(SpiedSetterElement&)> call;
+    int steps;
+    std::vector<std::string> follow_ups;
+  } cases[] = {
+      {"changed", 1, [](SpiedSetterElement& e) { e.set_width(2); }, 1, {"layout", "listeners", "redraw"}},
+      {"equal", 1, [](SpiedSetterElement& e) { e.set_width(1); }, 0, {}},
+      {"minus zero equals zero", 0, [](SpiedSetterElement& e) { e.set_width(-0.0); }, 0, {}},
+      {"NaN never equals", nan, [nan](SpiedSetterElement& e) { e.set_width(nan); }, 1,
+       {"layout", "listeners", "redraw"}},
+      {"merges with its own previous step", 1,
+       [](SpiedSetterElement& e) {
+         e.set_width(2);
+         e.set_width(3);
+       },
+       1, {"layout", "listeners", "redraw", "layout", "listeners", "redraw"}},
+      {"a step that does not merge", 1,
+       [](SpiedSetterElement& e) {
+         e.set_width(2, {"spy:width", 0});
+         e.set_width(3, {"spy:width", 0});
+       },
+       2, {"layout", "listeners", "redraw", "layout", "listeners", "redraw"}},
+      {"no verdict still follows up", 1, [](SpiedSetterElement& e) { e.touch(); }, -1, {"redraw"}},
+  };
+  for (const auto& c : cases) {
+    TestElementHost h;
+    auto e = std::make_shared<SpiedSetterElement>();
+    e->width = c.initial;
+    h.add(e);
+    auto handle = e->change_listeners().subscribe([&] { e->log("listeners"); });
+    const size_t redraws_before = h.redraw_requests.size();
+    c.call(*e);
+    if (c.steps >= 0) {
+      EXPECT_EQ(h.steps(), c.steps) << c.name;
+    }
+    // Every lock found its step open already.
+    EXPECT_FALSE(e->mutex.depth_at_lock.empty()) << c.name;
+    for (uint32_t depth : e->mutex.depth_at_lock) EXPECT_EQ(depth, 1u) << c.name;
+    // The follow-ups ran in their order after the lock was released, inside the step.
+    std::vector<std::string> ran;
+    for (const auto& f : e->follow_ups) {
+      EXPECT_FALSE(f.mutex_held) << c.name << " " << f.what;
+      EXPECT_EQ(f.depth, 1u) << c.name << " " << f.what;
+      ran.push_back(f.what);
+    }
+    EXPECT_EQ(ran, c.follow_ups) << c.name;
+    // A changed width tells the document; an equal one tells it nothing.
+    EXPECT_EQ(h.redraw_requests.size() > redraws_before, c.steps > 0) << c.name;
+    EXPECT_EQ(h.get_undo_history().get_depth(), 0u) << c.name;
+  }
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "base/json/JsonParser.h"
-#include "editcore/document/FileVersionInfo.h"
+#include "editcore/fileformat/FileVersionInfo.h"
 #include "editcore/element/MetaProperty.h"
 #include "editcore/support/JsonProblems.h"
 #include "support/CrashLogRecorder.h"

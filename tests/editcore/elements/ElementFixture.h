@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "editcore/editor/EditCore.h"
-#include "editcore/editor/gelements/GElementsTestSupport.h"
-#include "editcore/editor/gelements/MeasureFixture.h"
+#include "editcore/support/GElementsTestSupport.h"
+#include "editcore/elements/measure/MeasureFixture.h"
 #include "editcore/elements/angle/GAngle.h"
 #include "editcore/elements/rectref/GRectRef.h"
 #include "editcore/labels/Label_Dimension.h"

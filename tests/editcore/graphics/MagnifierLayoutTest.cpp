@@ -5,7 +5,7 @@
 
 #include "editcore/graphics/MagnifierOwners.h"
 #include "editcore/graphics/RecordingGraphics.h"
-#include "editcore/interaction/Touch.h"
+#include "editcore/input/Touch.h"
 #include "editcore/support/FakeDrawnDocument.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "editcore/interaction/InteractionCategory.h"
-#include "editcore/interaction/InteractionConstants.h"
+#include "editcore/input/InteractionConstants.h"
 #include "editcore/interaction/InteractionEntry.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "base/json/JsonParser.h"
-#include "editcore/document/FileVersionInfo.h"
+#include "editcore/fileformat/FileVersionInfo.h"
 #include "editcore/support/JsonProblems.h"
 #include "editcore/support/TestElement.h"
 #include "editcore/support/TestElementHost.h"

@@ -8,7 +8,7 @@
 #include "editcore/editor/EditCore.h"
 #include "editcore/geometry/PlaneTransform.h"
 #include "editcore/geometry/PointMath.h"
-#include "editcore/interaction/TouchTrack.h"
+#include "editcore/input/TouchTrack.h"
 #include "editcore/snapping/SnapElementList.h"
 #include "editcore/snapping/SnapElement_circle.h"
 #include "editcore/snapping/SnapElement_infiniteLine.h"

@@ -6,7 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "base/json/JsonParser.h"
-#include "editcore/document/FileVersionInfo.h"
+#include "editcore/fileformat/FileVersionInfo.h"
 #include "editcore/style/ColorPalette.h"
 #include "editcore/support/JsonProblems.h"
 #include "support/TestTranslations.h"

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "base/files/FileErrors.h"
+#include "editcore/graphics/textures/CompanyLogoTexture.h"
 #include "editcore/graphics/textures/TextureProcessingStep_AutoBorder.h"
 #include "editcore/graphics/textures/TextureProcessingStep_AutoRemoveBackground.h"
 #include "editcore/graphics/textures/TextureProcessingStep_ConvertToRGBA.h"

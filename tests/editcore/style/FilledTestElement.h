@@ -2,7 +2,7 @@
 // A closed test element with a fill: the test element plus the fill mixin,
 // whose fill follows its colour and is written into its "style" object.
 
-#include "editcore/style/MixinGElementFillColor.h"
+#include "editcore/element/MixinGElementFillColor.h"
 #include "editcore/support/TestElement.h"
 
 class FilledTestElement : public TestElement, public MixinGElementFillColor {

@@ -8,7 +8,7 @@
 #include <limits>
 
 #include "base/json/JsonParser.h"
-#include "editcore/document/FileVersionInfo.h"
+#include "editcore/fileformat/FileVersionInfo.h"
 #include "editcore/style/LineCap_Arrow.h"
 #include "editcore/style/LineCap_FilledCircle.h"
 #include "editcore/style/LineCap_Ortho.h"

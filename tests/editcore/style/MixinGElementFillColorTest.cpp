@@ -1,12 +1,12 @@
 #include <nlohmann/json.hpp>
 
-#include "editcore/style/MixinGElementFillColor.h"
+#include "editcore/element/MixinGElementFillColor.h"
 
 #include <gtest/gtest.h>
 
 #include "FilledTestElement.h"
 #include "base/json/JsonParser.h"
-#include "editcore/document/FileVersionInfo.h"
+#include "editcore/fileformat/FileVersionInfo.h"
 #include "editcore/support/TestElementHost.h"
 #include "support/CrashLogRecorder.h"
 

@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "editcore/document/ElementClassTable.h"
+#include "editcore/element/ElementClassTable.h"
 
 OptionalBoundingBox BoxElement::get_bounding_box() const {
   OptionalBoundingBox b;

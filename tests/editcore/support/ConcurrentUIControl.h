@@ -7,7 +7,7 @@
 #include <condition_variable>
 #include <mutex>
 
-#include "editcore/editor/EditCoreUIControl.h"
+#include "editcore/element/EditCoreUIControl.h"
 
 class ConcurrentUIControl : public EditCoreUIControl {
  public:

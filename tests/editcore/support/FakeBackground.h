@@ -6,7 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "editcore/document/FileVersionInfo.h"
+#include "editcore/fileformat/FileVersionInfo.h"
 #include "editcore/graphics/backgrounds/GLBackgroundImage.h"
 
 class FakeBackground : public GLBackgroundImage {

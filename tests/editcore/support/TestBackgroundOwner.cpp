@@ -1,8 +1,8 @@
 #include "editcore/support/TestBackgroundOwner.h"
 
 #include "base/json/JsonParser.h"
-#include "editcore/document/FileVersionInfo.h"
-#include "editcore/editor/UndoOp.h"
+#include "editcore/fileformat/FileVersionInfo.h"
+#include "editcore/undo/UndoOp.h"
 
 TestBackgroundOwner::TestBackgroundOwner(std::shared_ptr<GLBackgroundImage> background, Path base_dir)
     : background_(std::move(background)), base_dir_(std::move(base_dir)) {

@@ -10,7 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "base/core/Path.h"
-#include "editcore/editor/UndoHistory.h"
+#include "editcore/undo/UndoHistory.h"
 #include "editcore/graphics/backgrounds/BackgroundOwner.h"
 #include "editcore/graphics/backgrounds/GLBackgroundImage.h"
 

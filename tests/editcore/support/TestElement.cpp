@@ -3,9 +3,9 @@
 #include <nlohmann/json.hpp>
 
 #include "base/json/JsonParser.h"
-#include "editcore/document/ElementClassTable.h"
+#include "editcore/element/ElementClassTable.h"
 #include "editcore/geometry/AffineTransform.h"
-#include "editcore/document/FileVersionInfo.h"
+#include "editcore/fileformat/FileVersionInfo.h"
 #include "editcore/support/TestReference.h"
 
 std::shared_ptr<GElement> TestElement::new_instance() const { return std::make_shared<TestElement>(); }

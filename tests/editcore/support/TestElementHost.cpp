@@ -1,7 +1,7 @@
 #include "editcore/support/TestElementHost.h"
 
 #include "base/json/JsonParser.h"
-#include "editcore/document/FileVersionInfo.h"
+#include "editcore/fileformat/FileVersionInfo.h"
 
 TestElementHost::TestElementHost() {
   history_.init([this] { return state(); }, [this](const nlohmann::json& s) { restore(s); },

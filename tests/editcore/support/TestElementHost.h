@@ -10,8 +10,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "editcore/editor/ElementHost.h"
-#include "editcore/editor/UndoHistory.h"
+#include "editcore/element/ElementHost.h"
+#include "editcore/undo/UndoHistory.h"
 #include "editcore/element/GElement.h"
 #include "editcore/graphics/FontManager.h"
 #include "editcore/support/TestTagSpec.h"

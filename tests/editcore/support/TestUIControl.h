@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "base/core/CrashLog.h"
-#include "editcore/editor/EditCoreUIControl.h"
+#include "editcore/element/EditCoreUIControl.h"
 
 class TestUIControl : public EditCoreUIControl {
  public:

@@ -7,7 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "editcore/element/ElementPrototypesJson.h"
+#include "editcore/document/ElementPrototypesJson.h"
 
 class FakeElementPrototypes : public ElementPrototypesJson {
  public:

@@ -15,7 +15,7 @@
 #include "desktop/mainwindow/MainWindow.h"
 #include "desktop/support/ModalAnswerer.h"
 #include "desktop/support/ShellFixture.h"
-#include "editcore/document/CoreVersion.h"
+#include "editcore/fileformat/CoreVersion.h"
 #include "editcore/document/VNMFile.h"
 #include "editcore/editor/EditCore.h"
 #include "editcore/editor/EditCoreContext.h"

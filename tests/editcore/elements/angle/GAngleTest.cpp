@@ -9,10 +9,10 @@
 #include <nlohmann/json.hpp>
 
 #include "base/json/JsonParser.h"
-#include "editcore/document/ElementClassTable.h"
-#include "editcore/document/FileVersionInfo.h"
-#include "editcore/editor/gelements/GFlatRef.h"
-#include "editcore/editor/gelements/GImplicitRef.h"
+#include "editcore/element/ElementClassTable.h"
+#include "editcore/fileformat/FileVersionInfo.h"
+#include "editcore/elements/flatref/GFlatRef.h"
+#include "editcore/elements/implicitref/GImplicitRef.h"
 #include "editcore/elements/ElementFixture.h"
 #include "editcore/geometry/AffineTransform.h"
 #include "editcore/interaction/InteractionEntry.h"

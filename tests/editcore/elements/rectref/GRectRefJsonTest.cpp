@@ -6,8 +6,8 @@
 #include <nlohmann/json.hpp>
 
 #include "base/json/JsonParser.h"
-#include "editcore/document/ElementClassTable.h"
-#include "editcore/document/FileVersionInfo.h"
+#include "editcore/element/ElementClassTable.h"
+#include "editcore/fileformat/FileVersionInfo.h"
 #include "editcore/elements/ElementFixture.h"
 #include "editcore/support/JsonProblems.h"
 #include "support/CrashLogRecorder.h"

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <limits>
 
-#include "editcore/editor/gelements/GMeasure.h"
+#include "editcore/elements/measure/GMeasure.h"
 #include "editcore/elements/ElementFixture.h"
 #include "editcore/interaction/InteractionEntry.h"
 #include "editcore/prefs/ReferenceObjectSize.h"

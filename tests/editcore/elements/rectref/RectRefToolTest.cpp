@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "base/core/CoreConfig.h"
-#include "editcore/editor/ToolStarterMakers.h"
+#include "editcore/element/ToolStarterMakers.h"
 #include "editcore/elements/ElementFixture.h"
 #include "editcore/elements/rectref/Interaction_NewRect.h"
 #include "editcore/support/TestElement.h"

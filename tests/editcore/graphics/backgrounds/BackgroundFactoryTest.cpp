@@ -8,8 +8,8 @@
 
 #include "base/i18n/BuiltinErrorTexts.h"
 #include "base/json/JsonParser.h"
-#include "editcore/document/FileVersionInfo.h"
-#include "editcore/editor/UndoOp.h"
+#include "editcore/fileformat/FileVersionInfo.h"
+#include "editcore/undo/UndoOp.h"
 #include "editcore/graphics/backgrounds/ColorAdjustment.h"
 #include "editcore/graphics/backgrounds/GLBackgroundImage.h"
 #include "editcore/graphics/backgrounds/GLBackgroundImage_Canvas.h"

@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "editcore/editor/UndoOp.h"
+#include "editcore/undo/UndoOp.h"
 #include "editcore/graphics/backgrounds/BackgroundOwner.h"
 #include "editcore/support/FakeBackground.h"
 

@@ -13,7 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "base/json/JsonParser.h"
-#include "editcore/document/FileVersionInfo.h"
+#include "editcore/fileformat/FileVersionInfo.h"
 #include "editcore/graphics/backgrounds/BkgImage_Camera.h"
 #include "editcore/graphics/backgrounds/GLBackgroundImage.h"
 #include "editcore/graphics/backgrounds/QuarterTurns.h"

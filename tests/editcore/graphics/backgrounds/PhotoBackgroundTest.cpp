@@ -12,7 +12,7 @@
 #include "base/core/EventConsumer.h"
 #include "base/files/FileErrors.h"
 #include "base/json/JsonParser.h"
-#include "editcore/document/FileVersionInfo.h"
+#include "editcore/fileformat/FileVersionInfo.h"
 #include "editcore/graphics/backgrounds/GLBackgroundImage_Native.h"
 #include "editcore/graphics/backgrounds/VNError_EditCore_CannotReadBackgroundImage.h"
 #include "editcore/support/JsonProblems.h"

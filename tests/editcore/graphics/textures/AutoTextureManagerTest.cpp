@@ -12,6 +12,7 @@
 #include "base/core/VNError_OutOfMemory.h"
 #include "editcore/graphics/textures/AutoTexture.h"
 #include "editcore/graphics/textures/AutoTextureManager.h"
+#include "editcore/graphics/textures/CompanyLogoTexture.h"
 #include "editcore/graphics/textures/TextureProcessingStep_AutoBorder.h"
 #include "editcore/graphics/textures/TextureProcessingStep_AutoRemoveBackground.h"
 #include "editcore/graphics/textures/TextureProcessingStep_ConvertToRGBA.h"

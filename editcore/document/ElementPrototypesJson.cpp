@@ -1,0 +1,3 @@
+#include "editcore/document/ElementPrototypesJson.h"
+
+ElementPrototypesJson::~ElementPrototypesJson() = default;

@@ -1,0 +1,29 @@
+#pragma once
+// One element kind as its folder under editcore/elements/ describes it to the
+// tables below it: the class name it is stored under, its constructor, the
+// default elements of its tools and the makers of its creating tools. The
+// tables (ElementClassTable, ElementPrototypes, ToolStarterMakers) fill
+// themselves from element_kinds(), so that they never name a kind.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "editcore/element/ToolStarterMakers.h"
+
+class GElement;
+
+struct ElementKind {
+  using Factory = std::function<std::shared_ptr<GElement>()>;
+  std::string class_name;                                          // the stored "class"
+  Factory create;                                                  // a new element of the kind
+  std::vector<std::pair<std::string, Factory>> prototypes;         // tool defaults by prototype name
+  std::vector<std::pair<int32_t, ToolStarterMakers::Maker>> tools; // creating tools by tool type
+};
+
+// The element kinds of this layer, made once on first use. Defined in
+// editcore/elements/ElementKinds.cpp, which names every kind's folder.
+const std::vector<ElementKind>& element_kinds();

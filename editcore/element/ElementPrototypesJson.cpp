@@ -1,3 +1,0 @@
-#include "editcore/element/ElementPrototypesJson.h"
-
-ElementPrototypesJson::~ElementPrototypesJson() = default;

@@ -1,0 +1,31 @@
+#include "editcore/element/ToolStarterMakers.h"
+
+#include <utility>
+
+#include "editcore/element/ElementKind.h"
+
+std::map<int32_t, ToolStarterMakers::Maker>& ToolStarterMakers::makers() {
+  // The tools of this layer's element kinds.
+  static std::map<int32_t, Maker> table = [] {
+    std::map<int32_t, Maker> makers;
+    for (const ElementKind& kind : element_kinds())
+      for (const auto& [type, maker] : kind.tools) makers[type] = maker;
+    return makers;
+  }();
+  return table;
+}
+
+void ToolStarterMakers::set_maker(int32_t tool_type, Maker maker) {
+  if (maker) {
+    makers()[tool_type] = std::move(maker);
+  } else {
+    makers().erase(tool_type);
+  }
+}
+
+std::shared_ptr<Interaction> ToolStarterMakers::make(int32_t tool_type, const Arguments& arguments) {
+  const auto it = makers().find(tool_type);
+  return it == makers().end() ? nullptr : it->second(arguments);
+}
+
+bool ToolStarterMakers::has_maker(int32_t tool_type) { return makers().count(tool_type) != 0; }
