@@ -173,13 +173,13 @@ std::shared_ptr<Label_Dimension> GAngle::get_angle_label() const {
 // ---------------------------------------------------------------- style
 
 void GAngle::set_color(const ElementColor& color) {
-  const bool changed = set_undoable("angle:set-color", mutex_, kFollowNotify | kFollowListeners, [&] {
+  // The label follows under this element's mutex, which a frame holds while it draws it.
+  set_undoable("angle:set-color", mutex_, kFollowNotify | kFollowListeners, [&] {
     if (color == color_) return false;
     color_ = color;
+    if (label_->is_automatic_text_color()) label_->follow_element_color(color);
     return true;
   });
-  const auto label = get_angle_label();
-  if (changed && label->is_automatic_text_color()) label->follow_element_color(color);
 }
 
 // A NaN counts as a change, as it differs from itself.
@@ -227,14 +227,18 @@ double GAngle::get_font_size() const { return get_angle_label()->get_font_size()
 double GAngle::get_font_base_size() const { return get_angle_label()->get_font_base_size(); }
 double GAngle::get_font_magnification() const { return get_angle_label()->get_font_magnification(); }
 
-bool GAngle::set_font_base_size(double size) { return get_angle_label()->set_font_base_size(size); }
+// The label's own step closes inside this element's step, so it takes no
+// document snapshot while this element's mutex is held.
+bool GAngle::set_font_base_size(double size) {
+  return set_undoable("angle:font-size", mutex_, kFollowNone, [&] { return label_->set_font_base_size(size); });
+}
 
 bool GAngle::set_font_magnification(double factor) {
-  const auto label = get_angle_label();
-  if (label->get_font_magnification() == factor) return false;
-  label->set_font_magnification(factor);
-  change_listeners().dispatch();
-  return true;
+  return set_undoable("angle:font-magnification", mutex_, kFollowListeners, [&] {
+    if (label_->get_font_magnification() == factor) return false;
+    label_->set_font_magnification(factor);
+    return true;
+  });
 }
 
 // ---------------------------------------------------------------- GElement

@@ -251,13 +251,15 @@ void GRectRef::set_v_subdivisions(int n) {
 }
 
 void GRectRef::set_color(const ElementColor& color) {
+  // The labels follow under this element's mutex, which a frame holds while
+  // it draws them; their change reports reach the document only when a side
+  // changed.
   set_undoable("rectref:color", mutex_, kFollowNotify, [&] {
+    for (const auto& l : labels_) l->follow_element_color(color);
     if (color == color_) return false;
     color_ = color;
     return true;
   });
-  // The labels report the change to this element, outside its mutex.
-  for (int i = 0; i < 3; ++i) get_label_dimension(i)->follow_element_color(color);
 }
 
 void GRectRef::update_outline_width_locked() {
@@ -297,25 +299,22 @@ void GRectRef::set_line_width_magnification(double factor) {
 
 void GRectRef::set_outline_width(double) {}
 
+// The labels' own steps close inside this element's step, so they take no
+// document snapshot while this element's mutex is held.
 bool GRectRef::set_font_base_size(double size) {
-  UndoOp step = begin_undo_step("rectref:font-size", 1);
-  bool changed = false;
-  for (int i = 0; i < 3; ++i) changed = get_label(i)->set_font_base_size(size) || changed;
-  step.set_changed(changed);
-  if (changed) update_label_layout();
-  return changed;
+  return set_undoable("rectref:font-size", mutex_, kFollowLabelLayout, [&] {
+    bool changed = false;
+    for (const auto& l : labels_) changed = l->set_font_base_size(size) || changed;
+    return changed;
+  });
 }
 
 bool GRectRef::set_font_magnification(double factor) {
-  UndoOp step = begin_undo_step("rectref:font-magnification", 1);
-  bool changed = false;
-  for (int i = 0; i < 3; ++i) changed = get_label(i)->set_font_magnification(factor) || changed;
-  step.set_changed(changed);
-  if (changed) {
-    update_label_layout();
-    change_listeners().dispatch();
-  }
-  return changed;
+  return set_undoable("rectref:font-magnification", mutex_, kFollowLabelLayout | kFollowListeners, [&] {
+    bool changed = false;
+    for (const auto& l : labels_) changed = l->set_font_magnification(factor) || changed;
+    return changed;
+  });
 }
 
 void GRectRef::set_edge_labels(bool show) {
