@@ -18,6 +18,7 @@
 #include "editcore/elements/rectref/GRectRef.h"
 #include "editcore/undo/UndoOp.h"
 #include "editcore/units/Dimension.h"
+#include "editcore/units/DimensionValueOf.h"
 
 namespace {
 
@@ -31,13 +32,7 @@ GPoint sheet_to_image(long double x, long double y) {
                 static_cast<double>((H[3] * x + H[4] * y + H[5]) / w));
 }
 
-DimensionValue mm(double v) {
-  DimensionValue d;
-  d.unit_class = UnitClass::Length;
-  d.value = v;
-  d.undefined = false;
-  return d;
-}
+DimensionValue mm(double v) { return defined_value_of(UnitClass::Length, v); }
 
 struct Scene {
   std::shared_ptr<EditCore> core = std::make_shared<EditCore>();
