@@ -771,7 +771,11 @@ bool GRectRef::readJson(JsonParser& parser, CoreVersion version, uint32_t flags)
       label->set_text(text);
     } else if (class_name == "dimension") {
       label = std::make_shared<Label_Dimension>(unit);
+      const bool has_dimension = parser.has_member("dimension");
       label->readJson(parser, version, flags);
+      // A label stored without its value shows its empty one as a read value
+      // is shown, so that it is written again as it was read.
+      if (!has_dimension) label->get_dimension(0)->set_format(label->get_dimension(0)->format());
     }
     if (!label) continue;
     {
