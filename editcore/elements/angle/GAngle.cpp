@@ -480,11 +480,10 @@ bool GAngle::readJson(JsonParser& parser, CoreVersion version, uint32_t flags) {
       std::shared_ptr<Label_Dimension> label;
       if (class_name == "dimension") {
         label = std::make_shared<Label_Dimension>(label_types().angle);
-        const bool has_dimension = parser.has_member("dimension");
         label->readJson(parser, version, flags);
-        // A label stored without its value shows its empty one as a read
-        // value is shown, so that it is written again as it was read.
-        if (!has_dimension) label->get_dimension(0)->set_format(label->get_dimension(0)->format());
+        // A master value shows as reading shows it, also where no value could be
+        // read, so that the label is written again as it was read.
+        label->get_dimension(0)->set_format(label->get_dimension(0)->format());
       } else if (class_name == "text" && legacy) {
         std::string text;
         if (parser.read_required_string(text, "text")) {

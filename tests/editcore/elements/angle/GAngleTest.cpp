@@ -335,6 +335,8 @@ TEST_F(GAngleTest, WhatIsReadWritesBackTheSame) {
   } cases[] = {
       {"a label without a dimension, no style",
        {{"pts", p3}, {"orientationCCW", true}, {"label", {{"class", "dimension"}, {"outline-width", 0.5}}}}},
+      {"a dimension that is not an object",
+       {{"pts", p3}, {"label", {{"class", "dimension"}, {"font-base-size", 14.0}, {"dimension", 2.0}}}}},
       {"no label", {{"pts", p3}}},
       {"a style alone", {{"style", {{"line-width", 2.0}, {"line-width-magnification", 2.0}}}}},
       {"a text label", {{"pts", p3}, {"label", {{"class", "text"}, {"text", "90"}}}}},

@@ -161,6 +161,7 @@ TEST_F(GRectRefJson, WhatIsReadWritesBackTheSame) {
       {"labels without dimensions",
        {{"pts", pts({{1, 1}, {200, 2}, {210, 300}, {4, 290}})}, {"label-h", dimensionless}, {"label-v", dimensionless},
         {"label-center", dimensionless}}},
+      {"a dimension that is not an object", {{"label-v", {{"class", "dimension"}, {"dimension", 2.0}}}}},
       {"no labels", {{"pts", pts({{1, 1}, {200, 2}, {210, 300}, {4, 290}})}}},
       {"a style alone", {{"style", {{"line-width", 2.0}}}, {"grid", {{"mode", "none"}}}}},
       {"text labels", {{"label-h", {{"class", "text"}, {"text", "A4"}}}}},
