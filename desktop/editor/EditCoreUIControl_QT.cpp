@@ -154,6 +154,13 @@ int32_t EditCoreUIControl_QT::open_magnifier_for_element(const std::shared_ptr<G
   return c->get_graphics()->open_magnifier_for_element(element, index);
 }
 
+int32_t EditCoreUIControl_QT::open_magnifier_for_interaction(Interaction* interaction, int32_t index,
+                                                             const GPoint&) {
+  std::shared_ptr<EditCore> c = core();
+  if (!c || !c->get_graphics()) return -1;
+  return c->get_graphics()->open_magnifier_for_interaction(interaction, index);
+}
+
 void EditCoreUIControl_QT::close_magnifier(int32_t id, int32_t) {
   std::shared_ptr<EditCore> c = core();
   if (!c || !c->get_graphics()) return;

@@ -60,6 +60,8 @@ class EditCoreUIControl_QT : public EditCoreUIControl {
   void start_timer(double delay_seconds) override;
   int32_t open_magnifier_for_element(const std::shared_ptr<GElement>& element, int32_t index,
                                      const GPoint& view_position) override;
+  int32_t open_magnifier_for_interaction(Interaction* interaction, int32_t index,
+                                         const GPoint& view_position) override;
   void close_magnifier(int32_t id, int32_t delay_ms) override;
   void attach_mode_ended(bool attached) override;
   void active_element_updated() override;

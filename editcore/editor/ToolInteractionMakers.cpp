@@ -21,3 +21,8 @@ std::shared_ptr<Interaction> ToolInteractionMakers::make(int32_t tool_type) {
 }
 
 bool ToolInteractionMakers::has_maker(int32_t tool_type) { return makers().count(tool_type) != 0; }
+
+ToolInteractionMakers::Maker ToolInteractionMakers::get_maker(int32_t tool_type) {
+  const auto it = makers().find(tool_type);
+  return it == makers().end() ? Maker() : it->second;
+}

@@ -22,6 +22,8 @@ class ToolInteractionMakers {
   static std::shared_ptr<Interaction> make(int32_t tool_type);
   // Whether a maker is installed for tool_type.
   static bool has_maker(int32_t tool_type);
+  // The maker installed for tool_type; empty when there is none.
+  static Maker get_maker(int32_t tool_type);
 
  private:
   static std::map<int32_t, Maker>& makers();

@@ -10,6 +10,7 @@
 #include "editcore/geometry/GPoint.h"
 
 class GElement;
+class Interaction;
 
 class EditCoreUIControl {
  public:
@@ -34,6 +35,22 @@ class EditCoreUIControl {
     (void)index;
     (void)view_position;
     return -1;
+  }
+  // Opens a magnifier that follows interaction (index: the interaction's
+  // point) at view_position (view pixels); its id, or -1 when none could be
+  // opened. -1, not 0: the interaction later closes the id it got, and 0 may
+  // be a magnifier that an element drag opened.
+  virtual int32_t open_magnifier_for_interaction(Interaction* interaction, int32_t index,
+                                                 const GPoint& view_position) {
+    (void)interaction;
+    (void)index;
+    (void)view_position;
+    return -1;
+  }
+  // Label index of element became the active label.
+  virtual void label_activated(const std::shared_ptr<GElement>& element, int32_t index) {
+    (void)element;
+    (void)index;
   }
   // Closes magnifier id after delay_ms milliseconds.
   virtual void close_magnifier(int32_t id, int32_t delay_ms) {

@@ -18,7 +18,7 @@ class GElement_Reference {
   virtual bool is_valid() const = 0;
   // The plane length between two image points (millimetres); undefined when not valid.
   virtual DimensionValue measure_length(const GPoint& p, const GPoint& q) const = 0;
-  // The plane angle at vertex p from the direction of r to that of q (degrees).
+  // The plane angle at vertex p from the direction of r to that of q (radians).
   virtual DimensionValue measure_angle(const GPoint& p, const GPoint& q, const GPoint& r) const = 0;
   // The plane area of an image polygon (square millimetres).
   virtual DimensionValue measure_area(const std::vector<GPoint>& polygon) const = 0;

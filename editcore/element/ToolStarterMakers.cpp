@@ -29,3 +29,8 @@ std::shared_ptr<Interaction> ToolStarterMakers::make(int32_t tool_type, const Ar
 }
 
 bool ToolStarterMakers::has_maker(int32_t tool_type) { return makers().count(tool_type) != 0; }
+
+ToolStarterMakers::Maker ToolStarterMakers::get_maker(int32_t tool_type) {
+  const auto it = makers().find(tool_type);
+  return it == makers().end() ? Maker() : it->second;
+}

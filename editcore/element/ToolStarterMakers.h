@@ -33,6 +33,8 @@ class ToolStarterMakers {
   static std::shared_ptr<Interaction> make(int32_t tool_type, const Arguments& arguments);
   // Whether a maker is installed for tool_type.
   static bool has_maker(int32_t tool_type);
+  // The maker installed for tool_type; empty when there is none.
+  static Maker get_maker(int32_t tool_type);
 
  private:
   static std::map<int32_t, Maker>& makers();

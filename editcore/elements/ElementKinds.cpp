@@ -1,13 +1,15 @@
 // Every element kind of this layer, each described by its own folder.
 
 #include "editcore/element/ElementKind.h"
+#include "editcore/elements/angle/GAngle.h"
 #include "editcore/elements/flatref/GFlatRef.h"
 #include "editcore/elements/implicitref/GImplicitRef.h"
 #include "editcore/elements/measure/GMeasure.h"
 #include "editcore/elements/measurementpoint/GMeasurementPoint.h"
+#include "editcore/elements/rectref/GRectRef.h"
 
 const std::vector<ElementKind>& element_kinds() {
   static const std::vector<ElementKind> kinds{GFlatRef::kind(), GMeasure::kind(), GImplicitRef::kind(),
-                                              GMeasurementPoint::kind()};
+                                              GMeasurementPoint::kind(), GRectRef::kind(), GAngle::kind()};
   return kinds;
 }

@@ -63,6 +63,12 @@ class EditCoreTools : public EditCoreFixture {
   void SetUp() override {
     EditCoreFixture::SetUp();
     core->set_graphics(graphics);
+    // Only the first of several set-ups finds the makers the program installed.
+    if (!saved_) {
+      for (int32_t type : kStarterTypes) saved_starters_[type] = ToolStarterMakers::get_maker(type);
+      for (int32_t type : kMadeTypes) saved_made_[type] = ToolInteractionMakers::get_maker(type);
+      saved_ = true;
+    }
     for (int32_t type : kStarterTypes)
       ToolStarterMakers::set_maker(type, [type](const ToolStarterMakers::Arguments& a) -> std::shared_ptr<Interaction> {
         return std::make_shared<ScriptedCreating>(type, a);
@@ -73,9 +79,10 @@ class EditCoreTools : public EditCoreFixture {
         return std::make_shared<ScriptedPlainCreating>(type);
       });
   }
+  // Puts back the makers found, so that later tests of the program keep the built-in tools.
   void TearDown() override {
-    for (int32_t type : kStarterTypes) ToolStarterMakers::set_maker(type, nullptr);
-    for (int32_t type : kMadeTypes) ToolInteractionMakers::set_maker(type, nullptr);
+    for (const auto& [type, maker] : saved_starters_) ToolStarterMakers::set_maker(type, maker);
+    for (const auto& [type, maker] : saved_made_) ToolInteractionMakers::set_maker(type, maker);
   }
   void start(int32_t type, bool keep) { Tool(type, Tool::category_of(type)).start(*core, keep); }
   ScriptedCreating* creating() { return dynamic_cast<ScriptedCreating*>(core->get_tool_interaction().get()); }
@@ -86,6 +93,11 @@ class EditCoreTools : public EditCoreFixture {
   }
 
   std::shared_ptr<TouchGraphics> graphics = std::make_shared<TouchGraphics>();
+
+ private:
+  bool saved_ = false;
+  std::map<int32_t, ToolStarterMakers::Maker> saved_starters_;
+  std::map<int32_t, ToolInteractionMakers::Maker> saved_made_;
 };
 
 struct TableRow {
@@ -213,6 +225,18 @@ TEST_F(EditCoreTools, DefaultReferenceWithNoneOneOrTwoReferencesAndAnActiveOne) 
     // An active reference stays active.
     EXPECT_EQ(core->get_active_element(), c.active < 0 ? nullptr : refs[static_cast<size_t>(c.active)]);
     TearDown();
+  }
+}
+
+// The tests' scripted tools replace the built-in ones only while they run.
+TEST_F(EditCoreTools, TheTearDownPutsBackTheBuiltInTools) {
+  TearDown();
+  for (int32_t type : {ToolType_Measure, ToolType_FlatRef, ToolType_RectRef, ToolType_Angle}) {
+    ToolStarterMakers::Arguments arguments;
+    arguments.editcore = core.get();
+    const auto interaction = ToolStarterMakers::make(type, arguments);
+    ASSERT_NE(interaction, nullptr) << type;
+    EXPECT_EQ(dynamic_cast<ScriptedCreating*>(interaction.get()), nullptr) << type;
   }
 }
 

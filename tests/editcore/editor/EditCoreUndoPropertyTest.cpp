@@ -21,9 +21,14 @@
 #include "editcore/editor/EditCoreFixture.h"
 #include "editcore/element/ToolStarterMakers.h"
 #include "editcore/elements/measure/DragLabel_Glue.h"
+#include "editcore/elements/angle/GAngle.h"
+#include "editcore/elements/angle/Interaction_NewAngle.h"
 #include "editcore/elements/flatref/GFlatRef.h"
 #include "editcore/elements/measure/GMeasure.h"
 #include "editcore/elements/measurementpoint/GMeasurementPoint.h"
+#include "editcore/elements/rectref/GRectRef.h"
+#include "editcore/elements/rectref/Interaction_NewRect.h"
+#include "editcore/prefs/ReferenceObjectSize.h"
 #include "editcore/elements/flatref/Interaction_NewFlatRef.h"
 #include "editcore/elements/measurementpoint/Interaction_NewMeasurementPoint.h"
 #include "editcore/style/LineCap_Flat.h"
@@ -172,6 +177,84 @@ struct Document {
       case 5: r->set_border_color(ElementColor::from_index(pick(8))); break;
       case 6: r->set_auto_border_color(); break;
       default: r->set_font_magnification(pick(2) ? 1.5 : 1.0); break;
+    }
+  }
+  template <class E>
+  std::shared_ptr<E> any_of() {
+    std::vector<std::shared_ptr<E>> found;
+    for (const auto& e : core->get_elements())
+      if (auto x = std::dynamic_pointer_cast<E>(e)) found.push_back(x);
+    return found.empty() ? nullptr : found[static_cast<size_t>(pick(static_cast<int>(found.size())))];
+  }
+  // Places a rectangle reference with its tool, released or cancelled.
+  void draw_rectref() {
+    TouchGraphics graphics(1.0);
+    core->start_rectref_tool();
+    const GPoint a(quarter(), quarter());
+    const GPoint b(a.x + quarter(), a.y + quarter() / 4);
+    std::vector<TouchRow> rows{{TouchRow::down, 92, a.x, a.y, 0}, {TouchRow::move, 92, b.x, b.y, 0.1}};
+    if (pick(4) != 0) rows.push_back({TouchRow::up, 92, b.x, b.y, 0.2});
+    play(*core, &graphics, rows);
+    core->on_escape_key();
+  }
+  // One of the rectangle reference's setters, a standard size or an entered side.
+  void set_rectref() {
+    const auto r = any_of<GRectRef>();
+    if (!r) return;
+    switch (pick(13)) {
+      case 0: r->set_label_placement(pick(2)); break;
+      case 1: r->set_grid_visibility(static_cast<GRectRef::GridVisibility>(pick(3))); break;
+      case 2: r->set_h_subdivisions(pick(5)); break;
+      case 3: r->set_v_subdivisions(pick(5)); break;
+      case 4: r->set_color(ElementColor::from_index(pick(8))); break;
+      case 5: r->set_line_width(1 + pick(6)); break;
+      case 6: r->set_line_width_magnification(pick(2) ? 1 : 2); break;
+      case 7: r->set_font_base_size(12 + pick(4) * 4); break;
+      case 8: r->set_font_magnification(pick(2) ? 1 : 1.5); break;
+      case 9: r->set_edge_labels(pick(2) == 0); break;
+      case 10: r->set_standard_size(ReferenceObjectSize(pick(2) ? 4 : 3)); break;
+      default: {
+        // An entered side, as the value entry stores it.
+        UndoOp step = core->get_undo_history().begin_step(false, "value-entry", r.get());
+        auto d = std::make_shared<Dimension>(*r->get_dimension(pick(2)));
+        DimensionValue v;
+        v.unit_class = UnitClass::Length;
+        v.value = 50 + 25 * pick(8);
+        v.undefined = false;
+        d->set_value(v);
+        r->set_dimension(pick(2), d);
+        r->on_dimension_value_set();
+        break;
+      }
+    }
+  }
+  // Draws an angle with its tool: a stroke kept, discarded or ended by Escape.
+  void draw_angle() {
+    TouchGraphics graphics(1.0);
+    core->start_angle_tool(pick(2) == 0);
+    const GPoint v(quarter(), quarter());
+    const double l = pick(3) == 0 ? 10 : 60;
+    std::vector<TouchRow> rows{{TouchRow::down, 93, v.x + l, v.y, 0},
+                               {TouchRow::move, 93, v.x, v.y, 0.1},
+                               {TouchRow::move, 93, v.x, v.y - l, 0.2}};
+    if (pick(4) != 0) rows.push_back({TouchRow::up, 93, v.x, v.y - l, 0.3});
+    play(*core, &graphics, rows);
+    core->end_tool_interaction();
+    core->on_escape_key();
+  }
+  // One of the angle's setters, or a toggle of its orientation as the double tap makes it.
+  void set_angle() {
+    const auto a = any_of<GAngle>();
+    if (!a) return;
+    switch (pick(4)) {
+      case 0: a->set_color(ElementColor::from_index(pick(8))); break;
+      case 1: a->set_line_width(1 + pick(6)); break;
+      case 2: a->set_line_width_magnification(pick(2) ? 1 : 2); break;
+      default: {
+        a->setEditCore(core.get());
+        a->get_toggle().on_double_click(nullptr);
+        break;
+      }
     }
   }
   std::shared_ptr<GMeasurementPoint> any_point() {
@@ -376,6 +459,23 @@ const std::vector<Edit>& edits() {
        [](Document& d) { d.canvas->set_preset(d.pick(2) ? CanvasPreset::black : CanvasPreset::white); }},
       {"rotate", [](Document& d) { d.core->rotate_image(d.pick(2) ? 90 : -90); }},
       {"point-tool", [](Document& d) { d.place_point(); }},
+      {"rectref-tool", [](Document& d) { d.draw_rectref(); }},
+      {"rectref-setter", [](Document& d) { d.set_rectref(); }},
+      {"rectref-setter-again", [](Document& d) { d.set_rectref(); }},
+      {"angle-tool", [](Document& d) { d.draw_angle(); }},
+      {"angle-setter", [](Document& d) { d.set_angle(); }},
+      {"angle-setter-again", [](Document& d) { d.set_angle(); }},
+      {"rectref-edge-drag",
+       [](Document& d) {
+         auto r = d.any_of<GRectRef>();
+         if (!r) return;
+         TouchGraphics graphics(1.0);
+         Interaction_DragLine& drag = r->get_edge_drag(d.pick(4));
+         drag.setEditCore(d.core.get());
+         const int i = d.pick(4);
+         play_drag(drag, graphics, midpoint(r->get_point(i), r->get_point((i + 1) % 4)), d.coordinate(),
+                   d.coordinate());
+       }},
       {"point-shape",
        [](Document& d) {
          if (auto p = d.any_point()) p->set_shape(static_cast<GMeasurementPoint::Shape>(d.pick(11)));
@@ -441,6 +541,8 @@ std::unique_ptr<Document> make_document(unsigned seed) {
   // Other tests of this program replace the tools' makers.
   ToolStarterMakers::set_maker(ToolType_FlatRef, Interaction_NewFlatRef::maker());
   ToolStarterMakers::set_maker(ToolType_MeasurementPoint, Interaction_NewMeasurementPoint::maker());
+  ToolStarterMakers::set_maker(ToolType_RectRef, Interaction_NewRect::maker());
+  ToolStarterMakers::set_maker(ToolType_Angle, Interaction_NewAngle::maker());
   auto d = std::make_unique<Document>();
   d->random.seed(seed);
   d->core = std::make_shared<EditCore>();
@@ -459,6 +561,14 @@ std::unique_ptr<Document> make_document(unsigned seed) {
   auto point = std::make_shared<GMeasurementPoint>();
   point->set_point(0, GPoint(12.5, -7.25));
   d->core->add_element(point);
+  auto rect = std::make_shared<GRectRef>();
+  d->core->add_element(rect);
+  const GPoint corners[4] = {{-40, -30}, {10, -32.5}, {12.5, 20}, {-42.5, 17.5}};
+  for (int i = 0; i < 4; ++i) rect->set_point(i, corners[i]);
+  auto angle = std::make_shared<GAngle>();
+  d->core->add_element(angle);
+  angle->set_points({{0, GPoint(60, 10)}, {1, GPoint(5, 10)}, {2, GPoint(5, 70)}});
+  angle->set_reference_id(rect->get_id());
   return d;
 }
 

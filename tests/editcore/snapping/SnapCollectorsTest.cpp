@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "editcore/editor/EditCore.h"
+#include "editcore/elements/angle/GAngle.h"
+#include "editcore/elements/rectref/GRectRef.h"
 #include "editcore/geometry/PlaneTransform.h"
 #include "editcore/geometry/PointMath.h"
 #include "editcore/snapping/SnapElementList.h"
@@ -25,6 +27,7 @@
 #include "editcore/support/TestPreferences.h"
 #include "editcore/support/TestReference.h"
 #include "editcore/support/TouchGraphics.h"
+#include "editcore/units/Dimension.h"
 #include "support/NonFinite.h"
 
 namespace {
@@ -412,6 +415,76 @@ TEST_F(Collectors, NearestReferenceAmongRectangleReferences) {
     expected.add_reference_axes(want, GPoint(30, 30));
     EXPECT_EQ(describe(l), describe(expected)) << c.name;
   }
+}
+
+// The real rectangle reference and angle answer the names and points the
+// collectors read: the rectangle its corners and closed edges (none as
+// infinite lines), the angle only its vertex as a corner and its legs from
+// point 0 to point 2.
+TEST_F(Collectors, TheRealRectangleAndAngle) {
+  auto make_rect = [](const std::vector<GPoint>& c) {
+    auto r = std::make_shared<GRectRef>();
+    for (int i = 0; i < 4; ++i) r->set_point(i, c[static_cast<size_t>(i)]);
+    return r;
+  };
+  auto make_angle = [](GPoint p0, GPoint v, GPoint p2) {
+    auto a = std::make_shared<GAngle>();
+    a->set_points({{0, p0}, {1, v}, {2, p2}});
+    return a;
+  };
+  const std::vector<GPoint> square = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
+  const std::vector<std::string> edges = {"S(0,0 10,0)", "S(10,0 10,10)", "S(10,10 0,10)", "S(0,10 0,0)"};
+  const struct {
+    const char* name;
+    std::function<std::shared_ptr<GElement>()> make;
+    std::vector<std::string> corners, outline0, outline1, outline2;
+  } cases[] = {
+      {"rectangle", [&] { return make_rect(square); }, {"P(0,0)", "P(10,0)", "P(10,10)", "P(0,10)"}, edges, {}, edges},
+      {"angle", [&] { return make_angle({0, 5}, {0, 0}, {5, 0}); }, {"P(0,0)"}, {}, {}, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    core = std::make_shared<EditCore>();
+    core->add_element(c.make());
+    auto self = add("measure", {{50, 50}, {60, 60}});
+    SnapElementList corners;
+    corners.add_object_corner_snaps(*core, self.get());
+    EXPECT_EQ(describe(corners), c.corners);
+    const std::vector<std::string>* outlines[] = {&c.outline0, &c.outline1, &c.outline2};
+    for (int mode = 0; mode < 3; ++mode) {
+      SnapElementList l;
+      l.add_object_outline_snaps(*core, self.get(), mode, false, GPoint());
+      EXPECT_EQ(describe(l), *outlines[mode]) << mode;
+    }
+  }
+  // The legs of a real angle as perpendicular targets, as the stand-in's.
+  core = std::make_shared<EditCore>();
+  core->add_element(make_angle({0, 20}, {0, 0}, {20, 0}));
+  auto self = add("measure", {{10, 3}, {50, 50}});
+  SnapElementList legs;
+  legs.add_perpendicular_to_lines_snaps(*core, self.get(), GPoint(10, 3));
+  EXPECT_EQ(describe(legs), std::vector<std::string>{"L(0,0 20,0)"});
+  // The nearest of two real rectangles is the smaller one around the points.
+  core = std::make_shared<EditCore>();
+  auto small = make_rect({{10, 10}, {20, 10}, {20, 20}, {10, 20}});
+  auto large = make_rect({{0, 0}, {100, 0}, {100, 100}, {0, 100}});
+  for (const auto& r : {small, large}) {
+    DimensionValue v;
+    v.unit_class = UnitClass::Length;
+    v.value = 50;
+    v.undefined = false;
+    r->get_dimension(0)->set_value(v);
+    r->get_dimension(1)->set_value(v);
+    core->add_element(r);
+  }
+  SnapElementList nearest;
+  nearest.add_nearest_reference_axes(*core, {GPoint(15, 15)}, GPoint(30, 30));
+  SnapElementList expected;
+  expected.add_reference_axes(small->get_plane_transform(), GPoint(30, 30));
+  EXPECT_EQ(describe(nearest), describe(expected));
+  SnapElementList other;
+  other.add_reference_axes(large->get_plane_transform(), GPoint(30, 30));
+  EXPECT_NE(describe(nearest), describe(other));
 }
 
 TEST_F(Collectors, NearestReferenceTiesKeepListOrder) {

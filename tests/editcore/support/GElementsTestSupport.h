@@ -27,13 +27,29 @@ class RecordingUIControl : public TestUIControl {
     magnifiers_opened.push_back(index);
     return 7;
   }
+  // Answers 9, so that a test tells it from an element magnifier's 7.
+  int32_t open_magnifier_for_interaction(Interaction* interaction, int32_t index, const GPoint&) override {
+    interaction_magnifiers.emplace_back(interaction, index);
+    return 9;
+  }
+  void move_magnifier(int32_t id, const GPoint& image_position, const GPoint&) override {
+    magnifier_moves.emplace_back(id, image_position);
+  }
   void close_magnifier(int32_t id, int32_t delay_ms) override { magnifiers_closed.emplace_back(id, delay_ms); }
   void implicit_reference_changed(ImplicitReferenceAction action) override { implicit_changes.push_back(action); }
+  void label_activated(const std::shared_ptr<GElement>& element, int32_t index) override {
+    activated_labels.emplace_back(element, index);
+  }
+  void new_element_started(const std::shared_ptr<GElement>& element) override { started.push_back(element); }
 
   std::vector<ValueEntry> value_entries;
   std::vector<int32_t> magnifiers_opened;
   std::vector<std::pair<int32_t, int32_t>> magnifiers_closed;
   std::vector<int32_t> implicit_changes;
+  std::vector<std::pair<Interaction*, int32_t>> interaction_magnifiers;
+  std::vector<std::pair<int32_t, GPoint>> magnifier_moves;
+  std::vector<std::pair<std::shared_ptr<GElement>, int32_t>> activated_labels;
+  std::vector<std::shared_ptr<GElement>> started;
 };
 
 // Text widths from FreeSans (the editor's first font); drawn texts are

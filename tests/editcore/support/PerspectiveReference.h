@@ -3,6 +3,7 @@
 // quadrilateral of the image onto a rectangle of the plane. It measures
 // through its own transform, as every reference does; it can be made invalid.
 
+#include <cmath>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -38,8 +39,22 @@ class PerspectiveReference : public GElement, public GElement_Reference {
     v.undefined = !is_valid();
     return v;
   }
-  DimensionValue measure_angle(const GPoint&, const GPoint&, const GPoint&) const override { return {}; }
-  DimensionValue measure_area(const std::vector<GPoint>&) const override { return {}; }
+  // Radians at vertex p from r to q, as the plane transform measures them.
+  DimensionValue measure_angle(const GPoint& p, const GPoint& q, const GPoint& r) const override {
+    DimensionValue v;
+    v.unit_class = UnitClass::Angle;
+    v.value = transform.measure_angle(p, r, q);
+    v.undefined = !is_valid();
+    return v;
+  }
+  // The absolute plane area.
+  DimensionValue measure_area(const std::vector<GPoint>& polygon) const override {
+    DimensionValue v;
+    v.unit_class = UnitClass::Area;
+    v.value = std::abs(transform.measure_area(polygon));
+    v.undefined = !is_valid();
+    return v;
+  }
   GPoint image_to_plane(double x, double y) const override { return transform.image_to_plane(GPoint(x, y)); }
   GPoint plane_to_image(double x, double y) const override { return transform.plane_to_image(GPoint(x, y)); }
   const PlaneTransform& get_plane_transform() const override { return transform; }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,7 +18,9 @@
 #include "editcore/document/VNMFile.h"
 #include "editcore/editor/EditCore.h"
 #include "editcore/editor/EditCoreContext.h"
+#include "editcore/elements/angle/GAngle.h"
 #include "editcore/elements/flatref/GFlatRef.h"
+#include "editcore/elements/rectref/GRectRef.h"
 #include "editcore/elements/measure/GMeasure.h"
 #include "editcore/elements/measurementpoint/GMeasurementPoint.h"
 #include "editcore/graphics/EditCoreGraphics_OpenGLES2.h"
@@ -69,6 +72,27 @@ class EditCoreContextGL : public ::testing::Test {
     auto image = backend->readImage();
     EXPECT_TRUE(image.ok());
     return image.ok() ? image.value() : nullptr;
+  }
+
+  // A frame of an empty canvas with this content area at width x height
+  // pixels, drawn by a context of its own; null on a failure.
+  std::shared_ptr<BitmapImage> empty_canvas_frame(const std::string& name, const BoundingBox& content, int width,
+                                                  int height) {
+    auto empty = library.make_canvas(name);
+    if (!empty) return nullptr;
+    empty->get_vnm_file()->set_content_area(content);
+    EXPECT_FALSE(empty->write_vnm_file());
+    EditCoreContext canvas(EditCoreContext::Mode_Rendering);
+    EXPECT_FALSE(canvas.open_data_bundle(empty).get_error());
+    canvas.resize(width, height, 96);
+    canvas.fit_image_to_view(EditCoreContext::Fit_Fit, false);
+    OpenGLBackend* backend = GLFixture::backend();
+    EXPECT_FALSE(backend->beginRendering());
+    EXPECT_FALSE(canvas.initializeGL().get_error());
+    std::shared_ptr<BitmapImage> plain = frame(canvas);
+    canvas.release_gl_resources();
+    EXPECT_FALSE(backend->beginRendering());
+    return plain;
   }
 
   LibraryBundles library;
@@ -327,6 +351,112 @@ TEST_F(EditCoreContextGL, AMeasureUndoneAndRedoneIsDrawnWhole) {
   const std::vector<uint32_t> redone = line_pixels();
   ASSERT_EQ(redone.size(), 2u);
   for (uint32_t p : redone) EXPECT_TRUE(argb_near(p, argb)) << std::hex << p;
+  context.release_gl_resources();
+}
+
+TEST_F(EditCoreContextGL, AnActiveRectangleDrawsItsGridAndTheAttachedAngle) {
+  // A canvas holding a rectangle reference of 297 x 210 mm with corners at
+  // (+-40, +-40) in 4 x 4 subdivisions, and an angle attached to it with
+  // its vertex at (-10, 10) and its legs to (30, 10) and (-10, -30),
+  // each in a colour of its own and with thick lines.
+  const ElementColor rect_colour = ElementColor::from_rgba(200, 30, 30, 255);
+  const ElementColor angle_colour = ElementColor::from_rgba(30, 30, 200, 255);
+  auto bundle = library.make_canvas("rect and angle");
+  ASSERT_TRUE(bundle);
+  int32_t rect_id = 0;
+  {
+    EditCore core;
+    core.set_data_bundle(bundle);
+    ASSERT_TRUE(core.load_from_vnm(bundle->get_vnm_file(), bundle->get_path(), EditCore::LoadMode::Editor).ok());
+    auto rect = std::make_shared<GRectRef>();
+    rect_id = core.add_element(rect);
+    const GPoint corners[4] = {GPoint(-40, -40), GPoint(40, -40), GPoint(40, 40), GPoint(-40, 40)};
+    for (int i = 0; i < 4; ++i) rect->set_point(i, corners[i]);
+    for (int i = 0; i < 2; ++i) {
+      DimensionValue side;
+      side.unit_class = UnitClass::Length;
+      side.value = i == 0 ? 297 : 210;
+      side.undefined = false;
+      rect->get_dimension(i)->set_value(side);
+    }
+    rect->set_h_subdivisions(4);
+    rect->set_v_subdivisions(4);
+    rect->set_grid_visibility(GRectRef::grid_if_active);
+    rect->set_color(rect_colour);
+    rect->set_line_width(4);
+    ASSERT_TRUE(rect->is_valid());
+
+    auto angle = std::make_shared<GAngle>();
+    core.add_element(angle);
+    angle->set_points({{0, GPoint(30, 10)}, {1, GPoint(-10, 10)}, {2, GPoint(-10, -30)}});
+    angle->set_color(angle_colour);
+    angle->set_line_width(4);
+    core.attach_to_reference(angle, rect_id);
+    ASSERT_EQ(angle->get_reference_id(), rect_id);
+    ASSERT_TRUE(angle->is_value_defined());
+
+    core.write_json(bundle->get_vnm_file());
+    bundle->get_vnm_file()->set_content_area(BoundingBox(-50, -50, 100, 100));
+    ASSERT_FALSE(bundle->write_vnm_file());
+  }
+  OpenGLBackend* backend = GLFixture::backend();
+  ASSERT_TRUE(backend);
+  ASSERT_FALSE(backend->beginRendering());
+
+  EditCoreContext context(EditCoreContext::Mode_Rendering);
+  ASSERT_GT(context.add_font_file(kFreeSans), -1);
+  ASSERT_FALSE(context.open_data_bundle_path(bundle->get_path()).get_error());
+  ASSERT_EQ(context.get_editcore()->get_elements().size(), 2u);
+  // The angle reads back attached to the rectangle, and measures its right angle through it.
+  const auto loaded = std::dynamic_pointer_cast<GAngle>(context.get_editcore()->get_elements()[1]);
+  ASSERT_TRUE(loaded);
+  EXPECT_EQ(loaded->get_reference_id(), rect_id);
+  ASSERT_TRUE(loaded->is_value_defined());
+  EXPECT_NEAR(loaded->get_angle(), M_PI / 2, 1e-12);
+  ASSERT_TRUE(context.get_editcore()->activateGElement(rect_id));
+  ASSERT_FALSE(context.load_auxiliary_textures().get_error());
+  context.resize(400, 400, 96);
+  context.fit_image_to_view(EditCoreContext::Fit_Fit, false);
+  ASSERT_FALSE(context.initializeGL().get_error());
+  ASSERT_TRUE(context.is_gl_ready());
+  context.get_editcore()->issueRendering();
+  context.wait_until_rendered();
+
+  // The content area in 400 x 400 pixels: 4 pixels a unit, the origin at (200, 200).
+  std::shared_ptr<BitmapImage> image = frame(context);
+  ASSERT_TRUE(image);
+  ASSERT_EQ(image->width, 400);
+  const auto pixel = [&](double x, double y) { return argb_at(*image, int(200 + 4 * x), int(200 + 4 * y)); };
+  const uint32_t rect_argb = rect_colour.to_rgba(false, 0, true);
+  const uint32_t contour_argb = rect_colour.to_rgba(true, 0, true);
+  const uint32_t angle_argb = angle_colour.to_rgba(false, 0, false);
+  ASSERT_NE(rect_argb, contour_argb);
+  // The sides of 4 units in the line colour, away from their labels in the
+  // middles, with the contour of 1 unit just outside on both sides.
+  for (const GPoint& p : {GPoint(-40, -35), GPoint(-25, -40), GPoint(25, 40), GPoint(-40, 25), GPoint(40, -25)})
+    EXPECT_TRUE(argb_near(pixel(p.x, p.y), rect_argb)) << p.x << ", " << p.y << std::hex << " " << pixel(p.x, p.y);
+  for (const GPoint& p : {GPoint(-42.5, -35), GPoint(-37.5, -35), GPoint(25, 42.5), GPoint(25, 37.5)})
+    EXPECT_TRUE(argb_near(pixel(p.x, p.y), contour_argb)) << p.x << ", " << p.y << std::hex << " " << pixel(p.x, p.y);
+  // The grid of the active rectangle: the line at a quarter of the width,
+  // one pixel wide, in the line colour.
+  const uint32_t grid_pixel[] = {argb_at(*image, 119, 60), argb_at(*image, 120, 60)};
+  EXPECT_TRUE(argb_near(grid_pixel[0], rect_argb) || argb_near(grid_pixel[1], rect_argb))
+      << std::hex << grid_pixel[0] << " " << grid_pixel[1];
+  EXPECT_FALSE(argb_near(pixel(-22.5, -35), rect_argb)) << std::hex << pixel(-22.5, -35);
+  // The angle's legs, away from the vertex, its arc and the grid.
+  for (const GPoint& p : {GPoint(25, 10), GPoint(-10, -25)})
+    EXPECT_TRUE(argb_near(pixel(p.x, p.y), angle_argb)) << p.x << ", " << p.y << std::hex << " " << pixel(p.x, p.y);
+  // Elsewhere the canvas: the same pixels as in a frame of the empty canvas.
+  std::shared_ptr<BitmapImage> plain = empty_canvas_frame("empty rect", BoundingBox(-50, -50, 100, 100), 400, 400);
+  ASSERT_TRUE(plain);
+  const auto plain_pixel = [&](double x, double y) { return argb_at(*plain, int(200 + 4 * x), int(200 + 4 * y)); };
+  // Far away, between the grid's lines outside the rectangle and off the labels, the
+  // canvas's own pixels.
+  for (const GPoint& p : {GPoint(47, 47), GPoint(-47, 47), GPoint(47, 30), GPoint(30, 47), GPoint(47, 10)})
+    EXPECT_EQ(pixel(p.x, p.y), plain_pixel(p.x, p.y)) << p.x << ", " << p.y;
+  // And they differ from the frame's where the rectangle, the grid and the angle lie.
+  for (const GPoint& p : {GPoint(-40, -35), GPoint(-42.5, -35), GPoint(25, 10)})
+    EXPECT_NE(pixel(p.x, p.y), plain_pixel(p.x, p.y)) << p.x << ", " << p.y;
   context.release_gl_resources();
 }
 

@@ -6,8 +6,11 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <optional>
 
 #include "MeasureFixture.h"
+#include "editcore/elements/angle/GAngle.h"
+#include "editcore/elements/rectref/GRectRef.h"
 #include "editcore/undo/UndoHistory.h"
 #include "editcore/elements/implicitref/GImplicitRef.h"
 #include "editcore/graphics/backgrounds/GLBackgroundImage_Canvas.h"
@@ -72,6 +75,25 @@ TEST_F(GMeasureTest, LengthComesFromTheReferenceBitForBit) {
   canvas->set_unit_distance(core.get(), "7 mm");
   const std::shared_ptr<GImplicitRef> implicit = core->get_implicit_reference();
   ASSERT_TRUE(implicit && implicit->is_valid());
+  // Rectangles: a sheet seen in perspective, one without sides and one with a side of 0.
+  auto rect = [&](std::optional<double> w, std::optional<double> h) {
+    auto r = add<GRectRef>();
+    const GPoint c[4] = {{12, 8}, {190, 30}, {175, 160}, {25, 140}};
+    for (int i = 0; i < 4; ++i) r->set_point(i, c[i]);
+    for (int i = 0; i < 2; ++i) {
+      const std::optional<double> side = i == 0 ? w : h;
+      if (!side) continue;
+      DimensionValue v;
+      v.unit_class = UnitClass::Length;
+      v.value = *side;
+      v.undefined = false;
+      r->get_dimension(i)->set_value(v);
+    }
+    return r;
+  };
+  auto sheet = rect(210, 297);
+  auto sideless = rect(std::nullopt, std::nullopt);
+  auto flat_side = rect(0.0, 297.0);
   struct {
     const char* name;
     std::shared_ptr<GElement> reference;
@@ -82,6 +104,9 @@ TEST_F(GMeasureTest, LengthComesFromTheReferenceBitForBit) {
       {"invalid", invalid, invalid.get(), false},
       {"test reference", scaled, scaled.get(), false},
       {"implicit", implicit, implicit.get(), true},
+      {"rectangle", sheet, sheet.get(), true},
+      {"rectangle without sides", sideless, sideless.get(), false},
+      {"rectangle with a side of 0", flat_side, flat_side.get(), false},
   };
   const GPoint ends[][2] = {{{20, 20}, {180, 40}}, {{50, 140}, {60, 20}}, {{33.3, 33.3}, {33.3, 33.3}}};
   for (const auto& c : cases) {
@@ -101,6 +126,25 @@ TEST_F(GMeasureTest, LengthComesFromTheReferenceBitForBit) {
       }
       // An undefined length shows the format's text, never a NaN.
       EXPECT_EQ(m->get_label_dimension(0)->get_text().find("nan"), std::string::npos) << c.name;
+    }
+  }
+  // An angle attached to each reference shows what the reference answers
+  // for (vertex, point 0, point 2), turned by its orientation, in degrees;
+  // it never maps points itself.
+  const GPoint legs[3] = {{150, 60}, {60, 70}, {90, 130}};
+  for (const auto& c : cases) {
+    for (bool ccw : {true, false}) {
+      auto a = add<GAngle>();
+      a->set_points({{0, legs[0]}, {1, legs[1]}, {2, legs[2]}});
+      a->set_reference_id(c.reference->get_id());
+      if (a->get_orientation_ccw() != ccw) a->toggle_orientation();
+      const DimensionValue v = a->get_dimension(0)->get_value();
+      EXPECT_EQ(v.undefined, !c.defined) << c.name;
+      if (c.defined) {
+        const double r = c.plane->measure_angle(legs[1], legs[0], legs[2]).value;
+        EXPECT_EQ(v.value, (ccw ? 2 * M_PI - r : r) * 180 / M_PI) << c.name << " " << ccw;
+      }
+      EXPECT_EQ(a->get_label_dimension(0)->get_text().find("nan"), std::string::npos) << c.name;
     }
   }
   // Both ends equal through a valid reference: length 0.

@@ -1,0 +1,120 @@
+// The GUI thread edits a rectangle reference and an angle attached to it
+// while the EditCore's render workers render them and a frame thread draws
+// frames. A frame holds the document's lock and draws the rectangle's grid
+// from inside the active angle's drawing; the edits tell the document of a
+// changed plane, which re-measures the angle. Every worker reads only its
+// snapshot and the locks are always taken in the order document, angle,
+// rectangle, so ThreadSanitizer sees no race and nothing deadlocks.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include "editcore/editor/EditCore.h"
+#include "editcore/elements/ElementFixture.h"
+#include "editcore/elements/angle/GAngle.h"
+#include "editcore/elements/rectref/GRectRef.h"
+#include "editcore/support/ConcurrentUIControl.h"
+#include "editcore/support/FakeClipperDrawData.h"
+#include "editcore/support/FakeGraphics.h"
+#include "editcore/units/Dimension.h"
+
+namespace {
+
+// Graphics whose draw data may be made on several render workers at once.
+class WorkerGraphics : public FakeGraphics {
+ public:
+  std::shared_ptr<ClipperDrawData> createPolygonDrawData() override {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return std::make_shared<FakeClipperDrawData>();
+  }
+
+ private:
+  std::mutex mutex_;
+};
+
+class EditWhileRendering : public testing::Test {
+ public:
+  void SetUp() override {
+    core = std::make_shared<EditCore>();
+    core->set_ui_control(&ui);
+    core->set_graphics(std::make_shared<WorkerGraphics>());
+    rect = std::make_shared<GRectRef>();
+    core->add_element(rect);
+    const GPoint c[4] = {GPoint(0, 0), GPoint(400, 20), GPoint(390, 300), GPoint(10, 290)};
+    for (int i = 0; i < 4; ++i) rect->set_point(i, c[i]);
+    rect->get_dimension(0)->set_value(mm(210));
+    rect->get_dimension(1)->set_value(mm(297));
+    rect->set_line_width(3);
+    rect->set_grid_visibility(GRectRef::grid_always);
+    angle = std::make_shared<GAngle>();
+    core->add_element(angle);
+    angle->set_points({{0, GPoint(300, 100)}, {1, GPoint(100, 100)}, {2, GPoint(100, 250)}});
+    angle->set_reference_id(rect->get_id());
+    angle->set_line_width(2);
+    angle->set_active(true);
+    core->start_render_threads();
+    frames = std::thread([this] {
+      FakeGraphics graphics;
+      while (!stop) core->draw_frame(graphics, 0);
+    });
+  }
+  void TearDown() override {
+    core->wait_until_render_queue_empty();
+    stop = true;
+    frames.join();
+    core->stop_render_threads();
+    core->set_ui_control(nullptr);
+  }
+
+  ConcurrentUIControl ui;
+  std::shared_ptr<EditCore> core;
+  std::shared_ptr<GRectRef> rect;
+  std::shared_ptr<GAngle> angle;
+  std::atomic<bool> stop{false};
+  std::thread frames;
+};
+
+TEST_F(EditWhileRendering, TheRectangle) {
+  for (int i = 0; i < 150; ++i) {
+    switch (i % 7) {
+      case 0: rect->set_line_width(1 + i % 5); break;
+      case 1: rect->set_line_width_magnification(1 + (i % 3) * 0.5); break;
+      case 2: rect->set_color(ElementColor::from_index(i % 6)); break;
+      case 3: rect->set_h_subdivisions(1 + i % 4); break;
+      case 4: rect->set_label_placement(i % 2); break;
+      case 5: rect->set_font_magnification(1 + (i % 3) * 0.25); break;
+      default: rect->set_edge_labels(i % 2 == 0); break;
+    }
+    rect->set_point(2, GPoint(390 + i % 9, 300 - i % 11));
+    rect->get_dimension(0)->set_value(mm(200 + i % 13));
+    core->issueRendering();
+  }
+  core->wait_until_render_queue_empty();
+  EXPECT_EQ(rect->get_display_point(2), rect->get_point(2));
+  EXPECT_NE(rect->get_rendered_outline(), nullptr);
+  EXPECT_FALSE(angle->get_dimension(0)->get_value().undefined);
+}
+
+TEST_F(EditWhileRendering, TheAngle) {
+  for (int i = 0; i < 150; ++i) {
+    switch (i % 5) {
+      case 0: angle->set_line_width(1 + i % 4); break;
+      case 1: angle->set_line_width_magnification(1 + (i % 3) * 0.5); break;
+      case 2: angle->set_color(ElementColor::from_index(i % 6)); break;
+      case 3: angle->toggle_orientation(); break;
+      default: angle->set_font_magnification(1 + (i % 2) * 0.5); break;
+    }
+    angle->set_point(2, GPoint(100 + i % 17, 250 + i % 5));
+    rect->set_point(1, GPoint(400, 20 + i % 7));
+    core->issueRendering();
+  }
+  core->wait_until_render_queue_empty();
+  EXPECT_EQ(angle->get_display_point(2), angle->get_point(2));
+  EXPECT_NE(angle->get_rendered_arc(), nullptr);
+}
+
+}  // namespace
