@@ -40,5 +40,7 @@ void Breadcrumbs::on_link(const QString& link) {
   bool ok = false;
   const int n = link.toInt(&ok, 10);
   if (!ok || n < 0 || n >= static_cast<int>(items_.size())) return;
-  emit item_clicked(items_[static_cast<size_t>(n)].path, n + 1 == static_cast<int>(items_.size()));
+  // A copy: the receiver may rebuild the items while the signal runs.
+  const Path path = items_[static_cast<size_t>(n)].path;
+  emit item_clicked(path, n + 1 == static_cast<int>(items_.size()));
 }

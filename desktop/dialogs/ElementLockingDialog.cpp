@@ -45,7 +45,11 @@ ElementLockingDialog::ElementLockingDialog(const std::shared_ptr<EditCore>& core
   position_->setText(pc("element-locking:dialog:lock-position"));
   value_->setText(pc("element-locking:dialog:lock-value"));
 
-  if (core_) step_ = core_->get_undo_history().begin_step(true, "dialog:image-locking", nullptr);
+  // Kept only when a lock changed: the locks' own steps say so.
+  if (core_) {
+    step_ = core_->get_undo_history().begin_step(true, "dialog:image-locking", nullptr);
+    step_.set_changed(false);
+  }
   set_initial_state(position_, kPositionBit);
   set_initial_state(value_, kValueBit);
   connect(buttons_, &QDialogButtonBox::accepted, this, &ElementLockingDialog::on_accepted);
