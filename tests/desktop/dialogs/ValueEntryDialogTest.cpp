@@ -247,6 +247,25 @@ TEST_F(ValueEntry, TabsFollowEachOther) {
   EXPECT_EQ(computed.line_edit()->text(), "50.0 mm");
 }
 
+// A reference that stores 0 (as a file may) measures nothing: a measure
+// attached to it has no value and shows no number.
+TEST_F(ValueEntry, StoredZeroLengthMeasuresNothing) {
+  DimensionValue zero;
+  zero.unit_class = UnitClass::Length;
+  zero.undefined = false;
+  length()->set_value(zero);
+  EXPECT_FALSE(reference->is_valid());
+  auto measure = std::make_shared<GMeasure>();
+  core->add_element(measure);
+  measure->set_reference_id(reference->get_id());
+  measure->set_point(0, GPoint(10, 50));
+  measure->set_point(1, GPoint(60, 50));
+  const auto label = std::dynamic_pointer_cast<Label_Dimension>(measure->get_label(0));
+  ASSERT_TRUE(label);
+  EXPECT_TRUE(label->get_dimension(0)->value().undefined);
+  EXPECT_EQ(label->get_text().find_first_of("0123456789"), std::string::npos) << label->get_text();
+}
+
 // The editor's call: one undo step when the dialog changed the length, none otherwise.
 TEST_F(ValueEntry, UIControlWrapsTheDialogInOneUndoStep) {
   QWidget canvas;
