@@ -23,6 +23,7 @@
 #include "desktop/editor/EditCoreUIControl_QT.h"
 #include "desktop/support/EnglishTexts.h"
 #include "desktop/support/ModalAnswerer.h"
+#include "desktop/valueentry/ValueEntryFixture.h"
 #include "editcore/editor/EditCore.h"
 #include "editcore/editor/EditCoreContext.h"
 #include "editcore/elements/flatref/GFlatRef.h"
@@ -34,41 +35,15 @@
 
 namespace {
 
-// The flags words the flat reference and the measure ask with.
-constexpr uint32_t kLengthOptions = 2u;
-constexpr uint32_t kMeasureOptions = 2u | (1u << 16);
 
-class ValueEntry : public ::testing::Test {
+// The shared core of the value entry's tests, with the reference's length at hand.
+class ValueEntry : public ValueEntryCore {
  protected:
-  void SetUp() override {
-    context = std::make_shared<EditCoreContext>(EditCoreContext::Mode_DxfExport);
-    core = context->get_editcore();
-    reference = std::make_shared<GFlatRef>();
-    core->add_element(reference);
-    reference->set_point(0, GPoint(10, 10));
-    reference->set_point(1, GPoint(200, 10));
-  }
   std::shared_ptr<Dimension> length() const { return reference->get_main_label()->get_dimension(0); }
-  // The value of text read as a complete length, in base units.
-  static double value_of(const std::string& text) {
-    DimensionInputParser parser(UnitClass::Length, true, {});
-    parser.add_text(text);
-    EXPECT_EQ(parser.get_state(), DimensionInputParser::kComplete) << text;
-    return parser.get_result().to_value().value;
-  }
-  int steps() const { return core->get_undo_history().snapshot_count(); }
-
-  ScopedEnglishTexts texts;
-  ScopedTestPreferences prefs;
-  std::shared_ptr<EditCoreContext> context;
-  std::shared_ptr<EditCore> core;
-  std::shared_ptr<GFlatRef> reference;
 };
 
-QColor text_colour(QLineEdit* edit) { return edit->palette().color(QPalette::Text); }
-
 TEST_F(ValueEntry, FormAndTitle) {
-  ValueEntryDialog dialog(nullptr, context, reference->get_id(), 0, 0, kLengthOptions);
+  ValueEntryDialog dialog(nullptr, context, reference->get_id(), 0, 0, kReferenceFlags);
   EXPECT_EQ(dialog.objectName(), "ValueEntryDialog");
   EXPECT_EQ(dialog.windowTitle(), "Enter the dimension value");
   auto* edit = dialog.findChild<QLineEdit*>("lineEdit_inputText");
@@ -116,7 +91,7 @@ TEST_F(ValueEntry, OkClosesOnlyOnACompleteReading) {
   for (const Case& c : cases) {
     auto fresh = std::make_shared<GFlatRef>();
     core->add_element(fresh);
-    ValueEntryDialog dialog(nullptr, context, fresh->get_id(), 0, 0, kLengthOptions);
+    ValueEntryDialog dialog(nullptr, context, fresh->get_id(), 0, 0, kReferenceFlags);
     dialog.show();
     QTest::keyClicks(dialog.line_edit(), QString::fromStdString(c.typed));
     EXPECT_EQ(text_colour(dialog.line_edit()), c.red ? QColor(Qt::red) : QColor(Qt::black)) << c.typed;
@@ -142,7 +117,7 @@ TEST_F(ValueEntry, BareNumberTakesTheUnitShownSoFar) {
   shown.unit_class = UnitClass::Length;
   ASSERT_EQ(shown.set_decimal_text("2", Unit(BaseUnit::Meter)), 0);
   length()->set_displayed_value(shown);
-  ValueEntryDialog dialog(nullptr, context, reference->get_id(), 0, 0, kLengthOptions);
+  ValueEntryDialog dialog(nullptr, context, reference->get_id(), 0, 0, kReferenceFlags);
   dialog.show();
   EXPECT_NE(dialog.line_edit()->text(), "");  // the value so far
   dialog.line_edit()->selectAll();
@@ -154,7 +129,7 @@ TEST_F(ValueEntry, BareNumberTakesTheUnitShownSoFar) {
 
 TEST_F(ValueEntry, EscapeClosesAReferenceWithoutAChange) {
   for (bool close_button : {false, true}) {
-    ValueEntryDialog dialog(nullptr, context, reference->get_id(), 0, 0, kLengthOptions);
+    ValueEntryDialog dialog(nullptr, context, reference->get_id(), 0, 0, kReferenceFlags);
     dialog.show();
     const std::string before = length()->to_json_string();
     QTest::keyClicks(dialog.line_edit(), "250 mm");
@@ -189,7 +164,7 @@ TEST_F(ValueEntry, EscapeWithAnIncompleteValueAsks) {
                         {true, QMessageBox::No, false},  {true, QMessageBox::Yes, true}};
   for (const Case& c : cases) {
     label->set_text_mode(false);
-    ValueEntryDialog dialog(nullptr, context, measure->get_id(), 0, 0, kMeasureOptions);
+    ValueEntryDialog dialog(nullptr, context, measure->get_id(), 0, 0, kMeasureFlags);
     dialog.show();
     dialog.line_edit()->clear();
     QTest::keyClicks(dialog.line_edit(), "12 c");
@@ -211,7 +186,7 @@ TEST_F(ValueEntry, EscapeWithAnIncompleteValueAsks) {
 // A decimals change on the unit tab shows in the value field at once, and a
 // value typed in another unit shows on the unit tab.
 TEST_F(ValueEntry, TabsFollowEachOther) {
-  ValueEntryDialog dialog(nullptr, context, reference->get_id(), 0, 0, kLengthOptions);
+  ValueEntryDialog dialog(nullptr, context, reference->get_id(), 0, 0, kReferenceFlags);
   dialog.show();
   QTest::keyClicks(dialog.line_edit(), "25 cm");
   auto* unit = dialog.format_page()->findChild<QComboBox*>("comboBox_unit");
@@ -235,7 +210,7 @@ TEST_F(ValueEntry, TabsFollowEachOther) {
   measure->set_point(0, GPoint(10, 50));
   measure->set_point(1, GPoint(48, 50));
   measure->set_reference_id(reference->get_id());
-  ValueEntryDialog computed(nullptr, context, measure->get_id(), 0, 0, kMeasureOptions | (1u << 8));
+  ValueEntryDialog computed(nullptr, context, measure->get_id(), 0, 0, kMeasureFlags | (1u << 8));
   computed.show();
   auto* digits = computed.format_page()->findChild<QComboBox*>("comboBox_decimalDigits");
   auto* units = computed.format_page()->findChild<QComboBox*>("comboBox_unit");
@@ -300,7 +275,7 @@ TEST_F(ValueEntry, UIControlWrapsTheDialogInOneUndoStep) {
   for (const Case& c : cases) {
     const int before = steps();
     answerer.then(type(c.typed, c.ok));
-    control.open_value_entry(reference->get_id(), 0, 0, kLengthOptions);
+    control.open_value_entry(reference->get_id(), 0, 0, kReferenceFlags);
     EXPECT_EQ(answerer.pending(), 0);
     EXPECT_EQ(steps() - before, c.new_steps) << c.typed.toStdString();
   }
@@ -313,9 +288,9 @@ TEST_F(ValueEntry, UIControlWrapsTheDialogInOneUndoStep) {
   answerer.then([](QWidget* w) { press_key(w, Qt::Key_Escape); });
   const int pending = answerer.pending();
   const int before = steps();
-  control.open_value_entry(99999, 0, 0, kLengthOptions);
-  control.open_value_entry(reference->get_id(), 0, 2, kLengthOptions);
-  control.open_value_entry(reference->get_id(), 0, -1, kLengthOptions);
+  control.open_value_entry(99999, 0, 0, kReferenceFlags);
+  control.open_value_entry(reference->get_id(), 0, 2, kReferenceFlags);
+  control.open_value_entry(reference->get_id(), 0, -1, kReferenceFlags);
   EXPECT_EQ(answerer.pending(), pending);
   EXPECT_EQ(steps(), before);
 }

@@ -103,6 +103,27 @@ class MeasureAndSave : public testing::Test, public ShellFixture {
 
   // An 800 x 600 photo of one flat colour imported as library_root()/name,
   // with a black square of square_side pixels at its centre.
+  // Opens bundle as the browser does and waits for its first complete
+  // frame; null (with the failure added) when the window never gets there.
+  EditorWindow* open_in_editor(const std::shared_ptr<DataBundle>& bundle) {
+    emit main->library_browser()->onDataBundleOpened(bundle);
+    if (main->editor_windows().size() != 1u) {
+      ADD_FAILURE() << main->editor_windows().size() << " editor windows";
+      return nullptr;
+    }
+    EditorWindow* w = main->editor_windows().back();
+    spin_until([&] { return w->window_state != EditorWindow::Created; });
+    if (w->window_state != EditorWindow::Ready) {
+      ADD_FAILURE() << "the editor window is not ready";
+      return nullptr;
+    }
+    main->mdi_area()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(w->parentWidget()));
+    if (!spin_until([&] { return w->get_canvas()->has_drawn_complete_frame(); })) {
+      ADD_FAILURE() << "no complete frame";
+      return nullptr;
+    }
+    return w;
+  }
   std::shared_ptr<DataBundle> import_photo(const std::string& name, int square_side = 0) {
     const Path photo = sandbox.home() / (name + ".jpg");
     QImage image(800, 600, QImage::Format_RGB32);
@@ -168,14 +189,9 @@ TEST_F(MeasureAndSave, AReferenceAndAMeasureDrawnWithTheMouseAreSavedIntoANewThu
     EXPECT_LT(drawn_pixels(first), 10) << "the first thumbnail is the plain photo";
   }
 
-  emit main->library_browser()->onDataBundleOpened(bundle);
-  ASSERT_EQ(main->editor_windows().size(), 1u);
-  EditorWindow* w = main->editor_windows().back();
-  ASSERT_TRUE(spin_until([&] { return w->window_state != EditorWindow::Created; }));
-  ASSERT_EQ(w->window_state, EditorWindow::Ready);
-  main->mdi_area()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(w->parentWidget()));
+  EditorWindow* w = open_in_editor(bundle);
+  ASSERT_TRUE(w);
   EditorWidget* canvas = w->get_canvas();
-  ASSERT_TRUE(spin_until([&] { return canvas->has_drawn_complete_frame(); })) << "no complete frame";
   const std::shared_ptr<EditCore> core = w->get_editcore();
   // The view has the canvas's size from its first frame on (else the
   // picture would be drawn stretched).
@@ -272,14 +288,9 @@ TEST_F(MeasureAndSave, TheValueEntryTypesAndFormatsTheReferencesLength) {
   std::shared_ptr<DataBundle> bundle = import_photo("entry");
   ASSERT_TRUE(bundle);
   main->init();
-  emit main->library_browser()->onDataBundleOpened(bundle);
-  ASSERT_EQ(main->editor_windows().size(), 1u);
-  EditorWindow* w = main->editor_windows().back();
-  ASSERT_TRUE(spin_until([&] { return w->window_state != EditorWindow::Created; }));
-  ASSERT_EQ(w->window_state, EditorWindow::Ready);
-  main->mdi_area()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(w->parentWidget()));
+  EditorWindow* w = open_in_editor(bundle);
+  ASSERT_TRUE(w);
   EditorWidget* canvas = w->get_canvas();
-  ASSERT_TRUE(spin_until([&] { return canvas->has_drawn_complete_frame(); })) << "no complete frame";
   const std::shared_ptr<EditCore> core = w->get_editcore();
   const QPoint centre(canvas->width() / 2, canvas->height() / 2);
 
