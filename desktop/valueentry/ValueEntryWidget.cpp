@@ -118,7 +118,8 @@ void ValueEntryWidget::set_dimension(const std::shared_ptr<EditCore>& core, int3
 
   has_remembered_reference_ = element_->get_reference_id() != 0;
   remembered_reference_ = element_->get_reference_id();
-  attach_button_->setEnabled(core_->count_references() != 0);
+  // An element that takes no reference (a reference itself) has nothing to attach to.
+  attach_button_->setEnabled(core_->count_references() != 0 && element_->can_attach_to_reference());
 
   update_from_dimension();
   attached_ = ((flags >> 8) & 0xff) != 0 || element_->get_reference_id() != 0;

@@ -303,6 +303,17 @@ TEST_F(ValueEntryRow, AttachStates) {
   }
 }
 
+// A reference's own length is entered, never computed: nothing to attach to.
+TEST_F(ValueEntryRow, AReferenceHasNothingToAttachTo) {
+  ValueEntryWidget row;
+  row.set_dimension(core, reference->get_id(), 0, 0, kReferenceFlags);
+  EXPECT_FALSE(row.attach_button()->isEnabled());
+  EXPECT_TRUE(row.line_edit()->isEnabled());
+  ValueEntryWidget measure_row;
+  measure_row.set_dimension(core, measure->get_id(), 0, 0, kMeasureFlags);
+  EXPECT_TRUE(measure_row.attach_button()->isEnabled());
+}
+
 // Names that bind nothing leave an empty, disabled row that never crashes.
 TEST_F(ValueEntryRow, BindingToNothing) {
   struct Case {
