@@ -15,6 +15,7 @@
 #include <QtTest/QTest>
 
 #include "desktop/support/MessageBoxAnswer.h"
+#include "support/CrashLogRecorder.h"
 #include "desktop/valueentry/UnitSelectionEntry.h"
 #include "desktop/valueentry/ValueEntryWidget.h"
 #include "desktop/valueentry/ValueEntryFixture.h"
@@ -287,6 +288,7 @@ TEST_F(ValueEntryRow, AttachStates) {
     row.set_dimension(k, m->get_id(), 0, 0, kMeasureFlags);
     row.show();
     const std::string what = std::to_string(c.references) + " " + std::to_string(c.start_attached);
+    CrashLogRecorder log;
     EXPECT_EQ(row.attach_button()->isEnabled(), c.button_enabled) << what;
     EXPECT_EQ(row.is_attached(), c.start_attached) << what;
     EXPECT_EQ(row.attach_button()->isChecked(), c.start_attached) << what;
@@ -294,6 +296,12 @@ TEST_F(ValueEntryRow, AttachStates) {
     EXPECT_EQ(row.line_edit()->isEnabled(), c.fields_enabled) << what;
     EXPECT_EQ(row.unit_box()->isEnabled(), c.fields_enabled) << what;
     EXPECT_EQ(m->get_reference_id() != 0, c.attached_after) << what;
+    // Attaching among several references is worth a soft warning.
+    bool warned = false;
+    for (const auto& r : log.reports())
+      warned = warned || (r.tag == "warn ValueEntryWidget" &&
+                          r.payload.rfind("onAttachButtonClicked more than one reference", 0) == 0);
+    EXPECT_EQ(warned, c.click && !c.start_attached && c.references != 1) << what;
     // Set up attached, a commit applies nothing.
     const std::string before = dimension_of(m)->to_json_string();
     if (c.start_attached) {
