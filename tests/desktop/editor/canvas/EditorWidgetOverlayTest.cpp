@@ -40,7 +40,8 @@ TEST_F(CanvasOverlay, ShownPlacedAndClosed) {
   canvas.show_overlay_message("Title", "Other text", 0);
   EXPECT_EQ(canvas.overlay_message(), panel.data());
   EXPECT_EQ(panel->text_label()->text(), "Other text");
-  // The canvas is never shown here (no GL): the resize is delivered by hand.
+  // The canvas is not shown: the resize is delivered by hand (the GL
+  // widget's own handling makes its framebuffer, hence this program).
   canvas.resize(600, 500);
   QResizeEvent resized(QSize(600, 500), QSize(900, 700));
   QCoreApplication::sendEvent(&canvas, &resized);
