@@ -21,6 +21,7 @@
 #include "editcore/editor/EditCoreContext.h"
 #include "editcore/element/GElement.h"
 #include "editcore/graphics/EditCoreGraphics.h"
+#include "editcore/labels/Label_Dimension.h"
 
 // What posted calls and render workers reach: the canvas and the core
 // behind one mutex, and the render-pass flag of this one core (a flag per
@@ -212,6 +213,9 @@ void EditCoreUIControl_QT::open_value_entry(int32_t element_id, int32_t label_in
   if (!c || !context || !canvas) return;
   std::shared_ptr<GElement> element = c->get_element_by_id(element_id);
   if (!element) return;
+  // Only a dimension of a dimension label can be entered.
+  const auto label = std::dynamic_pointer_cast<Label_Dimension>(element->get_label(label_index));
+  if (!label || dimension_index < 0 || !label->get_dimension(dimension_index)) return;
   UndoOp step = c->get_undo_history().begin_step(false, "value-entry", element.get());
   auto* dialog = new ValueEntryDialog(canvas, context, element_id, label_index, dimension_index, options);
   dialog->setAttribute(Qt::WA_DeleteOnClose);
