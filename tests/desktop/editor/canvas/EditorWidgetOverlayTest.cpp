@@ -64,7 +64,12 @@ TEST_F(CanvasOverlay, ShownPlacedAndClosed) {
   ASSERT_TRUE(panel);
   panel->close_button()->click();
   EXPECT_EQ(canvas.overlay_message(), nullptr);
-  EXPECT_TRUE(spin_until([&] { return panel.isNull(); }, 5000));
+  // Clicked from the test, outside any event handler: the deletion it
+  // posted is delivered as an event loop's own would be.
+  EXPECT_TRUE(spin_until([&] {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return panel.isNull();
+  }, 5000));
   canvas.close_overlay_message();
 }
 
