@@ -21,6 +21,7 @@
 #include "desktop/startup/AppIdentity.h"
 #include "desktop/startup/ApplicationNames.h"
 #include "desktop/startup/Startup.h"
+#include "desktop/update/UpdateNotificationDialog.h"
 #include "library/prefs/UiScaleFactor.h"
 #include "media/pdf/PdfReader_Poppler.h"
 #include "render/background/BkgRenderingPipeline.h"
@@ -108,6 +109,7 @@ int run_application(int& argc, char** argv) {
     auto application = std::make_unique<QApplication>(argc, argv);
     QApplication::setFont(QFont(QStringLiteral("Helvetica"), 10));
     if (Startup::init_with_splash_window()) {
+      show_update_notification_if_due();
       create_main_window();
       apply_window_state_options(argc, argv);
       if (g_main_window_script) QTimer::singleShot(0, g_main_window_script);

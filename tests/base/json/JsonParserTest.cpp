@@ -96,7 +96,15 @@ TEST_P(JsonParserBadText, OneParseProblemAndEmptyStack) {
   if (*GetParam().tag) {
     ASSERT_EQ(recorder.count(), 1u);
     EXPECT_EQ(recorder.reports()[0].tag, GetParam().tag);
-    EXPECT_EQ(recorder.reports()[0].payload, crash_log_valid_utf8(GetParam().text));
+    const std::string payload = recorder.reports()[0].payload;
+    if (GetParam().tag == kSyntax) {
+      // The bytes around the error, here the whole short text.
+      EXPECT_EQ(payload.rfind("at byte ", 0), 0u) << payload;
+      EXPECT_EQ(payload.substr(payload.find(": ") + 2), crash_log_valid_utf8(GetParam().text));
+    } else {
+      // The library's description names the number.
+      EXPECT_NE(payload.find("1e999"), std::string::npos) << payload;
+    }
   } else {
     EXPECT_EQ(recorder.count(), 0u);
   }
@@ -383,18 +391,45 @@ TEST_F(JsonParserParse, ReportsPerDocumentAreLimited) {
   EXPECT_EQ(recorder.count(), static_cast<std::size_t>(JsonParser::kMaxReports) + 2);
 }
 
-TEST_F(JsonParserParse, ReportsCarryTheCompactDocument) {
+TEST_F(JsonParserParse, ReportsCarryTheNodeAndAtMostItsStart) {
   JsonParser p("{ \"a\" : [ 1 , 2 ], \"t\": \"\xc3\xa9\" }");
   p.enter("nothing");
   ASSERT_EQ(recorder.count(), 1u);
   EXPECT_EQ(recorder.reports()[0].tag, "JsonParser enter_internal node does not exist: nothing[[root]]");
-  EXPECT_EQ(recorder.reports()[0].payload, "{\"a\":[1,2],\"t\":\"\xc3\xa9\"}");
+  EXPECT_EQ(recorder.reports()[0].payload, "[root]: {\"a\":[1,2],\"t\":\"\xc3\xa9\"}");
 
   const nlohmann::json value = {{"a", 1}};
   JsonParser over(value, "[root]");
   over.enter("b");
-  EXPECT_EQ(recorder.reports().back().payload, "null");
-  EXPECT_EQ(over.compact_text(), "null");
+  EXPECT_EQ(recorder.reports().back().payload, "[root]: {\"a\":1}");
+
+  // A report once carried the whole document, the user's notes included.
+  struct Case {
+    const char* name;
+    nlohmann::json document;
+  };
+  const std::string notes = "private notes " + std::string(20000, 'n') + " end of notes";
+  const Case cases[] = {
+      {"long string", {{"user-notes", notes}}},
+      {"long array", {{"elements", nlohmann::json(std::vector<int>(20000, 7))}}},
+      {"wide object", {{"a", {{"b", nlohmann::json(std::vector<std::string>(500, notes))}}}}},
+  };
+  for (const Case& c : cases) {
+    JsonParser big(c.document, "[root]");
+    big.enter("missing");
+    const std::string context = big.report_context();
+    EXPECT_LE(context.size(), std::string("[root]: ").size() + JsonParser::kReportContextBytes) << c.name;
+    EXPECT_EQ(context.find("end of notes"), std::string::npos) << c.name;
+    EXPECT_EQ(recorder.reports().back().payload, context) << c.name;
+  }
+  // A damaged text is reported by the bytes around the error.
+  recorder.clear();
+  JsonParser damaged("{\"user-notes\": \"" + notes + "\", \"x\": }");
+  ASSERT_EQ(recorder.count(), 1u);
+  const std::string payload = recorder.reports()[0].payload;
+  EXPECT_LE(payload.size(), 32 + JsonParser::kReportContextBytes) << payload;
+  EXPECT_EQ(payload.find("private notes"), std::string::npos) << payload;
+  EXPECT_NE(payload.find("\"x\": }"), std::string::npos) << payload;
 }
 
 // ---------------------------------------------------------------- typed reads
@@ -721,6 +756,93 @@ INSTANTIATE_TEST_SUITE_P(
         EnumCase{nullptr, false, std::nullopt, false, Mode::off, 0, "", ""},
         EnumCase{nullptr, true, Mode::none, false, Mode::none, 3, "[root]/m",
                  "warn JsonParser missing required field: m"}));
+
+// The update channels as the version document names them.
+TEST_F(JsonParserParse, EnumOverTheReleaseChannels) {
+  const std::map<int, std::string> channels = {{0, "undefined"}, {1, "alpha"}, {2, "beta"}, {3, "stable"}};
+  struct Case {
+    const char* document;
+    bool result;
+    int value;  // starts as 9
+    std::vector<std::string> problems;
+    const char* tag;
+  } cases[] = {
+      {R"({"c": "beta"})", true, 2, {}, ""},
+      {R"({"c": "Beta"})", false, 9, {"[root]: unknown enum"}, "assert JsonParser unknown enum: Beta"},
+      {R"({"c": 2})", false, 9, {"[root]: wrong type"}, "warn JsonParser wrong enum type"},
+      {R"({"c": "beta "})", false, 9, {"[root]: unknown enum"}, "assert JsonParser unknown enum: beta "},
+      {R"([1])", false, 9, {"[root]/c: node does not exist"}, "warn JsonParser missing required field: c"},
+  };
+  for (const Case& c : cases) {
+    recorder.clear();
+    JsonParser p(c.document);
+    int value = 9;
+    EXPECT_EQ(p.read_enum(value, "c", true, std::optional<int>(), channels), c.result) << c.document;
+    EXPECT_EQ(value, c.value) << c.document;
+    EXPECT_EQ(problem_texts(p), c.problems) << c.document;
+    if (*c.tag) {
+      ASSERT_EQ(recorder.count(), 1u) << c.document;
+      EXPECT_EQ(recorder.reports()[0].tag, c.tag);
+      EXPECT_EQ(recorder.reports()[0].payload.find('\n'), std::string::npos) << "the document as one line";
+    } else {
+      EXPECT_EQ(recorder.count(), 0u) << c.document;
+    }
+  }
+}
+
+// Without a current node (the whole document failed to parse) nothing more is reported.
+TEST_F(JsonParserParse, ReadersWithoutACurrentNode) {
+  JsonParser p("{not json");
+  ASSERT_EQ(p.depth(), 0u);
+  recorder.clear();
+  const std::size_t problems = p.get_problems().size();
+  int value = 4;
+  EXPECT_FALSE(p.read_enum(value, "c", true, std::optional<int>(1), kModes));
+  EXPECT_EQ(value, 4);
+  EXPECT_EQ(p.read_required_string("s"), "");
+  EXPECT_EQ(p.get_problems().size(), problems);
+  EXPECT_EQ(recorder.count(), 0u);
+}
+
+struct RequiredStringCase {
+  const char* document;
+  std::string result;
+  std::vector<std::string> problems;
+  const char* tag;
+};
+
+class JsonParserRequiredString : public JsonParserBase, public ::testing::WithParamInterface<RequiredStringCase> {};
+
+TEST_P(JsonParserRequiredString, BothForms) {
+  const RequiredStringCase& c = GetParam();
+  for (int form = 0; form < 2; ++form) {
+    recorder.clear();
+    JsonParser p(c.document);
+    std::string out = "untouched";
+    if (form == 0)
+      out = p.read_required_string("s");
+    else if (!p.read_required_string(out, "s"))
+      out = out == "untouched" ? "" : out;
+    EXPECT_EQ(out, c.result) << c.document << " form " << form;
+    EXPECT_EQ(problem_texts(p), c.problems) << c.document;
+    if (*c.tag) {
+      ASSERT_EQ(recorder.count(), 1u) << c.document;
+      EXPECT_EQ(recorder.reports()[0].tag, c.tag);
+    } else {
+      EXPECT_EQ(recorder.count(), 0u) << c.document;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Members, JsonParserRequiredString,
+    ::testing::Values(
+        RequiredStringCase{R"({"s": "text"})", "text", {}, ""},
+        RequiredStringCase{R"({"t": "text"})", "", {"[root]/s: node does not exist"},
+                           "warn JsonParser missing required field: s"},
+        RequiredStringCase{R"({"s": 5})", "", {"[root]/s: wrong type"}, "JsonParser read_raw wrong type"},
+        RequiredStringCase{R"({"s": null})", "", {}, "JsonParser read null type"},
+        RequiredStringCase{R"(["s"])", "", {"[root]/s: node does not exist"}, "warn JsonParser missing required field: s"}));
 
 TEST_F(JsonParserParse, EnumIntoInt) {
   JsonParser p(R"({"m": "off"})");

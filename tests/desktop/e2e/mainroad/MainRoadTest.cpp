@@ -29,7 +29,6 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -42,8 +41,9 @@
 #include "desktop/editor/EditorWidget.h"
 #include "desktop/editor/EditorWindow.h"
 #include "desktop/mainwindow/MainWindow.h"
-#include "desktop/startup/ApplicationNames.h"
 #include "desktop/startup/RunApplication.h"
+#include "editcore/editor/EditCore.h"
+#include "ProgramHome.h"
 
 namespace {
 
@@ -169,20 +169,10 @@ class MainRoad : public testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(root_.isValid());
-    for (const char* dir : {"home", "config", "data", "cache", "library"}) QDir(root_.path()).mkpath(dir);
-    qputenv("HOME", path("home").toUtf8());
-    qputenv("XDG_CONFIG_HOME", path("config").toUtf8());
-    qputenv("XDG_DATA_HOME", path("data").toUtf8());
-    qputenv("XDG_CACHE_HOME", path("cache").toUtf8());
+    use_program_home(root_.path());
     // Qt's own file dialog, which QTest can type into.
     qunsetenv("XDG_CURRENT_DESKTOP");
     qunsetenv("QT_QPA_PLATFORMTHEME");
-    qunsetenv("APPDIR");
-    QSettings settings(path("config") + "/" + kOrganizationName + "/Vindral.conf", QSettings::IniFormat);
-    settings.beginGroup("image-library");
-    settings.setValue("data-root-directory", path("library"));
-    settings.endGroup();
-    settings.sync();
     QFile photo(path("Blocks photo.jpg"));
     ASSERT_TRUE(photo.open(QIODevice::WriteOnly));
     photo.write(fixture_jpeg());
@@ -290,13 +280,15 @@ class MainRoad : public testing::Test {
       return fail("no value entry for the reference's length");
 
     // F1: the measure tool, and a second line elsewhere on the photo. The
-    // closed dialog leaves no window active (there is no window manager), and
-    // shortcuts reach only the active one.
-    if (!activate(main)) return fail("the main window did not become active again");
-    canvas->setFocus();
+    // canvas has the keys again once the entry closed, window manager or not.
+    if (!wait_for([&] { return canvas->hasFocus() && QApplication::activeWindow() == main; }, 10000))
+      return fail("the canvas did not take the focus back from the value entry");
+    const size_t elements = editor->get_editcore()->get_elements().size();
     QTest::keyClick(canvas, Qt::Key_F1);
     QTest::qWait(200);
     drag(canvas, QPoint(w / 3, h * 2 / 5), QPoint(w * 2 / 3, h / 3));
+    if (!wait_for([&] { return editor->get_editcore()->get_elements().size() == elements + 1; }, 10000))
+      return fail("F1 and a drag drew no measure");
     QTest::qWait(300);
 
     // Ctrl+S: the title loses its mark of unsaved changes.
