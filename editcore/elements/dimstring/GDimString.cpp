@@ -26,6 +26,7 @@
 #include "editcore/interaction/InteractionEntry.h"
 #include "editcore/labels/Label_Dimension.h"
 #include "editcore/snapping/SnapElementList.h"
+#include "editcore/undo/UndoHistory.h"
 #include "editcore/units/Dimension.h"
 
 bool DoubleClickPosition_Segment::equals(const DoubleClickPosition& other) const {
@@ -109,6 +110,11 @@ void GDimString::on_label_changed(int) {
   }
   needs_redraw();
   change_listeners().dispatch();
+}
+
+UndoOp GDimString::quiet_label_steps() {
+  ElementHost* host = get_edit_core();
+  return host ? host->get_undo_history().suppress() : UndoOp();
 }
 
 void GDimString::flush_pending() {

@@ -289,7 +289,8 @@ class GDimString : public GElement, public GElement_WithDistance {
   Segment* find_segment(int32_t id);
   const Segment* find_segment(int32_t id) const;
   static bool has_value(const Dimension& d);
-  void notify_label_listeners_later();
+  // A scope in which the labels' own undo steps record nothing.
+  UndoOp quiet_label_steps();
   void flush_pending();
   // Runs change under the mutex; label events meanwhile are told afterwards.
   template <typename F>
@@ -351,6 +352,9 @@ inline auto GDimString::locked(F&& change) -> decltype(change()) {
     explicit Busy(GDimString& s) : e(s) { ++e.busy_; }
     ~Busy() { --e.busy_; }
   };
+  // Label texts follow their values inside; their own steps would close
+  // (and snapshot the document) while the mutex is held.
+  UndoOp quiet = quiet_label_steps();
   std::unique_lock<std::recursive_mutex> lock(mutex_);
   Busy busy(*this);
   if constexpr (std::is_void_v<decltype(change())>) {
