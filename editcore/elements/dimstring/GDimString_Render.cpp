@@ -118,43 +118,34 @@ MultiValue GDimString::get_font_magnification_multi() const {
   return out;
 }
 
-// The labels' own setters open their steps inside this one; they are called
-// without the element mutex, which the labels do not need.
+// The labels are drawn under the element mutex, so their setters run under
+// it too; the labels' own steps are quiet inside this element's step.
 bool GDimString::set_font_base_size(double size) {
   UndoOp step = begin_undo_step("dimstring:font-size", 1);
-  std::vector<std::shared_ptr<Label_Dimension>> labels;
-  std::shared_ptr<Label_Dimension> proto;
-  {
-    Lock lock(mutex_);
-    labels = labels_of(chains_);
-    proto = label_style_prototype_;
-  }
-  bool changed = false;
-  for (auto& l : labels) changed = l->set_font_base_size(size) || changed;
-  changed = proto->set_font_base_size(size) || changed;
+  const bool changed = locked([&] {
+    bool any = false;
+    for (auto& l : labels_of(chains_)) any = l->set_font_base_size(size) || any;
+    any = label_style_prototype_->set_font_base_size(size) || any;
+    if (any) layout_segment_labels();
+    return any;
+  });
   step.set_changed(changed);
-  if (changed) {
-    locked([&] { layout_segment_labels(); });
-    needs_redraw();
-  }
+  if (changed) needs_redraw();
   return changed;
 }
 
 bool GDimString::set_font_magnification(double factor) {
   UndoOp step = begin_undo_step("dimstring:font-magnification", 1);
-  std::vector<std::shared_ptr<Label_Dimension>> labels;
-  std::shared_ptr<Label_Dimension> proto;
-  {
-    Lock lock(mutex_);
-    labels = labels_of(chains_);
-    proto = label_style_prototype_;
-  }
-  bool segments_changed = false;
-  for (auto& l : labels) segments_changed = l->set_font_magnification(factor) || segments_changed;
-  const bool proto_changed = proto->set_font_magnification(factor);
+  bool proto_changed = false;
+  const bool segments_changed = locked([&] {
+    bool any = false;
+    for (auto& l : labels_of(chains_)) any = l->set_font_magnification(factor) || any;
+    proto_changed = label_style_prototype_->set_font_magnification(factor);
+    if (any) layout_segment_labels();
+    return any;
+  });
   step.set_changed(segments_changed);
   if (segments_changed) {
-    locked([&] { layout_segment_labels(); });
     needs_redraw();
     change_listeners().dispatch();
   }
