@@ -13,9 +13,6 @@
 #include "editcore/geometry/PointMath.h"
 #include "editcore/labels/Label_Dimension.h"
 
-namespace {
-double dot(const GVector& a, const GVector& b) { return a.x * b.x + a.y * b.y; }
-}  // namespace
 
 void GDimString::recomputeSegmentsAfterRemovingMarker(int32_t m) {
   Lock lock(mutex_);
@@ -266,7 +263,7 @@ void GDimString::set_chain_to_point(int32_t chain_id, const GPoint& q) {
     const double s = point_distance(transform_.image_to_plane(m), transform_.image_to_plane(m + n_img));
     const GPoint b0 = base_line_plane_[0], b1 = base_line_plane_[1];
     const GVector normal = normalized(GVector(-(b1.y - b0.y), b1.x - b0.x));
-    const double d = dot(transform_.image_to_plane(q) - b0, normal) / s;
+    const double d = (transform_.image_to_plane(q) - b0).dot(normal) / s;
     // A degenerate plane gives no distance.
     if (!std::isfinite(d)) return false;
     if (chains_[static_cast<size_t>(i)].distance_to_base == d) return false;

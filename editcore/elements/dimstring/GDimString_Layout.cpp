@@ -11,9 +11,6 @@
 #include "editcore/labels/Label_Dimension.h"
 #include "editcore/units/Dimension.h"
 
-namespace {
-double dot(const GVector& a, const GVector& b) { return a.x * b.x + a.y * b.y; }
-}  // namespace
 
 void GDimString::update_plane_base_line() {
   Lock lock(mutex_);
@@ -214,13 +211,13 @@ void GDimString::set_marker_length_from_point(Marker& marker, bool top, const GP
   // A degenerate or invalid plane would make the lengths infinite or NaN.
   if (!(k > 0) || !std::isfinite(k)) return;
   if (top) {
-    const double l = std::max(0.0, dot(Q - marker.top_anchor_plane, a)) / k;
+    const double l = std::max(0.0, (Q - marker.top_anchor_plane).dot(a)) / k;
     if (!std::isfinite(l)) return;
     marker.length_top = l;
     marker.top_end_plane = marker.top_anchor_plane + l * a;
     marker.top_end = transform_.plane_to_image(marker.top_end_plane);
   } else {
-    const double l = std::max(0.0, -dot(Q - marker.bottom_anchor_plane, a)) / k;
+    const double l = std::max(0.0, -(Q - marker.bottom_anchor_plane).dot(a)) / k;
     if (!std::isfinite(l)) return;
     marker.length_bottom = l;
     marker.bottom_end_plane = marker.bottom_anchor_plane - l * a;

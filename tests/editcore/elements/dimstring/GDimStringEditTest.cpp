@@ -10,7 +10,7 @@
 #include "editcore/elements/dimstring/DimStringFixture.h"
 #include "editcore/units/Dimension.h"
 
-namespace {
+namespace dimstring_edit_test {
 
 using GDimStringEdit = DimStringFixture;
 using Spans = std::vector<std::pair<int32_t, int32_t>>;
@@ -378,4 +378,4 @@ TEST_F(GDimStringEdit, UnchangedSettersRecordNothing) {
   EXPECT_EQ(s->get_line_width(), 2.0);
 }
 
-}  // namespace
+}  // namespace dimstring_edit_test

@@ -12,7 +12,7 @@
 #include "editcore/labels/Label_Dimension.h"
 #include "editcore/support/FakeClipperDrawData.h"
 
-namespace {
+namespace dimstring_render_test {
 
 using GDimStringRender = DimStringFixture;
 
@@ -230,4 +230,4 @@ TEST_F(GDimStringRender, LineWidthsDeriveTheOutline) {
   EXPECT_EQ(s->get_line_width(), 4);
 }
 
-}  // namespace
+}  // namespace dimstring_render_test

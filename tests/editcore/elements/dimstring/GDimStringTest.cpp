@@ -14,7 +14,7 @@
 #include "editcore/geometry/PointMath.h"
 #include "editcore/units/Dimension.h"
 
-namespace {
+namespace dimstring_model_test {
 
 using GDimStringTest = DimStringFixture;
 
@@ -511,4 +511,4 @@ TEST_F(GDimStringTest, CopiedGeometryBelongsToTheCopy) {
   EXPECT_EQ(a->get_chains()[0].distance_to_base, 0);
 }
 
-}  // namespace
+}  // namespace dimstring_model_test
