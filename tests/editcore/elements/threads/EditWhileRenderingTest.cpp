@@ -18,23 +18,11 @@
 #include "editcore/elements/angle/GAngle.h"
 #include "editcore/elements/rectref/GRectRef.h"
 #include "editcore/support/ConcurrentUIControl.h"
-#include "editcore/support/FakeClipperDrawData.h"
 #include "editcore/support/FakeGraphics.h"
+#include "editcore/support/WorkerGraphics.h"
 #include "editcore/units/Dimension.h"
 
 namespace {
-
-// Graphics whose draw data may be made on several render workers at once.
-class WorkerGraphics : public FakeGraphics {
- public:
-  std::shared_ptr<ClipperDrawData> createPolygonDrawData() override {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return std::make_shared<FakeClipperDrawData>();
-  }
-
- private:
-  std::mutex mutex_;
-};
 
 class EditWhileRendering : public testing::Test {
  public:
