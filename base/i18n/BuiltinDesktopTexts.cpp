@@ -107,6 +107,11 @@ const BuiltinText kDesktopTexts[] = {
     {"image-library:button:new-video:tooltip", "New image from live video"},
     {"image-library:button:delete:tooltip", "Delete"},
     {"image-library:name-filter:placeholder", "Filter by name"},
+    {"import:image-data-ends-early:warning",
+     "The image file '{}' is damaged: its data ends early. It was imported; the missing part shows grey."},
+    {"image-library:storage-directory:missing",
+     "The storage directory of the image library, {}, cannot be found. Connect the drive that holds it, or choose "
+     "another directory."},
     {"image-library:folder-list:column-title:name", "Name"},
     {"image-library:folder-list:column-title:users", "Users"},
     {"image-library:context-menu:new-folder", "New folder…"},

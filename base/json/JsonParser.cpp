@@ -1,5 +1,6 @@
 #include "base/json/JsonParser.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <limits>
@@ -150,7 +151,6 @@ JsonParserScope::~JsonParserScope() {
 }
 
 JsonParser::JsonParser(const std::string& text) {
-  owns_document_ = true;
   VNResult<json> parsed = parse_json_text(text);
   if (parsed.has_value()) {
     document_ = std::make_unique<json>(std::move(parsed.value()));
@@ -166,13 +166,21 @@ JsonParser::JsonParser(const json& value, std::string root_name) {
 
 JsonParser::~JsonParser() = default;
 
-VNResult<json> JsonParser::parse_json_text(const std::string& text) {
+std::string JsonParser::excerpt_at(const std::string& text, std::size_t position) {
+  position = std::min(position, text.size());
+  const std::size_t half = kReportContextBytes / 2;
+  const std::size_t from = position > half ? position - half : 0;
+  return "at byte " + std::to_string(position) + ": " + text.substr(from, kReportContextBytes);
+}
+
+VNResult<json> JsonParser::parse_json_text(const std::string& text, bool report) {
   try {
     // The library takes a NUL byte for the end of the text and would accept
     // whatever follows it; JSON has no place for one outside strings either.
     const std::size_t nul = text.find('\0');
     if (nul != std::string::npos) {
-      if (text.back() == '}') crash_log_message("VNMFile::setFromJsonString (parse_error)", text);
+      if (report && text.back() == '}')
+        crash_log_message("VNMFile::setFromJsonString (parse_error)", excerpt_at(text, nul));
       return VNErrorPtr(std::make_shared<VNError_NLohmann_JsonParseError>(
           "syntax error: NUL byte at offset " + std::to_string(nul)));
     }
@@ -186,10 +194,12 @@ VNResult<json> JsonParser::parse_json_text(const std::string& text) {
     if (!ok) return VNErrorPtr(std::make_shared<VNError_NLohmann_JsonParseError>("syntax error"));
     return result;
   } catch (const json::parse_error& e) {
-    if (!text.empty() && text.back() == '}') crash_log_message("VNMFile::setFromJsonString (parse_error)", text);
+    // The library counts from 1 the byte it stopped at.
+    if (report && !text.empty() && text.back() == '}')
+      crash_log_message("VNMFile::setFromJsonString (parse_error)", excerpt_at(text, e.byte > 0 ? e.byte - 1 : 0));
     return VNErrorPtr(std::make_shared<VNError_NLohmann_JsonParseError>(e.what()));
   } catch (const json::exception& e) {
-    crash_log_message("VNMFile::setFromJsonString (exception)", text);
+    if (report) crash_log_message("VNMFile::setFromJsonString (exception)", std::string(e.what()).substr(0, kReportContextBytes));
     return VNErrorPtr(std::make_shared<VNError_NLohmann_JsonParseError>(e.what()));
   }
 }
@@ -381,10 +391,55 @@ void JsonParser::add_error_detail(VNErrorPtr detail) {
 
 // ------------------------------------------------------------------- reports
 
-std::string JsonParser::compact_text() const {
-  if (!owns_document_ || !document_) return "null";
-  if (!compact_text_) compact_text_ = document_->dump(-1, ' ', false, json::error_handler_t::replace);
-  return *compact_text_;
+namespace {
+
+// Appends the compact text of value to out, stopping once out holds limit
+// bytes: a report must not cost the size of the document.
+void append_bounded(const json& value, std::string& out, std::size_t limit) {
+  if (out.size() >= limit) return;
+  switch (value.type()) {
+    case json::value_t::object: {
+      out += '{';
+      bool first = true;
+      for (auto it = value.begin(); it != value.end() && out.size() < limit; ++it) {
+        if (!first) out += ',';
+        first = false;
+        append_bounded(json(it.key().substr(0, limit)), out, limit);
+        out += ':';
+        append_bounded(it.value(), out, limit);
+      }
+      out += '}';
+      break;
+    }
+    case json::value_t::array: {
+      out += '[';
+      bool first = true;
+      for (auto it = value.begin(); it != value.end() && out.size() < limit; ++it) {
+        if (!first) out += ',';
+        first = false;
+        append_bounded(*it, out, limit);
+      }
+      out += ']';
+      break;
+    }
+    case json::value_t::string:
+      out += json(value.get_ref<const std::string&>().substr(0, limit))
+                 .dump(-1, ' ', false, json::error_handler_t::replace);
+      break;
+    default:
+      out += value.dump(-1, ' ', false, json::error_handler_t::replace);
+  }
+}
+
+}  // namespace
+
+std::string JsonParser::report_context() const {
+  if (stack_.empty()) return "null";
+  std::string out = node_path() + ": ";
+  const std::size_t limit = out.size() + kReportContextBytes;
+  append_bounded(*stack_.back().node, out, limit);
+  if (out.size() > limit) out.resize(limit);
+  return out;
 }
 
 bool JsonParser::may_report() {
@@ -399,15 +454,15 @@ bool JsonParser::may_report() {
 }
 
 void JsonParser::report(const std::string& tag) {
-  if (may_report()) crash_log_message(tag, compact_text());
+  if (may_report()) crash_log_message(tag, report_context());
 }
 
 void JsonParser::report_soft_warn(const std::string& place) {
-  if (may_report()) soft_warn(false, place, compact_text());
+  if (may_report()) soft_warn(false, place, report_context());
 }
 
 void JsonParser::report_soft_assert(const std::string& place) {
-  if (may_report()) soft_assert(false, place, compact_text());
+  if (may_report()) soft_assert(false, place, report_context());
 }
 
 // ------------------------------------------------------------------- reading

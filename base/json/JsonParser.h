@@ -92,9 +92,15 @@ class JsonParser {
   JsonParser(const JsonParser&) = delete;
   JsonParser& operator=(const JsonParser&) = delete;
 
+  // Bytes of document text a crash-log report carries at most.
+  static constexpr std::size_t kReportContextBytes = 256;
+
   // Parses one JSON value surrounded by white space only; the error holds the
-  // library's description.
-  static VNResult<nlohmann::json> parse_json_text(const std::string& text);
+  // library's description. With report, a damaged annotation text (one that
+  // ends in "}") is reported with the bytes around the error.
+  static VNResult<nlohmann::json> parse_json_text(const std::string& text, bool report = true);
+  // "at byte N: " and at most kReportContextBytes of text around position.
+  static std::string excerpt_at(const std::string& text, std::size_t position);
 
   // Empty without problems; else a VNError_JsonParseError with one cause per problem.
   VNErrorPtr get_error() const;
@@ -270,8 +276,9 @@ class JsonParser {
     return read(out, name, required, def);
   }
 
-  // The document as compact JSON text, for reports ("null" over a caller's value).
-  std::string compact_text() const;
+  // For reports: the current node's path and the start of its compact JSON
+  // text, at most kReportContextBytes of it; "null" with an empty stack.
+  std::string report_context() const;
 
  private:
   enum class MemberLookup { found, null_with_default, missing, no_node };
@@ -293,10 +300,8 @@ class JsonParser {
   std::vector<Node> stack_;
   std::vector<Problem> problems_;
   std::unique_ptr<nlohmann::json> document_;  // set when the parser owns its document
-  bool owns_document_ = false;
   int reports_sent_ = 0;
   bool exact_coordinates_ = false;
-  mutable std::optional<std::string> compact_text_;
 };
 
 template <>

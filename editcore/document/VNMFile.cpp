@@ -331,8 +331,7 @@ void VNMFile::set_image_settings(const ImageSettings& settings) {
 
 VNResult<ImageSettings> VNMFile::get_image_settings() const {
   ImageSettings settings;
-  const std::string text = document_.dump(-1, ' ', false, json::error_handler_t::replace);
-  JsonParser parser(text);
+  JsonParser parser(document_, "[root]");
   settings.read_member(parser);
   if (VNErrorPtr error = parser.get_error()) return error;
   return settings;

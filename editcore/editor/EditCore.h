@@ -601,9 +601,12 @@ class EditCore : public ElementHost,
   // Tells the user interface of the active element; a UILayerException is
   // reported with tag and swallowed.
   void tell_active_element_changed(const char* tag);
-  // Gives every element the smallest free id that a former element holds
-  // already (duplicates, ids below 1), with a crash-log warning.
-  void make_ids_unique(std::vector<std::shared_ptr<GElement>>& elements);
+  // Gives every element whose id a former element holds already (or one
+  // below 1) the smallest free id, with a crash-log warning. References keep
+  // the element they named: the first one holding the id. A reference that
+  // names its own element or closes a loop of references is dropped, so
+  // that what is saved reads again.
+  static void make_ids_unique(std::vector<std::shared_ptr<GElement>>& elements);
   // Detaches and releases the current element list, installing elements.
   void replace_elements(std::vector<std::shared_ptr<GElement>> elements);
   // The starter of a tool type (see the tool starters).

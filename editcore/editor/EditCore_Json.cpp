@@ -1,7 +1,9 @@
 // EditCore: the document JSON of annotation files and undo snapshots.
 
 #include <algorithm>
-#include <set>
+#include <cstdint>
+#include <unordered_map>
+#include <unordered_set>
 
 #include <nlohmann/json.hpp>
 
@@ -51,19 +53,67 @@ nlohmann::json EditCore::get_undo_state() {
 }
 
 void EditCore::make_ids_unique(std::vector<std::shared_ptr<GElement>>& elements) {
-  std::set<int32_t> used;
+  const size_t n = elements.size();
+  constexpr size_t kNone = SIZE_MAX;
+  // The element an id names is the first one holding it, as get_element_by_id finds it.
+  std::unordered_map<int32_t, size_t> first_holder;
+  for (size_t i = 0; i < n; ++i) first_holder.emplace(elements[i]->get_id(), i);
+  std::vector<size_t> target(n, kNone);
+  for (size_t i = 0; i < n; ++i) {
+    const int32_t reference = elements[i]->get_reference_id();
+    if (reference == 0) continue;
+    const auto it = first_holder.find(reference);
+    if (it != first_holder.end()) target[i] = it->second;
+  }
+
+  // Each element names at most one other: a walk along the references
+  // from every element finds each loop once, at the reference closing it.
+  enum : uint8_t { kUnseen, kOnWalk, kDone };
+  std::vector<uint8_t> state(n, kUnseen);
+  std::vector<bool> dropped(n, false);
+  std::vector<size_t> walk;
+  for (size_t start = 0; start < n; ++start) {
+    walk.clear();
+    for (size_t i = start; i != kNone && state[i] == kUnseen; i = target[i]) {
+      state[i] = kOnWalk;
+      walk.push_back(i);
+      if (target[i] != kNone && state[target[i]] == kOnWalk) {
+        dropped[i] = true;
+        break;
+      }
+    }
+    for (size_t i : walk) state[i] = kDone;
+  }
+
+  std::unordered_set<int32_t> used;
   for (const auto& e : elements) used.insert(e->get_id());
-  std::set<int32_t> seen;
+  std::unordered_set<int32_t> seen;
+  std::vector<int32_t> new_id(n);
   int32_t next_free = 1;
-  for (const auto& e : elements) {
-    const int32_t id = e->get_id();
-    if (id >= 1 && seen.insert(id).second) continue;
+  for (size_t i = 0; i < n; ++i) {
+    const int32_t id = elements[i]->get_id();
+    if (id >= 1 && seen.insert(id).second) {
+      new_id[i] = id;
+      continue;
+    }
     while (used.count(next_free)) ++next_free;
     crash_log_message("warn EditCore::load_from_vnm",
                       "element id " + std::to_string(id) + " taken again; renumbered as " + std::to_string(next_free));
-    e->set_id(next_free);
+    new_id[i] = next_free;
     used.insert(next_free);
     seen.insert(next_free);
+  }
+  for (size_t i = 0; i < n; ++i) {
+    GElement& e = *elements[i];
+    if (new_id[i] != e.get_id()) e.set_id(new_id[i]);
+    if (dropped[i]) {
+      crash_log_message("warn EditCore::load_from_vnm", "element " + std::to_string(new_id[i]) +
+                                                            " refers to itself through " +
+                                                            std::to_string(e.get_reference_id()) + "; reference dropped");
+      e.set_reference_id(0);
+    } else if (target[i] != kNone && new_id[target[i]] != e.get_reference_id()) {
+      e.set_reference_id(new_id[target[i]]);
+    }
   }
 }
 

@@ -96,7 +96,15 @@ TEST_P(JsonParserBadText, OneParseProblemAndEmptyStack) {
   if (*GetParam().tag) {
     ASSERT_EQ(recorder.count(), 1u);
     EXPECT_EQ(recorder.reports()[0].tag, GetParam().tag);
-    EXPECT_EQ(recorder.reports()[0].payload, crash_log_valid_utf8(GetParam().text));
+    const std::string payload = recorder.reports()[0].payload;
+    if (GetParam().tag == kSyntax) {
+      // The bytes around the error, here the whole short text.
+      EXPECT_EQ(payload.rfind("at byte ", 0), 0u) << payload;
+      EXPECT_EQ(payload.substr(payload.find(": ") + 2), crash_log_valid_utf8(GetParam().text));
+    } else {
+      // The library's description names the number.
+      EXPECT_NE(payload.find("1e999"), std::string::npos) << payload;
+    }
   } else {
     EXPECT_EQ(recorder.count(), 0u);
   }
@@ -383,18 +391,45 @@ TEST_F(JsonParserParse, ReportsPerDocumentAreLimited) {
   EXPECT_EQ(recorder.count(), static_cast<std::size_t>(JsonParser::kMaxReports) + 2);
 }
 
-TEST_F(JsonParserParse, ReportsCarryTheCompactDocument) {
+TEST_F(JsonParserParse, ReportsCarryTheNodeAndAtMostItsStart) {
   JsonParser p("{ \"a\" : [ 1 , 2 ], \"t\": \"\xc3\xa9\" }");
   p.enter("nothing");
   ASSERT_EQ(recorder.count(), 1u);
   EXPECT_EQ(recorder.reports()[0].tag, "JsonParser enter_internal node does not exist: nothing[[root]]");
-  EXPECT_EQ(recorder.reports()[0].payload, "{\"a\":[1,2],\"t\":\"\xc3\xa9\"}");
+  EXPECT_EQ(recorder.reports()[0].payload, "[root]: {\"a\":[1,2],\"t\":\"\xc3\xa9\"}");
 
   const nlohmann::json value = {{"a", 1}};
   JsonParser over(value, "[root]");
   over.enter("b");
-  EXPECT_EQ(recorder.reports().back().payload, "null");
-  EXPECT_EQ(over.compact_text(), "null");
+  EXPECT_EQ(recorder.reports().back().payload, "[root]: {\"a\":1}");
+
+  // A report once carried the whole document, the user's notes included.
+  struct Case {
+    const char* name;
+    nlohmann::json document;
+  };
+  const std::string notes = "private notes " + std::string(20000, 'n') + " end of notes";
+  const Case cases[] = {
+      {"long string", {{"user-notes", notes}}},
+      {"long array", {{"elements", nlohmann::json(std::vector<int>(20000, 7))}}},
+      {"wide object", {{"a", {{"b", nlohmann::json(std::vector<std::string>(500, notes))}}}}},
+  };
+  for (const Case& c : cases) {
+    JsonParser big(c.document, "[root]");
+    big.enter("missing");
+    const std::string context = big.report_context();
+    EXPECT_LE(context.size(), std::string("[root]: ").size() + JsonParser::kReportContextBytes) << c.name;
+    EXPECT_EQ(context.find("end of notes"), std::string::npos) << c.name;
+    EXPECT_EQ(recorder.reports().back().payload, context) << c.name;
+  }
+  // A damaged text is reported by the bytes around the error.
+  recorder.clear();
+  JsonParser damaged("{\"user-notes\": \"" + notes + "\", \"x\": }");
+  ASSERT_EQ(recorder.count(), 1u);
+  const std::string payload = recorder.reports()[0].payload;
+  EXPECT_LE(payload.size(), 32 + JsonParser::kReportContextBytes) << payload;
+  EXPECT_EQ(payload.find("private notes"), std::string::npos) << payload;
+  EXPECT_NE(payload.find("\"x\": }"), std::string::npos) << payload;
 }
 
 // ---------------------------------------------------------------- typed reads

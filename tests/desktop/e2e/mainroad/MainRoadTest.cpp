@@ -44,6 +44,7 @@
 #include "desktop/mainwindow/MainWindow.h"
 #include "desktop/startup/ApplicationNames.h"
 #include "desktop/startup/RunApplication.h"
+#include "editcore/editor/EditCore.h"
 
 namespace {
 
@@ -290,13 +291,15 @@ class MainRoad : public testing::Test {
       return fail("no value entry for the reference's length");
 
     // F1: the measure tool, and a second line elsewhere on the photo. The
-    // closed dialog leaves no window active (there is no window manager), and
-    // shortcuts reach only the active one.
-    if (!activate(main)) return fail("the main window did not become active again");
-    canvas->setFocus();
+    // canvas has the keys again once the entry closed, window manager or not.
+    if (!wait_for([&] { return canvas->hasFocus() && QApplication::activeWindow() == main; }, 10000))
+      return fail("the canvas did not take the focus back from the value entry");
+    const size_t elements = editor->get_editcore()->get_elements().size();
     QTest::keyClick(canvas, Qt::Key_F1);
     QTest::qWait(200);
     drag(canvas, QPoint(w / 3, h * 2 / 5), QPoint(w * 2 / 3, h / 3));
+    if (!wait_for([&] { return editor->get_editcore()->get_elements().size() == elements + 1; }, 10000))
+      return fail("F1 and a drag drew no measure");
     QTest::qWait(300);
 
     // Ctrl+S: the title loses its mark of unsaved changes.
