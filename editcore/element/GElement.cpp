@@ -358,7 +358,7 @@ int32_t GElement::read_id(JsonParser& parser) {
   return id;
 }
 
-void GElement::write_dxf(DxfWriter& /*writer*/) const {}
+void GElement::write_dxf(DxfSink& /*sink*/, double /*tolerance*/) const {}
 
 std::vector<AuxiliaryFile> GElement::get_auxiliary_files() const { return {}; }
 

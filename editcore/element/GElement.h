@@ -43,7 +43,7 @@
 class AffineTransform;
 class AutoTextureManager;
 class Dimension;
-class DxfWriter;  // the export's DXF drawing writer
+class DxfSink;
 class EditCoreGraphics;
 class ElementHost;
 class FileVersionInfo;
@@ -249,8 +249,9 @@ class GElement : public std::enable_shared_from_this<GElement>, public Magnifier
   virtual std::vector<int32_t> read_reference_ids(JsonParser& parser, CoreVersion version);
   // "id", 0 when absent.
   virtual int32_t read_id(JsonParser& parser);
-  // Adds the element's geometry to a DXF drawing; nothing in the base.
-  virtual void write_dxf(DxfWriter& writer) const;
+  // Adds the element's geometry to a DXF drawing; tolerance is the largest
+  // deviation (plane units) allowed where curves become lines. Nothing in the base.
+  virtual void write_dxf(DxfSink& sink, double tolerance) const;
   // The files of the data bundle the element owns.
   virtual std::vector<AuxiliaryFile> get_auxiliary_files() const;
   // The audio playback of that file finished.

@@ -2,6 +2,7 @@
 
 #include "editcore/element/ElementKind.h"
 #include "editcore/elements/angle/GAngle.h"
+#include "editcore/elements/area/GArea.h"
 #include "editcore/elements/flatref/GFlatRef.h"
 #include "editcore/elements/implicitref/GImplicitRef.h"
 #include "editcore/elements/measure/GMeasure.h"
@@ -10,6 +11,7 @@
 
 const std::vector<ElementKind>& element_kinds() {
   static const std::vector<ElementKind> kinds{GFlatRef::kind(), GMeasure::kind(), GImplicitRef::kind(),
-                                              GMeasurementPoint::kind(), GRectRef::kind(), GAngle::kind()};
+                                              GMeasurementPoint::kind(), GRectRef::kind(), GAngle::kind(),
+                                              GArea::kind()};
   return kinds;
 }
