@@ -249,13 +249,6 @@ void GArea::copy_settings_from(const std::shared_ptr<GElement>& other, uint32_t 
     set_fill_color(source->get_fill_color_mode(), source->get_fill_color());
     set_fill_transparency(source->get_fill_transparency());
   }
-  if (flags & 0x20) {
-    set_edge_font_size(source->get_edge_font_size());
-    double m = source->get_common_edge_font_magnification();
-    // Edge labels of different sizes share none: the visible ones' median.
-    if (!(m > 0)) m = source->get_edge_font_magnification().value;
-    set_edge_font_magnification(m);
-  }
   if (flags & 0x80) {
     set_show_edge_labels(source->get_edge_labels_check_state());
     set_show_perimeter(!source->get_perimeter_label()->is_hidden());
@@ -269,6 +262,16 @@ void GArea::copy_settings_from(const std::shared_ptr<GElement>& other, uint32_t 
     for (const auto& p : get_ctrl_points())
       p.edge_label->copy_settings_from(source->get_edge_label_prototype(), flags & 0x670, {});
     get_edge_label_prototype()->copy_settings_from(source->get_edge_label_prototype(), flags & 0x670, {});
+  }
+  // After the label styles, which carry the source prototype's font: the
+  // edges take the source's edge font.
+  if (flags & 0x20) {
+    // A source whose edges were never given a size hands on none.
+    if (source->get_edge_font_size() > 0) set_edge_font_size(source->get_edge_font_size());
+    double m = source->get_common_edge_font_magnification();
+    // Edge labels of different sizes share none: the visible ones' median.
+    if (!(m > 0)) m = source->get_edge_font_magnification().value;
+    set_edge_font_magnification(m);
   }
   area_label->copy_settings_from(source->get_area_label(), flags, {});
   perimeter_label->copy_settings_from(source->get_perimeter_label(), flags, {});
