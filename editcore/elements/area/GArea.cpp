@@ -44,6 +44,10 @@ GArea::GArea() : MixinGElementFillColor(this), move_interaction_(this, -1) {
   const CorePrefs_DrawingTools& prefs = EditCorePreferences::drawing_tools_prefs();
   area_label_->set_prefix_text(prefs.get_prefix_text(PrefixText_GeneralArea));
   perimeter_label_->set_prefix_text(prefs.get_prefix_text(PrefixText_GeneralPerimeter));
+  // The undefined values are formatted at once, as reading the element back
+  // does, so that a new area writes what it reads.
+  for (const auto& label : {edge_label_prototype_, area_label_, perimeter_label_})
+    if (const auto d = label->get_dimension(0)) d->set_format(DimensionFormat(d->format()));
   area_label_edit_interaction_.set_label(this, 0);
   perimeter_label_edit_interaction_.set_label(this, -1);
   initLabel();

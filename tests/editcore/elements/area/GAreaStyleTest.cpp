@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
 #include "editcore/elements/area/AreaFixture.h"
 #include "editcore/labels/Label_Dimension.h"
 #include "editcore/units/Dimension.h"
@@ -37,7 +40,7 @@ TEST_F(GAreaStyle, SettersAreUndoSteps) {
     SCOPED_TRACE(c.name);
     auto a = add_area(square());
     const UndoHistory& history = core->get_undo_history();
-    const int before = history.get_current_index();
+    const int before = std::max(0, history.get_current_index());
     c.change(*a);
     EXPECT_TRUE(c.changed(*a));
     EXPECT_EQ(history.get_current_index(), before + 1);
