@@ -21,26 +21,11 @@
 #include "editcore/labels/Label_Dimension.h"
 #include "editcore/prefs/ReferenceObjectSize.h"
 #include "editcore/units/Dimension.h"
+#include "editcore/units/DimensionValueOf.h"
 #include "editcore/units/LabelType.h"
 #include "editcore/units/OutlineWidths.h"
 
 namespace {
-
-DimensionValue undefined_of(UnitClass c) {
-  DimensionValue v;
-  v.unit_class = c;
-  v.value = 0;
-  v.undefined = true;
-  return v;
-}
-
-DimensionValue defined_of(UnitClass c, double value) {
-  DimensionValue v;
-  v.unit_class = c;
-  v.value = value;
-  v.undefined = false;
-  return v;
-}
 
 bool finite_matrix(const Matrix3& m) {
   for (double v : m.m)
@@ -129,7 +114,7 @@ UndoOp GRectRef::quiet_label_steps() {
 DimensionValue GRectRef::side_value(int i) const {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   const auto d = labels_[static_cast<size_t>(i)]->get_dimension(0);
-  return d ? d->get_value() : undefined_of(UnitClass::Length);
+  return d ? d->get_value() : undefined_value_of(UnitClass::Length);
 }
 
 bool GRectRef::side_is_usable(int i) const {
@@ -159,12 +144,12 @@ void GRectRef::update_transform() {
 }
 
 void GRectRef::update_area_value() {
-  DimensionValue v = undefined_of(UnitClass::Area);
+  DimensionValue v = undefined_value_of(UnitClass::Area);
   std::shared_ptr<Label_Dimension> area;
   {
     std::lock_guard<std::recursive_mutex> lock(mutex_);
     if (side_is_usable(0) && side_is_usable(1))
-      v = defined_of(UnitClass::Area, side_value(0).value * side_value(1).value);
+      v = defined_value_of(UnitClass::Area, side_value(0).value * side_value(1).value);
     area = labels_[2];
   }
   if (!v.undefined) area->set_text_mode(false);
@@ -214,18 +199,18 @@ bool GRectRef::is_valid() const {
 }
 
 DimensionValue GRectRef::measure_length(const GPoint& p, const GPoint& q) const {
-  if (!is_valid()) return undefined_of(UnitClass::Length);
-  return defined_of(UnitClass::Length, transform_copy().measure_length(p, q));
+  if (!is_valid()) return undefined_value_of(UnitClass::Length);
+  return defined_value_of(UnitClass::Length, transform_copy().measure_length(p, q));
 }
 
 DimensionValue GRectRef::measure_angle(const GPoint& p, const GPoint& q, const GPoint& r) const {
-  if (!is_valid()) return undefined_of(UnitClass::Angle);
-  return defined_of(UnitClass::Angle, transform_copy().measure_angle(p, r, q));
+  if (!is_valid()) return undefined_value_of(UnitClass::Angle);
+  return defined_value_of(UnitClass::Angle, transform_copy().measure_angle(p, r, q));
 }
 
 DimensionValue GRectRef::measure_area(const std::vector<GPoint>& polygon) const {
-  if (!is_valid()) return undefined_of(UnitClass::Area);
-  return defined_of(UnitClass::Area, std::abs(transform_copy().measure_area(polygon)));
+  if (!is_valid()) return undefined_value_of(UnitClass::Area);
+  return defined_value_of(UnitClass::Area, std::abs(transform_copy().measure_area(polygon)));
 }
 
 GPoint GRectRef::image_to_plane(double x, double y) const { return transform_copy().image_to_plane(GPoint(x, y)); }

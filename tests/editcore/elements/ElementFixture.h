@@ -10,9 +10,16 @@
 #include <array>
 #include <cmath>
 #include <memory>
+#include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
+#include "base/json/JsonParser.h"
+
 #include "editcore/editor/EditCore.h"
+#include "editcore/fileformat/FileVersionInfo.h"
+#include "editcore/support/JsonProblems.h"
 #include "editcore/support/GElementsTestSupport.h"
 #include "editcore/elements/measure/MeasureFixture.h"
 #include "editcore/elements/angle/GAngle.h"
@@ -20,6 +27,7 @@
 #include "editcore/labels/Label_Dimension.h"
 #include "editcore/support/TouchGraphics.h"
 #include "editcore/units/Dimension.h"
+#include "editcore/units/DimensionValueOf.h"
 
 // Touch graphics that record the line segments drawn as well.
 class LineRecordingGraphics : public TouchGraphics {
@@ -56,12 +64,25 @@ struct PhotographedSheet {
   }
 };
 
-inline DimensionValue mm(double v) {
-  DimensionValue d;
-  d.unit_class = UnitClass::Length;
-  d.value = v;
-  d.undefined = false;
-  return d;
+inline DimensionValue mm(double v) { return defined_value_of(UnitClass::Length, v); }
+
+// Every part of an element's JSON: its points, its style and its identity.
+constexpr uint32_t kAllJson = 1 | 2 | GElement::kJsonIdentity;
+
+inline nlohmann::json write_json(const GElement& e, uint32_t flags = kAllJson) {
+  FileVersionInfo info;
+  return e.writeJson(info, flags);
+}
+
+// A new E read from j; the reader's problems go to problems when given.
+template <typename E>
+std::shared_ptr<E> read_json(const nlohmann::json& j, const char* name, CoreVersion version, uint32_t flags,
+                             std::vector<std::string>* problems) {
+  auto e = std::make_shared<E>();
+  JsonParser parser(j, name);
+  EXPECT_TRUE(e->readJson(parser, version, flags));
+  if (problems) *problems = json_problems(parser);
+  return e;
 }
 
 class ElementFixture : public testing::Test {

@@ -73,6 +73,27 @@ class EditCoreContextGL : public ::testing::Test {
     return image.ok() ? image.value() : nullptr;
   }
 
+  // A frame of an empty canvas with this content area at width x height
+  // pixels, drawn by a context of its own; null on a failure.
+  std::shared_ptr<BitmapImage> empty_canvas_frame(const std::string& name, const BoundingBox& content, int width,
+                                                  int height) {
+    auto empty = library.make_canvas(name);
+    if (!empty) return nullptr;
+    empty->get_vnm_file()->set_content_area(content);
+    EXPECT_FALSE(empty->write_vnm_file());
+    EditCoreContext canvas(EditCoreContext::Mode_Rendering);
+    EXPECT_FALSE(canvas.open_data_bundle(empty).get_error());
+    canvas.resize(width, height, 96);
+    canvas.fit_image_to_view(EditCoreContext::Fit_Fit, false);
+    OpenGLBackend* backend = GLFixture::backend();
+    EXPECT_FALSE(backend->beginRendering());
+    EXPECT_FALSE(canvas.initializeGL().get_error());
+    std::shared_ptr<BitmapImage> plain = frame(canvas);
+    canvas.release_gl_resources();
+    EXPECT_FALSE(backend->beginRendering());
+    return plain;
+  }
+
   LibraryBundles library;
 };
 
@@ -362,32 +383,16 @@ TEST_F(EditCoreContextGL, AnActiveRectangleDrawsItsGridAndTheAttachedAngle) {
   for (const GPoint& p : {GPoint(25, 10), GPoint(-10, -25)})
     EXPECT_TRUE(argb_near(pixel(p.x, p.y), angle_argb)) << p.x << ", " << p.y << std::hex << " " << pixel(p.x, p.y);
   // Elsewhere the canvas: the same pixels as in a frame of the empty canvas.
-  {
-    auto empty = library.make_canvas("empty rect");
-    ASSERT_TRUE(empty);
-    empty->get_vnm_file()->set_content_area(BoundingBox(-50, -50, 100, 100));
-    ASSERT_FALSE(empty->write_vnm_file());
-    EditCoreContext canvas(EditCoreContext::Mode_Rendering);
-    ASSERT_FALSE(canvas.open_data_bundle(empty).get_error());
-    canvas.resize(400, 400, 96);
-    canvas.fit_image_to_view(EditCoreContext::Fit_Fit, false);
-    ASSERT_FALSE(backend->beginRendering());
-    ASSERT_FALSE(canvas.initializeGL().get_error());
-    std::shared_ptr<BitmapImage> plain = frame(canvas);
-    ASSERT_TRUE(plain);
-    const auto plain_pixel = [&](double x, double y) {
-      return argb_at(*plain, int(200 + 4 * x), int(200 + 4 * y));
-    };
-    // Far away, between the grid's lines outside the rectangle and off the labels, the
-    // canvas's own pixels.
-    for (const GPoint& p : {GPoint(47, 47), GPoint(-47, 47), GPoint(47, 30), GPoint(30, 47), GPoint(47, 10)})
-      EXPECT_EQ(pixel(p.x, p.y), plain_pixel(p.x, p.y)) << p.x << ", " << p.y;
-    // And they differ from the frame's where the rectangle, the grid and the angle lie.
-    for (const GPoint& p : {GPoint(-40, -35), GPoint(-42.5, -35), GPoint(25, 10)})
-      EXPECT_NE(pixel(p.x, p.y), plain_pixel(p.x, p.y)) << p.x << ", " << p.y;
-    canvas.release_gl_resources();
-    ASSERT_FALSE(backend->beginRendering());
-  }
+  std::shared_ptr<BitmapImage> plain = empty_canvas_frame("empty rect", BoundingBox(-50, -50, 100, 100), 400, 400);
+  ASSERT_TRUE(plain);
+  const auto plain_pixel = [&](double x, double y) { return argb_at(*plain, int(200 + 4 * x), int(200 + 4 * y)); };
+  // Far away, between the grid's lines outside the rectangle and off the labels, the
+  // canvas's own pixels.
+  for (const GPoint& p : {GPoint(47, 47), GPoint(-47, 47), GPoint(47, 30), GPoint(30, 47), GPoint(47, 10)})
+    EXPECT_EQ(pixel(p.x, p.y), plain_pixel(p.x, p.y)) << p.x << ", " << p.y;
+  // And they differ from the frame's where the rectangle, the grid and the angle lie.
+  for (const GPoint& p : {GPoint(-40, -35), GPoint(-42.5, -35), GPoint(25, 10)})
+    EXPECT_NE(pixel(p.x, p.y), plain_pixel(p.x, p.y)) << p.x << ", " << p.y;
   context.release_gl_resources();
 }
 

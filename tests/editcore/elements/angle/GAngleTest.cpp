@@ -23,21 +23,14 @@ namespace {
 
 using GAngleTest = ElementFixture;
 
-constexpr uint32_t kAll = 1 | 2 | GElement::kJsonIdentity;
+constexpr uint32_t kAll = kAllJson;
 constexpr CoreVersion kCurrent = 11;
 
-nlohmann::json write(const GElement& e, uint32_t flags = kAll) {
-  FileVersionInfo info;
-  return e.writeJson(info, flags);
-}
+nlohmann::json write(const GElement& e, uint32_t flags = kAll) { return write_json(e, flags); }
 
 std::shared_ptr<GAngle> read(const nlohmann::json& j, CoreVersion version,
                              std::vector<std::string>* problems = nullptr) {
-  auto a = std::make_shared<GAngle>();
-  JsonParser parser(j, "angle");
-  EXPECT_TRUE(a->readJson(parser, version, kAll));
-  if (problems) *problems = json_problems(parser);
-  return a;
+  return read_json<GAngle>(j, "angle", version, kAll, problems);
 }
 
 TEST_F(GAngleTest, ANewAngle) {

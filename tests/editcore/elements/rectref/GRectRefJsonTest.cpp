@@ -16,21 +16,14 @@ namespace {
 
 using GRectRefJson = ElementFixture;
 
-constexpr uint32_t kAll = 1 | 2 | GElement::kJsonIdentity;
+constexpr uint32_t kAll = kAllJson;
 constexpr CoreVersion kCurrent = 11;
 
-nlohmann::json write(const GElement& e, uint32_t flags = kAll) {
-  FileVersionInfo info;
-  return e.writeJson(info, flags);
-}
+nlohmann::json write(const GElement& e, uint32_t flags = kAll) { return write_json(e, flags); }
 
 std::shared_ptr<GRectRef> read(const nlohmann::json& j, CoreVersion version, uint32_t flags = kAll,
                                std::vector<std::string>* problems = nullptr) {
-  auto r = std::make_shared<GRectRef>();
-  JsonParser parser(j, "rect");
-  EXPECT_TRUE(r->readJson(parser, version, flags));
-  if (problems) *problems = json_problems(parser);
-  return r;
+  return read_json<GRectRef>(j, "rect", version, flags, problems);
 }
 
 nlohmann::json pts(std::initializer_list<std::pair<double, double>> points) {

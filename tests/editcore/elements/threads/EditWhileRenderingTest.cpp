@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "editcore/editor/EditCore.h"
+#include "editcore/elements/ElementFixture.h"
 #include "editcore/elements/angle/GAngle.h"
 #include "editcore/elements/rectref/GRectRef.h"
 #include "editcore/support/ConcurrentUIControl.h"
@@ -34,14 +35,6 @@ class WorkerGraphics : public FakeGraphics {
  private:
   std::mutex mutex_;
 };
-
-DimensionValue mm(double v) {
-  DimensionValue d;
-  d.unit_class = UnitClass::Length;
-  d.value = v;
-  d.undefined = false;
-  return d;
-}
 
 class EditWhileRendering : public testing::Test {
  public:
