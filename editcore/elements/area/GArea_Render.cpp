@@ -99,10 +99,15 @@ std::shared_ptr<GElementRenderData> GArea::create_render_data() {
   data->self_intersecting = self_intersecting_;
   data->area_label = area_label_;
   data->perimeter_label = perimeter_label_;
-  data->area_label_data = area_label_->create_render_data();
-  data->perimeter_label_data = perimeter_label_->create_render_data();
+  // Each label's snapshot is issued with the area's.
+  const auto snapshot = [](Label_Dimension& label) {
+    label.set_issued_counter(label.get_change_counter());
+    return label.create_render_data();
+  };
+  data->area_label_data = snapshot(*area_label_);
+  data->perimeter_label_data = snapshot(*perimeter_label_);
   data->edge_label_data.reserve(points_.size());
-  for (auto& p : points_) data->edge_label_data.push_back(p.edge_label->create_render_data());
+  for (auto& p : points_) data->edge_label_data.push_back(snapshot(*p.edge_label));
   return data;
 }
 
