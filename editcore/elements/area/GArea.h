@@ -53,7 +53,7 @@ class GArea : public GElement, public MixinGElementFillColor {
   GArea();
   ~GArea() override;
 
-  // How the editing core's tables know the kind: its class and tool default.
+  // How the editing core's tables know the kind: its class, tool default and tool.
   static ElementKind kind();
 
   // ------------------------------------------------------------ border
