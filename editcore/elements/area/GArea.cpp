@@ -37,7 +37,7 @@ DimensionValue length_value(double v) {
 
 }  // namespace
 
-GArea::GArea() : MixinGElementFillColor(this), move_interaction_(this, -1) {
+GArea::GArea() : MixinGElementFillColor(this), add_point_interaction_(this), move_interaction_(this, -1) {
   edge_label_prototype_ = std::make_shared<Label_Dimension>(label_types().edge);
   area_label_ = std::make_shared<Label_Dimension>(label_types().area);
   perimeter_label_ = std::make_shared<Label_Dimension>(label_types().perimeter);
@@ -109,7 +109,9 @@ void GArea::attach_callbacks(CtrlPoint& point) {
 
 void GArea::bind_point(CtrlPoint& point) {
   EditCore* core = dynamic_cast<EditCore*>(get_edit_core());
-  point.drag_interaction = std::make_shared<Interaction_DragPoint>(this, point.id);
+  point.drag_interaction = std::make_shared<Interaction_DragAreaPoint>(this, point.id);
+  point.toggle_edge_label = std::make_shared<Interaction_ToggleEdgeLabel>(this);
+  point.toggle_edge_label->setEditCore(core);
   point.drag_interaction->setEditCore(core);
   point.edge_label->setEditCore(get_edit_core());
   point.edge_label->set_parent(this);
@@ -222,7 +224,9 @@ int GArea::insert_point(int after_id, const GPoint& position) {
     --updating_labels_;
     after_border_change_locked();
   }
+  notify_changed();
   update_measurements();
+  change_listeners().dispatch();
   return id;
 }
 
@@ -237,11 +241,53 @@ bool GArea::remove_point(int id) {
     // The removal may run inside this point's own drag.
     removed_drag_interaction_ = point.drag_interaction;
     points_.erase(points_.begin() + i);
+    // At the minimum no point can be removed any more.
+    if (points_.size() == 3)
+      for (auto& p : points_) p.remove_flag = false;
     after_border_change_locked();
   }
   update_measurements();
+  change_listeners().dispatch();
   label_set_listeners().dispatch();
   return true;
+}
+
+bool GArea::has_point(int id) const { return index_of_point(id) >= 0; }
+
+bool GArea::is_edge_dragged(int first_id, int second_id) const {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  const int i = index_of_point_locked(first_id);
+  if (i < 0 || index_of_point_locked(second_id) < 0) return false;
+  const size_t k = static_cast<size_t>(i);
+  return points_[k].dragged || points_[(k + 1) % points_.size()].dragged;
+}
+
+std::shared_ptr<Interaction_DragAreaPoint> GArea::get_drag(int id) const {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  const int i = index_of_point_locked(id);
+  return i < 0 ? nullptr : points_[static_cast<size_t>(i)].drag_interaction;
+}
+
+void GArea::toggle_edge_label(int id) {
+  UndoOp step = begin_undo_step("area:toggle-edge-label", 1);
+  CtrlPoint point;
+  {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    const int i = index_of_point_locked(id);
+    if (i >= 0) point = points_[static_cast<size_t>(i)];
+  }
+  if (point.edge_label) {
+    const bool hide = !point.edge_label->is_hidden();
+    point.edge_label->set_hidden(hide);
+    if (hide) {
+      point.toggle_edge_label->reset();
+      point.edge_label_edit->reset();
+      point.drag_interaction->reset();
+    }
+    layout_labels();
+    needs_redraw();
+  }
+  change_listeners().dispatch();
 }
 
 void GArea::set_remove_flag(int id, bool flag) {
@@ -462,6 +508,7 @@ void GArea::setEditCore(ElementHost* host) {
   EditCore* core = dynamic_cast<EditCore*>(host);
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   move_interaction_.setEditCore(core);
+  add_point_interaction_.setEditCore(core);
   area_label_edit_interaction_.setEditCore(core);
   perimeter_label_edit_interaction_.setEditCore(core);
   area_label_->setEditCore(host);
@@ -471,6 +518,7 @@ void GArea::setEditCore(ElementHost* host) {
     p.edge_label->setEditCore(host);
     p.drag_interaction->setEditCore(core);
     p.edge_label_edit->setEditCore(core);
+    p.toggle_edge_label->setEditCore(core);
   }
 }
 
@@ -502,11 +550,13 @@ void GArea::collect_interactions(std::vector<InteractionEntry>& entries) {
     for (auto& p : points) {
       entries.push_back(InteractionEntry{p.drag_interaction.get()});
       if (!p.edge_label->is_hidden()) entries.push_back(InteractionEntry{p.edge_label_edit.get()});
+      entries.push_back(InteractionEntry{p.toggle_edge_label.get()});
     }
     entries.push_back(InteractionEntry{&move_interaction_});
   }
   get_area_label()->collect_interactions(entries);
   get_perimeter_label()->collect_interactions(entries);
+  if (is_active() && area_edit_mode_may_add_points.load()) entries.push_back(InteractionEntry{&add_point_interaction_});
 }
 
 void GArea::confirm() { request_value_entry(get_active_label_index()); }

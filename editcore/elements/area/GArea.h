@@ -23,6 +23,7 @@
 
 #include "editcore/element/GElement.h"
 #include "editcore/element/MixinGElementFillColor.h"
+#include "editcore/elements/area/AreaInteractions.h"
 #include "editcore/geometry/GPoint.h"
 #include "editcore/interaction/Interaction_DragPoint.h"
 #include "editcore/interaction/Interaction_EditText.h"
@@ -40,9 +41,10 @@ class GArea : public GElement, public MixinGElementFillColor {
     GPoint pos;                // image coordinates
     bool dragged = false;      // being dragged
     bool remove_flag = false;  // a release now would remove the point
-    std::shared_ptr<Interaction_DragPoint> drag_interaction;
+    std::shared_ptr<Interaction_DragAreaPoint> drag_interaction;
     std::shared_ptr<Label_Dimension> edge_label;  // label index = id
     std::shared_ptr<Interaction_EditText> edge_label_edit;
+    std::shared_ptr<Interaction_ToggleEdgeLabel> toggle_edge_label;  // double tap on the edge
     std::shared_ptr<std::function<void(int)>> label_listener;  // held weakly by the label
   };
   class GAreaRenderData;
@@ -70,7 +72,17 @@ class GArea : public GElement, public MixinGElementFillColor {
   int insert_point(int after_id, const GPoint& position);
   // Removes the point with that id while more than three remain; whether it did.
   bool remove_point(int id);
-  // Copies of the border points and of the positions alone.
+  bool has_point(int id) const;
+  // Whether the point with first_id or the one after it is dragged; false
+  // when either id names no point.
+  bool is_edge_dragged(int first_id, int second_id) const;
+  // The drag of the point with that id, empty when none.
+  std::shared_ptr<Interaction_DragAreaPoint> get_drag(int id) const;
+  // Shows or hides the edge label of the point, as undo step
+  // "area:toggle-edge-label", which merges with the area's previous toggles.
+  void toggle_edge_label(int id);
+  Interaction_AddAreaBorderPoint& get_add_point_interaction() { return add_point_interaction_; }
+  // Copies of the border points.
   std::vector<CtrlPoint> get_ctrl_points() const;
   // Sets or clears a point's removal flag (its edges are drawn dashed).
   void set_remove_flag(int id, bool flag);
@@ -228,7 +240,7 @@ class GArea : public GElement, public MixinGElementFillColor {
 
   mutable std::recursive_mutex mutex_;
   int next_new_point_id_ = 1;
-  std::shared_ptr<Interaction_DragPoint> removed_drag_interaction_;
+  std::shared_ptr<Interaction_DragAreaPoint> removed_drag_interaction_;
   std::vector<CtrlPoint> points_;
   bool self_intersecting_ = false;
   GPoint center_{0, 0};
@@ -244,6 +256,7 @@ class GArea : public GElement, public MixinGElementFillColor {
   std::shared_ptr<Label_Dimension> perimeter_label_;
   Interaction_EditText perimeter_label_edit_interaction_;
   std::shared_ptr<std::function<void(int)>> perimeter_label_listener_;
+  Interaction_AddAreaBorderPoint add_point_interaction_;
   Interaction_DragPoint move_interaction_;
   int active_label_ = 0;
   int last_edge_label_ = -1;
