@@ -130,16 +130,19 @@ void GArea::renderGraphics(EditCoreGraphics& graphics, std::shared_ptr<GElementR
     const std::vector<CtrlPoint>& points = snap->points;
     const double stroke = snap->line_width * snap->line_width_magnification;
     const double inset = stroke * 0.5 + snap->outline_width;
-    try {
+    if (!std::isfinite(stroke) || !std::isfinite(inset) || !std::isfinite(snap->line_width)) {
+      // A width that is no finite number would make the offset delta NaN:
+      // this render builds nothing and the previous picture stays.
+      crash_log_message("GArea", "stroke width " + std::to_string(stroke) + " " + points_text(points));
+    } else try {
       ClipperLib::Paths boundary;
-      // A width that is no finite number would make the offset delta NaN.
-      if (std::isfinite(stroke) && std::isfinite(snap->line_width) && !points.empty()) {
+      if (!points.empty()) {
         ClipperLib::ClipperOffset offsetter(2.0, 40.0);
         add_border_stroke(offsetter, points, snap->line_width);
         offsetter.Execute(boundary, stroke * 0.5 * kScale);
       }
       ClipperLib::Paths fill;
-      bool fill_ok = snap->fill_visible && !snap->self_intersecting && !points.empty() && std::isfinite(inset);
+      bool fill_ok = snap->fill_visible && !snap->self_intersecting && !points.empty();
       if (fill_ok) {
         std::vector<GPoint> positions;
         for (const auto& p : points) positions.push_back(p.pos);
