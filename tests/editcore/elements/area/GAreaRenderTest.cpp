@@ -101,7 +101,9 @@ TEST_F(GAreaRender, BordersThatGiveNoFill) {
     const auto* fill = layer(*d, 0);
     EXPECT_EQ(stroke != nullptr, c.stroke);
     EXPECT_EQ(fill != nullptr && !fill->paths.empty(), c.fill);
-    if (c.fill) EXPECT_TRUE(inside(fill->paths, 50, 50));
+    if (c.fill) {
+      EXPECT_TRUE(inside(fill->paths, 50, 50));
+    }
   }
 }
 
