@@ -37,7 +37,8 @@ DimensionValue length_value(double v) {
 
 }  // namespace
 
-GArea::GArea() : MixinGElementFillColor(this), add_point_interaction_(this), move_interaction_(this, -1) {
+// The fill is changed under the element mutex, which snapshots and frames hold while they read it.
+GArea::GArea() : MixinGElementFillColor(this, &mutex_), add_point_interaction_(this), move_interaction_(this, -1) {
   edge_label_prototype_ = std::make_shared<Label_Dimension>(label_types().edge);
   area_label_ = std::make_shared<Label_Dimension>(label_types().area);
   perimeter_label_ = std::make_shared<Label_Dimension>(label_types().perimeter);
