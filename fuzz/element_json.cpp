@@ -1,9 +1,9 @@
 // Bytes -> JSON read as the common keys of a small element (versions 1 and
-// 11, all flags and the prototype flags), as a rectangle reference and an
-// angle (both versions, all flags), as a colour, as a palette and as a meta
-// property; each is written back and read again, and the second write must
-// equal the first. The rectangle and the angle read back are rendered once
-// and drawn.
+// 11, all flags and the prototype flags), as a rectangle reference, an angle
+// and an area (both versions, all flags), as a colour, as a palette and as a
+// meta property; each is written back and read again, and the second write
+// must equal the first. The elements read back are rendered once, drawn and
+// written into a DXF sink that keeps nothing.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -19,11 +19,13 @@
 #include "editcore/element/GElement.h"
 #include "editcore/element/MetaProperty.h"
 #include "editcore/elements/angle/GAngle.h"
+#include "editcore/elements/area/GArea.h"
 #include "editcore/elements/rectref/GRectRef.h"
 #include "editcore/style/ColorPalette.h"
 #include "editcore/style/ElementColor.h"
 #include "fuzz/support/DroppingUploader.h"
 #include "fuzz/support/KeepingGraphics.h"
+#include "fuzz/support/NullDxfSink.h"
 
 namespace {
 
@@ -72,6 +74,8 @@ void kind_round(const nlohmann::json& doc, int32_t version, uint32_t flags) {
   again->draw(graphics, 0);
   again->draw(graphics, ~0ull);
   (void)again->get_bounding_box();
+  NullDxfSink sink;
+  again->write_dxf(sink, 0.1);
 }
 
 void color_round(const nlohmann::json& doc) {
@@ -124,6 +128,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int32_t version : {1, 11}) {
       kind_round<GRectRef>(doc, version, ~0u);
       kind_round<GAngle>(doc, version, ~0u);
+      kind_round<GArea>(doc, version, ~0u);
     }
     color_round(doc);
     property_round(doc);

@@ -44,7 +44,7 @@
 class AffineTransform;
 class AutoTextureManager;
 class Dimension;
-class DxfWriter;  // the export's DXF drawing writer
+class DxfSink;
 class EditCoreGraphics;
 class ElementHost;
 class FileVersionInfo;
@@ -250,8 +250,9 @@ class GElement : public std::enable_shared_from_this<GElement>, public Magnifier
   virtual std::vector<int32_t> read_reference_ids(JsonParser& parser, CoreVersion version);
   // "id", 0 when absent.
   virtual int32_t read_id(JsonParser& parser);
-  // Adds the element's geometry to a DXF drawing; nothing in the base.
-  virtual void write_dxf(DxfWriter& writer) const;
+  // Adds the element's geometry to a DXF drawing; tolerance is the largest
+  // deviation (plane units) allowed where curves become lines. Nothing in the base.
+  virtual void write_dxf(DxfSink& sink, double tolerance) const;
   // The files of the data bundle the element owns.
   virtual std::vector<AuxiliaryFile> get_auxiliary_files() const;
   // The audio playback of that file finished.
@@ -301,6 +302,9 @@ class GElement : public std::enable_shared_from_this<GElement>, public Magnifier
   LabelDisplayModeForStyleDialog get_label_display_mode() const;
   // Whether the reference id names a valid reference of the document.
   bool has_valid_reference() const;
+  // While the element is active: the grid of its reference when that is a
+  // rectangle reference (other references draw no grid for their elements).
+  void draw_reference_grid(EditCoreGraphics& graphics, uint64_t flags);
   // The reference's transform; identity without document or reference, invalid for a bad id.
   PlaneTransform get_reference_transform() const;
   // Whether dragged lengths snap: a document, a reference and a defined step.

@@ -2,6 +2,7 @@
 
 #include "editcore/element/ElementKind.h"
 #include "editcore/elements/angle/GAngle.h"
+#include "editcore/elements/area/GArea.h"
 #include "editcore/elements/dimstring/GDimString.h"
 #include "editcore/elements/flatref/GFlatRef.h"
 #include "editcore/elements/implicitref/GImplicitRef.h"
@@ -12,6 +13,6 @@
 const std::vector<ElementKind>& element_kinds() {
   static const std::vector<ElementKind> kinds{GFlatRef::kind(), GMeasure::kind(), GImplicitRef::kind(),
                                               GMeasurementPoint::kind(), GRectRef::kind(), GAngle::kind(),
-                                              GDimString::kind()};
+                                              GDimString::kind(), GArea::kind()};
   return kinds;
 }

@@ -2,6 +2,7 @@
 
 #include <atomic>
 
+#include "editcore/prefs/CorePrefs_DrawingTools.h"
 #include "editcore/prefs/CorePrefs_Snapping.h"
 
 namespace {
@@ -22,6 +23,22 @@ const CorePrefs_Snapping& EditCorePreferences::snapping_prefs() {
   static const CorePrefs_Snapping defaults;
   const auto prefs = get_instance();
   return prefs ? prefs->get_snapping_prefs() : defaults;
+}
+
+namespace {
+const CorePrefs_DrawingTools& default_drawing_tools_prefs() {
+  static const CorePrefs_DrawingTools defaults;
+  return defaults;
+}
+}  // namespace
+
+const CorePrefs_DrawingTools& EditCorePreferences::get_drawing_tools_prefs() const {
+  return default_drawing_tools_prefs();
+}
+
+const CorePrefs_DrawingTools& EditCorePreferences::drawing_tools_prefs() {
+  const auto prefs = get_instance();
+  return prefs ? prefs->get_drawing_tools_prefs() : default_drawing_tools_prefs();
 }
 
 bool EditCorePreferences::show_implicit_reference_in_exported_image() {

@@ -10,6 +10,7 @@
 #include "editcore/style/CompanyLogoSettings.h"
 #include "editcore/units/DimensionValue.h"
 
+class CorePrefs_DrawingTools;
 class CorePrefs_Snapping;
 
 class EditCorePreferences {
@@ -23,6 +24,9 @@ class EditCorePreferences {
 
   // The snapping group; callers read it live and keep no copy.
   virtual const CorePrefs_Snapping& get_snapping_prefs() const = 0;
+  // The drawing-tools group (prefix texts of the labels, colours); read on
+  // the GUI thread. This base answers a group with the defaults.
+  virtual const CorePrefs_DrawingTools& get_drawing_tools_prefs() const;
   // Whether new implicit references are drawn in exported images
   // ("/editor/tools/implicitref/show-in-exported-image"). This base answers true.
   virtual bool get_show_implicit_reference_in_exported_image() const;
@@ -43,6 +47,8 @@ class EditCorePreferences {
   static DimensionValue round_length_step();
   // The installed preferences' snapping group, or one with the defaults while none are installed.
   static const CorePrefs_Snapping& snapping_prefs();
+  // The installed preferences' drawing-tools group, or the defaults while none are installed.
+  static const CorePrefs_DrawingTools& drawing_tools_prefs();
   // The installed preferences' implicit reference flag; true without them.
   static bool show_implicit_reference_in_exported_image();
   // get_max_texture_resolution of the installed preferences; no limit without them.

@@ -6,6 +6,10 @@ EditCorePreferences_App::EditCorePreferences_App(std::shared_ptr<AppPreferences_
 
 const CorePrefs_Snapping& EditCorePreferences_App::get_snapping_prefs() const { return prefs_->snapping_prefs(); }
 
+const CorePrefs_DrawingTools& EditCorePreferences_App::get_drawing_tools_prefs() const {
+  return prefs_->drawing_tools_prefs();
+}
+
 bool EditCorePreferences_App::get_show_implicit_reference_in_exported_image() const {
   return prefs_->drawing_tools_prefs().show_implicit_reference_in_exported_image;
 }

@@ -14,6 +14,8 @@ class EditCorePreferences_App : public EditCorePreferences {
 
   // The preferences' snapping group.
   const CorePrefs_Snapping& get_snapping_prefs() const override;
+  // The preferences' drawing-tools group.
+  const CorePrefs_DrawingTools& get_drawing_tools_prefs() const override;
   // The drawing-tools group's implicit reference flag.
   bool get_show_implicit_reference_in_exported_image() const override;
   // The preferences' "max-texture-resolution"; none for 0 (no limit) and for values below.

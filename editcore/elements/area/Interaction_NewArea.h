@@ -1,0 +1,65 @@
+#pragma once
+// The area tool: the whole outline in one stroke. A corner is found wherever
+// the stroke leaves the chord of its current run by more than 5 display
+// millimetres, at the run's point farthest from it; the release closes the
+// polygon. A stroke of at most two corners, or one that is cancelled, leaves
+// no area and no undo step.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "editcore/element/ToolStarterMakers.h"
+#include "editcore/interaction/Interaction.h"
+#include "editcore/interaction/Interaction_withDefaultReference.h"
+#include "editcore/snapping/SnapElementList.h"
+#include "editcore/undo/UndoOp.h"
+
+class GArea;
+
+class Interaction_NewArea : public Interaction, public Interaction_withDefaultReference {
+ public:
+  Interaction_NewArea() = default;
+  ~Interaction_NewArea() override;
+
+  // The starter's maker of the tool (tool type 3).
+  static ToolStarterMakers::Maker maker();
+
+  // 4: creates an element.
+  uint32_t get_category() const override { return 4; }
+  double get_priority_class() const override { return 100000; }
+  double get_priority_distance() const override { return 0; }
+  std::string get_debug_name() const override { return "new area"; }
+  void touchDown(const Touch& touch) override;
+  void touchMove(const Touch& touch) override;
+  void touchUp(const Touch& touch) override;
+  void touchCancel(const Touch& touch) override;
+  TouchIdSet activate() override;
+  // Drops the area being drawn; no step is left.
+  void deactivate() override;
+  void reset() override;
+  // The corners found so far and the run to the current position.
+  void draw(EditCoreGraphics* graphics, uint64_t frame_flags) override;
+  // The current position of the stroke.
+  GPoint get_magnifier_center(int32_t key) const override;
+
+  const std::vector<GPoint>& get_corners() const { return corners_; }
+  bool has_enough_corners() const { return has_enough_corners_; }
+
+ private:
+  // Appends a corner when the run has left its chord far enough.
+  void detect_corner(const EditCoreGraphics* graphics);
+  GPoint snapped(const EditCoreGraphics* graphics, const GPoint& p);
+  void close_magnifier();
+
+  std::shared_ptr<GArea> new_area_;
+  int32_t touch_id_ = 0;
+  bool has_enough_corners_ = false;
+  GPoint view_position_{0, 0};
+  int32_t magnifier_id_ = -1;
+  std::vector<GPoint> stroke_points_;
+  std::vector<GPoint> corners_;
+  SnapElementList snap_list_;
+  UndoOp undo_op_;
+};
