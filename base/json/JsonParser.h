@@ -68,6 +68,7 @@ class JsonParser {
     kind_unknown_enum = 5,      // "unknown enum"
     kind_invalid_enum = 6,      // "invalid enum"
     kind_detail = 7,            // a reader's own error (add_error_detail)
+    kind_out_of_range = 8,      // "value out of range" (the range-checked reads)
   };
 
   // Whether read_raw_xy reads a point (null coordinates give 0, 0; out-of-range
@@ -165,11 +166,31 @@ class JsonParser {
   // and, when required, is recorded as missing.
   template <typename T>
   bool read(T& out, const char* name, bool required, const std::optional<T>& def) {
+    return read_member<false>(out, name, required, def);
+  }
+  // Like read for the integer types int32_t, int64_t, uint8_t, uint16_t and
+  // uint32_t, but an integer outside the type's range is refused instead of
+  // cut to its width: recorded as out of range at the member's path, out
+  // left unchanged, false. For sizes, counts and indexes from files.
+  template <typename T>
+  bool read_in_range(T& out, const char* name, bool required = false, const std::optional<T>& def = {}) {
+    return read_member<true>(out, name, required, def);
+  }
+  template <typename T, typename D>
+  bool read_in_range(T&, const char*, D) = delete;
+  // read_raw with the range check of read_in_range.
+  template <typename T>
+  bool read_raw_in_range(const nlohmann::json& value, const char* name, T& out);
+
+ private:
+  template <bool Checked, typename T>
+  bool read_member(T& out, const char* name, bool required, const std::optional<T>& def) {
     const nlohmann::json* member = nullptr;
     const T* fallback = def ? &*def : nullptr;
     switch (find_member_for_read(name, required, fallback != nullptr, member)) {
       case MemberLookup::found:
-        return read_raw(*member, name, out);
+        if constexpr (Checked) return read_raw_in_range(*member, name, out);
+        else return read_raw(*member, name, out);
       case MemberLookup::null_with_default:
         out = *fallback;
         return true;
@@ -181,6 +202,8 @@ class JsonParser {
     }
     return false;
   }
+
+ public:
   // Optional read without default.
   template <typename T>
   bool read(T& out, const char* name) {

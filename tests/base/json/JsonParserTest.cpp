@@ -442,14 +442,21 @@ std::string text_of(const T& v) {
   else return fmt::format("{}", v);
 }
 
-// Reads member "v" as a required T without default, out starting at init.
-template <typename T>
+// Reads member "v" as a required T without default, out starting at init;
+// with checked through the range-checked read.
+template <typename T, bool checked = false>
 ReadFn required(T init) {
   return [init](JsonParser& p) {
     T out = init;
-    const bool r = p.read(out, "v", true, std::optional<T>());
+    bool r;
+    if constexpr (checked) r = p.read_in_range(out, "v", true, std::optional<T>());
+    else r = p.read(out, "v", true, std::optional<T>());
     return std::make_pair(r, text_of(out));
   };
+}
+template <typename T>
+ReadFn in_range(T init) {
+  return required<T, true>(init);
 }
 
 struct ReadCase {
@@ -488,6 +495,7 @@ TEST_P(JsonParserRead, Converts) {
 
 const char* kWrong = "JsonParser read_raw wrong type";
 const char* kNull = "JsonParser read null type";
+const char* kRange = "JsonParser read_raw value out of range";
 
 INSTANTIATE_TEST_SUITE_P(
     Scalars, JsonParserRead,
@@ -531,7 +539,22 @@ INSTANTIATE_TEST_SUITE_P(
                    const bool r = p.read(s, "v", true, std::optional<std::string>("dflt"));
                    return std::make_pair(r, s);
                  },
-                 true, "dflt", 0, "null value read for tag: v"}));
+                 true, "dflt", 0, "null value read for tag: v"},
+        // Range-checked: what does not fit is refused and out stays; the rest as above.
+        ReadCase{"checked int32 above", "4294967297", in_range<int32_t>(9), false, "9", 8, kRange},
+        ReadCase{"checked int32 max", "2147483647", in_range<int32_t>(9), true, "2147483647", 0, ""},
+        ReadCase{"checked int32 just above", "2147483648", in_range<int32_t>(9), false, "9", 8, kRange},
+        ReadCase{"checked int32 min", "-2147483648", in_range<int32_t>(9), true, "-2147483648", 0, ""},
+        ReadCase{"checked int32 just below", "-2147483649", in_range<int32_t>(9), false, "9", 8, kRange},
+        ReadCase{"checked int64 big unsigned", "18446744073709551615", in_range<int64_t>(3), false, "3", 8, kRange},
+        ReadCase{"checked uint32 above", "4294967296", in_range<uint32_t>(7), false, "7", 8, kRange},
+        ReadCase{"checked uint32 negative", "-5", in_range<uint32_t>(7), false, "7", 8, kRange},
+        ReadCase{"checked uint16 above", "65536", in_range<uint16_t>(7), false, "7", 8, kRange},
+        ReadCase{"checked uint8 300", "300", in_range<uint8_t>(7), false, "7", 8, kRange},
+        ReadCase{"checked uint8 255", "255", in_range<uint8_t>(7), true, "255", 0, ""},
+        ReadCase{"checked uint8 0", "0", in_range<uint8_t>(7), true, "0", 0, ""},
+        ReadCase{"checked int32 from 3.0", "3.0", in_range<int32_t>(9), false, "9", 2, kWrong},
+        ReadCase{"checked int32 null", "null", in_range<int32_t>(9), true, "0", 0, kNull}));
 
 // Default handling with the member missing.
 TEST_F(JsonParserParse, MissingMembersAndDefaults) {

@@ -344,6 +344,48 @@ TEST_F(ProgramRun, AMissingLibraryIsNotRecreatedAndIsReadWhenItAppears) {
   EXPECT_EQ(wait_for_exit(90000), 0);
 }
 
+// The X server goes away under the running program after it rendered a
+// thumbnail: Qt ends the process from its connection handler, and the
+// rendering pipeline's worker is stopped and joined on that path too, so
+// that the program ends through Qt's own exit status, without a crash.
+TEST_F(ProgramRun, TheXServerGoingAwayEndsTheProgramWithoutACrash) {
+  // A display of this test's own, which it can take away.
+  QTemporaryDir x_dir;
+  ASSERT_TRUE(x_dir.isValid());
+  const QString display_file = x_dir.filePath("display");
+  QProcess x_server;
+  x_server.start("sh", {"-c", "exec Xvfb -displayfd 3 -nolisten tcp -screen 0 1280x1024x24 3>\"$0\"", display_file});
+  ASSERT_TRUE(x_server.waitForStarted(10000));
+  QString display;
+  ASSERT_TRUE(spin_until(
+      [&] {
+        QFile f(display_file);
+        if (!f.open(QIODevice::ReadOnly)) return false;
+        display = QString::fromUtf8(f.readAll()).trimmed();
+        return !display.isEmpty();
+      },
+      20000))
+      << "the private X server did not start";
+  environment_.insert("DISPLAY", ":" + display);
+  environment_.remove("XAUTHORITY");
+
+  make_fixture_library();
+  seed_settings(path("library"), "Project");
+  start();
+  const QString thumbnail = bundle_ + "/cache/thumb-640x512.jpg";
+  ASSERT_TRUE(spin_until([&] { return QFile::exists(thumbnail); }, 90000)) << "no thumbnail";
+  spin_until([] { return false; }, 1000);
+
+  x_server.kill();
+  ASSERT_TRUE(x_server.waitForFinished(10000));
+  ASSERT_TRUE(process_.waitForFinished(60000)) << "the program did not end";
+  const std::string output = process_.readAll().toStdString();
+  EXPECT_EQ(process_.exitStatus(), QProcess::NormalExit) << output;
+  EXPECT_EQ(output.find("AddressSanitizer"), std::string::npos) << output;
+  EXPECT_EQ(output.find("runtime error"), std::string::npos) << output;
+  EXPECT_NE(output.find("X11 connection broke"), std::string::npos) << output;
+}
+
 struct FailureCase {
   const char* name;
   std::function<void(ProgramRun&)> prepare;
