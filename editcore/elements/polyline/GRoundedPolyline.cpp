@@ -370,10 +370,62 @@ void GRoundedPolyline::copy_settings_from(const std::shared_ptr<GElement>& other
     return;
   }
   GElement::copy_settings_from(other, flags & ~kLabelStyleFlags, keys);
+  if ((flags & 1) && source.get() != this) copy_geometry_from(*source, flags & kLabelStyleFlags);
   if (flags & 0xe) show_edge_lengths(source->edge_labels_shown());
   // The element stays with its own document: a source of another document
   // would bind it to a foreign history, one without a document would detach it.
   if (flags & 1) needs_redraw();
+}
+
+void GRoundedPolyline::copy_geometry_from(const GRoundedPolyline& source, uint32_t label_flags) {
+  struct Copied {
+    CornerShape shape;
+    int32_t edge, radius, angle;
+    std::shared_ptr<Label_Dimension> labels[3];
+  };
+  std::vector<Copied> copied;
+  bool closed;
+  int32_t subclass, mode;
+  double bar, rotation;
+  {
+    std::lock_guard<std::recursive_mutex> lock(source.mutex_);
+    for (const Corner& c : source.corners_)
+      copied.push_back({{c.center, c.radius, c.right_turn},
+                        c.edge_label_position,
+                        c.radius_label_position,
+                        c.angle_label_position,
+                        {c.edge_label, c.radius_label, c.angle_label}});
+    closed = source.closed_;
+    subclass = source.subclass_;
+    mode = source.side_length_mode_;
+    bar = source.bar_diameter_;
+    rotation = source.rotation_angle_;
+  }
+  UndoOp quiet = quiet_label_steps();
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  corners_.clear();
+  for (const Copied& k : copied) {
+    Corner c(this, true);
+    c.center = k.shape.center;
+    c.radius = k.shape.radius;
+    c.right_turn = k.shape.right_turn;
+    c.edge_label_position = k.edge;
+    c.radius_label_position = k.radius;
+    c.angle_label_position = k.angle;
+    if (label_flags) {
+      c.edge_label->copy_settings_from(k.labels[0], label_flags, {});
+      c.radius_label->copy_settings_from(k.labels[1], label_flags, {});
+      c.angle_label->copy_settings_from(k.labels[2], label_flags, {});
+    }
+    corners_.push_back(std::move(c));
+  }
+  closed_ = closed;
+  subclass_ = subclass;
+  side_length_mode_ = mode;
+  bar_diameter_ = bar;
+  rotation_angle_ = rotation;
+  refresh_reference_transform();
+  recompute_all();
 }
 
 void GRoundedPolyline::set_active(bool active) {

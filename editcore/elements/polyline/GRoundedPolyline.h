@@ -198,7 +198,7 @@ class GRoundedPolyline : public GElement {
   std::string get_class_name() const override { return "rounded-polyline"; }
   std::shared_ptr<GElement> new_instance() const override;
   int get_category() const override { return 1; }
-  // Never takes the source's document.
+  // With flag 1 the corners too. Never takes the source's document.
   void copy_settings_from(const std::shared_ptr<GElement>& other, uint32_t flags,
                           const std::set<std::string>& keys) override;
   void set_active(bool active) override;
@@ -263,6 +263,9 @@ class GRoundedPolyline : public GElement {
   void refresh_reference_transform();
   void recompute_all();
   void make_corner_labels(Corner& corner);
+  // Corners (numbered afresh), contour and measuring mode of source; the
+  // corner labels take its labels' style bits of label_flags.
+  void copy_geometry_from(const GRoundedPolyline& source, uint32_t label_flags);
 
   mutable std::recursive_mutex mutex_;
   double rotation_angle_ = 0;
