@@ -29,6 +29,9 @@ constexpr double kRotateHandleMM = 20;
 
 std::shared_ptr<Label_Dimension> make_label(LabelType type) {
   auto label = std::make_shared<Label_Dimension>(type);
+  // The undefined value is formatted at once, as reading it back does, so
+  // that a new label writes what it reads.
+  if (const auto d = label->get_dimension(0)) d->set_format(DimensionFormat(d->format()));
   label->set_show_unit(EditCorePreferences::label_shows_unit());
   return label;
 }
@@ -53,7 +56,6 @@ GRoundedPolyline::Corner::~Corner() = default;
 
 void GRoundedPolyline::make_corner_labels(Corner& corner) {
   ElementHost* host = get_edit_core();
-  const bool show_unit = EditCorePreferences::label_shows_unit();
   struct Slot {
     std::shared_ptr<Label_Dimension>& label;
     std::shared_ptr<Interaction_EditText>& editor;
@@ -66,7 +68,7 @@ void GRoundedPolyline::make_corner_labels(Corner& corner) {
                   {corner.radius_label, corner.radius_label_editor, types.radius, radius_label_prototype_, 0, 1},
                   {corner.angle_label, corner.angle_label_editor, types.angle, angle_label_prototype_, 0, 1}};
   for (Slot& s : slots) {
-    s.label = std::make_shared<Label_Dimension>(s.type);
+    s.label = make_label(s.type);
     s.label->setEditCore(host);
     s.label->set_parent(this);
     s.label->set_id(static_cast<int32_t>(take_point_id()));
@@ -74,7 +76,6 @@ void GRoundedPolyline::make_corner_labels(Corner& corner) {
     s.editor->set_label(this, s.label->get_id());
     s.editor->setEditCore(dynamic_cast<EditCore*>(host));
     s.label->set_parent_edit_text_interaction(s.editor.get());
-    s.label->set_show_unit(show_unit);
     s.label->copy_settings_from(s.prototype, kLabelStyleFlags, {});
     s.label->set_h_alignment(s.h, false);
     s.label->set_v_alignment(s.v, false);
