@@ -1,7 +1,8 @@
 // Bytes -> JSON read as the common keys of a small element (versions 1 and
-// 11, all flags and the prototype flags), as a colour, as a palette and as a
-// meta property; each is written back and read again, and the second write
-// must equal the first.
+// 11, all flags and the prototype flags), as a rounded polyline (versions 6
+// and 11, geometry with style and style alone), as a colour, as a palette
+// and as a meta property; each is written back and read again, and the
+// second write must equal the first.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -15,6 +16,7 @@
 #include "editcore/fileformat/FileVersionInfo.h"
 #include "editcore/element/GElement.h"
 #include "editcore/element/MetaProperty.h"
+#include "editcore/elements/polyline/GRoundedPolyline.h"
 #include "editcore/style/ColorPalette.h"
 #include "editcore/style/ElementColor.h"
 #include "fuzz/support/DroppingUploader.h"
@@ -41,6 +43,20 @@ void element_round(const nlohmann::json& doc, int32_t version, uint32_t flags) {
   FileVersionInfo info;
   const nlohmann::json first = e.writeJson(info, flags);
   SmallElement again;
+  JsonParser reparse(first, "[root]");
+  again.readJson(reparse, current_file_format_version(), flags);
+  FileVersionInfo info2;
+  check(dump(again.writeJson(info2, flags)) == dump(first));
+}
+
+void polyline_round(const nlohmann::json& doc, int32_t version, uint32_t flags) {
+  GRoundedPolyline e;
+  JsonParser parser(doc, "[root]");
+  e.readJson(parser, version, flags);
+  FileVersionInfo info;
+  const nlohmann::json first = e.writeJson(info, flags);
+  check(info.get_version(nullptr) >= 6);
+  GRoundedPolyline again;
   JsonParser reparse(first, "[root]");
   again.readJson(reparse, current_file_format_version(), flags);
   FileVersionInfo info2;
@@ -94,6 +110,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const nlohmann::json& doc = parsed.value();
     for (int32_t version : {1, 11})
       for (uint32_t flags : {~0u, 2u}) element_round(doc, version, flags);
+    for (int32_t version : {6, 11})
+      for (uint32_t flags : {3u, 2u}) polyline_round(doc, version, flags);
     color_round(doc);
     property_round(doc);
   }
