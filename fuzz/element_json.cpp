@@ -1,11 +1,14 @@
 // Bytes -> JSON read as the common keys of a small element (versions 1 and
-// 11, all flags and the prototype flags), as a rounded polyline (versions 6
-// and 11, geometry with style and style alone), as a colour, as a palette
-// and as a meta property; each is written back and read again, and the
-// second write must equal the first.
+// 11, all flags and the prototype flags), as a rectangle reference and an
+// angle (both versions, all flags), as a rounded polyline (versions 6 and
+// 11, geometry with style and style alone), as a colour, as a palette and
+// as a meta property; each is written back and read again, and the second
+// write must equal the first. The elements read back are rendered once and
+// drawn.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,10 +19,13 @@
 #include "editcore/fileformat/FileVersionInfo.h"
 #include "editcore/element/GElement.h"
 #include "editcore/element/MetaProperty.h"
+#include "editcore/elements/angle/GAngle.h"
 #include "editcore/elements/polyline/GRoundedPolyline.h"
+#include "editcore/elements/rectref/GRectRef.h"
 #include "editcore/style/ColorPalette.h"
 #include "editcore/style/ElementColor.h"
 #include "fuzz/support/DroppingUploader.h"
+#include "fuzz/support/KeepingGraphics.h"
 
 namespace {
 
@@ -49,18 +55,25 @@ void element_round(const nlohmann::json& doc, int32_t version, uint32_t flags) {
   check(dump(again.writeJson(info2, flags)) == dump(first));
 }
 
-void polyline_round(const nlohmann::json& doc, int32_t version, uint32_t flags) {
-  GRoundedPolyline e;
+template <typename E>
+void kind_round(const nlohmann::json& doc, int32_t version, uint32_t flags) {
+  auto e = std::make_shared<E>();
   JsonParser parser(doc, "[root]");
-  e.readJson(parser, version, flags);
+  e->readJson(parser, version, flags);
   FileVersionInfo info;
-  const nlohmann::json first = e.writeJson(info, flags);
-  check(info.get_version(nullptr) >= 6);
-  GRoundedPolyline again;
+  const nlohmann::json first = e->writeJson(info, flags);
+  auto again = std::make_shared<E>();
   JsonParser reparse(first, "[root]");
-  again.readJson(reparse, current_file_format_version(), flags);
+  again->readJson(reparse, current_file_format_version(), flags);
   FileVersionInfo info2;
-  check(dump(again.writeJson(info2, flags)) == dump(first));
+  check(dump(again->writeJson(info2, flags)) == dump(first));
+  KeepingGraphics graphics;
+  auto data = again->create_render_data();
+  again->renderGraphics(graphics, data, false);
+  again->take_render_results(data);
+  again->draw(graphics, 0);
+  again->draw(graphics, ~0ull);
+  (void)again->get_bounding_box();
 }
 
 void color_round(const nlohmann::json& doc) {
@@ -110,8 +123,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const nlohmann::json& doc = parsed.value();
     for (int32_t version : {1, 11})
       for (uint32_t flags : {~0u, 2u}) element_round(doc, version, flags);
+    for (int32_t version : {1, 11}) {
+      kind_round<GRectRef>(doc, version, ~0u);
+      kind_round<GAngle>(doc, version, ~0u);
+    }
     for (int32_t version : {6, 11})
-      for (uint32_t flags : {3u, 2u}) polyline_round(doc, version, flags);
+      for (uint32_t flags : {3u, 2u}) kind_round<GRoundedPolyline>(doc, version, flags);
     color_round(doc);
     property_round(doc);
   }

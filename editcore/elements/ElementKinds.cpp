@@ -2,6 +2,7 @@
 
 #include "editcore/element/ElementKind.h"
 #include "editcore/elements/angle/GAngle.h"
+#include "editcore/elements/dimstring/GDimString.h"
 #include "editcore/elements/flatref/GFlatRef.h"
 #include "editcore/elements/implicitref/GImplicitRef.h"
 #include "editcore/elements/measure/GMeasure.h"
@@ -12,6 +13,6 @@
 const std::vector<ElementKind>& element_kinds() {
   static const std::vector<ElementKind> kinds{GFlatRef::kind(), GMeasure::kind(), GImplicitRef::kind(),
                                               GMeasurementPoint::kind(), GRectRef::kind(), GAngle::kind(),
-                                              GRoundedPolyline::kind()};
+                                              GDimString::kind(), GRoundedPolyline::kind()};
   return kinds;
 }

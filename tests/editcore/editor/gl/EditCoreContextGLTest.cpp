@@ -19,6 +19,7 @@
 #include "editcore/editor/EditCore.h"
 #include "editcore/editor/EditCoreContext.h"
 #include "editcore/elements/angle/GAngle.h"
+#include "editcore/elements/dimstring/GDimString.h"
 #include "editcore/elements/flatref/GFlatRef.h"
 #include "editcore/elements/rectref/GRectRef.h"
 #include "editcore/elements/measure/GMeasure.h"
@@ -394,6 +395,56 @@ TEST_F(EditCoreContextGL, AnActiveRectangleDrawsItsGridAndTheAttachedAngle) {
   // And they differ from the frame's where the rectangle, the grid and the angle lie.
   for (const GPoint& p : {GPoint(-40, -35), GPoint(-42.5, -35), GPoint(25, 10)})
     EXPECT_NE(pixel(p.x, p.y), plain_pixel(p.x, p.y)) << p.x << ", " << p.y;
+  context.release_gl_resources();
+}
+
+TEST_F(EditCoreContextGL, TheWorkersRenderADimensionStringOnABlankCanvas) {
+  // A string from (-40, 0) to (40, 0) with a marker in the middle and a
+  // second chain 20 units below, its lines 2 units wide with ticks at the
+  // segment ends, drawn into the blank canvas's content area.
+  const ElementColor colour = ElementColor::from_rgba(20, 150, 40, 255);
+  auto bundle = library.make_canvas("dimension string");
+  ASSERT_TRUE(bundle);
+  bundle->get_vnm_file()->set_content_area(BoundingBox(-50, -50, 100, 100));
+  ASSERT_FALSE(bundle->write_vnm_file());
+  OpenGLBackend* backend = GLFixture::backend();
+  ASSERT_TRUE(backend);
+  ASSERT_FALSE(backend->beginRendering());
+
+  EditCoreContext context(EditCoreContext::Mode_Rendering);
+  ASSERT_GT(context.add_font_file(kFreeSans), -1);
+  ASSERT_FALSE(context.open_data_bundle_path(bundle->get_path()).get_error());
+  EditCore& core = *context.get_editcore();
+  auto chain = std::make_shared<GDimString>();
+  core.add_element(chain);
+  chain->init_first_chain(false);
+  chain->set_base_line(GPoint(-40, 0), GPoint(40, 0));
+  chain->add_marker(chain->get_chains().front().id, 0.5 * chain->get_base_length_plane());
+  chain->set_chain_to_point(chain->add_chain(false), GPoint(0, 20));
+  chain->set_color(colour);
+  ASSERT_FALSE(context.load_auxiliary_textures().get_error());
+  context.resize(400, 400, 96);
+  context.fit_image_to_view(EditCoreContext::Fit_Fit, false);
+  ASSERT_FALSE(context.initializeGL().get_error());
+  ASSERT_TRUE(context.is_gl_ready());
+  core.issueRendering();
+  context.wait_until_rendered();
+  ASSERT_NE(chain->get_render_cache(), nullptr);
+
+  // The content area in 400 x 400 pixels: 4 pixels a unit, the origin at (200, 200).
+  std::shared_ptr<BitmapImage> image = frame(context);
+  ASSERT_TRUE(image);
+  const auto pixel = [&](double x, double y) { return argb_at(*image, int(200 + 4 * x), int(200 + 4 * y)); };
+  const uint32_t argb = colour.to_rgba(false, 0, false);
+  // Segment lines of both chains away from their labels, a marker line
+  // between the chains, and a tick's arm beside a crossing.
+  for (const GPoint& p : {GPoint(-30, 0), GPoint(30, 20), GPoint(-40, 10), GPoint(0, 10), GPoint(-37.5, -2.5)})
+    EXPECT_TRUE(argb_near(pixel(p.x, p.y), argb)) << p.x << ", " << p.y << std::hex << " " << pixel(p.x, p.y);
+  std::shared_ptr<BitmapImage> plain = empty_canvas_frame("empty string", BoundingBox(-50, -50, 100, 100), 400, 400);
+  ASSERT_TRUE(plain);
+  // Off the lines the canvas shows as it does without the string.
+  for (const GPoint& p : {GPoint(-20, 40), GPoint(30, -30)})
+    EXPECT_EQ(pixel(p.x, p.y), argb_at(*plain, int(200 + 4 * p.x), int(200 + 4 * p.y))) << p.x << ", " << p.y;
   context.release_gl_resources();
 }
 
