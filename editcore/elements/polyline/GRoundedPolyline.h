@@ -257,6 +257,8 @@ class GRoundedPolyline : public GElement {
   // A passive op that keeps the labels' own steps quiet.
   UndoOp quiet_label_steps();
   bool side_exists(int index) const;
+  // The first or last corner of an open contour: its sides end at its centre.
+  bool is_open_end(int k) const;
   int prev_index(int index) const;
   int next_index(int index) const;
   GPoint to_image(const GPoint& plane) const { return reference_transform_.plane_to_image(plane); }

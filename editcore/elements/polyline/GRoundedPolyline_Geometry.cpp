@@ -115,6 +115,11 @@ int GRoundedPolyline::prev_index(int index) const {
 
 int GRoundedPolyline::next_index(int index) const { return (index + 1) % static_cast<int>(corners_.size()); }
 
+bool GRoundedPolyline::is_open_end(int k) const {
+  const int n = static_cast<int>(corners_.size());
+  return !closed_ && (k == 0 || k == n - 1);
+}
+
 bool GRoundedPolyline::side_exists(int index) const {
   const int n = static_cast<int>(corners_.size());
   return n >= 2 && index >= 0 && index < n && (closed_ || index < n - 1);
@@ -146,11 +151,10 @@ void GRoundedPolyline::update_corner_geometry(int index) {
 
 GPoint GRoundedPolyline::miter_side_end(int k, bool start) const {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
-  const int n = static_cast<int>(corners_.size());
   const Corner& c = corners_.at(static_cast<size_t>(k));
-  if (!closed_ && (k == 0 || k == n - 1)) return c.center;
-  const Corner& p = corners_[static_cast<size_t>(prev_index(k))];
-  const Corner& q = corners_[static_cast<size_t>(next_index(k))];
+  if (is_open_end(k)) return c.center;
+  const Corner& p = corner(prev_index(k));
+  const Corner& q = corner(next_index(k));
   if (std::abs(c.sweep_angle()) < M_PI / 2)
     return line_intersection(p.departure_point, c.arrival_point, q.arrival_point, c.departure_point);
   if (start) return c.departure_point + unit(c.departure_point - q.arrival_point) * c.radius;

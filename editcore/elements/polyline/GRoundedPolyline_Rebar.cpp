@@ -27,11 +27,10 @@ double property_number(const GElement& e, const char* id) {
 
 GPoint GRoundedPolyline::rebar_side_end(int k, bool start) const {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
-  const int n = static_cast<int>(corners_.size());
   const Corner& c = corners_.at(static_cast<size_t>(k));
-  if (!closed_ && (k == 0 || k == n - 1)) return c.center;
-  const Corner& p = corners_[static_cast<size_t>(prev_index(k))];
-  const Corner& q = corners_[static_cast<size_t>(next_index(k))];
+  if (is_open_end(k)) return c.center;
+  const Corner& p = corner(prev_index(k));
+  const Corner& q = corner(next_index(k));
   const double half = bar_diameter_ / 2;
   if (std::abs(c.sweep_angle()) < M_PI / 2) {
     const GVector h = unit(c.arrival_point - p.departure_point);
