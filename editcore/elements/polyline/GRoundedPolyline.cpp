@@ -119,7 +119,7 @@ uint32_t GRoundedPolyline::take_point_id() {
   return next_point_id_++;
 }
 
-void GRoundedPolyline::refresh_reference_transform() {
+void GRoundedPolyline::refresh_reference_transform() const {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   PlaneTransform t = get_reference_transform();
   // A reference that cannot map leaves the image as the plane, so that no
@@ -481,7 +481,7 @@ GPoint GRoundedPolyline::get_point(int index) const {
     const double l = graphics ? graphics->convertLength_DisplayMMToNorm(kRotateHandleMM) : kRotateHandleMM;
     return box_center + GVector(std::cos(rotation_angle_), std::sin(rotation_angle_)) * l;
   }
-  if (!reference_transform_cached_) const_cast<GRoundedPolyline*>(this)->refresh_reference_transform();
+  if (!reference_transform_cached_) refresh_reference_transform();
   if (corners_.empty() || index < 0) return GPoint(0, 0);
   const int i = corner_index(static_cast<uint32_t>(index));
   return i < 0 ? GPoint(0, 0) : corner_handle_point(i);
@@ -590,11 +590,16 @@ void GRoundedPolyline::set_color(const ElementColor& color) {
   set_undoable("rounded-polyline:set-color", mutex_, kFollowNotify | kFollowListeners, [&] {
     if (color == color_) return false;
     color_ = color;
-    for (const Corner& c : corners_)
-      for (const auto& l : {c.edge_label, c.radius_label, c.angle_label})
-        if (l->is_automatic_text_color()) l->follow_element_color(color);
+    labels_follow_color();
     return true;
   });
+}
+
+void GRoundedPolyline::labels_follow_color() {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  for (const Corner& c : corners_)
+    for (const auto& l : {c.edge_label, c.radius_label, c.angle_label})
+      if (l->is_automatic_text_color()) l->follow_element_color(color_);
 }
 
 double GRoundedPolyline::get_line_width() const {

@@ -175,7 +175,7 @@ class GRoundedPolyline : public GElement {
 
   // ------------------------------------------------------------ state
   size_t corner_count() const;
-  // A copy of corner i's plane geometry (labels and interactions shared).
+  // Corner i, read on the GUI thread, which alone changes the corners.
   const Corner& corner(int index) const { return corners_.at(static_cast<size_t>(index)); }
   bool is_closed() const;
   int32_t get_subclass() const;
@@ -262,7 +262,9 @@ class GRoundedPolyline : public GElement {
   int prev_index(int index) const;
   int next_index(int index) const;
   GPoint to_image(const GPoint& plane) const { return reference_transform_.plane_to_image(plane); }
-  void refresh_reference_transform();
+  void refresh_reference_transform() const;
+  // The corner labels with automatic text colour take the element's colour.
+  void labels_follow_color();
   void recompute_all();
   void make_corner_labels(Corner& corner);
   // Corners (numbered afresh), contour and measuring mode of source; the

@@ -126,7 +126,9 @@ bool GRoundedPolyline::readJson(JsonParser& parser, CoreVersion version, uint32_
     if (parser.has_member("color")) {
       ElementColor c = color_;
       if (JsonParserScopePtr color = parser.enter("color")) c.readJson(parser, version);
-      set_color(c);
+      // Taken as set_color takes it, without a step of its own under the lock.
+      color_ = c;
+      labels_follow_color();
     }
     parser.read_uint8(overall_opacity_, "overall-opacity");
     parser.read_double(line_width_, "line-width");
