@@ -1,6 +1,7 @@
 // Everything that follows from the corners: tangent points, arcs, side
 // lengths, label values and places, the image box and the hit tests.
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -241,20 +242,31 @@ void GRoundedPolyline::update_bounding_box() {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   BoundingBox total;
   constexpr double kStep = M_PI / 60;
+  // The drawn outline in contour order, which a tap along it activates.
+  std::vector<GPoint> outline;
   for (const Corner& c : corners_) {
     double start = c.right_turn ? c.arrival_angle : c.departure_angle;
     double end = c.right_turn ? c.departure_angle : c.arrival_angle;
     normalize_angle_range(start, end);
     BoundingBox box;
+    std::vector<GPoint> arc;
     // At most one turn of samples, also for angles that are not numbers.
     for (int k = 0; k <= 120; ++k) {
       const double t = start + k * kStep;
       if (!(t <= end)) break;
       const GPoint p = to_image(c.center + GVector(std::cos(t), std::sin(t)) * c.radius);
-      if (finite(p)) box.add_point(p);
+      if (!finite(p)) continue;
+      box.add_point(p);
+      arc.push_back(p);
     }
+    if (!c.right_turn) std::reverse(arc.begin(), arc.end());
+    outline.insert(outline.end(), arc.begin(), arc.end());
     total.add_box(box);
   }
+  if (closed_ && !outline.empty()) outline.push_back(outline.front());
+  activate_interaction_.use_element_points = false;
+  activate_interaction_.polyline = true;
+  activate_interaction_.point_list = std::move(outline);
   bounding_box_ = total;
   if (total.width < 0 && total.height < 0) return;
   GPoint sum(0, 0);

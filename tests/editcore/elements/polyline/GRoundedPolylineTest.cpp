@@ -10,6 +10,8 @@
 #include "PolylineFixture.h"
 #include "editcore/element/MetaProperty.h"
 #include "editcore/geometry/AffineTransform.h"
+#include "editcore/interaction/InteractionEntry.h"
+#include "editcore/interaction/Interaction_ActivateAlongPolygon.h"
 #include "editcore/prefs/EditCorePreferences.h"
 #include "editcore/labels/Label_Dimension.h"
 #include "editcore/support/FakeClipperDrawData.h"
@@ -295,6 +297,31 @@ TEST_F(GRoundedPolylineTest, NearestCornerAndSide) {
   }
   auto empty = std::make_shared<P>();
   EXPECT_EQ(empty->nearest_corner(1, 1), (std::pair<uint32_t, double>(0, 0)));
+}
+
+TEST_F(GRoundedPolylineTest, ATapAlongTheDrawnOutlineActivates) {
+  struct Row {
+    bool closed;
+    GPoint at;
+    double distance;
+  } rows[] = {
+      {true, GPoint(50, 0), 0},                       // on a side
+      {true, GPoint(0, 0), 10 * kSqrt2 - 10},         // beside a rounded corner, off its arc
+      {true, GPoint(50, 50), 50},
+      {true, GPoint(0, 50), 0},                       // the closing side
+      {false, GPoint(0, 50), 40},                     // no closing side: the first arc is nearest
+  };
+  for (const Row& r : rows) {
+    auto p = add_polyline(square(10), r.closed);
+    std::vector<InteractionEntry> entries;
+    p->collect_interactions(entries);
+    Interaction_ActivateAlongPolygon* tap = nullptr;
+    for (auto& e : entries)
+      if (auto* t = dynamic_cast<Interaction_ActivateAlongPolygon*>(e.get_interaction())) tap = t;
+    ASSERT_TRUE(tap);
+    // The arcs are sampled every 3 degrees.
+    EXPECT_NEAR(tap->distance_to(r.at), r.distance, 0.02) << r.at.x << ", " << r.at.y;
+  }
 }
 
 TEST_F(GRoundedPolylineTest, CornerVertexIsWhereTheStraightSidesMeet) {
