@@ -95,14 +95,26 @@ void GDimString::compute_locked(bool measuring) {
     return;
   }
 
+  // Markers by id for the loops below: ids are small and dense.
+  std::vector<int> index_of(static_cast<size_t>(std::max(next_marker_id_, 1)), -1);
+  for (size_t i = 0; i < markers_.size(); ++i) {
+    const int32_t id = markers_[i].id;
+    if (id >= 0 && id < next_marker_id_) index_of[static_cast<size_t>(id)] = static_cast<int>(i);
+  }
+  const auto marker = [&](int32_t id) -> Marker* {
+    if (id >= 0 && id < next_marker_id_ && index_of[static_cast<size_t>(id)] >= 0)
+      return &markers_[static_cast<size_t>(index_of[static_cast<size_t>(id)])];
+    return find_marker(id);  // an id beyond the counter, as only a damaged file has
+  };
+
   // Marker spans over the chains.
   if (markers_extend_at_top_side_) {
     for (auto& mk : markers_) mk.first_chain = mk.last_chain = chains_.front().id;
     for (const auto& c : chains_)
       for (const auto& s : c.segments) {
         if (s.retired) continue;
-        Marker* f = find_marker(s.from_marker);
-        Marker* t = find_marker(s.to_marker);
+        Marker* f = marker(s.from_marker);
+        Marker* t = marker(s.to_marker);
         if (!f) dimstring_report(1762, "L1613");
         if (!t) dimstring_report(1763, "L1614");
         if (f) f->last_chain = c.id;
@@ -113,8 +125,8 @@ void GDimString::compute_locked(bool measuring) {
     for (auto c = chains_.rbegin(); c != chains_.rend(); ++c)
       for (const auto& s : c->segments) {
         if (s.retired) continue;
-        Marker* f = find_marker(s.from_marker);
-        Marker* t = find_marker(s.to_marker);
+        Marker* f = marker(s.from_marker);
+        Marker* t = marker(s.to_marker);
         if (!f) dimstring_report(1783, "L1637");
         if (!t) dimstring_report(1784, "L1638");
         if (f) f->first_chain = c->id;
@@ -126,8 +138,8 @@ void GDimString::compute_locked(bool measuring) {
   for (auto& c : chains_)
     for (auto& s : c.segments) {
       if (s.retired) continue;
-      const Marker* f = find_marker(s.from_marker);
-      const Marker* t = find_marker(s.to_marker);
+      const Marker* f = marker(s.from_marker);
+      const Marker* t = marker(s.to_marker);
       if (!f) dimstring_report(1807, "L1661");
       if (!t) dimstring_report(1808, "L1662");
       if (!f || !t) continue;
@@ -225,18 +237,27 @@ void GDimString::layout_segment_labels() {
       if (s.retired || !s.label) continue;
       Label_Dimension& label = *s.label;
       if (c.mode == Segments) {
-        label.update_layout();
         const GVector g = normalized(s.end - s.start);
-        if (label.get_text_width() <= point_distance(s.start, s.end)) {
-          label.set_anchor(midpoint(s.start, s.end), g);
-          label.set_h_alignment(1, false);
-          label.set_v_alignment(3, false);
-        } else {
-          const GVector across(g.y, -g.x);
-          label.set_anchor(midpoint(s.start, s.end) + 2 * w * u * across, across);
-          label.set_h_alignment(0, false);
-          label.set_v_alignment(1, false);
-        }
+        const auto place = [&](bool beside) {
+          if (!beside) {
+            label.set_anchor(midpoint(s.start, s.end), g);
+            label.set_h_alignment(1, false);
+            label.set_v_alignment(3, false);
+          } else {
+            const GVector across(g.y, -g.x);
+            label.set_anchor(midpoint(s.start, s.end) + 2 * w * u * across, across);
+            label.set_h_alignment(0, false);
+            label.set_v_alignment(1, false);
+          }
+        };
+        // The text width does not depend on the place: placed as before and
+        // laid out once, the label moves only when it no longer fits (or
+        // now fits), which saves a second layout at every pointer move.
+        const bool was_beside = label.get_h_alignment() == 0 && label.get_v_alignment() == 1;
+        place(was_beside);
+        label.update_layout();
+        const bool beside = label.get_text_width() > point_distance(s.start, s.end);
+        if (beside != was_beside) place(beside);
       } else {
         const Marker* t = find_marker(s.to_marker);
         if (!t) continue;
