@@ -151,20 +151,25 @@ class GRoundedPolyline : public GElement {
   static std::pair<double, double> tangent_angles(bool right0, bool right1, double x0, double y0, double r0,
                                                   double x1, double y1, double r1);
 
+  // Sub-class rebar: a reinforcing bar.
   bool is_rebar() const;
   // Width (image units) the contour is drawn with; a rebar at its true thickness.
   double display_line_width() const;
+  // min(1, line width x magnification x 0.3); a change redraws.
   void update_outline_width();
   // Gives the three prototypes this format; new corner labels take it from them.
   void apply_dimension_format(const DimensionFormat& format);
   // A closed contour over a valid reference.
   bool closed_state() const;
+  // As closed_state; the distance is not looked at.
   bool can_expand_by(double distance) const;
   // Whether the first corner's edge label is shown.
   bool edge_labels_shown() const;
   // Shows or hides every edge label.
   void show_edge_lengths(bool show);
+  // The element-wide edge position when every corner has it, else 2 (mixed).
   int32_t common_edge_label_position() const;
+  // The element-wide radius or angle position when every corner has it, else 4 (mixed).
   int32_t common_radius_label_position() const;
   int32_t common_angle_label_position() const;
   // The legs and bends of the bar.
@@ -174,19 +179,27 @@ class GRoundedPolyline : public GElement {
                                                           const std::vector<GPoint>& image_centers) const;
 
   // ------------------------------------------------------------ state
+  // The number of corners.
   size_t corner_count() const;
   // Corner i, read on the GUI thread, which alone changes the corners.
   const Corner& corner(int index) const { return corners_.at(static_cast<size_t>(index)); }
+  // The last corner joins the first.
   bool is_closed() const;
   int32_t get_subclass() const;
   int32_t get_side_length_mode() const;
+  // Plane millimetres.
   double get_bar_diameter() const;
+  // Radians in the image: where the rotate handle sits from the box centre.
   double get_rotation_angle() const;
+  // Mean of the corner centres (plane).
   GPoint get_centroid() const;
+  // The element-wide label positions that new corners take.
   int32_t get_edge_label_position() const;
   int32_t get_radius_label_position() const;
   int32_t get_angle_label_position() const;
+  // The copy of the reference's plane transform the image points come from.
   const PlaneTransform& get_cached_reference_transform() const { return reference_transform_; }
+  // Style templates of the corner labels; never shown.
   std::shared_ptr<Label_Dimension> get_side_label_prototype() const { return side_label_prototype_; }
   std::shared_ptr<Label_Dimension> get_radius_label_prototype() const { return radius_label_prototype_; }
   std::shared_ptr<Label_Dimension> get_angle_label_prototype() const { return angle_label_prototype_; }
