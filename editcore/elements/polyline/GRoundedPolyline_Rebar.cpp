@@ -12,7 +12,7 @@
 
 namespace {
 
-GVector unit(const GVector& v) {
+GVector unit_of(const GVector& v) {
   GVector u = v;
   normalize_vector(u);
   return u;
@@ -33,21 +33,21 @@ GPoint GRoundedPolyline::rebar_side_end(int k, bool start) const {
   const Corner& q = corner(next_index(k));
   const double half = bar_diameter_ / 2;
   if (std::abs(c.sweep_angle()) < M_PI / 2) {
-    const GVector h = unit(c.arrival_point - p.departure_point);
-    const GVector o = unit(c.departure_point - q.arrival_point);
+    const GVector h = unit_of(c.arrival_point - p.departure_point);
+    const GVector o = unit_of(c.departure_point - q.arrival_point);
     // Both offsets point to the outer side of the bend.
     const GVector d = (c.right_turn ? GVector(h.y, -h.x) : GVector(-h.y, h.x)) * half;
     const GVector f = (c.right_turn ? GVector(-o.y, o.x) : GVector(o.y, -o.x)) * half;
     return line_intersection(p.departure_point + d, c.arrival_point + d, q.arrival_point + f, c.departure_point + f);
   }
-  if (start) return c.departure_point + unit(c.departure_point - q.arrival_point) * (c.radius + half);
-  return c.arrival_point + unit(c.arrival_point - p.departure_point) * (c.radius + half);
+  if (start) return c.departure_point + unit_of(c.departure_point - q.arrival_point) * (c.radius + half);
+  return c.arrival_point + unit_of(c.arrival_point - p.departure_point) * (c.radius + half);
 }
 
 double GRoundedPolyline::rebar_side_length(int index) const {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   const int j = next_index(index);
-  const GVector along = unit(corners_[static_cast<size_t>(j)].arrival_point -
+  const GVector along = unit_of(corners_[static_cast<size_t>(j)].arrival_point -
                              corners_[static_cast<size_t>(index)].departure_point);
   const GVector span = rebar_side_end(j, false) - rebar_side_end(index, true);
   return span.x * along.x + span.y * along.y;

@@ -348,6 +348,7 @@ struct Document {
         break;
       }
     }
+  }
   // A rounded polyline of three or four corners, attached to a reference or not.
   void add_polyline() {
     UndoOp step = core->get_undo_history().begin_step(false, "test:add-polyline", nullptr);

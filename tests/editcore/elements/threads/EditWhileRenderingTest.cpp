@@ -1,6 +1,6 @@
 // The GUI thread edits a rectangle reference and an angle, an area and a
-// rounded polyline attached to it while the EditCore's render workers render
-// them and a frame thread draws frames. A frame holds the document's lock and draws the rectangle's grid
+// rounded polyline attached to it while the EditCore's render workers render them and a frame
+// thread draws frames. A frame holds the document's lock and draws the rectangle's grid
 // from inside the active angle's and area's drawing; the edits tell the document of a
 // changed plane, which re-measures the angle. Every worker reads only its
 // snapshot and the locks are always taken in the order document, angle or
@@ -17,14 +17,15 @@
 #include "editcore/elements/ElementFixture.h"
 #include "editcore/elements/angle/GAngle.h"
 #include "editcore/elements/area/GArea.h"
-#include "editcore/elements/polyline/GRoundedPolyline.h"
-#include "editcore/labels/Label_Dimension.h"
 #include "editcore/elements/rectref/GRectRef.h"
 #include "editcore/support/ConcurrentUIControl.h"
 #include "editcore/support/FakeGraphics.h"
 #include "editcore/style/FillColorMode.h"
 #include "editcore/support/WorkerGraphics.h"
 #include "editcore/units/Dimension.h"
+#include "editcore/elements/polyline/GRoundedPolyline.h"
+#include "editcore/labels/Label_Dimension.h"
+#include "editcore/support/FakeClipperDrawData.h"
 
 namespace {
 
@@ -131,6 +132,16 @@ TEST_F(EditWhileRendering, TheArea) {
     area->set_point(2, GPoint(250 + i % 17, 60 + i % 5));
     if (i % 10 == 0) area->insert_point(1, GPoint(150, 40 + i % 3));
     if (i % 10 == 5) area->remove_point(area->get_ctrl_points()[1].id);
+    rect->set_point(1, GPoint(400, 20 + i % 7));
+    core->issueRendering();
+  }
+  core->wait_until_render_queue_empty();
+  EXPECT_EQ(area->get_display_point(2), area->get_point(2));
+  EXPECT_NE(area->get_rendered_outline(), nullptr);
+  EXPECT_FALSE(area->get_dimension(0)->get_value().undefined);
+}
+
+
 // The polyline's labels follow the rectangle's plane and its own settings
 // while the workers render the document and frames draw it.
 TEST_F(EditWhileRendering, TheRoundedPolyline) {
@@ -152,9 +163,6 @@ TEST_F(EditWhileRendering, TheRoundedPolyline) {
     core->issueRendering();
   }
   core->wait_until_render_queue_empty();
-  EXPECT_EQ(area->get_display_point(2), area->get_point(2));
-  EXPECT_NE(area->get_rendered_outline(), nullptr);
-  EXPECT_FALSE(area->get_dimension(0)->get_value().undefined);
   polyline->set_side_length_mode(GRoundedPolyline::Side_Tangent);
   EXPECT_NEAR(polyline->corner(0).edge_label->get_dimension(0)->get_value().value, 100, 1e-9);
 }
