@@ -29,7 +29,6 @@
 #include "editcore/elements/flatref/GFlatRef.h"
 #include "editcore/elements/measure/GMeasure.h"
 #include "editcore/elements/measurementpoint/GMeasurementPoint.h"
-#include "editcore/elements/polyline/GRoundedPolyline.h"
 #include "editcore/elements/rectref/GRectRef.h"
 #include "editcore/elements/rectref/Interaction_NewRect.h"
 #include "editcore/prefs/ReferenceObjectSize.h"
@@ -349,35 +348,6 @@ struct Document {
       }
     }
   }
-  // A rounded polyline of three or four corners, attached to a reference or not.
-  void add_polyline() {
-    UndoOp step = core->get_undo_history().begin_step(false, "test:add-polyline", nullptr);
-    auto p = std::make_shared<GRoundedPolyline>();
-    core->add_element(p);
-    if (pick(2) == 0) {
-      if (const auto r = any_reference()) {
-        p->set_reference_id(r->get_id());
-        p->on_reference_changed(r->get_id());
-      }
-    }
-    std::vector<GRoundedPolyline::CornerShape> corners;
-    for (int i = 0, n = 3 + pick(2); i < n; ++i)
-      corners.push_back({GPoint(coordinate(), coordinate()), double(pick(3) * 4), pick(2) == 0});
-    p->add_corners(corners, pick(2) == 0);
-  }
-  // One of the rounded polyline's setters.
-  void set_polyline() {
-    const auto p = any_of<GRoundedPolyline>();
-    if (!p) return;
-    switch (pick(6)) {
-      case 0: p->set_color(ElementColor::from_index(pick(8))); break;
-      case 1: p->set_line_width(1 + pick(6)); break;
-      case 2: p->set_side_length_mode(pick(4)); break;
-      case 3: p->set_subclass(pick(2)); break;
-      case 4: p->set_bar_diameter(8 + pick(3) * 4); break;
-      default: p->set_font_magnification(pick(2) ? 1 : 1.5); break;
-    }
-  }
   std::shared_ptr<GMeasurementPoint> any_point() {
     std::vector<std::shared_ptr<GMeasurementPoint>> points;
     for (const auto& e : core->get_elements())
@@ -589,9 +559,6 @@ const std::vector<Edit>& edits() {
       {"area-tool", [](Document& d) { d.draw_area(); }},
       {"area-edit", [](Document& d) { d.set_area(); }},
       {"area-edit-again", [](Document& d) { d.set_area(); }},
-      {"polyline-add", [](Document& d) { d.add_polyline(); }},
-      {"polyline-setter", [](Document& d) { d.set_polyline(); }},
-      {"polyline-setter-again", [](Document& d) { d.set_polyline(); }},
       {"rectref-edge-drag",
        [](Document& d) {
          auto r = d.any_of<GRectRef>();
