@@ -1,9 +1,9 @@
 // One live-camera frame: drawing the camera background when its generator
 // holds a new 1600 x 1200 RGBA frame (the frame's upload into the texture
 // and the textured quad), against the floor of one glTexSubImage2D of the
-// same bytes into a texture of that size with its glGenerateMipmap (as the
-// photo upload's floor has it; the background's tiles sample with
-// GL_NEAREST, so it generates none), plus the same quad drawn by the
+// same bytes into a texture of that size with its glGenerateMipmap (the
+// background's tiles generate theirs after every frame, as photo tiles do),
+// plus the same quad drawn by the
 // renderer from a texture that needs no upload. Both end with glFinish.
 // Frames alternate between two buffers, so that every draw sends new bytes.
 // BM_FrameAgainstFloor reports "ratio" (at most 1.3), and beside it

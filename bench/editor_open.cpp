@@ -3,11 +3,15 @@
 // complete frame (the photo on screen), against decoding the same JPEG
 // alone with libjpeg-turbo in the same run, as djpeg does.
 //
-// Counters: "open_ms" and "decode_ms" (wall time, means over the
-// iterations), "ratio" (open / decode, aim <= 1.2), "peak_mb" (the most the
-// process's resident memory grew above its level before the opening, the
-// peak read from VmHWM after resetting it), "raw_mb" (the photo as RGBA
-// bytes) and "memory_ratio" (peak / raw, aim <= 1.5).
+// Counters, side by side for the first opening in the process ("first_")
+// and the later ones ("later_", means): "open_ms" (wall time until the first
+// complete frame), "ratio" (open / the in-process decode, aim <= 1.15),
+// "djpeg_ratio" (open / `djpeg` of the same file to /dev/null, aim <= 1.3),
+// "peak_ratio" (the most the process's resident memory grew above its level
+// before the opening, the peak read from VmHWM after resetting it, over the
+// raw RGBA size; aim <= 1.5) and "frame_ratio" (the growth of the resident
+// memory once the first frame is drawn, over the raw size; aim <= 1.1).
+// Also "decode_ms", "djpeg_ms" and "raw_mb" (the photo as RGBA bytes).
 //
 // It needs an X display with GLX, like the GL tests (see bench/README.md);
 // the settings, the library and the temporary files live in a directory of
@@ -25,6 +29,7 @@
 #include <vector>
 
 #include <jpeglib.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -85,6 +90,19 @@ void decode_libjpeg_alone(const std::vector<uint8_t>& jpeg) {
   jpeg_finish_decompress(&d);
   jpeg_destroy_decompress(&d);
   benchmark::DoNotOptimize(image.data());
+}
+
+// djpeg of the file to /dev/null, as a separate process; its wall time in ms (0 when it failed).
+double djpeg_ms(const std::filesystem::path& photo) {
+  const Clock::time_point start = Clock::now();
+  const pid_t child = fork();
+  if (child == 0) {
+    execlp("djpeg", "djpeg", "-outfile", "/dev/null", photo.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  int status = 0;
+  const bool ok = child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  return ok ? ms_since(start) : 0;
 }
 
 // What start-up installs that the opening needs, in a directory of its own.
@@ -151,12 +169,15 @@ void BM_OpenUntilFirstFrameAgainstDecode(benchmark::State& state) {
     return;
   }
 
-  double open_ms = 0, decode_ms = 0, peak_kb = 0;
-  int64_t runs = 0;
+  struct Sums {
+    double open_ms = 0, decode_ms = 0, djpeg_ms = 0, peak_kb = 0, frame_kb = 0;
+    int64_t runs = 0;
+  } first, later;
   for (auto _ : state) {
     const Clock::time_point decode_start = Clock::now();
     decode_libjpeg_alone(jpeg);
     const double decoded = ms_since(decode_start);
+    const double djpeg = djpeg_ms(photo);
 
     const double before_kb = status_kb("VmRSS");
     reset_peak();
@@ -173,11 +194,14 @@ void BM_OpenUntilFirstFrameAgainstDecode(benchmark::State& state) {
       return;
     }
     const double opened = ms_since(open_start);
-    peak_kb = std::max(peak_kb, status_kb("VmHWM") - before_kb);
+    Sums& sums = first.runs == 0 ? first : later;
+    sums.peak_kb += status_kb("VmHWM") - before_kb;
+    sums.frame_kb += status_kb("VmRSS") - before_kb;
     state.SetIterationTime(opened / 1000.0);
-    open_ms += opened;
-    decode_ms += decoded;
-    ++runs;
+    sums.open_ms += opened;
+    sums.decode_ms += decoded;
+    sums.djpeg_ms += djpeg;
+    ++sums.runs;
 
     // Closed without a question; the lock ends when the window is gone.
     std::shared_ptr<ImageEditingContext> context = window->get_context();
@@ -185,16 +209,20 @@ void BM_OpenUntilFirstFrameAgainstDecode(benchmark::State& state) {
     window->parentWidget()->close();
     spin_until([&] { return !context->get_editor_lock() || !context->get_editor_lock()->is_held(); }, 10000);
   }
-  if (runs == 0) return;
   const double raw_mb = double(kWidth) * kHeight * 4 / (1024.0 * 1024.0);
-  state.counters["open_ms"] = open_ms / runs;
-  state.counters["decode_ms"] = decode_ms / runs;
-  state.counters["ratio"] = open_ms / decode_ms;
-  state.counters["peak_mb"] = peak_kb / 1024.0;
   state.counters["raw_mb"] = raw_mb;
-  state.counters["memory_ratio"] = peak_kb / 1024.0 / raw_mb;
+  for (const auto& [prefix, sums] : {std::pair<std::string, const Sums&>{"first_", first}, {"later_", later}}) {
+    if (sums.runs == 0) continue;
+    state.counters[prefix + "open_ms"] = sums.open_ms / sums.runs;
+    state.counters[prefix + "decode_ms"] = sums.decode_ms / sums.runs;
+    state.counters[prefix + "djpeg_ms"] = sums.djpeg_ms / sums.runs;
+    state.counters[prefix + "ratio"] = sums.open_ms / sums.decode_ms;
+    if (sums.djpeg_ms > 0) state.counters[prefix + "djpeg_ratio"] = sums.open_ms / sums.djpeg_ms;
+    state.counters[prefix + "peak_ratio"] = sums.peak_kb / sums.runs / 1024.0 / raw_mb;
+    state.counters[prefix + "frame_ratio"] = sums.frame_kb / sums.runs / 1024.0 / raw_mb;
+  }
 }
-BENCHMARK(BM_OpenUntilFirstFrameAgainstDecode)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenUntilFirstFrameAgainstDecode)->UseManualTime()->Iterations(4)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -4,9 +4,12 @@
 // then `sync -f` on it, since the import writes every file safely to disk.
 // Wall time. Counters: "ratio" (ours / floor, aim <= 1.5), "floor_ms", "mb".
 //
-// BM_ImportAgainstCpAndSync imports as the product does, every file
-// synchronised to the disk; BM_ImportAgainstCpAndSyncUnsynced leaves out the
-// import's own synchronisation, to show what the rest of the step costs.
+// BM_ImportAgainstCpAndSync imports as the product does (batches of photos,
+// each batch synchronised with one syncfs); BM_ImportAgainstCpAndSyncEachFile
+// synchronises each batch with the fsync of every file and directory made
+// instead, to choose between the two; BM_ImportAgainstCpAndSyncUnsynced
+// leaves out the import's own synchronisation, to show what the rest of the
+// step costs.
 // The import reads only the photos' headers and EXIF data; decoding the
 // pixels would show here at once.
 #include <benchmark/benchmark.h>
@@ -26,6 +29,7 @@
 #include "base/i18n/BuiltinCoreTexts.h"
 #include "base/i18n/TranslationPool.h"
 #include "desktop/fileio/ImportImages.h"
+#include "library/operations/BundleBatch.h"
 #include "library/storage/DataCache.h"
 #include "library/storage/ProjectFolder.h"
 #include "media/support/TestImages.h"
@@ -82,7 +86,7 @@ void remove_tree(const Path& path) {
   delete_directory_recursive(path, true).get_error();
 }
 
-void against_cp(benchmark::State& state, bool synced) {
+void against_cp(benchmark::State& state, bool synced, BundleBatch::Flush flush) {
   using Clock = std::chrono::steady_clock;
   const Card& c = card();
   SysCalls sys = SysCalls::real();
@@ -107,9 +111,15 @@ void against_cp(benchmark::State& state, bool synced) {
       break;
     }
     const auto start = Clock::now();
+    // As the import of chosen files does it (import_files_into_folder).
     int failed = 0;
-    for (const std::string& photo : c.photos)
-      if (!import_image_file_into_folder(photo, folder.value()).ok()) ++failed;
+    BundleBatch batch(flush);
+    for (const std::string& photo : c.photos) {
+      if (!import_image_file_into_folder(photo, folder.value(), &batch).ok()) ++failed;
+      if (batch.is_full()) batch.commit();
+    }
+    batch.commit();
+    failed += static_cast<int>(batch.take_failures().size());
     const auto middle = Clock::now();
     const bool copied = run(cp_args) && run({"sync", "-f", floor_copy.to_string()});
     const auto end = Clock::now();
@@ -132,10 +142,16 @@ void against_cp(benchmark::State& state, bool synced) {
   TranslationPool::destroy_instance();
 }
 
-void BM_ImportAgainstCpAndSync(benchmark::State& state) { against_cp(state, true); }
-void BM_ImportAgainstCpAndSyncUnsynced(benchmark::State& state) { against_cp(state, false); }
+void BM_ImportAgainstCpAndSync(benchmark::State& state) { against_cp(state, true, BundleBatch::Flush::file_system); }
+void BM_ImportAgainstCpAndSyncEachFile(benchmark::State& state) {
+  against_cp(state, true, BundleBatch::Flush::each_file);
+}
+void BM_ImportAgainstCpAndSyncUnsynced(benchmark::State& state) {
+  against_cp(state, false, BundleBatch::Flush::each_file);
+}
 
 }  // namespace
 
 BENCHMARK(BM_ImportAgainstCpAndSync)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_ImportAgainstCpAndSyncEachFile)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_ImportAgainstCpAndSyncUnsynced)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();

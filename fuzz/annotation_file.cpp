@@ -1,5 +1,6 @@
 // Stored annotation bytes -> StoredTextCodec::decode -> VNMFile::parse_text
-// -> the elements by class name (stub classes) and the referenced files ->
+// -> the elements by class name (the real classes; stubs for the kinds this
+// program does not have yet) and the referenced files ->
 // the header writer -> toJsonString, parsed again. A refused text must leave
 // the annotation empty, a written one must parse, and every top-level member
 // this version does not know must come back unchanged.
@@ -13,12 +14,15 @@
 #include <nlohmann/json.hpp>
 
 #include "base/core/CrashLog.h"
+#include "base/core/Path.h"
 #include "base/files/StoredTextCodec.h"
 #include "base/json/JsonParser.h"
 #include "editcore/element/ElementClassTable.h"
+#include "editcore/fileformat/CoreVersion.h"
 #include "editcore/document/GElementsJson.h"
 #include "editcore/document/ImageSettings.h"
 #include "editcore/document/VNMFile.h"
+#include "editcore/editor/EditCore.h"
 #include "editcore/element/GElement.h"
 #include "fuzz/support/DroppingUploader.h"
 
@@ -57,10 +61,36 @@ void check(bool ok) {
   if (!ok) std::abort();
 }
 
+std::string dump(const nlohmann::json& j) { return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace); }
+
+// Stubs only where no real class is registered, so that each new kind is
+// fuzzed as it lands.
 bool register_classes() {
-  for (const char* name : {"measure", "flatref", "textbox", "rectangle-reference", "results-list", "angle"})
-    ElementClassTable::register_class(name, [] { return std::make_shared<StubElement>(); });
+  for (const char* name : {"textbox", "rectangle-reference", "results-list", "angle"})
+    if (!ElementClassTable::create(name))
+      ElementClassTable::register_class(name, [] { return std::make_shared<StubElement>(); });
   return true;
+}
+
+// What the editing core loads it saves as a file that loads again into the
+// same elements (the photo aside: the background is read as a canvas).
+void check_save_reads_again(const VNMFile& annotation) {
+  auto loaded = std::make_shared<VNMFile>(annotation);
+  if (loaded->document().contains("background")) loaded->document()["background"] = {{"class", "canvas"}};
+  EditCore first;
+  if (!first.load_from_vnm(loaded, Path(), EditCore::LoadMode::Editor).has_value()) return;
+  first.write_json(loaded);
+  // The stubs raise no format of their own, as the real classes do.
+  loaded->version_info().set_required_version(current_file_format_version());
+  loaded->writeHeaderToJson();
+  auto saved = std::make_shared<VNMFile>();
+  (void)saved->parse_text(loaded->toJsonString());
+  check(saved->document().is_object());
+  EditCore second;
+  check(second.load_from_vnm(saved, Path(), EditCore::LoadMode::Editor).has_value());
+  auto resaved = std::make_shared<VNMFile>();
+  second.write_json(resaved);
+  check(dump(resaved->document()["elements"]) == dump(loaded->document()["elements"]));
 }
 
 }  // namespace
@@ -96,6 +126,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   VNErrorPtr files_error;
   (void)annotation.list_referenced_files(true, "fuzz", &files_error);
   (void)annotation.get_image_settings();
+  if (!elements.error) check_save_reads_again(annotation);
 
   const nlohmann::json before = annotation.document();
   annotation.writeHeaderToJson();

@@ -1,8 +1,6 @@
 #include "base/core/VNError_ParseError.h"
 
 namespace {
-// The catalogues translate this identifier; there is no built-in English
-// text, so without a catalogue the identifier itself shows.
 const std::string kMessageId = "error:ParseError";
 }  // namespace
 

@@ -193,7 +193,7 @@ VNResult<std::vector<std::string>> list_directory(const Path& directory) {
   return names;
 }
 
-VNResult<void> copy_directory(const Path& source, const Path& destination) {
+VNResult<void> copy_directory(const Path& source, const Path& destination, FileSync sync) {
   Listing listing = read_listing(source, Hidden::save_temporaries);
   if (!listing.ok) return cannot_copy(destination, cannot_read_directory(source, listing.error_number, true));
   // What cannot be copied fails the copy before anything at this level is written.
@@ -210,15 +210,49 @@ VNResult<void> copy_directory(const Path& source, const Path& destination) {
       VNResult<std::string> made = create_directory(target, false);
       if (made.get_error()) return cannot_copy(target, made.get_error());
     }
-    VNResult<void> copied = copy_directory(source / e.name, target);
+    VNResult<void> copied = copy_directory(source / e.name, target, sync);
     if (copied.get_error()) return cannot_copy(destination, copied.get_error());
   }
   for (const Entry& e : listing.entries) {
     if (e.kind != EntryKind::RegularFile) continue;
-    VNResult<void> copied = copy_file(source / e.name, destination / e.name);
+    VNResult<void> copied = copy_file(source / e.name, destination / e.name, sync);
     if (copied.get_error()) return cannot_copy(destination, copied.get_error());
   }
   return {};
+}
+
+VNResult<void> rename_no_replace(const Path& from, const Path& to) {
+  const SysCalls& sys = SysCalls::get();
+  const std::string a = from.to_string(), b = to.to_string();
+  int result = sys.rename_noreplace(a.c_str(), b.c_str());
+  if (result != 0 && (errno == EINVAL || errno == ENOSYS || errno == ENOTSUP)) {
+    struct stat st;
+    if (sys.lstat(b.c_str(), &st) == 0) {
+      errno = EEXIST;
+    } else {
+      result = sys.rename(a.c_str(), b.c_str());
+    }
+  }
+  if (result != 0) {
+    return caused(std::make_shared<VNError_Files_CannotRenameDirectory>(a, to.get_last_part()),
+                  errno_error());
+  }
+  return {};
+}
+
+VNResult<void> sync_directory_tree(const Path& path) {
+  Listing listing = read_listing(path, Hidden::none);
+  if (!listing.ok) return cannot_read_directory(path, listing.error_number, true);
+  for (const Entry& e : listing.entries) {
+    if (e.kind == EntryKind::Directory) {
+      VNResult<void> synced = sync_directory_tree(path / e.name);
+      if (!synced.ok()) return synced;
+    } else if (e.kind == EntryKind::RegularFile) {
+      VNResult<void> synced = sync_path(path / e.name);
+      if (!synced.ok()) return synced;
+    }
+  }
+  return sync_path(path);
 }
 
 VNResult<int64_t> get_directory_modification_time(const Path& path) {

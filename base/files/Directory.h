@@ -14,6 +14,7 @@
 
 #include "base/core/Path.h"
 #include "base/core/VNResult.h"
+#include "base/files/FileIO.h"
 
 class UniqueFilenameGenerator;
 
@@ -35,6 +36,11 @@ VNResult<std::string> create_subdirectory_if_missing(const Path& directory, cons
 
 // Renames the directory path to new_name (a last path part); on success path holds the new path.
 VNResult<void> rename_directory(Path& path, const std::string& new_name);
+// Renames the file or directory from to the path to (in the same file
+// system) unless an entry of that name exists; then the error holds EEXIST.
+// Where the file system cannot refuse to replace, an existing entry is looked
+// for first.
+VNResult<void> rename_no_replace(const Path& from, const Path& to);
 // Removes the directory; with recursive set its whole content first. Links are
 // removed as links, their targets untouched. Stops at the first failure.
 VNResult<void> delete_directory_recursive(const Path& path, bool recursive);
@@ -50,7 +56,11 @@ VNResult<std::vector<std::string>> list_directory(const Path& directory);
 // subdirectories are made as needed, files overwritten. An entry that is
 // neither a directory nor a regular file (a link, a pipe, a device) fails the
 // copy instead of being left out. Stops at the first failure.
-VNResult<void> copy_directory(const Path& source, const Path& destination);
+// With FileSync::later the copies are not synchronised one by one.
+VNResult<void> copy_directory(const Path& source, const Path& destination, FileSync sync = FileSync::now);
+// Synchronises every file and directory below path, and path itself, to the
+// disk; links and other entries are left alone. Stops at the first failure.
+VNResult<void> sync_directory_tree(const Path& path);
 
 // The modification time of path (any kind of entry) in seconds since the Unix epoch.
 VNResult<int64_t> get_directory_modification_time(const Path& path);

@@ -64,7 +64,8 @@ void close_quietly(const SysCalls& sys, int fd) {
 
 // Writes all bytes to fd and synchronises it. On failure returns the error
 // that LocalFile::overwrite reports for path (descriptor still open).
-VNErrorPtr write_all_and_sync(const SysCalls& sys, int fd, const uint8_t* data, size_t size, const Path& path) {
+VNErrorPtr write_all_and_sync(const SysCalls& sys, int fd, const uint8_t* data, size_t size, const Path& path,
+                              FileSync sync = FileSync::now) {
   size_t done = 0;
   while (done < size) {
     const size_t count = std::min(size - done, kChunkBytes);
@@ -76,7 +77,8 @@ VNErrorPtr write_all_and_sync(const SysCalls& sys, int fd, const uint8_t* data, 
     }
     done += static_cast<size_t>(n);
   }
-  if (retry_on_eintr([&] { return sys.fsync(fd); }) != 0) return cannot_write(path, errno_error());
+  if (sync == FileSync::now && retry_on_eintr([&] { return sys.fsync(fd); }) != 0)
+    return cannot_write(path, errno_error());
   return nullptr;
 }
 
@@ -210,6 +212,15 @@ bool parse_temporary_name(std::string_view name, pid_t& writer) {
   return true;
 }
 
+// Whether name, spelt path by its writer, is a temporary whose writer is gone.
+bool is_dead_temporary(const SysCalls& sys, const char* name, const std::string& path) {
+  pid_t writer = 0;
+  if (!parse_temporary_name(name, writer)) return false;
+  // One of ours when it is in flight; else left by an earlier process of the same id.
+  if (writer == getpid()) return !is_in_flight(path);
+  return sys.kill(writer, 0) != 0 && errno == ESRCH;
+}
+
 // Removes the save temporaries in directory whose writers are gone: a writer
 // killed after naming its file and before the rename leaves one behind. Best
 // effort: what cannot be listed or removed stays for a later save.
@@ -221,18 +232,10 @@ void sweep_dead_temporaries(const SysCalls& sys, const std::string& directory, c
     errno = saved;
     return;
   }
-  const pid_t self = getpid();
   std::vector<std::string> stale;
   while (const struct dirent* d = sys.readdir(dir)) {
-    pid_t writer = 0;
-    if (!parse_temporary_name(d->d_name, writer)) continue;
     const std::string path = name_prefix + d->d_name;
-    if (writer == self) {
-      // One of ours when it is in flight; else left by an earlier process of the same id.
-      if (!is_in_flight(path)) stale.push_back(path);
-    } else if (sys.kill(writer, 0) != 0 && errno == ESRCH) {
-      stale.push_back(path);
-    }
+    if (is_dead_temporary(sys, d->d_name, path)) stale.push_back(path);
   }
   sys.closedir(dir);
   for (const std::string& path : stale) sys.unlink(path.c_str());
@@ -306,6 +309,16 @@ bool is_regular_file(const std::string& path) {
 }
 
 bool is_regular_file(const Path& path) { return is_regular_file(path.to_string()); }
+
+bool is_plain_file(const Path& path) {
+  struct stat st;
+  return SysCalls::get().lstat(path.to_string().c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool is_symbolic_link(const Path& path) {
+  struct stat st;
+  return SysCalls::get().lstat(path.to_string().c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
 
 VNResult<int64_t> get_modification_time(const Path& path) {
   struct stat st;
@@ -406,18 +419,18 @@ VNResult<void> move_into_directory(Path& path, const Path& directory, const std:
   return {};
 }
 
-VNResult<void> LocalFile::overwrite(const Path& path, const std::vector<uint8_t>& bytes) {
-  return overwrite(path, bytes.data(), bytes.size());
+VNResult<void> LocalFile::overwrite(const Path& path, const std::vector<uint8_t>& bytes, FileSync sync) {
+  return overwrite(path, bytes.data(), bytes.size(), sync);
 }
 
-VNResult<void> LocalFile::overwrite(const Path& path, const uint8_t* data, size_t size) {
+VNResult<void> LocalFile::overwrite(const Path& path, const uint8_t* data, size_t size, FileSync sync) {
   // Refused before the file is touched, so an existing file is not truncated.
   if (size > static_cast<size_t>(kMaxFileBytes)) return cannot_write(path, errno_value(EFBIG));
   const SysCalls& sys = SysCalls::get();
   const int fd = retry_on_eintr(
       [&] { return sys.open(path.to_string().c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600); });
   if (fd < 0) return cannot_write(path, errno_error());
-  if (VNErrorPtr error = write_all_and_sync(sys, fd, data, size, path)) {
+  if (VNErrorPtr error = write_all_and_sync(sys, fd, data, size, path, sync)) {
     close_quietly(sys, fd);
     return error;
   }
@@ -448,7 +461,7 @@ VNErrorPtr copy_through_buffer(const SysCalls& sys, int in, int out, int64_t siz
 
 }  // namespace
 
-VNResult<void> copy_file(const Path& source, const Path& destination) {
+VNResult<void> copy_file(const Path& source, const Path& destination, FileSync sync) {
   // The bytes go from file to file inside the kernel where it can, as cp
   // does; the destination is made and synchronised as LocalFile::overwrite
   // makes it.
@@ -497,7 +510,8 @@ VNResult<void> copy_file(const Path& source, const Path& destination) {
   }
   if (!error && !in_kernel) error = copy_through_buffer(sys, in, out, size, source, destination);
   close_quietly(sys, in);
-  if (!error && retry_on_eintr([&] { return sys.fsync(out); }) != 0) error = cannot_write(destination, errno_error());
+  if (!error && sync == FileSync::now && retry_on_eintr([&] { return sys.fsync(out); }) != 0)
+    error = cannot_write(destination, errno_error());
   if (error) {
     close_quietly(sys, out);
     return error;
@@ -577,6 +591,51 @@ VNResult<void> write_with_backup_streamed(const Path& path, const ContentProduce
   // A backup left by an older, non-atomic write is out of date now.
   sys.unlink(backup_path_of(path).to_string().c_str());
   return {};
+}
+
+VNResult<void> sync_path(const Path& path) {
+  const SysCalls& sys = SysCalls::get();
+  const int fd = retry_on_eintr([&] { return sys.open(path.to_string().c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY, 0); });
+  if (fd < 0) {
+    if (errno == EACCES) return {};
+    return cannot_write(path, errno_error_for_file(path));
+  }
+  VNErrorPtr error;
+  if (retry_on_eintr([&] { return sys.fsync(fd); }) != 0 && errno != EINVAL && errno != ENOTSUP)
+    error = cannot_write(path, errno_error());
+  close_quietly(sys, fd);
+  if (error) return error;
+  return {};
+}
+
+VNResult<void> sync_file_system(const Path& path) {
+  const SysCalls& sys = SysCalls::get();
+  const int fd = retry_on_eintr([&] { return sys.open(path.to_string().c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY, 0); });
+  if (fd < 0) return cannot_write(path, errno_error_for_file(path));
+  VNErrorPtr error;
+  if (retry_on_eintr([&] { return sys.syncfs(fd); }) != 0) error = cannot_write(path, errno_error());
+  close_quietly(sys, fd);
+  if (error) return error;
+  return {};
+}
+
+std::string claim_temporary_sibling(const Path& target) {
+  const std::string temporary = temporary_prefix(target.to_string()) + std::to_string(temporary_counter.fetch_add(1));
+  std::lock_guard<std::mutex> lock(in_flight_mutex());
+  in_flight().insert(temporary);
+  return temporary;
+}
+
+void release_temporary_sibling(const std::string& temporary) {
+  std::lock_guard<std::mutex> lock(in_flight_mutex());
+  in_flight().erase(temporary);
+}
+
+bool is_dead_temporary_path(const Path& path) {
+  const int saved = errno;
+  const bool dead = is_dead_temporary(SysCalls::get(), path.get_last_part().c_str(), path.to_string());
+  errno = saved;
+  return dead;
 }
 
 bool is_save_temporary_name(const std::string& name) {

@@ -27,6 +27,11 @@ bool file_exists(const Path& path);
 // True when path (links followed) is a regular file.
 bool is_regular_file(const Path& path);
 bool is_regular_file(const std::string& path);
+// True when path itself is a regular file (a symbolic link is not), so that
+// readers of a folder never follow a link out of it.
+bool is_plain_file(const Path& path);
+// True when path itself is a symbolic link (whatever it points to, if anything).
+bool is_symbolic_link(const Path& path);
 // The modification time of path in whole seconds since the Unix epoch.
 VNResult<int64_t> get_modification_time(const Path& path);
 
@@ -57,8 +62,28 @@ VNResult<void> rename_file(Path& path, const std::string& new_name);
 // empty, under its own name; on success path holds the new path. The error is
 // the bare VNError_Files_Errno.
 VNResult<void> move_into_directory(Path& path, const Path& directory, const std::string& new_name);
+// Whether a write waits for the disk before it reports success (now), or
+// leaves that to a later sync_path or sync_file_system of a whole batch.
+enum class FileSync { now, later };
+
 // Copies the file source to destination (created or overwritten); the destination's directory must exist.
-VNResult<void> copy_file(const Path& source, const Path& destination);
+VNResult<void> copy_file(const Path& source, const Path& destination, FileSync sync = FileSync::now);
+
+// Waits until the file or directory at path is on the disk (fsync). Where
+// directories cannot be synchronised (EINVAL) or opened, there is nothing to do.
+VNResult<void> sync_path(const Path& path);
+// Waits until everything written to the file system that holds path is on the disk (syncfs).
+VNResult<void> sync_file_system(const Path& path);
+
+// A free temporary path beside target in the form of a save temporary, so
+// that listings never show it and a later sweep_dead_temporaries removes it
+// once this process is gone. It counts as this process's own, in flight,
+// until release_temporary_sibling; nothing is created.
+std::string claim_temporary_sibling(const Path& target);
+void release_temporary_sibling(const std::string& temporary);
+// True when path's last part is a save temporary whose writer no longer
+// runs: another process that is gone, or this one without holding path.
+bool is_dead_temporary_path(const Path& path);
 
 // Replaces the file at path by bytes so that at every instant, crashes
 // included, the name holds either the complete old or the complete new
@@ -99,6 +124,7 @@ class LocalFile {
   // Writes bytes into the file at path in place (created with mode 0600 less
   // the umask, or truncated keeping its mode) and synchronises it. Not safe
   // against crashes: for documents use write_with_backup.
-  static VNResult<void> overwrite(const Path& path, const std::vector<uint8_t>& bytes);
-  static VNResult<void> overwrite(const Path& path, const uint8_t* data, size_t size);
+  static VNResult<void> overwrite(const Path& path, const std::vector<uint8_t>& bytes,
+                                  FileSync sync = FileSync::now);
+  static VNResult<void> overwrite(const Path& path, const uint8_t* data, size_t size, FileSync sync = FileSync::now);
 };

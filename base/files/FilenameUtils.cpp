@@ -63,6 +63,9 @@ std::string make_valid_filename(const std::string& text, int rules, int kind) {
   // the directory itself or its parent.
   if (out.empty() || out == ".") return "_";
   if (out == "..") return "__";
+  // A library folder or bundle named with a leading dot is hidden from every
+  // listing, as the save temporaries (".name.tmp-...") are meant to be.
+  if (kind == 2 && out[0] == '.') out[0] = '_';
   return out;
 }
 

@@ -43,8 +43,9 @@ int filename_rules_for_os(int os_kind);
 int filename_rules_for_server_type(int server_type);
 
 // text made usable as one file or folder name: runs of forbidden characters,
-// blanks and NUL bytes become one '_', a leading '~' becomes '_'; under the OneDrive
-// rules kinds 0 and 2 also lose a trailing '.'. Never returns "", "." or "..":
+// blanks and NUL bytes become one '_', a leading '~' becomes '_', and for
+// kind 2 (the names of library bundles and folders) so does a leading '.';
+// under the OneDrive rules kinds 0 and 2 also lose a trailing '.'. Never returns "", "." or "..":
 // those become "_", "_" and "__", so the result is always a safe path part.
 std::string make_valid_filename(const std::string& text, int rules, int kind);
 

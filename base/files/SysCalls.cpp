@@ -27,11 +27,15 @@ SysCalls SysCalls::real() {
   t.write = [](int fd, const void* b, size_t n) { return ::write(fd, b, n); };
   t.copy_file_range = [](int in, int out, size_t n) { return ::copy_file_range(in, nullptr, out, nullptr, n, 0); };
   t.fsync = [](int fd) { return ::fsync(fd); };
+  t.syncfs = [](int fd) { return ::syncfs(fd); };
   t.close = [](int fd) { return ::close(fd); };
   t.fstat = [](int fd, struct stat* s) { return ::fstat(fd, s); };
   t.stat = [](const char* p, struct stat* s) { return ::stat(p, s); };
   t.lstat = [](const char* p, struct stat* s) { return ::lstat(p, s); };
   t.rename = [](const char* a, const char* b) { return ::rename(a, b); };
+  t.rename_noreplace = [](const char* a, const char* b) {
+    return ::renameat2(AT_FDCWD, a, AT_FDCWD, b, RENAME_NOREPLACE);
+  };
   t.unlink = [](const char* p) { return ::unlink(p); };
   t.mkdir = [](const char* p, mode_t mode) { return ::mkdir(p, mode); };
   t.rmdir = [](const char* p) { return ::rmdir(p); };

@@ -18,11 +18,14 @@ class SysCalls {
   // In-kernel copy of count bytes from the current offset of in to that of out.
   std::function<ssize_t(int in, int out, size_t count)> copy_file_range;
   std::function<int(int fd)> fsync;
+  std::function<int(int fd)> syncfs;  // flushes the whole file system that holds fd
   std::function<int(int fd)> close;
   std::function<int(int fd, struct stat* out)> fstat;
   std::function<int(const char* path, struct stat* out)> stat;   // follows links
   std::function<int(const char* path, struct stat* out)> lstat;  // does not follow links
   std::function<int(const char* from, const char* to)> rename;
+  // rename that fails with EEXIST instead of replacing an existing to.
+  std::function<int(const char* from, const char* to)> rename_noreplace;
   std::function<int(const char* path)> unlink;
   std::function<int(const char* path, mode_t mode)> mkdir;
   std::function<int(const char* path)> rmdir;

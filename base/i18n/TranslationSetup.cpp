@@ -4,6 +4,7 @@
 #include <string>
 
 #include "base/core/BasePreferences.h"
+#include "base/files/Directory.h"
 #include "base/i18n/BuiltinCoreTexts.h"
 #include "base/i18n/BuiltinDesktopTexts.h"
 #include "base/platform/Environment.h"
@@ -14,9 +15,20 @@
 
 void init_translations() { init_translations(std::getenv("APPDIR")); }
 
-void init_translations(const char* appdir) {
+std::string find_catalogue_directory(const char* appdir, const std::string& program_dir) {
+  if (appdir && *appdir) return Path(std::string(appdir) + "/usr/share/po").to_string();
+  if (program_dir.empty()) return {};
+  for (const char* relative : {"/po", "/../share/vindral/po"}) {
+    const std::string candidate = program_dir + relative;
+    if (is_directory(candidate)) return candidate;
+  }
+  return {};
+}
+
+void init_translations(const char* appdir, const std::string& program_dir) {
   TranslationPool* pool = TranslationPool::create_instance();
-  if (appdir) pool->add_directory(Path(std::string(appdir) + "/usr/share/po").to_string());
+  const std::string catalogues = find_catalogue_directory(appdir, program_dir);
+  if (!catalogues.empty()) pool->add_directory(catalogues);
   register_core_texts(*pool);
   register_desktop_texts(*pool);
 

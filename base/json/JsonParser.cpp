@@ -1,5 +1,6 @@
 #include "base/json/JsonParser.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <limits>
@@ -150,7 +151,6 @@ JsonParserScope::~JsonParserScope() {
 }
 
 JsonParser::JsonParser(const std::string& text) {
-  owns_document_ = true;
   VNResult<json> parsed = parse_json_text(text);
   if (parsed.has_value()) {
     document_ = std::make_unique<json>(std::move(parsed.value()));
@@ -166,13 +166,21 @@ JsonParser::JsonParser(const json& value, std::string root_name) {
 
 JsonParser::~JsonParser() = default;
 
-VNResult<json> JsonParser::parse_json_text(const std::string& text) {
+std::string JsonParser::excerpt_at(const std::string& text, std::size_t position) {
+  position = std::min(position, text.size());
+  const std::size_t half = kReportContextBytes / 2;
+  const std::size_t from = position > half ? position - half : 0;
+  return "at byte " + std::to_string(position) + ": " + text.substr(from, kReportContextBytes);
+}
+
+VNResult<json> JsonParser::parse_json_text(const std::string& text, bool report) {
   try {
     // The library takes a NUL byte for the end of the text and would accept
     // whatever follows it; JSON has no place for one outside strings either.
     const std::size_t nul = text.find('\0');
     if (nul != std::string::npos) {
-      if (text.back() == '}') crash_log_message("VNMFile::setFromJsonString (parse_error)", text);
+      if (report && text.back() == '}')
+        crash_log_message("VNMFile::setFromJsonString (parse_error)", excerpt_at(text, nul));
       return VNErrorPtr(std::make_shared<VNError_NLohmann_JsonParseError>(
           "syntax error: NUL byte at offset " + std::to_string(nul)));
     }
@@ -186,10 +194,12 @@ VNResult<json> JsonParser::parse_json_text(const std::string& text) {
     if (!ok) return VNErrorPtr(std::make_shared<VNError_NLohmann_JsonParseError>("syntax error"));
     return result;
   } catch (const json::parse_error& e) {
-    if (!text.empty() && text.back() == '}') crash_log_message("VNMFile::setFromJsonString (parse_error)", text);
+    // The library counts from 1 the byte it stopped at.
+    if (report && !text.empty() && text.back() == '}')
+      crash_log_message("VNMFile::setFromJsonString (parse_error)", excerpt_at(text, e.byte > 0 ? e.byte - 1 : 0));
     return VNErrorPtr(std::make_shared<VNError_NLohmann_JsonParseError>(e.what()));
   } catch (const json::exception& e) {
-    crash_log_message("VNMFile::setFromJsonString (exception)", text);
+    if (report) crash_log_message("VNMFile::setFromJsonString (exception)", std::string(e.what()).substr(0, kReportContextBytes));
     return VNErrorPtr(std::make_shared<VNError_NLohmann_JsonParseError>(e.what()));
   }
 }
@@ -208,6 +218,8 @@ const char* JsonParser::kind_words(int kind) {
       return "unknown enum";
     case kind_invalid_enum:
       return "invalid enum";
+    case kind_out_of_range:
+      return "value out of range";
     default:
       return "";
   }
@@ -374,6 +386,7 @@ void JsonParser::add_error(int kind, const char* name) {
 
 void JsonParser::add_error_detail(VNErrorPtr detail) {
   Problem p;
+  p.path = node_path();
   p.kind = kind_detail;
   p.detail = std::move(detail);
   problems_.push_back(std::move(p));
@@ -381,10 +394,55 @@ void JsonParser::add_error_detail(VNErrorPtr detail) {
 
 // ------------------------------------------------------------------- reports
 
-std::string JsonParser::compact_text() const {
-  if (!owns_document_ || !document_) return "null";
-  if (!compact_text_) compact_text_ = document_->dump(-1, ' ', false, json::error_handler_t::replace);
-  return *compact_text_;
+namespace {
+
+// Appends the compact text of value to out, stopping once out holds limit
+// bytes: a report must not cost the size of the document.
+void append_bounded(const json& value, std::string& out, std::size_t limit) {
+  if (out.size() >= limit) return;
+  switch (value.type()) {
+    case json::value_t::object: {
+      out += '{';
+      bool first = true;
+      for (auto it = value.begin(); it != value.end() && out.size() < limit; ++it) {
+        if (!first) out += ',';
+        first = false;
+        append_bounded(json(it.key().substr(0, limit)), out, limit);
+        out += ':';
+        append_bounded(it.value(), out, limit);
+      }
+      out += '}';
+      break;
+    }
+    case json::value_t::array: {
+      out += '[';
+      bool first = true;
+      for (auto it = value.begin(); it != value.end() && out.size() < limit; ++it) {
+        if (!first) out += ',';
+        first = false;
+        append_bounded(*it, out, limit);
+      }
+      out += ']';
+      break;
+    }
+    case json::value_t::string:
+      out += json(value.get_ref<const std::string&>().substr(0, limit))
+                 .dump(-1, ' ', false, json::error_handler_t::replace);
+      break;
+    default:
+      out += value.dump(-1, ' ', false, json::error_handler_t::replace);
+  }
+}
+
+}  // namespace
+
+std::string JsonParser::report_context() const {
+  if (stack_.empty()) return "null";
+  std::string out = node_path() + ": ";
+  const std::size_t limit = out.size() + kReportContextBytes;
+  append_bounded(*stack_.back().node, out, limit);
+  if (out.size() > limit) out.resize(limit);
+  return out;
 }
 
 bool JsonParser::may_report() {
@@ -399,15 +457,15 @@ bool JsonParser::may_report() {
 }
 
 void JsonParser::report(const std::string& tag) {
-  if (may_report()) crash_log_message(tag, compact_text());
+  if (may_report()) crash_log_message(tag, report_context());
 }
 
 void JsonParser::report_soft_warn(const std::string& place) {
-  if (may_report()) soft_warn(false, place, compact_text());
+  if (may_report()) soft_warn(false, place, report_context());
 }
 
 void JsonParser::report_soft_assert(const std::string& place) {
-  if (may_report()) soft_assert(false, place, compact_text());
+  if (may_report()) soft_assert(false, place, report_context());
 }
 
 // ------------------------------------------------------------------- reading
@@ -503,6 +561,36 @@ VN_JSON_READ_RAW(float, value.is_number(), nearest_float(value.get<double>()), 0
 VN_JSON_READ_RAW(double, value.is_number(), value.get<double>(), 0.0)
 VN_JSON_READ_RAW(std::string, value.is_string(), value.get_ref<const std::string&>(), std::string())
 #undef VN_JSON_READ_RAW
+
+namespace {
+
+// Whether an integer value lies in the range of T.
+template <typename T>
+bool fits_integer(const json& value) {
+  constexpr uint64_t max = static_cast<uint64_t>(std::numeric_limits<T>::max());
+  if (value.is_number_unsigned()) return value.get<uint64_t>() <= max;
+  const int64_t v = value.get<int64_t>();
+  if (v < 0) return std::numeric_limits<T>::is_signed && v >= static_cast<int64_t>(std::numeric_limits<T>::min());
+  return static_cast<uint64_t>(v) <= max;
+}
+
+}  // namespace
+
+template <typename T>
+bool JsonParser::read_raw_in_range(const json& value, const char* name, T& out) {
+  if (value.is_number_integer() && !fits_integer<T>(value)) {
+    report("JsonParser read_raw value out of range");
+    add_error(kind_out_of_range, name);
+    return false;
+  }
+  return read_raw(value, name, out);
+}
+
+template bool JsonParser::read_raw_in_range<int32_t>(const json&, const char*, int32_t&);
+template bool JsonParser::read_raw_in_range<int64_t>(const json&, const char*, int64_t&);
+template bool JsonParser::read_raw_in_range<uint8_t>(const json&, const char*, uint8_t&);
+template bool JsonParser::read_raw_in_range<uint16_t>(const json&, const char*, uint16_t&);
+template bool JsonParser::read_raw_in_range<uint32_t>(const json&, const char*, uint32_t&);
 
 template <>
 bool JsonParser::read_raw<DateTime>(const json& value, const char* name, DateTime& out) {

@@ -93,10 +93,13 @@ std::string dump(const json& o) { return o.dump(-1, ' ', false, json::error_hand
 }  // namespace
 
 CrashLogUploader_Qt::CrashLogUploader_Qt(const std::string& host, int port, int timeout_ms, size_t capacity) {
-  url_.setScheme("http");
-  url_.setHost(QString::fromStdString(host));
-  url_.setPort(port > 0 && port <= 65535 ? port : port_from_environment());
-  url_.setPath("/crash-log");
+  const int chosen = port > 0 && port <= 65535 ? port : port_from_environment();
+  if (chosen > 0) {
+    url_.setScheme("http");
+    url_.setHost(QString::fromStdString(host));
+    url_.setPort(chosen);
+    url_.setPath("/crash-log");
+  }
   sender_ = new Sender(url_, timeout_ms, capacity, completed_);
   sender_->moveToThread(&thread_);
   QObject::connect(&thread_, &QThread::finished, sender_, &QObject::deleteLater);
@@ -113,14 +116,14 @@ CrashLogUploader_Qt::~CrashLogUploader_Qt() {
 
 int CrashLogUploader_Qt::port_from_environment() {
   const char* text = std::getenv("VINDRAL_CRASHLOG_PORT");
-  if (!text || !*text) return kDefaultPort;
+  if (!text || !*text) return 0;
   long value = 0;
   for (const char* p = text; *p; ++p) {
-    if (*p < '0' || *p > '9') return kDefaultPort;
+    if (*p < '0' || *p > '9') return 0;
     value = value * 10 + (*p - '0');
-    if (value > 65535) return kDefaultPort;
+    if (value > 65535) return 0;
   }
-  return value > 0 ? static_cast<int>(value) : kDefaultPort;
+  return static_cast<int>(value);
 }
 
 std::string CrashLogUploader_Qt::message_body(const std::string& tag, const std::string& context,
@@ -150,6 +153,7 @@ std::string CrashLogUploader_Qt::exception_body(const std::string& tag, const st
 }
 
 void CrashLogUploader_Qt::enqueue(std::string body) {
+  if (!is_configured()) return;
   if (!sender_->push(std::move(body))) {
     ++dropped_;
     return;

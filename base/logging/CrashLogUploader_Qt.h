@@ -1,7 +1,8 @@
 #pragma once
 // The desktop program's crash-log uploader: each report becomes one JSON
 // object sent with an HTTP PUT to the crash-log collector on the loopback
-// address. Reports are only queued on the reporting thread (bounded; a full
+// address, once one is configured (none by default: reports hold document
+// details, and any local process could listen on a fixed port). Reports are only queued on the reporting thread (bounded; a full
 // queue drops the report) and sent one at a time from a thread of the
 // uploader's own, each with a time limit, so reporting never waits for the
 // network.
@@ -20,13 +21,13 @@
 
 class CrashLogUploader_Qt : public CrashLogUploader {
  public:
-  static constexpr int kDefaultPort = 3264;
   static constexpr int kDefaultTimeoutMs = 2000;
   static constexpr size_t kDefaultQueueCapacity = 64;
 
   // Sends to http://host:port/crash-log. port 0 takes VINDRAL_CRASHLOG_PORT
-  // when it holds a valid port number, else 3264. timeout_ms bounds each PUT
-  // (milliseconds); capacity is the number of reports that may wait.
+  // when it holds a valid port number; without one nothing is sent.
+  // timeout_ms bounds each PUT (milliseconds); capacity is the number of
+  // reports that may wait.
   explicit CrashLogUploader_Qt(const std::string& host = "127.0.0.1", int port = 0,
                                int timeout_ms = kDefaultTimeoutMs, size_t capacity = kDefaultQueueCapacity);
   // Uninstalls itself when installed (waiting for a report in flight), then
@@ -46,8 +47,10 @@ class CrashLogUploader_Qt : public CrashLogUploader {
   // Ignored.
   void end_trace(int trace_id) override;
 
-  // The collector's address.
+  // The collector's address; empty when none is configured.
   QUrl get_url() const { return url_; }
+  // Whether a collector is configured, so that reports go anywhere.
+  bool is_configured() const { return !url_.isEmpty(); }
   // Reports dropped because the queue was full.
   uint64_t get_dropped_count() const { return dropped_.load(); }
   // Reports whose PUT has ended, whatever its outcome (delivered, refused, timed out).
@@ -59,7 +62,7 @@ class CrashLogUploader_Qt : public CrashLogUploader {
   static std::string data_body(const std::string& tag, const std::string& context, const std::string& data);
   static std::string exception_body(const std::string& tag, const std::string& context, const std::string& message,
                                     const std::vector<std::string>& stack_trace);
-  // The port from VINDRAL_CRASHLOG_PORT, or 3264 when unset or not a port number.
+  // The port from VINDRAL_CRASHLOG_PORT, or 0 when unset or not a port number.
   static int port_from_environment();
 
  private:

@@ -212,7 +212,15 @@ void EditCoreUIControl_QT::open_value_entry(int32_t element_id, int32_t label_in
   UndoOp step = c->get_undo_history().begin_step(false, "value-entry", element.get());
   auto* dialog = new ValueEntryDialog(canvas, context, element_id, label_index, dimension_index, options);
   dialog->setAttribute(Qt::WA_DeleteOnClose);
+  const QPointer<QWidget> back = canvas;  // the window may close meanwhile
   dialog->exec();  // deletes the dialog
+  // The canvas takes the keys back, so that a function key right after the
+  // entry picks its tool and the next drag draws instead of panning (with
+  // no window manager nobody else would hand the focus back).
+  if (back) {
+    back->window()->activateWindow();
+    back->setFocus(Qt::OtherFocusReason);
+  }
   // Recorded only when a change inside the dialog marked the step changed.
   step.set_changed(false);
   step.close();

@@ -1,19 +1,23 @@
 #include "desktop/fileio/ImportImages.h"
 
+#include <algorithm>
 #include <optional>
 
 #include <QMessageBox>
 
 #include "base/core/Path.h"
 #include "base/core/VNError.h"
+#include "base/files/FileIO.h"
 #include "base/i18n/TranslationPool.h"
 #include "desktop/dialogs/ErrorReporting.h"
 #include "desktop/dialogs/FileDialogs.h"
 #include "desktop/dialogs/FileTypeMask.h"
 #include "desktop/fileio/ImportOperations.h"
 #include "desktop/fileio/VNError_File_UnsupportedFileFormat.h"
+#include "desktop/fileio/VNError_Import_CannotImportFile.h"
 #include "desktop/mainwindow/MainWindow.h"
 #include "editcore/document/ImageSettings.h"
+#include "library/operations/BundleBatch.h"
 #include "library/operations/CreateDataBundleLogic.h"
 #include "library/prefs/AppPreferences_Qt.h"
 #include "library/prefs/CorePrefs_EntityInitialization.h"
@@ -23,6 +27,7 @@
 #include "library/storage/ProjectFolder.h"
 #include "media/exif/Exif.h"
 #include "media/exif/ExifHeader.h"
+#include "media/image/JpegStructure.h"
 #include "media/image/MimeTypes.h"
 
 namespace {
@@ -77,17 +82,6 @@ void open_in_editors(const std::vector<std::shared_ptr<DataBundle>>& bundles) {
   for (const std::shared_ptr<DataBundle>& bundle : bundles) main->open_data_bundle(bundle);
 }
 
-// Whether the company policy lets the active user add images to folder; a
-// warning when it does not.
-bool may_add_image_to(const std::shared_ptr<ProjectFolder>& folder) {
-  AppPreferences* prefs = AppPreferences::get_instance();
-  if (!prefs || prefs->company_prefs().may_add_image(folder)) return true;
-  QMessageBox box(QMessageBox::Warning, QString(),
-                  QString::fromStdString(translate("image-library:company-policy:may-not-add-image-here")),
-                  QMessageBox::Ok);
-  box.exec();
-  return false;
-}
 
 bool ask_to_open_all(size_t count) {
   QMessageBox box(QMessageBox::Question,
@@ -100,11 +94,23 @@ bool ask_to_open_all(size_t count) {
 
 }  // namespace
 
+bool may_add_image_to(const std::shared_ptr<ProjectFolder>& folder) {
+  AppPreferences* prefs = AppPreferences::get_instance();
+  if (!prefs || prefs->company_prefs().may_add_image(folder)) return true;
+  QMessageBox box(QMessageBox::Warning, QString(),
+                  QString::fromStdString(translate("image-library:company-policy:may-not-add-image-here")),
+                  QMessageBox::Ok);
+  box.exec();
+  return false;
+}
+
 VNResult<std::shared_ptr<DataBundle>> import_image_file_into_folder(const std::string& path,
-                                                                    const std::shared_ptr<ProjectFolder>& folder) {
+                                                                    const std::shared_ptr<ProjectFolder>& folder,
+                                                                    BundleBatch* batch) {
   if (!folder) return VNErrorPtr(std::make_shared<VNError_ImageLibrary_NoLibraryDirectoryDefined>());
   CreateDataBundleLogic logic;
   set_up(logic, folder, true);
+  logic.batch = batch;
   // EXIF data that cannot be read give no capture time; a file that is no
   // image at all is refused by the bundle creation, which reads its header.
   Exif exif;
@@ -126,9 +132,28 @@ VNResult<std::shared_ptr<DataBundle>> import_image_file_into_folder(const std::s
   return logic.import_image_file(path, texts.title, texts.notes, capture);
 }
 
-VNErrorPtr import_file_into_folder(QWidget* parent, const std::string& path, const std::shared_ptr<ProjectFolder>& folder,
-                                   std::vector<std::shared_ptr<DataBundle>>& made, bool& archive_met) {
-  if (!folder) return std::make_shared<VNError_ImageLibrary_NoLibraryDirectoryDefined>();
+void commit_imports(BundleBatch& batch, std::vector<std::shared_ptr<DataBundle>>& made) {
+  batch.commit();
+  for (const BundleBatch::Failure& failure : batch.take_failures()) {
+    report_error(failure.error);
+    made.erase(std::remove(made.begin(), made.end(), failure.entity), made.end());
+  }
+}
+
+namespace {
+
+// A photo whose data ends early imports (its header is sound) but shows grey
+// where the data is missing: the user hears which file it is.
+void warn_when_damaged(QWidget* parent, const std::string& path) {
+  if (mime_type_for_filename(path) != "image/jpeg") return;
+  VNResult<std::vector<uint8_t>> bytes = read_file(Path(path));
+  if (!bytes.ok() || !jpeg_ends_early(bytes.value().data(), bytes.value().size())) return;
+  report_message(MessageKind::Warning,
+                 VNError::translate_with_arg("pc:import:image-data-ends-early:warning", path), parent);
+}
+
+VNErrorPtr import_one_file(QWidget* parent, const std::string& path, const std::shared_ptr<ProjectFolder>& folder,
+                           std::vector<std::shared_ptr<DataBundle>>& made, bool& archive_met, BundleBatch* batch) {
   const std::string mime = mime_type_for_filename(path);
   if (mime == kMimeVni) {
     CreateDataBundleLogic logic;
@@ -155,20 +180,40 @@ VNErrorPtr import_file_into_folder(QWidget* parent, const std::string& path, con
     return nullptr;
   }
   if (mime == "image/jpeg" || mime == "image/png") {
-    VNResult<std::shared_ptr<DataBundle>> bundle = import_image_file_into_folder(path, folder);
+    VNResult<std::shared_ptr<DataBundle>> bundle = import_image_file_into_folder(path, folder, batch);
     if (!bundle.ok()) return bundle.get_error();
     made.push_back(bundle.value());
+    warn_when_damaged(parent, path);
     return nullptr;
   }
   return std::make_shared<VNError_File_UnsupportedFileFormat>(path);
+}
+
+}  // namespace
+
+VNErrorPtr import_file_into_folder(QWidget* parent, const std::string& path, const std::shared_ptr<ProjectFolder>& folder,
+                                   std::vector<std::shared_ptr<DataBundle>>& made, bool& archive_met,
+                                   BundleBatch* batch) {
+  if (!folder) return std::make_shared<VNError_ImageLibrary_NoLibraryDirectoryDefined>();
+  VNErrorPtr error = import_one_file(parent, path, folder, made, archive_met, batch);
+  // The library's errors name the new image's place; the user knows the file.
+  if (!error || std::dynamic_pointer_cast<const VNError_File_UnsupportedFileFormat>(error)) return error;
+  auto named = std::make_shared<VNError_Import_CannotImportFile>(path);
+  named->set_cause(error);
+  return named;
 }
 
 void import_files_into_folder(QWidget* parent, const std::vector<std::string>& paths,
                               const std::shared_ptr<ProjectFolder>& folder) {
   std::vector<std::shared_ptr<DataBundle>> made;
   bool archive_met = false;
-  for (const std::string& path : paths)
-    if (VNErrorPtr error = import_file_into_folder(parent, path, folder, made, archive_met)) report_error(error);
+  // Photos are made durable in batches: one wait for the disk per batch.
+  BundleBatch batch;
+  for (const std::string& path : paths) {
+    if (VNErrorPtr error = import_file_into_folder(parent, path, folder, made, archive_met, &batch)) report_error(error);
+    if (batch.is_full()) commit_imports(batch, made);
+  }
+  commit_imports(batch, made);
   if (archive_met || made.empty() || !edit_images_after_opening()) return;
   if (made.size() == 1 || ask_to_open_all(made.size())) open_in_editors(made);
 }

@@ -7,6 +7,7 @@
 #include "desktop/dialogs/ErrorReporting.h"
 #include "desktop/dialogs/MessageBoxes.h"
 #include "desktop/editor/ImageEditingContext.h"
+#include "desktop/fileio/ImportImages.h"
 #include "desktop/fileio/SaveImage.h"
 #include "desktop/library/FileBrowserModel.h"
 #include "desktop/library/FileBrowserWidget.h"
@@ -51,6 +52,7 @@ std::shared_ptr<ProjectFolder> library_browser_folder() {
 bool import_editor_image_into_folder(const std::shared_ptr<ImageEditingContext>& context,
                                      const std::shared_ptr<ProjectFolder>& folder) {
   if (!context) return false;
+  if (folder && !may_add_image_to(folder)) return false;
   if (context->get_source_kind() == ImageEditingContext::Source_Library &&
       !ask_yes_no_dialog(MessageType_Warning, QString::fromStdString(translate(
                                                   "import:import-to-library:image-already-exists:make-copy-question"))))
@@ -67,5 +69,6 @@ bool import_editor_image_into_folder(const std::shared_ptr<ImageEditingContext>&
 
 bool copy_bundle_into_folder(const std::shared_ptr<DataBundle>& bundle, const std::shared_ptr<ProjectFolder>& folder) {
   if (!bundle) return false;
+  if (folder && !may_add_image_to(folder)) return false;
   return copy_into(bundle, folder, true);
 }

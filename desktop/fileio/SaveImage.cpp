@@ -11,6 +11,7 @@
 #include "desktop/editor/ImageEditingContext.h"
 #include "desktop/fileio/Dialog_AskWhetherToOverwriteImage.h"
 #include "desktop/fileio/ImageSaveExports.h"
+#include "desktop/fileio/ImportImages.h"
 #include "desktop/fileio/LibraryCopies.h"
 #include "desktop/fileio/VNError_Camera_NoPicture.h"
 #include "desktop/fileio/VNError_NotALiveCamera.h"
@@ -209,6 +210,7 @@ VNResult<bool> save_live_camera_image(const std::shared_ptr<ImageEditingContext>
   if (!still.ok()) return still.get_error();
   std::shared_ptr<ProjectFolder> folder = library_browser_folder();
   if (!folder) return VNErrorPtr(std::make_shared<VNError_ImageLibrary_NoLibraryDirectoryDefined>());
+  if (!may_add_image_to(folder)) return false;
   std::shared_ptr<DataBundle> source = bundle_of(*context);
   if (!source) return no_bundle();
   CreateDataBundleLogic logic;

@@ -17,6 +17,7 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
+#include "base/files/Directory.h"
 #include "base/i18n/TranslationPool.h"
 #include "base/platform/GuiThread.h"
 #include "desktop/dialogs/Breadcrumbs.h"
@@ -74,7 +75,18 @@ std::set<std::string> selected_paths(QAbstractItemView* view, FileBrowserModel* 
   return paths;
 }
 
-void reselect(QAbstractItemView* view, FileBrowserModel* model, const std::set<std::string>& paths) {
+// The path of the entity at the view's current row (the keyboard's place), or empty.
+std::string current_path(QAbstractItemView* view, FileBrowserModel* model) {
+  const int row = view->currentIndex().row();
+  if (row < 0 || row >= model->rowCount()) return {};
+  const FileBrowserEntry& e = model->entries.entries[static_cast<size_t>(row)];
+  return e.parent_link == 0 && e.get_entity() ? e.get_entity()->get_path().to_string() : std::string();
+}
+
+void reselect(QAbstractItemView* view, FileBrowserModel* model, const std::set<std::string>& paths,
+              const std::string& current) {
+  const int current_row = current.empty() ? -1 : model->row_of_path(current);
+  if (current_row >= 0) view->selectionModel()->setCurrentIndex(model->index(current_row, 0), QItemSelectionModel::NoUpdate);
   if (paths.empty()) return;
   QItemSelection selection;
   for (const std::string& path : paths) {
@@ -114,7 +126,13 @@ FileBrowserWidget::FileBrowserWidget()
   if (ImageLibrary* lib = library()) {
     root_listener_ = lib->path_changed_listeners.subscribe([alive](Path path) {
       run_in_gui_thread([alive, path] {
-        if (auto self = alive.lock()) (*self)->set_current_dir(path);
+        auto self = alive.lock();
+        if (!self) return;
+        // A root that was missing since the start shows the remembered folder once it appears.
+        if ((*self)->get_current_directory().empty())
+          (*self)->open_initial_folder();
+        else
+          (*self)->set_current_dir(path);
       });
     });
     operation_listener_ = lib->entity_operation_listeners.subscribe([alive](ChangeOperation op) {
@@ -129,25 +147,7 @@ FileBrowserWidget::FileBrowserWidget()
     });
   }
 
-  if (!library() || library()->get_state() == 0) {
-    splitter->hide();
-    box_undefinedImageLibrary->show();
-    auto* layout = new QVBoxLayout(box_undefinedImageLibrary);
-    layout->addStretch();
-    auto* label = new QLabel(
-        "The storage directory for the image library has not been configured yet. Please choose a directory.",
-        box_undefinedImageLibrary);
-    label->setWordWrap(true);
-    label->setAlignment(Qt::AlignHCenter);
-    layout->addWidget(label);
-    button_setDirectory = new QPushButton(QWidget::tr("Set directory"), box_undefinedImageLibrary);
-    button_setDirectory->setToolTip(QWidget::tr("Set image library directory"));
-    layout->addWidget(button_setDirectory);
-    layout->addStretch();
-    connect(button_setDirectory, &QPushButton::clicked, this, [this] { ask_for_image_library_directory(this); });
-  } else {
-    box_undefinedImageLibrary->hide();
-  }
+  show_library_state();
 
   treeView_folders->setContextMenuPolicy(Qt::CustomContextMenu);
   listView_images->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -291,11 +291,16 @@ void FileBrowserWidget::build_form() {
 
 QSize FileBrowserWidget::sizeHint() const { return QSize(350, 300); }
 
-void FileBrowserWidget::relist(bool point_again) {
+void FileBrowserWidget::relist(bool point_again, const std::function<void(FileBrowserModel&)>& change) {
+  // The selection and the current row are kept by entity: the rows move
+  // when the listing is sorted, filtered or read again.
   const std::set<std::string> folders = selected_paths(treeView_folders, folder_model_.get());
   const std::set<std::string> images = selected_paths(listView_images, image_model_.get());
+  const std::string current_folder = current_path(treeView_folders, folder_model_.get());
+  const std::string current_image = current_path(listView_images, image_model_.get());
   const int folder_rows = folder_model_->rowCount();
   for (FileBrowserModel* model : {folder_model_.get(), image_model_.get()}) {
+    if (change) change(*model);
     if (point_again)
       model->content.set_folder(model->content.get_folder(), nullptr);
     model->entries.rebuild();
@@ -305,8 +310,8 @@ void FileBrowserWidget::relist(bool point_again) {
     model->begin_reset();
     model->end_reset();
   }
-  reselect(treeView_folders, folder_model_.get(), folders);
-  reselect(listView_images, image_model_.get(), images);
+  reselect(treeView_folders, folder_model_.get(), folders, current_folder);
+  reselect(listView_images, image_model_.get(), images, current_image);
   if (folder_model_->rowCount() != folder_rows) treeView_folders->updateGeometry();
   show_busy_state();
 }
@@ -316,6 +321,18 @@ void FileBrowserWidget::reload() {
       image_model_->content.get_state() != FileBrowserContent::FolderSet)
     return;
   relist(true);
+}
+
+void FileBrowserWidget::change_listing(const std::function<void(FileBrowserModel&)>& change) {
+  if (folder_model_->content.get_state() != FileBrowserContent::FolderSet &&
+      image_model_->content.get_state() != FileBrowserContent::FolderSet) {
+    for (FileBrowserModel* model : {folder_model_.get(), image_model_.get()}) {
+      change(*model);
+      model->entries.rebuild();
+    }
+    return;
+  }
+  relist(true, change);
 }
 
 void FileBrowserWidget::schedule_reload() {
@@ -347,7 +364,12 @@ void FileBrowserWidget::set_visible_columns(int mask) {
 }
 
 void FileBrowserWidget::open_initial_folder() {
-  if (!library() || library()->get_state() == 0) return;
+  // A missing root keeps the remembered folder for when it comes back.
+  if (!library() || library()->get_state() != 1) {
+    show_library_state();
+    update_buttons();
+    return;
+  }
   const Path root = library_root();
   AppPreferences* prefs = AppPreferences::get_instance();
   const Path remembered = prefs ? prefs->get_current_image_library_folder() : Path();
@@ -395,11 +417,44 @@ void FileBrowserWidget::set_current_dir(const Path& path) {
     model->end_reset();
   }
   selection_changed();
-  splitter->show();
-  box_undefinedImageLibrary->hide();
+  show_library_state();
   update_buttons();
   treeView_folders->updateGeometry();
   show_busy_state();
+}
+
+void FileBrowserWidget::show_library_state() {
+  const Path root = library_root();
+  if (!root.empty() && is_directory(root)) {
+    splitter->show();
+    box_undefinedImageLibrary->hide();
+    return;
+  }
+  if (!label_storage_) {
+    auto* layout = new QVBoxLayout(box_undefinedImageLibrary);
+    layout->addStretch();
+    label_storage_ = new QLabel(box_undefinedImageLibrary);
+    label_storage_->setObjectName("label_storage");
+    label_storage_->setTextFormat(Qt::PlainText);
+    label_storage_->setWordWrap(true);
+    label_storage_->setAlignment(Qt::AlignHCenter);
+    layout->addWidget(label_storage_);
+    button_setDirectory = new QPushButton(QWidget::tr("Set directory"), box_undefinedImageLibrary);
+    button_setDirectory->setToolTip(QWidget::tr("Set image library directory"));
+    layout->addWidget(button_setDirectory);
+    layout->addStretch();
+    connect(button_setDirectory, &QPushButton::clicked, this, [this] { ask_for_image_library_directory(this); });
+  }
+  // A root that is set but missing (a drive not connected) is named, so
+  // that the user can bring it back or choose another.
+  label_storage_->setText(
+      root.empty()
+          ? QStringLiteral("The storage directory for the image library has not been configured yet. Please "
+                           "choose a directory.")
+          : tr_pc("image-library:storage-directory:missing")
+                .replace(QStringLiteral("{}"), QString::fromStdString(root.to_string())));
+  splitter->hide();
+  box_undefinedImageLibrary->show();
 }
 
 void FileBrowserWidget::open_folder(const std::shared_ptr<ProjectFolder>& folder) {

@@ -43,9 +43,14 @@ class FileBrowserWidget : public QWidget {
 
   // Lists the shown folder again in both views; the selection is kept.
   void reload();
+  // Applies change to both models' listing settings (sorting, deleted
+  // entries, numbers) and lists again; selection and current row stay with
+  // their entities.
+  void change_listing(const std::function<void(FileBrowserModel&)>& change);
   // Shows the folder-tree columns of bit mask (1 name, 2 users), then reloads.
   void set_visible_columns(int mask);
-  // Shows the remembered folder when it lies in the library, else the root.
+  // Shows the remembered folder when it lies in the library, else the root;
+  // with the root missing, the storage directory box until it appears.
   void open_initial_folder();
   // Stores the splitter and header state in the settings store.
   void save_settings();
@@ -81,7 +86,7 @@ class FileBrowserWidget : public QWidget {
   QTreeView* treeView_folders;
   QListViewWithShortcuts* listView_images;
   QWidget* box_undefinedImageLibrary;
-  QPushButton* button_setDirectory = nullptr;  // only while the library had no directory
+  QPushButton* button_setDirectory = nullptr;  // only once the library had no usable directory
   QLabel* label_busy;                          // who holds the shown folder
 
   FileBrowserModel* folder_model() const { return folder_model_.get(); }
@@ -106,11 +111,15 @@ class FileBrowserWidget : public QWidget {
   // when the company policy allows it.
   void add_image(bool canvas);
   void selection_changed();
-  // Relists both models, keeping the selected paths selected.
-  void relist(bool point_again);
+  // Relists both models after change (may be empty), keeping the selected
+  // paths selected and the current one current.
+  void relist(bool point_again, const std::function<void(FileBrowserModel&)>& change = nullptr);
   // One reload for all records of one turn of the event loop.
   void schedule_reload();
   void show_busy_state();
+  // The folder views when the library's root is usable, else the storage
+  // directory box: not configured yet, or the missing root named.
+  void show_library_state();
 
   Path current_directory;
   std::unique_ptr<FileBrowserModel> folder_model_;
@@ -122,6 +131,7 @@ class FileBrowserWidget : public QWidget {
   std::shared_ptr<std::function<void(PreferencesChangedItem)>> camera_listener_;
   // Cleared on destruction, so that records still on their way to the GUI thread are dropped.
   std::shared_ptr<FileBrowserWidget*> alive_;
+  QLabel* label_storage_ = nullptr;  // the storage directory box's text, made with the box
   bool reload_pending_ = false;
   QTimer busy_retry_;
 };

@@ -5,14 +5,18 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "library/storage/ImageLibrary.h"
 
+class QFileSystemWatcher;
+
 class ImageLibrary_Qt : public ImageLibrary {
  public:
   ImageLibrary_Qt();
+  ~ImageLibrary_Qt() override;
 
   int32_t get_state() override;
   VNErrorPtr get_error() override;
@@ -21,13 +25,23 @@ class ImageLibrary_Qt : public ImageLibrary {
   // Makes path (UTF-8, with missing parents) the root and tells the listeners;
   // a directory that cannot be created is returned as the error and keeps the old root.
   VNErrorPtr set_root_directory(const std::string& path);
+  // Makes path the root as it stands, without creating it, and tells the
+  // listeners: a stored root that is gone (a drive not connected) must not
+  // come back as a new, empty library. A path below a file can never appear:
+  // that is set_root_directory's error.
+  VNErrorPtr open_root_directory(const std::string& path);
   // State 1 when the root exists, else 2 with the error that it does not.
+  // While the root is missing the nearest directory above it that exists is
+  // watched; when the root appears it is validated and announced again.
   void validate_root_directory();
 
  private:
+  void watch_for_missing_root();
+
   int32_t state_ = 0;
   std::string root_directory_;
   VNErrorPtr error_;
+  std::unique_ptr<QFileSystemWatcher> watcher_;
 };
 
 // One offered root directory.

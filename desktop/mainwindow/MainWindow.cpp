@@ -4,6 +4,7 @@
 #include <QActionGroup>
 #include <QCloseEvent>
 #include <QDockWidget>
+#include <QIcon>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
@@ -16,6 +17,7 @@
 #include "base/locks/DataLocker.h"
 #include "bluetooth/devices/BluetoothDevicesManager.h"
 #include "desktop/audio/SoundPlayback.h"
+#include "desktop/dialogs/AboutDialog.h"
 #include "desktop/dialogs/ErrorReporting.h"
 #include "desktop/editor/EditorWindow.h"
 #include "desktop/editor/ImageEditingContext.h"
@@ -24,6 +26,7 @@
 #include "desktop/library/FileBrowserModel.h"
 #include "desktop/library/FileBrowserWidget.h"
 #include "desktop/mainwindow/SyncBusy.h"
+#include "desktop/startup/AppIdentity.h"
 #include "desktop/style/LabelDock.h"
 #include "desktop/style/StyleDock.h"
 #include "desktop/toolbars/EditorContextToolbar.h"
@@ -59,6 +62,7 @@ MainWindow::MainWindow() : QMainWindow(nullptr), controller_(this), actions_(thi
   g_main_window = this;
   FileBrowserHost::set_instance(this);
   setWindowTitle(QString::fromUtf8(app_config ? app_config->product_name.c_str() : "Vindral"));
+  if (app_config) setWindowIcon(QIcon(QString::fromStdString(best_icon_for_size(*app_config, 72))));
 
   library_browser_ = new FileBrowserWidget();
 
@@ -188,7 +192,7 @@ void MainWindow::create_actions() {
   action_about = make("mainwindow:menu:help:about", false);
   action_run_setup_wizard = make("mainwindow:menu:help:run-setup-wizard", false);
   // Their dialogs have not landed yet.
-  for (QAction* a : {action_feedback, action_about, action_run_setup_wizard}) a->setEnabled(false);
+  for (QAction* a : {action_feedback, action_run_setup_wizard}) a->setEnabled(false);
 
   sort_criterion_group = new QActionGroup(this);
   sort_criterion_group->setExclusive(true);
@@ -223,6 +227,7 @@ void MainWindow::connect_actions() {
     if (AppPreferences_Qt* prefs = app_prefs()) prefs->set_show_folders_columns(columns);
   });
   connect(action_full_screen, &QAction::triggered, this, [this](bool checked) { on_full_screen_toggled(checked); });
+  connect(action_about, &QAction::triggered, this, [this] { on_about(); });
   action_sort_by_name->setChecked(true);
   action_ascending->setChecked(true);
 }
@@ -280,32 +285,24 @@ void MainWindow::create_menus() {
 }
 
 void MainWindow::apply_sort_criterion(int criterion) {
-  for (FileBrowserModel* model : {library_browser_->folder_model(), library_browser_->image_model()}) {
-    if (!model || model->entries.sort_criterion == static_cast<SortCriterion>(criterion)) continue;
-    model->entries.sort_criterion = static_cast<SortCriterion>(criterion);
-    model->entries.rebuild();
-  }
-  library_browser_->reload();
+  library_browser_->change_listing(
+      [criterion](FileBrowserModel& model) { model.entries.sort_criterion = static_cast<SortCriterion>(criterion); });
 }
 
 void MainWindow::apply_sort_direction(int direction) {
-  for (FileBrowserModel* model : {library_browser_->folder_model(), library_browser_->image_model()}) {
-    if (!model || model->entries.sort_direction == static_cast<SortDirection>(direction)) continue;
-    model->entries.sort_direction = static_cast<SortDirection>(direction);
-    model->entries.rebuild();
-  }
-  library_browser_->reload();
+  library_browser_->change_listing(
+      [direction](FileBrowserModel& model) { model.entries.sort_direction = static_cast<SortDirection>(direction); });
 }
 
 void MainWindow::apply_show_deleted(bool show) {
-  for (FileBrowserModel* model : {library_browser_->folder_model(), library_browser_->image_model()})
-    if (model) model->entries.set_show_deleted(show);
-  library_browser_->reload();
+  library_browser_->change_listing([show](FileBrowserModel& model) { model.entries.show_deleted = show; });
 }
 
 void MainWindow::apply_show_numbers(bool show) {
-  if (FileBrowserModel* model = library_browser_->image_model()) model->show_numbers = show;
-  library_browser_->reload();
+  FileBrowserModel* images = library_browser_->image_model();
+  library_browser_->change_listing([show, images](FileBrowserModel& model) {
+    if (&model == images) model.show_numbers = show;
+  });
 }
 
 void MainWindow::on_sort_criterion(int criterion) {
@@ -357,6 +354,8 @@ void MainWindow::on_full_screen_toggled(bool checked) {
   else
     showNormal();
 }
+
+void MainWindow::on_about() { (new AboutDialog(this))->exec(); }
 
 void MainWindow::arrange_windows(bool tiled) {
   for (EditorWindow* window : editor_windows_) window->clear_initial_fit();

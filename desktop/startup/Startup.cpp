@@ -9,10 +9,13 @@
 #include <QLocale>
 #include <QTranslator>
 
+#include "base/core/AppConfig.h"
 #include "base/core/CrashLog.h"
+#include "base/files/StagedDirectory.h"
 #include "base/i18n/BuiltinCoreTexts.h"
 #include "base/i18n/BuiltinDesktopTexts.h"
 #include "base/i18n/TranslationPool.h"
+#include "base/i18n/TranslationSetup.h"
 #include "base/logging/CrashLogUploader_Qt.h"
 #include "base/logging/Logging.h"
 #include "base/logging/Logging_RotatingFiles.h"
@@ -29,6 +32,7 @@
 #include "desktop/startup/ApplicationNames.h"
 #include "desktop/startup/SplashDialog.h"
 #include "desktop/startup/UiMetrics.h"
+#include "desktop/update/VersionCheckStep.h"
 #include "editcore/clipboard/Clipboard_CXX.h"
 #include "editcore/graphics/text/FontProvider.h"
 #include "library/operations/DeleteFolderLogic.h"
@@ -75,7 +79,11 @@ VNErrorPtr init_singletons2() {
   auto library = std::make_shared<ImageLibrary_Qt>();
   ImageLibrary::set_instance(library);
   if (prefs.data_root_directory_is_set && !prefs.data_root_directory.to_string().empty()) {
-    if (VNErrorPtr error = library->set_root_directory(prefs.data_root_directory.to_string())) return error;
+    // A stored root is taken as it stands: when it is missing the library
+    // dock says so, and nothing recreates it empty.
+    if (VNErrorPtr error = library->open_root_directory(prefs.data_root_directory.to_string())) return error;
+    // Copies, creations and deletions that a crash cut short left hidden trees.
+    StagedDirectory::remove_dead_remnants(library->get_root_directory());
   }
 
   // The library's deleted entries are purged for good through the operations.
@@ -105,7 +113,10 @@ VNErrorPtr init_singletons2() {
   return nullptr;
 }
 
-BatchQueue::StepResult batch_step_config_downloader() { return {}; }
+BatchQueue::StepResult batch_step_config_downloader() {
+  return run_version_check_step(app_config ? app_config->version_check_url : std::nullopt,
+                                kVersionCheckTransferTimeoutMs, kVersionCheckDeadlineMs);
+}
 
 BatchQueue::StepResult batch_step_cleanup_old_images(int64_t now) {
   AppPreferences* prefs = AppPreferences::get_instance();
@@ -121,8 +132,10 @@ bool Startup::init_with_splash_window() {
   Environment::set_instance(environment);
   set_application_names();
 
+  // Reports leave the program only for a configured collector; without one
+  // nobody listens and the readers skip composing them.
   static CrashLogUploader_Qt uploader;
-  set_crash_log_uploader(&uploader);
+  if (uploader.is_configured()) set_crash_log_uploader(&uploader);
 
   UiMetrics::instance().update_for_screen();
 
@@ -138,8 +151,9 @@ bool Startup::init_with_splash_window() {
 
   TranslationPool* pool = TranslationPool::get_instance();
   if (!pool) pool = TranslationPool::create_instance();
-  if (const char* appdir = std::getenv("APPDIR"); appdir && *appdir)
-    pool->add_directory(std::string(appdir) + "/usr/share/po");
+  const std::string catalogues =
+      find_catalogue_directory(std::getenv("APPDIR"), QCoreApplication::applicationDirPath().toStdString());
+  if (!catalogues.empty()) pool->add_directory(catalogues);
   register_core_texts(*pool);
   register_desktop_texts(*pool);
   const auto [chosen, user_chose] = prefs->get_ui_language_setting();

@@ -3,7 +3,9 @@
 #include <QAction>
 #include <QButtonGroup>
 #include <QIcon>
+#include <QEvent>
 #include <QMenu>
+#include <QShortcut>
 #include <QToolButton>
 
 #include "base/core/CoreConfig.h"
@@ -149,7 +151,19 @@ QToolButton* ToolBarTools::create_tool_button(const std::shared_ptr<Tool>& tool,
   button->setIcon(QIcon(QStringLiteral(":/icons/tools/") + icon_file));
   button->setToolTip(text);
   button->setStatusTip(text);
-  if (!key.isEmpty()) button->setShortcut(key);
+  if (!key.isEmpty()) {
+    button->setShortcut(key);
+    // A tool bar too short for its buttons hides the last ones in its
+    // extension menu, and a hidden button's shortcut is dead: the tool bar
+    // holds the key for it while it is hidden (both at once would be
+    // ambiguous and fire neither).
+    auto* stand_in = new QShortcut(key, this, nullptr, nullptr, Qt::WindowShortcut);
+    connect(stand_in, &QShortcut::activated, button, [button] {
+      if (button->isEnabled()) button->click();
+    });
+    hidden_keys_[button] = stand_in;
+    button->installEventFilter(this);
+  }
   button->setCheckable(true);
   if (keep_selected_menu) {
     auto* menu = new QMenu(button);
@@ -163,6 +177,14 @@ QToolButton* ToolBarTools::create_tool_button(const std::shared_ptr<Tool>& tool,
   }
   group_->addButton(button);
   return button;
+}
+
+bool ToolBarTools::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Show || event->type() == QEvent::Hide) {
+    auto found = hidden_keys_.find(watched);
+    if (found != hidden_keys_.end()) found->second->setEnabled(event->type() == QEvent::Hide);
+  }
+  return QToolBar::eventFilter(watched, event);
 }
 
 void ToolBarTools::set_editor(EditorWindow* window) {

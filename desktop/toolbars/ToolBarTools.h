@@ -6,6 +6,7 @@
 // on the active editor window's editing core; a tool whose element has no
 // starter yet stays disabled. GUI thread only.
 
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -17,6 +18,7 @@ class CoreConfig;
 class EditCore;
 class EditorWindow;
 class QButtonGroup;
+class QShortcut;
 class QToolButton;
 class Tool;
 class Tools_Std;
@@ -65,6 +67,10 @@ class ToolBarTools : public QToolBar {
   // The held editing core; empty without an editor.
   const std::shared_ptr<EditCore>& get_editcore() const { return editcore_; }
 
+ protected:
+  // Turns a button's stand-in key on while the button is hidden, off while it shows.
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
   void lay_out();
 
@@ -74,4 +80,6 @@ class ToolBarTools : public QToolBar {
   bool editor_active_ = false;
   std::shared_ptr<EditCore> editcore_;
   std::shared_ptr<Tools_Std> tools_;
+  // Each keyed button's stand-in key on the tool bar, live while the button is hidden.
+  std::map<QObject*, QShortcut*> hidden_keys_;
 };

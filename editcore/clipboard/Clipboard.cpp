@@ -1,6 +1,5 @@
 #include "editcore/clipboard/Clipboard.h"
 
-#include <sys/stat.h>
 
 #include <atomic>
 #include <cctype>
@@ -14,7 +13,6 @@
 #include "base/files/Directory.h"
 #include "base/files/FileIO.h"
 #include "base/files/FilenameUtils.h"
-#include "base/files/SysCalls.h"
 #include "base/json/JsonParser.h"
 #include "base/platform/AppDirectories.h"
 #include "editcore/document/AnnotationBundle.h"
@@ -67,12 +65,6 @@ std::shared_ptr<GElement> find_implicit_reference(const EditCore& editcore) {
   for (const auto& e : editcore.get_elements())
     if (e && is_implicit_reference(*e)) return e;
   return nullptr;
-}
-
-// Whether path names a regular file itself (a link does not count).
-bool is_plain_file(const Path& path) {
-  struct stat st {};
-  return SysCalls::get().lstat(path.to_string().c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 bool same_content(const Path& a, const Path& b) {

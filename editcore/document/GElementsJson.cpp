@@ -1,6 +1,10 @@
 #include "editcore/document/GElementsJson.h"
 
-#include <set>
+#include <algorithm>
+#include <deque>
+#include <unordered_map>
+#include <unordered_set>
+#include <string>
 
 #include <nlohmann/json.hpp>
 
@@ -43,57 +47,72 @@ ElementListResult read_elements(JsonParser& parser, CoreVersion version) {
     }
   }
 
-  // Creation passes. Entries are tracked by their place in the array, so
-  // that two elements with one id are both read; an entry that failed is not
-  // tried again (its problem is recorded once).
-  std::vector<std::shared_ptr<GElement>> read(count);
-  std::vector<bool> given_up(count, false);
-  std::set<int32_t> read_ids;
-  for (;;) {
-    JsonParserScopePtr elements = parser.enter_array_optional("elements");
-    if (!elements) break;
-    bool pending = false;
-    bool progress = false;
+  // One ordering pass: each entry is created and its id and the ids it
+  // refers to are read once; an entry is read as soon as one element of
+  // every id it refers to has been read. Entries are tracked by their place
+  // in the array, so that two elements with one id are both read; an entry
+  // that failed is not tried again (its problem is recorded once).
+  std::vector<std::shared_ptr<GElement>> created(count);
+  std::vector<int32_t> ids(count, 0);
+  std::vector<std::string> class_names(count);
+  std::vector<size_t> unresolved(count, 0);
+  std::unordered_map<int32_t, std::vector<int>> waiting_for;
+  std::unordered_set<int32_t> read_ids;
+  std::deque<int> ready;
+  if (JsonParserScopePtr elements = parser.enter_array_optional("elements")) {
     for (int i = 0; i < count; ++i) {
-      if (read[i] || given_up[i]) continue;
       JsonParserScopePtr entry = parser.enter_element(i);
-      if (!entry) {
-        given_up[i] = true;
-        continue;
-      }
+      if (!entry) continue;
       std::string class_name;
-      if (!parser.read_required_string(class_name, "class")) {
-        given_up[i] = true;
-        continue;
-      }
+      if (!parser.read_required_string(class_name, "class")) continue;
       std::shared_ptr<GElement> element = ElementClassTable::create(class_name);
       if (!element) {
         // Left out, the element would be lost at the next save.
         parser.add_error_detail(std::make_shared<VNError_ParseError>("unknown element class: " + class_name));
-        given_up[i] = true;
         continue;
       }
-      const int32_t id = element->read_id(parser);
-      bool waiting = false;
-      for (int32_t dependency : element->read_reference_ids(parser, version)) {
-        if (!read_ids.count(dependency)) waiting = true;
-      }
-      if (waiting) {
-        pending = true;
-        continue;
-      }
-      if (element->readJson(parser, version, kAllParts)) {
-        read[i] = element;
-        read_ids.insert(id);
-        progress = true;
-      } else {
-        given_up[i] = true;
-      }
+      ids[i] = element->read_id(parser);
+      class_names[i] = class_name;
+      std::vector<int32_t> dependencies = element->read_reference_ids(parser, version);
+      std::sort(dependencies.begin(), dependencies.end());
+      dependencies.erase(std::unique(dependencies.begin(), dependencies.end()), dependencies.end());
+      for (int32_t dependency : dependencies) waiting_for[dependency].push_back(i);
+      unresolved[i] = dependencies.size();
+      created[i] = std::move(element);
+      if (unresolved[i] == 0) ready.push_back(i);
     }
-    if (progress && pending) continue;
-    if (!progress && pending) result.error = std::make_shared<VNError_DataBundle_CircularDependencyOfGElements>();
-    break;
   }
+
+  std::vector<std::shared_ptr<GElement>> read(count);
+  size_t pending = 0;
+  for (int i = 0; i < count; ++i)
+    if (created[i]) ++pending;
+  if (JsonParserScopePtr elements = parser.enter_array_optional("elements")) {
+    while (!ready.empty()) {
+      const int i = ready.front();
+      ready.pop_front();
+      --pending;
+      JsonParserScopePtr entry = parser.enter_element(i);
+      if (!entry) continue;
+      const size_t problems_before = parser.get_problems().size();
+      if (!created[i]->readJson(parser, version, kAllParts)) {
+        // A reader that fails without a word would drop the element unseen.
+        if (parser.get_problems().size() == problems_before)
+          parser.add_error_detail(std::make_shared<VNError_ParseError>(
+              "element " + std::to_string(i) + " of class " + class_names[i] + " could not be read"));
+        continue;
+      }
+      read[i] = std::move(created[i]);
+      if (!read_ids.insert(ids[i]).second) continue;
+      const auto waiters = waiting_for.find(ids[i]);
+      if (waiters == waiting_for.end()) continue;
+      for (int w : waiters->second)
+        if (--unresolved[w] == 0) ready.push_back(w);
+    }
+  }
+  // Whatever still waits refers to itself, to an id nobody has or to an
+  // element that failed, directly or through others.
+  if (pending > 0) result.error = std::make_shared<VNError_DataBundle_CircularDependencyOfGElements>();
 
   if (!result.error) result.error = parser.get_error();
   if (!result.error) {
@@ -107,8 +126,9 @@ ElementListResult read_elements(JsonParser& parser, CoreVersion version) {
 }  // namespace
 
 ElementListResult gelements_from_json(const VNMFile& annotation, CoreVersion version) {
-  const std::string text = annotation.document().dump(-1, ' ', false, json::error_handler_t::replace);
-  JsonParser parser(text);
+  // Read where it stands: a copy of a large document as text would cost
+  // its size twice over.
+  JsonParser parser(annotation.document(), "[root]");
   return read_elements(parser, version);
 }
 

@@ -1,7 +1,7 @@
 #include "editcore/document/ImageSettings.h"
 
 #include <cmath>
-
+#include <limits>
 #include <set>
 #include <vector>
 
@@ -130,10 +130,29 @@ void ImageSettings::apply_to_element(const std::shared_ptr<GElement>& element) c
   element->set_font_base_size(font_base_size);
 }
 
+namespace {
+
+// A size no float holds would draw new elements infinitely wide, and JSON
+// has no text for it.
+bool is_usable_base_size(double size) {
+  return std::isfinite(size) && size > 0 && size <= std::numeric_limits<float>::max();
+}
+
+// Reads a base size into size; one out of range counts as not set.
+bool read_base_size(JsonParser& parser, const char* name, float& size) {
+  double value = size;
+  if (!parser.read(value, name)) return false;
+  if (!is_usable_base_size(value)) return false;
+  size = static_cast<float>(value);
+  return true;
+}
+
+}  // namespace
+
 nlohmann::json ImageSettings::to_json(FileVersionInfo& /*version*/) const {
   nlohmann::json j = unknown_members ? *unknown_members : nlohmann::json::object();
-  j["line-base-width"] = line_base_width;
-  j["font-base-size"] = font_base_size;
+  if (is_usable_base_size(line_base_width)) j["line-base-width"] = line_base_width;
+  if (is_usable_base_size(font_base_size)) j["font-base-size"] = font_base_size;
   const bool any_alternative =
       enable_alternative_length_units || enable_alternative_area_units || enable_alternative_angle_units;
   if (enable_scaling || any_alternative) {
@@ -179,8 +198,8 @@ void ImageSettings::from_json(JsonParser& parser) {
       if (JsonParserScopePtr format = parser.enter("alternative-dimformat")) alternative_dimformat.readJson(parser);
     }
   }
-  line_base_width_loaded = parser.read(line_base_width, "line-base-width");
-  font_base_size_loaded = parser.read(font_base_size, "font-base-size");
+  line_base_width_loaded = read_base_size(parser, "line-base-width", line_base_width);
+  font_base_size_loaded = read_base_size(parser, "font-base-size", font_base_size);
 }
 
 void ImageSettings::read_member(JsonParser& parser) {

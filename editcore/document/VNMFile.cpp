@@ -167,7 +167,7 @@ void VNMFile::readHeaderFromJson(JsonParser& parser) {
   number = 0;
   if (JsonParserScopePtr numbering = parser.enter_optional("numbering")) {
     parser.read_bool(has_number, "has-number");
-    parser.read_int(number, "number");
+    parser.read_in_range(number, "number");
   }
 
   // 10.
@@ -331,8 +331,7 @@ void VNMFile::set_image_settings(const ImageSettings& settings) {
 
 VNResult<ImageSettings> VNMFile::get_image_settings() const {
   ImageSettings settings;
-  const std::string text = document_.dump(-1, ' ', false, json::error_handler_t::replace);
-  JsonParser parser(text);
+  JsonParser parser(document_, "[root]");
   settings.read_member(parser);
   if (VNErrorPtr error = parser.get_error()) return error;
   return settings;

@@ -4,6 +4,7 @@
 // parsed and written back when the text is made and a header member changed;
 // every other member of the document stays as it was read.
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -25,6 +26,11 @@ class Path;
 
 class VNMFile {
  public:
+  // Largest decoded text of one annotation, in bytes: far above any real file
+  // (a thousand elements take about 1.5 MB; the codec benchmark's synthetic
+  // text holds 40 MB) and far below what a machine can spend on one document.
+  static constexpr std::size_t kMaxTextBytes = std::size_t{64} << 20;
+
   // An empty annotation: null document, no geometry, no template, no number.
   VNMFile();
   ~VNMFile();

@@ -1,7 +1,9 @@
 // EditCore: the document JSON of annotation files and undo snapshots.
 
 #include <algorithm>
-#include <set>
+#include <cstdint>
+#include <unordered_map>
+#include <unordered_set>
 
 #include <nlohmann/json.hpp>
 
@@ -51,23 +53,73 @@ nlohmann::json EditCore::get_undo_state() {
 }
 
 void EditCore::make_ids_unique(std::vector<std::shared_ptr<GElement>>& elements) {
-  std::set<int32_t> used;
+  const size_t n = elements.size();
+  constexpr size_t kNone = SIZE_MAX;
+  // The element an id names is the first one holding it, as get_element_by_id finds it.
+  std::unordered_map<int32_t, size_t> first_holder;
+  for (size_t i = 0; i < n; ++i) first_holder.emplace(elements[i]->get_id(), i);
+  std::vector<size_t> target(n, kNone);
+  for (size_t i = 0; i < n; ++i) {
+    const int32_t reference = elements[i]->get_reference_id();
+    if (reference == 0) continue;
+    const auto it = first_holder.find(reference);
+    if (it != first_holder.end()) target[i] = it->second;
+  }
+
+  // Each element names at most one other: a walk along the references
+  // from every element finds each loop once, at the reference closing it.
+  enum : uint8_t { kUnseen, kOnWalk, kDone };
+  std::vector<uint8_t> state(n, kUnseen);
+  std::vector<bool> dropped(n, false);
+  std::vector<size_t> walk;
+  for (size_t start = 0; start < n; ++start) {
+    walk.clear();
+    for (size_t i = start; i != kNone && state[i] == kUnseen; i = target[i]) {
+      state[i] = kOnWalk;
+      walk.push_back(i);
+      if (target[i] != kNone && state[target[i]] == kOnWalk) {
+        dropped[i] = true;
+        break;
+      }
+    }
+    for (size_t i : walk) state[i] = kDone;
+  }
+
+  std::unordered_set<int32_t> used;
   for (const auto& e : elements) used.insert(e->get_id());
-  std::set<int32_t> seen;
+  std::unordered_set<int32_t> seen;
+  std::vector<int32_t> new_id(n);
   int32_t next_free = 1;
-  for (const auto& e : elements) {
-    const int32_t id = e->get_id();
-    if (id >= 1 && seen.insert(id).second) continue;
+  for (size_t i = 0; i < n; ++i) {
+    const int32_t id = elements[i]->get_id();
+    if (id >= 1 && seen.insert(id).second) {
+      new_id[i] = id;
+      continue;
+    }
     while (used.count(next_free)) ++next_free;
     crash_log_message("warn EditCore::load_from_vnm",
                       "element id " + std::to_string(id) + " taken again; renumbered as " + std::to_string(next_free));
-    e->set_id(next_free);
+    new_id[i] = next_free;
     used.insert(next_free);
     seen.insert(next_free);
+  }
+  for (size_t i = 0; i < n; ++i) {
+    GElement& e = *elements[i];
+    if (new_id[i] != e.get_id()) e.set_id(new_id[i]);
+    if (dropped[i]) {
+      crash_log_message("warn EditCore::load_from_vnm", "element " + std::to_string(new_id[i]) +
+                                                            " refers to itself through " +
+                                                            std::to_string(e.get_reference_id()) + "; reference dropped");
+      e.set_reference_id(0);
+    } else if (target[i] != kNone && new_id[target[i]] != e.get_reference_id()) {
+      e.set_reference_id(new_id[target[i]]);
+    }
   }
 }
 
 void EditCore::replace_elements(std::vector<std::shared_ptr<GElement>> elements) {
+  for (const auto& e : elements_)
+    if (std::find(elements.begin(), elements.end(), e) == elements.end()) end_interactions_of(e);
   std::vector<std::shared_ptr<GElement>> old;
   old.swap(elements_);
   elements_ = std::move(elements);
@@ -134,6 +186,7 @@ void EditCore::refresh_after_load() {
 
 void EditCore::restore_state(const nlohmann::json& snapshot) {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
+  cancel_running_interactions();
   ElementListResult read = gelements_from_json(snapshot, current_file_format_version());
   if (!read.error) {
     make_ids_unique(read.elements);
@@ -167,7 +220,10 @@ void EditCore::restore_state(const nlohmann::json& snapshot) {
     if (e->is_active()) active_element = e;
   tell_active_element_changed("EditCore::restore_state");
 
-  issueRendering();
+  // Every restored element is new to the render queue; renders of the
+  // replaced ones would only be thrown away.
+  drop_renderings_of_departed_elements();
+  queue_rendering_of_all_elements();
   needsRedraw(1);
   if (ui_control_) ui_control_->undo_state_changed();
 }

@@ -106,7 +106,9 @@ VNErrorPtr EditCoreGraphics_OpenGLES2::create_texture_tiles(GLTextureHandle& han
   report_gl_error();
   for (size_t k = 0; k < handle.tiles.size(); ++k) {
     glBindTexture(GL_TEXTURE_2D, names[k]);
-    glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GLfloat(GL_NEAREST));
+    // Zoomed out, the mipmaps keep one-pixel detail as grey instead of
+    // dropping it; zoomed in, each pixel of the photo shows as it is.
+    glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GLfloat(GL_LINEAR_MIPMAP_LINEAR));
     glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GLfloat(GL_NEAREST));
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
@@ -128,9 +130,9 @@ VNErrorPtr EditCoreGraphics_OpenGLES2::upload_texture_tiles(GLTextureHandle& han
         const GLTextureTile& tile = handle.tiles[size_t(i) * size_t(handle.columns) + size_t(j)];
         glBindTexture(GL_TEXTURE_2D, tile.name);
         report_gl_error();
-        // No mipmaps: tiles sample with GL_NEAREST, which never reads them,
-        // and a live camera uploads every frame.
         generator->upload(*this, handle.tile_rect(i, j));
+        glGenerateMipmap(GL_TEXTURE_2D);
+        report_gl_error();
       }
   }
   generator->end_upload();

@@ -62,7 +62,7 @@ void DimensionValue::readJson(JsonParser& parser, int core_version) {
       value = std::numeric_limits<double>::quiet_NaN();
     } else {
       value = 0;
-      crash_log_message("unknown Dimension special-value: " + special, parser.compact_text());
+      crash_log_message("unknown Dimension special-value: " + special, parser.report_context());
     }
   } else {
     value = 0;

@@ -5,6 +5,12 @@
 // a bundle. Each success is announced once as a "created" record. Made on the
 // caller's stack; not shared between threads.
 //
+// A new bundle is built under a hidden name beside its directory and
+// renamed into place whole (see BundleBatch), so that a crash leaves it
+// whole or absent; only then is it announced. With batch set, bundles join
+// that batch and are published by its commit (the bundles returned meanwhile
+// lie at their hidden paths); without, each operation commits its own.
+//
 // Two creators never share a directory: a name that appears between the
 // search and the creation, or whose write lock is refused, counts as taken.
 // A failure removes the directory this operation made, never one it reused.
@@ -19,12 +25,15 @@
 #include "base/core/Path.h"
 #include "base/core/VNError.h"
 #include "base/core/VNResult.h"
+#include "base/files/FileIO.h"
 #include "editcore/document/ImageSettings.h"
 #include "editcore/units/ScaleRatio.h"
 
 class DataBundle;
 class GLBackgroundImage;
 class BackgroundImage;
+class BundleBatch;
+class StagedDirectory;
 class ProjectFolder;
 class VNLock;
 
@@ -62,16 +71,20 @@ class CreateDataBundleLogic {
   // A bundle extracted from the single-image document at path.
   VNResult<std::shared_ptr<DataBundle>> import_vni(const std::string& path);
   // A copy of source (without its thumbnail-in-progress marker); with
-  // add_copy_tag its name and title carry the translated copy tag.
+  // add_copy_tag its name and title carry the translated copy tag; without
+  // keep_elements the copy has no elements and no cached renders.
   VNResult<std::shared_ptr<DataBundle>> import_copy_of_bundle(const std::shared_ptr<const DataBundle>& source,
-                                                              bool add_copy_tag);
+                                                              bool add_copy_tag, bool keep_elements = true);
 
   // Shared first step of the image and background sources.
   VNResult<std::shared_ptr<DataBundle>> create(const std::string& title, const std::optional<std::string>& notes,
                                                const std::optional<DateTime>& capture);
-  // Shared step of the document and copy sources.
+  // Shared step of the document and copy sources; adjust (may be empty)
+  // changes the bundle read from the filled directory before it is written;
+  // origin names it in the announcement (empty: none).
   VNResult<std::shared_ptr<DataBundle>> import_bundle(const std::string& name, const std::string& copy_tag,
-                                                      const Filler& filler);
+                                                      const std::string& origin, const Filler& filler,
+                                                      const std::function<void(DataBundle&)>& adjust = nullptr);
 
   std::shared_ptr<ProjectFolder> target_folder;  // receives bundles in mode in_folder
   std::string target_path;                       // the bundle directory in mode at_path
@@ -84,18 +97,28 @@ class CreateDataBundleLogic {
   bool has_implicit_dpi = false;
   bool dpi_is_source_resolution = false;
   ScaleRatio scale_ratio;
+  BundleBatch* batch = nullptr;  // not owned; see above
 
  private:
-  // Finds, locks and makes the new directory (in_folder) or takes target_path
-  // (at_path); title is decorated like the directory name.
+  // Finds and locks the new directory (in_folder) or takes target_path
+  // (at_path), and makes it hidden (make_hidden) unless it exists; the value
+  // is where its content goes. title is decorated like the directory name.
   VNResult<Path> make_directory(const std::string& name, const std::string& copy_tag, bool strip,
                                 const std::string& tag, std::string& title);
-  // Writes the background into the annotation of bundle and saves it.
-  VNErrorPtr write_background(const BackgroundImage& background);
+  // Makes the hidden directory for dir, or dir itself inside a hidden tree.
+  VNResult<Path> make_hidden(const Path& dir);
+  // Writes the background into the annotation of bundle (in memory).
+  void set_background(const BackgroundImage& background);
+  // Writes the annotation once and hands the bundle to the batch (committed
+  // here without one); origin names it in the announcement (empty: none).
+  VNErrorPtr finish(const std::string& origin);
+  // How files of the bundle being made are written: later when it is hidden.
+  FileSync file_sync() const;
   // Removes the directory this operation made, releases the lock, returns error.
   VNErrorPtr fail(VNErrorPtr error);
-  void announce(const char* origin);
 
-  Path made_directory_;  // empty unless this operation created it
+  Path made_directory_;  // empty unless this operation created it (hidden or in a hidden tree)
+  std::unique_ptr<StagedDirectory> staged_;  // the hidden directory being filled, if any
+  bool inside_staging_ = false;              // the directory lies in a tree a batch publishes
   std::weak_ptr<VNLock> folder_lock_;  // create's own lock on the folder, not a conflict
 };

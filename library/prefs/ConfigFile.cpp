@@ -9,6 +9,7 @@
 #include "base/core/VNError_InternalError.h"
 #include "base/files/FileIO.h"
 #include "base/files/StoredTextCodec.h"
+#include "base/json/JsonParser.h"
 #include "library/prefs/VNError_ConfigFile_NoValidConfigFile.h"
 #include "library/prefs/VNError_ConfigFile_VersionTooNew.h"
 
@@ -47,13 +48,16 @@ VNErrorPtr check_form(const nlohmann::json& parsed) {
 }
 
 // The JSON value of a stored file; the codec's own error, or
-// VNError_ConfigFile_NoValidConfigFile when the text is not one JSON value.
+// VNError_ConfigFile_NoValidConfigFile when the text is not one JSON value
+// or nests deeper than an annotation may (deeper values would exhaust the
+// stack of the code that copies and writes them). Settings are never sent
+// to the crash log.
 VNResult<nlohmann::json> parse_stored(const std::vector<uint8_t>& bytes) {
   VNResult<std::string> text = StoredTextCodec::decode(bytes);
   if (text.get_error()) return text.get_error();
-  nlohmann::json parsed = nlohmann::json::parse(text.value(), nullptr, false);
-  if (parsed.is_discarded()) return no_valid_config_file();
-  return parsed;
+  VNResult<nlohmann::json> parsed = JsonParser::parse_json_text(text.value(), false);
+  if (!parsed.has_value()) return no_valid_config_file();
+  return std::move(parsed.value());
 }
 
 }  // namespace

@@ -4,14 +4,17 @@
 
 #include <algorithm>
 #include <charconv>
+#include <new>
 
 #include "base/core/CrashLog.h"
 #include "base/core/StringUtils.h"
 #include "base/core/VNError_InternalError.h"
+#include "base/core/VNError_OutOfMemory.h"
 #include "base/files/Directory.h"
 #include "base/files/FileErrors.h"
 #include "base/files/FileIO.h"
 #include "base/files/FilenameUtils.h"
+#include "base/files/StagedDirectory.h"
 #include "base/files/StoredTextCodec.h"
 #include "editcore/document/EntityTemplate.h"
 #include "editcore/document/VNMFile.h"
@@ -159,23 +162,30 @@ VNResult<std::shared_ptr<DataBundle>> DataBundle::create_new(const std::string& 
     }
   }
 
+  std::shared_ptr<DataBundle> bundle = make_fresh(folder);
+  if (VNErrorPtr error = bundle->write_vnm_file()) return VNError_DataBundle_CannotCreate::with_cause(path, error);
+  DataCache::get_instance().insert(folder, bundle);
+  return bundle;
+}
+
+std::shared_ptr<DataBundle> DataBundle::make_fresh(const Path& path) {
   auto bundle = std::make_shared<DataBundle>();
   auto annotation = std::make_shared<VNMFile>();
-  annotation->set_title(folder.get_last_part());
+  annotation->set_title(path.get_last_part());
   annotation->capture_time.set_to_now();
   annotation->has_capture_time = true;
   annotation->id = generate_entity_id();
-  {
-    std::lock_guard<std::recursive_mutex> lock(bundle->lock_);
-    bundle->path_ = folder;
-    bundle->annotation_ = annotation;
-    bundle->annotation_file_path_ = (folder / kAnnotationFileName).to_string();
-    bundle->loaded_ = true;
-    if (VNErrorPtr error = bundle->write_vnm_file_locked())
-      return VNError_DataBundle_CannotCreate::with_cause(path, error);
-  }
-  DataCache::get_instance().insert(folder, bundle);
+  std::lock_guard<std::recursive_mutex> lock(bundle->lock_);
+  bundle->path_ = path;
+  bundle->annotation_ = annotation;
+  bundle->annotation_file_path_ = (path / kAnnotationFileName).to_string();
+  bundle->loaded_ = true;
   return bundle;
+}
+
+void DataBundle::adopt(const std::shared_ptr<DataBundle>& bundle) {
+  std::lock_guard<std::recursive_mutex> global(bundle_mutex());
+  DataCache::get_instance().insert(bundle->get_path(), bundle);
 }
 
 VNErrorPtr DataBundle::load(const Path& path) {
@@ -214,7 +224,7 @@ VNErrorPtr DataBundle::read_vnm_file() {
   std::shared_ptr<VNMFile> parsed;
   ContentCheck check = [&parsed](const std::vector<uint8_t>& bytes) -> VNErrorPtr {
     parsed.reset();
-    VNResult<std::string> text = StoredTextCodec::decode(bytes);
+    VNResult<std::string> text = StoredTextCodec::decode(bytes, VNMFile::kMaxTextBytes);
     if (!text.ok()) return text.get_error();
     auto annotation = std::make_shared<VNMFile>();
     VNResult<void> read = annotation->parse_text(text.value());
@@ -222,7 +232,13 @@ VNErrorPtr DataBundle::read_vnm_file() {
     parsed = annotation;
     return nullptr;
   };
-  VNResult<std::vector<uint8_t>> bytes = read_file_with_backup_fallback(Path(annotation_file_path_), check);
+  VNResult<std::vector<uint8_t>> bytes = vn_result_missing_error();
+  try {
+    bytes = read_file_with_backup_fallback(Path(annotation_file_path_), check);
+  } catch (const std::bad_alloc&) {
+    parsed.reset();
+    return fail(std::make_shared<VNError_OutOfMemory>(0, false));
+  }
   if (!bytes.ok() || !parsed) return fail(bytes.get_error() ? bytes.get_error() : vn_result_missing_error());
   annotation_ = parsed;
   loaded_ = true;
@@ -246,6 +262,17 @@ VNErrorPtr DataBundle::write_vnm_file_locked() {
   VNResult<std::vector<uint8_t>> bytes = StoredTextCodec::encode(text, 1);
   if (!bytes.ok()) return VNError_DataBundle_CannotWriteVNM::with_cause(annotation_file_path_, bytes.get_error());
   VNResult<void> written = write_with_backup(Path(annotation_file_path_), bytes.value());
+  if (written.get_error())
+    return VNError_DataBundle_CannotWriteVNM::with_cause(annotation_file_path_, written.get_error());
+  return nullptr;
+}
+
+VNErrorPtr DataBundle::write_unpublished_vnm_file(FileSync sync) {
+  std::lock_guard<std::recursive_mutex> lock(lock_);
+  if (!loaded_ || !annotation_) return refuse_write();
+  VNResult<std::vector<uint8_t>> bytes = StoredTextCodec::encode(annotation_->toJsonString(), 1);
+  if (!bytes.ok()) return VNError_DataBundle_CannotWriteVNM::with_cause(annotation_file_path_, bytes.get_error());
+  VNResult<void> written = LocalFile::overwrite(Path(annotation_file_path_), bytes.value(), sync);
   if (written.get_error())
     return VNError_DataBundle_CannotWriteVNM::with_cause(annotation_file_path_, written.get_error());
   return nullptr;
@@ -310,7 +337,7 @@ VNErrorPtr DataBundle::delete_from_disk() {
   std::lock_guard<std::recursive_mutex> global(bundle_mutex());
   const Path path = get_path();
   DataCache::get_instance().remove_subtree(path);
-  VNResult<void> removed = delete_directory_recursive(path, true);
+  VNResult<void> removed = StagedDirectory::remove_tree(path);
   if (removed.get_error()) return VNError_DataBundle_CannotDelete::with_cause(get_title(), removed.get_error());
   return nullptr;
 }
@@ -429,6 +456,8 @@ std::vector<std::string> DataBundle::list_all_files_locked() {
   for (const std::string& file : files.value()) {
     const std::string name = get_last_path_part(file);
     if (name == own || ends_with(name, kBackupEnding, false)) continue;
+    // A link may lead out of the bundle; its readers never follow one.
+    if (is_symbolic_link(path_ / name)) continue;
     names.push_back(name);
   }
   return names;
@@ -456,6 +485,10 @@ std::vector<std::string> DataBundle::list_files(int32_t flags) {
   for (const AuxiliaryFile& file : referenced) {
     if (!is_bare_file_name(file.filename)) {
       crash_log_message("DataBundle::list_files/b", "path:" + path_.to_string() + " file:" + file.filename);
+      continue;
+    }
+    if (is_symbolic_link(path_ / file.filename)) {
+      crash_log_message("DataBundle::list_files/c", "path:" + path_.to_string() + " link:" + file.filename);
       continue;
     }
     names.push_back(file.filename);

@@ -27,6 +27,7 @@
 
 #include "base/core/Path.h"
 #include "base/core/VNResult.h"
+#include "base/files/FileIO.h"
 #include "base/files/KeyValueFile.h"
 #include "editcore/document/AnnotationBundle.h"
 #include "editcore/geometry/BoundingBox.h"
@@ -64,6 +65,13 @@ class DataBundle : public DataEntity, public AnnotationBundle {
   // file in the folder already.
   static VNResult<std::shared_ptr<DataBundle>> create_new(const std::string& path, bool use_existing);
 
+  // A bundle of folder path with a fresh annotation titled after the folder,
+  // in memory only: nothing is written and nothing cached. For bundles built
+  // out of sight (StagedDirectory) and published later.
+  static std::shared_ptr<DataBundle> make_fresh(const Path& path);
+  // Inserts bundle into the entity cache under its path (once it is published).
+  static void adopt(const std::shared_ptr<DataBundle>& bundle);
+
   // The process-wide lock of opening, creating, renaming and deleting bundles.
   static std::recursive_mutex& bundle_mutex();
 
@@ -76,6 +84,10 @@ class DataBundle : public DataEntity, public AnnotationBundle {
   // Writes the annotation, compressed, to the annotation file with the safe
   // write; refuses while the bundle is not loaded.
   [[nodiscard]] VNErrorPtr write_vnm_file() override;
+  // Writes the annotation, compressed, straight into the annotation file
+  // (made when missing): for a bundle that nobody sees yet, whose folder is
+  // published whole; with FileSync::later a batch synchronises it.
+  [[nodiscard]] VNErrorPtr write_unpublished_vnm_file(FileSync sync);
   // Renames the folder within its parent to new_name (one bare path part).
   [[nodiscard]] VNErrorPtr rename_folder(const std::string& new_name);
   // Whether the annotation in memory is the one read from (or written to) the file.

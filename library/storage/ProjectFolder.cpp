@@ -10,6 +10,7 @@
 #include "base/files/FileErrors.h"
 #include "base/files/FileIO.h"
 #include "base/files/FilenameUtils.h"
+#include "base/files/StagedDirectory.h"
 #include "base/files/StoredTextCodec.h"
 #include "base/locks/DataLocker.h"
 #include "editcore/document/EntityTemplate.h"
@@ -395,7 +396,7 @@ int64_t ProjectFolder::get_deletion_timestamp() { return ifd_ ? ifd_->deletion_t
 VNErrorPtr ProjectFolder::delete_from_disk() {
   std::lock_guard<std::recursive_mutex> lock(folder_mutex());
   DataCache::get_instance().remove_subtree(folder_path_);
-  VNResult<void> deleted = delete_directory_recursive(folder_path_, true);
+  VNResult<void> deleted = StagedDirectory::remove_tree(folder_path_);
   if (VNErrorPtr error = deleted.get_error())
     return error_with_cause(std::make_shared<VNError_ProjectFolder_CannotDeleteFolder>(get_title()), error);
   return VNErrorPtr();

@@ -4,8 +4,10 @@
 #include <zip.h>
 
 #include <algorithm>
+#include <new>
 
 #include "base/core/CrashLog.h"
+#include "base/core/VNError_OutOfMemory.h"
 #include "base/core/Path.h"
 #include "base/files/FileIO.h"
 #include "base/files/FilenameUtils.h"
@@ -66,33 +68,42 @@ VNErrorPtr VNIDocument::open(const std::string& path) {
   archive_ = std::make_unique<Archive>(handle);
 
   const zip_int64_t count = zip_get_num_entries(handle, 0);
-  bool read_one = false;
+  if (count > limits_.max_entries) return cannot_load(path, archive_error("too many entries"));
+  // Only the last annotation counts, so only that one is read.
+  zip_int64_t annotation = -1;
   for (zip_int64_t i = 0; i < count; ++i) {
     const char* raw = zip_get_name(handle, static_cast<zip_uint64_t>(i), 0);
-    if (!raw) continue;
-    const std::string name = raw;
-    if (!ends_with(name, ".vnm", false)) continue;
-    const Path entry(name);
-    bundle_folder_name_ = entry.get_first_part();
-    annotation_filename_ = entry.get_last_part();
-
-    VNResult<std::vector<uint8_t>> bytes = read_entry(i);
+    if (raw && ends_with(raw, ".vnm", false)) annotation = i;
+  }
+  if (annotation < 0) return cannot_load(path, std::make_shared<VNError_NoVNMFileInVNI>());
+  const Path entry(zip_get_name(handle, static_cast<zip_uint64_t>(annotation), 0));
+  bundle_folder_name_ = entry.get_first_part();
+  annotation_filename_ = entry.get_last_part();
+  try {
+    // The stored form of a text is at most a little longer than the text.
+    Limits bounds = limits_;
+    bounds.max_entry_bytes = std::min<int64_t>(bounds.max_entry_bytes, VNMFile::kMaxTextBytes + kReadBlock);
+    VNResult<std::vector<uint8_t>> bytes = read_entry(annotation, bounds);
     if (VNErrorPtr error = bytes.get_error()) return cannot_load(path, error);
-    VNResult<std::string> text = StoredTextCodec::decode(bytes.value());
+    VNResult<std::string> text = StoredTextCodec::decode(bytes.value(), VNMFile::kMaxTextBytes);
     if (VNErrorPtr error = text.get_error()) return cannot_load(path, error);
-    annotation_text_ = text.value();
+    annotation_text_ = std::move(text.value());
     annotation_ = std::make_shared<VNMFile>();
     VNResult<void> parsed = annotation_->parse_text(annotation_text_);
     if (VNErrorPtr error = parsed.get_error()) return cannot_load(path, error);
-    read_one = true;
+  } catch (const std::bad_alloc&) {
+    annotation_.reset();
+    annotation_text_.clear();
+    return cannot_load(path, std::make_shared<VNError_OutOfMemory>(0, false));
   }
-  if (!read_one) return cannot_load(path, std::make_shared<VNError_NoVNMFileInVNI>());
   return VNErrorPtr();
 }
 
-VNResult<std::vector<uint8_t>> VNIDocument::read_entry(int64_t index) {
+VNResult<std::vector<uint8_t>> VNIDocument::read_entry(int64_t index) { return read_entry(index, limits_); }
+
+VNResult<std::vector<uint8_t>> VNIDocument::read_entry(int64_t index, const Limits& limits) {
   std::vector<uint8_t> bytes;
-  VNErrorPtr error = stream_entry(index, [&bytes](const uint8_t* data, size_t size) {
+  VNErrorPtr error = stream_entry(index, limits, [&bytes](const uint8_t* data, size_t size) {
     bytes.insert(bytes.end(), data, data + size);
     return VNErrorPtr();
   });
@@ -101,6 +112,11 @@ VNResult<std::vector<uint8_t>> VNIDocument::read_entry(int64_t index) {
 }
 
 VNErrorPtr VNIDocument::stream_entry(int64_t index, const std::function<VNErrorPtr(const uint8_t*, size_t)>& sink) {
+  return stream_entry(index, limits_, sink);
+}
+
+VNErrorPtr VNIDocument::stream_entry(int64_t index, const Limits& limits,
+                                     const std::function<VNErrorPtr(const uint8_t*, size_t)>& sink) {
   if (!archive_ || index < 0) return archive_error("no archive open");
   zip_t* handle = archive_->handle;
   const auto at = static_cast<zip_uint64_t>(index);
@@ -108,8 +124,15 @@ VNErrorPtr VNIDocument::stream_entry(int64_t index, const std::function<VNErrorP
   zip_stat_init(&stat);
   if (zip_stat_index(handle, at, 0, &stat) != 0) return archive_error(zip_strerror(handle));
   if (!(stat.valid & ZIP_STAT_SIZE)) return archive_error("entry without size");
-  // Refused before anything is read: a small archive can claim gigabytes.
-  if (stat.size > static_cast<zip_uint64_t>(kMaxFileBytes)) return archive_error("entry larger than the file limit");
+  // Refused before anything is inflated: a small archive can claim gigabytes.
+  const int64_t cap = std::min<int64_t>(limits.max_entry_bytes, kMaxFileBytes);
+  if (stat.size > static_cast<zip_uint64_t>(cap))
+    return archive_error("entry '" + std::string(stat.name ? stat.name : "") + "' larger than " +
+                         std::to_string(cap) + " bytes");
+  if ((stat.valid & ZIP_STAT_COMP_SIZE) && stat.size > static_cast<zip_uint64_t>(limits.ratio_floor_bytes) &&
+      stat.size / std::max<zip_uint64_t>(stat.comp_size, 1) > static_cast<zip_uint64_t>(limits.max_ratio))
+    return archive_error("entry '" + std::string(stat.name ? stat.name : "") + "' compressed more than " +
+                         std::to_string(limits.max_ratio) + " to 1");
 
   EntryCloser entry{zip_fopen_index(handle, at, 0)};
   if (!entry.file) return archive_error(zip_strerror(handle));
@@ -185,7 +208,8 @@ VNResult<std::vector<uint8_t>> VNIDocument::create_from_bundle(const std::shared
   const std::string folder_name = folder.get_last_part();
   for (const std::string& name : bundle->list_files(1)) {
     const Path file = folder / name;
-    if (!is_regular_file(file)) continue;
+    // A link could carry a file from outside the bundle into the document.
+    if (!is_plain_file(file)) continue;
     VNResult<void> added = writer.add_file(folder_name + "/" + name, file.to_string());
     if (VNErrorPtr error = added.get_error()) return cannot_create(bundle->get_title(), error);
   }

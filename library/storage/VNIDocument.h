@@ -18,10 +18,15 @@ class VNMFile;
 
 class VNIDocument {
  public:
-  // What one extraction may write.
+  // What one archive may make the reader do.
   struct Limits {
     int64_t max_entries = 10000;                 // entries of the archive
     int64_t max_total_bytes = int64_t{4} << 30;  // bytes written by one extraction
+    int64_t max_entry_bytes = int64_t{1} << 30;  // inflated bytes of one entry (a photo)
+    // Inflated bytes per stored byte of an entry above ratio_floor_bytes;
+    // deflate reaches about 1000, real photos and annotations stay far below.
+    int64_t max_ratio = 200;
+    int64_t ratio_floor_bytes = int64_t{1} << 20;
   };
 
   VNIDocument();
@@ -31,11 +36,13 @@ class VNIDocument {
   VNIDocument& operator=(const VNIDocument&) = delete;
 
   // Opens the archive at path read-only and reads its annotation (the last
-  // entry whose name ends in ".vnm").
+  // entry whose name ends in ".vnm"), whose stored and decoded sizes are
+  // bounded by VNMFile::kMaxTextBytes. Running out of memory gives
+  // VNError_OutOfMemory.
   VNErrorPtr open(const std::string& path);
-  // The whole content of entry index: its declared size is checked against
-  // the file limit first, at most that many bytes are read, and an entry that
-  // holds more, or fails to read, gives an error.
+  // The whole content of entry index: its declared size and compression
+  // ratio are checked against the limits first, at most that many bytes are
+  // read, and an entry that holds more, or fails to read, gives an error.
   VNResult<std::vector<uint8_t>> read_entry(int64_t index);
   // The content of entry index, checked as read_entry checks it, handed to
   // sink in blocks of 64 KiB; the first error (the sink's included).
@@ -59,6 +66,9 @@ class VNIDocument {
 
  private:
   class Archive;  // the libzip handle
+  VNResult<std::vector<uint8_t>> read_entry(int64_t index, const Limits& limits);
+  VNErrorPtr stream_entry(int64_t index, const Limits& limits,
+                          const std::function<VNErrorPtr(const uint8_t*, size_t)>& sink);
   std::unique_ptr<Archive> archive_;
   std::string annotation_filename_;
   std::string annotation_text_;

@@ -13,6 +13,6 @@
 // True (and noted) when the current object has member name with a null value.
 inline bool background_member_is_null(JsonParser& parser, const char* name) {
   if (!parser.has_member(name) || !parser.current_node().at(name).is_null()) return false;
-  crash_log_message(std::string("null value read for tag: ") + name, parser.compact_text());
+  crash_log_message(std::string("null value read for tag: ") + name, parser.report_context());
   return true;
 }

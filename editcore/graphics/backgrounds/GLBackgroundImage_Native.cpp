@@ -24,6 +24,7 @@
 #include "editcore/graphics/backgrounds/VNError_EditCore_CannotReadBackgroundImage.h"
 #include "editcore/graphics/EditCoreGraphics.h"
 #include "editcore/graphics/textures/GLTexture_Reader.h"
+#include "editcore/graphics/textures/TextureGenerator_ImageReader.h"
 #include "editcore/graphics/textures/TexturePixelCap.h"
 #include "editcore/graphics/textures/TextureRenderer.h"
 #include "editcore/prefs/EditCorePreferences.h"
@@ -87,6 +88,8 @@ VNResult<void> GLBackgroundImage_Native::load_image(BkgImageLoadMode mode) {
   }
   VNResult<std::shared_ptr<ImageReader>> reader = ImageReader::create_for_file(Path(image_path_));
   if (reader.get_error()) return VNError_EditCore_CannotReadBackgroundImage::with_cause(reader.get_error());
+  // The header is read once: size, orientation and EXIF block together.
+  if (mode == BkgImageLoadMode::Header) reader.value()->set_read_flags(kReadFlagKeepExif);
   if (VNResult<void> header = reader.value()->read_header(); header.get_error())
     return VNError_EditCore_CannotReadBackgroundImage::with_cause(header.get_error());
   if (mode == BkgImageLoadMode::Header) {
@@ -99,6 +102,13 @@ VNResult<void> GLBackgroundImage_Native::load_image(BkgImageLoadMode mode) {
     image_scale_ = 1.0f;
     width_ = static_cast<int32_t>(size->width);
     height_ = static_cast<int32_t>(size->height);
+    header_orientation_ = reader.value()->get_orientation();
+    exif_->reset();
+    VNResult<bool> found = exif_->parse(reader.value()->get_exif_data());
+    has_exif_ = !found.get_error() && found.value();
+    pixels_per_unit_ = screen_size_factor(width_, height_);
+    update_extent();
+    return {};
   } else {
     // Within the user's pixel budget; the scale keeps real lengths right.
     uint32_t budget = std::min(EditCorePreferences::max_texture_resolution().value_or(kMaxDecodePixels),
@@ -114,9 +124,10 @@ VNResult<void> GLBackgroundImage_Native::load_image(BkgImageLoadMode mode) {
     if (texture_) texture_->release_gl_texture();
     texture_ = texture;
     texture_listener_ = texture_->add_listener([this] { on_texture_changed(); });
-    picture_ = texture_->get_image();
-    width_ = picture_->width;
-    height_ = picture_->height;
+    width_ = texture_->get_image()->width;
+    height_ = texture_->get_image()->height;
+    // Once the texture holds the picture, the file holds it for anyone else.
+    texture_->get_image_generator()->release_after_upload = true;
     image_scale_ = static_cast<float>(texture_->get_scale());
   }
   pixels_per_unit_ = screen_size_factor(width_, height_);
@@ -130,6 +141,10 @@ VNResult<std::shared_ptr<GLBackgroundImage_Native>> GLBackgroundImage_Native::cr
   auto photo = std::make_shared<GLBackgroundImage_Native>();
   photo->image_path_ = path.to_string();
   if (VNResult<void> loaded = photo->load_image(mode); loaded.get_error()) return loaded.get_error();
+  if (mode == BkgImageLoadMode::Header) {
+    photo->set_rotation(static_cast<float>(exif_orientation_to_rotation(photo->header_orientation_)));
+    return photo;
+  }
   VNResult<std::shared_ptr<ImageReader>> reader = ImageReader::create_for_file(path);
   if (reader.get_error()) return reader.get_error();
   reader.value()->set_read_flags(kReadFlagKeepExif);
@@ -293,7 +308,9 @@ std::vector<AuxiliaryFile> GLBackgroundImage_Native::get_auxiliary_files() const
   return {AuxiliaryFile{name, mime_type_for_filename(name), 0}};
 }
 
-std::shared_ptr<BitmapImage> GLBackgroundImage_Native::get_bitmap() { return picture_; }
+std::shared_ptr<BitmapImage> GLBackgroundImage_Native::get_bitmap() {
+  return texture_ ? texture_->get_image_generator()->get_or_decode_image() : nullptr;
+}
 
 VNResult<void> GLBackgroundImage_Native::initGL() {
   if (texture_) texture_->release_gl_texture();

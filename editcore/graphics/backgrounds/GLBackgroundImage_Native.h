@@ -91,7 +91,8 @@ class GLBackgroundImage_Native : public GLBackgroundImage,
   // Draws the picture with its colour processing (invisible when hidden).
   void draw(EditCoreGraphics* graphics) override;
 
-  // The decoded picture; empty unless fully loaded.
+  // The decoded picture (decoded from the file again once the texture holds
+  // it; the caller keeps it); empty unless fully loaded.
   std::shared_ptr<BitmapImage> get_bitmap() override;
 
   // Colour processing, each in its undo step "bkg:image:…"; a change asks
@@ -165,8 +166,8 @@ class GLBackgroundImage_Native : public GLBackgroundImage,
   void set_processing(float& slot, float value, const char* label);
 
   std::string image_path_;
+  int header_orientation_ = 1;  // EXIF orientation read by a header load
   bool needs_redraw_ = true;
-  std::shared_ptr<BitmapImage> picture_;
   // The decoded picture as the renderer's texture; made by a full load.
   std::shared_ptr<GLTexture_Reader> texture_;
   std::shared_ptr<std::function<void()>> texture_listener_;

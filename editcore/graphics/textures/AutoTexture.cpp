@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/core/ReportingDispatch.h"
 #include "base/core/VNError_OutOfMemory.h"
 #include "editcore/graphics/EditCoreGraphics_OpenGLES2.h"
 #include "media/image/BitmapImage.h"
@@ -48,7 +49,8 @@ std::shared_ptr<BitmapImage> AutoTexture::get_image() const {
 void AutoTexture::change_state(State to) {
   const State from = state_;
   state_ = to;
-  state_listeners.dispatch(from, to);
+  // Also called on loader threads, where nothing may escape.
+  dispatch_reporting(state_listeners, "AutoTexture::change_state", from, to);
 }
 
 void AutoTexture::invalidate() {
@@ -141,7 +143,7 @@ void AutoTexture::upload_tiles(EditCoreGraphics_OpenGLES2& graphics) {
     graphics.report_gl_error();
     for (size_t k = 0; k < tiles_.size(); ++k) {
       graphics.glBindTexture(GL_TEXTURE_2D, names[k]);
-      graphics.glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GLfloat(GL_NEAREST));
+      graphics.glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GLfloat(GL_LINEAR_MIPMAP_LINEAR));
       graphics.glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GLfloat(GL_NEAREST));
       graphics.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
       graphics.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
@@ -153,9 +155,11 @@ void AutoTexture::upload_tiles(EditCoreGraphics_OpenGLES2& graphics) {
       for (int32_t i = 0; i < tile_columns_; ++i) {
         const Tile& tile = tiles_[size_t(j) * size_t(tile_columns_) + size_t(i)];
         graphics.glBindTexture(GL_TEXTURE_2D, tile.texture);
-        // No mipmaps: the tiles sample with GL_NEAREST, which never reads them.
         graphics.upload_texture_image(image.data, image.bytes_per_row, format, i * tile_size_, j * tile_size_,
                                       tile.width, tile.height);
+        // Drawn smaller than its pixels, the tile minifies through these.
+        graphics.glGenerateMipmap(GL_TEXTURE_2D);
+        graphics.report_gl_error();
       }
   } else {
     tiles_.clear();

@@ -23,7 +23,25 @@ TextureGenerator_ImageReader::~TextureGenerator_ImageReader() { image_.reset(); 
 
 TextureSize TextureGenerator_ImageReader::get_size() const { return TextureSize{width_, height_}; }
 
-bool TextureGenerator_ImageReader::has_image() const { return image_ != nullptr; }
+bool TextureGenerator_ImageReader::has_image() const {
+  return image_ != nullptr || (!source_path_.empty() && width_ > 0 && height_ > 0);
+}
+
+void TextureGenerator_ImageReader::begin_upload() {
+  if (image_ || source_path_.empty()) return;
+  // The same budget gives the same pixels; a file gone meanwhile uploads nothing.
+  const std::string source = source_path_;
+  (void)load_file(Path(source));
+}
+
+std::shared_ptr<BitmapImage> TextureGenerator_ImageReader::get_or_decode_image() const {
+  if (image_ || source_path_.empty()) return image_;
+  TextureGenerator_ImageReader again;
+  again.max_pixels = max_pixels;
+  again.reader_factory_ = reader_factory_;
+  if (again.load_file(Path(source_path_))) return nullptr;
+  return again.image_;
+}
 
 bool TextureGenerator_ImageReader::has_new_image() const { return image_ && !uploaded; }
 
@@ -34,12 +52,17 @@ void TextureGenerator_ImageReader::upload(TextureRenderer& renderer, const Textu
                                 rect.height);
 }
 
-void TextureGenerator_ImageReader::end_upload() { uploaded = true; }
+void TextureGenerator_ImageReader::end_upload() {
+  uploaded = true;
+  if (release_after_upload && !source_path_.empty()) image_.reset();
+}
 
 VNErrorPtr TextureGenerator_ImageReader::load_file(const Path& path) {
   auto bytes = read_file(path);
   if (!bytes.ok()) return bytes.get_error();
-  return load(bytes.value());
+  if (VNErrorPtr error = load(bytes.value())) return error;
+  source_path_ = path.to_string();
+  return nullptr;
 }
 
 VNErrorPtr TextureGenerator_ImageReader::load(const std::vector<uint8_t>& bytes) {
@@ -74,6 +97,7 @@ VNErrorPtr TextureGenerator_ImageReader::load(const std::vector<uint8_t>& bytes)
   if (!decoded.value()) return std::make_shared<VNError_InternalError>("the image reader decoded no image");
 
   image_ = decoded.value();
+  source_path_.clear();
   width_ = image_->width;
   height_ = image_->height;
   scale = factor;
@@ -92,7 +116,10 @@ VNResult<ImageSize> TextureGenerator_ImageReader::read_size(const Path& path) co
   return reader.get_size();
 }
 
-void TextureGenerator_ImageReader::release_image() { image_.reset(); }
+void TextureGenerator_ImageReader::release_image() {
+  image_.reset();
+  source_path_.clear();
+}
 
 VNErrorPtr find_out_of_memory_error(const VNErrorPtr& error) {
   if (!error) return nullptr;

@@ -2,12 +2,15 @@
 // A still image as a texture's pixel source: an image file, or the bytes of
 // one, decoded once within a pixel budget. Large photos are reduced while
 // they are decoded, and the reduction factor is kept so that callers can
-// relate decoded pixels to the file's. No lock: the owner never loads while
-// the renderer uploads.
+// relate decoded pixels to the file's. With release_after_upload an image
+// read from a file is let go once the texture holds it, and decoded from the
+// file again when pixels are needed (a new upload, a copy of the picture).
+// No lock: the owner never loads while the renderer uploads.
 
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "base/core/VNResult.h"
@@ -35,13 +38,15 @@ class TextureGenerator_ImageReader : public TextureGenerator {
 
   // The decoded image's size; 0 x 0 before the first load.
   TextureSize get_size() const override;
-  // Whether a decoded image is held.
+  // Whether a decoded image is held, or was let go and can be decoded again.
   bool has_image() const override;
   // An image is held and has not been uploaded completely yet.
   bool has_new_image() const override;
+  // Decodes the file again when its image was let go.
+  void begin_upload() override;
   // Uploads the rectangle straight from the image's memory, row stride included.
   void upload(TextureRenderer& renderer, const TextureRect& rect) override;
-  // Marks the image as uploaded.
+  // Marks the image as uploaded; lets it go with release_after_upload.
   void end_upload() override;
 
   // Reads the whole file and decodes it (see load). Empty on success.
@@ -54,8 +59,11 @@ class TextureGenerator_ImageReader : public TextureGenerator {
   VNResult<ImageSize> read_size(const Path& path) const;
   // Drops the decoded image.
   void release_image();
-  // The decoded image; empty before a successful load.
+  // The decoded image; empty before a successful load and while it is let go.
   const std::shared_ptr<BitmapImage>& get_image() const { return image_; }
+  // The decoded image, or while it is let go a new decode of the file that
+  // is not kept (the caller holds it); empty when there is neither.
+  std::shared_ptr<BitmapImage> get_or_decode_image() const;
 
   // Replaces the reader factory (tests give readers that fail on purpose).
   void set_reader_factory(ReaderFactory factory) { reader_factory_ = std::move(factory); }
@@ -67,11 +75,14 @@ class TextureGenerator_ImageReader : public TextureGenerator {
   double scale = 1.0;
   // Set by a complete upload, cleared by a successful load.
   bool uploaded = false;
+  // Lets an image read from a file go after each complete upload.
+  bool release_after_upload = false;
 
  private:
   int32_t width_ = 0;
   int32_t height_ = 0;
   std::shared_ptr<BitmapImage> image_;
+  std::string source_path_;  // the file of the last successful load_file; empty after load
   ReaderFactory reader_factory_;
 };
 

@@ -47,7 +47,7 @@ INSTANTIATE_TEST_SUITE_P(
                                "error:InternalError", "Internal error: {}."},
                     DetailCase{"ParseError",
                                [](const std::string& d) { return std::make_shared<VNError_ParseError>(d); },
-                               "error:ParseError", nullptr},
+                               "error:ParseError", "Parse error: {}"},
                     DetailCase{"QtNetworkSslError",
                                [](const std::string& d) { return std::make_shared<VNError_QtNetworkSslError>(d); },
                                "error:QtNetworkSslError", "Secure connection failed: {}."}),

@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <functional>
+#include <map>
 
 #include <gtest/gtest.h>
 
@@ -174,6 +176,83 @@ TEST_F(DirectoryTest, RenameDirectory) {
   auto* e = dynamic_cast<const VNError_Files_CannotRenameDirectory*>(r.get_error().get());
   ASSERT_TRUE(e);
   EXPECT_EQ(e->get_new_name(), "x");
+}
+
+// A new name is taken only when it is free; an empty directory of that name
+// is kept, as rename(2) would replace it. Where the file system cannot refuse
+// to replace, the name is looked up first.
+TEST_F(DirectoryTest, RenameNoReplace) {
+  struct Case {
+    const char* label;
+    std::function<void(const Path& to)> before;  // puts something at the new name
+    bool without_refusal;                        // renameat2 refused by the file system
+    int error_number;                            // 0: renamed
+  };
+  const Case cases[] = {
+      {"free name", [](const Path&) {}, false, 0},
+      {"a file there", [](const Path& to) { fs_write_text(to, "other"); }, false, EEXIST},
+      {"an empty directory there", [](const Path& to) { fs_mkdir(to); }, false, EEXIST},
+      {"free name, no refusal offered", [](const Path&) {}, true, 0},
+      {"an empty directory there, no refusal offered", [](const Path& to) { fs_mkdir(to); }, true, EEXIST},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    fs_mkdir(at("from"));
+    fs_write_text(at("from/inside"), "inside");
+    c.before(at("to"));
+    SysCalls sys = SysCalls::real();
+    if (c.without_refusal) sys.rename_noreplace = [](const char*, const char*) { return errno = EINVAL, -1; };
+    VNResult<void> renamed;
+    {
+      SysCalls::Scoped scoped(sys);
+      renamed = rename_no_replace(at("from"), at("to"));
+    }
+    if (c.error_number == 0) {
+      ASSERT_TRUE(renamed.ok()) << renamed.get_error()->get_full_message();
+      EXPECT_EQ(fs_read_text(at("to/inside")), "inside");
+      EXPECT_FALSE(fs_exists(at("from")));
+    } else {
+      ASSERT_TRUE(renamed.get_error());
+      EXPECT_EQ(fs_chain_kinds(renamed.get_error()), (Kinds{"CannotRenameDirectory", "Errno"}));
+      EXPECT_EQ(fs_chain_errno(renamed.get_error()), c.error_number);
+      EXPECT_EQ(fs_read_text(at("from/inside")), "inside");
+      EXPECT_FALSE(fs_exists(at("to/inside")));
+    }
+    for (const char* name : {"from", "to"}) {
+      if (is_directory(at(name))) {
+        ASSERT_TRUE(delete_directory_recursive(at(name), true).ok());
+      } else {
+        std::remove(at(name).to_string().c_str());
+      }
+    }
+  }
+}
+
+// A tree is synchronised file by file and directory by directory, itself last.
+TEST_F(DirectoryTest, SyncTreeReachesEveryFileAndDirectory) {
+  make_tree();
+  SysCalls sys = SysCalls::real();
+  auto synced = std::make_shared<Names>();
+  auto opened = std::make_shared<std::map<int, std::string>>();
+  auto real_open = sys.open;
+  sys.open = [real_open, opened](const char* path, int flags, mode_t mode) {
+    const int fd = real_open(path, flags, mode);
+    if (fd >= 0) (*opened)[fd] = path;
+    return fd;
+  };
+  sys.fsync = [opened, synced](int fd) {
+    synced->push_back((*opened)[fd]);
+    return 0;
+  };
+  {
+    SysCalls::Scoped scoped(sys);
+    ASSERT_TRUE(sync_directory_tree(at("a")).ok());
+  }
+  EXPECT_EQ(sorted(*synced), full(this, dir.path(), {"a", "a/one.txt", "a/sub", "a/sub/deep.txt"}));
+  EXPECT_EQ(synced->back(), at("a").to_string());
+  sys.fsync = [](int) { return errno = EIO, -1; };
+  SysCalls::Scoped failing(sys);
+  EXPECT_EQ(fs_chain_errno(sync_directory_tree(at("a")).get_error()), EIO);
 }
 
 // ---------------------------------------------------------------- listing

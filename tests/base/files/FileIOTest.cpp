@@ -835,6 +835,7 @@ TEST_F(FileIOTest, CopyFileInTheKernelOrThroughABuffer) {
     std::function<void(SysCalls&)> change;
     Kinds error;  // empty: the copy succeeds
     int error_number;
+    FileSync sync = FileSync::now;
   };
   const Case cases[] = {
       {"in the kernel", [](SysCalls&) {}, {}, 0},
@@ -866,6 +867,10 @@ TEST_F(FileIOTest, CopyFileInTheKernelOrThroughABuffer) {
       {"sync fails",
        [](SysCalls& s) { s.fsync = [](int) { return static_cast<int>(fail_with(EIO)); }; },
        {"CannotWriteFile", "Errno"}, EIO},
+      // A batch synchronises its copies afterwards, all at once.
+      {"sync left for later",
+       [](SysCalls& s) { s.fsync = [](int) { return static_cast<int>(fail_with(EIO)); }; }, {}, 0,
+       FileSync::later},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
@@ -874,7 +879,7 @@ TEST_F(FileIOTest, CopyFileInTheKernelOrThroughABuffer) {
     VNResult<void> copied;
     {
       SysCalls::Scoped scoped(sys);
-      copied = copy_file(file("big"), file("copy"));
+      copied = copy_file(file("big"), file("copy"), c.sync);
     }
     if (c.error.empty()) {
       ASSERT_TRUE(copied.ok()) << copied.get_error()->get_full_message();

@@ -56,9 +56,13 @@ INSTANTIATE_TEST_SUITE_P(
         ValidCase{"%%", 7, 1, "_"}, ValidCase{"Grüße Größe", 3, 1, "Grüße_Größe"},
         ValidCase{"\x01tab\there", 3, 1, "\x01tab\there"}, ValidCase{".profile", 3, 1, ".profile"},
         ValidCase{"...", 3, 1, "..."}, ValidCase{"name.", 3, 2, "name."},
+        // A library folder or bundle must not look like a save temporary,
+        // which no listing shows.
+        ValidCase{".photo.tmp-1-1", 3, 2, "_photo.tmp-1-1"}, ValidCase{".profile", 7, 2, "_profile"},
+        ValidCase{"...", 3, 2, "_.."}, ValidCase{" .x", 3, 2, "_.x"},
         // Names that would not name a file of their own.
         ValidCase{"", 3, 1, "_"}, ValidCase{"", 7, 2, "_"}, ValidCase{".", 3, 1, "_"},
-        ValidCase{"..", 3, 1, "__"}, ValidCase{"..", 7, 2, "._"}, ValidCase{".", 7, 2, "_"},
+        ValidCase{"..", 3, 1, "__"}, ValidCase{"..", 7, 2, "__"}, ValidCase{".", 7, 2, "_"},
         ValidCase{"/", 3, 1, "_"}, ValidCase{"../..", 3, 1, ".._.."},
         // A NUL would end the name as the system sees it.
         ValidCase{std::string("..\0x", 4), 3, 1, ".._x"}, ValidCase{std::string("a\0\0 b", 5), 3, 1, "a_b"},

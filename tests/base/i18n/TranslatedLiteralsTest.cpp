@@ -1,6 +1,6 @@
-// Every identifier that the code of base/ and editcore/ hands to a lookup as a
-// string literal must have a built-in English text; otherwise the user sees
-// the identifier itself.
+// Every identifier that the code hands to a lookup as a string literal, and
+// every error identifier it can raise, must have a built-in English text;
+// otherwise the user sees the identifier itself.
 
 #include <gtest/gtest.h>
 
@@ -93,6 +93,12 @@ std::vector<Lookup> find_literal_arguments(const std::string& source, const std:
     while (p < s.size() && std::isspace(static_cast<unsigned char>(s[p]))) ++p;
     bool named = false;
     for (const auto& n : names) named = named || word == n;
+    // Qt's own translate (QCoreApplication::translate) takes a context, not an identifier.
+    if (i >= 3 && s.compare(i - 2, 2, "::") == 0) {
+      size_t q = i - 2;
+      while (q > 0 && is_ident_char(s[q - 1])) --q;
+      named = named && s[q] != 'Q';
+    }
     if (!named || p >= s.size() || s[p] != '(') {
       i = end;
       continue;
@@ -148,19 +154,59 @@ std::vector<Lookup> find_literal_arguments(const std::string& source, const std:
   return found;
 }
 
+// Every complete "error:..." literal: an error's identifier may be kept in a
+// constant before it is looked up. Literals that are put together ("error:"
+// + name, "error:Files_" #Name) are left out.
+std::vector<Lookup> find_error_literals(const std::string& source) {
+  const std::string s = strip_comments(source);
+  std::vector<Lookup> found;
+  size_t i = 0;
+  while (i < s.size()) {
+    const char c = s[i];
+    if (c == '\'') {
+      for (++i; i < s.size() && s[i] != c; ++i)
+        if (s[i] == '\\') ++i;
+      ++i;
+      continue;
+    }
+    if (c != '"') {
+      ++i;
+      continue;
+    }
+    const size_t start = i;
+    const std::string text = read_literal(s, i);
+    size_t before = start;
+    while (before > 0 && std::isspace(static_cast<unsigned char>(s[before - 1]))) --before;
+    size_t after = i;
+    while (after < s.size() && std::isspace(static_cast<unsigned char>(s[after]))) ++after;
+    const bool joined_before = before > 0 && (s[before - 1] == '+' || is_ident_char(s[before - 1]));
+    const bool joined_after =
+        after < s.size() && (s[after] == '+' || s[after] == '#' || s[after] == '"' || is_ident_char(s[after]));
+    if (text.rfind("error:", 0) == 0 && text.size() > 6 && text.back() != '_' && text.back() != ':' &&
+        !joined_before && !joined_after)
+      found.push_back({text, 1 + static_cast<int>(std::count(s.begin(), s.begin() + static_cast<long>(start), '\n'))});
+  }
+  return found;
+}
+
 // The identifiers that lookups (translate, translate_with_arg,
-// translate_with_number, translate_with_args) take as literals, except those
-// the same source first checks with has_short_text or has_text: an optional
+// translate_with_number, translate_with_args, translate_text) take as
+// literals, and the error identifiers the source holds, except those the
+// same source first checks with has_short_text or has_text: an optional
 // text that falls back to another when it has no row.
 std::vector<Lookup> find_literal_lookups(const std::string& source) {
-  const auto guarded = find_literal_arguments(source, {"has_short_text", "has_text"});
+  const auto guarded = find_literal_arguments(source, {"has_short_text", "has_text", "short_or"});
   std::vector<Lookup> lookups;
-  for (const auto& l : find_literal_arguments(
-           source, {"translate", "translate_with_arg", "translate_with_number", "translate_with_args"})) {
+  auto add = [&](const Lookup& l) {
     bool optional = false;
     for (const auto& g : guarded) optional = optional || g.id == l.id;
+    for (const auto& k : lookups) optional = optional || k.id == l.id;
     if (!optional) lookups.push_back(l);
-  }
+  };
+  for (const auto& l : find_literal_arguments(source, {"translate", "translate_with_arg", "translate_with_number",
+                                                       "translate_with_args", "translate_text"}))
+    add(l);
+  for (const auto& l : find_error_literals(source)) add(l);
   return lookups;
 }
 
@@ -204,7 +250,21 @@ INSTANTIATE_TEST_SUITE_P(
                  "return translate_with_arg(\"e:Z\", m);",
                  {"e:Z"}},
         ScanCase{"GuardOfAnotherId", "if (pool.has_text(\"a\")) x = translate(\"b\");", {"b"}},
-        ScanCase{"OtherNames", "my_translate(\"x\"); translated(\"y\"); translate_text(\"z\");", {}}),
+        ScanCase{"OtherNames", "my_translate(\"x\"); translated(\"y\"); translate_texts(\"z\");", {}},
+        ScanCase{"ErrorTextOfAnError", "return translate_text(\"error:X\");", {"error:X"}},
+        ScanCase{"ErrorIdentifierInAConstant", "const std::string kId = \"error:P\";\nreturn translate_with_arg(kId, d);",
+                 {"error:P"}},
+        ScanCase{"ErrorIdentifierOnce", "const char* k = \"error:P\"; translate(\"error:P\");", {"error:P"}},
+        ScanCase{"GuardedErrorIdentifier", "const char* k = \"error:P-short\"; if (has_text(k)) {}\n"
+                 "has_short_text(\"error:P-short\");", {}},
+        ScanCase{"ErrorIdentifierPutTogether",
+                 "s = \"error:\" + name; t = \"error:Files_\" #Name; u = prefix + \"error:Q\"; v = \"error:R\" + x;"
+                 " w = \"error:BluetoothError:\";",
+                 {}},
+        ScanCase{"QtsOwnTranslate", "QCoreApplication::translate(\"Ctx\", \"Text\"); VNError::translate_text(\"e:I\");",
+                 {"e:I"}},
+        ScanCase{"ShortOrFallback", "return short_or(\"error:S-short\", t, m);", {}},
+        ScanCase{"OtherLiterals", "s = \"errors:X\"; t = \"an error:Y\";", {}}),
     [](const ::testing::TestParamInfo<ScanCase>& info) { return std::string(info.param.name); });
 
 TEST(LiteralScan, ReportsTheLineOfTheCall) {
@@ -225,13 +285,16 @@ TEST(TranslatedLiteralsTest, EveryLiteralIdentifierHasAnEnglishText) {
   register_core_texts(pool.pool());
   register_desktop_texts(pool.pool());
   std::string missing;
-  for (const char* dir : {"base", "editcore"}) {
+  for (const char* dir : {"base", "media", "editcore", "library", "render", "bluetooth", "desktop"}) {
     const std::filesystem::path root = std::filesystem::path(vindral_source_dir()) / dir;
     ASSERT_TRUE(std::filesystem::is_directory(root)) << root;
     int lookups = 0;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
       const auto ext = entry.path().extension();
       if (!entry.is_regular_file() || (ext != ".cpp" && ext != ".h")) continue;
+      // The text tables define the identifiers (the desktop's under "pc:"), they raise none.
+      const std::string name = entry.path().filename().string();
+      if (name.rfind("Builtin", 0) == 0 && name.find("Texts.") != std::string::npos) continue;
       for (const auto& l : find_literal_lookups(slurp(entry.path()))) {
         ++lookups;
         if (!pool.pool().has_text(l.id))
@@ -239,8 +302,10 @@ TEST(TranslatedLiteralsTest, EveryLiteralIdentifierHasAnEnglishText) {
                      std::to_string(l.line) + ": " + l.id;
       }
     }
-    // A scan that finds nothing checks nothing.
-    EXPECT_GT(lookups, 0) << "no lookups found under " << root;
+    // A scan that finds nothing checks nothing (bluetooth/ raises its errors through base's).
+    if (std::string(dir) != "bluetooth") {
+      EXPECT_GT(lookups, 0) << "no lookups found under " << root;
+    }
   }
   EXPECT_TRUE(missing.empty()) << "identifiers without an English text:" << missing;
 }

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <vector>
+
 #include "base/i18n/CatalogueTestSupport.h"
 #include "base/core/BasePreferences.h"
 #include "base/platform/Environment.h"
@@ -114,6 +117,46 @@ TEST_F(TranslationSetupTest, WithoutAppdirThereAreNoCatalogues) {
   EXPECT_EQ(translate("pc:mainwindow:menu:file"), "&File");
   EXPECT_EQ(pool->get_available_languages().size(), 1u);
 }
+
+// Where a program in prefix/bin (or a build tree's desktop/) finds its catalogues.
+struct DirectoryCase {
+  const char* name;
+  std::vector<const char*> catalogues;  // directories below the scratch root holding de.po
+  bool appdir;                          // APPDIR is the scratch root
+  const char* program_dir;              // below the scratch root
+  const char* found;                    // below the scratch root; null: none
+};
+
+class CatalogueDirectory : public TranslationSetupTest, public ::testing::WithParamInterface<DirectoryCase> {};
+
+TEST_P(CatalogueDirectory, IsFoundWithoutAnyVariable) {
+  const auto& c = GetParam();
+  ScratchDir root;
+  for (const char* dir : c.catalogues)
+    root.write(std::string(dir) + "/de.po", po_file(po_entry("pc:mainwindow:menu:file", "&File", "&Datei")));
+  const std::string program_dir = root.path() + "/" + c.program_dir;
+  std::filesystem::create_directories(program_dir);
+  const std::string found = find_catalogue_directory(c.appdir ? root.path().c_str() : nullptr, program_dir);
+  if (!c.found) {
+    EXPECT_EQ(found, "");
+    return;
+  }
+  EXPECT_EQ(std::filesystem::canonical(found), std::filesystem::canonical(root.path() + "/" + c.found));
+  BasePreferences::set_instance(std::make_shared<FakePreferences>(LanguageSpec("de::"), true, LanguageSpec("de::")));
+  init_translations(c.appdir ? root.path().c_str() : nullptr, program_dir);
+  EXPECT_EQ(translate("pc:mainwindow:menu:file"), "&Datei");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, CatalogueDirectory,
+    ::testing::Values(DirectoryCase{"build_tree", {"build/desktop/po"}, false, "build/desktop", "build/desktop/po"},
+                      DirectoryCase{"installed", {"usr/share/vindral/po"}, false, "usr/bin", "usr/share/vindral/po"},
+                      DirectoryCase{"appdir_first", {"usr/share/po", "usr/share/vindral/po"}, true, "usr/bin",
+                                    "usr/share/po"},
+                      DirectoryCase{"build_tree_before_prefix", {"x/bin/po", "x/share/vindral/po"}, false, "x/bin",
+                                    "x/bin/po"},
+                      DirectoryCase{"none", {}, false, "usr/bin", nullptr}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TranslationSetupTest, ReadsAppdirFromTheEnvironment) {
   setenv("APPDIR", app_.path().c_str(), 1);

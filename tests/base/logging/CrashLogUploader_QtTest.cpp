@@ -226,24 +226,32 @@ class PortSetting : public testing::TestWithParam<PortCase> {
   void TearDown() override { unsetenv("VINDRAL_CRASHLOG_PORT"); }
 };
 
-TEST_P(PortSetting, LoopbackWithPortFromSettingOrDefault) {
+// A fixed default port sent every report, document text included, to
+// whatever local process listened there.
+TEST_P(PortSetting, LoopbackWithPortFromSettingOrNone) {
   if (GetParam().value)
     setenv("VINDRAL_CRASHLOG_PORT", GetParam().value, 1);
   else
     unsetenv("VINDRAL_CRASHLOG_PORT");
   EXPECT_EQ(CrashLogUploader_Qt::port_from_environment(), GetParam().expected);
   CrashLogUploader_Qt uploader;
+  EXPECT_EQ(uploader.is_configured(), GetParam().expected != 0);
   EXPECT_EQ(uploader.get_url().toString().toStdString(),
-            "http://127.0.0.1:" + std::to_string(GetParam().expected) + "/crash-log");
+            GetParam().expected ? "http://127.0.0.1:" + std::to_string(GetParam().expected) + "/crash-log" : "");
+  if (!GetParam().expected) {
+    uploader.upload_message("tag", "", "nowhere to go");
+    EXPECT_EQ(uploader.get_dropped_count(), 0u);
+    EXPECT_EQ(uploader.get_completed_count(), 0u);
+  }
   // An explicit port wins over the setting.
   CrashLogUploader_Qt explicit_port("127.0.0.1", 4711);
   EXPECT_EQ(explicit_port.get_url().port(), 4711);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PortSetting,
-                         testing::Values(PortCase{nullptr, 3264}, PortCase{"40123", 40123}, PortCase{"", 3264},
-                                         PortCase{"abc", 3264}, PortCase{"0", 3264}, PortCase{"65536", 3264},
-                                         PortCase{"12x", 3264}, PortCase{"-5", 3264}, PortCase{"65535", 65535}));
+                         testing::Values(PortCase{nullptr, 0}, PortCase{"40123", 40123}, PortCase{"", 0},
+                                         PortCase{"abc", 0}, PortCase{"0", 0}, PortCase{"65536", 0},
+                                         PortCase{"12x", 0}, PortCase{"-5", 0}, PortCase{"65535", 65535}));
 
 // Reports are made from the GUI thread, the start-up worker and the render
 // workers; none of them may wait for the collector, whether it is absent,

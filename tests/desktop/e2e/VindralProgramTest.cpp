@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QPainter>
 #include <QProcess>
@@ -71,14 +72,19 @@ std::optional<QString> run(const QString& program, const QStringList& arguments,
   return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
 }
 
-// The picture the fixture photo shows: four large blocks of distinct colours.
-QImage block_picture() {
+// The picture the fixture photo shows: four large blocks of distinct colours;
+// with lines, the blue block (bottom left) crossed by white one-pixel lines
+// every kLineStep pixels, as fine as a ruler's ticks.
+constexpr int kLineStep = 32;
+QImage block_picture(bool lines = false) {
   QImage image(1600, 1200, QImage::Format_RGB32);
   QPainter painter(&image);
   painter.fillRect(0, 0, 800, 600, QColor(220, 40, 40));
   painter.fillRect(800, 0, 800, 600, QColor(40, 180, 60));
   painter.fillRect(0, 600, 800, 600, QColor(40, 60, 220));
   painter.fillRect(800, 600, 800, 600, QColor(240, 220, 40));
+  if (lines)
+    for (int x = kLineStep - 1; x < 800; x += kLineStep) painter.fillRect(x, 600, 1, 600, Qt::white);
   return image;
 }
 
@@ -95,6 +101,8 @@ class ProgramRun : public testing::Test {
     environment_.insert("QT_XCB_GL_INTEGRATION", "xcb_glx");
     environment_.insert("LIBGL_ALWAYS_SOFTWARE", "1");
     environment_.insert("VINDRAL_CRASHLOG_PORT", QString::number(collector_.port()));
+    // No version-check address, whatever the build names: no request, no warning.
+    environment_.insert("VINDRAL_VERSION_CHECK_URL", "");
     // The program's own leaks are not this test's subject; Qt's and Mesa's would drown them.
     environment_.insert("ASAN_OPTIONS", "detect_leaks=0");
     environment_.remove("APPDIR");
@@ -112,15 +120,18 @@ class ProgramRun : public testing::Test {
 
   QString path(const QString& relative) const { return root_.filePath(relative); }
 
-  // A library with one project folder holding one photo bundle, without a thumbnail.
-  void make_fixture_library() {
-    const Path library(path("library").toStdString());
-    QDir().mkpath(path("library"));
+  // A library (in directory, below the run's root) with one project folder
+  // holding one photo bundle, without a thumbnail; with lines the photo is a
+  // PNG whose blue block holds one-pixel lines.
+  void make_fixture_library(const QString& directory = "library", bool lines = false) {
+    const Path library(path(directory).toStdString());
+    QDir().mkpath(path(directory));
     TestImageLibrary::install().set_root(library);
     auto folder = ProjectFolder::create(library / "Project", "Project");
     EXPECT_TRUE(folder.ok()) << (folder.ok() ? "" : folder.get_error()->get_message());
-    const QString photo = path("blocks.jpg");
-    block_picture().save(photo, "JPEG", 90);
+    photo_ = path(lines ? "blocks.png" : "blocks.jpg");
+    const QString photo = photo_;
+    block_picture(lines).save(photo, lines ? "PNG" : "JPEG", 90);
     CreateDataBundleLogic logic;
     logic.mode = CreateDataBundleLogic::in_folder;
     logic.target_folder = folder.value();
@@ -176,11 +187,49 @@ class ProgramRun : public testing::Test {
     return process_.exitStatus() == QProcess::NormalExit ? process_.exitCode() : -2;
   }
 
+  // Double-clicks the tile that shows the fixture's thumbnail and waits for
+  // the editor to show the photo: its centre and size on the screen.
+  std::optional<std::vector<int>> open_the_photo() {
+    const QString thumbnail = bundle_ + "/cache/thumb-640x512.jpg";
+    if (!spin_until([&] { return QFile::exists(thumbnail); }, 60000)) {
+      ADD_FAILURE() << "no thumbnail";
+      return std::nullopt;
+    }
+    spin_until([] { return false; }, 1500);  // the tile picks it up
+    std::optional<std::vector<int>> tile;
+    for (int attempt = 0; attempt < 10 && !tile; ++attempt) {
+      tile = find_picture(screenshot("library.png"), thumbnail, 0);
+      if (!tile) spin_until([] { return false; }, 1000);
+    }
+    if (!tile) {
+      ADD_FAILURE() << "no tile shows the thumbnail";
+      return std::nullopt;
+    }
+    EXPECT_TRUE(run("xdotool", {"mousemove", QString::number((*tile)[0]), QString::number((*tile)[1]), "click",
+                                "--repeat", "2", "--delay", "80", "1"}));
+    // The editor's canvas shows the photo much larger than its tile.
+    std::optional<std::vector<int>> canvas;
+    // An editor on a loaded machine may take a while to show its first frame.
+    for (int attempt = 0; attempt < 60 && !canvas; ++attempt) {
+      spin_until([] { return false; }, 1000);
+      canvas = find_picture(screenshot("editor.png"), photo_, 3 * (*tile)[2]);
+    }
+    if (!canvas) ADD_FAILURE() << "the editor does not show the photo";
+    return canvas;
+  }
+  // The number of visible X windows of the program.
+  int visible_windows() {
+    auto found = run("xdotool", {"search", "--onlyvisible", "--pid", QString::number(process_.processId()), "--name",
+                                 "."});
+    return found && !found->isEmpty() ? found->split('\n').size() : 0;
+  }
+
   QTemporaryDir root_;
   Collector collector_;
   QProcessEnvironment environment_;
   QProcess process_;
   QString bundle_;
+  QString photo_;
 };
 
 TEST_F(ProgramRun, OpensAPhotoFromTheLibraryAndQuits) {
@@ -188,30 +237,13 @@ TEST_F(ProgramRun, OpensAPhotoFromTheLibraryAndQuits) {
   // The remembered folder is kept relative to the library root.
   seed_settings(path("library"), "Project");
   start();
+  // Nobody presses the splash's OK: it closes by itself only when no step
+  // warned, the version check without an address included.
   const auto window = wait_for_window("Vindral", 60);
   ASSERT_TRUE(window) << "no main window";
+  EXPECT_FALSE(wait_for_window("Dialog", 1)) << "the splash is still open";
 
-  const QString thumbnail = bundle_ + "/cache/thumb-640x512.jpg";
-  ASSERT_TRUE(spin_until([&] { return QFile::exists(thumbnail); }, 60000)) << "no thumbnail";
-  spin_until([] { return false; }, 1500);  // the tile picks it up
-
-  std::optional<std::vector<int>> tile;
-  for (int attempt = 0; attempt < 10 && !tile; ++attempt) {
-    tile = find_picture(screenshot("library.png"), thumbnail, 0);
-    if (!tile) spin_until([] { return false; }, 1000);
-  }
-  ASSERT_TRUE(tile) << "no tile shows the thumbnail";
-  ASSERT_TRUE(run("xdotool", {"mousemove", QString::number((*tile)[0]), QString::number((*tile)[1]), "click",
-                              "--repeat", "2", "--delay", "80", "1"}));
-
-  // The editor's canvas shows the photo much larger than its tile.
-  std::optional<std::vector<int>> canvas;
-  // An editor on a loaded machine may take a while to show its first frame.
-  for (int attempt = 0; attempt < 60 && !canvas; ++attempt) {
-    spin_until([] { return false; }, 1000);
-    canvas = find_picture(screenshot("editor.png"), path("blocks.jpg"), 3 * (*tile)[2]);
-  }
-  ASSERT_TRUE(canvas) << "the editor does not show the photo";
+  ASSERT_TRUE(open_the_photo());
 
   // Real key input goes to the window that has the focus: the editor's, after the double-click.
   ASSERT_TRUE(run("xdotool", {"key", "ctrl+q"}));
@@ -219,6 +251,139 @@ TEST_F(ProgramRun, OpensAPhotoFromTheLibraryAndQuits) {
   EXPECT_EQ(wait_for_exit(90000), 0);
   QSettings settings(settings_file(), QSettings::IniFormat);
   EXPECT_TRUE(settings.childGroups().contains("mainwindow"));
+}
+
+// Zoomed out, the editor still shows every one-pixel line of the photo (as
+// grey), not only those its pixel grid happens to hit.
+TEST_F(ProgramRun, AZoomedOutPhotoKeepsItsFineLines) {
+  make_fixture_library("library", true);
+  seed_settings(path("library"), "Project");
+  start();
+  ASSERT_TRUE(wait_for_window("Vindral", 60)) << "no main window";
+  const auto canvas = open_the_photo();
+  ASSERT_TRUE(canvas);
+  const int cx = (*canvas)[0], cy = (*canvas)[1], width = (*canvas)[2], height = (*canvas)[3];
+  ASSERT_LT(width, 1600) << "the photo is not shown smaller than its pixels";
+  const QString shot = screenshot("zoomed-out.png");
+  // The middle of the blue block (bottom left), which holds the lines; the
+  // window may show only part of the photo.
+  auto counted = run("/usr/bin/python3", {QString::fromUtf8(std::getenv("VINDRAL_COUNT_LINES")), shot,
+                                          QString::number(cx - width / 4), QString::number(cy + height / 4)});
+  ASSERT_TRUE(counted);
+  const QStringList values = counted->split(' ');
+  ASSERT_EQ(values.size(), 2) << counted->toStdString();
+  EXPECT_GE(values[0].toInt(), 8) << "lines shown";
+  // Every line shows: no gap between two shown lines is much wider than the others.
+  EXPECT_LT(values[1].toDouble(), 1.4) << "widest gap over the usual one, " << values[0].toInt() << " lines shown";
+  ASSERT_TRUE(run("xdotool", {"key", "ctrl+q"}));
+  EXPECT_EQ(wait_for_exit(90000), 0);
+}
+
+// The interface language comes from LANGUAGE, and the catalogues are found
+// beside the program without any variable: the German File menu ("&Datei")
+// opens with Alt+D, which no English menu takes.
+struct LanguageCase {
+  const char* name;
+  const char* language;  // LANGUAGE; null: unset
+  bool alt_d_opens_a_menu;
+};
+
+class ProgramLanguage : public ProgramRun, public testing::WithParamInterface<LanguageCase> {};
+
+TEST_P(ProgramLanguage, MenusSpeakTheUsersLanguage) {
+  make_fixture_library();
+  seed_settings(path("library"), "Project");
+  environment_.insert("LANG", "C.UTF-8");
+  environment_.remove("LC_ALL");
+  environment_.remove("LC_MESSAGES");
+  if (GetParam().language)
+    environment_.insert("LANGUAGE", GetParam().language);
+  else
+    environment_.remove("LANGUAGE");
+  start();
+  const auto window = wait_for_window("Vindral", 60);
+  ASSERT_TRUE(window) << "no main window";
+  // There is no window manager to hand the focus over: the key goes where the focus is.
+  run("xdotool", {"windowfocus", "--sync", *window});
+  spin_until([] { return false; }, 2000);
+  const int before = visible_windows();
+  ASSERT_GT(before, 0);
+  ASSERT_TRUE(run("xdotool", {"key", "alt+d"}));
+  spin_until([&] { return visible_windows() > before; }, 5000);
+  screenshot(QString("menu-%1.png").arg(GetParam().name));
+  EXPECT_EQ(visible_windows() > before, GetParam().alt_d_opens_a_menu);
+  run("xdotool", {"key", "Escape"});
+  ASSERT_TRUE(run("xdotool", {"key", "ctrl+q"}));
+  EXPECT_EQ(wait_for_exit(90000), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, ProgramLanguage,
+                         testing::Values(LanguageCase{"German", "de", true}, LanguageCase{"English", nullptr, false}),
+                         [](const testing::TestParamInfo<LanguageCase>& i) { return std::string(i.param.name); });
+
+// A library folder missing at the start (its drive not connected) is not
+// made anew; once it appears the program lists it without being told.
+TEST_F(ProgramRun, AMissingLibraryIsNotRecreatedAndIsReadWhenItAppears) {
+  const QString library = path("drive/library");
+  seed_settings(library, "Project");
+  start();
+  ASSERT_TRUE(wait_for_window("Vindral", 60)) << "no main window";
+  spin_until([] { return false; }, 3000);
+  screenshot("missing-library.png");
+  EXPECT_FALSE(QFileInfo::exists(library)) << "the missing library was created";
+  // The library arrives whole, as when its drive is connected.
+  make_fixture_library("staging");
+  ASSERT_TRUE(QDir().mkpath(path("drive")));
+  ASSERT_TRUE(QDir().rename(path("staging"), library));
+  bundle_.replace(path("staging"), library);
+  const QString thumbnail = bundle_ + "/cache/thumb-640x512.jpg";
+  EXPECT_TRUE(spin_until([&] { return QFile::exists(thumbnail); }, 60000))
+      << "the library that appeared was not listed";
+  if (const auto window = wait_for_window("Vindral", 5)) run("xdotool", {"windowfocus", "--sync", *window});
+  ASSERT_TRUE(run("xdotool", {"key", "ctrl+q"}));
+  EXPECT_EQ(wait_for_exit(90000), 0);
+}
+
+// The X server goes away under the running program after it rendered a
+// thumbnail: Qt ends the process from its connection handler, and the
+// rendering pipeline's worker is stopped and joined on that path too, so
+// that the program ends through Qt's own exit status, without a crash.
+TEST_F(ProgramRun, TheXServerGoingAwayEndsTheProgramWithoutACrash) {
+  // A display of this test's own, which it can take away.
+  QTemporaryDir x_dir;
+  ASSERT_TRUE(x_dir.isValid());
+  const QString display_file = x_dir.filePath("display");
+  QProcess x_server;
+  x_server.start("sh", {"-c", "exec Xvfb -displayfd 3 -nolisten tcp -screen 0 1280x1024x24 3>\"$0\"", display_file});
+  ASSERT_TRUE(x_server.waitForStarted(10000));
+  QString display;
+  ASSERT_TRUE(spin_until(
+      [&] {
+        QFile f(display_file);
+        if (!f.open(QIODevice::ReadOnly)) return false;
+        display = QString::fromUtf8(f.readAll()).trimmed();
+        return !display.isEmpty();
+      },
+      20000))
+      << "the private X server did not start";
+  environment_.insert("DISPLAY", ":" + display);
+  environment_.remove("XAUTHORITY");
+
+  make_fixture_library();
+  seed_settings(path("library"), "Project");
+  start();
+  const QString thumbnail = bundle_ + "/cache/thumb-640x512.jpg";
+  ASSERT_TRUE(spin_until([&] { return QFile::exists(thumbnail); }, 90000)) << "no thumbnail";
+  spin_until([] { return false; }, 1000);
+
+  x_server.kill();
+  ASSERT_TRUE(x_server.waitForFinished(10000));
+  ASSERT_TRUE(process_.waitForFinished(60000)) << "the program did not end";
+  const std::string output = process_.readAll().toStdString();
+  EXPECT_EQ(process_.exitStatus(), QProcess::NormalExit) << output;
+  EXPECT_EQ(output.find("AddressSanitizer"), std::string::npos) << output;
+  EXPECT_EQ(output.find("runtime error"), std::string::npos) << output;
+  EXPECT_NE(output.find("X11 connection broke"), std::string::npos) << output;
 }
 
 struct FailureCase {

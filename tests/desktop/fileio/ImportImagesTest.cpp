@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <functional>
 
 #include <QAction>
 #include <QApplication>
@@ -156,21 +157,36 @@ TEST_F(ImportTest, TheOpenDialogChoosesTheFilesAndCancelImportsNothing) {
 
 // The File menu's import asks the company policy as the browser's buttons do:
 // a folder closed to new images gets the warning, no file dialog and nothing.
-TEST_F(ImportTest, TheMenusImportFollowsTheCompanyPolicy) {
+// Every road that adds an image to a folder asks the company policy: where
+// it keeps images out, a warning and nothing added.
+TEST_F(ImportTest, EveryWayOfAddingImagesFollowsTheCompanyPolicy) {
+  std::shared_ptr<DataBundle> original = library_bundle("Original");
+  main->library_browser()->reload();
+  std::shared_ptr<ImageEditingContext> loose = make_context("loose", false);
+  struct Row {
+    const char* name;
+    std::function<void()> add;
+  };
+  const Row rows[] = {
+      {"File menu import", [&] { main->file_actions().file_io.action_import_image->trigger(); }},
+      {"new canvas", [&] { create_canvas_image_in_folder(root_folder()); }},
+      {"import to library", [&] { main->import_image_to_library(loose); }},
+      {"copy of a library entry", [&] { main->copy_data_bundle(original); }},
+  };
   prefs->company_prefs().add_permission(CompanyAction::AddImage, false, "**");
   const QString refused = QString::fromStdString(translate("image-library:company-policy:may-not-add-image-here"));
-  ModalAnswerer answerer;
-  SeenBox import_box, canvas_box;
-  answerer.then(escape(&import_box));
-  answerer.then(escape(&canvas_box));
-  main->file_actions().file_io.action_import_image->trigger();
-  EXPECT_EQ(answerer.answered(), 1);
-  EXPECT_EQ(import_box.text, refused);
-  create_canvas_image_in_folder(root_folder());
-  EXPECT_EQ(answerer.answered(), 2);
-  EXPECT_EQ(canvas_box.text, refused);
-  EXPECT_TRUE(root_names().empty());
-  EXPECT_TRUE(errors.empty());
+  const std::vector<std::string> before = root_names();
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    ModalAnswerer answerer;
+    SeenBox box;
+    answerer.then(escape(&box));
+    r.add();
+    EXPECT_EQ(answerer.answered(), 1);
+    EXPECT_EQ(box.text, refused);
+    EXPECT_EQ(root_names(), before);
+    EXPECT_TRUE(errors.empty());
+  }
   prefs->company_prefs().clear_permissions(CompanyAction::AddImage);
 }
 
@@ -212,8 +228,10 @@ TEST_F(ImportTest, BadFilesAreReportedOnceEachAndTheRunGoesOn) {
   };
   const std::vector<std::string> before = root_names();
   import_files_into_folder(nullptr, files, root_folder());
-  EXPECT_EQ(errors.size(), files.size() - 1);
-  for (const VNErrorPtr& e : errors) EXPECT_FALSE(e->get_message().empty());
+  ASSERT_EQ(errors.size(), files.size() - 1);
+  // Each message names the file the user chose, not the library's side.
+  for (size_t i = 0; i < errors.size(); ++i)
+    EXPECT_NE(errors[i]->get_message().find(files[i]), std::string::npos) << errors[i]->get_full_message();
   // Only the good photo arrived, and it opened as the one image of the run.
   const std::vector<std::string> after = root_names();
   ASSERT_EQ(after.size(), before.size() + 1);
@@ -222,6 +240,33 @@ TEST_F(ImportTest, BadFilesAreReportedOnceEachAndTheRunGoesOn) {
   EXPECT_FALSE(std::filesystem::exists((library_root() / "x").to_string()));
   EXPECT_FALSE(std::filesystem::exists((library_root().get_parent() / "x").to_string()));
   EXPECT_FALSE(std::filesystem::exists("/abs-x"));
+}
+
+// A photo whose data ends early (its header intact) is imported, and the user
+// is told which file is damaged; a complete one imports without a word.
+TEST_F(ImportTest, APhotoWhoseDataEndsEarlyIsImportedWithAWarningNamingIt) {
+  write_jpeg(inbox() / "source.jpg", 320, 240);
+  const std::string whole = (inbox() / "whole.jpg").to_string(), half = (inbox() / "half.jpg").to_string();
+  std::filesystem::copy_file((inbox() / "source.jpg").to_string(), whole);
+  std::filesystem::copy_file((inbox() / "source.jpg").to_string(), half);
+  std::filesystem::resize_file(half, std::filesystem::file_size(half) * 6 / 10);
+  struct Case {
+    std::string file;
+    bool warned;
+  };
+  for (const Case& c : {Case{whole, false}, Case{half, true}}) {
+    messages.clear();
+    const size_t before = root_names().size();
+    std::vector<std::shared_ptr<DataBundle>> made;
+    bool archive_met = false;
+    EXPECT_FALSE(import_file_into_folder(nullptr, c.file, root_folder(), made, archive_met)) << c.file;
+    EXPECT_EQ(root_names().size(), before + 1) << c.file;
+    ASSERT_EQ(messages.size(), c.warned ? 1u : 0u) << c.file;
+    if (c.warned) {
+      EXPECT_EQ(messages[0].first, MessageKind::Warning);
+      EXPECT_NE(messages[0].second.find(c.file), std::string::npos) << messages[0].second;
+    }
+  }
 }
 
 TEST_F(ImportTest, CaptureTimesComeFromExifWhenItHoldsOne) {

@@ -36,7 +36,9 @@
 #include "editcore/support/SyntheticCamera.h"
 #include "editcore/support/SyntheticCameraGenerator.h"
 #include "editcore/support/TestElement.h"
+#include "base/i18n/TranslationPool.h"
 #include "library/operations/CreateDataBundleLogic.h"
+#include "library/prefs/CompanyAction.h"
 #include "library/storage/DataBundle.h"
 #include "library/storage/VNIDocument.h"
 #include "support/FsScratch.h"
@@ -399,6 +401,24 @@ TEST_F(SaveTest, AFrozenCameraInTheLibraryIsSavedInPlaceAndCopied) {
       EXPECT_EQ(background_class(made[0]), "image");
     }
   }
+}
+
+// The library copy of a live camera image adds an image to the shown folder:
+// the company policy is asked like for every other way of adding one.
+TEST_F(SaveTest, ALiveCopyFollowsTheCompanyPolicy) {
+  std::shared_ptr<ImageEditingContext> context = live_context();
+  ASSERT_TRUE(context);
+  prefs->company_prefs().add_permission(CompanyAction::AddImage, false, "**");
+  ModalAnswerer answerer;
+  SeenBox seen;
+  answerer.then(escape(&seen));
+  VNResult<bool> saved = save_live_camera_image(context, LiveSave_LiveVideo, true);
+  prefs->company_prefs().clear_permissions(CompanyAction::AddImage);
+  ASSERT_TRUE(saved.ok()) << saved.get_error()->get_message();
+  EXPECT_FALSE(saved.value());
+  EXPECT_EQ(answerer.answered(), 1);
+  EXPECT_EQ(seen.text.toStdString(), translate("image-library:company-policy:may-not-add-image-here"));
+  EXPECT_TRUE(copies().empty());
 }
 
 TEST_F(SaveTest, LiveCopiesThatCannotBeMadeWriteNothing) {

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Installs the project into a temporary prefix and checks what the desktop
 reads of it: the launcher entry passes desktop-file-validate, the icon is in
-every hicolor size, and update-mime-database maps our suffixes to our types."""
+every hicolor size, the catalogues are where the program looks, and
+update-mime-database maps our suffixes to our types."""
 import os
 import subprocess
 import sys
@@ -38,6 +39,11 @@ with tempfile.TemporaryDirectory() as prefix:
         height = int.from_bytes(header[20:24], "big")
         if header[:8] != b"\x89PNG\r\n\x1a\n" or (width, height) != (size, size):
             failures.append(f"icon {icon} is not a {size}x{size} PNG")
+
+    # The program looks for its catalogues in share/vindral/po of its prefix.
+    for catalogue in ("de.po",):
+        if not os.path.isfile(os.path.join(share, "vindral", "po", catalogue)):
+            failures.append("catalogue " + catalogue + " is not installed")
 
     mime_dir = os.path.join(share, "mime")
     subprocess.run(["update-mime-database", mime_dir], check=True, capture_output=True)

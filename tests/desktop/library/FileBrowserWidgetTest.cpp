@@ -1,6 +1,9 @@
 #include "library/prefs/PreferencesChangeDispatch.h"
 #include "media/camera/CameraSpec.h"
 #include <thread>
+#include <cstdio>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -278,6 +281,39 @@ TEST_F(FileBrowserWidgetTest, TheNewCanvasButtonFollowsTheCompanyPolicy) {
   EXPECT_EQ(warnings, (QStringList{refused, refused}));
   EXPECT_EQ(fs_names(root / "abc").size(), before + 1);
   prefs->company_prefs().clear_permissions(CompanyAction::AddImage);
+}
+
+// A root that went missing: the dock names it instead of showing an empty
+// library, and shows the remembered folder once the root is back.
+TEST_F(FileBrowserWidgetTest, AMissingRootIsNamedAndListedWhenItComesBack) {
+  const Path gone = dir / "drive" / "lib";
+  fs_mkdir(dir / "drive");
+  ASSERT_FALSE(installed_library().set_root_directory(gone.to_string()));
+  ASSERT_EQ(rmdir(gone.to_string().c_str()), 0);
+  ASSERT_EQ(rmdir((dir / "drive").to_string().c_str()), 0);
+  installed_library().validate_root_directory();
+  ASSERT_EQ(installed_library().get_state(), 2);
+  prefs->set_current_image_library_folder(Path("a"));
+  FileBrowserWidget w;
+  w.open_initial_folder();
+  EXPECT_FALSE(w.box_undefinedImageLibrary->isHidden());
+  EXPECT_TRUE(w.splitter->isHidden());
+  auto* label = w.findChild<QLabel*>("label_storage");
+  ASSERT_TRUE(label);
+  EXPECT_TRUE(label->text().contains(QString::fromStdString(gone.to_string()))) << label->text().toStdString();
+  EXPECT_TRUE(w.button_setDirectory);
+  EXPECT_FALSE(w.button_newFolder->isEnabled());
+  EXPECT_FALSE(w.button_newDataBundle->isEnabled());
+  EXPECT_FALSE(file_exists(gone));
+
+  fs_mkdir(dir / "drive");
+  ASSERT_EQ(rename(root.to_string().c_str(), gone.to_string().c_str()), 0);
+  ASSERT_TRUE(spin_until([&] { return w.get_current_directory() == gone / "a"; }, 10000))
+      << w.get_current_directory().to_string();
+  EXPECT_TRUE(w.box_undefinedImageLibrary->isHidden());
+  EXPECT_FALSE(w.splitter->isHidden());
+  EXPECT_TRUE(w.button_newFolder->isEnabled());
+  EXPECT_EQ(names_of(*w.image_model()), (Names{"other", "xABCy"}));
 }
 
 TEST_F(FileBrowserWidgetTest, ANewRootIsShownAtOnce) {

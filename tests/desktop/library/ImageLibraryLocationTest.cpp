@@ -21,6 +21,7 @@
 #include "desktop/support/ModalAnswerer.h"
 #include "library/support/SettingsSandbox.h"
 #include "support/FsScratch.h"
+#include "support/QtSpin.h"
 
 namespace {
 
@@ -85,6 +86,52 @@ TEST_F(ImageLibraryLocation, ARootThatVanishedValidatesAsMissing) {
   auto missing = std::dynamic_pointer_cast<const VNError_Files_DirectoryDoesNotExist>(library.get_error());
   ASSERT_TRUE(missing);
   EXPECT_EQ(missing->get_message(), "Directory '" + (dir / "lib").to_string() + "' does not exist.");
+}
+
+// A stored root taken at start: never created, so that a root that is gone
+// does not come back as a new, empty library.
+TEST_F(ImageLibraryLocation, OpeningAStoredRootTakesItAsItStands) {
+  ASSERT_TRUE(LocalFile::overwrite(dir / "file", std::vector<uint8_t>{1}).ok());
+  struct Case {
+    std::string path;
+    bool fails;
+    int32_t state;
+    bool missing_error;
+  };
+  const Case cases[] = {
+      {dir.path().to_string(), false, 1, false},
+      {(dir / "drive" / "lib").to_string(), false, 2, true},
+      {(dir / "file" / "lib").to_string(), true, 2, false},
+  };
+  for (const Case& c : cases) {
+    told.clear();
+    VNErrorPtr error = library.open_root_directory(c.path);
+    EXPECT_EQ(error != nullptr, c.fails) << c.path;
+    EXPECT_EQ(library.get_state(), c.state) << c.path;
+    if (c.fails) continue;
+    EXPECT_EQ(library.get_root_directory().to_string(), c.path);
+    EXPECT_EQ(told, std::vector<std::string>{c.path});
+    EXPECT_EQ(std::dynamic_pointer_cast<const VNError_Files_DirectoryDoesNotExist>(library.get_error()) != nullptr,
+              c.missing_error)
+        << c.path;
+  }
+  EXPECT_FALSE(file_exists(dir / "drive"));
+}
+
+// A missing root is watched for: the mount point appears, then the library in it.
+TEST_F(ImageLibraryLocation, AMissingRootIsAnnouncedWhenItAppears) {
+  const Path root = dir / "drive" / "lib";
+  ASSERT_FALSE(library.open_root_directory(root.to_string()));
+  ASSERT_EQ(library.get_state(), 2);
+  told.clear();
+  ASSERT_EQ(mkdir((dir / "drive").to_string().c_str(), 0700), 0);
+  spin_until([] { return false; }, 200);
+  EXPECT_EQ(library.get_state(), 2);
+  EXPECT_TRUE(told.empty());
+  ASSERT_EQ(mkdir(root.to_string().c_str(), 0700), 0);
+  ASSERT_TRUE(spin_until([&] { return library.get_state() == 1; }, 10000));
+  EXPECT_EQ(told, std::vector<std::string>{root.to_string()});
+  EXPECT_FALSE(library.get_error());
 }
 
 TEST_F(ImageLibraryLocation, ChoicesAreTheTwoHomeDirectories) {

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 #include <QAction>
 #include <QApplication>
+#include <QItemSelectionModel>
+#include <QLineEdit>
 #include <QDockWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -18,6 +21,9 @@
 #include "bluetooth/devices/BluetoothDevicesManager.h"
 #include "desktop/audio/SoundPlayback.h"
 #include "desktop/editor/EditorWindow.h"
+#include "desktop/library/FileBrowserModel.h"
+#include "desktop/library/FileBrowserWidget.h"
+#include "desktop/library/QListViewWithShortcuts.h"
 #include "desktop/mainwindow/MainWindow.h"
 #include "desktop/mainwindow/SyncBusy.h"
 #include "desktop/style/LabelDock.h"
@@ -34,6 +40,7 @@
 #include "library/prefs/CompanyAction.h"
 #include "library/storage/DataBundle.h"
 #include "library/storage/ProjectFolder.h"
+#include "library/support/FolderTree.h"
 #include "editcore/editor/EditCore.h"
 #include "editcore/element/GElement.h"
 #include "editcore/units/Dimension.h"
@@ -79,7 +86,7 @@ TEST_F(MainWindowTest, DocksAndToolBarsCarryTheNamesTheSavedStateIsKeyedBy) {
   EXPECT_EQ(w.centralWidget(), w.mdi_area());
 }
 
-TEST_F(MainWindowTest, EditorWindowsCarryTheApplicationIcon) {
+TEST_F(MainWindowTest, TheMainWindowAndEditorWindowsCarryTheApplicationIcon) {
   CoreConfig core;
   AppConfig app;
   init_application_config(core, app);
@@ -90,7 +97,8 @@ TEST_F(MainWindowTest, EditorWindowsCarryTheApplicationIcon) {
   app_config = nullptr;
   const QIcon expected(QString::fromStdString(best_icon_for_size(app, 72)));
   ASSERT_FALSE(expected.isNull());
-  EXPECT_EQ(window->windowIcon().pixmap(72).toImage(), expected.pixmap(72).toImage());
+  for (QWidget* shown : std::initializer_list<QWidget*>{&w, window})
+    EXPECT_EQ(shown->windowIcon().pixmap(72).toImage(), expected.pixmap(72).toImage()) << shown->metaObject()->className();
 }
 
 TEST_F(MainWindowTest, MenusInTheirOrder) {
@@ -152,6 +160,56 @@ TEST_F(MainWindowTest, StoredSortCriteriaAndDirections) {
   w.set_sorting_direction(9);
   EXPECT_TRUE(w.action_descending->isChecked());
 }
+
+// What changes the rows of the library's listing; the selected image and the
+// current row stay with the image, wherever its row goes.
+struct ListingChange {
+  const char* name;
+  std::function<void(MainWindow&, ShellFixture&)> change;
+};
+
+void PrintTo(const ListingChange& c, std::ostream* os) { *os << c.name; }
+
+class LibraryHighlight : public testing::TestWithParam<ListingChange>, public ShellFixture {};
+
+TEST_P(LibraryHighlight, FollowsTheImage) {
+  for (const char* name : {"apple", "banana", "cherry"}) ASSERT_TRUE(library_bundle(name));
+  make_bundle(library_root() / "aaa-deleted", "aaa", 1700000000);
+  MainWindow w;
+  FileBrowserWidget* browser = w.library_browser();
+  browser->set_current_dir(library_root());
+  FileBrowserModel* images = browser->image_model();
+  const int row = images->row_of_path((library_root() / "cherry").to_string());
+  ASSERT_EQ(row, 2);
+  browser->listView_images->selectionModel()->setCurrentIndex(images->index(row, 0),
+                                                              QItemSelectionModel::ClearAndSelect);
+  GetParam().change(w, *this);
+  std::vector<std::string> selected;
+  for (const FileBrowserEntry& e : browser->get_selected_entries()) selected.push_back(e.name);
+  EXPECT_EQ(selected, std::vector<std::string>{"cherry"});
+  const int current = browser->listView_images->currentIndex().row();
+  ASSERT_GE(current, 0);
+  EXPECT_EQ(images->entries.entries[size_t(current)].name, "cherry");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, LibraryHighlight,
+    testing::Values(ListingChange{"Descending", [](MainWindow& w, ShellFixture&) { w.action_descending->trigger(); }},
+                    ListingChange{"DeletedEntriesShown",
+                                  [](MainWindow& w, ShellFixture&) { w.action_show_deleted_files->trigger(); }},
+                    ListingChange{"NumbersShown",
+                                  [](MainWindow& w, ShellFixture&) { w.action_show_image_numbers->trigger(); }},
+                    ListingChange{"Filtered",
+                                  [](MainWindow& w, ShellFixture&) {
+                                    w.library_browser()->lineEdit_filter->setText("err");
+                                    emit w.library_browser()->lineEdit_filter->textEdited("err");
+                                  }},
+                    ListingChange{"ReadAgainWithANewImageAhead",
+                                  [](MainWindow& w, ShellFixture& f) {
+                                    ASSERT_TRUE(f.library_bundle("aardvark"));
+                                    w.library_browser()->reload();
+                                  }}),
+    [](const testing::TestParamInfo<ListingChange>& i) { return std::string(i.param.name); });
 
 TEST_F(MainWindowTest, ChoicesOfTheViewMenuReachThePreferences) {
   MainWindow w;

@@ -275,6 +275,37 @@ TEST_F(ToolBarToolsTest, FunctionKeysStartTheirToolsOnlyWhileAnEditorIsActive) {
   EXPECT_TRUE(bar->button_of_kind(ToolType_Measure)->isChecked());
 }
 
+// A main window too low for the tool bar hides its last buttons in the
+// extension menu; their keys still start their tools, and the shown
+// buttons' keys are not doubled into neither firing.
+TEST_F(ToolBarToolsTest, FunctionKeysReachButtonsHiddenByAShortToolBar) {
+  MainWindow w;
+  w.resize(1200, 320);
+  w.show();
+  w.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+  EditorWindow* e = open(w, "a");
+  activate(w, e);
+  ToolBarTools* bar = w.tools_toolbar();
+  const std::shared_ptr<EditCore> core = e->get_editcore();
+  QToolButton* shown = bar->button_of_kind(ToolType_Measure);
+  QToolButton* hidden = bar->button_of_kind(ToolType_Line);
+  ASSERT_TRUE(shown->isVisible());
+  ASSERT_FALSE(hidden->isVisible()) << "the tool bar is not short enough";
+  struct Row {
+    Qt::Key key;
+    QToolButton* button;
+  };
+  for (const Row& r : {Row{Qt::Key_F11, hidden}, Row{Qt::Key_F1, shown}}) {
+    SCOPED_TRACE(r.key);
+    QTest::mouseClick(bar->pointer_button(), Qt::LeftButton);
+    ASSERT_FALSE(core->get_tool_interaction());
+    QTest::keyClick(&w, r.key);
+    ASSERT_TRUE(spin_until([&] { return core->get_tool_interaction() != nullptr; }, 5000));
+    EXPECT_TRUE(r.button->isChecked());
+  }
+}
+
 TEST_F(ToolBarToolsTest, EveryChangeOfTheActiveEditorEndsWithThePointer) {
   MainWindow w;
   w.show();

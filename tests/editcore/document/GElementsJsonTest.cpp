@@ -6,6 +6,8 @@
 #include <nlohmann/json.hpp>
 
 #include "base/core/VNError_ParseError.h"
+#include "base/files/FileIO.h"
+#include "base/files/StoredTextCodec.h"
 #include "base/json/JsonParser.h"
 #include "editcore/document/BackgroundGeometryReader.h"
 #include "editcore/element/ElementClassTable.h"
@@ -14,6 +16,7 @@
 #include "editcore/document/VNError_DataBundle_CircularDependencyOfGElements.h"
 #include "editcore/document/VNMFile.h"
 #include "editcore/support/TestElement.h"
+#include "support/SourceTree.h"
 
 using nlohmann::json;
 
@@ -43,7 +46,12 @@ class StubElement : public TestElement {
     for (const std::string& f : files) out.push_back({f, "audio/mp4", 2});
     return out;
   }
+  std::vector<int32_t> read_reference_ids(JsonParser& parser, CoreVersion version) override {
+    ++reference_reads;
+    return TestElement::read_reference_ids(parser, version);
+  }
   const std::string& name() const { return name_; }
+  static inline int reference_reads = 0;  // calls of read_reference_ids, all elements together
   std::vector<std::string> files;
   bool broken = false;
 
@@ -125,6 +133,12 @@ TEST_F(GElementsJsonTest, Failures) {
       {R"([{"class":5,"id":1}])", false},
       {R"([{"class":"Measure","id":1}])", false},
       {R"([{"class":"gauge","id":1}])", false},
+      // Ids beyond 32 bits are refused, not cut into another element's id.
+      {R"([{"class":"measure","id":1},{"class":"measure","id":4294967297}])", false},
+      {R"([{"class":"measure","id":2},{"class":"measure","id":3,"referenceID":4294967298}])", false},
+      // Readers that fail without recording a problem.
+      {R"([{"class":"measure","id":1,"broken":true}])", false},
+      {R"([{"class":"measure","id":1},{"class":"textbox","id":2,"broken":true}])", false},
   };
   for (const Case& c : cases) {
     const ElementListResult r = gelements_from_json(annotation(c.elements), 11);
@@ -140,6 +154,62 @@ TEST_F(GElementsJsonTest, Failures) {
     if (detail && detail->get_detail().find("gauge") != std::string::npos) named = true;
   }
   EXPECT_TRUE(named);
+  // A silent reader's element is named by its place and class.
+  const ElementListResult silent =
+      gelements_from_json(annotation(R"([{"class":"measure","id":1},{"class":"textbox","id":2,"broken":true}])"), 11);
+  ASSERT_TRUE(silent.error);
+  bool placed = false;
+  for (const VNErrorPtr& cause : silent.error->causes) {
+    auto* detail = dynamic_cast<const VNError_ParseError*>(cause.get());
+    if (detail && detail->get_detail().find("element 1 of class textbox") != std::string::npos) placed = true;
+  }
+  EXPECT_TRUE(placed);
+}
+
+// Each reading pass used to take one element of a chain, so that the reader
+// spent time growing with the square of the elements.
+TEST_F(GElementsJsonTest, AChainOfReferencesIsOrderedInOnePass) {
+  struct Case {
+    const char* name;
+    bool closed;  // the last element refers to the first
+  };
+  constexpr int kLength = 400;
+  for (const Case& c : {Case{"open chain", false}, Case{"closed chain", true}}) {
+    json elements = json::array();
+    for (int id = 1; id <= kLength; ++id) {
+      json e = {{"class", "measure"}, {"id", id}};
+      if (id < kLength) e["referenceID"] = id + 1;
+      else if (c.closed) e["referenceID"] = 1;
+      elements.push_back(e);
+    }
+    VNMFile f;
+    f.document() = {{"elements", elements}};
+    StubElement::reference_reads = 0;
+    const ElementListResult r = gelements_from_json(f, 11);
+    EXPECT_EQ(StubElement::reference_reads, kLength) << c.name;
+    if (c.closed) {
+      EXPECT_TRUE(dynamic_cast<const VNError_DataBundle_CircularDependencyOfGElements*>(r.error.get())) << c.name;
+      EXPECT_TRUE(r.elements.empty()) << c.name;
+    } else {
+      ASSERT_FALSE(r.error) << c.name << ": " << r.error->get_full_message();
+      ASSERT_EQ(r.elements.size(), size_t(kLength)) << c.name;
+      EXPECT_EQ(r.elements.front()->get_id(), 1) << c.name;
+      EXPECT_EQ(r.elements.back()->get_id(), kLength) << c.name;
+    }
+  }
+  // The outside tester's chain of 8,000 measures, each referring to the next.
+  VNResult<std::vector<uint8_t>> bytes =
+      read_file(Path(vindral_source_dir() + "/fuzz/corpus/annotation_file/chain-8000.vnm"));
+  ASSERT_TRUE(bytes.ok());
+  VNResult<std::string> text = StoredTextCodec::decode(bytes.value());
+  ASSERT_TRUE(text.ok());
+  VNMFile chain;
+  (void)chain.parse_text(text.value());
+  StubElement::reference_reads = 0;
+  const ElementListResult r = gelements_from_json(chain, chain.version_info().get_version("test"));
+  ASSERT_FALSE(r.error) << r.error->get_full_message();
+  EXPECT_EQ(r.elements.size(), 8000u);
+  EXPECT_EQ(StubElement::reference_reads, 8000);
 }
 
 TEST_F(GElementsJsonTest, SecondNamesOfTheTable) {

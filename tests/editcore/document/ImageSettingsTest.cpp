@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include <nlohmann/json.hpp>
 
@@ -189,6 +190,42 @@ TEST(ImageSettings, ReadingLeavesAbsentMembersAndRecordsProblems) {
     EXPECT_EQ(d.line_base_width, 4.0f) << r.text;
     EXPECT_FALSE(d.line_base_width_loaded) << r.text;
   }
+}
+
+// A base size no float holds drew new elements infinitely wide and was
+// written as null, which read back as 0.
+TEST(ImageSettings, BaseSizesOutOfRangeReadAsNotSetAndAreNotWritten) {
+  struct Row {
+    const char* text;
+    bool taken;
+  };
+  const Row rows[] = {
+      {R"({"line-base-width": 1e39, "font-base-size": 8.9e72})", false},
+      {R"({"line-base-width": -1e39, "font-base-size": -8.9e72})", false},
+      {R"({"line-base-width": 0, "font-base-size": -3})", false},
+      {R"({"line-base-width": 3.4e38, "font-base-size": 3.4e38})", true},
+      {R"({"line-base-width": 0.5, "font-base-size": 9})", true},
+  };
+  for (const Row& r : rows) {
+    const json stored = json::parse(r.text);
+    const ImageSettings s = read(stored);
+    EXPECT_EQ(s.line_base_width_loaded, r.taken) << r.text;
+    EXPECT_EQ(s.font_base_size_loaded, r.taken) << r.text;
+    EXPECT_TRUE(std::isfinite(s.line_base_width) && s.line_base_width > 0) << r.text;
+    EXPECT_TRUE(std::isfinite(s.font_base_size) && s.font_base_size > 0) << r.text;
+    if (r.taken) {
+      EXPECT_EQ(s.line_base_width, stored["line-base-width"].get<float>()) << r.text;
+    } else {
+      EXPECT_EQ(s.line_base_width, 4.0f) << r.text;
+      EXPECT_EQ(s.font_base_size, 24.0f) << r.text;
+    }
+  }
+  ImageSettings infinite;
+  infinite.line_base_width = std::numeric_limits<float>::infinity();
+  infinite.font_base_size = std::nanf("");
+  const json out = written(infinite);
+  EXPECT_FALSE(out.contains("line-base-width")) << out.dump();
+  EXPECT_FALSE(out.contains("font-base-size")) << out.dump();
 }
 
 TEST(ImageSettings, AScalingFactorThatIsNoPositiveNumberIsNotTaken) {

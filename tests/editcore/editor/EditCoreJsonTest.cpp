@@ -1,14 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include <dirent.h>
+
 #include <nlohmann/json.hpp>
 
 #include "base/core/VNError_ParseError.h"
+#include "base/files/FileIO.h"
+#include "base/files/StoredTextCodec.h"
 #include "base/json/JsonErrors.h"
+#include "editcore/fileformat/CoreVersion.h"
 #include "editcore/fileformat/FileVersionInfo.h"
 #include "editcore/document/VNMFile.h"
 #include "editcore/editor/EditCoreFixture.h"
@@ -16,6 +22,7 @@
 #include "editcore/graphics/backgrounds/GLBackgroundImage_Canvas.h"
 #include "editcore/support/FakeBackground.h"
 #include "support/CrashLogRecorder.h"
+#include "support/SourceTree.h"
 
 using nlohmann::json;
 
@@ -131,6 +138,106 @@ TEST_F(EditCoreJson, LoadedDuplicateIdsAreRenumberedWithAWarning) {
   for (const auto& report : log.reports())
     if (report.tag.find("EditCore::load_from_vnm") != std::string::npos) ++warnings;
   EXPECT_EQ(warnings, 2);
+}
+
+// Renumbering a repeated id left references pointing at the element that
+// took the id over, and the saved file was refused for ever.
+TEST_F(EditCoreJson, RenumberingKeepsWhatEachReferenceNamed) {
+  struct Element {
+    int32_t id;
+    int32_t reference;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Element> file;
+    std::vector<Element> loaded;
+  };
+  const Case cases[] = {
+      {"a reference names the first holder of its id", {{2, 0}, {2, 0}, {5, 2}}, {{2, 0}, {1, 0}, {5, 2}}},
+      {"a self-reference through a repeated id is dropped", {{2, 2}, {2, 3}, {3, 0}}, {{2, 0}, {1, 3}, {3, 0}}},
+      {"a loop through a repeated id loses the reference closing it",
+       {{2, 3}, {3, 2}, {2, 0}},
+       {{2, 3}, {3, 0}, {1, 0}}},
+      {"an id below 1 is renumbered with its referrers", {{-3, 0}, {4, -3}}, {{1, 0}, {4, 1}}},
+      {"unique ids stay as they are", {{7, 0}, {8, 7}, {9, 8}}, {{7, 0}, {8, 7}, {9, 8}}},
+  };
+  for (const Case& c : cases) {
+    json list = json::array();
+    for (const Element& e : c.file) {
+      json j = test_element(e.id, 0);
+      if (e.reference) j["referenceID"] = e.reference;
+      list.push_back(j);
+    }
+    CrashLogRecorder log;
+    VNResult<int32_t> r = load(annotation({{"elements", list}, {"background", {{"class", "canvas"}}}}));
+    ASSERT_TRUE(r.has_value()) << c.name << ": " << chain(r);
+    std::vector<std::pair<int32_t, int32_t>> got, want;
+    for (const auto& e : core->get_elements()) got.emplace_back(e->get_id(), e->get_reference_id());
+    for (const Element& e : c.loaded) want.emplace_back(e.id, e.reference);
+    EXPECT_EQ(got, want) << c.name;
+
+    // What is saved reads again as it was.
+    auto saved = std::make_shared<VNMFile>();
+    core->write_json(saved);
+    // The test element raises no format of its own; the real ones do.
+    saved->version_info().set_required_version(current_file_format_version());
+    saved->writeHeaderToJson();
+    auto stored = std::make_shared<VNMFile>();
+    ASSERT_FALSE(stored->parse_text(saved->toJsonString()).get_error()) << c.name;
+    auto again = std::make_shared<EditCore>();
+    VNResult<int32_t> reread = again->load_from_vnm(stored, Path(), EditCore::LoadMode::Editor);
+    ASSERT_TRUE(reread.has_value()) << c.name << ": " << chain(reread);
+    auto resaved = std::make_shared<VNMFile>();
+    again->write_json(resaved);
+    EXPECT_EQ(resaved->document()["elements"], saved->document()["elements"]) << c.name;
+  }
+}
+
+// Whatever the editing core loads, it saves as a file that loads again into
+// the same document. The photo is not part of this: an image background is
+// read as a canvas.
+TEST_F(EditCoreJson, EveryLoadedSeedSavesAsAFileThatReadsBackTheSame) {
+  const std::string folder = vindral_source_dir() + "/fuzz/corpus/annotation_file";
+  DIR* dir = ::opendir(folder.c_str());
+  ASSERT_NE(dir, nullptr) << folder;
+  std::vector<std::string> names;
+  while (const dirent* entry = ::readdir(dir))
+    if (entry->d_name[0] != '.') names.push_back(entry->d_name);
+  ::closedir(dir);
+  ASSERT_FALSE(names.empty());
+  std::sort(names.begin(), names.end());
+  CrashLogRecorder log;
+  int loaded = 0;
+  for (const std::string& name : names) {
+    VNResult<std::vector<uint8_t>> bytes = read_file(Path(folder + "/" + name));
+    ASSERT_TRUE(bytes.ok()) << name;
+    VNResult<std::string> text = StoredTextCodec::decode(bytes.value());
+    const std::string plain = text.ok() ? text.value() : std::string(bytes.value().begin(), bytes.value().end());
+    auto vnm = std::make_shared<VNMFile>();
+    (void)vnm->parse_text(plain);
+    if (!vnm->document().is_object()) continue;
+    if (vnm->document().contains("background")) vnm->document()["background"] = {{"class", "canvas"}};
+    auto first = std::make_shared<EditCore>();
+    if (!first->load_from_vnm(vnm, Path(), EditCore::LoadMode::Editor).has_value()) continue;
+    ++loaded;
+    first->write_json(vnm);
+    const std::string saved = vnm->toJsonString();
+
+    // A header problem (a template class this program lacks) is the header's
+    // own matter; the document must read.
+    auto reread = std::make_shared<VNMFile>();
+    (void)reread->parse_text(saved);
+    ASSERT_TRUE(reread->document().is_object()) << name;
+    auto second = std::make_shared<EditCore>();
+    VNResult<int32_t> again = second->load_from_vnm(reread, Path(), EditCore::LoadMode::Editor);
+    ASSERT_TRUE(again.has_value()) << name << ": " << chain(again);
+    auto resaved = std::make_shared<VNMFile>();
+    second->write_json(resaved);
+    for (const char* member : {"elements", "background", "image-settings"})
+      EXPECT_EQ(resaved->document()[member], vnm->document()[member]) << name << " " << member;
+  }
+  // The seeds that hold a repeated id among them.
+  EXPECT_GE(loaded, 3);
 }
 
 // What a failing load leaves behind, stage by stage.

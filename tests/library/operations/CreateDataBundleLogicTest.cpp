@@ -1,26 +1,37 @@
 #include "library/operations/CreateDataBundleLogic.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <zip.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <functional>
+#include <map>
+#include <set>
 
 #include <gtest/gtest.h>
 
 #include "OperationsFixture.h"
+#include "library/support/TestImageLibrary.h"
 #include "support/TestTranslations.h"
 #include "base/files/Directory.h"
 #include "base/files/FileErrors.h"
 #include "base/files/FileIO.h"
+#include "base/files/SysCalls.h"
 #include "base/locks/DataLocker.h"
 #include "editcore/document/VNMFile.h"
+#include "library/operations/BundleBatch.h"
 #include "library/storage/DataBundle.h"
 #include "library/storage/DataCache.h"
 #include "library/storage/IFDFile.h"
 #include "library/storage/ProjectFolder.h"
 #include "library/storage/VNError_DataBundle_CannotCreate.h"
 #include "library/storage/VNIDocument.h"
+#include "library/storage/VNIErrors.h"
+#include "media/image/VNError_ImageReader_ImageTooLarge.h"
+#include "support/LimitedChild.h"
+#include "support/SourceTree.h"
 
 namespace {
 
@@ -67,6 +78,8 @@ TEST_F(CreateTest, DirectoryNamesFromTitles) {
   const Case cases[] = {
       {"Wall north", "Wall_north"}, {"***", "_"},   {"a/b", "a_b"},
       {"..", "__"},                 {".", "_"},     {"~home", "_home"},
+      // Named like a save temporary, the bundle was made but never listed.
+      {".photo.tmp-1-1", "_photo.tmp-1-1"},
   };
   write_picture(dir / "photo.png", "image/png");
   int round = 0;
@@ -107,6 +120,31 @@ TEST_F(CreateTest, BadSourcesFailAndLeaveNothingBehind) {
     ASSERT_FALSE(made.ok());
     EXPECT_TRUE(is_cannot_create(made.get_error()));
     EXPECT_FALSE(fs_exists(dir / "dst" / "Photo"));
+    EXPECT_FALSE(logic.lock && logic.lock->is_held());
+  }
+  EXPECT_TRUE(records.empty());
+}
+
+// Headers that claim 60,000 x 60,000 pixels in a file of a few hundred
+// bytes: the import took them, and every open decoded gigabytes.
+TEST_F(CreateTest, ImagesBeyondThePixelCapAreRefusedNamingTheFile) {
+  ScopedTranslationPool texts({{"error:ImageReader_ImageTooLarge", "too large: {}"}});
+  for (const char* name : {"huge60000.jpg", "huge60000.png"}) {
+    SCOPED_TRACE(name);
+    const std::string file = vindral_source_dir() + "/tests/data/hostile/" + name;
+    const auto before = fs_names(dir / "dst");
+    CreateDataBundleLogic logic;
+    logic.mode = CreateDataBundleLogic::in_folder;
+    logic.target_folder = dst;
+    auto made = logic.import_image_file(file, "Huge");
+    ASSERT_FALSE(made.ok());
+    EXPECT_TRUE(is_cannot_create(made.get_error()));
+    const VNError* cause = made.get_error()->causes.empty() ? nullptr : made.get_error()->causes[0].get();
+    auto* too_large = dynamic_cast<const VNError_ImageReader_ImageTooLarge*>(cause);
+    ASSERT_NE(too_large, nullptr) << made.get_error()->get_full_message();
+    EXPECT_EQ(too_large->get_path(), file);
+    EXPECT_NE(made.get_error()->get_full_message().find(name), std::string::npos) << made.get_error()->get_full_message();
+    EXPECT_EQ(fs_names(dir / "dst"), before);
     EXPECT_FALSE(logic.lock && logic.lock->is_held());
   }
   EXPECT_TRUE(records.empty());
@@ -363,11 +401,17 @@ TEST_F(CreateTest, AKnownResolutionReachesTheDiskBeforeTheRecord) {
   logic.implicit_dpi = 150;
   auto target = logic.create_bundle_for_image("image/png", "Page 1");
   ASSERT_TRUE(target.ok());
-  EXPECT_EQ(target.value(), (dir / "dst" / "Page_1" / "image.png").to_string());
+  // The bundle is made out of sight beside its directory, which appears only once it is whole.
+  EXPECT_EQ(Path(target.value()).get_parent().get_parent(), dir / "dst");
+  EXPECT_TRUE(is_save_temporary_name(Path(target.value()).get_parent().get_last_part())) << target.value();
+  EXPECT_FALSE(fs_exists(dir / "dst" / "Page_1"));
   ASSERT_TRUE(LocalFile::overwrite(Path(target.value()), read_file(dir / "page.png").value()).ok());
   EXPECT_TRUE(records.empty());  // nothing until the bundle is complete
   auto made = logic.step2_process_image();
   ASSERT_TRUE(made.ok()) << made.get_error()->get_message();
+  EXPECT_EQ(logic.image_path, (dir / "dst" / "Page_1" / "image.png").to_string());
+  EXPECT_EQ(made.value()->get_path(), dir / "dst" / "Page_1");
+  EXPECT_EQ(fs_names(dir / "dst"), (std::vector<std::string>{"Page_1", ProjectFolder::default_ifd_filename}));
   DataCache::get_instance().remove_subtree(dir / "dst" / "Page_1");
   auto reread = DataBundle::open((dir / "dst" / "Page_1").to_string());
   ASSERT_TRUE(reread.ok());
@@ -408,7 +452,7 @@ TEST_F(CreateTest, AFailedSecondStepRemovesTheNewBundle) {
     logic.target_folder = dst;
     auto target = logic.create_bundle_for_image("image/jpeg", "Page");
     ASSERT_TRUE(target.ok()) << target.get_error()->get_full_message();
-    EXPECT_EQ(target.value(), (dir / "dst" / "Page" / "image.jpg").to_string());
+    EXPECT_EQ(Path(target.value()).get_last_part(), "image.jpg");
     if (c.written) fs_write_text(Path(target.value()), c.written);
     auto made = logic.step2_process_image();
     ASSERT_FALSE(made.ok());
@@ -458,6 +502,41 @@ void write_zip(const Path& path, const std::vector<ZipEntry>& entries) {
 // Archives made to escape or overload the import: names that leave the
 // bundle are skipped, archives that break the limits or hold no annotation
 // are refused, and a refused import leaves no directory behind.
+// The outside tester's documents: two that unpacked to gigabytes were
+// accepted after most of a minute; one titled like a save temporary was
+// imported into a folder no listing shows. Imported in a child with bounded
+// memory and time.
+TEST_F(CreateTest, OutsideDocumentsThroughTheImport) {
+  struct Case {
+    const char* file;
+    const char* directory;  // of the imported bundle, null when refused
+  };
+  const Case cases[] = {{"zip-bomb-1g.vni", nullptr}, {"codec-bomb.vni", nullptr}, {"hidden-title.vni", "_photo.tmp-1-1"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const std::string path = vindral_source_dir() + "/tests/data/hostile/" + c.file;
+    const std::vector<std::string> before = fs_names(dir / "dst");
+    const LimitedChildResult r = run_limited(size_t{1} << 30, 60, [&] {
+      CreateDataBundleLogic logic;
+      logic.mode = CreateDataBundleLogic::in_folder;
+      logic.target_folder = dst;
+      auto made = logic.import_vni(path);
+      if (made.ok() != (c.directory != nullptr)) return 1;
+      if (!made.ok() && !dynamic_cast<const VNError_CannotLoadVNIFile*>(made.get_error().get())) return 2;
+      if (made.ok() && made.value()->get_path() != dir / "dst" / c.directory) return 3;
+      return 0;
+    });
+    EXPECT_TRUE(r.exited) << "ended by signal " << r.signal;
+    EXPECT_EQ(r.code, 0);
+    std::vector<std::string> after = before;
+    if (c.directory) {
+      after.push_back(c.directory);
+      std::sort(after.begin(), after.end());
+    }
+    EXPECT_EQ(fs_names(dir / "dst"), after);
+  }
+}
+
 TEST_F(CreateTest, HostileSingleImageDocumentsThroughTheImport) {
   CreateDataBundleLogic maker;
   maker.mode = CreateDataBundleLogic::in_folder;
@@ -517,6 +596,117 @@ TEST_F(CreateTest, HostileSingleImageDocumentsThroughTheImport) {
     }
     ASSERT_TRUE(delete_file(vni).ok());
   }
+}
+
+// A batch of imports is written once, waits for the disk once, and only then
+// comes into view and is announced; a batch that cannot reach the disk
+// leaves nothing. Every new annotation file is written once, and the header
+// of every new photo read once.
+TEST_F(CreateTest, ABatchReachesTheDiskBeforeItIsShownOrAnnounced) {
+  struct Case {
+    const char* label;
+    BundleBatch::Flush flush;
+    bool disk_fails;
+    std::vector<std::string> steps;  // what the batch does in order, a repeated step once
+  };
+  const Case cases[] = {
+      {"each file", BundleBatch::Flush::each_file, false,
+       {"fsync bundle file", "fsync bundle", "fsync bundle file", "fsync bundle", "fsync bundle file", "fsync bundle",
+        "rename", "fsync folder", "record"}},
+      {"the file system", BundleBatch::Flush::file_system, false, {"syncfs", "rename", "fsync folder", "record"}},
+      {"the disk fails", BundleBatch::Flush::each_file, true, {"fsync bundle file"}},
+  };
+  write_picture(dir / "photo.jpg", "image/jpeg");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    records.clear();
+    auto steps = std::make_shared<std::vector<std::string>>();
+    auto step = [steps](const std::string& s) {
+      if (steps->empty() || steps->back() != s) steps->push_back(s);
+    };
+    auto named = std::make_shared<std::map<int, std::string>>();
+    auto annotation_writes = std::make_shared<int>(0);
+    auto photo_reads = std::make_shared<int>(0);  // opens of a new photo that read from it
+    auto unread = std::make_shared<std::set<int>>();
+    SysCalls sys = SysCalls::real();
+    auto real_open = sys.open;
+    sys.open = [real_open, named, annotation_writes, unread](const char* path, int flags, mode_t mode) {
+      const int fd = real_open(path, flags, mode);
+      if (fd >= 0) (*named)[fd] = path;
+      const std::string name = Path(path).get_last_part();
+      if ((flags & O_CREAT) && name == DataBundle::kAnnotationFileName) ++*annotation_writes;
+      if (fd >= 0 && (flags & O_ACCMODE) == O_RDONLY && name == "image.jpg") unread->insert(fd);
+      return fd;
+    };
+    auto real_read = sys.read;
+    sys.read = [real_read, unread, photo_reads](int fd, void* buffer, size_t count) {
+      if (unread->erase(fd)) ++*photo_reads;
+      return real_read(fd, buffer, count);
+    };
+    auto real_close = sys.close;
+    sys.close = [real_close, unread](int fd) { return unread->erase(fd), real_close(fd); };
+    const std::string folder = (dir / "dst").to_string();
+    const bool fails = c.disk_fails;
+    sys.fsync = [named, step, folder, fails](int fd) {
+      const std::string path = (*named)[fd];
+      if (path == folder) {
+        step("fsync folder");
+      } else if (Path(path).get_parent().to_string() == folder) {
+        step("fsync bundle");
+      } else {
+        step("fsync bundle file");
+      }
+      return fails ? (errno = EIO, -1) : 0;
+    };
+    sys.syncfs = [step](int) { return step("syncfs"), 0; };
+    auto real_rename = sys.rename_noreplace;
+    sys.rename_noreplace = [real_rename, step](const char* a, const char* b) { return step("rename"), real_rename(a, b); };
+    auto listener = TestImageLibrary::install().entity_operation_listeners.subscribe(
+        [step](ChangeOperation) { step("record"); });
+    BundleBatch batch(c.flush);
+    {
+      SysCalls::Scoped scoped(sys);
+      for (const char* title : {"Wall", "Roof", "Door"}) ASSERT_TRUE(import_photo(dst, dir / "photo.jpg", title, &batch));
+      EXPECT_EQ(list_subdirectories(dir / "dst").value(), std::vector<std::string>());
+      EXPECT_TRUE(steps->empty()) << steps->front();
+      batch.commit();
+    }
+    EXPECT_EQ(*steps, c.steps);
+    EXPECT_EQ(*annotation_writes, 3);
+    EXPECT_EQ(*photo_reads, 3);
+    const auto failures = batch.take_failures();
+    if (c.disk_fails) {
+      EXPECT_EQ(failures.size(), 3u);
+      EXPECT_EQ(fs_names(dir / "dst"), std::vector<std::string>{ProjectFolder::default_ifd_filename});
+      continue;
+    }
+    EXPECT_TRUE(failures.empty());
+    EXPECT_EQ(record_lines(), (std::vector<std::string>{"1 0 dst/Wall CreateDataBundleLogic::step2_process_image",
+                                                        "1 0 dst/Roof CreateDataBundleLogic::step2_process_image",
+                                                        "1 0 dst/Door CreateDataBundleLogic::step2_process_image"}));
+    for (const char* title : {"Wall", "Roof", "Door"}) {
+      EXPECT_EQ(stored_title(dir / "dst" / title), title);
+      EXPECT_EQ(bytes_of(dir / "dst" / title / "image.jpg"), bytes_of(dir / "photo.jpg"));
+      ASSERT_TRUE(delete_directory_recursive(dir / "dst" / title, true).ok());
+    }
+    DataCache::get_instance().remove_subtree(dir / "dst");
+  }
+}
+
+// Numbers go by what the folder holds, pending bundles of a batch included.
+TEST_F(CreateTest, NumbersInABatchFollowEachOther) {
+  dst->get_ifd()->content_numbering_enabled = true;
+  ASSERT_TRUE(dst->write_ifd().ok());
+  write_picture(dir / "photo.jpg", "image/jpeg");
+  BundleBatch batch;
+  for (const char* title : {"Wall", "Roof", "Door"}) ASSERT_TRUE(import_photo(dst, dir / "photo.jpg", title, &batch));
+  batch.commit();
+  std::vector<int32_t> numbers;
+  for (const char* title : {"Wall", "Roof", "Door"}) {
+    DataCache::get_instance().remove_subtree(dir / "dst" / title);
+    numbers.push_back(DataBundle::open((dir / "dst" / title).to_string()).value()->get_number());
+  }
+  EXPECT_EQ(numbers, (std::vector<int32_t>{1, 2, 3}));
 }
 
 }  // namespace

@@ -151,15 +151,10 @@ TEST_F(MoveRenameCrashTest, KilledMovesAndRenamesLoseAndDoubleNothing) {
 
   std::map<std::string, std::vector<uint8_t>> images;  // bundle id -> image bytes
   for (size_t i = 0; i < homes.size(); ++i) {
-    const Path picture = root / ("picture" + std::to_string(i) + ".jpg");
-    write_picture(picture, "image/jpeg", 8 + static_cast<int>(i), 6);
-    CreateDataBundleLogic logic;
-    logic.mode = CreateDataBundleLogic::in_folder;
-    logic.target_folder = homes[i];
-    auto made = logic.import_image_file(picture.to_string(), kTitles[i % 5]);
-    ASSERT_TRUE(made.ok()) << made.get_error()->get_full_message();
-    images[made.value()->get_vnm_file()->id] = read_file(picture).value();
-    std::remove(picture.to_string().c_str());
+    std::vector<uint8_t> bytes;
+    auto made = import_picture(homes[i], kTitles[i % 5], 8 + static_cast<int>(i), 6, &bytes);
+    ASSERT_TRUE(made);
+    images[made->get_vnm_file()->id] = bytes;
   }
   std::map<std::string, int> folder_ids;  // folder id -> 0
   for (const auto& folder : {sub_a, sub_b}) folder_ids[folder->get_ifd()->id] = 0;

@@ -3,8 +3,12 @@
 #include <ftw.h>
 #include <unistd.h>
 
+#include <cstdio>
+
 #include "library/support/TestImageLibrary.h"
 #include "base/files/FileIO.h"
+#include "library/operations/CreateDataBundleLogic.h"
+#include "library/storage/DataBundle.h"
 #include "library/storage/DataCache.h"
 #include "library/storage/ProjectFolder.h"
 #include "media/image/BitmapImage.h"
@@ -22,6 +26,28 @@ void OperationsTest::SetUp() {
 void OperationsTest::TearDown() {
   listener.reset();
   DataCache::get_instance().remove_subtree(Path());
+}
+
+std::shared_ptr<DataBundle> OperationsTest::import_picture(const std::shared_ptr<ProjectFolder>& folder,
+                                                           const std::string& title, int width, int height,
+                                                           std::vector<uint8_t>* bytes, BundleBatch* batch) {
+  const Path picture = dir / "picture-to-import.jpg";
+  write_picture(picture, "image/jpeg", width, height);
+  if (bytes) *bytes = read_file(picture).value();
+  std::shared_ptr<DataBundle> made = import_photo(folder, picture, title, batch);
+  std::remove(picture.to_string().c_str());
+  return made;
+}
+
+std::shared_ptr<DataBundle> import_photo(const std::shared_ptr<ProjectFolder>& folder, const Path& photo,
+                                         const std::string& title, BundleBatch* batch) {
+  CreateDataBundleLogic logic;
+  logic.mode = CreateDataBundleLogic::in_folder;
+  logic.target_folder = folder;
+  logic.batch = batch;
+  auto made = logic.import_image_file(photo.to_string(), title);
+  EXPECT_TRUE(made.ok()) << made.get_error()->get_full_message();
+  return made.ok() ? made.value() : nullptr;
 }
 
 std::vector<std::string> OperationsTest::record_lines() const {

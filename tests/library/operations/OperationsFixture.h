@@ -12,12 +12,21 @@
 #include "support/FsScratch.h"
 #include "base/locks/ChangeOperation.h"
 
+class BundleBatch;
+class DataBundle;
 class ProjectFolder;
 
 class OperationsTest : public ::testing::Test {
  protected:
   void SetUp() override;
   void TearDown() override;
+
+  // A width x height JPEG written on the spot (its bytes into bytes when
+  // given) imported into folder under title, joining batch when given; empty
+  // after a failed assertion.
+  std::shared_ptr<DataBundle> import_picture(const std::shared_ptr<ProjectFolder>& folder, const std::string& title,
+                                             int width = 8, int height = 6, std::vector<uint8_t>* bytes = nullptr,
+                                             BundleBatch* batch = nullptr);
 
   // "kind path origin" of each record since the test began.
   std::vector<std::string> record_lines() const;
@@ -31,6 +40,11 @@ class OperationsTest : public ::testing::Test {
 // Gives path and everything below it to the user that fs_run_unprivileged
 // runs as, so that a child without privileges may change it.
 void give_to_unprivileged(const Path& path);
+
+// The photo file imported into folder under title, joining batch when given;
+// empty after a failed expectation.
+std::shared_ptr<DataBundle> import_photo(const std::shared_ptr<ProjectFolder>& folder, const Path& photo,
+                                         const std::string& title, BundleBatch* batch = nullptr);
 
 // Writes a width x height picture in the format of mime_type ("image/jpeg", "image/png").
 void write_picture(const Path& path, const std::string& mime_type, int width = 8, int height = 6);

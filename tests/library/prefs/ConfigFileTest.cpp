@@ -8,10 +8,13 @@
 #include "base/files/FileErrors.h"
 #include "base/files/FileIO.h"
 #include "base/files/StoredTextCodec.h"
+#include "base/json/JsonParser.h"
 #include "library/prefs/VNError_ConfigFile_NoValidConfigFile.h"
 #include "library/prefs/VNError_ConfigFile_VersionTooNew.h"
 #include "library/support/SettingsSandbox.h"
 #include "support/FsScratch.h"
+#include "support/LimitedChild.h"
+#include "support/SourceTree.h"
 
 namespace {
 
@@ -76,6 +79,12 @@ TEST_P(ConfigFileRead, ResultDocumentAndFileOnDisk) {
   EXPECT_EQ(fs_names(dir.path()), std::vector<std::string>{"preferences.cfg"});
 }
 
+// A preferences file whose section nests arrays depth deep.
+std::string nested(int depth) {
+  return compressed(R"({"filetype": "Vindral-config-file", "version": 1, "preferences": {"a": 1}, "deep": )" +
+                    std::string(depth, '[') + std::string(depth, ']') + "}");
+}
+
 std::string truncated_stream() {
   const std::string whole = compressed(header(R"("version": 1, )"));
   return whole.substr(0, whole.size() / 2);
@@ -112,9 +121,33 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"TopLevelArray", compressed(R"([{"filetype": "Vindral-config-file", "version": 1}])"),
                  Expect::no_valid},
         ReadCase{"TopLevelString", compressed(R"("Vindral-config-file")"), Expect::no_valid},
+        // The limit of annotations: deeper values cost the copy and the
+        // write-back time and stack growing with the depth.
+        ReadCase{"NestedToTheLimit", nested(JsonParser::kMaxNestingDepth - 2), Expect::ok},
+        ReadCase{"NestedBeyondTheLimit", nested(JsonParser::kMaxNestingDepth + 1), Expect::no_valid},
         ReadCase{"FirstByteNeitherMarker", "{" + header(R"("version": 1, )"), Expect::corrupted},
         ReadCase{"TruncatedStream", truncated_stream(), Expect::corrupted}),
     [](const testing::TestParamInfo<ReadCase>& i) { return std::string(i.param.name); });
+
+// The outside tester's files nested 100,000 and 1,000,000 deep crashed the
+// program at every start; read in a child with bounded memory and time.
+TEST(ConfigFile, DeeplyNestedFilesAreRefusedWithinBounds) {
+  for (const char* name : {"nested-100000", "nested-1000000"}) {
+    const std::string seed = vindral_source_dir() + "/fuzz/corpus/config_file/" + name;
+    const LimitedChildResult r = run_limited(size_t{512} << 20, 20, [&seed] {
+      FsScratchDir dir;
+      const Path path = dir / "preferences.cfg";
+      VNResult<std::vector<uint8_t>> bytes = read_file(Path(seed));
+      if (!bytes.ok()) return 2;
+      write_raw(path, std::string(bytes.value().begin(), bytes.value().end()));
+      ConfigFile file;
+      VNResult<void> read = file.read_from_file(path);
+      return dynamic_cast<const VNError_ConfigFile_NoValidConfigFile*>(read.get_error().get()) ? 0 : 1;
+    });
+    EXPECT_TRUE(r.exited) << name << " ended by signal " << r.signal;
+    EXPECT_EQ(r.code, 0) << name;
+  }
+}
 
 TEST(ConfigFile, NewDocumentHoldsTheHeaderOnly) {
   ConfigFile file;

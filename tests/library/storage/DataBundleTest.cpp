@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <functional>
 #include <string>
@@ -24,6 +25,8 @@
 #include "library/storage/VNError_DataBundle_CannotWriteVNM.h"
 #include "library/storage/VNError_DataBundle_MultipleVNMFiles.h"
 #include "support/CrashLogRecorder.h"
+#include "support/LimitedChild.h"
+#include "support/SourceTree.h"
 
 using nlohmann::json;
 
@@ -124,6 +127,26 @@ TEST_F(DataBundleTest, CreateNewFailures) {
 }
 
 // Folder contents and what loading them gives.
+// A 1 MB annotation whose stored text inflates to 1 GiB: every open spent a
+// minute and gigabytes on it. Opened in a child with bounded memory and time.
+TEST_F(DataBundleTest, AnAnnotationBeyondTheTextLimitIsRefused) {
+  const Path folder = dir_ / "bomb";
+  fs_mkdir(folder);
+  const std::string source = vindral_source_dir() + "/tests/data/hostile/codec-bomb-1g/";
+  for (const char* name : {"annotation.vnm", "image.jpg"})
+    ASSERT_TRUE(copy_file(Path(source + name), folder / name).ok()) << name;
+  const LimitedChildResult r = run_limited(size_t{1} << 30, 60, [&folder] {
+    VNResult<std::shared_ptr<DataBundle>> opened = DataBundle::open(folder.to_string());
+    if (opened.ok()) return 1;
+    // Refused by the limit, not by running out of memory.
+    for (const VNError* e = opened.get_error().get(); e; e = e->causes.empty() ? nullptr : e->causes[0].get())
+      if (dynamic_cast<const VNError_Files_CorruptedFileCompression*>(e)) return 0;
+    return 2;
+  });
+  EXPECT_TRUE(r.exited) << "ended by signal " << r.signal;
+  EXPECT_EQ(r.code, 0);
+}
+
 TEST_F(DataBundleTest, LoadChoosesTheAnnotationFile) {
   struct Case {
     const char* name;
@@ -491,6 +514,12 @@ TEST_F(DataBundleTest, ListFilesDropsNamesOutsideTheFolder) {
   int dropped = 0;
   for (const CrashLogRecorder::Report& r : log.reports()) dropped += r.tag == "DataBundle::list_files/b";
   EXPECT_EQ(dropped, 4);
+
+  // A referenced file that is a link is no file of the bundle: exports and
+  // syncs read what list_files names.
+  fs_write_text(dir_ / "outside.m4a", "outside the bundle");
+  ASSERT_EQ(symlink((dir_ / "outside.m4a").to_string().c_str(), (folder / "ok.m4a").to_string().c_str()), 0);
+  EXPECT_EQ(bundle->list_files(1), (std::vector<std::string>{"annotation.vnm", "image.jpg"}));
 }
 
 // Unreadable elements must not hide the photo from exports and syncs.

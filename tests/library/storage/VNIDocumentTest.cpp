@@ -10,6 +10,9 @@
 #include "BundleFixtures.h"
 #include "support/CrashLogRecorder.h"
 #include "support/FsScratch.h"
+#include "support/LimitedChild.h"
+#include "support/SourceTree.h"
+#include "base/core/VNError_OutOfMemory.h"
 #include "base/files/FileIO.h"
 #include "base/files/VNError_ZipError.h"
 #include "editcore/document/VNMFile.h"
@@ -97,6 +100,15 @@ TEST_F(VNIDocumentTest, AMissingReferencedFileIsLeftOut) {
   VNResult<std::vector<uint8_t>> bytes = VNIDocument::create_from_bundle(bundle);
   ASSERT_TRUE(bytes.ok());
   const Path vni = dir_ / "x.vni";
+  ASSERT_TRUE(LocalFile::overwrite(vni, bytes.value()).ok());
+  EXPECT_EQ(python_listing(vni), "NoPhoto/annotation.vnm");
+
+  // A photo that is a link to a file outside the bundle is left out too:
+  // the export carried the outside file's content.
+  fs_write_text(dir_ / "secret.txt", "outside the bundle");
+  ASSERT_EQ(symlink((dir_ / "secret.txt").to_string().c_str(), (dir_ / "NoPhoto" / "image.jpg").to_string().c_str()), 0);
+  bytes = VNIDocument::create_from_bundle(bundle);
+  ASSERT_TRUE(bytes.ok());
   ASSERT_TRUE(LocalFile::overwrite(vni, bytes.value()).ok());
   EXPECT_EQ(python_listing(vni), "NoPhoto/annotation.vnm");
 }
@@ -257,6 +269,10 @@ TEST_F(VNIDocumentTest, HostileSizesAndCountsAreRefused) {
        {10000, 8 * 1024 * 1024}},
       {"too many entries",
        annotation + "for i in range(50):\n    z.writestr('G/f%d.txt' % i, b'x')", {20, int64_t{1} << 30}},
+      {"an entry above the entry limit", annotation + "import os\nz.writestr('G/zeros.bin', os.urandom(3 << 20))",
+       {10000, int64_t{1} << 30, 2 << 20}},
+      {"an entry compressed beyond the ratio", annotation + "z.writestr('G/zeros.bin', bytes(20 * 1024 * 1024))",
+       {10000, int64_t{1} << 30}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
@@ -274,6 +290,33 @@ TEST_F(VNIDocumentTest, HostileSizesAndCountsAreRefused) {
     for (const std::string& name : fs_names(out)) delete_file(out / name).get_error();
     rmdir(out.to_string().c_str());
   }
+}
+
+// The outside tester's documents: an annotation entry that inflates to 1 GiB
+// and one whose stored text does. Both were read whole (gigabytes, most of
+// a minute); now they are refused before the inflating, in a child whose
+// memory and time are bounded.
+TEST_F(VNIDocumentTest, OutsideBombsAreRefusedBeforeInflating) {
+  for (const char* name : {"zip-bomb-1g.vni", "codec-bomb.vni"}) {
+    SCOPED_TRACE(name);
+    const std::string path = vindral_source_dir() + "/tests/data/hostile/" + name;
+    const LimitedChildResult r = run_limited(size_t{1} << 30, 60, [&path] {
+      VNIDocument doc;
+      VNErrorPtr error = doc.open(path);
+      if (!error) return 1;
+      if (!dynamic_cast<const VNError_CannotLoadVNIFile*>(error.get())) return 2;
+      // Refused by a limit, not by running out of memory.
+      if (cause_is<VNError_OutOfMemory>(error)) return 4;
+      return doc.get_annotation() ? 3 : 0;
+    });
+    EXPECT_TRUE(r.exited) << "ended by signal " << r.signal;
+    EXPECT_EQ(r.code, 0);
+  }
+  VNIDocument doc;
+  VNErrorPtr error = doc.open(vindral_source_dir() + "/tests/data/hostile/zip-bomb-1g.vni");
+  ASSERT_TRUE(cause_is<VNError_ZipError>(error));
+  const std::string text = static_cast<const VNError_ZipError*>(error->causes[0].get())->get_library_message();
+  EXPECT_NE(text.find("B/annotation.vnm"), std::string::npos) << text;
 }
 
 // Entries whose data holds more (or less) than their headers declare: the

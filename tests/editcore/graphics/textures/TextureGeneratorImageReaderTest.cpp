@@ -205,6 +205,55 @@ TEST(TextureGeneratorImageReader, NewImageFlagFollowsLoadsAndUploads) {
   EXPECT_FALSE(generator.is_live_source());
 }
 
+// A picture read from a file is let go once the texture holds it and decoded
+// from the file again, to the same pixels, when a new upload or a copy needs
+// it; one decoded from bytes alone is kept.
+TEST(TextureGeneratorImageReader, APictureFromAFileIsLetGoOnceUploaded) {
+  FsScratchDir dir;
+  const std::vector<uint8_t> jpeg = make_test_jpeg(32, 16, 3);
+  write_bytes(dir / "photo.jpg", jpeg);
+  struct Case {
+    const char* label;
+    bool from_file;
+    bool release;
+    bool kept;  // the image is held after the upload
+  };
+  const Case cases[] = {
+      {"file, let go", true, true, false},
+      {"file, kept without the option", true, false, true},
+      {"bytes, kept", false, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    TextureGenerator_ImageReader generator;
+    generator.release_after_upload = c.release;
+    ASSERT_EQ(c.from_file ? generator.load_file(dir / "photo.jpg") : generator.load(jpeg), nullptr);
+    const std::vector<uint8_t> pixels(generator.get_image()->data,
+                                      generator.get_image()->data + generator.get_image()->bytes_per_row * 16);
+    RecordingTextureRenderer renderer;
+    generator.begin_upload();
+    generator.upload(renderer, TextureRect{0, 0, 32, 16});
+    generator.end_upload();
+    EXPECT_EQ(generator.get_image() != nullptr, c.kept);
+    EXPECT_TRUE(generator.has_image());
+    EXPECT_FALSE(generator.has_new_image());
+    EXPECT_EQ(generator.get_size(), (TextureSize{32, 16}));
+    auto copy = generator.get_or_decode_image();
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(std::vector<uint8_t>(copy->data, copy->data + copy->bytes_per_row * 16), pixels);
+    EXPECT_EQ(generator.get_image() != nullptr, c.kept);  // the copy is the caller's
+    copy.reset();
+    // A texture made anew (another context) uploads the same pixels again.
+    generator.begin_upload();
+    ASSERT_TRUE(generator.get_image());
+    EXPECT_EQ(std::vector<uint8_t>(generator.get_image()->data, generator.get_image()->data + pixels.size()), pixels);
+    generator.upload(renderer, TextureRect{0, 0, 32, 16});
+    generator.end_upload();
+    EXPECT_EQ(renderer.uploads.size(), 2u);
+    EXPECT_EQ(generator.get_image() != nullptr, c.kept);
+  }
+}
+
 TEST(TextureGeneratorImageReader, ReadSizeGivesTheFullSizeAndTouchesNothing) {
   FsScratchDir dir;
   write_bytes(dir / "big.jpg", make_test_jpeg(1600, 1000, 3));

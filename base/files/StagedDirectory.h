@@ -1,0 +1,50 @@
+#pragma once
+// A directory that is built under a hidden temporary name beside its target
+// (the form of a save temporary, so listings never show it) and renamed into
+// place once it is whole, so that a crash leaves the target either complete
+// or absent. What a killed process leaves behind is removed by
+// remove_dead_remnants at the next start. One object per directory; not
+// shared between threads.
+
+#include <string>
+
+#include "base/core/Path.h"
+#include "base/core/VNResult.h"
+
+class StagedDirectory {
+ public:
+  StagedDirectory() = default;
+  // Removes the hidden directory unless it was published.
+  ~StagedDirectory();
+  StagedDirectory(const StagedDirectory&) = delete;
+  StagedDirectory& operator=(const StagedDirectory&) = delete;
+
+  // Makes the hidden directory for target (whose parent must exist); the
+  // value is its path.
+  VNResult<Path> create(const Path& target);
+  // Renames the hidden directory to the target; fails with EEXIST when an
+  // entry of the target's name appeared meanwhile (the hidden one stays).
+  VNResult<void> publish();
+  // Removes the hidden directory with its content.
+  void discard();
+
+  // Where the content is built; empty before create.
+  const Path& staging_path() const { return staging_; }
+  const Path& target_path() const { return target_; }
+  bool is_published() const { return published_; }
+
+  // Removes, below root (root itself excluded) and in every directory that
+  // is not hidden, the temporaries whose writers no longer run: hidden trees
+  // of copies and creations never published, trees of deletions never
+  // finished. Best effort; what cannot be removed stays for the next start.
+  static void remove_dead_remnants(const Path& root);
+  // Removes the directory tree at path so that a crash leaves it either whole
+  // under its name or hidden: it is renamed to a temporary sibling first
+  // (and back when the removal fails part way).
+  static VNResult<void> remove_tree(const Path& path);
+
+ private:
+  Path target_;
+  Path staging_;
+  bool published_ = false;
+};
