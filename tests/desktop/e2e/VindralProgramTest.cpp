@@ -150,6 +150,8 @@ class ProgramRun : public testing::Test {
     settings.setValue("data-root-directory", library_root);
     settings.setValue("current-image-library-folder", folder);
     settings.endGroup();
+    // A stored length format and an existing library: no setup wizard.
+    settings.setValue("default-dimension-format/length-template", "length-decimal-metric");
     settings.sync();
   }
 
