@@ -1,5 +1,7 @@
 #include <sys/stat.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,7 @@
 
 #include "SetupFixture.h"
 #include "base/files/FileIO.h"
+#include "base/i18n/TranslationPool.h"
 #include "desktop/library/ImageLibrary_Qt.h"
 #include "desktop/setup/RenderSvgPixmap.h"
 #include "desktop/setup/SetupWizard.h"
@@ -402,6 +405,55 @@ TEST_F(SetupWizardTest, SvgPixmapIsDrawnAtTheLogicalSize) {
   for (int y = 0; y < image.height() && !drawn; ++y)
     for (int x = 0; x < image.width() && !drawn; ++x) drawn = image.pixelColor(x, y).alpha() > 0;
   EXPECT_TRUE(drawn);
+}
+
+// A catalogue of the test's own: picking its language shows its texts on
+// both pages at once, puts the unit lists back to the stored format, and
+// keeps a custom folder typed before.
+TEST_F(SetupWizardTest, PickingALanguageRetranslatesBothPagesAndKeepsTheChoice) {
+  const std::string dir = (sandbox.home() / "po").to_string();
+  std::filesystem::create_directories(dir);
+  auto entry = [](const char* id, const char* english, const char* german) {
+    return std::string("msgctxt \"") + id + "\"\nmsgid \"" + english + "\"\nmsgstr \"" + german + "\"\n\n";
+  };
+  std::ofstream(dir + "/de.po") << "msgid \"\"\nmsgstr \"\"\n\"Content-Type: text/plain; charset=UTF-8\\n\"\n\n"
+                                << entry("pc:setup-wizard:locale:title", "Language and Units", "DE Sprache")
+                                << entry("pc:setup-wizard:library:title", "Image directory", "DE Bilder")
+                                << entry("pc:setup-wizard:library:radio-button:custom-directory", "Custom directory:",
+                                         "DE Eigenes:");
+  texts.pool().add_directory(dir);
+  prefs->set_ui_language(LanguageSpec("en::"));
+
+  SetupWizard wizard(nullptr);
+  WizardPage_Locale* locale = wizard.locale_page();
+  WizardPage_Library* library_page = wizard.library_page();
+  ASSERT_EQ(locale->comboBox_language->count(), 2);
+  EXPECT_EQ(locale->comboBox_language->itemText(1), "  German");
+  EXPECT_EQ(locale->title(), "Language and Units");
+
+  // A custom folder typed on the library page, then back to the first page.
+  to_library_page(wizard);
+  QLineEdit* line = library_page->lineEdit_imageDirectory;
+  line->setFocus();
+  QTest::keyClicks(line, home("mine"));
+  click(wizard.button(QWizard::BackButton));
+  locale->comboBox_lengthUnit->setCurrentIndex(6);
+
+  locale->comboBox_language->setFocus();
+  QTest::keyClick(locale->comboBox_language, Qt::Key_Down);
+  EXPECT_EQ(locale->comboBox_language->currentIndex(), 1);
+  EXPECT_EQ(locale->title(), "DE Sprache");
+  EXPECT_EQ(library_page->title(), "DE Bilder");
+  EXPECT_EQ(library_page->radioButton_imageLibrary_custom->text(), "DE Eigenes:");
+  EXPECT_EQ(locale->comboBox_lengthUnit->currentIndex(), 1);
+  EXPECT_EQ(prefs->get_ui_language_setting().first.to_string(), "de::");
+  ASSERT_EQ(library_page->choice_buttons().size(), 2u);
+  EXPECT_FALSE(library_page->choice_buttons()[0]->isChecked());
+  EXPECT_TRUE(library_page->radioButton_imageLibrary_custom->isChecked());
+  EXPECT_EQ(line->text(), home("mine"));
+  ASSERT_TRUE(library_page->chosen_directory());
+  EXPECT_EQ(QString::fromStdString(*library_page->chosen_directory()), home("mine"));
+  TranslationPool::get_instance()->set_language("en", "", "");
 }
 
 }  // namespace
