@@ -26,6 +26,7 @@
 #include "desktop/setup/WizardPage_Library.h"
 #include "desktop/setup/WizardPage_Locale.h"
 #include "desktop/support/ModalAnswerer.h"
+#include "desktop/support/UnprivilegedRun.h"
 #include "editcore/units/Unit.h"
 
 namespace {
@@ -317,6 +318,27 @@ TEST_F(SetupWizardTest, AFolderThatCannotBeCreatedKeepsTheWizardOpen) {
   EXPECT_FALSE(wizard.isVisible());
   EXPECT_EQ(stored("image-library/data-root-directory").toString(), home("Vindral"));
   EXPECT_TRUE(is_setup_complete());
+}
+
+// A read-only parent: run as an unprivileged user, since root may write anywhere.
+TEST_F(SetupWizardTest, AReadOnlyParentKeepsTheWizardOpen) {
+  if (!is_unprivileged_run()) {
+    EXPECT_EQ(rerun_unprivileged(), 0);
+    return;
+  }
+  ASSERT_TRUE(QDir().mkpath(home("locked")));
+  ASSERT_EQ(chmod(home("locked").toUtf8().constData(), 0555), 0);
+  SetupWizard wizard(nullptr);
+  to_library_page(wizard);
+  picked = Path(home("locked/lib").toStdString());
+  click(wizard.library_page()->pushButton_imageDirectory);
+  ModalAnswerer answerer;
+  answerer.then([](QWidget* w) { press_key(w, Qt::Key_Escape); });
+  click(wizard.button(QWizard::FinishButton));
+  EXPECT_EQ(answerer.answered(), 1);
+  EXPECT_TRUE(wizard.isVisible());
+  EXPECT_FALSE(QDir(home("locked/lib")).exists());
+  EXPECT_FALSE(stored("image-library/data-root-directory").isValid());
 }
 
 // From the Help menu over an existing library: finishing unchanged sets the
