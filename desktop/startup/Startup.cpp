@@ -29,6 +29,7 @@
 #include "desktop/library/Predicate_Alphabetically_Qt.h"
 #include "desktop/render/BkgRenderingPipeline_Qt.h"
 #include "desktop/render/ThumbnailCache_Qt.h"
+#include "desktop/setup/SetupWizard.h"
 #include "desktop/startup/ApplicationNames.h"
 #include "desktop/startup/SplashDialog.h"
 #include "desktop/startup/UiMetrics.h"
@@ -203,6 +204,6 @@ bool Startup::init_with_splash_window() {
   splash->exec();
   queue.join();
   if (queue.get_result() == BatchQueue::Failed) return false;
-  // The first-run setup comes with its wizard; until then it counts as complete.
-  return true;
+  if (is_setup_complete()) return true;
+  return run_setup_wizard(nullptr);
 }

@@ -244,9 +244,21 @@ TEST_F(Prefs, DataRootDirectoryLosesItsSlashAndIsRemovedWhenNotSet) {
   EXPECT_EQ(stored("image-library", "data-root-directory"), "<no key>");
 }
 
+// An empty root clears the flag, also on a reload of preferences that held
+// one (a second start in the same process, as the end-to-end runs make).
 TEST_F(Prefs, EmptyDataRootDirectoryLeavesTheFlagClear) {
-  store.put("image-library", "data-root-directory", "");
-  EXPECT_FALSE(loaded()->data_root_directory_is_set);
+  struct Case {
+    const char* what;
+    bool loaded_a_root_before;
+  };
+  for (const Case& c : {Case{"fresh", false}, Case{"reloaded", true}}) {
+    store.put("image-library", "data-root-directory", c.loaded_a_root_before ? "/data/library" : "");
+    auto p = loaded();
+    store.put("image-library", "data-root-directory", "");
+    p->load();
+    EXPECT_FALSE(p->data_root_directory_is_set) << c.what;
+    EXPECT_TRUE(p->data_root_directory.empty()) << c.what;
+  }
 }
 
 TEST_F(Prefs, LanguageIsReadByTheConstructorAlone) {
