@@ -15,7 +15,7 @@
 
 namespace {
 
-QString tr_pc(const char* id) { return QString::fromStdString(translate(std::string("pc:") + id)); }
+QString locale_page_text(const char* id) { return QString::fromStdString(translate(std::string("pc:") + id)); }
 
 QComboBox* fixed_combo(QWidget* parent, const char* name) {
   auto* box = new QComboBox(parent);
@@ -136,12 +136,12 @@ WizardPage_Locale::WizardPage_Locale(QWidget* parent) : QWizardPage(parent) {
 WizardPage_Locale::~WizardPage_Locale() = default;
 
 void WizardPage_Locale::retranslate() {
-  setTitle(tr_pc("setup-wizard:locale:title"));
-  setSubTitle(tr_pc("setup-wizard:locale:subtitle"));
-  label_language->setText(tr_pc("setup-wizard:locale:language-label"));
-  label_length_unit->setText(tr_pc("setup-wizard:locale:length-unit-label"));
-  label_area_unit->setText(tr_pc("setup-wizard:locale:area-unit-label"));
-  label_unit_note->setText(tr_pc("setup-wizard:locale:unit-note-label"));
+  setTitle(locale_page_text("setup-wizard:locale:title"));
+  setSubTitle(locale_page_text("setup-wizard:locale:subtitle"));
+  label_language->setText(locale_page_text("setup-wizard:locale:language-label"));
+  label_length_unit->setText(locale_page_text("setup-wizard:locale:length-unit-label"));
+  label_area_unit->setText(locale_page_text("setup-wizard:locale:area-unit-label"));
+  label_unit_note->setText(locale_page_text("setup-wizard:locale:unit-note-label"));
   fill_language_combobox(comboBox_language, false);
 
   const DimensionFormat format = AppPreferences_Qt::get_instance().get_default_dimension_format(false);
@@ -149,18 +149,18 @@ void WizardPage_Locale::retranslate() {
   comboBox_lengthUnit->addItem(QStringLiteral("mm"));
   comboBox_lengthUnit->addItem(QStringLiteral("cm"));
   comboBox_lengthUnit->addItem(QStringLiteral("m"));
-  comboBox_lengthUnit->addItem(tr_pc("setup-wizard:locale:length-unit:inch"));
-  comboBox_lengthUnit->addItem(tr_pc("setup-wizard:locale:length-unit:foot"));
-  comboBox_lengthUnit->addItem(tr_pc("setup-wizard:locale:length-unit:interleaved"));
-  comboBox_lengthUnit->addItem(tr_pc("setup-wizard:locale:length-unit:fractional-inches"));
+  comboBox_lengthUnit->addItem(locale_page_text("setup-wizard:locale:length-unit:inch"));
+  comboBox_lengthUnit->addItem(locale_page_text("setup-wizard:locale:length-unit:foot"));
+  comboBox_lengthUnit->addItem(locale_page_text("setup-wizard:locale:length-unit:interleaved"));
+  comboBox_lengthUnit->addItem(locale_page_text("setup-wizard:locale:length-unit:fractional-inches"));
   const int length = length_index(format);
   if (length >= 0) comboBox_lengthUnit->setCurrentIndex(length);
 
   comboBox_areaUnit->clear();
   comboBox_areaUnit->addItem(QString::fromUtf8("cm²"));
   comboBox_areaUnit->addItem(QString::fromUtf8("m²"));
-  comboBox_areaUnit->addItem(tr_pc("setup-wizard:locale:area-unit:sq-inch"));
-  comboBox_areaUnit->addItem(tr_pc("setup-wizard:locale:area-unit:sq-feet"));
+  comboBox_areaUnit->addItem(locale_page_text("setup-wizard:locale:area-unit:sq-inch"));
+  comboBox_areaUnit->addItem(locale_page_text("setup-wizard:locale:area-unit:sq-feet"));
   const int area = area_index(format);
   if (area >= 0) comboBox_areaUnit->setCurrentIndex(area);
 }

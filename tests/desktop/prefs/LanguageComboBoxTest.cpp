@@ -15,7 +15,7 @@
 #include "library/prefs/AppPreferences_Qt.h"
 #include "library/support/SettingsSandbox.h"
 
-namespace {
+namespace language_combo_box_test {
 
 // One catalogue file of language in dir, translating the automatic entry.
 void write_catalogue(const Path& dir, const std::string& language) {
@@ -124,4 +124,4 @@ TEST_F(LanguageBox, PickingALanguageStoresAndSwitchesIt) {
   EXPECT_FALSE(prefs->get_ui_language_setting().second);
 }
 
-}  // namespace
+}  // namespace language_combo_box_test

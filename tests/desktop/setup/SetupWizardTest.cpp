@@ -29,7 +29,7 @@
 #include "desktop/support/UnprivilegedRun.h"
 #include "editcore/units/Unit.h"
 
-namespace {
+namespace setup_wizard_test {
 
 QString unit_json(int32_t base, int8_t prefix = 0) { return QString::fromStdString(Unit(base, prefix).to_json_string()); }
 
@@ -478,4 +478,4 @@ TEST_F(SetupWizardTest, PickingALanguageRetranslatesBothPagesAndKeepsTheChoice) 
   TranslationPool::get_instance()->set_language("en", "", "");
 }
 
-}  // namespace
+}  // namespace setup_wizard_test
