@@ -23,7 +23,7 @@
 #include "desktop/startup/RunApplication.h"
 #include "ProgramHome.h"
 
-namespace {
+namespace setup_road_test {
 
 // What one run showed, in order, and how the wizard is answered.
 struct SetupRun {
@@ -131,4 +131,4 @@ TEST_F(SetupRoad, CancelledWizardEndsTheStart) {
   EXPECT_EQ(text.find("data-root-directory=/"), std::string::npos) << text;
 }
 
-}  // namespace
+}  // namespace setup_road_test
