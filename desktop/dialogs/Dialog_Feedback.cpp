@@ -21,8 +21,8 @@
 
 namespace {
 
-QString text_of(const std::string& id) { return QString::fromStdString(translate(id)); }
-QString tr_pc(const char* id) { return text_of(std::string("pc:") + id); }
+QString feedback_text(const std::string& id) { return QString::fromStdString(translate(id)); }
+QString feedback_pc_text(const char* id) { return feedback_text(std::string("pc:") + id); }
 
 template <typename W>
 W* named(QWidget* parent, const char* name) {
@@ -99,17 +99,17 @@ Dialog_Feedback::Dialog_Feedback(QWidget* parent) : QDialog(parent) {
   buttonBox->setStandardButtons(QDialogButtonBox::Close);
   verticalLayout->addWidget(buttonBox);
 
-  setWindowTitle(tr_pc("feedback-dialog:title"));
-  label_feedbackMail_title->setText(tr_pc("feedback-dialog:feedback-email:title"));
-  lineEdit_emailAddress->setText(text_of("feedback-email"));
-  pushButton_feedbackMail->setText(tr_pc("feedback-dialog:feedback-email:send-button"));
-  groupBox_logging->setTitle(tr_pc("feedback-dialog:logging:group-title"));
-  label_logDirectory->setText(tr_pc("feedback-dialog:logging:directory:text"));
-  pushButton_openLogDirectory->setText(tr_pc("feedback-dialog:logging:directory:open-button"));
-  label_logArchive_title->setText(tr_pc("feedback-dialog:create-log-archive:text"));
-  pushButton_logArchive_create->setText(tr_pc("feedback-dialog:create-log-archive:create-button"));
-  label_logArchiveDirectory_title->setText(tr_pc("feedback-dialog:create-log-archive:file-location:text"));
-  pushButton_logArchive_open->setText(tr_pc("feedback-dialog:create-log-archive:file-location:open"));
+  setWindowTitle(feedback_pc_text("feedback-dialog:title"));
+  label_feedbackMail_title->setText(feedback_pc_text("feedback-dialog:feedback-email:title"));
+  lineEdit_emailAddress->setText(feedback_text("feedback-email"));
+  pushButton_feedbackMail->setText(feedback_pc_text("feedback-dialog:feedback-email:send-button"));
+  groupBox_logging->setTitle(feedback_pc_text("feedback-dialog:logging:group-title"));
+  label_logDirectory->setText(feedback_pc_text("feedback-dialog:logging:directory:text"));
+  pushButton_openLogDirectory->setText(feedback_pc_text("feedback-dialog:logging:directory:open-button"));
+  label_logArchive_title->setText(feedback_pc_text("feedback-dialog:create-log-archive:text"));
+  pushButton_logArchive_create->setText(feedback_pc_text("feedback-dialog:create-log-archive:create-button"));
+  label_logArchiveDirectory_title->setText(feedback_pc_text("feedback-dialog:create-log-archive:file-location:text"));
+  pushButton_logArchive_open->setText(feedback_pc_text("feedback-dialog:create-log-archive:file-location:open"));
 
   connect(pushButton_feedbackMail, &QPushButton::clicked, this, [this] { open_mail_program(); });
   range_mapping_.set_combo(comboBox_logArchive_range);
@@ -135,7 +135,7 @@ Dialog_Feedback::Dialog_Feedback(QWidget* parent) : QDialog(parent) {
 }
 
 QUrl Dialog_Feedback::mail_link() {
-  return QUrl(QStringLiteral("mailto:") + text_of("feedback-email") +
+  return QUrl(QStringLiteral("mailto:") + feedback_text("feedback-email") +
                   QStringLiteral("?subject=Vindral%20Question%20(PC)"),
               QUrl::TolerantMode);
 }
