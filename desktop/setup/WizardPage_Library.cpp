@@ -13,7 +13,9 @@
 #include "base/core/Path.h"
 #include "base/i18n/TranslationPool.h"
 #include "desktop/library/DialogImageLibraryDirectory.h"
+#include "desktop/library/FolderIcon.h"
 #include "desktop/library/ImageLibrary_Qt.h"
+#include "library/storage/IFDFile.h"
 
 namespace {
 
@@ -45,7 +47,8 @@ WizardPage_Library::WizardPage_Library(QWidget* parent) : QWizardPage(parent) {
   lineEdit_imageDirectory->setObjectName(QStringLiteral("lineEdit_imageDirectory"));
   pushButton_imageDirectory = new QPushButton(this);
   pushButton_imageDirectory->setObjectName(QStringLiteral("pushButton_imageDirectory"));
-  pushButton_imageDirectory->setIcon(QIcon(QStringLiteral(":/icons/common/folder_outline_filled.svg")));
+  // The folder drawing is white, to be tinted: on a button it shows only in the folders' colour.
+  pushButton_imageDirectory->setIcon(make_tinted_folder_icon(default_folder_icon_color()));
   pushButton_imageDirectory->setIconSize(QSize(32, 24));
   horizontalLayout->addWidget(radioButton_imageLibrary_custom);
   horizontalLayout->addWidget(lineEdit_imageDirectory);
