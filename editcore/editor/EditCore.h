@@ -604,8 +604,8 @@ class EditCore : public ElementHost,
   // Removes the first implicit reference as undo step "remove-implicit-ref",
   // detaching the elements attached to it; nothing without one.
   void remove_implicit_reference() override;
-  // Locked. The first implicit reference takes the background's scale
-  // again and the elements measure again; nothing without one.
+  // Locked. Every implicit reference takes the background's scale again
+  // and the elements measure again; nothing without one.
   void update_implicit_reference() override;
 
  private:

@@ -100,9 +100,29 @@ int32_t GElement::get_reference_id() const { return reference_id_; }
 
 void GElement::on_reference_changed(int32_t /*id*/) {}
 
-void GElement::set_point(int index, const GPoint& point) { set_point_ext(index, 0, point); }
+namespace {
 
-void GElement::set_point_ext(int index, int /*mode*/, const GPoint& point) { set_point(index, point); }
+// The element whose base set_point is forwarding to set_point_ext on this
+// thread. A class that overrides neither of the two would otherwise bounce
+// between them until the stack runs out.
+thread_local const GElement* element_forwarding_set_point = nullptr;
+
+}  // namespace
+
+void GElement::set_point(int index, const GPoint& point) {
+  struct Forwarding {
+    const GElement* outer;
+    explicit Forwarding(const GElement* e) : outer(element_forwarding_set_point) { element_forwarding_set_point = e; }
+    ~Forwarding() { element_forwarding_set_point = outer; }
+  } forwarding(this);
+  set_point_ext(index, 0, point);
+}
+
+void GElement::set_point_ext(int index, int /*mode*/, const GPoint& point) {
+  // Reached from the base set_point: the class moves no point.
+  if (element_forwarding_set_point == this) return;
+  set_point(index, point);
+}
 
 void GElement::set_points(const std::map<int, GPoint>& points) {
   for (const auto& [index, point] : points) set_point(index, point);

@@ -124,6 +124,7 @@ class GElement : public std::enable_shared_from_this<GElement>, public Magnifier
   // Sets control point index (image coordinates); forwards to set_point_ext with mode 0.
   virtual void set_point(int index, const GPoint& point);
   // Forwards to set_point; every class with points overrides one of the two.
+  // A class that overrides neither moves no point.
   virtual void set_point_ext(int index, int mode, const GPoint& point);
   // set_point for every entry, in ascending index order.
   virtual void set_points(const std::map<int, GPoint>& points);

@@ -42,6 +42,23 @@ bool Polygon::contains_point(const std::vector<GPoint>& points, const GPoint& p)
   return inside;
 }
 
+bool Polygon::corner_edges_intersect(const std::vector<GPoint>& points, std::size_t corner) {
+  const std::size_t n = points.size();
+  if (corner >= n) return is_self_intersecting(points);
+  if (n < 4) return false;
+  // Edge m runs from point m to point m + 1; the corner ends one and starts the next.
+  const std::size_t moved[2] = {(corner + n - 1) % n, corner};
+  for (const std::size_t a : moved) {
+    for (std::size_t b = 0; b < n; ++b) {
+      const std::size_t j = a < b ? a : b;
+      const std::size_t k = a < b ? b : a;
+      if (k - j < 2 || (j == 0 && k == n - 1)) continue;  // the same edge or neighbours
+      if (segments_intersect(points[j], points[j + 1], points[k], points[(k + 1) % n])) return true;
+    }
+  }
+  return false;
+}
+
 bool Polygon::is_self_intersecting(const std::vector<GPoint>& points) {
   const std::size_t n = points.size();
   if (n < 3) return false;

@@ -3,6 +3,7 @@
 // first. Signs follow image coordinates: points running from +x towards +y
 // (clockwise on the screen) have a positive area.
 
+#include <cstddef>
 #include <vector>
 
 #include "editcore/geometry/GPoint.h"
@@ -20,4 +21,9 @@ class Polygon {
   // Whether two edges without a shared point meet (touching counts,
   // overlapping collinear edges do not).
   static bool is_self_intersecting(const std::vector<GPoint>& points);
+  // Whether one of the two edges at corner meets an edge that shares no
+  // point with it, tested as is_self_intersecting tests that pair. For a
+  // polygon that did not cross itself before corner moved, this is
+  // is_self_intersecting in linear time. A corner out of range: the whole test.
+  static bool corner_edges_intersect(const std::vector<GPoint>& points, std::size_t corner);
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "editcore/editor/EditCore.h"
@@ -33,6 +34,16 @@ DimensionValue length_value(double v) {
   d.undefined = false;
   d.error_radius = 0;
   return d;
+}
+
+// Whether setting v would leave d as it is: its own value, bit for bit, from
+// which its displayed value was made.
+bool holds_value(const Dimension& d, const DimensionValue& v) {
+  const DimensionValue held = d.get_value();
+  const auto same = [](double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+  return d.value_is_master() && d.get_unit_class() == v.unit_class && held.unit_class == v.unit_class &&
+         held.undefined == v.undefined && held.illegal == v.illegal && same(held.value, v.value) &&
+         same(held.error_radius, v.error_radius);
 }
 
 }  // namespace
@@ -307,7 +318,23 @@ void GArea::set_remove_flag(int id, bool flag) {
 
 void GArea::update_self_intersection() {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
-  self_intersecting_ = points_.size() > 3 && Polygon::is_self_intersecting(positions_locked());
+  intersection_checked_ = positions_locked();
+  self_intersecting_ = points_.size() > 3 && Polygon::is_self_intersecting(intersection_checked_);
+}
+
+void GArea::update_self_intersection_after_move(size_t corner) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  const size_t n = points_.size();
+  bool from_checked = !self_intersecting_ && n > 3 && corner < n && intersection_checked_.size() == n;
+  for (size_t i = 0; from_checked && i < n; ++i)
+    from_checked = i == corner || intersection_checked_[i] == points_[i].pos;
+  if (!from_checked) {
+    update_self_intersection();
+    return;
+  }
+  // The edges away from the corner did not meet before and have not moved.
+  intersection_checked_[corner] = points_[corner].pos;
+  self_intersecting_ = Polygon::corner_edges_intersect(intersection_checked_, corner);
 }
 
 GPoint GArea::compute_center() {
@@ -408,7 +435,8 @@ void GArea::update_measurements() {
     if (const auto d = perimeter_label->get_dimension(0)) d->set_value(perimeter);
     perimeter_label->set_text_mode(false);
     for (size_t i = 0; i < n; ++i) {
-      if (const auto d = edges[i]->get_dimension(0)) d->set_value(lengths[i]);
+      // A corner move changes two edges; the others keep their texts.
+      if (const auto d = edges[i]->get_dimension(0); d && !holds_value(*d, lengths[i])) d->set_value(lengths[i]);
       edges[i]->set_text_mode(false);
     }
     --updating_labels_;
@@ -582,7 +610,7 @@ void GArea::set_point(int id, const GPoint& point) {
     const int i = index_of_point_locked(id);
     if (i < 0) return;
     points_[static_cast<size_t>(i)].pos = point;
-    update_self_intersection();
+    update_self_intersection_after_move(static_cast<size_t>(i));
   }
   update_measurements();
   layout_labels();

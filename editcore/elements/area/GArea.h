@@ -95,6 +95,8 @@ class GArea : public GElement, public MixinGElementFillColor {
 
   // ------------------------------------------------------------ derived state
   void update_self_intersection();
+  // The same after only that corner (an index) moved.
+  void update_self_intersection_after_move(size_t corner);
   // Recomputes and stores the centre: the centroid, else the mean; (NaN, NaN) without points.
   GPoint compute_center();
   // Anchors every label.
@@ -246,6 +248,9 @@ class GArea : public GElement, public MixinGElementFillColor {
   std::shared_ptr<Interaction_DragAreaPoint> removed_drag_interaction_;
   std::vector<CtrlPoint> points_;
   bool self_intersecting_ = false;
+  // The border self_intersecting_ was found for: a corner move from it tests
+  // only the two edges at the corner.
+  std::vector<GPoint> intersection_checked_;
   GPoint center_{0, 0};
   ElementColor color_ = ElementColor::from_index(0);
   double line_width_ = 0;

@@ -139,6 +139,9 @@ void GFlatRef::set_subdiv_label_placement(FlatRefLabelPlacement placement) {
 }
 
 void GFlatRef::set_color(const ElementColor& c) {
+  // The labels follow inside the step: a change before it opens would be in
+  // the state that undoing the step gives back.
+  UndoOp step = begin_undo_step("flatref:color", 1);
   if (label_) label_->follow_element_color(c);
   for (const auto& l : subdivision_labels_) l->follow_element_color(c);
   set_undoable("flatref:color", mutex_, color_, c, kFollowListeners | kFollowNotify);

@@ -41,8 +41,13 @@ void EditCore::remove_implicit_reference() {
 
 void EditCore::update_implicit_reference() {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
-  const std::shared_ptr<GImplicitRef> reference = get_implicit_reference();
-  if (!reference) return;
-  reference->update_from_image();
-  notify_reference_changed(reference->get_id());
+  // A document may hold more than one (a duplicate, a paste): each takes the
+  // scale, as each does when the document is read again.
+  std::vector<std::shared_ptr<GImplicitRef>> references;
+  for (const auto& e : elements_)
+    if (auto r = std::dynamic_pointer_cast<GImplicitRef>(e)) references.push_back(r);
+  for (const auto& reference : references) {
+    reference->update_from_image();
+    notify_reference_changed(reference->get_id());
+  }
 }

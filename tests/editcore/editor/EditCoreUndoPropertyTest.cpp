@@ -1,6 +1,9 @@
 // Random edits through the EditCore, with undos and redos between them:
 // undoing everything must give back the document as it was when the first
 // step began, text for text, and redoing everything the newest state.
+// Activation is no step: a snapshot keeps the active flags of the moment it
+// is taken, and the first one is taken when the first step opens, which may
+// be after the edit's tool has cleared the activation.
 // Element issues add their own setters to the table of edits; move-rotate
 // gestures run on tap elements, which measure their distance. Measurement
 // points are placed with their tool and restyled; the implicit reference
@@ -29,6 +32,7 @@
 #include "editcore/elements/flatref/GFlatRef.h"
 #include "editcore/elements/measure/GMeasure.h"
 #include "editcore/elements/measurementpoint/GMeasurementPoint.h"
+#include "editcore/elements/polyline/GRoundedPolyline.h"
 #include "editcore/elements/rectref/GRectRef.h"
 #include "editcore/elements/rectref/Interaction_NewRect.h"
 #include "editcore/prefs/ReferenceObjectSize.h"
@@ -348,6 +352,35 @@ struct Document {
       }
     }
   }
+  // A rounded polyline of three or four corners, attached to a reference or not.
+  void add_polyline() {
+    UndoOp step = core->get_undo_history().begin_step(false, "test:add-polyline", nullptr);
+    auto p = std::make_shared<GRoundedPolyline>();
+    core->add_element(p);
+    if (pick(2) == 0) {
+      if (const auto r = any_reference()) {
+        p->set_reference_id(r->get_id());
+        p->on_reference_changed(r->get_id());
+      }
+    }
+    std::vector<GRoundedPolyline::CornerShape> corners;
+    for (int i = 0, n = 3 + pick(2); i < n; ++i)
+      corners.push_back({GPoint(coordinate(), coordinate()), double(pick(3) * 4), pick(2) == 0});
+    p->add_corners(corners, pick(2) == 0);
+  }
+  // One of the rounded polyline's setters.
+  void set_polyline() {
+    const auto p = any_of<GRoundedPolyline>();
+    if (!p) return;
+    switch (pick(6)) {
+      case 0: p->set_color(ElementColor::from_index(pick(8))); break;
+      case 1: p->set_line_width(1 + pick(6)); break;
+      case 2: p->set_side_length_mode(pick(4)); break;
+      case 3: p->set_subclass(pick(2)); break;
+      case 4: p->set_bar_diameter(8 + pick(3) * 4); break;
+      default: p->set_font_magnification(pick(2) ? 1 : 1.5); break;
+    }
+  }
   std::shared_ptr<GMeasurementPoint> any_point() {
     std::vector<std::shared_ptr<GMeasurementPoint>> points;
     for (const auto& e : core->get_elements())
@@ -559,6 +592,9 @@ const std::vector<Edit>& edits() {
       {"area-tool", [](Document& d) { d.draw_area(); }},
       {"area-edit", [](Document& d) { d.set_area(); }},
       {"area-edit-again", [](Document& d) { d.set_area(); }},
+      {"polyline-add", [](Document& d) { d.add_polyline(); }},
+      {"polyline-setter", [](Document& d) { d.set_polyline(); }},
+      {"polyline-setter-again", [](Document& d) { d.set_polyline(); }},
       {"rectref-edge-drag",
        [](Document& d) {
          auto r = d.any_of<GRectRef>();
@@ -673,9 +709,8 @@ TEST_P(EditCoreUndoProperty, UndoAllAndRedoAllGiveTheStatesBack) {
   const unsigned seed = GetParam();
   SCOPED_TRACE("seed " + std::to_string(seed));
   auto d = make_document(seed);
-  // The document when the first step begins (activations before it change
-  // the stored active flags without a step of their own), and right after
-  // the newest step was recorded, without those flags.
+  // The document before the edit that opens the first step, and right after
+  // the newest step was recorded, both without the active flags.
   std::string first;
   std::string last;
   std::string newest_snapshot;
@@ -685,7 +720,7 @@ TEST_P(EditCoreUndoProperty, UndoAllAndRedoAllGiveTheStatesBack) {
     const Edit& edit = edits()[static_cast<size_t>(d->pick(static_cast<int>(edits().size())))];
     trail += std::string(edit.name) + " ";
     if (edit.prepare) edit.prepare(*d);
-    if (history.snapshot_count() == 0) first = state_text(*d->core);
+    if (history.snapshot_count() == 0) first = state_text_without_activation(*d->core);
     edit.apply(*d);
     ASSERT_EQ(history.get_depth(), 0u) << trail;
     ASSERT_LT(history.snapshot_count(), EditCore::kMaxUndoSnapshots) << trail;
@@ -699,14 +734,18 @@ TEST_P(EditCoreUndoProperty, UndoAllAndRedoAllGiveTheStatesBack) {
   if (history.snapshot_count() == 0) GTEST_SKIP() << "no step recorded: " << trail;
 
   while (history.can_undo()) d->core->undo();
-  EXPECT_EQ(state_text(*d->core), first) << trail;
+  // Undo gives back the oldest snapshot exactly, active flags included, and
+  // apart from those flags the document before the first step's edit: a tool
+  // deactivates every element when it starts, before its step opens.
+  EXPECT_EQ(d->core->get_undo_state().dump(), history.get_snapshot(0).dump()) << trail;
+  EXPECT_EQ(state_text_without_activation(*d->core), first) << trail;
   while (history.can_redo()) d->core->redo();
   // Redo gives back the newest snapshot exactly, and the state after its step.
   EXPECT_EQ(d->core->get_undo_state().dump(), history.get_snapshot(history.snapshot_count() - 1).dump()) << trail;
   EXPECT_EQ(state_text_without_activation(*d->core), last) << trail;
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, EditCoreUndoProperty, testing::Range(1u, 13u));
+INSTANTIATE_TEST_SUITE_P(Seeds, EditCoreUndoProperty, testing::Range(1u, 21u));
 
 // Past the snapshot limit the oldest state kept is the one after the 21st
 // of 70 steps (50 snapshots, 49 undo steps).

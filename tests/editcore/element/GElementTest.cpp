@@ -4,6 +4,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "editcore/element/BareElement.h"
@@ -97,6 +98,57 @@ TEST(GElement, PointsInIndexOrder) {
   // set_point_ext ends at the class's set_point.
   e.set_point_ext(4, 1, a);
   EXPECT_EQ(e.set_calls.back().first, 4);
+}
+
+// An element whose class overrides only set_point_ext, or neither of the
+// two point setters (as a kind whose editing comes later).
+class PointSetterElement : public GElement {
+ public:
+  explicit PointSetterElement(bool overrides_ext) : overrides_ext_(overrides_ext) {}
+  int get_category() const override { return 0; }
+  void collect_interactions(std::vector<InteractionEntry>&) override {}
+  void draw(EditCoreGraphics&, uint64_t) override {}
+  int get_num_points() const override { return 2; }
+  void set_point_ext(int index, int mode, const GPoint& point) override {
+    if (!overrides_ext_) return GElement::set_point_ext(index, mode, point);
+    calls.push_back({index, mode});
+  }
+  std::vector<std::pair<int, int>> calls;
+
+ private:
+  bool overrides_ext_;
+};
+
+TEST(GElement, PointSettersForwardOnceAndNeverInACircle) {
+  struct Row {
+    bool overrides_ext;
+    std::vector<std::pair<int, int>> calls;  // (index, mode) that reach the class
+  };
+  const Row rows[] = {
+      {true, {{1, 0}, {0, 3}, {1, 0}}},
+      {false, {}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.overrides_ext);
+    PointSetterElement e(row.overrides_ext);
+    e.set_point(1, GPoint(1, 2));
+    e.set_point_ext(0, 3, GPoint(3, 4));
+    e.set_points({{1, GPoint(5, 6)}});
+    EXPECT_EQ(e.calls, row.calls);
+  }
+  // A class whose set_point_ext sets points of another element still reaches it.
+  BareElement other;
+  struct Relay : PointSetterElement {
+    explicit Relay(GElement* target) : PointSetterElement(true), target_(target) {}
+    void set_point_ext(int index, int mode, const GPoint& point) override {
+      PointSetterElement::set_point_ext(index, mode, point);
+      target_->set_point_ext(index, mode, point);
+    }
+    GElement* target_;
+  } relay(&other);
+  relay.set_point(1, GPoint(7, 8));
+  ASSERT_EQ(other.set_calls.size(), 1u);
+  EXPECT_EQ(other.set_calls[0].second, GPoint(7, 8));
 }
 
 TEST(GElement, ReferenceIdChangeCallsTheHookOnce) {

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <limits>
+#include <random>
 #include <vector>
 
 #include "editcore/geometry/Outlines.h"
@@ -77,6 +78,32 @@ TEST(Polygon, SelfIntersection) {
       {"collinear overlap only", {{0, 0}, {2, 0}, {1, 0}, {3, 0}}, false},
   };
   for (const Case& c : cases) EXPECT_EQ(Polygon::is_self_intersecting(c.points), c.crossing) << c.what;
+}
+
+// From a border that does not cross itself, a corner moved anywhere: the two
+// edges at the corner decide as the whole test does. Grid coordinates make
+// touching and collinear edges common.
+TEST(Polygon, CornerEdgesDecideAfterAMoveFromAClearBorder) {
+  std::mt19937 random(5);
+  const auto coordinate = [&random] { return std::uniform_int_distribution<int>(-6, 6)(random) * 0.5; };
+  int crossing = 0, clear = 0;
+  for (int round = 0; round < 20000; ++round) {
+    Points p(static_cast<std::size_t>(std::uniform_int_distribution<int>(4, 9)(random)));
+    for (auto& q : p) q = GPoint(coordinate(), coordinate());
+    if (Polygon::is_self_intersecting(p)) continue;
+    const std::size_t corner = static_cast<std::size_t>(random() % p.size());
+    p[corner] = GPoint(coordinate(), coordinate());
+    const bool whole = Polygon::is_self_intersecting(p);
+    ASSERT_EQ(Polygon::corner_edges_intersect(p, corner), whole) << round;
+    ++(whole ? crossing : clear);
+  }
+  EXPECT_GT(crossing, 100);
+  EXPECT_GT(clear, 100);
+  // A corner no point has: the whole test; fewer than four points never cross.
+  const Points bow_tie{{0, 0}, {1, 1}, {1, 0}, {0, 1}};
+  EXPECT_TRUE(Polygon::corner_edges_intersect(bow_tie, 4));
+  EXPECT_FALSE(Polygon::corner_edges_intersect(kSquare, 99));
+  EXPECT_FALSE(Polygon::corner_edges_intersect({{0, 0}, {1, 1}, {1, 0}}, 1));
 }
 
 void expect_points(const Points& got, const Points& want, const char* what) {

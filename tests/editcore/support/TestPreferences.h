@@ -1,6 +1,6 @@
 #pragma once
-// Editing-core preferences with a settable round-length step and pixel
-// budget, installed for the lifetime of the object.
+// Editing-core preferences with a settable round-length step, pixel budget
+// and unit display of labels, installed for the lifetime of the object.
 
 #include <memory>
 
@@ -11,8 +11,10 @@ class TestPreferences : public EditCorePreferences {
  public:
   const CorePrefs_Snapping& get_snapping_prefs() const override { return snapping; }
   std::optional<uint32_t> get_max_texture_resolution() const override { return max_texture_resolution; }
+  bool get_label_shows_unit() const override { return label_shows_unit; }
   CorePrefs_Snapping snapping;  // raster_snap_step undefined: length snapping off
   std::optional<uint32_t> max_texture_resolution;  // pixels; no value: no limit
+  bool label_shows_unit = true;
 };
 
 class ScopedTestPreferences {

@@ -10,6 +10,7 @@
 #include "editcore/element/ElementClassTable.h"
 #include "editcore/elements/area/AreaEditMode.h"
 #include "editcore/elements/area/AreaFixture.h"
+#include "editcore/geometry/Polygon.h"
 #include "editcore/interaction/InteractionEntry.h"
 #include "editcore/labels/Label_Dimension.h"
 #include "editcore/prefs/CorePrefs_DrawingTools.h"
@@ -169,6 +170,40 @@ TEST_F(GAreaTest, MovingPointsAndTheWholeArea) {
   EXPECT_EQ(a->get_points()[0], GPoint(0, -20));
   a->set_points({{2, GPoint(120, -20)}, {99, GPoint(1, 1)}});
   EXPECT_EQ(a->get_points()[1], GPoint(120, -20));
+}
+
+// A corner move re-tests only the edges at the corner and sets only the
+// values that change: the crossing flag and every text stay what an area
+// built on the moved border has.
+TEST_F(GAreaTest, CornerMovesGiveWhatANewAreaOnTheBorderGives) {
+  const int32_t reference = add_perspective()->get_id();
+  auto a = add_area({GPoint(0, 0), GPoint(100, 0), GPoint(100, 100), GPoint(50, 120), GPoint(0, 100)}, reference);
+  const std::vector<int> id = ids(*a);
+  const struct {
+    size_t corner;
+    GPoint to;
+  } moves[] = {
+      {1, GPoint(110, -5)},    // still clear
+      {3, GPoint(50, -20)},    // through the bottom edge
+      {3, GPoint(50, 130)},    // clear again
+      {0, GPoint(100, 50)},    // onto the right edge: touching crosses
+      {0, GPoint(-5, -5)},     //
+      {2, GPoint(kNaN, 40)},   // not a number
+      {2, GPoint(100, 100)},   //
+      {4, GPoint(0, 100)},     // where it was
+  };
+  for (const auto& m : moves) {
+    SCOPED_TRACE(m.corner);
+    a->set_point(id[m.corner], m.to);
+    auto fresh = add_area(a->get_points(), reference);
+    EXPECT_EQ(a->is_self_intersecting(), fresh->is_self_intersecting());
+    EXPECT_EQ(a->is_self_intersecting(), Polygon::is_self_intersecting(a->get_points()));
+    const auto mine = a->get_ctrl_points(), theirs = fresh->get_ctrl_points();
+    for (size_t i = 0; i < mine.size(); ++i) EXPECT_EQ(mine[i].edge_label->get_text(), theirs[i].edge_label->get_text()) << i;
+    EXPECT_EQ(a->get_area_label()->get_text(), fresh->get_area_label()->get_text());
+    EXPECT_EQ(a->get_perimeter_label()->get_text(), fresh->get_perimeter_label()->get_text());
+    core->remove_element(fresh);
+  }
 }
 
 TEST_F(GAreaTest, IdsNoPointHas) {

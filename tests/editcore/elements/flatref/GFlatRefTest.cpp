@@ -183,6 +183,23 @@ TEST_F(FlatRef, SettingTheCurrentNumberOpensNoStep) {
   EXPECT_EQ(steps(), before + 2);
 }
 
+// The labels take the new colour inside the colour's step, so the state the
+// step goes back to (here the document's first snapshot) keeps the old one.
+TEST_F(FlatRef, TheColourStepHoldsTheLabelsColours) {
+  std::shared_ptr<GFlatRef> r;
+  {
+    UndoOp quiet = core->get_undo_history().suppress();
+    r = add_flatref(GPoint(0, 0), GPoint(100, 0), 500);
+    r->set_subdiv_fixed_number(2);
+  }
+  const nlohmann::json before = core->get_undo_state();
+  ASSERT_EQ(core->get_undo_history().snapshot_count(), 0);
+  r->set_color(ElementColor::from_index(4));
+  ASSERT_EQ(core->get_undo_history().snapshot_count(), 2);
+  EXPECT_EQ(core->get_undo_history().get_snapshot(0).dump(), before.dump());
+  EXPECT_EQ(r->get_main_label()->get_text_color(), ElementColor::from_index(4));
+}
+
 TEST_F(FlatRef, LabelModesAndPlacements) {
   // Five subdivision labels and the main label (T = 6), a bar from left to right.
   const struct {

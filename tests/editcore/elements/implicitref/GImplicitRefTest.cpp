@@ -198,7 +198,7 @@ TEST(ImplicitRef, AttachedLengthsMeasureThroughThePhotoResolution) {
   EXPECT_DOUBLE_EQ(line->measured.value, 500 * s);
 }
 
-TEST(ImplicitRef, DocumentOperationsAddFindRefreshAndRemoveTheFirstOne) {
+TEST(ImplicitRef, DocumentOperationsAddFindAndRemoveTheFirstOneAndRefreshEvery) {
   Document d;
   auto background = std::make_shared<ScaleBackground>();
   background->length = mm(1);
@@ -221,10 +221,16 @@ TEST(ImplicitRef, DocumentOperationsAddFindRefreshAndRemoveTheFirstOne) {
   EXPECT_EQ(d.core->get_implicit_reference(), first);
   line->set_reference_id(first->get_id());
   EXPECT_DOUBLE_EQ(line->measured.value, 10);
+  auto other_line = std::make_shared<AttachedLength>();
+  other_line->points = {GPoint(0, 0), GPoint(10, 0)};
+  d.core->add_element(other_line);
+  other_line->set_reference_id(second->get_id());
 
+  // Both take the new scale, as both would when the document is read again.
   background->length = mm(3);
   d.core->update_implicit_reference();
   EXPECT_DOUBLE_EQ(line->measured.value, 30);
+  EXPECT_DOUBLE_EQ(other_line->measured.value, 30);
 
   d.core->remove_implicit_reference();
   EXPECT_EQ(d.steps(), before + 2);

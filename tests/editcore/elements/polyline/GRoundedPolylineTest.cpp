@@ -16,6 +16,7 @@
 #include "editcore/labels/Label_Dimension.h"
 #include "editcore/support/FakeClipperDrawData.h"
 #include "editcore/support/FakeGraphics.h"
+#include "editcore/support/TestPreferences.h"
 #include "editcore/units/LabelType.h"
 
 namespace g_rounded_polyline_test {
@@ -560,11 +561,27 @@ TEST_F(GRoundedPolylineTest, SettersAreUndoneWithTheirLabelValues) {
   EXPECT_EQ(steps(), before + 2);
 }
 
-TEST_F(GRoundedPolylineTest, WithoutPreferencesLabelsShowTheUnit) {
-  EditCorePreferences::set_instance(nullptr);
-  auto p = add_polyline(square(10), true);
-  for (const auto& l : p->get_labels(kLabelTypeAny, true))
-    EXPECT_TRUE(std::dynamic_pointer_cast<Label_Dimension>(l)->is_show_unit());
+TEST_F(GRoundedPolylineTest, NewLabelsShowTheUnitAsThePreferenceSays) {
+  const struct {
+    const char* name;
+    bool installed, shows_unit;
+  } rows[] = {
+      {"preference off", true, false},
+      {"preference on", true, true},
+      {"no preferences", false, true},
+  };
+  const std::shared_ptr<EditCorePreferences> installed = EditCorePreferences::get_instance();
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    auto prefs = std::make_shared<TestPreferences>();
+    prefs->label_shows_unit = row.shows_unit;
+    EditCorePreferences::set_instance(row.installed ? prefs : nullptr);
+    auto p = add_polyline(square(10), true);
+    EditCorePreferences::set_instance(installed);
+    for (int i = 0; i < 4; ++i)
+      for (const auto& l : {p->corner(i).edge_label, p->corner(i).radius_label, p->corner(i).angle_label})
+        EXPECT_EQ(l->is_show_unit(), row.shows_unit) << i;
+  }
 }
 
 // ---------------------------------------------------------------- degenerate contours
