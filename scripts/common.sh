@@ -48,3 +48,48 @@ vindral_configure() {
   vindral_ccache_env
   cmake -S "$VINDRAL_ROOT" -B "$dir" -G Ninja "$@" >/dev/null
 }
+
+# The programs of the tests labelled "threads" (selected further by the
+# ctest arguments after the directory) in a built directory, one a line,
+# from CTest's own test list.
+vindral_threads_programs() {
+  (cd "$1" && ctest --show-only=json-v1 -L threads "${@:2}") | python3 -c '
+import json, os, sys
+for test in json.load(sys.stdin).get("tests", []):
+    command = test.get("command") or []
+    if command:
+        print(os.path.basename(command[0]))' | sort -u
+}
+
+# vindral_tsan_build MAIN_BUILD TSAN_DIR [ctest args...]: the libraries and
+# the programs of the selected thread tests built with clang and
+# ThreadSanitizer in TSAN_DIR; their names are left in VINDRAL_TSAN_PROGRAMS
+# (empty: nothing selected, nothing built). The main build, built already,
+# knows the same tests and names their programs (CTest names no command
+# before its program exists). Qt, Mesa and the X libraries are not
+# instrumented; tests/tsan.supp names only them.
+vindral_tsan_build() {
+  local main="$1" dir="$2"
+  VINDRAL_TSAN_PROGRAMS=$(vindral_threads_programs "$main" "${@:3}") || return
+  if [ -z "$VINDRAL_TSAN_PROGRAMS" ]; then
+    echo "ThreadSanitizer: no test labelled threads selected; skipped."
+    return 0
+  fi
+  vindral_configure "$dir" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+    -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_FLAGS_DEBUG="-g -O1" -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" \
+    -DVINDRAL_TSAN=ON -DVINDRAL_BENCH=OFF || return
+  echo "ThreadSanitizer: building $(echo $VINDRAL_TSAN_PROGRAMS)"
+  # shellcheck disable=SC2086
+  cmake --build "$dir" -j "$(vindral_jobs)" --target $VINDRAL_TSAN_PROGRAMS
+}
+
+# vindral_tsan_ctest TSAN_DIR [ctest args...]: ctest in TSAN_DIR with the
+# sanitizer's options. Kernels with many random address bits break the
+# sanitizer's memory layout; without address randomisation it always fits.
+vindral_tsan_ctest() {
+  local dir="$1" norandom=()
+  if setarch "$(uname -m)" -R true 2>/dev/null; then norandom=(setarch "$(uname -m)" -R); fi
+  (cd "$dir" &&
+    TSAN_OPTIONS="${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1:suppressions=$VINDRAL_ROOT/tests/tsan.supp}" \
+    "${norandom[@]}" ctest "${@:2}")
+}

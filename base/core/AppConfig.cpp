@@ -2,20 +2,37 @@
 
 #include <atomic>
 #include <cctype>
+#include <cstdlib>
+
+#include <QtGlobal>
 
 #include "base/core/CoreConfig.h"
 
 AppConfig* app_config = nullptr;
+
+// The build's version-check address (CMake cache variable of the same name).
+#ifndef VINDRAL_VERSION_CHECK_URL
+#define VINDRAL_VERSION_CHECK_URL ""
+#endif
 
 namespace {
 constexpr unsigned kBuiltinVersionNumber = 1000030;  // v1.0.3
 std::atomic<unsigned> g_version_number{0};
 }  // namespace
 
+std::optional<QUrl> version_check_url_from_text(const std::string& text) {
+  if (text.empty()) return std::nullopt;
+  const QUrl url(QString::fromStdString(text), QUrl::StrictMode);
+  if (url.isValid() && url.scheme() == QLatin1String("https") && !url.host().isEmpty()) return url;
+  qWarning("The version-check address is not an https address with a host; no version check is made.");
+  return std::nullopt;
+}
+
 void init_application_config(CoreConfig& /*core*/, AppConfig& app) {
   app.product_name = "Vindral";
-  app.version_check_url = QUrl(QStringLiteral("https://www.ostrelk.com/version/vindral.json"),
-                               QUrl::TolerantMode);
+  // Tests point the check at their own server; an empty variable means no address.
+  const char* from_environment = std::getenv("VINDRAL_VERSION_CHECK_URL");
+  app.version_check_url = version_check_url_from_text(from_environment ? from_environment : VINDRAL_VERSION_CHECK_URL);
   app.title_banner = ":/images/app_title_banner.jpg";
   app.icon_paths[72] = ":icons/app/icon-72x72.png";
 }

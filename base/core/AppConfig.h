@@ -15,14 +15,19 @@ class AppConfig {
   std::map<int, std::string> icon_paths;  // icon size in pixels -> resource path
   std::string title_banner;               // resource path of the title banner image
   std::string product_name;               // window titles and settings-store application name
-  std::optional<QUrl> version_check_url;  // address of the online version file
+  std::optional<QUrl> version_check_url;  // address of the online version file; none: no check
 };
 
 // The process-wide AppConfig; null until the start-up publishes it.
 extern AppConfig* app_config;
 
-// Fills the AppConfig defaults; the CoreConfig is left as it is.
+// Fills the AppConfig defaults; the CoreConfig is left as it is. The
+// version-check address is the environment's VINDRAL_VERSION_CHECK_URL when
+// that is set (also when empty), else the build's address (empty by default).
 void init_application_config(CoreConfig& core, AppConfig& app);
+// The address of text when it is https with a host; none for an empty text,
+// and for anything else with one log line.
+std::optional<QUrl> version_check_url_from_text(const std::string& text);
 
 // Operating-system kinds as written into file version blocks.
 enum OsKind : int {

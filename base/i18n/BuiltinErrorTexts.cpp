@@ -15,6 +15,8 @@ struct ErrorText {
 const ErrorText kErrorTexts[] = {
     {"InternalError", "Internal error: {}."},
     {"QtNetworkSslError", "Secure connection failed: {}."},
+    {"UpdateInfo_UnknownUpdateChannel", "The version information names a release without an update channel."},
+    {"OnlineVersionCheck_RetrievalError", "The version information could not be read."},
     {"OutOfMemory:no_size", "Out of memory"},
     {"OutOfMemory:with_bytes_size", "Out of memory (cannot allocate {} bytes)."},
     {"OutOfMemory:with_mb_size", "Out of memory (cannot allocate {} MB)."},

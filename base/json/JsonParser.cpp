@@ -218,6 +218,8 @@ const char* JsonParser::kind_words(int kind) {
       return "unknown enum";
     case kind_invalid_enum:
       return "invalid enum";
+    case kind_out_of_range:
+      return "value out of range";
     default:
       return "";
   }
@@ -384,6 +386,7 @@ void JsonParser::add_error(int kind, const char* name) {
 
 void JsonParser::add_error_detail(VNErrorPtr detail) {
   Problem p;
+  p.path = node_path();
   p.kind = kind_detail;
   p.detail = std::move(detail);
   problems_.push_back(std::move(p));
@@ -558,6 +561,36 @@ VN_JSON_READ_RAW(float, value.is_number(), nearest_float(value.get<double>()), 0
 VN_JSON_READ_RAW(double, value.is_number(), value.get<double>(), 0.0)
 VN_JSON_READ_RAW(std::string, value.is_string(), value.get_ref<const std::string&>(), std::string())
 #undef VN_JSON_READ_RAW
+
+namespace {
+
+// Whether an integer value lies in the range of T.
+template <typename T>
+bool fits_integer(const json& value) {
+  constexpr uint64_t max = static_cast<uint64_t>(std::numeric_limits<T>::max());
+  if (value.is_number_unsigned()) return value.get<uint64_t>() <= max;
+  const int64_t v = value.get<int64_t>();
+  if (v < 0) return std::numeric_limits<T>::is_signed && v >= static_cast<int64_t>(std::numeric_limits<T>::min());
+  return static_cast<uint64_t>(v) <= max;
+}
+
+}  // namespace
+
+template <typename T>
+bool JsonParser::read_raw_in_range(const json& value, const char* name, T& out) {
+  if (value.is_number_integer() && !fits_integer<T>(value)) {
+    report("JsonParser read_raw value out of range");
+    add_error(kind_out_of_range, name);
+    return false;
+  }
+  return read_raw(value, name, out);
+}
+
+template bool JsonParser::read_raw_in_range<int32_t>(const json&, const char*, int32_t&);
+template bool JsonParser::read_raw_in_range<int64_t>(const json&, const char*, int64_t&);
+template bool JsonParser::read_raw_in_range<uint8_t>(const json&, const char*, uint8_t&);
+template bool JsonParser::read_raw_in_range<uint16_t>(const json&, const char*, uint16_t&);
+template bool JsonParser::read_raw_in_range<uint32_t>(const json&, const char*, uint32_t&);
 
 template <>
 bool JsonParser::read_raw<DateTime>(const json& value, const char* name, DateTime& out) {

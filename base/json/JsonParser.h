@@ -68,6 +68,7 @@ class JsonParser {
     kind_unknown_enum = 5,      // "unknown enum"
     kind_invalid_enum = 6,      // "invalid enum"
     kind_detail = 7,            // a reader's own error (add_error_detail)
+    kind_out_of_range = 8,      // "value out of range" (the range-checked reads)
   };
 
   // Whether read_raw_xy reads a point (null coordinates give 0, 0; out-of-range
@@ -153,8 +154,11 @@ class JsonParser {
   // --- problems
   // Records a problem at node_path(), with "/" + name appended when given.
   void add_error(int kind, const char* name = nullptr);
-  // Records a reader's own error as a problem of kind_detail.
+  // Records a reader's own error as a problem of kind_detail at node_path().
   void add_error_detail(VNErrorPtr detail);
+  // A value of member name that its reader refuses: reported (within the
+  // report allowance) and recorded as a wrong type; returns false.
+  bool read_raw_wrong_type(const char* name);
 
   // --- typed reads of members of the current node
   // Reads member name into out. True when it was present and read, or null
@@ -162,11 +166,31 @@ class JsonParser {
   // and, when required, is recorded as missing.
   template <typename T>
   bool read(T& out, const char* name, bool required, const std::optional<T>& def) {
+    return read_member<false>(out, name, required, def);
+  }
+  // Like read for the integer types int32_t, int64_t, uint8_t, uint16_t and
+  // uint32_t, but an integer outside the type's range is refused instead of
+  // cut to its width: recorded as out of range at the member's path, out
+  // left unchanged, false. For sizes, counts and indexes from files.
+  template <typename T>
+  bool read_in_range(T& out, const char* name, bool required = false, const std::optional<T>& def = {}) {
+    return read_member<true>(out, name, required, def);
+  }
+  template <typename T, typename D>
+  bool read_in_range(T&, const char*, D) = delete;
+  // read_raw with the range check of read_in_range.
+  template <typename T>
+  bool read_raw_in_range(const nlohmann::json& value, const char* name, T& out);
+
+ private:
+  template <bool Checked, typename T>
+  bool read_member(T& out, const char* name, bool required, const std::optional<T>& def) {
     const nlohmann::json* member = nullptr;
     const T* fallback = def ? &*def : nullptr;
     switch (find_member_for_read(name, required, fallback != nullptr, member)) {
       case MemberLookup::found:
-        return read_raw(*member, name, out);
+        if constexpr (Checked) return read_raw_in_range(*member, name, out);
+        else return read_raw(*member, name, out);
       case MemberLookup::null_with_default:
         out = *fallback;
         return true;
@@ -178,6 +202,8 @@ class JsonParser {
     }
     return false;
   }
+
+ public:
   // Optional read without default.
   template <typename T>
   bool read(T& out, const char* name) {
@@ -288,9 +314,8 @@ class JsonParser {
                                     const nlohmann::json*& member);
   EnumLookup read_enum_value(const char* name, bool required, bool has_default,
                              const std::map<int, std::string>& table, int& value);
-  // Read the type-independent cases of read_raw: null and wrong type.
+  // Read the type-independent case of read_raw: null.
   bool read_raw_null(const char* name);
-  bool read_raw_wrong_type(const char* name);
   // Whether another report may go out; counts it when so.
   bool may_report();
   void report(const std::string& tag);

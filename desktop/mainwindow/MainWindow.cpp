@@ -17,6 +17,7 @@
 #include "base/locks/DataLocker.h"
 #include "bluetooth/devices/BluetoothDevicesManager.h"
 #include "desktop/audio/SoundPlayback.h"
+#include "desktop/dialogs/AboutDialog.h"
 #include "desktop/dialogs/ErrorReporting.h"
 #include "desktop/editor/EditorWindow.h"
 #include "desktop/editor/ImageEditingContext.h"
@@ -191,7 +192,7 @@ void MainWindow::create_actions() {
   action_about = make("mainwindow:menu:help:about", false);
   action_run_setup_wizard = make("mainwindow:menu:help:run-setup-wizard", false);
   // Their dialogs have not landed yet.
-  for (QAction* a : {action_feedback, action_about, action_run_setup_wizard}) a->setEnabled(false);
+  for (QAction* a : {action_feedback, action_run_setup_wizard}) a->setEnabled(false);
 
   sort_criterion_group = new QActionGroup(this);
   sort_criterion_group->setExclusive(true);
@@ -226,6 +227,7 @@ void MainWindow::connect_actions() {
     if (AppPreferences_Qt* prefs = app_prefs()) prefs->set_show_folders_columns(columns);
   });
   connect(action_full_screen, &QAction::triggered, this, [this](bool checked) { on_full_screen_toggled(checked); });
+  connect(action_about, &QAction::triggered, this, [this] { on_about(); });
   action_sort_by_name->setChecked(true);
   action_ascending->setChecked(true);
 }
@@ -352,6 +354,8 @@ void MainWindow::on_full_screen_toggled(bool checked) {
   else
     showNormal();
 }
+
+void MainWindow::on_about() { (new AboutDialog(this))->exec(); }
 
 void MainWindow::arrange_windows(bool tiled) {
   for (EditorWindow* window : editor_windows_) window->clear_initial_fit();

@@ -163,6 +163,8 @@ class MainWindow : public QMainWindow, public FileBrowserHost {
   void on_sort_criterion(int criterion);
   void on_sort_direction(int direction);
   void on_full_screen_toggled(bool checked);
+  // Help > About: the about dialog, modal over this window; it deletes itself.
+  void on_about();
   void arrange_windows(bool tiled);
 
   EditorController controller_;

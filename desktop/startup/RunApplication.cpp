@@ -1,5 +1,6 @@
 #include "desktop/startup/RunApplication.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -21,6 +22,7 @@
 #include "desktop/startup/AppIdentity.h"
 #include "desktop/startup/ApplicationNames.h"
 #include "desktop/startup/Startup.h"
+#include "desktop/update/UpdateNotificationDialog.h"
 #include "library/prefs/UiScaleFactor.h"
 #include "media/pdf/PdfReader_Poppler.h"
 #include "render/background/BkgRenderingPipeline.h"
@@ -64,14 +66,29 @@ std::function<void()> g_main_window_script;
 
 void set_main_window_script(std::function<void()> script) { g_main_window_script = std::move(script); }
 
+namespace {
+
+// Stops and joins the rendering pipeline's worker and takes it out of use;
+// the pipeline itself (empty when it is gone already).
+std::shared_ptr<BkgRenderingPipeline> stop_rendering_pipeline() {
+  std::shared_ptr<BkgRenderingPipeline> pipeline = BkgRenderingPipeline::get_global_instance();
+  if (!pipeline) return nullptr;
+  pipeline->stop();
+  BkgRenderingPipeline::set_global_instance(nullptr);
+  return pipeline;
+}
+
+// Qt ends the process with exit() when the X server goes away, and neither
+// the post-routines nor aboutToQuit run then: the worker would go on while
+// the process tears Qt's globals down under it.
+void stop_rendering_pipeline_at_exit() { (void)stop_rendering_pipeline(); }
+
+}  // namespace
+
 void shutdown_services() {
   // The pipeline's worker finishes its task and is joined before anything it
   // uses goes: after it no render reads a PDF page.
-  std::shared_ptr<BkgRenderingPipeline> pipeline = BkgRenderingPipeline::get_global_instance();
-  if (pipeline) {
-    pipeline->stop();
-    BkgRenderingPipeline::set_global_instance(nullptr);
-  }
+  std::shared_ptr<BkgRenderingPipeline> pipeline = stop_rendering_pipeline();
   pdf_reader_destroy_library();
   pipeline.reset();
 }
@@ -108,6 +125,11 @@ int run_application(int& argc, char** argv) {
     auto application = std::make_unique<QApplication>(argc, argv);
     QApplication::setFont(QFont(QStringLiteral("Helvetica"), 10));
     if (Startup::init_with_splash_window()) {
+      // Registered once the pipeline runs, so that the handler comes before
+      // the clean-up of what it uses.
+      static const bool stop_at_exit = std::atexit(stop_rendering_pipeline_at_exit) == 0;
+      (void)stop_at_exit;
+      show_update_notification_if_due();
       create_main_window();
       apply_window_state_options(argc, argv);
       if (g_main_window_script) QTimer::singleShot(0, g_main_window_script);

@@ -9,6 +9,7 @@
 #include <QLocale>
 #include <QTranslator>
 
+#include "base/core/AppConfig.h"
 #include "base/core/CrashLog.h"
 #include "base/files/StagedDirectory.h"
 #include "base/i18n/BuiltinCoreTexts.h"
@@ -31,6 +32,7 @@
 #include "desktop/startup/ApplicationNames.h"
 #include "desktop/startup/SplashDialog.h"
 #include "desktop/startup/UiMetrics.h"
+#include "desktop/update/VersionCheckStep.h"
 #include "editcore/clipboard/Clipboard_CXX.h"
 #include "editcore/graphics/text/FontProvider.h"
 #include "library/operations/DeleteFolderLogic.h"
@@ -111,7 +113,10 @@ VNErrorPtr init_singletons2() {
   return nullptr;
 }
 
-BatchQueue::StepResult batch_step_config_downloader() { return {}; }
+BatchQueue::StepResult batch_step_config_downloader() {
+  return run_version_check_step(app_config ? app_config->version_check_url : std::nullopt,
+                                kVersionCheckTransferTimeoutMs, kVersionCheckDeadlineMs);
+}
 
 BatchQueue::StepResult batch_step_cleanup_old_images(int64_t now) {
   AppPreferences* prefs = AppPreferences::get_instance();

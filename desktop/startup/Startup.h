@@ -19,8 +19,9 @@ class Startup {
 // files, preferences, log files, image library, thumbnail cache, fonts, the
 // background rendering pipeline and the clipboard. The first error ends it.
 VNErrorPtr init_singletons2();
-// The online version check step: succeeds at once, without any request; the
-// update check brings the request, with a time limit of its own.
+// The online version check step: the check of the version-check address
+// within a deadline, a failure only warning; without an address it succeeds
+// at once and sends nothing.
 BatchQueue::StepResult batch_step_config_downloader();
 // The purge of entries flagged as deleted, when the purge delay has passed
 // since the last one; now in seconds since 1970. A failure only warns.

@@ -4,6 +4,7 @@
 #include <deque>
 #include <unordered_map>
 #include <unordered_set>
+#include <string>
 
 #include <nlohmann/json.hpp>
 
@@ -53,6 +54,7 @@ ElementListResult read_elements(JsonParser& parser, CoreVersion version) {
   // that failed is not tried again (its problem is recorded once).
   std::vector<std::shared_ptr<GElement>> created(count);
   std::vector<int32_t> ids(count, 0);
+  std::vector<std::string> class_names(count);
   std::vector<size_t> unresolved(count, 0);
   std::unordered_map<int32_t, std::vector<int>> waiting_for;
   std::unordered_set<int32_t> read_ids;
@@ -70,6 +72,7 @@ ElementListResult read_elements(JsonParser& parser, CoreVersion version) {
         continue;
       }
       ids[i] = element->read_id(parser);
+      class_names[i] = class_name;
       std::vector<int32_t> dependencies = element->read_reference_ids(parser, version);
       std::sort(dependencies.begin(), dependencies.end());
       dependencies.erase(std::unique(dependencies.begin(), dependencies.end()), dependencies.end());
@@ -90,7 +93,15 @@ ElementListResult read_elements(JsonParser& parser, CoreVersion version) {
       ready.pop_front();
       --pending;
       JsonParserScopePtr entry = parser.enter_element(i);
-      if (!entry || !created[i]->readJson(parser, version, kAllParts)) continue;
+      if (!entry) continue;
+      const size_t problems_before = parser.get_problems().size();
+      if (!created[i]->readJson(parser, version, kAllParts)) {
+        // A reader that fails without a word would drop the element unseen.
+        if (parser.get_problems().size() == problems_before)
+          parser.add_error_detail(std::make_shared<VNError_ParseError>(
+              "element " + std::to_string(i) + " of class " + class_names[i] + " could not be read"));
+        continue;
+      }
       read[i] = std::move(created[i]);
       if (!read_ids.insert(ids[i]).second) continue;
       const auto waiters = waiting_for.find(ids[i]);

@@ -167,7 +167,7 @@ void VNMFile::readHeaderFromJson(JsonParser& parser) {
   number = 0;
   if (JsonParserScopePtr numbering = parser.enter_optional("numbering")) {
     parser.read_bool(has_number, "has-number");
-    parser.read_int(number, "number");
+    parser.read_in_range(number, "number");
   }
 
   // 10.

@@ -60,6 +60,10 @@ EditCore::EditCore() : texture_manager_(std::make_unique<AutoTextureManager>()) 
 }
 
 EditCore::~EditCore() {
+  // A loader thread may be inside the texture listener, which reaches this
+  // document: it ends before anything here goes, and no later one starts.
+  texture_manager_->stop_notifying();
+  texture_listener_.reset();
   stop_render_threads();
   // Elements and interactions kept elsewhere (the user interface, a render
   // snapshot) must never reach this document's history or mutex again.
@@ -71,7 +75,6 @@ EditCore::~EditCore() {
   registered_interactions.clear();
   background_subscription_.unsubscribe();
   if (background_) background_->set_owner(nullptr);
-  texture_listener_.reset();
 }
 
 void EditCore::set_data_bundle(std::shared_ptr<AnnotationBundle> bundle) { data_bundle_ = std::move(bundle); }
@@ -98,6 +101,8 @@ int32_t EditCore::add_element(const std::shared_ptr<GElement>& element) {
 
 std::shared_ptr<GElement> EditCore::remove_element_at(size_t index) {
   std::shared_ptr<GElement> element = elements_[index];
+  // Its drags must not run on after it is gone.
+  end_interactions_of(element);
   element->on_removing();
   if (element->is_reference()) {
     const int32_t id = element->get_id();

@@ -121,7 +121,8 @@ class EditCore : public ElementHost,
   // An empty document: no graphics, control, background or render workers;
   // the undo history holds nothing yet. Starts no thread.
   EditCore();
-  // Stops the render workers first; detaches the elements, the background
+  // Waits for a texture-loaded call in progress and takes no later one,
+  // stops the render workers; detaches the elements, the background
   // and the interactions (so that ones kept elsewhere never reach this
   // document again), then releases them.
   ~EditCore() override;
@@ -149,7 +150,7 @@ class EditCore : public ElementHost,
   // rendering and tells the element-added listeners. The new id.
   int32_t add_element(const std::shared_ptr<GElement>& element);
   // Locked. Removes the first element with the id, keeping the order of the
-  // others: it is told first, elements attached to it (when it is a
+  // others: its running interactions end, it is told, elements attached to it (when it is a
   // reference) are detached, it stops being active without telling the user
   // interface, the removed listeners are told and it is detached from this
   // document. An id no element has changes nothing and gives empty.
@@ -348,6 +349,12 @@ class EditCore : public ElementHost,
   // Queues an entry, superseding every queued entry of the same element, and
   // wakes one worker.
   void enqueue_rendering(const std::shared_ptr<RenderingQueueEntry>& entry);
+  // Locked. Queues a snapshot of every element, changed or not, as after
+  // the document's elements were replaced; nothing while no workers run.
+  void queue_rendering_of_all_elements();
+  // Supersedes the queued, not yet started entries of elements that are no
+  // longer in the document.
+  void drop_renderings_of_departed_elements();
   // Starts the three render workers; nothing while they run.
   void start_render_threads();
   // Ends and joins the render workers (each finishes the render it is in),
@@ -411,7 +418,7 @@ class EditCore : public ElementHost,
   void refresh_after_load();
   // Replaces elements, background settings and image settings by a
   // snapshot (the undo history's restore hook), then re-activates the
-  // element stored active.
+  // element stored active. Running interactions end first.
   void restore_state(const nlohmann::json& snapshot);
   // The background; empty before a load.
   std::shared_ptr<GLBackgroundImage> get_background() const override { return background_; }
@@ -439,6 +446,10 @@ class EditCore : public ElementHost,
   void on_element_clicked(int32_t id);
   // Locked. Escape's first half: ends the armed tool and every running interaction.
   void cancel_interactions();
+  // Locked. Ends every running interaction (the armed tool stays armed);
+  // running ones no element or tool hands out any more are forgotten
+  // without being called.
+  void cancel_running_interactions();
   // Locked. Leaves attach mode 1 or 2 (telling the user interface); mode 0 afterwards.
   void cancel_attach_mode();
   // Locked. Deactivates the armed tool's interaction, when there is one.
@@ -447,8 +458,9 @@ class EditCore : public ElementHost,
   // the armed tool's interaction is also forgotten.
   void unregister_interaction(Interaction* interaction, bool end_tool);
   bool has_registered_interactions() const { return !registered_interactions.empty(); }
-  // The Escape key: ends running interactions (and the tool when it is kept
-  // armed), then leaves the attach mode or deactivates the active element.
+  // The Escape key: ends running interactions and disarms the armed tool
+  // (the user interface returns to its pointer tool), then leaves the
+  // attach mode or deactivates the active element.
   void on_escape_key();
   // The Delete key: the active element's own handler, else delete_active_element.
   void on_delete_key();
@@ -472,8 +484,9 @@ class EditCore : public ElementHost,
   // Shows or hides every reference as one undo step "references-visibility";
   // nothing when they already are as asked.
   void set_references_visible(bool visible);
-  // Locked. One step back or forward; nothing while a step is open or at
-  // the oldest or newest snapshot.
+  // Locked. One step back or forward, a running drag ended first (its step
+  // is then the one undone); nothing while a step is still open or at the
+  // oldest or newest snapshot.
   void undo();
   void redo();
   void truncate_redo();
@@ -615,6 +628,9 @@ class EditCore : public ElementHost,
   void release_previous_tool(const std::shared_ptr<Interaction>& previous);
   // Whether the interaction is running.
   bool is_registered(const Interaction* interaction) const;
+  // Ends the running interactions that element hands out and forgets them,
+  // so that none outlives it as a running one.
+  void end_interactions_of(const std::shared_ptr<GElement>& element);
   // Whether index names a stored touch.
   bool is_stored_touch_index(int32_t index) const;
   // Removes the stored touch at index, the later ones moving down.

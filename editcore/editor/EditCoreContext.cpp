@@ -140,6 +140,9 @@ VNResult<void> EditCoreContext::load_annotation(const std::string& folder, const
 }
 
 VNResult<void> EditCoreContext::save_annotation() {
+  // What was not read would be lost for good by writing what was.
+  if (annotation_state_ == State_LoadFailed)
+    return VNErrorPtr(std::make_shared<VNError_DataBundle_CannotOpen>(data_bundle_ ? data_bundle_->get_path().to_string() : ""));
   VNResult<void> saved = ::save_annotation(editcore_.get(), data_bundle_);
   if (!saved.get_error()) annotation_state_ = State_Loaded;
   return saved;

@@ -78,7 +78,8 @@ class EditCoreContext : public FontSink {
   // the DXF mode, the render workers started.
   VNResult<void> load_annotation(const std::string& folder, const std::shared_ptr<VNMFile>& file);
   // Writes the document into the bundle's annotation file (save_annotation);
-  // on success the state becomes 3.
+  // on success the state becomes 3. Refused (VNError_DataBundle_CannotOpen)
+  // while the annotation failed to load: the file is never written over.
   VNResult<void> save_annotation();
   // Queues the auxiliary textures of every element; the flag is set anyway.
   VNResult<void> load_auxiliary_textures();

@@ -109,6 +109,37 @@ void EditCore::cancel_attach_mode() {
   needsRedraw(1);
 }
 
+void EditCore::cancel_running_interactions() {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  if (registered_interactions.empty()) return;
+  std::vector<InteractionEntry> live = collect_interactions();
+  for (InteractionEntry& entry : live) {
+    Interaction* interaction = entry.get_interaction();
+    if (interaction && is_registered(interaction)) interaction->deactivate();
+  }
+  // What no element, tool or the document hands out now cannot be called.
+  std::vector<Interaction*> kept;
+  for (Interaction* running : registered_interactions)
+    for (InteractionEntry& entry : live)
+      if (entry.get_interaction() == running) {
+        kept.push_back(running);
+        break;
+      }
+  registered_interactions = std::move(kept);
+}
+
+void EditCore::end_interactions_of(const std::shared_ptr<GElement>& element) {
+  if (registered_interactions.empty()) return;
+  std::vector<InteractionEntry> own;
+  element->collect_interactions(own);
+  for (InteractionEntry& entry : own) {
+    Interaction* interaction = entry.get_interaction();
+    if (!interaction || !is_registered(interaction)) continue;
+    interaction->deactivate();
+    unregister_interaction(interaction, false);
+  }
+}
+
 void EditCore::end_tool_interaction() {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   if (tool_interaction) {
@@ -129,8 +160,12 @@ void EditCore::unregister_interaction(Interaction* interaction, bool end_tool) {
 
 void EditCore::on_escape_key() {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
-  if (has_registered_interactions() || keep_tool_armed) {
+  if (has_registered_interactions() || keep_tool_armed || tool_interaction) {
     cancel_interactions();
+    // A tool armed but never touched has nothing to end itself: it is
+    // disarmed here, as one that arms nothing.
+    if (const std::shared_ptr<Interaction> tool = tool_interaction) release_previous_tool(tool);
+    keep_tool_armed = false;
     if (ui_control_) ui_control_->set_tool_checked(false);
   }
   if (attach_mode == AttachMode_AttachActive || attach_mode == AttachMode_AttachToActive)
@@ -214,11 +249,13 @@ void EditCore::set_references_visible(bool visible) {
 
 void EditCore::undo() {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
+  cancel_running_interactions();
   if (undo_history_.can_undo()) undo_history_.undo();
 }
 
 void EditCore::redo() {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
+  cancel_running_interactions();
   if (undo_history_.can_redo()) undo_history_.redo();
 }
 

@@ -118,6 +118,8 @@ void EditCore::make_ids_unique(std::vector<std::shared_ptr<GElement>>& elements)
 }
 
 void EditCore::replace_elements(std::vector<std::shared_ptr<GElement>> elements) {
+  for (const auto& e : elements_)
+    if (std::find(elements.begin(), elements.end(), e) == elements.end()) end_interactions_of(e);
   std::vector<std::shared_ptr<GElement>> old;
   old.swap(elements_);
   elements_ = std::move(elements);
@@ -184,6 +186,7 @@ void EditCore::refresh_after_load() {
 
 void EditCore::restore_state(const nlohmann::json& snapshot) {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
+  cancel_running_interactions();
   ElementListResult read = gelements_from_json(snapshot, current_file_format_version());
   if (!read.error) {
     make_ids_unique(read.elements);
@@ -217,7 +220,10 @@ void EditCore::restore_state(const nlohmann::json& snapshot) {
     if (e->is_active()) active_element = e;
   tell_active_element_changed("EditCore::restore_state");
 
-  issueRendering();
+  // Every restored element is new to the render queue; renders of the
+  // replaced ones would only be thrown away.
+  drop_renderings_of_departed_elements();
+  queue_rendering_of_all_elements();
   needsRedraw(1);
   if (ui_control_) ui_control_->undo_state_changed();
 }

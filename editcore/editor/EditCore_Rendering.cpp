@@ -4,6 +4,7 @@
 // mutex. An element is never rendered by two workers at once, and a newer
 // snapshot of an element supersedes the older ones.
 
+#include <set>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -77,6 +78,34 @@ void EditCore::enqueue_rendering(const std::shared_ptr<RenderingQueueEntry>& ent
     render_queue_.push_back(entry);
   }
   work_condition_.notify_one();
+}
+
+void EditCore::drop_renderings_of_departed_elements() {
+  // Released after the lock: they may hold the last reference to an element.
+  std::vector<std::shared_ptr<RenderingQueueEntry>> dropped;
+  bool emptied = false;
+  {
+    std::lock_guard<std::mutex> lock(queue_mutex_);
+    const std::set<std::shared_ptr<GElement>> present(elements_.begin(), elements_.end());
+    for (const auto& queued : render_queue_)
+      if (queued->state == kPending && present.count(queued->element) == 0) queued->state = kSuperseded;
+    // No worker may come to clear the front: waiters must not wait for it.
+    while (!render_queue_.empty() &&
+           (render_queue_.front()->state == kSuperseded || render_queue_.front()->state == kDone)) {
+      dropped.push_back(std::move(render_queue_.front()));
+      render_queue_.pop_front();
+    }
+    emptied = render_queue_.empty() && !dropped.empty();
+  }
+  dropped.clear();
+  if (emptied) idle_condition_.notify_all();
+}
+
+void EditCore::queue_rendering_of_all_elements() {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  if (render_threads_.empty()) return;
+  const std::vector<std::shared_ptr<GElement>> elements = elements_;
+  for (const auto& element : elements) queue_rendering(element);
 }
 
 void EditCore::render_worker(int32_t /*index*/) {

@@ -293,11 +293,13 @@ bool GElement::readJson(JsonParser& parser, CoreVersion version, uint32_t flags)
   preset_ = preset;
 
   if (flags & kJsonIdentity) {
+    // Ids beyond 32 bits are damaged, not to be cut into another element's id.
     int32_t id = 0;
-    parser.read(id, "id", int32_t(0));
+    parser.read_in_range(id, "id", false, std::optional<int32_t>(0));
     id_ = id;
     int32_t reference_id = 0;
-    parser.read(reference_id, version == kFirstFormatVersion ? "reference" : "referenceID", int32_t(0));
+    parser.read_in_range(reference_id, version == kFirstFormatVersion ? "reference" : "referenceID", false,
+                         std::optional<int32_t>(0));
     reference_id_ = reference_id;
     if (auto locks = parser.enter_array_optional("locks")) {
       uint8_t bits = 0;

@@ -10,6 +10,7 @@
 // their own operations; the base takes no lock but the one its undoable
 // setter is handed.
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -323,7 +324,8 @@ class GElement : public std::enable_shared_from_this<GElement>, public Magnifier
   // Set by the editing core when it queues a snapshot.
   int32_t get_issued_counter() const { return issued_counter_; }
   void set_issued_counter(int32_t c) { issued_counter_ = c; }
-  // Set by the classes' take_render_results.
+  // Set by the classes' take_render_results on a render worker, read when
+  // the next snapshot is taken on the owning thread.
   int32_t get_taken_counter() const { return taken_counter_; }
   void set_taken_counter(int32_t c) { taken_counter_ = c; }
 
@@ -403,7 +405,7 @@ class GElement : public std::enable_shared_from_this<GElement>, public Magnifier
   bool active_ = false;
   int32_t change_counter_ = 2;
   int32_t issued_counter_ = 1;
-  int32_t taken_counter_ = 0;
+  std::atomic<int32_t> taken_counter_{0};
   EventDispatcher<void()> change_listeners_;
   EventDispatcher<void()> label_set_listeners_;
   EventDispatcher<void(const MetaProperty&)> property_listeners_;

@@ -14,5 +14,5 @@ class GElementRenderData {
   virtual bool prefers_immediate_rendering() const { return false; }
 
   int32_t change_counter;  // the element's change counter when the snapshot was taken
-  bool changed;            // the element changed since the snapshot issued before this one
+  bool changed;            // the element changed since the snapshot whose results were last taken back
 };

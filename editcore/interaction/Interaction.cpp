@@ -1,12 +1,17 @@
 #include "editcore/interaction/Interaction.h"
 
+#include "editcore/editor/EditCore.h"
+
 Interaction::~Interaction() = default;
 
 void Interaction::setEditCore(EditCore* editcore) { editcore_ = editcore; }
 
 void Interaction::reset() { state_ = InteractionState::Inactive; }
 
-void Interaction::deactivate() {}
+void Interaction::deactivate() {
+  state_ = InteractionState::Inactive;
+  if (editcore_) editcore_->unregister_interaction(this, false);
+}
 
 double Interaction::get_priority_class() const { return 1000.0; }
 

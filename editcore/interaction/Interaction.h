@@ -28,7 +28,8 @@ class Interaction : public MagnifierTarget {
   virtual uint32_t get_category() const = 0;
   // Makes the state inactive.
   virtual void reset();
-  // Stops the interaction; subclasses also close what they hold open.
+  // Stops the interaction: inactive and no longer running at its document;
+  // subclasses also close what they hold open.
   virtual void deactivate();
   // The higher class wins the arbitration; 1000 in the base.
   virtual double get_priority_class() const;

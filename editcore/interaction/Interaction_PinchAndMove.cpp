@@ -62,6 +62,14 @@ void Interaction_PinchAndMove::fold(EditCoreGraphics* graphics) {
   if (graphics) graphics->registerViewTransform();
 }
 
+void Interaction_PinchAndMove::deactivate() {
+  EditCoreGraphics* graphics = touches_.empty() ? nullptr : touches_.front().graphics;
+  touches_.clear();
+  fold(graphics);
+  Interaction::deactivate();
+  if (editcore_) editcore_->needsRedraw(1);
+}
+
 void Interaction_PinchAndMove::touchDown(const Touch& touch) {
   switch (state_) {
     case InteractionState::Inactive:

@@ -31,6 +31,9 @@ class Interaction_PinchAndMove : public Interaction {
   int32_t get_mode() const { return mode_; }
   // The touches followed (at most two), as last seen.
   const std::vector<Touch>& get_touches() const { return touches_; }
+  // Ends a pan or pinch where it is shown and forgets its fingers: their
+  // later moves are ignored.
+  void deactivate() override;
 
  private:
   // Index of the held touch with the id; -1 when it is not held.

@@ -383,7 +383,8 @@ void Label_TextBase::set_own_edit_text_interaction(std::shared_ptr<Interaction_E
 
 std::shared_ptr<GElementRenderData> Label_TextBase::create_render_data() {
   const int32_t counter = get_change_counter();
-  auto data = std::make_shared<Label_TextBaseRenderData>(counter, counter != snapshot_counter_);
+  // Against what was taken back: an earlier snapshot may be superseded unrendered.
+  auto data = std::make_shared<Label_TextBaseRenderData>(counter, counter != get_taken_counter());
   snapshot_counter_ = counter;
   update_layout();
   data->origin = text_origin_;

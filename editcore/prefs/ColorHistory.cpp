@@ -15,7 +15,7 @@ void ColorHistory::from_json(JsonParser& parser) {
   entries.clear();
   int32_t version = 0;
   if (!parser.read(version, "version", true, std::optional<int32_t>()) || version != 1) return;
-  parser.read(max_entries, "max-entries", true, std::optional<int32_t>());
+  parser.read_in_range(max_entries, "max-entries", true);
   JsonParserScopePtr history = parser.enter_array("history");
   if (!history) return;
   const int count = parser.current_index();

@@ -109,8 +109,8 @@ void ColorPalette::readJson(JsonParser& parser, int32_t core_version) {
   parser.read(id, "id", true, std::optional<std::string>());
   int32_t rows = 0;
   int32_t columns = 0;
-  const bool have_rows = parser.read(rows, "rows", true, std::optional<int32_t>());
-  const bool have_columns = parser.read(columns, "columns", true, std::optional<int32_t>());
+  const bool have_rows = parser.read_in_range(rows, "rows", true);
+  const bool have_columns = parser.read_in_range(columns, "columns", true);
   if (!have_rows || !have_columns) return;
 
   // Files decide the size of the storage, so a size is only taken when the

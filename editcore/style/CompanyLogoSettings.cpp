@@ -67,7 +67,7 @@ VNErrorPtr CompanyLogoSettings::readJson(const nlohmann::json& value) {
   parser.read(enabled, "enabled", false);
   parser.read(opacity, "opacity", 100.0f);
   parser.read(autoRemoveBackground, "auto-remove-background", false);
-  parser.read(autoBorderSize, "auto-border-size", int32_t(0));
+  parser.read_in_range(autoBorderSize, "auto-border-size", false, std::optional<int32_t>(0));
   parser.read(borderColor, "border-color", uint32_t(0xFFFFFFFFu));
   // The always-written members keep the field when they are missing.
   read_alignment(parser, "align-h", alignH);

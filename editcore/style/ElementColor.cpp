@@ -115,7 +115,7 @@ void ElementColor::readJson(JsonParser& parser, int32_t /*core_version*/) {
   // leaves -1 there (opaque white once the colour is direct), one of the
   // wrong type leaves the previous bytes.
   int32_t index = get_index();
-  if (parser.read(index, "index", int32_t(-1))) {
+  if (parser.read_in_range(index, "index", false, std::optional<int32_t>(-1))) {
     *this = from_index(index);
     return;
   }

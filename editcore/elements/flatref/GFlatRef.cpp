@@ -296,11 +296,15 @@ std::vector<std::shared_ptr<Label>> GFlatRef::get_labels(LabelType mask, bool /*
 
 void GFlatRef::replace_label(const std::shared_ptr<Label>& label) {
   if (label == label_) return;
-  EditCore* core = dynamic_cast<EditCore*>(get_edit_core());
-  if (core && label_) core->remove_element(label_);
-  if (core && label) core->add_element(label);
+  // Labels live inside their element, never in the document's list of
+  // elements: the new one only gets the document.
   label_ = std::dynamic_pointer_cast<Label_Dimension>(label);
+  label_event_listener_.reset();
+  label_change_listener_.reset();
+  if (!label_) return;
+  label_->setEditCore(get_edit_core());
   init_label();
+  update_label_layout();
 }
 
 void GFlatRef::request_value_entry(int index) {
@@ -533,7 +537,7 @@ bool GFlatRef::readJson(JsonParser& parser, CoreVersion version, uint32_t flags)
       set_color(c);
     } else if (version == kFirstFormatVersion) {
       int32_t index = 0;
-      if (parser.read_int(index, "color-id")) set_color(ElementColor::from_index(index));
+      if (parser.read_in_range(index, "color-id")) set_color(ElementColor::from_index(index));
     }
     if (parser.has_member("secondary-color")) {
       ElementColor c = secondary_color_;

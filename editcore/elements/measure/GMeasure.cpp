@@ -860,7 +860,9 @@ void GMeasure::update_label_layout() {
 std::shared_ptr<GElementRenderData> GMeasure::create_render_data() {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   const int32_t counter = get_change_counter();
-  auto data = std::make_shared<GMeasureRenderData>(counter, counter != snapshot_counter_);
+  // Against what was taken back, not the last snapshot: a snapshot queued
+  // before may be superseded unrendered, and this one must then draw it all.
+  auto data = std::make_shared<GMeasureRenderData>(counter, counter != get_taken_counter());
   snapshot_counter_ = counter;
   data->points = points_;
   data->layout = layout_;
@@ -1133,7 +1135,7 @@ bool GMeasure::readJson(JsonParser& parser, CoreVersion version, uint32_t flags)
       }
     } else if (version == kFirstFormatVersion && parser.has_member("color-id")) {
       int32_t id = 0;
-      if (parser.read(id, "color-id")) set_color(ElementColor::from_index(id));
+      if (parser.read_in_range(id, "color-id")) set_color(ElementColor::from_index(id));
     }
     double width = line_width_;
     if (parser.read(width, "line-width")) line_width_ = width;

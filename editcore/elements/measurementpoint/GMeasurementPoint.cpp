@@ -420,7 +420,7 @@ bool GMeasurementPoint::readJson(JsonParser& parser, CoreVersion version, uint32
       }
     } else if (version == kFirstFormatVersion) {
       int32_t index = 0;
-      if (parser.read(index, "color-id", false, std::optional<int32_t>())) set_color(ElementColor::from_index(index));
+      if (parser.read_in_range(index, "color-id")) set_color(ElementColor::from_index(index));
     }
     double lwm = 1.0;
     parser.read(lwm, "line-width-magnification", false, std::optional<double>(1.0));

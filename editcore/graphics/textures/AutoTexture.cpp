@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/core/ReportingDispatch.h"
 #include "base/core/VNError_OutOfMemory.h"
 #include "editcore/graphics/EditCoreGraphics_OpenGLES2.h"
 #include "media/image/BitmapImage.h"
@@ -48,7 +49,8 @@ std::shared_ptr<BitmapImage> AutoTexture::get_image() const {
 void AutoTexture::change_state(State to) {
   const State from = state_;
   state_ = to;
-  state_listeners.dispatch(from, to);
+  // Also called on loader threads, where nothing may escape.
+  dispatch_reporting(state_listeners, "AutoTexture::change_state", from, to);
 }
 
 void AutoTexture::invalidate() {

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "base/core/Path.h"
+#include "base/core/ReportingDispatch.h"
 #include "base/core/VNError_InternalError.h"
 #include "editcore/graphics/textures/AutoTexture.h"
 #include "editcore/graphics/textures/TextureProcessingStep.h"
@@ -32,7 +33,9 @@ AutoTextureManager::AutoTextureManager(ReaderFactory open_reader)
     : open_reader_(open_reader ? std::move(open_reader) : ReaderFactory(&ImageReader::create_for_file)),
       shared_(std::make_shared<Shared>()) {}
 
-AutoTextureManager::~AutoTextureManager() {
+AutoTextureManager::~AutoTextureManager() { stop_notifying(); }
+
+void AutoTextureManager::stop_notifying() {
   // Waits for a notification in progress; later ones are not made.
   std::lock_guard<std::mutex> guard(shared_->lock);
   shared_->closed = true;
@@ -109,5 +112,7 @@ void AutoTextureManager::load_texture(std::shared_ptr<Shared> shared, std::share
     item->texture->set_image(image);
   }
   std::lock_guard<std::mutex> guard(shared->lock);
-  if (!shared->closed) shared->texture_loaded.dispatch(item->texture);
+  // On the loader's own thread: nothing a listener throws may end the program.
+  if (!shared->closed)
+    dispatch_reporting(shared->texture_loaded, "AutoTextureManager::load_texture texture-loaded", item->texture);
 }

@@ -47,8 +47,12 @@ class AutoTextureManager {
   void invalidate_all();
 
   // Told about every texture whose loader thread finished, successful or
-  // not, on that thread; one loader at a time.
+  // not, on that thread; one loader at a time. A listener's exception is
+  // reported to the crash log and the others are still told.
   Listener& texture_loaded();
+  // Waits for a notification in progress and makes no later one; loading
+  // goes on. For an owner whose listener must not run while it goes away.
+  void stop_notifying();
 
  private:
   struct Item;

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <string>
+
 #include "base/core/CoreConfig.h"
 
 namespace {
@@ -90,14 +93,63 @@ TEST(ApplicationConfig, DefaultsFilledAndCoreLeftAlone) {
   EXPECT_EQ(app.icon_paths.size(), 2u);
   EXPECT_EQ(app.icon_paths[72], ":icons/app/icon-72x72.png");
   EXPECT_EQ(app.icon_paths[16], "small");
-  ASSERT_TRUE(app.version_check_url.has_value());
-  EXPECT_TRUE(app.version_check_url->isValid());
-  EXPECT_EQ(app.version_check_url->scheme(), "https");
-  EXPECT_FALSE(app.version_check_url->host().isEmpty());
-  EXPECT_EQ(app.version_check_url->path(), "/version/vindral.json");
+  // No vendor server exists: the build's address is empty unless one is configured.
+  if (std::getenv("VINDRAL_VERSION_CHECK_URL") == nullptr) EXPECT_FALSE(app.version_check_url.has_value());
 
   EXPECT_EQ(core.brand, "other");
   EXPECT_EQ(core.tools, std::vector<int32_t>{1});
+}
+
+struct AddressCase {
+  const char* text;
+  const char* taken;  // the address taken, nullptr for none
+};
+
+class VersionCheckAddress : public ::testing::TestWithParam<AddressCase> {};
+
+TEST_P(VersionCheckAddress, OnlyHttpsWithAHost) {
+  const auto url = version_check_url_from_text(GetParam().text);
+  if (GetParam().taken) {
+    ASSERT_TRUE(url.has_value()) << GetParam().text;
+    EXPECT_EQ(url->toString().toStdString(), GetParam().taken);
+  } else {
+    EXPECT_FALSE(url.has_value()) << GetParam().text;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, VersionCheckAddress,
+    ::testing::Values(AddressCase{"", nullptr},
+                      AddressCase{"https://updates.example.test/version/vindral.json",
+                                  "https://updates.example.test/version/vindral.json"},
+                      AddressCase{"https://127.0.0.1:4443/version/vindral.json", "https://127.0.0.1:4443/version/vindral.json"},
+                      AddressCase{"HTTPS://Example.test/v.json", "https://example.test/v.json"},
+                      AddressCase{"http://example.test/version/vindral.json", nullptr},
+                      AddressCase{"file:///version/vindral.json", nullptr}, AddressCase{"https:///vindral.json", nullptr},
+                      AddressCase{"https:vindral.json", nullptr}, AddressCase{"example.test/vindral.json", nullptr},
+                      AddressCase{"https://exa mple.test/v.json", nullptr},
+                      AddressCase{"javascript:alert(1)", nullptr}));
+
+// The environment's address wins over the build's, also when it is empty.
+TEST(ApplicationConfig, AddressFromTheEnvironment) {
+  struct Case {
+    const char* value;
+    bool taken;
+  } cases[] = {{"https://127.0.0.1:9/version/vindral.json", true}, {"", false}, {"ftp://127.0.0.1/v.json", false}};
+  const char* before = std::getenv("VINDRAL_VERSION_CHECK_URL");
+  const std::string saved = before ? before : "";
+  for (const Case& c : cases) {
+    setenv("VINDRAL_VERSION_CHECK_URL", c.value, 1);
+    CoreConfig core;
+    AppConfig app;
+    init_application_config(core, app);
+    EXPECT_EQ(app.version_check_url.has_value(), c.taken) << c.value;
+    if (c.taken) EXPECT_EQ(app.version_check_url->toString().toStdString(), c.value);
+  }
+  if (before)
+    setenv("VINDRAL_VERSION_CHECK_URL", saved.c_str(), 1);
+  else
+    unsetenv("VINDRAL_VERSION_CHECK_URL");
 }
 
 TEST(ApplicationConfig, NewRecordIsEmpty) {

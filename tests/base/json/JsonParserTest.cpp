@@ -442,14 +442,21 @@ std::string text_of(const T& v) {
   else return fmt::format("{}", v);
 }
 
-// Reads member "v" as a required T without default, out starting at init.
-template <typename T>
+// Reads member "v" as a required T without default, out starting at init;
+// with checked through the range-checked read.
+template <typename T, bool checked = false>
 ReadFn required(T init) {
   return [init](JsonParser& p) {
     T out = init;
-    const bool r = p.read(out, "v", true, std::optional<T>());
+    bool r;
+    if constexpr (checked) r = p.read_in_range(out, "v", true, std::optional<T>());
+    else r = p.read(out, "v", true, std::optional<T>());
     return std::make_pair(r, text_of(out));
   };
+}
+template <typename T>
+ReadFn in_range(T init) {
+  return required<T, true>(init);
 }
 
 struct ReadCase {
@@ -488,6 +495,7 @@ TEST_P(JsonParserRead, Converts) {
 
 const char* kWrong = "JsonParser read_raw wrong type";
 const char* kNull = "JsonParser read null type";
+const char* kRange = "JsonParser read_raw value out of range";
 
 INSTANTIATE_TEST_SUITE_P(
     Scalars, JsonParserRead,
@@ -531,7 +539,22 @@ INSTANTIATE_TEST_SUITE_P(
                    const bool r = p.read(s, "v", true, std::optional<std::string>("dflt"));
                    return std::make_pair(r, s);
                  },
-                 true, "dflt", 0, "null value read for tag: v"}));
+                 true, "dflt", 0, "null value read for tag: v"},
+        // Range-checked: what does not fit is refused and out stays; the rest as above.
+        ReadCase{"checked int32 above", "4294967297", in_range<int32_t>(9), false, "9", 8, kRange},
+        ReadCase{"checked int32 max", "2147483647", in_range<int32_t>(9), true, "2147483647", 0, ""},
+        ReadCase{"checked int32 just above", "2147483648", in_range<int32_t>(9), false, "9", 8, kRange},
+        ReadCase{"checked int32 min", "-2147483648", in_range<int32_t>(9), true, "-2147483648", 0, ""},
+        ReadCase{"checked int32 just below", "-2147483649", in_range<int32_t>(9), false, "9", 8, kRange},
+        ReadCase{"checked int64 big unsigned", "18446744073709551615", in_range<int64_t>(3), false, "3", 8, kRange},
+        ReadCase{"checked uint32 above", "4294967296", in_range<uint32_t>(7), false, "7", 8, kRange},
+        ReadCase{"checked uint32 negative", "-5", in_range<uint32_t>(7), false, "7", 8, kRange},
+        ReadCase{"checked uint16 above", "65536", in_range<uint16_t>(7), false, "7", 8, kRange},
+        ReadCase{"checked uint8 300", "300", in_range<uint8_t>(7), false, "7", 8, kRange},
+        ReadCase{"checked uint8 255", "255", in_range<uint8_t>(7), true, "255", 0, ""},
+        ReadCase{"checked uint8 0", "0", in_range<uint8_t>(7), true, "0", 0, ""},
+        ReadCase{"checked int32 from 3.0", "3.0", in_range<int32_t>(9), false, "9", 2, kWrong},
+        ReadCase{"checked int32 null", "null", in_range<int32_t>(9), true, "0", 0, kNull}));
 
 // Default handling with the member missing.
 TEST_F(JsonParserParse, MissingMembersAndDefaults) {
@@ -756,6 +779,93 @@ INSTANTIATE_TEST_SUITE_P(
         EnumCase{nullptr, false, std::nullopt, false, Mode::off, 0, "", ""},
         EnumCase{nullptr, true, Mode::none, false, Mode::none, 3, "[root]/m",
                  "warn JsonParser missing required field: m"}));
+
+// The update channels as the version document names them.
+TEST_F(JsonParserParse, EnumOverTheReleaseChannels) {
+  const std::map<int, std::string> channels = {{0, "undefined"}, {1, "alpha"}, {2, "beta"}, {3, "stable"}};
+  struct Case {
+    const char* document;
+    bool result;
+    int value;  // starts as 9
+    std::vector<std::string> problems;
+    const char* tag;
+  } cases[] = {
+      {R"({"c": "beta"})", true, 2, {}, ""},
+      {R"({"c": "Beta"})", false, 9, {"[root]: unknown enum"}, "assert JsonParser unknown enum: Beta"},
+      {R"({"c": 2})", false, 9, {"[root]: wrong type"}, "warn JsonParser wrong enum type"},
+      {R"({"c": "beta "})", false, 9, {"[root]: unknown enum"}, "assert JsonParser unknown enum: beta "},
+      {R"([1])", false, 9, {"[root]/c: node does not exist"}, "warn JsonParser missing required field: c"},
+  };
+  for (const Case& c : cases) {
+    recorder.clear();
+    JsonParser p(c.document);
+    int value = 9;
+    EXPECT_EQ(p.read_enum(value, "c", true, std::optional<int>(), channels), c.result) << c.document;
+    EXPECT_EQ(value, c.value) << c.document;
+    EXPECT_EQ(problem_texts(p), c.problems) << c.document;
+    if (*c.tag) {
+      ASSERT_EQ(recorder.count(), 1u) << c.document;
+      EXPECT_EQ(recorder.reports()[0].tag, c.tag);
+      EXPECT_EQ(recorder.reports()[0].payload.find('\n'), std::string::npos) << "the document as one line";
+    } else {
+      EXPECT_EQ(recorder.count(), 0u) << c.document;
+    }
+  }
+}
+
+// Without a current node (the whole document failed to parse) nothing more is reported.
+TEST_F(JsonParserParse, ReadersWithoutACurrentNode) {
+  JsonParser p("{not json");
+  ASSERT_EQ(p.depth(), 0u);
+  recorder.clear();
+  const std::size_t problems = p.get_problems().size();
+  int value = 4;
+  EXPECT_FALSE(p.read_enum(value, "c", true, std::optional<int>(1), kModes));
+  EXPECT_EQ(value, 4);
+  EXPECT_EQ(p.read_required_string("s"), "");
+  EXPECT_EQ(p.get_problems().size(), problems);
+  EXPECT_EQ(recorder.count(), 0u);
+}
+
+struct RequiredStringCase {
+  const char* document;
+  std::string result;
+  std::vector<std::string> problems;
+  const char* tag;
+};
+
+class JsonParserRequiredString : public JsonParserBase, public ::testing::WithParamInterface<RequiredStringCase> {};
+
+TEST_P(JsonParserRequiredString, BothForms) {
+  const RequiredStringCase& c = GetParam();
+  for (int form = 0; form < 2; ++form) {
+    recorder.clear();
+    JsonParser p(c.document);
+    std::string out = "untouched";
+    if (form == 0)
+      out = p.read_required_string("s");
+    else if (!p.read_required_string(out, "s"))
+      out = out == "untouched" ? "" : out;
+    EXPECT_EQ(out, c.result) << c.document << " form " << form;
+    EXPECT_EQ(problem_texts(p), c.problems) << c.document;
+    if (*c.tag) {
+      ASSERT_EQ(recorder.count(), 1u) << c.document;
+      EXPECT_EQ(recorder.reports()[0].tag, c.tag);
+    } else {
+      EXPECT_EQ(recorder.count(), 0u) << c.document;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Members, JsonParserRequiredString,
+    ::testing::Values(
+        RequiredStringCase{R"({"s": "text"})", "text", {}, ""},
+        RequiredStringCase{R"({"t": "text"})", "", {"[root]/s: node does not exist"},
+                           "warn JsonParser missing required field: s"},
+        RequiredStringCase{R"({"s": 5})", "", {"[root]/s: wrong type"}, "JsonParser read_raw wrong type"},
+        RequiredStringCase{R"({"s": null})", "", {}, "JsonParser read null type"},
+        RequiredStringCase{R"(["s"])", "", {"[root]/s: node does not exist"}, "warn JsonParser missing required field: s"}));
 
 TEST_F(JsonParserParse, EnumIntoInt) {
   JsonParser p(R"({"m": "off"})");

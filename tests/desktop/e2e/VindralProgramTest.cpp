@@ -101,6 +101,8 @@ class ProgramRun : public testing::Test {
     environment_.insert("QT_XCB_GL_INTEGRATION", "xcb_glx");
     environment_.insert("LIBGL_ALWAYS_SOFTWARE", "1");
     environment_.insert("VINDRAL_CRASHLOG_PORT", QString::number(collector_.port()));
+    // No version-check address, whatever the build names: no request, no warning.
+    environment_.insert("VINDRAL_VERSION_CHECK_URL", "");
     // The program's own leaks are not this test's subject; Qt's and Mesa's would drown them.
     environment_.insert("ASAN_OPTIONS", "detect_leaks=0");
     environment_.remove("APPDIR");
@@ -235,8 +237,11 @@ TEST_F(ProgramRun, OpensAPhotoFromTheLibraryAndQuits) {
   // The remembered folder is kept relative to the library root.
   seed_settings(path("library"), "Project");
   start();
+  // Nobody presses the splash's OK: it closes by itself only when no step
+  // warned, the version check without an address included.
   const auto window = wait_for_window("Vindral", 60);
   ASSERT_TRUE(window) << "no main window";
+  EXPECT_FALSE(wait_for_window("Dialog", 1)) << "the splash is still open";
 
   ASSERT_TRUE(open_the_photo());
 
@@ -337,6 +342,48 @@ TEST_F(ProgramRun, AMissingLibraryIsNotRecreatedAndIsReadWhenItAppears) {
   if (const auto window = wait_for_window("Vindral", 5)) run("xdotool", {"windowfocus", "--sync", *window});
   ASSERT_TRUE(run("xdotool", {"key", "ctrl+q"}));
   EXPECT_EQ(wait_for_exit(90000), 0);
+}
+
+// The X server goes away under the running program after it rendered a
+// thumbnail: Qt ends the process from its connection handler, and the
+// rendering pipeline's worker is stopped and joined on that path too, so
+// that the program ends through Qt's own exit status, without a crash.
+TEST_F(ProgramRun, TheXServerGoingAwayEndsTheProgramWithoutACrash) {
+  // A display of this test's own, which it can take away.
+  QTemporaryDir x_dir;
+  ASSERT_TRUE(x_dir.isValid());
+  const QString display_file = x_dir.filePath("display");
+  QProcess x_server;
+  x_server.start("sh", {"-c", "exec Xvfb -displayfd 3 -nolisten tcp -screen 0 1280x1024x24 3>\"$0\"", display_file});
+  ASSERT_TRUE(x_server.waitForStarted(10000));
+  QString display;
+  ASSERT_TRUE(spin_until(
+      [&] {
+        QFile f(display_file);
+        if (!f.open(QIODevice::ReadOnly)) return false;
+        display = QString::fromUtf8(f.readAll()).trimmed();
+        return !display.isEmpty();
+      },
+      20000))
+      << "the private X server did not start";
+  environment_.insert("DISPLAY", ":" + display);
+  environment_.remove("XAUTHORITY");
+
+  make_fixture_library();
+  seed_settings(path("library"), "Project");
+  start();
+  const QString thumbnail = bundle_ + "/cache/thumb-640x512.jpg";
+  ASSERT_TRUE(spin_until([&] { return QFile::exists(thumbnail); }, 90000)) << "no thumbnail";
+  spin_until([] { return false; }, 1000);
+
+  x_server.kill();
+  ASSERT_TRUE(x_server.waitForFinished(10000));
+  ASSERT_TRUE(process_.waitForFinished(60000)) << "the program did not end";
+  const std::string output = process_.readAll().toStdString();
+  EXPECT_EQ(process_.exitStatus(), QProcess::NormalExit) << output;
+  EXPECT_EQ(output.find("AddressSanitizer"), std::string::npos) << output;
+  EXPECT_EQ(output.find("runtime error"), std::string::npos) << output;
+  EXPECT_NE(output.find("X11 connection broke"), std::string::npos) << output;
 }
 
 struct FailureCase {

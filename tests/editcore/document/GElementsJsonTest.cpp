@@ -133,6 +133,12 @@ TEST_F(GElementsJsonTest, Failures) {
       {R"([{"class":5,"id":1}])", false},
       {R"([{"class":"Measure","id":1}])", false},
       {R"([{"class":"gauge","id":1}])", false},
+      // Ids beyond 32 bits are refused, not cut into another element's id.
+      {R"([{"class":"measure","id":1},{"class":"measure","id":4294967297}])", false},
+      {R"([{"class":"measure","id":2},{"class":"measure","id":3,"referenceID":4294967298}])", false},
+      // Readers that fail without recording a problem.
+      {R"([{"class":"measure","id":1,"broken":true}])", false},
+      {R"([{"class":"measure","id":1},{"class":"textbox","id":2,"broken":true}])", false},
   };
   for (const Case& c : cases) {
     const ElementListResult r = gelements_from_json(annotation(c.elements), 11);
@@ -148,6 +154,16 @@ TEST_F(GElementsJsonTest, Failures) {
     if (detail && detail->get_detail().find("gauge") != std::string::npos) named = true;
   }
   EXPECT_TRUE(named);
+  // A silent reader's element is named by its place and class.
+  const ElementListResult silent =
+      gelements_from_json(annotation(R"([{"class":"measure","id":1},{"class":"textbox","id":2,"broken":true}])"), 11);
+  ASSERT_TRUE(silent.error);
+  bool placed = false;
+  for (const VNErrorPtr& cause : silent.error->causes) {
+    auto* detail = dynamic_cast<const VNError_ParseError*>(cause.get());
+    if (detail && detail->get_detail().find("element 1 of class textbox") != std::string::npos) placed = true;
+  }
+  EXPECT_TRUE(placed);
 }
 
 // Each reading pass used to take one element of a chain, so that the reader

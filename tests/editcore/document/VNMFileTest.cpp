@@ -95,6 +95,14 @@ TEST_F(VNMFileTest, HeaderReadRules) {
   }
 }
 
+// A number beyond 32 bits is damaged: refused, not cut to a small number.
+TEST_F(VNMFileTest, ANumberBeyondThirtyTwoBitsIsRefused) {
+  VNMFile f;
+  VNResult<void> read = f.parse_text(R"({"id":"A","numbering":{"has-number":true,"number":4294967303}})");
+  ASSERT_TRUE(read.get_error());
+  EXPECT_NE(f.number, 7);
+}
+
 TEST_F(VNMFileTest, EmptyObjectHasVersionOneNotSet) {
   VNMFile f;
   ASSERT_TRUE(f.parse_text("{}").ok());

@@ -177,27 +177,42 @@ TEST_F(EditCoreActivation, ClicksActivateInNormalModeOnly) {
   (void)b;
 }
 
-TEST_F(EditCoreActivation, EscapeEndsAKeptToolAndDeactivates) {
-  auto a = add_key();
-  auto tool = std::make_shared<ToolInteraction>();
-  core->set_tool_interaction(tool);
-  core->activateGElement(a->get_id());
+// A tool that keeps nothing of its own to end: the base deactivation.
+class PlainTool : public Interaction {
+ public:
+  uint32_t get_category() const override { return 4; }
+  TouchIdSet activate() override { return {}; }
+};
 
-  // Armed, nothing running, not kept: the tool stays; only the element goes inactive.
-  core->on_escape_key();
-  EXPECT_EQ(core->get_tool_interaction(), tool);
-  EXPECT_EQ(tool->deactivations, 0);
-  EXPECT_EQ(core->get_active_element(), nullptr);
-  EXPECT_TRUE(ui.tool_checks.empty());
-
-  core->set_keep_tool_armed(true);
-  core->activateGElement(a->get_id());
-  core->on_escape_key();
-  EXPECT_EQ(tool->deactivations, 1);
-  EXPECT_EQ(core->get_tool_interaction(), nullptr);
-  EXPECT_FALSE(core->get_keep_tool_armed());
-  EXPECT_EQ(ui.tool_checks, (std::vector<bool>{false}));
-  EXPECT_EQ(core->get_active_element(), nullptr);
+TEST_F(EditCoreActivation, EscapeDisarmsTheToolAndDeactivates) {
+  const struct {
+    const char* name;
+    bool own_deactivation;  // the tool forgets itself when deactivated
+    bool kept_armed;
+  } cases[] = {
+      {"armed, untouched, not kept", true, false},
+      {"kept armed", true, true},
+      {"armed, untouched, base deactivation", false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ui.tool_checks.clear();
+    auto a = add_key();
+    auto counted = std::make_shared<ToolInteraction>();
+    std::shared_ptr<Interaction> tool = counted;
+    if (!c.own_deactivation) tool = std::make_shared<PlainTool>();
+    core->set_tool_interaction(tool);
+    core->set_keep_tool_armed(c.kept_armed);
+    core->activateGElement(a->get_id());
+    core->on_escape_key();
+    if (c.own_deactivation) EXPECT_EQ(counted->deactivations, 1);
+    // The pointer tool again, as after a tool that arms nothing.
+    EXPECT_EQ(core->get_tool_interaction(), nullptr);
+    EXPECT_FALSE(core->get_keep_tool_armed());
+    EXPECT_EQ(ui.tool_checks, (std::vector<bool>{false}));
+    EXPECT_EQ(core->get_active_element(), nullptr);
+    EXPECT_FALSE(core->has_registered_interactions());
+  }
 }
 
 TEST_F(EditCoreActivation, EscapeEndsRunningInteractions) {

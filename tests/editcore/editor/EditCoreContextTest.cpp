@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -8,8 +9,10 @@
 #include <nlohmann/json.hpp>
 
 #include "bundles/LibraryBundles.h"
+#include "base/core/VNError_ParseError.h"
 #include "base/locks/ChangeOperation.h"
 #include "editcore/document/AnnotationBundle.h"
+#include "editcore/element/ElementClassTable.h"
 #include "editcore/fileformat/FileVersionInfo.h"
 #include "editcore/document/GElementsJson.h"
 #include "editcore/document/VNMFile.h"
@@ -104,6 +107,39 @@ TEST_F(EditCoreContextTest, BundlesThatDoNotOpenGiveCannotOpenWithOneCause) {
   EXPECT_EQ(loaded.get_error()->causes.size(), 1u);
   EXPECT_EQ(context.get_annotation_state(), EditCoreContext::State_LoadFailed);
   EXPECT_EQ(context.get_editcore()->get_render_thread_count(), 0);
+}
+
+// An element whose reader fails without a word: the annotation counts as
+// not read, the user is given the element's place and class, and the file
+// is never written over (a save would lose the element for good).
+TEST_F(EditCoreContextTest, AnElementThatReadsSilentlyWrongIsReportedAndTheFileKept) {
+  class SilentlyFailing : public BoxElement {
+   public:
+    bool readJson(JsonParser&, CoreVersion, uint32_t) override { return false; }
+  };
+  ElementClassTable::register_class("silent-box", [] { return std::make_shared<SilentlyFailing>(); });
+  json elements = boxes({{GPoint(0, 0), GPoint(10, 10)}, {GPoint(5, 5), GPoint(20, 20)}});
+  elements[1]["class"] = "silent-box";
+  auto bundle = library.make_canvas("silent", elements);
+  ASSERT_TRUE(bundle);
+  const Path file = bundle->get_path() / "annotation.vnm";
+  const std::string stored = fs_read_text(file);
+
+  EditCoreContext context(EditCoreContext::Mode_Editor);
+  VNResult<void> opened = context.open_data_bundle_path(bundle->get_path());
+  ElementClassTable::unregister_class("silent-box");
+  ASSERT_TRUE(opened.get_error());
+  std::string details;
+  std::function<void(const VNErrorPtr&)> walk = [&](const VNErrorPtr& e) {
+    if (!e) return;
+    if (auto* p = dynamic_cast<const VNError_ParseError*>(e.get())) details += p->get_detail() + "\n";
+    for (const auto& cause : e->causes) walk(cause);
+  };
+  walk(opened.get_error());
+  EXPECT_NE(details.find("element 1 of class silent-box"), std::string::npos) << details;
+  EXPECT_EQ(context.get_annotation_state(), EditCoreContext::State_LoadFailed);
+  EXPECT_TRUE(context.save_annotation().get_error());
+  EXPECT_EQ(fs_read_text(file), stored);
 }
 
 TEST_F(EditCoreContextTest, ANewerFormatLoadsWithStateTwoAndASaveMakesItThree) {

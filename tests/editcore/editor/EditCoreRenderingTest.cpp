@@ -15,10 +15,14 @@
 #include <vector>
 
 #include "editcore/editor/EditCore.h"
+#include "editcore/elements/measure/GMeasure.h"
+#include "editcore/graphics/textures/AutoTextureManager.h"
 #include "editcore/support/ConcurrentUIControl.h"
 #include "editcore/support/FakeBackground.h"
 #include "editcore/support/FakeGraphics.h"
 #include "editcore/support/GatedElement.h"
+#include "media/support/TestImages.h"
+#include "support/FsScratch.h"
 
 namespace {
 
@@ -361,6 +365,64 @@ TEST_F(RenderWorkers, AnElementReplacedByUndoWhileRenderingLivesUntilTheRenderEn
   EXPECT_TRUE(weak.expired());
 }
 
+// Undo and redo replace the elements by ones read from a snapshot. While
+// every worker is busy, each restored element is queued (more than once when
+// its labels change after the first snapshot); its render must still carry
+// the whole picture, not only what changed since the superseded snapshot.
+TEST_F(RenderWorkers, UndoAndRedoWhileTheWorkersAreBusyRenderTheRestoredElementsWhole) {
+  const struct {
+    const char* name;
+    bool removed_afterwards;  // a second step removes the measure again
+    bool redo;                // undo once, then redo; else the last step undone
+  } cases[] = {
+      {"redo of an added measure", false, true},
+      {"undo of a removed measure", true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    core = std::make_shared<EditCore>();
+    core->set_ui_control(&ui);
+    core->set_graphics(std::make_shared<FakeGraphics>());
+    auto measure = std::make_shared<GMeasure>();
+    {
+      UndoOp step = core->begin_undo_step("test:add", false, nullptr);
+      step.set_changed(true);
+      core->add_element(measure);
+      measure->set_end_points(-100, 0, 100, 0);
+      step.close();
+    }
+    if (c.removed_afterwards) {
+      UndoOp step = core->begin_undo_step("test:remove", false, nullptr);
+      step.set_changed(true);
+      core->remove_element(measure);
+      step.close();
+    }
+    core->start_render_threads();
+    core->wait_until_render_queue_empty();
+    if (c.redo) core->undo();
+    // Every worker held at a gate of its own.
+    std::vector<std::shared_ptr<GatedElement>> busy;
+    for (const char* name : {"x", "y", "z"}) {
+      busy.push_back(std::make_shared<GatedElement>(name, log));
+      busy.back()->hold();
+      core->queue_rendering(busy.back());
+      ASSERT_TRUE(started(name, busy.back()->get_change_counter()));
+    }
+    if (c.redo)
+      core->redo();
+    else
+      core->undo();
+    for (const auto& b : busy) b->release();
+    core->wait_until_render_queue_empty();
+    ASSERT_EQ(core->get_elements().size(), 1u);
+    const std::shared_ptr<GElement> restored = core->get_elements()[0];
+    EXPECT_NE(restored, measure);
+    // The line's picture was taken back for the element's newest state.
+    EXPECT_EQ(restored->get_taken_counter(), restored->get_change_counter());
+    core.reset();
+  }
+}
+
 // Bounded rounds of edits, removals and additions while the workers run,
 // each ending with the document destroyed under them.
 TEST_F(RenderWorkers, StressRoundsEndCleanly) {
@@ -455,4 +517,35 @@ TEST(UIControlRemoval, WaitsForAWorkersCallOfTheOldControl) {
   EXPECT_TRUE(removed.load());
   control.reset();
   core.needsRedraw(1);  // reaches nothing
+}
+
+// A texture loader's thread inside the document's texture-loaded listener
+// (held in its redraw request) while the document is destroyed: the
+// destruction waits for that call before any of the document's members go.
+TEST(TextureListenerRemoval, DestroyingTheDocumentWaitsForARunningCall) {
+  FsScratchDir scratch;
+  const Bytes png = make_test_png(PngSpec());
+  fs_write_text(scratch / "a.png", std::string(png.begin(), png.end()));
+  auto core = std::make_shared<EditCore>();
+  std::weak_ptr<GElement> element;
+  {
+    auto e = std::make_shared<TestElement>();
+    core->add_element(e);
+    element = e;
+  }
+  auto control = std::make_unique<BlockingUIControl>();
+  core->set_ui_control(control.get());
+  auto texture = core->get_texture_manager().request_texture((scratch / "a.png").to_string(), {});
+  control->wait_inside();
+  std::atomic<bool> destroyed{false};
+  std::thread destroyer([&] {
+    core.reset();
+    destroyed = true;
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_FALSE(destroyed.load());
+  EXPECT_FALSE(element.expired());  // still inside the listener's call
+  control->release();
+  destroyer.join();
+  EXPECT_TRUE(element.expired());
 }

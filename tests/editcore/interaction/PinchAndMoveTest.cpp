@@ -241,4 +241,20 @@ TEST_F(PinchAndMove, AWithdrawnFingerEndsTheRunningGesture) {
   EXPECT_EQ(pinch().get_state(), S::Inactive);
 }
 
+// Escape ends a running pan where it is shown; the finger still down moves
+// nothing afterwards and its release changes nothing.
+TEST_F(PinchAndMove, EscapeEndsARunningPanWhereItIsShown) {
+  run({{ViewRow::down, 1, 0, 0}, {ViewRow::move, 1, 40, 0}, {ViewRow::move, 1, 60, 10}});
+  ASSERT_EQ(pinch().get_state(), S::Active);
+  core->on_escape_key();
+  EXPECT_EQ(pinch().get_state(), S::Inactive);
+  EXPECT_FALSE(core->has_registered_interactions());
+  EXPECT_NEAR(view().displayTransform.tx, 60, 1e-9);
+  EXPECT_NEAR(view().displayTransform.ty, 10, 1e-9);
+  run({{ViewRow::move, 1, 200, 200}, {ViewRow::up, 1, 200, 200}});
+  EXPECT_NEAR(view().displayTransform.tx, 60, 1e-9);
+  EXPECT_NEAR(view().displayTransform.ty, 10, 1e-9);
+  EXPECT_FALSE(core->has_registered_interactions());
+}
+
 }  // namespace

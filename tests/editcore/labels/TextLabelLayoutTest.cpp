@@ -272,7 +272,9 @@ TEST(TextLabelRender, SnapshotAndResults) {
   d.lay_out({100, 50}, {1, 0}, 0, 2);
   auto first = d.label->create_render_data();
   EXPECT_TRUE(first->changed);
-  EXPECT_FALSE(d.label->create_render_data()->changed);
+  // Until results come back a later snapshot draws all again: the first
+  // may be superseded in the queue without being rendered.
+  EXPECT_TRUE(d.label->create_render_data()->changed);
   auto snapshot = std::dynamic_pointer_cast<Label_TextBaseRenderData>(first);
   ASSERT_NE(snapshot, nullptr);
   EXPECT_EQ(snapshot->text, "abcd");
@@ -284,6 +286,7 @@ TEST(TextLabelRender, SnapshotAndResults) {
   EXPECT_EQ(d.label->get_drawn_text(), "abcd");
   EXPECT_EQ(d.label->get_drawn_origin(), GPoint(100, 50));
   EXPECT_EQ(d.label->get_taken_counter(), first->change_counter);
+  EXPECT_FALSE(d.label->create_render_data()->changed);
 
   // Render data that this label did not make is ignored.
   std::shared_ptr<GElementRenderData> foreign = std::make_shared<GElementRenderData>(99, true);

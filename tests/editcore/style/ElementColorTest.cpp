@@ -228,6 +228,9 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"index", R"({"index": 3})", rgb(1, 2, 3), ElementColor::from_index(3), {}},
         ReadCase{"index_beyond_table", R"({"index": 12})", {}, ElementColor::from_index(12), {}},
         ReadCase{"null_index", R"({"index": null})", rgb(1, 2, 3), ElementColor::from_index(-1), {}},
+        // An index beyond 32 bits is refused, not cut to index 3.
+        ReadCase{"index_beyond_32_bits", R"({"index": 4294967299, "rgba": [1, 2, 3, 4]})", ElementColor::from_index(5),
+                 rgb(1, 2, 3, 4), {"[root]/index: value out of range"}},
         ReadCase{"rgba", R"({"rgba": [1, 2, 3, 4]})", {}, rgb(1, 2, 3, 4), {}},
         ReadCase{"low_eight_bits", R"({"rgba": [256, -1, 511, 255]})", {}, rgb(0, 255, 255, 255), {}},
         ReadCase{"null_entry", R"({"rgba": [null, 2, 3, 4]})", {}, rgb(0, 2, 3, 4), {}},

@@ -1,8 +1,8 @@
 // The desktop's main road, driven through the widgets of the real program as
 // a user would: a photo imported with Ctrl+O, a reference scale drawn and its
-// length typed, a measure drawn with F1, Ctrl+S, the new thumbnail in the
-// library dock, Ctrl+Q. The annotation file is then read without the
-// program's storage code.
+// length typed, a measure drawn with F1, undone and redone, Ctrl+S, the new
+// thumbnail in the library dock, Ctrl+Q. The annotation file is then read
+// without the program's storage code.
 
 #include <gtest/gtest.h>
 
@@ -29,7 +29,6 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -42,9 +41,9 @@
 #include "desktop/editor/EditorWidget.h"
 #include "desktop/editor/EditorWindow.h"
 #include "desktop/mainwindow/MainWindow.h"
-#include "desktop/startup/ApplicationNames.h"
 #include "desktop/startup/RunApplication.h"
 #include "editcore/editor/EditCore.h"
+#include "ProgramHome.h"
 
 namespace {
 
@@ -170,20 +169,10 @@ class MainRoad : public testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(root_.isValid());
-    for (const char* dir : {"home", "config", "data", "cache", "library"}) QDir(root_.path()).mkpath(dir);
-    qputenv("HOME", path("home").toUtf8());
-    qputenv("XDG_CONFIG_HOME", path("config").toUtf8());
-    qputenv("XDG_DATA_HOME", path("data").toUtf8());
-    qputenv("XDG_CACHE_HOME", path("cache").toUtf8());
+    use_program_home(root_.path());
     // Qt's own file dialog, which QTest can type into.
     qunsetenv("XDG_CURRENT_DESKTOP");
     qunsetenv("QT_QPA_PLATFORMTHEME");
-    qunsetenv("APPDIR");
-    QSettings settings(path("config") + "/" + kOrganizationName + "/Vindral.conf", QSettings::IniFormat);
-    settings.beginGroup("image-library");
-    settings.setValue("data-root-directory", path("library"));
-    settings.endGroup();
-    settings.sync();
     QFile photo(path("Blocks photo.jpg"));
     ASSERT_TRUE(photo.open(QIODevice::WriteOnly));
     photo.write(fixture_jpeg());
@@ -297,10 +286,44 @@ class MainRoad : public testing::Test {
     const size_t elements = editor->get_editcore()->get_elements().size();
     QTest::keyClick(canvas, Qt::Key_F1);
     QTest::qWait(200);
-    drag(canvas, QPoint(w / 3, h * 2 / 5), QPoint(w * 2 / 3, h / 3));
+    const QPoint from(w / 3, h * 2 / 5), to(w * 2 / 3, h / 3);
+    drag(canvas, from, to);
     if (!wait_for([&] { return editor->get_editcore()->get_elements().size() == elements + 1; }, 10000))
       return fail("F1 and a drag drew no measure");
     QTest::qWait(300);
+
+    // Ctrl+Z and Ctrl+Shift+Z: the measure goes and comes back whole. Its
+    // line is read away from its label in the middle and its end handles.
+    std::vector<QPoint> on_line;
+    for (double t : {0.2, 0.25, 0.75, 0.8}) on_line.push_back((QPointF(from) + QPointF(to - from) * t).toPoint());
+    auto line_pixels = [&] {
+      const QImage image = canvas->grab().toImage();
+      std::vector<QRgb> out;
+      for (const QPoint& p : on_line) out.push_back(image.pixel(p));
+      return out;
+    };
+    auto all_differ = [](const std::vector<QRgb>& a, const std::vector<QRgb>& b) {
+      for (size_t i = 0; i < a.size(); ++i)
+        if (a[i] == b[i]) return false;
+      return true;
+    };
+    const std::vector<QRgb> drawn = line_pixels();
+    if (!activate(main)) return fail("the main window did not become active again");
+    QTest::keyClick(canvas, Qt::Key_Z, Qt::ControlModifier);
+    std::vector<QRgb> undone;
+    if (!wait_for([&] { return all_differ(undone = line_pixels(), drawn); }, 10000)) {
+      keep_screenshot("undone");
+      std::string values;
+      for (size_t i = 0; i < drawn.size(); ++i)
+        values += " " + QString::number(drawn[i], 16).toStdString() + "/" + QString::number(undone[i], 16).toStdString();
+      return fail("the measure's line stayed after Ctrl+Z:" + values);
+    }
+    QTest::keyClick(canvas, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    // Back, inactive (the step was recorded before the tool activated it).
+    if (!wait_for([&] { return all_differ(line_pixels(), undone); }, 10000)) {
+      keep_screenshot("redone");
+      return fail("the measure's line was not drawn again after Ctrl+Shift+Z");
+    }
 
     // Ctrl+S: the title loses its mark of unsaved changes.
     QMdiSubWindow* sub = main->findChild<QMdiArea*>()->activeSubWindow();

@@ -28,6 +28,7 @@
 #include "editcore/graphics/backgrounds/GLBackgroundImage.h"
 #include "editcore/labels/Label_Dimension.h"
 #include "editcore/style/ElementColor.h"
+#include "editcore/support/GatedElement.h"
 #include "editcore/support/TestElement.h"
 #include "editcore/units/Dimension.h"
 #include "gl/GLFixture.h"
@@ -393,6 +394,69 @@ TEST_F(EditCoreContextGL, AnActiveRectangleDrawsItsGridAndTheAttachedAngle) {
   // And they differ from the frame's where the rectangle, the grid and the angle lie.
   for (const GPoint& p : {GPoint(-40, -35), GPoint(-42.5, -35), GPoint(25, 10)})
     EXPECT_NE(pixel(p.x, p.y), plain_pixel(p.x, p.y)) << p.x << ", " << p.y;
+  context.release_gl_resources();
+}
+
+// A measure drawn, undone and redone while every render worker is busy
+// elsewhere: the redone measure's line is in the frame again.
+TEST_F(EditCoreContextGL, AMeasureUndoneAndRedoneIsDrawnWhole) {
+  auto bundle = library.make_canvas("undo");
+  ASSERT_TRUE(bundle);
+  bundle->get_vnm_file()->set_content_area(BoundingBox(-500, -500, 1000, 1000));
+  ASSERT_FALSE(bundle->write_vnm_file());
+  OpenGLBackend* backend = GLFixture::backend();
+  ASSERT_TRUE(backend);
+  ASSERT_FALSE(backend->beginRendering());
+  EditCoreContext context(EditCoreContext::Mode_Rendering);
+  ASSERT_GT(context.add_font_file(kFreeSans), -1);
+  ASSERT_FALSE(context.open_data_bundle_path(bundle->get_path()).get_error());
+  context.resize(400, 400, 96);
+  context.fit_image_to_view(EditCoreContext::Fit_Fit, false);
+  ASSERT_FALSE(context.initializeGL().get_error());
+  EditCore& core = *context.get_editcore();
+  const ElementColor colour = ElementColor::from_rgba(30, 30, 200, 255);
+  {
+    UndoOp step = core.begin_undo_step("test:add-measure", false, nullptr);
+    step.set_changed(true);
+    auto measure = std::make_shared<GMeasure>();
+    measure->set_end_points(-300, 200, 300, 200);
+    core.add_element(measure);
+    measure->set_color(colour);
+    measure->set_line_width(20);
+    step.close();
+  }
+  core.issueRendering();
+  context.wait_until_rendered();
+  const uint32_t argb = colour.to_rgba(false, 0, false);
+  // The line away from its label and end caps, 0.4 pixels a unit about (200, 200).
+  const auto line_pixels = [&] {
+    std::shared_ptr<BitmapImage> image = frame(context);
+    std::vector<uint32_t> out;
+    if (image)
+      for (double x : {-150.0, 150.0}) out.push_back(argb_at(*image, int(200 + 0.4 * x), int(200 + 0.4 * 200)));
+    return out;
+  };
+  for (uint32_t p : line_pixels()) EXPECT_TRUE(argb_near(p, argb)) << std::hex << p;
+
+  core.undo();
+  context.wait_until_rendered();
+  for (uint32_t p : line_pixels()) EXPECT_FALSE(argb_near(p, argb)) << std::hex << p;
+
+  // Every worker held elsewhere while the measure comes back.
+  auto log = std::make_shared<RenderLog>();
+  std::vector<std::shared_ptr<GatedElement>> busy;
+  for (const char* name : {"x", "y", "z"}) {
+    busy.push_back(std::make_shared<GatedElement>(name, log));
+    busy.back()->hold();
+    core.queue_rendering(busy.back());
+    ASSERT_TRUE(log->wait_for(RenderLog::Event::started, name, busy.back()->get_change_counter()));
+  }
+  core.redo();
+  for (const auto& b : busy) b->release();
+  context.wait_until_rendered();
+  const std::vector<uint32_t> redone = line_pixels();
+  ASSERT_EQ(redone.size(), 2u);
+  for (uint32_t p : redone) EXPECT_TRUE(argb_near(p, argb)) << std::hex << p;
   context.release_gl_resources();
 }
 

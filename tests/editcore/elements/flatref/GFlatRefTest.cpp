@@ -435,4 +435,19 @@ TEST_F(FlatRef, CopyingSettingsCutsTheNumberDown) {
   EXPECT_EQ(from->get_point(1), GPoint(0, 0));  // no geometry without flag 1
 }
 
+TEST_F(FlatRef, AReplacedLabelBelongsToTheReference) {
+  auto r = std::make_shared<GFlatRef>();
+  core->add_element(r);
+  r->set_point(0, GPoint(0, 0));
+  r->set_point(1, GPoint(300, 0));
+  auto label = std::make_shared<Label_Dimension>(label_types().length);
+  r->replace_label(label);
+  EXPECT_EQ(r->get_main_label(), label);
+  EXPECT_EQ(label->get_parent(), r.get());
+  EXPECT_EQ(label->get_edit_core(), core.get());
+  // Not an element of the document: the list holds the reference alone.
+  ASSERT_EQ(core->get_elements().size(), 1u);
+  EXPECT_EQ(core->get_elements()[0], r);
+}
+
 }  // namespace

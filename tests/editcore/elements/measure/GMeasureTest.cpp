@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <optional>
 
@@ -18,6 +19,7 @@
 #include "editcore/snapping/SnapElementList.h"
 #include "editcore/snapping/SnapElement_point.h"
 #include "editcore/snapping/SnapResult.h"
+#include "editcore/support/TouchScript.h"
 #include "support/CrashLogRecorder.h"
 
 namespace {
@@ -193,6 +195,43 @@ TEST_F(GMeasureTest, ActivationDistanceIsTheSegmentDistanceLessTheLineWidth) {
   for (const auto& c : cases) {
     auto m = add_measure(c.a, c.b);
     EXPECT_DOUBLE_EQ(m->get_activation_distance(2, c.touch).distance, c.distance);
+  }
+}
+
+// The measure of a running drag goes away from outside; the drag ends with
+// it and nothing reaches the freed drag afterwards (AddressSanitizer).
+TEST_F(GMeasureTest, ADragWhoseMeasureGoesEndsWithIt) {
+  using R = TouchRow;
+  const struct {
+    const char* name;
+    std::function<void(EditCore&)> take_away;
+  } cases[] = {
+      {"removed", [](EditCore& c) { c.remove_element(c.get_elements().back()); }},
+      {"undone", [](EditCore& c) { c.undo(); }},
+      {"restored from a snapshot", [](EditCore& c) { c.restore_state(c.get_undo_history().get_snapshot(0)); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    std::weak_ptr<GMeasure> weak;
+    {
+      UndoOp step = core->begin_undo_step("test:add", false, nullptr);
+      step.set_changed(true);
+      auto m = add_measure({-300, 0}, {300, 0});
+      step.close();
+      core->activateGElement(m->get_id());
+      weak = m;
+    }
+    play(*core, graphics.get(),
+         {{R::down, 1, -300, 0, 0}, {R::move, 1, -250, 80, 0.1}, {R::move, 1, -200, 100, 0.2}});
+    ASSERT_TRUE(core->has_registered_interactions());
+    c.take_away(*core);
+    EXPECT_FALSE(core->has_registered_interactions());
+    ui.active_changes.clear();  // the control's record of it
+    EXPECT_TRUE(weak.expired());
+    play(*core, graphics.get(), {{R::move, 1, -100, 120, 0.3}, {R::up, 1, -100, 120, 0.4}});
+    core->on_escape_key();
+    EXPECT_FALSE(core->has_registered_interactions());
   }
 }
 

@@ -4,7 +4,9 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
+#include <stdexcept>
 #include <thread>
 
 #include "BlockingImageReader.h"
@@ -18,6 +20,7 @@
 #include "editcore/graphics/textures/TextureProcessingStep_ConvertToRGBA.h"
 #include "editcore/style/CompanyLogoSettings.h"
 #include "media/support/TestImages.h"
+#include "support/CrashLogRecorder.h"
 #include "support/FsScratch.h"
 #include "support/SettingsDirectories.h"
 
@@ -279,6 +282,40 @@ TEST(AutoTextureManager, ManagerGoneWhileALoaderRuns) {
   EXPECT_EQ(calls.load(), 0);
   // The loader still finished its texture, which the caller holds.
   EXPECT_EQ(texture->get_state(), AutoTexture::ImageReady);
+}
+
+// A listener that throws on the loader's thread is reported to the crash log
+// under the loader's tag; the program goes on and the later listeners are
+// still told.
+TEST(AutoTextureManager, AThrowingListenerIsReportedAndTheOthersAreTold) {
+  const struct {
+    const char* name;
+    std::function<void(std::shared_ptr<AutoTexture>)> listener;
+    CrashLogRecorder::Kind kind;
+  } cases[] = {
+      {"user-interface exception", [](std::shared_ptr<AutoTexture>) { throw UILayerException{"refused"}; },
+       CrashLogRecorder::Kind::exception},
+      {"standard exception", [](std::shared_ptr<AutoTexture>) { throw std::runtime_error("broken"); },
+       CrashLogRecorder::Kind::message},
+      {"empty function", nullptr, CrashLogRecorder::Kind::message},
+      {"anything else", [](std::shared_ptr<AutoTexture>) { throw 7; }, CrashLogRecorder::Kind::message},
+  };
+  FsScratchDir scratch;
+  tex_write_png(*tex_image(3, 3, 0x336699FFu), scratch / "a.png");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CrashLogRecorder crash_log;
+    AutoTextureManager manager;
+    auto thrower = manager.texture_loaded().subscribe(c.listener);
+    LoadedLog log(manager);
+    auto texture = manager.request_texture((scratch / "a.png").to_string(), {});
+    ASSERT_TRUE(log.wait_for(1));
+    EXPECT_EQ(log.textures().front(), texture);
+    const auto reports = crash_log.reports();
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].kind, c.kind);
+    EXPECT_EQ(reports[0].tag, "AutoTextureManager::load_texture texture-loaded");
+  }
 }
 
 TEST(AutoTextureManager, StepWithoutImageFailsTheTexture) {

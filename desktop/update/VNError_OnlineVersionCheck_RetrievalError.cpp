@@ -1,0 +1,3 @@
+#include "desktop/update/VNError_OnlineVersionCheck_RetrievalError.h"
+
+VN_DEFINE_SIMPLE_ERROR(OnlineVersionCheck_RetrievalError)

@@ -1,0 +1,3 @@
+#include "desktop/update/VNError_UpdateInfo_UnknownUpdateChannel.h"
+
+VN_DEFINE_SIMPLE_ERROR(UpdateInfo_UnknownUpdateChannel)

@@ -1,0 +1,26 @@
+#include "ProgramHome.h"
+
+#include <QDir>
+#include <QSettings>
+
+#include "desktop/startup/ApplicationNames.h"
+
+QString use_program_home(const QString& root) {
+  for (const char* dir : {"home", "config", "data", "cache", "library"}) QDir(root).mkpath(dir);
+  qputenv("HOME", (root + "/home").toUtf8());
+  qputenv("XDG_CONFIG_HOME", (root + "/config").toUtf8());
+  qputenv("XDG_DATA_HOME", (root + "/data").toUtf8());
+  qputenv("XDG_CACHE_HOME", (root + "/cache").toUtf8());
+  qunsetenv("APPDIR");
+  // Qt keeps the settings directory it found first; an earlier run in this
+  // process must not send this one's settings there.
+  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, root + "/config");
+  QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, root + "/config");
+  const QString file = root + "/config/" + kOrganizationName + "/Vindral.conf";
+  QSettings settings(file, QSettings::IniFormat);
+  settings.beginGroup("image-library");
+  settings.setValue("data-root-directory", root + "/library");
+  settings.endGroup();
+  settings.sync();
+  return file;
+}

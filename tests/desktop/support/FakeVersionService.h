@@ -1,0 +1,48 @@
+#pragma once
+// The fake version service of tests/desktop/update/fake_version_service.py,
+// started for one test on a free port of 127.0.0.1, with certificates made by
+// the openssl command line at test time: a throwaway CA that this process may
+// trust, a server certificate it signed, and one it did not sign.
+
+#include <string>
+
+#include <QProcess>
+#include <QString>
+#include <QTemporaryDir>
+#include <QUrl>
+
+class TestCertificates {
+ public:
+  // Made once per process; ok() is false when openssl failed.
+  static TestCertificates& instance();
+  bool ok() const { return ok_; }
+  // Adds the CA to this process's default SSL configuration.
+  void trust_ca() const;
+  QString path(const char* name) const { return dir_.filePath(QString::fromLatin1(name)); }
+
+ private:
+  TestCertificates();
+  QTemporaryDir dir_;
+  bool ok_ = false;
+};
+
+class FakeVersionService {
+ public:
+  // mode: "document", "404", "empty", "nul" or "stall"; document: the JSON
+  // text served ("document" and "nul"); signed_by_ca false: a certificate the
+  // CA did not sign.
+  FakeVersionService(const std::string& mode, const std::string& document = std::string(), bool signed_by_ca = true);
+  ~FakeVersionService();
+  FakeVersionService(const FakeVersionService&) = delete;
+  FakeVersionService& operator=(const FakeVersionService&) = delete;
+
+  // Whether the service printed its port.
+  bool started() const { return port_ > 0; }
+  // https://127.0.0.1:PORT/version/vindral.json
+  QUrl url() const;
+
+ private:
+  QTemporaryDir dir_;
+  QProcess process_;
+  int port_ = 0;
+};

@@ -1,0 +1,236 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QTcpServer>
+
+#include "base/json/JsonErrors.h"
+#include "base/network/NetworkAccess.h"
+#include "base/network/VNError_QtNetworkError.h"
+#include "base/network/VNError_QtNetworkSslError.h"
+#include "desktop/support/EnglishTexts.h"
+#include "desktop/support/FakeVersionService.h"
+#include "desktop/update/OnlineSoftwareConfigurationDownloader.h"
+#include "desktop/update/UpdateInfo.h"
+#include "desktop/update/VNError_OnlineVersionCheck_RetrievalError.h"
+#include "desktop/update/VersionCheckStep.h"
+#include "support/CrashLogRecorder.h"
+#include "support/QtSpin.h"
+
+namespace {
+
+const std::string kDocument =
+    R"({"releases": [)"
+    R"({"os": "Linux", "latest-version-code": 1000040, "latest-version-name": "1.0.4", "release-channel": "stable",)"
+    R"( "download-page-url": "https://example.test/download"},)"
+    R"({"os": "Windows", "latest-version-code": 1000090, "latest-version-name": "1.0.9", "release-channel": "stable"},)"
+    R"({"os": "linux", "latest-version-code": 1000051, "latest-version-name": "1.0.5-beta1", "release-channel": "beta"}],)"
+    R"( "release-notes": [{"version": 1000040, "items": ["Faster start"]}]})";
+
+// What kind of error a check delivered.
+std::string kind_of(const VNErrorPtr& error) {
+  if (!error) return "success";
+  if (auto network = std::dynamic_pointer_cast<const VNError_QtNetworkError>(error))
+    return "network " + std::to_string(network->get_code());
+  if (std::dynamic_pointer_cast<const VNError_QtNetworkSslError>(error)) return "ssl";
+  if (std::dynamic_pointer_cast<const VNError_NLohmann_JsonParseError>(error)) return "parse";
+  if (std::dynamic_pointer_cast<const VNError_OnlineVersionCheck_RetrievalError>(error)) return "retrieval";
+  return "other";
+}
+
+// Stands for update information from an earlier check.
+class EarlierInfo : public UpdateInfo {
+ public:
+  void store_autoskip(const UpdateAutoskip&) override {}
+  UpdateAutoskip load_autoskip() override { return {}; }
+};
+
+class OnlineCheck : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(TestCertificates::instance().ok()) << "openssl could not make the test certificates";
+    TestCertificates::instance().trust_ca();
+    create_network_access_manager();
+    set_current_update_info(earlier);
+  }
+  void TearDown() override {
+    set_current_update_info(nullptr);
+    // A new manager per test: no connection or TLS session carries over.
+    destroy_network_access_manager();
+  }
+
+  ScopedEnglishTexts texts;
+  CrashLogRecorder recorder;
+  std::shared_ptr<UpdateInfo> earlier = std::make_shared<EarlierInfo>();
+};
+
+struct ModeCase {
+  const char* name;
+  const char* mode;
+  std::string document;
+  bool signed_by_ca;
+  std::string outcome;  // kind_of the delivered error
+};
+
+class ServerModes : public OnlineCheck, public testing::WithParamInterface<ModeCase> {};
+
+TEST_P(ServerModes, OneCallbackAndTheCurrentInformation) {
+  const ModeCase& c = GetParam();
+  FakeVersionService service(c.mode, c.document, c.signed_by_ca);
+  ASSERT_TRUE(service.started());
+  OnlineSoftwareConfigurationDownloader downloader(1000);
+  int calls = 0;
+  VNErrorPtr delivered;
+  downloader.start_online_check(service.url(), [&](std::shared_ptr<const VNError> error) {
+    ++calls;
+    delivered = error;
+    // On success the new information is already current when the callback runs.
+    if (!error) EXPECT_NE(current_update_info(), earlier);
+  });
+  ASSERT_TRUE(spin_until([&] { return calls > 0; }, 20000));
+  spin_until([] { return false; }, 500);  // the reply's later signals
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(kind_of(delivered), c.outcome) << (delivered ? delivered->get_message() : "");
+  if (c.outcome == "success") {
+    ASSERT_TRUE(current_update_info());
+    EXPECT_NE(current_update_info(), earlier);
+  } else {
+    EXPECT_EQ(current_update_info(), earlier);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, ServerModes,
+    testing::Values(
+        ModeCase{"SoundDocument", "document", kDocument, true, "success"},
+        ModeCase{"EmptyReleaseList", "document", R"({"releases": []})", true, "success"},
+        ModeCase{"NoReleases", "document", R"({"release-notes": []})", true, "retrieval"},
+        ModeCase{"UndefinedChannel", "document",
+                 R"({"releases": [{"os": "Linux", "latest-version-code": 5, "latest-version-name": "a", "release-channel": "undefined"}]})",
+                 true, "retrieval"},
+        ModeCase{"CodeBeyond32Bits", "document",
+                 R"({"releases": [{"os": "Linux", "latest-version-code": 4294967301, "latest-version-name": "a", "release-channel": "stable"}]})",
+                 true, "retrieval"},
+        ModeCase{"NotFound", "404", "", true, "network " + std::to_string(QNetworkReply::ContentNotFoundError)},
+        ModeCase{"EmptyBody", "empty", "", true, "parse"},
+        ModeCase{"NotJson", "document", "<html>sorry</html>", true, "parse"},
+        ModeCase{"NulInTheMiddle", "nul", kDocument, true, "parse"},
+        ModeCase{"CertificateNotSignedByTheCa", "document", kDocument, false, "ssl"},
+        ModeCase{"NeverAnswers", "stall", "", true,
+                 "network " + std::to_string(QNetworkReply::OperationCanceledError)}),
+    [](const testing::TestParamInfo<ModeCase>& i) { return std::string(i.param.name); });
+
+TEST_F(OnlineCheck, SoundDocumentBecomesTheCurrentInformation) {
+  FakeVersionService service("document", kDocument);
+  ASSERT_TRUE(service.started());
+  OnlineSoftwareConfigurationDownloader downloader;
+  int calls = 0;
+  downloader.start_online_check(service.url(), [&](std::shared_ptr<const VNError>) { ++calls; });
+  ASSERT_TRUE(spin_until([&] { return calls > 0; }));
+  const auto info = current_update_info();
+  ASSERT_TRUE(info);
+  const auto stable = info->release_for_channel(UpdateChannel_stable);
+  ASSERT_TRUE(stable);
+  EXPECT_EQ(stable->version_code, 1000040u);
+  EXPECT_EQ(stable->release_notes, std::vector<std::string>{"Faster start"});
+  const auto beta = info->release_for_channel(UpdateChannel_beta);
+  ASSERT_TRUE(beta);
+  EXPECT_EQ(beta->version_name, "1.0.5-beta1");
+  EXPECT_FALSE(info->release_for_channel(UpdateChannel_alpha));
+}
+
+TEST_F(OnlineCheck, RefusedConnectionCallsBackOnce) {
+  QTcpServer probe;
+  ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+  const quint16 port = probe.serverPort();
+  probe.close();
+  OnlineSoftwareConfigurationDownloader downloader;
+  int calls = 0;
+  VNErrorPtr delivered;
+  downloader.start_online_check(QUrl(QStringLiteral("https://127.0.0.1:%1/version/vindral.json").arg(port)),
+                                [&](std::shared_ptr<const VNError> error) {
+                                  ++calls;
+                                  delivered = error;
+                                });
+  ASSERT_TRUE(spin_until([&] { return calls > 0; }));
+  spin_until([] { return false; }, 300);
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(kind_of(delivered), "network " + std::to_string(QNetworkReply::ConnectionRefusedError));
+}
+
+TEST_F(OnlineCheck, SecondStartDropsTheFirstCallback) {
+  FakeVersionService service("document", kDocument);
+  ASSERT_TRUE(service.started());
+  OnlineSoftwareConfigurationDownloader downloader;
+  int first = 0, second = 0;
+  downloader.start_online_check(service.url(), [&](std::shared_ptr<const VNError>) { ++first; });
+  downloader.start_online_check(service.url(), [&](std::shared_ptr<const VNError>) { ++second; });
+  ASSERT_TRUE(spin_until([&] { return second > 0; }));
+  spin_until([] { return false; }, 500);
+  EXPECT_EQ(first, 0);
+  EXPECT_EQ(second, 1);
+}
+
+// ------------------------------------------------------------ the start-up step
+
+// Runs the step on a worker, as the start-up does, while this (GUI) thread
+// runs its event loop.
+BatchQueue::StepResult step_on_worker(const std::optional<QUrl>& url, int timeout_ms, int deadline_ms) {
+  BatchQueue::StepResult result;
+  std::atomic<bool> done{false};
+  std::thread worker([&] {
+    result = run_version_check_step(url, timeout_ms, deadline_ms);
+    done = true;
+  });
+  spin_until([&] { return done.load(); }, 60000);
+  worker.join();
+  return result;
+}
+
+struct StepCase {
+  const char* name;
+  const char* mode;  // nullptr: no address at all
+  int timeout_ms;
+  int deadline_ms;
+  std::string outcome;
+  bool warning;
+};
+
+class VersionCheckStep : public OnlineCheck, public testing::WithParamInterface<StepCase> {};
+
+TEST_P(VersionCheckStep, EndsWithinItsBounds) {
+  const StepCase& c = GetParam();
+  set_current_update_info(nullptr);
+  std::optional<FakeVersionService> service;
+  std::optional<QUrl> url;
+  if (c.mode) {
+    service.emplace(c.mode, kDocument);
+    ASSERT_TRUE(service->started());
+    url = service->url();
+  }
+  const BatchQueue::StepResult result = step_on_worker(url, c.timeout_ms, c.deadline_ms);
+  EXPECT_EQ(kind_of(result.error), c.outcome) << (result.error ? result.error->get_message() : "");
+  EXPECT_EQ(result.is_warning, c.warning);
+  EXPECT_EQ(current_update_info() != nullptr, c.outcome == "success" && c.mode);
+  // A completion after the deadline writes only into what the step left behind.
+  spin_until([] { return false; }, c.timeout_ms + 500);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bounds, VersionCheckStep,
+    testing::Values(
+        StepCase{"NoAddress", nullptr, 300, 1000, "success", false},
+        StepCase{"SoundDocument", "document", 5000, 10000, "success", false},
+        StepCase{"NotFoundWarns", "404", 5000, 10000, "network " + std::to_string(QNetworkReply::ContentNotFoundError), true},
+        StepCase{"StalledServerTimesOut", "stall", 500, 5000,
+                 "network " + std::to_string(QNetworkReply::OperationCanceledError), true},
+        StepCase{"DeadlineBeforeTheTimeout", "stall", 2000, 300,
+                 "network " + std::to_string(QNetworkReply::TimeoutError), true}),
+    [](const testing::TestParamInfo<StepCase>& i) { return std::string(i.param.name); });
+
+}  // namespace
