@@ -78,9 +78,9 @@ class EditCoreUIControl_QT : public EditCoreUIControl {
   // it is no audio note name of the bundle or no such file exists, false
   // after showing the error when the player refuses it. A playback running
   // is stopped first and announced to the core as stopped.
-  bool play_audio(const std::string& file_name);
+  bool play_audio(const std::string& file_name) override;
   // Stops the playback; the core is not told (it asked for the stop).
-  void stop_audio(const std::string& file_name);
+  void stop_audio(const std::string& file_name) override;
   // The audio note being played; empty when none.
   const std::string& get_current_audio_file() const { return current_audio_file_; }
 

@@ -8,10 +8,11 @@
 #include "editcore/elements/measure/GMeasure.h"
 #include "editcore/elements/measurementpoint/GMeasurementPoint.h"
 #include "editcore/elements/rectref/GRectRef.h"
+#include "editcore/elements/textbox/GText.h"
 
 const std::vector<ElementKind>& element_kinds() {
   static const std::vector<ElementKind> kinds{GFlatRef::kind(), GMeasure::kind(), GImplicitRef::kind(),
                                               GMeasurementPoint::kind(), GRectRef::kind(), GAngle::kind(),
-                                              GArea::kind()};
+                                              GArea::kind(), GText::kind()};
   return kinds;
 }

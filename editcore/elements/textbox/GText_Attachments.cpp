@@ -1,0 +1,120 @@
+// GText: the detail image and the audio note, both files of the data bundle.
+
+#include "editcore/element/EditCoreUIControl.h"
+#include "editcore/element/ElementHost.h"
+#include "editcore/elements/textbox/GText.h"
+
+std::string GText::get_recording_filename() const {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  return recording_filename_;
+}
+int32_t GText::get_recording_duration_msecs() const {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  return recording_duration_msecs_;
+}
+std::string GText::get_image_filename() const {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  return image_filename_;
+}
+int32_t GText::get_image_rotation() const {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  return image_rotation_;
+}
+int32_t GText::get_image_exif_rotation() const {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  return image_exif_rotation_;
+}
+int32_t GText::get_image_width() const {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  return image_width_;
+}
+int32_t GText::get_image_height() const {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  return image_height_;
+}
+int32_t GText::get_playback_state() const {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  return playback_state_;
+}
+
+void GText::rotate_image(int32_t degrees) {
+  set_undoable("gtext:rotate-image", mutex_, kFollowRedraw, [&] {
+    const int32_t r = ((image_rotation_ + degrees % 360) % 360 + 360) % 360;
+    if (r == image_rotation_) return false;
+    image_rotation_ = r;
+    return true;
+  });
+}
+
+void GText::delete_image() {
+  set_undoable("gtext:delete-image", mutex_, kFollowRedraw, [&] {
+    if (image_filename_.empty()) return false;
+    image_filename_.clear();
+    image_rotation_ = 0;
+    return true;
+  });
+}
+
+VNResult<void> GText::set_audio(const std::string& filename, int32_t duration_msecs) {
+  set_undoable("gtext:set-audio", mutex_, kFollowRedraw, [&] {
+    if (filename == recording_filename_ && duration_msecs == recording_duration_msecs_) return false;
+    recording_filename_ = filename;
+    recording_duration_msecs_ = duration_msecs;
+    return true;
+  });
+  return VNResult<void>();
+}
+
+void GText::delete_audio() {
+  set_undoable("gtext:delete-audio", mutex_, kFollowRedraw, [&] {
+    if (recording_filename_.empty() && recording_duration_msecs_ == 0) return false;
+    recording_filename_.clear();
+    recording_duration_msecs_ = 0;
+    return true;
+  });
+}
+
+void GText::toggle_audio_playback() {
+  ElementHost* host = get_edit_core();
+  EditCoreUIControl* ui = host ? host->get_ui_control() : nullptr;
+  if (!ui) return;
+  std::string name;
+  bool playing = false;
+  {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    name = usable_attachment_name(recording_filename_, "audio note");
+    playing = playback_state_ == 1;
+  }
+  if (playing) {
+    ui->stop_audio(name);
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    playback_state_ = 0;
+  } else {
+    // A name that could leave the bundle folder is never handed to the player.
+    if (name.empty() || !ui->play_audio(name)) return;
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    playback_state_ = 1;
+  }
+  needs_redraw();
+}
+
+void GText::on_audio_playback_stopped(const std::string& filename) {
+  {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    if (filename != recording_filename_ || playback_state_ == 0) return;
+    playback_state_ = 0;
+  }
+  needs_redraw();
+}
+
+std::vector<AuxiliaryFile> GText::get_auxiliary_files() const {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  // Exports and uploads copy these files out of the bundle folder: a name
+  // read from someone else's annotation file must not point outside it.
+  std::vector<AuxiliaryFile> files;
+  const std::string audio = usable_attachment_name(recording_filename_, "audio note");
+  if (!audio.empty()) files.push_back(AuxiliaryFile{audio, "audio/m4a", 2});
+  const std::string image = usable_attachment_name(image_filename_, "detail image");
+  if (!image.empty()) files.push_back(AuxiliaryFile{image, "image/jpeg", 1});
+  return files;
+}
