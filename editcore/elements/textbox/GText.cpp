@@ -97,6 +97,11 @@ void GText::setEditCore(ElementHost* host) {
   if (start_drag_) start_drag_->setEditCore(core);
 }
 
+std::unique_lock<std::recursive_mutex> GText::lock_document() const {
+  EditCore* core = dynamic_cast<EditCore*>(get_edit_core());
+  return core ? std::unique_lock<std::recursive_mutex>(core->get_main_mutex()) : std::unique_lock<std::recursive_mutex>();
+}
+
 // ---------------------------------------------------------------- state
 
 GPoint GText::get_center() const {
@@ -250,20 +255,26 @@ void GText::set_point_locked(int index, const GPoint& p) {
 
 void GText::set_point(int index, const GPoint& point) {
   {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
-    set_point_locked(index, point);
+    auto document = lock_document();
+    {
+      std::lock_guard<std::recursive_mutex> lock(mutex_);
+      set_point_locked(index, point);
+    }
+    update_interactions();
   }
-  update_interactions();
   needs_redraw();
 }
 
 void GText::apply_transform(const AffineTransform& transform) {
   {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
-    center_ = transform.apply(center_);
-    for (auto& a : arrows_) a.end_point = transform.apply(a.end_point);
+    auto document = lock_document();
+    {
+      std::lock_guard<std::recursive_mutex> lock(mutex_);
+      center_ = transform.apply(center_);
+      for (auto& a : arrows_) a.end_point = transform.apply(a.end_point);
+    }
+    update_interactions();
   }
-  update_interactions();
   needs_redraw();
 }
 
@@ -346,6 +357,7 @@ int GText::add_arrow() {
   UndoOp step = begin_undo_step("gtext:add-arrow", 0);
   int index = 0;
   {
+    auto document = lock_document();
     std::lock_guard<std::recursive_mutex> lock(mutex_);
     const double w = layout_rect_.width, h = layout_rect_.height;
     GPoint candidate = center_;
@@ -374,6 +386,7 @@ void GText::delete_arrow() {
   UndoOp step = begin_undo_step("gtext:delete-arrow", 0);
   bool changed = false;
   {
+    auto document = lock_document();
     std::lock_guard<std::recursive_mutex> lock(mutex_);
     if (!arrows_.empty()) {
       changed = true;
@@ -413,6 +426,7 @@ void GText::bind_start_drag_locked() {
 
 void GText::set_selected_arrow(int index) {
   {
+    auto document = lock_document();
     std::lock_guard<std::recursive_mutex> lock(mutex_);
     if (index == selected_arrow_ || index < 0 || static_cast<size_t>(index) >= arrows_.size()) {
       selected_arrow_ = -1;
@@ -427,6 +441,7 @@ void GText::set_selected_arrow(int index) {
 
 void GText::set_arrow_start_relative(int index, double rx, double ry) {
   {
+    auto document = lock_document();
     std::lock_guard<std::recursive_mutex> lock(mutex_);
     if (index < 1) return;
     const size_t i = static_cast<size_t>((index - 1) / 2);
@@ -437,6 +452,7 @@ void GText::set_arrow_start_relative(int index, double rx, double ry) {
 }
 
 void GText::update_interactions() {
+  auto document = lock_document();
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   EditCore* core = dynamic_cast<EditCore*>(get_edit_core());
   for (size_t i = 0; i < arrows_.size(); ++i) {

@@ -243,6 +243,9 @@ class GText : public GElement {
 
  private:
   void update_outline_width_locked();
+  // The document's mutex, held while the owned interactions change: a frame
+  // collects and draws them under it. Empty without a document.
+  std::unique_lock<std::recursive_mutex> lock_document() const;
   void set_point_locked(int index, const GPoint& point);
   GPoint get_point_locked(int index) const;
   Arrow make_arrow() const;

@@ -91,6 +91,7 @@ bool GText::readJson(JsonParser& parser, CoreVersion version, uint32_t flags) {
   }
   GElement::readJson(parser, version, flags);
   if (flags & kJsonGeometry) {
+    auto document = lock_document();
     std::lock_guard<std::recursive_mutex> lock(mutex_);
     parser.read(center_, "center", true, std::optional<GPoint>());
     double width = 0;
@@ -217,6 +218,7 @@ void GText::read_version1_json(JsonParser& parser, uint32_t /*flags*/) {
     }
   }
   {
+  auto document = lock_document();
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   border_margin_mode_ = margin_absolute;
   border_size_absolute_ = 12.0;
