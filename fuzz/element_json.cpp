@@ -1,10 +1,13 @@
 // Bytes -> JSON read as the common keys of a small element (versions 1 and
-// 11, all flags and the prototype flags), as a colour, as a palette and as a
+// 11, all flags and the prototype flags), as a rectangle reference, an angle
+// and an area (both versions, all flags), as a colour, as a palette and as a
 // meta property; each is written back and read again, and the second write
-// must equal the first.
+// must equal the first. The elements read back are rendered once, drawn and
+// written into a DXF sink that keeps nothing.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,9 +18,14 @@
 #include "editcore/fileformat/FileVersionInfo.h"
 #include "editcore/element/GElement.h"
 #include "editcore/element/MetaProperty.h"
+#include "editcore/elements/angle/GAngle.h"
+#include "editcore/elements/area/GArea.h"
+#include "editcore/elements/rectref/GRectRef.h"
 #include "editcore/style/ColorPalette.h"
 #include "editcore/style/ElementColor.h"
 #include "fuzz/support/DroppingUploader.h"
+#include "fuzz/support/KeepingGraphics.h"
+#include "fuzz/support/NullDxfSink.h"
 
 namespace {
 
@@ -45,6 +53,29 @@ void element_round(const nlohmann::json& doc, int32_t version, uint32_t flags) {
   again.readJson(reparse, current_file_format_version(), flags);
   FileVersionInfo info2;
   check(dump(again.writeJson(info2, flags)) == dump(first));
+}
+
+template <typename E>
+void kind_round(const nlohmann::json& doc, int32_t version, uint32_t flags) {
+  auto e = std::make_shared<E>();
+  JsonParser parser(doc, "[root]");
+  e->readJson(parser, version, flags);
+  FileVersionInfo info;
+  const nlohmann::json first = e->writeJson(info, flags);
+  auto again = std::make_shared<E>();
+  JsonParser reparse(first, "[root]");
+  again->readJson(reparse, current_file_format_version(), flags);
+  FileVersionInfo info2;
+  check(dump(again->writeJson(info2, flags)) == dump(first));
+  KeepingGraphics graphics;
+  auto data = again->create_render_data();
+  again->renderGraphics(graphics, data, false);
+  again->take_render_results(data);
+  again->draw(graphics, 0);
+  again->draw(graphics, ~0ull);
+  (void)again->get_bounding_box();
+  NullDxfSink sink;
+  again->write_dxf(sink, 0.1);
 }
 
 void color_round(const nlohmann::json& doc) {
@@ -94,6 +125,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const nlohmann::json& doc = parsed.value();
     for (int32_t version : {1, 11})
       for (uint32_t flags : {~0u, 2u}) element_round(doc, version, flags);
+    for (int32_t version : {1, 11}) {
+      kind_round<GRectRef>(doc, version, ~0u);
+      kind_round<GAngle>(doc, version, ~0u);
+      kind_round<GArea>(doc, version, ~0u);
+    }
     color_round(doc);
     property_round(doc);
   }

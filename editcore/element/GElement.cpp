@@ -501,3 +501,10 @@ std::string GElement::get_tag_value_text() const {
 }
 
 std::string GElement::get_tag_label_type() const { return host_ ? host_->get_tag_label_type() : std::string(); }
+
+void GElement::draw_reference_grid(EditCoreGraphics& graphics, uint64_t flags) {
+  if (!is_active() || !host_ || reference_id_ == 0) return;
+  const auto element = host_->get_element_by_id(reference_id_);
+  if (!element || element.get() == this || element->get_class_name() != "rectangle-reference") return;
+  if (auto* reference = dynamic_cast<GElement_Reference*>(element.get())) reference->draw_grid(graphics, flags);
+}

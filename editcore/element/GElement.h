@@ -302,6 +302,9 @@ class GElement : public std::enable_shared_from_this<GElement>, public Magnifier
   LabelDisplayModeForStyleDialog get_label_display_mode() const;
   // Whether the reference id names a valid reference of the document.
   bool has_valid_reference() const;
+  // While the element is active: the grid of its reference when that is a
+  // rectangle reference (other references draw no grid for their elements).
+  void draw_reference_grid(EditCoreGraphics& graphics, uint64_t flags);
   // The reference's transform; identity without document or reference, invalid for a bad id.
   PlaneTransform get_reference_transform() const;
   // Whether dragged lengths snap: a document, a reference and a defined step.

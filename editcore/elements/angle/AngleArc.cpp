@@ -1,5 +1,6 @@
 #include "editcore/elements/angle/AngleArc.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <clipper.hpp>
@@ -18,8 +19,14 @@ constexpr double kTwoPi = 2 * M_PI;
 std::shared_ptr<ClipperDrawData> make_angle_arc_draw_data(EditCoreGraphics& graphics, const GPoint& a,
                                                           const GPoint& v, const GPoint& c, double radius,
                                                           double stroke_width, double outline_width) {
-  // A stroke that is not a finite number would make the offset NaN.
+  // A stroke that is not a finite number would make the offset NaN, and one
+  // whose sides would leave the clipping library's integers cannot be built.
   if (!std::isfinite(stroke_width) || !std::isfinite(radius)) return nullptr;
+  const double reach = std::fabs(stroke_width) + std::fabs(radius);
+  for (const GPoint& p : {a, v, c}) {
+    ClipperLib::IntPoint unused;
+    if (!ClipperDrawData::to_clipper(GPoint(std::fabs(p.x) + reach, std::fabs(p.y) + reach), unused)) return nullptr;
+  }
   ClipperLib::Path legs(2);
   if (!ClipperDrawData::to_clipper(a, legs[0]) || !ClipperDrawData::to_clipper(v, legs[1])) return nullptr;
   if (!(c == a)) {
@@ -41,7 +48,9 @@ std::shared_ptr<ClipperDrawData> make_angle_arc_draw_data(EditCoreGraphics& grap
   }
   ClipperLib::Paths polygons;
   try {
-    ClipperLib::ClipperOffset offsetter(2.0, 40.0);
+    // The round ends of a very wide stroke are rounded relative to its width,
+    // which bounds their number of points.
+    ClipperLib::ClipperOffset offsetter(2.0, std::max(40.0, std::fabs(stroke_width * 0.5 * kScale) * 1e-4));
     offsetter.AddPath(legs, ClipperLib::jtRound, ClipperLib::etOpenRound);
     if (!arc.empty()) offsetter.AddPath(arc, ClipperLib::jtRound, ClipperLib::etOpenButt);
     offsetter.Execute(polygons, stroke_width * 0.5 * kScale);

@@ -481,6 +481,9 @@ bool GAngle::readJson(JsonParser& parser, CoreVersion version, uint32_t flags) {
       if (class_name == "dimension") {
         label = std::make_shared<Label_Dimension>(label_types().angle);
         label->readJson(parser, version, flags);
+        // A master value shows as reading shows it, also where no value could be
+        // read, so that the label is written again as it was read.
+        label->get_dimension(0)->set_format(label->get_dimension(0)->format());
       } else if (class_name == "text" && legacy) {
         std::string text;
         if (parser.read_required_string(text, "text")) {

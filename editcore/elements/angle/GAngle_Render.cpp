@@ -67,12 +67,7 @@ void GAngle::draw(EditCoreGraphics& graphics, uint64_t flags) {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   const bool active = is_active();
   ElementHost* host = get_edit_core();
-  if (active && host && get_reference_id() != 0) {
-    const auto element = host->get_element_by_id(get_reference_id());
-    // Only a rectangle reference shows its grid for an element attached to it.
-    if (element && element.get() != this && element->get_class_name() == "rectangle-reference")
-      if (auto* reference = dynamic_cast<GElement_Reference*>(element.get())) reference->draw_grid(graphics, flags);
-  }
+  draw_reference_grid(graphics, flags);
   if (rendered_arc_) {
     if (!host || host->shows_primary_unit_label(flags, active)) {
       rendered_arc_->setLayerColor(1, color_.to_rgba(false, flags, active));

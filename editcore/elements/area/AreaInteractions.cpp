@@ -20,6 +20,7 @@ void Interaction_DragAreaPoint::startDrag(const GPoint& view_position) {
   Interaction_DragPoint::startDrag(view_position);
   previous_id_ = area_->previous_point_id(point_index_);
   next_id_ = area_->next_point_id(point_index_);
+  start_ = area_->get_point(point_index_);
   remove_on_release_ = false;
 }
 
@@ -27,7 +28,9 @@ void Interaction_DragAreaPoint::onDragMove(EditCoreGraphics* graphics, const GPo
                                            const GPoint& view_position) {
   Interaction_DragPoint::onDragMove(graphics, target, view_position);
   bool remove = false;
-  if (area_edit_mode_may_delete_points.load() && area_->get_num_points() > 3) {
+  // A point not moved from where the drag took it stays: a point just
+  // inserted on its edge lies on its neighbours' line.
+  if (area_edit_mode_may_delete_points.load() && area_->get_num_points() > 3 && !(target == start_)) {
     const GPoint a = area_->get_point(previous_id_);
     const GPoint b = area_->get_point(next_id_);
     const double d = a == b ? point_distance(target, a) : distance_point_to_line(target, a, b);

@@ -35,6 +35,7 @@ class Interaction_DragAreaPoint : public Interaction_DragPoint {
   GArea* area_;
   int32_t previous_id_ = -1;
   int32_t next_id_ = -1;
+  GPoint start_;  // where the drag took the point
   bool remove_on_release_ = false;
 };
 

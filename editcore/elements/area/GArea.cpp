@@ -547,10 +547,12 @@ void GArea::apply_transform(const AffineTransform& transform) {
 void GArea::collect_interactions(std::vector<InteractionEntry>& entries) {
   std::vector<CtrlPoint> points = get_ctrl_points();
   if (is_active() && !is_locked(kLockGeometry)) {
+    // Held by the entries: a point removed while the list is walked (its
+    // drag ends with the removal) keeps its interactions until the walk ends.
     for (auto& p : points) {
-      entries.push_back(InteractionEntry{p.drag_interaction.get()});
-      if (!p.edge_label->is_hidden()) entries.push_back(InteractionEntry{p.edge_label_edit.get()});
-      entries.push_back(InteractionEntry{p.toggle_edge_label.get()});
+      entries.push_back(InteractionEntry{std::shared_ptr<Interaction>(p.drag_interaction)});
+      if (!p.edge_label->is_hidden()) entries.push_back(InteractionEntry{std::shared_ptr<Interaction>(p.edge_label_edit)});
+      entries.push_back(InteractionEntry{std::shared_ptr<Interaction>(p.toggle_edge_label)});
     }
     entries.push_back(InteractionEntry{&move_interaction_});
   }

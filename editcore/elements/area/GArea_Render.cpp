@@ -130,16 +130,19 @@ void GArea::renderGraphics(EditCoreGraphics& graphics, std::shared_ptr<GElementR
     const std::vector<CtrlPoint>& points = snap->points;
     const double stroke = snap->line_width * snap->line_width_magnification;
     const double inset = stroke * 0.5 + snap->outline_width;
-    try {
+    if (!std::isfinite(stroke) || !std::isfinite(inset) || !std::isfinite(snap->line_width)) {
+      // A width that is no finite number would make the offset delta NaN:
+      // this render builds nothing and the previous picture stays.
+      crash_log_message("GArea", "stroke width " + std::to_string(stroke) + " " + points_text(points));
+    } else try {
       ClipperLib::Paths boundary;
-      // A width that is no finite number would make the offset delta NaN.
-      if (std::isfinite(stroke) && std::isfinite(snap->line_width) && !points.empty()) {
+      if (!points.empty()) {
         ClipperLib::ClipperOffset offsetter(2.0, 40.0);
         add_border_stroke(offsetter, points, snap->line_width);
         offsetter.Execute(boundary, stroke * 0.5 * kScale);
       }
       ClipperLib::Paths fill;
-      bool fill_ok = snap->fill_visible && !snap->self_intersecting && !points.empty() && std::isfinite(inset);
+      bool fill_ok = snap->fill_visible && !snap->self_intersecting && !points.empty();
       if (fill_ok) {
         std::vector<GPoint> positions;
         for (const auto& p : points) positions.push_back(p.pos);
@@ -189,12 +192,7 @@ void GArea::draw(EditCoreGraphics& graphics, uint64_t flags) {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   const bool active = is_active();
   ElementHost* host = get_edit_core();
-  if (active && host && get_reference_id() != 0) {
-    const auto element = host->get_element_by_id(get_reference_id());
-    // Only a rectangle reference shows its grid for an element attached to it.
-    if (element && element.get() != this && element->get_class_name() == "rectangle-reference")
-      if (auto* reference = dynamic_cast<GElement_Reference*>(element.get())) reference->draw_grid(graphics, flags);
-  }
+  draw_reference_grid(graphics, flags);
   if (rendered_outline_) {
     if (!host || host->shows_primary_unit_label(flags, active)) {
       rendered_outline_->setLayerColor(1, color_.to_rgba(false, flags, active));

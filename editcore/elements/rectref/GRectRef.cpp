@@ -772,6 +772,9 @@ bool GRectRef::readJson(JsonParser& parser, CoreVersion version, uint32_t flags)
     } else if (class_name == "dimension") {
       label = std::make_shared<Label_Dimension>(unit);
       label->readJson(parser, version, flags);
+      // A master value shows as reading shows it, also where no value could be
+      // read, so that the label is written again as it was read.
+      label->get_dimension(0)->set_format(label->get_dimension(0)->format());
     }
     if (!label) continue;
     {

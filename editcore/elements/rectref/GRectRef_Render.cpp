@@ -1,5 +1,6 @@
 // GRectRef: snapshots, the outline built on the render workers, drawing and the grid.
 
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 
@@ -90,8 +91,14 @@ void GRectRef::renderGraphics(EditCoreGraphics& graphics, std::shared_ptr<GEleme
   if (snap->changed) {
     const std::array<GPoint, 4>& c = snap->corners;
     const double w = snap->stroke_width;
-    // A stroke that is not a finite number gives no offset (its delta would be NaN).
+    // A stroke that is not a finite number gives no offset (its delta would be
+    // NaN), nor one whose sides would leave the clipping library's integers.
     bool ok = std::isfinite(w);
+    for (const GPoint& p : c) {
+      ClipperLib::IntPoint unused;
+      ok = ok && ClipperDrawData::to_clipper(GPoint(std::fabs(p.x) + std::fabs(w), std::fabs(p.y) + std::fabs(w)),
+                                             unused);
+    }
     ClipperLib::ClipperOffset offsetter(2.0, 0.25);
     const bool case_a = (!snap->within_line[0] && !snap->within_line[1]) ||
                         (snap->side_hidden[0] && snap->side_hidden[1]);
@@ -116,7 +123,9 @@ void GRectRef::renderGraphics(EditCoreGraphics& graphics, std::shared_ptr<GEleme
     if (ok) {
       ClipperLib::Paths polygons;
       try {
-        offsetter.ArcTolerance = 40.0;
+        // The round ends of a very wide stroke are rounded relative to its
+        // width, which bounds their number of points.
+        offsetter.ArcTolerance = std::max(40.0, std::fabs(w * 0.5 * kScale) * 1e-4);
         offsetter.Execute(polygons, w * 0.5 * kScale);
         std::shared_ptr<ClipperDrawData> outline = graphics.createPolygonDrawData();
         if (outline) {

@@ -23,6 +23,9 @@
 #include "editcore/elements/measure/DragLabel_Glue.h"
 #include "editcore/elements/angle/GAngle.h"
 #include "editcore/elements/angle/Interaction_NewAngle.h"
+#include "editcore/elements/area/GArea.h"
+#include "editcore/elements/area/Interaction_NewArea.h"
+#include "editcore/style/FillColorMode.h"
 #include "editcore/elements/flatref/GFlatRef.h"
 #include "editcore/elements/measure/GMeasure.h"
 #include "editcore/elements/measurementpoint/GMeasurementPoint.h"
@@ -46,6 +49,9 @@
 #include "editcore/units/LabelType.h"
 
 namespace {
+
+// Defined with the edits below.
+void play_drag(Interaction& drag, EditCoreGraphics& graphics, const GPoint& p, double dx, double dy);
 
 struct Document {
   std::shared_ptr<EditCore> core;
@@ -253,6 +259,91 @@ struct Document {
       default: {
         a->setEditCore(core.get());
         a->get_toggle().on_double_click(nullptr);
+        break;
+      }
+    }
+  }
+  // Draws an area with its tool: a square kept, a stroke out and back, or
+  // one ended by Escape.
+  void draw_area() {
+    TouchGraphics graphics(1.0);
+    core->start_area_tool(pick(2) == 0);
+    const GPoint a(quarter(), quarter());
+    const double l = 40;
+    const bool square = pick(3) != 0;
+    const std::vector<GPoint> corners = square ? std::vector<GPoint>{a, a + GVector(l, 0), a + GVector(l, l),
+                                                                     a + GVector(0, l), a + GVector(0, 5)}
+                                               : std::vector<GPoint>{a, a + GVector(l, 0), a};
+    std::vector<TouchRow> rows{{TouchRow::down, 94, a.x, a.y, 0}};
+    double t = 0;
+    for (size_t i = 1; i < corners.size(); ++i)
+      for (int k = 1; k <= 8; ++k) {
+        const GPoint p = corners[i - 1] + (corners[i] - corners[i - 1]) * (k / 8.0);
+        rows.push_back({TouchRow::move, 94, p.x, p.y, t += 0.01});
+      }
+    if (pick(4) != 0) rows.push_back({TouchRow::up, 94, corners.back().x, corners.back().y, t + 0.01});
+    play(*core, &graphics, rows);
+    core->end_tool_interaction();
+    core->on_escape_key();
+  }
+  // One of the area's setters, an edge label's toggle, or a corner drag that
+  // may remove the corner, or an insertion pulled out of an edge.
+  void set_area() {
+    const auto a = any_of<GArea>();
+    if (!a) return;
+    a->setEditCore(core.get());
+    switch (pick(11)) {
+      case 0: a->set_color(ElementColor::from_index(pick(8))); break;
+      case 1: a->set_line_width(1 + pick(6)); break;
+      case 2: a->set_line_width_magnification(pick(2) ? 1 : 2); break;
+      case 3: a->set_edge_font_size(12 + pick(4) * 4); break;
+      case 4: a->set_edge_font_magnification(pick(2) ? 1 : 1.5); break;
+      case 5: a->set_show_edge_labels(pick(3)); break;
+      case 6: a->set_show_perimeter(pick(2) == 0); break;
+      case 7: a->set_fill_color(FillColorMode::custom, ElementColor::from_index(pick(8))); break;
+      case 8: {
+        const auto points = a->get_ctrl_points();
+        if (!points.empty()) a->toggle_edge_label(points[static_cast<size_t>(pick(static_cast<int>(points.size())))].id);
+        break;
+      }
+      case 9: {
+        // A corner dragged onto its neighbours' line or elsewhere.
+        const auto points = a->get_ctrl_points();
+        if (points.size() < 3) break;
+        const size_t i = static_cast<size_t>(pick(static_cast<int>(points.size())));
+        const GPoint from = points[i].pos;
+        const GPoint on_line = midpoint(points[(i + points.size() - 1) % points.size()].pos,
+                                        points[(i + 1) % points.size()].pos);
+        const GVector to = pick(2) ? on_line - from : GVector(coordinate(), coordinate());
+        TouchGraphics graphics(1.0);
+        points[i].drag_interaction->setEditCore(core.get());
+        play_drag(*points[i].drag_interaction, graphics, from, to.x, to.y);
+        break;
+      }
+      default: {
+        // A press on an edge pulled out, or released where it was pressed.
+        const auto points = a->get_ctrl_points();
+        if (points.size() < 2) break;
+        TouchGraphics graphics(1.0);
+        Interaction_AddAreaBorderPoint& add = a->get_add_point_interaction();
+        add.setEditCore(core.get());
+        Touch touch;
+        touch.id = 95;
+        touch.graphics = &graphics;
+        touch.image_position = midpoint(points[0].pos, points[1].pos);
+        add.touchDown(touch);
+        if (!add.can_activate()) break;
+        const int before = a->get_num_points();
+        add.activate();
+        if (a->get_num_points() == before) break;
+        const auto drag = a->get_drag(a->get_ctrl_points()[1].id);
+        if (pick(2)) {
+          touch.image_position = touch.image_position + GVector(0, -quarter());
+          touch.time = 0.1;
+          drag->touchMove(touch);
+        }
+        touch.time = 0.2;
+        drag->touchUp(touch);
         break;
       }
     }
@@ -465,6 +556,9 @@ const std::vector<Edit>& edits() {
       {"angle-tool", [](Document& d) { d.draw_angle(); }},
       {"angle-setter", [](Document& d) { d.set_angle(); }},
       {"angle-setter-again", [](Document& d) { d.set_angle(); }},
+      {"area-tool", [](Document& d) { d.draw_area(); }},
+      {"area-edit", [](Document& d) { d.set_area(); }},
+      {"area-edit-again", [](Document& d) { d.set_area(); }},
       {"rectref-edge-drag",
        [](Document& d) {
          auto r = d.any_of<GRectRef>();
@@ -543,6 +637,7 @@ std::unique_ptr<Document> make_document(unsigned seed) {
   ToolStarterMakers::set_maker(ToolType_MeasurementPoint, Interaction_NewMeasurementPoint::maker());
   ToolStarterMakers::set_maker(ToolType_RectRef, Interaction_NewRect::maker());
   ToolStarterMakers::set_maker(ToolType_Angle, Interaction_NewAngle::maker());
+  ToolStarterMakers::set_maker(ToolType_Area, Interaction_NewArea::maker());
   auto d = std::make_unique<Document>();
   d->random.seed(seed);
   d->core = std::make_shared<EditCore>();

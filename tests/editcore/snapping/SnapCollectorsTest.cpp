@@ -13,6 +13,7 @@
 
 #include "editcore/editor/EditCore.h"
 #include "editcore/elements/angle/GAngle.h"
+#include "editcore/elements/area/GArea.h"
 #include "editcore/elements/rectref/GRectRef.h"
 #include "editcore/geometry/PlaneTransform.h"
 #include "editcore/geometry/PointMath.h"
@@ -418,11 +419,11 @@ TEST_F(Collectors, NearestReferenceAmongRectangleReferences) {
   }
 }
 
-// The real rectangle reference and angle answer the names and points the
-// collectors read: the rectangle its corners and closed edges (none as
+// The real rectangle reference, angle and area answer the names and points
+// the collectors read: the rectangle its corners and closed edges (none as
 // infinite lines), the angle only its vertex as a corner and its legs from
-// point 0 to point 2.
-TEST_F(Collectors, TheRealRectangleAndAngle) {
+// point 0 to point 2, the area its border points and closed edges.
+TEST_F(Collectors, TheRealRectangleAngleAndArea) {
   auto make_rect = [](const std::vector<GPoint>& c) {
     auto r = std::make_shared<GRectRef>();
     for (int i = 0; i < 4; ++i) r->set_point(i, c[static_cast<size_t>(i)]);
@@ -442,6 +443,16 @@ TEST_F(Collectors, TheRealRectangleAndAngle) {
   } cases[] = {
       {"rectangle", [&] { return make_rect(square); }, {"P(0,0)", "P(10,0)", "P(10,10)", "P(0,10)"}, edges, {}, edges},
       {"angle", [&] { return make_angle({0, 5}, {0, 0}, {5, 0}); }, {"P(0,0)"}, {}, {}, {}},
+      {"area",
+       [] {
+         auto a = std::make_shared<GArea>();
+         a->set_border_points({{0, 0}, {4, 0}, {0, 3}});
+         return a;
+       },
+       {"P(0,0)", "P(4,0)", "P(0,3)"},
+       {"S(0,0 4,0)", "S(4,0 0,3)", "S(0,3 0,0)"},
+       {"L(0,0 4,0)", "L(4,0 0,3)", "L(0,3 0,0)"},
+       {"S(0,0 4,0)", "S(4,0 0,3)", "S(0,3 0,0)"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -19,6 +19,7 @@
 #include "editcore/editor/EditCore.h"
 #include "editcore/editor/EditCoreContext.h"
 #include "editcore/elements/angle/GAngle.h"
+#include "editcore/elements/area/GArea.h"
 #include "editcore/elements/flatref/GFlatRef.h"
 #include "editcore/elements/rectref/GRectRef.h"
 #include "editcore/elements/measure/GMeasure.h"
@@ -28,6 +29,7 @@
 #include "editcore/graphics/backgrounds/GLBackgroundImage.h"
 #include "editcore/labels/Label_Dimension.h"
 #include "editcore/style/ElementColor.h"
+#include "editcore/style/FillColorMode.h"
 #include "editcore/support/GatedElement.h"
 #include "editcore/support/TestElement.h"
 #include "editcore/units/Dimension.h"
@@ -394,6 +396,81 @@ TEST_F(EditCoreContextGL, AnActiveRectangleDrawsItsGridAndTheAttachedAngle) {
   // And they differ from the frame's where the rectangle, the grid and the angle lie.
   for (const GPoint& p : {GPoint(-40, -35), GPoint(-42.5, -35), GPoint(25, 10)})
     EXPECT_NE(pixel(p.x, p.y), plain_pixel(p.x, p.y)) << p.x << ", " << p.y;
+  context.release_gl_resources();
+}
+
+TEST_F(EditCoreContextGL, AFilledAreaWithAPointToBeRemoved) {
+  // A canvas holding an opaque filled square with corners at (+-40, +-40),
+  // 4 units wide lines, its labels hidden; after loading, its corner
+  // (40, -40) is flagged for removal, so that its two edges are dashed.
+  const ElementColor line_colour = ElementColor::from_rgba(200, 30, 30, 255);
+  const ElementColor fill_colour = ElementColor::from_rgba(30, 200, 30, 255);
+  auto bundle = library.make_canvas("area");
+  ASSERT_TRUE(bundle);
+  {
+    EditCore core;
+    core.set_data_bundle(bundle);
+    ASSERT_TRUE(core.load_from_vnm(bundle->get_vnm_file(), bundle->get_path(), EditCore::LoadMode::Editor).ok());
+    auto area = std::make_shared<GArea>();
+    core.add_element(area);
+    area->set_border_points({GPoint(-40, -40), GPoint(40, -40), GPoint(40, 40), GPoint(-40, 40)});
+    area->set_color(line_colour);
+    area->set_line_width(4);
+    area->set_fill_color(FillColorMode::custom, fill_colour);
+    area->set_fill_transparency(255);
+    area->set_show_edge_labels(0);
+    area->set_show_area(false);
+    area->set_show_perimeter(false);
+    core.write_json(bundle->get_vnm_file());
+    bundle->get_vnm_file()->set_content_area(BoundingBox(-50, -50, 100, 100));
+    ASSERT_FALSE(bundle->write_vnm_file());
+  }
+  OpenGLBackend* backend = GLFixture::backend();
+  ASSERT_TRUE(backend);
+  ASSERT_FALSE(backend->beginRendering());
+
+  EditCoreContext context(EditCoreContext::Mode_Rendering);
+  ASSERT_GT(context.add_font_file(kFreeSans), -1);
+  ASSERT_FALSE(context.open_data_bundle_path(bundle->get_path()).get_error());
+  ASSERT_EQ(context.get_editcore()->get_elements().size(), 1u);
+  const auto area = std::dynamic_pointer_cast<GArea>(context.get_editcore()->get_elements()[0]);
+  ASSERT_TRUE(area);
+  ASSERT_EQ(area->get_num_points(), 4);
+  area->set_remove_flag(area->get_ctrl_points()[1].id, true);
+  ASSERT_FALSE(context.load_auxiliary_textures().get_error());
+  context.resize(400, 400, 96);
+  context.fit_image_to_view(EditCoreContext::Fit_Fit, false);
+  ASSERT_FALSE(context.initializeGL().get_error());
+  ASSERT_TRUE(context.is_gl_ready());
+  context.get_editcore()->issueRendering();
+  context.wait_until_rendered();
+
+  // The content area in 400 x 400 pixels: 4 pixels a unit, the origin at (200, 200).
+  std::shared_ptr<BitmapImage> image = frame(context);
+  ASSERT_TRUE(image);
+  ASSERT_EQ(image->width, 400);
+  const auto pixel = [&](double x, double y) { return argb_at(*image, int(200 + 4 * x), int(200 + 4 * y)); };
+  std::shared_ptr<BitmapImage> plain = empty_canvas_frame("empty area", BoundingBox(-50, -50, 100, 100), 400, 400);
+  ASSERT_TRUE(plain);
+  const auto plain_pixel = [&](double x, double y) { return argb_at(*plain, int(200 + 4 * x), int(200 + 4 * y)); };
+  const uint32_t line_argb = line_colour.to_rgba(false, 0, false);
+  const uint32_t contour_argb = line_colour.to_rgba(true, 0, false);
+  const uint32_t fill_argb = area->get_fill_rgba(0, false);
+  ASSERT_NE(line_argb, contour_argb);
+  // Solid edges in the line colour, with the ring of 1 unit on both sides
+  // and the fill from 3 units inside.
+  for (const GPoint& p : {GPoint(-40, 25), GPoint(-25, 40), GPoint(25, 40)})
+    EXPECT_TRUE(argb_near(pixel(p.x, p.y), line_argb)) << p.x << ", " << p.y << std::hex << " " << pixel(p.x, p.y);
+  for (const GPoint& p : {GPoint(-42.5, 25), GPoint(-37.5, 25)})
+    EXPECT_TRUE(argb_near(pixel(p.x, p.y), contour_argb)) << p.x << ", " << p.y << std::hex << " " << pixel(p.x, p.y);
+  for (const GPoint& p : {GPoint(-30, 30), GPoint(0, 0), GPoint(30, -30)})
+    EXPECT_TRUE(argb_near(pixel(p.x, p.y), fill_argb)) << p.x << ", " << p.y << std::hex << " " << pixel(p.x, p.y);
+  // The top edge dashed from (-40, -40): dashes of 15 and gaps of 10; a dash's
+  // middle in the line colour, a gap's middle outside the fill the canvas's own.
+  for (const GPoint& p : {GPoint(-32.5, -40), GPoint(-7.5, -40)})
+    EXPECT_TRUE(argb_near(pixel(p.x, p.y), line_argb)) << p.x << ", " << p.y << std::hex << " " << pixel(p.x, p.y);
+  for (const GPoint& p : {GPoint(-20, -41), GPoint(5, -41)})
+    EXPECT_EQ(pixel(p.x, p.y), plain_pixel(p.x, p.y)) << p.x << ", " << p.y;
   context.release_gl_resources();
 }
 

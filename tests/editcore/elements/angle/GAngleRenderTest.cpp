@@ -93,15 +93,38 @@ TEST_F(GAngleRender, AToggleRebuildsTheArcOnTheOtherSide) {
   EXPECT_EQ(fake(a->get_rendered_arc()), second);
 }
 
-TEST_F(GAngleRender, ANaNLineWidthKeepsThePreviousArc) {
+// A stroke far wider than the image still has round ends of a few hundred
+// points, not of one for every 40 Clipper units of its width.
+TEST_F(GAngleRender, AVeryWideStrokeHasFewPoints) {
   auto a = add_angle(GPoint(100, 0), GPoint(0, 0), GPoint(0, -100));
-  a->set_line_width(4);
+  a->set_line_width(1e8);
   render(*a, *graphics);
-  const auto before = a->get_rendered_arc();
-  ASSERT_NE(before, nullptr);
-  a->set_line_width(std::numeric_limits<double>::quiet_NaN());
-  render(*a, *graphics);
-  EXPECT_EQ(a->get_rendered_arc(), before);
+  const auto arc = fake(a->get_rendered_arc());
+  ASSERT_NE(arc, nullptr);
+  ASSERT_EQ(arc->polygons.size(), 1u);
+  size_t points = 0;
+  for (const auto& path : arc->polygons[0].paths) points += path.size();
+  EXPECT_GT(points, 0u);
+  EXPECT_LT(points, 5000u);
+}
+
+TEST_F(GAngleRender, AnUnbuildableLineWidthKeepsThePreviousArc) {
+  struct {
+    const char* name;
+    double width;
+  } cases[] = {{"NaN", std::numeric_limits<double>::quiet_NaN()}, {"beyond the integers", 1e64}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto a = add_angle(GPoint(100, 0), GPoint(0, 0), GPoint(0, -100));
+    a->set_line_width(4);
+    render(*a, *graphics);
+    const auto before = a->get_rendered_arc();
+    ASSERT_NE(before, nullptr);
+    a->set_line_width(c.width);
+    render(*a, *graphics);
+    EXPECT_EQ(a->get_rendered_arc(), before);
+    core->remove_element(a);
+  }
 }
 
 TEST_F(GAngleRender, DrawingPartsAndTheLabel) {

@@ -327,6 +327,30 @@ TEST_F(GAngleTest, JsonRoundTripsAndTheFirstVersion) {
   EXPECT_EQ(later->get_color(), ElementColor::from_index(0));
 }
 
+TEST_F(GAngleTest, WhatIsReadWritesBackTheSame) {
+  const nlohmann::json p3 = {{{"x", 200.0}, {"y", 10.0}}, {{"x", 0.0}, {"y", 0.0}}, {{"x", 30.0}, {"y", 180.0}}};
+  struct {
+    const char* name;
+    nlohmann::json j;
+  } cases[] = {
+      {"a label without a dimension, no style",
+       {{"pts", p3}, {"orientationCCW", true}, {"label", {{"class", "dimension"}, {"outline-width", 0.5}}}}},
+      {"a dimension that is not an object",
+       {{"pts", p3}, {"label", {{"class", "dimension"}, {"font-base-size", 14.0}, {"dimension", 2.0}}}}},
+      {"no label", {{"pts", p3}}},
+      {"a style alone", {{"style", {{"line-width", 2.0}, {"line-width-magnification", 2.0}}}}},
+      {"a text label", {{"pts", p3}, {"label", {{"class", "text"}, {"text", "90"}}}}},
+  };
+  for (const auto& c : cases)
+    for (CoreVersion version : {1, kCurrent})
+      for (uint32_t flags : {~0u, kAll}) {
+        SCOPED_TRACE(std::string(c.name) + " version " + std::to_string(version) + " flags " + std::to_string(flags));
+        const nlohmann::json first = write(*read_json<GAngle>(c.j, "angle", version, flags, nullptr), flags);
+        const nlohmann::json second = write(*read_json<GAngle>(first, "angle", kCurrent, flags, nullptr), flags);
+        EXPECT_EQ(second, first) << first.dump() << "\n" << second.dump();
+      }
+}
+
 TEST_F(GAngleTest, BadJsonIsRecorded) {
   const nlohmann::json p3 = {{{"x", 0.0}, {"y", 0.0}}, {{"x", 100.0}, {"y", 0.0}}, {{"x", 0.0}, {"y", -100.0}}};
   struct {

@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 
 #include "editcore/elements/area/AreaFixture.h"
 #include "editcore/style/FillColorMode.h"
 #include "editcore/support/FakeClipperDrawData.h"
+#include "support/CrashLogRecorder.h"
 
 namespace {
 
@@ -99,7 +101,9 @@ TEST_F(GAreaRender, BordersThatGiveNoFill) {
     const auto* fill = layer(*d, 0);
     EXPECT_EQ(stroke != nullptr, c.stroke);
     EXPECT_EQ(fill != nullptr && !fill->paths.empty(), c.fill);
-    if (c.fill) EXPECT_TRUE(inside(fill->paths, 50, 50));
+    if (c.fill) {
+      EXPECT_TRUE(inside(fill->paths, 50, 50));
+    }
   }
 }
 
@@ -167,12 +171,14 @@ TEST_F(GAreaRender, WhatClipperCannotTakeIsSkipped) {
     a->set_line_width(4);
     fill_with(*a, 255);
     render(*a, *graphics);
+    const auto first = a->get_rendered_outline();
+    ASSERT_NE(first, nullptr);
+    CrashLogRecorder log;
     c.spoil(*a);
-    render(*a, *graphics);
-    const auto d = outline(*a);
-    ASSERT_NE(d, nullptr);
-    // No stroke is built from a width that is no number; the fill stays off too.
-    EXPECT_EQ(layer(*d, 1), nullptr);
+    EXPECT_NO_THROW(render(*a, *graphics));
+    // No new picture from a width that is no number: the previous one stays, reported.
+    EXPECT_EQ(a->get_rendered_outline(), first);
+    EXPECT_TRUE(log.has_tag("GArea"));
   }
   // Corners that are not finite or beyond Clipper's range: their paths are skipped.
   for (const GPoint bad : {GPoint(kNaN, 5), GPoint(kInf, 5), GPoint(1e300, 5)}) {

@@ -10,6 +10,7 @@
 
 #include "MeasureFixture.h"
 #include "editcore/elements/angle/GAngle.h"
+#include "editcore/elements/area/GArea.h"
 #include "editcore/elements/rectref/GRectRef.h"
 #include "editcore/undo/UndoHistory.h"
 #include "editcore/elements/implicitref/GImplicitRef.h"
@@ -148,6 +149,28 @@ TEST_F(GMeasureTest, LengthComesFromTheReferenceBitForBit) {
       }
       EXPECT_EQ(a->get_label_dimension(0)->get_text().find("nan"), std::string::npos) << c.name;
     }
+  }
+  // An area attached to each reference shows the reference's absolute plane
+  // area of its border, each edge's plane length, and their sum in border
+  // order as its perimeter; it never maps points itself.
+  const std::vector<GPoint> border{{20, 20}, {180, 40}, {150, 130}, {60, 140}, {33.3, 80}};
+  for (const auto& c : cases) {
+    auto a = add<GArea>();
+    a->set_border_points(border);
+    a->set_reference_id(c.reference->get_id());
+    const DimensionValue area = a->get_dimension(0)->get_value();
+    EXPECT_EQ(area.undefined, !c.defined) << c.name;
+    EXPECT_EQ(a->get_dimension(-1)->get_value().undefined, !c.defined) << c.name;
+    if (!c.defined) continue;
+    EXPECT_EQ(area.value, c.plane->measure_area(border).value) << c.name;
+    double perimeter = 0;
+    const auto points = a->get_ctrl_points();
+    for (size_t i = 0; i < points.size(); ++i) {
+      const double l = c.plane->measure_length(border[i], border[(i + 1) % border.size()]).value;
+      EXPECT_EQ(a->get_dimension(points[i].id)->get_value().value, l) << c.name << " " << i;
+      perimeter += l;
+    }
+    EXPECT_EQ(a->get_dimension(-1)->get_value().value, perimeter) << c.name;
   }
   // Both ends equal through a valid reference: length 0.
   auto zero = add_measure({40, 40}, {40, 40});

@@ -152,6 +152,30 @@ TEST_F(GRectRefJson, ANewRectangleWritesWhatItReads) {
 }
 
 // j with four corners, so that only the case's own keys can be at fault.
+TEST_F(GRectRefJson, WhatIsReadWritesBackTheSame) {
+  const nlohmann::json dimensionless = {{"class", "dimension"}, {"font-base-size", 14.0}};
+  struct {
+    const char* name;
+    nlohmann::json j;
+  } cases[] = {
+      {"labels without dimensions",
+       {{"pts", pts({{1, 1}, {200, 2}, {210, 300}, {4, 290}})}, {"label-h", dimensionless}, {"label-v", dimensionless},
+        {"label-center", dimensionless}}},
+      {"a dimension that is not an object", {{"label-v", {{"class", "dimension"}, {"dimension", 2.0}}}}},
+      {"no labels", {{"pts", pts({{1, 1}, {200, 2}, {210, 300}, {4, 290}})}}},
+      {"a style alone", {{"style", {{"line-width", 2.0}}}, {"grid", {{"mode", "none"}}}}},
+      {"text labels", {{"label-h", {{"class", "text"}, {"text", "A4"}}}}},
+  };
+  for (const auto& c : cases)
+    for (CoreVersion version : {1, kCurrent})
+      for (uint32_t flags : {~0u, kAll}) {
+        SCOPED_TRACE(std::string(c.name) + " version " + std::to_string(version) + " flags " + std::to_string(flags));
+        const nlohmann::json first = write(*read(c.j, version, flags), flags);
+        const nlohmann::json second = write(*read(first, kCurrent, flags), flags);
+        EXPECT_EQ(second, first) << first.dump() << "\n" << second.dump();
+      }
+}
+
 nlohmann::json with_pts(nlohmann::json j) {
   j["pts"] = pts({{1, 1}, {2, 2}, {3, 3}, {4, 4}});
   return j;

@@ -105,6 +105,21 @@ TEST_F(GRectRefRender, StrokeWidths) {
   }
 }
 
+// A stroke far wider than the image still has round ends of a few hundred
+// points, not of one for every 40 Clipper units of its width.
+TEST_F(GRectRefRender, AVeryWideStrokeHasFewPoints) {
+  auto r = add_rect(kSquare, 210, 297);
+  r->set_line_width(1e8);
+  render(*r, *graphics);
+  const auto outline = outline_of(*r);
+  ASSERT_NE(outline, nullptr);
+  ASSERT_EQ(outline->polygons.size(), 1u);
+  size_t points = 0;
+  for (const auto& path : outline->polygons[0].paths) points += path.size();
+  EXPECT_GT(points, 0u);
+  EXPECT_LT(points, 5000u);
+}
+
 // A stroke or a corner that cannot be held in the polygon library's integers
 // builds nothing: the previous outline stays, and nothing is undefined.
 TEST_F(GRectRefRender, AnUnbuildableRenderKeepsThePreviousOutline) {
@@ -117,6 +132,7 @@ TEST_F(GRectRefRender, AnUnbuildableRenderKeepsThePreviousOutline) {
        [](GRectRef& r) { r.set_line_width_magnification(std::numeric_limits<double>::infinity()); }},
       {"NaN corner", [](GRectRef& r) { r.set_point(2, GPoint(std::numeric_limits<double>::quiet_NaN(), 0)); }},
       {"corner beyond the integers", [](GRectRef& r) { r.set_point(1, GPoint(1e300, 0)); }},
+      {"line width beyond the integers", [](GRectRef& r) { r.set_line_width(1e64); }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

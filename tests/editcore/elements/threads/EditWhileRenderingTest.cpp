@@ -1,10 +1,10 @@
-// The GUI thread edits a rectangle reference and an angle attached to it
-// while the EditCore's render workers render them and a frame thread draws
-// frames. A frame holds the document's lock and draws the rectangle's grid
-// from inside the active angle's drawing; the edits tell the document of a
+// The GUI thread edits a rectangle reference and an angle and an area
+// attached to it while the EditCore's render workers render them and a frame
+// thread draws frames. A frame holds the document's lock and draws the rectangle's grid
+// from inside the active angle's and area's drawing; the edits tell the document of a
 // changed plane, which re-measures the angle. Every worker reads only its
-// snapshot and the locks are always taken in the order document, angle,
-// rectangle, so ThreadSanitizer sees no race and nothing deadlocks.
+// snapshot and the locks are always taken in the order document, angle or
+// area, rectangle, so ThreadSanitizer sees no race and nothing deadlocks.
 
 #include <gtest/gtest.h>
 
@@ -16,10 +16,12 @@
 #include "editcore/editor/EditCore.h"
 #include "editcore/elements/ElementFixture.h"
 #include "editcore/elements/angle/GAngle.h"
+#include "editcore/elements/area/GArea.h"
 #include "editcore/elements/rectref/GRectRef.h"
 #include "editcore/support/ConcurrentUIControl.h"
 #include "editcore/support/FakeClipperDrawData.h"
 #include "editcore/support/FakeGraphics.h"
+#include "editcore/style/FillColorMode.h"
 #include "editcore/units/Dimension.h"
 
 namespace {
@@ -56,6 +58,12 @@ class EditWhileRendering : public testing::Test {
     angle->set_reference_id(rect->get_id());
     angle->set_line_width(2);
     angle->set_active(true);
+    area = std::make_shared<GArea>();
+    core->add_element(area);
+    area->set_border_points({GPoint(50, 50), GPoint(250, 60), GPoint(240, 200), GPoint(60, 180)});
+    area->set_reference_id(rect->get_id());
+    area->set_line_width(2);
+    area->set_active(true);
     core->start_render_threads();
     frames = std::thread([this] {
       FakeGraphics graphics;
@@ -74,6 +82,7 @@ class EditWhileRendering : public testing::Test {
   std::shared_ptr<EditCore> core;
   std::shared_ptr<GRectRef> rect;
   std::shared_ptr<GAngle> angle;
+  std::shared_ptr<GArea> area;
   std::atomic<bool> stop{false};
   std::thread frames;
 };
@@ -115,6 +124,30 @@ TEST_F(EditWhileRendering, TheAngle) {
   core->wait_until_render_queue_empty();
   EXPECT_EQ(angle->get_display_point(2), angle->get_point(2));
   EXPECT_NE(angle->get_rendered_arc(), nullptr);
+}
+
+TEST_F(EditWhileRendering, TheArea) {
+  for (int i = 0; i < 150; ++i) {
+    switch (i % 8) {
+      case 0: area->set_line_width(1 + i % 4); break;
+      case 1: area->set_line_width_magnification(1 + (i % 3) * 0.5); break;
+      case 2: area->set_color(ElementColor::from_index(i % 6)); break;
+      case 3: area->set_fill_color(FillColorMode::custom, ElementColor::from_argb(i % 2 ? 255 : 0, 10, 20, 30)); break;
+      case 4: area->set_edge_font_magnification(1 + (i % 2) * 0.5); break;
+      case 5: area->set_remove_flag(2, i % 2 == 0); break;
+      case 6: area->toggle_edge_label(3); break;
+      default: area->set_show_perimeter(i % 2 == 0); break;
+    }
+    area->set_point(2, GPoint(250 + i % 17, 60 + i % 5));
+    if (i % 10 == 0) area->insert_point(1, GPoint(150, 40 + i % 3));
+    if (i % 10 == 5) area->remove_point(area->get_ctrl_points()[1].id);
+    rect->set_point(1, GPoint(400, 20 + i % 7));
+    core->issueRendering();
+  }
+  core->wait_until_render_queue_empty();
+  EXPECT_EQ(area->get_display_point(2), area->get_point(2));
+  EXPECT_NE(area->get_rendered_outline(), nullptr);
+  EXPECT_FALSE(area->get_dimension(0)->get_value().undefined);
 }
 
 }  // namespace

@@ -1,0 +1,12 @@
+#pragma once
+// A DXF sink that keeps nothing, for targets that only exercise the writers.
+
+#include <utility>
+#include <vector>
+
+#include "editcore/element/DxfSink.h"
+
+class NullDxfSink : public DxfSink {
+ public:
+  void add_lwpolyline(const std::vector<std::pair<double, double>>&, bool) override {}
+};
