@@ -61,6 +61,8 @@ GText::GText()
   activate_.element = this;
   activate_.closed = true;
   activate_.use_element_points = false;
+  edit_text_.element = this;
+  edit_text_.use_element_points = false;
   update_outline_width_locked();
 }
 
@@ -90,10 +92,12 @@ void GText::setEditCore(ElementHost* host) {
   EditCore* core = dynamic_cast<EditCore*>(host);
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   for (Interaction* i : std::initializer_list<Interaction*>{&rotation_drag_, &left_drag_, &right_drag_,
-                                                           &move_drag_, &activate_})
+                                                           &move_drag_, &activate_, &edit_text_})
     i->setEditCore(core);
-  for (auto& a : arrows_)
+  for (auto& a : arrows_) {
     if (a.end_drag) a.end_drag->setEditCore(core);
+    if (a.toggle) a.toggle->setEditCore(core);
+  }
   if (start_drag_) start_drag_->setEditCore(core);
 }
 
@@ -462,6 +466,15 @@ void GText::update_interactions() {
       a.end_drag = std::make_unique<Interaction_DragPoint>(this, index);
       a.end_drag->setEditCore(core);
     }
+    if (!a.toggle) {
+      a.toggle = std::make_unique<Interaction_ToggleGTextArrowSelection>();
+      a.toggle->setEditCore(core);
+      a.toggle->element = this;
+      a.toggle->closed = false;
+      a.toggle->pairs_given = true;
+    }
+    a.toggle->arrow_index = static_cast<int>(i);
+    a.toggle->index_pairs = {{index, index + 1}};
   }
   // The activation area runs along every arrow while arrows are shown.
   activate_.index_pairs.clear();
@@ -482,8 +495,10 @@ void GText::collect_interactions(std::vector<InteractionEntry>& entries) {
     entries.push_back(InteractionEntry{&move_drag_});
     entries.push_back(InteractionEntry{&rotation_drag_});
     if (show_arrows_)
-      for (auto& a : arrows_)
+      for (auto& a : arrows_) {
         if (a.end_drag) entries.push_back(InteractionEntry{a.end_drag.get()});
+        if (a.toggle) entries.push_back(InteractionEntry{a.toggle.get()});
+      }
     if (selected_arrow_ == -1) {
       entries.push_back(InteractionEntry{&left_drag_});
       entries.push_back(InteractionEntry{&right_drag_});
@@ -491,6 +506,12 @@ void GText::collect_interactions(std::vector<InteractionEntry>& entries) {
       if (start_drag_) entries.push_back(InteractionEntry{start_drag_.get()});
     }
   }
+  if (!is_locked(kLockValue) && selected_arrow_ == -1) entries.push_back(InteractionEntry{&edit_text_});
+}
+
+Interaction_ToggleGTextArrowSelection* GText::get_arrow_toggle(size_t i) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  return i < arrows_.size() ? arrows_[i].toggle.get() : nullptr;
 }
 
 void GText::set_active(bool active) {

@@ -24,6 +24,8 @@
 #include "editcore/interaction/Interaction_ActivateAlongPolygon.h"
 #include "editcore/interaction/Interaction_DragPoint.h"
 #include "editcore/interaction/Interaction_DragRectangle.h"
+#include "editcore/elements/textbox/Interaction_EditGText.h"
+#include "editcore/elements/textbox/Interaction_ToggleGTextArrowSelection.h"
 #include "editcore/style/ElementColor.h"
 
 class ClipperDrawData;
@@ -52,6 +54,7 @@ class GText : public GElement {
     GVector start_offset;   // where it leaves the box: half-extents of the laid-out box, box axes
     bool dragged = false;   // one of its points is being dragged
     std::unique_ptr<Interaction_DragPoint> end_drag;  // drags the tip
+    std::unique_ptr<Interaction_ToggleGTextArrowSelection> toggle;  // selects it by a tap along it
   };
   // An arrow as the render worker sees it.
   struct ArrowGeometry {
@@ -179,6 +182,9 @@ class GText : public GElement {
   // The selected arrow's start drag, or null.
   Interaction_DragPoint* get_start_drag() { return start_drag_.get(); }
   Interaction_ActivateAlongPolygon& get_activation() { return activate_; }
+  Interaction_EditGText& get_text_opener() { return edit_text_; }
+  // The selection toggle of arrow i, or null past the list.
+  Interaction_ToggleGTextArrowSelection* get_arrow_toggle(size_t i);
 
   // ------------------------------------------------------------ GElement
   void setEditCore(ElementHost* host) override;
@@ -301,6 +307,7 @@ class GText : public GElement {
   bool right_dragged_ = false;
   Interaction_DragRectangle move_drag_;
   Interaction_ActivateAlongPolygon activate_;
+  Interaction_EditGText edit_text_;
   // Attachments.
   std::string recording_filename_;
   int32_t recording_duration_msecs_ = 0;

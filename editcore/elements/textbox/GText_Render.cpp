@@ -9,6 +9,7 @@
 #include "base/core/CrashLog.h"
 #include "base/core/CrashLogContext.h"
 #include "base/i18n/TranslationPool.h"
+#include "editcore/editor/EditCore.h"
 #include "editcore/element/ElementHost.h"
 #include "editcore/elements/textbox/GText.h"
 #include "editcore/elements/textbox/GTextRenderData.h"
@@ -21,12 +22,12 @@
 
 namespace {
 
-using ClipperLib::Path;
+using ClipPath = ClipperLib::Path;
 using ClipperLib::Paths;
 
 // The corners of rect inset by e, in the order (x, y), (x + W, y), (x + W, y + H),
 // (x, y + H), turned by angle about the centre; false when one cannot be held.
-bool rect_path(const BoundingBox& r, double e, double angle, Path& out) {
+bool rect_path(const BoundingBox& r, double e, double angle, ClipPath& out) {
   const double cx = r.x + r.width / 2, cy = r.y + r.height / 2;
   const double hw = r.width / 2 - e, hh = r.height / 2 - e;
   const double c = std::cos(angle), s = std::sin(angle);
@@ -39,7 +40,7 @@ bool rect_path(const BoundingBox& r, double e, double angle, Path& out) {
   return true;
 }
 
-bool to_path(const std::vector<GPoint>& points, Path& out) {
+bool to_path(const std::vector<GPoint>& points, ClipPath& out) {
   out.clear();
   for (const GPoint& g : points) {
     ClipperLib::IntPoint p;
@@ -180,11 +181,11 @@ std::shared_ptr<ClipperDrawData> GText::drawTextElement(EditCoreGraphics* graphi
     crash_log_message("GText::drawTextElement", "gfx==null");
     return nullptr;
   }
-  Path box;
+  ClipPath box;
   const bool box_ok = rect_path(rect, 0, angle, box);
   Paths united, selected;
   for (size_t i = 0; i < arrows.size(); ++i) {
-    Path p;
+    ClipPath p;
     if (arrows[i].empty() || !to_path(arrows[i], p)) continue;
     if (static_cast<int>(i) == selected_arrow)
       selected.push_back(p);
@@ -208,7 +209,7 @@ std::shared_ptr<ClipperDrawData> GText::drawTextElement(EditCoreGraphics* graphi
   if (!draw_data) return nullptr;
   if (fill_background) {
     const float e = show_border ? static_cast<float>(w / 2 + outline_width) : 0.0f;
-    Path background;
+    ClipPath background;
     if (2 * e < rect.width && 2 * e < rect.height && rect_path(rect, e, angle, background)) {
       std::ostringstream line;
       line << "GText (L1090)\ntextRegion: " << rect.x << " " << rect.y << " " << rect.width << " " << rect.height
@@ -237,10 +238,21 @@ void GText::take_render_results(std::shared_ptr<GElementRenderData>& base) {
   // The click areas and grab rectangles follow the new layout.
   const GPoint l(layout_rect_.x + layout_rect_.width / 2, layout_rect_.y + layout_rect_.height / 2);
   activate_.set_single_box(layout_rect_, angle_);
+  edit_text_.set_single_box(layout_rect_, angle_);
   move_drag_.grab_width = layout_rect_.width;
   move_drag_.grab_height = layout_rect_.height;
   move_drag_.grab_angle = angle_;
   (void)l;
+  // Border handles: 3 display millimetres wide, as high as the box.
+  const EditCore* core = dynamic_cast<const EditCore*>(get_edit_core());
+  if (core && core->get_graphics()) {
+    const float width = static_cast<float>(core->get_graphics()->convertLength_DisplayMMToNorm(border_handle_width_mm_));
+    for (Interaction_DragRectangle* d : {&left_drag_, &right_drag_}) {
+      d->grab_width = width;
+      d->grab_height = layout_rect_.height;
+      d->grab_angle = 0;
+    }
+  }
 }
 
 void GText::draw(EditCoreGraphics& graphics, uint64_t flags) {

@@ -358,8 +358,30 @@ TEST_F(GTextTest, SelectionTogglesAndWithdrawsTheBorderHandles) {
   t->set_selected_arrow(1);
   t->set_active(false);
   EXPECT_EQ(t->get_selected_arrow(), -1);
-  // A geometry lock offers no handles.
+  // The text opener is offered only without a selection, and opens the entry.
   t->set_active(true);
+  EXPECT_TRUE(has(offered(), &t->get_text_opener()));
+  t->set_selected_arrow(0);
+  EXPECT_FALSE(has(offered(), &t->get_text_opener()));
+  // A tap along an arrow toggles its selection.
+  ASSERT_NE(t->get_arrow_toggle(1), nullptr);
+  EXPECT_TRUE(has(offered(), t->get_arrow_toggle(1)));
+  EXPECT_EQ(t->get_arrow_toggle(1)->get_debug_name(), "ToggleGTextArrowSelection");
+  t->get_arrow_toggle(1)->on_click();
+  EXPECT_EQ(t->get_selected_arrow(), 1);
+  t->get_arrow_toggle(1)->on_click();
+  EXPECT_EQ(t->get_selected_arrow(), -1);
+  ui.text_entries.clear();
+  t->get_text_opener().on_click();
+  EXPECT_EQ(ui.text_entries, std::vector<int32_t>{t->get_id()});
+  t->set_active(false);
+  t->get_text_opener().on_click();
+  EXPECT_EQ(ui.text_entries.size(), 1u) << "an inactive box opens no entry";
+  t->set_active(true);
+  t->set_locks(GElement::kLockValue, true);
+  EXPECT_FALSE(has(offered(), &t->get_text_opener()));
+  t->set_locks(GElement::kLockValue, false);
+  // A geometry lock offers no handles.
   t->set_locks(GElement::kLockGeometry, true);
   const auto locked = offered();
   EXPECT_FALSE(has(locked, &t->get_move_drag()));
