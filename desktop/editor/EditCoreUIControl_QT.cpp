@@ -14,6 +14,7 @@
 #include "desktop/audio/AudioPlayer.h"
 #include "desktop/audio/AudioPlayer_Qt.h"
 #include "desktop/dialogs/ErrorReporting.h"
+#include "desktop/dialogs/TextBoxEntryDialog.h"
 #include "desktop/dialogs/ValueEntryDialog.h"
 #include "desktop/mainwindow/EditorController.h"
 #include "editcore/document/AnnotationBundle.h"
@@ -225,6 +226,26 @@ void EditCoreUIControl_QT::open_value_entry(int32_t element_id, int32_t label_in
     back->setFocus(Qt::OtherFocusReason);
   }
   // Recorded only when a change inside the dialog marked the step changed.
+  step.set_changed(false);
+  step.close();
+}
+
+void EditCoreUIControl_QT::open_text_entry(int32_t element_id) {
+  std::shared_ptr<EditCore> c = core();
+  std::shared_ptr<EditCoreContext> context = context_.lock();
+  QWidget* canvas = get_canvas();
+  if (!c || !context || !canvas) return;
+  std::shared_ptr<GElement> element = c->get_element_by_id(element_id);
+  if (!element) return;
+  UndoOp step = c->get_undo_history().begin_step(false, "text-box", element.get());
+  auto* dialog = new TextBoxEntryDialog(canvas, context, element_id);
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  const QPointer<QWidget> back = canvas;
+  dialog->exec();  // deletes the dialog
+  if (back) {
+    back->window()->activateWindow();
+    back->setFocus(Qt::OtherFocusReason);
+  }
   step.set_changed(false);
   step.close();
 }

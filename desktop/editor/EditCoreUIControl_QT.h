@@ -73,6 +73,9 @@ class EditCoreUIControl_QT : public EditCoreUIControl {
   // Runs the value entry dialog over the canvas in one undo step
   // "value-entry", recorded only when the dialog changed something.
   void open_value_entry(int32_t element_id, int32_t label_index, int32_t dimension_index, uint32_t options) override;
+  // Runs the text box entry over the canvas in one undo step "text-box",
+  // recorded only when the entry changed something.
+  void open_text_entry(int32_t element_id) override;
 
   // Plays the audio note file_name of the bundle; false (nothing shown) when
   // it is no audio note name of the bundle or no such file exists, false

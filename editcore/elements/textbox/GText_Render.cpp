@@ -198,7 +198,9 @@ std::shared_ptr<ClipperDrawData> GText::drawTextElement(EditCoreGraphics* graphi
     if (!selected.empty()) selected = clip(selected, Paths{box}, ClipperLib::ctDifference);
   }
   Paths frame_and_arrows = united;
-  if (show_border && box_ok && w > 0 && std::isfinite(w)) {
+  // The frame's offset stays far within the clipping library's range.
+  constexpr double kMaxOffset = 1e15;
+  if (show_border && box_ok && w > 0 && w / 2 * ClipperDrawData::kScale <= kMaxOffset) {
     ClipperLib::ClipperOffset offset(2.0, 40.0);
     offset.AddPath(box, ClipperLib::jtRound, ClipperLib::etClosedLine);
     Paths frame;
