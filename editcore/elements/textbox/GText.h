@@ -28,6 +28,7 @@
 #include "editcore/elements/textbox/Interaction_ToggleGTextArrowSelection.h"
 #include "editcore/style/ElementColor.h"
 
+class AutoTexture;
 class ClipperDrawData;
 struct ElementKind;
 class GTextRenderData;
@@ -237,6 +238,14 @@ class GText : public GElement {
   bool readJson(JsonParser& parser, CoreVersion version, uint32_t flags) override;
   // Audio first, then the detail image; names that are no bare file name are left out.
   std::vector<AuxiliaryFile> get_auxiliary_files() const override;
+  // Asks textures for the detail image's texture when there is none yet;
+  // VNError_EditCore_CannotLoadAuxiliary_Data when its file is missing from
+  // the bundle folder or its name is no bare file name.
+  VNResult<void> request_auxiliary_textures(AutoTextureManager& textures) override;
+  // The detail image is uploaded again on its next draw.
+  void reset_auxiliary_textures() override;
+  // The detail image's texture, or empty.
+  std::shared_ptr<AutoTexture> get_detail_image_texture() const;
   void on_audio_playback_stopped(const std::string& filename) override;
 
   // The text box of format version 1.
@@ -317,4 +326,5 @@ class GText : public GElement {
   int32_t image_exif_rotation_ = 0;
   int32_t image_width_ = 0;
   int32_t image_height_ = 0;
+  std::shared_ptr<AutoTexture> detail_image_texture_;  // shared by boxes that copied it
 };

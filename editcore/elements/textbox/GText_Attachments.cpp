@@ -1,6 +1,12 @@
 // GText: the detail image and the audio note, both files of the data bundle.
 
+#include "base/files/FileIO.h"
+#include "editcore/document/AnnotationBundle.h"
+#include "editcore/editor/EditCore.h"
+#include "editcore/editor/VNError_EditCore_CannotLoadAuxiliary_Data.h"
 #include "editcore/element/EditCoreUIControl.h"
+#include "editcore/graphics/textures/AutoTexture.h"
+#include "editcore/graphics/textures/AutoTextureManager.h"
 #include "editcore/element/ElementHost.h"
 #include "editcore/elements/textbox/GText.h"
 
@@ -51,6 +57,7 @@ void GText::delete_image() {
     if (image_filename_.empty()) return false;
     image_filename_.clear();
     image_rotation_ = 0;
+    detail_image_texture_.reset();
     return true;
   });
 }
@@ -117,4 +124,37 @@ std::vector<AuxiliaryFile> GText::get_auxiliary_files() const {
   const std::string image = usable_attachment_name(image_filename_, "detail image");
   if (!image.empty()) files.push_back(AuxiliaryFile{image, "image/jpeg", 1});
   return files;
+}
+
+std::shared_ptr<AutoTexture> GText::get_detail_image_texture() const {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  return detail_image_texture_;
+}
+
+VNResult<void> GText::request_auxiliary_textures(AutoTextureManager& textures) {
+  std::string name;
+  {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    if (image_filename_.empty() || detail_image_texture_) return {};
+    // A name that could leave the bundle folder counts as missing.
+    name = usable_attachment_name(image_filename_, "detail image");
+  }
+  const EditCore* core = dynamic_cast<const EditCore*>(get_edit_core());
+  const auto bundle = core ? core->get_data_bundle() : nullptr;
+  if (name.empty() || !bundle) return VNErrorPtr(std::make_shared<VNError_EditCore_CannotLoadAuxiliary_Data>());
+  const Path path = bundle->get_path() / name;
+  if (!file_exists(path)) return VNErrorPtr(std::make_shared<VNError_EditCore_CannotLoadAuxiliary_Data>());
+  // Decoded in the background; a failure there stays with the texture.
+  std::shared_ptr<AutoTexture> texture = textures.request_texture(path.to_string(), {});
+  {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    detail_image_texture_ = std::move(texture);
+  }
+  notify_changed();
+  return {};
+}
+
+void GText::reset_auxiliary_textures() {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  if (detail_image_texture_) detail_image_texture_->invalidate();
 }

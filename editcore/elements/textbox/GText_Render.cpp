@@ -16,11 +16,15 @@
 #include "editcore/geometry/PointMath.h"
 #include "editcore/graphics/ClipperDrawData.h"
 #include "editcore/graphics/EditCoreGraphics.h"
+#include "editcore/graphics/EditCoreGraphics_OpenGLES2.h"
+#include "editcore/graphics/textures/AutoTexture.h"
 #include "editcore/graphics/FontManager.h"
 #include "editcore/style/LineCap_Arrow.h"
 #include "editcore/style/LineCap_Flat.h"
 
 namespace {
+
+constexpr double kDegree = 3.14159265358979323846 / 180.0;
 
 using ClipPath = ClipperLib::Path;
 using ClipperLib::Paths;
@@ -305,5 +309,17 @@ void GText::draw(EditCoreGraphics& graphics, uint64_t flags) {
     style.outline_width = text_outline_width_;
     set_style_colours(style, text_color_.to_rgba(false, flags, highlighted), text_color_.to_rgba(true, flags, highlighted));
     fonts->renderLayout(&graphics, text_layout_, style, 2, lx + u * c - v * s, ly + u * s + v * c, c, s);
+  }
+  // The detail image fills the top of the frame, over everything else.
+  const double ratio = image_filename_.empty() ? 0.0 : image_ratio(image_width_, image_height_, image_rotation_);
+  if (detail_image_texture_ && ratio > 0) {
+    const double image_w = r.width - w, image_h = image_w / ratio;
+    const double v = image_h / 2 - (r.height - w) / 2;
+    const double c = std::cos(a), s = std::sin(a);
+    const double x = r.x + r.width / 2 - v * s, y = r.y + r.height / 2 + v * c;
+    const bool turned = image_rotation_ == 90 || image_rotation_ == 270;
+    const auto gl = std::dynamic_pointer_cast<EditCoreGraphics_OpenGLES2>(graphics.weak_from_this().lock());
+    detail_image_texture_->draw(gl, x, y, turned ? image_h : image_w, turned ? image_w : image_h,
+                                static_cast<float>(image_rotation_ * kDegree + a), 1.0f, 0.0f, 1.0f, 1.0f);
   }
 }

@@ -306,6 +306,7 @@ void GText::copy_settings_from(const std::shared_ptr<GElement>& other, uint32_t 
     image_exif_rotation_ = source->image_exif_rotation_;
     image_width_ = source->image_width_;
     image_height_ = source->image_height_;
+    detail_image_texture_ = source->detail_image_texture_;
   }
   if (flags & kCopyStyle) {
     GElement::copy_settings_from(other, flags & kCopyStyle, keys);

@@ -13,7 +13,11 @@
 #include "editcore/geometry/AffineTransform.h"
 #include "editcore/geometry/PointMath.h"
 #include "editcore/interaction/InteractionEntry.h"
+#include "base/files/FileIO.h"
+#include "editcore/editor/VNError_EditCore_CannotLoadAuxiliary_Data.h"
+#include "editcore/graphics/textures/AutoTextureManager.h"
 #include "editcore/support/FakeAnnotationBundle.h"
+#include "support/FsScratch.h"
 
 namespace {
 
@@ -614,6 +618,45 @@ TEST_F(GTextTest, TransformsMoveTheCentreAndTheTipsOnly) {
   EXPECT_EQ(t.get_arrow(0).start_offset.x, 0.5);
   EXPECT_EQ(t.get_left_border(), -150.0f);
   (void)kNaN;
+}
+
+}  // namespace
+
+namespace {
+
+// The detail image's texture: asked of the loader only for a bare name
+// whose file is in the bundle folder; otherwise the load error.
+TEST_F(GTextTest, TheDetailTextureIsRequestedOnlyForAFileOfTheBundle) {
+  FsScratchDir scratch;
+  fs_write_text(scratch / "detail-1.png", "no image at all");
+  fs_write_text(scratch.path().get_parent() / "outside.png", "outside");
+  core->set_data_bundle(std::make_shared<FakeAnnotationBundle>(scratch.path()));
+  struct Case {
+    std::string name;
+    bool loads;
+  };
+  const Case cases[] = {
+      {"detail-1.png", true},
+      {"detail-missing.png", false},
+      {"../outside.png", false},
+      {"", true},  // no image: nothing to do, no error
+  };
+  for (const Case& c : cases) {
+    nlohmann::json j = {{"center", {{"x", 0.0}, {"y", 0.0}}}, {"width", 100.0}};
+    if (!c.name.empty()) j["detail-image"] = {{"image-filename", c.name}, {"image-width", 4}, {"image-height", 3}};
+    auto t = read_json(j, 11, 1);
+    core->add_element(t);
+    AutoTextureManager textures;
+    const VNResult<void> result = t->request_auxiliary_textures(textures);
+    EXPECT_EQ(result.ok(), c.loads) << c.name;
+    if (!result.ok())
+      EXPECT_TRUE(std::dynamic_pointer_cast<const VNError_EditCore_CannotLoadAuxiliary_Data>(result.get_error())) << c.name;
+    EXPECT_EQ(t->get_detail_image_texture() != nullptr, c.loads && !c.name.empty()) << c.name;
+    // Removing the image drops the texture; the file stays.
+    t->delete_image();
+    EXPECT_EQ(t->get_detail_image_texture(), nullptr);
+  }
+  EXPECT_TRUE(file_exists(scratch / "detail-1.png"));
 }
 
 }  // namespace
