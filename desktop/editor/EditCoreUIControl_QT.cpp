@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QDialog>
 #include <QPointer>
 #include <QThread>
 #include <QTimer>
@@ -207,14 +208,28 @@ void EditCoreUIControl_QT::set_tool_checked(bool checked) {
 
 void EditCoreUIControl_QT::open_value_entry(int32_t element_id, int32_t label_index, int32_t dimension_index,
                                             uint32_t options) {
+  run_entry_in_step("value-entry", element_id, [&](QWidget* canvas, const std::shared_ptr<EditCoreContext>& context) {
+    return new ValueEntryDialog(canvas, context, element_id, label_index, dimension_index, options);
+  });
+}
+
+void EditCoreUIControl_QT::open_text_entry(int32_t element_id) {
+  run_entry_in_step("text-box", element_id, [&](QWidget* canvas, const std::shared_ptr<EditCoreContext>& context) {
+    return new TextBoxEntryDialog(canvas, context, element_id);
+  });
+}
+
+void EditCoreUIControl_QT::run_entry_in_step(
+    const char* step_name, int32_t element_id,
+    const std::function<QDialog*(QWidget*, const std::shared_ptr<EditCoreContext>&)>& make_dialog) {
   std::shared_ptr<EditCore> c = core();
   std::shared_ptr<EditCoreContext> context = context_.lock();
   QWidget* canvas = get_canvas();
   if (!c || !context || !canvas) return;
   std::shared_ptr<GElement> element = c->get_element_by_id(element_id);
   if (!element) return;
-  UndoOp step = c->get_undo_history().begin_step(false, "value-entry", element.get());
-  auto* dialog = new ValueEntryDialog(canvas, context, element_id, label_index, dimension_index, options);
+  UndoOp step = c->get_undo_history().begin_step(false, step_name, element.get());
+  QDialog* dialog = make_dialog(canvas, context);
   dialog->setAttribute(Qt::WA_DeleteOnClose);
   const QPointer<QWidget> back = canvas;  // the window may close meanwhile
   dialog->exec();  // deletes the dialog
@@ -226,26 +241,6 @@ void EditCoreUIControl_QT::open_value_entry(int32_t element_id, int32_t label_in
     back->setFocus(Qt::OtherFocusReason);
   }
   // Recorded only when a change inside the dialog marked the step changed.
-  step.set_changed(false);
-  step.close();
-}
-
-void EditCoreUIControl_QT::open_text_entry(int32_t element_id) {
-  std::shared_ptr<EditCore> c = core();
-  std::shared_ptr<EditCoreContext> context = context_.lock();
-  QWidget* canvas = get_canvas();
-  if (!c || !context || !canvas) return;
-  std::shared_ptr<GElement> element = c->get_element_by_id(element_id);
-  if (!element) return;
-  UndoOp step = c->get_undo_history().begin_step(false, "text-box", element.get());
-  auto* dialog = new TextBoxEntryDialog(canvas, context, element_id);
-  dialog->setAttribute(Qt::WA_DeleteOnClose);
-  const QPointer<QWidget> back = canvas;
-  dialog->exec();  // deletes the dialog
-  if (back) {
-    back->window()->activateWindow();
-    back->setFocus(Qt::OtherFocusReason);
-  }
   step.set_changed(false);
   step.close();
 }

@@ -18,6 +18,7 @@
 class AudioPlayer;
 class EditCore;
 class EditCoreContext;
+class QDialog;
 class EditorController;
 class QWidget;
 
@@ -94,6 +95,12 @@ class EditCoreUIControl_QT : public EditCoreUIControl {
 
  private:
   struct Shared;
+
+  // Runs the dialog make_dialog builds over the canvas, modal, inside one
+  // undo step step_name of element element_id, recorded only when the
+  // dialog changed something; nothing without a document, canvas or element.
+  void run_entry_in_step(const char* step_name, int32_t element_id,
+                         const std::function<QDialog*(QWidget*, const std::shared_ptr<EditCoreContext>&)>& make_dialog);
 
   std::shared_ptr<EditCore> core() const;
   void report(const VNErrorPtr& error) const;
