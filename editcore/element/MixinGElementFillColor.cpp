@@ -20,7 +20,8 @@ uint8_t alpha_of(const ElementColor& c) {
 
 }  // namespace
 
-MixinGElementFillColor::MixinGElementFillColor(GElement* owner) : owner_(owner) {}
+MixinGElementFillColor::MixinGElementFillColor(GElement* owner, std::recursive_mutex* mutex)
+    : owner_(owner), mutex_(mutex) {}
 
 bool MixinGElementFillColor::follow_line_color(const ElementColor& line_color) {
   line_color_ = line_color;
@@ -42,24 +43,32 @@ uint32_t MixinGElementFillColor::get_fill_rgba(uint64_t render_flags, bool activ
 void MixinGElementFillColor::set_fill_color(FillColorMode mode, const ElementColor& color) {
   UndoOp op = owner_->begin_undo_step("elem:fill-color", 1);
   bool changed = false;
-  if (mode != fill_color_mode_) {
-    fill_color_mode_ = mode;
-    changed = true;
-  }
-  const uint8_t old_alpha = alpha_of(fill_color_);
-  if (mode == FillColorMode::custom) {
-    if (color != fill_color_) {
-      fill_color_ = color;
+  uint8_t old_alpha = 0, new_alpha = 0;
+  {
+    // The step is open before the owner's mutex is taken; the owner hears of
+    // the change only once it is released.
+    std::unique_lock<std::recursive_mutex> lock;
+    if (mutex_) lock = std::unique_lock<std::recursive_mutex>(*mutex_);
+    if (mode != fill_color_mode_) {
+      fill_color_mode_ = mode;
       changed = true;
     }
-  } else if (mode == FillColorMode::master) {
-    if (line_color_ != fill_color_) {
-      fill_color_ = line_color_;
-      changed = true;
+    old_alpha = alpha_of(fill_color_);
+    if (mode == FillColorMode::custom) {
+      if (color != fill_color_) {
+        fill_color_ = color;
+        changed = true;
+      }
+    } else if (mode == FillColorMode::master) {
+      if (line_color_ != fill_color_) {
+        fill_color_ = line_color_;
+        changed = true;
+      }
     }
+    new_alpha = alpha_of(fill_color_);
   }
   // A fill that appears or disappears needs new render data.
-  if (alpha_of(fill_color_) != old_alpha) owner_->needs_redraw();
+  if (new_alpha != old_alpha) owner_->needs_redraw();
   if (changed) {
     owner_->change_listeners().dispatch();
     owner_->notify_changed();
@@ -75,7 +84,11 @@ void MixinGElementFillColor::set_fill_transparency(uint8_t value) {
     return;
   }
   const uint8_t old = fill_transparency_;
-  fill_transparency_ = value;
+  {
+    std::unique_lock<std::recursive_mutex> lock;
+    if (mutex_) lock = std::unique_lock<std::recursive_mutex>(*mutex_);
+    fill_transparency_ = value;
+  }
   owner_->change_listeners().dispatch();
   if (old != 0 && value != 0)
     owner_->notify_changed();

@@ -5,6 +5,7 @@
 // the notifications.
 
 #include <cstdint>
+#include <mutex>
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -24,7 +25,9 @@ class MixinGElementFillColor {
   static constexpr uint32_t kWriteMask = 0x4FE;
 
   // Mode master, the empty colour, transparency 80, line colour index 0.
-  explicit MixinGElementFillColor(GElement* owner);
+  // mutex: the owner's element mutex, which the setters hold while they
+  // change the fill (null for an owner whose fill no other thread reads).
+  explicit MixinGElementFillColor(GElement* owner, std::recursive_mutex* mutex = nullptr);
 
   // Stores the element's new line colour; in mode master the fill takes it.
   // Returns whether the fill colour changed. No undo step, no notification.
@@ -58,6 +61,7 @@ class MixinGElementFillColor {
 
  private:
   GElement* owner_;
+  std::recursive_mutex* mutex_;
   FillColorMode fill_color_mode_ = FillColorMode::master;
   ElementColor fill_color_ = ElementColor::from_argb(0, 0, 0, 0);
   uint8_t fill_transparency_ = kDefaultTransparency;

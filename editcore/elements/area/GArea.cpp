@@ -37,17 +37,14 @@ DimensionValue length_value(double v) {
 
 }  // namespace
 
-GArea::GArea() : MixinGElementFillColor(this), add_point_interaction_(this), move_interaction_(this, -1) {
-  edge_label_prototype_ = std::make_shared<Label_Dimension>(label_types().edge);
-  area_label_ = std::make_shared<Label_Dimension>(label_types().area);
-  perimeter_label_ = std::make_shared<Label_Dimension>(label_types().perimeter);
+// The fill is changed under the element mutex, which snapshots and frames hold while they read it.
+GArea::GArea() : MixinGElementFillColor(this, &mutex_), add_point_interaction_(this), move_interaction_(this, -1) {
+  edge_label_prototype_ = new_label(label_types().edge);
+  area_label_ = new_label(label_types().area);
+  perimeter_label_ = new_label(label_types().perimeter);
   const CorePrefs_DrawingTools& prefs = EditCorePreferences::drawing_tools_prefs();
   area_label_->set_prefix_text(prefs.get_prefix_text(PrefixText_GeneralArea));
   perimeter_label_->set_prefix_text(prefs.get_prefix_text(PrefixText_GeneralPerimeter));
-  // The undefined values are formatted at once, as reading the element back
-  // does, so that a new area writes what it reads.
-  for (const auto& label : {edge_label_prototype_, area_label_, perimeter_label_})
-    if (const auto d = label->get_dimension(0)) d->set_format(DimensionFormat(d->format()));
   area_label_edit_interaction_.set_label(this, 0);
   perimeter_label_edit_interaction_.set_label(this, -1);
   initLabel();
@@ -61,6 +58,12 @@ GArea::~GArea() {
 }
 
 std::shared_ptr<GElement> GArea::new_instance() const { return std::make_shared<GArea>(); }
+
+std::shared_ptr<Label_Dimension> GArea::new_label(LabelType type) {
+  auto label = std::make_shared<Label_Dimension>(type);
+  if (const auto d = label->get_dimension(0)) d->set_format(DimensionFormat(d->format()));
+  return label;
+}
 
 // The labels record their own changes as undo steps; made while this
 // element's mutex is held, an outermost one would snapshot the document
@@ -127,7 +130,7 @@ GArea::CtrlPoint GArea::make_point(const GPoint& position, const std::shared_ptr
   CtrlPoint point;
   point.id = next_new_point_id_++;
   point.pos = position;
-  point.edge_label = std::make_shared<Label_Dimension>(label_types().edge);
+  point.edge_label = new_label(label_types().edge);
   point.edge_label->setEditCore(get_edit_core());
   point.edge_label->copy_settings_from(style_source ? style_source : edge_label_prototype_, 0x670, {});
   point.edge_label->set_hidden(get_edge_labels_check_state() == 0);

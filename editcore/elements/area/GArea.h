@@ -221,6 +221,9 @@ class GArea : public GElement, public MixinGElementFillColor {
  private:
   // A passive op that keeps the labels' own steps quiet.
   UndoOp quiet_label_steps();
+  // A new label of the type whose undefined values are formatted at once, as
+  // reading it back does, so that what a new label writes reads back the same.
+  static std::shared_ptr<Label_Dimension> new_label(LabelType type);
   // A point with a new id, edge label styled from style_source (the prototype when null).
   CtrlPoint make_point(const GPoint& position, const std::shared_ptr<Label_Dimension>& style_source);
   // A point for a read edge label (or a default one).

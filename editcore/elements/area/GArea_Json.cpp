@@ -74,13 +74,13 @@ bool GArea::readJson(JsonParser& parser, CoreVersion version, uint32_t flags) {
             if (JsonParserScopePtr edge = parser.enter_optional("edge-label")) {
               std::string class_name;
               if (parser.read_required_string(class_name, "class") && class_name == "dimension") {
-                point.edge_label = std::make_shared<Label_Dimension>(label_types().edge);
+                point.edge_label = new_label(label_types().edge);
                 point.edge_label->readJson(parser, version, flags);
                 if (point.edge_label->is_active()) active_label_ = point.id;
               }
             }
           }
-          if (!point.edge_label) point.edge_label = std::make_shared<Label_Dimension>(label_types().edge);
+          if (!point.edge_label) point.edge_label = new_label(label_types().edge);
           bind_point(point);
           points_.push_back(std::move(point));
         }
@@ -120,12 +120,12 @@ bool GArea::readJson(JsonParser& parser, CoreVersion version, uint32_t flags) {
       if (class_name == "text" && legacy) {
         std::string text;
         if (parser.read_required_string(text, "text")) {
-          area_label = std::make_shared<Label_Dimension>(label_types().area);
+          area_label = new_label(label_types().area);
           area_label->set_text_mode(true);
           area_label->set_text(text);
         }
       } else if (class_name == "dimension") {
-        area_label = std::make_shared<Label_Dimension>(label_types().area);
+        area_label = new_label(label_types().area);
         area_label->readJson(parser, version, flags);
       }
     }
@@ -135,7 +135,7 @@ bool GArea::readJson(JsonParser& parser, CoreVersion version, uint32_t flags) {
     perimeter_present = true;
     std::string class_name;
     if (parser.read_required_string(class_name, "class") && class_name == "dimension") {
-      perimeter_label = std::make_shared<Label_Dimension>(label_types().perimeter);
+      perimeter_label = new_label(label_types().perimeter);
       perimeter_label->readJson(parser, version, flags);
     }
   }

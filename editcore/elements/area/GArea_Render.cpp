@@ -176,12 +176,13 @@ void GArea::renderGraphics(EditCoreGraphics& graphics, std::shared_ptr<GElementR
 void GArea::take_render_results(std::shared_ptr<GElementRenderData>& data) {
   auto* snap = dynamic_cast<GAreaRenderData*>(data.get());
   if (!snap) return;
+  // Under the element mutex, which a frame holds while it draws the labels.
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
   if (snap->area_label_data) snap->area_label->take_render_results(snap->area_label_data);
   if (snap->perimeter_label_data) snap->perimeter_label->take_render_results(snap->perimeter_label_data);
   for (size_t i = 0; i < snap->points.size() && i < snap->edge_label_data.size(); ++i)
     if (snap->edge_label_data[i]) snap->points[i].edge_label->take_render_results(snap->edge_label_data[i]);
   if (!snap->changed) return;
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
   // A render that built nothing keeps the previous picture.
   if (snap->outline) rendered_outline_ = std::move(snap->outline);
   rendered_points_.swap(snap->points);

@@ -150,7 +150,11 @@ TEST_F(GAreaJson, LabelInput) {
     nlohmann::json j = triangle_json();
     j["pts"][0]["edge-label"] = {{"class", "text"}};
     if (c.extra) j.update(nlohmann::json::parse(c.extra));
-    c.check(*read(j, c.version));
+    const auto a = read(j, c.version);
+    c.check(*a);
+    // Labels made for the missing or unreadable ones write what reads back the same.
+    const nlohmann::json first = write(*a);
+    EXPECT_EQ(write(*read(first)), first);
   }
 }
 
