@@ -2,6 +2,59 @@
 # library, so adding a class never means editing a build file.
 set(VINDRAL_WARNINGS -Wall -Wextra)
 
+# Unity builds compile a target's sources in batches: most of a file's
+# compile time goes to the Qt, gtest and standard headers it shares with its
+# neighbours. A batch holds files of one folder only, so that moving or
+# adding files elsewhere never changes it, and batches stay small, so that
+# editing one file recompiles only a few. File-local names (anonymous
+# namespaces, static functions) must be unique within a folder: configure
+# with VINDRAL_UNITY_BATCH=0 (each folder one batch) to check that.
+option(VINDRAL_UNITY "Compile each library and test program in batches of sources" ON)
+set(VINDRAL_UNITY_BATCH 8 CACHE STRING "Most sources per unity batch (0: a whole folder)")
+
+# The folders that hold the files given after out, each once, in order.
+function(vindral_folders out)
+  set(_dirs "")
+  foreach(_f ${ARGN})
+    get_filename_component(_d ${_f} DIRECTORY)
+    list(APPEND _dirs ${_d})
+  endforeach()
+  list(REMOVE_DUPLICATES _dirs)
+  set(${out} ${_dirs} PARENT_SCOPE)
+endfunction()
+
+function(vindral_unity target)
+  if(NOT VINDRAL_UNITY)
+    return()
+  endif()
+  get_target_property(_sources ${target} SOURCES)
+  list(FILTER _sources INCLUDE REGEX "\\.cpp$")
+  # An entry point stays an object of its own: a program's own main must win
+  # over the one that the test support library holds.
+  list(FILTER _sources EXCLUDE REGEX "Main\\.cpp$")
+  vindral_folders(_dirs ${_sources})
+  foreach(_d ${_dirs})
+    set(_in ${_sources})
+    list(FILTER _in INCLUDE REGEX "^${_d}/[^/]+$")
+    list(LENGTH _in _n)
+    # Balanced batches: ceil(n / batch) of them, neighbours together.
+    if(VINDRAL_UNITY_BATCH GREATER 0)
+      math(EXPR _k "(${_n} + ${VINDRAL_UNITY_BATCH} - 1) / ${VINDRAL_UNITY_BATCH}")
+    else()
+      set(_k 1)
+    endif()
+    file(RELATIVE_PATH _rel ${PROJECT_SOURCE_DIR} ${_d})
+    string(MAKE_C_IDENTIFIER "${_rel}" _group)
+    set(_i 0)
+    foreach(_s ${_in})
+      math(EXPR _batch "${_i} * ${_k} / ${_n}")
+      set_property(SOURCE ${_s} PROPERTY UNITY_GROUP "${_group}_${_batch}")
+      math(EXPR _i "${_i} + 1")
+    endforeach()
+  endforeach()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+endfunction()
+
 function(vindral_library name dir)
   file(GLOB_RECURSE _srcs CONFIGURE_DEPENDS
        ${dir}/*.cpp ${dir}/*.h)
@@ -10,6 +63,7 @@ function(vindral_library name dir)
   add_library(${name} STATIC ${_srcs})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_compile_options(${name} PRIVATE ${VINDRAL_WARNINGS})
+  vindral_unity(${name})
 endfunction()
 
 # One test program per folder of tests/ that holds *Test.cpp files, linked to
@@ -29,17 +83,13 @@ function(vindral_test_programs root)
       target_compile_options(vntestsupport_${_layer} PRIVATE ${VINDRAL_WARNINGS})
       target_link_libraries(vntestsupport_${_layer} PUBLIC vn${_layer} ${_lower})
       target_precompile_headers(vntestsupport_${_layer} REUSE_FROM vntestsupport)
+      vindral_unity(vntestsupport_${_layer})
       list(APPEND _lower vntestsupport_${_layer})
     endif()
     set(_support_${_layer} ${_lower})
   endforeach()
   file(GLOB_RECURSE _all CONFIGURE_DEPENDS ${root}/*Test.cpp)
-  set(_dirs "")
-  foreach(_t ${_all})
-    get_filename_component(_d ${_t} DIRECTORY)
-    list(APPEND _dirs ${_d})
-  endforeach()
-  list(REMOVE_DUPLICATES _dirs)
+  vindral_folders(_dirs ${_all})
   foreach(_d ${_dirs})
     file(RELATIVE_PATH _rel ${root} ${_d})
     string(REGEX MATCH "^[^/]+" _top ${_rel})
@@ -61,6 +111,7 @@ function(vindral_test_programs root)
     target_include_directories(${_target} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
     target_link_libraries(${_target} PRIVATE vn${_top} ${_support_${_top}})
     target_precompile_headers(${_target} REUSE_FROM vntestsupport)
+    vindral_unity(${_target})
     add_test(NAME ${_rel} COMMAND ${_target} --gtest_brief=1)
     set_tests_properties(${_rel} PROPERTIES TIMEOUT 600)
   endforeach()

@@ -31,6 +31,16 @@ namespace {
 // An element that names the files of its member "files".
 class StubElement : public GElement {
  public:
+  explicit StubElement(std::string name) : name_(std::move(name)) {}
+  // Written back under the name it was read by, with its files, as a real
+  // kind writes itself; without the name the saved file would not read.
+  std::string get_class_name() const override { return name_; }
+  nlohmann::json writeJson(FileVersionInfo& version_info, uint32_t flags) const override {
+    nlohmann::json j = GElement::writeJson(version_info, flags);
+    j["class"] = name_;
+    if (!files.empty()) j["files"] = files;
+    return j;
+  }
   int get_category() const override { return 0; }
   void collect_interactions(std::vector<InteractionEntry>&) override {}
   void draw(EditCoreGraphics&, uint64_t) override {}
@@ -50,6 +60,9 @@ class StubElement : public GElement {
     return out;
   }
   std::vector<std::string> files;
+
+ private:
+  std::string name_;
 };
 
 // The top-level members the header reader and writer own.
@@ -68,7 +81,7 @@ std::string dump(const nlohmann::json& j) { return j.dump(-1, ' ', false, nlohma
 bool register_classes() {
   for (const char* name : {"textbox", "rectangle-reference", "results-list", "angle"})
     if (!ElementClassTable::create(name))
-      ElementClassTable::register_class(name, [] { return std::make_shared<StubElement>(); });
+      ElementClassTable::register_class(name, [name] { return std::make_shared<StubElement>(name); });
   return true;
 }
 

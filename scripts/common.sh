@@ -61,6 +61,23 @@ for test in json.load(sys.stdin).get("tests", []):
         print(os.path.basename(command[0]))' | sort -u
 }
 
+# vindral_tsan_configure TSAN_DIR: the ThreadSanitizer build directory,
+# compiled with clang, line tables only. The fuzz targets are defined there
+# too, without coverage in the libraries: they only replay their seeds.
+vindral_tsan_configure() {
+  vindral_configure "$1" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+    -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_FLAGS_DEBUG="-O1 -gline-tables-only" \
+    -DCMAKE_CXX_FLAGS_DEBUG="-O1 -gline-tables-only" \
+    -DVINDRAL_TSAN=ON -DVINDRAL_BENCH=OFF -DVINDRAL_FUZZ=ON -DVINDRAL_FUZZ_COVERAGE=OFF
+}
+
+# vindral_norandom COMMAND...: COMMAND without address randomisation where the
+# kernel allows it; kernels with many random address bits break
+# ThreadSanitizer's memory layout.
+vindral_norandom() {
+  if setarch "$(uname -m)" -R true 2>/dev/null; then setarch "$(uname -m)" -R "$@"; else "$@"; fi
+}
+
 # vindral_tsan_build MAIN_BUILD TSAN_DIR [ctest args...]: the libraries and
 # the programs of the selected thread tests built with clang and
 # ThreadSanitizer in TSAN_DIR; their names are left in VINDRAL_TSAN_PROGRAMS
@@ -75,21 +92,17 @@ vindral_tsan_build() {
     echo "ThreadSanitizer: no test labelled threads selected; skipped."
     return 0
   fi
-  vindral_configure "$dir" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-    -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_FLAGS_DEBUG="-g -O1" -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" \
-    -DVINDRAL_TSAN=ON -DVINDRAL_BENCH=OFF || return
+  vindral_tsan_configure "$dir" || return
   echo "ThreadSanitizer: building $(echo $VINDRAL_TSAN_PROGRAMS)"
   # shellcheck disable=SC2086
   cmake --build "$dir" -j "$(vindral_jobs)" --target $VINDRAL_TSAN_PROGRAMS
 }
 
 # vindral_tsan_ctest TSAN_DIR [ctest args...]: ctest in TSAN_DIR with the
-# sanitizer's options. Kernels with many random address bits break the
-# sanitizer's memory layout; without address randomisation it always fits.
+# sanitizer's options, without address randomisation.
 vindral_tsan_ctest() {
-  local dir="$1" norandom=()
-  if setarch "$(uname -m)" -R true 2>/dev/null; then norandom=(setarch "$(uname -m)" -R); fi
+  local dir="$1"
   (cd "$dir" &&
     TSAN_OPTIONS="${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1:suppressions=$VINDRAL_ROOT/tests/tsan.supp}" \
-    "${norandom[@]}" ctest "${@:2}")
+    vindral_norandom ctest "${@:2}")
 }

@@ -74,20 +74,20 @@ Listing read_listing(const Path& directory, Hidden hidden) {
   return listing;
 }
 
-VNErrorPtr caused(std::shared_ptr<VNError> error, const VNErrorPtr& cause) {
+VNErrorPtr directory_error(std::shared_ptr<VNError> error, const VNErrorPtr& cause) {
   if (cause) error->set_cause(cause);
   return error;
 }
 
-VNErrorPtr errno_value(int number) { return std::make_shared<VNError_Files_Errno>(number); }
+VNErrorPtr directory_errno(int number) { return std::make_shared<VNError_Files_Errno>(number); }
 
 VNErrorPtr cannot_read_directory(const Path& directory, int error_number, bool with_cause) {
-  return caused(std::make_shared<VNError_Files_CannotReadDirectory>(directory.to_string()),
-                with_cause ? errno_value(error_number) : nullptr);
+  return directory_error(std::make_shared<VNError_Files_CannotReadDirectory>(directory.to_string()),
+                with_cause ? directory_errno(error_number) : nullptr);
 }
 
 VNErrorPtr cannot_copy(const Path& path, const VNErrorPtr& cause) {
-  return caused(std::make_shared<VNError_Files_CannotCopyDirectory>(path.to_string()), cause);
+  return directory_error(std::make_shared<VNError_Files_CannotCopyDirectory>(path.to_string()), cause);
 }
 
 VNResult<std::vector<std::string>> list_of_kind(const Path& directory, EntryKind kind, bool with_cause) {
@@ -126,7 +126,7 @@ VNResult<std::string> create_directory(const Path& path, bool with_parents) {
     }
   }
   if (SysCalls::get().mkdir(path.to_string().c_str(), 0777) != 0)
-    return caused(std::make_shared<VNError_Files_CannotCreateDirectory>(path.to_string()), errno_error());
+    return directory_error(std::make_shared<VNError_Files_CannotCreateDirectory>(path.to_string()), errno_error());
   return path.to_string();
 }
 
@@ -147,7 +147,7 @@ VNResult<std::string> create_subdirectory_if_missing(const Path& directory, cons
 VNResult<void> rename_directory(Path& path, const std::string& new_name) {
   const std::string target = sibling_path(path.to_string(), new_name);
   if (SysCalls::get().rename(path.to_string().c_str(), target.c_str()) != 0)
-    return caused(std::make_shared<VNError_Files_CannotRenameDirectory>(path.to_string(), new_name), errno_error());
+    return directory_error(std::make_shared<VNError_Files_CannotRenameDirectory>(path.to_string(), new_name), errno_error());
   path = Path(target);
   return {};
 }
@@ -157,22 +157,22 @@ VNResult<void> delete_directory_recursive(const Path& path, bool recursive) {
   if (recursive) {
     Listing listing = read_listing(path, Hidden::none);
     if (!listing.ok)
-      return caused(std::make_shared<VNError_Files_CannotDeleteDirectory>(path.to_string()),
-                    errno_value(listing.error_number));
+      return directory_error(std::make_shared<VNError_Files_CannotDeleteDirectory>(path.to_string()),
+                    directory_errno(listing.error_number));
     for (const Entry& e : listing.entries) {
       const Path entry_path = path / e.name;
       if (e.kind == EntryKind::Directory) {
         VNResult<void> r = delete_directory_recursive(entry_path, true);
         if (r.get_error()) return r;
       } else if (sys.unlink(entry_path.to_string().c_str()) != 0) {
-        VNErrorPtr file_error = caused(std::make_shared<VNError_Files_CannotDeleteFile>(entry_path.to_string()),
+        VNErrorPtr file_error = directory_error(std::make_shared<VNError_Files_CannotDeleteFile>(entry_path.to_string()),
                                        errno_error_for_file(entry_path));
-        return caused(std::make_shared<VNError_Files_CannotDeleteDirectory>(path.to_string()), file_error);
+        return directory_error(std::make_shared<VNError_Files_CannotDeleteDirectory>(path.to_string()), file_error);
       }
     }
   }
   if (sys.rmdir(path.to_string().c_str()) != 0)
-    return caused(std::make_shared<VNError_Files_CannotDeleteDirectory>(path.to_string()), errno_error());
+    return directory_error(std::make_shared<VNError_Files_CannotDeleteDirectory>(path.to_string()), errno_error());
   return {};
 }
 
@@ -200,8 +200,8 @@ VNResult<void> copy_directory(const Path& source, const Path& destination, FileS
   for (const Entry& e : listing.entries) {
     if (e.kind == EntryKind::Other)
       return cannot_copy(destination,
-                         caused(std::make_shared<VNError_Files_CannotReadFile>((source / e.name).to_string()),
-                                errno_value(EOPNOTSUPP)));
+                         directory_error(std::make_shared<VNError_Files_CannotReadFile>((source / e.name).to_string()),
+                                directory_errno(EOPNOTSUPP)));
   }
   for (const Entry& e : listing.entries) {
     if (e.kind != EntryKind::Directory) continue;
@@ -234,7 +234,7 @@ VNResult<void> rename_no_replace(const Path& from, const Path& to) {
     }
   }
   if (result != 0) {
-    return caused(std::make_shared<VNError_Files_CannotRenameDirectory>(a, to.get_last_part()),
+    return directory_error(std::make_shared<VNError_Files_CannotRenameDirectory>(a, to.get_last_part()),
                   errno_error());
   }
   return {};

@@ -107,7 +107,10 @@ CrashLogUploader_Qt::CrashLogUploader_Qt(const std::string& host, int port, int 
   thread_.start();
 }
 
-CrashLogUploader_Qt::~CrashLogUploader_Qt() {
+CrashLogUploader_Qt::~CrashLogUploader_Qt() { stop(); }
+
+void CrashLogUploader_Qt::stop() {
+  if (stopped_.exchange(true)) return;
   // Before anything goes: a report in flight on another thread still runs here.
   remove_crash_log_uploader(this);
   thread_.quit();
@@ -154,7 +157,8 @@ std::string CrashLogUploader_Qt::exception_body(const std::string& tag, const st
 
 void CrashLogUploader_Qt::enqueue(std::string body) {
   if (!is_configured()) return;
-  if (!sender_->push(std::move(body))) {
+  // After the stop the sender is gone with its thread.
+  if (stopped_.load() || !sender_->push(std::move(body))) {
     ++dropped_;
     return;
   }

@@ -30,8 +30,7 @@ class CrashLogUploader_Qt : public CrashLogUploader {
   // reports that may wait.
   explicit CrashLogUploader_Qt(const std::string& host = "127.0.0.1", int port = 0,
                                int timeout_ms = kDefaultTimeoutMs, size_t capacity = kDefaultQueueCapacity);
-  // Uninstalls itself when installed (waiting for a report in flight), then
-  // stops the sending thread; reports still waiting are dropped.
+  // Stops first.
   ~CrashLogUploader_Qt() override;
   CrashLogUploader_Qt(const CrashLogUploader_Qt&) = delete;
   CrashLogUploader_Qt& operator=(const CrashLogUploader_Qt&) = delete;
@@ -46,6 +45,12 @@ class CrashLogUploader_Qt : public CrashLogUploader {
   void trace_step(int trace_id, const std::string& tag, const std::string& text) override;
   // Ignored.
   void end_trace(int trace_id) override;
+
+  // Uninstalls itself when installed (waiting for a report in flight), then
+  // ends and joins the sending thread; reports still waiting, and later
+  // ones, are dropped. Idempotent; the program calls it before its
+  // application object goes, so that the thread never outlives it.
+  void stop();
 
   // The collector's address; empty when none is configured.
   QUrl get_url() const { return url_; }
@@ -74,4 +79,5 @@ class CrashLogUploader_Qt : public CrashLogUploader {
   std::atomic<uint64_t> completed_{0};
   QThread thread_;
   Sender* sender_ = nullptr;  // lives in thread_, deleted when it ends
+  std::atomic<bool> stopped_{false};
 };

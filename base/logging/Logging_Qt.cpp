@@ -18,7 +18,7 @@
 
 namespace {
 
-VNErrorPtr write_error(const std::string& path) {
+VNErrorPtr log_write_error(const std::string& path) {
   auto error = std::make_shared<VNError_Files_CannotWriteFile>(path);
   error->set_cause(errno_error());
   return error;
@@ -88,13 +88,13 @@ VNResult<void> Logging_Qt::open() {
   if (is_regular_file(path_)) {
     line_count_ = count_lines(path_);
     stream_.open(path_, std::ios::out | std::ios::app);
-    if (!stream_.is_open()) return write_error(path_);
+    if (!stream_.is_open()) return log_write_error(path_);
     return VNResult<void>();
   }
   line_count_ = 0;
-  if (!create_private_file(path_)) return write_error(path_);
+  if (!create_private_file(path_)) return log_write_error(path_);
   stream_.open(path_, std::ios::out | std::ios::app);
-  if (!stream_.is_open()) return write_error(path_);
+  if (!stream_.is_open()) return log_write_error(path_);
   write_header(stream_);
   line_count_ = 2;
   return VNResult<void>();

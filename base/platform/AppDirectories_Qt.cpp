@@ -15,10 +15,10 @@
 
 namespace {
 
-std::string to_utf8(const QString& s) { return s.toUtf8().toStdString(); }
+std::string qstring_utf8(const QString& s) { return s.toUtf8().toStdString(); }
 
 std::string location(QStandardPaths::StandardLocation where, const char* name) {
-  return Path(to_utf8(QStandardPaths::writableLocation(where)) + "/" + name).to_string();
+  return Path(qstring_utf8(QStandardPaths::writableLocation(where)) + "/" + name).to_string();
 }
 
 bool make_path(const std::string& path) { return QDir().mkpath(QString::fromUtf8(path.c_str())); }
@@ -31,9 +31,9 @@ VNErrorPtr cannot_create(const std::string& path) {
 // writable by everyone, so the name carries the user id and the directory is
 // checked before use.
 std::string private_temporary_directory() {
-  std::string app = to_utf8(QCoreApplication::applicationName());
+  std::string app = qstring_utf8(QCoreApplication::applicationName());
   if (app.empty() || app.find('/') != std::string::npos) app = "vindral";
-  std::string base = to_utf8(QStandardPaths::writableLocation(QStandardPaths::TempLocation));
+  std::string base = qstring_utf8(QStandardPaths::writableLocation(QStandardPaths::TempLocation));
   // Qt reports no location when TMPDIR names a missing directory; the
   // system's default then serves, the directory being checked anyway.
   if (base.empty()) base = "/tmp";

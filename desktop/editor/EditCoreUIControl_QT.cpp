@@ -23,6 +23,7 @@
 #include "editcore/editor/EditCoreContext.h"
 #include "editcore/element/GElement.h"
 #include "editcore/graphics/EditCoreGraphics.h"
+#include "editcore/labels/Label_Dimension.h"
 
 // What posted calls and render workers reach: the canvas and the core
 // behind one mutex, and the render-pass flag of this one core (a flag per
@@ -208,6 +209,12 @@ void EditCoreUIControl_QT::set_tool_checked(bool checked) {
 
 void EditCoreUIControl_QT::open_value_entry(int32_t element_id, int32_t label_index, int32_t dimension_index,
                                             uint32_t options) {
+  // Only a dimension of a dimension label can be entered.
+  std::shared_ptr<EditCore> c = core();
+  std::shared_ptr<GElement> element = c ? c->get_element_by_id(element_id) : nullptr;
+  if (!element) return;
+  const auto label = std::dynamic_pointer_cast<Label_Dimension>(element->get_label(label_index));
+  if (!label || dimension_index < 0 || !label->get_dimension(dimension_index)) return;
   run_entry_in_step("value-entry", element_id, [&](QWidget* canvas, const std::shared_ptr<EditCoreContext>& context) {
     return new ValueEntryDialog(canvas, context, element_id, label_index, dimension_index, options);
   });

@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QOpenGLContext>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QSurfaceFormat>
 #include <QTimer>
@@ -16,6 +17,7 @@
 #include "desktop/dialogs/ErrorReporting.h"
 #include "desktop/editor/ImageEditingContext.h"
 #include "desktop/mainwindow/MainWindow.h"
+#include "desktop/widgets/OverlayMessageWidget.h"
 #include "editcore/editor/EditCore.h"
 #include "editcore/editor/EditCoreContext.h"
 #include "editcore/graphics/EditCoreGraphics_OpenGLES2.h"
@@ -25,7 +27,7 @@
 
 namespace {
 
-double now_seconds() { return static_cast<double>(QDateTime::currentMSecsSinceEpoch()) / 1000.0; }
+double widget_now_seconds() { return static_cast<double>(QDateTime::currentMSecsSinceEpoch()) / 1000.0; }
 
 AppPreferences_Qt* app_prefs() { return dynamic_cast<AppPreferences_Qt*>(AppPreferences::get_instance()); }
 
@@ -160,10 +162,29 @@ void EditorWidget::paintGL() {
   if (context_ && context_->render_frame()) complete_frame_drawn_ = true;
 }
 
-// The overlay message widget has not landed yet: both calls do nothing.
-void EditorWidget::show_overlay_message(const QString&, const QString&, int) {}
+void EditorWidget::show_overlay_message(const QString& title, const QString& text, int auto_close_ms) {
+  if (!overlay_message_) {
+    overlay_message_ = new OverlayMessageWidget(this);
+    // The panel deletes itself after closed; the canvas forgets it first.
+    connect(overlay_message_, &OverlayMessageWidget::closed, this, [this] { overlay_message_ = nullptr; });
+  }
+  overlay_message_->set_title(title);
+  overlay_message_->set_text(text);
+  if (auto_close_ms != 0) overlay_message_->close_after(auto_close_ms);
+  overlay_message_->update_position();
+  overlay_message_->show();
+}
 
-void EditorWidget::close_overlay_message() {}
+void EditorWidget::close_overlay_message() {
+  if (!overlay_message_) return;
+  delete overlay_message_;
+  overlay_message_ = nullptr;
+}
+
+void EditorWidget::resizeEvent(QResizeEvent* event) {
+  QOpenGLWidget::resizeEvent(event);
+  if (overlay_message_) overlay_message_->update_position();
+}
 
 // ---------------------------------------------------------------- input
 
@@ -177,7 +198,7 @@ Touch EditorWidget::make_touch(const QMouseEvent* event) const {
   touch.view_position = view_position(event->localPos(), pixel_ratio_, device_width_, device_height_, true);
   touch.graphics = context_->get_graphics().get();
   if (touch.graphics) touch.image_position = touch.graphics->map_display_to_image(touch.view_position);
-  touch.time = now_seconds();
+  touch.time = widget_now_seconds();
   return touch;
 }
 
@@ -253,7 +274,7 @@ void EditorWidget::handle_touch_event(QTouchEvent* event) {
     touch.view_position = view_position(point.pos(), pixel_ratio_, device_width_, device_height_, false);
     touch.graphics = context_->get_graphics().get();
     if (touch.graphics) touch.image_position = touch.graphics->map_display_to_image(touch.view_position);
-    touch.time = now_seconds();
+    touch.time = widget_now_seconds();
     set_drag_factor(1.0);
     if (point.state() == Qt::TouchPointPressed)
       core_->touchDown(touch.graphics, touch);

@@ -14,6 +14,8 @@
 
 #include "editcore/geometry/GPoint.h"
 
+class OverlayMessageWidget;
+
 class EditCore;
 class EditCoreContext;
 class EditorController;
@@ -51,10 +53,12 @@ class EditorWidget : public QOpenGLWidget, protected QOpenGLFunctions {
   void startAnimation();
   void stopAnimation();
 
-  // A message over the canvas (closed after auto_close_ms unless 0), and its
-  // closing; nothing is shown until the overlay message widget lands.
+  // A message over the canvas's top-right corner (closed after
+  // auto_close_ms unless 0), and its closing.
   void show_overlay_message(const QString& title, const QString& text, int auto_close_ms);
   void close_overlay_message();
+  // The message shown, or null.
+  OverlayMessageWidget* overlay_message() const { return overlay_message_; }
   // Whether a frame drawn so far showed the whole document (the picture
   // loaded and every element's render data ready).
   bool has_drawn_complete_frame() const { return complete_frame_drawn_; }
@@ -99,6 +103,7 @@ class EditorWidget : public QOpenGLWidget, protected QOpenGLFunctions {
   void initializeGL() override;
   void resizeGL(int width, int height) override;
   void paintGL() override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   void anim_callback();
@@ -123,5 +128,6 @@ class EditorWidget : public QOpenGLWidget, protected QOpenGLFunctions {
   bool left_button_down_ = false;
   int touch_counter_ = 0;
   QTimer* animation_timer_ = nullptr;
+  OverlayMessageWidget* overlay_message_ = nullptr;  // a child; null when none
   bool complete_frame_drawn_ = false;
 };

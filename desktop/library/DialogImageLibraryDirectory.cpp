@@ -74,15 +74,20 @@ std::optional<std::string> ask_for_image_library_directory(QWidget* parent) {
     if (choice) path = get_image_library_directory_choice(*choice);
   }
   if (path.empty()) {
-    std::optional<Path> picked = chooser() ? chooser()(parent) : choose_image_library_directory(parent);
+    std::optional<Path> picked = pick_image_library_directory(parent);
     if (!picked) return std::nullopt;
     path = picked->to_string();
   }
+  if (!apply_image_library_directory(path)) return std::nullopt;
+  return path;
+}
+
+bool apply_image_library_directory(const std::string& path) {
   auto* library = dynamic_cast<ImageLibrary_Qt*>(ImageLibrary::get_instance());
-  if (!library) return std::nullopt;
+  if (!library) return false;
   if (VNErrorPtr error = library->set_root_directory(path)) {
     show_error_dialog(error, QString());
-    return std::nullopt;
+    return false;
   }
   if (AppPreferences* prefs = AppPreferences::get_instance()) {
     if (!prefs->data_root_directory_is_set || prefs->data_root_directory.to_string() != path) {
@@ -91,7 +96,11 @@ std::optional<std::string> ask_for_image_library_directory(QWidget* parent) {
     }
     prefs->save();
   }
-  return path;
+  return true;
+}
+
+std::optional<Path> pick_image_library_directory(QWidget* parent) {
+  return chooser() ? chooser()(parent) : choose_image_library_directory(parent);
 }
 
 std::optional<Path> choose_image_library_directory(QWidget* parent) {

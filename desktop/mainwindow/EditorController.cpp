@@ -5,6 +5,7 @@
 #include <QIcon>
 
 #include "base/i18n/TranslationPool.h"
+#include "desktop/dialogs/ElementLockingDialog.h"
 #include "desktop/editor/EditorWindow.h"
 #include "desktop/editor/ImageCommands.h"
 #include "desktop/fileio/Actions.h"
@@ -148,6 +149,15 @@ void EditorController::connect_actions() {
     core->get_active_element()->set_locks(3, false);
     update_actions(core.get());
   });
+  connect(action_element_locking, &QAction::triggered, this, [this] {
+    std::shared_ptr<EditCore> core = get_active_editcore();
+    if (!core) return;
+    {
+      ElementLockingDialog dialog(core, main_window);
+      dialog.exec();
+    }  // the dialog's undo step ends with it
+    update_actions(core.get());
+  });
   connect(action_element_to_front, &QAction::triggered, this, [this] {
     std::shared_ptr<EditCore> core = get_active_editcore();
     if (!core) return;
@@ -229,9 +239,9 @@ void EditorController::update_actions(EditCore* core) {
     a->setVisible(live);
   action_pause_video->setEnabled(live && !paused);
   action_play_video->setEnabled(live && paused);
-  // The image settings and element locking dialogs have not landed yet.
+  // The image settings dialog has not landed yet.
   action_image_settings->setEnabled(false);
-  action_element_locking->setEnabled(false);
+  action_element_locking->setEnabled(core != nullptr);
   action_use_dimformat_from_settings->setEnabled(core != nullptr);
   action_calibrate_camera->setEnabled(live && core->count_references() == 1);
 

@@ -18,6 +18,7 @@
 #include "bluetooth/devices/BluetoothDevicesManager.h"
 #include "desktop/audio/SoundPlayback.h"
 #include "desktop/dialogs/AboutDialog.h"
+#include "desktop/dialogs/Dialog_Feedback.h"
 #include "desktop/dialogs/ErrorReporting.h"
 #include "desktop/editor/EditorWindow.h"
 #include "desktop/editor/ImageEditingContext.h"
@@ -26,6 +27,7 @@
 #include "desktop/library/FileBrowserModel.h"
 #include "desktop/library/FileBrowserWidget.h"
 #include "desktop/mainwindow/SyncBusy.h"
+#include "desktop/setup/SetupWizard.h"
 #include "desktop/startup/AppIdentity.h"
 #include "desktop/style/LabelDock.h"
 #include "desktop/style/StyleDock.h"
@@ -191,8 +193,6 @@ void MainWindow::create_actions() {
   action_feedback = make("mainwindow:menu:help:feedback", false);
   action_about = make("mainwindow:menu:help:about", false);
   action_run_setup_wizard = make("mainwindow:menu:help:run-setup-wizard", false);
-  // Their dialogs have not landed yet.
-  for (QAction* a : {action_feedback, action_run_setup_wizard}) a->setEnabled(false);
 
   sort_criterion_group = new QActionGroup(this);
   sort_criterion_group->setExclusive(true);
@@ -228,6 +228,8 @@ void MainWindow::connect_actions() {
   });
   connect(action_full_screen, &QAction::triggered, this, [this](bool checked) { on_full_screen_toggled(checked); });
   connect(action_about, &QAction::triggered, this, [this] { on_about(); });
+  connect(action_feedback, &QAction::triggered, this, [this] { on_feedback(); });
+  connect(action_run_setup_wizard, &QAction::triggered, this, [this] { on_run_setup_wizard(); });
   action_sort_by_name->setChecked(true);
   action_ascending->setChecked(true);
 }
@@ -356,6 +358,13 @@ void MainWindow::on_full_screen_toggled(bool checked) {
 }
 
 void MainWindow::on_about() { (new AboutDialog(this))->exec(); }
+
+void MainWindow::on_feedback() {
+  Dialog_Feedback dialog(this);
+  dialog.exec();
+}
+
+void MainWindow::on_run_setup_wizard() { run_setup_wizard(this); }
 
 void MainWindow::arrange_windows(bool tiled) {
   for (EditorWindow* window : editor_windows_) window->clear_initial_fit();

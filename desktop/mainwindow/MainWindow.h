@@ -165,6 +165,10 @@ class MainWindow : public QMainWindow, public FileBrowserHost {
   void on_full_screen_toggled(bool checked);
   // Help > About: the about dialog, modal over this window; it deletes itself.
   void on_about();
+  // Runs the feedback dialog over the window.
+  void on_feedback();
+  // Runs the setup wizard over the window; its result changes nothing here.
+  void on_run_setup_wizard();
   void arrange_windows(bool tiled);
 
   EditorController controller_;

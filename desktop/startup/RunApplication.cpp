@@ -91,6 +91,7 @@ void shutdown_services() {
   std::shared_ptr<BkgRenderingPipeline> pipeline = stop_rendering_pipeline();
   pdf_reader_destroy_library();
   pipeline.reset();
+  Startup::shutdown();
 }
 
 int run_application(int& argc, char** argv) {

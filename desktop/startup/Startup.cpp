@@ -29,6 +29,7 @@
 #include "desktop/library/Predicate_Alphabetically_Qt.h"
 #include "desktop/render/BkgRenderingPipeline_Qt.h"
 #include "desktop/render/ThumbnailCache_Qt.h"
+#include "desktop/setup/SetupWizard.h"
 #include "desktop/startup/ApplicationNames.h"
 #include "desktop/startup/SplashDialog.h"
 #include "desktop/startup/UiMetrics.h"
@@ -127,6 +128,15 @@ BatchQueue::StepResult batch_step_cleanup_old_images(int64_t now) {
   return {};
 }
 
+namespace {
+// Made by the start-up, stopped by the shutdown.
+CrashLogUploader_Qt* g_crash_log_uploader = nullptr;
+}  // namespace
+
+void Startup::shutdown() {
+  if (g_crash_log_uploader) g_crash_log_uploader->stop();
+}
+
 bool Startup::init_with_splash_window() {
   static std::shared_ptr<Environment_Qt> environment = std::make_shared<Environment_Qt>();
   Environment::set_instance(environment);
@@ -135,6 +145,7 @@ bool Startup::init_with_splash_window() {
   // Reports leave the program only for a configured collector; without one
   // nobody listens and the readers skip composing them.
   static CrashLogUploader_Qt uploader;
+  g_crash_log_uploader = &uploader;
   if (uploader.is_configured()) set_crash_log_uploader(&uploader);
 
   UiMetrics::instance().update_for_screen();
@@ -193,6 +204,6 @@ bool Startup::init_with_splash_window() {
   splash->exec();
   queue.join();
   if (queue.get_result() == BatchQueue::Failed) return false;
-  // The first-run setup comes with its wizard; until then it counts as complete.
-  return true;
+  if (is_setup_complete()) return true;
+  return run_setup_wizard(nullptr);
 }

@@ -13,6 +13,10 @@ class Startup {
   // GUI thread, after the application object exists. False when the program
   // must end (a step failed with an error, or the first-run setup was refused).
   static bool init_with_splash_window();
+  // GUI thread, before the application object goes: ends the threads the
+  // start-up made (the crash-log uploader's), so that none runs on into the
+  // process's end.
+  static void shutdown();
 };
 
 // The services step (on the start-up worker): credential store, configuration

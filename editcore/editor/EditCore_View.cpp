@@ -26,7 +26,7 @@ bool finite_transform(const AffineTransform& t) {
 }
 
 // box enlarged on every side by margin, rounded to single precision.
-BoundingBox grown(BoundingBox box, double margin) {
+BoundingBox grown_by(BoundingBox box, double margin) {
   box.grow(static_cast<float>(margin));
   return box;
 }
@@ -190,7 +190,7 @@ BoundingBox EditCore::get_content_bounding_box() const {
   if (elements.is_empty()) return get_background_rect();
   const double margin = static_cast<double>(image_settings_.content_margin_percent) *
                         std::max(elements.width, elements.height) / 100.0;
-  return grown(elements, static_cast<float>(margin));
+  return grown_by(elements, static_cast<float>(margin));
 }
 
 BoundingBox EditCore::get_document_extent() const {
@@ -198,7 +198,7 @@ BoundingBox EditCore::get_document_extent() const {
   BoundingBox elements = get_elements_bounding_box();
   if (background && background->is_bounded()) {
     BoundingBox extent = background->get_image_area();
-    if (!elements.is_empty()) extent.add_box(grown(elements, image_settings_.content_margin));
+    if (!elements.is_empty()) extent.add_box(grown_by(elements, image_settings_.content_margin));
     return extent;
   }
   if (elements.is_empty()) return background ? background->get_image_area() : BoundingBox(0, 0, -1, -1);
@@ -206,7 +206,7 @@ BoundingBox EditCore::get_document_extent() const {
   if (elements.height == 0.0) elements.height = 1.0;
   const double margin = static_cast<double>(image_settings_.content_margin_percent) *
                         std::max(elements.width, elements.height) / 100.0;
-  return grown(elements, margin);
+  return grown_by(elements, margin);
 }
 
 BoundingBox EditCore::get_background_rect() const {

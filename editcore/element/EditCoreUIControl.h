@@ -87,13 +87,15 @@ class EditCoreUIControl {
   virtual void background_changed() {}
   // false: the tool bar selects its pointer button.
   virtual void set_tool_checked(bool checked) { (void)checked; }
-  // Opens the value entry for dimension index of element id; options: the
-  // lowest byte is the unit class.
-  virtual void open_value_entry(int32_t element_id, int32_t dimension_index, int32_t reserved, uint32_t options) {
+  // Opens the value entry for dimension dimension_index of label label_index
+  // of element element_id. flags: the lowest byte is the unit class, bits
+  // 8-15 start attached, 16-23 allow a lone zero (0: a reference's own
+  // length, which must not be 0), 24-31 allow a sign.
+  virtual void open_value_entry(int32_t element_id, int32_t label_index, int32_t dimension_index, uint32_t flags) {
     (void)element_id;
+    (void)label_index;
     (void)dimension_index;
-    (void)reserved;
-    (void)options;
+    (void)flags;
   }
   // An element's option flag changed to value.
   virtual void on_option_flag_changed(bool value) { (void)value; }

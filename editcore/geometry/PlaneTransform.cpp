@@ -8,7 +8,7 @@
 namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kTwoPi = 6.283185307179586;
+constexpr double kFullTurn = 6.283185307179586;
 
 struct Vec3 {
   double a, b, c;
@@ -101,7 +101,7 @@ double PlaneTransform::measure_angle(const GPoint& vertex, const GPoint& first, 
   const double a2 = std::atan2(-(q2.y - q0.y), q2.x - q0.x);
   double d = a2 - a1;
   if (is_mirroring()) d = -d;
-  if (d < 0.0) d += kTwoPi;
+  if (d < 0.0) d += kFullTurn;
   return d;
 }
 

@@ -25,6 +25,8 @@ GPoint point_on_circle(const GPoint& centre, double radius, double angle) {
   return GPoint(centre.x + radius * std::cos(angle), centre.y + radius * std::sin(angle));
 }
 
+bool point_finite(const GPoint& p) { return std::isfinite(p.x) && std::isfinite(p.y); }
+
 GPoint point_along(const GPoint& start, const GPoint& target, double distance) {
   GVector u = target - start;
   normalize_vector(u);

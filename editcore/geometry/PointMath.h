@@ -16,6 +16,8 @@ GVector normalized(const GVector& v);
 GPoint midpoint(const GPoint& a, const GPoint& b);
 // hypot of the coordinate differences.
 double point_distance(const GPoint& a, const GPoint& b);
+// Whether both coordinates are finite.
+bool point_finite(const GPoint& p);
 // centre + (r·cos θ, r·sin θ).
 GPoint point_on_circle(const GPoint& centre, double radius, double angle);
 // The point at distance d from start towards target (start itself when both coincide).

@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-
 // Ids of opened magnifiers, counted over the whole process from 1.
 std::atomic<int32_t> g_next_magnifier_id{1};
 
@@ -84,7 +82,7 @@ void EditCoreGraphics::draw_text_overlay(const std::string&) {}
 
 void EditCoreGraphics::draw_default_rotate_handle(double x, double y, double angle) {
   const double u = convertLength_DisplayMMToNorm(kHandleBaseSizeMM / double(2.6f));
-  drawRotateHandle(x, y, angle, 20.0 * kPi / 180.0, 7.2 * u, u, 2.9 * u, 2.9 * u);
+  drawRotateHandle(x, y, angle, 20.0 * M_PI / 180.0, 7.2 * u, u, 2.9 * u, 2.9 * u);
 }
 
 void EditCoreGraphics::draw_default_motion_handle(double x, double y) {

@@ -76,7 +76,6 @@ const char* const kMaskFragmentShader = VN_SHADER_PREAMBLE
 
 #undef VN_SHADER_PREAMBLE
 
-constexpr double kPi = 3.14159265358979323846;
 constexpr int kOutlineSteps = 80;
 constexpr uint32_t kFrameShadow = 0xff202020u;
 constexpr uint32_t kFrameHighlight = 0xffffffffu;
@@ -110,14 +109,14 @@ GVector unit_direction(const GPoint& p, const GPoint& q) {
 // A point of the magnifier outline, a square with rounded corners: arcs of
 // radius r - 0.75 about (±0.75, ±0.75), reaching ±r on the axes.
 GPoint magnifier_outline_point(double t, double r) {
-  if (t >= 2 * kPi) t -= 2 * kPi;
+  if (t >= 2 * M_PI) t -= 2 * M_PI;
   const double q = r - 0.75;
   double sx = 1, sy = 1;
-  if (t < kPi / 2) {
+  if (t < M_PI / 2) {
     sx = 1, sy = 1;
-  } else if (t < kPi) {
+  } else if (t < M_PI) {
     sx = -1, sy = 1;
-  } else if (t < 3 * kPi / 2) {
+  } else if (t < 3 * M_PI / 2) {
     sx = -1, sy = -1;
   } else {
     sx = 1, sy = -1;
@@ -469,7 +468,7 @@ void EditCoreGraphics_OpenGLES2::draw_magnifier_background() {
   fan.push_back(0.0f);
   fan.push_back(0.0f);
   for (int k = 0; k <= kOutlineSteps; ++k) {
-    const GPoint p = magnifier_outline_point(k * 2 * kPi / kOutlineSteps, 0.965);
+    const GPoint p = magnifier_outline_point(k * 2 * M_PI / kOutlineSteps, 0.965);
     fan.push_back(GLfloat(p.x));
     fan.push_back(GLfloat(p.y));
   }
@@ -501,7 +500,7 @@ void EditCoreGraphics_OpenGLES2::draw_magnifier_frame() {
     std::vector<GLfloat> strip;
     strip.reserve(4 * (kOutlineSteps + 1));
     for (int k = 0; k <= kOutlineSteps; ++k) {
-      const double t = k * 2 * kPi / kOutlineSteps;
+      const double t = k * 2 * M_PI / kOutlineSteps;
       for (double r : {0.98, 0.95}) {
         const GPoint p = magnifier_outline_point(t, r);
         strip.push_back(GLfloat(p.x + ring.offset));

@@ -12,7 +12,6 @@
 namespace {
 
 constexpr float kFiveDegrees = 0.08726646f;
-constexpr double kPi = 3.14159265358979323846;
 
 }  // namespace
 
@@ -22,7 +21,7 @@ GfxObject_GrabHandle::GfxObject_GrabHandle(double x, double y, double radiusMM,
 
 float GfxObject_GrabHandle::phase_at(uint64_t timeMs) {
   const float a = float(timeMs % 4096) * (1.0f / 2048.0f);
-  const float b = float(double(a) * kPi);
+  const float b = float(double(a) * M_PI);
   const int64_t k = int64_t(b / kFiveDegrees);
   return float(k % 6) * kFiveDegrees;
 }

@@ -2,12 +2,6 @@
 
 #include <cmath>
 
-namespace {
-
-constexpr double kPi = 3.14159265358979323846;
-
-}  // namespace
-
 GrabHandleCircleCache& GrabHandleCircleCache::shared() {
   static GrabHandleCircleCache cache;
   return cache;
@@ -19,7 +13,7 @@ std::vector<float> GrabHandleCircleCache::build(float radius, float phase) {
   v.push_back(0.0f);
   v.push_back(0.0f);
   for (int i = 0; i <= 24; ++i) {
-    const double theta = i * 2 * kPi / 24 - double(phase);
+    const double theta = i * 2 * M_PI / 24 - double(phase);
     v.push_back(float(double(radius) * std::sin(theta)));
     v.push_back(float(double(radius) * std::cos(theta)));
   }

@@ -9,12 +9,6 @@
 #include "editcore/geometry/PointMath.h"
 #include "editcore/interaction/TapDistance.h"
 
-namespace {
-
-bool finite(const GPoint& p) { return std::isfinite(p.x) && std::isfinite(p.y); }
-
-}  // namespace
-
 double usable_drag_slowdown(const EditCoreGraphics* graphics) {
   const double f = graphics ? graphics->get_drag_slowdown() : 1.0;
   return std::isfinite(f) && f > 0 ? f : 1.0;
@@ -29,7 +23,7 @@ double Interaction_Drag::get_priority_distance() const { return hit_value_; }
 std::string Interaction_Drag::get_debug_name() const { return "Drag"; }
 
 void Interaction_Drag::touchDown(const Touch& touch) {
-  if (state_ == InteractionState::Active || !finite(touch.image_position)) return;
+  if (state_ == InteractionState::Active || !point_finite(touch.image_position)) return;
   const double h = hit_test(touch.image_position, touch.graphics);
   const bool take = state_ == InteractionState::Inactive ? h <= 1.0 : h < hit_value_;
   if (!take) return;
@@ -57,7 +51,7 @@ void Interaction_Drag::on_timer(double now) {
 void Interaction_Drag::touchMove(const Touch& touch) {
   if (touch.id != touch_id_ || state_ == InteractionState::Inactive) return;
   const GPoint p = touch.image_position;
-  if (!finite(p)) return;  // a bad sample never moves the point
+  if (!point_finite(p)) return;  // a bad sample never moves the point
   dragged_position_ += (p - last_pointer_position_) * usable_drag_slowdown(touch.graphics);
   last_pointer_position_ = p;
   const InteractionConstants& k = InteractionConstants::get();

@@ -13,12 +13,6 @@
 #include "editcore/prefs/CorePrefs_Snapping.h"
 #include "editcore/prefs/EditCorePreferences.h"
 
-namespace {
-
-bool finite(const GPoint& p) { return std::isfinite(p.x) && std::isfinite(p.y); }
-
-}  // namespace
-
 Interaction_DragLine::Interaction_DragLine(GElement* element, int32_t first_index, int32_t second_index)
     : radius(InteractionConstants::get().touch_radius),
       element_(element),
@@ -40,7 +34,7 @@ std::string Interaction_DragLine::get_debug_name() const { return "dragline"; }
 void Interaction_DragLine::touchDown(const Touch& touch) {
   if (state_ == InteractionState::Active) return;
   const GPoint p = touch.image_position;
-  if (!finite(p)) return;
+  if (!point_finite(p)) return;
   const GPoint p1 = element_->get_point(first_index_), p2 = element_->get_point(second_index_);
   const GPoint a = fixed_segment ? fixed_a : p1, b = fixed_segment ? fixed_b : p2;
   const double h = image_length_to_display_mm(distance_point_to_segment(p, a, b), touch.graphics) /
@@ -60,7 +54,7 @@ void Interaction_DragLine::touchDown(const Touch& touch) {
 void Interaction_DragLine::touchMove(const Touch& touch) {
   if (touch.id != touch_id_ || state_ == InteractionState::Inactive) return;
   const GPoint p = touch.image_position;
-  if (!finite(p)) return;
+  if (!point_finite(p)) return;
   const InteractionConstants& k = InteractionConstants::get();
   if (state_ == InteractionState::Attention || state_ == InteractionState::Ready) {
     if (image_length_to_display_mm(point_distance(press_position_, p), touch.graphics) > k.click_move_tolerance_mm)
@@ -75,7 +69,7 @@ void Interaction_DragLine::touchMove(const Touch& touch) {
                                    snapped_ ? first_snap_offset_.y : first_offset_.y);
   const GPoint second = t + GVector(snapped_ ? second_snap_offset_.x : second_offset_.x,
                                     snapped_ ? second_snap_offset_.y : second_offset_.y);
-  if (finite(first) && finite(second)) {
+  if (point_finite(first) && point_finite(second)) {
     if (move_hook) {
       move_hook(press_position_, t, first, second);
     } else {

@@ -9,12 +9,6 @@
 #include "editcore/interaction/Interaction_Drag.h"
 #include "editcore/interaction/TapDistance.h"
 
-namespace {
-
-bool finite(const GPoint& p) { return std::isfinite(p.x) && std::isfinite(p.y); }
-
-}  // namespace
-
 uint32_t Interaction_DragNew::get_category() const { return InteractionCategory::kModify; }
 
 double Interaction_DragNew::get_priority_class() const { return static_cast<float>(1200.0f * priority_weight_); }
@@ -28,7 +22,7 @@ GPoint Interaction_DragNew::dragged_position(const Touch& touch) const {
 }
 
 void Interaction_DragNew::touchDown(const Touch& touch) {
-  if (!glue_ || state_ == InteractionState::Active || !finite(touch.image_position)) return;
+  if (!glue_ || state_ == InteractionState::Active || !point_finite(touch.image_position)) return;
   const GPoint p = touch.image_position;
   const GrabDistance r = glue_->get_grab_distance(p);
   const bool take = state_ == InteractionState::Inactive ? r.distance <= 1.0 : r.distance < hit_value_;
@@ -57,7 +51,7 @@ void Interaction_DragNew::on_timer(double now) {
 
 void Interaction_DragNew::touchMove(const Touch& touch) {
   if (!glue_ || touch.id != touch_id_ || state_ == InteractionState::Inactive) return;
-  if (!finite(touch.image_position)) return;
+  if (!point_finite(touch.image_position)) return;
   const GPoint d = dragged_position(touch);
   const InteractionConstants& k = InteractionConstants::get();
   if (state_ == InteractionState::Attention || state_ == InteractionState::Ready) {

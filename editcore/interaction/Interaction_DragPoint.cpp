@@ -20,7 +20,6 @@ constexpr int32_t kGeometryMode = 2;
 constexpr int32_t kMagnifierMode = 1;
 constexpr int32_t kMagnifierCloseDelayMs = 500;
 
-bool finite(const GPoint& p) { return std::isfinite(p.x) && std::isfinite(p.y); }
 
 }  // namespace
 
@@ -86,7 +85,7 @@ void Interaction_DragPoint::onDragMove(EditCoreGraphics* /*graphics*/, const GPo
   GPoint q = target + (snapped_ ? snap_offset_ : grab_offset_);
   if (position_hook) q = position_hook(q);
   if (point_hook) q = point_hook(point_index_, q);
-  if (!finite(q)) return;  // a dragged point never becomes NaN
+  if (!point_finite(q)) return;  // a dragged point never becomes NaN
   if (set_point_hook) {
     set_point_hook(point_index_, q);
   } else {

@@ -11,9 +11,9 @@
 
 namespace {
 
-double distance(const GPoint& p, const GPoint& q) { return std::hypot(p.x - q.x, p.y - q.y); }
+double pinch_distance(const GPoint& p, const GPoint& q) { return std::hypot(p.x - q.x, p.y - q.y); }
 
-bool is_deciding(InteractionState state) {
+bool pinch_is_deciding(InteractionState state) {
   return state == InteractionState::Attention || state == InteractionState::Ready;
 }
 
@@ -48,8 +48,8 @@ GPoint Interaction_PinchAndMove::centre() const {
 
 double Interaction_PinchAndMove::finger_distance() const {
   if (touches_.empty()) return 0.0;
-  if (touches_.size() == 1) return distance(touches_[0].view_position, GPoint(0.0, 0.0));
-  return distance(touches_[0].view_position, touches_[1].view_position);
+  if (touches_.size() == 1) return pinch_distance(touches_[0].view_position, GPoint(0.0, 0.0));
+  return pinch_distance(touches_[0].view_position, touches_[1].view_position);
 }
 
 void Interaction_PinchAndMove::start_pinch() {
@@ -103,9 +103,9 @@ void Interaction_PinchAndMove::touchMove(const Touch& touch) {
   if (mode_ == 2 && touches_.size() == 2 && pinch_start_distance_ == 0.0) pinch_start_distance_ = finger_distance();
   const InteractionConstants& k = InteractionConstants::get();
 
-  if (is_deciding(state_)) {
+  if (pinch_is_deciding(state_)) {
     if (mode_ == 1) {
-      const double px = distance(touch.view_position, pan_start_);
+      const double px = pinch_distance(touch.view_position, pan_start_);
       const double mm = touch.graphics ? touch.graphics->convertLength_PixelsToDisplayMM(px) : px;
       if (mm > k.move_start_distance_mm) state_ = InteractionState::Ready;
     } else if (mode_ == 2 && touches_.size() == 2) {
@@ -114,7 +114,7 @@ void Interaction_PinchAndMove::touchMove(const Touch& touch) {
         if (r > k.pinch_start_ratio || 1.0 / r > k.pinch_start_ratio) state_ = InteractionState::Ready;
       }
       // The threshold is taken as view pixels here.
-      if (distance(centre(), pinch_start_centre_) > k.move_start_distance_mm) state_ = InteractionState::Ready;
+      if (pinch_distance(centre(), pinch_start_centre_) > k.move_start_distance_mm) state_ = InteractionState::Ready;
     }
     return;
   }
@@ -155,7 +155,7 @@ void Interaction_PinchAndMove::touchUp(const Touch& touch) {
     mode_ = 1;
     pan_start_ = touches_[0].view_position;
   }
-  if (is_deciding(state_) && touches_.size() == 2) start_pinch();
+  if (pinch_is_deciding(state_) && touches_.size() == 2) start_pinch();
 }
 
 void Interaction_PinchAndMove::touchCancel(const Touch& touch) {

@@ -19,6 +19,13 @@ DimensionValue EditCorePreferences::get_round_length_step() const { return get_s
 
 bool EditCorePreferences::get_show_implicit_reference_in_exported_image() const { return true; }
 
+bool EditCorePreferences::get_label_shows_unit() const { return true; }
+
+bool EditCorePreferences::label_shows_unit() {
+  const auto prefs = get_instance();
+  return prefs ? prefs->get_label_shows_unit() : true;
+}
+
 const CorePrefs_Snapping& EditCorePreferences::snapping_prefs() {
   static const CorePrefs_Snapping defaults;
   const auto prefs = get_instance();

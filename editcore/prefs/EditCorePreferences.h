@@ -43,6 +43,9 @@ class EditCorePreferences {
   // base answers the default settings (no logo).
   virtual CompanyLogoSettings get_company_logo_settings() const;
 
+  // Whether new dimension labels show the unit after the value. This base answers true.
+  virtual bool get_label_shows_unit() const;
+
   // get_round_length_step of the installed preferences; undefined without them.
   static DimensionValue round_length_step();
   // The installed preferences' snapping group, or one with the defaults while none are installed.
@@ -55,4 +58,6 @@ class EditCorePreferences {
   static std::optional<uint32_t> max_texture_resolution();
   // get_company_logo_settings of the installed preferences; the defaults without them.
   static CompanyLogoSettings company_logo_settings();
+  // get_label_shows_unit of the installed preferences; true without them.
+  static bool label_shows_unit();
 };

@@ -9,7 +9,7 @@
 #include "editcore/fileformat/FileVersionInfo.h"
 
 namespace {
-constexpr double kWidth = 3.5, kMagnification = 1;
+constexpr double kCircleWidth = 3.5, kCircleMagnification = 1;
 }
 
 double LineCap_FilledCircle::overhang(double w) const { return width * magnification * w / 2; }
@@ -25,17 +25,17 @@ double LineCap_FilledCircle::radius(double w, double limit) const {
 nlohmann::json LineCap_FilledCircle::writeJson(FileVersionInfo& version) const {
   version.set_required_version(6);
   nlohmann::json j = {{"type", "filled-circle"}};
-  if (!(width == kWidth)) j["width"] = width;
-  if (!(magnification == kMagnification)) j["magnification"] = magnification;
+  if (!(width == kCircleWidth)) j["width"] = width;
+  if (!(magnification == kCircleMagnification)) j["magnification"] = magnification;
   return j;
 }
 
 void LineCap_FilledCircle::readJson(JsonParser& parser, CoreVersion) {
-  parser.read_double(width, "width", false, kWidth);
-  parser.read_double(magnification, "magnification", false, kMagnification);
+  parser.read_double(width, "width", false, kCircleWidth);
+  parser.read_double(magnification, "magnification", false, kCircleMagnification);
 }
 
-bool LineCap_FilledCircle::has_default_values() const { return width == kWidth && magnification == kMagnification; }
+bool LineCap_FilledCircle::has_default_values() const { return width == kCircleWidth && magnification == kCircleMagnification; }
 
 void LineCap_FilledCircle::append_geometry(std::vector<GPoint>& points, const GPoint& p, const GVector& d,
                                            double w, double limit) const {

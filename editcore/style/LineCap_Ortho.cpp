@@ -5,7 +5,7 @@
 #include "base/json/JsonParser.h"
 
 namespace {
-constexpr double kThickness = 1, kWidth = 7, kMagnification = 1;
+constexpr double kThickness = 1, kOrthoWidth = 7, kOrthoMagnification = 1;
 }
 
 double LineCap_Ortho::overhang(double w) const { return thickness * w / 2; }
@@ -32,17 +32,17 @@ void LineCap_Ortho::append_geometry(std::vector<GPoint>& points, const GPoint& p
 nlohmann::json LineCap_Ortho::writeJson(FileVersionInfo&) const {
   nlohmann::json j = {{"type", "ortho-bar"}};
   if (!(thickness == kThickness)) j["thickness"] = thickness;
-  if (!(width == kWidth)) j["width"] = width;
-  if (!(magnification == kMagnification)) j["magnification"] = magnification;
+  if (!(width == kOrthoWidth)) j["width"] = width;
+  if (!(magnification == kOrthoMagnification)) j["magnification"] = magnification;
   return j;
 }
 
 void LineCap_Ortho::readJson(JsonParser& parser, CoreVersion) {
   parser.read_double(thickness, "thickness", false, kThickness);
-  parser.read_double(width, "width", false, kWidth);
-  parser.read_double(magnification, "magnification", false, kMagnification);
+  parser.read_double(width, "width", false, kOrthoWidth);
+  parser.read_double(magnification, "magnification", false, kOrthoMagnification);
 }
 
 bool LineCap_Ortho::has_default_values() const {
-  return thickness == kThickness && width == kWidth && magnification == kMagnification;
+  return thickness == kThickness && width == kOrthoWidth && magnification == kOrthoMagnification;
 }

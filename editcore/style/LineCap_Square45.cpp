@@ -9,7 +9,7 @@
 #include "editcore/fileformat/FileVersionInfo.h"
 
 namespace {
-constexpr double kWidth = 3.5, kMagnification = 1;
+constexpr double kSquareWidth = 3.5, kSquareMagnification = 1;
 }
 
 double LineCap_Square45::overhang(double w) const { return width * magnification * w / 2; }
@@ -25,17 +25,17 @@ double LineCap_Square45::radius(double w, double limit) const {
 nlohmann::json LineCap_Square45::writeJson(FileVersionInfo& version) const {
   version.set_required_version(6);
   nlohmann::json j = {{"type", "square45"}};
-  if (!(width == kWidth)) j["width"] = width;
-  if (!(magnification == kMagnification)) j["magnification"] = magnification;
+  if (!(width == kSquareWidth)) j["width"] = width;
+  if (!(magnification == kSquareMagnification)) j["magnification"] = magnification;
   return j;
 }
 
 void LineCap_Square45::readJson(JsonParser& parser, CoreVersion) {
-  parser.read_double(width, "width", false, kWidth);
-  parser.read_double(magnification, "magnification", false, kMagnification);
+  parser.read_double(width, "width", false, kSquareWidth);
+  parser.read_double(magnification, "magnification", false, kSquareMagnification);
 }
 
-bool LineCap_Square45::has_default_values() const { return width == kWidth && magnification == kMagnification; }
+bool LineCap_Square45::has_default_values() const { return width == kSquareWidth && magnification == kSquareMagnification; }
 
 void LineCap_Square45::append_geometry(std::vector<GPoint>& points, const GPoint& p, const GVector& d, double w,
                                        double limit) const {

@@ -15,9 +15,9 @@
 
 namespace {
 
-constexpr int kMaxCandidates = 1000;
+constexpr int kMaxFolderCandidates = 1000;
 
-VNErrorPtr cannot_create(const std::string& name, const VNErrorPtr& cause) {
+VNErrorPtr cannot_create_folder(const std::string& name, const VNErrorPtr& cause) {
   return error_with_cause(std::make_shared<VNError_ProjectFolder_CannotCreate>(name), cause);
 }
 
@@ -37,7 +37,7 @@ VNResult<std::shared_ptr<ProjectFolder>> create_new_project_folder(FolderNumberi
                                                                   const std::shared_ptr<ProjectFolder>& parent,
                                                                   std::string& name, bool number_title) {
   if (!parent || !parent->get_ifd())
-    return cannot_create(name, std::make_shared<VNError_InternalError>("no parent folder"));
+    return cannot_create_folder(name, std::make_shared<VNError_InternalError>("no parent folder"));
   StringScriptFormatter script;
   script.add_folder(parent);
   script.add_now();
@@ -51,14 +51,14 @@ VNResult<std::shared_ptr<ProjectFolder>> create_new_project_folder(FolderNumberi
   std::shared_ptr<ProjectFolder> folder;
   for (int attempt = 0; !folder; ++attempt, generator.next()) {
     auto free = generate_unique_filename(directory, generator);
-    if (!free.ok()) return cannot_create(name, free.get_error());
+    if (!free.ok()) return cannot_create_folder(name, free.get_error());
     std::string title = name;
     if (number_title) title = generator.apply_numbering(title);
     const Path path = directory / generator.get_name();
     auto made = ProjectFolder::create(path, title);
     if (made.ok()) {
       folder = made.value();
-    } else if (!is_directory(path) || attempt + 1 >= kMaxCandidates) {
+    } else if (!is_directory(path) || attempt + 1 >= kMaxFolderCandidates) {
       return made.get_error();
     }
     // else another creator took the name since the search: try the next one
@@ -66,8 +66,8 @@ VNResult<std::shared_ptr<ProjectFolder>> create_new_project_folder(FolderNumberi
 
   if (parent->get_ifd()->content_numbering_for_folders) {
     auto next = ProjectFolder::next_content_number(*parent);
-    if (!next.ok()) return cannot_create(name, next.get_error());
-    if (VNErrorPtr err = folder->set_number(next.value())) return cannot_create(name, err);
+    if (!next.ok()) return cannot_create_folder(name, next.get_error());
+    if (VNErrorPtr err = folder->set_number(next.value())) return cannot_create_folder(name, err);
   }
   std::shared_ptr<IFDFile> ifd = folder->get_ifd();
   ifd->content_numbering_enabled = numbering.enabled;
@@ -85,6 +85,6 @@ VNResult<std::shared_ptr<ProjectFolder>> create_new_project_folder(FolderNumberi
   // Saved here, so that no caller can lose the settings and notes above.
   folder->set_ifd_state(ProjectFolder::IFDState::Modified);
   auto saved = folder->save();
-  if (!saved.ok()) return cannot_create(name, saved.get_error());
+  if (!saved.ok()) return cannot_create_folder(name, saved.get_error());
   return folder;
 }

@@ -14,7 +14,7 @@
 
 namespace {
 
-void send(const Path& path, int32_t kind, const Path& old_path, const char* origin) {
+void send_folder_change(const Path& path, int32_t kind, const Path& old_path, const char* origin) {
   ChangeOperation op(path.to_string(), ChangeOperation::project_folder, kind, origin);
   if (kind == ChangeOperation::path_changed) op.old_path = old_path.to_string();
   ChangeOperation copy(op);
@@ -51,7 +51,7 @@ RenameResult RenameFolderLogic::rename() {
   auto free = generate_unique_filename(old_path.get_parent(), generator);
   if (!free.ok()) {
     // The new title is saved: the browser must show it.
-    send(old_path, ChangeOperation::metadata_changed, Path(), "RenameFolderLogic::rename/A");
+    send_folder_change(old_path, ChangeOperation::metadata_changed, Path(), "RenameFolderLogic::rename/A");
     auto e = std::make_shared<VNError_ProjectFolder_CannotRenameFolder>(old_path.to_string());
     e->set_cause(free.get_error());
     result.status = RenameResult::failed;
@@ -60,11 +60,11 @@ RenameResult RenameFolderLogic::rename() {
   }
   auto renamed = folder->rename_folder(generator.get_name());
   if (!renamed.ok()) {
-    send(old_path, ChangeOperation::metadata_changed, Path(), "RenameFolderLogic::rename/A");
+    send_folder_change(old_path, ChangeOperation::metadata_changed, Path(), "RenameFolderLogic::rename/A");
     result.status = RenameResult::title_only;
     result.error = renamed.get_error();
     return result;
   }
-  send(folder->get_path(), ChangeOperation::path_changed, old_path, "RenameFolderLogic::rename/B");
+  send_folder_change(folder->get_path(), ChangeOperation::path_changed, old_path, "RenameFolderLogic::rename/B");
   return result;
 }

@@ -156,10 +156,9 @@ void AppPreferences_Qt::load() {
 void AppPreferences_Qt::load_image_library_group() {
   SettingsGroup s(kImageLibraryGroup);
   const std::string root = text_of(s->value(qs("data-root-directory")));
-  if (!root.empty()) {
-    data_root_directory = Path(root);
-    data_root_directory_is_set = true;
-  }
+  // A store without a root clears one loaded before, so a reload shows the store.
+  data_root_directory = root.empty() ? Path() : Path(root);
+  data_root_directory_is_set = !root.empty();
   set_current_image_library_folder(Path(text_of(s->value(qs("current-image-library-folder")))));
   purge_delay_minutes = read_int(*s, "purge-delay", kDefaultPurgeDelayMinutes);
   // Kept in 64 bits, so that times after 2038 survive; older 32-bit values read unchanged.

@@ -23,3 +23,5 @@ std::optional<uint32_t> EditCorePreferences_App::get_max_texture_resolution() co
 CompanyLogoSettings EditCorePreferences_App::get_company_logo_settings() const {
   return prefs_->company_prefs().get_logo();
 }
+
+bool EditCorePreferences_App::get_label_shows_unit() const { return prefs_->get_label_shows_unit(); }

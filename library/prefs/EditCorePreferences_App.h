@@ -22,6 +22,8 @@ class EditCorePreferences_App : public EditCorePreferences {
   std::optional<uint32_t> get_max_texture_resolution() const override;
   // The company group's logo settings.
   CompanyLogoSettings get_company_logo_settings() const override;
+  // The preferences' "label-shows-unit".
+  bool get_label_shows_unit() const override;
 
  private:
   std::shared_ptr<AppPreferences_Qt> prefs_;

@@ -50,6 +50,11 @@ const bool g_environment = (::testing::AddGlobalTestEnvironment(new GLProgramEnv
 
 }  // namespace
 
+void GLFixture::keep_drivers_loaded() {
+  for (const char* library : {"libGLX_mesa.so.0", "libglapi.so.0", "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so"})
+    dlopen(library, RTLD_NOW | RTLD_GLOBAL | RTLD_NODELETE);
+}
+
 OpenGLBackend* GLFixture::backend() {
   // Kept for the whole program: llvmpipe contexts are slow to make.
   if (!g_backend && !g_backend_failed) {

@@ -16,6 +16,13 @@ struct BitmapImage;
 
 class GLFixture {
  public:
+  // Mesa unloads its driver when the last display connection closes; what
+  // the driver keeps for the process then shows in the leak report as
+  // allocations of an unknown module, which the suppressions cannot name.
+  // Loads the driver once more, never to be unloaded, which keeps its name
+  // in those stacks. Any time before the process ends.
+  static void keep_drivers_loaded();
+
   // The program's backend: surface, context and a 1 x 1 framebuffer, made on
   // first use (on the GUI thread). A failure fails the calling test.
   static OpenGLBackend* backend();

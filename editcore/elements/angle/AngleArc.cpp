@@ -12,7 +12,7 @@
 namespace {
 
 constexpr double kScale = 4096.0;
-constexpr double kTwoPi = 2 * M_PI;
+constexpr double kFullTurn = 2 * M_PI;
 
 }  // namespace
 
@@ -36,8 +36,8 @@ std::shared_ptr<ClipperDrawData> make_angle_arc_draw_data(EditCoreGraphics& grap
   const double sa = std::atan2(a.y - v.y, a.x - v.x);
   const double sc = std::atan2(c.y - v.y, c.x - v.x);
   double sweep = sa - sc;
-  if (sc > sa) sweep += kTwoPi;
-  const int n = static_cast<int>(std::floor(100 * sweep / kTwoPi));
+  if (sc > sa) sweep += kFullTurn;
+  const int n = static_cast<int>(std::floor(100 * sweep / kFullTurn));
   ClipperLib::Path arc;
   for (int i = 0; n > 0 && i <= n; ++i) {
     const double t = sc + i * sweep / n;

@@ -92,7 +92,10 @@ void GFlatRef::init_label() {
 bool GFlatRef::is_valid() const {
   if (!long_enough(a_, b_) || !label_) return false;
   const auto d = label_->get_dimension(0);
-  return d && !d->value().undefined;
+  // A length of 0 (or none finite), as a file may hold, would map the
+  // plane onto a point.
+  return d && !d->value().undefined && !d->value().illegal && std::isfinite(d->value().value) &&
+         d->value().value > 0;
 }
 
 DimensionValue GFlatRef::measure_length(const GPoint& p, const GPoint& q) const {
@@ -311,8 +314,9 @@ void GFlatRef::request_value_entry(int index) {
   if (!label_ || !get_edit_core()) return;
   EditCoreUIControl* ui = get_edit_core()->get_ui_control();
   if (!ui) return;
-  // Option bytes from the lowest: the length unit class, 0, 1, 0.
-  const uint32_t options = 2u | (1u << 16);
+  // Option bytes from the lowest: the length unit class, not attached, no
+  // lone zero (a reference's length must not be 0), no sign.
+  const uint32_t options = 2u;
   ui->open_value_entry(get_id(), index, 0, options);
 }
 

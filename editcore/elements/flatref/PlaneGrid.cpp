@@ -4,11 +4,10 @@
 #include <vector>
 
 #include "editcore/geometry/PlaneTransform.h"
+#include "editcore/geometry/PointMath.h"
 #include "editcore/graphics/EditCoreGraphics.h"
 
 namespace {
-
-bool finite(const GPoint& p) { return std::isfinite(p.x) && std::isfinite(p.y); }
 
 // One family of lines; at(c, t) gives the unit-square point of line value c at parameter t.
 template <typename At>
@@ -29,7 +28,7 @@ void add_family(const PlaneTransform& g, int count, At at, std::vector<GPoint>& 
     GPoint previous = first;
     for (int t = j + 1; t <= k; ++t) {
       const GPoint next = g.plane_to_image(at(c, t));
-      if (finite(previous) && finite(next)) {
+      if (point_finite(previous) && point_finite(next)) {
         segments.push_back(previous);
         segments.push_back(next);
       }
@@ -43,7 +42,7 @@ void add_family(const PlaneTransform& g, int count, At at, std::vector<GPoint>& 
 void draw_plane_grid(EditCoreGraphics& graphics, const std::array<GPoint, 4>& corners, int v_count, int h_count,
                      uint32_t argb) {
   for (const GPoint& c : corners)
-    if (!finite(c)) return;
+    if (!point_finite(c)) return;
   // Image to the unit square: corner 1 is (0, 1) and corner 3 is (1, 0).
   PlaneTransform g;
   compute_homography(g, corners[0], corners[1], corners[2], corners[3], GPoint(0, 0), GPoint(0, 1), GPoint(1, 1),

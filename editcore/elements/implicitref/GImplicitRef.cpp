@@ -29,7 +29,7 @@ constexpr uint32_t kStyleBits = 2 | 4 | 8;
 
 bool usable_scale(double s) { return std::isfinite(s) && s > 0; }
 
-DimensionValue undefined_of(UnitClass c) {
+DimensionValue undefined_scale_of(UnitClass c) {
   DimensionValue v;
   v.unit_class = c;
   v.value = 0;
@@ -151,17 +151,17 @@ double GImplicitRef::round_scale_value(double value, int* decimals) {
 bool GImplicitRef::is_valid() const { return usable_scale(scale_) && plane_transform_.is_valid(); }
 
 DimensionValue GImplicitRef::measure_length(const GPoint& p, const GPoint& q) const {
-  if (!is_valid()) return undefined_of(UnitClass::Length);
+  if (!is_valid()) return undefined_scale_of(UnitClass::Length);
   return defined(UnitClass::Length, plane_transform_.measure_length(p, q));
 }
 
 DimensionValue GImplicitRef::measure_angle(const GPoint& p, const GPoint& q, const GPoint& r) const {
-  if (!is_valid()) return undefined_of(UnitClass::Angle);
+  if (!is_valid()) return undefined_scale_of(UnitClass::Angle);
   return defined(UnitClass::Angle, plane_transform_.measure_angle(p, r, q));
 }
 
 DimensionValue GImplicitRef::measure_area(const std::vector<GPoint>& polygon) const {
-  if (!is_valid()) return undefined_of(UnitClass::Area);
+  if (!is_valid()) return undefined_scale_of(UnitClass::Area);
   return defined(UnitClass::Area, std::fabs(plane_transform_.measure_area(polygon)));
 }
 

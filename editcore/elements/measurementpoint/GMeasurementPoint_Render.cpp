@@ -21,7 +21,7 @@ namespace {
 
 constexpr double kSqrt2 = 1.4142135623730951;
 constexpr double kSqrt2Single = double(1.4142135f);
-constexpr uint64_t kMagnifierPass = 2;
+constexpr uint64_t kPointMagnifierPass = 2;
 
 double single(double v) { return double(float(v)); }
 
@@ -110,7 +110,7 @@ MarkerGeometry marker_geometry(const GSinglePointRenderData& s) {
   return g;
 }
 
-bool to_path(const std::vector<GPoint>& points, ClipperLib::Path& out) {
+bool to_clipper_path(const std::vector<GPoint>& points, ClipperLib::Path& out) {
   out.clear();
   for (const GPoint& p : points) {
     ClipperLib::IntPoint q;
@@ -132,13 +132,13 @@ bool marker_paths(const GSinglePointRenderData& s, ClipperLib::Paths& out) {
   bool any_stroke = false;
   for (const auto& stroke : g.open_strokes) {
     ClipperLib::Path path;
-    if (!to_path(stroke, path)) return false;
+    if (!to_clipper_path(stroke, path)) return false;
     offset.AddPath(path, ClipperLib::jtRound, ClipperLib::etOpenButt);
     any_stroke = true;
   }
   for (const auto& stroke : g.closed_strokes) {
     ClipperLib::Path path;
-    if (!to_path(stroke, path)) return false;
+    if (!to_clipper_path(stroke, path)) return false;
     offset.AddPath(path, ClipperLib::jtRound, ClipperLib::etClosedLine);
     any_stroke = true;
   }
@@ -149,7 +149,7 @@ bool marker_paths(const GSinglePointRenderData& s, ClipperLib::Paths& out) {
   }
   for (const auto& fill : g.fills) {
     ClipperLib::Path path;
-    if (!to_path(fill, path)) return false;
+    if (!to_clipper_path(fill, path)) return false;
     out.push_back(path);
   }
   return true;
@@ -291,7 +291,7 @@ void GMeasurementPoint::draw(EditCoreGraphics& graphics, uint64_t flags) {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   ElementHost* host = get_edit_core();
   const bool active = is_active();
-  const bool magnifier = (flags & kMagnifierPass) != 0;
+  const bool magnifier = (flags & kPointMagnifierPass) != 0;
   const bool primary = host ? host->shows_primary_unit_label(flags, active) : !magnifier;
   const bool alternative = host ? host->shows_alternative_unit_label(flags, active) : !magnifier;
   if (marker_draw_data_) {

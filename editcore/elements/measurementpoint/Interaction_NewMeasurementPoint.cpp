@@ -14,7 +14,7 @@
 namespace {
 
 // Every style setting of the prototype, not its position.
-constexpr uint32_t kPrototypeFlags = 1790;
+constexpr uint32_t kPointPrototypeFlags = 1790;
 
 }  // namespace
 
@@ -46,7 +46,7 @@ void Interaction_NewMeasurementPoint::touchDown(const Touch& touch) {
 
   element_ = std::make_shared<GMeasurementPoint>();
   element_->setEditCore(&core);
-  element_->copy_settings_from(core.get_element_prototypes().get("measurement-point"), kPrototypeFlags, {});
+  element_->copy_settings_from(core.get_element_prototypes().get("measurement-point"), kPointPrototypeFlags, {});
   core.get_image_settings().apply_to_element(element_);
 
   element_->add_snap_elements(snap_list_, 0);

@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr const char* kWhere = "GLBackgroundImage_Canvas::readJson";
+constexpr const char* kCanvasWhere = "GLBackgroundImage_Canvas::readJson";
 
 // A length with its unit: a bare number gives no scale.
 constexpr DimensionInputOptions kUnitDistanceOptions{true, false, false, 128};
@@ -168,7 +168,7 @@ VNResult<void> GLBackgroundImage_Canvas::readJson(JsonParser& parser, const Path
   layout.reset();
   subdivisions_ = clamp_subdivisions(n);
   if (subdivisions_ != n)
-    crash_log_message(kWhere,
+    crash_log_message(kCanvasWhere,
                       "num-subdivisions clamped: " + std::to_string(n) + " -> " + std::to_string(subdivisions_));
   return {};
 }

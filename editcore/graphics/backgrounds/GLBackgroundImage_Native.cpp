@@ -35,14 +35,14 @@
 
 namespace {
 
-constexpr const char* kWhere = "GLBackgroundImage_Native::readJson";
+constexpr const char* kNativeWhere = "GLBackgroundImage_Native::readJson";
 
 
 // Differs, or either side is NaN.
-bool float_changed(float a, float b) { return !(a == b); }
+bool native_float_changed(float a, float b) { return !(a == b); }
 
 void read_dpi(JsonParser& parser, const char* name, double& value, bool& flag) {
-  read_background_dpi(parser, name, value, flag, kWhere);
+  read_background_dpi(parser, name, value, flag, kNativeWhere);
 }
 
 // The budget of this thread's ScopedDecodeBudget; 0 without one.
@@ -164,7 +164,7 @@ DimensionValue GLBackgroundImage_Native::get_implicit_unit_length() const {
 
 void GLBackgroundImage_Native::set_rotation(float degrees) {
   UndoOp op = begin_undo_step(*this, "bkg:rotation");
-  if (!std::isfinite(degrees) || !float_changed(degrees, rotation_)) {
+  if (!std::isfinite(degrees) || !native_float_changed(degrees, rotation_)) {
     op.set_changed(false);
     return;
   }
@@ -175,7 +175,7 @@ void GLBackgroundImage_Native::set_rotation(float degrees) {
 
 void GLBackgroundImage_Native::set_processing(float& slot, float value, const char* label) {
   UndoOp op = begin_undo_step(*this, label);
-  const bool changed = float_changed(value, slot);
+  const bool changed = native_float_changed(value, slot);
   if (changed) {
     slot = value;
     needs_redraw_ = true;
@@ -264,7 +264,7 @@ VNResult<void> GLBackgroundImage_Native::readJson(JsonParser& parser, const Path
     }
   }
   if (!std::isfinite(rotation_)) {
-    crash_log_message(kWhere, "rotation is not finite; read as 0");
+    crash_log_message(kNativeWhere, "rotation is not finite; read as 0");
     rotation_ = 0.0f;
   }
   // The file name comes from peers and archives: one plain part of the
@@ -281,10 +281,10 @@ VNResult<void> GLBackgroundImage_Native::readJson(JsonParser& parser, const Path
 
 nlohmann::json GLBackgroundImage_Native::writeJson(FileVersionInfo& version) const {
   nlohmann::json out = {{"class", "image"}};
-  if (float_changed(saturation_, 1.0f)) out["saturation"] = saturation_;
-  if (float_changed(brightness_, 0.0f)) out["brightness"] = brightness_;
-  if (float_changed(contrast_, 1.0f)) out["contrast"] = contrast_;
-  if (float_changed(opacity_, 1.0f)) out["opacity"] = opacity_;
+  if (native_float_changed(saturation_, 1.0f)) out["saturation"] = saturation_;
+  if (native_float_changed(brightness_, 0.0f)) out["brightness"] = brightness_;
+  if (native_float_changed(contrast_, 1.0f)) out["contrast"] = contrast_;
+  if (native_float_changed(opacity_, 1.0f)) out["opacity"] = opacity_;
   if (drawing_mode_ != BkgDrawingMode::normal) {
     out["drawing-mode"] = enum_to_string(enum_names::bkg_drawing_mode(), drawing_mode_);
     version.set_required_version(4);

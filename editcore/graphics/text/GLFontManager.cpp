@@ -363,7 +363,7 @@ FittedParagraph GLFontManager::fitParagraph(const char* text, const TextStyle& s
 
   // Records are consumed from the front; begin marks the first one left.
   size_t begin = 0;
-  auto emit = [&](size_t from, size_t to) {  // records [from, to) form a line
+  auto emit_line = [&](size_t from, size_t to) {  // records [from, to) form a line
     ParagraphLine line;
     if (to > from) {
       for (size_t k = from; k < to; ++k) line.text += records[k].bytes;
@@ -402,10 +402,10 @@ FittedParagraph GLFontManager::fitParagraph(const char* text, const TextStyle& s
       result.lines.emplace_back();
       begin = i + 1;
     } else if (scan == AllFit) {
-      emit(begin, records.size());
+      emit_line(begin, records.size());
       begin = records.size();
     } else if (scan == NewLine || records[i].code_point == kSpace) {
-      emit(begin, i);
+      emit_line(begin, i);
       begin = i + 1;
     } else {
       size_t space = i;
@@ -415,18 +415,18 @@ FittedParagraph GLFontManager::fitParagraph(const char* text, const TextStyle& s
           break;
         }
       if (space != i) {
-        emit(begin, space);
+        emit_line(begin, space);
         begin = space + 1;
       } else {
         result.fits = false;
         if (break_words) {
-          emit(begin, i);
+          emit_line(begin, i);
           begin = i;
         } else {
           size_t end = i;
           while (end < records.size() && records[end].code_point != kSpace && records[end].code_point != kLineFeed)
             ++end;
-          emit(begin, end);
+          emit_line(begin, end);
           begin = end < records.size() ? end + 1 : end;
         }
       }

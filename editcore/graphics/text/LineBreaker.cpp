@@ -10,12 +10,12 @@
 namespace {
 
 constexpr size_t kNone = std::numeric_limits<size_t>::max();
-constexpr double kUnitsPerEm = 16384.0;
+constexpr double kBreakerUnitsPerEm = 16384.0;
 
 }  // namespace
 
 LineBreaker::LineBreaker(double width, double size) {
-  const double units = width / size * kUnitsPerEm;
+  const double units = width / size * kBreakerUnitsPerEm;
   // Truncated; a zero size gives an unbounded (or, for width 0, no) width.
   if (!(units >= 0.0))
     maximum_width_ = 0;

@@ -1,6 +1,7 @@
 #include "editcore/graphics/textures/AutoTextureManager.h"
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <mutex>
 #include <system_error>
@@ -27,18 +28,35 @@ struct AutoTextureManager::Shared {
   Listener texture_loaded;
 };
 
+struct AutoTextureManager::Loader {
+  std::thread thread;
+  std::atomic<bool> finished{false};
+};
+
 AutoTextureManager::AutoTextureManager() : AutoTextureManager(ReaderFactory()) {}
 
 AutoTextureManager::AutoTextureManager(ReaderFactory open_reader)
     : open_reader_(open_reader ? std::move(open_reader) : ReaderFactory(&ImageReader::create_for_file)),
       shared_(std::make_shared<Shared>()) {}
 
-AutoTextureManager::~AutoTextureManager() { stop_notifying(); }
+AutoTextureManager::~AutoTextureManager() {
+  stop_notifying();
+  // A loader still decoding would otherwise run on past the document, and
+  // past the process's end when the document closes at exit.
+  for (const auto& loader : loaders_) loader->thread.join();
+}
 
 void AutoTextureManager::stop_notifying() {
   // Waits for a notification in progress; later ones are not made.
   std::lock_guard<std::mutex> guard(shared_->lock);
   shared_->closed = true;
+}
+
+void AutoTextureManager::join_finished_loaders() {
+  auto finished = std::stable_partition(loaders_.begin(), loaders_.end(),
+                                        [](const std::unique_ptr<Loader>& l) { return !l->finished.load(); });
+  for (auto it = finished; it != loaders_.end(); ++it) (*it)->thread.join();
+  loaders_.erase(finished, loaders_.end());
 }
 
 AutoTextureManager::Listener& AutoTextureManager::texture_loaded() { return shared_->texture_loaded; }
@@ -76,8 +94,15 @@ std::shared_ptr<AutoTexture> AutoTextureManager::request_texture(
     if (step) expected = step->adjust_size(expected);
   item->texture->set_expected_size(expected.first, expected.second);
 
+  join_finished_loaders();
   try {
-    std::thread(&AutoTextureManager::load_texture, shared_, item, reader).detach();
+    auto loader = std::make_unique<Loader>();
+    Loader* running = loader.get();
+    loader->thread = std::thread([shared = shared_, item, reader, running] {
+      load_texture(shared, item, reader);
+      running->finished = true;
+    });
+    loaders_.push_back(std::move(loader));
   } catch (const std::system_error& e) {
     item->texture->set_error(std::make_shared<VNError_InternalError>(std::string("no loader thread: ") + e.what()));
   }

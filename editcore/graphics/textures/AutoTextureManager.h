@@ -29,7 +29,8 @@ class AutoTextureManager {
 
   AutoTextureManager();
   explicit AutoTextureManager(ReaderFactory open_reader);
-  // Loader threads still running finish without calling any listener.
+  // Waits for the loader threads still running; they finish without calling
+  // any listener.
   virtual ~AutoTextureManager();
   AutoTextureManager(const AutoTextureManager&) = delete;
   AutoTextureManager& operator=(const AutoTextureManager&) = delete;
@@ -57,13 +58,17 @@ class AutoTextureManager {
  private:
   struct Item;
   struct Shared;
+  struct Loader;
 
   static void load_texture(std::shared_ptr<Shared> shared, std::shared_ptr<Item> item,
                            std::shared_ptr<ImageReader> reader);
+  // Joins the loader threads that have finished.
+  void join_finished_loaders();
 
   ReaderFactory open_reader_;
   std::deque<std::shared_ptr<Item>> items_;
-  // The lock and the listener list, shared with the loader threads so that
-  // they outlive the manager as long as a loader runs.
+  // The lock and the listener list, shared with the loader threads.
   std::shared_ptr<Shared> shared_;
+  // Every loader thread not joined yet; none outlives the manager.
+  std::vector<std::unique_ptr<Loader>> loaders_;
 };

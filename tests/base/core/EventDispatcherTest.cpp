@@ -8,7 +8,7 @@
 #include <string>
 #include <thread>
 
-namespace {
+namespace event_dispatcher_test {
 
 using Dispatcher = EventDispatcher<void(int)>;
 
@@ -227,4 +227,4 @@ TEST(EventDispatcher, ListenersOnOtherThreadsMaySubscribeWhileEmitting) {
   EXPECT_EQ(list.size(), 201u);
 }
 
-}  // namespace
+}  // namespace event_dispatcher_test

@@ -13,7 +13,7 @@
 #include "base/i18n/LanguageSpec.h"
 #include "base/core/RandomGenerator.h"
 
-namespace {
+namespace string_utils_test {
 
 bool in_alphabet(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
 
@@ -276,4 +276,4 @@ TEST(Picks, NearestValue) {
   EXPECT_EQ(find_nearest_value({1, 3}, 9, 2.0f, -1), 0);       // tie keeps the first
 }
 
-}  // namespace
+}  // namespace string_utils_test

@@ -11,7 +11,7 @@
 #include "base/json/JsonParser.h"
 #include "support/CrashLogRecorder.h"
 
-namespace {
+namespace enum_names_elements_test {
 
 // The names are the stored file format: every table, entry by entry.
 struct TableCase {
@@ -67,18 +67,18 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ElementClassList, NamesEverySlotOnceInStoredOrder) {
   const auto& list = enum_names::element_class_list();
   std::vector<std::string> names;
-  std::set<int32_t> slots;
+  std::set<int32_t> slot_numbers;
   for (const auto& e : list) {
     names.push_back(e.name);
-    slots.insert(e.slot);
+    slot_numbers.insert(e.slot);
   }
   EXPECT_EQ(names, (std::vector<std::string>{"text", "flatref", "rectref", "freehand", "circle",
                                              "measurement-point", "rectangle", "area", "angle", "measure",
                                              "measure_line", "ellipse", "perspective-line", "chain", "counter",
                                              "results-list"}));
-  EXPECT_EQ(slots.size(), 16u);
-  EXPECT_EQ(*slots.begin(), 0);
-  EXPECT_EQ(*slots.rbegin(), 15);
+  EXPECT_EQ(slot_numbers.size(), 16u);
+  EXPECT_EQ(*slot_numbers.begin(), 0);
+  EXPECT_EQ(*slot_numbers.rbegin(), 15);
   const auto slot_of = [&](const std::string& name) {
     auto it = std::find_if(list.begin(), list.end(), [&](const auto& e) { return name == e.name; });
     return it == list.end() ? -1 : it->slot;
@@ -132,4 +132,4 @@ TEST(ElementNameTables, SparseSnapModeHasNoThree) {
       parser.read_enum(m, "three", true, std::optional<SnapMode>(), enum_names::snap_to_hv_orientation_mode()));
 }
 
-}  // namespace
+}  // namespace enum_names_elements_test

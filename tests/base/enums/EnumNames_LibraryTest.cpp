@@ -8,7 +8,7 @@
 #include "base/enums/NameTable.h"
 #include "base/json/JsonParser.h"
 
-namespace {
+namespace enum_names_library_test {
 
 using namespace enum_names;
 
@@ -253,4 +253,4 @@ TEST(LibraryFixedNames, FileNamesAndSeparators) {
   EXPECT_STREQ(kRemotePathSeparator, "/");
 }
 
-}  // namespace
+}  // namespace enum_names_library_test

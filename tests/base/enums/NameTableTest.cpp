@@ -8,7 +8,7 @@
 #include "base/json/JsonParser.h"
 #include "base/enums/NameTable.h"
 
-namespace {
+namespace name_table_test {
 
 // Sparse like the snapping modes: 0, 1, 2, 4.
 const NameTable& sparse_table() {
@@ -169,4 +169,4 @@ INSTANTIATE_TEST_SUITE_P(
         ReadEnumCase{"node not an object counts as absent", R"(["on"])", false, Sparse::Off, false, Sparse::Off, 0},
         ReadEnumCase{"node not an object, required", R"("on")", true, Sparse::Off, false, Sparse::Off, 3}));
 
-}  // namespace
+}  // namespace name_table_test

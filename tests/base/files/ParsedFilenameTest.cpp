@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace parsed_filename_test {
 
 // The parts as "kind:text:number" for compact comparison.
 std::vector<std::string> parts_of(const ParsedFilename& p) {
@@ -118,4 +118,4 @@ TEST(ParsedFilenameEdit, TextPartsAndRepeatedParsing) {
   EXPECT_EQ(q.get_number(), 1);
 }
 
-}  // namespace
+}  // namespace parsed_filename_test

@@ -8,7 +8,7 @@
 #include "base/i18n/BuiltinDesktopTexts.h"
 #include "base/i18n/TranslationPool.h"
 
-namespace {
+namespace builtin_texts_test {
 
 class RegisteredTexts : public ::testing::Test {
  protected:
@@ -143,4 +143,4 @@ TEST_F(RegisteredTexts, RegisteringAgainChangesNothing) {
   }
 }
 
-}  // namespace
+}  // namespace builtin_texts_test

@@ -209,6 +209,20 @@ TEST(CrashLogUploaderQt, UninstallsItselfWhenDestroyed) {
   crash_log_message("t", "after the uploader went");  // must not reach the deleted one
 }
 
+TEST(CrashLogUploaderQt, StoppedItIsUninstalledAndDropsWhatComesLater) {
+  Collector collector;
+  CrashLogUploader_Qt uploader("127.0.0.1", collector.port(), 2000, 4);
+  set_crash_log_uploader(&uploader);
+  uploader.stop();
+  EXPECT_EQ(get_crash_log_uploader(), nullptr);
+  // Its thread and sender are gone: a report is counted as dropped, and sent nowhere.
+  uploader.upload_message("late", "", "");
+  EXPECT_EQ(uploader.get_dropped_count(), 1u);
+  uploader.stop();
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(collector.requests.empty());
+}
+
 TEST(CrashLogUploaderQt, NoTraceSupport) {
   CrashLogUploader_Qt uploader("127.0.0.1", 1);
   EXPECT_EQ(uploader.begin_trace("touchUp", "begin"), -1);

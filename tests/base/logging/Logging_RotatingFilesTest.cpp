@@ -17,7 +17,7 @@
 #include "base/files/SysCalls.h"
 #include "support/FsScratch.h"
 
-namespace {
+namespace logging_rotating_files_test {
 
 constexpr int64_t T0 = 1715936587;  // 24/05/17 09:03:07 UTC
 
@@ -272,4 +272,4 @@ TEST_F(RotatingLog, LinesFromManyThreadsStayWhole) {
   EXPECT_EQ(lines, 800);
 }
 
-}  // namespace
+}  // namespace logging_rotating_files_test

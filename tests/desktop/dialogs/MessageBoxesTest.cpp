@@ -11,7 +11,7 @@
 #include "desktop/support/EnglishTexts.h"
 #include "desktop/support/ModalAnswerer.h"
 
-namespace {
+namespace message_boxes_test {
 
 class TextError : public VNError {
  public:
@@ -146,4 +146,4 @@ TEST_F(MessageBoxes, YesNoQuestionAnswersYesOnlyWhenYesIsChosen) {
   }
 }
 
-}  // namespace
+}  // namespace message_boxes_test

@@ -21,7 +21,7 @@
 #include "editcore/elements/textbox/GText.h"
 #include "editcore/support/TestPreferences.h"
 
-namespace {
+namespace text_box_entry_dialog_test {
 
 class TextBoxEntry : public ::testing::Test {
  protected:
@@ -93,4 +93,4 @@ TEST_F(TextBoxEntry, TheUIControlSetsTheTextAsOneStep) {
   EXPECT_EQ(answerer.pending(), 1);
 }
 
-}  // namespace
+}  // namespace text_box_entry_dialog_test

@@ -150,6 +150,8 @@ class ProgramRun : public testing::Test {
     settings.setValue("data-root-directory", library_root);
     settings.setValue("current-image-library-folder", folder);
     settings.endGroup();
+    // A stored length format and an existing library: no setup wizard.
+    settings.setValue("default-dimension-format/length-template", "length-decimal-metric");
     settings.sync();
   }
 
@@ -322,12 +324,14 @@ INSTANTIATE_TEST_SUITE_P(Languages, ProgramLanguage,
                          [](const testing::TestParamInfo<LanguageCase>& i) { return std::string(i.param.name); });
 
 // A library folder missing at the start (its drive not connected) is not
-// made anew; once it appears the program lists it without being told.
+// made anew: the setup wizard asks with that folder chosen, and once the
+// drive is there Finish opens it and the program lists it.
 TEST_F(ProgramRun, AMissingLibraryIsNotRecreatedAndIsReadWhenItAppears) {
   const QString library = path("drive/library");
   seed_settings(library, "Project");
   start();
-  ASSERT_TRUE(wait_for_window("Vindral", 60)) << "no main window";
+  const auto wizard = wait_for_window("Vindral Setup", 60);
+  ASSERT_TRUE(wizard) << "no setup wizard";
   spin_until([] { return false; }, 3000);
   screenshot("missing-library.png");
   EXPECT_FALSE(QFileInfo::exists(library)) << "the missing library was created";
@@ -336,6 +340,12 @@ TEST_F(ProgramRun, AMissingLibraryIsNotRecreatedAndIsReadWhenItAppears) {
   ASSERT_TRUE(QDir().mkpath(path("drive")));
   ASSERT_TRUE(QDir().rename(path("staging"), library));
   bundle_.replace(path("staging"), library);
+  // Next, then Finish, with the folder the wizard chose.
+  run("xdotool", {"windowfocus", "--sync", *wizard});
+  ASSERT_TRUE(run("xdotool", {"key", "Return"}));
+  spin_until([] { return false; }, 1000);
+  ASSERT_TRUE(run("xdotool", {"key", "Return"}));
+  ASSERT_TRUE(wait_for_window("Vindral", 60)) << "no main window";
   const QString thumbnail = bundle_ + "/cache/thumb-640x512.jpg";
   EXPECT_TRUE(spin_until([&] { return QFile::exists(thumbnail); }, 60000))
       << "the library that appeared was not listed";

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "desktop/mainwindow/MainWindow.h"
+#include "desktop/support/UnprivilegedRun.h"
 #include "library/storage/DataBundle.h"
 #include "library/storage/ProjectFolder.h"
 #include "media/support/TestImages.h"
@@ -41,21 +42,9 @@ void record(QWidget* widget, SeenBox* seen) {
 
 }  // namespace
 
-bool FileioFixture::is_unprivileged_run() { return std::getenv("VINDRAL_TEST_UNPRIVILEGED_RUN") != nullptr; }
+bool FileioFixture::is_unprivileged_run() { return ::is_unprivileged_run(); }
 
-int FileioFixture::rerun_unprivileged() {
-  const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
-  std::error_code error;
-  const std::string self = std::filesystem::read_symlink("/proc/self/exe", error).string();
-  if (!test || error) return -1;
-  // A new process, not a fork: this one runs Qt's and the tests' threads.
-  // The sandbox of this run is root's; the new run makes its own.
-  const std::string command = "setpriv --reuid=65534 --regid=65534 --clear-groups env TMPDIR=/tmp HOME=/tmp VINDRAL_TEST_UNPRIVILEGED_RUN=1 '" +
-                              self + "' --gtest_brief=1 --gtest_filter='" + test->test_suite_name() + "." +
-                              test->name() + "'";
-  const int status = std::system(command.c_str());
-  return status == -1 || !WIFEXITED(status) ? -1 : WEXITSTATUS(status);
-}
+int FileioFixture::rerun_unprivileged() { return ::rerun_unprivileged(); }
 
 FileioFixture::FileioFixture() {
   std::filesystem::create_directories(inbox().to_string());

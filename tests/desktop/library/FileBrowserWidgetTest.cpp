@@ -103,7 +103,8 @@ TEST_F(FileBrowserWidgetTest, BackspaceReturnAndDoubleClickMoveBetweenFolders) {
   w.go_to_parent_folder();
   EXPECT_EQ(w.get_current_directory(), root / "a");
   EXPECT_EQ(names_of(*w.folder_model()), (Names{"..", "Beta"}));
-  EXPECT_EQ(w.breadcrumb->text().toStdString(), "Root folder / a");
+  ASSERT_EQ(w.breadcrumb->items().size(), 2u);
+  EXPECT_EQ(w.breadcrumb->items()[1].title, "Alpha");
   // Return with two images does nothing, with one opens it once.
   select_images(w, {0, 1});
   w.open_current_selection();
@@ -115,6 +116,13 @@ TEST_F(FileBrowserWidgetTest, BackspaceReturnAndDoubleClickMoveBetweenFolders) {
   emit w.treeView_folders->doubleClicked(w.folder_model()->index(0, 0));
   EXPECT_EQ(w.get_current_directory(), root);
   EXPECT_EQ(prefs->get_current_image_library_folder(), Path());
+  // A click on an upper link of the path shows that folder.
+  w.set_current_dir(root / "a" / "b");
+  ASSERT_EQ(w.breadcrumb->items().size(), 3u);
+  emit w.breadcrumb->linkActivated("1");
+  EXPECT_EQ(w.get_current_directory(), root / "a");
+  emit w.breadcrumb->linkActivated("0");
+  EXPECT_EQ(w.get_current_directory(), root);
 }
 
 TEST_F(FileBrowserWidgetTest, RememberedFolderOutsideTheLibraryOrGoneShowsTheRoot) {

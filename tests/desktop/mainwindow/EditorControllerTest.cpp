@@ -2,6 +2,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QPushButton>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <filesystem>
@@ -9,8 +12,10 @@
 
 #include "base/core/EventConsumer.h"
 #include "base/platform/AppDirectories.h"
+#include "desktop/dialogs/ElementLockingDialog.h"
 #include "desktop/editor/EditorWindow.h"
 #include "desktop/mainwindow/MainWindow.h"
+#include "desktop/support/ModalAnswerer.h"
 #include "desktop/support/ShellFixture.h"
 #include "editcore/clipboard/Clipboard_CXX.h"
 #include "editcore/editor/EditCore.h"
@@ -140,6 +145,41 @@ TEST_F(Controller, LockingAndUndoGoThroughTheActions) {
   EXPECT_TRUE(w.file_actions().file_io.action_save->isEnabled());
   c.action_undo->trigger();
   EXPECT_TRUE(c.action_redo->isEnabled());
+}
+
+// Image › Element locking runs its dialog over the active image, with the
+// main window as parent, and is enabled exactly when an image is active.
+TEST_F(Controller, ElementLockingRunsOverTheActiveImage) {
+  MainWindow w;
+  EditorWindow* e = open(w, "a");
+  activate(w, e);
+  const std::shared_ptr<EditCore> core = e->get_editcore();
+  EditorController& c = w.controller();
+  c.update_actions(core.get());
+  EXPECT_TRUE(c.action_element_locking->isEnabled());
+  c.update_actions(nullptr);
+  EXPECT_FALSE(c.action_element_locking->isEnabled());
+  c.update_actions(core.get());
+  ASSERT_FALSE(core->get_elements().empty());
+
+  ModalAnswerer answerer;
+  bool parent_is_window = false;
+  answerer.then([&](QWidget* dialog) {
+    auto* locking = qobject_cast<ElementLockingDialog*>(dialog);
+    ASSERT_TRUE(locking);
+    parent_is_window = locking->parentWidget() == &w;
+    locking->position_box()->setCheckState(Qt::Checked);
+    locking->button_box()->button(QDialogButtonBox::Ok)->click();
+  });
+  c.action_element_locking->trigger();
+  EXPECT_EQ(answerer.answered(), 1);
+  EXPECT_TRUE(parent_is_window);
+  for (const auto& element : core->get_elements()) {
+    if (element->can_lock(1)) {
+      EXPECT_TRUE(element->is_locked(1));
+    }
+  }
+  EXPECT_TRUE(c.action_undo->isEnabled());
 }
 
 struct ClipboardRow {

@@ -31,6 +31,7 @@
 #include "desktop/startup/AppIdentity.h"
 #include "desktop/startup/RunApplication.h"
 #include "desktop/support/MessageBoxAnswer.h"
+#include "desktop/support/ModalAnswerer.h"
 #include "desktop/support/ShellFixture.h"
 #include "desktop/toolbars/EditorContextToolbar.h"
 #include "desktop/toolbars/QtBluetoothToolbar.h"
@@ -121,6 +122,29 @@ TEST_F(MainWindowTest, MenusInTheirOrder) {
   EXPECT_EQ(windows.mid(3, 3), (QStringList{"Style", "Label style", "Image library"}));
   EXPECT_EQ(windows.last(), "Bluetooth control");
   EXPECT_EQ(entries(menu_at(w, 5)).size(), 5);
+}
+
+// Help's feedback and setup entries run their dialogs over the main window.
+TEST_F(MainWindowTest, HelpEntriesRunTheirDialogsOverTheWindow) {
+  MainWindow w;
+  struct Case {
+    QAction* action;
+    const char* dialog;
+  };
+  for (const Case& c : {Case{w.action_feedback, "Dialog_Feedback"}, Case{w.action_run_setup_wizard, "SetupWizard"}}) {
+    EXPECT_TRUE(c.action->isEnabled()) << c.dialog;
+    ModalAnswerer answerer;
+    QString seen;
+    bool over_the_window = false;
+    answerer.then([&](QWidget* d) {
+      seen = d->objectName();
+      over_the_window = d->parentWidget() == &w;
+      press_key(d, Qt::Key_Escape);
+    });
+    c.action->trigger();
+    EXPECT_EQ(seen, c.dialog);
+    EXPECT_TRUE(over_the_window) << c.dialog;
+  }
 }
 
 TEST_F(MainWindowTest, FirstStartShowsTheDefaultsOfTheViewMenu) {

@@ -1,16 +1,9 @@
-// Mesa unloads its driver when the last display connection closes; what the
-// driver keeps for the process then shows in the leak report as allocations
-// of an unknown module, which the suppressions cannot name. Loading the
-// driver once more, never to be unloaded, keeps its name in those stacks.
-#include <dlfcn.h>
+// The pipeline's own contexts load Mesa's driver, which would be unloaded
+// before the leak check; it is kept from the start.
+#include "gl/GLFixture.h"
 
 namespace {
 
-struct KeepDriversLoaded {
-  KeepDriversLoaded() {
-    for (const char* library : {"libGLX_mesa.so.0", "libglapi.so.0", "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so"})
-      dlopen(library, RTLD_NOW | RTLD_GLOBAL | RTLD_NODELETE);
-  }
-} keep_drivers_loaded;
+const bool g_drivers_kept = (GLFixture::keep_drivers_loaded(), true);
 
 }  // namespace

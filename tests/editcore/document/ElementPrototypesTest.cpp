@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "editcore/elements/dimstring/GDimString.h"
 #include "editcore/elements/flatref/GFlatRef.h"
 #include "editcore/elements/measure/GMeasure.h"
 #include "editcore/document/ElementPrototypes.h"
@@ -56,6 +57,25 @@ TEST(ElementPrototypesTest, TheUnitDisplayReachesEveryPrototypeHiddenLabelsInclu
     for (const char* name : {"measure", "measure_line", "flatref"})
       EXPECT_EQ(prototypes.get(name)->get_label_dimension(0)->is_show_unit(), show) << name;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The chain tools' default has no segment yet: its label style prototype
+// carries the format that new segment labels copy.
+TEST(ElementPrototypesTest, TheChainDefaultIsADimensionStringWhoseLabelStyleTakesTheFormat) {
+  ElementPrototypes prototypes;
+  prototypes.create_defaults();
+  const auto chain = std::dynamic_pointer_cast<GDimString>(prototypes.get("chain"));
+  ASSERT_NE(chain, nullptr);
+  DimensionFormat format;
+  const uint8_t before = chain->get_label_style_prototype()->get_dimension(0)->format().get_decimals(UnitClass::Length);
+  format.set_decimals(UnitClass::Length, before == 4 ? 2 : 4);
+  prototypes.set_dimension_format(nullptr, label_types().length, format);
+  EXPECT_EQ(chain->get_label_style_prototype()->get_dimension(0)->format().get_decimals(UnitClass::Length),
+            format.get_decimals(UnitClass::Length));
 }
 
 }  // namespace

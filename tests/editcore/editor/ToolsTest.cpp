@@ -13,7 +13,7 @@
 #include "editcore/interaction/InteractionCategory.h"
 #include "editcore/support/FakeToolHost.h"
 
-namespace {
+namespace tools_test {
 
 // Stands for the creating interactions of the element classes.
 class FakeCreating : public Interaction {
@@ -194,4 +194,4 @@ TEST(ToolSet, DefaultConfigurationToolbar) {
   }
 }
 
-}  // namespace
+}  // namespace tools_test

@@ -8,11 +8,9 @@
 #include "editcore/support/TestElementHost.h"
 #include "editcore/support/TestPreferences.h"
 #include "editcore/support/TestReference.h"
+#include "support/NonFinite.h"
 
 namespace {
-
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kInf = std::numeric_limits<double>::infinity();
 
 class GElementSnap : public ::testing::Test {
  protected:

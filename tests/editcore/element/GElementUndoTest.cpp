@@ -13,7 +13,7 @@
 #include "editcore/support/TestElement.h"
 #include "editcore/support/TestElementHost.h"
 
-namespace {
+namespace gelement_undo_test {
 
 MetaProperty int_property(const char* id, int32_t v) {
   MetaProperty p;
@@ -345,4 +345,4 @@ TEST(GElementUndoableSetter, OpensTheStepFirstComparesAndFollowsUpAfterTheLock) 
   }
 }
 
-}  // namespace
+}  // namespace gelement_undo_test

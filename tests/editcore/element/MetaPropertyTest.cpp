@@ -14,7 +14,7 @@
 #include "editcore/support/JsonProblems.h"
 #include "support/CrashLogRecorder.h"
 
-namespace {
+namespace meta_property_test {
 
 using Strings = std::vector<std::string>;
 
@@ -256,4 +256,4 @@ TEST(MetaProperty, ReadKeepsWhatItRead) {
   EXPECT_EQ(p.get_integer_or(-1), 0);
 }
 
-}  // namespace
+}  // namespace meta_property_test

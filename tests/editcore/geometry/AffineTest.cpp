@@ -7,11 +7,9 @@
 
 #include "editcore/geometry/AffineTransform.h"
 #include "editcore/geometry/ViewScaling.h"
+#include "support/NonFinite.h"
 
 namespace {
-
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kInf = std::numeric_limits<double>::infinity();
 
 void expect_point(const GPoint& got, const GPoint& want, const char* what) {
   EXPECT_NEAR(got.x, want.x, 1e-12) << what;

@@ -4,12 +4,11 @@
 
 #include <cmath>
 #include <limits>
+#include "support/NonFinite.h"
 
 namespace {
 
 constexpr double kTwoPi = 6.283185307179586;
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kInf = std::numeric_limits<double>::infinity();
 
 // The stepping of whole turns, as angles within a few turns are normalised.
 double stepped(double a) {

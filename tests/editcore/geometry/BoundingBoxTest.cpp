@@ -4,10 +4,9 @@
 
 #include <cmath>
 #include <limits>
+#include "support/NonFinite.h"
 
 namespace {
-
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 void expect_box(const BoundingBox& got, const BoundingBox& want, const char* what, double tol = 0) {
   EXPECT_NEAR(got.x, want.x, tol) << what;

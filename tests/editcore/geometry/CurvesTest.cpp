@@ -10,10 +10,9 @@
 #include "editcore/geometry/BezierFlattening.h"
 #include "editcore/geometry/LineMath.h"
 #include "editcore/geometry/PointMath.h"
+#include "support/NonFinite.h"
 
-namespace {
-
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+namespace curves_test {
 
 void expect_point(const GPoint& got, const GPoint& want, const char* what, double tol = 1e-12) {
   EXPECT_NEAR(got.x, want.x, tol) << what;
@@ -190,4 +189,4 @@ TEST(BezierPathLength, Cases) {
   EXPECT_TRUE(std::isnan(point) || point == 0);
 }
 
-}  // namespace
+}  // namespace curves_test

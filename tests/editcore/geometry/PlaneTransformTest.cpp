@@ -12,11 +12,11 @@
 #include "editcore/geometry/BoundingBox.h"
 #include "editcore/geometry/LineMath.h"
 #include "editcore/geometry/PointMath.h"
+#include "support/NonFinite.h"
 
 namespace {
 
 using Quad = std::array<GPoint, 4>;
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 PlaneTransform homography(const Quad& p, const Quad& q) {
   PlaneTransform t;

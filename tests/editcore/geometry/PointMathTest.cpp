@@ -4,10 +4,10 @@
 
 #include <cmath>
 #include <limits>
+#include "support/NonFinite.h"
 
 namespace {
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kEps = 1e-12;
 
 void expect_near(const GVector& got, const GVector& want, const char* what) {

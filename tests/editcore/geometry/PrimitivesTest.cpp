@@ -12,11 +12,9 @@
 #include "editcore/geometry/LineMath.h"
 #include "editcore/geometry/Matrix2.h"
 #include "editcore/geometry/Segment.h"
+#include "support/NonFinite.h"
 
-namespace {
-
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kInf = std::numeric_limits<double>::infinity();
+namespace primitives_test {
 
 TEST(LineMath, Distances) {
   struct Case {
@@ -214,4 +212,4 @@ TEST(CircleMath, ThroughThreePoints) {
   }
 }
 
-}  // namespace
+}  // namespace primitives_test

@@ -7,7 +7,7 @@
 
 #include "support/CrashLogRecorder.h"
 
-namespace {
+namespace triangulator_test {
 
 using ClipperLib::cInt;
 using ClipperLib::IntPoint;
@@ -262,4 +262,4 @@ TEST(Triangulator, VertexTypeNames) {
   EXPECT_STREQ(vertex_type_name(VertexType::right), "Right");
 }
 
-}  // namespace
+}  // namespace triangulator_test

@@ -20,7 +20,7 @@
 #include "editcore/graphics/text/FontFaces.h"
 #include "media/image/BitmapImage.h"
 
-namespace {
+namespace gl_text_layout_draw_test {
 
 constexpr uint32_t kBlack = 0xff000000u;
 constexpr int kViewW = 256, kViewH = 128;
@@ -165,4 +165,4 @@ TEST_F(TextLayoutDraw, MixedLineAlongADirection) {
   EXPECT_EQ(beyond, 0);
 }
 
-}  // namespace
+}  // namespace gl_text_layout_draw_test

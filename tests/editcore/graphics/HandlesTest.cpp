@@ -24,11 +24,10 @@
 #include "gl/GLFixture.h"
 #include "media/image/BitmapImage.h"
 #include "support/CrashLogRecorder.h"
+#include "support/NonFinite.h"
 
 namespace {
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr double kPi = 3.14159265358979323846;
 constexpr uint32_t kDark = 0xff202020u;
 constexpr float kFiveDegrees = 0.08726646f;

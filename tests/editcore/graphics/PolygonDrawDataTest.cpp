@@ -19,15 +19,14 @@
 #include "gl/GLFixture.h"
 #include "media/image/BitmapImage.h"
 #include "support/CrashLogRecorder.h"
+#include "support/NonFinite.h"
 
-namespace {
+namespace polygon_draw_data_test {
 
 using ClipperLib::IntPoint;
 using ClipperLib::Path;
 using ClipperLib::Paths;
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr uint32_t kDark = 0xff202020u;
 constexpr uint32_t kRed = 0xffff0000u;
 constexpr uint32_t kBlue = 0xff0000ffu;
@@ -432,4 +431,4 @@ TEST_F(DrawData, TransformedLayersRefillTheirBufferAndDrawMoved) {
   EXPECT_TRUE(argb_near(argb_at(*frame.image, 32 - 15, 32), kDark));
 }
 
-}  // namespace
+}  // namespace polygon_draw_data_test

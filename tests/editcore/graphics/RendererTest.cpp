@@ -22,7 +22,7 @@
 #include "media/image/BitmapImage.h"
 #include "support/TestTranslations.h"
 
-namespace {
+namespace renderer_test {
 
 constexpr uint32_t kGrey = 0xff666666u;
 constexpr uint32_t kRed = 0xffff0000u;
@@ -464,4 +464,4 @@ TEST(VNError_OpenGL, MessageNamesTheDetail) {
   EXPECT_EQ(error.get_short_message(), "GL: Invalid Value");
 }
 
-}  // namespace
+}  // namespace renderer_test

@@ -7,11 +7,9 @@
 #include "editcore/graphics/EditCoreGraphics.h"
 #include "editcore/graphics/RecordingGraphics.h"
 #include "support/CrashLogRecorder.h"
+#include "support/NonFinite.h"
 
 namespace {
-
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kInf = std::numeric_limits<double>::infinity();
 
 TEST(ViewPort, InteractionTransformComposesAfterTheDisplayTransform) {
   ViewPort vp;

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-namespace {
+namespace touch_track_test {
 
 struct S {
   double t, x, y;
@@ -107,4 +107,4 @@ INSTANTIATE_TEST_SUITE_P(
         QueryCase{"PositionAtASampleTimeIsThatSample", kLine, Query::PositionX, 0.4, 0.2, 20.0}),
     [](const testing::TestParamInfo<QueryCase>& info) { return std::string(info.param.name); });
 
-}  // namespace
+}  // namespace touch_track_test

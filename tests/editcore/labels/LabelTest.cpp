@@ -9,10 +9,9 @@
 #include "editcore/support/TestElement.h"
 #include "editcore/support/TestElementHost.h"
 #include "editcore/support/TestLabel.h"
+#include "support/NonFinite.h"
 
 namespace {
-
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 TEST(Label, NewLabelDefaults) {
   TestLabel l;

@@ -13,11 +13,11 @@
 #include "editcore/support/TestElement.h"
 #include "editcore/support/TestElementHost.h"
 #include "editcore/support/TestLabel.h"
+#include "support/NonFinite.h"
 
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 GVector at_degrees(double degrees) { return {std::cos(degrees * kPi / 180), std::sin(degrees * kPi / 180)}; }
 

@@ -29,10 +29,9 @@
 #include "editcore/support/TestReference.h"
 #include "editcore/support/TouchGraphics.h"
 #include "editcore/units/Dimension.h"
+#include "support/NonFinite.h"
 
 namespace {
-
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 // The quadrilateral (0,0) (100,10) (90,80) (-5,100) of a photo seen as the
 // rectangle 0..200 x 0..150 of a board.

@@ -19,11 +19,9 @@
 #include "editcore/support/TestPreferences.h"
 #include "editcore/support/TestReference.h"
 #include "editcore/support/TouchGraphics.h"
+#include "support/NonFinite.h"
 
-namespace {
-
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kInf = std::numeric_limits<double>::infinity();
+namespace snap_element_list_test {
 
 // A tilted plane: the quadrilateral (0,0) (100,10) (90,80) (-5,100) seen as
 // the rectangle 0..200 x 0..150 of a photographed board.
@@ -500,4 +498,4 @@ TEST_F(Orientation, NearestReferenceWithoutRectanglesIsTheFirstInListOrder) {
   }
 }
 
-}  // namespace
+}  // namespace snap_element_list_test

@@ -12,7 +12,7 @@
 #include "editcore/style/RgbaWord.h"
 #include "editcore/support/JsonProblems.h"
 
-namespace {
+namespace element_color_test {
 
 using Strings = std::vector<std::string>;
 constexpr uint64_t kMagnifier = ElementColor::kRenderFlagMagnifier;
@@ -261,4 +261,4 @@ TEST(ElementColor, JsonRoundTrip) {
   }
 }
 
-}  // namespace
+}  // namespace element_color_test

@@ -15,7 +15,7 @@
 #include "editcore/style/LineCap_Square45.h"
 #include "support/CrashLogRecorder.h"
 
-namespace {
+namespace line_cap_test {
 
 TEST(LineCap, CreateByTypeNumber) {
   const std::pair<int, int> cases[] = {{0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 4}, {7, 2}, {-1, 2}};
@@ -249,4 +249,4 @@ TEST(LineCap, WritesRaiseTheVersionWhereOlderReadersWouldFail) {
   }
 }
 
-}  // namespace
+}  // namespace line_cap_test

@@ -10,11 +10,10 @@
 
 #include "base/json/JsonParser.h"
 #include "support/CrashLogRecorder.h"
+#include "support/NonFinite.h"
 
 namespace {
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr auto kFlat = LinePatternSegmentType::flat;
 constexpr auto kRound = LinePatternSegmentType::round;
 

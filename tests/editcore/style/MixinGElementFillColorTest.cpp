@@ -10,7 +10,7 @@
 #include "editcore/support/TestElementHost.h"
 #include "support/CrashLogRecorder.h"
 
-namespace {
+namespace mixin_gelement_fill_color_test {
 
 const ElementColor kEmpty = ElementColor::from_argb(0, 0, 0, 0);
 const ElementColor kRed = ElementColor::from_rgba(255, 0, 0, 255);
@@ -266,4 +266,4 @@ TEST(MixinGElementFillColor, WrittenElementsReadBackInTheCurrentForm) {
   EXPECT_TRUE(parser.get_problems().empty());
 }
 
-}  // namespace
+}  // namespace mixin_gelement_fill_color_test

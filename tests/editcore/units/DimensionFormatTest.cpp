@@ -11,6 +11,7 @@
 #include "editcore/units/DimensionFormatTexts.h"
 #include "editcore/units/DimensionValue.h"
 #include "support/TestTranslations.h"
+#include "support/NonFinite.h"
 
 namespace {
 
@@ -302,7 +303,6 @@ auto metric_slot = [](const DimensionFormat& f) { return f.MetricLengthUnit; };
 auto imperial_slot = [](const DimensionFormat& f) { return f.ImperialLengthUnit; };
 auto metric_area_slot = [](const DimensionFormat& f) { return f.MetricAreaUnit; };
 auto imperial_area_slot = [](const DimensionFormat& f) { return f.ImperialAreaUnit; };
-const double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, AutomaticUnit,

@@ -6,7 +6,7 @@
 
 #include "editcore/units/DimensionInputParser.h"
 
-namespace {
+namespace dimension_input_parser_test {
 
 const Unit kNoUnit;
 const Unit kMm(BaseUnit::Meter, MetricPrefix::Milli);
@@ -271,4 +271,4 @@ TEST(DimensionInputParser, ResultsConvertToValues) {
   }
 }
 
-}  // namespace
+}  // namespace dimension_input_parser_test

@@ -12,10 +12,10 @@
 
 #include "base/json/JsonParser.h"
 #include "editcore/units/Dimension.h"
+#include "support/NonFinite.h"
 
-namespace {
+namespace dimension_test {
 
-const double kInf = std::numeric_limits<double>::infinity();
 const Unit kMm(BaseUnit::Meter, MetricPrefix::Milli);
 const Unit kCm(BaseUnit::Meter, MetricPrefix::Centi);
 
@@ -362,4 +362,4 @@ TEST(DimensionListeners, EmptyFunctionRaisesBadFunctionCall) {
   EXPECT_EQ(d.listeners().size(), 0u);
 }
 
-}  // namespace
+}  // namespace dimension_test

@@ -17,11 +17,10 @@
 #include "editcore/units/DimensionFormat.h"
 #include "editcore/units/DisplayedValue.h"
 #include "editcore/units/NumberFormatting.h"
+#include "support/NonFinite.h"
 
-namespace {
+namespace displayed_value_test {
 
-const double kInf = std::numeric_limits<double>::infinity();
-const double kNaN = std::numeric_limits<double>::quiet_NaN();
 const Unit kCm(BaseUnit::Meter, MetricPrefix::Centi);
 const std::string kFourHundredNines(400, '9');
 
@@ -688,4 +687,4 @@ TEST(DimensionValueOps, ComparisonsAndScaling) {
   EXPECT_EQ(value_of(L, 12.5).debug_string(), "unitClass:2 value:12.5 undefined:0");
 }
 
-}  // namespace
+}  // namespace displayed_value_test

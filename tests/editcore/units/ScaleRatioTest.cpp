@@ -12,7 +12,7 @@
 #include "editcore/units/ScaleRatio.h"
 #include "editcore/units/ScaleRatioInput.h"
 
-namespace {
+namespace scale_ratio_test {
 
 using K = ScaleRatioKind;
 
@@ -282,4 +282,4 @@ TEST(ScaleRatio, JsonRoundTrip) {
   EXPECT_EQ(invalid.writeJson(), nlohmann::json::parse(R"({"real-unitless":1.0,"image-unitless":0.0})"));
 }
 
-}  // namespace
+}  // namespace scale_ratio_test

@@ -10,7 +10,7 @@
 #include "editcore/units/Dimension.h"
 #include "editcore/units/TextFormatter.h"
 
-namespace {
+namespace text_formatter_test {
 
 const Unit kCm(BaseUnit::Meter, MetricPrefix::Centi);
 
@@ -262,4 +262,4 @@ TEST(TextFormatterListeners, LabelListenerMayChangeTheDimensionAgain) {
   EXPECT_EQ(f.format(), "2.00 cm");
 }
 
-}  // namespace
+}  // namespace text_formatter_test

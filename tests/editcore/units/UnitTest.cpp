@@ -9,7 +9,7 @@
 #include "editcore/units/Unit.h"
 #include "support/TestTranslations.h"
 
-namespace {
+namespace unit_test {
 
 const Unit kCm(BaseUnit::Meter, MetricPrefix::Centi);
 const Unit kKm(BaseUnit::Meter, MetricPrefix::Kilo);
@@ -347,4 +347,4 @@ TEST(UnitJson, ReadJsonThroughParserRoundTripsEveryUnit) {
   }
 }
 
-}  // namespace
+}  // namespace unit_test

@@ -16,7 +16,7 @@
 #include "support/FsScratch.h"
 #include "support/TestTranslations.h"
 
-namespace {
+namespace library_bundle_operations_test {
 
 class BundleOperations : public testing::Test {
  protected:
@@ -84,4 +84,4 @@ TEST_F(BundleOperations, TheInstalledEvaluatorFillsInTheBundlesValuesOnce) {
   EXPECT_EQ(AnnotationBundle::evaluate_text(nullptr, "{image.number}"), "{image.number}");
 }
 
-}  // namespace
+}  // namespace library_bundle_operations_test

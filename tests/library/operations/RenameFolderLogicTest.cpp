@@ -10,7 +10,7 @@
 #include "library/storage/ProjectFolder.h"
 #include "library/storage/ProjectFolderErrors.h"
 
-namespace {
+namespace rename_folder_logic_test {
 
 using RenameFolderTest = OperationsTest;
 
@@ -85,4 +85,4 @@ TEST_F(RenameFolderTest, ARefusedDirectoryRenameKeepsTheTitleAndAnnouncesIt) {
   EXPECT_FALSE(fs_exists(dir / "src" / "Roof"));
 }
 
-}  // namespace
+}  // namespace rename_folder_logic_test

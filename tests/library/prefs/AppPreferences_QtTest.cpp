@@ -8,7 +8,10 @@
 
 #include "SettingsStore.h"
 #include "base/platform/Environment.h"
+#include "editcore/elements/polyline/GRoundedPolyline.h"
+#include "editcore/labels/Label_Dimension.h"
 #include "editcore/prefs/EditCorePreferences.h"
+#include "library/prefs/EditCorePreferences_App.h"
 #include "library/prefs/UiScaleFactor.h"
 
 namespace {
@@ -241,9 +244,21 @@ TEST_F(Prefs, DataRootDirectoryLosesItsSlashAndIsRemovedWhenNotSet) {
   EXPECT_EQ(stored("image-library", "data-root-directory"), "<no key>");
 }
 
+// An empty root clears the flag, also on a reload of preferences that held
+// one (a second start in the same process, as the end-to-end runs make).
 TEST_F(Prefs, EmptyDataRootDirectoryLeavesTheFlagClear) {
-  store.put("image-library", "data-root-directory", "");
-  EXPECT_FALSE(loaded()->data_root_directory_is_set);
+  struct Case {
+    const char* what;
+    bool loaded_a_root_before;
+  };
+  for (const Case& c : {Case{"fresh", false}, Case{"reloaded", true}}) {
+    store.put("image-library", "data-root-directory", c.loaded_a_root_before ? "/data/library" : "");
+    auto p = loaded();
+    store.put("image-library", "data-root-directory", "");
+    p->load();
+    EXPECT_FALSE(p->data_root_directory_is_set) << c.what;
+    EXPECT_TRUE(p->data_root_directory.empty()) << c.what;
+  }
 }
 
 TEST_F(Prefs, LanguageIsReadByTheConstructorAlone) {
@@ -456,6 +471,9 @@ TEST_F(Prefs, InstallAnswersTheLowerLayersAndGetInstanceChecksTheClass) {
   EXPECT_TRUE(EditCorePreferences::show_implicit_reference_in_exported_image());
   p->drawing_tools_prefs().show_implicit_reference_in_exported_image = false;
   EXPECT_FALSE(EditCorePreferences::show_implicit_reference_in_exported_image());
+  EXPECT_TRUE(EditCorePreferences::label_shows_unit());
+  ASSERT_TRUE(p->set_label_shows_unit(false));
+  EXPECT_FALSE(EditCorePreferences::label_shows_unit());
   // The company group answers the active user and the logo.
   p->company_prefs().set_active_user("anna");
   EXPECT_EQ(BasePreferences::get_instance()->get_company_active_user(), "anna");
@@ -473,6 +491,27 @@ TEST_F(Prefs, InstallAnswersTheLowerLayersAndGetInstanceChecksTheClass) {
   EXPECT_TRUE(EditCorePreferences::snapping_prefs().raster_snap_step.undefined);
   EXPECT_EQ(EditCorePreferences::company_logo_settings(), CompanyLogoSettings());
   EXPECT_NE(&get_entity_initialization_prefs(), &p->entity_initialization_prefs());
+}
+
+// New dimension labels of the editing core follow the stored
+// "label-shows-unit"; with no preferences installed they show the unit.
+TEST_F(Prefs, NewCornerLabelsFollowTheStoredUnitChoice) {
+  struct Row {
+    const char* stored;  // nullptr: no preferences installed
+    bool shows_unit;
+  } rows[] = {{"false", false}, {"true", true}, {nullptr, true}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.stored ? r.stored : "none");
+    if (r.stored) {
+      store.put("measures", "label-shows-unit", r.stored);
+      EditCorePreferences::set_instance(std::make_shared<EditCorePreferences_App>(std::shared_ptr(loaded())));
+    }
+    GRoundedPolyline polyline;
+    polyline.add_corners({{GPoint(0, 0), 5, true}, {GPoint(100, 0), 5, true}}, true);
+    for (const auto& label : polyline.get_labels(kLabelTypeAny, true))
+      EXPECT_EQ(std::dynamic_pointer_cast<Label_Dimension>(label)->is_show_unit(), r.shows_unit);
+    EditCorePreferences::set_instance(nullptr);
+  }
 }
 
 }  // namespace

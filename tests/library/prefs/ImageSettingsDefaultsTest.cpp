@@ -11,7 +11,7 @@
 #include "library/support/SettingsSandbox.h"
 #include "support/FsScratch.h"
 
-namespace {
+namespace image_settings_defaults_test {
 
 using nlohmann::json;
 
@@ -132,4 +132,4 @@ TEST_F(Defaults, AFailedSaveIsReportedWithItsCause) {
   EXPECT_EQ(r.get_error()->causes.size(), 1u);
 }
 
-}  // namespace
+}  // namespace image_settings_defaults_test

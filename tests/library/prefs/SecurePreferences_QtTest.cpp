@@ -16,7 +16,7 @@
 #include "support/QtSpin.h"
 #include "support/TestTranslations.h"
 
-namespace {
+namespace secure_preferences_qt_test {
 
 const std::string kService = "Vindral (WebDAV)";
 
@@ -136,4 +136,4 @@ TEST_F(Keyring, NoSecretReachesFilesLogsOrMessages) {
   for (const std::string& m : messages) EXPECT_EQ(m.find(token), std::string::npos) << m;
 }
 
-}  // namespace
+}  // namespace secure_preferences_qt_test

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace script_references_test {
 
 TEST(ScriptReferences, AReferenceIsABraceBeforeTheFirstClosingOne) {
   struct Case {
@@ -34,4 +34,4 @@ TEST(ScriptReferences, BlanksGoOnlyInsideBraces) {
   for (const Case& c : cases) EXPECT_EQ(strip_spaces_in_script_references(c.text, c.strip), c.out) << c.text;
 }
 
-}  // namespace
+}  // namespace script_references_test

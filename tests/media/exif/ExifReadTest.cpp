@@ -11,7 +11,7 @@
 #include "support/CrashLogRecorder.h"
 #include "support/FsScratch.h"
 
-namespace {
+namespace exif_read_test {
 
 std::shared_ptr<ExifHeader> parse(const Bytes& raw) {
   Exif exif;
@@ -324,4 +324,4 @@ TEST(ExifRead, TraceTexts) {
   EXPECT_EQ(reports[2].trace_id, reports[0].trace_id);
 }
 
-}  // namespace
+}  // namespace exif_read_test

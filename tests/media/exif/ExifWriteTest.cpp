@@ -17,7 +17,7 @@
 #include "support/CrashLogRecorder.h"
 #include "support/FsScratch.h"
 
-namespace {
+namespace exif_write_test {
 
 ExifEntry entry(uint16_t tag, uint32_t type) {
   ExifEntry e;
@@ -443,4 +443,4 @@ TEST(BufferReaders, ArrayAndStream) {
   EXPECT_FALSE(s.failed());
 }
 
-}  // namespace
+}  // namespace exif_write_test

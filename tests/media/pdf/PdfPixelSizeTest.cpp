@@ -8,6 +8,7 @@
 #include "base/core/VNError_OutOfMemory.h"
 #include "media/image/BitmapImage.h"
 #include "media/pdf/PdfReader.h"
+#include "support/NonFinite.h"
 
 namespace {
 
@@ -28,8 +29,6 @@ class SizedReader : public PdfReader {
   PdfPageSize size_;
 };
 
-constexpr double kInf = std::numeric_limits<double>::infinity();
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 struct Expected {
   const char* name;

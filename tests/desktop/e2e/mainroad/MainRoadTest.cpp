@@ -23,12 +23,16 @@
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QImage>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QSettings>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -267,10 +271,25 @@ class MainRoad : public testing::Test {
     when_shown([] { return visible_top_level<QDialog>("ValueEntryDialog"); },
                [&length_typed](QWidget* w) {
                  auto* edit = w->findChild<QLineEdit*>("lineEdit_inputText");
-                 if (!edit) return;
+                 auto* tabs = w->findChild<QTabWidget*>("tabWidget");
+                 auto* suffix = w->findChild<QLineEdit*>("lineEdit_suffix");
+                 if (!edit || !tabs || !suffix || tabs->count() != 2) return;
+                 if (tabs->tabText(0) != "Value" || tabs->tabText(1) != "Unit") return;
                  edit->setFocus();
                  edit->selectAll();
                  QTest::keyClicks(edit, "250 mm");
+                 QTest::keyClicks(suffix, " (wall)");
+                 // The unit tab shows the typed value; more decimals keep a typed text.
+                 QTabBar* bar = tabs->tabBar();
+                 QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(1).center());
+                 auto* decimals = w->findChild<QComboBox*>("comboBox_decimalDigits");
+                 auto* shown = tabs->widget(1)->findChild<QLineEdit*>("lineEdit");
+                 if (tabs->currentIndex() != 1 || !decimals || !shown || shown->text() != "250 mm") return;
+                 decimals->setCurrentIndex(decimals->findText("1"));
+                 w->grab().save(QDir::current().absoluteFilePath("mainroad-value-entry-unit.png"));
+                 QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(0).center());
+                 w->grab().save(QDir::current().absoluteFilePath("mainroad-value-entry.png"));
+                 edit->setFocus();
                  QTest::keyClick(edit, Qt::Key_Return);
                  length_typed = true;
                });
@@ -392,6 +411,7 @@ TEST_F(MainRoad, ImportDrawAReferenceAndAMeasureSaveAndQuit) {
   EXPECT_EQ(typed.at("string"), "250") << reference.dump(1);
   EXPECT_EQ(typed.at("unit").at("base-unit"), "meter");
   EXPECT_EQ(typed.at("unit").at("metric-prefix"), -3);
+  EXPECT_EQ(reference.at("label").value("postfix-text", ""), " (wall)") << reference.dump(1);
 
   // The measure's length in millimetres, against its ends in the reference's
   // plane: a flat reference spans a similarity, so lengths scale by the

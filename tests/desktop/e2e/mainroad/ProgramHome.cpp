@@ -5,8 +5,8 @@
 
 #include "desktop/startup/ApplicationNames.h"
 
-QString use_program_home(const QString& root) {
-  for (const char* dir : {"home", "config", "data", "cache", "library"}) QDir(root).mkpath(dir);
+QString use_program_home(const QString& root, bool set_up) {
+  for (const char* dir : {"home", "config", "data", "cache"}) QDir(root).mkpath(dir);
   qputenv("HOME", (root + "/home").toUtf8());
   qputenv("XDG_CONFIG_HOME", (root + "/config").toUtf8());
   qputenv("XDG_DATA_HOME", (root + "/data").toUtf8());
@@ -17,10 +17,13 @@ QString use_program_home(const QString& root) {
   QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, root + "/config");
   QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, root + "/config");
   const QString file = root + "/config/" + kOrganizationName + "/Vindral.conf";
+  if (!set_up) return file;
+  QDir(root).mkpath("library");
   QSettings settings(file, QSettings::IniFormat);
   settings.beginGroup("image-library");
   settings.setValue("data-root-directory", root + "/library");
   settings.endGroup();
+  settings.setValue("default-dimension-format/length-template", "length-decimal-metric");
   settings.sync();
   return file;
 }

@@ -30,7 +30,7 @@
 #include "desktop/support/FakeVersionService.h"
 #include "ProgramHome.h"
 
-namespace {
+namespace update_road_test {
 
 const std::string kDocument =
     R"({"releases": [)"
@@ -178,4 +178,4 @@ TEST_F(UpdateRoad, NoticeBeforeTheMainWindowIgnoredAtTheNextStart) {
   EXPECT_TRUE(second.about_beta.contains("v1.0.5-beta1 is available.")) << second.about_beta.toStdString();
 }
 
-}  // namespace
+}  // namespace update_road_test

@@ -8,13 +8,18 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QImage>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QPainter>
+#include <QPushButton>
+#include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 #include <cmath>
@@ -30,6 +35,7 @@
 #include "desktop/render/BkgRenderingPipeline_Qt.h"
 #include "desktop/render/ThumbnailCache_Qt.h"
 #include "desktop/support/MessageBoxAnswer.h"
+#include "desktop/support/ModalAnswerer.h"
 #include "desktop/support/ShellFixture.h"
 #include "editcore/editor/EditCore.h"
 #include "editcore/editor/EditCoreContext.h"
@@ -97,6 +103,27 @@ class MeasureAndSave : public testing::Test, public ShellFixture {
 
   // An 800 x 600 photo of one flat colour imported as library_root()/name,
   // with a black square of square_side pixels at its centre.
+  // Opens bundle as the browser does and waits for its first complete
+  // frame; null (with the failure added) when the window never gets there.
+  EditorWindow* open_in_editor(const std::shared_ptr<DataBundle>& bundle) {
+    emit main->library_browser()->onDataBundleOpened(bundle);
+    if (main->editor_windows().size() != 1u) {
+      ADD_FAILURE() << main->editor_windows().size() << " editor windows";
+      return nullptr;
+    }
+    EditorWindow* w = main->editor_windows().back();
+    spin_until([&] { return w->window_state != EditorWindow::Created; });
+    if (w->window_state != EditorWindow::Ready) {
+      ADD_FAILURE() << "the editor window is not ready";
+      return nullptr;
+    }
+    main->mdi_area()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(w->parentWidget()));
+    if (!spin_until([&] { return w->get_canvas()->has_drawn_complete_frame(); })) {
+      ADD_FAILURE() << "no complete frame";
+      return nullptr;
+    }
+    return w;
+  }
   std::shared_ptr<DataBundle> import_photo(const std::string& name, int square_side = 0) {
     const Path photo = sandbox.home() / (name + ".jpg");
     QImage image(800, 600, QImage::Format_RGB32);
@@ -162,14 +189,9 @@ TEST_F(MeasureAndSave, AReferenceAndAMeasureDrawnWithTheMouseAreSavedIntoANewThu
     EXPECT_LT(drawn_pixels(first), 10) << "the first thumbnail is the plain photo";
   }
 
-  emit main->library_browser()->onDataBundleOpened(bundle);
-  ASSERT_EQ(main->editor_windows().size(), 1u);
-  EditorWindow* w = main->editor_windows().back();
-  ASSERT_TRUE(spin_until([&] { return w->window_state != EditorWindow::Created; }));
-  ASSERT_EQ(w->window_state, EditorWindow::Ready);
-  main->mdi_area()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(w->parentWidget()));
+  EditorWindow* w = open_in_editor(bundle);
+  ASSERT_TRUE(w);
   EditorWidget* canvas = w->get_canvas();
-  ASSERT_TRUE(spin_until([&] { return canvas->has_drawn_complete_frame(); })) << "no complete frame";
   const std::shared_ptr<EditCore> core = w->get_editcore();
   // The view has the canvas's size from its first frame on (else the
   // picture would be drawn stretched).
@@ -258,6 +280,69 @@ TEST_F(MeasureAndSave, AReferenceAndAMeasureDrawnWithTheMouseAreSavedIntoANewThu
 
 // The opened photo keeps its proportions on screen: a square stays square
 // in the canvas's frame, both in the first window and after a resize.
+// The reference asks for its length through the UI control: on the real
+// canvas the value entry opens, the length is typed on "Value", the unit
+// and decimals are chosen on "Unit", and OK shows the new text on the
+// reference's label. One undo brings the text from before the run back.
+TEST_F(MeasureAndSave, TheValueEntryTypesAndFormatsTheReferencesLength) {
+  std::shared_ptr<DataBundle> bundle = import_photo("entry");
+  ASSERT_TRUE(bundle);
+  main->init();
+  EditorWindow* w = open_in_editor(bundle);
+  ASSERT_TRUE(w);
+  EditorWidget* canvas = w->get_canvas();
+  const std::shared_ptr<EditCore> core = w->get_editcore();
+  const QPoint centre(canvas->width() / 2, canvas->height() / 2);
+
+  ModalAnswerer answerer;
+  auto entry_of = [](QWidget* dialog) {
+    EXPECT_EQ(dialog->objectName(), "ValueEntryDialog");
+    return dialog->findChild<QLineEdit*>("lineEdit_inputText");
+  };
+  // The tool's own question: 100 mm.
+  answerer.then([&](QWidget* dialog) {
+    QLineEdit* edit = entry_of(dialog);
+    ASSERT_TRUE(edit);
+    QTest::keyClicks(edit, "100 mm");
+    QTest::keyClick(edit, Qt::Key_Return);
+  });
+  core->start_flatref_tool();
+  drag(canvas, centre + QPoint(-120, -80), centre + QPoint(120, -80));
+  const auto references = elements_of<GFlatRef>(*core);
+  ASSERT_EQ(references.size(), 1u);
+  const std::shared_ptr<GFlatRef> reference = references[0];
+  ASSERT_EQ(answerer.answered(), 1);
+  const std::shared_ptr<Label_Dimension> label = reference->get_main_label();
+  const std::string before = label->get_text();
+  EXPECT_NE(before.find("100"), std::string::npos) << before;
+
+  // Asked again: 250 mm, shown in centimetres with one decimal.
+  answerer.then([&](QWidget* dialog) {
+    QLineEdit* edit = entry_of(dialog);
+    auto* tabs = dialog->findChild<QTabWidget*>("tabWidget");
+    ASSERT_TRUE(edit && tabs);
+    edit->selectAll();
+    QTest::keyClicks(edit, "250 mm");
+    tabs->setCurrentIndex(1);
+    auto* unit = tabs->widget(1)->findChild<QComboBox*>("comboBox_unit");
+    auto* decimals = tabs->widget(1)->findChild<QComboBox*>("comboBox_decimalDigits");
+    ASSERT_TRUE(unit && decimals);
+    unit->setCurrentIndex(unit->findText("cm"));
+    decimals->setCurrentIndex(decimals->findText("1"));
+    dialog->findChild<QDialogButtonBox*>("buttonBox")->button(QDialogButtonBox::Ok)->click();
+  });
+  reference->request_value_entry(0);
+  ASSERT_EQ(answerer.answered(), 2);
+  EXPECT_EQ(label->get_text(), "25.0 cm");
+  EXPECT_NEAR(label->get_dimension(0)->value().value, 250, 1e-9);
+
+  core->get_undo_history().undo();
+  const auto restored = elements_of<GFlatRef>(*core);
+  ASSERT_EQ(restored.size(), 1u);
+  EXPECT_EQ(restored[0]->get_main_label()->get_text(), before);
+  EXPECT_NEAR(restored[0]->get_main_label()->get_dimension(0)->value().value, 100, 1e-9);
+}
+
 TEST_F(MeasureAndSave, APhotoIsDrawnWithItsProportions) {
   std::shared_ptr<DataBundle> bundle = import_photo("square", 200);
   ASSERT_TRUE(bundle);

@@ -5,12 +5,14 @@
 
 #include <QApplication>
 
+#include "gl/GLFixture.h"
+
 // Qt 5's offscreen platform never frees its screen; Qt's libraries have no
 // frame pointers, so the stacks end in the first Qt frame. Our own code's
 // leaks still show: their stacks start in our frames. On the X display Qt's
-// widgets also open D-Bus, whose library keeps its connection data; the
-// parts of it allocated with calloc lose their stacks at the sanitizer's own
-// frame (libdbus has no frame pointers), so they are named by that frame.
+// widgets also open D-Bus, whose library keeps its connection data. What
+// Mesa's driver keeps is named by the GL suppressions, as long as the driver
+// stays loaded (main).
 extern "C" const char* __lsan_default_suppressions() {
   return "leak:libqoffscreen.so\n"
          "leak:QScreen::QScreen\n"
@@ -18,11 +20,11 @@ extern "C" const char* __lsan_default_suppressions() {
          "leak:QWindowSystemInterface::handleScreenAdded\n"
          "leak:QtSharedPointer::ExternalRefCountData::getAndRef\n"
          "leak:QObject::QObject\n"
-         "leak:libdbus-1.so\n"
-         "leak:libasan.so\n";
+         "leak:libdbus-1.so\n";
 }
 
 int main(int argc, char** argv) {
+  GLFixture::keep_drivers_loaded();
   QApplication app(argc, argv);
   QApplication::setOrganizationName("VindralTest");
   QApplication::setApplicationName("vindral-tests");

@@ -19,7 +19,7 @@
 #include "editcore/editor/EditCore.h"
 #include "editcore/editor/EditCoreContext.h"
 #include "editcore/elements/angle/GAngle.h"
-#include "editcore/elements/area/GArea.h"
+#include "editcore/elements/dimstring/GDimString.h"
 #include "editcore/elements/flatref/GFlatRef.h"
 #include "editcore/elements/rectref/GRectRef.h"
 #include "editcore/elements/measure/GMeasure.h"
@@ -29,12 +29,13 @@
 #include "editcore/graphics/backgrounds/GLBackgroundImage.h"
 #include "editcore/labels/Label_Dimension.h"
 #include "editcore/style/ElementColor.h"
-#include "editcore/style/FillColorMode.h"
 #include "editcore/support/GatedElement.h"
 #include "editcore/support/TestElement.h"
 #include "editcore/units/Dimension.h"
 #include "gl/GLFixture.h"
 #include "media/image/BitmapImage.h"
+#include "editcore/elements/area/GArea.h"
+#include "editcore/style/FillColorMode.h"
 
 namespace {
 
@@ -293,6 +294,69 @@ TEST_F(EditCoreContextGL, TheRealElementsDrawInTheirColours) {
   EXPECT_FALSE(context.render_frame());
 }
 
+// A measure drawn, undone and redone while every render worker is busy
+// elsewhere: the redone measure's line is in the frame again.
+TEST_F(EditCoreContextGL, AMeasureUndoneAndRedoneIsDrawnWhole) {
+  auto bundle = library.make_canvas("undo");
+  ASSERT_TRUE(bundle);
+  bundle->get_vnm_file()->set_content_area(BoundingBox(-500, -500, 1000, 1000));
+  ASSERT_FALSE(bundle->write_vnm_file());
+  OpenGLBackend* backend = GLFixture::backend();
+  ASSERT_TRUE(backend);
+  ASSERT_FALSE(backend->beginRendering());
+  EditCoreContext context(EditCoreContext::Mode_Rendering);
+  ASSERT_GT(context.add_font_file(kFreeSans), -1);
+  ASSERT_FALSE(context.open_data_bundle_path(bundle->get_path()).get_error());
+  context.resize(400, 400, 96);
+  context.fit_image_to_view(EditCoreContext::Fit_Fit, false);
+  ASSERT_FALSE(context.initializeGL().get_error());
+  EditCore& core = *context.get_editcore();
+  const ElementColor colour = ElementColor::from_rgba(30, 30, 200, 255);
+  {
+    UndoOp step = core.begin_undo_step("test:add-measure", false, nullptr);
+    step.set_changed(true);
+    auto measure = std::make_shared<GMeasure>();
+    measure->set_end_points(-300, 200, 300, 200);
+    core.add_element(measure);
+    measure->set_color(colour);
+    measure->set_line_width(20);
+    step.close();
+  }
+  core.issueRendering();
+  context.wait_until_rendered();
+  const uint32_t argb = colour.to_rgba(false, 0, false);
+  // The line away from its label and end caps, 0.4 pixels a unit about (200, 200).
+  const auto line_pixels = [&] {
+    std::shared_ptr<BitmapImage> image = frame(context);
+    std::vector<uint32_t> out;
+    if (image)
+      for (double x : {-150.0, 150.0}) out.push_back(argb_at(*image, int(200 + 0.4 * x), int(200 + 0.4 * 200)));
+    return out;
+  };
+  for (uint32_t p : line_pixels()) EXPECT_TRUE(argb_near(p, argb)) << std::hex << p;
+
+  core.undo();
+  context.wait_until_rendered();
+  for (uint32_t p : line_pixels()) EXPECT_FALSE(argb_near(p, argb)) << std::hex << p;
+
+  // Every worker held elsewhere while the measure comes back.
+  auto log = std::make_shared<RenderLog>();
+  std::vector<std::shared_ptr<GatedElement>> busy;
+  for (const char* name : {"x", "y", "z"}) {
+    busy.push_back(std::make_shared<GatedElement>(name, log));
+    busy.back()->hold();
+    core.queue_rendering(busy.back());
+    ASSERT_TRUE(log->wait_for(RenderLog::Event::started, name, busy.back()->get_change_counter()));
+  }
+  core.redo();
+  for (const auto& b : busy) b->release();
+  context.wait_until_rendered();
+  const std::vector<uint32_t> redone = line_pixels();
+  ASSERT_EQ(redone.size(), 2u);
+  for (uint32_t p : redone) EXPECT_TRUE(argb_near(p, argb)) << std::hex << p;
+  context.release_gl_resources();
+}
+
 TEST_F(EditCoreContextGL, AnActiveRectangleDrawsItsGridAndTheAttachedAngle) {
   // A canvas holding a rectangle reference of 297 x 210 mm with corners at
   // (+-40, +-40) in 4 x 4 subdivisions, and an angle attached to it with
@@ -399,6 +463,71 @@ TEST_F(EditCoreContextGL, AnActiveRectangleDrawsItsGridAndTheAttachedAngle) {
   context.release_gl_resources();
 }
 
+TEST_F(EditCoreContextGL, TheWorkersRenderADimensionStringOnABlankCanvas) {
+  // A string from (-40, 0) to (40, 0) with a marker in the middle and a
+  // second chain 20 units below, its lines 2 units wide with ticks at the
+  // segment ends, drawn into the blank canvas's content area.
+  const ElementColor colour = ElementColor::from_rgba(20, 150, 40, 255);
+  auto bundle = library.make_canvas("dimension string");
+  ASSERT_TRUE(bundle);
+  bundle->get_vnm_file()->set_content_area(BoundingBox(-50, -50, 100, 100));
+  ASSERT_FALSE(bundle->write_vnm_file());
+  OpenGLBackend* backend = GLFixture::backend();
+  ASSERT_TRUE(backend);
+  ASSERT_FALSE(backend->beginRendering());
+
+  EditCoreContext context(EditCoreContext::Mode_Rendering);
+  ASSERT_GT(context.add_font_file(kFreeSans), -1);
+  ASSERT_FALSE(context.open_data_bundle_path(bundle->get_path()).get_error());
+  EditCore& core = *context.get_editcore();
+  auto chain = std::make_shared<GDimString>();
+  core.add_element(chain);
+  chain->init_first_chain(false);
+  chain->set_base_line(GPoint(-40, 0), GPoint(40, 0));
+  chain->add_marker(chain->get_chains().front().id, 0.5 * chain->get_base_length_plane());
+  chain->set_chain_to_point(chain->add_chain(false), GPoint(0, 20));
+  chain->set_color(colour);
+  ASSERT_FALSE(context.load_auxiliary_textures().get_error());
+  context.resize(400, 400, 96);
+  context.fit_image_to_view(EditCoreContext::Fit_Fit, false);
+  ASSERT_FALSE(context.initializeGL().get_error());
+  ASSERT_TRUE(context.is_gl_ready());
+  core.issueRendering();
+  context.wait_until_rendered();
+  ASSERT_NE(chain->get_render_cache(), nullptr);
+
+  // The content area in 400 x 400 pixels: 4 pixels a unit, the origin at (200, 200).
+  std::shared_ptr<BitmapImage> image = frame(context);
+  ASSERT_TRUE(image);
+  const auto pixel = [&](double x, double y) { return argb_at(*image, int(200 + 4 * x), int(200 + 4 * y)); };
+  const uint32_t argb = colour.to_rgba(false, 0, false);
+  // Segment lines of both chains away from their labels, a marker line
+  // between the chains, and a tick's arm beside a crossing.
+  for (const GPoint& p : {GPoint(-30, 0), GPoint(30, 20), GPoint(-40, 10), GPoint(0, 10), GPoint(-37.5, -2.5)})
+    EXPECT_TRUE(argb_near(pixel(p.x, p.y), argb)) << p.x << ", " << p.y << std::hex << " " << pixel(p.x, p.y);
+  std::shared_ptr<BitmapImage> plain = empty_canvas_frame("empty string", BoundingBox(-50, -50, 100, 100), 400, 400);
+  ASSERT_TRUE(plain);
+  // Off the lines the canvas shows as it does without the string.
+  for (const GPoint& p : {GPoint(-20, 40), GPoint(30, -30)})
+    EXPECT_EQ(pixel(p.x, p.y), argb_at(*plain, int(200 + 4 * p.x), int(200 + 4 * p.y))) << p.x << ", " << p.y;
+  context.release_gl_resources();
+}
+
+TEST_F(EditCoreContextGL, AContextWithoutAnnotationSetsUpNoGL) {
+  OpenGLBackend* backend = GLFixture::backend();
+  ASSERT_TRUE(backend);
+  ASSERT_FALSE(backend->beginRendering());
+  EditCoreContext context(EditCoreContext::Mode_Editor);
+  EXPECT_TRUE(context.open_data_bundle_path(library.root() / "missing").get_error());
+  context.resize(64, 64, 96);
+  EXPECT_TRUE(context.initializeGL().get_error());
+  EXPECT_FALSE(context.is_gl_ready());
+  EXPECT_FALSE(context.get_graphics()->isInitialized());
+  EXPECT_FALSE(context.render_frame());
+  context.release_gl_resources();
+}
+
+
 TEST_F(EditCoreContextGL, AFilledAreaWithAPointToBeRemoved) {
   // A canvas holding an opaque filled square with corners at (+-40, +-40),
   // 4 units wide lines, its labels hidden; after loading, its corner
@@ -471,83 +600,6 @@ TEST_F(EditCoreContextGL, AFilledAreaWithAPointToBeRemoved) {
     EXPECT_TRUE(argb_near(pixel(p.x, p.y), line_argb)) << p.x << ", " << p.y << std::hex << " " << pixel(p.x, p.y);
   for (const GPoint& p : {GPoint(-20, -41), GPoint(5, -41)})
     EXPECT_EQ(pixel(p.x, p.y), plain_pixel(p.x, p.y)) << p.x << ", " << p.y;
-  context.release_gl_resources();
-}
-
-// A measure drawn, undone and redone while every render worker is busy
-// elsewhere: the redone measure's line is in the frame again.
-TEST_F(EditCoreContextGL, AMeasureUndoneAndRedoneIsDrawnWhole) {
-  auto bundle = library.make_canvas("undo");
-  ASSERT_TRUE(bundle);
-  bundle->get_vnm_file()->set_content_area(BoundingBox(-500, -500, 1000, 1000));
-  ASSERT_FALSE(bundle->write_vnm_file());
-  OpenGLBackend* backend = GLFixture::backend();
-  ASSERT_TRUE(backend);
-  ASSERT_FALSE(backend->beginRendering());
-  EditCoreContext context(EditCoreContext::Mode_Rendering);
-  ASSERT_GT(context.add_font_file(kFreeSans), -1);
-  ASSERT_FALSE(context.open_data_bundle_path(bundle->get_path()).get_error());
-  context.resize(400, 400, 96);
-  context.fit_image_to_view(EditCoreContext::Fit_Fit, false);
-  ASSERT_FALSE(context.initializeGL().get_error());
-  EditCore& core = *context.get_editcore();
-  const ElementColor colour = ElementColor::from_rgba(30, 30, 200, 255);
-  {
-    UndoOp step = core.begin_undo_step("test:add-measure", false, nullptr);
-    step.set_changed(true);
-    auto measure = std::make_shared<GMeasure>();
-    measure->set_end_points(-300, 200, 300, 200);
-    core.add_element(measure);
-    measure->set_color(colour);
-    measure->set_line_width(20);
-    step.close();
-  }
-  core.issueRendering();
-  context.wait_until_rendered();
-  const uint32_t argb = colour.to_rgba(false, 0, false);
-  // The line away from its label and end caps, 0.4 pixels a unit about (200, 200).
-  const auto line_pixels = [&] {
-    std::shared_ptr<BitmapImage> image = frame(context);
-    std::vector<uint32_t> out;
-    if (image)
-      for (double x : {-150.0, 150.0}) out.push_back(argb_at(*image, int(200 + 0.4 * x), int(200 + 0.4 * 200)));
-    return out;
-  };
-  for (uint32_t p : line_pixels()) EXPECT_TRUE(argb_near(p, argb)) << std::hex << p;
-
-  core.undo();
-  context.wait_until_rendered();
-  for (uint32_t p : line_pixels()) EXPECT_FALSE(argb_near(p, argb)) << std::hex << p;
-
-  // Every worker held elsewhere while the measure comes back.
-  auto log = std::make_shared<RenderLog>();
-  std::vector<std::shared_ptr<GatedElement>> busy;
-  for (const char* name : {"x", "y", "z"}) {
-    busy.push_back(std::make_shared<GatedElement>(name, log));
-    busy.back()->hold();
-    core.queue_rendering(busy.back());
-    ASSERT_TRUE(log->wait_for(RenderLog::Event::started, name, busy.back()->get_change_counter()));
-  }
-  core.redo();
-  for (const auto& b : busy) b->release();
-  context.wait_until_rendered();
-  const std::vector<uint32_t> redone = line_pixels();
-  ASSERT_EQ(redone.size(), 2u);
-  for (uint32_t p : redone) EXPECT_TRUE(argb_near(p, argb)) << std::hex << p;
-  context.release_gl_resources();
-}
-
-TEST_F(EditCoreContextGL, AContextWithoutAnnotationSetsUpNoGL) {
-  OpenGLBackend* backend = GLFixture::backend();
-  ASSERT_TRUE(backend);
-  ASSERT_FALSE(backend->beginRendering());
-  EditCoreContext context(EditCoreContext::Mode_Editor);
-  EXPECT_TRUE(context.open_data_bundle_path(library.root() / "missing").get_error());
-  context.resize(64, 64, 96);
-  EXPECT_TRUE(context.initializeGL().get_error());
-  EXPECT_FALSE(context.is_gl_ready());
-  EXPECT_FALSE(context.get_graphics()->isInitialized());
-  EXPECT_FALSE(context.render_frame());
   context.release_gl_resources();
 }
 

@@ -17,7 +17,7 @@
 #include "editcore/support/TestElement.h"
 #include "editcore/support/TouchScript.h"
 
-namespace {
+namespace area_edit_test {
 
 using R = TouchRow;
 
@@ -220,4 +220,4 @@ TEST(DoubleClickPositionEdge, EqualsOnlyTheSameEdge) {
   EXPECT_FALSE(Edge(3).equals(Other()));
 }
 
-}  // namespace
+}  // namespace area_edit_test

@@ -17,7 +17,7 @@
 #include "editcore/support/TestElement.h"
 #include "editcore/support/TouchScript.h"
 
-namespace {
+namespace area_tool_test {
 
 using R = TouchRow;
 
@@ -156,4 +156,4 @@ TEST_F(AreaTool, TheStrokeIsShownWhileItIsDrawn) {
   EXPECT_EQ(ui.magnifiers_closed.back().first, 9);
 }
 
-}  // namespace
+}  // namespace area_tool_test

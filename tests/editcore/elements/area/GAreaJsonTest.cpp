@@ -17,7 +17,7 @@
 #include "editcore/support/RecordingDxfSink.h"
 #include "editcore/units/Dimension.h"
 
-namespace {
+namespace g_area_json_test {
 
 using GAreaJson = AreaFixture;
 
@@ -224,4 +224,4 @@ TEST_F(GAreaJson, Outline) {
   EXPECT_TRUE(sink.polylines.empty());
 }
 
-}  // namespace
+}  // namespace g_area_json_test

@@ -13,7 +13,7 @@
 #include "editcore/support/FakeClipperDrawData.h"
 #include "support/CrashLogRecorder.h"
 
-namespace {
+namespace g_area_render_test {
 
 using GAreaRender = AreaFixture;
 
@@ -232,4 +232,4 @@ TEST_F(GAreaRender, OnlyTheLabelsRenderWhenTheElementDidNotChange) {
   EXPECT_EQ(a->get_display_point(1), GPoint(-5, -5));
 }
 
-}  // namespace
+}  // namespace g_area_render_test

@@ -10,7 +10,7 @@
 #include "editcore/labels/Label_Dimension.h"
 #include "editcore/units/Dimension.h"
 
-namespace {
+namespace g_area_style_test {
 
 using GAreaStyle = AreaFixture;
 
@@ -255,4 +255,4 @@ TEST_F(GAreaStyle, ValueEntryUnits) {
   EXPECT_EQ(ui.value_entries[2].dimension, 2);
 }
 
-}  // namespace
+}  // namespace g_area_style_test

@@ -17,7 +17,7 @@
 #include "editcore/style/FillColorMode.h"
 #include "editcore/units/Dimension.h"
 
-namespace {
+namespace g_area_test {
 
 using GAreaTest = AreaFixture;
 
@@ -265,4 +265,4 @@ TEST(AreaEditMode, BothSwitchesAreOnAtStart) {
   EXPECT_TRUE(area_edit_mode_may_delete_points.load());
 }
 
-}  // namespace
+}  // namespace g_area_test

@@ -74,7 +74,7 @@ TEST_F(FlatRefTool, ADragMakesAReferenceThatTheUnattachedElementsAttachTo) {
   ASSERT_EQ(ui.entries.size(), 1u);
   EXPECT_EQ(ui.entries[0].id, r->get_id());
   EXPECT_EQ(ui.entries[0].index, 0);
-  EXPECT_EQ(ui.entries[0].options, 0x00010002u);
+  EXPECT_EQ(ui.entries[0].options, 0x00000002u);  // lengths, no lone zero: a reference is never 0 long
   EXPECT_EQ(ui.finished_elements.back(), std::make_pair(true, r->get_id()));
   // The magnifier followed the moving end and closed.
   EXPECT_EQ(ui.opened, std::vector<int32_t>{1});

@@ -18,11 +18,9 @@
 #include "editcore/snapping/SnapElementList.h"
 #include "editcore/support/JsonProblems.h"
 #include "editcore/support/TestElement.h"
+#include "support/NonFinite.h"
 
 namespace {
-
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kInf = std::numeric_limits<double>::infinity();
 
 bool same_bits(double x, double y) { return std::memcmp(&x, &y, sizeof x) == 0; }
 
@@ -101,14 +99,21 @@ TEST_F(FlatRef, WithoutALengthOrWithEndsTooCloseNothingMeasures) {
     const char* name;
     GPoint b;
     double length;
+    bool stored;  // the length is set as a file may hold it, whatever it is
   } cases[] = {
-      {"no length", {100, 0}, 0},
-      {"ends 0.1 apart", {0.1, 0}, 500},
-      {"ends together", {0, 0}, 500},
-      {"a NaN end", {kNaN, 0}, 500},
+      {"no length", {100, 0}, 0, false},
+      {"ends 0.1 apart", {0.1, 0}, 500, false},
+      {"ends together", {0, 0}, 500, false},
+      {"a NaN end", {kNaN, 0}, 500, false},
+      // A stored length that would map the plane onto a point or nowhere.
+      {"a stored length of 0", {100, 0}, 0, true},
+      {"a stored negative length", {100, 0}, -5, true},
+      {"a stored infinite length", {100, 0}, std::numeric_limits<double>::infinity(), true},
+      {"a stored NaN length", {100, 0}, kNaN, true},
   };
   for (const auto& c : cases) {
     auto r = add_flatref(GPoint(0, 0), c.b, c.length);
+    if (c.stored) r->get_main_label()->get_dimension(0)->set_value(length_mm(c.length));
     EXPECT_FALSE(r->is_valid()) << c.name;
     for (const DimensionValue& v : {r->measure_length(GPoint(0, 0), GPoint(5, 5)),
                                     r->measure_angle(GPoint(0, 0), GPoint(5, 5), GPoint(5, 0)),

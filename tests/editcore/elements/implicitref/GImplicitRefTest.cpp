@@ -17,11 +17,9 @@
 #include "editcore/support/FakeBackground.h"
 #include "editcore/support/FakeGraphics.h"
 #include "editcore/support/TestElement.h"
+#include "support/NonFinite.h"
 
 namespace {
-
-constexpr double kInf = std::numeric_limits<double>::infinity();
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 // A background that answers a scale a test sets.
 class ScaleBackground : public FakeBackground {

@@ -22,11 +22,9 @@
 #include "editcore/snapping/SnapResult.h"
 #include "editcore/support/TouchScript.h"
 #include "support/CrashLogRecorder.h"
+#include "support/NonFinite.h"
 
 namespace {
-
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kInf = std::numeric_limits<double>::infinity();
 
 using GMeasureTest = MeasureFixture;
 

@@ -17,7 +17,7 @@
 #include "editcore/labels/Label_Dimension.h"
 #include "editcore/units/Dimension.h"
 
-namespace {
+namespace gmeasurement_point_test {
 
 using MP = GMeasurementPoint;
 
@@ -327,4 +327,4 @@ TEST(MeasurementPoint, BoundingBoxHoldsThePointAndTheShownLabel) {
   EXPECT_GE(b.box.y + b.box.height, 115);
 }
 
-}  // namespace
+}  // namespace gmeasurement_point_test

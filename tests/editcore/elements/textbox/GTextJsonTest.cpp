@@ -9,7 +9,7 @@
 #include "editcore/element/ElementKind.h"
 #include "editcore/elements/textbox/TextBoxFixture.h"
 
-namespace {
+namespace g_text_json_test {
 
 using GTextJsonTest = TextBoxFixture;
 
@@ -276,4 +276,4 @@ TEST_F(GTextJsonTest, TheDocumentReadsTextBoxesByClassName) {
   EXPECT_EQ(std::dynamic_pointer_cast<GText>(made)->get_text(), "in the document");
 }
 
-}  // namespace
+}  // namespace g_text_json_test

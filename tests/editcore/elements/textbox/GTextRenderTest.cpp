@@ -15,7 +15,7 @@
 #include "editcore/support/FakeClipperDrawData.h"
 #include "support/TestTranslations.h"
 
-namespace {
+namespace g_text_render_test {
 
 using GTextRenderTest = TextBoxFixture;
 
@@ -240,4 +240,4 @@ TEST_F(GTextRenderTest, ANonFiniteWidthLaysOutWithWidthZero) {
   }
 }
 
-}  // namespace
+}  // namespace g_text_render_test

@@ -19,7 +19,7 @@
 #include "editcore/support/FakeAnnotationBundle.h"
 #include "support/FsScratch.h"
 
-namespace {
+namespace g_text_test {
 
 using GTextTest = TextBoxFixture;
 
@@ -620,9 +620,9 @@ TEST_F(GTextTest, TransformsMoveTheCentreAndTheTipsOnly) {
   (void)kNaN;
 }
 
-}  // namespace
+}  // namespace g_text_test
 
-namespace {
+namespace g_text_test {
 
 // The detail image's texture: asked of the loader only for a bare name
 // whose file is in the bundle folder; otherwise the load error.
@@ -659,4 +659,4 @@ TEST_F(GTextTest, TheDetailTextureIsRequestedOnlyForAFileOfTheBundle) {
   EXPECT_TRUE(file_exists(scratch / "detail-1.png"));
 }
 
-}  // namespace
+}  // namespace g_text_test

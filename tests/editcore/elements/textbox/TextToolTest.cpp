@@ -19,7 +19,7 @@
 #include "editcore/support/TestPreferences.h"
 #include "editcore/support/TouchScript.h"
 
-namespace {
+namespace text_tool_test {
 
 using R = TouchRow;
 
@@ -157,4 +157,4 @@ TEST_F(TextTool, EscapeWhilePlacingKeepsTheBoxAsARecordedStep) {
   EXPECT_TRUE(boxes().empty());
 }
 
-}  // namespace
+}  // namespace text_tool_test

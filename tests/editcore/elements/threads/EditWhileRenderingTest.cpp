@@ -1,5 +1,5 @@
-// The GUI thread edits a rectangle reference and an angle and an area
-// attached to it while the EditCore's render workers render them and a frame
+// The GUI thread edits a rectangle reference and an angle, an area and a
+// rounded polyline attached to it while the EditCore's render workers render them and a frame
 // thread draws frames. A frame holds the document's lock and draws the rectangle's grid
 // from inside the active angle's and area's drawing; the edits tell the document of a
 // changed plane, which re-measures the angle. Every worker reads only its
@@ -19,24 +19,15 @@
 #include "editcore/elements/area/GArea.h"
 #include "editcore/elements/rectref/GRectRef.h"
 #include "editcore/support/ConcurrentUIControl.h"
-#include "editcore/support/FakeClipperDrawData.h"
 #include "editcore/support/FakeGraphics.h"
 #include "editcore/style/FillColorMode.h"
+#include "editcore/support/WorkerGraphics.h"
 #include "editcore/units/Dimension.h"
+#include "editcore/elements/polyline/GRoundedPolyline.h"
+#include "editcore/labels/Label_Dimension.h"
+#include "editcore/support/FakeClipperDrawData.h"
 
 namespace {
-
-// Graphics whose draw data may be made on several render workers at once.
-class WorkerGraphics : public FakeGraphics {
- public:
-  std::shared_ptr<ClipperDrawData> createPolygonDrawData() override {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return std::make_shared<FakeClipperDrawData>();
-  }
-
- private:
-  std::mutex mutex_;
-};
 
 class EditWhileRendering : public testing::Test {
  public:
@@ -148,6 +139,32 @@ TEST_F(EditWhileRendering, TheArea) {
   EXPECT_EQ(area->get_display_point(2), area->get_point(2));
   EXPECT_NE(area->get_rendered_outline(), nullptr);
   EXPECT_FALSE(area->get_dimension(0)->get_value().undefined);
+}
+
+
+// The polyline's labels follow the rectangle's plane and its own settings
+// while the workers render the document and frames draw it.
+TEST_F(EditWhileRendering, TheRoundedPolyline) {
+  auto polyline = std::make_shared<GRoundedPolyline>();
+  core->add_element(polyline);
+  polyline->set_reference_id(rect->get_id());
+  polyline->on_reference_changed(rect->get_id());
+  polyline->add_corners({{GPoint(20, 20), 5, true}, {GPoint(120, 20), 5, true}, {GPoint(120, 90), 0, true}}, true);
+  for (int i = 0; i < 150; ++i) {
+    switch (i % 6) {
+      case 0: polyline->set_line_width(1 + i % 4); break;
+      case 1: polyline->set_color(ElementColor::from_index(i % 6)); break;
+      case 2: polyline->set_side_length_mode(i % 4); break;
+      case 3: polyline->set_font_magnification(1 + (i % 2) * 0.5); break;
+      case 4: polyline->set_subclass(i % 2); break;
+      default: polyline->set_bar_diameter(10 + i % 7); break;
+    }
+    rect->set_point(1, GPoint(400, 20 + i % 7));
+    core->issueRendering();
+  }
+  core->wait_until_render_queue_empty();
+  polyline->set_side_length_mode(GRoundedPolyline::Side_Tangent);
+  EXPECT_NEAR(polyline->corner(0).edge_label->get_dimension(0)->get_value().value, 100, 1e-9);
 }
 
 }  // namespace

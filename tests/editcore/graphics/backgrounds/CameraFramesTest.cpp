@@ -18,7 +18,7 @@
 #include "editcore/support/SyntheticCameraGenerator.h"
 #include "media/image/BitmapImage.h"
 
-namespace {
+namespace camera_frames_test {
 
 using Json = nlohmann::json;
 
@@ -205,4 +205,4 @@ TEST_F(CameraFrames, AFrameOfAnotherSizeReplacesThePlaceholderSize) {
   EXPECT_EQ(bkg->get_current_image()->width, 20);
 }
 
-}  // namespace
+}  // namespace camera_frames_test

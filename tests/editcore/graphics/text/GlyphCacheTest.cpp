@@ -16,11 +16,11 @@
 #include "editcore/graphics/text/GLTexturePyramid.h"
 #include "editcore/graphics/text/GlyphBitmaps.h"
 #include "support/CrashLogRecorder.h"
+#include "support/NonFinite.h"
 
 namespace {
 
 using namespace test_fonts;
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 std::vector<double> sizes(const GLTexturePyramid& pyramid) {
   std::vector<double> out;

@@ -16,11 +16,11 @@
 #include "editcore/graphics/text/FontEntry.h"
 #include "editcore/graphics/text/TextLayout.h"
 #include "support/CrashLogRecorder.h"
+#include "support/NonFinite.h"
 
 namespace {
 
 using namespace test_fonts;
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 // At this size a drawing unit is one shaping unit (1/16384 em).
 constexpr double kUnitSize = 16384.0;
 

@@ -10,12 +10,11 @@
 #include "editcore/graphics/text/FontEntry.h"
 #include "editcore/graphics/text/GLGlyph.h"
 #include "support/CrashLogRecorder.h"
+#include "support/NonFinite.h"
 
 namespace {
 
 using namespace test_fonts;
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kInf = std::numeric_limits<double>::infinity();
 
 class TextMeasure : public ::testing::Test {
  protected:

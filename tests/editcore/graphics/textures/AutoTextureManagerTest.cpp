@@ -263,7 +263,7 @@ TEST(AutoTextureManager, LoadersFinishingTogetherNotifyOneAfterTheOther) {
   for (const auto& gate : readers.ended) ASSERT_TRUE(gate->wait());
 }
 
-TEST(AutoTextureManager, ManagerGoneWhileALoaderRuns) {
+TEST(AutoTextureManager, ManagerGoneWhileALoaderRunsWaitsForItsEnd) {
   FsScratchDir scratch;
   tex_write_png(*tex_image(6, 2, 0x336699FFu), scratch / "a.png");
   BlockingReaders readers;
@@ -274,10 +274,15 @@ TEST(AutoTextureManager, ManagerGoneWhileALoaderRuns) {
     auto handle = manager->texture_loaded().subscribe([&](std::shared_ptr<AutoTexture>) { ++calls; });
     texture = manager->request_texture((scratch / "a.png").to_string(), {});
     ASSERT_TRUE(readers.decoding[0]->wait());
-    // The manager goes first, its listener's owner stays: still no call.
+    // The manager goes first, its listener's owner stays: the manager waits
+    // for its loader, which then calls no one.
+    std::thread releaser([&] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      readers.release->open();
+    });
     manager.reset();
-    readers.release->open();
-    ASSERT_TRUE(readers.ended[0]->wait());
+    EXPECT_TRUE(readers.ended[0]->is_open());
+    releaser.join();
   }
   EXPECT_EQ(calls.load(), 0);
   // The loader still finished its texture, which the caller holds.

@@ -19,7 +19,7 @@
 #include "media/image/BitmapImage.h"
 #include "media/support/TestImages.h"
 
-namespace {
+namespace gl_texture_draw_test {
 
 constexpr uint32_t kRed = 0xffff0000u;
 constexpr uint32_t kBlue = 0xff0000ffu;
@@ -306,4 +306,4 @@ TEST_F(TextureDraw, PhotoFromAFileDrawnThroughItsTexture) {
   texture.release_gl_texture();
 }
 
-}  // namespace
+}  // namespace gl_texture_draw_test

@@ -22,7 +22,7 @@
 #include "support/FsScratch.h"
 #include "support/TestTranslations.h"
 
-namespace {
+namespace gl_texture_test {
 
 void write_bytes(const Path& path, const Bytes& bytes) {
   std::ofstream out(path.to_string(), std::ios::binary);
@@ -304,4 +304,4 @@ TEST(CannotReadTexture, ShortMessageUsesItsOwnTextWhenThereIsOne) {
   EXPECT_EQ(error.get_short_message(), "No texture /p/{}.jpg");
 }
 
-}  // namespace
+}  // namespace gl_texture_test

@@ -25,7 +25,7 @@
 #include "media/support/TestImages.h"
 #include "support/FsScratch.h"
 
-namespace {
+namespace texture_generator_image_reader_test {
 
 void write_bytes(const Path& path, const Bytes& bytes) {
   std::ofstream out(path.to_string(), std::ios::binary);
@@ -427,4 +427,4 @@ TEST(TextureGeneratorImageReader, FindsTheFirstShortageDepthFirst) {
   EXPECT_EQ(find_out_of_memory_error(nullptr), nullptr);
 }
 
-}  // namespace
+}  // namespace texture_generator_image_reader_test

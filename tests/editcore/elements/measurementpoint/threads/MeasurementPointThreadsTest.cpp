@@ -8,23 +8,12 @@
 #include "editcore/support/ConcurrentUIControl.h"
 #include "editcore/support/FakeClipperDrawData.h"
 #include "editcore/support/FakeGraphics.h"
+#include "editcore/support/WorkerGraphics.h"
 #include "editcore/units/Dimension.h"
 
 namespace {
 
 using MP = GMeasurementPoint;
-
-// Graphics whose draw data may be made on several render workers at once.
-class WorkerGraphics : public FakeGraphics {
- public:
-  std::shared_ptr<ClipperDrawData> createPolygonDrawData() override {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return std::make_shared<FakeClipperDrawData>();
-  }
-
- private:
-  std::mutex mutex_;
-};
 
 TEST(MeasurementPointThreads, EditsWhileTheWorkersRenderTheMarkers) {
   ConcurrentUIControl ui;

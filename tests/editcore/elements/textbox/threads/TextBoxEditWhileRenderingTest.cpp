@@ -19,7 +19,7 @@
 #include "editcore/support/FakeClipperDrawData.h"
 #include "editcore/support/FakeGraphics.h"
 
-namespace {
+namespace text_box_edit_while_rendering_test {
 
 // Graphics for the render workers: real fonts, draw data made under a lock.
 class WorkerGraphics : public FakeGraphics {
@@ -78,4 +78,4 @@ TEST(TextBoxEditWhileRendering, EditsNeverMeetTheLayoutOnTheWorkers) {
   EXPECT_NE(box->get_polygon_draw_data(), nullptr);
 }
 
-}  // namespace
+}  // namespace text_box_edit_while_rendering_test

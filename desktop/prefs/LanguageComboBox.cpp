@@ -1,0 +1,88 @@
+#include "desktop/prefs/LanguageComboBox.h"
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include <QComboBox>
+#include <QVariant>
+
+#include "base/i18n/TranslationPool.h"
+#include "base/platform/Environment.h"
+#include "desktop/library/Predicate_Alphabetically_Qt.h"
+#include "library/prefs/AppPreferences_Qt.h"
+#include "library/storage/EntitySorting.h"
+#include "library/storage/StringSortingPredicate.h"
+
+bool compare_language_display_names(const LanguageSpec& a, const LanguageSpec& b) {
+  StringSortingPredicate* comparator = get_string_comparator();
+  if (comparator) return comparator->less(a.get_display_name(), b.get_display_name());
+  Predicate_Alphabetically_Qt fallback;
+  return fallback.less(a.get_display_name(), b.get_display_name());
+}
+
+std::string fill_language_combobox(QComboBox* box, bool with_automatic) {
+  const bool was_blocked = box->blockSignals(true);
+  box->clear();
+  std::vector<LanguageSpec> languages;
+  if (TranslationPool* pool = TranslationPool::get_instance()) languages = pool->get_available_languages();
+  if (languages.empty()) languages.emplace_back("en", "", "", "English");
+  std::sort(languages.begin(), languages.end(), compare_language_display_names);
+  box->setStyleSheet("QComboBox QAbstractItemView {\n  background-color: #e0e0e0;\n}");
+
+  const LanguageSpec effective = AppPreferences_Qt::get_instance().get_ui_language();
+  int first = 0;
+  if (with_automatic) {
+    box->addItem(QIcon(), QString::fromStdString(translate("prefs:ui:language:automatic")), QVariant());
+    box->insertSeparator(1);
+    first = 2;
+  }
+  int best_score = 0;
+  int best_index = -1;
+  for (size_t i = 0; i < languages.size(); ++i) {
+    const LanguageSpec& language = languages[i];
+    box->addItem(language_flag_icon(language), QString::fromStdString("  " + language.get_display_name()),
+                 QString::fromStdString(language.to_string()));
+    const int score = effective.match(language);
+    if (score > best_score) {
+      best_score = score;
+      best_index = first + static_cast<int>(i);
+    }
+  }
+  box->setCurrentIndex(best_index >= 0 ? best_index : 0);
+  box->blockSignals(was_blocked);
+  return effective.to_string();
+}
+
+std::string language_flag_name(const LanguageSpec& language) {
+  if (language.language == "zh") return language.country == "TW" ? "zh-hk" : "zh";
+  if (!language.country.empty()) return language.country;
+  if (language.language == "en") return "gb";
+  return language.language;
+}
+
+QIcon language_flag_icon(const LanguageSpec& language) {
+  const QString path = QString::fromStdString(":/icons/country-flags/" + language_flag_name(language));
+  QIcon icon(path);
+  // QIcon keeps a path that names no picture; an icon without sizes is empty.
+  if (icon.availableSizes().isEmpty()) return QIcon();
+  return icon;
+}
+
+std::string set_language_from_combobox(QComboBox* box) {
+  const QVariant data = box->currentData();
+  TranslationPool* pool = TranslationPool::get_instance();
+  AppPreferences_Qt& prefs = AppPreferences_Qt::get_instance();
+  if (data.isNull()) {
+    prefs.clear_ui_language();
+    const std::shared_ptr<Environment> env = Environment::get_instance();
+    Environment fallback;
+    Environment& e = env ? *env : fallback;
+    if (pool) pool->set_language(e.get_system_language(), e.get_system_country(), std::string());
+    return std::string();
+  }
+  const std::string text = data.toString().toStdString();
+  prefs.set_ui_language(LanguageSpec(text));
+  if (pool) pool->set_language_from_string(text);
+  return text;
+}

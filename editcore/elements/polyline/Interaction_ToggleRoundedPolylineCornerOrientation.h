@@ -1,0 +1,33 @@
+#pragma once
+// A double tap on a corner of a rounded polyline reverses its turn. It keeps
+// a copy of the corner radius, which the element refreshes whenever it
+// recomputes the corner.
+
+#include <cstdint>
+#include <memory>
+
+#include "editcore/interaction/Interaction_DoubleClick.h"
+
+class GRoundedPolyline;
+
+class Interaction_ToggleRoundedPolylineCornerOrientation : public Interaction_DoubleClick {
+ public:
+  // The element (not owned) and the corner's point number.
+  Interaction_ToggleRoundedPolylineCornerOrientation(GRoundedPolyline* element, uint32_t corner_id);
+
+  // 8: modifies an element.
+  uint32_t get_category() const override { return 8; }
+  // Left to the editing operations of the element.
+  void on_double_click(const std::shared_ptr<DoubleClickPosition>& position) override;
+
+  // The corner radius (plane) as of the last recomputation.
+  void set_radius(double radius) { radius_copy_ = radius; }
+  double get_radius() const { return radius_copy_; }
+  GRoundedPolyline* get_element() const { return element_; }
+  uint32_t get_corner_id() const { return corner_id_; }
+
+ private:
+  GRoundedPolyline* element_;
+  uint32_t corner_id_;
+  double radius_copy_ = 0;
+};
