@@ -45,19 +45,21 @@ GText::GText()
       move_drag_(this, kPointCenter) {
   move_drag_.magnifier = false;
   move_drag_.handles_shown = false;
+  // Below the handles: a press on a border or an arrow's start grabs that.
+  move_drag_.set_priority_weight(0.9f);
   rotation_drag_.magnifier = false;
   left_drag_.magnifier = false;
   right_drag_.magnifier = false;
   rotation_drag_.handle_hook = [this](EditCoreGraphics* g, const GPoint& p) {
-    if (g) g->drawRotateHandle(p.x, p.y, get_angle() + 3 * kPi / 2, kPi / 2, 20, 1, 3, 3);
+    if (g) g->draw_default_rotate_handle(p.x, p.y, get_angle() + 3 * kPi / 2);
   };
-  for (Interaction_DragRectangle* d : {&left_drag_, &right_drag_}) {
+  for (Interaction_DragVBorder* d : {&left_drag_, &right_drag_}) {
     d->handle_hook = [this](EditCoreGraphics* g, const GPoint& p) {
-      if (!g) return;
-      const GVector axis = box_axis(get_angle());
-      g->drawDirectionHandle(p.x, p.y, axis.x, axis.y, 3, 3 * 0.2, 3 * 0.6, 3 * 0.5);
+      Interaction_DragVBorder::draw_indicator(g, p, 3.0, box_axis(get_angle()));
     };
   }
+  // The button keeps its listener weakly: the box owns the action.
+  play_action_ = play_button_.click_listeners().subscribe([this] { toggle_audio_playback(); });
   activate_.element = this;
   activate_.closed = true;
   activate_.use_element_points = false;
@@ -91,8 +93,8 @@ void GText::setEditCore(ElementHost* host) {
   GElement::setEditCore(host);
   EditCore* core = dynamic_cast<EditCore*>(host);
   std::lock_guard<std::recursive_mutex> lock(mutex_);
-  for (Interaction* i : std::initializer_list<Interaction*>{&rotation_drag_, &left_drag_, &right_drag_,
-                                                           &move_drag_, &activate_, &edit_text_})
+  for (Interaction* i : std::initializer_list<Interaction*>{&rotation_drag_, &left_drag_, &right_drag_, &move_drag_,
+                                                           &activate_, &edit_text_, &play_button_})
     i->setEditCore(core);
   for (auto& a : arrows_) {
     if (a.end_drag) a.end_drag->setEditCore(core);
@@ -487,8 +489,11 @@ void GText::update_interactions() {
 
 void GText::collect_interactions(std::vector<InteractionEntry>& entries) {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
+  // A note whose name is no bare file name counts as missing.
+  const bool has_note = is_safe_attachment_name(recording_filename_);
   if (!is_active()) {
     entries.push_back(InteractionEntry{&activate_});
+    if (has_note) entries.push_back(InteractionEntry{&play_button_});
     return;
   }
   if (!is_locked(kLockGeometry)) {
@@ -507,6 +512,7 @@ void GText::collect_interactions(std::vector<InteractionEntry>& entries) {
     }
   }
   if (!is_locked(kLockValue) && selected_arrow_ == -1) entries.push_back(InteractionEntry{&edit_text_});
+  if (has_note) entries.push_back(InteractionEntry{&play_button_});
 }
 
 Interaction_ToggleGTextArrowSelection* GText::get_arrow_toggle(size_t i) {

@@ -10,6 +10,7 @@
 // size included, since the GUI thread may replace any of them meanwhile.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -22,8 +23,10 @@
 #include "editcore/graphics/TextStyle.h"
 #include "editcore/graphics/text/TextLayout.h"
 #include "editcore/interaction/Interaction_ActivateAlongPolygon.h"
+#include "editcore/interaction/Interaction_Button.h"
 #include "editcore/interaction/Interaction_DragPoint.h"
 #include "editcore/interaction/Interaction_DragRectangle.h"
+#include "editcore/elements/textbox/Interaction_DragVBorder.h"
 #include "editcore/elements/textbox/Interaction_EditGText.h"
 #include "editcore/elements/textbox/Interaction_ToggleGTextArrowSelection.h"
 #include "editcore/style/ElementColor.h"
@@ -124,6 +127,13 @@ class GText : public GElement {
   void update_interactions();
 
   // ------------------------------------------------------------ attachments
+  // "gtext:set-image": copies the image file at path into the bundle under a
+  // new "detail-" name and shows it, turned by its EXIF orientation; the
+  // previous image's file stays. VNError_GText_CannotAddDetailImage with the
+  // path and the cause when the file cannot be read, is no image the readers
+  // know or cannot be written into the bundle (the box unchanged), or when
+  // its texture cannot be asked for (the image set all the same).
+  VNResult<void> set_image(const std::string& path);
   // "gtext:rotate-image": turns the detail image by degrees, kept in [0, 360).
   void rotate_image(int32_t degrees);
   // "gtext:delete-image": forgets the detail image; its file stays.
@@ -179,7 +189,9 @@ class GText : public GElement {
   // The owned interactions, for the editing core and tests.
   Interaction_DragRectangle& get_move_drag() { return move_drag_; }
   Interaction_DragPoint& get_rotation_drag() { return rotation_drag_; }
-  Interaction_DragRectangle& get_border_drag(int i) { return i == 0 ? left_drag_ : right_drag_; }
+  Interaction_DragVBorder& get_border_drag(int i) { return i == 0 ? left_drag_ : right_drag_; }
+  // The audio note's play button; placed and shown when the box is drawn.
+  Interaction_Button& get_play_button() { return play_button_; }
   // The selected arrow's start drag, or null.
   Interaction_DragPoint* get_start_drag() { return start_drag_.get(); }
   Interaction_ActivateAlongPolygon& get_activation() { return activate_; }
@@ -258,6 +270,10 @@ class GText : public GElement {
 
  private:
   void update_outline_width_locked();
+  // The playback state and the button's symbol with it.
+  void set_playback_state(int32_t state);
+  // Places the play button by the layout and shows it where it may be pressed.
+  void place_play_button_locked(EditCoreGraphics& graphics);
   // The document's mutex, held while the owned interactions change: a frame
   // collects and draws them under it. Empty without a document.
   std::unique_lock<std::recursive_mutex> lock_document() const;
@@ -310,8 +326,8 @@ class GText : public GElement {
   Interaction_DragPoint rotation_drag_;
   float angle_ = 0.0f;
   float border_handle_width_mm_ = 3.0f;
-  Interaction_DragRectangle left_drag_;
-  Interaction_DragRectangle right_drag_;
+  Interaction_DragVBorder left_drag_;
+  Interaction_DragVBorder right_drag_;
   bool left_dragged_ = false;
   bool right_dragged_ = false;
   Interaction_DragRectangle move_drag_;
@@ -320,6 +336,8 @@ class GText : public GElement {
   // Attachments.
   std::string recording_filename_;
   int32_t recording_duration_msecs_ = 0;
+  Interaction_Button play_button_;
+  std::shared_ptr<std::function<void()>> play_action_;  // the button holds it weakly
   int32_t playback_state_ = 0;
   std::string image_filename_;
   int32_t image_rotation_ = 0;

@@ -3,6 +3,7 @@
 
 #include <clipper.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 
@@ -261,6 +262,26 @@ void GText::take_render_results(std::shared_ptr<GElementRenderData>& base) {
   }
 }
 
+void GText::place_play_button_locked(EditCoreGraphics& graphics) {
+  // Shown only on an interactive canvas, never in exported pictures.
+  if (!graphics.is_interactive() || !is_safe_attachment_name(recording_filename_)) {
+    play_button_.set_hidden(true);
+    return;
+  }
+  const BoundingBox& r = layout_rect_;
+  const double w = line_width_ * line_width_magnification_;
+  const double mm3 = graphics.convertLength_DisplayMMToNorm(3.0), mm8 = graphics.convertLength_DisplayMMToNorm(8.0);
+  const double size = std::max(mm3, std::min(mm8, r.width / 2));
+  // Just above the top edge, its right side flush with the frame line's outer edge.
+  const double u = r.width / 2 + w / 2 - size / 2;
+  const double v = -r.height / 2 - w / 2 - outline_width_ - std::min(mm3, w + 0.03 * size) - size / 2;
+  const double a = layout_angle_, c = std::cos(a), s = std::sin(a);
+  play_button_.set_center(GPoint(r.x + r.width / 2 + u * c - v * s, r.y + r.height / 2 + u * s + v * c));
+  // The reach is the size; the disc drawn has half of it as its radius.
+  play_button_.set_radius(size);
+  play_button_.set_hidden(false);
+}
+
 void GText::draw(EditCoreGraphics& graphics, uint64_t flags) {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   ElementHost* host = get_edit_core();
@@ -310,6 +331,7 @@ void GText::draw(EditCoreGraphics& graphics, uint64_t flags) {
     set_style_colours(style, text_color_.to_rgba(false, flags, highlighted), text_color_.to_rgba(true, flags, highlighted));
     fonts->renderLayout(&graphics, text_layout_, style, 2, lx + u * c - v * s, ly + u * s + v * c, c, s);
   }
+  place_play_button_locked(graphics);
   // The detail image fills the top of the frame, over everything else.
   const double ratio = image_filename_.empty() ? 0.0 : image_ratio(image_width_, image_height_, image_rotation_);
   if (detail_image_texture_ && ratio > 0) {

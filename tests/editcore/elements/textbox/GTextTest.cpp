@@ -649,8 +649,9 @@ TEST_F(GTextTest, TheDetailTextureIsRequestedOnlyForAFileOfTheBundle) {
     AutoTextureManager textures;
     const VNResult<void> result = t->request_auxiliary_textures(textures);
     EXPECT_EQ(result.ok(), c.loads) << c.name;
-    if (!result.ok())
+    if (!result.ok()) {
       EXPECT_TRUE(std::dynamic_pointer_cast<const VNError_EditCore_CannotLoadAuxiliary_Data>(result.get_error())) << c.name;
+    }
     EXPECT_EQ(t->get_detail_image_texture() != nullptr, c.loads && !c.name.empty()) << c.name;
     // Removing the image drops the texture; the file stays.
     t->delete_image();
