@@ -22,6 +22,7 @@
 #include "editcore/graphics/FontManager.h"
 #include "editcore/style/LineCap_Arrow.h"
 #include "editcore/style/LineCap_Flat.h"
+#include "editcore/style/RgbaWord.h"
 
 namespace {
 
@@ -63,9 +64,6 @@ Paths clip(const Paths& subject, const Paths& clip_paths, ClipperLib::ClipType t
   c.Execute(type, out, ClipperLib::pftEvenOdd, ClipperLib::pftEvenOdd);
   return out;
 }
-
-// The rgba word of a colour (alpha in the low byte) with its alpha replaced.
-uint32_t with_alpha(uint32_t rgba, uint8_t alpha) { return rgba == 0 ? 0 : (rgba & 0xffffff00u) | alpha; }
 
 void set_style_colours(TextStyle& style, uint32_t fill, uint32_t outline) {
   const ElementColor f = ElementColor::from_rgba_word(fill), o = ElementColor::from_rgba_word(outline);
@@ -297,7 +295,7 @@ void GText::draw(EditCoreGraphics& graphics, uint64_t flags) {
     if (fill_background_) {
       const uint32_t rgba =
           automatic_background_color_ ? text_color_.to_rgba(true, flags, false) : background_color_.to_rgba(false, flags, false);
-      background = with_alpha(rgba, background_opacity_);
+      background = rgba_with_alpha_unless_none(rgba, background_opacity_);
     }
     const auto layer = [&](int id, uint32_t colour) {
       polygon_draw_data_->setLayerColor(id, colour);

@@ -223,8 +223,8 @@ TEST_F(GTextRenderTest, DrawingSetsTheLayerColoursByTheirPassTests) {
   ASSERT_NE(d, nullptr);
   EXPECT_EQ(d->drawn_layers, (std::vector<int32_t>{1, 2, 3}));
   // The automatic background contrasts the light text: black at the opacity.
-  EXPECT_EQ(d->layer_colors.at(3) & 0xffu, 0x40u);
-  EXPECT_EQ(d->layer_colors.at(3) & 0xffffff00u, ElementColor::from_rgba(0, 0, 0, 255).rgba() & 0xffffff00u);
+  // Words are 0xAARRGGBB.
+  EXPECT_EQ(d->layer_colors.at(3), 0x40000000u);
 }
 
 TEST_F(GTextRenderTest, ANonFiniteWidthLaysOutWithWidthZero) {
