@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "bench/support/CpuTime.h"
+#include "bench/support/RepeatedWords.h"
 #include "bench/support/NullGraphics.h"
 #include "editcore/editor/EditCore.h"
 #include "editcore/elements/textbox/GText.h"
@@ -54,14 +55,7 @@ std::string mixed_text() {
   const char* const words[] = {"crack", "\xD8\xB4\xD9\x82", "along", "\xD8\xA7\xD9\x84\xD8\xAC\xD8\xAF\xD8\xA7\xD8\xB1",
                                "wall,", "\xD8\xB9\xD8\xB1\xD8\xB6", "2.5",  "mm",
                                "(see", "\xD8\xA7\xD9\x84\xD8\xB5\xD9\x88\xD8\xB1\xD8\xA9", "photo)."};
-  std::string text;
-  size_t characters = 0;
-  for (size_t i = 0; characters < kCharacters; ++i) {
-    const std::string word = std::string(words[i % (sizeof words / sizeof *words)]) + " ";
-    text += word;
-    for (unsigned char c : word) characters += (c & 0xC0) != 0x80;
-  }
-  return text;
+  return repeated_words(words, kCharacters);
 }
 
 // Draw data that keeps nothing: the floor has no triangulation either.

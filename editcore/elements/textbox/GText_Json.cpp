@@ -19,6 +19,22 @@ constexpr uint32_t kJsonHeight = 0x8;
 // range of damaged data reads as 0, as points do.
 double usable(double v) { return std::isfinite(v) && std::fabs(v) <= GText::kMaxStoredValue ? v : 0.0; }
 
+// Runs read_one inside every element of the optional array "arrows", with
+// the element's required tip read already.
+template <typename ReadOne>
+void read_arrow_elements(JsonParser& parser, ReadOne&& read_one) {
+  JsonParserScopePtr arrows = parser.enter_array_optional("arrows");
+  if (!arrows) return;
+  const int n = parser.current_index();
+  for (int i = 0; i < n; ++i) {
+    JsonParserScopePtr element = parser.enter_element(i);
+    if (!element) continue;
+    GPoint end(0, 0);
+    parser.read(end, "end-pt", true, std::optional<GPoint>());
+    read_one(end);
+  }
+}
+
 }  // namespace
 
 nlohmann::json GText::writeJson(FileVersionInfo& version_info, uint32_t flags) const {
@@ -104,20 +120,13 @@ bool GText::readJson(JsonParser& parser, CoreVersion version, uint32_t flags) {
     angle_ = static_cast<float>(usable(angle));
     arrows_.clear();
     selected_arrow_ = -1;
-    if (JsonParserScopePtr arrows = parser.enter_array_optional("arrows")) {
-      const int n = parser.current_index();
-      for (int i = 0; i < n; ++i) {
-        JsonParserScopePtr element = parser.enter_element(i);
-        if (!element) continue;
-        GPoint end(0, 0);
-        parser.read(end, "end-pt", true, std::optional<GPoint>());
-        GPoint start(0, 0);
-        parser.read(start, "start-pt-relative", false, std::optional<GPoint>(GPoint(0, 0)));
-        ensure_arrows_locked(arrows_.size() + 1);
-        arrows_.back().end_point = end;
-        arrows_.back().start_offset = GVector(start.x, start.y);
-      }
-    }
+    read_arrow_elements(parser, [&](const GPoint& end) {
+      GPoint start(0, 0);
+      parser.read(start, "start-pt-relative", false, std::optional<GPoint>(GPoint(0, 0)));
+      ensure_arrows_locked(arrows_.size() + 1);
+      arrows_.back().end_point = end;
+      arrows_.back().start_offset = GVector(start.x, start.y);
+    });
     parser.read(text_, "text", std::string());
     recording_filename_.clear();
     recording_duration_msecs_ = 0;
@@ -225,18 +234,11 @@ void GText::read_version1_json(JsonParser& parser, uint32_t /*flags*/) {
   arrows_.clear();
   selected_arrow_ = -1;
   bool hidden = false;
-  if (JsonParserScopePtr arrows = parser.enter_array_optional("arrows")) {
-    const int n = parser.current_index();
-    for (int i = 0; i < n; ++i) {
-      JsonParserScopePtr element = parser.enter_element(i);
-      if (!element) continue;
-      GPoint end(0, 0);
-      parser.read(end, "end-pt", true, std::optional<GPoint>());
-      ensure_arrows_locked(arrows_.size() + 1);
-      arrows_.back().end_point = GPoint(usable(end.x), usable(end.y));
-      parser.read(hidden, "hidden");
-    }
-  }
+  read_arrow_elements(parser, [&](const GPoint& end) {
+    ensure_arrows_locked(arrows_.size() + 1);
+    arrows_.back().end_point = GPoint(usable(end.x), usable(end.y));
+    parser.read(hidden, "hidden");
+  });
   show_border_ = true;
   show_arrows_ = !hidden;
   polygon_draw_data_.reset();
