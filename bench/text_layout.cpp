@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "bench/support/CpuTime.h"
+#include "bench/support/RepeatedWords.h"
 #include "editcore/graphics/text/FontEntry.h"
 #include "editcore/graphics/text/FontFaces.h"
 #include "editcore/graphics/text/GLFontManager.h"
@@ -59,14 +60,7 @@ std::string mixed_paragraph() {
       "(12.5",    "mm)",     "\xE0\xB8\x84\xE0\xB8\xA7\xE0\xB8\xB2\xE0\xB8\xA1", // khwam
       "\xD8\xB9\xD8\xB1\xD8\xB6,", "width",  "\xE0\xB8\xA2\xE0\xB8\xB2\xE0\xB8\xA7",  // ard, yao
       "\xD8\xA7\xD9\x84\xD8\xB5\xD9\x88\xD8\xB1\xD8\xA9", "photo."};          // al-sura
-  std::string text;
-  size_t characters = 0;
-  for (size_t i = 0; characters < kCharacters; ++i) {
-    const std::string word = std::string(words[i % (sizeof words / sizeof *words)]) + " ";
-    text += word;
-    for (unsigned char c : word) characters += (c & 0xC0) != 0x80;
-  }
-  return text;
+  return repeated_words(words, kCharacters);
 }
 
 // What the floor is given besides the text: the runs of the paragraph with

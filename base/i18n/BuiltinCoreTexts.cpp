@@ -312,7 +312,7 @@ const BuiltinText kCoreTexts[] = {
     {"editor:rectref:standard-size:legal", "US Legal"},
     {"editor:rectref:standard-size:letter", "US Letter"},
     {"editor:rectref:standard-size:credit-card", "Credit card"},
-    {"editor:text:undefined-text-placeholder", "(no text)"},
+    {"editor:text:undefined-text-placeholder", "click to enter text"},
     {"editor:image-modified-dialog:title", "Image modified"},
     {"editor:image-modified-dialog:text", "The image has unsaved changes. Save them?"},
     {"editor:loaded-image-has-more-recent-version:title", "Newer file version"},

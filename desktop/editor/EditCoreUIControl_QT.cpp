@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QDialog>
 #include <QPointer>
 #include <QThread>
 #include <QTimer>
@@ -14,6 +15,7 @@
 #include "desktop/audio/AudioPlayer.h"
 #include "desktop/audio/AudioPlayer_Qt.h"
 #include "desktop/dialogs/ErrorReporting.h"
+#include "desktop/dialogs/TextBoxEntryDialog.h"
 #include "desktop/dialogs/ValueEntryDialog.h"
 #include "desktop/mainwindow/EditorController.h"
 #include "editcore/document/AnnotationBundle.h"
@@ -207,17 +209,34 @@ void EditCoreUIControl_QT::set_tool_checked(bool checked) {
 
 void EditCoreUIControl_QT::open_value_entry(int32_t element_id, int32_t label_index, int32_t dimension_index,
                                             uint32_t options) {
+  // Only a dimension of a dimension label can be entered.
+  std::shared_ptr<EditCore> c = core();
+  std::shared_ptr<GElement> element = c ? c->get_element_by_id(element_id) : nullptr;
+  if (!element) return;
+  const auto label = std::dynamic_pointer_cast<Label_Dimension>(element->get_label(label_index));
+  if (!label || dimension_index < 0 || !label->get_dimension(dimension_index)) return;
+  run_entry_in_step("value-entry", element_id, [&](QWidget* canvas, const std::shared_ptr<EditCoreContext>& context) {
+    return new ValueEntryDialog(canvas, context, element_id, label_index, dimension_index, options);
+  });
+}
+
+void EditCoreUIControl_QT::open_text_entry(int32_t element_id) {
+  run_entry_in_step("text-box", element_id, [&](QWidget* canvas, const std::shared_ptr<EditCoreContext>& context) {
+    return new TextBoxEntryDialog(canvas, context, element_id);
+  });
+}
+
+void EditCoreUIControl_QT::run_entry_in_step(
+    const char* step_name, int32_t element_id,
+    const std::function<QDialog*(QWidget*, const std::shared_ptr<EditCoreContext>&)>& make_dialog) {
   std::shared_ptr<EditCore> c = core();
   std::shared_ptr<EditCoreContext> context = context_.lock();
   QWidget* canvas = get_canvas();
   if (!c || !context || !canvas) return;
   std::shared_ptr<GElement> element = c->get_element_by_id(element_id);
   if (!element) return;
-  // Only a dimension of a dimension label can be entered.
-  const auto label = std::dynamic_pointer_cast<Label_Dimension>(element->get_label(label_index));
-  if (!label || dimension_index < 0 || !label->get_dimension(dimension_index)) return;
-  UndoOp step = c->get_undo_history().begin_step(false, "value-entry", element.get());
-  auto* dialog = new ValueEntryDialog(canvas, context, element_id, label_index, dimension_index, options);
+  UndoOp step = c->get_undo_history().begin_step(false, step_name, element.get());
+  QDialog* dialog = make_dialog(canvas, context);
   dialog->setAttribute(Qt::WA_DeleteOnClose);
   const QPointer<QWidget> back = canvas;  // the window may close meanwhile
   dialog->exec();  // deletes the dialog

@@ -18,6 +18,7 @@
 class AudioPlayer;
 class EditCore;
 class EditCoreContext;
+class QDialog;
 class EditorController;
 class QWidget;
 
@@ -73,14 +74,17 @@ class EditCoreUIControl_QT : public EditCoreUIControl {
   // Runs the value entry dialog over the canvas in one undo step
   // "value-entry", recorded only when the dialog changed something.
   void open_value_entry(int32_t element_id, int32_t label_index, int32_t dimension_index, uint32_t options) override;
+  // Runs the text box entry over the canvas in one undo step "text-box",
+  // recorded only when the entry changed something.
+  void open_text_entry(int32_t element_id) override;
 
   // Plays the audio note file_name of the bundle; false (nothing shown) when
   // it is no audio note name of the bundle or no such file exists, false
   // after showing the error when the player refuses it. A playback running
   // is stopped first and announced to the core as stopped.
-  bool play_audio(const std::string& file_name);
+  bool play_audio(const std::string& file_name) override;
   // Stops the playback; the core is not told (it asked for the stop).
-  void stop_audio(const std::string& file_name);
+  void stop_audio(const std::string& file_name) override;
   // The audio note being played; empty when none.
   const std::string& get_current_audio_file() const { return current_audio_file_; }
 
@@ -91,6 +95,12 @@ class EditCoreUIControl_QT : public EditCoreUIControl {
 
  private:
   struct Shared;
+
+  // Runs the dialog make_dialog builds over the canvas, modal, inside one
+  // undo step step_name of element element_id, recorded only when the
+  // dialog changed something; nothing without a document, canvas or element.
+  void run_entry_in_step(const char* step_name, int32_t element_id,
+                         const std::function<QDialog*(QWidget*, const std::shared_ptr<EditCoreContext>&)>& make_dialog);
 
   std::shared_ptr<EditCore> core() const;
   void report(const VNErrorPtr& error) const;

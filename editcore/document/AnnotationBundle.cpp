@@ -9,12 +9,28 @@ namespace {
 std::mutex g_operations_mutex;
 AnnotationBundle::Opener g_opener;
 AnnotationBundle::Copier g_copier;
+AnnotationBundle::Evaluator g_evaluator;
 }  // namespace
 
 void AnnotationBundle::install_operations(Opener opener, Copier copier) {
   std::lock_guard<std::mutex> lock(g_operations_mutex);
   g_opener = std::move(opener);
   g_copier = std::move(copier);
+}
+
+void AnnotationBundle::install_evaluator(Evaluator evaluator) {
+  std::lock_guard<std::mutex> lock(g_operations_mutex);
+  g_evaluator = std::move(evaluator);
+}
+
+std::string AnnotationBundle::evaluate_text(const std::shared_ptr<AnnotationBundle>& bundle, const std::string& text) {
+  Evaluator evaluator;
+  {
+    std::lock_guard<std::mutex> lock(g_operations_mutex);
+    evaluator = g_evaluator;
+  }
+  if (!evaluator || !bundle) return text;
+  return evaluator(bundle, text);
 }
 
 VNResult<std::shared_ptr<AnnotationBundle>> AnnotationBundle::open_folder(const Path& folder) {

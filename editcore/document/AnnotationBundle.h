@@ -28,6 +28,15 @@ class AnnotationBundle {
 
   // Installs the two folder operations (empty functions remove them).
   static void install_operations(Opener opener, Copier copier);
+  // The library's evaluation of a text's script references against a
+  // bundle: the text with every reference in braces replaced by its value.
+  using Evaluator = std::function<std::string(const std::shared_ptr<AnnotationBundle>& bundle,
+                                              const std::string& text)>;
+  // Installs the evaluator beside the folder operations (empty removes it).
+  static void install_evaluator(Evaluator evaluator);
+  // text evaluated against bundle; text as it stands without a bundle or
+  // while no evaluator is installed.
+  static std::string evaluate_text(const std::shared_ptr<AnnotationBundle>& bundle, const std::string& text);
   // The bundle of folder, read through the installed opener;
   // VNError_InternalError while none is installed.
   static VNResult<std::shared_ptr<AnnotationBundle>> open_folder(const Path& folder);
@@ -63,4 +72,9 @@ class AnnotationBundle {
   // Drops the cached thumbnail and export renders, which no longer match a
   // changed annotation.
   virtual void discard_cached_renders() = 0;
+  // Full path of a new file in the bundle folder for a detail image of that
+  // MIME type: "detail-", 12 random letters and digits and the type's suffix.
+  virtual std::string make_detail_image_filename(const std::string& mime_type) = 0;
+  // Full path of a new audio note file: "audio-", 12 random letters and digits, ".m4a".
+  virtual std::string make_audio_note_filename() = 0;
 };

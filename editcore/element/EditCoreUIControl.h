@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "editcore/geometry/GPoint.h"
 
@@ -98,4 +99,13 @@ class EditCoreUIControl {
   }
   // An element's option flag changed to value.
   virtual void on_option_flag_changed(bool value) { (void)value; }
+  // Opens the text entry of the text box element id.
+  virtual void open_text_entry(int32_t element_id) { (void)element_id; }
+  // Plays the audio note file filename of the data bundle; whether playback started.
+  virtual bool play_audio(const std::string& filename) {
+    (void)filename;
+    return false;
+  }
+  // Stops the playback of filename.
+  virtual void stop_audio(const std::string& filename) { (void)filename; }
 };

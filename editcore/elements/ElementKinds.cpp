@@ -10,10 +10,12 @@
 #include "editcore/elements/measurementpoint/GMeasurementPoint.h"
 #include "editcore/elements/polyline/GRoundedPolyline.h"
 #include "editcore/elements/rectref/GRectRef.h"
+#include "editcore/elements/textbox/GText.h"
 
 const std::vector<ElementKind>& element_kinds() {
   static const std::vector<ElementKind> kinds{GFlatRef::kind(), GMeasure::kind(), GImplicitRef::kind(),
                                               GMeasurementPoint::kind(), GRectRef::kind(), GAngle::kind(),
-                                              GDimString::kind(), GArea::kind(), GRoundedPolyline::kind()};
+                                              GDimString::kind(), GArea::kind(), GRoundedPolyline::kind(),
+                                              GText::kind()};
   return kinds;
 }

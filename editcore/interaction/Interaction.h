@@ -71,6 +71,8 @@ class Interaction : public MagnifierTarget {
   InteractionState get_state() const { return state_; }
   // Factor of the priority class of the drag interactions; 1.
   float get_priority_weight() const { return priority_weight_; }
+  // A drag that should yield to the handles beside it takes a factor below 1.
+  void set_priority_weight(float weight) { priority_weight_ = weight; }
 
  protected:
   EditCore* editcore_ = nullptr;

@@ -4,9 +4,22 @@
 #include "base/files/Directory.h"
 #include "editcore/document/AnnotationBundle.h"
 #include "library/operations/CreateDataBundleLogic.h"
+#include "library/script/ScriptReferences.h"
+#include "library/script/StringScriptFormatter.h"
 #include "library/storage/DataBundle.h"
 
-void LibraryBundleOperations::install() { AnnotationBundle::install_operations(&open, &copy); }
+void LibraryBundleOperations::install() {
+  AnnotationBundle::install_operations(&open, &copy);
+  AnnotationBundle::install_evaluator(&evaluate);
+}
+
+std::string LibraryBundleOperations::evaluate(const std::shared_ptr<AnnotationBundle>& bundle, const std::string& text) {
+  if (!contains_script_reference(text)) return text;
+  StringScriptFormatter formatter;
+  if (auto library_bundle = std::dynamic_pointer_cast<DataBundle>(bundle)) formatter.add_data_bundle(library_bundle);
+  formatter.add_now();
+  return formatter.format_or_error_message(strip_spaces_in_script_references(text, true));
+}
 
 VNResult<std::shared_ptr<AnnotationBundle>> LibraryBundleOperations::open(const Path& folder) {
   auto opened = DataBundle::open(folder.to_string());

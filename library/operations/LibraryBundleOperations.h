@@ -4,6 +4,7 @@
 // folder without announcing it. Start-up (and tests) install them.
 
 #include <memory>
+#include <string>
 
 #include "base/core/Path.h"
 #include "base/core/VNResult.h"
@@ -12,7 +13,8 @@ class AnnotationBundle;
 
 class LibraryBundleOperations {
  public:
-  // Installs open and copy as the editing core's bundle operations.
+  // Installs open and copy as the editing core's bundle operations, and
+  // evaluate as its text evaluator.
   static void install();
   // DataBundle::open of folder.
   static VNResult<std::shared_ptr<AnnotationBundle>> open(const Path& folder);
@@ -21,4 +23,8 @@ class LibraryBundleOperations {
   // exist or be an empty directory; it is removed again on failure.
   static VNResult<std::shared_ptr<AnnotationBundle>> copy(const std::shared_ptr<AnnotationBundle>& source,
                                                           const Path& new_folder);
+  // text with its script references evaluated against bundle (a library
+  // bundle; any other gives no image or folder) and "now"; a text without
+  // references comes back unchanged, a failing one as the error's message.
+  static std::string evaluate(const std::shared_ptr<AnnotationBundle>& bundle, const std::string& text);
 };

@@ -199,9 +199,9 @@ class DataBundle : public DataEntity, public AnnotationBundle {
 
   // --- side files in the bundle folder
   // A free path "audio-" + 12 random letters and digits + ".m4a".
-  std::string make_audio_note_filename();
+  std::string make_audio_note_filename() override;
   // A free path "detail-" + 12 random letters and digits + "." + suffix.
-  std::string make_detail_image_filename(const std::string& mime_type);
+  std::string make_detail_image_filename(const std::string& mime_type) override;
   // Deletes the bundle's file name; a name that is not one bare file name is refused.
   [[nodiscard]] VNErrorPtr delete_file(const std::string& name);
 

@@ -48,6 +48,7 @@ LibraryBundles::~LibraryBundles() {
   AppDirectories::set_instance(directories_->previous);
   listener_.reset();
   AnnotationBundle::install_operations(nullptr, nullptr);
+  AnnotationBundle::install_evaluator(nullptr);
   DataCache::get_instance().remove_subtree(Path());
 }
 

@@ -18,6 +18,7 @@
 #include "desktop/editor/EditCoreUIControl_QT.h"
 #include "desktop/editor/EditorWidget.h"
 #include "editcore/editor/EditCore.h"
+#include "editcore/elements/textbox/GText.h"
 #include "editcore/support/FakeAnnotationBundle.h"
 #include "editcore/support/ScriptedInteraction.h"
 #include "editcore/support/TestElement.h"
@@ -148,7 +149,11 @@ class Audio : public UIControl {
     cores[0]->set_data_bundle(bundle);
     element = std::make_shared<AudioElement>();
     cores[0]->add_element(element);
-    controls[0].set_player_factory([this] { return std::make_unique<FakePlayer>(&log, refuse); });
+    controls[0].set_player_factory([this] {
+      auto player = std::make_unique<FakePlayer>(&log, refuse);
+      last_player = player.get();
+      return player;
+    });
     controls[0].set_error_reporter([this](VNErrorPtr e) { errors.push_back(e); });
   }
   // The players log into this fixture, which ends before the controls.
@@ -165,7 +170,38 @@ class Audio : public UIControl {
   std::vector<std::string> log;
   std::vector<VNErrorPtr> errors;
   VNErrorPtr refuse;
+  FakePlayer* last_player = nullptr;  // owned by the control
 };
+
+// A text box's note played through the control: the button shows stop until
+// the player reports the end, which resets it.
+TEST_F(Audio, ATextBoxNotePlaysUntilItsEndResetsTheButton) {
+  touch("audio-note.m4a");
+  auto box = std::make_shared<GText>();
+  cores[0]->add_element(box);
+  cores[0]->set_ui_control(&controls[0]);
+  ASSERT_TRUE(box->set_audio("audio-note.m4a", 1200).ok());
+  Interaction_Button& button = box->get_play_button();
+  button.click_listeners().dispatch();
+  EXPECT_EQ(log, (std::vector<std::string>{"play audio-note.m4a"}));
+  EXPECT_EQ(box->get_playback_state(), 1);
+  EXPECT_EQ(button.get_button_state(), Interaction_Button::kStop);
+  ASSERT_NE(last_player, nullptr);
+  ASSERT_TRUE(last_player->on_update);
+  last_player->on_update(0.6, AudioPlayer::Playing);
+  EXPECT_EQ(button.get_button_state(), Interaction_Button::kStop);
+  last_player->on_update(1.2, AudioPlayer::Stopped);
+  EXPECT_EQ(box->get_playback_state(), 0);
+  EXPECT_EQ(button.get_button_state(), Interaction_Button::kPlay);
+  EXPECT_EQ(controls[0].get_current_audio_file(), "");
+  // Pressed again it plays again (the ended player dropped first); pressed
+  // while playing it stops.
+  button.click_listeners().dispatch();
+  button.click_listeners().dispatch();
+  EXPECT_EQ(log, (std::vector<std::string>{"play audio-note.m4a", "stop", "play audio-note.m4a", "stop"}));
+  EXPECT_EQ(button.get_button_state(), Interaction_Button::kPlay);
+  cores[0]->set_ui_control(nullptr);
+}
 
 TEST_F(Audio, ASecondNoteStopsTheFirstAndTellsItsTextBox) {
   touch("audio-a.m4a");

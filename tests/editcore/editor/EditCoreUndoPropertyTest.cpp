@@ -20,6 +20,7 @@
 #include <nlohmann/json.hpp>
 
 #include "base/core/CoreConfig.h"
+#include "base/files/FileIO.h"
 #include "editcore/document/VNMFile.h"
 #include "editcore/editor/EditCoreFixture.h"
 #include "editcore/element/ToolStarterMakers.h"
@@ -28,6 +29,11 @@
 #include "editcore/elements/angle/Interaction_NewAngle.h"
 #include "editcore/elements/area/GArea.h"
 #include "editcore/elements/area/Interaction_NewArea.h"
+#include "editcore/elements/textbox/GText.h"
+#include "editcore/elements/textbox/Interaction_NewText.h"
+#include "editcore/support/FakeAnnotationBundle.h"
+#include "media/support/TestImages.h"
+#include "support/FsScratch.h"
 #include "editcore/style/FillColorMode.h"
 #include "editcore/elements/flatref/GFlatRef.h"
 #include "editcore/elements/measure/GMeasure.h"
@@ -58,6 +64,8 @@ namespace {
 void play_drag(Interaction& drag, EditCoreGraphics& graphics, const GPoint& p, double dx, double dy);
 
 struct Document {
+  // The bundle folder, which the text boxes' detail images are copied into.
+  FsScratchDir folder;
   std::shared_ptr<EditCore> core;
   std::shared_ptr<GLBackgroundImage_Canvas> canvas;
   std::mt19937 random;
@@ -289,6 +297,65 @@ struct Document {
     play(*core, &graphics, rows);
     core->end_tool_interaction();
     core->on_escape_key();
+  }
+  // Places a text box with its tool: pressed at the spot, dragged away and
+  // released, or ended by Escape while it is being placed.
+  void draw_text_box() {
+    TouchGraphics graphics(1.0);
+    core->start_text_tool(pick(2) == 0);
+    const GPoint spot(coordinate(), coordinate());
+    const GPoint box = spot + GVector(quarter() * 4, quarter() * 4);
+    std::vector<TouchRow> rows{{TouchRow::down, 93, spot.x, spot.y, 0},
+                               {TouchRow::move, 93, (spot.x + box.x) / 2, (spot.y + box.y) / 2, 0.05},
+                               {TouchRow::move, 93, box.x, box.y, 0.1}};
+    if (pick(4) != 0) rows.push_back({TouchRow::up, 93, box.x, box.y, 0.15});
+    play(*core, &graphics, rows);
+    core->end_tool_interaction();
+    core->on_escape_key();
+  }
+  // One of the text box's setters, its arrows or its attachments.
+  void set_text_box() {
+    const auto t = any_of<GText>();
+    if (!t) return;
+    switch (pick(22)) {
+      case 0: t->set_text(pick(3) ? "Note " + std::to_string(pick(50)) : ""); break;
+      case 1: t->set_color(ElementColor::from_index(pick(8))); break;
+      case 2: t->set_text_color(ElementColor::from_index(pick(8))); break;
+      case 3: t->set_automatic_text_color(); break;
+      case 4: t->set_background_color(ElementColor::from_index(pick(8))); break;
+      case 5: t->set_automatic_background_color(); break;
+      case 6: t->set_background_opacity(static_cast<uint8_t>(pick(4) * 85)); break;
+      case 7: t->set_fill_background(pick(2) == 0); break;
+      case 8: t->set_show_border(pick(2) == 0); break;
+      case 9: t->set_show_arrows(pick(2) == 0); break;
+      case 10: t->set_text_outline_width(pick(3)); break;
+      case 11: t->set_text_alignment(static_cast<GText::Alignment>(pick(4))); break;
+      case 12: t->set_border_margin_mode(pick(3)); break;
+      case 13: t->set_line_width(pick(6)); break;
+      case 14: t->set_line_width_magnification(pick(2) ? 1 : 2); break;
+      case 15: t->set_font_base_size(12 + pick(4) * 4); break;
+      case 16: t->set_font_magnification(pick(2) ? 1 : 1.5); break;
+      case 17: t->add_arrow(); break;
+      case 18:
+        // Deleting the selected arrow, or the last one.
+        if (pick(2) && t->get_num_arrows() > 0) t->set_selected_arrow(pick(static_cast<int>(t->get_num_arrows())));
+        t->delete_arrow();
+        break;
+      case 19: {
+        const VNResult<void> r = t->set_audio("audio-" + std::to_string(pick(3)) + ".m4a", 1000 * pick(3));
+        EXPECT_TRUE(r.ok());
+        break;
+      }
+      case 20: pick(2) ? t->delete_audio() : t->rotate_image(pick(2) ? 90 : -90); break;
+      default:
+        if (pick(2)) {
+          t->delete_image();
+        } else {
+          const VNResult<void> r = t->set_image((folder / "chosen.jpg").to_string());
+          EXPECT_TRUE(r.ok());
+        }
+        break;
+    }
   }
   // One of the area's setters, an edge label's toggle, or a corner drag that
   // may remove the corner, or an insertion pulled out of an edge.
@@ -595,6 +662,9 @@ const std::vector<Edit>& edits() {
       {"polyline-add", [](Document& d) { d.add_polyline(); }},
       {"polyline-setter", [](Document& d) { d.set_polyline(); }},
       {"polyline-setter-again", [](Document& d) { d.set_polyline(); }},
+      {"text-tool", [](Document& d) { d.draw_text_box(); }},
+      {"text-edit", [](Document& d) { d.set_text_box(); }},
+      {"text-edit-again", [](Document& d) { d.set_text_box(); }},
       {"rectref-edge-drag",
        [](Document& d) {
          auto r = d.any_of<GRectRef>();
@@ -674,9 +744,13 @@ std::unique_ptr<Document> make_document(unsigned seed) {
   ToolStarterMakers::set_maker(ToolType_RectRef, Interaction_NewRect::maker());
   ToolStarterMakers::set_maker(ToolType_Angle, Interaction_NewAngle::maker());
   ToolStarterMakers::set_maker(ToolType_Area, Interaction_NewArea::maker());
+  ToolStarterMakers::set_maker(ToolType_TextNote, Interaction_NewText::maker());
   auto d = std::make_unique<Document>();
   d->random.seed(seed);
   d->core = std::make_shared<EditCore>();
+  d->core->set_data_bundle(std::make_shared<FakeAnnotationBundle>(d->folder.path()));
+  const Bytes jpeg = make_test_jpeg(16, 12, 3);
+  EXPECT_TRUE(LocalFile::overwrite(d->folder / "chosen.jpg", jpeg).ok());
   d->canvas = std::make_shared<GLBackgroundImage_Canvas>();
   d->core->set_background(d->canvas);
   // A starting document, recorded as no step.

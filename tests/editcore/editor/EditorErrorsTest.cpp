@@ -7,7 +7,10 @@
 #include "base/i18n/BuiltinErrorTexts.h"
 #include "editcore/editor/VNError_DataBundle_CannotOpen.h"
 #include "editcore/editor/VNError_DataBundle_CannotReadVNMFile.h"
+#include "editcore/editor/VNError_EditCore_CannotLoadAuxiliary_Data.h"
 #include "editcore/editor/VNError_EditCore_CannotPurgeUnusedAuxiliaryFiles.h"
+#include "editcore/editor/VNError_GText_CannotAddAudioRecording.h"
+#include "editcore/editor/VNError_GText_CannotAddDetailImage.h"
 #include "support/TestTranslations.h"
 
 namespace {
@@ -57,7 +60,19 @@ INSTANTIATE_TEST_SUITE_P(
                   "error:EditCore_CannotPurgeUnusedAuxiliaryFiles-short",
                   "Cannot delete unused auxiliary data files.", "Short Bridge"},
         ErrorCase{"CannotReadVNMFile", [] { return std::make_shared<VNError_DataBundle_CannotReadVNMFile>(); },
-                  "error:DataBundle_CannotReadVNMFile-short", "Cannot read VNM file.", "Cannot read VNM file."}),
+                  "error:DataBundle_CannotReadVNMFile-short", "Cannot read VNM file.", "Cannot read VNM file."},
+        ErrorCase{"DetailImageShowsThePath",
+                  [] { return std::make_shared<VNError_GText_CannotAddDetailImage>("/photos/crack.jpg"); },
+                  "error:GText_CannotAddDetailImage-short", "Cannot add the detail image \"/photos/crack.jpg\".",
+                  "Short /photos/crack.jpg"},
+        ErrorCase{"AudioRecordingShowsTheName",
+                  [] { return std::make_shared<VNError_GText_CannotAddAudioRecording>("audio-a.m4a"); },
+                  "error:GText_CannotAddAudioRecording-short", "Cannot add audio recording \"audio-a.m4a\".",
+                  "Short audio-a.m4a"},
+        ErrorCase{"AuxiliaryDataHasNoShortForm",
+                  [] { return std::make_shared<VNError_EditCore_CannotLoadAuxiliary_Data>(); },
+                  "error:EditCore_CannotLoadAuxiliary_Data-short", "Cannot load auxiliary data.",
+                  "Cannot load auxiliary data."}),
     [](const testing::TestParamInfo<ErrorCase>& info) { return std::string(info.param.name); });
 
 TEST(EditorErrorsWithoutTexts, UnknownIdentifiersComeBackAsTheyAre) {

@@ -24,3 +24,12 @@ BoundingBox FakeAnnotationBundle::get_content_area() {
   if (!annotation) return BoundingBox(-500, -500, 1000, 1000);
   return annotation->get_content_area();
 }
+
+std::string FakeAnnotationBundle::make_detail_image_filename(const std::string& mime_type) {
+  const std::string suffix = mime_type == "image/png" ? "png" : mime_type == "image/jpeg" ? "jpg" : "bin";
+  return (folder / ("detail-" + std::to_string(++names_made) + "." + suffix)).to_string();
+}
+
+std::string FakeAnnotationBundle::make_audio_note_filename() {
+  return (folder / ("audio-" + std::to_string(++names_made) + ".m4a")).to_string();
+}

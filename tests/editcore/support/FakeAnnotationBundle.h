@@ -22,6 +22,9 @@ class FakeAnnotationBundle : public AnnotationBundle {
   std::vector<std::string> list_files(int32_t flags) override;
   BoundingBox get_content_area() override;
   void discard_cached_renders() override { ++discards; }
+  // "detail-<n>.<suffix>" and "audio-<n>.m4a" in the folder, n counting up.
+  std::string make_detail_image_filename(const std::string& mime_type) override;
+  std::string make_audio_note_filename() override;
 
   Path folder;
   std::string annotation_name;
@@ -30,4 +33,5 @@ class FakeAnnotationBundle : public AnnotationBundle {
   VNErrorPtr read_error;                // set: read_vnm_file fails with it
   int reads = 0;
   int discards = 0;
+  int names_made = 0;
 };

@@ -41,6 +41,13 @@ class RecordingUIControl : public TestUIControl {
     activated_labels.emplace_back(element, index);
   }
   void new_element_started(const std::shared_ptr<GElement>& element) override { started.push_back(element); }
+  void open_text_entry(int32_t element_id) override { text_entries.push_back(element_id); }
+  // Records the name and answers play_answer.
+  bool play_audio(const std::string& filename) override {
+    played.push_back(filename);
+    return play_answer;
+  }
+  void stop_audio(const std::string& filename) override { stopped.push_back(filename); }
 
   std::vector<ValueEntry> value_entries;
   std::vector<int32_t> magnifiers_opened;
@@ -50,6 +57,10 @@ class RecordingUIControl : public TestUIControl {
   std::vector<std::pair<int32_t, GPoint>> magnifier_moves;
   std::vector<std::pair<std::shared_ptr<GElement>, int32_t>> activated_labels;
   std::vector<std::shared_ptr<GElement>> started;
+  std::vector<int32_t> text_entries;
+  std::vector<std::string> played;
+  std::vector<std::string> stopped;
+  bool play_answer = true;
 };
 
 // Text widths from FreeSans (the editor's first font); drawn texts are

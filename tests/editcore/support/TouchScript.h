@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "editcore/geometry/GPoint.h"
+
 class EditCore;
 class EditCoreGraphics;
 
@@ -18,3 +20,7 @@ struct TouchRow {
 
 // Hands every row to core with graphics as the touches' graphics.
 void play(EditCore& core, EditCoreGraphics* graphics, const std::vector<TouchRow>& rows);
+
+// Touch 1 pressed at from at time t, held until double taps gave up, moved
+// in steps of 10 units to to, held again and released.
+std::vector<TouchRow> held_drag(const GPoint& from, const GPoint& to, double t = 0);

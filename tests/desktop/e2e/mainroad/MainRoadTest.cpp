@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ctime>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -29,6 +30,9 @@
 #include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QDialogButtonBox>
+#include <QPushButton>
 #include <QPainter>
 #include <QSettings>
 #include <QTabBar>
@@ -47,6 +51,7 @@
 #include "desktop/mainwindow/MainWindow.h"
 #include "desktop/startup/RunApplication.h"
 #include "editcore/editor/EditCore.h"
+#include "editcore/elements/textbox/GText.h"
 #include "ProgramHome.h"
 
 namespace {
@@ -344,6 +349,56 @@ class MainRoad : public testing::Test {
       return fail("the measure's line was not drawn again after Ctrl+Shift+Z");
     }
 
+    // The text tool: a box pulled away from the spot it describes, a click
+    // inside it opens the entry (unless the preferences opened it already),
+    // and a text with a reference to "now" is stored with the date filled in.
+    QToolButton* text_tool = tool_button(tools, "Text note, audio note, detail image (F9)");
+    if (!text_tool || !text_tool->isEnabled()) return fail("no enabled text tool button");
+    if (!activate(main)) return fail("the main window did not become active again");
+    QTest::mouseClick(text_tool, Qt::LeftButton);
+    QTest::qWait(200);
+    const size_t before_box = editor->get_editcore()->get_elements().size();
+    // The entry opens by itself after the release when the preferences say so.
+    bool text_typed = false;
+    when_shown([] { return visible_top_level<QDialog>("TextBoxEntryDialog"); },
+               [&text_typed](QWidget* d) {
+                 auto* edit = d->findChild<QPlainTextEdit*>("plainTextEdit_text");
+                 auto* buttons = d->findChild<QDialogButtonBox*>("buttonBox");
+                 if (!edit || !buttons) return;
+                 edit->setFocus();
+                 QTest::keyClicks(edit, "Crack seen {now}");
+                 buttons->button(QDialogButtonBox::Ok)->click();
+                 text_typed = true;
+               });
+    const QPoint spot(w / 5, h * 4 / 5), box_at(w / 2, h / 4);
+    drag(canvas, spot, box_at);
+    std::shared_ptr<GText> box;
+    if (!wait_for([&] {
+          for (const auto& e : editor->get_editcore()->get_elements())
+            if (auto t = std::dynamic_pointer_cast<GText>(e)) box = t;
+          return box && editor->get_editcore()->get_elements().size() == before_box + 1;
+        }, 10000))
+      return fail("the text tool placed no text box");
+    QTest::qWait(1000);
+    // Opened by a click, the entry is one step of its own.
+    const bool clicked = !text_typed;
+    const int steps_before_entry = editor->get_editcore()->get_undo_history().get_current_index();
+    if (clicked) {
+      // A click inside the active box, beside the arrow's start at its centre.
+      QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, box_at + QPoint(20, 0));
+    }
+    if (!wait_for([&] { return text_typed && !visible_top_level<QDialog>("TextBoxEntryDialog"); }, 30000))
+      return fail("a click inside the new text box opened no entry");
+    char year[8];
+    const std::time_t now = std::time(nullptr);
+    std::strftime(year, sizeof year, "%Y", std::localtime(&now));
+    const std::string text = box->get_text();
+    if (text.rfind("Crack seen ", 0) != 0 || text.find(year) == std::string::npos || text.find('{') != std::string::npos)
+      return fail("the text box holds \"" + text + "\"");
+    if (clicked && editor->get_editcore()->get_undo_history().get_current_index() != steps_before_entry + 1)
+      return fail("the entry was not one undo step");
+    box_text_ = text;
+
     // Ctrl+S: the title loses its mark of unsaved changes.
     QMdiSubWindow* sub = main->findChild<QMdiArea*>()->activeSubWindow();
     auto title = [&] { return (sub ? sub->windowTitle() : editor->windowTitle()); };
@@ -375,6 +430,7 @@ class MainRoad : public testing::Test {
 
   QTemporaryDir root_;
   bool finished_ = false;
+  std::string box_text_;  // the text box's text as the entry left it
 };
 
 TEST_F(MainRoad, ImportDrawAReferenceAndAMeasureSaveAndQuit) {
@@ -395,11 +451,14 @@ TEST_F(MainRoad, ImportDrawAReferenceAndAMeasureSaveAndQuit) {
   auto text = StoredTextCodec::decode(bytes);
   ASSERT_TRUE(text.ok());
   const json document = json::parse(text.value());
-  std::vector<json> references, measures;
+  std::vector<json> references, measures, boxes;
   for (const json& e : document.at("elements")) {
     if (e.value("class", "") == "flatref") references.push_back(e);
     if (e.value("class", "") == "measure") measures.push_back(e);
+    if (e.value("class", "") == "textbox") boxes.push_back(e);
   }
+  ASSERT_EQ(boxes.size(), 1u) << document.dump(1);
+  EXPECT_EQ(boxes.front().value("text", ""), box_text_) << boxes.front().dump(1);
   ASSERT_EQ(references.size(), 1u) << document.dump(1);
   ASSERT_EQ(measures.size(), 1u) << document.dump(1);
   const json& reference = references.front();

@@ -22,6 +22,12 @@
 #include "editcore/elements/dimstring/GDimString.h"
 #include "editcore/elements/flatref/GFlatRef.h"
 #include "editcore/elements/rectref/GRectRef.h"
+#include "editcore/elements/textbox/GText.h"
+#include <thread>
+#include <chrono>
+#include "media/support/TestImages.h"
+#include "editcore/graphics/textures/AutoTexture.h"
+#include "base/files/FileIO.h"
 #include "editcore/elements/measure/GMeasure.h"
 #include "editcore/elements/measurementpoint/GMeasurementPoint.h"
 #include "editcore/graphics/EditCoreGraphics_OpenGLES2.h"
@@ -96,6 +102,32 @@ class EditCoreContextGL : public ::testing::Test {
     canvas.release_gl_resources();
     EXPECT_FALSE(backend->beginRendering());
     return plain;
+  }
+
+  // Opens a new blank canvas whose content area is (-50, -50, 100, 100) in
+  // context, with the sans font; false on a failure.
+  bool open_blank_canvas(EditCoreContext& context, const std::string& name) {
+    auto bundle = library.make_canvas(name);
+    if (!bundle) return false;
+    bundle->get_vnm_file()->set_content_area(BoundingBox(-50, -50, 100, 100));
+    OpenGLBackend* backend = GLFixture::backend();
+    const bool ready = !bundle->write_vnm_file() && backend && !backend->beginRendering() &&
+                       context.add_font_file(kFreeSans) > -1 &&
+                       !context.open_data_bundle_path(bundle->get_path()).get_error();
+    EXPECT_TRUE(ready) << name;
+    return ready;
+  }
+
+  // Sets GL up for a 400 x 400 view of the content area and lets the
+  // workers render everything; false on a failure.
+  static bool render_400(EditCoreContext& context) {
+    if (context.load_auxiliary_textures().get_error()) return false;
+    context.resize(400, 400, 96);
+    context.fit_image_to_view(EditCoreContext::Fit_Fit, false);
+    if (context.initializeGL().get_error() || !context.is_gl_ready()) return false;
+    context.get_editcore()->issueRendering();
+    context.wait_until_rendered();
+    return true;
   }
 
   LibraryBundles library;
@@ -468,17 +500,8 @@ TEST_F(EditCoreContextGL, TheWorkersRenderADimensionStringOnABlankCanvas) {
   // second chain 20 units below, its lines 2 units wide with ticks at the
   // segment ends, drawn into the blank canvas's content area.
   const ElementColor colour = ElementColor::from_rgba(20, 150, 40, 255);
-  auto bundle = library.make_canvas("dimension string");
-  ASSERT_TRUE(bundle);
-  bundle->get_vnm_file()->set_content_area(BoundingBox(-50, -50, 100, 100));
-  ASSERT_FALSE(bundle->write_vnm_file());
-  OpenGLBackend* backend = GLFixture::backend();
-  ASSERT_TRUE(backend);
-  ASSERT_FALSE(backend->beginRendering());
-
   EditCoreContext context(EditCoreContext::Mode_Rendering);
-  ASSERT_GT(context.add_font_file(kFreeSans), -1);
-  ASSERT_FALSE(context.open_data_bundle_path(bundle->get_path()).get_error());
+  ASSERT_TRUE(open_blank_canvas(context, "dimension string"));
   EditCore& core = *context.get_editcore();
   auto chain = std::make_shared<GDimString>();
   core.add_element(chain);
@@ -487,13 +510,7 @@ TEST_F(EditCoreContextGL, TheWorkersRenderADimensionStringOnABlankCanvas) {
   chain->add_marker(chain->get_chains().front().id, 0.5 * chain->get_base_length_plane());
   chain->set_chain_to_point(chain->add_chain(false), GPoint(0, 20));
   chain->set_color(colour);
-  ASSERT_FALSE(context.load_auxiliary_textures().get_error());
-  context.resize(400, 400, 96);
-  context.fit_image_to_view(EditCoreContext::Fit_Fit, false);
-  ASSERT_FALSE(context.initializeGL().get_error());
-  ASSERT_TRUE(context.is_gl_ready());
-  core.issueRendering();
-  context.wait_until_rendered();
+  ASSERT_TRUE(render_400(context));
   ASSERT_NE(chain->get_render_cache(), nullptr);
 
   // The content area in 400 x 400 pixels: 4 pixels a unit, the origin at (200, 200).
@@ -600,6 +617,93 @@ TEST_F(EditCoreContextGL, AFilledAreaWithAPointToBeRemoved) {
     EXPECT_TRUE(argb_near(pixel(p.x, p.y), line_argb)) << p.x << ", " << p.y << std::hex << " " << pixel(p.x, p.y);
   for (const GPoint& p : {GPoint(-20, -41), GPoint(5, -41)})
     EXPECT_EQ(pixel(p.x, p.y), plain_pixel(p.x, p.y)) << p.x << ", " << p.y;
+  context.release_gl_resources();
+}
+
+TEST_F(EditCoreContextGL, AFilledTextBoxWithABorderAndOneArrow) {
+  // A box 60 units wide about the origin with a 2 units wide frame, filled
+  // opaque, with one arrow from its centre down to (0, 40), on a blank canvas.
+  const ElementColor line_colour = ElementColor::from_rgba(20, 40, 200, 255);
+  const ElementColor fill_colour = ElementColor::from_rgba(230, 200, 30, 255);
+  EditCoreContext context(EditCoreContext::Mode_Rendering);
+  ASSERT_TRUE(open_blank_canvas(context, "text box"));
+  EditCore& core = *context.get_editcore();
+  auto box = std::make_shared<GText>();
+  core.add_element(box);
+  // Each border drag keeps the other border in place.
+  box->set_point(GText::kPointRightBorder, GPoint(30, 0));
+  box->set_point(GText::kPointLeftBorder, GPoint(-30, 0));
+  box->set_point(1, GPoint(0, 40));
+  box->set_color(line_colour);
+  box->set_line_width(2);
+  box->set_font_base_size(6);
+  box->set_border_margin_mode(GText::margin_absolute);
+  box->set_text("T");
+  box->set_fill_background(true);
+  box->set_background_color(fill_colour);
+  ASSERT_TRUE(render_400(context));
+  ASSERT_NE(box->get_polygon_draw_data(), nullptr);
+  const BoundingBox r = box->get_layout_rect();
+  ASSERT_NEAR(r.width, 60, 1e-3);
+  // Margins of 12 around one line of text: the box is well over 24 high.
+  ASSERT_GT(r.height, 24);
+
+  // The content area in 400 x 400 pixels: 4 pixels a unit, the origin at (200, 200).
+  std::shared_ptr<BitmapImage> image = frame(context);
+  ASSERT_TRUE(image);
+  const auto pixel = [&](double x, double y) { return argb_at(*image, int(200 + 4 * x), int(200 + 4 * y)); };
+  const uint32_t line_argb = line_colour.to_rgba(false, 0, false);
+  const uint32_t fill_argb = fill_colour.to_rgba(false, 0, false);
+  const double bottom = r.y + r.height;
+  // The frame's middle on the left, right and bottom edges, and the arrow
+  // below the box, in the line colour.
+  for (const GPoint& p : {GPoint(-30, 0), GPoint(30, 2), GPoint(-15, bottom), GPoint(0, (bottom + 40) / 2)})
+    EXPECT_TRUE(argb_near(pixel(p.x, p.y), line_argb)) << p.x << ", " << p.y << std::hex << " " << pixel(p.x, p.y);
+  // Inside the frame, away from the letter: the background; the arrow never
+  // crosses it.
+  for (const GPoint& p : {GPoint(-22, 0), GPoint(22, 0), GPoint(0, bottom - 4)})
+    EXPECT_TRUE(argb_near(pixel(p.x, p.y), fill_argb)) << p.x << ", " << p.y << std::hex << " " << pixel(p.x, p.y);
+  std::shared_ptr<BitmapImage> plain = empty_canvas_frame("empty text box", BoundingBox(-50, -50, 100, 100), 400, 400);
+  ASSERT_TRUE(plain);
+  for (const GPoint& p : {GPoint(-40, 30), GPoint(35, -35), GPoint(15, 30)})
+    EXPECT_EQ(pixel(p.x, p.y), argb_at(*plain, int(200 + 4 * p.x), int(200 + 4 * p.y))) << p.x << ", " << p.y;
+  context.release_gl_resources();
+}
+
+TEST_F(EditCoreContextGL, ADetailImageIsDrawnAgainWhenGLIsSetUpAgain) {
+  // A box 60 units wide without a frame, its detail image a flat JPEG of
+  // 40 x 30 pixels copied into the bundle, drawn at the top of the box.
+  const Path chosen = library.root() / "flat.jpg";
+  ASSERT_TRUE(LocalFile::overwrite(chosen, make_test_jpeg(40, 30, 3, {}, 95, TestPattern::Flat)).ok());
+  EditCoreContext context(EditCoreContext::Mode_Rendering);
+  ASSERT_TRUE(open_blank_canvas(context, "detail image"));
+  EditCore& core = *context.get_editcore();
+  auto box = std::make_shared<GText>();
+  core.add_element(box);
+  box->set_point(GText::kPointRightBorder, GPoint(30, 0));
+  box->set_point(GText::kPointLeftBorder, GPoint(-30, 0));
+  ASSERT_TRUE(box->set_image(chosen.to_string()).ok());
+  const auto texture = box->get_detail_image_texture();
+  ASSERT_TRUE(texture);
+  for (int i = 0; i < 2000 && texture->get_state() == AutoTexture::Loading; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  ASSERT_EQ(texture->get_state(), AutoTexture::ImageReady);
+  ASSERT_TRUE(render_400(context));
+  // The image fills the box's width and, at 0.75 of it, its whole height.
+  const BoundingBox r = box->get_layout_rect();
+  ASSERT_NEAR(r.height, 45, 1e-3);
+  const uint32_t flat = 0xff2864a0u;  // (40, 100, 160)
+  for (int pass = 0; pass < 2; ++pass) {
+    std::shared_ptr<BitmapImage> image = frame(context);
+    ASSERT_TRUE(image);
+    for (const GPoint& p : {GPoint(0, 0), GPoint(-20, -15), GPoint(20, 15)}) {
+      const uint32_t px = argb_at(*image, int(200 + 4 * p.x), int(200 + 4 * p.y));
+      EXPECT_TRUE(argb_near(px, flat)) << pass << ": " << p.x << ", " << p.y << std::hex << " " << px;
+    }
+    // Set up again, as when the canvas gets a new GL context: the texture
+    // is uploaded afresh on the next draw.
+    ASSERT_FALSE(context.initializeGL().get_error());
+  }
   context.release_gl_resources();
 }
 

@@ -5,7 +5,7 @@
 #include <thread>
 #include <vector>
 
-#include "TestFonts.h"
+#include "editcore/support/TestFonts.h"
 
 namespace {
 

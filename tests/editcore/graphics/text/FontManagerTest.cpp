@@ -9,7 +9,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
-#include "TestFonts.h"
+#include "editcore/support/TestFonts.h"
 #include "editcore/graphics/text/FontEntry.h"
 #include "editcore/graphics/text/GLGlyph.h"
 #include "editcore/graphics/text/VNError_Freetype_CannotLoadFont.h"

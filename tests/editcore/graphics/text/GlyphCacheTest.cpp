@@ -9,7 +9,7 @@
 #include <limits>
 
 #include "MemoryGlyphHost.h"
-#include "TestFonts.h"
+#include "editcore/support/TestFonts.h"
 #include "editcore/graphics/text/FontEntry.h"
 #include "editcore/graphics/text/GLFontTexture.h"
 #include "editcore/graphics/text/GLGlyph.h"

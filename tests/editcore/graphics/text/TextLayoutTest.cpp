@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "MemoryGlyphHost.h"
-#include "TestFonts.h"
+#include "editcore/support/TestFonts.h"
 #include "editcore/graphics/text/FontEntry.h"
 #include "editcore/graphics/text/TextLayout.h"
 #include "support/CrashLogRecorder.h"

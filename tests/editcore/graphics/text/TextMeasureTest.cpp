@@ -6,7 +6,7 @@
 #include <limits>
 
 #include "MemoryGlyphHost.h"
-#include "TestFonts.h"
+#include "editcore/support/TestFonts.h"
 #include "editcore/graphics/text/FontEntry.h"
 #include "editcore/graphics/text/GLGlyph.h"
 #include "support/CrashLogRecorder.h"

@@ -1,4 +1,4 @@
-#include "TestFonts.h"
+#include "editcore/support/TestFonts.h"
 
 #include <fstream>
 #include <iterator>
