@@ -256,7 +256,8 @@ bool GRoundedPolyline::edge_labels_shown() const {
 }
 
 void GRoundedPolyline::show_edge_lengths(bool show) {
-  set_undoable("rectangle:show-edge-lengths", mutex_, kFollowLabelLayout | kFollowRedraw, [&] {
+  // No label layout follows: it would show an edge label placed along its side again.
+  set_undoable("rectangle:show-edge-lengths", mutex_, kFollowRedraw, [&] {
     UndoOp quiet = quiet_label_steps();
     bool changed = false;
     for (Corner& c : corners_) {

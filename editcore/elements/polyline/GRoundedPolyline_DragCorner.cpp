@@ -69,7 +69,9 @@ void GRoundedPolyline::Interaction_DragCorner::move_to(int32_t, const GPoint& q)
       c.radius = 0;
       c.center = vertex_;
     }
+    polyline_->update_corner_geometry(polyline_->prev_index(i));
     polyline_->update_corner_geometry(i);
+    polyline_->update_corner_geometry(polyline_->next_index(i));
     polyline_->update_bounding_box();
   }
   polyline_->change_listeners().dispatch();

@@ -150,7 +150,10 @@ void GRoundedPolyline::toggle_corner_orientation(uint32_t id) {
     UndoOp quiet = quiet_label_steps();
     Corner& c = corners_[static_cast<size_t>(i)];
     c.right_turn = !c.right_turn;
+    // The neighbours' arcs end elsewhere now: their bisectors and angles follow.
+    update_corner_geometry(prev_index(i));
     update_corner_geometry(i);
+    update_corner_geometry(next_index(i));
     update_bounding_box();
     return true;
   });
