@@ -392,7 +392,7 @@ TEST_F(PolylineEdit, EdgeLengthsShownAndHidden) {
   EXPECT_EQ(steps(), n + 1);
   p->show_edge_lengths(true);
   for (int i = 0; i < 4; ++i) EXPECT_FALSE(p->corner(i).edge_label->is_hidden());
-  EXPECT_EQ(steps(), n + 2);
+  EXPECT_EQ(steps(), n + 1);  // merged with the hiding
 }
 
 TEST_F(PolylineEdit, LabelPositionsReachEveryCorner) {
