@@ -12,7 +12,9 @@
 #include "editcore/geometry/AffineTransform.h"
 #include "editcore/graphics/ClipperDrawData.h"
 #include "editcore/graphics/EditCoreGraphics.h"
+#include "editcore/input/InteractionConstants.h"
 #include "editcore/interaction/InteractionEntry.h"
+#include "editcore/interaction/TapDistance.h"
 #include "editcore/labels/Label_Dimension.h"
 #include "editcore/prefs/EditCorePreferences.h"
 #include "editcore/snapping/SnapElementList.h"
@@ -121,6 +123,11 @@ std::shared_ptr<GElement> GRoundedPolyline::new_instance() const { return std::m
 UndoOp GRoundedPolyline::quiet_label_steps() {
   ElementHost* host = get_edit_core();
   return host ? host->get_undo_history().suppress() : UndoOp();
+}
+
+double GRoundedPolyline::tap_distance(double image_distance, const EditCoreGraphics* graphics) {
+  const InteractionConstants& k = InteractionConstants::get();
+  return image_length_to_display_mm(image_distance, graphics) / (k.touch_radius * k.handle_reach_factor);
 }
 
 uint32_t GRoundedPolyline::take_point_id() {

@@ -143,6 +143,9 @@ class GRoundedPolyline : public GElement {
   std::pair<uint32_t, double> nearest_corner(double x, double y) const;
   // (id of its first corner, distance) of the side nearest to the image point; (0, large) without sides.
   std::pair<uint32_t, double> nearest_side(double x, double y) const;
+  // A tap's image distance over the reach of the corner and side modes (4
+  // display millimetres, through graphics): at most 1 within reach.
+  static double tap_distance(double image_distance, const EditCoreGraphics* graphics);
   // (valid, plane point) where the straight sides around corner i meet.
   std::pair<bool, GPoint> corner_vertex(int index) const;
   // Unit plane direction in which corner i's radius handle moves.

@@ -10,7 +10,7 @@
 #include "editcore/elements/polyline/RebarGeometry.h"
 #include "editcore/interaction/Interaction.h"
 #include "editcore/interaction/Interaction_withDefaultReference.h"
-#include "editcore/undo/UndoOp.h"
+#include "editcore/elements/polyline/RoundedPolylineCreation.h"
 
 class GRoundedPolyline;
 
@@ -34,12 +34,10 @@ class Interaction_NewRoundedPolyline_Rebar : public Interaction, public Interact
   void draw(EditCoreGraphics* graphics, uint64_t frame_flags) override;
   std::string get_debug_name() const override { return "new rounded polyline (rebar)"; }
 
-  const std::shared_ptr<GRoundedPolyline>& get_element() const { return element_; }
+  const std::shared_ptr<GRoundedPolyline>& get_element() const { return creation_.element(); }
   const RebarGeometry& get_geometry() const { return geometry_; }
 
  private:
-  std::shared_ptr<GRoundedPolyline> element_;
-  int32_t touch_id_ = -1;
+  RoundedPolylineCreation creation_;
   RebarGeometry geometry_;
-  UndoOp undo_op_;
 };

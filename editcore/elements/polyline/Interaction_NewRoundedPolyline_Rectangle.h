@@ -10,7 +10,7 @@
 
 #include "editcore/interaction/Interaction.h"
 #include "editcore/interaction/Interaction_withDefaultReference.h"
-#include "editcore/undo/UndoOp.h"
+#include "editcore/elements/polyline/RoundedPolylineCreation.h"
 
 class GRoundedPolyline;
 
@@ -39,17 +39,15 @@ class Interaction_NewRoundedPolyline_Rectangle : public Interaction, public Inte
   std::string get_debug_name() const override { return "new rounded polyline (rectangle)"; }
 
   // The element being drawn; empty outside a gesture.
-  const std::shared_ptr<GRoundedPolyline>& get_element() const { return element_; }
+  const std::shared_ptr<GRoundedPolyline>& get_element() const { return creation_.element(); }
 
  private:
   void close_magnifier();
 
-  std::shared_ptr<GRoundedPolyline> element_;
-  int32_t touch_id_ = -1;
+  RoundedPolylineCreation creation_;
   int32_t magnifier_id_ = -1;
   uint32_t dragged_corner_ = 0;
   GPoint current_{0, 0};  // image
   GPoint start_{0, 0};    // image
   GPoint view_position_{0, 0};
-  UndoOp undo_op_;
 };

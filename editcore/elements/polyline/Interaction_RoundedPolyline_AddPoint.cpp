@@ -2,9 +2,7 @@
 
 #include "editcore/editor/EditCore.h"
 #include "editcore/elements/polyline/GRoundedPolyline.h"
-#include "editcore/input/InteractionConstants.h"
 #include "editcore/interaction/Interaction_DragPoint.h"
-#include "editcore/interaction/TapDistance.h"
 
 Interaction_RoundedPolyline_AddPoint::Interaction_RoundedPolyline_AddPoint(GRoundedPolyline* element)
     : element_(element) {}
@@ -13,8 +11,7 @@ Interaction_RoundedPolyline_AddPoint::~Interaction_RoundedPolyline_AddPoint() { 
 
 void Interaction_RoundedPolyline_AddPoint::touchDown(const Touch& touch) {
   const auto [id, distance] = element_->nearest_side(touch.image_position.x, touch.image_position.y);
-  const InteractionConstants& k = InteractionConstants::get();
-  const double d = image_length_to_display_mm(distance, touch.graphics) / (k.touch_radius * k.handle_reach_factor);
+  const double d = GRoundedPolyline::tap_distance(distance, touch.graphics);
   distance_ = d;
   if (state_ == InteractionState::Inactive && d < 1) {
     state_ = InteractionState::Ready;

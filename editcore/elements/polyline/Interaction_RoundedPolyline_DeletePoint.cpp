@@ -6,17 +6,6 @@
 #include "editcore/elements/polyline/GRoundedPolyline.h"
 #include "editcore/graphics/EditCoreGraphics.h"
 #include "editcore/input/InteractionConstants.h"
-#include "editcore/interaction/TapDistance.h"
-
-namespace {
-
-// Reach of a tap on a corner or a side, display millimetres.
-double mode_reach_mm() {
-  const InteractionConstants& k = InteractionConstants::get();
-  return k.touch_radius * k.handle_reach_factor;
-}
-
-}  // namespace
 
 Interaction_RoundedPolyline_DeletePoint::Interaction_RoundedPolyline_DeletePoint(GRoundedPolyline* element)
     : element_(element) {}
@@ -24,7 +13,7 @@ Interaction_RoundedPolyline_DeletePoint::Interaction_RoundedPolyline_DeletePoint
 std::pair<uint32_t, double> Interaction_RoundedPolyline_DeletePoint::nearest(const Touch& touch) const {
   const auto [id, distance] = element_->nearest_corner(touch.image_position.x, touch.image_position.y);
   if (element_->corner_count() == 0) return {id, std::numeric_limits<double>::infinity()};
-  return {id, image_length_to_display_mm(distance, touch.graphics) / mode_reach_mm()};
+  return {id, GRoundedPolyline::tap_distance(distance, touch.graphics)};
 }
 
 void Interaction_RoundedPolyline_DeletePoint::touchDown(const Touch& touch) {

@@ -99,6 +99,26 @@ class EditCoreContextGL : public ::testing::Test {
     return plain;
   }
 
+  // A blank canvas whose content area is (-50, -50) to (50, 50), written; empty on a failure.
+  std::shared_ptr<AnnotationBundle> blank_canvas(const std::string& name) {
+    auto bundle = library.make_canvas(name);
+    if (!bundle) return nullptr;
+    bundle->get_vnm_file()->set_content_area(BoundingBox(-50, -50, 100, 100));
+    EXPECT_FALSE(bundle->write_vnm_file());
+    return bundle;
+  }
+  // Lays the context out at 400 x 400 pixels (4 a unit, the origin at
+  // (200, 200)), sets GL up and waits for the workers.
+  void render_at_400(EditCoreContext& context) {
+    ASSERT_FALSE(context.load_auxiliary_textures().get_error());
+    context.resize(400, 400, 96);
+    context.fit_image_to_view(EditCoreContext::Fit_Fit, false);
+    ASSERT_FALSE(context.initializeGL().get_error());
+    ASSERT_TRUE(context.is_gl_ready());
+    context.get_editcore()->issueRendering();
+    context.wait_until_rendered();
+  }
+
   LibraryBundles library;
 };
 
@@ -469,10 +489,8 @@ TEST_F(EditCoreContextGL, TheWorkersRenderADimensionStringOnABlankCanvas) {
   // second chain 20 units below, its lines 2 units wide with ticks at the
   // segment ends, drawn into the blank canvas's content area.
   const ElementColor colour = ElementColor::from_rgba(20, 150, 40, 255);
-  auto bundle = library.make_canvas("dimension string");
+  auto bundle = blank_canvas("dimension string");
   ASSERT_TRUE(bundle);
-  bundle->get_vnm_file()->set_content_area(BoundingBox(-50, -50, 100, 100));
-  ASSERT_FALSE(bundle->write_vnm_file());
   OpenGLBackend* backend = GLFixture::backend();
   ASSERT_TRUE(backend);
   ASSERT_FALSE(backend->beginRendering());
@@ -488,16 +506,9 @@ TEST_F(EditCoreContextGL, TheWorkersRenderADimensionStringOnABlankCanvas) {
   chain->add_marker(chain->get_chains().front().id, 0.5 * chain->get_base_length_plane());
   chain->set_chain_to_point(chain->add_chain(false), GPoint(0, 20));
   chain->set_color(colour);
-  ASSERT_FALSE(context.load_auxiliary_textures().get_error());
-  context.resize(400, 400, 96);
-  context.fit_image_to_view(EditCoreContext::Fit_Fit, false);
-  ASSERT_FALSE(context.initializeGL().get_error());
-  ASSERT_TRUE(context.is_gl_ready());
-  core.issueRendering();
-  context.wait_until_rendered();
+  render_at_400(context);
   ASSERT_NE(chain->get_render_cache(), nullptr);
 
-  // The content area in 400 x 400 pixels: 4 pixels a unit, the origin at (200, 200).
   std::shared_ptr<BitmapImage> image = frame(context);
   ASSERT_TRUE(image);
   const auto pixel = [&](double x, double y) { return argb_at(*image, int(200 + 4 * x), int(200 + 4 * y)); };
@@ -518,10 +529,8 @@ TEST_F(EditCoreContextGL, TheWorkersRenderARoundedRectangleOnABlankCanvas) {
   // A square band along (+-40, +-40) with corners of radius 10, 4 units
   // wide, its labels off, drawn into the blank canvas's content area.
   const ElementColor colour = ElementColor::from_rgba(30, 60, 200, 255);
-  auto bundle = library.make_canvas("rounded rectangle");
+  auto bundle = blank_canvas("rounded rectangle");
   ASSERT_TRUE(bundle);
-  bundle->get_vnm_file()->set_content_area(BoundingBox(-50, -50, 100, 100));
-  ASSERT_FALSE(bundle->write_vnm_file());
   OpenGLBackend* backend = GLFixture::backend();
   ASSERT_TRUE(backend);
   ASSERT_FALSE(backend->beginRendering());
@@ -540,16 +549,9 @@ TEST_F(EditCoreContextGL, TheWorkersRenderARoundedRectangleOnABlankCanvas) {
   polyline->set_angle_label(GRoundedPolyline::Corner_None);
   polyline->set_line_width(4);
   polyline->set_color(colour);
-  ASSERT_FALSE(context.load_auxiliary_textures().get_error());
-  context.resize(400, 400, 96);
-  context.fit_image_to_view(EditCoreContext::Fit_Fit, false);
-  ASSERT_FALSE(context.initializeGL().get_error());
-  ASSERT_TRUE(context.is_gl_ready());
-  core.issueRendering();
-  context.wait_until_rendered();
+  render_at_400(context);
   ASSERT_TRUE(polyline->rendered_outline_valid());
 
-  // The content area in 400 x 400 pixels: 4 pixels a unit, the origin at (200, 200).
   std::shared_ptr<BitmapImage> image = frame(context);
   ASSERT_TRUE(image);
   const auto pixel = [&](double x, double y) { return argb_at(*image, int(200 + 4 * x), int(200 + 4 * y)); };
