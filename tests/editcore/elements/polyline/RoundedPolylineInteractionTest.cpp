@@ -23,6 +23,7 @@
 #include "editcore/geometry/PointMath.h"
 #include "editcore/interaction/InteractionEntry.h"
 #include "editcore/support/TouchScript.h"
+#include "editcore/undo/UndoHistory.h"
 
 namespace rounded_polyline_interaction_test {
 
@@ -355,6 +356,12 @@ TEST_F(PolylineTouch, ADoubleTapOnARoundCornerReversesItsTurn) {
   const int before = done_steps();
   play(*core, graphics.get(), double_tap(h, 0));
   EXPECT_FALSE(current()->corner(2).right_turn);
+  EXPECT_EQ(done_steps(), before + 1);
+  {
+    // The step is the double tap's own, merging per element.
+    UndoOp probe = core->get_undo_history().begin_step(true, "toggle-rounded-polyline-corner-orientation", p.get());
+    probe.set_changed(true);
+  }
   EXPECT_EQ(done_steps(), before + 1);
   // A sharp corner takes no double tap.
   auto sharp = active_square(0);
