@@ -5,7 +5,8 @@
 // 10 and 11, all flags and the style flag alone), as a colour, as a palette
 // and as a meta property; each is written back and read again, and the
 // second write must equal the first. The elements read back are rendered
-// once, drawn and written into a DXF sink that keeps nothing.
+// once, drawn and written into a DXF sink that keeps nothing; the rounded
+// polyline's sink aborts on a value that is no finite number.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -28,6 +29,7 @@
 #include "editcore/style/ColorPalette.h"
 #include "editcore/style/ElementColor.h"
 #include "fuzz/support/DroppingUploader.h"
+#include "fuzz/support/FiniteDxfSink.h"
 #include "fuzz/support/KeepingGraphics.h"
 #include "fuzz/support/NullDxfSink.h"
 
@@ -59,7 +61,7 @@ void element_round(const nlohmann::json& doc, int32_t version, uint32_t flags) {
   check(dump(again.writeJson(info2, flags)) == dump(first));
 }
 
-template <typename E>
+template <typename E, typename Sink = NullDxfSink>
 void kind_round(const nlohmann::json& doc, int32_t version, uint32_t flags) {
   auto e = std::make_shared<E>();
   JsonParser parser(doc, "[root]");
@@ -78,7 +80,7 @@ void kind_round(const nlohmann::json& doc, int32_t version, uint32_t flags) {
   again->draw(graphics, 0);
   again->draw(graphics, ~0ull);
   (void)again->get_bounding_box();
-  NullDxfSink sink;
+  Sink sink;
   again->write_dxf(sink, 0.1);
 }
 
@@ -135,7 +137,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       kind_round<GArea>(doc, version, ~0u);
     }
     for (int32_t version : {6, 11})
-      for (uint32_t flags : {3u, 2u}) kind_round<GRoundedPolyline>(doc, version, flags);
+      for (uint32_t flags : {3u, 2u}) kind_round<GRoundedPolyline, FiniteDxfSink>(doc, version, flags);
     for (int32_t version : {1, 10, 11})
       for (uint32_t flags : {~0u, 2u}) kind_round<GText>(doc, version, flags);
     color_round(doc);

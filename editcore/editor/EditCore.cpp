@@ -176,7 +176,7 @@ void EditCore::duplicate_active_element() {
 void EditCore::add_offset_copy(const std::shared_ptr<GElement>& element) {
   // Without graphics (no view) the offset is taken in image units.
   const double d = graphics_ ? graphics_->convertLength_DisplayMMToNorm(kDuplicateOffsetMM) : kDuplicateOffsetMM;
-  element->apply_transform(AffineTransform::translation(d, -d));
+  element->move_by_image_offset(GVector(d, -d));
   const int32_t id = add_element(element);
   activateGElement(id);
   issueRendering();

@@ -1,9 +1,9 @@
 #pragma once
 // Makers of the creating interactions that the tools of the rounded-polyline
 // rectangle (19), rebar (20), counter (21) and results list (22) arm
-// themselves. The element classes that own those interactions register their
-// makers at start-up, on the main thread; a type without a maker starts
-// nothing.
+// themselves. The table starts with the makers the element kinds name; the
+// element classes of higher layers register theirs at start-up, on the
+// main thread; a type without a maker starts nothing.
 
 #include <cstdint>
 #include <functional>

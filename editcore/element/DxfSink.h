@@ -7,10 +7,17 @@
 #include <utility>
 #include <vector>
 
+#include "editcore/geometry/GPoint.h"
+
 class DxfSink {
  public:
   virtual ~DxfSink() = default;
 
   // One LWPOLYLINE through points ((x, y) in plane units), closed or open.
   virtual void add_lwpolyline(const std::vector<std::pair<double, double>>& points, bool closed) = 0;
+  // One LINE from plane point a to plane point b.
+  virtual void add_line(const GPoint& a, const GPoint& b) = 0;
+  // One ARC around a plane centre, running counter-clockwise in the drawing
+  // from the start to the end angle (radians, as the plane measures them).
+  virtual void add_arc(const GPoint& center, double radius, double start_angle, double end_angle) = 0;
 };

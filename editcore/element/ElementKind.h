@@ -2,8 +2,9 @@
 // One element kind as its folder under editcore/elements/ describes it to the
 // tables below it: the class name it is stored under, its constructor, the
 // default elements of its tools and the makers of its creating tools. The
-// tables (ElementClassTable, ElementPrototypes, ToolStarterMakers) fill
-// themselves from element_kinds(), so that they never name a kind.
+// tables (ElementClassTable, ElementPrototypes, ToolStarterMakers,
+// ToolInteractionMakers) fill themselves from element_kinds(), so that they
+// never name a kind.
 
 #include <cstdint>
 #include <functional>
@@ -15,6 +16,7 @@
 #include "editcore/element/ToolStarterMakers.h"
 
 class GElement;
+class Interaction;
 
 struct ElementKind {
   using Factory = std::function<std::shared_ptr<GElement>()>;
@@ -22,6 +24,8 @@ struct ElementKind {
   Factory create;                                                  // a new element of the kind
   std::vector<std::pair<std::string, Factory>> prototypes;         // tool defaults by prototype name
   std::vector<std::pair<int32_t, ToolStarterMakers::Maker>> tools; // creating tools by tool type
+  // Creating interactions that the tools arm themselves, by tool type.
+  std::vector<std::pair<int32_t, std::function<std::shared_ptr<Interaction>()>>> armed_tools;
 };
 
 // The element kinds of this layer, made once on first use. Defined in

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "base/json/JsonParser.h"
+#include "editcore/geometry/AffineTransform.h"
 #include "editcore/fileformat/AuxiliaryFile.h"
 #include "editcore/fileformat/FileVersionInfo.h"
 #include "editcore/element/EditCoreUIControl.h"
@@ -94,6 +95,10 @@ void GElement::set_reference_id(int32_t id) {
   if (id == reference_id_) return;
   reference_id_ = id;
   on_reference_changed(id);
+}
+
+void GElement::move_by_image_offset(const GVector& offset) {
+  apply_transform(AffineTransform::translation(offset.x, offset.y));
 }
 
 int32_t GElement::get_reference_id() const { return reference_id_; }

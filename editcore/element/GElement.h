@@ -105,6 +105,9 @@ class GElement : public std::enable_shared_from_this<GElement>, public Magnifier
   virtual bool is_locked(uint8_t mask) const;
   // Moves the geometry with an image rotation or flip; nothing in the base.
   virtual void apply_transform(const AffineTransform& transform);
+  // Moves the element by an offset in image units, as a duplicate is moved;
+  // apply_transform with that translation in the base.
+  virtual void move_by_image_offset(const GVector& offset);
   // Appends the element's interactions.
   virtual void collect_interactions(std::vector<InteractionEntry>& entries) = 0;
   // The Return key on the active element.

@@ -9,4 +9,6 @@
 class NullDxfSink : public DxfSink {
  public:
   void add_lwpolyline(const std::vector<std::pair<double, double>>&, bool) override {}
+  void add_line(const GPoint&, const GPoint&) override {}
+  void add_arc(const GPoint&, double, double, double) override {}
 };

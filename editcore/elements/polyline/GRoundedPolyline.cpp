@@ -12,7 +12,9 @@
 #include "editcore/geometry/AffineTransform.h"
 #include "editcore/graphics/ClipperDrawData.h"
 #include "editcore/graphics/EditCoreGraphics.h"
+#include "editcore/input/InteractionConstants.h"
 #include "editcore/interaction/InteractionEntry.h"
+#include "editcore/interaction/TapDistance.h"
 #include "editcore/labels/Label_Dimension.h"
 #include "editcore/prefs/EditCorePreferences.h"
 #include "editcore/snapping/SnapElementList.h"
@@ -47,6 +49,11 @@ GRoundedPolyline::Corner::Corner(GRoundedPolyline* element, bool create_labels) 
   move_interaction = std::make_shared<Interaction_DragPoint>(element, static_cast<int32_t>(id));
   drag_corner_interaction = std::make_shared<Interaction_DragCorner>(element, id);
   toggle_interaction = std::make_unique<Interaction_ToggleRoundedPolylineCornerOrientation>(element, id);
+  if (EditCore* core = dynamic_cast<EditCore*>(element->get_edit_core())) {
+    move_interaction->setEditCore(core);
+    drag_corner_interaction->setEditCore(core);
+    toggle_interaction->setEditCore(core);
+  }
   if (create_labels) element->make_corner_labels(*this);
 }
 
@@ -86,6 +93,10 @@ void GRoundedPolyline::make_corner_labels(Corner& corner) {
 
 GRoundedPolyline::GRoundedPolyline() : move_interaction_(this, 0) {
   next_point_id_ = 2;
+  move_interaction_.magnifier = false;
+  move_interaction_.handle_hook = [](EditCoreGraphics* graphics, const GPoint& p) {
+    graphics->draw_default_motion_handle(p.x, p.y);
+  };
   activate_interaction_.element = this;
   rotate_interaction_ = std::make_unique<Interaction_RoundedPolyline_Rotate>(this, static_cast<int32_t>(rotate_point_id_));
   add_point_interaction_ = std::make_unique<Interaction_RoundedPolyline_AddPoint>(this);
@@ -112,6 +123,11 @@ std::shared_ptr<GElement> GRoundedPolyline::new_instance() const { return std::m
 UndoOp GRoundedPolyline::quiet_label_steps() {
   ElementHost* host = get_edit_core();
   return host ? host->get_undo_history().suppress() : UndoOp();
+}
+
+double GRoundedPolyline::tap_distance(double image_distance, const EditCoreGraphics* graphics) {
+  const InteractionConstants& k = InteractionConstants::get();
+  return image_length_to_display_mm(image_distance, graphics) / (k.touch_radius * k.handle_reach_factor);
 }
 
 uint32_t GRoundedPolyline::take_point_id() {
@@ -247,8 +263,17 @@ bool GRoundedPolyline::edge_labels_shown() const {
 }
 
 void GRoundedPolyline::show_edge_lengths(bool show) {
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
-  for (Corner& c : corners_) c.edge_label->set_hidden(!show);
+  // No label layout follows: it would show an edge label placed along its side again.
+  set_undoable("rectangle:show-edge-lengths", mutex_, kFollowRedraw, [&] {
+    UndoOp quiet = quiet_label_steps();
+    bool changed = false;
+    for (Corner& c : corners_) {
+      if (c.edge_label->is_hidden() != show) continue;
+      c.edge_label->set_hidden(!show);
+      changed = true;
+    }
+    return changed;
+  });
 }
 
 int32_t GRoundedPolyline::common_edge_label_position() const {
@@ -274,10 +299,16 @@ int32_t GRoundedPolyline::common_angle_label_position() const {
 
 std::shared_ptr<ClipperDrawData> GRoundedPolyline::add_degenerate_markers(
     EditCoreGraphics& graphics, const std::vector<GPoint>& image_centers) const {
+  return degenerate_markers(graphics, image_centers, display_line_width(), get_outline_width());
+}
+
+std::shared_ptr<ClipperDrawData> GRoundedPolyline::degenerate_markers(EditCoreGraphics& graphics,
+                                                                      const std::vector<GPoint>& image_centers,
+                                                                      double line_width, double outline) {
   std::shared_ptr<ClipperDrawData> data = graphics.createPolygonDrawData();
-  double r = 2 * display_line_width();
-  if (r == 0) r = 8;
-  const double outline = get_outline_width();
+  if (!data) return data;
+  double r = 2 * line_width;
+  if (r == 0 || !std::isfinite(r)) r = 8;
   constexpr int kPoints = 27;
   for (size_t m = 0; m < image_centers.size() && m < 4; ++m) {
     ClipperLib::Path path;
@@ -455,14 +486,63 @@ void GRoundedPolyline::apply_transform(const AffineTransform& transform) {
 }
 
 void GRoundedPolyline::collect_interactions(std::vector<InteractionEntry>& entries) {
-  std::vector<std::shared_ptr<Label_Dimension>> labels;
+  // In order, handles and labels; the labels answer later, under their own locks.
+  struct Item {
+    std::shared_ptr<Interaction> shared;
+    Interaction* plain;
+    std::shared_ptr<Label_Dimension> label;
+  };
+  std::vector<Item> items;
   {
     std::lock_guard<std::recursive_mutex> lock(mutex_);
-    if (!is_active()) entries.push_back(InteractionEntry{&activate_interaction_});
-    for (const Corner& c : corners_)
-      for (const auto& l : {c.edge_label, c.radius_label, c.angle_label}) labels.push_back(l);
+    const int n = static_cast<int>(corners_.size());
+    auto push = [&](Interaction* i) { items.push_back({nullptr, i, nullptr}); };
+    auto share = [&](std::shared_ptr<Interaction> i) { items.push_back({std::move(i), nullptr, nullptr}); };
+    auto label = [&](const std::shared_ptr<Label_Dimension>& l) { items.push_back({nullptr, nullptr, l}); };
+    if (is_active() && !is_locked(kLockGeometry)) {
+      push(&move_interaction_);
+      push(rotate_interaction_.get());
+      for (int i = 0; i < n; ++i) {
+        const Corner& c = corners_[static_cast<size_t>(i)];
+        const bool last_open = !closed_ && i == n - 1;
+        switch (edit_mode_) {
+          case 0:
+            share(c.move_interaction);
+            push(c.toggle_interaction.get());
+            if (!last_open) label(c.edge_label);
+            break;
+          case 1:
+            if (!is_open_end(i)) share(c.drag_corner_interaction);
+            if (!last_open) label(c.edge_label);
+            break;
+          case 3:
+            share(c.move_interaction);
+            break;
+          default:
+            break;
+        }
+      }
+      if (edit_mode_ == 2 && n >= 3) push(delete_point_interaction_.get());
+      if (edit_mode_ == 3) push(add_point_interaction_.get());
+      if (edit_mode_ == 4) push(open_contour_interaction_.get());
+    }
+    if (edit_mode_ != 2)
+      for (int i = 0; i < n; ++i) {
+        if (is_open_end(i)) continue;
+        const Corner& c = corners_[static_cast<size_t>(i)];
+        label(c.radius_label);
+        label(c.angle_label);
+      }
   }
-  for (const auto& l : labels) l->collect_interactions(entries);
+  for (Item& item : items) {
+    if (item.label)
+      item.label->collect_interactions(entries);
+    else if (item.shared)
+      entries.push_back(InteractionEntry{std::move(item.shared)});
+    else
+      entries.push_back(InteractionEntry{item.plain});
+  }
+  entries.push_back(InteractionEntry{&activate_interaction_});
 }
 
 void GRoundedPolyline::on_reference_changed(int32_t) {
@@ -587,7 +667,7 @@ ElementColor GRoundedPolyline::get_color() const {
 }
 
 void GRoundedPolyline::set_color(const ElementColor& color) {
-  set_undoable("rounded-polyline:set-color", mutex_, kFollowNotify | kFollowListeners, [&] {
+  set_undoable("rounded-polyline:color", mutex_, kFollowNotify | kFollowListeners, [&] {
     if (color == color_) return false;
     color_ = color;
     labels_follow_color();
@@ -637,8 +717,20 @@ double GRoundedPolyline::get_outline_width() const {
 }
 
 double GRoundedPolyline::get_font_size() const { return side_label_prototype_->get_font_size(); }
-double GRoundedPolyline::get_font_base_size() const { return side_label_prototype_->get_font_base_size(); }
-double GRoundedPolyline::get_font_magnification() const { return side_label_prototype_->get_font_magnification(); }
+
+// The first corner's edge label speaks for all; without corners the side
+// label prototype, which new corners copy.
+double GRoundedPolyline::get_font_base_size() const {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  const auto& l = corners_.empty() ? side_label_prototype_ : corners_.front().edge_label;
+  return l->get_font_base_size();
+}
+
+double GRoundedPolyline::get_font_magnification() const {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  const auto& l = corners_.empty() ? side_label_prototype_ : corners_.front().edge_label;
+  return l->get_font_magnification();
+}
 
 // The labels' own steps close inside this element's step, so they take no
 // document snapshot while this element's mutex is held.
@@ -654,7 +746,7 @@ bool GRoundedPolyline::set_font_base_size(double size) {
 }
 
 bool GRoundedPolyline::set_font_magnification(double factor) {
-  return set_undoable("rounded-polyline:font-magnification", mutex_, kFollowListeners | kFollowLabelLayout, [&] {
+  return set_undoable("rounded-polyline:font-size-magnification", mutex_, kFollowListeners | kFollowLabelLayout, [&] {
     bool changed = false;
     for (const auto& p : {side_label_prototype_, radius_label_prototype_, angle_label_prototype_})
       changed = p->set_font_magnification(factor) || changed;
@@ -682,4 +774,3 @@ bool GRoundedPolyline::has_changed_since_render() const {
   return false;
 }
 
-void GRoundedPolyline::draw(EditCoreGraphics&, uint64_t) {}

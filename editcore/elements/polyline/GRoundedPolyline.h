@@ -30,6 +30,7 @@
 #include "editcore/style/ElementColor.h"
 
 class ClipperDrawData;
+class GRoundedPolylineRenderData;
 class DimensionFormat;
 struct ElementKind;
 class Interaction_RoundedPolyline_AddPoint;
@@ -142,6 +143,9 @@ class GRoundedPolyline : public GElement {
   std::pair<uint32_t, double> nearest_corner(double x, double y) const;
   // (id of its first corner, distance) of the side nearest to the image point; (0, large) without sides.
   std::pair<uint32_t, double> nearest_side(double x, double y) const;
+  // A tap's image distance over the reach of the corner and side modes (4
+  // display millimetres, through graphics): at most 1 within reach.
+  static double tap_distance(double image_distance, const EditCoreGraphics* graphics);
   // (valid, plane point) where the straight sides around corner i meet.
   std::pair<bool, GPoint> corner_vertex(int index) const;
   // Unit plane direction in which corner i's radius handle moves.
@@ -165,7 +169,8 @@ class GRoundedPolyline : public GElement {
   bool can_expand_by(double distance) const;
   // Whether the first corner's edge label is shown.
   bool edge_labels_shown() const;
-  // Shows or hides every edge label.
+  // Shows or hides every edge label, "rectangle:show-edge-lengths"; a
+  // change only when a label's hidden state changed.
   void show_edge_lengths(bool show);
   // The element-wide edge position when every corner has it, else 2 (mixed).
   int32_t common_edge_label_position() const;
@@ -177,6 +182,72 @@ class GRoundedPolyline : public GElement {
   // Rings around the first four image centres, shown while the contour cannot be drawn.
   std::shared_ptr<ClipperDrawData> add_degenerate_markers(EditCoreGraphics& graphics,
                                                           const std::vector<GPoint>& image_centers) const;
+  // The same rings for a line width and an outline width (image units), as a render worker builds them.
+  static std::shared_ptr<ClipperDrawData> degenerate_markers(EditCoreGraphics& graphics,
+                                                             const std::vector<GPoint>& image_centers,
+                                                             double line_width, double outline_width);
+  // The centre line of a snapshot in image coordinates: every arc sampled
+  // every 3 degrees, then its side. False when a point is no finite number.
+  static bool sample_center_line(const GRoundedPolylineRenderData& data, std::vector<GPoint>& points);
+
+  // ------------------------------------------------------------ editing (GRoundedPolyline_Edit.cpp)
+  // Opens or closes the contour, "set-closed"; the corners stay where they are.
+  void set_closed(bool closed);
+  // Reverses the turn of the corner with that point number, "toggle-corner-orientation".
+  void toggle_corner_orientation(uint32_t id);
+  // Offsets a closed contour by distance (plane units, outward when
+  // positive), "expand"; radii that would become negative turn sharp.
+  // 0 records nothing.
+  void expand(double distance);
+  // Cuts the side that starts at the corner with that point number, "open-contour".
+  void open_contour(uint32_t id);
+  // Removes the corner with that point number, "remove-corner"; refused
+  // below three corners.
+  void remove_corner(uint32_t id);
+  // Inserts a corner after the corner id at an image point, inside the
+  // caller's step; new_id gets its point number. Its drag, or empty for an
+  // unknown id.
+  std::shared_ptr<Interaction_DragPoint> add_corner(uint32_t id, const GPoint& image_point, uint32_t& new_id);
+  // Lays the contour out as the sharp rectangle with the diagonal q0-q1
+  // (image points), inside the caller's step; the point number of the
+  // corner at q1.
+  uint32_t make_rectangle(const GPoint& q0, const GPoint& q1);
+  // Lays the element out as the bent bar of geometry, centred on an image
+  // point (use_point) or from its first corner, "rounded-polyline:set-rebar-geometry".
+  // A geometry without a leg of finite non-zero length, or with a value
+  // that is no finite number, is refused: false, and nothing changes.
+  bool set_rebar_geometry(const RebarGeometry& geometry, const GPoint& image_point, bool use_point);
+  // Puts the arc midpoint of the corner id at an image point; its turn
+  // follows the side of its neighbours the point lies on.
+  void drag_corner_to(uint32_t id, const GPoint& image_point);
+  // Turns every corner about a plane point by angle (radians, counter-clockwise in the plane).
+  void rotate_about(const GPoint& pivot, double angle);
+  // Alpha of the band, "rounded-polyline:opacity".
+  void set_opacity(uint8_t opacity);
+  uint8_t get_opacity() const;
+  // Element-wide label positions, passed on to every corner,
+  // "rounded-polyline:edge-label", ":radius-label", ":angle-label".
+  void set_edge_label(int32_t position);
+  void set_radius_label(int32_t position);
+  void set_angle_label(int32_t position);
+  // What the element's handles do: 0 move corner, 1 corner radius, 2 delete
+  // corner, 3 add corner, 4 open the contour. No undo step.
+  void set_edit_mode(int32_t mode);
+  int32_t get_edit_mode() const;
+  // Point numbers of the move and rotate handles.
+  uint32_t get_move_point_id() const { return move_point_id_; }
+  uint32_t get_rotate_point_id() const { return rotate_point_id_; }
+  Interaction_DragPoint& get_move_interaction() { return move_interaction_; }
+  Interaction_RoundedPolyline_Rotate& get_rotate_interaction() { return *rotate_interaction_; }
+  Interaction_RoundedPolyline_AddPoint& get_add_point_interaction() { return *add_point_interaction_; }
+  Interaction_RoundedPolyline_DeletePoint& get_delete_point_interaction() { return *delete_point_interaction_; }
+  Interaction_RoundedPolyline_OpenContour& get_open_contour_interaction() { return *open_contour_interaction_; }
+
+  // ------------------------------------------------------------ drawing (GRoundedPolyline_Render.cpp)
+  // The drawing built by the last render taken back; empty before.
+  std::shared_ptr<ClipperDrawData> get_rendered_outline() const;
+  // Whether that drawing is the band (false: the degenerate markers).
+  bool rendered_outline_valid() const;
 
   // ------------------------------------------------------------ state
   // The number of corners.
@@ -205,6 +276,8 @@ class GRoundedPolyline : public GElement {
   std::shared_ptr<Label_Dimension> get_angle_label_prototype() const { return angle_label_prototype_; }
   // Set once render results were taken; get_display_point answers (0, 0) before.
   void set_has_render_results(bool has) { has_render_results_ = has; }
+  // The image points of the corner centres as last rendered.
+  std::vector<GPoint> get_rendered_centers() const;
 
   // ------------------------------------------------------------ GElement
   void setEditCore(ElementHost* host) override;
@@ -224,6 +297,10 @@ class GRoundedPolyline : public GElement {
   void on_reference_changed(int32_t id) override;
   // (0, 0) for an unknown number or an element without corners.
   GPoint get_point(int index) const override;
+  // The move handle moves the contour, the rotate handle turns it, a corner's number drags that corner.
+  void set_point(int index, const GPoint& point) override;
+  // The whole contour moves as its move handle moves it, also when attached.
+  void move_by_image_offset(const GVector& offset) override;
   GPoint get_display_point(int index) const override;
   int get_num_points() const override { return 6; }
   void add_snap_elements(SnapElementList& list, int index) override;
@@ -242,7 +319,7 @@ class GRoundedPolyline : public GElement {
   void request_value_entry(int index) override;
   void activate_label(int index) override;
   ElementColor get_color() const override;
-  // "rounded-polyline:set-color".
+  // "rounded-polyline:color".
   void set_color(const ElementColor& color) override;
   bool has_line_width() const override { return true; }
   double get_line_width() const override;
@@ -258,11 +335,18 @@ class GRoundedPolyline : public GElement {
   double get_font_magnification() const override;
   // Every corner label and prototype, "rounded-polyline:font-size".
   bool set_font_base_size(double size) override;
+  // Every corner label and prototype, "rounded-polyline:font-size-magnification".
   bool set_font_magnification(double factor) override;
   void update_label_layout() override;
   bool has_changed_since_render() const override;
-  // Drawn once its drawing is built; nothing yet.
+  std::shared_ptr<GElementRenderData> create_render_data() override;
+  // The band (or the degenerate markers) and the labels; reads only the snapshot.
+  void renderGraphics(EditCoreGraphics& graphics, std::shared_ptr<GElementRenderData>& data, bool quick) override;
+  void take_render_results(std::shared_ptr<GElementRenderData>& data) override;
+  // The band, its contrast ring, the guide lines of a dragged corner and the labels.
   void draw(EditCoreGraphics& graphics, uint64_t flags) override;
+  // Every arc (also of radius 0) and straight side, in plane units.
+  void write_dxf(DxfSink& sink, double tolerance) const override;
   nlohmann::json writeJson(FileVersionInfo& version_info, uint32_t flags) const override;
   bool readJson(JsonParser& parser, CoreVersion version, uint32_t flags) override;
 
@@ -283,6 +367,12 @@ class GRoundedPolyline : public GElement {
   // Corners (numbered afresh), contour and measuring mode of source; the
   // corner labels take its labels' style bits of label_flags.
   void copy_geometry_from(const GRoundedPolyline& source, uint32_t label_flags);
+  // Moves every corner's plane points by d.
+  void translate_plane(const GVector& d);
+  // The plane point of an image point through the cached transform.
+  GPoint to_plane(const GPoint& image) const { return reference_transform_.image_to_plane(image); }
+  // The element-wide position of a label kind and every corner's copy of it.
+  bool set_label_kind_position(const char* step, int32_t Corner::*field, int32_t& element_field, int32_t position);
 
   mutable std::recursive_mutex mutex_;
   double rotation_angle_ = 0;
@@ -316,4 +406,7 @@ class GRoundedPolyline : public GElement {
   int32_t edit_mode_ = 0;
   int32_t side_length_mode_ = Side_TangentRadii;
   bool has_render_results_ = false;
+  std::vector<GPoint> rendered_centers_;
+  std::shared_ptr<ClipperDrawData> rendered_outline_;
+  bool rendered_outline_flag_ = false;
 };

@@ -17,7 +17,10 @@ class Interaction_ToggleRoundedPolylineCornerOrientation : public Interaction_Do
 
   // 8: modifies an element.
   uint32_t get_category() const override { return 8; }
-  // Left to the editing operations of the element.
+  // Within twice the corner radius (image units) of the arc midpoint; a
+  // sharp corner is never hit.
+  Hit hit_test(const GPoint& point, const EditCoreGraphics* graphics) override;
+  // Reverses the corner's turn, as undo step "toggle-rounded-polyline-corner-orientation".
   void on_double_click(const std::shared_ptr<DoubleClickPosition>& position) override;
 
   // The corner radius (plane) as of the last recomputation.

@@ -30,6 +30,7 @@
 #include "base/files/FileIO.h"
 #include "editcore/elements/measure/GMeasure.h"
 #include "editcore/elements/measurementpoint/GMeasurementPoint.h"
+#include "editcore/elements/polyline/GRoundedPolyline.h"
 #include "editcore/graphics/EditCoreGraphics_OpenGLES2.h"
 #include "editcore/graphics/OpenGLBackend.h"
 #include "editcore/graphics/backgrounds/GLBackgroundImage.h"
@@ -513,7 +514,6 @@ TEST_F(EditCoreContextGL, TheWorkersRenderADimensionStringOnABlankCanvas) {
   ASSERT_TRUE(render_400(context));
   ASSERT_NE(chain->get_render_cache(), nullptr);
 
-  // The content area in 400 x 400 pixels: 4 pixels a unit, the origin at (200, 200).
   std::shared_ptr<BitmapImage> image = frame(context);
   ASSERT_TRUE(image);
   const auto pixel = [&](double x, double y) { return argb_at(*image, int(200 + 4 * x), int(200 + 4 * y)); };
@@ -526,6 +526,42 @@ TEST_F(EditCoreContextGL, TheWorkersRenderADimensionStringOnABlankCanvas) {
   ASSERT_TRUE(plain);
   // Off the lines the canvas shows as it does without the string.
   for (const GPoint& p : {GPoint(-20, 40), GPoint(30, -30)})
+    EXPECT_EQ(pixel(p.x, p.y), argb_at(*plain, int(200 + 4 * p.x), int(200 + 4 * p.y))) << p.x << ", " << p.y;
+  context.release_gl_resources();
+}
+
+TEST_F(EditCoreContextGL, TheWorkersRenderARoundedRectangleOnABlankCanvas) {
+  // A square band along (+-40, +-40) with corners of radius 10, 4 units
+  // wide, its labels off, drawn into the blank canvas's content area.
+  const ElementColor colour = ElementColor::from_rgba(30, 60, 200, 255);
+  EditCoreContext context(EditCoreContext::Mode_Rendering);
+  ASSERT_TRUE(open_blank_canvas(context, "rounded rectangle"));
+  EditCore& core = *context.get_editcore();
+  auto polyline = std::make_shared<GRoundedPolyline>();
+  core.add_element(polyline);
+  polyline->add_corners({{GPoint(-30, -30), 10, true}, {GPoint(30, -30), 10, true}, {GPoint(30, 30), 10, true},
+                         {GPoint(-30, 30), 10, true}},
+                        true);
+  polyline->set_edge_label(GRoundedPolyline::Edge_None);
+  polyline->set_radius_label(GRoundedPolyline::Corner_None);
+  polyline->set_angle_label(GRoundedPolyline::Corner_None);
+  polyline->set_line_width(4);
+  polyline->set_color(colour);
+  ASSERT_TRUE(render_400(context));
+  ASSERT_TRUE(polyline->rendered_outline_valid());
+
+  std::shared_ptr<BitmapImage> image = frame(context);
+  ASSERT_TRUE(image);
+  const auto pixel = [&](double x, double y) { return argb_at(*image, int(200 + 4 * x), int(200 + 4 * y)); };
+  const uint32_t argb = colour.to_rgba(false, 0, false);
+  // Along every side, and on an arc's middle.
+  const double arc = 30 + 10 * std::sqrt(0.5);
+  for (const GPoint& p : {GPoint(0, -40), GPoint(40, 0), GPoint(-10, 40), GPoint(-40, 15), GPoint(arc, arc)})
+    EXPECT_TRUE(argb_near(pixel(p.x, p.y), argb)) << p.x << ", " << p.y << std::hex << " " << pixel(p.x, p.y);
+  std::shared_ptr<BitmapImage> plain = empty_canvas_frame("empty rounded rectangle", BoundingBox(-50, -50, 100, 100), 400, 400);
+  ASSERT_TRUE(plain);
+  // Inside, outside and beyond the rounded corner the canvas shows as it does without the band.
+  for (const GPoint& p : {GPoint(0, 0), GPoint(46, 0), GPoint(40, 40)})
     EXPECT_EQ(pixel(p.x, p.y), argb_at(*plain, int(200 + 4 * p.x), int(200 + 4 * p.y))) << p.x << ", " << p.y;
   context.release_gl_resources();
 }

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <atomic>
 #include <memory>
 #include <mutex>
@@ -151,20 +153,34 @@ TEST_F(EditWhileRendering, TheRoundedPolyline) {
   polyline->on_reference_changed(rect->get_id());
   polyline->add_corners({{GPoint(20, 20), 5, true}, {GPoint(120, 20), 5, true}, {GPoint(120, 90), 0, true}}, true);
   for (int i = 0; i < 150; ++i) {
-    switch (i % 6) {
+    switch (i % 10) {
       case 0: polyline->set_line_width(1 + i % 4); break;
       case 1: polyline->set_color(ElementColor::from_index(i % 6)); break;
       case 2: polyline->set_side_length_mode(i % 4); break;
       case 3: polyline->set_font_magnification(1 + (i % 2) * 0.5); break;
       case 4: polyline->set_subclass(i % 2); break;
+      case 5: polyline->drag_corner_to(polyline->corner(1).id, GPoint(200 + i % 5, 40)); break;
+      case 6: polyline->expand(i % 4 - 1.5); break;
+      case 7: {
+        uint32_t id = 0;
+        if (polyline->corner_count() < 5)
+          polyline->add_corner(polyline->corner(0).id, GPoint(150, 30), id);
+        else
+          polyline->remove_corner(polyline->corner(1).id);
+        break;
+      }
+      case 8: polyline->set_opacity(static_cast<uint8_t>(100 + i)); break;
       default: polyline->set_bar_diameter(10 + i % 7); break;
     }
     rect->set_point(1, GPoint(400, 20 + i % 7));
     core->issueRendering();
   }
   core->wait_until_render_queue_empty();
+  EXPECT_NE(polyline->get_rendered_outline(), nullptr);
   polyline->set_side_length_mode(GRoundedPolyline::Side_Tangent);
-  EXPECT_NEAR(polyline->corner(0).edge_label->get_dimension(0)->get_value().value, 100, 1e-9);
+  const GPoint a = polyline->corner(0).departure_point, b = polyline->corner(1).arrival_point;
+  EXPECT_NEAR(polyline->corner(0).edge_label->get_dimension(0)->get_value().value, std::hypot(b.x - a.x, b.y - a.y),
+              1e-9);
 }
 
 }  // namespace
