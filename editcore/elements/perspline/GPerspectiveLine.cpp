@@ -8,7 +8,6 @@
 #include "editcore/geometry/AffineTransform.h"
 #include "editcore/geometry/BoundingBox.h"
 #include "editcore/geometry/LineMath.h"
-#include "editcore/geometry/Matrix3.h"
 #include "editcore/geometry/PointMath.h"
 #include "editcore/interaction/InteractionEntry.h"
 #include "editcore/interaction/Interaction_DragPoint.h"
@@ -176,19 +175,17 @@ void GPerspectiveLine::end_point_interactions(const PerspectiveLinePoint& point)
 
 void GPerspectiveLine::remove_measurement_point(int id) {
   if (id <= 2) return;
-  UndoOp step = begin_undo_step("perspline:remove-measurement-point", 0);
   PerspectiveLinePoint removed;
   {
     std::lock_guard<std::recursive_mutex> lock(mutex_);
     const int i = index_of_point_locked(id);
-    if (i < 0) {
-      step.set_changed(false);
-      return;
-    }
+    if (i < 0) return;
     removed = points_[static_cast<size_t>(i)];
   }
-  if (removed.label->is_active()) nudge(1);
+  // A running drag closes its own step first.
   end_point_interactions(removed);
+  UndoOp step = begin_undo_step("perspline:remove-measurement-point", 0);
+  if (removed.label->is_active()) nudge(1);
   {
     UndoOp quiet = quiet_label_steps();
     std::lock_guard<std::recursive_mutex> lock(mutex_);
@@ -503,10 +500,14 @@ void GPerspectiveLine::update_values() {
     if (h == f) {
       state = LengthTransferState::Degenerate;
     } else {
-      Matrix3 m;
-      m.m = {l1, -f * l1, f, l2, -h * l2, h, 1, 1, 1};
-      const Matrix3 inv = Matrix3::inverse(m);
-      double a = inv.m[2], b = 0, c = inv.m[5], d = inv.m[8];
+      // (a, c, d) solves the rows (l, −s·l, s)·(a, c, d) = 0 of both
+      // reference points: their cross product. It is the third column of the
+      // inverse of those rows over (1, 1, 1) up to scale, which the values
+      // do not see, but stays defined where a + c + d is 0 and that matrix
+      // is singular (values equal to the image distances, for one).
+      const double r1[3] = {l1, -f * l1, f}, r2[3] = {l2, -h * l2, h};
+      double a = r1[1] * r2[2] - r1[2] * r2[1], b = 0, c = r1[2] * r2[0] - r1[0] * r2[2],
+             d = r1[0] * r2[1] - r1[1] * r2[0];
       if (d > 0) {
         a = -a;
         b = -b;
