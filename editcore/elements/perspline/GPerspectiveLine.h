@@ -199,7 +199,8 @@ class GPerspectiveLine : public GElement, public GElement_WithDistance {
   std::vector<PerspectiveLinePoint> points_;
   int min_end_ = 0;
   int max_end_ = 3;
-  GVector direction_{0, 0};
+  // A unit vector from the start: a stored new line reads back without a problem.
+  GVector direction_{1, 0};
   std::shared_ptr<Dimension> offset_;
   LengthTransferState transfer_state_ = LengthTransferState::Degenerate;
   std::array<double, 4> transfer_{0, 0, 0, 0};
