@@ -521,7 +521,8 @@ void GPerspectiveLine::update_values() {
       inverse_transfer_ = it;
       // A map that is no number (equal values on points 0 and 1, a singular
       // matrix) measures nothing.
-      if (!perspline_finite(t) || !perspline_finite(it)) state = LengthTransferState::Undefined;
+      transfer_finite_ = perspline_finite(t) && perspline_finite(it);
+      if (!transfer_finite_) state = LengthTransferState::Undefined;
     }
     transfer_state_ = state;
     for (size_t i = 3; i < points_.size(); ++i) {

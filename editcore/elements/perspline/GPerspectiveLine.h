@@ -205,6 +205,8 @@ class GPerspectiveLine : public GElement, public GElement_WithDistance {
   LengthTransferState transfer_state_ = LengthTransferState::Degenerate;
   std::array<double, 4> transfer_{0, 0, 0, 0};
   std::array<double, 4> inverse_transfer_{0, 0, 0, 0};
+  // Whether the transfer and its inverse are finite: the grid places nothing otherwise.
+  bool transfer_finite_ = false;
   GRectRef::GridVisibility grid_visibility_ = GRectRef::grid_if_active;
   ElementColor color_ = ElementColor::from_index(0);
   double line_width_ = 0;

@@ -169,7 +169,7 @@ void GPerspectiveLine::draw(EditCoreGraphics& graphics, uint64_t flags) {
     const GVector u = perspline_unit(hi - lo);
     const GVector nv(-u.y, u.x);
     const GPoint o = rendered_points_[0];
-    if (is_grid_visible() && transfer_state_ != LengthTransferState::Degenerate) {
+    if (is_grid_visible() && transfer_state_ != LengthTransferState::Degenerate && transfer_finite_) {
       double step = 1;
       if (transfer_state_ == LengthTransferState::Valid) {
         const auto d1 = points_[1].label->get_dimension(0);
