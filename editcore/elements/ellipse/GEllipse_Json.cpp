@@ -8,6 +8,7 @@
 #include "base/json/JsonParser.h"
 #include "editcore/elements/ellipse/GEllipse.h"
 #include "editcore/fileformat/FileVersionInfo.h"
+#include "editcore/geometry/PointMath.h"
 
 namespace {
 
@@ -56,9 +57,10 @@ bool GEllipse::readJson(JsonParser& parser, CoreVersion version, uint32_t flags)
     if (axis_read) {
       // The direction is kept a unit vector; its stored length goes into
       // both half axes, so the curve stays the one the file describes.
-      const double l = vector_length(axis);
-      if (l > 0 && std::isfinite(l)) {
-        direction_ = axis / l;
+      double l = 0;
+      const GVector unit = stored_unit_direction(axis, !parser.get_exact_coordinates(), l);
+      if (l > 0) {
+        direction_ = unit;
         length1_ *= l;
         length2_ *= l;
       } else {

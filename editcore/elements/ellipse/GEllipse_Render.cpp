@@ -91,9 +91,11 @@ void GEllipse::renderGraphics(EditCoreGraphics& graphics, std::shared_ptr<GEleme
     outline_width = outline_width_;
     pattern = line_pattern_;
   }
-  // A curve or a width that is not a finite number, or that the clipping
-  // library's integers cannot hold, builds nothing: the previous output stays.
-  if (!std::isfinite(w) || !std::isfinite(outline_width)) {
+  // A curve or a width that is not a finite number, that the clipping
+  // library's integers cannot hold or that is wider than any outlined line
+  // (its rounded outline ring would take more points than memory holds)
+  // builds nothing: the previous output stays.
+  if (!(std::fabs(w) <= LinePattern::kMaxWidth) || !(std::fabs(outline_width) <= LinePattern::kMaxWidth)) {
     crash_log_message("GEllipse", text + " line width " + ellipse_num(w));
     return;
   }

@@ -8,6 +8,7 @@
 #include "base/json/JsonParser.h"
 #include "editcore/elements/perspline/GPerspectiveLine.h"
 #include "editcore/fileformat/FileVersionInfo.h"
+#include "editcore/geometry/PointMath.h"
 #include "editcore/interaction/Interaction_DragPoint.h"
 #include "editcore/labels/Label_Dimension.h"
 #include "editcore/units/Dimension.h"
@@ -56,9 +57,10 @@ bool GPerspectiveLine::readJson(JsonParser& parser, CoreVersion version, uint32_
     if (parser.read_point(d, "direction", true)) {
       // The direction is kept a unit vector; its stored length goes into the
       // distances, so every point stays where the file puts it.
-      const double l = vector_length(d.to_vector());
-      if (l > 0 && std::isfinite(l)) {
-        direction_ = d.to_vector() / l;
+      double l = 0;
+      const GVector unit = stored_unit_direction(d.to_vector(), !parser.get_exact_coordinates(), l);
+      if (l > 0) {
+        direction_ = unit;
         scale = l;
       } else {
         parser.add_error_detail(std::make_shared<VNError_ParseError>("direction is no direction"));

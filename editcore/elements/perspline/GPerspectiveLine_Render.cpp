@@ -15,6 +15,7 @@
 #include "editcore/graphics/ClipperDrawData.h"
 #include "editcore/graphics/EditCoreGraphics.h"
 #include "editcore/labels/Label_Dimension.h"
+#include "editcore/style/LinePattern.h"
 
 namespace {
 
@@ -97,8 +98,10 @@ void GPerspectiveLine::renderGraphics(EditCoreGraphics& graphics, std::shared_pt
     text << "GPerspectiveLine lineWidth=" << hw * 2 << " from=" << p0.x << ";" << p0.y << " to=" << p1.x << ";"
          << p1.y << " points=" << n;
     context.add(text.str());
-    // A width that is no finite number would make every offset NaN.
-    bool ok = std::isfinite(hw) && std::isfinite(m) && std::isfinite(snap->outline_width);
+    // A width that is no finite number would make every offset NaN; an
+    // outline ring wider than any outlined line would round its joins with
+    // more points than memory holds.
+    bool ok = std::isfinite(hw) && std::isfinite(m) && std::fabs(snap->outline_width) <= LinePattern::kMaxWidth;
     ClipperLib::Paths set;
     ClipperLib::Path path;
     try {

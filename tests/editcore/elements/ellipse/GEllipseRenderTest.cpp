@@ -183,6 +183,7 @@ TEST_F(GEllipseRender, UnbuildableInputKeepsThePreviousOutput) {
   } cases[] = {
       {"NaN width", [](GEllipse& e) { e.set_line_width(NAN); }},
       {"infinite width", [](GEllipse& e) { e.set_line_width(INFINITY); }},
+      {"width beyond any outlined line", [](GEllipse& e) { e.set_line_width(1e12); }},
       {"huge half axis", [](GEllipse& e) { e.set_point(1, GPoint(1e300, 0)); }},
       {"NaN centre", [](GEllipse& e) { e.set_point(0, GPoint(NAN, 0)); }},
   };

@@ -323,6 +323,32 @@ TEST_F(GEllipseModel, RoundTripsGiveTheSameElement) {
   }
 }
 
+// A file stores coordinates in single precision: a direction read from one
+// settles after one round trip, and the curve stays the one the file gives.
+TEST_F(GEllipseModel, FileReadsSettleAfterOneRoundTrip) {
+  const GVector directions[] = {GVector(0.6, 0.8), GVector(3, 4), GVector(1, 1), GVector(-0.28, 0.96),
+                                GVector(0.1, -7.3)};
+  for (const GVector& d : directions) {
+    SCOPED_TRACE(testing::Message() << d.x << ";" << d.y);
+    const nlohmann::json j{{"class", "ellipse"},
+                           {"center", {{"x", 10.5}, {"y", -3.25}}},
+                           {"axis1", {{"x", d.x}, {"y", d.y}}},
+                           {"axis1-length", 40.0},
+                           {"axis2-length", 7.5}};
+    GEllipse e;
+    JsonParser parser(j, "ellipse");
+    e.readJson(parser, kCurrent, kAllJson);
+    // The file's axis end: the centre plus the stored vector times the length.
+    expect_point(e.get_point(1), GPoint(10.5 + 40 * d.x, -3.25 + 40 * d.y), 1e-4);
+    EXPECT_NEAR(vector_length(e.get_direction()), 1, 1e-6);
+    const nlohmann::json first = write_json(e);
+    GEllipse again;
+    JsonParser reparse(first, "ellipse");
+    again.readJson(reparse, kCurrent, kAllJson);
+    EXPECT_EQ(write_json(again), first);
+  }
+}
+
 TEST_F(GEllipseModel, WhatIsWritten) {
   const nlohmann::json plain = write_json(GEllipse());
   EXPECT_EQ(plain["class"], "ellipse");

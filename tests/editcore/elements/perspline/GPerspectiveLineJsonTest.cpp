@@ -59,6 +59,33 @@ TEST_F(GPerspLineJson, RoundTripsGiveTheSameElement) {
   EXPECT_FALSE(std::isnan(value(*back, 3)));
 }
 
+// A file stores coordinates in single precision: a direction read from one
+// settles after one round trip, and every point stays where the file puts it.
+TEST_F(GPerspLineJson, FileReadsSettleAfterOneRoundTrip) {
+  const GVector directions[] = {GVector(0.6, 0.8), GVector(3, 4), GVector(1, 1), GVector(-0.28, 0.96),
+                                GVector(0.1, -7.3)};
+  for (const GVector& d : directions) {
+    SCOPED_TRACE(testing::Message() << d.x << ";" << d.y);
+    nlohmann::json j = write_json(*styled(*this));
+    j["direction"] = {{"x", d.x}, {"y", d.y}};
+    auto l = std::make_shared<GPerspectiveLine>();
+    JsonParser parser(j, "perspective-line");
+    l->readJson(parser, kCurrent, kAllJson);
+    const auto points = l->get_line_points();
+    const double distances[] = {0, 80, 130, 200, 40};
+    ASSERT_EQ(points.size(), 5u);
+    for (size_t i = 0; i < points.size(); ++i) {
+      EXPECT_NEAR(points[i].position.x, 12.5 + distances[i] * d.x, 1e-3) << i;
+      EXPECT_NEAR(points[i].position.y, 40 + distances[i] * d.y, 1e-3) << i;
+    }
+    const nlohmann::json first = write_json(*l);
+    auto again = std::make_shared<GPerspectiveLine>();
+    JsonParser reparse(first, "perspective-line");
+    again->readJson(reparse, kCurrent, kAllJson);
+    EXPECT_EQ(write_json(*again), first);
+  }
+}
+
 TEST_F(GPerspLineJson, WhatIsWritten) {
   const nlohmann::json plain = write_json(GPerspectiveLine());
   EXPECT_EQ(plain["class"], "perspective-line");
