@@ -104,6 +104,18 @@ class EditCoreContextGL : public ::testing::Test {
     return plain;
   }
 
+  // Sets an opened context up for GL at size x size pixels, the image
+  // fitted, and waits until the workers have rendered every element.
+  static bool render_fitted(EditCoreContext& context, int size) {
+    if (context.load_auxiliary_textures().get_error()) return false;
+    context.resize(size, size, 96);
+    context.fit_image_to_view(EditCoreContext::Fit_Fit, false);
+    if (context.initializeGL().get_error() || !context.is_gl_ready()) return false;
+    context.get_editcore()->issueRendering();
+    context.wait_until_rendered();
+    return true;
+  }
+
   LibraryBundles library;
 };
 
@@ -674,13 +686,7 @@ TEST_F(EditCoreContextGL, AnActivePerspectiveLineWithItsGridAndADashedFilledElli
   EXPECT_NEAR(ellipse->get_length1(), a, 1e-4);
   EXPECT_NEAR(ellipse->get_length2(), b, 1e-4);
   ASSERT_TRUE(context.get_editcore()->activateGElement(line_id));
-  ASSERT_FALSE(context.load_auxiliary_textures().get_error());
-  context.resize(400, 400, 96);
-  context.fit_image_to_view(EditCoreContext::Fit_Fit, false);
-  ASSERT_FALSE(context.initializeGL().get_error());
-  ASSERT_TRUE(context.is_gl_ready());
-  context.get_editcore()->issueRendering();
-  context.wait_until_rendered();
+  ASSERT_TRUE(render_fitted(context, 400));
 
   // The content area in 400 x 400 pixels: 4 pixels a unit, the origin at (200, 200).
   std::shared_ptr<BitmapImage> image = frame(context);

@@ -28,16 +28,8 @@ class EllipseTool : public ElementFixture {
     ElementFixture::SetUp();
     register_test_element_classes();
   }
-  std::vector<std::shared_ptr<GEllipse>> ellipses() const {
-    std::vector<std::shared_ptr<GEllipse>> out;
-    for (const auto& e : core->get_elements())
-      if (auto r = std::dynamic_pointer_cast<GEllipse>(e)) out.push_back(r);
-    return out;
-  }
-  int done_steps() const { return std::max(0, core->get_undo_history().get_current_index()); }
-  std::shared_ptr<Interaction_NewEllipse> tool() const {
-    return std::dynamic_pointer_cast<Interaction_NewEllipse>(core->get_tool_interaction());
-  }
+  std::vector<std::shared_ptr<GEllipse>> ellipses() const { return elements_of<GEllipse>(); }
+  std::shared_ptr<Interaction_NewEllipse> tool() const { return tool_as<Interaction_NewEllipse>(); }
 };
 
 TEST_F(EllipseTool, TheStarterArmsTheTool) {

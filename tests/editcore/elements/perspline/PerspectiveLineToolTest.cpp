@@ -26,16 +26,8 @@ class PerspLineTool : public PerspLineFixture {
     PerspLineFixture::SetUp();
     register_test_element_classes();
   }
-  std::vector<std::shared_ptr<GPerspectiveLine>> lines() const {
-    std::vector<std::shared_ptr<GPerspectiveLine>> out;
-    for (const auto& e : core->get_elements())
-      if (auto r = std::dynamic_pointer_cast<GPerspectiveLine>(e)) out.push_back(r);
-    return out;
-  }
-  std::shared_ptr<Interaction_NewLTRef> tool() const {
-    return std::dynamic_pointer_cast<Interaction_NewLTRef>(core->get_tool_interaction());
-  }
-  int done_steps() const { return std::max(0, core->get_undo_history().get_current_index()); }
+  std::vector<std::shared_ptr<GPerspectiveLine>> lines() const { return elements_of<GPerspectiveLine>(); }
+  std::shared_ptr<Interaction_NewLTRef> tool() const { return tool_as<Interaction_NewLTRef>(); }
   // A press at from, held past the double-tap wait, moved in steps of 10 units to to, released.
   static std::vector<TouchRow> drag(const GPoint& from, const GPoint& to, double t = 10) {
     std::vector<TouchRow> rows{{R::down, 2, from.x, from.y, t}, {R::timer, 0, 0, 0, t += 0.3}};
