@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "editcore/elements/ElementFixture.h"
+#include "editcore/elements/ellipse/EllipseGeometry.h"
 #include "editcore/elements/ellipse/GEllipse.h"
 #include "editcore/geometry/LineMath.h"
 #include "editcore/geometry/PointMath.h"
@@ -21,15 +22,7 @@ namespace gellipse_render_test {
 using GEllipseRender = ElementFixture;
 
 std::shared_ptr<GEllipse> make(const GPoint& c, const GVector& d, double a, double b, double width) {
-  auto e = std::make_shared<GEllipse>();
-  nlohmann::json j{{"class", "ellipse"},
-                   {"center", {{"x", c.x}, {"y", c.y}}},
-                   {"axis1", {{"x", d.x}, {"y", d.y}}},
-                   {"axis1-length", a},
-                   {"axis2-length", b}};
-  JsonParser parser(j, "ellipse");
-  parser.set_exact_coordinates(true);
-  e->readJson(parser, 11, 1);
+  auto e = ellipse_from_geometry(nullptr, c, d, a, b);
   e->set_line_width(width);
   return e;
 }

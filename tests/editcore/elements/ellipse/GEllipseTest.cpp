@@ -11,6 +11,7 @@
 
 #include "editcore/element/ElementClassTable.h"
 #include "editcore/elements/ElementFixture.h"
+#include "editcore/elements/ellipse/EllipseGeometry.h"
 #include "editcore/elements/ellipse/GEllipse.h"
 #include "editcore/geometry/AffineTransform.h"
 #include "editcore/geometry/PointMath.h"
@@ -24,17 +25,7 @@ constexpr CoreVersion kCurrent = 11;
 
 // An ellipse in the document with centre c, direction d and half axes a, b.
 std::shared_ptr<GEllipse> make(EditCore* core, const GPoint& c, const GVector& d, double a, double b) {
-  auto e = std::make_shared<GEllipse>();
-  if (core) core->add_element(e);
-  nlohmann::json j{{"class", "ellipse"},
-                   {"center", {{"x", c.x}, {"y", c.y}}},
-                   {"axis1", {{"x", d.x}, {"y", d.y}}},
-                   {"axis1-length", a},
-                   {"axis2-length", b}};
-  JsonParser parser(j, "ellipse");
-  parser.set_exact_coordinates(true);
-  e->readJson(parser, kCurrent, 1);
-  return e;
+  return ellipse_from_geometry(core, c, d, a, b);
 }
 
 void expect_point(const GPoint& p, const GPoint& q, double tol = 1e-9) {
