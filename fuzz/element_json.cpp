@@ -1,8 +1,9 @@
 // Bytes -> JSON read as the common keys of a small element (versions 1 and
-// 11, all flags and the prototype flags), as a rectangle reference, an angle
-// and an area (both versions, all flags), as a rounded polyline (versions 6
-// and 11, geometry with style and style alone), as a text box (versions 1,
-// 10 and 11, all flags and the style flag alone), as a colour, as a palette
+// 11, all flags and the prototype flags), as a rectangle reference, an angle,
+// an area, a perspective line and an ellipse (both versions, all flags), as a
+// rounded polyline (versions 6 and 11, geometry with style and style alone),
+// as a text box (versions 1, 10 and 11, all flags and the style flag alone),
+// as a colour, as a palette
 // and as a meta property; each is written back and read again, and the
 // second write must equal the first. The elements read back are rendered
 // once, drawn and written into a DXF sink that keeps nothing; the rounded
@@ -23,6 +24,8 @@
 #include "editcore/element/MetaProperty.h"
 #include "editcore/elements/angle/GAngle.h"
 #include "editcore/elements/area/GArea.h"
+#include "editcore/elements/ellipse/GEllipse.h"
+#include "editcore/elements/perspline/GPerspectiveLine.h"
 #include "editcore/elements/polyline/GRoundedPolyline.h"
 #include "editcore/elements/rectref/GRectRef.h"
 #include "editcore/elements/textbox/GText.h"
@@ -135,6 +138,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       kind_round<GRectRef>(doc, version, ~0u);
       kind_round<GAngle>(doc, version, ~0u);
       kind_round<GArea>(doc, version, ~0u);
+      kind_round<GPerspectiveLine>(doc, version, ~0u);
+      kind_round<GEllipse>(doc, version, ~0u);
     }
     for (int32_t version : {6, 11})
       for (uint32_t flags : {3u, 2u}) kind_round<GRoundedPolyline, FiniteDxfSink>(doc, version, flags);

@@ -458,6 +458,8 @@ class EditCore : public ElementHost,
   // the armed tool's interaction is also forgotten.
   void unregister_interaction(Interaction* interaction, bool end_tool);
   bool has_registered_interactions() const { return !registered_interactions.empty(); }
+  // Whether the interaction is running.
+  bool is_registered(const Interaction* interaction) const;
   // The Escape key: ends running interactions and disarms the armed tool
   // (the user interface returns to its pointer tool), then leaves the
   // attach mode or deactivates the active element.
@@ -626,8 +628,6 @@ class EditCore : public ElementHost,
   void start_tool_of_type(int32_t type, bool keep_armed, const std::string& prototype_name, bool cumulative);
   // Ends the previous tool for a new one: what still refers to it is cleared.
   void release_previous_tool(const std::shared_ptr<Interaction>& previous);
-  // Whether the interaction is running.
-  bool is_registered(const Interaction* interaction) const;
   // Ends the running interactions that element hands out and forgets them,
   // so that none outlives it as a running one.
   void end_interactions_of(const std::shared_ptr<GElement>& element);

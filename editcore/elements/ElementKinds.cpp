@@ -4,10 +4,12 @@
 #include "editcore/elements/angle/GAngle.h"
 #include "editcore/elements/area/GArea.h"
 #include "editcore/elements/dimstring/GDimString.h"
+#include "editcore/elements/ellipse/GEllipse.h"
 #include "editcore/elements/flatref/GFlatRef.h"
 #include "editcore/elements/implicitref/GImplicitRef.h"
 #include "editcore/elements/measure/GMeasure.h"
 #include "editcore/elements/measurementpoint/GMeasurementPoint.h"
+#include "editcore/elements/perspline/GPerspectiveLine.h"
 #include "editcore/elements/polyline/GRoundedPolyline.h"
 #include "editcore/elements/rectref/GRectRef.h"
 #include "editcore/elements/textbox/GText.h"
@@ -16,6 +18,6 @@ const std::vector<ElementKind>& element_kinds() {
   static const std::vector<ElementKind> kinds{GFlatRef::kind(), GMeasure::kind(), GImplicitRef::kind(),
                                               GMeasurementPoint::kind(), GRectRef::kind(), GAngle::kind(),
                                               GDimString::kind(), GArea::kind(), GRoundedPolyline::kind(),
-                                              GText::kind()};
+                                              GText::kind(), GPerspectiveLine::kind(), GEllipse::kind()};
   return kinds;
 }

@@ -49,6 +49,22 @@ GVector reflect_across_normal(const GVector& v, const GVector& direction) {
   return GVector(-n.y, n.x) * across - n * along;
 }
 
+GVector stored_unit_direction(const GVector& v, bool single_precision, double& scale) {
+  const double l = vector_length(v);
+  if (!(l > 0) || !std::isfinite(l)) {
+    scale = 0;
+    return GVector(1, 0);
+  }
+  if (std::fabs(l - 1) <= 1e-6) {
+    scale = 1;
+    return v;
+  }
+  scale = l;
+  GVector u = v / l;
+  if (single_precision) u = GVector(static_cast<float>(u.x), static_cast<float>(u.y));
+  return u;
+}
+
 double sign_of(double x) {
   if (x > 0.0) return 1.0;
   if (x < 0.0) return -1.0;

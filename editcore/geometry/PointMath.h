@@ -12,6 +12,13 @@ double vector_length(const GVector& v);
 void normalize_vector(GVector& v);
 // v divided by its length; (1, 0) when the length is exactly 0.
 GVector normalized(const GVector& v);
+// A direction read from a file as a unit vector, and in scale the length
+// the stored vector had (0 when it has none: zero, infinite or NaN). A
+// length within single-precision rounding of 1 keeps the vector as read
+// (scale 1); another divides it by its length, rounded to single precision
+// when single_precision is set, so that writing and reading it again gives
+// the same vector and scale 1.
+GVector stored_unit_direction(const GVector& v, bool single_precision, double& scale);
 // The point halfway between a and b.
 GPoint midpoint(const GPoint& a, const GPoint& b);
 // hypot of the coordinate differences.

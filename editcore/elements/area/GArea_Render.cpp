@@ -17,6 +17,7 @@
 #include "editcore/graphics/ClipperDrawData.h"
 #include "editcore/graphics/EditCoreGraphics.h"
 #include "editcore/labels/Label_Dimension.h"
+#include "editcore/style/LinePattern.h"
 
 namespace {
 
@@ -130,9 +131,12 @@ void GArea::renderGraphics(EditCoreGraphics& graphics, std::shared_ptr<GElementR
     const std::vector<CtrlPoint>& points = snap->points;
     const double stroke = snap->line_width * snap->line_width_magnification;
     const double inset = stroke * 0.5 + snap->outline_width;
-    if (!std::isfinite(stroke) || !std::isfinite(inset) || !std::isfinite(snap->line_width)) {
-      // A width that is no finite number would make the offset delta NaN:
-      // this render builds nothing and the previous picture stays.
+    if (!std::isfinite(stroke) || !std::isfinite(inset) || !std::isfinite(snap->line_width) ||
+        !(std::fabs(stroke) <= LinePattern::kMaxWidth) || !(std::fabs(inset) <= LinePattern::kMaxWidth)) {
+      // A width that is no finite number would make the offset delta NaN, and
+      // one wider than any outlined line would round its joins with more
+      // points than memory holds: this render builds nothing and the
+      // previous picture stays.
       crash_log_message("GArea", "stroke width " + std::to_string(stroke) + " " + points_text(points));
     } else try {
       ClipperLib::Paths boundary;

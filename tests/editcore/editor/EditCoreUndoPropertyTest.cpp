@@ -34,6 +34,10 @@
 #include "editcore/support/FakeAnnotationBundle.h"
 #include "media/support/TestImages.h"
 #include "support/FsScratch.h"
+#include "editcore/elements/ellipse/GEllipse.h"
+#include "editcore/elements/ellipse/Interaction_NewEllipse.h"
+#include "editcore/elements/perspline/GPerspectiveLine.h"
+#include "editcore/elements/perspline/Interaction_NewLTRef.h"
 #include "editcore/style/FillColorMode.h"
 #include "editcore/elements/flatref/GFlatRef.h"
 #include "editcore/elements/measure/GMeasure.h"
@@ -446,6 +450,128 @@ struct Document {
       case 3: p->set_subclass(pick(2)); break;
       case 4: p->set_bar_diameter(8 + pick(3) * 4); break;
       default: p->set_font_magnification(pick(2) ? 1 : 1.5); break;
+  // Draws a perspective line with its tool: kept, or ended by Escape.
+  void draw_perspline() {
+    TouchGraphics graphics(1.0);
+    core->start_perspective_line_tool();
+    const GPoint a(quarter(), quarter());
+    const GPoint b(a.x + 30 + quarter(), a.y + quarter());
+    std::vector<TouchRow> rows{{TouchRow::down, 96, a.x, a.y, 0}, {TouchRow::move, 96, b.x, b.y, 0.1}};
+    if (pick(4) != 0) rows.push_back({TouchRow::up, 96, b.x, b.y, 0.2});
+    play(*core, &graphics, rows);
+    core->on_escape_key();
+  }
+  // One of the perspective line's setters, an entered value, an added or
+  // removed measurement point, or a point drag.
+  void set_perspline() {
+    const auto l = any_of<GPerspectiveLine>();
+    if (!l) return;
+    l->setEditCore(core.get());
+    switch (pick(12)) {
+      case 0: l->set_color(ElementColor::from_index(pick(8))); break;
+      case 1: l->set_line_width(1 + pick(6)); break;
+      case 2: l->set_line_width_magnification(pick(2) ? 1 : 2); break;
+      case 3: l->set_font_base_size(12 + pick(4) * 4); break;
+      case 4: l->set_font_magnification(pick(2) ? 1 : 1.5); break;
+      case 5: l->set_grid_visibility(static_cast<GRectRef::GridVisibility>(pick(3))); break;
+      case 6: {
+        std::shared_ptr<Dimension> offset;
+        if (pick(2)) {
+          offset = std::make_shared<Dimension>(UnitClass::Length, DimensionFormat());
+          DimensionValue v;
+          v.unit_class = UnitClass::Length;
+          v.value = 5 * pick(4);
+          v.undefined = false;
+          offset->set_value(v);
+        }
+        l->set_offset(offset);
+        break;
+      }
+      case 7: l->insert_measurement_point(pick(2)); break;
+      case 8: {
+        const auto points = l->get_line_points();
+        l->remove_measurement_point(points[static_cast<size_t>(pick(static_cast<int>(points.size())))].id);
+        break;
+      }
+      case 9: {
+        const auto points = l->get_line_points();
+        const PerspectiveLinePoint& p = points[static_cast<size_t>(pick(static_cast<int>(points.size())))];
+        TouchGraphics graphics(1.0);
+        play_drag(*p.drag_interaction, graphics, p.position, quarter(), quarter());
+        break;
+      }
+      default: {
+        // An entered reference value, as the value entry stores it.
+        const int position = pick(3);
+        UndoOp step = core->get_undo_history().begin_step(false, "value-entry", l.get());
+        auto d = std::make_shared<Dimension>(*l->get_dimension(position));
+        DimensionValue v;
+        v.unit_class = UnitClass::Length;
+        v.value = 25 * (position + pick(3));
+        v.undefined = false;
+        d->set_value(v);
+        l->set_dimension(position, d);
+        l->on_dimension_value_set();
+        break;
+      }
+    }
+  }
+  // Draws an ellipse with its tool: kept, too small, or ended by Escape.
+  void draw_ellipse() {
+    TouchGraphics graphics(1.0);
+    core->start_ellipse_tool(pick(2) == 0);
+    const GPoint c(quarter(), quarter());
+    const GPoint b(c.x + (pick(3) == 0 ? 0.05 : 20 + quarter()), c.y + quarter());
+    std::vector<TouchRow> rows{{TouchRow::down, 97, c.x, c.y, 0}, {TouchRow::move, 97, b.x, b.y, 0.1}};
+    if (pick(4) != 0) rows.push_back({TouchRow::up, 97, b.x, b.y, 0.2});
+    play(*core, &graphics, rows);
+    core->end_tool_interaction();
+    core->on_escape_key();
+  }
+  // One of the ellipse's setters, an axis-end drag or a move of the whole ellipse.
+  void set_ellipse() {
+    const auto e = any_of<GEllipse>();
+    if (!e) return;
+    e->setEditCore(core.get());
+    switch (pick(11)) {
+      case 0: e->set_color(ElementColor::from_index(pick(8))); break;
+      case 1: e->set_line_width(1 + pick(6)); break;
+      case 2: e->set_line_width_magnification(pick(2) ? 1 : 2); break;
+      case 3: e->set_line_pattern(getStandardLinePattern(pick(4))); break;
+      case 4: e->set_fill_color(FillColorMode::custom, ElementColor::from_index(pick(8))); break;
+      case 5: e->set_fill_transparency(static_cast<uint8_t>(40 * pick(4))); break;
+      case 6: e->set_show_border(pick(2) == 0); break;
+      case 7: e->set_fill_background(pick(2) == 0); break;
+      case 8: {
+        const int i = 1 + pick(4);
+        TouchGraphics graphics(1.0);
+        play_drag(e->get_point_drag(i), graphics, e->get_point(i), quarter(), quarter());
+        break;
+      }
+      default: {
+        Interaction_MoveRotate& move = e->get_move_interaction();
+        const auto touch = [](const GPoint& p) {
+          Touch t;
+          t.id = 98;
+          t.image_position = p;
+          t.view_position = p;
+          return t;
+        };
+        GPoint p = e->get_point(1);
+        move.touchDown(touch(p));
+        p = GPoint(p.x + 3, p.y);
+        move.touchMove(touch(p));
+        if (move.get_state() != InteractionState::Ready) {
+          move.touchUp(touch(p));
+          break;
+        }
+        core->register_interaction(&move);
+        move.activate();
+        p = GPoint(p.x + quarter(), p.y + quarter());
+        move.touchMove(touch(p));
+        move.touchUp(touch(p));
+        break;
+      }
     }
   }
   std::shared_ptr<GMeasurementPoint> any_point() {
@@ -700,6 +826,12 @@ const std::vector<Edit>& edits() {
       {"remove-implicit-ref", [](Document& d) { d.core->remove_implicit_reference(); }},
       {"canvas-unit-distance",
        [](Document& d) { d.canvas->set_unit_distance(d.core.get(), d.pick(3) ? (d.pick(2) ? "10 mm" : "2 cm") : ""); }},
+      {"perspline-tool", [](Document& d) { d.draw_perspline(); }},
+      {"perspline-setter", [](Document& d) { d.set_perspline(); }},
+      {"perspline-setter-again", [](Document& d) { d.set_perspline(); }},
+      {"ellipse-tool", [](Document& d) { d.draw_ellipse(); }},
+      {"ellipse-setter", [](Document& d) { d.set_ellipse(); }},
+      {"ellipse-setter-again", [](Document& d) { d.set_ellipse(); }},
       {"undo", [](Document& d) { d.core->undo(); }},
       {"redo", [](Document& d) { d.core->redo(); }},
   };
@@ -745,6 +877,8 @@ std::unique_ptr<Document> make_document(unsigned seed) {
   ToolStarterMakers::set_maker(ToolType_Angle, Interaction_NewAngle::maker());
   ToolStarterMakers::set_maker(ToolType_Area, Interaction_NewArea::maker());
   ToolStarterMakers::set_maker(ToolType_TextNote, Interaction_NewText::maker());
+  ToolStarterMakers::set_maker(ToolType_PerspLine, Interaction_NewLTRef::maker());
+  ToolStarterMakers::set_maker(ToolType_Ellipse, Interaction_NewEllipse::maker());
   auto d = std::make_unique<Document>();
   d->random.seed(seed);
   d->core = std::make_shared<EditCore>();
@@ -774,6 +908,13 @@ std::unique_ptr<Document> make_document(unsigned seed) {
   d->core->add_element(angle);
   angle->set_points({{0, GPoint(60, 10)}, {1, GPoint(5, 10)}, {2, GPoint(5, 70)}});
   angle->set_reference_id(rect->get_id());
+  auto line = std::make_shared<GPerspectiveLine>();
+  d->core->add_element(line);
+  line->set_geometry({0, 20, 30, 45}, GPoint(-60, 40), GVector(0.6, 0.8));
+  auto ellipse = std::make_shared<GEllipse>();
+  d->core->add_element(ellipse);
+  ellipse->set_point(0, GPoint(30, -50));
+  ellipse->set_axes_through_point(GPoint(54, -40));
   return d;
 }
 

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <memory>
@@ -129,6 +130,21 @@ class ElementFixture : public testing::Test {
     return n > 0 ? n - 1 : 0;
   }
   static double degrees(const GAngle& a) { return a.get_dimension(0)->get_value().value; }
+  // The undo steps done so far (the position in the history).
+  int done_steps() const { return std::max(0, core->get_undo_history().get_current_index()); }
+  // The document's elements of kind E, in order.
+  template <typename E>
+  std::vector<std::shared_ptr<E>> elements_of() const {
+    std::vector<std::shared_ptr<E>> out;
+    for (const auto& e : core->get_elements())
+      if (auto r = std::dynamic_pointer_cast<E>(e)) out.push_back(r);
+    return out;
+  }
+  // The armed tool interaction as an I; null when it is none or another.
+  template <typename I>
+  std::shared_ptr<I> tool_as() const {
+    return std::dynamic_pointer_cast<I>(core->get_tool_interaction());
+  }
 
   RecordingUIControl ui;  // outlives the core
   std::shared_ptr<GLFontManager> fonts = free_sans_fonts();

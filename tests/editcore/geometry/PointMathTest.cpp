@@ -45,6 +45,37 @@ TEST(PointMath, VectorHelpers) {
   for (const Case& c : cases) expect_near(c.got, c.want, c.what);
 }
 
+TEST(PointMath, StoredUnitDirections) {
+  struct {
+    const char* name;
+    GVector stored;
+    bool single;
+    GVector want;
+    double scale;
+  } cases[] = {
+      {"unit", GVector(0.6, 0.8), false, GVector(0.6, 0.8), 1},
+      {"unit through single precision", GVector(0.6f, 0.8f), true, GVector(0.6f, 0.8f), 1},
+      {"longer", GVector(3, 4), false, GVector(0.6, 0.8), 5},
+      {"shorter, single precision", GVector(0, -0.5), true, GVector(0, -1), 0.5},
+      {"zero", GVector(0, 0), false, GVector(1, 0), 0},
+      {"NaN", GVector(kNaN, 1), false, GVector(1, 0), 0},
+      {"infinite", GVector(kInf, 1), true, GVector(1, 0), 0},
+  };
+  for (const auto& c : cases) {
+    double scale = -1;
+    const GVector got = stored_unit_direction(c.stored, c.single, scale);
+    EXPECT_EQ(got, c.want) << c.name;
+    EXPECT_DOUBLE_EQ(scale, c.scale) << c.name;
+  }
+  // A vector made unit in single precision reads back as itself.
+  double scale = 0;
+  const GVector once = stored_unit_direction(GVector(1, 1), true, scale);
+  EXPECT_DOUBLE_EQ(scale, std::sqrt(2.0));
+  EXPECT_EQ(static_cast<double>(static_cast<float>(once.x)), once.x);
+  EXPECT_EQ(stored_unit_direction(once, true, scale), once);
+  EXPECT_EQ(scale, 1);
+}
+
 TEST(PointMath, Signs) {
   struct Case {
     double x, sign, never_zero;

@@ -10,9 +10,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/json/JsonParser.h"
 #include "bundles/LibraryBundles.h"
 #include "editcore/document/AnnotationBundle.h"
 #include "editcore/element/ElementClassTable.h"
+#include "editcore/fileformat/CoreVersion.h"
 #include "editcore/fileformat/FileVersionInfo.h"
 #include "editcore/document/GElementsJson.h"
 #include "editcore/document/VNMFile.h"
@@ -42,6 +44,10 @@
 #include "gl/GLFixture.h"
 #include "media/image/BitmapImage.h"
 #include "editcore/elements/area/GArea.h"
+#include "editcore/elements/ellipse/GEllipse.h"
+#include "editcore/elements/perspline/GPerspectiveLine.h"
+#include "editcore/geometry/PointMath.h"
+#include "editcore/style/StandardLinePatterns.h"
 #include "editcore/style/FillColorMode.h"
 
 namespace {
@@ -121,9 +127,13 @@ class EditCoreContextGL : public ::testing::Test {
 
   // Sets GL up for a 400 x 400 view of the content area and lets the
   // workers render everything; false on a failure.
-  static bool render_400(EditCoreContext& context) {
+  static bool render_400(EditCoreContext& context) { return render_fitted(context, 400); }
+
+  // Sets an opened context up for GL at size x size pixels, the image
+  // fitted, and waits until the workers have rendered every element.
+  static bool render_fitted(EditCoreContext& context, int size) {
     if (context.load_auxiliary_textures().get_error()) return false;
-    context.resize(400, 400, 96);
+    context.resize(size, size, 96);
     context.fit_image_to_view(EditCoreContext::Fit_Fit, false);
     if (context.initializeGL().get_error() || !context.is_gl_ready()) return false;
     context.get_editcore()->issueRendering();
@@ -744,3 +754,133 @@ TEST_F(EditCoreContextGL, ADetailImageIsDrawnAgainWhenGLIsSetUpAgain) {
 }
 
 }  // namespace
+
+TEST_F(EditCoreContextGL, AnActivePerspectiveLineWithItsGridAndADashedFilledEllipse) {
+  // A perspective line from (-40, 40) to the right, 2 units wide, its
+  // points at image distances 0, 20, 35 and 60 of values 0, 1 m and 2 m (a
+  // camera showing real x at (0.07 / 3) x / (1 + x / 6000) units), its grid always
+  // shown, its labels below it; and an ellipse centred at (-10, -20) with half axes 35 and 15, its
+  // first axis to the left, 3 units wide with dashes of 8 and gaps of 2.5
+  // widths, filled opaque.
+  const ElementColor bar_colour = ElementColor::from_rgba(200, 30, 30, 255);
+  const ElementColor ellipse_colour = ElementColor::from_rgba(30, 30, 200, 255);
+  const ElementColor fill_colour = ElementColor::from_rgba(30, 200, 30, 255);
+  const GPoint centre(-10, -20);
+  const GVector axis(-1, 0);
+  const double a = 35, b = 15, width = 3;
+  auto bundle = library.make_canvas("perspective line and ellipse");
+  ASSERT_TRUE(bundle);
+  int32_t line_id = 0;
+  {
+    EditCore core;
+    core.set_data_bundle(bundle);
+    ASSERT_TRUE(core.load_from_vnm(bundle->get_vnm_file(), bundle->get_path(), EditCore::LoadMode::Editor).ok());
+    auto line = std::make_shared<GPerspectiveLine>();
+    line_id = core.add_element(line);
+    line->set_geometry({0, 20, 35, 60}, GPoint(-40, 40), GVector(1, 0));
+    for (int i = 0; i < 3; ++i) {
+      DimensionValue v;
+      v.unit_class = UnitClass::Length;
+      v.value = 1000.0 * i;
+      v.undefined = false;
+      line->get_dimension(i)->set_value(v);
+    }
+    line->set_color(bar_colour);
+    line->set_line_width(2);
+    line->set_grid_visibility(GRectRef::grid_always);
+    auto ellipse = std::make_shared<GEllipse>();
+    core.add_element(ellipse);
+    const nlohmann::json geometry{{"class", "ellipse"},
+                                  {"center", {{"x", centre.x + 0.0}, {"y", centre.y + 0.0}}},
+                                  {"axis1", {{"x", axis.x + 0.0}, {"y", axis.y + 0.0}}},
+                                  {"axis1-length", a},
+                                  {"axis2-length", b}};
+    JsonParser parser(geometry, "ellipse");
+    parser.set_exact_coordinates(true);
+    ASSERT_TRUE(ellipse->readJson(parser, current_file_format_version(), 1));
+    ellipse->set_color(ellipse_colour);
+    ellipse->set_line_width(width);
+    ellipse->set_line_pattern(getStandardLinePattern(1));
+    ellipse->set_fill_color(FillColorMode::custom, fill_colour);
+    ellipse->set_fill_transparency(255);
+    core.write_json(bundle->get_vnm_file());
+    bundle->get_vnm_file()->set_content_area(BoundingBox(-50, -50, 100, 100));
+    ASSERT_FALSE(bundle->write_vnm_file());
+  }
+  OpenGLBackend* backend = GLFixture::backend();
+  ASSERT_TRUE(backend);
+  ASSERT_FALSE(backend->beginRendering());
+
+  EditCoreContext context(EditCoreContext::Mode_Rendering);
+  ASSERT_GT(context.add_font_file(kFreeSans), -1);
+  ASSERT_FALSE(context.open_data_bundle_path(bundle->get_path()).get_error());
+  ASSERT_EQ(context.get_editcore()->get_elements().size(), 2u);
+  const auto ellipse = std::dynamic_pointer_cast<GEllipse>(context.get_editcore()->get_elements()[1]);
+  ASSERT_TRUE(ellipse);
+  EXPECT_NEAR(ellipse->get_length1(), a, 1e-4);
+  EXPECT_NEAR(ellipse->get_length2(), b, 1e-4);
+  ASSERT_TRUE(context.get_editcore()->activateGElement(line_id));
+  ASSERT_TRUE(render_fitted(context, 400));
+
+  // The content area in 400 x 400 pixels: 4 pixels a unit, the origin at (200, 200).
+  std::shared_ptr<BitmapImage> image = frame(context);
+  ASSERT_TRUE(image);
+  ASSERT_EQ(image->width, 400);
+  const auto pixel = [&](double x, double y) { return argb_at(*image, int(200 + 4 * x), int(200 + 4 * y)); };
+  std::shared_ptr<BitmapImage> plain =
+      empty_canvas_frame("empty perspective line", BoundingBox(-50, -50, 100, 100), 400, 400);
+  ASSERT_TRUE(plain);
+  const auto plain_pixel = [&](double x, double y) { return argb_at(*plain, int(200 + 4 * x), int(200 + 4 * y)); };
+  const uint32_t bar_argb = bar_colour.to_rgba(false, 0, true);
+  const uint32_t grid_argb = bar_colour.to_rgba(false, 0, false);
+  const uint32_t ellipse_argb = ellipse_colour.to_rgba(false, 0, false);
+  const uint32_t fill_argb = ellipse->get_fill_rgba(0, false);
+
+  // The bar between its points, away from their ticks and triangles.
+  for (const GPoint& p : {GPoint(-30, 40), GPoint(12, 40)})
+    EXPECT_TRUE(argb_near(pixel(p.x, p.y), bar_argb)) << p.x << ", " << p.y << std::hex << " " << pixel(p.x, p.y);
+  // The grid line of 3 m crosses the bar at 20 + 80/3 units from the zero
+  // point; 25 units above the bar it is one pixel wide, and halfway to the
+  // 2 m line (at point 2) the canvas shows.
+  const double grid_x = -40 + (0.07 / 3) * 3000 / (1 + 3000 / 6000.0);
+  const int column = int(200 + 4 * grid_x);
+  const uint32_t grid_pixel[] = {argb_at(*image, column, 260), argb_at(*image, column + 1, 260),
+                                 argb_at(*image, column - 1, 260)};
+  EXPECT_TRUE(argb_near(grid_pixel[0], grid_argb) || argb_near(grid_pixel[1], grid_argb) ||
+              argb_near(grid_pixel[2], grid_argb))
+      << grid_x << std::hex << " " << grid_pixel[0] << " " << grid_pixel[1] << " " << grid_pixel[2];
+  EXPECT_EQ(pixel((grid_x - 5) / 2, 15), plain_pixel((grid_x - 5) / 2, 15));
+
+  // The fill inside the ellipse, between the grid lines of 0 and 1 m.
+  for (const GPoint& p : {GPoint(-30, -20), GPoint(-25, -13)})
+    EXPECT_TRUE(argb_near(pixel(p.x, p.y), fill_argb)) << p.x << ", " << p.y << std::hex << " " << pixel(p.x, p.y);
+  // The border's first dash and gap from the end of the first axis, by arc
+  // length along the outline: the dash's middle in the line colour, the
+  // gap's middle just outside the outline the canvas's own.
+  const GVector pa = axis * a, pb = GVector(axis.y, -axis.x) * b;
+  std::vector<GPoint> outline = GEllipse::outline_points(centre, pa, pb);
+  outline.push_back(outline.front());
+  double length = 0;
+  for (size_t i = 1; i < outline.size(); ++i) length += point_distance(outline[i - 1], outline[i]);
+  const double period = (8 + 2.5) * width;
+  const double stretch = length / (std::round(length / period) * period);
+  const auto at = [&](double s, double outward) {
+    for (size_t i = 1; i < outline.size(); ++i) {
+      const double l = point_distance(outline[i - 1], outline[i]);
+      if (s <= l) {
+        const GPoint p = point_along(outline[i - 1], outline[i], s);
+        GVector n = normalized(p - centre);
+        return p + n * outward;
+      }
+      s -= l;
+    }
+    return outline.back();
+  };
+  const GPoint dash = at(4 * width * stretch, 0.5);
+  const GPoint gap = at((8 + 1.25) * width * stretch, 1);
+  EXPECT_TRUE(argb_near(pixel(dash.x, dash.y), ellipse_argb))
+      << dash.x << ", " << dash.y << std::hex << " " << pixel(dash.x, dash.y);
+  EXPECT_EQ(pixel(gap.x, gap.y), plain_pixel(gap.x, gap.y)) << gap.x << ", " << gap.y;
+  EXPECT_NE(pixel(dash.x, dash.y), plain_pixel(dash.x, dash.y));
+  context.release_gl_resources();
+}

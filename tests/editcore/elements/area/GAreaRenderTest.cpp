@@ -164,6 +164,7 @@ TEST_F(GAreaRender, WhatClipperCannotTakeIsSkipped) {
   } cases[] = {
       {"a NaN width", [](GArea& a) { a.set_line_width(kNaN); }},
       {"an infinite magnification", [](GArea& a) { a.set_line_width_magnification(kInf); }},
+      {"a width beyond any outlined line", [](GArea& a) { a.set_line_width(1e12); }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
