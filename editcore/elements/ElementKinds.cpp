@@ -3,6 +3,7 @@
 #include "editcore/element/ElementKind.h"
 #include "editcore/elements/angle/GAngle.h"
 #include "editcore/elements/area/GArea.h"
+#include "editcore/elements/circle/GCircle.h"
 #include "editcore/elements/dimstring/GDimString.h"
 #include "editcore/elements/flatref/GFlatRef.h"
 #include "editcore/elements/implicitref/GImplicitRef.h"
@@ -14,6 +15,7 @@
 const std::vector<ElementKind>& element_kinds() {
   static const std::vector<ElementKind> kinds{GFlatRef::kind(), GMeasure::kind(), GImplicitRef::kind(),
                                               GMeasurementPoint::kind(), GRectRef::kind(), GAngle::kind(),
-                                              GDimString::kind(), GArea::kind(), GRoundedPolyline::kind()};
+                                              GDimString::kind(), GArea::kind(), GRoundedPolyline::kind(),
+                                              GCircle::kind()};
   return kinds;
 }
