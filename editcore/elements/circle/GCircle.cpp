@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "editcore/editor/EditCore.h"
 #include "editcore/element/EditCoreUIControl.h"
@@ -414,6 +415,8 @@ bool GCircle::get_show_diameter() const {
 double GCircle::distance_to(const GPoint& point) const {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   const PlaneTransform& t = plane_transform_;
+  // Through a transform that does not hold nothing is near.
+  if (!t.is_valid()) return std::numeric_limits<double>::quiet_NaN();
   GVector v = t.image_to_plane(point) - plane_center_;
   normalize_vector(v);
   const GPoint n = t.plane_to_image(plane_center_ + v * plane_radius_);

@@ -61,7 +61,10 @@ bool GCircle::readJson(JsonParser& parser, CoreVersion version, uint32_t flags) 
       for (int i = 0; i < 3; ++i) {
         if (JsonParserScopePtr element = parser.enter_element(i)) {
           bool e = true;
-          if (parser.current_node().is_object()) parser.read_bool(e, "enabled", false, true);
+          if (parser.current_node().is_object())
+            parser.read_bool(e, "enabled", false, true);
+          else
+            parser.add_error(JsonParser::kind_wrong_type);
           enabled[static_cast<size_t>(i)] = e;
         }
       }

@@ -53,6 +53,7 @@ void Interaction_NewCircle::touchDown(const Touch& touch) {
   touch_view_position_ = touch.view_position;
   magnifier_id_ = -1;
   core.add_element(circle_);
+  if (EditCoreUIControl* ui = core.get_ui_control()) ui->new_element_started(circle_);
   state_ = InteractionState::Ready;
 }
 
