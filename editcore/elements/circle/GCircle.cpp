@@ -275,8 +275,8 @@ void GCircle::toggle_segment(int s) {
     const DimensionValue radius = labels_[kRadius]->get_dimension(0)->get_value();
     if (!radius.undefined) {
       const double r = radius.value;
-      set_label_value(kArea, finite_value(UnitClass::Area, r * r * theta * 0.5));
-      set_label_value(kCircumference, finite_value(UnitClass::Length, theta * r));
+      set_label_value(kArea, finite_value(UnitClass::Area, sector_area(r, theta)));
+      set_label_value(kCircumference, finite_value(UnitClass::Length, arc_length(r, theta)));
     }
     set_label_value(kAngle, finite_value(UnitClass::Angle, theta * 180 / M_PI));
     --updating_dimensions_;

@@ -237,6 +237,10 @@ class GCircle : public GElement, public GElement_WithDistance, public MixinGElem
   double plane_angle_of(size_t i) const;
   GPoint plane_on_circle(double angle) const;
   void set_label_value(int index, const DimensionValue& value);
+  // The area and the arc length of a sector of radius r and angle theta (radians),
+  // computed alike wherever a value follows from the radius.
+  static double sector_area(double r, double theta) { return theta * r * r / 2; }
+  static double arc_length(double r, double theta) { return theta * r; }
   // A defined value of the class, or an undefined one when v is no finite number.
   static DimensionValue finite_value(UnitClass unit_class, double v);
   // The show flag of a label kept in its hidden flag.

@@ -73,8 +73,8 @@ void GCircle::update_dimensions() {
     area.unit_class = UnitClass::Area;
     circumference.unit_class = UnitClass::Length;
     if (!radius.undefined) {
-      area = finite_value(UnitClass::Area, theta * radius.value * radius.value / 2);
-      circumference = finite_value(UnitClass::Length, theta * radius.value);
+      area = finite_value(UnitClass::Area, sector_area(radius.value, theta));
+      circumference = finite_value(UnitClass::Length, arc_length(radius.value, theta));
     }
     std::lock_guard<std::recursive_mutex> lock(mutex_);
     // Held here too: the measured values replace the others, none is derived.
@@ -108,8 +108,8 @@ void GCircle::update_dimensions() {
     if (derived) {
       if (master != kRadius) set_label_value(kRadius, finite_value(UnitClass::Length, r));
       if (master != kDiameter) set_label_value(kDiameter, finite_value(UnitClass::Length, 2 * r));
-      if (master != kArea) set_label_value(kArea, finite_value(UnitClass::Area, r * r * theta / 2));
-      if (master != kCircumference) set_label_value(kCircumference, finite_value(UnitClass::Length, theta * r));
+      if (master != kArea) set_label_value(kArea, finite_value(UnitClass::Area, sector_area(r, theta)));
+      if (master != kCircumference) set_label_value(kCircumference, finite_value(UnitClass::Length, arc_length(r, theta)));
       for (auto& label : labels_) label->set_text_mode(false);
     }
   }
@@ -133,8 +133,8 @@ void GCircle::on_dimension_entered(int i) {
   if (derived) {
     if (i != kRadius) set_label_value(kRadius, finite_value(UnitClass::Length, r));
     if (i != kDiameter) set_label_value(kDiameter, finite_value(UnitClass::Length, 2 * r));
-    if (i != kArea) set_label_value(kArea, finite_value(UnitClass::Area, r * r * theta / 2));
-    if (i != kCircumference) set_label_value(kCircumference, finite_value(UnitClass::Length, theta * r));
+    if (i != kArea) set_label_value(kArea, finite_value(UnitClass::Area, sector_area(r, theta)));
+    if (i != kCircumference) set_label_value(kCircumference, finite_value(UnitClass::Length, arc_length(r, theta)));
   }
   --updating_dimensions_;
 }
