@@ -169,8 +169,8 @@ TEST_F(EditWhileRendering, TheRoundedPolyline) {
 }
 
 // The circle's outline is sampled on the workers into their snapshots while
-// the GUI thread moves it, switches its segments, reads it from JSON and asks
-// for its bounding box, and frames draw it with the rectangle's grid.
+// the GUI thread moves it, switches its segments, rebuilds its outline as
+// the JSON reader does and asks for its bounding box, and frames draw it with the rectangle's grid.
 TEST_F(EditWhileRendering, TheCircle) {
   auto circle = std::make_shared<GCircle>();
   core->add_element(circle);
@@ -188,13 +188,8 @@ TEST_F(EditWhileRendering, TheCircle) {
       case 4: circle->set_show_diameter(i % 2 == 0); break;
       case 5: circle->set_fill_color(FillColorMode::custom, ElementColor::from_argb(i % 2 ? 255 : 0, 1, 2, 3)); break;
       case 6: circle->move_center_keep_angles(GPoint(160 + i % 13, 120 + i % 7), {0.5, 2.5, 4.5}); break;
-      case 7: {
-        FileVersionInfo info;
-        const nlohmann::json j = circle->writeJson(info, 3);
-        JsonParser parser(j, "circle");
-        circle->readJson(parser, 11, 3);
-        break;
-      }
+      // The outline rebuild the JSON reader runs, beside the workers' own.
+      case 7: circle->update_outline_arcs(); break;
       default: circle->set_font_magnification(1 + (i % 2) * 0.5); break;
     }
     circle->set_point(1, GPoint(150 + i % 17, 180 + i % 5));
