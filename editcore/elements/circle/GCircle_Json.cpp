@@ -92,7 +92,12 @@ bool GCircle::readJson(JsonParser& parser, CoreVersion version, uint32_t flags) 
         read[k]->set_text_color(get_color());
         continue;
       }
+      const auto before = read[k];
       read_label_dimension(read[k], parser, kCircleLabelKeys[i], label_type_of(i), version, flags);
+      // A value shows as reading shows it, also where none could be read, so
+      // that the label is written again as it was read.
+      if (read[k] != before)
+        if (const auto d = read[k]->get_dimension(0)) d->set_format(d->format());
     }
     std::lock_guard<std::recursive_mutex> lock(mutex_);
     ++updating_dimensions_;

@@ -158,4 +158,16 @@ TEST_F(GCircleJson, ReadingInADocumentMeasuresAgain) {
   EXPECT_EQ(back->get_plane_points(), c->get_plane_points());
 }
 
+TEST_F(GCircleJson, WrittenAgainAsReadWhereLabelsAreMissingOrCollinear) {
+  nlohmann::json collinear = base_json();
+  collinear["pts"] = nlohmann::json::parse(R"([{"x": 0, "y": 0}, {"x": 10, "y": 0}, {"x": 20, "y": 0}])");
+  for (const nlohmann::json& j : {base_json(), collinear}) {
+    for (CoreVersion version : {CoreVersion{1}, kCurrent}) {
+      SCOPED_TRACE(version);
+      const nlohmann::json first = write(*read(j, version, kBoth), kBoth);
+      EXPECT_EQ(write(*read(first, kCurrent, kBoth), kBoth), first);
+    }
+  }
+}
+
 }  // namespace g_circle_json_test
