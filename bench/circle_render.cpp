@@ -14,10 +14,9 @@
 #include <clipper.hpp>
 
 #include "bench/support/CpuTime.h"
-#include "bench/support/NullGraphics.h"
+#include "bench/support/TriangulatingGraphics.h"
 #include "editcore/editor/EditCore.h"
 #include "editcore/elements/circle/GCircle.h"
-#include "editcore/geometry/Triangulator.h"
 #include "editcore/graphics/ClipperDrawData.h"
 #include "editcore/style/FillColorMode.h"
 #include "editcore/style/LinePattern.h"
@@ -26,36 +25,6 @@
 #include "tests/editcore/support/PerspectiveReference.h"
 
 namespace {
-
-// Draw data that triangulates what it is given, as the real one does before
-// its upload, and draws nothing.
-class CircleTriangulatingData : public ClipperDrawData {
- public:
-  void draw() override {}
-  void drawLayer(int32_t) override {}
-  void setLayerColor(int32_t, uint32_t) override {}
-  void setPolygons(const ClipperLib::Paths& p, int32_t, const std::string&) override { triangulate(p); }
-  void setPolygonsWithBorder(const ClipperLib::Paths& p, int32_t, int32_t, const std::string&, int32_t,
-                             double) override {
-    triangulate(p);
-  }
-  void addLineSegment(int32_t, const GPoint&, const GPoint&, double) override {}
-  void transformAll(const AffineTransform&) override {}
-  void transformLayer(const AffineTransform&, int32_t) override {}
-  static int32_t triangulate(const ClipperLib::Paths& p) {
-    Triangulator t;
-    t.set_polygons(p);
-    t.triangulate("bench");
-    return t.get_triangle_count();
-  }
-};
-
-class CircleTriangulatingGraphics : public NullGraphics {
- public:
-  std::shared_ptr<ClipperDrawData> createPolygonDrawData() override {
-    return std::make_shared<CircleTriangulatingData>();
-  }
-};
 
 ClipperLib::Path to_path(const std::vector<GPoint>& points) {
   ClipperLib::Path path(points.size());
@@ -86,7 +55,7 @@ struct CircleSetup {
 
 void BM_CircleRender(benchmark::State& state) {
   CircleSetup s;
-  CircleTriangulatingGraphics graphics;
+  TriangulatingGraphics graphics;
   // One render beforehand gives the arcs the floor strokes.
   {
     auto snapshot = s.circle->create_render_data();
@@ -133,21 +102,21 @@ void BM_CircleRender(benchmark::State& state) {
       offset.AddPaths(paths, ClipperLib::jtRound, ClipperLib::etOpenButt);
       ClipperLib::Paths stroke;
       offset.Execute(stroke, w * 0.5 * ClipperDrawData::kScale);
-      triangles += CircleTriangulatingData::triangulate(stroke);
+      triangles += TriangulatingData::triangulate(stroke);
     }
     {
       ClipperLib::ClipperOffset offset(2.0, 40.0);
       offset.AddPaths(lines, ClipperLib::jtRound, ClipperLib::etOpenRound);
       ClipperLib::Paths stroke;
       offset.Execute(stroke, w * 0.5 * ClipperDrawData::kScale);
-      triangles += CircleTriangulatingData::triangulate(stroke);
+      triangles += TriangulatingData::triangulate(stroke);
     }
     {
       ClipperLib::ClipperOffset offset(2.0, 40.0);
       offset.AddPath(fill_path, ClipperLib::jtRound, ClipperLib::etClosedPolygon);
       ClipperLib::Paths fill;
       offset.Execute(fill, -(w * 0.5 + o) * ClipperDrawData::kScale);
-      triangles += CircleTriangulatingData::triangulate(fill);
+      triangles += TriangulatingData::triangulate(fill);
     }
     const double t1 = thread_seconds();
     s.circle->renderGraphics(graphics, snapshot, false);

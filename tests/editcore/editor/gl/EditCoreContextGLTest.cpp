@@ -103,6 +103,20 @@ class EditCoreContextGL : public ::testing::Test {
     return plain;
   }
 
+  // Opens in context a new blank canvas with this content area, the GL
+  // backend made current and FreeSans added; false on a failure.
+  bool open_blank_canvas(EditCoreContext& context, const std::string& name, const BoundingBox& content) {
+    auto bundle = library.make_canvas(name);
+    if (!bundle) return false;
+    bundle->get_vnm_file()->set_content_area(content);
+    OpenGLBackend* backend = GLFixture::backend();
+    const bool ok = !bundle->write_vnm_file() && backend && !backend->beginRendering() &&
+                    context.add_font_file(kFreeSans) > -1 &&
+                    !context.open_data_bundle_path(bundle->get_path()).get_error();
+    EXPECT_TRUE(ok) << name;
+    return ok;
+  }
+
   LibraryBundles library;
 };
 
@@ -302,16 +316,8 @@ TEST_F(EditCoreContextGL, TheRealElementsDrawInTheirColours) {
 // A measure drawn, undone and redone while every render worker is busy
 // elsewhere: the redone measure's line is in the frame again.
 TEST_F(EditCoreContextGL, AMeasureUndoneAndRedoneIsDrawnWhole) {
-  auto bundle = library.make_canvas("undo");
-  ASSERT_TRUE(bundle);
-  bundle->get_vnm_file()->set_content_area(BoundingBox(-500, -500, 1000, 1000));
-  ASSERT_FALSE(bundle->write_vnm_file());
-  OpenGLBackend* backend = GLFixture::backend();
-  ASSERT_TRUE(backend);
-  ASSERT_FALSE(backend->beginRendering());
   EditCoreContext context(EditCoreContext::Mode_Rendering);
-  ASSERT_GT(context.add_font_file(kFreeSans), -1);
-  ASSERT_FALSE(context.open_data_bundle_path(bundle->get_path()).get_error());
+  ASSERT_TRUE(open_blank_canvas(context, "undo", BoundingBox(-500, -500, 1000, 1000)));
   context.resize(400, 400, 96);
   context.fit_image_to_view(EditCoreContext::Fit_Fit, false);
   ASSERT_FALSE(context.initializeGL().get_error());
@@ -473,17 +479,8 @@ TEST_F(EditCoreContextGL, TheWorkersRenderADimensionStringOnABlankCanvas) {
   // second chain 20 units below, its lines 2 units wide with ticks at the
   // segment ends, drawn into the blank canvas's content area.
   const ElementColor colour = ElementColor::from_rgba(20, 150, 40, 255);
-  auto bundle = library.make_canvas("dimension string");
-  ASSERT_TRUE(bundle);
-  bundle->get_vnm_file()->set_content_area(BoundingBox(-50, -50, 100, 100));
-  ASSERT_FALSE(bundle->write_vnm_file());
-  OpenGLBackend* backend = GLFixture::backend();
-  ASSERT_TRUE(backend);
-  ASSERT_FALSE(backend->beginRendering());
-
   EditCoreContext context(EditCoreContext::Mode_Rendering);
-  ASSERT_GT(context.add_font_file(kFreeSans), -1);
-  ASSERT_FALSE(context.open_data_bundle_path(bundle->get_path()).get_error());
+  ASSERT_TRUE(open_blank_canvas(context, "dimension string", BoundingBox(-50, -50, 100, 100)));
   EditCore& core = *context.get_editcore();
   auto chain = std::make_shared<GDimString>();
   core.add_element(chain);
@@ -615,17 +612,8 @@ TEST_F(EditCoreContextGL, ASectorOfACircleInATiltedPlane) {
   const ElementColor line_colour = ElementColor::from_rgba(200, 30, 30, 255);
   const ElementColor fill_colour = ElementColor::from_rgba(30, 200, 30, 255);
   const BoundingBox content(0, 0, 220, 220);
-  auto bundle = library.make_canvas("circle");
-  ASSERT_TRUE(bundle);
-  bundle->get_vnm_file()->set_content_area(content);
-  ASSERT_FALSE(bundle->write_vnm_file());
-  OpenGLBackend* backend = GLFixture::backend();
-  ASSERT_TRUE(backend);
-  ASSERT_FALSE(backend->beginRendering());
-
   EditCoreContext context(EditCoreContext::Mode_Rendering);
-  ASSERT_GT(context.add_font_file(kFreeSans), -1);
-  ASSERT_FALSE(context.open_data_bundle_path(bundle->get_path()).get_error());
+  ASSERT_TRUE(open_blank_canvas(context, "circle", content));
   EditCore& core = *context.get_editcore();
   auto reference = std::make_shared<PerspectiveReference>();
   core.add_element(reference);

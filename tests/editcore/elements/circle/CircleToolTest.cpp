@@ -75,13 +75,7 @@ class CircleTool : public CircleFixture {
   }
   // A press at from, held until the double taps gave up, moved to to, held, released.
   static std::vector<TouchRow> drag(const GPoint& from, const GPoint& to, double t = 0) {
-    std::vector<TouchRow> rows{{R::down, 1, from.x, from.y, t}, {R::timer, 0, 0, 0, t += 0.6}};
-    const int n = std::max(1, static_cast<int>(point_distance(from, to) / 10));
-    for (int k = 1; k <= n; ++k)
-      rows.push_back({R::move, 1, from.x + (to.x - from.x) * k / n, from.y + (to.y - from.y) * k / n, t += 0.01});
-    rows.push_back({R::timer, 0, 0, 0, t + 0.4});
-    rows.push_back({R::up, 1, to.x, to.y, t + 0.5});
-    return rows;
+    return held_drag(from, to, 0.6, t);
   }
   static std::vector<TouchRow> double_tap(const GPoint& p, double t) {
     return {{R::down, 1, p.x, p.y, t},
