@@ -16,45 +16,16 @@
 #include <clipper.hpp>
 
 #include "bench/support/CpuTime.h"
-#include "bench/support/NullGraphics.h"
+#include "bench/support/TriangulatingGraphics.h"
 #include "editcore/editor/EditCore.h"
 #include "editcore/elements/area/GArea.h"
 #include "editcore/geometry/PlaneTransform.h"
-#include "editcore/geometry/Triangulator.h"
 #include "editcore/graphics/ClipperDrawData.h"
 #include "tests/editcore/support/PerspectiveReference.h"
 
 namespace {
 
 constexpr int kCorners = 100;
-
-// Draw data that triangulates what it is given, as the real one does before
-// its upload, and draws nothing.
-class TriangulatingData : public ClipperDrawData {
- public:
-  void draw() override {}
-  void drawLayer(int32_t) override {}
-  void setLayerColor(int32_t, uint32_t) override {}
-  void setPolygons(const ClipperLib::Paths& p, int32_t, const std::string&) override { triangulate(p); }
-  void setPolygonsWithBorder(const ClipperLib::Paths& p, int32_t, int32_t, const std::string&, int32_t,
-                             double) override {
-    triangulate(p);
-  }
-  void addLineSegment(int32_t, const GPoint&, const GPoint&, double) override {}
-  void transformAll(const AffineTransform&) override {}
-  void transformLayer(const AffineTransform&, int32_t) override {}
-  static int32_t triangulate(const ClipperLib::Paths& p) {
-    Triangulator t;
-    t.set_polygons(p);
-    t.triangulate("bench");
-    return t.get_triangle_count();
-  }
-};
-
-class TriangulatingGraphics : public NullGraphics {
- public:
-  std::shared_ptr<ClipperDrawData> createPolygonDrawData() override { return std::make_shared<TriangulatingData>(); }
-};
 
 std::vector<GPoint> corners() {
   std::vector<GPoint> out;

@@ -3,8 +3,9 @@
 // an area, a perspective line and an ellipse (both versions, all flags), as a
 // rounded polyline (versions 6 and 11, geometry with style and style alone),
 // as a text box (versions 1, 10 and 11, all flags and the style flag alone),
-// as a colour, as a palette
-// and as a meta property; each is written back and read again, and the
+// as a colour, as a palette,
+// as a meta property, and as a circle (versions 1 and 11, all flags); each
+// is written back and read again, and the
 // second write must equal the first. The elements read back are rendered
 // once, drawn and written into a DXF sink that keeps nothing; the rounded
 // polyline's sink aborts on a value that is no finite number.
@@ -26,6 +27,7 @@
 #include "editcore/elements/area/GArea.h"
 #include "editcore/elements/ellipse/GEllipse.h"
 #include "editcore/elements/perspline/GPerspectiveLine.h"
+#include "editcore/elements/circle/GCircle.h"
 #include "editcore/elements/polyline/GRoundedPolyline.h"
 #include "editcore/elements/rectref/GRectRef.h"
 #include "editcore/elements/textbox/GText.h"
@@ -140,6 +142,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       kind_round<GArea>(doc, version, ~0u);
       kind_round<GPerspectiveLine>(doc, version, ~0u);
       kind_round<GEllipse>(doc, version, ~0u);
+      kind_round<GCircle>(doc, version, ~0u);
     }
     for (int32_t version : {6, 11})
       for (uint32_t flags : {3u, 2u}) kind_round<GRoundedPolyline, FiniteDxfSink>(doc, version, flags);

@@ -3,6 +3,7 @@
 #include "editcore/element/ElementKind.h"
 #include "editcore/elements/angle/GAngle.h"
 #include "editcore/elements/area/GArea.h"
+#include "editcore/elements/circle/GCircle.h"
 #include "editcore/elements/dimstring/GDimString.h"
 #include "editcore/elements/ellipse/GEllipse.h"
 #include "editcore/elements/flatref/GFlatRef.h"
@@ -18,6 +19,7 @@ const std::vector<ElementKind>& element_kinds() {
   static const std::vector<ElementKind> kinds{GFlatRef::kind(), GMeasure::kind(), GImplicitRef::kind(),
                                               GMeasurementPoint::kind(), GRectRef::kind(), GAngle::kind(),
                                               GDimString::kind(), GArea::kind(), GRoundedPolyline::kind(),
-                                              GText::kind(), GPerspectiveLine::kind(), GEllipse::kind()};
+                                              GText::kind(), GPerspectiveLine::kind(), GEllipse::kind(),
+                                              GCircle::kind()};
   return kinds;
 }

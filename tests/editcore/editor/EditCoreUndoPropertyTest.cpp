@@ -38,6 +38,8 @@
 #include "editcore/elements/ellipse/Interaction_NewEllipse.h"
 #include "editcore/elements/perspline/GPerspectiveLine.h"
 #include "editcore/elements/perspline/Interaction_NewLTRef.h"
+#include "editcore/elements/circle/GCircle.h"
+#include "editcore/elements/circle/Interaction_NewCircle.h"
 #include "editcore/style/FillColorMode.h"
 #include "editcore/elements/flatref/GFlatRef.h"
 #include "editcore/elements/measure/GMeasure.h"
@@ -572,6 +574,57 @@ struct Document {
         move.touchUp(touch(p));
         break;
       }
+  // Draws a circle with its tool: released, or ended by Escape mid-drag.
+  void draw_circle() {
+    TouchGraphics graphics(1.0);
+    core->start_circle_tool(pick(2) == 0);
+    const GPoint a(quarter(), quarter());
+    const GPoint b = a + GVector(pick(4) == 0 ? 0 : 20 + quarter(), quarter() / 2);
+    std::vector<TouchRow> rows{{TouchRow::down, 96, a.x, a.y, 0}, {TouchRow::move, 96, b.x, b.y, 0.1}};
+    if (pick(4) != 0) rows.push_back({TouchRow::up, 96, b.x, b.y, 0.2});
+    play(*core, &graphics, rows);
+    core->end_tool_interaction();
+    core->on_escape_key();
+  }
+  // One of the circle's setters, its fill, an entered value, a centre drag or a segment toggle.
+  void set_circle() {
+    const auto c = any_of<GCircle>();
+    if (!c) return;
+    c->setEditCore(core.get());
+    switch (pick(14)) {
+      case 0: c->set_color(ElementColor::from_index(pick(8))); break;
+      case 1: c->set_line_width(1 + pick(6)); break;
+      case 2: c->set_line_width_magnification(pick(2) ? 1 : 2); break;
+      case 3: c->set_font_base_size(12 + pick(4) * 4); break;
+      case 4: c->set_font_magnification(pick(2) ? 1 : 1.5); break;
+      case 5: c->set_show_radius(pick(2) == 0); break;
+      case 6: c->set_show_diameter(pick(2) == 0); break;
+      case 7: c->set_show_area(pick(2) == 0); break;
+      case 8: c->set_show_circumference(pick(2) == 0); break;
+      case 9: c->set_show_angle(pick(2) == 0); break;
+      case 10: c->set_fill_color(FillColorMode::custom, ElementColor::from_index(pick(8))); break;
+      case 11: {
+        // An entered value, as the value entry stores it.
+        UndoOp step = core->get_undo_history().begin_step(false, "value-entry", c.get());
+        const int index = pick(2) ? GCircle::kRadius : GCircle::kDiameter;
+        auto dimension = std::make_shared<Dimension>(*c->get_dimension(index));
+        DimensionValue v;
+        v.unit_class = UnitClass::Length;
+        v.value = 10 + 5 * pick(8);
+        v.undefined = false;
+        dimension->set_value(v);
+        c->set_dimension(index, dimension);
+        c->on_dimension_value_set();
+        break;
+      }
+      case 12: {
+        TouchGraphics graphics(1.0);
+        Interaction_DragCircleCenter& drag = c->get_center_drag();
+        drag.setEditCore(core.get());
+        play_drag(drag, graphics, c->get_center(), quarter(), quarter());
+        break;
+      }
+      default: c->get_segment_click(pick(3)).on_double_click(nullptr); break;
     }
   }
   std::shared_ptr<GMeasurementPoint> any_point() {
@@ -791,6 +844,9 @@ const std::vector<Edit>& edits() {
       {"text-tool", [](Document& d) { d.draw_text_box(); }},
       {"text-edit", [](Document& d) { d.set_text_box(); }},
       {"text-edit-again", [](Document& d) { d.set_text_box(); }},
+      {"circle-tool", [](Document& d) { d.draw_circle(); }},
+      {"circle-edit", [](Document& d) { d.set_circle(); }},
+      {"circle-edit-again", [](Document& d) { d.set_circle(); }},
       {"rectref-edge-drag",
        [](Document& d) {
          auto r = d.any_of<GRectRef>();
@@ -879,6 +935,7 @@ std::unique_ptr<Document> make_document(unsigned seed) {
   ToolStarterMakers::set_maker(ToolType_TextNote, Interaction_NewText::maker());
   ToolStarterMakers::set_maker(ToolType_PerspLine, Interaction_NewLTRef::maker());
   ToolStarterMakers::set_maker(ToolType_Ellipse, Interaction_NewEllipse::maker());
+  ToolStarterMakers::set_maker(ToolType_Circle, Interaction_NewCircle::maker());
   auto d = std::make_unique<Document>();
   d->random.seed(seed);
   d->core = std::make_shared<EditCore>();

@@ -24,6 +24,7 @@
 #include "editcore/snapping/SnapElement_point.h"
 #include "editcore/support/FakeBackground.h"
 #include "editcore/support/TestCircle.h"
+#include "editcore/elements/circle/GCircle.h"
 #include "editcore/support/TestElement.h"
 #include "editcore/support/TestPreferences.h"
 #include "editcore/support/TestReference.h"
@@ -452,6 +453,22 @@ TEST_F(Collectors, TheRealRectangleAngleAndArea) {
        {"S(0,0 4,0)", "S(4,0 0,3)", "S(0,3 0,0)"},
        {"L(0,0 4,0)", "L(4,0 0,3)", "L(0,3 0,0)"},
        {"S(0,0 4,0)", "S(4,0 0,3)", "S(0,3 0,0)"}},
+      // A circle's outline is no object outline; its centre is a corner while its points make one.
+      {"circle",
+       [] {
+         auto c = std::make_shared<GCircle>();
+         c->set_three_points({GPoint(5, 0), GPoint(0, 5), GPoint(-5, 0)});
+         return c;
+       },
+       {"P(0,0)"}, {}, {}, {}},
+      {"circle whose points make none",
+       [] {
+         auto c = std::make_shared<GCircle>();
+         c->set_three_points({GPoint(5, 0), GPoint(0, 5), GPoint(-5, 0)});
+         c->set_point(1, GPoint(5, 0));
+         return c;
+       },
+       {}, {}, {}, {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -468,6 +485,20 @@ TEST_F(Collectors, TheRealRectangleAngleAndArea) {
       EXPECT_EQ(describe(l), *outlines[mode]) << mode;
     }
   }
+  // A real circle's outline for other elements, in its own plane; none while its points make none.
+  core = std::make_shared<EditCore>();
+  auto real = std::make_shared<GCircle>();
+  core->add_element(real);
+  real->set_three_points({GPoint(30, 0), GPoint(0, 30), GPoint(-30, 0)});
+  auto probe = add("measure", {{50, 50}, {60, 60}});
+  SnapElementList rim;
+  rim.add_circle_outline_snaps(*core, probe.get());
+  ASSERT_EQ(describe(rim), std::vector<std::string>{"C"});
+  EXPECT_EQ(static_cast<const SnapElement_circle&>(*rim.get_elements()[0]).centre, GPoint(0, 0));
+  real->set_point(2, GPoint(0, 30));
+  SnapElementList none;
+  none.add_circle_outline_snaps(*core, probe.get());
+  EXPECT_TRUE(none.get_elements().empty());
   // The legs of a real angle as perpendicular targets, as the stand-in's.
   core = std::make_shared<EditCore>();
   core->add_element(make_angle({0, 20}, {0, 0}, {20, 0}));

@@ -22,13 +22,12 @@ void play(EditCore& core, EditCoreGraphics* graphics, const std::vector<TouchRow
   }
 }
 
-std::vector<TouchRow> held_drag(const GPoint& from, const GPoint& to, double t) {
-  using R = TouchRow;
-  std::vector<TouchRow> rows{{R::down, 1, from.x, from.y, t}, {R::timer, 0, 0, 0, t += 0.3}};
+std::vector<TouchRow> held_drag(const GPoint& from, const GPoint& to, double hold, double t) {
+  std::vector<TouchRow> rows{{TouchRow::down, 1, from.x, from.y, t}, {TouchRow::timer, 0, 0, 0, t += hold}};
   const int n = std::max(1, static_cast<int>(point_distance(from, to) / 10));
   for (int k = 1; k <= n; ++k)
-    rows.push_back({R::move, 1, from.x + (to.x - from.x) * k / n, from.y + (to.y - from.y) * k / n, t += 0.01});
-  rows.push_back({R::timer, 0, 0, 0, t + 0.4});
-  rows.push_back({R::up, 1, to.x, to.y, t + 0.5});
+    rows.push_back({TouchRow::move, 1, from.x + (to.x - from.x) * k / n, from.y + (to.y - from.y) * k / n, t += 0.01});
+  rows.push_back({TouchRow::timer, 0, 0, 0, t + 0.4});
+  rows.push_back({TouchRow::up, 1, to.x, to.y, t + 0.5});
   return rows;
 }

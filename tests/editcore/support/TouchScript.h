@@ -21,6 +21,7 @@ struct TouchRow {
 // Hands every row to core with graphics as the touches' graphics.
 void play(EditCore& core, EditCoreGraphics* graphics, const std::vector<TouchRow>& rows);
 
-// Touch 1 pressed at from at time t, held until double taps gave up, moved
-// in steps of 10 units to to, held again and released.
-std::vector<TouchRow> held_drag(const GPoint& from, const GPoint& to, double t = 0);
+// A press at from at time t, held for hold seconds (a timer row), moved in
+// steps of about 10 units to to, 0.01 s apart, held (a timer row 0.4 s after
+// the last move) and released 0.1 s later.
+std::vector<TouchRow> held_drag(const GPoint& from, const GPoint& to, double hold, double t = 0);

@@ -48,7 +48,12 @@
 #include "editcore/elements/perspline/GPerspectiveLine.h"
 #include "editcore/geometry/PointMath.h"
 #include "editcore/style/StandardLinePatterns.h"
+#include "editcore/elements/circle/GCircle.h"
 #include "editcore/style/FillColorMode.h"
+#include "editcore/style/LinePattern.h"
+#include "editcore/style/LinePatternState.h"
+#include "editcore/style/StandardLinePatterns.h"
+#include "editcore/support/PerspectiveReference.h"
 
 namespace {
 
@@ -111,12 +116,13 @@ class EditCoreContextGL : public ::testing::Test {
     return plain;
   }
 
-  // Opens a new blank canvas whose content area is (-50, -50, 100, 100) in
-  // context, with the sans font; false on a failure.
-  bool open_blank_canvas(EditCoreContext& context, const std::string& name) {
+  // Opens in context a new blank canvas with this content area, the GL
+  // backend made current and FreeSans added; false on a failure.
+  bool open_blank_canvas(EditCoreContext& context, const std::string& name,
+                         const BoundingBox& content = BoundingBox(-50, -50, 100, 100)) {
     auto bundle = library.make_canvas(name);
     if (!bundle) return false;
-    bundle->get_vnm_file()->set_content_area(BoundingBox(-50, -50, 100, 100));
+    bundle->get_vnm_file()->set_content_area(content);
     OpenGLBackend* backend = GLFixture::backend();
     const bool ready = !bundle->write_vnm_file() && backend && !backend->beginRendering() &&
                        context.add_font_file(kFreeSans) > -1 &&
@@ -340,16 +346,8 @@ TEST_F(EditCoreContextGL, TheRealElementsDrawInTheirColours) {
 // A measure drawn, undone and redone while every render worker is busy
 // elsewhere: the redone measure's line is in the frame again.
 TEST_F(EditCoreContextGL, AMeasureUndoneAndRedoneIsDrawnWhole) {
-  auto bundle = library.make_canvas("undo");
-  ASSERT_TRUE(bundle);
-  bundle->get_vnm_file()->set_content_area(BoundingBox(-500, -500, 1000, 1000));
-  ASSERT_FALSE(bundle->write_vnm_file());
-  OpenGLBackend* backend = GLFixture::backend();
-  ASSERT_TRUE(backend);
-  ASSERT_FALSE(backend->beginRendering());
   EditCoreContext context(EditCoreContext::Mode_Rendering);
-  ASSERT_GT(context.add_font_file(kFreeSans), -1);
-  ASSERT_FALSE(context.open_data_bundle_path(bundle->get_path()).get_error());
+  ASSERT_TRUE(open_blank_canvas(context, "undo", BoundingBox(-500, -500, 1000, 1000)));
   context.resize(400, 400, 96);
   context.fit_image_to_view(EditCoreContext::Fit_Fit, false);
   ASSERT_FALSE(context.initializeGL().get_error());
@@ -753,7 +751,6 @@ TEST_F(EditCoreContextGL, ADetailImageIsDrawnAgainWhenGLIsSetUpAgain) {
   context.release_gl_resources();
 }
 
-}  // namespace
 
 TEST_F(EditCoreContextGL, AnActivePerspectiveLineWithItsGridAndADashedFilledEllipse) {
   // A perspective line from (-40, 40) to the right, 2 units wide, its
@@ -884,3 +881,90 @@ TEST_F(EditCoreContextGL, AnActivePerspectiveLineWithItsGridAndADashedFilledElli
   EXPECT_NE(pixel(dash.x, dash.y), plain_pixel(dash.x, dash.y));
   context.release_gl_resources();
 }
+
+TEST_F(EditCoreContextGL, ASectorOfACircleInATiltedPlane) {
+  // A circle of 100 mm about (200, 150) of the perspective reference's plane,
+  // its labels hidden, opaque fill, lines 6 units wide, segment 1 switched
+  // off; the blank canvas's content area 0..220 in 440 x 440 pixels.
+  const ElementColor line_colour = ElementColor::from_rgba(200, 30, 30, 255);
+  const ElementColor fill_colour = ElementColor::from_rgba(30, 200, 30, 255);
+  const BoundingBox content(0, 0, 220, 220);
+  EditCoreContext context(EditCoreContext::Mode_Rendering);
+  ASSERT_TRUE(open_blank_canvas(context, "circle", content));
+  EditCore& core = *context.get_editcore();
+  auto reference = std::make_shared<PerspectiveReference>();
+  core.add_element(reference);
+  auto circle = std::make_shared<GCircle>();
+  core.add_element(circle);
+  circle->set_reference_id(reference->get_id());
+  std::array<GPoint, 3> points;
+  for (size_t i = 0; i < 3; ++i) {
+    const double a = static_cast<double>(i) * 2 * M_PI / 3 + 0.4;
+    points[i] = reference->plane_to_image(200 + 100 * std::cos(a), 150 + 100 * std::sin(a));
+  }
+  circle->set_three_points(points);
+  circle->set_color(line_colour);
+  circle->set_line_width(6);
+  circle->set_fill_color(FillColorMode::custom, fill_colour);
+  circle->set_fill_transparency(255);
+  circle->set_show_radius(false);
+  circle->set_show_diameter(false);
+  circle->set_show_area(false);
+  circle->set_show_circumference(false);
+  circle->set_show_angle(false);
+  circle->toggle_segment(1);
+  ASSERT_FALSE(context.load_auxiliary_textures().get_error());
+  context.resize(440, 440, 96);
+  context.fit_image_to_view(EditCoreContext::Fit_Fit, false);
+  ASSERT_FALSE(context.initializeGL().get_error());
+  ASSERT_TRUE(context.is_gl_ready());
+  core.issueRendering();
+  context.wait_until_rendered();
+  ASSERT_TRUE(circle->is_outline_valid());
+
+  // 2 pixels a unit, the origin at the corner.
+  std::shared_ptr<BitmapImage> image = frame(context);
+  ASSERT_TRUE(image);
+  ASSERT_EQ(image->width, 440);
+  std::shared_ptr<BitmapImage> plain = empty_canvas_frame("empty circle", content, 440, 440);
+  ASSERT_TRUE(plain);
+  const auto pixel = [&](const GPoint& p) { return argb_at(*image, int(2 * p.x), int(2 * p.y)); };
+  const auto plain_pixel = [&](const GPoint& p) { return argb_at(*plain, int(2 * p.x), int(2 * p.y)); };
+  const uint32_t line_argb = line_colour.to_rgba(false, 0, false);
+  const uint32_t fill_argb = circle->get_fill_rgba(0, false);
+  const GPoint c = circle->get_center();
+  const auto towards_centre = [&](const GPoint& p, double f) { return c + (p - c) * f; };
+  const std::vector<CircleArc> arcs = circle->get_arcs();
+  ASSERT_EQ(arcs.size(), 3u);
+  const LinePattern pattern = getStandardLinePattern(1);
+  LinePatternState cursor(pattern);
+  for (const CircleArc& arc : arcs) {
+    ASSERT_EQ(arc.polylines.size(), 1u);
+    const std::vector<GPoint>& polyline = arc.polylines.front();
+    const GPoint middle = polyline[polyline.size() / 2];
+    SCOPED_TRACE(arc.segment);
+    if (arc.segment != 1) {
+      // A solid arc in the line colour, the sector inside it filled.
+      EXPECT_TRUE(argb_near(pixel(middle), line_argb)) << std::hex << pixel(middle);
+      EXPECT_TRUE(argb_near(pixel(towards_centre(middle, 0.6)), fill_argb)) << std::hex
+                                                                            << pixel(towards_centre(middle, 0.6));
+      continue;
+    }
+    // The disabled arc: its first dash in the line colour, the gap after it
+    // the canvas's own, and inside it the canvas unshaded.
+    const auto dashes = LinePattern::applyLinePatternToPath(polyline, pattern, cursor, 6);
+    ASSERT_GE(dashes.size(), 2u);
+    const std::vector<GPoint>& first = dashes[0].points;
+    const GPoint dash = first[first.size() / 2];
+    const GPoint gap = (first.back() + dashes[1].points.front()) * 0.5;
+    EXPECT_TRUE(argb_near(pixel(dash), line_argb)) << std::hex << pixel(dash);
+    EXPECT_EQ(pixel(gap), plain_pixel(gap)) << gap.x << ", " << gap.y;
+    EXPECT_FALSE(argb_near(pixel(gap), line_argb));
+    const GPoint inside = towards_centre(middle, 0.6);
+    EXPECT_EQ(pixel(inside), plain_pixel(inside)) << inside.x << ", " << inside.y;
+    EXPECT_FALSE(argb_near(pixel(inside), fill_argb));
+  }
+  context.release_gl_resources();
+}
+
+}  // namespace

@@ -46,7 +46,7 @@ class AreaEdit : public AreaFixture {
   // A press at from, held until the double taps on the edges gave up, moved
   // in steps of 10 units to to, held, released.
   static std::vector<TouchRow> drag(const GPoint& from, const GPoint& to, double t = 0) {
-    return held_drag(from, to, t);
+    return held_drag(from, to, 0.3, t);
   }
   std::shared_ptr<GArea> area;
 };

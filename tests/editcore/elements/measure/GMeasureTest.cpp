@@ -11,6 +11,7 @@
 #include "MeasureFixture.h"
 #include "editcore/elements/angle/GAngle.h"
 #include "editcore/elements/area/GArea.h"
+#include "editcore/elements/circle/GCircle.h"
 #include "editcore/elements/rectref/GRectRef.h"
 #include "editcore/undo/UndoHistory.h"
 #include "editcore/elements/implicitref/GImplicitRef.h"
@@ -169,6 +170,31 @@ TEST_F(GMeasureTest, LengthComesFromTheReferenceBitForBit) {
       perimeter += l;
     }
     EXPECT_EQ(a->get_dimension(-1)->get_value().value, perimeter) << c.name;
+  }
+  // A circle attached to each reference lies in its plane: its plane points
+  // are the reference's own map of its control points, its radius the
+  // reference's length from point 0 to the centre, and area and
+  // circumference follow from that radius and the swept angle.
+  const std::array<GPoint, 3> rim{{{120, 60}, {70, 110}, {60, 50}}};
+  for (const auto& c : cases) {
+    auto circle = add<GCircle>();
+    circle->set_reference_id(c.reference->get_id());
+    circle->set_three_points(rim);
+    circle->toggle_segment(1);
+    const auto p = circle->get_points_array();
+    const auto q = circle->get_plane_points();
+    const DimensionValue r = circle->get_dimension(GCircle::kRadius)->get_value();
+    EXPECT_EQ(r.undefined, !c.defined) << c.name;
+    EXPECT_FALSE(circle->get_dimension(GCircle::kAngle)->get_value().undefined) << c.name;
+    for (int i : {GCircle::kDiameter, GCircle::kArea, GCircle::kCircumference})
+      EXPECT_EQ(circle->get_dimension(i)->get_value().undefined, !c.defined) << c.name << " " << i;
+    if (!c.defined) continue;
+    for (size_t i = 0; i < 3; ++i) EXPECT_EQ(q[i], c.plane->image_to_plane(p[i].x, p[i].y)) << c.name << " " << i;
+    EXPECT_EQ(r.value, c.plane->measure_length(p[0], circle->get_center()).value) << c.name;
+    const double theta = circle->swept_angle();
+    EXPECT_EQ(circle->get_dimension(GCircle::kArea)->get_value().value, theta * r.value * r.value / 2) << c.name;
+    EXPECT_EQ(circle->get_dimension(GCircle::kCircumference)->get_value().value, theta * r.value) << c.name;
+    EXPECT_EQ(circle->get_dimension(GCircle::kDiameter)->get_value().value, 2 * r.value) << c.name;
   }
   // Both ends equal through a valid reference: length 0.
   auto zero = add_measure({40, 40}, {40, 40});

@@ -56,7 +56,7 @@ class TextBoxInteractions : public TextBoxFixture {
   static bool has(const std::vector<Interaction*>& v, Interaction* i) { return std::find(v.begin(), v.end(), i) != v.end(); }
   // A held press at from, moved in steps to to and released.
   static std::vector<TouchRow> drag(const GPoint& from, const GPoint& to, double t = 0) {
-    return held_drag(from, to, t);
+    return held_drag(from, to, 0.3, t);
   }
   // A short tap, then time for a double tap to give up.
   static std::vector<TouchRow> tap(const GPoint& at, double t) {

@@ -1,5 +1,5 @@
-// The GUI thread edits a rectangle reference and an angle, an area and a
-// rounded polyline attached to it while the EditCore's render workers render them and a frame
+// The GUI thread edits a rectangle reference and an angle, an area, a
+// rounded polyline and a circle attached to it while the EditCore's render workers render them and a frame
 // thread draws frames. A frame holds the document's lock and draws the rectangle's grid
 // from inside the active angle's and area's drawing; the edits tell the document of a
 // changed plane, which re-measures the angle. Every worker reads only its
@@ -19,6 +19,7 @@
 #include "editcore/elements/ElementFixture.h"
 #include "editcore/elements/angle/GAngle.h"
 #include "editcore/elements/area/GArea.h"
+#include "editcore/elements/circle/GCircle.h"
 #include "editcore/elements/rectref/GRectRef.h"
 #include "editcore/support/ConcurrentUIControl.h"
 #include "editcore/support/FakeGraphics.h"
@@ -181,6 +182,42 @@ TEST_F(EditWhileRendering, TheRoundedPolyline) {
   const GPoint a = polyline->corner(0).departure_point, b = polyline->corner(1).arrival_point;
   EXPECT_NEAR(polyline->corner(0).edge_label->get_dimension(0)->get_value().value, std::hypot(b.x - a.x, b.y - a.y),
               1e-9);
+}
+
+// The circle's outline is sampled on the workers into their snapshots while
+// the GUI thread moves it, switches its segments, rebuilds its outline as
+// the JSON reader does and asks for its bounding box, and frames draw it with the rectangle's grid.
+TEST_F(EditWhileRendering, TheCircle) {
+  auto circle = std::make_shared<GCircle>();
+  core->add_element(circle);
+  circle->set_reference_id(rect->get_id());
+  circle->set_three_points({GPoint(200, 100), GPoint(150, 180), GPoint(120, 90)});
+  circle->set_line_width(2);
+  circle->set_fill_color(FillColorMode::custom, ElementColor::from_argb(255, 10, 20, 30));
+  circle->set_active(true);
+  for (int i = 0; i < 150; ++i) {
+    switch (i % 9) {
+      case 0: circle->set_line_width(1 + i % 4); break;
+      case 1: circle->set_line_width_magnification(1 + (i % 3) * 0.5); break;
+      case 2: circle->set_color(ElementColor::from_index(i % 6)); break;
+      case 3: circle->toggle_segment(i % 3); break;
+      case 4: circle->set_show_diameter(i % 2 == 0); break;
+      case 5: circle->set_fill_color(FillColorMode::custom, ElementColor::from_argb(i % 2 ? 255 : 0, 1, 2, 3)); break;
+      case 6: circle->move_center_keep_angles(GPoint(160 + i % 13, 120 + i % 7), {0.5, 2.5, 4.5}); break;
+      // The outline rebuild the JSON reader runs, beside the workers' own.
+      case 7: circle->update_outline_arcs(); break;
+      default: circle->set_font_magnification(1 + (i % 2) * 0.5); break;
+    }
+    circle->set_point(1, GPoint(150 + i % 17, 180 + i % 5));
+    (void)circle->get_bounding_box();
+    rect->set_point(1, GPoint(400, 20 + i % 7));
+    core->issueRendering();
+  }
+  core->wait_until_render_queue_empty();
+  EXPECT_EQ(circle->get_display_point(1), circle->get_point(1));
+  EXPECT_NE(circle->get_rendered_draw_data(), nullptr);
+  EXPECT_TRUE(circle->is_outline_valid());
+  EXPECT_FALSE(circle->get_dimension(GCircle::kRadius)->get_value().undefined);
 }
 
 }  // namespace
