@@ -9,11 +9,13 @@
 #include "editcore/elements/measure/GMeasure.h"
 #include "editcore/elements/measurementpoint/GMeasurementPoint.h"
 #include "editcore/elements/polyline/GRoundedPolyline.h"
+#include "editcore/elements/rectangle/GRectangle.h"
 #include "editcore/elements/rectref/GRectRef.h"
 
 const std::vector<ElementKind>& element_kinds() {
   static const std::vector<ElementKind> kinds{GFlatRef::kind(), GMeasure::kind(), GImplicitRef::kind(),
                                               GMeasurementPoint::kind(), GRectRef::kind(), GAngle::kind(),
-                                              GDimString::kind(), GArea::kind(), GRoundedPolyline::kind()};
+                                              GDimString::kind(), GArea::kind(), GRoundedPolyline::kind(),
+                                              GRectangle::kind()};
   return kinds;
 }
