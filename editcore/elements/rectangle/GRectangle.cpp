@@ -372,12 +372,11 @@ void GRectangle::collect_interactions(std::vector<InteractionEntry>& entries) {
     entries.push_back(InteractionEntry{&rotate_interaction_});
     entries.push_back(InteractionEntry{&move_interaction_});
   }
-  std::array<std::shared_ptr<Label_Dimension>, 4> labels;
   {
+    // Under the element mutex, under which the labels' editors are bound.
     std::lock_guard<std::recursive_mutex> lock(mutex_);
-    labels = labels_;
+    for (const auto& l : labels_) l->collect_interactions(entries);
   }
-  for (const auto& l : labels) l->collect_interactions(entries);
   entries.push_back(InteractionEntry{&activate_interaction_});
 }
 
