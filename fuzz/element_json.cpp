@@ -1,6 +1,6 @@
 // Bytes -> JSON read as the common keys of a small element (versions 1 and
-// 11, all flags and the prototype flags), as a rectangle reference, an angle
-// and an area (both versions, all flags), as a rounded polyline (versions 6
+// 11, all flags and the prototype flags), as a rectangle reference, an angle,
+// an area and a measured rectangle (both versions, all flags), as a rounded polyline (versions 6
 // and 11, geometry with style and style alone), as a colour, as a palette
 // and as a meta property; each is written back and read again, and the
 // second write must equal the first. The elements read back are rendered
@@ -22,6 +22,7 @@
 #include "editcore/elements/angle/GAngle.h"
 #include "editcore/elements/area/GArea.h"
 #include "editcore/elements/polyline/GRoundedPolyline.h"
+#include "editcore/elements/rectangle/GRectangle.h"
 #include "editcore/elements/rectref/GRectRef.h"
 #include "editcore/style/ColorPalette.h"
 #include "editcore/style/ElementColor.h"
@@ -131,6 +132,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       kind_round<GRectRef>(doc, version, ~0u);
       kind_round<GAngle>(doc, version, ~0u);
       kind_round<GArea>(doc, version, ~0u);
+      kind_round<GRectangle>(doc, version, ~0u);
     }
     for (int32_t version : {6, 11})
       for (uint32_t flags : {3u, 2u}) kind_round<GRoundedPolyline>(doc, version, flags);

@@ -178,7 +178,8 @@ TEST_F(EditWhileRendering, TheMeasuredRectangle) {
   r->set_reference_id(rect->get_id());
   r->set_geometry(GPoint(80, 70), GPoint(200, 160), 0.2);
   r->move_point(2, false, GPoint(200, 160));
-  r->set_active(true);
+  // Through the document, under its lock, as frames read the flag.
+  core->activateGElement(r->get_id());
   for (int i = 0; i < 150; ++i) {
     switch (i % 9) {
       case 0: r->set_line_width(1 + i % 4); break;
