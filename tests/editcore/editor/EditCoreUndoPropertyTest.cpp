@@ -29,6 +29,8 @@
 #include "editcore/elements/flatref/GFlatRef.h"
 #include "editcore/elements/measure/GMeasure.h"
 #include "editcore/elements/measurementpoint/GMeasurementPoint.h"
+#include "editcore/elements/rectangle/GRectangle.h"
+#include "editcore/elements/rectangle/Interaction_NewRectangle.h"
 #include "editcore/elements/rectref/GRectRef.h"
 #include "editcore/elements/rectref/Interaction_NewRect.h"
 #include "editcore/prefs/ReferenceObjectSize.h"
@@ -348,6 +350,55 @@ struct Document {
       }
     }
   }
+  // Draws a measured rectangle with its tool: kept, too small to keep, or
+  // ended by Escape.
+  void draw_rectangle() {
+    TouchGraphics graphics(1.0);
+    core->start_rectangle_tool(pick(2) == 0);
+    const GPoint a(quarter(), quarter());
+    const double l = pick(3) == 0 ? 4 : 30;
+    const GPoint b(a.x + l, a.y + (pick(2) ? l : -l) / 2);
+    std::vector<TouchRow> rows{{TouchRow::down, 96, a.x, a.y, 0},
+                               {TouchRow::move, 96, (a.x + b.x) / 2, (a.y + b.y) / 2, 0.1},
+                               {TouchRow::move, 96, b.x, b.y, 0.2}};
+    if (pick(4) != 0) rows.push_back({TouchRow::up, 96, b.x, b.y, 0.3});
+    play(*core, &graphics, rows);
+    core->end_tool_interaction();
+    core->on_escape_key();
+  }
+  // One of the measured rectangle's setters, or a drag of a corner, a side,
+  // the rotate or the centre handle.
+  void set_rectangle() {
+    const auto r = any_of<GRectangle>();
+    if (!r) return;
+    r->setEditCore(core.get());
+    switch (pick(14)) {
+      case 0: r->set_color(ElementColor::from_index(pick(8))); break;
+      case 1: r->set_line_width(1 + pick(6)); break;
+      case 2: r->set_line_width_magnification(pick(2) ? 1 : 2); break;
+      case 3: r->set_font_base_size(12 + pick(4) * 4); break;
+      case 4: r->set_font_magnification(pick(2) ? 1 : 1.5); break;
+      case 5: r->set_show_edge_lengths(pick(2) == 0); break;
+      case 6: r->set_show_area(pick(2) == 0); break;
+      case 7: r->set_show_circumference(pick(2) == 0); break;
+      case 8: r->set_labels_within_line(pick(2) == 0); break;
+      case 9: r->set_fill_color(FillColorMode::custom, ElementColor::from_index(pick(8))); break;
+      default: {
+        TouchGraphics graphics(1.0);
+        const int i = pick(4);
+        const GVector d(quarter(), quarter());
+        switch (pick(4)) {
+          case 0: play_drag(r->get_corner_drag(i), graphics, r->get_point(i), d.x, d.y); break;
+          case 1:
+            play_drag(r->get_edge_drag(i), graphics, midpoint(r->get_point(i), r->get_point((i + 1) % 4)), d.x, d.y);
+            break;
+          case 2: play_drag(r->get_rotate_drag(), graphics, r->get_point(GRectangle::kRotatePoint), d.x, d.y); break;
+          default: play_drag(r->get_move_drag(), graphics, r->get_point(GRectangle::kCenterPoint), d.x, d.y); break;
+        }
+        break;
+      }
+    }
+  }
   std::shared_ptr<GMeasurementPoint> any_point() {
     std::vector<std::shared_ptr<GMeasurementPoint>> points;
     for (const auto& e : core->get_elements())
@@ -464,6 +515,11 @@ void activate_any(Document& d) {
   if (auto e = d.any()) d.core->activateGElement(e->get_id());
 }
 
+// Activates a measured rectangle, whose side and handle drags need it active.
+void activate_rectangle(Document& d) {
+  if (auto r = d.any_of<GRectangle>()) d.core->activateGElement(r->get_id());
+}
+
 // The edits a run draws from.
 const std::vector<Edit>& edits() {
   static const std::vector<Edit> table{
@@ -559,6 +615,9 @@ const std::vector<Edit>& edits() {
       {"area-tool", [](Document& d) { d.draw_area(); }},
       {"area-edit", [](Document& d) { d.set_area(); }},
       {"area-edit-again", [](Document& d) { d.set_area(); }},
+      {"rectangle-tool", [](Document& d) { d.draw_rectangle(); }},
+      {"rectangle-edit", [](Document& d) { d.set_rectangle(); }, activate_rectangle},
+      {"rectangle-edit-again", [](Document& d) { d.set_rectangle(); }, activate_rectangle},
       {"rectref-edge-drag",
        [](Document& d) {
          auto r = d.any_of<GRectRef>();
@@ -638,6 +697,7 @@ std::unique_ptr<Document> make_document(unsigned seed) {
   ToolStarterMakers::set_maker(ToolType_RectRef, Interaction_NewRect::maker());
   ToolStarterMakers::set_maker(ToolType_Angle, Interaction_NewAngle::maker());
   ToolStarterMakers::set_maker(ToolType_Area, Interaction_NewArea::maker());
+  ToolStarterMakers::set_maker(ToolType_Rectangle, Interaction_NewRectangle::maker());
   auto d = std::make_unique<Document>();
   d->random.seed(seed);
   d->core = std::make_shared<EditCore>();
@@ -664,6 +724,11 @@ std::unique_ptr<Document> make_document(unsigned seed) {
   d->core->add_element(angle);
   angle->set_points({{0, GPoint(60, 10)}, {1, GPoint(5, 10)}, {2, GPoint(5, 70)}});
   angle->set_reference_id(rect->get_id());
+  auto measured = std::make_shared<GRectangle>();
+  d->core->add_element(measured);
+  measured->set_reference_id(rect->get_id());
+  measured->set_geometry(GPoint(-30, -20), GPoint(0, 5), 0.25);
+  measured->move_point(2, false, GPoint(0, 5));
   return d;
 }
 
@@ -706,7 +771,7 @@ TEST_P(EditCoreUndoProperty, UndoAllAndRedoAllGiveTheStatesBack) {
   EXPECT_EQ(state_text_without_activation(*d->core), last) << trail;
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, EditCoreUndoProperty, testing::Range(1u, 13u));
+INSTANTIATE_TEST_SUITE_P(Seeds, EditCoreUndoProperty, testing::Range(1u, 120u));
 
 // Past the snapshot limit the oldest state kept is the one after the 21st
 // of 70 steps (50 snapshots, 49 undo steps).
