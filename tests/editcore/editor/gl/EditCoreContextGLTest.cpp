@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -97,6 +98,26 @@ class EditCoreContextGL : public ::testing::Test {
     canvas.release_gl_resources();
     EXPECT_FALSE(backend->beginRendering());
     return plain;
+  }
+
+  // Opens the bundle for rendering at 400 x 400 pixels with FreeSans, runs
+  // prepare on its document and waits for the first rendering; false when
+  // something failed.
+  bool open_rendered(EditCoreContext& context, const std::shared_ptr<AnnotationBundle>& bundle,
+                     const std::function<void(EditCore&)>& prepare) {
+    OpenGLBackend* backend = GLFixture::backend();
+    EXPECT_TRUE(backend);
+    if (!backend || backend->beginRendering()) return false;
+    EXPECT_GT(context.add_font_file(kFreeSans), -1);
+    if (context.open_data_bundle_path(bundle->get_path()).get_error()) return false;
+    prepare(*context.get_editcore());
+    EXPECT_FALSE(context.load_auxiliary_textures().get_error());
+    context.resize(400, 400, 96);
+    context.fit_image_to_view(EditCoreContext::Fit_Fit, false);
+    if (context.initializeGL().get_error() || !context.is_gl_ready()) return false;
+    context.get_editcore()->issueRendering();
+    context.wait_until_rendered();
+    return true;
   }
 
   LibraryBundles library;
@@ -555,25 +576,16 @@ TEST_F(EditCoreContextGL, AFilledAreaWithAPointToBeRemoved) {
     bundle->get_vnm_file()->set_content_area(BoundingBox(-50, -50, 100, 100));
     ASSERT_FALSE(bundle->write_vnm_file());
   }
-  OpenGLBackend* backend = GLFixture::backend();
-  ASSERT_TRUE(backend);
-  ASSERT_FALSE(backend->beginRendering());
-
   EditCoreContext context(EditCoreContext::Mode_Rendering);
-  ASSERT_GT(context.add_font_file(kFreeSans), -1);
-  ASSERT_FALSE(context.open_data_bundle_path(bundle->get_path()).get_error());
-  ASSERT_EQ(context.get_editcore()->get_elements().size(), 1u);
-  const auto area = std::dynamic_pointer_cast<GArea>(context.get_editcore()->get_elements()[0]);
+  std::shared_ptr<GArea> area;
+  ASSERT_TRUE(open_rendered(context, bundle, [&](EditCore& core) {
+    ASSERT_EQ(core.get_elements().size(), 1u);
+    area = std::dynamic_pointer_cast<GArea>(core.get_elements()[0]);
+    ASSERT_TRUE(area);
+    ASSERT_EQ(area->get_num_points(), 4);
+    area->set_remove_flag(area->get_ctrl_points()[1].id, true);
+  }));
   ASSERT_TRUE(area);
-  ASSERT_EQ(area->get_num_points(), 4);
-  area->set_remove_flag(area->get_ctrl_points()[1].id, true);
-  ASSERT_FALSE(context.load_auxiliary_textures().get_error());
-  context.resize(400, 400, 96);
-  context.fit_image_to_view(EditCoreContext::Fit_Fit, false);
-  ASSERT_FALSE(context.initializeGL().get_error());
-  ASSERT_TRUE(context.is_gl_ready());
-  context.get_editcore()->issueRendering();
-  context.wait_until_rendered();
 
   // The content area in 400 x 400 pixels: 4 pixels a unit, the origin at (200, 200).
   std::shared_ptr<BitmapImage> image = frame(context);
@@ -628,23 +640,13 @@ TEST_F(EditCoreContextGL, AFilledMeasuredRectangle) {
     bundle->get_vnm_file()->set_content_area(BoundingBox(-50, -50, 100, 100));
     ASSERT_FALSE(bundle->write_vnm_file());
   }
-  OpenGLBackend* backend = GLFixture::backend();
-  ASSERT_TRUE(backend);
-  ASSERT_FALSE(backend->beginRendering());
-
   EditCoreContext context(EditCoreContext::Mode_Rendering);
-  ASSERT_GT(context.add_font_file(kFreeSans), -1);
-  ASSERT_FALSE(context.open_data_bundle_path(bundle->get_path()).get_error());
-  ASSERT_EQ(context.get_editcore()->get_elements().size(), 1u);
-  const auto rectangle = std::dynamic_pointer_cast<GRectangle>(context.get_editcore()->get_elements()[0]);
+  std::shared_ptr<GRectangle> rectangle;
+  ASSERT_TRUE(open_rendered(context, bundle, [&](EditCore& core) {
+    ASSERT_EQ(core.get_elements().size(), 1u);
+    rectangle = std::dynamic_pointer_cast<GRectangle>(core.get_elements()[0]);
+  }));
   ASSERT_TRUE(rectangle);
-  ASSERT_FALSE(context.load_auxiliary_textures().get_error());
-  context.resize(400, 400, 96);
-  context.fit_image_to_view(EditCoreContext::Fit_Fit, false);
-  ASSERT_FALSE(context.initializeGL().get_error());
-  ASSERT_TRUE(context.is_gl_ready());
-  context.get_editcore()->issueRendering();
-  context.wait_until_rendered();
   ASSERT_TRUE(rectangle->is_geometry_drawable());
 
   // The content area in 400 x 400 pixels: 4 pixels a unit, the origin at (200, 200).

@@ -125,10 +125,15 @@ TEST_F(GRectangleModel, OperationsKeepWhatTheyShould) {
     c.apply(*r);
     const auto after = r->get_plane_corners();
     expect_true_rectangle(*r, reference->transform);
-    if (c.keeps_corner0) EXPECT_TRUE(near(r->get_corners()[0], corner0, 1e-9));
-    if (c.keeps_angle) EXPECT_EQ(r->get_angle(), angle);
-    if (c.keeps_center)
+    if (c.keeps_corner0) {
+      EXPECT_TRUE(near(r->get_corners()[0], corner0, 1e-9));
+    }
+    if (c.keeps_angle) {
+      EXPECT_EQ(r->get_angle(), angle);
+    }
+    if (c.keeps_center) {
       EXPECT_TRUE(near(GPoint((after[0].x + after[2].x) / 2, (after[0].y + after[2].y) / 2), center, 1e-9));
+    }
     if (c.keeps_extents) {
       EXPECT_LT(rel(value(*r, 0), a), 1e-9);
       EXPECT_LT(rel(value(*r, 1), b), 1e-9);
