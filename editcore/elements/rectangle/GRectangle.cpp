@@ -348,6 +348,10 @@ void GRectangle::set_active(bool active) {
 }
 
 void GRectangle::apply_transform(const AffineTransform& transform) {
+  ElementHost* host = get_edit_core();
+  const int32_t id = get_reference_id();
+  const std::shared_ptr<GElement> reference = host && id != 0 ? host->get_element_by_id(id) : nullptr;
+  const bool own_plane = !dynamic_cast<const GElement_Reference*>(reference.get());
   GPoint c0, c2;
   double angle = 0;
   {
@@ -355,6 +359,12 @@ void GRectangle::apply_transform(const AffineTransform& transform) {
     c0 = transform.apply(corners_[0]);
     c2 = transform.apply(corners_[2]);
     angle = angle_ + transform.rotation_angle();
+    // In the image's own plane the axis goes with the image, a mirrored one
+    // too; a reference's plane moves with its reference instead.
+    if (own_plane) {
+      const GVector u = transform.apply_linear(GVector(axis_u_.x, axis_u_.y));
+      if (u.x != 0 || u.y != 0) angle = std::atan2(u.y, u.x);
+    }
   }
   set_geometry(c0, c2, angle);
   refresh_plane_geometry();

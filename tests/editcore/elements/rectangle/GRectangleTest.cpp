@@ -12,6 +12,7 @@
 
 #include "editcore/elements/measure/GMeasure.h"
 #include "editcore/elements/rectangle/RectangleFixture.h"
+#include "editcore/geometry/AffineTransform.h"
 #include "editcore/geometry/PointMath.h"
 #include "editcore/interaction/Interaction_DragLine.h"
 #include "editcore/interaction/Interaction_DragPoint.h"
@@ -138,6 +139,30 @@ TEST_F(GRectangleModel, OperationsKeepWhatTheyShould) {
       EXPECT_LT(rel(value(*r, 0), a), 1e-9);
       EXPECT_LT(rel(value(*r, 1), b), 1e-9);
     }
+  }
+}
+
+TEST_F(GRectangleModel, ImageTurnsAndFlipsMoveTheCornersWithTheImage) {
+  struct {
+    const char* name;
+    AffineTransform t;
+  } cases[] = {
+      {"a quarter turn", AffineTransform::rotation(M_PI / 2)},
+      {"a flip", AffineTransform::flip_horizontal()},
+      {"a move", AffineTransform::translation(5, -7)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto r = add_rectangle(GPoint(10, 10), GPoint(60, 50), 0.5);
+    const auto before = r->get_corners();
+    r->apply_transform(c.t);
+    const auto after = r->get_corners();
+    // The same four corners, corners 1 and 3 possibly swapped.
+    EXPECT_TRUE(near(after[0], c.t.apply(before[0]), 1e-9));
+    EXPECT_TRUE(near(after[2], c.t.apply(before[2]), 1e-9));
+    const bool same = near(after[1], c.t.apply(before[1]), 1e-9) && near(after[3], c.t.apply(before[3]), 1e-9);
+    const bool swapped = near(after[1], c.t.apply(before[3]), 1e-9) && near(after[3], c.t.apply(before[1]), 1e-9);
+    EXPECT_TRUE(same || swapped);
   }
 }
 
