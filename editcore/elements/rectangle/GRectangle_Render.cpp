@@ -1,6 +1,7 @@
 // GRectangle: snapshots, the band, label gaps, inset fill and corner discs
 // built on the render workers, the handle drawings and the frame drawing.
 
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 
@@ -29,6 +30,12 @@ GVector unit_towards(const GPoint& from, const GPoint& to) {
   GVector d = to - from;
   normalize_vector(d);
   return d;
+}
+
+// 40 path units, or more for a very wide line: the round joins of a band
+// are rounded relative to its width, which bounds their number of points.
+double arc_tolerance_for(double line_width) {
+  return std::max(40.0, std::fabs(line_width * 0.5 * kRectScale) * 1e-4);
 }
 
 // The path through the points; false when one cannot be held in Clipper's integers.
@@ -73,8 +80,14 @@ void add_corner_discs(EditCoreGraphics& graphics, GRectangle::GRectangleRenderDa
 bool add_band_and_fill(EditCoreGraphics& graphics, GRectangle::GRectangleRenderData& snap) {
   const std::array<GPoint, 4>& c = snap.corners;
   const double lw = snap.stroke_width;
+  // The band must stay within Clipper's integers.
+  for (const GPoint& p : c) {
+    ClipperLib::IntPoint unused;
+    if (!ClipperDrawData::to_clipper(GPoint(std::fabs(p.x) + std::fabs(lw), std::fabs(p.y) + std::fabs(lw)), unused))
+      return false;
+  }
   ClipperLib::ClipperOffset offsetter(2.0, 0.25);
-  offsetter.ArcTolerance = 40.0;
+  offsetter.ArcTolerance = arc_tolerance_for(lw);
   const bool closed = (!snap.edge_label_fits[0] && !snap.edge_label_fits[1]) || snap.side_labels_hidden;
   if (closed) {
     ClipperLib::Path path;
@@ -105,7 +118,7 @@ bool add_band_and_fill(EditCoreGraphics& graphics, GRectangle::GRectangleRenderD
   ClipperLib::Path outline;
   if (!to_path({c[0], c[1], c[2], c[3]}, outline)) return true;
   ClipperLib::ClipperOffset fill_offsetter(2.0, 0.25);
-  fill_offsetter.ArcTolerance = 40.0;
+  fill_offsetter.ArcTolerance = arc_tolerance_for(lw);
   fill_offsetter.AddPath(outline, ClipperLib::jtRound, ClipperLib::etClosedPolygon);
   ClipperLib::Paths fill;
   fill_offsetter.Execute(fill, -inset * kRectScale);

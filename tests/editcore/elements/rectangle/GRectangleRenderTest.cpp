@@ -217,6 +217,23 @@ TEST_F(GRectangleRender, ADraggedCornerShowsItsSidesExtended) {
   drag.touchUp(t);
 }
 
+TEST_F(GRectangleRender, AVeryWideLineIsBuiltWithFewPoints) {
+  auto r = add_rectangle(GPoint(0, 0), GPoint(100, 50));
+  r->set_line_width(1e9);
+  render(*r, *graphics);
+  const auto* band = part(*drawn(*r), 1);
+  ASSERT_NE(band, nullptr);
+  size_t points = 0;
+  for (const auto& path : band->paths) points += path.size();
+  EXPECT_GT(points, 0u);
+  EXPECT_LT(points, 5000u);
+  // One beyond what Clipper's integers hold builds no band.
+  auto beyond = add_rectangle(GPoint(0, 0), GPoint(100, 50));
+  beyond->set_line_width(1e16);
+  render(*beyond, *graphics);
+  EXPECT_FALSE(beyond->is_geometry_drawable());
+}
+
 TEST_F(GRectangleRender, OnlyAChangedRectangleIsBuiltAgain) {
   auto r = add_rectangle(GPoint(0, 0), GPoint(100, 50));
   render(*r, *graphics);
