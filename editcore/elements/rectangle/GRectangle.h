@@ -39,8 +39,8 @@ class Label_Dimension;
 class GRectangle : public GElement, public MixinGElementFillColor {
  public:
   class GRectangleRenderData;
-  static constexpr int kRotatePoint = 4;
-  static constexpr int kCenterPoint = 5;
+  static constexpr int kRotatePoint = 4;  // the point of the rotate handle
+  static constexpr int kCenterPoint = 5;  // the point of the centre handle
 
   GRectangle();
   ~GRectangle() override;

@@ -177,7 +177,6 @@ void GRectangle::set_labels_within_line(bool within) {
 void GRectangle::update_label_layout() {
   if (!get_edit_core()) return;
   UndoOp quiet = quiet_label_steps();
-  bool redraw = false;
   {
     std::lock_guard<std::recursive_mutex> lock(mutex_);
     ++updating_labels_;
@@ -189,14 +188,9 @@ void GRectangle::update_label_layout() {
       if (labels_within_line_) {
         label->update_layout();
         const double l = point_distance(corners_[0], *ends[k]);
-        const bool now = l > 2 * 0.3 * fs + label->get_text_width();
-        if (now != fits) {
-          fits = now;
-          redraw = true;
-        }
-      } else if (fits) {
+        fits = l > 2 * 0.3 * fs + label->get_text_width();
+      } else {
         fits = false;
-        redraw = true;
       }
       label->set_v_alignment(fits ? 1 : 3, true);
     }
@@ -222,7 +216,7 @@ void GRectangle::update_label_layout() {
     }
     --updating_labels_;
   }
-  (void)redraw;
+  // Also for a changed fit: the band is cut where a side label sits.
   needs_redraw();
 }
 
