@@ -1,6 +1,7 @@
 // Bytes -> JSON read as the common keys of a small element (versions 1 and
 // 11, all flags and the prototype flags), as a rectangle reference, an angle,
-// an area, a perspective line and an ellipse (both versions, all flags), as a
+// an area, a perspective line, an ellipse and a measured rectangle (both
+// versions, all flags), as a
 // rounded polyline (versions 6 and 11, geometry with style and style alone),
 // as a text box (versions 1, 10 and 11, all flags and the style flag alone),
 // as a colour, as a palette,
@@ -29,6 +30,7 @@
 #include "editcore/elements/perspline/GPerspectiveLine.h"
 #include "editcore/elements/circle/GCircle.h"
 #include "editcore/elements/polyline/GRoundedPolyline.h"
+#include "editcore/elements/rectangle/GRectangle.h"
 #include "editcore/elements/rectref/GRectRef.h"
 #include "editcore/elements/textbox/GText.h"
 #include "editcore/style/ColorPalette.h"
@@ -143,6 +145,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       kind_round<GPerspectiveLine>(doc, version, ~0u);
       kind_round<GEllipse>(doc, version, ~0u);
       kind_round<GCircle>(doc, version, ~0u);
+      kind_round<GRectangle>(doc, version, ~0u);
     }
     for (int32_t version : {6, 11})
       for (uint32_t flags : {3u, 2u}) kind_round<GRoundedPolyline, FiniteDxfSink>(doc, version, flags);

@@ -12,6 +12,7 @@
 #include "editcore/elements/measurementpoint/GMeasurementPoint.h"
 #include "editcore/elements/perspline/GPerspectiveLine.h"
 #include "editcore/elements/polyline/GRoundedPolyline.h"
+#include "editcore/elements/rectangle/GRectangle.h"
 #include "editcore/elements/rectref/GRectRef.h"
 #include "editcore/elements/textbox/GText.h"
 
@@ -20,6 +21,6 @@ const std::vector<ElementKind>& element_kinds() {
                                               GMeasurementPoint::kind(), GRectRef::kind(), GAngle::kind(),
                                               GDimString::kind(), GArea::kind(), GRoundedPolyline::kind(),
                                               GText::kind(), GPerspectiveLine::kind(), GEllipse::kind(),
-                                              GCircle::kind()};
+                                              GCircle::kind(), GRectangle::kind()};
   return kinds;
 }

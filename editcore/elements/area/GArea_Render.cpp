@@ -1,6 +1,7 @@
 // GArea: snapshots, the stroke, dashes and inset fill built on the render
 // workers, and drawing.
 
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 
@@ -141,7 +142,9 @@ void GArea::renderGraphics(EditCoreGraphics& graphics, std::shared_ptr<GElementR
     } else try {
       ClipperLib::Paths boundary;
       if (!points.empty()) {
-        ClipperLib::ClipperOffset offsetter(2.0, 40.0);
+        // The round ends of a very wide stroke are rounded relative to its
+        // width, which bounds their number of points.
+        ClipperLib::ClipperOffset offsetter(2.0, std::max(40.0, std::fabs(stroke * 0.5 * kScale) * 1e-4));
         add_border_stroke(offsetter, points, snap->line_width);
         offsetter.Execute(boundary, stroke * 0.5 * kScale);
       }
@@ -155,7 +158,7 @@ void GArea::renderGraphics(EditCoreGraphics& graphics, std::shared_ptr<GElementR
         for (size_t i = 0; i < positions.size() && fill_ok; ++i)
           fill_ok = ClipperDrawData::to_clipper(positions[i], path[i]);
         if (fill_ok) {
-          ClipperLib::ClipperOffset offsetter(2.0, 40.0);
+          ClipperLib::ClipperOffset offsetter(2.0, std::max(40.0, std::fabs(inset * kScale) * 1e-4));
           offsetter.AddPath(path, ClipperLib::jtSquare, ClipperLib::etClosedPolygon);
           offsetter.Execute(fill, -inset * kScale);
         }

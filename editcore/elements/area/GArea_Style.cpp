@@ -9,28 +9,6 @@
 #include "editcore/labels/Label_Dimension.h"
 #include "editcore/units/Dimension.h"
 
-namespace {
-
-double median(std::vector<double> v) {
-  const size_t k = v.size() / 2;
-  std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(k), v.end());
-  if (v.size() % 2) return v[k];
-  const double upper = v[k];
-  const double lower = *std::max_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(k));
-  return (lower + upper) / 2;
-}
-
-MultiValue uniform_median(const std::vector<double>& v) {
-  MultiValue out;
-  out.value = 1.0;
-  if (v.empty()) return out;
-  out.uniform = std::all_of(v.begin(), v.end(), [&](double x) { return x == v.front(); });
-  out.value = median(v);
-  return out;
-}
-
-}  // namespace
-
 // ---------------------------------------------------------------- setters
 
 void GArea::set_color(const ElementColor& color) {
@@ -199,7 +177,7 @@ MultiValue GArea::get_edge_font_magnification() const {
   std::vector<double> v;
   for (const auto& p : points_)
     if (!p.edge_label->is_hidden()) v.push_back(p.edge_label->get_font_magnification());
-  return uniform_median(v);
+  return MultiValue::uniform_median(std::move(v));
 }
 
 MultiValue GArea::get_font_magnification_multi() const {
@@ -209,7 +187,7 @@ MultiValue GArea::get_font_magnification_multi() const {
     if (!p.edge_label->is_hidden()) v.push_back(p.edge_label->get_font_magnification());
   if (!area_label_->is_hidden()) v.push_back(area_label_->get_font_magnification());
   if (!perimeter_label_->is_hidden()) v.push_back(perimeter_label_->get_font_magnification());
-  return uniform_median(v);
+  return MultiValue::uniform_median(std::move(v));
 }
 
 double GArea::get_common_edge_font_magnification() const {

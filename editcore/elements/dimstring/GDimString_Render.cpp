@@ -103,19 +103,7 @@ MultiValue GDimString::get_font_magnification_multi() const {
     for (const auto& c : chains_)
       for (const auto& s : c.segments) values.push_back(s.label->get_font_magnification());
   }
-  MultiValue out;
-  if (values.empty()) {
-    out.uniform = true;
-    out.value = 1.0;
-    return out;
-  }
-  out.uniform = true;
-  for (size_t i = 1; i < values.size(); ++i)
-    if (!(values[i] == values[0])) out.uniform = false;
-  std::sort(values.begin(), values.end());
-  const size_t n = values.size();
-  out.value = n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-  return out;
+  return MultiValue::uniform_median(std::move(values));
 }
 
 // The labels are drawn under the element mutex, so their setters run under

@@ -440,13 +440,7 @@ MultiValue GRectRef::get_font_magnification_multi() const {
     for (const auto& l : labels_)
       if (!l->is_hidden()) values.push_back(l->get_font_magnification());
   }
-  if (values.empty()) return {true, 1.0};
-  bool uniform = true;
-  for (double v : values) uniform = uniform && v == values.front();
-  std::sort(values.begin(), values.end());
-  const size_t n = values.size();
-  const double median = n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-  return {uniform, median};
+  return MultiValue::uniform_median(std::move(values));
 }
 
 // ---------------------------------------------------------------- GElement

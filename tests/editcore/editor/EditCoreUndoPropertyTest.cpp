@@ -45,6 +45,8 @@
 #include "editcore/elements/measure/GMeasure.h"
 #include "editcore/elements/measurementpoint/GMeasurementPoint.h"
 #include "editcore/elements/polyline/GRoundedPolyline.h"
+#include "editcore/elements/rectangle/GRectangle.h"
+#include "editcore/elements/rectangle/Interaction_NewRectangle.h"
 #include "editcore/elements/rectref/GRectRef.h"
 #include "editcore/elements/rectref/Interaction_NewRect.h"
 #include "editcore/prefs/ReferenceObjectSize.h"
@@ -526,6 +528,18 @@ struct Document {
     const GPoint b(c.x + (pick(3) == 0 ? 0.05 : 20 + quarter()), c.y + quarter());
     std::vector<TouchRow> rows{{TouchRow::down, 97, c.x, c.y, 0}, {TouchRow::move, 97, b.x, b.y, 0.1}};
     if (pick(4) != 0) rows.push_back({TouchRow::up, 97, b.x, b.y, 0.2});
+  // Draws a measured rectangle with its tool: kept, too small to keep, or
+  // ended by Escape.
+  void draw_rectangle() {
+    TouchGraphics graphics(1.0);
+    core->start_rectangle_tool(pick(2) == 0);
+    const GPoint a(quarter(), quarter());
+    const double l = pick(3) == 0 ? 4 : 30;
+    const GPoint b(a.x + l, a.y + (pick(2) ? l : -l) / 2);
+    std::vector<TouchRow> rows{{TouchRow::down, 96, a.x, a.y, 0},
+                               {TouchRow::move, 96, (a.x + b.x) / 2, (a.y + b.y) / 2, 0.1},
+                               {TouchRow::move, 96, b.x, b.y, 0.2}};
+    if (pick(4) != 0) rows.push_back({TouchRow::up, 96, b.x, b.y, 0.3});
     play(*core, &graphics, rows);
     core->end_tool_interaction();
     core->on_escape_key();
@@ -625,6 +639,37 @@ struct Document {
         break;
       }
       default: c->get_segment_click(pick(3)).on_double_click(nullptr); break;
+  // One of the measured rectangle's setters, or a drag of a corner, a side,
+  // the rotate or the centre handle.
+  void set_rectangle() {
+    const auto r = any_of<GRectangle>();
+    if (!r) return;
+    r->setEditCore(core.get());
+    switch (pick(14)) {
+      case 0: r->set_color(ElementColor::from_index(pick(8))); break;
+      case 1: r->set_line_width(1 + pick(6)); break;
+      case 2: r->set_line_width_magnification(pick(2) ? 1 : 2); break;
+      case 3: r->set_font_base_size(12 + pick(4) * 4); break;
+      case 4: r->set_font_magnification(pick(2) ? 1 : 1.5); break;
+      case 5: r->set_show_edge_lengths(pick(2) == 0); break;
+      case 6: r->set_show_area(pick(2) == 0); break;
+      case 7: r->set_show_circumference(pick(2) == 0); break;
+      case 8: r->set_labels_within_line(pick(2) == 0); break;
+      case 9: r->set_fill_color(FillColorMode::custom, ElementColor::from_index(pick(8))); break;
+      default: {
+        TouchGraphics graphics(1.0);
+        const int i = pick(4);
+        const GVector d(quarter(), quarter());
+        switch (pick(4)) {
+          case 0: play_drag(r->get_corner_drag(i), graphics, r->get_point(i), d.x, d.y); break;
+          case 1:
+            play_drag(r->get_edge_drag(i), graphics, midpoint(r->get_point(i), r->get_point((i + 1) % 4)), d.x, d.y);
+            break;
+          case 2: play_drag(r->get_rotate_drag(), graphics, r->get_point(GRectangle::kRotatePoint), d.x, d.y); break;
+          default: play_drag(r->get_move_drag(), graphics, r->get_point(GRectangle::kCenterPoint), d.x, d.y); break;
+        }
+        break;
+      }
     }
   }
   std::shared_ptr<GMeasurementPoint> any_point() {
@@ -743,6 +788,11 @@ void activate_any(Document& d) {
   if (auto e = d.any()) d.core->activateGElement(e->get_id());
 }
 
+// Activates a measured rectangle, whose side and handle drags need it active.
+void activate_rectangle(Document& d) {
+  if (auto r = d.any_of<GRectangle>()) d.core->activateGElement(r->get_id());
+}
+
 // The edits a run draws from.
 const std::vector<Edit>& edits() {
   static const std::vector<Edit> table{
@@ -847,6 +897,9 @@ const std::vector<Edit>& edits() {
       {"circle-tool", [](Document& d) { d.draw_circle(); }},
       {"circle-edit", [](Document& d) { d.set_circle(); }},
       {"circle-edit-again", [](Document& d) { d.set_circle(); }},
+      {"rectangle-tool", [](Document& d) { d.draw_rectangle(); }},
+      {"rectangle-edit", [](Document& d) { d.set_rectangle(); }, activate_rectangle},
+      {"rectangle-edit-again", [](Document& d) { d.set_rectangle(); }, activate_rectangle},
       {"rectref-edge-drag",
        [](Document& d) {
          auto r = d.any_of<GRectRef>();
@@ -936,6 +989,7 @@ std::unique_ptr<Document> make_document(unsigned seed) {
   ToolStarterMakers::set_maker(ToolType_PerspLine, Interaction_NewLTRef::maker());
   ToolStarterMakers::set_maker(ToolType_Ellipse, Interaction_NewEllipse::maker());
   ToolStarterMakers::set_maker(ToolType_Circle, Interaction_NewCircle::maker());
+  ToolStarterMakers::set_maker(ToolType_Rectangle, Interaction_NewRectangle::maker());
   auto d = std::make_unique<Document>();
   d->random.seed(seed);
   d->core = std::make_shared<EditCore>();
@@ -972,6 +1026,11 @@ std::unique_ptr<Document> make_document(unsigned seed) {
   d->core->add_element(ellipse);
   ellipse->set_point(0, GPoint(30, -50));
   ellipse->set_axes_through_point(GPoint(54, -40));
+  auto measured = std::make_shared<GRectangle>();
+  d->core->add_element(measured);
+  measured->set_reference_id(rect->get_id());
+  measured->set_geometry(GPoint(-30, -20), GPoint(0, 5), 0.25);
+  measured->move_point(2, false, GPoint(0, 5));
   return d;
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -49,6 +50,7 @@
 #include "editcore/geometry/PointMath.h"
 #include "editcore/style/StandardLinePatterns.h"
 #include "editcore/elements/circle/GCircle.h"
+#include "editcore/elements/rectangle/GRectangle.h"
 #include "editcore/style/FillColorMode.h"
 #include "editcore/style/LinePattern.h"
 #include "editcore/style/LinePatternState.h"
@@ -145,6 +147,20 @@ class EditCoreContextGL : public ::testing::Test {
     context.get_editcore()->issueRendering();
     context.wait_until_rendered();
     return true;
+  }
+
+  // Opens the bundle for rendering at 400 x 400 pixels with FreeSans, runs
+  // prepare on its document and waits for the first rendering; false when
+  // something failed.
+  bool open_rendered(EditCoreContext& context, const std::shared_ptr<AnnotationBundle>& bundle,
+                     const std::function<void(EditCore&)>& prepare) {
+    OpenGLBackend* backend = GLFixture::backend();
+    EXPECT_TRUE(backend);
+    if (!backend || backend->beginRendering()) return false;
+    EXPECT_GT(context.add_font_file(kFreeSans), -1);
+    if (context.open_data_bundle_path(bundle->get_path()).get_error()) return false;
+    prepare(*context.get_editcore());
+    return render_400(context);
   }
 
   LibraryBundles library;
@@ -615,25 +631,16 @@ TEST_F(EditCoreContextGL, AFilledAreaWithAPointToBeRemoved) {
     bundle->get_vnm_file()->set_content_area(BoundingBox(-50, -50, 100, 100));
     ASSERT_FALSE(bundle->write_vnm_file());
   }
-  OpenGLBackend* backend = GLFixture::backend();
-  ASSERT_TRUE(backend);
-  ASSERT_FALSE(backend->beginRendering());
-
   EditCoreContext context(EditCoreContext::Mode_Rendering);
-  ASSERT_GT(context.add_font_file(kFreeSans), -1);
-  ASSERT_FALSE(context.open_data_bundle_path(bundle->get_path()).get_error());
-  ASSERT_EQ(context.get_editcore()->get_elements().size(), 1u);
-  const auto area = std::dynamic_pointer_cast<GArea>(context.get_editcore()->get_elements()[0]);
+  std::shared_ptr<GArea> area;
+  ASSERT_TRUE(open_rendered(context, bundle, [&](EditCore& core) {
+    ASSERT_EQ(core.get_elements().size(), 1u);
+    area = std::dynamic_pointer_cast<GArea>(core.get_elements()[0]);
+    ASSERT_TRUE(area);
+    ASSERT_EQ(area->get_num_points(), 4);
+    area->set_remove_flag(area->get_ctrl_points()[1].id, true);
+  }));
   ASSERT_TRUE(area);
-  ASSERT_EQ(area->get_num_points(), 4);
-  area->set_remove_flag(area->get_ctrl_points()[1].id, true);
-  ASSERT_FALSE(context.load_auxiliary_textures().get_error());
-  context.resize(400, 400, 96);
-  context.fit_image_to_view(EditCoreContext::Fit_Fit, false);
-  ASSERT_FALSE(context.initializeGL().get_error());
-  ASSERT_TRUE(context.is_gl_ready());
-  context.get_editcore()->issueRendering();
-  context.wait_until_rendered();
 
   // The content area in 400 x 400 pixels: 4 pixels a unit, the origin at (200, 200).
   std::shared_ptr<BitmapImage> image = frame(context);
@@ -964,6 +971,58 @@ TEST_F(EditCoreContextGL, ASectorOfACircleInATiltedPlane) {
     EXPECT_EQ(pixel(inside), plain_pixel(inside)) << inside.x << ", " << inside.y;
     EXPECT_FALSE(argb_near(pixel(inside), fill_argb));
   }
+  context.release_gl_resources();
+}
+
+TEST_F(EditCoreContextGL, AFilledMeasuredRectangle) {
+  // A canvas holding an opaque filled measured rectangle from (-40, -40) to
+  // (40, 40), its lines 4 units wide and its labels hidden.
+  const ElementColor line_colour = ElementColor::from_rgba(30, 30, 200, 255);
+  const ElementColor fill_colour = ElementColor::from_rgba(200, 200, 30, 255);
+  auto bundle = library.make_canvas("rectangle");
+  ASSERT_TRUE(bundle);
+  {
+    EditCore core;
+    core.set_data_bundle(bundle);
+    ASSERT_TRUE(core.load_from_vnm(bundle->get_vnm_file(), bundle->get_path(), EditCore::LoadMode::Editor).ok());
+    auto rectangle = std::make_shared<GRectangle>();
+    core.add_element(rectangle);
+    rectangle->set_geometry(GPoint(-40, -40), GPoint(40, 40), 0);
+    rectangle->move_point(2, false, GPoint(40, 40));
+    rectangle->set_color(line_colour);
+    rectangle->set_line_width(4);
+    rectangle->set_fill_color(FillColorMode::custom, fill_colour);
+    rectangle->set_fill_transparency(255);
+    rectangle->set_show_edge_lengths(false);
+    core.write_json(bundle->get_vnm_file());
+    bundle->get_vnm_file()->set_content_area(BoundingBox(-50, -50, 100, 100));
+    ASSERT_FALSE(bundle->write_vnm_file());
+  }
+  EditCoreContext context(EditCoreContext::Mode_Rendering);
+  std::shared_ptr<GRectangle> rectangle;
+  ASSERT_TRUE(open_rendered(context, bundle, [&](EditCore& core) {
+    ASSERT_EQ(core.get_elements().size(), 1u);
+    rectangle = std::dynamic_pointer_cast<GRectangle>(core.get_elements()[0]);
+  }));
+  ASSERT_TRUE(rectangle);
+  ASSERT_TRUE(rectangle->is_geometry_drawable());
+
+  // The content area in 400 x 400 pixels: 4 pixels a unit, the origin at (200, 200).
+  std::shared_ptr<BitmapImage> image = frame(context);
+  ASSERT_TRUE(image);
+  const auto pixel = [&](double x, double y) { return argb_at(*image, int(200 + 4 * x), int(200 + 4 * y)); };
+  std::shared_ptr<BitmapImage> plain =
+      empty_canvas_frame("empty rectangle", BoundingBox(-50, -50, 100, 100), 400, 400);
+  ASSERT_TRUE(plain);
+  const uint32_t line_argb = line_colour.to_rgba(false, 0, false);
+  const uint32_t fill_argb = rectangle->get_fill_rgba(0, false);
+  // The band on every side, the fill inside the ring, the canvas outside.
+  for (const GPoint& p : {GPoint(-40, 0), GPoint(0, -40), GPoint(40, 10), GPoint(10, 40)})
+    EXPECT_TRUE(argb_near(pixel(p.x, p.y), line_argb)) << p.x << ", " << p.y << std::hex << " " << pixel(p.x, p.y);
+  for (const GPoint& p : {GPoint(0, 0), GPoint(-30, 30), GPoint(30, -30)})
+    EXPECT_TRUE(argb_near(pixel(p.x, p.y), fill_argb)) << p.x << ", " << p.y << std::hex << " " << pixel(p.x, p.y);
+  for (const GPoint& p : {GPoint(-46, 0), GPoint(0, 46)})
+    EXPECT_EQ(pixel(p.x, p.y), argb_at(*plain, int(200 + 4 * p.x), int(200 + 4 * p.y))) << p.x << ", " << p.y;
   context.release_gl_resources();
 }
 

@@ -71,6 +71,20 @@ TEST_F(GAreaRender, StrokeRingAndFill) {
   EXPECT_FALSE(inside(fill->paths, 50, inset - 0.05));
 }
 
+TEST_F(GAreaRender, AVeryWideStrokeIsBuiltWithFewPoints) {
+  auto a = add_area(square());
+  a->set_line_width(1e9);
+  render(*a, *graphics);
+  const auto d = outline(*a);
+  ASSERT_NE(d, nullptr);
+  const auto* stroke = layer(*d, 1);
+  ASSERT_NE(stroke, nullptr);
+  size_t points = 0;
+  for (const auto& path : stroke->paths) points += path.size();
+  EXPECT_GT(points, 0u);
+  EXPECT_LT(points, 20000u);
+}
+
 TEST_F(GAreaRender, BordersThatGiveNoFill) {
   struct {
     const char* name;

@@ -27,6 +27,7 @@
 #include "editcore/support/WorkerGraphics.h"
 #include "editcore/units/Dimension.h"
 #include "editcore/elements/polyline/GRoundedPolyline.h"
+#include "editcore/elements/rectangle/GRectangle.h"
 #include "editcore/labels/Label_Dimension.h"
 #include "editcore/support/FakeClipperDrawData.h"
 
@@ -218,6 +219,40 @@ TEST_F(EditWhileRendering, TheCircle) {
   EXPECT_NE(circle->get_rendered_draw_data(), nullptr);
   EXPECT_TRUE(circle->is_outline_valid());
   EXPECT_FALSE(circle->get_dimension(GCircle::kRadius)->get_value().undefined);
+}
+
+
+// The measured rectangle is dragged, restyled and its labels laid out on the
+// GUI thread while the workers render it from their snapshots, side label
+// widths included, and frames draw it; its plane follows the reference.
+TEST_F(EditWhileRendering, TheMeasuredRectangle) {
+  auto r = std::make_shared<GRectangle>();
+  core->add_element(r);
+  r->set_reference_id(rect->get_id());
+  r->set_geometry(GPoint(80, 70), GPoint(200, 160), 0.2);
+  r->move_point(2, false, GPoint(200, 160));
+  // Through the document, under its lock, as frames read the flag.
+  core->activateGElement(r->get_id());
+  for (int i = 0; i < 150; ++i) {
+    switch (i % 9) {
+      case 0: r->set_line_width(1 + i % 4); break;
+      case 1: r->set_line_width_magnification(1 + (i % 3) * 0.5); break;
+      case 2: r->set_color(ElementColor::from_index(i % 6)); break;
+      case 3: r->set_fill_color(FillColorMode::custom, ElementColor::from_argb(i % 2 ? 255 : 0, 10, 20, 30)); break;
+      case 4: r->set_font_magnification(1 + (i % 2) * 0.5); break;
+      case 5: r->set_labels_within_line(i % 2 == 0); break;
+      case 6: r->set_show_edge_lengths(i % 4 != 0); break;
+      case 7: r->move_point(GRectangle::kRotatePoint, false, GPoint(260, 120 + i % 9)); break;
+      default: r->move_edge(i % 4, GPoint(120 + i % 13, 90 + i % 7)); break;
+    }
+    r->move_point(2, true, GPoint(200 + i % 17, 160 + i % 5));
+    rect->set_point(1, GPoint(400, 20 + i % 7));
+    core->issueRendering();
+  }
+  core->wait_until_render_queue_empty();
+  EXPECT_EQ(r->get_display_point(2), r->get_point(2));
+  EXPECT_NE(r->get_draw_data(), nullptr);
+  EXPECT_FALSE(r->get_dimension(0)->get_value().undefined);
 }
 
 }  // namespace
