@@ -2,8 +2,16 @@
 
 #include <utility>
 
+#include "editcore/element/ElementKind.h"
+
 std::map<int32_t, ToolInteractionMakers::Maker>& ToolInteractionMakers::makers() {
-  static std::map<int32_t, Maker> table;
+  // The self-armed tools of this layer's element kinds.
+  static std::map<int32_t, Maker> table = [] {
+    std::map<int32_t, Maker> makers;
+    for (const ElementKind& kind : element_kinds())
+      for (const auto& [type, maker] : kind.self_armed_tools) makers[type] = maker;
+    return makers;
+  }();
   return table;
 }
 

@@ -15,6 +15,7 @@
 #include "editcore/element/ToolStarterMakers.h"
 
 class GElement;
+class Interaction;
 
 struct ElementKind {
   using Factory = std::function<std::shared_ptr<GElement>()>;
@@ -22,6 +23,8 @@ struct ElementKind {
   Factory create;                                                  // a new element of the kind
   std::vector<std::pair<std::string, Factory>> prototypes;         // tool defaults by prototype name
   std::vector<std::pair<int32_t, ToolStarterMakers::Maker>> tools; // creating tools by tool type
+  // Tools that arm their interaction themselves, by tool type (ToolInteractionMakers).
+  std::vector<std::pair<int32_t, std::function<std::shared_ptr<Interaction>()>>> self_armed_tools;
 };
 
 // The element kinds of this layer, made once on first use. Defined in

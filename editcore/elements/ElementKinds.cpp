@@ -3,6 +3,7 @@
 #include "editcore/element/ElementKind.h"
 #include "editcore/elements/angle/GAngle.h"
 #include "editcore/elements/area/GArea.h"
+#include "editcore/elements/counter/GCounter.h"
 #include "editcore/elements/dimstring/GDimString.h"
 #include "editcore/elements/flatref/GFlatRef.h"
 #include "editcore/elements/implicitref/GImplicitRef.h"
@@ -10,10 +11,12 @@
 #include "editcore/elements/measurementpoint/GMeasurementPoint.h"
 #include "editcore/elements/polyline/GRoundedPolyline.h"
 #include "editcore/elements/rectref/GRectRef.h"
+#include "editcore/elements/resultslist/GResultsList.h"
 
 const std::vector<ElementKind>& element_kinds() {
   static const std::vector<ElementKind> kinds{GFlatRef::kind(), GMeasure::kind(), GImplicitRef::kind(),
                                               GMeasurementPoint::kind(), GRectRef::kind(), GAngle::kind(),
-                                              GDimString::kind(), GArea::kind(), GRoundedPolyline::kind()};
+                                              GDimString::kind(), GArea::kind(), GRoundedPolyline::kind(), GCounter::kind(),
+                                              GResultsList::kind()};
   return kinds;
 }
