@@ -36,14 +36,16 @@ void Interaction_NewCounter::touchDown(const Touch& touch) {
 
   counter_->add_snap_elements(snap_list_, 0);
   GPoint p = touch.image_position;
+  snapped_ = false;
   if (touch.graphics) {
     const SnapResult r =
         snap_list_.snap(*touch.graphics, p, EditCorePreferences::snapping_prefs().touch_snap_radius_mm);
+    // A press on a corner holds it while the pointer stays near.
+    snapped_ = r.snapped;
     if (r.snapped) p = r.point;
   }
   counter_->set_point(0, p);
   counter_->add_snap_elements(snap_list_, 0);
-  snapped_ = false;
 
   counter_->set_id(core.get_unused_element_id());
   core.add_element(counter_);

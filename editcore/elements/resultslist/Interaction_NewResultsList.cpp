@@ -40,16 +40,23 @@ void Interaction_NewResultsList::touchDown(const Touch& touch) {
   list_->copy_settings_from(core.get_element_prototypes().get("results-list"), kListPrototypeFlags, {});
   core.get_image_settings().apply_to_element(list_);
 
+  // The other elements' corners, outlines and intersections: a list
+  // offers nothing to snap to itself, but it is placed onto the others.
   snap_list_.clear();
+  snap_list_.add_object_corner_snaps(core, list_.get());
+  snap_list_.add_object_outline_snaps(core, list_.get(), 0, false, GPoint());
+  snap_list_.add_circle_outline_snaps(core, list_.get());
+  snap_list_.add_intersections();
   GPoint p = touch.image_position;
+  snapped_ = false;
   if (touch.graphics) {
     const SnapResult r =
         snap_list_.snap(*touch.graphics, p, EditCorePreferences::snapping_prefs().touch_snap_radius_mm);
+    // A press on a corner holds it while the pointer stays near.
+    snapped_ = r.snapped;
     if (r.snapped) p = r.point;
   }
   list_->set_point(0, p);
-  list_->add_snap_elements(snap_list_, 0);
-  snapped_ = false;
 
   list_->set_id(core.get_unused_element_id());
   core.add_element(list_);

@@ -77,7 +77,9 @@ TEST_F(GCounterRender, TheShapesPathsAndParts) {
     EXPECT_EQ(inside != nullptr, c.has_inside);
     const ClipperLib::Path& path = inside ? inside->paths.at(0) : mark->paths.at(0);
     EXPECT_EQ(path.size(), c.vertices);
-    if (inside) EXPECT_EQ(inside->label, "GCounter-bkg");
+    if (inside) {
+      EXPECT_EQ(inside->label, "GCounter-bkg");
+    }
     if (c.r_max > 0) {
       const auto [lo, hi] = radii(path, 100, 200);
       EXPECT_NEAR(lo, c.r_min, 1e-3);
