@@ -25,8 +25,11 @@ std::vector<std::shared_ptr<GCounter>> counters_of(EditCore& core) {
 
 std::vector<std::shared_ptr<GCounter>> collect_counters_with_identity(EditCore& core, const CounterTag& tag) {
   std::vector<std::shared_ptr<GCounter>> out;
-  for (auto& c : counters_of(core))
-    if (c->get_counter_tag().same_identity(tag)) out.push_back(std::move(c));
+  // Only identities are read here: nothing runs that could change the list.
+  for (const auto& e : core.get_elements()) {
+    const auto* c = dynamic_cast<const GCounter*>(e.get());
+    if (c && c->has_identity(tag)) out.push_back(std::static_pointer_cast<GCounter>(e));
+  }
   return out;
 }
 
@@ -91,7 +94,7 @@ void rename_counter_group(EditCore& core, const std::shared_ptr<GCounter>& count
     counter->change_id(target);
   } else {
     for (const auto& c : counters_of(core))
-      if (c->get_counter_tag().same_identity(old)) c->change_id(target);
+      if (c->has_identity(old)) c->change_id(target);
   }
   step.close();
 }

@@ -39,13 +39,6 @@ GCounter::~GCounter() = default;
 
 EditCore* GCounter::editcore() const { return dynamic_cast<EditCore*>(get_edit_core()); }
 
-bool GCounter::is_listed() const {
-  EditCore* core = editcore();
-  if (!core) return false;
-  const auto& elements = core->get_elements();
-  return std::any_of(elements.begin(), elements.end(), [this](const auto& e) { return e.get() == this; });
-}
-
 void GCounter::tell_changed() {
   EditCore* core = editcore();
   if (!core) return;
@@ -96,24 +89,51 @@ void GCounter::update_tag() {
   if (counter_tag_.same_identity(t)) counter_tag_.tag = text;
 }
 
+bool GCounter::has_identity(const CounterTag& t) const {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  return counter_tag_.same_identity(t);
+}
+
+std::vector<std::shared_ptr<GCounter>> GCounter::other_members(bool* listed) {
+  *listed = false;
+  EditCore* core = editcore();
+  if (!core) return {};
+  CounterTag identity;
+  {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    identity = counter_tag_;
+  }
+  std::vector<std::shared_ptr<GCounter>> members = collect_counters_with_identity(*core, identity);
+  const auto it = std::find_if(members.begin(), members.end(), [this](const auto& m) { return m.get() == this; });
+  *listed = it != members.end();
+  if (*listed) members.erase(it);
+  return members;
+}
+
 std::vector<std::shared_ptr<GCounter>> GCounter::get_group_members(bool include_self) {
+  bool listed = false;
+  if (!include_self) return other_members(&listed);
   const std::shared_ptr<GCounter> self = std::static_pointer_cast<GCounter>(weak_from_this().lock());
   EditCore* core = editcore();
-  if (!core) {
-    if (include_self && self) return {self};
-    return {};
+  std::vector<std::shared_ptr<GCounter>> members;
+  if (core) {
+    CounterTag identity;
+    {
+      std::lock_guard<std::recursive_mutex> lock(mutex_);
+      identity = counter_tag_;
+    }
+    members = collect_counters_with_identity(*core, identity);
   }
-  std::vector<std::shared_ptr<GCounter>> members = collect_counters_with_identity(*core, get_counter_tag());
-  const auto it = std::find_if(members.begin(), members.end(), [this](const auto& m) { return m.get() == this; });
-  const bool listed = it != members.end();
-  if (!include_self && listed) members.erase(it);
-  if (include_self && !listed && self) members.push_back(self);
+  listed = std::any_of(members.begin(), members.end(), [this](const auto& m) { return m.get() == this; });
+  if (!listed && self) members.push_back(self);
   return members;
 }
 
 std::vector<std::shared_ptr<GCounter>> GCounter::members_to_change() {
-  if (!is_listed()) return {};
-  return get_group_members(false);
+  bool listed = false;
+  std::vector<std::shared_ptr<GCounter>> others = other_members(&listed);
+  if (!listed) return {};
+  return others;
 }
 
 // ---------------------------------------------------------------- numbering
@@ -139,7 +159,11 @@ void GCounter::set_number(int32_t n) {
 }
 
 void GCounter::number_in_group(bool take_start) {
-  const std::vector<std::shared_ptr<GCounter>> others = get_group_members(false);
+  bool listed = false;
+  number_after(other_members(&listed), take_start);
+}
+
+void GCounter::number_after(const std::vector<std::shared_ptr<GCounter>>& others, bool take_start) {
   if (others.empty()) {
     set_number(get_start_value());
     return;
@@ -205,22 +229,23 @@ void GCounter::set_start_value(int32_t v) {
 // ---------------------------------------------------------------- groups
 
 bool GCounter::move_to_group(const CounterTag& t) {
-  if (get_counter_tag().same_identity(t)) return false;
+  if (has_identity(t)) return false;
   close_number_gap();
   {
     std::lock_guard<std::recursive_mutex> lock(mutex_);
     counter_tag_ = t;
   }
   tell_changed();
-  number_in_group(true);
-  const std::vector<std::shared_ptr<GCounter>> others = get_group_members(false);
+  bool listed = false;
+  const std::vector<std::shared_ptr<GCounter>> others = other_members(&listed);
+  number_after(others, true);
   if (!others.empty()) copy_settings_from(others.front(), kGroupLookFlags, {});
   return true;
 }
 
 void GCounter::change_id(const CounterTag& t) {
   UndoOp step;
-  if (!get_counter_tag().same_identity(t)) {
+  if (!has_identity(t)) {
     step = begin_undo_step("gcounter-change-id", 1);
     step.set_changed(true);
     move_to_group(t);
@@ -261,7 +286,7 @@ void GCounter::set_property(const MetaProperty& p) {
   const std::string key = get_tag_property_key();
   if (!key.empty() && id == key) {
     const CounterTag t{kIdTag, p.get_text_or(""), ""};
-    if (!get_counter_tag().same_identity(t)) change_id(t);
+    if (!has_identity(t)) change_id(t);
   }
   step.close();
 }

@@ -65,6 +65,8 @@ class GCounter : public GElement {
   // The listed counters of this counter's group in element order; this
   // counter included when asked (also when it is not listed).
   std::vector<std::shared_ptr<GCounter>> get_group_members(bool include_self);
+  // Whether this counter's identity is t's (the tag text is not looked at).
+  bool has_identity(const CounterTag& t) const;
   // The key of the template's tag property taken when bound; "" before.
   std::string get_tag_property_key() const;
 
@@ -121,8 +123,6 @@ class GCounter : public GElement {
   void draw_symbol(std::shared_ptr<ClipperDrawData>& target, int32_t base, bool with_background) const;
   // The parts of the last taken render; empty before.
   std::shared_ptr<ClipperDrawData> get_draw_data() const;
-  // Whether the counter is in its EditCore's element list.
-  bool is_listed() const;
   // The EditCore behind the host, or null.
   EditCore* editcore() const;
 
@@ -205,6 +205,10 @@ class GCounter : public GElement {
   // Numbers this counter after the others of its group; take_start: first
   // take the start value of the group's first other member.
   void number_in_group(bool take_start);
+  // number_in_group with the other members already collected.
+  void number_after(const std::vector<std::shared_ptr<GCounter>>& others, bool take_start);
+  // The other listed members of the group, and whether this counter is listed.
+  std::vector<std::shared_ptr<GCounter>> other_members(bool* listed);
 
   mutable std::recursive_mutex mutex_;
   std::string tag_property_key_;
