@@ -187,19 +187,17 @@ TEST_F(ToolBarToolsTest, ButtonsAreEnabledWhileAnEditorIsActiveAndTheirKindHasAS
   EditorWindow* e = open(w, "a");
   activate(w, e);
   EXPECT_TRUE(bar->pointer_button()->isEnabled());
-  // The rectangle reference (15), the angle (2) and the area (3) have their tools.
-  EXPECT_EQ(enabled(), split("8 15 1 2 3 17"));
+  // The rectangle reference (15), the angle (2), the area (3) and the results
+  // list (22) have their tools.
+  EXPECT_EQ(enabled(), split("8 15 1 2 3 22 17"));
   // A kind whose starter is installed later follows at the next editor change;
-  // the counter also waits for its dialog.
+  // the counter (21), whose tool is there, still waits for its dialog.
+  ASSERT_TRUE(ToolInteractionMakers::has_maker(ToolType_Counter));
   ToolStarterMakers::set_maker(ToolType_MeasurementPoint, [](const ToolStarterMakers::Arguments&) {
     return std::static_pointer_cast<Interaction>(std::make_shared<ScriptedInteraction>("point"));
   });
-  ToolInteractionMakers::set_maker(ToolType_Counter, [] {
-    return std::static_pointer_cast<Interaction>(std::make_shared<ScriptedInteraction>("counter"));
-  });
   bar->set_editor(e);
-  EXPECT_EQ(enabled(), split("8 15 1 2 3 11 17"));
-  ToolInteractionMakers::set_maker(ToolType_Counter, nullptr);
+  EXPECT_EQ(enabled(), split("8 15 1 2 3 11 22 17"));
 }
 
 TEST_F(ToolBarToolsTest, AClickArmsOnceAndTheFinishedElementBringsThePointerBack) {
