@@ -36,16 +36,14 @@ void Interaction_NewCounter::touchDown(const Touch& touch) {
 
   counter_->add_snap_elements(snap_list_, 0);
   GPoint p = touch.image_position;
-  snapped_ = false;
   if (touch.graphics) {
+    // A press on a corner holds it while the pointer stays near (the list
+    // remembers the snap for the moves).
     const SnapResult r =
         snap_list_.snap(*touch.graphics, p, EditCorePreferences::snapping_prefs().touch_snap_radius_mm);
-    // A press on a corner holds it while the pointer stays near.
-    snapped_ = r.snapped;
     if (r.snapped) p = r.point;
   }
   counter_->set_point(0, p);
-  counter_->add_snap_elements(snap_list_, 0);
 
   counter_->set_id(core.get_unused_element_id());
   core.add_element(counter_);
@@ -63,24 +61,7 @@ void Interaction_NewCounter::touchMove(const Touch& touch) {
   if (state_ == InteractionState::Inactive || touch.id != touch_id_ || !counter_) return;
   track_.add_sample(touch.time, touch.image_position.x, touch.image_position.y);
   GPoint p = touch.image_position;
-  if (touch.graphics) {
-    const EditCoreGraphics& graphics = *touch.graphics;
-    if (snapped_) {
-      const SnapResult held = snap_list_.snap(graphics, p, EditCorePreferences::snapping_prefs().drag_snap_radius_mm);
-      if (held.snapped) {
-        counter_->set_point(0, held.point);
-        return;
-      }
-      snapped_ = false;
-    }
-    const double movement = track_.movement_within(InteractionConstants::get().speed_window);
-    const double radius = double(float(snap_radius_for_touch(float(graphics.convertLength_NormToDisplayMM(movement)))));
-    const SnapResult r = snap_list_.snap(graphics, p, radius);
-    if (r.snapped) {
-      snapped_ = true;
-      p = r.point;
-    }
-  }
+  if (touch.graphics) p = snap_list_.snap_touch(*touch.graphics, track_, p);
   counter_->set_point(0, p);
 }
 

@@ -51,7 +51,6 @@ class Interaction_NewCounter : public Interaction {
   std::shared_ptr<GCounter> counter_;
   int32_t touch_id_ = 0;
   TouchTrack track_{0.3};
-  bool snapped_ = false;
   SnapElementList snap_list_;
   std::shared_ptr<GElement> template_counter_;
   UndoOp undo_op_;

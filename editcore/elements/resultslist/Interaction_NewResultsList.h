@@ -45,7 +45,6 @@ class Interaction_NewResultsList : public Interaction {
   std::shared_ptr<GResultsList> list_;
   int32_t touch_id_ = 0;
   TouchTrack track_{0.3};
-  bool snapped_ = false;
   SnapElementList snap_list_;
   GPoint touch_position_{0, 0};
   UndoOp undo_op_;
