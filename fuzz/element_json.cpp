@@ -1,7 +1,9 @@
 // Bytes -> JSON read as the common keys of a small element (versions 1 and
 // 11, all flags and the prototype flags), as a rectangle reference, an angle
 // and an area (both versions, all flags), as a rounded polyline (versions 6
-// and 11, geometry with style and style alone), as a colour, as a palette
+// and 11, geometry with style and style alone), as a counter (versions 1
+// and 11, all flags), as a results list (versions 4 and 11, all flags), as a
+// colour, as a palette
 // and as a meta property; each is written back and read again, and the
 // second write must equal the first. The elements read back are rendered
 // once, drawn and written into a DXF sink that keeps nothing.
@@ -21,8 +23,10 @@
 #include "editcore/element/MetaProperty.h"
 #include "editcore/elements/angle/GAngle.h"
 #include "editcore/elements/area/GArea.h"
+#include "editcore/elements/counter/GCounter.h"
 #include "editcore/elements/polyline/GRoundedPolyline.h"
 #include "editcore/elements/rectref/GRectRef.h"
+#include "editcore/elements/resultslist/GResultsList.h"
 #include "editcore/style/ColorPalette.h"
 #include "editcore/style/ElementColor.h"
 #include "fuzz/support/DroppingUploader.h"
@@ -131,7 +135,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       kind_round<GRectRef>(doc, version, ~0u);
       kind_round<GAngle>(doc, version, ~0u);
       kind_round<GArea>(doc, version, ~0u);
+      kind_round<GCounter>(doc, version, ~0u);
     }
+    for (int32_t version : {4, 11}) kind_round<GResultsList>(doc, version, ~0u);
     for (int32_t version : {6, 11})
       for (uint32_t flags : {3u, 2u}) kind_round<GRoundedPolyline>(doc, version, flags);
     color_round(doc);
