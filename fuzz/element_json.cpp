@@ -5,7 +5,9 @@
 // rounded polyline (versions 6 and 11, geometry with style and style alone),
 // as a text box (versions 1, 10 and 11, all flags and the style flag alone),
 // as a colour, as a palette,
-// as a meta property, and as a circle (versions 1 and 11, all flags); each
+// as a meta property, as a circle (versions 1 and 11, all flags), as a
+// counter (versions 1 and 11, all flags) and as a results list (versions 4
+// and 11, all flags); each
 // is written back and read again, and the
 // second write must equal the first. The elements read back are rendered
 // once, drawn and written into a DXF sink that keeps nothing; the rounded
@@ -29,10 +31,12 @@
 #include "editcore/elements/ellipse/GEllipse.h"
 #include "editcore/elements/perspline/GPerspectiveLine.h"
 #include "editcore/elements/circle/GCircle.h"
+#include "editcore/elements/counter/GCounter.h"
 #include "editcore/elements/polyline/GRoundedPolyline.h"
 #include "editcore/elements/rectangle/GRectangle.h"
 #include "editcore/elements/rectref/GRectRef.h"
 #include "editcore/elements/textbox/GText.h"
+#include "editcore/elements/resultslist/GResultsList.h"
 #include "editcore/style/ColorPalette.h"
 #include "editcore/style/ElementColor.h"
 #include "fuzz/support/DroppingUploader.h"
@@ -146,7 +150,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       kind_round<GEllipse>(doc, version, ~0u);
       kind_round<GCircle>(doc, version, ~0u);
       kind_round<GRectangle>(doc, version, ~0u);
+      kind_round<GCounter>(doc, version, ~0u);
     }
+    for (int32_t version : {4, 11}) kind_round<GResultsList>(doc, version, ~0u);
     for (int32_t version : {6, 11})
       for (uint32_t flags : {3u, 2u}) kind_round<GRoundedPolyline, FiniteDxfSink>(doc, version, flags);
     for (int32_t version : {1, 10, 11})

@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "base/core/VNError_InternalError.h"
+#include "editcore/document/EntityTemplate.h"
 #include "editcore/document/VNMFile.h"
 
 namespace {
@@ -66,4 +67,10 @@ bool AnnotationBundle::update_vnm_file(const std::function<void(VNMFile&)>& chan
   if (!annotation) return false;
   change(*annotation);
   return true;
+}
+
+std::vector<std::shared_ptr<EntityTemplate>> AnnotationBundle::get_templates() {
+  const std::shared_ptr<VNMFile> annotation = get_vnm_file();
+  if (!annotation || !annotation->template_) return {};
+  return {annotation->template_};
 }

@@ -14,6 +14,7 @@
 #include "base/core/Path.h"
 #include "editcore/geometry/BoundingBox.h"
 
+class EntityTemplate;
 class VNMFile;
 
 class AnnotationBundle {
@@ -59,6 +60,9 @@ class AnnotationBundle {
   // Runs change on the loaded annotation under the bundle's lock; false (and
   // change not run) while none is loaded.
   virtual bool update_vnm_file(const std::function<void(VNMFile&)>& change);
+  // The templates in effect for the image, in order: the loaded
+  // annotation's template (a list of at most one); empty while none is loaded.
+  virtual std::vector<std::shared_ptr<EntityTemplate>> get_templates();
   // Reads and decodes the annotation file into the bundle's annotation.
   [[nodiscard]] virtual VNErrorPtr read_vnm_file() = 0;
   // Encodes the bundle's annotation and writes it safely.

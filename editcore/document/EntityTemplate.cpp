@@ -23,6 +23,13 @@ Registry& registry() {
 
 EntityTemplate::~EntityTemplate() = default;
 
+std::string EntityTemplate::get_tag_label_type() const { return std::string(); }
+
+std::shared_ptr<MetaPropertySpec> EntityTemplate::get_property_spec(const std::string& /*key*/,
+                                                                    const std::shared_ptr<GElement>& /*element*/) const {
+  return nullptr;
+}
+
 VNResult<void> EntityTemplate::read_json(const nlohmann::json& json) {
   id_.clear();
   name_ = "no name";

@@ -10,6 +10,9 @@
 
 #include "base/core/VNResult.h"
 
+class GElement;
+class MetaPropertySpec;
+
 class EntityTemplate {
  public:
   // Makes an empty template of one kind.
@@ -26,6 +29,12 @@ class EntityTemplate {
   // Reads the members of an object; the base reads "id" (empty when absent)
   // and "name" ("no name" when absent).
   virtual VNResult<void> read_json(const nlohmann::json& json);
+  // The key of the template's tag property (its id followed by ":tag" in the
+  // kinds that have one); "" in the base.
+  virtual std::string get_tag_label_type() const;
+  // The specification of the property key for element; null in the base.
+  virtual std::shared_ptr<MetaPropertySpec> get_property_spec(const std::string& key,
+                                                              const std::shared_ptr<GElement>& element) const;
 
   // Same class and same id.
   bool operator==(const EntityTemplate& other) const;

@@ -8,11 +8,13 @@
 #include "base/files/Directory.h"
 #include "base/files/FileIO.h"
 #include "editcore/document/AnnotationBundle.h"
+#include "editcore/document/EntityTemplate.h"
 #include "editcore/document/VNMFile.h"
 #include "editcore/element/EditCoreUIControl.h"
 #include "editcore/editor/VNError_EditCore_CannotPurgeUnusedAuxiliaryFiles.h"
 #include "editcore/element/GElement.h"
 #include "editcore/element/GElementRenderData.h"
+#include "editcore/element/MetaPropertySpec_Enum.h"
 #include "editcore/geometry/AffineTransform.h"
 #include "editcore/graphics/EditCoreGraphics.h"
 #include "editcore/graphics/backgrounds/GLBackgroundImage.h"
@@ -371,13 +373,30 @@ std::shared_ptr<GElement> EditCore::get_element_by_id(int32_t id) {
   return nullptr;
 }
 
-bool EditCore::templates_apply_to(const GElement& /*element*/) { return false; }
-
-std::shared_ptr<MetaPropertySpec> EditCore::get_tag_property_spec(const std::weak_ptr<GElement>& /*element*/) {
-  return nullptr;
+std::shared_ptr<EntityTemplate> EditCore::first_template() const {
+  if (!data_bundle_) return nullptr;
+  const std::vector<std::shared_ptr<EntityTemplate>> templates = data_bundle_->get_templates();
+  return templates.empty() ? nullptr : templates.front();
 }
 
-std::string EditCore::get_tag_label_type() { return ""; }
+bool EditCore::templates_apply_to(const GElement& /*element*/) { return first_template() != nullptr; }
+
+std::shared_ptr<MetaPropertySpec> EditCore::get_tag_property_spec(const std::weak_ptr<GElement>& element) {
+  const std::shared_ptr<EntityTemplate> first = first_template();
+  const std::shared_ptr<GElement> e = element.lock();
+  if (!first || !e) return nullptr;
+  const std::string key = first->get_tag_label_type();
+  if (key.empty()) return nullptr;
+  std::shared_ptr<MetaPropertySpec> spec = first->get_property_spec(key, e);
+  // Only an enumeration names the tag values.
+  if (!std::dynamic_pointer_cast<MetaPropertySpec_Enum>(spec)) return nullptr;
+  return spec;
+}
+
+std::string EditCore::get_tag_label_type() {
+  const std::shared_ptr<EntityTemplate> first = first_template();
+  return first ? first->get_tag_label_type() : std::string();
+}
 
 bool EditCore::shows_primary_unit_label(uint64_t draw_flags, bool active) {
   if (!(draw_flags & 2)) return true;

@@ -66,6 +66,7 @@ class EditCoreGraphics;
 class EditCoreUIControl;
 class EditCoreValueObserver;
 class FontManager;
+class EntityTemplate;
 class GElement;
 class GElementRenderData;
 class GImplicitRef;
@@ -149,6 +150,10 @@ class EditCore : public ElementHost,
   // id it had is replaced), appends it on top, lays out its labels, issues
   // rendering and tells the element-added listeners. The new id.
   int32_t add_element(const std::shared_ptr<GElement>& element);
+  // Adds a results list styled by its prototype whose outer box ends at the
+  // background's bottom-right corner, as one undo step; nothing on an
+  // unbounded background (the blank canvas). Defined with the results list.
+  void add_results_list_in_corner();
   // Locked. Removes the first element with the id, keeping the order of the
   // others: its running interactions end, it is told, elements attached to it (when it is a
   // reference) are detached, it stops being active without telling the user
@@ -580,9 +585,12 @@ class EditCore : public ElementHost,
   EditCoreUIControl* get_ui_control() override { return ui_control_; }
   // The first element in list order with the id; empty when none.
   std::shared_ptr<GElement> get_element_by_id(int32_t id) override;
-  // The bundle interface offers no templates: none apply.
+  // Whether the data bundle has a template in effect.
   bool templates_apply_to(const GElement& element) override;
+  // The first template's specification of its tag property for element,
+  // when it is an enumeration; null for an empty key or an expired element.
   std::shared_ptr<MetaPropertySpec> get_tag_property_spec(const std::weak_ptr<GElement>& element) override;
+  // The first template's tag property key; "" without a template.
   std::string get_tag_label_type() override;
   std::shared_ptr<FontManager> get_font_manager() override { return font_manager_; }
   bool shows_primary_unit_label(uint64_t draw_flags, bool active) override;
@@ -641,6 +649,8 @@ class EditCore : public ElementHost,
   bool is_attach_partner(const std::shared_ptr<GElement>& element) const;
   // The loop of one render worker.
   void render_worker(int32_t index);
+  // The data bundle's first template; null without a bundle or template.
+  std::shared_ptr<EntityTemplate> first_template() const;
   // The area the company logo is placed in: the picture's rectangle, or on
   // a canvas the elements' box with the content margin (the canvas when no
   // element has a box).

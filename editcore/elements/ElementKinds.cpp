@@ -4,6 +4,7 @@
 #include "editcore/elements/angle/GAngle.h"
 #include "editcore/elements/area/GArea.h"
 #include "editcore/elements/circle/GCircle.h"
+#include "editcore/elements/counter/GCounter.h"
 #include "editcore/elements/dimstring/GDimString.h"
 #include "editcore/elements/ellipse/GEllipse.h"
 #include "editcore/elements/flatref/GFlatRef.h"
@@ -15,12 +16,14 @@
 #include "editcore/elements/rectangle/GRectangle.h"
 #include "editcore/elements/rectref/GRectRef.h"
 #include "editcore/elements/textbox/GText.h"
+#include "editcore/elements/resultslist/GResultsList.h"
 
 const std::vector<ElementKind>& element_kinds() {
   static const std::vector<ElementKind> kinds{GFlatRef::kind(), GMeasure::kind(), GImplicitRef::kind(),
                                               GMeasurementPoint::kind(), GRectRef::kind(), GAngle::kind(),
                                               GDimString::kind(), GArea::kind(), GRoundedPolyline::kind(),
                                               GText::kind(), GPerspectiveLine::kind(), GEllipse::kind(),
-                                              GCircle::kind(), GRectangle::kind()};
+                                              GCircle::kind(), GRectangle::kind(),
+                                              GCounter::kind(), GResultsList::kind()};
   return kinds;
 }

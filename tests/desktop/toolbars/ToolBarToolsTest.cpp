@@ -189,19 +189,16 @@ TEST_F(ToolBarToolsTest, ButtonsAreEnabledWhileAnEditorIsActiveAndTheirKindHasAS
   EXPECT_TRUE(bar->pointer_button()->isEnabled());
   // The rectangle reference (15), the perspective line (12), the angle (2),
   // the area (3), the circle (4), the measured rectangle (14), the text box
-  // (16) and the ellipse (7) have their tools.
-  EXPECT_EQ(enabled(), split("8 15 12 1 2 3 4 14 16 17 7"));
+  // (16), the results list (22) and the ellipse (7) have their tools.
+  EXPECT_EQ(enabled(), split("8 15 12 1 2 3 4 14 16 22 17 7"));
   // A kind whose starter is installed later follows at the next editor change;
-  // the counter also waits for its dialog.
+  // the counter (21), whose tool is there, still waits for its dialog.
+  ASSERT_TRUE(ToolInteractionMakers::has_maker(ToolType_Counter));
   ToolStarterMakers::set_maker(ToolType_MeasurementPoint, [](const ToolStarterMakers::Arguments&) {
     return std::static_pointer_cast<Interaction>(std::make_shared<ScriptedInteraction>("point"));
   });
-  ToolInteractionMakers::set_maker(ToolType_Counter, [] {
-    return std::static_pointer_cast<Interaction>(std::make_shared<ScriptedInteraction>("counter"));
-  });
   bar->set_editor(e);
-  EXPECT_EQ(enabled(), split("8 15 12 1 2 3 4 14 11 16 17 7"));
-  ToolInteractionMakers::set_maker(ToolType_Counter, nullptr);
+  EXPECT_EQ(enabled(), split("8 15 12 1 2 3 4 14 11 16 22 17 7"));
 }
 
 TEST_F(ToolBarToolsTest, AClickArmsOnceAndTheFinishedElementBringsThePointerBack) {

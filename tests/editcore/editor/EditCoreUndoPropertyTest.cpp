@@ -40,6 +40,11 @@
 #include "editcore/elements/perspline/Interaction_NewLTRef.h"
 #include "editcore/elements/circle/GCircle.h"
 #include "editcore/elements/circle/Interaction_NewCircle.h"
+#include "editcore/elements/counter/CounterGroups.h"
+#include "editcore/elements/counter/GCounter.h"
+#include "editcore/elements/counter/Interaction_NewCounter.h"
+#include "editcore/elements/resultslist/GResultsList.h"
+#include "editcore/elements/resultslist/Interaction_NewResultsList.h"
 #include "editcore/style/FillColorMode.h"
 #include "editcore/elements/flatref/GFlatRef.h"
 #include "editcore/elements/measure/GMeasure.h"
@@ -267,6 +272,57 @@ struct Document {
     play(*core, &graphics, rows);
     core->end_tool_interaction();
     core->on_escape_key();
+  }
+  // A counter or a results list placed with its tool, now and then with a
+  // template counter of a named group; some presses end in Escape.
+  void place_counter_or_list(bool counter) {
+    TouchGraphics graphics(1.0);
+    if (counter) {
+      auto tool = std::make_shared<Interaction_NewCounter>();
+      if (pick(2) == 0) {
+        auto dialog = GCounter::create_for_dialog(core.get());
+        dialog->set_group_name(pick(2) ? "a" : "b");
+        tool->set_template_counter(dialog);
+      }
+      core->start_tool_interaction(tool, pick(2) == 0);
+    } else {
+      core->start_tool_interaction(std::make_shared<Interaction_NewResultsList>(), false);
+    }
+    const GPoint p(coordinate(), coordinate());
+    std::vector<TouchRow> rows{{TouchRow::down, 94, p.x, p.y, 0}, {TouchRow::move, 94, p.x + 1, p.y, 0.1}};
+    if (pick(4) != 0) rows.push_back({TouchRow::up, 94, p.x + 1, p.y, 0.2});
+    play(*core, &graphics, rows);
+    core->end_tool_interaction();
+    core->on_escape_key();
+  }
+  // One of a counter's group or own settings, a move into another group or a rename.
+  void set_counter() {
+    const auto c = any_of<GCounter>();
+    if (!c) return;
+    switch (pick(9)) {
+      case 0: c->set_color(ElementColor::from_index(pick(8))); break;
+      case 1: c->set_shape(pick(7)); break;
+      case 2: c->set_mode(pick(2)); break;
+      case 3: c->set_line_width(1 + pick(4)); break;
+      case 4: c->set_font_magnification(pick(2) ? 1 : 1.5); break;
+      case 5: c->set_start_value(pick(4) - 1); break;
+      case 6: c->change_id({GCounter::kIdName, pick(2) ? "a" : "b", ""}); break;
+      case 7: rename_counter_group(*core, c, {}, {}, pick(2) ? "a" : "c", pick(2) == 0); break;
+      default: c->set_font_base_size(1 + pick(3)); break;
+    }
+  }
+  // One of a results list's style settings.
+  void set_results_list() {
+    const auto l = any_of<GResultsList>();
+    if (!l) return;
+    switch (pick(6)) {
+      case 0: l->set_color(ElementColor::from_index(pick(8))); break;
+      case 1: l->set_background_color(ElementColor::from_index(pick(8))); break;
+      case 2: l->set_auto_background_color(); break;
+      case 3: l->set_line_width(1 + pick(4)); break;
+      case 4: l->set_font_base_size(1 + pick(3)); break;
+      default: l->set_show_symbols(pick(2) == 0); break;
+    }
   }
   // One of the angle's setters, or a toggle of its orientation as the double tap makes it.
   void set_angle() {
@@ -941,6 +997,11 @@ const std::vector<Edit>& edits() {
       {"ellipse-tool", [](Document& d) { d.draw_ellipse(); }},
       {"ellipse-setter", [](Document& d) { d.set_ellipse(); }},
       {"ellipse-setter-again", [](Document& d) { d.set_ellipse(); }},
+      {"counter-tool", [](Document& d) { d.place_counter_or_list(true); }},
+      {"counter-setter", [](Document& d) { d.set_counter(); }},
+      {"counter-setter-again", [](Document& d) { d.set_counter(); }},
+      {"results-list-tool", [](Document& d) { d.place_counter_or_list(false); }},
+      {"results-list-setter", [](Document& d) { d.set_results_list(); }},
       {"undo", [](Document& d) { d.core->undo(); }},
       {"redo", [](Document& d) { d.core->redo(); }},
   };

@@ -30,6 +30,9 @@
 #include "editcore/elements/rectangle/GRectangle.h"
 #include "editcore/labels/Label_Dimension.h"
 #include "editcore/support/FakeClipperDrawData.h"
+#include "editcore/elements/counter/GCounter.h"
+#include "editcore/elements/resultslist/GResultsList.h"
+#include "editcore/support/FakeFontManager.h"
 
 namespace {
 
@@ -145,6 +148,51 @@ TEST_F(EditWhileRendering, TheArea) {
   EXPECT_FALSE(area->get_dimension(0)->get_value().undefined);
 }
 
+
+// A counter group and the results list that counts it change numbers,
+// colours, shapes and widths while the workers render their snapshots and
+// frames draw the marks, the numbers and the list's lines.
+TEST_F(EditWhileRendering, ACounterGroupAndItsList) {
+  core->set_font_manager(std::make_shared<FakeFontManager>());
+  auto list = std::make_shared<GResultsList>();
+  list->setEditCore(core.get());
+  list->set_anchor(GPoint(380, 280));
+  core->add_element(list);
+  std::vector<std::shared_ptr<GCounter>> group;
+  const auto add = [&](int i) {
+    auto c = std::make_shared<GCounter>();
+    c->setEditCore(core.get());
+    c->change_id({GCounter::kIdName, i % 2 ? "odd" : "even", ""});
+    c->set_point(0, GPoint(20 + 7 * i, 40 + i % 9));
+    core->add_element(c);
+    c->on_added();
+    group.push_back(c);
+  };
+  for (int i = 0; i < 6; ++i) add(i);
+  for (int i = 0; i < 80; ++i) {
+    auto c = group[size_t(i) % group.size()];
+    switch (i % 8) {
+      case 0: c->set_color(ElementColor::from_index(i % 6)); break;
+      case 1: c->set_shape(i % 8); break;
+      case 2: c->set_line_width(1 + i % 5); break;
+      case 3: c->set_line_width_magnification(1 + (i % 3) * 0.5); break;
+      case 4: c->set_font_base_size(5 + i % 7); break;
+      case 5: c->set_start_value(i % 4 - 1); break;
+      case 6:
+        core->remove_element(group.front());
+        group.erase(group.begin());
+        add(i);
+        break;
+      default: list->set_font_magnification(1 + (i % 3) * 0.25); break;
+    }
+    group.back()->set_point(0, GPoint(20 + i % 13, 40 + i % 7));
+    core->issueRendering();
+  }
+  core->wait_until_render_queue_empty();
+  EXPECT_EQ(group.back()->get_display_point(0), group.back()->get_point(0));
+  EXPECT_NE(list->get_draw_data(), nullptr);
+  EXPECT_FALSE(list->get_rows().empty());
+}
 
 // The polyline's labels follow the rectangle's plane and its own settings
 // while the workers render the document and frames draw it.

@@ -1,0 +1,10 @@
+#include "editcore/element/MetaPropertySpec_Enum.h"
+
+MetaPropertySpec_Enum::MetaPropertySpec_Enum(std::string id, std::vector<Choice> choices)
+    : id_(std::move(id)), choices_(std::move(choices)) {}
+
+std::string MetaPropertySpec_Enum::get_display_text(const std::string& value) const {
+  for (const Choice& c : choices_)
+    if (c.first == value) return c.second;
+  return std::string();
+}

@@ -1,0 +1,18 @@
+#pragma once
+// A template without a tag property, as an area-sum template: it answers no
+// specification.
+
+#include <memory>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "editcore/document/EntityTemplate.h"
+
+class StubAreaSumTemplate : public EntityTemplate {
+ public:
+  StubAreaSumTemplate() { set_id("area-sum"); }
+  std::string get_class() const override { return "stub-area-sum"; }
+  std::shared_ptr<EntityTemplate> clone() const override { return std::make_shared<StubAreaSumTemplate>(*this); }
+  nlohmann::json to_json() const override { return {{"class", get_class()}, {"id", get_id()}}; }
+};
