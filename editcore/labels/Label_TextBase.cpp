@@ -273,10 +273,14 @@ bool Label_TextBase::text_needs_flip(const GVector& direction) {
 }
 
 TextStyle Label_TextBase::make_text_style(uint32_t text_argb, uint32_t outline_argb) const {
+  return text_style(get_font_size(), outline_width_, text_argb, outline_argb);
+}
+
+TextStyle Label_TextBase::text_style(double size, double outline_width, uint32_t text_argb, uint32_t outline_argb) {
   const auto channel = [](uint32_t word, int shift) { return static_cast<double>((word >> shift) & 0xFF) / 255.0; };
   TextStyle style;
-  style.size = get_font_size();
-  style.outline_width = outline_width_;
+  style.size = size;
+  style.outline_width = outline_width;
   style.text_red = channel(text_argb, 16);
   style.text_green = channel(text_argb, 8);
   style.text_blue = channel(text_argb, 0);
@@ -455,6 +459,8 @@ void Label_TextBase::take_render_results(std::shared_ptr<GElementRenderData>& da
   drawn_origin_ = snapshot->origin;
   drawn_direction_ = snapshot->direction;
   drawn_text_ = snapshot->text;
+  drawn_font_size_ = snapshot->font_size;
+  drawn_outline_width_ = snapshot->outline_width;
   set_taken_counter(snapshot->change_counter);
 }
 
@@ -475,6 +481,9 @@ void Label_TextBase::draw(EditCoreGraphics& graphics, uint64_t flags) {
   }
   const std::shared_ptr<FontManager> fonts = graphics.getFontManager();
   if (!fonts) return;
-  fonts->renderString(&graphics, drawn_text_.c_str(), make_text_style(text_argb, outline_argb), 1, drawn_origin_.x,
-                      drawn_origin_.y, drawn_direction_.x, drawn_direction_.y);
+  // The size of the text taken with its position: a frame never reads the
+  // live font, which the GUI thread may be changing.
+  const TextStyle style = text_style(drawn_font_size_, drawn_outline_width_, text_argb, outline_argb);
+  fonts->renderString(&graphics, drawn_text_.c_str(), style, 1, drawn_origin_.x, drawn_origin_.y,
+                      drawn_direction_.x, drawn_direction_.y);
 }

@@ -106,6 +106,8 @@ class Label_TextBase : public Label {
   static bool text_needs_flip(const GVector& direction);
   // The text style of this label with the given colours (each channel 0 to 1).
   TextStyle make_text_style(uint32_t text_argb, uint32_t outline_argb) const;
+  // The style of text of this size and outline width (image units) in these colours (ARGB).
+  static TextStyle text_style(double size, double outline_width, uint32_t text_argb, uint32_t outline_argb);
 
   // Results of the last layout, in image coordinates.
   const GVector& get_text_direction() const { return text_direction_; }
@@ -196,6 +198,8 @@ class Label_TextBase : public Label {
   int32_t snapshot_counter_ = 0;
 
   // Drawn state, under the render mutex.
+  double drawn_font_size_ = 0;      // of the snapshot taken last
+  double drawn_outline_width_ = 0;  // of the snapshot taken last
   GPoint drawn_origin_;
   GVector drawn_direction_{1, 0};
   std::string drawn_text_;

@@ -155,9 +155,18 @@ double GCircle::segment_angle(int i) const {
 }
 
 double GCircle::swept_angle_locked() const {
-  double theta = 0;
-  for (int i = 0; i < 3; ++i)
-    if (segment_enabled_[static_cast<size_t>(i)]) theta += segment_angle_locked(i);
+  // The whole circle is exactly 360 degrees, and two segments are the whole
+  // less the third: a sum of the three would differ in its last bits with
+  // the points' positions, and a value read back from the file with it.
+  int enabled = 0;
+  for (int i = 0; i < 3; ++i) enabled += segment_enabled_[static_cast<size_t>(i)] ? 1 : 0;
+  if (enabled == 3) return kCircleTwoPi;
+  double theta = enabled == 2 ? kCircleTwoPi : 0;
+  for (int i = 0; i < 3; ++i) {
+    const bool on = segment_enabled_[static_cast<size_t>(i)];
+    if (enabled == 2 && !on) theta -= segment_angle_locked(i);
+    if (enabled == 1 && on) theta += segment_angle_locked(i);
+  }
   return theta;
 }
 

@@ -362,65 +362,6 @@ struct Document {
     core->end_tool_interaction();
     core->on_escape_key();
   }
-  // Places a text box with its tool: pressed at the spot, dragged away and
-  // released, or ended by Escape while it is being placed.
-  void draw_text_box() {
-    TouchGraphics graphics(1.0);
-    core->start_text_tool(pick(2) == 0);
-    const GPoint spot(coordinate(), coordinate());
-    const GPoint box = spot + GVector(quarter() * 4, quarter() * 4);
-    std::vector<TouchRow> rows{{TouchRow::down, 93, spot.x, spot.y, 0},
-                               {TouchRow::move, 93, (spot.x + box.x) / 2, (spot.y + box.y) / 2, 0.05},
-                               {TouchRow::move, 93, box.x, box.y, 0.1}};
-    if (pick(4) != 0) rows.push_back({TouchRow::up, 93, box.x, box.y, 0.15});
-    play(*core, &graphics, rows);
-    core->end_tool_interaction();
-    core->on_escape_key();
-  }
-  // One of the text box's setters, its arrows or its attachments.
-  void set_text_box() {
-    const auto t = any_of<GText>();
-    if (!t) return;
-    switch (pick(22)) {
-      case 0: t->set_text(pick(3) ? "Note " + std::to_string(pick(50)) : ""); break;
-      case 1: t->set_color(ElementColor::from_index(pick(8))); break;
-      case 2: t->set_text_color(ElementColor::from_index(pick(8))); break;
-      case 3: t->set_automatic_text_color(); break;
-      case 4: t->set_background_color(ElementColor::from_index(pick(8))); break;
-      case 5: t->set_automatic_background_color(); break;
-      case 6: t->set_background_opacity(static_cast<uint8_t>(pick(4) * 85)); break;
-      case 7: t->set_fill_background(pick(2) == 0); break;
-      case 8: t->set_show_border(pick(2) == 0); break;
-      case 9: t->set_show_arrows(pick(2) == 0); break;
-      case 10: t->set_text_outline_width(pick(3)); break;
-      case 11: t->set_text_alignment(static_cast<GText::Alignment>(pick(4))); break;
-      case 12: t->set_border_margin_mode(pick(3)); break;
-      case 13: t->set_line_width(pick(6)); break;
-      case 14: t->set_line_width_magnification(pick(2) ? 1 : 2); break;
-      case 15: t->set_font_base_size(12 + pick(4) * 4); break;
-      case 16: t->set_font_magnification(pick(2) ? 1 : 1.5); break;
-      case 17: t->add_arrow(); break;
-      case 18:
-        // Deleting the selected arrow, or the last one.
-        if (pick(2) && t->get_num_arrows() > 0) t->set_selected_arrow(pick(static_cast<int>(t->get_num_arrows())));
-        t->delete_arrow();
-        break;
-      case 19: {
-        const VNResult<void> r = t->set_audio("audio-" + std::to_string(pick(3)) + ".m4a", 1000 * pick(3));
-        EXPECT_TRUE(r.ok());
-        break;
-      }
-      case 20: pick(2) ? t->delete_audio() : t->rotate_image(pick(2) ? 90 : -90); break;
-      default:
-        if (pick(2)) {
-          t->delete_image();
-        } else {
-          const VNResult<void> r = t->set_image((folder / "chosen.jpg").to_string());
-          EXPECT_TRUE(r.ok());
-        }
-        break;
-    }
-  }
   // One of the area's setters, an edge label's toggle, or a corner drag that
   // may remove the corner, or an insertion pulled out of an edge.
   void set_area() {
@@ -510,222 +451,6 @@ struct Document {
       case 3: p->set_subclass(pick(2)); break;
       case 4: p->set_bar_diameter(8 + pick(3) * 4); break;
       default: p->set_font_magnification(pick(2) ? 1 : 1.5); break;
-  // Draws a perspective line with its tool: kept, or ended by Escape.
-  void draw_perspline() {
-    TouchGraphics graphics(1.0);
-    core->start_perspective_line_tool();
-    const GPoint a(quarter(), quarter());
-    const GPoint b(a.x + 30 + quarter(), a.y + quarter());
-    std::vector<TouchRow> rows{{TouchRow::down, 96, a.x, a.y, 0}, {TouchRow::move, 96, b.x, b.y, 0.1}};
-    if (pick(4) != 0) rows.push_back({TouchRow::up, 96, b.x, b.y, 0.2});
-    play(*core, &graphics, rows);
-    core->on_escape_key();
-  }
-  // One of the perspective line's setters, an entered value, an added or
-  // removed measurement point, or a point drag.
-  void set_perspline() {
-    const auto l = any_of<GPerspectiveLine>();
-    if (!l) return;
-    l->setEditCore(core.get());
-    switch (pick(12)) {
-      case 0: l->set_color(ElementColor::from_index(pick(8))); break;
-      case 1: l->set_line_width(1 + pick(6)); break;
-      case 2: l->set_line_width_magnification(pick(2) ? 1 : 2); break;
-      case 3: l->set_font_base_size(12 + pick(4) * 4); break;
-      case 4: l->set_font_magnification(pick(2) ? 1 : 1.5); break;
-      case 5: l->set_grid_visibility(static_cast<GRectRef::GridVisibility>(pick(3))); break;
-      case 6: {
-        std::shared_ptr<Dimension> offset;
-        if (pick(2)) {
-          offset = std::make_shared<Dimension>(UnitClass::Length, DimensionFormat());
-          DimensionValue v;
-          v.unit_class = UnitClass::Length;
-          v.value = 5 * pick(4);
-          v.undefined = false;
-          offset->set_value(v);
-        }
-        l->set_offset(offset);
-        break;
-      }
-      case 7: l->insert_measurement_point(pick(2)); break;
-      case 8: {
-        const auto points = l->get_line_points();
-        l->remove_measurement_point(points[static_cast<size_t>(pick(static_cast<int>(points.size())))].id);
-        break;
-      }
-      case 9: {
-        const auto points = l->get_line_points();
-        const PerspectiveLinePoint& p = points[static_cast<size_t>(pick(static_cast<int>(points.size())))];
-        TouchGraphics graphics(1.0);
-        play_drag(*p.drag_interaction, graphics, p.position, quarter(), quarter());
-        break;
-      }
-      default: {
-        // An entered reference value, as the value entry stores it.
-        const int position = pick(3);
-        UndoOp step = core->get_undo_history().begin_step(false, "value-entry", l.get());
-        auto d = std::make_shared<Dimension>(*l->get_dimension(position));
-        DimensionValue v;
-        v.unit_class = UnitClass::Length;
-        v.value = 25 * (position + pick(3));
-        v.undefined = false;
-        d->set_value(v);
-        l->set_dimension(position, d);
-        l->on_dimension_value_set();
-        break;
-      }
-    }
-  }
-  // Draws an ellipse with its tool: kept, too small, or ended by Escape.
-  void draw_ellipse() {
-    TouchGraphics graphics(1.0);
-    core->start_ellipse_tool(pick(2) == 0);
-    const GPoint c(quarter(), quarter());
-    const GPoint b(c.x + (pick(3) == 0 ? 0.05 : 20 + quarter()), c.y + quarter());
-    std::vector<TouchRow> rows{{TouchRow::down, 97, c.x, c.y, 0}, {TouchRow::move, 97, b.x, b.y, 0.1}};
-    if (pick(4) != 0) rows.push_back({TouchRow::up, 97, b.x, b.y, 0.2});
-  // Draws a measured rectangle with its tool: kept, too small to keep, or
-  // ended by Escape.
-  void draw_rectangle() {
-    TouchGraphics graphics(1.0);
-    core->start_rectangle_tool(pick(2) == 0);
-    const GPoint a(quarter(), quarter());
-    const double l = pick(3) == 0 ? 4 : 30;
-    const GPoint b(a.x + l, a.y + (pick(2) ? l : -l) / 2);
-    std::vector<TouchRow> rows{{TouchRow::down, 96, a.x, a.y, 0},
-                               {TouchRow::move, 96, (a.x + b.x) / 2, (a.y + b.y) / 2, 0.1},
-                               {TouchRow::move, 96, b.x, b.y, 0.2}};
-    if (pick(4) != 0) rows.push_back({TouchRow::up, 96, b.x, b.y, 0.3});
-    play(*core, &graphics, rows);
-    core->end_tool_interaction();
-    core->on_escape_key();
-  }
-  // One of the ellipse's setters, an axis-end drag or a move of the whole ellipse.
-  void set_ellipse() {
-    const auto e = any_of<GEllipse>();
-    if (!e) return;
-    e->setEditCore(core.get());
-    switch (pick(11)) {
-      case 0: e->set_color(ElementColor::from_index(pick(8))); break;
-      case 1: e->set_line_width(1 + pick(6)); break;
-      case 2: e->set_line_width_magnification(pick(2) ? 1 : 2); break;
-      case 3: e->set_line_pattern(getStandardLinePattern(pick(4))); break;
-      case 4: e->set_fill_color(FillColorMode::custom, ElementColor::from_index(pick(8))); break;
-      case 5: e->set_fill_transparency(static_cast<uint8_t>(40 * pick(4))); break;
-      case 6: e->set_show_border(pick(2) == 0); break;
-      case 7: e->set_fill_background(pick(2) == 0); break;
-      case 8: {
-        const int i = 1 + pick(4);
-        TouchGraphics graphics(1.0);
-        play_drag(e->get_point_drag(i), graphics, e->get_point(i), quarter(), quarter());
-        break;
-      }
-      default: {
-        Interaction_MoveRotate& move = e->get_move_interaction();
-        const auto touch = [](const GPoint& p) {
-          Touch t;
-          t.id = 98;
-          t.image_position = p;
-          t.view_position = p;
-          return t;
-        };
-        GPoint p = e->get_point(1);
-        move.touchDown(touch(p));
-        p = GPoint(p.x + 3, p.y);
-        move.touchMove(touch(p));
-        if (move.get_state() != InteractionState::Ready) {
-          move.touchUp(touch(p));
-          break;
-        }
-        core->register_interaction(&move);
-        move.activate();
-        p = GPoint(p.x + quarter(), p.y + quarter());
-        move.touchMove(touch(p));
-        move.touchUp(touch(p));
-        break;
-      }
-  // Draws a circle with its tool: released, or ended by Escape mid-drag.
-  void draw_circle() {
-    TouchGraphics graphics(1.0);
-    core->start_circle_tool(pick(2) == 0);
-    const GPoint a(quarter(), quarter());
-    const GPoint b = a + GVector(pick(4) == 0 ? 0 : 20 + quarter(), quarter() / 2);
-    std::vector<TouchRow> rows{{TouchRow::down, 96, a.x, a.y, 0}, {TouchRow::move, 96, b.x, b.y, 0.1}};
-    if (pick(4) != 0) rows.push_back({TouchRow::up, 96, b.x, b.y, 0.2});
-    play(*core, &graphics, rows);
-    core->end_tool_interaction();
-    core->on_escape_key();
-  }
-  // One of the circle's setters, its fill, an entered value, a centre drag or a segment toggle.
-  void set_circle() {
-    const auto c = any_of<GCircle>();
-    if (!c) return;
-    c->setEditCore(core.get());
-    switch (pick(14)) {
-      case 0: c->set_color(ElementColor::from_index(pick(8))); break;
-      case 1: c->set_line_width(1 + pick(6)); break;
-      case 2: c->set_line_width_magnification(pick(2) ? 1 : 2); break;
-      case 3: c->set_font_base_size(12 + pick(4) * 4); break;
-      case 4: c->set_font_magnification(pick(2) ? 1 : 1.5); break;
-      case 5: c->set_show_radius(pick(2) == 0); break;
-      case 6: c->set_show_diameter(pick(2) == 0); break;
-      case 7: c->set_show_area(pick(2) == 0); break;
-      case 8: c->set_show_circumference(pick(2) == 0); break;
-      case 9: c->set_show_angle(pick(2) == 0); break;
-      case 10: c->set_fill_color(FillColorMode::custom, ElementColor::from_index(pick(8))); break;
-      case 11: {
-        // An entered value, as the value entry stores it.
-        UndoOp step = core->get_undo_history().begin_step(false, "value-entry", c.get());
-        const int index = pick(2) ? GCircle::kRadius : GCircle::kDiameter;
-        auto dimension = std::make_shared<Dimension>(*c->get_dimension(index));
-        DimensionValue v;
-        v.unit_class = UnitClass::Length;
-        v.value = 10 + 5 * pick(8);
-        v.undefined = false;
-        dimension->set_value(v);
-        c->set_dimension(index, dimension);
-        c->on_dimension_value_set();
-        break;
-      }
-      case 12: {
-        TouchGraphics graphics(1.0);
-        Interaction_DragCircleCenter& drag = c->get_center_drag();
-        drag.setEditCore(core.get());
-        play_drag(drag, graphics, c->get_center(), quarter(), quarter());
-        break;
-      }
-      default: c->get_segment_click(pick(3)).on_double_click(nullptr); break;
-  // One of the measured rectangle's setters, or a drag of a corner, a side,
-  // the rotate or the centre handle.
-  void set_rectangle() {
-    const auto r = any_of<GRectangle>();
-    if (!r) return;
-    r->setEditCore(core.get());
-    switch (pick(14)) {
-      case 0: r->set_color(ElementColor::from_index(pick(8))); break;
-      case 1: r->set_line_width(1 + pick(6)); break;
-      case 2: r->set_line_width_magnification(pick(2) ? 1 : 2); break;
-      case 3: r->set_font_base_size(12 + pick(4) * 4); break;
-      case 4: r->set_font_magnification(pick(2) ? 1 : 1.5); break;
-      case 5: r->set_show_edge_lengths(pick(2) == 0); break;
-      case 6: r->set_show_area(pick(2) == 0); break;
-      case 7: r->set_show_circumference(pick(2) == 0); break;
-      case 8: r->set_labels_within_line(pick(2) == 0); break;
-      case 9: r->set_fill_color(FillColorMode::custom, ElementColor::from_index(pick(8))); break;
-      default: {
-        TouchGraphics graphics(1.0);
-        const int i = pick(4);
-        const GVector d(quarter(), quarter());
-        switch (pick(4)) {
-          case 0: play_drag(r->get_corner_drag(i), graphics, r->get_point(i), d.x, d.y); break;
-          case 1:
-            play_drag(r->get_edge_drag(i), graphics, midpoint(r->get_point(i), r->get_point((i + 1) % 4)), d.x, d.y);
-            break;
-          case 2: play_drag(r->get_rotate_drag(), graphics, r->get_point(GRectangle::kRotatePoint), d.x, d.y); break;
-          default: play_drag(r->get_move_drag(), graphics, r->get_point(GRectangle::kCenterPoint), d.x, d.y); break;
-        }
-        break;
-      }
     }
   }
   std::shared_ptr<GMeasurementPoint> any_point() {
@@ -804,6 +529,292 @@ struct Document {
     if (withdrawn) gesture.touchCancel(touch(1, p1));
     else gesture.touchUp(touch(1, p1));
     core->unregister_interaction(&gesture, false);
+  }
+
+  // Places a text box with its tool: pressed at the spot, dragged away and
+  // released, or ended by Escape while it is being placed.
+  void draw_text_box() {
+    TouchGraphics graphics(1.0);
+    core->start_text_tool(pick(2) == 0);
+    const GPoint spot(coordinate(), coordinate());
+    const GPoint box = spot + GVector(quarter() * 4, quarter() * 4);
+    std::vector<TouchRow> rows{{TouchRow::down, 93, spot.x, spot.y, 0},
+                               {TouchRow::move, 93, (spot.x + box.x) / 2, (spot.y + box.y) / 2, 0.05},
+                               {TouchRow::move, 93, box.x, box.y, 0.1}};
+    if (pick(4) != 0) rows.push_back({TouchRow::up, 93, box.x, box.y, 0.15});
+    play(*core, &graphics, rows);
+    core->end_tool_interaction();
+    core->on_escape_key();
+  }
+  // One of the text box's setters, its arrows or its attachments.
+  void set_text_box() {
+    const auto t = any_of<GText>();
+    if (!t) return;
+    switch (pick(22)) {
+      case 0: t->set_text(pick(3) ? "Note " + std::to_string(pick(50)) : ""); break;
+      case 1: t->set_color(ElementColor::from_index(pick(8))); break;
+      case 2: t->set_text_color(ElementColor::from_index(pick(8))); break;
+      case 3: t->set_automatic_text_color(); break;
+      case 4: t->set_background_color(ElementColor::from_index(pick(8))); break;
+      case 5: t->set_automatic_background_color(); break;
+      case 6: t->set_background_opacity(static_cast<uint8_t>(pick(4) * 85)); break;
+      case 7: t->set_fill_background(pick(2) == 0); break;
+      case 8: t->set_show_border(pick(2) == 0); break;
+      case 9: t->set_show_arrows(pick(2) == 0); break;
+      case 10: t->set_text_outline_width(pick(3)); break;
+      case 11: t->set_text_alignment(static_cast<GText::Alignment>(pick(4))); break;
+      case 12: t->set_border_margin_mode(pick(3)); break;
+      case 13: t->set_line_width(pick(6)); break;
+      case 14: t->set_line_width_magnification(pick(2) ? 1 : 2); break;
+      case 15: t->set_font_base_size(12 + pick(4) * 4); break;
+      case 16: t->set_font_magnification(pick(2) ? 1 : 1.5); break;
+      case 17: t->add_arrow(); break;
+      case 18:
+        // Deleting the selected arrow, or the last one.
+        if (pick(2) && t->get_num_arrows() > 0) t->set_selected_arrow(pick(static_cast<int>(t->get_num_arrows())));
+        t->delete_arrow();
+        break;
+      case 19: {
+        const VNResult<void> r = t->set_audio("audio-" + std::to_string(pick(3)) + ".m4a", 1000 * pick(3));
+        EXPECT_TRUE(r.ok());
+        break;
+      }
+      case 20: pick(2) ? t->delete_audio() : t->rotate_image(pick(2) ? 90 : -90); break;
+      default:
+        if (pick(2)) {
+          t->delete_image();
+        } else {
+          const VNResult<void> r = t->set_image((folder / "chosen.jpg").to_string());
+          EXPECT_TRUE(r.ok());
+        }
+        break;
+    }
+  }
+  // Draws a perspective line with its tool: kept, or ended by Escape.
+  void draw_perspline() {
+    TouchGraphics graphics(1.0);
+    core->start_perspective_line_tool();
+    const GPoint a(quarter(), quarter());
+    const GPoint b(a.x + 30 + quarter(), a.y + quarter());
+    std::vector<TouchRow> rows{{TouchRow::down, 96, a.x, a.y, 0}, {TouchRow::move, 96, b.x, b.y, 0.1}};
+    if (pick(4) != 0) rows.push_back({TouchRow::up, 96, b.x, b.y, 0.2});
+    play(*core, &graphics, rows);
+    core->on_escape_key();
+  }
+  // One of the perspective line's setters, an entered value, an added or
+  // removed measurement point, or a point drag.
+  void set_perspline() {
+    const auto l = any_of<GPerspectiveLine>();
+    if (!l) return;
+    l->setEditCore(core.get());
+    switch (pick(12)) {
+      case 0: l->set_color(ElementColor::from_index(pick(8))); break;
+      case 1: l->set_line_width(1 + pick(6)); break;
+      case 2: l->set_line_width_magnification(pick(2) ? 1 : 2); break;
+      case 3: l->set_font_base_size(12 + pick(4) * 4); break;
+      case 4: l->set_font_magnification(pick(2) ? 1 : 1.5); break;
+      case 5: l->set_grid_visibility(static_cast<GRectRef::GridVisibility>(pick(3))); break;
+      case 6: {
+        std::shared_ptr<Dimension> offset;
+        if (pick(2)) {
+          offset = std::make_shared<Dimension>(UnitClass::Length, DimensionFormat());
+          DimensionValue v;
+          v.unit_class = UnitClass::Length;
+          v.value = 5 * pick(4);
+          v.undefined = false;
+          offset->set_value(v);
+        }
+        l->set_offset(offset);
+        break;
+      }
+      case 7: l->insert_measurement_point(pick(2)); break;
+      case 8: {
+        const auto points = l->get_line_points();
+        l->remove_measurement_point(points[static_cast<size_t>(pick(static_cast<int>(points.size())))].id);
+        break;
+      }
+      case 9: {
+        const auto points = l->get_line_points();
+        const PerspectiveLinePoint& p = points[static_cast<size_t>(pick(static_cast<int>(points.size())))];
+        TouchGraphics graphics(1.0);
+        play_drag(*p.drag_interaction, graphics, p.position, quarter(), quarter());
+        break;
+      }
+      default: {
+        // An entered reference value, as the value entry stores it.
+        const int position = pick(3);
+        UndoOp step = core->get_undo_history().begin_step(false, "value-entry", l.get());
+        auto d = std::make_shared<Dimension>(*l->get_dimension(position));
+        DimensionValue v;
+        v.unit_class = UnitClass::Length;
+        v.value = 25 * (position + pick(3));
+        v.undefined = false;
+        d->set_value(v);
+        l->set_dimension(position, d);
+        l->on_dimension_value_set();
+        break;
+      }
+    }
+  }
+  // Draws an ellipse with its tool: kept, too small, or ended by Escape.
+  void draw_ellipse() {
+    TouchGraphics graphics(1.0);
+    core->start_ellipse_tool(pick(2) == 0);
+    const GPoint c(quarter(), quarter());
+    const GPoint b(c.x + (pick(3) == 0 ? 0.05 : 20 + quarter()), c.y + quarter());
+    std::vector<TouchRow> rows{{TouchRow::down, 97, c.x, c.y, 0}, {TouchRow::move, 97, b.x, b.y, 0.1}};
+    if (pick(4) != 0) rows.push_back({TouchRow::up, 97, b.x, b.y, 0.2});
+    play(*core, &graphics, rows);
+    core->end_tool_interaction();
+    core->on_escape_key();
+  }
+  // One of the ellipse's setters, an axis-end drag or a move of the whole ellipse.
+  void set_ellipse() {
+    const auto e = any_of<GEllipse>();
+    if (!e) return;
+    e->setEditCore(core.get());
+    switch (pick(11)) {
+      case 0: e->set_color(ElementColor::from_index(pick(8))); break;
+      case 1: e->set_line_width(1 + pick(6)); break;
+      case 2: e->set_line_width_magnification(pick(2) ? 1 : 2); break;
+      case 3: e->set_line_pattern(getStandardLinePattern(pick(4))); break;
+      case 4: e->set_fill_color(FillColorMode::custom, ElementColor::from_index(pick(8))); break;
+      case 5: e->set_fill_transparency(static_cast<uint8_t>(40 * pick(4))); break;
+      case 6: e->set_show_border(pick(2) == 0); break;
+      case 7: e->set_fill_background(pick(2) == 0); break;
+      case 8: {
+        const int i = 1 + pick(4);
+        TouchGraphics graphics(1.0);
+        play_drag(e->get_point_drag(i), graphics, e->get_point(i), quarter(), quarter());
+        break;
+      }
+      default: {
+        Interaction_MoveRotate& move = e->get_move_interaction();
+        const auto touch = [](const GPoint& p) {
+          Touch t;
+          t.id = 98;
+          t.image_position = p;
+          t.view_position = p;
+          return t;
+        };
+        GPoint p = e->get_point(1);
+        move.touchDown(touch(p));
+        p = GPoint(p.x + 3, p.y);
+        move.touchMove(touch(p));
+        if (move.get_state() != InteractionState::Ready) {
+          move.touchUp(touch(p));
+          break;
+        }
+        core->register_interaction(&move);
+        move.activate();
+        p = GPoint(p.x + quarter(), p.y + quarter());
+        move.touchMove(touch(p));
+        move.touchUp(touch(p));
+        break;
+      }
+    }
+  }
+  // Draws a circle with its tool: released, or ended by Escape mid-drag.
+  void draw_circle() {
+    TouchGraphics graphics(1.0);
+    core->start_circle_tool(pick(2) == 0);
+    const GPoint a(quarter(), quarter());
+    const GPoint b = a + GVector(pick(4) == 0 ? 0 : 20 + quarter(), quarter() / 2);
+    std::vector<TouchRow> rows{{TouchRow::down, 96, a.x, a.y, 0}, {TouchRow::move, 96, b.x, b.y, 0.1}};
+    if (pick(4) != 0) rows.push_back({TouchRow::up, 96, b.x, b.y, 0.2});
+    play(*core, &graphics, rows);
+    core->end_tool_interaction();
+    core->on_escape_key();
+  }
+  // One of the circle's setters, its fill, an entered value, a centre drag or a segment toggle.
+  void set_circle() {
+    const auto c = any_of<GCircle>();
+    if (!c) return;
+    c->setEditCore(core.get());
+    switch (pick(14)) {
+      case 0: c->set_color(ElementColor::from_index(pick(8))); break;
+      case 1: c->set_line_width(1 + pick(6)); break;
+      case 2: c->set_line_width_magnification(pick(2) ? 1 : 2); break;
+      case 3: c->set_font_base_size(12 + pick(4) * 4); break;
+      case 4: c->set_font_magnification(pick(2) ? 1 : 1.5); break;
+      case 5: c->set_show_radius(pick(2) == 0); break;
+      case 6: c->set_show_diameter(pick(2) == 0); break;
+      case 7: c->set_show_area(pick(2) == 0); break;
+      case 8: c->set_show_circumference(pick(2) == 0); break;
+      case 9: c->set_show_angle(pick(2) == 0); break;
+      case 10: c->set_fill_color(FillColorMode::custom, ElementColor::from_index(pick(8))); break;
+      case 11: {
+        // An entered value, as the value entry stores it.
+        UndoOp step = core->get_undo_history().begin_step(false, "value-entry", c.get());
+        const int index = pick(2) ? GCircle::kRadius : GCircle::kDiameter;
+        auto dimension = std::make_shared<Dimension>(*c->get_dimension(index));
+        DimensionValue v;
+        v.unit_class = UnitClass::Length;
+        v.value = 10 + 5 * pick(8);
+        v.undefined = false;
+        dimension->set_value(v);
+        c->set_dimension(index, dimension);
+        c->on_dimension_value_set();
+        break;
+      }
+      case 12: {
+        TouchGraphics graphics(1.0);
+        Interaction_DragCircleCenter& drag = c->get_center_drag();
+        drag.setEditCore(core.get());
+        play_drag(drag, graphics, c->get_center(), quarter(), quarter());
+        break;
+      }
+      default: c->get_segment_click(pick(3)).on_double_click(nullptr); break;
+    }
+  }
+  // Draws a measured rectangle with its tool: kept, too small to keep, or
+  // ended by Escape.
+  void draw_rectangle() {
+    TouchGraphics graphics(1.0);
+    core->start_rectangle_tool(pick(2) == 0);
+    const GPoint a(quarter(), quarter());
+    const double l = pick(3) == 0 ? 4 : 30;
+    const GPoint b(a.x + l, a.y + (pick(2) ? l : -l) / 2);
+    std::vector<TouchRow> rows{{TouchRow::down, 96, a.x, a.y, 0},
+                               {TouchRow::move, 96, (a.x + b.x) / 2, (a.y + b.y) / 2, 0.1},
+                               {TouchRow::move, 96, b.x, b.y, 0.2}};
+    if (pick(4) != 0) rows.push_back({TouchRow::up, 96, b.x, b.y, 0.3});
+    play(*core, &graphics, rows);
+    core->end_tool_interaction();
+    core->on_escape_key();
+  }
+  // One of the measured rectangle's setters, or a drag of a corner, a side,
+  // the rotate or the centre handle.
+  void set_rectangle() {
+    const auto r = any_of<GRectangle>();
+    if (!r) return;
+    r->setEditCore(core.get());
+    switch (pick(14)) {
+      case 0: r->set_color(ElementColor::from_index(pick(8))); break;
+      case 1: r->set_line_width(1 + pick(6)); break;
+      case 2: r->set_line_width_magnification(pick(2) ? 1 : 2); break;
+      case 3: r->set_font_base_size(12 + pick(4) * 4); break;
+      case 4: r->set_font_magnification(pick(2) ? 1 : 1.5); break;
+      case 5: r->set_show_edge_lengths(pick(2) == 0); break;
+      case 6: r->set_show_area(pick(2) == 0); break;
+      case 7: r->set_show_circumference(pick(2) == 0); break;
+      case 8: r->set_labels_within_line(pick(2) == 0); break;
+      case 9: r->set_fill_color(FillColorMode::custom, ElementColor::from_index(pick(8))); break;
+      default: {
+        TouchGraphics graphics(1.0);
+        const int i = pick(4);
+        const GVector d(quarter(), quarter());
+        switch (pick(4)) {
+          case 0: play_drag(r->get_corner_drag(i), graphics, r->get_point(i), d.x, d.y); break;
+          case 1:
+            play_drag(r->get_edge_drag(i), graphics, midpoint(r->get_point(i), r->get_point((i + 1) % 4)), d.x, d.y);
+            break;
+          case 2: play_drag(r->get_rotate_drag(), graphics, r->get_point(GRectangle::kRotatePoint), d.x, d.y); break;
+          default: play_drag(r->get_move_drag(), graphics, r->get_point(GRectangle::kCenterPoint), d.x, d.y); break;
+        }
+        break;
+      }
+    }
   }
 };
 

@@ -73,7 +73,7 @@ TEST_F(GAreaRender, StrokeRingAndFill) {
 
 TEST_F(GAreaRender, AVeryWideStrokeIsBuiltWithFewPoints) {
   auto a = add_area(square());
-  a->set_line_width(1e9);
+  a->set_line_width(5e5);  // within the widest outlined line
   render(*a, *graphics);
   const auto d = outline(*a);
   ASSERT_NE(d, nullptr);

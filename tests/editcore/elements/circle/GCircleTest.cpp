@@ -43,6 +43,19 @@ std::array<GPoint, 3> plane_circle(const PlaneTransform& t, double r, std::array
 
 std::string prefix(const GCircle& c, int index) { return c.get_label_dimension(index)->get_prefix_text(); }
 
+TEST_F(GCircleTest, AWholeCircleSweepsExactly360Degrees) {
+  // Points anywhere on the circle: the three segments' angles summed differ
+  // from the whole in their last bits for some of them, and so would the
+  // angle label after the file is read back.
+  for (int k = 0; k < 200; ++k) {
+    const double a = 0.37 * k, b = a + 1.1 + 0.013 * k, c = b + 2.2 + 0.007 * k;
+    auto circle = add_circle({GPoint(20 + 33.3 * std::cos(a), -7 + 33.3 * std::sin(a)),
+                              GPoint(20 + 33.3 * std::cos(b), -7 + 33.3 * std::sin(b)),
+                              GPoint(20 + 33.3 * std::cos(c), -7 + 33.3 * std::sin(c))});
+    ASSERT_EQ(circle->swept_angle(), 2 * kPi) << k;
+  }
+}
+
 TEST_F(GCircleTest, CentreRadiusAndArcsInTheIdentityPlane) {
   struct {
     const char* name;
