@@ -84,6 +84,8 @@ GDimString::GDimString() : base_point_0_(this, 0), base_point_1_(this, 1), offse
     if (g) g->draw_default_motion_handle(p.x, p.y);
   };
   label_style_prototype_ = std::make_shared<Label_Dimension>(label_types().length);
+  // Formatted as the segment labels are, so that a stored prototype reads back the same.
+  if (auto d = label_style_prototype_->get_dimension(0)) d->set_format(DimensionFormat(d->format()));
   label_style_prototype_->set_parent(this);
   add_marker_interaction_ = std::make_shared<Interaction_Chain_AddMarker>(this);
   toggle_intersection_interaction_ = std::make_shared<Interaction_GChain_DoubleClick_Intersections>(this);

@@ -206,6 +206,10 @@ class GDimString : public GElement, public GElement_WithDistance {
 
   // ------------------------------------------------------------ GElement
   void setEditCore(ElementHost* host) override;
+  // The "dimension-string" object (GDimString_Json.cpp): flag 1 the geometry,
+  // 2 the style. A string whose invariants or ids are broken reads as false.
+  nlohmann::json writeJson(FileVersionInfo& version_info, uint32_t flags) const override;
+  bool readJson(JsonParser& parser, CoreVersion version, uint32_t flags) override;
   std::string get_class_name() const override { return "dimension-string"; }
   std::shared_ptr<GElement> new_instance() const override;
   int get_category() const override { return 1; }
