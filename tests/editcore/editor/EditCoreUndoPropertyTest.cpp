@@ -25,6 +25,7 @@
 #include "editcore/elements/angle/Interaction_NewAngle.h"
 #include "editcore/elements/area/GArea.h"
 #include "editcore/elements/area/Interaction_NewArea.h"
+#include "editcore/elements/dimstring/GDimString.h"
 #include "editcore/style/FillColorMode.h"
 #include "editcore/elements/flatref/GFlatRef.h"
 #include "editcore/elements/measure/GMeasure.h"
@@ -348,6 +349,76 @@ struct Document {
       }
     }
   }
+  // A dimension string with a marker or two, attached to a reference or not.
+  void add_dimstring() {
+    UndoOp step = core->get_undo_history().begin_step(false, "test:add-dimstring", nullptr);
+    auto s = std::make_shared<GDimString>();
+    core->add_element(s);
+    s->init_first_chain(pick(2) == 0);
+    s->set_base_line(GPoint(coordinate(), coordinate()), GPoint(coordinate(), coordinate()));
+    if (pick(2) == 0) {
+      if (const auto r = any_reference()) {
+        s->set_reference_id(r->get_id());
+        s->on_reference_changed(r->get_id());
+      }
+    }
+    const int32_t chain = s->get_chains().front().id;
+    for (int i = 0, n = pick(3); i < n; ++i) s->add_marker(chain, s->get_base_length_plane() * (1 + pick(7)) / 8.0);
+  }
+  // One of the dimension string's operations or setters.
+  void set_dimstring() {
+    const auto s = any_of<GDimString>();
+    if (!s) return;
+    s->setEditCore(core.get());
+    const auto chains = s->get_chains();
+    const auto markers = s->get_markers();
+    const auto any_chain = [&] { return chains[static_cast<size_t>(pick(static_cast<int>(chains.size())))]; };
+    const auto any_marker = [&] { return markers[static_cast<size_t>(pick(static_cast<int>(markers.size())))]; };
+    switch (pick(12)) {
+      case 0: s->set_color(ElementColor::from_index(pick(8))); break;
+      case 1: s->set_line_width(1 + pick(6)); break;
+      case 2: s->set_show_marks(pick(2) == 0); break;
+      case 3: s->toggle_orientation(); break;
+      case 4: s->add_chain(pick(2) == 0); break;
+      case 5:
+        if (!chains.empty()) s->add_marker(any_chain().id, s->get_base_length_plane() * (pick(10) - 1) / 8.0);
+        break;
+      case 6:
+        if (!markers.empty()) s->removeMarker(any_marker().id);
+        break;
+      case 7:
+        if (!markers.empty()) s->setMarkerPosition(any_marker().id, s->get_base_length_plane() * pick(9) / 8.0);
+        break;
+      case 8:
+        if (!chains.empty()) s->set_chain_to_point(any_chain().id, GPoint(coordinate(), coordinate()));
+        break;
+      case 9:
+        if (!chains.empty() && markers.size() >= 2) {
+          auto p = std::make_shared<DoubleClickPosition_Segment>();
+          p->chain_id = any_chain().id;
+          const size_t i = static_cast<size_t>(pick(static_cast<int>(markers.size()) - 1));
+          p->from_marker = markers[i].id;
+          p->to_marker = markers[i + 1].id;
+          p->position = (markers[i].position + markers[i + 1].position) / 2;
+          s->toggle_segment(p);
+        }
+        break;
+      case 10:
+        if (!chains.empty() && !markers.empty()) {
+          auto p = std::make_shared<DoubleClickPosition_Intersection>();
+          p->chain_id = any_chain().id;
+          p->marker_id = any_marker().id;
+          s->toggle_intersection(p);
+        }
+        break;
+      default: {
+        UndoOp step = s->begin_undo_step("drag-point", 1);
+        const int n = markers.empty() || pick(2) ? pick(3) : 2 * any_marker().id + 10 + pick(2);
+        s->set_point(n, GPoint(coordinate(), coordinate()));
+        break;
+      }
+    }
+  }
   std::shared_ptr<GMeasurementPoint> any_point() {
     std::vector<std::shared_ptr<GMeasurementPoint>> points;
     for (const auto& e : core->get_elements())
@@ -559,6 +630,9 @@ const std::vector<Edit>& edits() {
       {"area-tool", [](Document& d) { d.draw_area(); }},
       {"area-edit", [](Document& d) { d.set_area(); }},
       {"area-edit-again", [](Document& d) { d.set_area(); }},
+      {"dimstring-add", [](Document& d) { d.add_dimstring(); }},
+      {"dimstring-edit", [](Document& d) { d.set_dimstring(); }},
+      {"dimstring-edit-again", [](Document& d) { d.set_dimstring(); }},
       {"rectref-edge-drag",
        [](Document& d) {
          auto r = d.any_of<GRectRef>();
