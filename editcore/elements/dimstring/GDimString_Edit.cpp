@@ -545,6 +545,23 @@ void GDimString::purge_removed() {
   normalize_marker_positions();
 }
 
+void GDimString::end_marker_gesture(bool normalize) {
+  UndoOp step = begin_undo_step("dimstring:set-marker-pos", 1);
+  // What normalizing and purging may change.
+  const auto shape = [this] {
+    Lock lock(mutex_);
+    std::vector<double> v{base_line_[0].x, base_line_[0].y, base_line_[1].x, base_line_[1].y};
+    for (const auto& m : markers_) v.insert(v.end(), {double(m.id), m.position, m.removed ? 1.0 : 0.0});
+    for (const auto& c : chains_)
+      for (const auto& seg : c.segments) v.insert(v.end(), {double(seg.id), seg.retired ? 1.0 : 0.0});
+    return v;
+  };
+  const std::vector<double> before = shape();
+  if (normalize) normalize_marker_positions();
+  purge_removed();
+  step.set_changed(shape() != before);
+}
+
 void GDimString::set_marker_preset(int32_t preset) {
   Lock lock(mutex_);
   edit_preset_ = preset;
