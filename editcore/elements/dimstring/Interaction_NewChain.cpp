@@ -51,7 +51,10 @@ void Interaction_NewChain::touchDown(const Touch& touch) {
     element_->init_first_chain(cumulative_);
     const GPoint q = touch.image_position;
     element_->set_base_line(q, q);
+    // The start snaps onto the other elements' corners and outlines.
     snap_list_.clear();
+    snap_list_.add_object_corner_snaps(core, element_.get());
+    snap_list_.add_object_outline_snaps(core, element_.get(), 0, false, GPoint(0, 0));
     GPoint s = q;
     if (touch.graphics)
       s = snap_list_.snap(*touch.graphics, q, EditCorePreferences::snapping_prefs().touch_snap_radius_mm).point;
