@@ -4,6 +4,7 @@
 
 #include "editcore/editor/EditCore.h"
 #include "editcore/interaction/InteractionCategory.h"
+#include "editcore/undo/UndoOp.h"
 
 uint32_t Interaction_Chain_AddMarker::get_category() const { return InteractionCategory::kModify; }
 
@@ -34,9 +35,18 @@ void Interaction_Chain_AddMarker::touchMove(const Touch& touch) {
     if (placed_marker_ >= 0) element_->setMarkerPosition(placed_marker_, hit_->position);
     else placed_marker_ = element_->add_marker(hit_->chain_id, hit_->position);
   } else if (placed_marker_ >= 0) {
-    element_->removeMarker(placed_marker_);
-    placed_marker_ = -1;
+    remove_placed_marker();
   }
+}
+
+void Interaction_Chain_AddMarker::remove_placed_marker() {
+  if (placed_marker_ < 0) return;
+  // The segment it retired goes with it: a later purge would be a step of its own.
+  UndoOp step = element_->begin_undo_step("dimstring:remove-marker", 0);
+  element_->removeMarker(placed_marker_);
+  element_->purge_removed();
+  step.set_changed(true);
+  placed_marker_ = -1;
 }
 
 void Interaction_Chain_AddMarker::touchUp(const Touch& touch) {
@@ -46,7 +56,7 @@ void Interaction_Chain_AddMarker::touchUp(const Touch& touch) {
     return;
   }
   const bool keep = reach() <= 1;
-  if (!keep && placed_marker_ >= 0) element_->removeMarker(placed_marker_);
+  if (!keep) remove_placed_marker();
   placed_marker_ = -1;
   if (editcore_) editcore_->unregister_interaction(this, true);
   element_->end_marker_gesture(keep);
@@ -55,8 +65,7 @@ void Interaction_Chain_AddMarker::touchUp(const Touch& touch) {
 
 void Interaction_Chain_AddMarker::touchCancel(const Touch& touch) {
   if (state_ == InteractionState::Inactive || touch.id != touch_id_) return;
-  if (placed_marker_ >= 0) element_->removeMarker(placed_marker_);
-  placed_marker_ = -1;
+  remove_placed_marker();
   deactivate();
 }
 

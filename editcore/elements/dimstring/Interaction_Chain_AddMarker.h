@@ -36,6 +36,8 @@ class Interaction_Chain_AddMarker : public Interaction {
  private:
   // The last hit's distance over 5 mm; far beyond reach without a hit.
   double reach() const;
+  // Removes the placed marker with the segments it retired, as one step.
+  void remove_placed_marker();
 
   GDimString* element_;
   int32_t touch_id_ = -1;

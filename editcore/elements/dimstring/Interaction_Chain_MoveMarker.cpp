@@ -7,6 +7,7 @@
 #include "editcore/element/EditCoreUIControl.h"
 #include "editcore/elements/dimstring/GDimString.h"
 #include "editcore/graphics/EditCoreGraphics.h"
+#include "editcore/undo/UndoOp.h"
 
 namespace {
 
@@ -39,13 +40,21 @@ void Interaction_Chain_MoveMarker::onDragMove(EditCoreGraphics* graphics, const 
   const auto flags = element_->get_edit_flags();
   if (flags[0] && element_->can_remove_marker(marker_id_)) {
     const auto nearest = element_->nearest_chain_line(p);
+    // Taking out and putting back belong to the drag's merged step: a drag
+    // that only does that still changes the document.
+    UndoOp step = element_->begin_undo_step("dimstring:set-marker-pos", 1);
     if (nearest && dimstring_display_mm(graphics, nearest->second) / 5 <= 3) {
       const auto hit = element_->hit_chain(p, false);
       if (!hit) return;
-      if (element_->is_marker_removed(marker_id_)) element_->reinsert_marker(marker_id_, hit->chain_id, hit->position);
-      else element_->setMarkerPosition(marker_id_, hit->position);
+      if (element_->is_marker_removed(marker_id_)) {
+        element_->reinsert_marker(marker_id_, hit->chain_id, hit->position);
+        step.set_changed(true);
+      } else {
+        element_->setMarkerPosition(marker_id_, hit->position);
+      }
     } else if (!element_->is_marker_removed(marker_id_)) {
       element_->detach_marker(marker_id_);
+      step.set_changed(true);
     }
     return;
   }
