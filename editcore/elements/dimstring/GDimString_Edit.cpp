@@ -120,7 +120,8 @@ void GDimString::removeMarker(int32_t marker_id) {
   const bool changed = locked([&] {
     check_invariants("removeMarker begin");
     const int i = marker_index(marker_id);
-    if (i < 0) return false;
+    // A string keeps two markers at least: its file form cannot hold fewer.
+    if (i < 0 || markers_.size() <= 2) return false;
     Marker& mk = markers_[static_cast<size_t>(i)];
     retired_interactions_.push_back(mk.move_interaction);
     retired_interactions_.push_back(mk.top_length_interaction);
