@@ -26,6 +26,7 @@
 #include "editcore/elements/area/GArea.h"
 #include "editcore/elements/area/Interaction_NewArea.h"
 #include "editcore/elements/dimstring/GDimString.h"
+#include "editcore/elements/dimstring/Interaction_NewChain.h"
 #include "editcore/style/FillColorMode.h"
 #include "editcore/elements/flatref/GFlatRef.h"
 #include "editcore/elements/measure/GMeasure.h"
@@ -419,6 +420,50 @@ struct Document {
       }
     }
   }
+  // Draws a dimension string with one of the chain tools: released,
+  // cancelled or ended by Escape mid-drag.
+  void draw_chain() {
+    TouchGraphics graphics(1.0);
+    core->start_chain_tool(pick(2) == 0);
+    const GPoint a(quarter(), quarter());
+    const GPoint b(a.x + quarter(), a.y + quarter());
+    std::vector<TouchRow> rows{{TouchRow::down, 96, a.x, a.y, 0}, {TouchRow::move, 96, b.x, b.y, 0.1}};
+    switch (pick(4)) {
+      case 0: break;  // Escape below
+      case 1: rows.push_back({TouchRow::cancel, 96, b.x, b.y, 0.2}); break;
+      default: rows.push_back({TouchRow::up, 96, b.x, b.y, 0.2}); break;
+    }
+    play(*core, &graphics, rows);
+    core->end_tool_interaction();
+    core->on_escape_key();
+  }
+  // A gesture on an active dimension string in one of its presets: a drag
+  // along a chain, from a marker, or a double tap on a chain.
+  void dimstring_gesture() {
+    const auto s = any_of<GDimString>();
+    if (!s || !s->is_geometry_valid()) return;
+    const auto chains = s->get_chains();
+    const auto markers = s->get_markers();
+    if (chains.empty() || markers.empty()) return;
+    core->activateGElement(s->get_id());
+    s->set_marker_preset(pick(6));
+    TouchGraphics graphics(1.0);
+    const auto& line = chains[static_cast<size_t>(pick(static_cast<int>(chains.size())))].line;
+    GPoint p = line[0] + (line[1] - line[0]) * (0.125 * (1 + pick(7)));
+    if (pick(3) == 0) p = markers[static_cast<size_t>(pick(static_cast<int>(markers.size())))].bottom_end;
+    if (pick(4) == 0) {
+      play(*core, &graphics,
+           {{TouchRow::down, 97, p.x, p.y, 0}, {TouchRow::up, 97, p.x, p.y, 0.1}, {TouchRow::down, 97, p.x, p.y, 0.2},
+            {TouchRow::up, 97, p.x, p.y, 0.3}});
+    } else {
+      const GPoint q(p.x + quarter(), p.y + quarter());
+      play(*core, &graphics,
+           {{TouchRow::down, 97, p.x, p.y, 0}, {TouchRow::move, 97, p.x + 4.5, p.y, 0.25},
+            {TouchRow::move, 97, q.x, q.y, 0.3}, {TouchRow::move, 97, q.x, q.y + quarter(), 0.35},
+            {TouchRow::up, 97, q.x, q.y, 0.36}});
+    }
+    core->on_escape_key();
+  }
   std::shared_ptr<GMeasurementPoint> any_point() {
     std::vector<std::shared_ptr<GMeasurementPoint>> points;
     for (const auto& e : core->get_elements())
@@ -633,6 +678,9 @@ const std::vector<Edit>& edits() {
       {"dimstring-add", [](Document& d) { d.add_dimstring(); }},
       {"dimstring-edit", [](Document& d) { d.set_dimstring(); }},
       {"dimstring-edit-again", [](Document& d) { d.set_dimstring(); }},
+      {"chain-tool", [](Document& d) { d.draw_chain(); }},
+      {"dimstring-gesture", [](Document& d) { d.dimstring_gesture(); }},
+      {"dimstring-gesture-again", [](Document& d) { d.dimstring_gesture(); }},
       {"rectref-edge-drag",
        [](Document& d) {
          auto r = d.any_of<GRectRef>();
@@ -712,6 +760,7 @@ std::unique_ptr<Document> make_document(unsigned seed) {
   ToolStarterMakers::set_maker(ToolType_RectRef, Interaction_NewRect::maker());
   ToolStarterMakers::set_maker(ToolType_Angle, Interaction_NewAngle::maker());
   ToolStarterMakers::set_maker(ToolType_Area, Interaction_NewArea::maker());
+  ToolStarterMakers::set_maker(ToolType_DimString, Interaction_NewChain::maker());
   auto d = std::make_unique<Document>();
   d->random.seed(seed);
   d->core = std::make_shared<EditCore>();
