@@ -286,7 +286,6 @@ TEST_F(GDimStringJson, DamagedMembers) {
     SCOPED_TRACE(c.name);
     nlohmann::json j = small_string();
     c.damage(j);
-    CrashLogRecorder log;
     const auto r = read(j, kAll, core.get());
     EXPECT_EQ(r.ok, c.ok);
     EXPECT_EQ(r.problems, c.problems);
