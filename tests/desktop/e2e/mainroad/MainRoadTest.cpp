@@ -46,6 +46,7 @@
 #include "desktop/editor/EditorWindow.h"
 #include "desktop/mainwindow/MainWindow.h"
 #include "desktop/startup/RunApplication.h"
+#include "editcore/elements/dimstring/GDimString.h"
 #include "editcore/editor/EditCore.h"
 #include "ProgramHome.h"
 
@@ -343,6 +344,18 @@ class MainRoad : public testing::Test {
       keep_screenshot("redone");
       return fail("the measure's line was not drawn again after Ctrl+Shift+Z");
     }
+
+    // F3: the chain tool, and a dimension string across the lower photo.
+    const size_t before_chain = editor->get_editcore()->get_elements().size();
+    if (!activate(main)) return fail("the main window did not become active again");
+    QTest::keyClick(canvas, Qt::Key_F3);
+    QTest::qWait(200);
+    drag(canvas, QPoint(w / 5, h * 4 / 5), QPoint(w * 4 / 5, h * 4 / 5));
+    if (!wait_for([&] { return editor->get_editcore()->get_elements().size() == before_chain + 1; }, 10000))
+      return fail("F3 and a drag drew no dimension string");
+    if (!std::dynamic_pointer_cast<GDimString>(editor->get_editcore()->get_elements().back()))
+      return fail("F3 drew something that is no dimension string");
+    QTest::qWait(300);
 
     // Ctrl+S: the title loses its mark of unsaved changes.
     QMdiSubWindow* sub = main->findChild<QMdiArea*>()->activeSubWindow();
