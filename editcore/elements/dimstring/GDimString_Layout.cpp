@@ -161,7 +161,15 @@ void GDimString::compute_locked(bool measuring) {
       v.undefined = false;
       v.illegal = false;
       v.error_radius = 0;
-      dim->set_value(v);
+      // A label that shows only this value's text is told only when the
+      // text changes: at a drag most values move by rounding noise alone.
+      const bool shows_text_only = !s.label->is_text_mode() &&
+                                   s.label->dual_label_mode != Label_Dimension::DualLabelMode_Scale &&
+                                   s.label->dual_label_mode != Label_Dimension::DualLabelMode_Units;
+      if (shows_text_only)
+        dim->set_value_if_shown_changes(v);
+      else
+        dim->set_value(v);
       s.label->set_text_mode(false);
     }
 
