@@ -37,6 +37,24 @@ void Dimension::set_value(const DimensionValue& v) {
   notify();
 }
 
+bool Dimension::set_value_if_shown_changes(const DimensionValue& v) {
+  const bool same_kind = value_is_master_ && unit_class_ == v.unit_class && value_.unit_class == v.unit_class &&
+                         value_.undefined == v.undefined && value_.illegal == v.illegal;
+  if (!same_kind || DimensionValue::both_undefined(v, value_)) {
+    set_value(v);
+    return true;
+  }
+  DisplayedValue shown = displayed_;
+  shown.set_from_value(v, format_);
+  const bool same = shown.unit_class == displayed_.unit_class && shown.string_format == displayed_.string_format &&
+                    shown.text == displayed_.text && shown.unit == displayed_.unit;
+  value_ = v;
+  displayed_ = std::move(shown);
+  if (same) return false;
+  notify();
+  return true;
+}
+
 void Dimension::set_displayed_value(const DisplayedValue& d) {
   displayed_ = d;
   value_is_master_ = false;

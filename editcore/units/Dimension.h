@@ -46,6 +46,11 @@ class Dimension {
 
   // Makes v the master and formats the text from it; notifies.
   void set_value(const DimensionValue& v);
+  // As set_value, but when the value was the master already, keeps its class
+  // and flags and the newly formatted text equals the one shown, the
+  // listeners are not told: for listeners that read the displayed value
+  // only. True when they were told.
+  bool set_value_if_shown_changes(const DimensionValue& v);
   // Makes d the master and converts it into the value; notifies.
   void set_displayed_value(const DisplayedValue& d);
   // Replaces the format; a value-master text is formatted again; notifies.

@@ -278,8 +278,10 @@ std::string DisplayedValue::imperial_text(const DimensionFormat& f) const {
 std::string DisplayedValue::to_string(const DimensionFormat& f) const {
   if (string_format == DisplayedValueStyle::Undefined) return "?";
   if (string_format == DisplayedValueStyle::ImperialInterleaved) return imperial_text(f);
-  return number_to_string(f, true, false) + unit_symbol_separator(unit, UnitNameStyle_TextSymbol) +
-         unit.get_name(UnitNameStyle_TextSymbol);
+  std::string out = number_to_string(f, true, false);
+  if (unit_descriptor(unit.base_unit).blank_before_text_symbol) out += ' ';
+  out += unit.get_name(UnitNameStyle_TextSymbol);
+  return out;
 }
 
 std::string DisplayedValue::to_label_string(const DimensionFormat& f, bool apply_separator) const {

@@ -7,9 +7,18 @@
 std::string format_fixed_number(int n, TrailingZerosMode zeros, double x) {
   if (n < 0) n = 0;
   // to_chars never consults the locale (printf would print "," under de_DE).
-  std::vector<char> buf(static_cast<std::size_t>(n) + 340);
-  std::to_chars_result r = std::to_chars(buf.data(), buf.data() + buf.size(), x, std::chars_format::fixed, n);
-  std::string text(buf.data(), r.ptr);
+  // On the stack for the usual decimals: a dragged label formats at every move.
+  constexpr std::size_t kLocal = 400;
+  char local[kLocal];
+  std::vector<char> heap;
+  char* buf = local;
+  const std::size_t size = static_cast<std::size_t>(n) + 340;
+  if (size > kLocal) {
+    heap.resize(size);
+    buf = heap.data();
+  }
+  std::to_chars_result r = std::to_chars(buf, buf + size, x, std::chars_format::fixed, n);
+  std::string text(buf, r.ptr);
   if (n > 0 && zeros == TrailingZerosMode::Remove && text.find('.') != std::string::npos) {
     while (!text.empty() && text.back() == '0') text.pop_back();
     if (!text.empty() && text.back() == '.') text.pop_back();

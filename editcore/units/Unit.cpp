@@ -106,24 +106,24 @@ bool Unit::from_base_unit(double x, double& out) const {
 std::string Unit::get_name(UnitNameStyle style) const {
   const UnitDescriptor& d = unit_descriptor(base_unit);
   if (d.id == BaseUnit::Undefined) return "undefined";
-  std::string name;
+  // Built in one string: every label text of a dragged element asks for it.
+  std::string name = takes_metric_prefix() ? metric_prefix_symbol(metric_prefix) : std::string();
   switch (style) {
     case UnitNameStyle_Symbol:
-      name = d.symbol;
+      name += d.symbol;
       break;
     case UnitNameStyle_TextSymbol:
-      name = d.text_symbol;
+      name += d.text_symbol;
       break;
     case UnitNameStyle_Name:
-      name = d.name;
+      name += d.name;
       break;
     case UnitNameStyle_TranslatedName:
-      name = translate(std::string("unit:translated-name:") + d.identifier);
+      name += translate(std::string("unit:translated-name:") + d.identifier);
       break;
     default:
       break;
   }
-  if (takes_metric_prefix()) name = metric_prefix_symbol(metric_prefix) + name;
   return name;
 }
 

@@ -84,6 +84,8 @@ GDimString::GDimString() : base_point_0_(this, 0), base_point_1_(this, 1), offse
     if (g) g->draw_default_motion_handle(p.x, p.y);
   };
   label_style_prototype_ = std::make_shared<Label_Dimension>(label_types().length);
+  // Formatted as the segment labels are, so that a stored prototype reads back the same.
+  if (auto d = label_style_prototype_->get_dimension(0)) d->set_format(DimensionFormat(d->format()));
   label_style_prototype_->set_parent(this);
   add_marker_interaction_ = std::make_shared<Interaction_Chain_AddMarker>(this);
   toggle_intersection_interaction_ = std::make_shared<Interaction_GChain_DoubleClick_Intersections>(this);
@@ -682,10 +684,54 @@ std::optional<std::pair<int32_t, double>> GDimString::nearest_chain_line(const G
   return best;
 }
 
+bool GDimString::has_marker(int32_t marker_id) const {
+  Lock lock(mutex_);
+  return find_marker(marker_id) != nullptr;
+}
+
+double GDimString::display_mm_to_image(const EditCoreGraphics* graphics, double mm) const {
+  if (!graphics)
+    if (EditCore* core = dynamic_cast<EditCore*>(get_edit_core())) graphics = core->get_graphics().get();
+  return graphics ? graphics->convertLength_DisplayMMToNorm(mm) : mm;
+}
+
+std::pair<std::shared_ptr<DoubleClickPosition_Segment>, double> GDimString::segment_position_at(
+    const GPoint& q) const {
+  Lock lock(mutex_);
+  if (!is_projection_on_segment(q, base_line_[0], base_line_[1])) return {nullptr, kMissedDistance};
+  const Chain* best = nullptr;
+  double best_d = 0;
+  for (const auto& c : chains_) {
+    if (c.mode == Cumulative) continue;
+    const double d = distance_point_to_segment(q, c.line[0], c.line[1]);
+    if (!best || d < best_d) {
+      best = &c;
+      best_d = d;
+    }
+  }
+  if (!best) return {nullptr, kMissedDistance};
+  auto p = std::make_shared<DoubleClickPosition_Segment>();
+  p->chain_id = best->id;
+  p->from_marker = p->to_marker = -1;
+  const GPoint Q = transform_.image_to_plane(q);
+  const GPoint a = best->line_plane[0], b = best->line_plane[1];
+  const GVector ab = b - a;
+  const double k = ab.dot(ab);
+  p->position = k > 0 ? (Q - a).dot(ab) / k : 0;
+  for (const auto& m : markers_) {
+    if (m.position > p->position) {
+      p->to_marker = m.id;
+      break;
+    }
+    p->from_marker = m.id;
+  }
+  return {p, best_d};
+}
+
 double GDimString::distance_to_marker_line(int32_t marker_id, const GPoint& q) const {
   Lock lock(mutex_);
   const Marker* m = find_marker(marker_id);
-  if (!m) return 99999.8984375;
+  if (!m) return kMissedDistance;
   return distance_point_to_segment(q, m->top_end, m->bottom_end);
 }
 

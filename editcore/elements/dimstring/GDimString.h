@@ -167,6 +167,9 @@ class GDimString : public GElement, public GElement_WithDistance {
   void recomputeSegmentsAfterRemovingMarker(int32_t marker_id);
   void recomputeSegmentsAfterInsertingMarker(int marker_index, bool revive_only);
   void purge_removed();
+  // Ends a marker gesture: the ends onto the outer markers when asked, then
+  // the purge, as one merged "dimstring:set-marker-pos" step when they change anything.
+  void end_marker_gesture(bool normalize);
   void set_marker_preset(int32_t preset);
   void set_show_marks(bool show);
   void on_label_changed(int ignored);
@@ -178,6 +181,16 @@ class GDimString : public GElement, public GElement_WithDistance {
   double distance_to_marker_line(int32_t marker_id, const GPoint& point) const;
   double distance_to_chain_segments(int32_t chain_id, const GPoint& point) const;
   bool can_remove_marker(int32_t marker_id) const;
+  // The image distance of a miss of the marker and double-tap hit tests.
+  static constexpr double kMissedDistance = 99999.8984375;
+  // Whether a marker of that id exists.
+  bool has_marker(int32_t marker_id) const;
+  // Where a double tap at q lands on the nearest chain that is not
+  // cumulative, and its image distance from that chain's line; no position
+  // beside the stretch between p0 and p1 or without such a chain.
+  std::pair<std::shared_ptr<DoubleClickPosition_Segment>, double> segment_position_at(const GPoint& q) const;
+  // Display millimetres in image units through graphics, else the document's; unchanged without either.
+  double display_mm_to_image(const EditCoreGraphics* graphics, double mm) const;
 
   // ------------------------------------------------------------ state, copied under the mutex
   std::vector<Chain> get_chains() const;
@@ -206,6 +219,10 @@ class GDimString : public GElement, public GElement_WithDistance {
 
   // ------------------------------------------------------------ GElement
   void setEditCore(ElementHost* host) override;
+  // The "dimension-string" object (GDimString_Json.cpp): flag 1 the geometry,
+  // 2 the style. A string whose invariants or ids are broken reads as false.
+  nlohmann::json writeJson(FileVersionInfo& version_info, uint32_t flags) const override;
+  bool readJson(JsonParser& parser, CoreVersion version, uint32_t flags) override;
   std::string get_class_name() const override { return "dimension-string"; }
   std::shared_ptr<GElement> new_instance() const override;
   int get_category() const override { return 1; }

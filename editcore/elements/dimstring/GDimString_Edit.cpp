@@ -120,7 +120,8 @@ void GDimString::removeMarker(int32_t marker_id) {
   const bool changed = locked([&] {
     check_invariants("removeMarker begin");
     const int i = marker_index(marker_id);
-    if (i < 0) return false;
+    // A string keeps two markers at least: its file form cannot hold fewer.
+    if (i < 0 || markers_.size() <= 2) return false;
     Marker& mk = markers_[static_cast<size_t>(i)];
     retired_interactions_.push_back(mk.move_interaction);
     retired_interactions_.push_back(mk.top_length_interaction);
@@ -543,6 +544,23 @@ void GDimString::purge_removed() {
       }
   });
   normalize_marker_positions();
+}
+
+void GDimString::end_marker_gesture(bool normalize) {
+  UndoOp step = begin_undo_step("dimstring:set-marker-pos", 1);
+  // What normalizing and purging may change.
+  const auto shape = [this] {
+    Lock lock(mutex_);
+    std::vector<double> v{base_line_[0].x, base_line_[0].y, base_line_[1].x, base_line_[1].y};
+    for (const auto& m : markers_) v.insert(v.end(), {double(m.id), m.position, m.removed ? 1.0 : 0.0});
+    for (const auto& c : chains_)
+      for (const auto& seg : c.segments) v.insert(v.end(), {double(seg.id), seg.retired ? 1.0 : 0.0});
+    return v;
+  };
+  const std::vector<double> before = shape();
+  if (normalize) normalize_marker_positions();
+  purge_removed();
+  step.set_changed(shape() != before);
 }
 
 void GDimString::set_marker_preset(int32_t preset) {

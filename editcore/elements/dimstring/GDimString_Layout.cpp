@@ -161,7 +161,15 @@ void GDimString::compute_locked(bool measuring) {
       v.undefined = false;
       v.illegal = false;
       v.error_radius = 0;
-      dim->set_value(v);
+      // A label that shows only this value's text is told only when the
+      // text changes: at a drag most values move by rounding noise alone.
+      const bool shows_text_only = !s.label->is_text_mode() &&
+                                   s.label->dual_label_mode != Label_Dimension::DualLabelMode_Scale &&
+                                   s.label->dual_label_mode != Label_Dimension::DualLabelMode_Units;
+      if (shows_text_only)
+        dim->set_value_if_shown_changes(v);
+      else
+        dim->set_value(v);
       s.label->set_text_mode(false);
     }
 
@@ -183,7 +191,17 @@ void GDimString::compute_locked(bool measuring) {
 
   // Intersections.
   intersections_.clear();
-  for (const auto& c : chains_)
+  intersections_.reserve(chains_.size() * markers_.size());
+  // Per chain, which markers a live segment starts or ends at: one pass over
+  // the segments instead of one per marker.
+  std::vector<char> touched(markers_.size());
+  for (const auto& c : chains_) {
+    std::fill(touched.begin(), touched.end(), 0);
+    for (const auto& s : c.segments) {
+      if (s.retired) continue;
+      for (const int32_t id : {s.from_marker, s.to_marker})
+        if (const Marker* mk = marker(id)) touched[static_cast<size_t>(mk - markers_.data())] = 1;
+    }
     for (size_t i = 0; i < markers_.size(); ++i) {
       const Marker& mk = markers_[i];
       if (mk.removed) continue;
@@ -192,15 +210,12 @@ void GDimString::compute_locked(bool measuring) {
       x.chain_id = c.id;
       x.point_plane = c.line_plane[0] + mk.position * B;
       x.point = transform_.plane_to_image(x.point_plane);
-      for (const auto& s : c.segments) {
-        if (s.retired || (s.from_marker != mk.id && s.to_marker != mk.id)) continue;
-        x.kind = c.mode == Segments ? 1 : (i == 0 ? 3 : 2);
-        break;
-      }
+      if (touched[i]) x.kind = c.mode == Segments ? 1 : (i == 0 ? 3 : 2);
       x.on_chain = x.kind != 0 ? 1 : 0;
       x.not_on_chain = x.kind == 0 ? 1 : 0;
       intersections_.push_back(x);
     }
+  }
 }
 
 void GDimString::set_marker_length_from_point(Marker& marker, bool top, const GPoint& point) {
@@ -235,16 +250,19 @@ void GDimString::layout_segment_labels() {
       Label_Dimension& label = *s.label;
       if (c.mode == Segments) {
         const GVector g = normalized(s.end - s.start);
+        // An unchanged alignment opens no step: asked at every pointer move.
+        const auto align = [&](uint8_t h, uint8_t v) {
+          if (label.get_h_alignment() != h) label.set_h_alignment(h, false);
+          if (label.get_v_alignment() != v) label.set_v_alignment(v, false);
+        };
         const auto place = [&](bool beside) {
           if (!beside) {
             label.set_anchor(midpoint(s.start, s.end), g);
-            label.set_h_alignment(1, false);
-            label.set_v_alignment(3, false);
+            align(1, 3);
           } else {
             const GVector across(g.y, -g.x);
             label.set_anchor(midpoint(s.start, s.end) + 2 * w * u * across, across);
-            label.set_h_alignment(0, false);
-            label.set_v_alignment(1, false);
+            align(0, 1);
           }
         };
         // The text width does not depend on the place: placed as before and

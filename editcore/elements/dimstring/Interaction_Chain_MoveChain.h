@@ -1,10 +1,9 @@
 #pragma once
 // Drags one chain of a dimension string to another distance from the base
-// line. Bound to its element and chain here; until the drag is built it
-// never hits.
+// line: grabbed within 5 display millimetres of one of its segments. One
+// merged "dimstring:set-chain-to-point" step per drag.
 
 #include <cstdint>
-#include <limits>
 
 #include "editcore/interaction/Interaction_Drag.h"
 
@@ -16,7 +15,10 @@ class Interaction_Chain_MoveChain : public Interaction_Drag {
   Interaction_Chain_MoveChain(GDimString* element, int32_t chain_id) : element_(element), chain_id_(chain_id) {}
   bool is_exclusive() const override { return true; }
   std::string get_debug_name() const override { return "Chain_MoveChain"; }
-  double hit_test(const GPoint&, const EditCoreGraphics*) override { return std::numeric_limits<double>::max(); }
+  // The display distance from the chain's segments over 5 mm; never a hit for a chain that is gone.
+  double hit_test(const GPoint& p, const EditCoreGraphics* graphics) override;
+  void onDragMove(EditCoreGraphics* graphics, const GPoint& target, const GPoint& view_position) override;
+  bool endDrag(bool released, const GPoint&, const GPoint&) override { return released; }
 
   GDimString* get_element() const { return element_; }
   int32_t get_chain_id() const { return chain_id_; }

@@ -1,26 +1,23 @@
 #pragma once
-// A double tap on a dimension string's chain toggles the segment there.
-// Bound to its element here; until its hit test is built it never hits.
+// A double tap on a chain of a dimension string, between the base line's
+// ends, takes out the segment there or, in a gap, adds the stretch between
+// the markers around it. Cumulative chains are never toggled this way.
 
-#include <limits>
 #include <memory>
 
 #include "editcore/elements/dimstring/GDimString.h"
-#include "editcore/interaction/InteractionCategory.h"
 #include "editcore/interaction/Interaction_DoubleClick_Base.h"
 
 class Interaction_GChain_DoubleClick_Segments : public Interaction_DoubleClick_Base {
  public:
   // element (not owned) owns the interaction.
   explicit Interaction_GChain_DoubleClick_Segments(GDimString* element) : element_(element) {}
-  uint32_t get_category() const override { return InteractionCategory::kModify; }
+  // 8: modifies an element.
+  uint32_t get_category() const override;
   double get_priority_class() const override { return 1600; }
-  Hit hit_test(const GPoint&, const EditCoreGraphics*) override {
-    return {std::numeric_limits<double>::max(), nullptr};
-  }
-  void on_double_click(const std::shared_ptr<DoubleClickPosition>& position) override {
-    if (auto p = std::dynamic_pointer_cast<DoubleClickPosition_Segment>(position)) element_->toggle_segment(p);
-  }
+  // The nearest segments chain: its image distance over 2 display millimetres.
+  Hit hit_test(const GPoint& point, const EditCoreGraphics* graphics) override;
+  void on_double_click(const std::shared_ptr<DoubleClickPosition>& position) override;
   GDimString* get_element() const { return element_; }
 
  private:

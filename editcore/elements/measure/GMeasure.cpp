@@ -360,6 +360,10 @@ void GMeasure::set_label_orientation(LabelOrientation orientation) {
 }
 
 void GMeasure::set_label_hidden(bool hidden) {
+  // The step opens before the lock and closes after it: closing a step reads
+  // the document under the editor's lock, which add_element holds while it
+  // takes this element's lock.
+  UndoOp step = begin_undo_step("elem:hidden", 1);
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   if (!label_) return;
   label_->set_hidden(hidden);

@@ -591,6 +591,10 @@ TEST_F(JsonParserParse, ReadOnArrayIsMissingMember) {
   auto e = p.enter_element(1);
   EXPECT_TRUE(p.read_raw(p.current_node(), v));
   EXPECT_EQ(v, 2);
+  // On a value every member is missing as well.
+  EXPECT_FALSE(p.read(v, "x", true, std::optional<int32_t>(4)));
+  EXPECT_EQ(v, 4);
+  EXPECT_EQ(problem_texts(p).back(), "[root]/points/1/x: node does not exist");
 }
 
 TEST_F(JsonParserParse, NamedFormsAndInMemoryValues) {
@@ -689,6 +693,45 @@ INSTANTIATE_TEST_SUITE_P(
         XYCase{R"({"x": 2e10, "y": 1.0})", true, true, double(2e10f), 1.0, 0, ""},
         XYCase{R"({"x": null, "y": 1.0})", true, false, 0, 0, 2, "JsonParser read_raw<GVector> wrong type"},
         XYCase{R"({"x": "1.0", "y": 1.0})", true, false, 0, 0, 2, "JsonParser read_raw<GVector> wrong type"}));
+
+// The frame every member reader shares, on points: null, missing and
+// required, with and without a fallback.
+TEST_F(JsonParserParse, PointMembersFollowTheCommonFrame) {
+  const TestPoint fallback{7, 8};
+  struct Case {
+    const char* document;
+    bool required;
+    bool with_fallback;
+    bool result;
+    double x;  // starts as -1
+    std::vector<std::string> problems;
+    const char* tag;
+  } cases[] = {
+      {R"({"v": null})", false, true, true, 7, {}, "null value read for tag: v"},
+      {R"({"v": null})", true, true, true, 7, {}, "null value read for tag: v"},
+      {R"({})", true, true, false, 7, {"[root]/v: node does not exist"}, "warn JsonParser missing required field: v"},
+      {R"({})", false, true, false, 7, {}, ""},
+      {R"({})", false, false, false, -1, {}, ""},
+      {R"([{"x": 1.5, "y": 2.5}])", true, false, false, -1, {"[root]/v: node does not exist"},
+       "warn JsonParser missing required field: v"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.document);
+    recorder.clear();
+    JsonParser p(c.document);
+    TestPoint pt;
+    const std::optional<TestPoint> def = c.with_fallback ? std::optional<TestPoint>(fallback) : std::nullopt;
+    EXPECT_EQ(p.read_point(pt, "v", c.required, def), c.result);
+    EXPECT_EQ(pt.x, c.x);
+    EXPECT_EQ(problem_texts(p), c.problems);
+    if (*c.tag) {
+      ASSERT_EQ(recorder.count(), 1u);
+      EXPECT_EQ(recorder.reports()[0].tag, c.tag);
+    } else {
+      EXPECT_EQ(recorder.count(), 0u);
+    }
+  }
+}
 
 TEST_F(JsonParserParse, PointThroughSinglePrecision) {
   JsonParser p(R"({"v": {"x": 0.1, "y": 0.2}})");
@@ -811,6 +854,15 @@ TEST_F(JsonParserParse, EnumOverTheReleaseChannels) {
       EXPECT_EQ(recorder.count(), 0u) << c.document;
     }
   }
+}
+
+// A name table that holds a name twice gives the smaller value.
+TEST_F(JsonParserParse, ANameTwiceInTheTableGivesTheSmallerValue) {
+  JsonParser p(R"({"m": "x"})");
+  int value = 0;
+  EXPECT_TRUE(p.read_enum(value, "m", true, std::optional<int>(), {{5, "x"}, {2, "x"}, {9, "y"}}));
+  EXPECT_EQ(value, 2);
+  EXPECT_TRUE(p.get_problems().empty());
 }
 
 // Without a current node (the whole document failed to parse) nothing more is reported.

@@ -45,6 +45,8 @@
 #include "editcore/elements/counter/Interaction_NewCounter.h"
 #include "editcore/elements/resultslist/GResultsList.h"
 #include "editcore/elements/resultslist/Interaction_NewResultsList.h"
+#include "editcore/elements/dimstring/GDimString.h"
+#include "editcore/elements/dimstring/Interaction_NewChain.h"
 #include "editcore/style/FillColorMode.h"
 #include "editcore/elements/flatref/GFlatRef.h"
 #include "editcore/elements/measure/GMeasure.h"
@@ -816,6 +818,120 @@ struct Document {
       }
     }
   }
+  // A dimension string with a marker or two, attached to a reference or not.
+  void add_dimstring() {
+    UndoOp step = core->get_undo_history().begin_step(false, "test:add-dimstring", nullptr);
+    auto s = std::make_shared<GDimString>();
+    core->add_element(s);
+    s->init_first_chain(pick(2) == 0);
+    s->set_base_line(GPoint(coordinate(), coordinate()), GPoint(coordinate(), coordinate()));
+    if (pick(2) == 0) {
+      if (const auto r = any_reference()) {
+        s->set_reference_id(r->get_id());
+        s->on_reference_changed(r->get_id());
+      }
+    }
+    const int32_t chain = s->get_chains().front().id;
+    for (int i = 0, n = pick(3); i < n; ++i) s->add_marker(chain, s->get_base_length_plane() * (1 + pick(7)) / 8.0);
+  }
+  // One of the dimension string's operations or setters.
+  void set_dimstring() {
+    const auto s = any_of<GDimString>();
+    if (!s) return;
+    s->setEditCore(core.get());
+    const auto chains = s->get_chains();
+    const auto markers = s->get_markers();
+    const auto any_chain = [&] { return chains[static_cast<size_t>(pick(static_cast<int>(chains.size())))]; };
+    const auto any_marker = [&] { return markers[static_cast<size_t>(pick(static_cast<int>(markers.size())))]; };
+    switch (pick(12)) {
+      case 0: s->set_color(ElementColor::from_index(pick(8))); break;
+      case 1: s->set_line_width(1 + pick(6)); break;
+      case 2: s->set_show_marks(pick(2) == 0); break;
+      case 3: s->toggle_orientation(); break;
+      case 4: s->add_chain(pick(2) == 0); break;
+      case 5:
+        if (!chains.empty()) s->add_marker(any_chain().id, s->get_base_length_plane() * (pick(10) - 1) / 8.0);
+        break;
+      case 6:
+        if (!markers.empty()) s->removeMarker(any_marker().id);
+        break;
+      case 7:
+        if (!markers.empty()) s->setMarkerPosition(any_marker().id, s->get_base_length_plane() * pick(9) / 8.0);
+        break;
+      case 8:
+        if (!chains.empty()) s->set_chain_to_point(any_chain().id, GPoint(coordinate(), coordinate()));
+        break;
+      case 9:
+        if (!chains.empty() && markers.size() >= 2) {
+          auto p = std::make_shared<DoubleClickPosition_Segment>();
+          p->chain_id = any_chain().id;
+          const size_t i = static_cast<size_t>(pick(static_cast<int>(markers.size()) - 1));
+          p->from_marker = markers[i].id;
+          p->to_marker = markers[i + 1].id;
+          p->position = (markers[i].position + markers[i + 1].position) / 2;
+          s->toggle_segment(p);
+        }
+        break;
+      case 10:
+        if (!chains.empty() && !markers.empty()) {
+          auto p = std::make_shared<DoubleClickPosition_Intersection>();
+          p->chain_id = any_chain().id;
+          p->marker_id = any_marker().id;
+          s->toggle_intersection(p);
+        }
+        break;
+      default: {
+        UndoOp step = s->begin_undo_step("drag-point", 1);
+        const int n = markers.empty() || pick(2) ? pick(3) : 2 * any_marker().id + 10 + pick(2);
+        s->set_point(n, GPoint(coordinate(), coordinate()));
+        break;
+      }
+    }
+  }
+  // Draws a dimension string with one of the chain tools: released,
+  // cancelled or ended by Escape mid-drag.
+  void draw_chain() {
+    TouchGraphics graphics(1.0);
+    core->start_chain_tool(pick(2) == 0);
+    const GPoint a(quarter(), quarter());
+    const GPoint b(a.x + quarter(), a.y + quarter());
+    std::vector<TouchRow> rows{{TouchRow::down, 96, a.x, a.y, 0}, {TouchRow::move, 96, b.x, b.y, 0.1}};
+    switch (pick(4)) {
+      case 0: break;  // Escape below
+      case 1: rows.push_back({TouchRow::cancel, 96, b.x, b.y, 0.2}); break;
+      default: rows.push_back({TouchRow::up, 96, b.x, b.y, 0.2}); break;
+    }
+    play(*core, &graphics, rows);
+    core->end_tool_interaction();
+    core->on_escape_key();
+  }
+  // A gesture on an active dimension string in one of its presets: a drag
+  // along a chain, from a marker, or a double tap on a chain.
+  void dimstring_gesture() {
+    const auto s = any_of<GDimString>();
+    if (!s || !s->is_geometry_valid()) return;
+    const auto chains = s->get_chains();
+    const auto markers = s->get_markers();
+    if (chains.empty() || markers.empty()) return;
+    core->activateGElement(s->get_id());
+    s->set_marker_preset(pick(6));
+    TouchGraphics graphics(1.0);
+    const auto& line = chains[static_cast<size_t>(pick(static_cast<int>(chains.size())))].line;
+    GPoint p = line[0] + (line[1] - line[0]) * (0.125 * (1 + pick(7)));
+    if (pick(3) == 0) p = markers[static_cast<size_t>(pick(static_cast<int>(markers.size())))].bottom_end;
+    if (pick(4) == 0) {
+      play(*core, &graphics,
+           {{TouchRow::down, 97, p.x, p.y, 0}, {TouchRow::up, 97, p.x, p.y, 0.1}, {TouchRow::down, 97, p.x, p.y, 0.2},
+            {TouchRow::up, 97, p.x, p.y, 0.3}});
+    } else {
+      const GPoint q(p.x + quarter(), p.y + quarter());
+      play(*core, &graphics,
+           {{TouchRow::down, 97, p.x, p.y, 0}, {TouchRow::move, 97, p.x + 4.5, p.y, 0.25},
+            {TouchRow::move, 97, q.x, q.y, 0.3}, {TouchRow::move, 97, q.x, q.y + quarter(), 0.35},
+            {TouchRow::up, 97, q.x, q.y, 0.36}});
+    }
+    core->on_escape_key();
+  }
 };
 
 struct Edit {
@@ -967,6 +1083,12 @@ const std::vector<Edit>& edits() {
       {"rectangle-tool", [](Document& d) { d.draw_rectangle(); }},
       {"rectangle-edit", [](Document& d) { d.set_rectangle(); }, activate_rectangle},
       {"rectangle-edit-again", [](Document& d) { d.set_rectangle(); }, activate_rectangle},
+      {"dimstring-add", [](Document& d) { d.add_dimstring(); }},
+      {"dimstring-edit", [](Document& d) { d.set_dimstring(); }},
+      {"dimstring-edit-again", [](Document& d) { d.set_dimstring(); }},
+      {"chain-tool", [](Document& d) { d.draw_chain(); }},
+      {"dimstring-gesture", [](Document& d) { d.dimstring_gesture(); }},
+      {"dimstring-gesture-again", [](Document& d) { d.dimstring_gesture(); }},
       {"rectref-edge-drag",
        [](Document& d) {
          auto r = d.any_of<GRectRef>();
@@ -1062,6 +1184,7 @@ std::unique_ptr<Document> make_document(unsigned seed) {
   ToolStarterMakers::set_maker(ToolType_Ellipse, Interaction_NewEllipse::maker());
   ToolStarterMakers::set_maker(ToolType_Circle, Interaction_NewCircle::maker());
   ToolStarterMakers::set_maker(ToolType_Rectangle, Interaction_NewRectangle::maker());
+  ToolStarterMakers::set_maker(ToolType_DimString, Interaction_NewChain::maker());
   auto d = std::make_unique<Document>();
   d->random.seed(seed);
   d->core = std::make_shared<EditCore>();

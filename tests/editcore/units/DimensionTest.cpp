@@ -142,7 +142,43 @@ INSTANTIATE_TEST_SUITE_P(
                  1000, kDecimal, "100.00", kCm},
         StepCase{"infinite value shows the invalid text", nullptr,
                  [](Dimension& d) { d.set_value(length_mm(kInf)); }, 1, true, L, false, false, kInf,
-                 kDecimal, "---", kCm}));
+                 kDecimal, "---", kCm},
+        StepCase{"a value that shows as before is taken quietly", [](Dimension& d) { d.set_value(length_mm(1000)); },
+                 [](Dimension& d) { EXPECT_FALSE(d.set_value_if_shown_changes(length_mm(1000.01))); }, 0, true, L,
+                 false, false, 1000.01, kDecimal, "100.00", kCm},
+        StepCase{"a value that shows otherwise is told", [](Dimension& d) { d.set_value(length_mm(1000)); },
+                 [](Dimension& d) { EXPECT_TRUE(d.set_value_if_shown_changes(length_mm(1001))); }, 1, true, L, false,
+                 false, 1001, kDecimal, "100.10", kCm},
+        StepCase{"the first value is told", nullptr,
+                 [](Dimension& d) { EXPECT_TRUE(d.set_value_if_shown_changes(length_mm(1000))); }, 1, true, L,
+                 false, false, 1000, kDecimal, "100.00", kCm},
+        StepCase{"a value after a typed text is told", [](Dimension& d) { d.set_displayed_value(typed("100", kCm)); },
+                 [](Dimension& d) { EXPECT_TRUE(d.set_value_if_shown_changes(length_mm(1000))); }, 1, true, L,
+                 false, false, 1000, kDecimal, "100.00", kCm},
+        StepCase{"a value of another class is told", [](Dimension& d) { d.set_value(length_mm(1000)); },
+                 [](Dimension& d) {
+                   DimensionValue v = length_mm(1000);
+                   v.unit_class = UnitClass::Number;
+                   EXPECT_TRUE(d.set_value_if_shown_changes(v));
+                 },
+                 1, true, UnitClass::Number, false, false, 1000, kDecimal, "1000", kCm},
+        StepCase{"an undefined value after a defined one is told", [](Dimension& d) { d.set_value(length_mm(1000)); },
+                 [](Dimension& d) { EXPECT_TRUE(d.set_value_if_shown_changes(undefined_of(L))); }, 1, true, L, true,
+                 false, 0, kNone, "", kCm}));
+
+// Told or not, the Dimension ends as set_value leaves it.
+TEST(Dimension, QuietValueLeavesWhatSetValueLeaves) {
+  for (const double next : {1000.0, 1000.004, 1000.01, 1004.9, 1005.0, 999.0, 0.0, -3.0}) {
+    Dimension quiet(L, DimensionFormat());
+    Dimension told(L, DimensionFormat());
+    quiet.set_value(length_mm(1000));
+    told.set_value(length_mm(1000));
+    quiet.set_value_if_shown_changes(length_mm(next));
+    told.set_value(length_mm(next));
+    EXPECT_EQ(quiet.writeJson(), told.writeJson()) << next;
+    EXPECT_TRUE(quiet.get_displayed_value() == told.get_displayed_value()) << next;
+  }
+}
 
 TEST(Dimension, CopyTakesEverythingButTheListeners) {
   Counted a;

@@ -50,6 +50,7 @@
 #include "desktop/editor/EditorWindow.h"
 #include "desktop/mainwindow/MainWindow.h"
 #include "desktop/startup/RunApplication.h"
+#include "editcore/elements/dimstring/GDimString.h"
 #include "editcore/editor/EditCore.h"
 #include "editcore/elements/textbox/GText.h"
 #include "ProgramHome.h"
@@ -398,6 +399,19 @@ class MainRoad : public testing::Test {
     if (clicked && editor->get_editcore()->get_undo_history().get_current_index() != steps_before_entry + 1)
       return fail("the entry was not one undo step");
     box_text_ = text;
+
+    // F3: the chain tool, and a dimension string across the bottom of the photo, clear of the text
+    // box and its arrow.
+    const size_t before_chain = editor->get_editcore()->get_elements().size();
+    if (!activate(main)) return fail("the main window did not become active again");
+    QTest::keyClick(canvas, Qt::Key_F3);
+    QTest::qWait(200);
+    drag(canvas, QPoint(w * 3 / 10, h * 9 / 10), QPoint(w * 4 / 5, h * 9 / 10));
+    if (!wait_for([&] { return editor->get_editcore()->get_elements().size() == before_chain + 1; }, 10000))
+      return fail("F3 and a drag drew no dimension string");
+    if (!std::dynamic_pointer_cast<GDimString>(editor->get_editcore()->get_elements().back()))
+      return fail("F3 drew something that is no dimension string");
+    QTest::qWait(300);
 
     // Ctrl+S: the title loses its mark of unsaved changes.
     QMdiSubWindow* sub = main->findChild<QMdiArea*>()->activeSubWindow();

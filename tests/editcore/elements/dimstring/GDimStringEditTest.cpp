@@ -7,7 +7,9 @@
 
 #include <functional>
 
+#include "base/json/JsonParser.h"
 #include "editcore/elements/dimstring/DimStringFixture.h"
+#include "editcore/fileformat/FileVersionInfo.h"
 #include "editcore/units/Dimension.h"
 
 namespace dimstring_edit_test {
@@ -255,6 +257,24 @@ TEST_F(GDimStringEdit, UnknownIdsChangeNothing) {
   }
   EXPECT_EQ(s->distance_to_marker_line(99, GPoint(0, 0)), 99999.8984375);
   EXPECT_EQ(s->distance_to_chain_segments(99, GPoint(0, 0)), std::numeric_limits<double>::max());
+}
+
+// A string of fewer markers could not be read back from its file.
+TEST_F(GDimStringEdit, TheLastTwoMarkersAreNeverRemoved) {
+  auto s = add_string(kP0, kP1, false, {0.5});
+  const auto m = marker_ids(*s);
+  s->removeMarker(m[1]);
+  s->purge_removed();
+  EXPECT_EQ(marker_ids(*s), (std::vector<int32_t>{m[0], m[2]}));
+  const int before = steps();
+  for (int32_t id : {m[0], m[2]}) s->removeMarker(id);
+  EXPECT_EQ(marker_ids(*s), (std::vector<int32_t>{m[0], m[2]}));
+  EXPECT_EQ(steps(), before);
+  FileVersionInfo info;
+  auto copy = std::make_shared<GDimString>();
+  const nlohmann::json j = s->writeJson(info, 3);
+  JsonParser parser(j, "string");
+  EXPECT_TRUE(copy->readJson(parser, 11, 3));
 }
 
 TEST_F(GDimStringEdit, EqualPositionsNeverSwap) {

@@ -7,11 +7,14 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
+#include <vector>
 
 #include "editcore/element/GElement_Reference.h"
 #include "editcore/elements/dimstring/DimStringFixture.h"
 #include "editcore/elements/flatref/GFlatRef.h"
 #include "editcore/geometry/PointMath.h"
+#include "editcore/labels/Label_Dimension.h"
 #include "editcore/units/Dimension.h"
 
 namespace dimstring_model_test {
@@ -212,6 +215,44 @@ TEST_F(GDimStringTest, ValuesAreMeasuredThroughTheReference) {
     core->remove_element(s);
     core->remove_element(ref);
   }
+}
+
+// At every move of a base-line end each segment label shows what its value,
+// told to the label afresh, shows: also a label whose second value scales it.
+TEST_F(GDimStringTest, LabelTextsFollowTheValuesAtEveryMove) {
+  auto ref = add_perspective();
+  auto s = add_string(GPoint(30, 60), GPoint(190, 80), false, {0.2, 0.45, 0.7});
+  s->add_chain(true);
+  s->set_reference_id(ref->get_id());
+  auto scaled = s->get_chains().front().segments.front().label;
+  scaled->dual_label_mode = Label_Dimension::DualLabelMode_Scale;
+  scaled->scaling_factor = 3;
+  s->set_point_ext(0, 0, GPoint(30, 60));
+  int changes = 0;
+  std::vector<std::string> before;
+  for (int i = 0; i < 200; ++i) {
+    s->set_point_ext(0, 0, GPoint(30 + 0.25 * i, 60 + 0.1 * i));
+    std::vector<std::string> texts;
+    for (const auto& chain : s->get_chains())
+      for (const auto& seg : chain.segments) {
+        if (seg.retired) continue;
+        const std::string shown = seg.label->get_text();
+        const auto dim = seg.label->get_dimension(0);
+        if (seg.label == scaled) {
+          ASSERT_TRUE(seg.label->get_dimension(1)) << i;
+          EXPECT_EQ(seg.label->get_dimension(1)->get_value().value, dim->get_value().value / 3) << i;
+        }
+        dim->set_value(dim->get_value());
+        EXPECT_EQ(shown, seg.label->get_text()) << "move " << i << " segment " << seg.id;
+        texts.push_back(shown);
+      }
+    if (!before.empty() && texts != before) ++changes;
+    before = texts;
+  }
+  EXPECT_GT(changes, 10);
+  // The scaled second value follows the last value exactly, not the last text.
+  ASSERT_TRUE(scaled->get_dimension(1));
+  EXPECT_EQ(scaled->get_dimension(1)->get_value().value, scaled->get_dimension(0)->get_value().value / 3);
 }
 
 TEST_F(GDimStringTest, WithoutAReferenceValuesAreTypedOneSegmentAfterTheOther) {
