@@ -122,13 +122,14 @@ void BluetoothProtocol_CemIldm150::on_data_received() {
     if (data[0] != 0xD5) return int(frame_garbage);
     return size < cem_frame_size ? int(frame_incomplete) : int(frame_complete);
   };
-  while (receive_buffer().size() >= size_t(cem_frame_size) && parse_frames(check)) {
+  do {
+    if (!parse_frames(check)) return;
     std::array<uint8_t, cem_frame_size> frame;
     std::copy(receive_buffer().begin(), receive_buffer().begin() + cem_frame_size, frame.begin());
     // Taken out first, so that a listener's exception leaves no frame behind.
     consume(cem_frame_size);
     emit_cem_frame_result(*this, decode_cem_frame(frame.data()));
-  }
+  } while (receive_buffer().size() >= size_t(cem_frame_size));
 }
 
 const char* const BluetoothProtocol_CemIldm80c::notify_characteristic_uuid = "0000fff2-0000-1000-8000-00805f9b34fb";
