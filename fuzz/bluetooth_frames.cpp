@@ -105,7 +105,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
 
   while (at < size) {
-    const size_t length = std::min<size_t>(data[at++], size - at);
+    const size_t wanted = data[at++];
+    const size_t length = std::min(wanted, size - at);
     if (le)
       le->deliver(uuid, data + at, int(length));
     else
