@@ -42,10 +42,12 @@ class BluetoothProtocol_RFCOMM : public BluetoothProtocol {
 
   // Links the back end that writes go to (not owned; empty: none).
   void set_backend(BluetoothBackend_RFCOMM* backend) { backend_ = backend; }
+  // The linked back end; empty when none.
   BluetoothBackend_RFCOMM* get_backend() const { return backend_; }
 
-  // Pass bytes to the back end; nothing without one.
+  // Passes the bytes to the back end; nothing without one.
   void write(const std::vector<uint8_t>& bytes);
+  // Passes size bytes at data to the back end; nothing without one.
   void write(const uint8_t* data, int size);
   // Writes the characters of text without its terminating zero.
   void write_string(const char* text);
