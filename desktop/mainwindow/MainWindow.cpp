@@ -670,7 +670,7 @@ void MainWindow::on_bluetooth_response(BluetoothResponseCPP response) {
   VNResult<void> result = core->set_bluetooth_value(response.value);
   VNErrorPtr error = result.get_error();
   if (!error) {
-    if (sounds && !(response.flags & BluetoothResponseCPP::Flag_NoConfirmationSound))
+    if (sounds && !(response.flags & BluetoothResponseCPP::flag_from_history))
       play_sound(kSoundBluetoothConfirm);
     return;
   }
@@ -680,7 +680,7 @@ void MainWindow::on_bluetooth_response(BluetoothResponseCPP response) {
       return;
     }
     if (bt->get_code() == VNError_BluetoothError::WrongDimensionUnit &&
-        (response.flags & BluetoothResponseCPP::Flag_IgnoreUnitMismatch))
+        (response.flags & BluetoothResponseCPP::flag_supplementary))
       return;
   }
   if (sounds) play_sound(kSoundBluetoothError);

@@ -27,11 +27,11 @@ TEST_F(BluetoothDevicesManagerTest, OnlyLiveListenersHearResponsesAndDeadOnesAre
   auto b = manager.response_listeners().subscribe([&](BluetoothResponseCPP r) { second.push_back(r.flags); });
 
   BluetoothResponseCPP response;
-  response.flags = BluetoothResponseCPP::Flag_IgnoreUnitMismatch;
+  response.flags = BluetoothResponseCPP::flag_supplementary;
   response.error = std::make_shared<VNError_BluetoothError>(VNError_BluetoothError::WrongDimensionUnit);
   manager.deliver_response(response);
   b.reset();
-  response.flags = BluetoothResponseCPP::Flag_NoConfirmationSound;
+  response.flags = BluetoothResponseCPP::flag_from_history;
   manager.deliver_response(response);
 
   EXPECT_EQ(first, (std::vector<uint32_t>{1, 2}));

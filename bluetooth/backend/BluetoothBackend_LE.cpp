@@ -1,0 +1,3 @@
+#include "bluetooth/backend/BluetoothBackend_LE.h"
+
+BluetoothBackend_LE::~BluetoothBackend_LE() = default;

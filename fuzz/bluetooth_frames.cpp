@@ -1,0 +1,119 @@
+// Bytes -> one tool protocol over a minimal back end. The first byte picks
+// the protocol (and for LE the next one a characteristic of its lists); the
+// rest is cut into deliveries, each a length byte and that many bytes. Every
+// response must carry exactly one of error and value, and no buffer fed by
+// the tool may grow past a frame (or its cap).
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bluetooth/protocols/BluetoothProtocol_BoschGLM100.h"
+#include "bluetooth/protocols/BluetoothProtocol_BoschGLM120.h"
+#include "bluetooth/protocols/BluetoothProtocol_BoschPLR.h"
+#include "bluetooth/protocols/BluetoothProtocol_Cem.h"
+#include "bluetooth/protocols/BluetoothProtocol_HiltiPD38.h"
+#include "bluetooth/protocols/BluetoothProtocol_Leica_D3a.h"
+#include "support/FuzzBackend_LE.h"
+#include "support/FuzzBackend_RFCOMM.h"
+
+namespace {
+
+struct FuzzedProtocol {
+  std::function<std::shared_ptr<BluetoothProtocol>()> make;
+  GattCharacteristicLists (*lists)();  // LE only
+  // True while the protocol's own buffers are within their bounds.
+  std::function<bool(const BluetoothProtocol&)> bounded;
+};
+
+template <typename P>
+bool serial_below(const BluetoothProtocol& p, size_t frame) {
+  return static_cast<const P&>(p).receive_buffer().size() < frame;
+}
+
+const std::vector<FuzzedProtocol>& fuzzed_protocols() {
+  static const std::vector<FuzzedProtocol> table{
+      {[] { return std::make_shared<BluetoothProtocol_BoschGLM100>(); }, nullptr,
+       [](const BluetoothProtocol& p) {
+         return serial_below<BluetoothProtocol_BoschGLM100>(p, BluetoothProtocol_BoschGLM100::frame_size);
+       }},
+      {[] { return std::make_shared<BluetoothProtocol_BoschGLM120>(); },
+       &BluetoothProtocol_BoschGLM120::get_gatt_characteristics, [](const BluetoothProtocol&) { return true; }},
+      {[] { return std::make_shared<BluetoothProtocol_BoschPLR>(false); }, nullptr,
+       [](const BluetoothProtocol& p) {
+         return serial_below<BluetoothProtocol_BoschPLR>(p, BluetoothProtocol_BoschPLR::frame_size);
+       }},
+      {[] { return std::make_shared<BluetoothProtocol_BoschPLR>(true); }, nullptr,
+       [](const BluetoothProtocol& p) {
+         return serial_below<BluetoothProtocol_BoschPLR>(p, BluetoothProtocol_BoschPLR::frame_size);
+       }},
+      {[] { return std::make_shared<BluetoothProtocol_CemIldm150>(); }, nullptr,
+       [](const BluetoothProtocol& p) { return serial_below<BluetoothProtocol_CemIldm150>(p, cem_frame_size); }},
+      {[] { return std::make_shared<BluetoothProtocol_CemIldm80c>(); },
+       &BluetoothProtocol_CemIldm80c::get_gatt_characteristics,
+       [](const BluetoothProtocol& p) {
+         return static_cast<const BluetoothProtocol_CemIldm80c&>(p).get_receive_queue().size() < size_t(cem_frame_size);
+       }},
+      {[] { return std::make_shared<BluetoothProtocol_HiltiPD38>(); }, nullptr,
+       [](const BluetoothProtocol& p) {
+         const auto& h = static_cast<const BluetoothProtocol_HiltiPD38&>(p);
+         return h.receive_buffer().empty() && h.get_frame().size() < BluetoothProtocol_HiltiPD38::max_frame_size;
+       }},
+      {[] { return std::make_shared<BluetoothProtocol_Leica_D3a>(); }, nullptr,
+       [](const BluetoothProtocol& p) {
+         const auto& l = static_cast<const BluetoothProtocol_Leica_D3a&>(p);
+         return l.receive_buffer().empty() && l.get_line().size() < BluetoothProtocol_Leica_D3a::max_line_size;
+       }},
+  };
+  return table;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size == 0) return 0;
+  const auto& table = fuzzed_protocols();
+  const FuzzedProtocol& entry = table[data[0] % table.size()];
+  size_t at = 1;
+  auto protocol = entry.make();
+  auto listener = protocol->response_listeners().subscribe([](BluetoothResponseCPP r) {
+    if ((r.error != nullptr) == (r.value != nullptr)) std::abort();
+  });
+
+  std::unique_ptr<FuzzBackend_RFCOMM> serial;
+  std::unique_ptr<FuzzBackend_LE> le;
+  std::string uuid;
+  if (entry.lists) {
+    const GattCharacteristicLists lists = entry.lists();
+    std::vector<GattCharacteristicId> all = lists.characteristics;
+    all.insert(all.end(), lists.extra_characteristics.begin(), lists.extra_characteristics.end());
+    const uint8_t pick = at < size ? data[at++] : 0;
+    // One past the lists: a characteristic the model does not use.
+    uuid = pick % (all.size() + 1) < all.size() ? all[pick % (all.size() + 1)].characteristic_uuid
+                                               : "00000000-0000-1000-8000-00805f9b34fb";
+    le = std::make_unique<FuzzBackend_LE>();
+    le->set_protocol(protocol);
+    le->init_use_with_protocol(nullptr);
+  } else {
+    serial = std::make_unique<FuzzBackend_RFCOMM>();
+    serial->set_protocol(protocol);
+    serial->init_use_with_protocol(nullptr);
+  }
+
+  while (at < size) {
+    const size_t wanted = data[at++];
+    const size_t length = std::min(wanted, size - at);
+    if (le)
+      le->deliver(uuid, data + at, int(length));
+    else
+      serial->deliver(data + at, int(length));
+    at += length;
+    if (!entry.bounded(*protocol)) std::abort();
+  }
+  (void)protocol->send_remote_command(trigger_measurement);
+  return 0;
+}
