@@ -241,8 +241,13 @@ TEST_F(ExportJob, AnExportIsStoredBesideItsSpecAndReused) {
 
   // The photo's EXIF, with the new size, upright, and this program's name.
   const Ppm decoded = djpeg((cache / files[0]).to_string());
-  EXPECT_EQ(decoded.width, 96);
-  EXPECT_EQ(decoded.height, 64);
+  ASSERT_EQ(decoded.width, 96);
+  ASSERT_EQ(decoded.height, 64);
+  // Drawn in the first pass on this (the GUI) thread: the photo, not the clear colour.
+  const std::array<int, 3> middle = decoded.at(48, 40);
+  EXPECT_GT(middle[1], 180);
+  EXPECT_LT(middle[2], 90);
+  EXPECT_LT(middle[0], 90);
   const std::string tags = run("exiftool -s -s -s -n -ImageWidth -ImageHeight -Orientation -Software -Make '" +
                                (cache / files[0]).to_string() + "'");
   EXPECT_EQ(tags, "96\n64\n1\nVindral\nTestCam\n");
