@@ -116,6 +116,16 @@ std::vector<unsigned char> reencode(const std::vector<uint8_t>& jpeg) {
   return result;
 }
 
+// Counts the frames drawn: more than one a render means the photo was waited for.
+class CountingBackend : public OpenGLBackend_Qt {
+ public:
+  VNErrorPtr beginRendering() override {
+    ++frames;
+    return OpenGLBackend_Qt::beginRendering();
+  }
+  int frames = 0;
+};
+
 double seconds_of(const std::function<void()>& fn) {
   const auto start = std::chrono::steady_clock::now();
   fn();
@@ -131,7 +141,7 @@ void BM_ExportRenderAgainstLibjpeg(benchmark::State& state) {
   const std::vector<uint8_t> photo = read_file(Path(lib.photo)).value();
   ExportRenderJob job;
   (void)job.prepare(lib.bundle, ImageExportSpec());
-  auto backend = std::make_shared<OpenGLBackend_Qt>();
+  auto backend = std::make_shared<CountingBackend>();
   double ours = 0, floor = 0;
   for (auto _ : state) {
     ours += seconds_of([&] {
@@ -144,6 +154,7 @@ void BM_ExportRenderAgainstLibjpeg(benchmark::State& state) {
   state.counters["ours_s"] = ours / static_cast<double>(state.iterations());
   state.counters["floor_s"] = floor / static_cast<double>(state.iterations());
   state.counters["ratio"] = floor > 0 ? ours / floor : 0;
+  state.counters["frames"] = static_cast<double>(backend->frames) / static_cast<double>(state.iterations());
 }
 
 void BM_CachedExportAgainstReadFile(benchmark::State& state) {
