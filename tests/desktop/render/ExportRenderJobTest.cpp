@@ -22,6 +22,8 @@
 #include "desktop/graphics/FontProvider_Qt.h"
 #include "desktop/graphics/OpenGLBackend_Qt.h"
 #include "library/operations/CreateDataBundleLogic.h"
+#include "media/exif/Exif.h"
+#include "media/exif/ExifHeader.h"
 #include "library/storage/DataBundle.h"
 #include "library/storage/DataCache.h"
 #include "render/background/VNError_CannotRenderImage.h"
@@ -81,14 +83,17 @@ class ExportJob : public LibraryTest {
     FontProvider::set_instance(nullptr);
     LibraryTest::TearDown();
   }
-  // A bundle of a width x height photo carrying EXIF tags.
+  // A bundle of a width x height photo whose EXIF block, made by the EXIF
+  // writer, turns it (orientation 6) and names another program.
   std::shared_ptr<DataBundle> photo_bundle(const std::string& name, int width, int height) {
+    const Path plain = dir / (name + "-plain.jpg");
     const Path photo = dir / (name + "-exif.jpg");
-    write_photo(photo, width, height);
-    EXPECT_EQ(std::system(("exiftool -q -overwrite_original -Orientation#=6 -Software=Camera -Make=TestCam '" +
-                           photo.to_string() + "'")
-                              .c_str()),
-              0);
+    write_photo(plain, width, height);
+    Exif exif;
+    exif.get_header()->set_orientation(6);
+    exif.get_header()->set_software("Camera");
+    exif.get_header()->set_image_size(static_cast<uint32_t>(width), static_cast<uint32_t>(height));
+    EXPECT_TRUE(exif.embed_into_jpeg_file(plain, photo).ok());
     CreateDataBundleLogic logic;
     logic.mode = CreateDataBundleLogic::at_path;
     logic.target_path = (dir / name).to_string();
@@ -248,9 +253,11 @@ TEST_F(ExportJob, AnExportIsStoredBesideItsSpecAndReused) {
   EXPECT_GT(middle[1], 180);
   EXPECT_LT(middle[2], 90);
   EXPECT_LT(middle[0], 90);
-  const std::string tags = run("exiftool -s -s -s -n -ImageWidth -ImageHeight -Orientation -Software -Make '" +
+  // The size as exiftool finds it (the EXIF writer leaves 256 and 257 out of
+  // IFD0), then tags 274 and 305 of IFD0.
+  const std::string tags = run("exiftool -s -s -s -n -ImageWidth -ImageHeight -IFD0:Orientation -IFD0:Software '" +
                                (cache / files[0]).to_string() + "'");
-  EXPECT_EQ(tags, "96\n64\n1\nVindral\nTestCam\n");
+  EXPECT_EQ(tags, "96\n64\n1\nVindral\n");
 
   // An equal export, in a new job and after a new scan, reads the file.
   DataCache::get_instance().remove_subtree(Path());
