@@ -17,6 +17,7 @@
 #include <nlohmann/json.hpp>
 
 #include "RenderFixtures.h"
+#include "base/core/RandomGenerator.h"
 #include "base/files/FileIO.h"
 #include "base/files/StoredTextCodec.h"
 #include "desktop/graphics/FontProvider_Qt.h"
@@ -373,6 +374,30 @@ TEST_F(ExportJob, FailedStepsAreCannotRenderImage) {
   EXPECT_NE(std::dynamic_pointer_cast<const VNError_CannotRenderImage>(r.get_error()), nullptr);
   EXPECT_TRUE(has_cause(r.get_error()));
   EXPECT_FALSE(stored.is_cached());
+}
+
+// Draws index 0 every time: every random name is "aaaa...".
+class FixedNames : public RandomGenerator {
+ public:
+  FixedNames() : RandomGenerator(1) {}
+  int uniform_int(int lo, int) override { return lo; }
+};
+
+TEST_F(ExportJob, AFailedSpecStoreLeavesNoImageBehind) {
+  auto photo = make_bundle("kept", 64, 48);
+  ASSERT_TRUE(photo->get_cache_directory().ok());
+  const Path cache = photo->get_path() / DataBundle::kCacheFolderName;
+  auto previous = RandomGenerator::set_names(std::make_shared<FixedNames>());
+  // The image can be written, its ".spec" cannot: a directory has its name.
+  fs_mkdir(cache / "export-aaaaaaaaaaaaaaaa.spec");
+  ExportRenderJob job;
+  ASSERT_TRUE(job.prepare(photo, custom(2, 32, 24)).ok());
+  VNResult<std::vector<uint8_t>> r = job.render(backend, true, nullptr);
+  RandomGenerator::set_names(previous);
+  EXPECT_NE(std::dynamic_pointer_cast<const VNError_CannotRenderImage>(r.get_error()), nullptr);
+  EXPECT_FALSE(job.is_cached());
+  // No record would ever name the image: it is gone with the failure.
+  EXPECT_FALSE(fs_exists(cache / "export-aaaaaaaaaaaaaaaa.jpg"));
 }
 
 }  // namespace ExportRenderJobTest
