@@ -13,7 +13,6 @@
 
 #include "desktop/graphics/FontProvider_Qt.h"
 #include "desktop/graphics/OpenGLBackend_Qt.h"
-#include "gl/GLFixture.h"
 #include "library/operations/CreateDataBundleLogic.h"
 #include "library/storage/DataBundle.h"
 #include "library/storage/DataCache.h"
@@ -24,8 +23,6 @@
 #include "support/QtSpin.h"
 
 namespace ExportThreadsTest {
-
-const bool g_drivers_kept = (GLFixture::keep_drivers_loaded(), true);
 
 class ExportThreads : public testing::Test {
  protected:
