@@ -98,6 +98,8 @@ const ErrorText kErrorTexts[] = {
     {"OpenGL", "OpenGL error: \"{}\"."},
     {"OpenGL_CannotAllocateRenderingSurface", "Not enough memory to render at output resolution {}. Please reduce the output resolution."},
     {"CannotRenderImage", "Cannot render image \"{}\"."},
+    {"UnknownImageExportFormat", "Images cannot be exported in the format \"{}\"."},
+    {"UnknownImageExportFormat-short", "Unknown image format"},
     {"DataBundle_CurrentlyInUse", "The image is open in another editor or is being changed by another operation."},
     {"DataBundle_CannotOpen", "Cannot open image \"{}\"."},
     {"EditCore_CannotLoadAuxiliary_Data", "Cannot load auxiliary data."},

@@ -1,11 +1,18 @@
 #include "desktop/graphics/OpenGLBackend_Qt.h"
 
+#include <chrono>
+#include <condition_variable>
+
+#include <QCoreApplication>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QOpenGLFramebufferObject>
 #include <QOpenGLFunctions>
 #include <QOpenGLFunctions_3_0>
 #include <QSurfaceFormat>
+#include <QThread>
+
+#include "base/platform/GuiThread.h"
 
 #include "editcore/graphics/VNError_OpenGL.h"
 #include "media/image/BitmapImage.h"
@@ -36,18 +43,82 @@ OpenGLBackend_Qt::~OpenGLBackend_Qt() {
   destroySurface();
 }
 
+namespace {
+
+QOffscreenSurface* make_offscreen_surface() {
+  auto* surface = new QOffscreenSurface();
+  surface->setFormat(QSurfaceFormat::defaultFormat());
+  surface->create();
+  return surface;
+}
+
+void delete_offscreen_surface(QOffscreenSurface* surface) {
+  surface->destroy();
+  delete surface;
+}
+
+bool on_gui_thread() {
+  QCoreApplication* app = QCoreApplication::instance();
+  return !app || QThread::currentThread() == app->thread();
+}
+
+// A surface made on the GUI thread for a caller elsewhere. Shared with the
+// queued function, so that a creation finishing after the caller gave up
+// finds the slot, not a freed back end, and destroys its surface itself.
+struct SurfaceHandover {
+  std::mutex mutex;
+  std::condition_variable made;
+  QOffscreenSurface* surface = nullptr;
+  bool done = false;
+  bool abandoned = false;
+};
+
+}  // namespace
+
 void OpenGLBackend_Qt::createSurface() {
   if (surface_) return;
-  surface_ = new QOffscreenSurface();
-  surface_->setFormat(QSurfaceFormat::defaultFormat());
-  surface_->create();
+  // On the xcb platform an off-screen surface is a window: only the GUI thread may make one.
+  if (on_gui_thread()) {
+    surface_ = make_offscreen_surface();
+    return;
+  }
+  auto handover = std::make_shared<SurfaceHandover>();
+  run_in_gui_thread([handover] {
+    QOffscreenSurface* surface = make_offscreen_surface();
+    std::lock_guard<std::mutex> lock(handover->mutex);
+    if (handover->abandoned) {
+      delete_offscreen_surface(surface);
+      return;
+    }
+    handover->surface = surface;
+    handover->done = true;
+    handover->made.notify_all();
+  });
+  std::unique_lock<std::mutex> lock(handover->mutex);
+  if (handover->made.wait_for(lock, std::chrono::milliseconds(seams_.surface_wait_ms), [&] { return handover->done; }))
+    surface_ = handover->surface;
+  else
+    handover->abandoned = true;
 }
 
 void OpenGLBackend_Qt::destroySurface() {
   if (!surface_) return;
-  surface_->destroy();
-  delete surface_;
+  QOffscreenSurface* surface = surface_;
   surface_ = nullptr;
+  if (on_gui_thread()) {
+    delete_offscreen_surface(surface);
+    return;
+  }
+  // The surface belongs to the GUI thread; the queued function owns it from here on.
+  auto handover = std::make_shared<SurfaceHandover>();
+  run_in_gui_thread([handover, surface] {
+    delete_offscreen_surface(surface);
+    std::lock_guard<std::mutex> lock(handover->mutex);
+    handover->done = true;
+    handover->made.notify_all();
+  });
+  std::unique_lock<std::mutex> lock(handover->mutex);
+  handover->made.wait_for(lock, std::chrono::milliseconds(seams_.surface_wait_ms), [&] { return handover->done; });
 }
 
 VNErrorPtr OpenGLBackend_Qt::initialize() {

@@ -27,6 +27,7 @@ class OpenGLBackend_Qt : public OpenGLBackend {
   struct Seams {
     BitmapAllocator allocate_bitmap;  // empty: BitmapImage::create
     bool hide_gl30 = false;           // behave as if the context had no GL 3.0 functions
+    int32_t surface_wait_ms = 5000;   // how long a call off the GUI thread waits for the surface's creation
   };
 
   OpenGLBackend_Qt();
@@ -35,7 +36,9 @@ class OpenGLBackend_Qt : public OpenGLBackend {
   OpenGLBackend_Qt(const OpenGLBackend_Qt&) = delete;
   OpenGLBackend_Qt& operator=(const OpenGLBackend_Qt&) = delete;
 
-  // A surface in Qt's default format (GUI thread).
+  // A surface in Qt's default format. Off the GUI thread it is made there,
+  // waited for at most surface_wait_ms; after that there is no surface and
+  // initialize fails.
   void createSurface() override;
   // The context and a 1 x 1 framebuffer; success at once when done already.
   [[nodiscard]] VNErrorPtr initialize() override;

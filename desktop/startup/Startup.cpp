@@ -40,6 +40,7 @@
 #include "library/operations/LibraryBundleOperations.h"
 #include "library/prefs/AppPreferences_Qt.h"
 #include "media/pdf/PdfReader_Poppler.h"
+#include "render/background/RenderSpec.h"
 #include "library/prefs/ConfigFileRegistry.h"
 #include "library/prefs/SecurePreferences_Qt.h"
 #include "library/storage/EntitySorting.h"
@@ -91,6 +92,8 @@ VNErrorPtr init_singletons2() {
   DeleteFolderLogic::install_final_removal(*library);
   // The editing contexts and the clipboard open and copy bundles through the library.
   LibraryBundleOperations::install();
+  // Before the first cache scan: the ".spec" files beside export renders read as render settings.
+  RenderSpec::install_as_default();
 
   set_library_thumbnail_cache(std::make_shared<ThumbnailCache_Qt>());
   FontProvider::set_instance(std::make_shared<FontProvider_Qt>());

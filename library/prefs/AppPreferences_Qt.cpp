@@ -369,6 +369,22 @@ VNResult<void> AppPreferences_Qt::save_image_export_options_json(ImageExportOpti
   });
 }
 
+ImageExportSpec AppPreferences_Qt::load_image_export_options(ImageExportOptionsKind kind) const {
+  std::optional<nlohmann::json> form = load_image_export_options_json(kind);
+  if (!form) return ImageExportSpec();
+  ImageExportSpec spec;
+  VNResult<void> read = spec.from_prefs_json(*form);
+  // A partly read set is not used: the defaults stand instead.
+  if (read.get_error()) return ImageExportSpec();
+  return spec;
+}
+
+VNResult<void> AppPreferences_Qt::save_image_export_options(ImageExportOptionsKind kind, const ImageExportSpec& spec) {
+  return save_image_export_options_json(kind, spec.to_prefs_json());
+}
+
+void AppPreferences_Qt::fill_export_render_options(ImageExportSpec& spec) { spec.msaa_samples = 16; }
+
 // --- plain accessors
 
 bool AppPreferences_Qt::set_label_shows_unit(bool show) {

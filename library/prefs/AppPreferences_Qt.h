@@ -19,6 +19,7 @@
 #include "base/i18n/LanguageSpec.h"
 #include "library/prefs/AppPreferences.h"
 #include "library/prefs/AudioDevice.h"
+#include "library/export/ImageExportSpec.h"
 #include "library/prefs/ExportPrefs.h"
 #include "library/prefs/ImageExportOptionsKind.h"
 #include "library/prefs/JsonPrefs_Bluetooth.h"
@@ -74,6 +75,12 @@ class AppPreferences_Qt : public AppPreferences, public BasePreferences {
   // section. The registry's error; VNError_InternalError (section left
   // unchanged) when the section holds something other than an object.
   VNResult<void> save_image_export_options_json(ImageExportOptionsKind kind, const nlohmann::json& object);
+  // The stored set of kind as a spec; the default spec when none is stored or it does not read.
+  ImageExportSpec load_image_export_options(ImageExportOptionsKind kind) const;
+  // Stores spec's preferences form as the set of kind; the registry's error.
+  VNResult<void> save_image_export_options(ImageExportOptionsKind kind, const ImageExportSpec& spec);
+  // Sets the multisample count of a spec about to be rendered for an export.
+  static void fill_export_render_options(ImageExportSpec& spec);
   // The member of the section that holds the set of kind ("undefined" for other values).
   static std::string image_export_options_member(ImageExportOptionsKind kind);
 

@@ -109,6 +109,14 @@ std::string export_spec_stem(const std::string& name) {
   return stem;
 }
 
+// Deletes the files of an export entry whose ".spec" is unusable: the spec and
+// every listed image of the same stem.
+void remove_stale_export_entry(const Path& cache, const std::string& stem, const std::vector<std::string>& names) {
+  const std::string prefix = stem + ".";
+  for (const std::string& name : names)
+    if (name.compare(0, prefix.size(), prefix) == 0) (void)::delete_file(cache / name).get_error();
+}
+
 std::string make_random_file_path(const Path& folder, const std::string& prefix, const std::string& suffix) {
   for (;;) {
     const Path candidate = folder / (prefix + random_alphanumeric_string(12) + suffix);
@@ -600,12 +608,24 @@ void DataBundle::scan_cache_folder() {
   for (const std::string& name : names.value()) {
     const std::string stem = export_spec_stem(name);
     if (stem.empty()) continue;
+    // One stale entry must not hide the others: it is removed and the scan goes on.
     VNResult<std::vector<uint8_t>> bytes = read_file(cache / name);
-    if (!bytes.ok()) break;
+    if (!bytes.ok()) {
+      (void)bytes.get_error();
+      remove_stale_export_entry(cache, stem, names.value());
+      continue;
+    }
     std::shared_ptr<CachedRenderSpec> spec = CachedRenderSpec::make_default();
-    if (!spec || spec->from_json(bytes.value())) break;
+    if (!spec) break;
+    if (spec->from_json(bytes.value())) {
+      remove_stale_export_entry(cache, stem, names.value());
+      continue;
+    }
     const std::string image = stem + "." + suffix_for_mime_type(spec->get_mime_type());
-    if (!is_regular_file(cache / image)) break;
+    if (!is_regular_file(cache / image)) {
+      remove_stale_export_entry(cache, stem, names.value());
+      continue;
+    }
     renders.push_back(CachedExportRender{spec, image});
   }
 

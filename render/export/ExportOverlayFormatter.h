@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "library/script/ScriptDescription.h"
 #include "library/script/StringScriptFormatter.h"
 
 class DataBundle;
@@ -12,3 +13,6 @@ class DataBundle;
 // bundle's project folder; without a folder that can be opened there is no
 // "folder".
 StringScriptFormatter make_export_overlay_formatter(const std::shared_ptr<DataBundle>& bundle);
+
+// The help of that context's root members: "folder", "image" and "now".
+ScriptDescription make_export_overlay_description();

@@ -1,5 +1,6 @@
 #include "RenderFixtures.h"
 
+#include <cstdio>
 #include <filesystem>
 
 #include <QBuffer>
@@ -61,4 +62,24 @@ void LibraryTest::store_thumbnail(const std::shared_ptr<DataBundle>& bundle, int
 
 std::string marker_path(const std::shared_ptr<DataBundle>& bundle) {
   return bundle->get_path().to_string() + "/" + DataBundle::kCacheFolderName + "/" + DataBundle::kRenderingFlagName;
+}
+
+std::string run(const std::string& command) {
+  std::string out;
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (!pipe) return out;
+  char buffer[4096];
+  size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
+  ::pclose(pipe);
+  return out;
+}
+
+Ppm djpeg(const std::string& path) {
+  const std::string out = run("djpeg -pnm '" + path + "'");
+  Ppm ppm;
+  int max = 0, consumed = 0;
+  if (std::sscanf(out.c_str(), "P6 %d %d %d%n", &ppm.width, &ppm.height, &max, &consumed) == 3)
+    ppm.pixels = out.substr(static_cast<size_t>(consumed) + 1);
+  return ppm;
 }

@@ -3,6 +3,8 @@
 // scratch directory, bundles imported from JPEG photos made on the spot, and
 // thumbnail files written straight into their cache folders.
 
+#include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -34,3 +36,20 @@ class LibraryTest : public ::testing::Test {
 void write_photo(const Path& path, int width, int height);
 // The path of the bundle's render marker.
 std::string marker_path(const std::shared_ptr<DataBundle>& bundle);
+
+// The standard output of a shell command.
+std::string run(const std::string& command);
+
+// A binary PPM as djpeg writes it: width, height and RGB bytes.
+struct Ppm {
+  int width = 0, height = 0;
+  std::string pixels;
+  // Red, green and blue of one pixel.
+  std::array<int, 3> at(int x, int y) const {
+    const size_t i = 3 * (static_cast<size_t>(y) * width + x);
+    return {static_cast<uint8_t>(pixels[i]), static_cast<uint8_t>(pixels[i + 1]), static_cast<uint8_t>(pixels[i + 2])};
+  }
+};
+
+// The JPEG file at path decoded by djpeg; 0 x 0 when it does not decode.
+Ppm djpeg(const std::string& path);

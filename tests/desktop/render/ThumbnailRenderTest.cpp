@@ -31,38 +31,6 @@
 
 namespace {
 
-// The output of a command.
-std::string run(const std::string& command) {
-  std::string out;
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (!pipe) return out;
-  char buffer[4096];
-  size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-  ::pclose(pipe);
-  return out;
-}
-
-// A binary PPM as djpeg writes it: width, height and RGB bytes.
-struct Ppm {
-  int width = 0, height = 0;
-  std::string pixels;
-  // Red, green and blue of one pixel.
-  std::array<int, 3> at(int x, int y) const {
-    const size_t i = 3 * (static_cast<size_t>(y) * width + x);
-    return {static_cast<uint8_t>(pixels[i]), static_cast<uint8_t>(pixels[i + 1]), static_cast<uint8_t>(pixels[i + 2])};
-  }
-};
-
-Ppm djpeg(const std::string& path) {
-  const std::string out = run("djpeg -pnm '" + path + "'");
-  Ppm ppm;
-  int max = 0, consumed = 0;
-  if (std::sscanf(out.c_str(), "P6 %d %d %d%n", &ppm.width, &ppm.height, &max, &consumed) == 3)
-    ppm.pixels = out.substr(static_cast<size_t>(consumed) + 1);
-  return ppm;
-}
-
 // Which of red, green, blue, black or white a pixel is nearest to.
 char colour_name(const std::array<int, 3>& c) {
   if (c[0] > 180 && c[1] < 90 && c[2] < 90) return 'R';

@@ -109,4 +109,34 @@ TEST_F(ExportOptions, TheRegistrysWriteErrorIsTheResult) {
   EXPECT_FALSE(fs_exists(store.sandbox.file("preferences.cfg")));
 }
 
+TEST_F(ExportOptions, TypedSetsRoundTripAndFallBackToTheDefault) {
+  ImageExportSpec custom;
+  custom.mime_type = "image/png";
+  custom.canvas_size_mode = 3;
+  custom.custom_canvas_width = 640;
+  custom.show_title = true;
+  custom.text_overlay_expr = "{folder.title}";
+  ASSERT_TRUE(prefs.save_image_export_options(ImageExportOptionsKind::Custom, custom).ok());
+  EXPECT_EQ(file_section()["custom-image-export-options"], custom.to_prefs_json());
+  EXPECT_EQ(prefs.load_image_export_options(ImageExportOptionsKind::Custom), custom);
+  EXPECT_EQ(prefs.load_image_export_options(ImageExportOptionsKind::Default), ImageExportSpec());
+
+  // A stored set that does not read is not used in part: the defaults stand.
+  const json unusable[] = {{{"image-format", "image/x-portable-pixmap"}, {"image-quality", 10}},
+                           {{"image-quality", "high"}, {"show-title", true}},
+                           {{"text-overlay-expr", 5}}};
+  for (const json& form : unusable) {
+    ASSERT_TRUE(prefs.save_image_export_options_json(ImageExportOptionsKind::Default, form).ok());
+    EXPECT_EQ(prefs.load_image_export_options(ImageExportOptionsKind::Default), ImageExportSpec()) << form;
+  }
+}
+
+TEST_F(ExportOptions, ExportRendersAskForSixteenSamples) {
+  ImageExportSpec spec;
+  AppPreferences_Qt::fill_export_render_options(spec);
+  ImageExportSpec expected;
+  expected.msaa_samples = 16;
+  EXPECT_EQ(spec, expected);
+}
+
 }  // namespace

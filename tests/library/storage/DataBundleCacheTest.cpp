@@ -198,9 +198,9 @@ TEST_F(DataBundleCacheTest, ExportRenders) {
   EXPECT_FALSE(bundle_->find_cached_export_render(FakeSpec("image/jpeg", -1)));
 }
 
-// A settings record whose image or bytes are bad ends the scan of export files: the
-// renders listed before it are found, those after it are not.
-TEST_F(DataBundleCacheTest, ExportScanStopsAtTheFirstBadRender) {
+// A settings record whose image or bytes are bad is a stale entry: it is
+// removed with its image, and the renders around it are still found.
+TEST_F(DataBundleCacheTest, ExportScanSkipsAndRemovesABadRender) {
   struct Case {
     const char* name;
     const char* spec_text;
@@ -217,16 +217,12 @@ TEST_F(DataBundleCacheTest, ExportScanStopsAtTheFirstBadRender) {
     put_render("export-bad", c.spec_text, c.image_suffix);
     for (int q = 10; q <= 15; ++q)
       put_render("export-q" + std::to_string(q), json{{"mime", "image/jpeg"}, {"q", q}}.dump(), "jpg");
-    VNResult<std::vector<std::string>> listed = list_directory(cache_);
-    ASSERT_TRUE(listed.ok());
-    bool before_bad = true;
     std::shared_ptr<DataBundle> b = fresh();
-    for (const std::string& n : listed.value()) {
-      if (n == "export-bad.spec") before_bad = false;
-      if (!starts_with(n, "export-q") || !ends_with(n, ".spec", false)) continue;
-      const int q = std::stoi(n.substr(8, 2));
-      EXPECT_EQ(b->find_cached_export_render(FakeSpec("image/jpeg", q)).has_value(), before_bad) << c.name << " " << n;
-    }
+    for (int q = 10; q <= 15; ++q)
+      EXPECT_TRUE(b->find_cached_export_render(FakeSpec("image/jpeg", q)).has_value()) << c.name << " " << q;
+    EXPECT_FALSE(fs_exists(cache_ / "export-bad.spec")) << c.name;
+    EXPECT_FALSE(fs_exists(cache_ / "export-bad.jpg")) << c.name;
+    EXPECT_TRUE(fs_exists(cache_ / "export-q12.jpg")) << c.name;
   }
   // Without a maker of settings records nothing is recognised.
   CachedRenderSpec::set_default_factory(nullptr);

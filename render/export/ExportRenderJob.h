@@ -1,0 +1,58 @@
+#pragma once
+// One export of an annotated image: an image export spec resolved for a data
+// bundle, answered from the bundle's cache of export renders when an equal
+// render is there, else rendered off-screen on the caller's thread and stored
+// in that cache. Owned by its caller; not shared between threads.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "base/core/VNResult.h"
+#include "library/export/ImageExportSpec.h"
+#include "render/background/RenderSpec.h"
+
+class DataBundle;
+class OpenGLBackend;
+class VNLock;
+
+class ExportRenderJob {
+ public:
+  // Makes the job's bundle and spec those given; the cached render is kept. Never fails.
+  VNResult<void> prepare(std::shared_ptr<DataBundle> bundle, const ImageExportSpec& spec);
+  // The path of a cached render with an equal spec and whether there is one;
+  // the path is the job's old one when none is found.
+  std::pair<std::string, bool> find_cached_render();
+  // The encoded image: the cached render when it reads, else a new render that is stored.
+  VNResult<std::vector<uint8_t>> get_image_data(const std::shared_ptr<OpenGLBackend>& backend,
+                                                const std::shared_ptr<VNLock>& lock);
+  // Renders the bundle with backend (its surface is made and destroyed here);
+  // with store, the image and its ".spec" are added to the bundle's cache.
+  VNResult<std::vector<uint8_t>> render(const std::shared_ptr<OpenGLBackend>& backend, bool store,
+                                        const std::shared_ptr<VNLock>& lock);
+
+  // The resolved settings.
+  const RenderSpec& get_spec() const { return spec_; }
+  const std::shared_ptr<DataBundle>& get_bundle() const { return bundle_; }
+  // The cache file of this job's image, valid while is_cached().
+  const std::string& get_cached_render_path() const { return cached_render_path_; }
+  bool is_cached() const { return cached_; }
+
+  // The output size for an image of width x height in the box box_width x
+  // box_height, kept in aspect; enlarged only with enlarge. 0 x 0 for an
+  // image without area.
+  static std::pair<int32_t, int32_t> fit_size(int32_t width, int32_t height, int32_t box_width,
+                                              int32_t box_height, bool enlarge);
+  // Outputs wider or higher than this are drawn without supersampling.
+  static constexpr int32_t kMaxSupersampledSide = 2048;
+
+ private:
+  VNErrorPtr store(const std::vector<uint8_t>& bytes, const RenderSpec& spec);
+
+  std::shared_ptr<DataBundle> bundle_;
+  RenderSpec spec_;
+  std::string cached_render_path_;
+  bool cached_ = false;
+};
