@@ -129,9 +129,9 @@ VNResult<void> ElementPrototypes::readJsonString(const std::string& text) {
   for (const auto& entry : enum_names::element_class_list()) {
     const auto& prototype = slots_[static_cast<std::size_t>(entry.slot)];
     if (!prototype) continue;
-    JsonParserScopePtr scope = parser.enter_optional(entry.name);
-    if (!scope) continue;
-    prototype->readJson(parser, version, kStyleJsonFlags);
+    if (!parser.has_member(entry.name)) continue;
+    // A member that is no object is recorded as a problem.
+    if (JsonParserScopePtr scope = parser.enter(entry.name)) prototype->readJson(parser, version, kStyleJsonFlags);
     if (!first) first = parser.get_error();
   }
   if (first) return first;
