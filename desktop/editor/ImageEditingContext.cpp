@@ -14,6 +14,8 @@
 #include "editcore/prefs/CorePrefs_DrawingTools.h"
 #include "library/operations/CreateDataBundleLogic.h"
 #include "library/prefs/AppPreferences.h"
+#include "library/prefs/ConfigFileRegistry.h"
+#include "library/prefs/ElementPrototypesSection.h"
 #include "library/storage/DataBundle.h"
 #include "library/storage/DataCache.h"
 #include "library/storage/VNError_DataBundle_CannotLoadDataBundle.h"
@@ -53,8 +55,12 @@ VNErrorPtr ImageEditingContext::lock_and_open_bundle(const std::shared_ptr<DataB
   if (!opened.ok()) return opened.get_error();
   VNResult<void> textures = editing_context_->load_auxiliary_textures();
   if (!textures.ok()) return textures.get_error();
+  ElementPrototypes& prototypes = editing_context_->get_editcore()->get_element_prototypes();
+  // The user's stored tool defaults. A damaged section still opens the image:
+  // each prototype keeps what could be read of it.
+  (void)load_element_prototypes(ConfigFileRegistry::get_instance(), prototypes);
   // The tools draw in the colour chosen for them.
-  editing_context_->get_editcore()->get_element_prototypes().set_color_of_all(get_drawing_tools_prefs().default_color);
+  prototypes.set_color_of_all(get_drawing_tools_prefs().default_color);
   return nullptr;
 }
 

@@ -22,7 +22,9 @@ struct ElementKind {
   using Factory = std::function<std::shared_ptr<GElement>()>;
   std::string class_name;                                          // the stored "class"
   Factory create;                                                  // a new element of the kind
-  std::vector<std::pair<std::string, Factory>> prototypes;         // tool defaults by prototype name
+  // Tool defaults by prototype key, one of enum_names::element_class_list;
+  // each maker gives the element of its slot (a preset set where the key has one).
+  std::vector<std::pair<std::string, Factory>> prototypes;
   std::vector<std::pair<int32_t, ToolStarterMakers::Maker>> tools; // creating tools by tool type
   // Creating interactions that the tools arm themselves, by tool type.
   std::vector<std::pair<int32_t, std::function<std::shared_ptr<Interaction>()>>> armed_tools;

@@ -38,6 +38,11 @@ GElement::GElement() = default;
 
 GElement::~GElement() = default;
 
+std::weak_ptr<void> GElement::liveness() {
+  if (!liveness_) liveness_ = std::make_shared<char>(0);
+  return liveness_;
+}
+
 // ---------------------------------------------------------------- virtual operations
 
 void GElement::setEditCore(ElementHost* host) { host_ = host; }

@@ -277,6 +277,10 @@ class GElement : public std::enable_shared_from_this<GElement>, public Magnifier
   const std::string& get_preset() const { return preset_; }
   void set_preset(const std::string& preset) { preset_ = preset; }
 
+  // Expires when the element is destroyed: its labels hold it to know that
+  // their parent still exists.
+  std::weak_ptr<void> liveness();
+
   // Tells the document to redraw from the existing results; nothing without one.
   void notify_changed();
   // Opens an undo step on the document's history with the element as merge
@@ -418,4 +422,5 @@ class GElement : public std::enable_shared_from_this<GElement>, public Magnifier
   EventDispatcher<void(const MetaProperty&)> property_listeners_;
   EventDispatcher<void()> contour_listeners_;
   ElementHost* host_ = nullptr;
+  std::shared_ptr<char> liveness_;  // made on first request
 };

@@ -4,7 +4,15 @@ Label::Label() = default;
 
 Label::~Label() = default;
 
-void Label::set_parent(GElement* parent) { parent_ = parent; }
+void Label::set_parent(GElement* parent) {
+  parent_ = parent;
+  parent_liveness_ = parent ? parent->liveness() : std::weak_ptr<void>();
+}
+
+std::shared_ptr<GElement> Label::lock_parent() const {
+  if (!parent_ || parent_liveness_.expired()) return nullptr;
+  return parent_->weak_from_this().lock();
+}
 
 void Label::set_anchor(const GPoint& position, const GVector& direction) {
   GVector d = direction;

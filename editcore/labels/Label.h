@@ -41,6 +41,9 @@ class Label : public GElement {
 
   // ------------------------------------------------------------ state
   GElement* get_parent() const { return parent_; }
+  // The parent in shared ownership; empty without one, once it is destroyed,
+  // or when nothing shares it.
+  std::shared_ptr<GElement> lock_parent() const;
   // What the label shows, as a label type bit set.
   LabelType get_label_type() const { return label_type_; }
   void set_label_type(LabelType type) { label_type_ = type; }
@@ -61,6 +64,7 @@ class Label : public GElement {
  private:
   LabelListeners label_listeners_;
   GElement* parent_ = nullptr;
+  std::weak_ptr<void> parent_liveness_;  // expires with the parent
   LabelType label_type_ = kLabelTypeAny;
   GPoint anchor_position_{0, 0};
   GVector anchor_direction_{1, 0};

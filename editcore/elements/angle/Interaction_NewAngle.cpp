@@ -13,9 +13,6 @@
 
 namespace {
 
-// Copy mask of the tool's prototype settings: every style flag, not the geometry.
-constexpr uint32_t kPrototypeCopyMask = 0x6fe;
-
 bool finite(const GPoint& p) { return std::isfinite(p.x) && std::isfinite(p.y); }
 
 }  // namespace
@@ -37,8 +34,7 @@ void Interaction_NewAngle::touchDown(const Touch& touch) {
   UndoOp quiet = core.get_undo_history().suppress();
   element_ = std::make_shared<GAngle>();
   element_->setEditCore(&core);
-  if (auto prototype = core.get_element_prototypes().get("angle"))
-    element_->copy_settings_from(prototype, kPrototypeCopyMask, {});
+  core.get_element_prototypes().copy_to_new_element(element_);
   core.get_image_settings().apply_to_element(element_);
   end_snaps_.clear();
   end_snaps_.add_object_corner_snaps(core, element_.get());

@@ -13,10 +13,6 @@
 
 namespace {
 
-// Copy mask of the tool's prototype settings: style, fonts, label styles and
-// their visibility; not the points, the reference or the properties.
-constexpr uint32_t kPrototypeCopyMask = 0x6fe;
-
 bool finite(const GPoint& p) { return std::isfinite(p.x) && std::isfinite(p.y); }
 
 }  // namespace
@@ -45,8 +41,7 @@ void Interaction_NewArea::touchDown(const Touch& touch) {
   UndoOp quiet = core.get_undo_history().suppress();
   new_area_ = std::make_shared<GArea>();
   new_area_->setEditCore(&core);
-  if (auto prototype = core.get_element_prototypes().get("area"))
-    new_area_->copy_settings_from(prototype, kPrototypeCopyMask, {});
+  core.get_element_prototypes().copy_to_new_element(new_area_);
   core.get_image_settings().apply_to_element(new_area_);
   touch_id_ = touch.id;
   stroke_points_ = {touch.image_position};

@@ -14,9 +14,6 @@
 
 namespace {
 
-// Copy mask of the tool's prototype settings.
-constexpr uint32_t kPrototypeCopyMask = 0x6fe;
-
 bool finite(const GPoint& p) { return std::isfinite(p.x) && std::isfinite(p.y); }
 
 bool long_enough(const GFlatRef& r) { return point_distance(r.get_point(0), r.get_point(1)) > GFlatRef::kMinLength; }
@@ -40,8 +37,7 @@ void Interaction_NewFlatRef::touchDown(const Touch& touch) {
   track_.add_sample(touch.time, touch.image_position.x, touch.image_position.y);
   new_reference_ = std::make_shared<GFlatRef>();
   new_reference_->setEditCore(editcore_);
-  if (auto prototype = editcore_->get_element_prototypes().get("flatref"))
-    new_reference_->copy_settings_from(prototype, kPrototypeCopyMask, {});
+  editcore_->get_element_prototypes().copy_to_new_element(new_reference_);
   editcore_->get_image_settings().apply_to_element(new_reference_);
   new_reference_->set_point(0, touch.image_position);
   new_reference_->set_point(1, touch.image_position);

@@ -15,9 +15,6 @@
 
 namespace {
 
-// Copy flags for a new element: style, line widths and label settings, not geometry.
-constexpr uint32_t kPrototypeFlags = 0x6fe;
-
 bool long_enough(const GMeasure& m) {
   const GPoint a = m.get_point(0), b = m.get_point(1);
   return std::hypot(b.x - a.x, b.y - a.y) > Interaction_NewMeasure::kMinLength;
@@ -45,9 +42,7 @@ void Interaction_NewMeasure::touchDown(const Touch& touch) {
   measure_ = std::make_shared<GMeasure>(prototype_name_);
   measure_->setEditCore(&core);
   if (EditCoreUIControl* ui = core.get_ui_control()) ui->new_element_started(measure_);
-  const std::string prototype = prototype_name_ == GMeasure::kLinePreset ? "measure_line" : "measure";
-  if (auto source = core.get_element_prototypes().get(prototype))
-    measure_->copy_settings_from(source, kPrototypeFlags, {});
+  core.get_element_prototypes().copy_to_new_element(measure_);
   core.get_image_settings().apply_to_element(measure_);
 
   const GPoint p = touch.image_position;

@@ -11,13 +11,6 @@
 #include "editcore/prefs/CorePrefs_Snapping.h"
 #include "editcore/prefs/EditCorePreferences.h"
 
-namespace {
-
-// Every style setting of the prototype, not its position.
-constexpr uint32_t kPointPrototypeFlags = 1790;
-
-}  // namespace
-
 Interaction_NewMeasurementPoint::Interaction_NewMeasurementPoint() = default;
 
 ToolStarterMakers::Maker Interaction_NewMeasurementPoint::maker() {
@@ -46,7 +39,7 @@ void Interaction_NewMeasurementPoint::touchDown(const Touch& touch) {
 
   element_ = std::make_shared<GMeasurementPoint>();
   element_->setEditCore(&core);
-  element_->copy_settings_from(core.get_element_prototypes().get("measurement-point"), kPointPrototypeFlags, {});
+  core.get_element_prototypes().copy_to_new_element(element_);
   core.get_image_settings().apply_to_element(element_);
 
   element_->add_snap_elements(snap_list_, 0);

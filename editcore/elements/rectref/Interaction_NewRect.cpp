@@ -11,9 +11,6 @@
 
 namespace {
 
-// Copy mask of the tool's prototype settings: every style flag, not the geometry.
-constexpr uint32_t kPrototypeCopyMask = 0x6fe;
-
 bool finite(const GPoint& p) { return std::isfinite(p.x) && std::isfinite(p.y); }
 
 // A length that the aspect ratio can be taken from.
@@ -38,8 +35,7 @@ void Interaction_NewRect::touchDown(const Touch& touch) {
   UndoOp quiet = editcore_->get_undo_history().suppress();
   element_ = std::make_shared<GRectRef>();
   element_->setEditCore(editcore_);
-  if (auto prototype = editcore_->get_element_prototypes().get("rectref"))
-    element_->copy_settings_from(prototype, kPrototypeCopyMask, {});
+  editcore_->get_element_prototypes().copy_to_new_element(element_);
   editcore_->get_image_settings().apply_to_element(element_);
   if (EditCoreUIControl* ui = editcore_->get_ui_control()) ui->new_element_started(element_);
   for (int i = 0; i < 4; ++i) element_->set_point(i, touch.image_position);

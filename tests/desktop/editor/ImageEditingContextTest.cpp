@@ -23,6 +23,15 @@
 #include "library/storage/VNIDocument.h"
 #include "library/support/SettingsSandbox.h"
 #include "library/support/TestImageLibrary.h"
+#include "editcore/document/ElementPrototypes.h"
+#include "editcore/editor/EditCore.h"
+#include "editcore/elements/measure/GMeasure.h"
+#include "editcore/prefs/CorePrefs_DrawingTools.h"
+#include "editcore/style/LineCap_Flat.h"
+#include "editcore/support/TouchScript.h"
+#include "library/prefs/AppPreferences.h"
+#include "library/prefs/ConfigFileRegistry.h"
+#include "library/prefs/ElementPrototypesSection.h"
 #include "support/FsScratch.h"
 
 namespace {
@@ -210,6 +219,55 @@ TEST_F(ImageEditingContextTest, SavingAsADocumentTurnsAnImageFileIntoADocumentBu
   ASSERT_TRUE(failed);
   EXPECT_NE(failed->get_message().find(nowhere.path), std::string::npos) << failed->get_message();
   EXPECT_EQ(failed->causes.size(), 1u);
+}
+
+// The stored tool defaults reach the opened image, a damaged section
+// included (what could be read of it), and every prototype then takes the
+// drawing tools' colour.
+TEST_F(ImageEditingContextTest, AnOpenedImageDrawsWithTheStoredDefaultsInTheDrawingToolsColour) {
+  ConfigFileRegistry& registry = ConfigFileRegistry::get_instance();
+  ASSERT_TRUE(registry.load_all().ok());
+  ElementPrototypes stored;
+  stored.create_defaults();
+  auto measure = std::dynamic_pointer_cast<GMeasure>(stored.get("measure"));
+  measure->set_line_cap(1, std::make_shared<LineCap_Flat>());
+  measure->set_color(ElementColor::from_index(5));
+  ASSERT_TRUE(save_element_prototypes(registry, stored).ok());
+  nlohmann::json damaged = registry.read_section("element-prototypes");
+  damaged["version"] = "three";
+  damaged["flatref"] = 5;
+
+  const struct {
+    const char* name;
+    nlohmann::json section;
+  } rows[] = {{"an intact section", registry.read_section("element-prototypes")}, {"a damaged section", damaged}};
+  CorePrefs_DrawingTools& tools = get_drawing_tools_prefs();
+  const ElementColor before = tools.default_color;
+  tools.default_color = ElementColor::from_rgba(20, 160, 90, 255);
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.name);
+    ASSERT_TRUE(registry.write_section("element-prototypes", r.section).ok());
+    auto bundle = library_bundle(std::string("defaults ") + (&r == rows ? "1" : "2"));
+    ASSERT_TRUE(bundle);
+    ImageEditingContext context;
+    ASSERT_FALSE(context.open_data_bundle(bundle));
+    const std::shared_ptr<EditCore>& core = context.get_editing_context()->get_editcore();
+    core->start_measure_tool(false, "");
+    play(*core, nullptr,
+         {{TouchRow::down, 1, 10, 10, 1.0}, {TouchRow::move, 1, 30, 20, 1.1}, {TouchRow::up, 1, 40, 30, 1.2}});
+    std::shared_ptr<GMeasure> drawn;
+    for (const auto& e : core->get_elements())
+      if (auto m = std::dynamic_pointer_cast<GMeasure>(e)) drawn = m;
+    ASSERT_TRUE(drawn);
+    EXPECT_EQ(drawn->get_line_cap(1)->get_type(), LineCap::flat);
+    EXPECT_EQ(drawn->get_line_cap(0)->get_type(), LineCap::arrow);
+    EXPECT_EQ(drawn->get_color(), tools.default_color);
+    EXPECT_EQ(drawn->get_point(0), GPoint(10, 10));
+    for (const auto& prototype : core->get_element_prototypes().all())
+      EXPECT_EQ(prototype->get_color(), tools.default_color) << prototype->get_class_name();
+    context.close();
+  }
+  tools.default_color = before;
 }
 
 }  // namespace

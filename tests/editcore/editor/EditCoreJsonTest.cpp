@@ -299,7 +299,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(EditCoreJson, MissingBaseSizesComeFromTheElements) {
   auto prototype = std::make_shared<TestElement>();
   prototype->with_font = true;
-  core->get_element_prototypes().set("test", prototype);
+  core->get_element_prototypes().set("text", prototype);
   json a = test_element(1, 0);
   a["line-width"] = 2.0;
   json b = test_element(2, 0);
@@ -323,7 +323,7 @@ TEST_F(EditCoreJson, MissingBaseSizesComeFromTheElements) {
 TEST_F(EditCoreJson, ApplyToPrototypesSetsTheDocumentsSettings) {
   auto prototype = std::make_shared<TestElement>();
   prototype->with_font = true;
-  core->get_element_prototypes().set("test", prototype);
+  core->get_element_prototypes().set("text", prototype);
   auto e = add_test();
   ImageSettings settings;
   settings.line_base_width = 8;

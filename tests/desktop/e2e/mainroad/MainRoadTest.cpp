@@ -2,7 +2,8 @@
 // a user would: a photo imported with Ctrl+O, a reference scale drawn and its
 // length typed, a measure drawn with F1, undone and redone, Ctrl+S, the new
 // thumbnail in the library dock, Ctrl+Q. The annotation file is then read
-// without the program's storage code.
+// without the program's storage code. The measure tool's stored default
+// (prototypes.cfg) gives the measure a flat second end.
 
 #include <gtest/gtest.h>
 
@@ -49,10 +50,14 @@
 #include "desktop/editor/EditorWidget.h"
 #include "desktop/editor/EditorWindow.h"
 #include "desktop/mainwindow/MainWindow.h"
+#include "desktop/startup/ApplicationNames.h"
 #include "desktop/startup/RunApplication.h"
-#include "editcore/elements/dimstring/GDimString.h"
+#include "editcore/document/ElementPrototypes.h"
 #include "editcore/editor/EditCore.h"
+#include "editcore/elements/dimstring/GDimString.h"
+#include "editcore/elements/measure/GMeasure.h"
 #include "editcore/elements/textbox/GText.h"
+#include "editcore/style/LineCap_Flat.h"
 #include "ProgramHome.h"
 
 namespace {
@@ -186,6 +191,24 @@ class MainRoad : public testing::Test {
     QFile photo(path("Blocks photo.jpg"));
     ASSERT_TRUE(photo.open(QIODevice::WriteOnly));
     photo.write(fixture_jpeg());
+    store_measure_default();
+  }
+
+  // A prototypes.cfg whose measure ends flat at its second point.
+  void store_measure_default() {
+    ElementPrototypes prototypes;
+    prototypes.create_defaults();
+    std::dynamic_pointer_cast<GMeasure>(prototypes.get("measure"))->set_line_cap(1, std::make_shared<LineCap_Flat>());
+    const json section = json::parse(prototypes.writeJsonString());
+    stored_line_caps_ = section.at("measure").at("linecaps");
+    const json file = {{"filetype", "Vindral-config-file"}, {"version", 1}, {"element-prototypes", section}};
+    const QString settings = path(QString("config/") + kOrganizationName + "/Vindral/settings");
+    ASSERT_TRUE(QDir().mkpath(settings));
+    auto bytes = StoredTextCodec::encode(file.dump(), 1);
+    ASSERT_TRUE(bytes.ok());
+    QFile out(settings + "/prototypes.cfg");
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(reinterpret_cast<const char*>(bytes.value().data()), static_cast<qint64>(bytes.value().size()));
   }
 
   QString path(const QString& relative) const { return root_.filePath(relative); }
@@ -445,6 +468,7 @@ class MainRoad : public testing::Test {
   QTemporaryDir root_;
   bool finished_ = false;
   std::string box_text_;  // the text box's text as the entry left it
+  json stored_line_caps_;
 };
 
 TEST_F(MainRoad, ImportDrawAReferenceAndAMeasureSaveAndQuit) {
@@ -478,6 +502,7 @@ TEST_F(MainRoad, ImportDrawAReferenceAndAMeasureSaveAndQuit) {
   const json& reference = references.front();
   const json& measure = measures.front();
   EXPECT_EQ(measure.at("referenceID"), reference.at("id")) << document.dump(1);
+  EXPECT_EQ(measure.value("linecaps", json()), stored_line_caps_) << measure.dump(1);
 
   // The reference's length as typed: 250 in millimetres.
   const json& typed = reference.at("label").at("dimension").at("displayed-value");
