@@ -416,7 +416,9 @@ TEST_P(Renames, GiveTheEntryTheWholeNewPathAndNeverReplace) {
                               : storage.rename_file(Path(c.from), Path(c.to));
   EXPECT_EQ(error == nullptr, c.succeeds) << (error ? error->get_full_message() : "");
   EXPECT_EQ(tree_of(store), c.tree_after);
-  if (fs_exists(store / "a/taken.txt")) EXPECT_EQ(fs_read_text(store / "a/taken.txt"), "taken");
+  if (fs_exists(store / "a/taken.txt")) {
+    EXPECT_EQ(fs_read_text(store / "a/taken.txt"), "taken");
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -43,13 +43,13 @@ TEST_F(CurrentStorage, ReplacementDeactivatesAndReleasesThePrevious) {
 
 TEST_F(CurrentStorage, ReadersCopyWhileTheWorkerReplaces) {
   std::atomic<bool> done{false};
-  std::atomic<int> seen{0};
   std::vector<std::thread> readers;
   for (int t = 0; t < 3; ++t) {
     readers.emplace_back([&] {
       while (!done.load()) {
+        // Each copy keeps its storage alive while it is used.
         std::shared_ptr<RemoteStorage> copy = get_current_remote_storage();
-        if (copy && copy->get_name() == "Counting fake") ++seen;
+        if (copy) EXPECT_EQ(copy->get_type(), CloudServerType::WebDAV);
       }
     });
   }

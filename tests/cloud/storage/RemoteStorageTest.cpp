@@ -196,11 +196,12 @@ TEST(RemoteStorageThreads, StateChangesAndRegistrationsFromManyThreads) {
   BareStorage a, b;
   RecordingStorageListener steady;
   a.add_callbacks(&steady);
-  // While a calls it, this listener registers with b and leaves again.
-  RecordingStorageListener hopper;
+  // While a calls it, this listener registers a visitor with b and takes it
+  // away again, as a sign-in page that opens another storage's page would.
+  RecordingStorageListener hopper, visitor;
   hopper.set_step([&] {
-    b.add_callbacks(&hopper);
-    b.remove_callbacks(&hopper);
+    b.add_callbacks(&visitor);
+    b.remove_callbacks(&visitor);
   });
   a.add_callbacks(&hopper);
   constexpr int kThreads = 4, kRounds = 200;
