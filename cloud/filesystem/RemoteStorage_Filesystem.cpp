@@ -44,6 +44,7 @@ bool RemoteStorage_Filesystem::check_sync_module(SyncModule) const { return fals
 VNResult<Path> RemoteStorage_Filesystem::resolve(const Path& remote) const {
   if (directory_.empty()) return VNErrorPtr(std::make_shared<VNError_CloudBackend_Filesystem_DirectoryNotSet>());
   const std::string& text = remote.to_string();
+  Path full(directory_);
   if (!text.empty()) {
     std::size_t start = 0;
     while (true) {
@@ -52,16 +53,25 @@ VNResult<Path> RemoteStorage_Filesystem::resolve(const Path& remote) const {
       if (part.empty() || part == "." || part == "..")
         return VNErrorPtr(std::make_shared<VNError_InternalError>("remote path '" + text +
                                                                   "' leaves the storage directory"));
+      // A link planted in the share would lead every path below it out of
+      // the directory; the entry itself may be a link (it is removed or
+      // renamed as one).
+      if (end != std::string::npos && is_symbolic_link(full / part))
+        return VNErrorPtr(std::make_shared<VNError_InternalError>("remote path '" + text +
+                                                                  "' passes through a link"));
+      full = full / part;
       if (end == std::string::npos) break;
       start = end + 1;
     }
   }
-  return Path::join(Path(directory_), remote);
+  return full;
 }
 
 std::shared_ptr<RemoteFolderContent> RemoteStorage_Filesystem::get_folder_content(const Path& folder) {
   auto content = std::make_shared<RemoteFolderContent>();
   VNResult<Path> full = resolve(folder);
+  if (!full.get_error() && !folder.empty() && is_symbolic_link(*full))
+    full = VNErrorPtr(std::make_shared<VNError_InternalError>("remote folder '" + folder.to_string() + "' is a link"));
   if (full.get_error()) {
     content->error = full.get_error();
     return content;

@@ -2,7 +2,8 @@
 // A directory of the local file system (a mounted network share, say) as
 // remote storage. Works on the calling thread and needs no sign-in. Every
 // remote path lies inside the directory: paths with empty, "." or ".." parts
-// are refused, and nothing works until the directory is set.
+// or that pass through a link are refused, and nothing works until the
+// directory is set.
 #include <string>
 
 #include "cloud/storage/RemoteStorage.h"

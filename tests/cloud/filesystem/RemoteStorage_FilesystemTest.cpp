@@ -205,6 +205,25 @@ INSTANTIATE_TEST_SUITE_P(Paths, RefusedPaths,
                          ::testing::Values("..", "../outside/victim", "x/../../outside", ".", "./x", "x/./f",
                                            "x//f", "/etc", "../local/u"));
 
+TEST_F(FilesystemStorage, NoOperationGoesThroughALinkOutOfTheDirectory) {
+  ScopedCloudTexts texts;
+  fs_mkdir(store / "x");
+  fs_write_text(store / "x/f", "f");
+  fs_write_text(local / "u", "upload");
+  fs_write_text(outside / "victim", "v");
+  ASSERT_EQ(::symlink(outside.to_string().c_str(), (store / "link").to_string().c_str()), 0);
+  for (const Operation& op : kOperations) {
+    VNErrorPtr error = op.run(storage, Path("link/victim"), local);
+    ASSERT_NE(error, nullptr) << op.name;
+    EXPECT_NE(dynamic_cast<const VNError_InternalError*>(error.get()), nullptr) << op.name;
+  }
+  EXPECT_EQ(storage.exists(Path("link/victim")), -1);
+  EXPECT_NE(storage.get_folder_content(Path("link"))->error, nullptr);
+  EXPECT_EQ(fs_names(outside), std::vector<std::string>{"victim"});
+  EXPECT_EQ(fs_read_text(outside / "victim"), "v");
+  EXPECT_EQ(fs_names(local), std::vector<std::string>{"u"});
+}
+
 TEST_F(FilesystemStorage, NothingWorksWhileTheDirectoryIsUnset) {
   RemoteStorage_Filesystem unset;
   const std::string cwd_name = "vindral-cwd-probe";
