@@ -19,6 +19,8 @@
 #include "cloud/filesystem/VNError_CloudBackend_Filesystem_DirectoryNotSet.h"
 #include "cloud/support/CloudTexts.h"
 #include "cloud/support/RecordingStorageListener.h"
+#include "cloud/support/TestSecretOptions.h"
+#include "support/CrashLogRecorder.h"
 #include "support/FsScratch.h"
 
 namespace RemoteStorage_FilesystemTest {
@@ -69,6 +71,17 @@ TEST_F(FilesystemStorage, IdentityAndSignIn) {
   storage.set_server_options(SyncModule::ImageUpload, options);
   options->data_directory = "/changed";
   EXPECT_EQ(storage.get_storage_id(), "filesystem:/data/sync");
+}
+
+TEST_F(FilesystemStorage, OptionsOfAnotherBackendAreReportedAndIgnored) {
+  CrashLogRecorder recorder;
+  storage.set_server_options(SyncModule::TwoWay, std::make_shared<TestSecretOptions>());
+  storage.set_server_options(SyncModule::TwoWay, nullptr);
+  EXPECT_EQ(storage.get_storage_id(), "filesystem:" + store.to_string());
+  const auto reports = recorder.reports();
+  ASSERT_EQ(reports.size(), 2u);
+  EXPECT_EQ(reports[0].tag, "assert RemoteStorage_Filesystem::set_server_options");
+  EXPECT_EQ(reports[0].payload, "3817420956");
 }
 
 TEST_F(FilesystemStorage, ListingShowsPlainFilesAndFoldersOnly) {
