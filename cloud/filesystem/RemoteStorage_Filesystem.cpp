@@ -94,6 +94,12 @@ std::shared_ptr<RemoteFolderContent> RemoteStorage_Filesystem::get_folder_conten
 VNErrorPtr RemoteStorage_Filesystem::download_file(const Path& remote, const Path& local) {
   VNResult<Path> full = resolve(remote);
   if (full.get_error()) return full.get_error();
+  // Listings never show links; one asked for by name is not followed out of the directory.
+  if (is_symbolic_link(*full)) {
+    auto refused = std::make_shared<VNError_Files_CannotReadFile>(full->to_string());
+    refused->set_cause(std::make_shared<VNError_Files_Errno>(ELOOP));
+    return refused;
+  }
   VNResult<std::vector<uint8_t>> bytes = read_file(*full);
   if (bytes.get_error()) return bytes.get_error();
   return write_with_backup(local, *bytes).get_error();

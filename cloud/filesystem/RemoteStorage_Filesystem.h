@@ -26,7 +26,8 @@ class RemoteStorage_Filesystem : public RemoteStorage {
   // Lists regular files and directories only (no links, pipes or devices);
   // a listing that fails comes back in the content's error.
   std::shared_ptr<RemoteFolderContent> get_folder_content(const Path& folder) override;
-  // Replaces the local file atomically; a failure leaves it as it was.
+  // Replaces the local file atomically; a failure leaves it as it was. A
+  // remote link is not followed.
   VNErrorPtr download_file(const Path& remote, const Path& local) override;
   // Replaces the remote file atomically when overwrite is set; without it an
   // existing target fails the upload (VNError_Files_CannotWriteFile) and stays.

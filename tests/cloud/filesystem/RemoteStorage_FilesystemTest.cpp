@@ -285,6 +285,14 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, FailedDownloads,
     ::testing::Values(FailedTransferCase{"missing", [](const Path&) {}, "none.txt"},
                       FailedTransferCase{"folder_as_file", [](const Path& s) { fs_mkdir(s / "dir"); }, "dir"},
+                      FailedTransferCase{"link_to_a_file_outside",
+                                         [](const Path& s) {
+                                           fs_write_text(Path(s.to_string() + "-secret"), "secret");
+                                           ASSERT_EQ(::symlink((s.to_string() + "-secret").c_str(),
+                                                               (s / "link").to_string().c_str()),
+                                                     0);
+                                         },
+                                         "link"},
                       FailedTransferCase{"fifo",
                                          [](const Path& s) {
                                            ASSERT_EQ(::mkfifo((s / "pipe").to_string().c_str(), 0600), 0);

@@ -49,7 +49,9 @@ TEST_F(CurrentStorage, ReadersCopyWhileTheWorkerReplaces) {
       while (!done.load()) {
         // Each copy keeps its storage alive while it is used.
         std::shared_ptr<RemoteStorage> copy = get_current_remote_storage();
-        if (copy) EXPECT_EQ(copy->get_type(), CloudServerType::WebDAV);
+        if (copy) {
+          EXPECT_EQ(copy->get_type(), CloudServerType::WebDAV);
+        }
       }
     });
   }

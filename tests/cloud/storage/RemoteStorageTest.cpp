@@ -131,14 +131,23 @@ struct WalkCase {
   void (*call)(RemoteStorage&);
 };
 
-class ListenerThrows : public ::testing::TestWithParam<WalkCase> {};
-
-TEST_P(ListenerThrows, UiLayerExceptionIsReportedAndTheWalkGoesOn) {
+// A storage with a listener that throws and one registered after it.
+class ListenerThrows : public ::testing::TestWithParam<WalkCase> {
+ protected:
+  void SetUp() override {
+    s.add_callbacks(&thrower);
+    s.add_callbacks(&next);
+  }
+  void TearDown() override {
+    s.remove_callbacks(&thrower);
+    s.remove_callbacks(&next);
+  }
   BareStorage s;
   RecordingStorageListener thrower, next;
+};
+
+TEST_P(ListenerThrows, UiLayerExceptionIsReportedAndTheWalkGoesOn) {
   thrower.set_throw(Throw::ui_layer);
-  s.add_callbacks(&thrower);
-  s.add_callbacks(&next);
   CrashLogRecorder recorder;
   GetParam().call(s);
   const auto reports = recorder.reports();
@@ -147,16 +156,10 @@ TEST_P(ListenerThrows, UiLayerExceptionIsReportedAndTheWalkGoesOn) {
   EXPECT_EQ(reports[0].tag, GetParam().place);
   EXPECT_EQ(reports[0].payload, "listener failed");
   EXPECT_EQ(next.state_changes().size() + next.oauth_successes() + next.oauth_errors().size(), 1u);
-  s.remove_callbacks(&thrower);
-  s.remove_callbacks(&next);
 }
 
 TEST_P(ListenerThrows, OtherExceptionPropagatesAndFreesTheMutex) {
-  BareStorage s;
-  RecordingStorageListener thrower, next;
   thrower.set_throw(Throw::other);
-  s.add_callbacks(&thrower);
-  s.add_callbacks(&next);
   CrashLogRecorder recorder;
   EXPECT_THROW(GetParam().call(s), std::runtime_error);
   EXPECT_EQ(recorder.count(), 0u);
@@ -165,8 +168,6 @@ TEST_P(ListenerThrows, OtherExceptionPropagatesAndFreesTheMutex) {
   s.change_state(S::NotLoggedIn);
   EXPECT_EQ(s.get_state(), S::NotLoggedIn);
   EXPECT_FALSE(next.state_changes().empty());
-  s.remove_callbacks(&thrower);
-  s.remove_callbacks(&next);
 }
 
 INSTANTIATE_TEST_SUITE_P(
