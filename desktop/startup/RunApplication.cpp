@@ -18,6 +18,9 @@
 #include "base/core/PathMetaType.h"
 #include "base/core/VNError.h"
 #include "base/network/NetworkAccess.h"
+#include "cloud/storage/CloudServerType.h"
+#include "cloud/storage/RemoteStorageState.h"
+#include "cloud/sync/SyncEnumNames.h"
 #include "desktop/mainwindow/MainWindow.h"
 #include "desktop/startup/AppIdentity.h"
 #include "desktop/startup/ApplicationNames.h"
@@ -32,12 +35,18 @@ Q_DECLARE_METATYPE(std::shared_ptr<RenderingTask>)
 Q_DECLARE_METATYPE(std::shared_ptr<VNError>)
 Q_DECLARE_METATYPE(std::shared_ptr<const VNError>)
 Q_DECLARE_METATYPE(std::string)
+Q_DECLARE_METATYPE(RemoteStorageState)
+Q_DECLARE_METATYPE(CloudServerType)
+Q_DECLARE_METATYPE(SyncAction)
 
 void register_meta_types() {
   qRegisterMetaType<std::shared_ptr<RenderingTask>>("std::shared_ptr<RenderingTask>");
   qRegisterMetaType<std::shared_ptr<VNError>>("std::shared_ptr<VNError>");
   qRegisterMetaType<std::shared_ptr<const VNError>>("std::shared_ptr<const VNError>");
+  qRegisterMetaType<RemoteStorageState>("RemoteStorageState");
   qRegisterMetaType<Path>("Path");
+  qRegisterMetaType<CloudServerType>("CloudServerType");
+  qRegisterMetaType<SyncAction>("SyncAction");
   qRegisterMetaType<std::string>("std::string");
 }
 

@@ -1,0 +1,3 @@
+#include "cloud/filesystem/VNError_CloudBackend_Filesystem_DirectoryNotSet.h"
+
+VN_DEFINE_SIMPLE_ERROR(CloudBackend_Filesystem_DirectoryNotSet)

@@ -1,0 +1,100 @@
+#include "cloud/storage/RemoteStorage.h"
+
+#include <algorithm>
+
+#include <nlohmann/json.hpp>
+
+#include "base/core/CrashLog.h"
+#include "cloud/storage/RemoteStorageCallbacks.h"
+#include "cloud/storage/SyncerServerOptions.h"
+
+RemoteStorage::RemoteStorage() = default;
+RemoteStorage::~RemoteStorage() = default;
+
+void RemoteStorage::deactivate() {}
+
+AuthorizationType RemoteStorage::get_authorization_type() const { return AuthorizationType::None; }
+
+bool RemoteStorage::is_base_storage() const { return true; }
+
+VNResult<std::shared_ptr<SyncerServerOptions>> RemoteStorage::read_server_options(const nlohmann::json&,
+                                                                                  SyncModule) {
+  return std::shared_ptr<SyncerServerOptions>();
+}
+
+std::shared_ptr<SyncerServerOptions> RemoteStorage::create_default_server_options(SyncModule) { return nullptr; }
+
+void RemoteStorage::set_server_options(SyncModule, const std::shared_ptr<SyncerServerOptions>&) {}
+
+void RemoteStorage::login() {}
+
+bool RemoteStorage::check_sync_module(SyncModule module) const { return module == SyncModule::TwoWay; }
+
+VNErrorPtr RemoteStorage::check_login() { return nullptr; }
+
+std::shared_ptr<RemoteFolderContent> RemoteStorage::get_folder_content(const Path&) { return nullptr; }
+
+VNErrorPtr RemoteStorage::download_file(const Path&, const Path&) { return nullptr; }
+
+VNErrorPtr RemoteStorage::upload_file(const Path&, const Path&, const std::string&, int64_t, bool, bool) {
+  return nullptr;
+}
+
+bool RemoteStorage::is_special_storage() const { return false; }
+
+bool RemoteStorage::has_user_info() const { return false; }
+
+std::string RemoteStorage::get_user_name() const { return std::string(); }
+
+std::optional<std::string> RemoteStorage::get_storage_id() const { return std::nullopt; }
+
+RemoteStorageState RemoteStorage::get_state() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return state_;
+}
+
+// Calls notify for each listener under the held lock; a listener's
+// UILayerException is reported under place and the walk goes on. Any other
+// exception leaves through the caller's lock guard, which frees the mutex.
+template <typename Notify>
+static void walk_storage_listeners(const std::vector<RemoteStorageCallbacks*>& listeners, const char* place,
+                                   const Notify& notify) {
+  for (RemoteStorageCallbacks* listener : listeners) {
+    try {
+      notify(*listener);
+    } catch (const UILayerException& e) {
+      crash_log_exception(place, e);
+    }
+  }
+}
+
+void RemoteStorage::change_state(RemoteStorageState state) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  const RemoteStorageState old_state = state_;
+  if (old_state == state) return;
+  state_ = state;
+  walk_storage_listeners(listeners_, "RemoteStorage::change_state",
+                         [&](RemoteStorageCallbacks& l) { l.on_state_change(old_state, state); });
+}
+
+void RemoteStorage::add_callbacks(RemoteStorageCallbacks* callbacks) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  listeners_.push_back(callbacks);
+}
+
+void RemoteStorage::remove_callbacks(RemoteStorageCallbacks* callbacks) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  listeners_.erase(std::remove(listeners_.begin(), listeners_.end(), callbacks), listeners_.end());
+}
+
+void RemoteStorage::call_oauth_success() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  walk_storage_listeners(listeners_, "RemoteStorage::call_oauth_success",
+                         [](RemoteStorageCallbacks& l) { l.on_oauth_success(); });
+}
+
+void RemoteStorage::call_oauth_error(const VNErrorPtr& error) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  walk_storage_listeners(listeners_, "RemoteStorage::call_oauth_error",
+                         [&](RemoteStorageCallbacks& l) { l.on_oauth_error(error); });
+}

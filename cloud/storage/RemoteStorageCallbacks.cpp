@@ -1,0 +1,3 @@
+#include "cloud/storage/RemoteStorageCallbacks.h"
+
+RemoteStorageCallbacks::~RemoteStorageCallbacks() = default;
