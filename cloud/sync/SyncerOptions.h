@@ -8,6 +8,7 @@
 
 #include "base/core/Path.h"
 #include "base/core/VNResult.h"
+#include "library/export/ImageExportSpec.h"
 
 struct TwoWaySyncerOptions {
   // Library entries whose server counterpart was deleted are deleted too.
@@ -30,6 +31,8 @@ struct ImageSyncerOptions {
   std::vector<std::string> mPathsToReupload;
   // The library path the upload is confined to; the root when empty.
   Path mUploadRoot;
+  // How the images are rendered for the upload; not kept with the task.
+  ImageExportSpec mImageExportSpec;
 
   // {"upload-folders-without-images": …}.
   nlohmann::json to_json() const;

@@ -175,6 +175,9 @@ TEST(SyncerTaskDefaults, ANewTask) {
   EXPECT_EQ(task.rendering_backend, nullptr);
   EXPECT_TRUE(task.image_options.mPathsToReupload.empty());
   EXPECT_TRUE(task.image_options.mUploadRoot.empty());
+  // The render settings start as a default export, and no task JSON holds them.
+  EXPECT_EQ(task.image_options.mImageExportSpec, ImageExportSpec());
+  EXPECT_EQ(task.to_json().dump().find("image/jpeg"), std::string::npos);
 }
 
 struct DescriptionCase {
