@@ -82,9 +82,9 @@ TEST_F(BuiltinErrorTexts, AllRowsDistinctCoreTextsWithoutPlural) {
     EXPECT_FALSE(e.english.find("{}") != std::string::npos && e.english.find("{0}") != std::string::npos) << id;
   }
   // Fewer would mean a row lost or an identifier registered twice.
-  // 213 rows of the error table plus the desktop opener's unsupported-target error.
-  EXPECT_EQ(count, 214);
-  EXPECT_EQ(short_forms, 13);
+  // 215 rows of the error table plus the desktop opener's unsupported-target error.
+  EXPECT_EQ(count, 216);
+  EXPECT_EQ(short_forms, 14);
 }
 
 }  // namespace
