@@ -205,13 +205,17 @@ void GMeasure::setPoint(int index, bool snap, double x, double y) {
     if (!usable(x)) x = 0;
     if (!usable(y)) y = 0;
   }
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
-  GPoint p(x, y);
-  if (snap && get_preset() != kLinePreset) p = snap_point_to_round_length(p, points_[1 - index]);
-  points_[static_cast<size_t>(index)] = p;
-  if (get_reference_id() != 0) measure_through_reference();
-  update_label_layout();
-  needs_redraw();
+  // Measuring again may end the label's text mode, an undo step of its own:
+  // it is opened before the mutex is taken.
+  set_undoable({"set-text-mode", 0}, mutex_, kFollowNone, [&] {
+    GPoint p(x, y);
+    if (snap && get_preset() != kLinePreset) p = snap_point_to_round_length(p, points_[1 - index]);
+    points_[static_cast<size_t>(index)] = p;
+    const bool text_mode_ended = get_reference_id() != 0 && measure_through_reference();
+    update_label_layout();
+    needs_redraw();
+    return text_mode_ended;
+  });
 }
 
 void GMeasure::set_end_points(double x0, double y0, double x1, double y1) {
@@ -229,25 +233,33 @@ bool GMeasure::swap_endpoints() {
   });
 }
 
-void GMeasure::measure_through_reference() {
+bool GMeasure::measure_through_reference() {
   ElementHost* host = get_edit_core();
-  if (!host || !label_) return;
+  if (!host || !label_) return false;
   const auto element = host->get_element_by_id(get_reference_id());
   const auto* reference = dynamic_cast<const GElement_Reference*>(element.get());
-  if (!reference) return;
+  if (!reference) return false;
   DimensionValue v = reference->measure_length(points_[0], points_[1]);
   v.unit_class = UnitClass::Length;
   if (!reference->is_valid()) v.undefined = true;
   if (auto d = label_->get_dimension(0)) d->set_value(v);
-  if (label_->is_text_mode()) label_->set_text_mode(false);
+  if (!label_->is_text_mode()) return false;
+  label_->set_text_mode(false);
+  return true;
 }
 
 void GMeasure::on_reference_changed(int32_t id) {
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
   if (id == 0 || id != get_reference_id()) return;
-  measure_through_reference();
-  update_label_layout();
-  if (layout_.mode == along_line && layout_.placement == within_line && label_ && !label_->is_hidden())
+  bool gap_follows_text = false;
+  set_undoable({"set-text-mode", 0}, mutex_, kFollowNone, [&] {
+    const bool text_mode_ended = measure_through_reference();
+    update_label_layout();
+    gap_follows_text =
+        layout_.mode == along_line && layout_.placement == within_line && label_ && !label_->is_hidden();
+    return text_mode_ended;
+  });
+  // The document is told only once the mutex is released.
+  if (gap_follows_text)
     needs_redraw();
   else
     notify_changed();
@@ -360,11 +372,11 @@ void GMeasure::set_label_orientation(LabelOrientation orientation) {
 }
 
 void GMeasure::set_label_hidden(bool hidden) {
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
-  if (!label_) return;
-  label_->set_hidden(hidden);
-  update_label_layout();
-  needs_redraw();
+  set_undoable("elem:hidden", mutex_, kFollowLabelLayout | kFollowRedraw, [&] {
+    if (!label_ || label_->is_hidden() == hidden) return false;
+    label_->set_hidden(hidden);
+    return true;
+  });
 }
 
 bool GMeasure::is_label_hidden() const {
@@ -493,12 +505,14 @@ void GMeasure::set_active(bool active) {
 }
 
 void GMeasure::apply_transform(const AffineTransform& transform) {
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
-  for (auto& p : points_) p = transform.apply(p);
-  if (get_reference_id() != 0) measure_through_reference();
-  update_label_layout();
-  if (draw_data_) draw_data_->transformAll(transform);
-  if (get_change_counter() != get_taken_counter()) needs_redraw();
+  set_undoable({"set-text-mode", 0}, mutex_, kFollowNone, [&] {
+    for (auto& p : points_) p = transform.apply(p);
+    const bool text_mode_ended = get_reference_id() != 0 && measure_through_reference();
+    update_label_layout();
+    if (draw_data_) draw_data_->transformAll(transform);
+    if (get_change_counter() != get_taken_counter()) needs_redraw();
+    return text_mode_ended;
+  });
 }
 
 void GMeasure::collect_interactions(std::vector<InteractionEntry>& entries) {
@@ -568,8 +582,10 @@ std::shared_ptr<Dimension> GMeasure::get_dimension(int /*index*/) const {
 }
 
 void GMeasure::set_dimension(int /*index*/, const std::shared_ptr<Dimension>& dimension) {
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
-  if (label_) label_->set_dimension(0, dimension);
+  // The label's own step is left without a verdict, and so is this one.
+  set_undoable("label:set-dimension", mutex_, kFollowNone, [&] {
+    if (label_) label_->set_dimension(0, dimension);
+  });
 }
 
 int GMeasure::get_editable_dimension_index() const { return get_reference_id() != 0 ? -99999 : 0; }

@@ -194,8 +194,9 @@ class GMeasure : public GElement {
  private:
   // The two ends, read under the element lock.
   std::array<GPoint, 2> locked_points() const;
-  // Under the mutex.
-  void measure_through_reference();
+  // Under the mutex, inside an open undo step; true when it ended the
+  // label's text mode.
+  bool measure_through_reference();
   void update_outline_width();
   EditCore* editcore() const;
   double keep_in_image(double s, double L, double w, double gap, double T, double c0, double c1) const;

@@ -319,8 +319,10 @@ void GText::copy_settings_from(const std::shared_ptr<GElement>& other, uint32_t 
     else
       set_background_color(source->get_background_color());
     {
+      // Read before this box's lock: the source's lock is never taken under it.
+      const uint8_t opacity = source->get_background_opacity();
       std::lock_guard<std::recursive_mutex> lock(mutex_);
-      background_opacity_ = source->get_background_opacity();
+      background_opacity_ = opacity;
     }
     if (source->get_automatic_text_color())
       set_automatic_text_color();

@@ -454,6 +454,8 @@ struct Document {
       case 3: p->set_subclass(pick(2)); break;
       case 4: p->set_bar_diameter(8 + pick(3) * 4); break;
       default: p->set_font_magnification(pick(2) ? 1 : 1.5); break;
+    }
+  }
   // Draws a perspective line with its tool: kept, or ended by Escape.
   void draw_perspline() {
     TouchGraphics graphics(1.0);
@@ -528,6 +530,10 @@ struct Document {
     const GPoint b(c.x + (pick(3) == 0 ? 0.05 : 20 + quarter()), c.y + quarter());
     std::vector<TouchRow> rows{{TouchRow::down, 97, c.x, c.y, 0}, {TouchRow::move, 97, b.x, b.y, 0.1}};
     if (pick(4) != 0) rows.push_back({TouchRow::up, 97, b.x, b.y, 0.2});
+    play(*core, &graphics, rows);
+    core->end_tool_interaction();
+    core->on_escape_key();
+  }
   // Draws a measured rectangle with its tool: kept, too small to keep, or
   // ended by Escape.
   void draw_rectangle() {
@@ -588,6 +594,8 @@ struct Document {
         move.touchUp(touch(p));
         break;
       }
+    }
+  }
   // Draws a circle with its tool: released, or ended by Escape mid-drag.
   void draw_circle() {
     TouchGraphics graphics(1.0);
@@ -639,6 +647,8 @@ struct Document {
         break;
       }
       default: c->get_segment_click(pick(3)).on_double_click(nullptr); break;
+    }
+  }
   // One of the measured rectangle's setters, or a drag of a corner, a side,
   // the rotate or the centre handle.
   void set_rectangle() {
