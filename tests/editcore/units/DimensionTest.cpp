@@ -239,11 +239,13 @@ INSTANTIATE_TEST_SUITE_P(
                  0, ""}));
 
 TEST(Dimension, JsonRoundTrip) {
-  for (bool value_master : {true, false}) {
+  // 0: as made (an undefined value), 1: a value, 2: a typed text.
+  for (int state : {0, 1, 2}) {
+    const bool value_master = state != 2;
     Dimension a(L, millimetres());
-    if (value_master)
+    if (state == 1)
       a.set_value(length_mm(12.34));
-    else
+    else if (state == 2)
       a.set_displayed_value(typed("5.5", kCm));
     const nlohmann::json j = a.writeJson();
     EXPECT_EQ(j.contains("value"), value_master);
@@ -253,7 +255,8 @@ TEST(Dimension, JsonRoundTrip) {
     EXPECT_EQ(b.value_is_master(), value_master);
     EXPECT_EQ(b.get_unit_class(), L);
     EXPECT_EQ(b.get_value().value, a.get_value().value);
-    EXPECT_TRUE(b.get_displayed_value() == a.get_displayed_value());
+    EXPECT_TRUE(b.get_displayed_value() == a.get_displayed_value()) << state;
+    EXPECT_EQ(b.writeJson(), a.writeJson()) << state;
     EXPECT_TRUE(b.format() == a.format());
   }
 }
