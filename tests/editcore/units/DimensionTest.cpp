@@ -101,7 +101,9 @@ const UnitClass L = UnitClass::Length;
 INSTANTIATE_TEST_SUITE_P(
     Cases, DimensionSteps,
     ::testing::Values(
-        StepCase{"new Dimension", nullptr, [](Dimension&) {}, 0, true, L, true, false, 0, kNone, "", Unit()},
+        // The displayed value of a new one is derived from its undefined
+        // value, in the format's unit, as reading derives it.
+        StepCase{"new Dimension", nullptr, [](Dimension&) {}, 0, true, L, true, false, 0, kNone, "", kCm},
         StepCase{"value formats the text", nullptr, [](Dimension& d) { d.set_value(length_mm(1000)); }, 1, true, L,
                  false, false, 1000, kDecimal, "100.00", kCm},
         StepCase{"undefined onto undefined keeps value and text",
