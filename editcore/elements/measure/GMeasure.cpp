@@ -205,17 +205,14 @@ void GMeasure::setPoint(int index, bool snap, double x, double y) {
     if (!usable(x)) x = 0;
     if (!usable(y)) y = 0;
   }
-  // Measuring again may end the label's text mode, an undo step of its own:
-  // it is opened before the mutex is taken.
-  set_undoable({"set-text-mode", 0}, mutex_, kFollowNone, [&] {
-    GPoint p(x, y);
-    if (snap && get_preset() != kLinePreset) p = snap_point_to_round_length(p, points_[1 - index]);
-    points_[static_cast<size_t>(index)] = p;
-    const bool text_mode_ended = get_reference_id() != 0 && measure_through_reference();
-    update_label_layout();
-    needs_redraw();
-    return text_mode_ended;
-  });
+  const UndoOp step = open_text_mode_step();
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  GPoint p(x, y);
+  if (snap && get_preset() != kLinePreset) p = snap_point_to_round_length(p, points_[1 - index]);
+  points_[static_cast<size_t>(index)] = p;
+  if (get_reference_id() != 0) measure_through_reference();
+  update_label_layout();
+  needs_redraw();
 }
 
 void GMeasure::set_end_points(double x0, double y0, double x1, double y1) {
@@ -233,31 +230,43 @@ bool GMeasure::swap_endpoints() {
   });
 }
 
-bool GMeasure::measure_through_reference() {
+const GElement_Reference* GMeasure::measuring_reference() const {
   ElementHost* host = get_edit_core();
-  if (!host || !label_) return false;
-  const auto element = host->get_element_by_id(get_reference_id());
-  const auto* reference = dynamic_cast<const GElement_Reference*>(element.get());
-  if (!reference) return false;
+  if (!host || !label_ || get_reference_id() == 0) return nullptr;
+  return dynamic_cast<const GElement_Reference*>(host->get_element_by_id(get_reference_id()).get());
+}
+
+void GMeasure::measure_through_reference() {
+  const GElement_Reference* reference = measuring_reference();
+  if (!reference) return;
   DimensionValue v = reference->measure_length(points_[0], points_[1]);
   v.unit_class = UnitClass::Length;
   if (!reference->is_valid()) v.undefined = true;
   if (auto d = label_->get_dimension(0)) d->set_value(v);
-  if (!label_->is_text_mode()) return false;
-  label_->set_text_mode(false);
-  return true;
+  if (label_->is_text_mode()) label_->set_text_mode(false);
+}
+
+UndoOp GMeasure::open_text_mode_step() {
+  bool ends_text_mode = false;
+  {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    ends_text_mode = measuring_reference() && label_->is_text_mode();
+  }
+  // No verdict of its own: the label's step records the change.
+  return ends_text_mode ? begin_undo_step("set-text-mode", 0) : UndoOp();
 }
 
 void GMeasure::on_reference_changed(int32_t id) {
   if (id == 0 || id != get_reference_id()) return;
+  const UndoOp step = open_text_mode_step();
   bool gap_follows_text = false;
-  set_undoable({"set-text-mode", 0}, mutex_, kFollowNone, [&] {
-    const bool text_mode_ended = measure_through_reference();
+  {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    measure_through_reference();
     update_label_layout();
     gap_follows_text =
         layout_.mode == along_line && layout_.placement == within_line && label_ && !label_->is_hidden();
-    return text_mode_ended;
-  });
+  }
   // The document is told only once the mutex is released.
   if (gap_follows_text)
     needs_redraw();
@@ -505,14 +514,13 @@ void GMeasure::set_active(bool active) {
 }
 
 void GMeasure::apply_transform(const AffineTransform& transform) {
-  set_undoable({"set-text-mode", 0}, mutex_, kFollowNone, [&] {
-    for (auto& p : points_) p = transform.apply(p);
-    const bool text_mode_ended = get_reference_id() != 0 && measure_through_reference();
-    update_label_layout();
-    if (draw_data_) draw_data_->transformAll(transform);
-    if (get_change_counter() != get_taken_counter()) needs_redraw();
-    return text_mode_ended;
-  });
+  const UndoOp step = open_text_mode_step();
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  for (auto& p : points_) p = transform.apply(p);
+  if (get_reference_id() != 0) measure_through_reference();
+  update_label_layout();
+  if (draw_data_) draw_data_->transformAll(transform);
+  if (get_change_counter() != get_taken_counter()) needs_redraw();
 }
 
 void GMeasure::collect_interactions(std::vector<InteractionEntry>& entries) {

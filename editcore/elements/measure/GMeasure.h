@@ -30,6 +30,7 @@
 class ClipperDrawData;
 struct ElementKind;
 class EditCore;
+class GElement_Reference;
 class LineCap;
 
 class GMeasure : public GElement {
@@ -194,9 +195,14 @@ class GMeasure : public GElement {
  private:
   // The two ends, read under the element lock.
   std::array<GPoint, 2> locked_points() const;
-  // Under the mutex, inside an open undo step; true when it ended the
-  // label's text mode.
-  bool measure_through_reference();
+  // Under the mutex; a step that ends the label's text mode was opened
+  // before it (open_text_mode_step).
+  void measure_through_reference();
+  // The reference the label measures through, or null. Under the mutex.
+  const GElement_Reference* measuring_reference() const;
+  // Before the mutex is taken: an undo step when measuring again will end
+  // the label's text mode (its own step closes inside it), else none.
+  UndoOp open_text_mode_step();
   void update_outline_width();
   EditCore* editcore() const;
   double keep_in_image(double s, double L, double w, double gap, double T, double c0, double c1) const;
