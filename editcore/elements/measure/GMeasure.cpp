@@ -205,7 +205,7 @@ void GMeasure::setPoint(int index, bool snap, double x, double y) {
     if (!usable(x)) x = 0;
     if (!usable(y)) y = 0;
   }
-  const UndoOp step = open_text_mode_step();
+  const UndoOp step = open_reference_step();
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   GPoint p(x, y);
   if (snap && get_preset() != kLinePreset) p = snap_point_to_round_length(p, points_[1 - index]);
@@ -246,19 +246,19 @@ void GMeasure::measure_through_reference() {
   if (label_->is_text_mode()) label_->set_text_mode(false);
 }
 
-UndoOp GMeasure::open_text_mode_step() {
-  bool ends_text_mode = false;
+UndoOp GMeasure::open_reference_step() {
+  bool measures = false;
   {
     std::lock_guard<std::recursive_mutex> lock(mutex_);
-    ends_text_mode = measuring_reference() && label_->is_text_mode();
+    measures = measuring_reference() != nullptr;
   }
-  // No verdict of its own: the label's step records the change.
-  return ends_text_mode ? begin_undo_step("set-text-mode", 0) : UndoOp();
+  // No verdict of its own: the label's steps inside it give theirs.
+  return measures ? begin_undo_step("measure:through-reference", 1) : UndoOp();
 }
 
 void GMeasure::on_reference_changed(int32_t id) {
   if (id == 0 || id != get_reference_id()) return;
-  const UndoOp step = open_text_mode_step();
+  const UndoOp step = open_reference_step();
   bool gap_follows_text = false;
   {
     std::lock_guard<std::recursive_mutex> lock(mutex_);
@@ -514,7 +514,7 @@ void GMeasure::set_active(bool active) {
 }
 
 void GMeasure::apply_transform(const AffineTransform& transform) {
-  const UndoOp step = open_text_mode_step();
+  const UndoOp step = open_reference_step();
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   for (auto& p : points_) p = transform.apply(p);
   if (get_reference_id() != 0) measure_through_reference();

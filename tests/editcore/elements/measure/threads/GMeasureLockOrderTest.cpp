@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <functional>
 #include <future>
 #include <memory>
@@ -46,22 +47,38 @@ class LockProbe : public GElement {
   mutable std::vector<std::future<void>> pending;
 };
 
+// Measures the distance of two points, in millimetres.
+class LengthReference : public TestReference {
+ public:
+  DimensionValue measure_length(const GPoint& a, const GPoint& b) const override {
+    DimensionValue v;
+    v.unit_class = UnitClass::Length;
+    v.value = std::hypot(b.x - a.x, b.y - a.y);
+    v.undefined = false;
+    return v;
+  }
+};
+
 TEST(GMeasureLockOrder, SettersCloseTheirStepsWithTheMutexFree) {
   TestUIControl ui;
   auto core = std::make_shared<EditCore>();
   core->set_ui_control(&ui);
   auto probe = std::make_shared<LockProbe>();
   core->add_element(probe);
-  auto reference = std::make_shared<TestReference>();
+  auto reference = std::make_shared<LengthReference>();
   core->add_element(reference);
 
   // A measure attached to the reference whose label shows a typed text:
   // measuring again ends the text mode as an undo step of its own.
-  const auto attached_in_text_mode = [&] {
+  const auto attached = [&] {
     auto m = std::make_shared<GMeasure>();
     m->set_end_points(0, 0, 100, 0);
     core->add_element(m);
     m->set_reference_id(reference->get_id());
+    return m;
+  };
+  const auto attached_in_text_mode = [&] {
+    auto m = attached();
     m->get_label_dimension(0)->set_text_mode(true);
     return m;
   };
@@ -88,7 +105,8 @@ TEST(GMeasureLockOrder, SettersCloseTheirStepsWithTheMutexFree) {
          d->set_value(v);
          m.set_dimension(0, d);
        }},
-      {"point", attached_in_text_mode, [](GMeasure& m) { m.setPoint(1, false, 50, 20); }},
+      {"point, new length", attached, [](GMeasure& m) { m.setPoint(1, false, 50, 20); }},
+      {"point, end of the text mode", attached_in_text_mode, [](GMeasure& m) { m.setPoint(1, false, 50, 20); }},
       {"transform", attached_in_text_mode,
        [](GMeasure& m) {
          AffineTransform t;  // a shift
