@@ -263,7 +263,10 @@ bool Label_Dimension::readJson(JsonParser& parser, CoreVersion version, uint32_t
   }
 
   update_template();
-  set_text(formatter_.format());
+  // In text mode the free text stays as stored: the built text drops its
+  // trailing blanks, and a text that came back without them would be saved
+  // otherwise than it was read.
+  set_text(text_mode_ ? get_free_text() : formatter_.format());
   return true;
 }
 

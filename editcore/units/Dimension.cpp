@@ -7,7 +7,9 @@
 
 Dimension::Dimension(UnitClass c, const DimensionFormat& f) : unit_class_(c), format_(f) {
   value_.unit_class = c;
-  displayed_.unit_class = c;
+  // Derived from the value as reading derives it, so that a new Dimension is
+  // saved as it reads back (its unit is the format's, not undefined).
+  displayed_.set_from_value(value_, format_);
 }
 
 Dimension::Dimension(const Dimension& o)

@@ -205,6 +205,7 @@ void GMeasure::setPoint(int index, bool snap, double x, double y) {
     if (!usable(x)) x = 0;
     if (!usable(y)) y = 0;
   }
+  const UndoOp step = open_reference_step();
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   GPoint p(x, y);
   if (snap && get_preset() != kLinePreset) p = snap_point_to_round_length(p, points_[1 - index]);
@@ -229,11 +230,14 @@ bool GMeasure::swap_endpoints() {
   });
 }
 
-void GMeasure::measure_through_reference() {
+const GElement_Reference* GMeasure::measuring_reference() const {
   ElementHost* host = get_edit_core();
-  if (!host || !label_) return;
-  const auto element = host->get_element_by_id(get_reference_id());
-  const auto* reference = dynamic_cast<const GElement_Reference*>(element.get());
+  if (!host || !label_ || get_reference_id() == 0) return nullptr;
+  return dynamic_cast<const GElement_Reference*>(host->get_element_by_id(get_reference_id()).get());
+}
+
+void GMeasure::measure_through_reference() {
+  const GElement_Reference* reference = measuring_reference();
   if (!reference) return;
   DimensionValue v = reference->measure_length(points_[0], points_[1]);
   v.unit_class = UnitClass::Length;
@@ -242,12 +246,29 @@ void GMeasure::measure_through_reference() {
   if (label_->is_text_mode()) label_->set_text_mode(false);
 }
 
+UndoOp GMeasure::open_reference_step() {
+  bool measures = false;
+  {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    measures = measuring_reference() != nullptr;
+  }
+  // No verdict of its own: the label's steps inside it give theirs.
+  return measures ? begin_undo_step("measure:through-reference", 1) : UndoOp();
+}
+
 void GMeasure::on_reference_changed(int32_t id) {
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
   if (id == 0 || id != get_reference_id()) return;
-  measure_through_reference();
-  update_label_layout();
-  if (layout_.mode == along_line && layout_.placement == within_line && label_ && !label_->is_hidden())
+  const UndoOp step = open_reference_step();
+  bool gap_follows_text = false;
+  {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    measure_through_reference();
+    update_label_layout();
+    gap_follows_text =
+        layout_.mode == along_line && layout_.placement == within_line && label_ && !label_->is_hidden();
+  }
+  // The document is told only once the mutex is released.
+  if (gap_follows_text)
     needs_redraw();
   else
     notify_changed();
@@ -360,15 +381,11 @@ void GMeasure::set_label_orientation(LabelOrientation orientation) {
 }
 
 void GMeasure::set_label_hidden(bool hidden) {
-  // The step opens before the lock and closes after it: closing a step reads
-  // the document under the editor's lock, which add_element holds while it
-  // takes this element's lock.
-  UndoOp step = begin_undo_step("elem:hidden", 1);
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
-  if (!label_) return;
-  label_->set_hidden(hidden);
-  update_label_layout();
-  needs_redraw();
+  set_undoable("elem:hidden", mutex_, kFollowLabelLayout | kFollowRedraw, [&] {
+    if (!label_ || label_->is_hidden() == hidden) return false;
+    label_->set_hidden(hidden);
+    return true;
+  });
 }
 
 bool GMeasure::is_label_hidden() const {
@@ -497,6 +514,7 @@ void GMeasure::set_active(bool active) {
 }
 
 void GMeasure::apply_transform(const AffineTransform& transform) {
+  const UndoOp step = open_reference_step();
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   for (auto& p : points_) p = transform.apply(p);
   if (get_reference_id() != 0) measure_through_reference();
@@ -572,8 +590,10 @@ std::shared_ptr<Dimension> GMeasure::get_dimension(int /*index*/) const {
 }
 
 void GMeasure::set_dimension(int /*index*/, const std::shared_ptr<Dimension>& dimension) {
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
-  if (label_) label_->set_dimension(0, dimension);
+  // The label's own step is left without a verdict, and so is this one.
+  set_undoable("label:set-dimension", mutex_, kFollowNone, [&] {
+    if (label_) label_->set_dimension(0, dimension);
+  });
 }
 
 int GMeasure::get_editable_dimension_index() const { return get_reference_id() != 0 ? -99999 : 0; }

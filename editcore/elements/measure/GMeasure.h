@@ -30,6 +30,7 @@
 class ClipperDrawData;
 struct ElementKind;
 class EditCore;
+class GElement_Reference;
 class LineCap;
 
 class GMeasure : public GElement {
@@ -194,8 +195,14 @@ class GMeasure : public GElement {
  private:
   // The two ends, read under the element lock.
   std::array<GPoint, 2> locked_points() const;
-  // Under the mutex.
+  // Under the mutex, inside the step of open_reference_step.
   void measure_through_reference();
+  // The reference the label measures through, or null. Under the mutex.
+  const GElement_Reference* measuring_reference() const;
+  // Before the mutex is taken: an undo step when there is a reference to
+  // measure through, so that the label's steps (new text, end of the text
+  // mode) close inside it; else none.
+  UndoOp open_reference_step();
   void update_outline_width();
   EditCore* editcore() const;
   double keep_in_image(double s, double L, double w, double gap, double T, double c0, double c1) const;

@@ -101,7 +101,9 @@ const UnitClass L = UnitClass::Length;
 INSTANTIATE_TEST_SUITE_P(
     Cases, DimensionSteps,
     ::testing::Values(
-        StepCase{"new Dimension", nullptr, [](Dimension&) {}, 0, true, L, true, false, 0, kNone, "", Unit()},
+        // The displayed value of a new one is derived from its undefined
+        // value, in the format's unit, as reading derives it.
+        StepCase{"new Dimension", nullptr, [](Dimension&) {}, 0, true, L, true, false, 0, kNone, "", kCm},
         StepCase{"value formats the text", nullptr, [](Dimension& d) { d.set_value(length_mm(1000)); }, 1, true, L,
                  false, false, 1000, kDecimal, "100.00", kCm},
         StepCase{"undefined onto undefined keeps value and text",
@@ -275,11 +277,13 @@ INSTANTIATE_TEST_SUITE_P(
                  0, ""}));
 
 TEST(Dimension, JsonRoundTrip) {
-  for (bool value_master : {true, false}) {
+  // 0: as made (an undefined value), 1: a value, 2: a typed text.
+  for (int state : {0, 1, 2}) {
+    const bool value_master = state != 2;
     Dimension a(L, millimetres());
-    if (value_master)
+    if (state == 1)
       a.set_value(length_mm(12.34));
-    else
+    else if (state == 2)
       a.set_displayed_value(typed("5.5", kCm));
     const nlohmann::json j = a.writeJson();
     EXPECT_EQ(j.contains("value"), value_master);
@@ -289,7 +293,8 @@ TEST(Dimension, JsonRoundTrip) {
     EXPECT_EQ(b.value_is_master(), value_master);
     EXPECT_EQ(b.get_unit_class(), L);
     EXPECT_EQ(b.get_value().value, a.get_value().value);
-    EXPECT_TRUE(b.get_displayed_value() == a.get_displayed_value());
+    EXPECT_TRUE(b.get_displayed_value() == a.get_displayed_value()) << state;
+    EXPECT_EQ(b.writeJson(), a.writeJson()) << state;
     EXPECT_TRUE(b.format() == a.format());
   }
 }
