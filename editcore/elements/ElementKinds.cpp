@@ -5,6 +5,7 @@
 #include "editcore/elements/area/GArea.h"
 #include "editcore/elements/dimstring/GDimString.h"
 #include "editcore/elements/flatref/GFlatRef.h"
+#include "editcore/elements/freehand/GFreehand.h"
 #include "editcore/elements/implicitref/GImplicitRef.h"
 #include "editcore/elements/measure/GMeasure.h"
 #include "editcore/elements/measurementpoint/GMeasurementPoint.h"
@@ -14,6 +15,7 @@
 const std::vector<ElementKind>& element_kinds() {
   static const std::vector<ElementKind> kinds{GFlatRef::kind(), GMeasure::kind(), GImplicitRef::kind(),
                                               GMeasurementPoint::kind(), GRectRef::kind(), GAngle::kind(),
-                                              GDimString::kind(), GArea::kind(), GRoundedPolyline::kind()};
+                                              GDimString::kind(), GArea::kind(), GRoundedPolyline::kind(),
+                                              GFreehand::kind()};
   return kinds;
 }
