@@ -146,6 +146,8 @@ class GFreehand : public GElement, public GElement_WithDistance {
   // "freehand:color": the selected strokes and the current style.
   void set_color(const ElementColor& color) override;
   bool has_line_width() const override { return false; }
+  // The generic slot changes no stroke.
+  using GElement::set_line_width;
   double get_line_width() const override;
   void set_line_width_magnification(double) override {}
   double get_outline_width() const override;

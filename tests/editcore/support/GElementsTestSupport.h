@@ -41,6 +41,7 @@ class RecordingUIControl : public TestUIControl {
     activated_labels.emplace_back(element, index);
   }
   void new_element_started(const std::shared_ptr<GElement>& element) override { started.push_back(element); }
+  void selection_changed() override { ++selection_changes; }
 
   std::vector<ValueEntry> value_entries;
   std::vector<int32_t> magnifiers_opened;
@@ -50,6 +51,7 @@ class RecordingUIControl : public TestUIControl {
   std::vector<std::pair<int32_t, GPoint>> magnifier_moves;
   std::vector<std::pair<std::shared_ptr<GElement>, int32_t>> activated_labels;
   std::vector<std::shared_ptr<GElement>> started;
+  int selection_changes = 0;
 };
 
 // Text widths from FreeSans (the editor's first font); drawn texts are
