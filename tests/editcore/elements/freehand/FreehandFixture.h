@@ -9,6 +9,7 @@
 #include "editcore/elements/freehand/GFreehand.h"
 #include "editcore/geometry/CubicBezier.h"
 #include "editcore/support/FakeClipperDrawData.h"
+#include "editcore/support/PerspectiveReference.h"
 
 class FreehandFixture : public ElementFixture {
  public:
@@ -37,6 +38,11 @@ class FreehandFixture : public ElementFixture {
   std::shared_ptr<GFreehand> add_three() {
     return add_freehand({path({GPoint(0, 0), GPoint(100, 0)}), path({GPoint(0, 100), GPoint(100, 100)}),
                          path({GPoint(0, 200), GPoint(100, 200)})});
+  }
+  std::shared_ptr<PerspectiveReference> add_perspective() {
+    auto r = std::make_shared<PerspectiveReference>();
+    core->add_element(r);
+    return r;
   }
   // A render pass as a worker runs it.
   static void render_pass(GFreehand& f, EditCoreGraphics& g, bool quick) {
