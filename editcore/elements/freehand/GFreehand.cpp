@@ -206,11 +206,10 @@ void GFreehand::delete_selected_strokes() {
 
 bool GFreehand::delete_selection() {
   if (!has_selected_strokes()) return false;
-  set_undoable({"delete-element", 0}, mutex_, kFollowNone, [&] {
-    const size_t before = strokes_.size();
-    delete_selected_strokes();
-    return strokes_.size() != before;
-  });
+  UndoOp step = begin_undo_step("delete-element", 0);
+  const int before = get_num_strokes();
+  delete_selected_strokes();
+  step.set_changed(get_num_strokes() != before);
   return true;
 }
 
