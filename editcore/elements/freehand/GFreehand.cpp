@@ -49,7 +49,7 @@ GFreehand::Stroke& GFreehand::Stroke::operator=(const Stroke& other) {
   return *this;
 }
 
-GFreehand::GFreehand() {
+GFreehand::GFreehand() : drawn_change_counter_(get_change_counter()) {
   activate_interaction_.element = this;
   activate_interaction_.closed = false;
   activate_interaction_.pairs_given = true;

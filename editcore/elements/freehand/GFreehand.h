@@ -152,6 +152,8 @@ class GFreehand : public GElement, public GElement_WithDistance {
   void set_line_width_magnification(double) override {}
   double get_outline_width() const override;
   void set_outline_width(double width) override { set_outline_width(true, width); }
+  // Also keeps the change counter where drawing, on another thread, reads it.
+  void needs_redraw() override;
   std::shared_ptr<GElementRenderData> create_render_data() override;
   // quick: the default pattern and no outlines.
   void renderGraphics(EditCoreGraphics& graphics, std::shared_ptr<GElementRenderData>& data, bool quick) override;
@@ -187,6 +189,8 @@ class GFreehand : public GElement, public GElement_WithDistance {
   Interaction_GFreehandMoveRotate move_rotate_interaction_;
   std::vector<RenderedColor> rendered_colors_;
   std::shared_ptr<ClipperDrawData> draw_data_;
+  // The change counter as of the last needs_redraw, guarded by the mutex.
+  int32_t drawn_change_counter_ = 0;
   // Toggles of removed strokes, kept until the next interaction list so that
   // nothing the editor still holds is freed under it.
   std::vector<std::unique_ptr<Interaction_GFreehandToggleStrokeSelection>> retired_toggles_;

@@ -26,6 +26,12 @@ constexpr uint32_t kHalfOpacityMask = 0x00ffffffu;
 
 }  // namespace
 
+void GFreehand::needs_redraw() {
+  GElement::needs_redraw();
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  drawn_change_counter_ = get_change_counter();
+}
+
 std::shared_ptr<GElementRenderData> GFreehand::create_render_data() {
   return std::make_shared<GFreehandRenderData>(get_change_counter(), true);
 }
@@ -68,7 +74,7 @@ void GFreehand::draw(EditCoreGraphics& /*graphics*/, uint64_t flags) {
   const bool pending_strokes = !host || host->shows_primary_unit_label(flags, false);
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   if (!draw_data_) return;
-  if (get_taken_counter() == get_change_counter()) {
+  if (get_taken_counter() == drawn_change_counter_) {
     for (int r = 0; r < 2; ++r) {
       const bool selected = r == 1;
       for (int pass = 0; pass < 2; ++pass) {
