@@ -1,7 +1,8 @@
 // Bytes -> JSON read as the common keys of a small element (versions 1 and
 // 11, all flags and the prototype flags), as a rectangle reference, an angle
 // and an area (both versions, all flags), as a rounded polyline (versions 6
-// and 11, geometry with style and style alone), as a colour, as a palette
+// and 11, geometry with style and style alone), as a free-hand element
+// (geometry with style and style alone), as a colour, as a palette
 // and as a meta property; each is written back and read again, and the
 // second write must equal the first. The elements read back are rendered
 // once, drawn and written into a DXF sink that keeps nothing.
@@ -21,6 +22,7 @@
 #include "editcore/element/MetaProperty.h"
 #include "editcore/elements/angle/GAngle.h"
 #include "editcore/elements/area/GArea.h"
+#include "editcore/elements/freehand/GFreehand.h"
 #include "editcore/elements/polyline/GRoundedPolyline.h"
 #include "editcore/elements/rectref/GRectRef.h"
 #include "editcore/style/ColorPalette.h"
@@ -134,6 +136,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     for (int32_t version : {6, 11})
       for (uint32_t flags : {3u, 2u}) kind_round<GRoundedPolyline>(doc, version, flags);
+    for (uint32_t flags : {3u, 2u}) kind_round<GFreehand>(doc, 11, flags);
     color_round(doc);
     property_round(doc);
   }
