@@ -100,9 +100,25 @@ void GFreehand::add_stroke(const BezierPath& segments) {
   {
     std::lock_guard<std::recursive_mutex> lock(mutex_);
     add_stroke_locked(segments, style);
-    update_click_areas_locked();
+    // The areas of the strokes before stay as they are: only the new one's are added.
+    int32_t base = 0;
+    for (size_t i = 0; i + 1 < strokes_.size(); ++i) base += static_cast<int32_t>(strokes_[i].polyline.size());
+    set_click_pairs_locked(strokes_.back(), base);
+    activate_interaction_.use_element_points = true;
+    activate_interaction_.pairs_given = true;
+    auto& all = activate_interaction_.index_pairs;
+    all.insert(all.end(), strokes_.back().click_pairs.begin(), strokes_.back().click_pairs.end());
   }
   needs_redraw();
+}
+
+void GFreehand::set_click_pairs_locked(Stroke& s, int32_t base) {
+  const int32_t n = static_cast<int32_t>(s.polyline.size());
+  s.click_pairs.clear();
+  for (int32_t j = 0; j + 1 < n; ++j) s.click_pairs.emplace_back(base + j, base + j + 1);
+  s.toggle_interaction->use_element_points = true;
+  s.toggle_interaction->pairs_given = true;
+  s.toggle_interaction->index_pairs = s.click_pairs;
 }
 
 void GFreehand::update_click_areas() {
@@ -115,15 +131,10 @@ void GFreehand::update_click_areas_locked() {
   int32_t base = 0;
   for (size_t i = 0; i < strokes_.size(); ++i) {
     Stroke& s = strokes_[i];
-    const int32_t n = static_cast<int32_t>(s.polyline.size());
-    s.click_pairs.clear();
-    for (int32_t j = 0; j + 1 < n; ++j) s.click_pairs.emplace_back(base + j, base + j + 1);
+    set_click_pairs_locked(s, base);
     all.insert(all.end(), s.click_pairs.begin(), s.click_pairs.end());
-    base += n;
+    base += static_cast<int32_t>(s.polyline.size());
     s.toggle_interaction->set_stroke(this, static_cast<int>(i));
-    s.toggle_interaction->use_element_points = true;
-    s.toggle_interaction->pairs_given = true;
-    s.toggle_interaction->index_pairs = s.click_pairs;
   }
   activate_interaction_.use_element_points = true;
   activate_interaction_.pairs_given = true;

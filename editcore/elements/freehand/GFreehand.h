@@ -174,6 +174,8 @@ class GFreehand : public GElement, public GElement_WithDistance {
   // Under the mutex.
   const Stroke* first_style_stroke_locked() const;
   void update_click_areas_locked();
+  // The stroke's click pairs, its first point being element point base.
+  static void set_click_pairs_locked(Stroke& s, int32_t base);
   void add_stroke_locked(const BezierPath& segments, const Stroke& style);
   // A width or pattern for the selected strokes (all of them when none is
   // selected or apply_to_all) and the current style, as undo step step.

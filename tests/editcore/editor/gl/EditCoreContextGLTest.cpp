@@ -35,6 +35,8 @@
 #include "gl/GLFixture.h"
 #include "media/image/BitmapImage.h"
 #include "editcore/elements/area/GArea.h"
+#include "editcore/elements/freehand/GFreehand.h"
+#include "editcore/style/StandardLinePatterns.h"
 #include "editcore/style/FillColorMode.h"
 
 namespace {
@@ -601,6 +603,59 @@ TEST_F(EditCoreContextGL, AFilledAreaWithAPointToBeRemoved) {
   for (const GPoint& p : {GPoint(-20, -41), GPoint(5, -41)})
     EXPECT_EQ(pixel(p.x, p.y), plain_pixel(p.x, p.y)) << p.x << ", " << p.y;
   context.release_gl_resources();
+}
+
+TEST_F(EditCoreContextGL, ADashedFreehandStroke) {
+  // A canvas holding one free-hand stroke along y = 0 from x -40 to 40, 4
+  // units wide, dashed with the pattern of dashes 4 and gaps 2.5 line widths
+  // long: dashes from -40 to -24 and from -14 to 2, a gap between.
+  const ElementColor colour = ElementColor::from_rgba(30, 30, 200, 255);
+  auto bundle = library.make_canvas("freehand");
+  ASSERT_TRUE(bundle);
+  {
+    EditCore core;
+    core.set_data_bundle(bundle);
+    ASSERT_TRUE(core.load_from_vnm(bundle->get_vnm_file(), bundle->get_path(), EditCore::LoadMode::Editor).ok());
+    auto f = std::make_shared<GFreehand>();
+    core.add_element(f);
+    f->add_stroke({{GPoint(-40, 0), GPoint(-40.0 / 3, 0), GPoint(40.0 / 3, 0), GPoint(40, 0)}});
+    f->set_active(true);
+    f->set_color(colour);
+    f->set_active(false);
+    f->set_line_width(true, 4);
+    f->set_line_pattern(getStandardLinePattern(2), true);
+    core.write_json(bundle->get_vnm_file());
+    bundle->get_vnm_file()->set_content_area(BoundingBox(-50, -50, 100, 100));
+    ASSERT_FALSE(bundle->write_vnm_file());
+  }
+  OpenGLBackend* backend = GLFixture::backend();
+  ASSERT_TRUE(backend);
+  ASSERT_FALSE(backend->beginRendering());
+
+  EditCoreContext context(EditCoreContext::Mode_Rendering);
+  ASSERT_GT(context.add_font_file(kFreeSans), -1);
+  ASSERT_FALSE(context.open_data_bundle_path(bundle->get_path()).get_error());
+  ASSERT_EQ(context.get_editcore()->get_elements().size(), 1u);
+  ASSERT_FALSE(context.load_auxiliary_textures().get_error());
+  context.resize(400, 400, 96);
+  context.fit_image_to_view(EditCoreContext::Fit_Fit, false);
+  ASSERT_FALSE(context.initializeGL().get_error());
+  ASSERT_TRUE(context.is_gl_ready());
+  context.get_editcore()->issueRendering();
+  context.wait_until_rendered();
+
+  // 4 pixels a unit, the origin at (200, 200).
+  std::shared_ptr<BitmapImage> image = frame(context);
+  ASSERT_TRUE(image);
+  const auto pixel = [&](double x, double y) { return argb_at(*image, int(200 + 4 * x), int(200 + 4 * y)); };
+  std::shared_ptr<BitmapImage> plain = empty_canvas_frame("empty freehand", BoundingBox(-50, -50, 100, 100), 400, 400);
+  ASSERT_TRUE(plain);
+  const auto plain_pixel = [&](double x, double y) { return argb_at(*plain, int(200 + 4 * x), int(200 + 4 * y)); };
+  const uint32_t stroke_argb = colour.to_rgba(false, 0, false);
+  for (const GPoint& p : {GPoint(-32, 0), GPoint(-6, 0)})
+    EXPECT_TRUE(argb_near(pixel(p.x, p.y), stroke_argb)) << p.x << std::hex << " " << pixel(p.x, p.y);
+  EXPECT_EQ(pixel(-19, 0), plain_pixel(-19, 0)) << "a gap shows the canvas";
+  EXPECT_FALSE(argb_near(pixel(-19, 0), stroke_argb));
 }
 
 }  // namespace
