@@ -187,8 +187,9 @@ TEST_F(ToolBarToolsTest, ButtonsAreEnabledWhileAnEditorIsActiveAndTheirKindHasAS
   EditorWindow* e = open(w, "a");
   activate(w, e);
   EXPECT_TRUE(bar->pointer_button()->isEnabled());
-  // The rectangle reference (15), the angle (2) and the area (3) have their tools.
-  EXPECT_EQ(enabled(), split("8 15 1 2 3 17"));
+  // The rectangle reference (15), the angle (2), the area (3) and the
+  // free-hand drawing (9) have their tools.
+  EXPECT_EQ(enabled(), split("8 15 1 2 3 9 17"));
   // A kind whose starter is installed later follows at the next editor change;
   // the counter also waits for its dialog.
   ToolStarterMakers::set_maker(ToolType_MeasurementPoint, [](const ToolStarterMakers::Arguments&) {
@@ -198,7 +199,7 @@ TEST_F(ToolBarToolsTest, ButtonsAreEnabledWhileAnEditorIsActiveAndTheirKindHasAS
     return std::static_pointer_cast<Interaction>(std::make_shared<ScriptedInteraction>("counter"));
   });
   bar->set_editor(e);
-  EXPECT_EQ(enabled(), split("8 15 1 2 3 11 17"));
+  EXPECT_EQ(enabled(), split("8 15 1 2 3 11 9 17"));
   ToolInteractionMakers::set_maker(ToolType_Counter, nullptr);
 }
 

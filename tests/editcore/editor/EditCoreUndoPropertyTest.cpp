@@ -60,6 +60,15 @@ namespace {
 // Defined with the edits below.
 void play_drag(Interaction& drag, EditCoreGraphics& graphics, const GPoint& p, double dx, double dy);
 
+// A finger of a move-rotate gesture; without graphics lengths count as display mm.
+Touch finger(int32_t id, const GPoint& p) {
+  Touch t;
+  t.id = id;
+  t.image_position = p;
+  t.view_position = p;
+  return t;
+}
+
 struct Document {
   std::shared_ptr<EditCore> core;
   std::shared_ptr<GLBackgroundImage_Canvas> canvas;
@@ -408,32 +417,25 @@ struct Document {
         Interaction_MoveRotate* gesture =
             entries.empty() ? nullptr : dynamic_cast<Interaction_MoveRotate*>(entries[0].get_interaction());
         if (!gesture || f->get_num_points() == 0) break;
-        const auto touch = [](int32_t id, const GPoint& p) {
-          Touch t;
-          t.id = id;
-          t.image_position = p;
-          t.view_position = p;
-          return t;
-        };
         GPoint p1 = f->get_point(0);
-        gesture->touchDown(touch(1, p1));
+        gesture->touchDown(finger(1, p1));
         p1 = GPoint(p1.x + 3, p1.y);
-        gesture->touchMove(touch(1, p1));
+        gesture->touchMove(finger(1, p1));
         if (gesture->get_state() != InteractionState::Ready) break;
         core->register_interaction(gesture);
         gesture->activate();
         const bool two = pick(2) == 0;
         GPoint p2(p1.x + 4, p1.y);
         if (two) {
-          gesture->touchDown(touch(2, p2));
+          gesture->touchDown(finger(2, p2));
           p2 = GPoint(p1.x + 8, p1.y);
-          gesture->touchMove(touch(2, p2));
-          gesture->touchUp(touch(2, p2));
+          gesture->touchMove(finger(2, p2));
+          gesture->touchUp(finger(2, p2));
         } else {
           p1 = GPoint(p1.x + quarter(), p1.y + quarter());
-          gesture->touchMove(touch(1, p1));
+          gesture->touchMove(finger(1, p1));
         }
-        gesture->touchUp(touch(1, p1));
+        gesture->touchUp(finger(1, p1));
         core->unregister_interaction(gesture, false);
         break;
       }
@@ -508,17 +510,10 @@ struct Document {
     Interaction_MoveRotate gesture;
     gesture.set_element(e.get());
     gesture.setEditCore(core.get());
-    const auto touch = [](int32_t id, const GPoint& p) {
-      Touch t;
-      t.id = id;
-      t.image_position = p;
-      t.view_position = p;
-      return t;
-    };
     GPoint p1 = e->get_point(0);
-    gesture.touchDown(touch(1, p1));
+    gesture.touchDown(finger(1, p1));
     p1 = GPoint(p1.x + 3, p1.y);
-    gesture.touchMove(touch(1, p1));
+    gesture.touchMove(finger(1, p1));
     if (gesture.get_state() != InteractionState::Ready) return;
     core->register_interaction(&gesture);
     gesture.activate();
@@ -526,23 +521,23 @@ struct Document {
     // coordinate exact, so that the snapshots read back to the same text.
     const bool two = pick(2) == 0;
     GPoint p2(p1.x + 4, p1.y);
-    if (two) gesture.touchDown(touch(2, p2));
+    if (two) gesture.touchDown(finger(2, p2));
     for (int i = 0; i < 3; ++i) {
       if (two) {
         p2 = GPoint(p1.x + (pick(2) ? 8 : 2), p1.y);
-        gesture.touchMove(touch(2, p2));
+        gesture.touchMove(finger(2, p2));
       } else {
         p1 = GPoint(p1.x + quarter(), p1.y + quarter());
-        gesture.touchMove(touch(1, p1));
+        gesture.touchMove(finger(1, p1));
       }
     }
     const bool withdrawn = pick(3) == 0;
     if (two) {
-      if (withdrawn) gesture.touchCancel(touch(2, p2));
-      else gesture.touchUp(touch(2, p2));
+      if (withdrawn) gesture.touchCancel(finger(2, p2));
+      else gesture.touchUp(finger(2, p2));
     }
-    if (withdrawn) gesture.touchCancel(touch(1, p1));
-    else gesture.touchUp(touch(1, p1));
+    if (withdrawn) gesture.touchCancel(finger(1, p1));
+    else gesture.touchUp(finger(1, p1));
     core->unregister_interaction(&gesture, false);
   }
 };

@@ -79,6 +79,19 @@ class EditCoreContextGL : public ::testing::Test {
     return image.ok() ? image.value() : nullptr;
   }
 
+  // Loads the textures, fits the content area into size x size pixels, sets
+  // up GL, lets the workers render and reads one frame back; null on a failure.
+  std::shared_ptr<BitmapImage> rendered_square_frame(EditCoreContext& context, int size) {
+    EXPECT_FALSE(context.load_auxiliary_textures().get_error());
+    context.resize(size, size, 96);
+    context.fit_image_to_view(EditCoreContext::Fit_Fit, false);
+    EXPECT_FALSE(context.initializeGL().get_error());
+    if (!context.is_gl_ready()) return nullptr;
+    context.get_editcore()->issueRendering();
+    context.wait_until_rendered();
+    return frame(context);
+  }
+
   // A frame of an empty canvas with this content area at width x height
   // pixels, drawn by a context of its own; null on a failure.
   std::shared_ptr<BitmapImage> empty_canvas_frame(const std::string& name, const BoundingBox& content, int width,
@@ -568,16 +581,8 @@ TEST_F(EditCoreContextGL, AFilledAreaWithAPointToBeRemoved) {
   ASSERT_TRUE(area);
   ASSERT_EQ(area->get_num_points(), 4);
   area->set_remove_flag(area->get_ctrl_points()[1].id, true);
-  ASSERT_FALSE(context.load_auxiliary_textures().get_error());
-  context.resize(400, 400, 96);
-  context.fit_image_to_view(EditCoreContext::Fit_Fit, false);
-  ASSERT_FALSE(context.initializeGL().get_error());
-  ASSERT_TRUE(context.is_gl_ready());
-  context.get_editcore()->issueRendering();
-  context.wait_until_rendered();
-
   // The content area in 400 x 400 pixels: 4 pixels a unit, the origin at (200, 200).
-  std::shared_ptr<BitmapImage> image = frame(context);
+  std::shared_ptr<BitmapImage> image = rendered_square_frame(context, 400);
   ASSERT_TRUE(image);
   ASSERT_EQ(image->width, 400);
   const auto pixel = [&](double x, double y) { return argb_at(*image, int(200 + 4 * x), int(200 + 4 * y)); };
@@ -636,16 +641,8 @@ TEST_F(EditCoreContextGL, ADashedFreehandStroke) {
   ASSERT_GT(context.add_font_file(kFreeSans), -1);
   ASSERT_FALSE(context.open_data_bundle_path(bundle->get_path()).get_error());
   ASSERT_EQ(context.get_editcore()->get_elements().size(), 1u);
-  ASSERT_FALSE(context.load_auxiliary_textures().get_error());
-  context.resize(400, 400, 96);
-  context.fit_image_to_view(EditCoreContext::Fit_Fit, false);
-  ASSERT_FALSE(context.initializeGL().get_error());
-  ASSERT_TRUE(context.is_gl_ready());
-  context.get_editcore()->issueRendering();
-  context.wait_until_rendered();
-
   // 4 pixels a unit, the origin at (200, 200).
-  std::shared_ptr<BitmapImage> image = frame(context);
+  std::shared_ptr<BitmapImage> image = rendered_square_frame(context, 400);
   ASSERT_TRUE(image);
   const auto pixel = [&](double x, double y) { return argb_at(*image, int(200 + 4 * x), int(200 + 4 * y)); };
   std::shared_ptr<BitmapImage> plain = empty_canvas_frame("empty freehand", BoundingBox(-50, -50, 100, 100), 400, 400);
