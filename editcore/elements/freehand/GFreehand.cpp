@@ -61,7 +61,7 @@ GFreehand::~GFreehand() = default;
 std::shared_ptr<GElement> GFreehand::new_instance() const { return std::make_shared<GFreehand>(); }
 
 void GFreehand::setEditCore(ElementHost* host) {
-  // The base is not called: the element has no labels to pass the document on to.
+  // The element has no labels; its own interactions take the document.
   EditCore* core = dynamic_cast<EditCore*>(host);
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   GElement::setEditCore(host);
