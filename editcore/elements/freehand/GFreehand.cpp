@@ -269,7 +269,8 @@ void GFreehand::collect_interactions(std::vector<InteractionEntry>& entries) {
     entries.push_back(InteractionEntry{&activate_interaction_});
     return;
   }
-  if (get_taken_counter() != get_change_counter()) return;
+  // Frames collect the interactions on their own thread: the counter kept under the lock.
+  if (get_taken_counter() != drawn_change_counter_) return;
   if (!is_locked(kLockGeometry)) entries.push_back(InteractionEntry{&move_rotate_interaction_});
   for (Stroke& s : strokes_) entries.push_back(InteractionEntry{s.toggle_interaction.get()});
 }

@@ -180,9 +180,14 @@ TEST_F(EditWhileRendering, TheFreehand) {
   };
   for (int k = 0; k < 3; ++k) f->add_stroke(stroke(40 + 50 * k));
   core->activateGElement(f->get_id());
-  for (int i = 0; i < 150; ++i) {
+  // Without undo snapshots the element's lock alone orders its changes
+  // against the workers and the frames.
+  UndoOp quiet = core->get_undo_history().suppress();
+  for (int i = 0; i < 400; ++i) {
+    // Colours are read by every frame: they change with every edit.
+    f->set_color(ElementColor::from_index(i % 7));
     switch (i % 8) {
-      case 0: f->set_color(ElementColor::from_index(i % 6)); break;
+      case 0: f->toggle_stroke_selection(0); break;
       case 1: f->set_line_width(i % 3 == 0, 1 + i % 5); break;
       case 2: f->set_outline_width(false, 0.5 + i % 3); break;
       case 3: f->set_line_pattern(getStandardLinePattern(i % 4), i % 2 == 0); break;
