@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -77,6 +78,21 @@ class EditCoreContextGL : public ::testing::Test {
     auto image = backend->readImage();
     EXPECT_TRUE(image.ok());
     return image.ok() ? image.value() : nullptr;
+  }
+
+  // A canvas bundle whose annotation holds what fill adds to a document, with
+  // the content area (-50, -50, 100, 100); null on a failure.
+  std::shared_ptr<AnnotationBundle> canvas_with(const std::string& name, const std::function<void(EditCore&)>& fill) {
+    auto bundle = library.make_canvas(name);
+    if (!bundle) return nullptr;
+    EditCore core;
+    core.set_data_bundle(bundle);
+    if (!core.load_from_vnm(bundle->get_vnm_file(), bundle->get_path(), EditCore::LoadMode::Editor).ok()) return nullptr;
+    fill(core);
+    core.write_json(bundle->get_vnm_file());
+    bundle->get_vnm_file()->set_content_area(BoundingBox(-50, -50, 100, 100));
+    if (bundle->write_vnm_file()) return nullptr;
+    return bundle;
   }
 
   // Loads the textures, fits the content area into size x size pixels, sets
@@ -549,12 +565,7 @@ TEST_F(EditCoreContextGL, AFilledAreaWithAPointToBeRemoved) {
   // (40, -40) is flagged for removal, so that its two edges are dashed.
   const ElementColor line_colour = ElementColor::from_rgba(200, 30, 30, 255);
   const ElementColor fill_colour = ElementColor::from_rgba(30, 200, 30, 255);
-  auto bundle = library.make_canvas("area");
-  ASSERT_TRUE(bundle);
-  {
-    EditCore core;
-    core.set_data_bundle(bundle);
-    ASSERT_TRUE(core.load_from_vnm(bundle->get_vnm_file(), bundle->get_path(), EditCore::LoadMode::Editor).ok());
+  auto bundle = canvas_with("area", [&](EditCore& core) {
     auto area = std::make_shared<GArea>();
     core.add_element(area);
     area->set_border_points({GPoint(-40, -40), GPoint(40, -40), GPoint(40, 40), GPoint(-40, 40)});
@@ -565,10 +576,8 @@ TEST_F(EditCoreContextGL, AFilledAreaWithAPointToBeRemoved) {
     area->set_show_edge_labels(0);
     area->set_show_area(false);
     area->set_show_perimeter(false);
-    core.write_json(bundle->get_vnm_file());
-    bundle->get_vnm_file()->set_content_area(BoundingBox(-50, -50, 100, 100));
-    ASSERT_FALSE(bundle->write_vnm_file());
-  }
+  });
+  ASSERT_TRUE(bundle);
   OpenGLBackend* backend = GLFixture::backend();
   ASSERT_TRUE(backend);
   ASSERT_FALSE(backend->beginRendering());
@@ -615,12 +624,7 @@ TEST_F(EditCoreContextGL, ADashedFreehandStroke) {
   // units wide, dashed with the pattern of dashes 4 and gaps 2.5 line widths
   // long: dashes from -40 to -24 and from -14 to 2, a gap between.
   const ElementColor colour = ElementColor::from_rgba(30, 30, 200, 255);
-  auto bundle = library.make_canvas("freehand");
-  ASSERT_TRUE(bundle);
-  {
-    EditCore core;
-    core.set_data_bundle(bundle);
-    ASSERT_TRUE(core.load_from_vnm(bundle->get_vnm_file(), bundle->get_path(), EditCore::LoadMode::Editor).ok());
+  auto bundle = canvas_with("freehand", [&](EditCore& core) {
     auto f = std::make_shared<GFreehand>();
     core.add_element(f);
     f->add_stroke({{GPoint(-40, 0), GPoint(-40.0 / 3, 0), GPoint(40.0 / 3, 0), GPoint(40, 0)}});
@@ -629,10 +633,8 @@ TEST_F(EditCoreContextGL, ADashedFreehandStroke) {
     f->set_active(false);
     f->set_line_width(true, 4);
     f->set_line_pattern(getStandardLinePattern(2), true);
-    core.write_json(bundle->get_vnm_file());
-    bundle->get_vnm_file()->set_content_area(BoundingBox(-50, -50, 100, 100));
-    ASSERT_FALSE(bundle->write_vnm_file());
-  }
+  });
+  ASSERT_TRUE(bundle);
   OpenGLBackend* backend = GLFixture::backend();
   ASSERT_TRUE(backend);
   ASSERT_FALSE(backend->beginRendering());
@@ -653,6 +655,7 @@ TEST_F(EditCoreContextGL, ADashedFreehandStroke) {
     EXPECT_TRUE(argb_near(pixel(p.x, p.y), stroke_argb)) << p.x << std::hex << " " << pixel(p.x, p.y);
   EXPECT_EQ(pixel(-19, 0), plain_pixel(-19, 0)) << "a gap shows the canvas";
   EXPECT_FALSE(argb_near(pixel(-19, 0), stroke_argb));
+  context.release_gl_resources();
 }
 
 }  // namespace
