@@ -6,8 +6,9 @@
 // as a text box (versions 1, 10 and 11, all flags and the style flag alone),
 // as a colour, as a palette,
 // as a meta property, as a circle (versions 1 and 11, all flags), as a
-// counter (versions 1 and 11, all flags) and as a results list (versions 4
-// and 11, all flags); each
+// counter (versions 1 and 11, all flags), as a results list (versions 4
+// and 11, all flags) and as a free-hand element (version 11, geometry with
+// style and style alone); each
 // is written back and read again, and the
 // second write must equal the first. The elements read back are rendered
 // once, drawn and written into a DXF sink that keeps nothing; the rounded
@@ -32,6 +33,7 @@
 #include "editcore/elements/perspline/GPerspectiveLine.h"
 #include "editcore/elements/circle/GCircle.h"
 #include "editcore/elements/counter/GCounter.h"
+#include "editcore/elements/freehand/GFreehand.h"
 #include "editcore/elements/polyline/GRoundedPolyline.h"
 #include "editcore/elements/rectangle/GRectangle.h"
 #include "editcore/elements/rectref/GRectRef.h"
@@ -157,6 +159,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       for (uint32_t flags : {3u, 2u}) kind_round<GRoundedPolyline, FiniteDxfSink>(doc, version, flags);
     for (int32_t version : {1, 10, 11})
       for (uint32_t flags : {~0u, 2u}) kind_round<GText>(doc, version, flags);
+    for (uint32_t flags : {3u, 2u}) kind_round<GFreehand>(doc, 11, flags);
     color_round(doc);
     property_round(doc);
   }

@@ -89,7 +89,7 @@ void EditCore::cancel_interactions() {
   if (tool_interaction) {
     // Held for the call: deactivating may forget the tool.
     const std::shared_ptr<Interaction> tool = tool_interaction;
-    tool->deactivate();
+    if (!tool->finish_on_cancel()) tool->deactivate();
     keep_tool_armed = false;
   }
   for (InteractionEntry& entry : collect_interactions()) {

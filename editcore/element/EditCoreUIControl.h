@@ -68,6 +68,8 @@ class EditCoreUIControl {
   virtual void attach_mode_ended(bool attached) { (void)attached; }
   // The active element's settings changed; tool bars refresh.
   virtual void active_element_updated() {}
+  // The selected parts of the active element changed.
+  virtual void selection_changed() {}
   // Undo or redo may have become available or unavailable.
   virtual void undo_state_changed() {}
   // The attach hint was shown or hidden.

@@ -8,6 +8,7 @@
 #include "editcore/elements/dimstring/GDimString.h"
 #include "editcore/elements/ellipse/GEllipse.h"
 #include "editcore/elements/flatref/GFlatRef.h"
+#include "editcore/elements/freehand/GFreehand.h"
 #include "editcore/elements/implicitref/GImplicitRef.h"
 #include "editcore/elements/measure/GMeasure.h"
 #include "editcore/elements/measurementpoint/GMeasurementPoint.h"
@@ -24,6 +25,7 @@ const std::vector<ElementKind>& element_kinds() {
                                               GDimString::kind(), GArea::kind(), GRoundedPolyline::kind(),
                                               GText::kind(), GPerspectiveLine::kind(), GEllipse::kind(),
                                               GCircle::kind(), GRectangle::kind(),
-                                              GCounter::kind(), GResultsList::kind()};
+                                              GCounter::kind(), GResultsList::kind(),
+                                              GFreehand::kind()};
   return kinds;
 }

@@ -8,6 +8,8 @@ void Interaction::setEditCore(EditCore* editcore) { editcore_ = editcore; }
 
 void Interaction::reset() { state_ = InteractionState::Inactive; }
 
+bool Interaction::finish_on_cancel() { return false; }
+
 void Interaction::deactivate() {
   state_ = InteractionState::Inactive;
   if (editcore_) editcore_->unregister_interaction(this, false);

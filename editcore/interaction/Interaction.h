@@ -31,6 +31,9 @@ class Interaction : public MagnifierTarget {
   // Stops the interaction: inactive and no longer running at its document;
   // subclasses also close what they hold open.
   virtual void deactivate();
+  // Escape or a new tool: a tool that keeps what its run made so far ends
+  // the run and answers true; false (the base) leaves it to deactivate.
+  virtual bool finish_on_cancel();
   // The higher class wins the arbitration; 1000 in the base.
   virtual double get_priority_class() const;
   // Among ready interactions of the highest class the lower value wins

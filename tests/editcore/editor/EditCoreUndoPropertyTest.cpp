@@ -49,6 +49,8 @@
 #include "editcore/elements/dimstring/Interaction_NewChain.h"
 #include "editcore/style/FillColorMode.h"
 #include "editcore/elements/flatref/GFlatRef.h"
+#include "editcore/elements/freehand/GFreehand.h"
+#include "editcore/elements/freehand/Interaction_NewFreehand.h"
 #include "editcore/elements/measure/GMeasure.h"
 #include "editcore/elements/measurementpoint/GMeasurementPoint.h"
 #include "editcore/elements/polyline/GRoundedPolyline.h"
@@ -68,6 +70,7 @@
 #include "editcore/interaction/Interaction_DragPoint.h"
 #include "editcore/geometry/PointMath.h"
 #include "editcore/support/TouchGraphics.h"
+#include "editcore/interaction/InteractionEntry.h"
 #include "editcore/interaction/Interaction_MoveRotate.h"
 #include "editcore/support/TapElement.h"
 #include "editcore/units/Dimension.h"
@@ -77,6 +80,15 @@ namespace {
 
 // Defined with the edits below.
 void play_drag(Interaction& drag, EditCoreGraphics& graphics, const GPoint& p, double dx, double dy);
+
+// A finger of a move-rotate gesture; without graphics lengths count as display mm.
+Touch finger(int32_t id, const GPoint& p) {
+  Touch t;
+  t.id = id;
+  t.image_position = p;
+  t.view_position = p;
+  return t;
+}
 
 struct Document {
   // The bundle folder, which the text boxes' detail images are copied into.
@@ -426,6 +438,83 @@ struct Document {
       }
     }
   }
+  // A free-hand run of one or two strokes with its tool, ended by a tap, by
+  // the release delay, by Escape or by another tool; or a lone tap.
+  void draw_freehand() {
+    TouchGraphics graphics(1.0);
+    core->start_freehand_tool();
+    std::vector<TouchRow> rows;
+    double t = 10;
+    const int strokes = pick(3);
+    for (int s = 0; s < strokes; ++s) {
+      const GPoint a(quarter(), quarter());
+      const int32_t id = 60 + s;
+      rows.push_back({TouchRow::down, id, a.x, a.y, t});
+      for (int k = 1; k <= 6; ++k)
+        rows.push_back({TouchRow::move, id, a.x + 2.5 * k, a.y + (k % 3) * 1.25, t += 0.01});
+      rows.push_back({TouchRow::up, id, a.x + 15, a.y, t += 0.01});
+    }
+    play(*core, &graphics, rows);
+    switch (pick(4)) {
+      case 0: play(*core, &graphics, {{TouchRow::down, 70, 1, 1, t + 0.1}, {TouchRow::up, 70, 1, 1, t + 0.15}}); break;
+      case 1: play(*core, &graphics, {{TouchRow::timer, 0, 0, 0, t + 5}}); break;
+      case 2: core->on_escape_key(); break;
+      default: core->start_area_tool(false); break;
+    }
+    core->end_tool_interaction();
+    core->on_escape_key();
+  }
+  // One of the free-hand element's setters, with a stroke selection or
+  // without, Delete, or a move-rotate of the selected strokes.
+  void set_freehand() {
+    const auto f = any_of<GFreehand>();
+    if (!f) return;
+    f->setEditCore(core.get());
+    if (pick(2)) {
+      core->activateGElement(f->get_id());
+      const int n = f->get_num_strokes();
+      for (int i = pick(3); i > 0 && n > 0; --i) f->toggle_stroke_selection(pick(n));
+    }
+    switch (pick(7)) {
+      case 0: f->set_color(ElementColor::from_index(pick(8))); break;
+      case 1: f->set_line_width(pick(2) == 0, 1 + pick(6)); break;
+      case 2: f->set_outline_width(pick(2) == 0, 0.5 * pick(4)); break;
+      case 3: f->set_line_pattern(getStandardLinePattern(pick(4)), pick(2) == 0); break;
+      case 4: core->on_delete_key(); break;
+      default: {
+        // The element's own gesture, offered once its render is current.
+        auto data = f->create_render_data();
+        TouchGraphics graphics(1.0);
+        f->renderGraphics(graphics, data, false);
+        std::vector<InteractionEntry> entries;
+        f->collect_interactions(entries);
+        Interaction_MoveRotate* gesture =
+            entries.empty() ? nullptr : dynamic_cast<Interaction_MoveRotate*>(entries[0].get_interaction());
+        if (!gesture || f->get_num_points() == 0) break;
+        GPoint p1 = f->get_point(0);
+        gesture->touchDown(finger(1, p1));
+        p1 = GPoint(p1.x + 3, p1.y);
+        gesture->touchMove(finger(1, p1));
+        if (gesture->get_state() != InteractionState::Ready) break;
+        core->register_interaction(gesture);
+        gesture->activate();
+        const bool two = pick(2) == 0;
+        GPoint p2(p1.x + 4, p1.y);
+        if (two) {
+          gesture->touchDown(finger(2, p2));
+          p2 = GPoint(p1.x + 8, p1.y);
+          gesture->touchMove(finger(2, p2));
+          gesture->touchUp(finger(2, p2));
+        } else {
+          p1 = GPoint(p1.x + quarter(), p1.y + quarter());
+          gesture->touchMove(finger(1, p1));
+        }
+        gesture->touchUp(finger(1, p1));
+        core->unregister_interaction(gesture, false);
+        break;
+      }
+    }
+  }
   // A rounded polyline of three or four corners, attached to a reference or not.
   void add_polyline() {
     UndoOp step = core->get_undo_history().begin_step(false, "test:add-polyline", nullptr);
@@ -495,17 +584,10 @@ struct Document {
     Interaction_MoveRotate gesture;
     gesture.set_element(e.get());
     gesture.setEditCore(core.get());
-    const auto touch = [](int32_t id, const GPoint& p) {
-      Touch t;
-      t.id = id;
-      t.image_position = p;
-      t.view_position = p;
-      return t;
-    };
     GPoint p1 = e->get_point(0);
-    gesture.touchDown(touch(1, p1));
+    gesture.touchDown(finger(1, p1));
     p1 = GPoint(p1.x + 3, p1.y);
-    gesture.touchMove(touch(1, p1));
+    gesture.touchMove(finger(1, p1));
     if (gesture.get_state() != InteractionState::Ready) return;
     core->register_interaction(&gesture);
     gesture.activate();
@@ -513,23 +595,23 @@ struct Document {
     // coordinate exact, so that the snapshots read back to the same text.
     const bool two = pick(2) == 0;
     GPoint p2(p1.x + 4, p1.y);
-    if (two) gesture.touchDown(touch(2, p2));
+    if (two) gesture.touchDown(finger(2, p2));
     for (int i = 0; i < 3; ++i) {
       if (two) {
         p2 = GPoint(p1.x + (pick(2) ? 8 : 2), p1.y);
-        gesture.touchMove(touch(2, p2));
+        gesture.touchMove(finger(2, p2));
       } else {
         p1 = GPoint(p1.x + quarter(), p1.y + quarter());
-        gesture.touchMove(touch(1, p1));
+        gesture.touchMove(finger(1, p1));
       }
     }
     const bool withdrawn = pick(3) == 0;
     if (two) {
-      if (withdrawn) gesture.touchCancel(touch(2, p2));
-      else gesture.touchUp(touch(2, p2));
+      if (withdrawn) gesture.touchCancel(finger(2, p2));
+      else gesture.touchUp(finger(2, p2));
     }
-    if (withdrawn) gesture.touchCancel(touch(1, p1));
-    else gesture.touchUp(touch(1, p1));
+    if (withdrawn) gesture.touchCancel(finger(1, p1));
+    else gesture.touchUp(finger(1, p1));
     core->unregister_interaction(&gesture, false);
   }
 
@@ -1071,6 +1153,9 @@ const std::vector<Edit>& edits() {
       {"area-tool", [](Document& d) { d.draw_area(); }},
       {"area-edit", [](Document& d) { d.set_area(); }},
       {"area-edit-again", [](Document& d) { d.set_area(); }},
+      {"freehand-tool", [](Document& d) { d.draw_freehand(); }},
+      {"freehand-edit", [](Document& d) { d.set_freehand(); }},
+      {"freehand-edit-again", [](Document& d) { d.set_freehand(); }},
       {"polyline-add", [](Document& d) { d.add_polyline(); }},
       {"polyline-setter", [](Document& d) { d.set_polyline(); }},
       {"polyline-setter-again", [](Document& d) { d.set_polyline(); }},
@@ -1185,6 +1270,7 @@ std::unique_ptr<Document> make_document(unsigned seed) {
   ToolStarterMakers::set_maker(ToolType_Circle, Interaction_NewCircle::maker());
   ToolStarterMakers::set_maker(ToolType_Rectangle, Interaction_NewRectangle::maker());
   ToolStarterMakers::set_maker(ToolType_DimString, Interaction_NewChain::maker());
+  ToolStarterMakers::set_maker(ToolType_Freehand, Interaction_NewFreehand::maker());
   auto d = std::make_unique<Document>();
   d->random.seed(seed);
   d->core = std::make_shared<EditCore>();
@@ -1258,6 +1344,8 @@ TEST_P(EditCoreUndoProperty, UndoAllAndRedoAllGiveTheStatesBack) {
     }
   }
   if (history.snapshot_count() == 0) GTEST_SKIP() << "no step recorded: " << trail;
+  { int n = 0, k = 0; for (const auto& e : d->core->get_elements()) if (auto f = std::dynamic_pointer_cast<GFreehand>(e)) { ++n; k += f->get_num_strokes(); }
+    std::string tr; for (size_t p = 0; (p = trail.find("freehand", p)) != std::string::npos; ++p) tr += "F"; printf("FREEHAND %d strokes %d edits %s\n", n, k, tr.c_str()); }
 
   while (history.can_undo()) d->core->undo();
   // Undo gives back the oldest snapshot exactly, active flags included, and

@@ -48,6 +48,7 @@ class RecordingUIControl : public TestUIControl {
     return play_answer;
   }
   void stop_audio(const std::string& filename) override { stopped.push_back(filename); }
+  void selection_changed() override { ++selection_changes; }
 
   std::vector<ValueEntry> value_entries;
   std::vector<int32_t> magnifiers_opened;
@@ -61,6 +62,7 @@ class RecordingUIControl : public TestUIControl {
   std::vector<std::string> played;
   std::vector<std::string> stopped;
   bool play_answer = true;
+  int selection_changes = 0;
 };
 
 // Text widths from FreeSans (the editor's first font); drawn texts are

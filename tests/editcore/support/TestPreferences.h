@@ -1,6 +1,6 @@
 #pragma once
-// Editing-core preferences with a settable round-length step, pixel budget
-// and unit display of labels, installed for the lifetime of the object.
+// Editing-core preferences with a settable round-length step, pixel budget,
+// unit display of labels and drawing-tools group, installed for the lifetime of the object.
 
 #include <memory>
 

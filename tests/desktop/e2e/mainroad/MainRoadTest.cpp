@@ -1,6 +1,7 @@
 // The desktop's main road, driven through the widgets of the real program as
 // a user would: a photo imported with Ctrl+O, a reference scale drawn and its
-// length typed, a measure drawn with F1, undone and redone, Ctrl+S, the new
+// length typed, a measure drawn with F1, undone and redone, a free-hand
+// stroke, Ctrl+S, the new
 // thumbnail in the library dock, Ctrl+Q. The annotation file is then read
 // without the program's storage code. The measure tool's stored default
 // (prototypes.cfg) gives the measure a flat second end.
@@ -373,6 +374,17 @@ class MainRoad : public testing::Test {
       return fail("the measure's line was not drawn again after Ctrl+Shift+Z");
     }
 
+    // The free-hand tool: its button, one stroke across the photo, and a tap
+    // that ends the run, or finds it ended by the release delay already.
+    const size_t before_freehand = editor->get_editcore()->get_elements().size();
+    QToolButton* freehand = tool_button(tools, "Freehand drawing (F10)");
+    if (!freehand || !freehand->isEnabled()) return fail("no enabled \"Freehand drawing\" button");
+    QTest::mouseClick(freehand, Qt::LeftButton);
+    QTest::qWait(200);
+    drag(canvas, QPoint(w / 5, h / 5), QPoint(w * 2 / 5, h / 4));
+    QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, QPoint(w / 2, h * 4 / 5));
+    if (!wait_for([&] { return editor->get_editcore()->get_elements().size() == before_freehand + 1; }, 10000))
+      return fail("the free-hand tool and a stroke drew no element");
     // The text tool: a box pulled away from the spot it describes, a click
     // inside it opens the entry (unless the preferences opened it already),
     // and a text with a reference to "now" is stored with the date filled in.
@@ -489,14 +501,20 @@ TEST_F(MainRoad, ImportDrawAReferenceAndAMeasureSaveAndQuit) {
   auto text = StoredTextCodec::decode(bytes);
   ASSERT_TRUE(text.ok());
   const json document = json::parse(text.value());
-  std::vector<json> references, measures, boxes;
+  std::vector<json> references, measures, boxes, freehands;
   for (const json& e : document.at("elements")) {
     if (e.value("class", "") == "flatref") references.push_back(e);
     if (e.value("class", "") == "measure") measures.push_back(e);
     if (e.value("class", "") == "textbox") boxes.push_back(e);
+    if (e.value("class", "") == "freehand") freehands.push_back(e);
   }
   ASSERT_EQ(boxes.size(), 1u) << document.dump(1);
   EXPECT_EQ(boxes.front().value("text", ""), box_text_) << boxes.front().dump(1);
+  // The free-hand stroke: its segments share their ends, 3n + 1 points.
+  ASSERT_EQ(freehands.size(), 1u) << document.dump(1);
+  const json& strokes = freehands.front().at("strokes");
+  ASSERT_EQ(strokes.size(), 1u) << document.dump(1);
+  EXPECT_EQ(strokes.at(0).at("bezier").size() % 3, 1u) << strokes.dump(1);
   ASSERT_EQ(references.size(), 1u) << document.dump(1);
   ASSERT_EQ(measures.size(), 1u) << document.dump(1);
   const json& reference = references.front();

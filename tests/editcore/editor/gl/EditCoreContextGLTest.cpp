@@ -51,6 +51,7 @@
 #include "editcore/style/StandardLinePatterns.h"
 #include "editcore/elements/circle/GCircle.h"
 #include "editcore/elements/rectangle/GRectangle.h"
+#include "editcore/elements/freehand/GFreehand.h"
 #include "editcore/style/FillColorMode.h"
 #include "editcore/style/LinePattern.h"
 #include "editcore/style/LinePatternState.h"
@@ -95,6 +96,34 @@ class EditCoreContextGL : public ::testing::Test {
     auto image = backend->readImage();
     EXPECT_TRUE(image.ok());
     return image.ok() ? image.value() : nullptr;
+  }
+
+  // A canvas bundle whose annotation holds what fill adds to a document, with
+  // the content area (-50, -50, 100, 100); null on a failure.
+  std::shared_ptr<AnnotationBundle> canvas_with(const std::string& name, const std::function<void(EditCore&)>& fill) {
+    auto bundle = library.make_canvas(name);
+    if (!bundle) return nullptr;
+    EditCore core;
+    core.set_data_bundle(bundle);
+    if (!core.load_from_vnm(bundle->get_vnm_file(), bundle->get_path(), EditCore::LoadMode::Editor).ok()) return nullptr;
+    fill(core);
+    core.write_json(bundle->get_vnm_file());
+    bundle->get_vnm_file()->set_content_area(BoundingBox(-50, -50, 100, 100));
+    if (bundle->write_vnm_file()) return nullptr;
+    return bundle;
+  }
+
+  // Loads the textures, fits the content area into size x size pixels, sets
+  // up GL, lets the workers render and reads one frame back; null on a failure.
+  std::shared_ptr<BitmapImage> rendered_square_frame(EditCoreContext& context, int size) {
+    EXPECT_FALSE(context.load_auxiliary_textures().get_error());
+    context.resize(size, size, 96);
+    context.fit_image_to_view(EditCoreContext::Fit_Fit, false);
+    EXPECT_FALSE(context.initializeGL().get_error());
+    if (!context.is_gl_ready()) return nullptr;
+    context.get_editcore()->issueRendering();
+    context.wait_until_rendered();
+    return frame(context);
   }
 
   // A frame of an empty canvas with this content area at width x height
@@ -161,6 +190,34 @@ class EditCoreContextGL : public ::testing::Test {
     if (context.open_data_bundle_path(bundle->get_path()).get_error()) return false;
     prepare(*context.get_editcore());
     return render_400(context);
+  }
+
+  // A canvas bundle whose annotation holds what fill adds to a document, with
+  // the content area (-50, -50, 100, 100); null on a failure.
+  std::shared_ptr<AnnotationBundle> canvas_with(const std::string& name, const std::function<void(EditCore&)>& fill) {
+    auto bundle = library.make_canvas(name);
+    if (!bundle) return nullptr;
+    EditCore core;
+    core.set_data_bundle(bundle);
+    if (!core.load_from_vnm(bundle->get_vnm_file(), bundle->get_path(), EditCore::LoadMode::Editor).ok()) return nullptr;
+    fill(core);
+    core.write_json(bundle->get_vnm_file());
+    bundle->get_vnm_file()->set_content_area(BoundingBox(-50, -50, 100, 100));
+    if (bundle->write_vnm_file()) return nullptr;
+    return bundle;
+  }
+
+  // Loads the textures, fits the content area into size x size pixels, sets
+  // up GL, lets the workers render and reads one frame back; null on a failure.
+  std::shared_ptr<BitmapImage> rendered_square_frame(EditCoreContext& context, int size) {
+    EXPECT_FALSE(context.load_auxiliary_textures().get_error());
+    context.resize(size, size, 96);
+    context.fit_image_to_view(EditCoreContext::Fit_Fit, false);
+    EXPECT_FALSE(context.initializeGL().get_error());
+    if (!context.is_gl_ready()) return nullptr;
+    context.get_editcore()->issueRendering();
+    context.wait_until_rendered();
+    return frame(context);
   }
 
   LibraryBundles library;
@@ -611,12 +668,7 @@ TEST_F(EditCoreContextGL, AFilledAreaWithAPointToBeRemoved) {
   // (40, -40) is flagged for removal, so that its two edges are dashed.
   const ElementColor line_colour = ElementColor::from_rgba(200, 30, 30, 255);
   const ElementColor fill_colour = ElementColor::from_rgba(30, 200, 30, 255);
-  auto bundle = library.make_canvas("area");
-  ASSERT_TRUE(bundle);
-  {
-    EditCore core;
-    core.set_data_bundle(bundle);
-    ASSERT_TRUE(core.load_from_vnm(bundle->get_vnm_file(), bundle->get_path(), EditCore::LoadMode::Editor).ok());
+  auto bundle = canvas_with("area", [&](EditCore& core) {
     auto area = std::make_shared<GArea>();
     core.add_element(area);
     area->set_border_points({GPoint(-40, -40), GPoint(40, -40), GPoint(40, 40), GPoint(-40, 40)});
@@ -627,23 +679,22 @@ TEST_F(EditCoreContextGL, AFilledAreaWithAPointToBeRemoved) {
     area->set_show_edge_labels(0);
     area->set_show_area(false);
     area->set_show_perimeter(false);
-    core.write_json(bundle->get_vnm_file());
-    bundle->get_vnm_file()->set_content_area(BoundingBox(-50, -50, 100, 100));
-    ASSERT_FALSE(bundle->write_vnm_file());
-  }
-  EditCoreContext context(EditCoreContext::Mode_Rendering);
-  std::shared_ptr<GArea> area;
-  ASSERT_TRUE(open_rendered(context, bundle, [&](EditCore& core) {
-    ASSERT_EQ(core.get_elements().size(), 1u);
-    area = std::dynamic_pointer_cast<GArea>(core.get_elements()[0]);
-    ASSERT_TRUE(area);
-    ASSERT_EQ(area->get_num_points(), 4);
-    area->set_remove_flag(area->get_ctrl_points()[1].id, true);
-  }));
-  ASSERT_TRUE(area);
+  });
+  ASSERT_TRUE(bundle);
+  OpenGLBackend* backend = GLFixture::backend();
+  ASSERT_TRUE(backend);
+  ASSERT_FALSE(backend->beginRendering());
 
+  EditCoreContext context(EditCoreContext::Mode_Rendering);
+  ASSERT_GT(context.add_font_file(kFreeSans), -1);
+  ASSERT_FALSE(context.open_data_bundle_path(bundle->get_path()).get_error());
+  ASSERT_EQ(context.get_editcore()->get_elements().size(), 1u);
+  const auto area = std::dynamic_pointer_cast<GArea>(context.get_editcore()->get_elements()[0]);
+  ASSERT_TRUE(area);
+  ASSERT_EQ(area->get_num_points(), 4);
+  area->set_remove_flag(area->get_ctrl_points()[1].id, true);
   // The content area in 400 x 400 pixels: 4 pixels a unit, the origin at (200, 200).
-  std::shared_ptr<BitmapImage> image = frame(context);
+  std::shared_ptr<BitmapImage> image = rendered_square_frame(context, 400);
   ASSERT_TRUE(image);
   ASSERT_EQ(image->width, 400);
   const auto pixel = [&](double x, double y) { return argb_at(*image, int(200 + 4 * x), int(200 + 4 * y)); };
@@ -1023,6 +1074,45 @@ TEST_F(EditCoreContextGL, AFilledMeasuredRectangle) {
     EXPECT_TRUE(argb_near(pixel(p.x, p.y), fill_argb)) << p.x << ", " << p.y << std::hex << " " << pixel(p.x, p.y);
   for (const GPoint& p : {GPoint(-46, 0), GPoint(0, 46)})
     EXPECT_EQ(pixel(p.x, p.y), argb_at(*plain, int(200 + 4 * p.x), int(200 + 4 * p.y))) << p.x << ", " << p.y;
+  context.release_gl_resources();
+}
+
+TEST_F(EditCoreContextGL, ADashedFreehandStroke) {
+  // A canvas holding one free-hand stroke along y = 0 from x -40 to 40, 4
+  // units wide, dashed with the pattern of dashes 4 and gaps 2.5 line widths
+  // long: dashes from -40 to -24 and from -14 to 2, a gap between.
+  const ElementColor colour = ElementColor::from_rgba(30, 30, 200, 255);
+  auto bundle = canvas_with("freehand", [&](EditCore& core) {
+    auto f = std::make_shared<GFreehand>();
+    core.add_element(f);
+    f->add_stroke({{GPoint(-40, 0), GPoint(-40.0 / 3, 0), GPoint(40.0 / 3, 0), GPoint(40, 0)}});
+    f->set_active(true);
+    f->set_color(colour);
+    f->set_active(false);
+    f->set_line_width(true, 4);
+    f->set_line_pattern(getStandardLinePattern(2), true);
+  });
+  ASSERT_TRUE(bundle);
+  OpenGLBackend* backend = GLFixture::backend();
+  ASSERT_TRUE(backend);
+  ASSERT_FALSE(backend->beginRendering());
+
+  EditCoreContext context(EditCoreContext::Mode_Rendering);
+  ASSERT_GT(context.add_font_file(kFreeSans), -1);
+  ASSERT_FALSE(context.open_data_bundle_path(bundle->get_path()).get_error());
+  ASSERT_EQ(context.get_editcore()->get_elements().size(), 1u);
+  // 4 pixels a unit, the origin at (200, 200).
+  std::shared_ptr<BitmapImage> image = rendered_square_frame(context, 400);
+  ASSERT_TRUE(image);
+  const auto pixel = [&](double x, double y) { return argb_at(*image, int(200 + 4 * x), int(200 + 4 * y)); };
+  std::shared_ptr<BitmapImage> plain = empty_canvas_frame("empty freehand", BoundingBox(-50, -50, 100, 100), 400, 400);
+  ASSERT_TRUE(plain);
+  const auto plain_pixel = [&](double x, double y) { return argb_at(*plain, int(200 + 4 * x), int(200 + 4 * y)); };
+  const uint32_t stroke_argb = colour.to_rgba(false, 0, false);
+  for (const GPoint& p : {GPoint(-32, 0), GPoint(-6, 0)})
+    EXPECT_TRUE(argb_near(pixel(p.x, p.y), stroke_argb)) << p.x << std::hex << " " << pixel(p.x, p.y);
+  EXPECT_EQ(pixel(-19, 0), plain_pixel(-19, 0)) << "a gap shows the canvas";
+  EXPECT_FALSE(argb_near(pixel(-19, 0), stroke_argb));
   context.release_gl_resources();
 }
 

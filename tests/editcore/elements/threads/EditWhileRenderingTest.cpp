@@ -20,10 +20,13 @@
 #include "editcore/elements/angle/GAngle.h"
 #include "editcore/elements/area/GArea.h"
 #include "editcore/elements/circle/GCircle.h"
+#include "editcore/elements/freehand/GFreehand.h"
+#include "editcore/geometry/AffineTransform.h"
 #include "editcore/elements/rectref/GRectRef.h"
 #include "editcore/support/ConcurrentUIControl.h"
 #include "editcore/support/FakeGraphics.h"
 #include "editcore/style/FillColorMode.h"
+#include "editcore/style/StandardLinePatterns.h"
 #include "editcore/support/WorkerGraphics.h"
 #include "editcore/units/Dimension.h"
 #include "editcore/elements/polyline/GRoundedPolyline.h"
@@ -301,6 +304,44 @@ TEST_F(EditWhileRendering, TheMeasuredRectangle) {
   EXPECT_EQ(r->get_display_point(2), r->get_point(2));
   EXPECT_NE(r->get_draw_data(), nullptr);
   EXPECT_FALSE(r->get_dimension(0)->get_value().undefined);
+}
+
+// Colours, widths, patterns, the stroke selection and the strokes change
+// while the workers render the element and frames draw it.
+TEST_F(EditWhileRendering, TheFreehand) {
+  auto f = std::make_shared<GFreehand>();
+  core->add_element(f);
+  const auto stroke = [](double y) {
+    return BezierPath{{GPoint(20, y), GPoint(60, y + 30), GPoint(120, y - 30), GPoint(180, y)}};
+  };
+  for (int k = 0; k < 3; ++k) f->add_stroke(stroke(40 + 50 * k));
+  core->activateGElement(f->get_id());
+  // Without undo snapshots the element's lock alone orders its changes
+  // against the workers and the frames.
+  UndoOp quiet = core->get_undo_history().suppress();
+  for (int i = 0; i < 400; ++i) {
+    // Colours are read by every frame: they change with every edit.
+    f->set_color(ElementColor::from_index(i % 7));
+    switch (i % 8) {
+      case 0: f->toggle_stroke_selection(0); break;
+      case 1: f->set_line_width(i % 3 == 0, 1 + i % 5); break;
+      case 2: f->set_outline_width(false, 0.5 + i % 3); break;
+      case 3: f->set_line_pattern(getStandardLinePattern(i % 4), i % 2 == 0); break;
+      case 4: f->toggle_stroke_selection(i % f->get_num_strokes()); break;
+      case 5: f->move_selected_strokes(AffineTransform::translation(0.5, -0.5)); break;
+      case 6:
+        if (f->get_num_strokes() > 2) {
+          f->toggle_stroke_selection(0);
+          f->delete_selected_strokes();
+        }
+        break;
+      default: f->add_stroke(stroke(20 + i % 200)); break;
+    }
+    core->issueRendering();
+  }
+  core->wait_until_render_queue_empty();
+  EXPECT_NE(f->get_draw_data(), nullptr);
+  EXPECT_EQ(f->get_rendered_colors().size(), static_cast<size_t>(f->get_num_strokes()));
 }
 
 }  // namespace
