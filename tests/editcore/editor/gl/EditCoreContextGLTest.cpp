@@ -192,33 +192,6 @@ class EditCoreContextGL : public ::testing::Test {
     return render_400(context);
   }
 
-  // A canvas bundle whose annotation holds what fill adds to a document, with
-  // the content area (-50, -50, 100, 100); null on a failure.
-  std::shared_ptr<AnnotationBundle> canvas_with(const std::string& name, const std::function<void(EditCore&)>& fill) {
-    auto bundle = library.make_canvas(name);
-    if (!bundle) return nullptr;
-    EditCore core;
-    core.set_data_bundle(bundle);
-    if (!core.load_from_vnm(bundle->get_vnm_file(), bundle->get_path(), EditCore::LoadMode::Editor).ok()) return nullptr;
-    fill(core);
-    core.write_json(bundle->get_vnm_file());
-    bundle->get_vnm_file()->set_content_area(BoundingBox(-50, -50, 100, 100));
-    if (bundle->write_vnm_file()) return nullptr;
-    return bundle;
-  }
-
-  // Loads the textures, fits the content area into size x size pixels, sets
-  // up GL, lets the workers render and reads one frame back; null on a failure.
-  std::shared_ptr<BitmapImage> rendered_square_frame(EditCoreContext& context, int size) {
-    EXPECT_FALSE(context.load_auxiliary_textures().get_error());
-    context.resize(size, size, 96);
-    context.fit_image_to_view(EditCoreContext::Fit_Fit, false);
-    EXPECT_FALSE(context.initializeGL().get_error());
-    if (!context.is_gl_ready()) return nullptr;
-    context.get_editcore()->issueRendering();
-    context.wait_until_rendered();
-    return frame(context);
-  }
 
   LibraryBundles library;
 };
