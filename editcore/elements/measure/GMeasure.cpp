@@ -85,10 +85,12 @@ std::shared_ptr<LineCap> clone_cap(const std::shared_ptr<LineCap>& cap) {
   return std::make_shared<LineCap_Flat>();
 }
 
+// As printf's "%.17g", which it matches digit for digit, at a fraction of its
+// cost: the render's trace text holds a dozen of these per measure.
 std::string num(double v) {
   char buf[32];
-  std::snprintf(buf, sizeof buf, "%.17g", v);
-  return buf;
+  const auto end = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 17).ptr;
+  return std::string(buf, end);
 }
 
 // Appends v in decimal without a temporary string: the path listing of a
@@ -957,6 +959,9 @@ void GMeasure::renderGraphics(EditCoreGraphics& graphics, std::shared_ptr<GEleme
       } else {
         add_dashes(a_inner, b_inner, is_flat(cap0), true);
       }
+      std::size_t listed_points = 0;
+      for (const auto& path : subject) listed_points += path.size();
+      text.reserve(text.size() + subject.size() * 5 + listed_points * 24);
       for (const auto& path : subject) {
         text += "PATH\n";
         for (const auto& q : path) {
