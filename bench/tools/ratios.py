@@ -5,6 +5,7 @@ beside the limit where the benchmark reports one."""
 import argparse
 import json
 import os
+import re
 import statistics
 import subprocess
 import sys
@@ -20,6 +21,7 @@ PROGRAMS = [
     ("bench_gl_thumbnails", ""),
 ]
 LIMIT_NAMES = ("limit", "ratio_limit")
+RATIO_NAME = re.compile(r"(^|_)ratio($|_)")
 
 
 def run_once(path, flt, timeout):
@@ -62,7 +64,7 @@ def main():
                 name = b.get("run_name", b["name"])
                 limit = next((b[k] for k in LIMIT_NAMES if k in b), None)
                 for key, value in b.items():
-                    if "ratio" in key and key not in LIMIT_NAMES and isinstance(value, (int, float)):
+                    if RATIO_NAME.search(key) and key not in LIMIT_NAMES and isinstance(value, (int, float)):
                         entry = seen.setdefault((name, key), [[], limit])
                         entry[0].append(float(value))
         if failed and not seen:
