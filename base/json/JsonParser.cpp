@@ -27,50 +27,52 @@ const json& shared_null() {
 // written and copied by recursive code without running out of stack.
 class DepthLimitedBuilder {
  public:
-  explicit DepthLimitedBuilder(json& root) : root_(root) {}
+  // The values of the root object's members named in skipped are checked
+  // but not built (nor is their member made).
+  DepthLimitedBuilder(json& root, const std::vector<std::string>& skipped) : root_(root), skipped_(skipped) {}
 
   bool null() {
-    put(nullptr);
+    if (!skip_scalar()) put(nullptr);
     return true;
   }
   bool boolean(bool v) {
-    put(v);
+    if (!skip_scalar()) put(v);
     return true;
   }
   bool number_integer(json::number_integer_t v) {
-    put(v);
+    if (!skip_scalar()) put(v);
     return true;
   }
   bool number_unsigned(json::number_unsigned_t v) {
-    put(v);
+    if (!skip_scalar()) put(v);
     return true;
   }
   bool number_float(json::number_float_t v, const json::string_t&) {
-    put(v);
+    if (!skip_scalar()) put(v);
     return true;
   }
   bool string(json::string_t& v) {
-    put(v);
+    if (!skip_scalar()) put(v);
     return true;
   }
   bool binary(json::binary_t& v) {
-    put(json::binary(std::move(v)));
+    if (!skip_scalar()) put(json::binary(std::move(v)));
     return true;
   }
   bool start_object(std::size_t) { return enter(json::value_t::object); }
   bool key(json::string_t& name) {
+    if (skipping_) return true;
+    if (stack_.size() == 1 && !skipped_.empty() &&
+        std::find(skipped_.begin(), skipped_.end(), name) != skipped_.end()) {
+      skipping_ = true;
+      return true;
+    }
     member_ = &stack_.back()->operator[](name);
     return true;
   }
-  bool end_object() {
-    stack_.pop_back();
-    return true;
-  }
+  bool end_object() { return leave(); }
   bool start_array(std::size_t) { return enter(json::value_t::array); }
-  bool end_array() {
-    stack_.pop_back();
-    return true;
-  }
+  bool end_array() { return leave(); }
   // The library's own exception, of its own type, as its DOM builder throws it.
   template <typename Exception>
   bool parse_error(std::size_t, const std::string&, const Exception& e) {
@@ -81,11 +83,26 @@ class DepthLimitedBuilder {
 
  private:
   bool enter(json::value_t type) {
-    if (stack_.size() >= static_cast<std::size_t>(JsonParser::kMaxNestingDepth)) {
+    if (stack_.size() + skipped_open_ >= static_cast<std::size_t>(JsonParser::kMaxNestingDepth)) {
       too_deep_ = true;
       return false;
     }
-    stack_.push_back(put(type));
+    if (skipping_) ++skipped_open_;
+    else stack_.push_back(put(type));
+    return true;
+  }
+  bool leave() {
+    if (!skipping_) {
+      stack_.pop_back();
+    } else if (--skipped_open_ == 0) {
+      skipping_ = false;
+    }
+    return true;
+  }
+  // Whether a scalar belongs to a skipped value (a skipped scalar ends it).
+  bool skip_scalar() {
+    if (!skipping_) return false;
+    if (skipped_open_ == 0) skipping_ = false;
     return true;
   }
   // Places a value into the open array or at the member named last; the first
@@ -107,9 +124,12 @@ class DepthLimitedBuilder {
   }
 
   json& root_;
+  const std::vector<std::string>& skipped_;
   std::vector<json*> stack_;  // the open arrays and objects, outermost first
   json* member_ = nullptr;    // the value of the member whose key came last
   bool too_deep_ = false;
+  bool skipping_ = false;        // inside the value of a skipped member
+  std::size_t skipped_open_ = 0;  // arrays and objects open inside it
 };
 
 bool has_fraction_or_exponent(const json& v) { return v.is_number_float(); }
@@ -174,6 +194,11 @@ std::string JsonParser::excerpt_at(const std::string& text, std::size_t position
 }
 
 VNResult<json> JsonParser::parse_json_text(const std::string& text, bool report) {
+  return parse_json_text_skipping(text, {}, report);
+}
+
+VNResult<json> JsonParser::parse_json_text_skipping(const std::string& text, const std::vector<std::string>& skipped,
+                                                    bool report) {
   try {
     // The library takes a NUL byte for the end of the text and would accept
     // whatever follows it; JSON has no place for one outside strings either.
@@ -185,7 +210,7 @@ VNResult<json> JsonParser::parse_json_text(const std::string& text, bool report)
           "syntax error: NUL byte at offset " + std::to_string(nul)));
     }
     json result;
-    DepthLimitedBuilder builder(result);
+    DepthLimitedBuilder builder(result, skipped);
     const bool ok = json::sax_parse(text, &builder, json::input_format_t::json, true);
     if (builder.too_deep()) {
       return VNErrorPtr(std::make_shared<VNError_NLohmann_JsonParseError>(

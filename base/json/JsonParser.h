@@ -100,6 +100,11 @@ class JsonParser {
   // library's description. With report, a damaged annotation text (one that
   // ends in "}") is reported with the bytes around the error.
   static VNResult<nlohmann::json> parse_json_text(const std::string& text, bool report = true);
+  // As parse_json_text, but the members of the top object named in skipped
+  // are checked as JSON and left out of the value.
+  static VNResult<nlohmann::json> parse_json_text_skipping(const std::string& text,
+                                                           const std::vector<std::string>& skipped,
+                                                           bool report = true);
   // "at byte N: " and at most kReportContextBytes of text around position.
   static std::string excerpt_at(const std::string& text, std::size_t position);
 

@@ -59,6 +59,7 @@ VNMFile::VNMFile(const VNMFile& other)
       document_(other.document_),
       version_info_(other.version_info_),
       modified_(other.modified_),
+      header_only_(other.header_only_),
       user_notes_(other.user_notes_),
       content_area_(other.content_area_),
       geometry_set_(other.geometry_set_),
@@ -80,7 +81,21 @@ VNResult<void> VNMFile::parse_text(const std::string& text) {
   // be replaced and its content lost at the next save, so it is refused.
   if (!parsed.value().is_object()) return VNErrorPtr(std::make_shared<VNError_ParseError>("annotation file is not a JSON object"));
   document_ = std::move(parsed.value());
+  header_only_ = false;
   return readHeader();
+}
+
+VNResult<void> VNMFile::parse_header_text(const std::string& text) {
+  // The elements are the bulk of a file and no part of its header.
+  static const std::vector<std::string> skipped = {"elements"};
+  VNResult<json> parsed = JsonParser::parse_json_text_skipping(text, skipped);
+  if (!parsed.ok()) return parsed.get_error();
+  if (!parsed.value().is_object()) return VNErrorPtr(std::make_shared<VNError_ParseError>("annotation file is not a JSON object"));
+  document_ = std::move(parsed.value());
+  header_only_ = true;
+  VNResult<void> read = readHeader();
+  document_ = json();
+  return read;
 }
 
 VNResult<void> VNMFile::readHeader() {

@@ -44,6 +44,12 @@ class VNMFile {
   // value is not an object, leaves the annotation unchanged; a header problem
   // leaves the members read up to it.
   [[nodiscard]] VNResult<void> parse_text(const std::string& text);
+  // As parse_text, but only the header is kept: the elements are checked as
+  // JSON and skipped, and the document is dropped once the header is read.
+  // Such an annotation is for showing in lists only; its text must not be written.
+  [[nodiscard]] VNResult<void> parse_header_text(const std::string& text);
+  // Whether only the header was kept (parse_header_text).
+  bool is_header_only() const { return header_only_; }
   // Reads the header members from the document (problem paths start at "[vnm-root]").
   [[nodiscard]] VNResult<void> readHeader();
   // The header reader over the document object the parser stands on.
@@ -128,6 +134,7 @@ class VNMFile {
   nlohmann::json document_;
   FileVersionInfo version_info_;
   bool modified_ = false;
+  bool header_only_ = false;
   std::string user_notes_;
   BoundingBox content_area_;
   bool geometry_set_ = false;

@@ -173,6 +173,7 @@ ClipperLib::Paths LinePattern::apply(const std::vector<GPoint>& path, const Line
     GVector u = path.front() - path.back();
     normalize_vector(u);
     const GVector o{-u.y * (w / 2), u.x * (w / 2)};
+    result.reserve(dashes.size());
     for (const auto& d : dashes) {
       const GPoint& a = d.points[0];
       const GPoint& b = d.points[1];

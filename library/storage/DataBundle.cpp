@@ -213,11 +213,29 @@ VNErrorPtr DataBundle::load(const Path& path) {
     if (!backup.empty()) chosen = backup.substr(0, backup.size() - std::string(kBackupEnding).size());
   }
   annotation_file_path_ = chosen;
-  return read_vnm_file();
+  // A listing needs the header alone; the rest is read when it is asked for.
+  return read_annotation_locked(true);
 }
 
 VNErrorPtr DataBundle::read_vnm_file() {
   std::lock_guard<std::recursive_mutex> lock(lock_);
+  return read_annotation_locked(false);
+}
+
+VNErrorPtr DataBundle::complete_locked() {
+  if (annotation_ && !annotation_->is_header_only()) return nullptr;
+  // A bundle that is not loaded stays so until it is reloaded.
+  if (!loaded_ || !annotation_) return refuse_write();
+  return read_annotation_locked(false);
+}
+
+VNErrorPtr DataBundle::writable_locked() {
+  if (!loaded_ || !annotation_) return refuse_write();
+  if (complete_locked()) return refuse_write();
+  return nullptr;
+}
+
+VNErrorPtr DataBundle::read_annotation_locked(bool header_only) {
   const std::string folder = path_.to_string();
   auto fail = [&](const VNErrorPtr& cause) {
     loaded_ = false;
@@ -230,12 +248,12 @@ VNErrorPtr DataBundle::read_vnm_file() {
   // The check decodes and parses, so that an unreadable file gives way to a
   // readable backup; the annotation it made is kept.
   std::shared_ptr<VNMFile> parsed;
-  ContentCheck check = [&parsed](const std::vector<uint8_t>& bytes) -> VNErrorPtr {
+  ContentCheck check = [&parsed, header_only](const std::vector<uint8_t>& bytes) -> VNErrorPtr {
     parsed.reset();
     VNResult<std::string> text = StoredTextCodec::decode(bytes, VNMFile::kMaxTextBytes);
     if (!text.ok()) return text.get_error();
     auto annotation = std::make_shared<VNMFile>();
-    VNResult<void> read = annotation->parse_text(text.value());
+    VNResult<void> read = header_only ? annotation->parse_header_text(text.value()) : annotation->parse_text(text.value());
     if (read.get_error()) return read.get_error();
     parsed = annotation;
     return nullptr;
@@ -265,7 +283,7 @@ VNErrorPtr DataBundle::write_vnm_file() {
 }
 
 VNErrorPtr DataBundle::write_vnm_file_locked() {
-  if (!loaded_ || !annotation_) return refuse_write();
+  if (VNErrorPtr refused = writable_locked()) return refused;
   const std::string text = annotation_->toJsonString();
   VNResult<std::vector<uint8_t>> bytes = StoredTextCodec::encode(text, 1);
   if (!bytes.ok()) return VNError_DataBundle_CannotWriteVNM::with_cause(annotation_file_path_, bytes.get_error());
@@ -277,7 +295,7 @@ VNErrorPtr DataBundle::write_vnm_file_locked() {
 
 VNErrorPtr DataBundle::write_unpublished_vnm_file(FileSync sync) {
   std::lock_guard<std::recursive_mutex> lock(lock_);
-  if (!loaded_ || !annotation_) return refuse_write();
+  if (VNErrorPtr refused = writable_locked()) return refused;
   VNResult<std::vector<uint8_t>> bytes = StoredTextCodec::encode(annotation_->toJsonString(), 1);
   if (!bytes.ok()) return VNError_DataBundle_CannotWriteVNM::with_cause(annotation_file_path_, bytes.get_error());
   VNResult<void> written = LocalFile::overwrite(Path(annotation_file_path_), bytes.value(), sync);
@@ -368,17 +386,19 @@ VNErrorPtr DataBundle::reload() {
 
 std::shared_ptr<VNMFile> DataBundle::get_vnm_file() {
   std::lock_guard<std::recursive_mutex> lock(lock_);
+  if (complete_locked()) return nullptr;
   return annotation_;
 }
 
 std::shared_ptr<VNMFile> DataBundle::copy_vnm_file() {
   std::lock_guard<std::recursive_mutex> lock(lock_);
-  return annotation_ ? std::make_shared<VNMFile>(*annotation_) : nullptr;
+  if (complete_locked()) return nullptr;
+  return std::make_shared<VNMFile>(*annotation_);
 }
 
 bool DataBundle::update_vnm_file(const std::function<void(VNMFile&)>& change) {
   std::lock_guard<std::recursive_mutex> lock(lock_);
-  if (!annotation_) return false;
+  if (!annotation_ || complete_locked()) return false;
   change(*annotation_);
   return true;
 }
@@ -413,28 +433,28 @@ VNResult<std::shared_ptr<ProjectFolder>> DataBundle::get_parent_folder() {
 
 VNErrorPtr DataBundle::set_title(const std::string& title) {
   std::lock_guard<std::recursive_mutex> lock(lock_);
-  if (!loaded_ || !annotation_) return refuse_write();
+  if (VNErrorPtr refused = writable_locked()) return refused;
   annotation_->set_title(title);
   return write_vnm_file_locked();
 }
 
 VNErrorPtr DataBundle::set_number(int32_t number) {
   std::lock_guard<std::recursive_mutex> lock(lock_);
-  if (!loaded_ || !annotation_) return refuse_write();
+  if (VNErrorPtr refused = writable_locked()) return refused;
   annotation_->set_number(number);
   return write_vnm_file_locked();
 }
 
 VNErrorPtr DataBundle::remove_number() {
   std::lock_guard<std::recursive_mutex> lock(lock_);
-  if (!loaded_ || !annotation_) return refuse_write();
+  if (VNErrorPtr refused = writable_locked()) return refused;
   annotation_->remove_number();
   return write_vnm_file_locked();
 }
 
 VNErrorPtr DataBundle::set_deletion_timestamp(int64_t seconds) {
   std::lock_guard<std::recursive_mutex> lock(lock_);
-  if (!loaded_ || !annotation_) return refuse_write();
+  if (VNErrorPtr refused = writable_locked()) return refused;
   annotation_->deletion_time = seconds;
   annotation_->mark_modified();
   return write_vnm_file_locked();
@@ -476,7 +496,7 @@ std::vector<std::string> DataBundle::list_files(int32_t flags) {
   std::lock_guard<std::recursive_mutex> lock(lock_);
   VNErrorPtr elements_error;
   std::vector<AuxiliaryFile> referenced;
-  if (annotation_) {
+  if (annotation_ && !complete_locked()) {
     referenced = annotation_->list_referenced_files(true, "DataBundle::list_files", &elements_error);
   } else {
     elements_error = load_error_ ? load_error_ : VNErrorPtr(std::make_shared<VNError_InternalError>("no annotation"));
@@ -519,36 +539,43 @@ std::vector<std::shared_ptr<EntityTemplate>> DataBundle::get_enabled_templates()
 
 bool DataBundle::set_template(const std::shared_ptr<const EntityTemplate>& tmpl) {
   std::lock_guard<std::recursive_mutex> lock(lock_);
-  return annotation_ && annotation_->set_template(tmpl);
+  return annotation_ && !complete_locked() && annotation_->set_template(tmpl);
 }
 
 void DataBundle::remove_all_templates() {
   std::lock_guard<std::recursive_mutex> lock(lock_);
-  if (annotation_) annotation_->remove_template();
+  if (annotation_ && !complete_locked()) annotation_->remove_template();
 }
 
 void DataBundle::remove_template(const std::string& id) {
   std::lock_guard<std::recursive_mutex> lock(lock_);
-  if (annotation_) annotation_->remove_template_by_id(id);
+  if (annotation_ && !complete_locked()) annotation_->remove_template_by_id(id);
 }
 
 // --- image geometry
 
+bool DataBundle::has_geometry_locked() {
+  if (!annotation_) return false;
+  // Geometry missing from the header is found from the background, which only the whole file holds.
+  if (!annotation_->has_image_geometry() && complete_locked()) return false;
+  return annotation_->ensure_image_geometry(path_).ok();
+}
+
 BoundingBox DataBundle::get_content_area() {
   std::lock_guard<std::recursive_mutex> lock(lock_);
-  if (annotation_ && annotation_->ensure_image_geometry(path_).ok()) return annotation_->get_content_area();
+  if (has_geometry_locked()) return annotation_->get_content_area();
   return BoundingBox(-500, -500, 1000, 1000);
 }
 
 std::pair<int32_t, int32_t> DataBundle::get_image_size() {
   std::lock_guard<std::recursive_mutex> lock(lock_);
-  if (annotation_ && annotation_->ensure_image_geometry(path_).ok()) return annotation_->get_original_image_size();
+  if (has_geometry_locked()) return annotation_->get_original_image_size();
   return {1000, 1000};
 }
 
 std::pair<int32_t, int32_t> DataBundle::get_suggested_image_size() {
   std::lock_guard<std::recursive_mutex> lock(lock_);
-  if (annotation_ && annotation_->ensure_image_geometry(path_).ok()) return annotation_->get_suggested_image_size();
+  if (has_geometry_locked()) return annotation_->get_suggested_image_size();
   return {1000, 1000};
 }
 

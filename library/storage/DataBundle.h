@@ -12,6 +12,10 @@
 // cache's). Opening, creating, renaming and deleting bundles are serialised
 // by one process-wide lock.
 //
+// Opening a bundle keeps only the header of its annotation (what a folder
+// view shows); the whole file is read again when the annotation itself is
+// asked for or changed.
+//
 // A bundle whose annotation file could not be read is "not loaded": it keeps
 // the annotation it had before the read (none after a reload), and every
 // operation that would write the annotation refuses with
@@ -211,6 +215,14 @@ class DataBundle : public DataEntity, public AnnotationBundle {
 
  private:
   // The callers hold lock_.
+  // Reads the annotation file, keeping only its header when header_only.
+  VNErrorPtr read_annotation_locked(bool header_only);
+  // Reads the whole annotation when only its header is kept; the read's error.
+  VNErrorPtr complete_locked();
+  // refuse_write's error unless the bundle is loaded with its whole annotation.
+  VNErrorPtr writable_locked();
+  // Whether the annotation's image geometry is known (found from the background when needed).
+  bool has_geometry_locked();
   void ensure_info_loaded();
   VNErrorPtr write_info_file();
   VNErrorPtr write_vnm_file_locked();

@@ -4,6 +4,8 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <iterator>
 #include <limits>
 
 #include <nlohmann/json.hpp>
@@ -85,21 +87,52 @@ std::shared_ptr<LineCap> clone_cap(const std::shared_ptr<LineCap>& cap) {
   return std::make_shared<LineCap_Flat>();
 }
 
+// As printf's "%.17g", which it matches digit for digit, at a fraction of its
+// cost: the render's trace text holds a dozen of these per measure.
 std::string num(double v) {
   char buf[32];
-  std::snprintf(buf, sizeof buf, "%.17g", v);
-  return buf;
-}
-
-// Appends v in decimal without a temporary string: the path listing of a
-// dashed line runs to thousands of numbers per render.
-void append_integer(std::string& text, long long v) {
-  char buf[24];
-  const auto end = std::to_chars(buf, buf + sizeof buf, v).ptr;
-  text.append(buf, end);
+  const auto end = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 17).ptr;
+  return std::string(buf, end);
 }
 
 std::string pt(const GPoint& p) { return num(p.x) + ";" + num(p.y); }
+
+// Appends num(v) without a temporary string.
+void append_num(std::string& text, double v) {
+  char buf[32];
+  const auto end = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 17).ptr;
+  text.append(buf, end);
+}
+
+// Appends pt(p) without temporary strings.
+void append_pt(std::string& text, const GPoint& p) {
+  append_num(text, p.x);
+  text += ';';
+  append_num(text, p.y);
+}
+
+// Appends "PATH" and one "X Y" line per point for each path, written in place:
+// a dashed line lists thousands of numbers per render.
+void append_path_listing(std::string& text, const ClipperLib::Paths& paths) {
+  constexpr std::size_t kMaxLine = 2 * 20 + 2;  // two 64-bit integers, a blank, a line break
+  std::size_t most = 0;
+  for (const auto& path : paths) most += 5 + path.size() * kMaxLine;
+  const std::size_t start = text.size();
+  text.resize(start + most);
+  char* out = text.data() + start;
+  char* const limit = text.data() + text.size();
+  for (const auto& path : paths) {
+    std::memcpy(out, "PATH\n", 5);
+    out += 5;
+    for (const auto& q : path) {
+      out = std::to_chars(out, limit, static_cast<long long>(q.X)).ptr;
+      *out++ = ' ';
+      out = std::to_chars(out, limit, static_cast<long long>(q.Y)).ptr;
+      *out++ = '\n';
+    }
+  }
+  text.resize(static_cast<std::size_t>(out - text.data()));
+}
 
 // The outline of a whole measure from its two caps, or a square for a line too short for them.
 void outline_of(const GPoint& a, const GPoint& b, double w, const LineCap& cap0, const LineCap& cap1,
@@ -919,9 +952,17 @@ void GMeasure::renderGraphics(EditCoreGraphics& graphics, std::shared_ptr<GEleme
   const auto snap = std::dynamic_pointer_cast<GMeasureRenderData>(data);
   if (!snap) return;
   const BoundingBox view = graphics.get_visible_image_rect();
-  std::string text = "GMeasure (ft-base:" + num(snap->font_base_size) + " ft-mag:" +
-                     num(snap->font_magnification) + ")\nviewport=" + num(view.x) + ";" + num(view.y) + " " +
-                     num(view.width) + "x" + num(view.height) + "\n";
+  std::string text = "GMeasure (ft-base:";
+  append_num(text, snap->font_base_size);
+  text += " ft-mag:";
+  append_num(text, snap->font_magnification);
+  text += ")\nviewport=";
+  append_pt(text, {view.x, view.y});
+  text += ' ';
+  append_num(text, view.width);
+  text += 'x';
+  append_num(text, view.height);
+  text += '\n';
   if (snap->label && snap->label_data) snap->label->renderGraphics(graphics, snap->label_data, flag);
   if (!snap->changed) return;
   const std::shared_ptr<ClipperDrawData> draw_data = graphics.createPolygonDrawData();
@@ -936,18 +977,28 @@ void GMeasure::renderGraphics(EditCoreGraphics& graphics, std::shared_ptr<GEleme
   const double len = std::hypot(b.x - a.x, b.y - a.y);
   const double max_tip = len / 2 - 2;
   const double gap = layout.label_gap_factor * snap->font_base_size * snap->font_magnification;
-  text += "a:" + pt(a) + " b:" + pt(b) + " lineWidth:" + num(w) + " len:" + num(len) +
-          " maxTipLength:" + num(max_tip) + "\n";
+  text += "a:";
+  append_pt(text, a);
+  text += " b:";
+  append_pt(text, b);
+  text += " lineWidth:";
+  append_num(text, w);
+  text += " len:";
+  append_num(text, len);
+  text += " maxTipLength:";
+  append_num(text, max_tip);
+  text += '\n';
 
   ClipperLib::Paths subject;
   ClipperLib::Paths clip;
   const auto add_dashes = [&](const GPoint& from, const GPoint& to, bool start_flat, bool end_flat) {
-    const ClipperLib::Paths dashes = LinePattern::apply({from, to}, snap->pattern, start_flat, end_flat, w);
-    subject.insert(subject.end(), dashes.begin(), dashes.end());
+    ClipperLib::Paths dashes = LinePattern::apply({from, to}, snap->pattern, start_flat, end_flat, w);
+    subject.insert(subject.end(), std::make_move_iterator(dashes.begin()), std::make_move_iterator(dashes.end()));
   };
   // A cap outline with more than two points; false on a clipper error, after the report.
   const auto add_cap = [&](const LineCap& cap, const GPoint& p, const GVector& d, double tip) {
     std::vector<GPoint> points;
+    points.reserve(16);  // room for every cap's outline
     cap.append_geometry(points, p, d, w, tip);
     if (points.size() <= 2) return true;
     ClipperLib::Path path;
@@ -966,7 +1017,11 @@ void GMeasure::renderGraphics(EditCoreGraphics& graphics, std::shared_ptr<GEleme
       text += "maxTipLength >= tailExtend\n";
       const GPoint a_inner = a + 0.95 * c0 * u;
       const GPoint b_inner = b - 0.95 * c1 * u;
-      text += "aInner:" + pt(a_inner) + " bInner:" + pt(b_inner) + "\n";
+      text += "aInner:";
+      append_pt(text, a_inner);
+      text += " bInner:";
+      append_pt(text, b_inner);
+      text += '\n';
       const double S = layout.label_space;
       if (layout.placement != GMeasure::within_line || snap->label_hidden) {
         text += "AboveLine / BelowLine\n";
@@ -981,15 +1036,7 @@ void GMeasure::renderGraphics(EditCoreGraphics& graphics, std::shared_ptr<GEleme
       } else {
         add_dashes(a_inner, b_inner, is_flat(cap0), true);
       }
-      for (const auto& path : subject) {
-        text += "PATH\n";
-        for (const auto& q : path) {
-          append_integer(text, q.X);
-          text += ' ';
-          append_integer(text, q.Y);
-          text += '\n';
-        }
-      }
+      append_path_listing(text, subject);
       CrashLogContext context(text);
       ok = add_cap(cap0, a, -u, max_tip) && add_cap(cap1, b, u, max_tip);
     } else {

@@ -173,31 +173,32 @@ void outline_ring(const AlphaBitmap& plain, double r, AlphaBitmap* out) {
   int* const columns = column.data();
   nearest.assign(pw, -kNone);
   int* const nearest_row = nearest.data();
+  // The loops are kept free of branches and of possible aliasing, so that they vectorise.
   for (int y = 0; y < h; ++y) {
     const int py = y - n;
-    int* c = columns + static_cast<size_t>(y) * pw;
+    int* __restrict c = columns + static_cast<size_t>(y) * pw;
+    int* __restrict nr = nearest_row;
     if (py >= 0 && py < ph) {
-      const unsigned char* e = edges + static_cast<size_t>(py) * pw;
-      for (int x = 0; x < pw; ++x)
-        if (e[x]) nearest_row[x] = y;
+      const unsigned char* __restrict e = edges + static_cast<size_t>(py) * pw;
+      for (int x = 0; x < pw; ++x) nr[x] = e[x] ? y : nr[x];
     }
     for (int x = 0; x < pw; ++x) {
-      const int d = y - nearest_row[x];
+      const int d = y - nr[x];
       c[x] = d <= far ? d : kNone;
     }
   }
   std::fill(nearest_row, nearest_row + pw, kNone);
   for (int y = h - 1; y >= 0; --y) {
     const int py = y - n;
-    int* c = columns + static_cast<size_t>(y) * pw;
+    int* __restrict c = columns + static_cast<size_t>(y) * pw;
+    int* __restrict nr = nearest_row;
     if (py >= 0 && py < ph) {
-      const unsigned char* e = edges + static_cast<size_t>(py) * pw;
-      for (int x = 0; x < pw; ++x)
-        if (e[x]) nearest_row[x] = y;
+      const unsigned char* __restrict e = edges + static_cast<size_t>(py) * pw;
+      for (int x = 0; x < pw; ++x) nr[x] = e[x] ? y : nr[x];
     }
     for (int x = 0; x < pw; ++x) {
-      const int d = nearest_row[x] - y;
-      if (d <= far && d < c[x]) c[x] = d;
+      const int d = nr[x] - y;
+      c[x] = (d <= far && d < c[x]) ? d : c[x];
     }
   }
   // Per ring row, the lower envelope of the parabolas of the columns with a

@@ -6,6 +6,8 @@
 
 #include <functional>
 #include <map>
+#include <string>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -170,6 +172,38 @@ TEST_F(JsonParserParse, NestingLimit) {
   EXPECT_FALSE(JsonParser::parse_json_text(std::string(1000000, '[')).has_value());
   JsonParser p(std::string(200000, '{') + "\"a\":1" + std::string(200000, '}'));
   EXPECT_EQ(p.get_problems().size(), 1u);
+}
+
+// A skipped member of the top object is left out, but its text must still be
+// JSON within the nesting limit: a file is refused alike whether read whole or not.
+TEST_F(JsonParserParse, SkippedTopMembers) {
+  const int limit = JsonParser::kMaxNestingDepth;
+  const std::vector<std::string> skipped = {"elements", "x"};
+  struct Case {
+    const char* what;
+    std::string text;
+    const char* kept;  // the value's dump; nullptr: refused
+  };
+  const std::vector<Case> cases = {
+      {"array", R"({"a":1,"elements":[{"p":[1,2]},3],"b":{"c":2}})", R"({"a":1,"b":{"c":2}})"},
+      {"scalar", R"({"x":"v","a":[1]})", R"({"a":[1]})"},
+      {"empty containers", R"({"elements":[[],{}],"x":{},"a":null})", R"({"a":null})"},
+      {"only at the top", R"({"a":{"elements":[1],"x":2}})", R"({"a":{"elements":[1],"x":2}})"},
+      {"top array", R"([{"elements":1}])", R"([{"elements":1}])"},
+      {"nesting at the limit", "{\"elements\":" + std::string(limit - 1, '[') + std::string(limit - 1, ']') + "}", "{}"},
+      {"syntax error inside", R"({"elements":[1,,2],"a":1})", nullptr},
+      {"too deep inside", "{\"elements\":" + std::string(limit, '[') + std::string(limit, ']') + "}", nullptr},
+  };
+  for (const Case& c : cases) {
+    const VNResult<nlohmann::json> r = JsonParser::parse_json_text_skipping(c.text, skipped, false);
+    if (!c.kept) {
+      EXPECT_FALSE(r.has_value()) << c.what;
+      EXPECT_FALSE(JsonParser::parse_json_text(c.text, false).has_value()) << c.what;
+      continue;
+    }
+    ASSERT_TRUE(r.has_value()) << c.what;
+    EXPECT_EQ(r.value().dump(), c.kept) << c.what;
+  }
 }
 
 // ------------------------------------------------------------- navigation

@@ -299,6 +299,70 @@ TEST_F(DataBundleTest, ChangesOnDiskAreSeenAfterAReload) {
   EXPECT_EQ(fs_names(folder), std::vector<std::string>{"annotation.vnm"});
 }
 
+// An opened bundle keeps the header only: the rest of the file is read when
+// the annotation is asked for, and a file that no longer reads then is never
+// written over.
+TEST_F(DataBundleTest, TheAnnotationIsReadWhenAskedFor) {
+  const json first = json::array({{{"class", "textbox"}, {"id", 1}, {"files", {"a.m4a"}}}});
+  const json second = json::array({{{"class", "textbox"}, {"id", 1}, {"files", {"b.m4a"}}}});
+  const std::string unreadable = " {\"image\":{\"title\":\"half";
+  struct Case {
+    const char* what;
+    std::function<void(DataBundle&, const Path&)> act;
+  };
+  const std::vector<Case> cases = {
+      {"get_vnm_file",
+       [&](DataBundle& b, const Path&) {
+         ASSERT_TRUE(b.get_vnm_file());
+         EXPECT_EQ(b.get_vnm_file()->document()["elements"], second);
+       }},
+      {"copy_vnm_file",
+       [&](DataBundle& b, const Path&) {
+         ASSERT_TRUE(b.copy_vnm_file());
+         EXPECT_EQ(b.copy_vnm_file()->document()["elements"], second);
+       }},
+      {"list_files",
+       [&](DataBundle& b, const Path&) {
+         EXPECT_EQ(b.list_files(1), (std::vector<std::string>{"annotation.vnm", "b.m4a", "image.jpg"}));
+       }},
+      {"set_number",
+       [&](DataBundle& b, const Path& folder) {
+         ASSERT_FALSE(b.set_number(3));
+         const json after = read_annotation_json(folder / "annotation.vnm");
+         EXPECT_EQ(after["elements"], second);
+         EXPECT_EQ(after["numbering"]["number"], 3);
+       }},
+      {"unreadable, set_title",
+       [&](DataBundle& b, const Path& folder) {
+         fs_write_text(folder / "annotation.vnm", unreadable);
+         EXPECT_TRUE(is<VNError_DataBundle_CannotWriteVNM>(b.set_title("Lost")));
+         EXPECT_EQ(fs_read_text(folder / "annotation.vnm"), unreadable);
+         EXPECT_FALSE(b.is_loaded());
+         EXPECT_EQ(b.get_title(), "Header");
+       }},
+      {"unreadable, get_vnm_file",
+       [&](DataBundle& b, const Path& folder) {
+         fs_write_text(folder / "annotation.vnm", unreadable);
+         EXPECT_FALSE(b.get_vnm_file());
+         EXPECT_FALSE(b.update_vnm_file([](VNMFile&) {}));
+         EXPECT_TRUE(is<VNError_DataBundle_CannotWriteVNM>(b.write_vnm_file()));
+         EXPECT_EQ(fs_read_text(folder / "annotation.vnm"), unreadable);
+       }},
+  };
+  for (const Case& c : cases) {
+    const Path folder = dir_ / ("asked-" + std::to_string(&c - cases.data()));
+    fs_mkdir(folder);
+    write_annotation(folder / "annotation.vnm", annotation_text("Header", "image.jpg", first));
+    std::shared_ptr<DataBundle> bundle = open_fresh(folder);
+    ASSERT_TRUE(bundle) << c.what;
+    EXPECT_EQ(bundle->get_title(), "Header") << c.what;
+    // Changed behind the bundle's back: what is read on demand is the file as it is now.
+    write_annotation(folder / "annotation.vnm", annotation_text("Header", "image.jpg", second));
+    SCOPED_TRACE(c.what);
+    c.act(*bundle, folder);
+  }
+}
+
 TEST_F(DataBundleTest, OpenMissingFolderFails) {
   VNResult<std::shared_ptr<DataBundle>> opened = DataBundle::open((dir_ / "gone").to_string());
   ASSERT_FALSE(opened.ok());
