@@ -192,7 +192,7 @@ TEST_F(ToolBarToolsTest, ButtonsAreEnabledWhileAnEditorIsActiveAndTheirKindHasAS
   // (3), the circle (4), the measured rectangle (14), the free-hand drawing
   // (9), the text box (16), the results list (22) and the ellipse (7) have
   // their tools.
-  EXPECT_EQ(enabled(), split("8 15 12 1 2 5 6 3 4 14 9 22 16 17 7"));
+  EXPECT_EQ(enabled(), split("8 15 12 1 2 5 6 3 4 14 22 16 9 17 7"));
   // A kind whose starter is installed later follows at the next editor change;
   // the counter (21), whose tool is there, still waits for its dialog.
   ASSERT_TRUE(ToolInteractionMakers::has_maker(ToolType_Counter));
@@ -200,7 +200,7 @@ TEST_F(ToolBarToolsTest, ButtonsAreEnabledWhileAnEditorIsActiveAndTheirKindHasAS
     return std::static_pointer_cast<Interaction>(std::make_shared<ScriptedInteraction>("point"));
   });
   bar->set_editor(e);
-  EXPECT_EQ(enabled(), split("8 15 12 1 2 5 6 3 4 14 11 9 22 16 17 7"));
+  EXPECT_EQ(enabled(), split("8 15 12 1 2 5 6 3 4 14 11 22 16 9 17 7"));
 }
 
 TEST_F(ToolBarToolsTest, AClickArmsOnceAndTheFinishedElementBringsThePointerBack) {

@@ -94,7 +94,8 @@ TEST_F(ValueEntryRow, TypedTexts) {
       {"5' 3\"", nullptr, kMeasureFlags, false, false, "imperial", false, value_of("63 in")},
       {"abc", nullptr, kMeasureFlags, false, true, "text", true, nan},
       {"12 c", "mm", kMeasureFlags, false, false, "mm", true, value_of("12 mm")},  // "12" was applied, "cm" may follow
-      {"12", nullptr, kMeasureFlags, false, false, "text", true, nan},  // no unit typed, none picked
+      // No unit typed or picked: a new measure shows its format's unit.
+      {"12", nullptr, kMeasureFlags, false, false, "cm", false, value_of("12 cm")},
       {"0", "mm", kMeasureFlags, false, false, "mm", false, 0},
       {"\x01" "12", nullptr, kMeasureFlags, true, true, "text", true, nan},
       {QString::fromUtf8("12 \xc2"), "mm", kMeasureFlags, true, true, "text", true, nan},  // half a "µ"
@@ -185,7 +186,7 @@ TEST_F(ValueEntryRow, CommitOutcomes) {
       {"12 c", "mm", Yes, false, true, true, true},   // "12" was applied on the way
       {"12 c", "mm", No, false, false, true, true},
       {"", nullptr, None, false, true, false, false},
-      {"12", nullptr, Yes, true, false, true, false},  // no unit: the warning, the dialog stays
+      {"12", nullptr, None, false, true, false, true},  // a new measure's format gives the unit
       {"12 mm", nullptr, None, false, true, false, true},
   };
   for (const Case& c : cases) {
