@@ -153,8 +153,24 @@ void GRoundedPolyline::recompute_all() {
   update_bounding_box();
 }
 
+std::unique_lock<std::recursive_mutex> GRoundedPolyline::lock_document() const {
+  EditCore* core = dynamic_cast<EditCore*>(get_edit_core());
+  return core ? std::unique_lock<std::recursive_mutex>(core->get_main_mutex()) : std::unique_lock<std::recursive_mutex>();
+}
+
+void GRoundedPolyline::CornerListLock::lock() {
+  document = owner.lock_document();
+  owner.mutex_.lock();
+}
+
+void GRoundedPolyline::CornerListLock::unlock() {
+  owner.mutex_.unlock();
+  if (document.owns_lock()) document.unlock();
+}
+
 void GRoundedPolyline::add_corners(const std::vector<CornerShape>& shapes, bool closed) {
-  set_undoable("rounded-polyline:add-corners", mutex_, kFollowRedraw | kFollowListeners, [&] {
+  CornerListLock corners_lock{*this, {}};
+  set_undoable("rounded-polyline:add-corners", corners_lock, kFollowRedraw | kFollowListeners, [&] {
     UndoOp quiet = quiet_label_steps();
     if (!reference_transform_cached_) refresh_reference_transform();
     for (const CornerShape& s : shapes) {
@@ -434,6 +450,7 @@ void GRoundedPolyline::copy_geometry_from(const GRoundedPolyline& source, uint32
     rotation = source.rotation_angle_;
   }
   UndoOp quiet = quiet_label_steps();
+  auto document = lock_document();
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   corners_.clear();
   for (const Copied& k : copied) {
@@ -486,19 +503,14 @@ void GRoundedPolyline::apply_transform(const AffineTransform& transform) {
 }
 
 void GRoundedPolyline::collect_interactions(std::vector<InteractionEntry>& entries) {
-  // In order, handles and labels; the labels answer later, under their own locks.
-  struct Item {
-    std::shared_ptr<Interaction> shared;
-    Interaction* plain;
-    std::shared_ptr<Label_Dimension> label;
-  };
-  std::vector<Item> items;
+  // In order, handles and labels. A label is asked under this element's
+  // lock: its shown state changes under it whenever a corner is updated.
   {
     std::lock_guard<std::recursive_mutex> lock(mutex_);
     const int n = static_cast<int>(corners_.size());
-    auto push = [&](Interaction* i) { items.push_back({nullptr, i, nullptr}); };
-    auto share = [&](std::shared_ptr<Interaction> i) { items.push_back({std::move(i), nullptr, nullptr}); };
-    auto label = [&](const std::shared_ptr<Label_Dimension>& l) { items.push_back({nullptr, nullptr, l}); };
+    auto push = [&](Interaction* i) { entries.push_back(InteractionEntry{i}); };
+    auto share = [&](std::shared_ptr<Interaction> i) { entries.push_back(InteractionEntry{std::move(i)}); };
+    auto label = [&](const std::shared_ptr<Label_Dimension>& l) { l->collect_interactions(entries); };
     if (is_active() && !is_locked(kLockGeometry)) {
       push(&move_interaction_);
       push(rotate_interaction_.get());
@@ -533,14 +545,6 @@ void GRoundedPolyline::collect_interactions(std::vector<InteractionEntry>& entri
         label(c.radius_label);
         label(c.angle_label);
       }
-  }
-  for (Item& item : items) {
-    if (item.label)
-      item.label->collect_interactions(entries);
-    else if (item.shared)
-      entries.push_back(InteractionEntry{std::move(item.shared)});
-    else
-      entries.push_back(InteractionEntry{item.plain});
   }
   entries.push_back(InteractionEntry{&activate_interaction_});
 }

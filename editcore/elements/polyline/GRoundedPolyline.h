@@ -353,6 +353,17 @@ class GRoundedPolyline : public GElement {
  private:
   // A passive op that keeps the labels' own steps quiet.
   UndoOp quiet_label_steps();
+  // The document's mutex, held while corners come and go: a frame draws
+  // their interactions under it. Empty without a document.
+  std::unique_lock<std::recursive_mutex> lock_document() const;
+  // The document's mutex, then this element's, as one lock for the setters
+  // that add or remove corners.
+  struct CornerListLock {
+    GRoundedPolyline& owner;
+    std::unique_lock<std::recursive_mutex> document;
+    void lock();
+    void unlock();
+  };
   bool side_exists(int index) const;
   // The first or last corner of an open contour: its sides end at its centre.
   bool is_open_end(int k) const;

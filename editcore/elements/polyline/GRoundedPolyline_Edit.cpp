@@ -236,7 +236,8 @@ void GRoundedPolyline::open_contour(uint32_t id) {
 }
 
 void GRoundedPolyline::remove_corner(uint32_t id) {
-  set_undoable(UndoStepName("remove-corner", 0), mutex_, kFollowRedraw | kFollowListeners, [&] {
+  CornerListLock corners_lock{*this, {}};
+  set_undoable(UndoStepName("remove-corner", 0), corners_lock, kFollowRedraw | kFollowListeners, [&] {
     const int i = corner_index(id);
     const int m = static_cast<int>(corners_.size());
     // At least two corners stay: fewer would make an element no file can hold.
@@ -272,6 +273,7 @@ std::shared_ptr<Interaction_DragPoint> GRoundedPolyline::add_corner(uint32_t id,
   std::shared_ptr<Interaction_DragPoint> drag;
   {
     UndoOp quiet = quiet_label_steps();
+    auto document = lock_document();
     std::lock_guard<std::recursive_mutex> lock(mutex_);
     const int i = corner_index(id);
     const int n = static_cast<int>(corners_.size());
@@ -318,6 +320,7 @@ uint32_t GRoundedPolyline::make_rectangle(const GPoint& q0, const GPoint& q1) {
   uint32_t id;
   {
     UndoOp quiet = quiet_label_steps();
+    auto document = lock_document();
     std::lock_guard<std::recursive_mutex> lock(mutex_);
     refresh_reference_transform();
     while (corners_.size() < 4) corners_.emplace_back(this, true);
@@ -366,6 +369,7 @@ bool GRoundedPolyline::set_rebar_geometry(const RebarGeometry& g, const GPoint& 
   set_side_length_mode(Side_Rebar);
   {
     UndoOp quiet = quiet_label_steps();
+    auto document = lock_document();
     std::lock_guard<std::recursive_mutex> lock(mutex_);
     refresh_reference_transform();
     const GPoint anchor = use_point ? to_plane(q) : (corners_.empty() ? GPoint(0, 0) : corners_.front().center);

@@ -65,6 +65,7 @@ nlohmann::json GRoundedPolyline::writeJson(FileVersionInfo& version_info, uint32
 
 bool GRoundedPolyline::readJson(JsonParser& parser, CoreVersion version, uint32_t flags) {
   UndoOp quiet = quiet_label_steps();
+  auto document = lock_document();
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   GElement::readJson(parser, version, flags);
   parser.read_enum(subclass_, "sub-class", false, std::optional<int32_t>(SubClass_Normal),
