@@ -7,7 +7,9 @@
 
 Dimension::Dimension(UnitClass c, const DimensionFormat& f) : unit_class_(c), format_(f) {
   value_.unit_class = c;
-  displayed_.unit_class = c;
+  // The text side follows the value from the start: a reader derives it
+  // again, so one written before any change must read back the same.
+  displayed_.set_from_value(value_, format_);
 }
 
 Dimension::Dimension(const Dimension& o)

@@ -101,7 +101,7 @@ const UnitClass L = UnitClass::Length;
 INSTANTIATE_TEST_SUITE_P(
     Cases, DimensionSteps,
     ::testing::Values(
-        StepCase{"new Dimension", nullptr, [](Dimension&) {}, 0, true, L, true, false, 0, kNone, "", Unit()},
+        StepCase{"new Dimension", nullptr, [](Dimension&) {}, 0, true, L, true, false, 0, kNone, "", kCm},
         StepCase{"value formats the text", nullptr, [](Dimension& d) { d.set_value(length_mm(1000)); }, 1, true, L,
                  false, false, 1000, kDecimal, "100.00", kCm},
         StepCase{"undefined onto undefined keeps value and text",
@@ -238,13 +238,17 @@ INSTANTIATE_TEST_SUITE_P(
         JsonCase{"value of the wrong type", R"({"value-is-master":true,"value":"1000"})", 11, true, true, L, true,
                  0, ""}));
 
+// A Dimension never changed since it was made wrote a text of no unit,
+// which read back as the format's unit.
+enum class RoundTripStart { Untouched, ValueSet, TextSet };
+
 TEST(Dimension, JsonRoundTrip) {
-  for (bool value_master : {true, false}) {
+  for (RoundTripStart start : {RoundTripStart::Untouched, RoundTripStart::ValueSet, RoundTripStart::TextSet}) {
+    SCOPED_TRACE(static_cast<int>(start));
     Dimension a(L, millimetres());
-    if (value_master)
-      a.set_value(length_mm(12.34));
-    else
-      a.set_displayed_value(typed("5.5", kCm));
+    if (start == RoundTripStart::ValueSet) a.set_value(length_mm(12.34));
+    if (start == RoundTripStart::TextSet) a.set_displayed_value(typed("5.5", kCm));
+    const bool value_master = start != RoundTripStart::TextSet;
     const nlohmann::json j = a.writeJson();
     EXPECT_EQ(j.contains("value"), value_master);
     EXPECT_EQ(j["value-is-master"], value_master);
@@ -255,6 +259,7 @@ TEST(Dimension, JsonRoundTrip) {
     EXPECT_EQ(b.get_value().value, a.get_value().value);
     EXPECT_TRUE(b.get_displayed_value() == a.get_displayed_value());
     EXPECT_TRUE(b.format() == a.format());
+    EXPECT_EQ(b.writeJson(), j);
   }
 }
 
