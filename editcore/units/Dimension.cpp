@@ -7,8 +7,8 @@
 
 Dimension::Dimension(UnitClass c, const DimensionFormat& f) : unit_class_(c), format_(f) {
   value_.unit_class = c;
-  // Derived from the value as reading derives it, so that a new Dimension is
-  // saved as it reads back (its unit is the format's, not undefined).
+  // The text side follows the value from the start: a reader derives it
+  // again, so one written before any change must read back the same.
   displayed_.set_from_value(value_, format_);
 }
 

@@ -23,8 +23,8 @@ class Dimension {
  public:
   using Listeners = EventDispatcher<void()>;
 
-  // An undefined value of class c, value-master, with a copy of f; the
-  // displayed value is derived from it in f.
+  // An undefined value of class c, value-master, with a copy of f; the text
+  // is formatted from the value by f.
   Dimension(UnitClass c, const DimensionFormat& f);
   // Copies value, text, format and master side; never the listeners.
   Dimension(const Dimension& o);

@@ -101,8 +101,6 @@ const UnitClass L = UnitClass::Length;
 INSTANTIATE_TEST_SUITE_P(
     Cases, DimensionSteps,
     ::testing::Values(
-        // The displayed value of a new one is derived from its undefined
-        // value, in the format's unit, as reading derives it.
         StepCase{"new Dimension", nullptr, [](Dimension&) {}, 0, true, L, true, false, 0, kNone, "", kCm},
         StepCase{"value formats the text", nullptr, [](Dimension& d) { d.set_value(length_mm(1000)); }, 1, true, L,
                  false, false, 1000, kDecimal, "100.00", kCm},
@@ -276,15 +274,17 @@ INSTANTIATE_TEST_SUITE_P(
         JsonCase{"value of the wrong type", R"({"value-is-master":true,"value":"1000"})", 11, true, true, L, true,
                  0, ""}));
 
+// A Dimension never changed since it was made wrote a text of no unit,
+// which read back as the format's unit.
+enum class RoundTripStart { Untouched, ValueSet, TextSet };
+
 TEST(Dimension, JsonRoundTrip) {
-  // 0: as made (an undefined value), 1: a value, 2: a typed text.
-  for (int state : {0, 1, 2}) {
-    const bool value_master = state != 2;
+  for (RoundTripStart start : {RoundTripStart::Untouched, RoundTripStart::ValueSet, RoundTripStart::TextSet}) {
+    SCOPED_TRACE(static_cast<int>(start));
     Dimension a(L, millimetres());
-    if (state == 1)
-      a.set_value(length_mm(12.34));
-    else if (state == 2)
-      a.set_displayed_value(typed("5.5", kCm));
+    if (start == RoundTripStart::ValueSet) a.set_value(length_mm(12.34));
+    if (start == RoundTripStart::TextSet) a.set_displayed_value(typed("5.5", kCm));
+    const bool value_master = start != RoundTripStart::TextSet;
     const nlohmann::json j = a.writeJson();
     EXPECT_EQ(j.contains("value"), value_master);
     EXPECT_EQ(j["value-is-master"], value_master);
@@ -293,9 +293,9 @@ TEST(Dimension, JsonRoundTrip) {
     EXPECT_EQ(b.value_is_master(), value_master);
     EXPECT_EQ(b.get_unit_class(), L);
     EXPECT_EQ(b.get_value().value, a.get_value().value);
-    EXPECT_TRUE(b.get_displayed_value() == a.get_displayed_value()) << state;
-    EXPECT_EQ(b.writeJson(), a.writeJson()) << state;
+    EXPECT_TRUE(b.get_displayed_value() == a.get_displayed_value());
     EXPECT_TRUE(b.format() == a.format());
+    EXPECT_EQ(b.writeJson(), j);
   }
 }
 
