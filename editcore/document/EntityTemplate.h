@@ -32,7 +32,7 @@ class EntityTemplate {
   // The key of the template's tag property (its id followed by ":tag" in the
   // kinds that have one); "" in the base.
   virtual std::string get_tag_label_type() const;
-  // The specification of the property key for element; null in the base.
+  // What the property key of element holds (its kind, bounds, choices); null in the base.
   virtual std::shared_ptr<MetaPropertySpec> get_property_spec(const std::string& key,
                                                               const std::shared_ptr<GElement>& element) const;
 

@@ -587,7 +587,7 @@ class EditCore : public ElementHost,
   std::shared_ptr<GElement> get_element_by_id(int32_t id) override;
   // Whether the data bundle has a template in effect.
   bool templates_apply_to(const GElement& element) override;
-  // The first template's specification of its tag property for element,
+  // The first template's description of its tag property for element,
   // when it is an enumeration; null for an empty key or an expired element.
   std::shared_ptr<MetaPropertySpec> get_tag_property_spec(const std::weak_ptr<GElement>& element) override;
   // The first template's tag property key; "" without a template.

@@ -27,7 +27,7 @@ class ElementHost {
 
   // Whether the document's library entry exists and applies templates to element.
   virtual bool templates_apply_to(const GElement& element) = 0;
-  // The tag property specification that the entry's first template gives for
+  // The tag property description that the entry's first template gives for
   // element; empty without templates or when the template has none.
   virtual std::shared_ptr<MetaPropertySpec> get_tag_property_spec(const std::weak_ptr<GElement>& element) = 0;
   // The label type name the first template gives tag labels; "" without templates.

@@ -321,9 +321,9 @@ class GElement : public std::enable_shared_from_this<GElement>, public Magnifier
   double round_length_to_snap_step(double length) const;
   // moving, moved along the line from fixed so that the plane distance is rounded.
   GPoint snap_point_to_round_length(const GPoint& moving, const GPoint& fixed) const;
-  // The tag specification the document's first template gives for the element.
+  // The tag property description the document's first template gives for the element.
   std::shared_ptr<MetaPropertySpec> get_tag_property_spec() const;
-  // The tag property's text formatted by its specification; "" without one.
+  // The tag property's text formatted by its description; "" without one.
   std::string get_tag_display_text() const;
   // The tag property's text; "" without one.
   std::string get_tag_value_text() const;

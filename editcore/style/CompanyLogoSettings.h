@@ -2,7 +2,7 @@
 // The company logo drawn over annotated images: which picture from the logo
 // folder, its size, corner, opacity and the processing of its background
 // and outline. A plain value type that its owners (preferences, export
-// specifications, the editing core) copy freely.
+// settings, the editing core) copy freely.
 
 #include <cstdint>
 #include <memory>

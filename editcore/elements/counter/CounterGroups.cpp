@@ -42,7 +42,7 @@ std::vector<CounterTag> collect_counter_tags(EditCore& core, std::vector<std::st
       if (!tmpl) continue;
       const std::shared_ptr<MetaPropertySpec> spec = tmpl->get_property_spec(tmpl->get_tag_label_type(), probe);
       if (!spec) continue;
-      // A specification of another kind names no values.
+      // A property of another kind names no values.
       if (const auto choices = std::dynamic_pointer_cast<MetaPropertySpec_Enum>(spec)) {
         for (const auto& [id, display] : choices->get_choices()) {
           if (id.empty()) continue;

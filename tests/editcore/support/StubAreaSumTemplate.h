@@ -1,6 +1,6 @@
 #pragma once
-// A template without a tag property, as an area-sum template: it answers no
-// specification.
+// A template without a tag property, as an area-sum template: it describes
+// no property.
 
 #include <memory>
 #include <string>

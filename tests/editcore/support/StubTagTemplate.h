@@ -1,7 +1,7 @@
 #pragma once
 // A template with an enumeration tag property stored under its id followed
 // by ":tag", for tests of what templates give elements; it counts the
-// queries, and may answer a specification of another kind instead.
+// queries, and may describe the tag as a property of another kind instead.
 
 #include <memory>
 #include <string>
@@ -32,7 +32,7 @@ class StubTagTemplate : public EntityTemplate {
   }
   const std::shared_ptr<MetaPropertySpec_Enum>& spec() const { return spec_; }
 
-  // Set: the tag key answers this specification, which is no enumeration.
+  // Set: the tag key answers this description, which is no enumeration.
   std::shared_ptr<MetaPropertySpec> non_enum;
   mutable int queries = 0;
 
