@@ -21,6 +21,12 @@ class BluetoothProtocol_LE : public BluetoothProtocol {
   virtual void on_characteristic_data_received(const std::string& uuid, const std::vector<uint8_t>& data);
 
  protected:
+  // Switches notifications of uuids on one after the other, each once the
+  // one before completed, then calls done (when set); errors are dropped,
+  // as a tool that cannot notify simply sends nothing. Nothing without a
+  // back end.
+  void enable_notifications_in_turn(std::vector<std::string> uuids, std::function<void()> done);
+
   // Not owned; the back end outlives every use. Set by init.
   BluetoothBackend_LE* backend = nullptr;
 };

@@ -1,0 +1,55 @@
+#pragma once
+// What the text and binary tool protocols share: the display formats the
+// tools show their readings in, and strict readers of their number texts
+// (a field without a digit is no reading, never a 0).
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "editcore/units/DimensionFormat.h"
+
+namespace tool_readings {
+
+// Lengths in metres with decimals places.
+DimensionFormat metres(uint8_t decimals);
+// Lengths in decimal feet.
+DimensionFormat feet(uint8_t decimals);
+// Lengths in decimal inches.
+DimensionFormat inches(uint8_t decimals);
+// Feet and inches; fraction > 0 also sets the smallest inch fraction, reduced.
+DimensionFormat feet_and_inches(uint16_t fraction = 0);
+// Inches with fractions of 1/fraction, reduced.
+DimensionFormat fractional_inches(uint16_t fraction);
+// Areas in square metres.
+DimensionFormat square_metres(uint8_t decimals);
+// Areas in square feet.
+DimensionFormat square_feet(uint8_t decimals);
+// Areas in square inches.
+DimensionFormat square_inches(uint8_t decimals);
+// Angles in decimal degrees.
+DimensionFormat degrees(uint8_t decimals);
+
+// A decimal number read from a text.
+struct Decimal {
+  double value = 0;
+  size_t end = 0;           // the index just past the number
+  int digits = 0;           // all digits read, fraction included; 0 for an overflow
+  int fraction_digits = 0;  // digits after the point
+  bool has_point = false;   // a '.' followed the integer digits
+};
+// The digits at text[from] on, then a '.' and the fraction digits.
+Decimal read_decimal(const std::string& text, size_t from);
+// The digits at text[from] on, without a fraction.
+Decimal read_integer(const std::string& text, size_t from);
+// True when text starts the way parse_decimal reads a number: an optional
+// '-', then at least one digit before or after a '.' or ','.
+bool begins_with_number(const char* text);
+// The value of text[from, from + count) when all are decimal digits and
+// count is 1 to 9; -1 otherwise (also past the end of text).
+int32_t read_digits(const std::string& text, size_t from, size_t count);
+// The capped decimals of a display: a tool that sends more fraction digits
+// than a format keeps shows the most a format keeps.
+uint8_t display_decimals(int fraction_digits);
+
+}  // namespace tool_readings
