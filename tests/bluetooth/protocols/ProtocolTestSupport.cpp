@@ -3,12 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 
+#include "base/core/StringUtils.h"
 #include "bluetooth/protocol/BluetoothProtocol.h"
+#include "bluetooth/protocol/BluetoothProtocol_LE.h"
+#include "editcore/units/Unit.h"
 #include "support/SourceTree.h"
 
 namespace ProtocolTestSupport {
@@ -83,6 +88,91 @@ void expect_fuzz_seed_file(const std::string& name, const std::vector<uint8_t>& 
   std::ifstream in(path, std::ios::binary);
   const std::vector<uint8_t> stored{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   EXPECT_EQ(stored, seed) << path << " is not what the frame builders write (VINDRAL_WRITE_FUZZ_SEEDS=1 renews it)";
+}
+
+std::vector<uint8_t> uint24_be(uint32_t value) { return {uint8_t(value >> 16), uint8_t(value >> 8), uint8_t(value)}; }
+
+std::vector<uint8_t> text_bytes(const std::string& text) { return std::vector<uint8_t>(text.begin(), text.end()); }
+
+DimensionFormat shown_as(DimensionTemplate t, int32_t base_unit, int decimals, uint16_t fraction) {
+  DimensionFormat f;
+  const UnitClass c = unit_class_of_template(t);
+  f.set_template(c, t);
+  if (base_unit != BaseUnit::Undefined) f.set_unit_for_class(c, Unit(base_unit));
+  if (decimals >= 0) f.set_decimals(c, uint8_t(decimals));
+  if (fraction > 0) {
+    f.MinImperialFraction = fraction;
+    f.ReduceImperialFractions = true;
+  }
+  return f;
+}
+
+void expect_value(const ResponseRecorder::Recorded& got, const ExpectedValue& expected, const std::string& name) {
+  EXPECT_TRUE(got.has_value) << name;
+  EXPECT_EQ(got.unit_class, expected.unit_class) << name;
+  EXPECT_NEAR(got.value, expected.value, 1e-9 * std::max(1.0, std::abs(expected.value))) << name;
+  EXPECT_EQ(got.format, expected.format) << name;
+  EXPECT_EQ(got.flags, expected.flags) << name;
+  EXPECT_EQ(got.origin_position, 0) << name;
+  EXPECT_EQ(got.error_id, "") << name;
+  EXPECT_EQ(got.device_error_code, 0) << name;
+  EXPECT_FALSE(got.has_second_value) << name;
+}
+
+void expect_notifications_in_turn(const std::function<std::shared_ptr<BluetoothProtocol_LE>()>& make,
+                                  const std::vector<std::string>& uuids) {
+  using Completion = FakeBackend_LE::Completion;
+  std::vector<FakeBackend_LE::Characteristic> table;
+  std::vector<std::string> all_calls;
+  for (const auto& u : uuids) {
+    table.push_back({u, true, false});
+    all_calls.push_back("notify " + u);
+  }
+  const struct {
+    const char* name;
+    Completion completion;
+  } cases[] = {{"at once", Completion::AtOnce},
+               {"with errors", Completion::WithError},
+               {"later", Completion::Later},
+               {"never", Completion::Never}};
+  for (const auto& c : cases) {
+    FakeBackend_LE backend(table);
+    auto protocol = make();
+    backend.set_protocol(protocol);
+    backend.set_completion(FakeBackend_LE::Operation::Enable, c.completion);
+    int done = 0;
+    backend.init_use_with_protocol([&](VNErrorPtr) { ++done; });
+    if (c.completion == Completion::Later) {
+      for (size_t i = 0; i < uuids.size(); ++i) {
+        EXPECT_EQ(done, 0) << c.name << " before enable " << i;
+        EXPECT_EQ(backend.get_calls(), std::vector<std::string>(all_calls.begin(), all_calls.begin() + long(i + 1)))
+            << c.name << ": the next enable waits for the one before";
+        backend.release_pending();
+      }
+    }
+    if (c.completion == Completion::Never) {
+      EXPECT_EQ(done, 0) << c.name;
+      EXPECT_EQ(backend.get_calls(), std::vector<std::string>(all_calls.begin(), all_calls.begin() + 1)) << c.name;
+      EXPECT_EQ(backend.get_state(), BluetoothBackend::Connecting) << c.name;
+      continue;
+    }
+    EXPECT_EQ(done, 1) << c.name;
+    EXPECT_EQ(backend.get_calls(), all_calls) << c.name;
+    EXPECT_EQ(backend.get_state(), BluetoothBackend::Connected) << c.name;
+  }
+}
+
+void expect_no_remote_commands(BluetoothProtocol& protocol, const FakeBackend_LE& backend) {
+  const size_t calls = backend.get_calls().size();
+  EXPECT_TRUE(supported_commands(protocol).empty());
+  for (int c = 0; c <= 21; ++c) EXPECT_FALSE(protocol.send_remote_command(BluetoothRemoteCommand(c))) << c;
+  EXPECT_EQ(backend.get_calls().size(), calls);
+}
+
+std::string upper(const std::string& uuid) {
+  std::string u = uuid;
+  for (char& ch : u) ch = char(std::toupper(static_cast<unsigned char>(ch)));
+  return u;
 }
 
 }  // namespace ProtocolTestSupport

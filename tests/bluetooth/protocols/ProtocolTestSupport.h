@@ -4,10 +4,17 @@
 // commands a protocol takes.
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "bluetooth/support/FakeBackend_LE.h"
+#include "bluetooth/support/ResponseRecorder.h"
+#include "editcore/units/DimensionFormat.h"
+
 class BluetoothProtocol;
+class BluetoothProtocol_LE;
 
 namespace ProtocolTestSupport {
 
@@ -34,5 +41,61 @@ std::vector<uint8_t> fuzz_seed(int protocol_row, int characteristic, const std::
 void expect_fuzz_seed_file(const std::string& name, const std::vector<uint8_t>& seed);
 // frames joined.
 std::vector<uint8_t> concat(const std::vector<std::vector<uint8_t>>& frames);
+// Bytes of value (below 2^24), most significant first.
+std::vector<uint8_t> uint24_be(uint32_t value);
+// The bytes of text.
+std::vector<uint8_t> text_bytes(const std::string& text);
+
+// The default format shown with template t: its unit slot set to base_unit
+// (unless undefined), its decimals (unless negative), and fraction > 0 as
+// the smallest inch fraction, reduced. Set through the format's own slot
+// lookup, apart from how the protocols fill the members.
+DimensionFormat shown_as(DimensionTemplate t, int32_t base_unit, int decimals, uint16_t fraction = 0);
+
+// One reading as a protocol must report it.
+struct ExpectedValue {
+  UnitClass unit_class;
+  double value;  // base units
+  DimensionFormat format;
+  uint32_t flags = 0;
+};
+// Checks that got is exactly expected (values to a relative 1e-9), with no
+// error, origin or second value.
+void expect_value(const ResponseRecorder::Recorded& got, const ExpectedValue& expected, const std::string& name);
+
+// An LE protocol on a fake back end whose table has notify on each of
+// uuids, switched on through init.
+template <typename P>
+struct LeFixture {
+  std::shared_ptr<P> protocol;
+  FakeBackend_LE backend;
+  ResponseRecorder recorder;
+  LeFixture(std::shared_ptr<P> p, const std::vector<std::string>& uuids)
+      : protocol(std::move(p)), backend(notifying(uuids)), recorder(*protocol) {
+    backend.set_protocol(protocol);
+    backend.init_use_with_protocol(nullptr);
+  }
+  // Bytes straight into the protocol, as a back end hands them on uuid.
+  void deliver(const std::string& uuid, const std::vector<uint8_t>& bytes) {
+    protocol->on_characteristic_data_received(uuid, bytes);
+  }
+  static std::vector<FakeBackend_LE::Characteristic> notifying(const std::vector<std::string>& uuids) {
+    std::vector<FakeBackend_LE::Characteristic> table;
+    for (const auto& u : uuids) table.push_back({u, true, false});
+    return table;
+  }
+};
+
+// Runs init of make()'s protocol with every kind of completion of the
+// enables and checks that it switches on notifications of uuids in this
+// order, each after the one before completed, writes nothing, and calls
+// done exactly after the last, also when each completes with an error.
+void expect_notifications_in_turn(const std::function<std::shared_ptr<BluetoothProtocol_LE>()>& make,
+                                  const std::vector<std::string>& uuids);
+// Checks that protocol takes no command: none supported, each of 0 to 21
+// refused, nothing written to backend.
+void expect_no_remote_commands(BluetoothProtocol& protocol, const FakeBackend_LE& backend);
+// A UUID text in upper case.
+std::string upper(const std::string& uuid);
 
 }  // namespace ProtocolTestSupport
