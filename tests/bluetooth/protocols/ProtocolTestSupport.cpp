@@ -110,7 +110,7 @@ DimensionFormat shown_as(DimensionTemplate t, int32_t base_unit, int decimals, u
 void expect_value(const ResponseRecorder::Recorded& got, const ExpectedValue& expected, const std::string& name) {
   EXPECT_TRUE(got.has_value) << name;
   EXPECT_EQ(got.unit_class, expected.unit_class) << name;
-  EXPECT_NEAR(got.value, expected.value, 1e-9 * std::max(1.0, std::abs(expected.value))) << name;
+  EXPECT_NEAR(got.value, expected.value, expected.relative_tolerance * std::max(1.0, std::abs(expected.value))) << name;
   EXPECT_EQ(got.format, expected.format) << name;
   EXPECT_EQ(got.flags, expected.flags) << name;
   EXPECT_EQ(got.origin_position, 0) << name;

@@ -58,9 +58,11 @@ struct ExpectedValue {
   double value;  // base units
   DimensionFormat format;
   uint32_t flags = 0;
+  // Texts read by parse_decimal keep single-precision steps in their fractions.
+  double relative_tolerance = 1e-9;
 };
-// Checks that got is exactly expected (values to a relative 1e-9), with no
-// error, origin or second value.
+// Checks that got is exactly expected (values to the relative tolerance),
+// with no error, origin or second value.
 void expect_value(const ResponseRecorder::Recorded& got, const ExpectedValue& expected, const std::string& name);
 
 // An LE protocol on a fake back end whose table has notify on each of
