@@ -61,13 +61,16 @@ void BluetoothProtocol_LomvumE60::read_decimal(const std::string& frame) {
   // Without a point, with a byte other than a digit before it, or with no
   // digit at all there is no number to report.
   if (!n.has_point || n.digits == 0) return;
-  // Byte 18 decides first, as the tool's texts are laid out: a unit that
-  // ends in "m", such as "mm", reads as metres.
+  const std::string unit = frame.substr(17, 2);
+  // Centimetres are no unit of the table; read as metres they would be a
+  // hundred times too long.
+  if (unit == "cm") return;
+  // Byte 18 decides first, as the tool's texts are laid out: another unit
+  // that ends in "m", such as "mm", reads as metres.
   if (frame[18] == 'm') {
     emit_response(make_value_response(UnitClass::Length, n.value * 1000, metres(3)));
     return;
   }
-  const std::string unit = frame.substr(17, 2);
   if (unit == "ft")
     emit_response(make_value_response(UnitClass::Length, n.value * 2.54 * 12 * 10, feet(3)));
   else if (unit == "in")
