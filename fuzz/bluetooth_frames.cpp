@@ -12,12 +12,20 @@
 #include <string>
 #include <vector>
 
+#include "bluetooth/protocols/BluetoothProtocol_Ada_Cosmo120.h"
 #include "bluetooth/protocols/BluetoothProtocol_BoschGLM100.h"
 #include "bluetooth/protocols/BluetoothProtocol_BoschGLM120.h"
 #include "bluetooth/protocols/BluetoothProtocol_BoschPLR.h"
 #include "bluetooth/protocols/BluetoothProtocol_Cem.h"
+#include "bluetooth/protocols/BluetoothProtocol_Einhell_TE_LD_60.h"
+#include "bluetooth/protocols/BluetoothProtocol_General_DigitalAngleFinder.h"
 #include "bluetooth/protocols/BluetoothProtocol_HiltiPD38.h"
+#include "bluetooth/protocols/BluetoothProtocol_Laitz.h"
 #include "bluetooth/protocols/BluetoothProtocol_Leica_D3a.h"
+#include "bluetooth/protocols/BluetoothProtocol_LomvumE60.h"
+#include "bluetooth/protocols/BluetoothProtocol_MeetMidekeNoyafa.h"
+#include "bluetooth/protocols/BluetoothProtocol_Mileseey.h"
+#include "bluetooth/protocols/BluetoothProtocol_Stanley.h"
 #include "support/FuzzBackend_LE.h"
 #include "support/FuzzBackend_RFCOMM.h"
 
@@ -29,6 +37,14 @@ struct FuzzedProtocol {
   // True while the protocol's own buffers are within their bounds.
   std::function<bool(const BluetoothProtocol&)> bounded;
 };
+
+// The protocols that read each notification on its own keep no buffer.
+bool keeps_nothing(const BluetoothProtocol&) { return true; }
+
+template <typename P>
+FuzzedProtocol one_reading_a_notification() {
+  return {[] { return std::make_shared<P>(); }, &P::get_gatt_characteristics, &keeps_nothing};
+}
 
 template <typename P>
 bool serial_below(const BluetoothProtocol& p, size_t frame) {
@@ -68,6 +84,26 @@ const std::vector<FuzzedProtocol>& fuzzed_protocols() {
          const auto& l = static_cast<const BluetoothProtocol_Leica_D3a&>(p);
          return l.receive_buffer().empty() && l.get_line().size() < BluetoothProtocol_Leica_D3a::max_line_size;
        }},
+      one_reading_a_notification<BluetoothProtocol_Ada_Cosmo120>(),
+      one_reading_a_notification<BluetoothProtocol_Einhell_TE_LD_60>(),
+      one_reading_a_notification<BluetoothProtocol_General_DigitalAngleFinder>(),
+      {[] { return std::make_shared<BluetoothProtocol_Laitz>(BluetoothProtocol_Laitz::gi7_pro); },
+       [] { return BluetoothProtocol_Laitz::get_gatt_characteristics(BluetoothProtocol_Laitz::gi7_pro); },
+       &keeps_nothing},
+      {[] { return std::make_shared<BluetoothProtocol_Laitz>(BluetoothDeviceID(40)); },
+       [] { return BluetoothProtocol_Laitz::get_gatt_characteristics(BluetoothDeviceID(40)); }, &keeps_nothing},
+      // The ATK and the dt trigger.
+      {[] { return std::make_shared<BluetoothProtocol_Mileseey>(BluetoothDeviceID(75)); },
+       &BluetoothProtocol_Mileseey::get_gatt_characteristics, &keeps_nothing},
+      {[] { return std::make_shared<BluetoothProtocol_Mileseey>(BluetoothDeviceID(68)); },
+       &BluetoothProtocol_Mileseey::get_gatt_characteristics, &keeps_nothing},
+      one_reading_a_notification<BluetoothProtocol_LomvumE60>(),
+      one_reading_a_notification<BluetoothProtocol_Meet>(),
+      one_reading_a_notification<BluetoothProtocol_Mideke>(),
+      one_reading_a_notification<BluetoothProtocol_Noyafa_nf273>(),
+      one_reading_a_notification<BluetoothProtocol_Stanley_TLM99s>(),
+      one_reading_a_notification<BluetoothProtocol_Stanley_TLM99si>(),
+      one_reading_a_notification<BluetoothProtocol_Stanley_TLM165si>(),
   };
   return table;
 }
