@@ -27,15 +27,6 @@ bool ada_read_pair(const std::string& text, double& a, double& b) {
 
 }  // namespace
 
-GattCharacteristicLists BluetoothProtocol_Ada_Cosmo120::get_gatt_characteristics() {
-  return {{{service_uuid, characteristic_uuid}}, {}};
-}
-
-void BluetoothProtocol_Ada_Cosmo120::init(BluetoothBackend_LE* b, std::function<void()> done) {
-  backend = b;
-  enable_notifications_in_turn({characteristic_uuid}, std::move(done));
-}
-
 void BluetoothProtocol_Ada_Cosmo120::on_characteristic_data_received(const std::string& uuid,
                                                                       const std::vector<uint8_t>& data) {
   if (uuid != characteristic_uuid || data.empty()) return;

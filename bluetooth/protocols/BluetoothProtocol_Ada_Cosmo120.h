@@ -3,22 +3,16 @@
 // text protocol over Bluetooth LE: each notification is one text, "D" and a
 // distance with its unit, or "A" and an inclination in degrees or percent.
 
-#include "bluetooth/protocol/BluetoothProtocol_LE.h"
-#include "bluetooth/protocol/GattCharacteristicLists.h"
+#include "bluetooth/protocol/BluetoothProtocol_LE_Notifying.h"
 
-class BluetoothProtocol_Ada_Cosmo120 : public BluetoothProtocol_LE {
+class BluetoothProtocol_Ada_Cosmo120 : public BluetoothProtocol_LE_Notifying<BluetoothProtocol_Ada_Cosmo120> {
  public:
   // The characteristic that notifies the texts.
   static const char* const characteristic_uuid;
   // Its service.
   static const char* const service_uuid;
 
-  // The model's characteristics.
-  static GattCharacteristicLists get_gatt_characteristics();
-
   bool provides_dimension_format() const override { return true; }
-  // Notifications on, then done whatever the error.
-  void init(BluetoothBackend_LE* backend, std::function<void()> done) override;
   // Decodes one text of the characteristic; other characteristics are ignored.
   void on_characteristic_data_received(const std::string& uuid, const std::vector<uint8_t>& data) override;
 

@@ -7,15 +7,6 @@ const char* const BluetoothProtocol_General_DigitalAngleFinder::characteristic_u
     "0783b03e-8535-b5a0-7140-a304d2495cb8";
 const char* const BluetoothProtocol_General_DigitalAngleFinder::service_uuid = "0783b03e-8535-b5a0-7140-a304d2495cb7";
 
-GattCharacteristicLists BluetoothProtocol_General_DigitalAngleFinder::get_gatt_characteristics() {
-  return {{{service_uuid, characteristic_uuid}}, {}};
-}
-
-void BluetoothProtocol_General_DigitalAngleFinder::init(BluetoothBackend_LE* b, std::function<void()> done) {
-  backend = b;
-  enable_notifications_in_turn({characteristic_uuid}, std::move(done));
-}
-
 void BluetoothProtocol_General_DigitalAngleFinder::on_characteristic_data_received(const std::string& uuid,
                                                                                     const std::vector<uint8_t>& data) {
   if (uuid != characteristic_uuid || data.size() != 6) return;

@@ -13,15 +13,6 @@ constexpr size_t lomvum_last = 18;
 
 }  // namespace
 
-GattCharacteristicLists BluetoothProtocol_LomvumE60::get_gatt_characteristics() {
-  return {{{service_uuid, characteristic_uuid}}, {}};
-}
-
-void BluetoothProtocol_LomvumE60::init(BluetoothBackend_LE* b, std::function<void()> done) {
-  backend = b;
-  enable_notifications_in_turn({characteristic_uuid}, std::move(done));
-}
-
 void BluetoothProtocol_LomvumE60::on_characteristic_data_received(const std::string&,
                                                                   const std::vector<uint8_t>& data) {
   if (data.size() != frame_size || data[0] != 0x00 || data[1] != 0xFF || data[2] != 0x01 || data[19] != 0x17) return;

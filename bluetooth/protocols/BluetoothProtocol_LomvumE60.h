@@ -3,10 +3,9 @@
 // reading as the tool's display shows it, a decimal number with its unit or
 // feet and inches; "I" frames announce a device error.
 
-#include "bluetooth/protocol/BluetoothProtocol_LE.h"
-#include "bluetooth/protocol/GattCharacteristicLists.h"
+#include "bluetooth/protocol/BluetoothProtocol_LE_Notifying.h"
 
-class BluetoothProtocol_LomvumE60 : public BluetoothProtocol_LE {
+class BluetoothProtocol_LomvumE60 : public BluetoothProtocol_LE_Notifying<BluetoothProtocol_LomvumE60> {
  public:
   // The characteristic that notifies the frames.
   static const char* const characteristic_uuid;
@@ -15,12 +14,7 @@ class BluetoothProtocol_LomvumE60 : public BluetoothProtocol_LE {
   // The size of every frame.
   static constexpr size_t frame_size = 20;
 
-  // The model's characteristics.
-  static GattCharacteristicLists get_gatt_characteristics();
-
   bool provides_dimension_format() const override { return true; }
-  // Notifications on, then done whatever the error.
-  void init(BluetoothBackend_LE* backend, std::function<void()> done) override;
   // Decodes one frame, from any characteristic: the tool's frames are told
   // by their fixed bytes alone.
   void on_characteristic_data_received(const std::string& uuid, const std::vector<uint8_t>& data) override;

@@ -11,15 +11,6 @@ uint32_t binary_frame_uint24_be(const std::vector<uint8_t>& data, size_t pos) {
 const char* const BluetoothProtocol_Meet::characteristic_uuid = "0000fff1-0000-1000-8000-00805f9b34fb";
 const char* const BluetoothProtocol_Meet::service_uuid = "0000fff0-0000-1000-8000-00805f9b34fb";
 
-GattCharacteristicLists BluetoothProtocol_Meet::get_gatt_characteristics() {
-  return {{{service_uuid, characteristic_uuid}}, {}};
-}
-
-void BluetoothProtocol_Meet::init(BluetoothBackend_LE* b, std::function<void()> done) {
-  backend = b;
-  enable_notifications_in_turn({characteristic_uuid}, std::move(done));
-}
-
 void BluetoothProtocol_Meet::on_characteristic_data_received(const std::string& uuid,
                                                              const std::vector<uint8_t>& data) {
   if (uuid != characteristic_uuid) return;
@@ -39,15 +30,6 @@ void BluetoothProtocol_Meet::on_characteristic_data_received(const std::string& 
 const char* const BluetoothProtocol_Mideke::characteristic_uuid = "0000ffb2-0000-1000-8000-00805f9b34fb";
 const char* const BluetoothProtocol_Mideke::service_uuid = "0000ffb0-0000-1000-8000-00805f9b34fb";
 
-GattCharacteristicLists BluetoothProtocol_Mideke::get_gatt_characteristics() {
-  return {{{service_uuid, characteristic_uuid}}, {}};
-}
-
-void BluetoothProtocol_Mideke::init(BluetoothBackend_LE* b, std::function<void()> done) {
-  backend = b;
-  enable_notifications_in_turn({characteristic_uuid}, std::move(done));
-}
-
 void BluetoothProtocol_Mideke::on_characteristic_data_received(const std::string& uuid,
                                                                const std::vector<uint8_t>& data) {
   if (uuid != characteristic_uuid || data.size() != 9 || data[0] != 'A' || data[8] != '#') return;
@@ -56,15 +38,6 @@ void BluetoothProtocol_Mideke::on_characteristic_data_received(const std::string
 
 const char* const BluetoothProtocol_Noyafa_nf273::characteristic_uuid = "0000fff7-0000-1000-8000-00805f9b34fb";
 const char* const BluetoothProtocol_Noyafa_nf273::service_uuid = "0000fff0-0000-1000-8000-00805f9b34fb";
-
-GattCharacteristicLists BluetoothProtocol_Noyafa_nf273::get_gatt_characteristics() {
-  return {{{service_uuid, characteristic_uuid}}, {}};
-}
-
-void BluetoothProtocol_Noyafa_nf273::init(BluetoothBackend_LE* b, std::function<void()> done) {
-  backend = b;
-  enable_notifications_in_turn({characteristic_uuid}, std::move(done));
-}
 
 void BluetoothProtocol_Noyafa_nf273::on_characteristic_data_received(const std::string&,
                                                                      const std::vector<uint8_t>& data) {

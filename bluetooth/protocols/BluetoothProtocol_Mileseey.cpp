@@ -27,10 +27,6 @@ bool mileseey_takes_atk(BluetoothDeviceID variant) {
 BluetoothProtocol_Mileseey::BluetoothProtocol_Mileseey(BluetoothDeviceID variant)
     : uses_atk_trigger(mileseey_takes_atk(variant)) {}
 
-GattCharacteristicLists BluetoothProtocol_Mileseey::get_gatt_characteristics() {
-  return {{{service_uuid, characteristic_uuid}}, {}};
-}
-
 bool BluetoothProtocol_Mileseey::supports_remote_command(BluetoothRemoteCommand command) const {
   return command == trigger_measurement;
 }
@@ -41,11 +37,6 @@ bool BluetoothProtocol_Mileseey::send_remote_command(BluetoothRemoteCommand comm
   static const std::vector<uint8_t> dt = {'d', 't', 0x0D, 0x0A, 0x00};
   backend->write_characteristic(characteristic_uuid, uses_atk_trigger ? atk : dt, [](VNErrorPtr) {});
   return true;
-}
-
-void BluetoothProtocol_Mileseey::init(BluetoothBackend_LE* b, std::function<void()> done) {
-  backend = b;
-  enable_notifications_in_turn({characteristic_uuid}, std::move(done));
 }
 
 void BluetoothProtocol_Mileseey::on_characteristic_data_received(const std::string& uuid,

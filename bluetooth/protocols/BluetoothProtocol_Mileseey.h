@@ -3,11 +3,10 @@
 // Uni-T, Sola and others): a notification is one reading, a text with its
 // unit or a binary "ATD" reading; a trigger request asks for a measurement.
 
-#include "bluetooth/protocol/BluetoothProtocol_LE.h"
-#include "bluetooth/protocol/GattCharacteristicLists.h"
+#include "bluetooth/protocol/BluetoothProtocol_LE_Notifying.h"
 #include "library/prefs/BluetoothDeviceID.h"
 
-class BluetoothProtocol_Mileseey : public BluetoothProtocol_LE {
+class BluetoothProtocol_Mileseey : public BluetoothProtocol_LE_Notifying<BluetoothProtocol_Mileseey> {
  public:
   // The characteristic that notifies the readings and takes the trigger.
   static const char* const characteristic_uuid;
@@ -18,17 +17,12 @@ class BluetoothProtocol_Mileseey : public BluetoothProtocol_LE {
   // SLE-120 take the ATK trigger, the others the dt one.
   explicit BluetoothProtocol_Mileseey(BluetoothDeviceID variant);
 
-  // The model's characteristics.
-  static GattCharacteristicLists get_gatt_characteristics();
-
   bool provides_dimension_format() const override { return true; }
   // True for trigger_measurement only.
   bool supports_remote_command(BluetoothRemoteCommand command) const override;
   // trigger_measurement writes the model's trigger request; the write's
   // outcome is not looked at.
   bool send_remote_command(BluetoothRemoteCommand command) override;
-  // Notifications on, then done whatever the error.
-  void init(BluetoothBackend_LE* backend, std::function<void()> done) override;
   // Decodes one reading of the characteristic; other characteristics are ignored.
   void on_characteristic_data_received(const std::string& uuid, const std::vector<uint8_t>& data) override;
 

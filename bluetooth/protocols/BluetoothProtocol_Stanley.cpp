@@ -18,15 +18,6 @@ int stanley_hex_digit(uint8_t c) {
 const char* const BluetoothProtocol_Stanley_TLM99s::characteristic_uuid = "fffffff1-0000-0000-0000-004e00570049";
 const char* const BluetoothProtocol_Stanley_TLM99s::service_uuid = "fffffff0-0000-0000-0000-004e00570049";
 
-GattCharacteristicLists BluetoothProtocol_Stanley_TLM99s::get_gatt_characteristics() {
-  return {{{service_uuid, characteristic_uuid}}, {}};
-}
-
-void BluetoothProtocol_Stanley_TLM99s::init(BluetoothBackend_LE* b, std::function<void()> done) {
-  backend = b;
-  enable_notifications_in_turn({characteristic_uuid}, std::move(done));
-}
-
 void BluetoothProtocol_Stanley_TLM99s::on_characteristic_data_received(const std::string& uuid,
                                                                        const std::vector<uint8_t>& data) {
   if (uuid != characteristic_uuid || data.size() != 16 || data[0] != '[' || data[15] != ']') return;
@@ -43,15 +34,7 @@ void BluetoothProtocol_Stanley_TLM99s::on_characteristic_data_received(const std
 }
 
 const char* const BluetoothProtocol_Stanley_TLM99si::characteristic_uuid = "fffffff1-0000-0000-0000-004e00570049";
-
-GattCharacteristicLists BluetoothProtocol_Stanley_TLM99si::get_gatt_characteristics() {
-  return {{{"", characteristic_uuid}}, {}};
-}
-
-void BluetoothProtocol_Stanley_TLM99si::init(BluetoothBackend_LE* b, std::function<void()> done) {
-  backend = b;
-  enable_notifications_in_turn({characteristic_uuid}, std::move(done));
-}
+const char* const BluetoothProtocol_Stanley_TLM99si::service_uuid = "";
 
 void BluetoothProtocol_Stanley_TLM99si::on_characteristic_data_received(const std::string& uuid,
                                                                         const std::vector<uint8_t>& data) {

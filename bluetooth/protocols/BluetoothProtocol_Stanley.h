@@ -4,39 +4,31 @@
 // digits, the TLM99si with decimal millimetres, the TLM165si with a type
 // tag and a decimal number.
 
-#include "bluetooth/protocol/BluetoothProtocol_LE.h"
+#include "bluetooth/protocol/BluetoothProtocol_LE_Notifying.h"
 #include "bluetooth/protocol/GattCharacteristicLists.h"
 
-class BluetoothProtocol_Stanley_TLM99s : public BluetoothProtocol_LE {
+class BluetoothProtocol_Stanley_TLM99s : public BluetoothProtocol_LE_Notifying<BluetoothProtocol_Stanley_TLM99s> {
  public:
   // The characteristic that notifies the frames.
   static const char* const characteristic_uuid;
   // Its service.
   static const char* const service_uuid;
 
-  // The model's characteristics.
-  static GattCharacteristicLists get_gatt_characteristics();
-
   bool provides_dimension_format() const override { return false; }
-  // Notifications on, then done whatever the error.
-  void init(BluetoothBackend_LE* backend, std::function<void()> done) override;
   // Decodes a 16-byte "[...]" frame of the characteristic; anything else is ignored.
   void on_characteristic_data_received(const std::string& uuid, const std::vector<uint8_t>& data) override;
 };
 
-class BluetoothProtocol_Stanley_TLM99si : public BluetoothProtocol_LE {
+class BluetoothProtocol_Stanley_TLM99si : public BluetoothProtocol_LE_Notifying<BluetoothProtocol_Stanley_TLM99si> {
  public:
   // The characteristic that notifies the frames.
   static const char* const characteristic_uuid;
+  // The model does not name the service: empty.
+  static const char* const service_uuid;
   // The most digits a distance may have.
   static constexpr size_t max_digits = 9;
 
-  // The model's characteristics; the service is not named.
-  static GattCharacteristicLists get_gatt_characteristics();
-
   bool provides_dimension_format() const override { return false; }
-  // Notifications on, then done whatever the error.
-  void init(BluetoothBackend_LE* backend, std::function<void()> done) override;
   // Decodes a "<millimetres>" frame of the characteristic; anything else is ignored.
   void on_characteristic_data_received(const std::string& uuid, const std::vector<uint8_t>& data) override;
 };

@@ -77,13 +77,7 @@ TEST(BluetoothProtocol_MeetMidekeNoyafaTest, MeetFramesCarryBcdMillimetres) {
   long_frame.push_back(0);
   auto wrong_kind = meet_frame(12345);
   wrong_kind[1] = 0x44;
-  struct Case {
-    const char* name;
-    std::string uuid;
-    std::vector<uint8_t> bytes;
-    bool reported;
-    double mm;
-  } cases[] = {
+  expect_default_lengths<BluetoothProtocol_Meet>({kMeetUuid}, {
       {"12345 mm", kMeetUuid, meet_frame(12345), true, 12345},
       {"987 mm", kMeetUuid, meet_frame(987), true, 987},
       {"zero", kMeetUuid, meet_frame(0), true, 0},
@@ -101,14 +95,7 @@ TEST(BluetoothProtocol_MeetMidekeNoyafaTest, MeetFramesCarryBcdMillimetres) {
       {"a foreign characteristic", kForeignUuid, meet_frame(12345), false, 0},
       {"the service UUID", kMeetService, meet_frame(12345), false, 0},
       {"the UUID in upper case", upper(kMeetUuid), meet_frame(12345), false, 0},
-  };
-  for (const auto& c : cases) {
-    LeFixture<BluetoothProtocol_Meet> fx(std::make_shared<BluetoothProtocol_Meet>(), {kMeetUuid});
-    fx.deliver(c.uuid, c.bytes);
-    const auto& got = fx.recorder.responses();
-    ASSERT_EQ(got.size(), c.reported ? 1u : 0u) << c.name << "\n" << fx.recorder.describe();
-    if (c.reported) expect_value(got[0], {UnitClass::Length, c.mm, DimensionFormat()}, c.name);
-  }
+  });
 }
 
 TEST(BluetoothProtocol_MeetMidekeNoyafaTest, MidekeFramesCarryTenthsOfMillimetres) {
@@ -118,13 +105,7 @@ TEST(BluetoothProtocol_MeetMidekeNoyafaTest, MidekeFramesCarryTenthsOfMillimetre
   wrong_start[0] = 'B';
   auto long_frame = mideke_frame(12345);
   long_frame.push_back('#');
-  struct Case {
-    const char* name;
-    std::string uuid;
-    std::vector<uint8_t> bytes;
-    bool reported;
-    double mm;
-  } cases[] = {
+  expect_default_lengths<BluetoothProtocol_Mideke>({kMidekeUuid}, {
       {"1234.5 mm", kMidekeUuid, mideke_frame(12345), true, 12345 / 10.0},
       {"the largest word", kMidekeUuid, mideke_frame(0xFFFFFF), true, 0xFFFFFF / 10.0},
       {"zero", kMidekeUuid, mideke_frame(0), true, 0},
@@ -136,14 +117,7 @@ TEST(BluetoothProtocol_MeetMidekeNoyafaTest, MidekeFramesCarryTenthsOfMillimetre
       {"a foreign characteristic", kForeignUuid, mideke_frame(12345), false, 0},
       {"the service UUID", kMidekeService, mideke_frame(12345), false, 0},
       {"the UUID in upper case", upper(kMidekeUuid), mideke_frame(12345), false, 0},
-  };
-  for (const auto& c : cases) {
-    LeFixture<BluetoothProtocol_Mideke> fx(std::make_shared<BluetoothProtocol_Mideke>(), {kMidekeUuid});
-    fx.deliver(c.uuid, c.bytes);
-    const auto& got = fx.recorder.responses();
-    ASSERT_EQ(got.size(), c.reported ? 1u : 0u) << c.name << "\n" << fx.recorder.describe();
-    if (c.reported) expect_value(got[0], {UnitClass::Length, c.mm, DimensionFormat()}, c.name);
-  }
+  });
 }
 
 TEST(BluetoothProtocol_MeetMidekeNoyafaTest, NoyafaFramesCarryMillimetresOrTheGenericError) {

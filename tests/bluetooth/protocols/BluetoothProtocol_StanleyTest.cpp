@@ -67,81 +67,54 @@ TEST(BluetoothProtocol_StanleyTest, EachSubscribesInTurnAndTakesNoCommand) {
 }
 
 TEST(BluetoothProtocol_StanleyTest, Tlm99sFramesCarryHexadecimalMillimetres) {
-  struct Case {
-    const char* name;
-    std::string uuid;
-    std::string frame;
-    bool reported;
-    double mm;
-  } cases[] = {
-      {"1234 mm", kTlm99Uuid, tlm99s_frame(1234), true, 1234},
-      {"the digits of the example", kTlm99Uuid, tlm99s_digits("D204"), true, 0xD2 + 256 * 0x04},
-      {"the largest", kTlm99Uuid, tlm99s_frame(65535), true, 65535},
-      {"zero", kTlm99Uuid, tlm99s_frame(0), true, 0},
+  expect_default_lengths<BluetoothProtocol_Stanley_TLM99s>({kTlm99Uuid}, {
+      {"1234 mm", kTlm99Uuid, text_bytes(tlm99s_frame(1234)), true, 1234},
+      {"the digits of the example", kTlm99Uuid, text_bytes(tlm99s_digits("D204")), true, 0xD2 + 256 * 0x04},
+      {"the largest", kTlm99Uuid, text_bytes(tlm99s_frame(65535)), true, 65535},
+      {"zero", kTlm99Uuid, text_bytes(tlm99s_frame(0)), true, 0},
       // Lower-case digits used to count as 0 and give a shorter length.
-      {"a lower-case digit", kTlm99Uuid, tlm99s_digits("d204"), true, 0xD2 + 256 * 0x04},
-      {"all in lower case", kTlm99Uuid, tlm99s_frame(0xABCD, true), true, 0xABCD},
-      // Bytes that are no hexadecimal digits used to count as 0 or as 10 to 24.
-      {"a G", kTlm99Uuid, tlm99s_digits("G204"), false, 0},
-      {"a colon", kTlm99Uuid, tlm99s_digits("D2:4"), false, 0},
-      {"a question mark", kTlm99Uuid, tlm99s_digits("D20?"), false, 0},
-      {"an at sign", kTlm99Uuid, tlm99s_digits("@204"), false, 0},
-      {"a blank", kTlm99Uuid, tlm99s_digits("D2 4"), false, 0},
-      {"a g", kTlm99Uuid, tlm99s_digits("D2g4"), false, 0},
-      {"15 bytes", kTlm99Uuid, tlm99s_frame(1234).substr(1), false, 0},
-      {"17 bytes", kTlm99Uuid, tlm99s_frame(1234) + "]", false, 0},
-      {"no opening bracket", kTlm99Uuid, "(" + tlm99s_frame(1234).substr(1), false, 0},
-      {"no closing bracket", kTlm99Uuid, tlm99s_frame(1234).substr(0, 15) + ")", false, 0},
-      {"empty", kTlm99Uuid, "", false, 0},
-      {"a foreign characteristic", kForeignUuid, tlm99s_frame(1234), false, 0},
-      {"the service UUID", kTlm99sService, tlm99s_frame(1234), false, 0},
-      {"the UUID in upper case", upper(kTlm99Uuid), tlm99s_frame(1234), false, 0},
-  };
-  for (const auto& c : cases) {
-    LeFixture<BluetoothProtocol_Stanley_TLM99s> fx(std::make_shared<BluetoothProtocol_Stanley_TLM99s>(), {kTlm99Uuid});
-    fx.deliver(c.uuid, text_bytes(c.frame));
-    const auto& got = fx.recorder.responses();
-    ASSERT_EQ(got.size(), c.reported ? 1u : 0u) << c.name << "\n" << fx.recorder.describe();
-    if (c.reported) expect_value(got[0], {UnitClass::Length, c.mm, DimensionFormat()}, c.name);
-  }
+      {"a lower-case digit", kTlm99Uuid, text_bytes(tlm99s_digits("d204")), true, 0xD2 + 256 * 0x04},
+      {"all in lower case", kTlm99Uuid, text_bytes(tlm99s_frame(0xABCD, true)), true, 0xABCD},
+      // Bytes that are no hexadecimal digits used to count as 0 or as 9 to 24.
+      {"a G", kTlm99Uuid, text_bytes(tlm99s_digits("G204")), false, 0},
+      {"a colon", kTlm99Uuid, text_bytes(tlm99s_digits("D2:4")), false, 0},
+      {"a question mark", kTlm99Uuid, text_bytes(tlm99s_digits("D20?")), false, 0},
+      {"an at sign", kTlm99Uuid, text_bytes(tlm99s_digits("@204")), false, 0},
+      {"a blank", kTlm99Uuid, text_bytes(tlm99s_digits("D2 4")), false, 0},
+      {"a g", kTlm99Uuid, text_bytes(tlm99s_digits("D2g4")), false, 0},
+      {"15 bytes", kTlm99Uuid, text_bytes(tlm99s_frame(1234).substr(1)), false, 0},
+      {"17 bytes", kTlm99Uuid, text_bytes(tlm99s_frame(1234) + "]"), false, 0},
+      {"no opening bracket", kTlm99Uuid, text_bytes("(" + tlm99s_frame(1234).substr(1)), false, 0},
+      {"no closing bracket", kTlm99Uuid, text_bytes(tlm99s_frame(1234).substr(0, 15) + ")"), false, 0},
+      {"empty", kTlm99Uuid, text_bytes(""), false, 0},
+      {"a foreign characteristic", kForeignUuid, text_bytes(tlm99s_frame(1234)), false, 0},
+      {"the service UUID", kTlm99sService, text_bytes(tlm99s_frame(1234)), false, 0},
+      {"the UUID in upper case", upper(kTlm99Uuid), text_bytes(tlm99s_frame(1234)), false, 0},
+  });
 }
 
 TEST(BluetoothProtocol_StanleyTest, Tlm99siFramesCarryDecimalMillimetres) {
-  struct Case {
-    const char* name;
-    std::string uuid;
-    std::string frame;
-    bool reported;
-    double mm;
-  } cases[] = {
-      {"1234 mm", kTlm99Uuid, bracketed("1234"), true, 1234},
-      {"nine digits", kTlm99Uuid, bracketed("999999999"), true, 999999999},
-      {"leading zeros", kTlm99Uuid, bracketed("0042"), true, 42},
+  expect_default_lengths<BluetoothProtocol_Stanley_TLM99si>({kTlm99Uuid}, {
+      {"1234 mm", kTlm99Uuid, text_bytes(bracketed("1234")), true, 1234},
+      {"nine digits", kTlm99Uuid, text_bytes(bracketed("999999999")), true, 999999999},
+      {"leading zeros", kTlm99Uuid, text_bytes(bracketed("0042")), true, 42},
       // As the layout states: the empty brackets are 0 mm.
-      {"empty brackets", kTlm99Uuid, bracketed(""), true, 0},
+      {"empty brackets", kTlm99Uuid, text_bytes(bracketed("")), true, 0},
       // Long frames used to overflow a 32-bit sum; non-digits added their code.
-      {"ten digits", kTlm99Uuid, bracketed("1234567890"), false, 0},
-      {"fifty digits", kTlm99Uuid, bracketed(std::string(50, '9')), false, 0},
-      {"a letter", kTlm99Uuid, bracketed("12a4"), false, 0},
-      {"a blank", kTlm99Uuid, bracketed(" 1234"), false, 0},
-      {"a sign", kTlm99Uuid, bracketed("-1234"), false, 0},
-      {"a line feed after the bracket", kTlm99Uuid, bracketed("1234") + "\n", false, 0},
-      {"no opening bracket", kTlm99Uuid, "1234>", false, 0},
-      {"no closing bracket", kTlm99Uuid, "<1234", false, 0},
-      {"one bracket", kTlm99Uuid, "<", false, 0},
-      {"empty", kTlm99Uuid, "", false, 0},
-      {"a foreign characteristic", kForeignUuid, bracketed("1234"), false, 0},
-      {"the TLM99s service UUID", kTlm99sService, bracketed("1234"), false, 0},
-      {"the UUID in upper case", upper(kTlm99Uuid), bracketed("1234"), false, 0},
-  };
-  for (const auto& c : cases) {
-    LeFixture<BluetoothProtocol_Stanley_TLM99si> fx(std::make_shared<BluetoothProtocol_Stanley_TLM99si>(),
-                                                    {kTlm99Uuid});
-    fx.deliver(c.uuid, text_bytes(c.frame));
-    const auto& got = fx.recorder.responses();
-    ASSERT_EQ(got.size(), c.reported ? 1u : 0u) << c.name << "\n" << fx.recorder.describe();
-    if (c.reported) expect_value(got[0], {UnitClass::Length, c.mm, DimensionFormat()}, c.name);
-  }
+      {"ten digits", kTlm99Uuid, text_bytes(bracketed("1234567890")), false, 0},
+      {"fifty digits", kTlm99Uuid, text_bytes(bracketed(std::string(50, '9'))), false, 0},
+      {"a letter", kTlm99Uuid, text_bytes(bracketed("12a4")), false, 0},
+      {"a blank", kTlm99Uuid, text_bytes(bracketed(" 1234")), false, 0},
+      {"a sign", kTlm99Uuid, text_bytes(bracketed("-1234")), false, 0},
+      {"a line feed after the bracket", kTlm99Uuid, text_bytes(bracketed("1234") + "\n"), false, 0},
+      {"no opening bracket", kTlm99Uuid, text_bytes("1234>"), false, 0},
+      {"no closing bracket", kTlm99Uuid, text_bytes("<1234"), false, 0},
+      {"one bracket", kTlm99Uuid, text_bytes("<"), false, 0},
+      {"empty", kTlm99Uuid, text_bytes(""), false, 0},
+      {"a foreign characteristic", kForeignUuid, text_bytes(bracketed("1234")), false, 0},
+      {"the TLM99s service UUID", kTlm99sService, text_bytes(bracketed("1234")), false, 0},
+      {"the UUID in upper case", upper(kTlm99Uuid), text_bytes(bracketed("1234")), false, 0},
+  });
 }
 
 TEST(BluetoothProtocol_StanleyTest, Tlm165siFramesAreTypedByTheirTag) {

@@ -3,6 +3,8 @@
 // its stated rule, float fields written in a named byte order, and the
 // commands a protocol takes.
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -87,6 +89,26 @@ struct LeFixture {
     return table;
   }
 };
+
+// A notification and the length it must give in the default format.
+struct LengthCase {
+  const char* name;
+  std::string uuid;
+  std::vector<uint8_t> bytes;
+  bool reported;  // false: no response at all
+  double mm;
+};
+// Plays each case into a new P on a back end notifying uuids.
+template <typename P>
+void expect_default_lengths(const std::vector<std::string>& uuids, const std::vector<LengthCase>& cases) {
+  for (const auto& c : cases) {
+    LeFixture<P> fx(std::make_shared<P>(), uuids);
+    fx.deliver(c.uuid, c.bytes);
+    const auto& got = fx.recorder.responses();
+    ASSERT_EQ(got.size(), c.reported ? 1u : 0u) << c.name << "\n" << fx.recorder.describe();
+    if (c.reported) expect_value(got[0], {UnitClass::Length, c.mm, DimensionFormat()}, c.name);
+  }
+}
 
 // Runs init of make()'s protocol with every kind of completion of the
 // enables and checks that it switches on notifications of uuids in this
