@@ -7,28 +7,61 @@
 
 namespace tool_readings {
 
-DimensionFormat metres(uint8_t decimals) {
+namespace {
+
+// The default format with one decimal template, its unit and its decimals.
+DimensionFormat tool_decimal_format(DimensionTemplate DimensionFormat::*template_member, DimensionTemplate t,
+                                    Unit DimensionFormat::*unit_member, int32_t base_unit,
+                                    uint8_t DimensionFormat::*decimals_member, uint8_t decimals) {
   DimensionFormat f;
-  f.LengthTemplate = DimensionTemplate::LengthDecimalMetric;
-  f.MetricLengthUnit = Unit(BaseUnit::Meter);
-  f.NMetricLengthDecimals = decimals;
+  f.*template_member = t;
+  f.*unit_member = Unit(base_unit);
+  f.*decimals_member = decimals;
   return f;
+}
+
+}  // namespace
+
+DimensionFormat metres(uint8_t decimals) {
+  return tool_decimal_format(&DimensionFormat::LengthTemplate, DimensionTemplate::LengthDecimalMetric,
+                             &DimensionFormat::MetricLengthUnit, BaseUnit::Meter, &DimensionFormat::NMetricLengthDecimals,
+                             decimals);
 }
 
 DimensionFormat feet(uint8_t decimals) {
-  DimensionFormat f;
-  f.LengthTemplate = DimensionTemplate::LengthDecimalImperial;
-  f.ImperialLengthUnit = Unit(BaseUnit::Foot);
-  f.NImperialLengthDecimals = decimals;
-  return f;
+  return tool_decimal_format(&DimensionFormat::LengthTemplate, DimensionTemplate::LengthDecimalImperial,
+                             &DimensionFormat::ImperialLengthUnit, BaseUnit::Foot,
+                             &DimensionFormat::NImperialLengthDecimals, decimals);
 }
 
 DimensionFormat inches(uint8_t decimals) {
-  DimensionFormat f;
-  f.LengthTemplate = DimensionTemplate::LengthDecimalImperial;
-  f.ImperialLengthUnit = Unit(BaseUnit::Inch);
-  f.NImperialLengthDecimals = decimals;
-  return f;
+  return tool_decimal_format(&DimensionFormat::LengthTemplate, DimensionTemplate::LengthDecimalImperial,
+                             &DimensionFormat::ImperialLengthUnit, BaseUnit::Inch,
+                             &DimensionFormat::NImperialLengthDecimals, decimals);
+}
+
+DimensionFormat square_metres(uint8_t decimals) {
+  return tool_decimal_format(&DimensionFormat::AreaTemplate, DimensionTemplate::AreaDecimalMetric,
+                             &DimensionFormat::MetricAreaUnit, BaseUnit::Meter2, &DimensionFormat::NMetricAreaDecimals,
+                             decimals);
+}
+
+DimensionFormat square_feet(uint8_t decimals) {
+  return tool_decimal_format(&DimensionFormat::AreaTemplate, DimensionTemplate::AreaDecimalImperial,
+                             &DimensionFormat::ImperialAreaUnit, BaseUnit::Foot2, &DimensionFormat::NImperialAreaDecimals,
+                             decimals);
+}
+
+DimensionFormat square_inches(uint8_t decimals) {
+  return tool_decimal_format(&DimensionFormat::AreaTemplate, DimensionTemplate::AreaDecimalImperial,
+                             &DimensionFormat::ImperialAreaUnit, BaseUnit::Inch2, &DimensionFormat::NImperialAreaDecimals,
+                             decimals);
+}
+
+DimensionFormat degrees(uint8_t decimals) {
+  return tool_decimal_format(&DimensionFormat::AngleTemplate, DimensionTemplate::AngleDecimalAny,
+                             &DimensionFormat::AngleUnit, BaseUnit::Degrees, &DimensionFormat::NAngleDegreeDecimals,
+                             decimals);
 }
 
 DimensionFormat feet_and_inches(uint16_t fraction) {
@@ -47,38 +80,6 @@ DimensionFormat fractional_inches(uint16_t fraction) {
   f.ImperialLengthUnit = Unit(BaseUnit::Inch);
   f.MinImperialFraction = fraction;
   f.ReduceImperialFractions = true;
-  return f;
-}
-
-DimensionFormat square_metres(uint8_t decimals) {
-  DimensionFormat f;
-  f.AreaTemplate = DimensionTemplate::AreaDecimalMetric;
-  f.MetricAreaUnit = Unit(BaseUnit::Meter2);
-  f.NMetricAreaDecimals = decimals;
-  return f;
-}
-
-DimensionFormat square_feet(uint8_t decimals) {
-  DimensionFormat f;
-  f.AreaTemplate = DimensionTemplate::AreaDecimalImperial;
-  f.ImperialAreaUnit = Unit(BaseUnit::Foot2);
-  f.NImperialAreaDecimals = decimals;
-  return f;
-}
-
-DimensionFormat square_inches(uint8_t decimals) {
-  DimensionFormat f;
-  f.AreaTemplate = DimensionTemplate::AreaDecimalImperial;
-  f.ImperialAreaUnit = Unit(BaseUnit::Inch2);
-  f.NImperialAreaDecimals = decimals;
-  return f;
-}
-
-DimensionFormat degrees(uint8_t decimals) {
-  DimensionFormat f;
-  f.AngleTemplate = DimensionTemplate::AngleDecimalAny;
-  f.AngleUnit = Unit(BaseUnit::Degrees);
-  f.NAngleDegreeDecimals = decimals;
   return f;
 }
 
