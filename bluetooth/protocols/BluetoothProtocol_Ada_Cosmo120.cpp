@@ -1,7 +1,5 @@
 #include "bluetooth/protocols/BluetoothProtocol_Ada_Cosmo120.h"
 
-#include <cmath>
-
 #include "base/core/StringUtils.h"
 #include "bluetooth/protocols/ToolReadings.h"
 #include "editcore/units/Dimension.h"
