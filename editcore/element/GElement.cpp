@@ -306,7 +306,7 @@ nlohmann::json GElement::writeJson(FileVersionInfo& version_info, uint32_t flags
     }
   }
   if ((flags & kJsonActive) && active_) j["active"] = true;
-  if (hidden_) j["hidden"] = true;
+  if (is_hidden()) j["hidden"] = true;
   if (!properties_.empty()) {
     nlohmann::json list = nlohmann::json::array();
     for (const MetaProperty& p : properties_) list.push_back(p.writeJson(version_info));
@@ -419,8 +419,7 @@ UndoOp GElement::begin_undo_step(const char* label, int merge) {
 
 void GElement::set_hidden(bool hidden) {
   UndoOp step = begin_undo_step("elem:hidden", 1);
-  const bool changed = hidden != hidden_;
-  hidden_ = hidden;
+  const bool changed = hidden_.exchange(hidden) != hidden;
   step.set_changed(changed);
   if (changed) notify_changed();
 }

@@ -270,7 +270,7 @@ class GElement : public std::enable_shared_from_this<GElement>, public Magnifier
   void set_id(int32_t id) { id_ = id; }
   // The document, or null.
   ElementHost* get_edit_core() const { return host_; }
-  bool is_hidden() const { return hidden_; }
+  bool is_hidden() const { return hidden_.load(std::memory_order_relaxed); }
   bool is_active() const { return active_; }
   uint8_t get_lock_bits() const { return lock_bits_; }
   // The style preset the element was made from ("" for none).
@@ -408,7 +408,9 @@ class GElement : public std::enable_shared_from_this<GElement>, public Magnifier
 
   int32_t id_ = 0;
   int32_t reference_id_ = 0;
-  bool hidden_ = false;
+  // Read by frames under their own element's lock while the element's
+  // setter runs under none: one atomic flag.
+  std::atomic<bool> hidden_{false};
   uint8_t lock_bits_ = 0;
   bool option_flag_ = true;
   std::string preset_;
