@@ -7,22 +7,29 @@ bool contains_script_reference(const std::string& text) {
   return close == std::string::npos || open < close;
 }
 
-std::string strip_spaces_in_script_references(const std::string& text, bool strip) {
+std::string strip_spaces_in_script_references(std::string text, bool strip) {
   if (!strip) return text;
+  enum class State { outside, inside, escaped };
+  State state = State::outside;
   std::string out;
   out.reserve(text.size());
-  int depth = 0;
-  for (size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c == '\\' && i + 1 < text.size()) {
-      out += c;
-      out += text[++i];
-      continue;
+  for (const char c : text) {
+    switch (state) {
+      case State::escaped:
+        out += c;
+        state = State::outside;
+        break;
+      case State::outside:
+        out += c;
+        if (c == '\\') state = State::escaped;
+        if (c == '{') state = State::inside;
+        break;
+      case State::inside:
+        if (c == ' ') break;
+        out += c;
+        if (c == '}') state = State::outside;
+        break;
     }
-    if (c == '{') ++depth;
-    if (c == '}' && depth > 0) --depth;
-    if (depth > 0 && (c == ' ' || c == '\t')) continue;
-    out += c;
   }
   return out;
 }

@@ -110,7 +110,7 @@ TEST_F(ScriptObjects, ADateReadsAsDayShortMonthAndYear) {
 }
 
 TEST_F(ScriptObjects, ExifKeepsThePointerItWasGiven) {
-  ScriptObject_Exif none(nullptr);
+  ScriptObject_Exif none(static_cast<const Exif*>(nullptr));
   EXPECT_EQ(none.get_text(), "[.EXIF.]");
   EXPECT_EQ(none.get_exif(), nullptr);
   EXPECT_TRUE(is_undefined(none.get_member("make")));

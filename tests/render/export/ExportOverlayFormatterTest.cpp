@@ -75,30 +75,20 @@ TEST_F(ExportOverlay, AParentThatCannotBeOpenedGivesNoFolder) {
 
 namespace ExportOverlayDescriptionTest {
 
-TEST(ExportOverlayDescription, TheRootMembersInByteOrderWithTheirHelp) {
+TEST(ExportOverlayDescription, TheRootMembersInByteOrderWithTheirHelpAndTypes) {
   ScopedTranslationPool pool({{"stringscript:root:member:folder", "The project folder"},
                               {"stringscript:root:member:image", "The image"},
-                              {"stringscript:root:member:now", "The current time"}});
-  const ScriptDescription description = make_export_overlay_description();
-  const std::vector<std::pair<std::string, std::string>> expected = {
-      {"folder", "The project folder"}, {"image", "The image"}, {"now", "The current time"}};
-  EXPECT_EQ(description.get_members(), expected);
-  EXPECT_EQ(description.get_help_id("folder"), "stringscript:root:member:folder");
-  EXPECT_EQ(description.get_help_id("nosuch"), "");
-}
-
-TEST(ScriptRootDescription, MembersAreListedByByteOrderWhateverTheOrderAdded) {
-  ScopedTranslationPool pool;
-  ScriptDescription root = make_script_root_description();
-  EXPECT_TRUE(root.get_members().empty());
-  add_now_script_description(root);
-  root.add_member("Zeta", "z");
-  root.add_member("alpha", "a");
-  add_image_script_description(root);
-  std::vector<std::string> names;
-  for (const auto& member : root.get_members()) names.push_back(member.first);
-  EXPECT_EQ(names, (std::vector<std::string>{"Zeta", "alpha", "image", "now"}));
-  EXPECT_FALSE(root.has_member("folder"));
+                              {"stringscript:root:member:date", "The current time"}});
+  const ScriptDescriptionRoot description = make_export_overlay_description();
+  std::vector<std::vector<std::string>> listed;
+  for (const ScriptMemberInfo& m : description->list_members()) {
+    ASSERT_NE(m.description, nullptr) << m.name;
+    listed.push_back({m.name, m.help_text, m.description->get_type_key()});
+  }
+  const std::vector<std::vector<std::string>> expected = {{"folder", "The project folder", "folder"},
+                                                          {"image", "The image", "databundle"},
+                                                          {"now", "The current time", "date"}};
+  EXPECT_EQ(listed, expected);
 }
 
 }  // namespace ExportOverlayDescriptionTest
