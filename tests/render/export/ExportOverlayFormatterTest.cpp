@@ -55,7 +55,10 @@ TEST_F(ExportOverlay, TheRootHoldsNowTheImageAndItsFolder) {
   const Case cases[] = {{"{image.title}", "North wall"},
                         {"{image.title} ({folder.title})", "North wall (Site 4)"},
                         {"Photo: {image}", "Photo: North wall"},
-                        {"{image.nosuch}", "undefined"}};
+                        {"{image.nosuch}", "undefined"},
+                        {"{image.exif.make}", "undefined"},
+                        {"\\{image\\} {folder.parent}", "{image} root"},
+                        {"Photo: {image.title", "The expression has a syntax error: a { is not closed or a \\ ends it."}};
   for (const Case& c : cases) EXPECT_EQ(formatter.format_or_error_message(c.expression), c.text) << c.expression;
 }
 
