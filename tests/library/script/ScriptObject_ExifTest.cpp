@@ -19,8 +19,7 @@
 #include "library/script/ScriptObject_GPSAngle.h"
 #include "library/script/StringScriptFormatter.h"
 #include "library/storage/DataBundle.h"
-#include "library/storage/DataCache.h"
-#include "library/support/TestImageLibrary.h"
+#include "library/support/ScratchLibrary.h"
 #include "media/exif/Exif.h"
 #include "media/exif/ExifHeader.h"
 #include "media/support/TestImages.h"
@@ -37,15 +36,7 @@ void write_file(const Path& path, const Bytes& bytes) {
 
 class ExifOfPhotos : public testing::Test {
  protected:
-  void SetUp() override {
-    register_core_texts(pool.pool());
-    DataCache::get_instance().remove_subtree(Path());
-    library.set_root(scratch.path());
-  }
-  void TearDown() override {
-    DataCache::get_instance().remove_subtree(Path());
-    library.set_root(Path(), 0);
-  }
+  void SetUp() override { register_core_texts(pool.pool()); }
 
   // A bundle of a small JPEG, tagged by exiftool with the arguments (none: no EXIF data).
   std::shared_ptr<DataBundle> photo(const std::string& name, const std::string& exiftool_args) {
@@ -71,8 +62,7 @@ class ExifOfPhotos : public testing::Test {
   }
 
   ScopedTranslationPool pool;
-  FsScratchDir scratch;
-  TestImageLibrary& library = TestImageLibrary::install();
+  ScratchLibrary scratch;
 };
 
 const char* const kTaggedPhoto =

@@ -11,7 +11,7 @@
 #include "library/storage/DataBundle.h"
 #include "library/storage/DataCache.h"
 #include "library/storage/ProjectFolder.h"
-#include "library/support/TestImageLibrary.h"
+#include "library/support/ScratchLibrary.h"
 #include "support/FsScratch.h"
 #include "support/TestTranslations.h"
 
@@ -19,19 +19,10 @@ namespace {
 
 class ExportOverlay : public testing::Test {
  protected:
-  void SetUp() override {
-    register_core_texts(pool.pool());
-    DataCache::get_instance().remove_subtree(Path());
-    library.set_root(scratch.path());
-  }
-  void TearDown() override {
-    DataCache::get_instance().remove_subtree(Path());
-    library.set_root(Path(), 0);
-  }
+  void SetUp() override { register_core_texts(pool.pool()); }
 
   ScopedTranslationPool pool;
-  FsScratchDir scratch;
-  TestImageLibrary& library = TestImageLibrary::install();
+  ScratchLibrary scratch;
 };
 
 TEST_F(ExportOverlay, TheRootHoldsNowTheImageAndItsFolder) {
