@@ -1,5 +1,7 @@
 #include "library/script/ScriptReferences.h"
 
+#include "library/script/ScriptTextReader.h"
+
 bool contains_script_reference(const std::string& text) {
   const auto open = text.find('{');
   if (open == std::string::npos) return false;
@@ -9,27 +11,13 @@ bool contains_script_reference(const std::string& text) {
 
 std::string strip_spaces_in_script_references(std::string text, bool strip) {
   if (!strip) return text;
-  enum class State { outside, inside, escaped };
-  State state = State::outside;
+  ScriptTextReader reader;
   std::string out;
   out.reserve(text.size());
   for (const char c : text) {
-    switch (state) {
-      case State::escaped:
-        out += c;
-        state = State::outside;
-        break;
-      case State::outside:
-        out += c;
-        if (c == '\\') state = State::escaped;
-        if (c == '{') state = State::inside;
-        break;
-      case State::inside:
-        if (c == ' ') break;
-        out += c;
-        if (c == '}') state = State::outside;
-        break;
-    }
+    // Only blanks of member names go; tabs and everything else stay.
+    if (reader.next(c) == ScriptByte::segment && c == ' ') continue;
+    out += c;
   }
   return out;
 }

@@ -4,6 +4,7 @@
 #include "library/script/ScriptObject_Date.h"
 #include "library/script/ScriptObject_Folder.h"
 #include "library/script/ScriptObject_KeyValuePairs.h"
+#include "library/script/ScriptTextReader.h"
 #include "library/script/VNError_StringScriptFormatter_SyntaxError.h"
 #include "library/storage/DataBundle.h"
 #include "library/storage/ProjectFolder.h"
@@ -44,44 +45,36 @@ void StringScriptFormatter::add_data_bundle(std::shared_ptr<DataBundle> bundle) 
 void StringScriptFormatter::add_now() { set_member("now", std::make_shared<ScriptObject_Date>()); }
 
 VNResult<std::string> StringScriptFormatter::format(const std::string& text) const {
-  enum class State { outside, inside, escaped };
-  State state = State::outside;
+  ScriptTextReader reader;
   std::string out;
   std::shared_ptr<ScriptObject> current;
   size_t segment_start = 0;
   for (size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    switch (state) {
-      case State::escaped:
-        out += c;
-        state = State::outside;
+    const ScriptByte kind = reader.next(text[i]);
+    switch (kind) {
+      case ScriptByte::literal:
+        out += text[i];
         break;
-      case State::outside:
-        if (c == '\\') {
-          state = State::escaped;
-        } else if (c == '{') {
-          current = root_;
-          segment_start = i + 1;
-          state = State::inside;
-        } else {
-          out += c;
-        }
+      case ScriptByte::escape:
+      case ScriptByte::segment:
         break;
-      case State::inside:
-        // Every byte but "." and "}" belongs to the segment, "{" and "\" included.
-        if (c != '.' && c != '}') break;
+      case ScriptByte::open:
+        current = root_;
+        segment_start = i + 1;
+        break;
+      case ScriptByte::dot:
+      case ScriptByte::close:
         current = current->get_member(text.substr(segment_start, i - segment_start));
         if (!current) return VNErrorPtr(std::make_shared<VNError_StringScriptFormatter_SyntaxError>());
         segment_start = i + 1;
-        if (c == '}') {
+        if (kind == ScriptByte::close) {
           out += current->get_text();
           current.reset();
-          state = State::outside;
         }
         break;
     }
   }
-  if (state != State::outside) return VNErrorPtr(std::make_shared<VNError_StringScriptFormatter_SyntaxError>());
+  if (!reader.is_complete()) return VNErrorPtr(std::make_shared<VNError_StringScriptFormatter_SyntaxError>());
   return out;
 }
 
