@@ -14,6 +14,8 @@ struct ErrorText {
 // Registration order matters: the first registration of an identifier wins.
 const ErrorText kErrorTexts[] = {
     {"InternalError", "Internal error: {}."},
+    {"StringScriptFormatter_SyntaxError", "The expression has a syntax error: a { is not closed or a \\ ends it."},
+    {"StringScriptFormatter_SyntaxError-short", "The expression has a syntax error: a { is not closed or a \\ ends it."},
     {"QtNetworkSslError", "Secure connection failed: {}."},
     {"UpdateInfo_UnknownUpdateChannel", "The version information names a release without an update channel."},
     {"OnlineVersionCheck_RetrievalError", "The version information could not be read."},

@@ -1,6 +1,10 @@
 #include "library/prefs/CorePrefs_EntityInitialization.h"
 
 #include "base/core/TextLookup.h"
+#include "library/script/ScriptDescription.h"
+#include "library/script/ScriptObject_Description_Exif.h"
+#include "library/script/ScriptObject_Description_Filename.h"
+#include "library/script/ScriptObject_Description_Int.h"
 #include "library/script/ScriptObject_Exif.h"
 #include "library/script/ScriptObject_Filename.h"
 #include "library/script/ScriptObject_Int.h"
@@ -132,4 +136,35 @@ StringScriptFormatter CorePrefs_EntityInitialization::make_pdf_page_script_root(
   formatter.set_member("page", std::make_shared<ScriptObject_Int>(page_number));
   formatter.add_now();
   return formatter;
+}
+
+std::shared_ptr<ScriptObject_Description_KeyValuePairs> CorePrefs_EntityInitialization::describe_script_root(
+    const NewImageSource& source) {
+  ScriptDescriptionRoot root = describe_folder_script_root();
+  if (source.has_file_name != TriBool::False)
+    root->set_member("filename", std::make_shared<ScriptObject_Description_Filename>(),
+                     lookup_text("stringscript:root:member:import_image_filename"));
+  if (source.has_exif != TriBool::False)
+    root->set_member("exif", std::make_shared<ScriptObject_Description_Exif>(),
+                     lookup_text("stringscript:root:member:import_image_exif"));
+  return root;
+}
+
+std::shared_ptr<ScriptObject_Description_KeyValuePairs> CorePrefs_EntityInitialization::describe_pdf_page_script_root(
+    const NewImageSource& source) {
+  ScriptDescriptionRoot root = describe_folder_script_root();
+  if (source.has_file_name != TriBool::False)
+    root->set_member("filename", std::make_shared<ScriptObject_Description_Filename>(),
+                     lookup_text("stringscript:root:member:import_pdf_filename"));
+  root->set_member("page", std::make_shared<ScriptObject_Description_Int>(),
+                   lookup_text("stringscript:root:member:imported_pdf_page"));
+  return root;
+}
+
+std::shared_ptr<ScriptObject_Description_KeyValuePairs> CorePrefs_EntityInitialization::describe_folder_script_root() {
+  ScriptDescriptionRoot root = make_script_root_description();
+  std::string folder_help;
+  add_folder_script_description(root, folder_help);
+  add_now_script_description(root);
+  return root;
 }

@@ -13,6 +13,7 @@
 
 class Exif;
 class ProjectFolder;
+class ScriptObject_Description_KeyValuePairs;
 class StringScriptFormatter;
 
 class CorePrefs_EntityInitialization {
@@ -53,8 +54,16 @@ class CorePrefs_EntityInitialization {
   static StringScriptFormatter make_pdf_page_script_root(const NewImageSource& source,
                                                          std::shared_ptr<ProjectFolder> folder,
                                                          const std::string& file_name, int32_t page_number);
-  // The help descriptions of these two roots come with the descriptions of
-  // the script language's objects.
+  // The help of make_script_root's variables: "folder", "now", "filename"
+  // unless the source has no file name, "exif" unless it has no EXIF data.
+  static std::shared_ptr<ScriptObject_Description_KeyValuePairs> describe_script_root(const NewImageSource& source);
+  // The help of make_pdf_page_script_root's variables: "folder", "now",
+  // "filename" (the PDF file) unless the source has no file name, "page".
+  static std::shared_ptr<ScriptObject_Description_KeyValuePairs> describe_pdf_page_script_root(
+      const NewImageSource& source);
+  // The help of the variables of the other initial texts (folder titles and
+  // notes): "folder" and "now".
+  static std::shared_ptr<ScriptObject_Description_KeyValuePairs> describe_folder_script_root();
 
   // The notes expression of new folders, read and written directly.
   std::string folder_notes;

@@ -1,28 +1,40 @@
 #include "library/script/ScriptDescription.h"
 
-#include "base/i18n/TranslationPool.h"
+#include "base/core/TextLookup.h"
+#include "library/script/ScriptObject_Description_DataBundle.h"
+#include "library/script/ScriptObject_Description_Date.h"
+#include "library/script/ScriptObject_Description_Exif.h"
+#include "library/script/ScriptObject_Description_Filename.h"
+#include "library/script/ScriptObject_Description_Folder.h"
+#include "library/script/ScriptObject_Description_Int.h"
 
-void ScriptDescription::add_member(const std::string& name, const std::string& help_id) { members_[name] = help_id; }
-
-std::vector<std::pair<std::string, std::string>> ScriptDescription::get_members() const {
-  std::vector<std::pair<std::string, std::string>> out;
-  for (const auto& member : members_) out.emplace_back(member.first, translate(member.second));
-  return out;
+ScriptDescriptionRoot make_script_root_description() {
+  return std::make_shared<ScriptObject_Description_KeyValuePairs>();
 }
 
-std::string ScriptDescription::get_help_id(const std::string& name) const {
-  const auto it = members_.find(name);
-  return it == members_.end() ? std::string() : it->second;
+void add_folder_script_description(const ScriptDescriptionRoot& root, std::string& help_text) {
+  if (help_text.empty()) help_text = lookup_text("stringscript:root:member:folder");
+  root->set_member("folder", std::make_shared<ScriptObject_Description_Folder>(), help_text);
 }
 
-ScriptDescription make_script_root_description() { return ScriptDescription(); }
-
-void add_folder_script_description(ScriptDescription& root) {
-  root.add_member("folder", "stringscript:root:member:folder");
+void add_image_script_description(const ScriptDescriptionRoot& root) {
+  root->set_member("image", std::make_shared<ScriptObject_Description_DataBundle>(),
+                   lookup_text("stringscript:root:member:image"));
 }
 
-void add_image_script_description(ScriptDescription& root) {
-  root.add_member("image", "stringscript:root:member:image");
+void add_now_script_description(const ScriptDescriptionRoot& root) {
+  root->set_member("now", std::make_shared<ScriptObject_Description_Date>(),
+                   lookup_text("stringscript:root:member:date"));
 }
 
-void add_now_script_description(ScriptDescription& root) { root.add_member("now", "stringscript:root:member:now"); }
+void add_image_import_script_descriptions(const ScriptDescriptionRoot& root) {
+  std::string folder_help;
+  add_folder_script_description(root, folder_help);
+  add_now_script_description(root);
+  root->set_member("filename", std::make_shared<ScriptObject_Description_Filename>(),
+                   lookup_text("stringscript:root:member:import_image_filename"));
+  root->set_member("exif", std::make_shared<ScriptObject_Description_Exif>(),
+                   lookup_text("stringscript:root:member:import_image_exif"));
+  root->set_member("page", std::make_shared<ScriptObject_Description_Int>(),
+                   lookup_text("stringscript:root:member:imported_pdf_page"));
+}

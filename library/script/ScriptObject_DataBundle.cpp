@@ -13,8 +13,8 @@
 std::shared_ptr<ScriptObject> ScriptObject_DataBundle::get_member(const std::string& name) {
   if (name == "capture_date")
     return std::make_shared<ScriptObject_Date>(bundle_ ? bundle_->get_creation_timestamp() : DateTime());
-  // The EXIF value reaches no photo data yet: its members are Undefined with or without them.
-  if (name == "exif") return std::make_shared<ScriptObject_Exif>(nullptr);
+  // Nothing is read yet: the EXIF value reads the photo's header when asked for a member.
+  if (name == "exif") return std::make_shared<ScriptObject_Exif>(bundle_);
   // A value without a bundle reaches nothing else.
   if (!bundle_) return make_undefined_script_object();
   if (name == "title") return std::make_shared<ScriptObject_String>(bundle_->get_title());

@@ -1,7 +1,8 @@
 #pragma once
 // An image of the library (a data bundle) as a script value: {image.title},
-// {image.parent.title}, {image.number.3}, {image.capture_date}. It reads the
-// bundle only when a member is asked for and never changes it.
+// {image.parent.title}, {image.number.3}, {image.capture_date},
+// {image.exif.make}. It reads the bundle only when a member is asked for
+// and never changes it.
 
 #include <memory>
 
@@ -17,8 +18,8 @@ class ScriptObject_DataBundle : public ScriptObject {
   // "title": the bundle's title; "parent": the folder that holds it
   // (Undefined when that folder cannot be opened); "number": its number, 0
   // when it has none; "capture_date": its capture time (the default date
-  // without a bundle); "exif": an EXIF value without data, whose members are
-  // all Undefined for now. Every other name is Undefined; without a bundle
+  // without a bundle); "exif": the EXIF data of the bundle's photo (none
+  // without a bundle). Every other name is Undefined; without a bundle
   // so are "title", "parent" and "number".
   std::shared_ptr<ScriptObject> get_member(const std::string& name) override;
   // The text of "title".

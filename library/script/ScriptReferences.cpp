@@ -1,5 +1,7 @@
 #include "library/script/ScriptReferences.h"
 
+#include "library/script/ScriptTextReader.h"
+
 bool contains_script_reference(const std::string& text) {
   const auto open = text.find('{');
   if (open == std::string::npos) return false;
@@ -7,21 +9,14 @@ bool contains_script_reference(const std::string& text) {
   return close == std::string::npos || open < close;
 }
 
-std::string strip_spaces_in_script_references(const std::string& text, bool strip) {
+std::string strip_spaces_in_script_references(std::string text, bool strip) {
   if (!strip) return text;
+  ScriptTextReader reader;
   std::string out;
   out.reserve(text.size());
-  int depth = 0;
-  for (size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c == '\\' && i + 1 < text.size()) {
-      out += c;
-      out += text[++i];
-      continue;
-    }
-    if (c == '{') ++depth;
-    if (c == '}' && depth > 0) --depth;
-    if (depth > 0 && (c == ' ' || c == '\t')) continue;
+  for (const char c : text) {
+    // Only blanks of member names go; tabs and everything else stay.
+    if (reader.next(c) == ScriptByte::segment && c == ' ') continue;
     out += c;
   }
   return out;

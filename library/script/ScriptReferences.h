@@ -3,9 +3,11 @@
 
 #include <string>
 
-// Whether text holds a "{" before its first "}" (or a "{" and no "}").
+// Whether text holds a "{" before its first "}" (or a "{" and no "}");
+// escapes are not considered.
 bool contains_script_reference(const std::string& text);
-// With strip set: text with the blanks inside braces removed; a character
-// after a backslash is kept as it stands, and so is the text outside
-// braces. Without strip: text unchanged.
-std::string strip_spaces_in_script_references(const std::string& text, bool strip);
+// With strip set: text with the blanks (code 32) inside references
+// removed, read like the formatter reads it (a backslash outside a
+// reference keeps the next byte as it stands; one inside escapes nothing);
+// tabs, and everything outside references, stay. Without strip: text unchanged.
+std::string strip_spaces_in_script_references(std::string text, bool strip);

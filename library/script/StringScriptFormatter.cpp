@@ -4,11 +4,17 @@
 #include "library/script/ScriptObject_Date.h"
 #include "library/script/ScriptObject_Folder.h"
 #include "library/script/ScriptObject_KeyValuePairs.h"
+#include "library/script/ScriptTextReader.h"
+#include "library/script/VNError_StringScriptFormatter_SyntaxError.h"
 #include "library/storage/DataBundle.h"
 #include "library/storage/ProjectFolder.h"
 
 StringScriptFormatter::StringScriptFormatter() : root_pairs_(std::make_shared<ScriptObject_KeyValuePairs>()) {
   root_ = root_pairs_;
+}
+
+StringScriptFormatter::StringScriptFormatter(std::shared_ptr<DataBundle> bundle) : StringScriptFormatter() {
+  add_data_bundle(std::move(bundle));
 }
 
 StringScriptFormatter::StringScriptFormatter(std::shared_ptr<ScriptObject> root) : root_(std::move(root)) {}
@@ -38,37 +44,48 @@ void StringScriptFormatter::add_data_bundle(std::shared_ptr<DataBundle> bundle) 
 
 void StringScriptFormatter::add_now() { set_member("now", std::make_shared<ScriptObject_Date>()); }
 
-std::string StringScriptFormatter::format_or_error_message(const std::string& text) const {
+VNResult<std::string> StringScriptFormatter::format(const std::string& text) const {
+  ScriptTextReader reader;
   std::string out;
-  size_t pos = 0;
-  while (pos < text.size()) {
-    const size_t open = text.find('{', pos);
-    if (open == std::string::npos) break;
-    const size_t close = text.find('}', open + 1);
-    if (close == std::string::npos) break;
-    const std::string reference = text.substr(open + 1, close - open - 1);
-    out.append(text, pos, open - pos);
-    pos = open + 1;  // not a reference: the brace is kept and the search goes on after it
-    if (reference.empty() || reference.find_first_of("{\\") != std::string::npos) {
-      out += '{';
-      continue;
+  std::shared_ptr<ScriptObject> current;
+  size_t segment_start = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const ScriptByte kind = reader.next(text[i]);
+    switch (kind) {
+      case ScriptByte::literal:
+        out += text[i];
+        break;
+      case ScriptByte::escape:
+      case ScriptByte::segment:
+        break;
+      case ScriptByte::open:
+        current = root_;
+        segment_start = i + 1;
+        break;
+      case ScriptByte::dot:
+      case ScriptByte::close:
+        current = current->get_member(text.substr(segment_start, i - segment_start));
+        if (!current) return VNErrorPtr(std::make_shared<VNError_StringScriptFormatter_SyntaxError>());
+        segment_start = i + 1;
+        if (kind == ScriptByte::close) {
+          out += current->get_text();
+          current.reset();
+        }
+        break;
     }
-    std::shared_ptr<ScriptObject> value = root_;
-    size_t start = 0;
-    while (value) {
-      const size_t dot = reference.find('.', start);
-      const std::string segment = reference.substr(start, dot == std::string::npos ? std::string::npos : dot - start);
-      value = segment.empty() ? nullptr : value->get_member(segment);
-      if (dot == std::string::npos) break;
-      start = dot + 1;
-    }
-    if (!value) {
-      out += '{';
-      continue;
-    }
-    out += value->get_text();
-    pos = close + 1;
   }
-  out.append(text, pos, std::string::npos);
+  if (!reader.is_complete()) return VNErrorPtr(std::make_shared<VNError_StringScriptFormatter_SyntaxError>());
   return out;
+}
+
+std::string StringScriptFormatter::format_or_error_message(const std::string& text) const {
+  VNResult<std::string> result = format(text);
+  if (const VNErrorPtr& error = result.get_error()) return error->get_message();
+  return result.value();
+}
+
+std::string StringScriptFormatter::format_or_default(const std::string& text, const std::string& fallback) const {
+  VNResult<std::string> result = format(text);
+  if (result.get_error()) return fallback;
+  return result.value();
 }

@@ -1,12 +1,15 @@
 #pragma once
-// The evaluation context of a script text: a root value whose members are
-// the top-level variables. Places that turn an expression into text build
-// one for that task, fill its root and drop it; it is used by one thread.
-// Until the rest of the script language comes, evaluation fills plain
-// references such as {now} or {filename.stem} and keeps all other text.
+// The evaluator of script texts: ordinary bytes are copied, a backslash
+// outside a reference copies the next byte literally, and each reference
+// such as {folder.parent.title} is replaced by the text of the value its
+// dotted path reaches from the root. Places that turn an expression into
+// text build one for that task, fill its root and drop it; it is used by
+// one thread and formatting does not change it.
 
 #include <memory>
 #include <string>
+
+#include "base/core/VNResult.h"
 
 class DataBundle;
 class ProjectFolder;
@@ -17,6 +20,8 @@ class StringScriptFormatter {
  public:
   // An empty map of variables as the root.
   StringScriptFormatter();
+  // The default root with "image" and "folder" for bundle (add_data_bundle); no "now".
+  explicit StringScriptFormatter(std::shared_ptr<DataBundle> bundle);
   // root (non-empty) itself as the root: references name its members
   // directly, and there is no map of variables to fill.
   explicit StringScriptFormatter(std::shared_ptr<ScriptObject> root);
@@ -39,10 +44,14 @@ class StringScriptFormatter {
   // Sets "now" to the local date and time of its first use.
   void add_now();
 
-  // text with each reference "{a.b}" (segments without braces, dots or
-  // backslashes) replaced by the text of the value it reaches from the root;
-  // anything else, an unclosed brace included, stays as it stands.
+  // The formatted text; VNError_StringScriptFormatter_SyntaxError and no
+  // text when a reference is left open, the text ends in an escaping
+  // backslash or a lookup gives no value.
+  VNResult<std::string> format(const std::string& text) const;
+  // The formatted text, or the error's message when formatting fails.
   std::string format_or_error_message(const std::string& text) const;
+  // The formatted text, or fallback unchanged when formatting fails.
+  std::string format_or_default(const std::string& text, const std::string& fallback) const;
 
  private:
   std::shared_ptr<ScriptObject> root_;

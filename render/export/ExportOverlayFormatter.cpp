@@ -7,9 +7,10 @@ StringScriptFormatter make_export_overlay_formatter(const std::shared_ptr<DataBu
   return formatter;
 }
 
-ScriptDescription make_export_overlay_description() {
-  ScriptDescription root = make_script_root_description();
-  add_folder_script_description(root);
+ScriptDescriptionRoot make_export_overlay_description() {
+  ScriptDescriptionRoot root = make_script_root_description();
+  std::string folder_help;
+  add_folder_script_description(root, folder_help);
   add_image_script_description(root);
   add_now_script_description(root);
   return root;

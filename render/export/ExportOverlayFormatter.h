@@ -15,4 +15,4 @@ class DataBundle;
 StringScriptFormatter make_export_overlay_formatter(const std::shared_ptr<DataBundle>& bundle);
 
 // The help of that context's root members: "folder", "image" and "now".
-ScriptDescription make_export_overlay_description();
+ScriptDescriptionRoot make_export_overlay_description();

@@ -76,15 +76,18 @@ TEST_F(BuiltinErrorTexts, AllRowsDistinctCoreTextsWithoutPlural) {
     EXPECT_EQ(e.kind, 0) << id;
     EXPECT_FALSE(e.has_plural) << id;
     EXPECT_FALSE(e.english.empty()) << id;
-    // A stray escape from the table would show as a backslash.
-    EXPECT_EQ(e.english.find('\\'), std::string::npos) << id;
+    // A stray escape from the table would show as a backslash before a
+    // letter or a quote; one that stands for itself (the script syntax
+    // error names it) has a blank after it.
+    for (size_t at = e.english.find('\\'); at != std::string::npos; at = e.english.find('\\', at + 1))
+      EXPECT_TRUE(at + 1 < e.english.size() && e.english[at + 1] == ' ') << id;
     // "{}" and positional placeholders never mix in one text.
     EXPECT_FALSE(e.english.find("{}") != std::string::npos && e.english.find("{0}") != std::string::npos) << id;
   }
   // Fewer would mean a row lost or an identifier registered twice.
-  // 215 rows of the error table plus the desktop opener's unsupported-target error.
-  EXPECT_EQ(count, 216);
-  EXPECT_EQ(short_forms, 14);
+  // 217 rows of the error table plus the desktop opener's unsupported-target error.
+  EXPECT_EQ(count, 218);
+  EXPECT_EQ(short_forms, 15);
 }
 
 }  // namespace

@@ -77,6 +77,12 @@ TEST_F(BundleOperations, TheInstalledEvaluatorFillsInTheBundlesValuesOnce) {
       {"", ""},
       {"{image.parent.title}", "Projects"},
       {"{unknown.member}", "undefined"},
+      {"{image.nosuch}", "undefined"},
+      // An unclosed reference gives the syntax error's text, not the text kept as it stands.
+      {"{image.title", "The expression has a syntax error: a { is not closed or a \\ ends it."},
+      {"{ image . number } \\", "The expression has a syntax error: a { is not closed or a \\ ends it."},
+      {"\\{image.number} is { image.number.3 }", "{image.number} is 007"},
+      {"{image.exif.make}", "undefined"},
   };
   for (const Case& c : cases) EXPECT_EQ(AnnotationBundle::evaluate_text(bundle, c.text), c.expected) << c.text;
   EXPECT_NE(AnnotationBundle::evaluate_text(bundle, "{now}").find(year), std::string::npos);

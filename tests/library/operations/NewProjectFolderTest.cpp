@@ -122,15 +122,30 @@ TEST_F(NewFolderTest, DirectoryNamesAndTitles) {
 }
 
 TEST_F(NewFolderTest, TheTitleAndNotesExpressionsSeeTheParent) {
-  prefs->entity_initialization.set_folder_title_expr("{folder.title} part");
-  prefs->entity_initialization.folder_notes = "inside {folder.title}";
-  std::string name;
-  auto made = create_new_project_folder(FolderNumberingOptions(), src, name, true);
-  ASSERT_TRUE(made.ok()) << made.get_error()->get_full_message();
-  EXPECT_EQ(name, "Source part");
-  auto back = reread(dir / "src" / "Source_part");
-  EXPECT_EQ(back->get_title(), "Source part");
-  EXPECT_EQ(back->get_ifd()->get_user_notes(), "inside Source");
+  const std::string syntax_error = "The expression has a syntax error: a { is not closed or a \\ ends it.";
+  struct Case {
+    const char* title_expr;
+    const char* notes_expr;
+    const char* title;
+    std::string notes;
+  };
+  const Case cases[] = {
+      {"{folder.title} part", "inside {folder.title}", "Source part", "inside Source"},
+      {"\\{folder.title\\} {folder.number.3}", "{folder.parent.title}", "{folder.title} 000", "root"},
+      {"second {folder.Title}", "open {folder.title", "second undefined", syntax_error},
+  };
+  for (const Case& c : cases) {
+    prefs->entity_initialization.set_folder_title_expr(c.title_expr);
+    prefs->entity_initialization.folder_notes = c.notes_expr;
+    std::string name;
+    auto made = create_new_project_folder(FolderNumberingOptions(), src, name, true);
+    ASSERT_TRUE(made.ok()) << made.get_error()->get_full_message();
+    EXPECT_EQ(name, c.title);
+    auto back = reread(made.value()->get_path());
+    ASSERT_NE(back, nullptr) << c.title;
+    EXPECT_EQ(back->get_title(), c.title);
+    EXPECT_EQ(back->get_ifd()->get_user_notes(), c.notes) << c.notes_expr;
+  }
 }
 
 // Everything the new folder is given is on disk when the call returns.

@@ -3,6 +3,7 @@
 #include "base/core/DateTime.h"
 #include "library/prefs/CorePrefs_EntityInitialization.h"
 #include "library/script/ScriptObject_Date.h"
+#include "library/script/ScriptObject_Description_KeyValuePairs.h"
 #include "library/script/ScriptObject_Exif.h"
 #include "library/script/ScriptObject_Filename.h"
 #include "library/script/ScriptObject_Folder.h"
@@ -87,6 +88,35 @@ TEST(ScriptRoots, NowIsTakenAtItsFirstUseAndKept) {
   EXPECT_TRUE(before <= first && first <= after);
   EXPECT_TRUE(now->has_value());
   EXPECT_EQ(now->get_date_time(), first);
+}
+
+TEST(ScriptRoots, TheHelpOfEachRootListsItsVariables) {
+  struct Row {
+    std::shared_ptr<ScriptObject_Description_KeyValuePairs> root;
+    Names members;  // name:type key
+  };
+  const Row rows[] = {
+      {CorePrefs_EntityInitialization::describe_script_root({2, TriBool::True, TriBool::True}),
+       {"exif:exif", "filename:filename", "folder:folder", "now:date"}},
+      {CorePrefs_EntityInitialization::describe_script_root({2, TriBool::Undefined, TriBool::False}),
+       {"filename:filename", "folder:folder", "now:date"}},
+      {CorePrefs_EntityInitialization::describe_script_root({1, TriBool::False, TriBool::False}),
+       {"folder:folder", "now:date"}},
+      {CorePrefs_EntityInitialization::describe_pdf_page_script_root({3, TriBool::True, TriBool::Undefined}),
+       {"filename:filename", "folder:folder", "now:date", "page:integer"}},
+      {CorePrefs_EntityInitialization::describe_pdf_page_script_root({3, TriBool::False, TriBool::Undefined}),
+       {"folder:folder", "now:date", "page:integer"}},
+      {CorePrefs_EntityInitialization::describe_folder_script_root(), {"folder:folder", "now:date"}},
+  };
+  for (const Row& r : rows) {
+    Names listed;
+    for (const ScriptMemberInfo& m : r.root->list_members()) {
+      ASSERT_NE(m.description, nullptr) << m.name;
+      EXPECT_FALSE(m.help_text.empty()) << m.name;
+      listed.push_back(m.name + ":" + m.description->get_type_key());
+    }
+    EXPECT_EQ(listed, r.members);
+  }
 }
 
 }  // namespace

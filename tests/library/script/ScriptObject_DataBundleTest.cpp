@@ -84,6 +84,9 @@ TEST_F(BundleValues, MembersOfAnImage) {
                       {nullptr, {"parent"}, "undefined"},
                       {nullptr, {"number"}, "undefined"},
                       {nullptr, {"capture_date"}, "1. Jan 2017"},
+                      {nullptr, {"capture_date", "time"}, "00:00:00"},
+                      {bridge, {"capture_date", "time"}, "14:07:09"},
+                      {bridge, {"capture_date", "MM"}, "March"},
                       {nullptr, {"exif", "make"}, "undefined"}};
   for (const Row& r : rows) {
     std::string path = r.bundle ? r.bundle->get_title() : "no bundle";
@@ -108,11 +111,33 @@ TEST_F(BundleValues, AddingAnImageSetsItsFolderUnlessThatCannotBeOpened) {
   EXPECT_EQ(fresh.get_root_pairs()->get_members().count("folder"), 0u);
   EXPECT_EQ(fresh.format_or_error_message("{image}/{folder}"), "Lost/undefined");
 
+  // Setting "image" again keeps only the second value.
+  formatter.add_data_bundle(bridge);
+  EXPECT_EQ(formatter.format_or_error_message("{image} in {folder}"), "Bridge in Projects");
+
   // No bundle: an image and a folder that stand for nothing.
   StringScriptFormatter none;
   none.add_data_bundle(nullptr);
   EXPECT_EQ(none.get_root_pairs()->get_members().size(), 2u);
   EXPECT_EQ(none.format_or_error_message("{image}/{folder}"), "undefined/undefined");
+}
+
+TEST_F(BundleValues, AFormatterForOneImageHasItsImageAndFolderButNoNow) {
+  struct Case {
+    std::shared_ptr<DataBundle> bundle;
+    const char* text;
+    const char* result;
+  };
+  const Case cases[] = {{bridge, "{image.number.3} {image} in {folder.title}, {now}", "007 Bridge in Projects, undefined"},
+                        {lost, "{image}/{folder.title}/{image.parent}", "Lost/undefined/undefined"},
+                        {nullptr, "{image}/{folder}/{image.capture_date.time}", "undefined/undefined/00:00:00"}};
+  for (const Case& c : cases) {
+    StringScriptFormatter formatter(c.bundle);
+    EXPECT_EQ(formatter.format_or_error_message(c.text), c.result) << c.text;
+    EXPECT_EQ(formatter.get_root_pairs()->get_members().count("now"), 0u);
+    formatter.add_now();
+    EXPECT_NE(formatter.format_or_error_message("{now}"), "undefined");
+  }
 }
 
 }  // namespace

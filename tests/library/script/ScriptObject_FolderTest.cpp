@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "base/i18n/BuiltinCoreTexts.h"
 #include "base/i18n/TranslationPool.h"
 #include "library/storage/ProjectFolder.h"
@@ -60,11 +62,16 @@ TEST_F(FolderValues, MembersOfFoldersInTheLibrary) {
 }
 
 TEST_F(FolderValues, WithoutAUsableLibraryTitlesAndParentsAreUndefined) {
+  // The root directory is gone: the library reports a state other than 1.
+  std::filesystem::rename(scratch.path().to_string(), scratch.path().to_string() + "-gone");
   library.set_state(2);
   EXPECT_EQ(text(year, {}), "undefined");
   EXPECT_EQ(text(root, {"title"}), "undefined");
   EXPECT_EQ(text(year, {"parent"}), "undefined");
   EXPECT_EQ(text(projects, {"number"}), "7");
+  EXPECT_EQ(text(root, {}), "undefined");
+  EXPECT_EQ(text(root, {"parent", "title"}), "undefined");
+  std::filesystem::rename(scratch.path().to_string() + "-gone", scratch.path().to_string());
 }
 
 TEST_F(FolderValues, AValueWithoutAFolderReachesNothing) {

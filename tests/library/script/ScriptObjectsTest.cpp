@@ -5,6 +5,7 @@
 #include "library/script/ScriptObject_Date.h"
 #include "library/script/ScriptObject_Exif.h"
 #include "library/script/ScriptObject_Filename.h"
+#include "library/script/ScriptObject_Float.h"
 #include "library/script/ScriptObject_Folder.h"
 #include "library/script/ScriptObject_Int.h"
 #include "library/script/ScriptObject_KeyValuePairs.h"
@@ -61,6 +62,19 @@ TEST_F(ScriptObjects, IntegersAndTheirZeroFilledMembers) {
   EXPECT_EQ(ScriptObject_Int(42).get_text(), "42");
 }
 
+TEST_F(ScriptObjects, FloatsInFixedNotationWithSixDecimals) {
+  struct Row {
+    double value;
+    const char* text;
+  };
+  const Row rows[] = {{2.5, "2.500000"}, {0.0, "0.000000"}, {-1.25, "-1.250000"}, {1e20, "100000000000000000000.000000"}};
+  for (const Row& r : rows) {
+    ScriptObject_Float value(r.value);
+    EXPECT_EQ(value.get_text(), r.text);
+    EXPECT_TRUE(is_undefined(value.get_member("2"))) << r.text;
+  }
+}
+
 TEST_F(ScriptObjects, FileNamesByTheirLastDot) {
   struct Row {
     const char* name;
@@ -110,7 +124,7 @@ TEST_F(ScriptObjects, ADateReadsAsDayShortMonthAndYear) {
 }
 
 TEST_F(ScriptObjects, ExifKeepsThePointerItWasGiven) {
-  ScriptObject_Exif none(nullptr);
+  ScriptObject_Exif none(static_cast<const Exif*>(nullptr));
   EXPECT_EQ(none.get_text(), "[.EXIF.]");
   EXPECT_EQ(none.get_exif(), nullptr);
   EXPECT_TRUE(is_undefined(none.get_member("make")));

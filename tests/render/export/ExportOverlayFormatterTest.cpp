@@ -11,7 +11,7 @@
 #include "library/storage/DataBundle.h"
 #include "library/storage/DataCache.h"
 #include "library/storage/ProjectFolder.h"
-#include "library/support/TestImageLibrary.h"
+#include "library/support/ScratchLibrary.h"
 #include "support/FsScratch.h"
 #include "support/TestTranslations.h"
 
@@ -19,19 +19,10 @@ namespace {
 
 class ExportOverlay : public testing::Test {
  protected:
-  void SetUp() override {
-    register_core_texts(pool.pool());
-    DataCache::get_instance().remove_subtree(Path());
-    library.set_root(scratch.path());
-  }
-  void TearDown() override {
-    DataCache::get_instance().remove_subtree(Path());
-    library.set_root(Path(), 0);
-  }
+  void SetUp() override { register_core_texts(pool.pool()); }
 
   ScopedTranslationPool pool;
-  FsScratchDir scratch;
-  TestImageLibrary& library = TestImageLibrary::install();
+  ScratchLibrary scratch;
 };
 
 TEST_F(ExportOverlay, TheRootHoldsNowTheImageAndItsFolder) {
@@ -55,7 +46,10 @@ TEST_F(ExportOverlay, TheRootHoldsNowTheImageAndItsFolder) {
   const Case cases[] = {{"{image.title}", "North wall"},
                         {"{image.title} ({folder.title})", "North wall (Site 4)"},
                         {"Photo: {image}", "Photo: North wall"},
-                        {"{image.nosuch}", "undefined"}};
+                        {"{image.nosuch}", "undefined"},
+                        {"{image.exif.make}", "undefined"},
+                        {"\\{image\\} {folder.parent}", "{image} root"},
+                        {"Photo: {image.title", "The expression has a syntax error: a { is not closed or a \\ ends it."}};
   for (const Case& c : cases) EXPECT_EQ(formatter.format_or_error_message(c.expression), c.text) << c.expression;
 }
 
@@ -75,30 +69,20 @@ TEST_F(ExportOverlay, AParentThatCannotBeOpenedGivesNoFolder) {
 
 namespace ExportOverlayDescriptionTest {
 
-TEST(ExportOverlayDescription, TheRootMembersInByteOrderWithTheirHelp) {
+TEST(ExportOverlayDescription, TheRootMembersInByteOrderWithTheirHelpAndTypes) {
   ScopedTranslationPool pool({{"stringscript:root:member:folder", "The project folder"},
                               {"stringscript:root:member:image", "The image"},
-                              {"stringscript:root:member:now", "The current time"}});
-  const ScriptDescription description = make_export_overlay_description();
-  const std::vector<std::pair<std::string, std::string>> expected = {
-      {"folder", "The project folder"}, {"image", "The image"}, {"now", "The current time"}};
-  EXPECT_EQ(description.get_members(), expected);
-  EXPECT_EQ(description.get_help_id("folder"), "stringscript:root:member:folder");
-  EXPECT_EQ(description.get_help_id("nosuch"), "");
-}
-
-TEST(ScriptRootDescription, MembersAreListedByByteOrderWhateverTheOrderAdded) {
-  ScopedTranslationPool pool;
-  ScriptDescription root = make_script_root_description();
-  EXPECT_TRUE(root.get_members().empty());
-  add_now_script_description(root);
-  root.add_member("Zeta", "z");
-  root.add_member("alpha", "a");
-  add_image_script_description(root);
-  std::vector<std::string> names;
-  for (const auto& member : root.get_members()) names.push_back(member.first);
-  EXPECT_EQ(names, (std::vector<std::string>{"Zeta", "alpha", "image", "now"}));
-  EXPECT_FALSE(root.has_member("folder"));
+                              {"stringscript:root:member:date", "The current time"}});
+  const ScriptDescriptionRoot description = make_export_overlay_description();
+  std::vector<std::vector<std::string>> listed;
+  for (const ScriptMemberInfo& m : description->list_members()) {
+    ASSERT_NE(m.description, nullptr) << m.name;
+    listed.push_back({m.name, m.help_text, m.description->get_type_key()});
+  }
+  const std::vector<std::vector<std::string>> expected = {{"folder", "The project folder", "folder"},
+                                                          {"image", "The image", "databundle"},
+                                                          {"now", "The current time", "date"}};
+  EXPECT_EQ(listed, expected);
 }
 
 }  // namespace ExportOverlayDescriptionTest

@@ -1,0 +1,11 @@
+#include "library/script/ScriptObject_Description_GPSAngle.h"
+
+#include "library/script/ScriptObject_Description_String.h"
+
+std::shared_ptr<ScriptObject_Description> ScriptObject_Description_GPSAngle::get_member_description(
+    const std::string& name) const {
+  if (name == "numeric") return std::make_shared<ScriptObject_Description_String>();
+  return nullptr;
+}
+
+std::vector<std::string> ScriptObject_Description_GPSAngle::get_member_names() const { return {"numeric"}; }

@@ -1,0 +1,3 @@
+#include "library/script/VNError_StringScriptFormatter_SyntaxError.h"
+
+VN_DEFINE_SIMPLE_ERROR(StringScriptFormatter_SyntaxError)
