@@ -20,6 +20,7 @@
 #include "cloud/sync/SyncerBackgroundProcess.h"
 #include "cloud/sync/SyncerTask.h"
 #include "library/prefs/AppPreferences_Qt.h"
+#include "library/prefs/ConfigFileRegistry.h"
 #include "support/CrashLogRecorder.h"
 
 namespace SyncerBackgroundProcessTest {
@@ -250,7 +251,10 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<DispatchCase>& info) { return std::string(info.param.name); });
 
 TEST_F(Runner, AnUploadLeavesTheUsersDefaultExportOptionsAlone) {
-  AppPreferences_Qt& prefs = AppPreferences_Qt::get_instance();
+  ASSERT_TRUE(ConfigFileRegistry::get_instance().load_all().ok());
+  auto installed = std::make_shared<AppPreferences_Qt>();
+  AppPreferences_Qt::install(installed);
+  AppPreferences_Qt& prefs = *installed;
   ImageExportSpec users;
   users.image_quality = 40;
   users.mime_type = "image/png";
@@ -261,6 +265,7 @@ TEST_F(Runner, AnUploadLeavesTheUsersDefaultExportOptionsAlone) {
   EXPECT_EQ(image->core.calls(), kImageSync);
   EXPECT_EQ(image->last_backend(), t->rendering_backend);
   EXPECT_TRUE(prefs.load_image_export_options(ImageExportOptionsKind::Default) == users);
+  AppPreferences_Qt::install(nullptr);
 }
 
 struct EarlyEndCase {
