@@ -5,8 +5,6 @@
 #include <cinttypes>
 #include <cstdio>
 
-#include <nlohmann/json.hpp>
-
 #include "base/core/CrashLog.h"
 #include "base/core/CrashLogContext.h"
 #include "base/core/Digest.h"
@@ -21,6 +19,7 @@
 #include "cloud/storage/CurrentRemoteStorage.h"
 #include "cloud/storage/RemoteStorage.h"
 #include "cloud/sync/CurrentDirectoryTreeModificationTimestamp.h"
+#include "cloud/sync/SyncStateJsonText.h"
 #include "cloud/sync/VNError_Cloud_CannotLoadSyncStateFile.h"
 #include "cloud/sync/VNError_Cloud_CannotParseSyncStateFile.h"
 #include "cloud/sync/VNError_Cloud_CannotResetSyncState.h"
@@ -53,24 +52,6 @@ bool ends_with_ignoring_case(const std::string& text, const std::string& ending)
   return std::equal(ending.rbegin(), ending.rend(), text.rbegin(), [](char a, char b) {
     return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
   });
-}
-
-nlohmann::json item_to_json(const SyncStateItem& item) {
-  return nlohmann::json{{"last-sync", item.last_sync},
-                        {"local-path", item.local_path.to_string()},
-                        {"mod-time", item.mod_time},
-                        {"path", item.path.to_string()},
-                        {"remote-path", item.remote_path.to_string()}};
-}
-
-// Whether the text survives the JSON writer, which takes UTF-8 only.
-bool writes_as_json(const std::string& text) {
-  try {
-    (void)nlohmann::json(text).dump();
-    return true;
-  } catch (const nlohmann::json::exception&) {
-    return false;
-  }
 }
 
 }  // namespace
@@ -433,24 +414,44 @@ int64_t SyncStateDatabase::newest_activity() const {
 
 // ------------------------------------------------------------------ the file
 
-std::string SyncStateDatabase::serialize_text() const {
-  nlohmann::json entries = nlohmann::json::array();
-  for (const SyncStateItem& item : mItems) entries.push_back(item_to_json(item));
-  nlohmann::json document{{"entries", std::move(entries)},
-                          {"last-sync-was-complete", mLastSyncWasComplete.load()},
-                          {"last-use", mMaxSyncedItemModificationTimestamp.load()},
-                          {"version", 1}};
-  return document.dump();
+std::optional<std::string> SyncStateDatabase::serialize_text(std::string* bad_path) const {
+  // The plain stored form: the marker byte, then the compact JSON with the
+  // members of each object in key order.
+  std::string text(1, static_cast<char>(StoredTextCodec::kPlainMarker));
+  text.reserve(64 + mItems.size() * 96);
+  text += "{\"entries\":[";
+  bool first = true;
+  for (const SyncStateItem& item : mItems) {
+    text += first ? "{\"last-sync\":" : ",{\"last-sync\":";
+    first = false;
+    text += std::to_string(item.last_sync);
+    text += ",\"local-path\":";
+    bool ok = append_json_string(text, item.local_path.to_string());
+    text += ",\"mod-time\":";
+    text += std::to_string(item.mod_time);
+    text += ",\"path\":";
+    ok = append_json_string(text, item.path.to_string()) && ok;
+    text += ",\"remote-path\":";
+    ok = append_json_string(text, item.remote_path.to_string()) && ok;
+    if (!ok) {
+      if (bad_path) *bad_path = crash_log_valid_utf8(item.path.to_string());
+      return std::nullopt;
+    }
+    text += '}';
+  }
+  text += "],\"last-sync-was-complete\":";
+  text += mLastSyncWasComplete ? "true" : "false";
+  text += ",\"last-use\":";
+  text += std::to_string(mMaxSyncedItemModificationTimestamp.load());
+  text += ",\"version\":1}";
+  return text;
 }
 
 std::vector<uint8_t> SyncStateDatabase::serialize() const {
-  std::string text;
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    text = serialize_text();
-  }
-  auto bytes = StoredTextCodec::encode(text, 0);
-  return bytes.ok() ? std::move(bytes.value()) : std::vector<uint8_t>();
+  std::lock_guard<std::mutex> lock(mutex_);
+  std::optional<std::string> text = serialize_text(nullptr);
+  if (!text) return {};
+  return std::vector<uint8_t>(text->begin(), text->end());
 }
 
 VNErrorPtr SyncStateDatabase::save() {
@@ -464,24 +465,12 @@ VNErrorPtr SyncStateDatabase::save() {
     error->set_cause(cause);
     return error;
   };
-  std::string text;
-  try {
-    text = serialize_text();
-  } catch (const nlohmann::json::exception&) {
-    // A Linux file name need not be UTF-8, which the file format requires.
-    std::string culprit;
-    for (const SyncStateItem& item : mItems) {
-      if (writes_as_json(item.path.to_string()) && writes_as_json(item.local_path.to_string()) &&
-          writes_as_json(item.remote_path.to_string()))
-        continue;
-      culprit = crash_log_valid_utf8(item.path.to_string());
-      break;
-    }
-    return failed(std::make_shared<VNError_InternalError>("the item '" + culprit + "' holds a name that is not UTF-8"));
-  }
-  auto bytes = StoredTextCodec::encode(text, 0);
-  if (!bytes.ok()) return failed(bytes.get_error());
-  auto written = write_with_backup(Path(mStateFilePath), bytes.value());
+  std::string bad_path;
+  std::optional<std::string> text = serialize_text(&bad_path);
+  // A Linux file name need not be UTF-8, which the file format requires.
+  if (!text)
+    return failed(std::make_shared<VNError_InternalError>("the item '" + bad_path + "' holds a name that is not UTF-8"));
+  auto written = write_with_backup(Path(mStateFilePath), reinterpret_cast<const uint8_t*>(text->data()), text->size());
   if (!written.ok()) return failed(written.get_error());
   return nullptr;
 }

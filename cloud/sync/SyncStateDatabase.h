@@ -109,8 +109,8 @@ class SyncStateDatabase {
   // Reads the file into the state: VNError_Cloud_CannotLoadSyncStateFile
   // with the read or parse error as cause; the state keeps what was read.
   VNErrorPtr load();
-  // The bytes of the state file (plain stored text); throws nlohmann's
-  // type_error for a path that is not valid UTF-8.
+  // The bytes of the state file (plain stored text); empty when a path is
+  // not valid UTF-8, which the file format cannot hold.
   std::vector<uint8_t> serialize() const;
   // Fills the state from file bytes: VNError_Cloud_CannotParseSyncStateFile,
   // with the decoder's or parser's error as cause where there is one.
@@ -139,7 +139,9 @@ class SyncStateDatabase {
   void set_item_at(std::size_t position, const SyncStateItem& item);
   void append_item(const SyncStateItem& item);
   void rebuild_indexes();
-  std::string serialize_text() const;
+  // The bytes of the file as text; absent when a path is not UTF-8 (then
+  // bad_path, when given, names the item).
+  std::optional<std::string> serialize_text(std::string* bad_path) const;
   VNErrorPtr deserialize_locked(const std::vector<uint8_t>& bytes);
 
   const std::string mHash;

@@ -13,6 +13,7 @@
 #include "cloud/support/SyncSandbox.h"
 #include "cloud/sync/CurrentDirectoryTreeModificationTimestamp.h"
 #include "cloud/sync/SyncStateDatabase.h"
+#include "cloud/sync/SyncStateJsonText.h"
 #include "cloud/sync/VNError_Cloud_CannotLoadSyncStateFile.h"
 #include "cloud/sync/VNError_Cloud_CannotParseSyncStateFile.h"
 #include "cloud/sync/VNError_Cloud_CannotWriteSyncStateFile.h"
@@ -42,6 +43,29 @@ TEST(SyncStateSerialize, TheExampleByteForByte) {
   EXPECT_EQ(text_of(state.serialize()),
             R"( {"entries":[{"last-sync":200,"local-path":"a/b","mod-time":100,"path":"a/b","remote-path":"a/b"}],)"
             R"("last-sync-was-complete":true,"last-use":100,"version":1})");
+}
+
+// Strings are written as nlohmann's compact writer writes them, and those it
+// refuses are refused.
+TEST(SyncStateJsonText, StringsAsTheJsonLibraryWritesThem) {
+  const std::string cases[] = {"", "plain/path", "quote\" and \\ back", "tab\tnew\nline\rcr\bbs\fff",
+                               std::string("nul\0and\x01\x1f", 9), "del\x7f", "Zürich €", "emoji \xF0\x9F\x93\xB7",
+                               "\xEF\xBF\xBF", "\xF4\x8F\xBF\xBF",
+                               // Not UTF-8: a lone byte, a cut sequence, overlong forms, a surrogate, above U+10FFFF.
+                               "bad\xff", "cut\xC3", "\xC0\xAF", "\xE0\x80\xAF", "\xED\xA0\x80", "\xF4\x90\x80\x80",
+                               "\xF0\x80\x80\xAF", "\x80"};
+  for (const std::string& text : cases) {
+    std::string expected;
+    bool valid = true;
+    try {
+      expected = nlohmann::json(text).dump();
+    } catch (const nlohmann::json::exception&) {
+      valid = false;
+    }
+    std::string out = "x";
+    EXPECT_EQ(append_json_string(out, text), valid) << text;
+    EXPECT_EQ(out, valid ? "x" + expected : "x") << text;
+  }
 }
 
 TEST(SyncStateSave, TwoItemsRoundTripAndReadIndependently) {

@@ -141,8 +141,8 @@ TEST_F(Runner, AStopDuringTheFirstTaskEndsTheRunAfterIt) {
   two_way->core.blocking = true;
   for (int i = 0; i < 3; ++i) process().add_sync_task(token, task(SyncModule::TwoWay));
   ASSERT_TRUE(two_way->core.wait_until_blocked());
+  // The stop wakes the syncer at once: the worker may be done before the next line.
   process().request_stop();
-  EXPECT_EQ(process().get_state(), State::StopRequested);
   ASSERT_TRUE(listener.wait_for_end());
   EXPECT_EQ(two_way->core.calls(), (Lines{"add_callback", "sync_all", "sync_all:stopped", "remove_callback"}));
   EXPECT_EQ(listener.lines(), (Lines{start_line(), "working 1", "working 0", "ended"}));
