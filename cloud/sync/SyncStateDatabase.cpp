@@ -218,25 +218,23 @@ int SyncStateDatabase::first_of(const SyncStateIndex& index, const Path& path) c
   return index.first(path.to_string());
 }
 
-std::optional<SyncStateItem> SyncStateDatabase::find_item_by_path(const Path& path) const {
+std::optional<SyncStateItem> SyncStateDatabase::find_in(const SyncStateIndex& index, const Path& path) const {
   std::lock_guard<std::mutex> lock(mutex_);
-  const int i = by_path_.first(path.to_string());
+  const int i = index.first(path.to_string());
   if (i < 0) return std::nullopt;
   return mItems[static_cast<std::size_t>(i)];
+}
+
+std::optional<SyncStateItem> SyncStateDatabase::find_item_by_path(const Path& path) const {
+  return find_in(by_path_, path);
 }
 
 std::optional<SyncStateItem> SyncStateDatabase::find_item_by_local_path(const Path& path) const {
-  std::lock_guard<std::mutex> lock(mutex_);
-  const int i = by_local_path_.first(path.to_string());
-  if (i < 0) return std::nullopt;
-  return mItems[static_cast<std::size_t>(i)];
+  return find_in(by_local_path_, path);
 }
 
 std::optional<SyncStateItem> SyncStateDatabase::find_item_by_remote_path(const Path& path) const {
-  std::lock_guard<std::mutex> lock(mutex_);
-  const int i = by_remote_path_.first(path.to_string());
-  if (i < 0) return std::nullopt;
-  return mItems[static_cast<std::size_t>(i)];
+  return find_in(by_remote_path_, path);
 }
 
 int SyncStateDatabase::index_of_path(const Path& path) const { return first_of(by_path_, path); }

@@ -136,6 +136,7 @@ class SyncStateDatabase {
   // The newest of the items' last_sync and the file's modification time.
   int64_t newest_activity() const;
   int first_of(const SyncStateIndex& index, const Path& path) const;
+  std::optional<SyncStateItem> find_in(const SyncStateIndex& index, const Path& path) const;
   void set_item_at(std::size_t position, const SyncStateItem& item);
   void append_item(const SyncStateItem& item);
   void rebuild_indexes();

@@ -25,6 +25,10 @@ void RecordingSyncerListener::on_error(std::shared_ptr<const VNError> error) {
 }
 
 void RecordingSyncerListener::on_start_sync_task(CloudServerType serverType, std::string descr) {
+  {
+    std::unique_lock<std::mutex> lock(mutex_);
+    changed_.wait(lock, [this] { return !held_; });
+  }
   add("start " + std::to_string(static_cast<int>(serverType)) + (descr.empty() ? "" : " " + descr));
 }
 
@@ -49,4 +53,15 @@ std::vector<std::thread::id> RecordingSyncerListener::threads() const {
 bool RecordingSyncerListener::wait_for_end(int ends) {
   std::unique_lock<std::mutex> lock(mutex_);
   return changed_.wait_for(lock, std::chrono::seconds(10), [&] { return ends_ >= ends; });
+}
+
+void RecordingSyncerListener::hold_starts() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  held_ = true;
+}
+
+void RecordingSyncerListener::release_starts() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  held_ = false;
+  changed_.notify_all();
 }

@@ -27,6 +27,10 @@ class RecordingSyncerListener : public SyncerCallbacks {
   std::vector<std::thread::id> threads() const;
   // Waits (at most 10 s) until ends calls of on_all_sync_tasks_ended arrived.
   bool wait_for_end(int ends = 1);
+  // Makes on_start_sync_task wait until release_starts, so that a test can
+  // queue several tasks for one worker before the first one runs.
+  void hold_starts();
+  void release_starts();
 
  private:
   void add(std::string line);
@@ -35,4 +39,5 @@ class RecordingSyncerListener : public SyncerCallbacks {
   std::vector<std::string> lines_;
   std::vector<std::thread::id> threads_;
   int ends_ = 0;
+  bool held_ = false;
 };

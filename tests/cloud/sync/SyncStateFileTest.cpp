@@ -129,13 +129,18 @@ INSTANTIATE_TEST_SUITE_P(Cases, SyncStateSaveFile,
                                            FileCase{"OneItem", {"a"}, true}, FileCase{"RootAndOne", {"", "a"}, true}),
                          [](const ::testing::TestParamInfo<FileCase>& info) { return std::string(info.param.name); });
 
+// Saves the items a and b into the state's file; the file's text.
+std::string saved_with_two_items(SyncStateDatabase& state) {
+  state.set_item(file_item("a"));
+  state.set_item(file_item("b"));
+  EXPECT_FALSE(state.save());
+  return fs_read_text(Path(state.get_state_file_path()));
+}
+
 TEST(SyncStateSave, ANameThatIsNotUtf8FailsAndKeepsTheFile) {
   SyncSandbox sandbox;
   SyncStateDatabase state("utf8");
-  state.set_item(file_item("a"));
-  state.set_item(file_item("b"));
-  ASSERT_FALSE(state.save());
-  const std::string before = fs_read_text(Path(state.get_state_file_path()));
+  const std::string before = saved_with_two_items(state);
   state.set_item(file_item(std::string("bad\xff name")));
   VNErrorPtr error = state.save();
   ASSERT_TRUE(error);
@@ -150,10 +155,7 @@ TEST(SyncStateSave, ANameThatIsNotUtf8FailsAndKeepsTheFile) {
 TEST(SyncStateSave, AFailedWriteKeepsTheFileAndReportsIt) {
   SyncSandbox sandbox;
   SyncStateDatabase state("ro");
-  state.set_item(file_item("a"));
-  state.set_item(file_item("b"));
-  ASSERT_FALSE(state.save());
-  const std::string before = fs_read_text(Path(state.get_state_file_path()));
+  const std::string before = saved_with_two_items(state);
   state.set_item(file_item("c"));
   const std::string directory = sandbox.cloud_directory().to_string();
   ASSERT_EQ(chmod(directory.c_str(), 0555), 0);

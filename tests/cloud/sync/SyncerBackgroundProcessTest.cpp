@@ -63,8 +63,11 @@ class Runner : public ::testing::Test {
     }
     return t;
   }
+  // Queues the tasks for one worker and waits for the end of the run.
   std::vector<std::string> run(const std::vector<std::shared_ptr<SyncerTask>>& tasks) {
+    listener.hold_starts();
     for (const auto& t : tasks) process().add_sync_task(token, t);
+    listener.release_starts();
     EXPECT_TRUE(listener.wait_for_end());
     return listener.lines();
   }
