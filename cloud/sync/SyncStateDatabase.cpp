@@ -85,6 +85,9 @@ void SyncStateDatabase::init() {
   std::lock_guard<std::mutex> lock(registry.mutex);
   if (!registry.states.empty() || registry.listener) return;
   const Path directory = sync_state_directory();
+  // Without a cloud-server directory there is nothing to load (and the
+  // working directory is no place to look).
+  if (directory.empty()) return;
   auto names = list_directory(directory);
   if (!names.ok()) return;
   const int64_t current = now();
