@@ -23,10 +23,12 @@
 #include "base/platform/AppDirectories_Qt.h"
 #include "base/platform/Environment_Qt.h"
 #include "base/platform/GuiThread.h"
+#include "cloud/sync/SyncStateDatabase.h"
 #include "desktop/graphics/FontProvider_Qt.h"
 #include "desktop/library/ImageLibrary_Qt.h"
 #include "desktop/library/LibraryThumbnails.h"
 #include "desktop/library/Predicate_Alphabetically_Qt.h"
+#include "desktop/mainwindow/SyncBusy.h"
 #include "desktop/render/BkgRenderingPipeline_Qt.h"
 #include "desktop/render/ThumbnailCache_Qt.h"
 #include "desktop/setup/SetupWizard.h"
@@ -110,6 +112,11 @@ VNErrorPtr init_singletons2() {
   static Clipboard_CXX clipboard;
   Clipboard::set_instance(&clipboard);
   clipboard.load_fields();
+
+  // After the library exists: the sync states load and follow its changes.
+  SyncStateDatabase::init();
+  // The main window refuses to quit while a sync task runs.
+  use_background_sync_busy_query();
 
   // Last: nothing before it reads PDF pages, and shutdown undoes it after
   // the render worker that may read them is joined.

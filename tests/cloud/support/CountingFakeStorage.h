@@ -18,6 +18,11 @@ class CountingFakeStorage : public RemoteStorage {
                                                                      SyncModule module) override;
   void mark_ready() override { change_state(RemoteStorageState::Ready); }
   void deactivate() override { ++deactivations; }
+  // login_error (empty: signed in).
+  VNErrorPtr check_login() override {
+    ++login_checks;
+    return login_error;
+  }
   VNErrorPtr create_folder(const Path&) override { return count(); }
   VNErrorPtr delete_folder(const Path&) override { return count(); }
   VNErrorPtr delete_file(const Path&) override { return count(); }
@@ -30,6 +35,9 @@ class CountingFakeStorage : public RemoteStorage {
 
   // When set, read_server_options fails with it.
   VNErrorPtr reject_options;
+  // When set, check_login fails with it; set before the storage is used.
+  VNErrorPtr login_error;
+  std::atomic<int> login_checks{0};
   std::atomic<int> option_reads{0};
   std::atomic<int> file_calls{0};
   std::atomic<int> deactivations{0};

@@ -4,7 +4,11 @@
 // failures end in exit status 5 once the splash's OK is pressed.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <cstdlib>
+#include <ctime>
 #include <functional>
 #include <iostream>
 #include <optional>
@@ -26,6 +30,9 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <nlohmann/json.hpp>
+
+#include "base/core/Digest.h"
 #include "desktop/startup/ApplicationNames.h"
 #include "library/operations/CreateDataBundleLogic.h"
 #include "library/storage/DataBundle.h"
@@ -277,6 +284,60 @@ TEST_F(ProgramRun, AZoomedOutPhotoKeepsItsFineLines) {
   EXPECT_GE(values[0].toInt(), 8) << "lines shown";
   // Every line shows: no gap between two shown lines is much wider than the others.
   EXPECT_LT(values[1].toDouble(), 1.4) << "widest gap over the usual one, " << values[0].toInt() << " lines shown";
+  ASSERT_TRUE(run("xdotool", {"key", "ctrl+q"}));
+  EXPECT_EQ(wait_for_exit(90000), 0);
+}
+
+// The sync bookkeeping at start-up: a state file that no run touched for
+// more than a year is deleted; a recent image-upload state, the local tree
+// timestamp, the unfinished uploads and files of other names stay as they are.
+TEST_F(ProgramRun, StartUpDropsExpiredSyncStatesAndKeepsTheRest) {
+  make_fixture_library();
+  seed_settings(path("library"), "Project");
+  const QString cloud = path("data") + "/" + kOrganizationName + "/Vindral/cloud-server";
+  ASSERT_TRUE(QDir().mkpath(cloud));
+  const int64_t now = static_cast<int64_t>(std::time(nullptr));
+  const QString bundle_below = QDir(path("library")).relativeFilePath(bundle_);
+  auto state_text = [&](int64_t last_sync) {
+    nlohmann::json entries = nlohmann::json::array();
+    for (const QString& p : {QString("Project"), bundle_below})
+      entries.push_back({{"last-sync", last_sync}, {"local-path", p.toStdString()}, {"mod-time", last_sync - 100},
+                         {"path", p.toStdString()}, {"remote-path", ("remote/" + p).toStdString()}});
+    return " " + nlohmann::json{{"entries", entries}, {"last-sync-was-complete", true}, {"last-use", last_sync},
+                                {"version", 1}}.dump();
+  };
+  auto write = [&](const QString& name, const std::string& text) {
+    QFile file(cloud + "/" + name);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(text.data(), static_cast<qint64>(text.size()));
+  };
+  const QString expired = "sync-0123456789abcdef0123456789abcdef.state";
+  const QString recent = "sync-anno-fedcba9876543210fedcba9876543210.state";
+  const QString timestamp = "sync-" + QString::fromStdString(md5_hex(path("library").toStdString())) + ".time";
+  const QString incomplete = "sync-00112233445566778899aabbccddeeff.incompleteFiles";
+  const int64_t two_years_ago = now - 2 * 31536000;
+  write(expired, state_text(two_years_ago));
+  write(recent, state_text(now - 3600));
+  write(timestamp, "12345");
+  write(incomplete, R"( {"entries":[{"path":"incomplete.upload-a"}],"version":1})");
+  write("Sync-x.state", state_text(two_years_ago));
+  for (const QString& old : {expired, QString("Sync-x.state")}) {
+    struct timespec times[2] = {{two_years_ago, 0}, {two_years_ago, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, (cloud + "/" + old).toUtf8().constData(), times, 0), 0);
+  }
+  const std::string recent_before = state_text(now - 3600);
+
+  start();
+  const auto window = wait_for_window("Vindral", 60);
+  ASSERT_TRUE(window) << "no main window";
+  EXPECT_FALSE(QFile::exists(cloud + "/" + expired));
+  for (const QString& kept : {recent, timestamp, incomplete, QString("Sync-x.state")})
+    EXPECT_TRUE(QFile::exists(cloud + "/" + kept)) << kept.toStdString();
+  QFile recent_file(cloud + "/" + recent);
+  ASSERT_TRUE(recent_file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(recent_file.readAll().toStdString(), recent_before);
+
+  run("xdotool", {"windowfocus", "--sync", *window});
   ASSERT_TRUE(run("xdotool", {"key", "ctrl+q"}));
   EXPECT_EQ(wait_for_exit(90000), 0);
 }

@@ -19,6 +19,13 @@
 #include "base/core/VNError_BluetoothError.h"
 #include "base/locks/DataLocker.h"
 #include "bluetooth/devices/BluetoothDevicesManager.h"
+#include "cloud/filesystem/SyncerServerOptions_Filesystem.h"
+#include "cloud/storage/CurrentRemoteStorage.h"
+#include "cloud/support/FakeTwoWaySyncer.h"
+#include "cloud/support/RecordingSyncerListener.h"
+#include "cloud/support/TestRemoteStorageFactory.h"
+#include "cloud/sync/SyncerBackgroundProcess.h"
+#include "cloud/sync/SyncerTask.h"
 #include "desktop/audio/SoundPlayback.h"
 #include "desktop/editor/EditorWindow.h"
 #include "desktop/library/FileBrowserModel.h"
@@ -359,6 +366,43 @@ TEST_F(MainWindowTest, QuitCancelledOrRefusedKeepsEverythingOpen) {
   EXPECT_EQ(messages[0].first, MessageKind::Warning);
   EXPECT_EQ(messages[0].second, "Cannot quit program now because cloud synchronization is currently in progress.");
   EXPECT_EQ(w.editor_windows().size(), 2u);
+}
+
+TEST_F(MainWindowTest, QuitWaitsForARunningSyncTask) {
+  use_background_sync_busy_query();
+  TestRemoteStorageFactory factory;
+  auto syncer = std::make_shared<FakeTwoWaySyncer>();
+  syncer->core.blocking = true;
+  set_two_way_syncer(syncer);
+  RecordingSyncerListener listener;
+  SyncerBackgroundProcess& process = SyncerBackgroundProcess::get_instance();
+  auto token = process.get_access_token();
+  ASSERT_TRUE(token);
+  process.add_callbacks(&listener);
+  auto task = std::make_shared<SyncerTask>();
+  task->sync_module = SyncModule::TwoWay;
+  task->server_type = CloudServerType::Filesystem;
+  auto options = std::make_shared<SyncerServerOptions_Filesystem>();
+  options->data_directory = library_root().to_string();
+  task->server_options = options;
+
+  MainWindow w;
+  w.show();
+  process.add_sync_task(token, task);
+  ASSERT_TRUE(syncer->core.wait_until_blocked());
+  EXPECT_FALSE(w.close());
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].second, "Cannot quit program now because cloud synchronization is currently in progress.");
+  EXPECT_TRUE(w.isVisible());
+
+  syncer->core.release();
+  ASSERT_TRUE(listener.wait_for_end());
+  EXPECT_TRUE(w.close());
+  EXPECT_FALSE(w.isVisible());
+  EXPECT_EQ(messages.size(), 1u);
+  process.remove_callbacks(&listener);
+  set_two_way_syncer(nullptr);
+  set_current_remote_storage(nullptr);
 }
 
 TEST_F(MainWindowTest, QuitWithSaveSavesEveryWindowAndStaysWhenOneSaveFails) {

@@ -1,0 +1,181 @@
+#include "cloud/sync/IncompleteServerFiles.h"
+
+#include <algorithm>
+#include <mutex>
+
+#include <nlohmann/json.hpp>
+
+#include "base/core/CrashLog.h"
+#include "base/core/Digest.h"
+#include "base/core/VNError_InternalError.h"
+#include "base/files/FileIO.h"
+#include "base/files/StoredTextCodec.h"
+#include "base/json/JsonParser.h"
+#include "base/platform/AppDirectories.h"
+#include "cloud/storage/CurrentRemoteStorage.h"
+#include "cloud/storage/RemoteStorage.h"
+#include "cloud/sync/VNError_Cloud_CannotReadIncompleteUploadsFile.h"
+#include "cloud/sync/VNError_Cloud_CannotWriteIncompleteUploadsFile.h"
+
+const char* const kIncompleteUploadPrefix = "incomplete.upload-";
+
+namespace {
+// The open list; only the sync worker uses it, the mutex keeps a stray
+// second caller from tearing it.
+std::mutex g_incomplete_mutex;
+std::shared_ptr<IncompleteServerFiles> g_incomplete_list;
+
+std::shared_ptr<IncompleteServerFiles> open_incomplete_list() {
+  std::lock_guard<std::mutex> lock(g_incomplete_mutex);
+  return g_incomplete_list;
+}
+
+VNErrorPtr incomplete_read_error(VNErrorPtr cause) {
+  auto error = std::make_shared<VNError_Cloud_CannotReadIncompleteUploadsFile>();
+  if (cause) error->set_cause(cause);
+  return error;
+}
+}  // namespace
+
+std::optional<std::string> get_storage_id_hash() {
+  std::shared_ptr<RemoteStorage> storage = get_current_remote_storage();
+  if (!storage) return std::nullopt;
+  std::optional<std::string> id = storage->get_storage_id();
+  if (!id) return std::nullopt;
+  return md5_hex(*id);
+}
+
+std::optional<Path> get_current_incomplete_server_files_file() {
+  std::optional<std::string> hash = get_storage_id_hash();
+  soft_assert(hash.has_value(), "get_current_incomplete_server_files_file",
+              "get_currently_active_sync_state_hash()==nullopt");
+  if (!hash) return std::nullopt;
+  AppDirectories* directories = AppDirectories::get_instance();
+  return Path(directories ? directories->get_cloud_server_directory() : std::string()) /
+         ("sync-" + *hash + ".incompleteFiles");
+}
+
+void IncompleteServerFiles::open() {
+  auto list = std::make_shared<IncompleteServerFiles>();
+  // Half a damaged list is worse than none: an entry read wrong could name
+  // something that is no unfinished upload.
+  if (read(*list)) list->entries.clear();
+  std::lock_guard<std::mutex> lock(g_incomplete_mutex);
+  g_incomplete_list = std::move(list);
+}
+
+void IncompleteServerFiles::add(const std::string& path) {
+  auto list = open_incomplete_list();
+  soft_assert(list != nullptr, "IncompleteServerFiles", "235983475934");
+  if (list) list->entries.push_back(path);
+}
+
+void IncompleteServerFiles::remove(const std::string& path) {
+  auto list = open_incomplete_list();
+  soft_assert(list != nullptr, "IncompleteServerFiles", "893673785872");
+  if (!list) return;
+  list->entries.erase(std::remove(list->entries.begin(), list->entries.end(), path), list->entries.end());
+}
+
+VNErrorPtr IncompleteServerFiles::delete_all_from_server() {
+  auto list = open_incomplete_list();
+  soft_assert(list != nullptr, "IncompleteServerFiles", "58923687785");
+  if (!list) return nullptr;
+  std::shared_ptr<RemoteStorage> storage = get_current_remote_storage();
+  soft_assert(storage != nullptr, "IncompleteServerFiles", "58923687786");
+  if (!storage) return nullptr;
+  std::vector<std::string> kept;
+  VNErrorPtr result;
+  for (const std::string& entry : list->entries) {
+    const Path path(entry);
+    // Only a temporary upload folder may go; anything else (the data
+    // directory itself above all) is no entry of this list.
+    if (path.empty() || path.get_last_part().rfind(kIncompleteUploadPrefix, 0) != 0) {
+      soft_assert(false, "IncompleteServerFiles", "58923687787");
+      continue;
+    }
+    const int exists = storage->exists(path);
+    if (exists == 1) {
+      if (VNErrorPtr error = storage->delete_folder(path)) {
+        kept.push_back(entry);
+        result = error;
+      }
+    } else if (exists != 0) {
+      kept.push_back(entry);
+    }
+  }
+  list->entries = std::move(kept);
+  return result;
+}
+
+void IncompleteServerFiles::close() {
+  std::shared_ptr<IncompleteServerFiles> list;
+  {
+    std::lock_guard<std::mutex> lock(g_incomplete_mutex);
+    list = std::move(g_incomplete_list);
+    g_incomplete_list.reset();
+  }
+  if (list) (void)write(*list);
+}
+
+std::vector<std::string> IncompleteServerFiles::entries_of_open_list() {
+  auto list = open_incomplete_list();
+  return list ? list->entries : std::vector<std::string>();
+}
+
+VNErrorPtr IncompleteServerFiles::read(IncompleteServerFiles& list) {
+  std::optional<Path> path = get_current_incomplete_server_files_file();
+  if (!path) return incomplete_read_error(nullptr);
+  auto bytes = read_file(*path);
+  if (!bytes.ok()) return incomplete_read_error(bytes.get_error());
+  return read_bytes(list, bytes.value());
+}
+
+VNErrorPtr IncompleteServerFiles::read_bytes(IncompleteServerFiles& list, const std::vector<uint8_t>& bytes) {
+  auto text = StoredTextCodec::decode(bytes);
+  if (!text.ok()) return incomplete_read_error(text.get_error());
+  list.entries.clear();
+  JsonParser parser(text.value());
+  int32_t version = 0;
+  parser.read_int(version, "version", false, 0);
+  if (version != 1) return incomplete_read_error(nullptr);
+  if (JsonParserScopePtr entries = parser.enter_array("entries")) {
+    const int count = parser.current_index();
+    for (int i = 0; i < count; ++i) {
+      JsonParserScopePtr element = parser.enter_element(i);
+      std::string entry;
+      // An entry without a path is no entry at all (it would read as the data directory).
+      if (parser.read_required_string(entry, "path")) list.entries.push_back(Path(entry).to_string());
+    }
+  }
+  if (VNErrorPtr error = parser.get_error()) return incomplete_read_error(error);
+  return nullptr;
+}
+
+VNErrorPtr IncompleteServerFiles::write(const IncompleteServerFiles& list) {
+  std::optional<Path> path = get_current_incomplete_server_files_file();
+  // Without a storage identity there is no file of this storage to write.
+  if (!path) return nullptr;
+  if (list.entries.empty()) {
+    (void)delete_file(*path).get_error();
+    return nullptr;
+  }
+  auto failed = [&path](VNErrorPtr cause) {
+    auto error = std::make_shared<VNError_Cloud_CannotWriteIncompleteUploadsFile>(path->to_string());
+    error->set_cause(cause);
+    return error;
+  };
+  nlohmann::json entries = nlohmann::json::array();
+  for (const std::string& entry : list.entries) entries.push_back(nlohmann::json{{"path", entry}});
+  std::string text;
+  try {
+    text = nlohmann::json{{"entries", std::move(entries)}, {"version", 1}}.dump();
+  } catch (const nlohmann::json::exception&) {
+    return failed(std::make_shared<VNError_InternalError>("a server path is not UTF-8"));
+  }
+  auto bytes = StoredTextCodec::encode(text, 0);
+  if (!bytes.ok()) return failed(bytes.get_error());
+  auto written = LocalFile::overwrite(*path, bytes.value());
+  if (!written.ok()) return failed(written.get_error());
+  return nullptr;
+}

@@ -1,0 +1,56 @@
+#pragma once
+// The server paths of uploads that a two-way run began but did not finish,
+// remembered across runs per storage identity in the file "sync-" + S +
+// ".incompleteFiles" of the cloud-server directory (S: md5_hex of the
+// storage id). The next run deletes them from the server. One process-wide
+// list, open from open to close; only the sync worker uses it, one run at a time.
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "base/core/Path.h"
+#include "base/core/VNError.h"
+
+// The start of the temporary name of a server folder while its files are
+// uploaded; only entries named so are ever deleted from the server.
+extern const char* const kIncompleteUploadPrefix;
+
+// md5_hex of the current storage's id; absent without one.
+std::optional<std::string> get_storage_id_hash();
+// cloud-server directory / ("sync-" + S + ".incompleteFiles"); absent (and
+// reported) without a storage identity, so that storages never share a list.
+std::optional<Path> get_current_incomplete_server_files_file();
+
+class IncompleteServerFiles {
+ public:
+  // Opens a new list read from the current storage's file; a file that
+  // cannot be read whole, or any problem in it, gives an empty list.
+  static void open();
+  // Appends a server path to the open list (reported when none is open).
+  static void add(const std::string& path);
+  // Removes every entry equal to path from the open list (reported when none is open).
+  static void remove(const std::string& path);
+  // Deletes from the current storage every listed folder that still exists
+  // and whose last part begins with kIncompleteUploadPrefix; entries of any
+  // other name are dropped (reported), undeletable or untestable ones stay.
+  // The last deletion error.
+  static VNErrorPtr delete_all_from_server();
+  // Writes the open list (a failure is ignored; nothing without a storage
+  // identity) and closes it.
+  static void close();
+  // The entries of the open list; empty when none is open.
+  static std::vector<std::string> entries_of_open_list();
+  // Fills list from the current storage's file:
+  // VNError_Cloud_CannotReadIncompleteUploadsFile on any problem (the
+  // entries read before it stay in the list).
+  static VNErrorPtr read(IncompleteServerFiles& list);
+  // Reads the file bytes into list, as read does.
+  static VNErrorPtr read_bytes(IncompleteServerFiles& list, const std::vector<uint8_t>& bytes);
+  // Stores list in the current storage's file (deletes it when empty):
+  // VNError_Cloud_CannotWriteIncompleteUploadsFile on failure.
+  static VNErrorPtr write(const IncompleteServerFiles& list);
+
+  // Server paths below the storage's data directory, in recording order.
+  std::vector<std::string> entries;
+};

@@ -1,0 +1,536 @@
+#include "cloud/sync/SyncStateDatabase.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cinttypes>
+#include <cstdio>
+
+#include "base/core/CrashLog.h"
+#include "base/core/CrashLogContext.h"
+#include "base/core/Digest.h"
+#include "base/core/EventDispatcher.h"
+#include "base/core/VNError_InternalError.h"
+#include "base/files/Directory.h"
+#include "base/files/FileIO.h"
+#include "base/files/StoredTextCodec.h"
+#include "base/json/JsonParser.h"
+#include "base/locks/ChangeOperation.h"
+#include "base/platform/AppDirectories.h"
+#include "cloud/storage/CurrentRemoteStorage.h"
+#include "cloud/storage/RemoteStorage.h"
+#include "cloud/sync/CurrentDirectoryTreeModificationTimestamp.h"
+#include "cloud/sync/SyncStateJsonText.h"
+#include "cloud/sync/VNError_Cloud_CannotLoadSyncStateFile.h"
+#include "cloud/sync/VNError_Cloud_CannotParseSyncStateFile.h"
+#include "cloud/sync/VNError_Cloud_CannotResetSyncState.h"
+#include "cloud/sync/VNError_Cloud_CannotWriteSyncStateFile.h"
+#include "library/storage/ImageLibrary.h"
+
+namespace {
+
+struct SyncStateRegistry {
+  std::mutex mutex;  // guards states and listener
+  std::vector<std::shared_ptr<SyncStateDatabase>> states;
+  std::shared_ptr<std::function<void(ChangeOperation)>> listener;
+  std::mutex clock_mutex;  // guards clock
+  SyncStateDatabase::Clock clock;
+};
+
+// Never destroyed: syncers and the library may still call in while the program ends.
+SyncStateRegistry& sync_state_registry() {
+  static SyncStateRegistry* registry = new SyncStateRegistry;
+  return *registry;
+}
+
+Path sync_state_directory() {
+  AppDirectories* directories = AppDirectories::get_instance();
+  return Path(directories ? directories->get_cloud_server_directory() : std::string());
+}
+
+bool ends_with_ignoring_case(const std::string& text, const std::string& ending) {
+  if (text.size() < ending.size()) return false;
+  return std::equal(ending.rbegin(), ending.rend(), text.rbegin(), [](char a, char b) {
+    return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+  });
+}
+
+}  // namespace
+
+SyncStateDatabase::SyncStateDatabase(std::string key)
+    : mHash(std::move(key)), mStateFilePath((sync_state_directory() / ("sync-" + mHash + ".state")).to_string()) {}
+
+SyncStateDatabase::SyncStateDatabase(std::string key, std::string state_file_path)
+    : mHash(std::move(key)), mStateFilePath(std::move(state_file_path)) {}
+
+// ------------------------------------------------------------------ registry
+
+int64_t SyncStateDatabase::now() {
+  SyncStateRegistry& registry = sync_state_registry();
+  {
+    std::lock_guard<std::mutex> lock(registry.clock_mutex);
+    if (registry.clock) return registry.clock();
+  }
+  return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+      .count();
+}
+
+void SyncStateDatabase::set_clock(Clock clock) {
+  SyncStateRegistry& registry = sync_state_registry();
+  std::lock_guard<std::mutex> lock(registry.clock_mutex);
+  registry.clock = std::move(clock);
+}
+
+void SyncStateDatabase::init() {
+  SyncStateRegistry& registry = sync_state_registry();
+  std::lock_guard<std::mutex> lock(registry.mutex);
+  if (!registry.states.empty() || registry.listener) return;
+  const Path directory = sync_state_directory();
+  // Without a cloud-server directory there is nothing to load (and the
+  // working directory is no place to look).
+  if (directory.empty()) return;
+  auto names = list_directory(directory);
+  if (!names.ok()) return;
+  const int64_t current = now();
+  for (const std::string& name : names.value()) {
+    if (name.compare(0, 5, "sync-") != 0 || !ends_with_ignoring_case(name, ".state")) continue;
+    // No storage identity has the empty key; directories and links are not state files.
+    if (name.size() <= 11 || !is_plain_file(directory / name)) continue;
+    // The file as listed: its ending may be spelt in capitals, which the
+    // path made from the key alone would miss.
+    auto state = std::make_shared<SyncStateDatabase>(name.substr(5, name.size() - 11), (directory / name).to_string());
+    (void)state->load();
+    // Image-upload keys are "anno-" + hash; a bare "anno" is no such key.
+    state->mSyncModule = state->mHash.compare(0, 5, "anno-") == 0 ? SyncModule::ImageUpload : SyncModule::TwoWay;
+    // "last-use" is the newest modification time of the synced entries, not
+    // the time of a run: a library nobody edited is still synced. What a run
+    // touched last is the items' sync times and the file itself.
+    if (state->newest_activity() + kExpirySeconds < current) {
+      state->delete_state_file();
+      continue;
+    }
+    registry.states.push_back(std::move(state));
+  }
+  ImageLibrary* library = ImageLibrary::get_instance();
+  soft_assert(library != nullptr, "SyncStateDatabase", "457349574389");
+  if (!library) return;
+  registry.listener = library->entity_operation_listeners.subscribe(&SyncStateDatabase::on_change_operation);
+}
+
+void SyncStateDatabase::clear_registry() {
+  SyncStateRegistry& registry = sync_state_registry();
+  std::lock_guard<std::mutex> lock(registry.mutex);
+  registry.states.clear();
+  registry.listener.reset();
+}
+
+std::vector<std::shared_ptr<SyncStateDatabase>> SyncStateDatabase::registered_states() {
+  SyncStateRegistry& registry = sync_state_registry();
+  std::lock_guard<std::mutex> lock(registry.mutex);
+  return registry.states;
+}
+
+std::optional<std::string> SyncStateDatabase::get_currently_active_sync_state_hash() {
+  std::shared_ptr<RemoteStorage> storage = get_current_remote_storage();
+  if (!storage) return std::nullopt;
+  std::optional<std::string> id;
+  try {
+    id = storage->get_storage_id();
+  } catch (const UILayerException& exception) {
+    CrashLogContext context("backend: " + storage->get_name());
+    crash_log_exception("SyncStateDatabase::get_currently_active_sync_state_hash", exception);
+    throw;
+  }
+  if (!id) return std::nullopt;
+  ImageLibrary* library = ImageLibrary::get_instance();
+  const std::string root = library ? library->get_root_directory().to_string() : std::string();
+  return md5_hex(*id + ":" + root);
+}
+
+std::shared_ptr<SyncStateDatabase> SyncStateDatabase::get_sync_state(std::string hash, SyncModule module) {
+  soft_assert(module != SyncModule::None, "SyncStateDatabase", "837647623478");
+  const std::string key = module == SyncModule::ImageUpload ? "anno-" + hash : hash;
+  SyncStateRegistry& registry = sync_state_registry();
+  std::lock_guard<std::mutex> lock(registry.mutex);
+  for (const auto& state : registry.states)
+    if (state->mHash == key) return state;
+  auto state = std::make_shared<SyncStateDatabase>(key);
+  (void)state->load();
+  state->mSyncModule = module;
+  registry.states.push_back(state);
+  return state;
+}
+
+VNErrorPtr SyncStateDatabase::reset_sync_state(SyncModule module) {
+  std::optional<std::string> hash = get_currently_active_sync_state_hash();
+  soft_assert(hash.has_value(), "SyncStateDatabase::reset_sync_state",
+              "get_currently_active_sync_state_hash()==nullopt");
+  std::shared_ptr<SyncStateDatabase> state = get_sync_state(hash.value_or(std::string()), module);
+  state->clear_items();
+  if (VNErrorPtr error = state->save()) {
+    auto reset = std::make_shared<VNError_Cloud_CannotResetSyncState>();
+    reset->set_cause(error);
+    return reset;
+  }
+  return nullptr;
+}
+
+void SyncStateDatabase::on_change_operation(ChangeOperation op) {
+  ImageLibrary* library = ImageLibrary::get_instance();
+  soft_assert(library != nullptr, "SyncStateDatabase", "5499287454");
+  const int32_t kind = op.operation;
+  const bool raises_timestamp = kind == ChangeOperation::created || kind == ChangeOperation::marked_deleted ||
+                                kind == ChangeOperation::deleted || kind == ChangeOperation::path_changed ||
+                                kind == ChangeOperation::metadata_changed ||
+                                kind == ChangeOperation::content_changed;
+  if (!raises_timestamp) return;
+  const Path root = library ? library->get_root_directory() : Path();
+  const Path path(op.path);
+  const Path old_path(op.old_path);
+  // A record of something outside the library says nothing about it.
+  if (!path.is_below_or_equal(root) || (kind == ChangeOperation::path_changed && !old_path.is_below_or_equal(root))) {
+    (void)path.get_path_below(root, "SyncStateDatabase::init-outside");
+    if (kind == ChangeOperation::path_changed) (void)old_path.get_path_below(root, "SyncStateDatabase::init-outside");
+    return;
+  }
+  if (kind == ChangeOperation::path_changed || kind == ChangeOperation::deleted) {
+    std::vector<std::shared_ptr<SyncStateDatabase>> uploads;
+    for (auto& state : registered_states())
+      if (state->mSyncModule == SyncModule::ImageUpload) uploads.push_back(state);
+    if (kind == ChangeOperation::path_changed) {
+      const Path from = old_path.get_path_below(root, "SyncStateDatabase::init-1");
+      const Path to = path.get_path_below(root, "SyncStateDatabase::init-2");
+      for (auto& state : uploads) {
+        state->rebase_paths(from, to);
+        (void)state->save();
+      }
+    } else if (!uploads.empty()) {
+      const Path gone = path.get_path_below(root, "SyncStateDatabase::init-3");
+      for (auto& state : uploads) {
+        state->remove_items_below(gone);
+        (void)state->save();
+      }
+    }
+  }
+  CurrentDirectoryTreeModificationTimestamp::get_instance()->update_value(static_cast<uint64_t>(now()));
+}
+
+// ------------------------------------------------------------------ items
+
+int SyncStateDatabase::first_of(const SyncStateIndex& index, const Path& path) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return index.first(path.to_string());
+}
+
+std::optional<SyncStateItem> SyncStateDatabase::find_in(const SyncStateIndex& index, const Path& path) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  const int i = index.first(path.to_string());
+  if (i < 0) return std::nullopt;
+  return mItems[static_cast<std::size_t>(i)];
+}
+
+std::optional<SyncStateItem> SyncStateDatabase::find_item_by_path(const Path& path) const {
+  return find_in(by_path_, path);
+}
+
+std::optional<SyncStateItem> SyncStateDatabase::find_item_by_local_path(const Path& path) const {
+  return find_in(by_local_path_, path);
+}
+
+std::optional<SyncStateItem> SyncStateDatabase::find_item_by_remote_path(const Path& path) const {
+  return find_in(by_remote_path_, path);
+}
+
+int SyncStateDatabase::index_of_path(const Path& path) const { return first_of(by_path_, path); }
+
+int SyncStateDatabase::index_of_remote_path(const Path& path) const { return first_of(by_remote_path_, path); }
+
+void SyncStateDatabase::set_item_at(std::size_t position, const SyncStateItem& item) {
+  SyncStateItem& old = mItems[position];
+  if (old.path != item.path) {
+    by_path_.remove(old.path.to_string(), position);
+    by_path_.add(item.path.to_string(), position);
+  }
+  if (old.local_path != item.local_path) {
+    by_local_path_.remove(old.local_path.to_string(), position);
+    by_local_path_.add(item.local_path.to_string(), position);
+  }
+  if (old.remote_path != item.remote_path) {
+    by_remote_path_.remove(old.remote_path.to_string(), position);
+    by_remote_path_.add(item.remote_path.to_string(), position);
+  }
+  old = item;
+}
+
+void SyncStateDatabase::append_item(const SyncStateItem& item) {
+  const std::size_t position = mItems.size();
+  mItems.push_back(item);
+  by_path_.add(item.path.to_string(), position);
+  by_local_path_.add(item.local_path.to_string(), position);
+  by_remote_path_.add(item.remote_path.to_string(), position);
+}
+
+void SyncStateDatabase::rebuild_indexes() {
+  by_path_.clear();
+  by_local_path_.clear();
+  by_remote_path_.clear();
+  for (std::size_t i = 0; i < mItems.size(); ++i) {
+    by_path_.add(mItems[i].path.to_string(), i);
+    by_local_path_.add(mItems[i].local_path.to_string(), i);
+    by_remote_path_.add(mItems[i].remote_path.to_string(), i);
+  }
+}
+
+void SyncStateDatabase::set_item(const SyncStateItem& item) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  const int i = by_path_.first(item.path.to_string());
+  if (i >= 0) set_item_at(static_cast<std::size_t>(i), item);
+  else append_item(item);
+}
+
+void SyncStateDatabase::set_item_by_remote_path(const SyncStateItem& item) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  const int i = by_remote_path_.first(item.remote_path.to_string());
+  if (i >= 0) set_item_at(static_cast<std::size_t>(i), item);
+  else append_item(item);
+}
+
+void SyncStateDatabase::remove_item_by_remote_path(const Path& path) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  const int found = by_remote_path_.first(path.to_string());
+  if (found < 0) return;
+  const auto i = static_cast<std::size_t>(found);
+  const std::size_t last = mItems.size() - 1;
+  auto forget = [this](std::size_t position) {
+    by_path_.remove(mItems[position].path.to_string(), position);
+    by_local_path_.remove(mItems[position].local_path.to_string(), position);
+    by_remote_path_.remove(mItems[position].remote_path.to_string(), position);
+  };
+  forget(i);
+  if (i != last) {
+    forget(last);
+    mItems[i] = std::move(mItems[last]);
+    by_path_.add(mItems[i].path.to_string(), i);
+    by_local_path_.add(mItems[i].local_path.to_string(), i);
+    by_remote_path_.add(mItems[i].remote_path.to_string(), i);
+  }
+  mItems.pop_back();
+}
+
+void SyncStateDatabase::remove_items_below(const Path& p) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  mItems.erase(std::remove_if(mItems.begin(), mItems.end(),
+                              [&](const SyncStateItem& item) { return item.path.is_below_or_equal(p); }),
+               mItems.end());
+  rebuild_indexes();
+}
+
+void SyncStateDatabase::remove_items_below_remote_path(const Path& p) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  mItems.erase(std::remove_if(mItems.begin(), mItems.end(),
+                              [&](const SyncStateItem& item) { return item.remote_path.is_below_or_equal(p); }),
+               mItems.end());
+  rebuild_indexes();
+}
+
+void SyncStateDatabase::rebase_paths(const Path& old_base, const Path& new_base) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  for (SyncStateItem& item : mItems)
+    if (item.path.is_below_or_equal(old_base)) item.path = item.path.rebase(old_base, new_base);
+  rebuild_indexes();
+}
+
+void SyncStateDatabase::rebase_local_paths(const Path& old_base, const Path& new_base) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  for (SyncStateItem& item : mItems)
+    if (item.local_path.is_below_or_equal(old_base)) item.local_path = item.local_path.rebase(old_base, new_base);
+  rebuild_indexes();
+}
+
+void SyncStateDatabase::rebase_remote_paths(const Path& old_base, const Path& new_base) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  for (SyncStateItem& item : mItems)
+    if (item.remote_path.is_below_or_equal(old_base))
+      item.remote_path = item.remote_path.rebase(old_base, new_base);
+  rebuild_indexes();
+}
+
+std::vector<SyncStateItem> SyncStateDatabase::get_items_with_changed_local_path() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  std::vector<SyncStateItem> moved;
+  for (const SyncStateItem& item : mItems)
+    if (item.path != item.local_path) moved.push_back(item);
+  return moved;
+}
+
+VNErrorPtr SyncStateDatabase::reset_items_below(const Path& p) {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (SyncStateItem& item : mItems) {
+      if (!item.path.is_below_or_equal(p)) continue;
+      item.mod_time = 0;
+      item.last_sync = 0;
+    }
+    mMaxSyncedItemModificationTimestamp = 0;
+  }
+  return save();
+}
+
+void SyncStateDatabase::clear_items() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  mItems.clear();
+  rebuild_indexes();
+  mMaxSyncedItemModificationTimestamp = 0;
+}
+
+std::vector<SyncStateItem> SyncStateDatabase::get_items() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return mItems;
+}
+
+std::size_t SyncStateDatabase::item_count() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return mItems.size();
+}
+
+std::string SyncStateDatabase::dump() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  const auto newest = static_cast<uint64_t>(mMaxSyncedItemModificationTimestamp.load());
+  char fraction[32];
+  std::snprintf(fraction, sizeof fraction, "%05" PRIu64, newest % 100000);
+  return "SyncStateDatabase dump\n  mMaxSyncedItemModificationTimestamp: " + std::to_string(newest / 100000) + "," +
+         fraction + "\n  mLastSyncWasComplete: " + (mLastSyncWasComplete ? "1" : "0") +
+         "\n  nItems: " + std::to_string(mItems.size()) + "\n";
+}
+
+int64_t SyncStateDatabase::newest_activity() const {
+  int64_t newest = 0;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (const SyncStateItem& item : mItems) newest = std::max(newest, item.last_sync);
+  }
+  auto modified = get_modification_time(Path(mStateFilePath));
+  if (modified.ok()) newest = std::max(newest, modified.value());
+  return newest;
+}
+
+// ------------------------------------------------------------------ the file
+
+std::optional<std::string> SyncStateDatabase::serialize_text(std::string* bad_path) const {
+  // The plain stored form: the marker byte, then the compact JSON with the
+  // members of each object in key order.
+  std::string text(1, static_cast<char>(StoredTextCodec::kPlainMarker));
+  text.reserve(64 + mItems.size() * 96);
+  text += "{\"entries\":[";
+  bool first = true;
+  for (const SyncStateItem& item : mItems) {
+    text += first ? "{\"last-sync\":" : ",{\"last-sync\":";
+    first = false;
+    text += std::to_string(item.last_sync);
+    text += ",\"local-path\":";
+    bool ok = append_json_string(text, item.local_path.to_string());
+    text += ",\"mod-time\":";
+    text += std::to_string(item.mod_time);
+    text += ",\"path\":";
+    ok = append_json_string(text, item.path.to_string()) && ok;
+    text += ",\"remote-path\":";
+    ok = append_json_string(text, item.remote_path.to_string()) && ok;
+    if (!ok) {
+      if (bad_path) *bad_path = crash_log_valid_utf8(item.path.to_string());
+      return std::nullopt;
+    }
+    text += '}';
+  }
+  text += "],\"last-sync-was-complete\":";
+  text += mLastSyncWasComplete ? "true" : "false";
+  text += ",\"last-use\":";
+  text += std::to_string(mMaxSyncedItemModificationTimestamp.load());
+  text += ",\"version\":1}";
+  return text;
+}
+
+std::vector<uint8_t> SyncStateDatabase::serialize() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  std::optional<std::string> text = serialize_text(nullptr);
+  if (!text) return {};
+  return std::vector<uint8_t>(text->begin(), text->end());
+}
+
+VNErrorPtr SyncStateDatabase::save() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (mItems.empty() || (mItems.size() == 1 && mItems.front().path.empty())) {
+    (void)delete_file(Path(mStateFilePath)).get_error();
+    return nullptr;
+  }
+  auto failed = [this](VNErrorPtr cause) {
+    auto error = std::make_shared<VNError_Cloud_CannotWriteSyncStateFile>(mStateFilePath);
+    error->set_cause(cause);
+    return error;
+  };
+  std::string bad_path;
+  std::optional<std::string> text = serialize_text(&bad_path);
+  // A Linux file name need not be UTF-8, which the file format requires.
+  if (!text)
+    return failed(std::make_shared<VNError_InternalError>("the item '" + bad_path + "' holds a name that is not UTF-8"));
+  auto written = write_with_backup(Path(mStateFilePath), reinterpret_cast<const uint8_t*>(text->data()), text->size());
+  if (!written.ok()) return failed(written.get_error());
+  return nullptr;
+}
+
+VNErrorPtr SyncStateDatabase::load() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  auto failed = [this](VNErrorPtr cause) {
+    auto error = std::make_shared<VNError_Cloud_CannotLoadSyncStateFile>(mStateFilePath);
+    error->set_cause(cause);
+    return error;
+  };
+  auto bytes = read_file(Path(mStateFilePath));
+  if (!bytes.ok()) return failed(bytes.get_error());
+  if (VNErrorPtr error = deserialize_locked(bytes.value())) return failed(error);
+  return nullptr;
+}
+
+VNErrorPtr SyncStateDatabase::deserialize(const std::vector<uint8_t>& bytes) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return deserialize_locked(bytes);
+}
+
+VNErrorPtr SyncStateDatabase::deserialize_locked(const std::vector<uint8_t>& bytes) {
+  auto parse_error = [this](VNErrorPtr cause) {
+    auto error = std::make_shared<VNError_Cloud_CannotParseSyncStateFile>(mStateFilePath);
+    if (cause) error->set_cause(cause);
+    return error;
+  };
+  auto text = StoredTextCodec::decode(bytes);
+  if (!text.ok()) return parse_error(text.get_error());
+  mItems.clear();
+  rebuild_indexes();
+  JsonParser parser(text.value());
+  int32_t version = 0;
+  parser.read_int(version, "version", false, 0);
+  if (version != 1) return parse_error(nullptr);
+  int64_t newest = 0;
+  parser.read_int64(newest, "last-use", false, int64_t{0});
+  mMaxSyncedItemModificationTimestamp = newest;
+  bool complete = true;
+  parser.read_bool(complete, "last-sync-was-complete", false, true);
+  mLastSyncWasComplete = complete;
+  if (JsonParserScopePtr entries = parser.enter_array("entries")) {
+    const int count = parser.current_index();
+    mItems.reserve(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+      JsonParserScopePtr element = parser.enter_element(i);
+      SyncStateItem item;
+      std::string text_of_path;
+      if (parser.read_required_string(text_of_path, "path")) item.path = Path(text_of_path);
+      if (parser.read_required_string(text_of_path, "local-path")) item.local_path = Path(text_of_path);
+      if (parser.read_required_string(text_of_path, "remote-path")) item.remote_path = Path(text_of_path);
+      parser.read_int64(item.mod_time, "mod-time", true);
+      parser.read_int64(item.last_sync, "last-sync", true);
+      append_item(item);
+    }
+  }
+  if (VNErrorPtr error = parser.get_error()) return parse_error(error);
+  return nullptr;
+}
+
+void SyncStateDatabase::delete_state_file() { (void)delete_file(Path(mStateFilePath)).get_error(); }

@@ -1,0 +1,155 @@
+#pragma once
+// What the last sync run saw: one state per storage identity, library root
+// and sync module, each backed by a state file in the per-user
+// "cloud-server" directory. The states live in a process-wide registry for
+// the rest of the run; start-up loads their files, drops expired ones and
+// follows the user's renames, moves and deletions into the image-upload
+// states.
+//
+// Threads: the change listener runs on the thread of a library operation,
+// the syncers on the sync worker. One mutex guards the registry; each state
+// guards its items and its file with its own mutex (taken after the
+// registry's, never before). The two run fields are atomic.
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "base/core/Path.h"
+#include "base/core/VNError.h"
+#include "cloud/storage/SyncModule.h"
+#include "cloud/sync/SyncStateIndex.h"
+#include "cloud/sync/SyncStateItem.h"
+
+class ChangeOperation;
+
+class SyncStateDatabase {
+ public:
+  // Seconds since the Unix epoch.
+  using Clock = std::function<int64_t()>;
+  // A state older than this (seconds, 365 days) is dropped at start-up.
+  static constexpr int64_t kExpirySeconds = 31536000;
+
+  // A state keyed key with no items; its file path is fixed here.
+  explicit SyncStateDatabase(std::string key);
+  // The same over an existing state file whose ending is spelt otherwise (".STATE").
+  SyncStateDatabase(std::string key, std::string state_file_path);
+  SyncStateDatabase(const SyncStateDatabase&) = delete;
+  SyncStateDatabase& operator=(const SyncStateDatabase&) = delete;
+
+  // --- the registry
+  // Once per run, after the image library exists: loads the state files of
+  // the cloud-server directory, deletes the expired ones and registers the
+  // change listener. Nothing when states are registered already.
+  static void init();
+  // md5_hex of the current storage's id, ":" and the library root; absent
+  // without a current storage or storage id.
+  static std::optional<std::string> get_currently_active_sync_state_hash();
+  // The registered state of hash and module ("anno-" + hash for image
+  // upload), made and loaded from its file on first use; never empty.
+  static std::shared_ptr<SyncStateDatabase> get_sync_state(std::string hash, SyncModule module);
+  // Empties the current storage's state of module and saves it (which
+  // deletes its file); VNError_Cloud_CannotResetSyncState with the save's error as cause.
+  static VNErrorPtr reset_sync_state(SyncModule module);
+  // Drops every registered state and the change listener, so that init runs
+  // again (tests start from a fresh registry with it).
+  static void clear_registry();
+  // The registered states, in registration order.
+  static std::vector<std::shared_ptr<SyncStateDatabase>> registered_states();
+  // Replaces the clock of init's expiry and of the listener's timestamp; an
+  // empty one restores the system clock.
+  static void set_clock(Clock clock);
+  // The library's change listener (registered by init).
+  static void on_change_operation(ChangeOperation op);
+
+  // --- items (lookups return the first match in list order)
+  std::optional<SyncStateItem> find_item_by_path(const Path& path) const;
+  std::optional<SyncStateItem> find_item_by_local_path(const Path& path) const;
+  std::optional<SyncStateItem> find_item_by_remote_path(const Path& path) const;
+  // Position of the first item whose path (or remote path) is path; -1 when none.
+  int index_of_path(const Path& path) const;
+  int index_of_remote_path(const Path& path) const;
+  // Overwrites the first item of the same path, or appends item.
+  void set_item(const SyncStateItem& item);
+  // Overwrites the first item of the same remote path, or appends item.
+  void set_item_by_remote_path(const SyncStateItem& item);
+  // Removes the first item of that remote path; the last item takes its place.
+  void remove_item_by_remote_path(const Path& path);
+  // Removes every item whose path is p or below it; the rest keep their order.
+  void remove_items_below(const Path& p);
+  // The same on the remote path.
+  void remove_items_below_remote_path(const Path& p);
+  // Moves every path at or below old_base to below new_base.
+  void rebase_paths(const Path& old_base, const Path& new_base);
+  void rebase_local_paths(const Path& old_base, const Path& new_base);
+  void rebase_remote_paths(const Path& old_base, const Path& new_base);
+  // Copies of the items whose path differs from their local path, in order.
+  std::vector<SyncStateItem> get_items_with_changed_local_path() const;
+  // Zeroes both times of the items at or below p and the newest synced
+  // time, then saves; the save's error.
+  VNErrorPtr reset_items_below(const Path& p);
+  // Empties the state and zeroes the newest synced time; the flag stays.
+  void clear_items();
+  // Copies of all items, in order.
+  std::vector<SyncStateItem> get_items() const;
+  // The number of items.
+  std::size_t item_count() const;
+  // Four lines for the sync log: the newest synced time, the flag, the item count.
+  std::string dump() const;
+
+  // --- the state file
+  // Writes the file when the state holds an item other than the single root
+  // item, else deletes it. VNError_Cloud_CannotWriteSyncStateFile when the
+  // write fails (the file keeps its content), also for a path that is not UTF-8.
+  VNErrorPtr save();
+  // Reads the file into the state: VNError_Cloud_CannotLoadSyncStateFile
+  // with the read or parse error as cause; the state keeps what was read.
+  VNErrorPtr load();
+  // The bytes of the state file (plain stored text); empty when a path is
+  // not valid UTF-8, which the file format cannot hold.
+  std::vector<uint8_t> serialize() const;
+  // Fills the state from file bytes: VNError_Cloud_CannotParseSyncStateFile,
+  // with the decoder's or parser's error as cause where there is one.
+  VNErrorPtr deserialize(const std::vector<uint8_t>& bytes);
+  // Deletes the state file; a failure is ignored.
+  void delete_state_file();
+
+  // The key: the state hash, with "anno-" in front for image upload.
+  const std::string& get_hash() const { return mHash; }
+  // Where the state file lies.
+  const std::string& get_state_file_path() const { return mStateFilePath; }
+
+  // The module of the state: only the change listener consults it.
+  std::atomic<SyncModule> mSyncModule{SyncModule::None};
+  // The newest modification time a run recorded, Unix seconds; 0 when new
+  // or reset. Stored as "last-use"; the syncers read and write it directly.
+  std::atomic<int64_t> mMaxSyncedItemModificationTimestamp{0};
+  // Whether the last two-way run finished without errors.
+  std::atomic<bool> mLastSyncWasComplete{false};
+
+ private:
+  static int64_t now();
+  // The newest of the items' last_sync and the file's modification time.
+  int64_t newest_activity() const;
+  int first_of(const SyncStateIndex& index, const Path& path) const;
+  std::optional<SyncStateItem> find_in(const SyncStateIndex& index, const Path& path) const;
+  void set_item_at(std::size_t position, const SyncStateItem& item);
+  void append_item(const SyncStateItem& item);
+  void rebuild_indexes();
+  // The bytes of the file as text; absent when a path is not UTF-8 (then
+  // bad_path, when given, names the item).
+  std::optional<std::string> serialize_text(std::string* bad_path) const;
+  VNErrorPtr deserialize_locked(const std::vector<uint8_t>& bytes);
+
+  const std::string mHash;
+  const std::string mStateFilePath;
+  mutable std::mutex mutex_;  // guards mItems and the indexes, and the file
+  std::vector<SyncStateItem> mItems;
+  SyncStateIndex by_path_;
+  SyncStateIndex by_local_path_;
+  SyncStateIndex by_remote_path_;
+};

@@ -1,0 +1,76 @@
+#pragma once
+// Runs queued sync tasks one after another on a worker thread of its own,
+// so that the user interface stays responsive during a sync. A caller first
+// obtains the access token (one exists at a time), registers its listener,
+// then queues tasks with the token. Listeners hear the progress, the errors
+// and the end of the run on the worker thread.
+//
+// Threads: the callers and one worker at a time. mutex_ guards every member;
+// it is never held while a listener or a syncer is called.
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "base/core/VNError.h"
+
+class SyncerCallbacks;
+class SyncerTask;
+class SyncerTaskResult;
+
+class SyncerBackgroundProcess {
+ public:
+  // Holding it is what counts; it carries nothing.
+  class AccessToken {};
+
+  enum class SyncerProcessState : int32_t {
+    Idle = 0,           // a token was handed out, nothing queued yet
+    Running = 1,        // the token's first task was queued
+    StopRequested = 2,  // the worker ends after the current task
+    Ended = 3,          // the worker ran out of tasks or stopped
+  };
+
+  // The process-wide runner (made on first use; never destroyed).
+  static SyncerBackgroundProcess& get_instance();
+
+  // A new token, or empty while another one is alive. A new token forgets
+  // the queue and the finished tasks of the previous one.
+  std::shared_ptr<AccessToken> get_access_token();
+  // Queues task, starting the worker when none runs. A token other than the
+  // live one queues nothing (reported as a soft assertion).
+  void add_sync_task(const std::shared_ptr<AccessToken>& token, const std::shared_ptr<SyncerTask>& task);
+  // Asks the running worker to stop after the current task, and the task's syncer to stop.
+  void request_stop();
+  // Whether a task is current.
+  bool is_busy() const;
+  // Appends a listener (not owned); one added twice hears everything twice.
+  void add_callbacks(SyncerCallbacks* callbacks);
+  // Removes every registration of the listener.
+  void remove_callbacks(SyncerCallbacks* callbacks);
+
+  // The state.
+  SyncerProcessState get_state() const;
+  // The tasks run since the current token was handed out, in order.
+  std::vector<std::shared_ptr<SyncerTask>> get_finished_tasks() const;
+  // The number of tasks waiting in the queue.
+  std::size_t get_queue_size() const;
+
+ private:
+  SyncerBackgroundProcess() = default;
+  void worker_loop(std::shared_ptr<SyncerTask> task);
+  // Runs task; everything it throws ends in on_error.
+  void run_task_guarded(const std::shared_ptr<SyncerTask>& task);
+  void run_task(const std::shared_ptr<SyncerTask>& task);
+  void notify_error(const VNErrorPtr& error);
+  void notify_task_finished(const std::shared_ptr<SyncerTask>& task, const std::shared_ptr<SyncerTaskResult>& result);
+  std::vector<SyncerCallbacks*> listeners_copy() const;
+
+  mutable std::mutex mutex_;
+  std::weak_ptr<AccessToken> token_;
+  std::deque<std::shared_ptr<SyncerTask>> queue_;
+  SyncerProcessState state_ = SyncerProcessState::Idle;
+  std::shared_ptr<SyncerTask> current_task_;
+  std::vector<std::shared_ptr<SyncerTask>> finished_tasks_;
+  std::vector<SyncerCallbacks*> listeners_;
+};

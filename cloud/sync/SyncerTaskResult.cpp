@@ -1,0 +1,3 @@
+#include "cloud/sync/SyncerTaskResult.h"
+
+SyncerTaskResult::~SyncerTaskResult() = default;

@@ -1,0 +1,3 @@
+#include "cloud/sync/VNError_Cloud_CannotReadIncompleteUploadsFile.h"
+
+VN_DEFINE_SIMPLE_ERROR(Cloud_CannotReadIncompleteUploadsFile)
