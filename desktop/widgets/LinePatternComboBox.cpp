@@ -1,0 +1,22 @@
+#include "desktop/widgets/LinePatternComboBox.h"
+
+#include <QStylePainter>
+
+#include "desktop/widgets/ComboItemPainting.h"
+#include "desktop/widgets/LinePatternComboModel.h"
+#include "desktop/widgets/LinePatternDelegate.h"
+
+LinePatternComboBox::LinePatternComboBox(QWidget* parent)
+    : QComboBox(parent), model_(new LinePatternComboModel(this)), delegate_(new LinePatternDelegate(this)) {
+  setModel(model_);
+  setItemDelegate(delegate_);
+}
+
+void LinePatternComboBox::paintEvent(QPaintEvent* /*event*/) {
+  QStylePainter painter(this);
+  painter.setPen(palette().color(QPalette::Text));
+  QStyleOptionComboBox option;
+  initStyleOption(&option);
+  painter.drawComplexControl(QStyle::CC_ComboBox, option);
+  if (currentIndex() >= 0) draw_line_pattern(painter, closed_combo_item_rect(*this), currentIndex());
+}
