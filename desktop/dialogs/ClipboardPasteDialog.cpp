@@ -19,7 +19,7 @@
 
 namespace {
 
-QString paste_dialog_text(const char* id) { return QString::fromStdString(translate(std::string("pc:") + id)); }
+QString paste_dialog_text(const char* id) { return QString::fromStdString(translate(id)); }
 
 // The installed application preferences; null when none (or others) are installed.
 AppPreferences_Qt* paste_preferences() {
@@ -78,8 +78,11 @@ void ClipboardPasteDialog::init() {
   bool can_center = false;
   if (core_)
     can_center = editcore_has_picture_background(core_);
-  else if (bundle_)
+  else if (bundle_) {
+    // An annotation that cannot be read only makes centring unavailable.
+    if (!bundle_->get_vnm_file()) (void)bundle_->read_vnm_file();
     can_center = bundle_has_picture_background(*bundle_);
+  }
   center_in_image_->setEnabled(can_center);
   center_in_image_->setChecked(can_center && prefs && prefs->paste_center_in_image);
 
@@ -129,6 +132,13 @@ void ClipboardPasteDialog::paste_into_bundle(const ClipboardPasteOptions& option
   if (!lock->is_held()) {
     report_error(std::make_shared<VNError_CannotLockPath>(path.to_string(), LockMode::Update, lock->get_blocking_tag()),
                  lock->get_conflict_text());
+    return;
+  }
+  // The file as it is now, not as it was when the bundle was last read: the
+  // paste is saved over it.
+  if (VNErrorPtr error = bundle_->read_vnm_file()) {
+    lock->release();
+    report_error(error);
     return;
   }
   const VNResult<void> pasted = clipboard->paste_elements_into_data_bundle(bundle_, options);

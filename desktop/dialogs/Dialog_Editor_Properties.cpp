@@ -38,7 +38,7 @@ Dialog_Editor_Properties::Dialog_Editor_Properties(const std::shared_ptr<GElemen
   button_box_ = new QDialogButtonBox(QDialogButtonBox::Ok, Qt::Horizontal, this);
   button_box_->setObjectName(QStringLiteral("buttonBox"));
   layout->addWidget(button_box_);
-  setWindowTitle(QString::fromStdString(translate("pc:editor:properties:dialog-title")));
+  setWindowTitle(QString::fromStdString(translate("editor:properties:dialog-title")));
   connect(button_box_, &QDialogButtonBox::accepted, this, &QDialog::accept);
 
   if (const std::shared_ptr<EntityTemplate> tmpl = find_template())

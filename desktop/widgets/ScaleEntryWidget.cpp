@@ -18,7 +18,7 @@ QLineEdit* add_scale_side(QWidget* owner, QHBoxLayout* row, const char* layout_n
   field->setObjectName(QString::fromLatin1(field_name));
   field->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
   field->setMaximumWidth(80);
-  auto* label = new QLabel(QString::fromStdString(translate(std::string("pc:") + text_id)), owner);
+  auto* label = new QLabel(QString::fromStdString(translate(text_id)), owner);
   label->setObjectName(QString::fromLatin1(label_name));
   label->setMaximumWidth(80);
   label->setAlignment(Qt::AlignCenter);

@@ -27,7 +27,7 @@
 
 namespace {
 
-QString logo_form_text(const char* id) { return QString::fromStdString(translate(std::string("pc:") + id)); }
+QString logo_form_text(const char* id) { return QString::fromStdString(translate(id)); }
 
 AppPreferences_Qt* logo_preferences() {
   try {
@@ -60,8 +60,8 @@ std::shared_ptr<BitmapImage> rgba_copy(const BitmapImage& image) {
 }  // namespace
 
 WidgetCompanyLogo::WidgetCompanyLogo(QWidget* parent) : QWidget(parent) {
-  border_colors_ = {{-1, translate("pc:image-export:company-logo:border-color:white")},
-                    {255, translate("pc:image-export:company-logo:border-color:black")}};
+  border_colors_ = {{-1, translate("image-export:company-logo:border-color:white")},
+                    {255, translate("image-export:company-logo:border-color:black")}};
   build_form();
   connect_form();
   load_settings();
