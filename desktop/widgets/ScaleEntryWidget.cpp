@@ -31,6 +31,7 @@ QLineEdit* add_scale_side(QWidget* owner, QHBoxLayout* row, const char* layout_n
 }  // namespace
 
 ScaleEntryWidget::ScaleEntryWidget(QWidget* parent) : QWidget(parent) {
+  qRegisterMetaType<ScaleRatio>("ScaleRatio");
   resize(167, 78);
   setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
   auto* row = new QHBoxLayout(this);

@@ -4,6 +4,7 @@
 // The fields turn red while the entry is no valid ratio; only valid values
 // are reported. GUI thread only.
 
+#include <QMetaType>
 #include <QWidget>
 
 #include "editcore/units/ScaleRatio.h"
@@ -44,3 +45,6 @@ class ScaleEntryWidget : public QWidget {
   ScaleRatioInput input_;
   bool valid_ = false;
 };
+
+// value_changed carries the ratio by value, also to queued receivers.
+Q_DECLARE_METATYPE(ScaleRatio)
