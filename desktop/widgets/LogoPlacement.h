@@ -33,6 +33,8 @@ class LogoPlacement : public QWidget {
   double page_width() const { return page_width_; }
   double page_height() const { return page_height_; }
   QPoint page_origin() const { return page_origin_; }
+  // The processed logo shown; null while there is none.
+  const QImage& get_image() const { return image_; }
   // Where the logo is drawn, in widget pixels.
   QRect logo_rect() const;
 
