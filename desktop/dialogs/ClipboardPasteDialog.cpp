@@ -1,7 +1,5 @@
 #include "desktop/dialogs/ClipboardPasteDialog.h"
 
-#include <typeinfo>
-
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -20,15 +18,6 @@
 namespace {
 
 QString paste_dialog_text(const char* id) { return QString::fromStdString(translate(id)); }
-
-// The installed application preferences; null when none (or others) are installed.
-AppPreferences_Qt* paste_preferences() {
-  try {
-    return &AppPreferences_Qt::get_instance();
-  } catch (const std::bad_cast&) {
-    return nullptr;
-  }
-}
 
 }  // namespace
 
@@ -73,7 +62,7 @@ void ClipboardPasteDialog::init() {
   copy_measurements_->setText(paste_dialog_text("clipboard-paste-dialog:option:copy-measurements"));
   center_in_image_->setText(paste_dialog_text("clipboard-paste-dialog:option:center-on-image"));
 
-  AppPreferences_Qt* prefs = paste_preferences();
+  AppPreferences_Qt* prefs = dynamic_cast<AppPreferences_Qt*>(AppPreferences::get_instance());
   copy_measurements_->setChecked(prefs && prefs->paste_copy_measurements);
   bool can_center = false;
   if (core_)
@@ -91,7 +80,7 @@ void ClipboardPasteDialog::init() {
 }
 
 void ClipboardPasteDialog::remember_choices() {
-  AppPreferences_Qt* prefs = paste_preferences();
+  AppPreferences_Qt* prefs = dynamic_cast<AppPreferences_Qt*>(AppPreferences::get_instance());
   if (!prefs) return;
   bool stored = false;
   // A disabled box leaves its preference as it was.

@@ -5,6 +5,7 @@
 
 #include <QComboBox>
 #include <QPainter>
+#include <QStylePainter>
 
 #include "desktop/startup/UiMetrics.h"
 #include "editcore/style/StandardLinePatterns.h"
@@ -27,7 +28,11 @@ QRect fit_rect_centered(const QSize& picture, const QRect& rect, float scale) {
   return QRect(QPoint(rect.left() + dx, rect.top() + dy), QPoint(rect.right() - dx, rect.bottom() - dy));
 }
 
-QRect closed_combo_item_rect(const QComboBox& box) { return box.rect().adjusted(1, 1, -20, -1); }
+QRect paint_closed_combo_frame(QStylePainter& painter, const QComboBox& box, const QStyleOptionComboBox& option) {
+  painter.setPen(box.palette().color(QPalette::Text));
+  painter.drawComplexControl(QStyle::CC_ComboBox, option);
+  return box.rect().adjusted(1, 1, -20, -1);
+}
 
 void draw_line_pattern(QPainter& painter, const QRect& rect, int pattern_index) {
   painter.setBrush(QBrush(Qt::black));

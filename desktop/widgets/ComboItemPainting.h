@@ -9,6 +9,7 @@
 class QComboBox;
 class QPainter;
 class QStyleOptionComboBox;
+class QStylePainter;
 
 // The size hint of a combo box item: the interface's preview size (40 x 8
 // logical pixels times the primary screen's pixel ratio).
@@ -19,9 +20,10 @@ QSize combo_item_size();
 // does not fit and scaled by scale otherwise; never enlarged beyond scale.
 QRect fit_rect_centered(const QSize& picture, const QRect& rect, float scale = 1.0f);
 
-// The room a closed combo box leaves for its current item: its rectangle
-// moved in by 1 pixel, and by 20 on the right for the arrow.
-QRect closed_combo_item_rect(const QComboBox& box);
+// Paints a closed combo box's frame and arrow from option in the text
+// colour; returns the room it leaves for the current item: the box's
+// rectangle moved in by 1 pixel, and by 20 on the right for the arrow.
+QRect paint_closed_combo_frame(QStylePainter& painter, const QComboBox& box, const QStyleOptionComboBox& option);
 
 // Draws standard line pattern number pattern_index (a bad number draws the
 // solid one) as black dashes and dots of a quarter of rect's height, centred

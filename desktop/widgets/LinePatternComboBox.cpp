@@ -14,9 +14,8 @@ LinePatternComboBox::LinePatternComboBox(QWidget* parent)
 
 void LinePatternComboBox::paintEvent(QPaintEvent* /*event*/) {
   QStylePainter painter(this);
-  painter.setPen(palette().color(QPalette::Text));
   QStyleOptionComboBox option;
   initStyleOption(&option);
-  painter.drawComplexControl(QStyle::CC_ComboBox, option);
-  if (currentIndex() >= 0) draw_line_pattern(painter, closed_combo_item_rect(*this), currentIndex());
+  const QRect target = paint_closed_combo_frame(painter, *this, option);
+  if (currentIndex() >= 0) draw_line_pattern(painter, target, currentIndex());
 }

@@ -16,11 +16,9 @@ void PixmapComboBox::add_item(const char* path) { model_->add_icon(QIcon(QString
 
 void PixmapComboBox::paintEvent(QPaintEvent* /*event*/) {
   QStylePainter painter(this);
-  painter.setPen(palette().color(QPalette::Text));
   QStyleOptionComboBox option;
   initStyleOption(&option);
-  painter.drawComplexControl(QStyle::CC_ComboBox, option);
-  const QRect target = closed_combo_item_rect(*this);
+  const QRect target = paint_closed_combo_frame(painter, *this, option);
   const QIcon icon = model_->data(model_->index(currentIndex(), 0), Qt::UserRole).value<QIcon>();
   const QPixmap pixmap = icon.pixmap(target.size());
   if (!pixmap.isNull()) painter.drawPixmap(fit_rect_centered(pixmap.size(), target), pixmap);

@@ -1,7 +1,5 @@
 #include "desktop/widgets/WidgetCompanyLogo.h"
 
-#include <typeinfo>
-
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
@@ -28,14 +26,6 @@
 namespace {
 
 QString logo_form_text(const char* id) { return QString::fromStdString(translate(id)); }
-
-AppPreferences_Qt* logo_preferences() {
-  try {
-    return &AppPreferences_Qt::get_instance();
-  } catch (const std::bad_cast&) {
-    return nullptr;
-  }
-}
 
 QSlider* make_logo_slider(QWidget* owner, const char* name, int minimum, int maximum) {
   auto* slider = new QSlider(Qt::Horizontal, owner);
@@ -130,7 +120,7 @@ void WidgetCompanyLogo::set_controls_enabled(bool enabled) {
 }
 
 void WidgetCompanyLogo::load_settings() {
-  AppPreferences_Qt* prefs = logo_preferences();
+  AppPreferences_Qt* prefs = dynamic_cast<AppPreferences_Qt*>(AppPreferences::get_instance());
   const CompanyLogoSettings settings = prefs ? prefs->company_prefs().get_logo() : CompanyLogoSettings();
   preview_->set_position(settings.alignH, settings.alignV);
   set_controls_enabled(settings.enabled);
@@ -212,7 +202,7 @@ int WidgetCompanyLogo::current_border_color() const {
 }
 
 VNErrorPtr WidgetCompanyLogo::get_options() {
-  AppPreferences_Qt* prefs = logo_preferences();
+  AppPreferences_Qt* prefs = dynamic_cast<AppPreferences_Qt*>(AppPreferences::get_instance());
   if (!prefs) return std::make_shared<VNError_InternalError>("no application preferences");
   CompanyLogoSettings settings = prefs->company_prefs().get_logo();
   settings.enabled = enable_->isChecked();
