@@ -38,7 +38,20 @@ struct Document {
     if (with_bundle) {
       bundle = std::make_shared<FakeAnnotationBundle>(Path("/nonexistent/bundle"));
       bundle->annotation = std::make_shared<VNMFile>();
-      bundle->annotation->template_ = tmpl;
+      if (tmpl) {
+        // The template as the annotation file names it, offering what the test set.
+        PropertyFormTemplate::register_kind();
+        EXPECT_TRUE(bundle->annotation
+                        ->parse_text(R"({"templates": {"items": [{"class": "property-form", "id": "t", "name": "Parts"}]}})")
+                        .ok());
+        auto read = std::dynamic_pointer_cast<PropertyFormTemplate>(bundle->annotation->template_);
+        EXPECT_TRUE(read);
+        if (read) {
+          read->rows = tmpl->rows;
+          read->defaults = tmpl->defaults;
+          this->tmpl = read;
+        }
+      }
       core->set_data_bundle(bundle);
     }
     element = std::make_shared<GMeasure>();
@@ -49,6 +62,7 @@ struct Document {
     UndoOp start = core->get_undo_history().begin_step(false, "start", nullptr);
     start.set_changed(true);
   }
+  ~Document() { EntityTemplate::unregister_class(PropertyFormTemplate::kClass); }
   int steps() { return core->get_undo_history().snapshot_count(); }
   void set(Row row, const MetaProperty& value) {
     MetaProperty p = value;
