@@ -139,6 +139,9 @@ void WidgetCompanyLogo::load_settings() {
   }
   enable_->setChecked(settings.enabled);
   size_->setValue(static_cast<int>(settings.size));
+  // A slider already at its stored value sends nothing: the preview takes both values here.
+  preview_->set_size(static_cast<float>(size_->value()) / 100.0f);
+  preview_->set_opacity(static_cast<float>(opacity_->value()) / 100.0f);
   load_logo(settings.get_logo_path());
 }
 

@@ -329,6 +329,26 @@ TEST_F(LogoForm, LoadsTheSettingsAndFollowsTheEnableBox) {
   }
 }
 
+// Stored values at the sliders' starting positions reach the preview too.
+TEST_F(LogoForm, TheStoredSizeAndOpacityReachThePreview) {
+  CompanyLogoSettings logo;
+  logo.enabled = true;
+  logo.size = 10;
+  logo.opacity = 0;
+  store(logo);
+  WidgetCompanyLogo form(nullptr);
+  form.resize(800, 300);
+  form.show();
+  EXPECT_EQ(form.size_slider()->value(), 10);
+  EXPECT_EQ(form.opacity_slider()->value(), 0);
+  EXPECT_TRUE(blue_box(form.preview()->grab().toImage()).isNull());
+  LogoPlacement expected(nullptr);
+  expected.resize(form.preview()->size());
+  expected.show();
+  expected.set_size(0.1f);
+  EXPECT_EQ(form.preview()->logo_rect().size(), expected.logo_rect().size());
+}
+
 TEST_F(LogoForm, SlidersDriveThePreview) {
   CompanyLogoSettings logo;
   logo.enabled = true;
