@@ -10,6 +10,7 @@
 #include <QDialog>
 
 class AnnotationBundle;
+struct ClipboardPasteOptions;
 class EditCore;
 class QCheckBox;
 class QDialogButtonBox;
@@ -37,7 +38,7 @@ class ClipboardPasteDialog : public QDialog {
   // OK: remembers the choices, pastes and accepts.
   void apply();
   void remember_choices();
-  void paste_into_bundle(const struct ClipboardPasteOptions& options);
+  void paste_into_bundle(const ClipboardPasteOptions& options);
 
   std::shared_ptr<AnnotationBundle> bundle_;
   std::shared_ptr<EditCore> core_;

@@ -41,7 +41,7 @@ class EntityTemplate {
   // objects on every call. Empty in the base.
   virtual std::vector<std::shared_ptr<MetaPropertySpec>> get_property_specs(
       const std::shared_ptr<GElement>& element) const;
-  // The choice list of the template's tag on element: the property spec under
+  // The choice list of the template's tag on element: the property description under
   // get_tag_label_type when that is an enumeration; null for an empty key or
   // any other kind.
   virtual std::shared_ptr<MetaPropertySpec_Enum> get_tag_spec(const std::shared_ptr<GElement>& element) const;

@@ -1,5 +1,5 @@
 #pragma once
-// An enumeration property specification: the property id and its choices,
+// An enumeration property description: the property id and its choices,
 // ordered pairs of a stored value and the text shown for it. A pair of two
 // empty strings is a separator; an empty value with a text stands for no value.
 

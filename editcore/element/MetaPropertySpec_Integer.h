@@ -1,5 +1,5 @@
 #pragma once
-// A whole-number property specification with optional bounds; a bound
+// A whole-number property description with optional bounds; a bound
 // counts only while its flag is set.
 
 #include <cstdint>

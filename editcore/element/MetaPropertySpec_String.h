@@ -1,5 +1,5 @@
 #pragma once
-// A text property specification: any text.
+// A text property description: any text.
 
 #include "editcore/element/MetaPropertySpec.h"
 

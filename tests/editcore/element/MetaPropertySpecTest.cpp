@@ -1,4 +1,4 @@
-// The three kinds of tag property specification: their type codes, bounds
+// The three kinds of tag property description: their type codes, bounds
 // and choices, and that what a caller gets is a copy.
 
 #include <gtest/gtest.h>
