@@ -77,19 +77,23 @@ QWidget* Dialog_Editor_Properties::make_enum_field(const MetaPropertySpec& spec)
   auto* box = new QComboBox(this);
   // The stored value of each entry, by the box's index (empty for separators).
   std::vector<std::string> values;
+  std::vector<bool> separators;
   for (const MetaPropertySpec::Choice& choice : spec.get_choices()) {
-    if (choice.first.empty() && choice.second.empty())
+    const bool separator = choice.first.empty() && choice.second.empty();
+    if (separator)
       box->insertSeparator(box->count());
     else
       box->addItem(QString::fromStdString(choice.second));
     values.push_back(choice.first);
+    separators.push_back(separator);
   }
   const MetaProperty current = element_->get_property(spec.get_id());
   int index = 0;
   if (current.has_value()) {
+    // A separator is never the current entry, not even for an empty text.
     const std::string text = current.get_text_or("");
     for (size_t i = 0; i < values.size(); ++i)
-      if (values[i] == text) index = static_cast<int>(i);
+      if (!separators[i] && values[i] == text) index = static_cast<int>(i);
   }
   box->setCurrentIndex(index);
   // Connected after the initial entry is set, so that building writes nothing.

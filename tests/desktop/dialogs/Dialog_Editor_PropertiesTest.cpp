@@ -171,6 +171,8 @@ TEST_F(PropertiesDialog, RowsPerKind) {
       {"an empty tag", {{Row::Tag, enum_value("")}}, 0, "", 0, 0, 0},
       // The value's text is compared whatever its kind.
       {"a tag stored as text", {{Row::Tag, text_value("screw")}}, 2, "", 0, 0, 0},
+      // An empty text matches "---", never the separator after it.
+      {"an empty text as the tag", {{Row::Tag, text_value("")}}, 0, "", 0, 0, 0},
       {"a count beyond its bound", {{Row::Count, int_value(250)}}, 0, "", 99, 0, 0},
   };
   for (const Case& c : cases) {
