@@ -5,6 +5,7 @@
 #include <QIcon>
 
 #include "base/i18n/TranslationPool.h"
+#include "desktop/dialogs/ClipboardPasteDialog.h"
 #include "desktop/dialogs/ElementLockingDialog.h"
 #include "desktop/editor/EditorWindow.h"
 #include "desktop/editor/ImageCommands.h"
@@ -137,6 +138,15 @@ void EditorController::connect_actions() {
     if (copy_active_element(core)) core->delete_active_element();
     update_actions(core.get());
   });
+  connect(action_paste, &QAction::triggered, this, [this] {
+    std::shared_ptr<EditCore> core = get_active_editcore();
+    if (!core) return;
+    {
+      ClipboardPasteDialog dialog(core, nullptr);
+      dialog.exec();
+    }
+    update_actions(core.get());
+  });
   connect(action_lock_element, &QAction::triggered, this, [this] {
     std::shared_ptr<EditCore> core = get_active_editcore();
     if (!core || !core->get_active_element()) return;
@@ -227,9 +237,8 @@ void EditorController::update_actions(EditCore* core) {
   action_unlock_element->setEnabled(element && geometry_locked);
   action_copy->setEnabled(element != nullptr);
   action_cut->setEnabled(element != nullptr);
-  // Pasting asks for its options in the paste dialog, which has not landed
-  // yet: paste stays off whatever the clipboard holds.
-  action_paste->setEnabled(false);
+  const Clipboard* clipboard = Clipboard::instance();
+  action_paste->setEnabled(clipboard && clipboard->content_state() != Clipboard::Content_Empty);
   action_element_to_front->setEnabled(element && !core->is_top_element(element));
   action_element_to_back->setEnabled(element && !core->is_bottom_element(element));
   action_rotate_right->setEnabled(core != nullptr);

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "editcore/document/VNError_Template_ParseError.h"
+#include "editcore/element/MetaPropertySpec_Enum.h"
 
 namespace {
 
@@ -28,6 +29,22 @@ std::string EntityTemplate::get_tag_label_type() const { return std::string(); }
 std::shared_ptr<MetaPropertySpec> EntityTemplate::get_property_spec(const std::string& /*key*/,
                                                                     const std::shared_ptr<GElement>& /*element*/) const {
   return nullptr;
+}
+
+std::vector<std::shared_ptr<MetaPropertySpec>> EntityTemplate::get_property_specs(
+    const std::shared_ptr<GElement>& /*element*/) const {
+  return {};
+}
+
+std::shared_ptr<MetaPropertySpec_Enum> EntityTemplate::get_tag_spec(const std::shared_ptr<GElement>& element) const {
+  const std::string key = get_tag_label_type();
+  if (key.empty()) return nullptr;
+  return std::dynamic_pointer_cast<MetaPropertySpec_Enum>(get_property_spec(key, element));
+}
+
+int EntityTemplate::get_default_integer_value(const std::string& /*key*/,
+                                              const std::shared_ptr<GElement>& /*element*/) const {
+  return 0;
 }
 
 VNResult<void> EntityTemplate::read_json(const nlohmann::json& json) {

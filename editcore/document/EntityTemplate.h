@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -12,6 +13,7 @@
 
 class GElement;
 class MetaPropertySpec;
+class MetaPropertySpec_Enum;
 
 class EntityTemplate {
  public:
@@ -35,6 +37,17 @@ class EntityTemplate {
   // What the property key of element holds (its kind, bounds, choices); null in the base.
   virtual std::shared_ptr<MetaPropertySpec> get_property_spec(const std::string& key,
                                                               const std::shared_ptr<GElement>& element) const;
+  // The tag properties offered on element, in the order they are shown; new
+  // objects on every call. Empty in the base.
+  virtual std::vector<std::shared_ptr<MetaPropertySpec>> get_property_specs(
+      const std::shared_ptr<GElement>& element) const;
+  // The choice list of the template's tag on element: the property description under
+  // get_tag_label_type when that is an enumeration; null for an empty key or
+  // any other kind.
+  virtual std::shared_ptr<MetaPropertySpec_Enum> get_tag_spec(const std::shared_ptr<GElement>& element) const;
+  // The value shown and used for an integer property key that element does
+  // not hold; 0 in the base.
+  virtual int get_default_integer_value(const std::string& key, const std::shared_ptr<GElement>& element) const;
 
   // Same class and same id.
   bool operator==(const EntityTemplate& other) const;

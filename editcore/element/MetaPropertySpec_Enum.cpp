@@ -1,7 +1,9 @@
 #include "editcore/element/MetaPropertySpec_Enum.h"
 
 MetaPropertySpec_Enum::MetaPropertySpec_Enum(std::string id, std::vector<Choice> choices)
-    : id_(std::move(id)), choices_(std::move(choices)) {}
+    : choices_(std::move(choices)) {
+  set_id(id);
+}
 
 std::string MetaPropertySpec_Enum::get_display_text(const std::string& value) const {
   for (const Choice& c : choices_)

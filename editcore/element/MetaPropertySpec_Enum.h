@@ -1,6 +1,7 @@
 #pragma once
-// An enumeration property specification: the property id and its choices,
-// ordered pairs of a stored value and the text shown for it.
+// An enumeration property description: the property id and its choices,
+// ordered pairs of a stored value and the text shown for it. A pair of two
+// empty strings is a separator; an empty value with a text stands for no value.
 
 #include <string>
 #include <utility>
@@ -10,20 +11,17 @@
 
 class MetaPropertySpec_Enum : public MetaPropertySpec {
  public:
-  using Choice = std::pair<std::string, std::string>;  // value, display text
-
   MetaPropertySpec_Enum() = default;
   MetaPropertySpec_Enum(std::string id, std::vector<Choice> choices);
 
-  std::string get_id() const override { return id_; }
-  void set_id(std::string id) { id_ = std::move(id); }
+  // 2 (enumeration).
+  int get_type() const override { return 2; }
   // A copy of the choices, in their order.
-  std::vector<Choice> get_choices() const { return choices_; }
+  std::vector<Choice> get_choices() const override { return choices_; }
   void set_choices(std::vector<Choice> choices) { choices_ = std::move(choices); }
   // The display text of the first choice whose value equals value; "" when none does.
   std::string get_display_text(const std::string& value) const override;
 
  private:
-  std::string id_;
   std::vector<Choice> choices_;
 };

@@ -18,6 +18,8 @@ class ScaleRatioInput {
   // The same for the image side.
   void parse_image_text(const std::string& text);
 
+  // Replaces the ratio as a whole (a value shown before anything is typed).
+  void set_ratio(const ScaleRatio& ratio) { ratio_ = ratio; }
   // The ratio as typed so far.
   const ScaleRatio& ratio() const { return ratio_; }
 

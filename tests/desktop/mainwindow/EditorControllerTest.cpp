@@ -12,6 +12,7 @@
 
 #include "base/core/EventConsumer.h"
 #include "base/platform/AppDirectories.h"
+#include "desktop/dialogs/ClipboardPasteDialog.h"
 #include "desktop/dialogs/ElementLockingDialog.h"
 #include "desktop/editor/EditorWindow.h"
 #include "desktop/mainwindow/MainWindow.h"
@@ -220,8 +221,8 @@ TEST_F(Controller, CopyAndCutGoThroughTheElementClipboard) {
       EXPECT_EQ(clipboard.get_element_id(), element->get_id());
     }
     EXPECT_EQ(!core->has_element_with_id(element->get_id()), r.removed);
-    // Pasting needs its options dialog, which has not landed.
-    EXPECT_FALSE(c.action_paste->isEnabled());
+    // Paste follows what the clipboard holds.
+    EXPECT_EQ(c.action_paste->isEnabled(), r.held);
     EXPECT_EQ(c.action_copy->isEnabled(), !r.removed);
     if (r.copy_fails) {
       std::filesystem::remove(temp);
@@ -230,6 +231,53 @@ TEST_F(Controller, CopyAndCutGoThroughTheElementClipboard) {
     clipboard.clear();
     Clipboard::set_instance(nullptr);
   }
+}
+
+// Edit > Paste opens the paste options for the active image; OK pastes the
+// clipboard's element there as one undo step, Cancel pastes nothing.
+TEST_F(Controller, PasteAsksForItsOptionsAndPastesIntoTheActiveImage) {
+  LibraryBundleOperations::install();
+  Clipboard_CXX clipboard;
+  Clipboard::set_instance(&clipboard);
+  MainWindow w;
+  EditorWindow* source = open(w, "source");
+  EditorWindow* target = open(w, "target");
+  EditorController& c = w.controller();
+  activate(w, source);
+  c.update_actions(source->get_editcore().get());
+  EXPECT_FALSE(c.action_paste->isEnabled());  // nothing to paste yet
+  const std::shared_ptr<GElement> element = source->get_editcore()->get_elements().front();
+  source->get_editcore()->activateGElement(element->get_id());
+  c.action_copy->trigger();
+  ASSERT_EQ(clipboard.content_state(), Clipboard::Content_Element);
+  activate(w, target);
+  const std::shared_ptr<EditCore> core = target->get_editcore();
+  ASSERT_EQ(c.get_active_editcore(), core);
+  EXPECT_TRUE(c.action_paste->isEnabled());
+
+  struct Row {
+    const char* name;
+    QDialogButtonBox::StandardButton button;
+    size_t elements;  // in the target afterwards
+  };
+  const Row rows[] = {{"Cancel", QDialogButtonBox::Cancel, 1}, {"OK", QDialogButtonBox::Ok, 2}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    ModalAnswerer answerer;
+    answerer.then([&](QWidget* dialog) {
+      auto* paste = qobject_cast<ClipboardPasteDialog*>(dialog);
+      ASSERT_TRUE(paste);
+      paste->button_box()->button(r.button)->click();
+    });
+    c.action_paste->trigger();
+    EXPECT_EQ(answerer.answered(), 1);
+    EXPECT_EQ(core->get_elements().size(), r.elements);
+  }
+  EXPECT_TRUE(c.action_undo->isEnabled());
+  core->undo();
+  EXPECT_EQ(core->get_elements().size(), 1u);
+  clipboard.clear();
+  Clipboard::set_instance(nullptr);
 }
 
 TEST_F(Controller, SwitchingWindowsEndsInteractionsAndTellsTheSubscribersOnce) {

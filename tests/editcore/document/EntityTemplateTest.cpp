@@ -4,6 +4,8 @@
 
 #include "editcore/document/EntityTemplate.h"
 #include "editcore/document/VNError_Template_ParseError.h"
+#include "editcore/element/MetaPropertySpec_Enum.h"
+#include "editcore/element/MetaPropertySpec_String.h"
 
 namespace {
 
@@ -69,6 +71,53 @@ TEST_F(EntityTemplateTest, EqualityIsClassAndId) {
   EXPECT_TRUE(a == b);
   b.set_id("2");
   EXPECT_TRUE(a != b);
+}
+
+// A template whose tag key and its description are set by the test.
+class TagKeyTemplate : public StubTemplate {
+ public:
+  std::string get_tag_label_type() const override { return key; }
+  std::shared_ptr<MetaPropertySpec> get_property_spec(const std::string& k,
+                                                      const std::shared_ptr<GElement>&) const override {
+    asked.push_back(k);
+    return spec;
+  }
+  std::string key;
+  std::shared_ptr<MetaPropertySpec> spec;
+  mutable std::vector<std::string> asked;
+};
+
+TEST_F(EntityTemplateTest, BaseOperations) {
+  StubTemplate plain;
+  EXPECT_TRUE(plain.get_property_specs(nullptr).empty());
+  EXPECT_EQ(plain.get_default_integer_value("t:count", nullptr), 0);
+  EXPECT_EQ(plain.get_tag_spec(nullptr), nullptr);
+
+  struct Case {
+    const char* what;
+    std::string key;
+    std::shared_ptr<MetaPropertySpec> spec;
+    bool found;
+    bool asked;
+  };
+  const Case cases[] = {
+      {"no tag key", "", std::make_shared<MetaPropertySpec_Enum>("t:tag", std::vector<MetaPropertySpec::Choice>{}),
+       false, false},
+      {"an enumeration", "t:tag", std::make_shared<MetaPropertySpec_Enum>("t:tag", std::vector<MetaPropertySpec::Choice>{}),
+       true, true},
+      {"a text property", "t:tag", std::make_shared<MetaPropertySpec_String>(), false, true},
+      {"nothing under the key", "t:tag", nullptr, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TagKeyTemplate t;
+    t.key = c.key;
+    t.spec = c.spec;
+    const auto tag = t.get_tag_spec(nullptr);
+    EXPECT_EQ(tag != nullptr, c.found);
+    if (c.found) EXPECT_EQ(tag.get(), c.spec.get());
+    EXPECT_EQ(t.asked, c.asked ? std::vector<std::string>{c.key} : std::vector<std::string>{});
+  }
 }
 
 }  // namespace

@@ -11,6 +11,8 @@ class TestTagSpec : public MetaPropertySpec {
   explicit TestTagSpec(std::string id, std::map<std::string, std::string> texts = {})
       : id_(std::move(id)), texts_(std::move(texts)) {}
   std::string get_id() const override { return id_; }
+  // An enumeration, as tags are.
+  int get_type() const override { return 2; }
   // The display text of value; "" for a value without one.
   std::string get_display_text(const std::string& value) const override {
     const auto it = texts_.find(value);

@@ -448,6 +448,32 @@ class MainRoad : public testing::Test {
       return fail("F3 drew something that is no dimension string");
     QTest::qWait(300);
 
+    // Ctrl+C and Ctrl+V: the chain copied, the paste options confirmed, and
+    // its copy pasted into the same photo as one undo step.
+    const std::shared_ptr<EditCore> core = editor->get_editcore();
+    if (!core->get_active_element()) core->activateGElement(core->get_elements().back()->get_id());
+    const size_t before_paste = core->get_elements().size();
+    if (!activate(main)) return fail("the main window did not become active again");
+    QTest::keyClick(canvas, Qt::Key_C, Qt::ControlModifier);
+    bool paste_confirmed = false;
+    when_shown([] { return visible_top_level<QDialog>("ClipboardPasteDialog"); },
+               [&paste_confirmed](QWidget* d) {
+                 auto* buttons = d->findChild<QDialogButtonBox*>("buttonBox");
+                 if (!buttons) return;
+                 buttons->button(QDialogButtonBox::Ok)->click();
+                 paste_confirmed = true;
+               });
+    const int steps_before_paste = core->get_undo_history().get_current_index();
+    QTest::keyClick(canvas, Qt::Key_V, Qt::ControlModifier);
+    if (!wait_for([&] { return paste_confirmed && core->get_elements().size() == before_paste + 1; }, 20000))
+      return fail("Ctrl+V pasted no copy of the chain");
+    if (!std::dynamic_pointer_cast<GDimString>(core->get_elements().back()))
+      return fail("Ctrl+V pasted something that is no dimension string");
+    if (core->get_undo_history().get_current_index() != steps_before_paste + 1)
+      return fail("the paste was not one undo step");
+    pasted_ = true;
+    QTest::qWait(300);
+
     // Ctrl+S: the title loses its mark of unsaved changes.
     QMdiSubWindow* sub = main->findChild<QMdiArea*>()->activeSubWindow();
     auto title = [&] { return (sub ? sub->windowTitle() : editor->windowTitle()); };
@@ -480,6 +506,7 @@ class MainRoad : public testing::Test {
   QTemporaryDir root_;
   bool finished_ = false;
   std::string box_text_;  // the text box's text as the entry left it
+  bool pasted_ = false;   // Edit > Paste added a copy of the chain
   json stored_line_caps_;
 };
 
@@ -501,13 +528,17 @@ TEST_F(MainRoad, ImportDrawAReferenceAndAMeasureSaveAndQuit) {
   auto text = StoredTextCodec::decode(bytes);
   ASSERT_TRUE(text.ok());
   const json document = json::parse(text.value());
-  std::vector<json> references, measures, boxes, freehands;
+  std::vector<json> references, measures, boxes, freehands, chains;
   for (const json& e : document.at("elements")) {
+    if (e.value("class", "") == "dimension-string") chains.push_back(e);
     if (e.value("class", "") == "flatref") references.push_back(e);
     if (e.value("class", "") == "measure") measures.push_back(e);
     if (e.value("class", "") == "textbox") boxes.push_back(e);
     if (e.value("class", "") == "freehand") freehands.push_back(e);
   }
+  // The chain and its pasted copy.
+  EXPECT_TRUE(pasted_);
+  EXPECT_EQ(chains.size(), 2u) << document.dump(1);
   ASSERT_EQ(boxes.size(), 1u) << document.dump(1);
   EXPECT_EQ(boxes.front().value("text", ""), box_text_) << boxes.front().dump(1);
   // The free-hand stroke: its segments share their ends, 3n + 1 points.
