@@ -11,7 +11,7 @@ const char* const BluetoothProtocol_LeicaD810::angle_uuid = "3ab10103-f831-4395-
 const char* const BluetoothProtocol_LeicaD810::angle_unit_uuid = "3ab10104-f831-4395-b29d-570977d5bf94";
 const char* const BluetoothProtocol_LeicaX4::measurement_uuid = "3ab1010d-f831-4395-b29d-570977d5bf94";
 
-BluetoothProtocol_LeicaLE::BluetoothProtocol_LeicaLE(const SubscriptionList& s) : subscriptions(s) {}
+BluetoothProtocol_LeicaLE::BluetoothProtocol_LeicaLE(const enum_names::SubscriptionList& s) : subscriptions(s) {}
 
 void BluetoothProtocol_LeicaLE::init(BluetoothBackend_LE* b, std::function<void()> done) {
   backend = b;
@@ -27,16 +27,16 @@ void BluetoothProtocol_LeicaLE::subscribe_next(VNErrorPtr error) {
     return;
   }
   if (subscription_index < subscriptions.size()) {
-    const CharacteristicSubscription& row = subscriptions[subscription_index++];
+    const enum_names::CharacteristicSubscription& row = subscriptions[subscription_index++];
     // The back end may call back after the connection let go of the protocol.
     std::weak_ptr<BluetoothProtocol_LeicaLE> weak = weak_from_this();
     auto next = [weak](VNErrorPtr e) {
       if (auto self = weak.lock()) self->subscribe_next(e);
     };
     if (!backend) return;
-    if (row.kind == CharacteristicSubscription::notifications)
+    if (row.kind == enum_names::CharacteristicSubscription::notifications)
       backend->enable_notification_for_characteristic(row.uuid, next);
-    else if (row.kind == CharacteristicSubscription::indications)
+    else if (row.kind == enum_names::CharacteristicSubscription::indications)
       backend->enable_indication_for_characteristic(row.uuid, next);
     else
       subscribe_next(nullptr);

@@ -29,13 +29,13 @@ class BluetoothProtocol_LeicaLE : public BluetoothProtocol_LE,
   void init(BluetoothBackend_LE* backend, std::function<void()> done) override;
 
  protected:
-  explicit BluetoothProtocol_LeicaLE(const SubscriptionList& subscriptions);
+  explicit BluetoothProtocol_LeicaLE(const enum_names::SubscriptionList& subscriptions);
   // One step of the chain: stops at error when init was given done,
   // otherwise asks for the next row or completes init.
   void subscribe_next(VNErrorPtr error);
 
  private:
-  const SubscriptionList& subscriptions;
+  const enum_names::SubscriptionList& subscriptions;
   // The index of the next row of subscriptions.
   size_t subscription_index = 0;
   std::function<void(VNErrorPtr)> init_done;

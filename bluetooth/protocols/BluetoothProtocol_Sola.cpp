@@ -75,7 +75,7 @@ void BluetoothProtocol_SolaGoSmart::parse_line(const std::string& text) {
     f.NAngleSlopeDecimals = 1;
   }
   emit_response(make_value_response(UnitClass::Angle, parse_decimal(value->c_str()), f,
-                                    held_here ? 0 : BluetoothResponseCPP::flag_not_held));
+                                    held_here ? 0u : uint32_t(BluetoothResponseCPP::flag_not_held)));
 }
 
 void BluetoothProtocol_SolaCito::on_characteristic_data_received(const std::string& uuid,

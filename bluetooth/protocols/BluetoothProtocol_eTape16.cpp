@@ -1,5 +1,7 @@
 #include "bluetooth/protocols/BluetoothProtocol_eTape16.h"
 
+#include <algorithm>
+
 #include "bluetooth/backend/BluetoothBackend_LE.h"
 #include "bluetooth/protocols/ToolReadings.h"
 #include "editcore/units/Unit.h"
