@@ -148,7 +148,7 @@ TEST(BluetoothProtocol_Fnirsi_IR40Test, MessagesGatherOverNotificationsAndBadOne
       {"a wrong marker discards, the next opens", {wrong_marker, good}, {0, 1}},
       {"a marker that goes wrong in a later notification", {cut(0, 9), {0x03, 0x02, 0x14, 0, 0, 0, 1}, good}, {0, 0, 1}},
       // A shorter opening notification holds no length: ignored, opens nothing.
-      {"one byte opens nothing", {{0x00}, good}, {0, 1}},
+      {"one byte opens nothing", {{0x07}, good}, {0, 1}},
       {"no byte opens nothing", {{}, good}, {0, 1}},
       // A message that never completes takes the next one's bytes as its own.
       {"an incomplete message swallows the next", {cut(0, 9), good}, {0, 0}},
