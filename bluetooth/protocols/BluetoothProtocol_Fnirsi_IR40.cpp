@@ -7,7 +7,6 @@
 #include "base/enums/EnumNames_Devices.h"
 #include "bluetooth/backend/BluetoothBackend_LE.h"
 #include "bluetooth/protocols/ToolReadings.h"
-#include "editcore/units/Unit.h"
 
 const char* const BluetoothProtocol_Fnirsi_IR40::service_uuid = "0000ee01-0000-1000-8000-00805f9b34fb";
 const char* const BluetoothProtocol_Fnirsi_IR40::characteristic_uuid = "0000ee02-0000-1000-8000-00805f9b34fb";

@@ -33,13 +33,11 @@ bool magpie_unit(char code, double number, double& mm, DimensionFormat& f) {
       return true;
     case '1':
       mm = number * 10;
-      f = metres(1);
-      f.MetricLengthUnit = Unit(BaseUnit::Meter, MetricPrefix::Centi);
+      f = centimetres(1);
       return true;
     case '2':
       mm = number;
-      f = metres(0);
-      f.MetricLengthUnit = Unit(BaseUnit::Meter, MetricPrefix::Milli);
+      f = millimetres(0);
       return true;
     case '3':
       mm = number * 25.4;

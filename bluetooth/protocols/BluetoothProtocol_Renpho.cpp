@@ -5,7 +5,6 @@
 #include "base/core/CrashLog.h"
 #include "base/core/StringUtils.h"
 #include "bluetooth/protocols/ToolReadings.h"
-#include "editcore/units/Unit.h"
 
 const char* const BluetoothProtocol_Renpho::characteristic_uuid = "0783b03e-8535-b5a0-7140-a304d2495cb8";
 const char* const BluetoothProtocol_Renpho::service_uuid = "0783b03e-8535-b5a0-7140-a304d2495cb7";
@@ -28,8 +27,7 @@ void BluetoothProtocol_Renpho::on_characteristic_data_received(const std::string
   double mm = 0;
   if (u == 'M') {
     mm = n;
-    f = tool_readings::metres(1);
-    f.MetricLengthUnit = Unit(BaseUnit::Meter, MetricPrefix::Centi);
+    f = tool_readings::centimetres(1);
   } else if (u == 'I') {
     mm = n / 10.0 * 2.54;
     f = tool_readings::inches(2);

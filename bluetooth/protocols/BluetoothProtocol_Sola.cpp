@@ -105,13 +105,12 @@ void BluetoothProtocol_SolaCito::parse_line(const std::string& text) {
       return;
   }
   const double number = parse_decimal(fields[2].c_str());
-  DimensionFormat f = tool_readings::metres(0);
+  DimensionFormat f;
   double mm = number;
   if (fields[3] == "mm") {
-    f.MetricLengthUnit = Unit(BaseUnit::Meter, MetricPrefix::Milli);
+    f = tool_readings::millimetres(0);
   } else if (fields[3] == "cm") {
-    f.MetricLengthUnit = Unit(BaseUnit::Meter, MetricPrefix::Centi);
-    f.NMetricLengthDecimals = 1;
+    f = tool_readings::centimetres(1);
     mm = number * 10;
   } else {
     return;

@@ -4,7 +4,6 @@
 
 #include "bluetooth/backend/BluetoothBackend_LE.h"
 #include "bluetooth/protocols/ToolReadings.h"
-#include "editcore/units/Unit.h"
 
 const char* const BluetoothProtocol_eTape16::characteristic_uuid = "23455102-8322-1805-a3da-78e4000c659c";
 const char* const BluetoothProtocol_eTape16::service_uuid = "23455100-8322-1805-a3da-78e4000c659c";
@@ -23,11 +22,8 @@ DimensionFormat etape_format(int code) {
       return inches(1);
     case 3:
       return feet(2);
-    case 4: {
-      DimensionFormat f = metres(1);
-      f.MetricLengthUnit = Unit(BaseUnit::Meter, MetricPrefix::Centi);
-      return f;
-    }
+    case 4:
+      return centimetres(1);
     default:
       return DimensionFormat();
   }

@@ -32,11 +32,8 @@ DimensionFormat leica_length_format(uint8_t code) {
       return metres(4);
     case 2:
       return metres(2);
-    case 3: {
-      DimensionFormat f = metres(1);
-      f.MetricLengthUnit = Unit(BaseUnit::Meter, MetricPrefix::Milli);
-      return f;
-    }
+    case 3:
+      return millimetres(1);
     case 4:
       return feet(2);
     case 5:

@@ -195,11 +195,7 @@ TEST(BluetoothProtocol_LeicaLETest, D810PairsEachFloatWithTheUnitCodeThatFollows
       {"float payload of 3 bytes", {{kDistance, {0, 0, 0xc0}}, {kDistanceUnit, {0}}}, {}},
       {"float payload of 5 bytes", {{kDistance, {0, 0, 0xc0, 0x3f, 0}}, {kDistanceUnit, {0}}}, {}},
       {"an empty unit payload keeps the float", {{kDistance, leica_float(1.0f)}, {kDistanceUnit, {}}, {kDistanceUnit, {3, 9}}},
-       {{UnitClass::Length, 1000, [] {
-          DimensionFormat f = metres(1);
-          f.MetricLengthUnit = Unit(BaseUnit::Meter, MetricPrefix::Milli);
-          return f;
-        }()}}},
+       {{UnitClass::Length, 1000, shown_in_metric(MetricPrefix::Milli, 1)}}},
       {"float bytes of zero", {{kDistance, {0, 0, 0, 0}}, {kDistanceUnit, {0}}}, {{UnitClass::Length, 0, metres(3)}}},
       // The byte decoder reads exponent 255 by the plain formula: the
       // infinity and NaN patterns are 2^128 and 1.5 * 2^128, passed on.

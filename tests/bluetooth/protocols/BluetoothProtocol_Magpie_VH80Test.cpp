@@ -29,11 +29,7 @@ std::string magpie_line(const std::string& number, const std::string& code) {
   return "A1=" + number + ",Unit=" + code + "\r\n";
 }
 
-DimensionFormat metric(int8_t prefix, int decimals) {
-  DimensionFormat f = shown_as(DimensionTemplate::LengthDecimalMetric, BaseUnit::Meter, decimals);
-  f.MetricLengthUnit = Unit(BaseUnit::Meter, prefix);
-  return f;
-}
+DimensionFormat metric(int8_t prefix, int decimals) { return shown_in_metric(prefix, decimals); }
 
 TEST(BluetoothProtocol_Magpie_VH80Test, SubscribesToTransmitListsBothAndTakesNoCommand) {
   expect_notifications_in_turn([] { return std::make_shared<Magpie>(); }, {kMagpieTx});

@@ -28,11 +28,7 @@ std::string renpho_frame(const std::string& digits, char state, char unit = 'M')
   return f;
 }
 
-DimensionFormat centimetres1() {
-  DimensionFormat f = shown_as(DimensionTemplate::LengthDecimalMetric, BaseUnit::Meter, 1);
-  f.MetricLengthUnit = Unit(BaseUnit::Meter, MetricPrefix::Centi);
-  return f;
-}
+DimensionFormat centimetres1() { return shown_in_metric(MetricPrefix::Centi, 1); }
 
 TEST(BluetoothProtocol_RenphoTest, SubscribesAndTakesNoCommand) {
   ASSERT_EQ(renpho_frame("1234", 'S').size(), 20u);

@@ -146,10 +146,8 @@ TEST(BluetoothProtocol_SolaTest, GoSmartJoinsNotificationsAndDropsAHundredBytesW
 }
 
 TEST(BluetoothProtocol_SolaTest, CitoBLines) {
-  DimensionFormat cm = shown_as(DimensionTemplate::LengthDecimalMetric, BaseUnit::Meter, 1);
-  cm.MetricLengthUnit = Unit(BaseUnit::Meter, MetricPrefix::Centi);
-  DimensionFormat mm = shown_as(DimensionTemplate::LengthDecimalMetric, BaseUnit::Meter, 0);
-  mm.MetricLengthUnit = Unit(BaseUnit::Meter, MetricPrefix::Milli);
+  const DimensionFormat cm = shown_in_metric(MetricPrefix::Centi, 1);
+  const DimensionFormat mm = shown_in_metric(MetricPrefix::Milli, 0);
   const struct {
     const char* name;
     std::string line;

@@ -40,11 +40,7 @@ std::vector<uint8_t> count_bytes(int16_t count) { return {uint8_t(count & 0xff),
 // A unit record: the display unit code and the modifier byte.
 std::vector<uint8_t> unit_record(uint8_t code, uint8_t modifiers = 0) { return {code, modifiers}; }
 
-DimensionFormat centimetres1() {
-  DimensionFormat f = shown_as(DimensionTemplate::LengthDecimalMetric, BaseUnit::Meter, 1);
-  f.MetricLengthUnit = Unit(BaseUnit::Meter, MetricPrefix::Centi);
-  return f;
-}
+DimensionFormat centimetres1() { return shown_in_metric(MetricPrefix::Centi, 1); }
 
 TEST(BluetoothProtocol_eTape16Test, SubscribesToTheCountsAndTakesNoCommand) {
   expect_notifications_in_turn([] { return std::make_shared<BluetoothProtocol_eTape16>(); }, {kCountUuid});

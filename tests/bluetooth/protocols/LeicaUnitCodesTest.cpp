@@ -24,11 +24,7 @@ struct Expected {
   DimensionFormat format;
 };
 
-DimensionFormat millimetres(int decimals) {
-  DimensionFormat f = shown_as(DimensionTemplate::LengthDecimalMetric, BaseUnit::Meter, decimals);
-  f.MetricLengthUnit = Unit(BaseUnit::Meter, MetricPrefix::Milli);
-  return f;
-}
+DimensionFormat millimetres(int decimals) { return shown_in_metric(MetricPrefix::Milli, decimals); }
 
 // The distance table, code by code.
 Expected distance_expected(int code) {
