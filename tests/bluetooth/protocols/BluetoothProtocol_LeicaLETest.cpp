@@ -187,6 +187,7 @@ TEST(BluetoothProtocol_LeicaLETest, D810PairsEachFloatWithTheUnitCodeThatFollows
       {"a unit code without a pending float", {{kDistanceUnit, {0}}}, {}},
       {"a second unit code after an emission", {{kDistance, leica_float(1.0f)}, {kDistanceUnit, {0}}, {kDistanceUnit, {0}}},
        {{UnitClass::Length, 1000, metres(3)}}},
+      // Kept as the tools' own software converts: by 57.3, not 180 / pi.
       {"the angle by 57.3", {{kAngle, leica_float(1.0f)}, {kAngleUnit, {0}}}, {{UnitClass::Angle, 57.3, degrees2()}}},
       {"an area code", {{kDistance, leica_float(1.5f)}, {kDistanceUnit, {100}}},
        {{UnitClass::Area, 1.5e6, shown_as(DimensionTemplate::AreaDecimalMetric, BaseUnit::Meter2, 3)}}},
