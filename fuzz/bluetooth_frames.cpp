@@ -18,14 +18,21 @@
 #include "bluetooth/protocols/BluetoothProtocol_BoschPLR.h"
 #include "bluetooth/protocols/BluetoothProtocol_Cem.h"
 #include "bluetooth/protocols/BluetoothProtocol_Einhell_TE_LD_60.h"
+#include "bluetooth/protocols/BluetoothProtocol_Fnirsi_IR40.h"
 #include "bluetooth/protocols/BluetoothProtocol_General_DigitalAngleFinder.h"
 #include "bluetooth/protocols/BluetoothProtocol_HiltiPD38.h"
 #include "bluetooth/protocols/BluetoothProtocol_Laitz.h"
+#include "bluetooth/protocols/BluetoothProtocol_Laserliner_LaserRangeMasterT4Pro.h"
+#include "bluetooth/protocols/BluetoothProtocol_LeicaLE.h"
 #include "bluetooth/protocols/BluetoothProtocol_Leica_D3a.h"
 #include "bluetooth/protocols/BluetoothProtocol_LomvumE60.h"
+#include "bluetooth/protocols/BluetoothProtocol_Magpie_VH80.h"
 #include "bluetooth/protocols/BluetoothProtocol_MeetMidekeNoyafa.h"
 #include "bluetooth/protocols/BluetoothProtocol_Mileseey.h"
+#include "bluetooth/protocols/BluetoothProtocol_Renpho.h"
+#include "bluetooth/protocols/BluetoothProtocol_Sola.h"
 #include "bluetooth/protocols/BluetoothProtocol_Stanley.h"
+#include "bluetooth/protocols/BluetoothProtocol_eTape16.h"
 #include "support/FuzzBackend_LE.h"
 #include "support/FuzzBackend_RFCOMM.h"
 
@@ -104,6 +111,42 @@ const std::vector<FuzzedProtocol>& fuzzed_protocols() {
       one_reading_a_notification<BluetoothProtocol_Stanley_TLM99s>(),
       one_reading_a_notification<BluetoothProtocol_Stanley_TLM99si>(),
       one_reading_a_notification<BluetoothProtocol_Stanley_TLM165si>(),
+      // The protocols that gather a reading over several notifications.
+      {[] { return std::make_shared<BluetoothProtocol_Fnirsi_IR40>(); },
+       &BluetoothProtocol_Fnirsi_IR40::get_gatt_characteristics,
+       [](const BluetoothProtocol& p) {
+         // An announced length is at most 0xffff bytes; one delivery adds at most 255.
+         return static_cast<const BluetoothProtocol_Fnirsi_IR40&>(p).get_message_buffer().size() < 0xffff + 256;
+       }},
+      {[] { return std::make_shared<BluetoothProtocol_Laserliner_LaserRangeMasterT4Pro>(); },
+       &BluetoothProtocol_Laserliner_LaserRangeMasterT4Pro::get_gatt_characteristics,
+       [](const BluetoothProtocol& p) {
+         return static_cast<const BluetoothProtocol_Laserliner_LaserRangeMasterT4Pro&>(p).get_line_buffer().size() <=
+                BluetoothProtocol_Laserliner_LaserRangeMasterT4Pro::max_line_size;
+       }},
+      {[] { return std::make_shared<BluetoothProtocol_LeicaD810>(); },
+       [] { return BluetoothProtocol_LeicaD810::get_gatt_characteristics(BluetoothDeviceID(17)); }, &keeps_nothing},
+      {[] { return std::make_shared<BluetoothProtocol_LeicaX4>(); }, &BluetoothProtocol_LeicaX4::get_gatt_characteristics,
+       &keeps_nothing},
+      {[] { return std::make_shared<BluetoothProtocol_Magpie_VH80>(); },
+       &BluetoothProtocol_Magpie_VH80::get_gatt_characteristics,
+       [](const BluetoothProtocol& p) {
+         return static_cast<const BluetoothProtocol_Magpie_VH80&>(p).get_line_buffer().size() <=
+                BluetoothProtocol_Magpie_VH80::max_line_size;
+       }},
+      one_reading_a_notification<BluetoothProtocol_Renpho>(),
+      {[] { return std::make_shared<BluetoothProtocol_SolaGoSmart>(); },
+       &BluetoothProtocol_SolaGoSmart::get_gatt_characteristics,
+       [](const BluetoothProtocol& p) {
+         return static_cast<const BluetoothProtocol_SolaGoSmart&>(p).get_line_size() <
+                BluetoothProtocol_SolaGoSmart::max_line_size;
+       }},
+      {[] { return std::make_shared<BluetoothProtocol_SolaCito>(); }, &BluetoothProtocol_SolaCito::get_gatt_characteristics,
+       [](const BluetoothProtocol& p) {
+         return static_cast<const BluetoothProtocol_SolaCito&>(p).get_line_size() < BluetoothProtocol_SolaCito::max_line_size;
+       }},
+      // Each count starts a read that the next delivery completes.
+      one_reading_a_notification<BluetoothProtocol_eTape16>(),
   };
   return table;
 }

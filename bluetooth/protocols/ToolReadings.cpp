@@ -28,6 +28,18 @@ DimensionFormat metres(uint8_t decimals) {
                              decimals);
 }
 
+DimensionFormat centimetres(uint8_t decimals) {
+  DimensionFormat f = metres(decimals);
+  f.MetricLengthUnit = Unit(BaseUnit::Meter, MetricPrefix::Centi);
+  return f;
+}
+
+DimensionFormat millimetres(uint8_t decimals) {
+  DimensionFormat f = metres(decimals);
+  f.MetricLengthUnit = Unit(BaseUnit::Meter, MetricPrefix::Milli);
+  return f;
+}
+
 DimensionFormat feet(uint8_t decimals) {
   return tool_decimal_format(&DimensionFormat::LengthTemplate, DimensionTemplate::LengthDecimalImperial,
                              &DimensionFormat::ImperialLengthUnit, BaseUnit::Foot,

@@ -13,6 +13,10 @@ namespace tool_readings {
 
 // Lengths in metres with decimals places.
 DimensionFormat metres(uint8_t decimals);
+// Lengths in centimetres with decimals places.
+DimensionFormat centimetres(uint8_t decimals);
+// Lengths in millimetres with decimals places.
+DimensionFormat millimetres(uint8_t decimals);
 // Lengths in decimal feet.
 DimensionFormat feet(uint8_t decimals);
 // Lengths in decimal inches.

@@ -30,6 +30,19 @@ void FuzzBackend_LE::enable_notification_for_characteristic(const std::string&,
   if (on_done) on_done(nullptr);
 }
 
+void FuzzBackend_LE::read_characteristic(const std::string& uuid, std::function<void(std::vector<uint8_t>)> on_read) {
+  reads_.push_back({uuid, std::move(on_read)});
+}
+
 void FuzzBackend_LE::deliver(const std::string& uuid, const uint8_t* data, int size) {
-  if (protocol_) protocol_->on_characteristic_data_received(uuid, std::vector<uint8_t>(data, data + size));
+  std::vector<uint8_t> bytes(data, data + size);
+  if (!reads_.empty()) {
+    PendingRead read = std::move(reads_.front());
+    reads_.pop_front();
+    // As the real back end: the protocol sees the value, then the caller's completion.
+    if (protocol_) protocol_->on_characteristic_data_received(read.uuid, bytes);
+    if (read.on_read) read.on_read(bytes);
+    return;
+  }
+  if (protocol_) protocol_->on_characteristic_data_received(uuid, bytes);
 }

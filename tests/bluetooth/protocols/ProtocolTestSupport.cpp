@@ -107,6 +107,12 @@ DimensionFormat shown_as(DimensionTemplate t, int32_t base_unit, int decimals, u
   return f;
 }
 
+DimensionFormat shown_in_metric(int8_t prefix, int decimals) {
+  DimensionFormat f = shown_as(DimensionTemplate::LengthDecimalMetric, BaseUnit::Meter, decimals);
+  f.MetricLengthUnit = Unit(BaseUnit::Meter, prefix);
+  return f;
+}
+
 void expect_value(const ResponseRecorder::Recorded& got, const ExpectedValue& expected, const std::string& name) {
   EXPECT_TRUE(got.has_value) << name;
   EXPECT_EQ(got.unit_class, expected.unit_class) << name;

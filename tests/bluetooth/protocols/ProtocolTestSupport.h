@@ -54,6 +54,9 @@ std::vector<uint8_t> text_bytes(const std::string& text);
 // lookup, apart from how the protocols fill the members.
 DimensionFormat shown_as(DimensionTemplate t, int32_t base_unit, int decimals, uint16_t fraction = 0);
 
+// The metric length format with metre prefix (a MetricPrefix) and decimals.
+DimensionFormat shown_in_metric(int8_t prefix, int decimals);
+
 // One reading as a protocol must report it.
 struct ExpectedValue {
   UnitClass unit_class;
