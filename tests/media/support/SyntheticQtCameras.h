@@ -5,6 +5,7 @@
 // cameras with the plugin's prefix count; a web cam on the machine is not
 // looked at.
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -37,3 +38,6 @@ class SyntheticQtCameras {
  private:
   QTemporaryDir dir_;
 };
+
+// Log lines read as text in test failures.
+inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }

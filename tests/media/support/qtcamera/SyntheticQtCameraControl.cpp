@@ -153,7 +153,7 @@ void SyntheticQtCameraControl::push_frame() {
   } else {
     frame = make_frame(number_, width_, height_, format_);
   }
-  if (frame.isValid() && special.isEmpty())
+  if (frame.isValid() && special != "short")
     SyntheticQtCameraScript::note(QString("frame %1 %2x%3").arg(number_).arg(frame.width()).arg(frame.height()));
   surface->present(frame);
 }
