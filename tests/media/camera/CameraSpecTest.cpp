@@ -11,6 +11,9 @@
 #include "base/json/JsonParser.h"
 #include "media/camera/CameraBackend.h"
 #include "media/camera/CameraSpec.h"
+#include "media/camera/VNError_CameraBackendMismatch.h"
+#include "media/camera/VNError_QtCamera_MultipleDifferentStreams.h"
+#include "media/camera/VNError_QtCamera_NotFound.h"
 #include "media/camera/VNError_UnknownCameraBackend.h"
 #include "media/support/SyntheticCameraBackend.h"
 #include "media/support/SyntheticCameraSpec.h"
@@ -275,12 +278,37 @@ INSTANTIATE_TEST_SUITE_P(
         ScoreCase{"daheng_and_basler", {kDaheng, "a", "n"}, {kBasler, "a", "n"}, 0}),
     [](const ::testing::TestParamInfo<ScoreCase>& info) { return std::string(info.param.name); });
 
-TEST(CameraErrors, UnknownBackendText) {
-  ScopedTranslationPool pool;
-  register_error_texts(pool.pool());
-  VNError_UnknownCameraBackend e;
-  EXPECT_EQ(e.get_message(), "Unknown camera backend");
-  EXPECT_EQ(e.get_short_message(), "Unknown camera backend");
+TEST(CameraErrors, TextsAndShortForms) {
+  struct Row {
+    const char* name;
+    std::shared_ptr<VNError> error;
+    const char* message;
+    const char* short_message;  // with the short texts in the pool
+  };
+  const Row rows[] = {
+      {"unknown back end", std::make_shared<VNError_UnknownCameraBackend>(), "Unknown camera backend",
+       "Unknown camera backend"},
+      {"other system", std::make_shared<VNError_CameraBackendMismatch>("Cam A"),
+       "Camera 'Cam A' was configured on a different system.", "Cam A: other system"},
+      {"not connected", std::make_shared<VNError_QtCamera_NotFound>("Web cam"),
+       "Camera with name 'Web cam' is not connected.", "Web cam is missing"},
+      {"another stream", std::make_shared<VNError_QtCamera_MultipleDifferentStreams>(),
+       "Cannot start video because another stream with different settings is active.",
+       "Cannot start video because another stream with different settings is active."},
+  };
+  for (bool with_short : {false, true}) {
+    ScopedTranslationPool pool;
+    register_error_texts(pool.pool());
+    if (with_short) {
+      pool.add("error:CameraBackendMismatch-short", "{}: other system");
+      pool.add("error:QtCamera_NotFound-short", "{} is missing");
+      pool.add("error:QtCamera_MultipleDifferentStreams-short", "not used");
+    }
+    for (const Row& r : rows) {
+      EXPECT_EQ(r.error->get_message(), r.message) << r.name;
+      EXPECT_EQ(r.error->get_short_message(), with_short ? r.short_message : r.message) << r.name;
+    }
+  }
 }
 
 }  // namespace
