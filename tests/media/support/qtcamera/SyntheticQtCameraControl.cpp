@@ -19,7 +19,7 @@ struct Yuv {
 };
 
 // The four blocks: top left grey (its luma counts the frames), top right
-// red, bottom left blue, bottom right yellow-green.
+// red, bottom left blue, bottom right green.
 Yuv block_colour(int number, bool right, bool bottom) {
   if (!right && !bottom) return {40 + 25 * (number % 8), 128, 128};
   if (right && !bottom) return {81, 90, 240};
