@@ -127,7 +127,26 @@ struct Camera {
   bool started = false;
 };
 
-void report(benchmark::State& state, Clock::duration ours, Clock::duration floor, double limit) {
+// Presents frame to the camera's surface and runs the floor, in turn, so
+// that a busy machine slows both alike; reports both and their ratio.
+template <typename Floor>
+void run_against_floor(benchmark::State& state, Camera& camera, const QVideoFrame& frame, Floor floor_step,
+                       double limit) {
+  if (!camera.started) {
+    state.SkipWithError("the synthetic camera did not start (VINDRAL_SYNTHETIC_CAMERA_PLUGINS)");
+    return;
+  }
+  Clock::duration ours{}, floor{};
+  const int64_t before = camera.stream->conversions();
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    camera.surface->present(frame);
+    const auto middle = Clock::now();
+    floor_step();
+    floor += Clock::now() - middle;
+    ours += middle - start;
+  }
+  if (camera.stream->conversions() - before != state.iterations()) state.SkipWithError("frames were not converted");
   const double n = double(state.iterations());
   state.counters["vindral_ms"] = std::chrono::duration<double, std::milli>(ours).count() / n;
   state.counters["floor_ms"] = std::chrono::duration<double, std::milli>(floor).count() / n;
@@ -138,10 +157,6 @@ void report(benchmark::State& state, Clock::duration ours, Clock::duration floor
 void BM_YuyvAgainstOneScale(benchmark::State& state) {
   constexpr int kWidth = 1920, kHeight = 1080;
   Camera camera(kWidth, kHeight, "yuyv");
-  if (!camera.started) {
-    state.SkipWithError("the synthetic camera did not start (VINDRAL_SYNTHETIC_CAMERA_PLUGINS)");
-    return;
-  }
   const QVideoFrame frame = yuyv_frame(kWidth, kHeight);
   QVideoFrame mapped(frame);
   mapped.map(QAbstractVideoBuffer::ReadOnly);
@@ -152,45 +167,21 @@ void BM_YuyvAgainstOneScale(benchmark::State& state) {
   const int source_stride[4] = {mapped.bytesPerLine(), 0, 0, 0};
   uint8_t* target[4] = {picture->data, nullptr, nullptr, nullptr};
   const int target_stride[4] = {picture->bytes_per_row, 0, 0, 0};
-  Clock::duration ours{}, floor{};
-  const int64_t before = camera.stream->conversions();
-  for (auto _ : state) {
-    const auto start = Clock::now();
-    camera.surface->present(frame);
-    const auto middle = Clock::now();
-    sws_scale(context, source, source_stride, 0, kHeight, target, target_stride);
-    floor += Clock::now() - middle;
-    ours += middle - start;
-  }
-  if (camera.stream->conversions() - before != state.iterations()) state.SkipWithError("frames were not converted");
+  run_against_floor(
+      state, camera, frame, [&] { sws_scale(context, source, source_stride, 0, kHeight, target, target_stride); },
+      1.2);
   sws_freeContext(context);
   mapped.unmap();
-  report(state, ours, floor, 1.2);
 }
 BENCHMARK(BM_YuyvAgainstOneScale)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(40)->Repetitions(5);
 
 void BM_JpegAgainstLibjpegToRgba(benchmark::State& state) {
   constexpr int kWidth = 1280, kHeight = 720;
   Camera camera(kWidth, kHeight, "jpeg");
-  if (!camera.started) {
-    state.SkipWithError("the synthetic camera did not start (VINDRAL_SYNTHETIC_CAMERA_PLUGINS)");
-    return;
-  }
   const std::vector<uint8_t> bytes = jpeg_bytes(kWidth, kHeight);
-  const QVideoFrame frame = jpeg_frame(bytes, kWidth, kHeight);
   auto picture = BitmapImage::create(kWidth, kHeight, PixelFormat::RGBA8).value();
-  Clock::duration ours{}, floor{};
-  const int64_t before = camera.stream->conversions();
-  for (auto _ : state) {
-    const auto start = Clock::now();
-    camera.surface->present(frame);
-    const auto middle = Clock::now();
-    libjpeg_to_rgba(bytes, *picture);
-    floor += Clock::now() - middle;
-    ours += middle - start;
-  }
-  if (camera.stream->conversions() - before != state.iterations()) state.SkipWithError("frames were not converted");
-  report(state, ours, floor, 1.5);
+  run_against_floor(
+      state, camera, jpeg_frame(bytes, kWidth, kHeight), [&] { libjpeg_to_rgba(bytes, *picture); }, 1.5);
 }
 BENCHMARK(BM_JpegAgainstLibjpegToRgba)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(40)->Repetitions(5);
 

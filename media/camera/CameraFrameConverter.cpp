@@ -4,7 +4,11 @@
 #include <cstdio>
 #include <cstring>
 
+#include <QBuffer>
+#include <QByteArray>
 #include <QImage>
+#include <QImageReader>
+#include <QRect>
 
 extern "C" {
 #include <libswscale/swscale.h>
@@ -79,9 +83,18 @@ bool CameraFrameConverter::convert_yuyv(const CameraFrame& frame, BitmapImage& p
   return sws_scale(scaler_, source, source_stride, 0, frame.height, target, target_stride) == frame.height;
 }
 
-QImage CameraFrameConverter::decode_jpeg(const CameraFrame& frame) {
+QImage CameraFrameConverter::decode_jpeg(const CameraFrame& frame) const {
   if (frame.size > size_t(INT32_MAX)) return {};
-  QImage decoded = QImage::fromData(frame.data, static_cast<int>(frame.size), "JPEG");
+  QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(frame.data), int(frame.size));
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::ReadOnly);
+  QImageReader reader(&buffer, "JPEG");
+  // A few bytes may claim a huge picture: only what the frame shows is decoded.
+  const QSize claimed = reader.size();
+  if (!claimed.isValid() || uint64_t(claimed.width()) * uint64_t(claimed.height()) > max_pixels_) return {};
+  if (claimed.width() > frame.width || claimed.height() > frame.height)
+    reader.setClipRect(QRect(0, 0, std::min(claimed.width(), frame.width), std::min(claimed.height(), frame.height)));
+  QImage decoded = reader.read();
   if (decoded.isNull()) return {};
   return decoded.convertToFormat(QImage::Format_RGBA8888);
 }

@@ -4,7 +4,8 @@
 // of the small pool is reused only while the pool holds its only reference
 // and has the frame's size, so in the steady state two pictures serve every
 // frame. Frames that are malformed, not positive or above the pixel cap
-// give no picture. Not thread-safe: one owner.
+// give no picture, and so does a JPEG that claims more pixels than the
+// cap. Not thread-safe: one owner.
 
 #include <cstdint>
 #include <memory>
@@ -36,7 +37,7 @@ class CameraFrameConverter {
  private:
   std::shared_ptr<BitmapImage> take_picture(int32_t width, int32_t height);
   bool convert_yuyv(const CameraFrame& frame, BitmapImage& picture);
-  static QImage decode_jpeg(const CameraFrame& frame);
+  QImage decode_jpeg(const CameraFrame& frame) const;
   static void copy_jpeg(const QImage& decoded, BitmapImage& picture);
 
   uint64_t max_pixels_;

@@ -17,6 +17,7 @@
 #include "media/image/BitmapImage.h"
 #include "media/image/ImageReader_JPEG.h"
 #include "media/image/ImageWriter_JPEG.h"
+#include "media/support/TestImages.h"
 
 namespace CameraFrameConverterTest {
 
@@ -155,6 +156,8 @@ TEST(FrameConverter, FramesThatGiveNoPicture) {
   const std::vector<uint8_t> jpeg = ImageWriter_JPEG(90).write(four_blocks(16, 16), nullptr);
   const std::vector<uint8_t> not_jpeg(200, 0x5a);
   const std::vector<uint8_t> cut_short(jpeg.begin(), jpeg.begin() + 20);
+  // A few bytes whose header claims 9000 x 9000: above the cap, never decoded.
+  const std::vector<uint8_t> huge_claim = with_frame_size(make_test_jpeg(16, 16, 3, {}, 80), 9000, 9000);
   std::vector<uint8_t> big(64);
   struct Row {
     const char* name;
@@ -180,6 +183,7 @@ TEST(FrameConverter, FramesThatGiveNoPicture) {
       {"another pixel format", frame_of(CameraFrame::Format::other, 8, 4, 16, yuyv)},
       {"JPEG that does not decode", frame_of(CameraFrame::Format::jpeg, 16, 16, 0, not_jpeg)},
       {"JPEG cut inside its header", frame_of(CameraFrame::Format::jpeg, 16, 16, 0, cut_short)},
+      {"JPEG claiming more pixels than the cap", frame_of(CameraFrame::Format::jpeg, 16, 16, 0, huge_claim)},
   };
   CameraFrameConverter converter(kCap);
   for (const Row& r : rows) EXPECT_EQ(converter.convert(r.frame), nullptr) << r.name;
