@@ -27,6 +27,7 @@ extern "C" {
 #include "desktop/camera/MyVideoSurface.h"
 #include "desktop/camera/QtCameraBackend.h"
 #include "desktop/camera/TextureGenerator_Camera_Factory_Qt.h"
+#include "editcore/graphics/textures/TextureGenerator_Camera.h"
 #include "media/camera/CameraSpec.h"
 #include "media/image/BitmapImage.h"
 #include "media/image/ImageWriter_JPEG.h"

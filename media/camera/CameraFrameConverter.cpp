@@ -4,16 +4,11 @@
 #include <cstdio>
 #include <cstring>
 
-#include <QBuffer>
-#include <QByteArray>
-#include <QImage>
-#include <QImageReader>
-#include <QRect>
-
 extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include "media/camera/CameraJpegDecoder.h"
 #include "media/image/BitmapImage.h"
 
 namespace {
@@ -40,11 +35,11 @@ std::shared_ptr<BitmapImage> CameraFrameConverter::convert(const CameraFrame& fr
   if (frame.format == CameraFrame::Format::other) return nullptr;
   if (frame.format == CameraFrame::Format::yuyv && !frame_fits_yuyv(frame)) return nullptr;
   if (frame.format == CameraFrame::Format::jpeg) {
-    // Decoded first, so that a JPEG that does not decode costs no picture.
-    QImage decoded = decode_jpeg(frame);
-    if (decoded.isNull()) return nullptr;
+    // The header first, so that a JPEG that does not decode costs no picture.
+    CameraJpegDecoder decoder;
+    if (!decoder.read_header(frame.data, frame.size, max_pixels_)) return nullptr;
     std::shared_ptr<BitmapImage> picture = take_picture(frame.width, frame.height);
-    if (picture) copy_jpeg(decoded, *picture);
+    if (!picture || !decoder.decode_into(*picture)) return nullptr;
     return picture;
   }
   std::shared_ptr<BitmapImage> picture = take_picture(frame.width, frame.height);
@@ -83,25 +78,3 @@ bool CameraFrameConverter::convert_yuyv(const CameraFrame& frame, BitmapImage& p
   return sws_scale(scaler_, source, source_stride, 0, frame.height, target, target_stride) == frame.height;
 }
 
-QImage CameraFrameConverter::decode_jpeg(const CameraFrame& frame) const {
-  if (frame.size > size_t(INT32_MAX)) return {};
-  QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(frame.data), int(frame.size));
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::ReadOnly);
-  QImageReader reader(&buffer, "JPEG");
-  // A few bytes may claim a huge picture: only what the frame shows is decoded.
-  const QSize claimed = reader.size();
-  if (!claimed.isValid() || uint64_t(claimed.width()) * uint64_t(claimed.height()) > max_pixels_) return {};
-  if (claimed.width() > frame.width || claimed.height() > frame.height)
-    reader.setClipRect(QRect(0, 0, std::min(claimed.width(), frame.width), std::min(claimed.height(), frame.height)));
-  QImage decoded = reader.read();
-  if (decoded.isNull()) return {};
-  return decoded.convertToFormat(QImage::Format_RGBA8888);
-}
-
-void CameraFrameConverter::copy_jpeg(const QImage& decoded, BitmapImage& picture) {
-  const int32_t width = std::min(picture.width, decoded.width());
-  const int32_t height = std::min(picture.height, decoded.height());
-  if (width < picture.width || height < picture.height) picture.fill(0x000000ffu);
-  for (int32_t y = 0; y < height; ++y) std::memcpy(picture.row(y), decoded.constScanLine(y), size_t(width) * 4);
-}

@@ -11,8 +11,6 @@
 #include <memory>
 #include <vector>
 
-#include <QImage>
-
 #include "media/camera/CameraFrame.h"
 
 struct BitmapImage;
@@ -37,8 +35,6 @@ class CameraFrameConverter {
  private:
   std::shared_ptr<BitmapImage> take_picture(int32_t width, int32_t height);
   bool convert_yuyv(const CameraFrame& frame, BitmapImage& picture);
-  QImage decode_jpeg(const CameraFrame& frame) const;
-  static void copy_jpeg(const QImage& decoded, BitmapImage& picture);
 
   uint64_t max_pixels_;
   SwsContext* scaler_ = nullptr;  // kept for frames of one size
