@@ -150,6 +150,22 @@ TEST_F(Stream, StartErrorsLeaveTheRunningStreamAlone) {
   EXPECT_TRUE(frames(2)) << "still streaming";
 }
 
+TEST_F(Stream, SizesAreAskedOfQtAsTheyAre) {
+  struct Row {
+    int width, height;
+    const char* applied;
+  };
+  for (const Row& r : {Row{0, 0, "settings 0x0 none 0-0"}, Row{-4, 48, "settings -4x48 none 0-0"},
+                       Row{100000, 100000, "settings 100000x100000 none 0-0"}}) {
+    SyntheticQtCameras::clear_log();
+    Generator g = make_generator();
+    ASSERT_TRUE(g->start_camera(spec_of("cam", "Synthetic camera", r.width, r.height)).ok()) << r.applied;
+    EXPECT_EQ(SyntheticQtCameras::log("settings"), QStringList({r.applied}));
+    g.reset();
+    EXPECT_EQ(SyntheticQtCameras::log("unload").size(), 1) << r.applied;
+  }
+}
+
 TEST_F(Stream, ACameraIsFoundByItsDescriptionWhenItsDeviceMoved) {
   ScopedTranslationPool pool;
   register_error_texts(pool.pool());

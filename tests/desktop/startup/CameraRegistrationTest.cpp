@@ -1,6 +1,7 @@
 // The start-up registers the system camera's back end and generator factory
 // once per process, before the preferences load: a stored system camera is
-// read back instead of being dropped as an unknown back end.
+// read back instead of being dropped as an unknown back end, and, with Qt's
+// own camera service only, reported as not connected when started.
 
 #include <gtest/gtest.h>
 
@@ -22,7 +23,10 @@
 #include "media/camera/CameraBackend_Multiplexer.h"
 #include "media/camera/CameraBackend_Qt.h"
 #include "media/camera/CameraSpec.h"
+#include "media/camera/VNError_QtCamera_NotFound.h"
+#include "base/i18n/BuiltinErrorTexts.h"
 #include "support/QtSpin.h"
+#include "support/TestTranslations.h"
 
 namespace CameraRegistrationTest {
 
@@ -37,6 +41,10 @@ VNErrorPtr run_init_singletons2() {
   EXPECT_TRUE(spin_until([&] { return done.load(); }, 120000));
   worker.join();
   return result;
+}
+
+std::shared_ptr<const CameraSpec> selected_camera(AppPreferences_Qt& prefs) {
+  return prefs.camera_prefs().selected_camera;
 }
 
 int qt_factories() {
@@ -69,9 +77,15 @@ TEST(CameraRegistration, AStoredSystemCameraSurvivesStartUpsThatRegisterOnce) {
     ASSERT_NE(selected, nullptr) << "run " << run << ": the stored camera was read back";
     EXPECT_EQ(selected->writeJson(false), stored);
   }
-  EXPECT_NE(std::dynamic_pointer_cast<TextureGenerator_Camera_Qt>(
-                create_camera_texture_generator({CameraBackendType::qt_linux, "/dev/video4", "Desk camera"})),
-            nullptr);
+  // Qt's own camera service (no test camera here) has no such camera.
+  ScopedTranslationPool pool;
+  register_error_texts(pool.pool());
+  const auto generator = create_camera_texture_generator(selected_camera(*prefs)->camera);
+  ASSERT_NE(std::dynamic_pointer_cast<TextureGenerator_Camera_Qt>(generator), nullptr);
+  VNResult<void> started = generator->start_camera(selected_camera(*prefs));
+  ASSERT_FALSE(started.ok());
+  EXPECT_NE(dynamic_cast<const VNError_QtCamera_NotFound*>(started.get_error().get()), nullptr);
+  EXPECT_EQ(started.get_error()->get_message(), "Camera with name 'Desk camera' is not connected.");
   shutdown_services();
   AppPreferences_Qt::install(nullptr);
 }
