@@ -15,6 +15,8 @@
 #include "editcore/fileformat/FileVersionInfo.h"
 #include "editcore/graphics/backgrounds/GLBackgroundImage.h"
 #include "fuzz/support/DroppingUploader.h"
+#include "media/camera/CameraBackend_Multiplexer.h"
+#include "media/camera/CameraBackend_Qt.h"
 
 namespace {
 
@@ -29,6 +31,13 @@ std::string dump(const nlohmann::json& j) { return j.dump(-1, ' ', false, nlohma
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static DroppingUploader uploader;
   set_crash_log_uploader(&uploader);
+  // The product's camera back ends, so that "camera" backgrounds are read.
+  static CameraBackend_Qt system_cameras;
+  static CameraBackend_Multiplexer cameras;
+  if (cameras.backends.empty()) {
+    cameras.backends.push_back(&system_cameras);
+    set_global_camera_backend(&cameras);
+  }
   const std::string text(reinterpret_cast<const char*>(data), size);
   JsonParser parser(text);
   const Path bundle("/nonexistent/bundle");

@@ -20,6 +20,7 @@ enum OpenSourceComponent : int {
   OpenSourceComponent_openssl = 18,
   OpenSourceComponent_qt = 30,
   OpenSourceComponent_qtkeychain = 33,
+  OpenSourceComponent_ffmpeg = 34,
   OpenSourceComponent_poppler = 35,
 };
 

@@ -24,6 +24,7 @@
 #include "base/platform/Environment_Qt.h"
 #include "base/platform/GuiThread.h"
 #include "cloud/sync/SyncStateDatabase.h"
+#include "desktop/camera/CameraBackends.h"
 #include "desktop/graphics/FontProvider_Qt.h"
 #include "desktop/library/ImageLibrary_Qt.h"
 #include "desktop/library/LibraryThumbnails.h"
@@ -60,6 +61,9 @@ int64_t seconds_now() {
 }  // namespace
 
 VNErrorPtr init_singletons2() {
+  // Before the preferences: they read the selected camera through the registered back end.
+  CameraBackends::register_all();
+
   static SecurePreferences_Qt secure_preferences;
   set_secure_preferences(&secure_preferences);
 

@@ -15,6 +15,10 @@ class CameraId {
   // Same back end and same id text; the names are not compared.
   bool operator==(const CameraId& other) const;
   bool operator!=(const CameraId& other) const { return !(*this == other); }
+  // How surely other designates the same physical camera: 100, 50 or 0 (no
+  // match). A system camera is recognised by its name across platforms and,
+  // on Linux, after its device name changed.
+  int match_score(const CameraId& other) const;
 
   // {"backend", "id", "name"}; a back end outside the name table is written as "".
   nlohmann::json writeJson() const;

@@ -106,7 +106,7 @@ TEST(LicencesList, NoticesAndNames) {
   struct Case {
     OpenSourceComponent component;
     const char* name;
-    const char* notice_contains;
+    std::string notice_contains;
   } cases[] = {
       {OpenSourceComponent_libjpeg_turbo, "libjpeg-turbo", "Independent JPEG Group"},
       {OpenSourceComponent_zlib, "zlib", "Jean-loup Gailly and Mark Adler"},
@@ -117,6 +117,7 @@ TEST(LicencesList, NoticesAndNames) {
       {OpenSourceComponent_qtkeychain, "QtKeychain", "Frank Osterfeld"},
       {OpenSourceComponent_openssl, "OpenSSL", "Apache License\n                           Version 2.0"},
       {OpenSourceComponent_poppler, "poppler", "GNU GENERAL PUBLIC LICENSE\n                       Version 2"},
+      {OpenSourceComponent_ffmpeg, "FFmpeg", "This software uses the LGPL subset of codecs.\n" + std::string(62, '-')},
       {static_cast<OpenSourceComponent>(5), "UNKNOWN", "UNKNOWN"},
       {static_cast<OpenSourceComponent>(99), "UNKNOWN", "UNKNOWN"},
   };
@@ -130,6 +131,8 @@ TEST(LicencesList, NoticesAndNames) {
   const std::string lgpl = "GNU LESSER GENERAL PUBLIC LICENSE\n                       Version 2.1";
   ASSERT_NE(fribidi.find(lgpl), std::string::npos);
   EXPECT_EQ(fribidi.substr(fribidi.find(lgpl)), exif.substr(exif.find(lgpl)));
+  const std::string ffmpeg = open_source_component_notice(OpenSourceComponent_ffmpeg);
+  EXPECT_EQ(ffmpeg.substr(ffmpeg.find(lgpl)), exif.substr(exif.find(lgpl)));
   for (OpenSourceComponent c : shown_components()) {
     EXPECT_NE(open_source_component_name(c), "UNKNOWN") << c;
     EXPECT_GT(open_source_component_notice(c).size(), 80u) << open_source_component_name(c);

@@ -4,6 +4,7 @@
 
 #include "GroupFixture.h"
 #include "media/camera/CameraBackend.h"
+#include "media/camera/CameraBackend_Qt.h"
 #include "media/camera/CameraSpec.h"
 #include "media/camera/NativeQtCameraBackend.h"
 #include "support/CrashLogRecorder.h"
@@ -12,20 +13,12 @@ namespace {
 
 using nlohmann::json;
 
-// The system cameras' back end of these tests: while one lives it is the
-// registered back end and makes plain settings records for "qt-linux".
-class FakeQtCameraBackend : public CameraBackend {
- public:
-  FakeQtCameraBackend() : previous_(set_global_camera_backend(this)) {}
-  ~FakeQtCameraBackend() override { set_global_camera_backend(previous_); }
-  VNResult<void> init() override { return {}; }
-  bool handles_backend(CameraBackendType type) const override { return type == CameraBackendType::qt_linux; }
-  std::shared_ptr<CameraSpec> create_camera_spec(CameraBackendType type) const override {
-    return handles_backend(type) ? std::make_shared<CameraSpec>() : nullptr;
-  }
-
- private:
-  CameraBackend* previous_;
+// The product's system camera back end, registered while one lives.
+struct RegisteredQtBackend {
+  RegisteredQtBackend() : previous(set_global_camera_backend(&backend)) {}
+  ~RegisteredQtBackend() { set_global_camera_backend(previous); }
+  CameraBackend_Qt backend;
+  CameraBackend* previous;
 };
 
 std::shared_ptr<const CameraSpec> camera(const char* id, int32_t width, int32_t height,
@@ -47,7 +40,7 @@ class Camera : public GroupFixture {
     GroupFixture::SetUp();
     prefs.set_clock([this] { return now; });
   }
-  FakeQtCameraBackend backend;
+  RegisteredQtBackend backend;
   JsonPrefs_Camera_Qt prefs;
   int64_t now = 1700000000;
 };

@@ -11,6 +11,9 @@
 #include "base/json/JsonParser.h"
 #include "media/camera/CameraBackend.h"
 #include "media/camera/CameraSpec.h"
+#include "media/camera/VNError_CameraBackendMismatch.h"
+#include "media/camera/VNError_QtCamera_MultipleDifferentStreams.h"
+#include "media/camera/VNError_QtCamera_NotFound.h"
 #include "media/camera/VNError_UnknownCameraBackend.h"
 #include "media/support/SyntheticCameraBackend.h"
 #include "media/support/SyntheticCameraSpec.h"
@@ -228,12 +231,84 @@ TEST(CameraSpecValue, IdentityAndEquality) {
   EXPECT_FALSE(spec->equals(nullptr));
 }
 
-TEST(CameraErrors, UnknownBackendText) {
-  ScopedTranslationPool pool;
-  register_error_texts(pool.pool());
-  VNError_UnknownCameraBackend e;
-  EXPECT_EQ(e.get_message(), "Unknown camera backend");
-  EXPECT_EQ(e.get_short_message(), "Unknown camera backend");
+struct ScoreCase {
+  const char* name;
+  CameraId a, b;
+  int score;
+};
+
+constexpr CameraBackendType kLinux = CameraBackendType::qt_linux;
+constexpr CameraBackendType kWindows = CameraBackendType::qt_windows;
+constexpr CameraBackendType kDaheng = CameraBackendType::daheng;
+constexpr CameraBackendType kUndefined = CameraBackendType::undefined;
+constexpr CameraBackendType kBasler = CameraBackendType::basler;
+
+class CameraIdScore : public ::testing::TestWithParam<ScoreCase> {};
+
+TEST_P(CameraIdScore, OfTheOther) {
+  const ScoreCase& c = GetParam();
+  EXPECT_EQ(c.a.match_score(c.b), c.score);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CameraIdScore,
+    ::testing::Values(
+        ScoreCase{"linux_same", {kLinux, "/dev/video0", "Cam"}, {kLinux, "/dev/video0", "Cam"}, 100},
+        ScoreCase{"linux_device_moved", {kLinux, "/dev/video0", "Cam"}, {kLinux, "/dev/video2", "Cam"}, 50},
+        ScoreCase{"linux_renamed_same_device", {kLinux, "/dev/video0", "Cam"}, {kLinux, "/dev/video0", "Cam 2"}, 0},
+        ScoreCase{"linux_all_differ", {kLinux, "/dev/video0", "Cam"}, {kLinux, "/dev/video1", "Other"}, 0},
+        ScoreCase{"linux_names_differ_in_case", {kLinux, "v", "cam"}, {kLinux, "v", "Cam"}, 0},
+        ScoreCase{"linux_empty_texts", {kLinux, "", ""}, {kLinux, "", ""}, 100},
+        ScoreCase{"windows_same", {kWindows, "usb#1", "Cam"}, {kWindows, "usb#1", "Cam"}, 100},
+        ScoreCase{"windows_renamed_same_device", {kWindows, "usb#1", "Cam"}, {kWindows, "usb#1", "Cam 2"}, 100},
+        ScoreCase{"windows_device_moved", {kWindows, "usb#1", "Cam"}, {kWindows, "usb#2", "Cam"}, 50},
+        ScoreCase{"windows_all_differ", {kWindows, "usb#1", "Cam"}, {kWindows, "usb#2", "Other"}, 0},
+        ScoreCase{"linux_to_windows_by_name", {kLinux, "/dev/video0", "Cam"}, {kWindows, "usb#1", "Cam"}, 50},
+        ScoreCase{"linux_to_windows_same_id_only", {kLinux, "x", "Cam"}, {kWindows, "x", "Other"}, 0},
+        ScoreCase{"windows_to_linux_by_name", {kWindows, "usb#1", "Cam"}, {kLinux, "/dev/video0", "Cam"}, 50},
+        ScoreCase{"windows_to_linux_other_name", {kWindows, "x", "Cam"}, {kLinux, "x", "Other"}, 0},
+        ScoreCase{"daheng_same_serial_renamed", {kDaheng, "SN1", "A"}, {kDaheng, "SN1", "B"}, 100},
+        ScoreCase{"daheng_other_serial_same_name", {kDaheng, "SN1", "A"}, {kDaheng, "SN2", "A"}, 0},
+        ScoreCase{"daheng_empty_ids", {kDaheng, "", ""}, {kDaheng, "", ""}, 100},
+        ScoreCase{"undefined_same_id", {kUndefined, "a", "n"}, {kUndefined, "a", "m"}, 100},
+        ScoreCase{"basler_same_id", {kBasler, "a", "n"}, {kBasler, "a", "n"}, 100},
+        ScoreCase{"daheng_and_linux_same_texts", {kDaheng, "a", "n"}, {kLinux, "a", "n"}, 0},
+        ScoreCase{"linux_and_daheng_same_texts", {kLinux, "a", "n"}, {kDaheng, "a", "n"}, 0},
+        ScoreCase{"windows_and_undefined", {kWindows, "a", "n"}, {kUndefined, "a", "n"}, 0},
+        ScoreCase{"daheng_and_basler", {kDaheng, "a", "n"}, {kBasler, "a", "n"}, 0}),
+    [](const ::testing::TestParamInfo<ScoreCase>& info) { return std::string(info.param.name); });
+
+TEST(CameraErrors, TextsAndShortForms) {
+  struct Row {
+    const char* name;
+    std::shared_ptr<VNError> error;
+    const char* message;
+    const char* short_message;  // with the short texts in the pool
+  };
+  const Row rows[] = {
+      {"unknown back end", std::make_shared<VNError_UnknownCameraBackend>(), "Unknown camera backend",
+       "Unknown camera backend"},
+      {"other system", std::make_shared<VNError_CameraBackendMismatch>("Cam A"),
+       "Camera 'Cam A' was configured on a different system.", "Cam A: other system"},
+      {"not connected", std::make_shared<VNError_QtCamera_NotFound>("Web cam"),
+       "Camera with name 'Web cam' is not connected.", "Web cam is missing"},
+      {"another stream", std::make_shared<VNError_QtCamera_MultipleDifferentStreams>(),
+       "Cannot start video because another stream with different settings is active.",
+       "Cannot start video because another stream with different settings is active."},
+  };
+  for (bool with_short : {false, true}) {
+    ScopedTranslationPool pool;
+    register_error_texts(pool.pool());
+    if (with_short) {
+      pool.add("error:CameraBackendMismatch-short", "{}: other system");
+      pool.add("error:QtCamera_NotFound-short", "{} is missing");
+      pool.add("error:QtCamera_MultipleDifferentStreams-short", "not used");
+    }
+    for (const Row& r : rows) {
+      EXPECT_EQ(r.error->get_message(), r.message) << r.name;
+      EXPECT_EQ(r.error->get_short_message(), with_short ? r.short_message : r.message) << r.name;
+    }
+  }
 }
 
 }  // namespace

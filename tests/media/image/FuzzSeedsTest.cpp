@@ -79,6 +79,26 @@ TEST(FuzzSeeds, WrittenWhenAsked) {
           .rationals(TiffBlock::GpsDir, 6, {{12, 0}})
           .build());
   put(blocks, "short.bin", Bytes{'I', 'I', 42, 0, 8, 0, 0});
+
+  // Camera frames: format byte (0 YUYV, 1 JPEG, 2 other), then width,
+  // height and bytes per line as little-endian 16-bit values, then the bytes.
+  const std::string frames = std::string(root) + "/camera_frame";
+  auto frame = [](uint8_t format, uint16_t width, uint16_t height, uint16_t line, const Bytes& bytes) {
+    Bytes b{format, uint8_t(width), uint8_t(width >> 8), uint8_t(height), uint8_t(height >> 8), uint8_t(line),
+            uint8_t(line >> 8)};
+    b.insert(b.end(), bytes.begin(), bytes.end());
+    return b;
+  };
+  Bytes yuyv;
+  for (int i = 0; i < 8 * 4; ++i) yuyv.insert(yuyv.end(), {uint8_t(40 + i * 5), 90, uint8_t(200 - i * 3), 240});
+  put(frames, "yuyv_8x4.bin", frame(0, 8, 4, 16, Bytes(yuyv.begin(), yuyv.begin() + 64)));
+  put(frames, "yuyv_padded.bin", frame(0, 6, 4, 16, Bytes(yuyv.begin(), yuyv.begin() + 64)));
+  put(frames, "yuyv_cut_short.bin", frame(0, 8, 4, 16, Bytes(yuyv.begin(), yuyv.begin() + 40)));
+  const Bytes small_jpeg = make_test_jpeg(24, 16, 3, {}, 75);
+  put(frames, "jpeg_24x16.bin", frame(1, 24, 16, 0, small_jpeg));
+  put(frames, "jpeg_frame_larger.bin", frame(1, 40, 20, 0, small_jpeg));
+  put(frames, "jpeg_cut_in_scan.bin", frame(1, 24, 16, 0, Bytes(small_jpeg.begin(), small_jpeg.end() - 30)));
+  put(frames, "rgb32.bin", frame(2, 4, 4, 16, Bytes(64, 0x80)));
 }
 
 }  // namespace

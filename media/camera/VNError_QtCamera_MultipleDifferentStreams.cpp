@@ -1,0 +1,3 @@
+#include "media/camera/VNError_QtCamera_MultipleDifferentStreams.h"
+
+VN_DEFINE_SIMPLE_ERROR(QtCamera_MultipleDifferentStreams)
