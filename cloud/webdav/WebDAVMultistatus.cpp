@@ -91,6 +91,11 @@ VNResult<std::vector<std::string>> WebDAVMultistatus::read_names(const char* dat
       }
       encoded = origin.path;
     }
+    // A "/" inside a name, whatever normalisation would make of it.
+    if (lower_ascii(encoded).find("%2f") != std::string::npos) {
+      log_skipped(folder, href, "escaped / in name");
+      continue;
+    }
     int decoded_size = 0;
     char* decoded = curl_easy_unescape(nullptr, encoded.data(), static_cast<int>(encoded.size()), &decoded_size);
     if (!decoded) {
