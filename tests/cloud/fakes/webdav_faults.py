@@ -4,9 +4,11 @@
 Listens on 127.0.0.1 on a port the system picks and prints it as the first
 line of standard output. The fault is chosen by the request's first path
 segment; the rest of the path is the listed folder where that matters.
+GET /count/<fault> answers how many requests that fault has had.
 """
 import socket
 import sys
+import threading
 import time
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 
@@ -56,6 +58,12 @@ class Faults(BaseHTTPRequestHandler):
         parts = [p for p in self.path.split("/") if p]
         fault = parts[0] if parts else ""
         folder = "/".join(parts[1:])
+        if fault == "count":
+            # How many requests a fault has had: GET /count/<fault>.
+            self.reply(200, str(self.server.counts.get(folder, 0)).encode())
+            return
+        with self.server.lock:
+            self.server.counts[fault] = self.server.counts.get(fault, 0) + 1
         length = int(self.headers.get("Content-Length") or 0)
         if fault not in ("silent", "dropupload") and length:
             self.rfile.read(length)
@@ -120,6 +128,14 @@ class Faults(BaseHTTPRequestHandler):
 
 class Server(ThreadingHTTPServer):
     daemon_threads = True
+
+    def __init__(self, *args):
+        super().__init__(*args)
+        self.counts = {}
+        self.lock = threading.Lock()
+
+    def handle_error(self, request, client_address):
+        pass  # the faults break connections on purpose
 
 
 def main():

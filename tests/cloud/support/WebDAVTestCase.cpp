@@ -3,6 +3,8 @@
 #include <curl/curl.h>
 
 #include <QByteArray>
+#include <chrono>
+#include <thread>
 
 #include "base/core/StringUtils.h"
 #include "library/support/FilesContaining.h"
@@ -30,6 +32,7 @@ static std::vector<std::string> password_forms(const std::string& user, const st
 
 void WebDAVTestCase::TearDown() {
   if (!server.ok()) return;
+  (void)requests();  // lets the log catch up
   for (const std::string& form : password_forms(server.user(), server.password())) {
     for (const std::string& line : log->lines()) EXPECT_EQ(line.find(form), std::string::npos) << "log: " << line;
     for (const CrashLogRecorder::Report& r : crash.reports()) {
@@ -64,7 +67,21 @@ std::string WebDAVTestCase::in_folder(const std::string& rel) const { return rel
 
 std::string WebDAVTestCase::on_disk(const std::string& rel) const { return server.tree() + "/" + in_folder(rel); }
 
-std::vector<std::string> WebDAVTestCase::requests() const { return server.log_lines(mark, "/dav/" + folder); }
+std::vector<std::string> WebDAVTestCase::requests() const {
+  // Apache writes a line just after its reply: wait until the log stands still.
+  std::vector<std::string> all = server.log_lines(mark, "/dav/" + folder);
+  for (int i = 0; i < 40; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::vector<std::string> again = server.log_lines(mark, "/dav/" + folder);
+    if (again == all) break;
+    all = std::move(again);
+  }
+  std::vector<std::string> lines;
+  const std::string own_folder = "MKCOL /dav/" + folder + "/ ";
+  for (std::string& line : all)
+    if (line.compare(0, own_folder.size(), own_folder) != 0) lines.push_back(std::move(line));
+  return lines;
+}
 
 std::string WebDAVTestCase::local_file(const std::string& name, const std::string& text) const {
   const std::string path = sandbox.home().to_string() + "/" + name;

@@ -23,6 +23,7 @@ class WebDAVTestCase : public testing::Test {
   void SetUp() override;
   void TearDown() override;
 
+ public:
   // Keeps the messages of error (and its causes) for the password check; returns it.
   VNErrorPtr seen(const VNErrorPtr& error);
   // The client options for root "/dav/" with the test account, over TLS
@@ -32,7 +33,7 @@ class WebDAVTestCase : public testing::Test {
   std::string in_folder(const std::string& rel = "") const;
   // The served file or folder of in_folder(rel) on disk.
   std::string on_disk(const std::string& rel = "") const;
-  // The access log lines of this test's folder since SetUp.
+  // The access log lines of this test's folder since SetUp, without the making of the folder.
   std::vector<std::string> requests() const;
   // A local file with text, below the settings sandbox.
   std::string local_file(const std::string& name, const std::string& text) const;
