@@ -1,5 +1,7 @@
 #include "cloud/webdav/SyncerServerOptions_WebDAV.h"
 
+#include <arpa/inet.h>
+
 #include <nlohmann/json.hpp>
 
 #include "base/core/Path.h"
@@ -82,7 +84,9 @@ bool SyncerServerOptions_WebDAV::sends_password_in_clear() const {
     host = host.substr(0, host.find(':'));
   }
   for (char& c : host) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  const bool loopback = host == "localhost" || host == "::1" || host.compare(0, 4, "127.") == 0;
+  in_addr v4{};
+  const bool loopback_v4 = inet_pton(AF_INET, host.c_str(), &v4) == 1 && (ntohl(v4.s_addr) >> 24) == 127;
+  const bool loopback = host == "localhost" || host == "::1" || loopback_v4;
   return !loopback;
 }
 
