@@ -4,6 +4,7 @@
 
 #include "base/core/CrashLog.h"
 #include "base/core/VNError_InternalError.h"
+#include "cloud/storage/ReadSyncModuleOptions.h"
 #include "cloud/storage/VNError_Cloud_CannotCreateFolder.h"
 #include "cloud/storage/VNError_Cloud_CannotDeleteFile.h"
 #include "cloud/storage/VNError_Cloud_CannotDeleteFolder.h"
@@ -28,12 +29,8 @@ AuthorizationType RemoteStorage_WebDAV::get_authorization_type() const { return 
 bool RemoteStorage_WebDAV::is_base_storage() const { return false; }
 
 VNResult<std::shared_ptr<SyncerServerOptions>> RemoteStorage_WebDAV::read_server_options(const nlohmann::json& json,
-                                                                                         SyncModule module) {
-  if (module != SyncModule::TwoWay && module != SyncModule::ImageUpload) return std::shared_ptr<SyncerServerOptions>();
-  auto options = std::make_shared<SyncerServerOptions_WebDAV>();
-  VNResult<void> read = options->from_json(json);
-  if (read.get_error()) return read.get_error();
-  return std::shared_ptr<SyncerServerOptions>(options);
+                                                                            SyncModule module) {
+  return read_sync_module_options<SyncerServerOptions_WebDAV>(json, module);
 }
 
 std::shared_ptr<SyncerServerOptions> RemoteStorage_WebDAV::create_default_server_options(SyncModule) {
