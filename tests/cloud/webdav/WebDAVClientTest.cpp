@@ -260,6 +260,45 @@ INSTANTIATE_TEST_SUITE_P(
                     -1, "Empty reply from server"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Proxy and client-certificate settings are used only when complete; an
+// incomplete one is left off, and the request goes straight to the server.
+struct SettingCase {
+  const char* name;
+  std::map<std::string, std::string> extra;  // "{}" in a value is a readable file
+  bool reaches_server;
+};
+
+class ClientSettings : public WebDAVTestCase, public ::testing::WithParamInterface<SettingCase> {};
+
+TEST_P(ClientSettings, AreUsedOnlyWhenComplete) {
+  auto options = client_options(true);
+  const std::string readable = local_file("not-a-certificate.pem", "not a PEM file");
+  for (const auto& [key, value] : GetParam().extra) options[key] = value == "{}" ? readable : value;
+  WebDAVClient client(options);
+  const VNErrorPtr error = seen(client.exists(folder).get_error());
+  EXPECT_EQ(error == nullptr, GetParam().reaches_server) << (error ? error->get_message() : "no error");
+  if (error) {
+    EXPECT_TRUE(is_network_error(error));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ClientSettings,
+    ::testing::Values(
+        SettingCase{"no_proxy", {}, true},
+        SettingCase{"proxy_without_account", {{"proxy_hostname", "http://127.0.0.1:1"}}, false},
+        SettingCase{"proxy_user_only", {{"proxy_hostname", "http://127.0.0.1:1"}, {"proxy_username", "p"}}, false},
+        SettingCase{"proxy_password_only_is_off",
+                    {{"proxy_hostname", "http://127.0.0.1:1"}, {"proxy_password", "secret"}}, true},
+        SettingCase{"proxy_account", {{"proxy_hostname", "http://127.0.0.1:1"}, {"proxy_username", "p"},
+                                      {"proxy_password", "q"}}, false},
+        SettingCase{"certificate_missing_key_present", {{"cert_path", "/nonexistent.pem"}, {"key_path", "{}"}},
+                    true},
+        SettingCase{"certificate_without_key", {{"cert_path", "{}"}}, true},
+        SettingCase{"unreadable_certificate_used_when_both_open", {{"cert_path", "{}"}, {"key_path", "{}"}},
+                    false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // Addresses of other protocols fail before anything is read or written.
 struct ProtocolCase {
   const char* name;
