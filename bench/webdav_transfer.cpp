@@ -187,10 +187,11 @@ void BM_ListingAgainstRclone(benchmark::State& state) {
 
 double min_of(const std::vector<double>& v) { return v.empty() ? 0 : *std::min_element(v.begin(), v.end()); }
 
+// rclone takes about half a minute a run here, so three runs.
 BENCHMARK(BM_UploadAgainstRclone)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
-    ->Repetitions(5)
+    ->Repetitions(3)
     ->ComputeStatistics("min", min_of)
     ->ReportAggregatesOnly(false);
 BENCHMARK(BM_ListingAgainstRclone)
