@@ -117,6 +117,8 @@ TEST(LicencesList, NoticesAndNames) {
       {OpenSourceComponent_qtkeychain, "QtKeychain", "Frank Osterfeld"},
       {OpenSourceComponent_openssl, "OpenSSL", "Apache License\n                           Version 2.0"},
       {OpenSourceComponent_poppler, "poppler", "GNU GENERAL PUBLIC LICENSE\n                       Version 2"},
+      {OpenSourceComponent_pugixml, "pugixml", "based on pugixml library"},
+      {OpenSourceComponent_curl, "curl", "Daniel Stenberg"},
       {static_cast<OpenSourceComponent>(5), "UNKNOWN", "UNKNOWN"},
       {static_cast<OpenSourceComponent>(99), "UNKNOWN", "UNKNOWN"},
   };
