@@ -18,6 +18,7 @@
 
 #include "base/core/Path.h"
 #include "base/core/StringUtils.h"
+#include "base/files/Directory.h"
 #include "base/files/FileIO.h"
 #include "cloud/webdav/RemoteStorage_WebDAV.h"
 
@@ -84,10 +85,22 @@ std::shared_ptr<RemoteStorage_WebDAV> storage_at(const std::string& data_directo
   return storage;
 }
 
-// A local folder with count files of bytes each, made once per size (left
-// in the temporary directory for the system to clear).
-const std::string& local_folder(int count, int bytes) {
-  static std::vector<std::pair<std::pair<int, int>, std::string>> paths;
+// The local folders made, removed at exit. Never destroyed: the exit
+// handler runs after the destructors of statics made before it.
+std::vector<std::pair<std::pair<int, int>, std::string>>& local_folders() {
+  static auto* folders = new std::vector<std::pair<std::pair<int, int>, std::string>>();
+  static const bool registered = (std::atexit([] {
+                                    for (const auto& f : local_folders())
+                                      (void)delete_directory_recursive(Path(f.second), true);
+                                  }),
+                                  true);
+  (void)registered;
+  return *folders;
+}
+
+// A local folder with count files of bytes each, made once per size.
+std::string local_folder(int count, int bytes) {
+  auto& paths = local_folders();
   for (const auto& p : paths)
     if (p.first == std::make_pair(count, bytes)) return p.second;
   std::string pattern = std::string(getenv("TMPDIR") ? getenv("TMPDIR") : "/tmp") + "/vindral-bench-XXXXXX";
@@ -112,7 +125,7 @@ void BM_UploadAgainstRclone(benchmark::State& state) {
     state.SkipWithError("VINDRAL_TEST_WEBDAV_* not set: start the server as bench/README.md says");
     return;
   }
-  const std::string& local = local_folder(kUploadFiles, kUploadBytes);
+  const std::string local = local_folder(kUploadFiles, kUploadBytes);
   auto top = storage_at("");
   Clock::duration ours{}, peer{};
   for (auto _ : state) {
