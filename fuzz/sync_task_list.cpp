@@ -1,5 +1,5 @@
 // Text -> SyncerTaskList::from_json, with a backend factory that makes real
-// local-folder storages; what was read (also before a failing task) is
+// local-folder and WebDAV storages; what was read (also before a failing task) is
 // written back, and that must read again into the same JSON.
 #include <cstddef>
 #include <cstdint>
@@ -11,21 +11,23 @@
 #include "cloud/filesystem/RemoteStorage_Filesystem.h"
 #include "cloud/storage/RemoteStorageFactory.h"
 #include "cloud/sync/SyncerTaskList.h"
+#include "cloud/webdav/RemoteStorage_WebDAV.h"
 
 namespace {
 
-class FilesystemFactory : public RemoteStorageFactory {
+class FuzzStorageFactory : public RemoteStorageFactory {
  public:
   std::shared_ptr<RemoteStorage> create_remote_storage(CloudServerType type) const override {
-    if (type != CloudServerType::Filesystem) return nullptr;
-    return std::make_shared<RemoteStorage_Filesystem>();
+    if (type == CloudServerType::Filesystem) return std::make_shared<RemoteStorage_Filesystem>();
+    if (type == CloudServerType::WebDAV) return std::make_shared<RemoteStorage_WebDAV>();
+    return nullptr;
   }
 };
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static FilesystemFactory factory;
+  static FuzzStorageFactory factory;
   RemoteStorageFactory::set_instance(&factory);
   const nlohmann::json json =
       nlohmann::json::parse(std::string(reinterpret_cast<const char*>(data), size), nullptr, false);

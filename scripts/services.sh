@@ -82,10 +82,144 @@ vindral_start_xvfb() {
   export DISPLAY=":$number" XAUTHORITY="$dir/client.auth"
 }
 
+# Two free TCP ports of 127.0.0.1, chosen by the system.
+vindral_free_ports() {
+  python3 -c 'import socket
+s=[socket.socket() for _ in range(2)]
+for x in s: x.bind(("127.0.0.1", 0))
+print(" ".join(str(x.getsockname()[1]) for x in s))'
+}
+
+# A throwaway Apache with mod_dav on 127.0.0.1 for the WebDAV tests: one port
+# plain HTTP, one TLS with a certificate for 127.0.0.1 from a CA made here.
+# Everything (configuration, htpasswd with a random account, the served
+# tree, logs, lock database, run-time files) lives in one directory of the
+# service folder; no system configuration is read. Started by root it runs
+# as nobody:nogroup through setpriv. The access log holds the request line,
+# the status and the WebDAV headers the tests look at, never Authorization.
+vindral_start_webdav() {
+  local dir="$VINDRAL_SERVICE_DIR/webdav" mods=/usr/lib/apache2/modules i attempt
+  mkdir -m 700 "$dir"
+  mkdir "$dir/tree" "$dir/tree/readonly" "$dir/logs" "$dir/lock" "$dir/run" "$dir/tls"
+  local user password
+  user="u$(head -c 6 /dev/urandom | od -An -tx1 | tr -d ' \n')"
+  password="$(head -c 18 /dev/urandom | base64 | tr '+/' '-_')"
+  printf '%s\n' "$password" | htpasswd -c -i -m "$dir/htpasswd" "$user" 2>/dev/null
+  # EC keys: made in milliseconds.
+  openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 2 \
+    -subj "/CN=Vindral test CA" -addext "basicConstraints=critical,CA:TRUE" \
+    -addext "keyUsage=critical,keyCertSign,cRLSign" \
+    -keyout "$dir/tls/ca.key" -out "$dir/tls/ca.pem" 2>/dev/null
+  openssl req -new -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -subj "/CN=127.0.0.1" \
+    -keyout "$dir/tls/server.key" -out "$dir/tls/server.csr" 2>/dev/null
+  printf 'subjectAltName=IP:127.0.0.1\nbasicConstraints=CA:FALSE\nextendedKeyUsage=serverAuth\n' >"$dir/tls/ext"
+  openssl x509 -req -in "$dir/tls/server.csr" -CA "$dir/tls/ca.pem" -CAkey "$dir/tls/ca.key" \
+    -CAcreateserial -days 2 -extfile "$dir/tls/ext" -out "$dir/tls/server.pem" 2>/dev/null
+  rm -f "$dir/tls/ca.key" "$dir/tls/server.csr"
+
+  local run=()
+  if [ "$(id -u)" -eq 0 ]; then
+    # The service folder is root's; nobody needs to pass through it.
+    chmod 711 "$VINDRAL_SERVICE_DIR"
+    chown -R nobody:nogroup "$dir"
+    run=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
+  fi
+  local plain tls pid=""
+  for attempt in 1 2 3 4 5; do
+    read -r plain tls < <(vindral_free_ports)
+    cat >"$dir/httpd.conf" <<CONF
+ServerRoot "$dir"
+ServerName 127.0.0.1
+Listen 127.0.0.1:$plain
+Listen 127.0.0.1:$tls
+PidFile "$dir/run/httpd.pid"
+DefaultRuntimeDir "$dir/run"
+Mutex file:$dir/run default
+ErrorLog "$dir/logs/error.log"
+LogLevel warn
+LoadModule mpm_event_module $mods/mod_mpm_event.so
+LoadModule authn_core_module $mods/mod_authn_core.so
+LoadModule authz_core_module $mods/mod_authz_core.so
+LoadModule authn_file_module $mods/mod_authn_file.so
+LoadModule auth_basic_module $mods/mod_auth_basic.so
+LoadModule authz_user_module $mods/mod_authz_user.so
+LoadModule dav_module $mods/mod_dav.so
+LoadModule dav_fs_module $mods/mod_dav_fs.so
+LoadModule alias_module $mods/mod_alias.so
+LoadModule ssl_module $mods/mod_ssl.so
+StartServers 1
+ServerLimit 2
+ThreadsPerChild 32
+MaxRequestWorkers 64
+KeepAlive On
+MaxKeepAliveRequests 0
+LogFormat "%r %>s Depth=\"%{Depth}i\" Destination=\"%{Destination}i\" Overwrite=\"%{Overwrite}i\" If-None-Match=\"%{If-None-Match}i\"" vindral
+CustomLog "$dir/logs/access.log" vindral
+DavLockDB "$dir/lock/DavLock"
+<Directory />
+  AllowOverride None
+  Require all denied
+</Directory>
+Alias /dav "$dir/tree"
+<Directory "$dir/tree">
+  Require all granted
+</Directory>
+<Location /dav/>
+  Dav On
+  AuthType Basic
+  AuthName "Vindral test"
+  AuthBasicProvider file
+  AuthUserFile "$dir/htpasswd"
+  Require valid-user
+</Location>
+<Location /dav/readonly/>
+  <RequireAll>
+    Require valid-user
+    Require method GET HEAD OPTIONS PROPFIND
+  </RequireAll>
+</Location>
+Redirect 301 /moved/ /dav/
+<VirtualHost 127.0.0.1:$tls>
+  SSLEngine on
+  SSLCertificateFile "$dir/tls/server.pem"
+  SSLCertificateKeyFile "$dir/tls/server.key"
+</VirtualHost>
+CONF
+    : >"$dir/logs/error.log"
+    if [ "$(id -u)" -eq 0 ]; then chown nobody:nogroup "$dir/httpd.conf" "$dir/logs/error.log"; fi
+    "${run[@]}" /usr/sbin/apache2 -d "$dir" -f "$dir/httpd.conf" -DFOREGROUND >>"$dir/logs/error.log" 2>&1 &
+    pid=$!
+    for i in $(seq 200); do
+      if ! kill -0 "$pid" 2>/dev/null; then pid=""; break; fi
+      if (exec 3<>"/dev/tcp/127.0.0.1/$plain") 2>/dev/null && (exec 3<>"/dev/tcp/127.0.0.1/$tls") 2>/dev/null; then
+        break
+      fi
+      sleep 0.025
+    done
+    if [ -n "$pid" ]; then break; fi
+    # Another program took a port between the choice and the bind: choose again.
+    grep -q "could not bind\|Address already in use" "$dir/logs/error.log" || break
+  done
+  if [ -z "$pid" ]; then
+    echo "The throwaway WebDAV server did not start:" >&2
+    cat "$dir/logs/error.log" >&2
+    return 1
+  fi
+  VINDRAL_SERVICE_PIDS+=("$pid")
+  export VINDRAL_TEST_WEBDAV_URL="http://127.0.0.1:$plain/dav/"
+  export VINDRAL_TEST_WEBDAV_TLS_URL="https://127.0.0.1:$tls/dav/"
+  export VINDRAL_TEST_WEBDAV_CA_FILE="$dir/tls/ca.pem"
+  export VINDRAL_TEST_WEBDAV_USER="$user"
+  export VINDRAL_TEST_WEBDAV_PASSWORD="$password"
+  export VINDRAL_TEST_WEBDAV_TREE="$dir/tree"
+  export VINDRAL_TEST_WEBDAV_ACCESS_LOG="$dir/logs/access.log"
+}
+
 vindral_services_start() {
   VINDRAL_SERVICE_DIR=$(mktemp -d "${TMPDIR:-/tmp}/vindral-services-XXXXXX")
   vindral_start_secret_service
   vindral_start_xvfb
+  vindral_start_webdav
 }
 
 vindral_services_stop() {
@@ -101,7 +235,8 @@ vindral_services_stop() {
     rm -rf "$VINDRAL_SERVICE_DIR"
     VINDRAL_SERVICE_DIR=""
   fi
-  unset VINDRAL_TEST_SECRET_BUS
+  unset VINDRAL_TEST_SECRET_BUS VINDRAL_TEST_WEBDAV_URL VINDRAL_TEST_WEBDAV_TLS_URL VINDRAL_TEST_WEBDAV_CA_FILE \
+    VINDRAL_TEST_WEBDAV_USER VINDRAL_TEST_WEBDAV_PASSWORD VINDRAL_TEST_WEBDAV_TREE VINDRAL_TEST_WEBDAV_ACCESS_LOG
   if [ -n "${VINDRAL_SAVED_DISPLAY+set}" ]; then
     if [ -n "$VINDRAL_SAVED_DISPLAY" ]; then export DISPLAY="$VINDRAL_SAVED_DISPLAY"; else unset DISPLAY; fi
     if [ -n "$VINDRAL_SAVED_XAUTHORITY" ]; then export XAUTHORITY="$VINDRAL_SAVED_XAUTHORITY"; else unset XAUTHORITY; fi

@@ -186,6 +186,7 @@ const ErrorText kErrorTexts[] = {
     {"HTTP-error-503", "HTTP error 503 : Service Unavailable"},
     {"HTTP-error-504", "HTTP error 504 : Gateway Timeout"},
     {"NetworkError", "Network error: {}"},
+    {"WebDAV_CredentialsInAddress", "The server address must not contain a user name or password. Enter them in their own fields."},
     {"NetworkTimeout", "Network timeout"},
     {"BluetoothError:no_active_element", "no active element"},
     {"BluetoothError:element_has_no_dimension", "element does not support measurements"},

@@ -6,6 +6,7 @@
 
 #include "base/core/CrashLog.h"
 #include "base/core/VNError_InternalError.h"
+#include "cloud/storage/ReadSyncModuleOptions.h"
 #include "base/files/Directory.h"
 #include "base/files/FileErrors.h"
 #include "base/files/FileIO.h"
@@ -18,13 +19,9 @@ std::string RemoteStorage_Filesystem::get_name() const { return "Filesystem"; }
 
 bool RemoteStorage_Filesystem::is_base_storage() const { return false; }
 
-VNResult<std::shared_ptr<SyncerServerOptions>> RemoteStorage_Filesystem::read_server_options(
-    const nlohmann::json& json, SyncModule module) {
-  if (module != SyncModule::TwoWay && module != SyncModule::ImageUpload) return std::shared_ptr<SyncerServerOptions>();
-  auto options = std::make_shared<SyncerServerOptions_Filesystem>();
-  VNResult<void> read = options->from_json(json);
-  if (read.get_error()) return read.get_error();
-  return std::shared_ptr<SyncerServerOptions>(options);
+VNResult<std::shared_ptr<SyncerServerOptions>> RemoteStorage_Filesystem::read_server_options(const nlohmann::json& json,
+                                                                            SyncModule module) {
+  return read_sync_module_options<SyncerServerOptions_Filesystem>(json, module);
 }
 
 std::shared_ptr<SyncerServerOptions> RemoteStorage_Filesystem::create_default_server_options(SyncModule) {

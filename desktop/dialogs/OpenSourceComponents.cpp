@@ -30,6 +30,8 @@ const ComponentRow kComponents[] = {
     {OpenSourceComponent_fmt, OpenSourceComponentGroup_core, "fmt", "fmt", nullptr},
     {OpenSourceComponent_openssl, OpenSourceComponentGroup_core, "OpenSSL", "openssl", "Apache-2.0"},
     {OpenSourceComponent_ffmpeg, OpenSourceComponentGroup_core, "FFmpeg", "ffmpeg", "LGPL-2.1"},
+    {OpenSourceComponent_pugixml, OpenSourceComponentGroup_core, "pugixml", "pugixml", nullptr},
+    {OpenSourceComponent_curl, OpenSourceComponentGroup_core, "curl", "curl", nullptr},
     {OpenSourceComponent_qt, OpenSourceComponentGroup_desktop, "Qt", "qt", "LGPL-3"},
     {OpenSourceComponent_qtkeychain, OpenSourceComponentGroup_desktop, "QtKeychain", "qtkeychain", nullptr},
     {OpenSourceComponent_poppler, OpenSourceComponentGroup_desktop, "poppler", "poppler", "GPL-2"},

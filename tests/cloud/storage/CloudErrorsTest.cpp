@@ -5,8 +5,14 @@
 
 #include "base/files/FileErrors.h"
 #include "base/i18n/TranslationCatalogue.h"
+#include "cloud/storage/VNError_Cloud_CannotCreateFolder.h"
+#include "cloud/storage/VNError_Cloud_CannotDeleteFile.h"
+#include "cloud/storage/VNError_Cloud_CannotDeleteFolder.h"
+#include "cloud/storage/VNError_Cloud_CannotDownloadFile.h"
 #include "cloud/storage/VNError_Cloud_CannotListFolderContent.h"
 #include "cloud/storage/VNError_Cloud_CannotLogin.h"
+#include "cloud/storage/VNError_Cloud_CannotRenameFile.h"
+#include "cloud/storage/VNError_Cloud_CannotRenameFolder.h"
 #include "cloud/storage/VNError_Cloud_CannotUploadFile.h"
 #include "cloud/storage/VNError_Cloud_GetUserInfo.h"
 #include "cloud/storage/VNError_Cloud_RemoteFolderDoesNotExist.h"
@@ -53,6 +59,24 @@ INSTANTIATE_TEST_SUITE_P(
         MessageCase{"upload", [] { return std::make_shared<VNError_Cloud_CannotUploadFile>("a/b.jpg"); },
                     "error:Cloud_CannotUploadFile", "a/b.jpg", "Cannot upload file 'a/b.jpg' to server",
                     "Cannot upload file to server"},
+        MessageCase{"download", [] { return std::make_shared<VNError_Cloud_CannotDownloadFile>("d/a.jpg"); },
+                    "error:Cloud_CannotDownloadFile", "d/a.jpg", "Cannot download file 'd/a.jpg' from server",
+                    "Cannot download file from server"},
+        MessageCase{"create_folder", [] { return std::make_shared<VNError_Cloud_CannotCreateFolder>("p/n"); },
+                    "error:Cloud_CannotCreateFolder", "p/n", "Cannot create folder 'p/n' on server",
+                    "Cannot create folder on server"},
+        MessageCase{"delete_folder", [] { return std::make_shared<VNError_Cloud_CannotDeleteFolder>("p/n"); },
+                    "error:Cloud_CannotDeleteFolder", "p/n", "Cannot delete folder 'p/n' from server",
+                    "Cannot delete folder from server"},
+        MessageCase{"delete_file", [] { return std::make_shared<VNError_Cloud_CannotDeleteFile>("p/f"); },
+                    "error:Cloud_CannotDeleteFile", "p/f", "Cannot delete file 'p/f' from server",
+                    "Cannot delete file from server"},
+        MessageCase{"rename_file", [] { return std::make_shared<VNError_Cloud_CannotRenameFile>("p/old"); },
+                    "error:Cloud_CannotRenameFile", "p/old", "Cannot rename file 'p/old' on server",
+                    "Cannot rename file on server"},
+        MessageCase{"rename_folder", [] { return std::make_shared<VNError_Cloud_CannotRenameFolder>("p/o"); },
+                    "error:Cloud_CannotRenameFolder", "p/o", "Cannot rename folder 'p/o' on server",
+                    "Cannot rename folder on server"},
         MessageCase{"folder_missing", [] { return std::make_shared<VNError_Cloud_RemoteFolderDoesNotExist>("p"); },
                     "error:Cloud_RemoteFolderDoesNotExist", "p", "Folder 'p' does not exist on server",
                     "Folder 'p' does not exist on server"},

@@ -2,6 +2,22 @@
 
 #include "cloud/filesystem/RemoteStorage_Filesystem.h"
 #include "cloud/support/CountingFakeStorage.h"
+#include "cloud/webdav/RemoteStorage_WebDAV.h"
+
+namespace {
+
+// The real WebDAV backend, refusing its options when the test says so.
+class FactoryWebDAVStorage : public RemoteStorage_WebDAV {
+ public:
+  VNResult<std::shared_ptr<SyncerServerOptions>> read_server_options(const nlohmann::json& json,
+                                                                     SyncModule module) override {
+    if (rejection) return rejection;
+    return RemoteStorage_WebDAV::read_server_options(json, module);
+  }
+  VNErrorPtr rejection;
+};
+
+}  // namespace
 
 TestRemoteStorageFactory::TestRemoteStorageFactory() : previous_(RemoteStorageFactory::get_instance()) {
   RemoteStorageFactory::set_instance(this);
@@ -17,13 +33,17 @@ std::shared_ptr<RemoteStorage> TestRemoteStorageFactory::create_remote_storage(C
     case CloudServerType::Filesystem:
       storage = std::make_shared<RemoteStorage_Filesystem>();
       break;
+    case CloudServerType::WebDAV: {
+      auto webdav = std::make_shared<FactoryWebDAVStorage>();
+      webdav->rejection = next_rejection();
+      storage = webdav;
+      break;
+    }
     case CloudServerType::GoogleDrive:
     case CloudServerType::Dropbox:
-    case CloudServerType::WebDAV:
     case CloudServerType::OneDrive: {
       auto fake = std::make_shared<CountingFakeStorage>(type);
-      if (accepted_reads_ == 0) fake->reject_options = rejection_;
-      if (accepted_reads_ > 0) --accepted_reads_;
+      fake->reject_options = next_rejection();
       storage = fake;
       break;
     }
@@ -32,6 +52,14 @@ std::shared_ptr<RemoteStorage> TestRemoteStorageFactory::create_remote_storage(C
   }
   storages_.push_back(storage);
   return storage;
+}
+
+VNErrorPtr TestRemoteStorageFactory::next_rejection() const {
+  if (accepted_reads_ > 0) {
+    --accepted_reads_;
+    return nullptr;
+  }
+  return accepted_reads_ == 0 ? rejection_ : nullptr;
 }
 
 void TestRemoteStorageFactory::reject_options_after(int accepted_reads, VNErrorPtr error) {

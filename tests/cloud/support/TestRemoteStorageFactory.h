@@ -1,7 +1,8 @@
 #pragma once
 // A backend factory for tests, installed for its lifetime: real file-system
-// storages for "filesystem", counting fakes for WebDAV and the OAuth kinds,
-// nothing for the kinds without a backend. It keeps every storage it made.
+// storages for "filesystem" and WebDAV, counting fakes for the OAuth kinds,
+// nothing for the kinds without a backend; fakes and WebDAV storages refuse
+// their options when told to. It keeps every storage it made.
 #include <map>
 #include <memory>
 #include <mutex>
@@ -28,6 +29,9 @@ class TestRemoteStorageFactory : public RemoteStorageFactory {
   std::vector<std::shared_ptr<RemoteStorage>> storages() const;
 
  private:
+  // The rejection for the next storage made (empty: it accepts); under mutex_.
+  VNErrorPtr next_rejection() const;
+
   RemoteStorageFactory* previous_;
   mutable std::mutex mutex_;
   mutable std::map<CloudServerType, int> created_;

@@ -8,6 +8,7 @@
 #include "cloud/support/CloudTexts.h"
 #include "cloud/support/TestRemoteStorageFactory.h"
 #include "cloud/support/TestSecretOptions.h"
+#include "cloud/webdav/SyncerServerOptions_WebDAV.h"
 #include "library/prefs/VNError_QKeychain.h"
 #include "library/support/FakeSecurePreferences.h"
 
@@ -202,6 +203,27 @@ TEST_F(Secrets, SuccessAfterAFailureDoesNotClearTheError) {
   EXPECT_EQ(failed_user(loaded.get_error()), "a");
   // The password never reaches the task JSON.
   EXPECT_EQ(list.to_json().dump().find("pw-"), std::string::npos);
+}
+
+// WebDAV tasks read through the real backend: a password found in old JSON
+// goes to the credential store, never back into the JSON.
+TEST_F(Secrets, WebDAVTasksLoadTheirPasswordAndNeverWriteIt) {
+  TestRemoteStorageFactory factory;
+  SyncerTaskList webdav;
+  ASSERT_TRUE(webdav.from_json(nlohmann::json::parse(R"({"sync-tasks": [
+      {"enabled": true, "server-backend": "WebDAV", "sync-module": "two-way",
+       "server-options": {"server-url": "https://h/dav/", "username": "anna", "data-directory": "Vindral/",
+                          "password": "old-json-pw"}}]})"))
+                  .ok());
+  ASSERT_EQ(webdav.tasks.size(), 1u);
+  const auto* options = dynamic_cast<const SyncerServerOptions_WebDAV*>(webdav.tasks[0].server_options.get());
+  ASSERT_NE(options, nullptr);
+  EXPECT_EQ(options->password, "old-json-pw");
+  EXPECT_EQ(options->data_directory, "Vindral");
+  EXPECT_EQ(webdav.to_json().dump().find("old-json-pw"), std::string::npos);
+  store.entries[{SyncerServerOptions_WebDAV::kCredentialService, "anna@https://h/dav/Vindral"}] = "stored-pw";
+  ASSERT_TRUE(webdav.load_server_secrets(false).ok());
+  EXPECT_EQ(options->password, "stored-pw");
 }
 
 }  // namespace SyncerTaskListTest

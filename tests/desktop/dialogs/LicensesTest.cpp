@@ -118,6 +118,8 @@ TEST(LicencesList, NoticesAndNames) {
       {OpenSourceComponent_openssl, "OpenSSL", "Apache License\n                           Version 2.0"},
       {OpenSourceComponent_poppler, "poppler", "GNU GENERAL PUBLIC LICENSE\n                       Version 2"},
       {OpenSourceComponent_ffmpeg, "FFmpeg", "This software uses the LGPL subset of codecs.\n" + std::string(62, '-')},
+      {OpenSourceComponent_pugixml, "pugixml", "based on pugixml library"},
+      {OpenSourceComponent_curl, "curl", "Daniel Stenberg"},
       {static_cast<OpenSourceComponent>(5), "UNKNOWN", "UNKNOWN"},
       {static_cast<OpenSourceComponent>(99), "UNKNOWN", "UNKNOWN"},
   };

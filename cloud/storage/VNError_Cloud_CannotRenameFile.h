@@ -1,0 +1,11 @@
+#pragma once
+// A file could not be renamed on the server; the argument is its old path.
+#include <string>
+
+#include "cloud/storage/VNError_CloudTextArgument.h"
+
+class VNError_Cloud_CannotRenameFile : public VNError_CloudTextArgument {
+ public:
+  explicit VNError_Cloud_CannotRenameFile(std::string path)
+      : VNError_CloudTextArgument("error:Cloud_CannotRenameFile", std::move(path)) {}
+};

@@ -1,0 +1,129 @@
+#include "cloud/webdav/WebDAVMultistatus.h"
+
+#include <memory>
+
+#include <curl/curl.h>
+#include <pugixml.hpp>
+
+#include "base/logging/Logging.h"
+#include "cloud/storage/VNError_NetworkError.h"
+
+namespace {
+
+// Scheme, host and port of an absolute URL, as libcurl reads it.
+struct UrlOrigin {
+  std::string scheme;
+  std::string host;
+  std::string port;
+  std::string path;  // still percent-encoded
+};
+
+std::string url_part(CURLU* url, CURLUPart part, unsigned flags) {
+  char* text = nullptr;
+  if (curl_url_get(url, part, &text, flags) != CURLUE_OK || !text) return std::string();
+  std::string out(text);
+  curl_free(text);
+  return out;
+}
+
+std::string lower_ascii(std::string text) {
+  for (char& c : text)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return text;
+}
+
+// False when text is no absolute http(s) URL. Dot segments are kept, so that
+// an href with ".." is seen and refused rather than resolved.
+bool parse_origin(const std::string& text, UrlOrigin* origin) {
+  std::unique_ptr<CURLU, void (*)(CURLU*)> url(curl_url(), curl_url_cleanup);
+  if (!url || curl_url_set(url.get(), CURLUPART_URL, text.c_str(), CURLU_PATH_AS_IS) != CURLUE_OK) return false;
+  origin->scheme = lower_ascii(url_part(url.get(), CURLUPART_SCHEME, 0));
+  origin->host = lower_ascii(url_part(url.get(), CURLUPART_HOST, 0));
+  origin->port = url_part(url.get(), CURLUPART_PORT, CURLU_DEFAULT_PORT);
+  origin->path = url_part(url.get(), CURLUPART_PATH, 0);
+  return origin->scheme == "http" || origin->scheme == "https";
+}
+
+// Log lines hold one line each: control bytes of a hostile href become "?".
+std::string printable(const std::string& text) {
+  std::string out = text.substr(0, 200);
+  for (char& c : out)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+  return out;
+}
+
+void log_skipped(const WebDAVPath& folder, const std::string& href, const char* why) {
+  log_error("WebDAVClient", Logging::Sync,
+            "listing of '" + printable(folder.path()) + "': skipped entry '" + printable(href) + "' (" + why + ")");
+}
+
+}  // namespace
+
+VNResult<std::vector<std::string>> WebDAVMultistatus::read_names(const char* data, size_t size,
+                                                                 const WebDAVPath& folder,
+                                                                 const std::string& hostname) {
+  auto invalid = [] {
+    return VNErrorPtr(std::make_shared<VNError_NetworkError>("invalid server response (list_folder)"));
+  };
+  pugi::xml_document document;
+  if (!document.load_buffer(data, size)) return invalid();
+  pugi::xml_node multistatus = document.select_node("*[local-name()='multistatus']").node();
+  if (!multistatus) return invalid();
+
+  UrlOrigin server;
+  const bool server_known = parse_origin(hostname, &server);
+  std::vector<std::string> names;
+  for (const pugi::xpath_node& response : multistatus.select_nodes("*[local-name()='response']")) {
+    pugi::xml_node href_node = response.node().select_node("*[local-name()='href']").node();
+    const std::string href = href_node ? href_node.child_value() : std::string();
+    if (href.empty()) {
+      log_skipped(folder, href, "no href");
+      continue;
+    }
+    std::string encoded = href;
+    // "//host/..." names another server.
+    if (href.front() != '/' || href.compare(0, 2, "//") == 0) {
+      UrlOrigin origin;
+      if (!server_known || !parse_origin(href, &origin) || origin.scheme != server.scheme ||
+          origin.host != server.host || origin.port != server.port) {
+        log_skipped(folder, href, "not on this server");
+        continue;
+      }
+      encoded = origin.path;
+    }
+    // A "/" inside a name, whatever normalisation would make of it.
+    if (lower_ascii(encoded).find("%2f") != std::string::npos) {
+      log_skipped(folder, href, "escaped / in name");
+      continue;
+    }
+    int decoded_size = 0;
+    char* decoded = curl_easy_unescape(nullptr, encoded.data(), static_cast<int>(encoded.size()), &decoded_size);
+    if (!decoded) {
+      log_skipped(folder, href, "cannot decode");
+      continue;
+    }
+    const std::string text(decoded, static_cast<size_t>(decoded_size));
+    curl_free(decoded);
+    if (text.find('\0') != std::string::npos) {
+      log_skipped(folder, href, "NUL in name");
+      continue;
+    }
+    const WebDAVPath path(text);
+    if (path == folder) continue;  // the listed folder itself
+    const std::string& prefix = folder.path();
+    const std::string full = path.path();
+    if (full.compare(0, prefix.size(), prefix) != 0 || full.size() <= prefix.size()) {
+      log_skipped(folder, href, "outside the folder");
+      continue;
+    }
+    std::string name = full.substr(prefix.size());
+    const bool is_folder = name.back() == '/';
+    if (is_folder) name.pop_back();
+    if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos) {
+      log_skipped(folder, href, "not one name");
+      continue;
+    }
+    names.push_back(is_folder ? name + "/" : name);
+  }
+  return names;
+}
