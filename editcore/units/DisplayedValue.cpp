@@ -248,12 +248,13 @@ DisplayedValue::SameTextRange DisplayedValue::same_text_range(const DimensionVal
   double x = 0;
   if (!u.from_base_unit(v.value, x) || !(x > 0) || !(x * scale < 1e9)) return none;
   const double n = std::floor(x * scale + 0.5);
+  const auto clear_of_half = [&](double xb) { return std::fabs(xb * scale - n) < 0.5 - kMargin; };
   const auto clear = [&](double base) {
     double xb = 0;
     if (!(base > 0) || !u.from_base_unit(base, xb) || !(xb > 0) || !std::isfinite(xb)) return false;
-    return std::fabs(xb * scale - n) < 0.5 - kMargin;
+    return clear_of_half(xb);
   };
-  if (!clear(v.value)) return none;
+  if (!clear_of_half(x)) return none;
   // Ends estimated through the value's own ratio of base value to unit value,
   // then checked; an end that is not clear falls back to the value itself.
   const double base_per_scaled = v.value / (x * scale);

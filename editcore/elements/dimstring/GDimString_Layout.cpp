@@ -105,7 +105,8 @@ void GDimString::compute_locked(bool measuring) {
   }
 
   // Markers by id for the loops below: ids are small and dense.
-  std::vector<int> index_of(static_cast<size_t>(std::max(next_marker_id_, 1)), -1);
+  std::vector<int>& index_of = scratch_.index_of;
+  index_of.assign(static_cast<size_t>(std::max(next_marker_id_, 1)), -1);
   for (size_t i = 0; i < markers_.size(); ++i) {
     const int32_t id = markers_[i].id;
     if (id >= 0 && id < next_marker_id_) index_of[static_cast<size_t>(id)] = static_cast<int>(i);
@@ -146,7 +147,10 @@ void GDimString::compute_locked(bool measuring) {
   // Where each live marker crosses each chain, in the plane and the image:
   // mapped once here for the segment ends and the intersections alike.
   const size_t n_markers = markers_.size();
-  std::vector<GPoint> crossing_plane(chains_.size() * n_markers), crossing_image(chains_.size() * n_markers);
+  std::vector<GPoint>& crossing_plane = scratch_.crossing_plane;
+  std::vector<GPoint>& crossing_image = scratch_.crossing_image;
+  crossing_plane.resize(chains_.size() * n_markers);
+  crossing_image.resize(chains_.size() * n_markers);
   for (size_t ci = 0; ci < chains_.size(); ++ci)
     for (size_t i = 0; i < n_markers; ++i) {
       if (markers_[i].removed) continue;
@@ -224,12 +228,16 @@ void GDimString::compute_locked(bool measuring) {
     mk.bottom_end = transform_.plane_to_image(mk.bottom_end_plane);
   }
 
-  // Intersections.
-  intersections_.clear();
-  intersections_.reserve(chains_.size() * markers_.size());
+  // Intersections, written over the previous ones: every field is set, and
+  // a pointer move keeps their number.
+  size_t live_markers = 0;
+  for (const auto& mk : markers_) live_markers += mk.removed ? 0 : 1;
+  intersections_.resize(chains_.size() * live_markers);
+  size_t next = 0;
   // Per chain, which markers a live segment starts or ends at: one pass over
   // the segments instead of one per marker.
-  std::vector<char> touched(markers_.size());
+  std::vector<char>& touched = scratch_.touched;
+  touched.resize(markers_.size());
   for (size_t ci = 0; ci < chains_.size(); ++ci) {
     const Chain& c = chains_[ci];
     std::fill(touched.begin(), touched.end(), 0);
@@ -243,12 +251,12 @@ void GDimString::compute_locked(bool measuring) {
       if (mk.removed) continue;
       // Filled in place: a copy of a local, written field by field, makes
       // the processor wait for the stores at every one of them.
-      Intersection& x = intersections_.emplace_back();
+      Intersection& x = intersections_[next++];
       x.marker_id = mk.id;
       x.chain_id = c.id;
       x.point_plane = crossing_plane[ci * n_markers + i];
       x.point = crossing_image[ci * n_markers + i];
-      if (touched[i]) x.kind = c.mode == Segments ? 1 : (i == 0 ? 3 : 2);
+      x.kind = !touched[i] ? 0 : c.mode == Segments ? 1 : (i == 0 ? 3 : 2);
       x.on_chain = x.kind != 0 ? 1 : 0;
       x.not_on_chain = x.kind == 0 ? 1 : 0;
     }
@@ -295,16 +303,16 @@ void GDimString::layout_segment_labels() {
           if (label.get_h_alignment() != h) label.set_h_alignment(h, false);
           if (label.get_v_alignment() != v) label.set_v_alignment(v, false);
         };
+        // midpoint() of the ends, computed here: its result came back through
+        // memory in halves that the processor then waited to read as a pair.
+        const GPoint mid((s.start.x + s.end.x) * 0.5, (s.start.y + s.end.y) * 0.5);
         const auto place = [&](bool beside) {
           if (!beside) {
-            label.set_anchor(midpoint(s.start, s.end), g);
+            label.set_anchor(mid, g);
             align(1, 3);
           } else {
             const GVector across(g.y, -g.x);
-            // Component by component: the vector sum made the processor wait
-            // for the halves it had just stored.
             const double k = 2 * w * u;
-            const GPoint mid = midpoint(s.start, s.end);
             label.set_anchor(GPoint(mid.x + k * across.x, mid.y + k * across.y), across);
             align(0, 1);
           }
