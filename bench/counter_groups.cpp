@@ -67,6 +67,8 @@ class PartsBundle : public AnnotationBundle {
   std::vector<std::string> list_files(int32_t) override { return {}; }
   BoundingBox get_content_area() override { return BoundingBox(0, 0, 1000, 1000); }
   void discard_cached_renders() override {}
+  std::string make_detail_image_filename(const std::string&) override { return {}; }
+  std::string make_audio_note_filename() override { return {}; }
 
  private:
   std::shared_ptr<VNMFile> annotation_;

@@ -47,20 +47,23 @@ class EventDispatcher<void(Args...)> {
   template <typename Call>
   void dispatch_through(Call&& call, Args... args) {
     size_t count;
+    std::shared_ptr<Listener> listener;
     {
+      // The first listener is taken under the same lock: most lists hold one.
       std::lock_guard<std::mutex> lock(mutex_);
       ++emit_depth_;
       count = listeners_.size();
+      if (count > 0) listener = listeners_[0].lock();
     }
     DepthGuard guard{*this};
     for (size_t i = 0; i < count; ++i) {
-      std::shared_ptr<Listener> listener;
-      {
+      if (i > 0) {
         // Entries are only removed at depth 0, so index i is still ours.
         std::lock_guard<std::mutex> lock(mutex_);
         listener = listeners_[i].lock();
       }
       if (listener) call(*listener, args...);
+      listener.reset();
     }
     guard.completed = true;
   }

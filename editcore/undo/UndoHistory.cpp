@@ -1,6 +1,8 @@
 #include "editcore/undo/UndoHistory.h"
 
+#include <cstddef>
 #include <cstring>
+#include <deque>
 
 namespace {
 
@@ -9,6 +11,37 @@ uint8_t fold(uint8_t combined, uint8_t flag) {
   if (flag == UndoOp::kChangedUnset) return combined;
   if (combined == UndoOp::kChangedUnset || flag == UndoOp::kChangedTrue) return flag;
   return combined;
+}
+
+// Frees a snapshot's tree leaves first, each node once. The library's own
+// destructor first moves every node onto a growing list, which walks a large
+// document twice and makes big allocations that set the allocator merging
+// its free lists; a dropped snapshot is freed at every step once the history
+// is full. Below depth kFreeDepth the library's destructor, which needs no
+// stack, takes over: a snapshot may hold any nesting a file brought in.
+constexpr int kFreeDepth = 32;
+
+void free_snapshot(nlohmann::json& j, int depth = 0) noexcept {
+  if (depth >= kFreeDepth) return;
+  if (j.is_object()) {
+    auto& members = j.get_ref<nlohmann::json::object_t&>();
+    for (auto& member : members)
+      if (member.second.is_structured()) free_snapshot(member.second, depth + 1);
+    members.clear();
+  } else if (j.is_array()) {
+    auto& items = j.get_ref<nlohmann::json::array_t&>();
+    for (auto& item : items)
+      if (item.is_structured()) free_snapshot(item, depth + 1);
+    items.clear();
+  }
+}
+
+// Frees and removes the snapshots [first, last).
+void drop_snapshots(std::deque<nlohmann::json>& snapshots, size_t first, size_t last) noexcept {
+  if (first >= last) return;
+  for (size_t i = first; i < last; ++i) free_snapshot(snapshots[i]);
+  snapshots.erase(snapshots.begin() + static_cast<std::ptrdiff_t>(first),
+                  snapshots.begin() + static_cast<std::ptrdiff_t>(last));
 }
 
 // Hooks are checked before the history changes, so that a missing one leaves
@@ -111,10 +144,10 @@ void UndoHistory::end_step(uint8_t changed, UndoOp& op) {
   if (report_saved) require(saved_state_);
   nlohmann::json state = get_state_();
 
-  if (merges) snapshots_.pop_back();
-  if (drops_tail) snapshots_.erase(snapshots_.begin() + next, snapshots_.end());
+  if (merges) drop_snapshots(snapshots_, snapshots_.size() - 1, snapshots_.size());
+  if (drops_tail) drop_snapshots(snapshots_, static_cast<size_t>(next), snapshots_.size());
   snapshots_.push_back(std::move(state));
-  snapshots_.erase(snapshots_.begin(), snapshots_.begin() + excess);
+  drop_snapshots(snapshots_, 0, static_cast<size_t>(excess));
   current_index_ = current;
   saved_index_ = saved;
   last_label_ = merge_ ? label_ : nullptr;
@@ -175,7 +208,7 @@ void UndoHistory::step_to(int32_t target, bool undo_after, bool redo_after, bool
 void UndoHistory::truncate_redo() {
   if (depth_ != 0 || current_index_ + 1 >= snapshot_count()) return;
   require(undo_state_);
-  snapshots_.erase(snapshots_.begin() + (current_index_ + 1), snapshots_.end());
+  drop_snapshots(snapshots_, static_cast<size_t>(current_index_ + 1), snapshots_.size());
   // A saved snapshot dropped here can never be reached again.
   if (saved_index_ > current_index_) saved_index_ = -1;
   undo_state_(can_undo(), false);

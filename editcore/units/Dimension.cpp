@@ -26,10 +26,12 @@ Dimension& Dimension::operator=(const Dimension& o) {
   displayed_ = o.displayed_;
   value_is_master_ = o.value_is_master_;
   format_ = o.format_;
+  same_text_ = {};
   return *this;
 }
 
 void Dimension::set_value(const DimensionValue& v) {
+  same_text_ = {};
   unit_class_ = v.unit_class;
   if (!DimensionValue::both_undefined(v, value_)) {
     value_ = v;
@@ -46,18 +48,26 @@ bool Dimension::set_value_if_shown_changes(const DimensionValue& v) {
     set_value(v);
     return true;
   }
+  // A drag moves most values by less than their last digit: within the
+  // range known to show the text shown now, nothing needs formatting.
+  if (same_text_.contains(v.value)) {
+    value_ = v;
+    return false;
+  }
   DisplayedValue shown = displayed_;
   shown.set_from_value(v, format_);
   const bool same = shown.unit_class == displayed_.unit_class && shown.string_format == displayed_.string_format &&
                     shown.text == displayed_.text && shown.unit == displayed_.unit;
   value_ = v;
   displayed_ = std::move(shown);
+  same_text_ = DisplayedValue::same_text_range(v, format_);
   if (same) return false;
   notify();
   return true;
 }
 
 void Dimension::set_displayed_value(const DisplayedValue& d) {
+  same_text_ = {};
   displayed_ = d;
   value_is_master_ = false;
   unit_class_ = d.unit_class;
@@ -66,12 +76,14 @@ void Dimension::set_displayed_value(const DisplayedValue& d) {
 }
 
 void Dimension::set_format(const DimensionFormat& f) {
+  same_text_ = {};
   format_ = f;
   if (value_is_master_) displayed_.set_from_value(value_, format_);
   notify();
 }
 
 void Dimension::set_format_from_value(const DimensionFormat& f) {
+  same_text_ = {};
   format_ = f;
   if (value_is_master_) {
     displayed_.set_from_value(value_, format_);
@@ -82,6 +94,7 @@ void Dimension::set_format_from_value(const DimensionFormat& f) {
 }
 
 void Dimension::set_unit_class(UnitClass c) {
+  same_text_ = {};
   unit_class_ = c;
   notify();
 }
@@ -96,6 +109,7 @@ nlohmann::json Dimension::writeJson() const {
 }
 
 void Dimension::readJson(JsonParser& parser, CoreVersion version) {
+  same_text_ = {};
   value_is_master_ = false;
   if (!parser.read_bool(value_is_master_, "value-is-master")) {
     value_is_master_ = false;

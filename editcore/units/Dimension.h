@@ -83,5 +83,8 @@ class Dimension {
   DisplayedValue displayed_;
   bool value_is_master_ = true;
   DimensionFormat format_;
+  // Values that set_value_if_shown_changes knows to show the text shown now;
+  // emptied by every other change.
+  DisplayedValue::SameTextRange same_text_;
   Listeners listeners_;
 };

@@ -53,6 +53,56 @@ bool reads_differently_upside_down(const std::string& t) {
   return false;
 }
 
+// The unit and decimals of a value of class c that f shows as a plain
+// decimal number (length templates other than the decimal ones aside); false
+// for classes and templates without one.
+bool decimal_form(UnitClass c, const DimensionFormat& f, Unit& unit, int& decimals) {
+  switch (c) {
+    case UnitClass::Length:
+      switch (f.LengthTemplate) {
+        case DimensionTemplate::LengthDecimalMetric:
+          unit = f.MetricLengthUnit;
+          decimals = f.NMetricLengthDecimals;
+          return true;
+        case DimensionTemplate::LengthDecimalImperial:
+          unit = f.ImperialLengthUnit;
+          decimals = f.NImperialLengthDecimals;
+          return true;
+        default:
+          return false;
+      }
+    case UnitClass::Area:
+      switch (f.AreaTemplate) {
+        case DimensionTemplate::AreaDecimalMetric:
+          unit = f.MetricAreaUnit;
+          decimals = f.NMetricAreaDecimals;
+          return true;
+        case DimensionTemplate::AreaDecimalImperial:
+          unit = f.ImperialAreaUnit;
+          decimals = f.NImperialAreaDecimals;
+          return true;
+        default:
+          return false;
+      }
+    case UnitClass::Angle:
+      unit = f.AngleUnit;
+      switch (unit.base_unit) {
+        case BaseUnit::Degrees:
+        case BaseUnit::Gradians: decimals = f.NAngleDegreeDecimals; break;
+        case BaseUnit::SlopePercent: decimals = f.NAngleSlopeDecimals; break;
+        case BaseUnit::Radian: decimals = f.NAngleRadianDecimals; break;
+        default: decimals = 0; break;
+      }
+      return true;
+    default:
+      return false;
+  }
+}
+
+// 10^0 to 10^15, each exact in a double.
+constexpr double kExactPowersOfTen[16] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                          1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+
 bool needs_disambiguation_dot(const std::string& t) {
   if (t.empty() || t.back() == '0') return false;
   if (t.find_first_of(",.123457") != std::string::npos) return false;
@@ -109,10 +159,6 @@ void DisplayedValue::set_from_value(const DimensionValue& v, const DimensionForm
   string_format = DisplayedValueStyle::Decimal;
   text.clear();
 
-  int decimals = 0;
-  TrailingZerosMode zeros = f.TrailingZeros ? TrailingZerosMode::Keep : TrailingZerosMode::Remove;
-  double x = 0;
-
   switch (v.unit_class) {
     case UnitClass::Undefined:
       string_format = DisplayedValueStyle::Undefined;
@@ -126,89 +172,98 @@ void DisplayedValue::set_from_value(const DimensionValue& v, const DimensionForm
       text = format_fixed_number(1, TrailingZerosMode::Remove, v.value);
       return;
     case UnitClass::Length:
-      switch (f.LengthTemplate) {
-        case DimensionTemplate::LengthDecimalMetric:
-          unit = f.MetricLengthUnit;
-          decimals = f.NMetricLengthDecimals;
-          break;
-        case DimensionTemplate::LengthDecimalImperial:
-          unit = f.ImperialLengthUnit;
-          decimals = f.NImperialLengthDecimals;
-          break;
-        case DimensionTemplate::LengthImperialFractionalInches:
-        case DimensionTemplate::LengthImperialInterleaved: {
-          const bool fractional = f.LengthTemplate == DimensionTemplate::LengthImperialFractionalInches;
-          unit = Unit(BaseUnit::Inch);
-          if (fractional) string_format = DisplayedValueStyle::ImperialInterleaved;
-          if (v.undefined) {
-            string_format = DisplayedValueStyle::Undefined;
-            return;
-          }
-          double inches = 0;
-          unit.from_base_unit(v.value, inches);
-          if (!imperial_inches_in_range(inches)) {
-            // Beyond what feet and inches can hold: shown like a failed conversion.
-            string_format = DisplayedValueStyle::Decimal;
-            text = f.InvalidValueText;
-            return;
-          }
-          ImperialParts p = round_to_imperial_fraction(inches, f.MinImperialFraction, f.ReduceImperialFractions);
-          if (!fractional) {
-            set_interleaved_imperial(p);
-            return;
-          }
-          if (p.negative) text += "-";
-          int64_t t = static_cast<int64_t>(p.feet) * 12 + p.inches;
-          if (t > 0) {
-            text += std::to_string(t);
-            if (p.numerator > 0) text += " ";
-          }
-          if (p.numerator > 0) text += std::to_string(p.numerator) + "/" + std::to_string(p.denominator);
-          if (t == 0 && p.numerator == 0) text += "0";
-          text += "i";
-          return;
-        }
-        default:
-          return;
-      }
-      break;
-    case UnitClass::Area:
-      switch (f.AreaTemplate) {
-        case DimensionTemplate::AreaDecimalMetric:
-          unit = f.MetricAreaUnit;
-          decimals = f.NMetricAreaDecimals;
-          break;
-        case DimensionTemplate::AreaDecimalImperial:
-          unit = f.ImperialAreaUnit;
-          decimals = f.NImperialAreaDecimals;
-          break;
-        default:
-          return;
-      }
-      break;
-    case UnitClass::Angle:
-      unit = f.AngleUnit;
-      switch (unit.base_unit) {
-        case BaseUnit::Degrees:
-        case BaseUnit::Gradians: decimals = f.NAngleDegreeDecimals; break;
-        case BaseUnit::SlopePercent: decimals = f.NAngleSlopeDecimals; break;
-        case BaseUnit::Radian: decimals = f.NAngleRadianDecimals; break;
-        default: decimals = 0; break;
+      if (f.LengthTemplate == DimensionTemplate::LengthImperialFractionalInches ||
+          f.LengthTemplate == DimensionTemplate::LengthImperialInterleaved) {
+        set_imperial_from_value(v, f);
+        return;
       }
       break;
     default:
-      return;
+      break;
   }
 
+  int decimals = 0;
+  if (!decimal_form(v.unit_class, f, unit, decimals)) return;
   if (v.undefined) {
     string_format = DisplayedValueStyle::Undefined;
     return;
   }
+  double x = 0;
   if (!unit.from_base_unit(v.value, x) || !std::isfinite(x)) {
     text = f.InvalidValueText;
     return;
   }
-  text = format_fixed_number(decimals, zeros, x);
+  text = format_fixed_number(decimals, f.TrailingZeros ? TrailingZerosMode::Keep : TrailingZerosMode::Remove, x);
+}
+
+void DisplayedValue::set_imperial_from_value(const DimensionValue& v, const DimensionFormat& f) {
+  const bool fractional = f.LengthTemplate == DimensionTemplate::LengthImperialFractionalInches;
+  unit = Unit(BaseUnit::Inch);
+  if (fractional) string_format = DisplayedValueStyle::ImperialInterleaved;
+  if (v.undefined) {
+    string_format = DisplayedValueStyle::Undefined;
+    return;
+  }
+  double inches = 0;
+  unit.from_base_unit(v.value, inches);
+  if (!imperial_inches_in_range(inches)) {
+    // Beyond what feet and inches can hold: shown like a failed conversion.
+    string_format = DisplayedValueStyle::Decimal;
+    text = f.InvalidValueText;
+    return;
+  }
+  ImperialParts p = round_to_imperial_fraction(inches, f.MinImperialFraction, f.ReduceImperialFractions);
+  if (!fractional) {
+    set_interleaved_imperial(p);
+    return;
+  }
+  if (p.negative) text += "-";
+  int64_t t = static_cast<int64_t>(p.feet) * 12 + p.inches;
+  if (t > 0) {
+    text += std::to_string(t);
+    if (p.numerator > 0) text += " ";
+  }
+  if (p.numerator > 0) text += std::to_string(p.numerator) + "/" + std::to_string(p.denominator);
+  if (t == 0 && p.numerator == 0) text += "0";
+  text += "i";
+}
+
+DisplayedValue::SameTextRange DisplayedValue::same_text_range(const DimensionValue& v, const DimensionFormat& f) {
+  const SameTextRange none;
+  if (v.undefined || !(v.value > 0) || !std::isfinite(v.value)) return none;
+  Unit u;
+  int decimals = 0;
+  // A tangent is not certain to grow with its angle in the last bit.
+  if (!decimal_form(v.unit_class, f, u, decimals) || decimals < 0 || decimals > 15 ||
+      u.base_unit == BaseUnit::SlopePercent)
+    return none;
+  // The text holds the exact value (in the unit) times 10^decimals rounded
+  // to an integer n. The scaled numbers below are off from the exact ones by
+  // one rounding (under 1.2e-7 below 1e9), so where they lie clear of n ± 0.5
+  // the exact ones round to n too. Converting and scaling never decrease
+  // (positive divisors and factors), so every value between two ends that
+  // lie clear gives n: the same text.
+  const double scale = kExactPowersOfTen[decimals];
+  constexpr double kMargin = 1e-6;
+  double x = 0;
+  if (!u.from_base_unit(v.value, x) || !(x > 0) || !(x * scale < 1e9)) return none;
+  const double n = std::floor(x * scale + 0.5);
+  const auto clear_of_half = [&](double xb) { return std::fabs(xb * scale - n) < 0.5 - kMargin; };
+  const auto clear = [&](double base) {
+    double xb = 0;
+    if (!(base > 0) || !u.from_base_unit(base, xb) || !(xb > 0) || !std::isfinite(xb)) return false;
+    return clear_of_half(xb);
+  };
+  if (!clear_of_half(x)) return none;
+  // Ends estimated through the value's own ratio of base value to unit value,
+  // then checked; an end that is not clear falls back to the value itself.
+  const double base_per_scaled = v.value / (x * scale);
+  SameTextRange r;
+  r.low = (n - 0.5 + 4 * kMargin) * base_per_scaled;
+  r.high = (n + 0.5 - 4 * kMargin) * base_per_scaled;
+  if (!clear(r.low) || r.low > v.value) r.low = v.value;
+  if (!clear(r.high) || r.high < v.value) r.high = v.value;
+  return r;
 }
 
 DimensionValue DisplayedValue::to_value() const {
@@ -249,13 +304,20 @@ DimensionValue DisplayedValue::to_value() const {
 std::string DisplayedValue::number_to_string(const DimensionFormat& f, bool apply_separator, bool allow_dot) const {
   if (string_format == DisplayedValueStyle::Undefined) return "?";
   if (string_format == DisplayedValueStyle::ImperialInterleaved) return imperial_text(f);
-  std::string t = text;
-  if (apply_separator && f.DecimalSeparatorCharacter != ".") {
-    std::size_t dot = t.find('.');
-    if (dot != std::string::npos) t.replace(dot, 1, f.DecimalSeparatorCharacter);
-  }
-  if (allow_dot && f.AddDisambiguationDotIfNeeded && needs_disambiguation_dot(t)) t += ".";
+  std::string t;
+  append_number(t, f, apply_separator, allow_dot);
   return t;
+}
+
+void DisplayedValue::append_number(std::string& out, const DimensionFormat& f, bool apply_separator,
+                                   bool allow_dot) const {
+  const std::size_t start = out.size();
+  out += text;
+  if (apply_separator && f.DecimalSeparatorCharacter != ".") {
+    std::size_t dot = out.find('.', start);
+    if (dot != std::string::npos) out.replace(dot, 1, f.DecimalSeparatorCharacter);
+  }
+  if (allow_dot && f.AddDisambiguationDotIfNeeded && needs_disambiguation_dot(out.substr(start))) out += ".";
 }
 
 std::string DisplayedValue::imperial_text(const DimensionFormat& f) const {
@@ -276,12 +338,23 @@ std::string DisplayedValue::imperial_text(const DimensionFormat& f) const {
 }
 
 std::string DisplayedValue::to_string(const DimensionFormat& f) const {
-  if (string_format == DisplayedValueStyle::Undefined) return "?";
-  if (string_format == DisplayedValueStyle::ImperialInterleaved) return imperial_text(f);
-  std::string out = number_to_string(f, true, false);
-  if (unit_descriptor(unit.base_unit).blank_before_text_symbol) out += ' ';
-  out += unit.get_name(UnitNameStyle_TextSymbol);
+  std::string out;
+  append_to(out, f);
   return out;
+}
+
+void DisplayedValue::append_to(std::string& out, const DimensionFormat& f) const {
+  if (string_format == DisplayedValueStyle::Undefined) {
+    out += '?';
+    return;
+  }
+  if (string_format == DisplayedValueStyle::ImperialInterleaved) {
+    out += imperial_text(f);
+    return;
+  }
+  append_number(out, f, true, false);
+  if (unit_descriptor(unit.base_unit).blank_before_text_symbol) out += ' ';
+  unit.append_name(out, UnitNameStyle_TextSymbol);
 }
 
 std::string DisplayedValue::to_label_string(const DimensionFormat& f, bool apply_separator) const {

@@ -18,6 +18,13 @@ enum class DisplayedValueStyle : uint8_t { Undefined = 0, Decimal = 1, ImperialI
 
 class DisplayedValue {
  public:
+  // A closed range of values in base units; empty while low > high.
+  struct SameTextRange {
+    double low = 1;
+    double high = 0;
+    bool contains(double value) const { return low <= value && value <= high; }
+  };
+
   UnitClass unit_class = UnitClass::Undefined;
   DisplayedValueStyle string_format = DisplayedValueStyle::Undefined;
   std::string text;  // decimal: "." as point; imperial: internal text
@@ -46,6 +53,11 @@ class DisplayedValue {
   // inches. Values that cannot be shown (failed conversion, NaN, infinity,
   // lengths beyond the feet-and-inches range) give f's invalid-value text.
   void set_from_value(const DimensionValue& v, const DimensionFormat& f);
+  // A closed range of values (base units) around v that set_from_value is
+  // certain to show under f with the text and unit it gives v; empty when
+  // none is known (values that are not positive decimal numbers, the slope
+  // unit). Smaller than the whole range of that text.
+  static SameTextRange same_text_range(const DimensionValue& v, const DimensionFormat& f);
   // The text back in base units. Texts that do not convert (undefined unit,
   // numbers too long for the integer fields, non-finite results) give an
   // undefined value with illegal set.
@@ -59,6 +71,8 @@ class DisplayedValue {
   std::string imperial_text(const DimensionFormat& f) const;
   // Number and unit text symbol ("12.50 cm", "45.0°").
   std::string to_string(const DimensionFormat& f) const;
+  // Appends to_string's text to out.
+  void append_to(std::string& out, const DimensionFormat& f) const;
   // Label text: the number alone, degrees with "°".
   std::string to_label_string(const DimensionFormat& f, bool apply_separator) const;
   // number_to_string with the separator when a text is set, else "".
@@ -79,4 +93,10 @@ class DisplayedValue {
   void readJson(JsonParser& parser, int core_version);
   // "unitClass: <n> stringFormat: <n> mString: <text> mUnitBox:(<unit>)".
   std::string debug_string() const;
+
+ private:
+  // Appends the decimal text as number_to_string gives it.
+  void append_number(std::string& out, const DimensionFormat& f, bool apply_separator, bool allow_dot) const;
+  // set_from_value for the two imperial length templates.
+  void set_imperial_from_value(const DimensionValue& v, const DimensionFormat& f);
 };

@@ -50,7 +50,10 @@ void TextFormatter::append_dimension(std::string& out, int index, bool with_unit
     out += d->format().UndefinedValueText;
     return;
   }
-  out += with_unit ? shown.to_string(d->format()) : shown.to_label_string(d->format(), true);
+  if (with_unit)
+    shown.append_to(out, d->format());
+  else
+    out += shown.to_label_string(d->format(), true);
 }
 
 std::string TextFormatter::format() {

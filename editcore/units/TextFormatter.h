@@ -35,6 +35,9 @@ class TextFormatter {
   const std::string& get_fixed_text(int index) const;
   // The Dimension at index 0 or 1; empty for other indices and before one was set.
   std::shared_ptr<Dimension> get_dimension(int index) const;
+  // The same without taking a share of it, for callers that hold the
+  // formatter's owner while they use it.
+  Dimension* peek_dimension(int index) const { return index >= 0 && index <= 1 ? dimensions_[index].get() : nullptr; }
   // Shows dimension (not empty) at index 0 or 1, listens to it instead of
   // the previous one, and notifies the listeners with the index.
   void setDimension(int index, std::shared_ptr<Dimension> dimension);

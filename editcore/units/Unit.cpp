@@ -1,5 +1,6 @@
 #include "editcore/units/Unit.h"
 
+#include <array>
 #include <cmath>
 
 #include <nlohmann/json.hpp>
@@ -41,8 +42,21 @@ const UnitDescriptor kUnitTable[BaseUnit::Count] = {
     {20, 57.29577951308232, true, "rad", true, "rad", "radian", "radian", UnitClass::Angle, 0},
 };
 
+// 10^prefix for every prefix a unit can hold, as std::pow gives it: the
+// value of every dragged length label is converted at every pointer move.
+const std::array<double, 256>& powers_of_ten() {
+  static const std::array<double, 256> table = [] {
+    std::array<double, 256> t{};
+    for (int i = 0; i < 256; ++i) t[static_cast<size_t>(i)] = std::pow(10.0, i - 128);
+    return t;
+  }();
+  return table;
+}
+
+double power_of_ten(int8_t prefix) { return powers_of_ten()[static_cast<size_t>(prefix + 128)]; }
+
 // Millimetres per prefixed metre: the power first, then times 1000.
-double prefixed_meter(int8_t prefix) { return std::pow(10.0, prefix) * 1000; }
+double prefixed_meter(int8_t prefix) { return power_of_ten(prefix) * 1000; }
 
 }  // namespace
 
@@ -72,7 +86,7 @@ bool Unit::to_base_unit(double x, double& out) const {
       out = std::atan2(x / 100, 1) * 180 / kPi;
       return true;
     case BaseUnit::Meter:
-      out = (std::pow(10.0, metric_prefix) * x) * 1000;
+      out = (power_of_ten(metric_prefix) * x) * 1000;
       return true;
     default:
       return false;
@@ -104,27 +118,34 @@ bool Unit::from_base_unit(double x, double& out) const {
 }
 
 std::string Unit::get_name(UnitNameStyle style) const {
+  std::string name;
+  append_name(name, style);
+  return name;
+}
+
+void Unit::append_name(std::string& out, UnitNameStyle style) const {
   const UnitDescriptor& d = unit_descriptor(base_unit);
-  if (d.id == BaseUnit::Undefined) return "undefined";
-  // Built in one string: every label text of a dragged element asks for it.
-  std::string name = takes_metric_prefix() ? metric_prefix_symbol(metric_prefix) : std::string();
+  if (d.id == BaseUnit::Undefined) {
+    out += "undefined";
+    return;
+  }
+  if (takes_metric_prefix()) out += metric_prefix_symbol(metric_prefix);
   switch (style) {
     case UnitNameStyle_Symbol:
-      name += d.symbol;
+      out += d.symbol;
       break;
     case UnitNameStyle_TextSymbol:
-      name += d.text_symbol;
+      out += d.text_symbol;
       break;
     case UnitNameStyle_Name:
-      name += d.name;
+      out += d.name;
       break;
     case UnitNameStyle_TranslatedName:
-      name += translate(std::string("unit:translated-name:") + d.identifier);
+      out += translate(std::string("unit:translated-name:") + d.identifier);
       break;
     default:
       break;
   }
-  return name;
 }
 
 nlohmann::json Unit::writeJson() const {

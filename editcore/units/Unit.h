@@ -96,6 +96,8 @@ struct Unit {
   bool from_base_unit(double x, double& out) const;
   // The unit's name in a style, with its prefix symbol in front; "undefined" for the undefined unit.
   std::string get_name(UnitNameStyle style) const;
+  // Appends get_name's text to out: every label text of a dragged element asks for it.
+  void append_name(std::string& out, UnitNameStyle style) const;
 
   // {"base-unit": identifier} plus "metric-prefix" for units that take one.
   nlohmann::json writeJson() const;

@@ -331,6 +331,16 @@ class GDimString : public GElement, public GElement_WithDistance {
   PlaneTransform transform_;
   std::vector<Chain> chains_;
   std::vector<Intersection> intersections_;
+  // Buffers compute_locked fills again at every call (under the mutex), kept
+  // so that a pointer move allocates nothing: markers by id, each live
+  // marker's crossing of each chain (plane and image), markers a chain's
+  // segments touch.
+  struct RefreshScratch {
+    std::vector<int> index_of;
+    std::vector<GPoint> crossing_plane, crossing_image;
+    std::vector<char> touched;
+  };
+  RefreshScratch scratch_;
   int32_t active_segment_ = -1;
   ElementColor color_ = ElementColor::from_index(0);
   double line_width_ = 2.0;

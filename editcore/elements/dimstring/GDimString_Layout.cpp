@@ -11,6 +11,18 @@
 #include "editcore/labels/Label_Dimension.h"
 #include "editcore/units/Dimension.h"
 
+namespace {
+
+// The length of v as std::hypot gives it within an ulp, without hypot's
+// care for magnitudes that image and plane coordinates never reach (those
+// and non-finite parts still go to hypot): every segment asks for its
+// length at every pointer move.
+double dimstring_length(const GVector& v) {
+  const double r = std::sqrt(v.x * v.x + v.y * v.y);
+  return r > 1e-150 && r < 1e150 ? r : std::hypot(v.x, v.y);
+}
+
+}  // namespace
 
 void GDimString::update_plane_base_line() {
   Lock lock(mutex_);
@@ -93,7 +105,8 @@ void GDimString::compute_locked(bool measuring) {
   }
 
   // Markers by id for the loops below: ids are small and dense.
-  std::vector<int> index_of(static_cast<size_t>(std::max(next_marker_id_, 1)), -1);
+  std::vector<int>& index_of = scratch_.index_of;
+  index_of.assign(static_cast<size_t>(std::max(next_marker_id_, 1)), -1);
   for (size_t i = 0; i < markers_.size(); ++i) {
     const int32_t id = markers_[i].id;
     if (id >= 0 && id < next_marker_id_) index_of[static_cast<size_t>(id)] = static_cast<int>(i);
@@ -131,8 +144,33 @@ void GDimString::compute_locked(bool measuring) {
       }
   }
 
+  // Where each live marker crosses each chain, in the plane and the image:
+  // mapped once here for the segment ends and the intersections alike.
+  const size_t n_markers = markers_.size();
+  std::vector<GPoint>& crossing_plane = scratch_.crossing_plane;
+  std::vector<GPoint>& crossing_image = scratch_.crossing_image;
+  crossing_plane.resize(chains_.size() * n_markers);
+  crossing_image.resize(chains_.size() * n_markers);
+  for (size_t ci = 0; ci < chains_.size(); ++ci)
+    for (size_t i = 0; i < n_markers; ++i) {
+      if (markers_[i].removed) continue;
+      const size_t k = ci * n_markers + i;
+      crossing_plane[k] = chains_[ci].line_plane[0] + markers_[i].position * B;
+      crossing_image[k] = transform_.plane_to_image(crossing_plane[k]);
+    }
+  const auto crossing = [&](size_t ci, const Marker* mk, GPoint& plane) {
+    const size_t i = static_cast<size_t>(mk - markers_.data());
+    if (mk->removed) {
+      plane = chains_[ci].line_plane[0] + mk->position * B;
+      return transform_.plane_to_image(plane);
+    }
+    plane = crossing_plane[ci * n_markers + i];
+    return crossing_image[ci * n_markers + i];
+  };
+
   // Segment points and values.
-  for (auto& c : chains_)
+  for (size_t ci = 0; ci < chains_.size(); ++ci) {
+    Chain& c = chains_[ci];
     for (auto& s : c.segments) {
       if (s.retired) continue;
       const Marker* f = marker(s.from_marker);
@@ -140,17 +178,17 @@ void GDimString::compute_locked(bool measuring) {
       if (!f) dimstring_report(1807, "L1661");
       if (!t) dimstring_report(1808, "L1662");
       if (!f || !t) continue;
-      const GPoint sp = c.line_plane[0] + f->position * B;
-      const GPoint ep = c.line_plane[0] + t->position * B;
-      s.start = transform_.plane_to_image(sp);
-      s.end = transform_.plane_to_image(ep);
+      GPoint sp, ep;
+      s.start = crossing(ci, f, sp);
+      s.end = crossing(ci, t, ep);
       if (!measuring) continue;
-      const double value = c.mode == Segments ? point_distance(sp, ep) : point_distance(c.line_plane[0], ep);
+      const double value = dimstring_length(c.mode == Segments ? ep - sp : ep - c.line_plane[0]);
       if (!s.label) {
         dimstring_report(1844, "L1688");
         continue;
       }
-      const auto dim = s.label->get_dimension(0);
+      // Not shared: the segment's label holds it, and no value change replaces it.
+      Dimension* const dim = s.label->get_formatter().peek_dimension(0);
       if (!dim) {
         dimstring_report(1845, "L1689");
         continue;
@@ -172,6 +210,7 @@ void GDimString::compute_locked(bool measuring) {
         dim->set_value(v);
       s.label->set_text_mode(false);
     }
+  }
 
   // Marker ends.
   for (auto& mk : markers_) {
@@ -189,13 +228,18 @@ void GDimString::compute_locked(bool measuring) {
     mk.bottom_end = transform_.plane_to_image(mk.bottom_end_plane);
   }
 
-  // Intersections.
-  intersections_.clear();
-  intersections_.reserve(chains_.size() * markers_.size());
+  // Intersections, written over the previous ones: every field is set, and
+  // a pointer move keeps their number.
+  size_t live_markers = 0;
+  for (const auto& mk : markers_) live_markers += mk.removed ? 0 : 1;
+  intersections_.resize(chains_.size() * live_markers);
+  size_t next = 0;
   // Per chain, which markers a live segment starts or ends at: one pass over
   // the segments instead of one per marker.
-  std::vector<char> touched(markers_.size());
-  for (const auto& c : chains_) {
+  std::vector<char>& touched = scratch_.touched;
+  touched.resize(markers_.size());
+  for (size_t ci = 0; ci < chains_.size(); ++ci) {
+    const Chain& c = chains_[ci];
     std::fill(touched.begin(), touched.end(), 0);
     for (const auto& s : c.segments) {
       if (s.retired) continue;
@@ -205,15 +249,16 @@ void GDimString::compute_locked(bool measuring) {
     for (size_t i = 0; i < markers_.size(); ++i) {
       const Marker& mk = markers_[i];
       if (mk.removed) continue;
-      Intersection x;
+      // Filled in place: a copy of a local, written field by field, makes
+      // the processor wait for the stores at every one of them.
+      Intersection& x = intersections_[next++];
       x.marker_id = mk.id;
       x.chain_id = c.id;
-      x.point_plane = c.line_plane[0] + mk.position * B;
-      x.point = transform_.plane_to_image(x.point_plane);
-      if (touched[i]) x.kind = c.mode == Segments ? 1 : (i == 0 ? 3 : 2);
+      x.point_plane = crossing_plane[ci * n_markers + i];
+      x.point = crossing_image[ci * n_markers + i];
+      x.kind = !touched[i] ? 0 : c.mode == Segments ? 1 : (i == 0 ? 3 : 2);
       x.on_chain = x.kind != 0 ? 1 : 0;
       x.not_on_chain = x.kind == 0 ? 1 : 0;
-      intersections_.push_back(x);
     }
   }
 }
@@ -249,19 +294,26 @@ void GDimString::layout_segment_labels() {
       if (s.retired || !s.label) continue;
       Label_Dimension& label = *s.label;
       if (c.mode == Segments) {
-        const GVector g = normalized(s.end - s.start);
+        const GVector along = s.end - s.start;
+        const double length = dimstring_length(along);
+        // As normalized() gives it, with the length kept for the fit below.
+        const GVector g = length == 0.0 ? GVector(1.0, 0.0) : along / length;
         // An unchanged alignment opens no step: asked at every pointer move.
         const auto align = [&](uint8_t h, uint8_t v) {
           if (label.get_h_alignment() != h) label.set_h_alignment(h, false);
           if (label.get_v_alignment() != v) label.set_v_alignment(v, false);
         };
+        // midpoint() of the ends, computed here: its result came back through
+        // memory in halves that the processor then waited to read as a pair.
+        const GPoint mid((s.start.x + s.end.x) * 0.5, (s.start.y + s.end.y) * 0.5);
         const auto place = [&](bool beside) {
           if (!beside) {
-            label.set_anchor(midpoint(s.start, s.end), g);
+            label.set_anchor(mid, g);
             align(1, 3);
           } else {
             const GVector across(g.y, -g.x);
-            label.set_anchor(midpoint(s.start, s.end) + 2 * w * u * across, across);
+            const double k = 2 * w * u;
+            label.set_anchor(GPoint(mid.x + k * across.x, mid.y + k * across.y), across);
             align(0, 1);
           }
         };
@@ -271,7 +323,7 @@ void GDimString::layout_segment_labels() {
         const bool was_beside = label.get_h_alignment() == 0 && label.get_v_alignment() == 1;
         place(was_beside);
         label.update_layout();
-        const bool beside = label.get_text_width() > point_distance(s.start, s.end);
+        const bool beside = label.get_text_width() > length;
         if (beside != was_beside) place(beside);
       } else {
         const Marker* t = find_marker(s.to_marker);

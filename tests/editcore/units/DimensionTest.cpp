@@ -47,6 +47,21 @@ DimensionFormat millimetres() {
   return f;
 }
 
+DimensionFormat hundredths_of_millimetres() {
+  DimensionFormat f;
+  f.MetricLengthUnit = kMm;
+  f.NMetricLengthDecimals = 2;
+  return f;
+}
+
+// A step before: the value 1000 mm, then v taken quietly.
+std::function<void(Dimension&)> quiet_after(double v) {
+  return [v](Dimension& d) {
+    d.set_value(length_mm(1000));
+    d.set_value_if_shown_changes(length_mm(v));
+  };
+}
+
 // A Dimension with a counter of its notifications.
 struct Counted {
   std::shared_ptr<Dimension> d = std::make_shared<Dimension>(UnitClass::Length, DimensionFormat());
@@ -164,7 +179,63 @@ INSTANTIATE_TEST_SUITE_P(
                  1, true, UnitClass::Number, false, false, 1000, kDecimal, "1000", kCm},
         StepCase{"an undefined value after a defined one is told", [](Dimension& d) { d.set_value(length_mm(1000)); },
                  [](Dimension& d) { EXPECT_TRUE(d.set_value_if_shown_changes(undefined_of(L))); }, 1, true, L, true,
-                 false, 0, kNone, "", kCm}));
+                 false, 0, kNone, "", kCm},
+        // A quiet value first learns which values keep the text "100.00"
+        // (999.95 to 1000.05 mm); every other change must forget them.
+        StepCase{"a quiet value after another value is formatted anew", quiet_after(1000.01),
+                 [](Dimension& d) {
+                   d.set_value(length_mm(2000));
+                   EXPECT_TRUE(d.set_value_if_shown_changes(length_mm(1000.02)));
+                 },
+                 2, true, L, false, false, 1000.02, kDecimal, "100.00", kCm},
+        StepCase{"a quiet value after a format change is formatted anew", quiet_after(1000.01),
+                 [](Dimension& d) {
+                   d.set_format(hundredths_of_millimetres());
+                   EXPECT_TRUE(d.set_value_if_shown_changes(length_mm(1000.04)));
+                 },
+                 2, true, L, false, false, 1000.04, kDecimal, "1000.04", kMm},
+        StepCase{"a quiet value after a format from the value is formatted anew", quiet_after(1000.01),
+                 [](Dimension& d) {
+                   d.set_format_from_value(hundredths_of_millimetres());
+                   EXPECT_TRUE(d.set_value_if_shown_changes(length_mm(1000.04)));
+                 },
+                 2, true, L, false, false, 1000.04, kDecimal, "1000.04", kMm},
+        StepCase{"a quiet value after reading another Dimension is formatted anew", quiet_after(1000.01),
+                 [](Dimension& d) {
+                   Dimension other(L, hundredths_of_millimetres());
+                   other.set_value(length_mm(1000.01));
+                   EXPECT_EQ(d.from_json_string(other.to_json_string()), nullptr);
+                   EXPECT_TRUE(d.set_value_if_shown_changes(length_mm(1000.04)));
+                 },
+                 2, true, L, false, false, 1000.04, kDecimal, "1000.04", kMm},
+        StepCase{"a quiet value after an assignment is formatted anew", quiet_after(1000.01),
+                 [](Dimension& d) {
+                   Dimension other(L, hundredths_of_millimetres());
+                   other.set_value(length_mm(1000.01));
+                   d = other;
+                   EXPECT_TRUE(d.set_value_if_shown_changes(length_mm(1000.04)));
+                 },
+                 1, true, L, false, false, 1000.04, kDecimal, "1000.04", kMm},
+        StepCase{"a quiet value next to the last digit's half is told", quiet_after(1000.01),
+                 [](Dimension& d) { EXPECT_TRUE(d.set_value_if_shown_changes(length_mm(1000.0500001))); }, 1, true,
+                 L, false, false, 1000.0500001, kDecimal, "100.01", kCm}));
+
+// Every value a quiet value may take without formatting shows as set_value
+// would show it, near the halves of the last digit and far from them.
+TEST(Dimension, QuietValuesNearTheLastDigitShowAsFormatted) {
+  for (const DimensionFormat& format : {DimensionFormat(), millimetres(), hundredths_of_millimetres()})
+    for (const double start : {1000.0, 1000.049999, 0.004, 12.345, 999.95, 1e6 + 0.05}) {
+      Dimension quiet(L, format);
+      quiet.set_value(length_mm(start));
+      for (int k = -400; k <= 400; ++k) {
+        const double next = start + k * 0.00025;
+        quiet.set_value_if_shown_changes(length_mm(next));
+        Dimension told(L, format);
+        told.set_value(length_mm(next));
+        ASSERT_EQ(quiet.get_displayed_value().text, told.get_displayed_value().text) << start << " " << next;
+      }
+    }
+}
 
 // Told or not, the Dimension ends as set_value leaves it.
 TEST(Dimension, QuietValueLeavesWhatSetValueLeaves) {
