@@ -71,7 +71,11 @@ class EditWhileRendering : public testing::Test {
       FakeGraphics graphics;
       while (!stop) {
         core->draw_frame(graphics, 0);
-        if (const int pause = frame_pause_us.load()) std::this_thread::sleep_for(std::chrono::microseconds(pause));
+        // Frames drawn back to back take the document's lock again at once
+        // and starve the edits that wait for it, for minutes on a loaded
+        // machine. After a short pause the next frame still draws during
+        // the edits.
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
       }
     });
   }
@@ -89,8 +93,6 @@ class EditWhileRendering : public testing::Test {
   std::shared_ptr<GAngle> angle;
   std::shared_ptr<GArea> area;
   std::atomic<bool> stop{false};
-  // Microseconds the frame thread waits after each frame; 0: none.
-  std::atomic<int> frame_pause_us{0};
   std::thread frames;
 };
 
@@ -207,11 +209,7 @@ TEST_F(EditWhileRendering, ACounterGroupAndItsList) {
 // while the workers render the document and frames draw it. Six rounds of
 // each edit, corners added and removed among them, race every path; more
 // would only wait longer for the document's lock, which every frame holds.
-// Frames drawn back to back take that lock again at once and starve the
-// edits that wait for it, for minutes on a loaded machine: here a short
-// pause follows each frame, and frames still draw during the edits.
 TEST_F(EditWhileRendering, TheRoundedPolyline) {
-  frame_pause_us = 100;
   auto polyline = std::make_shared<GRoundedPolyline>();
   core->add_element(polyline);
   polyline->set_reference_id(rect->get_id());
