@@ -4,6 +4,7 @@
 
 #include "editcore/editor/EditCore.h"
 #include "editcore/element/EditCoreUIControl.h"
+#include "editcore/element/MetaProperty.h"
 #include "editcore/elements/polyline/GRoundedPolyline_DragCorner.h"
 #include "editcore/elements/polyline/Interaction_RoundedPolyline_AddPoint.h"
 #include "editcore/elements/polyline/Interaction_RoundedPolyline_DeletePoint.h"
@@ -196,17 +197,36 @@ void GRoundedPolyline::set_side_length_mode(int32_t mode) {
 }
 
 void GRoundedPolyline::set_subclass(int32_t subclass) {
-  set_undoable("rounded-polyline:sub-class", mutex_, kFollowRedraw | kFollowListeners, [&] {
+  UndoOp step = begin_undo_step("rounded-polyline:sub-class", 1);
+  const bool changed = set_undoable("rounded-polyline:sub-class", mutex_, kFollowRedraw | kFollowListeners, [&] {
     if (subclass == subclass_) return false;
     UndoOp quiet = quiet_label_steps();
     subclass_ = subclass;
     recompute_all();
     return true;
   });
+  step.set_changed(changed);
+  // The file reader makes every element with a bar diameter a bar, and
+  // gives any other the default diameter: one that stops being a bar drops
+  // its diameter, or it would be another element when read.
+  if (!changed || subclass == SubClass_Rebar) return;
+  if (has_property("bar-diameter")) remove_property("bar-diameter");
+  set_bar_diameter_field(kDefaultBarDiameter);
 }
 
 void GRoundedPolyline::set_bar_diameter(double diameter) {
-  set_undoable("rounded-polyline:bar-diameter", mutex_, kFollowRedraw | kFollowListeners, [&] {
+  UndoOp step = begin_undo_step("rounded-polyline:bar-diameter", 1);
+  step.set_changed(set_bar_diameter_field(diameter));
+  // Held by the file as the property, which makes the element a bar.
+  MetaProperty bar;
+  bar.set_id("bar-diameter");
+  bar.set_double(diameter);
+  set_property(bar);
+  set_subclass(SubClass_Rebar);
+}
+
+bool GRoundedPolyline::set_bar_diameter_field(double diameter) {
+  return set_undoable("rounded-polyline:bar-diameter", mutex_, kFollowRedraw | kFollowListeners, [&] {
     if (diameter == bar_diameter_) return false;
     UndoOp quiet = quiet_label_steps();
     bar_diameter_ = diameter;
@@ -279,7 +299,6 @@ bool GRoundedPolyline::edge_labels_shown() const {
 }
 
 void GRoundedPolyline::show_edge_lengths(bool show) {
-  // No label layout follows: it would show an edge label placed along its side again.
   set_undoable("rectangle:show-edge-lengths", mutex_, kFollowRedraw, [&] {
     UndoOp quiet = quiet_label_steps();
     bool changed = false;

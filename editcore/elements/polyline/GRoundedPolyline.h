@@ -110,9 +110,11 @@ class GRoundedPolyline : public GElement {
   void add_corners(const std::vector<CornerShape>& shapes, bool closed);
   // "rounded-polyline:side-length-mode"; values outside the table measure 0.
   void set_side_length_mode(int32_t mode);
-  // "rounded-polyline:sub-class".
+  // "rounded-polyline:sub-class"; an element that stops being a bar loses
+  // its property "bar-diameter" and takes the default diameter.
   void set_subclass(int32_t subclass);
-  // The bar diameter (plane millimetres) the geometry uses, "rounded-polyline:bar-diameter".
+  // The bar diameter (plane millimetres) the geometry uses and its property
+  // "bar-diameter", "rounded-polyline:bar-diameter"; the element becomes a bar.
   void set_bar_diameter(double diameter);
   // Element-wide label positions copied into new corners, "rounded-polyline:label-positions".
   void set_label_positions(int32_t edge, int32_t radius, int32_t angle);
@@ -351,6 +353,10 @@ class GRoundedPolyline : public GElement {
   bool readJson(JsonParser& parser, CoreVersion version, uint32_t flags) override;
 
  private:
+  // What an element read from a file without a bar diameter has (plane millimetres).
+  static constexpr double kDefaultBarDiameter = 24;
+  // The diameter the geometry uses, without its property; whether it changed.
+  bool set_bar_diameter_field(double diameter);
   // A passive op that keeps the labels' own steps quiet.
   UndoOp quiet_label_steps();
   // The document's mutex, held while corners come and go: a frame draws
@@ -378,7 +384,7 @@ class GRoundedPolyline : public GElement {
   // Corners (numbered afresh), contour and measuring mode of source; the
   // corner labels take its labels' style bits of label_flags.
   void copy_geometry_from(const GRoundedPolyline& source, uint32_t label_flags);
-  // Moves every corner's plane points by d.
+  // Moves every corner centre by d (plane); the tangent points follow.
   void translate_plane(const GVector& d);
   // The plane point of an image point through the cached transform.
   GPoint to_plane(const GPoint& image) const { return reference_transform_.image_to_plane(image); }
@@ -395,7 +401,7 @@ class GRoundedPolyline : public GElement {
   int32_t radius_label_position_ = Corner_Inside;
   int32_t angle_label_position_ = Corner_OutsideAlong;
   std::shared_ptr<Label_Dimension> side_label_prototype_, radius_label_prototype_, angle_label_prototype_;
-  double bar_diameter_ = 24;
+  double bar_diameter_ = kDefaultBarDiameter;
   mutable PlaneTransform reference_transform_;
   mutable bool reference_transform_cached_ = false;
   BoundingBox bounding_box_;

@@ -9,7 +9,6 @@
 #include "editcore/editor/EditCore.h"
 #include "editcore/element/MetaProperty.h"
 #include "editcore/elements/polyline/GRoundedPolyline.h"
-#include "editcore/geometry/AffineTransform.h"
 #include "editcore/geometry/LineMath.h"
 #include "editcore/geometry/PointMath.h"
 #include "editcore/geometry/Polygon.h"
@@ -31,11 +30,11 @@ double radians(double degrees) { return degrees * M_PI / 180; }
 }  // namespace
 
 void GRoundedPolyline::translate_plane(const GVector& d) {
-  for (Corner& c : corners_) {
-    c.center = c.center + d;
-    c.arrival_point = c.arrival_point + d;
-    c.departure_point = c.departure_point + d;
-  }
+  for (Corner& c : corners_) c.center = c.center + d;
+  // The tangent points are taken from the moved centres, as the file reader
+  // takes them: moved points differ in their last bits, and so would the
+  // side lengths of the document before and after an undo.
+  for (int i = 0; i < static_cast<int>(corners_.size()); ++i) update_corner_geometry(i);
 }
 
 void GRoundedPolyline::set_point(int index, const GPoint& q) {
@@ -88,15 +87,9 @@ void GRoundedPolyline::rotate_about(const GPoint& pivot, double angle) {
   {
     UndoOp quiet = quiet_label_steps();
     std::lock_guard<std::recursive_mutex> lock(mutex_);
-    const AffineTransform turn = AffineTransform::rotation(angle);
-    for (Corner& c : corners_) {
-      c.center = rotate_point_about(c.center, pivot, angle);
-      c.arrival_point = rotate_point_about(c.arrival_point, pivot, angle);
-      c.departure_point = rotate_point_about(c.departure_point, pivot, angle);
-      c.arrival_angle += angle;
-      c.departure_angle += angle;
-      c.bisector = turn.apply_linear(c.bisector);
-    }
+    for (Corner& c : corners_) c.center = rotate_point_about(c.center, pivot, angle);
+    // Tangent points, angles and bisectors follow from the turned centres, as the file reader finds them.
+    for (int i = 0; i < static_cast<int>(corners_.size()); ++i) update_corner_geometry(i);
     for (int i = 0; i < static_cast<int>(corners_.size()); ++i) update_corner_values(i);
   }
   needs_redraw();
@@ -367,6 +360,8 @@ bool GRoundedPolyline::set_rebar_geometry(const RebarGeometry& g, const GPoint& 
   set_property(pin);
   set_closed(false);
   set_side_length_mode(Side_Rebar);
+  // With the bar diameter set the file reader reads a bar, so the element is one now.
+  set_subclass(SubClass_Rebar);
   {
     UndoOp quiet = quiet_label_steps();
     auto document = lock_document();
@@ -447,6 +442,8 @@ bool GRoundedPolyline::set_label_kind_position(const char* step, int32_t Corner:
       Corner& c = corners_[static_cast<size_t>(i)];
       if (c.*field == position) continue;
       c.*field = position;
+      // An edge label put back along its side is shown again.
+      if (field == &Corner::edge_label_position && position == Edge_OutsideAlong) c.edge_label->set_hidden(false);
       update_corner_labels(i);
       corner_changed = true;
     }

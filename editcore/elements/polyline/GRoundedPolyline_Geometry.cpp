@@ -226,7 +226,8 @@ void GRoundedPolyline::update_corner_labels(int index) {
       const GPoint mid = to_image((a.departure_point + b.arrival_point) * 0.5);
       const GVector dir = unit(to - from);
       if (finite(mid) && std::isfinite(dir.x) && std::isfinite(dir.y)) a.edge_label->set_anchor(mid, dir);
-      a.edge_label->set_hidden(false);
+      // Shown or hidden as the user left it (show_edge_lengths, the file):
+      // a drag or a reading would show edge lengths the user hid.
       a.edge_label->update_layout();
     } else if (a.edge_label_position == Edge_None) {
       a.edge_label->set_hidden(true);

@@ -23,6 +23,9 @@
 #include "base/files/FileIO.h"
 #include "editcore/document/VNMFile.h"
 #include "editcore/editor/EditCoreFixture.h"
+#include "editcore/editor/Tool.h"
+#include "editcore/editor/ToolInteractionMakers.h"
+#include "editcore/element/ElementKind.h"
 #include "editcore/element/ToolStarterMakers.h"
 #include "editcore/elements/measure/DragLabel_Glue.h"
 #include "editcore/elements/angle/GAngle.h"
@@ -544,6 +547,145 @@ struct Document {
       default: p->set_font_magnification(pick(2) ? 1 : 1.5); break;
     }
   }
+  // Draws a rounded rectangle or places a bar with its tool: released,
+  // cancelled, or ended by Escape with the touch still down; now and then a
+  // rectangle whose diagonal is too short to keep.
+  void draw_polyline(bool rebar) {
+    TouchGraphics graphics(1.0);
+    const int32_t type = rebar ? ToolType_Rebar : ToolType_RoundedPolylineRectangle;
+    Tool(type, Tool::category_of(type)).start(*core, false);
+    // Without its maker the touches below would drag other elements instead.
+    EXPECT_TRUE(core->get_tool_interaction());
+    const GPoint a(quarter(), quarter());
+    const double l = pick(4) == 0 ? 4 : 30;
+    const GPoint b(a.x + l, a.y + (pick(2) ? l : -l) / 2);
+    std::vector<TouchRow> rows{{TouchRow::down, 98, a.x, a.y, 0},
+                               {TouchRow::move, 98, (a.x + b.x) / 2, (a.y + b.y) / 2, 0.1},
+                               {TouchRow::move, 98, b.x, b.y, 0.2}};
+    switch (pick(4)) {
+      case 0: break;  // Escape below
+      case 1: rows.push_back({TouchRow::cancel, 98, b.x, b.y, 0.3}); break;
+      default: rows.push_back({TouchRow::up, 98, b.x, b.y, 0.3}); break;
+    }
+    play(*core, &graphics, rows);
+    core->end_tool_interaction();
+    core->on_escape_key();
+  }
+  // The active rounded polyline, which a gesture works on; null when none is active.
+  std::shared_ptr<GRoundedPolyline> active_polyline() {
+    for (const auto& e : core->get_elements())
+      if (auto p = std::dynamic_pointer_cast<GRoundedPolyline>(e); p && p->is_active()) return p;
+    return nullptr;
+  }
+  // A gesture on the active rounded polyline in one of its edit modes: a
+  // corner, the move or the rotate handle dragged, or a corner's turn
+  // reversed by a double tap; an arc dragged along its bisector; a tap on a
+  // corner that deletes it, or one released far away; a press on a side that
+  // adds a corner and drags it, or a tap there; a tap that cuts a side open.
+  void polyline_gesture() {
+    const auto p = active_polyline();
+    if (!p || p->corner_count() < 2) return;
+    const int n = static_cast<int>(p->corner_count());
+    // The modes this contour offers handles in: arcs only between two sides,
+    // deleting from three corners on, cutting only a closed contour.
+    std::vector<int> modes{0, 3};
+    if (p->is_closed() || n >= 3) modes.push_back(1);
+    if (n >= 3) modes.push_back(2);
+    if (p->is_closed()) modes.push_back(4);
+    const int mode = modes[static_cast<size_t>(pick(static_cast<int>(modes.size())))];
+    // As a user would turn them off to reach the handles under them.
+    p->set_radius_label(GRoundedPolyline::Corner_None);
+    p->set_angle_label(GRoundedPolyline::Corner_None);
+    p->set_edit_mode(mode);
+    // A tenth of a display millimetre per unit keeps the long bars in view.
+    TouchGraphics graphics(0.1);
+    // Handles are offered where the last render put them.
+    auto data = p->create_render_data();
+    p->renderGraphics(graphics, data, false);
+    p->take_render_results(data);
+    const int i = mode == 1 && !p->is_closed() ? 1 + pick(n - 2) : pick(n);
+    const GPoint corner = p->get_point(static_cast<int>(p->corner(i).id));
+    const GRoundedPolyline::Corner& from = p->corner(i);
+    const GRoundedPolyline::Corner& to = p->corner((i + 1) % n);
+    const GPoint side = p->get_cached_reference_transform().plane_to_image(
+        midpoint(from.departure_point, to.arrival_point));
+    const GVector d(quarter() * 10, quarter() * 10);
+    const auto tap = [](const GPoint& q, double t) {
+      return std::vector<TouchRow>{{TouchRow::down, 99, q.x, q.y, t},
+                                   {TouchRow::up, 99, q.x, q.y, t + 0.05},
+                                   {TouchRow::timer, 0, 0, 0, t + 0.9}};
+    };
+    std::vector<TouchRow> rows;
+    switch (mode) {
+      case 0:
+        switch (pick(4)) {
+          case 0: rows = held_drag(corner, corner + d, 0.6); break;
+          case 1: {
+            const GPoint c = p->get_point(static_cast<int>(p->get_move_point_id()));
+            rows = held_drag(c, c + d, 0.6);
+            break;
+          }
+          case 2: {
+            const GPoint r = p->get_point(static_cast<int>(p->get_rotate_point_id()));
+            rows = held_drag(r, r + d, 0.6);
+            break;
+          }
+          default:
+            rows = tap(corner, 0);
+            rows.insert(rows.end() - 1, {{TouchRow::down, 98, corner.x, corner.y, 0.15},
+                                         {TouchRow::up, 98, corner.x, corner.y, 0.2}});
+            break;
+        }
+        break;
+      case 1: rows = held_drag(corner, corner + d, 0.6); break;
+      case 2:
+        if (pick(3) == 0) {
+          rows = {{TouchRow::down, 99, corner.x, corner.y, 0},
+                  {TouchRow::move, 99, corner.x, corner.y + 300, 0.05},
+                  {TouchRow::up, 99, corner.x, corner.y + 300, 0.1}};
+        } else {
+          rows = tap(corner + GVector(10 * pick(5), 0), 0);
+        }
+        break;
+      case 3: rows = pick(3) == 0 ? tap(side, 0) : held_drag(side, side + d, 0); break;
+      default: rows = tap(side, 0); break;
+    }
+    play(*core, &graphics, rows);
+    core->on_escape_key();
+  }
+  // One of the rounded polyline's operations on a corner (now and then one
+  // it does not have), an offset, a bar layout, or one of its label and
+  // style setters.
+  void polyline_operation() {
+    const auto p = any_of<GRoundedPolyline>();
+    if (!p) return;
+    const int n = static_cast<int>(p->corner_count());
+    const uint32_t corner = n == 0 || pick(6) == 0 ? 1000000 : p->corner(pick(n)).id;
+    switch (pick(14)) {
+      case 0: p->expand((pick(5) - 2) * 2.5); break;
+      case 1: p->set_closed(pick(2) == 0); break;
+      case 2: p->toggle_corner_orientation(corner); break;
+      case 3: p->open_contour(corner); break;
+      case 4: p->remove_corner(corner); break;
+      case 5: {
+        // Legs of 0 length are left out; a layout of nothing but those is refused.
+        RebarGeometry g;
+        g.bar_diameter = 8 + 4 * pick(3);
+        g.bending_pin_diameter = 4 * g.bar_diameter;
+        for (int k = 0, legs = 1 + pick(3); k < legs; ++k) g.entries.emplace_back(45 * (pick(5) - 2), 50 * pick(4));
+        p->set_rebar_geometry(g, GPoint(coordinate(), coordinate()), pick(2) == 0);
+        break;
+      }
+      case 6: p->set_opacity(static_cast<uint8_t>(85 * pick(4))); break;
+      case 7: p->set_edge_label(pick(2)); break;
+      case 8: p->set_radius_label(pick(4)); break;
+      case 9: p->set_angle_label(pick(4)); break;
+      case 10: p->show_edge_lengths(pick(2) == 0); break;
+      case 11: p->set_font_base_size(12 + pick(4) * 4); break;
+      case 12: p->set_line_width_magnification(pick(2) ? 1 : 2); break;
+      default: p->set_label_positions(pick(2), pick(4), pick(4)); break;
+    }
+  }
   std::shared_ptr<GMeasurementPoint> any_point() {
     std::vector<std::shared_ptr<GMeasurementPoint>> points;
     for (const auto& e : core->get_elements())
@@ -1058,6 +1200,11 @@ void activate_rectangle(Document& d) {
   if (auto r = d.any_of<GRectangle>()) d.core->activateGElement(r->get_id());
 }
 
+// Activates a rounded polyline, whose handles and modes need it active.
+void activate_polyline(Document& d) {
+  if (auto p = d.any_of<GRoundedPolyline>()) d.core->activateGElement(p->get_id());
+}
+
 // The edits a run draws from.
 const std::vector<Edit>& edits() {
   static const std::vector<Edit> table{
@@ -1159,6 +1306,12 @@ const std::vector<Edit>& edits() {
       {"polyline-add", [](Document& d) { d.add_polyline(); }},
       {"polyline-setter", [](Document& d) { d.set_polyline(); }},
       {"polyline-setter-again", [](Document& d) { d.set_polyline(); }},
+      {"polyline-rectangle-tool", [](Document& d) { d.draw_polyline(false); }},
+      {"polyline-rebar-tool", [](Document& d) { d.draw_polyline(true); }},
+      {"polyline-gesture", [](Document& d) { d.polyline_gesture(); }, activate_polyline},
+      {"polyline-gesture-again", [](Document& d) { d.polyline_gesture(); }, activate_polyline},
+      {"polyline-operation", [](Document& d) { d.polyline_operation(); }},
+      {"polyline-operation-again", [](Document& d) { d.polyline_operation(); }},
       {"text-tool", [](Document& d) { d.draw_text_box(); }},
       {"text-edit", [](Document& d) { d.set_text_box(); }},
       {"text-edit-again", [](Document& d) { d.set_text_box(); }},
@@ -1271,6 +1424,7 @@ std::unique_ptr<Document> make_document(unsigned seed) {
   ToolStarterMakers::set_maker(ToolType_Rectangle, Interaction_NewRectangle::maker());
   ToolStarterMakers::set_maker(ToolType_DimString, Interaction_NewChain::maker());
   ToolStarterMakers::set_maker(ToolType_Freehand, Interaction_NewFreehand::maker());
+  for (const auto& [type, maker] : GRoundedPolyline::kind().armed_tools) ToolInteractionMakers::set_maker(type, maker);
   auto d = std::make_unique<Document>();
   d->random.seed(seed);
   d->core = std::make_shared<EditCore>();
@@ -1344,8 +1498,6 @@ TEST_P(EditCoreUndoProperty, UndoAllAndRedoAllGiveTheStatesBack) {
     }
   }
   if (history.snapshot_count() == 0) GTEST_SKIP() << "no step recorded: " << trail;
-  { int n = 0, k = 0; for (const auto& e : d->core->get_elements()) if (auto f = std::dynamic_pointer_cast<GFreehand>(e)) { ++n; k += f->get_num_strokes(); }
-    std::string tr; for (size_t p = 0; (p = trail.find("freehand", p)) != std::string::npos; ++p) tr += "F"; printf("FREEHAND %d strokes %d edits %s\n", n, k, tr.c_str()); }
 
   while (history.can_undo()) d->core->undo();
   // Undo gives back the oldest snapshot exactly, active flags included, and

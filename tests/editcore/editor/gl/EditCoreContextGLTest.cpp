@@ -451,13 +451,8 @@ TEST_F(EditCoreContextGL, AnActiveRectangleDrawsItsGridAndTheAttachedAngle) {
   // each in a colour of its own and with thick lines.
   const ElementColor rect_colour = ElementColor::from_rgba(200, 30, 30, 255);
   const ElementColor angle_colour = ElementColor::from_rgba(30, 30, 200, 255);
-  auto bundle = library.make_canvas("rect and angle");
-  ASSERT_TRUE(bundle);
   int32_t rect_id = 0;
-  {
-    EditCore core;
-    core.set_data_bundle(bundle);
-    ASSERT_TRUE(core.load_from_vnm(bundle->get_vnm_file(), bundle->get_path(), EditCore::LoadMode::Editor).ok());
+  auto bundle = canvas_with("rect and angle", [&](EditCore& core) {
     auto rect = std::make_shared<GRectRef>();
     rect_id = core.add_element(rect);
     const GPoint corners[4] = {GPoint(-40, -40), GPoint(40, -40), GPoint(40, 40), GPoint(-40, 40)};
@@ -484,11 +479,8 @@ TEST_F(EditCoreContextGL, AnActiveRectangleDrawsItsGridAndTheAttachedAngle) {
     core.attach_to_reference(angle, rect_id);
     ASSERT_EQ(angle->get_reference_id(), rect_id);
     ASSERT_TRUE(angle->is_value_defined());
-
-    core.write_json(bundle->get_vnm_file());
-    bundle->get_vnm_file()->set_content_area(BoundingBox(-50, -50, 100, 100));
-    ASSERT_FALSE(bundle->write_vnm_file());
-  }
+  });
+  ASSERT_TRUE(bundle);
   OpenGLBackend* backend = GLFixture::backend();
   ASSERT_TRUE(backend);
   ASSERT_FALSE(backend->beginRendering());
@@ -796,13 +788,8 @@ TEST_F(EditCoreContextGL, AnActivePerspectiveLineWithItsGridAndADashedFilledElli
   const GPoint centre(-10, -20);
   const GVector axis(-1, 0);
   const double a = 35, b = 15, width = 3;
-  auto bundle = library.make_canvas("perspective line and ellipse");
-  ASSERT_TRUE(bundle);
   int32_t line_id = 0;
-  {
-    EditCore core;
-    core.set_data_bundle(bundle);
-    ASSERT_TRUE(core.load_from_vnm(bundle->get_vnm_file(), bundle->get_path(), EditCore::LoadMode::Editor).ok());
+  auto bundle = canvas_with("perspective line and ellipse", [&](EditCore& core) {
     auto line = std::make_shared<GPerspectiveLine>();
     line_id = core.add_element(line);
     line->set_geometry({0, 20, 35, 60}, GPoint(-40, 40), GVector(1, 0));
@@ -831,10 +818,8 @@ TEST_F(EditCoreContextGL, AnActivePerspectiveLineWithItsGridAndADashedFilledElli
     ellipse->set_line_pattern(getStandardLinePattern(1));
     ellipse->set_fill_color(FillColorMode::custom, fill_colour);
     ellipse->set_fill_transparency(255);
-    core.write_json(bundle->get_vnm_file());
-    bundle->get_vnm_file()->set_content_area(BoundingBox(-50, -50, 100, 100));
-    ASSERT_FALSE(bundle->write_vnm_file());
-  }
+  });
+  ASSERT_TRUE(bundle);
   OpenGLBackend* backend = GLFixture::backend();
   ASSERT_TRUE(backend);
   ASSERT_FALSE(backend->beginRendering());
@@ -1003,12 +988,7 @@ TEST_F(EditCoreContextGL, AFilledMeasuredRectangle) {
   // (40, 40), its lines 4 units wide and its labels hidden.
   const ElementColor line_colour = ElementColor::from_rgba(30, 30, 200, 255);
   const ElementColor fill_colour = ElementColor::from_rgba(200, 200, 30, 255);
-  auto bundle = library.make_canvas("rectangle");
-  ASSERT_TRUE(bundle);
-  {
-    EditCore core;
-    core.set_data_bundle(bundle);
-    ASSERT_TRUE(core.load_from_vnm(bundle->get_vnm_file(), bundle->get_path(), EditCore::LoadMode::Editor).ok());
+  auto bundle = canvas_with("rectangle", [&](EditCore& core) {
     auto rectangle = std::make_shared<GRectangle>();
     core.add_element(rectangle);
     rectangle->set_geometry(GPoint(-40, -40), GPoint(40, 40), 0);
@@ -1018,10 +998,8 @@ TEST_F(EditCoreContextGL, AFilledMeasuredRectangle) {
     rectangle->set_fill_color(FillColorMode::custom, fill_colour);
     rectangle->set_fill_transparency(255);
     rectangle->set_show_edge_lengths(false);
-    core.write_json(bundle->get_vnm_file());
-    bundle->get_vnm_file()->set_content_area(BoundingBox(-50, -50, 100, 100));
-    ASSERT_FALSE(bundle->write_vnm_file());
-  }
+  });
+  ASSERT_TRUE(bundle);
   EditCoreContext context(EditCoreContext::Mode_Rendering);
   std::shared_ptr<GRectangle> rectangle;
   ASSERT_TRUE(open_rendered(context, bundle, [&](EditCore& core) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <limits>
 
 #include <nlohmann/json.hpp>
@@ -80,6 +81,79 @@ TEST_F(GRoundedPolylineJson, RoundTripsGiveTheSameElement) {
       } else {
         EXPECT_EQ(back->corner_count(), 0u);
       }
+    }
+  }
+}
+
+// After an edit the element is what the reader makes of its undo snapshot
+// (coordinates read exactly): the same tangent points and values to the
+// last bit, the same sub-class, the same labels shown. Any difference would
+// come back as another document after an undo and a redo.
+TEST_F(GRoundedPolylineJson, AnEditedElementIsWhatItsSnapshotReadsBackAs) {
+  const int32_t flat = add_flat()->get_id();
+  const auto bar = [](P& p) {
+    RebarGeometry g;
+    g.bar_diameter = 12;
+    g.bending_pin_diameter = 48;
+    g.entries = {{10, 130.3}, {-75, 61.7}, {120, 90.1}};
+    p.set_rebar_geometry(g, GPoint(33.3, 17.1), true);
+  };
+  struct Row {
+    const char* name;
+    std::function<void(P&)> edit;
+    int32_t subclass;
+    bool edge_labels_shown;
+  } rows[] = {
+      {"moved by its handle",
+       [](P& p) {
+         const int h = static_cast<int>(p.get_move_point_id());
+         p.set_point(h, p.get_point(h) + GVector(0.1, 0.3));
+       },
+       P::SubClass_Normal, true},
+      {"turned by its handle",
+       [](P& p) {
+         const int h = static_cast<int>(p.get_rotate_point_id());
+         p.set_point(h, p.get_point(h) + GVector(-3.1, 7.7));
+       },
+       P::SubClass_Normal, true},
+      {"laid out as a bar", bar, P::SubClass_Rebar, true},
+      {"given a bar diameter, measured to the bar's faces",
+       [](P& p) {
+         p.set_side_length_mode(P::Side_Rebar);
+         p.set_bar_diameter(12);
+       },
+       P::SubClass_Rebar, true},
+      {"a bar made a polyline again",
+       [&bar](P& p) {
+         bar(p);
+         p.set_subclass(P::SubClass_Normal);
+       },
+       P::SubClass_Normal, true},
+      {"edge lengths hidden, then a corner dragged",
+       [](P& p) {
+         p.show_edge_lengths(false);
+         p.drag_corner_to(p.corner(1).id, GPoint(190.3, 13.9));
+       },
+       P::SubClass_Normal, false},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    auto p = add_polyline({{GPoint(3.7, 1.9), 2.3, true},
+                           {GPoint(97.1, 5.3), 4.1, true},
+                           {GPoint(88.9, 71.3), 6.7, true},
+                           {GPoint(7.3, 93.1), 1.1, true}},
+                          true, flat, P::Side_Tangent);
+    r.edit(*p);
+    const json written = write_json(*p);
+    auto back = std::make_shared<P>();
+    core->add_element(back);
+    JsonParser parser(written, "polyline");
+    parser.set_exact_coordinates(true);
+    ASSERT_TRUE(back->readJson(parser, kCurrent, kAllJson));
+    EXPECT_EQ(write_json(*back), written);
+    for (const auto& e : {p, back}) {
+      EXPECT_EQ(e->get_subclass(), r.subclass);
+      EXPECT_EQ(e->edge_labels_shown(), r.edge_labels_shown);
     }
   }
 }

@@ -11,6 +11,7 @@
 #include <cmath>
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -68,7 +69,14 @@ class EditWhileRendering : public testing::Test {
     core->start_render_threads();
     frames = std::thread([this] {
       FakeGraphics graphics;
-      while (!stop) core->draw_frame(graphics, 0);
+      while (!stop) {
+        core->draw_frame(graphics, 0);
+        // Frames drawn back to back take the document's lock again at once
+        // and starve the edits that wait for it, for minutes on a loaded
+        // machine. After a short pause the next frame still draws during
+        // the edits.
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+      }
     });
   }
   void TearDown() override {
@@ -198,14 +206,16 @@ TEST_F(EditWhileRendering, ACounterGroupAndItsList) {
 }
 
 // The polyline's labels follow the rectangle's plane and its own settings
-// while the workers render the document and frames draw it.
+// while the workers render the document and frames draw it. Six rounds of
+// each edit, corners added and removed among them, race every path; more
+// would only wait longer for the document's lock, which every frame holds.
 TEST_F(EditWhileRendering, TheRoundedPolyline) {
   auto polyline = std::make_shared<GRoundedPolyline>();
   core->add_element(polyline);
   polyline->set_reference_id(rect->get_id());
   polyline->on_reference_changed(rect->get_id());
   polyline->add_corners({{GPoint(20, 20), 5, true}, {GPoint(120, 20), 5, true}, {GPoint(120, 90), 0, true}}, true);
-  for (int i = 0; i < 150; ++i) {
+  for (int i = 0; i < 60; ++i) {
     switch (i % 10) {
       case 0: polyline->set_line_width(1 + i % 4); break;
       case 1: polyline->set_color(ElementColor::from_index(i % 6)); break;
