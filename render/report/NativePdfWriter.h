@@ -1,0 +1,109 @@
+#pragma once
+// Writes a PDF report of an export set: the pictures rendered for the
+// report, optional front pages (title, folder notes, table of contents, a
+// template's table) and the picture pages. A local object of its caller,
+// used by one thread; two writers may work at once on two threads.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <hpdf.h>
+
+#include "library/export/ExportImagesSet.h"
+#include "library/export/PdfExportSettings.h"
+
+class IFDFile;
+class PdfExportCallback;
+class PdfImage;
+class ProjectFolder;
+
+class NativePdfWriter {
+ public:
+  // Millimetres to points.
+  static constexpr double kPointsPerMm = 72.0 / 25.4;
+  // Left and right margins of every page, points (20 mm).
+  static constexpr double kMargin = 20.0 * kPointsPerMm;
+
+  // --- settings, copied by the caller before the export set is handed over
+  int32_t num_images_per_page = 2;   // pictures per page: 1, 2, 4 or 6 (others are taken as 2)
+  int32_t image_dpi = 0;             // render density of the pictures, dots per inch
+  int32_t page_orientation = 1;      // 0 landscape, 1 portrait, 2 automatic
+  bool may_rotate_images = true;     // pictures may be turned by 90 degrees
+  int32_t page_separation = 0;       // 0 never, 1 same number of pages, 2 always
+  bool show_folder_notes = false;    // print the root folder's notes
+  bool show_toc = false;             // print a table of contents
+  int32_t page_numbering = 1;        // 0 none, 1 continuous, 2 roman front matter, 3 no front matter
+  double image_notes_relative_area_size = 0.2;  // share of a picture's place for its notes
+  bool vertical_table_titles = false;           // report table titles turned
+  int32_t sorting_criterion = 1;     // entity sort criterion of the pictures
+  int32_t sorting_direction = 1;     // 1 ascending, 2 descending
+  std::string image_title_expr = "{image.title}";    // script of a picture's title
+  std::string image_caption_expr = "{image.title}";  // script of a picture's contents entry
+  std::string template_id;           // template whose table is printed
+  std::string table_spec_id;         // its table; empty: none
+  PdfImageRenderSettings image_render;  // render settings of the pictures
+
+  // --- fonts, set by the caller
+  std::string font_dir;              // directory of the two font files
+  std::string regular_font_name;     // "Roboto-Regular.ttf"
+  std::string bold_font_name;        // "Roboto-Bold.ttf"
+
+  // The progress callback, not owned; may stay empty.
+  PdfExportCallback* callback = nullptr;
+
+  NativePdfWriter();
+  ~NativePdfWriter();
+  NativePdfWriter(const NativePdfWriter&) = delete;
+  NativePdfWriter& operator=(const NativePdfWriter&) = delete;
+
+  // Copies every field of settings that the writer has, the paper included
+  // (a custom paper as its width and height).
+  void apply_settings(const PdfExportSettings& settings);
+
+  // Width and height in points of paper choice 0 a4 .. 5 legal (portrait);
+  // 0 × 0 for any other choice.
+  static std::pair<double, double> paper_size_in_points(int32_t choice);
+  // Sets the paper from paper_size_in_points.
+  void set_paper_size(int32_t choice);
+  // Sets a paper of width × height points.
+  void set_custom_paper_size(double width, double height);
+  // The chosen paper, points (not turned for a page's orientation).
+  double get_paper_width() const { return paper_width_; }
+  double get_paper_height() const { return paper_height_; }
+
+  // Both 20 mm, points.
+  double get_left_margin() const { return kMargin; }
+  double get_right_margin() const { return kMargin; }
+  // A copy of the list of pictures.
+  std::vector<std::shared_ptr<PdfImage>> get_images() const { return images_; }
+  // The export set's root folder; may be empty.
+  std::shared_ptr<ProjectFolder> get_root_folder() const;
+  // The root folder's description; empty without root folder.
+  std::shared_ptr<const IFDFile> get_root_folder_description() const;
+
+  // The font of the document being generated; null outside of it.
+  HPDF_Font get_regular_font() const { return regular_font_; }
+  HPDF_Font get_bold_font() const { return bold_font_; }
+  // Installs fonts for the layout of boxes outside a whole report.
+  void set_fonts(HPDF_Font regular, HPDF_Font bold) {
+    regular_font_ = regular;
+    bold_font_ = bold;
+  }
+  // The directory joined with each font file name.
+  std::string get_regular_font_path() const;
+  std::string get_bold_font_path() const;
+  // Size of the page numbers, points (5 mm once a report is generated).
+  double get_page_number_font_size() const { return page_number_font_size_; }
+
+ private:
+  ExportImagesSet export_set_;
+  std::vector<std::shared_ptr<PdfImage>> images_;
+  double paper_width_ = 0;
+  double paper_height_ = 0;
+  double page_number_font_size_ = 0;
+  HPDF_Font regular_font_ = nullptr;
+  HPDF_Font bold_font_ = nullptr;
+};
