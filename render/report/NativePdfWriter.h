@@ -17,6 +17,7 @@
 
 class IFDFile;
 class PdfExportCallback;
+class PdfLayoutBox;
 class PdfImage;
 class ProjectFolder;
 
@@ -95,6 +96,17 @@ class NativePdfWriter {
   // The directory joined with each font file name.
   std::string get_regular_font_path() const;
   std::string get_bold_font_path() const;
+  // The front-matter boxes spread over pages between top and bottom (points,
+  // upwards): each placed box gets its y; keep-with-next chains move
+  // together; a divisible box is split at a page's end. A box (or chain)
+  // taller than a fresh page that cannot be split there stands alone at the
+  // top and runs past the bottom; one whose kept height exceeds a page is
+  // split with at least one line. Remainders with nothing to print are
+  // dropped and no page is empty.
+  using LayoutPages = std::vector<std::vector<std::shared_ptr<PdfLayoutBox>>>;
+  static LayoutPages layout_boxes_to_pages(std::vector<std::shared_ptr<PdfLayoutBox>> boxes, double top,
+                                           double bottom);
+
   // Size of the page numbers, points (5 mm once a report is generated).
   double get_page_number_font_size() const { return page_number_font_size_; }
 

@@ -28,6 +28,9 @@ class PdfLayoutBox {
   virtual std::shared_ptr<PdfLayoutBox> split(double available) = 0;
   // Whether the box holds something to print (a rest of a split may not).
   virtual bool has_content() const { return true; }
+  // The smallest height a split keeps one line, entry or row at, points;
+  // 0 for a box that cannot be split.
+  virtual double first_unit_height() const { return 0; }
   // Draws the box with its top at y.
   virtual void draw(const PdfDrawContext& context) = 0;
 };

@@ -34,6 +34,7 @@ class PdfLayoutBox_WrappedText : public PdfLayoutBox {
   bool can_split() const override;
   double keep_together_height() const override;
   std::shared_ptr<PdfLayoutBox> split(double available) override;
+  double first_unit_height() const override { return height_of(1); }
   bool has_content() const override { return !lines.empty(); }
   void draw(const PdfDrawContext& context) override;
 };
