@@ -14,6 +14,7 @@
 
 #include "library/export/ExportImagesSet.h"
 #include "library/export/PdfExportSettings.h"
+#include "render/report/PdfImagePageLayout.h"
 
 class IFDFile;
 class PdfExportCallback;
@@ -106,6 +107,41 @@ class NativePdfWriter {
   using LayoutPages = std::vector<std::vector<std::shared_ptr<PdfLayoutBox>>>;
   static LayoutPages layout_boxes_to_pages(std::vector<std::shared_ptr<PdfLayoutBox>> boxes, double top,
                                            double bottom);
+
+  // Page number styles.
+  enum PageNumberStyle : int32_t {
+    style_none = 0,
+    style_decimal = 1,
+    style_roman_lower = 2,
+    style_roman_upper = 3,
+    style_letter_lower = 4,
+    style_letter_upper = 5,
+  };
+
+  // N as the pages use it: 1, 2, 4 or 6; any other value is taken as 2 (with
+  // a soft warning), so that no picture is left without a slot.
+  int32_t get_images_per_page() const;
+  // The slots of an image page for the area at x0, y0 (from the upper edge)
+  // of width × height points, with this writer's N and notes share.
+  PdfImagePageLayout compute_image_slots(double x0, double y0, double width, double height) const;
+  // Adds and draws one image page: portrait (orientation 1) or landscape,
+  // at most N pictures with titles, notes, separators and one outline entry
+  // each (UTF-8), and its number in style.
+  void draw_image_page(HPDF_Doc doc, HPDF_Font font, int32_t orientation,
+                       const std::vector<std::shared_ptr<PdfImage>>& images, int32_t page_number,
+                       int32_t page_total, int32_t style) const;
+  // The text of page number in style; " / total" follows a decimal number
+  // when total is 0 or more. Letters stop at z; roman 0 is empty.
+  static std::string page_number_text(int32_t number, int32_t total, int32_t style);
+  // Draws page_number_text centred on a page page_width wide, its baseline
+  // 20 mm above the bottom edge; style none draws nothing.
+  static void draw_page_number(HPDF_Page page, HPDF_Font font, int32_t number, int32_t total, int32_t style,
+                               double font_size, double page_width);
+  // The lines of notes text in a slot width × height points at font_size:
+  // wrapped, and cut at the slot's bottom with "…" ending the last line
+  // shown when text remains.
+  static std::vector<std::string> notes_lines(HPDF_Font font, const std::string& text, double width,
+                                              double height, double font_size);
 
   // Size of the page numbers, points (5 mm once a report is generated).
   double get_page_number_font_size() const { return page_number_font_size_; }
