@@ -14,10 +14,16 @@
 
 #include "library/export/ExportImagesSet.h"
 #include "library/export/PdfExportSettings.h"
+#include "library/script/ScriptDescription.h"
+#include "library/script/StringScriptFormatter.h"
+#include "render/report/PdfFolderSection.h"
 #include "render/report/PdfImagePageLayout.h"
 
 class IFDFile;
+class OpenGLBackend;
+class PdfDrawContext;
 class PdfExportCallback;
+class StringSortingPredicate;
 class PdfLayoutBox;
 class PdfImage;
 class ProjectFolder;
@@ -143,11 +149,65 @@ class NativePdfWriter {
   static std::vector<std::string> notes_lines(HPDF_Font font, const std::string& text, double width,
                                               double height, double font_size);
 
+  // --- collection and rendering of the pictures
+  // Largest render side, pixels; larger requests render at it.
+  static constexpr int32_t kMaxRenderSide = 8192;
+  // Keeps a copy of set sorted by this writer's sort settings and comparator
+  // (not owned; null: the collected order) and collects its sections.
+  // VNError_CannotGeneratePdf caused by the failure.
+  VNErrorPtr set_export_set(const ExportImagesSet& set, StringSortingPredicate* comparator);
+  // One section per batch of set with the titles and captions of its
+  // images; VNError_Export_NoImagesToWrite without batches.
+  static VNErrorPtr collect_sections(const ExportImagesSet& set, const std::string& title_expr,
+                                     const std::string& caption_expr, std::vector<PdfFolderSection>& sections);
+  // The script variables of one image: "now", "image", "folder", "exif".
+  static StringScriptFormatter make_image_script_formatter(const PdfSectionEntry& entry);
+  // The help of the title expression's variables.
+  static ScriptDescriptionRoot add_pdf_image_folder_script_description();
+  // Side of the square every picture is rendered into, points.
+  double get_max_image_extent() const;
+  // That side at image_dpi, pixels: at least 1 and at most kMaxRenderSide
+  // (a capped request is logged).
+  int32_t get_render_size() const;
+  // Renders (or finds in the caches) every picture and fills the image list,
+  // telling the callback after each one.
+  VNErrorPtr render_images(const std::shared_ptr<OpenGLBackend>& renderer);
+  // The collected sections.
+  const std::vector<PdfFolderSection>& get_sections() const { return sections_; }
+  // Whether the export set was one entity.
+  bool is_single_entity_export() const { return export_set_.is_single_entity(); }
+  // Replaces the image list (for a report of records made elsewhere).
+  void set_images(std::vector<std::shared_ptr<PdfImage>> images) { images_ = std::move(images); }
+
+  // --- generation
+  // How pages are numbered: front matter separate, its style, the image pages' style.
+  struct PageNumbering {
+    bool front_matter_separate = false;
+    int32_t front_matter_style = 0;
+    int32_t image_page_style = 0;
+  };
+  PageNumbering get_page_numbering() const;
+  // libharu's page label style of a number style.
+  static int32_t page_number_style_to_label_style(int32_t style);
+  // Renders the pictures and writes the report to file_name; the old file
+  // stays when anything fails. VNError_CannotGeneratePdf with the cause.
+  VNErrorPtr write_pdf(const std::string& file_name, const std::shared_ptr<OpenGLBackend>& renderer);
+  // render_images, then generate_document.
+  VNErrorPtr generate(const std::string& file_name, const std::shared_ptr<OpenGLBackend>& renderer);
+  // Writes the report of the current image list to file_name.
+  VNErrorPtr generate_document(const std::string& file_name);
+  // The pictures grouped into image pages, in page order (placeholders left out).
+  std::vector<std::vector<std::shared_ptr<PdfImage>>> group_image_pages(bool separated) const;
+  // Adds the front-matter pages to doc and numbers the pictures; the count
+  // of those pages.
+  int32_t build_front_matter(HPDF_Doc doc, bool separated);
+
   // Size of the page numbers, points (5 mm once a report is generated).
   double get_page_number_font_size() const { return page_number_font_size_; }
 
  private:
   ExportImagesSet export_set_;
+  std::vector<PdfFolderSection> sections_;
   std::vector<std::shared_ptr<PdfImage>> images_;
   double paper_width_ = 0;
   double paper_height_ = 0;
