@@ -39,7 +39,8 @@ VNErrorPtr NativePdfWriter::set_export_set(const ExportImagesSet& set, StringSor
 VNErrorPtr NativePdfWriter::collect_sections(const ExportImagesSet& set, const std::string& title_expr,
                                              const std::string& caption_expr,
                                              std::vector<PdfFolderSection>& sections) {
-  const std::vector<ExportBatch> batches = set.create_batch_list();
+  // A set with nothing added still lists the root's (empty) batch.
+  const std::vector<ExportBatch> batches = set.get_nodes().empty() ? std::vector<ExportBatch>() : set.create_batch_list();
   if (batches.empty()) return std::make_shared<VNError_Export_NoImagesToWrite>();
   std::vector<PdfFolderSection> out;
   for (const ExportBatch& batch : batches) {

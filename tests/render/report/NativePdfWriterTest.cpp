@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "base/i18n/BuiltinErrorTexts.h"
+#include "library/export/VNError_CannotGeneratePdf.h"
+#include "library/export/VNError_Export_NoImagesToWrite.h"
 #include "render/report/VNError_LibHaru.h"
+#include "support/CrashLogRecorder.h"
 #include "support/TestTranslations.h"
 
 namespace NativePdfWriterTest {
@@ -82,6 +85,44 @@ TEST(NativePdfWriterErrors, LibHaruShowsItsDetail) {
   EXPECT_EQ(error.get_short_message(), error.get_message());
   pool.add("error:LibHaru-short", "PDF: {}");
   EXPECT_EQ(error.get_short_message(), "PDF: cannot create PdfDoc object");
+}
+
+TEST(NativePdfWriterCollect, ExtentAndRenderSide) {
+  struct Case {
+    const char* name;
+    int32_t paper, n, dpi;
+    double extent;
+    int32_t side;
+  };
+  const Case cases[] = {
+      {"A4, two at 150 dpi", 0, 2, 150, 595, 1240},
+      {"A4, four at 300 dpi", 0, 4, 300, 421, 1754},
+      {"A4, six at 150 dpi", 0, 6, 150, 842.0 / 3, 585},
+      {"A4, one at 9999 dpi: capped", 0, 1, 9999, 842, NativePdfWriter::kMaxRenderSide},
+      {"A1, one at 300 dpi: capped", 3, 1, 300, 2384, NativePdfWriter::kMaxRenderSide},
+      {"three per page as two", 0, 3, 150, 595, 1240},
+      {"negative density", 0, 2, -300, 595, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CrashLogRecorder log;
+    NativePdfWriter writer;
+    writer.set_paper_size(c.paper);
+    writer.num_images_per_page = c.n;
+    writer.image_dpi = c.dpi;
+    EXPECT_NEAR(writer.get_max_image_extent(), c.extent, 1e-9);
+    EXPECT_EQ(writer.get_render_size(), c.side);
+    EXPECT_EQ(log.has_tag("NativePdfWriter::get_render_size"), c.side == NativePdfWriter::kMaxRenderSide);
+  }
+}
+
+TEST(NativePdfWriterCollect, AnEmptySetIsRefused) {
+  NativePdfWriter writer;
+  const VNErrorPtr error = writer.set_export_set(ExportImagesSet(), nullptr);
+  ASSERT_NE(std::dynamic_pointer_cast<const VNError_CannotGeneratePdf>(error), nullptr);
+  ASSERT_EQ(error->causes.size(), 1u);
+  EXPECT_NE(std::dynamic_pointer_cast<const VNError_Export_NoImagesToWrite>(error->causes[0]), nullptr);
+  EXPECT_TRUE(writer.get_sections().empty());
 }
 
 }  // namespace NativePdfWriterTest
