@@ -67,4 +67,6 @@ std::string NativePdfWriter::get_regular_font_path() const {
   return Path::join(Path(font_dir), Path(regular_font_name)).to_string();
 }
 
-std::string NativePdfWriter::get_bold_font_path() const { return Path::join(Path(font_dir), Path(bold_font_name)).to_string(); }
+std::string NativePdfWriter::get_bold_font_path() const {
+  return Path::join(Path(font_dir), Path(bold_font_name)).to_string();
+}

@@ -40,7 +40,8 @@ VNErrorPtr NativePdfWriter::collect_sections(const ExportImagesSet& set, const s
                                              const std::string& caption_expr,
                                              std::vector<PdfFolderSection>& sections) {
   // A set with nothing added still lists the root's (empty) batch.
-  const std::vector<ExportBatch> batches = set.get_nodes().empty() ? std::vector<ExportBatch>() : set.create_batch_list();
+  const std::vector<ExportBatch> batches =
+      set.get_nodes().empty() ? std::vector<ExportBatch>() : set.create_batch_list();
   if (batches.empty()) return std::make_shared<VNError_Export_NoImagesToWrite>();
   std::vector<PdfFolderSection> out;
   for (const ExportBatch& batch : batches) {

@@ -161,8 +161,8 @@ VNErrorPtr NativePdfWriter::generate_document(const std::string& file_name) {
   HaruErrorState state;
   HPDF_Doc doc = HPDF_New(libharu_error_handler, &state);
   if (!doc) return std::make_shared<VNError_LibHaru>("cannot create PdfDoc object");
-  // Every failure frees the document first, then returns.
-  auto fail = [&](VNErrorPtr error) {
+  // Every way out frees the document first, then returns its result.
+  auto finish = [&](VNErrorPtr error) {
     HPDF_Free(doc);
     regular_font_ = bold_font_ = nullptr;
     for (const auto& image : images_) image->image = nullptr;
@@ -172,22 +172,24 @@ VNErrorPtr NativePdfWriter::generate_document(const std::string& file_name) {
   HPDF_SetCurrentEncoder(doc, "UTF-8");
   const char* regular = HPDF_LoadTTFontFromFile(doc, get_regular_font_path().c_str(), HPDF_TRUE);
   const char* bold = state.error ? nullptr : HPDF_LoadTTFontFromFile(doc, get_bold_font_path().c_str(), HPDF_TRUE);
-  if (state.error || !regular || !bold) return fail(state.error ? state.error : std::make_shared<VNError_LibHaru>("cannot load font"));
+  if (state.error || !regular || !bold)
+    return finish(state.error ? state.error : std::make_shared<VNError_LibHaru>("cannot load font"));
   regular_font_ = HPDF_GetFont(doc, regular, "UTF-8");
   bold_font_ = HPDF_GetFont(doc, bold, "UTF-8");
   page_number_font_size_ = 5 * kGenMm;
-  if (state.error) return fail(state.error);
+  if (state.error) return finish(state.error);
 
   std::size_t pictures = 0, landscape = 0;
   for (const auto& image : images_) {
     if (image->is_picture == 0) continue;
     auto bytes = read_file(Path(image->file_path));
-    if (VNErrorPtr error = bytes.get_error()) return fail(wrapped_in_cannot_generate(error));
+    if (VNErrorPtr error = bytes.get_error()) return finish(wrapped_in_cannot_generate(error));
     const auto& data = bytes.value();
     image->image = image->is_picture == 1
                        ? HPDF_LoadJpegImageFromMem(doc, data.data(), static_cast<HPDF_UINT>(data.size()))
                        : HPDF_LoadPngImageFromMem(doc, data.data(), static_cast<HPDF_UINT>(data.size()));
-    if (state.error || !image->image) return fail(state.error ? state.error : std::make_shared<VNError_LibHaru>("cannot load image"));
+    if (state.error || !image->image)
+      return finish(state.error ? state.error : std::make_shared<VNError_LibHaru>("cannot load image"));
     image->landscape = HPDF_Image_GetWidth(image->image) > HPDF_Image_GetHeight(image->image);
     ++pictures;
     landscape += image->landscape ? 1 : 0;
@@ -207,7 +209,7 @@ VNErrorPtr NativePdfWriter::generate_document(const std::string& file_name) {
   }
 
   const int32_t front = build_front_matter(doc, separated);
-  if (state.error) return fail(state.error);
+  if (state.error) return finish(state.error);
   const PageNumbering numbering = get_page_numbering();
   int32_t first_number = 1, total = static_cast<int32_t>(pages);
   if (!numbering.front_matter_separate) {
@@ -223,7 +225,7 @@ VNErrorPtr NativePdfWriter::generate_document(const std::string& file_name) {
                       static_cast<HPDF_PageNumStyle>(page_number_style_to_label_style(numbering.image_page_style)), 1,
                       nullptr);
   }
-  if (state.error) return fail(state.error);
+  if (state.error) return finish(state.error);
 
   int32_t number = first_number;
   for (const auto& page : group_image_pages(separated)) {
@@ -236,11 +238,11 @@ VNErrorPtr NativePdfWriter::generate_document(const std::string& file_name) {
     }
     draw_image_page(doc, regular_font_, orientation, page, number, total, numbering.image_page_style);
     ++number;
-    if (state.error) return fail(state.error);
+    if (state.error) return finish(state.error);
   }
 
   HPDF_SaveToStream(doc);
-  if (state.error) return fail(state.error);
+  if (state.error) return finish(state.error);
   // Streamed into a temporary beside the target and moved over it only when
   // whole, so a failure keeps the older report, and no second copy of the
   // document sits in memory.
@@ -258,9 +260,10 @@ VNErrorPtr NativePdfWriter::generate_document(const std::string& file_name) {
         HPDF_ResetError(doc);
         return nullptr;
       }
-      if (status != HPDF_OK) return state.error ? state.error : std::make_shared<VNError_LibHaru>("cannot read the document");
+      if (status != HPDF_OK)
+        return state.error ? state.error : std::make_shared<VNError_LibHaru>("cannot read the document");
     }
   });
-  if (VNErrorPtr error = written.get_error()) return fail(wrapped_in_cannot_generate(error));
-  return fail(nullptr);
+  if (VNErrorPtr error = written.get_error()) return finish(wrapped_in_cannot_generate(error));
+  return finish(nullptr);
 }

@@ -202,7 +202,8 @@ void NativePdfWriter::draw_image_page(HPDF_Doc doc, HPDF_Font font, int32_t orie
     HPDF_Outline entry = HPDF_CreateOutline(doc, nullptr, image.title.c_str(), HPDF_GetEncoder(doc, "UTF-8"));
     if (entry) HPDF_Outline_SetDestination(entry, HPDF_Page_CreateDestination(page));
   }
-  draw_page_number(page, font, page_number, page_total, style, page_number_font_size_ > 0 ? page_number_font_size_ : 5 * kMm, pw);
+  draw_page_number(page, font, page_number, page_total, style,
+                   page_number_font_size_ > 0 ? page_number_font_size_ : 5 * kMm, pw);
 }
 
 std::string NativePdfWriter::page_number_text(int32_t number, int32_t total, int32_t style) {

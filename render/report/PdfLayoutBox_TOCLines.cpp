@@ -54,7 +54,8 @@ std::pair<long, long> PdfLayoutBox_TOCLines::dot_range(double left_margin, doubl
                                                        double number_x) const {
   const double indent = level * indent_step;
   const double first = std::ceil((caption_width + left_margin + indent) / dot_pitch + 0.5);
-  const double last = std::min(std::floor(number_x / dot_pitch - 0.5), std::floor((right_edge - min_number_gap) / dot_pitch));
+  const double last =
+      std::min(std::floor(number_x / dot_pitch - 0.5), std::floor((right_edge - min_number_gap) / dot_pitch));
   // A pitch of 0 or a huge caption gives no finite grid: no dots.
   if (!std::isfinite(first) || !std::isfinite(last) || first > last || last - first > 100000) return {1, 0};
   return {static_cast<long>(first), static_cast<long>(last)};

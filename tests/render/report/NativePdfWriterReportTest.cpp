@@ -55,7 +55,8 @@ void use_fonts(NativePdfWriter& writer) {
 }
 
 std::string page_text(const std::string& pdf, int page) {
-  return run("pdftotext -layout -f " + std::to_string(page) + " -l " + std::to_string(page) + " '" + pdf + "' - 2>/dev/null");
+  return run("pdftotext -layout -f " + std::to_string(page) + " -l " + std::to_string(page) + " '" + pdf +
+             "' - 2>/dev/null");
 }
 
 // "WxH" of every page, from pdfinfo.

@@ -100,7 +100,9 @@ TEST(PdfLayoutBoxSplit, WhatStaysAndWhatMoves) {
       ASSERT_NE(rest, nullptr);
       EXPECT_EQ(box->entries.size(), c.kept);
       EXPECT_EQ(rest->entries.size(), c.moved);
-      if (c.moved) EXPECT_EQ(rest->entries[0]->caption, "image " + std::to_string(c.kept));
+      if (c.moved) {
+        EXPECT_EQ(rest->entries[0]->caption, "image " + std::to_string(c.kept));
+      }
       EXPECT_FALSE(rest->has_heading);
       EXPECT_FALSE(rest->keep_with_next);
       EXPECT_EQ(rest->level, 2);
@@ -117,7 +119,9 @@ TEST(PdfLayoutBoxSplit, WhatStaysAndWhatMoves) {
       ASSERT_NE(rest, nullptr);
       EXPECT_EQ(box->lines.size(), c.kept);
       EXPECT_EQ(rest->lines.size(), c.moved);
-      if (c.moved) EXPECT_EQ(rest->lines[0], "line " + std::to_string(c.kept));
+      if (c.moved) {
+        EXPECT_EQ(rest->lines[0], "line " + std::to_string(c.kept));
+      }
       EXPECT_FALSE(rest->keep_with_next);
       EXPECT_EQ(rest->keep_lines, 7);
       EXPECT_EQ(rest->spacing_before, 4);
