@@ -10,6 +10,7 @@
 
 #include "base/json/JsonParser.h"
 #include "library/export/PdfExportSettings.h"
+#include "base/core/CrashLog.h"
 #include "render/report/NativePdfWriter.h"
 #include "render/report/PdfImage.h"
 #include "render/report/PdfLayoutBox_SingleLine.h"
@@ -19,18 +20,8 @@
 
 namespace {
 
-bool fuzz_valid_utf8(const std::string& s) {
-  std::size_t i = 0;
-  while (i < s.size()) {
-    const auto c = static_cast<unsigned char>(s[i]);
-    const std::size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
-    if (n == 0 || i + n > s.size()) return false;
-    for (std::size_t k = 1; k < n; ++k)
-      if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
-    i += n;
-  }
-  return true;
-}
+// Whether s is valid UTF-8: the crash log's cleaner leaves such text as it is.
+bool fuzz_valid_utf8(const std::string& s) { return crash_log_valid_utf8(s) == s; }
 
 void fuzz_haru_error(HPDF_STATUS, HPDF_STATUS, void*) {}
 

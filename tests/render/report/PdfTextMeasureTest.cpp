@@ -2,22 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include "base/core/CrashLog.h"
 #include "render/report/PdfTestDocument.h"
 
 namespace PdfTextMeasureTest {
 
-bool valid_utf8(const std::string& s) {
-  std::size_t i = 0;
-  while (i < s.size()) {
-    const auto c = static_cast<unsigned char>(s[i]);
-    std::size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
-    if (n == 0 || i + n > s.size()) return false;
-    for (std::size_t k = 1; k < n; ++k)
-      if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
-    i += n;
-  }
-  return true;
-}
+// Whether s is valid UTF-8: the crash log's cleaner leaves such text as it is.
+bool valid_utf8(const std::string& s) { return crash_log_valid_utf8(s) == s; }
 
 std::string repeat(const std::string& part, std::size_t n) {
   std::string out;
