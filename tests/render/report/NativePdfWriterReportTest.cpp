@@ -204,6 +204,26 @@ TEST_F(Report, TheContentsShowTheImagePages) {
   EXPECT_NE(fonts.find("Roboto-Regular"), std::string::npos) << fonts;
 }
 
+// Hostile texts in titles, captions and folder paths still make a report
+// that the readers accept.
+TEST_F(Report, HostileTextsStillMakeAReport) {
+  const std::string long_word(5000, 'x');
+  const std::vector<std::string> titles = {"", "tab\there", "line\nfeed", "bad \xC3( utf8", "\xFF\xFE",
+                                           long_word, "Grüße Ærø 北京"};
+  NativePdfWriter writer;
+  use_fonts(writer);
+  writer.show_toc = true;
+  writer.num_images_per_page = 6;
+  std::vector<std::shared_ptr<PdfImage>> images;
+  for (std::size_t i = 0; i < titles.size(); ++i)
+    images.push_back(picture(i % 2 ? tall_ : wide_, titles[i], i % 3 == 0, i % 3 == 0 ? titles[i] : ""));
+  writer.set_images(images);
+  ASSERT_EQ(writer.generate_document(pdf_), nullptr);
+  EXPECT_NE(run("qpdf --check '" + pdf_ + "'"), "");
+  EXPECT_EQ(page_sizes(pdf_).size(), 3u);  // one front page, two image pages
+  EXPECT_NE(run("pdftotext -layout '" + pdf_ + "' - 2>/dev/null").find("Grüße Ærø"), std::string::npos);
+}
+
 // The text libharu's error handler makes.
 const char* const kHandlerText = R"(error code: 0x[0-9a-f]+ detail no: \d+)";
 
