@@ -1,0 +1,5 @@
+#include "render/report/PdfExportCallback.h"
+
+PdfExportCallback::~PdfExportCallback() = default;
+
+void PdfExportCallback::on_progress(int32_t /*done*/, int32_t /*total*/) {}

@@ -1,0 +1,3 @@
+#include "render/report/PdfLayoutBox.h"
+
+PdfLayoutBox::~PdfLayoutBox() = default;

@@ -1,0 +1,3 @@
+#include "render/report/PdfLayoutObject.h"
+
+PdfLayoutObject::~PdfLayoutObject() = default;

@@ -1,0 +1,34 @@
+#pragma once
+// A libharu document with the report's two Roboto fonts loaded for UTF-8,
+// for tests that measure, lay out or draw boxes outside a whole report, and
+// the outside readers (poppler, qpdf) that read a saved document back.
+
+#include <string>
+
+#include <hpdf.h>
+
+namespace PdfTestDocument {
+
+// The directory of the Roboto fonts the build found.
+std::string roboto_dir();
+
+class Doc {
+ public:
+  Doc();
+  ~Doc();
+  Doc(const Doc&) = delete;
+  Doc& operator=(const Doc&) = delete;
+
+  HPDF_Doc doc = nullptr;
+  HPDF_Font regular = nullptr;
+  HPDF_Font bold = nullptr;
+  // Adds a page of width × height points.
+  HPDF_Page add_page(double width = 595, double height = 842);
+  // Saves to path; false on a libharu error.
+  bool save(const std::string& path);
+};
+
+// The standard output of command (run through the shell); "" when it fails.
+std::string run(const std::string& command);
+
+}  // namespace PdfTestDocument
