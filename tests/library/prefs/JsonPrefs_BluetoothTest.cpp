@@ -62,6 +62,19 @@ TEST_F(Bluetooth, ValuesAndTheDeviceSurviveASaveAndALoad) {
   EXPECT_EQ(notices, std::vector<PreferencesChangedItem>{PreferencesChangedItem::BluetoothDevice});
 }
 
+// Every catalogued model, including the two that once had no stored name,
+// reads back as itself.
+TEST_F(Bluetooth, EachModelIsTheActiveModelAfterASaveAndALoad) {
+  for (int32_t model : {1, 57, 58, 59, 66, 67, 68, 91}) {
+    JsonPrefs_Bluetooth prefs;
+    prefs.set_active_device(device("aa", "Tool", model));
+    ASSERT_TRUE(prefs.save().ok()) << model;
+    JsonPrefs_Bluetooth back;
+    EXPECT_EQ(back.load(), nullptr) << model;
+    EXPECT_EQ(back.active_device.model, static_cast<BluetoothDeviceID>(model)) << model;
+  }
+}
+
 // Only another device (address, UUID or model) is announced; the name alone is no change.
 TEST_F(Bluetooth, OnlyADifferentDeviceIsStoredAndAnnounced) {
   struct Row {
