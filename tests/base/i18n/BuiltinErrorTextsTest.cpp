@@ -43,6 +43,8 @@ INSTANTIATE_TEST_SUITE_P(
                       TextCase{"error:Android_Import_IllegalStateException",
                                "Illegal state exception when accessing URI '{}'"},
                       TextCase{"error:BluetoothError:no_active_element", "no active element"},
+                      TextCase{"error:BluetoothRFCOMM_Qt", "Cannot connect to the Bluetooth device: {}."},
+                      TextCase{"error:BluetoothRFCOMM_Qt-short", "Bluetooth: {}"},
                       TextCase{"error:Daheng_Camera", "Daheng camera error ({0}): '{1}'"},
                       TextCase{"error:Daheng_Camera:7", "Invalid software interface"},
                       TextCase{"error:Daheng_Camera:14", "Timeout error"},
