@@ -191,6 +191,8 @@ const ErrorText kErrorTexts[] = {
     {"BluetoothError:wrong_dimension_unit", "wrong measurement unit"},
     {"BluetoothError:element_is_locked", "element is locked"},
     {"BluetoothError:generic", "Cannot set received Bluetooth value."},
+    {"BluetoothLE_Qt", "Cannot connect to the Bluetooth LE device: {}."},
+    {"BluetoothLE_Qt-short", "Bluetooth LE: {}"},
     {"BluetoothRFCOMM_Qt", "Cannot connect to the Bluetooth device: {}."},
     {"BluetoothRFCOMM_Qt-short", "Bluetooth: {}"},
     {"OpenGLVersionTooLow", "This computer offers OpenGL {}, but the image editor needs OpenGL 2.0 or newer. Please update the graphics driver."},
