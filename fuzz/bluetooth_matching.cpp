@@ -14,6 +14,7 @@
 #include "bluetooth/devices/BluetoothDeviceCandidate.h"
 #include "bluetooth/devices/BluetoothDeviceInfo.h"
 #include "bluetooth/devices/ScannedDeviceInfo.h"
+#include "bluetooth/discovery/QScannedBluetoothDevice.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
@@ -48,5 +49,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (size_t i = 0; i < ids.size(); ++i)
       if (ids[i] != static_cast<int32_t>(i) + 1) std::abort();
   }
+  (void)is_proper_device_name(QString::fromUtf8(pieces[0].data(), static_cast<int>(pieces[0].size())));
   return 0;
 }

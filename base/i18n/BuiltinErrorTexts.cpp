@@ -191,6 +191,8 @@ const ErrorText kErrorTexts[] = {
     {"BluetoothError:wrong_dimension_unit", "wrong measurement unit"},
     {"BluetoothError:element_is_locked", "element is locked"},
     {"BluetoothError:generic", "Cannot set received Bluetooth value."},
+    {"BluetoothDiscovery", "Cannot search for Bluetooth devices: {}."},
+    {"BluetoothDiscovery-short", "Bluetooth search: {}"},
     {"BluetoothLE_Qt", "Cannot connect to the Bluetooth LE device: {}."},
     {"BluetoothLE_Qt-short", "Bluetooth LE: {}"},
     {"BluetoothRFCOMM_Qt", "Cannot connect to the Bluetooth device: {}."},

@@ -43,6 +43,8 @@ INSTANTIATE_TEST_SUITE_P(
                       TextCase{"error:Android_Import_IllegalStateException",
                                "Illegal state exception when accessing URI '{}'"},
                       TextCase{"error:BluetoothError:no_active_element", "no active element"},
+                      TextCase{"error:BluetoothDiscovery", "Cannot search for Bluetooth devices: {}."},
+                      TextCase{"error:BluetoothDiscovery-short", "Bluetooth search: {}"},
                       TextCase{"error:BluetoothLE_Qt", "Cannot connect to the Bluetooth LE device: {}."},
                       TextCase{"error:BluetoothLE_Qt-short", "Bluetooth LE: {}"},
                       TextCase{"error:BluetoothRFCOMM_Qt", "Cannot connect to the Bluetooth device: {}."},
