@@ -88,9 +88,9 @@ TEST_F(BuiltinErrorTexts, AllRowsDistinctCoreTextsWithoutPlural) {
     EXPECT_FALSE(e.english.find("{}") != std::string::npos && e.english.find("{0}") != std::string::npos) << id;
   }
   // Fewer would mean a row lost or an identifier registered twice.
-  // 215 rows of the error table plus the desktop opener's unsupported-target error.
-  EXPECT_EQ(count, 216);
-  EXPECT_EQ(short_forms, 14);
+  // 221 rows of the error table plus the desktop opener's unsupported-target error.
+  EXPECT_EQ(count, 222);
+  EXPECT_EQ(short_forms, 17);
 }
 
 }  // namespace

@@ -187,7 +187,7 @@ TEST_F(Bluetooth, ModelsByName) {
 
 TEST_F(Bluetooth, ModelsWithoutANameAndModesOutOfTheTableAreSavedAsEmptyTexts) {
   JsonPrefs_Bluetooth prefs;
-  prefs.set_active_device(device("aa", "x", 58));
+  prefs.set_active_device(device("aa", "x", 92));
   prefs.acoustic_feedback_mode = static_cast<AcousticFeedbackMode>(7);
   ASSERT_TRUE(prefs.save().ok());
   EXPECT_EQ(file_section()["bluetooth"]["active-device"]["model"], "");
