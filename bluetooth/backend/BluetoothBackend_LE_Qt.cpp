@@ -433,18 +433,24 @@ void BluetoothBackend_LE_Qt::enable(const std::string& uuid, bool notification, 
                                    notification ? QByteArray::fromHex("0100") : QByteArray::fromHex("0200"));
 }
 
+std::optional<BluetoothBackend_LE_Qt::Pending> BluetoothBackend_LE_Qt::take_pending(std::vector<Pending>& list,
+                                                                                    const std::string& uuid) {
+  for (auto it = list.begin(); it != list.end(); ++it) {
+    if (it->uuid != uuid) continue;
+    Pending p = std::move(*it);
+    list.erase(it);
+    return p;
+  }
+  return std::nullopt;
+}
+
 void BluetoothBackend_LE_Qt::on_written(LEServicePort* service, const QBluetoothUuid& characteristic) {
   ServiceEntry* entry = find_service(service);
   if (entry == nullptr) return;
-  const std::string uuid = uuid_text(characteristic);
-  for (auto it = entry->writes.begin(); it != entry->writes.end(); ++it) {
-    if (it->uuid != uuid) continue;
-    std::function<void(VNErrorPtr)> done = std::move(it->done);
-    entry->writes.erase(it);
-    log_le("data sent to characteristics");
-    if (done) done(nullptr);
-    return;
-  }
+  std::optional<Pending> p = take_pending(entry->writes, uuid_text(characteristic));
+  if (!p) return;
+  log_le("data sent to characteristics");
+  if (p->done) p->done(nullptr);
 }
 
 void BluetoothBackend_LE_Qt::on_read(LEServicePort* service, const QBluetoothUuid& characteristic,
@@ -452,31 +458,21 @@ void BluetoothBackend_LE_Qt::on_read(LEServicePort* service, const QBluetoothUui
   onCharacteristicChanged(service, characteristic, value, "onCharacteristicRead");
   ServiceEntry* entry = find_service(service);
   if (entry == nullptr) return;
-  const std::string uuid = uuid_text(characteristic);
-  for (auto it = entry->reads.begin(); it != entry->reads.end(); ++it) {
-    if (it->uuid != uuid) continue;
-    std::function<void(std::vector<uint8_t>)> on_read = std::move(it->on_read);
-    entry->reads.erase(it);
-    if (on_read) on_read(std::vector<uint8_t>(value.begin(), value.end()));
-    return;
-  }
+  std::optional<Pending> p = take_pending(entry->reads, uuid_text(characteristic));
+  if (p && p->on_read) p->on_read(std::vector<uint8_t>(value.begin(), value.end()));
 }
 
 void BluetoothBackend_LE_Qt::on_descriptor_written(LEServicePort* service, const QBluetoothUuid& characteristic) {
   ServiceEntry* entry = find_service(service);
   if (entry == nullptr) return;
   const std::string uuid = uuid_text(characteristic);
-  for (auto it = entry->descriptors.begin(); it != entry->descriptors.end(); ++it) {
-    if (it->uuid != uuid) continue;
-    std::function<void(VNErrorPtr)> done = std::move(it->done);
-    entry->descriptors.erase(it);
-    log_le("descriptor written");
-    for (auto& c : characteristics_) {
-      if (c.service == service && c.uuid == uuid) c.enabled = true;
-    }
-    if (done) done(nullptr);
-    return;
+  std::optional<Pending> p = take_pending(entry->descriptors, uuid);
+  if (!p) return;
+  log_le("descriptor written");
+  for (auto& c : characteristics_) {
+    if (c.service == service && c.uuid == uuid) c.enabled = true;
   }
+  if (p->done) p->done(nullptr);
 }
 
 void BluetoothBackend_LE_Qt::on_service_error(LEServicePort* service, int error) {

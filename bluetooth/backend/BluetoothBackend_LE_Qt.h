@@ -124,6 +124,8 @@ class BluetoothBackend_LE_Qt : public QObject, public BluetoothBackend_LE {
   void enable(const std::string& uuid, bool notification, std::function<void(VNErrorPtr)> on_done);
   void log_service_statuses();
   CharacteristicEntry* find_entry(const std::string& uuid);
+  // Removes and returns the oldest handler of list waiting for uuid.
+  static std::optional<Pending> take_pending(std::vector<Pending>& list, const std::string& uuid);
   ServiceEntry* find_service(LEServicePort* service);
 
   mutable std::recursive_mutex lock_;
