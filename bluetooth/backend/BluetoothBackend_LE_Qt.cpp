@@ -338,6 +338,8 @@ void BluetoothBackend_LE_Qt::on_setup_timeout() {
 }
 
 void BluetoothBackend_LE_Qt::disconnect() {
+  // Without a link no report would ever end Disconnecting.
+  if (phase_ == Phase::Disconnected) return;
   if (BluetoothBackend::get_state() != Disconnecting) announce_state(Disconnecting);
   log_le("QLowEnergyController::disconnectFromDevice");
   controller_->disconnect_from_device();

@@ -60,7 +60,8 @@ class BluetoothBackend_LE_Qt : public QObject, public BluetoothBackend_LE {
   // Connects and brings the protocol up; on_done(empty) at Ready. Nothing
   // without a protocol.
   void init_use_with_protocol(std::function<void(VNErrorPtr)> on_done) override;
-  // Announces Disconnecting and asks the controller to close the link.
+  // Announces Disconnecting and asks the controller to close the link;
+  // nothing while disconnected.
   void disconnect() override;
   // Completes on the report for this characteristic; a read error drops it uncalled.
   void read_characteristic(const std::string& uuid, std::function<void(std::vector<uint8_t>)> on_read) override;

@@ -111,7 +111,8 @@ void BluetoothBackend_RFCOMM_Qt::init_use_with_protocol(std::function<void(VNErr
 }
 
 void BluetoothBackend_RFCOMM_Qt::disconnect() {
-  if (socket_ == nullptr) return;
+  // Without a link no report would ever end Disconnecting.
+  if (socket_ == nullptr || get_state() == Disconnected) return;
   announce(Disconnecting);
   socket_->disconnect_from_service();
 }

@@ -37,7 +37,7 @@ class BluetoothBackend_RFCOMM_Qt : public QObject, public BluetoothBackend_RFCOM
   // A new socket and Connecting; on_done(empty) once the protocol is ready.
   // Without a protocol nothing happens.
   void init_use_with_protocol(std::function<void(VNErrorPtr)> on_done) override;
-  // Disconnecting and closes the socket; nothing without a socket.
+  // Disconnecting and closes the socket; nothing without a socket or while disconnected.
   void disconnect() override;
   // The socket's count written; -1 without a socket.
   int64_t write(const char* data, int length) override;

@@ -331,6 +331,21 @@ TEST(BluetoothBackend_LE_QtTest, DisconnectTellsDisconnectingAtOnceAndTheStateFo
   EXPECT_EQ(rig.states.back(), State::Disconnected);
 }
 
+// Before a connection and after one ended nothing would end Disconnecting.
+TEST(BluetoothBackend_LE_QtTest, DisconnectWithoutALinkDoesNothing) {
+  Rig rig;
+  rig.backend->disconnect();
+  EXPECT_TRUE(rig.states.empty());
+  EXPECT_TRUE(rig.controller->calls.empty());
+  rig.controller->connecting = Answer::WithError;
+  rig.start();
+  rig.settle();
+  rig.backend->disconnect();
+  rig.settle();
+  EXPECT_EQ(rig.states, kFailed);
+  EXPECT_EQ(rig.backend->get_state(), State::Disconnected);
+}
+
 TEST(BluetoothBackend_LE_QtTest, AStateListenerThatDisconnects) {
   Rig rig;
   auto listener = rig.backend->state_listeners().subscribe([&](State s) {
