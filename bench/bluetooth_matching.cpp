@@ -102,6 +102,7 @@ void BM_MatchingOverFloor(benchmark::State& state) {
   state.counters["floor_ms_per_200"] = floor * 1e3 / double(state.iterations());
   state.counters["matching_ms_per_200"] = matching * 1e3 / double(state.iterations());
   state.counters["ratio"] = floor > 0 ? matching / floor : 0;
+  state.counters["limit"] = 3;
 }
 
 }  // namespace

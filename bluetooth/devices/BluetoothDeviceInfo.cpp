@@ -280,6 +280,7 @@ void BluetoothDeviceInfo::init_bluetooth_devices() {
 std::vector<const BluetoothDeviceInfo*> BluetoothDeviceInfo::get_devices(bool le_only) {
   init_bluetooth_devices();
   std::vector<const BluetoothDeviceInfo*> rows;
+  rows.reserve(catalogue_table().size());
   for (const BluetoothDeviceInfo& row : catalogue_table()) {
     if (le_only && row.kind == Kind::Classic) continue;
     rows.push_back(&row);

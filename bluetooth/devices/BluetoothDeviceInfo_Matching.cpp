@@ -22,16 +22,32 @@ const std::regex& compiled_pattern(const std::string& pattern) {
 
 int32_t pattern_length(const std::string& pattern) { return static_cast<int32_t>(pattern.size()); }
 
-bool best_first(const BluetoothDeviceCandidate& x, const BluetoothDeviceCandidate& y) {
-  const bool x_good = x.is_good(), y_good = y.is_good();
-  if (x_good != y_good) return x_good;
-  const bool x_ok = x.is_acceptable(), y_ok = y.is_acceptable();
-  if (x_ok != y_ok) return x_ok;
-  if (x.kind == BluetoothDeviceInfo::Kind::LowEnergy && y.kind == BluetoothDeviceInfo::Kind::LowEnergy &&
-      x.characteristics_match != y.characteristics_match) {
-    return x.characteristics_match > y.characteristics_match;
+// A candidate with the two predicates of the BestFirst rule worked out once
+// before sorting rather than in every comparison.
+struct RankedCandidate {
+  BluetoothDeviceCandidate candidate;
+  bool good = false;
+  bool acceptable = false;
+};
+
+bool best_first(const RankedCandidate& x, const RankedCandidate& y) {
+  if (x.good != y.good) return x.good;
+  if (x.acceptable != y.acceptable) return x.acceptable;
+  const BluetoothDeviceCandidate& a = x.candidate;
+  const BluetoothDeviceCandidate& b = y.candidate;
+  if (a.kind == BluetoothDeviceInfo::Kind::LowEnergy && b.kind == BluetoothDeviceInfo::Kind::LowEnergy &&
+      a.characteristics_match != b.characteristics_match) {
+    return a.characteristics_match > b.characteristics_match;
   }
-  return x.name_score > y.name_score;
+  return a.name_score > b.name_score;
+}
+
+void sort_best_first(std::vector<BluetoothDeviceCandidate>& candidates) {
+  std::vector<RankedCandidate> ranked;
+  ranked.reserve(candidates.size());
+  for (const BluetoothDeviceCandidate& c : candidates) ranked.push_back({c, c.is_good(), c.is_acceptable()});
+  safe_merge_sort(ranked, best_first);
+  for (size_t i = 0; i < ranked.size(); ++i) candidates[i] = ranked[i].candidate;
 }
 
 const BluetoothDeviceInfo* row_of(const std::vector<const BluetoothDeviceInfo*>& rows, BluetoothDeviceID id) {
@@ -108,7 +124,7 @@ std::vector<BluetoothDeviceCandidate> BluetoothDeviceInfo::find_candidates(const
   }
   // Neither rule is a strict weak order (BestFirst is not transitive across
   // classic and LE rows): a merge sort that ends for any rule.
-  if (order == CandidateOrder::BestFirst) safe_merge_sort(candidates, best_first);
+  if (order == CandidateOrder::BestFirst) sort_best_first(candidates);
   if (order == CandidateOrder::ByVendorAndModel) {
     safe_merge_sort(candidates, [&rows](const BluetoothDeviceCandidate& x, const BluetoothDeviceCandidate& y) {
       const BluetoothDeviceInfo* a = row_of(rows, x.id);
