@@ -370,26 +370,20 @@ BluetoothBackend_LE_Qt::ServiceEntry* BluetoothBackend_LE_Qt::find_service(LESer
 void BluetoothBackend_LE_Qt::write_characteristic(const std::string& uuid, const std::vector<uint8_t>& data,
                                                   std::function<void(VNErrorPtr)> on_written) {
   CharacteristicEntry* c = find_entry(uuid);
-  if (c == nullptr) return;
-  ServiceEntry* entry = find_service(c->service);
+  ServiceEntry* entry = c != nullptr ? find_service(c->service) : nullptr;
   if (entry == nullptr) return;
-  LEServicePort* service = c->service;
-  const QBluetoothUuid characteristic = c->characteristic.uuid;
   entry->writes.push_back(Pending{uuid, std::move(on_written), nullptr, false});
-  service->write_characteristic(characteristic,
-                                QByteArray(reinterpret_cast<const char*>(data.data()), static_cast<int>(data.size())));
+  entry->service->write_characteristic(
+      c->characteristic.uuid, QByteArray(reinterpret_cast<const char*>(data.data()), static_cast<int>(data.size())));
 }
 
 void BluetoothBackend_LE_Qt::read_characteristic(const std::string& uuid,
                                                  std::function<void(std::vector<uint8_t>)> on_read) {
   CharacteristicEntry* c = find_entry(uuid);
-  if (c == nullptr) return;
-  ServiceEntry* entry = find_service(c->service);
+  ServiceEntry* entry = c != nullptr ? find_service(c->service) : nullptr;
   if (entry == nullptr) return;
-  LEServicePort* service = c->service;
-  const QBluetoothUuid characteristic = c->characteristic.uuid;
   entry->reads.push_back(Pending{uuid, nullptr, std::move(on_read), false});
-  service->read_characteristic(characteristic);
+  entry->service->read_characteristic(c->characteristic.uuid);
 }
 
 void BluetoothBackend_LE_Qt::enable_notification_for_characteristic(const std::string& uuid,
