@@ -34,8 +34,7 @@ inline const NameTable& app_kind() { return client_kind_names(); }
 inline const NameTable& operating_system() { return os_kind_names(); }
 
 // --- Bluetooth measuring devices
-// BluetoothDeviceID: the stored model names, 0 unknown .. 91 hersch-lem150;
-// 58 and 67 have none.
+// BluetoothDeviceID: the stored model names, 0 unknown .. 91 hersch-lem150.
 const NameTable& bluetooth_device_id();
 // AcousticFeedbackMode: 0 off, 1 success-error.
 const NameTable& acoustic_feedback_mode();

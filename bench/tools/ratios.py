@@ -19,6 +19,7 @@ PROGRAMS = [
     ("bench_measure_render", ""),
     ("bench_glyph_atlas", "AgainstFloor|AgainstStroker"),
     ("bench_gl_thumbnails", ""),
+    ("bench_bluetooth_matching", ""),
 ]
 LIMIT_NAMES = ("limit", "ratio_limit")
 RATIO_NAME = re.compile(r"(^|_)ratio($|_)")

@@ -91,22 +91,18 @@ TEST_P(DeviceNameGaps, AreWrittenEmpty) {
 
 INSTANTIATE_TEST_SUITE_P(Gaps, DeviceNameGaps,
                          ::testing::Values(GapCase{"cloud_server_type", cloud_server_type, 5},
-                                           GapCase{"bluetooth_device_id", bluetooth_device_id, 58},
-                                           GapCase{"bluetooth_device_id", bluetooth_device_id, 67},
                                            GapCase{"bluetooth_device_id", bluetooth_device_id, 92},
                                            GapCase{"app_kind", app_kind, 0},
                                            GapCase{"bluetooth_backend_state", bluetooth_backend_state, 4},
                                            GapCase{"update_check_channel", update_check_channel, 0}));
 
-TEST(BluetoothDeviceIds, NinetyModelsFromZeroToNinetyOne) {
+TEST(BluetoothDeviceIds, EveryModelFromZeroToNinetyOne) {
   const NameTable& ids = bluetooth_device_id();
-  EXPECT_EQ(ids.size(), 90u);
+  EXPECT_EQ(ids.size(), 92u);
   EXPECT_EQ(ids.begin()->first, 0);
   EXPECT_EQ(ids.rbegin()->first, 91);
   std::set<std::string> names;
   for (const auto& [value, name] : ids) {
-    EXPECT_NE(value, 58);
-    EXPECT_NE(value, 67);
     names.insert(name);
     for (char ch : name) {
       EXPECT_TRUE(std::islower(static_cast<unsigned char>(ch)) || std::isdigit(static_cast<unsigned char>(ch)) ||
@@ -121,8 +117,8 @@ TEST(BluetoothDeviceIds, NamesAroundTheGaps) {
   const std::map<int, std::string> expected{
       {0, "unknown"},           {1, "bosch-glm50c"},      {17, "leica-d810"},
       {23, "leica-x4"},         {32, "cem-ildm150"},      {42, "calculatedindustries-laserdimensionmaster-165bt"},
-      {57, "instrumax-sniper-80-plus"}, {59, "lomvum-e60"}, {60, "fnirsi-ir40"},
-      {66, "sndway-sw-s100"},   {68, "mileseey-t7"},      {91, "hersch-lem150"}};
+      {57, "instrumax-sniper-80-plus"}, {58, "renpho-rf-bmf01"}, {59, "lomvum-e60"}, {60, "fnirsi-ir40"},
+      {66, "sndway-sw-s100"},   {67, "liangfangshenqi-laser-measure"}, {68, "mileseey-t7"},      {91, "hersch-lem150"}};
   for (const auto& [value, name] : expected) {
     EXPECT_EQ(enum_to_string(bluetooth_device_id(), value), name);
     EXPECT_EQ(enum_from_string(bluetooth_device_id(), name, -1), value);

@@ -43,6 +43,12 @@ INSTANTIATE_TEST_SUITE_P(
                       TextCase{"error:Android_Import_IllegalStateException",
                                "Illegal state exception when accessing URI '{}'"},
                       TextCase{"error:BluetoothError:no_active_element", "no active element"},
+                      TextCase{"error:BluetoothDiscovery", "Cannot search for Bluetooth devices: {}."},
+                      TextCase{"error:BluetoothDiscovery-short", "Bluetooth search: {}"},
+                      TextCase{"error:BluetoothLE_Qt", "Cannot connect to the Bluetooth LE device: {}."},
+                      TextCase{"error:BluetoothLE_Qt-short", "Bluetooth LE: {}"},
+                      TextCase{"error:BluetoothRFCOMM_Qt", "Cannot connect to the Bluetooth device: {}."},
+                      TextCase{"error:BluetoothRFCOMM_Qt-short", "Bluetooth: {}"},
                       TextCase{"error:Daheng_Camera", "Daheng camera error ({0}): '{1}'"},
                       TextCase{"error:Daheng_Camera:7", "Invalid software interface"},
                       TextCase{"error:Daheng_Camera:14", "Timeout error"},
@@ -85,9 +91,9 @@ TEST_F(BuiltinErrorTexts, AllRowsDistinctCoreTextsWithoutPlural) {
     EXPECT_FALSE(e.english.find("{}") != std::string::npos && e.english.find("{0}") != std::string::npos) << id;
   }
   // Fewer would mean a row lost or an identifier registered twice.
-  // 218 rows of the error table plus the desktop opener's unsupported-target error.
-  EXPECT_EQ(count, 219);
-  EXPECT_EQ(short_forms, 15);
+  // 224 rows of the error table plus the desktop opener's unsupported-target error.
+  EXPECT_EQ(count, 225);
+  EXPECT_EQ(short_forms, 18);
 }
 
 }  // namespace

@@ -149,7 +149,7 @@ TEST(BluetoothProtocol_Ada_Cosmo120Test, OtherRecordsAndOtherCharacteristicsGive
 }
 
 TEST(BluetoothProtocol_Ada_Cosmo120Test, FuzzSeedsAreTheBuildersRecords) {
-  expect_fuzz_seed_file("ada-records", fuzz_seed(8, 0, {ada_record('D', "1.234m"), ada_record('D', "5'6ftin"),
+  expect_fuzz_seed_file("ada-records", fuzz_seed(82, 0, {ada_record('D', "1.234m"), ada_record('D', "5'6ftin"),
                                                         ada_record('A', "5%"), ada_record('D', "12")}));
 }
 

@@ -161,8 +161,8 @@ TEST(BluetoothProtocol_BoschGLM100Test, AThrowingListenerReachesTheBackEndsCalle
 TEST(BluetoothProtocol_BoschGLM100Test, FuzzSeedsAreTheBuildersFrames) {
   const auto length = glm100_frame(0x00, 1, 2, 1.5f);
   const auto area = glm100_frame(0x50, 2, 0, 2.0f);
-  expect_fuzz_seed_file("glm100-two-frames", fuzz_seed(0, -1, {concat({{0x01, 0x21}, length, area})}));
-  expect_fuzz_seed_file("glm100-split", fuzz_seed(0, -1, {{length.begin(), length.begin() + 20}, {length.begin() + 20, length.end()}}));
+  expect_fuzz_seed_file("glm100-two-frames", fuzz_seed(8, -1, {concat({{0x01, 0x21}, length, area})}));
+  expect_fuzz_seed_file("glm100-split", fuzz_seed(8, -1, {{length.begin(), length.begin() + 20}, {length.begin() + 20, length.end()}}));
 }
 
 }  // namespace BluetoothProtocol_BoschGLM100Test

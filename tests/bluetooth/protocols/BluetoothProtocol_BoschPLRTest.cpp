@@ -133,8 +133,8 @@ TEST(BluetoothProtocol_BoschPLRTest, StartFrameAndCommandsOnlyWithRemoteCommands
 }
 
 TEST(BluetoothProtocol_BoschPLRTest, FuzzSeedsAreTheBuildersFrames) {
-  expect_fuzz_seed_file("plr-length-angle", fuzz_seed(2, -1, {concat({{0x00}, plr_frame(12, 2.5f, 30.0f), plr_frame(4, 1.5f, 0)})}));
-  expect_fuzz_seed_file("plr-commands", fuzz_seed(3, -1, {plr_frame(8, 45.0f, 0), plr_frame(7, 1, 1)}));
+  expect_fuzz_seed_file("plr-length-angle", fuzz_seed(9, -1, {concat({{0x00}, plr_frame(12, 2.5f, 30.0f), plr_frame(4, 1.5f, 0)})}));
+  expect_fuzz_seed_file("plr-commands", fuzz_seed(0, -1, {plr_frame(8, 45.0f, 0), plr_frame(7, 1, 1)}));
 }
 
 }  // namespace BluetoothProtocol_BoschPLRTest

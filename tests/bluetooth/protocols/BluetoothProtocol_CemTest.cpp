@@ -291,8 +291,8 @@ TEST(BluetoothProtocol_CemTest, FuzzSeedsAreTheBuildersFrames) {
   const auto frames = concat({{1, 2, 3}, cem_frame(8, 0, 455, 2000), cem_frame(3, 1, kAbsent, 22500000),
                               cem_frame(1, 5, kAbsent, 1000), cem_frame(1, 0, 10, 10, 0x11),
                               cem_frame(1, 0, kAbsent, 5, 0, 0x0A)});
-  expect_fuzz_seed_file("cem-serial", fuzz_seed(4, -1, {frames}));
-  expect_fuzz_seed_file("cem-le", fuzz_seed(5, 0, {{frames.begin(), frames.begin() + 40}, {frames.begin() + 40, frames.end()}}));
+  expect_fuzz_seed_file("cem-serial", fuzz_seed(14, -1, {frames}));
+  expect_fuzz_seed_file("cem-le", fuzz_seed(12, 0, {{frames.begin(), frames.begin() + 40}, {frames.begin() + 40, frames.end()}}));
 }
 
 }  // namespace BluetoothProtocol_CemTest

@@ -145,7 +145,7 @@ TEST(BluetoothProtocol_Einhell_TE_LD_60Test, OnlyTheDataCharacteristicIsRead) {
 
 TEST(BluetoothProtocol_Einhell_TE_LD_60Test, FuzzSeedsAreTheBuildersTexts) {
   expect_fuzz_seed_file("einhell-texts",
-                        fuzz_seed(9, 1, {text_bytes(einhell_text("#len", " 1.234", "me")),
+                        fuzz_seed(18, 1, {text_bytes(einhell_text("#len", " 1.234", "me")),
                                          text_bytes(einhell_text("#are", "  2.50", "sm")),
                                          text_bytes(einhell_text("#len", "      ", "me")), text_bytes("#err217")}));
 }

@@ -177,7 +177,7 @@ TEST(BluetoothProtocol_Fnirsi_IR40Test, ModeAndUnitLastAcrossMessages) {
 TEST(BluetoothProtocol_Fnirsi_IR40Test, FuzzSeedsAreTheBuildersMessages) {
   const std::vector<uint8_t> m = message({unit(1), mode(3), value(2000), value(1500), value(3000)});
   expect_fuzz_seed_file("fnirsi-messages",
-                        fuzz_seed(22, 0, {std::vector<uint8_t>(m.begin(), m.begin() + 5),
+                        fuzz_seed(89, 0, {std::vector<uint8_t>(m.begin(), m.begin() + 5),
                                           std::vector<uint8_t>(m.begin() + 5, m.end()), message({mode(0), value(-200)})}));
 }
 

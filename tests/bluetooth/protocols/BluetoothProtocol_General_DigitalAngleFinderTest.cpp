@@ -87,7 +87,7 @@ TEST(BluetoothProtocol_General_DigitalAngleFinderTest, OtherLengthsAndCharacteri
 
 TEST(BluetoothProtocol_General_DigitalAngleFinderTest, FuzzSeedsAreTheBuildersReadings) {
   expect_fuzz_seed_file("angle-finder-readings",
-                        fuzz_seed(10, 0, {angle_reading('-', "00125"), angle_reading('+', "04512")}));
+                        fuzz_seed(79, 0, {angle_reading('-', "00125"), angle_reading('+', "04512")}));
 }
 
 }  // namespace BluetoothProtocol_General_DigitalAngleFinderTest

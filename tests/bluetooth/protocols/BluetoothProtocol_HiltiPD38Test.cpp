@@ -182,7 +182,7 @@ TEST(BluetoothProtocol_HiltiPD38Test, NothingIsEverWritten) {
 TEST(BluetoothProtocol_HiltiPD38Test, FuzzSeedsAreTheBuildersFrames) {
   auto stuffed = hilti_body(2.75f, 0x1B);
   stuffed[20] = 0x10;
-  expect_fuzz_seed_file("hilti-frames", fuzz_seed(6, -1, {concat({{0x10}, hilti_wire(hilti_body(1.5f, 0x12)),
+  expect_fuzz_seed_file("hilti-frames", fuzz_seed(17, -1, {concat({{0x10}, hilti_wire(hilti_body(1.5f, 0x12)),
                                                                    hilti_wire(hilti_body(1.0f, 0x10, 0x19)),
                                                                    hilti_wire(stuffed)})}));
 }

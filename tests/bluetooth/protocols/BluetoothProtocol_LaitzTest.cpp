@@ -176,8 +176,8 @@ TEST(BluetoothProtocol_LaitzTest, FuzzSeedsAreTheBuildersFrames) {
   const std::vector<std::vector<uint8_t>> frames = {laitz_frame("65", "03", '+', "00120516"),
                                                     laitz_frame("66", "00", '+', "99999999"),
                                                     laitz_frame("69", "10", '-', "00045500"), laitz_error("204")};
-  expect_fuzz_seed_file("laitz-gi7-frames", fuzz_seed(11, 0, frames));
-  expect_fuzz_seed_file("laitz-frames", fuzz_seed(12, 0, frames));
+  expect_fuzz_seed_file("laitz-gi7-frames", fuzz_seed(20, 0, frames));
+  expect_fuzz_seed_file("laitz-frames", fuzz_seed(21, 0, frames));
 }
 
 }  // namespace BluetoothProtocol_LaitzTest

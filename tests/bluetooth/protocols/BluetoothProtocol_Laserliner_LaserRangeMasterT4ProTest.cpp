@@ -217,7 +217,7 @@ TEST(BluetoothProtocol_Laserliner_LaserRangeMasterT4ProTest, OtherCharacteristic
 
 TEST(BluetoothProtocol_Laserliner_LaserRangeMasterT4ProTest, FuzzSeedsAreTheBuildersLines) {
   const std::string text = t4_line("1", "m ", '5') + t4_line("2", "m ", '5') + t4_line("125", "m ", '3', '4');
-  expect_fuzz_seed_file("t4pro-lines", fuzz_seed(23, 0, {text_bytes(text.substr(0, 13)), text_bytes(text.substr(13)),
+  expect_fuzz_seed_file("t4pro-lines", fuzz_seed(19, 0, {text_bytes(text.substr(0, 13)), text_bytes(text.substr(13)),
                                                          text_bytes("MS:err123\r\n")}));
 }
 

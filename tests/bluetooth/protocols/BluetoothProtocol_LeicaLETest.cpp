@@ -283,7 +283,7 @@ TEST(BluetoothProtocol_LeicaLETest, X4SecondValueIsTheAngleInDegreesShownByItsCo
 }
 
 TEST(BluetoothProtocol_LeicaLETest, FuzzSeedsAreTheBuildersPayloads) {
-  expect_fuzz_seed_file("leica-d810-pairs", fuzz_seed(24, 0, {leica_float(1.2345f), leica_float(2.0f)}));
+  expect_fuzz_seed_file("leica-d810-pairs", fuzz_seed(34, 0, {leica_float(1.2345f), leica_float(2.0f)}));
   expect_fuzz_seed_file("leica-x4-payloads", fuzz_seed(25, 0, {X4Payload{}.bytes(), X4Payload{0.0f}.bytes(),
                                                                 X4Payload{1.5f, 0.1f, 0xEA, 0x03}.bytes()}));
 }

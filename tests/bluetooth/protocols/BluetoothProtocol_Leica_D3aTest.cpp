@@ -232,7 +232,7 @@ TEST(BluetoothProtocol_Leica_D3aTest, GreetingAndNoCommands) {
 TEST(BluetoothProtocol_Leica_D3aTest, FuzzSeedsAreTheBuildersFrames) {
   const std::string lines = leica_word("31", '.', 0, 1234) + leica_word("22", '.', 1, 150) + "\r\n" +
                             leica_word("31", '4', 5, 1234) + "\r\n@E204\r\n?\r\n" + leica_word("31", '.', 8, 50706) + "\n";
-  expect_fuzz_seed_file("leica-lines", fuzz_seed(7, -1, {leica_bytes(lines)}));
+  expect_fuzz_seed_file("leica-lines", fuzz_seed(27, -1, {leica_bytes(lines)}));
 }
 
 }  // namespace BluetoothProtocol_Leica_D3aTest

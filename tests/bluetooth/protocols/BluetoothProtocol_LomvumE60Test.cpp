@@ -124,7 +124,7 @@ TEST(BluetoothProtocol_LomvumE60Test, FramesAreToldByTheirFixedBytesOnAnyCharact
 }
 
 TEST(BluetoothProtocol_LomvumE60Test, FuzzSeedsAreTheBuildersFrames) {
-  expect_fuzz_seed_file("lomvum-frames", fuzz_seed(15, 0, {lomvum_frame('D', lomvum_reading("0001.234", "m2")),
+  expect_fuzz_seed_file("lomvum-frames", fuzz_seed(88, 0, {lomvum_frame('D', lomvum_reading("0001.234", "m2")),
                                                           lomvum_frame('D', lomvum_reading("5ft3in")),
                                                           lomvum_frame('I', lomvum_reading("E01"))}));
 }

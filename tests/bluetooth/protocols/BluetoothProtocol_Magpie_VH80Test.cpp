@@ -169,7 +169,7 @@ TEST(BluetoothProtocol_Magpie_VH80Test, OtherCharacteristicsAreIgnored) {
 TEST(BluetoothProtocol_Magpie_VH80Test, FuzzSeedsAreTheBuildersLines) {
   const std::string text = magpie_line("1.234", "0") + "ERR123\r\n" + magpie_line("12.5", "5");
   expect_fuzz_seed_file("magpie-lines",
-                        fuzz_seed(26, 0, {text_bytes(text.substr(0, 9)), text_bytes(text.substr(9))}));
+                        fuzz_seed(78, 0, {text_bytes(text.substr(0, 9)), text_bytes(text.substr(9))}));
 }
 
 }  // namespace BluetoothProtocol_Magpie_VH80Test

@@ -168,9 +168,9 @@ TEST(BluetoothProtocol_MeetMidekeNoyafaTest, NoyafaFramesCarryMillimetresOrTheGe
 
 TEST(BluetoothProtocol_MeetMidekeNoyafaTest, FuzzSeedsAreTheBuildersFrames) {
   expect_fuzz_seed_file("meet-frames",
-                        fuzz_seed(16, 0, {meet_frame(12345), {0xAA, 0xC6, 0x00, 0x00, 0x00, 0x00}, meet_frame(987)}));
-  expect_fuzz_seed_file("mideke-frames", fuzz_seed(17, 0, {mideke_frame(12345), mideke_frame(0xFFFFFF)}));
-  expect_fuzz_seed_file("noyafa-frames", fuzz_seed(18, 0, {noyafa_frame('Y', 12345), noyafa_frame('N', 0)}));
+                        fuzz_seed(76, 0, {meet_frame(12345), {0xAA, 0xC6, 0x00, 0x00, 0x00, 0x00}, meet_frame(987)}));
+  expect_fuzz_seed_file("mideke-frames", fuzz_seed(77, 0, {mideke_frame(12345), mideke_frame(0xFFFFFF)}));
+  expect_fuzz_seed_file("noyafa-frames", fuzz_seed(90, 0, {noyafa_frame('Y', 12345), noyafa_frame('N', 0)}));
 }
 
 }  // namespace BluetoothProtocol_MeetMidekeNoyafaTest

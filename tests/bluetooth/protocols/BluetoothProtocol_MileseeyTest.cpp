@@ -128,8 +128,8 @@ TEST(BluetoothProtocol_MileseeyTest, OtherCharacteristicsAreIgnored) {
 TEST(BluetoothProtocol_MileseeyTest, FuzzSeedsAreTheBuildersReadings) {
   const std::vector<std::vector<uint8_t>> readings = {text_bytes("1.234m"), text_bytes("4.5ft"),
                                                       atd_reading(0x0000006D), text_bytes("ok")};
-  expect_fuzz_seed_file("mileseey-atk-readings", fuzz_seed(13, 0, readings));
-  expect_fuzz_seed_file("mileseey-dt-readings", fuzz_seed(14, 0, readings));
+  expect_fuzz_seed_file("mileseey-atk-readings", fuzz_seed(43, 0, readings));
+  expect_fuzz_seed_file("mileseey-dt-readings", fuzz_seed(52, 0, readings));
 }
 
 }  // namespace BluetoothProtocol_MileseeyTest

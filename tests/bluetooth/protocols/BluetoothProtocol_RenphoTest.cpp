@@ -131,7 +131,7 @@ TEST(BluetoothProtocol_RenphoTest, MalformedFramesChangeNothing) {
 }
 
 TEST(BluetoothProtocol_RenphoTest, FuzzSeedsAreTheBuildersFrames) {
-  expect_fuzz_seed_file("renpho-frames", fuzz_seed(27, 0, {text_bytes(renpho_frame("1234", 'S')),
+  expect_fuzz_seed_file("renpho-frames", fuzz_seed(87, 0, {text_bytes(renpho_frame("1234", 'S')),
                                                            text_bytes(renpho_frame("1234", 'P')),
                                                            text_bytes(renpho_frame("1250", 'S', 'I'))}));
 }

@@ -217,10 +217,10 @@ TEST(BluetoothProtocol_SolaTest, OtherCharacteristicsAreIgnored) {
 TEST(BluetoothProtocol_SolaTest, FuzzSeedsAreTheBuildersLines) {
   const std::string go = go_line(go_status('0', '1', '1'), "12.5") + go_line(go_status('2', '0', '2'), "1", "2.5");
   expect_fuzz_seed_file("sola-go-smart-lines",
-                        fuzz_seed(28, 0, {text_bytes(go.substr(0, 11)), text_bytes(go.substr(11))}));
+                        fuzz_seed(70, 0, {text_bytes(go.substr(0, 11)), text_bytes(go.substr(11))}));
   const std::string cito = cito_line("1", "1.5", "cm", "F") + cito_line("L1", "1234", "mm", "B");
   expect_fuzz_seed_file("sola-cito-lines",
-                        fuzz_seed(29, 0, {text_bytes(cito.substr(0, 7)), text_bytes(cito.substr(7))}));
+                        fuzz_seed(71, 0, {text_bytes(cito.substr(0, 7)), text_bytes(cito.substr(7))}));
 }
 
 }  // namespace BluetoothProtocol_SolaTest

@@ -159,9 +159,9 @@ TEST(BluetoothProtocol_StanleyTest, Tlm165siFramesAreTypedByTheirTag) {
 
 TEST(BluetoothProtocol_StanleyTest, FuzzSeedsAreTheBuildersFrames) {
   expect_fuzz_seed_file("tlm99s-frames",
-                        fuzz_seed(19, 0, {text_bytes(tlm99s_frame(1234)), text_bytes(tlm99s_frame(0xABCD, true))}));
-  expect_fuzz_seed_file("tlm99si-frames", fuzz_seed(20, 0, {text_bytes(bracketed("1234")), text_bytes(bracketed(""))}));
-  expect_fuzz_seed_file("tlm165si-frames", fuzz_seed(21, 0, {text_bytes(bracketed("DT1.5")), text_bytes(bracketed("AD2,5")),
+                        fuzz_seed(72, 0, {text_bytes(tlm99s_frame(1234)), text_bytes(tlm99s_frame(0xABCD, true))}));
+  expect_fuzz_seed_file("tlm99si-frames", fuzz_seed(73, 0, {text_bytes(bracketed("1234")), text_bytes(bracketed(""))}));
+  expect_fuzz_seed_file("tlm165si-frames", fuzz_seed(74, 0, {text_bytes(bracketed("DT1.5")), text_bytes(bracketed("AD2,5")),
                                                              text_bytes(bracketed("AG45.0"))}));
 }
 

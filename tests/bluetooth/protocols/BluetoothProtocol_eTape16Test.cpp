@@ -166,7 +166,7 @@ TEST(BluetoothProtocol_eTape16Test, AReadCompletingAfterTheProtocolWasReleasedEm
 
 TEST(BluetoothProtocol_eTape16Test, FuzzSeedsAreTheBuildersCountsAndRecords) {
   // Each delivery after a count completes its read.
-  expect_fuzz_seed_file("etape-counts", fuzz_seed(30, 0, {count_bytes(1599), unit_record(4, 0x50), count_bytes(-1),
+  expect_fuzz_seed_file("etape-counts", fuzz_seed(80, 0, {count_bytes(1599), unit_record(4, 0x50), count_bytes(-1),
                                                           unit_record(0x19), count_bytes(100), {4}}));
 }
 

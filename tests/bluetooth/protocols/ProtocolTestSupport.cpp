@@ -65,8 +65,8 @@ std::vector<uint8_t> concat(const std::vector<std::vector<uint8_t>>& frames) {
   return all;
 }
 
-std::vector<uint8_t> fuzz_seed(int protocol_row, int characteristic, const std::vector<std::vector<uint8_t>>& deliveries) {
-  std::vector<uint8_t> seed{uint8_t(protocol_row)};
+std::vector<uint8_t> fuzz_seed(int catalogue_row, int characteristic, const std::vector<std::vector<uint8_t>>& deliveries) {
+  std::vector<uint8_t> seed{uint8_t(catalogue_row)};
   if (characteristic >= 0) seed.push_back(uint8_t(characteristic));
   for (const auto& d : deliveries) {
     for (size_t at = 0; at < d.size(); at += 255) {

@@ -34,10 +34,10 @@ void put(std::vector<uint8_t>& frame, size_t offset, const std::vector<uint8_t>&
 std::vector<uint8_t> hex(const std::string& text);
 // The command values 0 to 21 that protocol says it supports.
 std::vector<int> supported_commands(const BluetoothProtocol& protocol);
-// The fuzz seed of the bluetooth_frames target: the protocol's row of the
-// target's table, for LE the characteristic's place in its lists, then each
+// The fuzz seed of the bluetooth_frames target: the model's row of the
+// catalogue (0-based), for LE the characteristic's place in its lists, then each
 // delivery as a length byte and its bytes.
-std::vector<uint8_t> fuzz_seed(int protocol_row, int characteristic, const std::vector<std::vector<uint8_t>>& deliveries);
+std::vector<uint8_t> fuzz_seed(int catalogue_row, int characteristic, const std::vector<std::vector<uint8_t>>& deliveries);
 // Checks that fuzz/corpus/bluetooth_frames/<name> holds seed; with
 // VINDRAL_WRITE_FUZZ_SEEDS=1 in the environment it writes the file first.
 void expect_fuzz_seed_file(const std::string& name, const std::vector<uint8_t>& seed);

@@ -62,6 +62,19 @@ TEST_F(Bluetooth, ValuesAndTheDeviceSurviveASaveAndALoad) {
   EXPECT_EQ(notices, std::vector<PreferencesChangedItem>{PreferencesChangedItem::BluetoothDevice});
 }
 
+// Every catalogued model, including the two that once had no stored name,
+// reads back as itself.
+TEST_F(Bluetooth, EachModelIsTheActiveModelAfterASaveAndALoad) {
+  for (int32_t model : {1, 57, 58, 59, 66, 67, 68, 91}) {
+    JsonPrefs_Bluetooth prefs;
+    prefs.set_active_device(device("aa", "Tool", model));
+    ASSERT_TRUE(prefs.save().ok()) << model;
+    JsonPrefs_Bluetooth back;
+    EXPECT_EQ(back.load(), nullptr) << model;
+    EXPECT_EQ(back.active_device.model, static_cast<BluetoothDeviceID>(model)) << model;
+  }
+}
+
 // Only another device (address, UUID or model) is announced; the name alone is no change.
 TEST_F(Bluetooth, OnlyADifferentDeviceIsStoredAndAnnounced) {
   struct Row {
@@ -174,7 +187,7 @@ TEST_F(Bluetooth, ModelsByName) {
 
 TEST_F(Bluetooth, ModelsWithoutANameAndModesOutOfTheTableAreSavedAsEmptyTexts) {
   JsonPrefs_Bluetooth prefs;
-  prefs.set_active_device(device("aa", "x", 58));
+  prefs.set_active_device(device("aa", "x", 92));
   prefs.acoustic_feedback_mode = static_cast<AcousticFeedbackMode>(7);
   ASSERT_TRUE(prefs.save().ok());
   EXPECT_EQ(file_section()["bluetooth"]["active-device"]["model"], "");

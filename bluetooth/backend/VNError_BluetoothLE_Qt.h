@@ -1,0 +1,21 @@
+#pragma once
+// A Bluetooth LE connection failed or broke; the detail is the platform's
+// error text, "connection failed", or "timeout" when the set-up took too long.
+
+#include <string>
+
+#include "base/core/VNError.h"
+
+class VNError_BluetoothLE_Qt : public VNError {
+ public:
+  explicit VNError_BluetoothLE_Qt(std::string detail) : detail_(std::move(detail)) {}
+  // "error:BluetoothLE_Qt" with the detail.
+  std::string get_message() const override;
+  // "error:BluetoothLE_Qt-short" with the detail, when translated.
+  std::string get_short_message() const override;
+  // The platform's text, UTF-8.
+  const std::string& get_detail() const { return detail_; }
+
+ private:
+  std::string detail_;
+};

@@ -1,0 +1,3 @@
+#include "bluetooth/backend/ports/LEServicePort.h"
+
+LEServicePort::~LEServicePort() = default;
