@@ -14,7 +14,10 @@
 #include "base/core/EventDispatcher.h"
 #include "base/core/Path.h"
 #include "base/core/VNError.h"
+#include "cloud/storage/RemoteFolderContent.h"
 #include "cloud/synctree/SyncEntity.h"
+
+class ProjectFolder;
 
 class SyncEntityTree {
  public:
@@ -39,6 +42,26 @@ class SyncEntityTree {
   // Appends error to mErrors and counts it.
   void add_error(const VNErrorPtr& error);
 
+  // --- building the trees
+  // Appends the entity of the library folder (path: base_path joined with
+  // the folder's path below library_root) and returns it; empty for a folder
+  // whose description, read from its file, is marked deleted. Not linked.
+  std::shared_ptr<SyncEntity> add_item_for_local_folder(const std::shared_ptr<ProjectFolder>& folder,
+                                                        const Path& library_root, const Path& base_path);
+  // Lists the server folder at server_path, appends its entity (a plain
+  // folder, a folder with description or a data bundle, told apart by the
+  // listed files) and, for folders, those of its subfolders depth first.
+  // Empty after an error, which is recorded with add_error. Names of the
+  // listing or of the downloaded file that cannot be local path parts are
+  // left out and give the entity VNError_Cloud_UnsafeServerName as mListError.
+  std::shared_ptr<SyncEntity> add_item_for_remote_folder(const Path& server_path);
+  // Adds and links the entities of content's subfolders below folder;
+  // leftovers of interrupted uploads are deleted on the server instead.
+  void add_items_for_remote_subfolders(const RemoteFolderContent& content, const std::shared_ptr<SyncEntity>& folder);
+  // Rebuilds the whole remote tree from the server root; mRoot is empty when
+  // the root listing failed.
+  void scan_server();
+
   std::shared_ptr<SyncEntity> mRoot;  // the library root folder or the server root
   int mNumDataBundles = 0;            // data bundles added by the server scan
   int mNumFolders = 0;                // folders added by the server scan
@@ -50,6 +73,7 @@ class SyncEntityTree {
 
  private:
   void rebuild_index();
+  void tell_scan_progress();
 
   std::vector<std::shared_ptr<SyncEntity>> mEntries;
   // Path text -> the first entity of mEntries with that path.
