@@ -390,6 +390,8 @@ TEST_F(ServerTreeTest, NamesThatCannotBeLocalPathPartsNeverEnterTheTree) {
     ASSERT_TRUE(unsafe) << c.what;
     EXPECT_EQ(unsafe->get_folder(), "A") << c.what;
     EXPECT_EQ(unsafe->get_name(), c.unsafe) << c.what;
+    EXPECT_EQ(unsafe->get_message(),
+              "The server folder 'A' holds the unusable name '" + c.unsafe + "'; the folder is not synced.");
     for (const auto& e : tree.get_entries()) {
       if (e != a) {
         EXPECT_FALSE(e->mListError) << c.what << " " << e->mPath;
