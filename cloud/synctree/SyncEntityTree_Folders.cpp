@@ -1,6 +1,7 @@
 // The builders of SyncEntityTree: one library folder, and the server's tree
 // walked from its listings.
 #include <exception>
+#include <functional>
 #include <optional>
 
 #include "base/core/DateTime.h"
@@ -81,6 +82,22 @@ VNErrorPtr fetch_server_file(RemoteStorage& storage, const Path& remote, const c
   return nullptr;
 }
 
+// The stored bytes of the server file remote after parse took its text;
+// nothing after an error of either, which is recorded in tree.
+std::optional<std::vector<uint8_t>> fetch_and_parse(SyncEntityTree& tree, RemoteStorage& storage, const Path& remote,
+                                                    const char* download_name,
+                                                    const std::function<VNErrorPtr(const std::string&)>& parse) {
+  std::vector<uint8_t> bytes;
+  std::string text;
+  VNErrorPtr failed = fetch_server_file(storage, remote, download_name, bytes, text);
+  if (!failed) failed = parse(text);
+  if (failed) {
+    tree.add_error(failed);
+    return std::nullopt;
+  }
+  return bytes;
+}
+
 std::shared_ptr<RemoteFolderContent> list_server_folder(RemoteStorage* storage, const Path& path) {
   std::shared_ptr<RemoteFolderContent> content;
   if (storage) {
@@ -155,17 +172,11 @@ std::shared_ptr<SyncEntity> SyncEntityTree::add_item_for_remote_folder(const Pat
   auto entity = std::make_shared<SyncEntity>();
   entity->mPath = server_path;
   if (descriptions == 1) {
-    std::vector<uint8_t> bytes;
-    std::string text;
-    if (VNErrorPtr failed = fetch_server_file(*storage, description_path, kDescriptionDownloadName, bytes, text)) {
-      add_error(failed);
-      return nullptr;
-    }
     IFDFile ifd;
-    if (VNErrorPtr failed = IFDFile::parse(ifd, text).get_error()) {
-      add_error(failed);
-      return nullptr;
-    }
+    std::optional<std::vector<uint8_t>> bytes =
+        fetch_and_parse(*this, *storage, description_path, kDescriptionDownloadName,
+                        [&](const std::string& text) { return IFDFile::parse(ifd, text).get_error(); });
+    if (!bytes) return nullptr;
     entity->mType = SyncEntity::kTypeFolder;
     entity->mHasIFD = true;
     entity->mId = ifd.id;
@@ -173,25 +184,19 @@ std::shared_ptr<SyncEntity> SyncEntityTree::add_item_for_remote_folder(const Pat
     entity->mTimestamp = ifd.last_modification;
     entity->mUsersWithSyncAccess = readers_of(ifd.access_rights);
     entity->mFiles.push_back(
-        SyncEntityFile{description_path.get_last_part(), SyncEntity::kFolderDescriptionMime, true, std::move(bytes)});
+        SyncEntityFile{description_path.get_last_part(), SyncEntity::kFolderDescriptionMime, true, std::move(*bytes)});
   } else if (annotations == 1) {
-    std::vector<uint8_t> bytes;
-    std::string text;
-    if (VNErrorPtr failed = fetch_server_file(*storage, annotation_path, kAnnotationDownloadName, bytes, text)) {
-      add_error(failed);
-      return nullptr;
-    }
     VNMFile vnm;
-    if (VNErrorPtr failed = vnm.parse_text(text).get_error()) {
-      add_error(failed);
-      return nullptr;
-    }
+    std::optional<std::vector<uint8_t>> bytes =
+        fetch_and_parse(*this, *storage, annotation_path, kAnnotationDownloadName,
+                        [&](const std::string& text) { return vnm.parse_text(text).get_error(); });
+    if (!bytes) return nullptr;
     entity->mType = SyncEntity::kTypeDataBundle;
     entity->mId = vnm.id;
     entity->mTitle = vnm.title;
     entity->mTimestamp = vnm.last_modification;
     entity->mFiles.push_back(
-        SyncEntityFile{annotation_path.get_last_part(), SyncEntity::kAnnotationMime, true, std::move(bytes)});
+        SyncEntityFile{annotation_path.get_last_part(), SyncEntity::kAnnotationMime, true, std::move(*bytes)});
     VNErrorPtr elements_error;
     for (const AuxiliaryFile& file :
          vnm.list_referenced_files(true, "SyncEntityTree::add_item_for_remote_folder", &elements_error)) {
