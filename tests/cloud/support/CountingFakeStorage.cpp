@@ -1,5 +1,9 @@
 #include "cloud/support/CountingFakeStorage.h"
 
+#include <stdexcept>
+
+#include "cloud/storage/VNError_Cloud_CannotDownloadFile.h"
+#include "cloud/storage/VNError_Cloud_CannotListFolderContent.h"
 #include "cloud/support/TestSecretOptions.h"
 
 VNResult<std::shared_ptr<SyncerServerOptions>> CountingFakeStorage::read_server_options(const nlohmann::json& json,
@@ -10,4 +14,37 @@ VNResult<std::shared_ptr<SyncerServerOptions>> CountingFakeStorage::read_server_
   VNResult<void> read = options->from_json(json);
   if (read.get_error()) return read.get_error();
   return std::shared_ptr<SyncerServerOptions>(options);
+}
+
+VNErrorPtr CountingFakeStorage::delete_folder(const Path& path) {
+  deleted_folders.push_back(path);
+  return inner ? inner->delete_folder(path) : count();
+}
+
+int CountingFakeStorage::exists(const Path& path) {
+  ++file_calls;
+  if (exists_answer) return *exists_answer;
+  return inner ? inner->exists(path) : 0;
+}
+
+std::shared_ptr<RemoteFolderContent> CountingFakeStorage::get_folder_content(const Path& folder) {
+  ++listings;
+  listed.push_back(folder);
+  if (listings == throw_listing_at) throw std::runtime_error("scripted listing failure");
+  if (listings == fail_listing_at) {
+    auto failed = std::make_shared<RemoteFolderContent>();
+    failed->error = std::make_shared<VNError_Cloud_CannotListFolderContent>(folder.to_string());
+    return failed;
+  }
+  std::shared_ptr<RemoteFolderContent> content =
+      inner ? inner->get_folder_content(folder) : RemoteStorage::get_folder_content(folder);
+  if (content && edit_listing) edit_listing(*content);
+  return content;
+}
+
+VNErrorPtr CountingFakeStorage::download_file(const Path& remote, const Path& local) {
+  ++downloads;
+  downloaded.push_back(remote);
+  if (downloads == fail_download_at) return std::make_shared<VNError_Cloud_CannotDownloadFile>(remote.to_string());
+  return inner ? inner->download_file(remote, local) : RemoteStorage::download_file(remote, local);
 }

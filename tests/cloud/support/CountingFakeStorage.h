@@ -1,8 +1,13 @@
 #pragma once
 // A storage that does no file work: it counts the calls that reach it and
-// reads TestSecretOptions, or fails the read with a scripted error.
+// reads TestSecretOptions, or fails the read with a scripted error. With an
+// inner storage it passes the file work on to it instead, counting listings,
+// downloads and folder deletions, and fails or throws where a test scripts it.
 #include <atomic>
+#include <functional>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "cloud/storage/RemoteStorage.h"
 
@@ -23,15 +28,20 @@ class CountingFakeStorage : public RemoteStorage {
     ++login_checks;
     return login_error;
   }
-  VNErrorPtr create_folder(const Path&) override { return count(); }
-  VNErrorPtr delete_folder(const Path&) override { return count(); }
-  VNErrorPtr delete_file(const Path&) override { return count(); }
-  VNErrorPtr rename_file(const Path&, const Path&) override { return count(); }
-  VNErrorPtr rename_folder(const Path&, const Path&) override { return count(); }
-  int exists(const Path&) override {
-    ++file_calls;
-    return 0;
+  VNErrorPtr create_folder(const Path& p) override { return inner ? inner->create_folder(p) : count(); }
+  VNErrorPtr delete_folder(const Path& p) override;
+  VNErrorPtr delete_file(const Path& p) override { return inner ? inner->delete_file(p) : count(); }
+  VNErrorPtr rename_file(const Path& a, const Path& b) override { return inner ? inner->rename_file(a, b) : count(); }
+  VNErrorPtr rename_folder(const Path& a, const Path& b) override {
+    return inner ? inner->rename_folder(a, b) : count();
   }
+  // exists_answer when set, else the inner storage's answer (0 without one).
+  int exists(const Path& p) override;
+  // The inner storage's listing (none without one); the listing numbered fail_listing_at (from 1)
+  // fails, the one numbered throw_listing_at throws std::runtime_error.
+  std::shared_ptr<RemoteFolderContent> get_folder_content(const Path& folder) override;
+  // The inner storage's download; the one numbered fail_download_at fails.
+  VNErrorPtr download_file(const Path& remote, const Path& local) override;
 
   // When set, read_server_options fails with it.
   VNErrorPtr reject_options;
@@ -41,6 +51,20 @@ class CountingFakeStorage : public RemoteStorage {
   std::atomic<int> option_reads{0};
   std::atomic<int> file_calls{0};
   std::atomic<int> deactivations{0};
+
+  // The storage that does the file work; none: nothing is done.
+  std::shared_ptr<RemoteStorage> inner;
+  int fail_listing_at = 0;   // 0: none fails
+  int throw_listing_at = 0;  // 0: none throws
+  int fail_download_at = 0;  // 0: none fails
+  std::optional<int> exists_answer;
+  // When set, changes every listing the inner storage gave (a hostile server).
+  std::function<void(RemoteFolderContent&)> edit_listing;
+  int listings = 0;                  // listings asked for
+  int downloads = 0;                 // downloads asked for
+  std::vector<Path> listed;          // the folders listed, in order
+  std::vector<Path> downloaded;      // the files downloaded, in order
+  std::vector<Path> deleted_folders; // the folders deleted, in order
 
  private:
   VNErrorPtr count() {

@@ -1,0 +1,507 @@
+// The folder builders over real trees: library folders, and server trees laid
+// out by the test in the data directory of a real file-system storage, with a
+// counting wrapper where a test counts calls, fails one or lies about names.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <set>
+
+#include <nlohmann/json.hpp>
+
+#include "base/core/DateTime.h"
+#include "base/files/Directory.h"
+#include "base/files/FileIO.h"
+#include "base/files/StoredTextCodec.h"
+#include "base/platform/AppDirectories.h"
+#include "cloud/filesystem/RemoteStorage_Filesystem.h"
+#include "cloud/storage/CurrentRemoteStorage.h"
+#include "cloud/storage/VNError_Cloud_CannotDownloadFile.h"
+#include "cloud/storage/VNError_Cloud_CannotListFolderContent.h"
+#include "cloud/support/CountingFakeStorage.h"
+#include "cloud/support/SyncLibrary.h"
+#include "cloud/support/SyncSandbox.h"
+#include "cloud/synctree/SyncEntityTree.h"
+#include "cloud/synctree/VNError_Cloud_UnsafeServerName.h"
+#include "editcore/document/VNMFile.h"
+#include "editcore/element/ElementClassTable.h"
+#include "editcore/support/TestElement.h"
+#include "base/json/JsonParser.h"
+#include "library/storage/AccessRights.h"
+#include "library/storage/DataBundle.h"
+#include "library/storage/IFDFile.h"
+#include "library/storage/ProjectFolder.h"
+#include "support/FsScratch.h"
+
+namespace SyncEntityTreeFoldersTest {
+
+namespace fs = std::filesystem;
+
+// An element of a damaged peer or a newer program: it names its files
+// exactly as its annotation file gives them, checked or not.
+class RawFileNamingElement : public TestElement {
+ public:
+  bool readJson(JsonParser& parser, CoreVersion version, uint32_t flags) override {
+    const bool ok = TestElement::readJson(parser, version, flags);
+    files.clear();
+    const nlohmann::json& node = parser.current_node();
+    if (node.contains("files"))
+      for (const nlohmann::json& f : node["files"]) files.push_back(f.get<std::string>());
+    return ok;
+  }
+  std::vector<AuxiliaryFile> get_auxiliary_files() const override {
+    std::vector<AuxiliaryFile> out;
+    for (const std::string& f : files) out.push_back({f, "audio/m4a", 2});
+    return out;
+  }
+  std::vector<std::string> files;
+};
+
+struct ScopedRawElementClass {
+  ScopedRawElementClass() {
+    ElementClassTable::register_class("sync-raw-files", [] { return std::make_shared<RawFileNamingElement>(); });
+  }
+  ~ScopedRawElementClass() { ElementClassTable::unregister_class("sync-raw-files"); }
+};
+
+std::vector<uint8_t> bytes_of(const Path& path) { return read_file(path).value(); }
+
+void copy_tree(const Path& from, const Path& to) {
+  fs::copy(from.to_string(), to.to_string(), fs::copy_options::recursive);
+}
+
+std::string decoded(const Path& path) { return StoredTextCodec::decode(bytes_of(path)).value(); }
+
+void write_bytes(const Path& path, const std::vector<uint8_t>& bytes) {
+  ASSERT_TRUE(LocalFile::overwrite(path, bytes).ok()) << path;
+}
+
+void write_text(const Path& path, const std::string& text) {
+  write_bytes(path, StoredTextCodec::encode(text, 1).value());
+}
+
+// The entries of the temporary directory: every fetch must leave none.
+std::vector<std::string> temporary_leftovers() {
+  std::vector<std::string> left;
+  const fs::path dir(AppDirectories::get_instance()->get_temporary_directory());
+  if (fs::exists(dir))
+    for (const auto& entry : fs::directory_iterator(dir)) left.push_back(entry.path().filename().string());
+  return left;
+}
+
+// The regular files anywhere below root.
+std::set<std::string> files_below(const Path& root) {
+  std::set<std::string> files;
+  for (const auto& entry : fs::recursive_directory_iterator(root.to_string()))
+    if (entry.is_regular_file()) files.insert(fs::relative(entry.path(), root.to_string()).string());
+  return files;
+}
+
+// A library with one described folder holding one bundle with a photo and an
+// audio note, whose folders the server trees are copied from.
+class ServerTreeTest : public ::testing::Test {
+ public:
+  void SetUp() override {
+    folder = library.make_folder("Site", "Building site");
+    ASSERT_TRUE(folder);
+    bundle = library.import_photo(folder, "Bridge");
+    ASSERT_TRUE(bundle);
+    library.add_audio_note(bundle, "audio-1.m4a");
+    counting->inner = sandbox.storage();
+    set_current_remote_storage(counting);
+  }
+  void TearDown() override { set_current_remote_storage(sandbox.storage()); }
+
+  Path server() const { return sandbox.server(); }
+  // The bundle's folder copied to rel below the data directory.
+  void put_bundle(const std::string& rel) {
+    copy_tree(bundle->get_path(), server() / rel);
+    // The bundle's cache folder is not part of what the server holds.
+    fs::remove_all((server() / rel / DataBundle::kCacheFolderName).to_string());
+  }
+  void put_folder(const std::string& rel) { ASSERT_TRUE(fs::create_directories((server() / rel).to_string())); }
+  void put_description(const std::string& rel) {
+    write_bytes(server() / rel, bytes_of(folder->get_ifd_path()));
+  }
+  std::string annotation_name() const { return Path(bundle->get_annotation_file_path()).get_last_part(); }
+
+  SyncSandbox sandbox;
+  SyncLibrary library;
+  std::shared_ptr<CountingFakeStorage> counting = std::make_shared<CountingFakeStorage>(CloudServerType::Filesystem);
+  std::shared_ptr<ProjectFolder> folder;
+  std::shared_ptr<DataBundle> bundle;
+};
+
+// What one entity of a scanned tree must be.
+struct Want {
+  int type;
+  bool has_ifd;
+  std::string title;
+  std::vector<std::string> files;  // names, in order
+  std::string parent;              // "-" for the root
+};
+
+void expect_tree(const SyncEntityTree& tree, const std::map<std::string, Want>& want) {
+  std::map<std::string, std::shared_ptr<SyncEntity>> got;
+  for (const auto& e : tree.get_entries()) EXPECT_TRUE(got.emplace(e->mPath.to_string(), e).second) << e->mPath;
+  std::vector<std::string> got_paths, want_paths;
+  for (const auto& g : got) got_paths.push_back(g.first);
+  for (const auto& w : want) want_paths.push_back(w.first);
+  ASSERT_EQ(got_paths, want_paths);
+  for (const auto& [path, w] : want) {
+    const SyncEntity& e = *got[path];
+    EXPECT_EQ(e.mType, w.type) << path;
+    EXPECT_EQ(e.mHasIFD, w.has_ifd) << path;
+    EXPECT_EQ(e.mTitle, w.title) << path;
+    std::vector<std::string> names;
+    for (const SyncEntityFile& f : e.mFiles) names.push_back(f.mFilename);
+    EXPECT_EQ(names, w.files) << path;
+    if (w.parent == "-") {
+      EXPECT_EQ(tree.mRoot, got[path]) << path;
+      EXPECT_TRUE(e.mParent.expired()) << path;
+    } else {
+      std::shared_ptr<SyncEntity> parent = e.mParent.lock();
+      ASSERT_TRUE(parent) << path;
+      EXPECT_EQ(parent->mPath.to_string(), w.parent) << path;
+      size_t links = 0;
+      for (const auto& child : parent->mChildren) links += child.lock() == got[path];
+      EXPECT_EQ(links, 1u) << path;
+    }
+  }
+}
+
+TEST_F(ServerTreeTest, FoldersAreToldApartByTheirListedFiles) {
+  const std::string vnm = annotation_name();
+  const std::string photo = [&] {
+    for (const AuxiliaryFile& f : bundle->get_vnm_file()->list_referenced_files(true, "test"))
+      if (f.kind == 0) return f.filename;
+    return std::string();
+  }();
+  // Site: one description and one annotation file, a described folder.
+  put_folder("Site");
+  put_description("Site/project.ifd");
+  write_bytes(server() / "Site" / "stray.vnm", bytes_of(Path(bundle->get_annotation_file_path())));
+  put_bundle("Site/Bridge");
+  put_folder("Site/incomplete.upload-0001");
+  write_bytes(server() / "Site" / "incomplete.upload-0001" / "part", {1});
+  // Two descriptions and one annotation file: a bundle.
+  put_bundle("Two");
+  put_description("Two/a.ifd");
+  put_description("Two/b.ifd");
+  // Two annotation files: a plain folder, whose subfolders are scanned.
+  put_folder("Plain");
+  write_bytes(server() / "Plain" / "first.vnm", bytes_of(Path(bundle->get_annotation_file_path())));
+  write_bytes(server() / "Plain" / "second.vnm", bytes_of(Path(bundle->get_annotation_file_path())));
+  put_folder("Plain/Inner");
+  // Letter case does not matter.
+  put_folder("Upper");
+  put_description("Upper/PROJECT.IFD");
+  put_folder("Caps");
+  write_bytes(server() / "Caps" / "Annotation.VNM", bytes_of(Path(bundle->get_annotation_file_path())));
+
+  SyncEntityTree tree;
+  std::vector<std::vector<int>> progress;
+  auto listener = tree.mScanProgressListeners.subscribe(
+      [&](int b, int f, int e, int p) { progress.push_back({b, f, e, p}); });
+  tree.scan_server();
+
+  std::vector<std::string> bundle_files = {vnm};
+  std::vector<std::string> referenced = {"audio-1.m4a", photo};
+  std::sort(referenced.begin(), referenced.end());
+  bundle_files.insert(bundle_files.end(), referenced.begin(), referenced.end());
+  std::vector<std::string> caps_files = bundle_files;
+  caps_files[0] = "Annotation.VNM";
+  expect_tree(tree, {{"", {0, false, "", {}, "-"}},
+                     {"Site", {0, true, "Building site", {"project.ifd"}, ""}},
+                     {"Site/Bridge", {1, false, "Bridge", bundle_files, "Site"}},
+                     {"Two", {1, false, "Bridge", bundle_files, ""}},
+                     {"Plain", {0, false, "Plain", {}, ""}},
+                     {"Plain/Inner", {0, false, "Inner", {}, "Plain"}},
+                     {"Upper", {0, true, "Building site", {"PROJECT.IFD"}, ""}},
+                     {"Caps", {1, false, "Bridge", caps_files, ""}}});
+  // The leftover upload was deleted, and nothing else.
+  EXPECT_EQ(counting->deleted_folders, std::vector<Path>{Path("Site/incomplete.upload-0001")});
+  EXPECT_FALSE(fs::exists((server() / "Site" / "incomplete.upload-0001").to_string()));
+  EXPECT_EQ(tree.mNumDataBundles, 3);
+  EXPECT_EQ(tree.mNumFolders, 5);
+  EXPECT_EQ(tree.mNumErrors, 0);
+  EXPECT_EQ(tree.mNumPendingFolders, 0);
+  // One listing per folder and bundle, one download per description and bundle.
+  EXPECT_EQ(counting->listings, 8);
+  EXPECT_EQ(counting->downloads, 5);
+  EXPECT_EQ(temporary_leftovers(), std::vector<std::string>{});
+
+  // Downloaded files are carried as stored, the others not at all.
+  const SyncEntity& site = *tree.find_entry(Path("Site"));
+  EXPECT_EQ(site.mFiles[0].mContent, bytes_of(folder->get_ifd_path()));
+  EXPECT_EQ(site.mFiles[0].mMime, SyncEntity::kFolderDescriptionMime);
+  EXPECT_TRUE(site.mFiles[0].mUpdate);
+  EXPECT_EQ(site.mId, folder->get_ifd()->id);
+  EXPECT_EQ(site.mTimestamp, folder->get_ifd()->last_modification);
+  const SyncEntity& bridge = *tree.find_entry(Path("Site/Bridge"));
+  EXPECT_EQ(bridge.mId, bundle->get_vnm_file()->id);
+  EXPECT_EQ(bridge.mFiles[0].mContent, bytes_of(Path(bundle->get_annotation_file_path())));
+  EXPECT_TRUE(bridge.mFiles[0].mUpdate);
+  for (size_t i = 1; i < bridge.mFiles.size(); ++i) {
+    EXPECT_TRUE(bridge.mFiles[i].mContent.empty());
+    EXPECT_FALSE(bridge.mFiles[i].mUpdate);
+  }
+  EXPECT_FALSE(bridge.mListError);
+  EXPECT_EQ(tree.find_entry(Path("Plain"))->mTimestamp, 0);
+
+  // Progress: announced folders rise and fall back to none; the root's own
+  // unit is taken off after the last report.
+  ASSERT_FALSE(progress.empty());
+  EXPECT_EQ(progress.front(), (std::vector<int>{0, 1, 0, 6}));
+  EXPECT_EQ(progress.back(), (std::vector<int>{3, 5, 0, 1}));
+  for (const auto& p : progress) EXPECT_GE(p[3], 1);
+}
+
+TEST_F(ServerTreeTest, AnEmptyDataDirectoryIsOnePlainRoot) {
+  SyncEntityTree tree;
+  tree.add_error(std::make_shared<VNError_Cloud_CannotListFolderContent>("old"));
+  tree.add_entry(std::make_shared<SyncEntity>());
+  tree.scan_server();
+  expect_tree(tree, {{"", {0, false, "", {}, "-"}}});
+  EXPECT_EQ(tree.mNumFolders, 1);
+  EXPECT_EQ(tree.mNumErrors, 0);
+  EXPECT_TRUE(tree.mErrors.empty());
+  EXPECT_EQ(tree.mRoot->mTimestamp, 0);
+}
+
+TEST_F(ServerTreeTest, AFailingFolderLeavesOutItsSubtreeOnly) {
+  struct Case {
+    std::string what;
+    std::function<void(ServerTreeTest&)> layout;
+    std::function<void(CountingFakeStorage&)> script;
+    std::vector<std::string> paths;  // what the tree holds
+    std::string error;               // the one error's message id part
+  };
+  const auto two_bundles = [](ServerTreeTest& t) {
+    t.put_folder("A");
+    t.put_folder("A/B");
+    t.put_bundle("A/B/C");
+  };
+  const Case cases[] = {
+      {"root listing fails", two_bundles, [](CountingFakeStorage& c) { c.fail_listing_at = 1; }, {}, "ListFolder"},
+      {"root listing throws", two_bundles, [](CountingFakeStorage& c) { c.throw_listing_at = 1; }, {}, "ListFolder"},
+      {"listing at depth 2 fails", two_bundles, [](CountingFakeStorage& c) { c.fail_listing_at = 3; }, {"", "A"},
+       "ListFolder"},
+      {"listing at depth 1 throws", two_bundles, [](CountingFakeStorage& c) { c.throw_listing_at = 2; }, {""},
+       "ListFolder"},
+      {"download fails", two_bundles, [](CountingFakeStorage& c) { c.fail_download_at = 1; }, {"", "A", "A/B"},
+       "Download"},
+      {"annotation is not stored text",
+       [](ServerTreeTest& t) {
+         t.put_folder("A");
+         t.put_folder("A/B");
+         write_bytes(t.server() / "A" / "B" / "x.vnm", {0x01, 0xff, 0xfe, 0x00, 0x13});
+       },
+       [](CountingFakeStorage&) {}, {"", "A"}, "decode"},
+      {"description does not parse",
+       [](ServerTreeTest& t) {
+         t.put_folder("A");
+         write_text(t.server() / "A" / "project.ifd", "[1, 2]");
+         t.put_bundle("A/C");
+       },
+       [](CountingFakeStorage&) {}, {""}, "parse"},
+  };
+  for (const Case& c : cases) {
+    fs::remove_all(server().to_string());
+    fs::create_directories(server().to_string());
+    c.layout(*this);
+    counting = std::make_shared<CountingFakeStorage>(CloudServerType::Filesystem);
+    counting->inner = sandbox.storage();
+    set_current_remote_storage(counting);
+    c.script(*counting);
+    SyncEntityTree tree;
+    tree.scan_server();
+    std::vector<std::string> paths;
+    for (const auto& e : tree.get_entries()) paths.push_back(e->mPath.to_string());
+    EXPECT_EQ(paths, c.paths) << c.what;
+    EXPECT_EQ(tree.mRoot != nullptr, !c.paths.empty()) << c.what;
+    ASSERT_EQ(tree.mErrors.size(), 1u) << c.what;
+    EXPECT_EQ(tree.mNumErrors, 1) << c.what;
+    if (c.error == "ListFolder") {
+      EXPECT_TRUE(dynamic_cast<const VNError_Cloud_CannotListFolderContent*>(tree.mErrors[0].get())) << c.what;
+    } else if (c.error == "Download") {
+      EXPECT_TRUE(dynamic_cast<const VNError_Cloud_CannotDownloadFile*>(tree.mErrors[0].get())) << c.what;
+    }
+    EXPECT_EQ(tree.mNumPendingFolders, 0) << c.what;
+    // A parent keeps no link to the child it could not read.
+    for (const auto& e : tree.get_entries())
+      for (const auto& child : e->mChildren) EXPECT_TRUE(child.lock()) << c.what << " " << e->mPath;
+    EXPECT_EQ(temporary_leftovers(), std::vector<std::string>{}) << c.what;
+  }
+}
+
+TEST_F(ServerTreeTest, NamesThatCannotBeLocalPathPartsNeverEnterTheTree) {
+  // What a hostile server could list or name; the file-system backend
+  // itself never lists such names, so the listing is changed on its way.
+  const std::string text = decoded(Path(bundle->get_annotation_file_path()));
+  struct Case {
+    std::string what;
+    std::function<void(RemoteFolderContent&, const Path&)> edit;  // applied to the listing of the folder "A"
+    std::string annotation;                                      // A's annotation text; empty: a plain folder
+    std::string unsafe;                                          // the name the error carries
+    std::vector<std::string> paths;
+  };
+  ScopedRawElementClass raw_class;
+  nlohmann::json hostile = nlohmann::json::parse(text);
+  hostile["elements"] = nlohmann::json::array({{{"class", "sync-raw-files"}, {"id", 3}, {"files", {"../../x", "ok.m4a"}}}});
+  const Case cases[] = {
+      {"a subfolder \"..\"", [](RemoteFolderContent& c, const Path&) { c.folders.push_back(Path("A/..")); }, "",
+       "A/..", {"", "A", "A/B"}},
+      {"a subfolder that climbs", [](RemoteFolderContent& c, const Path&) { c.folders.push_back(Path("A/../../etc")); },
+       "", "A/../../etc", {"", "A", "A/B"}},
+      {"a subfolder of another folder", [](RemoteFolderContent& c, const Path&) { c.folders.push_back(Path("etc")); },
+       "", "etc", {"", "A", "A/B"}},
+      {"a listed file that climbs",
+       [](RemoteFolderContent& c, const Path&) { c.files.push_back(Path("A/a/../../b.vnm")); }, "", "A/a/../../b.vnm",
+       {"", "A", "A/B"}},
+      {"an absolute listed file", [](RemoteFolderContent& c, const Path&) { c.files.push_back(Path("/etc/x.ifd")); },
+       "", "/etc/x.ifd", {"", "A", "A/B"}},
+      {"a referenced file that climbs", [](RemoteFolderContent&, const Path&) {}, hostile.dump(), "../../x", {"", "A"}},
+  };
+  for (const Case& c : cases) {
+    fs::remove_all(server().to_string());
+    fs::create_directories(server().to_string());
+    put_folder("A");
+    if (c.annotation.empty())
+      put_folder("A/B");
+    else
+      write_text(server() / "A" / "annotation.vnm", c.annotation);
+    counting->deleted_folders.clear();
+    counting->edit_listing = [&](RemoteFolderContent& content) {
+      // Only A's own listing is changed.
+      bool is_a = false;
+      for (const Path& p : content.folders) is_a |= p == Path("A/B");
+      for (const Path& p : content.files) is_a |= p == Path("A/annotation.vnm");
+      if (is_a) c.edit(content, Path("A"));
+    };
+    SyncEntityTree tree;
+    tree.scan_server();
+    std::vector<std::string> paths;
+    for (const auto& e : tree.get_entries()) paths.push_back(e->mPath.to_string());
+    EXPECT_EQ(paths, c.paths) << c.what;
+    std::shared_ptr<SyncEntity> a = tree.find_entry(Path("A"));
+    ASSERT_TRUE(a) << c.what;
+    auto unsafe = std::dynamic_pointer_cast<const VNError_Cloud_UnsafeServerName>(a->mListError);
+    ASSERT_TRUE(unsafe) << c.what;
+    EXPECT_EQ(unsafe->get_folder(), "A") << c.what;
+    EXPECT_EQ(unsafe->get_name(), c.unsafe) << c.what;
+    EXPECT_EQ(unsafe->get_message(),
+              "The server folder 'A' holds the unusable name '" + c.unsafe + "'; the folder is not synced.");
+    for (const auto& e : tree.get_entries()) {
+      if (e != a) {
+        EXPECT_FALSE(e->mListError) << c.what << " " << e->mPath;
+      }
+      for (const SyncEntityFile& f : e->mFiles) EXPECT_NE(f.mFilename, "../../x") << c.what;
+    }
+    EXPECT_TRUE(counting->deleted_folders.empty()) << c.what;
+    EXPECT_EQ(tree.mNumPendingFolders, 0) << c.what;
+    EXPECT_EQ(tree.mNumErrors, 0) << c.what;
+  }
+  counting->edit_listing = nullptr;
+}
+
+TEST_F(ServerTreeTest, AnAnnotationWhoseElementsDoNotReadKeepsItsEntityMarked) {
+  nlohmann::json broken = nlohmann::json::parse(decoded(Path(bundle->get_annotation_file_path())));
+  broken["elements"] = nlohmann::json::array({{{"class", "no-such-class"}, {"id", 3}}});
+  put_folder("A");
+  write_text(server() / "A" / "annotation.vnm", broken.dump());
+  SyncEntityTree tree;
+  tree.scan_server();
+  std::shared_ptr<SyncEntity> a = tree.find_entry(Path("A"));
+  ASSERT_TRUE(a);
+  EXPECT_EQ(a->mType, SyncEntity::kTypeDataBundle);
+  EXPECT_TRUE(a->mListError);
+  ASSERT_EQ(a->mFiles.size(), 1u);
+  EXPECT_EQ(a->mFiles[0].mFilename, "annotation.vnm");
+  EXPECT_EQ(tree.mNumErrors, 0);
+}
+
+// --- the local side
+
+class LocalFolderTest : public ::testing::Test {
+ protected:
+  SyncLibrary library;
+};
+
+TEST_F(LocalFolderTest, LibraryFoldersWithAndWithoutDescriptions) {
+  std::shared_ptr<ProjectFolder> site = library.make_folder("Site", "Building site");
+  ASSERT_TRUE(site);
+  site->set_access_rights(AccessRights({{"ann", true, false}, {"bob", false, true}, {"anybody", true, true}}));
+  ASSERT_TRUE(site->save().ok());
+  std::shared_ptr<ProjectFolder> gone = library.make_folder("Gone", "Gone");
+  ASSERT_TRUE(gone);
+  ASSERT_FALSE(gone->set_deletion_timestamp(1700000000));
+  ASSERT_TRUE(fs::create_directories((library.root() / "Site" / "Plain dir").to_string()));
+  set_file_time(library.root() / "Site" / "Plain dir", 1600000000);
+  set_file_time(library.root(), 1500000000);
+  std::shared_ptr<ProjectFolder> plain = ProjectFolder::open(library.root() / "Site" / "Plain dir", false).value();
+  std::shared_ptr<ProjectFolder> root = ProjectFolder::open(library.root(), false).value();
+  ASSERT_NE(root->get_ifd_state(), ProjectFolder::IFDState::InSync);
+
+  struct Case {
+    std::shared_ptr<ProjectFolder> folder;
+    std::string base;
+    bool yields;
+    std::string path, title;
+    bool has_ifd;
+    int64_t timestamp;  // -1: the description's
+    std::vector<std::string> users;
+  };
+  const Case cases[] = {
+      {site, "", true, "Site", "Building site", true, -1, {"ann", "anybody"}},
+      {site, "shared/x", true, "shared/x/Site", "Building site", true, -1, {"ann", "anybody"}},
+      {gone, "", false, "", "", false, 0, {}},
+      {plain, "", true, "Site/Plain dir", "Plain dir", false, 1600000000, {}},
+      {root, "", true, "", "", false, 1500000000, {}},
+      {root, "shared/site", true, "shared/site", "site", false, 1500000000, {}},
+  };
+  for (const Case& c : cases) {
+    SyncEntityTree tree;
+    std::shared_ptr<SyncEntity> e = tree.add_item_for_local_folder(c.folder, library.root(), Path(c.base));
+    const std::string what = c.folder->get_path().to_string() + " " + c.base;
+    if (!c.yields) {
+      EXPECT_FALSE(e) << what;
+      EXPECT_TRUE(tree.get_entries().empty()) << what;
+      continue;
+    }
+    ASSERT_TRUE(e) << what;
+    ASSERT_EQ(tree.get_entries().size(), 1u) << what;
+    EXPECT_EQ(tree.find_entry(Path(c.path)), e) << what;
+    EXPECT_EQ(e->mType, SyncEntity::kTypeFolder) << what;
+    EXPECT_EQ(e->mTitle, c.title) << what;
+    EXPECT_EQ(e->mHasIFD, c.has_ifd) << what;
+    EXPECT_EQ(e->mUsersWithSyncAccess, c.users) << what;
+    if (c.has_ifd) {
+      EXPECT_EQ(e->mId, c.folder->get_ifd()->id) << what;
+      EXPECT_EQ(e->mTimestamp, c.folder->get_ifd()->last_modification) << what;
+      ASSERT_EQ(e->mFiles.size(), 1u) << what;
+      EXPECT_EQ(e->mFiles[0].mFilename, c.folder->get_ifd_path().get_last_part()) << what;
+      EXPECT_EQ(e->mFiles[0].mMime, SyncEntity::kFolderDescriptionMime) << what;
+      EXPECT_TRUE(e->mFiles[0].mUpdate) << what;
+    } else {
+      EXPECT_TRUE(e->mId.empty()) << what;
+      EXPECT_EQ(e->mTimestamp, c.timestamp) << what;
+      EXPECT_TRUE(e->mFiles.empty()) << what;
+    }
+    EXPECT_EQ(tree.mNumFolders, 0) << what;
+  }
+}
+
+TEST_F(LocalFolderTest, AFolderWhoseTimeCannotBeReadGetsTheCurrentTime) {
+  ASSERT_TRUE(fs::create_directories((library.root() / "Vanishing").to_string()));
+  std::shared_ptr<ProjectFolder> vanishing = ProjectFolder::open(library.root() / "Vanishing", false).value();
+  fs::remove_all((library.root() / "Vanishing").to_string());
+  SyncEntityTree tree;
+  const int64_t before = now_seconds();
+  std::shared_ptr<SyncEntity> e = tree.add_item_for_local_folder(vanishing, library.root(), Path());
+  ASSERT_TRUE(e);
+  EXPECT_GE(e->mTimestamp, before);
+  EXPECT_LE(e->mTimestamp, now_seconds());
+}
+
+}  // namespace SyncEntityTreeFoldersTest
