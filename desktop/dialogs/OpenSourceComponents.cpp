@@ -21,6 +21,7 @@ const ComponentRow kComponents[] = {
     {OpenSourceComponent_libpng, OpenSourceComponentGroup_core, "libpng", "libpng", nullptr},
     {OpenSourceComponent_zlib, OpenSourceComponentGroup_core, "zlib", "zlib", nullptr},
     {OpenSourceComponent_freetype, OpenSourceComponentGroup_core, "libfreetype2", "freetype", nullptr},
+    {OpenSourceComponent_libharu, OpenSourceComponentGroup_core, "libharu", "libharu", nullptr},
     {OpenSourceComponent_clipper, OpenSourceComponentGroup_core, "Clipper library", "clipper", nullptr},
     {OpenSourceComponent_nlohmann_json, OpenSourceComponentGroup_core, "nlohmann-json", "nlohmann-json", nullptr},
     {OpenSourceComponent_libzip, OpenSourceComponentGroup_core, "libzip", "libzip", nullptr},

@@ -10,6 +10,7 @@ enum OpenSourceComponent : int {
   OpenSourceComponent_libpng = 2,
   OpenSourceComponent_zlib = 3,
   OpenSourceComponent_freetype = 4,
+  OpenSourceComponent_libharu = 5,
   OpenSourceComponent_clipper = 6,
   OpenSourceComponent_libzip = 7,
   OpenSourceComponent_pugixml = 9,

@@ -120,7 +120,8 @@ TEST(LicencesList, NoticesAndNames) {
       {OpenSourceComponent_ffmpeg, "FFmpeg", "This software uses the LGPL subset of codecs.\n" + std::string(62, '-')},
       {OpenSourceComponent_pugixml, "pugixml", "based on pugixml library"},
       {OpenSourceComponent_curl, "curl", "Daniel Stenberg"},
-      {static_cast<OpenSourceComponent>(5), "UNKNOWN", "UNKNOWN"},
+      {OpenSourceComponent_libharu, "libharu", "ZLIB/LIBPNG License"},
+      {static_cast<OpenSourceComponent>(12), "UNKNOWN", "UNKNOWN"},
       {static_cast<OpenSourceComponent>(99), "UNKNOWN", "UNKNOWN"},
   };
   for (const Case& c : cases) {
