@@ -26,12 +26,6 @@ OAuthFlow* OAuthFlow::active_ = nullptr;
 
 namespace {
 
-// Opens the address builder, which Qt keeps for subclasses.
-struct OAuthFlowGrant : QOAuth2AuthorizationCodeFlow {
-  explicit OAuthFlowGrant(QObject* parent) : QOAuth2AuthorizationCodeFlow(parent) {}
-  using QOAuth2AuthorizationCodeFlow::buildAuthenticateUrl;
-};
-
 QLoggingCategory::CategoryFilter oauth_flow_previous_filter = nullptr;
 
 // Qt NetworkAuth logs codes and tokens in its debug lines: its categories stay off.
@@ -76,7 +70,7 @@ OAuthFlow::OAuthFlow(const OAuthServiceConfig& config, QObject* parent)
     : QObject(parent),
       config_(config),
       store_(std::make_shared<OAuthTokenStore>(config.group, config.client_id)),
-      oauth_(new OAuthFlowGrant(this)) {
+      oauth_(new QOAuth2AuthorizationCodeFlow(this)) {
   oauth_flow_silence_networkauth();
   oauth_->setClientIdentifier(QString::fromStdString(config.client_id));
   oauth_->setScope(QString::fromStdString(config.scope));
@@ -123,9 +117,11 @@ void OAuthFlow::link() {
   if (active_ && active_ != this) active_->abandon(true);
   abandon(false);
   active_ = this;
-  listener_ = new QOAuthHttpServerReplyHandler(this);
+  // Listens at construction: on 127.0.0.1 only, never on every address.
+  listener_ = new QOAuthHttpServerReplyHandler(QHostAddress(QHostAddress::LocalHost),
+                                               static_cast<quint16>(config_.redirect_port), this);
   listener_->setCallbackText(QString::fromStdString(config_.browser_page));
-  if (!listener_->listen(QHostAddress(QHostAddress::LocalHost), static_cast<quint16>(config_.redirect_port))) {
+  if (!listener_->isListening()) {
     std::fprintf(stderr, "The sign-in listener cannot use port %d on 127.0.0.1.\n", config_.redirect_port);
     fail(kUnknown);
     return;
@@ -139,12 +135,21 @@ void OAuthFlow::link() {
   state_ = oauth_flow_random_text(16);
   oauth_->setState(state_);
   waiting_for_callback_ = true;
-  QVariantMap pkce;
   const QByteArray challenge = QCryptographicHash::hash(verifier_.toLatin1(), QCryptographicHash::Sha256)
                                    .toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
-  pkce.insert(QStringLiteral("code_challenge"), QString::fromLatin1(challenge));
-  pkce.insert(QStringLiteral("code_challenge_method"), QStringLiteral("S256"));
-  const QUrl url = static_cast<OAuthFlowGrant*>(oauth_)->buildAuthenticateUrl(pkce);
+  // Qt's own address builder leaves "+" in the client identity unencoded,
+  // which the server reads as a space: every value is encoded here.
+  QUrl url(QString::fromStdString(config_.authorization_url));
+  const QString own_query = oauth_flow_form({{"response_type", QStringLiteral("code")},
+                                             {"client_id", clientId()},
+                                             {"redirect_uri", redirect_uri_},
+                                             {"scope", scope()},
+                                             {"state", state_},
+                                             {"code_challenge", QString::fromLatin1(challenge)},
+                                             {"code_challenge_method", QStringLiteral("S256")}});
+  url.setQuery(url.query(QUrl::FullyEncoded).isEmpty() ? own_query
+                                                         : url.query(QUrl::FullyEncoded) + '&' + own_query,
+               QUrl::StrictMode);
   emit openBrowser(url);
 }
 
