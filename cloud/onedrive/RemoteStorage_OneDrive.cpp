@@ -233,8 +233,8 @@ std::shared_ptr<RemoteFolderContent> RemoteStorage_OneDrive::get_folder_content(
       return content;
     }
     if (page.skipped > 0)
-      qWarning("OneDrive listing of '%s': %d entries with unusable names skipped", folder.to_string().c_str(),
-               page.skipped);
+      qWarning("OneDrive listing of '%s': %d entries with unusable names skipped",
+               joined(folder).to_string().c_str(), page.skipped);
     for (const std::string& f : page.files) content->files.emplace_back(f);
     for (const std::string& f : page.folders) content->folders.emplace_back(f);
     if (page.next_link.empty()) return content;

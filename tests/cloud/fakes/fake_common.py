@@ -6,8 +6,11 @@ next requests whose path starts with a given prefix.
 Control requests (never journalled):
   GET  /_journal            the journal as a JSON list
   POST /_journal/clear      empties it
-  POST /_fault              {"path": prefix, "kind": drop|status|retry_after|delay|truncate,
-                             "status": n, "seconds": s, "count": n}
+  POST /_fault              {"path": prefix, "kind": drop|status|retry_after|delay|truncate|reply,
+                             "status": n, "seconds": s, "count": n, "skip": n,
+                             "body": text, "headers": {name: value}}
+                            (skip: matching requests let through first; reply: the
+                            status, body and headers given in place of the real answer)
 """
 import json
 import socket
@@ -28,6 +31,9 @@ class FakeState:
         with self.lock:
             for fault in self.faults:
                 if path.startswith(fault["path"]) and fault.get("count", 1) > 0:
+                    if fault.get("skip", 0) > 0:
+                        fault["skip"] -= 1
+                        continue
                     fault["count"] = fault.get("count", 1) - 1
                     return dict(fault)
         return None
@@ -117,6 +123,8 @@ class FakeHandler(BaseHTTPRequestHandler):
                 return self.reply(fault.get("status", 500), {"error": "fault"})
             if kind == "retry_after":
                 return self.reply(429, {"error": "slow down"}, {"Retry-After": str(fault.get("seconds", 1))})
+            if kind == "reply":
+                return self.reply(fault.get("status", 200), fault.get("body", ""), fault.get("headers", {}))
             if kind == "delay":
                 time.sleep(fault.get("seconds", 1))
             if kind == "truncate":

@@ -68,3 +68,5 @@ void FakeWebService::clear_journal() { call("POST", "/_journal/clear"); }
 void FakeWebService::fault(const std::string& path, const std::string& kind, int count, int status, double seconds) {
   call("POST", "/_fault", {{"path", path}, {"kind", kind}, {"count", count}, {"status", status}, {"seconds", seconds}});
 }
+
+void FakeWebService::fault(const nlohmann::json& fault) { call("POST", "/_fault", fault); }

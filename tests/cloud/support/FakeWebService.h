@@ -31,6 +31,8 @@ class FakeWebService {
   void clear_journal();
   // Sets a fault for the next requests whose path starts with path.
   void fault(const std::string& path, const std::string& kind, int count = 1, int status = 500, double seconds = 1);
+  // Sets a fault given as the control path's JSON object.
+  void fault(const nlohmann::json& fault);
 
  private:
   QProcess process_;
