@@ -7,8 +7,10 @@
 
 #include "support/QtSpin.h"
 
-FakeOAuthServices::FakeOAuthServices()
-    : oauth("oauth_server.py"), graph("graph_fake.py", QStringList{QString::number(oauth.port())}) {}
+FakeOAuthServices::FakeOAuthServices(const QStringList& graph_tls)
+    : oauth("oauth_server.py"),
+      graph("graph_fake.py", QStringList{QString::number(oauth.port())} + graph_tls),
+      tls_(!graph_tls.isEmpty()) {}
 
 OAuthServiceConfig FakeOAuthServices::config(const std::string& group) const {
   OAuthServiceConfig c;
@@ -16,7 +18,7 @@ OAuthServiceConfig FakeOAuthServices::config(const std::string& group) const {
   c.authorization_url = oauth.url("/authorize");
   c.token_url = oauth.url("/token");
   c.refresh_url = c.token_url;
-  c.api_roots = {graph.url("/v1.0/")};
+  c.api_roots = {tls_ ? "https://127.0.0.1:" + std::to_string(graph.port()) + "/v1.0/" : graph.url("/v1.0/")};
   c.client_id = "client+/=1";
   c.scope = "files offline_access";
   c.redirect_port = 0;

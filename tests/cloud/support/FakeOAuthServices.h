@@ -10,12 +10,15 @@
 #include "cloud/oauth/OAuthTokenStore.h"
 #include "cloud/support/FakeWebService.h"
 
+#include <QStringList>
+
 class FakeOAuthServices {
  public:
   // The time-out of the configuration, in milliseconds.
   static constexpr int kTimeoutMs = 2500;
 
-  FakeOAuthServices();
+  // graph_tls: certificate and key files; the Graph fake then serves TLS.
+  explicit FakeOAuthServices(const QStringList& graph_tls = {});
   // Whether both fakes run.
   bool running() const { return oauth.port() != 0 && graph.port() != 0; }
   // The configuration for group (the token store's group).
@@ -27,6 +30,9 @@ class FakeOAuthServices {
 
   FakeWebService oauth;
   FakeWebService graph;
+
+ private:
+  bool tls_;
 };
 
 // Runs fn on a thread of its own while the calling (GUI) thread handles its
