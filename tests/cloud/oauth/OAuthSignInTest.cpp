@@ -15,7 +15,9 @@
 #include <QFile>
 #include <QHostAddress>
 #include <QSettings>
+#include <QLoggingCategory>
 #include <QTcpServer>
+#include <QTcpSocket>
 
 #include "base/core/VNError_InternalError.h"
 #include "base/network/NetworkAccess.h"
@@ -202,6 +204,23 @@ TEST_F(SignIn, RunsEndToEndWithPkceAndKeepsTokensOnlyInTheCredentialStore) {
   EXPECT_FALSE(contains_any(stderr_text, secrets)) << stderr_text;
   for (const char* fixed : {"open browser!\n", "close browser!\n", "Link changed!\n", "Linking succeeded.\n"})
     EXPECT_NE(stderr_text.find(fixed), std::string::npos) << fixed;
+  // Qt NetworkAuth's own lines would carry codes and tokens.
+  QLoggingCategory networkauth("qt.networkauth.oauth2");
+  EXPECT_FALSE(networkauth.isWarningEnabled());
+  EXPECT_FALSE(networkauth.isDebugEnabled());
+}
+
+TEST_F(SignIn, RedirectListenerTakesOneCallbackOnLoopbackOnly) {
+  TestOAuthStorage& storage = make();
+  storage.login();
+  const QUrl redirect(storage.flow()->redirect_uri());
+  EXPECT_EQ(redirect.host(), "127.0.0.1");
+  ASSERT_TRUE(wait_outcome(listener));
+  ASSERT_TRUE(spin_until([&] { return browser.page_done(); }));
+  // Closed once its one callback was read.
+  QTcpSocket late;
+  late.connectToHost(QHostAddress(QHostAddress::LocalHost), static_cast<quint16>(redirect.port()));
+  EXPECT_FALSE(late.waitForConnected(2000));
 }
 
 struct FailCase {
