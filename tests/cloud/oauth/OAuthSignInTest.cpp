@@ -303,7 +303,7 @@ class SignInEdge : public SignIn, public ::testing::WithParamInterface<EdgeCase>
 TEST_P(SignInEdge, Holds) { GetParam().run(*this); }
 
 INSTANTIATE_TEST_SUITE_P(
-    Part, SignInEdge,
+    EdgeCases, SignInEdge,
     ::testing::Values(
         EdgeCase{"second_login_on_another_storage_wins",
                  [](SignIn& t) {

@@ -121,7 +121,7 @@ TEST_P(Addresses, AreBuiltFromEncodedSegments) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Part, Addresses,
+    Examples, Addresses,
     ::testing::Values(UrlCase{"", "children", "me/drive/root/children"},
                       UrlCase{"Photos/Site A", "children", "me/drive/root:/Photos/Site%20A:/children"},
                       UrlCase{"Photos/a.jpg", "", "me/drive/root:/Photos/a.jpg"},
