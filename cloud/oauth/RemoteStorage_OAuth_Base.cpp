@@ -1,0 +1,193 @@
+#include "cloud/oauth/RemoteStorage_OAuth_Base.h"
+
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QThread>
+#include <QtGlobal>
+
+#include "base/core/CrashLog.h"
+#include "base/core/VNError_InternalError.h"
+#include "base/network/NetworkAccess.h"
+#include "base/platform/GuiThread.h"
+#include "cloud/oauth/OAuthFlow.h"
+#include "cloud/oauth/OAuthRequester.h"
+#include "cloud/oauth/ReplyLatch.h"
+#include "cloud/storage/VNError_Cloud_CannotLogin.h"
+#include "cloud/storage/VNError_NetworkError.h"
+
+namespace {
+
+// Shared by every OAuth storage: only the most recent interactive sign-in is followed.
+QMetaObject::Connection oauth_base_connections[5];
+
+void oauth_base_disconnect_all() {
+  for (QMetaObject::Connection& c : oauth_base_connections) {
+    QObject::disconnect(c);
+    c = QMetaObject::Connection();
+  }
+}
+
+bool oauth_base_on_gui_thread() {
+  QCoreApplication* app = QCoreApplication::instance();
+  return app && QThread::currentThread() == app->thread();
+}
+
+}  // namespace
+
+RemoteStorage_OAuth_Base::RemoteStorage_OAuth_Base(std::unique_ptr<OAuthFlow> flow)
+    : flow_(std::move(flow)), requester_(std::make_unique<OAuthRequester>(network_access_manager, flow_.get())) {}
+
+RemoteStorage_OAuth_Base::~RemoteStorage_OAuth_Base() {
+  // A user query thread may still need the GUI thread for its request.
+  for (;;) {
+    {
+      std::lock_guard<std::mutex> lock(threads_mutex_);
+      if (running_threads_ == 0) break;
+    }
+    if (oauth_base_on_gui_thread()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    else std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+}
+
+int RemoteStorage_OAuth_Base::timeout_ms() const { return flow_->config().timeout_ms; }
+
+void RemoteStorage_OAuth_Base::login() {
+  if (flow_->clientId().isEmpty()) {
+    change_state(RemoteStorageState::NotLoggedIn);
+    call_oauth_error(std::make_shared<VNError_Cloud_CannotLogin>(VNError_Cloud_CannotLogin::unknown));
+    return;
+  }
+  change_state(RemoteStorageState::LoggingIn);
+  oauth_base_disconnect_all();
+  flow_->setGrantFlow(0);
+  flow_->unlink();
+  OAuthFlow* flow = flow_.get();
+  oauth_base_connections[0] = QObject::connect(flow, &OAuthFlow::linkedChanged, flow,
+                                               [] { std::fputs("Link changed!\n", stderr); }, Qt::DirectConnection);
+  oauth_base_connections[1] = QObject::connect(
+      flow, &OAuthFlow::linkingFailed, flow, [this](int reason) { on_linking_failed(reason); }, Qt::DirectConnection);
+  oauth_base_connections[2] = QObject::connect(
+      flow, &OAuthFlow::linkingSucceeded, flow, [this] { onLinkingSucceeded(); }, Qt::DirectConnection);
+  oauth_base_connections[3] = QObject::connect(
+      flow, &OAuthFlow::openBrowser, flow,
+      [](const QUrl& url) {
+        std::fputs("open browser!\n", stderr);
+        QDesktopServices::openUrl(url);
+      },
+      Qt::DirectConnection);
+  oauth_base_connections[4] = QObject::connect(flow, &OAuthFlow::closeBrowser, flow,
+                                               [] { std::fputs("close browser!\n", stderr); }, Qt::DirectConnection);
+  flow_->link();
+}
+
+VNErrorPtr RemoteStorage_OAuth_Base::check_login() {
+  if (VNErrorPtr refused = check_operation_thread("RemoteStorage_OAuth_Base::check_login")) {
+    change_state(RemoteStorageState::NotLoggedIn);
+    return refused;
+  }
+  change_state(RemoteStorageState::LoggingIn);
+  VNErrorPtr error = query_user_info();
+  change_state(error ? RemoteStorageState::NotLoggedIn : RemoteStorageState::Ready);
+  return error;
+}
+
+void RemoteStorage_OAuth_Base::logout() {
+  flow_->unlink();
+  change_state(RemoteStorageState::NotLoggedIn);
+}
+
+void RemoteStorage_OAuth_Base::onLinkingSucceeded() {
+  std::fputs("Linking succeeded.\n", stderr);
+  if (!flow_->linked()) {
+    change_state(RemoteStorageState::NotLoggedIn);
+    qWarning("ERROR: Application is not linked!");
+    return;
+  }
+  {
+    std::lock_guard<std::mutex> lock(threads_mutex_);
+    ++running_threads_;
+  }
+  std::thread([this] {
+    VNErrorPtr error = query_user_info();
+    if (error) {
+      call_oauth_error(error);
+      change_state(RemoteStorageState::NotLoggedIn);
+    } else {
+      change_state(RemoteStorageState::Ready);
+      call_oauth_success();
+    }
+    std::lock_guard<std::mutex> lock(threads_mutex_);
+    --running_threads_;
+  }).detach();
+}
+
+void RemoteStorage_OAuth_Base::on_linking_failed(int reason) {
+  std::fputs("Linking failed.\n", stderr);
+  change_state(RemoteStorageState::NotLoggedIn);
+  call_oauth_error(std::make_shared<VNError_Cloud_CannotLogin>(reason));
+}
+
+VNErrorPtr RemoteStorage_OAuth_Base::check_operation_thread(const char* place) const {
+  if (oauth_base_on_gui_thread()) {
+    soft_assert(false, place, "1");
+    return std::make_shared<VNError_InternalError>("a web storage operation was called on the GUI thread");
+  }
+  if (flow_->clientId().isEmpty())
+    return std::make_shared<VNError_Cloud_CannotLogin>(VNError_Cloud_CannotLogin::unknown);
+  // A credential store that never answers counts as holding no sign-in.
+  flow_->token_store()->wait_loaded(std::chrono::seconds(10));
+  return nullptr;
+}
+
+VNResult<RemoteStorage_OAuth_Base::Reply> RemoteStorage_OAuth_Base::run_request(const QByteArray& verb,
+                                                                               const QUrl& url,
+                                                                               const QByteArray& body,
+                                                                               const Headers& headers) {
+  if (oauth_base_on_gui_thread()) {
+    soft_assert(false, "RemoteStorage_OAuth_Base::run_request", "2");
+    return VNErrorPtr(std::make_shared<VNError_InternalError>("a web storage request was made on the GUI thread"));
+  }
+  // Shared with the handler, which may run after a refused wait ended.
+  struct Outcome {
+    ReplyLatch latch;
+    Reply reply;
+    int id = -1;
+    QMetaObject::Connection connection;
+  };
+  auto outcome = std::make_shared<Outcome>();
+  OAuthRequester* requester = requester_.get();
+  const int timeout = timeout_ms();
+  run_synchronously_on_UI_thread([&, outcome] {
+    using Finished = void (OAuthRequester::*)(int, QNetworkReply::NetworkError, const QString&, const QByteArray&,
+                                              const QList<QNetworkReply::RawHeaderPair>&);
+    outcome->connection = QObject::connect(
+        requester, static_cast<Finished>(&OAuthRequester::finished), requester,
+        [outcome](int id, QNetworkReply::NetworkError error, const QString& text, const QByteArray& reply_body,
+                  const QList<QNetworkReply::RawHeaderPair>& reply_headers) {
+          if (id != outcome->id) return;
+          QObject::disconnect(outcome->connection);
+          outcome->reply.error = static_cast<int>(error);
+          outcome->reply.error_text = text;
+          outcome->reply.body = reply_body;
+          outcome->reply.headers = reply_headers;
+          outcome->latch.signal();
+        },
+        Qt::DirectConnection);
+    QNetworkRequest request(url);
+    for (const auto& [name, value] : headers) request.setRawHeader(name, value);
+    if (verb == "GET") outcome->id = requester->get(request, timeout);
+    else if (verb == "POST") outcome->id = requester->post(request, body, timeout);
+    else if (verb == "PUT") outcome->id = requester->put(request, body, timeout);
+    else if (verb == "DELETE") outcome->id = requester->deleteResource(request, timeout);
+    else outcome->id = requester->customRequest(request, verb, body, timeout);
+    if (outcome->id == -1) QObject::disconnect(outcome->connection);
+  });
+  // A refused request never finishes: nothing to wait for.
+  if (outcome->id == -1) return VNErrorPtr(std::make_shared<VNError_NetworkError>("another request is pending"));
+  outcome->latch.wait();
+  return outcome->reply;
+}

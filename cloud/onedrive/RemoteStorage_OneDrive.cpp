@@ -1,0 +1,399 @@
+#include "cloud/onedrive/RemoteStorage_OneDrive.h"
+
+#include <algorithm>
+
+#include <QCoreApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMetaEnum>
+#include <QNetworkReply>
+#include <QSaveFile>
+#include <QThread>
+#include <QUrl>
+#include <QtGlobal>
+
+#include <nlohmann/json.hpp>
+
+#include "base/core/VNError_InternalError.h"
+#include "base/files/FileErrors.h"
+#include "base/files/FileIO.h"
+#include "base/i18n/TranslationPool.h"
+#include "base/network/VNError_QtNetworkError.h"
+#include "base/platform/GuiThread.h"
+#include "cloud/oauth/OAuthFlow.h"
+#include "cloud/oauth/OAuthRequester.h"
+#include "cloud/onedrive/VNError_Cloud_IsNotAFolder.h"
+#include "cloud/storage/CurrentRemoteStorage.h"
+#include "cloud/storage/VNError_Cloud_GetUserInfo.h"
+#include "cloud/storage/VNError_NetworkError.h"
+
+#ifndef VINDRAL_ONEDRIVE_CLIENT_ID
+#define VINDRAL_ONEDRIVE_CLIENT_ID ""
+#endif
+
+namespace {
+
+struct OneDriveMayConstruct : RemoteStorage_OneDrive {
+  explicit OneDriveMayConstruct(const OAuthServiceConfig& config) : RemoteStorage_OneDrive(config) {}
+};
+
+std::mutex onedrive_instance_mutex;
+std::shared_ptr<RemoteStorage_OneDrive> onedrive_instance;
+
+std::unique_ptr<OAuthFlow> onedrive_make_flow(const OAuthServiceConfig& config) {
+  auto flow = std::make_unique<OAuthFlow>(config);
+  flow->setClientId(QString::fromStdString(config.client_id));
+  flow->setScope(QString::fromStdString(config.scope));
+  flow->setLocalPort(config.redirect_port);
+  flow->setReplyContent(QByteArray::fromStdString(config.browser_page));
+  return flow;
+}
+
+QByteArray onedrive_json(const nlohmann::json& j) { return QByteArray::fromStdString(j.dump()); }
+
+VNErrorPtr onedrive_network_error(const RemoteStorage_OAuth_Base::Reply& reply) {
+  return std::make_shared<VNError_QtNetworkError>(reply.error, reply.error_text);
+}
+
+}  // namespace
+
+RemoteStorage_OneDrive::RemoteStorage_OneDrive(const OAuthServiceConfig& config)
+    : RemoteStorage_OAuth_Base(onedrive_make_flow(config)),
+      graph_root_(QString::fromStdString(config.api_roots.empty() ? std::string() : config.api_roots.front())) {}
+
+OAuthServiceConfig RemoteStorage_OneDrive::product_config() {
+  OAuthServiceConfig config;
+  config.group = "msgraph";
+  config.authorization_url = "https://login.microsoftonline.com/common/oauth2/v2.0/authorize";
+  config.token_url = "https://login.microsoftonline.com/common/oauth2/v2.0/token";
+  config.refresh_url = config.token_url;
+  config.api_roots = {"https://graph.microsoft.com/v1.0/"};
+  config.client_id = VINDRAL_ONEDRIVE_CLIENT_ID;
+  config.scope = "Files.ReadWrite offline_access User.Read";
+  config.redirect_port = 8888;
+  config.browser_page = translate("sync:oauth2:browser-message:successful-login:onedrive");
+  config.timeout_ms = 60000;
+  return config;
+}
+
+std::shared_ptr<RemoteStorage_OneDrive> RemoteStorage_OneDrive::create_for_service(const OAuthServiceConfig& config) {
+  return std::make_shared<OneDriveMayConstruct>(config);
+}
+
+std::shared_ptr<RemoteStorage_OneDrive> RemoteStorage_OneDrive::get_instance_onedrive() {
+  // The flow and requester must live on the GUI thread. Only the GUI thread
+  // creates, under the mutex, so two first callers make one storage; a
+  // worker never holds the mutex while it waits for the GUI thread.
+  run_synchronously_on_UI_thread([] {
+    std::lock_guard<std::mutex> lock(onedrive_instance_mutex);
+    if (!onedrive_instance) onedrive_instance = create_for_service(product_config());
+  });
+  std::lock_guard<std::mutex> lock(onedrive_instance_mutex);
+  return onedrive_instance;
+}
+
+QString RemoteStorage_OneDrive::encode_drive_path(const Path& path) {
+  QString out;
+  const std::string& text = path.to_string();
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t end = text.find('/', start);
+    if (end == std::string::npos) end = text.size();
+    if (start > 0) out += '/';
+    out += QString::fromLatin1(QUrl::toPercentEncoding(QString::fromStdString(text.substr(start, end - start))));
+    start = end + 1;
+  }
+  return out;
+}
+
+QString RemoteStorage_OneDrive::graph_item_url(const std::string& base, const Path& path,
+                                               const std::string& suffix) const {
+  QString url = graph_root_ + QString::fromStdString(base);
+  if (!path.empty()) {
+    url += ":/" + encode_drive_path(path);
+    if (!suffix.empty()) url += ':';
+  }
+  if (!suffix.empty()) url += '/' + QString::fromStdString(suffix);
+  return url;
+}
+
+bool RemoteStorage_OneDrive::is_acceptable_name(const std::string& name) {
+  return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
+         name.find('\0') == std::string::npos;
+}
+
+RemoteStorage_OneDrive::ChildrenPage RemoteStorage_OneDrive::read_children_reply(const QByteArray& body,
+                                                                                 const Path& folder) {
+  ChildrenPage page;
+  const QJsonDocument doc = QJsonDocument::fromJson(body);
+  if (!doc.isObject()) return page;
+  page.valid = true;
+  const QJsonObject obj = doc.object();
+  for (const QJsonValue& value : obj.value(QStringLiteral("value")).toArray()) {
+    const QJsonObject entry = value.toObject();
+    const std::string name = entry.value(QStringLiteral("name")).toString().toStdString();
+    if (!is_acceptable_name(name)) {
+      ++page.skipped;
+      continue;
+    }
+    const std::string path = (folder / name).to_string();
+    if (entry.contains(QStringLiteral("folder"))) page.folders.push_back(path);
+    else page.files.push_back(path);
+  }
+  page.next_link = obj.value(QStringLiteral("@odata.nextLink")).toString().toStdString();
+  return page;
+}
+
+RemoteStorage_OneDrive::UserInfo RemoteStorage_OneDrive::read_user_info_reply(const QByteArray& body) {
+  UserInfo info;
+  const QJsonObject obj = QJsonDocument::fromJson(body).object();
+  const QJsonValue name = obj.value(QStringLiteral("displayName"));
+  if (name.isString()) {
+    info.has_display_name = true;
+    info.display_name = name.toString().toStdString();
+  }
+  const QJsonValue id = obj.value(QStringLiteral("id"));
+  if (id.isString()) {
+    info.has_id = true;
+    info.id = id.toString().toStdString();
+  }
+  return info;
+}
+
+std::string RemoteStorage_OneDrive::read_item_id(const QByteArray& body) {
+  return QJsonDocument::fromJson(body).object().value(QStringLiteral("id")).toString().toStdString();
+}
+
+std::string RemoteStorage_OneDrive::read_upload_url(const QByteArray& body) {
+  return QJsonDocument::fromJson(body).object().value(QStringLiteral("uploadUrl")).toString().toStdString();
+}
+
+VNResult<std::shared_ptr<SyncerServerOptions>> RemoteStorage_OneDrive::read_server_options(const nlohmann::json& json,
+                                                                                          SyncModule module) {
+  if (module != SyncModule::TwoWay && module != SyncModule::ImageUpload) return std::shared_ptr<SyncerServerOptions>();
+  auto options = std::make_shared<SyncerServerOptions_OneDrive>();
+  VNResult<void> read = options->from_json(json);
+  if (read.get_error()) return read.get_error();
+  return std::shared_ptr<SyncerServerOptions>(options);
+}
+
+std::shared_ptr<SyncerServerOptions> RemoteStorage_OneDrive::create_default_server_options(SyncModule module) {
+  auto options = std::make_shared<SyncerServerOptions_OneDrive>();
+  options->data_directory = get_default_server_directory(module).to_string();
+  return options;
+}
+
+void RemoteStorage_OneDrive::set_server_options(SyncModule, const std::shared_ptr<SyncerServerOptions>& options) {
+  const auto* own = dynamic_cast<const SyncerServerOptions_OneDrive*>(options.get());
+  if (!own) return;
+  std::lock_guard<std::mutex> lock(mutex_);
+  options_.data_directory = own->data_directory;
+}
+
+std::string RemoteStorage_OneDrive::data_directory() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return options_.data_directory;
+}
+
+Path RemoteStorage_OneDrive::joined(const Path& path) const { return Path::join(Path(data_directory()), path); }
+
+VNResult<RemoteStorage_OAuth_Base::Reply> RemoteStorage_OneDrive::request(const QByteArray& verb, const QString& url,
+                                                                         const QByteArray& body,
+                                                                         const Headers& headers,
+                                                                         std::vector<int> accepted) {
+  VNResult<Reply> reply = run_request(verb, QUrl(url, QUrl::StrictMode), body, headers);
+  if (reply.get_error()) return reply.get_error();
+  const Reply& r = reply.value();
+  if (r.error != 0 && std::find(accepted.begin(), accepted.end(), r.error) == accepted.end())
+    return onedrive_network_error(r);
+  return reply;
+}
+
+std::shared_ptr<RemoteFolderContent> RemoteStorage_OneDrive::get_folder_content(const Path& folder) {
+  auto content = std::make_shared<RemoteFolderContent>();
+  if (VNErrorPtr refused = check_operation_thread("RemoteStorage_OneDrive::get_folder_content")) {
+    content->error = refused;
+    return content;
+  }
+  QString url = graph_item_url("me/drive/root", joined(folder), "children");
+  for (bool first = true;; first = false) {
+    if (!first && !OAuthRequester::is_safe_server_address(QUrl(url))) {
+      content->error = std::make_shared<VNError_NetworkError>("unsafe next page address (get_folder_content)");
+      return content;
+    }
+    VNResult<Reply> reply = request("GET", url);
+    if (reply.get_error()) {
+      content->error = reply.get_error();
+      return content;
+    }
+    const ChildrenPage page = read_children_reply(reply.value().body, folder);
+    if (!page.valid) {
+      content->error = std::make_shared<VNError_NetworkError>("invalid server response (get_folder_content)");
+      return content;
+    }
+    if (page.skipped > 0)
+      qWarning("OneDrive listing of '%s': %d entries with unusable names skipped",
+               joined(folder).to_string().c_str(), page.skipped);
+    for (const std::string& f : page.files) content->files.emplace_back(f);
+    for (const std::string& f : page.folders) content->folders.emplace_back(f);
+    if (page.next_link.empty()) return content;
+    url = QString::fromStdString(page.next_link);
+  }
+}
+
+VNErrorPtr RemoteStorage_OneDrive::download_file(const Path& remote, const Path& local) {
+  if (VNErrorPtr refused = check_operation_thread("RemoteStorage_OneDrive::download_file")) return refused;
+  VNResult<Reply> first = request("GET", graph_item_url("me/drive/root", joined(remote), "content"));
+  if (first.get_error()) return first.get_error();
+  QByteArray location;
+  for (const auto& [name, value] : first.value().headers) {
+    if (name.compare("Location", Qt::CaseInsensitive) == 0) location = value;
+  }
+  const QUrl target(QString::fromUtf8(location), QUrl::StrictMode);
+  if (!OAuthRequester::is_safe_server_address(target))
+    return std::make_shared<VNError_NetworkError>("unusable download address (download_file)");
+  VNResult<Reply> second = run_request("GET", target);
+  if (second.get_error()) return second.get_error();
+  if (second.value().error != 0) return onedrive_network_error(second.value());
+  QSaveFile file(QString::fromStdString(local.to_string()));
+  const QByteArray& data = second.value().body;
+  if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit()) {
+    auto error = std::make_shared<VNError_Files_CannotWriteFile>(local.to_string());
+    error->set_cause(std::make_shared<VNError_InternalError>(file.errorString().toStdString()));
+    return error;
+  }
+  return nullptr;
+}
+
+VNErrorPtr RemoteStorage_OneDrive::upload_file(const Path& remote, const Path& local, const std::string&, int64_t,
+                                               bool, bool overwrite) {
+  if (VNErrorPtr refused = check_operation_thread("RemoteStorage_OneDrive::upload_file")) return refused;
+  VNResult<std::vector<uint8_t>> read = read_file(local);
+  if (read.get_error()) {
+    auto error = std::make_shared<VNError_Files_CannotReadFile>(local.to_string());
+    error->set_cause(read.get_error());
+    return error;
+  }
+  const std::vector<uint8_t>& bytes = read.value();
+  const int64_t size = static_cast<int64_t>(bytes.size());
+  const char* conflict = overwrite ? "replace" : "fail";
+  const QString encoded = encode_drive_path(joined(remote));
+  if (size < kSessionThreshold) {
+    const QString url = graph_root_ + "me/drive/root:/" + encoded + ":/content?@microsoft.graph.conflictBehavior=" +
+                        QLatin1String(conflict);
+    VNResult<Reply> reply = request("PUT", url, QByteArray(reinterpret_cast<const char*>(bytes.data()),
+                                                           static_cast<int>(size)));
+    return reply.get_error();
+  }
+  VNResult<Reply> session = request("POST", graph_root_ + "me/drive/items/root:/" + encoded + ":/createUploadSession",
+                                    onedrive_json({{"@microsoft.graph.conflictBehavior", conflict}}),
+                                    {{"Content-Type", "application/json"}});
+  if (session.get_error()) return session.get_error();
+  const QUrl upload_url(QString::fromStdString(read_upload_url(session.value().body)), QUrl::StrictMode);
+  if (!OAuthRequester::is_safe_server_address(upload_url))
+    return std::make_shared<VNError_NetworkError>("unusable upload session address (upload_file)");
+  for (int64_t offset = 0; offset < size; offset += kChunkBytes) {
+    const int64_t n = std::min(kChunkBytes, size - offset);
+    const QByteArray range = "bytes " + QByteArray::number(static_cast<qlonglong>(offset)) + "-" +
+                             QByteArray::number(static_cast<qlonglong>(offset + n - 1)) + "/" +
+                             QByteArray::number(static_cast<qlonglong>(size));
+    VNResult<Reply> chunk = run_request(
+        "PUT", upload_url, QByteArray(reinterpret_cast<const char*>(bytes.data() + offset), static_cast<int>(n)),
+        {{"Content-Length", QByteArray::number(static_cast<qlonglong>(n))}, {"Content-Range", range}});
+    if (chunk.get_error()) return chunk.get_error();
+    if (chunk.value().error != 0) return onedrive_network_error(chunk.value());
+  }
+  return nullptr;
+}
+
+VNErrorPtr RemoteStorage_OneDrive::create_folder(const Path& path) {
+  if (VNErrorPtr refused = check_operation_thread("RemoteStorage_OneDrive::create_folder")) return refused;
+  const Path full = joined(path);
+  if (full.empty()) return nullptr;
+  nlohmann::ordered_json body;
+  body["@microsoft.graph.conflictBehavior"] = "fail";
+  body["name"] = full.get_last_part();
+  body["folder"] = nlohmann::ordered_json::object();
+  return request("POST", graph_item_url("me/drive/root", full.get_parent(), "children"),
+                 QByteArray::fromStdString(body.dump()), {{"Content-Type", "application/json"}},
+                 {QNetworkReply::ContentConflictError})
+      .get_error();
+}
+
+VNErrorPtr RemoteStorage_OneDrive::delete_file(const Path& path) {
+  if (VNErrorPtr refused = check_operation_thread("RemoteStorage_OneDrive::delete_file")) return refused;
+  return request("DELETE", graph_item_url("me/drive/root", joined(path), ""), QByteArray(), {},
+                 {QNetworkReply::ContentNotFoundError})
+      .get_error();
+}
+
+VNErrorPtr RemoteStorage_OneDrive::rename_file(const Path& old_path, const Path& new_path) {
+  if (VNErrorPtr refused = check_operation_thread("RemoteStorage_OneDrive::rename_file")) return refused;
+  const Path to = joined(new_path);
+  nlohmann::ordered_json body;
+  body["@microsoft.graph.conflictBehavior"] = "fail";
+  if (old_path.get_parent() != new_path.get_parent()) {
+    VNResult<Reply> parent = request("GET", graph_item_url("me/drive/root", to.get_parent(), ""));
+    if (parent.get_error()) return parent.get_error();
+    const std::string id = read_item_id(parent.value().body);
+    if (id.empty()) return std::make_shared<VNError_Cloud_IsNotAFolder>(to.get_parent().to_string());
+    body["parentReference"] = nlohmann::ordered_json{{"id", id}};
+  }
+  body["name"] = to.get_last_part();
+  return request("PATCH", graph_item_url("me/drive/root", joined(old_path), ""),
+                 QByteArray::fromStdString(body.dump()), {{"Content-Type", "application/json"}})
+      .get_error();
+}
+
+int RemoteStorage_OneDrive::exists(const Path& path) {
+  if (check_operation_thread("RemoteStorage_OneDrive::exists")) return -1;
+  VNResult<Reply> reply = run_request("GET", QUrl(graph_item_url("me/drive/root", joined(path), ""), QUrl::StrictMode));
+  if (reply.get_error()) return -1;
+  if (reply.value().error == 0) return 1;
+  return reply.value().error == QNetworkReply::ContentNotFoundError ? 0 : -1;
+}
+
+bool RemoteStorage_OneDrive::has_user_info() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return !display_name_.empty();
+}
+
+std::string RemoteStorage_OneDrive::get_user_name() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return display_name_;
+}
+
+std::optional<std::string> RemoteStorage_OneDrive::get_storage_id() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (!has_user_id_) return std::nullopt;
+  return "onedrive:" + user_id_ + ":" + options_.data_directory;
+}
+
+VNErrorPtr RemoteStorage_OneDrive::query_user_info() {
+  if (VNErrorPtr refused = check_operation_thread("RemoteStorage_OneDrive::query_user_info")) return refused;
+  VNResult<Reply> reply = run_request("GET", QUrl(graph_root_ + "me", QUrl::StrictMode));
+  std::lock_guard<std::mutex> lock(mutex_);
+  has_user_id_ = false;
+  display_name_.clear();
+  if (reply.get_error()) {
+    auto error = std::make_shared<VNError_Cloud_GetUserInfo>();
+    error->set_cause(reply.get_error());
+    return error;
+  }
+  const Reply& r = reply.value();
+  if (r.error != 0) {
+    const char* name = QMetaEnum::fromType<QNetworkReply::NetworkError>().valueToKey(r.error);
+    qWarning("Reply error: %s", name ? name : "unknown");
+    auto error = std::make_shared<VNError_Cloud_GetUserInfo>();
+    error->set_cause(onedrive_network_error(r));
+    return error;
+  }
+  const UserInfo info = read_user_info_reply(r.body);
+  if (!info.has_display_name) return std::make_shared<VNError_Cloud_GetUserInfo>();
+  display_name_ = info.display_name;
+  if (!info.has_id) return std::make_shared<VNError_Cloud_GetUserInfo>();
+  user_id_ = info.id;
+  has_user_id_ = true;
+  return nullptr;
+}

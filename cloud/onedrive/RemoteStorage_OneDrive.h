@@ -1,0 +1,107 @@
+#pragma once
+// The signed-in user's OneDrive through Microsoft Graph v1.0. Every remote
+// path is relative to the options' data directory below the drive root.
+// Operations block their worker thread while their requests run on the GUI
+// thread; they must not be called on the GUI thread.
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include <QByteArray>
+#include <QString>
+
+#include "cloud/oauth/OAuthServiceConfig.h"
+#include "cloud/oauth/RemoteStorage_OAuth_Base.h"
+#include "cloud/onedrive/SyncerServerOptions_OneDrive.h"
+
+class RemoteStorage_OneDrive : public RemoteStorage_OAuth_Base {
+ public:
+  // One page of a children listing.
+  struct ChildrenPage {
+    bool valid = false;  // the body was a JSON object
+    std::vector<std::string> files;
+    std::vector<std::string> folders;
+    std::string next_link;  // "@odata.nextLink", empty on the last page
+    int skipped = 0;        // entries with a name that cannot be a path part
+  };
+  // The user query's values.
+  struct UserInfo {
+    bool has_display_name = false;
+    std::string display_name;
+    bool has_id = false;
+    std::string id;
+  };
+  // Files from this size on go through an upload session.
+  static constexpr int64_t kSessionThreshold = 4000000;
+  // The size of a session's chunks (three times 327,680).
+  static constexpr int64_t kChunkBytes = 983040;
+
+  // The process's one OneDrive storage, created on the GUI thread at the first call.
+  static std::shared_ptr<RemoteStorage_OneDrive> get_instance_onedrive();
+  // The product's service: Microsoft's endpoints and the build's client
+  // identity (empty unless configured, which makes sign-in fail at once).
+  static OAuthServiceConfig product_config();
+  // A storage of its own on config's endpoints (the tests' fakes); GUI thread.
+  static std::shared_ptr<RemoteStorage_OneDrive> create_for_service(const OAuthServiceConfig& config);
+
+  // graph_root + base, then ":/" + encoded path (and ":" before a suffix), then "/" + suffix.
+  QString graph_item_url(const std::string& base, const Path& path, const std::string& suffix) const;
+  // Each "/"-separated part percent-encoded as a URI path segment.
+  static QString encode_drive_path(const Path& path);
+  // Reads a children page; entries are folder / name.
+  static ChildrenPage read_children_reply(const QByteArray& body, const Path& folder);
+  // Reads the "me" reply.
+  static UserInfo read_user_info_reply(const QByteArray& body);
+  // The "id" of an item reply, or empty.
+  static std::string read_item_id(const QByteArray& body);
+  // The "uploadUrl" of a session reply, or empty.
+  static std::string read_upload_url(const QByteArray& body);
+  // Whether a listed name can be a path part: not empty, ".", "..", no "/" or NUL.
+  static bool is_acceptable_name(const std::string& name);
+
+  CloudServerType get_type() const override { return CloudServerType::OneDrive; }
+  std::string get_name() const override { return "OneDrive"; }
+  bool is_base_storage() const override { return false; }
+  VNResult<std::shared_ptr<SyncerServerOptions>> read_server_options(const nlohmann::json& json,
+                                                                     SyncModule module) override;
+  std::shared_ptr<SyncerServerOptions> create_default_server_options(SyncModule module) override;
+  void set_server_options(SyncModule module, const std::shared_ptr<SyncerServerOptions>& options) override;
+  void mark_ready() override { change_state(RemoteStorageState::Ready); }
+  bool check_sync_module(SyncModule) const override { return false; }
+  std::shared_ptr<RemoteFolderContent> get_folder_content(const Path& folder) override;
+  VNErrorPtr download_file(const Path& remote, const Path& local) override;
+  VNErrorPtr upload_file(const Path& remote, const Path& local, const std::string& mime_type, int64_t size,
+                         bool mute, bool overwrite) override;
+  VNErrorPtr create_folder(const Path& path) override;
+  VNErrorPtr delete_folder(const Path& path) override { return delete_file(path); }
+  VNErrorPtr delete_file(const Path& path) override;
+  VNErrorPtr rename_file(const Path& old_path, const Path& new_path) override;
+  VNErrorPtr rename_folder(const Path& old_path, const Path& new_path) override {
+    return rename_file(old_path, new_path);
+  }
+  int exists(const Path& path) override;
+  bool is_special_storage() const override { return false; }
+  bool has_user_info() const override;
+  std::string get_user_name() const override;
+  // "onedrive:" + user id + ":" + data directory once a user query read an id.
+  std::optional<std::string> get_storage_id() const override;
+  VNErrorPtr query_user_info() override;
+
+ protected:
+  explicit RemoteStorage_OneDrive(const OAuthServiceConfig& config);
+
+ private:
+  Path joined(const Path& path) const;
+  std::string data_directory() const;
+  // The reply, or its failure as an error; accepted codes count as success.
+  VNResult<Reply> request(const QByteArray& verb, const QString& url, const QByteArray& body = QByteArray(),
+                          const Headers& headers = Headers(), std::vector<int> accepted = {});
+
+  const QString graph_root_;
+  mutable std::mutex mutex_;  // guards options_ and the user members
+  SyncerServerOptions_OneDrive options_;
+  std::string user_id_;
+  bool has_user_id_ = false;
+  std::string display_name_;
+};

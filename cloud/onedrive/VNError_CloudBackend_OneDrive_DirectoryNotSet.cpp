@@ -1,0 +1,3 @@
+#include "cloud/onedrive/VNError_CloudBackend_OneDrive_DirectoryNotSet.h"
+
+VN_DEFINE_SIMPLE_ERROR(CloudBackend_OneDrive_DirectoryNotSet)

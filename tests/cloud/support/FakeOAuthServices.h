@@ -1,0 +1,40 @@
+#pragma once
+// The authorisation fake and the Graph fake, started for one test, and a
+// service configuration that points every address at them: a redirect port
+// the OS picks and a short request time-out.
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "cloud/oauth/OAuthServiceConfig.h"
+#include "cloud/oauth/OAuthTokenStore.h"
+#include "cloud/support/FakeWebService.h"
+
+#include <QStringList>
+
+class FakeOAuthServices {
+ public:
+  // The time-out of the configuration, in milliseconds.
+  static constexpr int kTimeoutMs = 2500;
+
+  // graph_tls: certificate and key files; the Graph fake then serves TLS.
+  explicit FakeOAuthServices(const QStringList& graph_tls = {});
+  // Whether both fakes run.
+  bool running() const { return oauth.port() != 0 && graph.port() != 0; }
+  // The configuration for group (the token store's group).
+  OAuthServiceConfig config(const std::string& group) const;
+  // A token pair the fakes accept, as a sign-in would leave it.
+  OAuthTokens issue_tokens();
+  // Sets the authorisation fake's behaviour ("deny", "wrong_state", "no_code", "token_mode", "invalidate").
+  void set(const nlohmann::json& settings);
+
+  FakeWebService oauth;
+  FakeWebService graph;
+
+ private:
+  bool tls_;
+};
+
+// Runs fn on a thread of its own while the calling (GUI) thread handles its
+// events; returns when fn has ended (false when it did not within guard_ms).
+bool run_on_worker(const std::function<void()>& fn, int guard_ms = 30000);
