@@ -71,10 +71,10 @@ void EditorController::create_actions() {
   action_unlock_element = make_action(this, "mainwindow:menu:edit:unlock-element", nullptr);
   action_element_to_front = make_action(this, "mainwindow:menu:edit:element-to-front", nullptr);
   action_element_to_back = make_action(this, "mainwindow:menu:edit:element-to-back", nullptr);
-  action_rotate_left = make_action(this, "mainwindow:menu:image:rotate-left", ":icons/editor/rotate_image_ccw.svg");
-  action_rotate_right = make_action(this, "mainwindow:menu:image:rotate-right", ":icons/editor/rotate_image_cw.svg");
+  action_rotate_left = make_action(this, "mainwindow:menu:image:rotate-left", ":/icons/editor/rotate_image_ccw.svg");
+  action_rotate_right = make_action(this, "mainwindow:menu:image:rotate-right", ":/icons/editor/rotate_image_cw.svg");
   action_flip_horizontally =
-      make_action(this, "mainwindow:menu:image:flip-horizontally", ":icons/editor/flip_image_horizontally.svg");
+      make_action(this, "mainwindow:menu:image:flip-horizontally", ":/icons/editor/flip_image_horizontally.svg");
   action_pause_video = make_action(this, "mainwindow:menu:image:pause-video", ":/icons/common/icon24_media_pause.svg");
   action_play_video = make_action(this, "mainwindow:menu:image:play-video", ":/icons/common/icon24_media_play.svg");
   action_capture_video_frame =
