@@ -361,7 +361,7 @@ const BuiltinText kCoreTexts[] = {
     {"editor:styling:label:save-as-default:this-drawing-tool", "This drawing tool"},
     {"editor:styling:label:save-as-default:all-drawing-tools", "All drawing tools"},
     {"editor:styling:measure:show-length", "Show length"},
-    {"editor:measure:swap-endpoints", "Swap end points"},
+    {"editor:measure:swap-endpoints", "Swap endpoints"},
     {"editor:measure:move-label", "Move label"},
     {"editor:styling:label-display-mode", "Label position"},
     {"editor:styling:label-display-mode:above-line", "Above line"},

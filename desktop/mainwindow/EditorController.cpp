@@ -263,11 +263,11 @@ void EditorController::update_undo_actions(EditCore* core) {
   const UndoHistory* history = core ? &core->get_undo_history() : nullptr;
   action_undo->setEnabled(history && history->can_undo());
   action_redo->setEnabled(history && history->can_redo());
-  if (context_toolbar) context_toolbar->update(core);
+  if (context_toolbar) context_toolbar->refresh();
 }
 
-void EditorController::update_context_toolbar(EditCore* core) {
-  if (context_toolbar) context_toolbar->update(core);
+void EditorController::update_context_toolbar(EditCore*) {
+  if (context_toolbar) context_toolbar->refresh();
 }
 
 void EditorController::set_active_editor_window(EditorWindow* window) {

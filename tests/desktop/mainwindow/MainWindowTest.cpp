@@ -310,7 +310,7 @@ TEST_F(MainWindowTest, ActivationFollowsTheMdiAreaAndTheLastCloseEmptiesTheToolB
   EXPECT_TRUE(w.editor_windows().empty());
   EXPECT_EQ(w.controller().active_window, nullptr);
   EXPECT_EQ(w.context_toolbar()->editor_window, nullptr);
-  EXPECT_EQ(w.context_toolbar()->get_element(), nullptr);
+  EXPECT_EQ(w.context_toolbar()->get_element_id(), -1);
   EXPECT_EQ(w.style_dock_page()->get_element(), nullptr);
   EXPECT_EQ(w.label_dock_page()->get_label_index(), -1);
 }
