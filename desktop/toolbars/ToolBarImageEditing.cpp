@@ -197,25 +197,22 @@ void ToolBarImageEditing::update_zoom() {
 }
 
 void ToolBarImageEditing::line_width_changed(double value) {
-  EditCore* e = core();
-  if (!e) return;
-  ImageSettings settings = e->get_image_settings();
-  UndoOp op = e->begin_undo_step("image:line-width", true, nullptr);
-  const float width = static_cast<float>(value);
-  op.set_changed(width != settings.line_base_width);
-  settings.line_base_width = width;
-  settings.apply_to_prototypes(*e);
-  op.close();
+  change_base_size("image:line-width", &ImageSettings::line_base_width, value);
 }
 
 void ToolBarImageEditing::font_size_changed(double value) {
+  change_base_size("image:font-size", &ImageSettings::font_base_size, value);
+}
+
+void ToolBarImageEditing::change_base_size(const char* label, float ImageSettings::*member, double value) {
   EditCore* e = core();
   if (!e) return;
   ImageSettings settings = e->get_image_settings();
-  UndoOp op = e->begin_undo_step("image:font-size", true, nullptr);
+  // Consecutive edits of one box merge into one step.
+  UndoOp op = e->begin_undo_step(label, true, nullptr);
   const float size = static_cast<float>(value);
-  op.set_changed(size != settings.font_base_size);
-  settings.font_base_size = size;
+  op.set_changed(size != settings.*member);
+  settings.*member = size;
   settings.apply_to_prototypes(*e);
   op.close();
 }

@@ -12,6 +12,7 @@
 
 class EditCore;
 class EditCoreContext;
+class ImageSettings;
 class EditorController;
 class QAction;
 class QDoubleSpinBox;
@@ -50,6 +51,8 @@ class ToolBarImageEditing : public QToolBar {
   void update_zoom();
   void line_width_changed(double value);
   void font_size_changed(double value);
+  // Stores value in the image settings' member as a merged undo step label.
+  void change_base_size(const char* label, float ImageSettings::*member, double value);
   void image_toggled(bool checked);
   void references_toggled(bool checked);
   void company_logo_toggled(bool checked);
