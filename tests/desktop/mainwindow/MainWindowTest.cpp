@@ -275,6 +275,35 @@ TEST_F(MainWindowTest, HiddenDockAndFullScreenSurviveTheNextStart) {
   EXPECT_FALSE(again.isMaximized());
 }
 
+TEST_F(MainWindowTest, TheFilledToolBarsComeBackByTheirNames) {
+  struct Case {
+    const char* name;
+    std::function<QToolBar*(MainWindow&)> bar;
+  };
+  const Case cases[] = {
+      {"Editing-Toolbar", [](MainWindow& w) -> QToolBar* { return w.editing_toolbar(); }},
+      {"ImageEditing-Toolbar", [](MainWindow& w) -> QToolBar* { return w.image_editing_toolbar(); }},
+      {"Context-Toolbar", [](MainWindow& w) -> QToolBar* { return w.context_toolbar(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QSettings().clear();
+    {
+      MainWindow w;
+      w.show();
+      QToolBar* bar = c.bar(w);
+      EXPECT_EQ(bar->objectName(), c.name);
+      w.removeToolBar(bar);
+      w.addToolBar(Qt::BottomToolBarArea, bar);
+      bar->show();
+      w.save_window_settings();
+    }
+    MainWindow again;
+    again.show();
+    EXPECT_EQ(again.toolBarArea(c.bar(again)), Qt::BottomToolBarArea);
+  }
+}
+
 TEST_F(MainWindowTest, CorruptStoredLayoutLeavesTheDefaults) {
   {
     QSettings s;
