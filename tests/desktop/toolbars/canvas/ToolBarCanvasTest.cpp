@@ -19,11 +19,16 @@
 #include "desktop/editor/EditorWindow.h"
 #include "desktop/mainwindow/MainWindow.h"
 #include "desktop/support/ShellFixture.h"
+#include "desktop/contexttoolbars/ContextToolbar_GMeasure.h"
+#include "desktop/toolbars/EditorContextToolbar.h"
 #include "desktop/toolbars/ToolBarImageEditing.h"
 #include "desktop/toolbars/ToolBarTools.h"
 #include "desktop/widgets/ZoomWidget.h"
 #include "editcore/editor/EditCore.h"
 #include "editcore/editor/EditCoreContext.h"
+#include "editcore/elements/measure/GMeasure.h"
+#include "editcore/graphics/EditCoreGraphics_OpenGLES2.h"
+#include "editcore/labels/Label_Dimension.h"
 #include "editcore/element/GElement.h"
 #include "support/QtSpin.h"
 
@@ -167,6 +172,39 @@ TEST_F(ToolBarCanvas, TheZoomControlFollowsTheCanvasAndFitZoomsIt) {
   EXPECT_GT(zoom->fill_zoom, zoom->fit_zoom);
   EXPECT_NEAR(zoom->fit_zoom * base(),
               context->compute_fit_transform(EditCoreContext::Fit_Fit, false).scale_factor(), 1e-6);
+}
+
+TEST_F(ToolBarCanvas, MoveLabelLetsTheMeasuresLabelBeDragged) {
+  EditorWindow* w = open_ready("move-label");
+  ASSERT_TRUE(w && w->window_state == EditorWindow::Ready);
+  const std::shared_ptr<EditCore> core = w->get_editcore();
+  EditorWidget* canvas = w->get_canvas();
+  canvas->setFocus();
+  QTest::keyClick(canvas, Qt::Key_F1);
+  ASSERT_TRUE(spin_until([&] { return core->get_tool_interaction() != nullptr; }));
+  const QPoint c = canvas->rect().center();
+  drag(canvas, c - QPoint(200, 0), c + QPoint(200, 0));
+  ASSERT_TRUE(spin_until([&] { return main->tools_toolbar()->pointer_button()->isChecked(); }));
+  const auto measure = std::dynamic_pointer_cast<GMeasure>(core->get_active_element());
+  ASSERT_TRUE(measure);
+  auto* set = dynamic_cast<ContextToolbar_GMeasure*>(main->context_toolbar()->get_command_set());
+  ASSERT_TRUE(set);
+  set->move_label_action()->trigger();
+  ASSERT_TRUE(GMeasure::get_label_move_mode());
+
+  // Grab the label where it is drawn and pull it along the line.
+  const auto label = measure->get_label_dimension(0);
+  label->update_layout();
+  const GPoint anchor = w->get_editcore_context()->get_graphics()->get_view_port().displayTransform.apply(
+      label->get_anchor_position());
+  const QPoint at(static_cast<int>(anchor.x + canvas->width() / 2), static_cast<int>(anchor.y + canvas->height() / 2));
+  const double before = measure->get_position_along_line();
+  const GPoint p0 = measure->get_point(0), p1 = measure->get_point(1);
+  drag(canvas, at, at + QPoint(120, 0));
+  GMeasure::set_label_move_mode(false);
+  EXPECT_NE(measure->get_position_along_line(), before);
+  EXPECT_EQ(measure->get_point(0), p0);  // the line itself stayed
+  EXPECT_EQ(measure->get_point(1), p1);
 }
 
 }  // namespace
