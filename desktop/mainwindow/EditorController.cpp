@@ -71,10 +71,10 @@ void EditorController::create_actions() {
   action_unlock_element = make_action(this, "mainwindow:menu:edit:unlock-element", nullptr);
   action_element_to_front = make_action(this, "mainwindow:menu:edit:element-to-front", nullptr);
   action_element_to_back = make_action(this, "mainwindow:menu:edit:element-to-back", nullptr);
-  action_rotate_left = make_action(this, "mainwindow:menu:image:rotate-left", ":icons/editor/rotate_image_ccw.svg");
-  action_rotate_right = make_action(this, "mainwindow:menu:image:rotate-right", ":icons/editor/rotate_image_cw.svg");
+  action_rotate_left = make_action(this, "mainwindow:menu:image:rotate-left", ":/icons/editor/rotate_image_ccw.svg");
+  action_rotate_right = make_action(this, "mainwindow:menu:image:rotate-right", ":/icons/editor/rotate_image_cw.svg");
   action_flip_horizontally =
-      make_action(this, "mainwindow:menu:image:flip-horizontally", ":icons/editor/flip_image_horizontally.svg");
+      make_action(this, "mainwindow:menu:image:flip-horizontally", ":/icons/editor/flip_image_horizontally.svg");
   action_pause_video = make_action(this, "mainwindow:menu:image:pause-video", ":/icons/common/icon24_media_pause.svg");
   action_play_video = make_action(this, "mainwindow:menu:image:play-video", ":/icons/common/icon24_media_play.svg");
   action_capture_video_frame =
@@ -263,11 +263,11 @@ void EditorController::update_undo_actions(EditCore* core) {
   const UndoHistory* history = core ? &core->get_undo_history() : nullptr;
   action_undo->setEnabled(history && history->can_undo());
   action_redo->setEnabled(history && history->can_redo());
-  if (context_toolbar) context_toolbar->update(core);
+  if (context_toolbar) context_toolbar->refresh();
 }
 
-void EditorController::update_context_toolbar(EditCore* core) {
-  if (context_toolbar) context_toolbar->update(core);
+void EditorController::update_context_toolbar(EditCore*) {
+  if (context_toolbar) context_toolbar->refresh();
 }
 
 void EditorController::set_active_editor_window(EditorWindow* window) {

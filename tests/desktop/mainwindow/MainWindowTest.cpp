@@ -275,6 +275,35 @@ TEST_F(MainWindowTest, HiddenDockAndFullScreenSurviveTheNextStart) {
   EXPECT_FALSE(again.isMaximized());
 }
 
+TEST_F(MainWindowTest, TheFilledToolBarsComeBackByTheirNames) {
+  struct Case {
+    const char* name;
+    std::function<QToolBar*(MainWindow&)> bar;
+  };
+  const Case cases[] = {
+      {"Editing-Toolbar", [](MainWindow& w) -> QToolBar* { return w.editing_toolbar(); }},
+      {"ImageEditing-Toolbar", [](MainWindow& w) -> QToolBar* { return w.image_editing_toolbar(); }},
+      {"Context-Toolbar", [](MainWindow& w) -> QToolBar* { return w.context_toolbar(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QSettings().clear();
+    {
+      MainWindow w;
+      w.show();
+      QToolBar* bar = c.bar(w);
+      EXPECT_EQ(bar->objectName(), c.name);
+      w.removeToolBar(bar);
+      w.addToolBar(Qt::BottomToolBarArea, bar);
+      bar->show();
+      w.save_window_settings();
+    }
+    MainWindow again;
+    again.show();
+    EXPECT_EQ(again.toolBarArea(c.bar(again)), Qt::BottomToolBarArea);
+  }
+}
+
 TEST_F(MainWindowTest, CorruptStoredLayoutLeavesTheDefaults) {
   {
     QSettings s;
@@ -310,7 +339,7 @@ TEST_F(MainWindowTest, ActivationFollowsTheMdiAreaAndTheLastCloseEmptiesTheToolB
   EXPECT_TRUE(w.editor_windows().empty());
   EXPECT_EQ(w.controller().active_window, nullptr);
   EXPECT_EQ(w.context_toolbar()->editor_window, nullptr);
-  EXPECT_EQ(w.context_toolbar()->get_element(), nullptr);
+  EXPECT_EQ(w.context_toolbar()->get_element_id(), -1);
   EXPECT_EQ(w.style_dock_page()->get_element(), nullptr);
   EXPECT_EQ(w.label_dock_page()->get_label_index(), -1);
 }

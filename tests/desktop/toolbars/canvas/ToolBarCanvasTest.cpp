@@ -1,7 +1,9 @@
 // The tools tool bar over a real editor window on the OpenGL canvas, on the
 // X display with Mesa's software renderer: a tool picked by its key or its
 // keep-selected menu, lines dragged with the mouse, and the pointer after
-// the finished element, Escape and a change of the active window.
+// the finished element, Escape and a change of the active window; and the
+// image tool bar's zoom control following the canvas's wheel zoom, zooming
+// it by Fit and taking new Fit and Fill levels when the window is resized.
 
 #include <gtest/gtest.h>
 
@@ -17,8 +19,16 @@
 #include "desktop/editor/EditorWindow.h"
 #include "desktop/mainwindow/MainWindow.h"
 #include "desktop/support/ShellFixture.h"
+#include "desktop/contexttoolbars/ContextToolbar_GMeasure.h"
+#include "desktop/toolbars/EditorContextToolbar.h"
+#include "desktop/toolbars/ToolBarImageEditing.h"
 #include "desktop/toolbars/ToolBarTools.h"
+#include "desktop/widgets/ZoomWidget.h"
 #include "editcore/editor/EditCore.h"
+#include "editcore/editor/EditCoreContext.h"
+#include "editcore/elements/measure/GMeasure.h"
+#include "editcore/graphics/EditCoreGraphics_OpenGLES2.h"
+#include "editcore/labels/Label_Dimension.h"
 #include "editcore/element/GElement.h"
 #include "support/QtSpin.h"
 
@@ -124,6 +134,77 @@ TEST_F(ToolBarCanvas, AKeptToolEndsWhenAnotherWindowBecomesActive) {
   const QPoint c = b->get_canvas()->rect().center();
   drag(b->get_canvas(), c - QPoint(60, 0), c + QPoint(60, 0));
   EXPECT_EQ(b->get_editcore()->get_elements().size(), before);
+}
+
+TEST_F(ToolBarCanvas, TheZoomControlFollowsTheCanvasAndFitZoomsIt) {
+  EditorWindow* w = open_ready("zoom");
+  ASSERT_TRUE(w && w->window_state == EditorWindow::Ready);
+  const std::shared_ptr<EditCore> core = w->get_editcore();
+  const std::shared_ptr<EditCoreContext> context = w->get_editcore_context();
+  ZoomWidget* zoom = main->image_editing_toolbar()->zoom();
+  const auto base = [&] { return context->get_fit_transform().scale_factor(); };
+  ASSERT_TRUE(spin_until([&] { return zoom->isEnabled(); }));
+
+  // One wheel notch: the control shows the new level and zooms no further.
+  EditorWidget* canvas = w->get_canvas();
+  const double before = core->get_view_scale();
+  const QPoint c = canvas->rect().center();
+  QWheelEvent wheel(c, canvas->mapToGlobal(c), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                    Qt::NoScrollPhase, false);
+  QApplication::sendEvent(canvas, &wheel);
+  ASSERT_TRUE(spin_until([&] { return core->get_view_scale() != before; }));
+  QApplication::processEvents();
+  EXPECT_NEAR(core->get_view_scale(), before * 1.1f, 1e-6 * before);
+  EXPECT_NEAR(zoom->get_zoom_level(), core->get_view_scale() / base(), 1e-9);
+
+  // Fit zooms the canvas to the whole picture (level 1 is the photo's
+  // own fit, between fitting and filling the view).
+  const double fit_scale = context->compute_fit_transform(EditCoreContext::Fit_Fit, false).scale_factor();
+  zoom->findChild<QToolButton*>("toolButton")->menu()->actions().at(1)->trigger();
+  EXPECT_NEAR(core->get_view_scale(), fit_scale, 1e-6 * fit_scale);
+  EXPECT_NEAR(zoom->get_zoom_level(), zoom->fit_zoom, 1e-6);
+  EXPECT_EQ(zoom->findChild<QToolButton*>("toolButton")->text(), ZoomWidget::level_text(zoom->fit_zoom));
+
+  // A much wider window: new Fit and Fill levels, filling still above fitting.
+  const double fit_before = zoom->fit_zoom, fill_before = zoom->fill_zoom;
+  main->resize(1900, 500);
+  ASSERT_TRUE(spin_until([&] { return zoom->fill_zoom != fill_before && zoom->fit_zoom != fit_before; }));
+  EXPECT_GT(zoom->fill_zoom, zoom->fit_zoom);
+  EXPECT_NEAR(zoom->fit_zoom * base(),
+              context->compute_fit_transform(EditCoreContext::Fit_Fit, false).scale_factor(), 1e-6);
+}
+
+TEST_F(ToolBarCanvas, MoveLabelLetsTheMeasuresLabelBeDragged) {
+  EditorWindow* w = open_ready("move-label");
+  ASSERT_TRUE(w && w->window_state == EditorWindow::Ready);
+  const std::shared_ptr<EditCore> core = w->get_editcore();
+  EditorWidget* canvas = w->get_canvas();
+  canvas->setFocus();
+  QTest::keyClick(canvas, Qt::Key_F1);
+  ASSERT_TRUE(spin_until([&] { return core->get_tool_interaction() != nullptr; }));
+  const QPoint c = canvas->rect().center();
+  drag(canvas, c - QPoint(200, 0), c + QPoint(200, 0));
+  ASSERT_TRUE(spin_until([&] { return main->tools_toolbar()->pointer_button()->isChecked(); }));
+  const auto measure = std::dynamic_pointer_cast<GMeasure>(core->get_active_element());
+  ASSERT_TRUE(measure);
+  auto* set = dynamic_cast<ContextToolbar_GMeasure*>(main->context_toolbar()->get_command_set());
+  ASSERT_TRUE(set);
+  set->move_label_action()->trigger();
+  ASSERT_TRUE(GMeasure::get_label_move_mode());
+
+  // Grab the label where it is drawn and pull it along the line.
+  const auto label = measure->get_label_dimension(0);
+  label->update_layout();
+  const GPoint anchor = w->get_editcore_context()->get_graphics()->get_view_port().displayTransform.apply(
+      label->get_anchor_position());
+  const QPoint at(static_cast<int>(anchor.x + canvas->width() / 2), static_cast<int>(anchor.y + canvas->height() / 2));
+  const double before = measure->get_position_along_line();
+  const GPoint p0 = measure->get_point(0), p1 = measure->get_point(1);
+  drag(canvas, at, at + QPoint(120, 0));
+  GMeasure::set_label_move_mode(false);
+  EXPECT_NE(measure->get_position_along_line(), before);
+  EXPECT_EQ(measure->get_point(0), p0);  // the line itself stayed
+  EXPECT_EQ(measure->get_point(1), p1);
 }
 
 }  // namespace
