@@ -6,6 +6,8 @@
 
 namespace {
 
+constexpr int64_t kHugeFramePixels = int64_t(1) << 24;
+
 DahengDeviceHandle fake_handle(uintptr_t id) { return reinterpret_cast<DahengDeviceHandle>(id); }
 
 uintptr_t fake_handle_id(DahengDeviceHandle handle) { return reinterpret_cast<uintptr_t>(handle); }
@@ -221,8 +223,13 @@ int32_t FakeDahengApi::dq_buf(DahengDeviceHandle handle, DahengFrame*& frame, ui
   made->frame.width = int32_t(values_[{serial, int64_t(DahengFeature::image_width)}]);
   made->frame.height = int32_t(values_[{serial, int64_t(DahengFeature::image_height)}]);
   if (shape_frame) shape_frame(n, made->frame);
-  const int32_t w = std::max(made->frame.width, 0);
-  const int32_t h = std::max(made->frame.height, 0);
+  const bool without_data = std::find(frames_without_data.begin(), frames_without_data.end(), n) !=
+                            frames_without_data.end();
+  // A frame without data has no pixels to fill, whatever size it claims.
+  // So does a frame that claims more pixels than a test may allocate: it gets eight bytes.
+  const bool huge = int64_t(made->frame.width) * made->frame.height > kHugeFramePixels;
+  const int32_t w = without_data || huge ? 0 : std::max(made->frame.width, 0);
+  const int32_t h = without_data || huge ? 0 : std::max(made->frame.height, 0);
   if (w != made->filled_width || h != made->filled_height) {
     made->pixels.assign(size_t(w) * size_t(h) + 8, 0);
     for (int32_t y = 0; y < h; ++y)
@@ -231,8 +238,6 @@ int32_t FakeDahengApi::dq_buf(DahengDeviceHandle handle, DahengFrame*& frame, ui
     made->filled_height = h;
   }
   std::memcpy(made->pixels.data(), &n, std::min<size_t>(sizeof n, made->pixels.size()));
-  const bool without_data = std::find(frames_without_data.begin(), frames_without_data.end(), n) !=
-                            frames_without_data.end();
   made->frame.data = without_data ? nullptr : made->pixels.data();
   frame = &made->frame;
   out_[frame] = std::move(made);

@@ -56,7 +56,8 @@ class FakeDahengApi : public DahengCameraApi {
   // Changes the size of frame n (0-based) before it is handed out; by
   // default a frame has the device's image width and height features.
   std::function<void(int64_t n, DahengFrame& frame)> shape_frame;
-  // The frames (0-based) handed out without data.
+  // The frames (0-based) handed out without data. A frame claiming more
+  // than 2^24 pixels comes with eight bytes of data only.
   std::vector<int64_t> frames_without_data;
   // Replaces the records get_all_device_base_info writes and the size it reports.
   std::function<void(uint8_t* buffer, size_t& size)> write_records;
