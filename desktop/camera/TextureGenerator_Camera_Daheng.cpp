@@ -169,8 +169,13 @@ void TextureGenerator_Camera_Daheng::take_frame(const DahengFrame& frame) {
   if (uint64_t(frame.width) * uint64_t(frame.height) > kMaxDecodePixels) return;
   std::shared_ptr<BitmapImage> picture = pooled_picture(frame.width, frame.height);
   if (!picture) return;
-  for (int32_t y = 0; y < frame.height; ++y)
-    std::memcpy(picture->row(y), frame.data + int64_t(y) * frame.width, size_t(frame.width));
+  // Rows lie width bytes apart in the frame; a tight picture takes them in one copy.
+  if (picture->bytes_per_row == frame.width) {
+    std::memcpy(picture->data, frame.data, size_t(frame.width) * size_t(frame.height));
+  } else {
+    for (int32_t y = 0; y < frame.height; ++y)
+      std::memcpy(picture->row(y), frame.data + int64_t(y) * frame.width, size_t(frame.width));
+  }
   {
     std::lock_guard<std::mutex> lock(mutex_);
     current_ = std::move(picture);
