@@ -3,9 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "desktop/camera/CameraPlaceholder.h"
 #include "editcore/graphics/textures/TexturePixelCap.h"
-#include "editcore/graphics/textures/TextureRenderer.h"
 #include "media/camera/VNError_CameraBackendMismatch.h"
 #include "media/camera/daheng/VNError_Daheng_Camera.h"
 #include "media/image/BitmapImage.h"
@@ -22,60 +20,6 @@ VNErrorPtr daheng_failure(int32_t status) { return std::make_shared<VNError_Dahe
 TextureGenerator_Camera_Daheng::~TextureGenerator_Camera_Daheng() {
   stop_camera();
   close_device();
-}
-
-TextureSize TextureGenerator_Camera_Daheng::get_size() const {
-  std::lock_guard<std::mutex> lock(mutex_);
-  return {size_.width, size_.height};
-}
-
-bool TextureGenerator_Camera_Daheng::has_image() const {
-  std::lock_guard<std::mutex> lock(mutex_);
-  return current_ != nullptr;
-}
-
-bool TextureGenerator_Camera_Daheng::has_new_image() const {
-  std::lock_guard<std::mutex> lock(mutex_);
-  return new_frame_;
-}
-
-void TextureGenerator_Camera_Daheng::begin_upload() {
-  std::lock_guard<std::mutex> lock(mutex_);
-  new_frame_ = false;
-  uploading_ = current_;
-}
-
-void TextureGenerator_Camera_Daheng::upload(TextureRenderer& renderer, const TextureRect& rect) {
-  std::shared_ptr<BitmapImage> image;
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    image = uploading_ ? uploading_ : current_;
-  }
-  if (!image || !image->data) return;
-  const int32_t x0 = std::max(rect.x, 0);
-  const int32_t y0 = std::max(rect.y, 0);
-  const int32_t x1 = std::min(int64_t(rect.x) + rect.width, int64_t(image->width));
-  const int32_t y1 = std::min(int64_t(rect.y) + rect.height, int64_t(image->height));
-  if (x1 <= x0 || y1 <= y0) return;
-  const uint32_t format = image->format == PixelFormat::RGBA8 ? kTextureFormatRGBA : kTextureFormatLuminance;
-  renderer.upload_texture_image(image->data, image->bytes_per_row, format, x0, y0, x1 - x0, y1 - y0);
-}
-
-void TextureGenerator_Camera_Daheng::end_upload() {
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    uploading_.reset();
-  }
-  listeners.dispatch();
-}
-
-void TextureGenerator_Camera_Daheng::create_placeholder(PixelSize size) {
-  std::shared_ptr<BitmapImage> placeholder = CameraPlaceholder::make(size);
-  std::lock_guard<std::mutex> lock(mutex_);
-  size_ = size;
-  if (!placeholder) return;
-  current_ = std::move(placeholder);
-  shows_placeholder_ = true;
 }
 
 VNResult<void> TextureGenerator_Camera_Daheng::start_camera(std::shared_ptr<const CameraSpec> spec) {
@@ -139,14 +83,9 @@ void TextureGenerator_Camera_Daheng::close_device() {
   device_ = nullptr;
 }
 
-bool TextureGenerator_Camera_Daheng::shows_placeholder() const {
-  std::lock_guard<std::mutex> lock(mutex_);
-  return shows_placeholder_;
-}
-
 std::shared_ptr<BitmapImage> TextureGenerator_Camera_Daheng::get_current_image() const {
-  std::lock_guard<std::mutex> lock(mutex_);
-  return current_;
+  std::lock_guard<std::mutex> lock(picture_mutex_);
+  return picture_;
 }
 
 void TextureGenerator_Camera_Daheng::capture_loop() {
@@ -176,13 +115,7 @@ void TextureGenerator_Camera_Daheng::take_frame(const DahengFrame& frame) {
     for (int32_t y = 0; y < frame.height; ++y)
       std::memcpy(picture->row(y), frame.data + int64_t(y) * frame.width, size_t(frame.width));
   }
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    current_ = std::move(picture);
-    shows_placeholder_ = false;
-    new_frame_ = true;
-  }
-  listeners.dispatch();
+  publish_frame(std::move(picture));
 }
 
 std::shared_ptr<BitmapImage> TextureGenerator_Camera_Daheng::pooled_picture(int32_t width, int32_t height) {

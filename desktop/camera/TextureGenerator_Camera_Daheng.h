@@ -9,15 +9,14 @@
 
 #include <atomic>
 #include <memory>
-#include <mutex>
 #include <thread>
 #include <vector>
 
-#include "editcore/graphics/textures/TextureGenerator_Camera.h"
+#include "desktop/camera/CameraPictureGenerator.h"
 #include "media/camera/daheng/CameraSpec_Daheng.h"
 #include "media/camera/daheng/DahengCameraApi.h"
 
-class TextureGenerator_Camera_Daheng : public TextureGenerator_Camera {
+class TextureGenerator_Camera_Daheng : public CameraPictureGenerator {
  public:
   // The dequeue's wait for a frame, which bounds how long a stop waits.
   static constexpr uint32_t kDequeueTimeoutMs = 500;
@@ -28,20 +27,6 @@ class TextureGenerator_Camera_Daheng : public TextureGenerator_Camera {
   TextureGenerator_Camera_Daheng(const TextureGenerator_Camera_Daheng&) = delete;
   TextureGenerator_Camera_Daheng& operator=(const TextureGenerator_Camera_Daheng&) = delete;
 
-  // The size given to create_placeholder (frames do not change it).
-  TextureSize get_size() const override;
-  bool has_image() const override;
-  // A frame was published since the last begin_upload.
-  bool has_new_image() const override;
-  // Clears the new-frame flag and takes the current picture for this upload's tiles.
-  void begin_upload() override;
-  // Uploads the part of rect inside the picture taken (grey frames as luminance).
-  void upload(TextureRenderer& renderer, const TextureRect& rect) override;
-  // Tells the listeners.
-  void end_upload() override;
-
-  // Stores size and shows the pale live-video icon fitted into it.
-  void create_placeholder(PixelSize size) override;
   // Opens the camera of spec, writes its exposure and region of interest and
   // starts the capture thread (a running capture is stopped first).
   // VNError_CameraBackendMismatch for a spec of another back end,
@@ -56,7 +41,6 @@ class TextureGenerator_Camera_Daheng : public TextureGenerator_Camera {
   // Frames are shown again.
   void resume() override { paused_ = false; }
   bool is_paused() const override { return paused_; }
-  bool shows_placeholder() const override;
   // The current picture (placeholder or last frame).
   std::shared_ptr<BitmapImage> get_current_image() const override;
 
@@ -77,11 +61,4 @@ class TextureGenerator_Camera_Daheng : public TextureGenerator_Camera {
   std::atomic<bool> stop_requested_{true};
   std::thread capture_thread_;
   std::vector<std::shared_ptr<BitmapImage>> pool_;  // the capture thread's
-
-  mutable std::mutex mutex_;  // guards the members below
-  PixelSize size_;
-  std::shared_ptr<BitmapImage> current_;
-  std::shared_ptr<BitmapImage> uploading_;
-  bool shows_placeholder_ = false;
-  bool new_frame_ = false;
 };
