@@ -17,6 +17,7 @@
 #include "fuzz/support/DroppingUploader.h"
 #include "media/camera/CameraBackend_Multiplexer.h"
 #include "media/camera/CameraBackend_Qt.h"
+#include "media/camera/daheng/CameraBackend_Daheng.h"
 
 namespace {
 
@@ -33,9 +34,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   set_crash_log_uploader(&uploader);
   // The product's camera back ends, so that "camera" backgrounds are read.
   static CameraBackend_Qt system_cameras;
+  static CameraBackend_Daheng daheng_cameras;
   static CameraBackend_Multiplexer cameras;
   if (cameras.backends.empty()) {
     cameras.backends.push_back(&system_cameras);
+    cameras.backends.push_back(&daheng_cameras);
     set_global_camera_backend(&cameras);
   }
   const std::string text(reinterpret_cast<const char*>(data), size);

@@ -8,8 +8,9 @@ class CameraBackends {
  public:
   // The multiplexer that the start-up makes the registered camera back end.
   static CameraBackend_Multiplexer& multiplexer();
-  // Adds the system camera's back end to the multiplexer and its factory to
-  // the generator factories, then registers the multiplexer. Once per
+  // Adds the system camera's back end, then the Daheng one, to the
+  // multiplexer and their factories to the generator factories, installs the
+  // Daheng library's stand-in, then registers the multiplexer. Once per
   // process: later calls add nothing. Touches no Qt object, so it may run
   // on the start-up worker.
   static void register_all();

@@ -1,14 +1,19 @@
-// A live-camera background over the system camera's generator, fed by the
-// synthetic Qt camera, drawn by the OpenGL ES 2 renderer off-screen and read
-// back: the pale placeholder first, then the camera's four blocks upright.
+// Live-camera backgrounds drawn by the OpenGL ES 2 renderer off-screen and
+// read back: over the system camera's generator, fed by the synthetic Qt
+// camera, the pale placeholder first, then the camera's four blocks upright;
+// over the Daheng generator and the fake camera library, the placeholder,
+// then the grey frames through the luminance upload.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdint>
+#include <chrono>
 #include <memory>
+#include <thread>
 
 #include <QCoreApplication>
 
+#include "desktop/camera/TextureGenerator_Camera_Factory_Daheng.h"
 #include "desktop/camera/TextureGenerator_Camera_Factory_Qt.h"
 #include "editcore/geometry/AffineTransform.h"
 #include "editcore/graphics/EditCoreGraphics_OpenGLES2.h"
@@ -17,7 +22,9 @@
 #include "editcore/support/FakeDrawnDocument.h"
 #include "gl/GLFixture.h"
 #include "media/camera/CameraSpec.h"
+#include "media/camera/daheng/CameraSpec_Daheng.h"
 #include "media/image/BitmapImage.h"
+#include "media/support/FakeDahengApi.h"
 #include "media/support/SyntheticQtCameras.h"
 #include "support/QtSpin.h"
 
@@ -39,12 +46,13 @@ uint32_t at(const BitmapImage& image, double x, double y) {
   return argb_at(image, int(std::floor(vx)), int(std::floor(vy)));
 }
 
-class QtCameraDraw : public ::testing::Test {
+// The view, its renderer and the background over the generator that factory makes for spec.
+class CameraDraw : public ::testing::Test {
  public:
-  void SetUp() override {
+  void attach(TextureGenerator_Camera_Factory* factory, std::shared_ptr<CameraSpec> spec) {
     ASSERT_NE(GLFixture::backend(), nullptr);
-    cameras.script(nlohmann::json::array({SyntheticQtCameras::device("cam", "Synthetic camera", kWidth, kHeight)}));
-    camera_texture_generator_factories().push_back(&factory);
+    factory_ = factory;
+    camera_texture_generator_factories().push_back(factory);
     doc.draw = [](EditCoreGraphics& g, uint64_t) {
       g.drawBackground();
       return 1;
@@ -52,8 +60,6 @@ class QtCameraDraw : public ::testing::Test {
     renderer = GLFixture::make_renderer(&doc, kView, kView);
     renderer->setDisplayTransform_NoInteraction(AffineTransform::scaling(kScale));
     renderer->set_background(bkg);
-    auto spec = std::make_shared<CameraSpec>();
-    spec->camera = {CameraBackendType::qt_linux, std::string(SyntheticQtCameras::kPrefix) + "cam", "Synthetic camera"};
     spec->width = kWidth;
     spec->height = kHeight;
     ASSERT_TRUE(bkg->set_camera_spec(spec));
@@ -61,7 +67,7 @@ class QtCameraDraw : public ::testing::Test {
   void TearDown() override {
     bkg->stop_camera();
     bkg->releaseGL();
-    camera_texture_generator_factories().pop_back();
+    if (factory_) camera_texture_generator_factories().pop_back();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
 
@@ -71,11 +77,25 @@ class QtCameraDraw : public ::testing::Test {
     return f.image;
   }
 
-  SyntheticQtCameras cameras;
-  TextureGenerator_Camera_Factory_Qt factory;
   std::shared_ptr<BkgImage_Camera> bkg = std::make_shared<BkgImage_Camera>();
   FakeDrawnDocument doc;
   std::shared_ptr<EditCoreGraphics_OpenGLES2> renderer;
+
+ private:
+  TextureGenerator_Camera_Factory* factory_ = nullptr;
+};
+
+class QtCameraDraw : public CameraDraw {
+ public:
+  void SetUp() override {
+    cameras.script(nlohmann::json::array({SyntheticQtCameras::device("cam", "Synthetic camera", kWidth, kHeight)}));
+    auto spec = std::make_shared<CameraSpec>();
+    spec->camera = {CameraBackendType::qt_linux, std::string(SyntheticQtCameras::kPrefix) + "cam", "Synthetic camera"};
+    attach(&factory, spec);
+  }
+
+  SyntheticQtCameras cameras;
+  TextureGenerator_Camera_Factory_Qt factory;
 };
 
 TEST_F(QtCameraDraw, ThePalePlaceholderThenTheFramesUpright) {
@@ -114,6 +134,46 @@ TEST_F(QtCameraDraw, ThePalePlaceholderThenTheFramesUpright) {
     auto later = render();
     return later && std::abs(channel(at(*later, 16, 12), 0) - before) > 10;
   }));
+}
+
+class DahengCameraDraw : public CameraDraw {
+ public:
+  void SetUp() override {
+    api.devices = {FakeDahengApi::Device{"Daheng", "MER", "GX1", kWidth, kHeight}};
+    auto spec = std::make_shared<CameraSpec_Daheng>();
+    spec->camera = {CameraBackendType::daheng, "GX1", "Daheng - MER"};
+    attach(&factory, spec);
+  }
+
+  FakeDahengApi api;
+  TextureGenerator_Camera_Factory_Daheng factory;
+};
+
+TEST_F(DahengCameraDraw, ThePalePlaceholderThenTheGreyFrames) {
+  auto placeholder = render();
+  ASSERT_TRUE(placeholder);
+  for (int y = 0; y < kHeight; y += 4)
+    for (int x = 0; x < kWidth; x += 4)
+      for (int c = 0; c < 3; ++c)
+        ASSERT_GE(channel(at(*placeholder, x, y), c), 189) << "paled, at " << x << "," << y;
+
+  ASSERT_FALSE(bkg->start_camera().get_error());
+  api.deliver(2);
+  bool drawn = false;
+  for (int i = 0; i < 1000 && !drawn; ++i) {
+    auto frame = render();
+    ASSERT_TRUE(frame);
+    // The fake's gradient: x + y in every channel.
+    const uint32_t low = at(*frame, 10, 20);
+    const uint32_t high = at(*frame, 40, 30);
+    drawn = std::abs(channel(high, 0) - 70) <= 6 && std::abs(channel(low, 0) - 30) <= 6;
+    if (drawn) {
+      for (int c = 1; c < 3; ++c) EXPECT_EQ(channel(high, c), channel(high, 0)) << "grey";
+    } else {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  }
+  EXPECT_TRUE(drawn);
 }
 
 }  // namespace QtCameraDrawTest
