@@ -34,6 +34,7 @@ const ComponentRow kComponents[] = {
     {OpenSourceComponent_pugixml, OpenSourceComponentGroup_core, "pugixml", "pugixml", nullptr},
     {OpenSourceComponent_curl, OpenSourceComponentGroup_core, "curl", "curl", nullptr},
     {OpenSourceComponent_qt, OpenSourceComponentGroup_desktop, "Qt", "qt", "LGPL-3"},
+    {OpenSourceComponent_qt_networkauth, OpenSourceComponentGroup_desktop, "Qt Network Authorization", "qtnetworkauth", "GPL-3"},
     {OpenSourceComponent_qtkeychain, OpenSourceComponentGroup_desktop, "QtKeychain", "qtkeychain", nullptr},
     {OpenSourceComponent_poppler, OpenSourceComponentGroup_desktop, "poppler", "poppler", "GPL-2"},
 };

@@ -22,6 +22,7 @@ enum OpenSourceComponent : int {
   OpenSourceComponent_openssl = 18,
   OpenSourceComponent_curl = 19,
   OpenSourceComponent_qt = 30,
+  OpenSourceComponent_qt_networkauth = 36,
   OpenSourceComponent_qtkeychain = 33,
   OpenSourceComponent_ffmpeg = 34,
   OpenSourceComponent_poppler = 35,
