@@ -167,6 +167,12 @@ VNResult<Path> CreateDataBundleLogic::make_directory(const std::string& name, co
     const Path dir = folder / generator.get_name();
     auto claim = DataLocker::get_instance().lock(dir, LockMode::Exclusive, false, tag, {folder_lock_});
     if (!claim->is_held()) continue;  // another creator is making it (perhaps out of sight)
+    // A creator publishes before it lets its claim go: one that finished since
+    // the search has its directory in view by now.
+    if (file_exists(dir)) {
+      claim->release();
+      continue;
+    }
     auto made = make_hidden(dir);
     if (!made.ok()) {
       claim->release();

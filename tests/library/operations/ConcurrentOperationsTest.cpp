@@ -52,6 +52,7 @@ TEST_F(ConcurrentTest, CreatorsOfOneTitleNeverShareABundle) {
         logic.target_folder = dst;
         auto bundle = logic.create_canvas("Same");
         if (bundle.ok()) made.push_back(bundle.value()->get_path().to_string());
+        else ADD_FAILURE() << bundle.get_error()->get_full_message();
       }
       return made;
     }));
