@@ -271,7 +271,7 @@ class GElement : public std::enable_shared_from_this<GElement>, public Magnifier
   // The document, or null.
   ElementHost* get_edit_core() const { return host_; }
   bool is_hidden() const { return hidden_.load(std::memory_order_relaxed); }
-  bool is_active() const { return active_; }
+  bool is_active() const { return active_.load(std::memory_order_relaxed); }
   uint8_t get_lock_bits() const { return lock_bits_; }
   // The style preset the element was made from ("" for none).
   const std::string& get_preset() const { return preset_; }
@@ -415,7 +415,9 @@ class GElement : public std::enable_shared_from_this<GElement>, public Magnifier
   bool option_flag_ = true;
   std::string preset_;
   std::vector<MetaProperty> properties_;
-  bool active_ = false;
+  // Written by tools and undo on the GUI thread while frames draw: atomic
+  // like the hidden flag.
+  std::atomic<bool> active_{false};
   int32_t change_counter_ = 2;
   int32_t issued_counter_ = 1;
   std::atomic<int32_t> taken_counter_{0};

@@ -291,8 +291,12 @@ void GArea::toggle_edge_label(int id) {
     if (i >= 0) point = points_[static_cast<size_t>(i)];
   }
   if (point.edge_label) {
-    const bool hide = !point.edge_label->is_hidden();
-    point.edge_label->set_hidden(hide);
+    bool hide = false;
+    {
+      std::lock_guard<std::recursive_mutex> lock(mutex_);
+      hide = !point.edge_label->is_hidden();
+      point.edge_label->set_hidden(hide);
+    }
     if (hide) {
       point.toggle_edge_label->reset();
       point.edge_label_edit->reset();
@@ -576,6 +580,9 @@ void GArea::apply_transform(const AffineTransform& transform) {
 }
 
 void GArea::collect_interactions(std::vector<InteractionEntry>& entries) {
+  // The labels are asked under this element's lock: toggling an edge label
+  // shows or hides it under the same lock.
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
   std::vector<CtrlPoint> points = get_ctrl_points();
   if (is_active() && !is_locked(kLockGeometry)) {
     // Held by the entries: a point removed while the list is walked (its

@@ -635,8 +635,12 @@ void GCircle::collect_interactions(std::vector<InteractionEntry>& entries) {
     for (auto& c : segment_clicks_) entries.push_back(InteractionEntry{&c});
   }
   entries.push_back(InteractionEntry{&activate_interaction_});
-  for (int i : {kRadius, kDiameter, kCircumference, kArea}) get_label_dimension(i)->collect_interactions(entries);
-  if (get_segment_boundaries().size() == 2) get_label_dimension(kAngle)->collect_interactions(entries);
+  // The labels are asked under this element's lock: the setters that show,
+  // hide and replace them hold it.
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  for (int i : {kRadius, kDiameter, kCircumference, kArea})
+    labels_[static_cast<size_t>(i)]->collect_interactions(entries);
+  if (segment_boundaries_.size() == 2) labels_[kAngle]->collect_interactions(entries);
 }
 
 void GCircle::on_reference_changed(int32_t id) {

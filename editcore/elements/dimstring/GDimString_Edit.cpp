@@ -13,6 +13,17 @@
 #include "editcore/geometry/PointMath.h"
 #include "editcore/labels/Label_Dimension.h"
 
+namespace {
+
+// A distance along the base line as a marker position. On a base line of no
+// length every point is its start: 0, not the NaN the division gives, which
+// would unsort the markers and take the base line with it when normalized.
+double dimstring_position_along(double x, double base_length) {
+  const double p = x / base_length;
+  return std::isfinite(p) ? p : 0.0;
+}
+
+}  // namespace
 
 void GDimString::recomputeSegmentsAfterRemovingMarker(int32_t m) {
   Lock lock(mutex_);
@@ -96,7 +107,7 @@ int32_t GDimString::add_marker(int32_t chain_id, double x) {
   const int32_t id = locked([&] {
     const int32_t new_id = next_marker_id_++;
     Marker mk = make_marker(new_id);
-    mk.position = x / base_length_plane_;
+    mk.position = dimstring_position_along(x, base_length_plane_);
     mk.length_top = marker_length_top_;
     mk.length_bottom = marker_length_bottom_;
     mk.first_chain = mk.last_chain = chain_id;
@@ -157,7 +168,7 @@ void GDimString::reinsert_marker(int32_t marker_id, int32_t, double x) {
     int i = marker_index(marker_id);
     if (i < 0) return false;
     markers_[static_cast<size_t>(i)].removed = false;
-    const double p = x / base_length_plane_;
+    const double p = dimstring_position_along(x, base_length_plane_);
     markers_[static_cast<size_t>(i)].position = p;
     while (i > 0 && markers_[static_cast<size_t>(i - 1)].position > p) {
       std::swap(markers_[static_cast<size_t>(i - 1)], markers_[static_cast<size_t>(i)]);
@@ -209,7 +220,7 @@ void GDimString::setMarkerPosition(int32_t marker_id, double x) {
     check_invariants("setMarkerPosition start");
     int i = marker_index(marker_id);
     if (i < 0) return false;
-    const double p = x / base_length_plane_;
+    const double p = dimstring_position_along(x, base_length_plane_);
     const double old = markers_[static_cast<size_t>(i)].position;
     if (p == old) return false;
     markers_[static_cast<size_t>(i)].position = p;

@@ -61,11 +61,14 @@ nlohmann::json GDimString::writeJson(FileVersionInfo& version_info, uint32_t fla
       if (c.mode != Segments) o["mode"] = enum_to_string(enum_names::dim_string_mode(), c.mode);
       if (c.distance_to_base != 0) o["distance-to-base"] = c.distance_to_base;
       nlohmann::json segments = nlohmann::json::array();
+      // A retired segment is kept only for a gesture to revive; it may name
+      // a marker that is gone, and read back it would be live again.
       for (const Segment& s : c.segments)
-        segments.push_back({{"id", s.id},
-                            {"from-marker", s.from_marker},
-                            {"to-marker", s.to_marker},
-                            {"label", s.label->writeJson(version_info, flags)}});
+        if (!s.retired)
+          segments.push_back({{"id", s.id},
+                              {"from-marker", s.from_marker},
+                              {"to-marker", s.to_marker},
+                              {"label", s.label->writeJson(version_info, flags)}});
       o["segments"] = std::move(segments);
       chains.push_back(std::move(o));
     }
@@ -132,6 +135,9 @@ bool GDimString::readJson(JsonParser& parser, CoreVersion version, uint32_t flag
         }
       }
       if (JsonParserScopePtr array = parser.enter_array_min_size("markers", 2)) {
+        // Undo and redo read into the live element: the list is replaced,
+        // as the chains are.
+        markers_.clear();
         const int32_t first_chain = chains_.empty() ? 0 : chains_.front().id;
         const int n = static_cast<int>(parser.current_node().size());
         for (int i = 0; i < n; ++i) {

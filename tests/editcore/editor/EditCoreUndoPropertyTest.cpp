@@ -8,13 +8,21 @@
 // gestures run on tap elements, which measure their distance. Measurement
 // points are placed with their tool and restyled; the implicit reference
 // comes and goes directly and through the canvas's unit distance.
+//
+// The walk runs seeds 1-20. VINDRAL_UNDO_WALK_SEEDS=first-last (inclusive,
+// e.g. VINDRAL_UNDO_WALK_SEEDS=1-600) runs another range by hand; a value
+// that does not parse fails the walk instead of running nothing.
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -1511,7 +1519,35 @@ TEST_P(EditCoreUndoProperty, UndoAllAndRedoAllGiveTheStatesBack) {
   EXPECT_EQ(state_text_without_activation(*d->core), last) << trail;
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, EditCoreUndoProperty, testing::Range(1u, 21u));
+// The seeds to walk, [first, end), from VINDRAL_UNDO_WALK_SEEDS when set;
+// parsed is false for a value that is not first-last.
+struct WalkSeeds {
+  unsigned first;
+  unsigned end;
+  bool parsed;
+};
+
+WalkSeeds walk_seeds() {
+  const char* text = std::getenv("VINDRAL_UNDO_WALK_SEEDS");
+  if (text == nullptr || *text == '\0') return {1u, 21u, true};
+  unsigned first = 0;
+  unsigned last = 0;
+  char dash = 0;
+  char rest = 0;
+  if (std::sscanf(text, "%u%c%u%c", &first, &dash, &last, &rest) != 3 || dash != '-' || first > last ||
+      last == std::numeric_limits<unsigned>::max()) {
+    return {0u, 0u, false};
+  }
+  return {first, last + 1, true};
+}
+
+TEST(EditCoreUndoWalkSeeds, RangeParses) {
+  const char* text = std::getenv("VINDRAL_UNDO_WALK_SEEDS");
+  EXPECT_TRUE(walk_seeds().parsed) << "VINDRAL_UNDO_WALK_SEEDS=" << (text ? text : "") << " is not first-last";
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, EditCoreUndoProperty,
+                         testing::Range(walk_seeds().first, walk_seeds().end));
 
 // Past the snapshot limit the oldest state kept is the one after the 21st
 // of 70 steps (50 snapshots, 49 undo steps).

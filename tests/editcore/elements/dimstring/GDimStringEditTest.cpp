@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 
 #include "base/json/JsonParser.h"
@@ -148,6 +149,42 @@ TEST_F(GDimStringEdit, AMarkerBeyondTheEndMovesTheBaseLineOnlyWhenNormalized) {
   s->purge_removed();
   EXPECT_NEAR(s->get_base_line()[1].x, 700, 1e-9);
   EXPECT_EQ(s->get_markers().back().position, 1);
+}
+
+// On a base line of no length a marker's distance gives no position: it is
+// put at the start, so the markers stay sorted and finite and normalizing
+// keeps the line where it is.
+TEST_F(GDimStringEdit, MarkersOnABaseLineOfNoLengthStayAtItsStart) {
+  struct {
+    const char* name;
+    std::function<void(GDimString&)> edit;
+  } cases[] = {
+      {"insert at 0", [](GDimString& s) { s.add_marker(s.get_chains()[0].id, 0); }},
+      {"insert before p0", [](GDimString& s) { s.add_marker(s.get_chains()[0].id, -0.0); }},
+      {"insert beyond p1", [](GDimString& s) { s.add_marker(s.get_chains()[0].id, 40); }},
+      {"move to 0", [](GDimString& s) { s.setMarkerPosition(s.get_markers()[0].id, 0); }},
+      {"move beyond p1", [](GDimString& s) { s.setMarkerPosition(s.get_markers()[0].id, 40); }},
+      {"reinsert", [](GDimString& s) {
+         const int32_t id = s.get_markers()[0].id;
+         s.detach_marker(id);
+         s.reinsert_marker(id, -1, 0);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto s = add_string(kP0, kP0);
+    c.edit(*s);
+    s->purge_removed();
+    const auto m = s->get_markers();
+    for (size_t i = 0; i < m.size(); ++i) {
+      EXPECT_TRUE(std::isfinite(m[i].position)) << m[i].id;
+      if (i > 0) EXPECT_LE(m[i - 1].position, m[i].position);
+    }
+    EXPECT_EQ(s->get_base_line()[0], kP0);
+    EXPECT_EQ(s->get_base_line()[1], kP0);
+    EXPECT_TRUE(s->check_invariants("test"));
+    core->remove_element(s);
+  }
 }
 
 TEST_F(GDimStringEdit, TakingAMarkerOutAndBackRevivesItsSegments) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -304,6 +305,34 @@ TEST_F(GDimStringJson, TheDocumentKeepsAStringThatIsRead) {
   ASSERT_EQ(r.string->get_num_dimensions(), s->get_num_dimensions());
   for (int32_t id : segment_ids(*s))
     EXPECT_EQ(r.string->get_dimension(id)->get_value().value, s->get_dimension(id)->get_value().value);
+}
+
+// Undo and redo read an older or newer state into the live string: what is
+// read replaces what is there, markers included, and reads back the same.
+TEST_F(GDimStringJson, ReadingIntoTheLiveStringReplacesItsState) {
+  struct Case {
+    const char* name;
+    std::function<void(OpenDimString&)> edit;
+  };
+  const std::vector<Case> cases{
+      {"marker removed", [](OpenDimString& s) { s.removeMarker(s.get_markers()[1].id); }},
+      {"marker added", [](OpenDimString& s) { s.add_marker(s.get_chains()[0].id, 0.75 * s.get_base_length_plane()); }},
+      {"marker moved", [](OpenDimString& s) { s.setMarkerPosition(s.get_markers()[1].id, 0.25 * s.get_base_length_plane()); }},
+      {"chain added", [](OpenDimString& s) { s.add_chain(true); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto s = add_string(GPoint(0, 0), GPoint(80, 0), false, {0.5});
+    const nlohmann::json before = write(*s);
+    c.edit(*s);
+    const nlohmann::json after = write(*s);
+    ASSERT_NE(after.dump(), before.dump());
+    for (const nlohmann::json* state : {&before, &after}) {
+      JsonParser parser(*state, "string");
+      ASSERT_TRUE(s->readJson(parser, kVersion, kAll));
+      EXPECT_EQ(write(*s).dump(), state->dump());
+    }
+  }
 }
 
 }  // namespace g_dim_string_json_test

@@ -137,7 +137,7 @@ TEST_F(EditWhileRendering, TheAngle) {
 
 TEST_F(EditWhileRendering, TheArea) {
   for (int i = 0; i < 150; ++i) {
-    switch (i % 8) {
+    switch (i % 9) {
       case 0: area->set_line_width(1 + i % 4); break;
       case 1: area->set_line_width_magnification(1 + (i % 3) * 0.5); break;
       case 2: area->set_color(ElementColor::from_index(i % 6)); break;
@@ -145,7 +145,9 @@ TEST_F(EditWhileRendering, TheArea) {
       case 4: area->set_edge_font_magnification(1 + (i % 2) * 0.5); break;
       case 5: area->set_remove_flag(2, i % 2 == 0); break;
       case 6: area->toggle_edge_label(3); break;
-      default: area->set_show_perimeter(i % 2 == 0); break;
+      case 7: area->set_show_perimeter(i % 2 == 0); break;
+      // Frames read the flag while they draw and collect the handles.
+      default: area->set_active(i % 2 == 0); break;
     }
     area->set_point(2, GPoint(250 + i % 17, 60 + i % 5));
     if (i % 10 == 0) area->insert_point(1, GPoint(150, 40 + i % 3));
@@ -258,7 +260,7 @@ TEST_F(EditWhileRendering, TheCircle) {
   circle->set_fill_color(FillColorMode::custom, ElementColor::from_argb(255, 10, 20, 30));
   circle->set_active(true);
   for (int i = 0; i < 150; ++i) {
-    switch (i % 9) {
+    switch (i % 10) {
       case 0: circle->set_line_width(1 + i % 4); break;
       case 1: circle->set_line_width_magnification(1 + (i % 3) * 0.5); break;
       case 2: circle->set_color(ElementColor::from_index(i % 6)); break;
@@ -268,6 +270,7 @@ TEST_F(EditWhileRendering, TheCircle) {
       case 6: circle->move_center_keep_angles(GPoint(160 + i % 13, 120 + i % 7), {0.5, 2.5, 4.5}); break;
       // The outline rebuild the JSON reader runs, beside the workers' own.
       case 7: circle->update_outline_arcs(); break;
+      case 8: circle->set_active(i % 2 == 0); break;
       default: circle->set_font_magnification(1 + (i % 2) * 0.5); break;
     }
     circle->set_point(1, GPoint(150 + i % 17, 180 + i % 5));
