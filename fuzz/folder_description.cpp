@@ -9,21 +9,11 @@
 #include <nlohmann/json.hpp>
 
 #include "base/core/CrashLog.h"
-#include "editcore/document/EntityTemplate.h"
 #include "fuzz/support/DroppingUploader.h"
 #include "library/storage/IFDFile.h"
+#include "library/templates/TemplateKinds.h"
 
 namespace {
-
-class FuzzTemplate : public EntityTemplate {
- public:
-  std::string get_class() const override { return "custom"; }
-  std::string get_class_display_name() const override { return get_class(); }
-  std::vector<std::shared_ptr<TableSpec>> get_table_specs() override { return {}; }
-  std::vector<std::shared_ptr<const TableSpec>> get_table_specs_const() const override { return {}; }
-  std::shared_ptr<EntityTemplate> clone() const override { return std::make_shared<FuzzTemplate>(*this); }
-  nlohmann::json to_json() const override { return {{"class", "custom"}, {"id", get_id()}, {"name", get_name()}}; }
-};
 
 nlohmann::json without_time(const std::string& text) {
   nlohmann::json j = nlohmann::json::parse(text);
@@ -36,7 +26,7 @@ nlohmann::json without_time(const std::string& text) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static DroppingUploader uploader;
   static bool registered = [] {
-    EntityTemplate::register_class("custom", [] { return std::make_shared<FuzzTemplate>(); });
+    register_template_kinds();
     return true;
   }();
   (void)registered;

@@ -39,6 +39,7 @@
 #include "desktop/update/VersionCheckStep.h"
 #include "editcore/clipboard/Clipboard_CXX.h"
 #include "editcore/graphics/text/FontProvider.h"
+#include "library/templates/TemplateKinds.h"
 #include "library/operations/DeleteFolderLogic.h"
 #include "library/operations/LibraryBundleOperations.h"
 #include "library/prefs/AppPreferences_Qt.h"
@@ -61,6 +62,8 @@ int64_t seconds_now() {
 }  // namespace
 
 VNErrorPtr init_singletons2() {
+  // Before any configuration file, folder description or annotation is read: they may hold templates.
+  register_template_kinds();
   // Before the preferences: they read the selected camera through the registered back end.
   CameraBackends::register_all();
 

@@ -37,7 +37,7 @@ bool replace_in_entry(const FolderContentEntry& entry, const std::shared_ptr<Ent
   std::shared_ptr<VNLock> lock =
       DataLocker::get_instance().lock(path, LockMode::Exclusive, false, "lock:propagate-template", held);
   // An editor still has the file open: its next save would undo ours.
-  if (false) {
+  if (!lock->is_held()) {
     failures.push_back(
         std::make_shared<VNError_CannotLockPath>(path.to_string(), LockMode::Exclusive, lock->get_blocking_tag()));
     return false;
