@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "base/enums/EnumNames_Library.h"
+#include "base/json/JsonParser.h"
 #include "base/i18n/TranslationPool.h"
 #include "editcore/document/VNError_TableSpec_ParseError.h"
 #include "library/templates/EntityTemplate_Custom.h"
@@ -95,7 +96,8 @@ VNResult<void> TableSpec_Custom_Column::read_json(const nlohmann::json& json) {
                      ? enum_from_string(enum_names::custom_table_content_type(), found_type->get<std::string>(),
                                         CustomColumnContentType::label_type)
                      : CustomColumnContentType::label_type;
-  measure = has_measure ? label_type_from_string(measure_name) : kLabelTypeAny;
+  // "any" is no registered kind but names the whole mask.
+  measure = !has_measure || measure_name == "any" ? kLabelTypeAny : label_type_from_string(measure_name);
   auto found_count = json.find("num-columns");
   if (found_count != json.end()) {
     const bool fits = found_count->is_number_integer() &&
@@ -110,9 +112,12 @@ VNResult<void> TableSpec_Custom_Column::read_json(const nlohmann::json& json) {
   if (found_format != json.end()) {
     has_dimension_format = true;
     dimension_format = DimensionFormat();
-    // An unreadable format still loads the layout, with the default format.
-    if (!found_format->is_object() || dimension_format.from_json_value(*found_format))
-      dimension_format = DimensionFormat();
+    // An unreadable format still loads the layout, with the default format
+    // (members of the wrong type keep their defaults).
+    if (found_format->is_object()) {
+      JsonParser parser(*found_format, "[root]");
+      dimension_format.readJson(parser);
+    }
   }
   return VNResult<void>();
 }
