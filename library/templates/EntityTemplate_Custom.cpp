@@ -8,22 +8,7 @@
 #include "base/i18n/TranslationPool.h"
 #include "editcore/document/VNError_Template_ParseError.h"
 #include "editcore/element/MetaPropertySpec_Enum.h"
-
-namespace {
-
-// The entries of a JSON list member: array elements, object values, or one value; null is none.
-std::vector<const nlohmann::json*> template_entries(const nlohmann::json& value) {
-  std::vector<const nlohmann::json*> entries;
-  if (value.is_null()) return entries;
-  if (value.is_array() || value.is_object()) {
-    for (const auto& entry : value) entries.push_back(&entry);
-  } else {
-    entries.push_back(&value);
-  }
-  return entries;
-}
-
-}  // namespace
+#include "library/templates/JsonListEntries.h"
 
 EntityTemplate_Custom::EntityTemplate_Custom() {
   set_id(random_alphanumeric_string(12));
@@ -130,7 +115,7 @@ VNResult<void> EntityTemplate_Custom::read_json(const nlohmann::json& json) {
   if (!derived.is_object()) return VNResult<void>();
   auto found_tags = derived.find("tags");
   if (found_tags != derived.end()) {
-    for (const nlohmann::json* entry : template_entries(*found_tags)) {
+    for (const nlohmann::json* entry : json_list_entries(*found_tags)) {
       auto tag = std::make_shared<EntityTemplate_Custom_ElementTag>("no-id");
       VNResult<void> read = tag->read_json(*entry);
       if (read.get_error()) return read;
@@ -140,7 +125,7 @@ VNResult<void> EntityTemplate_Custom::read_json(const nlohmann::json& json) {
   auto found_specs = derived.find("table-specs");
   if (found_specs != derived.end()) {
     const std::shared_ptr<EntityTemplate_Custom> self = weak_from_this().lock();
-    for (const nlohmann::json* entry : template_entries(*found_specs)) {
+    for (const nlohmann::json* entry : json_list_entries(*found_specs)) {
       auto spec = std::make_shared<TableSpec_Custom>(self);
       VNResult<void> read = spec->from_json(*entry);
       if (read.get_error()) return read;

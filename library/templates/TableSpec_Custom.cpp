@@ -5,24 +5,9 @@
 #include "base/core/StringUtils.h"
 #include "base/i18n/TranslationPool.h"
 #include "editcore/document/VNError_TableSpec_ParseError.h"
+#include "library/templates/JsonListEntries.h"
 #include "library/templates/EntityTemplate_Custom.h"
 #include "library/templates/EntityTemplate_Custom_ElementTag.h"
-
-namespace {
-
-// The entries of a JSON list member: array elements, object values, or one value; null is none.
-std::vector<const nlohmann::json*> spec_entries(const nlohmann::json& value) {
-  std::vector<const nlohmann::json*> entries;
-  if (value.is_null()) return entries;
-  if (value.is_array() || value.is_object()) {
-    for (const auto& entry : value) entries.push_back(&entry);
-  } else {
-    entries.push_back(&value);
-  }
-  return entries;
-}
-
-}  // namespace
 
 TableSpec_Custom::TableSpec_Custom(const std::shared_ptr<EntityTemplate_Custom>& owner)
     : name(translate("templ:custom:new-tablespec-name")), owner_template(owner) {
@@ -70,7 +55,7 @@ VNResult<void> TableSpec_Custom::from_json(const nlohmann::json& json) {
   if (found_columns == json.end())
     return VNErrorPtr(std::make_shared<VNError_TableSpec_ParseError>("no columns entry"));
   std::vector<std::shared_ptr<TableSpec_Custom_Column>> read;
-  for (const nlohmann::json* entry : spec_entries(*found_columns)) {
+  for (const nlohmann::json* entry : json_list_entries(*found_columns)) {
     if (!entry->is_object()) continue;
     auto column = std::make_shared<TableSpec_Custom_Column>();
     VNResult<void> done = column->read_json(*entry);
