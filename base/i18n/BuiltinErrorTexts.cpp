@@ -78,6 +78,7 @@ const ErrorText kErrorTexts[] = {
     {"Template_ParseError-short", "Unreadable template: {}"},
     {"TableSpec_ParseError", "Table specification parse error ({})."},
     {"TableSpec_ParseError-short", "Unreadable table: {}"},
+    {"TemplateStore_ParseError", "Some templates could not be read."},
     {"Template_CannotPropagate", "Template '{}' could not be carried into every entry of the folder."},
     {"Entity_Numbering_InvalidNumber", "Invalid number: '{}'."},
     {"DeleteLogic_CannotDelete", "Cannot delete folder '{}'."},
