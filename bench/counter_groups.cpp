@@ -43,6 +43,9 @@ class PartsTemplate : public EntityTemplate {
     set_id("parts");
   }
   std::string get_class() const override { return "parts"; }
+  std::string get_class_display_name() const override { return get_class(); }
+  std::vector<std::shared_ptr<TableSpec>> get_table_specs() override { return {}; }
+  std::vector<std::shared_ptr<const TableSpec>> get_table_specs_const() const override { return {}; }
   std::shared_ptr<EntityTemplate> clone() const override { return std::make_shared<PartsTemplate>(*this); }
   nlohmann::json to_json() const override { return {{"class", "parts"}}; }
   std::string get_tag_label_type() const override { return "parts:tag"; }

@@ -25,6 +25,7 @@
 #include "editcore/editor/EditCore.h"
 #include "editcore/element/GElement.h"
 #include "fuzz/support/DroppingUploader.h"
+#include "library/templates/TemplateKinds.h"
 
 namespace {
 
@@ -79,6 +80,7 @@ std::string dump(const nlohmann::json& j) { return j.dump(-1, ' ', false, nlohma
 // Stubs only where no real class is registered, so that each new kind is
 // fuzzed as it lands.
 bool register_classes() {
+  register_template_kinds();
   for (const char* name : {"textbox", "rectangle-reference", "results-list", "angle"})
     if (!ElementClassTable::create(name))
       ElementClassTable::register_class(name, [name] { return std::make_shared<StubElement>(name); });

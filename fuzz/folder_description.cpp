@@ -9,18 +9,11 @@
 #include <nlohmann/json.hpp>
 
 #include "base/core/CrashLog.h"
-#include "editcore/document/EntityTemplate.h"
 #include "fuzz/support/DroppingUploader.h"
 #include "library/storage/IFDFile.h"
+#include "library/templates/TemplateKinds.h"
 
 namespace {
-
-class FuzzTemplate : public EntityTemplate {
- public:
-  std::string get_class() const override { return "custom"; }
-  std::shared_ptr<EntityTemplate> clone() const override { return std::make_shared<FuzzTemplate>(*this); }
-  nlohmann::json to_json() const override { return {{"class", "custom"}, {"id", get_id()}, {"name", get_name()}}; }
-};
 
 nlohmann::json without_time(const std::string& text) {
   nlohmann::json j = nlohmann::json::parse(text);
@@ -33,7 +26,7 @@ nlohmann::json without_time(const std::string& text) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static DroppingUploader uploader;
   static bool registered = [] {
-    EntityTemplate::register_class("custom", [] { return std::make_shared<FuzzTemplate>(); });
+    register_template_kinds();
     return true;
   }();
   (void)registered;

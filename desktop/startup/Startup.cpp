@@ -39,6 +39,8 @@
 #include "desktop/update/VersionCheckStep.h"
 #include "editcore/clipboard/Clipboard_CXX.h"
 #include "editcore/graphics/text/FontProvider.h"
+#include "library/templates/TemplateKinds.h"
+#include "library/templates/TemplateStore.h"
 #include "library/operations/DeleteFolderLogic.h"
 #include "library/operations/LibraryBundleOperations.h"
 #include "library/prefs/AppPreferences_Qt.h"
@@ -61,6 +63,8 @@ int64_t seconds_now() {
 }  // namespace
 
 VNErrorPtr init_singletons2() {
+  // Before any configuration file, folder description or annotation is read: they may hold templates.
+  register_template_kinds();
   // Before the preferences: they read the selected camera through the registered back end.
   CameraBackends::register_all();
 
@@ -83,6 +87,11 @@ VNErrorPtr init_singletons2() {
   if (auto opened = logger.open(directories ? directories->get_logs_directory() : std::string()); !opened.ok())
     return opened.get_error();
   logger.delete_old_files();
+
+  // An unreadable template is logged (the log is open by now), not fatal: the store keeps it for the next save.
+  TemplateStore::get()->clear();
+  if (VNErrorPtr templates = TemplateStore::get()->load().get_error())
+    log_error("init_singletons2", 0, templates->get_full_message());
 
   auto library = std::make_shared<ImageLibrary_Qt>();
   ImageLibrary::set_instance(library);

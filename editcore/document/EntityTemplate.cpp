@@ -5,7 +5,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "editcore/document/TableSpec.h"
 #include "editcore/document/VNError_Template_ParseError.h"
+#include "editcore/element/GElement.h"
+#include "editcore/element/MetaProperty.h"
 #include "editcore/element/MetaPropertySpec_Enum.h"
 
 namespace {
@@ -65,8 +68,23 @@ VNResult<void> EntityTemplate::read_json(const nlohmann::json& json) {
   return VNResult<void>();
 }
 
-bool EntityTemplate::operator==(const EntityTemplate& other) const {
-  return get_class() == other.get_class() && id_ == other.id_;
+bool EntityTemplate::equals(const EntityTemplate& other) const { return id_ == other.id_ && name_ == other.name_; }
+
+std::vector<std::shared_ptr<const TableSpec>> EntityTemplate::get_table_specs_for(int /*purpose*/) const {
+  return {};
+}
+
+std::shared_ptr<TableSpec> EntityTemplate::get_table_spec(const std::string& table_spec_id) {
+  for (const std::shared_ptr<TableSpec>& spec : get_table_specs())
+    if (spec && spec->get_id() == table_spec_id) return spec;
+  return nullptr;
+}
+
+int EntityTemplate::get_integer_property(const std::string& key, const std::shared_ptr<GElement>& element) const {
+  if (!element) return get_default_integer_value(key, element);
+  const MetaProperty property = element->get_property(key);
+  if (!property.has_value()) return get_default_integer_value(key, element);
+  return property.get_integer_or(0);
 }
 
 VNResult<std::shared_ptr<EntityTemplate>> EntityTemplate::from_json(const nlohmann::json& json) {

@@ -14,6 +14,7 @@
 class GElement;
 class MetaPropertySpec;
 class MetaPropertySpec_Enum;
+class TableSpec;
 
 class EntityTemplate {
  public:
@@ -24,6 +25,11 @@ class EntityTemplate {
 
   // The kind's "class" name.
   virtual std::string get_class() const = 0;
+  // Whether other is the same template in the same state; the base compares
+  // id and name, each kind first requires its own class, then adds its members.
+  virtual bool equals(const EntityTemplate& other) const;
+  // The kind's translated name, for lists and dialogs.
+  virtual std::string get_class_display_name() const = 0;
   // A new shared copy of this template.
   virtual std::shared_ptr<EntityTemplate> clone() const = 0;
   // The template's JSON object, with its "class".
@@ -49,9 +55,18 @@ class EntityTemplate {
   // not hold; 0 in the base.
   virtual int get_default_integer_value(const std::string& key, const std::shared_ptr<GElement>& element) const;
 
-  // Same class and same id.
-  bool operator==(const EntityTemplate& other) const;
-  bool operator!=(const EntityTemplate& other) const { return !(*this == other); }
+  // The template's table specifications, for editing and lookup.
+  virtual std::vector<std::shared_ptr<TableSpec>> get_table_specs() = 0;
+  // The same list, read-only, for the exports.
+  virtual std::vector<std::shared_ptr<const TableSpec>> get_table_specs_const() const = 0;
+  // The table specifications offered for purpose; empty in the base.
+  virtual std::vector<std::shared_ptr<const TableSpec>> get_table_specs_for(int purpose) const;
+
+  // The first table specification with this id; null when none has it.
+  std::shared_ptr<TableSpec> get_table_spec(const std::string& table_spec_id);
+  // The integer the element holds under key, or get_default_integer_value when
+  // it holds none (or an enumeration with an empty value).
+  int get_integer_property(const std::string& key, const std::shared_ptr<GElement>& element) const;
 
   // The template's identifier.
   const std::string& get_id() const { return id_; }

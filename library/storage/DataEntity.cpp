@@ -101,7 +101,7 @@ bool DataEntity::has_template_enabled(const EntityTemplate& tmpl) {
       soft_warn(false, "DataEntity::has_template_enabled", "t==null");
       return false;
     }
-    if (*t == tmpl) return true;
+    if (t->equals(tmpl)) return true;
   }
   return false;
 }

@@ -91,9 +91,9 @@ TEST_F(BuiltinErrorTexts, AllRowsDistinctCoreTextsWithoutPlural) {
     EXPECT_FALSE(e.english.find("{}") != std::string::npos && e.english.find("{0}") != std::string::npos) << id;
   }
   // Fewer would mean a row lost or an identifier registered twice.
-  // 225 rows of the error table plus the desktop opener's unsupported-target error.
-  EXPECT_EQ(count, 226);
-  EXPECT_EQ(short_forms, 18);
+  // 230 rows of the error table plus the desktop opener's unsupported-target error.
+  EXPECT_EQ(count, 231);
+  EXPECT_EQ(short_forms, 20);
 }
 
 }  // namespace

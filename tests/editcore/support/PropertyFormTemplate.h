@@ -32,6 +32,9 @@ class PropertyFormTemplate : public EntityTemplate {
   PropertyFormTemplate() { set_id("t"); }
 
   std::string get_class() const override { return kClass; }
+  std::string get_class_display_name() const override { return get_class(); }
+  std::vector<std::shared_ptr<TableSpec>> get_table_specs() override { return {}; }
+  std::vector<std::shared_ptr<const TableSpec>> get_table_specs_const() const override { return {}; }
   std::shared_ptr<EntityTemplate> clone() const override { return std::make_shared<PropertyFormTemplate>(*this); }
   nlohmann::json to_json() const override { return {{"class", kClass}, {"id", get_id()}, {"name", get_name()}}; }
   std::string get_tag_label_type() const override { return get_id() + ":tag"; }

@@ -21,6 +21,9 @@ class StubTagTemplate : public EntityTemplate {
     set_id(std::move(id));
   }
   std::string get_class() const override { return "stub-tag"; }
+  std::string get_class_display_name() const override { return get_class(); }
+  std::vector<std::shared_ptr<TableSpec>> get_table_specs() override { return {}; }
+  std::vector<std::shared_ptr<const TableSpec>> get_table_specs_const() const override { return {}; }
   std::shared_ptr<EntityTemplate> clone() const override { return std::make_shared<StubTagTemplate>(*this); }
   nlohmann::json to_json() const override { return {{"class", get_class()}, {"id", get_id()}}; }
   std::string get_tag_label_type() const override { return get_id() + ":tag"; }

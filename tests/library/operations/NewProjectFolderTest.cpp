@@ -57,6 +57,9 @@ class FolderPrefs : public AppPreferences {
 class SiteTemplate : public EntityTemplate {
  public:
   std::string get_class() const override { return "new-folder-test-template"; }
+  std::string get_class_display_name() const override { return get_class(); }
+  std::vector<std::shared_ptr<TableSpec>> get_table_specs() override { return {}; }
+  std::vector<std::shared_ptr<const TableSpec>> get_table_specs_const() const override { return {}; }
   std::shared_ptr<EntityTemplate> clone() const override { return std::make_shared<SiteTemplate>(*this); }
   nlohmann::json to_json() const override { return {{"class", get_class()}, {"id", get_id()}, {"name", get_name()}}; }
 };

@@ -170,6 +170,12 @@ class StubTemplate : public EntityTemplate {
  public:
   explicit StubTemplate(std::string cls = "stub") : cls_(std::move(cls)) {}
   std::string get_class() const override { return cls_; }
+  std::string get_class_display_name() const override { return get_class(); }
+  std::vector<std::shared_ptr<TableSpec>> get_table_specs() override { return {}; }
+  std::vector<std::shared_ptr<const TableSpec>> get_table_specs_const() const override { return {}; }
+  bool equals(const EntityTemplate& other) const override {
+    return other.get_class() == cls_ && EntityTemplate::equals(other);
+  }
   std::shared_ptr<EntityTemplate> clone() const override { return std::make_shared<StubTemplate>(*this); }
   nlohmann::json to_json() const override { return {{"class", cls_}, {"id", get_id()}}; }
 
@@ -177,7 +183,7 @@ class StubTemplate : public EntityTemplate {
   std::string cls_;
 };
 
-TEST(DataEntity, TemplateEnabledByClassAndId) {
+TEST(DataEntity, TemplateEnabledWhenAnEqualOneIs) {
   StubEntity entity(Path("a"));
   StubTemplate wanted;
   wanted.set_id("t1");
@@ -187,9 +193,15 @@ TEST(DataEntity, TemplateEnabledByClassAndId) {
   other_id->set_id("t2");
   auto other_class = std::make_shared<StubTemplate>("other");
   other_class->set_id("t1");
+  // Another version of the same template (renamed since) is not the one wanted.
+  auto renamed = std::make_shared<StubTemplate>();
+  renamed->set_id("t1");
+  renamed->set_name("renamed");
+  entity.enabled_templates = {other_id, other_class, renamed};
+  EXPECT_FALSE(entity.has_template_enabled(wanted));
   auto same = std::make_shared<StubTemplate>();
   same->set_id("t1");
-  entity.enabled_templates = {other_id, other_class, same};
+  entity.enabled_templates = {other_id, other_class, renamed, same};
   EXPECT_TRUE(entity.has_template_enabled(wanted));
 
   CrashLogRecorder recorder;

@@ -1,0 +1,8 @@
+#include "library/templates/TemplateKinds.h"
+
+#include "library/templates/EntityTemplate_Custom.h"
+
+void register_template_kinds() {
+  EntityTemplate::register_class(EntityTemplate_Custom::kClassName,
+                                 [] { return std::make_shared<EntityTemplate_Custom>(); });
+}

@@ -1,0 +1,61 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "editcore/element/MetaProperty.h"
+#include "editcore/element/MetaPropertySpec_Enum.h"
+#include "editcore/elements/counter/GCounter.h"
+#include "editcore/elements/measure/GMeasure.h"
+#include "library/templates/EntityTemplate_Custom.h"
+#include "library/templates/TemplateKinds.h"
+
+namespace TemplateThreadsTest_ns {
+
+TEST(TemplateThreads, ConstQueriesOnOneTemplateWhileItIsCloned) {
+  register_template_kinds();
+  auto made = EntityTemplate::from_json(nlohmann::json::parse(R"({"class":"custom","id":"abc","name":"T","derived":{
+    "tags":[{"id":"w","name":"Walls","filter-element":"length"},{"id":"c","name":"Marks","filter-element":"counter"}],
+    "table-specs":[{"id":"s","name":"S","columns":[{"content-type":"label-type","expr":"w","title":"Wall"}]}]}})"));
+  ASSERT_TRUE(made.ok() && *made);
+  const std::shared_ptr<const EntityTemplate> shared = *made;
+  const nlohmann::json expected = shared->to_json();
+
+  auto measure = std::make_shared<GMeasure>();
+  auto counter = std::make_shared<GCounter>();
+  MetaProperty count;
+  count.set_id("abc:count");
+  count.set_integer(4);
+  counter->set_property(count);
+
+  std::atomic<bool> stop{false};
+  std::atomic<int> wrong{0};
+  std::vector<std::thread> workers;
+  for (int w = 0; w < 4; ++w) {
+    workers.emplace_back([&] {
+      while (!stop.load()) {
+        auto tag = shared->get_tag_spec(measure);
+        if (!tag || tag->get_choices().size() != 2u) ++wrong;
+        if (shared->get_property_specs(counter).size() != 1u) ++wrong;
+        if (shared->get_integer_property("abc:count", counter) != 4) ++wrong;
+        if (!shared->equals(*shared) || shared->to_json() != expected) ++wrong;
+        if (shared->get_table_specs_const().size() != 1u) ++wrong;
+      }
+    });
+  }
+  for (int i = 0; i < 200; ++i) {
+    auto copy = EntityTemplate_Custom::cast(shared->clone());
+    if (!copy || !copy->equals(*shared)) ++wrong;
+    copy->tags[0]->name = "changed";
+  }
+  stop = true;
+  for (auto& t : workers) t.join();
+  EXPECT_EQ(wrong.load(), 0);
+  EXPECT_EQ(shared->to_json(), expected);
+  EntityTemplate::unregister_class("custom");
+}
+
+}  // namespace TemplateThreadsTest_ns
