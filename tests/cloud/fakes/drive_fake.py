@@ -14,10 +14,8 @@ import json
 import re
 import sys
 import threading
-import urllib.parse
-import urllib.request
 
-from fake_common import FakeHandler, FakeState, ThreadingHTTPServer
+from fake_common import FakeHandler, FakeState, ThreadingHTTPServer, bearer_token_is_valid
 
 FOLDER = "application/vnd.google-apps.folder"
 LOCK = threading.Lock()
@@ -72,15 +70,7 @@ class DriveHandler(FakeHandler):
         self.reply(404, {})
 
     def authorised(self):
-        header = self.headers.get("Authorization", "")
-        if not header.startswith("Bearer "):
-            return False
-        token = urllib.parse.quote(header[7:], safe="")
-        try:
-            urllib.request.urlopen("http://127.0.0.1:%d/_control/introspect?token=%s" % (OAUTH_PORT, token))
-            return True
-        except Exception:
-            return False
+        return bearer_token_is_valid(self.headers, OAUTH_PORT)
 
     def arg(self, name, default=None):
         return self.query.get(name, [default])[0]
