@@ -131,6 +131,11 @@ void RemoteStorage_OAuth_Base::on_linking_failed(int reason) {
   call_oauth_error(std::make_shared<VNError_Cloud_CannotLogin>(reason));
 }
 
+bool RemoteStorage_OAuth_Base::is_acceptable_name(const std::string& name) {
+  return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
+         name.find('\0') == std::string::npos;
+}
+
 VNErrorPtr RemoteStorage_OAuth_Base::check_operation_thread(const char* place) const {
   if (oauth_base_on_gui_thread()) {
     soft_assert(false, place, "1");

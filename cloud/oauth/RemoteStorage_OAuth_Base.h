@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -51,11 +52,14 @@ class RemoteStorage_OAuth_Base : public RemoteStorage {
   virtual VNErrorPtr query_user_info() = 0;
 
   // Forgets the tokens and sets NotLoggedIn. GUI thread.
-  void logout();
+  virtual void logout();
   // The flow's linkingSucceeded: fetches the user on a thread of its own when a token is held.
   void onLinkingSucceeded();
   // The flow's linkingFailed: NotLoggedIn, then VNError_Cloud_CannotLogin with reason to the listeners.
   void on_linking_failed(int reason);
+
+  // Whether a listed name can be a path part: not empty, ".", "..", no "/" or NUL.
+  static bool is_acceptable_name(const std::string& name);
 
   // The flow (GUI thread).
   OAuthFlow* flow() const { return flow_.get(); }

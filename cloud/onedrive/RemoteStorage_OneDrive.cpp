@@ -118,11 +118,6 @@ QString RemoteStorage_OneDrive::graph_item_url(const std::string& base, const Pa
   return url;
 }
 
-bool RemoteStorage_OneDrive::is_acceptable_name(const std::string& name) {
-  return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
-         name.find('\0') == std::string::npos;
-}
-
 RemoteStorage_OneDrive::ChildrenPage RemoteStorage_OneDrive::read_children_reply(const QByteArray& body,
                                                                                  const Path& folder) {
   ChildrenPage page;

@@ -57,8 +57,6 @@ class RemoteStorage_OneDrive : public RemoteStorage_OAuth_Base {
   static std::string read_item_id(const QByteArray& body);
   // The "uploadUrl" of a session reply, or empty.
   static std::string read_upload_url(const QByteArray& body);
-  // Whether a listed name can be a path part: not empty, ".", "..", no "/" or NUL.
-  static bool is_acceptable_name(const std::string& name);
 
   CloudServerType get_type() const override { return CloudServerType::OneDrive; }
   std::string get_name() const override { return "OneDrive"; }

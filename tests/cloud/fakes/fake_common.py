@@ -18,6 +18,7 @@ import sys
 import threading
 import time
 import urllib.parse
+import urllib.request
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 
 
@@ -138,6 +139,19 @@ class FakeHandler(BaseHTTPRequestHandler):
         self._run()
 
     do_POST = do_PUT = do_PATCH = do_DELETE = do_GET
+
+
+def bearer_token_is_valid(headers, oauth_port):
+    """Whether the request's bearer token is one the authorisation fake on oauth_port issued."""
+    header = headers.get("Authorization", "")
+    if not header.startswith("Bearer "):
+        return False
+    token = urllib.parse.quote(header[7:], safe="")
+    try:
+        urllib.request.urlopen("http://127.0.0.1:%d/_control/introspect?token=%s" % (oauth_port, token))
+        return True
+    except Exception:
+        return False
 
 
 def serve(handler_class):

@@ -15,9 +15,8 @@ import ssl
 import sys
 import threading
 import urllib.parse
-import urllib.request
 
-from fake_common import FakeHandler, FakeState, ThreadingHTTPServer
+from fake_common import FakeHandler, FakeState, ThreadingHTTPServer, bearer_token_is_valid
 
 LOCK = threading.Lock()
 OAUTH_PORT = int(sys.argv[1])
@@ -83,15 +82,7 @@ class GraphHandler(FakeHandler):
         self.reply(404, {})
 
     def authorised(self):
-        header = self.headers.get("Authorization", "")
-        if not header.startswith("Bearer "):
-            return False
-        token = urllib.parse.quote(header[7:], safe="")
-        try:
-            urllib.request.urlopen("http://127.0.0.1:%d/_control/introspect?token=%s" % (OAUTH_PORT, token))
-            return True
-        except Exception:
-            return False
+        return bearer_token_is_valid(self.headers, OAUTH_PORT)
 
     def handle_request(self):
         path = self.raw_path

@@ -7,9 +7,9 @@
 
 #include "support/QtSpin.h"
 
-FakeOAuthServices::FakeOAuthServices(const QStringList& graph_tls)
+FakeOAuthServices::FakeOAuthServices(const QStringList& graph_tls, const std::string& api_fake)
     : oauth("oauth_server.py"),
-      graph("graph_fake.py", QStringList{QString::number(oauth.port())} + graph_tls),
+      graph(api_fake, QStringList{QString::number(oauth.port())} + graph_tls),
       tls_(!graph_tls.isEmpty()) {}
 
 OAuthServiceConfig FakeOAuthServices::config(const std::string& group) const {

@@ -18,7 +18,8 @@ class FakeOAuthServices {
   static constexpr int kTimeoutMs = 2500;
 
   // graph_tls: certificate and key files; the Graph fake then serves TLS.
-  explicit FakeOAuthServices(const QStringList& graph_tls = {});
+  // api_fake: the script of the service fake (kept in graph).
+  explicit FakeOAuthServices(const QStringList& graph_tls = {}, const std::string& api_fake = "graph_fake.py");
   // Whether both fakes run.
   bool running() const { return oauth.port() != 0 && graph.port() != 0; }
   // The configuration for group (the token store's group).
@@ -29,7 +30,7 @@ class FakeOAuthServices {
   void set(const nlohmann::json& settings);
 
   FakeWebService oauth;
-  FakeWebService graph;
+  FakeWebService graph;  // the service's API fake
 
  private:
   bool tls_;

@@ -1,0 +1,3 @@
+#include "cloud/googledrive/VNError_CloudBackend_GoogleDrive_DirectoryNotSet.h"
+
+VN_DEFINE_SIMPLE_ERROR(CloudBackend_GoogleDrive_DirectoryNotSet)
