@@ -20,12 +20,12 @@ class TableSpec {
   virtual std::string get_name() const = 0;
   // A new object of the same kind with the same id, name and settings.
   virtual std::shared_ptr<TableSpec> clone() const = 0;
-  // Whether the specification can produce a table; false in the base.
+  // Whether this layout has columns to fill a table with; false in the base.
   virtual bool has_columns() const;
   // Fills table from the images; for_tables picks the number formats of the
   // table exports (CSV, XLSX) over those of the report.
   virtual void fill_table(Table& table, const ExportImagesSet& images, bool for_tables) const = 0;
-  // The specification's JSON object; the base writes "id".
+  // The layout as a JSON object; the base writes "id".
   virtual nlohmann::json to_json() const;
   // Reads a JSON value; the base reads "id" from an object (VNError_TableSpec_ParseError
   // "no id" when it is absent or empty) and leaves anything else unread.
