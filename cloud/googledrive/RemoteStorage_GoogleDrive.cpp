@@ -7,7 +7,6 @@
 #include <QJsonObject>
 #include <QMetaEnum>
 #include <QNetworkReply>
-#include <QSaveFile>
 #include <QUrl>
 #include <QUrlQuery>
 #include <QtGlobal>
@@ -376,14 +375,7 @@ VNErrorPtr RemoteStorage_GoogleDrive::download_file(const Path& remote, const Pa
   if (id.get_error()) return id.get_error();
   VNResult<Reply> reply = request("GET", "/drive/v3/files/" + QString::fromStdString(id.value()), {{"alt", "media"}});
   if (reply.get_error()) return reply.get_error();
-  QSaveFile file(QString::fromStdString(local.to_string()));
-  const QByteArray& data = reply.value().body;
-  if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit()) {
-    auto error = std::make_shared<VNError_Files_CannotWriteFile>(local.to_string());
-    error->set_cause(std::make_shared<VNError_InternalError>(file.errorString().toStdString()));
-    return error;
-  }
-  return nullptr;
+  return save_download(local, reply.value().body);
 }
 
 VNErrorPtr RemoteStorage_GoogleDrive::upload_file(const Path& remote, const Path& local, const std::string& mime_type,

@@ -6,11 +6,13 @@
 
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QSaveFile>
 #include <QThread>
 #include <QtGlobal>
 
 #include "base/core/CrashLog.h"
 #include "base/core/VNError_InternalError.h"
+#include "base/files/FileErrors.h"
 #include "base/network/NetworkAccess.h"
 #include "base/platform/GuiThread.h"
 #include "cloud/oauth/OAuthFlow.h"
@@ -134,6 +136,16 @@ void RemoteStorage_OAuth_Base::on_linking_failed(int reason) {
 bool RemoteStorage_OAuth_Base::is_acceptable_name(const std::string& name) {
   return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
          name.find('\0') == std::string::npos;
+}
+
+VNErrorPtr RemoteStorage_OAuth_Base::save_download(const Path& local, const QByteArray& data) {
+  QSaveFile file(QString::fromStdString(local.to_string()));
+  if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit()) {
+    auto error = std::make_shared<VNError_Files_CannotWriteFile>(local.to_string());
+    error->set_cause(std::make_shared<VNError_InternalError>(file.errorString().toStdString()));
+    return error;
+  }
+  return nullptr;
 }
 
 VNErrorPtr RemoteStorage_OAuth_Base::check_operation_thread(const char* place) const {

@@ -65,6 +65,9 @@ class RemoteStorage_OAuth_Base : public RemoteStorage {
   OAuthFlow* flow() const { return flow_.get(); }
 
  protected:
+  // Writes a downloaded body to local in one safe replace; the old file
+  // stays when it fails (VNError_Files_CannotWriteFile with Qt's reason).
+  static VNErrorPtr save_download(const Path& local, const QByteArray& data);
   // Empty when an operation may run on this thread: not the GUI thread (a
   // wait there would never end), a client identity configured, and the
   // stored tokens read (waited for at most 10 s).

@@ -8,7 +8,6 @@
 #include <QJsonObject>
 #include <QMetaEnum>
 #include <QNetworkReply>
-#include <QSaveFile>
 #include <QThread>
 #include <QUrl>
 #include <QtGlobal>
@@ -251,14 +250,7 @@ VNErrorPtr RemoteStorage_OneDrive::download_file(const Path& remote, const Path&
   VNResult<Reply> second = run_request("GET", target);
   if (second.get_error()) return second.get_error();
   if (second.value().error != 0) return onedrive_network_error(second.value());
-  QSaveFile file(QString::fromStdString(local.to_string()));
-  const QByteArray& data = second.value().body;
-  if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit()) {
-    auto error = std::make_shared<VNError_Files_CannotWriteFile>(local.to_string());
-    error->set_cause(std::make_shared<VNError_InternalError>(file.errorString().toStdString()));
-    return error;
-  }
-  return nullptr;
+  return save_download(local, second.value().body);
 }
 
 VNErrorPtr RemoteStorage_OneDrive::upload_file(const Path& remote, const Path& local, const std::string&, int64_t,
