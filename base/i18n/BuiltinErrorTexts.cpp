@@ -175,6 +175,7 @@ const ErrorText kErrorTexts[] = {
     {"Cloud_CannotResetSyncState", "Could not reset sync state."},
     {"CloudBackend_OneDrive_DirectoryNotSet", "OneDrive server data directory is not set"},
     {"CloudBackend_GoogleDrive_DirectoryNotSet", "Google Drive server data directory is not set"},
+    {"CloudBackend_Dropbox_DirectoryNotSet", "Dropbox server data directory is not set"},
     {"CloudBackend_Filesystem_DirectoryNotSet", "Storage directory is not set"},
     {"HTTP-error-400", "HTTP error 400 : Bad Request"},
     {"HTTP-error-401", "HTTP error 401 : Unauthorized"},
