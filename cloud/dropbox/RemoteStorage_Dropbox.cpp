@@ -14,6 +14,7 @@
 #include "base/platform/GuiThread.h"
 #include "cloud/dropbox/DropboxReplyError.h"
 #include "cloud/storage/CurrentRemoteStorage.h"
+#include "cloud/storage/ReadSyncModuleOptions.h"
 #include "cloud/storage/VNError_Cloud_GetUserInfo.h"
 #include "cloud/storage/VNError_NetworkError.h"
 
@@ -169,11 +170,7 @@ RemoteStorage_Dropbox::UserInfo RemoteStorage_Dropbox::read_user_info_reply(cons
 
 VNResult<std::shared_ptr<SyncerServerOptions>> RemoteStorage_Dropbox::read_server_options(const nlohmann::json& json,
                                                                                           SyncModule module) {
-  if (module != SyncModule::TwoWay && module != SyncModule::ImageUpload) return std::shared_ptr<SyncerServerOptions>();
-  auto options = std::make_shared<SyncerServerOptions_Dropbox>();
-  VNResult<void> read = options->from_json(json);
-  if (read.get_error()) return read.get_error();
-  return std::shared_ptr<SyncerServerOptions>(options);
+  return read_sync_module_options<SyncerServerOptions_Dropbox>(json, module);
 }
 
 std::shared_ptr<SyncerServerOptions> RemoteStorage_Dropbox::create_default_server_options(SyncModule module) {

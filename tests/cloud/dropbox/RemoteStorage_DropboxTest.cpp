@@ -695,19 +695,8 @@ TEST_F(Dropbox, OperationsOnTheGuiThreadAreRefusedAtOnce) {
 }
 
 TEST_F(Dropbox, ProcessInstanceIsMadeOnceOnTheGuiThread) {
-  std::shared_ptr<RemoteStorage_Dropbox> first, second;
-  std::atomic<bool> a_done{false}, b_done{false};
-  std::thread a([&] {
-    first = RemoteStorage_Dropbox::get_instance_dropbox();
-    a_done = true;
-  });
-  std::thread b([&] {
-    second = RemoteStorage_Dropbox::get_instance_dropbox();
-    b_done = true;
-  });
-  EXPECT_TRUE(spin_until([&] { return a_done && b_done; }));
-  a.join();
-  b.join();
+  const auto instances = call_from_two_threads(&RemoteStorage_Dropbox::get_instance_dropbox);
+  const std::shared_ptr<RemoteStorage_Dropbox> first = instances.first, second = instances.second;
   ASSERT_NE(first, nullptr);
   EXPECT_EQ(first, second);
   EXPECT_EQ(first->flow()->thread(), QThread::currentThread());

@@ -740,19 +740,8 @@ TEST_F(GoogleDrive, OperationsOnTheGuiThreadAreRefusedAtOnce) {
 }
 
 TEST_F(GoogleDrive, ProcessInstanceIsMadeOnceOnTheGuiThread) {
-  std::shared_ptr<RemoteStorage_GoogleDrive> first, second;
-  std::atomic<bool> a_done{false}, b_done{false};
-  std::thread a([&] {
-    first = RemoteStorage_GoogleDrive::get_instance_googledrive();
-    a_done = true;
-  });
-  std::thread b([&] {
-    second = RemoteStorage_GoogleDrive::get_instance_googledrive();
-    b_done = true;
-  });
-  EXPECT_TRUE(spin_until([&] { return a_done && b_done; }));
-  a.join();
-  b.join();
+  const auto instances = call_from_two_threads(&RemoteStorage_GoogleDrive::get_instance_googledrive);
+  const std::shared_ptr<RemoteStorage_GoogleDrive> first = instances.first, second = instances.second;
   ASSERT_NE(first, nullptr);
   EXPECT_EQ(first, second);
   EXPECT_EQ(first->flow()->thread(), QThread::currentThread());

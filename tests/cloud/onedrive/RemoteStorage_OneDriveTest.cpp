@@ -516,19 +516,8 @@ TEST_F(OneDrive, OperationsOnTheGuiThreadAreRefusedAtOnce) {
 }
 
 TEST_F(OneDrive, ProcessInstanceIsMadeOnceOnTheGuiThreadAndNeedsAClientIdentity) {
-  std::shared_ptr<RemoteStorage_OneDrive> first, second;
-  std::atomic<bool> a_done{false}, b_done{false};
-  std::thread a([&] {
-    first = RemoteStorage_OneDrive::get_instance_onedrive();
-    a_done = true;
-  });
-  std::thread b([&] {
-    second = RemoteStorage_OneDrive::get_instance_onedrive();
-    b_done = true;
-  });
-  EXPECT_TRUE(spin_until([&] { return a_done && b_done; }));
-  a.join();
-  b.join();
+  const auto instances = call_from_two_threads(&RemoteStorage_OneDrive::get_instance_onedrive);
+  const std::shared_ptr<RemoteStorage_OneDrive> first = instances.first, second = instances.second;
   ASSERT_NE(first, nullptr);
   EXPECT_EQ(first, second);
   EXPECT_EQ(first->flow()->thread(), QThread::currentThread());
