@@ -35,6 +35,7 @@
 #include "cloud/support/BrowserStub.h"
 #include "cloud/support/CloudTexts.h"
 #include "cloud/support/FakeOAuthServices.h"
+#include "cloud/support/SharedFaultCase.h"
 #include "library/prefs/SecurePreferences.h"
 #include "library/support/FakeSecurePreferences.h"
 #include "library/support/LogCapture.h"
@@ -272,33 +273,21 @@ TEST(DropboxErrors, FileMessageHasNoShortFormOfItsOwn) {
   EXPECT_EQ(missing.get_short_message(), missing.get_message());
 }
 
-struct FaultCase {
-  const char* name;
-  nlohmann::json fault;
-  std::string error;
-};
-
-class Faults : public Dropbox, public ::testing::WithParamInterface<FaultCase> {};
+class Faults : public Dropbox, public ::testing::WithParamInterface<SharedFaultCase> {};
 
 TEST_P(Faults, EndTheOperationAtOnceWithoutRetry) {
-  const FaultCase& c = GetParam();
+  const SharedFaultCase& c = GetParam();
   nlohmann::json fault = c.fault;
   fault["path"] = kList;
   fakes.graph.fault(fault);
   auto content = worker([&] { return storage->get_folder_content(Path()); });
   EXPECT_EQ(kind(content->error).substr(0, c.error.size()), c.error);
-  // A dropped kept-alive connection is sent once more by Qt's network layer itself.
-  EXPECT_EQ(fakes.graph.journal().size(), c.fault["kind"] == "drop" ? 2u : 1u);
+  EXPECT_EQ(fakes.graph.journal().size(), c.requests());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Faults,
-    ::testing::Values(FaultCase{"status_500", {{"kind", "status"}, {"status", 500}}, "qt 401"},
-                      FaultCase{"status_503", {{"kind", "status"}, {"status", 503}}, "qt 403"},
-                      FaultCase{"too_many_requests", {{"kind", "retry_after"}, {"seconds", 30}}, "qt "},
-                      FaultCase{"dropped", {{"kind", "drop"}, {"count", 5}}, "qt 2"},
-                      FaultCase{"truncated", {{"kind", "truncate"}}, "qt "},
-                      FaultCase{"stalled", {{"kind", "delay"}, {"seconds", 5}}, "qt 4"}),
+    ::testing::ValuesIn(shared_fault_cases()),
     [](const auto& info) { return std::string(info.param.name); });
 
 const char* const kDownload = "/content/2/files/download";
