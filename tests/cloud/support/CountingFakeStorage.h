@@ -30,7 +30,8 @@ class CountingFakeStorage : public RemoteStorage {
   }
   VNErrorPtr create_folder(const Path& p) override { return inner ? inner->create_folder(p) : count(); }
   VNErrorPtr delete_folder(const Path& p) override;
-  VNErrorPtr delete_file(const Path& p) override { return inner ? inner->delete_file(p) : count(); }
+  // The inner storage's delete; the one numbered fail_delete_file_at fails.
+  VNErrorPtr delete_file(const Path& p) override;
   VNErrorPtr rename_file(const Path& a, const Path& b) override { return inner ? inner->rename_file(a, b) : count(); }
   VNErrorPtr rename_folder(const Path& a, const Path& b) override {
     return inner ? inner->rename_folder(a, b) : count();
@@ -42,6 +43,9 @@ class CountingFakeStorage : public RemoteStorage {
   std::shared_ptr<RemoteFolderContent> get_folder_content(const Path& folder) override;
   // The inner storage's download; the one numbered fail_download_at fails.
   VNErrorPtr download_file(const Path& remote, const Path& local) override;
+  // The inner storage's upload; the one numbered fail_upload_at fails.
+  VNErrorPtr upload_file(const Path& remote, const Path& local, const std::string& mime_type, int64_t size, bool mute,
+                         bool overwrite) override;
 
   // When set, read_server_options fails with it.
   VNErrorPtr reject_options;
@@ -57,6 +61,8 @@ class CountingFakeStorage : public RemoteStorage {
   int fail_listing_at = 0;   // 0: none fails
   int throw_listing_at = 0;  // 0: none throws
   int fail_download_at = 0;  // 0: none fails
+  int fail_upload_at = 0;    // 0: none fails
+  int fail_delete_file_at = 0;  // 0: none fails
   std::optional<int> exists_answer;
   // When set, changes every listing the inner storage gave (a hostile server).
   std::function<void(RemoteFolderContent&)> edit_listing;
@@ -65,6 +71,16 @@ class CountingFakeStorage : public RemoteStorage {
   std::vector<Path> listed;          // the folders listed, in order
   std::vector<Path> downloaded;      // the files downloaded, in order
   std::vector<Path> deleted_folders; // the folders deleted, in order
+  std::vector<Path> deleted_files;   // the files deleted, in order
+  // One upload as it was asked for.
+  struct Upload {
+    Path remote;
+    std::string mime_type;
+    int64_t size;
+    bool mute;
+    bool overwrite;
+  };
+  std::vector<Upload> uploads;       // the uploads asked for, in order
 
  private:
   VNErrorPtr count() {
