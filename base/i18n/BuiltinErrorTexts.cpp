@@ -150,6 +150,7 @@ const ErrorText kErrorTexts[] = {
     {"Cloud_CannotLockLocalFiles", "Cannot get exclusive access on local files"},
     {"Cloud_RemoteFileDoesNotExist", "File '{}' does not exist on server"},
     {"Cloud_RemoteFolderDoesNotExist", "Folder '{}' does not exist on server"},
+    {"Cloud_ReservedName", "The name '{}' is reserved for the cloud sync; rename the entry to sync it."},
     {"Cloud_UnsafeServerName", "The server folder '{0}' holds the unusable name '{1}'; the folder is not synced."},
     {"Cloud_CannotCreateFolder", "Cannot create folder '{}' on server"},
     {"Cloud_CannotCreateFolder-short", "Cannot create folder on server"},
