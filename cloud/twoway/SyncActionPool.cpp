@@ -155,17 +155,13 @@ void SyncActionPool::apply_sync_access_rights(const CompanyAccessSnapshot& acces
   }
 }
 
-void SyncActionPool::skip_below_remote_path(const Path& path) {
-  for (TwoWaySyncAction& action : mActions)
-    if (strictly_below(action.mRemote, path)) {
-      action.mSkip = true;
-      action.mLock.reset();
-    }
-}
+void SyncActionPool::skip_below_remote_path(const Path& path) { skip_below(&TwoWaySyncAction::mRemote, path); }
 
-void SyncActionPool::skip_below_local_path(const Path& path) {
+void SyncActionPool::skip_below_local_path(const Path& path) { skip_below(&TwoWaySyncAction::mLocal, path); }
+
+void SyncActionPool::skip_below(Side side, const Path& path) {
   for (TwoWaySyncAction& action : mActions)
-    if (strictly_below(action.mLocal, path)) {
+    if (strictly_below(action.*side, path)) {
       action.mSkip = true;
       action.mLock.reset();
     }
@@ -237,15 +233,17 @@ Path SyncActionPool::get_remote_path(const Path& local_path) const {
 }
 
 void SyncActionPool::rebase_local_paths(const Path& old_path, const Path& new_path) {
-  for (TwoWaySyncAction& action : mActions)
-    if (action.mLocal && action.mLocal->mPath.is_below_or_equal(old_path))
-      action.mLocal->mPath = action.mLocal->mPath.rebase(old_path, new_path);
-  index_valid_ = false;
+  rebase(&TwoWaySyncAction::mLocal, old_path, new_path);
 }
 
 void SyncActionPool::rebase_remote_paths(const Path& old_path, const Path& new_path) {
-  for (TwoWaySyncAction& action : mActions)
-    if (action.mRemote && action.mRemote->mPath.is_below_or_equal(old_path))
-      action.mRemote->mPath = action.mRemote->mPath.rebase(old_path, new_path);
+  rebase(&TwoWaySyncAction::mRemote, old_path, new_path);
+}
+
+void SyncActionPool::rebase(Side side, const Path& old_path, const Path& new_path) {
+  for (TwoWaySyncAction& action : mActions) {
+    const std::shared_ptr<SyncEntity>& entity = action.*side;
+    if (entity && entity->mPath.is_below_or_equal(old_path)) entity->mPath = entity->mPath.rebase(old_path, new_path);
+  }
   index_valid_ = false;
 }

@@ -71,6 +71,10 @@ class SyncActionPool {
   void skip_unreadable_and_reserved();
   void skip_record_and_below(TwoWaySyncAction& action, const VNErrorPtr& error);
 
+  // One side of a record.
+  using Side = std::shared_ptr<SyncEntity> TwoWaySyncAction::*;
+  void skip_below(Side side, const Path& path);
+  void rebase(Side side, const Path& old_path, const Path& new_path);
   void ensure_index() const;
 
   std::vector<TwoWaySyncAction> mActions;

@@ -12,11 +12,11 @@
 #include "base/core/VNError_InternalError.h"
 #include "base/files/FileIO.h"
 #include "base/files/StoredTextCodec.h"
-#include "base/logging/Logging.h"
 #include "cloud/filesystem/RemoteStorage_Filesystem.h"
 #include "cloud/storage/CurrentRemoteStorage.h"
 #include "cloud/storage/VNError_Cloud_CannotListFolderContent.h"
 #include "cloud/support/CountingFakeStorage.h"
+#include "cloud/support/SyncLogRecorder.h"
 #include "cloud/support/SyncSandbox.h"
 #include "cloud/synctree/SyncEntityTree.h"
 #include "cloud/synctree/VNError_Cloud_CannotLoadServerCache.h"
@@ -109,22 +109,6 @@ void expect_links_true(const SyncEntityTree& tree) {
   }
 }
 
-class Recorder : public Logging {
- public:
-  Recorder() {
-    set_category_enabled(Logging::Sync, true);
-    set_logging(this);
-  }
-  ~Recorder() override { set_logging(nullptr); }
-  void log_error(const std::string& tag, int, const std::string& text) override { lines.push_back(tag + "] " + text); }
-  void log_with_file(int, int, const std::string& tag, const std::string& text, const std::string& source,
-                     const std::string& name) override {
-    lines.push_back(tag + "] " + text + " file " + name);
-    sources.push_back(source);
-  }
-  std::vector<std::string> lines;
-  std::vector<std::string> sources;
-};
 
 class CacheTest : public ::testing::Test {
  public:
@@ -396,7 +380,7 @@ TEST_F(CacheTest, ALargeCacheLoadsWithoutAQuadraticStep) {
 }
 
 TEST_F(CacheTest, LoadingTheFileAndTheDownload) {
-  Recorder log;
+  SyncLogRecorder log;
   SyncEntityTree tree;
   fill_sample(tree);
   // No cache on the server: the tree stays as it was.
@@ -421,7 +405,7 @@ TEST_F(CacheTest, LoadingTheFileAndTheDownload) {
   put_on_server(SyncEntityTree::kServerCacheName, plain(doc(kRoot)));
   ASSERT_EQ(tree.loadServerTreeCache(), nullptr);
   EXPECT_TRUE(tree.mRoot);
-  EXPECT_EQ(log.lines, std::vector<std::string>{"SyncEntity] server dir cache file server-dir.cache"});
+  EXPECT_EQ(log.lines, std::vector<std::string>{"file SyncEntity] server dir cache server-dir.cache"});
   EXPECT_EQ(log.sources, std::vector<std::string>{local(SyncEntityTree::kServerCacheName).to_string()});
 
   // A local file that cannot be read.

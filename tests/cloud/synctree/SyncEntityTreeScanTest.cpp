@@ -11,11 +11,11 @@
 #include "base/files/FileIO.h"
 #include "base/files/StoredTextCodec.h"
 #include "base/files/SysCalls.h"
-#include "base/logging/Logging.h"
 #include "cloud/filesystem/RemoteStorage_Filesystem.h"
 #include "cloud/storage/CurrentRemoteStorage.h"
 #include "cloud/support/CountingFakeStorage.h"
 #include "cloud/support/SyncLibrary.h"
+#include "cloud/support/SyncLogRecorder.h"
 #include "cloud/support/SyncSandbox.h"
 #include "cloud/synctree/SyncEntityTree.h"
 #include "cloud/synctree/VNError_Cloud_CannotScanLocalDirectoryTree.h"
@@ -287,20 +287,6 @@ TEST_F(LibraryScanTest, ARootThatCannotBeOpenedIsAScanError) {
   EXPECT_TRUE(dynamic_cast<const VNError_Cloud_CannotScanLocalDirectoryTree*>(failed.get()));
 }
 
-class Recorder : public Logging {
- public:
-  Recorder() {
-    set_category_enabled(Logging::Sync, true);
-    set_logging(this);
-  }
-  ~Recorder() override { set_logging(nullptr); }
-  void log_error(const std::string& tag, int, const std::string& text) override { lines.push_back(tag + "] " + text); }
-  void log_with_file(int, int, const std::string&, const std::string& text, const std::string&,
-                     const std::string&) override {
-    lines.push_back("file " + text);
-  }
-  std::vector<std::string> lines;
-};
 
 class RemoteFillTest : public ::testing::Test {
  public:
@@ -350,7 +336,7 @@ TEST_F(RemoteFillTest, EachWayOfFillingGivesItsResult) {
     counting->listings = 0;
     counting->downloaded.clear();
     counting->fail_listing_at = c.fail_listing_at;
-    Recorder log;
+    SyncLogRecorder log;
     SyncEntityTree tree;
     std::vector<std::vector<int>> progress;
     auto listener =
@@ -363,7 +349,7 @@ TEST_F(RemoteFillTest, EachWayOfFillingGivesItsResult) {
     if (c.result == SyncEntityTree::kFilledFromCache) {
       EXPECT_EQ(counting->listings, 0) << c.name;
       EXPECT_TRUE(progress.empty()) << c.name;
-      EXPECT_EQ(log.lines, std::vector<std::string>{"file server dir cache"}) << c.name;
+      EXPECT_EQ(log.lines, std::vector<std::string>{"file SyncEntity] server dir cache server-dir.cache"}) << c.name;
       continue;
     }
     ASSERT_FALSE(progress.empty()) << c.name;
@@ -378,7 +364,7 @@ TEST_F(RemoteFillTest, EachWayOfFillingGivesItsResult) {
 
 TEST_F(RemoteFillTest, AFailedDownloadOverAFilledTreeIsReportedAndScanned) {
   CrashLogRecorder reports;
-  Recorder log;
+  SyncLogRecorder log;
   SyncEntityTree tree;
   auto stale = std::make_shared<SyncEntity>();
   stale->mPath = Path("stale");
