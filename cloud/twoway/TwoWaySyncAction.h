@@ -13,6 +13,7 @@
 #include "cloud/synctree/SyncEntity.h"
 
 class SyncActionPool;
+class SyncEntityTree;
 class SyncStateDatabase;
 class VNLock;
 struct TwoWaySyncerOptions;
@@ -40,6 +41,19 @@ class TwoWaySyncAction {
   // locks in held never conflict; a granted lock is appended to held. A
   // refusal is VNError_CannotLockPath, with the refused lock in mLock.
   VNErrorPtr lock_local(std::vector<std::weak_ptr<VNLock>>& held, const SyncActionPool& pool);
+  // --- carrying out (each appends its failures to mErrors)
+  // Records the unchanged pair in the sync state; nothing for one side.
+  void do_nop();
+  // Marks the library entity deleted under the action's own lock, so that
+  // it goes to the library's deleted entries; skips the records below it
+  // and forgets the state items at and below it.
+  void do_delete_local(SyncActionPool& pool);
+  // Deletes the server folder: first renamed to an unfinished-upload name
+  // (listed as such), then deleted, so that a cut-off delete never leaves
+  // a half entry under its real name. Skips the records below it; once
+  // renamed, its state items and its entries of remote go.
+  void do_delete_remote(SyncActionPool& pool, SyncEntityTree& remote);
+
   // Hands the action's three log lines to sink: each side's change and log
   // row, then the action, its danger and whether it is skipped.
   void log(const std::function<void(const std::string&)>& sink) const;

@@ -3,6 +3,8 @@
 #include <stdexcept>
 
 #include "cloud/storage/VNError_Cloud_CannotDeleteFile.h"
+#include "cloud/storage/VNError_Cloud_CannotDeleteFolder.h"
+#include "cloud/storage/VNError_Cloud_CannotRenameFolder.h"
 #include "cloud/storage/VNError_Cloud_CannotDownloadFile.h"
 #include "cloud/storage/VNError_Cloud_CannotListFolderContent.h"
 #include "cloud/storage/VNError_Cloud_CannotUploadFile.h"
@@ -20,7 +22,16 @@ VNResult<std::shared_ptr<SyncerServerOptions>> CountingFakeStorage::read_server_
 
 VNErrorPtr CountingFakeStorage::delete_folder(const Path& path) {
   deleted_folders.push_back(path);
+  if (static_cast<int>(deleted_folders.size()) == fail_delete_folder_at)
+    return std::make_shared<VNError_Cloud_CannotDeleteFolder>(path.to_string());
   return inner ? inner->delete_folder(path) : count();
+}
+
+VNErrorPtr CountingFakeStorage::rename_folder(const Path& from, const Path& to) {
+  renamed_folders.emplace_back(from, to);
+  if (static_cast<int>(renamed_folders.size()) == fail_rename_folder_at)
+    return std::make_shared<VNError_Cloud_CannotRenameFolder>(from.to_string());
+  return inner ? inner->rename_folder(from, to) : count();
 }
 
 int CountingFakeStorage::exists(const Path& path) {

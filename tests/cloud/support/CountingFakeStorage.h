@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cloud/storage/RemoteStorage.h"
@@ -33,9 +34,10 @@ class CountingFakeStorage : public RemoteStorage {
   // The inner storage's delete; the one numbered fail_delete_file_at fails.
   VNErrorPtr delete_file(const Path& p) override;
   VNErrorPtr rename_file(const Path& a, const Path& b) override { return inner ? inner->rename_file(a, b) : count(); }
-  VNErrorPtr rename_folder(const Path& a, const Path& b) override {
-    return inner ? inner->rename_folder(a, b) : count();
-  }
+  // The inner storage's rename; the one numbered fail_rename_folder_at fails.
+  VNErrorPtr rename_folder(const Path& a, const Path& b) override;
+  // storage_id (none unless a test sets it).
+  std::optional<std::string> get_storage_id() const override { return storage_id; }
   // exists_answer when set, else the inner storage's answer (0 without one).
   int exists(const Path& p) override;
   // The inner storage's listing (none without one); the listing numbered fail_listing_at (from 1)
@@ -63,7 +65,10 @@ class CountingFakeStorage : public RemoteStorage {
   int fail_download_at = 0;  // 0: none fails
   int fail_upload_at = 0;    // 0: none fails
   int fail_delete_file_at = 0;  // 0: none fails
+  int fail_rename_folder_at = 0;  // 0: none fails
+  int fail_delete_folder_at = 0;  // 0: none fails
   std::optional<int> exists_answer;
+  std::optional<std::string> storage_id;
   // When set, changes every listing the inner storage gave (a hostile server).
   std::function<void(RemoteFolderContent&)> edit_listing;
   int listings = 0;                  // listings asked for
@@ -72,6 +77,7 @@ class CountingFakeStorage : public RemoteStorage {
   std::vector<Path> downloaded;      // the files downloaded, in order
   std::vector<Path> deleted_folders; // the folders deleted, in order
   std::vector<Path> deleted_files;   // the files deleted, in order
+  std::vector<std::pair<Path, Path>> renamed_folders;  // the folder renames, in order
   // One upload as it was asked for.
   struct Upload {
     Path remote;
