@@ -91,7 +91,11 @@ void DxfWriter::add_line(const GPoint& a, const GPoint& b) {
 }
 
 void DxfWriter::add_arc(const GPoint& center, double radius, double start_angle, double end_angle) {
-  if (!all_finite({center.x, center.y, radius, start_angle, end_angle})) {
+  // Degrees of a huge angle, or the box of a huge arc, overflow as well.
+  const double start_degrees = 180.0 * start_angle / kDxfPi;
+  const double end_degrees = 180.0 * end_angle / kDxfPi;
+  const BoundingBox box = BoundingBox::from_arc(center, radius, start_angle, end_angle);
+  if (!all_finite({center.x, center.y, radius, start_degrees, end_degrees, box.x, box.y, box.width, box.height})) {
     soft_warn(false, "DxfWriter::add_arc", "a value is not finite; the arc is left out");
     return;
   }
@@ -102,9 +106,8 @@ void DxfWriter::add_arc(const GPoint& center, double radius, double start_angle,
   group(entities, 20, -center.y);
   group(entities, 30, 0);
   group(entities, 40, radius);
-  group(entities, 50, 180.0 * start_angle / kDxfPi);
-  group(entities, 51, 180.0 * end_angle / kDxfPi);
-  const BoundingBox box = BoundingBox::from_arc(center, radius, start_angle, end_angle);
+  group(entities, 50, start_degrees);
+  group(entities, 51, end_degrees);
   if (!has_bbox) {
     bbox = box;
     has_bbox = true;
@@ -119,7 +122,10 @@ void DxfWriter::finish() {
   group(text, 2, "HEADER");
   group(text, 9, "$ACADVER");
   group(text, 1, "AC1015");
-  if (has_bbox) {
+  // Boxes of far-apart entities can overflow even when each value is finite.
+  const bool extents_finite = all_finite({bbox.x, bbox.y, bbox.x + bbox.width, bbox.y + bbox.height});
+  soft_warn(!has_bbox || extents_finite, "DxfWriter::finish", "the extents are not finite; they are left out");
+  if (has_bbox && extents_finite) {
     group(text, 9, "$EXTMIN");
     group(text, 10, bbox.x);
     group(text, 20, -(bbox.y + bbox.height));

@@ -147,6 +147,7 @@ TEST(DxfWriter, NothingToWriteAndValuesThatAreNotFinite) {
   w.add_line(GPoint(0, 0), GPoint(inf, 0));
   w.add_arc(GPoint(0, 0), 1, 0, nan);
   w.add_arc(GPoint(0, 0), -inf, 0, 1);
+  w.add_arc(GPoint(0, 0), 1, 0, 1e307);  // its degrees overflow
   w.finish();
   EXPECT_EQ(w.next_handle, 200);
   EXPECT_FALSE(w.has_bbox);
@@ -157,6 +158,16 @@ TEST(DxfWriter, NothingToWriteAndValuesThatAreNotFinite) {
   ASSERT_TRUE(LocalFile::overwrite(dir / "e.dxf", w.document).ok());
   const auto read = read_with_ezdxf(dir / "e.dxf");
   ASSERT_EQ(read.first, 0) << read.second;
+
+  // Finite lines so far apart that their box overflows: written, without extents.
+  DxfWriter far;
+  far.add_line(GPoint(-1e308, 0), GPoint(1e308, 0));
+  far.finish();
+  const std::string text = text_of(far);
+  EXPECT_NE(text.find("LINE"), std::string::npos);
+  EXPECT_EQ(text.find("$EXTMIN"), std::string::npos);
+  EXPECT_EQ(text.find("inf"), std::string::npos);
+  EXPECT_EQ(text.find("nan"), std::string::npos);
 }
 
 class DxfExport : public testing::Test {
