@@ -72,7 +72,7 @@ struct TemporaryExportDirectory {
 void ExportZIP::MyPdfExportCallback::on_progress(int32_t done, int32_t total) {
   (void)total;
   if (!mExporter) {
-    crash_log_message("pdf-callback", "MyPdfExportCallback::on_progress, mExporter==null");
+    crash_log_soft_check("assert ", "pdf-callback", "MyPdfExportCallback::on_progress, mExporter==null");
     return;
   }
   mExporter->pdf_progress = done;
