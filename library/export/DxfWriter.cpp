@@ -43,6 +43,12 @@ void group(std::string& out, int code, int value) { group(out, code, std::to_str
 }  // namespace
 
 
+void DxfWriter::begin_handled_entity(const char* name) {
+  group(entities, 0, name);
+  group(entities, 5, next_handle++);
+  group(entities, 8, "0");  // the layer named 0
+}
+
 void DxfWriter::grow(double x, double y) {
   if (!has_bbox) {
     bbox = BoundingBox(x, y, 0, 0);
@@ -77,9 +83,7 @@ void DxfWriter::add_line(const GPoint& a, const GPoint& b) {
     soft_warn(false, "DxfWriter::add_line", "an end point is not finite; the line is left out");
     return;
   }
-  group(entities, 0, "LINE");
-  group(entities, 5, next_handle++);
-  group(entities, 8, "0");
+  begin_handled_entity("LINE");
   group(entities, 10, a.x);
   group(entities, 20, -a.y);
   group(entities, 30, 0);
@@ -99,9 +103,7 @@ void DxfWriter::add_arc(const GPoint& center, double radius, double start_angle,
     soft_warn(false, "DxfWriter::add_arc", "a value is not finite; the arc is left out");
     return;
   }
-  group(entities, 0, "ARC");
-  group(entities, 5, next_handle++);
-  group(entities, 8, "0");
+  begin_handled_entity("ARC");
   group(entities, 10, center.x);
   group(entities, 20, -center.y);
   group(entities, 30, 0);

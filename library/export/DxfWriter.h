@@ -39,6 +39,7 @@ class DxfWriter : public DxfSink {
   int32_t next_handle = 200;
 
  private:
+  void begin_handled_entity(const char* name);
   void grow(double x, double y);
 };
 

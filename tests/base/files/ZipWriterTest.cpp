@@ -14,20 +14,10 @@
 #include "base/files/SysCalls.h"
 #include "base/files/VNError_ZipError.h"
 #include "support/FsScratch.h"
+#include "support/ShellCommand.h"
 
 namespace {
 
-// Output of a shell command, and its exit status.
-std::pair<int, std::string> run(const std::string& command) {
-  std::string out;
-  FILE* p = popen(command.c_str(), "r");
-  if (!p) return {-1, out};
-  char buffer[4096];
-  size_t n;
-  while ((n = fread(buffer, 1, sizeof buffer, p)) > 0) out.append(buffer, n);
-  const int status = pclose(p);
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
-}
 
 // An independent reader (Python's zipfile), started once for the whole
 // program: archive paths go in on its standard input, and for each it writes
@@ -140,7 +130,7 @@ TEST_F(ZipWriterTest, FilesAndDirectoriesReadBackByOtherReaders) {
   const Path zip = save(w);
   EXPECT_EQ(read_with_python(zip), "img/\tDIR\nimg/a.txt\talpha\nb.txt\t" + std::string(300, 'b') +
                                        "\n\xc3\xa4rger.txt\talpha\n");
-  auto t = run("unzip -tq '" + zip.to_string() + "' 2>&1");
+  auto t = run_shell_command("unzip -tq '" + zip.to_string() + "' 2>&1");
   EXPECT_EQ(t.first, 0) << t.second;
 }
 
@@ -290,7 +280,7 @@ TEST_F(ZipWriterTest, OutputFileGetsOnlyWholeArchives) {
     const std::string content = fs_read_text(target);
     if (c.ok && !c.no_entries) {
       EXPECT_EQ(content, std::string(expected.begin(), expected.end()));
-      auto t = run("unzip -tq '" + target.to_string() + "' 2>&1");
+      auto t = run_shell_command("unzip -tq '" + target.to_string() + "' 2>&1");
       EXPECT_EQ(t.first, 0) << t.second;
     } else {
       EXPECT_EQ(content, "old");

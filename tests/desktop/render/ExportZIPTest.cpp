@@ -27,9 +27,9 @@
 #include "library/storage/StringSortingPredicate.h"
 #include "library/support/TestImageLibrary.h"
 #include "render/background/RenderSpec.h"
-#include "render/background/VNError_CannotRenderImage.h"
 #include "render/report/NativePdfWriter.h"
 #include "support/FsScratch.h"
+#include "support/TemporaryOnlyDirectories.h"
 
 namespace ExportZIPTest {
 
@@ -39,33 +39,6 @@ class ZipByteOrder : public StringSortingPredicate {
   bool contains(const std::string& text, const std::string& part) override {
     return text.find(part) != std::string::npos;
   }
-};
-
-// Only the temporary directory matters to the export.
-struct ZipDirectories : AppDirectories {
-  explicit ZipDirectories(std::string temp) : temp_(std::move(temp)) {}
-  VNErrorPtr create_directories(int) override { return nullptr; }
-  std::string get_settings_directory() override { return ""; }
-  std::string get_cloud_server_directory() override { return ""; }
-  std::string get_fonts_directory() override { return ""; }
-  std::string get_logs_directory() override { return ""; }
-  std::string get_temporary_directory() override { return temp_; }
-  Path get_temporary_file_path() override { return Path(); }
-  std::shared_ptr<TemporaryDirectory> make_temporary_directory() override { return nullptr; }
-  std::string temp_;
-};
-
-class ZipFailingBackend : public OpenGLBackend {
- public:
-  void createSurface() override {}
-  VNErrorPtr initialize() override { return std::make_shared<VNError_CannotRenderImage>("no context"); }
-  void destroySurface() override {}
-  VNErrorPtr resize(int32_t, int32_t) override { return nullptr; }
-  VNErrorPtr beginRendering() override { return nullptr; }
-  VNResult<std::shared_ptr<BitmapImage>> readImage() override { return std::shared_ptr<BitmapImage>(); }
-  bool reserved_query_1() override { return false; }
-  bool reserved_query_2() override { return false; }
-  int32_t getPixelScale() override { return 1; }
 };
 
 struct ZipProgress : ZipExportListener {
@@ -93,7 +66,7 @@ class ZipExport : public LibraryTest {
     FontProvider::set_instance(std::make_shared<FontProvider_Qt>());
     RenderSpec::install_as_default();
     fs_mkdir(temp.path() / "tmp", 0700);
-    directories = std::make_unique<ZipDirectories>((temp.path() / "tmp").to_string());
+    directories = std::make_unique<TemporaryOnlyDirectories>((temp.path() / "tmp").to_string());
     previous = AppDirectories::get_instance();
     AppDirectories::set_instance(directories.get());
     backend = std::make_shared<OpenGLBackend_Qt>();
@@ -147,7 +120,7 @@ class ZipExport : public LibraryTest {
   }
 
   FsScratchDir temp, out;
-  std::unique_ptr<ZipDirectories> directories;
+  std::unique_ptr<TemporaryOnlyDirectories> directories;
   AppDirectories* previous = nullptr;
   std::shared_ptr<OpenGLBackend> backend;
   NativePdfWriter writer;
@@ -324,7 +297,7 @@ TEST_F(ZipExport, FailuresAndMissingOriginals) {
       {"a render that fails",
        [&](ExportZIP& e) {
          EXPECT_EQ(e.selection.list_entities_for_export(site), nullptr);
-         backend = std::make_shared<ZipFailingBackend>();
+         backend = std::make_shared<FailingBackend>();
        },
        {"CannotCreateZIPFile"}, {}, {}},
       {"a report that fails",

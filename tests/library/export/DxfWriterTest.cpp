@@ -19,6 +19,7 @@
 #include "library/storage/DataCache.h"
 #include "library/support/TestImageLibrary.h"
 #include "support/FsScratch.h"
+#include "support/ShellCommand.h"
 
 namespace DxfWriterTest {
 
@@ -52,13 +53,7 @@ std::pair<int, std::string> read_with_ezdxf(const Path& file) {
       "    elif t == \"ARC\":\n"
       "        print(t, e.dxf.handle, tuple(e.dxf.center)[:2], e.dxf.radius, round(e.dxf.start_angle, 4), round(e.dxf.end_angle, 4))\n"
       "print(\"EXT\", tuple(doc.header.get(\"$EXTMIN\", (0, 0, 0)))[:2], tuple(doc.header.get(\"$EXTMAX\", (0, 0, 0)))[:2])\n";
-  FILE* p = popen(("/usr/bin/python3 -c '" + script + "' '" + file.to_string() + "' 2>&1").c_str(), "r");
-  std::string out;
-  char buffer[4096];
-  size_t n;
-  while ((n = fread(buffer, 1, sizeof buffer, p)) > 0) out.append(buffer, n);
-  const int status = pclose(p);
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+  return run_shell_command("/usr/bin/python3 -c '" + script + "' '" + file.to_string() + "' 2>&1");
 }
 
 // A numeric facet that writes "," as the decimal point and groups thousands.

@@ -27,20 +27,10 @@
 #include "media/image/BitmapImage.h"
 #include "media/image/ImageWriter.h"
 #include "support/FsScratch.h"
+#include "support/ShellCommand.h"
 
 namespace ExportVNFTest {
 
-// Output and exit status of a shell command.
-std::pair<int, std::string> run_command(const std::string& command) {
-  std::string out;
-  FILE* p = popen(command.c_str(), "r");
-  if (!p) return {-1, out};
-  char buffer[4096];
-  size_t n;
-  while ((n = fread(buffer, 1, sizeof buffer, p)) > 0) out.append(buffer, n);
-  const int status = pclose(p);
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
-}
 
 // One archive entry as Python's zipfile reads it.
 struct Entry {
@@ -51,7 +41,7 @@ struct Entry {
 
 // The entries of archive in their order, read by Python's zipfile after its CRC check.
 std::vector<Entry> read_entries(const Path& archive) {
-  const auto r = run_command(
+  const auto r = run_shell_command(
       "python3 -c 'import sys, zipfile\n"
       "z = zipfile.ZipFile(sys.argv[1])\n"
       "assert z.testzip() is None\n"
@@ -83,7 +73,7 @@ std::vector<std::string> names_of(const std::vector<Entry>& entries) {
 }
 
 bool unzip_accepts(const Path& archive) {
-  const auto r = run_command("unzip -tq '" + archive.to_string() + "' 2>&1");
+  const auto r = run_shell_command("unzip -tq '" + archive.to_string() + "' 2>&1");
   EXPECT_EQ(r.first, 0) << r.second;
   return r.first == 0;
 }
@@ -253,7 +243,7 @@ TEST_F(ExportVNFTest, FilesAreStoredAsTheyLieOnDiskWithUtf8Names) {
   ASSERT_NE(umlaut_entry, entries.end());
   EXPECT_EQ(umlaut_entry->data, plain);
   // zipinfo shows the same names, in the same order.
-  const auto listing = run_command("zipinfo -1 '" + out.to_string() + "'");
+  const auto listing = run_shell_command("zipinfo -1 '" + out.to_string() + "'");
   EXPECT_EQ(listing.second.substr(0, std::string("Site_A/project.ifd\n").size()), "Site_A/project.ifd\n");
 }
 
