@@ -84,14 +84,19 @@ std::string file_text(const Path& path) {
   return bytes.ok() ? std::string(bytes.value().begin(), bytes.value().end()) : std::string();
 }
 
-// A bundle whose file list names its annotation twice.
-class TwiceListingBundle : public DataBundle {
+// A bundle whose file list names one more file: its annotation a second
+// time, or one that is not there (any more).
+class ExtraListingBundle : public DataBundle {
  public:
+  explicit ExtraListingBundle(std::string extra) : extra_(std::move(extra)) {}
   std::vector<std::string> list_files(int32_t flags) override {
     std::vector<std::string> names = DataBundle::list_files(flags);
-    names.push_back(names.front());
+    names.push_back(extra_);
     return names;
   }
+
+ private:
+  std::string extra_;
 };
 
 // The library root holds the folder Site_A (title "Site A"):
@@ -146,6 +151,13 @@ class ExportVNFTest : public testing::Test {
     for (const std::string& name : bundle->list_files(1))
       if (name.find(".jpg") != std::string::npos || name.find(".png") != std::string::npos) return name;
     return "";
+  }
+  // Chooses Door, listing one more file.
+  void choose_listing(ExportVNF& exporter, const std::string& extra) {
+    auto listing = std::make_shared<ExtraListingBundle>(extra);
+    ASSERT_EQ(listing->load(door->get_path()), nullptr);
+    DataCache::get_instance().insert(door->get_path(), listing);
+    EXPECT_EQ(exporter.set.list_entities_for_export(listing), nullptr);
   }
   static void choose(ExportVNF& exporter, std::initializer_list<std::shared_ptr<DataEntity>> entities) {
     for (const auto& e : entities) EXPECT_EQ(exporter.set.list_entities_for_export(e), nullptr);
@@ -258,13 +270,9 @@ TEST_F(ExportVNFTest, FailuresGiveTheArchiveErrorAndKeepTheTarget) {
       {"a set without a root folder", [&](ExportVNF& e) { EXPECT_EQ(e.set.list_entities_for_export(gone), nullptr); },
        "out.vnf", {"CannotCreateVNFFile", "Export_NoImagesToWrite"}},
       {"a bundle whose file list names a file twice",
-       [&](ExportVNF& e) {
-         auto twice = std::make_shared<TwiceListingBundle>();
-         ASSERT_EQ(twice->load(door->get_path()), nullptr);
-         DataCache::get_instance().insert(door->get_path(), twice);
-         EXPECT_EQ(e.set.list_entities_for_export(twice), nullptr);
-       },
-       "out.vnf", {"CannotCreateVNFFile", "ZipError"}},
+       [&](ExportVNF& e) { choose_listing(e, "annotation.vnm"); }, "out.vnf", {"CannotCreateVNFFile", "ZipError"}},
+      {"a listed file that is gone when the archive is read",
+       [&](ExportVNF& e) { choose_listing(e, "audio-gone.m4a"); }, "out.vnf", {"CannotCreateVNFFile", "ZipError"}},
       {"a target whose folder does not exist",
        [&](ExportVNF& e) { EXPECT_EQ(e.set.list_entities_for_export(door), nullptr); }, "missing/out.vnf",
        {"CannotCreateVNFFile", "ZipError"}},
