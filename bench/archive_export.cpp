@@ -45,6 +45,13 @@ struct ArchiveLibrary {
   double megabytes = 0;
 };
 
+// The library's directory, kept apart from the library so that the removal
+// at exit does not depend on the order in which statics go.
+Path& archive_root() {
+  static Path* root = new Path();
+  return *root;
+}
+
 const ArchiveLibrary& archive_library() {
   static const ArchiveLibrary made = [] {
     ArchiveLibrary lib;
@@ -65,7 +72,8 @@ const ArchiveLibrary& archive_library() {
     }
     std::remove(picture.to_string().c_str());
     lib.megabytes = lib.bundles * (jpeg.size() / 1e6);
-    std::atexit([] { delete_directory_recursive(archive_library().root, true).get_error(); });
+    archive_root() = lib.root;
+    std::atexit([] { delete_directory_recursive(archive_root(), true).get_error(); });
     return lib;
   }();
   return made;
