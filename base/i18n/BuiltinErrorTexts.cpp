@@ -121,6 +121,7 @@ const ErrorText kErrorTexts[] = {
     {"CannotGenerateCsv", "Cannot generate CSV file"},
     {"CannotGenerateXlsx", "Cannot generate XLSX file"},
     {"CannotCreateZIPFile", "Cannot create ZIP file"},
+    {"CannotCreateVNFFile", "Cannot create VNF file"},
     {"Export_NoImagesToWrite", "Data to export does not contain any images"},
     {"CannotGeneratePdf", "Cannot generate PDF"},
     {"LibHaru", "LibHARU error: \"{}\""},
