@@ -25,8 +25,8 @@ std::string real_text(double value) {
 std::string value_text(const TableCellValue& value) {
   switch (value.kind) {
     case TableValueKind::dimension:
-      return value.dimension ? value.dimension->displayed_value().number_to_string(value.dimension->format(), true, false)
-                             : std::string("?");
+      if (!value.dimension || value.dimension->value().undefined) return "?";
+      return value.dimension->displayed_value().number_to_string(value.dimension->format(), true, false);
     case TableValueKind::text: return value.text;
     case TableValueKind::integer: return std::to_string(value.integer);
     case TableValueKind::real: return real_text(value.real);

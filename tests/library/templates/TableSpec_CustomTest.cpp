@@ -181,6 +181,19 @@ TEST(TableSpecCustom, NamesChoicesAndCopies) {
   TableSpec_Custom orphan(spec, nullptr);
   orphan.columns[1]->title.clear();
   EXPECT_EQ(orphan.get_summary_text(), "Image name, undefined, undefined");
+  // Its clone is never null, and its reference is expired as well.
+  auto orphan_clone = std::dynamic_pointer_cast<TableSpec_Custom>(orphan.clone());
+  ASSERT_NE(orphan_clone, nullptr);
+  EXPECT_TRUE(orphan_clone->owner_template.expired());
+  EXPECT_EQ(orphan_clone->get_name(), orphan.get_name());
+  // Without columns the clone has none; replacing its columns leaves the source as it was.
+  TableSpec_Custom empty(owner);
+  auto empty_clone = std::dynamic_pointer_cast<TableSpec_Custom>(empty.clone());
+  ASSERT_NE(empty_clone, nullptr);
+  EXPECT_FALSE(empty_clone->has_columns());
+  EXPECT_EQ(empty_clone->get_id(), empty.get_id());
+  shared->columns.clear();
+  EXPECT_EQ(spec.columns.size(), 3u);
 
   EXPECT_EQ(TableSpec_Custom_Column::content_type_name(static_cast<CustomColumnContentType>(9), kLabelTypeAny),
             "unknown");
