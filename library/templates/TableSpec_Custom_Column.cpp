@@ -90,8 +90,11 @@ VNResult<void> TableSpec_Custom_Column::read_json(const nlohmann::json& json) {
   footer_operation = read_enum_member(json, "footer-operation", enum_names::footer_operation(), TableOperation::none);
   content_type = read_enum_member(json, "content-type", enum_names::custom_table_content_type(),
                                   CustomColumnContentType::label_type);
-  // "any" is no registered kind but names the whole mask.
-  measure = !has_measure || measure_name == "any" ? kLabelTypeAny : label_type_from_string(measure_name);
+  // "any" is no registered kind but names the whole mask. Only label-type
+  // columns store a measure: the others read as they are written back.
+  measure = !has_measure || measure_name == "any" || content_type != CustomColumnContentType::label_type
+                ? kLabelTypeAny
+                : label_type_from_string(measure_name);
   auto found_count = json.find("num-columns");
   if (found_count != json.end()) {
     const bool fits = found_count->is_number_integer() &&

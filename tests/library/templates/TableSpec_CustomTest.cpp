@@ -34,6 +34,8 @@ TEST(TableSpecCustom, ColumnMembersReadAndWritten) {
   const Case cases[] = {
       {"a text column keeps no measure", R"({"content-type":"text","expr":"t","title":"T","measure":"area"})",
        R"({"content-type":"text","expr":"t","title":"T"})", nullptr},
+      {"a counter column keeps no measure", R"({"content-type":"counter","expr":"c","title":"","measure":"length"})",
+       R"({"content-type":"counter","expr":"c","title":""})", nullptr},
       {"measure any is not written", R"({"content-type":"label-type","expr":"t","title":"","measure":"any"})",
        R"({"content-type":"label-type","expr":"t","title":""})", nullptr},
       {"defaults fill the rest", R"({"num-columns":3,"content-type":"width-height"})",
@@ -70,6 +72,10 @@ TEST(TableSpecCustom, ColumnMembersReadAndWritten) {
     }
     ASSERT_NE(column, nullptr);
     EXPECT_EQ(column->to_json(), json::parse(c.out));
+    // What is written reads back into the same column.
+    auto again = read_column(column->to_json(), &detail);
+    ASSERT_NE(again, nullptr);
+    EXPECT_TRUE(again->same_content(*column));
   }
 }
 
