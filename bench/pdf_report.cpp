@@ -29,6 +29,7 @@
 
 #include "base/files/FileIO.h"
 #include "bench/support/GLBenchMain.h"
+#include "bench/support/ProcStatus.h"
 #include "desktop/graphics/FontProvider_Qt.h"
 #include "desktop/graphics/OpenGLBackend_Qt.h"
 #include "library/export/ExportImagesSet.h"
@@ -209,15 +210,6 @@ void BM_ExifTitleAgainstPlainTitle(benchmark::State& state) {
   state.counters["floor_ms"] = ms(plain) / static_cast<double>(state.iterations());
 }
 
-// A value in kB of /proc/self/status ("VmRSS", "VmHWM"); 0 when unreadable.
-double status_kb(const std::string& key) {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line))
-    if (line.rfind(key + ":", 0) == 0) return std::atof(line.c_str() + key.size() + 1);
-  return 0;
-}
-
 void BM_WarmReportMemory(benchmark::State& state) {
   Library& lib = library();
   if (!lib.error.empty()) return state.SkipWithError(lib.error.c_str());
@@ -226,7 +218,7 @@ void BM_WarmReportMemory(benchmark::State& state) {
   if (write_report(warm_up, "{image.title}", file)) return state.SkipWithError("the first report failed");
   double extra_kb = 0;
   for (auto _ : state) {
-    std::ofstream("/proc/self/clear_refs") << "5";
+    reset_peak();
     const double before = status_kb("VmRSS");
     NativePdfWriter writer;
     if (write_report(writer, "{image.title}", file)) return state.SkipWithError("the report failed");

@@ -23,6 +23,7 @@
 #include "base/core/Path.h"
 #include "base/files/Directory.h"
 #include "base/files/FileIO.h"
+#include "base/files/FilenameUtils.h"
 #include "base/files/SysCalls.h"
 #include "base/json/JsonParser.h"
 #include "editcore/document/GElementsJson.h"

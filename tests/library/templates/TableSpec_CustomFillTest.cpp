@@ -21,19 +21,11 @@
 #include "editcore/labels/Label_Dimension.h"
 #include "editcore/units/Dimension.h"
 #include "library/export/ExportImagesSet.h"
-#include "library/prefs/AppPreferences.h"
-#include "library/prefs/ExportPrefs.h"
-#include "library/prefs/JsonPrefs_Bluetooth.h"
-#include "library/prefs/JsonPrefs_Company.h"
-#include "library/prefs/JsonPrefs_DrawingTools.h"
-#include "library/prefs/JsonPrefs_EditorUI.h"
-#include "library/prefs/JsonPrefs_EntityInitialization.h"
-#include "library/prefs/JsonPrefs_ReferenceObjectSizes.h"
-#include "library/prefs/JsonPrefs_Snapping.h"
 #include "library/operations/CreateDataBundleLogic.h"
 #include "library/storage/DataBundle.h"
 #include "library/storage/ProjectFolder.h"
 #include "library/support/ScratchLibrary.h"
+#include "library/support/TestAppPreferences.h"
 #include "library/tables/CsvFormat.h"
 #include "library/tables/CsvWriter.h"
 #include "library/tables/Table.h"
@@ -427,35 +419,6 @@ TEST_F(CustomFillTest, ABackgroundThatDoesNotReadShowsItsError) {
   EXPECT_EQ(table.cell_const(1, 3).to_display_text(',', false), "100.00");
 }
 
-// Preferences whose format for tables has a decimal comma.
-class CommaPrefs : public AppPreferences {
- public:
-  int get_filename_deduplication_digits() const override { return 1; }
-  DimensionFormat get_default_dimension_format(bool for_tables) const override {
-    DimensionFormat format;
-    if (for_tables) format.DecimalSeparatorCharacter = ",";
-    return format;
-  }
-  bool set_label_shows_unit(bool) override { return false; }
-  bool get_label_shows_unit() const override { return true; }
-  CorePrefs_Snapping& snapping_prefs() override { return snapping; }
-  CorePrefs_DrawingTools& drawing_tools_prefs() override { return drawing_tools; }
-  CorePrefs_EntityInitialization& entity_initialization_prefs() override { return entity_initialization; }
-  CorePrefs_Company& company_prefs() override { return company; }
-  CorePrefs_ReferenceObjectSizes& reference_object_sizes_prefs() override { return reference_object_sizes; }
-  ExportPrefs& export_prefs() override { return export_; }
-  CorePrefs_Bluetooth& bluetooth_prefs() override { return bluetooth; }
-  CorePrefs_EditorUI& editor_ui_prefs() override { return editor_ui; }
-  JsonPrefs_Snapping snapping;
-  JsonPrefs_DrawingTools drawing_tools;
-  JsonPrefs_EntityInitialization entity_initialization;
-  JsonPrefs_Company company;
-  JsonPrefs_ReferenceObjectSizes reference_object_sizes;
-  ExportPrefs export_;
-  JsonPrefs_Bluetooth bluetooth;
-  JsonPrefs_EditorUI editor_ui;
-};
-
 TEST_F(CustomFillTest, TheExportsFormatReachesColumnsWithoutTheirOwn) {
   column("len")->conflict_resolution = TableOperation::sum;
   auto own = column("len");
@@ -463,7 +426,10 @@ TEST_F(CustomFillTest, TheExportsFormatReachesColumnsWithoutTheirOwn) {
   own->has_dimension_format = true;
   own->dimension_format.set_decimals(UnitClass::Length, 1);
   photo(site, "North", north_jpeg, north_elements(), tmpl);
-  AppPreferences::set_instance(std::make_shared<CommaPrefs>());
+  // Preferences whose format for tables has a decimal comma.
+  auto prefs = std::make_shared<TestAppPreferences>();
+  prefs->table_dimension_format.DecimalSeparatorCharacter = ",";
+  AppPreferences::set_instance(prefs);
   const Table tables = fill(true);
   const Table report = fill(false);
   AppPreferences::set_instance(nullptr);

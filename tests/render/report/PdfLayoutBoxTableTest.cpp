@@ -215,15 +215,7 @@ TEST(PdfLayoutBoxTable, ReadersSeeCellsAndWebLinksOnly) {
   table.cell(2, 1).column_span = 9;
   {
     PdfTestDocument::Doc doc;
-    PdfDrawContext c;
-    c.doc = doc.doc;
-    c.page = doc.add_page();
-    c.font = doc.regular;
-    c.bold_font = doc.bold;
-    c.left_margin = NativePdfWriter::kMargin;
-    c.right_margin = NativePdfWriter::kMargin;
-    c.paper_width = 595;
-    c.paper_height = 842;
+    PdfDrawContext c = doc.add_page_context();
     PdfLayoutBox_Table box(table);
     box.y = 780;
     box.draw(c);
