@@ -136,7 +136,8 @@ void BM_WarmReportAgainstImg2pdf(benchmark::State& state) {
   NativePdfWriter first;
   if (write_report(first, "{image.title}", ours)) return state.SkipWithError("the first report failed");
   std::vector<std::string> cached;
-  for (const auto& image : first.get_images()) cached.push_back(image->file_path);
+  for (const auto& image : first.get_images())
+    if (image->is_picture != 0 && !image->file_path.empty()) cached.push_back(image->file_path);
   Clock::duration writing{}, floor{};
   for (auto _ : state) {
     const auto start = Clock::now();

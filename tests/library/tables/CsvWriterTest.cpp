@@ -5,42 +5,18 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "base/json/JsonParser.h"
 #include "editcore/units/Dimension.h"
 #include "library/tables/CsvFormat.h"
 #include "library/tables/Table.h"
-#include "support/FsScratch.h"
+#include "library/support/PythonCsvReader.h"
 
 namespace CsvWriterTest_ns {
 
 using nlohmann::json;
 using Rows = std::vector<std::vector<std::string>>;
-
-// The rows Python's csv reader finds in text with the cell separator.
-Rows python_rows(const std::string& text, char separator) {
-  FsScratchDir dir;
-  const std::string file = (dir / "t.csv").to_string();
-  {
-    std::ofstream out(file, std::ios::binary);
-    out << text;
-  }
-  const std::string command = "python3 -c 'import csv,json,sys; f=open(sys.argv[1],newline=\"\",encoding=\"utf-8\"); "
-                              "print(json.dumps(list(csv.reader(f, delimiter=sys.argv[2]))))' '" +
-                              file + "' '" + std::string(1, separator) + "'";
-  FILE* pipe = popen(command.c_str(), "r");
-  EXPECT_NE(pipe, nullptr);
-  if (!pipe) return {};
-  std::string output;
-  char buffer[4096];
-  while (std::size_t n = fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, n);
-  EXPECT_EQ(pclose(pipe), 0) << output;
-  return json::parse(output).get<Rows>();
-}
 
 // A table of one row per list, every cell a text value (none for "").
 Table text_table(const Rows& rows, TableRowKind kind = TableRowKind::data) {
@@ -79,7 +55,7 @@ TEST(CsvWriter, FieldsQuotedWhereNeeded) {
     const std::string text = write_csv(table, format);
     EXPECT_EQ(text, std::string(c.written) + ";x\n");
     if (c.field.find('\r') == std::string::npos) {
-      EXPECT_EQ(python_rows(text, ';'), (Rows{{c.field, "x"}}));
+      EXPECT_EQ(python_csv_rows(text, ';'), (Rows{{c.field, "x"}}));
     }
   }
 }
@@ -136,7 +112,7 @@ TEST(CsvWriter, RowsHeadersFootersAndShapes) {
     EXPECT_EQ(text, c.text);
     EXPECT_NE(text.rfind("\xEF\xBB\xBF", 0), 0u);
     // Every row the reader finds has one field per column.
-    for (const auto& row : python_rows(text, ';')) EXPECT_EQ(row.size(), 3u);
+    for (const auto& row : python_csv_rows(text, ';')) EXPECT_EQ(row.size(), 3u);
   }
 
   // A table without rows is the empty text; rows without columns are empty lines.
@@ -152,7 +128,7 @@ TEST(CsvWriter, RowsHeadersFootersAndShapes) {
   tabs.multi_value_separator = '/';
   const std::string text = write_csv(text_table({{"a/b", "c,d", "e\tf"}}), tabs);
   EXPECT_EQ(text, "\"a/b\"\tc,d\t\"e\tf\"\n");
-  EXPECT_EQ(python_rows(text, '\t'), (Rows{{"a/b", "c,d", "e\tf"}}));
+  EXPECT_EQ(python_csv_rows(text, '\t'), (Rows{{"a/b", "c,d", "e\tf"}}));
 }
 
 TEST(CsvFormat, JsonFormsAndEquality) {
