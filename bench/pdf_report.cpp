@@ -152,6 +152,7 @@ void BM_WarmReportAgainstImg2pdf(benchmark::State& state) {
   }
   state.counters["ratio"] = ms(writing) / ms(floor);
   state.counters["floor_ms"] = ms(floor) / static_cast<double>(state.iterations());
+  state.counters["limit"] = 1.5;
 }
 
 void BM_ColdReportAgainstRenders(benchmark::State& state) {
@@ -186,6 +187,7 @@ void BM_ColdReportAgainstRenders(benchmark::State& state) {
   }
   state.counters["ratio"] = ms(writing) / ms(floor);
   state.counters["floor_ms"] = ms(floor) / static_cast<double>(state.iterations());
+  state.counters["limit"] = 1.15;
 }
 
 void BM_ExifTitleAgainstPlainTitle(benchmark::State& state) {
@@ -209,6 +211,7 @@ void BM_ExifTitleAgainstPlainTitle(benchmark::State& state) {
   }
   state.counters["ratio"] = ms(exif) / ms(plain);
   state.counters["floor_ms"] = ms(plain) / static_cast<double>(state.iterations());
+  state.counters["limit"] = 1.3;
 }
 
 void BM_WarmReportMemory(benchmark::State& state) {

@@ -204,6 +204,7 @@ void BM_CustomTableFillAndCsv(benchmark::State& state) {
   if (floor.count() > 0) state.counters["ratio"] = static_cast<double>(filling.count()) / floor.count();
   state.counters["floor_ms"] = std::chrono::duration<double, std::milli>(floor).count() / state.iterations();
   state.counters["csv_kb"] = bytes / 1e3;
+  state.counters["limit"] = 1.5;
 }
 
 void BM_PropagateTemplate(benchmark::State& state) {
@@ -229,6 +230,7 @@ void BM_PropagateTemplate(benchmark::State& state) {
   }
   if (floor.count() > 0) state.counters["ratio"] = static_cast<double>(propagating.count()) / floor.count();
   state.counters["floor_ms"] = std::chrono::duration<double, std::milli>(floor).count() / state.iterations();
+  state.counters["limit"] = 1.3;
 }
 
 }  // namespace
