@@ -220,17 +220,19 @@ void BM_WarmReportMemory(benchmark::State& state) {
   const std::string file = (lib.root / "memory.pdf").string();
   NativePdfWriter warm_up;
   if (write_report(warm_up, "{image.title}", file)) return state.SkipWithError("the first report failed");
-  double extra_kb = 0;
+  double extra_kb = 0, peak_kb = 0;
   for (auto _ : state) {
     reset_peak();
     const double before = status_kb("VmRSS");
     NativePdfWriter writer;
     if (write_report(writer, "{image.title}", file)) return state.SkipWithError("the report failed");
+    peak_kb = std::max(peak_kb, status_kb("VmHWM"));
     extra_kb = std::max(extra_kb, status_kb("VmHWM") - before);
   }
   const double pdf_kb = static_cast<double>(fs::file_size(file)) / 1024.0;
   state.counters["ratio"] = extra_kb / pdf_kb;
   state.counters["peak_extra_mb"] = extra_kb / 1024.0;
+  state.counters["peak_mb"] = peak_kb / 1024.0;
   state.counters["pdf_mb"] = pdf_kb / 1024.0;
 }
 
