@@ -110,6 +110,44 @@ TEST(PdfLayoutBoxTable, Splits) {
   }
 }
 
+TEST(PdfLayoutBoxTable, LongTablesOverPages) {
+  struct Case {
+    const char* what;
+    int rows;
+    double title_height;  // 0: no turned titles
+    std::size_t pages;
+  };
+  const Case cases[] = {
+      // 700 points a page: the header and 57 rows, then the header again and the rest.
+      {"more rows than a page holds", 100, 0, 2},
+      {"turned titles", 100, 100, 2},
+      // A title row taller than a page gives up one row a page until the
+      // rest is no longer divisible (5 rows): the layout ends.
+      {"a title row taller than a page", 30, 900, 26},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto box = std::make_shared<PdfLayoutBox_Table>(make_table(c.rows));
+    if (c.title_height > 0) box->set_vertical_titles(true, c.title_height);
+    const auto pages = NativePdfWriter::layout_boxes_to_pages({box}, 800, 100);
+    ASSERT_EQ(pages.size(), c.pages);
+    int body_rows = 0;
+    for (const auto& page : pages) {
+      ASSERT_EQ(page.size(), 1u);
+      auto piece = std::dynamic_pointer_cast<PdfLayoutBox_Table>(page[0]);
+      ASSERT_NE(piece, nullptr);
+      // Every piece starts with the header row, turned where the table's is.
+      EXPECT_EQ(piece->get_rows().cell_const(0, 0).to_display_text(',', true), "r0c0");
+      EXPECT_EQ(piece->starts_with_titles(), c.title_height > 0);
+      if (c.title_height <= 700) {
+        EXPECT_LE(piece->height(), 700 + 1e-9);
+      }
+      body_rows += piece->get_rows().get_row_count() - 1;
+    }
+    EXPECT_EQ(body_rows, c.rows - 1);
+  }
+}
+
 TEST(PdfLayoutBoxTable, SpanGuardAndLinks) {
   struct Span {
     int column, span, columns, covered;
