@@ -20,6 +20,7 @@
 #include "library/storage/EntitySorting.h"
 #include "library/storage/ProjectFolder.h"
 #include "library/storage/StringSortingPredicate.h"
+#include "library/support/CaseInsensitiveOrder.h"
 #include "library/support/ScratchLibrary.h"
 #include "library/support/SettingsSandbox.h"
 #include "library/templates/EntityTemplate_Custom.h"
@@ -33,18 +34,6 @@ namespace EntityTemplateSelectionTest_ns {
 
 using nlohmann::json;
 
-// Names compared without letter case, as the desktop's comparator does.
-class CaselessOrder : public StringSortingPredicate {
- public:
-  bool less(const std::string& a, const std::string& b) override {
-    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-      return std::tolower(static_cast<unsigned char>(x)) < std::tolower(static_cast<unsigned char>(y));
-    });
-  }
-  bool contains(const std::string& text, const std::string& part) override {
-    return text.find(part) != std::string::npos;
-  }
-};
 
 json custom(const std::string& id, const std::string& name) {
   return {{"class", "custom"}, {"id", id}, {"name", name}, {"derived", {{"tags", json::array({{{"id", "w"}, {"name", "W"}}})}}}};
@@ -102,7 +91,7 @@ class SelectionTest : public ::testing::Test {
   ScopedTranslationPool pool;
   SettingsSandbox sandbox;
   ScratchLibrary scratch;
-  CaselessOrder order;
+  CaseInsensitiveOrder order;  // the desktop compares names so
   std::shared_ptr<ProjectFolder> site;
 };
 
