@@ -80,6 +80,8 @@ const ErrorText kErrorTexts[] = {
     {"TableSpec_ParseError-short", "Unreadable table: {}"},
     {"TemplateStore_ParseError", "Some templates could not be read."},
     {"Template_CannotPropagate", "Template '{}' could not be carried into every entry of the folder."},
+    {"CsvExport_NoTemplate", "No exported image uses the template with the id '{}'."},
+    {"CsvExport_NoTableSpec", "The template has no table with the id '{}'."},
     {"Entity_Numbering_InvalidNumber", "Invalid number: '{}'."},
     {"DeleteLogic_CannotDelete", "Cannot delete folder '{}'."},
     {"DeleteLogic_CannotMarkAsDeleted", "Cannot mark folder '{}' as deleted."},

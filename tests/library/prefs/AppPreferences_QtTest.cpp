@@ -13,6 +13,7 @@
 #include "editcore/prefs/EditCorePreferences.h"
 #include "library/prefs/EditCorePreferences_App.h"
 #include "library/prefs/UiScaleFactor.h"
+#include "library/support/TestAppPreferences.h"
 
 namespace {
 
@@ -426,34 +427,12 @@ TEST_F(Prefs, TablesGetTheExportDecimalSeparator) {
   EXPECT_EQ(p->get_default_dimension_format(false), format);
 }
 
-// Preferences of another class, as a test of the core code might install.
-class OtherPrefs : public AppPreferences {
- public:
-  int get_filename_deduplication_digits() const override { return 3; }
-  DimensionFormat get_default_dimension_format(bool) const override { return DimensionFormat(); }
-  bool set_label_shows_unit(bool) override { return false; }
-  bool get_label_shows_unit() const override { return true; }
-  CorePrefs_Snapping& snapping_prefs() override { return snapping; }
-  CorePrefs_DrawingTools& drawing_tools_prefs() override { return drawing_tools; }
-  CorePrefs_EntityInitialization& entity_initialization_prefs() override { return entity_initialization; }
-  CorePrefs_Company& company_prefs() override { return company; }
-  CorePrefs_ReferenceObjectSizes& reference_object_sizes_prefs() override { return reference_object_sizes; }
-  ExportPrefs& export_prefs() override { return export_; }
-  CorePrefs_Bluetooth& bluetooth_prefs() override { return bluetooth; }
-  CorePrefs_EditorUI& editor_ui_prefs() override { return editor_ui; }
-  JsonPrefs_Snapping snapping;
-  JsonPrefs_DrawingTools drawing_tools;
-  JsonPrefs_EntityInitialization entity_initialization;
-  JsonPrefs_Company company;
-  JsonPrefs_ReferenceObjectSizes reference_object_sizes;
-  ExportPrefs export_;
-  JsonPrefs_Bluetooth bluetooth;
-  JsonPrefs_EditorUI editor_ui;
-};
-
 TEST_F(Prefs, InstallAnswersTheLowerLayersAndGetInstanceChecksTheClass) {
   EXPECT_THROW(AppPreferences_Qt::get_instance(), std::bad_cast);
-  AppPreferences::set_instance(std::make_shared<OtherPrefs>());
+  // Preferences of another class, as a test of the core code might install.
+  auto other = std::make_shared<TestAppPreferences>();
+  other->deduplication_digits = 3;
+  AppPreferences::set_instance(other);
   EXPECT_THROW(AppPreferences_Qt::get_instance(), std::bad_cast);
   EXPECT_EQ(AppPreferences::get_instance()->get_filename_deduplication_digits(), 3);
   auto p = std::make_shared<AppPreferences_Qt>(devices);
