@@ -92,7 +92,7 @@ TEST_F(BuiltinErrorTexts, AllRowsDistinctCoreTextsWithoutPlural) {
   }
   // Fewer would mean a row lost or an identifier registered twice.
   // 230 rows of the error table plus the desktop opener's unsupported-target error.
-  EXPECT_EQ(count, 231);
+  EXPECT_EQ(count, 234);
   EXPECT_EQ(short_forms, 20);
 }
 

@@ -253,8 +253,8 @@ TEST_F(FileBrowserWidgetTest, UndefinedLibraryOffersTheDirectoryButtonAndDisable
   EXPECT_TRUE(w.button_newCanvas->isEnabled());
   EXPECT_FALSE(w.button_newDataBundle->isHidden());
   EXPECT_FALSE(w.button_newCanvas->isHidden());
-  // Live video and delete wait for their operations.
-  EXPECT_TRUE(w.button_newVideo->isHidden());
+  EXPECT_FALSE(w.button_newVideo->isHidden());
+  // Delete waits for its operation.
   EXPECT_TRUE(w.button_delete->isHidden());
 }
 
