@@ -135,8 +135,9 @@ bool ask_export_with_unsaved_changes(QWidget* parent, const EntityList& selectio
 }
 
 VNResult<void> export_selected_images(QWidget* parent, const EntityList& selection) {
+  if (selection.empty()) return {};
   if (!ExportOperations::image_export()) return VNErrorPtr(std::make_shared<VNError_Export_NotAvailable>("image export"));
-  if (selection.empty() || !ask_export_with_unsaved_changes(parent, selection)) return {};
+  if (!ask_export_with_unsaved_changes(parent, selection)) return {};
   if (selection.size() == 1) return export_single_image(parent, selection.front()).get_error();
   return export_multiple_images(parent, selection);
 }

@@ -1,6 +1,7 @@
 #include "desktop/fileio/PrintImages.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 
 #include <QDataStream>

@@ -12,12 +12,16 @@
 #include <filesystem>
 #include <fstream>
 
+#include <QAction>
+
 #include "FileioFixture.h"
 #include "base/files/FileErrors.h"
 #include "base/i18n/TranslationPool.h"
 #include "desktop/editor/EditorWindow.h"
 #include "desktop/editor/ImageEditingContext.h"
+#include "desktop/fileio/Actions.h"
 #include "desktop/fileio/ExportImages.h"
+#include "desktop/fileio/FileOperationsInstall.h"
 #include "desktop/fileio/ExportOperations.h"
 #include "desktop/fileio/ImageSaveExportsImpl.h"
 #include "desktop/fileio/PrintImages.h"
@@ -243,9 +247,17 @@ TEST_F(ExportTest, ASingleDocumentIsWrittenWhereTheUserSays) {
     EXPECT_NE(refusal.text.indexOf(".vni"), -1) << refusal.text.toStdString();
     EXPECT_TRUE(outbox_names().empty());
   }
+  // Through the File menu's entry with the image open in the active editor.
+  main->open_data_bundle(bundle);
+  ASSERT_EQ(main->editor_windows().size(), 1u);
+  Actions_FileIO& io = main->file_actions().file_io;
+  install_file_operations(io);
+  io.set_current_editor(main->editor_windows()[0]);
+  ASSERT_TRUE(io.action_export_vni->isEnabled());
+  EXPECT_FALSE(io.action_export_image->isEnabled());
   ModalAnswerer answerer;
   answerer.then_save_name(QString::fromStdString(target.to_string()));
-  ASSERT_TRUE(export_selected_as_vni(main.get(), {bundle}).ok());
+  io.action_export_vni->trigger();
   EXPECT_EQ(answerer.answered(), 1);
   EXPECT_TRUE(document_opens(target));
   EXPECT_NE(zip_names(target).find("annotation.vnm"), std::string::npos);

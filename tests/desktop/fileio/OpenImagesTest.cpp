@@ -12,12 +12,17 @@
 #include <QFileDialog>
 #include <QImage>
 
+#include <QAction>
+
 #include "FileioFixture.h"
 #include "base/files/FileErrors.h"
 #include "base/i18n/TranslationPool.h"
 #include "desktop/editor/EditorWindow.h"
 #include "desktop/editor/ImageEditingContext.h"
 #include "desktop/editor/VNError_NoCameraConfigured.h"
+#include "desktop/fileio/Actions.h"
+#include "desktop/fileio/FileOperationsInstall.h"
+#include "desktop/fileio/ImageSaveExports.h"
 #include "desktop/fileio/OpenImages.h"
 #include "desktop/fileio/VNError_File_UnsupportedFileFormat.h"
 #include "desktop/mainwindow/MainWindow.h"
@@ -38,6 +43,7 @@ class OpenTest : public testing::Test, public FileioFixture {
     for (EditorWindow* w : std::vector<EditorWindow*>(main->editor_windows())) w->ask_before_closing = false;
     prefs->camera_prefs().selected_camera = nullptr;
     prefs->camera_prefs().calibrations.clear();
+    ImageSaveExports::set_instance(nullptr);
   }
   std::vector<int> opened_kinds() const {
     std::vector<int> kinds;
@@ -160,10 +166,15 @@ TEST_F(OpenTest, TheOpenDialogTakesSeveralFilesAndCancelOpensNothing) {
     EXPECT_EQ(seen.file_mode, QFileDialog::ExistingFiles);
     EXPECT_TRUE(main->editor_windows().empty());
   }
+  // The File menu's entry, as the product installs it.
+  Actions_FileIO& io = main->file_actions().file_io;
+  install_file_operations(io);
+  ASSERT_TRUE(io.action_open_image->isEnabled());
   ModalAnswerer answerer;
   answerer.then_files({QString::fromStdString(photo.to_string()), QString::fromStdString(doc)});
-  open_images_without_import(main.get());
+  io.action_open_image->trigger();
   EXPECT_EQ(answerer.answered(), 1);
+  ImageSaveExports::set_instance(nullptr);
   EXPECT_EQ(opened_kinds(), (std::vector<int>{ImageEditingContext::Source_ImageFile, ImageEditingContext::Source_VniDocument}));
   EXPECT_TRUE(errors.empty());
 }
@@ -189,6 +200,11 @@ TEST_F(OpenTest, TheClipboardPictureOpensAsAPng) {
     } else {
       clipboard->setText("only text");
     }
+    QApplication::processEvents();
+    // The File menu's entry follows the clipboard and opens its picture.
+    Actions_FileIO& io = main->file_actions().file_io;
+    install_file_operations(io);
+    EXPECT_EQ(io.action_open_from_clipboard->isEnabled(), r.width > 0);
     open_clipboard_image();
     EXPECT_TRUE(errors.empty());
     if (!r.width) {
