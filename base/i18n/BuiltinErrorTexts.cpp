@@ -123,7 +123,7 @@ const ErrorText kErrorTexts[] = {
     {"CannotCreateZIPFile", "Cannot create ZIP file"},
     {"Export_NoImagesToWrite", "Data to export does not contain any images"},
     {"CannotGeneratePdf", "Cannot generate PDF"},
-    {"Export_NotAvailable", "The {} is not available in this version."},
+    {"Export_NotAvailable", "This export is not available in this version: {}."},
     {"Export_InvalidFileName", "No usable file name can be made from the title '{}'."},
     {"Export_DxfTakesOneImage", "The DXF export takes one image: select a single image."},
     {"LibHaru", "LibHARU error: \"{}\""},
