@@ -50,14 +50,6 @@ class OpenTest : public testing::Test, public FileioFixture {
     for (EditorWindow* w : main->editor_windows()) kinds.push_back(w->get_context()->get_source_kind());
     return kinds;
   }
-  // The entries of the private temporary directory.
-  std::vector<std::string> temporary_entries() {
-    std::vector<std::string> names;
-    const std::string dir = sandbox.directories().get_temporary_directory();
-    if (dir.empty() || !std::filesystem::exists(dir)) return names;
-    for (const auto& entry : std::filesystem::directory_iterator(dir)) names.push_back(entry.path().string());
-    return names;
-  }
   // Whether a file of that name lies anywhere below the temporary directory.
   bool temporary_holds(const std::string& name) {
     for (const auto& entry :

@@ -180,13 +180,6 @@ class PrintTest : public testing::Test, public FileioFixture {
     EXPECT_TRUE(write_report(path, pages));
     return path;
   }
-  std::vector<std::string> temporary_entries() {
-    std::vector<std::string> names;
-    const std::string dir = sandbox.directories().get_temporary_directory();
-    if (dir.empty() || !std::filesystem::exists(dir)) return names;
-    for (const auto& entry : std::filesystem::directory_iterator(dir)) names.push_back(entry.path().string());
-    return names;
-  }
 };
 
 // The printed page orders for range, copies, collation and page order; the

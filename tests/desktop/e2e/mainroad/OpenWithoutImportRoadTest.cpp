@@ -145,12 +145,7 @@ class OpenWithoutImportRoad : public testing::Test {
 };
 
 TEST_F(OpenWithoutImportRoad, OpenAPhotoExportItAsADocumentAndOpenTheClipboard) {
-  set_main_window_script([this] { script(); });
-  std::string name = "vindral";
-  char* argv[] = {name.data(), nullptr};
-  int argc = 1;
-  const int status = run_application(argc, argv);
-  set_main_window_script(nullptr);
+  const int status = run_program_with_script([this] { script(); });
   EXPECT_TRUE(finished_);
   EXPECT_EQ(status, 0);
   // Nothing came into the library.

@@ -7,7 +7,6 @@
 
 #include <filesystem>
 
-#include <QAbstractButton>
 #include <QImage>
 #include <QMessageBox>
 
@@ -15,28 +14,13 @@
 #include "desktop/fileio/ExportImages.h"
 #include "desktop/fileio/ExportOperations.h"
 #include "desktop/mainwindow/MainWindow.h"
+#include "desktop/support/MessageBoxAnswer.h"
 #include "desktop/support/ModalAnswerer.h"
 #include "desktop/support/ShellFixture.h"
 #include "library/storage/DataBundle.h"
 #include "library/storage/ProjectFolder.h"
 
 namespace export_images_canvas_test {
-
-ModalAnswerer::Answer press(const QString& text) {
-  return [text](QWidget* widget) {
-    auto* box = qobject_cast<QMessageBox*>(widget);
-    if (!box) {
-      widget->close();
-      return;
-    }
-    for (QAbstractButton* b : box->buttons())
-      if (b->text().remove('&') == text) {
-        b->click();
-        return;
-      }
-    box->reject();
-  };
-}
 
 class ExportCanvas : public testing::Test, public ShellFixture {
  protected:
@@ -79,11 +63,12 @@ TEST_F(ExportCanvas, SeveralImagesRenderIntoTheChosenFolder) {
   ASSERT_FALSE(twin1->set_title("twin"));
   ASSERT_FALSE(twin2->set_title("twin"));
   ModalAnswerer answerer;
-  SeenFileDialog seen;
-  answerer.then_directory(QString::fromStdString(out().to_string()), &seen);
-  answerer.then(press("No"));  // the second "twin" keeps the first
+  answerer.then_directory(QString::fromStdString(out().to_string()));
+  MessageBoxAnswer keep(QMessageBox::No);  // the second "twin" keeps the first
   ASSERT_TRUE(export_selected_images(main.get(), {a, twin1, twin2}).ok());
-  EXPECT_EQ(answerer.answered(), 2);
+  EXPECT_EQ(answerer.answered(), 1);
+  ASSERT_EQ(keep.boxes.size(), 1u);
+  EXPECT_NE(keep.boxes[0].text.indexOf("twin.png"), -1);
   EXPECT_EQ(dialog_entities, 3u);
   EXPECT_EQ(out_names(), (std::vector<std::string>{"alpha.png", "twin.png"}));
   for (const std::string& name : out_names()) {

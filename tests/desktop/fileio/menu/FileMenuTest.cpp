@@ -118,8 +118,9 @@ TEST_F(FileMenuTest, EntriesInTheirOrderBeforeTheMainWindowsOwn) {
   EXPECT_EQ(io.action_save->parent(), nullptr);
 }
 
-// The product installs no later operations: their actions stay disabled
-// whatever the state.
+// Without their operations the later entries stay disabled whatever the
+// state. The product's own installs opening, the clipboard and the document
+// export, and the image export and printing only with their export groups.
 TEST_F(FileMenuTest, WithoutTheirOperationsTheLaterEntriesStayDisabled) {
   MainWindow w;
   EditorWindow* e = open(w, "a");
@@ -128,26 +129,14 @@ TEST_F(FileMenuTest, WithoutTheirOperationsTheLaterEntriesStayDisabled) {
   data->setImageData(QImage(4, 4, QImage::Format_RGB32));
   QApplication::clipboard()->setMimeData(data);
   w.set_selection_count(3);
-  const Actions_FileIO& io = w.file_actions().file_io;
+  Actions_FileIO& io = w.file_actions().file_io;
   for (QAction* a : {io.action_open_image, io.action_open_from_clipboard, io.action_export_image,
                      io.action_export_vni, io.action_print, io.action_run_cloud_sync})
     EXPECT_FALSE(a->isEnabled()) << a->text().toStdString();
   EXPECT_TRUE(io.action_close_image->isEnabled());
   EXPECT_TRUE(io.action_import_image->isEnabled());
   EXPECT_TRUE(io.action_import_to_library->isEnabled());
-}
 
-// The product's operations: opening, the clipboard and the document export
-// always; the image export and printing only with their export groups.
-TEST_F(FileMenuTest, TheProductsOperationsLeaveImageExportAndPrintToTheirGroups) {
-  MainWindow w;
-  EditorWindow* e = open(w, "a");
-  activate(w, e);
-  QMimeData* data = new QMimeData;
-  data->setImageData(QImage(4, 4, QImage::Format_RGB32));
-  QApplication::clipboard()->setMimeData(data);
-  w.set_selection_count(1);
-  Actions_FileIO& io = w.file_actions().file_io;
   install_file_operations(io);
   EXPECT_TRUE(ImageSaveExports::get_instance());
   for (QAction* a : {io.action_open_image, io.action_open_from_clipboard, io.action_export_vni})
