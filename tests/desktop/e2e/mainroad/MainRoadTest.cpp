@@ -97,17 +97,6 @@ QByteArray fixture_jpeg() {
   return jpeg.left(2) + segment + jpeg.mid(2);
 }
 
-// Processes events until done() holds or ms have passed.
-bool wait_for(const std::function<bool()>& done, int ms) {
-  QElapsedTimer timer;
-  timer.start();
-  while (!done()) {
-    if (timer.elapsed() > ms) return false;
-    QTest::qWait(20);
-  }
-  return true;
-}
-
 // Acts once on the first visible top-level widget that match accepts, from a
 // timer, so that it also reaches a modal dialog whose event loop holds the
 // caller; gives up after ms.

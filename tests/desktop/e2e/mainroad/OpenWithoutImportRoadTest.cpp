@@ -30,16 +30,6 @@
 
 namespace open_without_import_road_test {
 
-bool wait_until(const std::function<bool()>& done, int ms) {
-  QElapsedTimer timer;
-  timer.start();
-  while (!done()) {
-    if (timer.elapsed() > ms) return false;
-    QTest::qWait(20);
-  }
-  return true;
-}
-
 // Types path into the next file dialog that shows and presses Return; problem
 // says what went wrong, empty once it was typed.
 void type_into_next_file_dialog(const QString& path, std::string* problem) {
@@ -113,25 +103,25 @@ class OpenWithoutImportRoad : public testing::Test {
     std::string problem;
     type_into_next_file_dialog(path("Holiday.jpg"), &problem);
     io.action_open_image->trigger();
-    if (!wait_until([&] { return kinds(main) == std::vector<int>{ImageEditingContext::Source_ImageFile}; }, 60000))
+    if (!wait_for([&] { return kinds(main) == std::vector<int>{ImageEditingContext::Source_ImageFile}; }, 60000))
       return fail("the photo did not open without import: " + problem);
     EditorWindow* editor = main->editor_windows().front();
-    if (!wait_until([&] { return editor->window_state == EditorWindow::Ready && io.action_export_vni->isEnabled(); },
+    if (!wait_for([&] { return editor->window_state == EditorWindow::Ready && io.action_export_vni->isEnabled(); },
                     30000))
       return fail("\"Export VNI...\" stays disabled for the open photo");
 
     type_into_next_file_dialog(path("Holiday.vni"), &problem);
     io.action_export_vni->trigger();
-    if (!wait_until([&] { return QFile::exists(path("Holiday.vni")); }, 30000))
+    if (!wait_for([&] { return QFile::exists(path("Holiday.vni")); }, 30000))
       return fail("no document was written: " + problem);
 
     QImage picture(120, 80, QImage::Format_RGB32);
     picture.fill(Qt::magenta);
     QApplication::clipboard()->setImage(picture);
-    if (!wait_until([&] { return io.action_open_from_clipboard->isEnabled(); }, 10000))
+    if (!wait_for([&] { return io.action_open_from_clipboard->isEnabled(); }, 10000))
       return fail("\"Open image from system clipboard\" stays disabled with a picture on the clipboard");
     io.action_open_from_clipboard->trigger();
-    if (!wait_until([&] {
+    if (!wait_for([&] {
           return kinds(main) ==
                  std::vector<int>{ImageEditingContext::Source_ImageFile, ImageEditingContext::Source_PastedImage};
         }, 30000))

@@ -1,6 +1,8 @@
 #include "ProgramHome.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QTest>
 #include <QSettings>
 
 #include <string>
@@ -39,4 +41,14 @@ int run_program_with_script(std::function<void()> script) {
   const int status = run_application(argc, argv);
   set_main_window_script(nullptr);
   return status;
+}
+
+bool wait_for(const std::function<bool()>& done, int ms) {
+  QElapsedTimer timer;
+  timer.start();
+  while (!done()) {
+    if (timer.elapsed() > ms) return false;
+    QTest::qWait(20);
+  }
+  return true;
 }
