@@ -338,7 +338,7 @@ const BuiltinText kCoreTexts[] = {
     {"editor:styling:set-as-default", "Set as default"},
     {"editor:styling:color:transparent", "Transparent"},
     {"editor:styling:color:automatic", "Automatic"},
-    {"editor:styling:color:master-color", "Element color"},
+    {"editor:styling:color:master-color", "Master color"},
     {"editor:styling:color:custom-color", "Custom color…"},
     {"editor:styling:color-palette:standard:name", "Standard"},
     {"editor:styling:color-palette:custom:name", "Custom"},
