@@ -265,8 +265,12 @@ TEST_F(StyleWidgets, TheBackgroundRowSwitchesTheLabelsBackground) {
     EXPECT_EQ(label()->get_background_mode(), c.mode);
     EXPECT_EQ(label()->is_automatic_background_color(), c.automatic);
     EXPECT_EQ(row.row()->label()->text(), c.shown_name);
-    if (!c.extra) EXPECT_EQ(label()->get_background_color(), picked);
-    if (c.mode == Label_TextBase::BackgroundMode_None) EXPECT_EQ(row.get_shown_color(), StyleWidget_Color::transparent());
+    if (!c.extra) {
+      EXPECT_EQ(label()->get_background_color(), picked);
+    }
+    if (c.mode == Label_TextBase::BackgroundMode_None) {
+      EXPECT_EQ(row.get_shown_color(), StyleWidget_Color::transparent());
+    }
     // Repeated changes of the background merge into one step.
     EXPECT_LE(steps(), start + 1);
     EXPECT_FALSE(core->get_undo_history().at_saved_state());

@@ -169,7 +169,9 @@ TEST_F(EditingBar, ShowsItsControlsInOrderWithTheirPictures) {
   EXPECT_EQ(actions[6], bar->lock_action());
   EXPECT_EQ(actions[7], bar->tag_action());
   for (QAction* a : actions)
-    if (a != actions[3]) EXPECT_FALSE(a->icon().pixmap(24).isNull()) << a->toolTip().toStdString();
+    if (a != actions[3]) {
+      EXPECT_FALSE(a->icon().pixmap(24).isNull()) << a->toolTip().toStdString();
+    }
   for (const char* path : {":/icons/common/icon24_lock.svg", ":/icons/common/icon24_unlock.svg",
                            ":/icons/common/icon24_tag.svg", ":/icons/editor/attach_to_reference.svg",
                            ":/icons/editor/detach_from_reference.svg"})
@@ -210,7 +212,9 @@ TEST_F(EditingBar, RefreshShowsTheElementsState) {
     SCOPED_TRACE(c.name);
     bar->refresh(c.element);
     EXPECT_EQ(bar->color_pad()->get_color(), c.pad);
-    if (c.element) EXPECT_EQ(bar->attach_action()->isChecked(), c.attach_checked);
+    if (c.element) {
+      EXPECT_EQ(bar->attach_action()->isChecked(), c.attach_checked);
+    }
     EXPECT_EQ(bar->attach_action()->isEnabled(), c.attach_enabled);
     EXPECT_EQ(bar->lock_action()->isEnabled(), c.lock_enabled);
     EXPECT_EQ(bar->shows_lock_icon(), c.lock_icon);
@@ -277,10 +281,14 @@ TEST_F(EditingBar, CheckingAttachActsOnTheHint) {
       EXPECT_EQ(overlay->text_label()->text(), c.overlay);
       QTimer* timer = overlay->close_timer();
       EXPECT_EQ(timer && timer->isActive(), c.close_ms > 0);
-      if (timer && c.close_ms > 0) EXPECT_EQ(timer->interval(), c.close_ms);
+      if (timer && c.close_ms > 0) {
+        EXPECT_EQ(timer->interval(), c.close_ms);
+      }
     }
     EXPECT_EQ(core->get_undo_history().at_saved_state(), c.attached_steps == 0);
-    if (c.attached_steps) EXPECT_EQ(measure->get_reference_id(), reference->get_id());
+    if (c.attached_steps) {
+      EXPECT_EQ(measure->get_reference_id(), reference->get_id());
+    }
     core->cancel_attach_mode();
   }
 }
