@@ -3,14 +3,6 @@
 #include "editcore/labels/Label_TextBase.h"
 #include "editcore/undo/UndoOp.h"
 
-StyleWidget_Color_Interface_LabelBkg::StyleWidget_Color_Interface_LabelBkg(std::shared_ptr<Label_TextBase> label)
-    : label_(std::move(label)) {}
-
-std::shared_ptr<std::function<void()>> StyleWidget_Color_Interface_LabelBkg::add_change_listener(
-    std::function<void()> listener) {
-  return label_->change_listeners().subscribe(std::move(listener));
-}
-
 ElementColor StyleWidget_Color_Interface_LabelBkg::get_color() {
   if (label_->get_background_mode() != Label_TextBase::BackgroundMode_SolidRectangle)
     return StyleWidget_Color::transparent();

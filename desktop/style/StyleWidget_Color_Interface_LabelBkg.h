@@ -3,17 +3,12 @@
 // background), automatic (the contrast colour of the text) or a chosen
 // colour, each drawn as a solid rectangle.
 
-#include <memory>
+#include "desktop/style/StyleWidget_Color_Interface_Label.h"
 
-#include "desktop/style/StyleWidget_Color.h"
-
-class Label_TextBase;
-
-class StyleWidget_Color_Interface_LabelBkg : public StyleWidget_Color::Interface {
+class StyleWidget_Color_Interface_LabelBkg : public StyleWidget_Color_Interface_Label {
  public:
-  explicit StyleWidget_Color_Interface_LabelBkg(std::shared_ptr<Label_TextBase> label);
+  using StyleWidget_Color_Interface_Label::StyleWidget_Color_Interface_Label;
 
-  std::shared_ptr<std::function<void()>> add_change_listener(std::function<void()> listener) override;
   // Transparent and automatic.
   uint32_t get_extras() override { return ColorExtra_Transparent | ColorExtra_Automatic; }
   // The background as drawn; transparent without one.
@@ -24,7 +19,4 @@ class StyleWidget_Color_Interface_LabelBkg : public StyleWidget_Color::Interface
   void set_color(const ElementColor& color) override;
   // Automatic: the contrast colour as background, as one undo step.
   void set_kind(ColorKind kind) override;
-
- private:
-  std::shared_ptr<Label_TextBase> label_;
 };

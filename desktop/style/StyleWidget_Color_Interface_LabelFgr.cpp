@@ -3,14 +3,6 @@
 #include "editcore/labels/Label_TextBase.h"
 #include "editcore/undo/UndoOp.h"
 
-StyleWidget_Color_Interface_LabelFgr::StyleWidget_Color_Interface_LabelFgr(std::shared_ptr<Label_TextBase> label)
-    : label_(std::move(label)) {}
-
-std::shared_ptr<std::function<void()>> StyleWidget_Color_Interface_LabelFgr::add_change_listener(
-    std::function<void()> listener) {
-  return label_->change_listeners().subscribe(std::move(listener));
-}
-
 ElementColor StyleWidget_Color_Interface_LabelFgr::get_color() { return label_->get_text_color(); }
 
 ColorKind StyleWidget_Color_Interface_LabelFgr::get_kind() {

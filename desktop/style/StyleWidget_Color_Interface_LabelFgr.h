@@ -2,17 +2,12 @@
 // The colour row's binding to a label's text colour: a chosen colour, or
 // the element's own colour (master colour) while the label follows it.
 
-#include <memory>
+#include "desktop/style/StyleWidget_Color_Interface_Label.h"
 
-#include "desktop/style/StyleWidget_Color.h"
-
-class Label_TextBase;
-
-class StyleWidget_Color_Interface_LabelFgr : public StyleWidget_Color::Interface {
+class StyleWidget_Color_Interface_LabelFgr : public StyleWidget_Color_Interface_Label {
  public:
-  explicit StyleWidget_Color_Interface_LabelFgr(std::shared_ptr<Label_TextBase> label);
+  using StyleWidget_Color_Interface_Label::StyleWidget_Color_Interface_Label;
 
-  std::shared_ptr<std::function<void()>> add_change_listener(std::function<void()> listener) override;
   // Master colour only.
   uint32_t get_extras() override { return ColorExtra_MasterColor; }
   // The text colour as drawn.
@@ -23,7 +18,4 @@ class StyleWidget_Color_Interface_LabelFgr : public StyleWidget_Color::Interface
   void set_color(const ElementColor& color) override;
   // Master colour: the text follows the element again.
   void set_kind(ColorKind kind) override;
-
- private:
-  std::shared_ptr<Label_TextBase> label_;
 };
