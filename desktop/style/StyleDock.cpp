@@ -7,6 +7,7 @@
 
 #include "base/i18n/TranslationPool.h"
 #include "desktop/dialogs/MessageBoxes.h"
+#include "desktop/style/StylePage_Measure.h"
 #include "editcore/document/ElementPrototypes.h"
 #include "editcore/editor/EditCore.h"
 #include "editcore/element/GElement.h"
@@ -42,10 +43,16 @@ bool is_a(const GElement& e) {
   return dynamic_cast<const G*>(&e) != nullptr;
 }
 
+// The page of Page for an element of class G.
+template <typename Page, typename G>
+QWidget* page_for(QWidget* parent, const std::shared_ptr<GElement>& element) {
+  return new Page(parent, std::dynamic_pointer_cast<G>(element));
+}
+
 // Tested in this order; the implicit reference and other classes have no page.
 const std::vector<PageRow>& page_rows() {
   static const std::vector<PageRow> rows = {
-      {is_a<GMeasure>, nullptr},         {is_a<GPerspectiveLine>, nullptr}, {is_a<GFreehand>, nullptr},
+      {is_a<GMeasure>, page_for<StylePage_Measure, GMeasure>},       {is_a<GPerspectiveLine>, nullptr}, {is_a<GFreehand>, nullptr},
       {is_a<GText>, nullptr},            {is_a<GEllipse>, nullptr},         {is_a<GAngle>, nullptr},
       {is_a<GArea>, nullptr},            {is_a<GRectangle>, nullptr},       {is_a<GCircle>, nullptr},
       {is_a<GRectRef>, nullptr},         {is_a<GFlatRef>, nullptr},         {is_a<GDimString>, nullptr},

@@ -26,6 +26,7 @@
 #include "desktop/style/LabelDock.h"
 #include "desktop/style/StyleDock.h"
 #include "desktop/style/StylePage_Label_Text.h"
+#include "desktop/style/StylePage_Measure.h"
 #include "desktop/style/StyleWidget_Color.h"
 #include "desktop/style/StyleWidget_FontMagnification.h"
 #include "desktop/support/ModalAnswerer.h"
@@ -125,6 +126,7 @@ TEST_F(Docks, TheyFollowReportsOfTheShownDocumentOnly) {
       {"b's label", Label, b.get(), mb, 0, b.get(), mb, b.get(), mb},
       {"a closes", Style, a.get(), nullptr, -1, b.get(), mb, b.get(), mb},
       {"a closes, the labels", Label, a.get(), nullptr, -1, b.get(), mb, b.get(), mb},
+      {"b's measure again", Style, b.get(), mb, -1, b.get(), mb, b.get(), mb},
       {"the implicit reference", Style, a.get(), implicit, -1, a.get(), implicit, b.get(), mb},
       {"b closes", Label, b.get(), nullptr, -1, a.get(), implicit, nullptr, nullptr},
       {"a deselects", Style, a.get(), nullptr, -1, nullptr, nullptr, nullptr, nullptr},
@@ -132,15 +134,24 @@ TEST_F(Docks, TheyFollowReportsOfTheShownDocumentOnly) {
   for (const Step& s : steps) {
     SCOPED_TRACE(s.name);
     QPointer<StylePage_Label_Text> before = labels.get_page();
+    QPointer<QWidget> before_style = style.get_page();
     if (s.call == Style)
       style.set_element(s.core, s.element);
     else
       labels.set_element(s.core, s.element, s.label);
     EXPECT_EQ(style.get_core(), s.style_core);
     EXPECT_EQ(style.get_element(), s.style_element);
-    // No class has a page of its own yet: no page, no button.
-    EXPECT_FALSE(style.get_page());
-    EXPECT_TRUE(style.set_as_default_button()->isHidden());
+    // A measure has a page and the button; the implicit reference neither.
+    const bool paged = std::dynamic_pointer_cast<GMeasure>(s.style_element) != nullptr;
+    EXPECT_EQ(style.get_page() != nullptr, paged);
+    EXPECT_EQ(style.set_as_default_button()->isHidden(), !paged);
+    if (paged) {
+      EXPECT_TRUE(dynamic_cast<StylePage_Measure*>(style.get_page()));
+    }
+    // A report for the shown document builds the page afresh.
+    if (s.call == Style && s.element && before_style) {
+      EXPECT_TRUE(before_style.isNull());
+    }
     EXPECT_EQ(labels.get_core(), s.label_core);
     ASSERT_EQ(labels.get_page() != nullptr, s.label_element != nullptr);
     if (s.label_element) {
