@@ -439,7 +439,7 @@ const BuiltinText kCoreTexts[] = {
     {"editor:styling:rect-ref:text-position:within-line", "Within line"},
     {"editor:styling:rect-ref:show-area", "Show area"},
     {"editor:styling:rect-ref:always-show-grid", "Always show grid"},
-    {"editor:styling:rect-ref:grid-subdivions:both", "Both directions"},
+    {"editor:styling:rect-ref:grid-subdivions:both", "Grid subdivisions"},
     {"editor:styling:rect-ref:grid-subdivions:h", "Horizontal"},
     {"editor:styling:rect-ref:grid-subdivions:v", "Vertical"},
     {"editor:rect-ref:assign-reference-object-size(short)", "Object size"},

@@ -8,6 +8,8 @@
 #include "base/i18n/TranslationPool.h"
 #include "desktop/dialogs/MessageBoxes.h"
 #include "desktop/style/StylePage_Measure.h"
+#include "desktop/style/StylePage_PerspectiveLine.h"
+#include "desktop/style/StylePage_RectRef.h"
 #include "editcore/document/ElementPrototypes.h"
 #include "editcore/editor/EditCore.h"
 #include "editcore/element/GElement.h"
@@ -52,11 +54,21 @@ QWidget* page_for(QWidget* parent, const std::shared_ptr<GElement>& element) {
 // Tested in this order; the implicit reference and other classes have no page.
 const std::vector<PageRow>& page_rows() {
   static const std::vector<PageRow> rows = {
-      {is_a<GMeasure>, page_for<StylePage_Measure, GMeasure>},       {is_a<GPerspectiveLine>, nullptr}, {is_a<GFreehand>, nullptr},
-      {is_a<GText>, nullptr},            {is_a<GEllipse>, nullptr},         {is_a<GAngle>, nullptr},
-      {is_a<GArea>, nullptr},            {is_a<GRectangle>, nullptr},       {is_a<GCircle>, nullptr},
-      {is_a<GRectRef>, nullptr},         {is_a<GFlatRef>, nullptr},         {is_a<GDimString>, nullptr},
-      {is_a<GMeasurementPoint>, nullptr}, {is_a<GRoundedPolyline>, nullptr}, {is_a<GCounter>, nullptr},
+      {is_a<GMeasure>, page_for<StylePage_Measure, GMeasure>},
+      {is_a<GPerspectiveLine>, page_for<StylePage_PerspectiveLine, GPerspectiveLine>},
+      {is_a<GFreehand>, nullptr},
+      {is_a<GText>, nullptr},
+      {is_a<GEllipse>, nullptr},
+      {is_a<GAngle>, nullptr},
+      {is_a<GArea>, nullptr},
+      {is_a<GRectangle>, nullptr},
+      {is_a<GCircle>, nullptr},
+      {is_a<GRectRef>, page_for<StylePage_RectRef, GRectRef>},
+      {is_a<GFlatRef>, nullptr},
+      {is_a<GDimString>, nullptr},
+      {is_a<GMeasurementPoint>, nullptr},
+      {is_a<GRoundedPolyline>, nullptr},
+      {is_a<GCounter>, nullptr},
       {is_a<GResultsList>, nullptr},
   };
   return rows;
