@@ -7,6 +7,7 @@
 
 #include "base/i18n/TranslationPool.h"
 #include "desktop/dialogs/MessageBoxes.h"
+#include "desktop/style/StylePage_FlatRef.h"
 #include "desktop/style/StylePage_Measure.h"
 #include "desktop/style/StylePage_PerspectiveLine.h"
 #include "desktop/style/StylePage_RectRef.h"
@@ -64,7 +65,7 @@ const std::vector<PageRow>& page_rows() {
       {is_a<GRectangle>, nullptr},
       {is_a<GCircle>, nullptr},
       {is_a<GRectRef>, page_for<StylePage_RectRef, GRectRef>},
-      {is_a<GFlatRef>, nullptr},
+      {is_a<GFlatRef>, page_for<StylePage_FlatRef, GFlatRef>},
       {is_a<GDimString>, nullptr},
       {is_a<GMeasurementPoint>, nullptr},
       {is_a<GRoundedPolyline>, nullptr},
