@@ -9,6 +9,7 @@
 #include "desktop/dialogs/MessageBoxes.h"
 #include "desktop/style/StylePage_FlatRef.h"
 #include "desktop/style/StylePage_Measure.h"
+#include "desktop/style/StylePage_MeasurementPoint.h"
 #include "desktop/style/StylePage_PerspectiveLine.h"
 #include "desktop/style/StylePage_RectRef.h"
 #include "editcore/document/ElementPrototypes.h"
@@ -67,7 +68,7 @@ const std::vector<PageRow>& page_rows() {
       {is_a<GRectRef>, page_for<StylePage_RectRef, GRectRef>},
       {is_a<GFlatRef>, page_for<StylePage_FlatRef, GFlatRef>},
       {is_a<GDimString>, nullptr},
-      {is_a<GMeasurementPoint>, nullptr},
+      {is_a<GMeasurementPoint>, page_for<StylePage_MeasurementPoint, GMeasurementPoint>},
       {is_a<GRoundedPolyline>, nullptr},
       {is_a<GCounter>, nullptr},
       {is_a<GResultsList>, nullptr},
