@@ -13,6 +13,7 @@
 #include <QTest>
 
 #include "base/i18n/BuiltinCoreTexts.h"
+#include "desktop/style/StyleFixture.h"
 #include "desktop/style/StylePage_PerspectiveLine.h"
 #include "desktop/style/StylePage_RectRef.h"
 #include "desktop/style/StyleWidget_FontMagnification.h"
@@ -25,9 +26,8 @@
 
 namespace ReferencePagesTest {
 
-class ReferencePages : public testing::Test {
+class ReferencePages : public StyleFixture::PageTest {
  protected:
-  void SetUp() override { register_core_texts(translations.pool()); }
   template <typename T>
   std::shared_ptr<T> add() {
     auto e = std::make_shared<T>();
@@ -35,17 +35,6 @@ class ReferencePages : public testing::Test {
     settle();
     return e;
   }
-  // A step holding the document as it is, so that later steps merge with nothing before.
-  void settle() {
-    UndoOp step = core->get_undo_history().begin_step(false, "test:settle", nullptr);
-    step.set_changed(true);
-    step.close();
-    core->get_undo_history().mark_saved();
-  }
-  int32_t steps() const { return std::max(0, core->get_undo_history().get_current_index()); }
-
-  ScopedTranslationPool translations;
-  std::shared_ptr<EditCore> core = std::make_shared<EditCore>();
 };
 
 TEST_F(ReferencePages, ThePerspectiveLinesGridBoxNeverWritesNever) {

@@ -18,6 +18,7 @@
 #include <QTest>
 
 #include "base/i18n/BuiltinCoreTexts.h"
+#include "desktop/style/StyleFixture.h"
 #include "desktop/style/StylePage_FlatRef.h"
 #include "desktop/style/StyleWidget_Color.h"
 #include "desktop/widgets/ColorPad.h"
@@ -30,9 +31,11 @@
 
 namespace StylePage_FlatRefTest {
 
-class FlatRefPage : public testing::Test {
+using StyleFixture::choose;
+using StyleFixture::offered;
+
+class FlatRefPage : public StyleFixture::PageTest {
  protected:
-  void SetUp() override { register_core_texts(translations.pool()); }
   std::shared_ptr<GFlatRef> add_reference() {
     auto r = std::make_shared<GFlatRef>();
     core->add_element(r);
@@ -41,51 +44,6 @@ class FlatRefPage : public testing::Test {
     settle();
     return r;
   }
-  void settle() {
-    UndoOp step = core->get_undo_history().begin_step(false, "test:settle", nullptr);
-    step.set_changed(true);
-    step.close();
-    core->get_undo_history().mark_saved();
-  }
-  int32_t steps() const { return std::max(0, core->get_undo_history().get_current_index()); }
-  // The extra entries the row's popup offers, then closes it.
-  static QStringList offered(StyleWidget_Color& row) {
-    QTest::mousePress(row.row()->pad(), Qt::LeftButton);
-    QPointer<ColorSelectionPopup> popup = row.row()->popup();
-    QStringList out;
-    if (!popup) return out;
-    for (QPushButton* b : popup->findChildren<QPushButton*>())
-      if (b->objectName() != "custom-color") out << b->text();
-    popup->close();
-    return out;
-  }
-  // Presses the row's pad and clicks the extra entry extra, or else palette pad 9.
-  static ElementColor choose(StyleWidget_Color& row, const char* extra) {
-    QTest::mousePress(row.row()->pad(), Qt::LeftButton);
-    QPointer<ColorSelectionPopup> popup = row.row()->popup();
-    EXPECT_TRUE(popup);
-    if (!popup) return ElementColor();
-    ElementColor picked;
-    if (extra) {
-      for (QPushButton* b : popup->findChildren<QPushButton*>())
-        if (b->text() == extra) {
-          QTest::mouseClick(b, Qt::LeftButton);
-          break;
-        }
-    } else {
-      ColorPad* pad = popup->findChildren<ColorPad*>().at(9);
-      picked = pad->get_color();
-      QTest::mouseClick(pad, Qt::LeftButton);
-    }
-    EXPECT_TRUE(spin_until([&] {
-      QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-      return popup.isNull();
-    }));
-    return picked;
-  }
-
-  ScopedTranslationPool translations;
-  std::shared_ptr<EditCore> core = std::make_shared<EditCore>();
 };
 
 TEST_F(FlatRefPage, ShowsItsValuesWithoutWritingThem) {

@@ -16,6 +16,7 @@
 
 #include "base/i18n/BuiltinCoreTexts.h"
 #include "desktop/style/EnumComboBox_LabelDisplayModeForStyleDialog.h"
+#include "desktop/style/StyleFixture.h"
 #include "desktop/style/StylePage_Measure.h"
 #include "desktop/style/StyleWidget_LineWidth.h"
 #include "desktop/widgets/LinePatternComboBox.h"
@@ -29,29 +30,21 @@
 
 namespace StylePage_MeasureTest {
 
-class MeasurePage : public testing::Test {
+class MeasurePage : public StyleFixture::PageTest {
  protected:
-  void SetUp() override { register_core_texts(translations.pool()); }
   // A measure from (x0, y0) to (x1, y1) whose creation the history holds.
   std::shared_ptr<GMeasure> add_measure(double x0, double y0, double x1, double y1) {
     auto m = std::make_shared<GMeasure>();
     m->set_end_points(x0, y0, x1, y1);
     core->add_element(m);
-    UndoOp settle = core->get_undo_history().begin_step(false, "test:settle", nullptr);
-    settle.set_changed(true);
-    settle.close();
-    core->get_undo_history().mark_saved();
+    settle();
     return m;
   }
-  int32_t steps() const { return std::max(0, core->get_undo_history().get_current_index()); }
   // Gives m the caps with combo indices first and second at its points 0 and 1.
   static void set_caps(GMeasure& m, int first, int second) {
     m.set_line_cap(0, StylePage_Measure::cap_of_index(first));
     m.set_line_cap(1, StylePage_Measure::cap_of_index(second));
   }
-
-  ScopedTranslationPool translations;
-  std::shared_ptr<EditCore> core = std::make_shared<EditCore>();
 };
 
 TEST_F(MeasurePage, EachComboChangesTheCapOfItsSide) {

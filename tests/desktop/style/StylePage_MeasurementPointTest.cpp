@@ -15,6 +15,7 @@
 
 #include "base/i18n/BuiltinCoreTexts.h"
 #include "desktop/style/CounterShapeCombo.h"
+#include "desktop/style/StyleFixture.h"
 #include "desktop/style/StylePage_MeasurementPoint.h"
 #include "desktop/style/StyleWidget_FontMagnification.h"
 #include "editcore/editor/EditCore.h"
@@ -26,9 +27,8 @@ namespace StylePage_MeasurementPointTest {
 
 using Point = GMeasurementPoint;
 
-class PointPage : public testing::Test {
+class PointPage : public StyleFixture::PageTest {
  protected:
-  void SetUp() override { register_core_texts(translations.pool()); }
   std::shared_ptr<Point> add_point() {
     auto p = std::make_shared<Point>();
     core->add_element(p);
@@ -36,13 +36,6 @@ class PointPage : public testing::Test {
     settle();
     return p;
   }
-  void settle() {
-    UndoOp step = core->get_undo_history().begin_step(false, "test:settle", nullptr);
-    step.set_changed(true);
-    step.close();
-    core->get_undo_history().mark_saved();
-  }
-  int32_t steps() const { return std::max(0, core->get_undo_history().get_current_index()); }
   static int checked_position(StylePage_MeasurementPoint& page) {
     for (int p = 0; p < 8; ++p)
       if (page.position_button(p)->isChecked()) return p;
@@ -53,9 +46,6 @@ class PointPage : public testing::Test {
       if (!page.position_button(p)->isEnabled()) return false;
     return true;
   }
-
-  ScopedTranslationPool translations;
-  std::shared_ptr<EditCore> core = std::make_shared<EditCore>();
 };
 
 TEST_F(PointPage, MarkersFixTheLabelsPlace) {

@@ -20,6 +20,7 @@
 #include "base/i18n/BuiltinCoreTexts.h"
 #include "desktop/style/EnumComboBox_Area_LabelPlacement.h"
 #include "desktop/style/EnumComboBox_LabelDisplayModeForStyleDialog.h"
+#include "desktop/style/StyleFixture.h"
 #include "desktop/style/StyleWidget_Color.h"
 #include "desktop/style/StyleWidget_Color_Interface_LabelBkg.h"
 #include "desktop/style/StyleWidget_Color_Interface_LabelFgr.h"
@@ -39,6 +40,9 @@
 
 namespace StyleWidgetsTest {
 
+using StyleFixture::choose;
+using StyleFixture::offered;
+
 class StyleWidgets : public testing::Test {
  protected:
   void SetUp() override {
@@ -48,53 +52,15 @@ class StyleWidgets : public testing::Test {
     measure->set_point(0, GPoint(10, 80));
     measure->set_point(1, GPoint(120, 40));
     // A step holding the measure, as its tool leaves one.
-    UndoOp settle = core->get_undo_history().begin_step(false, "test:settle", nullptr);
-    settle.set_changed(true);
-    settle.close();
-    core->get_undo_history().mark_saved();
+    StyleFixture::settle(*core);
   }
-  int32_t steps() const { return std::max(0, core->get_undo_history().get_current_index()); }
+  int32_t steps() const { return StyleFixture::undo_steps(*core); }
   std::shared_ptr<Label_TextBase> label() const { return measure->get_label_dimension(0); }
   static void type_into(QSpinBox* box, const QString& text) {
     QLineEdit* edit = box->findChild<QLineEdit*>();
     edit->selectAll();
     QTest::keyClicks(edit, text);
     QTest::keyClick(edit, Qt::Key_Return);
-  }
-  // Presses the row's pad and chooses in the real popup: an extra entry by
-  // its text, or else palette pad pad_index; returns the pad's colour.
-  static ElementColor choose(StyleWidget_Color& row, const char* extra, int pad_index = 9) {
-    QTest::mousePress(row.row()->pad(), Qt::LeftButton);
-    QPointer<ColorSelectionPopup> popup = row.row()->popup();
-    EXPECT_TRUE(popup);
-    if (!popup) return ElementColor();
-    ElementColor picked;
-    if (extra) {
-      for (QPushButton* b : popup->findChildren<QPushButton*>())
-        if (b->text() == extra) {
-          QTest::mouseClick(b, Qt::LeftButton);
-          break;
-        }
-    } else {
-      ColorPad* pad = popup->findChildren<ColorPad*>().at(pad_index);
-      picked = pad->get_color();
-      QTest::mouseClick(pad, Qt::LeftButton);
-    }
-    EXPECT_TRUE(spin_until([&] {
-      QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-      return popup.isNull();
-    }));
-    return picked;
-  }
-  static QStringList offered(StyleWidget_Color& row) {
-    QTest::mousePress(row.row()->pad(), Qt::LeftButton);
-    QPointer<ColorSelectionPopup> popup = row.row()->popup();
-    QStringList out;
-    if (!popup) return out;
-    for (QPushButton* b : popup->findChildren<QPushButton*>())
-      if (b->objectName() != "custom-color") out << b->text();
-    popup->close();
-    return out;
   }
 
   ScopedTranslationPool translations;
