@@ -5,11 +5,13 @@
 #include "desktop/contexttoolbars/ContextToolbar_GMeasure.h"
 #include "desktop/contexttoolbars/ContextToolbar_GPerspectiveLine.h"
 #include "desktop/contexttoolbars/ContextToolbar_GRectRef.h"
+#include "desktop/contexttoolbars/ContextToolbar_GRoundedPolyline.h"
 #include "desktop/contexttoolbars/ContextToolbar_GText.h"
 #include "editcore/element/GElement.h"
 #include "editcore/elements/area/GArea.h"
 #include "editcore/elements/measure/GMeasure.h"
 #include "editcore/elements/perspline/GPerspectiveLine.h"
+#include "editcore/elements/polyline/GRoundedPolyline.h"
 #include "editcore/elements/rectref/GRectRef.h"
 #include "editcore/elements/textbox/GText.h"
 
@@ -26,6 +28,8 @@ std::shared_ptr<ContextToolbar> command_set_for(QWidget& host, const std::shared
     return std::make_shared<ContextToolbar_GPerspectiveLine>(host, line);
   if (auto reference = std::dynamic_pointer_cast<GRectRef>(element))
     return std::make_shared<ContextToolbar_GRectRef>(host, reference);
+  if (auto polyline = std::dynamic_pointer_cast<GRoundedPolyline>(element))
+    return std::make_shared<ContextToolbar_GRoundedPolyline>(host, polyline);
   return nullptr;
 }
 
