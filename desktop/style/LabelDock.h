@@ -1,6 +1,6 @@
 #pragma once
-// The dock page that shows the style page of one label of the active
-// element. The pages come later; it remembers what it was last given.
+// The label dock: the text style page of one label of the active element.
+// It owns the page only. GUI thread only.
 
 #include <memory>
 
@@ -8,23 +8,29 @@
 
 class EditCore;
 class GElement;
+class QVBoxLayout;
+class StylePage_Label_Text;
 
 class LabelDock : public QWidget {
  public:
   explicit LabelDock(QWidget* parent);
 
-  // Shows label label_index of element of core (empty element, -1: nothing).
-  void set_element(EditCore* core, std::shared_ptr<GElement> element, int label_index) {
-    core_ = core;
-    element_ = std::move(element);
-    label_index_ = label_index;
-  }
+  // Shows label label_index of element of core. No such label (or no
+  // element, -1): the dock clears when core is the shown document, else
+  // nothing changes.
+  void set_element(EditCore* core, std::shared_ptr<GElement> element, int label_index);
 
   EditCore* get_core() const { return core_; }
   const std::shared_ptr<GElement>& get_element() const { return element_; }
+  // The shown label's index; -1 while none is shown.
   int get_label_index() const { return label_index_; }
+  StylePage_Label_Text* get_page() const { return page_; }
 
  private:
+  void remove_page();
+
+  QVBoxLayout* layout_ = nullptr;
+  StylePage_Label_Text* page_ = nullptr;
   EditCore* core_ = nullptr;
   std::shared_ptr<GElement> element_;
   int label_index_ = -1;

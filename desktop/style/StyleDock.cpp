@@ -1,3 +1,126 @@
 #include "desktop/style/StyleDock.h"
 
-StyleDock::StyleDock(QWidget* parent) : QWidget(parent) {}
+#include <functional>
+
+#include <QGridLayout>
+#include <QPushButton>
+
+#include "base/i18n/TranslationPool.h"
+#include "desktop/dialogs/MessageBoxes.h"
+#include "desktop/style/StylePage_FlatRef.h"
+#include "desktop/style/StylePage_Measure.h"
+#include "desktop/style/StylePage_MeasurementPoint.h"
+#include "desktop/style/StylePage_PerspectiveLine.h"
+#include "desktop/style/StylePage_RectRef.h"
+#include "editcore/document/ElementPrototypes.h"
+#include "editcore/editor/EditCore.h"
+#include "editcore/element/GElement.h"
+#include "editcore/elements/angle/GAngle.h"
+#include "editcore/elements/area/GArea.h"
+#include "editcore/elements/circle/GCircle.h"
+#include "editcore/elements/counter/GCounter.h"
+#include "editcore/elements/dimstring/GDimString.h"
+#include "editcore/elements/ellipse/GEllipse.h"
+#include "editcore/elements/flatref/GFlatRef.h"
+#include "editcore/elements/freehand/GFreehand.h"
+#include "editcore/elements/measure/GMeasure.h"
+#include "editcore/elements/measurementpoint/GMeasurementPoint.h"
+#include "editcore/elements/perspline/GPerspectiveLine.h"
+#include "editcore/elements/polyline/GRoundedPolyline.h"
+#include "editcore/elements/rectangle/GRectangle.h"
+#include "editcore/elements/rectref/GRectRef.h"
+#include "editcore/elements/resultslist/GResultsList.h"
+#include "editcore/elements/textbox/GText.h"
+#include "library/prefs/ElementPrototypesSection.h"
+
+namespace {
+
+using PageFactory = std::function<QWidget*(QWidget*, const std::shared_ptr<GElement>&)>;
+
+struct PageRow {
+  std::function<bool(const GElement&)> is_class;
+  PageFactory make;  // empty while the class's page has not been built
+};
+
+template <typename G>
+bool is_a(const GElement& e) {
+  return dynamic_cast<const G*>(&e) != nullptr;
+}
+
+// The page of Page for an element of class G.
+template <typename Page, typename G>
+QWidget* page_for(QWidget* parent, const std::shared_ptr<GElement>& element) {
+  return new Page(parent, std::dynamic_pointer_cast<G>(element));
+}
+
+// Tested in this order; the implicit reference and other classes have no page.
+const std::vector<PageRow>& page_rows() {
+  static const std::vector<PageRow> rows = {
+      {is_a<GMeasure>, page_for<StylePage_Measure, GMeasure>},
+      {is_a<GPerspectiveLine>, page_for<StylePage_PerspectiveLine, GPerspectiveLine>},
+      {is_a<GFreehand>, nullptr},
+      {is_a<GText>, nullptr},
+      {is_a<GEllipse>, nullptr},
+      {is_a<GAngle>, nullptr},
+      {is_a<GArea>, nullptr},
+      {is_a<GRectangle>, nullptr},
+      {is_a<GCircle>, nullptr},
+      {is_a<GRectRef>, page_for<StylePage_RectRef, GRectRef>},
+      {is_a<GFlatRef>, page_for<StylePage_FlatRef, GFlatRef>},
+      {is_a<GDimString>, nullptr},
+      {is_a<GMeasurementPoint>, page_for<StylePage_MeasurementPoint, GMeasurementPoint>},
+      {is_a<GRoundedPolyline>, nullptr},
+      {is_a<GCounter>, nullptr},
+      {is_a<GResultsList>, nullptr},
+  };
+  return rows;
+}
+
+}  // namespace
+
+StyleDock::StyleDock(QWidget* parent) : QWidget(parent) {
+  setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Minimum);
+  layout_ = new QGridLayout(this);
+  button_ = new QPushButton(QString::fromStdString(translate("editor:styling:set-as-default")), this);
+  button_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+  layout_->addWidget(button_, 1, 0);
+  // Page and button stay in the top left corner.
+  layout_->setRowStretch(2, 1);
+  layout_->setColumnStretch(1, 1);
+  button_->hide();
+  connect(button_, &QPushButton::clicked, this, &StyleDock::save_style_as_default);
+}
+
+QWidget* StyleDock::make_page(QWidget* parent, const std::shared_ptr<GElement>& element) {
+  if (!element) return nullptr;
+  for (const PageRow& row : page_rows())
+    if (row.is_class(*element)) return row.make ? row.make(parent, element) : nullptr;
+  return nullptr;
+}
+
+void StyleDock::set_element(EditCore* core, std::shared_ptr<GElement> element) {
+  // A deselection reported by another editor leaves the dock as it is.
+  if (!element && core != core_) return;
+  core_ = element ? core : nullptr;
+  element_ = std::move(element);
+  if (page_) {
+    layout_->removeWidget(page_);
+    delete page_;
+    page_ = nullptr;
+    button_->hide();
+  }
+  page_ = make_page(this, element_);
+  if (!page_) return;
+  button_->show();
+  layout_->addWidget(page_, 0, 0);
+}
+
+void StyleDock::save_style_as_default() {
+  if (!core_ || !element_) return;
+  // The copy shares the prototype elements, so the open document takes the
+  // new default too, also when the file cannot be written.
+  ElementPrototypes prototypes = core_->get_element_prototypes();
+  prototypes.set_default_from_element(element_);
+  const VNResult<void> saved = save_element_prototypes(ConfigFileRegistry::get_instance(), prototypes);
+  if (!saved.ok()) show_error_dialog(saved.get_error(), QString());
+}

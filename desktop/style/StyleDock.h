@@ -1,6 +1,8 @@
 #pragma once
-// The dock page that shows the active element's style page. The pages come
-// later; it remembers what it was last given.
+// The style dock: the style page of the active element of an editor, and
+// the button that stores the element's style as the default of its drawing
+// tool. It owns the page only; the document and element are shown, not kept
+// beyond what the main window reports. GUI thread only.
 
 #include <memory>
 
@@ -8,21 +10,31 @@
 
 class EditCore;
 class GElement;
+class QGridLayout;
+class QPushButton;
 
 class StyleDock : public QWidget {
  public:
   explicit StyleDock(QWidget* parent);
 
-  // Shows element of core (empty: nothing).
-  void set_element(EditCore* core, std::shared_ptr<GElement> element) {
-    core_ = core;
-    element_ = std::move(element);
-  }
+  // Shows the page of element of core. An empty element from another
+  // document changes nothing; from the shown one it clears the dock.
+  void set_element(EditCore* core, std::shared_ptr<GElement> element);
+  // The button: element's style into the matching prototype, stored in prototypes.cfg.
+  void save_style_as_default();
+
+  // The page for element's class, with parent; null for a class without one.
+  static QWidget* make_page(QWidget* parent, const std::shared_ptr<GElement>& element);
 
   EditCore* get_core() const { return core_; }
   const std::shared_ptr<GElement>& get_element() const { return element_; }
+  QWidget* get_page() const { return page_; }
+  QPushButton* set_as_default_button() const { return button_; }
 
  private:
+  QGridLayout* layout_ = nullptr;
+  QPushButton* button_ = nullptr;
+  QWidget* page_ = nullptr;
   EditCore* core_ = nullptr;
   std::shared_ptr<GElement> element_;
 };

@@ -1,9 +1,19 @@
 #include "desktop/toolbars/EditorContextToolbar.h"
 
 #include "desktop/contexttoolbars/ContextToolbar.h"
+#include "desktop/contexttoolbars/ContextToolbar_GArea.h"
 #include "desktop/contexttoolbars/ContextToolbar_GMeasure.h"
+#include "desktop/contexttoolbars/ContextToolbar_GPerspectiveLine.h"
+#include "desktop/contexttoolbars/ContextToolbar_GRectRef.h"
+#include "desktop/contexttoolbars/ContextToolbar_GRoundedPolyline.h"
+#include "desktop/contexttoolbars/ContextToolbar_GText.h"
 #include "editcore/element/GElement.h"
+#include "editcore/elements/area/GArea.h"
 #include "editcore/elements/measure/GMeasure.h"
+#include "editcore/elements/perspline/GPerspectiveLine.h"
+#include "editcore/elements/polyline/GRoundedPolyline.h"
+#include "editcore/elements/rectref/GRectRef.h"
+#include "editcore/elements/textbox/GText.h"
 
 namespace {
 
@@ -12,6 +22,14 @@ namespace {
 std::shared_ptr<ContextToolbar> command_set_for(QWidget& host, const std::shared_ptr<GElement>& element) {
   if (auto measure = std::dynamic_pointer_cast<GMeasure>(element))
     return std::make_shared<ContextToolbar_GMeasure>(host, measure);
+  if (auto text = std::dynamic_pointer_cast<GText>(element)) return std::make_shared<ContextToolbar_GText>(host, text);
+  if (auto area = std::dynamic_pointer_cast<GArea>(element)) return std::make_shared<ContextToolbar_GArea>(host, area);
+  if (auto line = std::dynamic_pointer_cast<GPerspectiveLine>(element))
+    return std::make_shared<ContextToolbar_GPerspectiveLine>(host, line);
+  if (auto reference = std::dynamic_pointer_cast<GRectRef>(element))
+    return std::make_shared<ContextToolbar_GRectRef>(host, reference);
+  if (auto polyline = std::dynamic_pointer_cast<GRoundedPolyline>(element))
+    return std::make_shared<ContextToolbar_GRoundedPolyline>(host, polyline);
   return nullptr;
 }
 

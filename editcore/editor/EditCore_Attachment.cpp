@@ -11,6 +11,9 @@
 void EditCore::attach_to_reference(const std::shared_ptr<GElement>& element, int32_t reference_id) {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   UndoOp step = undo_history_.begin_step(false, "attach-to-reference", nullptr);
+  // Said here: the element's own steps inside (its label finding nothing
+  // new to show) would otherwise decide that nothing changed.
+  step.set_changed(element->get_reference_id() != reference_id);
   element->set_reference_id(reference_id);
   element->needs_redraw();
   attach_mode = AttachMode_Normal;

@@ -277,8 +277,8 @@ TEST_F(ColorPopup, TheStyleRowOffersItsExtrasAndShowsTheLastChoice) {
     ElementColor pad;
   };
   const Case cases[] = {
-      {"Automatic keeps the colour", 2 | 4, {"Automatic", "Element color"}, "Automatic", "Automatic", kStart},
-      {"Transparent empties the pad", 1 | 2 | 4, {"Transparent", "Automatic", "Element color"}, "Transparent",
+      {"Automatic keeps the colour", 2 | 4, {"Automatic", "Master color"}, "Automatic", "Automatic", kStart},
+      {"Transparent empties the pad", 1 | 2 | 4, {"Transparent", "Automatic", "Master color"}, "Transparent",
        "Transparent", ElementColor::from_argb(0, 0, 0, 0)},
       {"a pad clears the label", 1, {"Transparent"}, nullptr, "",
        tools().get_palette("standard").get_color(0)},

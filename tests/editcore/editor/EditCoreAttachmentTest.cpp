@@ -21,6 +21,16 @@ class StrictReference : public TestReference {
   bool can_attach_to_reference() const override { return false; }
 };
 
+// Hears of its reference inside a step of its own that finds nothing
+// changed, as a measure whose label keeps its text does.
+class QuietlyAttached : public TestElement {
+ public:
+  void on_reference_changed(int32_t) override {
+    UndoOp step = begin_undo_step("test:reference-heard", 0);
+    step.set_changed(false);
+  }
+};
+
 class EditCoreAttachment : public EditCoreFixture {
  public:
   std::shared_ptr<StrictReference> add_strict_reference() {
@@ -46,6 +56,23 @@ TEST_F(EditCoreAttachment, SingleReferenceAttachesAtOnceAsOneStep) {
   EXPECT_FALSE(core->is_unmodified(false));
   core->undo();
   EXPECT_EQ(core->get_element_by_id(m->get_id())->get_reference_id(), 0);
+}
+
+// The element's own unchanged step inside does not hide the attachment.
+TEST_F(EditCoreAttachment, AttachingIsAStepWhateverTheElementsOwnStepsSay) {
+  auto r = add_strict_reference();
+  auto m = std::make_shared<QuietlyAttached>();
+  core->add_element(m);
+  core->activateGElement(m->get_id());
+  EXPECT_EQ(core->attach_hint_for_active_element(), EditCore::AttachHint_AttachedToSingle);
+  EXPECT_EQ(steps(), 1);
+  EXPECT_FALSE(core->is_unmodified(false));
+  core->undo();
+  EXPECT_EQ(core->get_element_by_id(m->get_id())->get_reference_id(), 0);
+  // Attaching to the reference it has already is no step.
+  core->redo();
+  core->attach_to_reference(core->get_element_by_id(m->get_id()), r->get_id());
+  EXPECT_EQ(steps(), 1);
 }
 
 TEST_F(EditCoreAttachment, TwoReferencesWaitForAClick) {

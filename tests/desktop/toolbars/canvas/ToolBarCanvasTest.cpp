@@ -11,7 +11,9 @@
 #include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QLabel>
 #include <QMenu>
+#include <QPointer>
 #include <QTest>
 #include <QToolButton>
 
@@ -21,11 +23,14 @@
 #include "desktop/support/ShellFixture.h"
 #include "desktop/contexttoolbars/ContextToolbar_GMeasure.h"
 #include "desktop/toolbars/EditorContextToolbar.h"
+#include "desktop/toolbars/ToolBarEditing.h"
 #include "desktop/toolbars/ToolBarImageEditing.h"
 #include "desktop/toolbars/ToolBarTools.h"
+#include "desktop/widgets/OverlayMessageWidget.h"
 #include "desktop/widgets/ZoomWidget.h"
 #include "editcore/editor/EditCore.h"
 #include "editcore/editor/EditCoreContext.h"
+#include "editcore/elements/flatref/GFlatRef.h"
 #include "editcore/elements/measure/GMeasure.h"
 #include "editcore/graphics/EditCoreGraphics_OpenGLES2.h"
 #include "editcore/labels/Label_Dimension.h"
@@ -205,6 +210,35 @@ TEST_F(ToolBarCanvas, MoveLabelLetsTheMeasuresLabelBeDragged) {
   EXPECT_NE(measure->get_position_along_line(), before);
   EXPECT_EQ(measure->get_point(0), p0);  // the line itself stayed
   EXPECT_EQ(measure->get_point(1), p1);
+}
+
+TEST_F(ToolBarCanvas, AttachingToTheOnlyReferenceTellsSoOverTheCanvasForAWhile) {
+  EditorWindow* w = open_ready("attach");
+  ASSERT_TRUE(w && w->window_state == EditorWindow::Ready);
+  const std::shared_ptr<EditCore> core = w->get_editcore();
+  auto reference = std::make_shared<GFlatRef>();
+  core->add_element(reference);
+  reference->set_point(0, GPoint(4, 30));
+  reference->set_point(1, GPoint(50, 30));
+  auto measure = std::make_shared<GMeasure>();
+  core->add_element(measure);
+  measure->set_point(0, GPoint(5, 10));
+  measure->set_point(1, GPoint(40, 10));
+  measure->set_reference_id(0);
+  core->activateGElement(measure->get_id());
+  ToolBarEditing* bar = main->editing_toolbar();
+  ASSERT_TRUE(bar->attach_action()->isEnabled());
+  ASSERT_FALSE(bar->attach_action()->isChecked());
+
+  QTest::mouseClick(bar->widgetForAction(bar->attach_action()), Qt::LeftButton);
+  EXPECT_EQ(measure->get_reference_id(), reference->get_id());
+  QPointer<OverlayMessageWidget> overlay = w->get_canvas()->overlay_message();
+  ASSERT_TRUE(overlay);
+  EXPECT_TRUE(overlay->isVisible());
+  EXPECT_EQ(overlay->parentWidget(), w->get_canvas());
+  EXPECT_EQ(overlay->text_label()->text().toStdString(), "Measure is computed based on the reference you provided.");
+  // It closes by itself once its time is up.
+  EXPECT_TRUE(spin_until([&] { return overlay.isNull() || !overlay->isVisible(); }));
 }
 
 }  // namespace
