@@ -36,6 +36,7 @@ VNErrorPtr CountingFakeStorage::rename_folder(const Path& from, const Path& to) 
 
 int CountingFakeStorage::exists(const Path& path) {
   ++file_calls;
+  if (++exists_calls == unknown_exists_at) return -1;
   if (exists_answer) return *exists_answer;
   return inner ? inner->exists(path) : 0;
 }

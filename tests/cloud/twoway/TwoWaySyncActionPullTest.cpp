@@ -1,0 +1,384 @@
+// Pulling server entries into a real library: a new entry built where the
+// library never looks and moved into place whole, an update whose downloads
+// all arrive before any file is replaced, a rename on the server followed
+// through the library's own entity, and pulls that must not write at all.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
+#include "base/files/FileIO.h"
+#include "base/locks/ChangeOperation.h"
+#include "base/locks/DataLocker.h"
+#include "base/locks/VNError_CannotLockPath.h"
+#include "base/locks/VNLock.h"
+#include "cloud/filesystem/RemoteStorage_Filesystem.h"
+#include "cloud/storage/CurrentRemoteStorage.h"
+#include "cloud/support/CountingFakeStorage.h"
+#include "cloud/support/SyncLibrary.h"
+#include "cloud/support/SyncSandbox.h"
+#include "cloud/support/SyncTreeBuilder.h"
+#include "cloud/sync/SyncStateDatabase.h"
+#include "cloud/sync/SyncerOptions.h"
+#include "cloud/twoway/SyncActionPool.h"
+#include "cloud/twoway/VNError_Cloud_CannotDownloadFolder.h"
+#include "library/prefs/CompanyAccessSnapshot.h"
+#include "library/storage/DataBundle.h"
+#include "library/storage/DataEntity.h"
+#include "library/storage/IFDFile.h"
+#include "library/storage/ProjectFolder.h"
+#include "library/support/TestImageLibrary.h"
+#include "support/FsScratch.h"
+
+namespace TwoWaySyncActionPullTest {
+
+namespace fs = std::filesystem;
+
+void write_text(const Path& file, const std::string& text) {
+  fs::create_directories(file.get_parent().to_string());
+  std::ofstream(file.to_string(), std::ios::binary) << text;
+}
+
+std::string read_text(const Path& file) {
+  std::ifstream in(file.to_string(), std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Every path below dir with the content of its files, sorted; folders end in "/".
+std::vector<std::string> walk(const Path& dir) {
+  std::vector<std::string> out;
+  if (!fs::exists(dir.to_string())) return out;
+  for (const auto& e : fs::recursive_directory_iterator(dir.to_string())) {
+    const std::string rel = fs::relative(e.path(), dir.to_string()).string();
+    out.push_back(e.is_directory() ? rel + "/" : rel + "=" + std::to_string(fs::file_size(e.path())));
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+// The entity of the server folder rel as a scan would give it: its files,
+// the annotation and description flagged for transfer.
+void fill_from_server(SyncEntity& entity, const Path& dir) {
+  entity.mFiles.clear();
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir.to_string()))
+    if (e.is_regular_file()) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  for (const std::string& n : names) {
+    const bool vnm = n.size() > 4 && n.substr(n.size() - 4) == ".vnm";
+    const bool ifd = n.size() > 4 && n.substr(n.size() - 4) == ".ifd";
+    entity.mFiles.push_back(SyncEntityFile{n,
+                                           vnm   ? SyncEntity::kAnnotationMime
+                                           : ifd ? SyncEntity::kFolderDescriptionMime
+                                                 : "application/octet-stream",
+                                           vnm || ifd,
+                                           {}});
+  }
+}
+
+class PullTest : public ::testing::Test {
+ public:
+  void SetUp() override {
+    counting->inner = sandbox.storage();
+    counting->storage_id = "test-storage";
+    set_current_remote_storage(counting);
+    state = SyncStateDatabase::get_sync_state(*SyncStateDatabase::get_currently_active_sync_state_hash(),
+                                              SyncModule::TwoWay);
+    subscription = TestImageLibrary::install().entity_operation_listeners.subscribe(
+        [this](ChangeOperation op) { records.push_back(op); });
+    // A real bundle on the server, copied from one the library made.
+    std::shared_ptr<ProjectFolder> site = library.make_folder("Site", "Site");
+    bundle = library.import_photo(site, "Bridge");
+    library.add_audio_note(bundle, "old.wav");
+    server_bundle = sandbox.server() / "Bridge";
+    fs::copy(bundle->get_path().to_string(), server_bundle.to_string(), fs::copy_options::recursive);
+    fs::remove((server_bundle / "old.wav").to_string());
+    write_text(server_bundle / "note.wav", "a new note");
+    records.clear();
+  }
+  void TearDown() override { set_current_remote_storage(sandbox.storage()); }
+  Path root() const { return library.root(); }
+  // "kind:operation:path relative to the root" of every record heard.
+  std::vector<std::string> heard() const {
+    std::vector<std::string> out;
+    for (const ChangeOperation& op : records)
+      out.push_back(std::to_string(op.entity_kind) + ":" + std::to_string(op.operation) + ":" +
+                    Path(op.path).get_path_below(root(), "test").to_string() +
+                    (op.old_path.empty() ? "" : "<" + Path(op.old_path).get_path_below(root(), "test").to_string()));
+    return out;
+  }
+  // A pool with one record pairing local (may be empty) with the server
+  // bundle at remote_path.
+  TwoWaySyncAction& plan_pull(SyncTreeBuilder& local, SyncTreeBuilder& remote, SyncActionPool& pool,
+                              const std::string& local_path, const std::string& remote_path, int64_t remote_time) {
+    if (!local_path.empty()) {
+      local.folder(Path(local_path).get_parent().to_string(), "site", 10).bundle(local_path, "b", 10);
+      fill_from_server(*local.at(local_path), bundle->get_path());
+    }
+    if (Path(remote_path).get_parent().to_string() != "") remote.folder(Path(remote_path).get_parent().to_string(), "site", 10);
+    remote.bundle(remote_path, "b", remote_time);
+    fill_from_server(*remote.at(remote_path), sandbox.server() / remote_path);
+    if (!local_path.empty()) {
+      SyncStateItem i;
+      i.path = Path(local_path);
+      i.local_path = i.path;
+      i.remote_path = Path(remote_path);
+      i.mod_time = 10;
+      state->set_item(i);
+      SyncStateItem f = i;
+      f.path = f.local_path = Path(local_path).get_parent();
+      f.remote_path = Path(remote_path).get_parent();
+      if (!f.path.empty()) state->set_item(f);
+    }
+    pool.create_actions(local.tree(), remote.tree(), state, TwoWaySyncerOptions(), CompanyAccessSnapshot());
+    for (TwoWaySyncAction& a : pool.get_actions())
+      if (a.mRemote && a.mRemote->mPath == Path(remote_path)) return a;
+    ADD_FAILURE() << remote_path;
+    return pool.get_actions()[0];
+  }
+
+  SyncSandbox sandbox;
+  SyncLibrary library;
+  std::shared_ptr<CountingFakeStorage> counting = std::make_shared<CountingFakeStorage>(CloudServerType::Filesystem);
+  std::shared_ptr<SyncStateDatabase> state;
+  std::shared_ptr<std::function<void(ChangeOperation)>> subscription;
+  std::vector<ChangeOperation> records;
+  std::shared_ptr<DataBundle> bundle;
+  Path server_bundle;
+  SyncTreeBuilder local, remote;
+  SyncActionPool pool;
+};
+
+TEST_F(PullTest, ANewBundleAppearsWholeOrNotAtAll) {
+  struct Case {
+    std::string name;
+    int fail_download_at;
+    bool name_taken;
+    bool editor_lock;
+    bool cached_annotation;
+    std::string want;  // the library folder it lands in; empty: nothing lands
+  };
+  const Case cases[] = {
+      {"pulled", 0, false, false, false, "Bridge"},
+      {"cached annotation", 0, false, false, true, "Bridge"},
+      {"name taken", 0, true, false, false, "Bridge-2"},
+      {"first download fails", 1, false, false, false, ""},
+      {"second download fails", 2, false, false, false, ""},
+      {"last download fails", 3, false, false, false, ""},
+      {"editor holds the place", 0, false, true, false, ""},
+  };
+  const std::vector<std::string> server_files = walk(server_bundle);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all((root() / "Bridge").to_string());
+    fs::remove_all((root() / "Bridge-2").to_string());
+    if (c.name_taken) fs::create_directories((root() / "Bridge").to_string());
+    const std::vector<std::string> before = walk(root());
+    SyncTreeBuilder l, r;
+    r.bundle("Bridge", "b", 100);
+    fill_from_server(*r.at("Bridge"), server_bundle);
+    if (c.cached_annotation)
+      for (SyncEntityFile& f : r.at("Bridge")->mFiles)
+        if (f.mMime == SyncEntity::kAnnotationMime) {
+          const std::string text = read_text(server_bundle / f.mFilename);
+          f.mContent.assign(text.begin(), text.end());
+        }
+    SyncActionPool p;
+    p.create_actions(l.tree(), r.tree(), state, TwoWaySyncerOptions(), CompanyAccessSnapshot());
+    TwoWaySyncAction& pull = p.get_actions().back();
+    ASSERT_EQ(pull.mAction, SyncAction::PULL_NEW);
+    std::shared_ptr<VNLock> editor;
+    if (c.editor_lock)
+      editor = DataLocker::get_instance().lock(root() / "Bridge", LockMode::Shared, false, "lock:editor");
+    counting->downloads = 0;
+    counting->fail_download_at = c.fail_download_at;
+    records.clear();
+    pull.execute(p, r.tree());
+    counting->fail_download_at = 0;
+    // The staging place is empty whatever happened.
+    EXPECT_TRUE(walk(root() / SyncActionPool::kIncomingStagingName).empty());
+    std::optional<SyncStateItem> item = state->find_item_by_remote_path(Path("Bridge"));
+    if (c.want.empty()) {
+      EXPECT_EQ(pull.mErrors.size(), 1u);
+      EXPECT_EQ(walk(root()), before);
+      EXPECT_FALSE(item);
+      EXPECT_TRUE(records.empty());
+      if (c.editor_lock) EXPECT_TRUE(dynamic_cast<const VNError_CannotLockPath*>(pull.mErrors[0].get()));
+    } else {
+      EXPECT_TRUE(pull.mErrors.empty()) << pull.mErrors[0]->get_full_message();
+      EXPECT_EQ(walk(root() / c.want), server_files);
+      ASSERT_TRUE(item);
+      EXPECT_EQ(item->path, Path(c.want));
+      EXPECT_EQ(item->mod_time, 100);
+      EXPECT_EQ(heard(), std::vector<std::string>{"1:0:" + c.want});
+      EXPECT_FALSE(pull.mLock);
+      EXPECT_EQ(pull.mLocal->mPath, Path(c.want));
+      // The library opens what arrived.
+      EXPECT_TRUE(DataEntity::open_entity((root() / c.want).to_string(), 1).ok());
+    }
+    state->remove_items_below(Path());
+  }
+}
+
+TEST_F(PullTest, AnUpdateReplacesFilesOnlyWhenAllArrived) {
+  const Path local_bundle = bundle->get_path();
+  const std::string local_path = local_bundle.get_path_below(root(), "test").to_string();
+  fs::create_directories((sandbox.server() / "Site").to_string());
+  fs::rename(server_bundle.to_string(), (sandbox.server() / local_path).to_string());
+  struct Case {
+    std::string name;
+    int fail_download_at;
+    bool ok;
+  };
+  const Case cases[] = {{"note fails", 1, false}, {"pulled", 0, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<std::string> before = walk(local_bundle);
+    SyncTreeBuilder l, r;
+    SyncActionPool p;
+    TwoWaySyncAction& pull = plan_pull(l, r, p, local_path, local_path, 100);
+    ASSERT_EQ(pull.mAction, SyncAction::PULL_UPDATE);
+    std::vector<std::weak_ptr<VNLock>> held;
+    for (TwoWaySyncAction& a : p.get_actions()) ASSERT_EQ(a.lock_local(held, p), nullptr);
+    counting->fail_download_at = c.fail_download_at;
+    counting->downloads = 0;
+    records.clear();
+    pull.execute(p, r.tree());
+    counting->fail_download_at = 0;
+    std::optional<SyncStateItem> item = state->find_item_by_path(Path(local_path));
+    if (!c.ok) {
+      EXPECT_EQ(pull.mErrors.size(), 1u);
+      // The old entry, whole: the obsolete note kept, nothing half arrived.
+      EXPECT_EQ(walk(local_bundle), before);
+      EXPECT_EQ(item->mod_time, 10);
+      EXPECT_TRUE(records.empty());
+    } else {
+      EXPECT_TRUE(pull.mErrors.empty()) << pull.mErrors[0]->get_full_message();
+      EXPECT_EQ(read_text(local_bundle / "note.wav"), "a new note");
+      EXPECT_FALSE(fs::exists((local_bundle / "old.wav").to_string()));
+      for (const std::string& f : walk(local_bundle)) EXPECT_FALSE(is_save_temporary_name(f)) << f;
+      EXPECT_EQ(item->mod_time, 100);
+      EXPECT_EQ(heard(), std::vector<std::string>{"1:7:" + local_path});
+    }
+  }
+}
+
+TEST_F(PullTest, AServerRenameMovesTheLibraryEntityItself) {
+  const Path local_bundle = bundle->get_path();
+  const std::string local_path = local_bundle.get_path_below(root(), "test").to_string();
+  fs::create_directories((sandbox.server() / "Site").to_string());
+  fs::rename(server_bundle.to_string(), (sandbox.server() / "Site" / "Renamed").to_string());
+  TwoWaySyncAction& pull = plan_pull(local, remote, pool, local_path, "Site/Renamed", 100);
+  ASSERT_EQ(pull.mAction, SyncAction::PULL_UPDATE);
+  std::vector<std::weak_ptr<VNLock>> held;
+  for (TwoWaySyncAction& a : pool.get_actions()) ASSERT_EQ(a.lock_local(held, pool), nullptr);
+  pull.execute(pool, remote.tree());
+  ASSERT_TRUE(pull.mErrors.empty()) << pull.mErrors[0]->get_full_message();
+  // The cached entity followed the move, and the library heard of it.
+  EXPECT_EQ(bundle->get_path(), root() / "Site" / "Renamed");
+  EXPECT_FALSE(fs::exists(local_bundle.to_string()));
+  EXPECT_EQ(heard(), (std::vector<std::string>{"1:5:Site/Renamed<" + local_path, "1:7:Site/Renamed"}));
+  EXPECT_FALSE(state->find_item_by_path(Path(local_path)));
+  EXPECT_EQ(state->find_item_by_path(Path("Site/Renamed"))->remote_path, Path("Site/Renamed"));
+  EXPECT_EQ(pool.get_local_path(Path("Site/Renamed")), Path("Site/Renamed"));
+}
+
+TEST_F(PullTest, ALockRefusedOnTheRenamedFolderEndsThePull) {
+  const Path local_bundle = bundle->get_path();
+  const std::string local_path = local_bundle.get_path_below(root(), "test").to_string();
+  fs::create_directories((sandbox.server() / "Site").to_string());
+  fs::rename(server_bundle.to_string(), (sandbox.server() / "Site" / "Renamed").to_string());
+  TwoWaySyncAction& pull = plan_pull(local, remote, pool, local_path, "Site/Renamed", 100);
+  std::vector<std::weak_ptr<VNLock>> held;
+  for (TwoWaySyncAction& a : pool.get_actions()) ASSERT_EQ(a.lock_local(held, pool), nullptr);
+  std::shared_ptr<VNLock> other =
+      DataLocker::get_instance().lock(root() / "Site" / "Renamed", LockMode::Shared, false, "lock:editor");
+  ASSERT_TRUE(other->is_held());
+  pull.execute(pool, remote.tree());
+  ASSERT_EQ(pull.mErrors.size(), 1u);
+  EXPECT_TRUE(dynamic_cast<const VNError_CannotLockPath*>(pull.mErrors[0].get()));
+  EXPECT_TRUE(fs::exists(local_bundle.to_string()));
+  EXPECT_TRUE(records.empty());
+}
+
+TEST_F(PullTest, NothingIsWrittenThroughALinkOutOfTheLibrary) {
+  FsScratchDir outside;
+  fs::create_directory_symlink(outside.path().to_string(), (root() / "Away").to_string());
+  fs::create_directories((sandbox.server() / "Away").to_string());
+  fs::rename(server_bundle.to_string(), (sandbox.server() / "Away" / "Bridge").to_string());
+  local.folder("Away", "away", 10);
+  remote.folder("Away", "away", 10).bundle("Away/Bridge", "b", 100);
+  fill_from_server(*remote.at("Away/Bridge"), sandbox.server() / "Away" / "Bridge");
+  SyncStateItem i;
+  i.path = i.local_path = i.remote_path = Path("Away");
+  i.mod_time = 10;
+  state->set_item(i);
+  pool.create_actions(local.tree(), remote.tree(), state, TwoWaySyncerOptions(), CompanyAccessSnapshot());
+  TwoWaySyncAction& pull = pool.get_actions().back();
+  ASSERT_EQ(pull.mAction, SyncAction::PULL_NEW);
+  pull.execute(pool, remote.tree());
+  ASSERT_EQ(pull.mErrors.size(), 1u);
+  EXPECT_TRUE(dynamic_cast<const VNError_Cloud_CannotDownloadFolder*>(pull.mErrors[0].get()));
+  EXPECT_TRUE(walk(outside.path()).empty());
+  EXPECT_FALSE(state->find_item_by_remote_path(Path("Away/Bridge")));
+}
+
+TEST_F(PullTest, AServerFolderWithoutDescriptionGetsOne) {
+  struct Case {
+    std::string name;
+    int fail_upload_at;
+  };
+  const Case cases[] = {{"upload fails", 1}, {"uploaded", 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all((sandbox.server() / "Plain").to_string());
+    fs::create_directories((sandbox.server() / "Plain").to_string());
+    const std::vector<std::string> before = walk(root());
+    SyncTreeBuilder l, r;
+    r.folder("Plain");
+    SyncActionPool p;
+    p.create_actions(l.tree(), r.tree(), state, TwoWaySyncerOptions(), CompanyAccessSnapshot());
+    TwoWaySyncAction& pull = p.get_actions().back();
+    ASSERT_EQ(pull.mAction, SyncAction::PULL_NEW);
+    counting->uploads.clear();
+    counting->fail_upload_at = c.fail_upload_at;
+    records.clear();
+    pull.execute(p, r.tree());
+    counting->fail_upload_at = 0;
+    if (c.fail_upload_at) {
+      ASSERT_EQ(pull.mErrors.size(), 1u);
+      auto* error = dynamic_cast<const VNError_Cloud_CannotDownloadFolder*>(pull.mErrors[0].get());
+      ASSERT_TRUE(error);
+      EXPECT_EQ(error->causes.size(), 1u);
+      EXPECT_EQ(walk(root()), before);
+      EXPECT_FALSE(state->find_item_by_remote_path(Path("Plain")));
+    } else {
+      ASSERT_TRUE(pull.mErrors.empty()) << pull.mErrors[0]->get_full_message();
+      VNResult<std::shared_ptr<ProjectFolder>> made = ProjectFolder::open(root() / "Plain", false);
+      ASSERT_TRUE(made.ok());
+      const std::string ifd_name = made.value()->get_ifd_path().get_last_part();
+      EXPECT_EQ(read_text(sandbox.server() / "Plain" / ifd_name), read_text(made.value()->get_ifd_path()));
+      EXPECT_EQ(pull.mRemote->mId, made.value()->get_ifd_const()->id);
+      EXPECT_TRUE(pull.mRemote->mHasIFD);
+      EXPECT_EQ(heard(), std::vector<std::string>{"0:0:Plain"});
+      EXPECT_TRUE(counting->uploads[0].mute);
+    }
+    state->remove_items_below(Path());
+  }
+}
+
+TEST_F(PullTest, TheStagingLeftoversOfAKilledRunGo) {
+  VNResult<Path> staging = SyncActionPool::make_incoming_staging(root());
+  ASSERT_TRUE(staging.ok());
+  write_text(staging.value() / "annotation.vnm", "half");
+  // The library never takes the staging place for a folder or a bundle.
+  VNResult<DirectoryKind> kind = classify_directory(root() / SyncActionPool::kIncomingStagingName);
+  ASSERT_TRUE(kind.ok());
+  EXPECT_EQ(kind.value(), DirectoryKind::None);
+  EXPECT_EQ(SyncActionPool::clear_incoming_staging(root()), nullptr);
+  EXPECT_FALSE(fs::exists((root() / SyncActionPool::kIncomingStagingName).to_string()));
+  EXPECT_EQ(SyncActionPool::clear_incoming_staging(root()), nullptr);
+}
+
+}  // namespace TwoWaySyncActionPullTest
