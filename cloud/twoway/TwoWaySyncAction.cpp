@@ -169,6 +169,11 @@ void TwoWaySyncAction::log(const std::function<void(const std::string&)>& sink) 
 
 void TwoWaySyncAction::execute(SyncActionPool& pool, SyncEntityTree& remote) {
   constexpr const char* tag = "SyncActionCPP";
+  // Nothing is overwritten before the losing version of a conflict is kept.
+  if (needs_conflict_copy() && !keep_conflict_copy(pool)) {
+    if (mAction == SyncAction::PUSH_UPDATE) pool.skip_below_local_path(mLocal->mPath);
+    return;
+  }
   switch (mAction) {
     case SyncAction::NOP:
       do_nop();

@@ -72,6 +72,10 @@ class TwoWaySyncAction {
   static VNResult<Path> find_unique_remote_filename(const Path& candidate, const std::string& prefix,
                                                     RemoteStorage& storage);
 
+  // The id of the conflict copy of the version with id and timestamp: the
+  // first 24 hex digits of the MD5 of id ":" timestamp in six groups of four.
+  static std::string conflict_copy_id(const std::string& id, int64_t timestamp);
+
   // Hands the action's three log lines to sink: each side's change and log
   // row, then the action, its danger and whether it is skipped.
   void log(const std::function<void(const std::string&)>& sink) const;
@@ -92,6 +96,12 @@ class TwoWaySyncAction {
   std::shared_ptr<SyncStateDatabase> active_sync_state(const char* where);
   // Appends error, logs line at ERROR level unless empty; false.
   bool fail(const VNErrorPtr& error, const std::string& line);
+  // An update of a data bundle both sides changed: the version it
+  // overwrites must first be kept.
+  bool needs_conflict_copy() const;
+  // Keeps that version as a new bundle beside the entry (none when a copy
+  // of its id exists); false with mErrors set when it cannot be made.
+  bool keep_conflict_copy(SyncActionPool& pool);
   // Fetches the server files the pull needs into folder under temporary
   // names, then puts them in place, the annotation or description last;
   // on failure nothing of a real name was touched by a download.

@@ -23,6 +23,7 @@
 #include "cloud/sync/SyncerOptions.h"
 #include "cloud/twoway/SyncActionPool.h"
 #include "cloud/twoway/VNError_Cloud_CannotDownloadFolder.h"
+#include "editcore/document/VNMFile.h"
 #include "library/prefs/CompanyAccessSnapshot.h"
 #include "library/storage/DataBundle.h"
 #include "library/storage/DataEntity.h"
@@ -364,6 +365,106 @@ TEST_F(PullTest, AServerFolderWithoutDescriptionGetsOne) {
       EXPECT_EQ(heard(), std::vector<std::string>{"0:0:Plain"});
       EXPECT_TRUE(counting->uploads[0].mute);
     }
+    state->remove_items_below(Path());
+  }
+}
+
+TEST_F(PullTest, AConflictKeepsBothVersionsOnce) {
+  const Path local_bundle = bundle->get_path();
+  const std::string local_path = local_bundle.get_path_below(root(), "test").to_string();
+  fs::create_directories((sandbox.server() / "Site").to_string());
+  fs::rename(server_bundle.to_string(), (sandbox.server() / local_path).to_string());
+  const Path server_copy = sandbox.server() / local_path;
+  struct Case {
+    std::string name;
+    int64_t local_time, remote_time;
+    int fail_download_at;
+    SyncAction want_action;
+    bool copy_made;
+    std::string copy_has;  // the file only the kept version holds
+  };
+  const Case cases[] = {
+      {"server wins, library version kept", 50, 100, 0, SyncAction::PULL_UPDATE, true, "old.wav"},
+      {"library wins, server version kept", 100, 50, 0, SyncAction::PUSH_UPDATE, true, "note.wav"},
+      {"server version cannot be fetched", 100, 50, 1, SyncAction::PUSH_UPDATE, false, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Both sides as the case starts: the library holds old.wav, the server note.wav.
+    fs::remove_all((root() / "Site" / "Bridge-conflict copy").to_string());
+    write_text(local_bundle / "old.wav", "old");
+    fs::remove((local_bundle / "note.wav").to_string());
+    fs::remove((server_copy / "old.wav").to_string());
+    write_text(server_copy / "note.wav", "a new note");
+    const std::vector<std::string> server_before = walk(server_copy);
+    SyncTreeBuilder l, r;
+    SyncActionPool p;
+    l.folder("Site", "site", 10).bundle(local_path, "b", c.local_time);
+    fill_from_server(*l.at(local_path), local_bundle);
+    r.folder("Site", "site", 10).bundle(local_path, "b", c.remote_time);
+    fill_from_server(*r.at(local_path), server_copy);
+    SyncStateItem i;
+    i.path = i.local_path = i.remote_path = Path(local_path);
+    i.mod_time = 10;
+    state->set_item(i);
+    i.path = i.local_path = i.remote_path = Path("Site");
+    state->set_item(i);
+    p.create_actions(l.tree(), r.tree(), state, TwoWaySyncerOptions(), CompanyAccessSnapshot());
+    TwoWaySyncAction& action = p.get_actions().back();
+    ASSERT_EQ(action.mAction, c.want_action);
+    ASSERT_EQ(action.mDanger, SyncActionDanger::CONFLICT);
+    std::vector<std::weak_ptr<VNLock>> held;
+    for (TwoWaySyncAction& a : p.get_actions()) ASSERT_EQ(a.lock_local(held, p), nullptr);
+    counting->fail_download_at = c.fail_download_at;
+    counting->downloads = 0;
+    action.execute(p, r.tree());
+    counting->fail_download_at = 0;
+    const Path copy = root() / "Site" / "Bridge-conflict copy";
+    EXPECT_EQ(fs::exists(copy.to_string()), c.copy_made);
+    EXPECT_TRUE(walk(root() / SyncActionPool::kIncomingStagingName).empty());
+    if (!c.copy_made) {
+      EXPECT_EQ(action.mErrors.size(), 1u);
+      // Nothing was overwritten.
+      EXPECT_EQ(walk(server_copy), server_before);
+      EXPECT_TRUE(fs::exists((local_bundle / "old.wav").to_string()));
+      continue;
+    }
+    ASSERT_TRUE(action.mErrors.empty()) << action.mErrors[0]->get_full_message();
+    EXPECT_TRUE(fs::exists((copy / c.copy_has).to_string()));
+    VNResult<std::shared_ptr<DataEntity>> opened = DataEntity::open_entity(copy.to_string(), 1);
+    ASSERT_TRUE(opened.ok());
+    auto kept = std::dynamic_pointer_cast<DataBundle>(opened.value());
+    const int64_t kept_time = c.want_action == SyncAction::PULL_UPDATE ? c.local_time : c.remote_time;
+    EXPECT_EQ(kept->get_vnm_file()->id, TwoWaySyncAction::conflict_copy_id("b", kept_time));
+    // Both sides now hold the winner.
+    EXPECT_EQ(fs::exists((local_bundle / "note.wav").to_string()), c.want_action == SyncAction::PULL_UPDATE);
+    EXPECT_EQ(fs::exists((server_copy / "old.wav").to_string()), c.want_action == SyncAction::PUSH_UPDATE);
+
+    // A run cut off before the state was written plans the same again and
+    // finds the copy in the library: no second one.
+    SyncTreeBuilder l2;
+    l2.folder("Site", "site", 10).bundle(local_path, "b", c.local_time);
+    l2.bundle("Site/Bridge-conflict copy", kept->get_vnm_file()->id, 200);
+    SyncTreeBuilder r2;
+    r2.folder("Site", "site", 10).bundle(local_path, "b", c.remote_time);
+    fill_from_server(*r2.at(local_path), server_copy);
+    SyncActionPool p2;
+    state->set_item([&] {
+      SyncStateItem again;
+      again.path = again.local_path = again.remote_path = Path(local_path);
+      again.mod_time = 10;
+      return again;
+    }());
+    p2.create_actions(l2.tree(), r2.tree(), state, TwoWaySyncerOptions(), CompanyAccessSnapshot());
+    for (TwoWaySyncAction& a : p2.get_actions())
+      if (a.mLocal && a.mLocal->mPath == Path(local_path)) {
+        ASSERT_EQ(a.mAction, c.want_action);
+        std::vector<std::weak_ptr<VNLock>> held2;
+        ASSERT_EQ(a.lock_local(held2, p2), nullptr);
+        a.execute(p2, r2.tree());
+        EXPECT_TRUE(a.mErrors.empty());
+      }
+    EXPECT_FALSE(fs::exists((root() / "Site" / "Bridge-conflict copy-2").to_string()));
     state->remove_items_below(Path());
   }
 }
