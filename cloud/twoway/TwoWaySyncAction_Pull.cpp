@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <climits>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -49,7 +48,8 @@ constexpr size_t kPullTemporaryStem = 200;
 constexpr unsigned long long kPullTemporaryCounterBase = 9000000000ULL;
 std::atomic<unsigned long long> pull_temporary_counter{0};
 
-// A name of the save-temporary form for name, unique in this process.
+// A name of the save-temporary form for name, unique in this process;
+// listings and scans pass over such names.
 std::string pull_temporary_name(const std::string& name) {
   // Counted far from the saves' own counter, so the two never meet.
   return "." + name.substr(0, kPullTemporaryStem) + ".tmp-" + std::to_string(getpid()) + "-" +

@@ -36,48 +36,6 @@ namespace TwoWaySyncActionPullTest {
 
 namespace fs = std::filesystem;
 
-void write_text(const Path& file, const std::string& text) {
-  fs::create_directories(file.get_parent().to_string());
-  std::ofstream(file.to_string(), std::ios::binary) << text;
-}
-
-std::string read_text(const Path& file) {
-  std::ifstream in(file.to_string(), std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-// Every path below dir with the content of its files, sorted; folders end in "/".
-std::vector<std::string> walk(const Path& dir) {
-  std::vector<std::string> out;
-  if (!fs::exists(dir.to_string())) return out;
-  for (const auto& e : fs::recursive_directory_iterator(dir.to_string())) {
-    const std::string rel = fs::relative(e.path(), dir.to_string()).string();
-    out.push_back(e.is_directory() ? rel + "/" : rel + "=" + std::to_string(fs::file_size(e.path())));
-  }
-  std::sort(out.begin(), out.end());
-  return out;
-}
-
-// The entity of the server folder rel as a scan would give it: its files,
-// the annotation and description flagged for transfer.
-void fill_from_server(SyncEntity& entity, const Path& dir) {
-  entity.mFiles.clear();
-  std::vector<std::string> names;
-  for (const auto& e : fs::directory_iterator(dir.to_string()))
-    if (e.is_regular_file()) names.push_back(e.path().filename().string());
-  std::sort(names.begin(), names.end());
-  for (const std::string& n : names) {
-    const bool vnm = n.size() > 4 && n.substr(n.size() - 4) == ".vnm";
-    const bool ifd = n.size() > 4 && n.substr(n.size() - 4) == ".ifd";
-    entity.mFiles.push_back(SyncEntityFile{n,
-                                           vnm   ? SyncEntity::kAnnotationMime
-                                           : ifd ? SyncEntity::kFolderDescriptionMime
-                                                 : "application/octet-stream",
-                                           vnm || ifd,
-                                           {}});
-  }
-}
-
 class PullTest : public ::testing::Test {
  public:
   void SetUp() override {
@@ -95,7 +53,7 @@ class PullTest : public ::testing::Test {
     server_bundle = sandbox.server() / "Bridge";
     fs::copy(bundle->get_path().to_string(), server_bundle.to_string(), fs::copy_options::recursive);
     fs::remove((server_bundle / "old.wav").to_string());
-    write_text(server_bundle / "note.wav", "a new note");
+    write_text_file(server_bundle / "note.wav", "a new note");
     records.clear();
   }
   void TearDown() override { set_current_remote_storage(sandbox.storage()); }
@@ -115,11 +73,11 @@ class PullTest : public ::testing::Test {
                               const std::string& local_path, const std::string& remote_path, int64_t remote_time) {
     if (!local_path.empty()) {
       local.folder(Path(local_path).get_parent().to_string(), "site", 10).bundle(local_path, "b", 10);
-      fill_from_server(*local.at(local_path), bundle->get_path());
+      list_files_into(*local.at(local_path), bundle->get_path());
     }
     if (Path(remote_path).get_parent().to_string() != "") remote.folder(Path(remote_path).get_parent().to_string(), "site", 10);
     remote.bundle(remote_path, "b", remote_time);
-    fill_from_server(*remote.at(remote_path), sandbox.server() / remote_path);
+    list_files_into(*remote.at(remote_path), sandbox.server() / remote_path);
     if (!local_path.empty()) {
       SyncStateItem i;
       i.path = Path(local_path);
@@ -169,20 +127,20 @@ TEST_F(PullTest, ANewBundleAppearsWholeOrNotAtAll) {
       {"last download fails", 3, false, false, false, ""},
       {"editor holds the place", 0, false, true, false, ""},
   };
-  const std::vector<std::string> server_files = walk(server_bundle);
+  const std::vector<std::string> server_files = walk_tree(server_bundle, true);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     fs::remove_all((root() / "Bridge").to_string());
     fs::remove_all((root() / "Bridge-2").to_string());
     if (c.name_taken) fs::create_directories((root() / "Bridge").to_string());
-    const std::vector<std::string> before = walk(root());
+    const std::vector<std::string> before = walk_tree(root(), true);
     SyncTreeBuilder l, r;
     r.bundle("Bridge", "b", 100);
-    fill_from_server(*r.at("Bridge"), server_bundle);
+    list_files_into(*r.at("Bridge"), server_bundle);
     if (c.cached_annotation)
       for (SyncEntityFile& f : r.at("Bridge")->mFiles)
         if (f.mMime == SyncEntity::kAnnotationMime) {
-          const std::string text = read_text(server_bundle / f.mFilename);
+          const std::string text = read_text_file(server_bundle / f.mFilename);
           f.mContent.assign(text.begin(), text.end());
         }
     SyncActionPool p;
@@ -198,17 +156,19 @@ TEST_F(PullTest, ANewBundleAppearsWholeOrNotAtAll) {
     pull.execute(p, r.tree());
     counting->fail_download_at = 0;
     // The staging place is empty whatever happened.
-    EXPECT_TRUE(walk(root() / SyncActionPool::kIncomingStagingName).empty());
+    EXPECT_TRUE(walk_tree(root() / SyncActionPool::kIncomingStagingName, true).empty());
     std::optional<SyncStateItem> item = state->find_item_by_remote_path(Path("Bridge"));
     if (c.want.empty()) {
       EXPECT_EQ(pull.mErrors.size(), 1u);
-      EXPECT_EQ(walk(root()), before);
+      EXPECT_EQ(walk_tree(root(), true), before);
       EXPECT_FALSE(item);
       EXPECT_TRUE(records.empty());
-      if (c.editor_lock) EXPECT_TRUE(dynamic_cast<const VNError_CannotLockPath*>(pull.mErrors[0].get()));
+      if (c.editor_lock) {
+        EXPECT_TRUE(dynamic_cast<const VNError_CannotLockPath*>(pull.mErrors[0].get()));
+      }
     } else {
       EXPECT_TRUE(pull.mErrors.empty()) << pull.mErrors[0]->get_full_message();
-      EXPECT_EQ(walk(root() / c.want), server_files);
+      EXPECT_EQ(walk_tree(root() / c.want, true), server_files);
       ASSERT_TRUE(item);
       EXPECT_EQ(item->path, Path(c.want));
       EXPECT_EQ(item->mod_time, 100);
@@ -235,7 +195,7 @@ TEST_F(PullTest, AnUpdateReplacesFilesOnlyWhenAllArrived) {
   const Case cases[] = {{"note fails", 1, false}, {"pulled", 0, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::vector<std::string> before = walk(local_bundle);
+    const std::vector<std::string> before = walk_tree(local_bundle, true);
     SyncTreeBuilder l, r;
     SyncActionPool p;
     TwoWaySyncAction& pull = plan_pull(l, r, p, local_path, local_path, 100);
@@ -251,14 +211,14 @@ TEST_F(PullTest, AnUpdateReplacesFilesOnlyWhenAllArrived) {
     if (!c.ok) {
       EXPECT_EQ(pull.mErrors.size(), 1u);
       // The old entry, whole: the obsolete note kept, nothing half arrived.
-      EXPECT_EQ(walk(local_bundle), before);
+      EXPECT_EQ(walk_tree(local_bundle, true), before);
       EXPECT_EQ(item->mod_time, 10);
       EXPECT_TRUE(records.empty());
     } else {
       EXPECT_TRUE(pull.mErrors.empty()) << pull.mErrors[0]->get_full_message();
-      EXPECT_EQ(read_text(local_bundle / "note.wav"), "a new note");
+      EXPECT_EQ(read_text_file(local_bundle / "note.wav"), "a new note");
       EXPECT_FALSE(fs::exists((local_bundle / "old.wav").to_string()));
-      for (const std::string& f : walk(local_bundle)) EXPECT_FALSE(is_save_temporary_name(f)) << f;
+      for (const std::string& f : walk_tree(local_bundle, true)) EXPECT_FALSE(is_save_temporary_name(f)) << f;
       EXPECT_EQ(item->mod_time, 100);
       EXPECT_EQ(heard(), std::vector<std::string>{"1:7:" + local_path});
     }
@@ -310,7 +270,7 @@ TEST_F(PullTest, NothingIsWrittenThroughALinkOutOfTheLibrary) {
   fs::rename(server_bundle.to_string(), (sandbox.server() / "Away" / "Bridge").to_string());
   local.folder("Away", "away", 10);
   remote.folder("Away", "away", 10).bundle("Away/Bridge", "b", 100);
-  fill_from_server(*remote.at("Away/Bridge"), sandbox.server() / "Away" / "Bridge");
+  list_files_into(*remote.at("Away/Bridge"), sandbox.server() / "Away" / "Bridge");
   SyncStateItem i;
   i.path = i.local_path = i.remote_path = Path("Away");
   i.mod_time = 10;
@@ -321,7 +281,7 @@ TEST_F(PullTest, NothingIsWrittenThroughALinkOutOfTheLibrary) {
   pull.execute(pool, remote.tree());
   ASSERT_EQ(pull.mErrors.size(), 1u);
   EXPECT_TRUE(dynamic_cast<const VNError_Cloud_CannotDownloadFolder*>(pull.mErrors[0].get()));
-  EXPECT_TRUE(walk(outside.path()).empty());
+  EXPECT_TRUE(walk_tree(outside.path(), true).empty());
   EXPECT_FALSE(state->find_item_by_remote_path(Path("Away/Bridge")));
 }
 
@@ -335,7 +295,7 @@ TEST_F(PullTest, AServerFolderWithoutDescriptionGetsOne) {
     SCOPED_TRACE(c.name);
     fs::remove_all((sandbox.server() / "Plain").to_string());
     fs::create_directories((sandbox.server() / "Plain").to_string());
-    const std::vector<std::string> before = walk(root());
+    const std::vector<std::string> before = walk_tree(root(), true);
     SyncTreeBuilder l, r;
     r.folder("Plain");
     SyncActionPool p;
@@ -352,14 +312,14 @@ TEST_F(PullTest, AServerFolderWithoutDescriptionGetsOne) {
       auto* error = dynamic_cast<const VNError_Cloud_CannotDownloadFolder*>(pull.mErrors[0].get());
       ASSERT_TRUE(error);
       EXPECT_EQ(error->causes.size(), 1u);
-      EXPECT_EQ(walk(root()), before);
+      EXPECT_EQ(walk_tree(root(), true), before);
       EXPECT_FALSE(state->find_item_by_remote_path(Path("Plain")));
     } else {
       ASSERT_TRUE(pull.mErrors.empty()) << pull.mErrors[0]->get_full_message();
       VNResult<std::shared_ptr<ProjectFolder>> made = ProjectFolder::open(root() / "Plain", false);
       ASSERT_TRUE(made.ok());
       const std::string ifd_name = made.value()->get_ifd_path().get_last_part();
-      EXPECT_EQ(read_text(sandbox.server() / "Plain" / ifd_name), read_text(made.value()->get_ifd_path()));
+      EXPECT_EQ(read_text_file(sandbox.server() / "Plain" / ifd_name), read_text_file(made.value()->get_ifd_path()));
       EXPECT_EQ(pull.mRemote->mId, made.value()->get_ifd_const()->id);
       EXPECT_TRUE(pull.mRemote->mHasIFD);
       EXPECT_EQ(heard(), std::vector<std::string>{"0:0:Plain"});
@@ -392,17 +352,17 @@ TEST_F(PullTest, AConflictKeepsBothVersionsOnce) {
     SCOPED_TRACE(c.name);
     // Both sides as the case starts: the library holds old.wav, the server note.wav.
     fs::remove_all((root() / "Site" / "Bridge-conflict copy").to_string());
-    write_text(local_bundle / "old.wav", "old");
+    write_text_file(local_bundle / "old.wav", "old");
     fs::remove((local_bundle / "note.wav").to_string());
     fs::remove((server_copy / "old.wav").to_string());
-    write_text(server_copy / "note.wav", "a new note");
-    const std::vector<std::string> server_before = walk(server_copy);
+    write_text_file(server_copy / "note.wav", "a new note");
+    const std::vector<std::string> server_before = walk_tree(server_copy, true);
     SyncTreeBuilder l, r;
     SyncActionPool p;
     l.folder("Site", "site", 10).bundle(local_path, "b", c.local_time);
-    fill_from_server(*l.at(local_path), local_bundle);
+    list_files_into(*l.at(local_path), local_bundle);
     r.folder("Site", "site", 10).bundle(local_path, "b", c.remote_time);
-    fill_from_server(*r.at(local_path), server_copy);
+    list_files_into(*r.at(local_path), server_copy);
     SyncStateItem i;
     i.path = i.local_path = i.remote_path = Path(local_path);
     i.mod_time = 10;
@@ -421,11 +381,11 @@ TEST_F(PullTest, AConflictKeepsBothVersionsOnce) {
     counting->fail_download_at = 0;
     const Path copy = root() / "Site" / "Bridge-conflict copy";
     EXPECT_EQ(fs::exists(copy.to_string()), c.copy_made);
-    EXPECT_TRUE(walk(root() / SyncActionPool::kIncomingStagingName).empty());
+    EXPECT_TRUE(walk_tree(root() / SyncActionPool::kIncomingStagingName, true).empty());
     if (!c.copy_made) {
       EXPECT_EQ(action.mErrors.size(), 1u);
       // Nothing was overwritten.
-      EXPECT_EQ(walk(server_copy), server_before);
+      EXPECT_EQ(walk_tree(server_copy, true), server_before);
       EXPECT_TRUE(fs::exists((local_bundle / "old.wav").to_string()));
       continue;
     }
@@ -447,7 +407,7 @@ TEST_F(PullTest, AConflictKeepsBothVersionsOnce) {
     l2.bundle("Site/Bridge-conflict copy", kept->get_vnm_file()->id, 200);
     SyncTreeBuilder r2;
     r2.folder("Site", "site", 10).bundle(local_path, "b", c.remote_time);
-    fill_from_server(*r2.at(local_path), server_copy);
+    list_files_into(*r2.at(local_path), server_copy);
     SyncActionPool p2;
     state->set_item([&] {
       SyncStateItem again;
@@ -472,7 +432,7 @@ TEST_F(PullTest, AConflictKeepsBothVersionsOnce) {
 TEST_F(PullTest, TheStagingLeftoversOfAKilledRunGo) {
   VNResult<Path> staging = SyncActionPool::make_incoming_staging(root());
   ASSERT_TRUE(staging.ok());
-  write_text(staging.value() / "annotation.vnm", "half");
+  write_text_file(staging.value() / "annotation.vnm", "half");
   // The library never takes the staging place for a folder or a bundle.
   VNResult<DirectoryKind> kind = classify_directory(root() / SyncActionPool::kIncomingStagingName);
   ASSERT_TRUE(kind.ok());

@@ -15,6 +15,7 @@
 #include "cloud/storage/VNError_Cloud_CannotRenameFolder.h"
 #include "cloud/storage/VNError_Cloud_RemoteFolderDoesNotExist.h"
 #include "cloud/support/CountingFakeStorage.h"
+#include "cloud/support/TwoWayActionFixture.h"
 #include "cloud/support/SyncSandbox.h"
 #include "cloud/support/SyncTreeBuilder.h"
 #include "cloud/sync/IncompleteServerFiles.h"
@@ -27,28 +28,6 @@ namespace TwoWaySyncActionPushTest {
 
 namespace fs = std::filesystem;
 
-void write_text(const Path& file, const std::string& text) {
-  fs::create_directories(file.get_parent().to_string());
-  std::ofstream(file.to_string(), std::ios::binary) << text;
-}
-
-std::string read_text(const Path& file) {
-  std::ifstream in(file.to_string(), std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-// Every path below dir, relative, sorted; folders end in "/".
-std::vector<std::string> walk(const Path& dir) {
-  std::vector<std::string> out;
-  if (!fs::exists(dir.to_string())) return out;
-  for (const auto& e : fs::recursive_directory_iterator(dir.to_string())) {
-    std::string rel = fs::relative(e.path(), dir.to_string()).string();
-    out.push_back(e.is_directory() ? rel + "/" : rel);
-  }
-  std::sort(out.begin(), out.end());
-  return out;
-}
-
 SyncStateItem state_item(const std::string& path, int64_t mod_time, const std::string& remote = "") {
   SyncStateItem i;
   i.path = Path(path);
@@ -58,42 +37,17 @@ SyncStateItem state_item(const std::string& path, int64_t mod_time, const std::s
   return i;
 }
 
-class PushTest : public ::testing::Test {
+class PushTest : public TwoWayActionFixture {
  public:
-  void SetUp() override {
-    counting->inner = sandbox.storage();
-    counting->storage_id = "test-storage";
-    set_current_remote_storage(counting);
-    state = SyncStateDatabase::get_sync_state(*SyncStateDatabase::get_currently_active_sync_state_hash(),
-                                              SyncModule::TwoWay);
-    IncompleteServerFiles::open();
-  }
-  void TearDown() override {
-    IncompleteServerFiles::close();
-    set_current_remote_storage(sandbox.storage());
-  }
   // The image and annotation of a builder bundle at rel in the library.
   void local_bundle_files(const std::string& rel, const std::string& text = "local") {
-    write_text(sandbox.library() / rel / "image.jpg", "jpeg " + text);
-    write_text(sandbox.library() / rel / "annotation.vnm", "vnm " + text);
+    write_text_file(sandbox.library() / rel / "image.jpg", "jpeg " + text);
+    write_text_file(sandbox.library() / rel / "annotation.vnm", "vnm " + text);
   }
   void server_bundle_files(const std::string& rel, const std::string& text = "server") {
-    write_text(sandbox.server() / rel / "image.jpg", "jpeg " + text);
-    write_text(sandbox.server() / rel / "annotation.vnm", "vnm " + text);
+    write_text_file(sandbox.server() / rel / "image.jpg", "jpeg " + text);
+    write_text_file(sandbox.server() / rel / "annotation.vnm", "vnm " + text);
   }
-  void plan() { pool.create_actions(local.tree(), remote.tree(), state, TwoWaySyncerOptions(), CompanyAccessSnapshot()); }
-  TwoWaySyncAction& record_of(const std::string& path) {
-    for (TwoWaySyncAction& a : pool.get_actions())
-      if (a.get_subject_path() == Path(path)) return a;
-    ADD_FAILURE() << path;
-    return pool.get_actions()[0];
-  }
-
-  SyncSandbox sandbox;
-  std::shared_ptr<CountingFakeStorage> counting = std::make_shared<CountingFakeStorage>(CloudServerType::Filesystem);
-  std::shared_ptr<SyncStateDatabase> state;
-  SyncTreeBuilder local, remote;
-  SyncActionPool pool;
 };
 
 TEST_F(PushTest, ANewBundleFindsAFreeNameAndAppearsOnlyWhenComplete) {
@@ -141,7 +95,7 @@ TEST_F(PushTest, ANewBundleFindsAFreeNameAndAppearsOnlyWhenComplete) {
     counting->unknown_exists_at = 0;
     counting->fail_upload_at = 0;
     EXPECT_EQ(pushed, !c.want_folder.empty()) << c.name;
-    std::vector<std::string> server = walk(sandbox.server());
+    std::vector<std::string> server = walk_tree(sandbox.server(), false);
     if (c.want_server.empty()) {
       // Nothing new on the server beside what was there.
       std::vector<std::string> before;
@@ -203,7 +157,7 @@ TEST_F(PushTest, AnUpdateSendsWhatChangedMovesAndDropsObsoleteFiles) {
   for (const Case& c : cases) {
     fs::remove_all(sandbox.server().to_string());
     server_bundle_files("B");
-    write_text(sandbox.server() / "B" / "old-note.wav", "old");
+    write_text_file(sandbox.server() / "B" / "old-note.wav", "old");
     if (c.target_taken) fs::create_directories((sandbox.server() / c.local_name).to_string());
     local_bundle_files(c.local_name);
     SyncTreeBuilder l, r;
@@ -227,8 +181,8 @@ TEST_F(PushTest, AnUpdateSendsWhatChangedMovesAndDropsObsoleteFiles) {
     EXPECT_EQ(uploaded, c.uploaded) << c.name;
     if (c.ok) {
       // The unchanged image stayed, the annotation was replaced, the obsolete note went.
-      EXPECT_EQ(read_text(sandbox.server() / c.folder_after / "image.jpg"), "jpeg server") << c.name;
-      EXPECT_EQ(read_text(sandbox.server() / c.folder_after / "annotation.vnm"), "vnm local") << c.name;
+      EXPECT_EQ(read_text_file(sandbox.server() / c.folder_after / "image.jpg"), "jpeg server") << c.name;
+      EXPECT_EQ(read_text_file(sandbox.server() / c.folder_after / "annotation.vnm"), "vnm local") << c.name;
       EXPECT_FALSE(fs::exists((sandbox.server() / c.folder_after / "old-note.wav").to_string())) << c.name;
       EXPECT_EQ(state->find_item_by_path(Path(c.local_name))->remote_path, Path(c.folder_after)) << c.name;
       EXPECT_TRUE(r.tree().find_entry(Path(c.folder_after))) << c.name;
@@ -236,7 +190,7 @@ TEST_F(PushTest, AnUpdateSendsWhatChangedMovesAndDropsObsoleteFiles) {
     } else {
       ASSERT_EQ(push->mErrors.size(), 1u) << c.name;
       EXPECT_EQ(state->find_item_by_path(Path(c.local_name))->mod_time, 50) << c.name;
-      EXPECT_EQ(read_text(sandbox.server() / "B" / "annotation.vnm"), "vnm server") << c.name;
+      EXPECT_EQ(read_text_file(sandbox.server() / "B" / "annotation.vnm"), "vnm server") << c.name;
     }
     if (c.server_name == "Gone") {
       auto* renamed = dynamic_cast<const VNError_Cloud_CannotRenameFolder*>(push->mErrors[0].get());
@@ -244,8 +198,9 @@ TEST_F(PushTest, AnUpdateSendsWhatChangedMovesAndDropsObsoleteFiles) {
       ASSERT_EQ(renamed->causes.size(), 1u);
       EXPECT_TRUE(dynamic_cast<const VNError_Cloud_RemoteFolderDoesNotExist*>(renamed->causes[0].get()));
     }
-    if (c.exists_answer)
+    if (c.exists_answer) {
       EXPECT_TRUE(dynamic_cast<const VNError_Cloud_CannotListFolderContent*>(push->mErrors[0].get())) << c.name;
+    }
     fs::remove_all(sandbox.library().to_string());
     fs::create_directories(sandbox.library().to_string());
     state->remove_items_below(Path());
@@ -253,19 +208,19 @@ TEST_F(PushTest, AnUpdateSendsWhatChangedMovesAndDropsObsoleteFiles) {
 }
 
 TEST_F(PushTest, TheLibraryRootGoesToTheStorageRootWithoutAFolder) {
-  write_text(sandbox.library() / "project.ifd", "{}");
+  write_text_file(sandbox.library() / "project.ifd", "{}");
   local.folder("", "");
   local.tree().find_entry(Path())->mFiles = {{"project.ifd", SyncEntity::kFolderDescriptionMime, true, {}}};
   plan();
   TwoWaySyncAction& root = pool.get_actions()[0];
   ASSERT_TRUE(root.do_push(pool, remote.tree(), false));
-  EXPECT_EQ(walk(sandbox.server()), std::vector<std::string>{"project.ifd"});
+  EXPECT_EQ(walk_tree(sandbox.server(), false), std::vector<std::string>{"project.ifd"});
   EXPECT_TRUE(counting->renamed_folders.empty());
 }
 
 TEST_F(PushTest, AFailedPushSkipsWhatLiesBelowItOnly) {
   local.folder("F", "f", 10).bundle("F/B", "b", 10).bundle("Other", "o", 10);
-  write_text(sandbox.library() / "F" / "project.ifd", "{}");
+  write_text_file(sandbox.library() / "F" / "project.ifd", "{}");
   local_bundle_files("F/B");
   local_bundle_files("Other");
   plan();
@@ -288,7 +243,7 @@ TEST_F(PushTest, AnUnknownKindDoesNothing) {
   a.mAction = static_cast<SyncAction>(9);
   a.execute(pool, remote.tree());
   EXPECT_TRUE(a.mErrors.empty());
-  EXPECT_TRUE(walk(sandbox.server()).empty());
+  EXPECT_TRUE(walk_tree(sandbox.server(), false).empty());
   EXPECT_TRUE(state->get_items().empty());
 }
 

@@ -45,22 +45,6 @@ std::vector<std::string> names_in(const std::string& dir) {
   return out;
 }
 
-// The files of dir as sync entity records; the annotation and description flagged for transfer.
-void list_into(SyncEntity& entity, const std::string& dir) {
-  entity.mFiles.clear();
-  std::vector<std::string> names;
-  for (const auto& e : fs::directory_iterator(dir))
-    if (e.is_regular_file()) names.push_back(e.path().filename().string());
-  std::sort(names.begin(), names.end());
-  for (const std::string& n : names) {
-    const bool vnm = n.size() > 4 && n.substr(n.size() - 4) == ".vnm";
-    const bool ifd = n.size() > 4 && n.substr(n.size() - 4) == ".ifd";
-    entity.mFiles.push_back(SyncEntityFile{
-        n, vnm ? SyncEntity::kAnnotationMime : ifd ? SyncEntity::kFolderDescriptionMime : "application/octet-stream",
-        vnm || ifd, {}});
-  }
-}
-
 class OnApache : public WebDAVTestCase {
  public:
   void SetUp() override {
@@ -123,8 +107,8 @@ TEST_F(OnApache, PushPullAndDeleteOnBothSides) {
   // Push new: the folder and the bundle, under their names only at the end.
   SyncTreeBuilder l1, r1;
   l1.folder("Site", "site", 10).bundle(bundle_path, "b", 10);
-  list_into(*l1.at("Site"), (root / "Site").to_string());
-  list_into(*l1.at(bundle_path), bundle->get_path().to_string());
+  list_files_into(*l1.at("Site"), root / "Site");
+  list_files_into(*l1.at(bundle_path), bundle->get_path());
   EXPECT_EQ(run(l1, r1), std::vector<std::string>{});
   EXPECT_EQ(files_of(on_disk("data/" + bundle_path)), files_of(bundle->get_path().to_string()));
   EXPECT_EQ(names_in(on_disk("data")), std::vector<std::string>{"Site"});
@@ -133,33 +117,33 @@ TEST_F(OnApache, PushPullAndDeleteOnBothSides) {
 
   // Pull new: a bundle another device put on the server.
   ASSERT_EQ(server.request("MKCOL", in_folder("data/Site/Tower/")), 201);
-  for (const auto& e : fs::directory_iterator(bundle->get_path().to_string()))
-    if (e.is_regular_file())
-      ASSERT_EQ(server.request("PUT", in_folder("data/Site/Tower/" + e.path().filename().string()), {},
-                               e.path().string()),
-                201);
+  for (const auto& e : fs::directory_iterator(bundle->get_path().to_string())) {
+    if (!e.is_regular_file()) continue;
+    ASSERT_EQ(server.request("PUT", in_folder("data/Site/Tower/" + e.path().filename().string()), {}, e.path().string()),
+              201);
+  }
   auto server_side = [&](int64_t bridge_time, int64_t tower_time, bool with_bridge, bool with_tower) {
     auto r = std::make_unique<SyncTreeBuilder>();
     r->folder("Site", "site", 10);
-    list_into(*r->at("Site"), on_disk("data/Site"));
+    list_files_into(*r->at("Site"), Path(on_disk("data/Site")));
     if (with_bridge) {
       r->bundle(bundle_path, "b", bridge_time);
-      list_into(*r->at(bundle_path), on_disk("data/" + bundle_path));
+      list_files_into(*r->at(bundle_path), Path(on_disk("data/" + bundle_path)));
     }
     if (with_tower) {
       r->bundle("Site/Tower", "t", tower_time);
-      list_into(*r->at("Site/Tower"), on_disk("data/Site/Tower"));
+      list_files_into(*r->at("Site/Tower"), Path(on_disk("data/Site/Tower")));
     }
     return r;
   };
   auto library_side = [&](int64_t bridge_time, int64_t tower_time, bool with_tower) {
     auto l = std::make_unique<SyncTreeBuilder>();
     l->folder("Site", "site", 10).bundle(bundle_path, "b", bridge_time);
-    list_into(*l->at("Site"), (root / "Site").to_string());
-    list_into(*l->at(bundle_path), bundle->get_path().to_string());
+    list_files_into(*l->at("Site"), root / "Site");
+    list_files_into(*l->at(bundle_path), bundle->get_path());
     if (with_tower) {
       l->bundle("Site/Tower", "t", tower_time);
-      list_into(*l->at("Site/Tower"), (root / "Site" / "Tower").to_string());
+      list_files_into(*l->at("Site/Tower"), root / "Site" / "Tower");
     }
     return l;
   };
