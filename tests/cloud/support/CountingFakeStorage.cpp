@@ -59,6 +59,7 @@ std::shared_ptr<RemoteFolderContent> CountingFakeStorage::get_folder_content(con
 VNErrorPtr CountingFakeStorage::download_file(const Path& remote, const Path& local) {
   ++downloads;
   downloaded.push_back(remote);
+  downloaded_to.push_back(local);
   if (downloads == fail_download_at) return std::make_shared<VNError_Cloud_CannotDownloadFile>(remote.to_string());
   return inner ? inner->download_file(remote, local) : RemoteStorage::download_file(remote, local);
 }

@@ -78,6 +78,7 @@ class CountingFakeStorage : public RemoteStorage {
   int downloads = 0;                 // downloads asked for
   std::vector<Path> listed;          // the folders listed, in order
   std::vector<Path> downloaded;      // the files downloaded, in order
+  std::vector<Path> downloaded_to;   // the local paths they were written to, in order
   std::vector<Path> deleted_folders; // the folders deleted, in order
   std::vector<Path> deleted_files;   // the files deleted, in order
   std::vector<std::pair<Path, Path>> renamed_folders;  // the folder renames, in order

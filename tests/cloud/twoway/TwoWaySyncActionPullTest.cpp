@@ -192,7 +192,7 @@ TEST_F(PullTest, AnUpdateReplacesFilesOnlyWhenAllArrived) {
     int fail_download_at;
     bool ok;
   };
-  const Case cases[] = {{"note fails", 1, false}, {"pulled", 0, true}};
+  const Case cases[] = {{"note fails", 1, false}, {"annotation fails", 2, false}, {"pulled", 0, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::vector<std::string> before = walk_tree(local_bundle, true);
@@ -204,9 +204,21 @@ TEST_F(PullTest, AnUpdateReplacesFilesOnlyWhenAllArrived) {
     for (TwoWaySyncAction& a : p.get_actions()) ASSERT_EQ(a.lock_local(held, p), nullptr);
     counting->fail_download_at = c.fail_download_at;
     counting->downloads = 0;
+    counting->downloaded.clear();
+    counting->downloaded_to.clear();
     records.clear();
     pull.execute(p, r.tree());
     counting->fail_download_at = 0;
+    // Every download lands in a hidden place of the bundle, the annotation last.
+    for (const Path& to : counting->downloaded_to) {
+      EXPECT_TRUE(is_save_temporary_name(to.get_parent().get_last_part())) << to;
+      EXPECT_EQ(to.get_parent().get_parent(), local_bundle) << to;
+    }
+    ASSERT_FALSE(counting->downloaded.empty());
+    const std::string last = counting->downloaded.back().get_last_part();
+    if (c.ok) {
+      EXPECT_EQ(last.substr(last.size() - 4), ".vnm");
+    }
     std::optional<SyncStateItem> item = state->find_item_by_path(Path(local_path));
     if (!c.ok) {
       EXPECT_EQ(pull.mErrors.size(), 1u);
@@ -427,6 +439,17 @@ TEST_F(PullTest, AConflictKeepsBothVersionsOnce) {
     EXPECT_FALSE(fs::exists((root() / "Site" / "Bridge-conflict copy-2").to_string()));
     state->remove_items_below(Path());
   }
+}
+
+TEST_F(PullTest, TheStorageRootFillsTheLibraryRoot) {
+  write_text_file(sandbox.server() / "readme.txt", "from the server");
+  TwoWaySyncAction root_pull(local.at(""), remote.at(""), state);
+  root_pull.mRemote->mFiles = {{"readme.txt", "text/plain", false, {}}};
+  root_pull.mAction = SyncAction::PULL_UPDATE;
+  root_pull.execute(pool, remote.tree());
+  ASSERT_TRUE(root_pull.mErrors.empty()) << root_pull.mErrors[0]->get_full_message();
+  EXPECT_EQ(read_text_file(root() / "readme.txt"), "from the server");
+  EXPECT_EQ(heard(), std::vector<std::string>{"0:6:"});
 }
 
 TEST_F(PullTest, TheStagingLeftoversOfAKilledRunGo) {
