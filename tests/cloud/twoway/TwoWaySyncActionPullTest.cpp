@@ -150,6 +150,11 @@ TEST_F(PullTest, ANewBundleAppearsWholeOrNotAtAll) {
     std::shared_ptr<VNLock> editor;
     if (c.editor_lock)
       editor = DataLocker::get_instance().lock(root() / "Bridge", LockMode::Shared, false, "lock:editor");
+    // The run's own locks, as it takes them before the first action.
+    std::vector<std::weak_ptr<VNLock>> held;
+    if (!c.editor_lock) {
+      for (TwoWaySyncAction& a : p.get_actions()) ASSERT_EQ(a.lock_local(held, p), nullptr);
+    }
     counting->downloads = 0;
     counting->fail_download_at = c.fail_download_at;
     records.clear();
@@ -314,6 +319,8 @@ TEST_F(PullTest, AServerFolderWithoutDescriptionGetsOne) {
     p.create_actions(l.tree(), r.tree(), state, TwoWaySyncerOptions(), CompanyAccessSnapshot());
     TwoWaySyncAction& pull = p.get_actions().back();
     ASSERT_EQ(pull.mAction, SyncAction::PULL_NEW);
+    std::vector<std::weak_ptr<VNLock>> held;
+    for (TwoWaySyncAction& a : p.get_actions()) ASSERT_EQ(a.lock_local(held, p), nullptr);
     counting->uploads.clear();
     counting->fail_upload_at = c.fail_upload_at;
     records.clear();
