@@ -249,7 +249,7 @@ void TwoWaySyncAction::do_pull(SyncActionPool& pool, bool update) {
       mErrors.push_back(failed);
       return;
     }
-    for (const SyncEntityFile& file : mLocal->mFiles) {
+    for (const SyncEntityFile& file : mLocal ? mLocal->mFiles : std::vector<SyncEntityFile>()) {
       if (pull_has_file_named(*mRemote, file.mFilename)) continue;
       const std::string line = "delete local file: " + (folder / file.mFilename).to_string();
       log_info(kPullTag, Logging::Sync, line);

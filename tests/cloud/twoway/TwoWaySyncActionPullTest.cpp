@@ -449,14 +449,25 @@ TEST_F(PullTest, AConflictKeepsBothVersionsOnce) {
 }
 
 TEST_F(PullTest, TheStorageRootFillsTheLibraryRoot) {
-  write_text_file(sandbox.server() / "readme.txt", "from the server");
-  TwoWaySyncAction root_pull(local.at(""), remote.at(""), state);
-  root_pull.mRemote->mFiles = {{"readme.txt", "text/plain", false, {}}};
-  root_pull.mAction = SyncAction::PULL_UPDATE;
-  root_pull.execute(pool, remote.tree());
-  ASSERT_TRUE(root_pull.mErrors.empty()) << root_pull.mErrors[0]->get_full_message();
-  EXPECT_EQ(read_text_file(root() / "readme.txt"), "from the server");
-  EXPECT_EQ(heard(), std::vector<std::string>{"0:6:"});
+  struct Case {
+    std::string name;
+    bool with_local;
+    SyncAction action;
+  };
+  const Case cases[] = {{"update", true, SyncAction::PULL_UPDATE}, {"new", false, SyncAction::PULL_NEW}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove((root() / "readme.txt").to_string());
+    write_text_file(sandbox.server() / "readme.txt", "from the server");
+    TwoWaySyncAction root_pull(c.with_local ? local.at("") : nullptr, remote.at(""), state);
+    root_pull.mRemote->mFiles = {{"readme.txt", "text/plain", false, {}}};
+    root_pull.mAction = c.action;
+    records.clear();
+    root_pull.execute(pool, remote.tree());
+    ASSERT_TRUE(root_pull.mErrors.empty()) << root_pull.mErrors[0]->get_full_message();
+    EXPECT_EQ(read_text_file(root() / "readme.txt"), "from the server");
+    EXPECT_EQ(heard(), std::vector<std::string>{"0:6:"});
+  }
 }
 
 TEST_F(PullTest, TheStagingLeftoversOfAKilledRunGo) {
