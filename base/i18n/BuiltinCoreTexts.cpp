@@ -888,6 +888,7 @@ const BuiltinText kCoreTexts[] = {
     {"SyncAction:DELETE_REMOTE", "Delete on server"},
     {"sync:error:cloud-sync-currently-in-use:retry-later", "Cloud synchronization is running. Please try again later."},
     {"sync:error:no-cloud-sync-tasks-configured(pc)", "No cloud synchronization has been set up. You can add one in the preferences."},
+    {"sync:conflict-copy-tag", "conflict copy"},
     {"sync:task:description:anno-image", "Image upload to {}"},
     {"sync:task:description:two-way", "Two-way sync with {}"},
     {"sync:task:backend-options:descr:filesystem", "directory '{0}'"},

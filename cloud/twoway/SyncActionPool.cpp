@@ -3,7 +3,10 @@
 #include <string>
 
 #include "base/core/CrashLog.h"
+#include "base/core/StringUtils.h"
+#include "base/files/Directory.h"
 #include "base/files/FilenameUtils.h"
+#include "base/locks/VNLock.h"
 #include "cloud/sync/IncompleteServerFiles.h"
 #include "cloud/sync/SyncStateDatabase.h"
 #include "cloud/sync/SyncerOptions.h"
@@ -246,4 +249,28 @@ void SyncActionPool::rebase(Side side, const Path& old_path, const Path& new_pat
     if (entity && entity->mPath.is_below_or_equal(old_path)) entity->mPath = entity->mPath.rebase(old_path, new_path);
   }
   index_valid_ = false;
+}
+
+std::vector<std::weak_ptr<VNLock>> SyncActionPool::held_locks() const {
+  std::vector<std::weak_ptr<VNLock>> held;
+  for (const TwoWaySyncAction& action : mActions)
+    if (action.mLock && action.mLock->is_held()) held.push_back(action.mLock);
+  return held;
+}
+
+VNResult<Path> SyncActionPool::make_incoming_staging(const Path& root) {
+  const Path staging_root = root / kIncomingStagingName;
+  VNResult<std::string> made = ensure_directory(staging_root, false);
+  if (!made.ok()) return made.get_error();
+  constexpr int kLetters = 12;
+  const Path staging = staging_root / random_alphanumeric_string(kLetters);
+  VNResult<std::string> inner = create_directory(staging, false);
+  if (!inner.ok()) return inner.get_error();
+  return staging;
+}
+
+VNErrorPtr SyncActionPool::clear_incoming_staging(const Path& root) {
+  const Path staging_root = root / kIncomingStagingName;
+  if (!is_directory(staging_root)) return nullptr;
+  return delete_directory_recursive(staging_root, true).get_error();
 }

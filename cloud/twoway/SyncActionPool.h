@@ -11,9 +11,11 @@
 #include <vector>
 
 #include "base/core/Path.h"
+#include "base/core/VNResult.h"
 #include "cloud/twoway/TwoWaySyncAction.h"
 
 class SyncEntityTree;
+class VNLock;
 class SyncStateDatabase;
 struct CompanyAccessSnapshot;
 struct TwoWaySyncerOptions;
@@ -61,6 +63,20 @@ class SyncActionPool {
   // below new_path; the trees see it, as they share the entities.
   void rebase_local_paths(const Path& old_path, const Path& new_path);
   void rebase_remote_paths(const Path& old_path, const Path& new_path);
+
+  // Every lock the records hold: the run's own locks, which never refuse it.
+  std::vector<std::weak_ptr<VNLock>> held_locks() const;
+  // To be called when an action replaced one of its entities.
+  void note_entities_replaced() { index_valid_ = false; }
+
+  // A new empty folder below root's staging folder for an incoming entry;
+  // classify_directory gives the staging folder neither kind, so neither the
+  // library nor the scans list it.
+  static VNResult<Path> make_incoming_staging(const Path& root);
+  // Removes root's staging folder with what a killed run left in it.
+  static VNErrorPtr clear_incoming_staging(const Path& root);
+  // The staging folder's name below the library root.
+  static constexpr const char* kIncomingStagingName = ".vindral-sync-incoming";
 
   // The records in plan order.
   std::vector<TwoWaySyncAction>& get_actions() { return mActions; }

@@ -7,6 +7,7 @@
 #include "base/locks/DataLocker.h"
 #include "base/locks/VNError_CannotLockPath.h"
 #include "base/locks/VNLock.h"
+#include "base/logging/Logging.h"
 #include "cloud/sync/SyncStateDatabase.h"
 #include "cloud/sync/SyncerOptions.h"
 #include "cloud/twoway/SyncActionPool.h"
@@ -164,4 +165,44 @@ void TwoWaySyncAction::log(const std::function<void(const std::string&)>& sink) 
   sink(side_line("local:  ", mLocalChange, mLocal));
   sink(side_line("remote: ", mRemoteChange, mRemote));
   sink("-> action: " + to_string(mAction) + " danger: " + name_of(mDanger) + (mSkip ? " / SKIP" : ""));
+}
+
+void TwoWaySyncAction::execute(SyncActionPool& pool, SyncEntityTree& remote) {
+  constexpr const char* tag = "SyncActionCPP";
+  // Nothing is overwritten before the losing version of a conflict is kept.
+  if (needs_conflict_copy() && !keep_conflict_copy(pool)) {
+    if (mAction == SyncAction::PUSH_UPDATE) pool.skip_below_local_path(mLocal->mPath);
+    return;
+  }
+  switch (mAction) {
+    case SyncAction::NOP:
+      do_nop();
+      break;
+    case SyncAction::PULL_NEW:
+      log_info(tag, Logging::Sync, "--- pull new ---");
+      do_pull(pool, false);
+      break;
+    case SyncAction::PULL_UPDATE:
+      log_info(tag, Logging::Sync, "--- pull update ---");
+      do_pull(pool, true);
+      break;
+    case SyncAction::PUSH_NEW:
+    case SyncAction::PUSH_UPDATE: {
+      const bool update = mAction == SyncAction::PUSH_UPDATE;
+      log_info(tag, Logging::Sync, update ? "--- push update ---" : "--- push new ---");
+      // Nothing goes into a server folder that was not made.
+      if (!do_push(pool, remote, update) && mLocal) pool.skip_below_local_path(mLocal->mPath);
+      break;
+    }
+    case SyncAction::DELETE_LOCAL:
+      log_info(tag, Logging::Sync, "--- delete local ---");
+      do_delete_local(pool);
+      break;
+    case SyncAction::DELETE_REMOTE:
+      log_info(tag, Logging::Sync, "--- delete remote ---");
+      do_delete_remote(pool, remote);
+      break;
+    default:
+      break;
+  }
 }

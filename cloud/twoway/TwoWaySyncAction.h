@@ -9,12 +9,14 @@
 #include <vector>
 
 #include "base/core/VNError.h"
+#include "base/core/VNResult.h"
 #include "cloud/sync/SyncEnumNames.h"
 #include "cloud/synctree/SyncEntity.h"
 
 class SyncActionPool;
 class SyncEntityTree;
 class SyncStateDatabase;
+class RemoteStorage;
 class VNLock;
 struct TwoWaySyncerOptions;
 
@@ -54,6 +56,26 @@ class TwoWaySyncAction {
   // renamed, its state items and its entries of remote go.
   void do_delete_remote(SyncActionPool& pool, SyncEntityTree& remote);
 
+  // Copies the local entity to the server (update: over its server
+  // folder); a new entry appears under its name only when complete. True
+  // when it is on the server and recorded; false with mErrors set.
+  bool do_push(SyncActionPool& pool, SyncEntityTree& remote, bool update);
+  // Brings the server entity into the library: built in a staging folder
+  // and moved into place (new), or fetched file by file under temporary
+  // names (update). A failed pull records and announces nothing.
+  void do_pull(SyncActionPool& pool, bool update);
+  // Runs the operation of mAction; a failed push skips the records below it.
+  void execute(SyncActionPool& pool, SyncEntityTree& remote);
+  // The first free server path from candidate's parent and name (then
+  // name-2, ...); with prefix, a leftover prefix+name folder of an
+  // interrupted push is deleted, and one that cannot be takes the name.
+  static VNResult<Path> find_unique_remote_filename(const Path& candidate, const std::string& prefix,
+                                                    RemoteStorage& storage);
+
+  // The id of the conflict copy of the version with id and timestamp: the
+  // first 24 hex digits of the MD5 of id ":" timestamp in six groups of four.
+  static std::string conflict_copy_id(const std::string& id, int64_t timestamp);
+
   // Hands the action's three log lines to sink: each side's change and log
   // row, then the action, its danger and whether it is skipped.
   void log(const std::function<void(const std::string&)>& sink) const;
@@ -67,4 +89,30 @@ class TwoWaySyncAction {
   SyncActionDanger mDanger = SyncActionDanger::UPDATE;
   bool mSkip = false;                   // logged but not carried out
   std::vector<VNErrorPtr> mErrors;      // why the action failed or was skipped
+
+ private:
+  // The run's sync state; without a key a soft assertion names where, an
+  // error is appended and the caller changes nothing.
+  std::shared_ptr<SyncStateDatabase> active_sync_state(const char* where);
+  // Appends error, logs line at ERROR level unless empty; false.
+  bool fail(const VNErrorPtr& error, const std::string& line);
+  // An update of a data bundle both sides changed: the version it
+  // overwrites must first be kept.
+  bool needs_conflict_copy() const;
+  // Keeps that version as a new bundle beside the entry (none when a copy
+  // of its id exists); false with mErrors set when it cannot be made.
+  bool keep_conflict_copy(SyncActionPool& pool);
+  // Fetches the server files the pull needs into folder under temporary
+  // names, then puts them in place, the annotation or description last;
+  // on failure nothing of a real name was touched by a download.
+  VNErrorPtr fetch_into(RemoteStorage& storage, const Path& folder, bool update);
+  // Makes mLock a write lock on folder (the run's locks disregarded) unless
+  // it is one already; a refusal is appended and gives false.
+  bool lock_for_pull(const SyncActionPool& pool, const Path& folder);
+  // Gives the library folder the server's new name through its entity;
+  // folder receives where the pull writes. False with mErrors set.
+  bool rename_for_pull(SyncActionPool& pool, const Path& root, Path& folder);
+  // A new server folder without description: a new project folder in
+  // parent, whose description is uploaded at once.
+  void pull_new_plain_folder(SyncActionPool& pool, RemoteStorage& storage, const Path& parent, const Path& root);
 };

@@ -25,22 +25,20 @@ namespace {
 constexpr const char* kActionTag = "SyncActionCPP";
 constexpr int kDeleteSuffixLetters = 8;
 
-// The run's sync state; without a key a soft assertion names where, and
-// the action appends an error and changes nothing.
-std::shared_ptr<SyncStateDatabase> active_state(const char* where, std::vector<VNErrorPtr>& errors) {
+}  // namespace
+
+std::shared_ptr<SyncStateDatabase> TwoWaySyncAction::active_sync_state(const char* where) {
   std::optional<std::string> hash = SyncStateDatabase::get_currently_active_sync_state_hash();
   if (hash) return SyncStateDatabase::get_sync_state(*hash, SyncModule::TwoWay);
   soft_assert(false, where, "get_currently_active_sync_state_hash()==nullopt");
-  errors.push_back(std::make_shared<VNError_InternalError>(std::string(where) + ": no sync key"));
+  mErrors.push_back(std::make_shared<VNError_InternalError>(std::string(where) + ": no sync key"));
   return nullptr;
 }
-
-}  // namespace
 
 void TwoWaySyncAction::do_nop() {
   const int64_t now = static_cast<int64_t>(std::time(nullptr));
   if (!mLocal || !mRemote) return;
-  std::shared_ptr<SyncStateDatabase> state = active_state("TwoWaySyncAction::do_nop", mErrors);
+  std::shared_ptr<SyncStateDatabase> state = active_sync_state("TwoWaySyncAction::do_nop");
   if (!state) return;
   SyncStateItem item;
   item.mod_time = mLocal->mTimestamp;
@@ -57,7 +55,7 @@ void TwoWaySyncAction::do_delete_local(SyncActionPool& pool) {
     mErrors.push_back(std::make_shared<VNError_InternalError>("a local delete without local entity"));
     return;
   }
-  std::shared_ptr<SyncStateDatabase> state = active_state("TwoWaySyncAction::do_delete_local", mErrors);
+  std::shared_ptr<SyncStateDatabase> state = active_sync_state("TwoWaySyncAction::do_delete_local");
   if (!state) return;
   const Path relative = mLocal->mPath.get_parent() / mLocal->mPath.get_last_part();
   ImageLibrary* library = ImageLibrary::get_instance();
@@ -89,7 +87,7 @@ void TwoWaySyncAction::do_delete_remote(SyncActionPool& pool, SyncEntityTree& re
     mErrors.push_back(std::make_shared<VNError_InternalError>("a remote delete without remote entity or of the server root"));
     return;
   }
-  std::shared_ptr<SyncStateDatabase> state = active_state("TwoWaySyncAction::do_delete_remote", mErrors);
+  std::shared_ptr<SyncStateDatabase> state = active_sync_state("TwoWaySyncAction::do_delete_remote");
   if (!state) return;
   const std::shared_ptr<RemoteStorage> storage = get_current_remote_storage();
   if (!storage) {

@@ -356,15 +356,17 @@ VNResult<std::shared_ptr<DataBundle>> CreateDataBundleLogic::import_vni(const st
 }
 
 VNResult<std::shared_ptr<DataBundle>> CreateDataBundleLogic::import_copy_of_bundle(
-    const std::shared_ptr<const DataBundle>& source, bool add_copy_tag, bool keep_elements) {
+    const std::shared_ptr<const DataBundle>& source, bool add_copy_tag, bool keep_elements,
+    const std::optional<std::string>& tag_text, const std::optional<std::string>& id) {
   if (!source) return cannot_create("", std::make_shared<VNError_InternalError>("no source bundle"));
   auto& src = const_cast<DataBundle&>(*source);  // read only: title and path
   const std::string name = src.get_title();
   const Path from = src.get_path();
-  const std::string tag = add_copy_tag ? translate("filename-copy-tag") : std::string();
+  const std::string tag = tag_text ? *tag_text : add_copy_tag ? translate("filename-copy-tag") : std::string();
   const std::string origin = mode != at_path ? "CreateDataBundleLogic::import_copy_of_bundle" : "";
   const FileSync sync = FileSync::later;  // the copy is hidden until it is whole and synchronised
-  auto keep = [keep_elements](DataBundle& copy) {
+  auto keep = [keep_elements, &id](DataBundle& copy) {
+    if (id) copy.get_vnm_file()->id = *id;
     if (keep_elements) return;
     copy.get_vnm_file()->document()["elements"] = nlohmann::json::array();
     copy.discard_cached_renders();

@@ -71,10 +71,14 @@ class CreateDataBundleLogic {
   // A bundle extracted from the single-image document at path.
   VNResult<std::shared_ptr<DataBundle>> import_vni(const std::string& path);
   // A copy of source (without its thumbnail-in-progress marker); with
-  // add_copy_tag its name and title carry the translated copy tag; without
-  // keep_elements the copy has no elements and no cached renders.
+  // add_copy_tag its name and title carry the translated copy tag, with
+  // tag_text that text instead; without keep_elements the copy has no
+  // elements and no cached renders. With id the copy takes that id instead
+  // of a new random one.
   VNResult<std::shared_ptr<DataBundle>> import_copy_of_bundle(const std::shared_ptr<const DataBundle>& source,
-                                                              bool add_copy_tag, bool keep_elements = true);
+                                                              bool add_copy_tag, bool keep_elements = true,
+                                                              const std::optional<std::string>& tag_text = std::nullopt,
+                                                              const std::optional<std::string>& id = std::nullopt);
 
   // Shared first step of the image and background sources.
   VNResult<std::shared_ptr<DataBundle>> create(const std::string& title, const std::optional<std::string>& notes,

@@ -36,6 +36,7 @@ VNErrorPtr CountingFakeStorage::rename_folder(const Path& from, const Path& to) 
 
 int CountingFakeStorage::exists(const Path& path) {
   ++file_calls;
+  if (++exists_calls == unknown_exists_at) return -1;
   if (exists_answer) return *exists_answer;
   return inner ? inner->exists(path) : 0;
 }
@@ -58,6 +59,7 @@ std::shared_ptr<RemoteFolderContent> CountingFakeStorage::get_folder_content(con
 VNErrorPtr CountingFakeStorage::download_file(const Path& remote, const Path& local) {
   ++downloads;
   downloaded.push_back(remote);
+  downloaded_to.push_back(local);
   if (downloads == fail_download_at) return std::make_shared<VNError_Cloud_CannotDownloadFile>(remote.to_string());
   return inner ? inner->download_file(remote, local) : RemoteStorage::download_file(remote, local);
 }

@@ -38,7 +38,8 @@ class CountingFakeStorage : public RemoteStorage {
   VNErrorPtr rename_folder(const Path& a, const Path& b) override;
   // storage_id (none unless a test sets it).
   std::optional<std::string> get_storage_id() const override { return storage_id; }
-  // exists_answer when set, else the inner storage's answer (0 without one).
+  // -1 for the call numbered unknown_exists_at, else exists_answer when set,
+  // else the inner storage's answer (0 without one).
   int exists(const Path& p) override;
   // The inner storage's listing (none without one); the listing numbered fail_listing_at (from 1)
   // fails, the one numbered throw_listing_at throws std::runtime_error.
@@ -68,6 +69,8 @@ class CountingFakeStorage : public RemoteStorage {
   int fail_rename_folder_at = 0;  // 0: none fails
   int fail_delete_folder_at = 0;  // 0: none fails
   std::optional<int> exists_answer;
+  int unknown_exists_at = 0;  // the exists call numbered so (from 1) answers -1; 0: none
+  int exists_calls = 0;       // exists calls asked for
   std::optional<std::string> storage_id;
   // When set, changes every listing the inner storage gave (a hostile server).
   std::function<void(RemoteFolderContent&)> edit_listing;
@@ -75,6 +78,7 @@ class CountingFakeStorage : public RemoteStorage {
   int downloads = 0;                 // downloads asked for
   std::vector<Path> listed;          // the folders listed, in order
   std::vector<Path> downloaded;      // the files downloaded, in order
+  std::vector<Path> downloaded_to;   // the local paths they were written to, in order
   std::vector<Path> deleted_folders; // the folders deleted, in order
   std::vector<Path> deleted_files;   // the files deleted, in order
   std::vector<std::pair<Path, Path>> renamed_folders;  // the folder renames, in order

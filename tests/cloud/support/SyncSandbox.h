@@ -5,6 +5,7 @@
 // the current storage, and a fresh state registry. All is put back after.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "base/core/Path.h"
 #include "cloud/support/CloudTexts.h"
@@ -12,6 +13,7 @@
 #include "support/FsScratch.h"
 
 class RemoteStorage_Filesystem;
+class SyncEntity;
 
 class SyncSandbox {
  public:
@@ -42,3 +44,14 @@ class SyncSandbox {
 
 // Sets the access and modification times of path to t (Unix seconds).
 void set_file_time(const Path& path, int64_t t);
+
+// Writes text into file, making its missing folders.
+void write_text_file(const Path& file, const std::string& text);
+// The bytes of file as text; empty when it cannot be read.
+std::string read_text_file(const Path& file);
+// Every path below dir, relative and sorted; folders end in "/", files carry
+// "=" and their size in bytes when sizes is set. Empty for a missing dir.
+std::vector<std::string> walk_tree(const Path& dir, bool sizes);
+// The regular files of dir as entity's file records, sorted by name, as a
+// scan gives them: the annotation and the folder description flagged for transfer.
+void list_files_into(SyncEntity& entity, const Path& dir);

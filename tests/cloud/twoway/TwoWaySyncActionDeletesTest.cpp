@@ -12,6 +12,7 @@
 #include "cloud/filesystem/RemoteStorage_Filesystem.h"
 #include "cloud/storage/CurrentRemoteStorage.h"
 #include "cloud/support/CountingFakeStorage.h"
+#include "cloud/support/TwoWayActionFixture.h"
 #include "cloud/support/SyncLibrary.h"
 #include "cloud/support/SyncSandbox.h"
 #include "cloud/support/SyncTreeBuilder.h"
@@ -51,44 +52,7 @@ std::vector<std::string> names_in(const Path& dir) {
   return names;
 }
 
-class DeletesTest : public ::testing::Test {
- public:
-  void SetUp() override {
-    counting->inner = sandbox.storage();
-    counting->storage_id = "test-storage";
-    set_current_remote_storage(counting);
-    refresh_state();
-    IncompleteServerFiles::open();
-  }
-  void TearDown() override {
-    IncompleteServerFiles::close();
-    set_current_remote_storage(sandbox.storage());
-  }
-  // The state of the current storage and library root (the key names both).
-  void refresh_state() {
-    state = SyncStateDatabase::get_sync_state(*SyncStateDatabase::get_currently_active_sync_state_hash(),
-                                              SyncModule::TwoWay);
-  }
-  // Plans the two trees with both delete options on.
-  void plan() {
-    TwoWaySyncerOptions options;
-    options.delete_local = true;
-    options.delete_remote = true;
-    pool.create_actions(local.tree(), remote.tree(), state, options, CompanyAccessSnapshot());
-  }
-  TwoWaySyncAction& record_of(const std::string& path) {
-    for (TwoWaySyncAction& a : pool.get_actions())
-      if (a.get_subject_path() == Path(path)) return a;
-    ADD_FAILURE() << path;
-    return pool.get_actions()[0];
-  }
-
-  SyncSandbox sandbox;
-  std::shared_ptr<CountingFakeStorage> counting = std::make_shared<CountingFakeStorage>(CloudServerType::Filesystem);
-  std::shared_ptr<SyncStateDatabase> state;
-  SyncTreeBuilder local, remote;
-  SyncActionPool pool;
-};
+class DeletesTest : public TwoWayActionFixture {};
 
 TEST_F(DeletesTest, NopRecordsOnlyPairsAndOverwritesTheirItem) {
   local.bundle("a", "ia", 100).bundle("only-local", "il", 5);

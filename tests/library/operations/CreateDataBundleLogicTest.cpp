@@ -327,6 +327,18 @@ TEST_F(CreateTest, CopiesCarryTheTagOnceAndLeaveTheThumbnailMarkerBehind) {
                                 "1 0 src/Wall-copy CreateDataBundleLogic::import_copy_of_bundle",
                             }));
 
+  // The caller's tag and id, as the sync keeps a version it overwrites.
+  CreateDataBundleLogic kept;
+  kept.mode = CreateDataBundleLogic::in_folder;
+  kept.target_folder = dst;
+  auto conflict = kept.import_copy_of_bundle(source.value(), false, true, std::string("conflict copy"),
+                                             std::string("0123-4567-89ab-cdef-0123-4567"));
+  ASSERT_TRUE(conflict.ok()) << conflict.get_error()->get_message();
+  EXPECT_EQ(conflict.value()->get_path(), dir / "dst" / "Wall-conflict copy");
+  EXPECT_EQ(stored_title(conflict.value()->get_path()), "Wall-conflict copy");
+  EXPECT_EQ(conflict.value()->get_vnm_file()->id, "0123-4567-89ab-cdef-0123-4567");
+  EXPECT_NE(DataBundle::open(made[0].to_string()).value()->get_vnm_file()->id, source.value()->get_vnm_file()->id);
+
   // Outside the library a copy is not announced.
   records.clear();
   CreateDataBundleLogic outside;

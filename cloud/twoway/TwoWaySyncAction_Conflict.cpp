@@ -1,0 +1,96 @@
+// Both sides changed a data bundle: before the newer version overwrites the
+// other, the other is kept as a new bundle beside it in the library, which
+// the next run pushes, so both devices end with both versions.
+#include <string>
+
+#include "base/core/Digest.h"
+#include "base/core/VNError_InternalError.h"
+#include "base/files/Directory.h"
+#include "base/i18n/TranslationPool.h"
+#include "base/logging/Logging.h"
+#include "cloud/storage/CurrentRemoteStorage.h"
+#include "cloud/storage/RemoteStorage.h"
+#include "cloud/twoway/SyncActionPool.h"
+#include "cloud/twoway/TwoWaySyncAction.h"
+#include "library/operations/CreateDataBundleLogic.h"
+#include "library/storage/DataBundle.h"
+#include "library/storage/DataEntity.h"
+#include "library/storage/ImageLibrary.h"
+#include "library/storage/ProjectFolder.h"
+
+namespace {
+
+constexpr const char* kConflictTag = "SyncActionCPP";
+
+}  // namespace
+
+std::string TwoWaySyncAction::conflict_copy_id(const std::string& id, int64_t timestamp) {
+  // Derived, not random: a repeated run finds the copy it made before.
+  const std::string hex = md5_hex(id + ":" + std::to_string(timestamp));
+  std::string out;
+  for (int group = 0; group < 6; ++group) {
+    if (group > 0) out += '-';
+    out += hex.substr(static_cast<size_t>(group) * 4, 4);
+  }
+  return out;
+}
+
+bool TwoWaySyncAction::needs_conflict_copy() const {
+  return mDanger == SyncActionDanger::CONFLICT && mLocal && mRemote && mRemote->mType == SyncEntity::kTypeDataBundle &&
+         mLocal->mType == SyncEntity::kTypeDataBundle &&
+         (mAction == SyncAction::PULL_UPDATE || mAction == SyncAction::PUSH_UPDATE);
+}
+
+bool TwoWaySyncAction::keep_conflict_copy(SyncActionPool& pool) {
+  const bool remote_wins = mAction == SyncAction::PULL_UPDATE;
+  const std::shared_ptr<SyncEntity>& kept = remote_wins ? mLocal : mRemote;
+  const std::string id = conflict_copy_id(kept->mId, kept->mTimestamp);
+  const std::string line = std::string("conflict: keep the ") + (remote_wins ? "library" : "server") +
+                           " version of " + mLocal->mPath.to_string() + " as a copy";
+  log_info(kConflictTag, Logging::Sync, line);
+  for (const TwoWaySyncAction& action : pool.get_actions())
+    if (action.mLocal && action.mLocal->mId == id) {
+      log_info(kConflictTag, Logging::Sync, line + " -> kept before");
+      return true;
+    }
+  ImageLibrary* library = ImageLibrary::get_instance();
+  const std::shared_ptr<RemoteStorage> storage = get_current_remote_storage();
+  if (!library || !storage) return fail(std::make_shared<VNError_InternalError>("a conflict without library or storage"), line + " -> failure");
+  const Path root = library->get_root_directory();
+  const Path full = Path::join(root, mLocal->mPath);
+  VNResult<std::shared_ptr<ProjectFolder>> parent = ProjectFolder::open(full.get_parent(), false);
+  if (!parent.ok()) return fail(parent.get_error(), line + " -> failure");
+
+  std::shared_ptr<const DataBundle> source;
+  Path staging;
+  if (remote_wins) {
+    VNResult<std::shared_ptr<DataEntity>> opened = DataEntity::open_entity(full.to_string(), 1);
+    if (!opened.ok()) return fail(opened.get_error(), line + " -> failure");
+    source = std::dynamic_pointer_cast<DataBundle>(opened.value());
+  } else {
+    // The server's version comes into the staging place first, whole.
+    VNResult<Path> made = SyncActionPool::make_incoming_staging(root);
+    if (!made.ok()) return fail(made.get_error(), line + " -> failure");
+    staging = made.value();
+    if (VNErrorPtr failed = fetch_into(*storage, staging, false)) {
+      (void)delete_directory_recursive(staging, true);
+      return fail(failed, line + " -> failure");
+    }
+    auto staged = std::make_shared<DataBundle>();
+    if (VNErrorPtr failed = staged->load(staging)) {
+      (void)delete_directory_recursive(staging, true);
+      return fail(failed, line + " -> failure");
+    }
+    source = staged;
+  }
+  if (!source) return fail(std::make_shared<VNError_InternalError>("a conflict copy of no bundle"), line + " -> failure");
+  CreateDataBundleLogic logic;
+  logic.mode = CreateDataBundleLogic::in_folder;
+  logic.target_folder = parent.value();
+  VNResult<std::shared_ptr<DataBundle>> copy =
+      logic.import_copy_of_bundle(source, false, true, translate("sync:conflict-copy-tag"), id);
+  if (!staging.empty()) (void)delete_directory_recursive(staging, true);
+  if (!copy.ok()) return fail(copy.get_error(), line + " -> failure");
+  log_info(kConflictTag, Logging::Sync, line + " -> success: " + copy.value()->get_path().to_string());
+  return true;
+}

@@ -1,0 +1,392 @@
+// Pulling a server entry into the library. Every download lands under a
+// save-temporary name and is renamed into place only when all of them have
+// arrived, the annotation or description last; a new entry is built in a
+// staging folder the library never lists and moved into place whole. A
+// failed pull records and announces nothing, so the next run plans it again.
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <system_error>
+#include <string>
+#include <vector>
+
+#include "base/core/CrashLog.h"
+#include "base/core/StringUtils.h"
+#include "base/core/VNError_InternalError.h"
+#include "base/files/Directory.h"
+#include "base/files/FileErrors.h"
+#include "base/files/FileIO.h"
+#include "base/files/UniqueFilenameGenerator_AppendNumber.h"
+#include "base/locks/ChangeOperation.h"
+#include "base/locks/DataLocker.h"
+#include "base/locks/VNError_CannotLockPath.h"
+#include "base/locks/VNLock.h"
+#include "base/logging/Logging.h"
+#include "cloud/storage/CurrentRemoteStorage.h"
+#include "cloud/storage/RemoteStorage.h"
+#include "cloud/sync/SyncStateDatabase.h"
+#include "cloud/twoway/SyncActionPool.h"
+#include "cloud/twoway/TwoWaySyncAction.h"
+#include "cloud/twoway/VNError_Cloud_CannotDownloadFolder.h"
+#include "library/operations/DeleteFolderLogic.h"
+#include "library/operations/NewProjectFolder.h"
+#include "library/storage/DataBundle.h"
+#include "library/storage/DataEntity.h"
+#include "library/storage/IFDFile.h"
+#include "library/storage/ImageLibrary.h"
+#include "library/storage/ProjectFolder.h"
+#include "library/storage/ProjectFolderErrors.h"
+
+namespace {
+
+constexpr const char* kPullTag = "SyncActionCPP";
+constexpr size_t kPullTemporaryStem = 200;
+constexpr unsigned long long kPullTemporaryCounterBase = 9000000000ULL;
+std::atomic<unsigned long long> pull_temporary_counter{0};
+
+// A name of the save-temporary form for name, unique in this process;
+// listings and scans pass over such names.
+std::string pull_temporary_name(const std::string& name) {
+  // Counted far from the saves' own counter, so the two never meet.
+  return "." + name.substr(0, kPullTemporaryStem) + ".tmp-" + std::to_string(getpid()) + "-" +
+         std::to_string(kPullTemporaryCounterBase + pull_temporary_counter.fetch_add(1));
+}
+
+bool is_description_or_annotation(const SyncEntityFile& file) {
+  return file.mMime == SyncEntity::kAnnotationMime || file.mMime == SyncEntity::kFolderDescriptionMime;
+}
+
+bool pull_has_file_named(const SyncEntity& entity, const std::string& name) {
+  return std::any_of(entity.mFiles.begin(), entity.mFiles.end(),
+                     [&](const SyncEntityFile& f) { return f.mFilename == name; });
+}
+
+// The resolved form of path; empty when it cannot be resolved.
+std::string resolved_path(const Path& path) {
+  char* resolved = realpath(path.to_string().c_str(), nullptr);
+  if (!resolved) return {};
+  std::string text(resolved);
+  free(resolved);
+  return text;
+}
+
+// Whether folder, links followed, lies at or below the resolved library root.
+bool stays_in_library(const Path& folder, const Path& root) {
+  const std::string real_folder = resolved_path(folder);
+  const std::string real_root = resolved_path(root);
+  return !real_folder.empty() && !real_root.empty() && Path(real_folder).is_below_or_equal(Path(real_root));
+}
+
+// The size of file in bytes; 0 when it cannot be read.
+int64_t pull_file_size(const Path& file) {
+  std::error_code ec;
+  const std::uintmax_t size = std::filesystem::file_size(file.to_string(), ec);
+  return ec ? 0 : static_cast<int64_t>(size);
+}
+
+}  // namespace
+
+VNErrorPtr TwoWaySyncAction::fetch_into(RemoteStorage& storage, const Path& folder, bool update) {
+  const Path remote_path = mRemote->mPath;
+  std::vector<const SyncEntityFile*> wanted;
+  for (const SyncEntityFile& file : mRemote->mFiles) {
+    if (update && mLocal && !file.mUpdate && pull_has_file_named(*mLocal, file.mFilename)) continue;
+    wanted.push_back(&file);
+  }
+  // The annotation or description goes in last, so the entry is never read
+  // with new files it does not name or without files it names.
+  std::stable_partition(wanted.begin(), wanted.end(),
+                        [](const SyncEntityFile* f) { return !is_description_or_annotation(*f); });
+  // Downloads land in a directory of the save-temporary form, which no
+  // listing shows; a save in it sweeps nothing, as its files keep their names.
+  const Path arrivals = folder / pull_temporary_name("incoming");
+  bool downloads = std::any_of(wanted.begin(), wanted.end(), [](const SyncEntityFile* f) { return f->mContent.empty(); });
+  if (downloads) {
+    VNResult<std::string> made = create_directory(arrivals, false);
+    if (!made.ok()) return made.get_error();
+  }
+  auto drop_arrivals = [&]() {
+    if (downloads) (void)delete_directory_recursive(arrivals, true);
+  };
+  for (const SyncEntityFile* file : wanted) {
+    if (!file->mContent.empty()) continue;
+    const std::string line = "download file: " + remote_path.to_string();
+    log_info(kPullTag, Logging::Sync, line);
+    if (VNErrorPtr failed = storage.download_file(remote_path / file->mFilename, arrivals / file->mFilename)) {
+      log_error(kPullTag, Logging::Sync, line + " -> failure: " + failed->get_message());
+      drop_arrivals();
+      return failed;
+    }
+    log_info(kPullTag, Logging::Sync, line + " -> success");
+  }
+  for (const SyncEntityFile* file : wanted) {
+    const Path target = folder / file->mFilename;
+    VNResult<void> placed = VNResult<void>();
+    if (!file->mContent.empty()) {
+      log_info(kPullTag, Logging::Sync, "write cached metadata file");
+      placed = write_with_backup(target, file->mContent);
+    } else if (::rename((arrivals / file->mFilename).to_string().c_str(), target.to_string().c_str()) != 0) {
+      placed = VNResult<void>(errno_error_for_file(arrivals / file->mFilename));
+    }
+    if (!placed.ok()) {
+      drop_arrivals();
+      return placed.get_error();
+    }
+  }
+  drop_arrivals();
+  return nullptr;
+}
+
+bool TwoWaySyncAction::lock_for_pull(const SyncActionPool& pool, const Path& folder) {
+  DataLocker& locker = DataLocker::get_instance();
+  if (mLock && mLock->is_held() && locker.get_path(*mLock) == folder) return true;
+  std::shared_ptr<VNLock> lock = locker.lock(folder, LockMode::Exclusive, false, "lock:syncer", pool.held_locks());
+  mLock = lock;
+  if (lock->is_held()) return true;
+  mErrors.push_back(std::make_shared<VNError_CannotLockPath>(folder.to_string(), LockMode::Exclusive,
+                                                             lock->get_blocking_tag()));
+  return false;
+}
+
+void TwoWaySyncAction::do_pull(SyncActionPool& pool, bool update) {
+  if (update) soft_assert(static_cast<bool>(mLocal), "TwoWaySyncAction", "40");
+  if (!mRemote || (update && !mLocal)) {
+    mErrors.push_back(std::make_shared<VNError_InternalError>("a pull without its entities"));
+    return;
+  }
+  const std::shared_ptr<SyncStateDatabase> state = active_sync_state("TwoWaySyncAction::do_pull");
+  if (!state) return;
+  const std::shared_ptr<RemoteStorage> storage = get_current_remote_storage();
+  ImageLibrary* library = ImageLibrary::get_instance();
+  if (!storage || !library) {
+    mErrors.push_back(std::make_shared<VNError_InternalError>("a pull without storage or library"));
+    return;
+  }
+  const Path root = library->get_root_directory();
+  const Path remote_path = mRemote->mPath;
+  const bool bundle = mRemote->mType == SyncEntity::kTypeDataBundle;
+  const int32_t kind = bundle ? ChangeOperation::data_bundle : ChangeOperation::project_folder;
+  // A library folder may be a link: nothing is written outside the library.
+  auto refuse_outside = [&](const Path& folder) {
+    if (stays_in_library(folder, root)) return false;
+    auto error = std::make_shared<VNError_Cloud_CannotDownloadFolder>(remote_path.to_string());
+    error->set_cause(std::make_shared<VNError_Files_CannotWriteFile>(folder.to_string()));
+    mErrors.push_back(error);
+    log_error(kPullTag, Logging::Sync, "pull into " + folder.to_string() + " -> failure (outside the library)");
+    return true;
+  };
+
+  Path folder;  // the entry's library folder
+  std::shared_ptr<DataEntity> entity;
+  if (remote_path.empty()) {
+    folder = root;
+    update = true;  // the library root is always there: filled in place
+  } else if (!update) {
+    const Path local_parent = pool.get_local_path(remote_path.get_parent());
+    const Path parent = Path::join(root, local_parent);
+    if (refuse_outside(parent)) return;
+    if (!bundle && !mRemote->mHasIFD) {
+      pull_new_plain_folder(pool, *storage, parent, root);
+      return;
+    }
+    log_info(kPullTag, Logging::Sync, "pull new, generate unique local name");
+    UniqueFilenameGenerator_AppendNumber generator;
+    std::string base = remote_path.get_last_part();
+    generator.set_base_name(base, false);
+    VNResult<void> free = generate_unique_filename(parent, generator);
+    if (!free.ok()) {
+      auto error = std::make_shared<VNError_ProjectFolder_CannotCreate>(remote_path.get_last_part());
+      error->set_cause(free.get_error());
+      mErrors.push_back(error);
+      return;
+    }
+    folder = parent / generator.get_name();
+    if (!lock_for_pull(pool, folder)) return;
+    // Built where no listing looks, then moved into place whole.
+    log_info(kPullTag, Logging::Sync, "pull new, create local folder");
+    VNResult<Path> staging = SyncActionPool::make_incoming_staging(root);
+    if (!staging.ok()) {
+      mErrors.push_back(staging.get_error());
+      return;
+    }
+    VNErrorPtr failed = fetch_into(*storage, staging.value(), false);
+    if (!failed) {
+      VNResult<void> moved = rename_no_replace(staging.value(), folder);
+      if (!moved.ok()) failed = moved.get_error();
+    }
+    if (failed) {
+      (void)delete_directory_recursive(staging.value(), true);
+      mErrors.push_back(failed);
+      if (!bundle) pool.skip_below_remote_path(remote_path);
+      mLock.reset();
+      return;
+    }
+    mLocal = std::make_shared<SyncEntity>();
+    mLocal->mType = mRemote->mType;
+    mLocal->mPath = folder.get_path_below(root, "TwoWaySyncAction::do_pull-2");
+    pool.note_entities_replaced();
+  } else {
+    if (remote_path.get_last_part() == mLocal->mPath.get_last_part()) {
+      folder = Path::join(root, pool.get_local_path(remote_path));
+    } else if (!rename_for_pull(pool, root, folder)) {
+      return;
+    }
+    if (refuse_outside(folder)) return;
+  }
+
+  if (update) {
+    VNResult<std::shared_ptr<DataEntity>> opened = DataEntity::open_entity(folder.to_string(), mRemote->mType);
+    if (!opened.ok()) {
+      mErrors.push_back(opened.get_error());
+      return;
+    }
+    entity = opened.value();
+    if (VNErrorPtr failed = fetch_into(*storage, folder, true)) {
+      mErrors.push_back(failed);
+      return;
+    }
+    for (const SyncEntityFile& file : mLocal ? mLocal->mFiles : std::vector<SyncEntityFile>()) {
+      if (pull_has_file_named(*mRemote, file.mFilename)) continue;
+      const std::string line = "delete local file: " + (folder / file.mFilename).to_string();
+      log_info(kPullTag, Logging::Sync, line);
+      VNResult<void> deleted = delete_file(folder / file.mFilename);
+      if (!deleted.ok()) {
+        log_error(kPullTag, Logging::Sync, line + " -> failure");
+        mErrors.push_back(deleted.get_error());
+        return;
+      }
+    }
+    if (entity) (void)entity->reload();
+  }
+
+  mLock.reset();
+  SyncStateItem item;
+  item.mod_time = mRemote->mTimestamp;
+  item.path = folder.get_path_below(root, "TwoWaySyncAction::do_pull-4");
+  item.local_path = item.path;
+  item.remote_path = remote_path;
+  item.last_sync = static_cast<int64_t>(std::time(nullptr));
+  state->set_item(item);
+  const int32_t operation =
+      update ? (bundle ? ChangeOperation::content_changed : ChangeOperation::metadata_changed) : ChangeOperation::created;
+  ImageLibrary::broadcast_entity_operation_notification(
+      ChangeOperation(folder.to_string(), kind, operation, bundle ? "TwoWaySyncAction::do_pull/B" : "TwoWaySyncAction::do_pull/A"));
+}
+
+bool TwoWaySyncAction::rename_for_pull(SyncActionPool& pool, const Path& root, Path& folder) {
+  const std::string remote_name = mRemote->mPath.get_last_part();
+  log_info(kPullTag, Logging::Sync,
+           "rename existing local folder " + mLocal->mPath.to_string() + " <- " + mRemote->mPath.to_string());
+  const Path old_folder = Path::join(root, mLocal->mPath);
+  const Path parent = old_folder.get_parent();
+  if (is_directory_in(parent, remote_name)) {
+    log_info(kPullTag, Logging::Sync, "subfolder exists");
+    folder = old_folder;
+    return true;
+  }
+  log_info(kPullTag, Logging::Sync, "rename local folder to name from server");
+  const Path new_folder = parent / remote_name;
+  if (!stays_in_library(parent, root)) {
+    auto error = std::make_shared<VNError_Cloud_CannotDownloadFolder>(mRemote->mPath.to_string());
+    error->set_cause(std::make_shared<VNError_Files_CannotWriteFile>(parent.to_string()));
+    mErrors.push_back(error);
+    return false;
+  }
+  // The planned lock on the old folder stays held until the rename is done.
+  const std::shared_ptr<VNLock> previous = mLock;
+  if (!lock_for_pull(pool, new_folder)) return false;
+  // Through the entity, so the library's cache follows the new path.
+  VNResult<std::shared_ptr<DataEntity>> opened = DataEntity::open_entity(old_folder.to_string(), mRemote->mType);
+  VNErrorPtr failed = opened.get_error();
+  if (!failed) {
+    if (auto as_bundle = std::dynamic_pointer_cast<DataBundle>(opened.value())) {
+      failed = as_bundle->rename_folder(remote_name);
+    } else if (auto as_folder = std::dynamic_pointer_cast<ProjectFolder>(opened.value())) {
+      failed = as_folder->rename_folder(remote_name).get_error();
+    } else {
+      failed = std::make_shared<VNError_InternalError>("a renamed entry that is neither bundle nor folder");
+    }
+  }
+  if (failed) {
+    mErrors.push_back(failed);
+    return false;
+  }
+  folder = new_folder;
+  const Path old_relative = mLocal->mPath;
+  const Path new_relative = new_folder.get_path_below(root, "TwoWaySyncAction::do_pull-3");
+  if (std::shared_ptr<SyncStateDatabase> state = active_sync_state("TwoWaySyncAction::do_pull"))
+    state->remove_items_below(old_relative);
+  pool.rebase_local_paths(old_relative, new_relative);
+  ChangeOperation op(new_folder.to_string(),
+                     mRemote->mType == SyncEntity::kTypeDataBundle ? ChangeOperation::data_bundle
+                                                                   : ChangeOperation::project_folder,
+                     ChangeOperation::path_changed, "TwoWaySyncAction::do_pull");
+  op.old_path = old_folder.to_string();
+  ImageLibrary::broadcast_entity_operation_notification(op);
+  return true;
+}
+
+void TwoWaySyncAction::pull_new_plain_folder(SyncActionPool& pool, RemoteStorage& storage, const Path& parent,
+                                             const Path& root) {
+  log_info(kPullTag, Logging::Sync, "pull new, ProjectFolder without IFD");
+  VNResult<std::shared_ptr<ProjectFolder>> opened = ProjectFolder::open(parent, false);
+  if (!opened.ok()) {
+    log_error(kPullTag, Logging::Sync, "pull new, ProjectFolder without IFD -> failure (no parent)");
+    mErrors.push_back(opened.get_error());
+    return;
+  }
+  log_info(kPullTag, Logging::Sync, "create local folder");
+  std::string name = mRemote->mPath.get_last_part();
+  VNResult<std::shared_ptr<ProjectFolder>> made =
+      create_new_project_folder(FolderNumberingOptions(), opened.value(), name, false);
+  if (!made.ok()) {
+    log_error(kPullTag, Logging::Sync, "create local folder -> failure");
+    mErrors.push_back(made.get_error());
+    return;
+  }
+  const std::shared_ptr<ProjectFolder> folder = made.value();
+  const Path path = folder->get_path();
+  mLocal = std::make_shared<SyncEntity>();
+  mLocal->mPath = path.get_path_below(root, "TwoWaySyncAction::do_pull-1");
+  pool.note_entities_replaced();
+  log_info(kPullTag, Logging::Sync, "upload IFD");
+  const Path ifd = folder->get_ifd_path();
+  if (VNErrorPtr failed = storage.upload_file(mRemote->mPath / ifd.get_last_part(), ifd,
+                                              SyncEntity::kFolderDescriptionMime,
+                                              pull_file_size(ifd), true, true)) {
+    log_error(kPullTag, Logging::Sync, "upload IFD -> failure");
+    // Nobody has heard of the folder yet; the action's own lock would refuse the delete.
+    mLock.reset();
+    (void)DeleteFolderLogic::delete_final_dataEntity(folder);
+    mLocal.reset();
+    pool.note_entities_replaced();
+    auto error = std::make_shared<VNError_Cloud_CannotDownloadFolder>(mRemote->mPath.to_string());
+    error->set_cause(failed);
+    mErrors.push_back(error);
+    return;
+  }
+  if (std::shared_ptr<const IFDFile> description = folder->get_ifd_const()) {
+    mRemote->mId = description->id;
+    mRemote->mTitle = description->folder_name;
+    mRemote->mTimestamp = description->last_modification;
+  }
+  mRemote->mHasIFD = true;
+  const std::shared_ptr<SyncStateDatabase> state = active_sync_state("TwoWaySyncAction::do_pull");
+  mLock.reset();
+  if (state) {
+    SyncStateItem item;
+    item.mod_time = mRemote->mTimestamp;
+    item.path = mLocal->mPath;
+    item.local_path = item.path;
+    item.remote_path = mRemote->mPath;
+    item.last_sync = static_cast<int64_t>(std::time(nullptr));
+    state->set_item(item);
+  }
+  ImageLibrary::broadcast_entity_operation_notification(
+      ChangeOperation(path.to_string(), ChangeOperation::project_folder, ChangeOperation::created,
+                      "TwoWaySyncAction::do_pull/A"));
+}

@@ -1,0 +1,211 @@
+// Pushing a library entry to the server. A new entry is built under an
+// unfinished-upload name and gets its real name only when all its files are
+// there; an update writes over the server's files in place.
+#include <algorithm>
+#include <ctime>
+#include <optional>
+#include <string>
+#include <system_error>
+#include <filesystem>
+
+#include "base/core/CrashLog.h"
+#include "base/core/VNError_InternalError.h"
+#include "base/files/FileErrors.h"
+#include "base/files/FileIO.h"
+#include "base/files/FilenameUtils.h"
+#include "base/files/UniqueFilenameGenerator_AppendNumber.h"
+#include "base/locks/VNLock.h"
+#include "base/logging/Logging.h"
+#include "cloud/storage/CurrentRemoteStorage.h"
+#include "cloud/storage/RemoteStorage.h"
+#include "cloud/storage/VNError_Cloud_CannotListFolderContent.h"
+#include "cloud/storage/VNError_Cloud_CannotRenameFolder.h"
+#include "cloud/storage/VNError_Cloud_RemoteFolderDoesNotExist.h"
+#include "cloud/sync/IncompleteServerFiles.h"
+#include "cloud/sync/SyncStateDatabase.h"
+#include "cloud/synctree/SyncEntityTree.h"
+#include "cloud/twoway/SyncActionPool.h"
+#include "cloud/twoway/TwoWaySyncAction.h"
+#include "library/storage/ImageLibrary.h"
+
+namespace {
+
+constexpr const char* kPushTag = "SyncActionCPP";
+constexpr int kMaxPushNameTries = 1000;
+
+bool has_file_named(const SyncEntity& entity, const std::string& name) {
+  return std::any_of(entity.mFiles.begin(), entity.mFiles.end(),
+                     [&](const SyncEntityFile& f) { return f.mFilename == name; });
+}
+
+}  // namespace
+
+VNResult<Path> TwoWaySyncAction::find_unique_remote_filename(const Path& candidate, const std::string& prefix,
+                                                             RemoteStorage& storage) {
+  UniqueFilenameGenerator_AppendNumber generator;
+  std::string base = candidate.get_last_part();
+  generator.set_base_name(base, false);
+  const Path parent = candidate.get_parent();
+  for (int tries = 0; tries < kMaxPushNameTries; ++tries) {
+    const std::string name = generator.get_name();
+    const std::string line = "push(new) find unique remote filename (" + name + ")";
+    log_info(kPushTag, Logging::Sync, line);
+    const Path path = parent / name;
+    log_info(kPushTag, Logging::Sync, "check existence of " + path.to_string());
+    const int found = storage.exists(path);
+    if (found == 1) {
+      generator.next();
+      log_info(kPushTag, Logging::Sync, line + " -> already exists");
+      continue;
+    }
+    if (found != 0) {
+      log_error(kPushTag, Logging::Sync, line + " -> failure");
+      return VNResult<Path>(std::make_shared<VNError_Cloud_CannotListFolderContent>(parent.to_string()));
+    }
+    log_error(kPushTag, Logging::Sync, line + " -> does not exist (0)");
+    if (prefix.empty()) return VNResult<Path>(path);
+    const Path temporary = parent / (prefix + name);
+    log_info(kPushTag, Logging::Sync, "check existence of " + temporary.to_string());
+    const int leftover = storage.exists(temporary);
+    if (leftover == 0) {
+      log_error(kPushTag, Logging::Sync, line + " -> does not exist (0)");
+      return VNResult<Path>(path);
+    }
+    if (leftover == 1) {
+      // An interrupted earlier push of this name is in the way.
+      if (!storage.delete_folder(temporary)) return VNResult<Path>(path);
+      generator.next();
+      log_info(kPushTag, Logging::Sync, line + " -> already exists with incomplete prefix");
+      continue;
+    }
+    log_error(kPushTag, Logging::Sync, line + " -> failure with incomplete prefix");
+    return VNResult<Path>(std::make_shared<VNError_Cloud_CannotListFolderContent>(parent.to_string()));
+  }
+  return VNResult<Path>(std::make_shared<VNError_Files_CannotGenerateUniqueFilename>(parent.to_string()));
+}
+
+bool TwoWaySyncAction::fail(const VNErrorPtr& error, const std::string& line) {
+  mErrors.push_back(error);
+  if (!line.empty()) log_error(kPushTag, Logging::Sync, line);
+  return false;
+}
+
+bool TwoWaySyncAction::do_push(SyncActionPool& pool, SyncEntityTree& remote, bool update) {
+  if (update) soft_assert(static_cast<bool>(mRemote), "TwoWaySyncAction", "30");
+  if (!mLocal || (update && !mRemote)) return fail(std::make_shared<VNError_InternalError>("a push without its entities"), "");
+  const std::shared_ptr<SyncStateDatabase> state = active_sync_state("TwoWaySyncAction::do_push");
+  if (!state) return false;
+  const std::shared_ptr<RemoteStorage> storage = get_current_remote_storage();
+  if (!storage) return fail(std::make_shared<VNError_InternalError>("no current remote storage"), "");
+  ImageLibrary* library = ImageLibrary::get_instance();
+  const Path full = Path::join(library ? library->get_root_directory() : Path(), mLocal->mPath);
+  log_info(kPushTag, Logging::Sync, "push (" + full.to_string() + ")");
+
+  Path folder;  // the entry's server folder
+  std::optional<Path> temporary;
+  if (!mLocal->mPath.empty()) {
+    const Path local_parent = mLocal->mPath.get_parent();
+    const Path remote_parent = pool.get_remote_path(local_parent);
+    log_info(kPushTag, Logging::Sync,
+             "push() localParent=" + local_parent.to_string() + " remoteParent=" + remote_parent.to_string());
+    const std::string valid = make_valid_filename(
+        mLocal->mPath.get_last_part(), filename_rules_for_server_type(static_cast<int>(storage->get_type())), 1);
+    if (!update) {
+      VNResult<Path> free = find_unique_remote_filename(remote_parent / valid, kIncompleteUploadPrefix, *storage);
+      if (!free.ok()) return fail(free.get_error(), "");
+      temporary = remote_parent / (std::string(kIncompleteUploadPrefix) + free.value().get_last_part());
+      const std::string line = "create entity folder (" + temporary->to_string() + ")";
+      log_info(kPushTag, Logging::Sync, line);
+      if (VNErrorPtr failed = storage->create_folder(*temporary)) return fail(failed, line + " -> failure");
+      log_info(kPushTag, Logging::Sync, line + " -> success");
+      IncompleteServerFiles::add(temporary->to_string());
+      folder = *temporary;
+    } else if (mRemote->mPath.get_last_part() == mLocal->mPath.get_last_part()) {
+      log_info(kPushTag, Logging::Sync, "remote folder exists");
+      folder = pool.get_remote_path(mLocal->mPath);
+    } else {
+      // The entry got a new name locally: move the server folder along,
+      // unless a folder of the new name is there already.
+      const Path source = remote_parent / mRemote->mPath.get_last_part();
+      const Path target = remote_parent / valid;
+      const int source_found = storage->exists(source);
+      if (source_found == 0) {
+        auto error = std::make_shared<VNError_Cloud_CannotRenameFolder>(source.to_string());
+        error->set_cause(std::make_shared<VNError_Cloud_RemoteFolderDoesNotExist>(source.to_string()));
+        return fail(error, "check whether source folder exists on server (" + source.to_string() + ") -> does not exist");
+      }
+      if (source_found != 1)
+        return fail(std::make_shared<VNError_Cloud_CannotListFolderContent>(remote_parent.to_string()),
+                    "check whether source folder exists on server (" + source.to_string() + ") -> failure");
+      const std::string check = "checking whether target folder exists " + target.to_string();
+      const int target_found = storage->exists(target);
+      if (target_found == 1) {
+        log_info(kPushTag, Logging::Sync, check + " -> exists, keep the old name");
+        folder = source;
+      } else if (target_found != 0) {
+        return fail(std::make_shared<VNError_Cloud_CannotListFolderContent>(remote_parent.to_string()),
+                    check + " -> failure");
+      } else {
+        const std::string line = "rename existing remote folder " + source.to_string() + " -> " + target.to_string();
+        log_info(kPushTag, Logging::Sync, line);
+        if (VNErrorPtr failed = storage->rename_folder(source, target)) return fail(failed, line + " -> failure");
+        log_info(kPushTag, Logging::Sync, line + " -> success");
+        pool.rebase_remote_paths(source, target);
+        remote.rebase_entries(source, target);
+        folder = target;
+      }
+    }
+  }
+
+  for (const SyncEntityFile& file : mLocal->mFiles) {
+    const std::string line = "upload " + file.mFilename;
+    log_info(kPushTag, Logging::Sync, line);
+    if (update && !file.mUpdate && has_file_named(*mRemote, file.mFilename)) {
+      log_info(kPushTag, Logging::Sync, line + " -> already on server or no update required");
+      continue;
+    }
+    const Path local_file = full / file.mFilename;
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(local_file.to_string(), ec);
+    if (VNErrorPtr failed = storage->upload_file(folder / file.mFilename, local_file, file.mMime,
+                                                 ec ? 0 : static_cast<int64_t>(size), false, true))
+      return fail(failed, line + " -> failure");
+    log_info(kPushTag, Logging::Sync, line + " -> success");
+  }
+
+  if (update) {
+    for (const SyncEntityFile& file : mRemote->mFiles) {
+      if (has_file_named(*mLocal, file.mFilename)) continue;
+      const Path obsolete = folder / file.mFilename;
+      const std::string line = "delete obsolete file " + obsolete.to_string();
+      log_info(kPushTag, Logging::Sync, line);
+      if (VNErrorPtr failed = storage->delete_file(obsolete)) return fail(failed, line + " -> failure");
+      log_info(kPushTag, Logging::Sync, line + " -> success");
+    }
+  }
+
+  if (temporary) {
+    const Path final_folder =
+        temporary->get_parent() / temporary->get_last_part().substr(std::char_traits<char>::length(kIncompleteUploadPrefix));
+    const std::string line = "rename to final name: " + temporary->to_string() + " -> " + final_folder.to_string();
+    log_info(kPushTag, Logging::Sync, line);
+    // On failure the temporary folder stays listed, so the next run's clean-up takes it.
+    if (VNErrorPtr failed = storage->rename_folder(*temporary, final_folder)) return fail(failed, line + " -> failure");
+    log_info(kPushTag, Logging::Sync, line + " -> success");
+    IncompleteServerFiles::remove(temporary->to_string());
+    folder = final_folder;
+    mRemote = std::make_shared<SyncEntity>();
+    mRemote->mPath = folder;
+  }
+
+  mLock.reset();
+  SyncStateItem item;
+  item.mod_time = mLocal->mTimestamp;
+  item.path = mLocal->mPath;
+  item.local_path = mLocal->mPath;
+  item.remote_path = folder;
+  item.last_sync = static_cast<int64_t>(std::time(nullptr));
+  state->set_item(item);
+  remote.set_entry(folder, mLocal);
+  return true;
+}

@@ -1,0 +1,486 @@
+// Pulling server entries into a real library: a new entry built where the
+// library never looks and moved into place whole, an update whose downloads
+// all arrive before any file is replaced, a rename on the server followed
+// through the library's own entity, and pulls that must not write at all.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
+#include "base/files/FileIO.h"
+#include "base/locks/ChangeOperation.h"
+#include "base/locks/DataLocker.h"
+#include "base/locks/VNError_CannotLockPath.h"
+#include "base/locks/VNLock.h"
+#include "cloud/filesystem/RemoteStorage_Filesystem.h"
+#include "cloud/storage/CurrentRemoteStorage.h"
+#include "cloud/support/CountingFakeStorage.h"
+#include "cloud/support/SyncLibrary.h"
+#include "cloud/support/SyncSandbox.h"
+#include "cloud/support/SyncTreeBuilder.h"
+#include "cloud/sync/SyncStateDatabase.h"
+#include "cloud/sync/SyncerOptions.h"
+#include "cloud/twoway/SyncActionPool.h"
+#include "cloud/twoway/VNError_Cloud_CannotDownloadFolder.h"
+#include "editcore/document/VNMFile.h"
+#include "library/prefs/CompanyAccessSnapshot.h"
+#include "library/storage/DataBundle.h"
+#include "library/storage/DataEntity.h"
+#include "library/storage/IFDFile.h"
+#include "library/storage/ProjectFolder.h"
+#include "library/support/TestImageLibrary.h"
+#include "support/FsScratch.h"
+
+namespace TwoWaySyncActionPullTest {
+
+namespace fs = std::filesystem;
+
+class PullTest : public ::testing::Test {
+ public:
+  void SetUp() override {
+    counting->inner = sandbox.storage();
+    counting->storage_id = "test-storage";
+    set_current_remote_storage(counting);
+    state = SyncStateDatabase::get_sync_state(*SyncStateDatabase::get_currently_active_sync_state_hash(),
+                                              SyncModule::TwoWay);
+    subscription = TestImageLibrary::install().entity_operation_listeners.subscribe(
+        [this](ChangeOperation op) { records.push_back(op); });
+    // A real bundle on the server, copied from one the library made.
+    std::shared_ptr<ProjectFolder> site = library.make_folder("Site", "Site");
+    bundle = library.import_photo(site, "Bridge");
+    library.add_audio_note(bundle, "old.wav");
+    server_bundle = sandbox.server() / "Bridge";
+    fs::copy(bundle->get_path().to_string(), server_bundle.to_string(), fs::copy_options::recursive);
+    fs::remove((server_bundle / "old.wav").to_string());
+    write_text_file(server_bundle / "note.wav", "a new note");
+    records.clear();
+  }
+  void TearDown() override { set_current_remote_storage(sandbox.storage()); }
+  Path root() const { return library.root(); }
+  // "kind:operation:path relative to the root" of every record heard.
+  std::vector<std::string> heard() const {
+    std::vector<std::string> out;
+    for (const ChangeOperation& op : records)
+      out.push_back(std::to_string(op.entity_kind) + ":" + std::to_string(op.operation) + ":" +
+                    Path(op.path).get_path_below(root(), "test").to_string() +
+                    (op.old_path.empty() ? "" : "<" + Path(op.old_path).get_path_below(root(), "test").to_string()));
+    return out;
+  }
+  // A pool with one record pairing local (may be empty) with the server
+  // bundle at remote_path.
+  TwoWaySyncAction& plan_pull(SyncTreeBuilder& local, SyncTreeBuilder& remote, SyncActionPool& pool,
+                              const std::string& local_path, const std::string& remote_path, int64_t remote_time) {
+    if (!local_path.empty()) {
+      local.folder(Path(local_path).get_parent().to_string(), "site", 10).bundle(local_path, "b", 10);
+      list_files_into(*local.at(local_path), bundle->get_path());
+    }
+    if (Path(remote_path).get_parent().to_string() != "") remote.folder(Path(remote_path).get_parent().to_string(), "site", 10);
+    remote.bundle(remote_path, "b", remote_time);
+    list_files_into(*remote.at(remote_path), sandbox.server() / remote_path);
+    if (!local_path.empty()) {
+      SyncStateItem i;
+      i.path = Path(local_path);
+      i.local_path = i.path;
+      i.remote_path = Path(remote_path);
+      i.mod_time = 10;
+      state->set_item(i);
+      SyncStateItem f = i;
+      f.path = f.local_path = Path(local_path).get_parent();
+      f.remote_path = Path(remote_path).get_parent();
+      if (!f.path.empty()) state->set_item(f);
+    }
+    pool.create_actions(local.tree(), remote.tree(), state, TwoWaySyncerOptions(), CompanyAccessSnapshot());
+    for (TwoWaySyncAction& a : pool.get_actions())
+      if (a.mRemote && a.mRemote->mPath == Path(remote_path)) return a;
+    ADD_FAILURE() << remote_path;
+    return pool.get_actions()[0];
+  }
+
+  SyncSandbox sandbox;
+  SyncLibrary library;
+  std::shared_ptr<CountingFakeStorage> counting = std::make_shared<CountingFakeStorage>(CloudServerType::Filesystem);
+  std::shared_ptr<SyncStateDatabase> state;
+  std::shared_ptr<std::function<void(ChangeOperation)>> subscription;
+  std::vector<ChangeOperation> records;
+  std::shared_ptr<DataBundle> bundle;
+  Path server_bundle;
+  SyncTreeBuilder local, remote;
+  SyncActionPool pool;
+};
+
+TEST_F(PullTest, ANewBundleAppearsWholeOrNotAtAll) {
+  struct Case {
+    std::string name;
+    int fail_download_at;
+    bool name_taken;
+    bool editor_lock;
+    bool cached_annotation;
+    std::string want;  // the library folder it lands in; empty: nothing lands
+  };
+  const Case cases[] = {
+      {"pulled", 0, false, false, false, "Bridge"},
+      {"cached annotation", 0, false, false, true, "Bridge"},
+      {"name taken", 0, true, false, false, "Bridge-2"},
+      {"first download fails", 1, false, false, false, ""},
+      {"second download fails", 2, false, false, false, ""},
+      {"last download fails", 3, false, false, false, ""},
+      {"editor holds the place", 0, false, true, false, ""},
+  };
+  const std::vector<std::string> server_files = walk_tree(server_bundle, true);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all((root() / "Bridge").to_string());
+    fs::remove_all((root() / "Bridge-2").to_string());
+    if (c.name_taken) fs::create_directories((root() / "Bridge").to_string());
+    const std::vector<std::string> before = walk_tree(root(), true);
+    SyncTreeBuilder l, r;
+    r.bundle("Bridge", "b", 100);
+    list_files_into(*r.at("Bridge"), server_bundle);
+    if (c.cached_annotation)
+      for (SyncEntityFile& f : r.at("Bridge")->mFiles)
+        if (f.mMime == SyncEntity::kAnnotationMime) {
+          const std::string text = read_text_file(server_bundle / f.mFilename);
+          f.mContent.assign(text.begin(), text.end());
+        }
+    SyncActionPool p;
+    p.create_actions(l.tree(), r.tree(), state, TwoWaySyncerOptions(), CompanyAccessSnapshot());
+    TwoWaySyncAction& pull = p.get_actions().back();
+    ASSERT_EQ(pull.mAction, SyncAction::PULL_NEW);
+    std::shared_ptr<VNLock> editor;
+    if (c.editor_lock)
+      editor = DataLocker::get_instance().lock(root() / "Bridge", LockMode::Shared, false, "lock:editor");
+    // The run's own locks, as it takes them before the first action.
+    std::vector<std::weak_ptr<VNLock>> held;
+    if (!c.editor_lock) {
+      for (TwoWaySyncAction& a : p.get_actions()) ASSERT_EQ(a.lock_local(held, p), nullptr);
+    }
+    counting->downloads = 0;
+    counting->fail_download_at = c.fail_download_at;
+    records.clear();
+    pull.execute(p, r.tree());
+    counting->fail_download_at = 0;
+    // The staging place is empty whatever happened.
+    EXPECT_TRUE(walk_tree(root() / SyncActionPool::kIncomingStagingName, true).empty());
+    std::optional<SyncStateItem> item = state->find_item_by_remote_path(Path("Bridge"));
+    if (c.want.empty()) {
+      EXPECT_EQ(pull.mErrors.size(), 1u);
+      EXPECT_EQ(walk_tree(root(), true), before);
+      EXPECT_FALSE(item);
+      EXPECT_TRUE(records.empty());
+      if (c.editor_lock) {
+        EXPECT_TRUE(dynamic_cast<const VNError_CannotLockPath*>(pull.mErrors[0].get()));
+      }
+    } else {
+      EXPECT_TRUE(pull.mErrors.empty()) << pull.mErrors[0]->get_full_message();
+      EXPECT_EQ(walk_tree(root() / c.want, true), server_files);
+      ASSERT_TRUE(item);
+      EXPECT_EQ(item->path, Path(c.want));
+      EXPECT_EQ(item->mod_time, 100);
+      EXPECT_EQ(heard(), std::vector<std::string>{"1:0:" + c.want});
+      EXPECT_FALSE(pull.mLock);
+      EXPECT_EQ(pull.mLocal->mPath, Path(c.want));
+      // The library opens what arrived.
+      EXPECT_TRUE(DataEntity::open_entity((root() / c.want).to_string(), 1).ok());
+    }
+    state->remove_items_below(Path());
+  }
+}
+
+TEST_F(PullTest, AnUpdateReplacesFilesOnlyWhenAllArrived) {
+  const Path local_bundle = bundle->get_path();
+  const std::string local_path = local_bundle.get_path_below(root(), "test").to_string();
+  fs::create_directories((sandbox.server() / "Site").to_string());
+  fs::rename(server_bundle.to_string(), (sandbox.server() / local_path).to_string());
+  struct Case {
+    std::string name;
+    int fail_download_at;
+    bool ok;
+  };
+  const Case cases[] = {{"note fails", 1, false}, {"annotation fails", 2, false}, {"pulled", 0, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<std::string> before = walk_tree(local_bundle, true);
+    SyncTreeBuilder l, r;
+    SyncActionPool p;
+    TwoWaySyncAction& pull = plan_pull(l, r, p, local_path, local_path, 100);
+    ASSERT_EQ(pull.mAction, SyncAction::PULL_UPDATE);
+    std::vector<std::weak_ptr<VNLock>> held;
+    for (TwoWaySyncAction& a : p.get_actions()) ASSERT_EQ(a.lock_local(held, p), nullptr);
+    counting->fail_download_at = c.fail_download_at;
+    counting->downloads = 0;
+    counting->downloaded.clear();
+    counting->downloaded_to.clear();
+    records.clear();
+    pull.execute(p, r.tree());
+    counting->fail_download_at = 0;
+    // Every download lands in a hidden place of the bundle, the annotation last.
+    for (const Path& to : counting->downloaded_to) {
+      EXPECT_TRUE(is_save_temporary_name(to.get_parent().get_last_part())) << to;
+      EXPECT_EQ(to.get_parent().get_parent(), local_bundle) << to;
+    }
+    ASSERT_FALSE(counting->downloaded.empty());
+    const std::string last = counting->downloaded.back().get_last_part();
+    if (c.ok) {
+      EXPECT_EQ(last.substr(last.size() - 4), ".vnm");
+    }
+    std::optional<SyncStateItem> item = state->find_item_by_path(Path(local_path));
+    if (!c.ok) {
+      EXPECT_EQ(pull.mErrors.size(), 1u);
+      // The old entry, whole: the obsolete note kept, nothing half arrived.
+      EXPECT_EQ(walk_tree(local_bundle, true), before);
+      EXPECT_EQ(item->mod_time, 10);
+      EXPECT_TRUE(records.empty());
+    } else {
+      EXPECT_TRUE(pull.mErrors.empty()) << pull.mErrors[0]->get_full_message();
+      EXPECT_EQ(read_text_file(local_bundle / "note.wav"), "a new note");
+      EXPECT_FALSE(fs::exists((local_bundle / "old.wav").to_string()));
+      for (const std::string& f : walk_tree(local_bundle, true)) EXPECT_FALSE(is_save_temporary_name(f)) << f;
+      EXPECT_EQ(item->mod_time, 100);
+      EXPECT_EQ(heard(), std::vector<std::string>{"1:7:" + local_path});
+    }
+  }
+}
+
+TEST_F(PullTest, AServerRenameMovesTheLibraryEntityItself) {
+  const Path local_bundle = bundle->get_path();
+  const std::string local_path = local_bundle.get_path_below(root(), "test").to_string();
+  fs::create_directories((sandbox.server() / "Site").to_string());
+  fs::rename(server_bundle.to_string(), (sandbox.server() / "Site" / "Renamed").to_string());
+  TwoWaySyncAction& pull = plan_pull(local, remote, pool, local_path, "Site/Renamed", 100);
+  ASSERT_EQ(pull.mAction, SyncAction::PULL_UPDATE);
+  std::vector<std::weak_ptr<VNLock>> held;
+  for (TwoWaySyncAction& a : pool.get_actions()) ASSERT_EQ(a.lock_local(held, pool), nullptr);
+  pull.execute(pool, remote.tree());
+  ASSERT_TRUE(pull.mErrors.empty()) << pull.mErrors[0]->get_full_message();
+  // The cached entity followed the move, and the library heard of it.
+  EXPECT_EQ(bundle->get_path(), root() / "Site" / "Renamed");
+  EXPECT_FALSE(fs::exists(local_bundle.to_string()));
+  EXPECT_EQ(heard(), (std::vector<std::string>{"1:5:Site/Renamed<" + local_path, "1:7:Site/Renamed"}));
+  EXPECT_FALSE(state->find_item_by_path(Path(local_path)));
+  EXPECT_EQ(state->find_item_by_path(Path("Site/Renamed"))->remote_path, Path("Site/Renamed"));
+  EXPECT_EQ(pool.get_local_path(Path("Site/Renamed")), Path("Site/Renamed"));
+}
+
+TEST_F(PullTest, ALockRefusedOnTheRenamedFolderEndsThePull) {
+  const Path local_bundle = bundle->get_path();
+  const std::string local_path = local_bundle.get_path_below(root(), "test").to_string();
+  fs::create_directories((sandbox.server() / "Site").to_string());
+  fs::rename(server_bundle.to_string(), (sandbox.server() / "Site" / "Renamed").to_string());
+  TwoWaySyncAction& pull = plan_pull(local, remote, pool, local_path, "Site/Renamed", 100);
+  std::vector<std::weak_ptr<VNLock>> held;
+  for (TwoWaySyncAction& a : pool.get_actions()) ASSERT_EQ(a.lock_local(held, pool), nullptr);
+  std::shared_ptr<VNLock> other =
+      DataLocker::get_instance().lock(root() / "Site" / "Renamed", LockMode::Shared, false, "lock:editor");
+  ASSERT_TRUE(other->is_held());
+  pull.execute(pool, remote.tree());
+  ASSERT_EQ(pull.mErrors.size(), 1u);
+  EXPECT_TRUE(dynamic_cast<const VNError_CannotLockPath*>(pull.mErrors[0].get()));
+  EXPECT_TRUE(fs::exists(local_bundle.to_string()));
+  EXPECT_TRUE(records.empty());
+}
+
+TEST_F(PullTest, NothingIsWrittenThroughALinkOutOfTheLibrary) {
+  FsScratchDir outside;
+  fs::create_directory_symlink(outside.path().to_string(), (root() / "Away").to_string());
+  fs::create_directories((sandbox.server() / "Away").to_string());
+  fs::rename(server_bundle.to_string(), (sandbox.server() / "Away" / "Bridge").to_string());
+  local.folder("Away", "away", 10);
+  remote.folder("Away", "away", 10).bundle("Away/Bridge", "b", 100);
+  list_files_into(*remote.at("Away/Bridge"), sandbox.server() / "Away" / "Bridge");
+  SyncStateItem i;
+  i.path = i.local_path = i.remote_path = Path("Away");
+  i.mod_time = 10;
+  state->set_item(i);
+  pool.create_actions(local.tree(), remote.tree(), state, TwoWaySyncerOptions(), CompanyAccessSnapshot());
+  TwoWaySyncAction& pull = pool.get_actions().back();
+  ASSERT_EQ(pull.mAction, SyncAction::PULL_NEW);
+  pull.execute(pool, remote.tree());
+  ASSERT_EQ(pull.mErrors.size(), 1u);
+  EXPECT_TRUE(dynamic_cast<const VNError_Cloud_CannotDownloadFolder*>(pull.mErrors[0].get()));
+  EXPECT_TRUE(walk_tree(outside.path(), true).empty());
+  EXPECT_FALSE(state->find_item_by_remote_path(Path("Away/Bridge")));
+}
+
+TEST_F(PullTest, AServerFolderWithoutDescriptionGetsOne) {
+  struct Case {
+    std::string name;
+    int fail_upload_at;
+  };
+  const Case cases[] = {{"upload fails", 1}, {"uploaded", 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all((sandbox.server() / "Plain").to_string());
+    fs::create_directories((sandbox.server() / "Plain").to_string());
+    const std::vector<std::string> before = walk_tree(root(), true);
+    SyncTreeBuilder l, r;
+    r.folder("Plain");
+    SyncActionPool p;
+    p.create_actions(l.tree(), r.tree(), state, TwoWaySyncerOptions(), CompanyAccessSnapshot());
+    TwoWaySyncAction& pull = p.get_actions().back();
+    ASSERT_EQ(pull.mAction, SyncAction::PULL_NEW);
+    std::vector<std::weak_ptr<VNLock>> held;
+    for (TwoWaySyncAction& a : p.get_actions()) ASSERT_EQ(a.lock_local(held, p), nullptr);
+    counting->uploads.clear();
+    counting->fail_upload_at = c.fail_upload_at;
+    records.clear();
+    pull.execute(p, r.tree());
+    counting->fail_upload_at = 0;
+    if (c.fail_upload_at) {
+      ASSERT_EQ(pull.mErrors.size(), 1u);
+      auto* error = dynamic_cast<const VNError_Cloud_CannotDownloadFolder*>(pull.mErrors[0].get());
+      ASSERT_TRUE(error);
+      EXPECT_EQ(error->causes.size(), 1u);
+      EXPECT_EQ(walk_tree(root(), true), before);
+      EXPECT_FALSE(state->find_item_by_remote_path(Path("Plain")));
+    } else {
+      ASSERT_TRUE(pull.mErrors.empty()) << pull.mErrors[0]->get_full_message();
+      VNResult<std::shared_ptr<ProjectFolder>> made = ProjectFolder::open(root() / "Plain", false);
+      ASSERT_TRUE(made.ok());
+      const std::string ifd_name = made.value()->get_ifd_path().get_last_part();
+      EXPECT_EQ(read_text_file(sandbox.server() / "Plain" / ifd_name), read_text_file(made.value()->get_ifd_path()));
+      EXPECT_EQ(pull.mRemote->mId, made.value()->get_ifd_const()->id);
+      EXPECT_TRUE(pull.mRemote->mHasIFD);
+      EXPECT_EQ(heard(), std::vector<std::string>{"0:0:Plain"});
+      EXPECT_TRUE(counting->uploads[0].mute);
+    }
+    state->remove_items_below(Path());
+  }
+}
+
+TEST_F(PullTest, AConflictKeepsBothVersionsOnce) {
+  const Path local_bundle = bundle->get_path();
+  const std::string local_path = local_bundle.get_path_below(root(), "test").to_string();
+  fs::create_directories((sandbox.server() / "Site").to_string());
+  fs::rename(server_bundle.to_string(), (sandbox.server() / local_path).to_string());
+  const Path server_copy = sandbox.server() / local_path;
+  struct Case {
+    std::string name;
+    int64_t local_time, remote_time;
+    int fail_download_at;
+    SyncAction want_action;
+    bool copy_made;
+    std::string copy_has;  // the file only the kept version holds
+  };
+  const Case cases[] = {
+      {"server wins, library version kept", 50, 100, 0, SyncAction::PULL_UPDATE, true, "old.wav"},
+      {"library wins, server version kept", 100, 50, 0, SyncAction::PUSH_UPDATE, true, "note.wav"},
+      {"server version cannot be fetched", 100, 50, 1, SyncAction::PUSH_UPDATE, false, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Both sides as the case starts: the library holds old.wav, the server note.wav.
+    fs::remove_all((root() / "Site" / "Bridge-conflict copy").to_string());
+    write_text_file(local_bundle / "old.wav", "old");
+    fs::remove((local_bundle / "note.wav").to_string());
+    fs::remove((server_copy / "old.wav").to_string());
+    write_text_file(server_copy / "note.wav", "a new note");
+    const std::vector<std::string> server_before = walk_tree(server_copy, true);
+    SyncTreeBuilder l, r;
+    SyncActionPool p;
+    l.folder("Site", "site", 10).bundle(local_path, "b", c.local_time);
+    list_files_into(*l.at(local_path), local_bundle);
+    r.folder("Site", "site", 10).bundle(local_path, "b", c.remote_time);
+    list_files_into(*r.at(local_path), server_copy);
+    SyncStateItem i;
+    i.path = i.local_path = i.remote_path = Path(local_path);
+    i.mod_time = 10;
+    state->set_item(i);
+    i.path = i.local_path = i.remote_path = Path("Site");
+    state->set_item(i);
+    p.create_actions(l.tree(), r.tree(), state, TwoWaySyncerOptions(), CompanyAccessSnapshot());
+    TwoWaySyncAction& action = p.get_actions().back();
+    ASSERT_EQ(action.mAction, c.want_action);
+    ASSERT_EQ(action.mDanger, SyncActionDanger::CONFLICT);
+    std::vector<std::weak_ptr<VNLock>> held;
+    for (TwoWaySyncAction& a : p.get_actions()) ASSERT_EQ(a.lock_local(held, p), nullptr);
+    counting->fail_download_at = c.fail_download_at;
+    counting->downloads = 0;
+    action.execute(p, r.tree());
+    counting->fail_download_at = 0;
+    const Path copy = root() / "Site" / "Bridge-conflict copy";
+    EXPECT_EQ(fs::exists(copy.to_string()), c.copy_made);
+    EXPECT_TRUE(walk_tree(root() / SyncActionPool::kIncomingStagingName, true).empty());
+    if (!c.copy_made) {
+      EXPECT_EQ(action.mErrors.size(), 1u);
+      // Nothing was overwritten.
+      EXPECT_EQ(walk_tree(server_copy, true), server_before);
+      EXPECT_TRUE(fs::exists((local_bundle / "old.wav").to_string()));
+      continue;
+    }
+    ASSERT_TRUE(action.mErrors.empty()) << action.mErrors[0]->get_full_message();
+    EXPECT_TRUE(fs::exists((copy / c.copy_has).to_string()));
+    VNResult<std::shared_ptr<DataEntity>> opened = DataEntity::open_entity(copy.to_string(), 1);
+    ASSERT_TRUE(opened.ok());
+    auto kept = std::dynamic_pointer_cast<DataBundle>(opened.value());
+    const int64_t kept_time = c.want_action == SyncAction::PULL_UPDATE ? c.local_time : c.remote_time;
+    EXPECT_EQ(kept->get_vnm_file()->id, TwoWaySyncAction::conflict_copy_id("b", kept_time));
+    // Both sides now hold the winner.
+    EXPECT_EQ(fs::exists((local_bundle / "note.wav").to_string()), c.want_action == SyncAction::PULL_UPDATE);
+    EXPECT_EQ(fs::exists((server_copy / "old.wav").to_string()), c.want_action == SyncAction::PUSH_UPDATE);
+
+    // A run cut off before the state was written plans the same again and
+    // finds the copy in the library: no second one.
+    SyncTreeBuilder l2;
+    l2.folder("Site", "site", 10).bundle(local_path, "b", c.local_time);
+    l2.bundle("Site/Bridge-conflict copy", kept->get_vnm_file()->id, 200);
+    SyncTreeBuilder r2;
+    r2.folder("Site", "site", 10).bundle(local_path, "b", c.remote_time);
+    list_files_into(*r2.at(local_path), server_copy);
+    SyncActionPool p2;
+    state->set_item([&] {
+      SyncStateItem again;
+      again.path = again.local_path = again.remote_path = Path(local_path);
+      again.mod_time = 10;
+      return again;
+    }());
+    p2.create_actions(l2.tree(), r2.tree(), state, TwoWaySyncerOptions(), CompanyAccessSnapshot());
+    for (TwoWaySyncAction& a : p2.get_actions())
+      if (a.mLocal && a.mLocal->mPath == Path(local_path)) {
+        ASSERT_EQ(a.mAction, c.want_action);
+        std::vector<std::weak_ptr<VNLock>> held2;
+        ASSERT_EQ(a.lock_local(held2, p2), nullptr);
+        a.execute(p2, r2.tree());
+        EXPECT_TRUE(a.mErrors.empty());
+      }
+    EXPECT_FALSE(fs::exists((root() / "Site" / "Bridge-conflict copy-2").to_string()));
+    state->remove_items_below(Path());
+  }
+}
+
+TEST_F(PullTest, TheStorageRootFillsTheLibraryRoot) {
+  struct Case {
+    std::string name;
+    bool with_local;
+    SyncAction action;
+  };
+  const Case cases[] = {{"update", true, SyncAction::PULL_UPDATE}, {"new", false, SyncAction::PULL_NEW}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove((root() / "readme.txt").to_string());
+    write_text_file(sandbox.server() / "readme.txt", "from the server");
+    TwoWaySyncAction root_pull(c.with_local ? local.at("") : nullptr, remote.at(""), state);
+    root_pull.mRemote->mFiles = {{"readme.txt", "text/plain", false, {}}};
+    root_pull.mAction = c.action;
+    records.clear();
+    root_pull.execute(pool, remote.tree());
+    ASSERT_TRUE(root_pull.mErrors.empty()) << root_pull.mErrors[0]->get_full_message();
+    EXPECT_EQ(read_text_file(root() / "readme.txt"), "from the server");
+    EXPECT_EQ(heard(), std::vector<std::string>{"0:6:"});
+  }
+}
+
+TEST_F(PullTest, TheStagingLeftoversOfAKilledRunGo) {
+  VNResult<Path> staging = SyncActionPool::make_incoming_staging(root());
+  ASSERT_TRUE(staging.ok());
+  write_text_file(staging.value() / "annotation.vnm", "half");
+  // The library never takes the staging place for a folder or a bundle.
+  VNResult<DirectoryKind> kind = classify_directory(root() / SyncActionPool::kIncomingStagingName);
+  ASSERT_TRUE(kind.ok());
+  EXPECT_EQ(kind.value(), DirectoryKind::None);
+  EXPECT_EQ(SyncActionPool::clear_incoming_staging(root()), nullptr);
+  EXPECT_FALSE(fs::exists((root() / SyncActionPool::kIncomingStagingName).to_string()));
+  EXPECT_EQ(SyncActionPool::clear_incoming_staging(root()), nullptr);
+}
+
+}  // namespace TwoWaySyncActionPullTest
