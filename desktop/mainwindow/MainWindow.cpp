@@ -9,6 +9,7 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QScrollArea>
 #include <QSettings>
 
 #include "base/core/AppConfig.h"
@@ -58,6 +59,21 @@ AppPreferences_Qt* app_prefs() { return dynamic_cast<AppPreferences_Qt*>(AppPref
 
 }  // namespace
 
+namespace {
+
+// A style page as wide as its widest control would widen its dock and so
+// shrink the canvas whenever the active element changes, even mid-stroke:
+// the page scrolls inside the dock instead.
+QScrollArea* in_scroll_area(QWidget* page) {
+  auto* area = new QScrollArea();
+  area->setFrameShape(QFrame::NoFrame);
+  area->setWidgetResizable(true);
+  area->setWidget(page);
+  return area;
+}
+
+}  // namespace
+
 MainWindow* MainWindow::get_instance() { return g_main_window; }
 
 MainWindow::MainWindow() : QMainWindow(nullptr), controller_(this), actions_(this) {
@@ -101,14 +117,14 @@ MainWindow::MainWindow() : QMainWindow(nullptr), controller_(this), actions_(thi
   style_dock_->setObjectName("Style");
   style_dock_->setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
   style_page_ = new StyleDock(style_dock_);
-  style_dock_->setWidget(style_page_);
+  style_dock_->setWidget(in_scroll_area(style_page_));
   addDockWidget(Qt::RightDockWidgetArea, style_dock_);
 
   label_dock_ = new QDockWidget(desktop_text("mainwindow:dock:label-style:title"), this);
   label_dock_->setObjectName("Label style");
   label_dock_->setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
   label_page_ = new LabelDock(label_dock_);
-  label_dock_->setWidget(label_page_);
+  label_dock_->setWidget(in_scroll_area(label_page_));
   addDockWidget(Qt::RightDockWidgetArea, label_dock_);
 
   mdi_area_ = new QMdiArea();

@@ -213,7 +213,10 @@ TEST_F(MeasureAndSave, AReferenceAndAMeasureDrawnWithTheMouseAreSavedIntoANewThu
   // The reference: a horizontal bar of 240 logical pixels, then its length.
   core->start_flatref_tool();
   const QPoint r0 = centre + QPoint(-120, -80), r1 = centre + QPoint(120, -80);
+  const QSize canvas_size = canvas->size();
   drag(canvas, r0, r1);
+  // The style dock shows the reference's page; the canvas keeps its size.
+  EXPECT_EQ(canvas->size(), canvas_size);
   const auto references = elements_of<GFlatRef>(*core);
   ASSERT_EQ(references.size(), 1u);
   const std::shared_ptr<GFlatRef> reference = references[0];
