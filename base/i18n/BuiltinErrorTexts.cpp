@@ -127,6 +127,7 @@ const ErrorText kErrorTexts[] = {
     {"Export_NoImagesToWrite", "Data to export does not contain any images"},
     {"CannotGeneratePdf", "Cannot generate PDF"},
     {"LibHaru", "LibHARU error: \"{}\""},
+    {"LibXlsxWriter", "libxlsxwriter error: \"{}\""},
     {"ImageSettings_CannotLoad", "Cannot load image settings."},
     {"ImageSettings_CannotSave", "Cannot save image settings."},
     {"AppPreferences_CannotSetDataRootDirectory", "Cannot set the data root directory."},
