@@ -18,8 +18,8 @@
 #include "base/files/Directory.h"
 #include "base/files/FileIO.h"
 #include "base/files/FilenameUtils.h"
-#include "editcore/units/Dimension.h"
 #include "library/export/XlsxTableWriter.h"
+#include "library/support/LengthDimension.h"
 #include "library/tables/Table.h"
 
 namespace {
@@ -33,16 +33,6 @@ struct PlainCell {
   double number = 0;
   std::string text;
 };
-
-std::shared_ptr<const Dimension> length(double mm) {
-  auto d = std::make_shared<Dimension>(UnitClass::Length, DimensionFormat());
-  DimensionValue v;
-  v.unit_class = UnitClass::Length;
-  v.value = mm;
-  v.undefined = false;
-  d->set_value(v);
-  return d;
-}
 
 Table make_table() {
   Table table;
@@ -58,7 +48,7 @@ Table make_table() {
     const int row = table.add_row(TableRowKind::data);
     for (int column = 0; column < kColumns; ++column) {
       switch (column % 4) {
-        case 0: table.add_dimension(row, column, length(row * 1.25 + column)); break;
+        case 0: table.add_dimension(row, column, length_dimension(row * 1.25 + column)); break;
         case 1: table.add_integer(row, column, row * kColumns + column); break;
         case 2: table.add_real(row, column, row / 7.0); break;
         default: table.add_text(row, column, "Room " + std::to_string(row % 97)); break;

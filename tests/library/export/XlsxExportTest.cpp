@@ -16,13 +16,13 @@
 #include "base/files/FileIO.h"
 #include "base/i18n/BuiltinErrorTexts.h"
 #include "editcore/document/EntityTemplate.h"
-#include "editcore/units/Dimension.h"
 #include "library/export/VNError_CannotGenerateXlsx.h"
 #include "library/export/XlsxExportRequest.h"
 #include "library/export/XlsxTableWriter.h"
 #include "library/operations/CreateDataBundleLogic.h"
 #include "library/storage/DataBundle.h"
 #include "library/storage/ProjectFolder.h"
+#include "library/support/LengthDimension.h"
 #include "library/support/ScratchLibrary.h"
 #include "library/tables/Table.h"
 #include "library/templates/EntityTemplate_Custom.h"
@@ -56,17 +56,6 @@ json read_workbook(const Path& file) {
   const auto [status, out] = run_shell_command("/usr/bin/python3 -c '" + script + "' '" + file.to_string() + "' 2>&1");
   EXPECT_EQ(status, 0) << out;
   return status == 0 ? json::parse(out) : json();
-}
-
-std::shared_ptr<const Dimension> length(double mm, const DimensionFormat& format = DimensionFormat(),
-                                        bool undefined = false) {
-  auto d = std::make_shared<Dimension>(UnitClass::Length, format);
-  DimensionValue v;
-  v.unit_class = UnitClass::Length;
-  v.value = mm;
-  v.undefined = undefined;
-  d->set_value(v);
-  return d;
 }
 
 DimensionFormat imperial_interleaved() {
@@ -138,15 +127,15 @@ TEST_F(XlsxExport, EveryCellByItsContent) {
        {"s", "3; 4"}},
       {"two measured values",
        [](TableCell& c) {
-         c.add_dimension(length(10));
-         c.add_dimension(length(25));
+         c.add_dimension(length_dimension(10));
+         c.add_dimension(length_dimension(25));
        },
        {"s", "1.00; 2.50"}},
-      {"a metric value", [](TableCell& c) { c.add_dimension(length(125)); }, {"n", 12.5}},
-      {"feet and inches stay text", [](TableCell& c) { c.add_dimension(length(1609.725, imperial_interleaved())); },
-       nullptr},
-      {"the undefined value stays text", [](TableCell& c) { c.add_dimension(length(0, DimensionFormat(), true)); },
-       {"s", "?"}},
+      {"a metric value", [](TableCell& c) { c.add_dimension(length_dimension(125)); }, {"n", 12.5}},
+      {"feet and inches stay text",
+       [](TableCell& c) { c.add_dimension(length_dimension(1609.725, imperial_interleaved())); }, nullptr},
+      {"the undefined value stays text",
+       [](TableCell& c) { c.add_dimension(length_dimension(0, DimensionFormat(), true)); }, {"s", "?"}},
       {"a text value", [](TableCell& c) { c.add_text("Küche"); }, {"s", "Küche"}},
       {"a formula's text is a string", [](TableCell& c) { c.add_text("=SUM(A1:A3)"); }, {"s", "=SUM(A1:A3)"}},
       {"an integer", [](TableCell& c) { c.add_integer(-7); }, {"n", -7}},
