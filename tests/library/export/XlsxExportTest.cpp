@@ -16,7 +16,10 @@
 #include "base/files/FileIO.h"
 #include "base/i18n/BuiltinErrorTexts.h"
 #include "editcore/document/EntityTemplate.h"
+#include <sys/stat.h>
+
 #include "library/export/VNError_CannotGenerateXlsx.h"
+#include "library/export/VNError_LibXlsxWriter.h"
 #include "library/export/XlsxExportRequest.h"
 #include "library/export/XlsxTableWriter.h"
 #include "library/operations/CreateDataBundleLogic.h"
@@ -279,29 +282,51 @@ TEST(XlsxAppVersion, MajorAndFourDigitsOfMinor) {
 }
 
 TEST_F(XlsxExport, AFailedSaveKeepsTheOldFile) {
-  Table table;
+  Table table, too_wide;
   table.reset(1);
   table.add_text(table.add_row(TableRowKind::data), 0, "new");
+  // One column more than a worksheet has.
+  too_wide.reset(16385);
+  too_wide.add_text(too_wide.add_row(TableRowKind::data), 16384, "far");
   ASSERT_EQ(create_directory(scratch / "dir.xlsx", false).get_error(), nullptr);
   ASSERT_TRUE(write_with_backup(scratch / "old.xlsx", std::vector<uint8_t>{'o', 'l', 'd'}).ok());
   struct Case {
     const char* what;
+    const Table& table;
     Path target;
+    const char* cause;  // the cause's type name (file errors without "VNError_Files_")
   };
   const Case cases[] = {
-      {"a missing directory", scratch / "missing/table.xlsx"},
-      {"a directory in the way", scratch / "dir.xlsx"},
+      {"a missing directory", table, scratch / "missing/table.xlsx", "CannotWriteFile"},
+      {"a directory in the way", table, scratch / "dir.xlsx", "CannotWriteFile"},
+      {"more columns than a worksheet", too_wide, scratch / "old.xlsx", "LibXlsxWriter"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const auto written = write_table_xlsx(table, c.target.to_string());
+    const auto written = write_table_xlsx(c.table, c.target.to_string());
     ASSERT_FALSE(written.ok());
     const auto* error = dynamic_cast<const VNError_CannotGenerateXlsx*>(written.get_error().get());
     ASSERT_NE(error, nullptr);
     EXPECT_EQ(error->get_message(), "Cannot generate XLSX file");
     ASSERT_EQ(error->causes.size(), 1u);
-    EXPECT_NE(error->causes.front(), nullptr);
+    EXPECT_EQ(fs_chain_kinds(written.get_error()).at(1), c.cause) << error->get_full_message();
   }
+  const auto refused = write_table_xlsx(too_wide, (scratch / "old.xlsx").to_string());
+  const auto* library_error = dynamic_cast<const VNError_LibXlsxWriter*>(fs_chain_at(refused.get_error(), 1));
+  ASSERT_NE(library_error, nullptr);
+  EXPECT_EQ(library_error->get_message(), "libxlsxwriter error: \"" + library_error->get_detail() + "\"");
+  EXPECT_NE(library_error->get_detail().find("range"), std::string::npos) << library_error->get_detail();
+  // A directory the user may not write to.
+  ASSERT_EQ(create_directory(scratch / "locked", false).get_error(), nullptr);
+  ASSERT_EQ(chmod((scratch / "locked").to_string().c_str(), 0555), 0);
+  EXPECT_EQ(fs_run_unprivileged([&] {
+              const auto written = write_table_xlsx(table, (scratch / "locked/table.xlsx").to_string());
+              return dynamic_cast<const VNError_CannotGenerateXlsx*>(written.get_error().get()) ? 0 : 1;
+            }),
+            0);
+  EXPECT_TRUE(fs_names(scratch / "locked").empty());
+  ASSERT_EQ(delete_directory_recursive(scratch / "locked", true).get_error(), nullptr);
+  EXPECT_EQ(fs_read_text(scratch / "old.xlsx"), "old");
   EXPECT_TRUE(is_directory(scratch / "dir.xlsx"));
   EXPECT_FALSE(file_exists(scratch / "missing"));
   // A later success replaces the old file; nothing else is left beside it.
