@@ -130,6 +130,7 @@ const ErrorText kErrorTexts[] = {
     {"Export_InvalidFileName", "No usable file name can be made from the title '{}'."},
     {"Export_DxfTakesOneImage", "The DXF export takes one image: select a single image."},
     {"LibHaru", "LibHARU error: \"{}\""},
+    {"LibXlsxWriter", "libxlsxwriter error: \"{}\""},
     {"ImageSettings_CannotLoad", "Cannot load image settings."},
     {"ImageSettings_CannotSave", "Cannot save image settings."},
     {"AppPreferences_CannotSetDataRootDirectory", "Cannot set the data root directory."},

@@ -24,6 +24,7 @@ PROGRAMS = [
     ("bench_sync_plan", ""),
     ("bench_table_export", ""),
     ("bench_pdf_report", ""),
+    ("bench_xlsx_export", ""),
 ]
 LIMIT_NAMES = ("limit", "ratio_limit")
 RATIO_NAME = re.compile(r"(^|_)ratio($|_)")

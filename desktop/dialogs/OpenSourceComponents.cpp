@@ -32,6 +32,7 @@ const ComponentRow kComponents[] = {
     {OpenSourceComponent_openssl, OpenSourceComponentGroup_core, "OpenSSL", "openssl", "Apache-2.0"},
     {OpenSourceComponent_ffmpeg, OpenSourceComponentGroup_core, "FFmpeg", "ffmpeg", "LGPL-2.1"},
     {OpenSourceComponent_pugixml, OpenSourceComponentGroup_core, "pugixml", "pugixml", nullptr},
+    {OpenSourceComponent_libxlsxwriter, OpenSourceComponentGroup_core, "libxlsxwriter", "libxlsxwriter", nullptr},
     {OpenSourceComponent_curl, OpenSourceComponentGroup_core, "curl", "curl", nullptr},
     {OpenSourceComponent_qt, OpenSourceComponentGroup_desktop, "Qt", "qt", "LGPL-3"},
     {OpenSourceComponent_qt_networkauth, OpenSourceComponentGroup_desktop, "Qt Network Authorization", "qtnetworkauth", "GPL-3"},

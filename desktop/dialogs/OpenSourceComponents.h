@@ -14,6 +14,7 @@ enum OpenSourceComponent : int {
   OpenSourceComponent_clipper = 6,
   OpenSourceComponent_libzip = 7,
   OpenSourceComponent_pugixml = 9,
+  OpenSourceComponent_libxlsxwriter = 10,
   OpenSourceComponent_nlohmann_json = 11,
   OpenSourceComponent_harfbuzz = 13,
   OpenSourceComponent_fribidi = 15,

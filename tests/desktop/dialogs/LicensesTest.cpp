@@ -121,6 +121,7 @@ TEST(LicencesList, NoticesAndNames) {
       {OpenSourceComponent_pugixml, "pugixml", "based on pugixml library"},
       {OpenSourceComponent_curl, "curl", "Daniel Stenberg"},
       {OpenSourceComponent_libharu, "libharu", "ZLIB/LIBPNG License"},
+      {OpenSourceComponent_libxlsxwriter, "libxlsxwriter", "Copyright 2014-2021, John McNamara"},
       {OpenSourceComponent_qt_networkauth, "Qt Network Authorization", "GNU GENERAL PUBLIC LICENSE\n                       Version 3"},
       {static_cast<OpenSourceComponent>(12), "UNKNOWN", "UNKNOWN"},
       {static_cast<OpenSourceComponent>(99), "UNKNOWN", "UNKNOWN"},
