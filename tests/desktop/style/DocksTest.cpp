@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <memory>
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -25,6 +27,9 @@
 #include "desktop/dialogs/ChoicesDialog.h"
 #include "desktop/style/LabelDock.h"
 #include "desktop/style/StyleDock.h"
+#include "desktop/style/StylePage_Angle.h"
+#include "desktop/style/StylePage_Area.h"
+#include "desktop/style/StylePage_DimString.h"
 #include "desktop/style/StylePage_Label_Text.h"
 #include "desktop/style/StylePage_Measure.h"
 #include "desktop/style/StyleWidget_Color.h"
@@ -33,6 +38,9 @@
 #include "desktop/widgets/ColorStyleWidget.h"
 #include "editcore/document/ElementPrototypes.h"
 #include "editcore/editor/EditCore.h"
+#include "editcore/elements/angle/GAngle.h"
+#include "editcore/elements/area/GArea.h"
+#include "editcore/elements/dimstring/GDimString.h"
 #include "editcore/elements/ellipse/GEllipse.h"
 #include "editcore/elements/implicitref/GImplicitRef.h"
 #include "editcore/elements/measure/GMeasure.h"
@@ -279,6 +287,27 @@ TEST_F(Docks, AFileThatCannotBeWrittenShowsTheErrorAndKeepsTheNewDefault) {
   EXPECT_EQ(answers.pending(), 0);
   EXPECT_FALSE(shown.trimmed().isEmpty());
   EXPECT_EQ(a->get_element_prototypes().get("measure")->get_color(), kStyleColor);
+}
+
+TEST_F(Docks, EachClassShowsItsOwnPage) {
+  struct Case {
+    const char* name;
+    std::shared_ptr<GElement> element;
+    std::function<bool(QWidget*)> is_page;
+  };
+  const Case cases[] = {
+      {"measure", std::make_shared<GMeasure>(), [](QWidget* w) { return dynamic_cast<StylePage_Measure*>(w); }},
+      {"angle", std::make_shared<GAngle>(), [](QWidget* w) { return dynamic_cast<StylePage_Angle*>(w); }},
+      {"area", std::make_shared<GArea>(), [](QWidget* w) { return dynamic_cast<StylePage_Area*>(w); }},
+      {"dimension chain", std::make_shared<GDimString>(),
+       [](QWidget* w) { return dynamic_cast<StylePage_DimString*>(w); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    a->add_element(c.element);
+    std::unique_ptr<QWidget> page(StyleDock::make_page(nullptr, c.element));
+    EXPECT_TRUE(c.is_page(page.get()));
+  }
 }
 
 }  // namespace DocksTest
