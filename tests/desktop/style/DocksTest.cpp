@@ -29,9 +29,12 @@
 #include "desktop/style/StyleDock.h"
 #include "desktop/style/StylePage_Angle.h"
 #include "desktop/style/StylePage_Area.h"
+#include "desktop/style/StylePage_Circle.h"
 #include "desktop/style/StylePage_DimString.h"
+#include "desktop/style/StylePage_Ellipse.h"
 #include "desktop/style/StylePage_Label_Text.h"
 #include "desktop/style/StylePage_Measure.h"
+#include "desktop/style/StylePage_Rectangle.h"
 #include "desktop/style/StyleWidget_Color.h"
 #include "desktop/style/StyleWidget_FontMagnification.h"
 #include "desktop/support/ModalAnswerer.h"
@@ -40,10 +43,12 @@
 #include "editcore/editor/EditCore.h"
 #include "editcore/elements/angle/GAngle.h"
 #include "editcore/elements/area/GArea.h"
+#include "editcore/elements/circle/GCircle.h"
 #include "editcore/elements/dimstring/GDimString.h"
 #include "editcore/elements/ellipse/GEllipse.h"
 #include "editcore/elements/implicitref/GImplicitRef.h"
 #include "editcore/elements/measure/GMeasure.h"
+#include "editcore/elements/rectangle/GRectangle.h"
 #include "editcore/labels/Label_Dimension.h"
 #include "library/prefs/ConfigFileRegistry.h"
 #include "library/support/SettingsSandbox.h"
@@ -301,6 +306,10 @@ TEST_F(Docks, EachClassShowsItsOwnPage) {
       {"area", std::make_shared<GArea>(), [](QWidget* w) { return dynamic_cast<StylePage_Area*>(w); }},
       {"dimension chain", std::make_shared<GDimString>(),
        [](QWidget* w) { return dynamic_cast<StylePage_DimString*>(w); }},
+      {"ellipse", std::make_shared<GEllipse>(), [](QWidget* w) { return dynamic_cast<StylePage_Ellipse*>(w); }},
+      {"rectangle", std::make_shared<GRectangle>(),
+       [](QWidget* w) { return dynamic_cast<StylePage_Rectangle*>(w); }},
+      {"circle", std::make_shared<GCircle>(), [](QWidget* w) { return dynamic_cast<StylePage_Circle*>(w); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
