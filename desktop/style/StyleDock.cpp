@@ -12,6 +12,7 @@
 #include "desktop/style/StylePage_Circle.h"
 #include "desktop/style/StylePage_DimString.h"
 #include "desktop/style/StylePage_Ellipse.h"
+#include "desktop/style/StylePage_Freehand.h"
 #include "desktop/style/StylePage_Measure.h"
 #include "desktop/style/StylePage_Rectangle.h"
 #include "editcore/document/ElementPrototypes.h"
@@ -58,7 +59,7 @@ QWidget* page_for(QWidget* parent, const std::shared_ptr<GElement>& element) {
 // Tested in this order; the implicit reference and other classes have no page.
 const std::vector<PageRow>& page_rows() {
   static const std::vector<PageRow> rows = {
-      {is_a<GMeasure>, page_for<StylePage_Measure, GMeasure>},       {is_a<GPerspectiveLine>, nullptr}, {is_a<GFreehand>, nullptr},
+      {is_a<GMeasure>, page_for<StylePage_Measure, GMeasure>},       {is_a<GPerspectiveLine>, nullptr}, {is_a<GFreehand>, page_for<StylePage_Freehand, GFreehand>},
       {is_a<GText>, nullptr},            {is_a<GEllipse>, page_for<StylePage_Ellipse, GEllipse>},         {is_a<GAngle>, page_for<StylePage_Angle, GAngle>},
       {is_a<GArea>, page_for<StylePage_Area, GArea>},            {is_a<GRectangle>, page_for<StylePage_Rectangle, GRectangle>},       {is_a<GCircle>, page_for<StylePage_Circle, GCircle>},
       {is_a<GRectRef>, nullptr},         {is_a<GFlatRef>, nullptr},         {is_a<GDimString>, page_for<StylePage_DimString, GDimString>},

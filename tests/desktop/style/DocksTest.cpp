@@ -32,6 +32,7 @@
 #include "desktop/style/StylePage_Circle.h"
 #include "desktop/style/StylePage_DimString.h"
 #include "desktop/style/StylePage_Ellipse.h"
+#include "desktop/style/StylePage_Freehand.h"
 #include "desktop/style/StylePage_Label_Text.h"
 #include "desktop/style/StylePage_Measure.h"
 #include "desktop/style/StylePage_Rectangle.h"
@@ -46,6 +47,7 @@
 #include "editcore/elements/circle/GCircle.h"
 #include "editcore/elements/dimstring/GDimString.h"
 #include "editcore/elements/ellipse/GEllipse.h"
+#include "editcore/elements/freehand/GFreehand.h"
 #include "editcore/elements/implicitref/GImplicitRef.h"
 #include "editcore/elements/measure/GMeasure.h"
 #include "editcore/elements/rectangle/GRectangle.h"
@@ -310,6 +312,8 @@ TEST_F(Docks, EachClassShowsItsOwnPage) {
       {"rectangle", std::make_shared<GRectangle>(),
        [](QWidget* w) { return dynamic_cast<StylePage_Rectangle*>(w); }},
       {"circle", std::make_shared<GCircle>(), [](QWidget* w) { return dynamic_cast<StylePage_Circle*>(w); }},
+      {"free-hand drawing", std::make_shared<GFreehand>(),
+       [](QWidget* w) { return dynamic_cast<StylePage_Freehand*>(w); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
