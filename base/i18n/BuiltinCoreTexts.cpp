@@ -491,7 +491,7 @@ const BuiltinText kCoreTexts[] = {
     {"editor:styling:counter:rename", "Rename…"},
     {"editor:styling:counter:start-value", "Start value"},
     {"editor:results-list:generic-counter", "Counter"},
-    {"editor:styling:results-list:show-symbols", "Show symbols"},
+    {"editor:styling:results-list:show-symbols", "Show counter symbols"},
     {"image-settings:image:saturation", "Saturation"},
     {"image-settings:image:brightness", "Brightness"},
     {"image-settings:image:contrast", "Contrast"},

@@ -15,6 +15,7 @@
 #include "desktop/style/StylePage_Freehand.h"
 #include "desktop/style/StylePage_Measure.h"
 #include "desktop/style/StylePage_Rectangle.h"
+#include "desktop/style/StylePage_ResultsList.h"
 #include "editcore/document/ElementPrototypes.h"
 #include "editcore/editor/EditCore.h"
 #include "editcore/element/GElement.h"
@@ -64,7 +65,7 @@ const std::vector<PageRow>& page_rows() {
       {is_a<GArea>, page_for<StylePage_Area, GArea>},            {is_a<GRectangle>, page_for<StylePage_Rectangle, GRectangle>},       {is_a<GCircle>, page_for<StylePage_Circle, GCircle>},
       {is_a<GRectRef>, nullptr},         {is_a<GFlatRef>, nullptr},         {is_a<GDimString>, page_for<StylePage_DimString, GDimString>},
       {is_a<GMeasurementPoint>, nullptr}, {is_a<GRoundedPolyline>, nullptr}, {is_a<GCounter>, nullptr},
-      {is_a<GResultsList>, nullptr},
+      {is_a<GResultsList>, page_for<StylePage_ResultsList, GResultsList>},
   };
   return rows;
 }

@@ -36,6 +36,7 @@
 #include "desktop/style/StylePage_Label_Text.h"
 #include "desktop/style/StylePage_Measure.h"
 #include "desktop/style/StylePage_Rectangle.h"
+#include "desktop/style/StylePage_ResultsList.h"
 #include "desktop/style/StyleWidget_Color.h"
 #include "desktop/style/StyleWidget_FontMagnification.h"
 #include "desktop/support/ModalAnswerer.h"
@@ -51,6 +52,7 @@
 #include "editcore/elements/implicitref/GImplicitRef.h"
 #include "editcore/elements/measure/GMeasure.h"
 #include "editcore/elements/rectangle/GRectangle.h"
+#include "editcore/elements/resultslist/GResultsList.h"
 #include "editcore/labels/Label_Dimension.h"
 #include "library/prefs/ConfigFileRegistry.h"
 #include "library/support/SettingsSandbox.h"
@@ -314,6 +316,8 @@ TEST_F(Docks, EachClassShowsItsOwnPage) {
       {"circle", std::make_shared<GCircle>(), [](QWidget* w) { return dynamic_cast<StylePage_Circle*>(w); }},
       {"free-hand drawing", std::make_shared<GFreehand>(),
        [](QWidget* w) { return dynamic_cast<StylePage_Freehand*>(w); }},
+      {"results list", std::make_shared<GResultsList>(),
+       [](QWidget* w) { return dynamic_cast<StylePage_ResultsList*>(w); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
