@@ -10,6 +10,7 @@
 #include "desktop/style/StylePage_Angle.h"
 #include "desktop/style/StylePage_Area.h"
 #include "desktop/style/StylePage_Circle.h"
+#include "desktop/style/StylePage_Counter.h"
 #include "desktop/style/StylePage_DimString.h"
 #include "desktop/style/StylePage_Ellipse.h"
 #include "desktop/style/StylePage_Freehand.h"
@@ -64,7 +65,7 @@ const std::vector<PageRow>& page_rows() {
       {is_a<GText>, nullptr},            {is_a<GEllipse>, page_for<StylePage_Ellipse, GEllipse>},         {is_a<GAngle>, page_for<StylePage_Angle, GAngle>},
       {is_a<GArea>, page_for<StylePage_Area, GArea>},            {is_a<GRectangle>, page_for<StylePage_Rectangle, GRectangle>},       {is_a<GCircle>, page_for<StylePage_Circle, GCircle>},
       {is_a<GRectRef>, nullptr},         {is_a<GFlatRef>, nullptr},         {is_a<GDimString>, page_for<StylePage_DimString, GDimString>},
-      {is_a<GMeasurementPoint>, nullptr}, {is_a<GRoundedPolyline>, nullptr}, {is_a<GCounter>, nullptr},
+      {is_a<GMeasurementPoint>, nullptr}, {is_a<GRoundedPolyline>, nullptr}, {is_a<GCounter>, page_for<StylePage_Counter, GCounter>},
       {is_a<GResultsList>, page_for<StylePage_ResultsList, GResultsList>},
   };
   return rows;

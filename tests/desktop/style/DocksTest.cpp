@@ -30,6 +30,7 @@
 #include "desktop/style/StylePage_Angle.h"
 #include "desktop/style/StylePage_Area.h"
 #include "desktop/style/StylePage_Circle.h"
+#include "desktop/style/StylePage_Counter.h"
 #include "desktop/style/StylePage_DimString.h"
 #include "desktop/style/StylePage_Ellipse.h"
 #include "desktop/style/StylePage_Freehand.h"
@@ -46,6 +47,7 @@
 #include "editcore/elements/angle/GAngle.h"
 #include "editcore/elements/area/GArea.h"
 #include "editcore/elements/circle/GCircle.h"
+#include "editcore/elements/counter/GCounter.h"
 #include "editcore/elements/dimstring/GDimString.h"
 #include "editcore/elements/ellipse/GEllipse.h"
 #include "editcore/elements/freehand/GFreehand.h"
@@ -316,6 +318,7 @@ TEST_F(Docks, EachClassShowsItsOwnPage) {
       {"circle", std::make_shared<GCircle>(), [](QWidget* w) { return dynamic_cast<StylePage_Circle*>(w); }},
       {"free-hand drawing", std::make_shared<GFreehand>(),
        [](QWidget* w) { return dynamic_cast<StylePage_Freehand*>(w); }},
+      {"counter", std::make_shared<GCounter>(), [](QWidget* w) { return dynamic_cast<StylePage_Counter*>(w); }},
       {"results list", std::make_shared<GResultsList>(),
        [](QWidget* w) { return dynamic_cast<StylePage_ResultsList*>(w); }},
   };
