@@ -17,6 +17,7 @@
 #include "desktop/style/StylePage_Measure.h"
 #include "desktop/style/StylePage_Rectangle.h"
 #include "desktop/style/StylePage_ResultsList.h"
+#include "desktop/style/StylePage_RoundedPolyline.h"
 #include "editcore/document/ElementPrototypes.h"
 #include "editcore/editor/EditCore.h"
 #include "editcore/element/GElement.h"
@@ -65,7 +66,7 @@ const std::vector<PageRow>& page_rows() {
       {is_a<GText>, nullptr},            {is_a<GEllipse>, page_for<StylePage_Ellipse, GEllipse>},         {is_a<GAngle>, page_for<StylePage_Angle, GAngle>},
       {is_a<GArea>, page_for<StylePage_Area, GArea>},            {is_a<GRectangle>, page_for<StylePage_Rectangle, GRectangle>},       {is_a<GCircle>, page_for<StylePage_Circle, GCircle>},
       {is_a<GRectRef>, nullptr},         {is_a<GFlatRef>, nullptr},         {is_a<GDimString>, page_for<StylePage_DimString, GDimString>},
-      {is_a<GMeasurementPoint>, nullptr}, {is_a<GRoundedPolyline>, nullptr}, {is_a<GCounter>, page_for<StylePage_Counter, GCounter>},
+      {is_a<GMeasurementPoint>, nullptr}, {is_a<GRoundedPolyline>, page_for<StylePage_RoundedPolyline, GRoundedPolyline>}, {is_a<GCounter>, page_for<StylePage_Counter, GCounter>},
       {is_a<GResultsList>, page_for<StylePage_ResultsList, GResultsList>},
   };
   return rows;

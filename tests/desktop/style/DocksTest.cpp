@@ -38,6 +38,7 @@
 #include "desktop/style/StylePage_Measure.h"
 #include "desktop/style/StylePage_Rectangle.h"
 #include "desktop/style/StylePage_ResultsList.h"
+#include "desktop/style/StylePage_RoundedPolyline.h"
 #include "desktop/style/StyleWidget_Color.h"
 #include "desktop/style/StyleWidget_FontMagnification.h"
 #include "desktop/support/ModalAnswerer.h"
@@ -53,6 +54,7 @@
 #include "editcore/elements/freehand/GFreehand.h"
 #include "editcore/elements/implicitref/GImplicitRef.h"
 #include "editcore/elements/measure/GMeasure.h"
+#include "editcore/elements/polyline/GRoundedPolyline.h"
 #include "editcore/elements/rectangle/GRectangle.h"
 #include "editcore/elements/resultslist/GResultsList.h"
 #include "editcore/labels/Label_Dimension.h"
@@ -319,6 +321,8 @@ TEST_F(Docks, EachClassShowsItsOwnPage) {
       {"free-hand drawing", std::make_shared<GFreehand>(),
        [](QWidget* w) { return dynamic_cast<StylePage_Freehand*>(w); }},
       {"counter", std::make_shared<GCounter>(), [](QWidget* w) { return dynamic_cast<StylePage_Counter*>(w); }},
+      {"rounded polyline", std::make_shared<GRoundedPolyline>(),
+       [](QWidget* w) { return dynamic_cast<StylePage_RoundedPolyline*>(w); }},
       {"results list", std::make_shared<GResultsList>(),
        [](QWidget* w) { return dynamic_cast<StylePage_ResultsList*>(w); }},
   };
