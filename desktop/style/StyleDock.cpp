@@ -18,6 +18,7 @@
 #include "desktop/style/StylePage_Rectangle.h"
 #include "desktop/style/StylePage_ResultsList.h"
 #include "desktop/style/StylePage_RoundedPolyline.h"
+#include "desktop/style/StylePage_TextBox.h"
 #include "editcore/document/ElementPrototypes.h"
 #include "editcore/editor/EditCore.h"
 #include "editcore/element/GElement.h"
@@ -63,7 +64,7 @@ QWidget* page_for(QWidget* parent, const std::shared_ptr<GElement>& element) {
 const std::vector<PageRow>& page_rows() {
   static const std::vector<PageRow> rows = {
       {is_a<GMeasure>, page_for<StylePage_Measure, GMeasure>},       {is_a<GPerspectiveLine>, nullptr}, {is_a<GFreehand>, page_for<StylePage_Freehand, GFreehand>},
-      {is_a<GText>, nullptr},            {is_a<GEllipse>, page_for<StylePage_Ellipse, GEllipse>},         {is_a<GAngle>, page_for<StylePage_Angle, GAngle>},
+      {is_a<GText>, page_for<StylePage_TextBox, GText>},            {is_a<GEllipse>, page_for<StylePage_Ellipse, GEllipse>},         {is_a<GAngle>, page_for<StylePage_Angle, GAngle>},
       {is_a<GArea>, page_for<StylePage_Area, GArea>},            {is_a<GRectangle>, page_for<StylePage_Rectangle, GRectangle>},       {is_a<GCircle>, page_for<StylePage_Circle, GCircle>},
       {is_a<GRectRef>, nullptr},         {is_a<GFlatRef>, nullptr},         {is_a<GDimString>, page_for<StylePage_DimString, GDimString>},
       {is_a<GMeasurementPoint>, nullptr}, {is_a<GRoundedPolyline>, page_for<StylePage_RoundedPolyline, GRoundedPolyline>}, {is_a<GCounter>, page_for<StylePage_Counter, GCounter>},

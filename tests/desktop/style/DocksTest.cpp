@@ -39,6 +39,7 @@
 #include "desktop/style/StylePage_Rectangle.h"
 #include "desktop/style/StylePage_ResultsList.h"
 #include "desktop/style/StylePage_RoundedPolyline.h"
+#include "desktop/style/StylePage_TextBox.h"
 #include "desktop/style/StyleWidget_Color.h"
 #include "desktop/style/StyleWidget_FontMagnification.h"
 #include "desktop/support/ModalAnswerer.h"
@@ -57,6 +58,7 @@
 #include "editcore/elements/polyline/GRoundedPolyline.h"
 #include "editcore/elements/rectangle/GRectangle.h"
 #include "editcore/elements/resultslist/GResultsList.h"
+#include "editcore/elements/textbox/GText.h"
 #include "editcore/labels/Label_Dimension.h"
 #include "library/prefs/ConfigFileRegistry.h"
 #include "library/support/SettingsSandbox.h"
@@ -323,6 +325,7 @@ TEST_F(Docks, EachClassShowsItsOwnPage) {
       {"counter", std::make_shared<GCounter>(), [](QWidget* w) { return dynamic_cast<StylePage_Counter*>(w); }},
       {"rounded polyline", std::make_shared<GRoundedPolyline>(),
        [](QWidget* w) { return dynamic_cast<StylePage_RoundedPolyline*>(w); }},
+      {"text box", std::make_shared<GText>(), [](QWidget* w) { return dynamic_cast<StylePage_TextBox*>(w); }},
       {"results list", std::make_shared<GResultsList>(),
        [](QWidget* w) { return dynamic_cast<StylePage_ResultsList*>(w); }},
   };
