@@ -4,15 +4,8 @@
 #include "editcore/element/MixinGElementFillColor.h"
 
 StyleWidget_Color_Interface_FillColor::StyleWidget_Color_Interface_FillColor(std::shared_ptr<GElement> element)
-    : element_(std::move(element)), fill_(dynamic_cast<MixinGElementFillColor*>(element_.get())) {}
-
-StyleWidget_Color_Interface_FillColor::~StyleWidget_Color_Interface_FillColor() = default;
-
-std::shared_ptr<std::function<void()>> StyleWidget_Color_Interface_FillColor::add_change_listener(
-    std::function<void()> listener) {
-  if (!element_) return nullptr;
-  return element_->change_listeners().subscribe(std::move(listener));
-}
+    : StyleWidget_Color_Interface_Element(std::move(element)),
+      fill_(dynamic_cast<MixinGElementFillColor*>(element_.get())) {}
 
 ElementColor StyleWidget_Color_Interface_FillColor::get_color() {
   return fill_ ? fill_->get_fill_color() : StyleWidget_Color::transparent();

@@ -5,19 +5,14 @@
 
 #include <memory>
 
-#include "desktop/style/StyleWidget_Color.h"
+#include "desktop/style/StyleWidget_Color_Interface_Element.h"
 
-class GElement;
 class MixinGElementFillColor;
 
-class StyleWidget_Color_Interface_FillColor : public StyleWidget_Color::Interface {
+class StyleWidget_Color_Interface_FillColor : public StyleWidget_Color_Interface_Element {
  public:
   // Holds element; its fill part is found once here (none without one).
   explicit StyleWidget_Color_Interface_FillColor(std::shared_ptr<GElement> element);
-  ~StyleWidget_Color_Interface_FillColor() override;
-
-  // Registers listener with the element's change listeners.
-  std::shared_ptr<std::function<void()>> add_change_listener(std::function<void()> listener) override;
   // Transparent and master colour.
   uint32_t get_extras() override { return ColorExtra_Transparent | ColorExtra_MasterColor; }
   // The fill colour; transparent without a fill part.
@@ -30,6 +25,5 @@ class StyleWidget_Color_Interface_FillColor : public StyleWidget_Color::Interfac
   void set_kind(ColorKind kind) override;
 
  private:
-  std::shared_ptr<GElement> element_;
   MixinGElementFillColor* fill_ = nullptr;
 };

@@ -5,17 +5,14 @@
 
 #include <memory>
 
-#include "desktop/style/StyleWidget_Color.h"
+#include "desktop/style/StyleWidget_Color_Interface_Element.h"
 
 class GText;
 
-class StyleWidget_Color_Interface_TextBoxBkg : public StyleWidget_Color::Interface {
+class StyleWidget_Color_Interface_TextBoxBkg : public StyleWidget_Color_Interface_Element {
  public:
   explicit StyleWidget_Color_Interface_TextBoxBkg(std::shared_ptr<GText> text);
-  ~StyleWidget_Color_Interface_TextBoxBkg() override;
 
-  // Registers listener with the text box's change listeners.
-  std::shared_ptr<std::function<void()>> add_change_listener(std::function<void()> listener) override;
   // Transparent and automatic.
   uint32_t get_extras() override { return ColorExtra_Transparent | ColorExtra_Automatic; }
   // The background drawn; transparent while the fill is off.

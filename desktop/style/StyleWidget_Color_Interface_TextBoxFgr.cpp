@@ -3,14 +3,7 @@
 #include "editcore/elements/textbox/GText.h"
 
 StyleWidget_Color_Interface_TextBoxFgr::StyleWidget_Color_Interface_TextBoxFgr(std::shared_ptr<GText> text)
-    : text_(std::move(text)) {}
-
-StyleWidget_Color_Interface_TextBoxFgr::~StyleWidget_Color_Interface_TextBoxFgr() = default;
-
-std::shared_ptr<std::function<void()>> StyleWidget_Color_Interface_TextBoxFgr::add_change_listener(
-    std::function<void()> listener) {
-  return text_->change_listeners().subscribe(std::move(listener));
-}
+    : StyleWidget_Color_Interface_Element(text), text_(std::move(text)) {}
 
 ElementColor StyleWidget_Color_Interface_TextBoxFgr::get_color() { return text_->get_text_color(); }
 

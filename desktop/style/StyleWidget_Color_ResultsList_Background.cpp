@@ -3,14 +3,7 @@
 #include "editcore/elements/resultslist/GResultsList.h"
 
 StyleWidget_Color_ResultsList_Background::StyleWidget_Color_ResultsList_Background(std::shared_ptr<GResultsList> list)
-    : list_(std::move(list)) {}
-
-StyleWidget_Color_ResultsList_Background::~StyleWidget_Color_ResultsList_Background() = default;
-
-std::shared_ptr<std::function<void()>> StyleWidget_Color_ResultsList_Background::add_change_listener(
-    std::function<void()> listener) {
-  return list_->change_listeners().subscribe(std::move(listener));
-}
+    : StyleWidget_Color_Interface_Element(list), list_(std::move(list)) {}
 
 ElementColor StyleWidget_Color_ResultsList_Background::get_color() { return list_->get_background_color(); }
 

@@ -4,17 +4,14 @@
 
 #include <memory>
 
-#include "desktop/style/StyleWidget_Color.h"
+#include "desktop/style/StyleWidget_Color_Interface_Element.h"
 
 class GResultsList;
 
-class StyleWidget_Color_ResultsList_Background : public StyleWidget_Color::Interface {
+class StyleWidget_Color_ResultsList_Background : public StyleWidget_Color_Interface_Element {
  public:
   explicit StyleWidget_Color_ResultsList_Background(std::shared_ptr<GResultsList> list);
-  ~StyleWidget_Color_ResultsList_Background() override;
 
-  // Registers listener with the list's change listeners.
-  std::shared_ptr<std::function<void()>> add_change_listener(std::function<void()> listener) override;
   // Transparent and automatic.
   uint32_t get_extras() override { return ColorExtra_Transparent | ColorExtra_Automatic; }
   // The explicit background, else the automatic one.

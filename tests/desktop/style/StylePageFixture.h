@@ -30,6 +30,57 @@
 
 namespace StylePageFixture {
 
+// Opens row's popup and clicks the extra entry of that text, or else
+// palette pad pad_index; returns the pad's colour.
+inline ElementColor choose_color(StyleWidget_Color& row, const char* extra, int pad_index = 9) {
+  QTest::mousePress(row.row()->pad(), Qt::LeftButton);
+  QPointer<ColorSelectionPopup> popup = row.row()->popup();
+  EXPECT_TRUE(popup);
+  if (!popup) return ElementColor();
+  ElementColor picked;
+  if (extra) {
+    QPushButton* entry = nullptr;
+    for (QPushButton* b : popup->findChildren<QPushButton*>())
+      if (b->text() == extra) entry = b;
+    EXPECT_TRUE(entry) << extra;
+    if (entry) QTest::mouseClick(entry, Qt::LeftButton);
+  } else {
+    ColorPad* pad = popup->findChildren<ColorPad*>().at(pad_index);
+    picked = pad->get_color();
+    QTest::mouseClick(pad, Qt::LeftButton);
+  }
+  // The popup deletes itself after a choice.
+  EXPECT_TRUE(spin_until([&] {
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return popup.isNull();
+  }));
+  return picked;
+}
+// Drags slider's handle from its left end to its right end with the mouse held.
+inline void drag_across(QSlider* slider) {
+  slider->resize(300, 24);
+  slider->setValue(slider->minimum());
+  const int y = slider->height() / 2;
+  auto send = [slider](QEvent::Type type, int x, int y_at, Qt::MouseButtons held) {
+    QMouseEvent e(type, QPointF(x, y_at), Qt::LeftButton, held, Qt::NoModifier);
+    QApplication::sendEvent(slider, &e);
+  };
+  send(QEvent::MouseButtonPress, 2, y, Qt::LeftButton);
+  for (int x = 10; x <= slider->width() + 20; x += 10) send(QEvent::MouseMove, x, y, Qt::LeftButton);
+  send(QEvent::MouseButtonRelease, slider->width() + 20, y, Qt::NoButton);
+}
+// The texts of the extra entries row's popup offers.
+inline QStringList offered_extras(StyleWidget_Color& row) {
+  QTest::mousePress(row.row()->pad(), Qt::LeftButton);
+  QPointer<ColorSelectionPopup> popup = row.row()->popup();
+  QStringList out;
+  if (!popup) return out;
+  for (QPushButton* b : popup->findChildren<QPushButton*>())
+    if (b->objectName() != "custom-color") out << b->text();
+  popup->close();
+  return out;
+}
+
 class StylePageFixture : public testing::Test {
  protected:
   void SetUp() override { register_core_texts(translations.pool()); }
@@ -67,45 +118,6 @@ class StylePageFixture : public testing::Test {
     const int32_t id = element.get_id();
     core->get_undo_history().undo();
     return core->get_element_by_id(id);
-  }
-  // Opens row's popup and clicks the extra entry of that text, or else
-  // palette pad pad_index; returns the pad's colour.
-  static ElementColor choose_color(StyleWidget_Color& row, const char* extra, int pad_index = 9) {
-    QTest::mousePress(row.row()->pad(), Qt::LeftButton);
-    QPointer<ColorSelectionPopup> popup = row.row()->popup();
-    EXPECT_TRUE(popup);
-    if (!popup) return ElementColor();
-    ElementColor picked;
-    if (extra) {
-      QPushButton* entry = nullptr;
-      for (QPushButton* b : popup->findChildren<QPushButton*>())
-        if (b->text() == extra) entry = b;
-      EXPECT_TRUE(entry) << extra;
-      if (entry) QTest::mouseClick(entry, Qt::LeftButton);
-    } else {
-      ColorPad* pad = popup->findChildren<ColorPad*>().at(pad_index);
-      picked = pad->get_color();
-      QTest::mouseClick(pad, Qt::LeftButton);
-    }
-    // The popup deletes itself after a choice.
-    EXPECT_TRUE(spin_until([&] {
-      QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-      return popup.isNull();
-    }));
-    return picked;
-  }
-  // Drags slider's handle from its left end to its right end with the mouse held.
-  static void drag_across(QSlider* slider) {
-    slider->resize(300, 24);
-    slider->setValue(slider->minimum());
-    const int y = slider->height() / 2;
-    auto send = [slider](QEvent::Type type, int x, int y_at, Qt::MouseButtons held) {
-      QMouseEvent e(type, QPointF(x, y_at), Qt::LeftButton, held, Qt::NoModifier);
-      QApplication::sendEvent(slider, &e);
-    };
-    send(QEvent::MouseButtonPress, 2, y, Qt::LeftButton);
-    for (int x = 10; x <= slider->width() + 20; x += 10) send(QEvent::MouseMove, x, y, Qt::LeftButton);
-    send(QEvent::MouseButtonRelease, slider->width() + 20, y, Qt::NoButton);
   }
   // Presses key in box's edit field.
   static void key_into(QSpinBox* box, Qt::Key key) { QTest::keyClick(box->findChild<QLineEdit*>(), key); }

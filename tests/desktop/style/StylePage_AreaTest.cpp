@@ -222,19 +222,19 @@ TEST_F(AreaPage, TheFillRowChoosesItsKinds) {
   EXPECT_EQ(page.fill_color()->get_shown_kind(), ColorKind_Custom);
   EXPECT_EQ(page.fill_opacity()->value(), 120);
   // "Transparent" stores the empty colour and disables the slider at once; its byte stays.
-  choose_color(*page.fill_color(), "Transparent");
+  ::StylePageFixture::choose_color(*page.fill_color(), "Transparent");
   EXPECT_TRUE(a->get_fill_color().is_empty());
   EXPECT_EQ(a->get_fill_color_mode(), FillColorMode::custom);
   EXPECT_FALSE(page.fill_opacity()->isEnabled());
   EXPECT_EQ(a->get_fill_transparency(), 120);
   EXPECT_TRUE(last_step_is("elem:fill-color", *a));
   // A palette colour enables it again.
-  const ElementColor picked = choose_color(*page.fill_color(), nullptr, 3);
+  const ElementColor picked = ::StylePageFixture::choose_color(*page.fill_color(), nullptr, 3);
   EXPECT_EQ(a->get_fill_color(), picked);
   EXPECT_TRUE(page.fill_opacity()->isEnabled());
   // "Master color" takes the line colour and follows later line colour changes.
   settle();
-  choose_color(*page.fill_color(), "Master color");
+  ::StylePageFixture::choose_color(*page.fill_color(), "Master color");
   EXPECT_EQ(a->get_fill_color_mode(), FillColorMode::master);
   EXPECT_EQ(a->get_fill_color(), a->get_color());
   EXPECT_EQ(page.fill_color()->get_shown_kind(), ColorKind_MasterColor);
@@ -264,7 +264,7 @@ TEST_F(AreaPage, DraggingTheOpacitySliderAcrossIsOneStep) {
   StylePage_Area page(nullptr, a);
   page.show();
   const int32_t history = steps();
-  drag_across(page.fill_opacity());
+  ::StylePageFixture::drag_across(page.fill_opacity());
   EXPECT_EQ(page.fill_opacity()->value(), 255);
   EXPECT_EQ(a->get_fill_transparency(), 255);
   EXPECT_EQ(steps(), history + 1);

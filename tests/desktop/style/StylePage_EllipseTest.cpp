@@ -81,11 +81,11 @@ TEST_F(EllipsePage, TransparentKeepsTheOpacityByte) {
   const auto e = add_ellipse(getStandardLinePattern(0));
   StylePage_Ellipse page(nullptr, e);
   page.show();
-  choose_color(*page.fill_color(), "Transparent");
+  ::StylePageFixture::choose_color(*page.fill_color(), "Transparent");
   EXPECT_TRUE(e->get_fill_color().is_empty());
   EXPECT_EQ(e->get_fill_transparency(), 90);
   EXPECT_TRUE(last_step_is("elem:fill-color", *e));
-  choose_color(*page.fill_color(), "Master color");
+  ::StylePageFixture::choose_color(*page.fill_color(), "Master color");
   EXPECT_EQ(e->get_fill_color_mode(), FillColorMode::master);
   e->set_color(ElementColor::from_index(5));
   EXPECT_EQ(e->get_fill_color(), ElementColor::from_index(5));

@@ -178,15 +178,15 @@ TEST_F(LabelsAndFillPages, TheOpacitySliderFollowsTheFill) {
   StylePage_Rectangle page(nullptr, r);
   page.show();
   EXPECT_TRUE(page.fill_opacity()->isEnabled());
-  choose_color(*page.fill_color(), "Transparent");
+  ::StylePageFixture::choose_color(*page.fill_color(), "Transparent");
   EXPECT_FALSE(page.fill_opacity()->isEnabled());
   EXPECT_EQ(r->get_fill_transparency(), 100);
-  choose_color(*page.fill_color(), nullptr, 2);
+  ::StylePageFixture::choose_color(*page.fill_color(), nullptr, 2);
   EXPECT_TRUE(page.fill_opacity()->isEnabled());
   // One drag from end to end is one step.
   settle();
   const int32_t history = steps();
-  drag_across(page.fill_opacity());
+  ::StylePageFixture::drag_across(page.fill_opacity());
   EXPECT_EQ(r->get_fill_transparency(), 255);
   EXPECT_EQ(steps(), history + 1);
   EXPECT_TRUE(last_step_is("elem:fill-color", *r));

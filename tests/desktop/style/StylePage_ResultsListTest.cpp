@@ -22,16 +22,6 @@ class ResultsListPage : public StylePageFixture::StylePageFixture {
     settle();
     return list;
   }
-  static QStringList offered(StyleWidget_Color& row) {
-    QTest::mousePress(row.row()->pad(), Qt::LeftButton);
-    QPointer<ColorSelectionPopup> popup = row.row()->popup();
-    QStringList out;
-    if (!popup) return out;
-    for (QPushButton* b : popup->findChildren<QPushButton*>())
-      if (b->objectName() != "custom-color") out << b->text();
-    popup->close();
-    return out;
-  }
 };
 
 TEST_F(ResultsListPage, BuildingShowsTheListWithoutWriting) {
@@ -50,8 +40,8 @@ TEST_F(ResultsListPage, BuildingShowsTheListWithoutWriting) {
     EXPECT_EQ(page.line_width()->value(), 100);
     EXPECT_EQ(page.background()->get_shown_kind(), ColorKind_Automatic);
     EXPECT_EQ(page.background()->get_shown_color(), list->get_background_color());
-    EXPECT_TRUE(offered(*page.background()).contains("Transparent"));
-    EXPECT_FALSE(offered(*page.background()).contains("Master color"));
+    EXPECT_TRUE(::StylePageFixture::offered_extras(*page.background()).contains("Transparent"));
+    EXPECT_FALSE(::StylePageFixture::offered_extras(*page.background()).contains("Master color"));
   }
   EXPECT_EQ(steps(), history);
   EXPECT_EQ(json_of(*list), before);
@@ -78,16 +68,16 @@ TEST_F(ResultsListPage, TransparentThenAutomaticAreTwoStepsThatUndoBack) {
   StylePage_ResultsList page(nullptr, list);
   page.show();
   const int32_t history = steps();
-  choose_color(*page.background(), "Transparent");
+  ::StylePageFixture::choose_color(*page.background(), "Transparent");
   EXPECT_TRUE(list->has_explicit_background_color());
   EXPECT_TRUE(list->get_background_color().is_empty());
   EXPECT_TRUE(last_step_is("results-list:background-color", *list));
-  choose_color(*page.background(), "Automatic");
+  ::StylePageFixture::choose_color(*page.background(), "Automatic");
   EXPECT_FALSE(list->has_explicit_background_color());
   EXPECT_TRUE(last_step_is("results-list:auto-background-color", *list));
   EXPECT_EQ(steps(), history + 2);
   // Automatic again records nothing.
-  choose_color(*page.background(), "Automatic");
+  ::StylePageFixture::choose_color(*page.background(), "Automatic");
   EXPECT_EQ(steps(), history + 2);
   const auto once = undo(*list);
   ASSERT_TRUE(once);

@@ -142,7 +142,7 @@ TEST_F(RoundedPolylinePage, DraggingTheOpacityIsOneStep) {
   EXPECT_EQ(captions, (QStringList{"Length position", "Radius position", "Angle position", "Side length", "Opacity"}));
   settle();
   const int32_t history = steps();
-  drag_across(page.opacity());
+  ::StylePageFixture::drag_across(page.opacity());
   EXPECT_EQ(p->get_opacity(), 255);
   EXPECT_EQ(steps(), history + 1);
   EXPECT_TRUE(last_step_is("rounded-polyline:opacity", *p));

@@ -88,13 +88,13 @@ TEST_F(TextBoxPage, TheBackgroundRowSwitchesTheFill) {
   page.show();
   EXPECT_FALSE(page.background_opacity()->isEnabled());
   const int32_t history = steps();
-  const ElementColor picked = choose_color(*page.background(), nullptr, 3);
+  const ElementColor picked = ::StylePageFixture::choose_color(*page.background(), nullptr, 3);
   EXPECT_TRUE(t->get_fill_background());
   EXPECT_EQ(t->get_background_color(), picked);
   EXPECT_TRUE(page.background_opacity()->isEnabled());
   EXPECT_EQ(steps(), history + 2);  // the colour, then the fill
   EXPECT_TRUE(last_step_is("gtext:fill-background", *t));
-  choose_color(*page.background(), "Transparent");
+  ::StylePageFixture::choose_color(*page.background(), "Transparent");
   EXPECT_FALSE(t->get_fill_background());
   EXPECT_FALSE(page.background_opacity()->isEnabled());
   EXPECT_EQ(t->get_background_opacity(), 150);
@@ -117,7 +117,7 @@ TEST_F(TextBoxPage, TheAutomaticBackgroundContrastsTheText) {
     settle();
     StylePage_TextBox page(nullptr, t);
     page.show();
-    choose_color(*page.background(), "Automatic");
+    ::StylePageFixture::choose_color(*page.background(), "Automatic");
     EXPECT_TRUE(t->get_fill_background());
     EXPECT_TRUE(t->get_automatic_background_color());
     const ElementColor drawn = t->get_background_color().resolved(false, 0, false);
@@ -132,7 +132,7 @@ TEST_F(TextBoxPage, MasterColorMakesTheTextFollowTheMainColour) {
   StylePage_TextBox page(nullptr, t);
   page.show();
   EXPECT_EQ(page.text_color()->get_extras(), static_cast<uint32_t>(ColorExtra_MasterColor));
-  choose_color(*page.text_color(), "Master color");
+  ::StylePageFixture::choose_color(*page.text_color(), "Master color");
   EXPECT_TRUE(t->get_automatic_text_color());
   t->set_color(ElementColor::from_index(5));
   EXPECT_EQ(t->get_text_color(), ElementColor::from_index(5));
@@ -195,7 +195,7 @@ TEST_F(TextBoxPage, TheBoxesAreOneStepEach) {
   StylePage_TextBox page(nullptr, t);
   page.show();
   const int32_t history = steps();
-  drag_across(page.background_opacity());
+  ::StylePageFixture::drag_across(page.background_opacity());
   EXPECT_EQ(t->get_background_opacity(), 255);
   EXPECT_EQ(steps(), history + 1);
   EXPECT_TRUE(last_step_is("gtext:set-background-opacity", *t));

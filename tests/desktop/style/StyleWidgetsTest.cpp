@@ -36,6 +36,7 @@
 #include "editcore/labels/Label_Dimension.h"
 #include "support/QtSpin.h"
 #include "support/TestTranslations.h"
+#include "StylePageFixture.h"
 
 namespace StyleWidgetsTest {
 
@@ -64,38 +65,9 @@ class StyleWidgets : public testing::Test {
   // Presses the row's pad and chooses in the real popup: an extra entry by
   // its text, or else palette pad pad_index; returns the pad's colour.
   static ElementColor choose(StyleWidget_Color& row, const char* extra, int pad_index = 9) {
-    QTest::mousePress(row.row()->pad(), Qt::LeftButton);
-    QPointer<ColorSelectionPopup> popup = row.row()->popup();
-    EXPECT_TRUE(popup);
-    if (!popup) return ElementColor();
-    ElementColor picked;
-    if (extra) {
-      for (QPushButton* b : popup->findChildren<QPushButton*>())
-        if (b->text() == extra) {
-          QTest::mouseClick(b, Qt::LeftButton);
-          break;
-        }
-    } else {
-      ColorPad* pad = popup->findChildren<ColorPad*>().at(pad_index);
-      picked = pad->get_color();
-      QTest::mouseClick(pad, Qt::LeftButton);
-    }
-    EXPECT_TRUE(spin_until([&] {
-      QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-      return popup.isNull();
-    }));
-    return picked;
+    return StylePageFixture::choose_color(row, extra, pad_index);
   }
-  static QStringList offered(StyleWidget_Color& row) {
-    QTest::mousePress(row.row()->pad(), Qt::LeftButton);
-    QPointer<ColorSelectionPopup> popup = row.row()->popup();
-    QStringList out;
-    if (!popup) return out;
-    for (QPushButton* b : popup->findChildren<QPushButton*>())
-      if (b->objectName() != "custom-color") out << b->text();
-    popup->close();
-    return out;
-  }
+  static QStringList offered(StyleWidget_Color& row) { return StylePageFixture::offered_extras(row); }
 
   ScopedTranslationPool translations;
   std::shared_ptr<EditCoreContext> context = std::make_shared<EditCoreContext>(EditCoreContext::Mode_DxfExport);
