@@ -11,6 +11,10 @@
 #include <memory>
 
 #include <QAbstractButton>
+#include <QAbstractSlider>
+#include <QAbstractSpinBox>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -334,6 +338,31 @@ TEST_F(Docks, EachClassShowsItsOwnPage) {
     a->add_element(c.element);
     std::unique_ptr<QWidget> page(StyleDock::make_page(nullptr, c.element));
     EXPECT_TRUE(c.is_page(page.get()));
+  }
+}
+
+TEST_F(Docks, APageWhoseElementLeftItsDocumentChangesNoDocument) {
+  const std::vector<std::shared_ptr<GElement>> elements = {
+      std::make_shared<GAngle>(),     std::make_shared<GArea>(),          std::make_shared<GDimString>(),
+      std::make_shared<GEllipse>(),   std::make_shared<GRectangle>(),     std::make_shared<GCircle>(),
+      std::make_shared<GFreehand>(),  std::make_shared<GCounter>(),       std::make_shared<GRoundedPolyline>(),
+      std::make_shared<GText>(),      std::make_shared<GResultsList>(),
+  };
+  for (const auto& element : elements) {
+    SCOPED_TRACE(element->get_class_name());
+    a->add_element(element);
+    std::unique_ptr<QWidget> page(StyleDock::make_page(nullptr, element));
+    ASSERT_TRUE(page);
+    a->remove_element(element);
+    const int32_t a_steps = a->get_undo_history().get_current_index();
+    const int32_t b_steps = b->get_undo_history().get_current_index();
+    // Every control changed once, as a user would.
+    for (QCheckBox* box : page->findChildren<QCheckBox*>()) box->toggle();
+    for (QComboBox* combo : page->findChildren<QComboBox*>()) combo->setCurrentIndex(combo->count() - 1);
+    for (QAbstractSlider* slider : page->findChildren<QAbstractSlider*>()) slider->setValue(slider->minimum());
+    for (QAbstractSpinBox* box : page->findChildren<QAbstractSpinBox*>()) box->stepUp();
+    EXPECT_EQ(a->get_undo_history().get_current_index(), a_steps);
+    EXPECT_EQ(b->get_undo_history().get_current_index(), b_steps);
   }
 }
 
