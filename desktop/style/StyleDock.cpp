@@ -7,11 +7,22 @@
 
 #include "base/i18n/TranslationPool.h"
 #include "desktop/dialogs/MessageBoxes.h"
+#include "desktop/style/StylePage_Angle.h"
+#include "desktop/style/StylePage_Area.h"
+#include "desktop/style/StylePage_Circle.h"
+#include "desktop/style/StylePage_Counter.h"
+#include "desktop/style/StylePage_DimString.h"
+#include "desktop/style/StylePage_Ellipse.h"
 #include "desktop/style/StylePage_FlatRef.h"
+#include "desktop/style/StylePage_Freehand.h"
 #include "desktop/style/StylePage_Measure.h"
 #include "desktop/style/StylePage_MeasurementPoint.h"
 #include "desktop/style/StylePage_PerspectiveLine.h"
 #include "desktop/style/StylePage_RectRef.h"
+#include "desktop/style/StylePage_Rectangle.h"
+#include "desktop/style/StylePage_ResultsList.h"
+#include "desktop/style/StylePage_RoundedPolyline.h"
+#include "desktop/style/StylePage_TextBox.h"
 #include "editcore/document/ElementPrototypes.h"
 #include "editcore/editor/EditCore.h"
 #include "editcore/element/GElement.h"
@@ -58,20 +69,20 @@ const std::vector<PageRow>& page_rows() {
   static const std::vector<PageRow> rows = {
       {is_a<GMeasure>, page_for<StylePage_Measure, GMeasure>},
       {is_a<GPerspectiveLine>, page_for<StylePage_PerspectiveLine, GPerspectiveLine>},
-      {is_a<GFreehand>, nullptr},
-      {is_a<GText>, nullptr},
-      {is_a<GEllipse>, nullptr},
-      {is_a<GAngle>, nullptr},
-      {is_a<GArea>, nullptr},
-      {is_a<GRectangle>, nullptr},
-      {is_a<GCircle>, nullptr},
+      {is_a<GFreehand>, page_for<StylePage_Freehand, GFreehand>},
+      {is_a<GText>, page_for<StylePage_TextBox, GText>},
+      {is_a<GEllipse>, page_for<StylePage_Ellipse, GEllipse>},
+      {is_a<GAngle>, page_for<StylePage_Angle, GAngle>},
+      {is_a<GArea>, page_for<StylePage_Area, GArea>},
+      {is_a<GRectangle>, page_for<StylePage_Rectangle, GRectangle>},
+      {is_a<GCircle>, page_for<StylePage_Circle, GCircle>},
       {is_a<GRectRef>, page_for<StylePage_RectRef, GRectRef>},
       {is_a<GFlatRef>, page_for<StylePage_FlatRef, GFlatRef>},
-      {is_a<GDimString>, nullptr},
+      {is_a<GDimString>, page_for<StylePage_DimString, GDimString>},
       {is_a<GMeasurementPoint>, page_for<StylePage_MeasurementPoint, GMeasurementPoint>},
-      {is_a<GRoundedPolyline>, nullptr},
-      {is_a<GCounter>, nullptr},
-      {is_a<GResultsList>, nullptr},
+      {is_a<GRoundedPolyline>, page_for<StylePage_RoundedPolyline, GRoundedPolyline>},
+      {is_a<GCounter>, page_for<StylePage_Counter, GCounter>},
+      {is_a<GResultsList>, page_for<StylePage_ResultsList, GResultsList>},
   };
   return rows;
 }

@@ -7,8 +7,14 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <memory>
 
 #include <QAbstractButton>
+#include <QAbstractSlider>
+#include <QAbstractSpinBox>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -25,17 +31,38 @@
 #include "desktop/dialogs/ChoicesDialog.h"
 #include "desktop/style/LabelDock.h"
 #include "desktop/style/StyleDock.h"
+#include "desktop/style/StylePage_Angle.h"
+#include "desktop/style/StylePage_Area.h"
+#include "desktop/style/StylePage_Circle.h"
+#include "desktop/style/StylePage_Counter.h"
+#include "desktop/style/StylePage_DimString.h"
+#include "desktop/style/StylePage_Ellipse.h"
+#include "desktop/style/StylePage_Freehand.h"
 #include "desktop/style/StylePage_Label_Text.h"
 #include "desktop/style/StylePage_Measure.h"
+#include "desktop/style/StylePage_Rectangle.h"
+#include "desktop/style/StylePage_ResultsList.h"
+#include "desktop/style/StylePage_RoundedPolyline.h"
+#include "desktop/style/StylePage_TextBox.h"
 #include "desktop/style/StyleWidget_Color.h"
 #include "desktop/style/StyleWidget_FontMagnification.h"
 #include "desktop/support/ModalAnswerer.h"
 #include "desktop/widgets/ColorStyleWidget.h"
 #include "editcore/document/ElementPrototypes.h"
 #include "editcore/editor/EditCore.h"
+#include "editcore/elements/angle/GAngle.h"
+#include "editcore/elements/area/GArea.h"
+#include "editcore/elements/circle/GCircle.h"
+#include "editcore/elements/counter/GCounter.h"
+#include "editcore/elements/dimstring/GDimString.h"
 #include "editcore/elements/ellipse/GEllipse.h"
+#include "editcore/elements/freehand/GFreehand.h"
 #include "editcore/elements/implicitref/GImplicitRef.h"
 #include "editcore/elements/measure/GMeasure.h"
+#include "editcore/elements/polyline/GRoundedPolyline.h"
+#include "editcore/elements/rectangle/GRectangle.h"
+#include "editcore/elements/resultslist/GResultsList.h"
+#include "editcore/elements/textbox/GText.h"
 #include "editcore/labels/Label_Dimension.h"
 #include "library/prefs/ConfigFileRegistry.h"
 #include "library/support/SettingsSandbox.h"
@@ -279,6 +306,64 @@ TEST_F(Docks, AFileThatCannotBeWrittenShowsTheErrorAndKeepsTheNewDefault) {
   EXPECT_EQ(answers.pending(), 0);
   EXPECT_FALSE(shown.trimmed().isEmpty());
   EXPECT_EQ(a->get_element_prototypes().get("measure")->get_color(), kStyleColor);
+}
+
+TEST_F(Docks, EachClassShowsItsOwnPage) {
+  struct Case {
+    const char* name;
+    std::shared_ptr<GElement> element;
+    std::function<bool(QWidget*)> is_page;
+  };
+  const Case cases[] = {
+      {"measure", std::make_shared<GMeasure>(), [](QWidget* w) { return dynamic_cast<StylePage_Measure*>(w); }},
+      {"angle", std::make_shared<GAngle>(), [](QWidget* w) { return dynamic_cast<StylePage_Angle*>(w); }},
+      {"area", std::make_shared<GArea>(), [](QWidget* w) { return dynamic_cast<StylePage_Area*>(w); }},
+      {"dimension chain", std::make_shared<GDimString>(),
+       [](QWidget* w) { return dynamic_cast<StylePage_DimString*>(w); }},
+      {"ellipse", std::make_shared<GEllipse>(), [](QWidget* w) { return dynamic_cast<StylePage_Ellipse*>(w); }},
+      {"rectangle", std::make_shared<GRectangle>(),
+       [](QWidget* w) { return dynamic_cast<StylePage_Rectangle*>(w); }},
+      {"circle", std::make_shared<GCircle>(), [](QWidget* w) { return dynamic_cast<StylePage_Circle*>(w); }},
+      {"free-hand drawing", std::make_shared<GFreehand>(),
+       [](QWidget* w) { return dynamic_cast<StylePage_Freehand*>(w); }},
+      {"counter", std::make_shared<GCounter>(), [](QWidget* w) { return dynamic_cast<StylePage_Counter*>(w); }},
+      {"rounded polyline", std::make_shared<GRoundedPolyline>(),
+       [](QWidget* w) { return dynamic_cast<StylePage_RoundedPolyline*>(w); }},
+      {"text box", std::make_shared<GText>(), [](QWidget* w) { return dynamic_cast<StylePage_TextBox*>(w); }},
+      {"results list", std::make_shared<GResultsList>(),
+       [](QWidget* w) { return dynamic_cast<StylePage_ResultsList*>(w); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    a->add_element(c.element);
+    std::unique_ptr<QWidget> page(StyleDock::make_page(nullptr, c.element));
+    EXPECT_TRUE(c.is_page(page.get()));
+  }
+}
+
+TEST_F(Docks, APageWhoseElementLeftItsDocumentChangesNoDocument) {
+  const std::vector<std::shared_ptr<GElement>> elements = {
+      std::make_shared<GAngle>(),     std::make_shared<GArea>(),          std::make_shared<GDimString>(),
+      std::make_shared<GEllipse>(),   std::make_shared<GRectangle>(),     std::make_shared<GCircle>(),
+      std::make_shared<GFreehand>(),  std::make_shared<GCounter>(),       std::make_shared<GRoundedPolyline>(),
+      std::make_shared<GText>(),      std::make_shared<GResultsList>(),
+  };
+  for (const auto& element : elements) {
+    SCOPED_TRACE(element->get_class_name());
+    a->add_element(element);
+    std::unique_ptr<QWidget> page(StyleDock::make_page(nullptr, element));
+    ASSERT_TRUE(page);
+    a->remove_element(element);
+    const int32_t a_steps = a->get_undo_history().get_current_index();
+    const int32_t b_steps = b->get_undo_history().get_current_index();
+    // Every control changed once, as a user would.
+    for (QCheckBox* box : page->findChildren<QCheckBox*>()) box->toggle();
+    for (QComboBox* combo : page->findChildren<QComboBox*>()) combo->setCurrentIndex(combo->count() - 1);
+    for (QAbstractSlider* slider : page->findChildren<QAbstractSlider*>()) slider->setValue(slider->minimum());
+    for (QAbstractSpinBox* box : page->findChildren<QAbstractSpinBox*>()) box->stepUp();
+    EXPECT_EQ(a->get_undo_history().get_current_index(), a_steps);
+    EXPECT_EQ(b->get_undo_history().get_current_index(), b_steps);
+  }
 }
 
 }  // namespace DocksTest
