@@ -19,6 +19,7 @@
 
 #include "base/i18n/BuiltinCoreTexts.h"
 #include "desktop/style/StyleWidget_Color.h"
+#include "StyleFixture.h"
 #include "desktop/widgets/ColorPad.h"
 #include "desktop/widgets/ColorSelectionPopup.h"
 #include "desktop/widgets/ColorStyleWidget.h"
@@ -33,28 +34,7 @@ namespace StylePageFixture {
 // Opens row's popup and clicks the extra entry of that text, or else
 // palette pad pad_index; returns the pad's colour.
 inline ElementColor choose_color(StyleWidget_Color& row, const char* extra, int pad_index = 9) {
-  QTest::mousePress(row.row()->pad(), Qt::LeftButton);
-  QPointer<ColorSelectionPopup> popup = row.row()->popup();
-  EXPECT_TRUE(popup);
-  if (!popup) return ElementColor();
-  ElementColor picked;
-  if (extra) {
-    QPushButton* entry = nullptr;
-    for (QPushButton* b : popup->findChildren<QPushButton*>())
-      if (b->text() == extra) entry = b;
-    EXPECT_TRUE(entry) << extra;
-    if (entry) QTest::mouseClick(entry, Qt::LeftButton);
-  } else {
-    ColorPad* pad = popup->findChildren<ColorPad*>().at(pad_index);
-    picked = pad->get_color();
-    QTest::mouseClick(pad, Qt::LeftButton);
-  }
-  // The popup deletes itself after a choice.
-  EXPECT_TRUE(spin_until([&] {
-    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    return popup.isNull();
-  }));
-  return picked;
+  return StyleFixture::choose(row, extra, pad_index);
 }
 // Drags slider's handle from its left end to its right end with the mouse held.
 inline void drag_across(QSlider* slider) {
@@ -70,16 +50,7 @@ inline void drag_across(QSlider* slider) {
   send(QEvent::MouseButtonRelease, slider->width() + 20, y, Qt::NoButton);
 }
 // The texts of the extra entries row's popup offers.
-inline QStringList offered_extras(StyleWidget_Color& row) {
-  QTest::mousePress(row.row()->pad(), Qt::LeftButton);
-  QPointer<ColorSelectionPopup> popup = row.row()->popup();
-  QStringList out;
-  if (!popup) return out;
-  for (QPushButton* b : popup->findChildren<QPushButton*>())
-    if (b->objectName() != "custom-color") out << b->text();
-  popup->close();
-  return out;
-}
+inline QStringList offered_extras(StyleWidget_Color& row) { return StyleFixture::offered(row); }
 
 class StylePageFixture : public testing::Test {
  protected:
@@ -92,12 +63,7 @@ class StylePageFixture : public testing::Test {
     return element;
   }
   // A step of its own, so that the next change cannot merge with an earlier one.
-  void settle() {
-    UndoOp step = core->get_undo_history().begin_step(false, "test:settle", nullptr);
-    step.set_changed(true);
-    step.close();
-    core->get_undo_history().mark_saved();
-  }
+  void settle() { StyleFixture::settle(*core); }
   int32_t steps() const { return std::max(0, core->get_undo_history().get_current_index()); }
   // Whether the newest step is label of element: a probe of that label and
   // key merges into it and adds none.
