@@ -471,6 +471,42 @@ TEST_F(CreateTest, AFailedSecondStepRemovesTheNewBundle) {
   EXPECT_TRUE(records.empty());
 }
 
+// A caller that cannot write the image ends the creation after its first
+// step: the new directory goes with what was written into it, its lock is
+// released, nothing is announced, and its name is free again.
+TEST_F(CreateTest, AnAbandonedFirstStepLeavesNothing) {
+  const struct {
+    const char* label;
+    const char* written;  // null: the caller wrote nothing
+  } cases[] = {{"nothing written", nullptr}, {"a partial image", "\xff\xd8\xff"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    CreateDataBundleLogic logic;
+    logic.mode = CreateDataBundleLogic::in_folder;
+    logic.target_folder = dst;
+    auto target = logic.create_bundle_for_image("image/jpeg", "Page");
+    ASSERT_TRUE(target.ok()) << target.get_error()->get_full_message();
+    if (c.written) fs_write_text(Path(target.value()), c.written);
+    const std::shared_ptr<VNLock> held = logic.lock;
+    ASSERT_TRUE(held && held->is_held());
+    logic.abandon_bundle_for_image();
+    EXPECT_FALSE(held->is_held());
+    EXPECT_EQ(logic.bundle, nullptr);
+    EXPECT_FALSE(fs_exists(Path(target.value()).get_parent()));
+    EXPECT_EQ(fs_names(dir / "dst"), std::vector<std::string>{ProjectFolder::default_ifd_filename});
+    EXPECT_TRUE(records.empty());
+  }
+  // The name is taken again by the next creation, and abandoning twice is harmless.
+  CreateDataBundleLogic next;
+  next.mode = CreateDataBundleLogic::in_folder;
+  next.target_folder = dst;
+  next.abandon_bundle_for_image();
+  write_picture(dir / "page.png", "image/png", 40, 30);
+  auto made = next.import_image_file((dir / "page.png").to_string(), "Page");
+  ASSERT_TRUE(made.ok()) << made.get_error()->get_full_message();
+  EXPECT_EQ(made.value()->get_path(), dir / "dst" / "Page");
+}
+
 struct ZipEntry {
   std::string name;
   std::string content;
