@@ -43,6 +43,8 @@ INSTANTIATE_TEST_SUITE_P(
                       TextCase{"error:Android_Import_IllegalStateException",
                                "Illegal state exception when accessing URI '{}'"},
                       TextCase{"error:BluetoothError:no_active_element", "no active element"},
+                      TextCase{"error:PdfReader_CannotReadPdf",
+                               "The PDF file cannot be read: it is damaged, no PDF file, or protected by a password."},
                       TextCase{"error:BluetoothDiscovery", "Cannot search for Bluetooth devices: {}."},
                       TextCase{"error:BluetoothDiscovery-short", "Bluetooth search: {}"},
                       TextCase{"error:BluetoothLE_Qt", "Cannot connect to the Bluetooth LE device: {}."},
@@ -92,7 +94,7 @@ TEST_F(BuiltinErrorTexts, AllRowsDistinctCoreTextsWithoutPlural) {
   }
   // Fewer would mean a row lost or an identifier registered twice.
   // 230 rows of the error table plus the desktop opener's unsupported-target error.
-  EXPECT_EQ(count, 231);
+  EXPECT_EQ(count, 233);
   EXPECT_EQ(short_forms, 20);
 }
 
