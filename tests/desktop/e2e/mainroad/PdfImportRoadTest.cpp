@@ -15,7 +15,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
-#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QItemSelectionModel>
@@ -40,51 +39,19 @@
 #include "editcore/graphics/backgrounds/GLBackgroundImage_Native.h"
 #include "media/support/TestPdfs.h"
 #include "ProgramHome.h"
+#include "RoadSteps.h"
 
 namespace pdf_import_road_test {
 
-// Runs the event loop until done() holds or ms have passed.
-bool spin_for(const std::function<bool()>& done, int ms) {
-  QElapsedTimer clock;
-  clock.start();
-  while (!done()) {
-    if (clock.elapsed() > ms) return false;
-    QTest::qWait(20);
-  }
-  return true;
-}
+using road_steps::children_of_type;
+using road_steps::visible_top_level;
+using road_steps::wait_for;
+using road_steps::when_shown;
 
-// The first visible top-level widget of type T (named name, when given).
-template <typename T>
-T* shown(const QString& name = QString()) {
-  for (QWidget* w : QApplication::topLevelWidgets()) {
-    T* t = qobject_cast<T*>(w);
-    if (t && t->isVisible() && (name.isEmpty() || t->objectName() == name)) return t;
-  }
-  return nullptr;
-}
-
-// Calls act once on the widget find returns, from a timer, so that it also
-// reaches a modal dialog whose event loop holds the caller.
-void on_appearance(std::function<QWidget*()> find, std::function<void(QWidget*)> act, int ms = 60000) {
-  auto* timer = new QTimer;
-  auto* clock = new QElapsedTimer;
-  clock->start();
-  QObject::connect(timer, &QTimer::timeout, [=] {
-    QWidget* w = find();
-    if (!w && clock->elapsed() <= ms) return;
-    timer->stop();
-    timer->deleteLater();
-    delete clock;
-    if (w) act(w);
-  });
-  timer->start(50);
-}
-
-// Types path into Qt's own open dialog and accepts it.
+// Puts path into the name field of Qt's own open dialog and accepts it with Return.
 void answer_open_dialog(const QString& path, std::string& problem) {
   problem = "no open dialog";
-  on_appearance([] { return shown<QFileDialog>(); }, [path, &problem](QWidget* w) {
+  when_shown([] { return visible_top_level<QFileDialog>(); }, [path, &problem](QWidget* w) {
     auto* edit = w->findChild<QLineEdit*>("fileNameEdit");
     if (!edit) {
       problem = "the open dialog has no file name field";
@@ -93,24 +60,13 @@ void answer_open_dialog(const QString& path, std::string& problem) {
     }
     w->activateWindow();
     QTest::qWaitForWindowActive(w, 5000);
+    // Put in whole: typed, the dialog's completer pops up over a directory it
+    // knows from an earlier run and takes the Return for itself.
     edit->setFocus();
-    QTest::keyClicks(edit, path);
-    if (edit->text() != path) {
-      problem = "typed \"" + edit->text().toStdString() + "\"";
-      static_cast<QDialog*>(w)->reject();
-      return;
-    }
+    edit->setText(path);
     problem.clear();
     QTest::keyClick(edit, Qt::Key_Return);
   });
-}
-
-template <typename T>
-std::vector<T*> all_of(QWidget* parent) {
-  std::vector<T*> out;
-  for (QWidget* w : parent->findChildren<QWidget*>())
-    if (T* t = dynamic_cast<T*>(w)) out.push_back(t);
-  return out;
 }
 
 // The share of pixels of the canvas's middle third near colour.
@@ -156,27 +112,47 @@ class PdfImportRoad : public testing::Test {
     return out;
   }
 
+  // Ends a road that hangs: the step it stopped at, and every modal window closed.
+  void guard(int ms) {
+    QTimer::singleShot(ms, [this] {
+      if (finished_) return;
+      ADD_FAILURE() << "the road hung at: " << step_;
+      auto* closer = new QTimer(QCoreApplication::instance());
+      QObject::connect(closer, &QTimer::timeout, [] {
+        if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
+      });
+      closer->start(100);
+      QApplication::exit(3);
+    });
+  }
+
   void script() {
+    guard(240000);
+    step_ = "start";
     MainWindow* main = MainWindow::get_instance();
     if (!main) return fail("no main window");
     main->activateWindow();
     if (!QTest::qWaitForWindowActive(main, 10000)) return fail("the main window never became active");
-    auto browsers = all_of<FileBrowserWidget>(main);
+    auto browsers = children_of_type<FileBrowserWidget>(main);
     if (browsers.empty()) return fail("no library browser");
     FileBrowserWidget* browser = browsers.front();
 
     // Ctrl+O with the PDF: the page selection dialog, answered through its widgets.
+    step_ = "importing Plans.pdf";
     std::string open_problem;
     answer_open_dialog(path("Plans.pdf"), open_problem);
     std::string selection_problem = "no page selection dialog";
-    on_appearance([] { return shown<QDialog>("DialogPdfImport"); }, [&selection_problem](QWidget* d) {
+    when_shown([] { return visible_top_level<QDialog>("DialogPdfImport"); }, [&selection_problem](QWidget* d) {
       auto* list = d->findChild<QListView*>("listView_selectPages");
       auto* loading = d->findChild<QProgressBar*>("progressBar_loading");
       auto* dpi = d->findChild<QComboBox*>("comboBox_resolutionDpi");
       auto* calibration = d->findChild<QGroupBox*>("groupBox_calibrateToPageSize");
       auto* buttons = d->findChild<QDialogButtonBox*>("buttonBox");
-      if (!list || !loading || !dpi || !calibration || !buttons) return;
-      if (!spin_for([&] { return loading->isHidden(); }, 60000)) return;
+      if (!list || !loading || !dpi || !calibration || !buttons || !wait_for([&] { return loading->isHidden(); }, 60000)) {
+        selection_problem = "the page selection dialog lacks its widgets or its thumbnails";
+        static_cast<QDialog*>(d)->reject();
+        return;
+      }
       if (list->model()->rowCount() != 3) {
         selection_problem = "the dialog lists " + std::to_string(list->model()->rowCount()) + " pages";
         static_cast<QDialog*>(d)->reject();
@@ -199,7 +175,7 @@ class PdfImportRoad : public testing::Test {
     });
     // Two new images: the question whether to open both, answered No.
     bool asked = false;
-    on_appearance([] { return shown<QMessageBox>(); }, [&asked](QWidget* w) {
+    when_shown([] { return visible_top_level<QMessageBox>(); }, [&asked](QWidget* w) {
       auto* box = static_cast<QMessageBox*>(w);
       asked = true;
       if (QAbstractButton* no = box->button(QMessageBox::No))
@@ -209,7 +185,7 @@ class PdfImportRoad : public testing::Test {
     });
     QTest::keyClick(main, Qt::Key_O, Qt::ControlModifier);
     const QStringList wanted{"Plans, page 1", "Plans, page 3"};
-    if (!spin_for([&] {
+    if (!wait_for([&] {
           QStringList titles = listed(browser);
           titles.sort();
           return titles == wanted;
@@ -218,6 +194,7 @@ class PdfImportRoad : public testing::Test {
                   selection_problem + ")");
     EXPECT_TRUE(asked);
 
+    step_ = "opening the first page";
     // A double click on the first opens it with the page's picture and the calibration.
     QListView* images = browser->listView_images;
     const QString first = listed(browser).front();
@@ -226,10 +203,10 @@ class PdfImportRoad : public testing::Test {
     QTest::mouseDClick(images->viewport(), Qt::LeftButton, Qt::NoModifier, tile.center());
     EditorWindow* editor = nullptr;
     EditorWidget* canvas = nullptr;
-    if (!spin_for([&] {
-          const auto editors = all_of<EditorWindow>(main);
+    if (!wait_for([&] {
+          const auto editors = children_of_type<EditorWindow>(main);
           editor = editors.empty() ? nullptr : editors.front();
-          const auto canvases = editor ? all_of<EditorWidget>(editor) : std::vector<EditorWidget*>();
+          const auto canvases = editor ? children_of_type<EditorWidget>(editor) : std::vector<EditorWidget*>();
           canvas = canvases.empty() ? nullptr : canvases.front();
           return canvas && editor->window_state == EditorWindow::Ready && canvas->isVisible();
         }, 60000))
@@ -242,17 +219,18 @@ class PdfImportRoad : public testing::Test {
     const QColor colour = first.endsWith("page 3") ? QColor(0, 0, 255) : QColor(255, 0, 0);
     EXPECT_GT(share_near(canvas->grab().toImage(), colour), 0.5) << first.toStdString();
 
+    step_ = "importing Locked.pdf";
     // A password-protected PDF: one error box, and no page selection dialog.
     int boxes = 0;
     bool selection_shown = false;
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&] {
-      if (shown<QDialog>("DialogPdfImport")) selection_shown = true;
+      if (visible_top_level<QDialog>("DialogPdfImport")) selection_shown = true;
     });
     watch.start(20);
     answer_open_dialog(path("Locked.pdf"), open_problem);
     std::function<void()> count_box = [&] {
-      on_appearance([] { return shown<QMessageBox>(); }, [&](QWidget* w) {
+      when_shown([] { return visible_top_level<QMessageBox>(); }, [&](QWidget* w) {
         ++boxes;
         static_cast<QMessageBox*>(w)->accept();
         count_box();
@@ -262,15 +240,16 @@ class PdfImportRoad : public testing::Test {
     main->activateWindow();
     QTest::qWaitForWindowActive(main, 5000);
     QTest::keyClick(main, Qt::Key_O, Qt::ControlModifier);
-    spin_for([&] { return boxes > 0; }, 30000);
+    wait_for([&] { return boxes > 0; }, 30000);
     QTest::qWait(1500);
     watch.stop();
     EXPECT_EQ(boxes, 1) << open_problem;
     EXPECT_FALSE(selection_shown);
     EXPECT_EQ(listed(browser).size(), 2);
 
+    step_ = "quitting";
     // Quit; a question about the opened image, should one come, keeps nothing.
-    on_appearance([] { return shown<QMessageBox>(); }, [](QWidget* w) {
+    when_shown([] { return visible_top_level<QMessageBox>(); }, [](QWidget* w) {
       auto* box = static_cast<QMessageBox*>(w);
       for (QAbstractButton* b : box->buttons())
         if (box->buttonRole(b) == QMessageBox::DestructiveRole || box->buttonRole(b) == QMessageBox::NoRole) {
@@ -287,6 +266,7 @@ class PdfImportRoad : public testing::Test {
 
   QTemporaryDir root_;
   bool finished_ = false;
+  std::string step_;
 };
 
 TEST_F(PdfImportRoad, PagesChosenImportedAndOpened) {
