@@ -50,6 +50,7 @@
 #include "library/prefs/AppPreferences_Qt.h"
 #include "library/storage/DataBundle.h"
 #include "media/support/TestImages.h"
+#include "bench/support/ResidentMemory.h"
 
 namespace {
 
@@ -60,18 +61,6 @@ constexpr int kWidth = 6000, kHeight = 4000;
 double ms_since(Clock::time_point start) {
   return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
-
-// A value in kB of /proc/self/status ("VmRSS", "VmHWM"); 0 when unreadable.
-double status_kb(const std::string& key) {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line))
-    if (line.rfind(key + ":", 0) == 0) return std::atof(line.c_str() + key.size() + 1);
-  return 0;
-}
-
-// Sets the peak resident size back to the current one.
-void reset_peak() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
 void decode_libjpeg_alone(const std::vector<uint8_t>& jpeg) {
   jpeg_decompress_struct d;

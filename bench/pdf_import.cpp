@@ -11,7 +11,6 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -29,6 +28,7 @@
 #include "media/pdf/PdfPixelSize.h"
 #include "media/pdf/PdfReader_Poppler.h"
 #include "media/support/TestPdfs.h"
+#include "bench/support/ResidentMemory.h"
 
 namespace {
 
@@ -53,17 +53,9 @@ const Path& fixture_root() {
   return root;
 }
 
-double status_kb(const std::string& key) {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line))
-    if (line.rfind(key + ":", 0) == 0) return std::atof(line.c_str() + key.size() + 1);
-  return 0;
-}
-
 // Sets the peak resident size back to the current one; the current size.
-double reset_peak() {
-  std::ofstream("/proc/self/clear_refs") << "5";
+double reset_peak_from_here() {
+  reset_peak();
   return status_kb("VmRSS");
 }
 
@@ -105,14 +97,14 @@ void BM_PdfImportAgainstRenderAndEncode(benchmark::State& state) {
       state.SkipWithError("the folder cannot be made");
       break;
     }
-    double before = reset_peak();
+    double before = reset_peak_from_here();
     const auto start = Clock::now();
     int failed = 0;
     for (int p = 0; p < kPages; ++p)
       if (!import_pdf_page(reader, p, settings, folder.value()).ok()) ++failed;
     const auto middle = Clock::now();
     peak_kb = std::max(peak_kb, status_kb("VmHWM") - before);
-    before = reset_peak();
+    before = reset_peak_from_here();
     const auto floor_start = Clock::now();
     const bool rendered = render_and_encode(reader);
     const auto end = Clock::now();

@@ -233,13 +233,7 @@ class MainRoad : public testing::Test {
 
     EditorWidget* canvas = nullptr;
     EditorWindow* editor = nullptr;
-    if (!wait_for([&] {
-          const auto editors = children_of_type<EditorWindow>(main);
-          editor = editors.empty() ? nullptr : editors.front();
-          const auto canvases = editor ? children_of_type<EditorWidget>(editor) : std::vector<EditorWidget*>();
-          canvas = canvases.empty() ? nullptr : canvases.front();
-          return canvas && editor->window_state == EditorWindow::Ready && canvas->isVisible();
-        }, 60000))
+    if (!road_steps::wait_for_editor(main, editor, canvas, 60000))
       return fail("the imported photo did not open in an editor window" +
                   (dialog_problem.empty() ? std::string() : ": " + dialog_problem) + " (editors: " +
                   std::to_string(children_of_type<EditorWindow>(main).size()) + ", state " +

@@ -203,13 +203,7 @@ class PdfImportRoad : public testing::Test {
     QTest::mouseDClick(images->viewport(), Qt::LeftButton, Qt::NoModifier, tile.center());
     EditorWindow* editor = nullptr;
     EditorWidget* canvas = nullptr;
-    if (!wait_for([&] {
-          const auto editors = children_of_type<EditorWindow>(main);
-          editor = editors.empty() ? nullptr : editors.front();
-          const auto canvases = editor ? children_of_type<EditorWidget>(editor) : std::vector<EditorWidget*>();
-          canvas = canvases.empty() ? nullptr : canvases.front();
-          return canvas && editor->window_state == EditorWindow::Ready && canvas->isVisible();
-        }, 60000))
+    if (!road_steps::wait_for_editor(main, editor, canvas, 60000))
       return fail("the double click opened no editor on " + first.toStdString());
     QTest::qWait(1000);
     auto background = std::dynamic_pointer_cast<GLBackgroundImage_Native>(editor->get_editcore()->get_background());

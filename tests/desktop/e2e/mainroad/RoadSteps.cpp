@@ -4,6 +4,9 @@
 #include <QTest>
 #include <QTimer>
 
+#include "desktop/editor/EditorWidget.h"
+#include "desktop/editor/EditorWindow.h"
+
 namespace road_steps {
 
 bool wait_for(const std::function<bool()>& done, int ms) {
@@ -30,6 +33,16 @@ void when_shown(std::function<QWidget*()> match, std::function<void(QWidget*)> a
     }
   });
   timer->start(50);
+}
+
+bool wait_for_editor(QWidget* main, EditorWindow*& editor, EditorWidget*& canvas, int ms) {
+  return wait_for([&] {
+    const auto editors = children_of_type<EditorWindow>(main);
+    editor = editors.empty() ? nullptr : editors.front();
+    const auto canvases = editor ? children_of_type<EditorWidget>(editor) : std::vector<EditorWidget*>();
+    canvas = canvases.empty() ? nullptr : canvases.front();
+    return canvas && editor->window_state == EditorWindow::Ready && canvas->isVisible();
+  }, ms);
 }
 
 }  // namespace road_steps

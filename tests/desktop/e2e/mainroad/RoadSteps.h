@@ -10,6 +10,9 @@
 #include <QString>
 #include <QWidget>
 
+class EditorWidget;
+class EditorWindow;
+
 namespace road_steps {
 
 // Processes events until done() holds or ms have passed.
@@ -39,5 +42,9 @@ std::vector<T*> children_of_type(QWidget* parent) {
     if (T* t = dynamic_cast<T*>(w)) out.push_back(t);
   return out;
 }
+
+// Waits until main holds an editor window that is ready and shows its
+// canvas; both are set from the first editor window; false after ms.
+bool wait_for_editor(QWidget* main, EditorWindow*& editor, EditorWidget*& canvas, int ms);
 
 }  // namespace road_steps
