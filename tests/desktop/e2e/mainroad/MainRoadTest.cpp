@@ -461,12 +461,7 @@ class MainRoad : public testing::Test {
 };
 
 TEST_F(MainRoad, ImportDrawAReferenceAndAMeasureSaveAndQuit) {
-  set_main_window_script([this] { script(); });
-  std::string name = "vindral";
-  char* argv[] = {name.data(), nullptr};
-  int argc = 1;
-  const int status = run_application(argc, argv);
-  set_main_window_script(nullptr);
+  const int status = road_steps::run_program_with([this] { script(); });
   EXPECT_TRUE(finished_);
   EXPECT_EQ(status, 0);
 

@@ -34,7 +34,6 @@
 #include "desktop/library/FileBrowserWidget.h"
 #include "desktop/library/QListViewWithShortcuts.h"
 #include "desktop/mainwindow/MainWindow.h"
-#include "desktop/startup/RunApplication.h"
 #include "editcore/editor/EditCore.h"
 #include "editcore/graphics/backgrounds/GLBackgroundImage_Native.h"
 #include "media/support/TestPdfs.h"
@@ -59,7 +58,7 @@ void answer_open_dialog(const QString& path, std::string& problem) {
       return;
     }
     w->activateWindow();
-    QTest::qWaitForWindowActive(w, 5000);
+    (void)QTest::qWaitForWindowActive(w, 5000);
     // Put in whole: typed, the dialog's completer pops up over a directory it
     // knows from an earlier run and takes the Return for itself.
     edit->setFocus();
@@ -232,7 +231,7 @@ class PdfImportRoad : public testing::Test {
     };
     count_box();
     main->activateWindow();
-    QTest::qWaitForWindowActive(main, 5000);
+    (void)QTest::qWaitForWindowActive(main, 5000);
     QTest::keyClick(main, Qt::Key_O, Qt::ControlModifier);
     wait_for([&] { return boxes > 0; }, 30000);
     QTest::qWait(1500);
@@ -253,7 +252,7 @@ class PdfImportRoad : public testing::Test {
       box->reject();
     }, 10000);
     main->activateWindow();
-    QTest::qWaitForWindowActive(main, 5000);
+    (void)QTest::qWaitForWindowActive(main, 5000);
     QTest::keyClick(main, Qt::Key_Q, Qt::ControlModifier);
     finished_ = true;
   }
@@ -264,12 +263,7 @@ class PdfImportRoad : public testing::Test {
 };
 
 TEST_F(PdfImportRoad, PagesChosenImportedAndOpened) {
-  set_main_window_script([this] { script(); });
-  std::string name = "vindral";
-  char* argv[] = {name.data(), nullptr};
-  int argc = 1;
-  const int status = run_application(argc, argv);
-  set_main_window_script(nullptr);
+  const int status = road_steps::run_program_with([this] { script(); });
   EXPECT_TRUE(finished_);
   EXPECT_EQ(status, 0);
 }

@@ -1,11 +1,15 @@
 #include "RoadSteps.h"
 
+#include <string>
+#include <utility>
+
 #include <QElapsedTimer>
 #include <QTest>
 #include <QTimer>
 
 #include "desktop/editor/EditorWidget.h"
 #include "desktop/editor/EditorWindow.h"
+#include "desktop/startup/RunApplication.h"
 
 namespace road_steps {
 
@@ -33,6 +37,16 @@ void when_shown(std::function<QWidget*()> match, std::function<void(QWidget*)> a
     }
   });
   timer->start(50);
+}
+
+int run_program_with(std::function<void()> script) {
+  set_main_window_script(std::move(script));
+  std::string name = "vindral";
+  char* argv[] = {name.data(), nullptr};
+  int argc = 1;
+  const int status = run_application(argc, argv);
+  set_main_window_script(nullptr);
+  return status;
 }
 
 bool wait_for_editor(QWidget* main, EditorWindow*& editor, EditorWidget*& canvas, int ms) {

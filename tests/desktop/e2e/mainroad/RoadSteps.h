@@ -43,6 +43,10 @@ std::vector<T*> children_of_type(QWidget* parent) {
   return out;
 }
 
+// Runs the program as "vindral" without arguments, with script run on its
+// event loop once the main window is up; the program's exit status.
+int run_program_with(std::function<void()> script);
+
 // Waits until main holds an editor window that is ready and shows its
 // canvas; both are set from the first editor window; false after ms.
 bool wait_for_editor(QWidget* main, EditorWindow*& editor, EditorWidget*& canvas, int ms);
