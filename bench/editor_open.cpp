@@ -51,6 +51,7 @@
 #include "library/prefs/AppPreferences_Qt.h"
 #include "library/storage/DataBundle.h"
 #include "media/support/TestImages.h"
+#include "bench/support/ResidentMemory.h"
 
 namespace {
 

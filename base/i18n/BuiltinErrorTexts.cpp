@@ -101,6 +101,8 @@ const ErrorText kErrorTexts[] = {
     {"ImageReader_CorruptedImage", "Corrupted image file."},
     {"ImageReader_ImageTooLarge", "The image '{}' has more pixels than can be read."},
     {"ImageReader_UnsupportedFormat", "Unsupported image format."},
+    {"PdfReader_CannotReadPdf", "The PDF file cannot be read: it is damaged, no PDF file, or protected by a password."},
+    {"PdfReader_CannotOpenPdfPage", "A page of the PDF file cannot be read."},
     {"CannotReadTexture", "Cannot read texture '{}'."},
     {"Freetype_CannotLoadFont", "Cannot load font ({})."},
     {"Freetype_CannotLoadFont-short", "Cannot load font"},

@@ -1,6 +1,7 @@
 #include "desktop/pdf/PdfImportModel.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <QSize>
 
@@ -9,6 +10,9 @@
 #include "media/pdf/PdfReader.h"
 
 namespace {
+
+// The tallest thumbnail, in widths: a page of a longer strip is drawn narrower.
+constexpr int32_t kMaxThumbnailAspect = 4;
 
 // The image owns the rendered bitmap: no copy of the pixels.
 QImage wrap_bitmap(const std::shared_ptr<BitmapImage>& bitmap) {
@@ -113,7 +117,13 @@ void PdfImportModel::thumbnail_thread_main() {
       fail(pixels.get_error());
       continue;
     }
-    const int32_t w = pixels.value().width, h = pixels.value().height;
+    int32_t w = pixels.value().width, h = pixels.value().height;
+    // A sliver of a page would otherwise render gigabytes at the tile's width.
+    const int64_t max_height = int64_t(kMaxThumbnailAspect) * render_width_;
+    if (h > max_height) {
+      w = int32_t(std::max<int64_t>(1, std::llround(double(w) * double(max_height) / double(h))));
+      h = int32_t(max_height);
+    }
     auto rendered = reader_->render_page(w, h, 0, 0, w, h, false);
     if (!rendered.ok()) {
       fail(rendered.get_error());

@@ -49,7 +49,8 @@ class PdfImportModel : public QAbstractListModel {
   QVariant data(const QModelIndex& index, int role) const override;
 
   // GUI thread only. The row's thumbnail; null while it is not rendered, and
-  // a row still waiting is rendered next.
+  // a row still waiting is rendered next. At most four render widths high:
+  // a taller page is drawn narrower.
   QPixmap get_thumbnail(int row) const;
   // The row's size in points when known; else the size seen most often among
   // loaded pages (the first seen on a tie); none before any page is loaded.

@@ -22,7 +22,9 @@
 #include "cloud/storage/RemoteStorageState.h"
 #include "cloud/sync/SyncEnumNames.h"
 #include "desktop/fileio/FileOperationsInstall.h"
+#include "desktop/fileio/ImportOperations.h"
 #include "desktop/mainwindow/MainWindow.h"
+#include "desktop/pdf/DialogPdfImport.h"
 #include "desktop/startup/AppIdentity.h"
 #include "desktop/startup/ApplicationNames.h"
 #include "desktop/startup/Startup.h"
@@ -52,6 +54,7 @@ void register_meta_types() {
 }
 
 void create_main_window() {
+  ImportOperations::install_pdf_import(&DialogPdfImport::import_pdf);
   auto* window = new MainWindow();
   window->init();
   install_file_operations(window->file_actions().file_io);

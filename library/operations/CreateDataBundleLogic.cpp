@@ -252,6 +252,12 @@ VNResult<std::string> CreateDataBundleLogic::create_bundle_for_image(const std::
   return image_path;
 }
 
+void CreateDataBundleLogic::abandon_bundle_for_image() {
+  (void)fail(nullptr);
+  bundle.reset();
+  image_path.clear();
+}
+
 VNResult<std::shared_ptr<DataBundle>> CreateDataBundleLogic::import_image_file(
     const std::string& path, const std::string& title, const std::optional<std::string>& notes,
     const std::optional<DateTime>& capture) {

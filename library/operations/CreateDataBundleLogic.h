@@ -61,6 +61,12 @@ class CreateDataBundleLogic {
                                                 const std::optional<DateTime>& capture = std::nullopt);
   // Second step: reads the image written to image_path into the annotation.
   VNResult<std::shared_ptr<DataBundle>> step2_process_image();
+  // Ends a two-step creation without its second step: removes the directory
+  // the first step made, with anything written into it, and releases its lock.
+  void abandon_bundle_for_image();
+  // How files of the bundle being made are written: later when it is hidden,
+  // for a caller writing between the two steps too.
+  FileSync file_sync() const;
   // A bundle with background instead of a photo.
   VNResult<std::shared_ptr<DataBundle>> import_bkgImage(const std::string& title,
                                                         const std::optional<std::string>& notes,
@@ -117,8 +123,6 @@ class CreateDataBundleLogic {
   // Writes the annotation once and hands the bundle to the batch (committed
   // here without one); origin names it in the announcement (empty: none).
   VNErrorPtr finish(const std::string& origin);
-  // How files of the bundle being made are written: later when it is hidden.
-  FileSync file_sync() const;
   // Removes the directory this operation made, releases the lock, returns error.
   VNErrorPtr fail(VNErrorPtr error);
 

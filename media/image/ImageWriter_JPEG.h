@@ -5,6 +5,9 @@
 
 class ImageWriter_JPEG : public ImageWriter {
  public:
+  // The widest and highest image libjpeg encodes, in pixels.
+  static constexpr int32_t kMaxSide = 65500;
+
   explicit ImageWriter_JPEG(int32_t quality = 80) : quality_(quality) {}
   // Stores the quality; libjpeg limits it to 1 to 100.
   void set_quality(int32_t quality) override { quality_ = quality; }

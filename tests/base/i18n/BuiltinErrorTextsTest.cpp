@@ -43,6 +43,8 @@ INSTANTIATE_TEST_SUITE_P(
                       TextCase{"error:Android_Import_IllegalStateException",
                                "Illegal state exception when accessing URI '{}'"},
                       TextCase{"error:BluetoothError:no_active_element", "no active element"},
+                      TextCase{"error:PdfReader_CannotReadPdf",
+                               "The PDF file cannot be read: it is damaged, no PDF file, or protected by a password."},
                       TextCase{"error:BluetoothDiscovery", "Cannot search for Bluetooth devices: {}."},
                       TextCase{"error:BluetoothDiscovery-short", "Bluetooth search: {}"},
                       TextCase{"error:BluetoothLE_Qt", "Cannot connect to the Bluetooth LE device: {}."},
@@ -91,8 +93,8 @@ TEST_F(BuiltinErrorTexts, AllRowsDistinctCoreTextsWithoutPlural) {
     EXPECT_FALSE(e.english.find("{}") != std::string::npos && e.english.find("{0}") != std::string::npos) << id;
   }
   // Fewer would mean a row lost or an identifier registered twice.
-  // 244 rows of the error table plus the desktop opener's unsupported-target error.
-  EXPECT_EQ(count, 245);
+  // 246 rows of the error table plus the desktop opener's unsupported-target error.
+  EXPECT_EQ(count, 247);
   EXPECT_EQ(short_forms, 20);
 }
 

@@ -121,6 +121,8 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"pc:sync:progress:action:scanning-server:status",
                  "{0} images found, {1} folders found, {2} errors. {3} items left."},
         TextCase{"pc:setup-wizard:locale:length-unit:interleaved", "feet and inches (1'  3 1/2\")"},
+        TextCase{"pc:import:pdf:progress-dialog-message", "Importing PDF pages ..."},
+        TextCase{"pc:import:pdf:page-selection-dialog-title", "PDF Import"},
         // Identifiers without their prefix, or without a row, show as themselves.
         TextCase{"mainwindow:menu:file", "mainwindow:menu:file"}, TextCase{"month-names-long-13", "month-names-long-13"},
         TextCase{"lock:no-such-holder", "lock:no-such-holder"}));

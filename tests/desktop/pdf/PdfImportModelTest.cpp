@@ -265,6 +265,31 @@ TEST_F(PdfImportModelTest, ThumbnailsAndData) {
   EXPECT_EQ(blank.toImage().pixel(64, 80), qRgb(255, 255, 255));
 }
 
+// A page far taller than wide is drawn at most four widths high, narrower,
+// instead of a bitmap of 128 x 4,096,000 pixels; its size stays the page's.
+TEST_F(PdfImportModelTest, TallPagesAreDrawnNarrower) {
+  const struct {
+    const char* label;
+    PdfImportModel::PageSize size;
+    QSize thumbnail;
+  } cases[] = {
+      {"a sliver", {1, 32000}, QSize(1, 512)},
+      {"a strip", {100, 800}, QSize(64, 512)},
+      {"four widths high", {100, 400}, QSize(128, 512)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    PdfReader_Poppler reader;
+    ASSERT_TRUE(reader.load_document(Path(document({c.size}))).ok());
+    GatedPdfReader gate(reader, 0);
+    PdfImportModel model(&gate, 128);
+    GateOpener opener(gate);
+    finish(model, gate);
+    EXPECT_EQ(model.get_thumbnail(0).size(), c.thumbnail);
+    EXPECT_EQ(model.get_page_size_estimate(0), c.size);
+  }
+}
+
 // Opens the gate from another thread a little after the caller has said it
 // is about to stop the model: the stop holds the thread's page until then,
 // and by then it has emptied the queue. (The pause orders the two threads;

@@ -449,14 +449,21 @@ TEST_F(CreateTest, AKnownResolutionReachesTheDiskBeforeTheRecord) {
   EXPECT_TRUE(!document.contains("elements") || document["elements"].empty()) << document.dump();
 }
 
-// The second step fails when the caller's image does not load; the
-// directory of the first step goes, and its name is free again.
+// The second step fails when the caller's image does not load, and a
+// caller that cannot write the image abandons the creation instead of
+// finishing it: either way the directory of the first step goes with what
+// was written into it, its lock is released, and its name is free again.
 TEST_F(CreateTest, AFailedSecondStepRemovesTheNewBundle) {
   struct Case {
     const char* label;
     const char* written;  // null: the caller writes nothing
+    bool abandoned;       // abandon_bundle_for_image instead of the second step
   };
-  const Case cases[] = {{"nothing written", nullptr}, {"an empty file", ""}, {"no picture", "not a picture"}};
+  const Case cases[] = {{"nothing written", nullptr, false},
+                        {"an empty file", "", false},
+                        {"no picture", "not a picture", false},
+                        {"abandoned with nothing written", nullptr, true},
+                        {"abandoned after a partial image", "\xff\xd8\xff", true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     CreateDataBundleLogic logic;
@@ -466,19 +473,28 @@ TEST_F(CreateTest, AFailedSecondStepRemovesTheNewBundle) {
     ASSERT_TRUE(target.ok()) << target.get_error()->get_full_message();
     EXPECT_EQ(Path(target.value()).get_last_part(), "image.jpg");
     if (c.written) fs_write_text(Path(target.value()), c.written);
-    auto made = logic.step2_process_image();
-    ASSERT_FALSE(made.ok());
-    auto* error = dynamic_cast<const VNError_DataBundle_CannotCreate*>(made.get_error().get());
-    ASSERT_NE(error, nullptr);
-    EXPECT_EQ(made.get_error()->causes.size(), 1u);
+    const std::shared_ptr<VNLock> held = logic.lock;
+    ASSERT_TRUE(held && held->is_held());
+    if (c.abandoned) {
+      logic.abandon_bundle_for_image();
+      EXPECT_EQ(logic.bundle, nullptr);
+    } else {
+      auto made = logic.step2_process_image();
+      ASSERT_FALSE(made.ok());
+      auto* error = dynamic_cast<const VNError_DataBundle_CannotCreate*>(made.get_error().get());
+      ASSERT_NE(error, nullptr);
+      EXPECT_EQ(made.get_error()->causes.size(), 1u);
+    }
+    EXPECT_FALSE(fs_exists(Path(target.value()).get_parent()));
     EXPECT_FALSE(fs_exists(dir / "dst" / "Page"));
-    EXPECT_FALSE(logic.lock && logic.lock->is_held());
+    EXPECT_FALSE(held->is_held());
   }
-  // Without a first step there is nothing to finish.
+  // Without a first step there is nothing to finish, and nothing to abandon.
   CreateDataBundleLogic alone;
   alone.mode = CreateDataBundleLogic::in_folder;
   alone.target_folder = dst;
   EXPECT_FALSE(alone.step2_process_image().ok());
+  alone.abandon_bundle_for_image();
   EXPECT_EQ(fs_names(dir / "dst"), std::vector<std::string>{ProjectFolder::default_ifd_filename});
   EXPECT_TRUE(records.empty());
 }

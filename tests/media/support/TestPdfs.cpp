@@ -31,6 +31,8 @@ bool write_test_pdf(const std::string& path, const std::vector<TestPdfPage>& pag
       if (!writer.newPage()) return false;
     }
     if (p.content == TestPdfContent::Red) painter.fillRect(QRectF(0, 0, p.width, p.height), QColor(255, 0, 0));
+    if (p.content == TestPdfContent::Green) painter.fillRect(QRectF(0, 0, p.width, p.height), QColor(0, 255, 0));
+    if (p.content == TestPdfContent::Blue) painter.fillRect(QRectF(0, 0, p.width, p.height), QColor(0, 0, 255));
     if (p.content == TestPdfContent::RedLeft)
       painter.fillRect(QRectF(0, 0, p.width / 2, p.height), QColor(255, 0, 0));
   }

@@ -11,6 +11,8 @@ enum class TestPdfContent {
   Blank,    // nothing: the page has no background of its own
   Red,      // the whole page pure red
   RedLeft,  // the left half pure red, the right half nothing
+  Green,    // the whole page pure green
+  Blue,     // the whole page pure blue
 };
 
 // One page: its size in PDF points and its content.

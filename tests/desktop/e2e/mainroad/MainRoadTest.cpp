@@ -60,10 +60,15 @@
 #include "editcore/elements/textbox/GText.h"
 #include "editcore/style/LineCap_Flat.h"
 #include "ProgramHome.h"
+#include "RoadSteps.h"
 
 namespace {
 
 using nlohmann::json;
+using road_steps::children_of_type;
+using road_steps::visible_top_level;
+using road_steps::wait_for;
+using road_steps::when_shown;
 
 const QColor kBlocks[4] = {QColor(220, 40, 40), QColor(40, 180, 60), QColor(40, 60, 220), QColor(240, 220, 40)};
 
@@ -97,34 +102,6 @@ QByteArray fixture_jpeg() {
   return jpeg.left(2) + segment + jpeg.mid(2);
 }
 
-// Acts once on the first visible top-level widget that match accepts, from a
-// timer, so that it also reaches a modal dialog whose event loop holds the
-// caller; gives up after ms.
-void when_shown(std::function<QWidget*()> match, std::function<void(QWidget*)> act, int ms = 30000) {
-  auto* timer = new QTimer;
-  auto* elapsed = new QElapsedTimer;
-  elapsed->start();
-  QObject::connect(timer, &QTimer::timeout, [=] {
-    QWidget* w = match();
-    if (w || elapsed->elapsed() > ms) {
-      timer->stop();
-      timer->deleteLater();
-      delete elapsed;
-      if (w) act(w);
-    }
-  });
-  timer->start(50);
-}
-
-template <typename T>
-T* visible_top_level(const QString& object_name = QString()) {
-  for (QWidget* w : QApplication::topLevelWidgets()) {
-    T* t = qobject_cast<T*>(w);
-    if (t && t->isVisible() && (object_name.isEmpty() || t->objectName() == object_name)) return t;
-  }
-  return nullptr;
-}
-
 // A drag with the left button held, in steps, as a mouse gives it.
 void drag(QWidget* canvas, QPoint from, QPoint to) {
   QTest::mousePress(canvas, Qt::LeftButton, Qt::NoModifier, from);
@@ -152,16 +129,6 @@ bool shows_all_blocks(const QImage& picture) {
   for (int n : found)
     if (n < 100) return false;
   return true;
-}
-
-// The widgets of type T below parent (the shell's windows carry no meta
-// object of their own, so qobject_cast cannot tell them apart).
-template <typename T>
-std::vector<T*> children_of_type(QWidget* parent) {
-  std::vector<T*> out;
-  for (QWidget* w : parent->findChildren<QWidget*>())
-    if (T* t = dynamic_cast<T*>(w)) out.push_back(t);
-  return out;
 }
 
 QToolButton* tool_button(QToolBar* bar, const QString& tool_tip) {
@@ -266,13 +233,7 @@ class MainRoad : public testing::Test {
 
     EditorWidget* canvas = nullptr;
     EditorWindow* editor = nullptr;
-    if (!wait_for([&] {
-          const auto editors = children_of_type<EditorWindow>(main);
-          editor = editors.empty() ? nullptr : editors.front();
-          const auto canvases = editor ? children_of_type<EditorWidget>(editor) : std::vector<EditorWidget*>();
-          canvas = canvases.empty() ? nullptr : canvases.front();
-          return canvas && editor->window_state == EditorWindow::Ready && canvas->isVisible();
-        }, 60000))
+    if (!road_steps::wait_for_editor(main, editor, canvas, 60000))
       return fail("the imported photo did not open in an editor window" +
                   (dialog_problem.empty() ? std::string() : ": " + dialog_problem) + " (editors: " +
                   std::to_string(children_of_type<EditorWindow>(main).size()) + ", state " +
@@ -500,7 +461,7 @@ class MainRoad : public testing::Test {
 };
 
 TEST_F(MainRoad, ImportDrawAReferenceAndAMeasureSaveAndQuit) {
-  const int status = run_program_with_script([this] { script(); });
+  const int status = road_steps::run_program_with([this] { script(); });
   EXPECT_TRUE(finished_);
   EXPECT_EQ(status, 0);
 

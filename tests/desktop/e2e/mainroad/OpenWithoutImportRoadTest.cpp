@@ -27,6 +27,7 @@
 #include "desktop/mainwindow/MainWindow.h"
 #include "desktop/startup/RunApplication.h"
 #include "ProgramHome.h"
+#include "RoadSteps.h"
 
 namespace open_without_import_road_test {
 
@@ -103,25 +104,25 @@ class OpenWithoutImportRoad : public testing::Test {
     std::string problem;
     type_into_next_file_dialog(path("Holiday.jpg"), &problem);
     io.action_open_image->trigger();
-    if (!wait_for([&] { return kinds(main) == std::vector<int>{ImageEditingContext::Source_ImageFile}; }, 60000))
+    if (!road_steps::wait_for([&] { return kinds(main) == std::vector<int>{ImageEditingContext::Source_ImageFile}; }, 60000))
       return fail("the photo did not open without import: " + problem);
     EditorWindow* editor = main->editor_windows().front();
-    if (!wait_for([&] { return editor->window_state == EditorWindow::Ready && io.action_export_vni->isEnabled(); },
+    if (!road_steps::wait_for([&] { return editor->window_state == EditorWindow::Ready && io.action_export_vni->isEnabled(); },
                     30000))
       return fail("\"Export VNI...\" stays disabled for the open photo");
 
     type_into_next_file_dialog(path("Holiday.vni"), &problem);
     io.action_export_vni->trigger();
-    if (!wait_for([&] { return QFile::exists(path("Holiday.vni")); }, 30000))
+    if (!road_steps::wait_for([&] { return QFile::exists(path("Holiday.vni")); }, 30000))
       return fail("no document was written: " + problem);
 
     QImage picture(120, 80, QImage::Format_RGB32);
     picture.fill(Qt::magenta);
     QApplication::clipboard()->setImage(picture);
-    if (!wait_for([&] { return io.action_open_from_clipboard->isEnabled(); }, 10000))
+    if (!road_steps::wait_for([&] { return io.action_open_from_clipboard->isEnabled(); }, 10000))
       return fail("\"Open image from system clipboard\" stays disabled with a picture on the clipboard");
     io.action_open_from_clipboard->trigger();
-    if (!wait_for([&] {
+    if (!road_steps::wait_for([&] {
           return kinds(main) ==
                  std::vector<int>{ImageEditingContext::Source_ImageFile, ImageEditingContext::Source_PastedImage};
         }, 30000))
@@ -135,7 +136,7 @@ class OpenWithoutImportRoad : public testing::Test {
 };
 
 TEST_F(OpenWithoutImportRoad, OpenAPhotoExportItAsADocumentAndOpenTheClipboard) {
-  const int status = run_program_with_script([this] { script(); });
+  const int status = road_steps::run_program_with([this] { script(); });
   EXPECT_TRUE(finished_);
   EXPECT_EQ(status, 0);
   // Nothing came into the library.

@@ -1,0 +1,104 @@
+#include "desktop/pdf/DialogPdfImportProgress.h"
+
+#include <chrono>
+
+#include <QCoreApplication>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QProgressBar>
+#include <QVBoxLayout>
+
+#include "base/i18n/TranslationPool.h"
+#include "base/platform/GuiThread.h"
+#include "desktop/dialogs/ErrorReporting.h"
+#include "library/storage/DataBundle.h"
+#include "library/storage/ProjectFolder.h"
+
+namespace {
+
+QString progress_text(const char* id) { return QString::fromStdString(translate(std::string("pc:") + id)); }
+
+}  // namespace
+
+DialogPdfImportProgress::DialogPdfImportProgress(PdfReader* reader, std::vector<int32_t> pages, int32_t dpi,
+                                                 bool calibrate, const ScaleRatio& scale,
+                                                 const std::string& file_name,
+                                                 std::shared_ptr<ProjectFolder> target_folder, QWidget* parent)
+    : QDialog(parent), reader_(reader), pages_(std::move(pages)), target_folder_(std::move(target_folder)) {
+  settings_.dpi = dpi;
+  settings_.calibrate = calibrate;
+  settings_.scale = scale;
+  settings_.file_name = file_name;
+
+  setObjectName(QStringLiteral("DialogPdfImportProgress"));
+  resize(491, 122);
+  auto* layout = new QVBoxLayout(this);
+  layout->setObjectName(QStringLiteral("verticalLayout"));
+  title_ = new QLabel(this);
+  title_->setObjectName(QStringLiteral("label_title"));
+  layout->addWidget(title_);
+  progress_ = new QProgressBar(this);
+  progress_->setObjectName(QStringLiteral("progressBar"));
+  progress_->setValue(24);
+  layout->addWidget(progress_);
+  buttons_ = new QDialogButtonBox(QDialogButtonBox::Cancel, Qt::Horizontal, this);
+  buttons_->setObjectName(QStringLiteral("buttonBox"));
+  layout->addWidget(buttons_);
+
+  setWindowTitle(progress_text("import:pdf:progress-dialog-title"));
+  title_->setText(progress_text("import:pdf:progress-dialog-message"));
+  progress_->setRange(0, int(pages_.size()));
+
+  connect(this, &DialogPdfImportProgress::startRenderingOfPage, progress_, &QProgressBar::setValue,
+          Qt::QueuedConnection);
+  connect(this, &DialogPdfImportProgress::importEnded, this, &DialogPdfImportProgress::on_import_ended,
+          Qt::QueuedConnection);
+  connect(buttons_, &QDialogButtonBox::rejected, this, [this] { cancel_requested_.store(true); });
+  worker_ = std::thread(&DialogPdfImportProgress::import_pages, this);
+}
+
+DialogPdfImportProgress::~DialogPdfImportProgress() {
+  cancel_requested_.store(true);
+  // The worker may wait for an error box on this thread: keep serving it.
+  while (!worker_done_.load()) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    if (!worker_done_.load()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  if (worker_.joinable()) worker_.join();
+}
+
+std::vector<std::shared_ptr<DataBundle>> DialogPdfImportProgress::imported_bundles() const {
+  std::lock_guard<std::mutex> lock(bundles_mutex_);
+  return imported_bundles_;
+}
+
+void DialogPdfImportProgress::reject() { cancel_requested_.store(true); }
+
+void DialogPdfImportProgress::on_import_ended(bool user_cancelled) {
+  if (user_cancelled)
+    QDialog::reject();
+  else
+    accept();
+}
+
+void DialogPdfImportProgress::import_pages() {
+  bool cancelled = false;
+  for (size_t k = 0; k < pages_.size(); ++k) {
+    if (cancel_requested_.load()) {
+      cancelled = true;
+      break;
+    }
+    emit startRenderingOfPage(int(k + 1));
+    VNResult<std::shared_ptr<DataBundle>> made = import_pdf_page(*reader_, pages_[k], settings_, target_folder_);
+    if (made.ok()) {
+      std::lock_guard<std::mutex> lock(bundles_mutex_);
+      imported_bundles_.push_back(made.value());
+      continue;
+    }
+    // No lock is held while the user reads the box.
+    const VNErrorPtr error = made.get_error();
+    run_synchronously_on_UI_thread([error] { report_error(error); });
+  }
+  emit importEnded(cancelled);
+  worker_done_.store(true);
+}

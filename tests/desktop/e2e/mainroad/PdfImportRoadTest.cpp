@@ -1,0 +1,271 @@
+// The PDF import through the real program in this process, answered through
+// the widgets: File > Import images (Ctrl+O) of a three-page PDF opens the
+// page selection dialog; pages 3 and 1 at 200 dpi with calibration come into
+// the library browser titled from the file's name and their page numbers; a
+// double click opens the first in an editor with the page's picture and the
+// calibration; a password-protected PDF gives one error box and no dialog.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMessageBox>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include "desktop/editor/EditorWidget.h"
+#include "desktop/editor/EditorWindow.h"
+#include "desktop/library/FileBrowserModel.h"
+#include "desktop/library/FileBrowserWidget.h"
+#include "desktop/library/QListViewWithShortcuts.h"
+#include "desktop/mainwindow/MainWindow.h"
+#include "editcore/editor/EditCore.h"
+#include "editcore/graphics/backgrounds/GLBackgroundImage_Native.h"
+#include "media/support/TestPdfs.h"
+#include "ProgramHome.h"
+#include "RoadSteps.h"
+
+namespace pdf_import_road_test {
+
+using road_steps::children_of_type;
+using road_steps::visible_top_level;
+using road_steps::wait_for;
+using road_steps::when_shown;
+
+// Puts path into the name field of Qt's own open dialog and accepts it with Return.
+void answer_open_dialog(const QString& path, std::string& problem) {
+  problem = "no open dialog";
+  when_shown([] { return visible_top_level<QFileDialog>(); }, [path, &problem](QWidget* w) {
+    auto* edit = w->findChild<QLineEdit*>("fileNameEdit");
+    if (!edit) {
+      problem = "the open dialog has no file name field";
+      static_cast<QDialog*>(w)->reject();
+      return;
+    }
+    w->activateWindow();
+    (void)QTest::qWaitForWindowActive(w, 5000);
+    // Put in whole: typed, the dialog's completer pops up over a directory it
+    // knows from an earlier run and takes the Return for itself.
+    edit->setFocus();
+    edit->setText(path);
+    problem.clear();
+    QTest::keyClick(edit, Qt::Key_Return);
+  });
+}
+
+// The share of pixels of the canvas's middle third near colour.
+double share_near(const QImage& picture, QColor colour) {
+  const QImage image = picture.convertToFormat(QImage::Format_RGB32);
+  int near = 0, all = 0;
+  for (int y = image.height() / 3; y < image.height() * 2 / 3; y += 4)
+    for (int x = image.width() / 3; x < image.width() * 2 / 3; x += 4) {
+      const QColor c = image.pixelColor(x, y);
+      ++all;
+      if (std::abs(c.red() - colour.red()) + std::abs(c.green() - colour.green()) +
+              std::abs(c.blue() - colour.blue()) < 90)
+        ++near;
+    }
+  return all ? double(near) / all : 0;
+}
+
+class PdfImportRoad : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(root_.isValid());
+    use_program_home(root_.path());
+    qunsetenv("XDG_CURRENT_DESKTOP");
+    qunsetenv("QT_QPA_PLATFORMTHEME");
+    ASSERT_TRUE(write_test_pdf(path("Plans.pdf").toStdString(), {{kA4Width, kA4Height, TestPdfContent::Red},
+                                                                  {kA4Width, kA4Height, TestPdfContent::Green},
+                                                                  {kA4Width, kA4Height, TestPdfContent::Blue}}));
+    ASSERT_TRUE(encrypt_test_pdf(path("Plans.pdf").toStdString(), path("Locked.pdf").toStdString(), "secret"));
+  }
+
+  QString path(const QString& name) const { return root_.filePath(name); }
+
+  void fail(const std::string& why) {
+    ADD_FAILURE() << why;
+    QApplication::exit(3);
+  }
+
+  // The titles the library browser lists, in its order.
+  static QStringList listed(FileBrowserWidget* browser) {
+    QStringList out;
+    FileBrowserModel* model = browser->image_model();
+    for (int r = 0; r < model->rowCount(); ++r) out << model->data(model->index(r, 0), Qt::DisplayRole).toString();
+    return out;
+  }
+
+  // Ends a road that hangs: the step it stopped at, and every modal window closed.
+  void guard(int ms) {
+    QTimer::singleShot(ms, [this] {
+      if (finished_) return;
+      ADD_FAILURE() << "the road hung at: " << step_;
+      auto* closer = new QTimer(QCoreApplication::instance());
+      QObject::connect(closer, &QTimer::timeout, [] {
+        if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
+      });
+      closer->start(100);
+      QApplication::exit(3);
+    });
+  }
+
+  void script() {
+    guard(240000);
+    step_ = "start";
+    MainWindow* main = MainWindow::get_instance();
+    if (!main) return fail("no main window");
+    main->activateWindow();
+    if (!QTest::qWaitForWindowActive(main, 10000)) return fail("the main window never became active");
+    auto browsers = children_of_type<FileBrowserWidget>(main);
+    if (browsers.empty()) return fail("no library browser");
+    FileBrowserWidget* browser = browsers.front();
+
+    // Ctrl+O with the PDF: the page selection dialog, answered through its widgets.
+    step_ = "importing Plans.pdf";
+    std::string open_problem;
+    answer_open_dialog(path("Plans.pdf"), open_problem);
+    std::string selection_problem = "no page selection dialog";
+    when_shown([] { return visible_top_level<QDialog>("DialogPdfImport"); }, [&selection_problem](QWidget* d) {
+      auto* list = d->findChild<QListView*>("listView_selectPages");
+      auto* loading = d->findChild<QProgressBar*>("progressBar_loading");
+      auto* dpi = d->findChild<QComboBox*>("comboBox_resolutionDpi");
+      auto* calibration = d->findChild<QGroupBox*>("groupBox_calibrateToPageSize");
+      auto* buttons = d->findChild<QDialogButtonBox*>("buttonBox");
+      if (!list || !loading || !dpi || !calibration || !buttons || !wait_for([&] { return loading->isHidden(); }, 60000)) {
+        selection_problem = "the page selection dialog lacks its widgets or its thumbnails";
+        static_cast<QDialog*>(d)->reject();
+        return;
+      }
+      if (list->model()->rowCount() != 3) {
+        selection_problem = "the dialog lists " + std::to_string(list->model()->rowCount()) + " pages";
+        static_cast<QDialog*>(d)->reject();
+        return;
+      }
+      for (int row : {2, 0}) {
+        const QRect tile = list->visualRect(list->model()->index(row, 0));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier, tile.center());
+      }
+      dpi->setCurrentIndex(dpi->findText("200"));
+      if (!calibration->isChecked()) calibration->setChecked(true);
+      QPushButton* ok = buttons->button(QDialogButtonBox::Ok);
+      if (!ok->isEnabled() || list->selectionModel()->selectedIndexes().size() != 2) {
+        selection_problem = "pages 3 and 1 could not be chosen";
+        static_cast<QDialog*>(d)->reject();
+        return;
+      }
+      selection_problem.clear();
+      QTest::mouseClick(ok, Qt::LeftButton);
+    });
+    // Two new images: the question whether to open both, answered No.
+    bool asked = false;
+    when_shown([] { return visible_top_level<QMessageBox>(); }, [&asked](QWidget* w) {
+      auto* box = static_cast<QMessageBox*>(w);
+      asked = true;
+      if (QAbstractButton* no = box->button(QMessageBox::No))
+        no->click();
+      else
+        box->reject();
+    });
+    QTest::keyClick(main, Qt::Key_O, Qt::ControlModifier);
+    const QStringList wanted{"Plans, page 1", "Plans, page 3"};
+    if (!wait_for([&] {
+          QStringList titles = listed(browser);
+          titles.sort();
+          return titles == wanted;
+        }, 120000))
+      return fail("the library lists " + listed(browser).join(" | ").toStdString() + " (" + open_problem + "; " +
+                  selection_problem + ")");
+    EXPECT_TRUE(asked);
+
+    step_ = "opening the first page";
+    // A double click on the first opens it with the page's picture and the calibration.
+    QListView* images = browser->listView_images;
+    const QString first = listed(browser).front();
+    const QRect tile = images->visualRect(images->model()->index(0, 0));
+    QTest::mouseClick(images->viewport(), Qt::LeftButton, Qt::NoModifier, tile.center());
+    QTest::mouseDClick(images->viewport(), Qt::LeftButton, Qt::NoModifier, tile.center());
+    EditorWindow* editor = nullptr;
+    EditorWidget* canvas = nullptr;
+    if (!road_steps::wait_for_editor(main, editor, canvas, 60000))
+      return fail("the double click opened no editor on " + first.toStdString());
+    QTest::qWait(1000);
+    auto background = std::dynamic_pointer_cast<GLBackgroundImage_Native>(editor->get_editcore()->get_background());
+    if (!background) return fail("the editor shows no photo background");
+    EXPECT_EQ(background->get_implicit_dpi(), 200.0);
+    EXPECT_TRUE(background->get_scale_ratio().is_valid());
+    const QColor colour = first.endsWith("page 3") ? QColor(0, 0, 255) : QColor(255, 0, 0);
+    EXPECT_GT(share_near(canvas->grab().toImage(), colour), 0.5) << first.toStdString();
+
+    step_ = "importing Locked.pdf";
+    // A password-protected PDF: one error box, and no page selection dialog.
+    int boxes = 0;
+    bool selection_shown = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+      if (visible_top_level<QDialog>("DialogPdfImport")) selection_shown = true;
+    });
+    watch.start(20);
+    answer_open_dialog(path("Locked.pdf"), open_problem);
+    std::function<void()> count_box = [&] {
+      when_shown([] { return visible_top_level<QMessageBox>(); }, [&](QWidget* w) {
+        ++boxes;
+        static_cast<QMessageBox*>(w)->accept();
+        count_box();
+      }, 5000);
+    };
+    count_box();
+    main->activateWindow();
+    (void)QTest::qWaitForWindowActive(main, 5000);
+    QTest::keyClick(main, Qt::Key_O, Qt::ControlModifier);
+    wait_for([&] { return boxes > 0; }, 30000);
+    QTest::qWait(1500);
+    watch.stop();
+    EXPECT_EQ(boxes, 1) << open_problem;
+    EXPECT_FALSE(selection_shown);
+    EXPECT_EQ(listed(browser).size(), 2);
+
+    step_ = "quitting";
+    // Quit; a question about the opened image, should one come, keeps nothing.
+    when_shown([] { return visible_top_level<QMessageBox>(); }, [](QWidget* w) {
+      auto* box = static_cast<QMessageBox*>(w);
+      for (QAbstractButton* b : box->buttons())
+        if (box->buttonRole(b) == QMessageBox::DestructiveRole || box->buttonRole(b) == QMessageBox::NoRole) {
+          b->click();
+          return;
+        }
+      box->reject();
+    }, 10000);
+    main->activateWindow();
+    (void)QTest::qWaitForWindowActive(main, 5000);
+    QTest::keyClick(main, Qt::Key_Q, Qt::ControlModifier);
+    finished_ = true;
+  }
+
+  QTemporaryDir root_;
+  bool finished_ = false;
+  std::string step_;
+};
+
+TEST_F(PdfImportRoad, PagesChosenImportedAndOpened) {
+  const int status = road_steps::run_program_with([this] { script(); });
+  EXPECT_TRUE(finished_);
+  EXPECT_EQ(status, 0);
+}
+
+}  // namespace pdf_import_road_test
