@@ -83,10 +83,17 @@ DialogPdfImport::DialogPdfImport(const Path& pdf_path, std::shared_ptr<ProjectFo
     import_selected_pages();
     accept();
   });
-  // Thumbnails arriving reset the model; the user's choice survives them.
-  connect(model_, &QAbstractItemModel::modelAboutToBeReset, this,
-          [this] { saved_selection_ = list_->selectionModel()->selectedIndexes(); }, Qt::DirectConnection);
+  // Thumbnails arriving reset the model; the user's choice survives them. The
+  // choice is put back after the view's own reset handling, and a second
+  // reset before that must not take the emptied selection for the choice.
+  connect(model_, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
+    if (!selection_restore_pending_) saved_selection_ = list_->selectionModel()->selectedIndexes();
+  }, Qt::DirectConnection);
+  connect(model_, &QAbstractItemModel::modelReset, this, [this] { selection_restore_pending_ = true; },
+          Qt::DirectConnection);
   connect(model_, &QAbstractItemModel::modelReset, this, [this] {
+    if (!selection_restore_pending_) return;
+    selection_restore_pending_ = false;
     for (const QModelIndex& index : saved_selection_)
       list_->selectionModel()->select(model_->index(index.row(), index.column()), QItemSelectionModel::Select);
   }, Qt::QueuedConnection);
@@ -94,6 +101,8 @@ DialogPdfImport::DialogPdfImport(const Path& pdf_path, std::shared_ptr<ProjectFo
     loading_->setValue(loaded);
     if (loaded == page_count_) loading_->hide();
   }, Qt::QueuedConnection);
+  // Only now: pages rendered before this connection would never hide the bar.
+  model_->start_thumbnail_thread();
 
   for (int32_t dpi : pdf_import_dpi_choices()) resolution_->addItem(QString::number(dpi));
   resolution_->setCurrentIndex(dpi_choice_index(prefs ? prefs->pdf_import_dpi : 300));

@@ -99,4 +99,5 @@ class DialogPdfImport : public QDialog {
   PdfImportModel* model_ = nullptr;  // a child of the dialog
   std::unique_ptr<PdfImportItemDelegate> delegate_;
   QModelIndexList saved_selection_;
+  bool selection_restore_pending_ = false;  // a reset happened, its restore not yet run
 };

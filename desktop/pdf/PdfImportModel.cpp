@@ -32,6 +32,10 @@ PdfImportModel::PdfImportModel(PdfReader* reader, int32_t render_width, QObject*
   pixmaps_.resize(size_t(count));
   for (int32_t i = 0; i < count; ++i) queue_.push_back(i);
   connect(this, &PdfImportModel::page_loaded, this, &PdfImportModel::on_page_loaded, Qt::QueuedConnection);
+}
+
+void PdfImportModel::start_thumbnail_thread() {
+  if (thread_.joinable()) return;
   thread_ = std::thread(&PdfImportModel::thumbnail_thread_main, this);
 }
 

@@ -36,10 +36,13 @@ class PdfImportModel : public QAbstractListModel {
     VNErrorPtr error;         // of a failed load or render, empty otherwise
   };
 
-  // Queues every page of the reader's open document and starts the thumbnail
-  // thread, which borrows the reader until stop_thumbnail_thread; returns
-  // before any page is rendered. render_width: thumbnail width in device pixels.
+  // Queues every page of the reader's open document; render_width: thumbnail
+  // width in device pixels. Nothing renders before start_thumbnail_thread.
   PdfImportModel(PdfReader* reader, int32_t render_width, QObject* parent = nullptr);
+  // Starts the thumbnail thread, which borrows the reader until
+  // stop_thumbnail_thread; returns before any page is rendered. Callers
+  // connect to page_loaded first, so that no page's report is missed.
+  void start_thumbnail_thread();
   // Stops the thumbnail thread.
   ~PdfImportModel() override;
 

@@ -216,12 +216,13 @@ class ProgramRun : public testing::Test {
     }
     EXPECT_TRUE(run("xdotool", {"mousemove", QString::number((*tile)[0]), QString::number((*tile)[1]), "click",
                                 "--repeat", "2", "--delay", "80", "1"}));
-    // The editor's canvas shows the photo much larger than its tile.
+    // The editor's canvas shows the photo much larger than its tile (the
+    // default window leaves the editor about three tiles' width).
     std::optional<std::vector<int>> canvas;
     // An editor on a loaded machine may take a while to show its first frame.
     for (int attempt = 0; attempt < 60 && !canvas; ++attempt) {
       spin_until([] { return false; }, 1000);
-      canvas = find_picture(screenshot("editor.png"), photo_, 3 * (*tile)[2]);
+      canvas = find_picture(screenshot("editor.png"), photo_, 5 * (*tile)[2] / 2);
     }
     if (!canvas) ADD_FAILURE() << "the editor does not show the photo";
     return canvas;

@@ -67,6 +67,7 @@ TEST(PdfImportItemDelegate, SizeHint) {
     SizedPagesReader inner(pages);
     GatedPdfReader gate(inner, int(c.pages.size()));
     PdfImportModel model(&gate, 16);
+    model.start_thumbnail_thread();
     GateOpener opener(gate);
     gate.wait_until_held();
     const QSize hint = delegate.sizeHint(QStyleOptionViewItem(), model.index(int(c.pages.size())));
@@ -95,6 +96,7 @@ TEST(PdfImportItemDelegate, Paint) {
   SizedPagesReader inner({{595, 842}, {595, 842}});
   GatedPdfReader gate(inner, 0);
   PdfImportModel model(&gate, 128);
+  model.start_thumbnail_thread();
   GateOpener opener(gate);
   // Row 1 stays without a thumbnail.
   gate.allow(1);

@@ -91,6 +91,7 @@ TEST_F(PdfImportModelTest, ConstructorReturnsBeforeAnyPageIsRendered) {
   GatedPdfReader gate(reader, 0);
   // The thread is held at its first page: a constructor that waited for it would never return.
   PdfImportModel model(&gate, 32);
+  model.start_thumbnail_thread();
   GateOpener opener(gate);
   Announcements seen(model);
   EXPECT_EQ(model.rowCount(), 200);
@@ -101,6 +102,22 @@ TEST_F(PdfImportModelTest, ConstructorReturnsBeforeAnyPageIsRendered) {
   ASSERT_TRUE(spin_until([&] { return !seen.loaded.empty() && seen.loaded.back().second == 200; }, 120000));
   EXPECT_EQ(seen.loaded.size(), 200u);
   EXPECT_EQ(seen.loaded.front(), std::make_pair(-1, 1));
+}
+
+// Nothing renders before the start, so a view that connects to the reports
+// after making the model misses none of them.
+TEST_F(PdfImportModelTest, PagesWaitForTheStart) {
+  PdfReader_Poppler reader;
+  ASSERT_TRUE(reader.load_document(Path(document({kA4, kA4, kA4}))).ok());
+  PdfImportModel model(&reader, 32);
+  Announcements seen(model);
+  spin_until([] { return false; }, 300);  // time a started thread would have used
+  EXPECT_TRUE(seen.loaded.empty());
+  EXPECT_FALSE(model.get_page_size_estimate(0).has_value());
+  model.start_thumbnail_thread();
+  ASSERT_TRUE(spin_until([&] { return seen.loaded.size() == 3; }, 60000));
+  EXPECT_EQ(seen.loaded.back().second, 3);
+  model.stop_thumbnail_thread();
 }
 
 TEST_F(PdfImportModelTest, AskedTilesJumpTheQueue) {
@@ -121,6 +138,7 @@ TEST_F(PdfImportModelTest, AskedTilesJumpTheQueue) {
   for (const auto& c : cases) {
     GatedPdfReader gate(reader, 0);
     PdfImportModel model(&gate, 16);
+    model.start_thumbnail_thread();
     GateOpener opener(gate);
     gate.wait_until_held();
     for (int row : c.asked) EXPECT_TRUE(model.get_thumbnail(row).isNull()) << c.name;
@@ -139,6 +157,7 @@ TEST_F(PdfImportModelTest, ScrolledViewRendersVisibleTilesFirst) {
   ASSERT_TRUE(reader.load_document(Path(file("long.pdf"))).ok());
   GatedPdfReader gate(reader, 0);
   PdfImportModel model(&gate, 64);
+  model.start_thumbnail_thread();
   GateOpener opener(gate);
   PdfImportItemDelegate delegate(64);
   QListView view;
@@ -189,6 +208,7 @@ TEST_F(PdfImportModelTest, ResetsAndRowUpdates) {
     GatedPdfReader gate(reader, 0);
     gate.fail_pages(c.failing);
     PdfImportModel model(&gate, 24);
+    model.start_thumbnail_thread();
     GateOpener opener(gate);
     Announcements seen(model);
     finish(model, gate);
@@ -228,6 +248,7 @@ TEST_F(PdfImportModelTest, SizeEstimates) {
     ASSERT_TRUE(reader.load_document(Path(document(c.pages))).ok());
     GatedPdfReader gate(reader, c.loaded);
     PdfImportModel model(&gate, 24);
+    model.start_thumbnail_thread();
     GateOpener opener(gate);
     gate.wait_until_held();
     const int last = int(c.pages.size()) - 1;
@@ -246,6 +267,7 @@ TEST_F(PdfImportModelTest, ThumbnailsAndData) {
   ASSERT_TRUE(reader.load_document(Path(document({kA4, kLetter}))).ok());
   GatedPdfReader gate(reader, 0);
   PdfImportModel model(&gate, 128);
+  model.start_thumbnail_thread();
   GateOpener opener(gate);
   finish(model, gate);
   EXPECT_EQ(model.rowCount(), 2);
@@ -283,6 +305,7 @@ TEST_F(PdfImportModelTest, TallPagesAreDrawnNarrower) {
     ASSERT_TRUE(reader.load_document(Path(document({c.size}))).ok());
     GatedPdfReader gate(reader, 0);
     PdfImportModel model(&gate, 128);
+    model.start_thumbnail_thread();
     GateOpener opener(gate);
     finish(model, gate);
     EXPECT_EQ(model.get_thumbnail(0).size(), c.thumbnail);
@@ -322,6 +345,7 @@ TEST_F(PdfImportModelTest, StoppingTheThread) {
     // that no page is announced before; then two pages pass.
     GatedPdfReader gate(reader, 0);
     PdfImportModel model(&gate, 16);
+    model.start_thumbnail_thread();
     GateOpener opener(gate);
     Announcements seen(model);
     gate.allow(2);
@@ -348,6 +372,7 @@ TEST_F(PdfImportModelTest, StoppingTheThread) {
     // The destructor stops a running thread the same way.
     GatedPdfReader gate(reader, 1);
     auto model = std::make_unique<PdfImportModel>(&gate, 16);
+    model->start_thumbnail_thread();
     GateOpener opener(gate);
     gate.wait_until_held();
     {
