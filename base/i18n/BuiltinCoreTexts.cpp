@@ -588,7 +588,7 @@ const BuiltinText kCoreTexts[] = {
     {"prefs:editor:drawing-tools:textbox:auto-open-entry:no", "No"},
     {"prefs:editor:drawing-tools:textbox:auto-open-entry:if-multiple", "When there are several preset texts"},
     {"prefs:editor:drawing-tools:textbox:auto-open-entry:yes", "Yes"},
-    {"prefs:editor:drawing-tools:implicitref:show-in-exported-image", "Show implicit references in exported images"},
+    {"prefs:editor:drawing-tools:implicitref:show-in-exported-image", "Show calibration scale in exported image"},
     {"prefs:bluetooth:device-list:title", "Devices"},
     {"prefs:bluetooth:device-list:header:name", "Name"},
     {"prefs:bluetooth:device-list:header:mac-address", "MAC address"},

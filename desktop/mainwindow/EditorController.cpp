@@ -11,6 +11,7 @@
 #include "desktop/editor/ImageCommands.h"
 #include "desktop/fileio/Actions.h"
 #include "desktop/mainwindow/MainWindow.h"
+#include "desktop/prefs/QtDialogPreferences.h"
 #include "desktop/toolbars/EditorContextToolbar.h"
 #include "desktop/toolbars/ToolBarEditing.h"
 #include "desktop/toolbars/ToolBarImageEditing.h"
@@ -103,10 +104,14 @@ void EditorController::create_actions() {
   for (QAction* a : {action_flip_horizontally, action_pause_video, action_play_video, action_capture_video_frame})
     a->setVisible(false);
   // Dialogs that have not landed yet: their actions stay off.
-  for (QAction* a : {action_preferences, action_image_numbering}) a->setEnabled(false);
+  action_image_numbering->setEnabled(false);
 }
 
 void EditorController::connect_actions() {
+  connect(action_preferences, &QAction::triggered, this, [this] {
+    QtDialogPreferences dialog(main_window);
+    dialog.exec();
+  });
   connect(action_delete_element, &QAction::triggered, this, [this] {
     std::shared_ptr<EditCore> core = get_active_editcore();
     if (!core || !core->get_active_element()) return;

@@ -131,14 +131,15 @@ TEST_F(MainWindowTest, MenusInTheirOrder) {
   EXPECT_EQ(entries(menu_at(w, 5)).size(), 5);
 }
 
-// Help's feedback and setup entries run their dialogs over the main window.
+// Help's feedback and setup entries and File's preferences run their dialogs over the main window.
 TEST_F(MainWindowTest, HelpEntriesRunTheirDialogsOverTheWindow) {
   MainWindow w;
   struct Case {
     QAction* action;
     const char* dialog;
   };
-  for (const Case& c : {Case{w.action_feedback, "Dialog_Feedback"}, Case{w.action_run_setup_wizard, "SetupWizard"}}) {
+  for (const Case& c : {Case{w.action_feedback, "Dialog_Feedback"}, Case{w.action_run_setup_wizard, "SetupWizard"},
+                        Case{w.controller().action_preferences, "QtDialogPreferences"}}) {
     EXPECT_TRUE(c.action->isEnabled()) << c.dialog;
     ModalAnswerer answerer;
     QString seen;
