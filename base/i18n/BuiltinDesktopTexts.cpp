@@ -219,7 +219,7 @@ const BuiltinText kDesktopTexts[] = {
     {"image-settings:tab:image", "Image"},
     {"image-settings:tab:canvas", "Canvas"},
     {"image-settings:tab:calibration", "Calibration"},
-    {"image-settings:image:color-presets", "Color presets"},
+    {"image-settings:image:color-presets", "Presets:"},
     {"pdf-export:must-have-pdf-suffix", "PDF file must have a .pdf suffix."},
     {"csv-export:must-have-csv-suffix", "CSV file must have a .csv suffix."},
     {"xlsx-export:must-have-xlsx-suffix", "XLSX file must have a .xlsx suffix."},

@@ -8,6 +8,7 @@
 #include "desktop/dialogs/ClipboardPasteDialog.h"
 #include "desktop/dialogs/ElementLockingDialog.h"
 #include "desktop/editor/EditorWindow.h"
+#include "desktop/imagesettings/DialogImageSettings.h"
 #include "desktop/editor/ImageCommands.h"
 #include "desktop/fileio/Actions.h"
 #include "desktop/mainwindow/MainWindow.h"
@@ -108,6 +109,8 @@ void EditorController::create_actions() {
 }
 
 void EditorController::connect_actions() {
+  connect(action_image_settings, &QAction::triggered, this,
+          [this] { show_image_settings_dialog(main_window, get_active_editcore()); });
   connect(action_preferences, &QAction::triggered, this, [this] {
     QtDialogPreferences dialog(main_window);
     dialog.exec();
@@ -253,8 +256,7 @@ void EditorController::update_actions(EditCore* core) {
     a->setVisible(live);
   action_pause_video->setEnabled(live && !paused);
   action_play_video->setEnabled(live && paused);
-  // The image settings dialog has not landed yet.
-  action_image_settings->setEnabled(false);
+  action_image_settings->setEnabled(core != nullptr);
   action_element_locking->setEnabled(core != nullptr);
   action_use_dimformat_from_settings->setEnabled(core != nullptr);
   action_calibrate_camera->setEnabled(live && core->count_references() == 1);
