@@ -89,6 +89,8 @@ void DialogImageSettings::done(int result) {
 
 void show_image_settings_dialog(QWidget* parent, const std::shared_ptr<EditCore>& core) {
   if (!core) return;
+  auto photo = std::dynamic_pointer_cast<GLBackgroundImage_Native>(core->get_background());
+  const bool had_resolution = photo && photo->has_implicit_dpi();
   UndoOp step = core->get_undo_history().begin_step(false, "image-settings:dialog", nullptr);
   step.set_changed(true);
   int result = QDialog::Rejected;
@@ -100,4 +102,10 @@ void show_image_settings_dialog(QWidget* parent, const std::shared_ptr<EditCore>
   if (result == QDialog::Accepted) return;
   core->undo();
   core->truncate_redo();
+  // A restore keeps a resolution its snapshot does not name; the photo had
+  // none before the dialog, so the one the calibration set goes too.
+  if (photo && !had_resolution && photo->has_implicit_dpi() && photo == core->get_background()) {
+    UndoOp quiet = core->get_undo_history().suppress();
+    photo->reset_implicit_dpi();
+  }
 }

@@ -170,7 +170,6 @@ VNResult<void> BkgImage_Camera::readJson(JsonParser& parser, const Path&, BkgIma
   parser.read_float_field(contrast_, "contrast", false, 1.0f);
   parser.read_float_field(opacity_, "opacity", false, 1.0f);
   parser.read_bool(hflip_, "h-flip", false, false);
-  has_implicit_dpi_ = false;  // absent means not set, as written (an undo restores it so)
   read_background_dpi(parser, "implicit-resolution-dpi", implicit_dpi_, has_implicit_dpi_, kWhere);
   if (!std::isfinite(rotation_)) {
     crash_log_message(kWhere, "rotation is not finite; read as 0");

@@ -249,10 +249,6 @@ VNResult<void> GLBackgroundImage_Native::readJson(JsonParser& parser, const Path
     parser.read_float_field(opacity_, "opacity", false, 1.0f);
     parser.read_enum(drawing_mode_, "drawing-mode", false, std::optional(BkgDrawingMode::normal),
                      enum_names::bkg_drawing_mode());
-    // Absent means not set, as written: an undo back to an uncalibrated
-    // snapshot must not keep the resolution of the later state.
-    has_implicit_dpi_ = false;
-    has_confirmed_dpi_ = false;
     read_dpi(parser, "implicit-resolution-dpi", implicit_dpi_, has_implicit_dpi_);
     read_dpi(parser, "confirmed-implicit-resolution-dpi", confirmed_dpi_, has_confirmed_dpi_);
     std::unique_ptr<JsonParserScope> ratio;
