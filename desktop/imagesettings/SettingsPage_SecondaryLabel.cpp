@@ -19,6 +19,18 @@ namespace {
 
 QString secondary_label_text(const char* id) { return QString::fromStdString(translate(id)); }
 
+// A checkable choice, unchecked, holding a row that starts with its caption.
+QGroupBox* make_choice_group(QWidget* parent, const char* title, const char* name, const char* caption,
+                             QHBoxLayout*& row) {
+  auto* group = new QGroupBox(secondary_label_text(title), parent);
+  group->setObjectName(name);
+  group->setCheckable(true);
+  group->setChecked(false);
+  row = new QHBoxLayout(group);
+  row->addWidget(new QLabel(secondary_label_text(caption), group));
+  return group;
+}
+
 }  // namespace
 
 SettingsPage_SecondaryLabel::SettingsPage_SecondaryLabel(QWidget* parent, std::shared_ptr<EditCore> core)
@@ -27,22 +39,16 @@ SettingsPage_SecondaryLabel::SettingsPage_SecondaryLabel(QWidget* parent, std::s
   auto* column = new QVBoxLayout;
   none_ = new QCheckBox(secondary_label_text("image-settings:secondary-label:no-secondary-label"), this);
   none_->setObjectName("checkBox_noSecondaryLabel");
-  alternative_ = new QGroupBox(secondary_label_text("image-settings:secondary-label:alternative-unit"), this);
-  alternative_->setObjectName("groupBox_alternativeUnit");
-  alternative_->setCheckable(true);
-  alternative_->setChecked(false);
-  auto* unit_row = new QHBoxLayout(alternative_);
-  unit_row->addWidget(new QLabel(secondary_label_text("image-settings:secondary-label:alternative-unit:unit"), alternative_));
+  QHBoxLayout* unit_row = nullptr;
+  alternative_ = make_choice_group(this, "image-settings:secondary-label:alternative-unit", "groupBox_alternativeUnit",
+                                   "image-settings:secondary-label:alternative-unit:unit", unit_row);
   units_ = new QComboBox(alternative_);
   units_->setObjectName("comboBox_unit");
   units_->setFixedWidth(250);
   unit_row->addWidget(units_);
-  model_scale_ = new QGroupBox(secondary_label_text("image-settings:secondary-label:model-scale"), this);
-  model_scale_->setObjectName("groupBox_modelScale");
-  model_scale_->setCheckable(true);
-  model_scale_->setChecked(false);
-  auto* scale_row = new QHBoxLayout(model_scale_);
-  scale_row->addWidget(new QLabel(secondary_label_text("image-settings:secondary-label:model-scale:scale"), model_scale_));
+  QHBoxLayout* scale_row = nullptr;
+  model_scale_ = make_choice_group(this, "image-settings:secondary-label:model-scale", "groupBox_modelScale",
+                                   "image-settings:secondary-label:model-scale:scale", scale_row);
   factor_ = new QLineEdit(model_scale_);
   factor_->setObjectName("lineEdit_factor");
   factor_->setFixedWidth(100);
