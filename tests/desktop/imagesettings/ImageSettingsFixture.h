@@ -1,12 +1,14 @@
 #pragma once
-// A real editing core for the image settings' tests: a measure and a free
-// measure with their dimension labels, and a background of the kind a test
-// gives, under the built-in English texts and the tests' preferences.
+// A real editing core for the image settings' tests: a measure with its
+// dimension label, and a background of the kind a test gives (a photo of a
+// JPEG written here, a blank canvas, the synthetic live camera), under the
+// built-in English texts and the tests' preferences.
 
 #include <functional>
 #include <memory>
 #include <string>
 
+#include <QImage>
 #include <QTabWidget>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -19,8 +21,10 @@
 #include "editcore/graphics/backgrounds/GLBackgroundImage_Canvas.h"
 #include "editcore/graphics/backgrounds/GLBackgroundImage_Native.h"
 #include "editcore/labels/Label_Dimension.h"
+#include "editcore/support/SyntheticCamera.h"
 #include "editcore/support/TestPreferences.h"
 #include "editcore/undo/UndoOp.h"
+#include "support/FsScratch.h"
 
 class ImageSettingsCore : public ::testing::Test {
  public:  // the cases' lambdas set the backgrounds up
@@ -40,8 +44,21 @@ class ImageSettingsCore : public ::testing::Test {
     change();
     step.set_changed(true);
   }
-  std::shared_ptr<GLBackgroundImage_Native> with_photo() {
-    auto photo = std::make_shared<GLBackgroundImage_Native>();
+  // A photo of a JPEG the test writes; with a source resolution, the one
+  // the import confirmed is set as well.
+  std::shared_ptr<GLBackgroundImage_Native> with_photo(double source_dpi = 0) {
+    const QString path = QString::fromStdString((scratch / "photo.jpg").to_string());
+    QImage image(64, 48, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    EXPECT_TRUE(image.save(path, "JPEG"));
+    auto made = GLBackgroundImage_Native::create_from_file(Path(path.toStdString()), BkgImageLoadMode::Header);
+    EXPECT_TRUE(made.ok());
+    std::shared_ptr<GLBackgroundImage_Native> photo =
+        made.ok() ? made.value() : std::make_shared<GLBackgroundImage_Native>();
+    if (source_dpi > 0) {
+      photo->set_confirmed_implicit_dpi(source_dpi);
+      photo->set_implicit_dpi(source_dpi);
+    }
     settle([&] { core->set_background(photo); });
     return photo;
   }
@@ -52,6 +69,7 @@ class ImageSettingsCore : public ::testing::Test {
   }
   std::shared_ptr<BkgImage_Camera> with_camera() {
     auto camera = std::make_shared<BkgImage_Camera>();
+    EXPECT_TRUE(camera->set_camera_spec(SyntheticCamera::spec(16, 12)));
     settle([&] { core->set_background(camera); });
     return camera;
   }
@@ -65,6 +83,7 @@ class ImageSettingsCore : public ::testing::Test {
     return out;
   }
 
+  FsScratchDir scratch;
   ScopedEnglishTexts texts;
   ScopedTestPreferences prefs;
   std::shared_ptr<EditCoreContext> context;

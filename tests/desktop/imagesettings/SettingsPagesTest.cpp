@@ -210,8 +210,7 @@ TEST_F(SettingsPages, TheResolutionTheSourceGaveStaysDisabled) {
   const Case cases[] = {{true, 300, 300, false}, {true, 300, 150, true}, {false, 0, 300, true}};
   for (const Case& c : cases) {
     core->remove_implicit_reference();
-    auto photo = with_photo();
-    if (c.confirmed) photo->set_confirmed_implicit_dpi(c.confirmed_dpi);
+    auto photo = with_photo(c.confirmed ? c.confirmed_dpi : 0);
     photo->set_implicit_dpi(c.implicit_dpi);
     core->add_implicit_reference();
     SettingsPage_Calibration page(nullptr, core, photo);
