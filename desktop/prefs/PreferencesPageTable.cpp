@@ -1,5 +1,7 @@
 #include "desktop/prefs/PreferencesPageTable.h"
 
+#include "desktop/prefs/PreferencesPage_Company.h"
+#include "desktop/prefs/PreferencesPage_EditorUI.h"
 #include "desktop/prefs/PreferencesPage_Styling.h"
 
 std::vector<PreferencesSection>& PreferencesPageTable::sections() {
@@ -17,12 +19,12 @@ std::vector<PreferencesSection>& PreferencesPageTable::sections() {
       {22, "PreferencesPage_CloudSync", {}},
       {9, "PreferencesPage_DrawingTools", {}},
       {19, "PreferencesPage_UI_InitialTexts", {}},
-      {23, "PreferencesPage_Company", {}},
+      {23, "PreferencesPage_Company", [] { return static_cast<QWidget*>(new PreferencesPage_Company(nullptr)); }},
       {24, "PreferencesPage_CompanyUsers", {}},
       {11, "PreferencesPage_Camera", {}},
       {10, "PreferencesPage_ReferenceObjectSizes", {}},
       {5, "PreferencesPage_Bluetooth", {}},
-      {6, "PreferencesPage_EditorUI", {}},
+      {6, "PreferencesPage_EditorUI", [] { return static_cast<QWidget*>(new PreferencesPage_EditorUI(nullptr)); }},
   };
   return table;
 }

@@ -5,16 +5,16 @@
 
 #include "desktop/prefs/PrefTopicsTreeModel.h"
 #include "desktop/prefs/QtDialogPreferences.h"
-#include "desktop/support/EnglishTexts.h"
+#include "desktop/support/ShellFixture.h"
 
 namespace pref_topics_tree_model_test {
 
 std::string title(const QModelIndex& index) { return index.data(Qt::DisplayRole).toString().toStdString(); }
 
-// The model as the dialog fills it, with the built-in English titles.
-class DialogTopics : public ::testing::Test {
+// The model as the dialog fills it, with the built-in English titles; the
+// pages read the installed preferences.
+class DialogTopics : public ::testing::Test, public ShellFixture {
  protected:
-  ScopedEnglishTexts texts;
   QtDialogPreferences dialog{nullptr};
   PrefTopicsTreeModel& model = *dialog.topics_model();
   QModelIndex top(int row) { return model.index(row, 0); }
