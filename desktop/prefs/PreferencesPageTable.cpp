@@ -2,11 +2,13 @@
 
 #include "desktop/prefs/PreferencesPage_Company.h"
 #include "desktop/prefs/PreferencesPage_EditorUI.h"
+#include "desktop/prefs/PreferencesPage_ImageLibrary.h"
 #include "desktop/prefs/PreferencesPage_Styling.h"
 
 std::vector<PreferencesSection>& PreferencesPageTable::sections() {
   static std::vector<PreferencesSection> table{
-      {21, "PreferencesPage_ImageLibrary", {}},
+      {21, "PreferencesPage_ImageLibrary",
+       [] { return static_cast<QWidget*>(new PreferencesPage_ImageLibrary(nullptr)); }},
       {4, "PreferencesPage_MeasurementsFormat", {}},
       {7, "PreferencesPage_Styling", [] { return static_cast<QWidget*>(new PreferencesPage_Styling(nullptr)); }},
       {8, "PreferencesPage_Snapping", {}},
