@@ -3,6 +3,7 @@
 #include "desktop/prefs/PreferencesPage_Company.h"
 #include "desktop/prefs/PreferencesPage_EditorUI.h"
 #include "desktop/prefs/PreferencesPage_ImageLibrary.h"
+#include "desktop/prefs/PreferencesPage_Snapping.h"
 #include "desktop/prefs/PreferencesPage_Styling.h"
 
 std::vector<PreferencesSection>& PreferencesPageTable::sections() {
@@ -11,7 +12,7 @@ std::vector<PreferencesSection>& PreferencesPageTable::sections() {
        [] { return static_cast<QWidget*>(new PreferencesPage_ImageLibrary(nullptr)); }},
       {4, "PreferencesPage_MeasurementsFormat", {}},
       {7, "PreferencesPage_Styling", [] { return static_cast<QWidget*>(new PreferencesPage_Styling(nullptr)); }},
-      {8, "PreferencesPage_Snapping", {}},
+      {8, "PreferencesPage_Snapping", [] { return static_cast<QWidget*>(new PreferencesPage_Snapping(nullptr)); }},
       {18, "PreferencesPage_UserInterface", {}},
       {25, "PreferencesPage_Templates", {}},
       {14, "PreferencesPage_DefaultImageExportOptions", {}},
