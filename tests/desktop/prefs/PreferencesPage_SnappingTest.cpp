@@ -12,6 +12,7 @@
 #include "desktop/support/ShellFixture.h"
 #include "desktop/widgets/LineEditDimension.h"
 #include "library/prefs/ConfigFileRegistry.h"
+#include "library/prefs/JsonPrefs_EditorUI.h"
 #include "library/prefs/JsonPrefs_Snapping.h"
 
 namespace preferences_page_snapping_test {
@@ -175,6 +176,29 @@ TEST_F(SnappingPage, LeavingThePageSavesItEvenWhenTheDialogIsCancelled) {
   ASSERT_TRUE(saved.is_object());
   EXPECT_EQ(saved.at("snap-to-object-outline"), false);
   EXPECT_DOUBLE_EQ(saved.at("snapping-radius-multiplier").get<double>(), 2.0);
+}
+
+TEST_F(SnappingPage, ApplyWritesItsSixKeysAndLeavesTheRestOfTheSection) {
+  auto& editor_ui = static_cast<JsonPrefs_EditorUI&>(prefs->editor_ui_prefs());
+  editor_ui.point_dragging_slowdown_factor = 0.3f;
+  ASSERT_TRUE(editor_ui.save().ok());
+  const std::string file = sandbox.file("preferences.cfg").to_string();
+  nlohmann::json before = nlohmann::json::parse(decoded_file_text(sandbox.file("preferences.cfg")));
+  QtDialogPreferences dialog(nullptr);
+  PreferencesPage_Snapping* page = open(dialog);
+  page->snapping_strength()->setCurrentIndex(0);
+  page->apply();
+  nlohmann::json after = nlohmann::json::parse(decoded_file_text(sandbox.file("preferences.cfg")));
+  const nlohmann::json snapping = after["preferences"]["editor"]["snapping"];
+  std::vector<std::string> keys;
+  for (const auto& item : snapping.items()) keys.push_back(item.key());
+  EXPECT_EQ(keys, (std::vector<std::string>{"raster-snap-distance", "snap-perpendicular-to-object-outline",
+                                            "snap-to-hv-orientation-mode", "snap-to-object-corners",
+                                            "snap-to-object-outline", "snapping-radius-multiplier"}));
+  after["preferences"]["editor"].erase("snapping");
+  if (before["preferences"]["editor"].contains("snapping")) before["preferences"]["editor"].erase("snapping");
+  EXPECT_EQ(after, before);
+  EXPECT_TRUE(std::filesystem::exists(file));
 }
 
 TEST_F(SnappingPage, CancelWithoutLeavingThePageStoresNothing) {
