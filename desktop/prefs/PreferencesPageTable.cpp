@@ -3,6 +3,7 @@
 #include "desktop/prefs/PreferencesPage_Company.h"
 #include "desktop/prefs/PreferencesPage_EditorUI.h"
 #include "desktop/prefs/PreferencesPage_ImageLibrary.h"
+#include "desktop/prefs/PreferencesPage_ReferenceObjectSizes.h"
 #include "desktop/prefs/PreferencesPage_Snapping.h"
 #include "desktop/prefs/PreferencesPage_Styling.h"
 
@@ -25,7 +26,8 @@ std::vector<PreferencesSection>& PreferencesPageTable::sections() {
       {23, "PreferencesPage_Company", [] { return static_cast<QWidget*>(new PreferencesPage_Company(nullptr)); }},
       {24, "PreferencesPage_CompanyUsers", {}},
       {11, "PreferencesPage_Camera", {}},
-      {10, "PreferencesPage_ReferenceObjectSizes", {}},
+      {10, "PreferencesPage_ReferenceObjectSizes",
+       [] { return static_cast<QWidget*>(new PreferencesPage_ReferenceObjectSizes(nullptr)); }},
       {5, "PreferencesPage_Bluetooth", {}},
       {6, "PreferencesPage_EditorUI", [] { return static_cast<QWidget*>(new PreferencesPage_EditorUI(nullptr)); }},
   };
