@@ -1,6 +1,7 @@
 #include "desktop/prefs/PreferencesPageTable.h"
 
 #include "desktop/prefs/PreferencesPage_Company.h"
+#include "desktop/prefs/PreferencesPage_CompanyUsers.h"
 #include "desktop/prefs/PreferencesPage_EditorUI.h"
 #include "desktop/prefs/PreferencesPage_ImageLibrary.h"
 #include "desktop/prefs/PreferencesPage_ReferenceObjectSizes.h"
@@ -24,7 +25,8 @@ std::vector<PreferencesSection>& PreferencesPageTable::sections() {
       {9, "PreferencesPage_DrawingTools", {}},
       {19, "PreferencesPage_UI_InitialTexts", {}},
       {23, "PreferencesPage_Company", [] { return static_cast<QWidget*>(new PreferencesPage_Company(nullptr)); }},
-      {24, "PreferencesPage_CompanyUsers", {}},
+      {24, "PreferencesPage_CompanyUsers",
+       [] { return static_cast<QWidget*>(new PreferencesPage_CompanyUsers(nullptr)); }},
       {11, "PreferencesPage_Camera", {}},
       {10, "PreferencesPage_ReferenceObjectSizes",
        [] { return static_cast<QWidget*>(new PreferencesPage_ReferenceObjectSizes(nullptr)); }},

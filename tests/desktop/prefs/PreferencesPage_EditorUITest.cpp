@@ -1,5 +1,3 @@
-#include <cstring>
-
 #include <QLabel>
 #include <QMessageBox>
 #include <QSlider>
@@ -9,9 +7,9 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "base/files/SysCalls.h"
 #include "desktop/prefs/PreferencesPage_EditorUI.h"
 #include "desktop/prefs/QtDialogPreferences.h"
+#include "desktop/support/FailedPreferencesSave.h"
 #include "desktop/support/ModalAnswerer.h"
 #include "desktop/support/ShellFixture.h"
 #include "editcore/prefs/CorePrefs_EditorUI.h"
@@ -104,21 +102,7 @@ TEST_F(EditorUIPage, TheInformationBox) {
 TEST_F(EditorUIPage, AFailedSaveIsShown) {
   QtDialogPreferences dialog(nullptr);
   PreferencesPage_EditorUI* page = open(dialog);
-  SysCalls failing = SysCalls::real();
-  failing.rename = [](const char* from, const char* to) {
-    if (std::strstr(to, "preferences.cfg")) return errno = EIO, -1;
-    return ::rename(from, to);
-  };
-  SysCalls::Scoped installed(failing);
-  ModalAnswerer answerer;
-  bool error_box = false;
-  answerer.then([&](QWidget* w) {
-    error_box = qobject_cast<QMessageBox*>(w) != nullptr;
-    press_key(w, Qt::Key_Escape);
-  });
-  page->apply();
-  EXPECT_EQ(answerer.answered(), 1);
-  EXPECT_TRUE(error_box);
+  expect_failed_preferences_save_shown([page] { page->apply(); });
 }
 
 }  // namespace preferences_page_editor_ui_test
