@@ -7,7 +7,9 @@
 #include <QApplication>
 #include <QItemSelectionModel>
 #include <QLineEdit>
+#include <QDialogButtonBox>
 #include <QDockWidget>
+#include <QPushButton>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
@@ -46,6 +48,7 @@
 #include "desktop/toolbars/ToolBarImageEditing.h"
 #include "desktop/toolbars/ToolBarTools.h"
 #include "library/prefs/CompanyAction.h"
+#include "library/operations/LibraryBundleOperations.h"
 #include "library/storage/DataBundle.h"
 #include "library/storage/ProjectFolder.h"
 #include "library/support/FolderTree.h"
@@ -131,14 +134,15 @@ TEST_F(MainWindowTest, MenusInTheirOrder) {
   EXPECT_EQ(entries(menu_at(w, 5)).size(), 5);
 }
 
-// Help's feedback and setup entries run their dialogs over the main window.
+// Help's feedback and setup entries and File's preferences run their dialogs over the main window.
 TEST_F(MainWindowTest, HelpEntriesRunTheirDialogsOverTheWindow) {
   MainWindow w;
   struct Case {
     QAction* action;
     const char* dialog;
   };
-  for (const Case& c : {Case{w.action_feedback, "Dialog_Feedback"}, Case{w.action_run_setup_wizard, "SetupWizard"}}) {
+  for (const Case& c : {Case{w.action_feedback, "Dialog_Feedback"}, Case{w.action_run_setup_wizard, "SetupWizard"},
+                        Case{w.controller().action_preferences, "QtDialogPreferences"}}) {
     EXPECT_TRUE(c.action->isEnabled()) << c.dialog;
     ModalAnswerer answerer;
     QString seen;
@@ -534,6 +538,30 @@ TEST_F(MainWindowTest, TheFolderSettingsCallAnswersAcceptedUntilItsDialogLands) 
   w.create_new_folder(parent.value());
   EXPECT_TRUE(std::filesystem::exists((library_root() / "kept" / "new_folder").to_string()));
   EXPECT_TRUE(errors.empty());
+}
+
+// The browser's edit-image request runs the image's settings dialog, without parent.
+TEST_F(MainWindowTest, TheEditImageRequestOpensTheBundleSettings) {
+  LibraryBundleOperations::install();
+  MainWindow w;
+  std::shared_ptr<DataBundle> bundle = library_bundle("Quay");
+  ASSERT_TRUE(bundle);
+  ModalAnswerer answerer;
+  QString seen;
+  bool without_parent = false;
+  answerer.then([&](QWidget* d) {
+    seen = d->objectName();
+    without_parent = d->parentWidget() == nullptr;
+    auto* title = d->findChild<QLineEdit*>("lineEdit_title");
+    ASSERT_TRUE(title);
+    title->setText("Pier");
+    d->findChild<QDialogButtonBox*>("buttonBox")->button(QDialogButtonBox::Ok)->click();
+  });
+  emit w.findChild<FileBrowserWidget*>()->onEditImage(bundle);
+  EXPECT_EQ(seen, "DialogImageBundleSettings");
+  EXPECT_TRUE(without_parent);
+  EXPECT_EQ(bundle->get_title(), "Pier");
+  AnnotationBundle::install_operations(nullptr, nullptr);
 }
 
 struct BluetoothRow {
