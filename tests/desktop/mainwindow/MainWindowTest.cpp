@@ -593,7 +593,8 @@ TEST_F(MainWindowTest, TheBluetoothSubscriptionEndsWithTheMainWindow) {
   {
     MainWindow w;
     w.init();
-    EXPECT_EQ(manager->response_listeners().size(), 1u);
+    // The window's value writer and the Bluetooth tool bar's history.
+    EXPECT_EQ(manager->response_listeners().size(), 2u);
   }
   manager->deliver_response(BluetoothResponseCPP{});
   EXPECT_EQ(manager->response_listeners().size(), 0u);

@@ -6,12 +6,10 @@
 #include <string>
 #include <vector>
 
-#include <QApplication>
 #include <QImage>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QTimer>
 #include <QToolButton>
 
 #include "base/core/VNError_BluetoothError.h"
@@ -21,6 +19,7 @@
 #include "bluetooth/support/FakeDevicesManager.h"
 #include "desktop/support/EnglishTexts.h"
 #include "desktop/support/ModalAnswerer.h"
+#include "desktop/support/PopupMenuAnswer.h"
 #include "library/prefs/PreferencesChangeDispatch.h"
 #include "support/QtSpin.h"
 
@@ -41,25 +40,6 @@ BluetoothResponseCPP length(double mm, uint32_t flags = 0) {
 }
 
 std::string text_of(const Dimension& d) { return d.get_displayed_value().to_string(d.format()); }
-
-// Runs action once the next pop-up menu is open, or closes it when action is empty.
-void answer_menu(std::function<void(QMenu*)> action) {
-  auto* timer = new QTimer();
-  QObject::connect(timer, &QTimer::timeout, [timer, action] {
-    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-    if (menu == nullptr) return;
-    timer->stop();
-    timer->deleteLater();
-    action(menu);
-  });
-  timer->start(10);
-}
-
-QAction* action_named(QMenu* menu, const std::string& text) {
-  for (QAction* a : menu->actions())
-    if (a->text().toStdString() == text) return a;
-  return nullptr;
-}
 
 class ToolbarFixture : public testing::Test {
  protected:
@@ -228,9 +208,9 @@ TEST_F(ToolbarFixture, TheMenuListsNewestFirstAndReSendsWithoutANewEntry) {
   std::vector<BluetoothResponseCPP> heard;
   auto h = manager->response_listeners().subscribe([&](BluetoothResponseCPP r) { heard.push_back(r); });
   const std::string second = text_of(bar.get_measures_history()[1]);
-  answer_menu([&](QMenu* menu) {
+  answer_next_popup_menu([&](QMenu* menu) {
     for (QAction* a : menu->actions()) listed.push_back(a->isSeparator() ? "|" : a->text().toStdString());
-    action_named(menu, second)->trigger();
+    menu_action_named(menu, second.c_str())->trigger();
     menu->close();
   });
   bar.get_history_button()->click();
@@ -245,8 +225,8 @@ TEST_F(ToolbarFixture, TheMenuListsNewestFirstAndReSendsWithoutANewEntry) {
   EXPECT_DOUBLE_EQ(bar.get_measures_history()[1].get_value().value, 200);
   EXPECT_EQ(manager->state, State::Disconnected);  // re-sent while disconnected
 
-  answer_menu([&](QMenu* menu) {
-    action_named(menu, "Clear")->trigger();
+  answer_next_popup_menu([&](QMenu* menu) {
+    menu_action_named(menu, "Clear")->trigger();
     menu->close();
   });
   bar.get_history_button()->click();
