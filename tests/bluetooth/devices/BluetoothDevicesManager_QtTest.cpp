@@ -11,12 +11,10 @@
 
 #include "bluetooth/backend/BluetoothBackend_LE_Qt.h"
 #include "bluetooth/backend/BluetoothBackend_RFCOMM_Qt.h"
-#include "bluetooth/backend/ports/LEControllerPort.h"
-#include "bluetooth/backend/ports/RfcommSocketPort.h"
 #include "bluetooth/devices/BluetoothBackendFactory_Qt.h"
 #include "bluetooth/protocol/BluetoothProtocol.h"
 #include "bluetooth/support/BluetoothTestPrefs.h"
-#include "bluetooth/support/FakeLEController.h"
+#include "bluetooth/support/FakePortMakers.h"
 #include "bluetooth/support/FakeRfcommSocketPort.h"
 #include "support/QtSpin.h"
 
@@ -24,32 +22,14 @@ namespace BluetoothDevicesManager_QtTest {
 
 using State = BluetoothDevicesManager::State;
 
-// Fake sockets and controllers in place of the platform's while a test runs.
 class QtFixture : public testing::Test {
  protected:
-  void SetUp() override {
-    old_socket_maker = RfcommSocketPort::get_maker();
-    old_controller_maker = LEControllerPort::get_maker();
-    RfcommSocketPort::set_maker([this](QObject* parent) {
-      auto* socket = new FakeRfcommSocketPort(parent);
-      sockets.push_back(socket);
-      return socket;
-    });
-    LEControllerPort::set_maker([](QObject* parent, const QBluetoothDeviceInfo&) -> LEControllerPort* {
-      return new FakeLEController(parent, {});
-    });
-    AppPreferences::set_instance(prefs);
-  }
-  void TearDown() override {
-    AppPreferences::set_instance(nullptr);
-    RfcommSocketPort::set_maker(old_socket_maker);
-    LEControllerPort::set_maker(old_controller_maker);
-  }
+  void SetUp() override { AppPreferences::set_instance(prefs); }
+  void TearDown() override { AppPreferences::set_instance(nullptr); }
 
+  FakePortMakers ports;
+  std::vector<FakeRfcommSocketPort*>& sockets = ports.sockets;
   std::shared_ptr<BluetoothTestPrefs> prefs = std::make_shared<BluetoothTestPrefs>();
-  std::vector<FakeRfcommSocketPort*> sockets;
-  RfcommSocketPort::Maker old_socket_maker;
-  LEControllerPort::Maker old_controller_maker;
 };
 
 TEST_F(QtFixture, TheFactoryMakesTheBackEndOfTheModelsTransport) {
@@ -121,8 +101,7 @@ TEST_F(QtFixture, DestroyedWhileConnectedDeletesItsBackEndOnce) {
 
 // This machine has no adapter: the platform's own sockets and controllers fail.
 TEST_F(QtFixture, WithoutAnAdapterTheConnectionEndsDisconnectedWithTheBackEndsError) {
-  RfcommSocketPort::set_maker(old_socket_maker);
-  LEControllerPort::set_maker(old_controller_maker);
+  ports.restore();
   for (BluetoothDeviceID model : {BluetoothDeviceID(13), BluetoothDeviceID(3)}) {
     prefs->configure(model);
     BluetoothDevicesManager_Qt manager;

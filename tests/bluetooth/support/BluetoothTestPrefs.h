@@ -2,42 +2,11 @@
 // Preferences for the Bluetooth tests: the Bluetooth group to set, and a
 // default format of one decimal in metres that no tool sends.
 
-#include "library/prefs/AppPreferences.h"
-#include "library/prefs/ExportPrefs.h"
-#include "library/prefs/JsonPrefs_Bluetooth.h"
-#include "library/prefs/JsonPrefs_Company.h"
-#include "library/prefs/JsonPrefs_DrawingTools.h"
-#include "library/prefs/JsonPrefs_EditorUI.h"
-#include "library/prefs/JsonPrefs_EntityInitialization.h"
-#include "library/prefs/JsonPrefs_ReferenceObjectSizes.h"
-#include "library/prefs/JsonPrefs_Snapping.h"
+#include "library/support/GroupPreferences.h"
 
-class BluetoothTestPrefs : public AppPreferences {
+class BluetoothTestPrefs : public GroupPreferences {
  public:
   BluetoothTestPrefs();
   // Makes the tool at mac 00:11:22:33:44:55 of model the active device.
   void configure(BluetoothDeviceID model);
-
-  int get_filename_deduplication_digits() const override { return 1; }
-  DimensionFormat get_default_dimension_format(bool) const override { return default_format; }
-  bool set_label_shows_unit(bool) override { return false; }
-  bool get_label_shows_unit() const override { return true; }
-  CorePrefs_Snapping& snapping_prefs() override { return snapping; }
-  CorePrefs_DrawingTools& drawing_tools_prefs() override { return drawing_tools; }
-  CorePrefs_EntityInitialization& entity_initialization_prefs() override { return entity_initialization; }
-  CorePrefs_Company& company_prefs() override { return company; }
-  CorePrefs_ReferenceObjectSizes& reference_object_sizes_prefs() override { return reference_object_sizes; }
-  ExportPrefs& export_prefs() override { return export_; }
-  CorePrefs_Bluetooth& bluetooth_prefs() override { return bluetooth; }
-  CorePrefs_EditorUI& editor_ui_prefs() override { return editor_ui; }
-
-  DimensionFormat default_format;
-  JsonPrefs_Snapping snapping;
-  JsonPrefs_DrawingTools drawing_tools;
-  JsonPrefs_EntityInitialization entity_initialization;
-  JsonPrefs_Company company;
-  JsonPrefs_ReferenceObjectSizes reference_object_sizes;
-  ExportPrefs export_;
-  JsonPrefs_Bluetooth bluetooth;
-  JsonPrefs_EditorUI editor_ui;
 };

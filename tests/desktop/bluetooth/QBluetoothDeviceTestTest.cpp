@@ -10,13 +10,11 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "bluetooth/backend/ports/LEControllerPort.h"
-#include "bluetooth/backend/ports/RfcommSocketPort.h"
 #include "bluetooth/devices/VNError_CouldNotCreateBluetoothDevice.h"
 #include "bluetooth/protocol/BluetoothProtocol.h"
 #include "bluetooth/support/BluetoothTestPrefs.h"
 #include "bluetooth/support/FakeDevicesManager.h"
-#include "bluetooth/support/FakeLEController.h"
+#include "bluetooth/support/FakePortMakers.h"
 #include "bluetooth/support/FakeRfcommSocketPort.h"
 #include "desktop/support/EnglishTexts.h"
 #include "editcore/units/Dimension.h"
@@ -40,26 +38,10 @@ std::string text_of(const QPushButton* button) { return button->text().toStdStri
 
 class DeviceTestFixture : public testing::Test {
  protected:
-  void SetUp() override {
-    old_socket_maker = RfcommSocketPort::get_maker();
-    old_controller_maker = LEControllerPort::get_maker();
-    RfcommSocketPort::set_maker([this](QObject* parent) {
-      auto* socket = new FakeRfcommSocketPort(parent);
-      socket->answer = answer;
-      socket->closing = closing;
-      sockets.push_back(socket);
-      return socket;
-    });
-    LEControllerPort::set_maker([](QObject* parent, const QBluetoothDeviceInfo&) -> LEControllerPort* {
-      return new FakeLEController(parent, {});
-    });
-    AppPreferences::set_instance(prefs);
-  }
+  void SetUp() override { AppPreferences::set_instance(prefs); }
   void TearDown() override {
     BluetoothDevicesManager::set_instance(nullptr);
     AppPreferences::set_instance(nullptr);
-    RfcommSocketPort::set_maker(old_socket_maker);
-    LEControllerPort::set_maker(old_controller_maker);
   }
   // Presses connect and waits for the state the fake socket's answer leads to.
   void press_connect(QBluetoothDeviceTest& dialog, BluetoothBackend::State until) {
@@ -72,11 +54,8 @@ class DeviceTestFixture : public testing::Test {
 
   ScopedEnglishTexts texts;
   std::shared_ptr<BluetoothTestPrefs> prefs = std::make_shared<BluetoothTestPrefs>();
-  std::vector<FakeRfcommSocketPort*> sockets;
-  FakeRfcommSocketPort::Answer answer = FakeRfcommSocketPort::Answer::ConnectAtOnce;
-  FakeRfcommSocketPort::Closing closing = FakeRfcommSocketPort::Closing::AtOnce;
-  RfcommSocketPort::Maker old_socket_maker;
-  LEControllerPort::Maker old_controller_maker;
+  FakePortMakers ports;
+  std::vector<FakeRfcommSocketPort*>& sockets = ports.sockets;
 };
 
 TEST_F(DeviceTestFixture, OpensDisconnectedWithItsTexts) {
@@ -114,8 +93,8 @@ TEST_F(DeviceTestFixture, ThreadsThroughTheStates) {
   };
   for (const Row& row : {Row{kLeicaD3a, false}, Row{kBoschGLM100, true}}) {
     SCOPED_TRACE(int(row.model));
-    answer = FakeRfcommSocketPort::Answer::Later;
-    closing = FakeRfcommSocketPort::Closing::Later;
+    ports.answer = FakeRfcommSocketPort::Answer::Later;
+    ports.closing = FakeRfcommSocketPort::Closing::Later;
     QBluetoothDeviceTest dialog(tool(row.model), nullptr);
     const auto& f = dialog.get_form();
     f.pushButton_connect->click();

@@ -25,34 +25,13 @@
 #include "library/storage/IFDFile.h"
 #include "library/storage/ProjectFolder.h"
 #include "library/storage/ProjectFolderErrors.h"
+#include "library/support/GroupPreferences.h"
 #include "support/TestTranslations.h"
 
 namespace {
 
 // Preferences with the groups a new folder reads, set by the test.
-class FolderPrefs : public AppPreferences {
- public:
-  int get_filename_deduplication_digits() const override { return 1; }
-  DimensionFormat get_default_dimension_format(bool) const override { return DimensionFormat(); }
-  bool set_label_shows_unit(bool) override { return false; }
-  bool get_label_shows_unit() const override { return true; }
-  CorePrefs_Snapping& snapping_prefs() override { return snapping; }
-  CorePrefs_DrawingTools& drawing_tools_prefs() override { return drawing_tools; }
-  CorePrefs_EntityInitialization& entity_initialization_prefs() override { return entity_initialization; }
-  CorePrefs_Company& company_prefs() override { return company; }
-  CorePrefs_ReferenceObjectSizes& reference_object_sizes_prefs() override { return reference_object_sizes; }
-  ExportPrefs& export_prefs() override { return export_; }
-  CorePrefs_Bluetooth& bluetooth_prefs() override { return bluetooth; }
-  CorePrefs_EditorUI& editor_ui_prefs() override { return editor_ui; }
-  JsonPrefs_Snapping snapping;
-  JsonPrefs_DrawingTools drawing_tools;
-  JsonPrefs_EntityInitialization entity_initialization;
-  JsonPrefs_Company company;
-  JsonPrefs_ReferenceObjectSizes reference_object_sizes;
-  ExportPrefs export_;
-  JsonPrefs_Bluetooth bluetooth;
-  JsonPrefs_EditorUI editor_ui;
-};
+using FolderPrefs = GroupPreferences;
 
 class SiteTemplate : public EntityTemplate {
  public:

@@ -13,6 +13,7 @@
 #include "editcore/prefs/EditCorePreferences.h"
 #include "library/prefs/EditCorePreferences_App.h"
 #include "library/prefs/UiScaleFactor.h"
+#include "library/support/GroupPreferences.h"
 
 namespace {
 
@@ -427,28 +428,9 @@ TEST_F(Prefs, TablesGetTheExportDecimalSeparator) {
 }
 
 // Preferences of another class, as a test of the core code might install.
-class OtherPrefs : public AppPreferences {
+class OtherPrefs : public GroupPreferences {
  public:
-  int get_filename_deduplication_digits() const override { return 3; }
-  DimensionFormat get_default_dimension_format(bool) const override { return DimensionFormat(); }
-  bool set_label_shows_unit(bool) override { return false; }
-  bool get_label_shows_unit() const override { return true; }
-  CorePrefs_Snapping& snapping_prefs() override { return snapping; }
-  CorePrefs_DrawingTools& drawing_tools_prefs() override { return drawing_tools; }
-  CorePrefs_EntityInitialization& entity_initialization_prefs() override { return entity_initialization; }
-  CorePrefs_Company& company_prefs() override { return company; }
-  CorePrefs_ReferenceObjectSizes& reference_object_sizes_prefs() override { return reference_object_sizes; }
-  ExportPrefs& export_prefs() override { return export_; }
-  CorePrefs_Bluetooth& bluetooth_prefs() override { return bluetooth; }
-  CorePrefs_EditorUI& editor_ui_prefs() override { return editor_ui; }
-  JsonPrefs_Snapping snapping;
-  JsonPrefs_DrawingTools drawing_tools;
-  JsonPrefs_EntityInitialization entity_initialization;
-  JsonPrefs_Company company;
-  JsonPrefs_ReferenceObjectSizes reference_object_sizes;
-  ExportPrefs export_;
-  JsonPrefs_Bluetooth bluetooth;
-  JsonPrefs_EditorUI editor_ui;
+  OtherPrefs() { deduplication_digits = 3; }
 };
 
 TEST_F(Prefs, InstallAnswersTheLowerLayersAndGetInstanceChecksTheClass) {

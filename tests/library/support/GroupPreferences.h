@@ -1,0 +1,41 @@
+#pragma once
+// Application preferences held in memory for the tests of the code that
+// reads them: every group in its JSON form, stored nowhere, and the
+// deduplication digits and default format as the test sets them.
+
+#include "library/prefs/AppPreferences.h"
+#include "library/prefs/ExportPrefs.h"
+#include "library/prefs/JsonPrefs_Bluetooth.h"
+#include "library/prefs/JsonPrefs_Company.h"
+#include "library/prefs/JsonPrefs_DrawingTools.h"
+#include "library/prefs/JsonPrefs_EditorUI.h"
+#include "library/prefs/JsonPrefs_EntityInitialization.h"
+#include "library/prefs/JsonPrefs_ReferenceObjectSizes.h"
+#include "library/prefs/JsonPrefs_Snapping.h"
+
+class GroupPreferences : public AppPreferences {
+ public:
+  int get_filename_deduplication_digits() const override { return deduplication_digits; }
+  DimensionFormat get_default_dimension_format(bool) const override { return default_format; }
+  bool set_label_shows_unit(bool) override { return false; }
+  bool get_label_shows_unit() const override { return true; }
+  CorePrefs_Snapping& snapping_prefs() override { return snapping; }
+  CorePrefs_DrawingTools& drawing_tools_prefs() override { return drawing_tools; }
+  CorePrefs_EntityInitialization& entity_initialization_prefs() override { return entity_initialization; }
+  CorePrefs_Company& company_prefs() override { return company; }
+  CorePrefs_ReferenceObjectSizes& reference_object_sizes_prefs() override { return reference_object_sizes; }
+  ExportPrefs& export_prefs() override { return export_; }
+  CorePrefs_Bluetooth& bluetooth_prefs() override { return bluetooth; }
+  CorePrefs_EditorUI& editor_ui_prefs() override { return editor_ui; }
+
+  int deduplication_digits = 1;
+  DimensionFormat default_format;
+  JsonPrefs_Snapping snapping;
+  JsonPrefs_DrawingTools drawing_tools;
+  JsonPrefs_EntityInitialization entity_initialization;
+  JsonPrefs_Company company;
+  JsonPrefs_ReferenceObjectSizes reference_object_sizes;
+  ExportPrefs export_;
+  JsonPrefs_Bluetooth bluetooth;
+  JsonPrefs_EditorUI editor_ui;
+};
