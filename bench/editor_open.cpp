@@ -38,6 +38,7 @@
 #include <QWindow>
 
 #include "base/platform/AppDirectories_Qt.h"
+#include "bench/support/ProcStatus.h"
 #include "desktop/editor/EditorWidget.h"
 #include "desktop/editor/EditorWindow.h"
 #include "desktop/editor/ImageEditingContext.h"
@@ -61,17 +62,6 @@ double ms_since(Clock::time_point start) {
   return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-// A value in kB of /proc/self/status ("VmRSS", "VmHWM"); 0 when unreadable.
-double status_kb(const std::string& key) {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line))
-    if (line.rfind(key + ":", 0) == 0) return std::atof(line.c_str() + key.size() + 1);
-  return 0;
-}
-
-// Sets the peak resident size back to the current one.
-void reset_peak() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
 void decode_libjpeg_alone(const std::vector<uint8_t>& jpeg) {
   jpeg_decompress_struct d;

@@ -12,7 +12,9 @@
 // is written back and read again, and the
 // second write must equal the first. The elements read back are rendered
 // once, drawn and written into a DXF sink that keeps nothing; the rounded
-// polyline's sink aborts on a value that is no finite number.
+// polyline's sink aborts on a value that is no finite number. Every element
+// also writes its DXF through the drawing writer, whose finished document
+// never holds "nan" or "inf".
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -42,6 +44,7 @@
 #include "editcore/style/ColorPalette.h"
 #include "editcore/style/ElementColor.h"
 #include "fuzz/support/DroppingUploader.h"
+#include "library/export/DxfWriter.h"
 #include "fuzz/support/FiniteDxfSink.h"
 #include "fuzz/support/KeepingGraphics.h"
 #include "fuzz/support/NullDxfSink.h"
@@ -95,6 +98,11 @@ void kind_round(const nlohmann::json& doc, int32_t version, uint32_t flags) {
   (void)again->get_bounding_box();
   Sink sink;
   again->write_dxf(sink, 0.1);
+  DxfWriter drawing;
+  again->write_dxf(drawing, 0.1);
+  drawing.finish();
+  const std::string text(drawing.document.begin(), drawing.document.end());
+  check(text.find("nan") == std::string::npos && text.find("inf") == std::string::npos);
 }
 
 void color_round(const nlohmann::json& doc) {

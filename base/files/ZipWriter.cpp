@@ -5,9 +5,15 @@
 #include <memory>
 #include <new>
 
+#include <cerrno>
+
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <zip.h>
 
+#include "base/files/FileIO.h"
+#include "base/files/SysCalls.h"
 #include "base/files/VNError_ZipError.h"
 
 namespace {
@@ -23,12 +29,19 @@ class ZipWriter::Archive {
   Archive();
   ~Archive();
   void clear();
+  void set_output_file(const Path& target);
   VNResult<void> add_file(const std::string& entry_name, const std::string& path);
   VNResult<void> add_directory(const std::string& entry_name);
   VNResult<void> close();
   const std::vector<uint8_t>& get_output() const { return committed_; }
 
  private:
+  bool to_file() const { return !target_.empty(); }
+  zip_int64_t begin_file();
+  zip_int64_t write_file(const void* data, zip_uint64_t length);
+  zip_int64_t seek_file(void* data, zip_uint64_t length);
+  zip_int64_t commit_file();
+  void abandon_file();
   VNErrorPtr open_if_needed();
   static zip_int64_t source_callback(void* user_data, void* data, zip_uint64_t length, zip_source_cmd_t command);
   zip_int64_t source_command(void* data, zip_uint64_t length, zip_source_cmd_t command);
@@ -44,11 +57,17 @@ class ZipWriter::Archive {
   int64_t write_position_ = 0;
   int64_t read_position_ = 0;
   zip_error_t error_;
+  // With an output file: its path, and while the archive is being written
+  // the temporary beside it and its descriptor.
+  Path target_;
+  std::string temporary_;
+  int fd_ = -1;
 };
 
 ZipWriter::ZipWriter() : archive_(std::make_unique<Archive>()) {}
 ZipWriter::~ZipWriter() = default;
 void ZipWriter::clear() { archive_->clear(); }
+void ZipWriter::set_output_file(const Path& target) { archive_->set_output_file(target); }
 VNResult<void> ZipWriter::add_file(const std::string& entry_name, const std::string& path) {
   if (!is_safe_entry_name(entry_name)) return make_zip_error("unsafe entry name \"" + entry_name + "\"");
   return archive_->add_file(entry_name, path);
@@ -64,6 +83,7 @@ ZipWriter::Archive::Archive() { zip_error_init(&error_); }
 
 ZipWriter::Archive::~Archive() {
   if (archive_) zip_discard(archive_);
+  abandon_file();
   zip_error_fini(&error_);
 }
 
@@ -93,6 +113,83 @@ void ZipWriter::Archive::clear() {
     zip_discard(archive_);
     archive_ = nullptr;
   }
+  abandon_file();
+}
+
+void ZipWriter::Archive::set_output_file(const Path& target) {
+  clear();
+  target_ = target;
+}
+
+zip_int64_t ZipWriter::Archive::begin_file() {
+  abandon_file();
+  temporary_ = claim_temporary_sibling(target_);
+  fd_ = SysCalls::get().open(temporary_.c_str(), O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC, 0600);
+  if (fd_ < 0) {
+    const int saved = errno;
+    release_temporary_sibling(temporary_);
+    temporary_.clear();
+    zip_error_set(&error_, ZIP_ER_TMPOPEN, saved);
+    return -1;
+  }
+  return 0;
+}
+
+zip_int64_t ZipWriter::Archive::write_file(const void* data, zip_uint64_t length) {
+  const auto* bytes = static_cast<const uint8_t*>(data);
+  zip_uint64_t done = 0;
+  while (done < length) {
+    const ssize_t n = SysCalls::get().write(fd_, bytes + done, static_cast<size_t>(length - done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      zip_error_set(&error_, ZIP_ER_WRITE, n < 0 ? errno : ENOSPC);
+      return -1;
+    }
+    done += static_cast<zip_uint64_t>(n);
+  }
+  return static_cast<zip_int64_t>(length);
+}
+
+zip_int64_t ZipWriter::Archive::seek_file(void* data, zip_uint64_t length) {
+  auto* args = ZIP_SOURCE_GET_ARGS(zip_source_args_seek_t, data, length, &error_);
+  if (!args) return -1;
+  if (::lseek(fd_, static_cast<off_t>(args->offset), args->whence) < 0) {
+    zip_error_set(&error_, ZIP_ER_SEEK, errno);
+    return -1;
+  }
+  return 0;
+}
+
+zip_int64_t ZipWriter::Archive::commit_file() {
+  const SysCalls& sys = SysCalls::get();
+  int saved = 0;
+  if (sys.fsync(fd_) != 0) saved = errno;
+  if (sys.close(fd_) != 0 && saved == 0) saved = errno;
+  fd_ = -1;
+  if (saved == 0 && sys.rename(temporary_.c_str(), target_.to_string().c_str()) != 0) saved = errno;
+  if (saved != 0) {
+    abandon_file();
+    zip_error_set(&error_, ZIP_ER_WRITE, saved);
+    return -1;
+  }
+  release_temporary_sibling(temporary_);
+  temporary_.clear();
+  // The rename is only lasting once the directory is on the disk too.
+  if (sync_path(target_.get_parent()).get_error()) {
+    zip_error_set(&error_, ZIP_ER_WRITE, EIO);
+    return -1;
+  }
+  return 0;
+}
+
+void ZipWriter::Archive::abandon_file() {
+  const SysCalls& sys = SysCalls::get();
+  if (fd_ >= 0) sys.close(fd_);
+  fd_ = -1;
+  if (temporary_.empty()) return;
+  sys.unlink(temporary_.c_str());
+  release_temporary_sibling(temporary_);
+  temporary_.clear();
 }
 
 VNErrorPtr ZipWriter::Archive::open_if_needed() {
@@ -192,6 +289,7 @@ zip_int64_t ZipWriter::Archive::source_command(void* data, zip_uint64_t length, 
       case ZIP_SOURCE_FREE:
         return 0;
       case ZIP_SOURCE_BEGIN_WRITE:
+        if (to_file()) return begin_file();
         // Incompressible entries grow a little when deflated.
         output_.reserve(expected_size_ + expected_size_ / 512 + 65536);
         return 0;
@@ -219,6 +317,7 @@ zip_int64_t ZipWriter::Archive::source_command(void* data, zip_uint64_t length, 
         return read_position_;
       case ZIP_SOURCE_WRITE: {
         if (!data) return 0;
+        if (to_file()) return write_file(data, length);
         const auto position = static_cast<size_t>(write_position_);
         if (output_.size() < position) output_.resize(position);
         // Overwrite what lies under the position, append the rest without
@@ -231,16 +330,24 @@ zip_int64_t ZipWriter::Archive::source_command(void* data, zip_uint64_t length, 
         return static_cast<zip_int64_t>(length);
       }
       case ZIP_SOURCE_SEEK_WRITE:
+        if (to_file()) return seek_file(data, length);
         return seek(write_position_, data, length);
       case ZIP_SOURCE_TELL_WRITE:
+        if (to_file()) {
+          const off_t position = ::lseek(fd_, 0, SEEK_CUR);
+          if (position < 0) return fail(ZIP_ER_SEEK);
+          return position;
+        }
         return write_position_;
       case ZIP_SOURCE_COMMIT_WRITE:
+        if (to_file()) return commit_file();
         // Moved, not copied: nothing reads the working buffer after the commit,
         // and a copy would double the memory traffic of a large archive.
         committed_ = std::move(output_);
         output_.clear();
         return 0;
       case ZIP_SOURCE_ROLLBACK_WRITE:
+        abandon_file();
         output_ = committed_;
         return 0;
       case ZIP_SOURCE_SUPPORTS:
@@ -250,6 +357,8 @@ zip_int64_t ZipWriter::Archive::source_command(void* data, zip_uint64_t length, 
             ZIP_SOURCE_ROLLBACK_WRITE, ZIP_SOURCE_WRITE, ZIP_SOURCE_SEEK_WRITE, ZIP_SOURCE_TELL_WRITE,
             ZIP_SOURCE_SUPPORTS, ZIP_SOURCE_REMOVE, -1);
       case ZIP_SOURCE_REMOVE:
+        // An archive without entries: the output file is left as it was.
+        if (to_file()) return 0;
         output_.clear();
         committed_.clear();
         return 0;

@@ -1,12 +1,14 @@
 #pragma once
-// Builds a ZIP archive in memory: add files and directories under their
-// entry names, close, then take the finished bytes from get_output().
+// Builds a ZIP archive: add files and directories under their entry names,
+// close, then take the finished bytes from get_output(). With an output file
+// the archive goes to disk instead, so that a large one never sits in memory.
 
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "base/core/Path.h"
 #include "base/core/VNResult.h"
 
 class ZipWriter {
@@ -22,8 +24,16 @@ class ZipWriter {
   // no ".." part, no zero byte, so that no extractor writes outside its folder.
   static bool is_safe_entry_name(const std::string& name);
 
-  // Empties both buffers and abandons an archive that is still open.
+  // Empties both buffers and abandons an archive that is still open; the
+  // output file stays chosen.
   void clear();
+  // Makes the following archives go to the file target (an empty path: back
+  // to memory). The archive is written into a temporary file beside target
+  // as it is closed (local headers and data, then the central directory) and
+  // moved over target only when whole; a failed close keeps target as it
+  // was and leaves no temporary. An archive without entries writes nothing.
+  // Abandons an archive that is still open.
+  void set_output_file(const Path& target);
   // Adds an entry holding the whole file at path (read when the archive is closed).
   VNResult<void> add_file(const std::string& entry_name, const std::string& path);
   // Adds a directory entry.
@@ -31,7 +41,8 @@ class ZipWriter {
   // Finishes the archive into the output bytes; the archive is closed even on failure.
   VNResult<void> close();
 
-  // The bytes of the archive after a successful close (empty before).
+  // The bytes of the archive after a successful close in memory (empty before,
+  // and always empty with an output file).
   const std::vector<uint8_t>& get_output() const;
 
  private:

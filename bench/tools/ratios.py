@@ -20,6 +20,10 @@ PROGRAMS = [
     ("bench_glyph_atlas", "AgainstFloor|AgainstStroker"),
     ("bench_gl_thumbnails", ""),
     ("bench_bluetooth_matching", ""),
+    ("bench_sync_entity_tree", ""),
+    ("bench_sync_plan", ""),
+    ("bench_table_export", ""),
+    ("bench_pdf_report", ""),
 ]
 LIMIT_NAMES = ("limit", "ratio_limit")
 RATIO_NAME = re.compile(r"(^|_)ratio($|_)")

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "cloud/sync/SyncStateJsonText.h"
 #include "editcore/document/VNMFile.h"
 #include "library/prefs/CompanyAccessSnapshot.h"
 #include "library/storage/DataBundle.h"
@@ -95,4 +96,39 @@ std::string SyncEntity::get_description() const {
 std::string SyncEntity::get_log_row() const {
   return std::string(kind_word(*this)) + " " + right_aligned(mTitle, 45) + " " + right_aligned(mId, 36) + " ts:" +
          right_aligned(std::to_string(mTimestamp), 10) + " " + mPath.to_string();
+}
+
+std::optional<std::string> SyncEntity::get_entry_json() const {
+  // Written by hand in the member order of the format: a cache of many
+  // thousand entries is written at the end of every changing run.
+  std::string out = "{\"files\":[";
+  for (size_t i = 0; i < mFiles.size(); ++i) {
+    const SyncEntityFile& file = mFiles[i];
+    if (i) out += ',';
+    out += "{\"filename\":";
+    if (!append_json_string(out, file.mFilename)) return std::nullopt;
+    out += ",\"mime\":";
+    if (!append_json_string(out, file.mMime)) return std::nullopt;
+    if (file.mUpdate) out += ",\"update\":true";
+    out += '}';
+  }
+  out += ']';
+  if (mHasIFD) out += ",\"has-ifd\":true";
+  out += ",\"id\":";
+  if (!append_json_string(out, mId)) return std::nullopt;
+  out += ",\"path\":";
+  if (!append_json_string(out, mPath.to_string())) return std::nullopt;
+  out += ",\"timestamp\":" + std::to_string(mTimestamp) + ",\"title\":";
+  if (!append_json_string(out, mTitle)) return std::nullopt;
+  out += mType == kTypeDataBundle ? ",\"type\":\"databundle\"" : ",\"type\":\"folder\"";
+  if (!(mUsersWithSyncAccess.size() == 1 && mUsersWithSyncAccess[0] == kAnybody)) {
+    out += ",\"users-with-sync-access\":[";
+    for (size_t i = 0; i < mUsersWithSyncAccess.size(); ++i) {
+      if (i) out += ',';
+      if (!append_json_string(out, mUsersWithSyncAccess[i])) return std::nullopt;
+    }
+    out += ']';
+  }
+  out += '}';
+  return out;
 }

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,8 @@ class SyncEntity {
   // The values of mType.
   static constexpr int kTypeFolder = 0;
   static constexpr int kTypeDataBundle = 1;
+  // The user list of an entity that anybody may sync.
+  static constexpr const char* kAnybody = "anybody";
   // MIME types of the annotation file and the folder description file.
   static constexpr const char* kAnnotationMime = "application/vnd.ostrelk.vindral.vnm";
   static constexpr const char* kFolderDescriptionMime = "application/vnd.ostrelk.vindral.ifd";
@@ -42,6 +45,10 @@ class SyncEntity {
   // One aligned log line: kind, title (45 wide), id (36 wide), " ts:" and
   // the timestamp (10 wide), path. Widths count characters, not bytes.
   std::string get_log_row() const;
+  // The entity as one compact entry object of the server directory cache
+  // (members in byte order, no content, no links); nothing when one of its
+  // texts is not UTF-8, which JSON cannot hold.
+  std::optional<std::string> get_entry_json() const;
 
   int mType = kTypeFolder;    // kTypeFolder or kTypeDataBundle
   bool mHasIFD = false;       // a folder with a folder description file

@@ -9,18 +9,33 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "base/core/EventDispatcher.h"
 #include "base/core/Path.h"
 #include "base/core/VNError.h"
+#include "base/core/VNResult.h"
 #include "cloud/storage/RemoteFolderContent.h"
+#include "cloud/synctree/LocalScanOptions.h"
 #include "cloud/synctree/SyncEntity.h"
 
 class ProjectFolder;
 
 class SyncEntityTree {
  public:
+  // The server directory cache and the time file, at the top of the storage's
+  // data directory and, as local copies, in the cloud-server directory.
+  static constexpr const char* kServerCacheName = "server-dir.cache";
+  static constexpr const char* kServerTimeName = "server-dir.time";
+  static constexpr const char* kServerCacheMime = "application/vnd.ostrelk.vindral.server-cache";
+  static constexpr const char* kServerTimeMime = "application/vnd.ostrelk.vindral.server-modtime";
+  // Result of fill_from_cloud_server: loaded from the cache, scanned without
+  // errors, scanned with errors in mErrors.
+  static constexpr int kFilledFromCache = 0;
+  static constexpr int kFilledByScan = 1;
+  static constexpr int kFilledByScanWithErrors = 3;
+
   // Told (data bundles, folders, errors, pending folders) as the server scan goes on.
   using ScanProgressListeners = EventDispatcher<void(int, int, int, int)>;
 
@@ -62,6 +77,50 @@ class SyncEntityTree {
   // the root listing failed.
   void scan_server();
 
+  // --- the library scan
+  // Makes the library root at root_directory and everything below it the
+  // tree, root first, then depth first in listing order. Entries that cannot
+  // be read stay as entities with mListError. A failing folder ends the scan
+  // with a VNError_Cloud_CannotScanLocalDirectoryTree per level down to it.
+  VNErrorPtr fill_from_local_storage(const std::string& root_directory, const LocalScanOptions& options);
+  // Adds and links the content of folder (whose entity is entity) below it.
+  VNErrorPtr fill_folder_content_from_local_storage_recursive(const std::shared_ptr<ProjectFolder>& folder,
+                                                              const std::shared_ptr<SyncEntity>& entity,
+                                                              const std::string& root_directory,
+                                                              const LocalScanOptions& options);
+  // The remote tree from the server directory cache, unless force_listing
+  // is set or the cache cannot be used; from a server scan otherwise.
+  // kFilledFromCache, kFilledByScan or kFilledByScanWithErrors.
+  int fill_from_cloud_server(bool force_listing);
+
+  // --- the server directory cache
+  // The bytes of a cache file of every entity (stored text, plain form);
+  // an error when a text of an entity is not UTF-8.
+  VNResult<std::vector<uint8_t>> encode_server_cache() const;
+  // Writes the cache file to file (safely replaced).
+  VNErrorPtr save_server_cache_to_file(const Path& file) const;
+  // Writes the local copy and uploads it. A tree holding an entity with
+  // mListError is never saved: the cache has no place for the error.
+  VNErrorPtr save_server_cache() const;
+  // Replaces the entities, their links and mRoot by the cache file bytes.
+  // Invalid (and the tree left empty): a version other than 1, an unknown
+  // type, a path part or file name that cannot be a local path part, two
+  // entries with one path, an entry without parent, no root entry, a user
+  // that is not a string.
+  VNErrorPtr load(const std::vector<uint8_t>& bytes);
+  // load of the file's bytes; a file that cannot be read is deleted.
+  VNErrorPtr load_server_cache_file(const Path& file);
+  // Downloads the cache to its local copy and loads it; the tree is left as
+  // it was when the download fails.
+  VNErrorPtr loadServerTreeCache();
+  // The number in the server's time file and true; 0 and false when it
+  // cannot be downloaded or read.
+  static std::pair<int64_t, bool> load_server_sync_time();
+  // Writes value as the time file's local copy and uploads it.
+  static VNErrorPtr save_server_sync_time(uint64_t value);
+  // Deletes both cache files on the server; an absent one is no error.
+  static VNErrorPtr reset_server_cache();
+
   std::shared_ptr<SyncEntity> mRoot;  // the library root folder or the server root
   int mNumDataBundles = 0;            // data bundles added by the server scan
   int mNumFolders = 0;                // folders added by the server scan
@@ -73,6 +132,7 @@ class SyncEntityTree {
 
  private:
   void rebuild_index();
+  void clear_entries();
   void tell_scan_progress();
 
   std::vector<std::shared_ptr<SyncEntity>> mEntries;

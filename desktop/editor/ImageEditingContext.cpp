@@ -1,5 +1,7 @@
 #include "desktop/editor/ImageEditingContext.h"
 
+#include <nlohmann/json.hpp>
+
 #include "base/core/DateTime.h"
 #include "base/files/Directory.h"
 #include "base/files/FileErrors.h"
@@ -8,18 +10,27 @@
 #include "base/files/VNError_CannotCreateTemporaryDirectory.h"
 #include "base/locks/DataLocker.h"
 #include "base/platform/AppDirectories.h"
+#include "editcore/document/VNMFile.h"
 #include "editcore/editor/EditCore.h"
+#include "editcore/graphics/backgrounds/BkgImage_Camera.h"
 #include "editcore/editor/EditCoreContext.h"
 #include "editcore/graphics/text/FontProvider.h"
 #include "editcore/prefs/CorePrefs_DrawingTools.h"
 #include "library/operations/CreateDataBundleLogic.h"
 #include "library/prefs/AppPreferences.h"
+#include "library/prefs/AppPreferences_Qt.h"
+#include "library/prefs/CorePrefs_EntityInitialization.h"
+#include "library/prefs/NewImageSource.h"
+#include "library/script/StringScriptFormatter.h"
+#include "library/storage/ImageLibrary.h"
+#include "media/camera/CameraSpec.h"
 #include "library/prefs/ConfigFileRegistry.h"
 #include "library/prefs/ElementPrototypesSection.h"
 #include "library/storage/DataBundle.h"
 #include "library/storage/DataCache.h"
 #include "library/storage/VNError_DataBundle_CannotLoadDataBundle.h"
 #include "desktop/editor/VNError_DataBundle_CurrentlyInUse.h"
+#include "desktop/editor/VNError_NoCameraConfigured.h"
 #include "library/storage/VNIDocument.h"
 #include "media/exif/Exif.h"
 #include "media/exif/ExifHeader.h"
@@ -156,6 +167,70 @@ VNErrorPtr ImageEditingContext::open_image_file(const std::string& path) {
 
 VNErrorPtr ImageEditingContext::open_pasted_image(const std::string& path, const std::string& source_name) {
   return open_imported(path, &source_name, Source_PastedImage);
+}
+
+VNErrorPtr ImageEditingContext::open_live_video() {
+  std::string bundle_folder;
+  if (VNErrorPtr error = make_temporary_folder("vindral-live-video", &bundle_folder)) return error;
+  const std::string folder = temporary_folder_;
+  VNResult<std::shared_ptr<DataBundle>> bundle = create_live_video_bundle_in_directory(bundle_folder);
+  if (!bundle.ok()) return discard_attempt(folder, bundle.get_error());
+  if (VNErrorPtr error = lock_and_open_bundle(bundle.value())) {
+    if (editor_lock_) editor_lock_->release();
+    return discard_attempt(folder, error);
+  }
+  source_kind_ = Source_LiveCamera;
+  return nullptr;
+}
+
+VNResult<std::shared_ptr<DataBundle>> ImageEditingContext::create_live_video_bundle_in_directory(
+    const std::string& directory) {
+  auto* prefs = dynamic_cast<AppPreferences_Qt*>(AppPreferences::get_instance());
+  std::shared_ptr<const CameraSpec> camera = prefs ? prefs->camera_prefs().selected_camera : nullptr;
+  if (!camera || camera->camera.id.empty() || (camera->width == 0 && camera->height == 0))
+    return VNErrorPtr(std::make_shared<VNError_NoCameraConfigured>());
+  auto background = std::make_shared<BkgImage_Camera>();
+  // Settings the background refuses (a zero or huge side) are no usable camera either.
+  if (!background->set_camera_spec(camera)) return VNErrorPtr(std::make_shared<VNError_NoCameraConfigured>());
+
+  NewImageSource source;
+  source.kind = kNewImageCanvas;
+  source.has_file_name = TriBool::False;
+  source.has_exif = TriBool::False;
+  const CorePrefs_EntityInitialization initialization = get_entity_initialization_prefs();
+  const StringScriptFormatter root =
+      CorePrefs_EntityInitialization::make_script_root(source, nullptr, std::string(), nullptr);
+  const std::string title = root.format_or_error_message(initialization.get_image_title_expr(source, false));
+  std::optional<std::string> notes;
+  const std::string notes_expr = initialization.get_image_notes_expr(source.kind);
+  if (!notes_expr.empty()) notes = root.format_or_error_message(notes_expr);
+
+  CreateDataBundleLogic logic;
+  logic.mode = CreateDataBundleLogic::at_path;
+  logic.target_path = directory;
+  // A private folder outside the library: nobody listening knows it.
+  logic.announce_creation = false;
+  VNResult<std::shared_ptr<DataBundle>> made = logic.import_bkgImage(title, notes, background);
+  if (!made.ok()) return made;
+  const std::shared_ptr<DataBundle>& bundle = made.value();
+
+  std::optional<CameraCalibration> calibration = prefs->camera_prefs().find_calibration(camera);
+  if (!calibration || !calibration->calibration_element) return made;
+  std::shared_ptr<VNMFile> vnm = bundle->get_vnm_file();
+  if (!vnm) {
+    if (VNErrorPtr error = bundle->read_vnm_file()) return error;
+    vnm = bundle->get_vnm_file();
+  }
+  if (!vnm) return VNErrorPtr(std::make_shared<VNError_DataBundle_CannotLoadDataBundle>(directory));
+  vnm->document()["elements"] = nlohmann::json::array({*calibration->calibration_element});
+  // An image without its calibration would measure wrongly: the write's
+  // failure is the opening's.
+  VNErrorPtr written = write_live_annotation ? write_live_annotation(*bundle) : bundle->write_vnm_file();
+  if (written) return written;
+  ImageLibrary::broadcast_entity_operation_notification(
+      ChangeOperation(bundle->get_path().to_string(), ChangeOperation::data_bundle, ChangeOperation::content_changed,
+                      "ImageEditingContext:create_live_video_bundle_in_directory()"));
+  return made;
 }
 
 VNErrorPtr ImageEditingContext::initializeGL() {

@@ -10,11 +10,13 @@
 // bundle are refused until the context closes.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "base/core/VNError.h"
+#include "base/core/VNResult.h"
 
 class DataBundle;
 class EditCoreContext;
@@ -53,6 +55,13 @@ class ImageEditingContext {
   [[nodiscard]] VNErrorPtr open_image_file(const std::string& path);
   // Opens a pasted image written to path, titled source_name (kind 4).
   [[nodiscard]] VNErrorPtr open_pasted_image(const std::string& path, const std::string& source_name);
+  // Opens the preferences' camera as a live image in a new temporary folder (kind 5).
+  [[nodiscard]] VNErrorPtr open_live_video();
+  // A new bundle at directory (UTF-8, not yet existing) whose background is
+  // the preferences' camera, with the camera's stored calibration element
+  // when there is one; not announced. VNError_NoCameraConfigured without a
+  // usable camera.
+  VNResult<std::shared_ptr<DataBundle>> create_live_video_bundle_in_directory(const std::string& directory);
   // Takes the editor lock on bundle and loads it; the last step of every opening.
   [[nodiscard]] VNErrorPtr lock_and_open_bundle(const std::shared_ptr<DataBundle>& bundle);
 
@@ -79,6 +88,10 @@ class ImageEditingContext {
   }
   // For the live camera: a new temporary folder for its bundle, owned by this context.
   [[nodiscard]] VNErrorPtr make_temporary_folder(const std::string& name, std::string* bundle_folder);
+
+  // Writes a new live bundle's annotation with its calibration; empty: the
+  // bundle's own write. Replaceable so that tests can make it fail.
+  std::function<VNErrorPtr(DataBundle& bundle)> write_live_annotation;
 
   const std::shared_ptr<EditCoreContext>& get_editing_context() const { return editing_context_; }
   const std::shared_ptr<VNLock>& get_editor_lock() const { return editor_lock_; }

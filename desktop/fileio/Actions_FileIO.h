@@ -56,6 +56,8 @@ class Actions_FileIO : public QObject {
   void set_selection_count(int count);
   // Installs the later features' operations and evaluates their actions again.
   void set_operations(Operations operations);
+  // The installed operations.
+  const Operations& operations() const { return operations_; }
 
   // The actions, owned here.
   QAction* action_open_image = nullptr;

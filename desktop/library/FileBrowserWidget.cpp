@@ -188,8 +188,8 @@ FileBrowserWidget::FileBrowserWidget()
   button_delete->setToolTip(tr_pc("image-library:button:delete:tooltip"));
   connect(button_newDataBundle, &QPushButton::clicked, this, [this] { add_image(false); });
   connect(button_newCanvas, &QPushButton::clicked, this, [this] { add_image(true); });
-  // Live video and deleting come with their operations.
-  button_newVideo->hide();
+  connect(button_newVideo, &QPushButton::clicked, this, [this] { new_live_video(); });
+  // Deleting comes with its operation.
   button_delete->hide();
 
   RenderingResultBroadcaster& rendering = RenderingResultBroadcaster::get_instance();
@@ -560,6 +560,13 @@ void FileBrowserWidget::add_image(bool canvas) {
     create_canvas_image_in_folder(folder);
   else
     import_images_into_folder(this, folder);
+}
+
+void FileBrowserWidget::new_live_video() {
+  // Without a library there is no folder to keep out of: the picture can be taken.
+  std::shared_ptr<ProjectFolder> folder = image_model_->content.get_folder();
+  if (folder && !may_add_image_to(folder)) return;
+  emit onNewLiveVideo();
 }
 
 void FileBrowserWidget::new_folder() { emit onNewFolder(image_model_->content.get_folder()); }

@@ -100,6 +100,8 @@ class FileBrowserWidget : public QWidget {
   void onEditFolder(std::shared_ptr<ProjectFolder> selectedFolder);
   void onEditImage(std::shared_ptr<DataBundle> selectedImage);
   void onNewFolder(std::shared_ptr<ProjectFolder> currentFolder);
+  // The live-video button was pressed and the company policy allows a new image here.
+  void onNewLiveVideo();
 
  private:
   void build_form();
@@ -107,6 +109,7 @@ class FileBrowserWidget : public QWidget {
   void apply_name_filter(const QString& text);
   void delete_selected();
   void new_folder();
+  void new_live_video();
   // The import (or with canvas the new-canvas) button: into the shown folder
   // when the company policy allows it.
   void add_image(bool canvas);

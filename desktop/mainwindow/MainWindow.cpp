@@ -155,6 +155,7 @@ void MainWindow::connect_browser() {
           [this](std::shared_ptr<DataBundle> bundle) { edit_image_settings(bundle); }, Qt::DirectConnection);
   connect(b, &FileBrowserWidget::onPurgeEntity, b,
           [this](std::shared_ptr<DataEntity> entity) { purge_entity(entity); }, Qt::DirectConnection);
+  connect(b, &FileBrowserWidget::onNewLiveVideo, b, [this] { start_live_camera_image(); }, Qt::DirectConnection);
   connect(b, &FileBrowserWidget::onRestoreDataEntity, b,
           [this](std::shared_ptr<DataEntity> entity) { restore_data_entity(entity); }, Qt::DirectConnection);
 }
@@ -593,6 +594,15 @@ void MainWindow::open_data_bundle(const std::shared_ptr<DataBundle>& bundle) {
 
   auto context = std::make_shared<ImageEditingContext>();
   if (VNErrorPtr error = context->open_data_bundle(bundle)) {
+    report_error(error);
+    return;
+  }
+  open_editor_window(context);
+}
+
+void MainWindow::start_live_camera_image() {
+  auto context = std::make_shared<ImageEditingContext>();
+  if (VNErrorPtr error = context->open_live_video()) {
     report_error(error);
     return;
   }

@@ -59,6 +59,8 @@ class MainWindow : public QMainWindow, public FileBrowserHost {
   void open_editor_window(EditorWindow* window);
   // Opens bundle in an editor window (or the active one, as the preference says).
   void open_data_bundle(const std::shared_ptr<DataBundle>& bundle);
+  // Opens the configured camera's live picture in a new editor window; shows its error.
+  void start_live_camera_image();
   // A new folder in parent, as the company policy allows, kept when its
   // settings dialog is accepted and removed again when it is not.
   void create_new_folder(const std::shared_ptr<ProjectFolder>& parent);

@@ -22,6 +22,7 @@
 #include "cloud/storage/CloudServerType.h"
 #include "cloud/storage/RemoteStorageState.h"
 #include "cloud/sync/SyncEnumNames.h"
+#include "desktop/fileio/FileOperationsInstall.h"
 #include "desktop/mainwindow/MainWindow.h"
 #include "desktop/startup/AppIdentity.h"
 #include "desktop/startup/ApplicationNames.h"
@@ -54,6 +55,7 @@ void register_meta_types() {
 void create_main_window() {
   auto* window = new MainWindow();
   window->init();
+  install_file_operations(window->file_actions().file_io);
   window->show();
 }
 

@@ -82,7 +82,9 @@ FileSync CreateDataBundleLogic::file_sync() const {
   return staged_ || inside_staging_ ? FileSync::later : FileSync::now;
 }
 
-VNErrorPtr CreateDataBundleLogic::finish(const std::string& origin) {
+VNErrorPtr CreateDataBundleLogic::finish(const std::string& origin_asked) {
+  // An empty origin is what keeps the creation unannounced, here and in the batch.
+  const std::string origin = announce_creation ? origin_asked : std::string();
   const bool hidden = staged_ || inside_staging_;
   // A directory in view (one reused at target_path) is written safely in place.
   if (VNErrorPtr err = hidden ? bundle->write_unpublished_vnm_file(FileSync::later) : bundle->write_vnm_file())

@@ -91,6 +91,7 @@ class CreateDataBundleLogic {
   ImageSettings image_settings;
   std::shared_ptr<VNLock> lock;  // write lock on the directory being made
   int32_t mode = unset;          // a CreationMode
+  bool announce_creation = true;  // false: the new bundle is not announced to the library
   std::shared_ptr<DataBundle> bundle;  // made by the last operation
   std::string image_path;              // image file of the two-step source
   double implicit_dpi = 0;             // dots per inch known from the source

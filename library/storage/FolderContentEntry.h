@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "base/core/Path.h"
 #include "base/core/VNError.h"
 
 class DataBundle;
@@ -20,6 +21,7 @@ enum class DirectoryKind : int32_t {
 };
 
 struct FolderContentEntry {
+  Path path;                             // the subdirectory, also when it failed
   DirectoryKind kind = DirectoryKind::None;
   VNErrorPtr error;                      // why the entry could not be examined or opened
   std::shared_ptr<DataEntity> entity;    // the opened entity (folder or bundle)

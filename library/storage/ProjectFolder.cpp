@@ -246,6 +246,7 @@ VNResult<std::vector<FolderContentEntry>> ProjectFolder::list_folder_content(con
     std::shared_ptr<VNLock> lock = locker.lock(path, LockMode::Shared, false, "lock:folder-content");
     if (!lock->is_held()) continue;
     FolderContentEntry entry;
+    entry.path = path;
     VNResult<DirectoryKind> kind = classify_directory(path);
     if (VNErrorPtr error = kind.get_error()) {
       entry.kind = DirectoryKind::Failed;

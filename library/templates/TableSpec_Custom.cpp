@@ -26,8 +26,6 @@ std::shared_ptr<TableSpec> TableSpec_Custom::clone() const { return std::make_sh
 
 bool TableSpec_Custom::has_columns() const { return !columns.empty(); }
 
-void TableSpec_Custom::fill_table(Table& /*table*/, const ExportImagesSet& /*images*/, bool /*for_tables*/) const {}
-
 nlohmann::json TableSpec_Custom::to_json() const {
   nlohmann::json json = TableSpec::to_json();
   json["class"] = "custom";

@@ -12,6 +12,7 @@
 #include "library/templates/TableSpec_Custom_Column.h"
 #include "library/templates/TableSpec_Custom_ContentChoice.h"
 
+class DataBundle;
 class EntityTemplate_Custom;
 
 class TableSpec_Custom : public TableSpec {
@@ -27,7 +28,19 @@ class TableSpec_Custom : public TableSpec {
   std::shared_ptr<TableSpec> clone() const override;
   // Whether there is a column.
   bool has_columns() const override;
+  // One header row, a row per image of images that uses the owner, and a
+  // footer row when a column asks for one.
   void fill_table(Table& table, const ExportImagesSet& images, bool for_tables) const override;
+  // Appends the row of image over the expanded columns; the error that kept
+  // the image's elements from being read, and then no row.
+  VNResult<void> add_row(Table& table, const std::vector<std::shared_ptr<TableSpec_Custom_Column>>& layout,
+                         const std::shared_ptr<DataBundle>& image, bool for_tables) const;
+  // The table columns the columns expand to: num_columns copies each (at
+  // most kMaxColumnCopies), a width-height column as a width and a height column.
+  std::vector<std::shared_ptr<TableSpec_Custom_Column>> make_layout_columns() const;
+
+  // The most copies of one column a fill makes, as the column dialog offers.
+  static constexpr int32_t kMaxColumnCopies = 99;
   // "class", "columns", "id" and "name".
   nlohmann::json to_json() const override;
   // Reads an object over this layout ("no name", "no columns entry" refused);
@@ -52,4 +65,9 @@ class TableSpec_Custom : public TableSpec {
   std::string name;                                             // shown to the user
   std::weak_ptr<EntityTemplate_Custom> owner_template;          // whose tags the columns name
   std::vector<std::shared_ptr<TableSpec_Custom_Column>> columns;  // in display order
+ private:
+  void write_header_row(Table& table, const std::vector<std::shared_ptr<TableSpec_Custom_Column>>& layout,
+                        const std::shared_ptr<EntityTemplate_Custom>& owner) const;
+  void write_footer_row(Table& table, const std::vector<std::shared_ptr<TableSpec_Custom_Column>>& layout,
+                        bool for_tables) const;
 };

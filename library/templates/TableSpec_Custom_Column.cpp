@@ -10,6 +10,7 @@
 #include "base/i18n/TranslationPool.h"
 #include "editcore/document/VNError_TableSpec_ParseError.h"
 #include "library/templates/EntityTemplate_Custom.h"
+#include "library/templates/ReadEnumMember.h"
 #include "library/templates/TableSpec_Custom.h"
 
 namespace {
@@ -39,11 +40,6 @@ bool read_column_text(const nlohmann::json& json, const char* key, std::string& 
   return true;
 }
 
-TableOperation read_operation(const nlohmann::json& json, const char* key) {
-  auto found = json.find(key);
-  if (found == json.end() || !found->is_string()) return TableOperation::none;
-  return enum_from_string(enum_names::footer_operation(), found->get<std::string>(), TableOperation::none);
-}
 
 }  // namespace
 
@@ -89,15 +85,16 @@ VNResult<void> TableSpec_Custom_Column::read_json(const nlohmann::json& json) {
   std::string measure_name;
   bool has_measure = json.contains("measure");
   if (!read_column_text(json, "measure", measure_name, error)) return error;
-  conflict_resolution = read_operation(json, "conflict-resolution");
-  footer_operation = read_operation(json, "footer-operation");
-  auto found_type = json.find("content-type");
-  content_type = found_type != json.end() && found_type->is_string()
-                     ? enum_from_string(enum_names::custom_table_content_type(), found_type->get<std::string>(),
-                                        CustomColumnContentType::label_type)
-                     : CustomColumnContentType::label_type;
-  // "any" is no registered kind but names the whole mask.
-  measure = !has_measure || measure_name == "any" ? kLabelTypeAny : label_type_from_string(measure_name);
+  conflict_resolution =
+      read_enum_member(json, "conflict-resolution", enum_names::footer_operation(), TableOperation::none);
+  footer_operation = read_enum_member(json, "footer-operation", enum_names::footer_operation(), TableOperation::none);
+  content_type = read_enum_member(json, "content-type", enum_names::custom_table_content_type(),
+                                  CustomColumnContentType::label_type);
+  // "any" is no registered kind but names the whole mask. Only label-type
+  // columns store a measure: the others read as they are written back.
+  measure = !has_measure || measure_name == "any" || content_type != CustomColumnContentType::label_type
+                ? kLabelTypeAny
+                : label_type_from_string(measure_name);
   auto found_count = json.find("num-columns");
   if (found_count != json.end()) {
     const bool fits = found_count->is_number_integer() &&

@@ -176,6 +176,8 @@ class NativePdfWriter {
   const std::vector<PdfFolderSection>& get_sections() const { return sections_; }
   // Whether the export set was one entity.
   bool is_single_entity_export() const { return export_set_.is_single_entity(); }
+  // The export set of the report.
+  const ExportImagesSet& get_export_set() const { return export_set_; }
   // Replaces the image list (for a report of records made elsewhere).
   void set_images(std::vector<std::shared_ptr<PdfImage>> images) { images_ = std::move(images); }
 

@@ -14,6 +14,7 @@
 #include "render/report/PdfLayoutBox.h"
 #include "render/report/PdfLayoutObject_FolderNotes.h"
 #include "render/report/PdfLayoutObject_TOC.h"
+#include "render/report/PdfLayoutObject_Table.h"
 #include "render/report/PdfLayoutObject_Title.h"
 #include "render/report/VNError_LibHaru.h"
 
@@ -127,6 +128,11 @@ int32_t NativePdfWriter::build_front_matter(HPDF_Doc doc, bool separated) {
     PdfLayoutObject_TOC toc;
     toc.show_page_numbers = numbering.image_page_style != style_none;
     add(toc);
+  }
+  if (!table_spec_id.empty()) {
+    PdfLayoutObject_Table table;
+    table.vertical_titles = vertical_table_titles;
+    add(table);
   }
   if (boxes.empty()) return 0;
   const double small = std::min(paper_width_, paper_height_), large = std::max(paper_width_, paper_height_);

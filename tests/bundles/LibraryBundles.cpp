@@ -15,19 +15,11 @@
 #include "library/support/TestImageLibrary.h"
 #include "media/image/BitmapImage.h"
 #include "media/image/ImageWriter.h"
+#include "support/TemporaryOnlyDirectories.h"
 
 // Only the temporary directory matters to the editing core.
-struct LibraryBundles::Directories : AppDirectories {
-  explicit Directories(std::string temp) : temp_(std::move(temp)) {}
-  VNErrorPtr create_directories(int) override { return nullptr; }
-  std::string get_settings_directory() override { return ""; }
-  std::string get_cloud_server_directory() override { return ""; }
-  std::string get_fonts_directory() override { return ""; }
-  std::string get_logs_directory() override { return ""; }
-  std::string get_temporary_directory() override { return temp_; }
-  Path get_temporary_file_path() override { return Path(); }
-  std::shared_ptr<TemporaryDirectory> make_temporary_directory() override { return nullptr; }
-  std::string temp_;
+struct LibraryBundles::Directories : TemporaryOnlyDirectories {
+  using TemporaryOnlyDirectories::TemporaryOnlyDirectories;
   AppDirectories* previous = nullptr;
 };
 

@@ -10,22 +10,14 @@
 #include <fstream>
 
 #include "support/TestTranslations.h"
+#include "base/files/FileIO.h"
+#include "base/files/SysCalls.h"
 #include "base/files/VNError_ZipError.h"
 #include "support/FsScratch.h"
+#include "support/ShellCommand.h"
 
 namespace {
 
-// Output of a shell command, and its exit status.
-std::pair<int, std::string> run(const std::string& command) {
-  std::string out;
-  FILE* p = popen(command.c_str(), "r");
-  if (!p) return {-1, out};
-  char buffer[4096];
-  size_t n;
-  while ((n = fread(buffer, 1, sizeof buffer, p)) > 0) out.append(buffer, n);
-  const int status = pclose(p);
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
-}
 
 // An independent reader (Python's zipfile), started once for the whole
 // program: archive paths go in on its standard input, and for each it writes
@@ -138,7 +130,7 @@ TEST_F(ZipWriterTest, FilesAndDirectoriesReadBackByOtherReaders) {
   const Path zip = save(w);
   EXPECT_EQ(read_with_python(zip), "img/\tDIR\nimg/a.txt\talpha\nb.txt\t" + std::string(300, 'b') +
                                        "\n\xc3\xa4rger.txt\talpha\n");
-  auto t = run("unzip -tq '" + zip.to_string() + "' 2>&1");
+  auto t = run_shell_command("unzip -tq '" + zip.to_string() + "' 2>&1");
   EXPECT_EQ(t.first, 0) << t.second;
 }
 
@@ -231,6 +223,69 @@ TEST_F(ZipWriterTest, ErrorMessageCarriesLibraryText) {
   auto r = w.add_file("a", (dir / "a").to_string());
   ASSERT_TRUE(r.get_error());
   EXPECT_EQ(r.get_error()->get_message(), "ZIP error: File already exists");
+}
+
+// The archive written through an output file: the same bytes as in memory,
+// and the old file kept, with no temporary left, when the close fails.
+TEST_F(ZipWriterTest, OutputFileGetsOnlyWholeArchives) {
+  struct Case {
+    const char* what;
+    bool no_entries;
+    bool remove_before_close;
+    bool writes_fail;
+    bool ok;
+  };
+  const Case cases[] = {
+      {"a complete archive replaces the file", false, false, false, true},
+      {"no entries: the file stays", true, false, false, true},
+      {"a file gone before the close", false, true, false, false},
+      {"a full disk", false, false, true, false},
+  };
+  fs_write_text(dir / "a", std::string(100000, 'a'));
+  ZipWriter memory;
+  ASSERT_FALSE(memory.add_file("x/a", (dir / "a").to_string()).get_error());
+  ASSERT_FALSE(memory.close().get_error());
+  const std::vector<uint8_t> expected = memory.get_output();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FsScratchDir out;
+    const Path target = out / "t.zip";
+    fs_write_text(target, "old");
+    fs_write_text(dir / "b", "b");
+    ZipWriter w;
+    w.set_output_file(target);
+    w.clear();  // the output file stays chosen
+    if (!c.no_entries) {
+      ASSERT_FALSE(w.add_file("x/a", (dir / "a").to_string()).get_error());
+      if (c.remove_before_close) {
+        ASSERT_FALSE(w.add_file("b", (dir / "b").to_string()).get_error());
+      }
+    }
+    if (c.remove_before_close) {
+      ASSERT_EQ(::unlink((dir / "b").to_string().c_str()), 0);
+    }
+    SysCalls failing = SysCalls::real();
+    if (c.writes_fail) failing.write = [](int, const void*, size_t) -> ssize_t { errno = ENOSPC; return -1; };
+    VNErrorPtr error;
+    {
+      SysCalls::Scoped scoped(failing);
+      error = w.close().get_error();
+    }
+    EXPECT_EQ(!error, c.ok);
+    if (error) {
+      EXPECT_TRUE(is_zip_error(error));
+    }
+    EXPECT_EQ(fs_names(out.path()), std::vector<std::string>{"t.zip"});
+    EXPECT_TRUE(w.get_output().empty());
+    const std::string content = fs_read_text(target);
+    if (c.ok && !c.no_entries) {
+      EXPECT_EQ(content, std::string(expected.begin(), expected.end()));
+      auto t = run_shell_command("unzip -tq '" + target.to_string() + "' 2>&1");
+      EXPECT_EQ(t.first, 0) << t.second;
+    } else {
+      EXPECT_EQ(content, "old");
+    }
+  }
 }
 
 struct NameCase {

@@ -326,7 +326,7 @@ TEST_F(Fixture, ValuesTakeTheDefaultFormatUnlessTheDevicesIsPreferred) {
       continue;
     }
     ASSERT_TRUE(heard[0].value) << c.name;
-    EXPECT_EQ(heard[0].value->format() == prefs->default_format, !c.keeps_device_format) << c.name;
+    EXPECT_EQ(heard[0].value->format() == prefs->dimension_format, !c.keeps_device_format) << c.name;
     EXPECT_EQ(heard[0].value->format().NMetricLengthDecimals, c.keeps_device_format ? 3 : 1) << c.name;
   }
   prefs->bluetooth.use_dimension_format_from_device = true;

@@ -1,9 +1,9 @@
 #include "bluetooth/support/BluetoothTestPrefs.h"
 
 BluetoothTestPrefs::BluetoothTestPrefs() {
-  default_format.LengthTemplate = DimensionTemplate::LengthDecimalMetric;
-  default_format.MetricLengthUnit = Unit(BaseUnit::Meter);
-  default_format.NMetricLengthDecimals = 1;
+  dimension_format.LengthTemplate = DimensionTemplate::LengthDecimalMetric;
+  dimension_format.MetricLengthUnit = Unit(BaseUnit::Meter);
+  dimension_format.NMetricLengthDecimals = 1;
 }
 
 void BluetoothTestPrefs::configure(BluetoothDeviceID model) {

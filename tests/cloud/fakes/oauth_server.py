@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
-"""The tests' authorisation server: the authorisation endpoint (/authorize)
-redirects to the given redirect address with a code and the state; the token
-endpoint (/token) checks the code, the redirect address and the PKCE
-verifier, and answers refresh requests. Codes and tokens hold "+", "/" and
-"=" so that encoding faults show.
+"""The tests' authorisation server: the authorisation endpoint (/authorize,
+also /oauth2/authorize) redirects to the given redirect address with a code
+and the state; the token endpoint (/token, also /oauth2/token) checks the
+code, the redirect address and the PKCE verifier, and answers refresh
+requests. Codes and tokens hold "+", "/" and "=" so that encoding faults show.
 
 POST /_control/set {"deny", "wrong_state", "no_code": bool,
                     "token_mode": ""|"fail"|"garbage", "invalidate": bool}
@@ -53,9 +53,9 @@ class OAuthHandler(FakeHandler):
         self.reply(404, {})
 
     def handle_request(self):
-        if self.raw_path == "/authorize" and self.command == "GET":
+        if self.raw_path in ("/authorize", "/oauth2/authorize") and self.command == "GET":
             return self.authorize()
-        if self.raw_path == "/token" and self.command == "POST":
+        if self.raw_path in ("/token", "/oauth2/token") and self.command == "POST":
             return self.token()
         self.reply(404, {"error": "not found"})
 

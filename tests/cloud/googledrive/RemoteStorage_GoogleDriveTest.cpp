@@ -35,6 +35,7 @@
 #include "cloud/support/BrowserStub.h"
 #include "cloud/support/CloudTexts.h"
 #include "cloud/support/FakeOAuthServices.h"
+#include "cloud/support/SharedFaultCase.h"
 #include "library/prefs/SecurePreferences.h"
 #include "library/support/FakeSecurePreferences.h"
 #include "support/CrashLogRecorder.h"
@@ -317,33 +318,21 @@ TEST_F(GoogleDrive, ListedChildWithAnUnusableNameIsNotCached) {
   EXPECT_TRUE(storage->cached_file_id(Path("Photos/x")).empty());
 }
 
-struct FaultCase {
-  const char* name;
-  nlohmann::json fault;
-  std::string error;
-};
-
-class Faults : public GoogleDrive, public ::testing::WithParamInterface<FaultCase> {};
+class Faults : public GoogleDrive, public ::testing::WithParamInterface<SharedFaultCase> {};
 
 TEST_P(Faults, EndTheOperationAtOnceWithoutRetry) {
-  const FaultCase& c = GetParam();
+  const SharedFaultCase& c = GetParam();
   nlohmann::json fault = c.fault;
   fault["path"] = kFiles;
   fakes.graph.fault(fault);
   auto content = worker([&] { return storage->get_folder_content(Path()); });
   EXPECT_EQ(kind(content->error).substr(0, c.error.size()), c.error);
-  // A dropped kept-alive connection is sent once more by Qt's network layer itself.
-  EXPECT_EQ(requests().size(), c.fault["kind"] == "drop" ? 2u : 1u);
+  EXPECT_EQ(requests().size(), c.requests());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Faults,
-    ::testing::Values(FaultCase{"status_500", {{"kind", "status"}, {"status", 500}}, "qt 401"},
-                      FaultCase{"status_503", {{"kind", "status"}, {"status", 503}}, "qt 403"},
-                      FaultCase{"too_many_requests", {{"kind", "retry_after"}, {"seconds", 30}}, "qt "},
-                      FaultCase{"dropped", {{"kind", "drop"}, {"count", 5}}, "qt 2"},
-                      FaultCase{"truncated", {{"kind", "truncate"}}, "qt "},
-                      FaultCase{"stalled", {{"kind", "delay"}, {"seconds", 5}}, "qt 4"}),
+    ::testing::ValuesIn(shared_fault_cases()),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct DownloadCase {
@@ -740,19 +729,8 @@ TEST_F(GoogleDrive, OperationsOnTheGuiThreadAreRefusedAtOnce) {
 }
 
 TEST_F(GoogleDrive, ProcessInstanceIsMadeOnceOnTheGuiThread) {
-  std::shared_ptr<RemoteStorage_GoogleDrive> first, second;
-  std::atomic<bool> a_done{false}, b_done{false};
-  std::thread a([&] {
-    first = RemoteStorage_GoogleDrive::get_instance_googledrive();
-    a_done = true;
-  });
-  std::thread b([&] {
-    second = RemoteStorage_GoogleDrive::get_instance_googledrive();
-    b_done = true;
-  });
-  EXPECT_TRUE(spin_until([&] { return a_done && b_done; }));
-  a.join();
-  b.join();
+  const auto instances = call_from_two_threads(&RemoteStorage_GoogleDrive::get_instance_googledrive);
+  const std::shared_ptr<RemoteStorage_GoogleDrive> first = instances.first, second = instances.second;
   ASSERT_NE(first, nullptr);
   EXPECT_EQ(first, second);
   EXPECT_EQ(first->flow()->thread(), QThread::currentThread());

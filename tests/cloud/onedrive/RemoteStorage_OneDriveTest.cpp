@@ -28,6 +28,7 @@
 #include "cloud/storage/VNError_NetworkError.h"
 #include "cloud/support/CloudTexts.h"
 #include "cloud/support/FakeOAuthServices.h"
+#include "cloud/support/SharedFaultCase.h"
 #include "library/prefs/SecurePreferences.h"
 #include "library/support/FakeSecurePreferences.h"
 #include "support/CrashLogRecorder.h"
@@ -195,34 +196,21 @@ INSTANTIATE_TEST_SUITE_P(
                  {"GET /v1.0/me/drive/root:/Photos/gone:/children"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-struct FaultCase {
-  const char* name;
-  nlohmann::json fault;
-  std::string error;
-};
-
-class Faults : public OneDrive, public ::testing::WithParamInterface<FaultCase> {};
+class Faults : public OneDrive, public ::testing::WithParamInterface<SharedFaultCase> {};
 
 TEST_P(Faults, EndTheOperationAtOnceWithoutRetry) {
-  const FaultCase& c = GetParam();
+  const SharedFaultCase& c = GetParam();
   nlohmann::json fault = c.fault;
   fault["path"] = "/v1.0/me/drive/root:/Photos:/children";
   fakes.graph.fault(fault);
   auto content = worker([&] { return storage->get_folder_content(Path()); });
   EXPECT_EQ(kind(content->error).substr(0, c.error.size()), c.error);
-  const size_t sent = requests().size();
-  // A dropped kept-alive connection is sent once more by Qt's network layer itself.
-  EXPECT_EQ(sent, c.fault["kind"] == "drop" ? 2u : 1u);
+  EXPECT_EQ(requests().size(), c.requests());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Faults,
-    ::testing::Values(FaultCase{"status_500", {{"kind", "status"}, {"status", 500}}, "qt 401"},
-                      FaultCase{"status_503", {{"kind", "status"}, {"status", 503}}, "qt 403"},
-                      FaultCase{"too_many_requests", {{"kind", "retry_after"}, {"seconds", 30}}, "qt "},
-                      FaultCase{"dropped", {{"kind", "drop"}, {"count", 5}}, "qt 2"},
-                      FaultCase{"truncated", {{"kind", "truncate"}}, "qt "},
-                      FaultCase{"stalled", {{"kind", "delay"}, {"seconds", 5}}, "qt 4"}),
+    ::testing::ValuesIn(shared_fault_cases()),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct DownloadCase {
@@ -516,19 +504,8 @@ TEST_F(OneDrive, OperationsOnTheGuiThreadAreRefusedAtOnce) {
 }
 
 TEST_F(OneDrive, ProcessInstanceIsMadeOnceOnTheGuiThreadAndNeedsAClientIdentity) {
-  std::shared_ptr<RemoteStorage_OneDrive> first, second;
-  std::atomic<bool> a_done{false}, b_done{false};
-  std::thread a([&] {
-    first = RemoteStorage_OneDrive::get_instance_onedrive();
-    a_done = true;
-  });
-  std::thread b([&] {
-    second = RemoteStorage_OneDrive::get_instance_onedrive();
-    b_done = true;
-  });
-  EXPECT_TRUE(spin_until([&] { return a_done && b_done; }));
-  a.join();
-  b.join();
+  const auto instances = call_from_two_threads(&RemoteStorage_OneDrive::get_instance_onedrive);
+  const std::shared_ptr<RemoteStorage_OneDrive> first = instances.first, second = instances.second;
   ASSERT_NE(first, nullptr);
   EXPECT_EQ(first, second);
   EXPECT_EQ(first->flow()->thread(), QThread::currentThread());

@@ -2,8 +2,12 @@
 
 #include <stdexcept>
 
+#include "cloud/storage/VNError_Cloud_CannotDeleteFile.h"
+#include "cloud/storage/VNError_Cloud_CannotDeleteFolder.h"
+#include "cloud/storage/VNError_Cloud_CannotRenameFolder.h"
 #include "cloud/storage/VNError_Cloud_CannotDownloadFile.h"
 #include "cloud/storage/VNError_Cloud_CannotListFolderContent.h"
+#include "cloud/storage/VNError_Cloud_CannotUploadFile.h"
 #include "cloud/support/TestSecretOptions.h"
 
 VNResult<std::shared_ptr<SyncerServerOptions>> CountingFakeStorage::read_server_options(const nlohmann::json& json,
@@ -18,7 +22,16 @@ VNResult<std::shared_ptr<SyncerServerOptions>> CountingFakeStorage::read_server_
 
 VNErrorPtr CountingFakeStorage::delete_folder(const Path& path) {
   deleted_folders.push_back(path);
+  if (static_cast<int>(deleted_folders.size()) == fail_delete_folder_at)
+    return std::make_shared<VNError_Cloud_CannotDeleteFolder>(path.to_string());
   return inner ? inner->delete_folder(path) : count();
+}
+
+VNErrorPtr CountingFakeStorage::rename_folder(const Path& from, const Path& to) {
+  renamed_folders.emplace_back(from, to);
+  if (static_cast<int>(renamed_folders.size()) == fail_rename_folder_at)
+    return std::make_shared<VNError_Cloud_CannotRenameFolder>(from.to_string());
+  return inner ? inner->rename_folder(from, to) : count();
 }
 
 int CountingFakeStorage::exists(const Path& path) {
@@ -47,4 +60,20 @@ VNErrorPtr CountingFakeStorage::download_file(const Path& remote, const Path& lo
   downloaded.push_back(remote);
   if (downloads == fail_download_at) return std::make_shared<VNError_Cloud_CannotDownloadFile>(remote.to_string());
   return inner ? inner->download_file(remote, local) : RemoteStorage::download_file(remote, local);
+}
+
+VNErrorPtr CountingFakeStorage::delete_file(const Path& path) {
+  deleted_files.push_back(path);
+  if (static_cast<int>(deleted_files.size()) == fail_delete_file_at)
+    return std::make_shared<VNError_Cloud_CannotDeleteFile>(path.to_string());
+  return inner ? inner->delete_file(path) : count();
+}
+
+VNErrorPtr CountingFakeStorage::upload_file(const Path& remote, const Path& local, const std::string& mime_type,
+                                            int64_t size, bool mute, bool overwrite) {
+  uploads.push_back(Upload{remote, mime_type, size, mute, overwrite});
+  if (static_cast<int>(uploads.size()) == fail_upload_at)
+    return std::make_shared<VNError_Cloud_CannotUploadFile>(remote.to_string());
+  return inner ? inner->upload_file(remote, local, mime_type, size, mute, overwrite)
+               : RemoteStorage::upload_file(remote, local, mime_type, size, mute, overwrite);
 }

@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cloud/storage/RemoteStorage.h"
@@ -30,11 +31,13 @@ class CountingFakeStorage : public RemoteStorage {
   }
   VNErrorPtr create_folder(const Path& p) override { return inner ? inner->create_folder(p) : count(); }
   VNErrorPtr delete_folder(const Path& p) override;
-  VNErrorPtr delete_file(const Path& p) override { return inner ? inner->delete_file(p) : count(); }
+  // The inner storage's delete; the one numbered fail_delete_file_at fails.
+  VNErrorPtr delete_file(const Path& p) override;
   VNErrorPtr rename_file(const Path& a, const Path& b) override { return inner ? inner->rename_file(a, b) : count(); }
-  VNErrorPtr rename_folder(const Path& a, const Path& b) override {
-    return inner ? inner->rename_folder(a, b) : count();
-  }
+  // The inner storage's rename; the one numbered fail_rename_folder_at fails.
+  VNErrorPtr rename_folder(const Path& a, const Path& b) override;
+  // storage_id (none unless a test sets it).
+  std::optional<std::string> get_storage_id() const override { return storage_id; }
   // exists_answer when set, else the inner storage's answer (0 without one).
   int exists(const Path& p) override;
   // The inner storage's listing (none without one); the listing numbered fail_listing_at (from 1)
@@ -42,6 +45,9 @@ class CountingFakeStorage : public RemoteStorage {
   std::shared_ptr<RemoteFolderContent> get_folder_content(const Path& folder) override;
   // The inner storage's download; the one numbered fail_download_at fails.
   VNErrorPtr download_file(const Path& remote, const Path& local) override;
+  // The inner storage's upload; the one numbered fail_upload_at fails.
+  VNErrorPtr upload_file(const Path& remote, const Path& local, const std::string& mime_type, int64_t size, bool mute,
+                         bool overwrite) override;
 
   // When set, read_server_options fails with it.
   VNErrorPtr reject_options;
@@ -57,7 +63,12 @@ class CountingFakeStorage : public RemoteStorage {
   int fail_listing_at = 0;   // 0: none fails
   int throw_listing_at = 0;  // 0: none throws
   int fail_download_at = 0;  // 0: none fails
+  int fail_upload_at = 0;    // 0: none fails
+  int fail_delete_file_at = 0;  // 0: none fails
+  int fail_rename_folder_at = 0;  // 0: none fails
+  int fail_delete_folder_at = 0;  // 0: none fails
   std::optional<int> exists_answer;
+  std::optional<std::string> storage_id;
   // When set, changes every listing the inner storage gave (a hostile server).
   std::function<void(RemoteFolderContent&)> edit_listing;
   int listings = 0;                  // listings asked for
@@ -65,6 +76,17 @@ class CountingFakeStorage : public RemoteStorage {
   std::vector<Path> listed;          // the folders listed, in order
   std::vector<Path> downloaded;      // the files downloaded, in order
   std::vector<Path> deleted_folders; // the folders deleted, in order
+  std::vector<Path> deleted_files;   // the files deleted, in order
+  std::vector<std::pair<Path, Path>> renamed_folders;  // the folder renames, in order
+  // One upload as it was asked for.
+  struct Upload {
+    Path remote;
+    std::string mime_type;
+    int64_t size;
+    bool mute;
+    bool overwrite;
+  };
+  std::vector<Upload> uploads;       // the uploads asked for, in order
 
  private:
   VNErrorPtr count() {

@@ -95,6 +95,14 @@ std::vector<std::string> FileioFixture::root_names() const {
   return names;
 }
 
+std::vector<std::string> FileioFixture::temporary_entries() {
+  std::vector<std::string> names;
+  const std::string dir = sandbox.directories().get_temporary_directory();
+  if (dir.empty() || !std::filesystem::exists(dir)) return names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) names.push_back(entry.path().string());
+  return names;
+}
+
 std::shared_ptr<ProjectFolder> FileioFixture::root_folder() const {
   auto folder = ProjectFolder::open(library_root(), true);
   return folder.ok() ? folder.value() : nullptr;

@@ -62,6 +62,9 @@ class FileioFixture : public ShellFixture {
   // not start.
   static int rerun_unprivileged();
 
+  // The entries of the private temporary directory (full paths).
+  std::vector<std::string> temporary_entries();
+
   Path inbox() const { return sandbox.home() / "in"; }
 
   std::unique_ptr<MainWindow> main;

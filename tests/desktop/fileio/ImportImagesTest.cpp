@@ -33,6 +33,8 @@
 #include "editcore/editor/EditCore.h"
 #include "editcore/editor/EditCoreContext.h"
 #include "desktop/library/FileBrowserWidget.h"
+#include "editcore/support/SyntheticCamera.h"
+#include <QPushButton>
 #include "library/operations/CreateDataBundleLogic.h"
 #include "library/prefs/CompanyAction.h"
 #include "library/storage/DataBundle.h"
@@ -172,7 +174,12 @@ TEST_F(ImportTest, EveryWayOfAddingImagesFollowsTheCompanyPolicy) {
       {"new canvas", [&] { create_canvas_image_in_folder(root_folder()); }},
       {"import to library", [&] { main->import_image_to_library(loose); }},
       {"copy of a library entry", [&] { main->copy_data_bundle(original); }},
+      {"live video button", [&] { main->library_browser()->button_newVideo->click(); }},
   };
+  SyntheticCamera camera;
+  prefs->camera_prefs().selected_camera = SyntheticCamera::spec(64, 48);
+  main->library_browser()->update_buttons();
+  ASSERT_TRUE(main->library_browser()->button_newVideo->isEnabled());
   prefs->company_prefs().add_permission(CompanyAction::AddImage, false, "**");
   const QString refused = QString::fromStdString(translate("image-library:company-policy:may-not-add-image-here"));
   const std::vector<std::string> before = root_names();
@@ -186,8 +193,14 @@ TEST_F(ImportTest, EveryWayOfAddingImagesFollowsTheCompanyPolicy) {
     EXPECT_EQ(box.text, refused);
     EXPECT_EQ(root_names(), before);
     EXPECT_TRUE(errors.empty());
+    EXPECT_TRUE(main->editor_windows().empty());
   }
   prefs->company_prefs().clear_permissions(CompanyAction::AddImage);
+  // Where the policy lets images in, the button opens the camera's live image.
+  main->library_browser()->button_newVideo->click();
+  ASSERT_EQ(main->editor_windows().size(), 1u);
+  EXPECT_EQ(main->editor_windows()[0]->get_context()->get_source_kind(), ImageEditingContext::Source_LiveCamera);
+  prefs->camera_prefs().selected_camera = nullptr;
 }
 
 TEST_F(ImportTest, TheUnsupportedFormatNamesItsFile) {

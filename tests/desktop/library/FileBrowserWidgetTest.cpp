@@ -253,8 +253,8 @@ TEST_F(FileBrowserWidgetTest, UndefinedLibraryOffersTheDirectoryButtonAndDisable
   EXPECT_TRUE(w.button_newCanvas->isEnabled());
   EXPECT_FALSE(w.button_newDataBundle->isHidden());
   EXPECT_FALSE(w.button_newCanvas->isHidden());
-  // Live video and delete wait for their operations.
-  EXPECT_TRUE(w.button_newVideo->isHidden());
+  EXPECT_FALSE(w.button_newVideo->isHidden());
+  // Delete waits for its operation.
   EXPECT_TRUE(w.button_delete->isHidden());
 }
 
@@ -351,8 +351,7 @@ TEST_F(FileBrowserWidgetTest, LiveVideoButtonFollowsTheSelectedCamera) {
   ImageLibrary::set_instance(installed_library_ptr());
   FileBrowserWidget w;
   EXPECT_TRUE(w.button_newVideo->isEnabled());
-  // Live video waits for its operation.
-  EXPECT_TRUE(w.button_newVideo->isHidden());
+  EXPECT_FALSE(w.button_newVideo->isHidden());
   prefs->camera_prefs().selected_camera = nullptr;
 }
 

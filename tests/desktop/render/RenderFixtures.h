@@ -13,9 +13,26 @@
 #include <QColor>
 
 #include "base/core/Path.h"
+#include "editcore/graphics/OpenGLBackend.h"
+#include "render/background/VNError_CannotRenderImage.h"
 #include "support/FsScratch.h"
 
 class DataBundle;
+
+// A back end whose context cannot be made.
+class FailingBackend : public OpenGLBackend {
+ public:
+  void createSurface() override { ++created; }
+  VNErrorPtr initialize() override { return std::make_shared<VNError_CannotRenderImage>("no context"); }
+  void destroySurface() override { ++destroyed; }
+  VNErrorPtr resize(int32_t, int32_t) override { return nullptr; }
+  VNErrorPtr beginRendering() override { return nullptr; }
+  VNResult<std::shared_ptr<BitmapImage>> readImage() override { return std::shared_ptr<BitmapImage>(); }
+  bool reserved_query_1() override { return false; }
+  bool reserved_query_2() override { return false; }
+  int32_t getPixelScale() override { return 1; }
+  int created = 0, destroyed = 0;
+};
 
 class LibraryTest : public ::testing::Test {
  protected:

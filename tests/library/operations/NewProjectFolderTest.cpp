@@ -13,25 +13,17 @@
 #include "base/i18n/BuiltinCoreTexts.h"
 #include "editcore/document/EntityTemplate.h"
 #include "library/prefs/AppPreferences.h"
-#include "library/prefs/ExportPrefs.h"
-#include "library/prefs/JsonPrefs_Bluetooth.h"
-#include "library/prefs/JsonPrefs_Company.h"
-#include "library/prefs/JsonPrefs_DrawingTools.h"
-#include "library/prefs/JsonPrefs_EditorUI.h"
-#include "library/prefs/JsonPrefs_EntityInitialization.h"
-#include "library/prefs/JsonPrefs_ReferenceObjectSizes.h"
-#include "library/prefs/JsonPrefs_Snapping.h"
 #include "library/storage/DataCache.h"
+#include "library/support/TestAppPreferences.h"
 #include "library/storage/IFDFile.h"
 #include "library/storage/ProjectFolder.h"
 #include "library/storage/ProjectFolderErrors.h"
-#include "library/support/GroupPreferences.h"
 #include "support/TestTranslations.h"
 
 namespace {
 
 // Preferences with the groups a new folder reads, set by the test.
-using FolderPrefs = GroupPreferences;
+using FolderPrefs = TestAppPreferences;
 
 class SiteTemplate : public EntityTemplate {
  public:

@@ -15,21 +15,12 @@
 #include "library/storage/IFDFile.h"
 #include "library/storage/ProjectFolder.h"
 #include "library/storage/StringSortingPredicate.h"
+#include "library/support/CaseInsensitiveOrder.h"
 
 namespace {
 
 // The dialog's comparator: case-insensitive.
-class CaseInsensitive : public StringSortingPredicate {
- public:
-  bool less(const std::string& a, const std::string& b) override {
-    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-      return std::tolower(static_cast<unsigned char>(x)) < std::tolower(static_cast<unsigned char>(y));
-    });
-  }
-  bool contains(const std::string& text, const std::string& part) override {
-    return text.find(part) != std::string::npos;
-  }
-};
+using CaseInsensitive = CaseInsensitiveOrder;
 
 struct Item {
   const char* title;

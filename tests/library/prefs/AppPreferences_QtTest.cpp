@@ -13,7 +13,7 @@
 #include "editcore/prefs/EditCorePreferences.h"
 #include "library/prefs/EditCorePreferences_App.h"
 #include "library/prefs/UiScaleFactor.h"
-#include "library/support/GroupPreferences.h"
+#include "library/support/TestAppPreferences.h"
 
 namespace {
 
@@ -427,15 +427,12 @@ TEST_F(Prefs, TablesGetTheExportDecimalSeparator) {
   EXPECT_EQ(p->get_default_dimension_format(false), format);
 }
 
-// Preferences of another class, as a test of the core code might install.
-class OtherPrefs : public GroupPreferences {
- public:
-  OtherPrefs() { deduplication_digits = 3; }
-};
-
 TEST_F(Prefs, InstallAnswersTheLowerLayersAndGetInstanceChecksTheClass) {
   EXPECT_THROW(AppPreferences_Qt::get_instance(), std::bad_cast);
-  AppPreferences::set_instance(std::make_shared<OtherPrefs>());
+  // Preferences of another class, as a test of the core code might install.
+  auto other = std::make_shared<TestAppPreferences>();
+  other->deduplication_digits = 3;
+  AppPreferences::set_instance(other);
   EXPECT_THROW(AppPreferences_Qt::get_instance(), std::bad_cast);
   EXPECT_EQ(AppPreferences::get_instance()->get_filename_deduplication_digits(), 3);
   auto p = std::make_shared<AppPreferences_Qt>(devices);

@@ -8,21 +8,11 @@
 #include "library/storage/EntitySorting.h"
 #include "library/storage/EntitySortingPredicate.h"
 #include "library/storage/StringSortingPredicate.h"
+#include "library/support/CaseInsensitiveOrder.h"
 
 namespace {
 
-// Compares without regard to ASCII letter case, like the user interface's comparator.
-class CaseInsensitive : public StringSortingPredicate {
- public:
-  bool less(const std::string& a, const std::string& b) override {
-    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char l, char r) {
-      return std::tolower(static_cast<unsigned char>(l)) < std::tolower(static_cast<unsigned char>(r));
-    });
-  }
-  bool contains(const std::string& text, const std::string& part) override {
-    return part.empty() || text.find(part) != std::string::npos;
-  }
-};
+using CaseInsensitive = CaseInsensitiveOrder;
 
 using List = std::vector<std::shared_ptr<DataEntity>>;
 

@@ -34,6 +34,8 @@ TEST(TableSpecCustom, ColumnMembersReadAndWritten) {
   const Case cases[] = {
       {"a text column keeps no measure", R"({"content-type":"text","expr":"t","title":"T","measure":"area"})",
        R"({"content-type":"text","expr":"t","title":"T"})", nullptr},
+      {"a counter column keeps no measure", R"({"content-type":"counter","expr":"c","title":"","measure":"length"})",
+       R"({"content-type":"counter","expr":"c","title":""})", nullptr},
       {"measure any is not written", R"({"content-type":"label-type","expr":"t","title":"","measure":"any"})",
        R"({"content-type":"label-type","expr":"t","title":""})", nullptr},
       {"defaults fill the rest", R"({"num-columns":3,"content-type":"width-height"})",
@@ -70,6 +72,10 @@ TEST(TableSpecCustom, ColumnMembersReadAndWritten) {
     }
     ASSERT_NE(column, nullptr);
     EXPECT_EQ(column->to_json(), json::parse(c.out));
+    // What is written reads back into the same column.
+    auto again = read_column(column->to_json(), &detail);
+    ASSERT_NE(again, nullptr);
+    EXPECT_TRUE(again->same_content(*column));
   }
 }
 
@@ -181,6 +187,19 @@ TEST(TableSpecCustom, NamesChoicesAndCopies) {
   TableSpec_Custom orphan(spec, nullptr);
   orphan.columns[1]->title.clear();
   EXPECT_EQ(orphan.get_summary_text(), "Image name, undefined, undefined");
+  // Its clone is never null, and its reference is expired as well.
+  auto orphan_clone = std::dynamic_pointer_cast<TableSpec_Custom>(orphan.clone());
+  ASSERT_NE(orphan_clone, nullptr);
+  EXPECT_TRUE(orphan_clone->owner_template.expired());
+  EXPECT_EQ(orphan_clone->get_name(), orphan.get_name());
+  // Without columns the clone has none; replacing its columns leaves the source as it was.
+  TableSpec_Custom empty(owner);
+  auto empty_clone = std::dynamic_pointer_cast<TableSpec_Custom>(empty.clone());
+  ASSERT_NE(empty_clone, nullptr);
+  EXPECT_FALSE(empty_clone->has_columns());
+  EXPECT_EQ(empty_clone->get_id(), empty.get_id());
+  shared->columns.clear();
+  EXPECT_EQ(spec.columns.size(), 3u);
 
   EXPECT_EQ(TableSpec_Custom_Column::content_type_name(static_cast<CustomColumnContentType>(9), kLabelTypeAny),
             "unknown");

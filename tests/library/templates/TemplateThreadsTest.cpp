@@ -10,8 +10,15 @@
 #include "editcore/element/MetaPropertySpec_Enum.h"
 #include "editcore/elements/counter/GCounter.h"
 #include "editcore/elements/measure/GMeasure.h"
+#include "library/export/ExportImagesSet.h"
+#include "library/operations/CreateDataBundleLogic.h"
+#include "library/storage/DataBundle.h"
+#include "library/storage/ProjectFolder.h"
+#include "library/support/ScratchLibrary.h"
+#include "library/tables/Table.h"
 #include "library/templates/EntityTemplate_Custom.h"
 #include "library/templates/TemplateKinds.h"
+#include "library/templates/TemplateStore.h"
 
 namespace TemplateThreadsTest_ns {
 
@@ -31,6 +38,20 @@ TEST(TemplateThreads, ConstQueriesOnOneTemplateWhileItIsCloned) {
   count.set_integer(4);
   counter->set_property(count);
 
+  // One image that uses the template, filled into its table by every worker.
+  ScratchLibrary scratch;
+  auto folder = ProjectFolder::create(scratch / "site", "Site").value();
+  CreateDataBundleLogic logic;
+  logic.mode = CreateDataBundleLogic::in_folder;
+  logic.target_folder = folder;
+  auto bundle = logic.create_canvas("Wall");
+  ASSERT_TRUE(bundle.ok());
+  bundle.value()->set_template(shared);
+  ASSERT_EQ(bundle.value()->write_vnm_file(), nullptr);
+  ExportImagesSet images;
+  ASSERT_EQ(images.list_entities_for_export(folder), nullptr);
+  const std::shared_ptr<const TableSpec> spec = shared->get_table_specs_const().front();
+
   std::atomic<bool> stop{false};
   std::atomic<int> wrong{0};
   std::vector<std::thread> workers;
@@ -43,6 +64,9 @@ TEST(TemplateThreads, ConstQueriesOnOneTemplateWhileItIsCloned) {
         if (shared->get_integer_property("abc:count", counter) != 4) ++wrong;
         if (!shared->equals(*shared) || shared->to_json() != expected) ++wrong;
         if (shared->get_table_specs_const().size() != 1u) ++wrong;
+        Table table;
+        spec->fill_table(table, images, true);
+        if (table.get_row_count() != 2 || table.get_column_count() != 1) ++wrong;
       }
     });
   }
@@ -50,6 +74,7 @@ TEST(TemplateThreads, ConstQueriesOnOneTemplateWhileItIsCloned) {
     auto copy = EntityTemplate_Custom::cast(shared->clone());
     if (!copy || !copy->equals(*shared)) ++wrong;
     copy->tags[0]->name = "changed";
+    (void)TemplateStore::get()->get_templates_const();
   }
   stop = true;
   for (auto& t : workers) t.join();

@@ -186,14 +186,7 @@ TEST(PdfLayoutBoxDraw, ReadersSeeTheTextsNumbersAndDots) {
   const std::string path = (dir / "boxes.pdf").to_string();
   {
     PdfTestDocument::Doc doc;
-    PdfDrawContext c;
-    c.doc = doc.doc;
-    c.page = doc.add_page();
-    c.font = doc.regular;
-    c.bold_font = doc.bold;
-    c.left_margin = c.right_margin = NativePdfWriter::kMargin;
-    c.paper_width = 595;
-    c.paper_height = 842;
+    PdfDrawContext c = doc.add_page_context();
     PdfLayoutBox_SingleLine title;
     title.font_size = 20;
     title.bold = true;

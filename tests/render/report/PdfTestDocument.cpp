@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "render/report/NativePdfWriter.h"
+
 namespace PdfTestDocument {
 
 std::string roboto_dir() { return VINDRAL_ROBOTO_DIR; }
@@ -26,6 +28,18 @@ HPDF_Page Doc::add_page(double width, double height) {
   HPDF_Page_SetWidth(page, static_cast<HPDF_REAL>(width));
   HPDF_Page_SetHeight(page, static_cast<HPDF_REAL>(height));
   return page;
+}
+
+PdfDrawContext Doc::add_page_context() {
+  PdfDrawContext c;
+  c.doc = doc;
+  c.page = add_page();
+  c.font = regular;
+  c.bold_font = bold;
+  c.left_margin = c.right_margin = NativePdfWriter::kMargin;
+  c.paper_width = 595;
+  c.paper_height = 842;
+  return c;
 }
 
 bool Doc::save(const std::string& path) { return HPDF_SaveToFile(doc, path.c_str()) == HPDF_OK; }

@@ -7,6 +7,8 @@
 
 #include <hpdf.h>
 
+#include "render/report/PdfDrawContext.h"
+
 namespace PdfTestDocument {
 
 // The directory of the Roboto fonts the build found.
@@ -24,6 +26,8 @@ class Doc {
   HPDF_Font bold = nullptr;
   // Adds a page of width × height points.
   HPDF_Page add_page(double width = 595, double height = 842);
+  // Adds an A4 page and the context that draws on it with the report's margins.
+  PdfDrawContext add_page_context();
   // Saves to path; false on a libharu error.
   bool save(const std::string& path);
 };

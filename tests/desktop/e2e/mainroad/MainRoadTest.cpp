@@ -97,17 +97,6 @@ QByteArray fixture_jpeg() {
   return jpeg.left(2) + segment + jpeg.mid(2);
 }
 
-// Processes events until done() holds or ms have passed.
-bool wait_for(const std::function<bool()>& done, int ms) {
-  QElapsedTimer timer;
-  timer.start();
-  while (!done()) {
-    if (timer.elapsed() > ms) return false;
-    QTest::qWait(20);
-  }
-  return true;
-}
-
 // Acts once on the first visible top-level widget that match accepts, from a
 // timer, so that it also reaches a modal dialog whose event loop holds the
 // caller; gives up after ms.
@@ -511,12 +500,7 @@ class MainRoad : public testing::Test {
 };
 
 TEST_F(MainRoad, ImportDrawAReferenceAndAMeasureSaveAndQuit) {
-  set_main_window_script([this] { script(); });
-  std::string name = "vindral";
-  char* argv[] = {name.data(), nullptr};
-  int argc = 1;
-  const int status = run_application(argc, argv);
-  set_main_window_script(nullptr);
+  const int status = run_program_with_script([this] { script(); });
   EXPECT_TRUE(finished_);
   EXPECT_EQ(status, 0);
 

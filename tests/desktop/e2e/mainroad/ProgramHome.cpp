@@ -1,9 +1,14 @@
 #include "ProgramHome.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QTest>
 #include <QSettings>
 
+#include <string>
+
 #include "desktop/startup/ApplicationNames.h"
+#include "desktop/startup/RunApplication.h"
 
 QString use_program_home(const QString& root, bool set_up) {
   for (const char* dir : {"home", "config", "data", "cache"}) QDir(root).mkpath(dir);
@@ -26,4 +31,24 @@ QString use_program_home(const QString& root, bool set_up) {
   settings.setValue("default-dimension-format/length-template", "length-decimal-metric");
   settings.sync();
   return file;
+}
+
+int run_program_with_script(std::function<void()> script) {
+  set_main_window_script(std::move(script));
+  std::string name = "vindral";
+  char* argv[] = {name.data(), nullptr};
+  int argc = 1;
+  const int status = run_application(argc, argv);
+  set_main_window_script(nullptr);
+  return status;
+}
+
+bool wait_for(const std::function<bool()>& done, int ms) {
+  QElapsedTimer timer;
+  timer.start();
+  while (!done()) {
+    if (timer.elapsed() > ms) return false;
+    QTest::qWait(20);
+  }
+  return true;
 }

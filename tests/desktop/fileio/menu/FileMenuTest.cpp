@@ -22,6 +22,9 @@
 #include "desktop/editor/EditorWindow.h"
 #include "desktop/editor/ImageEditingContext.h"
 #include "desktop/fileio/Actions.h"
+#include "desktop/fileio/ExportOperations.h"
+#include "desktop/fileio/FileOperationsInstall.h"
+#include "desktop/fileio/ImageSaveExports.h"
 #include "desktop/library/FileBrowserModel.h"
 #include "desktop/library/FileBrowserWidget.h"
 #include "desktop/library/QListViewWithShortcuts.h"
@@ -115,8 +118,9 @@ TEST_F(FileMenuTest, EntriesInTheirOrderBeforeTheMainWindowsOwn) {
   EXPECT_EQ(io.action_save->parent(), nullptr);
 }
 
-// The product installs no later operations: their actions stay disabled
-// whatever the state.
+// Without their operations the later entries stay disabled whatever the
+// state. The product's own installs opening, the clipboard and the document
+// export, and the image export and printing only with their export groups.
 TEST_F(FileMenuTest, WithoutTheirOperationsTheLaterEntriesStayDisabled) {
   MainWindow w;
   EditorWindow* e = open(w, "a");
@@ -125,13 +129,41 @@ TEST_F(FileMenuTest, WithoutTheirOperationsTheLaterEntriesStayDisabled) {
   data->setImageData(QImage(4, 4, QImage::Format_RGB32));
   QApplication::clipboard()->setMimeData(data);
   w.set_selection_count(3);
-  const Actions_FileIO& io = w.file_actions().file_io;
+  Actions_FileIO& io = w.file_actions().file_io;
   for (QAction* a : {io.action_open_image, io.action_open_from_clipboard, io.action_export_image,
                      io.action_export_vni, io.action_print, io.action_run_cloud_sync})
     EXPECT_FALSE(a->isEnabled()) << a->text().toStdString();
   EXPECT_TRUE(io.action_close_image->isEnabled());
   EXPECT_TRUE(io.action_import_image->isEnabled());
   EXPECT_TRUE(io.action_import_to_library->isEnabled());
+
+  install_file_operations(io);
+  EXPECT_TRUE(ImageSaveExports::get_instance());
+  for (QAction* a : {io.action_open_image, io.action_open_from_clipboard, io.action_export_vni})
+    EXPECT_TRUE(a->isEnabled()) << a->text().toStdString();
+  for (QAction* a : {io.action_export_image, io.action_print, io.action_run_cloud_sync})
+    EXPECT_FALSE(a->isEnabled()) << a->text().toStdString();
+
+  ExportOperations::ImageExport images;
+  images.run_dialog = [](QWidget*, const std::vector<std::shared_ptr<DataEntity>>&, bool,
+                         const std::string&) -> VNResult<std::optional<ImageExportSpec>> { return std::optional<ImageExportSpec>(); };
+  images.render_image_for_export = [](const std::shared_ptr<DataBundle>&, const ImageExportSpec&,
+                                      const std::string&) -> VNErrorPtr { return nullptr; };
+  ExportOperations::install_image_export(images);
+  ExportOperations::ReportExport report;
+  report.run_print_options = [](QWidget*, ExportImagesSet&) -> VNResult<std::optional<PdfExportSettings>> {
+    return std::optional<PdfExportSettings>();
+  };
+  report.load_pdf_fonts = []() -> VNResult<std::string> { return std::string(); };
+  report.generate_pdf_file = [](ExportImagesSet&, const PdfExportSettings&, const std::shared_ptr<OpenGLBackend>&,
+                                const std::string&, const std::string&) -> VNErrorPtr { return nullptr; };
+  report.paper_size_in_points = [](const PdfExportSettings&) { return std::make_pair(595.0, 842.0); };
+  ExportOperations::install_report_export(report);
+  install_file_operations(io);
+  EXPECT_TRUE(io.action_export_image->isEnabled());
+  EXPECT_TRUE(io.action_print->isEnabled());
+  ExportOperations::uninstall_all();
+  ImageSaveExports::set_instance(nullptr);
 }
 
 TEST_F(FileMenuTest, EnablingRulesByEditorLibraryAndSelection) {

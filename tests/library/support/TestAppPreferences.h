@@ -1,8 +1,8 @@
 #pragma once
-// Application preferences held in memory for the tests of the code that
-// reads them: every group in its JSON form, stored nowhere, and the
-// deduplication digits and default format as the test sets them.
+// Preferences a test installs in place of the desktop's: every group with its
+// defaults, and the answers a test sets.
 
+#include "editcore/units/DimensionFormat.h"
 #include "library/prefs/AppPreferences.h"
 #include "library/prefs/ExportPrefs.h"
 #include "library/prefs/JsonPrefs_Bluetooth.h"
@@ -13,10 +13,12 @@
 #include "library/prefs/JsonPrefs_ReferenceObjectSizes.h"
 #include "library/prefs/JsonPrefs_Snapping.h"
 
-class GroupPreferences : public AppPreferences {
+class TestAppPreferences : public AppPreferences {
  public:
   int get_filename_deduplication_digits() const override { return deduplication_digits; }
-  DimensionFormat get_default_dimension_format(bool) const override { return default_format; }
+  DimensionFormat get_default_dimension_format(bool for_tables) const override {
+    return for_tables ? table_dimension_format : dimension_format;
+  }
   bool set_label_shows_unit(bool) override { return false; }
   bool get_label_shows_unit() const override { return true; }
   CorePrefs_Snapping& snapping_prefs() override { return snapping; }
@@ -28,8 +30,9 @@ class GroupPreferences : public AppPreferences {
   CorePrefs_Bluetooth& bluetooth_prefs() override { return bluetooth; }
   CorePrefs_EditorUI& editor_ui_prefs() override { return editor_ui; }
 
-  int deduplication_digits = 1;
-  DimensionFormat default_format;
+  int deduplication_digits = 1;             // digits of the number that makes names unique
+  DimensionFormat dimension_format;         // the format of new measurements
+  DimensionFormat table_dimension_format;   // the format for tables
   JsonPrefs_Snapping snapping;
   JsonPrefs_DrawingTools drawing_tools;
   JsonPrefs_EntityInitialization entity_initialization;

@@ -1,0 +1,393 @@
+#include "cloud/dropbox/RemoteStorage_Dropbox.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkReply>
+#include <QUrl>
+
+#include "base/files/FileErrors.h"
+#include "base/files/FileIO.h"
+#include "base/i18n/TranslationPool.h"
+#include "base/logging/Logging.h"
+#include "base/network/VNError_QtNetworkError.h"
+#include "base/platform/GuiThread.h"
+#include "cloud/dropbox/DropboxReplyError.h"
+#include "cloud/storage/CurrentRemoteStorage.h"
+#include "cloud/storage/ReadSyncModuleOptions.h"
+#include "cloud/storage/VNError_Cloud_GetUserInfo.h"
+#include "cloud/storage/VNError_NetworkError.h"
+
+#ifndef VINDRAL_DROPBOX_CLIENT_ID
+#define VINDRAL_DROPBOX_CLIENT_ID ""
+#endif
+
+namespace {
+
+struct RemoteStorage_Dropbox_mayConstruct : RemoteStorage_Dropbox {
+  RemoteStorage_Dropbox_mayConstruct(const O2Dropbox::Hosts& hosts, const OAuthServiceConfig& config)
+      : RemoteStorage_Dropbox(hosts, config) {}
+};
+
+std::mutex dropbox_instance_mutex;
+std::shared_ptr<RemoteStorage_Dropbox> dropbox_instance;
+
+std::unique_ptr<OAuthFlow> dropbox_make_flow(const O2Dropbox::Hosts& hosts, const OAuthServiceConfig& config) {
+  auto flow = std::make_unique<O2Dropbox>(hosts, config);
+  flow->setClientId(QString::fromStdString(config.client_id));
+  flow->setLocalPort(config.redirect_port);
+  flow->setScope(QString::fromStdString(config.scope));
+  flow->setReplyContent(QByteArray::fromStdString(config.browser_page));
+  return flow;
+}
+
+QString dropbox_root(const std::string& host) {
+  QString root = QString::fromStdString(host);
+  while (root.endsWith('/')) root.chop(1);
+  return root;
+}
+
+// The form every path takes in an argument.
+std::string dropbox_path(const Path& full) { return "/" + full.to_string(); }
+
+VNErrorPtr dropbox_reply_error(const RemoteStorage_OAuth_Base::Reply& reply, bool is_folder, const Path& path) {
+  return DropboxReplyError::read(reply.error, reply.error_text, reply.body, is_folder, path.to_string()).to_error();
+}
+
+}  // namespace
+
+RemoteStorage_Dropbox::RemoteStorage_Dropbox(const O2Dropbox::Hosts& hosts, const OAuthServiceConfig& config)
+    : RemoteStorage_OAuth_Base(dropbox_make_flow(hosts, config)),
+      api_host_(dropbox_root(hosts.api)),
+      content_host_(dropbox_root(hosts.content)) {}
+
+O2Dropbox::Hosts RemoteStorage_Dropbox::product_hosts() {
+  return {"https://www.dropbox.com", "https://api.dropboxapi.com", "https://content.dropboxapi.com"};
+}
+
+OAuthServiceConfig RemoteStorage_Dropbox::product_config() {
+  OAuthServiceConfig config;
+  config.group = "dropbox";
+  config.client_id = VINDRAL_DROPBOX_CLIENT_ID;
+  config.scope = "account_info.read files.metadata.read files.content.read files.content.write";
+  config.redirect_port = 8888;
+  config.browser_page = translate("sync:oauth2:browser-message:successful-login:dropbox");
+  config.timeout_ms = 60000;
+  return O2Dropbox::on_hosts(product_hosts(), config);
+}
+
+std::shared_ptr<RemoteStorage_Dropbox> RemoteStorage_Dropbox::create_for_service(const O2Dropbox::Hosts& hosts,
+                                                                                 const OAuthServiceConfig& config) {
+  return std::make_shared<RemoteStorage_Dropbox_mayConstruct>(hosts, config);
+}
+
+std::shared_ptr<RemoteStorage_Dropbox> RemoteStorage_Dropbox::get_instance_dropbox() {
+  // Only the GUI thread creates, under the mutex, so two first callers make
+  // one storage; a worker never holds the mutex while it waits for the GUI thread.
+  run_synchronously_on_UI_thread([] {
+    std::lock_guard<std::mutex> lock(dropbox_instance_mutex);
+    if (!dropbox_instance) dropbox_instance = create_for_service(product_hosts(), product_config());
+  });
+  std::lock_guard<std::mutex> lock(dropbox_instance_mutex);
+  return dropbox_instance;
+}
+
+VNResult<QByteArray> RemoteStorage_Dropbox::header_argument(const nlohmann::ordered_json& argument) {
+  std::string text;
+  try {
+    text = argument.dump(-1, ' ', true);
+  } catch (const nlohmann::json::exception&) {
+    return VNErrorPtr(std::make_shared<VNError_NetworkError>("a path is not UTF-8 text (Dropbox-API-Arg)"));
+  }
+  // The writer leaves DEL as it is; a header value may not hold it.
+  QByteArray out;
+  out.reserve(static_cast<int>(text.size()));
+  for (const char c : text) {
+    if (c == '\x7f') out += "\\u007f";
+    else out += c;
+  }
+  return out;
+}
+
+RemoteStorage_Dropbox::ListPage RemoteStorage_Dropbox::read_list_folder_reply(const QByteArray& body,
+                                                                              const Path& folder) {
+  ListPage page;
+  const QJsonObject obj = QJsonDocument::fromJson(body).object();
+  const QJsonValue entries = obj.value(QLatin1String("entries"));
+  if (!entries.isArray()) {
+    page.error = "invalid server response for 'entries' (get_folder_content)";
+    return page;
+  }
+  for (const QJsonValue& value : entries.toArray()) {
+    const QJsonObject entry = value.toObject();
+    const QJsonValue name = entry.value(QLatin1String("name"));
+    if (!name.isString()) {
+      page.error = "invalid server response for 'name' (get_folder_content)";
+      return page;
+    }
+    const QJsonValue tag = entry.value(QLatin1String(".tag"));
+    if (!tag.isString()) {
+      page.error = "invalid server response for '.tag' (get_folder_content)";
+      return page;
+    }
+    const std::string text = name.toString().toStdString();
+    // A name with "/" or a dot name would address another path.
+    if (!is_acceptable_name(text)) {
+      ++page.skipped;
+      continue;
+    }
+    const std::string child = (folder / text).to_string();
+    if (tag.toString() == QLatin1String("folder")) page.folders.push_back(child);
+    else page.files.push_back(child);
+  }
+  if (obj.value(QLatin1String("has_more")).toBool(false)) {
+    const QJsonValue cursor = obj.value(QLatin1String("cursor"));
+    // A page that announces more but names no way to them would end the
+    // listing early, and the folder would look complete.
+    if (!cursor.isString() || cursor.toString().isEmpty()) {
+      page.error = "invalid server response for 'cursor' (get_folder_content)";
+      return page;
+    }
+    page.has_more = true;
+    page.cursor = cursor.toString().toStdString();
+  }
+  return page;
+}
+
+RemoteStorage_Dropbox::UserInfo RemoteStorage_Dropbox::read_user_info_reply(const QByteArray& body) {
+  UserInfo info;
+  const QJsonObject obj = QJsonDocument::fromJson(body).object();
+  const QJsonValue name = obj.value(QLatin1String("name")).toObject().value(QLatin1String("display_name"));
+  if (!name.isString()) return info;
+  info.has_display_name = true;
+  info.display_name = name.toString().toStdString();
+  const QJsonValue id = obj.value(QLatin1String("account_id"));
+  if (!id.isString()) return info;
+  info.has_account_id = true;
+  info.account_id = id.toString().toStdString();
+  return info;
+}
+
+VNResult<std::shared_ptr<SyncerServerOptions>> RemoteStorage_Dropbox::read_server_options(const nlohmann::json& json,
+                                                                                          SyncModule module) {
+  return read_sync_module_options<SyncerServerOptions_Dropbox>(json, module);
+}
+
+std::shared_ptr<SyncerServerOptions> RemoteStorage_Dropbox::create_default_server_options(SyncModule module) {
+  auto options = std::make_shared<SyncerServerOptions_Dropbox>();
+  options->data_directory = get_default_server_directory(module).to_string();
+  return options;
+}
+
+void RemoteStorage_Dropbox::set_server_options(SyncModule, const std::shared_ptr<SyncerServerOptions>& options) {
+  const auto* own = dynamic_cast<const SyncerServerOptions_Dropbox*>(options.get());
+  if (!own) return;
+  std::lock_guard<std::mutex> lock(mutex_);
+  options_.data_directory = own->data_directory;
+}
+
+Path RemoteStorage_Dropbox::joined(const Path& path) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return Path::join(Path(options_.data_directory), path);
+}
+
+VNResult<RemoteStorage_OAuth_Base::Reply> RemoteStorage_Dropbox::call(const QString& host, const char* endpoint,
+                                                                     const QByteArray& body, const Headers& headers) {
+  return run_request("POST", QUrl(host + QLatin1String(endpoint), QUrl::StrictMode), body, headers);
+}
+
+VNResult<RemoteStorage_OAuth_Base::Reply> RemoteStorage_Dropbox::call_api(const char* endpoint,
+                                                                         const nlohmann::ordered_json& argument) {
+  std::string text;
+  try {
+    text = argument.dump();
+  } catch (const nlohmann::json::exception&) {
+    return VNErrorPtr(std::make_shared<VNError_NetworkError>(std::string("a path is not UTF-8 text (") + endpoint + ")"));
+  }
+  return call(api_host_, endpoint, QByteArray::fromStdString(text), {{"Content-Type", "application/json"}});
+}
+
+VNResult<RemoteStorage_OAuth_Base::Reply> RemoteStorage_Dropbox::call_content(const char* endpoint,
+                                                                             const nlohmann::ordered_json& argument,
+                                                                             const QByteArray& body, Headers headers) {
+  VNResult<QByteArray> header = header_argument(argument);
+  if (header.get_error()) return header.get_error();
+  headers.emplace_back("Dropbox-API-Arg", header.value());
+  return call(content_host_, endpoint, body, headers);
+}
+
+std::shared_ptr<RemoteFolderContent> RemoteStorage_Dropbox::get_folder_content(const Path& folder) {
+  auto content = std::make_shared<RemoteFolderContent>();
+  if (VNErrorPtr refused = check_operation_thread("RemoteStorage_Dropbox::get_folder_content")) {
+    content->error = refused;
+    return content;
+  }
+  const Path full = joined(folder);
+  std::string cursor;
+  bool first_page = true;
+  for (;;) {
+    nlohmann::ordered_json argument;
+    if (first_page) {
+      // The service names its root "", not "/".
+      argument["path"] = full.empty() ? std::string() : dropbox_path(full);
+      argument["include_non_downloadable_files"] = false;
+    } else {
+      argument["cursor"] = cursor;
+    }
+    VNResult<Reply> reply = call_api(first_page ? "/2/files/list_folder" : "/2/files/list_folder/continue", argument);
+    if (reply.get_error()) {
+      content->error = reply.get_error();
+      return content;
+    }
+    if (reply.value().error != 0) {
+      content->error = dropbox_reply_error(reply.value(), true, folder);
+      return content;
+    }
+    const ListPage page = read_list_folder_reply(reply.value().body, folder);
+    for (const std::string& f : page.files) content->files.emplace_back(f);
+    for (const std::string& f : page.folders) content->folders.emplace_back(f);
+    if (page.skipped > 0)
+      log_error("RemoteStorage_Dropbox", Logging::Sync,
+                "listing of '" + full.to_string() + "': " + std::to_string(page.skipped) +
+                    " entries with unusable names skipped");
+    if (!page.error.empty()) {
+      content->error = std::make_shared<VNError_NetworkError>(page.error);
+      return content;
+    }
+    if (!page.has_more) return content;
+    cursor = page.cursor;
+    first_page = false;
+  }
+}
+
+VNErrorPtr RemoteStorage_Dropbox::download_file(const Path& remote, const Path& local) {
+  if (VNErrorPtr refused = check_operation_thread("RemoteStorage_Dropbox::download_file")) return refused;
+  nlohmann::ordered_json argument;
+  argument["path"] = dropbox_path(joined(remote));
+  VNResult<Reply> reply = call_content("/2/files/download", argument, QByteArray(), {});
+  if (reply.get_error()) return reply.get_error();
+  if (reply.value().error != 0) return dropbox_reply_error(reply.value(), false, remote);
+  return save_download(local, reply.value().body);
+}
+
+VNErrorPtr RemoteStorage_Dropbox::upload_file(const Path& remote, const Path& local, const std::string&, int64_t,
+                                              bool mute, bool overwrite) {
+  if (VNErrorPtr refused = check_operation_thread("RemoteStorage_Dropbox::upload_file")) return refused;
+  VNResult<std::vector<uint8_t>> read = read_file(local);
+  if (read.get_error()) {
+    auto error = std::make_shared<VNError_Files_CannotReadFile>(local.to_string());
+    error->set_cause(read.get_error());
+    return error;
+  }
+  const QByteArray data(reinterpret_cast<const char*>(read.value().data()), static_cast<int>(read.value().size()));
+  nlohmann::ordered_json argument;
+  argument["path"] = dropbox_path(joined(remote));
+  argument["mode"] = overwrite ? "overwrite" : "add";
+  argument["autorename"] = false;
+  argument["mute"] = mute;
+  VNResult<Reply> reply =
+      call_content("/2/files/upload", argument, data, {{"Content-Type", "application/octet-stream"}});
+  if (reply.get_error()) return reply.get_error();
+  if (reply.value().error != 0) return dropbox_reply_error(reply.value(), false, remote);
+  return nullptr;
+}
+
+VNErrorPtr RemoteStorage_Dropbox::create_folder(const Path& path) {
+  if (VNErrorPtr refused = check_operation_thread("RemoteStorage_Dropbox::create_folder")) return refused;
+  const Path full = joined(path);
+  if (full.empty()) return nullptr;
+  nlohmann::ordered_json argument;
+  argument["path"] = dropbox_path(full);
+  argument["autorename"] = false;
+  VNResult<Reply> reply = call_api("/2/files/create_folder_v2", argument);
+  if (reply.get_error()) return reply.get_error();
+  if (reply.value().error != 0) return dropbox_reply_error(reply.value(), false, path);
+  return nullptr;
+}
+
+VNErrorPtr RemoteStorage_Dropbox::delete_file(const Path& path) {
+  if (VNErrorPtr refused = check_operation_thread("RemoteStorage_Dropbox::delete_file")) return refused;
+  nlohmann::ordered_json argument;
+  argument["path"] = dropbox_path(joined(path));
+  VNResult<Reply> reply = call_api("/2/files/delete_v2", argument);
+  if (reply.get_error()) return reply.get_error();
+  const int code = reply.value().error;
+  if (code != 0 && code != QNetworkReply::ContentNotFoundError) return dropbox_reply_error(reply.value(), false, path);
+  return nullptr;
+}
+
+VNErrorPtr RemoteStorage_Dropbox::rename_file(const Path& old_path, const Path& new_path) {
+  if (VNErrorPtr refused = check_operation_thread("RemoteStorage_Dropbox::rename_file")) return refused;
+  nlohmann::ordered_json argument;
+  argument["from_path"] = dropbox_path(joined(old_path));
+  argument["to_path"] = dropbox_path(joined(new_path));
+  VNResult<Reply> reply = call_api("/2/files/move_v2", argument);
+  if (reply.get_error()) return reply.get_error();
+  if (reply.value().error != 0) return dropbox_reply_error(reply.value(), false, old_path);
+  return nullptr;
+}
+
+VNResult<bool> RemoteStorage_Dropbox::exists_with_error(const Path& path) {
+  if (VNErrorPtr refused = check_operation_thread("RemoteStorage_Dropbox::exists_with_error")) return refused;
+  const Path full = joined(path);
+  if (full.empty()) return true;
+  nlohmann::ordered_json argument;
+  argument["path"] = dropbox_path(full);
+  VNResult<Reply> reply = call_api("/2/files/get_metadata", argument);
+  if (reply.get_error()) return reply.get_error();
+  const Reply& r = reply.value();
+  if (r.error == 0) return true;
+  const DropboxReplyError error = DropboxReplyError::read(r.error, r.error_text, r.body, false, path.to_string());
+  if (error.not_found) return false;
+  return error.to_error();
+}
+
+int RemoteStorage_Dropbox::exists(const Path& path) {
+  const VNResult<bool> found = exists_with_error(path);
+  if (found.get_error()) return -1;
+  return found.value() ? 1 : 0;
+}
+
+bool RemoteStorage_Dropbox::has_user_info() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return !display_name_.empty();
+}
+
+std::string RemoteStorage_Dropbox::get_user_name() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return display_name_;
+}
+
+std::optional<std::string> RemoteStorage_Dropbox::get_storage_id() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (!has_account_id_) return std::nullopt;
+  return "dropbox:" + account_id_ + ":" + options_.data_directory;
+}
+
+VNErrorPtr RemoteStorage_Dropbox::query_user_info() {
+  if (VNErrorPtr refused = check_operation_thread("RemoteStorage_Dropbox::query_user_info")) return refused;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    has_account_id_ = false;
+    display_name_.clear();
+  }
+  VNResult<Reply> reply = call(api_host_, "/2/users/get_current_account", QByteArray(), {});
+  if (reply.get_error()) {
+    auto error = std::make_shared<VNError_Cloud_GetUserInfo>();
+    error->set_cause(reply.get_error());
+    return error;
+  }
+  const Reply& r = reply.value();
+  if (r.error != 0) {
+    auto error = std::make_shared<VNError_Cloud_GetUserInfo>();
+    error->set_cause(std::make_shared<VNError_QtNetworkError>(r.error, r.error_text));
+    return error;
+  }
+  const UserInfo info = read_user_info_reply(r.body);
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (info.has_display_name) display_name_ = info.display_name;
+  if (!info.has_account_id) return std::make_shared<VNError_Cloud_GetUserInfo>();
+  account_id_ = info.account_id;
+  has_account_id_ = true;
+  return nullptr;
+}

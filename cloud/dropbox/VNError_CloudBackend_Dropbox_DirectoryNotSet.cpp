@@ -1,0 +1,3 @@
+#include "cloud/dropbox/VNError_CloudBackend_Dropbox_DirectoryNotSet.h"
+
+VN_DEFINE_SIMPLE_ERROR(CloudBackend_Dropbox_DirectoryNotSet)

@@ -1,0 +1,297 @@
+// The server directory cache and the server's time file: writing, reading
+// and deleting them.
+#include <exception>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include <nlohmann/json.hpp>
+
+#include "base/core/CrashLog.h"
+#include "base/core/StringUtils.h"
+#include "base/core/VNError_InternalError.h"
+#include "base/files/FileIO.h"
+#include "base/files/FilenameUtils.h"
+#include "base/files/StoredTextCodec.h"
+#include "base/json/JsonParser.h"
+#include "base/logging/Logging.h"
+#include "base/platform/AppDirectories.h"
+#include "cloud/storage/CurrentRemoteStorage.h"
+#include "cloud/storage/RemoteStorage.h"
+#include "cloud/synctree/SyncEntityTree.h"
+#include "cloud/synctree/VNError_Cloud_CannotLoadServerCache.h"
+#include "cloud/synctree/VNError_Cloud_CannotParseServerCache.h"
+#include "cloud/synctree/VNError_Cloud_CannotResetServerCache.h"
+#include "cloud/synctree/VNError_Cloud_CannotSaveServerCache.h"
+#include "cloud/synctree/VNError_Cloud_CannotSaveServerSyncTime.h"
+
+namespace {
+
+constexpr int kCacheVersion = 1;
+// Bytes of an unknown type text a crash report carries at most.
+constexpr size_t kReportedTypeBytes = 64;
+
+Path cloud_server_file(const char* name) {
+  return Path(AppDirectories::get_instance()->get_cloud_server_directory()) / name;
+}
+
+template <typename Error>
+VNErrorPtr error_with_cause(const VNErrorPtr& cause) {
+  auto error = std::make_shared<Error>();
+  if (cause) error->set_cause(cause);
+  return error;
+}
+
+VNErrorPtr no_storage_error() { return std::make_shared<VNError_InternalError>("no current remote storage"); }
+
+// Whether the cache's path text can be joined to the library root: every
+// part a safe path part ("" is the root). Trailing "/" are dropped first, as
+// a Path drops them.
+bool is_safe_cache_path(std::string text) {
+  while (!text.empty() && text.back() == '/') text.pop_back();
+  if (text.empty()) return true;
+  size_t start = 0;
+  for (;;) {
+    const size_t slash = text.find('/', start);
+    if (!is_safe_path_part(text.substr(start, slash == std::string::npos ? std::string::npos : slash - start)))
+      return false;
+    if (slash == std::string::npos) return true;
+    start = slash + 1;
+  }
+}
+
+// What the reports of an invalid cache carry: where, never the cache text,
+// whose titles, paths and user ids are the users' own.
+std::string cache_place(size_t index, size_t count) {
+  return "entry " + std::to_string(index) + " of " + std::to_string(count) + " entries";
+}
+
+// The uploads of both cache files: the local copy at local under the server
+// name, replacing what is there.
+VNErrorPtr upload_cache_file(const char* name, const Path& local, const char* mime) {
+  const std::shared_ptr<RemoteStorage> storage = get_current_remote_storage();
+  if (!storage) return no_storage_error();
+  std::error_code failed;
+  const std::uintmax_t size = std::filesystem::file_size(local.to_string(), failed);
+  return storage->upload_file(Path(name), local, mime, failed ? 0 : static_cast<int64_t>(size), true, true);
+}
+
+}  // namespace
+
+VNResult<std::vector<uint8_t>> SyncEntityTree::encode_server_cache() const {
+  std::string text = "{\"entries\":[";
+  bool first = true;
+  for (const std::shared_ptr<SyncEntity>& entity : mEntries) {
+    if (!entity) {
+      soft_assert(false, "SyncEntity::get_entry_json", "1");
+      continue;
+    }
+    std::optional<std::string> entry = entity->get_entry_json();
+    // A Linux file name need not be UTF-8, which JSON requires.
+    if (!entry)
+      return VNErrorPtr(std::make_shared<VNError_InternalError>("the entity '" + entity->mPath.to_string() +
+                                                                "' holds a text that is not UTF-8"));
+    if (!first) text += ',';
+    first = false;
+    text += *entry;
+  }
+  text += "],\"version\":" + std::to_string(kCacheVersion) + "}";
+  return StoredTextCodec::encode(text, 0);
+}
+
+VNErrorPtr SyncEntityTree::save_server_cache_to_file(const Path& file) const {
+  VNResult<std::vector<uint8_t>> bytes = encode_server_cache();
+  if (!bytes.ok()) return error_with_cause<VNError_Cloud_CannotSaveServerCache>(bytes.get_error());
+  VNResult<void> written = write_with_backup(file, bytes.value());
+  if (!written.ok()) return error_with_cause<VNError_Cloud_CannotSaveServerCache>(written.get_error());
+  return nullptr;
+}
+
+VNErrorPtr SyncEntityTree::save_server_cache() const {
+  // An entity that could not be read in full would come back from the
+  // cache as readable, and the planning would act on it.
+  for (const std::shared_ptr<SyncEntity>& entity : mEntries)
+    if (entity && entity->mListError)
+      return error_with_cause<VNError_Cloud_CannotSaveServerCache>(entity->mListError);
+  const Path local = cloud_server_file(kServerCacheName);
+  if (VNErrorPtr failed = save_server_cache_to_file(local)) return failed;
+  if (VNErrorPtr failed = upload_cache_file(kServerCacheName, local, kServerCacheMime))
+    return error_with_cause<VNError_Cloud_CannotSaveServerCache>(failed);
+  return nullptr;
+}
+
+void SyncEntityTree::clear_entries() {
+  mEntries.clear();
+  index_.clear();
+  mRoot.reset();
+}
+
+VNErrorPtr SyncEntityTree::load(const std::vector<uint8_t>& bytes) {
+  clear_entries();
+  VNResult<std::string> text = StoredTextCodec::decode(bytes);
+  if (!text.ok()) return error_with_cause<VNError_Cloud_CannotParseServerCache>(text.get_error());
+
+  auto invalid = [this](const std::string& tag, const std::string& message, const VNErrorPtr& cause = nullptr) {
+    crash_log_message(tag, message);
+    clear_entries();
+    return error_with_cause<VNError_Cloud_CannotParseServerCache>(cause);
+  };
+
+  // The reader records problems instead of throwing; anything the JSON
+  // library throws all the same is a damaged cache, never a crash.
+  try {
+    JsonParser parser(text.value());
+    int32_t version = 0;
+    parser.read_int(version, "version", false, 0);
+    if (version != kCacheVersion)
+      return invalid("SyncEntityTree::load", "unknown version: " + std::to_string(version));
+
+    bool has_entries = false;
+    if (parser.has_member("entries") && parser.is_array("entries")) {
+      JsonParserScopePtr entries = parser.enter_array("entries");
+      has_entries = true;
+      const int count = parser.current_index();
+      const size_t total = static_cast<size_t>(count);
+      mEntries.reserve(total);
+      for (int i = 0; i < count; ++i) {
+        JsonParserScopePtr element = parser.enter_element(i);
+        auto entity = std::make_shared<SyncEntity>();
+        std::string type;
+        parser.read_required_string(type, "type");
+        if (type == "databundle" || type == "d") {
+          entity->mType = SyncEntity::kTypeDataBundle;
+        } else if (type == "folder" || type == "f") {
+          entity->mType = SyncEntity::kTypeFolder;
+        } else {
+          return invalid("SyncEntityTree::load, unknown type: " + type.substr(0, kReportedTypeBytes),
+                         cache_place(i, total));
+        }
+        parser.read_bool(entity->mHasIFD, "has-ifd", false, false);
+        std::string path;
+        parser.read_string(path, "path", "");
+        if (!is_safe_cache_path(path))
+          return invalid("SyncEntityTree::load, unsafe path", cache_place(i, total));
+        entity->mPath = Path(path);
+        parser.read_required_string(entity->mId, "id");
+        parser.read_int64(entity->mTimestamp, "timestamp", true);
+        parser.read_required_string(entity->mTitle, "title");
+        if (parser.has_member("thumbnail")) {
+          std::string thumbnail;
+          // Only carried: nothing opens or uploads the file it names.
+          if (parser.read_string(thumbnail, "thumbnail")) {
+            entity->mThumbnail = Path(thumbnail);
+            entity->mHasThumbnail = true;
+          }
+        }
+        if (parser.has_member("files") && parser.is_array("files")) {
+          JsonParserScopePtr files = parser.enter_array("files");
+          const int file_count = parser.current_index();
+          for (int f = 0; f < file_count; ++f) {
+            JsonParserScopePtr file_element = parser.enter_element(f);
+            SyncEntityFile file;
+            parser.read_required_string(file.mFilename, "filename");
+            if (!is_safe_path_part(file.mFilename))
+              return invalid("SyncEntityTree::load, unsafe file name", cache_place(i, total));
+            parser.read_string(file.mMime, "mime", "");
+            parser.read_bool(file.mUpdate, "update", false, false);
+            entity->mFiles.push_back(std::move(file));
+          }
+        }
+        if (parser.has_member("users-with-sync-access") && parser.is_array("users-with-sync-access")) {
+          JsonParserScopePtr users = parser.enter_array("users-with-sync-access");
+          const nlohmann::json& list = parser.current_node();
+          for (const nlohmann::json& user : list) {
+            // The JSON library's own words for the type error.
+            if (!user.is_string())
+              return invalid("SyncEntityTree::load, user is not a string", cache_place(i, total),
+                             std::make_shared<VNError_InternalError>(std::string("type must be string, but is ") +
+                                                                     user.type_name()));
+            entity->mUsersWithSyncAccess.push_back(user.get<std::string>());
+          }
+        } else {
+          entity->mUsersWithSyncAccess = {SyncEntity::kAnybody};
+        }
+        if (!index_.emplace(entity->mPath.to_string(), entity).second)
+          return invalid("SyncEntityTree::load, two entries with one path", cache_place(i, total));
+        mEntries.push_back(std::move(entity));
+      }
+    }
+    if (!has_entries) return invalid("SyncEntityTree::load, no entries", "");
+
+    for (size_t i = 0; i < mEntries.size(); ++i) {
+      const std::shared_ptr<SyncEntity>& entity = mEntries[i];
+      if (entity->mPath.empty()) continue;
+      std::shared_ptr<SyncEntity> parent = find_entry(entity->mPath.get_parent());
+      if (!parent)
+        return invalid("SyncEntityTree::load, cannot add parent/child links", cache_place(i, mEntries.size()));
+      entity->mParent = parent;
+      parent->mChildren.push_back(entity);
+    }
+    // Without the root the whole library would look new to the server.
+    mRoot = find_entry(Path());
+    if (!mRoot) return invalid("SyncEntityTree::load, no root entry", cache_place(0, mEntries.size()));
+  } catch (const std::exception& e) {
+    return invalid("SyncEntityTree::load, exception", e.what(), std::make_shared<VNError_InternalError>(e.what()));
+  }
+  return nullptr;
+}
+
+VNErrorPtr SyncEntityTree::load_server_cache_file(const Path& file) {
+  VNResult<std::vector<uint8_t>> bytes = read_file(file);
+  if (!bytes.ok()) {
+    VNErrorPtr error = error_with_cause<VNError_Cloud_CannotLoadServerCache>(bytes.get_error());
+    (void)delete_file(file);
+    return error;
+  }
+  if (VNErrorPtr failed = load(bytes.value())) return error_with_cause<VNError_Cloud_CannotLoadServerCache>(failed);
+  return nullptr;
+}
+
+VNErrorPtr SyncEntityTree::loadServerTreeCache() {
+  const std::shared_ptr<RemoteStorage> storage = get_current_remote_storage();
+  if (!storage) return error_with_cause<VNError_Cloud_CannotLoadServerCache>(no_storage_error());
+  const Path local = cloud_server_file(kServerCacheName);
+  if (VNErrorPtr failed = storage->download_file(Path(kServerCacheName), local))
+    return error_with_cause<VNError_Cloud_CannotLoadServerCache>(failed);
+  if (VNErrorPtr failed = load_server_cache_file(local)) return failed;
+  // A local attachment of the log: it does not leave the computer unasked.
+  if (Logging* logging = get_logging())
+    logging->log_with_file(Logging::Info, Logging::Sync, "SyncEntity", "server dir cache", local.to_string(),
+                           kServerCacheName);
+  return nullptr;
+}
+
+std::pair<int64_t, bool> SyncEntityTree::load_server_sync_time() {
+  const std::shared_ptr<RemoteStorage> storage = get_current_remote_storage();
+  if (!storage) return {0, false};
+  const Path local = cloud_server_file(kServerTimeName);
+  if (storage->download_file(Path(kServerTimeName), local)) return {0, false};
+  VNResult<std::vector<uint8_t>> bytes = read_file(local);
+  (void)delete_file(local);
+  if (!bytes.ok()) return {0, false};
+  return {static_cast<int64_t>(parse_digits(bytes.value())), true};
+}
+
+VNErrorPtr SyncEntityTree::save_server_sync_time(uint64_t value) {
+  const Path local = cloud_server_file(kServerTimeName);
+  VNResult<void> written = write_with_backup(local, number_to_bytes(value));
+  if (!written.ok()) return error_with_cause<VNError_Cloud_CannotSaveServerSyncTime>(written.get_error());
+  if (VNErrorPtr failed = upload_cache_file(kServerTimeName, local, kServerTimeMime))
+    return error_with_cause<VNError_Cloud_CannotSaveServerSyncTime>(failed);
+  return nullptr;
+}
+
+VNErrorPtr SyncEntityTree::reset_server_cache() {
+  const std::shared_ptr<RemoteStorage> storage = get_current_remote_storage();
+  if (!storage) return no_storage_error();
+  for (const char* name : {kServerCacheName, kServerTimeName}) {
+    // -1: the storage cannot tell, so the delete is tried.
+    if (storage->exists(Path(name)) == 0) continue;
+    if (VNErrorPtr failed = storage->delete_file(Path(name))) {
+      auto error = std::make_shared<VNError_Cloud_CannotResetServerCache>(name);
+      error->set_cause(failed);
+      return error;
+    }
+  }
+  return nullptr;
+}

@@ -1,0 +1,110 @@
+// The two scans that fill a tree: the image library on disk, and the server
+// from its directory cache or its listings.
+#include <string>
+
+#include "base/core/CrashLog.h"
+#include "base/files/Directory.h"
+#include "base/files/FilenameUtils.h"
+#include "base/logging/Logging.h"
+#include "cloud/synctree/SyncEntityTree.h"
+#include "cloud/synctree/VNError_Cloud_CannotScanLocalDirectoryTree.h"
+#include "library/storage/DataBundle.h"
+#include "library/storage/ProjectFolder.h"
+
+namespace {
+
+VNErrorPtr scan_error(const Path& directory, const VNErrorPtr& cause) {
+  auto error = std::make_shared<VNError_Cloud_CannotScanLocalDirectoryTree>(directory.to_string());
+  if (cause) error->set_cause(cause);
+  return error;
+}
+
+void link_child(const std::shared_ptr<SyncEntity>& folder, const std::shared_ptr<SyncEntity>& child) {
+  folder->mChildren.push_back(child);
+  child->mParent = folder;
+}
+
+}  // namespace
+
+VNErrorPtr SyncEntityTree::fill_from_local_storage(const std::string& root_directory,
+                                                   const LocalScanOptions& options) {
+  const Path root(root_directory);
+  VNResult<std::shared_ptr<ProjectFolder>> opened = ProjectFolder::open(root, false);
+  if (!opened.ok()) return scan_error(root, opened.get_error());
+  mRoot = add_item_for_local_folder(opened.value(), root, Path(options.base_path));
+  // A root marked deleted leaves nothing its content could be linked to; an
+  // empty tree would read as a library whose every entry was deleted.
+  if (!mRoot) return scan_error(root, nullptr);
+  return fill_folder_content_from_local_storage_recursive(opened.value(), mRoot, root_directory, options);
+}
+
+VNErrorPtr SyncEntityTree::fill_folder_content_from_local_storage_recursive(
+    const std::shared_ptr<ProjectFolder>& folder, const std::shared_ptr<SyncEntity>& entity,
+    const std::string& root_directory, const LocalScanOptions& options) {
+  const Path root(root_directory);
+  const Path base(options.base_path);
+  const Path directory = folder->get_path();
+  VNResult<std::vector<FolderContentEntry>> content = ProjectFolder::get_content(*folder);
+  if (!content.ok()) return scan_error(directory, content.get_error());
+  for (const FolderContentEntry& entry : content.value()) {
+    if (entry.error) {
+      // Kept, so that the planning never takes it for deleted; it touches
+      // nothing at or below an entity with mListError.
+      auto unreadable = std::make_shared<SyncEntity>();
+      unreadable->mType = entry.kind == DirectoryKind::Bundle ? SyncEntity::kTypeDataBundle : SyncEntity::kTypeFolder;
+      unreadable->mPath =
+          Path::join(base, entry.path.get_path_below(root, "SyncEntityTree::fill_folder_content_from_local_storage_recursive-1"));
+      unreadable->mTitle = entry.path.get_last_part();
+      unreadable->mListError = entry.error;
+      add_entry(unreadable);
+      link_child(entity, unreadable);
+      continue;
+    }
+    if (entry.folder) {
+      std::shared_ptr<SyncEntity> child = add_item_for_local_folder(entry.folder, root, base);
+      if (!child) continue;
+      link_child(entity, child);
+      if (VNErrorPtr failed = fill_folder_content_from_local_storage_recursive(entry.folder, child, root_directory, options))
+        return scan_error(directory, failed);
+    } else if (entry.bundle) {
+      const Path path = Path::join(
+          base, entry.bundle->get_path().get_path_below(root, "SyncEntityTree::fill_folder_content_from_local_storage_recursive-2"));
+      std::shared_ptr<SyncEntity> child = SyncEntity::create_item_for_local_data_bundle(entry.bundle, path);
+      if (!child) continue;
+      add_entry(child);
+      link_child(entity, child);
+    }
+  }
+  if (options.include_vni_files) {
+    VNResult<std::vector<std::string>> files = list_files(directory);
+    if (!files.ok()) return scan_error(directory, files.get_error());
+    for (const std::string& file : files.value()) {
+      const Path file_path(file);
+      if (!ends_with(file_path.get_last_part(), ".vni", true)) continue;
+      const Path path = Path::join(
+          base, file_path.get_path_below(root, "SyncEntityTree::fill_folder_content_from_local_storage_recursive"));
+      std::shared_ptr<SyncEntity> child = SyncEntity::create_item_for_local_vni_file(file_path, path);
+      if (!child) continue;
+      add_entry(child);
+      link_child(entity, child);
+    }
+  }
+  return nullptr;
+}
+
+int SyncEntityTree::fill_from_cloud_server(bool force_listing) {
+  if (!force_listing) {
+    VNErrorPtr failed = loadServerTreeCache();
+    if (!failed) return kFilledFromCache;
+    log_error("SyncEntityTree", Logging::Sync,
+              "fill_from_cloud_server, loadServerTreeCache error=" + failed->get_message());
+    if (!mEntries.empty()) {
+      log_error("SyncEntityTree", Logging::Sync,
+                "fill_from_cloud_server, loadServerTreeCache nEntries=" + std::to_string(mEntries.size()));
+      crash_log_message("SyncEntityTree::fill_from_cloud_server error with nonempty mEntries", failed->get_message());
+    }
+  }
+  tell_scan_progress();
+  scan_server();
+  return mErrors.empty() ? kFilledByScan : kFilledByScanWithErrors;
+}

@@ -1,0 +1,3 @@
+#include "cloud/synctree/VNError_Cloud_CannotSaveServerSyncTime.h"
+
+VN_DEFINE_SIMPLE_ERROR(Cloud_CannotSaveServerSyncTime)

@@ -1,0 +1,249 @@
+#include "cloud/twoway/SyncActionPool.h"
+
+#include <string>
+
+#include "base/core/CrashLog.h"
+#include "base/files/FilenameUtils.h"
+#include "cloud/sync/IncompleteServerFiles.h"
+#include "cloud/sync/SyncStateDatabase.h"
+#include "cloud/sync/SyncerOptions.h"
+#include "cloud/synctree/SyncEntityTree.h"
+#include "cloud/twoway/VNError_Cloud_ReservedName.h"
+#include "library/prefs/CompanyAccessSnapshot.h"
+
+namespace {
+
+std::vector<std::shared_ptr<SyncEntity>> living_children(const std::shared_ptr<SyncEntity>& entity) {
+  std::vector<std::shared_ptr<SyncEntity>> children;
+  if (!entity) return children;
+  for (const std::weak_ptr<SyncEntity>& child : entity->mChildren)
+    if (std::shared_ptr<SyncEntity> alive = child.lock()) children.push_back(std::move(alive));
+  return children;
+}
+
+bool is_changed(SyncEntityChange change) {
+  return change == SyncEntityChange::MODIFIED || change == SyncEntityChange::NEW;
+}
+
+bool strictly_below(const std::shared_ptr<SyncEntity>& entity, const Path& path) {
+  return entity && entity->mPath.is_below(path);
+}
+
+}  // namespace
+
+void SyncActionPool::create_actions(const SyncEntityTree& local, const SyncEntityTree& remote,
+                                    const std::shared_ptr<SyncStateDatabase>& state,
+                                    const TwoWaySyncerOptions& options, const CompanyAccessSnapshot& access) {
+  add_actions(local.mRoot, remote.mRoot, state, options);
+  keep_changed_content_of_deleted_folders();
+  apply_sync_access_rights(access, options);
+  skip_unreadable_and_reserved();
+}
+
+void SyncActionPool::add_actions(const std::shared_ptr<SyncEntity>& local, const std::shared_ptr<SyncEntity>& remote,
+                                 const std::shared_ptr<SyncStateDatabase>& state,
+                                 const TwoWaySyncerOptions& options) {
+  TwoWaySyncAction action(local, remote, state);
+  action.decide(options);
+  mActions.push_back(std::move(action));
+  index_valid_ = false;
+  for (const TwoWaySyncAction& pair : matchChilds(living_children(local), living_children(remote), state))
+    add_actions(pair.mLocal, pair.mRemote, state, options);
+}
+
+std::vector<TwoWaySyncAction> SyncActionPool::matchChilds(std::vector<std::shared_ptr<SyncEntity>> local,
+                                                          std::vector<std::shared_ptr<SyncEntity>> remote,
+                                                          const std::shared_ptr<SyncStateDatabase>& state) {
+  std::vector<TwoWaySyncAction> result;
+  using Entity = std::shared_ptr<const SyncEntity>;
+  // Ids pair only when set: two plain folders of other names are different folders.
+  match_pass(result, local, remote, state, [](const Entity& l, const Entity& r) {
+    return l->mType == r->mType && !l->mId.empty() && l->mId == r->mId &&
+           l->mPath.get_last_part() == r->mPath.get_last_part();
+  });
+  match_pass(result, local, remote, state, [](const Entity& l, const Entity& r) {
+    return l->mType == r->mType && !l->mId.empty() && l->mId == r->mId;
+  });
+  // By name: folders of one name are one folder, but two images that only
+  // share a name stay two images. An entity that could not be read pairs with
+  // its namesake of either kind, so that nothing takes it for missing.
+  match_pass(result, local, remote, state, [](const Entity& l, const Entity& r) {
+    if (l->mPath.get_last_part() != r->mPath.get_last_part()) return false;
+    if (l->mListError || r->mListError) return true;
+    if (l->mType != r->mType) return false;
+    return !(l->mType == SyncEntity::kTypeDataBundle && !l->mId.empty() && !r->mId.empty() && l->mId != r->mId);
+  });
+  for (std::shared_ptr<SyncEntity>& l : local) result.emplace_back(std::move(l), nullptr, state);
+  for (std::shared_ptr<SyncEntity>& r : remote) result.emplace_back(nullptr, std::move(r), state);
+  return result;
+}
+
+void SyncActionPool::match_pass(std::vector<TwoWaySyncAction>& result, std::vector<std::shared_ptr<SyncEntity>>& local,
+                                std::vector<std::shared_ptr<SyncEntity>>& remote,
+                                const std::shared_ptr<SyncStateDatabase>& state, const MatchRule& rule) {
+  std::vector<std::shared_ptr<SyncEntity>> unpaired;
+  for (std::shared_ptr<SyncEntity>& l : local) {
+    bool paired = false;
+    for (auto r = remote.begin(); r != remote.end(); ++r) {
+      if (!rule(l, *r)) continue;
+      result.emplace_back(l, *r, state);
+      remote.erase(r);
+      paired = true;
+      break;
+    }
+    if (!paired) unpaired.push_back(std::move(l));
+  }
+  local = std::move(unpaired);
+}
+
+void SyncActionPool::keep_changed_content_of_deleted_folders() {
+  // A folder delete would take what the other side changed inside it: the
+  // folder comes back instead, and its unchanged content is deleted by its
+  // own records. The records below a folder follow it in the list.
+  for (size_t i = 0; i < mActions.size(); ++i) {
+    TwoWaySyncAction& folder = mActions[i];
+    const bool remote_delete = folder.mAction == SyncAction::DELETE_REMOTE;
+    const bool local_delete = folder.mAction == SyncAction::DELETE_LOCAL;
+    if (!remote_delete && !local_delete) continue;
+    const std::shared_ptr<SyncEntity>& subject = remote_delete ? folder.mRemote : folder.mLocal;
+    if (!subject || subject->mType != SyncEntity::kTypeFolder) continue;
+    bool changed_inside = false;
+    for (size_t k = i + 1; k < mActions.size(); ++k) {
+      const TwoWaySyncAction& inner = mActions[k];
+      const std::shared_ptr<SyncEntity>& side = remote_delete ? inner.mRemote : inner.mLocal;
+      if (!strictly_below(side, subject->mPath)) continue;
+      if (is_changed(remote_delete ? inner.mRemoteChange : inner.mLocalChange)) {
+        changed_inside = true;
+        break;
+      }
+    }
+    if (!changed_inside) continue;
+    folder.mAction = remote_delete ? SyncAction::PULL_NEW : SyncAction::PUSH_NEW;
+    folder.mDanger = SyncActionDanger::CONFLICT;
+    // The skip came from the delete option, which no longer applies.
+    folder.mSkip = false;
+  }
+}
+
+void SyncActionPool::apply_sync_access_rights(const CompanyAccessSnapshot& access,
+                                              const TwoWaySyncerOptions& options) {
+  if (!access.user_management_enabled) return;
+  const std::string& user = access.active_user;
+  for (size_t i = 0; i < mActions.size(); ++i) {
+    TwoWaySyncAction& action = mActions[i];
+    if (action.is_root()) continue;
+    if (!action.mRemote) {
+      soft_assert(static_cast<bool>(action.mLocal), "TwoWaySyncAction", "10");
+      continue;
+    }
+    if (action.mRemote->mType == SyncEntity::kTypeDataBundle) continue;
+    if (action.mRemote->is_user_allowed(access, user)) continue;
+    // Whoever may write a folder description on the server decides what is
+    // synced, not what is deleted in the library.
+    if (action.mLocal && options.delete_local) {
+      action.mAction = SyncAction::DELETE_LOCAL;
+      action.mSkip = false;
+    } else {
+      action.mSkip = true;
+      action.mLock.reset();
+    }
+    // Copied: the skips below may not be given a path of the list they change.
+    const Path remote_path = action.mRemote->mPath;
+    const std::shared_ptr<SyncEntity> local = action.mLocal;
+    skip_below_remote_path(remote_path);
+    if (local) skip_below_local_path(local->mPath);
+  }
+}
+
+void SyncActionPool::skip_below_remote_path(const Path& path) { skip_below(&TwoWaySyncAction::mRemote, path); }
+
+void SyncActionPool::skip_below_local_path(const Path& path) { skip_below(&TwoWaySyncAction::mLocal, path); }
+
+void SyncActionPool::skip_below(Side side, const Path& path) {
+  for (TwoWaySyncAction& action : mActions)
+    if (strictly_below(action.*side, path)) {
+      action.mSkip = true;
+      action.mLock.reset();
+    }
+}
+
+void SyncActionPool::skip_record_and_below(TwoWaySyncAction& action, const VNErrorPtr& error) {
+  action.mSkip = true;
+  action.mLock.reset();
+  action.mErrors.push_back(error);
+  const std::shared_ptr<SyncEntity> local = action.mLocal;
+  const std::shared_ptr<SyncEntity> remote = action.mRemote;
+  if (remote) skip_below_remote_path(remote->mPath);
+  if (local) skip_below_local_path(local->mPath);
+}
+
+void SyncActionPool::skip_unreadable_and_reserved() {
+  for (size_t i = 0; i < mActions.size(); ++i) {
+    TwoWaySyncAction& action = mActions[i];
+    // Not read in full: nothing at or below it is pulled, pushed or deleted.
+    if (action.mLocal && action.mLocal->mListError) {
+      skip_record_and_below(action, action.mLocal->mListError);
+    } else if (action.mRemote && action.mRemote->mListError) {
+      skip_record_and_below(action, action.mRemote->mListError);
+    } else if (action.mLocal && !action.mLocal->mPath.empty() &&
+               starts_with(action.mLocal->mPath.get_last_part(), kIncompleteUploadPrefix)) {
+      // Every scan deletes such a name on the server as a leftover upload.
+      skip_record_and_below(action,
+                            std::make_shared<VNError_Cloud_ReservedName>(action.mLocal->mPath.get_last_part()));
+    }
+  }
+}
+
+int64_t SyncActionPool::get_newest_timestamp() const {
+  int64_t newest = 0;
+  for (const TwoWaySyncAction& action : mActions) {
+    if (action.mLocal && action.mLocal->mTimestamp > newest) newest = action.mLocal->mTimestamp;
+    if (action.mRemote && action.mRemote->mTimestamp > newest) newest = action.mRemote->mTimestamp;
+  }
+  return newest;
+}
+
+void SyncActionPool::ensure_index() const {
+  if (index_valid_) return;
+  by_remote_path_.clear();
+  by_local_path_.clear();
+  for (size_t i = 0; i < mActions.size(); ++i) {
+    const TwoWaySyncAction& action = mActions[i];
+    if (!action.mLocal || !action.mRemote) continue;
+    by_remote_path_.emplace(action.mRemote->mPath.to_string(), i);
+    by_local_path_.emplace(action.mLocal->mPath.to_string(), i);
+  }
+  index_valid_ = true;
+}
+
+Path SyncActionPool::get_local_path(const Path& remote_path) const {
+  if (remote_path.empty()) return Path();
+  ensure_index();
+  auto found = by_remote_path_.find(remote_path.to_string());
+  if (found != by_remote_path_.end()) return mActions[found->second].mLocal->mPath;
+  return get_local_path(remote_path.get_parent()) / remote_path.get_last_part();
+}
+
+Path SyncActionPool::get_remote_path(const Path& local_path) const {
+  if (local_path.empty()) return Path();
+  ensure_index();
+  auto found = by_local_path_.find(local_path.to_string());
+  if (found != by_local_path_.end()) return mActions[found->second].mRemote->mPath;
+  return get_remote_path(local_path.get_parent()) / local_path.get_last_part();
+}
+
+void SyncActionPool::rebase_local_paths(const Path& old_path, const Path& new_path) {
+  rebase(&TwoWaySyncAction::mLocal, old_path, new_path);
+}
+
+void SyncActionPool::rebase_remote_paths(const Path& old_path, const Path& new_path) {
+  rebase(&TwoWaySyncAction::mRemote, old_path, new_path);
+}
+
+void SyncActionPool::rebase(Side side, const Path& old_path, const Path& new_path) {
+  for (TwoWaySyncAction& action : mActions) {
+    const std::shared_ptr<SyncEntity>& entity = action.*side;
+    if (entity && entity->mPath.is_below_or_equal(old_path)) entity->mPath = entity->mPath.rebase(old_path, new_path);
+  }
+  index_valid_ = false;
+}

@@ -1,0 +1,86 @@
+#pragma once
+// The plan of one two-way sync run: the library's and the server's entities
+// paired folder by folder, each pair decided by how its sides changed, in
+// depth-first pre-order (a folder's record before those of its content).
+// Built and used on the sync worker thread only.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "base/core/Path.h"
+#include "cloud/twoway/TwoWaySyncAction.h"
+
+class SyncEntityTree;
+class SyncStateDatabase;
+struct CompanyAccessSnapshot;
+struct TwoWaySyncerOptions;
+
+class SyncActionPool {
+ public:
+  // Whether a local and a remote child may pair in one pass.
+  using MatchRule =
+      std::function<bool(const std::shared_ptr<const SyncEntity>&, const std::shared_ptr<const SyncEntity>&)>;
+
+  // Appends every record of the run: the pairs of both trees, decided, then
+  // protected, limited to what the user may sync (access, taken once per
+  // run), and with the entries that must not be touched skipped.
+  void create_actions(const SyncEntityTree& local, const SyncEntityTree& remote,
+                      const std::shared_ptr<SyncStateDatabase>& state, const TwoWaySyncerOptions& options,
+                      const CompanyAccessSnapshot& access);
+  // Appends the decided record of the pair, then those of everything below it.
+  void add_actions(const std::shared_ptr<SyncEntity>& local, const std::shared_ptr<SyncEntity>& remote,
+                   const std::shared_ptr<SyncStateDatabase>& state, const TwoWaySyncerOptions& options);
+  // The pairs of two children lists, undecided: by id and name, by id, by
+  // name, then the unpaired ones of each side.
+  static std::vector<TwoWaySyncAction> matchChilds(std::vector<std::shared_ptr<SyncEntity>> local,
+                                                   std::vector<std::shared_ptr<SyncEntity>> remote,
+                                                   const std::shared_ptr<SyncStateDatabase>& state);
+  // One pairing pass with rule; paired children leave both lists.
+  static void match_pass(std::vector<TwoWaySyncAction>& result, std::vector<std::shared_ptr<SyncEntity>>& local,
+                         std::vector<std::shared_ptr<SyncEntity>>& remote,
+                         const std::shared_ptr<SyncStateDatabase>& state, const MatchRule& rule);
+  // Skips every folder the active user may not sync, with all below it;
+  // only with "delete-local" on is a paired library folder deleted instead.
+  // Does nothing unless user management is on.
+  void apply_sync_access_rights(const CompanyAccessSnapshot& access, const TwoWaySyncerOptions& options);
+  // Skips the records whose remote (local) entity lies strictly below path.
+  void skip_below_remote_path(const Path& path);
+  void skip_below_local_path(const Path& path);
+
+  // The greatest entity timestamp of all records; 0 when none is positive.
+  int64_t get_newest_timestamp() const;
+  // The library path of the server path remote_path: the names of its
+  // nearest paired ancestor in the library, then its own remaining parts.
+  Path get_local_path(const Path& remote_path) const;
+  // The server path of the library path local_path, likewise.
+  Path get_remote_path(const Path& local_path) const;
+  // Moves every record's local (remote) entity at or below old_path to
+  // below new_path; the trees see it, as they share the entities.
+  void rebase_local_paths(const Path& old_path, const Path& new_path);
+  void rebase_remote_paths(const Path& old_path, const Path& new_path);
+
+  // The records in plan order.
+  std::vector<TwoWaySyncAction>& get_actions() { return mActions; }
+  const std::vector<TwoWaySyncAction>& get_actions() const { return mActions; }
+
+ private:
+  void keep_changed_content_of_deleted_folders();
+  void skip_unreadable_and_reserved();
+  void skip_record_and_below(TwoWaySyncAction& action, const VNErrorPtr& error);
+
+  // One side of a record.
+  using Side = std::shared_ptr<SyncEntity> TwoWaySyncAction::*;
+  void skip_below(Side side, const Path& path);
+  void rebase(Side side, const Path& old_path, const Path& new_path);
+  void ensure_index() const;
+
+  std::vector<TwoWaySyncAction> mActions;
+  // Path text -> index of the first record with both entities whose remote
+  // (local) entity has that path; made on first use after a change.
+  mutable std::unordered_map<std::string, size_t> by_remote_path_;
+  mutable std::unordered_map<std::string, size_t> by_local_path_;
+  mutable bool index_valid_ = false;
+};

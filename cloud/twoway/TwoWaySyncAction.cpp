@@ -1,0 +1,167 @@
+#include "cloud/twoway/TwoWaySyncAction.h"
+
+#include <optional>
+#include <sstream>
+
+#include "base/core/CrashLog.h"
+#include "base/locks/DataLocker.h"
+#include "base/locks/VNError_CannotLockPath.h"
+#include "base/locks/VNLock.h"
+#include "cloud/sync/SyncStateDatabase.h"
+#include "cloud/sync/SyncerOptions.h"
+#include "cloud/twoway/SyncActionPool.h"
+#include "library/storage/ImageLibrary.h"
+
+namespace {
+
+SyncEntityChange change_of(const std::shared_ptr<SyncEntity>& side, const std::optional<SyncStateItem>& item) {
+  if (!item) return side ? SyncEntityChange::NEW : SyncEntityChange::NA;
+  if (!side) return SyncEntityChange::DELETED;
+  if (side->mTimestamp > item->mod_time) return SyncEntityChange::MODIFIED;
+  if (side->mTimestamp == item->mod_time) return SyncEntityChange::IDLE;
+  return SyncEntityChange::NEW;
+}
+
+template <typename E>
+std::string name_of(E value) {
+  std::ostringstream out;
+  out << value;
+  return out.str();
+}
+
+std::string side_line(const char* label, SyncEntityChange change, const std::shared_ptr<SyncEntity>& entity) {
+  std::string name = name_of(change);
+  if (name.size() < 8) name.insert(0, 8 - name.size(), ' ');
+  return std::string(label) + name + " " + (entity ? entity->get_log_row() : "-----");
+}
+
+bool changed(SyncEntityChange change) { return change == SyncEntityChange::MODIFIED || change == SyncEntityChange::NEW; }
+bool present(SyncEntityChange change) { return change == SyncEntityChange::IDLE || changed(change); }
+
+}  // namespace
+
+TwoWaySyncAction::TwoWaySyncAction(std::shared_ptr<SyncEntity> local, std::shared_ptr<SyncEntity> remote,
+                                   const std::shared_ptr<SyncStateDatabase>& state)
+    : mLocal(std::move(local)), mRemote(std::move(remote)) {
+  std::optional<SyncStateItem> item;
+  if (state) {
+    if (mLocal) item = state->find_item_by_path(mLocal->mPath);
+    if (!item && mRemote) item = state->find_item_by_remote_path(mRemote->mPath);
+  }
+  mLocalChange = change_of(mLocal, item);
+  mRemoteChange = change_of(mRemote, item);
+}
+
+void TwoWaySyncAction::decide(const TwoWaySyncerOptions& options) {
+  const SyncEntityChange l = mLocalChange, r = mRemoteChange;
+  auto set = [this](SyncAction action, SyncActionDanger danger) {
+    mAction = action;
+    mDanger = danger;
+  };
+  if (l == SyncEntityChange::NA) {
+    if (r == SyncEntityChange::NA) set(SyncAction::NOP, SyncActionDanger::SAFE);
+    else if (present(r)) set(SyncAction::PULL_NEW, SyncActionDanger::SAFE);
+    else soft_assert(false, "TwoWaySyncAction", "1");
+  } else if (l == SyncEntityChange::DELETED) {
+    if (r == SyncEntityChange::IDLE) {
+      set(SyncAction::DELETE_REMOTE, SyncActionDanger::UPDATE);
+    } else if (changed(r)) {
+      // An edit on the server outweighs the local delete: the entry comes back.
+      set(SyncAction::PULL_NEW, SyncActionDanger::CONFLICT);
+    } else {
+      soft_assert(false, "TwoWaySyncAction", "2");
+    }
+  } else if (r == SyncEntityChange::NA) {
+    set(SyncAction::PUSH_NEW, SyncActionDanger::SAFE);
+  } else if (r == SyncEntityChange::DELETED) {
+    if (l == SyncEntityChange::IDLE) set(SyncAction::DELETE_LOCAL, SyncActionDanger::UPDATE);
+    else set(SyncAction::PUSH_NEW, SyncActionDanger::CONFLICT);
+  } else if (l == SyncEntityChange::IDLE) {
+    if (r == SyncEntityChange::IDLE) set(SyncAction::NOP, SyncActionDanger::NO);
+    else if (r == SyncEntityChange::MODIFIED) set(SyncAction::PULL_UPDATE, SyncActionDanger::UPDATE);
+    else set(SyncAction::PULL_UPDATE, SyncActionDanger::CONFLICT);
+  } else if (r == SyncEntityChange::IDLE) {
+    if (l == SyncEntityChange::MODIFIED) set(SyncAction::PUSH_UPDATE, SyncActionDanger::UPDATE);
+    else set(SyncAction::PUSH_UPDATE, SyncActionDanger::CONFLICT);
+  } else {
+    // Both changed: the newer one wins.
+    if (mLocal->mTimestamp > mRemote->mTimestamp) set(SyncAction::PUSH_UPDATE, SyncActionDanger::CONFLICT);
+    else if (mLocal->mTimestamp < mRemote->mTimestamp) set(SyncAction::PULL_UPDATE, SyncActionDanger::CONFLICT);
+    else set(SyncAction::NOP, SyncActionDanger::SAFE);
+    if (mLocal->mPath.empty()) mDanger = SyncActionDanger::UPDATE;
+  }
+  if ((mAction == SyncAction::DELETE_LOCAL && !options.delete_local) ||
+      (mAction == SyncAction::DELETE_REMOTE && !options.delete_remote))
+    mSkip = true;
+}
+
+std::shared_ptr<SyncEntity> TwoWaySyncAction::get_subject_entity() const {
+  switch (mAction) {
+    case SyncAction::PUSH_NEW:
+    case SyncAction::PUSH_UPDATE:
+    case SyncAction::DELETE_LOCAL:
+      return mLocal;
+    case SyncAction::PULL_NEW:
+    case SyncAction::PULL_UPDATE:
+    case SyncAction::DELETE_REMOTE:
+      return mRemote;
+    default:
+      return mLocal ? mLocal : mRemote;
+  }
+}
+
+bool TwoWaySyncAction::is_root() const {
+  const std::shared_ptr<SyncEntity> subject = get_subject_entity();
+  return !subject || subject->mParent.expired();
+}
+
+Path TwoWaySyncAction::get_subject_path() const {
+  const std::shared_ptr<SyncEntity> subject = get_subject_entity();
+  return subject ? subject->mPath : Path();
+}
+
+std::string TwoWaySyncAction::get_subject_title() const {
+  const std::shared_ptr<SyncEntity> subject = get_subject_entity();
+  return subject ? subject->mTitle : std::string();
+}
+
+VNErrorPtr TwoWaySyncAction::lock_local(std::vector<std::weak_ptr<VNLock>>& held, const SyncActionPool& pool) {
+  // A skipped record changes nothing, so an editor below it must not fail the run.
+  if (mSkip) return nullptr;
+  Path relative;
+  LockMode mode = LockMode::Shared;
+  bool recursive = false;
+  switch (mAction) {
+    case SyncAction::PUSH_NEW:
+    case SyncAction::PUSH_UPDATE:
+      if (!mLocal) return nullptr;
+      relative = mLocal->mPath;
+      break;
+    case SyncAction::PULL_NEW:
+    case SyncAction::PULL_UPDATE:
+      if (!mRemote) return nullptr;
+      relative = pool.get_local_path(mRemote->mPath);
+      mode = LockMode::Exclusive;
+      break;
+    case SyncAction::DELETE_LOCAL:
+      if (!mLocal) return nullptr;
+      relative = mLocal->mPath;
+      mode = LockMode::Exclusive;
+      recursive = true;
+      break;
+    default:
+      return nullptr;
+  }
+  ImageLibrary* library = ImageLibrary::get_instance();
+  const Path path = Path::join(library ? library->get_root_directory() : Path(), relative);
+  mLock = DataLocker::get_instance().lock(path, mode, recursive, "lock:syncer", held);
+  if (!mLock->is_held()) return std::make_shared<VNError_CannotLockPath>(path.to_string(), mode, mLock->get_blocking_tag());
+  held.push_back(mLock);
+  return nullptr;
+}
+
+void TwoWaySyncAction::log(const std::function<void(const std::string&)>& sink) const {
+  sink(side_line("local:  ", mLocalChange, mLocal));
+  sink(side_line("remote: ", mRemoteChange, mRemote));
+  sink("-> action: " + to_string(mAction) + " danger: " + name_of(mDanger) + (mSkip ? " / SKIP" : ""));
+}

@@ -1,0 +1,125 @@
+// The actions that change one side without a transfer: recording an
+// unchanged pair, and the deletes in the library and on the server.
+#include <ctime>
+#include <optional>
+#include <string>
+
+#include "base/core/CrashLog.h"
+#include "base/core/StringUtils.h"
+#include "base/core/VNError_InternalError.h"
+#include "base/locks/VNLock.h"
+#include "base/logging/Logging.h"
+#include "cloud/storage/CurrentRemoteStorage.h"
+#include "cloud/storage/RemoteStorage.h"
+#include "cloud/sync/IncompleteServerFiles.h"
+#include "cloud/sync/SyncStateDatabase.h"
+#include "cloud/synctree/SyncEntityTree.h"
+#include "cloud/twoway/SyncActionPool.h"
+#include "cloud/twoway/TwoWaySyncAction.h"
+#include "library/operations/DeleteFolderLogic.h"
+#include "library/storage/DataEntity.h"
+#include "library/storage/ImageLibrary.h"
+
+namespace {
+
+constexpr const char* kActionTag = "SyncActionCPP";
+constexpr int kDeleteSuffixLetters = 8;
+
+// The run's sync state; without a key a soft assertion names where, and
+// the action appends an error and changes nothing.
+std::shared_ptr<SyncStateDatabase> active_state(const char* where, std::vector<VNErrorPtr>& errors) {
+  std::optional<std::string> hash = SyncStateDatabase::get_currently_active_sync_state_hash();
+  if (hash) return SyncStateDatabase::get_sync_state(*hash, SyncModule::TwoWay);
+  soft_assert(false, where, "get_currently_active_sync_state_hash()==nullopt");
+  errors.push_back(std::make_shared<VNError_InternalError>(std::string(where) + ": no sync key"));
+  return nullptr;
+}
+
+}  // namespace
+
+void TwoWaySyncAction::do_nop() {
+  const int64_t now = static_cast<int64_t>(std::time(nullptr));
+  if (!mLocal || !mRemote) return;
+  std::shared_ptr<SyncStateDatabase> state = active_state("TwoWaySyncAction::do_nop", mErrors);
+  if (!state) return;
+  SyncStateItem item;
+  item.mod_time = mLocal->mTimestamp;
+  item.path = mLocal->mPath;
+  item.local_path = mLocal->mPath;
+  item.remote_path = mRemote->mPath;
+  item.last_sync = now;
+  state->set_item(item);
+}
+
+void TwoWaySyncAction::do_delete_local(SyncActionPool& pool) {
+  if (!mLocal) {
+    soft_assert(false, "TwoWaySyncAction", "20");
+    mErrors.push_back(std::make_shared<VNError_InternalError>("a local delete without local entity"));
+    return;
+  }
+  std::shared_ptr<SyncStateDatabase> state = active_state("TwoWaySyncAction::do_delete_local", mErrors);
+  if (!state) return;
+  const Path relative = mLocal->mPath.get_parent() / mLocal->mPath.get_last_part();
+  ImageLibrary* library = ImageLibrary::get_instance();
+  const Path full = Path::join(library ? library->get_root_directory() : Path(), relative);
+  const std::string line = "delete local entity " + full.to_string();
+  log_info(kActionTag, Logging::Sync, line);
+  VNResult<std::shared_ptr<DataEntity>> entity = DataEntity::open_entity(full.to_string(), mLocal->mType);
+  if (!entity.ok()) {
+    mErrors.push_back(entity.get_error());
+    log_error(kActionTag, Logging::Sync, line + " -> failure (load entity)");
+    return;
+  }
+  // Into the library's deleted entries, from where the user can restore it;
+  // the mark needs no lock beside the action's own.
+  if (VNErrorPtr failed = DeleteFolderLogic::mark_delete_dataEntity(entity.value())) {
+    mErrors.push_back(failed);
+    log_error(kActionTag, Logging::Sync, line + " -> failure (delete)");
+    return;
+  }
+  log_info(kActionTag, Logging::Sync, line + " -> success");
+  pool.skip_below_local_path(mLocal->mPath);
+  mLock.reset();
+  state->remove_items_below(relative);
+}
+
+void TwoWaySyncAction::do_delete_remote(SyncActionPool& pool, SyncEntityTree& remote) {
+  if (!mRemote || mRemote->mPath.empty()) {
+    soft_assert(false, "TwoWaySyncAction", "21");
+    mErrors.push_back(std::make_shared<VNError_InternalError>("a remote delete without remote entity or of the server root"));
+    return;
+  }
+  std::shared_ptr<SyncStateDatabase> state = active_state("TwoWaySyncAction::do_delete_remote", mErrors);
+  if (!state) return;
+  const std::shared_ptr<RemoteStorage> storage = get_current_remote_storage();
+  if (!storage) {
+    mErrors.push_back(std::make_shared<VNError_InternalError>("no current remote storage"));
+    return;
+  }
+  const Path path = mRemote->mPath.get_parent() / mRemote->mPath.get_last_part();
+  const std::string line = "delete remote entity " + path.to_string();
+  log_info(kActionTag, Logging::Sync, line);
+  // A backend may delete member by member and stop half way; under this
+  // name what is left is an unfinished upload that every client removes.
+  const Path doomed = path.get_parent() / (std::string(kIncompleteUploadPrefix) + path.get_last_part() + "-" +
+                                           random_alphanumeric_string(kDeleteSuffixLetters));
+  if (VNErrorPtr failed = storage->rename_folder(path, doomed)) {
+    mErrors.push_back(failed);
+    log_error(kActionTag, Logging::Sync, line + " -> failure");
+    pool.skip_below_remote_path(mRemote->mPath);
+    return;
+  }
+  IncompleteServerFiles::add(doomed.to_string());
+  // Gone from its name: the state and the tree follow, whatever the delete says.
+  pool.skip_below_remote_path(mRemote->mPath);
+  state->remove_items_below_remote_path(path);
+  remote.remove_entries(path);
+  if (VNErrorPtr failed = storage->delete_folder(doomed)) {
+    mErrors.push_back(failed);
+    log_error(kActionTag, Logging::Sync, line + " -> failure");
+    return;
+  }
+  IncompleteServerFiles::remove(doomed.to_string());
+  log_info(kActionTag, Logging::Sync, line + " -> success");
+  mLock.reset();
+}

@@ -1,0 +1,12 @@
+#pragma once
+// A library entry carries a name the cloud sync keeps for its unfinished
+// uploads; it is not synced. The argument is the entry's name.
+#include <string>
+
+#include "cloud/storage/VNError_CloudTextArgument.h"
+
+class VNError_Cloud_ReservedName : public VNError_CloudTextArgument {
+ public:
+  explicit VNError_Cloud_ReservedName(std::string name)
+      : VNError_CloudTextArgument("error:Cloud_ReservedName", std::move(name)) {}
+};

@@ -1,0 +1,15 @@
+#pragma once
+// Told of the progress of a ZIP export. Phases: 0 the images, 1 the PDF
+// report, 2 the end of the PDF step.
+
+#include <cstdint>
+
+class ZipExportListener {
+ public:
+  virtual ~ZipExportListener() = default;
+  // The counts so far (pictures); does nothing by default.
+  virtual void on_progress(int32_t images_done, int32_t images_total, int32_t pdf_progress, int32_t pdf_total,
+                           int32_t phase) {
+    (void)images_done, (void)images_total, (void)pdf_progress, (void)pdf_total, (void)phase;
+  }
+};

@@ -1,0 +1,379 @@
+// The library scan over real libraries, compared with the test's own walk of
+// the directories, with its error chain; and the remote fill from the cache
+// or the server scan with each of its results.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <map>
+#include <set>
+
+#include "base/files/FileIO.h"
+#include "base/files/StoredTextCodec.h"
+#include "base/files/SysCalls.h"
+#include "cloud/filesystem/RemoteStorage_Filesystem.h"
+#include "cloud/storage/CurrentRemoteStorage.h"
+#include "cloud/support/CountingFakeStorage.h"
+#include "cloud/support/SyncLibrary.h"
+#include "cloud/support/SyncLogRecorder.h"
+#include "cloud/support/SyncSandbox.h"
+#include "cloud/synctree/SyncEntityTree.h"
+#include "cloud/synctree/VNError_Cloud_CannotScanLocalDirectoryTree.h"
+#include "editcore/document/VNMFile.h"
+#include "library/operations/DeleteFolderLogic.h"
+#include "library/storage/DataBundle.h"
+#include "library/storage/DataCache.h"
+#include "library/storage/IFDFile.h"
+#include "library/storage/ProjectFolder.h"
+#include "library/storage/VNIDocument.h"
+#include "support/CrashLogRecorder.h"
+
+namespace SyncEntityTreeScanTest {
+
+namespace fs = std::filesystem;
+
+// The test's own view of a library: every directory below root holding an
+// annotation file (a bundle, not entered) or a description file (a folder),
+// as paths below root.
+std::map<std::string, int> walk(const fs::path& root) {
+  std::map<std::string, int> found;
+  std::vector<fs::path> pending = {root};
+  while (!pending.empty()) {
+    const fs::path dir = pending.back();
+    pending.pop_back();
+    for (const auto& sub : fs::directory_iterator(dir)) {
+      if (!sub.is_directory()) continue;
+      bool vnm = false, ifd = false;
+      for (const auto& file : fs::directory_iterator(sub.path())) {
+        const std::string ext = file.path().extension().string();
+        vnm |= ext == ".vnm" || ext == ".VNM";
+        ifd |= ext == ".ifd" || ext == ".IFD";
+      }
+      const std::string rel = fs::relative(sub.path(), root).string();
+      if (vnm) {
+        found[rel] = SyncEntity::kTypeDataBundle;
+      } else if (ifd) {
+        found[rel] = SyncEntity::kTypeFolder;
+        pending.push_back(sub.path());
+      }
+    }
+  }
+  return found;
+}
+
+std::map<std::string, int> kinds_of(const SyncEntityTree& tree) {
+  std::map<std::string, int> kinds;
+  for (const auto& e : tree.get_entries())
+    if (!e->mPath.empty()) {
+      EXPECT_TRUE(kinds.emplace(e->mPath.to_string(), e->mType).second) << e->mPath;
+    }
+  return kinds;
+}
+
+// Links as on disk, and the entries in depth-first pre-order.
+void expect_linked_in_preorder(const SyncEntityTree& tree) {
+  ASSERT_TRUE(tree.mRoot);
+  std::vector<std::shared_ptr<SyncEntity>> order;
+  std::function<void(const std::shared_ptr<SyncEntity>&)> visit = [&](const std::shared_ptr<SyncEntity>& e) {
+    order.push_back(e);
+    for (const auto& child : e->mChildren) {
+      std::shared_ptr<SyncEntity> c = child.lock();
+      ASSERT_TRUE(c);
+      EXPECT_EQ(c->mParent.lock(), e) << c->mPath;
+      EXPECT_EQ(c->mPath.get_parent(), e->mPath) << c->mPath;
+      visit(c);
+    }
+  };
+  visit(tree.mRoot);
+  EXPECT_EQ(order, tree.get_entries());
+}
+
+void make_annotation_unreadable(const std::shared_ptr<DataBundle>& bundle) {
+  ASSERT_TRUE(LocalFile::overwrite(Path(bundle->get_annotation_file_path()),
+                                   StoredTextCodec::encode("{ not json", 0).value())
+                  .ok());
+}
+
+// Fails every opendir of the directory failing, or only its n-th one.
+struct FailingOpendir {
+  FailingOpendir(std::string failing, int nth) : path(std::move(failing)), fail_at(nth) {
+    SysCalls table = SysCalls::real();
+    table.opendir = [this](const char* p) -> DIR* {
+      if (path == p && (fail_at == 0 || ++seen == fail_at)) {
+        errno = EIO;
+        return nullptr;
+      }
+      return SysCalls::real().opendir(p);
+    };
+    scoped.emplace(table);
+  }
+  std::string path;
+  int fail_at;
+  int seen = 0;
+  std::optional<SysCalls::Scoped> scoped;
+};
+
+int count_opendirs(const std::string& path, const std::function<void()>& work) {
+  int seen = 0;
+  SysCalls table = SysCalls::real();
+  table.opendir = [&](const char* p) {
+    if (path == p) ++seen;
+    return SysCalls::real().opendir(p);
+  };
+  SysCalls::Scoped scoped(table);
+  work();
+  return seen;
+}
+
+class LibraryScanTest : public ::testing::Test {
+ public:
+  SyncSandbox sandbox;
+  SyncLibrary library;
+};
+
+TEST_F(LibraryScanTest, AnEmptyRootIsTheRootAlone) {
+  SyncEntityTree tree;
+  ASSERT_EQ(tree.fill_from_local_storage(library.root().to_string(), LocalScanOptions()), nullptr);
+  ASSERT_EQ(tree.get_entries().size(), 1u);
+  EXPECT_EQ(tree.mRoot, tree.get_entries()[0]);
+  EXPECT_TRUE(tree.mRoot->mPath.empty());
+}
+
+TEST_F(LibraryScanTest, TheTreeIsWhatTheDirectoriesHoldButTheDeletedAndKeepsTheUnreadable) {
+  std::shared_ptr<ProjectFolder> site = library.make_folder("Site", "Site");
+  std::shared_ptr<DataBundle> bridge = library.import_photo(site, "Brücke Nord 2");
+  library.add_audio_note(bridge, "audio-1.m4a");
+  std::shared_ptr<DataBundle> old = library.import_photo(site, "Old");
+  ASSERT_FALSE(old->set_deletion_timestamp(1700000000));
+  std::shared_ptr<DataBundle> broken = library.import_photo(site, "Broken");
+  std::shared_ptr<DataBundle> elements = library.import_photo(site, "Elements");
+  ASSERT_TRUE(elements->update_vnm_file([](VNMFile& vnm) {
+    vnm.document()["elements"] = nlohmann::json::array({{{"class", "no-such-class"}, {"id", 5}}});
+    vnm.mark_modified();
+  }));
+  ASSERT_FALSE(elements->write_vnm_file());
+  std::shared_ptr<ProjectFolder> inner = library.make_folder("Site/Inner", "Inner");
+  library.import_photo(inner, "Deep");
+  std::shared_ptr<ProjectFolder> gone = library.make_folder("Gone", "Gone");
+  library.import_photo(gone, "Inside gone");
+  ASSERT_EQ(DeleteFolderLogic::mark_delete_dataEntity(gone), nullptr);
+  std::shared_ptr<ProjectFolder> odd = library.make_folder("Ordner \xff\xfe", "Odd");
+  library.import_photo(odd, "Odd photo");
+  std::shared_ptr<ProjectFolder> locked = library.make_folder("Locked", "Locked");
+  library.import_photo(locked, "Unseen");
+  make_annotation_unreadable(broken);
+  DataCache::get_instance().remove_subtree(Path());
+
+  std::map<std::string, int> want = walk(library.root().to_string());
+  const std::string old_dir = old->get_path().get_path_below(library.root(), "test").to_string();
+  for (auto it = want.begin(); it != want.end();) {
+    if (it->first == old_dir || it->first == "Gone" || it->first.rfind("Gone/", 0) == 0 ||
+        it->first.rfind("Locked/", 0) == 0)
+      it = want.erase(it);
+    else
+      ++it;
+  }
+  // The directory that cannot be read counts as a folder.
+  want["Locked"] = SyncEntity::kTypeFolder;
+
+  FailingOpendir fault((library.root() / "Locked").to_string(), 0);
+  SyncEntityTree tree;
+  ASSERT_EQ(tree.fill_from_local_storage(library.root().to_string(), LocalScanOptions()), nullptr);
+  EXPECT_EQ(kinds_of(tree), want);
+  expect_linked_in_preorder(tree);
+
+  const std::string broken_dir = broken->get_path().get_path_below(library.root(), "test").to_string();
+  const std::string elements_dir = elements->get_path().get_path_below(library.root(), "test").to_string();
+  for (const auto& e : tree.get_entries()) {
+    const std::string p = e->mPath.to_string();
+    const bool unreadable = p == broken_dir || p == elements_dir || p == "Locked";
+    EXPECT_EQ(static_cast<bool>(e->mListError), unreadable) << p;
+  }
+  std::shared_ptr<SyncEntity> locked_entity = tree.find_entry(Path("Locked"));
+  EXPECT_EQ(locked_entity->mTitle, "Locked");
+  std::shared_ptr<SyncEntity> broken_entity = tree.find_entry(Path(broken_dir));
+  EXPECT_EQ(broken_entity->mType, SyncEntity::kTypeDataBundle);
+  EXPECT_EQ(broken_entity->mTitle, Path(broken_dir).get_last_part());
+  EXPECT_EQ(tree.find_entry(Path(bridge->get_path().get_path_below(library.root(), "t")))->mTitle, "Brücke Nord 2");
+}
+
+TEST_F(LibraryScanTest, DocumentsJoinTheirFolderOnlyWhenAskedFor) {
+  std::shared_ptr<ProjectFolder> site = library.make_folder("site", "Site");
+  std::shared_ptr<DataBundle> bundle = library.import_photo(site, "Pond");
+  ASSERT_FALSE(VNIDocument::save_bundle(bundle, (library.root() / "site" / "Garden.VNI").to_string()));
+  struct Case {
+    bool include;
+    std::string base;
+    std::vector<std::string> documents;  // paths of the document entities
+  };
+  const Case cases[] = {{true, "shared", {"shared/site/Garden"}}, {false, "shared", {}}, {true, "", {"site/Garden"}}};
+  for (const Case& c : cases) {
+    LocalScanOptions options;
+    options.include_vni_files = c.include;
+    options.base_path = c.base;
+    int lists = count_opendirs((library.root() / "site").to_string(), [&] {
+      SyncEntityTree tree;
+      ASSERT_EQ(tree.fill_from_local_storage(library.root().to_string(), options), nullptr);
+      std::vector<std::string> documents;
+      for (const auto& e : tree.get_entries())
+        if (e->mPath.get_last_part() == "Garden") documents.push_back(e->mPath.to_string());
+      EXPECT_EQ(documents, c.documents) << c.include << c.base;
+      if (!documents.empty()) {
+        std::shared_ptr<SyncEntity> document = tree.find_entry(Path(documents[0]));
+        EXPECT_EQ(document->mParent.lock(), tree.find_entry(Path(c.base) / "site"));
+        EXPECT_EQ(tree.get_entries().back(), document);
+      }
+      EXPECT_EQ(tree.mRoot->mPath, Path(c.base));
+    });
+    // The folder's files are listed only for the documents.
+    EXPECT_EQ(lists, c.include ? 3 : 2) << c.include;
+  }
+}
+
+TEST_F(LibraryScanTest, AFailureTwoLevelsDownIsAChainToTheRoot) {
+  std::shared_ptr<ProjectFolder> a = library.make_folder("A", "A");
+  library.import_photo(a, "First");
+  std::shared_ptr<ProjectFolder> b = library.make_folder("A/B", "B");
+  library.import_photo(b, "Second");
+  library.make_folder("C", "C");
+  const std::string failing = (library.root() / "A" / "B").to_string();
+  auto scan = [&](SyncEntityTree& tree) { return tree.fill_from_local_storage(library.root().to_string(), {}); };
+  // The last opening of B is its own listing; the ones before classify it.
+  const int opens = count_opendirs(failing, [&] {
+    SyncEntityTree tree;
+    ASSERT_EQ(scan(tree), nullptr);
+  });
+  ASSERT_EQ(count_opendirs(failing, [&] {
+              SyncEntityTree tree;
+              ASSERT_EQ(scan(tree), nullptr);
+            }),
+            opens);
+  FailingOpendir fault(failing, opens);
+  SyncEntityTree tree;
+  VNErrorPtr failed = scan(tree);
+  ASSERT_TRUE(failed);
+  std::vector<std::string> chain;
+  VNErrorPtr at = failed;
+  for (; dynamic_cast<const VNError_Cloud_CannotScanLocalDirectoryTree*>(at.get()); at = at->causes.empty() ? nullptr : at->causes[0]) {
+    chain.push_back(dynamic_cast<const VNError_Cloud_CannotScanLocalDirectoryTree*>(at.get())->get_argument());
+    ASSERT_EQ(at->causes.size(), 1u);
+  }
+  EXPECT_EQ(chain, (std::vector<std::string>{library.root().to_string(), (library.root() / "A").to_string(), failing}));
+  EXPECT_TRUE(at);  // the listing's own error
+  // What was scanned before stays; C after the failing branch is not scanned.
+  EXPECT_TRUE(tree.find_entry(Path("A/B")));
+  EXPECT_FALSE(tree.find_entry(Path("C")));
+}
+
+TEST_F(LibraryScanTest, ARootMarkedDeletedIsAScanError) {
+  VNResult<std::shared_ptr<ProjectFolder>> root = ProjectFolder::open(library.root(), true);
+  ASSERT_TRUE(root.ok());
+  root.value()->get_ifd()->deletion_time = 1700000000;
+  ASSERT_TRUE(root.value()->write_ifd().ok());
+  library.make_folder("Kept", "Kept");
+  SyncEntityTree tree;
+  VNErrorPtr failed = tree.fill_from_local_storage(library.root().to_string(), {});
+  ASSERT_TRUE(failed);
+  auto scan = dynamic_cast<const VNError_Cloud_CannotScanLocalDirectoryTree*>(failed.get());
+  ASSERT_TRUE(scan);
+  EXPECT_EQ(scan->get_argument(), library.root().to_string());
+  EXPECT_FALSE(tree.mRoot);
+}
+
+TEST_F(LibraryScanTest, ARootThatCannotBeOpenedIsAScanError) {
+  SyncEntityTree tree;
+  VNErrorPtr failed = tree.fill_from_local_storage((library.root() / "absent").to_string(), {});
+  ASSERT_TRUE(failed);
+  EXPECT_TRUE(dynamic_cast<const VNError_Cloud_CannotScanLocalDirectoryTree*>(failed.get()));
+}
+
+
+class RemoteFillTest : public ::testing::Test {
+ public:
+  void SetUp() override {
+    counting->inner = sandbox.storage();
+    set_current_remote_storage(counting);
+    fs::create_directories((sandbox.server() / "A" / "B").to_string());
+  }
+  void TearDown() override { set_current_remote_storage(sandbox.storage()); }
+  void put_cache(const std::string& json) {
+    ASSERT_TRUE(write_with_backup(sandbox.server() / SyncEntityTree::kServerCacheName,
+                                  StoredTextCodec::encode(json, 0).value())
+                    .ok());
+  }
+  bool cache_downloaded() const {
+    for (const Path& p : counting->downloaded)
+      if (p == Path(SyncEntityTree::kServerCacheName)) return true;
+    return false;
+  }
+  SyncSandbox sandbox;
+  std::shared_ptr<CountingFakeStorage> counting = std::make_shared<CountingFakeStorage>(CloudServerType::Filesystem);
+};
+
+TEST_F(RemoteFillTest, EachWayOfFillingGivesItsResult) {
+  const std::string valid =
+      "{\"entries\":[{\"id\":\"\",\"path\":\"\",\"timestamp\":0,\"title\":\"\",\"type\":\"folder\"},"
+      "{\"id\":\"\",\"path\":\"X\",\"timestamp\":0,\"title\":\"X\",\"type\":\"folder\"}],\"version\":1}";
+  struct Case {
+    std::string name;
+    std::string cache;  // "" none on the server
+    bool force;
+    int fail_listing_at;
+    int result;
+    std::vector<std::string> paths;
+    bool logged_error;
+  };
+  const Case cases[] = {
+      {"cache", valid, false, 0, SyncEntityTree::kFilledFromCache, {"", "X"}, false},
+      {"no cache", "", false, 0, SyncEntityTree::kFilledByScan, {"", "A", "A/B"}, true},
+      {"invalid cache", "{\"version\":2}", false, 0, SyncEntityTree::kFilledByScan, {"", "A", "A/B"}, true},
+      {"forced", valid, true, 0, SyncEntityTree::kFilledByScan, {"", "A", "A/B"}, false},
+      {"scan error", "", false, 2, SyncEntityTree::kFilledByScanWithErrors, {""}, true},
+  };
+  for (const Case& c : cases) {
+    fs::remove((sandbox.server() / SyncEntityTree::kServerCacheName).to_string());
+    if (!c.cache.empty()) put_cache(c.cache);
+    counting->listings = 0;
+    counting->downloaded.clear();
+    counting->fail_listing_at = c.fail_listing_at;
+    SyncLogRecorder log;
+    SyncEntityTree tree;
+    std::vector<std::vector<int>> progress;
+    auto listener =
+        tree.mScanProgressListeners.subscribe([&](int b, int f, int e, int p) { progress.push_back({b, f, e, p}); });
+    EXPECT_EQ(tree.fill_from_cloud_server(c.force), c.result) << c.name;
+    std::vector<std::string> paths;
+    for (const auto& e : tree.get_entries()) paths.push_back(e->mPath.to_string());
+    EXPECT_EQ(paths, c.paths) << c.name;
+    EXPECT_EQ(cache_downloaded(), !c.force) << c.name;
+    if (c.result == SyncEntityTree::kFilledFromCache) {
+      EXPECT_EQ(counting->listings, 0) << c.name;
+      EXPECT_TRUE(progress.empty()) << c.name;
+      EXPECT_EQ(log.lines, std::vector<std::string>{"file SyncEntity] server dir cache server-dir.cache"}) << c.name;
+      continue;
+    }
+    ASSERT_FALSE(progress.empty()) << c.name;
+    EXPECT_EQ(progress[0], (std::vector<int>{0, 0, 0, 0})) << c.name;
+    const bool logged = !log.lines.empty() &&
+                        log.lines[0].rfind("SyncEntityTree] fill_from_cloud_server, loadServerTreeCache error=", 0) == 0;
+    EXPECT_EQ(logged, c.logged_error) << c.name;
+    EXPECT_EQ(log.lines.size(), c.logged_error ? 1u : 0u) << c.name;
+  }
+  counting->fail_listing_at = 0;
+}
+
+TEST_F(RemoteFillTest, AFailedDownloadOverAFilledTreeIsReportedAndScanned) {
+  CrashLogRecorder reports;
+  SyncLogRecorder log;
+  SyncEntityTree tree;
+  auto stale = std::make_shared<SyncEntity>();
+  stale->mPath = Path("stale");
+  tree.add_entry(stale);
+  EXPECT_EQ(tree.fill_from_cloud_server(false), SyncEntityTree::kFilledByScan);
+  ASSERT_EQ(log.lines.size(), 2u);
+  EXPECT_EQ(log.lines[1], "SyncEntityTree] fill_from_cloud_server, loadServerTreeCache nEntries=1");
+  EXPECT_TRUE(reports.has_tag("SyncEntityTree::fill_from_cloud_server error with nonempty mEntries"));
+  EXPECT_FALSE(tree.find_entry(Path("stale")));
+}
+
+}  // namespace SyncEntityTreeScanTest

@@ -1,0 +1,60 @@
+#!/usr/bin/env python3
+"""Reads a server directory cache file without the program's code.
+
+Checks the plain stored-text form (one leading blank), that the JSON is
+written compactly with the members of every object in byte order, and
+prints one line per entry: path|type|id|title|timestamp|has-ifd|users|files,
+files as name:mime:update joined by ",", users joined by "," or "-" when the
+member is absent. Exits 1 with a message on stderr when a check fails.
+"""
+import json
+import sys
+
+
+def fail(message):
+    print(message, file=sys.stderr)
+    sys.exit(1)
+
+
+def check_order(pairs):
+    names = [name for name, _ in pairs]
+    encoded = [name.encode("utf-8") for name in names]
+    if encoded != sorted(encoded):
+        fail("members out of order: %r" % names)
+    if len(set(names)) != len(names):
+        fail("a member twice: %r" % names)
+    return dict(pairs)
+
+
+def main():
+    data = open(sys.argv[1], "rb").read()
+    if not data.startswith(b" "):
+        fail("no leading blank")
+    text = data[1:].decode("utf-8")
+    document = json.loads(text, object_pairs_hook=check_order)
+    again = json.dumps(document, separators=(",", ":"), ensure_ascii=False, sort_keys=True)
+    if again != text:
+        fail("not compact or not in order:\n%s\n%s" % (text, again))
+    if document.get("version") != 1:
+        fail("version %r" % document.get("version"))
+    for entry in document["entries"]:
+        if "thumbnail" in entry:
+            fail("a thumbnail was written")
+        for flag in ("has-ifd",):
+            if flag in entry and entry[flag] is not True:
+                fail("%s written as %r" % (flag, entry[flag]))
+        files = []
+        for f in entry["files"]:
+            if "update" in f and f["update"] is not True:
+                fail("update written as %r" % f["update"])
+            files.append("%s:%s:%d" % (f["filename"], f["mime"], 1 if f.get("update") else 0))
+        users = entry.get("users-with-sync-access")
+        print("|".join([
+            entry["path"], entry["type"], entry["id"], entry["title"], str(entry["timestamp"]),
+            "1" if entry.get("has-ifd") else "0",
+            "-" if users is None else ",".join(users),
+            ",".join(files),
+        ]))
+
+
+main()

@@ -1,0 +1,361 @@
+// Planning a two-way run over trees made by the builders: change states,
+// the decision table, pairing, plan order, and the passes that keep a plan
+// from deleting what changed, from acting on what the user may not sync and
+// from touching entries that could not be read or carry a reserved name.
+#include <gtest/gtest.h>
+
+#include "cloud/support/SyncTreeBuilder.h"
+#include "cloud/sync/SyncStateDatabase.h"
+#include "cloud/sync/SyncerOptions.h"
+#include "cloud/twoway/SyncActionPool.h"
+#include "cloud/twoway/VNError_Cloud_ReservedName.h"
+#include "library/prefs/CompanyAccessSnapshot.h"
+
+namespace SyncActionPoolTest {
+
+using C = SyncEntityChange;
+using A = SyncAction;
+using D = SyncActionDanger;
+
+std::shared_ptr<SyncStateDatabase> state_with(const std::vector<SyncStateItem>& items) {
+  auto state = std::make_shared<SyncStateDatabase>("pool-test");
+  for (const SyncStateItem& item : items) state->set_item(item);
+  return state;
+}
+
+SyncStateItem item(const std::string& path, int64_t mod_time, const std::string& remote = "") {
+  SyncStateItem i;
+  i.path = Path(path);
+  i.local_path = Path(path);
+  i.remote_path = Path(remote.empty() ? path : remote);
+  i.mod_time = mod_time;
+  return i;
+}
+
+TwoWaySyncerOptions options(bool delete_local, bool delete_remote) {
+  TwoWaySyncerOptions o;
+  o.delete_local = delete_local;
+  o.delete_remote = delete_remote;
+  return o;
+}
+
+// "local-path|remote-path|ACTION|DANGER|skip" of every record, in plan order.
+std::vector<std::string> plan_rows(const SyncActionPool& pool) {
+  std::vector<std::string> rows;
+  for (const TwoWaySyncAction& a : pool.get_actions())
+    rows.push_back((a.mLocal ? a.mLocal->mPath.to_string() : "-") + "|" +
+                   (a.mRemote ? a.mRemote->mPath.to_string() : "-") + "|" + to_string(a.mAction) + "|" +
+                   std::to_string(static_cast<int>(a.mDanger)) + (a.mSkip ? "|skip" : ""));
+  return rows;
+}
+
+TEST(TwoWaySyncAction, ChangeStatesComeFromTheStateEntryOfEitherSide) {
+  struct Case {
+    std::string name;
+    bool local, remote;
+    int64_t local_ts, remote_ts;
+    std::vector<SyncStateItem> items;
+    C want_local, want_remote;
+  };
+  const Case cases[] = {
+      {"no entry, both", true, true, 5, 5, {}, C::NEW, C::NEW},
+      {"no entry, local only", true, false, 5, 0, {}, C::NEW, C::NA},
+      {"no entry, remote only", false, true, 0, 5, {}, C::NA, C::NEW},
+      {"idle", true, true, 10, 10, {item("a", 10)}, C::IDLE, C::IDLE},
+      {"modified and older", true, true, 11, 9, {item("a", 10)}, C::MODIFIED, C::NEW},
+      {"deleted on the server", true, false, 10, 0, {item("a", 10)}, C::IDLE, C::DELETED},
+      {"deleted locally, found by remote path", false, true, 0, 12, {item("x", 10, "a")}, C::DELETED, C::MODIFIED},
+      {"local path wins over remote path", true, true, 10, 10, {item("b", 10, "a"), item("a", 3, "z")}, C::MODIFIED,
+       C::MODIFIED},
+  };
+  for (const Case& c : cases) {
+    SyncTreeBuilder local, remote;
+    local.bundle("a", "id", c.local_ts);
+    remote.bundle("a", "id", c.remote_ts);
+    TwoWaySyncAction action(c.local ? local.at("a") : nullptr, c.remote ? remote.at("a") : nullptr,
+                            state_with(c.items));
+    EXPECT_EQ(action.mLocalChange, c.want_local) << c.name;
+    EXPECT_EQ(action.mRemoteChange, c.want_remote) << c.name;
+    EXPECT_EQ(action.mAction, A::NOP) << c.name;
+    EXPECT_EQ(action.mDanger, D::UPDATE) << c.name;
+    EXPECT_FALSE(action.mSkip) << c.name;
+  }
+}
+
+TEST(TwoWaySyncAction, TheDecisionTable) {
+  struct Case {
+    C local, remote;
+    int64_t local_ts, remote_ts;
+    bool roots;
+    A action;
+    D danger;
+    bool skip_keep, skip_delete;  // mSkip with the delete options off, and on
+  };
+  const Case cases[] = {
+      {C::NA, C::NA, 0, 0, false, A::NOP, D::SAFE, false, false},
+      {C::NA, C::IDLE, 0, 1, false, A::PULL_NEW, D::SAFE, false, false},
+      {C::NA, C::MODIFIED, 0, 1, false, A::PULL_NEW, D::SAFE, false, false},
+      {C::NA, C::NEW, 0, 1, false, A::PULL_NEW, D::SAFE, false, false},
+      {C::DELETED, C::IDLE, 0, 1, false, A::DELETE_REMOTE, D::UPDATE, true, false},
+      // An edit on the server outweighs a local delete.
+      {C::DELETED, C::MODIFIED, 0, 1, false, A::PULL_NEW, D::CONFLICT, false, false},
+      {C::DELETED, C::NEW, 0, 1, false, A::PULL_NEW, D::CONFLICT, false, false},
+      {C::IDLE, C::NA, 1, 0, false, A::PUSH_NEW, D::SAFE, false, false},
+      {C::NEW, C::NA, 1, 0, false, A::PUSH_NEW, D::SAFE, false, false},
+      {C::IDLE, C::DELETED, 1, 0, false, A::DELETE_LOCAL, D::UPDATE, true, false},
+      {C::MODIFIED, C::DELETED, 1, 0, false, A::PUSH_NEW, D::CONFLICT, false, false},
+      {C::NEW, C::DELETED, 1, 0, false, A::PUSH_NEW, D::CONFLICT, false, false},
+      {C::IDLE, C::IDLE, 1, 1, false, A::NOP, D::NO, false, false},
+      {C::IDLE, C::MODIFIED, 1, 2, false, A::PULL_UPDATE, D::UPDATE, false, false},
+      {C::IDLE, C::NEW, 1, 2, false, A::PULL_UPDATE, D::CONFLICT, false, false},
+      {C::MODIFIED, C::IDLE, 2, 1, false, A::PUSH_UPDATE, D::UPDATE, false, false},
+      {C::NEW, C::IDLE, 2, 1, false, A::PUSH_UPDATE, D::CONFLICT, false, false},
+      {C::MODIFIED, C::MODIFIED, 3, 2, false, A::PUSH_UPDATE, D::CONFLICT, false, false},
+      {C::NEW, C::MODIFIED, 2, 3, false, A::PULL_UPDATE, D::CONFLICT, false, false},
+      {C::NEW, C::NEW, 2, 2, false, A::NOP, D::SAFE, false, false},
+      {C::MODIFIED, C::NEW, 3, 2, true, A::PUSH_UPDATE, D::UPDATE, false, false},
+      {C::NEW, C::NEW, 2, 2, true, A::NOP, D::UPDATE, false, false},
+  };
+  for (const Case& c : cases) {
+    for (bool delete_on : {false, true}) {
+      SyncTreeBuilder local, remote;
+      local.bundle("a", "id", c.local_ts);
+      remote.bundle("a", "id", c.remote_ts);
+      const std::string path = c.roots ? "" : "a";
+      local.at(path)->mTimestamp = c.local_ts;
+      remote.at(path)->mTimestamp = c.remote_ts;
+      TwoWaySyncAction action(c.local == C::NA || c.local == C::DELETED ? nullptr : local.at(path),
+                              c.remote == C::NA || c.remote == C::DELETED ? nullptr : remote.at(path), nullptr);
+      action.mLocalChange = c.local;
+      action.mRemoteChange = c.remote;
+      action.decide(options(delete_on, delete_on));
+      const std::string name = std::to_string(static_cast<int>(c.local)) + "/" +
+                               std::to_string(static_cast<int>(c.remote)) + (c.roots ? " roots" : "") +
+                               (delete_on ? " delete on" : "");
+      EXPECT_EQ(action.mAction, c.action) << name;
+      EXPECT_EQ(action.mDanger, c.danger) << name;
+      EXPECT_EQ(action.mSkip, delete_on ? c.skip_delete : c.skip_keep) << name;
+    }
+  }
+}
+
+TEST(TwoWaySyncAction, TheSubjectIsTheSideReadFromOrDeleted) {
+  SyncTreeBuilder local, remote;
+  local.folder("f", "fid").bundle("f/a", "id", 1);
+  remote.bundle("a", "id", 1);
+  struct Case {
+    A action;
+    bool local_subject;
+    bool root;
+  };
+  const Case cases[] = {{A::PUSH_NEW, true, false},      {A::PUSH_UPDATE, true, false}, {A::DELETE_LOCAL, true, false},
+                        {A::PULL_NEW, false, false},     {A::PULL_UPDATE, false, false},
+                        {A::DELETE_REMOTE, false, false}, {A::NOP, true, false}};
+  for (const Case& c : cases) {
+    TwoWaySyncAction action(local.at("f/a"), remote.at("a"), nullptr);
+    action.mAction = c.action;
+    EXPECT_EQ(action.get_subject_entity(), c.local_subject ? local.at("f/a") : remote.at("a")) << to_string(c.action);
+    EXPECT_FALSE(action.is_root());
+  }
+  TwoWaySyncAction remote_only(nullptr, remote.at(""), nullptr);
+  EXPECT_EQ(remote_only.get_subject_entity(), remote.at(""));
+  EXPECT_TRUE(remote_only.is_root());
+}
+
+TEST(SyncActionPool, PairingRules) {
+  struct Case {
+    std::string name;
+    std::function<void(SyncTreeBuilder&)> local, remote;
+    std::vector<std::string> pairs;  // "local|remote" of the children, in order
+  };
+  const Case cases[] = {
+      {"a renamed bundle pairs by id",
+       [](SyncTreeBuilder& t) { t.bundle("old name", "b1", 1); },
+       [](SyncTreeBuilder& t) { t.bundle("new name", "b1", 1); },
+       {"old name|new name"}},
+      {"a folder and a bundle of one name never pair",
+       [](SyncTreeBuilder& t) { t.folder("x", "same"); },
+       [](SyncTreeBuilder& t) { t.bundle("x", "same", 1); },
+       {"x|-", "-|x"}},
+      {"two folders of one name and other ids pair by name",
+       [](SyncTreeBuilder& t) { t.folder("Site", "f1"); },
+       [](SyncTreeBuilder& t) { t.folder("Site", "f2"); },
+       {"Site|Site"}},
+      // Two images that only share a name stay two images.
+      {"two bundles of one name and other ids stay apart",
+       [](SyncTreeBuilder& t) { t.bundle("Photo", "b1", 1); },
+       [](SyncTreeBuilder& t) { t.bundle("Photo", "b2", 1); },
+       {"Photo|-", "-|Photo"}},
+      {"a bundle without id pairs by name",
+       [](SyncTreeBuilder& t) { t.bundle("Photo", "", 1); },
+       [](SyncTreeBuilder& t) { t.bundle("Photo", "b2", 1); },
+       {"Photo|Photo"}},
+      // Two plain folders are no evidence of being one folder.
+      {"two plain folders of other names stay apart",
+       [](SyncTreeBuilder& t) { t.folder("A"); },
+       [](SyncTreeBuilder& t) { t.folder("C"); },
+       {"A|-", "-|C"}},
+      {"two plain folders of one name pair",
+       [](SyncTreeBuilder& t) { t.folder("A"); },
+       [](SyncTreeBuilder& t) { t.folder("A"); },
+       {"A|A"}},
+      {"the first local child takes the first partner",
+       [](SyncTreeBuilder& t) { t.bundle("one", "b1", 1).bundle("two", "b1", 1); },
+       [](SyncTreeBuilder& t) { t.bundle("three", "b1", 1); },
+       {"one|three", "two|-"}},
+      {"id and name beat id alone",
+       [](SyncTreeBuilder& t) { t.bundle("one", "b1", 1).bundle("two", "b1", 1); },
+       [](SyncTreeBuilder& t) { t.bundle("x", "b1", 1).bundle("two", "b1", 1); },
+       {"two|two", "one|x"}},
+      {"an unreadable entry pairs with its namesake of either kind",
+       [](SyncTreeBuilder& t) { t.folder("Broken").unreadable("Broken"); },
+       [](SyncTreeBuilder& t) { t.bundle("Broken", "b1", 1); },
+       {"Broken|Broken"}},
+  };
+  for (const Case& c : cases) {
+    SyncTreeBuilder local, remote;
+    c.local(local);
+    c.remote(remote);
+    std::vector<std::shared_ptr<SyncEntity>> l, r;
+    for (const auto& child : local.at("")->mChildren) l.push_back(child.lock());
+    for (const auto& child : remote.at("")->mChildren) r.push_back(child.lock());
+    std::vector<std::string> pairs;
+    for (const TwoWaySyncAction& a : SyncActionPool::matchChilds(l, r, nullptr))
+      pairs.push_back((a.mLocal ? a.mLocal->mPath.to_string() : "-") + "|" +
+                      (a.mRemote ? a.mRemote->mPath.to_string() : "-"));
+    EXPECT_EQ(pairs, c.pairs) << c.name;
+  }
+}
+
+TEST(SyncActionPool, ThePlanIsInPreOrderWithTheRootsFirst) {
+  SyncTreeBuilder local, remote;
+  local.folder("A", "fa", 1).bundle("A/x", "bx", 1).folder("B", "fb", 1);
+  remote.folder("A", "fa", 1).bundle("A/y", "by", 1).folder("C", "fc", 1).bundle("C/z", "bz", 1);
+  local.at("A")->mChildren.push_back(std::weak_ptr<SyncEntity>());  // an expired child is left out
+  SyncActionPool pool;
+  pool.create_actions(local.tree(), remote.tree(), state_with({}), options(false, true), CompanyAccessSnapshot());
+  EXPECT_EQ(plan_rows(pool), (std::vector<std::string>{
+                                 "||NOP|2",  // the roots' pair, both NEW at time 0: UPDATE
+                                 "A|A|NOP|1",
+                                 "A/x|-|PUSH_NEW|1",
+                                 "-|A/y|PULL_NEW|1",
+                                 "B|-|PUSH_NEW|1",
+                                 "-|C|PULL_NEW|1",
+                                 "-|C/z|PULL_NEW|1",
+                             }));
+}
+
+TEST(SyncActionPool, AFolderDeleteNeverTakesWhatTheOtherSideChangedInside) {
+  struct Case {
+    std::string name;
+    bool remote_side_deleted;  // deleted on the server (else in the library)
+    bool changed_inside;
+    std::vector<std::string> want;
+  };
+  const Case cases[] = {
+      {"server folder, unchanged inside", true, false,
+       {"||NOP|2", "F|-|DELETE_LOCAL|2", "F/a|-|DELETE_LOCAL|2", "F/b|-|DELETE_LOCAL|2"}},
+      {"server folder, edited inside", true, true,
+       {"||NOP|2", "F|-|PUSH_NEW|3", "F/a|-|PUSH_NEW|3", "F/b|-|DELETE_LOCAL|2"}},
+      {"library folder, unchanged inside", false, false,
+       {"||NOP|2", "-|F|DELETE_REMOTE|2", "-|F/a|DELETE_REMOTE|2", "-|F/b|DELETE_REMOTE|2"}},
+      {"library folder, edited inside", false, true,
+       {"||NOP|2", "-|F|PULL_NEW|3", "-|F/a|PULL_NEW|3", "-|F/b|DELETE_REMOTE|2"}},
+  };
+  for (const Case& c : cases) {
+    SyncTreeBuilder kept, gone;
+    kept.folder("F", "f", 10).bundle("F/a", "a", c.changed_inside ? 20 : 10).bundle("F/b", "b", 10);
+    SyncTreeBuilder& local = c.remote_side_deleted ? kept : gone;
+    SyncTreeBuilder& remote = c.remote_side_deleted ? gone : kept;
+    SyncActionPool pool;
+    pool.create_actions(local.tree(), remote.tree(), state_with({item("F", 10), item("F/a", 10), item("F/b", 10)}),
+                        options(true, true), CompanyAccessSnapshot());
+    EXPECT_EQ(plan_rows(pool), c.want) << c.name;
+  }
+}
+
+TEST(SyncActionPool, FoldersTheUserMayNotSyncAreLeftAlone) {
+  struct Case {
+    std::string name;
+    bool management, delete_local, paired;
+    std::vector<std::string> want;
+  };
+  const Case cases[] = {
+      {"off", false, false, true, {"||NOP|2", "P|P|NOP|0", "P/a|P/a|NOP|0", "-|Q|PULL_NEW|1", "-|Q/s|PULL_NEW|1"}},
+      {"on, keep", true, false, true,
+       {"||NOP|2", "P|P|NOP|0|skip", "P/a|P/a|NOP|0|skip", "-|Q|PULL_NEW|1|skip", "-|Q/s|PULL_NEW|1|skip"}},
+      {"on, delete-local", true, true, true,
+       {"||NOP|2", "P|P|DELETE_LOCAL|0", "P/a|P/a|NOP|0|skip", "-|Q|PULL_NEW|1|skip", "-|Q/s|PULL_NEW|1|skip"}},
+  };
+  for (const Case& c : cases) {
+    SyncTreeBuilder local, remote;
+    local.folder("P", "p", 5).bundle("P/a", "a", 5);
+    remote.folder("P", "p", 5).bundle("P/a", "a", 5).users("P", {"kim"});
+    remote.folder("Q", "q", 5).folder("Q/s", "s", 5).users("Q", {"kim"});
+    CompanyAccessSnapshot access;
+    access.user_management_enabled = c.management;
+    access.active_user = "lee";
+    SyncActionPool pool;
+    pool.create_actions(local.tree(), remote.tree(), state_with({item("P", 5), item("P/a", 5)}),
+                        options(c.delete_local, true), access);
+    EXPECT_EQ(plan_rows(pool), c.want) << c.name;
+  }
+}
+
+TEST(SyncActionPool, UnreadableAndReservedEntriesAreSkippedWithTheirErrors) {
+  SyncTreeBuilder local, remote;
+  local.folder("Broken", "b", 5).bundle("Broken/x", "x", 9).unreadable("Broken");
+  local.folder("incomplete.upload-x", "i", 5).bundle("incomplete.upload-x/y", "y", 5);
+  remote.folder("Damaged", "d", 5).bundle("Damaged/z", "z", 5).unreadable("Damaged/z");
+  remote.bundle("Good", "g", 5);
+  SyncActionPool pool;
+  pool.create_actions(local.tree(), remote.tree(), state_with({}), options(true, true), CompanyAccessSnapshot());
+  EXPECT_EQ(plan_rows(pool), (std::vector<std::string>{
+                                 "||NOP|2",
+                                 "Broken|-|PUSH_NEW|1|skip",
+                                 "Broken/x|-|PUSH_NEW|1|skip",
+                                 "incomplete.upload-x|-|PUSH_NEW|1|skip",
+                                 "incomplete.upload-x/y|-|PUSH_NEW|1|skip",
+                                 "-|Damaged|PULL_NEW|1",
+                                 "-|Damaged/z|PULL_NEW|1|skip",
+                                 "-|Good|PULL_NEW|1",
+                             }));
+  const std::vector<TwoWaySyncAction>& actions = pool.get_actions();
+  ASSERT_EQ(actions[1].mErrors.size(), 1u);
+  EXPECT_EQ(actions[1].mErrors[0], local.at("Broken")->mListError);
+  EXPECT_TRUE(actions[2].mErrors.empty());
+  ASSERT_EQ(actions[3].mErrors.size(), 1u);
+  auto reserved = dynamic_cast<const VNError_Cloud_ReservedName*>(actions[3].mErrors[0].get());
+  ASSERT_TRUE(reserved);
+  EXPECT_EQ(reserved->get_argument(), "incomplete.upload-x");
+  ASSERT_EQ(actions[6].mErrors.size(), 1u);
+  EXPECT_EQ(actions[6].mErrors[0], remote.at("Damaged/z")->mListError);
+}
+
+TEST(SyncActionPool, SkipsBelowAPathLeaveThePathItself) {
+  struct Case {
+    std::string path;
+    bool remote;
+    std::vector<bool> skipped;  // per record
+  };
+  const Case cases[] = {{"A", true, {false, false, true, false}},
+                        {"A", false, {false, false, true, false}},
+                        {"", true, {false, true, true, true}},
+                        {"A/x", true, {false, false, false, false}}};
+  for (const Case& c : cases) {
+    SyncTreeBuilder local, remote;
+    local.folder("A", "a", 1).bundle("A/x", "x", 1).folder("AB", "ab", 1);
+    remote.folder("A", "a", 1).bundle("A/x", "x", 1).folder("AB", "ab", 1);
+    SyncActionPool pool;
+    pool.create_actions(local.tree(), remote.tree(), state_with({}), options(false, false), CompanyAccessSnapshot());
+    if (c.remote)
+      pool.skip_below_remote_path(Path(c.path));
+    else
+      pool.skip_below_local_path(Path(c.path));
+    std::vector<bool> skipped;
+    for (const TwoWaySyncAction& a : pool.get_actions()) skipped.push_back(a.mSkip);
+    EXPECT_EQ(skipped, c.skipped) << c.path << c.remote;
+  }
+}
+
+}  // namespace SyncActionPoolTest

@@ -1,0 +1,162 @@
+// Images opened without import through the real program in this process: a
+// photo from anywhere through File › "Open image without import...", written
+// as a single-image document through "Export VNI...", then the clipboard's
+// picture through "Open image from system clipboard"; the library stays
+// empty. The document is read back with Python's zipfile.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileDialog>
+#include <QImage>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include "desktop/editor/EditorWindow.h"
+#include "desktop/editor/ImageEditingContext.h"
+#include "desktop/fileio/Actions.h"
+#include "desktop/mainwindow/MainWindow.h"
+#include "desktop/startup/RunApplication.h"
+#include "ProgramHome.h"
+
+namespace open_without_import_road_test {
+
+// Types path into the next file dialog that shows and presses Return; problem
+// says what went wrong, empty once it was typed.
+void type_into_next_file_dialog(const QString& path, std::string* problem) {
+  *problem = "no file dialog";
+  auto* timer = new QTimer;
+  auto* elapsed = new QElapsedTimer;
+  elapsed->start();
+  QObject::connect(timer, &QTimer::timeout, [=] {
+    QFileDialog* dialog = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* d = qobject_cast<QFileDialog*>(w); d && d->isVisible()) dialog = d;
+    if (!dialog && elapsed->elapsed() < 30000) return;
+    timer->stop();
+    timer->deleteLater();
+    delete elapsed;
+    if (!dialog) return;
+    auto* edit = dialog->findChild<QLineEdit*>("fileNameEdit");
+    if (!edit) {
+      *problem = "the file dialog has no name field";
+      dialog->reject();
+      return;
+    }
+    dialog->activateWindow();
+    QTest::qWaitForWindowActive(dialog, 5000);
+    edit->setFocus();
+    edit->clear();
+    QTest::keyClicks(edit, path);
+    if (edit->text() != path) {
+      *problem = "typed \"" + edit->text().toStdString() + "\"";
+      dialog->reject();
+      return;
+    }
+    problem->clear();
+    QTest::keyClick(edit, Qt::Key_Return);
+  });
+  timer->start(50);
+}
+
+class OpenWithoutImportRoad : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(root_.isValid());
+    use_program_home(root_.path());
+    qunsetenv("XDG_CURRENT_DESKTOP");
+    qunsetenv("QT_QPA_PLATFORMTHEME");
+    QImage photo(320, 240, QImage::Format_RGB32);
+    photo.fill(QColor(40, 160, 200));
+    ASSERT_TRUE(photo.save(path("Holiday.jpg"), "JPEG"));
+  }
+  QString path(const QString& relative) const { return root_.filePath(relative); }
+
+  void fail(const std::string& why) {
+    ADD_FAILURE() << why;
+    QApplication::exit(3);
+  }
+
+  std::vector<int> kinds(MainWindow* main) const {
+    std::vector<int> out;
+    for (EditorWindow* w : main->editor_windows()) out.push_back(w->get_context()->get_source_kind());
+    return out;
+  }
+
+  void script() {
+    MainWindow* main = MainWindow::get_instance();
+    if (!main) return fail("no main window");
+    main->activateWindow();
+    QTest::qWaitForWindowActive(main, 10000);
+    Actions_FileIO& io = main->file_actions().file_io;
+
+    if (!io.action_open_image->isEnabled()) return fail("\"Open image without import...\" is disabled");
+    std::string problem;
+    type_into_next_file_dialog(path("Holiday.jpg"), &problem);
+    io.action_open_image->trigger();
+    if (!wait_for([&] { return kinds(main) == std::vector<int>{ImageEditingContext::Source_ImageFile}; }, 60000))
+      return fail("the photo did not open without import: " + problem);
+    EditorWindow* editor = main->editor_windows().front();
+    if (!wait_for([&] { return editor->window_state == EditorWindow::Ready && io.action_export_vni->isEnabled(); },
+                    30000))
+      return fail("\"Export VNI...\" stays disabled for the open photo");
+
+    type_into_next_file_dialog(path("Holiday.vni"), &problem);
+    io.action_export_vni->trigger();
+    if (!wait_for([&] { return QFile::exists(path("Holiday.vni")); }, 30000))
+      return fail("no document was written: " + problem);
+
+    QImage picture(120, 80, QImage::Format_RGB32);
+    picture.fill(Qt::magenta);
+    QApplication::clipboard()->setImage(picture);
+    if (!wait_for([&] { return io.action_open_from_clipboard->isEnabled(); }, 10000))
+      return fail("\"Open image from system clipboard\" stays disabled with a picture on the clipboard");
+    io.action_open_from_clipboard->trigger();
+    if (!wait_for([&] {
+          return kinds(main) ==
+                 std::vector<int>{ImageEditingContext::Source_ImageFile, ImageEditingContext::Source_PastedImage};
+        }, 30000))
+      return fail("the clipboard's picture did not open");
+    finished_ = true;
+    QTimer::singleShot(200, main, [main] { main->close(); });
+  }
+
+  QTemporaryDir root_;
+  bool finished_ = false;
+};
+
+TEST_F(OpenWithoutImportRoad, OpenAPhotoExportItAsADocumentAndOpenTheClipboard) {
+  const int status = run_program_with_script([this] { script(); });
+  EXPECT_TRUE(finished_);
+  EXPECT_EQ(status, 0);
+  // Nothing came into the library.
+  EXPECT_TRUE(QDir(path("library")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty());
+  // The document as Python's zipfile reads it: one bundle with its annotation and photo.
+  const std::string script = path("names.py").toStdString();
+  FILE* out = std::fopen(script.c_str(), "w");
+  ASSERT_TRUE(out);
+  std::fputs("import zipfile,sys\nprint(' '.join(sorted(zipfile.ZipFile(sys.argv[1]).namelist())))\n", out);
+  std::fclose(out);
+  const std::string listing = path("names.txt").toStdString();
+  ASSERT_EQ(std::system(("python3 " + script + " '" + path("Holiday.vni").toStdString() + "' > " + listing).c_str()),
+            0);
+  FILE* in = std::fopen(listing.c_str(), "r");
+  ASSERT_TRUE(in);
+  char buffer[4096] = {};
+  const size_t n = std::fread(buffer, 1, sizeof buffer - 1, in);
+  std::fclose(in);
+  const std::string names(buffer, n);
+  EXPECT_NE(names.find("/annotation.vnm"), std::string::npos) << names;
+  EXPECT_NE(names.find("/image.jpg"), std::string::npos) << names;
+}
+
+}  // namespace open_without_import_road_test
