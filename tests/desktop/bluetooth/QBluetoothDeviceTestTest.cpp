@@ -86,6 +86,22 @@ TEST_F(DeviceTestFixture, OpeningEndsTheManagersConnection) {
   EXPECT_EQ(text_of(dialog.get_form().label_connection), "disconnected");
 }
 
+// A lost link waiting for its next attempt is not taken up again behind
+// the dialog's back: the scheduled attempt finds the reconnection ended.
+TEST_F(DeviceTestFixture, OpeningWhileTheManagerWaitsToReconnectEndsTheReconnection) {
+  prefs->configure(kLeicaD3a);
+  auto manager = std::make_shared<FakeDevicesManager>();
+  BluetoothDevicesManager::set_instance(manager);
+  ASSERT_TRUE(manager->connect().ok());
+  manager->rfcomm_backend()->link_closed();
+  ASSERT_EQ(manager->state, BluetoothDevicesManager::WaitingForReconnect);
+  QBluetoothDeviceTest dialog(tool(kLeicaD3a), nullptr);
+  EXPECT_EQ(manager->state, BluetoothDevicesManager::Disconnected);
+  manager->fire_reconnect();
+  EXPECT_EQ(manager->state, BluetoothDevicesManager::Disconnected);
+  EXPECT_EQ(manager->backends_made, 1);
+}
+
 TEST_F(DeviceTestFixture, ThreadsThroughTheStates) {
   struct Row {
     BluetoothDeviceID model;
