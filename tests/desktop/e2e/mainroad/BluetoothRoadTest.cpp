@@ -27,7 +27,6 @@
 #include "bluetooth/devices/BluetoothDevicesManager.h"
 #include "desktop/mainwindow/MainWindow.h"
 #include "desktop/startup/ApplicationNames.h"
-#include "desktop/startup/RunApplication.h"
 #include "library/prefs/ConfigFileRegistry.h"
 #include "ProgramHome.h"
 
@@ -87,7 +86,7 @@ class BluetoothRoad : public testing::Test {
   // follows the manager's states and the tool tip they leave until the state
   // is disconnected again (bounded), then closes the window.
   int run(Seen& seen) {
-    set_main_window_script([&seen] {
+    return run_program_with_script([&seen] {
       MainWindow* main = MainWindow::get_instance();
       auto manager = BluetoothDevicesManager::get_instance();
       if (!manager) return;
@@ -125,12 +124,6 @@ class BluetoothRoad : public testing::Test {
         if (QToolButton* b = connect_button()) b->click();
       });
     });
-    std::string name = "vindral";
-    char* argv[] = {name.data(), nullptr};
-    int argc = 1;
-    const int status = run_application(argc, argv);
-    set_main_window_script(nullptr);
-    return status;
   }
 
   QTemporaryDir root_;
