@@ -21,6 +21,7 @@
 #include "base/core/VNError_BluetoothError.h"
 #include "base/locks/DataLocker.h"
 #include "bluetooth/devices/BluetoothDevicesManager.h"
+#include "bluetooth/support/FakeDevicesManager.h"
 #include "cloud/filesystem/SyncerServerOptions_Filesystem.h"
 #include "cloud/storage/CurrentRemoteStorage.h"
 #include "cloud/support/FakeTwoWaySyncer.h"
@@ -591,7 +592,7 @@ TEST_F(MainWindowTest, BluetoothResponses) {
     sounds.clear();
     prefs->bluetooth_prefs().acoustic_feedback_mode =
         r.sounds_on ? AcousticFeedbackMode::SuccessError : AcousticFeedbackMode::Off;
-    auto manager = std::make_shared<BluetoothDevicesManager>();
+    auto manager = std::make_shared<FakeDevicesManager>();
     BluetoothDevicesManager::set_instance(manager);
     MainWindow w;
     w.init();
@@ -615,12 +616,13 @@ TEST_F(MainWindowTest, BluetoothResponses) {
 }
 
 TEST_F(MainWindowTest, TheBluetoothSubscriptionEndsWithTheMainWindow) {
-  auto manager = std::make_shared<BluetoothDevicesManager>();
+  auto manager = std::make_shared<FakeDevicesManager>();
   BluetoothDevicesManager::set_instance(manager);
   {
     MainWindow w;
     w.init();
-    EXPECT_EQ(manager->response_listeners().size(), 1u);
+    // The window's value writer and the Bluetooth tool bar's history.
+    EXPECT_EQ(manager->response_listeners().size(), 2u);
   }
   manager->deliver_response(BluetoothResponseCPP{});
   EXPECT_EQ(manager->response_listeners().size(), 0u);
