@@ -222,6 +222,7 @@ const ErrorText kErrorTexts[] = {
     {"BluetoothLE_Qt-short", "Bluetooth LE: {}"},
     {"BluetoothRFCOMM_Qt", "Cannot connect to the Bluetooth device: {}."},
     {"BluetoothRFCOMM_Qt-short", "Bluetooth: {}"},
+    {"CouldNotCreateBluetoothDevice", "The configured Bluetooth device cannot be used: its model is not supported."},
     {"OpenGLVersionTooLow", "This computer offers OpenGL {}, but the image editor needs OpenGL 2.0 or newer. Please update the graphics driver."},
     {"OpenGLVersionTooLow-short", "OpenGL {} is too old (2.0 needed)."},
     {"AudioPlayback", "Cannot play the audio note: {}"},

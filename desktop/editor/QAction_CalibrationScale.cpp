@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include "base/i18n/TranslationPool.h"
+#include "desktop/imagesettings/DialogImageSettings.h"
 #include "editcore/editor/EditCore.h"
 #include "editcore/graphics/backgrounds/GLBackgroundImage_Canvas.h"
 #include "editcore/graphics/backgrounds/GLBackgroundImage_Native.h"
@@ -93,6 +94,16 @@ void QAction_CalibrationScale::update() {
 }
 
 void QAction_CalibrationScale::open_calibration_settings() {
-  // The image settings dialog comes with the image settings pages; until
-  // then the trigger has nothing to open.
+  if (!editcore_) return;
+  const std::shared_ptr<GLBackgroundImage> background = editcore_->get_background();
+  const bool photo = dynamic_cast<GLBackgroundImage_Native*>(background.get()) != nullptr;
+  const bool canvas = dynamic_cast<GLBackgroundImage_Canvas*>(background.get()) != nullptr;
+  if (!photo && !canvas) return;
+  // No enclosing step: each change is its own undo entry and stays after Cancel.
+  DialogImageSettings dialog(dialog_parent_, editcore_);
+  if (photo)
+    dialog.show_calibration_tab();
+  else
+    dialog.show_background_tab();
+  dialog.exec();
 }

@@ -8,9 +8,11 @@
 #include "desktop/dialogs/ClipboardPasteDialog.h"
 #include "desktop/dialogs/ElementLockingDialog.h"
 #include "desktop/editor/EditorWindow.h"
+#include "desktop/imagesettings/DialogImageSettings.h"
 #include "desktop/editor/ImageCommands.h"
 #include "desktop/fileio/Actions.h"
 #include "desktop/mainwindow/MainWindow.h"
+#include "desktop/prefs/QtDialogPreferences.h"
 #include "desktop/toolbars/EditorContextToolbar.h"
 #include "desktop/toolbars/ToolBarEditing.h"
 #include "desktop/toolbars/ToolBarImageEditing.h"
@@ -103,10 +105,16 @@ void EditorController::create_actions() {
   for (QAction* a : {action_flip_horizontally, action_pause_video, action_play_video, action_capture_video_frame})
     a->setVisible(false);
   // Dialogs that have not landed yet: their actions stay off.
-  for (QAction* a : {action_preferences, action_image_numbering}) a->setEnabled(false);
+  action_image_numbering->setEnabled(false);
 }
 
 void EditorController::connect_actions() {
+  connect(action_image_settings, &QAction::triggered, this,
+          [this] { show_image_settings_dialog(main_window, get_active_editcore()); });
+  connect(action_preferences, &QAction::triggered, this, [this] {
+    QtDialogPreferences dialog(main_window);
+    dialog.exec();
+  });
   connect(action_delete_element, &QAction::triggered, this, [this] {
     std::shared_ptr<EditCore> core = get_active_editcore();
     if (!core || !core->get_active_element()) return;
@@ -248,8 +256,7 @@ void EditorController::update_actions(EditCore* core) {
     a->setVisible(live);
   action_pause_video->setEnabled(live && !paused);
   action_play_video->setEnabled(live && paused);
-  // The image settings dialog has not landed yet.
-  action_image_settings->setEnabled(false);
+  action_image_settings->setEnabled(core != nullptr);
   action_element_locking->setEnabled(core != nullptr);
   action_use_dimformat_from_settings->setEnabled(core != nullptr);
   action_calibrate_camera->setEnabled(live && core->count_references() == 1);

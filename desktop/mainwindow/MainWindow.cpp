@@ -25,6 +25,7 @@
 #include "desktop/editor/ImageEditingContext.h"
 #include "desktop/fileio/LibraryCopies.h"
 #include "desktop/fileio/SaveImage.h"
+#include "desktop/imagesettings/DialogImageBundleSettings.h"
 #include "desktop/library/FileBrowserModel.h"
 #include "desktop/library/FileBrowserWidget.h"
 #include "desktop/mainwindow/SyncBusy.h"
@@ -679,8 +680,8 @@ void MainWindow::edit_folder_settings(const std::shared_ptr<ProjectFolder>& fold
   lock->release();
 }
 
-void MainWindow::edit_image_settings(const std::shared_ptr<DataBundle>&) {
-  // The image bundle settings dialog has not landed yet.
+void MainWindow::edit_image_settings(const std::shared_ptr<DataBundle>& bundle) {
+  if (run_image_bundle_settings_dialog(bundle, nullptr)) library_browser_->reload();
 }
 
 void MainWindow::on_bluetooth_response(BluetoothResponseCPP response) {

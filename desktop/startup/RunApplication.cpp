@@ -18,6 +18,7 @@
 #include "base/core/PathMetaType.h"
 #include "base/core/VNError.h"
 #include "base/network/NetworkAccess.h"
+#include "bluetooth/devices/BluetoothDevicesManager.h"
 #include "cloud/storage/CloudServerType.h"
 #include "cloud/storage/RemoteStorageState.h"
 #include "cloud/sync/SyncEnumNames.h"
@@ -153,6 +154,8 @@ int run_application(int& argc, char** argv) {
 
     shutdown_services();
     delete MainWindow::get_instance();
+    // A QObject with Qt back ends: it goes while the application object exists.
+    BluetoothDevicesManager::set_instance(nullptr);
   }
   destroy_network_access_manager();
   return status;

@@ -23,6 +23,7 @@
 #include "base/platform/AppDirectories_Qt.h"
 #include "base/platform/Environment_Qt.h"
 #include "base/platform/GuiThread.h"
+#include "bluetooth/devices/BluetoothDevicesManager_Qt.h"
 #include "cloud/sync/SyncStateDatabase.h"
 #include "desktop/camera/CameraBackends.h"
 #include "desktop/graphics/FontProvider_Qt.h"
@@ -119,6 +120,8 @@ VNErrorPtr init_singletons2() {
     BkgRenderingPipeline::set_global_instance(pipeline);
     pipeline->start();
   });
+  // The devices manager is a QObject whose back ends and timer live on the GUI thread.
+  run_synchronously_on_UI_thread([] { BluetoothDevicesManager::set_instance(std::make_shared<BluetoothDevicesManager_Qt>()); });
 
   prefs.company_prefs().set_active_user("admin");
 

@@ -48,8 +48,12 @@ bool RenameDataBundleLogic::title_exists_among_siblings(bool ignore_deleted) {
 RenameResult RenameDataBundleLogic::rename() {
   RenameResult result;
   if (!title_changed) return result;
+  const std::string old_title = bundle->get_vnm_file()->title;
   bundle->get_vnm_file()->set_title(new_title);
   if (VNErrorPtr err = bundle->write_vnm_file()) {
+    // The title that could not be stored must not reach the next save, nor
+    // make a second try look like no change.
+    bundle->get_vnm_file()->set_title(old_title);
     result.status = RenameResult::failed;
     result.error = err;
     return result;

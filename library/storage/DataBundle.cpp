@@ -272,6 +272,11 @@ VNErrorPtr DataBundle::read_annotation_locked(bool header_only) {
   return nullptr;
 }
 
+VNErrorPtr DataBundle::get_load_error() {
+  std::lock_guard<std::recursive_mutex> lock(lock_);
+  return load_error_;
+}
+
 VNErrorPtr DataBundle::refuse_write() const {
   return VNError_DataBundle_CannotWriteVNM::with_cause(
       annotation_file_path_.empty() ? (path_ / kAnnotationFileName).to_string() : annotation_file_path_, load_error_);

@@ -96,6 +96,8 @@ class DataBundle : public DataEntity, public AnnotationBundle {
   [[nodiscard]] VNErrorPtr rename_folder(const std::string& new_name);
   // Whether the annotation in memory is the one read from (or written to) the file.
   bool is_loaded();
+  // Why the bundle is not loaded; null when it is, or when nothing failed.
+  VNErrorPtr get_load_error();
   // The full path of the annotation file in use; empty when none was found.
   std::string get_annotation_file_path();
 

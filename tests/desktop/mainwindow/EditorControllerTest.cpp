@@ -183,6 +183,38 @@ TEST_F(Controller, ElementLockingRunsOverTheActiveImage) {
   EXPECT_TRUE(c.action_undo->isEnabled());
 }
 
+// Image › "Image settings..." runs its dialog over the main window for the
+// active image as one undo entry, and is enabled exactly when an image is active.
+TEST_F(Controller, ImageSettingsRunOverTheActiveImage) {
+  MainWindow w;
+  EditorController& c = w.controller();
+  c.update_actions(nullptr);
+  EXPECT_FALSE(c.action_image_settings->isEnabled());
+  EditorWindow* e = open(w, "a");
+  activate(w, e);
+  const std::shared_ptr<EditCore> core = e->get_editcore();
+  c.update_actions(core.get());
+  EXPECT_TRUE(c.action_image_settings->isEnabled());
+  ASSERT_FALSE(core->get_undo_history().can_undo());
+
+  ModalAnswerer answerer;
+  QString seen;
+  bool parent_is_window = false;
+  answerer.then([&](QWidget* dialog) {
+    seen = dialog->objectName();
+    parent_is_window = dialog->parentWidget() == &w;
+    dialog->findChild<QDialogButtonBox*>("buttonBox")->button(QDialogButtonBox::Ok)->click();
+  });
+  c.action_image_settings->trigger();
+  EXPECT_EQ(seen, "DialogImageSettings");
+  EXPECT_TRUE(parent_is_window);
+  EXPECT_TRUE(core->get_undo_history().can_undo());
+  EXPECT_TRUE(c.action_undo->isEnabled());
+  // The preferences need no image.
+  c.update_actions(nullptr);
+  EXPECT_TRUE(c.action_preferences->isEnabled());
+}
+
 struct ClipboardRow {
   const char* name;
   bool cut;

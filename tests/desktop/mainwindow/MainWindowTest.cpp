@@ -7,7 +7,9 @@
 #include <QApplication>
 #include <QItemSelectionModel>
 #include <QLineEdit>
+#include <QDialogButtonBox>
 #include <QDockWidget>
+#include <QPushButton>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
@@ -19,6 +21,7 @@
 #include "base/core/VNError_BluetoothError.h"
 #include "base/locks/DataLocker.h"
 #include "bluetooth/devices/BluetoothDevicesManager.h"
+#include "bluetooth/support/FakeDevicesManager.h"
 #include "cloud/filesystem/SyncerServerOptions_Filesystem.h"
 #include "cloud/storage/CurrentRemoteStorage.h"
 #include "cloud/support/FakeTwoWaySyncer.h"
@@ -46,6 +49,7 @@
 #include "desktop/toolbars/ToolBarImageEditing.h"
 #include "desktop/toolbars/ToolBarTools.h"
 #include "library/prefs/CompanyAction.h"
+#include "library/operations/LibraryBundleOperations.h"
 #include "library/storage/DataBundle.h"
 #include "library/storage/ProjectFolder.h"
 #include "library/support/FolderTree.h"
@@ -131,14 +135,15 @@ TEST_F(MainWindowTest, MenusInTheirOrder) {
   EXPECT_EQ(entries(menu_at(w, 5)).size(), 5);
 }
 
-// Help's feedback and setup entries run their dialogs over the main window.
+// Help's feedback and setup entries and File's preferences run their dialogs over the main window.
 TEST_F(MainWindowTest, HelpEntriesRunTheirDialogsOverTheWindow) {
   MainWindow w;
   struct Case {
     QAction* action;
     const char* dialog;
   };
-  for (const Case& c : {Case{w.action_feedback, "Dialog_Feedback"}, Case{w.action_run_setup_wizard, "SetupWizard"}}) {
+  for (const Case& c : {Case{w.action_feedback, "Dialog_Feedback"}, Case{w.action_run_setup_wizard, "SetupWizard"},
+                        Case{w.controller().action_preferences, "QtDialogPreferences"}}) {
     EXPECT_TRUE(c.action->isEnabled()) << c.dialog;
     ModalAnswerer answerer;
     QString seen;
@@ -536,6 +541,30 @@ TEST_F(MainWindowTest, TheFolderSettingsCallAnswersAcceptedUntilItsDialogLands) 
   EXPECT_TRUE(errors.empty());
 }
 
+// The browser's edit-image request runs the image's settings dialog, without parent.
+TEST_F(MainWindowTest, TheEditImageRequestOpensTheBundleSettings) {
+  LibraryBundleOperations::install();
+  MainWindow w;
+  std::shared_ptr<DataBundle> bundle = library_bundle("Quay");
+  ASSERT_TRUE(bundle);
+  ModalAnswerer answerer;
+  QString seen;
+  bool without_parent = false;
+  answerer.then([&](QWidget* d) {
+    seen = d->objectName();
+    without_parent = d->parentWidget() == nullptr;
+    auto* title = d->findChild<QLineEdit*>("lineEdit_title");
+    ASSERT_TRUE(title);
+    title->setText("Pier");
+    d->findChild<QDialogButtonBox*>("buttonBox")->button(QDialogButtonBox::Ok)->click();
+  });
+  emit w.findChild<FileBrowserWidget*>()->onEditImage(bundle);
+  EXPECT_EQ(seen, "DialogImageBundleSettings");
+  EXPECT_TRUE(without_parent);
+  EXPECT_EQ(bundle->get_title(), "Pier");
+  AnnotationBundle::install_operations(nullptr, nullptr);
+}
+
 struct BluetoothRow {
   const char* name;
   bool window;            // an editor window is active
@@ -563,7 +592,7 @@ TEST_F(MainWindowTest, BluetoothResponses) {
     sounds.clear();
     prefs->bluetooth_prefs().acoustic_feedback_mode =
         r.sounds_on ? AcousticFeedbackMode::SuccessError : AcousticFeedbackMode::Off;
-    auto manager = std::make_shared<BluetoothDevicesManager>();
+    auto manager = std::make_shared<FakeDevicesManager>();
     BluetoothDevicesManager::set_instance(manager);
     MainWindow w;
     w.init();
@@ -587,12 +616,13 @@ TEST_F(MainWindowTest, BluetoothResponses) {
 }
 
 TEST_F(MainWindowTest, TheBluetoothSubscriptionEndsWithTheMainWindow) {
-  auto manager = std::make_shared<BluetoothDevicesManager>();
+  auto manager = std::make_shared<FakeDevicesManager>();
   BluetoothDevicesManager::set_instance(manager);
   {
     MainWindow w;
     w.init();
-    EXPECT_EQ(manager->response_listeners().size(), 1u);
+    // The window's value writer and the Bluetooth tool bar's history.
+    EXPECT_EQ(manager->response_listeners().size(), 2u);
   }
   manager->deliver_response(BluetoothResponseCPP{});
   EXPECT_EQ(manager->response_listeners().size(), 0u);

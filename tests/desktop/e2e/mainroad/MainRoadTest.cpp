@@ -1,7 +1,7 @@
 // The desktop's main road, driven through the widgets of the real program as
 // a user would: a photo imported with Ctrl+O, a reference scale drawn and its
 // length typed, a measure drawn with F1, undone and redone, a free-hand
-// stroke, Ctrl+S, the new
+// stroke, the secondary label set in Image > "Image settings...", Ctrl+S, the new
 // thumbnail in the library dock, Ctrl+Q. The annotation file is then read
 // without the program's storage code. The measure tool's stored default
 // (prototypes.cfg) gives the measure a flat second end.
@@ -25,11 +25,13 @@
 #include <QDockWidget>
 #include <QElapsedTimer>
 #include <QFileDialog>
+#include <QGroupBox>
 #include <QImage>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
@@ -424,6 +426,36 @@ class MainRoad : public testing::Test {
     pasted_ = true;
     QTest::qWait(300);
 
+    // Image > "Image settings...": the secondary label at a model scale of
+    // 1:50, accepted as one undo step.
+    QAction* image_settings = nullptr;
+    for (QAction* menu : main->menuBar()->actions())
+      if (menu->menu())
+        for (QAction* a : menu->menu()->actions())
+          if (a->text() == "Image &settings...") image_settings = a;
+    if (!image_settings || !image_settings->isEnabled()) return fail("no enabled Image settings entry");
+    bool settings_accepted = false;
+    when_shown([] { return visible_top_level<QDialog>("DialogImageSettings"); },
+               [&settings_accepted](QWidget* d) {
+                 auto* tabs = d->findChild<QTabWidget*>("tabWidget");
+                 auto* scale = d->findChild<QGroupBox*>("groupBox_modelScale");
+                 auto* factor = d->findChild<QLineEdit*>("lineEdit_factor");
+                 auto* buttons = d->findChild<QDialogButtonBox*>("buttonBox");
+                 if (!tabs || !scale || !factor || !buttons) return;
+                 tabs->setCurrentIndex(tabs->count() - 1);
+                 scale->setChecked(true);
+                 factor->selectAll();
+                 QTest::keyClicks(factor, "50");
+                 buttons->button(QDialogButtonBox::Ok)->click();
+                 settings_accepted = true;
+               });
+    const int steps_before_settings = core->get_undo_history().get_current_index();
+    image_settings->trigger();
+    if (!wait_for([&] { return settings_accepted && !visible_top_level<QDialog>("DialogImageSettings"); }, 20000))
+      return fail("the image settings dialog was not accepted");
+    if (core->get_undo_history().get_current_index() != steps_before_settings + 1)
+      return fail("the image settings were not one undo step");
+
     // Ctrl+S: the title loses its mark of unsaved changes.
     QMdiSubWindow* sub = main->findChild<QMdiArea*>()->activeSubWindow();
     auto title = [&] { return (sub ? sub->windowTitle() : editor->windowTitle()); };
@@ -481,6 +513,10 @@ TEST_F(MainRoad, ImportDrawAReferenceAndAMeasureSaveAndQuit) {
     if (e.value("class", "") == "textbox") boxes.push_back(e);
     if (e.value("class", "") == "freehand") freehands.push_back(e);
   }
+  // The secondary label chosen in the image settings.
+  const json dual = document.value("image-settings", json::object()).value("dual-label", json::object());
+  EXPECT_EQ(dual.value("enable-scaling", false), true) << document.value("image-settings", json()).dump(1);
+  EXPECT_EQ(dual.value("scaling-factor", 0.0), 50.0) << dual.dump(1);
   // The chain and its pasted copy.
   EXPECT_TRUE(pasted_);
   EXPECT_EQ(chains.size(), 2u) << document.dump(1);

@@ -1,0 +1,3 @@
+#include "bluetooth/devices/VNError_CouldNotCreateBluetoothDevice.h"
+
+VN_DEFINE_SIMPLE_ERROR(CouldNotCreateBluetoothDevice)

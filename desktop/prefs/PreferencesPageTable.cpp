@@ -1,0 +1,50 @@
+#include "desktop/prefs/PreferencesPageTable.h"
+
+#include "desktop/prefs/PreferencesPage_Company.h"
+#include "desktop/prefs/PreferencesPage_CompanyUsers.h"
+#include "desktop/prefs/PreferencesPage_EditorUI.h"
+#include "desktop/prefs/PreferencesPage_ImageLibrary.h"
+#include "desktop/prefs/PreferencesPage_ReferenceObjectSizes.h"
+#include "desktop/prefs/PreferencesPage_Snapping.h"
+#include "desktop/prefs/PreferencesPage_Styling.h"
+
+std::vector<PreferencesSection>& PreferencesPageTable::sections() {
+  static std::vector<PreferencesSection> table{
+      {21, "PreferencesPage_ImageLibrary",
+       [] { return static_cast<QWidget*>(new PreferencesPage_ImageLibrary(nullptr)); }},
+      {4, "PreferencesPage_MeasurementsFormat", {}},
+      {7, "PreferencesPage_Styling", [] { return static_cast<QWidget*>(new PreferencesPage_Styling(nullptr)); }},
+      {8, "PreferencesPage_Snapping", [] { return static_cast<QWidget*>(new PreferencesPage_Snapping(nullptr)); }},
+      {18, "PreferencesPage_UserInterface", {}},
+      {25, "PreferencesPage_Templates", {}},
+      {14, "PreferencesPage_DefaultImageExportOptions", {}},
+      {15, "PreferencesPage_ZipExport", {}},
+      {16, "PreferencesPage_PdfExport", {}},
+      {17, "PreferencesPage_CsvExport", {}},
+      {22, "PreferencesPage_CloudSync", {}},
+      {9, "PreferencesPage_DrawingTools", {}},
+      {19, "PreferencesPage_UI_InitialTexts", {}},
+      {23, "PreferencesPage_Company", [] { return static_cast<QWidget*>(new PreferencesPage_Company(nullptr)); }},
+      {24, "PreferencesPage_CompanyUsers",
+       [] { return static_cast<QWidget*>(new PreferencesPage_CompanyUsers(nullptr)); }},
+      {11, "PreferencesPage_Camera", {}},
+      {10, "PreferencesPage_ReferenceObjectSizes",
+       [] { return static_cast<QWidget*>(new PreferencesPage_ReferenceObjectSizes(nullptr)); }},
+      {5, "PreferencesPage_Bluetooth", {}},
+      {6, "PreferencesPage_EditorUI", [] { return static_cast<QWidget*>(new PreferencesPage_EditorUI(nullptr)); }},
+  };
+  return table;
+}
+
+PreferencesSection* PreferencesPageTable::find(int32_t id) {
+  for (PreferencesSection& section : sections())
+    if (section.id == id) return &section;
+  return nullptr;
+}
+
+PreferencesPageMaker PreferencesPageTable::set_maker(int32_t id, PreferencesPageMaker make) {
+  PreferencesSection* section = find(id);
+  if (!section) return {};
+  std::swap(section->make, make);
+  return make;
+}

@@ -1,0 +1,64 @@
+#pragma once
+// The modal dialog of the general preferences: a tree of sections beside a
+// stack of their pages, OK and Cancel below. Leaving a page applies it; OK
+// applies the page on display and saves the settings store. Cancel rolls
+// nothing back: pages that were left stay applied. GUI thread only.
+
+#include <cstdint>
+#include <map>
+
+#include <QDialog>
+
+class PrefTopicsTreeModel;
+class PreferencesPage;
+class QDialogButtonBox;
+class QStackedWidget;
+class QTreeView;
+
+class QtDialogPreferences : public QDialog {
+  Q_OBJECT
+
+ public:
+  // Builds the dialog with every page of the section table and shows the measures section.
+  explicit QtDialogPreferences(QWidget* parent);
+  ~QtDialogPreferences() override;
+
+  // Makes the section's row current and shows its page; an id the tree
+  // does not hold (or 0) changes nothing.
+  void show_section(int32_t id);
+  // Applies the page on display and shows the page of id (the empty page
+  // for a heading or a section without a page); the section already shown
+  // changes nothing.
+  void switch_to_page(int32_t id);
+  // Closes the dialog; when accepted, applies the page on display and saves the settings store.
+  void done(int result) override;
+
+  // The section on display (0: none).
+  int32_t section_on_display() const { return section_; }
+  // The page on display; null for the empty page.
+  PreferencesPage* page_on_display() const { return page_; }
+  // The page made for section id; null when it has none.
+  QWidget* page_of(int32_t id) const;
+
+  QTreeView* tree_view() const { return tree_; }
+  QStackedWidget* stack() const { return stack_; }
+  QDialogButtonBox* button_box() const { return buttons_; }
+  PrefTopicsTreeModel* topics_model() const { return model_; }
+
+ protected:
+  // Enter on the tree shows the row's section; it does not also press OK.
+  void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  void build_form();
+  void fill_topics();
+
+  int32_t section_ = 0;
+  PreferencesPage* page_ = nullptr;  // not owned: the pages are children of the stack
+  std::map<int32_t, QWidget*> pages_;
+  QWidget* empty_page_ = nullptr;
+  PrefTopicsTreeModel* model_ = nullptr;
+  QTreeView* tree_ = nullptr;
+  QStackedWidget* stack_ = nullptr;
+  QDialogButtonBox* buttons_ = nullptr;
+};

@@ -1,0 +1,160 @@
+// The Bluetooth tool's road through the real program in this process: the
+// tool bar's connect button without a configured tool offers the settings
+// in the no-device box; with a tool in the configuration file, connecting on
+// this machine (no adapter) ends in the disconnected state, the failure in
+// the tool tip, with no dialog and the program still answering.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <nlohmann/json.hpp>
+
+#include "base/files/StoredTextCodec.h"
+#include "bluetooth/devices/BluetoothDevicesManager.h"
+#include "desktop/mainwindow/MainWindow.h"
+#include "desktop/startup/ApplicationNames.h"
+#include "library/prefs/ConfigFileRegistry.h"
+#include "ProgramHome.h"
+
+namespace bluetooth_road_test {
+
+const QString kDisconnected = "Connect to Bluetooth device. (Disconnected)";
+const QString kConnecting = "Trying to connect to device.";
+
+// What one run showed.
+struct Seen {
+  std::vector<BluetoothDevicesManager::State> states;  // the manager's, in order
+  std::vector<QString> tool_tips;  // the connect button's at each state
+  QString final_tool_tip;
+  std::vector<QString> boxes;      // titles of the message boxes, in order
+  QString box_text;
+  bool answered_after = false;     // the event loop still ran after the end state
+  bool dialog_at_end = false;      // a modal widget was open at the end
+};
+
+QToolButton* connect_button() {
+  MainWindow* main = MainWindow::get_instance();
+  auto* bar = main ? main->findChild<QToolBar*>("Bluetooth-Toolbar") : nullptr;
+  return bar ? bar->findChild<QToolButton*>("bluetooth-connect") : nullptr;
+}
+
+class BluetoothRoad : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(root_.isValid());
+    use_program_home(root_.path());
+    // An earlier run in this process loaded its own configuration files.
+    ConfigFileRegistry::get_instance().reset();
+  }
+  // The next run in this process reads its own files.
+  void TearDown() override { ConfigFileRegistry::get_instance().reset(); }
+
+  // The configuration file with a Bluetooth group naming a Leica D3a at an
+  // address nobody answers, or naming no tool. (The program's preferences
+  // live as long as this process: a group without a tool clears the last run's.)
+  void store_bluetooth_group(bool with_tool) {
+    nlohmann::json group = {{"use-dimension-format-from-device", true}};
+    if (with_tool)
+      group["active-device"] = {{"mac", "00:13:43:A1:B2:C3"}, {"uuid", ""}, {"name", "DISTO D3a BT"},
+                                {"model", "leica-d3a-bt"}};
+    const nlohmann::json file = {
+        {"filetype", "Vindral-config-file"}, {"version", 1}, {"preferences", {{"bluetooth", group}}}};
+    const QString settings = root_.path() + "/config/" + kOrganizationName + "/Vindral/settings";
+    ASSERT_TRUE(QDir().mkpath(settings));
+    auto bytes = StoredTextCodec::encode(file.dump(), 1);
+    ASSERT_TRUE(bytes.ok());
+    QFile out(settings + "/preferences.cfg");
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(reinterpret_cast<const char*>(bytes.value().data()), static_cast<qint64>(bytes.value().size()));
+  }
+
+  // Starts the program; once the main window shows, clicks connect and
+  // follows the manager's states and the tool tip they leave until the state
+  // is disconnected again (bounded), then closes the window.
+  int run(Seen& seen) {
+    return run_program_with_script([&seen] {
+      MainWindow* main = MainWindow::get_instance();
+      auto manager = BluetoothDevicesManager::get_instance();
+      if (!manager) return;
+      auto clicked = std::make_shared<bool>(false);
+      auto listener = manager->state_listeners().subscribe([&seen](BluetoothDevicesManager::State s) {
+        seen.states.push_back(s);
+        if (QToolButton* b = connect_button()) seen.tool_tips.push_back(b->toolTip());
+      });
+      auto* timer = new QTimer(main);
+      auto* clock = new QElapsedTimer();
+      clock->start();
+      QObject::connect(timer, &QTimer::timeout, [&seen, timer, clock, clicked, listener, manager] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+          seen.boxes.push_back(box->windowTitle());
+          seen.box_text = box->text();
+          for (QAbstractButton* b : box->buttons())
+            if (box->buttonRole(b) == QMessageBox::RejectRole) b->click();
+          return;
+        }
+        const bool done = *clicked && !seen.states.empty() &&
+                          manager->state == BluetoothDevicesManager::Disconnected;
+        if (!done && clock->elapsed() < 60000) return;
+        // Another turn of the loop after the end: the program answers.
+        seen.answered_after = true;
+        seen.dialog_at_end = QApplication::activeModalWidget() != nullptr;
+        if (QToolButton* b = connect_button()) seen.final_tool_tip = b->toolTip();
+        timer->stop();
+        delete clock;
+        MainWindow::get_instance()->close();
+      });
+      timer->start(50);
+      // The click may open the no-device box's own loop: posted, so that the timer answers it.
+      QTimer::singleShot(200, main, [clicked] {
+        *clicked = true;
+        if (QToolButton* b = connect_button()) b->click();
+      });
+    });
+  }
+
+  QTemporaryDir root_;
+};
+
+TEST_F(BluetoothRoad, WithoutAToolTheBoxOffersTheSettings) {
+  store_bluetooth_group(false);
+  Seen seen;
+  EXPECT_EQ(run(seen), 0);
+  ASSERT_EQ(seen.boxes.size(), 1u);
+  EXPECT_EQ(seen.boxes[0], "No Bluetooth Device Configured");
+  EXPECT_TRUE(seen.box_text.startsWith("You have not yet configured any Bluetooth laser distance meter."));
+  EXPECT_EQ(seen.states, (std::vector<BluetoothDevicesManager::State>{BluetoothDevicesManager::Connecting,
+                                                                      BluetoothDevicesManager::Disconnected}));
+  EXPECT_EQ(seen.final_tool_tip, kDisconnected);
+  EXPECT_TRUE(seen.answered_after);
+  EXPECT_FALSE(seen.dialog_at_end);
+}
+
+TEST_F(BluetoothRoad, WithAToolAndNoAdapterConnectingEndsDisconnected) {
+  store_bluetooth_group(true);
+  Seen seen;
+  EXPECT_EQ(run(seen), 0);
+  EXPECT_TRUE(seen.boxes.empty()) << seen.boxes.front().toStdString() << ": " << seen.box_text.toStdString();
+  ASSERT_EQ(seen.states, (std::vector<BluetoothDevicesManager::State>{BluetoothDevicesManager::Connecting,
+                                                                      BluetoothDevicesManager::Disconnected}));
+  EXPECT_EQ(seen.tool_tips.front(), kConnecting);
+  // The end state names the failure below the state.
+  EXPECT_TRUE(seen.final_tool_tip.startsWith(kDisconnected + "\n")) << seen.final_tool_tip.toStdString();
+  EXPECT_TRUE(seen.answered_after);
+  EXPECT_FALSE(seen.dialog_at_end);
+}
+
+}  // namespace bluetooth_road_test
