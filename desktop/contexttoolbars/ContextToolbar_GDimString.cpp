@@ -13,15 +13,8 @@
 #include "base/i18n/TranslationPool.h"
 #include "editcore/elements/dimstring/GDimString.h"
 
-namespace {
-
-struct ModeRow {
-  int mode;
-  const char* text_id;
-  const char* icon;
-};
 // In the menu's order: "set values" last.
-constexpr ModeRow kModeRows[] = {
+const ContextToolbar_GDimString::ModeEntry ContextToolbar_GDimString::kModes[] = {
     {0, "editor:dimstring:mode:add-measures", "chain_add_marker.svg"},
     {1, "editor:dimstring:mode:move-measures", "chain_move_marker.svg"},
     {2, "editor:dimstring:mode:toggle-segments", "chain_toggle_segments.svg"},
@@ -29,6 +22,8 @@ constexpr ModeRow kModeRows[] = {
     {5, "editor:dimstring:mode:adjust-guide-lines-lengths", "chain_marker_length.svg"},
     {4, "editor:dimstring:mode:set-values", "chain_set_values.svg"},
 };
+
+namespace {
 
 // A deselected chain waiting for its mode reset.
 struct PendingModeReset {
@@ -115,7 +110,7 @@ ContextToolbar_GDimString::~ContextToolbar_GDimString() {
 }
 
 QIcon ContextToolbar_GDimString::mode_icon(int mode) {
-  for (const ModeRow& row : kModeRows)
+  for (const ModeEntry& row : kModes)
     if (row.mode == mode)
       return QIcon(QStringLiteral(":/icons/editor/element-specific/") + QString::fromLatin1(row.icon));
   return QIcon();
@@ -134,7 +129,7 @@ int ContextToolbar_GDimString::pending_mode_reset_count() {
 void ContextToolbar_GDimString::run_mode_menu() {
   if (!element_.lock()) return;
   QMenu menu(&host_);
-  for (const ModeRow& row : kModeRows) {
+  for (const ModeEntry& row : kModes) {
     QAction* entry = menu.addAction(mode_icon(row.mode), QString::fromStdString(translate(row.text_id)));
     QObject::connect(entry, &QAction::triggered, [this, mode = row.mode] {
       const std::shared_ptr<GDimString> chain = element_.lock();

@@ -48,6 +48,8 @@ class ContextToolbar_GDimString : public ContextToolbar {
   static int pending_mode_reset_count();
 
  private:
+  static const ModeEntry kModes[6];
+
   // Builds the mode menu under the host and runs it at the mouse cursor.
   void run_mode_menu();
 
