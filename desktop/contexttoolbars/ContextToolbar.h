@@ -23,6 +23,13 @@ class ContextToolbar {
   const std::vector<std::unique_ptr<QAction>>& get_actions() const { return actions_; }
 
  protected:
+  // One edit mode of an element: its number, core text and picture name.
+  struct ModeEntry {
+    int mode;
+    const char* text_id;
+    const char* icon;
+  };
+
   ContextToolbar() = default;
   // A new action with the core text of text_id and the picture icon_name
   // below the element pictures, owned by the set and added to host.

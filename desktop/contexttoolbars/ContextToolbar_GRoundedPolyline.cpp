@@ -6,21 +6,17 @@
 #include "desktop/contexttoolbars/DialogRoundedPolylineExpansion.h"
 #include "editcore/elements/polyline/GRoundedPolyline.h"
 
-namespace {
-
 // The mode actions in their order on the tool bar.
-struct ModeRow {
-  int mode;
-  const char* text_id;
-  const char* icon;
-};
-constexpr ModeRow kModeRows[] = {
+const ContextToolbar_GRoundedPolyline::ModeEntry ContextToolbar_GRoundedPolyline::kModes[] = {
     {0, "editor:rounded-polyline:mode:move-corner", "roundedpolyline_move_corner.svg"},
     {1, "editor:rounded-polyline:mode:adjust-corner-radius", "roundedpolyline_adjust_radius.svg"},
     {3, "editor:rounded-polyline:mode:add-corner", "roundedpolyline_add_corner.svg"},
     {2, "editor:rounded-polyline:mode:delete-corner", "roundedpolyline_delete_corner.svg"},
     {4, "editor:rounded-polyline:action:open-contour", "roundedpolyline_open_contour.svg"},
 };
+
+namespace {
+
 constexpr int kModeCount = 5;
 
 }  // namespace
@@ -29,7 +25,7 @@ ContextToolbar_GRoundedPolyline::ContextToolbar_GRoundedPolyline(QWidget& host,
                                                                  const std::shared_ptr<GRoundedPolyline>& element)
     : element_(element), group_(std::make_unique<QActionGroup>(nullptr)) {
   group_->setExclusive(true);
-  for (const ModeRow& row : kModeRows) {
+  for (const ModeEntry& row : kModes) {
     QAction* action = add_action(host, row.text_id, row.icon, true);
     group_->addAction(action);
     modes_[row.mode] = action;

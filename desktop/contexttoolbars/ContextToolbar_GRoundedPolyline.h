@@ -32,6 +32,8 @@ class ContextToolbar_GRoundedPolyline : public ContextToolbar {
   QAction* expand_action() const { return expand_; }
 
  private:
+  static const ModeEntry kModes[5];
+
   std::weak_ptr<GRoundedPolyline> element_;
   std::unique_ptr<QActionGroup> group_;
   QAction* modes_[5] = {};

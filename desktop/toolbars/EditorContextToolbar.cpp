@@ -2,6 +2,7 @@
 
 #include "desktop/contexttoolbars/ContextToolbar.h"
 #include "desktop/contexttoolbars/ContextToolbar_GArea.h"
+#include "desktop/contexttoolbars/ContextToolbar_GDimString.h"
 #include "desktop/contexttoolbars/ContextToolbar_GMeasure.h"
 #include "desktop/contexttoolbars/ContextToolbar_GPerspectiveLine.h"
 #include "desktop/contexttoolbars/ContextToolbar_GRectRef.h"
@@ -9,6 +10,7 @@
 #include "desktop/contexttoolbars/ContextToolbar_GText.h"
 #include "editcore/element/GElement.h"
 #include "editcore/elements/area/GArea.h"
+#include "editcore/elements/dimstring/GDimString.h"
 #include "editcore/elements/measure/GMeasure.h"
 #include "editcore/elements/perspline/GPerspectiveLine.h"
 #include "editcore/elements/polyline/GRoundedPolyline.h"
@@ -30,6 +32,8 @@ std::shared_ptr<ContextToolbar> command_set_for(QWidget& host, const std::shared
     return std::make_shared<ContextToolbar_GRectRef>(host, reference);
   if (auto polyline = std::dynamic_pointer_cast<GRoundedPolyline>(element))
     return std::make_shared<ContextToolbar_GRoundedPolyline>(host, polyline);
+  if (auto chain = std::dynamic_pointer_cast<GDimString>(element))
+    return std::make_shared<ContextToolbar_GDimString>(host, chain);
   return nullptr;
 }
 

@@ -10,10 +10,12 @@
 
 #include "base/core/CoreConfig.h"
 #include "base/i18n/TranslationPool.h"
+#include "desktop/dialogs/DialogNewCounter.h"
 #include "desktop/editor/EditorWindow.h"
 #include "editcore/editor/EditCore.h"
 #include "editcore/editor/Tool.h"
 #include "editcore/editor/Tools_Std.h"
+#include "editcore/elements/counter/Interaction_NewCounter.h"
 
 // The icons live in the desktop library, which a static link may drop.
 static void init_tool_icons() { Q_INIT_RESOURCE(icons); }
@@ -196,9 +198,7 @@ void ToolBarTools::set_editor(EditorWindow* window) {
 void ToolBarTools::update_enabled() {
   pointer_button_->setEnabled(editor_active_);
   for (const Entry& entry : entries_) {
-    // The counter also needs its new-counter dialog, which has not landed yet.
-    const bool startable = entry.tool->type() != ToolType_Counter && entry.tool->has_starter();
-    entry.button->setEnabled(editor_active_ && startable);
+    entry.button->setEnabled(editor_active_ && entry.tool->has_starter());
   }
 }
 
@@ -215,12 +215,24 @@ void ToolBarTools::uncheck_all_tool_buttons() {
 
 void ToolBarTools::start_tool(const std::shared_ptr<Tool>& tool, bool keep) {
   if (!editcore_ || !tool) return;
-  // The counter starts through its new-counter dialog, which has not landed yet.
   if (tool->type() == ToolType_Counter) {
-    select_pointer();
+    start_counter_tool();
     return;
   }
   tool->start(*editcore_, keep);
   // A starter that armed nothing leaves no tool button checked.
   if (!editcore_->get_tool_interaction()) select_pointer();
+}
+
+void ToolBarTools::start_counter_tool() {
+  // The dialog runs its own event loop: the editor may go meanwhile.
+  const std::shared_ptr<EditCore> core = editcore_;
+  DialogNewCounter dialog(core.get(), this);
+  if (dialog.exec() == QDialog::Accepted && dialog.counter) {
+    auto interaction = std::make_shared<Interaction_NewCounter>();
+    interaction->set_template_counter(dialog.counter);
+    // Counters are placed one after the other until the pointer is chosen.
+    core->start_tool_interaction(interaction, true);
+  }
+  if (!core->get_tool_interaction()) select_pointer();
 }

@@ -4,7 +4,8 @@
 // references, measurements and annotations. A click arms a tool once; the
 // keep-selected menu of the measuring tools keeps it armed. The buttons work
 // on the active editor window's editing core; a tool whose element has no
-// starter yet stays disabled. GUI thread only.
+// starter yet stays disabled. The counter asks for its group first. GUI
+// thread only.
 
 #include <map>
 #include <memory>
@@ -73,6 +74,9 @@ class ToolBarTools : public QToolBar {
 
  private:
   void lay_out();
+  // Asks for the counter's group and arms the counter tool with it, kept
+  // armed; a cancelled dialog arms nothing and selects the pointer.
+  void start_counter_tool();
 
   QToolButton* pointer_button_ = nullptr;
   std::vector<Entry> entries_;

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
 
 #include <QAction>
@@ -18,6 +19,7 @@
 
 #include "desktop/contexttoolbars/ContextToolbar.h"
 #include "desktop/contexttoolbars/ContextToolbar_GArea.h"
+#include "desktop/contexttoolbars/ContextToolbar_GDimString.h"
 #include "desktop/contexttoolbars/ContextToolbar_GMeasure.h"
 #include "desktop/contexttoolbars/ContextToolbar_GPerspectiveLine.h"
 #include "desktop/contexttoolbars/ContextToolbar_GRectRef.h"
@@ -29,6 +31,7 @@
 #include "editcore/elements/area/AreaEditMode.h"
 #include "editcore/elements/area/GArea.h"
 #include "editcore/elements/circle/GCircle.h"
+#include "editcore/elements/dimstring/GDimString.h"
 #include "editcore/elements/measure/GMeasure.h"
 #include "editcore/elements/perspline/GPerspectiveLine.h"
 #include "editcore/elements/rectref/GRectRef.h"
@@ -73,8 +76,15 @@ class ContextBar : public testing::Test {
   void SetUp() override {
     register_core_texts(translations.pool());
     reset_switches();
+    ContextToolbar_GDimString::set_mode_reset_delay(std::chrono::milliseconds(1));
   }
-  void TearDown() override { reset_switches(); }
+  void TearDown() override {
+    reset_switches();
+    // A chain deselected here leaves no reset pending for the next test.
+    bar.set_element(nullptr);
+    while (ContextToolbar_GDimString::pending_mode_reset_count() > 0) QCoreApplication::processEvents();
+    ContextToolbar_GDimString::set_mode_reset_delay(ContextToolbar_GDimString::kModeResetDelay);
+  }
   QStringList texts() const {
     QStringList out;
     for (QAction* a : bar.actions()) out << a->text();
@@ -96,6 +106,7 @@ TEST_F(ContextBar, TheCommandSetFollowsTheActiveElement) {
   const auto area = image.add<GArea>();
   const auto line = image.add<GPerspectiveLine>();
   const auto reference = image.add<GRectRef>();
+  const auto chain = image.add<GDimString>();
   // An element of another image with the id of the first measure.
   std::shared_ptr<GElement> twin;
   while (!twin || twin->get_id() < first->get_id()) twin = other.add<GAngle>();
@@ -120,6 +131,7 @@ TEST_F(ContextBar, TheCommandSetFollowsTheActiveElement) {
       {"a perspective line", line, {"Add measure", "Remove measure"}, true},
       {"a rectangle reference", reference, {"Assign reference object size"}, true},
       {"the same reference again keeps its set", reference, {"Assign reference object size"}, false},
+      {"a dimension chain", chain, {"Select edit mode", "Add string", "Add cumulative string", "Swap orientation"}, true},
       {"another image's element with the same id", twin, {}, false},
       {"none", nullptr, {}, false},
   };

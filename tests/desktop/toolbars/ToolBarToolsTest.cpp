@@ -9,20 +9,26 @@
 #include <QAction>
 #include <QApplication>
 #include <QButtonGroup>
+#include <QDialogButtonBox>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QPushButton>
 #include <QTest>
 #include <QToolButton>
 
 #include "base/core/CoreConfig.h"
+#include "desktop/dialogs/DialogNewCounter.h"
 #include "desktop/editor/EditorWindow.h"
 #include "desktop/mainwindow/MainWindow.h"
+#include "desktop/support/ModalAnswerer.h"
 #include "desktop/support/ShellFixture.h"
 #include "desktop/toolbars/ToolBarTools.h"
 #include "editcore/editor/EditCore.h"
 #include "editcore/editor/Tool.h"
 #include "editcore/editor/ToolInteractionMakers.h"
+#include "editcore/elements/counter/Interaction_NewCounter.h"
 #include "editcore/element/ToolStarterMakers.h"
 #include "editcore/support/ScriptedInteraction.h"
 #include "support/QtSpin.h"
@@ -190,17 +196,55 @@ TEST_F(ToolBarToolsTest, ButtonsAreEnabledWhileAnEditorIsActiveAndTheirKindHasAS
   // The rectangle reference (15), the perspective line (12), the angle (2),
   // both dimension strings (5, 6, through the one starter of 5), the area
   // (3), the circle (4), the measured rectangle (14), the free-hand drawing
-  // (9), the text box (16), the results list (22) and the ellipse (7) have
-  // their tools.
-  EXPECT_EQ(enabled(), split("8 15 12 1 2 5 6 3 4 14 22 16 9 17 7"));
-  // A kind whose starter is installed later follows at the next editor change;
-  // the counter (21), whose tool is there, still waits for its dialog.
-  ASSERT_TRUE(ToolInteractionMakers::has_maker(ToolType_Counter));
+  // (9), the text box (16), the counter (21, through its dialog), the
+  // results list (22) and the ellipse (7) have their tools.
+  EXPECT_EQ(enabled(), split("8 15 12 1 2 5 6 3 4 14 21 22 16 9 17 7"));
+  // A kind whose starter is installed later follows at the next editor change.
   ToolStarterMakers::set_maker(ToolType_MeasurementPoint, [](const ToolStarterMakers::Arguments&) {
     return std::static_pointer_cast<Interaction>(std::make_shared<ScriptedInteraction>("point"));
   });
   bar->set_editor(e);
-  EXPECT_EQ(enabled(), split("8 15 12 1 2 5 6 3 4 14 11 22 16 9 17 7"));
+  EXPECT_EQ(enabled(), split("8 15 12 1 2 5 6 3 4 14 11 21 22 16 9 17 7"));
+}
+
+TEST_F(ToolBarToolsTest, TheCounterAsksForItsGroupAndStaysArmedOnlyWhenAccepted) {
+  MainWindow w;
+  w.show();
+  EditorWindow* e = open(w, "a");
+  activate(w, e);
+  ToolBarTools* bar = w.tools_toolbar();
+  const std::shared_ptr<EditCore> core = e->get_editcore();
+  QToolButton* counter = bar->button_of_kind(ToolType_Counter);
+  ASSERT_TRUE(counter->isEnabled());
+  struct Case {
+    const char* name;
+    bool accept;
+  };
+  for (const Case& c : {Case{"cancelled", false}, Case{"accepted", true}}) {
+    SCOPED_TRACE(c.name);
+    QTest::mouseClick(bar->pointer_button(), Qt::LeftButton);
+    ModalAnswerer answers;
+    QString title;
+    QWidget* parent = nullptr;
+    answers.then([&](QWidget* dialog) {
+      title = dialog->windowTitle();
+      parent = dialog->parentWidget();
+      auto* d = qobject_cast<DialogNewCounter*>(dialog);
+      ASSERT_TRUE(d);
+      if (!c.accept) return d->reject();
+      QTest::keyClicks(d->findChild<QLineEdit*>("lineEdit_new_name"), "Bolts");
+      QTest::mouseClick(d->findChild<QDialogButtonBox*>("buttonBox")->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    });
+    QTest::mouseClick(counter, Qt::LeftButton);
+    EXPECT_EQ(answers.answered(), 1);
+    EXPECT_EQ(title, "Specify counter");
+    EXPECT_EQ(parent, bar);
+    const auto armed = std::dynamic_pointer_cast<Interaction_NewCounter>(core->get_tool_interaction());
+    EXPECT_EQ(armed != nullptr, c.accept);
+    EXPECT_EQ(core->get_keep_tool_armed(), c.accept);
+    EXPECT_EQ(counter->isChecked(), c.accept);
+    EXPECT_EQ(bar->pointer_button()->isChecked(), !c.accept);
+  }
 }
 
 TEST_F(ToolBarToolsTest, AClickArmsOnceAndTheFinishedElementBringsThePointerBack) {

@@ -9,6 +9,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QLabel>
@@ -20,6 +23,7 @@
 #include "desktop/editor/EditorWidget.h"
 #include "desktop/editor/EditorWindow.h"
 #include "desktop/mainwindow/MainWindow.h"
+#include "desktop/support/ModalAnswerer.h"
 #include "desktop/support/ShellFixture.h"
 #include "desktop/contexttoolbars/ContextToolbar_GMeasure.h"
 #include "desktop/toolbars/EditorContextToolbar.h"
@@ -30,6 +34,7 @@
 #include "desktop/widgets/ZoomWidget.h"
 #include "editcore/editor/EditCore.h"
 #include "editcore/editor/EditCoreContext.h"
+#include "editcore/elements/counter/GCounter.h"
 #include "editcore/elements/flatref/GFlatRef.h"
 #include "editcore/elements/measure/GMeasure.h"
 #include "editcore/graphics/EditCoreGraphics_OpenGLES2.h"
@@ -98,6 +103,43 @@ TEST_F(ToolBarCanvas, F1DrawsOneMeasureThenThePointerIsBack) {
   // A second drag draws nothing new: the tool was armed once.
   drag(canvas, c + QPoint(-100, 100), c + QPoint(100, 120));
   EXPECT_EQ(count_of(*core, "measure"), 1u);
+}
+
+TEST_F(ToolBarCanvas, TheCounterButtonAsksForANewGroupThenPlacesNumberedCounters) {
+  EditorWindow* w = open_ready("counters");
+  ASSERT_TRUE(w && w->window_state == EditorWindow::Ready);
+  ToolBarTools* bar = main->tools_toolbar();
+  const std::shared_ptr<EditCore> core = w->get_editcore();
+  EditorWidget* canvas = w->get_canvas();
+  ModalAnswerer answers;
+  answers.then([](QWidget* dialog) {
+    QTest::keyClicks(dialog->findChild<QLineEdit*>("lineEdit_new_name"), "Bolts");
+    auto* start = dialog->findChild<QLineEdit*>("lineEdit_start_value");
+    start->selectAll();
+    QTest::keyClicks(start, "5");
+    QTest::mouseClick(dialog->findChild<QDialogButtonBox*>("buttonBox")->button(QDialogButtonBox::Ok),
+                      Qt::LeftButton);
+  });
+  QTest::mouseClick(bar->button_of_kind(21), Qt::LeftButton);
+  ASSERT_EQ(answers.answered(), 1);
+  ASSERT_TRUE(core->get_tool_interaction());
+  const QPoint c = canvas->rect().center();
+  for (int i = 0; i < 3; ++i) QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, c + QPoint(-150 + 150 * i, 0));
+  std::vector<std::shared_ptr<GCounter>> counters;
+  for (const auto& e : core->get_elements())
+    if (auto counter = std::dynamic_pointer_cast<GCounter>(e)) counters.push_back(counter);
+  ASSERT_EQ(counters.size(), 3u);
+  std::vector<int32_t> numbers;
+  for (const auto& counter : counters) {
+    const CounterTag tag = counter->get_counter_tag();
+    EXPECT_EQ(tag.id_type, GCounter::kIdName);
+    EXPECT_EQ(tag.id_name, "Bolts");
+    numbers.push_back(counter->get_number());
+  }
+  EXPECT_EQ(numbers, (std::vector<int32_t>{5, 6, 7}));
+  // The tool stays armed for more counters.
+  EXPECT_TRUE(bar->button_of_kind(21)->isChecked());
+  EXPECT_TRUE(core->get_tool_interaction());
 }
 
 TEST_F(ToolBarCanvas, KeptLineDrawsSeveralUntilEscape) {
