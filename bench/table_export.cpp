@@ -8,6 +8,11 @@
 // gelements_from_json and its background once with create_from_json: the
 // reads a fill cannot avoid. Counter "ratio", aim <= 1.5.
 //
+// BM_AreaSumTableFillAndCsv fills the default area-sum table (item,
+// description, count, width/height, plus/minus area, image sum) over the same
+// bundles, whose rectangles carry an area-sum tag as well, once they use that
+// template; then writes it with write_csv. Same floor. Counter "ratio", aim <= 1.5.
+//
 // BM_PropagateTemplate carries a changed template into the folder of those
 // bundles; its floor is DataBundle::write_vnm_file of the same bundles alone.
 // Counter "ratio", aim <= 1.3.
@@ -43,6 +48,7 @@
 #include "library/tables/CsvFormat.h"
 #include "library/tables/CsvWriter.h"
 #include "library/tables/Table.h"
+#include "library/templates/EntityTemplate_AreaSum.h"
 #include "library/templates/EntityTemplate_Custom.h"
 #include "library/templates/TableSpec_Custom.h"
 #include "library/templates/TemplateKinds.h"
@@ -58,6 +64,7 @@ struct Library {
   std::shared_ptr<ProjectFolder> folder;
   std::shared_ptr<EntityTemplate_Custom> tmpl;
   std::shared_ptr<TableSpec_Custom> spec;
+  std::shared_ptr<EntityTemplate_AreaSum> area_sum;
   std::vector<std::shared_ptr<DataBundle>> bundles;
 };
 
@@ -118,6 +125,9 @@ Library& library() {
     for (const char* gps_column : {"$image_gps_latitude", "$image_gps_longitude", "$image_map_link"})
       add_column(*lib.spec, gps_column);
 
+    lib.area_sum = std::make_shared<EntityTemplate_AreaSum>();
+    lib.area_sum->set_preset(EntityTemplate_AreaSum::wall_area);
+
     // Setting up need not wait for the disk.
     SysCalls sys = SysCalls::real();
     sys.fsync = [](int) { return 0; };
@@ -133,6 +143,10 @@ Library& library() {
       set_value(rect, 0, 1000.0 + i);
       set_value(rect, 1, 2000.0 + i);
       set_value(rect, 2, 2e6 + i);
+      MetaProperty area_tag;
+      area_tag.set_id(lib.area_sum->get_tag_key());
+      area_tag.set_enum(lib.area_sum->tags[i % 2 == 0 ? 0 : 3]->id);
+      rect->set_property(area_tag);
       elements.push_back(rect);
     }
     for (int i = 0; i < 15; ++i) {
@@ -175,9 +189,10 @@ std::size_t read_floor(const Library& lib) {
   return read;
 }
 
-void BM_CustomTableFillAndCsv(benchmark::State& state) {
+// Fills spec over the folder's images and writes the CSV, against the read
+// floor in the same iteration; rows is the row count the table must have.
+void fill_against_floor(benchmark::State& state, Library& lib, const TableSpec& spec, int rows) {
   using Clock = std::chrono::steady_clock;
-  Library& lib = library();
   ExportImagesSet set;
   if (set.list_entities_for_export(lib.folder)) {
     state.SkipWithError("the folder did not list");
@@ -188,7 +203,7 @@ void BM_CustomTableFillAndCsv(benchmark::State& state) {
   for (auto _ : state) {
     const auto start = Clock::now();
     Table table;
-    lib.spec->fill_table(table, set, true);
+    spec.fill_table(table, set, true);
     const std::string csv = write_csv(table, CsvFormat());
     const auto middle = Clock::now();
     benchmark::DoNotOptimize(read_floor(lib));
@@ -196,7 +211,7 @@ void BM_CustomTableFillAndCsv(benchmark::State& state) {
     filling += middle - start;
     floor += end - middle;
     bytes = csv.size();
-    if (table.get_row_count() != kBundles + 1) {
+    if (table.get_row_count() != rows) {
       state.SkipWithError("the table lacks rows");
       break;
     }
@@ -205,6 +220,26 @@ void BM_CustomTableFillAndCsv(benchmark::State& state) {
   state.counters["floor_ms"] = std::chrono::duration<double, std::milli>(floor).count() / state.iterations();
   state.counters["csv_kb"] = bytes / 1e3;
   state.counters["limit"] = 1.5;
+}
+
+void BM_CustomTableFillAndCsv(benchmark::State& state) {
+  Library& lib = library();
+  fill_against_floor(state, lib, *lib.spec, kBundles + 1);
+}
+
+void BM_AreaSumTableFillAndCsv(benchmark::State& state) {
+  Library& lib = library();
+  {
+    SysCalls sys = SysCalls::real();
+    sys.fsync = [](int) { return 0; };
+    SysCalls::Scoped unsynced(sys);
+    for (const auto& bundle : lib.bundles) {
+      bundle->update_vnm_file([&](VNMFile& f) { f.set_template(lib.area_sum); });
+      if (bundle->write_vnm_file()) std::abort();
+    }
+  }
+  // A header, per image a title row and 15 element rows, separators between the images, the footer.
+  fill_against_floor(state, lib, *lib.area_sum->table_spec, 1 + kBundles * 16 + (kBundles - 1) + 1);
 }
 
 void BM_PropagateTemplate(benchmark::State& state) {
@@ -237,3 +272,5 @@ void BM_PropagateTemplate(benchmark::State& state) {
 
 BENCHMARK(BM_CustomTableFillAndCsv)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_PropagateTemplate)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+// Last: it makes the bundles use the area-sum template.
+BENCHMARK(BM_AreaSumTableFillAndCsv)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
