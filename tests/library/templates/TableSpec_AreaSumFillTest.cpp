@@ -27,6 +27,7 @@
 #include "library/storage/ProjectFolder.h"
 #include "library/storage/SortCriterion.h"
 #include "library/support/CaseInsensitiveOrder.h"
+#include "library/support/LabelValues.h"
 #include "library/support/PythonCsvReader.h"
 #include "library/support/ScratchLibrary.h"
 #include "library/support/TestAppPreferences.h"
@@ -44,16 +45,6 @@ namespace TableSpec_AreaSumFillTest_ns {
 
 using nlohmann::json;
 using Rows = std::vector<std::vector<std::string>>;
-
-// Stores value (base units) in label index of element; nothing for a NaN value (undefined).
-void set_value(const std::shared_ptr<GElement>& element, int label, double value) {
-  auto dimension = element->get_label_dimension(label)->get_dimension(0);
-  DimensionValue v;
-  v.unit_class = dimension->get_unit_class();
-  v.value = std::isnan(value) ? 0 : value;
-  v.undefined = std::isnan(value);
-  dimension->set_value(v);
-}
 
 class AreaSumFillTest : public ::testing::Test {
  public:
@@ -107,7 +98,7 @@ class AreaSumFillTest : public ::testing::Test {
   // A circle whose area label holds mm2 (NaN: undefined).
   std::shared_ptr<GCircle> circle(const std::string& tag, double mm2, int count = -1) {
     auto c = tagged<GCircle>(tag, count);
-    set_value(c, GCircle::kArea, mm2);
+    set_label_value(c, GCircle::kArea, mm2);
     return c;
   }
 
@@ -163,13 +154,13 @@ class AreaSumFillTest : public ::testing::Test {
 
 TEST_F(AreaSumFillTest, DefaultColumnsOverTheLibrary) {
   auto rect = tagged<GRectangle>("t0", -1, "North wall");
-  set_value(rect, 0, 2000);
-  set_value(rect, 1, 3000);
+  set_label_value(rect, 0, 2000);
+  set_label_value(rect, 1, 3000);
   // Read back from the file, the first side label of this one is the height.
   auto turned = tagged<GRectangle>("t1");
   turned->set_geometry({0, 0}, {100, -50}, 0);
-  set_value(turned, 0, 4000);
-  set_value(turned, 1, 1000);
+  set_label_value(turned, 0, 4000);
+  set_label_value(turned, 1, 1000);
   photo(1, "A hall",
         {circle("t3", 1e6),            // window, subtracted: after the adding rows
          rect, turned,                 // 6 m2 and 4 m2

@@ -24,6 +24,7 @@
 #include "library/operations/CreateDataBundleLogic.h"
 #include "library/storage/DataBundle.h"
 #include "library/storage/ProjectFolder.h"
+#include "library/support/LabelValues.h"
 #include "library/support/ScratchLibrary.h"
 #include "library/support/TestAppPreferences.h"
 #include "library/tables/CsvFormat.h"
@@ -47,16 +48,6 @@ Bytes gps_jpeg(const std::vector<std::pair<uint32_t, uint32_t>>& lat, const char
   block.ascii(TiffBlock::GpsDir, 1, lat_ref).rationals(TiffBlock::GpsDir, 2, lat);
   block.ascii(TiffBlock::GpsDir, 3, lon_ref).rationals(TiffBlock::GpsDir, 4, lon);
   return make_test_jpeg(32, 24, 3, {{0xE1, exif_payload(block.build())}});
-}
-
-// A length of millimetres in a measure (or the label index of another element).
-void set_label_value(const std::shared_ptr<GElement>& element, int label, double value) {
-  auto dimension = element->get_label_dimension(label)->get_dimension(0);
-  DimensionValue v;
-  v.unit_class = dimension->get_unit_class();
-  v.value = value;
-  v.undefined = false;
-  dimension->set_value(v);
 }
 
 class CustomFillTest : public ::testing::Test {
