@@ -6,12 +6,12 @@
 
 #include "base/core/StringUtils.h"
 #include "base/i18n/TranslationPool.h"
-#include "editcore/document/VNError_TableSpec_ParseError.h"
 #include "editcore/element/GElement.h"
 #include "editcore/element/MetaPropertySpec_Enum.h"
 #include "editcore/element/MetaPropertySpec_Integer.h"
 #include "editcore/element/MetaPropertySpec_String.h"
 #include "editcore/units/LabelType.h"
+#include "library/templates/TemplateJson.h"
 
 namespace {
 
@@ -126,45 +126,33 @@ std::vector<std::shared_ptr<const TableSpec>> EntityTemplate_AreaSum::get_table_
 }
 
 nlohmann::json EntityTemplate_AreaSum::to_json() const {
-  nlohmann::json json{{"id", get_id()}, {"name", get_name()}};
-  nlohmann::json tag_list = nlohmann::json::array();
-  for (const auto& tag : tags)
-    if (tag) tag_list.push_back(tag->to_json());
   nlohmann::json spec_list = nlohmann::json::array();
   if (table_spec) spec_list.push_back(table_spec->to_json());
-  json["class"] = kClassName;
-  json["derived"] = nlohmann::json{{"tags", std::move(tag_list)}, {"table-specs", std::move(spec_list)}};
-  return json;
+  return template_to_json(*this, kClassName, objects_to_json(tags), std::move(spec_list));
 }
 
 VNResult<void> EntityTemplate_AreaSum::read_json(const nlohmann::json& json) {
-  auto refused = [](const char* detail) { return VNErrorPtr(std::make_shared<VNError_TableSpec_ParseError>(detail)); };
   VNResult<void> base = EntityTemplate::read_json(json);
   if (base.get_error()) return base;
-  if (!json.is_object() || !json.contains("derived")) return refused("no derived entry");
-  const nlohmann::json& derived = json.at("derived");
-  if (!derived.is_object() || !derived.contains("tags")) return refused("no tags entry");
-  const nlohmann::json& tag_list = derived.at("tags");
-  if (!tag_list.is_array() && !tag_list.is_null()) return refused("'tags' is not an array");
-  if (tag_list.is_array()) {
-    for (const nlohmann::json& entry : tag_list) {
-      auto tag = std::make_shared<EntityTemplate_AreaSum_Tag>();
-      VNResult<void> read = tag->read_json(entry);
-      if (read.get_error()) return read;
-      tags.push_back(std::move(tag));
-    }
-  }
-  if (!derived.contains("table-specs")) return refused("no table specs");
-  table_spec.reset();
-  const nlohmann::json& spec_list = derived.at("table-specs");
-  if (!spec_list.is_array() && !spec_list.is_null()) return refused("'table-specs' is not an array");
-  if (spec_list.is_array() && !spec_list.empty()) {
-    auto spec = std::make_shared<TableSpec_AreaSum>(weak_from_this().lock());
-    VNResult<void> read = spec->from_json(spec_list.front());
-    if (read.get_error()) return read;
-    table_spec = std::move(spec);
-  }
-  return VNResult<void>();
+  bool first = true;
+  return read_template_lists(
+      json,
+      [&](const nlohmann::json& entry) -> VNResult<void> {
+        auto tag = std::make_shared<EntityTemplate_AreaSum_Tag>();
+        VNResult<void> read = tag->read_json(entry);
+        if (!read.get_error()) tags.push_back(std::move(tag));
+        return read;
+      },
+      [&] { table_spec.reset(); },
+      [&](const nlohmann::json& entry) -> VNResult<void> {
+        // The kind has one table: the entries after the first are left unread.
+        if (!first) return VNResult<void>();
+        first = false;
+        auto spec = std::make_shared<TableSpec_AreaSum>(weak_from_this().lock());
+        VNResult<void> read = spec->from_json(entry);
+        if (!read.get_error()) table_spec = std::move(spec);
+        return read;
+      });
 }
 
 void EntityTemplate_AreaSum::set_preset(int preset) {

@@ -6,13 +6,13 @@
 
 #include "base/core/StringUtils.h"
 #include "base/i18n/TranslationPool.h"
-#include "editcore/document/VNError_TableSpec_ParseError.h"
 #include "editcore/element/GElement.h"
 #include "editcore/element/MetaPropertySpec_Enum.h"
 #include "editcore/element/MetaPropertySpec_Integer.h"
 #include "editcore/element/MetaPropertySpec_String.h"
 #include "editcore/elements/textbox/GText.h"
 #include "editcore/units/LabelType.h"
+#include "library/templates/TemplateJson.h"
 
 EntityTemplate_PartsList::EntityTemplate_PartsList() {
   set_id(random_alphanumeric_string(12));
@@ -143,49 +143,28 @@ std::vector<std::shared_ptr<const TableSpec>> EntityTemplate_PartsList::get_tabl
 }
 
 nlohmann::json EntityTemplate_PartsList::to_json() const {
-  nlohmann::json json{{"id", get_id()}, {"name", get_name()}};
-  nlohmann::json tag_list = nlohmann::json::array();
-  for (const auto& tag : tags)
-    if (tag) tag_list.push_back(tag->to_json());
-  nlohmann::json spec_list = nlohmann::json::array();
-  for (const auto& spec : table_specs)
-    if (spec) spec_list.push_back(spec->to_json());
-  json["class"] = kClassName;
-  json["derived"] = nlohmann::json{{"tags", std::move(tag_list)}, {"table-specs", std::move(spec_list)}};
-  return json;
+  return template_to_json(*this, kClassName, objects_to_json(tags), objects_to_json(table_specs));
 }
 
 VNResult<void> EntityTemplate_PartsList::read_json(const nlohmann::json& json) {
-  auto refused = [](const char* detail) { return VNErrorPtr(std::make_shared<VNError_TableSpec_ParseError>(detail)); };
   VNResult<void> base = EntityTemplate::read_json(json);
   if (base.get_error()) return base;
-  if (!json.is_object() || !json.contains("derived")) return refused("no derived entry");
-  const nlohmann::json& derived = json.at("derived");
-  if (!derived.is_object() || !derived.contains("tags")) return refused("no tags entry");
-  const nlohmann::json& tag_list = derived.at("tags");
-  if (!tag_list.is_array() && !tag_list.is_null()) return refused("'tags' is not an array");
-  if (tag_list.is_array()) {
-    for (const nlohmann::json& entry : tag_list) {
-      auto tag = std::make_shared<EntityTemplate_PartsList_Tag>();
-      VNResult<void> read = tag->read_json(entry);
-      if (read.get_error()) return read;
-      tags.push_back(std::move(tag));
-    }
-  }
-  if (!derived.contains("table-specs")) return refused("no table specs");
-  table_specs.clear();
-  const nlohmann::json& spec_list = derived.at("table-specs");
-  if (!spec_list.is_array() && !spec_list.is_null()) return refused("'table-specs' is not an array");
-  if (spec_list.is_array()) {
-    const std::shared_ptr<EntityTemplate_PartsList> self = weak_from_this().lock();
-    for (const nlohmann::json& entry : spec_list) {
-      auto spec = std::make_shared<TableSpec_PartsList>(self);
-      VNResult<void> read = spec->from_json(entry);
-      if (read.get_error()) return read;
-      table_specs.push_back(std::move(spec));
-    }
-  }
-  return VNResult<void>();
+  const std::shared_ptr<EntityTemplate_PartsList> self = weak_from_this().lock();
+  return read_template_lists(
+      json,
+      [&](const nlohmann::json& entry) -> VNResult<void> {
+        auto tag = std::make_shared<EntityTemplate_PartsList_Tag>();
+        VNResult<void> read = tag->read_json(entry);
+        if (!read.get_error()) tags.push_back(std::move(tag));
+        return read;
+      },
+      [&] { table_specs.clear(); },
+      [&](const nlohmann::json& entry) -> VNResult<void> {
+        auto spec = std::make_shared<TableSpec_PartsList>(self);
+        VNResult<void> read = spec->from_json(entry);
+        if (!read.get_error()) table_specs.push_back(std::move(spec));
+        return read;
+      });
 }
 
 void EntityTemplate_PartsList::add_tag(std::shared_ptr<EntityTemplate_PartsList_Tag> tag) {

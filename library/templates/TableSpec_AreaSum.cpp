@@ -8,6 +8,7 @@
 #include "editcore/document/VNError_TableSpec_ParseError.h"
 #include "library/templates/EntityTemplate_AreaSum.h"
 #include "library/templates/TableSpecJson.h"
+#include "library/templates/TemplateJson.h"
 
 namespace {
 
@@ -60,7 +61,7 @@ nlohmann::json TableSpec_AreaSum::to_json() const {
   nlohmann::json json = TableSpec::to_json();
   json["class"] = "areasum";
   if (!name.empty()) json["name"] = name;
-  json["columns"] = table_columns_to_json(columns);
+  json["columns"] = objects_to_json(columns);
   return json;
 }
 

@@ -19,6 +19,7 @@
 #include "library/tables/Table.h"
 #include "library/tables/TableOperation.h"
 #include "library/templates/EntityTemplate_AreaSum.h"
+#include "library/templates/TableUnitSymbol.h"
 
 namespace {
 
@@ -29,19 +30,10 @@ DimensionFormat area_sum_format() {
   return prefs ? prefs->get_default_dimension_format(true) : DimensionFormat();
 }
 
+// "/" and the unit symbol; "" without a symbol.
 std::string area_sum_suffix(const DimensionFormat& format, bool area) {
-  if (area) {
-    if (format.AreaTemplate == DimensionTemplate::AreaDecimalMetric)
-      return "/" + format.MetricAreaUnit.get_name(UnitNameStyle_TextSymbol);
-    if (format.AreaTemplate == DimensionTemplate::AreaDecimalImperial)
-      return "/" + format.ImperialAreaUnit.get_name(UnitNameStyle_TextSymbol);
-    return std::string();
-  }
-  if (format.LengthTemplate == DimensionTemplate::LengthDecimalMetric)
-    return "/" + format.MetricLengthUnit.get_name(UnitNameStyle_TextSymbol);
-  if (format.LengthTemplate == DimensionTemplate::LengthDecimalImperial)
-    return "/" + format.ImperialLengthUnit.get_name(UnitNameStyle_TextSymbol);
-  return std::string();
+  const std::string symbol = table_unit_symbol(format, area ? UnitClass::Area : UnitClass::Length);
+  return symbol.empty() ? symbol : "/" + symbol;
 }
 
 std::shared_ptr<const Dimension> area_sum_value(UnitClass unit_class, const DimensionFormat& format,

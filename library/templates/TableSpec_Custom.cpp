@@ -7,6 +7,7 @@
 #include "editcore/document/VNError_TableSpec_ParseError.h"
 #include "library/templates/JsonListEntries.h"
 #include "library/templates/TableSpecJson.h"
+#include "library/templates/TemplateJson.h"
 #include "library/templates/EntityTemplate_Custom.h"
 #include "library/templates/EntityTemplate_Custom_ElementTag.h"
 
@@ -31,7 +32,7 @@ nlohmann::json TableSpec_Custom::to_json() const {
   nlohmann::json json = TableSpec::to_json();
   json["class"] = "custom";
   json["name"] = get_name();
-  json["columns"] = table_columns_to_json(columns);
+  json["columns"] = objects_to_json(columns);
   return json;
 }
 

@@ -21,6 +21,7 @@
 #include "library/storage/DataBundle.h"
 #include "library/tables/Table.h"
 #include "library/templates/EntityTemplate_PartsList.h"
+#include "library/templates/TableUnitSymbol.h"
 
 namespace {
 
@@ -66,21 +67,6 @@ std::vector<PartsNumberKind> parts_number_columns(int32_t numbering) {
     case 5: return {combined_number};
     default: return {};
   }
-}
-
-std::string parts_unit_text(const DimensionFormat& format, UnitClass value_class) {
-  if (value_class == UnitClass::Length) {
-    if (format.LengthTemplate == DimensionTemplate::LengthDecimalMetric)
-      return format.MetricLengthUnit.get_name(UnitNameStyle_TextSymbol);
-    if (format.LengthTemplate == DimensionTemplate::LengthDecimalImperial)
-      return format.ImperialLengthUnit.get_name(UnitNameStyle_TextSymbol);
-    return std::string();
-  }
-  if (format.AreaTemplate == DimensionTemplate::AreaDecimalMetric)
-    return format.MetricAreaUnit.get_name(UnitNameStyle_TextSymbol);
-  if (format.AreaTemplate == DimensionTemplate::AreaDecimalImperial)
-    return format.ImperialAreaUnit.get_name(UnitNameStyle_TextSymbol);
-  return std::string();
 }
 
 bool parts_carries(const GElement& element, const std::string& tag_key, const std::string& tag_id) {
@@ -310,7 +296,7 @@ void TableSpec_PartsList::fill_table(Table& table, const ExportImagesSet& images
         if (type == PartsListTagType_Count) {
           text = column.title.empty() ? translate("templ:partslist:columnheader:count") : column.title;
         } else if (type == PartsListTagType_Length || type == PartsListTagType_Area) {
-          const std::string unit = parts_unit_text(fill.format, column.value_class);
+          const std::string unit = table_unit_symbol(fill.format, column.value_class);
           text = column.title + (!column.title.empty() && !unit.empty() ? "/" : "") + unit;
         }
         if (type == PartsListTagType_Count || type == PartsListTagType_Length || type == PartsListTagType_Area)
