@@ -29,6 +29,7 @@
 #include "library/support/LabelValues.h"
 #include "library/support/PythonCsvReader.h"
 #include "library/support/ScratchLibrary.h"
+#include "library/support/TaggedPhotos.h"
 #include "library/support/TestAppPreferences.h"
 #include "library/tables/CsvFormat.h"
 #include "library/tables/CsvWriter.h"
@@ -102,26 +103,11 @@ class PartsListFillTest : public ::testing::Test {
   // An image in the subfolder named number; the batch lists the folders in title order.
   void photo(int number, const std::string& title, const std::vector<std::shared_ptr<GElement>>& elements,
              const std::shared_ptr<EntityTemplate>& t, const std::function<void(VNMFile&)>& change = {}) {
-    const Path file = scratch / (title + ".jpg");
-    {
-      const Bytes jpeg = make_test_jpeg(32, 24, 3, {});
-      std::ofstream out(file.to_string(), std::ios::binary);
-      out.write(reinterpret_cast<const char*>(jpeg.data()), static_cast<std::streamsize>(jpeg.size()));
-    }
-    CreateDataBundleLogic logic;
-    logic.mode = CreateDataBundleLogic::in_folder;
     auto folder = ProjectFolder::create(site->get_path() / std::to_string(number), std::to_string(number));
     ASSERT_TRUE(folder.ok());
-    logic.target_folder = folder.value();
-    auto made = logic.import_image_file(file.to_string(), title);
-    ASSERT_TRUE(made.ok()) << title;
-    auto bundle = made.value();
-    EXPECT_TRUE(bundle->update_vnm_file([&](VNMFile& f) {
-      f.document()["elements"] = gelements_to_json(elements, f.version_info());
-      if (t) f.set_template(t);
-      if (change) change(f);
-    }));
-    EXPECT_EQ(bundle->write_vnm_file(), nullptr);
+    EXPECT_NE(import_tagged_photo(scratch / (title + ".jpg"), folder.value(), title, make_test_jpeg(32, 24, 3, {}),
+                                  elements, t, change),
+              nullptr);
   }
 
   ExportImagesSet listed() {
