@@ -19,6 +19,7 @@
 #include "editcore/elements/rectangle/GRectangle.h"
 #include "editcore/labels/Label.h"
 #include "editcore/units/LabelType.h"
+#include "library/support/TemplateReadOutcome.h"
 #include "library/templates/TemplateKinds.h"
 #include "support/TestTranslations.h"
 
@@ -56,23 +57,15 @@ class AreaSumTemplateTest : public ::testing::Test {
   ScopedTranslationPool pool;
 };
 
-// The result of reading text through the factory: the error's class and detail, or the template.
+// The error's class and detail, or "" with the template of this kind.
 struct ReadOutcome {
-  std::string error;  // "template: detail", "table: detail" or ""
+  std::string error;
   std::shared_ptr<EntityTemplate_AreaSum> made;
 };
 
 ReadOutcome read_area_sum(const std::string& text) {
-  ReadOutcome outcome;
-  auto made = EntityTemplate::from_json(json::parse(text));
-  if (const auto* e = dynamic_cast<const VNError_Template_ParseError*>(made.get_error().get()))
-    outcome.error = "template: " + e->get_detail();
-  else if (const auto* e = dynamic_cast<const VNError_TableSpec_ParseError*>(made.get_error().get()))
-    outcome.error = "table: " + e->get_detail();
-  else if (made.get_error())
-    outcome.error = "other: " + made.get_error()->get_message();
-  if (made.ok() && *made) outcome.made = EntityTemplate_AreaSum::cast(*made);
-  return outcome;
+  TemplateReadOutcome read = read_template_text(text);
+  return {read.error, EntityTemplate_AreaSum::cast(read.made)};
 }
 
 std::string derived(const std::string& tags, const std::string& specs = "[]") {

@@ -14,6 +14,7 @@
 #include "editcore/elements/counter/GCounter.h"
 #include "editcore/elements/measure/GMeasure.h"
 #include "editcore/elements/textbox/GText.h"
+#include "library/support/TemplateReadOutcome.h"
 #include "library/templates/TemplateKinds.h"
 #include "support/TestTranslations.h"
 
@@ -33,23 +34,15 @@ class PartsListTemplateTest : public ::testing::Test {
   ScopedTranslationPool pool;
 };
 
-// The error's class and detail, or "" with the template.
+// The error's class and detail, or "" with the template of this kind.
 struct PartsOutcome {
   std::string error;
   std::shared_ptr<EntityTemplate_PartsList> made;
 };
 
 PartsOutcome read_parts(const std::string& text) {
-  PartsOutcome outcome;
-  auto made = EntityTemplate::from_json(json::parse(text));
-  if (const auto* e = dynamic_cast<const VNError_Template_ParseError*>(made.get_error().get()))
-    outcome.error = "template: " + e->get_detail();
-  else if (const auto* e = dynamic_cast<const VNError_TableSpec_ParseError*>(made.get_error().get()))
-    outcome.error = "table: " + e->get_detail();
-  else if (made.get_error())
-    outcome.error = "other: " + made.get_error()->get_message();
-  if (made.ok() && *made) outcome.made = EntityTemplate_PartsList::cast(*made);
-  return outcome;
+  TemplateReadOutcome read = read_template_text(text);
+  return {read.error, EntityTemplate_PartsList::cast(read.made)};
 }
 
 std::string parts(const std::string& tags, const std::string& specs = "[]") {
