@@ -20,6 +20,8 @@
 #include "editcore/elements/counter/GCounter.h"
 #include "editcore/elements/measure/GMeasure.h"
 #include "editcore/elements/textbox/GText.h"
+#include "editcore/labels/Label_Dimension.h"
+#include "editcore/units/Dimension.h"
 #include "library/export/ExportImagesSet.h"
 #include "library/operations/CreateDataBundleLogic.h"
 #include "library/storage/DataBundle.h"
@@ -274,8 +276,16 @@ TEST_F(PartsListFillTest, PlaceholderAndOneColumnTables) {
 }
 
 TEST_F(PartsListFillTest, UndefinedValuesAddNothing) {
-  // An undefined length, a length tag on a counter (no length label) and a defined 1 m.
-  photo(1, "A", {cable(NAN), tagged<GCounter>("cable"), cable(1000)}, tmpl);
+  // An undefined length that still holds an old number, a length tag on a
+  // counter (no length label) and a defined 1 m.
+  auto stale = cable(7000);
+  {
+    auto dimension = stale->get_label_dimension(0)->get_dimension(0);
+    DimensionValue v = dimension->get_value();
+    v.undefined = true;
+    dimension->set_value(v);
+  }
+  photo(1, "A", {stale, tagged<GCounter>("cable"), cable(1000)}, tmpl);
   TableSpec_PartsList spec(tmpl);
   spec.item_numbering = 0;
   spec.show_image_name_row = false;
