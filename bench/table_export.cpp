@@ -8,6 +8,16 @@
 // gelements_from_json and its background once with create_from_json: the
 // reads a fill cannot avoid. Counter "ratio", aim <= 1.5.
 //
+// BM_AreaSumTableFillAndCsv fills the default area-sum table (item,
+// description, count, width/height, plus/minus area, image sum) over the same
+// bundles, whose rectangles carry an area-sum tag as well, once they use that
+// template; then writes it with write_csv. Same floor. Counter "ratio", aim <= 1.5.
+//
+// BM_PartsListTableFillAndCsv fills a parts list of "used tags" with the
+// counters of a tag combined into one row over the same bundles (their
+// measures and counters carry parts-list tags too), once they use that
+// template. Same floor. Counter "ratio", aim <= 1.5.
+//
 // BM_PropagateTemplate carries a changed template into the folder of those
 // bundles; its floor is DataBundle::write_vnm_file of the same bundles alone.
 // Counter "ratio", aim <= 1.3.
@@ -43,7 +53,9 @@
 #include "library/tables/CsvFormat.h"
 #include "library/tables/CsvWriter.h"
 #include "library/tables/Table.h"
+#include "library/templates/EntityTemplate_AreaSum.h"
 #include "library/templates/EntityTemplate_Custom.h"
+#include "library/templates/EntityTemplate_PartsList.h"
 #include "library/templates/TableSpec_Custom.h"
 #include "library/templates/TemplateKinds.h"
 #include "library/templates/TemplatePropagation.h"
@@ -58,6 +70,8 @@ struct Library {
   std::shared_ptr<ProjectFolder> folder;
   std::shared_ptr<EntityTemplate_Custom> tmpl;
   std::shared_ptr<TableSpec_Custom> spec;
+  std::shared_ptr<EntityTemplate_AreaSum> area_sum;
+  std::shared_ptr<EntityTemplate_PartsList> parts_list;
   std::vector<std::shared_ptr<DataBundle>> bundles;
 };
 
@@ -118,6 +132,26 @@ Library& library() {
     for (const char* gps_column : {"$image_gps_latitude", "$image_gps_longitude", "$image_map_link"})
       add_column(*lib.spec, gps_column);
 
+    lib.area_sum = std::make_shared<EntityTemplate_AreaSum>();
+    lib.area_sum->set_preset(EntityTemplate_AreaSum::wall_area);
+    lib.parts_list = std::make_shared<EntityTemplate_PartsList>();
+    for (auto [id, type] : {std::pair<const char*, PartsListTagType>{"cable", PartsListTagType_Length},
+                            {"mark", PartsListTagType_Count}, {"unused", PartsListTagType_Area}}) {
+      auto tag = std::make_shared<EntityTemplate_PartsList_Tag>();
+      tag->id = id;
+      tag->name = id;
+      tag->type = type;
+      lib.parts_list->add_tag(tag);
+    }
+    lib.parts_list->add_default_table_spec();
+    lib.parts_list->table_specs[0]->combine_counters_into_one_row = true;
+    auto parts_tag = [&](GElement& element, const char* id) {
+      MetaProperty p;
+      p.set_id(lib.parts_list->tag_key());
+      p.set_enum(id);
+      element.set_property(p);
+    };
+
     // Setting up need not wait for the disk.
     SysCalls sys = SysCalls::real();
     sys.fsync = [](int) { return 0; };
@@ -127,17 +161,23 @@ Library& library() {
     for (int i = 0; i < 20; ++i) {
       elements.push_back(tagged<GMeasure>(*lib.tmpl, "len"));
       set_value(elements.back(), 0, 100.0 * (i + 1));
+      parts_tag(*elements.back(), "cable");
     }
     for (int i = 0; i < 15; ++i) {
       auto rect = tagged<GRectangle>(*lib.tmpl, "area");
       set_value(rect, 0, 1000.0 + i);
       set_value(rect, 1, 2000.0 + i);
       set_value(rect, 2, 2e6 + i);
+      MetaProperty area_tag;
+      area_tag.set_id(lib.area_sum->get_tag_key());
+      area_tag.set_enum(lib.area_sum->tags[i % 2 == 0 ? 0 : 3]->id);
+      rect->set_property(area_tag);
       elements.push_back(rect);
     }
     for (int i = 0; i < 15; ++i) {
       auto counter = tagged<GCounter>(*lib.tmpl, "cnt");
       counter->set_number(i + 1);
+      parts_tag(*counter, "mark");
       elements.push_back(counter);
     }
     for (int i = 0; i < kBundles; ++i) {
@@ -175,9 +215,10 @@ std::size_t read_floor(const Library& lib) {
   return read;
 }
 
-void BM_CustomTableFillAndCsv(benchmark::State& state) {
+// Fills spec over the folder's images and writes the CSV, against the read
+// floor in the same iteration; rows is the row count the table must have.
+void fill_against_floor(benchmark::State& state, Library& lib, const TableSpec& spec, int rows) {
   using Clock = std::chrono::steady_clock;
-  Library& lib = library();
   ExportImagesSet set;
   if (set.list_entities_for_export(lib.folder)) {
     state.SkipWithError("the folder did not list");
@@ -188,7 +229,7 @@ void BM_CustomTableFillAndCsv(benchmark::State& state) {
   for (auto _ : state) {
     const auto start = Clock::now();
     Table table;
-    lib.spec->fill_table(table, set, true);
+    spec.fill_table(table, set, true);
     const std::string csv = write_csv(table, CsvFormat());
     const auto middle = Clock::now();
     benchmark::DoNotOptimize(read_floor(lib));
@@ -196,7 +237,7 @@ void BM_CustomTableFillAndCsv(benchmark::State& state) {
     filling += middle - start;
     floor += end - middle;
     bytes = csv.size();
-    if (table.get_row_count() != kBundles + 1) {
+    if (table.get_row_count() != rows) {
       state.SkipWithError("the table lacks rows");
       break;
     }
@@ -205,6 +246,36 @@ void BM_CustomTableFillAndCsv(benchmark::State& state) {
   state.counters["floor_ms"] = std::chrono::duration<double, std::milli>(floor).count() / state.iterations();
   state.counters["csv_kb"] = bytes / 1e3;
   state.counters["limit"] = 1.5;
+}
+
+void BM_CustomTableFillAndCsv(benchmark::State& state) {
+  Library& lib = library();
+  fill_against_floor(state, lib, *lib.spec, kBundles + 1);
+}
+
+// Makes every bundle use t instead of its template.
+void use_template(Library& lib, const std::shared_ptr<EntityTemplate>& t) {
+  SysCalls sys = SysCalls::real();
+  sys.fsync = [](int) { return 0; };
+  SysCalls::Scoped unsynced(sys);
+  for (const auto& bundle : lib.bundles) {
+    bundle->update_vnm_file([&](VNMFile& f) { f.set_template(t); });
+    if (bundle->write_vnm_file()) std::abort();
+  }
+}
+
+void BM_AreaSumTableFillAndCsv(benchmark::State& state) {
+  Library& lib = library();
+  use_template(lib, lib.area_sum);
+  // A header, per image a title row and 15 element rows, separators between the images, the footer.
+  fill_against_floor(state, lib, *lib.area_sum->table_spec, 1 + kBundles * 16 + (kBundles - 1) + 1);
+}
+
+void BM_PartsListTableFillAndCsv(benchmark::State& state) {
+  Library& lib = library();
+  use_template(lib, lib.parts_list);
+  // A header, per image its row, 20 measures and one row of the counters, spacers between the images, the footer.
+  fill_against_floor(state, lib, *lib.parts_list->table_specs[0], 1 + kBundles * 22 + (kBundles - 1) + 1);
 }
 
 void BM_PropagateTemplate(benchmark::State& state) {
@@ -237,3 +308,6 @@ void BM_PropagateTemplate(benchmark::State& state) {
 
 BENCHMARK(BM_CustomTableFillAndCsv)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_PropagateTemplate)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+// Last: they make the bundles use their own templates.
+BENCHMARK(BM_AreaSumTableFillAndCsv)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_PartsListTableFillAndCsv)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();

@@ -55,8 +55,8 @@ VN_TABLE(NameTable, parts_list_item_numbering,
 VN_TABLE(ValueList<int32_t>, parts_list_item_numbering_order, 0, 1, 2, 3, 4, 5)
 VN_TABLE(MessageTable, parts_list_item_numbering_captions,
          {0, "prefs:template:partslist:tablespec:item-number:none"},
-         {1, "prefs:template:partslist:tablespec:item-number:only-element"},
-         {2, "prefs:template:partslist:tablespec:item-number:only-image-in-image-row"},
+         {1, "prefs:template:partslist:tablespec:item-number:only-image-in-image-row"},
+         {2, "prefs:template:partslist:tablespec:item-number:only-element"},
          {3, "prefs:template:partslist:tablespec:item-number:both-image-in-image-row"},
          {4, "prefs:template:partslist:tablespec:item-number:both-all-rows"},
          {5, "prefs:template:partslist:tablespec:item-number:combined"})

@@ -9,6 +9,7 @@
 #include "editcore/document/VNError_Template_ParseError.h"
 #include "editcore/element/MetaPropertySpec_Enum.h"
 #include "library/templates/JsonListEntries.h"
+#include "library/templates/TemplateJson.h"
 
 EntityTemplate_Custom::EntityTemplate_Custom() {
   set_id(random_alphanumeric_string(12));
@@ -94,16 +95,7 @@ std::vector<std::shared_ptr<const TableSpec>> EntityTemplate_Custom::get_table_s
 }
 
 nlohmann::json EntityTemplate_Custom::to_json() const {
-  nlohmann::json json{{"id", get_id()}, {"name", get_name()}};
-  nlohmann::json tag_list = nlohmann::json::array();
-  for (const auto& tag : tags)
-    if (tag) tag_list.push_back(tag->to_json());
-  nlohmann::json spec_list = nlohmann::json::array();
-  for (const auto& spec : table_specs)
-    if (spec) spec_list.push_back(spec->to_json());
-  json["class"] = kClassName;
-  json["derived"] = nlohmann::json{{"tags", std::move(tag_list)}, {"table-specs", std::move(spec_list)}};
-  return json;
+  return template_to_json(*this, kClassName, objects_to_json(tags), objects_to_json(table_specs));
 }
 
 VNResult<void> EntityTemplate_Custom::read_json(const nlohmann::json& json) {

@@ -6,6 +6,8 @@
 #include "base/i18n/TranslationPool.h"
 #include "editcore/document/VNError_TableSpec_ParseError.h"
 #include "library/templates/JsonListEntries.h"
+#include "library/templates/TableSpecJson.h"
+#include "library/templates/TemplateJson.h"
 #include "library/templates/EntityTemplate_Custom.h"
 #include "library/templates/EntityTemplate_Custom_ElementTag.h"
 
@@ -30,10 +32,7 @@ nlohmann::json TableSpec_Custom::to_json() const {
   nlohmann::json json = TableSpec::to_json();
   json["class"] = "custom";
   json["name"] = get_name();
-  nlohmann::json list = nlohmann::json::array();
-  for (const auto& column : columns)
-    if (column) list.push_back(column->to_json());
-  json["columns"] = std::move(list);
+  json["columns"] = objects_to_json(columns);
   return json;
 }
 
@@ -41,13 +40,8 @@ VNResult<void> TableSpec_Custom::from_json(const nlohmann::json& json) {
   if (!json.is_object()) return VNResult<void>();
   VNResult<void> base = TableSpec::from_json(json);
   if (base.get_error()) return base;
-  name.clear();
-  auto found_name = json.find("name");
-  if (found_name != json.end()) {
-    if (!found_name->is_string())
-      return VNErrorPtr(std::make_shared<VNError_TableSpec_ParseError>("'name' is not a string"));
-    name = found_name->get<std::string>();
-  }
+  VNResult<void> read_name = read_table_spec_string(json, "name", name);
+  if (read_name.get_error()) return read_name;
   if (name.empty()) return VNErrorPtr(std::make_shared<VNError_TableSpec_ParseError>("no name"));
   auto found_columns = json.find("columns");
   if (found_columns == json.end())

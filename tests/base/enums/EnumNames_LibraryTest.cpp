@@ -182,8 +182,8 @@ TEST(LibraryCaptions, FooterCaptionListsDifferOnlyInNoneAndLackCount) {
 TEST(LibraryCaptions, ItemNumberingCaptionsAsListed) {
   const std::string p = "prefs:template:partslist:tablespec:item-number:";
   const MessageTable expected{{0, p + "none"},
-                              {1, p + "only-element"},
-                              {2, p + "only-image-in-image-row"},
+                              {1, p + "only-image-in-image-row"},
+                              {2, p + "only-element"},
                               {3, p + "both-image-in-image-row"},
                               {4, p + "both-all-rows"},
                               {5, p + "combined"}};

@@ -24,7 +24,9 @@
 #include "library/operations/CreateDataBundleLogic.h"
 #include "library/storage/DataBundle.h"
 #include "library/storage/ProjectFolder.h"
+#include "library/support/LabelValues.h"
 #include "library/support/ScratchLibrary.h"
+#include "library/support/TaggedPhotos.h"
 #include "library/support/TestAppPreferences.h"
 #include "library/tables/CsvFormat.h"
 #include "library/tables/CsvWriter.h"
@@ -47,16 +49,6 @@ Bytes gps_jpeg(const std::vector<std::pair<uint32_t, uint32_t>>& lat, const char
   block.ascii(TiffBlock::GpsDir, 1, lat_ref).rationals(TiffBlock::GpsDir, 2, lat);
   block.ascii(TiffBlock::GpsDir, 3, lon_ref).rationals(TiffBlock::GpsDir, 4, lon);
   return make_test_jpeg(32, 24, 3, {{0xE1, exif_payload(block.build())}});
-}
-
-// A length of millimetres in a measure (or the label index of another element).
-void set_label_value(const std::shared_ptr<GElement>& element, int label, double value) {
-  auto dimension = element->get_label_dimension(label)->get_dimension(0);
-  DimensionValue v;
-  v.unit_class = dimension->get_unit_class();
-  v.value = value;
-  v.undefined = false;
-  dimension->set_value(v);
 }
 
 class CustomFillTest : public ::testing::Test {
@@ -103,25 +95,7 @@ class CustomFillTest : public ::testing::Test {
                                     const Bytes& jpeg, const std::vector<std::shared_ptr<GElement>>& elements,
                                     const std::shared_ptr<EntityTemplate>& t,
                                     const std::function<void(VNMFile&)>& change = {}) {
-    const Path file = scratch / (title + ".jpg");
-    {
-      std::ofstream out(file.to_string(), std::ios::binary);
-      out.write(reinterpret_cast<const char*>(jpeg.data()), static_cast<std::streamsize>(jpeg.size()));
-    }
-    CreateDataBundleLogic logic;
-    logic.mode = CreateDataBundleLogic::in_folder;
-    logic.target_folder = folder;
-    auto made = logic.import_image_file(file.to_string(), title);
-    EXPECT_TRUE(made.ok()) << title;
-    if (!made.ok()) return nullptr;
-    auto bundle = made.value();
-    EXPECT_TRUE(bundle->update_vnm_file([&](VNMFile& f) {
-      f.document()["elements"] = gelements_to_json(elements, f.version_info());
-      if (t) f.set_template(t);
-      if (change) change(f);
-    }));
-    EXPECT_EQ(bundle->write_vnm_file(), nullptr);
-    return bundle;
+    return import_tagged_photo(scratch / (title + ".jpg"), folder, title, jpeg, elements, t, change);
   }
 
   Table fill(bool for_tables = true) {
