@@ -357,36 +357,27 @@ bool ImageExportOptionsWidget::aspect_locked() const {
 }
 
 void ImageExportOptionsWidget::on_width_edited(const QString& text) {
-  const bool locked = aspect_locked();
-  if (!text.isEmpty()) {
-    custom_width_ = typed_side(text);
-    if (locked) {
-      custom_height_ = locked_side(custom_width_, original_size_.second, original_size_.first);
-      imageHeight->setText(QString::number(custom_height_));
-    }
-  } else {
-    custom_width_ = 0;
-    if (locked) {
-      imageHeight->clear();
-      custom_height_ = 0;
-    }
-  }
-  update_size_field_styles();
+  on_side_edited(text, custom_width_, custom_height_, imageHeight, original_size_.first, original_size_.second);
 }
 
 void ImageExportOptionsWidget::on_height_edited(const QString& text) {
+  on_side_edited(text, custom_height_, custom_width_, imageWidth, original_size_.second, original_size_.first);
+}
+
+void ImageExportOptionsWidget::on_side_edited(const QString& text, int32_t& side, int32_t& other, QLineEdit* other_field,
+                                              int32_t original_side, int32_t original_other) {
   const bool locked = aspect_locked();
   if (!text.isEmpty()) {
-    custom_height_ = typed_side(text);
+    side = typed_side(text);
     if (locked) {
-      custom_width_ = locked_side(custom_height_, original_size_.first, original_size_.second);
-      imageWidth->setText(QString::number(custom_width_));
+      other = locked_side(side, original_other, original_side);
+      other_field->setText(QString::number(other));
     }
   } else {
-    custom_height_ = 0;
+    side = 0;
     if (locked) {
-      imageWidth->clear();
-      custom_width_ = 0;
+      other_field->clear();
+      other = 0;
     }
   }
   update_size_field_styles();

@@ -110,6 +110,10 @@ class ImageExportOptionsWidget : public QWidget {
   void setup_ui();
   // Each size field red while its value is below the smallest side.
   void update_size_field_styles();
+  // Takes the typed side; with the lock on the other side follows the
+  // original's proportion and is shown in other_field.
+  void on_side_edited(const QString& text, int32_t& side, int32_t& other, QLineEdit* other_field,
+                      int32_t original_side, int32_t original_other);
   // Whether the original size is known and the lock checked.
   bool aspect_locked() const;
 

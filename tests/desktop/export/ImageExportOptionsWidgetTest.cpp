@@ -237,7 +237,9 @@ TEST_F(ImageExportOptions, TheSizeModeChecksOneRadioButton) {
     widget.set_spec(spec, Size{4000, 3000}, suggested, std::nullopt);
     EXPECT_TRUE(widget.findChild<QRadioButton*>(r.checked)->isChecked());
     EXPECT_EQ(widget.imageSizeSuggested->isHidden(), !r.suggested);
-    if (r.suggested) EXPECT_EQ(widget.imageSizeSuggested->text(), "Suggested size (1200x900)");
+    if (r.suggested) {
+      EXPECT_EQ(widget.imageSizeSuggested->text(), "Suggested size (1200x900)");
+    }
     const bool custom = std::string(r.checked) == "imageSizeCustom";
     EXPECT_EQ(widget.imageWidth->isEnabled(), custom);
     EXPECT_EQ(widget.imageHeight->isEnabled(), custom);
