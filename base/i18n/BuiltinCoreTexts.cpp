@@ -202,7 +202,7 @@ const BuiltinText kCoreTexts[] = {
     {"export:specific-format:invalid-filename-suffix", "You cannot change the file type (must have {} suffix)"},
     {"image-export:size:group-title", "Image size"},
     {"image-export:size:suggested-size", "Suggested size"},
-    {"image-export:size:original-size", "Original size"},
+    {"image-export:size:original-size", "Original image size"},
     {"image-export:size:custom-size", "Custom size"},
     {"image-export:format:group-title", "File format"},
     {"image-export:format:file-format", "Format"},
