@@ -1,0 +1,155 @@
+#include "cloud/twoway/TwoWayServerLock.h"
+
+#include <exception>
+#include <memory>
+#include <optional>
+#include <utility>
+
+#include "base/core/CrashLog.h"
+#include "base/core/StringUtils.h"
+#include "base/core/VNError_InternalError.h"
+#include "base/files/FileIO.h"
+#include "base/logging/Logging.h"
+#include "base/platform/AppDirectories.h"
+#include "cloud/storage/RemoteStorage.h"
+#include "cloud/storage/VNError_Cloud_CannotListFolderContent.h"
+#include "cloud/twoway/ServerLockName.h"
+#include "cloud/twoway/VNError_Cloud_CannotLockServer.h"
+#include "cloud/twoway/VNError_Cloud_CannotRemoveServerLock.h"
+
+namespace {
+constexpr char kServerLockTag[] = "SyncerCPP";
+constexpr char kServerLockMime[] = "application/vnd.ostrelk.vindral.lock";
+// Peers treat a lock older than this (seconds) as left by a client that is gone.
+constexpr int64_t kServerLockStaleSeconds = 360;
+constexpr int kServerLockRandomLength = 8;
+
+VNErrorPtr cannot_lock_server(const VNErrorPtr& cause) {
+  auto error = std::make_shared<VNError_Cloud_CannotLockServer>();
+  error->set_cause(cause);
+  return error;
+}
+
+// The listing of the data directory's root; a throwing listing becomes its
+// error, reported to the crash log under tag when it came from a callback.
+std::shared_ptr<RemoteFolderContent> list_server_root(RemoteStorage& storage, const char* tag) {
+  VNErrorPtr thrown;
+  try {
+    std::shared_ptr<RemoteFolderContent> content = storage.get_folder_content(Path());
+    if (content) return content;
+    thrown = std::make_shared<VNError_InternalError>("no listing");
+  } catch (const UILayerException& e) {
+    crash_log_exception(tag, e);
+    thrown = std::make_shared<VNError_InternalError>(e.message);
+  } catch (const std::exception& e) {
+    thrown = std::make_shared<VNError_InternalError>(e.what());
+  }
+  auto error = std::make_shared<VNError_Cloud_CannotListFolderContent>("/");
+  error->set_cause(thrown);
+  auto content = std::make_shared<RemoteFolderContent>();
+  content->error = error;
+  return content;
+}
+
+void delete_own_lock_after_conflict(RemoteStorage& storage, const Path& own) {
+  VNErrorPtr error = storage.delete_file(own);
+  if (error)
+    log_error(kServerLockTag, Logging::Sync,
+              "failure deleting my own lock file during conflict: " + error->get_message());
+}
+}  // namespace
+
+TwoWayServerLock::TwoWayServerLock(std::function<int64_t()> clock) : clock_(std::move(clock)) {}
+
+VNResult<bool> TwoWayServerLock::try_lock_server(RemoteStorage& storage) {
+  const int64_t now = clock_();
+  const std::string own_name = make_server_lock_file_name(now, random_alphanumeric_string(kServerLockRandomLength));
+  const Path own(own_name);
+
+  const Path local = Path(AppDirectories::get_instance()->get_temporary_directory()) / own_name;
+  VNResult<void> written = LocalFile::overwrite(local, nullptr, 0);
+  if (!written.ok()) return cannot_lock_server(written.get_error());
+
+  log_info(kServerLockTag, Logging::Sync, "uploading new lock file: " + own_name);
+  VNErrorPtr uploaded = storage.upload_file(own, local, kServerLockMime, 0, true, false);
+  (void)delete_file(local);
+  if (uploaded) return cannot_lock_server(uploaded);
+
+  // A listing that failed says nothing about other clients' locks: reading it
+  // as "locked" would hide the failure, and leaving the own file would block
+  // every client, this one too, until it goes stale.
+  std::shared_ptr<RemoteFolderContent> content = list_server_root(storage, "TwoWaySyncer::try_lock_server()");
+  if (content->error) {
+    (void)storage.delete_file(own);
+    return cannot_lock_server(content->error);
+  }
+
+  int count = 0;
+  for (const Path& file : content->files) {
+    const std::string name = file.get_last_part();
+    if (!is_server_lock_file_name(name)) continue;
+    const std::optional<int64_t> time = read_server_lock_time(name);
+    if (!time) {
+      // A writer this version does not know may hold it: it never goes stale.
+      log_info(kServerLockTag, Logging::Sync, "found lock file '" + file.to_string() + "' without timestamp");
+      ++count;
+      continue;
+    }
+    log_info(kServerLockTag, Logging::Sync,
+             "found lock file '" + file.to_string() + "' with timestamp " + std::to_string(*time));
+    if (*time < now - kServerLockStaleSeconds) {
+      log_info(kServerLockTag, Logging::Sync, "deleting old lock file '" + file.to_string() + "'");
+      VNErrorPtr error = storage.delete_file(file);
+      if (error)
+        log_error(kServerLockTag, Logging::Sync, "failure deleting old lock file: " + error->get_message());
+      else
+        log_info(kServerLockTag, Logging::Sync, "successfully deleted old lock file");
+      continue;
+    }
+    ++count;
+  }
+  log_info(kServerLockTag, Logging::Sync, "number of locks: " + std::to_string(count));
+
+  if (count == 1) {
+    lock_file_name_ = own_name;
+    lock_time_ = now;
+    return true;
+  }
+  delete_own_lock_after_conflict(storage, own);
+  return false;
+}
+
+void TwoWayServerLock::refresh_server_lock(RemoteStorage& storage) {
+  if (lock_file_name_.empty()) return;
+  const int64_t now = clock_();
+  const std::string new_name = make_server_lock_file_name(now, random_alphanumeric_string(kServerLockRandomLength));
+  if (storage.rename_file(Path(lock_file_name_), Path(new_name))) return;
+  lock_file_name_ = new_name;
+  lock_time_ = now;
+}
+
+void TwoWayServerLock::release_server_lock(RemoteStorage& storage) {
+  if (lock_file_name_.empty()) return;
+  (void)storage.delete_file(Path(lock_file_name_));
+  lock_file_name_.clear();
+}
+
+VNResult<bool> TwoWayServerLock::remove_all_server_locks(RemoteStorage& storage) {
+  // After a failed listing the maintenance dialog must show the failure, not
+  // "There was no server lock."
+  std::shared_ptr<RemoteFolderContent> content =
+      list_server_root(storage, "TwoWaySyncer::remove_all_server_locks::get_folder_content");
+  if (content->error) return content->error;
+  bool deleted = false;
+  for (const Path& file : content->files) {
+    if (!is_server_lock_file_name(file.get_last_part())) continue;
+    VNErrorPtr error = storage.delete_file(file);
+    if (error) {
+      auto failed = std::make_shared<VNError_Cloud_CannotRemoveServerLock>(file.to_string());
+      failed->set_cause(error);
+      return VNErrorPtr(failed);
+    }
+    deleted = true;
+  }
+  return deleted;
+}

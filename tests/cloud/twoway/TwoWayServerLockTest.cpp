@@ -1,0 +1,313 @@
+// The server lock over a real file-system storage wrapped in a counting fake
+// that fails the calls a case scripts: which lock files count, which are
+// stale and go, the failures that must not leave the own file blocking every
+// client, the refresh and release, and the maintenance removal.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <optional>
+
+#include "base/core/CrashLog.h"
+#include "base/files/FileIO.h"
+#include "base/platform/AppDirectories.h"
+#include "cloud/filesystem/RemoteStorage_Filesystem.h"
+#include "cloud/storage/VNError_Cloud_CannotListFolderContent.h"
+#include "cloud/support/CountingFakeStorage.h"
+#include "cloud/support/SyncLogRecorder.h"
+#include "cloud/support/SyncSandbox.h"
+#include "cloud/twoway/ServerLockName.h"
+#include "cloud/twoway/TwoWayServerLock.h"
+#include "cloud/twoway/VNError_Cloud_CannotLockServer.h"
+#include "cloud/twoway/VNError_Cloud_CannotRemoveServerLock.h"
+#include "support/CrashLogRecorder.h"
+
+namespace TwoWayServerLockTest {
+
+namespace fs = std::filesystem;
+
+constexpr int64_t kNow = 1700000000;
+
+class TwoWayServerLockTest : public ::testing::Test {
+ public:
+  void SetUp() override { counting->inner = sandbox.storage(); }
+
+  // Puts an empty file of name into the server's root.
+  void put(const std::string& name) { ASSERT_TRUE(LocalFile::overwrite(sandbox.server() / name, nullptr, 0).ok()); }
+  // The names in the server's root, sorted.
+  std::vector<std::string> server_files() const {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(sandbox.server().to_string())) names.push_back(e.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+  bool logged(const std::string& line) const {
+    return std::find(log.info_lines.begin(), log.info_lines.end(), "SyncerCPP] " + line) != log.info_lines.end();
+  }
+  bool logged_error_starting(const std::string& start) const {
+    return std::any_of(log.lines.begin(), log.lines.end(),
+                       [&](const std::string& l) { return l.rfind("SyncerCPP] " + start, 0) == 0; });
+  }
+
+  SyncSandbox sandbox;
+  SyncLogRecorder log;
+  std::shared_ptr<CountingFakeStorage> counting = std::make_shared<CountingFakeStorage>(CloudServerType::Filesystem);
+  int64_t now = kNow;
+  TwoWayServerLock lock{[this] { return now; }};
+};
+
+std::string at(int64_t time, const std::string& rest = "-abcdefgh.lock") { return "lock-" + std::to_string(time) + rest; }
+
+struct NameCase {
+  std::string name;
+  bool is_lock;
+  std::optional<int64_t> time;
+};
+
+TEST(ServerLockName, TellsLockFilesAndReadsTheirTime) {
+  const NameCase cases[] = {
+      {"lock-1700000000-abcdefgh.lock", true, 1700000000},
+      {"lock-1-x.LOCK", true, 1},
+      {"lock-1-x.LoCk", true, 1},
+      {"LOCK-1-x.lock", false, std::nullopt},
+      {"lock-1-x.lock.tmp", false, 1},
+      {"lock-.lock", true, std::nullopt},
+      {"lock-abc-XXXXXXXX.lock", true, std::nullopt},
+      {"lock-99999999999999999999-x.lock", true, std::nullopt},
+      {"lock-9223372036854775807-x.lock", true, INT64_C(9223372036854775807)},
+      {"lock-9223372036854775808-x.lock", true, std::nullopt},
+      {"lock-007-x.lock", true, 7},
+      {"lock-", false, std::nullopt},
+      {".lock", false, std::nullopt},
+      {"", false, std::nullopt},
+  };
+  for (const NameCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(is_server_lock_file_name(c.name), c.is_lock);
+    EXPECT_EQ(read_server_lock_time(c.name), c.time);
+  }
+  EXPECT_EQ(make_server_lock_file_name(42, "AbCd1234"), "lock-42-AbCd1234.lock");
+}
+
+struct TakeCase {
+  const char* what;
+  std::vector<std::string> before;  // files in the root before the attempt
+  bool taken;
+  int count;                        // as logged
+  std::vector<std::string> after;   // the files besides the own one that remain
+};
+
+TEST_F(TwoWayServerLockTest, TakesTheLockUnlessAnotherClientsIsFresh) {
+  const TakeCase cases[] = {
+      {"empty root", {}, true, 1, {}},
+      {"foreign lock 361 s old is stale", {at(kNow - 361)}, true, 1, {}},
+      {"foreign lock 360 s old counts", {at(kNow - 360)}, false, 2, {at(kNow - 360)}},
+      {"capital ending counts", {at(kNow - 10, "-x.LOCK")}, false, 2, {at(kNow - 10, "-x.LOCK")}},
+      {"capital ending goes when stale", {"lock-1-x.LOCK"}, true, 1, {}},
+      {"capital start is no lock file", {"LOCK-1-x.lock"}, true, 1, {"LOCK-1-x.lock"}},
+      {"other files do not count", {"cache.json", at(kNow - 10, "-x.lck")}, true, 1,
+       {"cache.json", at(kNow - 10, "-x.lck")}},
+      // A writer this version does not know may hold these: never stale.
+      {"no time", {"lock-.lock"}, false, 2, {"lock-.lock"}},
+      {"letters for the time", {"lock-abc-XXXXXXXX.lock"}, false, 2, {"lock-abc-XXXXXXXX.lock"}},
+      {"time out of range", {"lock-99999999999999999999-x.lock"}, false, 2, {"lock-99999999999999999999-x.lock"}},
+      {"a lock from the future", {at(kNow + 1000)}, false, 2, {at(kNow + 1000)}},
+  };
+  for (const TakeCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const std::string& name : server_files()) fs::remove((sandbox.server() / name).to_string());
+    for (const std::string& name : c.before) put(name);
+    log.info_lines.clear();
+    TwoWayServerLock attempt([this] { return now; });
+
+    VNResult<bool> result = attempt.try_lock_server(*counting);
+
+    ASSERT_TRUE(result.ok());
+    EXPECT_EQ(result.value(), c.taken);
+    EXPECT_TRUE(logged("number of locks: " + std::to_string(c.count)));
+    std::vector<std::string> expected = c.after;
+    if (c.taken) {
+      EXPECT_EQ(attempt.get_lock_time(), kNow);
+      EXPECT_EQ(attempt.get_lock_file_name().rfind(at(kNow, "-"), 0), 0u) << attempt.get_lock_file_name();
+      EXPECT_EQ(attempt.get_lock_file_name().size(), at(kNow, "-12345678.lock").size());
+      EXPECT_TRUE(logged("uploading new lock file: " + attempt.get_lock_file_name()));
+      expected.push_back(attempt.get_lock_file_name());
+    } else {
+      EXPECT_EQ(attempt.get_lock_file_name(), "");
+    }
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(server_files(), expected);
+  }
+}
+
+TEST_F(TwoWayServerLockTest, UploadsAnEmptyMutedFileThatMustNotExistAndLogsWhatItFinds) {
+  put(at(kNow - 361));
+  ASSERT_TRUE(lock.try_lock_server(*counting).value());
+  ASSERT_EQ(counting->uploads.size(), 1u);
+  EXPECT_EQ(counting->uploads[0].remote.to_string(), lock.get_lock_file_name());
+  EXPECT_EQ(counting->uploads[0].mime_type, "application/vnd.ostrelk.vindral.lock");
+  EXPECT_EQ(counting->uploads[0].size, 0);
+  EXPECT_TRUE(counting->uploads[0].mute);
+  EXPECT_FALSE(counting->uploads[0].overwrite);
+  EXPECT_EQ(fs::file_size((sandbox.server() / lock.get_lock_file_name()).to_string()), 0u);
+  EXPECT_TRUE(logged("found lock file '" + at(kNow - 361) + "' with timestamp " + std::to_string(kNow - 361)));
+  EXPECT_TRUE(logged("deleting old lock file '" + at(kNow - 361) + "'"));
+  EXPECT_TRUE(logged("successfully deleted old lock file"));
+}
+
+struct FaultCase {
+  const char* what;
+  std::function<void(CountingFakeStorage&)> script;
+  bool error;       // else the value false
+  int crash_reports;
+};
+
+TEST_F(TwoWayServerLockTest, AFailedAttemptLeavesNoOwnFileAndHoldsNothing) {
+  const FaultCase cases[] = {
+      {"upload fails", [](CountingFakeStorage& s) { s.fail_upload_at = 1; }, true, 0},
+      // A listing with an error or one that throws once read as "locked" and
+      // left the own file, blocking every client for six minutes.
+      {"listing carries an error", [](CountingFakeStorage& s) { s.fail_listing_at = 1; }, true, 0},
+      {"listing throws", [](CountingFakeStorage& s) { s.throw_listing_at = 1; }, true, 0},
+      {"listener in the listing throws",
+       [](CountingFakeStorage& s) {
+         s.edit_listing = [](RemoteFolderContent&) { throw UILayerException{"listener failed", {}}; };
+       },
+       true, 1},
+      {"own file not listed",
+       [](CountingFakeStorage& s) { s.edit_listing = [](RemoteFolderContent& c) { c.files.clear(); }; }, false, 0},
+  };
+  for (const FaultCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    CrashLogRecorder crashes;
+    auto storage = std::make_shared<CountingFakeStorage>(CloudServerType::Filesystem);
+    storage->inner = sandbox.storage();
+    c.script(*storage);
+
+    VNResult<bool> result = lock.try_lock_server(*storage);
+
+    EXPECT_EQ(!result.ok(), c.error);
+    if (c.error) {
+      EXPECT_NE(dynamic_cast<const VNError_Cloud_CannotLockServer*>(result.get_error().get()), nullptr);
+      ASSERT_EQ(result.get_error()->causes.size(), 1u);
+      EXPECT_NE(result.get_error()->causes[0], nullptr);
+    } else {
+      EXPECT_FALSE(result.value());
+    }
+    EXPECT_EQ(lock.get_lock_file_name(), "");
+    EXPECT_EQ(server_files(), std::vector<std::string>());
+    EXPECT_EQ(crashes.reports().size(), static_cast<size_t>(c.crash_reports));
+    if (c.crash_reports) {
+      EXPECT_EQ(crashes.reports()[0].tag, "TwoWaySyncer::try_lock_server()");
+    }
+  }
+  EXPECT_EQ(fs::is_empty(fs::path(AppDirectories::get_instance()->get_temporary_directory())), true);
+}
+
+TEST_F(TwoWayServerLockTest, FailedDeletesAreLoggedAndTheAttemptGoesOn) {
+  put(at(kNow - 361));
+  counting->fail_delete_file_at = 1;
+  EXPECT_TRUE(lock.try_lock_server(*counting).value());
+  EXPECT_TRUE(logged_error_starting("failure deleting old lock file: "));
+
+  fs::remove((sandbox.server() / at(kNow - 361)).to_string());
+  TwoWayServerLock second([this] { return now; });
+  counting->fail_delete_file_at = static_cast<int>(counting->deleted_files.size()) + 1;
+  EXPECT_FALSE(second.try_lock_server(*counting).value());
+  EXPECT_TRUE(logged_error_starting("failure deleting my own lock file during conflict: "));
+}
+
+TEST_F(TwoWayServerLockTest, RefreshRenamesToTheCurrentTimeAndKeepsTheNameWhenItFails) {
+  ASSERT_TRUE(lock.try_lock_server(*counting).value());
+  const std::string first = lock.get_lock_file_name();
+  now += 241;
+  lock.refresh_server_lock(*counting);
+  EXPECT_EQ(lock.get_lock_time(), kNow + 241);
+  EXPECT_EQ(lock.get_lock_file_name().rfind(at(kNow + 241, "-"), 0), 0u);
+  EXPECT_EQ(server_files(), std::vector<std::string>{lock.get_lock_file_name()});
+
+  const std::string second = lock.get_lock_file_name();
+  fs::remove((sandbox.server() / second).to_string());
+  now += 100;
+  lock.refresh_server_lock(*counting);
+  EXPECT_EQ(lock.get_lock_file_name(), second);
+  EXPECT_EQ(lock.get_lock_time(), kNow + 241);
+  EXPECT_NE(first, second);
+}
+
+TEST_F(TwoWayServerLockTest, ReleaseDeletesTheOwnFileOnceAndForgetsIt) {
+  put(at(kNow - 10, "-other.lock"));
+  now -= 1000;  // the other client's file is then from the future and counts
+  EXPECT_FALSE(lock.try_lock_server(*counting).value());
+  now = kNow + 400;
+  ASSERT_TRUE(lock.try_lock_server(*counting).value());
+  lock.release_server_lock(*counting);
+  EXPECT_EQ(lock.get_lock_file_name(), "");
+  EXPECT_EQ(server_files(), std::vector<std::string>());
+  const size_t deletes = counting->deleted_files.size();
+  lock.release_server_lock(*counting);
+  EXPECT_EQ(counting->deleted_files.size(), deletes);
+}
+
+struct RemoveCase {
+  const char* what;
+  std::vector<std::string> before;
+  std::function<void(CountingFakeStorage&)> script;
+  std::optional<bool> value;  // none: an error
+  std::vector<std::string> after;
+};
+
+TEST_F(TwoWayServerLockTest, RemoveAllDeletesEveryLockFileWhoeverWroteIt) {
+  const RemoveCase cases[] = {
+      {"no lock file", {"cache.json"}, [](CountingFakeStorage&) {}, false, {"cache.json"}},
+      {"fresh, stale and unreadable", {at(kNow), "lock-1-x.LOCK", "lock-.lock", "LOCK-1-x.lock"},
+       [](CountingFakeStorage&) {}, true, {"LOCK-1-x.lock"}},
+      {"first delete fails", {at(1, "-a.lock"), at(2, "-b.lock")},
+       [](CountingFakeStorage& s) {
+         s.edit_listing = [](RemoteFolderContent& c) { std::sort(c.files.begin(), c.files.end(), [](const Path& a, const Path& b) { return a.to_string() < b.to_string(); });
+         };
+         s.fail_delete_file_at = 1;
+       },
+       std::nullopt, {at(1, "-a.lock"), at(2, "-b.lock")}},
+      // Once a plain false: the dialog said there was no lock.
+      {"listing throws", {at(1)}, [](CountingFakeStorage& s) { s.throw_listing_at = 1; }, std::nullopt, {at(1)}},
+      {"listing carries an error", {at(1)}, [](CountingFakeStorage& s) { s.fail_listing_at = 1; }, std::nullopt,
+       {at(1)}},
+  };
+  for (const RemoveCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const std::string& name : server_files()) fs::remove((sandbox.server() / name).to_string());
+    for (const std::string& name : c.before) put(name);
+    auto storage = std::make_shared<CountingFakeStorage>(CloudServerType::Filesystem);
+    storage->inner = sandbox.storage();
+    c.script(*storage);
+
+    VNResult<bool> result = TwoWayServerLock::remove_all_server_locks(*storage);
+
+    if (c.value) {
+      ASSERT_TRUE(result.ok());
+      EXPECT_EQ(result.value(), *c.value);
+    } else {
+      ASSERT_FALSE(result.ok());
+    }
+    EXPECT_EQ(server_files(), c.after);
+  }
+}
+
+TEST_F(TwoWayServerLockTest, RemoveAllNamesTheFileItCouldNotDeleteOrTheRootItCouldNotList) {
+  put(at(1, "-a.lock"));
+  counting->fail_delete_file_at = 1;
+  VNResult<bool> failed = TwoWayServerLock::remove_all_server_locks(*counting);
+  auto* named = dynamic_cast<const VNError_Cloud_CannotRemoveServerLock*>(failed.get_error().get());
+  ASSERT_NE(named, nullptr);
+  EXPECT_EQ(named->get_argument(), at(1, "-a.lock"));
+  EXPECT_EQ(named->causes.size(), 1u);
+
+  counting->throw_listing_at = counting->listings + 1;
+  VNResult<bool> unlisted = TwoWayServerLock::remove_all_server_locks(*counting);
+  auto* listing = dynamic_cast<const VNError_Cloud_CannotListFolderContent*>(unlisted.get_error().get());
+  ASSERT_NE(listing, nullptr);
+  EXPECT_EQ(listing->causes.size(), 1u);
+}
+
+}  // namespace TwoWayServerLockTest
