@@ -1,11 +1,17 @@
 #include "cloud/twoway/TwoWayServerLock.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <exception>
 #include <memory>
 #include <optional>
 #include <utility>
 
 #include "base/core/CrashLog.h"
+#include "base/core/Digest.h"
 #include "base/core/StringUtils.h"
 #include "base/core/VNError_InternalError.h"
 #include "base/files/FileIO.h"
@@ -61,7 +67,64 @@ void delete_own_lock_after_conflict(RemoteStorage& storage, const Path& own) {
 
 TwoWayServerLock::TwoWayServerLock(std::function<int64_t()> clock) : clock_(std::move(clock)) {}
 
+TwoWayServerLock::~TwoWayServerLock() {
+  if (record_fd_ >= 0) ::close(record_fd_);
+}
+
+std::optional<Path> TwoWayServerLock::get_lock_record_file(const RemoteStorage& storage) {
+  std::optional<std::string> id = storage.get_storage_id();
+  AppDirectories* directories = AppDirectories::get_instance();
+  if (!id || !directories) return std::nullopt;
+  return Path(directories->get_cloud_server_directory()) / ("server-lock-" + md5_hex(*id) + ".held");
+}
+
+void TwoWayServerLock::remove_dead_lock(RemoteStorage& storage) {
+  std::optional<Path> record = get_lock_record_file(storage);
+  if (!record) return;
+  const int fd = ::open(record->to_string().c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+  if (fd < 0) return;
+  // Held: a live run (maybe a second copy of the program) still owns the lock.
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    ::close(fd);
+    return;
+  }
+  std::string name(256, '\0');
+  const ssize_t n = ::pread(fd, name.data(), name.size(), 0);
+  name.resize(n > 0 ? static_cast<size_t>(n) : 0);
+  // Only a lock file's name in the root: the record is ours, but a damaged
+  // one must not steer a delete elsewhere on the server.
+  if (is_server_lock_file_name(name) && name.find('/') == std::string::npos) {
+    log_info(kServerLockTag, Logging::Sync, "deleting lock file of an ended run: " + name);
+    (void)storage.delete_file(Path(name));
+  }
+  ::unlink(record->to_string().c_str());
+  ::close(fd);
+}
+
+void TwoWayServerLock::write_record(const RemoteStorage& storage) {
+  record_file_ = get_lock_record_file(storage);
+  if (!record_file_) return;
+  const int fd = ::open(record_file_->to_string().c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd < 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    if (fd >= 0) ::close(fd);
+    log_error(kServerLockTag, Logging::Sync, "cannot hold the server lock record: " + record_file_->to_string());
+    record_file_.reset();
+    return;
+  }
+  record_fd_ = fd;
+  rewrite_record();
+}
+
+void TwoWayServerLock::rewrite_record() {
+  if (record_fd_ < 0) return;
+  if (::ftruncate(record_fd_, 0) != 0 ||
+      ::pwrite(record_fd_, lock_file_name_.data(), lock_file_name_.size(), 0) !=
+          static_cast<ssize_t>(lock_file_name_.size()))
+    log_error(kServerLockTag, Logging::Sync, "cannot write the server lock record: " + record_file_->to_string());
+}
+
 VNResult<bool> TwoWayServerLock::try_lock_server(RemoteStorage& storage) {
+  remove_dead_lock(storage);
   const int64_t now = clock_();
   const std::string own_name = make_server_lock_file_name(now, random_alphanumeric_string(kServerLockRandomLength));
   const Path own(own_name);
@@ -113,6 +176,7 @@ VNResult<bool> TwoWayServerLock::try_lock_server(RemoteStorage& storage) {
   if (count == 1) {
     lock_file_name_ = own_name;
     lock_time_ = now;
+    write_record(storage);
     return true;
   }
   delete_own_lock_after_conflict(storage, own);
@@ -126,12 +190,19 @@ void TwoWayServerLock::refresh_server_lock(RemoteStorage& storage) {
   if (storage.rename_file(Path(lock_file_name_), Path(new_name))) return;
   lock_file_name_ = new_name;
   lock_time_ = now;
+  rewrite_record();
 }
 
 void TwoWayServerLock::release_server_lock(RemoteStorage& storage) {
   if (lock_file_name_.empty()) return;
   (void)storage.delete_file(Path(lock_file_name_));
   lock_file_name_.clear();
+  if (record_fd_ >= 0) {
+    ::unlink(record_file_->to_string().c_str());
+    ::close(record_fd_);
+    record_fd_ = -1;
+  }
+  record_file_.reset();
 }
 
 VNResult<bool> TwoWayServerLock::remove_all_server_locks(RemoteStorage& storage) {

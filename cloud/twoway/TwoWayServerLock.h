@@ -4,9 +4,17 @@
 // runs out while it is fresh. A lock file older than 360 seconds is stale and
 // taken away by the next client that tries to lock. The two-way syncer owns
 // one and calls it from its run on the task's worker thread only.
+//
+// While a lock is held, a record in the cloud-server directory names it and
+// is held with flock: a record whose flock can be taken was left by a run
+// that was killed, and the lock file it names is taken away before the next
+// attempt instead of blocking this computer until it goes stale.
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
+
+#include "base/core/Path.h"
 
 #include "base/core/VNResult.h"
 
@@ -16,8 +24,16 @@ class TwoWayServerLock {
  public:
   // clock gives the current time in Unix seconds.
   explicit TwoWayServerLock(std::function<int64_t()> clock);
+  // Closes the record's file; the lock itself stays until released.
+  ~TwoWayServerLock();
+  TwoWayServerLock(const TwoWayServerLock&) = delete;
+  TwoWayServerLock& operator=(const TwoWayServerLock&) = delete;
 
-  // Uploads the own lock file and lists the root: true when it is the only
+  // The record of the lock held on storage: "server-lock-", the MD5 of the
+  // storage's id, ".held" in the cloud-server directory; none without an id.
+  static std::optional<Path> get_lock_record_file(const RemoteStorage& storage);
+
+  // Removes the lock a killed run left, then uploads the own lock file and lists the root: true when it is the only
   // fresh lock there (the lock is held), false when another client's lock is
   // fresh (the own file is deleted again). An error when the own file cannot
   // be written or uploaded, or the listing fails or throws (the own file is
@@ -39,7 +55,16 @@ class TwoWayServerLock {
   int64_t get_lock_time() const { return lock_time_; }
 
  private:
+  // Deletes the lock file named by a record nobody holds, and the record.
+  static void remove_dead_lock(RemoteStorage& storage);
+  // Creates the record for the held lock and holds it; best effort.
+  void write_record(const RemoteStorage& storage);
+  // Replaces the record's content with the held lock's name.
+  void rewrite_record();
+
   std::function<int64_t()> clock_;
   std::string lock_file_name_;
   int64_t lock_time_ = 0;
+  std::optional<Path> record_file_;
+  int record_fd_ = -1;  // open and flocked while a lock is held
 };

@@ -4,6 +4,10 @@
 // client, the refresh and release, and the maintenance removal.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <optional>
@@ -308,6 +312,77 @@ TEST_F(TwoWayServerLockTest, RemoveAllNamesTheFileItCouldNotDeleteOrTheRootItCou
   auto* listing = dynamic_cast<const VNError_Cloud_CannotListFolderContent*>(unlisted.get_error().get());
   ASSERT_NE(listing, nullptr);
   EXPECT_EQ(listing->causes.size(), 1u);
+}
+
+std::string read_text(const Path& path) {
+  VNResult<std::vector<uint8_t>> bytes = read_file(path);
+  return bytes.ok() ? std::string(bytes.value().begin(), bytes.value().end()) : std::string("<none>");
+}
+
+struct RecordCase {
+  const char* what;
+  std::string record;       // what the record names
+  bool held;                // by another open of the file, as a live run holds it
+  bool taken;
+  std::vector<std::string> after;  // besides the own file
+};
+
+// A killed run's lock once blocked this computer's next run for six minutes.
+TEST_F(TwoWayServerLockTest, ALockLeftByAKilledRunGoesBeforeTheNextAttempt) {
+  counting->storage_id = "server-a";
+  const std::optional<Path> record = TwoWayServerLock::get_lock_record_file(*counting);
+  ASSERT_TRUE(record.has_value());
+  const std::string left = at(kNow - 5, "-leftover.lock");
+  const RecordCase cases[] = {
+      {"nobody holds the record", left, false, true, {}},
+      {"a live run holds it", left, true, false, {left}},
+      {"record names no lock file", "cache.json", false, false, {"cache.json", left}},
+      {"record names a path below the root", "x/" + left, false, false, {left}},
+  };
+  for (const RecordCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const std::string& name : server_files()) fs::remove((sandbox.server() / name).to_string());
+    put(left);
+    if (c.record == "cache.json") put("cache.json");
+    ASSERT_TRUE(LocalFile::overwrite(*record, reinterpret_cast<const uint8_t*>(c.record.data()), c.record.size()).ok());
+    const int holder = ::open(record->to_string().c_str(), O_RDWR);
+    ASSERT_GE(holder, 0);
+    if (c.held) {
+      ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+    }
+    TwoWayServerLock attempt([this] { return now; });
+
+    VNResult<bool> result = attempt.try_lock_server(*counting);
+
+    ::close(holder);
+    ASSERT_TRUE(result.ok());
+    EXPECT_EQ(result.value(), c.taken);
+    std::vector<std::string> expected = c.after;
+    if (c.taken) expected.push_back(attempt.get_lock_file_name());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(server_files(), expected);
+    EXPECT_EQ(read_text(*record), c.taken ? attempt.get_lock_file_name() : c.held ? c.record : "<none>");
+    attempt.release_server_lock(*counting);
+    fs::remove(record->to_string());
+  }
+}
+
+TEST_F(TwoWayServerLockTest, TheRecordFollowsTheHeldLockUntilItIsReleased) {
+  counting->storage_id = "server-a";
+  const Path record = *TwoWayServerLock::get_lock_record_file(*counting);
+  ASSERT_TRUE(lock.try_lock_server(*counting).value());
+  EXPECT_EQ(read_text(record), lock.get_lock_file_name());
+  const int other = ::open(record.to_string().c_str(), O_RDWR);
+  EXPECT_NE(::flock(other, LOCK_EX | LOCK_NB), 0);
+  ::close(other);
+
+  now += 61;
+  lock.refresh_server_lock(*counting);
+  EXPECT_EQ(read_text(record), lock.get_lock_file_name());
+
+  lock.release_server_lock(*counting);
+  EXPECT_FALSE(fs::exists(record.to_string()));
+  EXPECT_EQ(server_files(), std::vector<std::string>());
 }
 
 }  // namespace TwoWayServerLockTest
