@@ -22,6 +22,7 @@
 #include "cloud/twoway/ServerLockName.h"
 #include "cloud/twoway/VNError_Cloud_CannotLockServer.h"
 #include "cloud/twoway/VNError_Cloud_CannotRemoveServerLock.h"
+#include "cloud/twoway/VNError_Cloud_ServerLockLost.h"
 
 namespace {
 constexpr char kServerLockTag[] = "SyncerCPP";
@@ -183,14 +184,19 @@ VNResult<bool> TwoWayServerLock::try_lock_server(RemoteStorage& storage) {
   return false;
 }
 
-void TwoWayServerLock::refresh_server_lock(RemoteStorage& storage) {
-  if (lock_file_name_.empty()) return;
+VNErrorPtr TwoWayServerLock::refresh_server_lock(RemoteStorage& storage) {
+  if (lock_file_name_.empty()) return nullptr;
   const int64_t now = clock_();
   const std::string new_name = make_server_lock_file_name(now, random_alphanumeric_string(kServerLockRandomLength));
-  if (storage.rename_file(Path(lock_file_name_), Path(new_name))) return;
+  if (storage.rename_file(Path(lock_file_name_), Path(new_name))) {
+    // Gone means taken away as stale: going on would make two writers.
+    if (storage.exists(Path(lock_file_name_)) == 0) return std::make_shared<VNError_Cloud_ServerLockLost>();
+    return nullptr;
+  }
   lock_file_name_ = new_name;
   lock_time_ = now;
   rewrite_record();
+  return nullptr;
 }
 
 void TwoWayServerLock::release_server_lock(RemoteStorage& storage) {

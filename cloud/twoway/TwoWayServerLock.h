@@ -39,9 +39,11 @@ class TwoWayServerLock {
   // be written or uploaded, or the listing fails or throws (the own file is
   // deleted again); nothing is held then.
   VNResult<bool> try_lock_server(RemoteStorage& storage);
-  // Renames the held lock file to one with the current time; a failed rename
-  // keeps the old name, to be tried again at the next call.
-  void refresh_server_lock(RemoteStorage& storage);
+  // Renames the held lock file to one with the current time. A failed rename
+  // keeps the old name, to be tried again at the next call, while the old
+  // file still exists; when the server says it is gone the lock is lost
+  // (VNError_Cloud_ServerLockLost) and another client may hold the server.
+  VNErrorPtr refresh_server_lock(RemoteStorage& storage);
   // Deletes the held lock file, if any (a failure is ignored), and forgets it.
   void release_server_lock(RemoteStorage& storage);
   // Deletes every lock file in the root, whoever wrote it: true when one was

@@ -13,6 +13,7 @@
 #include <optional>
 
 #include "base/core/CrashLog.h"
+#include "base/core/VNError_InternalError.h"
 #include "base/files/FileIO.h"
 #include "base/platform/AppDirectories.h"
 #include "cloud/filesystem/RemoteStorage_Filesystem.h"
@@ -24,6 +25,7 @@
 #include "cloud/twoway/TwoWayServerLock.h"
 #include "cloud/twoway/VNError_Cloud_CannotLockServer.h"
 #include "cloud/twoway/VNError_Cloud_CannotRemoveServerLock.h"
+#include "cloud/twoway/VNError_Cloud_ServerLockLost.h"
 #include "support/CrashLogRecorder.h"
 
 namespace TwoWayServerLockTest {
@@ -221,22 +223,56 @@ TEST_F(TwoWayServerLockTest, FailedDeletesAreLoggedAndTheAttemptGoesOn) {
   EXPECT_TRUE(logged_error_starting("failure deleting my own lock file during conflict: "));
 }
 
-TEST_F(TwoWayServerLockTest, RefreshRenamesToTheCurrentTimeAndKeepsTheNameWhenItFails) {
+// The real storage, whose renames all fail.
+struct FailingRenameStorage : CountingFakeStorage {
+  FailingRenameStorage() : CountingFakeStorage(CloudServerType::Filesystem) {}
+  VNErrorPtr rename_file(const Path&, const Path&) override {
+    return std::make_shared<VNError_InternalError>("scripted rename failure");
+  }
+};
+
+struct RefreshCase {
+  const char* what;
+  bool own_file_gone;
+  int unknown_exists_at;  // 1: the server cannot tell
+  bool lost;
+};
+
+TEST_F(TwoWayServerLockTest, RefreshRenamesToTheCurrentTimeAndTellsALostLock) {
   ASSERT_TRUE(lock.try_lock_server(*counting).value());
   const std::string first = lock.get_lock_file_name();
   now += 241;
-  lock.refresh_server_lock(*counting);
+  EXPECT_EQ(lock.refresh_server_lock(*counting), nullptr);
   EXPECT_EQ(lock.get_lock_time(), kNow + 241);
   EXPECT_EQ(lock.get_lock_file_name().rfind(at(kNow + 241, "-"), 0), 0u);
+  EXPECT_NE(lock.get_lock_file_name(), first);
   EXPECT_EQ(server_files(), std::vector<std::string>{lock.get_lock_file_name()});
 
-  const std::string second = lock.get_lock_file_name();
-  fs::remove((sandbox.server() / second).to_string());
-  now += 100;
-  lock.refresh_server_lock(*counting);
-  EXPECT_EQ(lock.get_lock_file_name(), second);
-  EXPECT_EQ(lock.get_lock_time(), kNow + 241);
-  EXPECT_NE(first, second);
+  // A failed rename once went unnoticed, and a run whose lock another client
+  // took away as stale went on writing beside it.
+  const RefreshCase cases[] = {
+      {"own file still there: tried again later", false, 0, false},
+      {"server cannot tell", false, 1, false},
+      {"own file taken away", true, 0, true},
+  };
+  for (const RefreshCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string held = lock.get_lock_file_name();
+    FailingRenameStorage failing;
+    failing.inner = sandbox.storage();
+    failing.unknown_exists_at = c.unknown_exists_at;
+    if (c.own_file_gone) fs::remove((sandbox.server() / held).to_string());
+    now += 100;
+
+    VNErrorPtr error = lock.refresh_server_lock(failing);
+
+    EXPECT_EQ(dynamic_cast<const VNError_Cloud_ServerLockLost*>(error.get()) != nullptr, c.lost);
+    if (!c.lost) {
+      EXPECT_EQ(error, nullptr);
+    }
+    EXPECT_EQ(lock.get_lock_file_name(), held);
+    EXPECT_EQ(lock.get_lock_time(), kNow + 241);
+  }
 }
 
 TEST_F(TwoWayServerLockTest, ReleaseDeletesTheOwnFileOnceAndForgetsIt) {
