@@ -210,6 +210,19 @@ TEST_F(TwoWayServerLockTest, AFailedAttemptLeavesNoOwnFileAndHoldsNothing) {
   EXPECT_EQ(fs::is_empty(fs::path(AppDirectories::get_instance()->get_temporary_directory())), true);
 }
 
+TEST_F(TwoWayServerLockTest, AnOwnFileThatCannotBeWrittenIsAnErrorAndNothingIsUploaded) {
+  const fs::path temporary(AppDirectories::get_instance()->get_temporary_directory());
+  fs::remove_all(temporary);
+  VNResult<bool> result = lock.try_lock_server(*counting);
+  fs::create_directories(temporary);
+  ASSERT_FALSE(result.ok());
+  EXPECT_NE(dynamic_cast<const VNError_Cloud_CannotLockServer*>(result.get_error().get()), nullptr);
+  ASSERT_EQ(result.get_error()->causes.size(), 1u);
+  EXPECT_NE(result.get_error()->causes[0], nullptr);
+  EXPECT_TRUE(counting->uploads.empty());
+  EXPECT_EQ(lock.get_lock_file_name(), "");
+}
+
 TEST_F(TwoWayServerLockTest, FailedDeletesAreLoggedAndTheAttemptGoesOn) {
   put(at(kNow - 361));
   counting->fail_delete_file_at = 1;
