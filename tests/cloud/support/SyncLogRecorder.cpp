@@ -7,6 +7,10 @@ SyncLogRecorder::SyncLogRecorder() {
 
 SyncLogRecorder::~SyncLogRecorder() { set_logging(nullptr); }
 
+void SyncLogRecorder::log_info(const std::string& tag, int, const std::string& text) {
+  info_lines.push_back(tag + "] " + text);
+}
+
 void SyncLogRecorder::log_error(const std::string& tag, int, const std::string& text) {
   lines.push_back(tag + "] " + text);
 }

@@ -67,6 +67,8 @@ INSTANTIATE_TEST_SUITE_P(
                  true, false, "1 0 on two-way:L- image:F -", nullptr},
         ReadCase{"two_way_empty_options", R"({"sync-module": "two-way", "sync-options": {}})", true, false,
                  "1 0 on two-way:-- image:F -", nullptr},
+        ReadCase{"two_way_remote_only", R"({"sync-module": "two-way", "sync-options": {"delete-remote": true}})", true,
+                 false, "1 0 on two-way:-R image:F -", nullptr},
         ReadCase{"two_way_null_options", R"({"sync-module": "two-way", "sync-options": null})", true, false,
                  "1 0 on two-way:-R image:F -", nullptr},
         ReadCase{"image_empty_options", R"({"sync-module": "image-upload", "sync-options": {}})", true, false,

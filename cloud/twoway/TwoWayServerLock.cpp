@@ -1,0 +1,232 @@
+#include "cloud/twoway/TwoWayServerLock.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <exception>
+#include <memory>
+#include <optional>
+#include <utility>
+
+#include "base/core/CrashLog.h"
+#include "base/core/Digest.h"
+#include "base/core/StringUtils.h"
+#include "base/core/VNError_InternalError.h"
+#include "base/files/FileIO.h"
+#include "base/logging/Logging.h"
+#include "base/platform/AppDirectories.h"
+#include "cloud/storage/RemoteStorage.h"
+#include "cloud/storage/VNError_Cloud_CannotListFolderContent.h"
+#include "cloud/twoway/ServerLockName.h"
+#include "cloud/twoway/VNError_Cloud_CannotLockServer.h"
+#include "cloud/twoway/VNError_Cloud_CannotRemoveServerLock.h"
+#include "cloud/twoway/VNError_Cloud_ServerLockLost.h"
+
+namespace {
+constexpr char kServerLockTag[] = "SyncerCPP";
+constexpr char kServerLockMime[] = "application/vnd.ostrelk.vindral.lock";
+// Peers treat a lock older than this (seconds) as left by a client that is gone.
+constexpr int64_t kServerLockStaleSeconds = 360;
+constexpr int kServerLockRandomLength = 8;
+
+VNErrorPtr cannot_lock_server(const VNErrorPtr& cause) {
+  auto error = std::make_shared<VNError_Cloud_CannotLockServer>();
+  error->set_cause(cause);
+  return error;
+}
+
+// The listing of the data directory's root; a throwing listing becomes its
+// error, reported to the crash log under tag when it came from a callback.
+std::shared_ptr<RemoteFolderContent> list_server_root(RemoteStorage& storage, const char* tag) {
+  VNErrorPtr thrown;
+  try {
+    std::shared_ptr<RemoteFolderContent> content = storage.get_folder_content(Path());
+    if (content) return content;
+    thrown = std::make_shared<VNError_InternalError>("no listing");
+  } catch (const UILayerException& e) {
+    crash_log_exception(tag, e);
+    thrown = std::make_shared<VNError_InternalError>(e.message);
+  } catch (const std::exception& e) {
+    thrown = std::make_shared<VNError_InternalError>(e.what());
+  }
+  auto error = std::make_shared<VNError_Cloud_CannotListFolderContent>("/");
+  error->set_cause(thrown);
+  auto content = std::make_shared<RemoteFolderContent>();
+  content->error = error;
+  return content;
+}
+
+void delete_own_lock_after_conflict(RemoteStorage& storage, const Path& own) {
+  VNErrorPtr error = storage.delete_file(own);
+  if (error)
+    log_error(kServerLockTag, Logging::Sync,
+              "failure deleting my own lock file during conflict: " + error->get_message());
+}
+}  // namespace
+
+TwoWayServerLock::TwoWayServerLock(std::function<int64_t()> clock) : clock_(std::move(clock)) {}
+
+TwoWayServerLock::~TwoWayServerLock() {
+  if (record_fd_ >= 0) ::close(record_fd_);
+}
+
+std::optional<Path> TwoWayServerLock::get_lock_record_file(const RemoteStorage& storage) {
+  std::optional<std::string> id = storage.get_storage_id();
+  AppDirectories* directories = AppDirectories::get_instance();
+  if (!id || !directories) return std::nullopt;
+  return Path(directories->get_cloud_server_directory()) / ("server-lock-" + md5_hex(*id) + ".held");
+}
+
+void TwoWayServerLock::remove_dead_lock(RemoteStorage& storage) {
+  std::optional<Path> record = get_lock_record_file(storage);
+  if (!record) return;
+  const int fd = ::open(record->to_string().c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+  if (fd < 0) return;
+  // Held: a live run (maybe a second copy of the program) still owns the lock.
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    ::close(fd);
+    return;
+  }
+  std::string name(256, '\0');
+  const ssize_t n = ::pread(fd, name.data(), name.size(), 0);
+  name.resize(n > 0 ? static_cast<size_t>(n) : 0);
+  // Only a lock file's name in the root: the record is ours, but a damaged
+  // one must not steer a delete elsewhere on the server.
+  if (is_server_lock_file_name(name) && name.find('/') == std::string::npos) {
+    log_info(kServerLockTag, Logging::Sync, "deleting lock file of an ended run: " + name);
+    (void)storage.delete_file(Path(name));
+  }
+  ::unlink(record->to_string().c_str());
+  ::close(fd);
+}
+
+void TwoWayServerLock::write_record(const RemoteStorage& storage) {
+  record_file_ = get_lock_record_file(storage);
+  if (!record_file_) return;
+  const int fd = ::open(record_file_->to_string().c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd < 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    if (fd >= 0) ::close(fd);
+    log_error(kServerLockTag, Logging::Sync, "cannot hold the server lock record: " + record_file_->to_string());
+    record_file_.reset();
+    return;
+  }
+  record_fd_ = fd;
+  rewrite_record();
+}
+
+void TwoWayServerLock::rewrite_record() {
+  if (record_fd_ < 0) return;
+  if (::ftruncate(record_fd_, 0) != 0 ||
+      ::pwrite(record_fd_, lock_file_name_.data(), lock_file_name_.size(), 0) !=
+          static_cast<ssize_t>(lock_file_name_.size()))
+    log_error(kServerLockTag, Logging::Sync, "cannot write the server lock record: " + record_file_->to_string());
+}
+
+VNResult<bool> TwoWayServerLock::try_lock_server(RemoteStorage& storage) {
+  remove_dead_lock(storage);
+  const int64_t now = clock_();
+  const std::string own_name = make_server_lock_file_name(now, random_alphanumeric_string(kServerLockRandomLength));
+  const Path own(own_name);
+
+  const Path local = Path(AppDirectories::get_instance()->get_temporary_directory()) / own_name;
+  VNResult<void> written = LocalFile::overwrite(local, nullptr, 0);
+  if (!written.ok()) return cannot_lock_server(written.get_error());
+
+  log_info(kServerLockTag, Logging::Sync, "uploading new lock file: " + own_name);
+  VNErrorPtr uploaded = storage.upload_file(own, local, kServerLockMime, 0, true, false);
+  (void)delete_file(local);
+  if (uploaded) return cannot_lock_server(uploaded);
+
+  // A listing that failed says nothing about other clients' locks: reading it
+  // as "locked" would hide the failure, and leaving the own file would block
+  // every client, this one too, until it goes stale.
+  std::shared_ptr<RemoteFolderContent> content = list_server_root(storage, "TwoWaySyncer::try_lock_server()");
+  if (content->error) {
+    (void)storage.delete_file(own);
+    return cannot_lock_server(content->error);
+  }
+
+  int count = 0;
+  for (const Path& file : content->files) {
+    const std::string name = file.get_last_part();
+    if (!is_server_lock_file_name(name)) continue;
+    const std::optional<int64_t> time = read_server_lock_time(name);
+    if (!time) {
+      // A writer this version does not know may hold it: it never goes stale.
+      log_info(kServerLockTag, Logging::Sync, "found lock file '" + file.to_string() + "' without timestamp");
+      ++count;
+      continue;
+    }
+    log_info(kServerLockTag, Logging::Sync,
+             "found lock file '" + file.to_string() + "' with timestamp " + std::to_string(*time));
+    if (*time < now - kServerLockStaleSeconds) {
+      log_info(kServerLockTag, Logging::Sync, "deleting old lock file '" + file.to_string() + "'");
+      VNErrorPtr error = storage.delete_file(file);
+      if (error)
+        log_error(kServerLockTag, Logging::Sync, "failure deleting old lock file: " + error->get_message());
+      else
+        log_info(kServerLockTag, Logging::Sync, "successfully deleted old lock file");
+      continue;
+    }
+    ++count;
+  }
+  log_info(kServerLockTag, Logging::Sync, "number of locks: " + std::to_string(count));
+
+  if (count == 1) {
+    lock_file_name_ = own_name;
+    lock_time_ = now;
+    write_record(storage);
+    return true;
+  }
+  delete_own_lock_after_conflict(storage, own);
+  return false;
+}
+
+VNErrorPtr TwoWayServerLock::refresh_server_lock(RemoteStorage& storage) {
+  if (lock_file_name_.empty()) return nullptr;
+  const int64_t now = clock_();
+  const std::string new_name = make_server_lock_file_name(now, random_alphanumeric_string(kServerLockRandomLength));
+  if (storage.rename_file(Path(lock_file_name_), Path(new_name))) {
+    // Gone means taken away as stale: going on would make two writers.
+    if (storage.exists(Path(lock_file_name_)) == 0) return std::make_shared<VNError_Cloud_ServerLockLost>();
+    return nullptr;
+  }
+  lock_file_name_ = new_name;
+  lock_time_ = now;
+  rewrite_record();
+  return nullptr;
+}
+
+void TwoWayServerLock::release_server_lock(RemoteStorage& storage) {
+  if (lock_file_name_.empty()) return;
+  (void)storage.delete_file(Path(lock_file_name_));
+  lock_file_name_.clear();
+  if (record_fd_ >= 0) {
+    ::unlink(record_file_->to_string().c_str());
+    ::close(record_fd_);
+    record_fd_ = -1;
+  }
+  record_file_.reset();
+}
+
+VNResult<bool> TwoWayServerLock::remove_all_server_locks(RemoteStorage& storage) {
+  // After a failed listing the maintenance dialog must show the failure, not
+  // "There was no server lock."
+  std::shared_ptr<RemoteFolderContent> content =
+      list_server_root(storage, "TwoWaySyncer::remove_all_server_locks::get_folder_content");
+  if (content->error) return content->error;
+  bool deleted = false;
+  for (const Path& file : content->files) {
+    if (!is_server_lock_file_name(file.get_last_part())) continue;
+    VNErrorPtr error = storage.delete_file(file);
+    if (error) {
+      auto failed = std::make_shared<VNError_Cloud_CannotRemoveServerLock>(file.to_string());
+      failed->set_cause(error);
+      return VNErrorPtr(failed);
+    }
+    deleted = true;
+  }
+  return deleted;
+}
