@@ -6,6 +6,7 @@
 #include <QIODevice>
 
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 
@@ -83,6 +84,20 @@ TEST(AudioPlayer_QtAvcodecTest, PlaysIntoTheOutputInItsFormat) {
   p.player.stop();
   EXPECT_EQ(p.sink->stops, 1);
   EXPECT_TRUE(p.updates.empty());  // stop reports nothing
+}
+
+TEST(AudioPlayer_QtAvcodecTest, StereoFilePlaysAsTheMonoItIsDecodedTo) {
+  FsScratchDir dir;
+  const std::string path = (dir / "stereo.m4a").to_string();
+  ASSERT_EQ(std::system(("ffmpeg -v error -y -f lavfi -i sine=frequency=500:duration=0.2 -ac 2 -c:a aac '" + path + "'")
+                            .c_str()),
+            0);
+  Player p;
+  ASSERT_EQ(p.player.play(Path(path)), nullptr);
+  EXPECT_EQ(p.format.channelCount(), 1);
+  // 100 ms of samples are 100 ms of position, not 50.
+  ASSERT_EQ(p.pull(2 * 4410), 2 * 4410);
+  EXPECT_DOUBLE_EQ(p.updates.back().first, 0.1);
 }
 
 TEST(AudioPlayer_QtAvcodecTest, MissingFileMakesNoOutput) {
