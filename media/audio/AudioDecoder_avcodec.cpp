@@ -13,6 +13,7 @@ extern "C" {
 }
 
 #include "base/core/CrashLog.h"
+#include "media/audio/FfmpegLog.h"
 #include "base/i18n/TranslationPool.h"
 #include "media/audio/VNError_AudioDecoder_avcodec.h"
 
@@ -24,11 +25,7 @@ VNErrorPtr decoder_error(const std::string& detail) {
   return std::make_shared<VNError_AudioDecoder_avcodec>(detail);
 }
 
-VNErrorPtr decoder_library_error(int code) {
-  char text[1000] = {};
-  av_strerror(code, text, sizeof text);
-  return decoder_error(text);
-}
+VNErrorPtr decoder_library_error(int code) { return decoder_error(ffmpeg_error_text(code)); }
 
 }  // namespace
 

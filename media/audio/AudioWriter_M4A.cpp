@@ -10,6 +10,7 @@ extern "C" {
 }
 
 #include "base/core/CrashLog.h"
+#include "media/audio/FfmpegLog.h"
 #include "base/core/Path.h"
 #include "base/files/FileIO.h"
 #include "media/audio/VNError_AudioWriter_M4A.h"
@@ -21,11 +22,7 @@ const char* const kWarnTag = "warn AudioWriter_M4A";
 
 VNErrorPtr writer_error(const std::string& detail) { return std::make_shared<VNError_AudioWriter_M4A>(detail); }
 
-VNErrorPtr library_error(int code) {
-  char text[1000] = {};
-  av_strerror(code, text, sizeof text);
-  return writer_error(text);
-}
+VNErrorPtr library_error(int code) { return writer_error(ffmpeg_error_text(code)); }
 
 struct PacketAndFrame {
   AVPacket* packet = av_packet_alloc();
