@@ -13,7 +13,7 @@
 #include "base/files/FileIO.h"
 #include "base/files/FilenameUtils.h"
 #include "desktop/audio/AudioPlayer.h"
-#include "desktop/audio/AudioPlayer_Qt.h"
+#include "desktop/audio/AudioPlayer_QtAvcodec.h"
 #include "desktop/dialogs/ErrorReporting.h"
 #include "desktop/dialogs/TextBoxEntryDialog.h"
 #include "desktop/dialogs/ValueEntryDialog.h"
@@ -276,7 +276,7 @@ bool EditCoreUIControl_QT::play_audio(const std::string& file_name) {
   const Path path = c->get_data_bundle()->get_path() / file_name;
   if (!is_regular_file(path)) return false;
 
-  player_ = player_factory_ ? player_factory_() : std::make_unique<AudioPlayer_Qt>();
+  player_ = player_factory_ ? player_factory_() : std::make_unique<AudioPlayer_QtAvcodec>();
   std::weak_ptr<Shared> weak = shared_;
   player_->on_update = [this, weak](double, int state) {
     if (state != AudioPlayer::Stopped || weak.expired()) return;

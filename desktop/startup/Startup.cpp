@@ -45,6 +45,7 @@
 #include "library/operations/DeleteFolderLogic.h"
 #include "library/operations/LibraryBundleOperations.h"
 #include "library/prefs/AppPreferences_Qt.h"
+#include "media/audio/FfmpegLog.h"
 #include "media/pdf/PdfReader_Poppler.h"
 #include "render/background/RenderSpec.h"
 #include "library/prefs/ConfigFileRegistry.h"
@@ -68,6 +69,8 @@ VNErrorPtr init_singletons2() {
   register_template_kinds();
   // Before the preferences: they read the selected camera through the registered back end.
   CameraBackends::register_all();
+  // Audio notes are decoded with FFmpeg, whose own messages would go to standard error.
+  silence_ffmpeg_log();
 
   static SecurePreferences_Qt secure_preferences;
   set_secure_preferences(&secure_preferences);

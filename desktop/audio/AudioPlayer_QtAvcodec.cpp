@@ -1,0 +1,65 @@
+#include "desktop/audio/AudioPlayer_QtAvcodec.h"
+
+#include <QAudioFormat>
+
+#include "desktop/audio/AudioFileAdapter.h"
+#include "desktop/audio/AudioOutputSink_Qt.h"
+#include "media/audio/FfmpegLog.h"
+
+AudioPlayer_QtAvcodec::AudioPlayer_QtAvcodec()
+    : AudioPlayer_QtAvcodec([](const QAudioFormat& format) { return std::make_unique<AudioOutputSink_Qt>(format); }) {}
+
+AudioPlayer_QtAvcodec::AudioPlayer_QtAvcodec(OutputFactory make_output) : make_output_(std::move(make_output)) {}
+
+AudioPlayer_QtAvcodec::~AudioPlayer_QtAvcodec() {
+  // The output reads the adapter: it goes first.
+  if (output_) output_->stop();
+  output_.reset();
+  adapter_.reset();
+}
+
+VNErrorPtr AudioPlayer_QtAvcodec::play(const Path& path) {
+  if (output_) output_->stop();
+  output_.reset();
+  adapter_ = std::make_unique<AudioFileAdapter>();
+  silence_ffmpeg_log();
+  if (auto opened = adapter_->decoder().open(path.to_string()); !opened.ok()) {
+    VNErrorPtr error = opened.get_error();
+    adapter_.reset();
+    return error;
+  }
+  // Unbuffered: each pull of the output reaches the decoder as it is, so the
+  // position runs ahead of the sound by the output's buffer only.
+  adapter_->open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+  adapter_->on_progress = [this](int64_t ms, int state) {
+    state_ = state;
+    if (on_update) on_update(static_cast<double>(ms) / 1000.0, state);
+  };
+  adapter_->on_failure = [this](VNErrorPtr error) {
+    state_ = Stopped;
+    if (on_error) on_error(std::move(error));
+  };
+  QAudioFormat format;
+  format.setSampleRate(adapter_->decoder().get_sample_rate());
+  // The decoder mixes every stream down to one channel.
+  format.setChannelCount(1);
+  format.setSampleSize(16);
+  format.setCodec("audio/pcm");
+  format.setByteOrder(QAudioFormat::LittleEndian);
+  format.setSampleType(QAudioFormat::SignedInt);
+  output_ = make_output_(format);
+  output_->on_idle = [this] { on_output_idle(); };
+  state_ = Playing;
+  output_->start(adapter_.get());
+  return nullptr;
+}
+
+void AudioPlayer_QtAvcodec::stop() {
+  if (output_) output_->stop();
+}
+
+void AudioPlayer_QtAvcodec::on_output_idle() {
+  output_->stop();
+  if (VNErrorPtr error = adapter_ ? adapter_->stored_error() : nullptr)
+    if (on_error) on_error(error);
+}

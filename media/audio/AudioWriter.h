@@ -1,0 +1,18 @@
+#pragma once
+// Takes an audio note's 16-bit samples as they arrive and turns them into a file.
+
+#include <cstdint>
+
+#include "base/core/VNResult.h"
+
+class AudioWriter {
+ public:
+  virtual ~AudioWriter() = default;
+  // Builds the encoder and the container; the writer then accepts samples.
+  virtual VNResult<void> open() = 0;
+  // Appends byte_count bytes of signed 16-bit little-endian samples (an even
+  // count) and encodes every whole frame they complete.
+  virtual VNResult<void> write_samples(const uint8_t* data, int32_t byte_count) = 0;
+  // Ends the stream and completes the file; a second call does nothing.
+  virtual VNResult<void> finish() = 0;
+};
