@@ -489,7 +489,7 @@ const BuiltinText kCoreTexts[] = {
     {"editor:styling:counter:shape:triangle-down", "Triangle (down)"},
     {"editor:styling:counter:shape:dot", "Dot"},
     {"editor:styling:counter:filled-shape", "Filled shape"},
-    {"editor:styling:counter:rename", "Rename…"},
+    {"editor:styling:counter:rename", "Rename"},
     {"editor:styling:counter:start-value", "Start value"},
     {"editor:results-list:generic-counter", "Counter"},
     {"editor:styling:results-list:show-symbols", "Show counter symbols"},

@@ -4,9 +4,11 @@
 #include <QComboBox>
 #include <QFormLayout>
 #include <QLabel>
+#include <QPushButton>
 #include <QSpinBox>
 
 #include "base/i18n/TranslationPool.h"
+#include "desktop/dialogs/DialogRenameCounter.h"
 #include "desktop/style/StyleWidget_FontMagnification.h"
 #include "desktop/style/StyleWidget_LineWidth.h"
 #include "desktop/style/fill_counter_shape_combo.h"
@@ -35,10 +37,12 @@ StylePage_Counter::StylePage_Counter(QWidget* parent, const std::shared_ptr<GCou
   start_value_->setRange(0, 999);
   start_value_->setMinimumWidth(80);
   form->addRow(new QLabel(counter_page_text("editor:styling:counter:start-value"), this), start_value_);
+  rename_ = new QPushButton(counter_page_text("editor:styling:counter:rename"), this);
+  form->addRow(rename_, static_cast<QWidget*>(nullptr));
 
   font_size_->attach_to_element(counter_);
   line_width_->attach_to_element(counter_);
-  for (QWidget* w : std::initializer_list<QWidget*>{shape_, filled_, start_value_}) w->setEnabled(counter_ != nullptr);
+  for (QWidget* w : std::initializer_list<QWidget*>{shape_, filled_, start_value_, rename_}) w->setEnabled(counter_ != nullptr);
   // Loaded before they are connected; a start value beyond 999 shows
   // clamped and is written only when the user changes the box.
   filled_->setChecked(counter_ && counter_->get_mode() == GCounter::kModeFilledBkgColor);
@@ -57,6 +61,12 @@ StylePage_Counter::StylePage_Counter(QWidget* parent, const std::shared_ptr<GCou
   });
   connect(start_value_, qOverload<int>(&QSpinBox::valueChanged), this, [this](int value) {
     if (counter_) counter_->set_start_value(value);
+  });
+  // The dialog changes the group itself; the page is not refreshed afterwards.
+  connect(rename_, &QPushButton::clicked, this, [counter = counter_, page = this] {
+    if (!counter) return;
+    DialogRenameCounter dialog(counter, page);
+    dialog.exec();
   });
   if (!counter_) return;
   // A shape no item has stays on the first item.

@@ -13,6 +13,7 @@
 class GCounter;
 class QCheckBox;
 class QComboBox;
+class QPushButton;
 class QSpinBox;
 class StyleWidget_FontMagnification;
 class StyleWidget_LineWidth;
@@ -31,6 +32,7 @@ class StylePage_Counter : public QWidget {
   StyleWidget_FontMagnification* font_size() const { return font_size_; }
   StyleWidget_LineWidth* line_width() const { return line_width_; }
   QSpinBox* start_value() const { return start_value_; }
+  QPushButton* rename_button() const { return rename_; }
 
  private:
   std::shared_ptr<GCounter> counter_;
@@ -40,4 +42,5 @@ class StylePage_Counter : public QWidget {
   StyleWidget_FontMagnification* font_size_ = nullptr;
   StyleWidget_LineWidth* line_width_ = nullptr;
   QSpinBox* start_value_ = nullptr;
+  QPushButton* rename_ = nullptr;  // opens the group's rename dialog
 };

@@ -5,10 +5,14 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QLabel>
+#include <QPushButton>
 #include <QSpinBox>
 
+#include "desktop/dialogs/DialogRenameCounter.h"
 #include "desktop/style/StylePage_Counter.h"
+#include "desktop/support/ModalAnswerer.h"
 #include "desktop/style/StyleWidget_FontMagnification.h"
 #include "editcore/elements/counter/GCounter.h"
 #include "StylePageFixture.h"
@@ -64,6 +68,28 @@ TEST_F(CounterPage, TheShapeItemsAndCaptions) {
   EXPECT_EQ(captions, (QStringList{"Shape", "Font size", "Line width", "Start value"}));
   EXPECT_EQ(page.filled_shape()->text(), "Filled shape");
   EXPECT_EQ(page.start_value()->maximum(), 999);
+  EXPECT_EQ(page.rename_button()->text(), "Rename");
+}
+
+// "Rename" runs the group's rename dialog over the page; cancelled, it changes nothing.
+TEST_F(CounterPage, RenameOpensTheGroupsDialog) {
+  StylePage_Counter page(nullptr, group[0]);
+  const std::string before = all_json();
+  const int32_t steps = StyleFixture::undo_steps(*core);
+  ModalAnswerer answers;
+  bool was_rename_dialog = false;
+  QWidget* parent = nullptr;
+  answers.then([&](QWidget* w) {
+    was_rename_dialog = qobject_cast<DialogRenameCounter*>(w) != nullptr;
+    parent = w->parentWidget();
+    if (auto* d = qobject_cast<QDialog*>(w)) d->reject();
+  });
+  page.rename_button()->click();
+  EXPECT_EQ(answers.answered(), 1);
+  EXPECT_TRUE(was_rename_dialog);
+  EXPECT_EQ(parent, &page);
+  EXPECT_EQ(all_json(), before);
+  EXPECT_EQ(StyleFixture::undo_steps(*core), steps);
 }
 
 TEST_F(CounterPage, TheShapeGoesToTheGroupAsOneStep) {
