@@ -18,6 +18,7 @@
 #include "bluetooth/devices/BluetoothBackendFactory_Qt.h"
 #include "bluetooth/devices/BluetoothDeviceInfo.h"
 #include "bluetooth/discovery/QScannedBluetoothDevice.h"
+#include "desktop/bluetooth/BluetoothChoiceControls.h"
 #include "desktop/bluetooth/QBluetoothDeviceTest.h"
 #include "desktop/dialogs/MessageBoxes.h"
 
@@ -145,23 +146,10 @@ int DialogBTDeviceSelection::selected_row() const {
 
 void DialogBTDeviceSelection::set_mode(int m) {
   mode = m;
-  Form& f = *form;
-  if (m == Idle) {
-    const bool one = f.deviceList->selectedItems().size() == 1;
-    f.scanButton->setEnabled(true);
-    f.deviceList->setEnabled(true);
-    f.identifyButton->setEnabled(one);
-    f.pushButton_chooseDevice->setEnabled(one);
-    f.groupBox_selectedDevice->setEnabled(chosen);
-    f.testButton->setEnabled(chosen);
-    f.pushButton_unset->setEnabled(chosen);
-  } else if (m == Scanning || m == Identifying) {
-    for (QWidget* w : {static_cast<QWidget*>(f.deviceList), static_cast<QWidget*>(f.scanButton),
-                       static_cast<QWidget*>(f.identifyButton), static_cast<QWidget*>(f.pushButton_chooseDevice),
-                       static_cast<QWidget*>(f.groupBox_selectedDevice), static_cast<QWidget*>(f.testButton),
-                       static_cast<QWidget*>(f.pushButton_unset)})
-      w->setEnabled(false);
-  }
+  const Form& f = *form;
+  BluetoothChoiceControls{f.deviceList, f.scanButton, f.identifyButton, f.pushButton_chooseDevice,
+                          f.groupBox_selectedDevice, f.testButton, f.pushButton_unset}
+      .show_mode(m, f.deviceList->selectedItems().size() == 1, chosen);
 }
 
 void DialogBTDeviceSelection::on_selection_changed() { set_mode(mode); }
@@ -188,13 +176,7 @@ void DialogBTDeviceSelection::on_identify_clicked() {
   QScannedBluetoothDevice* scanned = devices[size_t(row)]->scanned;
   if (scanned == nullptr) return;
   set_mode(Identifying);
-  // Once per identification: the connection ends with its first report.
-  auto handle = std::make_shared<QMetaObject::Connection>();
-  *handle = QObject::connect(scanned, &QScannedBluetoothDevice::deep_scan_finished, this, [this, row, handle](VNErrorPtr) {
-    QObject::disconnect(*handle);
-    on_identify_finished(row);
-  });
-  scanned->start_deep_scan();
+  BluetoothChoiceControls::deep_scan_once(scanned, this, [this, row] { on_identify_finished(row); });
 }
 
 void DialogBTDeviceSelection::on_identify_finished(int row) {

@@ -29,6 +29,7 @@
 #include "desktop/library/FileBrowserModel.h"
 #include "desktop/library/FileBrowserWidget.h"
 #include "desktop/mainwindow/SyncBusy.h"
+#include "desktop/prefs/QtDialogPreferences.h"
 #include "desktop/setup/SetupWizard.h"
 #include "desktop/startup/AppIdentity.h"
 #include "desktop/style/LabelDock.h"
@@ -106,6 +107,11 @@ MainWindow::MainWindow() : QMainWindow(nullptr), controller_(this), actions_(thi
   bluetooth_toolbar_ = new QtBluetoothToolbar(this);
   bluetooth_toolbar_->setObjectName("Bluetooth-Toolbar");
   bluetooth_toolbar_->setWindowTitle(QStringLiteral("Bluetooth control"));
+  QtBluetoothToolbar::set_preferences_opener([](QWidget* parent, int section) {
+    QtDialogPreferences dialog(parent);
+    dialog.show_section(section);
+    dialog.exec();
+  });
   controller_.context_toolbar = context_toolbar_;
 
   library_dock_ = new QDockWidget(desktop_text("mainwindow:dock:image-library:title"), this);

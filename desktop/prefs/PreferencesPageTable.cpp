@@ -1,5 +1,6 @@
 #include "desktop/prefs/PreferencesPageTable.h"
 
+#include "desktop/prefs/PreferencesPage_Bluetooth.h"
 #include "desktop/prefs/PreferencesPage_Company.h"
 #include "desktop/prefs/PreferencesPage_CompanyUsers.h"
 #include "desktop/prefs/PreferencesPage_EditorUI.h"
@@ -30,7 +31,8 @@ std::vector<PreferencesSection>& PreferencesPageTable::sections() {
       {11, "PreferencesPage_Camera", {}},
       {10, "PreferencesPage_ReferenceObjectSizes",
        [] { return static_cast<QWidget*>(new PreferencesPage_ReferenceObjectSizes(nullptr)); }},
-      {5, "PreferencesPage_Bluetooth", {}},
+      {5, "PreferencesPage_Bluetooth",
+       [] { return static_cast<QWidget*>(new PreferencesPage_Bluetooth(nullptr)); }},
       {6, "PreferencesPage_EditorUI", [] { return static_cast<QWidget*>(new PreferencesPage_EditorUI(nullptr)); }},
   };
   return table;

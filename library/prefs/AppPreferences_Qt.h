@@ -109,6 +109,8 @@ class AppPreferences_Qt : public AppPreferences, public BasePreferences {
 
   // The camera group, which has no accessor of the abstract preferences.
   CorePrefs_Camera_Qt& camera_prefs() { return camera_; }
+  // The Bluetooth group in its stored form, for the page that saves it.
+  JsonPrefs_Bluetooth& json_bluetooth_prefs() { return bluetooth_; }
 
   // Forgets the chosen interface language; the system's is used again.
   void clear_ui_language() { ui_language_is_chosen_ = false; }

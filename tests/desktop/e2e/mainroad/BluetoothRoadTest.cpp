@@ -1,6 +1,7 @@
 // The Bluetooth tool's road through the real program in this process: the
 // tool bar's connect button without a configured tool offers the settings
-// in the no-device box; with a tool in the configuration file, connecting on
+// in the no-device box, which open on the Bluetooth page, where a scan gives
+// the page back (on this machine after telling that there is no adapter); with a tool in the configuration file, connecting on
 // this machine (no adapter) ends in the disconnected state, the failure in
 // the tool tip, with no dialog and the program still answering.
 
@@ -16,6 +17,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolBar>
@@ -26,9 +28,12 @@
 #include "base/files/StoredTextCodec.h"
 #include "bluetooth/devices/BluetoothDevicesManager.h"
 #include "desktop/mainwindow/MainWindow.h"
+#include "desktop/prefs/PreferencesPage_Bluetooth.h"
+#include "desktop/prefs/QtDialogPreferences.h"
 #include "desktop/startup/ApplicationNames.h"
 #include "library/prefs/ConfigFileRegistry.h"
 #include "ProgramHome.h"
+#include "RoadSteps.h"
 
 namespace bluetooth_road_test {
 
@@ -41,7 +46,11 @@ struct Seen {
   std::vector<QString> tool_tips;  // the connect button's at each state
   QString final_tool_tip;
   std::vector<QString> boxes;      // titles of the message boxes, in order
-  QString box_text;
+  std::vector<QString> box_texts;  // their texts
+  QString box_text;                // the first box's text
+  int32_t section = 0;             // the preferences dialog's section when it came up
+  bool scanned = false;            // Scan was pressed on the Bluetooth page
+  bool scan_settled = false;       // the page came back to idle with Scan enabled
   bool answered_after = false;     // the event loop still ran after the end state
   bool dialog_at_end = false;      // a modal widget was open at the end
 };
@@ -85,8 +94,11 @@ class BluetoothRoad : public testing::Test {
   // Starts the program; once the main window shows, clicks connect and
   // follows the manager's states and the tool tip they leave until the state
   // is disconnected again (bounded), then closes the window.
-  int run(Seen& seen) {
-    return run_program_with_script([&seen] {
+  // With open_settings, "Open settings" answers the no-device box; on the
+  // Bluetooth page Scan is pressed, and the dialog is cancelled once the page
+  // is idle again (bounded).
+  int run(Seen& seen, bool open_settings = false) {
+    return road_steps::run_program_with([&seen, open_settings] {
       MainWindow* main = MainWindow::get_instance();
       auto manager = BluetoothDevicesManager::get_instance();
       if (!manager) return;
@@ -98,12 +110,34 @@ class BluetoothRoad : public testing::Test {
       auto* timer = new QTimer(main);
       auto* clock = new QElapsedTimer();
       clock->start();
-      QObject::connect(timer, &QTimer::timeout, [&seen, timer, clock, clicked, listener, manager] {
+      QObject::connect(timer, &QTimer::timeout, [&seen, timer, clock, clicked, listener, manager, open_settings] {
         if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
           seen.boxes.push_back(box->windowTitle());
-          seen.box_text = box->text();
+          seen.box_texts.push_back(box->text());
+          if (seen.boxes.size() == 1) seen.box_text = box->text();
+          // The no-device box's "Open settings" accepts; any other box is closed.
+          const bool accept = open_settings && seen.boxes.size() == 1;
+          QAbstractButton* answer = nullptr;
           for (QAbstractButton* b : box->buttons())
-            if (box->buttonRole(b) == QMessageBox::RejectRole) b->click();
+            if (box->buttonRole(b) == (accept ? QMessageBox::AcceptRole : QMessageBox::RejectRole)) answer = b;
+          if (!answer && !accept && !box->buttons().isEmpty()) answer = box->buttons().front();
+          if (answer) answer->click();
+          return;
+        }
+        if (auto* dialog = qobject_cast<QtDialogPreferences*>(QApplication::activeModalWidget())) {
+          if (seen.section == 0) seen.section = dialog->section_on_display();
+          auto* page = dynamic_cast<PreferencesPage_Bluetooth*>(dialog->page_on_display());
+          if (!page) return;
+          if (!seen.scanned) {
+            seen.scanned = true;
+            page->get_form().scanButton->click();
+            return;
+          }
+          const bool settled =
+              page->get_mode() == PreferencesPage_Bluetooth::Idle && page->get_form().scanButton->isEnabled();
+          if (!settled && clock->elapsed() < 60000) return;
+          seen.scan_settled = settled;
+          dialog->reject();
           return;
         }
         const bool done = *clicked && !seen.states.empty() &&
@@ -139,6 +173,25 @@ TEST_F(BluetoothRoad, WithoutAToolTheBoxOffersTheSettings) {
   EXPECT_EQ(seen.states, (std::vector<BluetoothDevicesManager::State>{BluetoothDevicesManager::Connecting,
                                                                       BluetoothDevicesManager::Disconnected}));
   EXPECT_EQ(seen.final_tool_tip, kDisconnected);
+  EXPECT_TRUE(seen.answered_after);
+  EXPECT_FALSE(seen.dialog_at_end);
+}
+
+TEST_F(BluetoothRoad, OpenSettingsShowsTheBluetoothPageWhoseScanComesBack) {
+  store_bluetooth_group(false);
+  Seen seen;
+  EXPECT_EQ(run(seen, true), 0);
+  ASSERT_GE(seen.boxes.size(), 1u);
+  EXPECT_EQ(seen.boxes[0], "No Bluetooth Device Configured");
+  EXPECT_EQ(seen.section, 5);
+  EXPECT_TRUE(seen.scanned);
+  EXPECT_TRUE(seen.scan_settled);
+  // Without an adapter the scan's error comes first; with one the scan ends by itself.
+  ASSERT_LE(seen.boxes.size(), 2u);
+  if (seen.boxes.size() == 2) {
+    EXPECT_NE(seen.box_texts[1].toStdString().find("Cannot search for Bluetooth devices"), std::string::npos)
+        << seen.box_texts[1].toStdString();
+  }
   EXPECT_TRUE(seen.answered_after);
   EXPECT_FALSE(seen.dialog_at_end);
 }
