@@ -3,12 +3,15 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QCloseEvent>
+#include <QShowEvent>
 #include <QDockWidget>
 #include <QIcon>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QScrollArea>
 #include <QSettings>
 
@@ -66,6 +69,9 @@ namespace {
 // A style page as wide as its widest control would widen its dock and so
 // shrink the canvas whenever the active element changes, even mid-stroke:
 // the page scrolls inside the dock instead.
+// Logical pixels; the measure's page fits without scrolling.
+constexpr int kStyleDockWidth = 280;
+
 QScrollArea* in_scroll_area(QWidget* page) {
   auto* area = new QScrollArea();
   area->setFrameShape(QFrame::NoFrame);
@@ -149,6 +155,12 @@ MainWindow::MainWindow() : QMainWindow(nullptr), controller_(this), actions_(thi
           [this](QMdiSubWindow* sub_window) { on_subwindow_activated(sub_window); });
   connect_actions();
   create_menus();
+  // A first start gets most of the screen and style docks wide enough for
+  // the usual page; a stored geometry and layout replace both.
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    const QSize available = screen->availableGeometry().size();
+    resize(available.width() * 4 / 5, available.height() * 4 / 5);
+  }
   restore_window_settings();
 }
 
@@ -411,12 +423,20 @@ void MainWindow::save_window_settings() {
   if (AppPreferences* prefs = AppPreferences::get_instance()) prefs->save();
 }
 
+void MainWindow::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  if (!dock_widths_pending_) return;
+  dock_widths_pending_ = false;
+  // The dock layout exists only once the window is shown.
+  resizeDocks({style_dock_, label_dock_}, {kStyleDockWidth, kStyleDockWidth}, Qt::Horizontal);
+}
+
 void MainWindow::restore_window_settings() {
   QSettings settings;
   settings.beginGroup("mainwindow");
   // Qt refuses values that do not parse and keeps its defaults then.
   restoreGeometry(settings.value("geometry").toByteArray());
-  restoreState(settings.value("window-state").toByteArray(), 0);
+  if (restoreState(settings.value("window-state").toByteArray(), 0)) dock_widths_pending_ = false;
   if (settings.value("fullscreen").toBool()) {
     action_full_screen->setChecked(true);
     showFullScreen();

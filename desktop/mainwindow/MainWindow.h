@@ -151,6 +151,8 @@ class MainWindow : public QMainWindow, public FileBrowserHost {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  // At the first show without a stored layout: the style docks' default width.
+  void showEvent(QShowEvent* event) override;
 
  private:
   void create_actions();
@@ -180,6 +182,7 @@ class MainWindow : public QMainWindow, public FileBrowserHost {
   QDockWidget* library_dock_ = nullptr;
   QDockWidget* style_dock_ = nullptr;
   StyleDock* style_page_ = nullptr;
+  bool dock_widths_pending_ = true;  // false once shown or a stored layout was restored
   QDockWidget* label_dock_ = nullptr;
   LabelDock* label_page_ = nullptr;
   ToolBarEditing* editing_toolbar_ = nullptr;

@@ -13,6 +13,8 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QSettings>
 #include <QToolButton>
 
@@ -307,6 +309,21 @@ TEST_F(MainWindowTest, TheFilledToolBarsComeBackByTheirNames) {
     again.show();
     EXPECT_EQ(again.toolBarArea(c.bar(again)), Qt::BottomToolBarArea);
   }
+}
+
+// Without a stored geometry the window takes most of the screen, and the
+// style docks are wide enough for a page before any element is chosen.
+TEST_F(MainWindowTest, AFirstStartUsesMostOfTheScreen) {
+  MainWindow w;
+  const QSize available = QGuiApplication::primaryScreen()->availableGeometry().size();
+  EXPECT_GE(w.width(), available.width() * 3 / 4);
+  EXPECT_GE(w.height(), available.height() * 3 / 4);
+  // The offscreen screen is small; a window of a real screen's size.
+  w.resize(1400, 900);
+  w.show();
+  QApplication::processEvents();
+  EXPECT_GE(w.style_dock()->width(), 280);
+  EXPECT_GE(w.label_style_dock()->width(), 280);
 }
 
 TEST_F(MainWindowTest, CorruptStoredLayoutLeavesTheDefaults) {
