@@ -2,6 +2,7 @@
 
 #include "desktop/prefs/PreferencesPage_Company.h"
 #include "desktop/prefs/PreferencesPage_CompanyUsers.h"
+#include "desktop/prefs/PreferencesPage_DrawingTools.h"
 #include "desktop/prefs/PreferencesPage_EditorUI.h"
 #include "desktop/prefs/PreferencesPage_ImageLibrary.h"
 #include "desktop/prefs/PreferencesPage_ReferenceObjectSizes.h"
@@ -22,7 +23,8 @@ std::vector<PreferencesSection>& PreferencesPageTable::sections() {
       {16, "PreferencesPage_PdfExport", {}},
       {17, "PreferencesPage_CsvExport", {}},
       {22, "PreferencesPage_CloudSync", {}},
-      {9, "PreferencesPage_DrawingTools", {}},
+      {9, "PreferencesPage_DrawingTools",
+       [] { return static_cast<QWidget*>(new PreferencesPage_DrawingTools(nullptr)); }},
       {19, "PreferencesPage_UI_InitialTexts", {}},
       {23, "PreferencesPage_Company", [] { return static_cast<QWidget*>(new PreferencesPage_Company(nullptr)); }},
       {24, "PreferencesPage_CompanyUsers",
