@@ -5,6 +5,7 @@
 #include "desktop/prefs/PreferencesPage_DrawingTools.h"
 #include "desktop/prefs/PreferencesPage_EditorUI.h"
 #include "desktop/prefs/PreferencesPage_ImageLibrary.h"
+#include "desktop/prefs/PreferencesPage_MeasurementsFormat.h"
 #include "desktop/prefs/PreferencesPage_ReferenceObjectSizes.h"
 #include "desktop/prefs/PreferencesPage_Snapping.h"
 #include "desktop/prefs/PreferencesPage_Styling.h"
@@ -13,7 +14,8 @@ std::vector<PreferencesSection>& PreferencesPageTable::sections() {
   static std::vector<PreferencesSection> table{
       {21, "PreferencesPage_ImageLibrary",
        [] { return static_cast<QWidget*>(new PreferencesPage_ImageLibrary(nullptr)); }},
-      {4, "PreferencesPage_MeasurementsFormat", {}},
+      {4, "PreferencesPage_MeasurementsFormat",
+       [] { return static_cast<QWidget*>(new PreferencesPage_MeasurementsFormat(nullptr)); }},
       {7, "PreferencesPage_Styling", [] { return static_cast<QWidget*>(new PreferencesPage_Styling(nullptr)); }},
       {8, "PreferencesPage_Snapping", [] { return static_cast<QWidget*>(new PreferencesPage_Snapping(nullptr)); }},
       {18, "PreferencesPage_UserInterface", {}},
