@@ -241,7 +241,7 @@ const BuiltinText kDesktopTexts[] = {
     {"prefs:ui:language:changed-restart-program", "The language setting has changed. Please restart the program for the changes to take effect."},
     {"prefs:ui:ui-scale-factor:changed-restart-program", "The UI scale factor has changed. Please restart the program for the changes to take effect."},
     {"prefs:ui:edit-images-after-opening", "Edit images after opening"},
-    {"prefs:ui:pdf-page-thumbnail-size", "Size of PDF page previews"},
+    {"prefs:ui:pdf-page-thumbnail-size", "PDF page thumbnail size:"},
     {"image-numbering:dialog:title", "Image numbering"},
     {"image-numbering:dialog:image-numbering-section", "Numbering"},
     {"image-numbering:dialog:button:renumber-images", "Renumber images"},

@@ -9,6 +9,7 @@
 #include "desktop/prefs/PreferencesPage_ReferenceObjectSizes.h"
 #include "desktop/prefs/PreferencesPage_Snapping.h"
 #include "desktop/prefs/PreferencesPage_Styling.h"
+#include "desktop/prefs/PreferencesPage_UserInterface.h"
 
 std::vector<PreferencesSection>& PreferencesPageTable::sections() {
   static std::vector<PreferencesSection> table{
@@ -18,7 +19,8 @@ std::vector<PreferencesSection>& PreferencesPageTable::sections() {
        [] { return static_cast<QWidget*>(new PreferencesPage_MeasurementsFormat(nullptr)); }},
       {7, "PreferencesPage_Styling", [] { return static_cast<QWidget*>(new PreferencesPage_Styling(nullptr)); }},
       {8, "PreferencesPage_Snapping", [] { return static_cast<QWidget*>(new PreferencesPage_Snapping(nullptr)); }},
-      {18, "PreferencesPage_UserInterface", {}},
+      {18, "PreferencesPage_UserInterface",
+       [] { return static_cast<QWidget*>(new PreferencesPage_UserInterface(nullptr)); }},
       {25, "PreferencesPage_Templates", {}},
       {14, "PreferencesPage_DefaultImageExportOptions", {}},
       {15, "PreferencesPage_ZipExport", {}},
