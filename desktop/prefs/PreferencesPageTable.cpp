@@ -9,6 +9,7 @@
 #include "desktop/prefs/PreferencesPage_ReferenceObjectSizes.h"
 #include "desktop/prefs/PreferencesPage_Snapping.h"
 #include "desktop/prefs/PreferencesPage_Styling.h"
+#include "desktop/prefs/PreferencesPage_UI_InitialTexts.h"
 #include "desktop/prefs/PreferencesPage_UserInterface.h"
 
 std::vector<PreferencesSection>& PreferencesPageTable::sections() {
@@ -29,7 +30,8 @@ std::vector<PreferencesSection>& PreferencesPageTable::sections() {
       {22, "PreferencesPage_CloudSync", {}},
       {9, "PreferencesPage_DrawingTools",
        [] { return static_cast<QWidget*>(new PreferencesPage_DrawingTools(nullptr)); }},
-      {19, "PreferencesPage_UI_InitialTexts", {}},
+      {19, "PreferencesPage_UI_InitialTexts",
+       [] { return static_cast<QWidget*>(new PreferencesPage_UI_InitialTexts(nullptr)); }},
       {23, "PreferencesPage_Company", [] { return static_cast<QWidget*>(new PreferencesPage_Company(nullptr)); }},
       {24, "PreferencesPage_CompanyUsers",
        [] { return static_cast<QWidget*>(new PreferencesPage_CompanyUsers(nullptr)); }},
