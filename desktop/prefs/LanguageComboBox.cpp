@@ -5,6 +5,7 @@
 #include <vector>
 
 #include <QComboBox>
+#include <QFile>
 #include <QVariant>
 
 #include "base/i18n/TranslationPool.h"
@@ -14,7 +15,14 @@
 #include "library/storage/EntitySorting.h"
 #include "library/storage/StringSortingPredicate.h"
 
+// The flags live in the desktop library's icon resources.
+static void init_flag_icon_resources() { Q_INIT_RESOURCE(icons); }
+
 bool compare_language_display_names(const LanguageSpec& a, const LanguageSpec& b) {
+  return compare_languages_by_display_name(a, b);
+}
+
+bool compare_languages_by_display_name(const LanguageSpec& a, const LanguageSpec& b) {
   StringSortingPredicate* comparator = get_string_comparator();
   if (comparator) return comparator->less(a.get_display_name(), b.get_display_name());
   Predicate_Alphabetically_Qt fallback;
@@ -27,7 +35,7 @@ std::string fill_language_combobox(QComboBox* box, bool with_automatic) {
   std::vector<LanguageSpec> languages;
   if (TranslationPool* pool = TranslationPool::get_instance()) languages = pool->get_available_languages();
   if (languages.empty()) languages.emplace_back("en", "", "", "English");
-  std::sort(languages.begin(), languages.end(), compare_language_display_names);
+  std::sort(languages.begin(), languages.end(), compare_languages_by_display_name);
   box->setStyleSheet("QComboBox QAbstractItemView {\n  background-color: #e0e0e0;\n}");
 
   const LanguageSpec effective = AppPreferences_Qt::get_instance().get_ui_language();
@@ -62,11 +70,12 @@ std::string language_flag_name(const LanguageSpec& language) {
 }
 
 QIcon language_flag_icon(const LanguageSpec& language) {
-  const QString path = QString::fromStdString(":/icons/country-flags/" + language_flag_name(language));
-  QIcon icon(path);
-  // QIcon keeps a path that names no picture; an icon without sizes is empty.
-  if (icon.availableSizes().isEmpty()) return QIcon();
-  return icon;
+  static const bool resources_ready = (init_flag_icon_resources(), true);
+  (void)resources_ready;
+  const QString path = QString::fromStdString(":/icons/country-flags/" + language_flag_name(language) + ".svg");
+  // QIcon keeps a path that names no picture, so a missing flag is checked here.
+  if (!QFile::exists(path)) return QIcon();
+  return QIcon(path);
 }
 
 std::string set_language_from_combobox(QComboBox* box) {

@@ -26,5 +26,8 @@ QIcon language_flag_icon(const LanguageSpec& language);
 // the translation pool to it; the automatic entry forgets the chosen language
 // and follows the system's. Returns the stored language text ("" for automatic).
 std::string set_language_from_combobox(QComboBox* box);
-// Whether a sorts before b by display name, as the language list shows them.
+// Whether a is listed before b: their display names by the program's string
+// ordering (without regard to case with the desktop's ordering).
+bool compare_languages_by_display_name(const LanguageSpec& a, const LanguageSpec& b);
+// The same order under the name the setup wizard knows.
 bool compare_language_display_names(const LanguageSpec& a, const LanguageSpec& b);

@@ -3,28 +3,36 @@
 #include "desktop/prefs/PreferencesPage_Bluetooth.h"
 #include "desktop/prefs/PreferencesPage_Company.h"
 #include "desktop/prefs/PreferencesPage_CompanyUsers.h"
+#include "desktop/prefs/PreferencesPage_DrawingTools.h"
 #include "desktop/prefs/PreferencesPage_EditorUI.h"
 #include "desktop/prefs/PreferencesPage_ImageLibrary.h"
+#include "desktop/prefs/PreferencesPage_MeasurementsFormat.h"
 #include "desktop/prefs/PreferencesPage_ReferenceObjectSizes.h"
 #include "desktop/prefs/PreferencesPage_Snapping.h"
 #include "desktop/prefs/PreferencesPage_Styling.h"
+#include "desktop/prefs/PreferencesPage_UI_InitialTexts.h"
+#include "desktop/prefs/PreferencesPage_UserInterface.h"
 
 std::vector<PreferencesSection>& PreferencesPageTable::sections() {
   static std::vector<PreferencesSection> table{
       {21, "PreferencesPage_ImageLibrary",
        [] { return static_cast<QWidget*>(new PreferencesPage_ImageLibrary(nullptr)); }},
-      {4, "PreferencesPage_MeasurementsFormat", {}},
+      {4, "PreferencesPage_MeasurementsFormat",
+       [] { return static_cast<QWidget*>(new PreferencesPage_MeasurementsFormat(nullptr)); }},
       {7, "PreferencesPage_Styling", [] { return static_cast<QWidget*>(new PreferencesPage_Styling(nullptr)); }},
       {8, "PreferencesPage_Snapping", [] { return static_cast<QWidget*>(new PreferencesPage_Snapping(nullptr)); }},
-      {18, "PreferencesPage_UserInterface", {}},
+      {18, "PreferencesPage_UserInterface",
+       [] { return static_cast<QWidget*>(new PreferencesPage_UserInterface(nullptr)); }},
       {25, "PreferencesPage_Templates", {}},
       {14, "PreferencesPage_DefaultImageExportOptions", {}},
       {15, "PreferencesPage_ZipExport", {}},
       {16, "PreferencesPage_PdfExport", {}},
       {17, "PreferencesPage_CsvExport", {}},
       {22, "PreferencesPage_CloudSync", {}},
-      {9, "PreferencesPage_DrawingTools", {}},
-      {19, "PreferencesPage_UI_InitialTexts", {}},
+      {9, "PreferencesPage_DrawingTools",
+       [] { return static_cast<QWidget*>(new PreferencesPage_DrawingTools(nullptr)); }},
+      {19, "PreferencesPage_UI_InitialTexts",
+       [] { return static_cast<QWidget*>(new PreferencesPage_UI_InitialTexts(nullptr)); }},
       {23, "PreferencesPage_Company", [] { return static_cast<QWidget*>(new PreferencesPage_Company(nullptr)); }},
       {24, "PreferencesPage_CompanyUsers",
        [] { return static_cast<QWidget*>(new PreferencesPage_CompanyUsers(nullptr)); }},

@@ -8,6 +8,7 @@
 
 #include "base/i18n/TranslationPool.h"
 #include "desktop/dialogs/MessageBoxes.h"
+#include "desktop/prefs/StoredImageDefaults.h"
 #include "editcore/document/ImageSettings.h"
 #include "library/prefs/AppPreferences_Qt.h"
 
@@ -23,13 +24,6 @@ QDoubleSpinBox* make_styling_size_box(QWidget* parent, const char* name) {
   box->setMinimum(0.1);
   box->setMaximum(kStylingSizeMaximum);
   return box;
-}
-
-// The stored defaults; the built-in ones where they cannot be read.
-ImageSettings stored_image_defaults() {
-  ImageSettings settings;
-  (void)settings.load_defaults();
-  return settings;
 }
 
 }  // namespace

@@ -168,3 +168,18 @@ std::shared_ptr<ScriptObject_Description_KeyValuePairs> CorePrefs_EntityInitiali
   add_now_script_description(root);
   return root;
 }
+
+std::shared_ptr<ScriptObject_Description_KeyValuePairs> CorePrefs_EntityInitialization::make_script_description(
+    const NewImageSource& source) {
+  return describe_script_root(source);
+}
+
+std::shared_ptr<ScriptObject_Description_KeyValuePairs>
+CorePrefs_EntityInitialization::make_pdf_page_script_description() {
+  return describe_pdf_page_script_root({kNewImageFromPdfPage, TriBool::True, TriBool::False});
+}
+
+std::shared_ptr<ScriptObject_Description_KeyValuePairs>
+CorePrefs_EntityInitialization::make_entity_initialization_description() {
+  return describe_folder_script_root();
+}

@@ -64,6 +64,12 @@ class CorePrefs_EntityInitialization {
   // The help of the variables of the other initial texts (folder titles and
   // notes): "folder" and "now".
   static std::shared_ptr<ScriptObject_Description_KeyValuePairs> describe_folder_script_root();
+  // The help the initial-texts page shows: for an image source as
+  // describe_script_root, for PDF pages with a known file name and for
+  // folders as the two others.
+  static std::shared_ptr<ScriptObject_Description_KeyValuePairs> make_script_description(const NewImageSource& source);
+  static std::shared_ptr<ScriptObject_Description_KeyValuePairs> make_pdf_page_script_description();
+  static std::shared_ptr<ScriptObject_Description_KeyValuePairs> make_entity_initialization_description();
 
   // The notes expression of new folders, read and written directly.
   std::string folder_notes;

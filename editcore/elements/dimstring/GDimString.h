@@ -211,6 +211,12 @@ class GDimString : public GElement, public GElement_WithDistance {
   bool get_markers_extend_at_top_side() const;
   double get_marker_length_top() const;
   double get_marker_length_bottom() const;
+  // The top and bottom marker lengths of a new chain, in multiples of its
+  // line width times the line-width magnification (defaults 15 and 7.5).
+  double get_initial_marker_length_long() const;
+  double get_initial_marker_length_short() const;
+  void set_initial_marker_length_long(double length);
+  void set_initial_marker_length_short(double length);
   int32_t get_active_segment() const;
   std::shared_ptr<ClipperDrawData> get_render_cache() const;
   std::shared_ptr<Label_Dimension> get_label_style_prototype() const;

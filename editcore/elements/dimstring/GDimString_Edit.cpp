@@ -590,3 +590,11 @@ void GDimString::set_marker_preset(int32_t preset) {
 void GDimString::set_show_marks(bool show) {
   set_undoable("dimstring:show-marks", mutex_, show_marks_, show, kFollowRedraw);
 }
+
+void GDimString::set_initial_marker_length_long(double length) {
+  set_undoable("dimstring:initial-marker-length-long", mutex_, initial_marker_length_long_, length, kFollowNone);
+}
+
+void GDimString::set_initial_marker_length_short(double length) {
+  set_undoable("dimstring:initial-marker-length-short", mutex_, initial_marker_length_short_, length, kFollowNone);
+}

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include <QComboBox>
+#include <QIcon>
 #include <QSettings>
 
 #include <gtest/gtest.h>
@@ -94,17 +95,25 @@ TEST_F(LanguageBox, FlagNames) {
   struct Case {
     LanguageSpec language;
     std::string flag;
+    bool picture;  // the resources hold a flag of that name
   };
   const Case cases[] = {
-      {LanguageSpec("zh", "TW", ""), "zh-hk"}, {LanguageSpec("zh", "CN", ""), "zh"}, {LanguageSpec("zh", "", ""), "zh"},
-      {LanguageSpec("pt", "BR", ""), "BR"},    {LanguageSpec("en", "", ""), "gb"},   {LanguageSpec("en", "US", ""), "US"},
-      {LanguageSpec("de", "", ""), "de"},
+      {LanguageSpec("zh", "TW", ""), "zh-hk", true}, {LanguageSpec("zh", "CN", ""), "zh", true},
+      {LanguageSpec("zh", "", ""), "zh", true},      {LanguageSpec("pt", "BR", ""), "BR", false},
+      {LanguageSpec("en", "", ""), "gb", true},      {LanguageSpec("en", "US", ""), "US", false},
+      {LanguageSpec("de", "", ""), "de", true},      {LanguageSpec("pt", "", ""), "pt", true},
+      {LanguageSpec("ar", "", ""), "ar", true},      {LanguageSpec("ja", "", ""), "ja", false},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(language_flag_name(c.language), c.flag) << c.language.to_string();
-    // No flag pictures are in the resources: every icon is empty.
-    EXPECT_TRUE(language_flag_icon(c.language).isNull()) << c.language.to_string();
+    const QIcon icon = language_flag_icon(c.language);
+    EXPECT_EQ(icon.isNull(), !c.picture) << c.language.to_string();
+    if (c.picture) EXPECT_FALSE(icon.pixmap(QSize(24, 16)).isNull()) << c.language.to_string();
   }
+  // Every flag name the list can ask for by language has its picture.
+  for (const char* name : {"ar", "cs", "de", "el", "es", "fa", "fr", "gb", "it", "nl", "pl", "pt", "ru", "uk", "vi",
+                           "zh", "zh-hk"})
+    EXPECT_FALSE(QIcon(QString(":/icons/country-flags/") + name + ".svg").pixmap(QSize(24, 16)).isNull()) << name;
 }
 
 TEST_F(LanguageBox, PickingALanguageStoresAndSwitchesIt) {

@@ -1,0 +1,7 @@
+#include "desktop/prefs/StoredImageDefaults.h"
+
+ImageSettings stored_image_defaults() {
+  ImageSettings settings;
+  (void)settings.load_defaults();  // a missing or unreadable file is not reported
+  return settings;
+}
