@@ -8,6 +8,7 @@
 #include "desktop/prefs/PreferencesPage_ReferenceObjectSizes.h"
 #include "desktop/prefs/PreferencesPage_Snapping.h"
 #include "desktop/prefs/PreferencesPage_Styling.h"
+#include "desktop/templates/PreferencesPage_Templates.h"
 
 std::vector<PreferencesSection>& PreferencesPageTable::sections() {
   static std::vector<PreferencesSection> table{
@@ -17,7 +18,8 @@ std::vector<PreferencesSection>& PreferencesPageTable::sections() {
       {7, "PreferencesPage_Styling", [] { return static_cast<QWidget*>(new PreferencesPage_Styling(nullptr)); }},
       {8, "PreferencesPage_Snapping", [] { return static_cast<QWidget*>(new PreferencesPage_Snapping(nullptr)); }},
       {18, "PreferencesPage_UserInterface", {}},
-      {25, "PreferencesPage_Templates", {}},
+      {25, "PreferencesPage_Templates",
+       [] { return static_cast<QWidget*>(new PreferencesPage_Templates(nullptr)); }},
       {14, "PreferencesPage_DefaultImageExportOptions", {}},
       {15, "PreferencesPage_ZipExport", {}},
       {16, "PreferencesPage_PdfExport", {}},
