@@ -4,22 +4,19 @@
 #include <sys/stat.h>
 
 #include <QComboBox>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "base/files/StoredTextCodec.h"
-#include "desktop/support/ModalAnswerer.h"
 #include "desktop/support/ShellFixture.h"
+#include "desktop/support/StoredTemplates.h"
 #include "desktop/support/UnprivilegedRun.h"
 #include "desktop/templates/Mixin_EntityTemplateSelection.h"
 #include "editcore/document/EntityTemplate.h"
 #include "editcore/document/VNMFile.h"
 #include "library/operations/LibraryBundleOperations.h"
-#include "library/prefs/ConfigFileRegistry.h"
 #include "library/storage/DataBundle.h"
 #include "library/templates/TemplateKinds.h"
 #include "library/templates/TemplateStore.h"
@@ -42,15 +39,7 @@ class TemplateSelection : public ::testing::Test, public ShellFixture {
     TemplateStore::get()->clear();
     AnnotationBundle::install_operations(nullptr, nullptr);
   }
-  void write_store(const json& items) {
-    const json document{{"filetype", "Vindral-config-file"}, {"version", 1}, {"templates", {{"items", items}}}};
-    const std::vector<uint8_t> bytes = StoredTextCodec::encode(document.dump(), 1).value();
-    fs_write_text(sandbox.file("templates.cfg"), std::string(bytes.begin(), bytes.end()));
-    ConfigFileRegistry::get_instance().reset();
-    ASSERT_TRUE(ConfigFileRegistry::get_instance().load_all().ok());
-    TemplateStore::get()->clear();
-    ASSERT_TRUE(TemplateStore::get()->load().ok());
-  }
+  void write_store(const json& items) { ASSERT_TRUE(load_stored_templates(sandbox, items)); }
   std::shared_ptr<DataBundle> image_with(const std::string& title, const json& own) {
     std::shared_ptr<DataBundle> bundle = library_bundle(title);
     if (bundle && !own.is_null()) {
@@ -76,8 +65,8 @@ class TemplateSelection : public ::testing::Test, public ShellFixture {
   }
   std::vector<std::string> stored_ids() {
     std::vector<std::string> out;
-    const json file = json::parse(decoded_file_text(sandbox.file("templates.cfg")));
-    for (const json& item : file.at("templates").at("items")) out.push_back(item.at("id"));
+    const json items = stored_template_items(sandbox);
+    for (const json& item : items) out.push_back(item.at("id"));
     return out;
   }
 };
@@ -162,16 +151,8 @@ TEST_F(TemplateSelection, AFailedCopyIsShown) {
   selection.init(&combo, &button, image_with("Local", custom_template("x1", "Flats", "Wall")));
   const std::string directory = sandbox.settings_directory().to_string();
   ASSERT_EQ(chmod(directory.c_str(), 0555), 0);
-  ModalAnswerer answerer;
-  bool error_box = false;
-  answerer.then([&](QWidget* w) {
-    error_box = qobject_cast<QMessageBox*>(w) != nullptr;
-    press_key(w, Qt::Key_Escape);
-  });
-  QTest::mouseClick(&button, Qt::LeftButton);
+  expect_one_error_box([&] { QTest::mouseClick(&button, Qt::LeftButton); });
   ASSERT_EQ(chmod(directory.c_str(), 0755), 0);
-  EXPECT_EQ(answerer.answered(), 1);
-  EXPECT_TRUE(error_box);
   EXPECT_EQ(stored_ids(), (std::vector<std::string>{"s1"}));
 }
 

@@ -13,7 +13,6 @@
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
@@ -22,14 +21,13 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "base/files/StoredTextCodec.h"
 #include "desktop/prefs/QtDialogPreferences.h"
 #include "desktop/support/ModalAnswerer.h"
 #include "desktop/support/ShellFixture.h"
+#include "desktop/support/StoredTemplates.h"
 #include "desktop/support/UnprivilegedRun.h"
 #include "desktop/templates/DialogNewTemplate.h"
 #include "desktop/templates/PreferencesPage_Templates.h"
-#include "library/prefs/ConfigFileRegistry.h"
 #include "library/templates/EntityTemplate_AreaSum.h"
 #include "library/templates/EntityTemplate_Custom.h"
 #include "library/templates/EntityTemplate_PartsList.h"
@@ -62,18 +60,9 @@ class TemplatesPage : public ::testing::Test, public ShellFixture {
   void TearDown() override { TemplateStore::get()->clear(); }
 
   void write_store(const json& items) {
-    const json document{{"filetype", "Vindral-config-file"}, {"version", 1}, {"templates", {{"items", items}}}};
-    const std::vector<uint8_t> bytes = StoredTextCodec::encode(document.dump(), 1).value();
-    fs_write_text(sandbox.file("templates.cfg"), std::string(bytes.begin(), bytes.end()));
-    ConfigFileRegistry::get_instance().reset();
-    ASSERT_TRUE(ConfigFileRegistry::get_instance().load_all().ok());
-    TemplateStore::get()->clear();
-    (void)TemplateStore::get()->load();  // the unreadable item is reported and kept
+    (void)load_stored_templates(sandbox, items);  // the unreadable item is reported and kept
   }
-  // The items of "templates.cfg", parsed here.
-  json stored_items() {
-    return json::parse(decoded_file_text(sandbox.file("templates.cfg"))).at("templates").at("items");
-  }
+  json stored_items() { return stored_template_items(sandbox); }
   static std::vector<std::string> ids_of(const json& items) {
     std::vector<std::string> out;
     for (const json& item : items) out.push_back(item.at("id").get<std::string>() + "/" + item.at("name").get<std::string>());
@@ -311,16 +300,8 @@ TEST_F(TemplatesPage, AFailedSaveIsShown) {
   click(page.get_form().pushButton_removeTemplate);
   const std::string directory = sandbox.settings_directory().to_string();
   ASSERT_EQ(chmod(directory.c_str(), 0555), 0);
-  ModalAnswerer answerer;
-  bool error_box = false;
-  answerer.then([&](QWidget* w) {
-    error_box = qobject_cast<QMessageBox*>(w) != nullptr;
-    press_key(w, Qt::Key_Escape);
-  });
-  page.apply();
+  expect_one_error_box([&] { page.apply(); });
   ASSERT_EQ(chmod(directory.c_str(), 0755), 0);
-  EXPECT_EQ(answerer.answered(), 1);
-  EXPECT_TRUE(error_box);
   EXPECT_EQ(TemplateStore::get()->get_templates(), page.get_templates());
   EXPECT_EQ(stored_items().size(), 4u);  // the file as it was
 }
