@@ -103,7 +103,7 @@ void DialogImageBundleSettings::on_accepted() {
     kept_has_number = vnm.has_number;
     kept_number = vnm.number;
   });
-  template_selection_.apply_selection();
+  template_selection_.apply_selection({lock_});
   bundle_->update_vnm_file([&](VNMFile& vnm) {
     if (notes != vnm.get_user_notes()) vnm.set_user_notes(notes);
     if (!number.isEmpty())

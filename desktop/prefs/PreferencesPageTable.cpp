@@ -12,6 +12,7 @@
 #include "desktop/prefs/PreferencesPage_Styling.h"
 #include "desktop/prefs/PreferencesPage_UI_InitialTexts.h"
 #include "desktop/prefs/PreferencesPage_UserInterface.h"
+#include "desktop/templates/PreferencesPage_Templates.h"
 
 std::vector<PreferencesSection>& PreferencesPageTable::sections() {
   static std::vector<PreferencesSection> table{
@@ -23,7 +24,8 @@ std::vector<PreferencesSection>& PreferencesPageTable::sections() {
       {8, "PreferencesPage_Snapping", [] { return static_cast<QWidget*>(new PreferencesPage_Snapping(nullptr)); }},
       {18, "PreferencesPage_UserInterface",
        [] { return static_cast<QWidget*>(new PreferencesPage_UserInterface(nullptr)); }},
-      {25, "PreferencesPage_Templates", {}},
+      {25, "PreferencesPage_Templates",
+       [] { return static_cast<QWidget*>(new PreferencesPage_Templates(nullptr)); }},
       {14, "PreferencesPage_DefaultImageExportOptions", {}},
       {15, "PreferencesPage_ZipExport", {}},
       {16, "PreferencesPage_PdfExport", {}},

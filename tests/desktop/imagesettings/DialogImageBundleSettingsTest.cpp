@@ -22,11 +22,14 @@
 #include "desktop/support/MessageBoxAnswer.h"
 #include "desktop/support/ModalAnswerer.h"
 #include "desktop/support/ShellFixture.h"
+#include "desktop/support/StoredTemplates.h"
 #include "editcore/document/VNMFile.h"
 #include "library/operations/LibraryBundleOperations.h"
 #include "library/storage/DataBundle.h"
 #include "library/storage/ImageLibrary.h"
 #include "library/support/SettingsSandbox.h"
+#include "library/templates/TemplateKinds.h"
+#include "library/templates/TemplateStore.h"
 
 namespace dialog_image_bundle_settings_test {
 
@@ -123,6 +126,33 @@ TEST_F(BundleSettings, OkWritesTheFieldsAndRenamesTheFolder) {
     EXPECT_EQ(bundle->get_path().get_last_part(), "Harbour") << c.what;
     EXPECT_EQ(count(ChangeOperation::path_changed), c.renamed ? 1 : 0) << c.what;
   }
+}
+
+// The data scheme: a store template chosen in the list reaches the annotation
+// with the other fields at OK; Cancel leaves the image without one.
+TEST_F(BundleSettings, TheChosenDataSchemeIsWrittenAtOk) {
+  register_template_kinds();
+  const nlohmann::json rooms{{"class", "custom"}, {"id", "s1"}, {"name", "Rooms"}, {"derived", {{"tags", nlohmann::json::array()}}}};
+  ASSERT_TRUE(load_stored_templates(sandbox, nlohmann::json::array({rooms})));
+  for (QDialogButtonBox::StandardButton which : {QDialogButtonBox::Cancel, QDialogButtonBox::Ok}) {
+    ModalAnswerer answerer;
+    bool enabled = false;
+    answerer.then([&](QWidget* d) {
+      auto* dialog = static_cast<DialogImageBundleSettings*>(d);
+      enabled = dialog->template_box()->isEnabled();
+      dialog->template_box()->setFocus();
+      QTest::keyClick(dialog->template_box(), Qt::Key_Down);
+      type(dialog->notes_field(), "scheme");
+      press(d, which);
+    });
+    (void)run_image_bundle_settings_dialog(bundle, nullptr);
+    EXPECT_TRUE(enabled);
+    const nlohmann::json doc = stored(bundle);
+    const bool ok = which == QDialogButtonBox::Ok;
+    EXPECT_EQ(doc.dump().find("\"s1\"") != std::string::npos, ok) << doc.dump();
+    EXPECT_EQ(bundle->get_templates().size(), ok ? 1u : 0u);
+  }
+  TemplateStore::get()->clear();
 }
 
 TEST_F(BundleSettings, ASiblingOfTheSameTitleIsAskedAboutUnlessDeleted) {
