@@ -1,32 +1,43 @@
 #include "desktop/dialogs/Dialog_StringScriptExpr_Info.h"
 
+#include <QCoreApplication>
 #include <QDialogButtonBox>
-#include <QPlainTextEdit>
+#include <QLabel>
+#include <QScrollArea>
+#include <QSpacerItem>
 #include <QVBoxLayout>
 
-#include "library/script/ScriptObject_Description.h"
+#include "library/script/ScriptHelp.h"
 
 Dialog_StringScriptExpr_Info::Dialog_StringScriptExpr_Info(QWidget* parent) : QDialog(parent) {
-  setObjectName("Dialog_StringScriptExpr_Info");
-  auto* layout = new QVBoxLayout(this);
-  // Plain text: help texts are never read as markup.
-  text_ = new QPlainTextEdit(this);
-  text_->setObjectName("plainTextEdit_members");
-  text_->setReadOnly(true);
-  layout->addWidget(text_);
-  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
-  layout->addWidget(buttons);
-  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  setObjectName(QStringLiteral("Dialog_StringScriptExpr_Info"));
+  resize(491, 313);
+  auto* outer = new QVBoxLayout(this);
+  outer->setObjectName(QStringLiteral("verticalLayout"));
+  scroll_area_ = new QScrollArea(this);
+  scroll_area_->setObjectName(QStringLiteral("scrollArea"));
+  scroll_area_->setWidgetResizable(true);
+  auto* contents = new QWidget();
+  contents->setObjectName(QStringLiteral("scrollAreaWidgetContents"));
+  contents->setGeometry(QRect(0, 0, 471, 262));
+  auto* inner = new QVBoxLayout(contents);
+  inner->setObjectName(QStringLiteral("verticalLayout_2"));
+  label_ = new QLabel(contents);
+  label_->setObjectName(QStringLiteral("label"));
+  label_->setWordWrap(true);
+  inner->addWidget(label_);
+  inner->addItem(new QSpacerItem(20, 40, QSizePolicy::Minimum, QSizePolicy::Expanding));
+  scroll_area_->setWidget(contents);
+  outer->addWidget(scroll_area_);
+  buttons_ = new QDialogButtonBox(QDialogButtonBox::Ok, Qt::Horizontal, this);
+  buttons_->setObjectName(QStringLiteral("buttonBox"));
+  outer->addWidget(buttons_);
+
+  setWindowTitle(QCoreApplication::translate("Dialog_StringScriptExpr_Info", "String Expression Documentation"));
+  connect(buttons_, &QDialogButtonBox::clicked, this, &QDialog::accept);
 }
 
-void Dialog_StringScriptExpr_Info::set_description(const std::shared_ptr<ScriptObject_Description>& description) {
-  description_ = description;
-  QString text;
-  if (description_) {
-    for (const ScriptMemberInfo& member : description_->list_members()) {
-      if (!text.isEmpty()) text += '\n';
-      text += QString::fromStdString(member.name) + ": " + QString::fromStdString(member.help_text);
-    }
-  }
-  text_->setPlainText(text);
+void Dialog_StringScriptExpr_Info::set_description(const std::shared_ptr<ScriptObject_Description>& root) {
+  label_->setTextFormat(Qt::RichText);
+  label_->setText(QString::fromStdString(make_script_help_html(root)));
 }

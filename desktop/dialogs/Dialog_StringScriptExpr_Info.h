@@ -1,26 +1,31 @@
 #pragma once
-// Help on the variables an expression may use: each top-level member of a
-// description with its help text, shown as plain text. GUI thread only.
+// The documentation of the variables a script expression may use at one
+// place: the help generated from that place's description root, shown as
+// rich text in a scrolling label. Callers build the root, call
+// set_description, run the dialog with exec and destroy it.
 
 #include <memory>
 
 #include <QDialog>
 
-class QPlainTextEdit;
+class QDialogButtonBox;
+class QLabel;
+class QScrollArea;
 class ScriptObject_Description;
 
 class Dialog_StringScriptExpr_Info : public QDialog {
-  Q_OBJECT
-
  public:
-  explicit Dialog_StringScriptExpr_Info(QWidget* parent);
+  explicit Dialog_StringScriptExpr_Info(QWidget* parent = nullptr);
 
-  // Lists the members of description (in its order), one "name: help" line each.
-  void set_description(const std::shared_ptr<ScriptObject_Description>& description);
+  // Shows the HTML help of root in the label, as rich text.
+  void set_description(const std::shared_ptr<ScriptObject_Description>& root);
 
-  QPlainTextEdit* text_view() const { return text_; }
+  QLabel* label() const { return label_; }
+  QScrollArea* scroll_area() const { return scroll_area_; }
+  QDialogButtonBox* button_box() const { return buttons_; }
 
  private:
-  QPlainTextEdit* text_;
-  std::shared_ptr<ScriptObject_Description> description_;
+  QScrollArea* scroll_area_;
+  QLabel* label_;
+  QDialogButtonBox* buttons_;
 };

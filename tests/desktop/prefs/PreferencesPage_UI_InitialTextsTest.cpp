@@ -1,6 +1,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QLabel>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -153,21 +154,17 @@ TEST_F(InitialTextsPage, EachInfoButtonDescribesItsVariables) {
     ModalAnswerer answerer;
     QString shown;
     answerer.then([&](QWidget* w) {
-      auto* info = qobject_cast<Dialog_StringScriptExpr_Info*>(w);
+      auto* info = dynamic_cast<Dialog_StringScriptExpr_Info*>(w);
       ASSERT_NE(info, nullptr);
-      shown = info->text_view()->toPlainText();
+      shown = info->label()->text();
       EXPECT_EQ(info->parentWidget(), nullptr);
       press_key(info, Qt::Key_Escape);
     });
     QTest::mouseClick(page->info_button(c.group), Qt::LeftButton);
     EXPECT_EQ(answerer.answered(), 1);
-    const QStringList lines = shown.split('\n');
-    ASSERT_EQ(lines.size(), static_cast<int>(c.members.size()));
-    for (size_t i = 0; i < c.members.size(); ++i) {
-      EXPECT_TRUE(lines[static_cast<int>(i)].startsWith(QString::fromStdString(c.members[i] + ": ")))
-          << lines[static_cast<int>(i)].toStdString();
-      EXPECT_GT(lines[static_cast<int>(i)].size(), static_cast<int>(c.members[i].size()) + 2);
-    }
+    // The generated help names every member of the group's root.
+    for (const std::string& member : c.members)
+      EXPECT_TRUE(shown.contains(QString::fromStdString(member))) << member;
   }
 }
 
