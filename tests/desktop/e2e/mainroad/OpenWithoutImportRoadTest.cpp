@@ -76,6 +76,21 @@ void type_into_next_file_dialog(const QString& path, std::string* problem) {
   timer->start(50);
 }
 
+// What command writes to its standard output; fails the test when it does not succeed.
+std::string command_output(const std::string& command) {
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) {
+    ADD_FAILURE() << "cannot run " << command;
+    return "";
+  }
+  std::string out;
+  char buffer[4096];
+  size_t n = 0;
+  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
+  EXPECT_EQ(pclose(pipe), 0) << command;
+  return out;
+}
+
 class OpenWithoutImportRoad : public testing::Test {
  protected:
   void SetUp() override {
@@ -178,30 +193,14 @@ TEST_F(OpenWithoutImportRoad, OpenAPhotoExportItAsADocumentAndOpenTheClipboard) 
   ASSERT_TRUE(out);
   std::fputs("import zipfile,sys\nprint(' '.join(sorted(zipfile.ZipFile(sys.argv[1]).namelist())))\n", out);
   std::fclose(out);
-  const std::string listing = path("names.txt").toStdString();
-  ASSERT_EQ(std::system(("python3 " + script + " '" + path("Holiday.vni").toStdString() + "' > " + listing).c_str()),
-            0);
-  FILE* in = std::fopen(listing.c_str(), "r");
-  ASSERT_TRUE(in);
-  char buffer[4096] = {};
-  const size_t n = std::fread(buffer, 1, sizeof buffer - 1, in);
-  std::fclose(in);
-  const std::string names(buffer, n);
+  const std::string names = command_output("python3 " + script + " '" + path("Holiday.vni").toStdString() + "'");
   EXPECT_NE(names.find("/annotation.vnm"), std::string::npos) << names;
   EXPECT_NE(names.find("/image.jpg"), std::string::npos) << names;
   // The exported image as PIL reads it.
-  const std::string size = path("size.txt").toStdString();
-  ASSERT_EQ(std::system(("/usr/bin/python3 -c 'import sys; from PIL import Image; i = Image.open(sys.argv[1]); "
-                         "print(i.format, i.size[0], i.size[1])' '" +
-                         path("Holiday.png").toStdString() + "' > " + size)
-                            .c_str()),
-            0);
-  FILE* seen = std::fopen(size.c_str(), "r");
-  ASSERT_TRUE(seen);
-  char line[256] = {};
-  const size_t m = std::fread(line, 1, sizeof line - 1, seen);
-  std::fclose(seen);
-  EXPECT_EQ(std::string(line, m), "PNG 800 600\n");
+  EXPECT_EQ(command_output("/usr/bin/python3 -c 'import sys; from PIL import Image; i = Image.open(sys.argv[1]); "
+                           "print(i.format, i.size[0], i.size[1])' '" +
+                           path("Holiday.png").toStdString() + "'"),
+            "PNG 800 600\n");
 }
 
 }  // namespace open_without_import_road_test
