@@ -214,7 +214,7 @@ const BuiltinText kCoreTexts[] = {
     {"image-export:overlays:text", "Text"},
     {"image-export:company-logo:open-logo-image", "Open logo image"},
     {"image-export:filename-expression", "{image.title}"},
-    {"image-export:use-default-options", "Use default options"},
+    {"image-export:use-default-options", "Use default export options"},
     {"image-export:logo-placement:enable-logo", "Enable logo"},
     {"image-export:logo-placement:group-title", "Company logo"},
     {"image-export:logo-placement:placement", "Placement"},

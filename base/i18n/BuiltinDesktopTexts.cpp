@@ -152,7 +152,7 @@ const BuiltinText kDesktopTexts[] = {
     {"export:dxf:error:no-entities", "There are no objects to write into the DXF. Note that currently only areas are written to the DXF and that they have to be assigned to a reference."},
     {"export:zip:dialog-title", "ZIP export options"},
     {"export:zip:missing-originals", "These images were exported without their original photo: {}"},
-    {"export:image:dialog-title", "Image export"},
+    {"export:image:dialog-title", "Image export options"},
     {"databundle:settings:rename:warning:same-title-already-exists", "An image with this name already exists. Do you really want to use the same name?"},
     {"folder:settings:rename:warning:same-title-already-exists", "A folder with this name already exists. Do you really want to use the same name?"},
     {"move-entities:adapt-permissions:dialog-title", "Folder permissions"},

@@ -1,7 +1,7 @@
 #pragma once
 // The workbook writer behind the XLSX table export, installed by the code
 // that writes workbooks; without one the export reports that it is not
-// available. GUI thread.
+// available. The program installs workbook_writer. GUI thread.
 
 #include <functional>
 #include <string>
@@ -21,4 +21,7 @@ class XlsxTableWriter {
   static void install(Write write);
   // The installed writer, or an empty function.
   static const Write& installed();
+  // The writer of real workbooks: the chosen table filled from set's images,
+  // written safely (a failure keeps an earlier file of that name).
+  static Write workbook_writer();
 };

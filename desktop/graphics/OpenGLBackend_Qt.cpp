@@ -141,6 +141,9 @@ VNErrorPtr OpenGLBackend_Qt::initialize() {
   functions_->initializeOpenGLFunctions();
   functions30_ = seams_.hide_gl30 ? nullptr : context_->versionFunctions<QOpenGLFunctions_3_0>();
   if (functions30_) functions30_->initializeOpenGLFunctions();
+  GLint max_side = 0;
+  functions_->glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &max_side);
+  max_renderbuffer_size_ = max_side > 0 ? max_side : 0;
   return recreate_fbo();
 }
 

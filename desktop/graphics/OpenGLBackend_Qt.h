@@ -58,6 +58,8 @@ class OpenGLBackend_Qt : public OpenGLBackend {
   bool reserved_query_2() override { return true; }
   // 1: one output pixel per rendered pixel.
   int32_t getPixelScale() override { return 1; }
+  // GL_MAX_RENDERBUFFER_SIZE of the context, 0 before initialize.
+  int32_t get_max_renderbuffer_size() override { return max_renderbuffer_size_; }
 
   // The samples of the current framebuffer, 0 without one.
   int32_t get_framebuffer_samples() const;
@@ -85,4 +87,5 @@ class OpenGLBackend_Qt : public OpenGLBackend {
   int32_t width_ = 1;
   int32_t height_ = 1;
   int32_t samples_ = 0;
+  std::atomic<int32_t> max_renderbuffer_size_{0};
 };

@@ -22,6 +22,8 @@
 #include "cloud/storage/CloudServerType.h"
 #include "cloud/storage/RemoteStorageState.h"
 #include "cloud/sync/SyncEnumNames.h"
+#include "desktop/export/ImageExport.h"
+#include "desktop/export/XlsxTableWriter.h"
 #include "desktop/fileio/FileOperationsInstall.h"
 #include "desktop/fileio/ImportOperations.h"
 #include "desktop/mainwindow/MainWindow.h"
@@ -58,7 +60,9 @@ void create_main_window() {
   ImportOperations::install_pdf_import(&DialogPdfImport::import_pdf);
   auto* window = new MainWindow();
   window->init();
+  install_image_export();
   install_file_operations(window->file_actions().file_io);
+  XlsxTableWriter::install(XlsxTableWriter::workbook_writer());
   window->show();
 }
 

@@ -9,3 +9,5 @@ void OpenGLBackend::release() {}
 void OpenGLBackend::destroySurface() {}
 
 void OpenGLBackend::setSamples(int32_t) {}
+
+int32_t OpenGLBackend::get_max_renderbuffer_size() { return 0; }

@@ -39,4 +39,7 @@ class OpenGLBackend {
   virtual bool reserved_query_2() = 0;
   // Output pixels per rendered pixel.
   virtual int32_t getPixelScale() = 0;
+  // The largest framebuffer side the context takes, pixels, known once
+  // initialize succeeded; 0 when unknown (the base).
+  virtual int32_t get_max_renderbuffer_size();
 };

@@ -383,6 +383,16 @@ VNResult<void> AppPreferences_Qt::save_image_export_options(ImageExportOptionsKi
   return save_image_export_options_json(kind, spec.to_prefs_json());
 }
 
+bool AppPreferences_Qt::get_image_export_use_default_options() const {
+  SettingsGroup group("export-image");
+  return read_bool(*group, "use-default-options", true);
+}
+
+void AppPreferences_Qt::set_image_export_use_default_options(bool use) {
+  SettingsGroup group("export-image");
+  group->setValue(qs("use-default-options"), use);
+}
+
 void AppPreferences_Qt::fill_export_render_options(ImageExportSpec& spec) { spec.msaa_samples = 16; }
 
 // --- plain accessors

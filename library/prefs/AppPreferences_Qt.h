@@ -83,6 +83,10 @@ class AppPreferences_Qt : public AppPreferences, public BasePreferences {
   static void fill_export_render_options(ImageExportSpec& spec);
   // The member of the section that holds the set of kind ("undefined" for other values).
   static std::string image_export_options_member(ImageExportOptionsKind kind);
+  // Whether the image export dialog uses the default set ("use-default-options"
+  // of the settings store's group "export-image"; true when none is stored).
+  bool get_image_export_use_default_options() const;
+  void set_image_export_use_default_options(bool use);
 
   // AppPreferences and BasePreferences.
   int get_filename_deduplication_digits() const override { return filename_deduplication_digits_; }

@@ -5,6 +5,7 @@
 #include "base/core/Path.h"
 #include "base/files/FileIO.h"
 #include "editcore/graphics/OpenGLBackend.h"
+#include "editcore/graphics/VNError_OpenGL_CannotAllocateRenderingSurface.h"
 #include "library/prefs/AppPreferences.h"
 #include "library/prefs/CorePrefs_Company.h"
 #include "library/storage/DataBundle.h"
@@ -94,10 +95,24 @@ VNResult<std::vector<uint8_t>> ExportRenderJob::render(const std::shared_ptr<Ope
   RenderSpec spec = spec_;
   // A size of 0 or below draws nothing; refused before any GL work.
   if (spec.output_width <= 0 || spec.output_height <= 0) return VNError_CannotRenderImage::with_cause(name, nullptr);
+  // A size the GL cannot hold fails here, not deep in the driver or in an
+  // allocation that ends the program.
+  const std::string resolution = std::to_string(spec.output_width) + " x " + std::to_string(spec.output_height);
+  auto too_large = [&] {
+    return VNError_CannotRenderImage::with_cause(
+        name, std::make_shared<VNError_OpenGL_CannotAllocateRenderingSurface>(resolution));
+  };
+  if (int64_t{spec.output_width} * spec.output_height > kMaxOutputPixels) return too_large();
   backend->createSurface();
   if (VNErrorPtr error = backend->initialize()) {
     backend->destroySurface();
     return VNError_CannotRenderImage::with_cause(name, error);
+  }
+  const int32_t max_side = backend->get_max_renderbuffer_size();
+  if (max_side > 0 && (spec.output_width > max_side || spec.output_height > max_side)) {
+    backend->release();
+    backend->destroySurface();
+    return too_large();
   }
   if (spec.output_width > kMaxSupersampledSide || spec.output_height > kMaxSupersampledSide)
     spec.supersampling_factor = 1;

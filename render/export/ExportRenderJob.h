@@ -30,6 +30,8 @@ class ExportRenderJob {
                                                 const std::shared_ptr<VNLock>& lock);
   // Renders the bundle with backend (its surface is made and destroyed here);
   // with store, the image and its ".spec" are added to the bundle's cache.
+  // An output of more than kMaxOutputPixels, or with a side beyond the
+  // back end's largest framebuffer, fails before anything is drawn.
   VNResult<std::vector<uint8_t>> render(const std::shared_ptr<OpenGLBackend>& backend, bool store,
                                         const std::shared_ptr<VNLock>& lock);
 
@@ -47,6 +49,8 @@ class ExportRenderJob {
                                               int32_t box_height, bool enlarge);
   // Outputs wider or higher than this are drawn without supersampling.
   static constexpr int32_t kMaxSupersampledSide = 2048;
+  // The most output pixels an export renders (1 GiB of RGBA).
+  static constexpr int64_t kMaxOutputPixels = int64_t{1} << 28;
 
  private:
   VNErrorPtr store(const std::vector<uint8_t>& bytes, const RenderSpec& spec);

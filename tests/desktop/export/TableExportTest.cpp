@@ -41,6 +41,7 @@
 #include "library/templates/TemplateKinds.h"
 #include "support/CrashLogRecorder.h"
 #include "support/FsScratch.h"
+#include "support/ShellCommand.h"
 
 namespace TableExportTest {
 
@@ -290,6 +291,31 @@ TEST_F(TableExport, XlsxGoesToTheInstalledWriterAndItsErrorComesBackUnwrapped) {
   result = export_xlsx(&parent, selection);
   ASSERT_FALSE(result.ok());
   EXPECT_EQ(result.get_error(), failure);
+}
+
+// The program's workbook writer fills the chosen table: openpyxl reads the
+// header and one row per image, in the name order.
+TEST_F(TableExport, TheWorkbookWriterWritesTheChosenTable) {
+  Entities selection{image("Flur", two, 9), image("Bad", two, 8)};
+  XlsxTableWriter::install(XlsxTableWriter::workbook_writer());
+  answers.then_save_name(QString::fromStdString(target("book").to_string()));
+  answers.then([](QWidget* w) {
+    auto* box = w->findChild<QComboBox*>();
+    ASSERT_NE(box, nullptr);
+    box->setCurrentIndex(box->findText("Table a2"));
+    w->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+  });
+  VNResult<bool> result = export_xlsx(&parent, selection);
+  ASSERT_TRUE(result.ok()) << result.get_error()->get_full_message();
+  EXPECT_TRUE(result.value());
+  const std::string script =
+      "import sys, openpyxl\n"
+      "ws = openpyxl.load_workbook(sys.argv[1]).active\n"
+      "print(\"|\".join(str(c.value) for c in ws[\"A\"] if c.value is not None))\n";
+  const auto [status, out] =
+      run_shell_command("/usr/bin/python3 -c '" + script + "' '" + target("book.xlsx").to_string() + "' 2>&1");
+  ASSERT_EQ(status, 0) << out;
+  EXPECT_EQ(out, "Column a2|8|9\n");
 }
 
 TEST_F(TableExport, TheLibraryRootProposesVindral) {

@@ -22,6 +22,7 @@
 #include "base/files/StoredTextCodec.h"
 #include "desktop/graphics/FontProvider_Qt.h"
 #include "desktop/graphics/OpenGLBackend_Qt.h"
+#include "editcore/graphics/VNError_OpenGL_CannotAllocateRenderingSurface.h"
 #include "library/operations/CreateDataBundleLogic.h"
 #include "media/exif/Exif.h"
 #include "media/exif/ExifHeader.h"
@@ -54,6 +55,23 @@ class CountingBackend : public OpenGLBackend_Qt {
   std::atomic<int> renders{0};
   std::pair<int32_t, int32_t> last_size{0, 0};
   std::atomic<int> surfaces{0};
+};
+
+// Claims a smaller largest framebuffer than the context's (0: the context's own).
+class LimitedBackend : public CountingBackend {
+ public:
+  explicit LimitedBackend(int32_t max_side) : max_side_(max_side) {}
+  int32_t get_max_renderbuffer_size() override {
+    return max_side_ > 0 ? max_side_ : CountingBackend::get_max_renderbuffer_size();
+  }
+  std::atomic<int> created{0};
+  void createSurface() override {
+    ++created;
+    CountingBackend::createSurface();
+  }
+
+ private:
+  int32_t max_side_;
 };
 
 
@@ -360,6 +378,56 @@ TEST_F(ExportJob, FailedStepsAreCannotRenderImage) {
   EXPECT_NE(std::dynamic_pointer_cast<const VNError_CannotRenderImage>(r.get_error()), nullptr);
   EXPECT_TRUE(has_cause(r.get_error()));
   EXPECT_FALSE(stored.is_cached());
+}
+
+// Sizes no framebuffer or allocation could hold fail before anything is
+// drawn, with the refused resolution; sizes at the limits still render.
+TEST_F(ExportJob, OutputsTooLargeForTheGlFailBeforeDrawing) {
+  auto photo = make_bundle("Huge", 64, 48);
+  struct Case {
+    const char* what;
+    int32_t width, height, max_side;
+    bool refused;
+    int surfaces_made;
+  };
+  const Case cases[] = {
+      {"a side beyond the framebuffer", 65, 16, 64, true, 1},
+      {"the other side beyond it", 16, 65, 64, true, 1},
+      {"both sides at the framebuffer's", 64, 64, 64, false, 1},
+      {"beyond 2^28 pixels: no surface at all", 16385, 16384, 65000, true, 0},
+      {"the full 65000 square", 65000, 65000, 65000, true, 0},
+  };
+  for (const Case& c : cases) {
+    auto limited = std::make_shared<LimitedBackend>(c.max_side);
+    ExportRenderJob job;
+    ASSERT_TRUE(job.prepare(photo, custom(2, c.width, c.height)).ok());
+    VNResult<std::vector<uint8_t>> r = job.render(limited, false, nullptr);
+    EXPECT_EQ(limited->created, c.surfaces_made) << c.what;
+    EXPECT_EQ(limited->surfaces, 0) << c.what;
+    if (!c.refused) {
+      EXPECT_TRUE(r.ok()) << c.what;
+      continue;
+    }
+    EXPECT_EQ(limited->renders, 0) << c.what;
+    ASSERT_FALSE(r.ok()) << c.what;
+    auto error = std::dynamic_pointer_cast<const VNError_CannotRenderImage>(r.get_error());
+    ASSERT_NE(error, nullptr) << c.what;
+    EXPECT_EQ(error->get_name(), "Huge");
+    ASSERT_EQ(error->causes.size(), 1u) << c.what;
+    auto cause = std::dynamic_pointer_cast<const VNError_OpenGL_CannotAllocateRenderingSurface>(error->causes[0]);
+    ASSERT_NE(cause, nullptr) << c.what;
+    EXPECT_EQ(cause->get_resolution(), std::to_string(c.width) + " x " + std::to_string(c.height));
+  }
+}
+
+// The context reports its largest framebuffer once it is made.
+TEST_F(ExportJob, TheContextReportsItsLargestFramebuffer) {
+  auto photo = make_bundle("Small", 64, 48);
+  EXPECT_EQ(backend->get_max_renderbuffer_size(), 0);
+  ExportRenderJob job;
+  ASSERT_TRUE(job.prepare(photo, custom(2, 32, 24)).ok());
+  ASSERT_TRUE(job.render(backend, false, nullptr).ok());
+  EXPECT_GE(backend->get_max_renderbuffer_size(), 2048);
 }
 
 // Draws index 0 every time: every random name is "aaaa...".

@@ -1,6 +1,7 @@
 // Images opened without import through the real program in this process: a
 // photo from anywhere through File › "Open image without import...", written
-// as a single-image document through "Export VNI...", then the clipboard's
+// as a single-image document through "Export VNI...", exported as a PNG of
+// 800 x 600 through "Export image...", then the clipboard's
 // picture through "Open image from system clipboard"; the library stays
 // empty. The document is read back with Python's zipfile.
 
@@ -11,6 +12,10 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QClipboard>
 #include <QDir>
 #include <QElapsedTimer>
@@ -23,6 +28,8 @@
 
 #include "desktop/editor/EditorWindow.h"
 #include "desktop/editor/ImageEditingContext.h"
+#include "desktop/export/DialogImageExport.h"
+#include "desktop/export/ImageExportOptionsWidget.h"
 #include "desktop/fileio/Actions.h"
 #include "desktop/mainwindow/MainWindow.h"
 #include "desktop/startup/RunApplication.h"
@@ -67,6 +74,21 @@ void type_into_next_file_dialog(const QString& path, std::string* problem) {
     QTest::keyClick(edit, Qt::Key_Return);
   });
   timer->start(50);
+}
+
+// What command writes to its standard output; fails the test when it does not succeed.
+std::string command_output(const std::string& command) {
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) {
+    ADD_FAILURE() << "cannot run " << command;
+    return "";
+  }
+  std::string out;
+  char buffer[4096];
+  size_t n = 0;
+  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
+  EXPECT_EQ(pclose(pipe), 0) << command;
+  return out;
 }
 
 class OpenWithoutImportRoad : public testing::Test {
@@ -116,6 +138,30 @@ class OpenWithoutImportRoad : public testing::Test {
     if (!road_steps::wait_for([&] { return QFile::exists(path("Holiday.vni")); }, 30000))
       return fail("no document was written: " + problem);
 
+    // File › "Export image..." with the user's own options: PNG at 800 x 600.
+    if (!io.action_export_image->isEnabled()) return fail("\"Export image...\" is disabled for the open photo");
+    std::string export_problem = "the image export dialog did not show";
+    road_steps::when_shown([] { return road_steps::visible_top_level<DialogImageExport>(); },
+                           [&](QWidget* w) {
+                             auto* dialog = static_cast<DialogImageExport*>(w);
+                             dialog->checkBoxUseDefaultOptions->setChecked(false);
+                             dialog->update_options_enabled();
+                             dialog->select_format("image/png");
+                             ImageExportOptionsWidget* options = dialog->widget_imageExportOptions;
+                             options->imageSizeCustom->click();
+                             if (options->imageSizeAspectLock->isChecked()) options->imageSizeAspectLock->click();
+                             options->imageWidth->setText("800");
+                             options->on_width_edited("800");
+                             options->imageHeight->setText("600");
+                             options->on_height_edited("600");
+                             export_problem.clear();
+                             type_into_next_file_dialog(path("Holiday.png"), &problem);
+                             dialog->buttonBox->button(QDialogButtonBox::Ok)->click();
+                           });
+    io.action_export_image->trigger();
+    if (!road_steps::wait_for([&] { return QFile::exists(path("Holiday.png")); }, 60000))
+      return fail("no image was exported: " + export_problem + problem);
+
     QImage picture(120, 80, QImage::Format_RGB32);
     picture.fill(Qt::magenta);
     QApplication::clipboard()->setImage(picture);
@@ -147,17 +193,14 @@ TEST_F(OpenWithoutImportRoad, OpenAPhotoExportItAsADocumentAndOpenTheClipboard) 
   ASSERT_TRUE(out);
   std::fputs("import zipfile,sys\nprint(' '.join(sorted(zipfile.ZipFile(sys.argv[1]).namelist())))\n", out);
   std::fclose(out);
-  const std::string listing = path("names.txt").toStdString();
-  ASSERT_EQ(std::system(("python3 " + script + " '" + path("Holiday.vni").toStdString() + "' > " + listing).c_str()),
-            0);
-  FILE* in = std::fopen(listing.c_str(), "r");
-  ASSERT_TRUE(in);
-  char buffer[4096] = {};
-  const size_t n = std::fread(buffer, 1, sizeof buffer - 1, in);
-  std::fclose(in);
-  const std::string names(buffer, n);
+  const std::string names = command_output("python3 " + script + " '" + path("Holiday.vni").toStdString() + "'");
   EXPECT_NE(names.find("/annotation.vnm"), std::string::npos) << names;
   EXPECT_NE(names.find("/image.jpg"), std::string::npos) << names;
+  // The exported image as PIL reads it.
+  EXPECT_EQ(command_output("/usr/bin/python3 -c 'import sys; from PIL import Image; i = Image.open(sys.argv[1]); "
+                           "print(i.format, i.size[0], i.size[1])' '" +
+                           path("Holiday.png").toStdString() + "'"),
+            "PNG 800 600\n");
 }
 
 }  // namespace open_without_import_road_test
