@@ -558,9 +558,12 @@ TEST_F(CameraPage, OnlyTheLatestOpeningIsAnswered) {
   ASSERT_TRUE(page.get_builder());
   EXPECT_EQ(page.get_builder()->build_spec()->camera.id, "/dev/video1");
   const std::shared_ptr<CameraConfigBuilder> latest = page.get_builder();
+  choose(f.comboBox_resolution, "1280x720");
   backend.release(0);  // late, for the camera left
-  backend.release(1);  // twice
   EXPECT_EQ(page.get_builder(), latest);
+  backend.release(1);  // twice: the edit stays
+  EXPECT_EQ(f.comboBox_resolution->currentText().toStdString(), "1280x720");
+  EXPECT_EQ(page.get_builder()->get_resolution(), (PixelSize{1280, 720}));
   EXPECT_EQ(backend.held[0].builder.use_count(), 1);  // the page kept none of it
 }
 
