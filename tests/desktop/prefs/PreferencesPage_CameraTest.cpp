@@ -333,16 +333,6 @@ TEST_F(CameraPage, ResolutionAndFrameRateSelection) {
   }
 }
 
-TEST_F(CameraPage, PickingAResolutionAndARateEditsTheBuilder) {
-  PreferencesPage_Camera page(nullptr);
-  const auto& f = page.get_form();
-  choose(f.comboBox_camera, "USB Cam");
-  choose(f.comboBox_resolution, "1280x720");
-  choose(f.comboBox_frameRate, "7.5");
-  EXPECT_EQ(page.get_builder()->get_resolution(), (PixelSize{1280, 720}));
-  EXPECT_FLOAT_EQ(*page.get_builder()->get_framerate(), 7.5f);
-}
-
 TEST_F(CameraPage, TheExposureTimeLimitsAndTheValueShown) {
   const double kNaN = std::numeric_limits<double>::quiet_NaN();
   struct Case {
@@ -440,12 +430,14 @@ TEST_F(CameraPage, ShowingACameraNeverTakesThePreviousCamerasValues) {
   }
 }
 
-TEST_F(CameraPage, SwitchingAToBAndBackRestoresAsEdits) {
+TEST_F(CameraPage, PickedValuesEditTheBuilderAndSurviveSwitchingAToBAndBack) {
   PreferencesPage_Camera page(nullptr);
   const auto& f = page.get_form();
   choose(f.comboBox_camera, "USB Cam");
   choose(f.comboBox_resolution, "1280x720");
   choose(f.comboBox_frameRate, "15");
+  EXPECT_EQ(page.get_builder()->get_resolution(), (PixelSize{1280, 720}));
+  EXPECT_FLOAT_EQ(*page.get_builder()->get_framerate(), 15.0f);
   choose(f.comboBox_camera, "Desk Cam");
   EXPECT_EQ(f.comboBox_resolution->currentText().toStdString(), "640x480");
   choose(f.comboBox_camera, "USB Cam");
