@@ -27,7 +27,11 @@
 #include "library/prefs/ConfigFileRegistry.h"
 #include "library/prefs/CorePrefs_Camera_Qt.h"
 #include "library/prefs/PreferencesChangeDispatch.h"
+#include "media/camera/CameraBackend_Multiplexer.h"
 #include "media/camera/CameraSpec.h"
+#include "media/camera/daheng/CameraBackend_Daheng.h"
+#include "media/camera/daheng/CameraSpec_Daheng.h"
+#include "media/support/FakeDahengApi.h"
 #include "media/support/SyntheticCameraBackend.h"
 #include "media/support/SyntheticCameraSpec.h"
 
@@ -428,6 +432,47 @@ TEST_F(CameraPage, ShowingACameraNeverTakesThePreviousCamerasValues) {
     EXPECT_EQ(page.get_builder()->get_exposure_time(), a ? 900000.0 : 30000.0);
     EXPECT_EQ(f.spinBox_exposureTime->value(), a ? 900 : 30);
   }
+}
+
+// The real Daheng back end behind the multiplexer: two sensors of different sizes.
+TEST_F(CameraPage, TwoDahengCamerasKeepTheirOwnCropBothWays) {
+  FakeDahengApi api;
+  api.devices = {FakeDahengApi::Device{"Daheng", "MER-A", "SNA", 2448, 2048},
+                 FakeDahengApi::Device{"Daheng", "MER-B", "SNB", 1280, 1024}};
+  CameraBackend_Daheng daheng;
+  CameraBackend_Multiplexer multiplexer;
+  multiplexer.backends = {&daheng};
+  CameraBackend* before = set_global_camera_backend(&multiplexer);
+  auto stored = std::make_shared<CameraSpec_Daheng>();
+  stored->camera = cam("SNB", "MER-B", CameraBackendType::daheng);
+  stored->width = 1280;
+  stored->height = 1024;
+  stored->roi_left = 8;
+  {
+    PreferencesPage_Camera page(nullptr);
+    const auto& f = page.get_form();
+    ASSERT_EQ(f.comboBox_camera->count(), 3);
+    EXPECT_EQ(f.comboBox_camera->currentIndex(), 0);
+    group().selected_camera = nullptr;
+  }
+  group().selected_camera = stored;
+  PreferencesPage_Camera page(nullptr);
+  const auto& f = page.get_form();
+  ASSERT_EQ(f.comboBox_camera->currentIndex(), 2);
+  f.comboBox_camera->setCurrentIndex(1);
+  ASSERT_TRUE(page.get_builder());
+  EXPECT_EQ(f.spinBox_roiCropLeft->maximum(), 2448);
+  f.spinBox_roiCropLeft->setValue(2000);
+  for (int index : {2, 1, 2}) {
+    SCOPED_TRACE(index);
+    f.comboBox_camera->setCurrentIndex(index);
+    ASSERT_TRUE(page.get_builder());
+    const int left = index == 1 ? 2000 : 8;
+    EXPECT_EQ(page.get_builder()->get_roi_left(), left);
+    EXPECT_EQ(f.spinBox_roiCropLeft->value(), left);
+    EXPECT_EQ(f.spinBox_roiCropLeft->maximum(), index == 1 ? 2448 : 1280);
+  }
+  set_global_camera_backend(before);
 }
 
 TEST_F(CameraPage, PickedValuesEditTheBuilderAndSurviveSwitchingAToBAndBack) {
