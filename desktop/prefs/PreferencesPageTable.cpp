@@ -1,6 +1,7 @@
 #include "desktop/prefs/PreferencesPageTable.h"
 
 #include "desktop/prefs/PreferencesPage_Bluetooth.h"
+#include "desktop/prefs/PreferencesPage_Camera.h"
 #include "desktop/prefs/PreferencesPage_Company.h"
 #include "desktop/prefs/PreferencesPage_CompanyUsers.h"
 #include "desktop/prefs/PreferencesPage_DrawingTools.h"
@@ -38,7 +39,7 @@ std::vector<PreferencesSection>& PreferencesPageTable::sections() {
       {23, "PreferencesPage_Company", [] { return static_cast<QWidget*>(new PreferencesPage_Company(nullptr)); }},
       {24, "PreferencesPage_CompanyUsers",
        [] { return static_cast<QWidget*>(new PreferencesPage_CompanyUsers(nullptr)); }},
-      {11, "PreferencesPage_Camera", {}},
+      {11, "page_camera", [] { return static_cast<QWidget*>(new PreferencesPage_Camera(nullptr)); }},
       {10, "PreferencesPage_ReferenceObjectSizes",
        [] { return static_cast<QWidget*>(new PreferencesPage_ReferenceObjectSizes(nullptr)); }},
       {5, "PreferencesPage_Bluetooth",
