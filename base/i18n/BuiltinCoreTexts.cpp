@@ -146,7 +146,7 @@ const BuiltinText kCoreTexts[] = {
     {"image-library:company-policy:may-not-add-folder-here",
      "Your company policy does not allow to add a new folder at this place."},
     {"image-library:company-policy:may-not-add-image-here", "You may not add an image here."},
-    {"image-library:company-policy:may-not-delete-here", "You may not delete here."},
+    {"image-library:company-policy:may-not-delete-here", "Your company policy does not allow to delete items at this place."},
     {"image-library:move:target-folder:dialog-title", "Move to folder"},
     {"image-library:move:target-folder:description", "Choose the folder to move the selected entries into."},
     {"image-library:open-image:error:bundle-already-opened", "This image is already open."},
