@@ -1,7 +1,8 @@
 // Deleting from the library dock of the real program in this process: an
 // image tile selected and the Delete key pressed, then a folder with an image
 // selected, the dock's delete button clicked and its question answered Yes.
-// Both stay on disk with a deletion time (the default purge delay).
+// Both stay on disk with a deletion time (the default purge delay). The file
+// sorts after the main road, whose element prototypes are read once a process.
 
 #include <gtest/gtest.h>
 
@@ -31,7 +32,7 @@
 #include "library/support/FolderTree.h"
 #include "ProgramHome.h"
 
-namespace delete_road_test {
+namespace remove_from_library_road_test {
 
 // The row of the entry called name in model, or -1.
 int row_of(const FileBrowserModel& model, const std::string& name) {
@@ -143,4 +144,4 @@ TEST_F(DeleteRoad, TheDeleteKeyAndButtonDeleteAnImageAndAFolderWithData) {
   EXPECT_TRUE(marked_folder(library_ / "site"));
 }
 
-}  // namespace delete_road_test
+}  // namespace remove_from_library_road_test
