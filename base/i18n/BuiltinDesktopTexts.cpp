@@ -160,7 +160,7 @@ const BuiltinText kDesktopTexts[] = {
     {"move-entities:adapt-permissions:choice:add", "Add the users of the target folder"},
     {"move-entities:adapt-permissions:choice:replace", "Use the permissions of the target folder"},
     {"move-entities:adapt-permissions:choice:ask-user", "Ask every time"},
-    {"access-control:select-user:dialog-title", "Select user"},
+    {"access-control:select-user:dialog-title", "Select users ..."},
     {"editor:toolbar-tools:tool-button:pointer:tooltip", "Select and edit"},
     {"editor:toolbar-tools:tool-button:flatref:tooltip", "Reference scale"},
     {"editor:toolbar-tools:tool-button:rectref:tooltip", "Perspective reference"},
