@@ -10,6 +10,9 @@
 #include "desktop/editor/EditorWindow.h"
 #include "desktop/editor/ImageCommands.h"
 #include "desktop/fileio/Actions.h"
+#include "desktop/library/DialogRenumbering.h"
+#include "desktop/library/FileBrowserModel.h"
+#include "desktop/library/FileBrowserWidget.h"
 #include "desktop/mainwindow/MainWindow.h"
 #include "desktop/toolbars/EditorContextToolbar.h"
 #include "desktop/toolbars/ToolBarEditing.h"
@@ -103,7 +106,7 @@ void EditorController::create_actions() {
   for (QAction* a : {action_flip_horizontally, action_pause_video, action_play_video, action_capture_video_frame})
     a->setVisible(false);
   // Dialogs that have not landed yet: their actions stay off.
-  for (QAction* a : {action_preferences, action_image_numbering}) a->setEnabled(false);
+  for (QAction* a : {action_preferences}) a->setEnabled(false);
 }
 
 void EditorController::connect_actions() {
@@ -167,6 +170,16 @@ void EditorController::connect_actions() {
       dialog.exec();
     }  // the dialog's undo step ends with it
     update_actions(core.get());
+  });
+  connect(action_image_numbering, &QAction::triggered, this, [this] {
+    // The folder the library dock shows.
+    FileBrowserWidget* browser = main_window ? main_window->library_browser() : nullptr;
+    if (!browser) return;
+    std::shared_ptr<ProjectFolder> folder = browser->image_model()->content.get_folder();
+    if (!folder) return;
+    auto* dialog = new DialogRenumbering(main_window, folder);
+    dialog->exec();
+    delete dialog;
   });
   connect(action_element_to_front, &QAction::triggered, this, [this] {
     std::shared_ptr<EditCore> core = get_active_editcore();

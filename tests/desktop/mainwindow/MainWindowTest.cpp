@@ -12,6 +12,7 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QSettings>
+#include <QSpinBox>
 #include <QToolButton>
 
 #include "base/core/AppConfig.h"
@@ -47,6 +48,7 @@
 #include "desktop/toolbars/ToolBarTools.h"
 #include "library/prefs/CompanyAction.h"
 #include "library/storage/DataBundle.h"
+#include "library/storage/IFDFile.h"
 #include "library/storage/ProjectFolder.h"
 #include "library/support/FolderTree.h"
 #include "editcore/editor/EditCore.h"
@@ -534,6 +536,30 @@ TEST_F(MainWindowTest, TheFolderSettingsCallAnswersAcceptedUntilItsDialogLands) 
   w.create_new_folder(parent.value());
   EXPECT_TRUE(std::filesystem::exists((library_root() / "kept" / "new_folder").to_string()));
   EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(MainWindowTest, ImageNumberingRunsItsDialogOverTheWindowForTheDocksFolder) {
+  auto shown = ProjectFolder::create(library_root() / "numbered", "Numbered");
+  ASSERT_TRUE(shown.ok());
+  shown.value()->get_ifd()->content_start = 42;
+  MainWindow w;
+  w.library_browser()->open_folder(shown.value());
+  QAction* action = w.controller().action_image_numbering;
+  EXPECT_TRUE(action->isEnabled());
+  ModalAnswerer answerer;
+  QString seen;
+  bool over_the_window = false;
+  int start = -1;
+  answerer.then([&](QWidget* d) {
+    seen = d->objectName();
+    over_the_window = d->parentWidget() == &w;
+    if (auto* box = d->findChild<QSpinBox*>("spinBox_start")) start = box->value();
+    press_key(d, Qt::Key_Escape);
+  });
+  action->trigger();
+  EXPECT_EQ(seen, "DialogRenumbering");
+  EXPECT_TRUE(over_the_window);
+  EXPECT_EQ(start, 42);
 }
 
 struct BluetoothRow {
