@@ -27,6 +27,7 @@
 #include "desktop/library/FileBrowserModel.h"
 #include "desktop/library/LibraryIcons.h"
 #include "desktop/library/QListViewWithShortcuts.h"
+#include "desktop/library/QtUiFunc_DeleteEntities.h"
 #include "desktop/render/RenderingResultBroadcaster.h"
 #include "render/background/RenderingPipelineCallbacks.h"
 #include "library/prefs/AppPreferences.h"
@@ -189,8 +190,6 @@ FileBrowserWidget::FileBrowserWidget()
   connect(button_newDataBundle, &QPushButton::clicked, this, [this] { add_image(false); });
   connect(button_newCanvas, &QPushButton::clicked, this, [this] { add_image(true); });
   connect(button_newVideo, &QPushButton::clicked, this, [this] { new_live_video(); });
-  // Deleting comes with its operation.
-  button_delete->hide();
 
   RenderingResultBroadcaster& rendering = RenderingResultBroadcaster::get_instance();
   connect(
@@ -549,7 +548,13 @@ void FileBrowserWidget::open_current_selection() {
 }
 
 void FileBrowserWidget::delete_selected() {
-  // The delete flow comes with its own confirmation; nothing is deleted here yet.
+  if (!library() || library()->get_state() != 1) return;
+  std::vector<std::shared_ptr<DataEntity>> entities;
+  // The ".." row stands for the parent folder: it is never deleted from here.
+  for (const FileBrowserEntry& e : get_selected_entries())
+    if (!e.parent_link && e.get_entity()) entities.push_back(e.get_entity());
+  // The dock follows through the library's announcements.
+  QtUiFunc_DeleteEntities(entities);
 }
 
 void FileBrowserWidget::add_image(bool canvas) {

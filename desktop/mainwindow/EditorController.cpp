@@ -11,6 +11,9 @@
 #include "desktop/imagesettings/DialogImageSettings.h"
 #include "desktop/editor/ImageCommands.h"
 #include "desktop/fileio/Actions.h"
+#include "desktop/library/DialogRenumbering.h"
+#include "desktop/library/FileBrowserModel.h"
+#include "desktop/library/FileBrowserWidget.h"
 #include "desktop/mainwindow/MainWindow.h"
 #include "desktop/prefs/QtDialogPreferences.h"
 #include "desktop/toolbars/EditorContextToolbar.h"
@@ -104,8 +107,6 @@ void EditorController::create_actions() {
     a->setEnabled(false);
   for (QAction* a : {action_flip_horizontally, action_pause_video, action_play_video, action_capture_video_frame})
     a->setVisible(false);
-  // Dialogs that have not landed yet: their actions stay off.
-  action_image_numbering->setEnabled(false);
 }
 
 void EditorController::connect_actions() {
@@ -175,6 +176,16 @@ void EditorController::connect_actions() {
       dialog.exec();
     }  // the dialog's undo step ends with it
     update_actions(core.get());
+  });
+  connect(action_image_numbering, &QAction::triggered, this, [this] {
+    // The folder the library dock shows.
+    FileBrowserWidget* browser = main_window ? main_window->library_browser() : nullptr;
+    if (!browser) return;
+    std::shared_ptr<ProjectFolder> folder = browser->image_model()->content.get_folder();
+    if (!folder) return;
+    auto* dialog = new DialogRenumbering(main_window, folder);
+    dialog->exec();
+    delete dialog;
   });
   connect(action_element_to_front, &QAction::triggered, this, [this] {
     std::shared_ptr<EditCore> core = get_active_editcore();

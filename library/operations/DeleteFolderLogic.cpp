@@ -65,7 +65,7 @@ VNResult<bool> undelete_entity(const std::shared_ptr<DataEntity>& entity) {
   return true;
 }
 
-bool folder_has_content(const std::shared_ptr<ProjectFolder>& folder) {
-  auto content = ProjectFolder::get_content(*folder);
+bool folder_has_content(const std::shared_ptr<ProjectFolder>& folder, const std::vector<std::weak_ptr<VNLock>>& held) {
+  auto content = ProjectFolder::list_folder_content(folder->get_path(), held);
   return content.ok() && !content.value().empty();
 }

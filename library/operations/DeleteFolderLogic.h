@@ -30,5 +30,8 @@ class DeleteFolderLogic {
 // Clears the deletion mark: true when it was cleared, false when there was
 // none; announced as metadata_changed.
 VNResult<bool> undelete_entity(const std::shared_ptr<DataEntity>& entity);
-// True when the folder lists at least one entry of any kind.
-bool folder_has_content(const std::shared_ptr<ProjectFolder>& folder);
+// True when the folder lists at least one entry of any kind. A caller that
+// holds a lock on the folder (a delete lock) passes it in held: otherwise
+// its own lock hides every entry.
+bool folder_has_content(const std::shared_ptr<ProjectFolder>& folder,
+                        const std::vector<std::weak_ptr<VNLock>>& held = {});

@@ -236,14 +236,15 @@ VNResult<DirectoryKind> classify_directory(const Path& directory) {
   return folder ? DirectoryKind::Folder : DirectoryKind::None;
 }
 
-VNResult<std::vector<FolderContentEntry>> ProjectFolder::list_folder_content(const Path& directory) {
+VNResult<std::vector<FolderContentEntry>> ProjectFolder::list_folder_content(
+    const Path& directory, const std::vector<std::weak_ptr<VNLock>>& disregard) {
   VNResult<std::vector<std::string>> subdirectories = list_subdirectories(directory);
   if (VNErrorPtr error = subdirectories.get_error()) return error;
   DataLocker& locker = DataLocker::get_instance();
   std::vector<FolderContentEntry> entries;
   for (const std::string& sub : subdirectories.value()) {
     const Path path(sub);
-    std::shared_ptr<VNLock> lock = locker.lock(path, LockMode::Shared, false, "lock:folder-content");
+    std::shared_ptr<VNLock> lock = locker.lock(path, LockMode::Shared, false, "lock:folder-content", disregard);
     if (!lock->is_held()) continue;
     FolderContentEntry entry;
     entry.path = path;

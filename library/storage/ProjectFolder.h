@@ -17,6 +17,8 @@
 #include "library/storage/DataEntity.h"
 #include "library/storage/FolderContentEntry.h"
 
+class VNLock;
+
 class IFDFile;
 
 class ProjectFolder : public DataEntity {
@@ -66,7 +68,9 @@ class ProjectFolder : public DataEntity {
   // in directory order, each opened through the cache under a
   // "lock:folder-content" path lock. Subdirectories that are neither, or that
   // are locked against reading, are left out; failures stay in their entries.
-  static VNResult<std::vector<FolderContentEntry>> list_folder_content(const Path& directory);
+  // Locks in disregard (the caller's own) do not keep an entry out.
+  static VNResult<std::vector<FolderContentEntry>> list_folder_content(
+      const Path& directory, const std::vector<std::weak_ptr<VNLock>>& disregard = {});
   static VNResult<std::vector<FolderContentEntry>> get_content(ProjectFolder& folder);
   // The titles of the entries that opened, in listing order.
   static VNResult<std::vector<std::string>> list_content_titles(const Path& directory);

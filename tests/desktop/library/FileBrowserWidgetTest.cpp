@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QSplitter>
 #include <QTreeView>
+#include <QtTest/QTest>
 
 #include "LibraryFixture.h"
 #include "base/files/FileIO.h"
@@ -254,8 +255,45 @@ TEST_F(FileBrowserWidgetTest, UndefinedLibraryOffersTheDirectoryButtonAndDisable
   EXPECT_FALSE(w.button_newDataBundle->isHidden());
   EXPECT_FALSE(w.button_newCanvas->isHidden());
   EXPECT_FALSE(w.button_newVideo->isHidden());
-  // Delete waits for its operation.
-  EXPECT_TRUE(w.button_delete->isHidden());
+  EXPECT_FALSE(w.button_delete->isHidden());
+}
+
+// The delete button, the folder tree's Delete shortcut and the image list's
+// delete key all delete the selection; the ".." row is never deleted.
+TEST_F(FileBrowserWidgetTest, TheDeleteButtonAndKeysDeleteTheSelection) {
+  prefs->purge_delay_minutes = 0;
+  FileBrowserWidget w;
+  w.show();
+  QApplication::setActiveWindow(&w);
+  w.set_current_dir(root / "a");
+  ASSERT_EQ(names_of(*w.folder_model()), (Names{"..", "Beta"}));
+  ASSERT_EQ(names_of(*w.image_model()), (Names{"other", "xABCy"}));
+  ModalAnswerer answerer;
+  answerer.then([](QWidget* box) { press_key(box, Qt::Key_Escape); });
+  // The ".." row stands for this folder's parent.
+  w.treeView_folders->selectionModel()->select(w.folder_model()->index(0, 0), QItemSelectionModel::ClearAndSelect);
+  ASSERT_TRUE(w.button_delete->isEnabled());
+  w.button_delete->click();
+  EXPECT_TRUE(fs_exists(root / "a" / "b"));
+  EXPECT_TRUE(fs_exists(root / "a"));
+
+  w.treeView_folders->selectionModel()->select(w.folder_model()->index(1, 0), QItemSelectionModel::ClearAndSelect);
+  w.treeView_folders->setFocus();
+  QTest::keyClick(w.treeView_folders, Qt::Key_Delete);
+  EXPECT_FALSE(fs_exists(root / "a" / "b"));
+  w.treeView_folders->clearSelection();
+
+  select_images(w, {0});
+  w.listView_images->setFocus();
+  QTest::keyClick(w.listView_images, Qt::Key_Delete);
+  EXPECT_FALSE(fs_exists(root / "a" / "i2"));
+  EXPECT_TRUE(fs_exists(root / "a" / "i1"));
+
+  ASSERT_TRUE(spin_until([&] { return names_of(*w.image_model()) == Names{"xABCy"}; }));
+  select_images(w, {0});
+  w.button_delete->click();
+  EXPECT_FALSE(fs_exists(root / "a" / "i1"));
+  EXPECT_EQ(answerer.answered(), 0);
 }
 
 // The new-canvas button adds an image to the shown folder unless the

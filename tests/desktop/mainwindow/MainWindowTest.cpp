@@ -16,6 +16,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QSettings>
+#include <QSpinBox>
 #include <QToolButton>
 
 #include "base/core/AppConfig.h"
@@ -53,6 +54,7 @@
 #include "library/prefs/CompanyAction.h"
 #include "library/operations/LibraryBundleOperations.h"
 #include "library/storage/DataBundle.h"
+#include "library/storage/IFDFile.h"
 #include "library/storage/ProjectFolder.h"
 #include "library/support/FolderTree.h"
 #include "editcore/editor/EditCore.h"
@@ -580,6 +582,28 @@ TEST_F(MainWindowTest, TheEditImageRequestOpensTheBundleSettings) {
   EXPECT_TRUE(without_parent);
   EXPECT_EQ(bundle->get_title(), "Pier");
   AnnotationBundle::install_operations(nullptr, nullptr);
+TEST_F(MainWindowTest, ImageNumberingRunsItsDialogOverTheWindowForTheDocksFolder) {
+  auto shown = ProjectFolder::create(library_root() / "numbered", "Numbered");
+  ASSERT_TRUE(shown.ok());
+  shown.value()->get_ifd()->content_start = 42;
+  MainWindow w;
+  w.library_browser()->open_folder(shown.value());
+  QAction* action = w.controller().action_image_numbering;
+  EXPECT_TRUE(action->isEnabled());
+  ModalAnswerer answerer;
+  QString seen;
+  bool over_the_window = false;
+  int start = -1;
+  answerer.then([&](QWidget* d) {
+    seen = d->objectName();
+    over_the_window = d->parentWidget() == &w;
+    if (auto* box = d->findChild<QSpinBox*>("spinBox_start")) start = box->value();
+    press_key(d, Qt::Key_Escape);
+  });
+  action->trigger();
+  EXPECT_EQ(seen, "DialogRenumbering");
+  EXPECT_TRUE(over_the_window);
+  EXPECT_EQ(start, 42);
 }
 
 struct BluetoothRow {

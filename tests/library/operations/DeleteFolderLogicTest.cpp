@@ -59,6 +59,16 @@ TEST_F(DeleteTest, FinalDeletionRemovesTheTreeAndAnnouncesTheFolderOnly) {
   auto gone = canvas(site, "Gone");
   ASSERT_FALSE(gone->set_deletion_timestamp(1000));
   EXPECT_TRUE(folder_has_content(site));
+  {
+    // Under the caller's own recursive delete lock the content is seen only
+    // when that lock is passed in; the lock stays the caller's.
+    std::shared_ptr<VNLock> held =
+        DataLocker::get_instance().lock(site->get_path(), LockMode::Exclusive, true, "lock:delete-entity");
+    ASSERT_TRUE(held->is_held());
+    EXPECT_FALSE(folder_has_content(site));
+    EXPECT_TRUE(folder_has_content(site, {held}));
+    EXPECT_TRUE(held->is_held());
+  }
   records.clear();
   ASSERT_FALSE(DeleteFolderLogic::delete_final_dataEntity(site));
   EXPECT_FALSE(fs_exists(dir / "src" / "Site"));
