@@ -3,32 +3,16 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <thread>
-
 #include "cloud/storage/RemoteStorageFactory.h"
 #include "desktop/cloud/RemoteStorageFactory_Qt.h"
 #include "desktop/startup/RunApplication.h"
-#include "desktop/startup/Startup.h"
+#include "desktop/support/StartupStep.h"
 #include "library/storage/ImageLibrary.h"
 #include "library/prefs/AppPreferences_Qt.h"
 #include "library/prefs/ConfigFileRegistry.h"
 #include "library/support/SettingsSandbox.h"
-#include "support/QtSpin.h"
 
 namespace StorageFactoryStartupTest {
-
-VNErrorPtr run_startup_step() {
-  std::atomic<bool> done{false};
-  VNErrorPtr result;
-  std::thread worker([&] {
-    result = init_singletons2();
-    done = true;
-  });
-  EXPECT_TRUE(spin_until([&] { return done.load(); }, 120000));
-  worker.join();
-  return result;
-}
 
 TEST(StorageFactoryStartup, TheOneStaticFactoryIsInstalledForTheWholeRun) {
   SettingsSandbox sandbox;
@@ -38,7 +22,7 @@ TEST(StorageFactoryStartup, TheOneStaticFactoryIsInstalledForTheWholeRun) {
   RemoteStorageFactory::set_instance(nullptr);
 
   for (int run = 1; run <= 2; ++run) {
-    const VNErrorPtr error = run_startup_step();
+    const VNErrorPtr error = run_init_singletons2_on_worker();
     ASSERT_EQ(error, nullptr) << error->get_full_message();
     ASSERT_NE(ImageLibrary::get_instance(), nullptr);
     EXPECT_EQ(RemoteStorageFactory::get_instance(), &RemoteStorageFactory_Qt::get_static_instance()) << run;
