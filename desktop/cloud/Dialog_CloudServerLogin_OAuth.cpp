@@ -2,8 +2,6 @@
 
 #include <string>
 
-#include <fmt/format.h>
-
 #include <QDialogButtonBox>
 #include <QFont>
 #include <QHBoxLayout>
@@ -16,22 +14,12 @@
 #include "cloud/storage/RemoteStorage.h"
 #include "cloud/storage/RemoteStorageFactory.h"
 #include "desktop/cloud/RemoteStorageCallbacks_Qt.h"
+#include "desktop/cloud/TranslatedFormat.h"
 #include "desktop/dialogs/MessageBoxes.h"
 
 namespace {
 
 std::string login_text(const char* id) { return translate(std::string("pc:sync:oauth-login-dialog:") + id); }
-
-// A catalogue entry whose placeholder is broken shows unformatted rather
-// than throwing out of the dialog.
-std::string login_message(const std::string& server_name) {
-  const std::string text = login_text("message");
-  try {
-    return fmt::format(fmt::runtime(text), server_name);
-  } catch (const fmt::format_error&) {
-    return text;
-  }
-}
 
 }  // namespace
 
@@ -91,7 +79,7 @@ Dialog_CloudServerLogin_OAuth::Dialog_CloudServerLogin_OAuth(CloudServerType typ
   setWindowTitle(QString::fromStdString(login_text("window-title")));
   form->label_title->setText(QString::fromStdString(login_text("title")));
   form->button_login->setText(QString::fromStdString(login_text("login-button")));
-  form->label_msg->setText(QString::fromStdString(login_message(storage ? storage->get_name() : std::string())));
+  form->label_msg->setText(QString::fromStdString(format_translated_text("pc:sync:oauth-login-dialog:message", storage ? storage->get_name() : std::string())));
 
   connect(form->button_login, &QPushButton::clicked, this, [this] { on_login(); });
   connect(form->buttonBox, &QDialogButtonBox::rejected, this, &QDialog::reject);

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <utility>
 
-#include <fmt/format.h>
-
 #include <QFont>
 #include <QFrame>
 #include <QLabel>
@@ -22,6 +20,7 @@
 #include "cloud/storage/RemoteStorageFactory.h"
 #include "desktop/cloud/Dialog_CloudServerLogin_OAuth.h"
 #include "desktop/cloud/SyncerCallbacks_Qt.h"
+#include "desktop/cloud/TranslatedFormat.h"
 #include "desktop/dialogs/MessageBoxes.h"
 #include "library/prefs/AppPreferences_Qt.h"
 
@@ -29,16 +28,9 @@ namespace {
 
 QString progress_text(const char* id) { return QString::fromStdString(translate(std::string("pc:") + id)); }
 
-// A catalogue entry whose placeholders are broken shows unformatted rather
-// than throwing out of a GUI handler.
 template <typename... Args>
 QString progress_format(const char* id, const Args&... args) {
-  const std::string text = translate(std::string("pc:") + id);
-  try {
-    return QString::fromStdString(fmt::format(fmt::runtime(text), args...));
-  } catch (const fmt::format_error&) {
-    return QString::fromStdString(text);
-  }
+  return QString::fromStdString(format_translated_text(std::string("pc:") + id, args...));
 }
 
 const char* progress_action_id(SyncAction action) {
