@@ -26,6 +26,7 @@
 #include "bluetooth/devices/BluetoothDevicesManager_Qt.h"
 #include "cloud/sync/SyncStateDatabase.h"
 #include "desktop/camera/CameraBackends.h"
+#include "desktop/cloud/RemoteStorageFactory_Qt.h"
 #include "desktop/graphics/FontProvider_Qt.h"
 #include "desktop/library/ImageLibrary_Qt.h"
 #include "desktop/library/LibraryThumbnails.h"
@@ -134,6 +135,8 @@ VNErrorPtr init_singletons2() {
 
   // After the library exists: the sync states load and follow its changes.
   SyncStateDatabase::init();
+  // From here on the sync tasks' servers are read with their backends.
+  RemoteStorageFactory::set_instance(&RemoteStorageFactory_Qt::get_static_instance());
   // The main window refuses to quit while a sync task runs.
   use_background_sync_busy_query();
 

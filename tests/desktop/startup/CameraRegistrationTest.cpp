@@ -18,6 +18,7 @@
 #include "desktop/camera/TextureGenerator_Camera_Qt.h"
 #include "desktop/startup/RunApplication.h"
 #include "desktop/startup/Startup.h"
+#include "desktop/support/StartupStep.h"
 #include "editcore/graphics/textures/TextureGenerator_Camera_Factory.h"
 #include "library/prefs/AppPreferences_Qt.h"
 #include "library/prefs/ConfigFileRegistry.h"
@@ -35,19 +36,6 @@
 #include "support/TestTranslations.h"
 
 namespace CameraRegistrationTest {
-
-// The start-up step as the splash runs it: on a worker, the GUI thread serving it.
-VNErrorPtr run_init_singletons2() {
-  std::atomic<bool> done{false};
-  VNErrorPtr result;
-  std::thread worker([&] {
-    result = init_singletons2();
-    done = true;
-  });
-  EXPECT_TRUE(spin_until([&] { return done.load(); }, 120000));
-  worker.join();
-  return result;
-}
 
 std::shared_ptr<const CameraSpec> selected_camera(AppPreferences_Qt& prefs) {
   return prefs.camera_prefs().selected_camera;
@@ -75,7 +63,7 @@ TEST(CameraRegistration, AStoredSystemCameraSurvivesStartUpsThatRegisterOnce) {
   AppPreferences_Qt::install(prefs);
 
   for (int run = 1; run <= 2; ++run) {
-    const VNErrorPtr error = run_init_singletons2();
+    const VNErrorPtr error = run_init_singletons2_on_worker();
     ASSERT_EQ(error, nullptr) << error->get_full_message();
     CameraBackend_Multiplexer& multiplexer = CameraBackends::multiplexer();
     EXPECT_EQ(get_global_camera_backend(), &multiplexer) << run;
