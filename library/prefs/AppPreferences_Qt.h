@@ -149,6 +149,8 @@ class AppPreferences_Qt : public AppPreferences, public BasePreferences {
   std::string get_audio_recording_device_name();
   // Stores device as the chosen one, with its name.
   void set_audio_recording_device(const AudioDevice& device);
+  // The provider of the system's audio input devices (never null).
+  const std::shared_ptr<AudioInputDevices>& get_audio_input_devices() const { return devices_; }
 
   // Replaces the clock (seconds since 1970) that gives the last purge time of a fresh store.
   void set_clock(std::function<int64_t()> clock) { clock_ = std::move(clock); }
