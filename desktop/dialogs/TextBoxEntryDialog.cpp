@@ -171,7 +171,7 @@ void TextBoxEntryDialog::update_detail_image_preview() {
   std::shared_ptr<AnnotationBundle> bundle = editcore_ ? editcore_->get_data_bundle() : nullptr;
   // The name comes from the annotation file: one that could leave the
   // bundle folder counts as a missing file.
-  if (has_image && bundle)
+  if (has_image && bundle && is_safe_path_part(name) && name.find('\\') == std::string::npos)
     pixmap.load(QString::fromStdString((bundle->get_path() / name).to_string()));
   if (pixmap.isNull()) {
     preview_->setPixmap(QPixmap());
