@@ -9,7 +9,6 @@
 #include <QDialogButtonBox>
 #include <QListWidget>
 #include <QPushButton>
-#include <QSettings>
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
@@ -17,10 +16,10 @@
 #include "desktop/audio/Dialog_AudioRecordingDevice.h"
 #include "desktop/audio/VuMeter.h"
 #include "desktop/support/EnglishTexts.h"
+#include "desktop/support/SandboxPreferences.h"
 #include "desktop/support/ToneInputSource.h"
 #include "library/prefs/AppPreferences_Qt.h"
 #include "library/prefs/AudioInputDevices.h"
-#include "library/support/SettingsSandbox.h"
 
 namespace dialog_audio_recording_device_test {
 
@@ -34,21 +33,13 @@ class ListedDevices : public AudioInputDevices {
 
 class RecordingDeviceDialog : public ::testing::Test {
  protected:
-  void SetUp() override {
-    const QString config = QString::fromStdString((sandbox.home() / ".config").to_string());
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, config);
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, config);
-    QSettings().clear();
-  }
-  void TearDown() override { AppPreferences_Qt::install(nullptr); }
   // Installs fresh preferences over these devices, storing stored when not null.
   void install(std::vector<std::string> names, AudioDevice stored, AudioDevice default_device = AudioDevice()) {
     devices = std::make_shared<ListedDevices>();
     devices->names = std::move(names);
     devices->default_device = std::move(default_device);
-    prefs = std::make_shared<AppPreferences_Qt>(devices);
-    if (!stored.is_null()) prefs->set_audio_recording_device(stored);
-    AppPreferences_Qt::install(prefs);
+    AppPreferences_Qt& prefs = app.install(devices);
+    if (!stored.is_null()) prefs.set_audio_recording_device(stored);
   }
   void click_row(Dialog_AudioRecordingDevice& dialog, int row) {
     QListWidget* list = dialog.device_list();
@@ -56,9 +47,8 @@ class RecordingDeviceDialog : public ::testing::Test {
   }
 
   ScopedEnglishTexts texts;
-  SettingsSandbox sandbox;
+  SandboxPreferences app;
   std::shared_ptr<ListedDevices> devices;
-  std::shared_ptr<AppPreferences_Qt> prefs;
 };
 
 TEST_F(RecordingDeviceDialog, FormAndTexts) {

@@ -16,7 +16,6 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSettings>
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
@@ -30,14 +29,13 @@
 #include "desktop/support/EnglishTexts.h"
 #include "desktop/support/MessageBoxAnswer.h"
 #include "desktop/support/ModalAnswerer.h"
+#include "desktop/support/SandboxPreferences.h"
 #include "editcore/editor/EditCore.h"
 #include "editcore/editor/EditCoreContext.h"
 #include "editcore/elements/textbox/GText.h"
 #include "editcore/prefs/CorePrefs_DrawingTools.h"
 #include "editcore/support/FakeAnnotationBundle.h"
 #include "editcore/support/TestPreferences.h"
-#include "library/prefs/AppPreferences_Qt.h"
-#include "library/support/SettingsSandbox.h"
 #include "support/FsScratch.h"
 
 namespace text_box_entry_dialog_test {
@@ -56,12 +54,6 @@ QPushButton* button(QWidget& dialog, const char* name) { return dialog.findChild
 class TextBoxEntry : public ::testing::Test {
  protected:
   void SetUp() override {
-    const QString config = QString::fromStdString((sandbox.home() / ".config").to_string());
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, config);
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, config);
-    QSettings().clear();
-    app_prefs = std::make_shared<AppPreferences_Qt>();
-    AppPreferences_Qt::install(app_prefs);
     context = std::make_shared<EditCoreContext>(EditCoreContext::Mode_DxfExport);
     core = context->get_editcore();
     bundle = std::make_shared<FakeAnnotationBundle>(bundle_dir.path());
@@ -75,16 +67,14 @@ class TextBoxEntry : public ::testing::Test {
     wide.fill(Qt::darkGreen);
     ASSERT_TRUE(wide.save(QString::fromStdString((source_dir / "wide.png").to_string())));
   }
-  void TearDown() override { AppPreferences_Qt::install(nullptr); }
   int steps() const { return core->get_undo_history().snapshot_count(); }
   QString source(const char* name) const { return QString::fromStdString((source_dir / name).to_string()); }
 
   ScopedEnglishTexts texts;
   ScopedTestPreferences prefs;
-  SettingsSandbox sandbox;
+  SandboxPreferences app;
   FsScratchDir source_dir;
   FsScratchDir bundle_dir;
-  std::shared_ptr<AppPreferences_Qt> app_prefs;
   std::shared_ptr<EditCoreContext> context;
   std::shared_ptr<EditCore> core;
   std::shared_ptr<FakeAnnotationBundle> bundle;
@@ -128,7 +118,7 @@ TEST_F(TextBoxEntry, FormAndTexts) {
 }
 
 TEST_F(TextBoxEntry, PresetEntriesReplaceTheWholeNote) {
-  app_prefs->drawing_tools_prefs().preset_texts = {"Crack", "Rost \xc3\xbc", ""};
+  app.prefs().drawing_tools_prefs().preset_texts = {"Crack", "Rost \xc3\xbc", ""};
   TextBoxEntryDialog dialog(nullptr, context, box->get_id());
   auto* presets = dialog.findChild<QComboBox*>("comboBox_defaultText");
   ASSERT_TRUE(presets);
@@ -155,7 +145,7 @@ TEST_F(TextBoxEntry, PresetEntriesReplaceTheWholeNote) {
 }
 
 TEST_F(TextBoxEntry, ThePresetButtonOpensTheDrawingToolsSectionAndRefillsTheListEitherWay) {
-  app_prefs->drawing_tools_prefs().preset_texts = {"old"};
+  app.prefs().drawing_tools_prefs().preset_texts = {"old"};
   TextBoxEntryDialog dialog(nullptr, context, box->get_id());
   auto* presets = dialog.findChild<QComboBox*>("comboBox_defaultText");
   ModalAnswerer answerer;
@@ -173,7 +163,7 @@ TEST_F(TextBoxEntry, ThePresetButtonOpensTheDrawingToolsSectionAndRefillsTheList
       section = prefs_dialog->section_on_display();
       parent = prefs_dialog->parentWidget();
       // What an edit of the drawing-tools page leaves in the preferences.
-      app_prefs->drawing_tools_prefs().preset_texts = {c.edited, "second"};
+      app.prefs().drawing_tools_prefs().preset_texts = {c.edited, "second"};
       if (c.accept)
         prefs_dialog->accept();
       else
