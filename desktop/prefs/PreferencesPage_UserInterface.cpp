@@ -15,7 +15,7 @@
 
 #include "base/core/StringUtils.h"
 #include "base/i18n/TranslationPool.h"
-#include "desktop/dialogs/Dialog_AudioRecordingDevice.h"
+#include "desktop/audio/Dialog_AudioRecordingDevice.h"
 #include "desktop/dialogs/ErrorReporting.h"
 #include "desktop/prefs/LanguageComboBox.h"
 #include "library/prefs/AppPreferences_Qt.h"

@@ -14,7 +14,7 @@
 
 #include <gtest/gtest.h>
 
-#include "desktop/dialogs/Dialog_AudioRecordingDevice.h"
+#include "desktop/audio/Dialog_AudioRecordingDevice.h"
 #include "desktop/prefs/LanguageComboBox.h"
 #include "desktop/prefs/PreferencesPage_UserInterface.h"
 #include "desktop/prefs/QtDialogPreferences.h"

@@ -350,7 +350,7 @@ class MainRoad : public testing::Test {
     bool text_typed = false;
     when_shown([] { return visible_top_level<QDialog>("TextBoxEntryDialog"); },
                [&text_typed](QWidget* d) {
-                 auto* edit = d->findChild<QPlainTextEdit*>("plainTextEdit_text");
+                 auto* edit = d->findChild<QPlainTextEdit*>("textEditNote");
                  auto* buttons = d->findChild<QDialogButtonBox*>("buttonBox");
                  if (!edit || !buttons) return;
                  edit->setFocus();
