@@ -25,6 +25,8 @@
 #include "base/platform/GuiThread.h"
 #include "bluetooth/devices/BluetoothDevicesManager_Qt.h"
 #include "cloud/sync/SyncStateDatabase.h"
+#include "cloud/sync/SyncerInterfaces.h"
+#include "cloud/twoway/TwoWaySyncer.h"
 #include "desktop/camera/CameraBackends.h"
 #include "desktop/graphics/FontProvider_Qt.h"
 #include "desktop/library/ImageLibrary_Qt.h"
@@ -134,6 +136,7 @@ VNErrorPtr init_singletons2() {
 
   // After the library exists: the sync states load and follow its changes.
   SyncStateDatabase::init();
+  set_two_way_syncer(TwoWaySyncer::get_instance());
   // The main window refuses to quit while a sync task runs.
   use_background_sync_busy_query();
 
