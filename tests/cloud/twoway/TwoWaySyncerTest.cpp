@@ -6,9 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "base/core/VNError_InternalError.h"
@@ -170,6 +173,39 @@ TEST_F(TwoWaySyncerTest, AStopDuringTheActionsEndsThemButNotTheClosingSteps) {
   EXPECT_TRUE(on_server("server-dir.time"));
   EXPECT_TRUE(lock_files().empty());
   EXPECT_FALSE(logged("save sync state"));
+  EXPECT_FALSE(fs::exists(state()->get_state_file_path()));
+}
+
+TEST_F(TwoWaySyncerTest, AStopFromAnotherThreadEndsTheRunWhileListenersComeAndGo) {
+  fill_library();
+  std::atomic<bool> in_action{false};
+  calls.on_progress = [&] {
+    in_action = true;
+    // Holds the first action until the stop has arrived.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!syncer.is_stop_requested() && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+  };
+  std::atomic<bool> done{false};
+  CallLog passing;
+  std::thread churn([&] {
+    while (!done) {
+      syncer.add_callback(&passing);
+      syncer.remove_callback(&passing);
+    }
+  });
+  VNResult<int32_t> result(std::make_shared<VNError_InternalError>("not run"));
+  std::thread worker([&] { result = run(); });
+  while (!in_action) std::this_thread::yield();
+  syncer.request_stop();
+  worker.join();
+  done = true;
+  churn.join();
+  ASSERT_FALSE(result.get_error());
+  EXPECT_EQ(*result, static_cast<int32_t>(TwoWaySyncStatus::SYNCED));
+  EXPECT_EQ(std::count_if(calls.lines.begin(), calls.lines.end(),
+                          [](const std::string& l) { return l.rfind("progress", 0) == 0; }),
+            1);
+  EXPECT_TRUE(lock_files().empty());
   EXPECT_FALSE(fs::exists(state()->get_state_file_path()));
 }
 
