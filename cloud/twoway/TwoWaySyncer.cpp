@@ -11,6 +11,7 @@
 #include "cloud/storage/CurrentRemoteStorage.h"
 #include "cloud/storage/RemoteStorage.h"
 #include "cloud/storage/VNError_Cloud_CannotListFolderContent.h"
+#include "cloud/storage/VNError_Cloud_TransferStopped.h"
 #include "cloud/sync/CurrentDirectoryTreeModificationTimestamp.h"
 #include "cloud/sync/IncompleteServerFiles.h"
 #include "cloud/sync/SyncStateDatabase.h"
@@ -55,6 +56,13 @@ bool changes_server(const TwoWaySyncAction& action) {
     default:
       return false;
   }
+}
+
+// True when error or one of its causes is the end of a transfer the user stopped.
+bool is_stopped_transfer(const VNErrorPtr& error) {
+  if (!error) return false;
+  if (dynamic_cast<const VNError_Cloud_TransferStopped*>(error.get())) return true;
+  return std::any_of(error->causes.begin(), error->causes.end(), is_stopped_transfer);
 }
 
 }  // namespace
@@ -149,7 +157,11 @@ VNErrorPtr TwoWaySyncer::reset_sync_state() {
   return error;
 }
 
-void TwoWaySyncer::request_stop() { stop_requested_.store(true); }
+void TwoWaySyncer::request_stop() {
+  std::lock_guard<std::mutex> lock(abort_mutex_);
+  stop_requested_.store(true);
+  if (action_storage_) action_storage_->request_abort();
+}
 
 VNResult<int32_t> TwoWaySyncer::sync_all(const TwoWaySyncerOptions& options) {
   std::lock_guard<std::mutex> run(run_mutex_);
@@ -293,6 +305,16 @@ VNResult<int32_t> TwoWaySyncer::sync_all(const TwoWaySyncerOptions& options) {
 
     int failed_count = 0;
     std::vector<TwoWaySyncAction>& actions = pool.get_actions();
+    {
+      std::lock_guard<std::mutex> lock(abort_mutex_);
+      action_storage_ = storage;
+    }
+    // The cache, the time file and the lock release must still go through.
+    auto end_action_phase = [&] {
+      std::lock_guard<std::mutex> lock(abort_mutex_);
+      action_storage_.reset();
+      storage->clear_abort();
+    };
     for (size_t i = 0; i < actions.size(); ++i) {
       TwoWaySyncAction& action = actions[i];
       if (action.mSkip || stop_requested_.load()) continue;
@@ -301,6 +323,7 @@ VNResult<int32_t> TwoWaySyncer::sync_all(const TwoWaySyncerOptions& options) {
         // Another client may write to the server now: no cache, no time, no state.
         if (refresh && dynamic_cast<const VNError_Cloud_ServerLockLost*>(refresh.get())) {
           log_line("server lock lost");
+          end_action_phase();
           return fail(refresh);
         }
       }
@@ -319,6 +342,7 @@ VNResult<int32_t> TwoWaySyncer::sync_all(const TwoWaySyncerOptions& options) {
       action.execute(pool, remote_tree);
       if (!action.mErrors.empty()) ++failed_count;
     }
+    end_action_phase();
 
     tell_listeners([](SyncerCallbacks& l) { l.on_cleanup_server_progress(); });
 
@@ -347,7 +371,9 @@ VNResult<int32_t> TwoWaySyncer::sync_all(const TwoWaySyncerOptions& options) {
       std::lock_guard<std::mutex> lock(listeners_mutex_);
       for (const TwoWaySyncAction& action : actions)
         for (const VNErrorPtr& error : action.mErrors)
-          for (SyncerCallbacks* listener : listeners_)
+          // The user asked for the stop: no error to show for it.
+          if (!is_stopped_transfer(error))
+            for (SyncerCallbacks* listener : listeners_)
             listener->on_sync_error(action.get_subject_title(), action.get_subject_path(), action.mAction, error);
     }
     return static_cast<int32_t>(TwoWaySyncStatus::SYNCED);

@@ -16,6 +16,7 @@
 #include "cloud/sync/SyncerInterfaces.h"
 #include "cloud/twoway/TwoWayServerLock.h"
 
+class RemoteStorage;
 class SyncerCallbacks;
 
 class TwoWaySyncer : public TwoWaySyncerInterface {
@@ -56,7 +57,8 @@ class TwoWaySyncer : public TwoWaySyncerInterface {
   VNErrorPtr reset_server_cache() override;
   // Forgets the two-way state of the current storage.
   VNErrorPtr reset_sync_state() override;
-  // Asks a running sync to stop after its current action.
+  // Asks a running sync to stop: a transfer that runs ends at once, no
+  // further action starts; the closing steps still run.
   void request_stop() override;
   // True while a stop is asked for.
   bool is_stop_requested() const { return stop_requested_.load(); }
@@ -76,5 +78,7 @@ class TwoWaySyncer : public TwoWaySyncerInterface {
   bool working_ = false;  // guarded by listeners_mutex_
   std::vector<SyncerCallbacks*> listeners_;
   std::atomic<bool> stop_requested_{false};
+  std::mutex abort_mutex_;  // orders a stop against the start and end of the action phase
+  std::shared_ptr<RemoteStorage> action_storage_;  // while the actions run; guarded by abort_mutex_
   TwoWayServerLock server_lock_;  // used with run_mutex_ held
 };

@@ -161,19 +161,35 @@ TEST_F(TwoWaySyncerTest, AStopBeforeTheRunHasNoEffect) {
   EXPECT_TRUE(fs::exists(state()->get_state_file_path()));
 }
 
-TEST_F(TwoWaySyncerTest, AStopDuringTheActionsEndsThemButNotTheClosingSteps) {
+TEST_F(TwoWaySyncerTest, AStopEndsTheRunningTransferButNotTheClosingSteps) {
   fill_library();
-  calls.on_progress = [&] { syncer.request_stop(); };
+  // Asked for as the third action begins: its upload ends at once.
+  int actions = 0;
+  calls.on_progress = [&] {
+    if (++actions == 3) syncer.request_stop();
+  };
   VNResult<int32_t> result = run();
   ASSERT_FALSE(result.get_error());
   EXPECT_EQ(*result, static_cast<int32_t>(TwoWaySyncStatus::SYNCED));
+  EXPECT_EQ(actions, 3);
+  EXPECT_FALSE(on_server("Site/North"));
+  // The user asked for it: no error is shown for the stopped action.
   EXPECT_EQ(std::count_if(calls.lines.begin(), calls.lines.end(),
-                          [](const std::string& l) { return l.rfind("progress", 0) == 0; }),
-            1);
+                          [](const std::string& l) { return l.rfind("sync-error", 0) == 0; }),
+            0);
+  EXPECT_FALSE(counting->is_abort_requested());
   EXPECT_TRUE(on_server("server-dir.time"));
   EXPECT_TRUE(lock_files().empty());
   EXPECT_FALSE(logged("save sync state"));
   EXPECT_FALSE(fs::exists(state()->get_state_file_path()));
+
+  calls.on_progress = nullptr;
+  VNResult<int32_t> next = run();
+  ASSERT_FALSE(next.get_error());
+  EXPECT_EQ(*next, static_cast<int32_t>(TwoWaySyncStatus::SYNCED));
+  EXPECT_TRUE(on_server("Site/North"));
+  EXPECT_TRUE(on_server("Site/South"));
+  EXPECT_TRUE(state()->mLastSyncWasComplete.load());
 }
 
 TEST_F(TwoWaySyncerTest, AStopFromAnotherThreadEndsTheRunWhileListenersComeAndGo) {
