@@ -4,9 +4,12 @@
 // file as it was and the client still usable.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
+#include <thread>
 
+#include "cloud/storage/VNError_Cloud_TransferStopped.h"
 #include "cloud/storage/VNError_NetworkError.h"
 #include "cloud/support/WebDAVFaultServer.h"
 #include "cloud/support/WebDAVTestCase.h"
@@ -111,6 +114,45 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"existence_reply_too_large", "/hugelisting/x", Op::exists, -1,
                   "reply larger than 67108864 bytes"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A stop ends a request at once, also one whose server never answers; the
+// next request after the stop is lifted goes through.
+class Stops : public WebDAVTestCase {
+ protected:
+  WebDAVFaultServer faults;
+};
+
+TEST_F(Stops, AStopEndsAStalledRequestAtOnce) {
+  ASSERT_GT(faults.port(), 0);
+  auto options = client_options(false);
+  options["webdav_hostname"] = faults.origin();
+  options["webdav_root"] = "";
+  WebDAVClient client(options);
+  client.set_low_speed_time(60);
+  std::atomic<bool> stop{true};
+  client.set_stop_check([&] { return stop.load(); });
+  const std::string upload = local_file("upload.bin", std::string(300000, 'u'));
+  for (Op op : {Op::list, Op::upload}) {
+    stop = true;
+    EXPECT_NE(dynamic_cast<const VNError_Cloud_TransferStopped*>(seen(run(client, op, "/silent/x", "", upload)).get()),
+              nullptr);
+    stop = false;
+    const auto start = std::chrono::steady_clock::now();
+    std::thread stopper([&] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      stop = true;
+    });
+    const VNErrorPtr error = seen(run(client, op, "/silent/x", "", upload));
+    stopper.join();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_LT(seconds, 5.0);
+    ASSERT_NE(error, nullptr);
+    EXPECT_NE(dynamic_cast<const VNError_Cloud_TransferStopped*>(error.get()), nullptr) << error->get_message();
+  }
+  stop = false;
+  VNResult<std::vector<std::string>> after = client.list_folder("/selfonly/x");
+  ASSERT_TRUE(after.ok()) << seen(after.get_error())->get_message();
+}
 
 struct HostileCase {
   const char* name;
