@@ -7,6 +7,8 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <map>
+#include <string>
 #include <thread>
 
 #include "cloud/storage/VNError_Cloud_TransferStopped.h"
@@ -29,10 +31,19 @@ struct FaultCase {
   const char* message;  // the message, or a part of it for network errors
 };
 
-class Faults : public WebDAVTestCase, public ::testing::WithParamInterface<FaultCase> {
+// A test against the fault server, with the options of a client of it.
+class FaultServerCase : public WebDAVTestCase {
  protected:
+  std::map<std::string, std::string> fault_options(const char* root) {
+    auto options = client_options(false);
+    options["webdav_hostname"] = faults.origin();
+    options["webdav_root"] = root;
+    return options;
+  }
   WebDAVFaultServer faults;
 };
+
+class Faults : public FaultServerCase, public ::testing::WithParamInterface<FaultCase> {};
 
 VNErrorPtr run(WebDAVClient& client, Op op, const std::string& path, const std::string& local,
                const std::string& upload) {
@@ -58,10 +69,7 @@ VNErrorPtr run(WebDAVClient& client, Op op, const std::string& path, const std::
 TEST_P(Faults, EndInAClearErrorInTime) {
   const FaultCase& c = GetParam();
   ASSERT_GT(faults.port(), 0);
-  auto options = client_options(false);
-  options["webdav_hostname"] = faults.origin();
-  options["webdav_root"] = "";
-  WebDAVClient client(options);
+  WebDAVClient client(fault_options(""));
   client.set_connect_timeout(2);
   client.set_low_speed_time(1);
   const std::string local = local_file("local.jpg", "what was here");
@@ -117,17 +125,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A stop ends a request at once, also one whose server never answers; the
 // next request after the stop is lifted goes through.
-class Stops : public WebDAVTestCase {
- protected:
-  WebDAVFaultServer faults;
-};
+class Stops : public FaultServerCase {};
 
 TEST_F(Stops, AStopEndsAStalledRequestAtOnce) {
   ASSERT_GT(faults.port(), 0);
-  auto options = client_options(false);
-  options["webdav_hostname"] = faults.origin();
-  options["webdav_root"] = "";
-  WebDAVClient client(options);
+  WebDAVClient client(fault_options(""));
   client.set_low_speed_time(60);
   std::atomic<bool> stop{true};
   client.set_stop_check([&] { return stop.load(); });
@@ -160,17 +162,11 @@ struct HostileCase {
   std::vector<std::string> names;
 };
 
-class HostileListings : public WebDAVTestCase, public ::testing::WithParamInterface<HostileCase> {
- protected:
-  WebDAVFaultServer faults;
-};
+class HostileListings : public FaultServerCase, public ::testing::WithParamInterface<HostileCase> {};
 
 TEST_P(HostileListings, GiveOnlyNamesBelowTheFolder) {
   ASSERT_GT(faults.port(), 0);
-  auto options = client_options(false);
-  options["webdav_hostname"] = faults.origin();
-  options["webdav_root"] = "/";
-  WebDAVClient client(options);
+  WebDAVClient client(fault_options("/"));
   VNResult<std::vector<std::string>> names = client.list_folder(GetParam().folder);
   ASSERT_TRUE(names.ok()) << seen(names.get_error())->get_message();
   EXPECT_EQ(names.value(), GetParam().names);
