@@ -285,7 +285,17 @@ VNResult<int32_t> TwoWaySyncer::sync_all(const TwoWaySyncerOptions& options) {
       log_line(std::to_string(tree->get_entries().size()) + " items");
     }
 
+    // Refreshes the lock once it is a minute old; the error when it was lost.
+    VNErrorPtr lock_lost;
+    auto keep_lock_fresh = [&]() -> VNErrorPtr {
+      if (!lock_lost && server_lock_.get_lock_time() + kLockRefreshSeconds < now()) {
+        VNErrorPtr refresh = server_lock_.refresh_server_lock(*storage);
+        if (refresh && dynamic_cast<const VNError_Cloud_ServerLockLost*>(refresh.get())) lock_lost = refresh;
+      }
+      return lock_lost;
+    };
     SyncActionPool pool;
+    pool.before_transfer = keep_lock_fresh;
     pool.create_actions(local_tree, remote_tree, state, options, current_access());
     for (TwoWaySyncAction& action : pool.get_actions())
       if (VNErrorPtr refused = action.lock_local(held, pool)) return fail(refused);
@@ -318,15 +328,8 @@ VNResult<int32_t> TwoWaySyncer::sync_all(const TwoWaySyncerOptions& options) {
     for (size_t i = 0; i < actions.size(); ++i) {
       TwoWaySyncAction& action = actions[i];
       if (action.mSkip || stop_requested_.load()) continue;
-      if (server_lock_.get_lock_time() + kLockRefreshSeconds < now()) {
-        VNErrorPtr refresh = server_lock_.refresh_server_lock(*storage);
-        // Another client may write to the server now: no cache, no time, no state.
-        if (refresh && dynamic_cast<const VNError_Cloud_ServerLockLost*>(refresh.get())) {
-          log_line("server lock lost");
-          end_action_phase();
-          return fail(refresh);
-        }
-      }
+      // Another client may write to the server now: no cache, no time, no state.
+      if (keep_lock_fresh()) break;
       if (action.mAction != SyncAction::NOP) {
         int remaining = 0;
         for (size_t j = i; j < actions.size(); ++j)
@@ -343,6 +346,10 @@ VNResult<int32_t> TwoWaySyncer::sync_all(const TwoWaySyncerOptions& options) {
       if (!action.mErrors.empty()) ++failed_count;
     }
     end_action_phase();
+    if (lock_lost) {
+      log_line("server lock lost");
+      return fail(lock_lost);
+    }
 
     tell_listeners([](SyncerCallbacks& l) { l.on_cleanup_server_progress(); });
 

@@ -301,6 +301,23 @@ TEST_F(TwoWaySyncerTest, TheLockIsRefreshedOnceAMinuteAndALostLockStopsTheRun) {
   EXPECT_EQ(calls.lines.back(), "working 0");
 }
 
+TEST_F(TwoWaySyncerTest, ALockLostWithinAnActionStopsItBeforeItsNextTransfer) {
+  fill_library();
+  // The third action (Site/North) begins two minutes on, its lock file gone.
+  int actions = 0;
+  calls.on_progress = [&] {
+    if (++actions != 3) return;
+    now += 120;
+    for (const std::string& name : lock_files()) fs::remove((sandbox.server() / name).to_string());
+  };
+  VNResult<int32_t> result = run();
+  ASSERT_TRUE(result.get_error());
+  EXPECT_TRUE(dynamic_cast<const VNError_Cloud_ServerLockLost*>(result.get_error()->causes.front().get()));
+  EXPECT_EQ(actions, 3);
+  EXPECT_FALSE(on_server("Site/North"));
+  EXPECT_FALSE(on_server("server-dir.time"));
+}
+
 TEST_F(TwoWaySyncerTest, PullingAFolderWithoutDescriptionCountsAsAServerChange) {
   ASSERT_FALSE(run().get_error());
   // A plain folder made on the server by hand, seen by a full scan: its pull
