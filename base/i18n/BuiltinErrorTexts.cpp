@@ -157,6 +157,7 @@ const ErrorText kErrorTexts[] = {
     {"Cloud_FileLockedOnServer", "File is locked on server. Please retry upload at a later time."},
     {"Cloud_ServerBlocked", "Server blocked by another client. Please retry at a later time."},
     {"Cloud_ServerLockLost", "The server lock was lost during the sync. Another client may be working on the server."},
+    {"Cloud_TransferStopped", "The transfer was stopped."},
     {"Cloud_CannotLockLocalFiles", "Cannot get exclusive access on local files"},
     {"Cloud_RemoteFileDoesNotExist", "File '{}' does not exist on server"},
     {"Cloud_RemoteFolderDoesNotExist", "Folder '{}' does not exist on server"},

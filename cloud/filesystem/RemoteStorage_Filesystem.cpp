@@ -1,5 +1,6 @@
 #include "cloud/filesystem/RemoteStorage_Filesystem.h"
 
+#include <algorithm>
 #include <cerrno>
 
 #include <nlohmann/json.hpp>
@@ -12,6 +13,7 @@
 #include "base/files/FileIO.h"
 #include "cloud/filesystem/SyncerServerOptions_Filesystem.h"
 #include "cloud/filesystem/VNError_CloudBackend_Filesystem_DirectoryNotSet.h"
+#include "cloud/storage/VNError_Cloud_TransferStopped.h"
 
 CloudServerType RemoteStorage_Filesystem::get_type() const { return CloudServerType::Filesystem; }
 
@@ -39,6 +41,8 @@ void RemoteStorage_Filesystem::mark_ready() { change_state(RemoteStorageState::R
 bool RemoteStorage_Filesystem::check_sync_module(SyncModule) const { return false; }
 
 VNResult<Path> RemoteStorage_Filesystem::resolve(const Path& remote) const {
+  // Every operation resolves its paths first, so a stop ends each one here.
+  if (is_abort_requested()) return VNErrorPtr(std::make_shared<VNError_Cloud_TransferStopped>());
   if (directory_.empty()) return VNErrorPtr(std::make_shared<VNError_CloudBackend_Filesystem_DirectoryNotSet>());
   const std::string& text = remote.to_string();
   Path full(directory_);
@@ -99,7 +103,19 @@ VNErrorPtr RemoteStorage_Filesystem::download_file(const Path& remote, const Pat
   }
   VNResult<std::vector<uint8_t>> bytes = read_file(*full);
   if (bytes.get_error()) return bytes.get_error();
-  return write_with_backup(local, *bytes).get_error();
+  return write_in_blocks(local, *bytes);
+}
+
+VNErrorPtr RemoteStorage_Filesystem::write_in_blocks(const Path& target, const std::vector<uint8_t>& bytes) const {
+  constexpr size_t kBlockBytes = 64 * 1024;
+  return write_with_backup_streamed(target, [&](const ContentSink& sink) -> VNErrorPtr {
+           for (size_t at = 0; at < bytes.size(); at += kBlockBytes) {
+             if (is_abort_requested()) return std::make_shared<VNError_Cloud_TransferStopped>();
+             if (VNErrorPtr failed = sink(bytes.data() + at, std::min(kBlockBytes, bytes.size() - at))) return failed;
+           }
+           return nullptr;
+         })
+      .get_error();
 }
 
 VNErrorPtr RemoteStorage_Filesystem::upload_file(const Path& remote, const Path& local, const std::string&, int64_t,
@@ -108,11 +124,12 @@ VNErrorPtr RemoteStorage_Filesystem::upload_file(const Path& remote, const Path&
   if (full.get_error()) return full.get_error();
   VNResult<std::vector<uint8_t>> bytes = read_file(local);
   if (bytes.get_error()) return bytes.get_error();
-  if (overwrite) return write_with_backup(*full, *bytes).get_error();
+  if (overwrite) return write_in_blocks(*full, *bytes);
   // Written beside the target and moved in without replacing, so that an
   // entry that appears meanwhile is not overwritten either.
   const std::string temporary = claim_temporary_sibling(*full);
   VNErrorPtr error = LocalFile::overwrite(Path(temporary), *bytes).get_error();
+  if (!error && is_abort_requested()) error = std::make_shared<VNError_Cloud_TransferStopped>();
   if (!error) {
     VNResult<void> moved = rename_no_replace(Path(temporary), *full);
     if (moved.get_error()) {

@@ -52,6 +52,9 @@ class RemoteStorage_Filesystem : public RemoteStorage {
  private:
   // The local path of remote, or why it has none.
   VNResult<Path> resolve(const Path& remote) const;
+  // write_with_backup in blocks, ended between two by a stop request; the
+  // target then keeps what it held.
+  VNErrorPtr write_in_blocks(const Path& target, const std::vector<uint8_t>& bytes) const;
   VNErrorPtr rename_entry(const Path& old_path, const Path& new_path, bool folder);
 
   std::string directory_;

@@ -98,3 +98,12 @@ void RemoteStorage::call_oauth_error(const VNErrorPtr& error) {
   walk_storage_listeners(listeners_, "RemoteStorage::call_oauth_error",
                          [&](RemoteStorageCallbacks& l) { l.on_oauth_error(error); });
 }
+
+void RemoteStorage::request_abort() {
+  abort_requested_.store(true);
+  on_abort_requested();
+}
+
+void RemoteStorage::clear_abort() { abort_requested_.store(false); }
+
+void RemoteStorage::on_abort_requested() {}

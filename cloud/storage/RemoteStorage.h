@@ -4,6 +4,7 @@
 // success). Paths are relative to the storage's data directory ("/"-separated,
 // the empty path is the data directory itself). Beside the file operations a
 // storage has a sign-in state and listeners that hear its changes.
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -101,7 +102,21 @@ class RemoteStorage {
   // Tells every listener that the browser sign-in failed with error.
   void call_oauth_error(const VNErrorPtr& error);
 
+  // Asks the running transfer and those that follow to end with
+  // VNError_Cloud_TransferStopped; any thread. Calls on_abort_requested.
+  void request_abort();
+  // Lets transfers run again.
+  void clear_abort();
+  // True from request_abort to clear_abort.
+  bool is_abort_requested() const { return abort_requested_.load(); }
+
+ protected:
+  // Called by request_abort on its thread, for a backend that must end a
+  // pending request itself; does nothing here.
+  virtual void on_abort_requested();
+
  private:
+  std::atomic<bool> abort_requested_{false};
   mutable std::mutex mutex_;  // guards state_ and listeners_; held while listeners run
   RemoteStorageState state_ = RemoteStorageState::Initial;
   std::vector<RemoteStorageCallbacks*> listeners_;

@@ -78,6 +78,11 @@ class SyncActionPool {
   // The staging folder's name below the library root.
   static constexpr const char* kIncomingStagingName = ".vindral-sync-incoming";
 
+  // Called before each file transfer of a push or a pull; an error ends the
+  // action with it. The run keeps its server lock fresh here.
+  std::function<VNErrorPtr()> before_transfer;
+  VNErrorPtr check_before_transfer() const { return before_transfer ? before_transfer() : nullptr; }
+
   // The records in plan order.
   std::vector<TwoWaySyncAction>& get_actions() { return mActions; }
   const std::vector<TwoWaySyncAction>& get_actions() const { return mActions; }

@@ -105,7 +105,7 @@ class TwoWaySyncAction {
   // Fetches the server files the pull needs into folder under temporary
   // names, then puts them in place, the annotation or description last;
   // on failure nothing of a real name was touched by a download.
-  VNErrorPtr fetch_into(RemoteStorage& storage, const Path& folder, bool update);
+  VNErrorPtr fetch_into(const SyncActionPool& pool, RemoteStorage& storage, const Path& folder, bool update);
   // Makes mLock a write lock on folder (the run's locks disregarded) unless
   // it is one already; a refusal is appended and gives false.
   bool lock_for_pull(const SyncActionPool& pool, const Path& folder);

@@ -72,7 +72,7 @@ bool TwoWaySyncAction::keep_conflict_copy(SyncActionPool& pool) {
     VNResult<Path> made = SyncActionPool::make_incoming_staging(root);
     if (!made.ok()) return fail(made.get_error(), line + " -> failure");
     staging = made.value();
-    if (VNErrorPtr failed = fetch_into(*storage, staging, false)) {
+    if (VNErrorPtr failed = fetch_into(pool, *storage, staging, false)) {
       (void)delete_directory_recursive(staging, true);
       return fail(failed, line + " -> failure");
     }

@@ -90,7 +90,8 @@ int64_t pull_file_size(const Path& file) {
 
 }  // namespace
 
-VNErrorPtr TwoWaySyncAction::fetch_into(RemoteStorage& storage, const Path& folder, bool update) {
+VNErrorPtr TwoWaySyncAction::fetch_into(const SyncActionPool& pool, RemoteStorage& storage, const Path& folder,
+                                        bool update) {
   const Path remote_path = mRemote->mPath;
   std::vector<const SyncEntityFile*> wanted;
   for (const SyncEntityFile& file : mRemote->mFiles) {
@@ -116,7 +117,9 @@ VNErrorPtr TwoWaySyncAction::fetch_into(RemoteStorage& storage, const Path& fold
     if (!file->mContent.empty()) continue;
     const std::string line = "download file: " + remote_path.to_string();
     log_info(kPullTag, Logging::Sync, line);
-    if (VNErrorPtr failed = storage.download_file(remote_path / file->mFilename, arrivals / file->mFilename)) {
+    VNErrorPtr failed = pool.check_before_transfer();
+    if (!failed) failed = storage.download_file(remote_path / file->mFilename, arrivals / file->mFilename);
+    if (failed) {
       log_error(kPullTag, Logging::Sync, line + " -> failure: " + failed->get_message());
       drop_arrivals();
       return failed;
@@ -213,7 +216,7 @@ void TwoWaySyncAction::do_pull(SyncActionPool& pool, bool update) {
       mErrors.push_back(staging.get_error());
       return;
     }
-    VNErrorPtr failed = fetch_into(*storage, staging.value(), false);
+    VNErrorPtr failed = fetch_into(pool, *storage, staging.value(), false);
     if (!failed) {
       VNResult<void> moved = rename_no_replace(staging.value(), folder);
       if (!moved.ok()) failed = moved.get_error();
@@ -245,7 +248,7 @@ void TwoWaySyncAction::do_pull(SyncActionPool& pool, bool update) {
       return;
     }
     entity = opened.value();
-    if (VNErrorPtr failed = fetch_into(*storage, folder, true)) {
+    if (VNErrorPtr failed = fetch_into(pool, *storage, folder, true)) {
       mErrors.push_back(failed);
       return;
     }

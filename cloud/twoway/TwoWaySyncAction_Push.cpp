@@ -167,6 +167,7 @@ bool TwoWaySyncAction::do_push(SyncActionPool& pool, SyncEntityTree& remote, boo
     const Path local_file = full / file.mFilename;
     std::error_code ec;
     const std::uintmax_t size = std::filesystem::file_size(local_file.to_string(), ec);
+    if (VNErrorPtr failed = pool.check_before_transfer()) return fail(failed, line + " -> failure");
     if (VNErrorPtr failed = storage->upload_file(folder / file.mFilename, local_file, file.mMime,
                                                  ec ? 0 : static_cast<int64_t>(size), false, true))
       return fail(failed, line + " -> failure");

@@ -63,6 +63,7 @@ void RemoteStorage_WebDAV::set_server_options(SyncModule, const std::shared_ptr<
                          {"webdav_root", root},
                          {"webdav_username", options_.username},
                          {"webdav_password", options_.password}});
+  if (client_) client_->set_stop_check([this] { return is_abort_requested(); });
 }
 
 void RemoteStorage_WebDAV::mark_ready() { change_state(RemoteStorageState::Ready); }

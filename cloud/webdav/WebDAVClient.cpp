@@ -9,6 +9,7 @@
 
 #include "base/core/Path.h"
 #include "base/files/FileIO.h"
+#include "cloud/storage/VNError_Cloud_TransferStopped.h"
 #include "cloud/storage/VNError_NetworkError.h"
 #include "cloud/webdav/CurlHeaderList.h"
 #include "cloud/webdav/VNError_HTTP_Error.h"
@@ -109,6 +110,12 @@ void WebDAVClient::prepare_request() {
   curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, connect_timeout_s_);
   curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
   curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, low_speed_time_s_);
+  if (stop_check_) {
+    // Called at least once a second, also while the server stalls.
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &WebDAVClient::check_stop);
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, this);
+  }
   if (!ca_file_.empty()) curl_easy_setopt(curl, CURLOPT_CAINFO, ca_file_.c_str());
   if (has_client_certificate()) {
     curl_easy_setopt(curl, CURLOPT_SSLCERTTYPE, "PEM");
@@ -138,7 +145,9 @@ void WebDAVClient::prepare_request() {
 VNErrorPtr WebDAVClient::perform_request(const ReplySink& sink) {
   CURL* curl = static_cast<CURL*>(handle_);
   if (!curl) return std::make_shared<VNError_libCurl_InitFailed>();
+  if (stop_check_ && stop_check_()) return std::make_shared<VNError_Cloud_TransferStopped>();
   const CURLcode code = curl_easy_perform(curl);
+  if (code == CURLE_ABORTED_BY_CALLBACK) return std::make_shared<VNError_Cloud_TransferStopped>();
   if (sink.too_large || code == CURLE_FILESIZE_EXCEEDED)
     return std::make_shared<VNError_NetworkError>("reply larger than " + std::to_string(sink.limit) + " bytes");
   if (code != CURLE_OK) {
@@ -149,6 +158,10 @@ VNErrorPtr WebDAVClient::perform_request(const ReplySink& sink) {
   curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
   if (status < 200 || status > 299) return std::make_shared<VNError_HTTP_Error>(static_cast<int32_t>(status));
   return nullptr;
+}
+
+int WebDAVClient::check_stop(void* client, int64_t, int64_t, int64_t, int64_t) {
+  return static_cast<WebDAVClient*>(client)->stop_check_() ? 1 : 0;
 }
 
 size_t WebDAVClient::append_to_reply_buffer(char* data, size_t size, size_t count, void* sink) {

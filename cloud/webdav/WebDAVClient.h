@@ -9,6 +9,7 @@
 // always verified, and the password goes nowhere but into the requests.
 // One thread at a time; the owner replaces the client when settings change.
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -48,6 +49,9 @@ class WebDAVClient {
 
   // Seconds a connection may take to be made (30 by default).
   void set_connect_timeout(long seconds) { connect_timeout_s_ = seconds; }
+  // Asked before and, at least once a second, during each request: true
+  // ends it with VNError_Cloud_TransferStopped, the connection dropped.
+  void set_stop_check(std::function<bool()> check) { stop_check_ = std::move(check); }
   // Seconds below 1 byte/s after which a transfer ends (60 by default).
   void set_low_speed_time(long seconds) { low_speed_time_s_ = seconds; }
 
@@ -75,6 +79,9 @@ class WebDAVClient {
   static size_t append_to_reply_buffer(char* data, size_t size, size_t count, void* sink);
   static size_t append_to_bytes(char* data, size_t size, size_t count, void* sink);
   static size_t read_from_bytes(char* buffer, size_t size, size_t count, void* source);
+  static int check_stop(void* client, int64_t, int64_t, int64_t, int64_t);
+
+  std::function<bool()> stop_check_;
 
   std::string hostname_;
   std::string root_;

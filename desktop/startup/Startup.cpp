@@ -25,6 +25,8 @@
 #include "base/platform/GuiThread.h"
 #include "bluetooth/devices/BluetoothDevicesManager_Qt.h"
 #include "cloud/sync/SyncStateDatabase.h"
+#include "cloud/sync/SyncerInterfaces.h"
+#include "cloud/twoway/TwoWaySyncer.h"
 #include "desktop/camera/CameraBackends.h"
 #include "desktop/cloud/RemoteStorageFactory_Qt.h"
 #include "desktop/graphics/FontProvider_Qt.h"
@@ -137,6 +139,7 @@ VNErrorPtr init_singletons2() {
   SyncStateDatabase::init();
   // From here on the sync tasks' servers are read with their backends.
   RemoteStorageFactory::set_instance(&RemoteStorageFactory_Qt::get_static_instance());
+  set_two_way_syncer(TwoWaySyncer::get_instance());
   // The main window refuses to quit while a sync task runs.
   use_background_sync_busy_query();
 

@@ -2,6 +2,9 @@
 // did is checked with POSIX calls of the test's own.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <iterator>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,6 +20,7 @@
 #include "cloud/filesystem/RemoteStorage_Filesystem.h"
 #include "cloud/filesystem/SyncerServerOptions_Filesystem.h"
 #include "cloud/filesystem/VNError_CloudBackend_Filesystem_DirectoryNotSet.h"
+#include "cloud/storage/VNError_Cloud_TransferStopped.h"
 #include "cloud/support/CloudTexts.h"
 #include "cloud/support/RecordingStorageListener.h"
 #include "cloud/support/TestSecretOptions.h"
@@ -251,6 +255,29 @@ TEST_F(FilesystemStorage, NothingWorksWhileTheDirectoryIsUnset) {
   EXPECT_EQ(unset.check_login(), nullptr);
   EXPECT_FALSE(fs_exists(Path(cwd_name)));
   EXPECT_EQ(unset.get_storage_id(), "filesystem:");
+}
+
+TEST_F(FilesystemStorage, AStopEndsEveryOperationAndLeavesBothSidesAsTheyWere) {
+  fs_write_text(local / "u", "new");
+  fs_write_text(store / "u", "kept");
+  fs_write_text(store / "d", "remote");
+  fs_write_text(local / "d", "local");
+  storage.request_abort();
+  for (const Operation& op : kOperations) {
+    VNErrorPtr error = op.run(storage, Path("u"), local);
+    ASSERT_NE(error, nullptr) << op.name;
+    EXPECT_NE(dynamic_cast<const VNError_Cloud_TransferStopped*>(error.get()), nullptr) << op.name;
+  }
+  EXPECT_NE(storage.download_file(Path("d"), local / "d"), nullptr);
+  EXPECT_EQ(storage.exists(Path("u")), -1);
+  EXPECT_EQ(fs_read_text(store / "u"), "kept");
+  EXPECT_EQ(fs_read_text(local / "d"), "local");
+  // No temporary is left beside the targets.
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(store.to_string()), {}), 2);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(local.to_string()), {}), 2);
+  storage.clear_abort();
+  EXPECT_EQ(storage.upload_file(Path("u"), local / "u", "text/plain", 3, false, true), nullptr);
+  EXPECT_EQ(fs_read_text(store / "u"), "new");
 }
 
 TEST_F(FilesystemStorage, DownloadReplacesTheLocalFileWhole) {

@@ -1,3 +1,4 @@
+#include "cloud/storage/VNError_Cloud_TransferStopped.h"
 #include "cloud/support/CountingFakeStorage.h"
 
 #include <stdexcept>
@@ -61,6 +62,7 @@ VNErrorPtr CountingFakeStorage::download_file(const Path& remote, const Path& lo
   downloaded.push_back(remote);
   downloaded_to.push_back(local);
   if (downloads == fail_download_at) return std::make_shared<VNError_Cloud_CannotDownloadFile>(remote.to_string());
+  if (is_abort_requested()) return std::make_shared<VNError_Cloud_TransferStopped>();
   return inner ? inner->download_file(remote, local) : RemoteStorage::download_file(remote, local);
 }
 
@@ -74,6 +76,7 @@ VNErrorPtr CountingFakeStorage::delete_file(const Path& path) {
 VNErrorPtr CountingFakeStorage::upload_file(const Path& remote, const Path& local, const std::string& mime_type,
                                             int64_t size, bool mute, bool overwrite) {
   uploads.push_back(Upload{remote, mime_type, size, mute, overwrite});
+  if (is_abort_requested()) return std::make_shared<VNError_Cloud_TransferStopped>();
   if (static_cast<int>(uploads.size()) == fail_upload_at)
     return std::make_shared<VNError_Cloud_CannotUploadFile>(remote.to_string());
   return inner ? inner->upload_file(remote, local, mime_type, size, mute, overwrite)

@@ -44,9 +44,11 @@ class CountingFakeStorage : public RemoteStorage {
   // The inner storage's listing (none without one); the listing numbered fail_listing_at (from 1)
   // fails, the one numbered throw_listing_at throws std::runtime_error.
   std::shared_ptr<RemoteFolderContent> get_folder_content(const Path& folder) override;
-  // The inner storage's download; the one numbered fail_download_at fails.
+  // The inner storage's download; the one numbered fail_download_at fails,
+  // and all fail with VNError_Cloud_TransferStopped while a stop is asked for.
   VNErrorPtr download_file(const Path& remote, const Path& local) override;
-  // The inner storage's upload; the one numbered fail_upload_at fails.
+  // The inner storage's upload; the one numbered fail_upload_at fails, and
+  // all fail with VNError_Cloud_TransferStopped while a stop is asked for.
   VNErrorPtr upload_file(const Path& remote, const Path& local, const std::string& mime_type, int64_t size, bool mute,
                          bool overwrite) override;
 

@@ -4,9 +4,14 @@
 // file as it was and the client still usable.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
+#include <map>
+#include <string>
+#include <thread>
 
+#include "cloud/storage/VNError_Cloud_TransferStopped.h"
 #include "cloud/storage/VNError_NetworkError.h"
 #include "cloud/support/WebDAVFaultServer.h"
 #include "cloud/support/WebDAVTestCase.h"
@@ -26,10 +31,19 @@ struct FaultCase {
   const char* message;  // the message, or a part of it for network errors
 };
 
-class Faults : public WebDAVTestCase, public ::testing::WithParamInterface<FaultCase> {
+// A test against the fault server, with the options of a client of it.
+class FaultServerCase : public WebDAVTestCase {
  protected:
+  std::map<std::string, std::string> fault_options(const char* root) {
+    auto options = client_options(false);
+    options["webdav_hostname"] = faults.origin();
+    options["webdav_root"] = root;
+    return options;
+  }
   WebDAVFaultServer faults;
 };
+
+class Faults : public FaultServerCase, public ::testing::WithParamInterface<FaultCase> {};
 
 VNErrorPtr run(WebDAVClient& client, Op op, const std::string& path, const std::string& local,
                const std::string& upload) {
@@ -55,10 +69,7 @@ VNErrorPtr run(WebDAVClient& client, Op op, const std::string& path, const std::
 TEST_P(Faults, EndInAClearErrorInTime) {
   const FaultCase& c = GetParam();
   ASSERT_GT(faults.port(), 0);
-  auto options = client_options(false);
-  options["webdav_hostname"] = faults.origin();
-  options["webdav_root"] = "";
-  WebDAVClient client(options);
+  WebDAVClient client(fault_options(""));
   client.set_connect_timeout(2);
   client.set_low_speed_time(1);
   const std::string local = local_file("local.jpg", "what was here");
@@ -112,23 +123,50 @@ INSTANTIATE_TEST_SUITE_P(
                   "reply larger than 67108864 bytes"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A stop ends a request at once, also one whose server never answers; the
+// next request after the stop is lifted goes through.
+class Stops : public FaultServerCase {};
+
+TEST_F(Stops, AStopEndsAStalledRequestAtOnce) {
+  ASSERT_GT(faults.port(), 0);
+  WebDAVClient client(fault_options(""));
+  client.set_low_speed_time(60);
+  std::atomic<bool> stop{true};
+  client.set_stop_check([&] { return stop.load(); });
+  const std::string upload = local_file("upload.bin", std::string(300000, 'u'));
+  for (Op op : {Op::list, Op::upload}) {
+    stop = true;
+    EXPECT_NE(dynamic_cast<const VNError_Cloud_TransferStopped*>(seen(run(client, op, "/silent/x", "", upload)).get()),
+              nullptr);
+    stop = false;
+    const auto start = std::chrono::steady_clock::now();
+    std::thread stopper([&] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      stop = true;
+    });
+    const VNErrorPtr error = seen(run(client, op, "/silent/x", "", upload));
+    stopper.join();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_LT(seconds, 5.0);
+    ASSERT_NE(error, nullptr);
+    EXPECT_NE(dynamic_cast<const VNError_Cloud_TransferStopped*>(error.get()), nullptr) << error->get_message();
+  }
+  stop = false;
+  VNResult<std::vector<std::string>> after = client.list_folder("/selfonly/x");
+  ASSERT_TRUE(after.ok()) << seen(after.get_error())->get_message();
+}
+
 struct HostileCase {
   const char* name;
   const char* folder;
   std::vector<std::string> names;
 };
 
-class HostileListings : public WebDAVTestCase, public ::testing::WithParamInterface<HostileCase> {
- protected:
-  WebDAVFaultServer faults;
-};
+class HostileListings : public FaultServerCase, public ::testing::WithParamInterface<HostileCase> {};
 
 TEST_P(HostileListings, GiveOnlyNamesBelowTheFolder) {
   ASSERT_GT(faults.port(), 0);
-  auto options = client_options(false);
-  options["webdav_hostname"] = faults.origin();
-  options["webdav_root"] = "/";
-  WebDAVClient client(options);
+  WebDAVClient client(fault_options("/"));
   VNResult<std::vector<std::string>> names = client.list_folder(GetParam().folder);
   ASSERT_TRUE(names.ok()) << seen(names.get_error())->get_message();
   EXPECT_EQ(names.value(), GetParam().names);

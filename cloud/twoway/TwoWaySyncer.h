@@ -1,0 +1,84 @@
+#pragma once
+// The process-wide two-way syncer: the sync run and the maintenance
+// operations of the two-way module, the listeners that hear about a run, the
+// working state, the stop request and the own server lock. Runs and
+// maintenance operations take the run mutex, so they never overlap; they
+// run on a sync task's worker thread. Listeners may be added and removed
+// from any thread, but not from inside a listener call.
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "base/core/VNResult.h"
+#include "cloud/sync/SyncerInterfaces.h"
+#include "cloud/twoway/TwoWayServerLock.h"
+
+class RemoteStorage;
+class SyncerCallbacks;
+
+class TwoWaySyncer : public TwoWaySyncerInterface {
+ public:
+  // Gives the current time in Unix seconds.
+  using Clock = std::function<int64_t()>;
+
+  // A syncer whose times come from clock (the system clock when empty).
+  explicit TwoWaySyncer(Clock clock = {});
+  // Releases a server lock that is still held.
+  ~TwoWaySyncer() override;
+  TwoWaySyncer(const TwoWaySyncer&) = delete;
+  TwoWaySyncer& operator=(const TwoWaySyncer&) = delete;
+
+  // The process-wide syncer, made on first use.
+  static std::shared_ptr<TwoWaySyncer> get_instance();
+
+  // Appends a listener (not owned) and tells it the current working state.
+  void add_callback(SyncerCallbacks* callbacks) override;
+  // Removes every registration of the listener.
+  void remove_callback(SyncerCallbacks* callbacks) override;
+  // Logs the start, sets the working state and tells the listeners.
+  void begin_work();
+  // Logs the end, clears the working state and tells the listeners.
+  void end_work();
+
+  // One two-way run with the task's options: a TwoWaySyncStatus as a number,
+  // or a VNError_Cloud_SyncError whose cause stopped the run.
+  VNResult<int32_t> sync_all(const TwoWaySyncerOptions& options) override;
+
+  // The own server lock on the current storage (see TwoWayServerLock).
+  VNResult<bool> try_lock_server();
+  VNErrorPtr refresh_server_lock();
+  void release_server_lock();
+  // Deletes every lock file on the current storage, after a running sync.
+  VNResult<bool> remove_all_server_locks() override;
+  // Deletes the server directory cache of the current storage.
+  VNErrorPtr reset_server_cache() override;
+  // Forgets the two-way state of the current storage.
+  VNErrorPtr reset_sync_state() override;
+  // Asks a running sync to stop: a transfer that runs ends at once, no
+  // further action starts; the closing steps still run.
+  void request_stop() override;
+  // True while a stop is asked for.
+  bool is_stop_requested() const { return stop_requested_.load(); }
+
+  // The held lock file's name (empty when none) and its time, Unix seconds.
+  const std::string& get_lock_file_name() const { return server_lock_.get_lock_file_name(); }
+  int64_t get_lock_time() const { return server_lock_.get_lock_time(); }
+
+ private:
+  // Calls f for every listener, in order, with the listeners mutex held.
+  void tell_listeners(const std::function<void(SyncerCallbacks&)>& f);
+  int64_t now() const;
+
+  Clock clock_;
+  std::mutex run_mutex_;
+  std::mutex listeners_mutex_;
+  bool working_ = false;  // guarded by listeners_mutex_
+  std::vector<SyncerCallbacks*> listeners_;
+  std::atomic<bool> stop_requested_{false};
+  std::mutex abort_mutex_;  // orders a stop against the start and end of the action phase
+  std::shared_ptr<RemoteStorage> action_storage_;  // while the actions run; guarded by abort_mutex_
+  TwoWayServerLock server_lock_;  // used with run_mutex_ held
+};

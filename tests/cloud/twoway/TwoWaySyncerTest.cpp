@@ -1,0 +1,359 @@
+// The two-way syncer over a real file-system storage wrapped in a counting
+// fake: the listeners and working state, the change check that returns
+// before any lock, the run's exits and what each leaves on the server and in
+// the sync state, the lock kept fresh and a lock lost during the run, and
+// the maintenance operations.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "base/core/VNError_InternalError.h"
+#include "base/files/FileIO.h"
+#include "cloud/filesystem/RemoteStorage_Filesystem.h"
+#include "cloud/storage/CurrentRemoteStorage.h"
+#include "cloud/storage/VNError_Cloud_CannotListFolderContent.h"
+#include "cloud/support/CountingFakeStorage.h"
+#include "cloud/support/SyncLibrary.h"
+#include "cloud/support/SyncLogRecorder.h"
+#include "cloud/support/SyncSandbox.h"
+#include "cloud/sync/SyncStateDatabase.h"
+#include "cloud/sync/SyncerCallbacks.h"
+#include "cloud/sync/SyncerOptions.h"
+#include "cloud/sync/VNError_Cloud_SyncError.h"
+#include "cloud/twoway/ServerLockName.h"
+#include "cloud/twoway/TwoWaySyncStatus.h"
+#include "cloud/twoway/TwoWaySyncer.h"
+#include "cloud/twoway/VNError_Cloud_ServerLockLost.h"
+
+namespace TwoWaySyncerTest {
+
+namespace fs = std::filesystem;
+
+constexpr int64_t kNow = 1700000000;
+
+// Every listener call of a run as a line.
+class CallLog : public SyncerCallbacks {
+ public:
+  void on_syncer_change_work_state(bool working) override { lines.push_back(working ? "working 1" : "working 0"); }
+  void on_check_server_progress() override { lines.push_back("check"); }
+  void on_sync_progress(SyncAction action, Path item, int done, int total, int failed) override {
+    lines.push_back("progress " + to_string(action) + " " + item.to_string() + " " + std::to_string(done) + "/" +
+                    std::to_string(total) + " " + std::to_string(failed));
+    if (on_progress) on_progress();
+  }
+  void on_cleanup_server_progress() override { lines.push_back("cleanup"); }
+  void on_sync_error(std::string, Path path, SyncAction action, std::shared_ptr<const VNError>) override {
+    lines.push_back("sync-error " + to_string(action) + " " + path.to_string());
+  }
+  std::vector<std::string> lines;
+  std::function<void()> on_progress;
+};
+
+class TwoWaySyncerTest : public ::testing::Test {
+ public:
+  void SetUp() override {
+    counting->inner = sandbox.storage();
+    counting->storage_id = "syncer-test";
+    set_current_remote_storage(counting);
+    syncer.add_callback(&calls);
+    calls.lines.clear();
+  }
+  void TearDown() override {
+    syncer.remove_callback(&calls);
+    set_current_remote_storage(sandbox.storage());
+  }
+  VNResult<int32_t> run() { return syncer.sync_all(options); }
+  bool logged(const std::string& line) const {
+    return std::find(log.info_lines.begin(), log.info_lines.end(), "SyncerCPP] " + line) != log.info_lines.end();
+  }
+  bool on_server(const std::string& rel) const { return fs::exists((sandbox.server() / rel).to_string()); }
+  std::vector<std::string> lock_files() const {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(sandbox.server().to_string()))
+      if (is_server_lock_file_name(e.path().filename().string())) names.push_back(e.path().filename());
+    return names;
+  }
+  std::shared_ptr<SyncStateDatabase> state() const {
+    return SyncStateDatabase::get_sync_state(*SyncStateDatabase::get_currently_active_sync_state_hash(),
+                                             SyncModule::TwoWay);
+  }
+  // Two bundles in one folder, so that a run plans three pushes.
+  void fill_library() {
+    std::shared_ptr<ProjectFolder> site = library.make_folder("Site", "Site");
+    library.import_photo(site, "North");
+    library.import_photo(site, "South");
+  }
+
+  SyncSandbox sandbox;
+  SyncLibrary library;
+  SyncLogRecorder log;
+  std::shared_ptr<CountingFakeStorage> counting = std::make_shared<CountingFakeStorage>(CloudServerType::Filesystem);
+  int64_t now = kNow;
+  TwoWaySyncer syncer{[this] { return now; }};
+  TwoWaySyncerOptions options;
+  CallLog calls;
+};
+
+TEST_F(TwoWaySyncerTest, ListenersHearTheWorkingStateOncePerRegistration) {
+  CallLog twice;
+  syncer.add_callback(&twice);
+  syncer.add_callback(&twice);
+  EXPECT_EQ(twice.lines, (std::vector<std::string>{"working 0", "working 0"}));
+  syncer.begin_work();
+  CallLog late;
+  syncer.add_callback(&late);
+  EXPECT_EQ(late.lines, std::vector<std::string>{"working 1"});
+  syncer.remove_callback(&twice);
+  syncer.remove_callback(&late);
+  syncer.end_work();
+  EXPECT_EQ(twice.lines, (std::vector<std::string>{"working 0", "working 0", "working 1", "working 1"}));
+  EXPECT_EQ(late.lines, std::vector<std::string>{"working 1"});
+  EXPECT_TRUE(logged("--- start TwoWaySyncer ---"));
+  EXPECT_TRUE(logged("--- end TwoWaySyncer ---"));
+}
+
+TEST_F(TwoWaySyncerTest, FirstRunSyncsAndTheNextFindsNothingToDo) {
+  fill_library();
+  VNResult<int32_t> first = run();
+  ASSERT_FALSE(first.get_error()) << first.get_error()->get_full_message();
+  EXPECT_EQ(*first, static_cast<int32_t>(TwoWaySyncStatus::SYNCED));
+  EXPECT_TRUE(logged("last_server_modification_time: undefined"));
+  EXPECT_TRUE(logged("sync_required A"));
+  EXPECT_TRUE(logged("sync_required E"));
+  EXPECT_TRUE(on_server("Site"));
+  EXPECT_TRUE(on_server("server-dir.cache"));
+  EXPECT_TRUE(on_server("server-dir.time"));
+  EXPECT_TRUE(lock_files().empty());
+  EXPECT_TRUE(state()->mLastSyncWasComplete.load());
+  // Start and end, the server check, one progress per planned action counting
+  // up from 0 without ever reaching the total (the root's description is one),
+  // then the clean-up.
+  EXPECT_EQ(calls.lines, (std::vector<std::string>{"working 1", "check", "progress PUSH_UPDATE  0/4 0",
+                                                   "progress PUSH_NEW Site 1/4 0", "progress PUSH_NEW Site/North 2/4 0",
+                                                   "progress PUSH_NEW Site/South 3/4 0", "cleanup", "working 0"}));
+
+  const int listings = counting->listings;
+  const size_t uploads = counting->uploads.size();
+  calls.lines.clear();
+  VNResult<int32_t> second = run();
+  ASSERT_FALSE(second.get_error());
+  EXPECT_EQ(*second, static_cast<int32_t>(TwoWaySyncStatus::NO_SYNC_REQUIRED));
+  EXPECT_TRUE(logged("no sync required"));
+  EXPECT_EQ(counting->listings, listings);
+  EXPECT_EQ(counting->uploads.size(), uploads);
+  EXPECT_EQ(calls.lines, (std::vector<std::string>{"working 1", "check", "working 0"}));
+}
+
+TEST_F(TwoWaySyncerTest, AStopBeforeTheRunHasNoEffect) {
+  fill_library();
+  syncer.request_stop();
+  VNResult<int32_t> result = run();
+  ASSERT_FALSE(result.get_error());
+  EXPECT_EQ(*result, static_cast<int32_t>(TwoWaySyncStatus::SYNCED));
+  EXPECT_TRUE(logged("save sync state"));
+  EXPECT_TRUE(fs::exists(state()->get_state_file_path()));
+}
+
+TEST_F(TwoWaySyncerTest, AStopEndsTheRunningTransferButNotTheClosingSteps) {
+  fill_library();
+  // Asked for as the third action begins: its upload ends at once.
+  int actions = 0;
+  calls.on_progress = [&] {
+    if (++actions == 3) syncer.request_stop();
+  };
+  VNResult<int32_t> result = run();
+  ASSERT_FALSE(result.get_error());
+  EXPECT_EQ(*result, static_cast<int32_t>(TwoWaySyncStatus::SYNCED));
+  EXPECT_EQ(actions, 3);
+  EXPECT_FALSE(on_server("Site/North"));
+  // The user asked for it: no error is shown for the stopped action.
+  EXPECT_EQ(std::count_if(calls.lines.begin(), calls.lines.end(),
+                          [](const std::string& l) { return l.rfind("sync-error", 0) == 0; }),
+            0);
+  EXPECT_FALSE(counting->is_abort_requested());
+  EXPECT_TRUE(on_server("server-dir.time"));
+  EXPECT_TRUE(lock_files().empty());
+  EXPECT_FALSE(logged("save sync state"));
+  EXPECT_FALSE(fs::exists(state()->get_state_file_path()));
+
+  calls.on_progress = nullptr;
+  VNResult<int32_t> next = run();
+  ASSERT_FALSE(next.get_error());
+  EXPECT_EQ(*next, static_cast<int32_t>(TwoWaySyncStatus::SYNCED));
+  EXPECT_TRUE(on_server("Site/North"));
+  EXPECT_TRUE(on_server("Site/South"));
+  EXPECT_TRUE(state()->mLastSyncWasComplete.load());
+}
+
+TEST_F(TwoWaySyncerTest, AStopFromAnotherThreadEndsTheRunWhileListenersComeAndGo) {
+  fill_library();
+  std::atomic<bool> in_action{false};
+  calls.on_progress = [&] {
+    in_action = true;
+    // Holds the first action until the stop has arrived.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!syncer.is_stop_requested() && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+  };
+  std::atomic<bool> done{false};
+  CallLog passing;
+  std::thread churn([&] {
+    while (!done) {
+      syncer.add_callback(&passing);
+      syncer.remove_callback(&passing);
+    }
+  });
+  VNResult<int32_t> result(std::make_shared<VNError_InternalError>("not run"));
+  std::thread worker([&] { result = run(); });
+  while (!in_action) std::this_thread::yield();
+  syncer.request_stop();
+  worker.join();
+  done = true;
+  churn.join();
+  ASSERT_FALSE(result.get_error());
+  EXPECT_EQ(*result, static_cast<int32_t>(TwoWaySyncStatus::SYNCED));
+  EXPECT_EQ(std::count_if(calls.lines.begin(), calls.lines.end(),
+                          [](const std::string& l) { return l.rfind("progress", 0) == 0; }),
+            1);
+  EXPECT_TRUE(lock_files().empty());
+  EXPECT_FALSE(fs::exists(state()->get_state_file_path()));
+}
+
+// The run's exits before any action: what it returns, and that it leaves no
+// lock behind.
+struct ExitCase {
+  const char* name;
+  std::function<void(TwoWaySyncerTest&)> arrange;
+  int32_t status;              // -1: an error
+  std::function<bool(const VNError&)> cause;  // of the error
+};
+
+class TwoWaySyncerExitTest : public TwoWaySyncerTest, public ::testing::WithParamInterface<int> {};
+
+const std::vector<ExitCase>& exit_cases() {
+  static const std::vector<ExitCase> cases = {
+      {"ForeignFreshLock",
+       [](TwoWaySyncerTest& t) {
+         ASSERT_TRUE(LocalFile::overwrite(t.sandbox.server() / make_server_lock_file_name(kNow - 60, "abcdefgh"),
+                                          nullptr, 0)
+                         .ok());
+       },
+       static_cast<int32_t>(TwoWaySyncStatus::SERVER_LOCKED), nullptr},
+      {"RootUnknown", [](TwoWaySyncerTest& t) { t.counting->unknown_exists_at = 1; }, -1,
+       [](const VNError& e) { return dynamic_cast<const VNError_Cloud_CannotListFolderContent*>(&e) != nullptr; }},
+      {"NoSyncKey", [](TwoWaySyncerTest& t) { t.counting->storage_id.reset(); }, -1,
+       [](const VNError& e) {
+         auto internal = dynamic_cast<const VNError_InternalError*>(&e);
+         return internal && internal->get_detail() == "no sync key";
+       }},
+  };
+  return cases;
+}
+
+TEST_P(TwoWaySyncerExitTest, EndsWithoutActionsAndWithoutALockOfItsOwn) {
+  const ExitCase& c = exit_cases()[GetParam()];
+  SCOPED_TRACE(c.name);
+  fill_library();
+  c.arrange(*this);
+  const std::vector<std::string> locks_before = lock_files();
+  VNResult<int32_t> result = run();
+  if (c.status < 0) {
+    ASSERT_TRUE(result.get_error());
+    ASSERT_TRUE(dynamic_cast<const VNError_Cloud_SyncError*>(result.get_error().get()));
+    ASSERT_EQ(result.get_error()->causes.size(), 1u);
+    EXPECT_TRUE(c.cause(*result.get_error()->causes.front()));
+  } else {
+    ASSERT_FALSE(result.get_error());
+    EXPECT_EQ(*result, c.status);
+  }
+  EXPECT_FALSE(on_server("Site"));
+  EXPECT_EQ(lock_files(), locks_before);
+  EXPECT_EQ(calls.lines.back(), "working 0");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TwoWaySyncerExitTest, ::testing::Range(0, 3));
+
+TEST_F(TwoWaySyncerTest, TheLockIsRefreshedOnceAMinuteAndALostLockStopsTheRun) {
+  fill_library();
+  // Each action takes two minutes; before the third the own lock file is gone,
+  // as when another client took it for stale.
+  int actions = 0;
+  calls.on_progress = [&] {
+    now += 120;
+    if (++actions == 2)
+      for (const std::string& name : lock_files()) fs::remove((sandbox.server() / name).to_string());
+  };
+  VNResult<int32_t> result = run();
+  ASSERT_TRUE(result.get_error());
+  ASSERT_TRUE(dynamic_cast<const VNError_Cloud_SyncError*>(result.get_error().get()));
+  EXPECT_TRUE(dynamic_cast<const VNError_Cloud_ServerLockLost*>(result.get_error()->causes.front().get()));
+  EXPECT_EQ(actions, 2);
+  // Another client may hold the server: no cache, no time, no state.
+  EXPECT_FALSE(on_server("server-dir.cache"));
+  EXPECT_FALSE(on_server("server-dir.time"));
+  EXPECT_FALSE(fs::exists(state()->get_state_file_path()));
+  EXPECT_EQ(calls.lines.back(), "working 0");
+}
+
+TEST_F(TwoWaySyncerTest, ALockLostWithinAnActionStopsItBeforeItsNextTransfer) {
+  fill_library();
+  // The third action (Site/North) begins two minutes on, its lock file gone.
+  int actions = 0;
+  calls.on_progress = [&] {
+    if (++actions != 3) return;
+    now += 120;
+    for (const std::string& name : lock_files()) fs::remove((sandbox.server() / name).to_string());
+  };
+  VNResult<int32_t> result = run();
+  ASSERT_TRUE(result.get_error());
+  EXPECT_TRUE(dynamic_cast<const VNError_Cloud_ServerLockLost*>(result.get_error()->causes.front().get()));
+  EXPECT_EQ(actions, 3);
+  EXPECT_FALSE(on_server("Site/North"));
+  EXPECT_FALSE(on_server("server-dir.time"));
+}
+
+TEST_F(TwoWaySyncerTest, PullingAFolderWithoutDescriptionCountsAsAServerChange) {
+  ASSERT_FALSE(run().get_error());
+  // A plain folder made on the server by hand, seen by a full scan: its pull
+  // uploads a description, so the old cache files must go first.
+  fs::create_directories((sandbox.server() / "Plain").to_string());
+  fs::remove((sandbox.server() / "server-dir.cache").to_string());
+  write_text_file(sandbox.server() / "server-dir.time", "5");
+  counting->deleted_files.clear();
+  calls.lines.clear();
+  VNResult<int32_t> result = run();
+  ASSERT_FALSE(result.get_error()) << result.get_error()->get_full_message();
+  EXPECT_TRUE(std::any_of(calls.lines.begin(), calls.lines.end(),
+                          [](const std::string& l) { return l.rfind("progress PULL_NEW Plain ", 0) == 0; }));
+  EXPECT_NE(std::find(counting->deleted_files.begin(), counting->deleted_files.end(), Path("server-dir.time")),
+            counting->deleted_files.end());
+}
+
+TEST_F(TwoWaySyncerTest, MaintenanceRunsUnderTheWorkingState) {
+  write_text_file(sandbox.server() / "server-dir.cache", "x");
+  write_text_file(sandbox.server() / "server-dir.time", "5");
+  EXPECT_FALSE(syncer.reset_server_cache());
+  EXPECT_FALSE(on_server("server-dir.cache"));
+  EXPECT_FALSE(on_server("server-dir.time"));
+  EXPECT_FALSE(syncer.reset_sync_state());
+  ASSERT_TRUE(LocalFile::overwrite(sandbox.server() / make_server_lock_file_name(kNow, "abcdefgh"), nullptr, 0).ok());
+  VNResult<bool> removed = syncer.remove_all_server_locks();
+  ASSERT_FALSE(removed.get_error());
+  EXPECT_TRUE(*removed);
+  EXPECT_TRUE(lock_files().empty());
+  EXPECT_EQ(calls.lines, (std::vector<std::string>{"working 1", "working 0", "working 1", "working 0", "working 1",
+                                                   "working 0"}));
+}
+
+TEST(TwoWaySyncerInstanceTest, OneSyncerPerProcess) {
+  EXPECT_EQ(TwoWaySyncer::get_instance(), TwoWaySyncer::get_instance());
+  EXPECT_TRUE(TwoWaySyncer::get_instance());
+}
+
+}  // namespace TwoWaySyncerTest
