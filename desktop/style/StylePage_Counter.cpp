@@ -11,7 +11,7 @@
 #include "desktop/dialogs/DialogRenameCounter.h"
 #include "desktop/style/StyleWidget_FontMagnification.h"
 #include "desktop/style/StyleWidget_LineWidth.h"
-#include "desktop/style/fill_counter_shape_combo.h"
+#include "desktop/style/CounterShapeCombo.h"
 #include "editcore/elements/counter/GCounter.h"
 
 namespace {
@@ -70,7 +70,7 @@ StylePage_Counter::StylePage_Counter(QWidget* parent, const std::shared_ptr<GCou
   });
   if (!counter_) return;
   // A shape no item has stays on the first item.
-  shapes_.set_current_value(counter_->get_shape());
+  shapes_.set_current_value(GCounter::Shape(counter_->get_shape()));
   update_filled_shape_enabled(counter_->get_shape());
 }
 

@@ -9,8 +9,8 @@
 #include <QWidget>
 
 #include "desktop/widgets/ComboBoxEnumMapping.h"
+#include "editcore/elements/counter/GCounter.h"
 
-class GCounter;
 class QCheckBox;
 class QComboBox;
 class QPushButton;
@@ -27,7 +27,7 @@ class StylePage_Counter : public QWidget {
   void update_filled_shape_enabled(int32_t shape);
 
   QComboBox* shape() const { return shape_; }
-  const ComboBoxEnumMapping<int32_t>& shape_mapping() const { return shapes_; }
+  const ComboBoxEnumMapping<GCounter::Shape>& shape_mapping() const { return shapes_; }
   QCheckBox* filled_shape() const { return filled_; }
   StyleWidget_FontMagnification* font_size() const { return font_size_; }
   StyleWidget_LineWidth* line_width() const { return line_width_; }
@@ -37,7 +37,7 @@ class StylePage_Counter : public QWidget {
  private:
   std::shared_ptr<GCounter> counter_;
   QComboBox* shape_ = nullptr;
-  ComboBoxEnumMapping<int32_t> shapes_;
+  ComboBoxEnumMapping<GCounter::Shape> shapes_;
   QCheckBox* filled_ = nullptr;
   StyleWidget_FontMagnification* font_size_ = nullptr;
   StyleWidget_LineWidth* line_width_ = nullptr;

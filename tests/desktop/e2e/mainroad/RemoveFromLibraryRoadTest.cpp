@@ -31,6 +31,7 @@
 #include "library/storage/ProjectFolder.h"
 #include "library/support/FolderTree.h"
 #include "ProgramHome.h"
+#include "RoadSteps.h"
 
 namespace remove_from_library_road_test {
 
@@ -98,21 +99,21 @@ class DeleteRoad : public testing::Test {
     main->activateWindow();
     QTest::qWaitForWindowActive(main, 10000);
     FileBrowserWidget* dock = main->library_browser();
-    if (!wait_for([&] {
+    if (!road_steps::wait_for([&] {
           return row_of(*dock->image_model(), "Old") >= 0 && row_of(*dock->folder_model(), "Site") >= 0;
         }, 30000))
       return fail("the dock does not list the image and the folder");
 
     // The new tile's thumbnail is rendered under a lock of its own; deleting
     // while it runs would rightly be refused as in use.
-    if (!wait_for([&] { return free_to_delete(library_ / "old") && free_to_delete(library_ / "site"); }, 60000))
+    if (!road_steps::wait_for([&] { return free_to_delete(library_ / "old") && free_to_delete(library_ / "site"); }, 60000))
       return fail("the thumbnail rendering keeps the entries locked");
     const int image = row_of(*dock->image_model(), "Old");
     dock->listView_images->selectionModel()->select(dock->image_model()->index(image, 0),
                                                     QItemSelectionModel::ClearAndSelect);
     dock->listView_images->setFocus();
     QTest::keyClick(dock->listView_images, Qt::Key_Delete);
-    if (!wait_for([&] { return marked_bundle(library_ / "old"); }, 10000))
+    if (!road_steps::wait_for([&] { return marked_bundle(library_ / "old"); }, 10000))
       return fail("the Delete key did not delete the selected image");
 
     dock->listView_images->clearSelection();
@@ -123,7 +124,7 @@ class DeleteRoad : public testing::Test {
       return fail("the delete button is not offered for the selected folder");
     answer_next_question_yes();
     QTest::mouseClick(dock->button_delete, Qt::LeftButton);
-    if (!wait_for([&] { return marked_folder(library_ / "site"); }, 10000))
+    if (!road_steps::wait_for([&] { return marked_folder(library_ / "site"); }, 10000))
       return fail("the delete button did not delete the selected folder");
     finished_ = true;
     QTimer::singleShot(200, main, [main] { main->close(); });
@@ -136,7 +137,7 @@ class DeleteRoad : public testing::Test {
 };
 
 TEST_F(DeleteRoad, TheDeleteKeyAndButtonDeleteAnImageAndAFolderWithData) {
-  const int status = run_program_with_script([this] { script(); });
+  const int status = road_steps::run_program_with([this] { script(); });
   EXPECT_TRUE(finished_);
   EXPECT_EQ(status, 0);
   EXPECT_EQ(question_, "Folder 'Site' contains data. Do you really want to delete this?");
