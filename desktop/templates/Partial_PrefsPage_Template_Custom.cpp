@@ -12,6 +12,7 @@
 
 #include "base/i18n/TranslationPool.h"
 #include "base/platform/GuiThread.h"
+#include "desktop/templates/Dialog_Template_Custom_TableSpec.h"
 #include "desktop/widgets/TableWidgetHelper.h"
 #include "library/templates/CustomTagFilter.h"
 #include "library/templates/EntityTemplate_Custom.h"
@@ -259,9 +260,9 @@ void Partial_PrefsPage_Template_Custom::on_edit_table_spec() {
   if (edit_table_spec(table_specs[static_cast<size_t>(row)])) refresh_table_spec_row(item->row());
 }
 
-bool Partial_PrefsPage_Template_Custom::edit_table_spec(const std::shared_ptr<TableSpec_Custom>&) {
-  // The layout dialog is not built yet; nothing changes.
-  return false;
+bool Partial_PrefsPage_Template_Custom::edit_table_spec(const std::shared_ptr<TableSpec_Custom>& spec) {
+  Dialog_Template_Custom_TableSpec dialog(edited, spec, this);
+  return dialog.exec() == QDialog::Accepted;
 }
 
 void Partial_PrefsPage_Template_Custom::refresh_table_spec_row(int row) {
