@@ -12,8 +12,10 @@
 #include "desktop/dialogs/MessageBoxes.h"
 #include "desktop/templates/DialogNewTemplate.h"
 #include "desktop/templates/Partial_PrefsPage_Template.h"
+#include "desktop/templates/Partial_PrefsPage_Template_Custom.h"
 #include "desktop/widgets/TableWidgetHelper.h"
 #include "editcore/document/EntityTemplate.h"
+#include "library/templates/EntityTemplate_Custom.h"
 #include "library/templates/TemplateStore.h"
 
 namespace {
@@ -21,7 +23,14 @@ namespace {
 QString templates_page_text(const char* id) { return QString::fromUtf8(translate(id).c_str()); }
 
 // The editor of tmpl's kind; null for a kind that has none yet.
-Partial_PrefsPage_Template* make_template_editor(const std::shared_ptr<EntityTemplate>&) { return nullptr; }
+Partial_PrefsPage_Template* make_template_editor(const std::shared_ptr<EntityTemplate>& tmpl) {
+  if (std::shared_ptr<EntityTemplate_Custom> custom = EntityTemplate_Custom::cast(tmpl)) {
+    auto* editor = new Partial_PrefsPage_Template_Custom(nullptr);
+    editor->set_template(custom);
+    return editor;
+  }
+  return nullptr;
+}
 
 }  // namespace
 

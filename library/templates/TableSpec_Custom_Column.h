@@ -52,4 +52,5 @@ class TableSpec_Custom_Column {
   bool joined_with_next = false;       // the header cell continues into the next column
   int32_t right_border_style = 0;      // 0 solid, 1 dashed
   TableOperation footer_operation = TableOperation::none;  // what the footer row shows
+  int32_t row_id = 0;                  // the layout dialog's working row; never stored or compared
 };
