@@ -888,8 +888,10 @@ const BuiltinText kCoreTexts[] = {
     {"SyncAction:PUSH_UPDATE", "Upload update"},
     {"SyncAction:DELETE_LOCAL", "Delete locally"},
     {"SyncAction:DELETE_REMOTE", "Delete on server"},
-    {"sync:error:cloud-sync-currently-in-use:retry-later", "Cloud synchronization is running. Please try again later."},
-    {"sync:error:no-cloud-sync-tasks-configured(pc)", "No cloud synchronization has been set up. You can add one in the preferences."},
+    {"sync:error:cloud-sync-currently-in-use:retry-later", "Cloud-sync is currently in use. Please retry later."},
+    {"sync:error:no-cloud-sync-tasks-configured(pc)",
+     "There are no enabled cloud-sync tasks. Nothing to do. First configure some sync tasks in the preferences, "
+     "section 'Storage/Cloud Storage'."},
     {"sync:conflict-copy-tag", "conflict copy"},
     {"sync:task:description:anno-image", "Image upload to {}"},
     {"sync:task:description:two-way", "Two-way sync with {}"},

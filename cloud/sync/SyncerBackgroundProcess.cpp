@@ -94,8 +94,15 @@ void SyncerBackgroundProcess::add_callbacks(SyncerCallbacks* callbacks) {
 }
 
 void SyncerBackgroundProcess::remove_callbacks(SyncerCallbacks* callbacks) {
-  std::lock_guard<std::mutex> lock(mutex_);
+  std::unique_lock<std::mutex> lock(mutex_);
   listeners_.erase(std::remove(listeners_.begin(), listeners_.end(), callbacks), listeners_.end());
+  // A listener that removes itself from inside its own call must not wait for that call.
+  const std::thread::id self = std::this_thread::get_id();
+  call_ended_.wait(lock, [&] {
+    return std::none_of(active_calls_.begin(), active_calls_.end(), [&](const ActiveCall& active) {
+      return active.listener == callbacks && active.thread != self;
+    });
+  });
 }
 
 SyncerBackgroundProcess::SyncerProcessState SyncerBackgroundProcess::get_state() const {
@@ -113,17 +120,79 @@ std::size_t SyncerBackgroundProcess::get_queue_size() const {
   return queue_.size();
 }
 
-std::vector<SyncerCallbacks*> SyncerBackgroundProcess::listeners_copy() const {
-  std::lock_guard<std::mutex> lock(mutex_);
-  return listeners_;
+void SyncerBackgroundProcess::for_each_listener(const std::function<void(SyncerCallbacks*)>& call) {
+  std::vector<SyncerCallbacks*> listeners;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    listeners = listeners_;
+  }
+  const std::thread::id self = std::this_thread::get_id();
+  for (SyncerCallbacks* listener : listeners) {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (std::find(listeners_.begin(), listeners_.end(), listener) == listeners_.end()) continue;
+      active_calls_.push_back({listener, self});
+    }
+    RunnerScopeExit done{[&] {
+      std::lock_guard<std::mutex> lock(mutex_);
+      auto it = std::find_if(active_calls_.begin(), active_calls_.end(), [&](const ActiveCall& active) {
+        return active.listener == listener && active.thread == self;
+      });
+      if (it != active_calls_.end()) active_calls_.erase(it);
+      call_ended_.notify_all();
+    }};
+    call(listener);
+  }
+}
+
+void SyncerBackgroundProcess::Forwarder::on_syncer_change_work_state(bool isWorking) {
+  owner_.for_each_listener([&](SyncerCallbacks* l) { l->on_syncer_change_work_state(isWorking); });
+}
+void SyncerBackgroundProcess::Forwarder::on_check_server_progress() {
+  owner_.for_each_listener([&](SyncerCallbacks* l) { l->on_check_server_progress(); });
+}
+void SyncerBackgroundProcess::Forwarder::on_scan_progress(int nImagesFound, int nFoldersFound, int nErrors,
+                                                          int nItemsLeft) {
+  owner_.for_each_listener(
+      [&](SyncerCallbacks* l) { l->on_scan_progress(nImagesFound, nFoldersFound, nErrors, nItemsLeft); });
+}
+void SyncerBackgroundProcess::Forwarder::on_sync_progress(SyncAction action, Path currentItem, int nItemsSynced,
+                                                          int nItemsTotal, int nErrors) {
+  owner_.for_each_listener(
+      [&](SyncerCallbacks* l) { l->on_sync_progress(action, currentItem, nItemsSynced, nItemsTotal, nErrors); });
+}
+void SyncerBackgroundProcess::Forwarder::on_cleanup_server_progress() {
+  owner_.for_each_listener([&](SyncerCallbacks* l) { l->on_cleanup_server_progress(); });
+}
+void SyncerBackgroundProcess::Forwarder::on_delete_incomplete_files_error(std::shared_ptr<const VNError> err) {
+  owner_.for_each_listener([&](SyncerCallbacks* l) { l->on_delete_incomplete_files_error(err); });
+}
+void SyncerBackgroundProcess::Forwarder::on_login_error(std::shared_ptr<const VNError> error) {
+  owner_.for_each_listener([&](SyncerCallbacks* l) { l->on_login_error(error); });
+}
+void SyncerBackgroundProcess::Forwarder::on_error(std::shared_ptr<const VNError> error) {
+  owner_.for_each_listener([&](SyncerCallbacks* l) { l->on_error(error); });
+}
+void SyncerBackgroundProcess::Forwarder::on_sync_error(std::string entityName, Path entityPath, SyncAction action,
+                                                       std::shared_ptr<const VNError> error) {
+  owner_.for_each_listener([&](SyncerCallbacks* l) { l->on_sync_error(entityName, entityPath, action, error); });
+}
+void SyncerBackgroundProcess::Forwarder::on_start_sync_task(CloudServerType serverType, std::string descr) {
+  owner_.for_each_listener([&](SyncerCallbacks* l) { l->on_start_sync_task(serverType, descr); });
+}
+void SyncerBackgroundProcess::Forwarder::on_sync_task_successfully_finished(
+    const std::shared_ptr<const SyncerTask>& task, const std::shared_ptr<const SyncerTaskResult>& result) {
+  owner_.for_each_listener([&](SyncerCallbacks* l) { l->on_sync_task_successfully_finished(task, result); });
+}
+void SyncerBackgroundProcess::Forwarder::on_all_sync_tasks_ended() {
+  owner_.for_each_listener([&](SyncerCallbacks* l) { l->on_all_sync_tasks_ended(); });
 }
 
 void SyncerBackgroundProcess::worker_loop(std::shared_ptr<SyncerTask> task) {
   for (;;) {
     // The call that started this worker or queued the task may still hold the mutex.
     { std::lock_guard<std::mutex> lock(mutex_); }
-    for (SyncerCallbacks* listener : listeners_copy())
-      listener->on_start_sync_task(task->server_type, task->get_description());
+    forwarder_.on_start_sync_task(task->server_type, task->get_description());
     run_task_guarded(task);
     {
       std::unique_lock<std::mutex> lock(mutex_);
@@ -132,7 +201,7 @@ void SyncerBackgroundProcess::worker_loop(std::shared_ptr<SyncerTask> task) {
       if (queue_.empty() || state_ == SyncerProcessState::StopRequested) {
         state_ = SyncerProcessState::Ended;
         lock.unlock();
-        for (SyncerCallbacks* listener : listeners_copy()) listener->on_all_sync_tasks_ended();
+        forwarder_.on_all_sync_tasks_ended();
         return;
       }
       task = queue_.front();
@@ -171,13 +240,12 @@ void SyncerBackgroundProcess::run_task(const std::shared_ptr<SyncerTask>& task) 
   }
   storage->set_server_options(task->sync_module, task->server_options);
   if (VNErrorPtr error = storage->check_login()) {
-    for (SyncerCallbacks* listener : listeners_copy()) listener->on_login_error(error);
+    forwarder_.on_login_error(error);
     return;
   }
   set_current_remote_storage(storage);
   storage.reset();
 
-  const std::vector<SyncerCallbacks*> listeners = listeners_copy();
   if (task->sync_module == SyncModule::TwoWay) {
     const SyncerTaskOperation operation = task->operation;
     if (operation != SyncerTaskOperation::Sync && operation != SyncerTaskOperation::RemoveServerLock &&
@@ -190,11 +258,9 @@ void SyncerBackgroundProcess::run_task(const std::shared_ptr<SyncerTask>& task) 
     }
     switch (operation) {
       case SyncerTaskOperation::Sync: {
-        for (SyncerCallbacks* listener : listeners) syncer->add_callback(listener);
+        syncer->add_callback(&forwarder_);
         VNResult<int32_t> status = [&] {
-          RunnerScopeExit unregister{[&] {
-            for (SyncerCallbacks* listener : listeners) syncer->remove_callback(listener);
-          }};
+          RunnerScopeExit unregister{[&] { syncer->remove_callback(&forwarder_); }};
           return syncer->sync_all(task->two_way_options);
         }();
         if (VNErrorPtr error = status.get_error()) notify_error(error);
@@ -235,11 +301,9 @@ void SyncerBackgroundProcess::run_task(const std::shared_ptr<SyncerTask>& task) 
     if (task->operation == SyncerTaskOperation::Sync) {
       // The syncer renders with the task's own export settings; the user's
       // default export options are none of this run's business.
-      for (SyncerCallbacks* listener : listeners) syncer->add_callbacks(listener);
+      syncer->add_callbacks(&forwarder_);
       VNResult<int32_t> status = [&] {
-        RunnerScopeExit unregister{[&] {
-          for (SyncerCallbacks* listener : listeners) syncer->remove_callbacks(listener);
-        }};
+        RunnerScopeExit unregister{[&] { syncer->remove_callbacks(&forwarder_); }};
         return syncer->sync_all(task->image_options, task->rendering_backend);
       }();
       if (VNErrorPtr error = status.get_error()) notify_error(error);
@@ -251,10 +315,10 @@ void SyncerBackgroundProcess::run_task(const std::shared_ptr<SyncerTask>& task) 
 }
 
 void SyncerBackgroundProcess::notify_error(const VNErrorPtr& error) {
-  for (SyncerCallbacks* listener : listeners_copy()) listener->on_error(error);
+  forwarder_.on_error(error);
 }
 
 void SyncerBackgroundProcess::notify_task_finished(const std::shared_ptr<SyncerTask>& task,
                                                    const std::shared_ptr<SyncerTaskResult>& result) {
-  for (SyncerCallbacks* listener : listeners_copy()) listener->on_sync_task_successfully_finished(task, result);
+  forwarder_.on_sync_task_successfully_finished(task, result);
 }

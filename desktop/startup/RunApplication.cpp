@@ -22,8 +22,10 @@
 #include "cloud/storage/CloudServerType.h"
 #include "cloud/storage/RemoteStorageState.h"
 #include "cloud/sync/SyncEnumNames.h"
+#include "desktop/cloud/RunCloudSync.h"
 #include "desktop/export/ImageExport.h"
 #include "desktop/export/XlsxTableWriter.h"
+#include "desktop/fileio/Actions_FileIO.h"
 #include "desktop/fileio/FileOperationsInstall.h"
 #include "desktop/fileio/ImportOperations.h"
 #include "desktop/mainwindow/MainWindow.h"
@@ -61,7 +63,11 @@ void create_main_window() {
   auto* window = new MainWindow();
   window->init();
   install_image_export();
-  install_file_operations(window->file_actions().file_io);
+  Actions_FileIO& file_io = window->file_actions().file_io;
+  install_file_operations(file_io);
+  Actions_FileIO::Operations operations = file_io.operations();
+  operations.run_cloud_sync = [](bool show_progress) { (void)run_cloud_sync(show_progress); };
+  file_io.set_operations(std::move(operations));
   XlsxTableWriter::install(XlsxTableWriter::workbook_writer());
   window->show();
 }

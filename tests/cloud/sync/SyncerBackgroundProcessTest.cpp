@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <thread>
 
 #include "cloud/filesystem/RemoteStorage_Filesystem.h"
@@ -348,6 +349,43 @@ TEST_F(Runner, WithoutAFactoryTheTaskEndsWithAnError) {
   RemoteStorageFactory::set_instance(&factory);
   EXPECT_EQ(lines, (Lines{start_line(), "error Internal error: no storage backend for the server type filesystem.",
                           "ended"}));
+}
+
+// A listener owned by a window that may close mid-task: each report takes a
+// little while and writes to the listener, so a call into freed memory shows.
+class ClosingWindowListener : public SyncerCallbacks {
+ public:
+  void on_scan_progress(int nImagesFound, int, int, int) override {
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+    reports.fetch_add(nImagesFound);
+  }
+  std::atomic<int> reports{0};
+};
+
+TEST_F(Runner, AListenerRemovedMidTaskIsNeverCalledAgainAndMayBeDestroyed) {
+  two_way->core.blocking = true;
+  auto* window = new ClosingWindowListener;
+  process().add_callbacks(window);
+  process().add_sync_task(token, task(SyncModule::TwoWay));
+  ASSERT_TRUE(two_way->core.wait_until_blocked());
+  // The syncer keeps reporting on a thread of its own while the window goes.
+  std::atomic<bool> stop{false};
+  std::thread reporter([&] {
+    while (!stop) {
+      for (SyncerCallbacks* l : two_way->core.listeners()) l->on_scan_progress(1, 0, 0, 0);
+    }
+  });
+  while (window->reports == 0) std::this_thread::yield();
+  process().remove_callbacks(window);
+  delete window;
+  // Reports after the removal reach only the listeners still registered.
+  for (int i = 0; i < 20; ++i)
+    for (SyncerCallbacks* l : two_way->core.listeners()) l->on_scan_progress(1, 0, 0, 0);
+  stop = true;
+  reporter.join();
+  two_way->core.release();
+  EXPECT_TRUE(listener.wait_for_end());
+  EXPECT_TRUE(two_way->core.listeners().empty());
 }
 
 }  // namespace SyncerBackgroundProcessTest

@@ -582,6 +582,8 @@ TEST_F(MainWindowTest, TheEditImageRequestOpensTheBundleSettings) {
   EXPECT_TRUE(without_parent);
   EXPECT_EQ(bundle->get_title(), "Pier");
   AnnotationBundle::install_operations(nullptr, nullptr);
+}
+
 TEST_F(MainWindowTest, ImageNumberingRunsItsDialogOverTheWindowForTheDocksFolder) {
   auto shown = ProjectFolder::create(library_root() / "numbered", "Numbered");
   ASSERT_TRUE(shown.ok());

@@ -1,0 +1,193 @@
+// The File menu's cloud sync launcher with the real runner and a two-way
+// syncer double: which boxes it shows, in which order, what it queues and
+// when it gives the right to queue back.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+
+#include <nlohmann/json.hpp>
+
+#include "cloud/filesystem/SyncerServerOptions_Filesystem.h"
+#include "cloud/storage/RemoteStorageFactory.h"
+#include "cloud/support/FakeTwoWaySyncer.h"
+#include "cloud/sync/SyncerBackgroundProcess.h"
+#include "cloud/sync/SyncerInterfaces.h"
+#include "cloud/sync/SyncerTaskList.h"
+#include "desktop/cloud/Dialog_SyncProgress.h"
+#include "desktop/cloud/RemoteStorageFactory_Qt.h"
+#include "desktop/cloud/RunCloudSync.h"
+#include "desktop/startup/RunApplication.h"
+#include "desktop/support/EnglishTexts.h"
+#include "desktop/support/ModalAnswerer.h"
+#include "library/prefs/AppPreferences_Qt.h"
+#include "library/prefs/ConfigFileRegistry.h"
+#include "library/support/SettingsSandbox.h"
+
+namespace RunCloudSyncTest {
+
+const char* const kNothingToDo =
+    "There are no enabled cloud-sync tasks. Nothing to do. First configure some sync tasks in the preferences, "
+    "section 'Storage/Cloud Storage'.";
+const char* const kInUse = "Cloud-sync is currently in use. Please retry later.";
+const char* const kProgressWindow = "progress window";
+
+SyncerTask filesystem_task(const std::string& directory, bool enabled = true) {
+  SyncerTask task;
+  task.sync_module = SyncModule::TwoWay;
+  task.server_type = CloudServerType::Filesystem;
+  task.enabled = enabled;
+  auto options = std::make_shared<SyncerServerOptions_Filesystem>();
+  options->data_directory = directory;
+  task.server_options = options;
+  return task;
+}
+
+nlohmann::json task_list(const std::vector<SyncerTask>& tasks) {
+  SyncerTaskList list;
+  list.tasks = tasks;
+  return list.to_json();
+}
+
+class Launcher : public testing::Test {
+ protected:
+  void SetUp() override {
+    register_meta_types();
+    before = RemoteStorageFactory::get_instance();
+    RemoteStorageFactory::set_instance(&RemoteStorageFactory_Qt::get_static_instance());
+    AppPreferences_Qt::install(prefs);
+    set_two_way_syncer(two_way);
+    ASSERT_TRUE(ConfigFileRegistry::get_instance().load_all().ok());
+  }
+  void TearDown() override {
+    for (int i = 0; i < 1000 && process().is_busy(); ++i) QTest::qWait(10);
+    set_two_way_syncer(nullptr);
+    ConfigFileRegistry::get_instance().reset();
+    AppPreferences_Qt::install(nullptr);
+    RemoteStorageFactory::set_instance(before);
+  }
+  static SyncerBackgroundProcess& process() { return SyncerBackgroundProcess::get_instance(); }
+  void seed(const nlohmann::json& preferences) {
+    ASSERT_TRUE(ConfigFileRegistry::get_instance().write_section("preferences", preferences).ok());
+  }
+  // Queues answers for the next count modal widgets: a box's text is noted
+  // and the box closed; the progress window is noted, and closed once the
+  // run has ended.
+  void answer(int count) {
+    for (int i = 0; i < count; ++i)
+      answerer.then([this](QWidget* w) {
+        if (auto* dialog = qobject_cast<Dialog_SyncProgress*>(w)) {
+          seen.push_back(kProgressWindow);
+          EXPECT_TRUE(QTest::qWaitFor(
+              [] { return process().get_state() == SyncerBackgroundProcess::SyncerProcessState::Ended; }, 10000));
+          QTest::qWait(50);
+          dialog->findChild<QPushButton*>("button_cancel")->click();
+          return;
+        }
+        auto* box = qobject_cast<QMessageBox*>(w);
+        seen.push_back(box ? box->text().toStdString() : std::string("not a box"));
+        press_key(w, Qt::Key_Escape);
+      });
+  }
+  std::vector<std::string> finished_directories() {
+    std::vector<std::string> out;
+    for (const auto& task : process().get_finished_tasks())
+      out.push_back(std::static_pointer_cast<SyncerServerOptions_Filesystem>(task->server_options)->data_directory);
+    return out;
+  }
+
+  SettingsSandbox sandbox;
+  std::shared_ptr<AppPreferences_Qt> prefs = std::make_shared<AppPreferences_Qt>();
+  ScopedEnglishTexts texts;
+  RemoteStorageFactory* before = nullptr;
+  std::shared_ptr<FakeTwoWaySyncer> two_way = std::make_shared<FakeTwoWaySyncer>();
+  ModalAnswerer answerer;
+  std::vector<std::string> seen;
+};
+
+using Texts = std::vector<std::string>;
+
+struct EarlyEndCase {
+  const char* name;
+  nlohmann::json preferences;
+  std::string shown;  // the first line of the one box shown
+};
+
+class LauncherEarlyEnd : public Launcher, public testing::WithParamInterface<EarlyEndCase> {};
+
+// Each early end shows one box, opens no window, queues nothing and keeps no token.
+TEST_P(LauncherEarlyEnd, ShowsItsBoxAndReturnsFalse) {
+  seed(GetParam().preferences);
+  answer(1);
+  EXPECT_FALSE(run_cloud_sync(true));
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].substr(0, GetParam().shown.size()), GetParam().shown);
+  EXPECT_TRUE(two_way->core.calls().empty());
+  EXPECT_TRUE(process().get_access_token()) << "the token was given back";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LauncherEarlyEnd,
+    testing::Values(EarlyEndCase{"NoSection", nlohmann::json::object(), kNothingToDo},
+                    EarlyEndCase{"NoCloudSyncKey", {{"camera", nlohmann::json::object()}}, kNothingToDo},
+                    // An unreadable list used to end the command without a word.
+                    EarlyEndCase{"CloudSyncAsNumber", {{"cloud-sync", 5}}, ""},
+                    EarlyEndCase{"EveryTaskDisabled",
+                                 {{"cloud-sync", task_list({filesystem_task("", false), filesystem_task("/x", false)})}},
+                                 kNothingToDo}),
+    [](const testing::TestParamInfo<EarlyEndCase>& info) { return std::string(info.param.name); });
+
+TEST_F(Launcher, WhileAnotherHolderKeepsTheTokenOnlyTheInUseWarningShows) {
+  seed({{"cloud-sync", task_list({filesystem_task(sandbox.home().to_string())})}});
+  auto held = process().get_access_token();
+  ASSERT_TRUE(held);
+  answer(1);
+  EXPECT_FALSE(run_cloud_sync(true));
+  EXPECT_EQ(seen, (Texts{kInUse}));
+  EXPECT_FALSE(run_cloud_sync(false)) << "no box without progress";
+  EXPECT_EQ(seen.size(), 1u);
+  EXPECT_TRUE(two_way->core.calls().empty());
+}
+
+// Every check comes first; a run with nothing to queue opens no window that
+// could never close and gives the token back.
+TEST_F(Launcher, WhenEveryEnabledTaskFailsItsCheckNoWindowOpens) {
+  seed({{"cloud-sync", task_list({filesystem_task(""), filesystem_task("", false), filesystem_task("")})}});
+  answer(2);
+  EXPECT_TRUE(run_cloud_sync(true));
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_NE(seen[0], kProgressWindow);
+  EXPECT_NE(seen[1], kProgressWindow);
+  EXPECT_EQ(answerer.pending(), 0);
+  EXPECT_TRUE(two_way->core.calls().empty());
+  EXPECT_TRUE(process().get_access_token());
+}
+
+TEST_F(Launcher, AFailedCheckShowsBeforeTheWindowAndTheOthersRunInOrder) {
+  const std::string first = (sandbox.home() / "first").to_string();
+  const std::string third = (sandbox.home() / "third").to_string();
+  seed({{"cloud-sync", task_list({filesystem_task(first), filesystem_task(""), filesystem_task(third)})}});
+  answer(2);
+  EXPECT_TRUE(run_cloud_sync(true));
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_NE(seen[0], kProgressWindow) << "the second task's error comes first";
+  EXPECT_EQ(seen[1], kProgressWindow);
+  EXPECT_EQ(finished_directories(), (Texts{first, third}));
+}
+
+TEST_F(Launcher, WithoutProgressTheTasksAreQueuedAndNoWindowOpens) {
+  const std::string only = (sandbox.home() / "only").to_string();
+  seed({{"cloud-sync", task_list({filesystem_task(only)})}});
+  EXPECT_TRUE(run_cloud_sync(false));
+  EXPECT_TRUE(QTest::qWaitFor([] { return !process().is_busy(); }, 10000));
+  EXPECT_EQ(finished_directories(), (Texts{only}));
+  EXPECT_EQ(answerer.answered(), 0);
+}
+
+}  // namespace RunCloudSyncTest
