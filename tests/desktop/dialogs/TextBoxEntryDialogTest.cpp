@@ -25,6 +25,7 @@
 #include "base/json/JsonParser.h"
 #include "desktop/dialogs/TextBoxEntryDialog.h"
 #include "desktop/editor/EditCoreUIControl_QT.h"
+#include "desktop/prefs/PreferencesPageTable.h"
 #include "desktop/prefs/QtDialogPreferences.h"
 #include "desktop/support/EnglishTexts.h"
 #include "desktop/support/MessageBoxAnswer.h"
@@ -146,6 +147,9 @@ TEST_F(TextBoxEntry, PresetEntriesReplaceTheWholeNote) {
 
 TEST_F(TextBoxEntry, ThePresetButtonOpensTheDrawingToolsSectionAndRefillsTheListEitherWay) {
   app.prefs().drawing_tools_prefs().preset_texts = {"old"};
+  // The drawing tools page is left out: the test plays what its edit leaves
+  // in the preferences, and the page would write its own copy over it.
+  const PreferencesPageMaker page = PreferencesPageTable::set_maker(9, {});
   TextBoxEntryDialog dialog(nullptr, context, box->get_id());
   auto* presets = dialog.findChild<QComboBox*>("comboBox_defaultText");
   ModalAnswerer answerer;
@@ -178,6 +182,7 @@ TEST_F(TextBoxEntry, ThePresetButtonOpensTheDrawingToolsSectionAndRefillsTheList
     EXPECT_EQ(presets->itemText(1), QString::fromStdString(c.edited));
     EXPECT_EQ(presets->itemText(2), "second");
   }
+  PreferencesPageTable::set_maker(9, page);
 }
 
 TEST_F(TextBoxEntry, TheDetailImageIsCopiedTurnedAndFittedIntoThePreview) {
