@@ -169,8 +169,12 @@ TEST_F(SignIn, RunsEndToEndWithPkceAndKeepsTokensOnlyInTheCredentialStore) {
   EXPECT_EQ(storage.get_state(), RemoteStorageState::Ready);
   EXPECT_EQ(browser.last_page().toStdString().find("Signed in; close this tab.") != std::string::npos, true);
 
+  // One sign-in opens the browser once; the stub browser's network layer may
+  // send that one address again when the fake drops the connection under load.
+  EXPECT_EQ(browser.opened(), 1);
   const nlohmann::json authorize = fakes.oauth.requests("GET", "/authorize");
-  ASSERT_EQ(authorize.size(), 1u);
+  ASSERT_GE(authorize.size(), 1u);
+  for (const nlohmann::json& request : authorize) EXPECT_EQ(request["query"], authorize[0]["query"]);
   const std::string query = authorize[0]["query"];
   EXPECT_NE(query.find("code_challenge_method=S256"), std::string::npos);
   EXPECT_NE(query.find("code_challenge="), std::string::npos);
