@@ -1,0 +1,8 @@
+// The camera road runs the real program in this process: the program makes its
+// own application object, so this main makes none.
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv) {
+  testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
