@@ -27,11 +27,14 @@
 #include "library/prefs/ConfigFileRegistry.h"
 #include "library/prefs/CorePrefs_Camera_Qt.h"
 #include "library/prefs/PreferencesChangeDispatch.h"
+#include "support/QtSpin.h"
 #include "media/camera/CameraBackend_Multiplexer.h"
+#include "media/camera/CameraBackend_Qt.h"
 #include "media/camera/CameraSpec.h"
 #include "media/camera/daheng/CameraBackend_Daheng.h"
 #include "media/camera/daheng/CameraSpec_Daheng.h"
 #include "media/support/FakeDahengApi.h"
+#include "media/support/SyntheticQtCameras.h"
 #include "media/support/SyntheticCameraBackend.h"
 #include "media/support/SyntheticCameraSpec.h"
 
@@ -620,6 +623,111 @@ TEST_F(CameraPage, AFailedSaveIsShown) {
   choose(page.get_form().comboBox_camera, "USB Cam");
   expect_failed_preferences_save_shown([&page] { page.apply(); });
   EXPECT_EQ(page.get_form().comboBox_camera->currentText().toStdString(), "USB Cam");
+}
+
+// The page over Qt Multimedia's own cameras: the synthetic camera plugin,
+// scripted per case. Only the plugin's cameras are looked at.
+class CameraPageOverQt : public CameraPage {
+ protected:
+  void SetUp() override {
+    CameraPage::SetUp();
+    qt.open_timeout_ms = 300;
+    previous = set_global_camera_backend(&qt);
+  }
+  void TearDown() override { set_global_camera_backend(previous); }
+
+  static std::string prefixed(const std::string& name) { return SyntheticQtCameras::kPrefix + name; }
+  // The plugin's cameras of the camera box, by their item texts.
+  static std::vector<std::string> synthetic_items(const PreferencesPage_Camera& page) {
+    std::vector<std::string> out;
+    const auto& entries = page.get_camera_entries();
+    for (size_t i = 0; i < entries.size(); ++i)
+      if (entries[i] && entries[i]->camera.id.rfind(SyntheticQtCameras::kPrefix, 0) == 0)
+        out.push_back(page.get_form().comboBox_camera->itemText(static_cast<int>(i)).toStdString());
+    return out;
+  }
+
+  SyntheticQtCameras cameras;
+  CameraBackend_Qt qt;
+  CameraBackend* previous = nullptr;
+};
+
+TEST_F(CameraPageOverQt, TheListedCamerasTheCurrentOneAndItsResolutions) {
+  struct Case {
+    const char* what;
+    nlohmann::json devices;
+    std::shared_ptr<CameraSpec> stored;
+    const char* chosen;  // chosen by the test; null: the page's own choice stays
+    std::vector<std::string> items;
+    const char* current;
+    std::vector<std::string> resolutions;
+    const char* opened;  // the device the page opened last
+  };
+  nlohmann::json two_formats = SyntheticQtCameras::device("both", "Two formats", 640, 480, "yuyv", 30);
+  two_formats["settings"].push_back(
+      {{"width", 1280}, {"height", 720}, {"format", "jpeg"}, {"min-rate", 5}, {"max-rate", 15}});
+  const Case cases[] = {
+      {"resolutions in both pixel formats", nlohmann::json::array({two_formats}), nullptr, "Two formats",
+       {"Two formats"}, "Two formats", {"640x480", "1280x720"}, "both"},
+      {"device names swapped, descriptions kept: the stored camera follows its description",
+       nlohmann::json::array({SyntheticQtCameras::device("a", "Right", 320, 240),
+                              SyntheticQtCameras::device("b", "Left", 800, 600)}),
+       spec_of(cam("", "Left"), 800, 600), nullptr, {"Right", "Left"}, "Left", {"800x600"}, "b"},
+  };
+  for (Case c : cases) {
+    SCOPED_TRACE(c.what);
+    cameras.script(c.devices);
+    SyntheticQtCameras::clear_log();
+    if (c.stored) {
+      c.stored = spec_of(CameraId{CameraBackendType::qt_linux, prefixed("a"), c.stored->camera.name},
+                         c.stored->width, c.stored->height);
+    }
+    group().selected_camera = c.stored;
+    PreferencesPage_Camera page(nullptr);
+    const auto& f = page.get_form();
+    EXPECT_EQ(synthetic_items(page), c.items);
+    if (c.chosen) choose(f.comboBox_camera, c.chosen);
+    EXPECT_EQ(f.comboBox_camera->currentText().toStdString(), c.current);
+    ASSERT_TRUE(spin_until([&] { return page.get_builder() != nullptr; }, 5000));
+    EXPECT_EQ(items(f.comboBox_resolution), c.resolutions);
+    const QStringList loads = SyntheticQtCameras::log("load");
+    ASSERT_FALSE(loads.isEmpty());
+    EXPECT_EQ(loads.back().toStdString(), "load " + prefixed(c.opened));
+  }
+}
+
+TEST_F(CameraPageOverQt, ACameraThatLoadsLateOrNeverKeepsTheStoredChoice) {
+  struct Case {
+    const char* load;
+    bool builder;  // whether the page ends with an opened camera
+    std::vector<std::string> resolutions;
+  };
+  const Case cases[] = {{"delayed", true, {"640x480"}}, {"never", false, {}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.load);
+    nlohmann::json device = SyntheticQtCameras::device("slow", "Slow camera", 640, 480, "yuyv", 30);
+    device["load"] = c.load;
+    device["load-delay-ms"] = 150;
+    cameras.script(nlohmann::json::array({device}));
+    const CameraId slow{CameraBackendType::qt_linux, prefixed("slow"), "Slow camera"};
+    group().selected_camera = spec_of(slow, 640, 480, 30.0f);
+    QtDialogPreferences dialog(nullptr);
+    PreferencesPage_Camera* page = open(dialog);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->get_builder(), nullptr) << "answered before it loaded";
+    EXPECT_EQ(page->get_form().comboBox_camera->currentText().toStdString(), "Slow camera");
+    // Past the load delay and the back end's time limit.
+    spin_until([&] { return page->get_builder() != nullptr; }, 1000);
+    EXPECT_EQ(page->get_builder() != nullptr, c.builder);
+    EXPECT_EQ(items(page->get_form().comboBox_resolution), c.resolutions);
+    dialog.accept();
+    ASSERT_TRUE(group().selected_camera);
+    EXPECT_EQ(group().selected_camera->camera.id, slow.id);
+    EXPECT_EQ(group().selected_camera->width, 640);
+    const nlohmann::json stored = stored_selected();
+    ASSERT_TRUE(stored.is_object()) << stored.dump();
+    EXPECT_EQ(stored.value("id", ""), slow.id);
+  }
 }
 
 }  // namespace preferences_page_camera_test
