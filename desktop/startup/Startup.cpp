@@ -33,7 +33,6 @@
 #include "desktop/library/ImageLibrary_Qt.h"
 #include "desktop/library/LibraryThumbnails.h"
 #include "desktop/library/Predicate_Alphabetically_Qt.h"
-#include "desktop/mainwindow/SyncBusy.h"
 #include "desktop/render/BkgRenderingPipeline_Qt.h"
 #include "desktop/render/ThumbnailCache_Qt.h"
 #include "desktop/setup/SetupWizard.h"
@@ -140,8 +139,6 @@ VNErrorPtr init_singletons2() {
   // From here on the sync tasks' servers are read with their backends.
   RemoteStorageFactory::set_instance(&RemoteStorageFactory_Qt::get_static_instance());
   set_two_way_syncer(TwoWaySyncer::get_instance());
-  // The main window refuses to quit while a sync task runs.
-  use_background_sync_busy_query();
 
   // Last: nothing before it reads PDF pages, and shutdown undoes it after
   // the render worker that may read them is joined.

@@ -71,6 +71,54 @@ QStringList entries(QMenu* menu) {
 
 QMenu* menu_at(MainWindow& w, int i) { return w.menuBar()->actions().at(i)->menu(); }
 
+// A two-way task held running on the background sync process until release,
+// over a blocking fake syncer and the file-system backend at root.
+class RunningSyncTask {
+ public:
+  explicit RunningSyncTask(const Path& root) : syncer(std::make_shared<FakeTwoWaySyncer>()) {
+    syncer->core.blocking = true;
+    set_two_way_syncer(syncer);
+    SyncerBackgroundProcess& process = SyncerBackgroundProcess::get_instance();
+    token_ = process.get_access_token();
+    process.add_callbacks(&listener);
+    auto task = std::make_shared<SyncerTask>();
+    task->sync_module = SyncModule::TwoWay;
+    task->server_type = CloudServerType::Filesystem;
+    auto options = std::make_shared<SyncerServerOptions_Filesystem>();
+    options->data_directory = root.to_string();
+    task->server_options = options;
+    task_ = task;
+  }
+  ~RunningSyncTask() {
+    release();
+    SyncerBackgroundProcess::get_instance().remove_callbacks(&listener);
+    set_two_way_syncer(nullptr);
+    set_current_remote_storage(nullptr);
+  }
+  // Queues the task and waits until the syncer holds it; false without a token.
+  bool start() {
+    if (!token_) return false;
+    SyncerBackgroundProcess::get_instance().add_sync_task(token_, task_);
+    return syncer->core.wait_until_blocked();
+  }
+  // Lets the task end and waits for its end.
+  bool release() {
+    if (released_) return true;
+    released_ = true;
+    syncer->core.release();
+    return listener.wait_for_end();
+  }
+
+  TestRemoteStorageFactory factory;
+  std::shared_ptr<FakeTwoWaySyncer> syncer;
+  RecordingSyncerListener listener;
+
+ private:
+  std::shared_ptr<SyncerBackgroundProcess::AccessToken> token_;
+  std::shared_ptr<SyncerTask> task_;
+  bool released_ = false;
+};
+
 class MainWindowTest : public testing::Test, public ShellFixture {
  protected:
   // An editor window over a fresh document, shown in the main window.
@@ -410,7 +458,8 @@ TEST_F(MainWindowTest, QuitCancelledOrRefusedKeepsEverythingOpen) {
   }
   EXPECT_EQ(w.editor_windows().size(), 2u);
   // A sync task running: the warning after the question, nothing closes.
-  set_sync_busy_query([] { return true; });
+  RunningSyncTask sync(library_root());
+  ASSERT_TRUE(sync.start());
   {
     MessageBoxAnswer answer(QMessageBox::Discard);
     EXPECT_FALSE(w.close());
@@ -422,40 +471,19 @@ TEST_F(MainWindowTest, QuitCancelledOrRefusedKeepsEverythingOpen) {
 }
 
 TEST_F(MainWindowTest, QuitWaitsForARunningSyncTask) {
-  use_background_sync_busy_query();
-  TestRemoteStorageFactory factory;
-  auto syncer = std::make_shared<FakeTwoWaySyncer>();
-  syncer->core.blocking = true;
-  set_two_way_syncer(syncer);
-  RecordingSyncerListener listener;
-  SyncerBackgroundProcess& process = SyncerBackgroundProcess::get_instance();
-  auto token = process.get_access_token();
-  ASSERT_TRUE(token);
-  process.add_callbacks(&listener);
-  auto task = std::make_shared<SyncerTask>();
-  task->sync_module = SyncModule::TwoWay;
-  task->server_type = CloudServerType::Filesystem;
-  auto options = std::make_shared<SyncerServerOptions_Filesystem>();
-  options->data_directory = library_root().to_string();
-  task->server_options = options;
-
+  RunningSyncTask sync(library_root());
   MainWindow w;
   w.show();
-  process.add_sync_task(token, task);
-  ASSERT_TRUE(syncer->core.wait_until_blocked());
+  ASSERT_TRUE(sync.start());
   EXPECT_FALSE(w.close());
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(messages[0].second, "Cannot quit program now because cloud synchronization is currently in progress.");
   EXPECT_TRUE(w.isVisible());
 
-  syncer->core.release();
-  ASSERT_TRUE(listener.wait_for_end());
+  ASSERT_TRUE(sync.release());
   EXPECT_TRUE(w.close());
   EXPECT_FALSE(w.isVisible());
   EXPECT_EQ(messages.size(), 1u);
-  process.remove_callbacks(&listener);
-  set_two_way_syncer(nullptr);
-  set_current_remote_storage(nullptr);
 }
 
 TEST_F(MainWindowTest, QuitWithSaveSavesEveryWindowAndStaysWhenOneSaveFails) {

@@ -8,7 +8,6 @@
 #include <filesystem>
 
 #include "desktop/audio/SoundPlayback.h"
-#include "desktop/mainwindow/SyncBusy.h"
 #include "desktop/editor/ImageEditingContext.h"
 #include "editcore/editor/EditCore.h"
 #include "library/operations/CreateDataBundleLogic.h"
@@ -39,7 +38,6 @@ ShellFixture::~ShellFixture() {
   set_error_sink(nullptr);
   set_message_sink(nullptr);
   set_sound_sink(nullptr);
-  set_sync_busy_query(nullptr);
   AppPreferences_Qt::install(nullptr);
   DataCache::get_instance().remove_subtree(Path());
 }
