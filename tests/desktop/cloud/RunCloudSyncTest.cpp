@@ -3,6 +3,7 @@
 // when it gives the right to queue back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -16,10 +17,12 @@
 
 #include "cloud/filesystem/SyncerServerOptions_Filesystem.h"
 #include "cloud/storage/RemoteStorageFactory.h"
+#include "cloud/support/FakeImageSyncer.h"
 #include "cloud/support/FakeTwoWaySyncer.h"
 #include "cloud/sync/SyncerBackgroundProcess.h"
 #include "cloud/sync/SyncerInterfaces.h"
 #include "cloud/sync/SyncerTaskList.h"
+#include "cloud/webdav/SyncerServerOptions_WebDAV.h"
 #include "desktop/cloud/Dialog_SyncProgress.h"
 #include "desktop/cloud/RemoteStorageFactory_Qt.h"
 #include "desktop/cloud/RunCloudSync.h"
@@ -28,6 +31,7 @@
 #include "desktop/support/ModalAnswerer.h"
 #include "library/prefs/AppPreferences_Qt.h"
 #include "library/prefs/ConfigFileRegistry.h"
+#include "library/support/FakeSecurePreferences.h"
 #include "library/support/SettingsSandbox.h"
 
 namespace RunCloudSyncTest {
@@ -98,7 +102,8 @@ class Launcher : public testing::Test {
   std::vector<std::string> finished_directories() {
     std::vector<std::string> out;
     for (const auto& task : process().get_finished_tasks())
-      out.push_back(std::static_pointer_cast<SyncerServerOptions_Filesystem>(task->server_options)->data_directory);
+      if (auto options = std::dynamic_pointer_cast<SyncerServerOptions_Filesystem>(task->server_options))
+        out.push_back(options->data_directory);
     return out;
   }
 
@@ -179,6 +184,49 @@ TEST_F(Launcher, AFailedCheckShowsBeforeTheWindowAndTheOthersRunInOrder) {
   EXPECT_NE(seen[0], kProgressWindow) << "the second task's error comes first";
   EXPECT_EQ(seen[1], kProgressWindow);
   EXPECT_EQ(finished_directories(), (Texts{first, third}));
+}
+
+// Every image-upload task of a run renders with a back end of its own.
+TEST_F(Launcher, TwoImageUploadTasksGetTwoRenderers) {
+  auto images = std::make_shared<FakeImageSyncer>();
+  set_image_syncer(images);
+  SyncerTask first = filesystem_task((sandbox.home() / "first").to_string());
+  SyncerTask second = filesystem_task((sandbox.home() / "second").to_string());
+  first.sync_module = second.sync_module = SyncModule::ImageUpload;
+  seed({{"cloud-sync", task_list({first, second})}});
+  EXPECT_TRUE(run_cloud_sync(false));
+  EXPECT_TRUE(QTest::qWaitFor([] { return !process().is_busy(); }, 10000));
+  const auto finished = process().get_finished_tasks();
+  ASSERT_EQ(finished.size(), 2u);
+  EXPECT_TRUE(finished[0]->rendering_backend);
+  EXPECT_TRUE(finished[1]->rendering_backend);
+  EXPECT_NE(finished[0]->rendering_backend, finished[1]->rendering_backend);
+  set_image_syncer(nullptr);
+}
+
+// A secret that cannot be loaded is shown, and the run goes on with the tasks.
+TEST_F(Launcher, ASecretThatCannotBeLoadedIsShownAndTheRunGoesOn) {
+  FakeSecurePreferences store;
+  store.script({5, "no keyring", -1});  // the store has no key chain
+  set_secure_preferences(&store);
+  SyncerTask webdav;
+  webdav.sync_module = SyncModule::TwoWay;
+  webdav.server_type = CloudServerType::WebDAV;
+  auto options = std::make_shared<SyncerServerOptions_WebDAV>();
+  options->server_url = "http://127.0.0.1:9/dav";
+  options->username = "anna";
+  options->data_directory = "lib";
+  webdav.server_options = options;
+  const std::string local = (sandbox.home() / "local").to_string();
+  seed({{"cloud-sync", task_list({webdav, filesystem_task(local)})}});
+  answer(1);
+  EXPECT_TRUE(run_cloud_sync(false));
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0], "No key-chain available.");
+  EXPECT_TRUE(QTest::qWaitFor([] { return !process().is_busy(); }, 20000));
+  const Texts done = finished_directories();
+  EXPECT_NE(std::find(done.begin(), done.end(), local), done.end()) << "the other task ran";
+  set_secure_preferences(nullptr);
 }
 
 TEST_F(Launcher, WithoutProgressTheTasksAreQueuedAndNoWindowOpens) {
