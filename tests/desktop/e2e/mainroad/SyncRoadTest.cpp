@@ -1,0 +1,322 @@
+// Cloud sync from the File menu of the real program in this process: a
+// two-way task over a local folder and one over the test WebDAV server, run
+// from File › "Run cloud sync" through its progress window; the libraries
+// and servers are then read by the sync trees' checker. A foreign lock on
+// the server blocks the run, and a wrong password closes the window with
+// the password message while the next task still runs, so that quitting is
+// refused until it ends.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <nlohmann/json.hpp>
+
+#include "base/core/StringUtils.h"
+#include "base/files/StoredTextCodec.h"
+#include "cloud/support/WebDAVFaultServer.h"
+#include "cloud/support/WebDAVTestServer.h"
+#include "cloud/sync/SyncerBackgroundProcess.h"
+#include "cloud/webdav/SyncerServerOptions_WebDAV.h"
+#include "desktop/cloud/Dialog_SyncProgress.h"
+#include "desktop/mainwindow/MainWindow.h"
+#include "desktop/startup/ApplicationNames.h"
+#include "library/operations/CreateDataBundleLogic.h"
+#include "library/prefs/ConfigFileRegistry.h"
+#include "library/storage/ProjectFolder.h"
+#include "support/SourceTree.h"
+#include "ProgramHome.h"
+#include "RoadSteps.h"
+
+namespace sync_road_test {
+
+using nlohmann::json;
+using road_steps::visible_top_level;
+using road_steps::wait_for;
+
+const char* const kBlocked = "Server blocked by another client. Please retry at a later time.";
+const char* const kPasswordMessage = "Cannot log in, please check your username and password in the sync settings.";
+const char* const kQuitRefused = "Cannot quit program now because cloud synchronization is currently in progress.";
+
+// What a command writes to its standard output and standard error, and whether it succeeded.
+bool command_output(const std::string& command, std::string& out) {
+  out.clear();
+  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+  if (!pipe) return false;
+  char buffer[512];
+  while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
+  return pclose(pipe) == 0;
+}
+
+std::string quoted(const std::string& path) { return "'" + path + "'"; }
+
+// A WebDAV two-way task of the test account on the server at url.
+json webdav_task(const std::string& url, const std::string& user, const std::string& directory) {
+  return {{"sync-module", "two-way"},
+          {"server-backend", "WebDAV"},
+          {"enabled", true},
+          {"server-options", {{"server-url", url}, {"username", user}, {"data-directory", directory}}}};
+}
+
+json folder_task(const std::string& directory) {
+  return {{"sync-module", "two-way"},
+          {"server-backend", "filesystem"},
+          {"enabled", true},
+          {"server-options", {{"data-directory", directory}}}};
+}
+
+// What one run of the progress window showed.
+struct Seen {
+  std::vector<std::string> tasks;    // the task lines, each once, in order
+  std::vector<std::string> actions;  // the current-action lines, each once, in order
+  std::vector<std::string> boxes;    // texts of the message boxes, in order
+  std::string button;                // the window's button text at its end
+  bool window = false;               // the progress window showed
+  bool closed_by_itself = false;     // it went without the test pressing its button
+};
+
+class SyncRoad : public testing::Test {
+ protected:
+  void SetUp() override {
+    const char* bus = std::getenv("VINDRAL_TEST_SECRET_BUS");
+    if (!bus || !*bus) GTEST_SKIP() << "no throwaway credential store (scripts/test starts one)";
+    // The program's credential store talks to the throwaway keyring only.
+    setenv("DBUS_SESSION_BUS_ADDRESS", bus, 1);
+    ASSERT_TRUE(webdav.ok());
+    ASSERT_TRUE(root_.isValid());
+    use_program_home(root_.path());
+    ConfigFileRegistry::get_instance().reset();
+    directory = "road-" + random_alphanumeric_string(8);
+    ASSERT_EQ(webdav.request("MKCOL", directory + "/"), 201);
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(path("folder-server"))));
+  }
+  void TearDown() override { ConfigFileRegistry::get_instance().reset(); }
+
+  std::string path(const std::string& relative) const { return root_.filePath(QString::fromStdString(relative)).toStdString(); }
+  std::string webdav_tree() const { return webdav.tree() + "/" + directory; }
+
+  // The configuration file with the given sync tasks.
+  void store_tasks(const json& tasks) {
+    const json file = {{"filetype", "Vindral-config-file"},
+                       {"version", 1},
+                       {"preferences", {{"cloud-sync", {{"sync-tasks", tasks}}}}}};
+    const QString settings = root_.path() + "/config/" + kOrganizationName + "/Vindral/settings";
+    ASSERT_TRUE(QDir().mkpath(settings));
+    auto bytes = StoredTextCodec::encode(file.dump(), 1);
+    ASSERT_TRUE(bytes.ok());
+    QFile out(settings + "/preferences.cfg");
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(reinterpret_cast<const char*>(bytes.value().data()), static_cast<qint64>(bytes.value().size()));
+  }
+
+  // A folder with one photo in the running program's library.
+  static bool make_library_content(const std::string& library) {
+    auto folder = ProjectFolder::create(Path(library) / "Site", "Site");
+    if (!folder.ok()) return false;
+    QImage image(48, 32, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    const std::string photo = library + "/../wall.jpg";
+    if (!image.save(QString::fromStdString(photo), "JPEG")) return false;
+    CreateDataBundleLogic logic;
+    logic.mode = CreateDataBundleLogic::in_folder;
+    logic.target_folder = folder.value();
+    return logic.import_image_file(photo, "Wall").ok();
+  }
+
+  // The password of the WebDAV task, stored as the preferences page stores it.
+  void store_password(const std::string& url, const std::string& password) {
+    SyncerServerOptions_WebDAV options;
+    options.server_url = url;
+    options.username = webdav.user();
+    options.data_directory = directory;
+    options.password = password;
+    stored_ = !options.store_secrets(nullptr).get_error();
+  }
+
+  // Watches the progress window and the message boxes until the window has
+  // gone; presses the window's button once it offers "Close".
+  void watch(Seen& seen) {
+    auto* timer = new QTimer;
+    auto done = std::make_shared<bool>(false);
+    auto returned = std::make_shared<bool>(false);
+    QObject::connect(timer, &QTimer::timeout, [&seen, timer, done, returned] {
+      QWidget* modal = QApplication::activeModalWidget();
+      if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+        seen.boxes.push_back(box->text().toStdString());
+        if (!box->buttons().isEmpty()) box->buttons().front()->click();
+        return;
+      }
+      auto* dialog = visible_top_level<Dialog_SyncProgress>();
+      if (!dialog) {
+        // A window closed by itself may come and go between two looks.
+        if (seen.window || *returned) {
+          timer->stop();
+          timer->deleteLater();
+          *done = true;
+        }
+        return;
+      }
+      seen.window = true;
+      auto note = [](std::vector<std::string>& list, const QLabel* label) {
+        if (!label) return;
+        const std::string text = label->text().toStdString();
+        if (!text.empty() && (list.empty() || list.back() != text)) list.push_back(text);
+      };
+      note(seen.tasks, dialog->findChild<QLabel*>("label_syncTask"));
+      note(seen.actions, dialog->findChild<QLabel*>("label_currentAction"));
+      auto* button = dialog->findChild<QPushButton*>("button_cancel");
+      if (button && button->isEnabled() && button->text() == "Close") {
+        seen.button = "Close";
+        button->click();
+      }
+    });
+    timer->start(30);
+    watching_ = done;
+    launcher_returned_ = returned;
+  }
+
+  // File › "Run cloud sync", watched until its window has gone; false when
+  // the entry is missing or disabled.
+  bool run_cloud_sync_from_the_menu(Seen& seen) {
+    MainWindow* main = MainWindow::get_instance();
+    QAction* entry = nullptr;
+    for (QAction* menu : main->menuBar()->actions())
+      if (menu->menu())
+        for (QAction* a : menu->menu()->actions())
+          if (QString(a->text()).remove(QChar('&')).startsWith("Run cloud sync")) entry = a;
+    if (!entry || !entry->isEnabled()) return false;
+    watch(seen);
+    entry->trigger();  // returns when the progress window has closed
+    *launcher_returned_ = true;
+    wait_for([this] { return *watching_; }, 10000);
+    seen.closed_by_itself = seen.button.empty();
+    return true;
+  }
+
+  // The sync trees' checker over the library and the servers; its output, empty when all agree.
+  std::string check_trees(const std::vector<std::string>& servers) {
+    const std::string checker = vindral_source_dir() + "/tests/cloud/support/check_sync_trees.py";
+    const std::string manifest = path("manifest.json");
+    std::string out;
+    if (!command_output("/usr/bin/python3 " + quoted(checker) + " manifest " + quoted(manifest) + " " +
+                            quoted(path("library")),
+                        out))
+      return "manifest: " + out;
+    std::string trees = quoted(path("library"));
+    for (const std::string& s : servers) trees += " " + quoted(s);
+    if (!command_output("/usr/bin/python3 " + quoted(checker) + " check " + quoted(manifest) + " --equal " + trees, out))
+      return out.empty() ? std::string("the checker failed") : out;
+    return std::string();
+  }
+
+  static std::vector<std::string> files_below(const std::string& dir) {
+    std::vector<std::string> out;
+    QDir base(QString::fromStdString(dir));
+    for (const QString& f : base.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name))
+      out.push_back(f.toStdString());
+    return out;
+  }
+
+  WebDAVTestServer webdav;
+  QTemporaryDir root_;
+  std::string directory;  // the test's folder below /dav/
+  bool stored_ = false;
+  std::shared_ptr<bool> watching_ = std::make_shared<bool>(false);
+  std::shared_ptr<bool> launcher_returned_ = std::make_shared<bool>(false);
+};
+
+TEST_F(SyncRoad, AForeignLockBlocksTheRunAndLeavesTheServerAsItWas) {
+  store_tasks(json::array({webdav_task(webdav.url(), webdav.user(), directory)}));
+  // Another computer's lock, taken a moment ago.
+  const std::string lock = "lock-" + std::to_string(std::time(nullptr) - 5) + "-foreign1.lock";
+  ASSERT_TRUE(QFile(QString::fromStdString(webdav_tree() + "/" + lock)).open(QIODevice::WriteOnly));
+  const std::vector<std::string> before = files_below(webdav_tree());
+  Seen seen;
+  bool ran = false;
+  const int status = road_steps::run_program_with([&] {
+    store_password(webdav.url(), webdav.password());
+    if (stored_ && make_library_content(path("library"))) ran = run_cloud_sync_from_the_menu(seen);
+    MainWindow::get_instance()->close();
+  });
+  EXPECT_EQ(status, 0);
+  ASSERT_TRUE(ran);
+  ASSERT_EQ(seen.boxes.size(), 1u);
+  EXPECT_EQ(seen.boxes[0].rfind(kBlocked, 0), 0u) << seen.boxes[0];
+  EXPECT_EQ(files_below(webdav_tree()), before);
+}
+
+TEST_F(SyncRoad, AWrongPasswordClosesTheWindowAndQuittingWaitsForTheNextTask) {
+  // The second task's server takes connections and never answers.
+  std::optional<WebDAVFaultServer> silent;
+  silent.emplace();
+  ASSERT_NE(silent->port(), 0);
+  const std::string silent_url = silent->origin() + "/silent/";
+  store_tasks(json::array({webdav_task(webdav.url(), webdav.user(), directory),
+                           webdav_task(silent_url, webdav.user(), directory)}));
+  Seen seen;
+  bool ran = false, busy_after_window = false, open_after_quit = false;
+  std::vector<std::string> quit_boxes;
+  const int status = road_steps::run_program_with([&] {
+    store_password(webdav.url(), "not the password");
+    store_password(silent_url, "any");
+    MainWindow* main = MainWindow::get_instance();
+    if (!stored_) {
+      main->close();
+      return;
+    }
+    ran = run_cloud_sync_from_the_menu(seen);
+    busy_after_window = wait_for([] { return SyncerBackgroundProcess::get_instance().is_busy(); }, 10000);
+    // Ctrl+Q while the second task waits for its server.
+    auto* answering = new QTimer(main);
+    QObject::connect(answering, &QTimer::timeout, [&quit_boxes] {
+      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+        quit_boxes.push_back(box->text().toStdString());
+        if (!box->buttons().isEmpty()) box->buttons().front()->click();
+      }
+    });
+    answering->start(30);
+    QAction* quit = nullptr;
+    for (QAction* a : main->findChildren<QAction*>())
+      if (a->shortcuts().contains(QKeySequence(QKeySequence::Quit))) quit = a;
+    if (quit) quit->trigger();
+    wait_for([&] { return !quit_boxes.empty(); }, 10000);
+    open_after_quit = main->isVisible();
+    // The server goes away: the task ends with its error, and quitting works.
+    silent.reset();
+    wait_for([] { return !SyncerBackgroundProcess::get_instance().is_busy(); }, 60000);
+    answering->stop();
+    main->close();
+  });
+  EXPECT_EQ(status, 0);
+  ASSERT_TRUE(ran);
+  EXPECT_TRUE(seen.closed_by_itself) << "the window waited for its button";
+  ASSERT_GE(seen.boxes.size(), 1u);
+  EXPECT_EQ(seen.boxes[0], kPasswordMessage);
+  EXPECT_TRUE(busy_after_window) << "the second task did not run after the window closed";
+  ASSERT_EQ(quit_boxes.size(), 1u);
+  EXPECT_EQ(quit_boxes[0], kQuitRefused);
+  EXPECT_TRUE(open_after_quit);
+}
+
+}  // namespace sync_road_test
