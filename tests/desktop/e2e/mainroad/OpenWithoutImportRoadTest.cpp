@@ -65,7 +65,8 @@ void type_into_next_file_dialog(const QString& path, std::string* problem) {
     edit->setFocus();
     edit->clear();
     QTest::keyClicks(edit, path);
-    if (edit->text() != path) {
+    // The dialog may take the typed folder as its own and keep only the name.
+    if (edit->text() != path && dialog->directory().absoluteFilePath(edit->text()) != path) {
       *problem = "typed \"" + edit->text().toStdString() + "\"";
       dialog->reject();
       return;
