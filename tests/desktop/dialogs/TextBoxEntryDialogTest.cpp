@@ -338,7 +338,7 @@ TEST_F(TextBoxEntry, TheUIControlRunsTheDialogAsOneStep) {
   // Recordings come from a tone on the one input device.
   app.install(std::make_shared<OneInputDevice>(AudioDevice("Mic")));
   ScopedToneInput tone({"Mic"});
-  enum Recording { kNoRecording, kRecordAndStop, kEscapeWhileRecording };
+  enum Recording { kNoRecording, kRecordAndStop, kCloseWhileRecording };
   struct Case {
     QString typed;
     bool ok;
@@ -356,7 +356,7 @@ TEST_F(TextBoxEntry, TheUIControlRunsTheDialogAsOneStep) {
       // So does a recording.
       {"", false, false, kRecordAndStop, "typed text", 1},
       // Closed while recording: nothing is attached, and no step is left.
-      {"", false, false, kEscapeWhileRecording, "typed text", 0},
+      {"", false, false, kCloseWhileRecording, "typed text", 0},
   };
   for (const Case& c : cases) {
     const int before = steps();
@@ -379,6 +379,8 @@ TEST_F(TextBoxEntry, TheUIControlRunsTheDialogAsOneStep) {
       }
       if (c.ok)
         dialog->findChild<QDialogButtonBox*>("buttonBox")->button(QDialogButtonBox::Ok)->click();
+      else if (c.recording == kCloseWhileRecording)
+        dialog->close();  // as the window's close button does
       else
         QTest::keyClick(dialog, Qt::Key_Escape);
     });
