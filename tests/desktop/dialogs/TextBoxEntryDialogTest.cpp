@@ -32,6 +32,7 @@
 #include "desktop/support/ModalAnswerer.h"
 #include "desktop/support/OneInputDevice.h"
 #include "desktop/support/SandboxPreferences.h"
+#include "desktop/support/TextBoxDocument.h"
 #include "desktop/support/ToneInputSource.h"
 #include "desktop/widgets/AudioRecordingWidget.h"
 #include "editcore/editor/EditCore.h"
@@ -61,10 +62,7 @@ class TextBoxEntry : public ::testing::Test {
     context = std::make_shared<EditCoreContext>(EditCoreContext::Mode_DxfExport);
     core = context->get_editcore();
     bundle = std::make_shared<FakeAnnotationBundle>(bundle_dir.path());
-    core->set_data_bundle(bundle);
-    box = std::make_shared<GText>();
-    core->add_element(box);
-    box->set_point(GText::kPointCenter, GPoint(100, 100));
+    box = place_text_box(*core, bundle);
     box->set_text("before");
     // A wide photo: 400 x 200 pixels.
     QImage wide(400, 200, QImage::Format_RGB32);

@@ -24,6 +24,7 @@
 #include "desktop/support/MessageBoxAnswer.h"
 #include "desktop/support/OneInputDevice.h"
 #include "desktop/support/SandboxPreferences.h"
+#include "desktop/support/TextBoxDocument.h"
 #include "desktop/support/ToneInputSource.h"
 #include "desktop/widgets/AudioRecordingWidget.h"
 #include "editcore/editor/EditCore.h"
@@ -62,10 +63,7 @@ class AudioNote : public ::testing::Test {
     context = std::make_shared<EditCoreContext>(EditCoreContext::Mode_DxfExport);
     core = context->get_editcore();
     bundle = std::make_shared<FakeAnnotationBundle>(bundle_dir.path());
-    core->set_data_bundle(bundle);
-    box = std::make_shared<GText>();
-    core->add_element(box);
-    box->set_point(GText::kPointCenter, GPoint(100, 100));
+    box = place_text_box(*core, bundle);
   }
   // A widget on the box, playing through fake players that log here.
   std::unique_ptr<AudioRecordingWidget> make_widget() {
@@ -256,13 +254,7 @@ TEST_F(AudioNote, ARecordingIsAttachedAsTheBundlesAacNote) {
   const std::string file = (bundle_dir / name).to_string();
   ASSERT_TRUE(is_regular_file(Path(file)));
 
-  std::map<std::string, std::string> probe = probe_audio_stream(file);
-  EXPECT_EQ(probe["codec_name"], "aac");
-  EXPECT_EQ(probe["sample_rate"], "48000");
-  EXPECT_EQ(probe["channels"], "1");
-  const double kbit = std::atof(probe["bit_rate"].c_str()) / 1000;
-  EXPECT_GT(kbit, 48);
-  EXPECT_LT(kbit, 80);
+  expect_recorded_note_stream(file);
 
   const std::vector<int16_t> decoded = decode_with_ffmpeg(file, (bundle_dir / "note.raw").to_string());
   const int64_t whole = fed / kFrame * kFrame;

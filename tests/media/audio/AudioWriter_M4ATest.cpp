@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
-#include <map>
 #include <sstream>
 
 #include "support/CrashLogRecorder.h"
@@ -193,13 +192,7 @@ TEST(AudioWriter_M4ATest, RecordingReadsBackWithFfmpeg) {
   const int64_t whole = total / kFrame * kFrame;
   EXPECT_EQ(w.samples_sent(), whole);
 
-  std::map<std::string, std::string> probe = probe_audio_stream(file);
-  EXPECT_EQ(probe["codec_name"], "aac");
-  EXPECT_EQ(probe["sample_rate"], "48000");
-  EXPECT_EQ(probe["channels"], "1");
-  const double kbit = std::atof(probe["bit_rate"].c_str()) / 1000;
-  EXPECT_GT(kbit, 48);
-  EXPECT_LT(kbit, 80);
+  expect_recorded_note_stream(file);
 
   const std::vector<int16_t> decoded = decode_with_ffmpeg(file, (dir / "note.raw").to_string());
   // Every whole frame fed comes back, no more and no fewer.

@@ -6,6 +6,8 @@
 #include <iterator>
 #include <sstream>
 
+#include <gtest/gtest.h>
+
 #include "support/ShellCommand.h"
 
 std::map<std::string, std::string> probe_audio_stream(const std::string& file) {
@@ -20,6 +22,16 @@ std::map<std::string, std::string> probe_audio_stream(const std::string& file) {
     if (eq != std::string::npos) probe[line.substr(0, eq)] = line.substr(eq + 1);
   }
   return probe;
+}
+
+void expect_recorded_note_stream(const std::string& file) {
+  std::map<std::string, std::string> probe = probe_audio_stream(file);
+  EXPECT_EQ(probe["codec_name"], "aac") << file;
+  EXPECT_EQ(probe["sample_rate"], "48000") << file;
+  EXPECT_EQ(probe["channels"], "1") << file;
+  const double kbit = std::atof(probe["bit_rate"].c_str()) / 1000;
+  EXPECT_GT(kbit, 48) << file;
+  EXPECT_LT(kbit, 80) << file;
 }
 
 std::vector<int16_t> decode_with_ffmpeg(const std::string& file, const std::string& raw) {

@@ -12,6 +12,9 @@
 // ffprobe's codec_name, sample_rate, channels and bit_rate of the file's
 // first audio stream; empty when it finds none.
 std::map<std::string, std::string> probe_audio_stream(const std::string& file);
+// Expects the file's first audio stream to be what the recorder writes, as
+// ffprobe reads it: AAC, 48000 Hz, one channel, about 64 kbit/s.
+void expect_recorded_note_stream(const std::string& file);
 // The file decoded by ffmpeg to signed 16-bit samples of its own layout;
 // empty when ffmpeg fails. raw is the scratch file it writes.
 std::vector<int16_t> decode_with_ffmpeg(const std::string& file, const std::string& raw);

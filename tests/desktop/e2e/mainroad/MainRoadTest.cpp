@@ -16,7 +16,6 @@
 #include <functional>
 #include <iostream>
 #include <iterator>
-#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -547,10 +546,7 @@ TEST_F(MainRoad, ImportDrawAReferenceAndAMeasureSaveAndQuit) {
   const std::string note = audio.value("recording-filename", "");
   EXPECT_EQ(note.rfind("audio-", 0), 0u) << boxes.front().dump(1);
   EXPECT_GE(audio.value("recording-duration-msecs", 0), 900) << audio.dump(1);
-  std::map<std::string, std::string> probe = probe_audio_stream((folder + "/").toStdString() + note);
-  EXPECT_EQ(probe["codec_name"], "aac") << note;
-  EXPECT_EQ(probe["sample_rate"], "48000") << note;
-  EXPECT_EQ(probe["channels"], "1") << note;
+  expect_recorded_note_stream((folder + "/").toStdString() + note);
   // The free-hand stroke: its segments share their ends, 3n + 1 points.
   ASSERT_EQ(freehands.size(), 1u) << document.dump(1);
   const json& strokes = freehands.front().at("strokes");
