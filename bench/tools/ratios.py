@@ -25,6 +25,7 @@ PROGRAMS = [
     ("bench_table_export", ""),
     ("bench_pdf_report", ""),
     ("bench_xlsx_export", ""),
+    ("bench_audio_note_blocks", ""),
 ]
 LIMIT_NAMES = ("limit", "ratio_limit")
 RATIO_NAME = re.compile(r"(^|_)ratio($|_)")

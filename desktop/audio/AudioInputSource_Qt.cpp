@@ -39,12 +39,18 @@ bool AudioInputSource_Qt::start(BlockHandler on_block) {
 void AudioInputSource_Qt::stop() {
   on_block_ = nullptr;
   stream_ = nullptr;
-  delete input_;  // stops the capture
+  if (!input_) return;
+  // A block's handler may stop the capture: the input and its stream are
+  // still emitting then, so they go once the event loop has them back.
+  input_->stop();
+  input_->deleteLater();
   input_ = nullptr;
 }
 
 void AudioInputSource_Qt::read_available() {
   if (!stream_ || !on_block_) return;
   const QByteArray bytes = stream_->readAll();
-  on_block_(reinterpret_cast<const int16_t*>(bytes.constData()), static_cast<int32_t>(bytes.size()));
+  // A copy, since the handler may stop the capture and drop its own.
+  const BlockHandler handler = on_block_;
+  handler(reinterpret_cast<const int16_t*>(bytes.constData()), static_cast<int32_t>(bytes.size()));
 }

@@ -18,6 +18,7 @@
 #include "desktop/dialogs/FileDialogs.h"
 #include "desktop/dialogs/MessageBoxes.h"
 #include "desktop/prefs/QtDialogPreferences.h"
+#include "desktop/widgets/AudioRecordingWidget.h"
 #include "editcore/document/AnnotationBundle.h"
 #include "editcore/editor/EditCore.h"
 #include "editcore/editor/EditCoreContext.h"
@@ -77,6 +78,9 @@ TextBoxEntryDialog::TextBoxEntryDialog(QWidget* parent, const std::shared_ptr<Ed
   audio_group->setObjectName(QStringLiteral("groupBox_audioNote"));
   auto* audio_layout = new QVBoxLayout(audio_group);
   audio_layout->setObjectName(QStringLiteral("verticalLayout_3"));
+  audio_ = new AudioRecordingWidget(audio_group);
+  audio_->setObjectName(QStringLiteral("widget_audioNote"));
+  audio_layout->addWidget(audio_);
   layout->addWidget(audio_group);
 
   auto* image_group = new QGroupBox(this);
@@ -136,6 +140,7 @@ TextBoxEntryDialog::TextBoxEntryDialog(QWidget* parent, const std::shared_ptr<Ed
   load_image_->setEnabled(text_ != nullptr);
   preview_->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
   update_detail_image_preview();
+  audio_->set_text_box(text_);
   fill_default_texts();
   text_edit_->setFocus(Qt::OtherFocusReason);
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The note of one text box: its text (applied by OK only), preset texts that
-// replace it, and the detail image (loaded, turned and removed at once, as
-// the box's own undoable operations). GUI thread only; the caller wraps the
+// replace it, the audio note and the detail image (recorded, loaded, turned
+// and removed at once, as the box's own undoable operations). GUI thread only; the caller wraps the
 // run in one undo step, so one run undoes as one step.
 
 #include <cstdint>
@@ -9,6 +9,7 @@
 
 #include <QDialog>
 
+class AudioRecordingWidget;
 class EditCore;
 class EditCoreContext;
 class GText;
@@ -30,6 +31,8 @@ class TextBoxEntryDialog : public QDialog {
 
   // The note field "textEditNote".
   QPlainTextEdit* text_edit() const { return text_edit_; }
+  // The audio note's widget "widget_audioNote".
+  AudioRecordingWidget* audio_widget() const { return audio_; }
   // The preset list: "---", then the drawing-tools preferences' preset texts in their order.
   void fill_default_texts();
   // Shows the detail image fitted into the preview label, turned by its
@@ -63,5 +66,6 @@ class TextBoxEntryDialog : public QDialog {
   QPushButton* rotate_left_;
   QPushButton* rotate_right_;
   QLabel* preview_;
+  AudioRecordingWidget* audio_;
   QDialogButtonBox* button_box_;
 };

@@ -30,7 +30,11 @@
 #include "desktop/support/EnglishTexts.h"
 #include "desktop/support/MessageBoxAnswer.h"
 #include "desktop/support/ModalAnswerer.h"
+#include "desktop/support/OneInputDevice.h"
 #include "desktop/support/SandboxPreferences.h"
+#include "desktop/support/TextBoxDocument.h"
+#include "desktop/support/ToneInputSource.h"
+#include "desktop/widgets/AudioRecordingWidget.h"
 #include "editcore/editor/EditCore.h"
 #include "editcore/editor/EditCoreContext.h"
 #include "editcore/elements/textbox/GText.h"
@@ -58,17 +62,15 @@ class TextBoxEntry : public ::testing::Test {
     context = std::make_shared<EditCoreContext>(EditCoreContext::Mode_DxfExport);
     core = context->get_editcore();
     bundle = std::make_shared<FakeAnnotationBundle>(bundle_dir.path());
-    core->set_data_bundle(bundle);
-    box = std::make_shared<GText>();
-    core->add_element(box);
-    box->set_point(GText::kPointCenter, GPoint(100, 100));
+    box = place_text_box(*core, bundle);
     box->set_text("before");
     // A wide photo: 400 x 200 pixels.
     QImage wide(400, 200, QImage::Format_RGB32);
     wide.fill(Qt::darkGreen);
     ASSERT_TRUE(wide.save(QString::fromStdString((source_dir / "wide.png").to_string())));
   }
-  int steps() const { return core->get_undo_history().snapshot_count(); }
+  // Counts on by one for each step recorded, after an undo too.
+  int steps() const { return core->get_undo_history().get_current_index(); }
   QString source(const char* name) const { return QString::fromStdString((source_dir / name).to_string()); }
 
   ScopedEnglishTexts texts;
@@ -109,6 +111,12 @@ TEST_F(TextBoxEntry, FormAndTexts) {
     EXPECT_EQ(b->text(), text) << name;
     EXPECT_FALSE(b->icon().isNull()) << name;  // the icon is in the resources
   }
+  // The audio note's widget sits in its group and works on the box.
+  auto* audio = dialog.findChild<AudioRecordingWidget*>("widget_audioNote");
+  ASSERT_TRUE(audio);
+  EXPECT_EQ(audio, dialog.audio_widget());
+  EXPECT_EQ(audio->parentWidget(), dialog.findChild<QGroupBox*>("groupBox_audioNote"));
+  EXPECT_EQ(audio->findChild<QPushButton*>("pushButton_audioRecord")->text(), "Record");
   auto* box_buttons = dialog.findChild<QDialogButtonBox*>("buttonBox");
   ASSERT_TRUE(box_buttons);
   EXPECT_EQ(box_buttons->standardButtons(), QDialogButtonBox::Ok);
@@ -325,19 +333,28 @@ TEST_F(TextBoxEntry, TheUIControlRunsTheDialogAsOneStep) {
   control.attach(&canvas, core, nullptr);
   control.set_editcore_context(context);
   ModalAnswerer answerer;
+  // Recordings come from a tone on the one input device.
+  app.install(std::make_shared<OneInputDevice>(AudioDevice("Mic")));
+  ScopedToneInput tone({"Mic"});
+  enum Recording { kNoRecording, kRecordAndStop, kCloseWhileRecording };
   struct Case {
     QString typed;
     bool ok;
     bool load_and_turn;
+    Recording recording;
     std::string text;
     int new_steps;
   };
   const Case cases[] = {
-      {"typed text", true, false, "typed text", 1},
-      {"not taken", false, false, "typed text", 0},
-      {"", true, false, "typed text", 0},
+      {"typed text", true, false, kNoRecording, "typed text", 1},
+      {"not taken", false, false, kNoRecording, "typed text", 0},
+      {"", true, false, kNoRecording, "typed text", 0},
       // The image and its rotation stay after Escape, and undo as one.
-      {"dropped", false, true, "typed text", 1},
+      {"dropped", false, true, kNoRecording, "typed text", 1},
+      // So does a recording.
+      {"", false, false, kRecordAndStop, "typed text", 1},
+      // Closed while recording: nothing is attached, and no step is left.
+      {"", false, false, kCloseWhileRecording, "typed text", 0},
   };
   for (const Case& c : cases) {
     const int before = steps();
@@ -353,8 +370,15 @@ TEST_F(TextBoxEntry, TheUIControlRunsTheDialogAsOneStep) {
         QTest::mouseClick(button(*dialog, "buttonLoadDetailImage"), Qt::LeftButton);
         QTest::mouseClick(button(*dialog, "buttonDetailPictureRotateLeft"), Qt::LeftButton);
       }
+      if (c.recording != kNoRecording) {
+        QTest::mouseClick(button(*dialog, "pushButton_audioRecord"), Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return tone.fed >= 9600; }, 5000));
+        if (c.recording == kRecordAndStop) QTest::mouseClick(button(*dialog, "pushButton_stop"), Qt::LeftButton);
+      }
       if (c.ok)
         dialog->findChild<QDialogButtonBox*>("buttonBox")->button(QDialogButtonBox::Ok)->click();
+      else if (c.recording == kCloseWhileRecording)
+        dialog->close();  // as the window's close button does
       else
         QTest::keyClick(dialog, Qt::Key_Escape);
     });
@@ -362,6 +386,17 @@ TEST_F(TextBoxEntry, TheUIControlRunsTheDialogAsOneStep) {
     EXPECT_EQ(answerer.pending(), 0);
     EXPECT_EQ(box->get_text(), c.text) << c.typed.toStdString();
     EXPECT_EQ(steps() - before, c.new_steps) << c.typed.toStdString();
+    EXPECT_FALSE(tone.running);
+    EXPECT_EQ(box->get_recording_filename().empty(), c.recording != kRecordAndStop);
+    if (c.recording == kRecordAndStop) {
+      const std::string name = box->get_recording_filename();
+      core->get_undo_history().undo();
+      auto restored = std::dynamic_pointer_cast<GText>(core->get_element_by_id(box->get_id()));
+      ASSERT_TRUE(restored);
+      EXPECT_TRUE(restored->get_recording_filename().empty());
+      EXPECT_FALSE(file_bytes(bundle_dir.path() / name).isEmpty());
+      box = restored;
+    }
     if (c.load_and_turn) {
       const std::string name = box->get_image_filename();
       ASSERT_FALSE(name.empty());
@@ -374,6 +409,7 @@ TEST_F(TextBoxEntry, TheUIControlRunsTheDialogAsOneStep) {
       EXPECT_EQ(restored->get_image_rotation(), 0);
       EXPECT_EQ(restored->get_text(), "typed text");
       EXPECT_FALSE(file_bytes(bundle_dir.path() / name).isEmpty());
+      box = restored;
     }
   }
   // An unknown element opens nothing.

@@ -17,6 +17,7 @@
 #include "desktop/audio/AudioPlayer.h"
 #include "desktop/editor/EditCoreUIControl_QT.h"
 #include "desktop/editor/EditorWidget.h"
+#include "desktop/support/FakeAudioPlayer.h"
 #include "editcore/editor/EditCore.h"
 #include "editcore/elements/textbox/GText.h"
 #include "editcore/support/FakeAnnotationBundle.h"
@@ -41,16 +42,7 @@ class AudioElement : public TestElement {
   void on_audio_playback_stopped(const std::string& name) override { stopped.push_back(name); }
 };
 
-struct FakePlayer : AudioPlayer {
-  explicit FakePlayer(std::vector<std::string>* log, VNErrorPtr refuse = nullptr) : log_(log), refuse_(refuse) {}
-  VNErrorPtr play(const Path& path) override {
-    log_->push_back("play " + path.get_last_part());
-    return refuse_;
-  }
-  void stop() override { log_->push_back("stop"); }
-  std::vector<std::string>* log_;
-  VNErrorPtr refuse_;
-};
+using FakePlayer = FakeAudioPlayer;
 
 void spin_until(const std::function<bool()>& done, int ms = 2000) {
   QElapsedTimer t;

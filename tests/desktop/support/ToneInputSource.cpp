@@ -9,7 +9,9 @@ ToneInputSource::ToneInputSource(double frequency_hz, int16_t peak) : frequency(
   QObject::connect(&timer_, &QTimer::timeout, [this] {
     if (!on_block_) return;
     const std::vector<int16_t> block = next_block();
-    on_block_(block.data(), static_cast<int32_t>(block.size() * sizeof(int16_t)));
+    // A copy: the handler may stop the capture and drop its own.
+    const BlockHandler handler = on_block_;
+    handler(block.data(), static_cast<int32_t>(block.size() * sizeof(int16_t)));
   });
 }
 
@@ -31,7 +33,12 @@ void ToneInputSource::stop() {
 std::vector<int16_t> ToneInputSource::next_block() {
   std::vector<int16_t> block(kBlockSamples);
   const double step = 2 * M_PI * frequency / kSampleRate;
-  for (int16_t& s : block) s = static_cast<int16_t>(std::lround(amplitude * std::sin(step * double(position_++))));
+  for (int16_t& s : block) {
+    const bool click = click_at >= 0 && position_ >= click_at && position_ < click_at + 4;
+    s = click ? int16_t{30000} : static_cast<int16_t>(std::lround(amplitude * std::sin(step * double(position_))));
+    ++position_;
+  }
+  if (fed_counter) *fed_counter = position_;
   return block;
 }
 
@@ -39,8 +46,11 @@ ScopedToneInput::ScopedToneInput(std::vector<std::string> devices, int16_t peak)
   AudioInputSource::set_factory([this, devices](const std::string& name) -> std::unique_ptr<AudioInputSource> {
     opened.push_back(name);
     if (std::find(devices.begin(), devices.end(), name) == devices.end()) return nullptr;
-    auto source = std::make_unique<ToneInputSource>(1000.0, amplitude);
+    auto source = std::make_unique<ToneInputSource>(frequency, amplitude);
+    source->click_at = click_at;
     source->running_flag = &running;
+    fed = 0;
+    source->fed_counter = &fed;
     return source;
   });
 }

@@ -1,7 +1,7 @@
 #pragma once
-// A stand-in for an audio input device: a sine tone in 16-bit mono blocks
-// of the size the system's input delivers (20 ms at 48 kHz), fed on the
-// event loop while started. Installed as the input factory for its lifetime,
+// A stand-in for an audio input device: a sine tone (with a click where
+// asked) in 16-bit mono blocks of the size the system's input delivers
+// (20 ms at 48 kHz), fed on the event loop while started. Installed as the input factory for its lifetime,
 // it opens only the devices it is told of and counts what it did.
 
 #include <cstdint>
@@ -29,7 +29,9 @@ class ToneInputSource : public AudioInputSource {
 
   double frequency;   // hertz
   int16_t amplitude;  // peak sample value
+  int64_t click_at = -1;  // first sample of a short full-scale burst; -1 for none
   bool *running_flag = nullptr;  // kept equal to whether the capture runs
+  int64_t* fed_counter = nullptr;  // kept equal to samples_fed
 
  private:
   QTimer timer_;
@@ -47,5 +49,8 @@ class ScopedToneInput {
 
   std::vector<std::string> opened;  // device names asked for, in order
   bool running = false;             // whether the last opened source captures
+  int64_t fed = 0;                  // samples the last opened source delivered
   int16_t amplitude;
+  double frequency = 1000;  // hertz, of the sources opened from now on
+  int64_t click_at = -1;    // the click of the sources opened from now on
 };

@@ -7,11 +7,11 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
-#include <map>
 #include <sstream>
 
 #include "support/CrashLogRecorder.h"
 #include "support/FsScratch.h"
+#include "media/support/AudioReadback.h"
 #include "media/audio/VNError_AudioWriter_M4A.h"
 
 namespace AudioWriter_M4ATest {
@@ -37,17 +37,6 @@ VNResult<void> feed(AudioWriter_M4A& w, const std::vector<int16_t>& s, size_t fr
 std::string detail_of(const VNResult<void>& r) {
   auto e = std::dynamic_pointer_cast<const VNError_AudioWriter_M4A>(r.get_error());
   return e ? e->detail() : std::string("<not a writer error>");
-}
-
-std::string run(const std::string& command) {
-  std::string out;
-  FILE* p = popen(command.c_str(), "r");
-  if (!p) return out;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-  pclose(p);
-  return out;
 }
 
 // Blocks of the sizes given go in; the counters show what reached the encoder.
@@ -203,41 +192,19 @@ TEST(AudioWriter_M4ATest, RecordingReadsBackWithFfmpeg) {
   const int64_t whole = total / kFrame * kFrame;
   EXPECT_EQ(w.samples_sent(), whole);
 
-  std::map<std::string, std::string> probe;
-  std::istringstream lines(run("ffprobe -v error -select_streams a:0 -show_entries "
-                               "stream=codec_name,sample_rate,channels,bit_rate -of default=noprint_wrappers=1 '" +
-                               file + "'"));
-  for (std::string line; std::getline(lines, line);) {
-    const auto eq = line.find('=');
-    if (eq != std::string::npos) probe[line.substr(0, eq)] = line.substr(eq + 1);
-  }
-  EXPECT_EQ(probe["codec_name"], "aac");
-  EXPECT_EQ(probe["sample_rate"], "48000");
-  EXPECT_EQ(probe["channels"], "1");
-  const double kbit = std::atof(probe["bit_rate"].c_str()) / 1000;
-  EXPECT_GT(kbit, 48);
-  EXPECT_LT(kbit, 80);
+  expect_recorded_note_stream(file);
 
-  const std::string raw = (dir / "note.raw").to_string();
-  ASSERT_EQ(std::system(("ffmpeg -v error -y -i '" + file + "' -f s16le -acodec pcm_s16le '" + raw + "'").c_str()), 0);
-  std::ifstream in(raw, std::ios::binary);
-  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  std::vector<int16_t> decoded(bytes.size() / 2);
-  std::memcpy(decoded.data(), bytes.data(), decoded.size() * 2);
+  const std::vector<int16_t> decoded = decode_with_ffmpeg(file, (dir / "note.raw").to_string());
   // Every whole frame fed comes back, no more and no fewer.
   EXPECT_EQ(static_cast<int64_t>(decoded.size()), whole);
   ASSERT_GT(decoded.size(), static_cast<size_t>(click + kRate / 2));
 
-  size_t loudest = 0;
-  for (size_t i = 0; i < decoded.size(); ++i)
-    if (std::abs(decoded[i]) > std::abs(decoded[loudest])) loudest = i;
+  const size_t loudest = loudest_sample(decoded);
   EXPECT_NEAR(static_cast<double>(loudest), click, 8.0);
 
   // The tone's frequency from its rising zero crossings over half a second after the click.
   const size_t from = static_cast<size_t>(click) + 2000, to = from + kRate / 2;
-  int rising = 0;
-  for (size_t i = from + 1; i < to; ++i)
-    if (decoded[i - 1] < 0 && decoded[i] >= 0) ++rising;
+  const int rising = rising_zero_crossings(decoded, from, to);
   EXPECT_NEAR(rising * 2.0, hz, 4.0);
 }
 

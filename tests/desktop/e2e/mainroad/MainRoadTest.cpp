@@ -1,7 +1,8 @@
 // The desktop's main road, driven through the widgets of the real program as
 // a user would: a photo imported with Ctrl+O, a reference scale drawn and its
 // length typed, a measure drawn with F1, undone and redone, a free-hand
-// stroke, the secondary label set in Image > "Image settings...", Ctrl+S, the new
+// stroke, a text box whose entry records an audio note (a tone stands in for
+// the chosen input device), the secondary label set in Image > "Image settings...", Ctrl+S, the new
 // thumbnail in the library dock, Ctrl+Q. The annotation file is then read
 // without the program's storage code. The measure tool's stored default
 // (prototypes.cfg) gives the measure a flat second end.
@@ -55,12 +56,15 @@
 #include "desktop/mainwindow/MainWindow.h"
 #include "desktop/startup/ApplicationNames.h"
 #include "desktop/startup/RunApplication.h"
+#include "desktop/support/ToneInputSource.h"
 #include "editcore/document/ElementPrototypes.h"
 #include "editcore/editor/EditCore.h"
 #include "editcore/elements/dimstring/GDimString.h"
 #include "editcore/elements/measure/GMeasure.h"
 #include "editcore/elements/textbox/GText.h"
 #include "editcore/style/LineCap_Flat.h"
+#include "library/prefs/AppPreferences_Qt.h"
+#include "media/support/AudioReadback.h"
 #include "ProgramHome.h"
 #include "RoadSteps.h"
 
@@ -347,12 +351,24 @@ class MainRoad : public testing::Test {
     QTest::qWait(200);
     const size_t before_box = editor->get_editcore()->get_elements().size();
     // The entry opens by itself after the release when the preferences say so.
+    // It records a second of the tone that stands in for the chosen input
+    // device as the box's audio note.
+    AppPreferences_Qt::get_instance().set_audio_recording_device(AudioDevice("Road microphone"));
     bool text_typed = false;
     when_shown([] { return visible_top_level<QDialog>("TextBoxEntryDialog"); },
-               [&text_typed](QWidget* d) {
+               [&text_typed, this](QWidget* d) {
                  auto* edit = d->findChild<QPlainTextEdit*>("textEditNote");
                  auto* buttons = d->findChild<QDialogButtonBox*>("buttonBox");
-                 if (!edit || !buttons) return;
+                 auto* record = d->findChild<QPushButton*>("pushButton_audioRecord");
+                 auto* stop = d->findChild<QPushButton*>("pushButton_stop");
+                 if (!edit || !buttons || !record || !stop) return;
+                 if (!record->isEnabled()) {
+                   audio_problem_ = "Record is disabled";
+                 } else {
+                   QTest::mouseClick(record, Qt::LeftButton);
+                   if (!wait_for([&] { return tone_.fed >= 48000; }, 10000)) audio_problem_ = "no tone recorded";
+                   QTest::mouseClick(stop, Qt::LeftButton);
+                 }
                  edit->setFocus();
                  QTest::keyClicks(edit, "Crack seen {now}");
                  buttons->button(QDialogButtonBox::Ok)->click();
@@ -488,6 +504,8 @@ class MainRoad : public testing::Test {
   QTemporaryDir root_;
   bool finished_ = false;
   std::string box_text_;  // the text box's text as the entry left it
+  ScopedToneInput tone_{{"Road microphone"}};  // the chosen input device
+  std::string audio_problem_;                  // why the entry recorded nothing
   bool pasted_ = false;   // Edit > Paste added a copy of the chain
   json stored_line_caps_;
 };
@@ -522,6 +540,13 @@ TEST_F(MainRoad, ImportDrawAReferenceAndAMeasureSaveAndQuit) {
   EXPECT_EQ(chains.size(), 2u) << document.dump(1);
   ASSERT_EQ(boxes.size(), 1u) << document.dump(1);
   EXPECT_EQ(boxes.front().value("text", ""), box_text_) << boxes.front().dump(1);
+  // The audio note: the bundle's AAC file of the second recorded, as ffprobe reads it.
+  EXPECT_EQ(audio_problem_, "");
+  const json audio = boxes.front().value("audio-recording", json::object());
+  const std::string note = audio.value("recording-filename", "");
+  EXPECT_EQ(note.rfind("audio-", 0), 0u) << boxes.front().dump(1);
+  EXPECT_GE(audio.value("recording-duration-msecs", 0), 900) << audio.dump(1);
+  expect_recorded_note_stream((folder + "/").toStdString() + note);
   // The free-hand stroke: its segments share their ends, 3n + 1 points.
   ASSERT_EQ(freehands.size(), 1u) << document.dump(1);
   const json& strokes = freehands.front().at("strokes");
