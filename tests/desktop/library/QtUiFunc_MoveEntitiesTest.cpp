@@ -4,8 +4,6 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 #include <QDialogButtonBox>
 #include <QListView>
 #include <QMessageBox>
@@ -37,6 +35,15 @@ namespace QtUiFunc_MoveEntitiesTest {
 using Entities = std::vector<std::shared_ptr<DataEntity>>;
 using Entry = AccessRights::Entry;
 
+}  // namespace QtUiFunc_MoveEntitiesTest
+
+// Found by the test macros for access list entries (AccessRights lives in the global namespace).
+static void PrintTo(const AccessRights::Entry& entry, std::ostream* out) {
+  *out << entry.user << (entry.may_read ? " r" : " -") << (entry.may_write ? "w" : "-");
+}
+
+namespace QtUiFunc_MoveEntitiesTest {
+
 // What the user does in the target folder dialog, one step at a time.
 struct Step {
   enum Kind { Click, DoubleClick, Crumb, Ok, Cancel, Escape, Close, RemoveAndRelist } kind;
@@ -45,11 +52,14 @@ struct Step {
 };
 using Steps = std::vector<Step>;
 
-Step click(const std::string& row) { return {Step::Click, row}; }
-Step double_click(const std::string& row) { return {Step::DoubleClick, row}; }
+Step click(const std::string& row) { return {Step::Click, row, 0}; }
+Step double_click(const std::string& row) { return {Step::DoubleClick, row, 0}; }
 Step crumb(int link) { return {Step::Crumb, {}, link}; }
-Step remove_and_relist(const std::string& below_root) { return {Step::RemoveAndRelist, below_root}; }
-const Step ok{Step::Ok, {}};
+Step remove_and_relist(const std::string& below_root) { return {Step::RemoveAndRelist, below_root, 0}; }
+const Step ok{Step::Ok, {}, 0};
+const Step cancel{Step::Cancel, {}, 0};
+const Step escape{Step::Escape, {}, 0};
+const Step close_window{Step::Close, {}, 0};
 
 const AccessRights kSourceRights({{"u1", true, true}, {"u2", true, false}});
 const AccessRights kTargetRights({{"u2", true, true}, {"u3", true, false}});
@@ -135,9 +145,14 @@ class MoveEntities : public LibraryFixture {
         case Step::Click:
           QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, row_rect(dialog, step.row).center());
           break;
-        case Step::DoubleClick:
-          QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, row_rect(dialog, step.row).center());
+        case Step::DoubleClick: {
+          // As the mouse sends it: a click, then the second press as a double-click.
+          const QPoint at = row_rect(dialog, step.row).center();
+          QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+          QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+          QTest::mouseRelease(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
           break;
+        }
         case Step::Crumb:
           emit crumbs_of(dialog)->linkActivated(QString::number(step.crumb));
           break;
@@ -280,8 +295,8 @@ TEST_F(MoveEntities, ABreadcrumbThatDoesNotOpenKeepsTheFolderShown) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
   run_steps(&dialog, {click("FSub")});
   ASSERT_EQ(crumbs_of(&dialog)->items().size(), 3u);
-  // Src loses its description: it is no project folder any more.
-  ASSERT_EQ(::unlink((root / "Src" / "project.ifd").to_string().c_str()), 0);
+  // Src goes (moved away by sync, say) while the dialog shows F.
+  std::filesystem::remove_all((root / "Src").to_string());
   DataCache::get_instance().remove_subtree(Path());
   run_steps(&dialog, {crumb(1)});
   EXPECT_EQ(crumbs_of(&dialog)->items().size(), 3u);
@@ -305,9 +320,9 @@ TEST_F(MoveEntities, TheMoveRefusesCancelsOrMovesIntoTheChosenFolder) {
   };
   const std::vector<Case> cases = {
       {"the policy refuses before the dialog", {"Src/img1"}, {}, true, {"box"}, {policy}, ""},
-      {"cancelled", {"Src/img1"}, {click("G"), {Step::Cancel}}, false, {"target"}, {}, ""},
-      {"Escape", {"Src/img1"}, {click("G"), {Step::Escape}}, false, {"target"}, {}, ""},
-      {"the close button", {"Src/img1"}, {click("G"), {Step::Close}}, false, {"target"}, {}, ""},
+      {"cancelled", {"Src/img1"}, {click("G"), cancel}, false, {"target"}, {}, ""},
+      {"Escape", {"Src/img1"}, {click("G"), escape}, false, {"target"}, {}, ""},
+      {"the close button", {"Src/img1"}, {click("G"), close_window}, false, {"target"}, {}, ""},
       // Equal's list differs from Src's, but what stays is not asked about.
       {"OK in the folder they are in", {"Src/img1", "Src/Equal"}, {ok}, false, {"target"}, {}, ""},
       {"into a clicked folder", {"Src/img1", "Src/img2"}, {click("G"), ok}, false, {"target"}, {}, "Src/G"},
@@ -338,7 +353,9 @@ TEST_F(MoveEntities, TheMoveRefusesCancelsOrMovesIntoTheChosenFolder) {
     EXPECT_EQ(seen, c.seen);
     ASSERT_EQ(boxes.size(), c.boxes.size());
     for (size_t i = 0; i < boxes.size(); ++i) EXPECT_EQ(boxes[i].text, c.boxes[i]);
-    if (!boxes.empty()) EXPECT_EQ(boxes[0].icon, c.forbid_source ? QMessageBox::Warning : QMessageBox::Critical);
+    if (!boxes.empty()) {
+      EXPECT_EQ(boxes[0].icon, c.forbid_source ? QMessageBox::Warning : QMessageBox::Critical);
+    }
     for (const std::string& path : c.selection) {
       const std::string name = Path(path).get_last_part();
       const Path target = c.moved_to == "." ? root : root / c.moved_to;
@@ -402,7 +419,9 @@ TEST_F(MoveEntities, TheAccessListsFollowTheModeOfThePreferenceOrTheQuestion) {
         continue;
       }
       EXPECT_EQ(stored_rights("Dst/" + name), entries_of(c.after)) << path;
-      if (name == "F") EXPECT_EQ(stored_rights("Dst/F/FSub"), entries_of(c.after));
+      if (name == "F") {
+        EXPECT_EQ(stored_rights("Dst/F/FSub"), entries_of(c.after));
+      }
     }
     // The destination's own list never changes; nor does a folder left behind.
     EXPECT_EQ(stored_rights("Dst"), entries_of(kTargetRights));
