@@ -479,6 +479,36 @@ TEST_F(MoveEntities, AnEntityThatDoesNotMoveKeepsItsAccessList) {
   }
 }
 
+// F's content cannot be listed once it has moved: F takes the
+// destination's list, FSub inside keeps its own, and G still moves and
+// takes the list too, without a message.
+TEST_F(MoveEntities, AFolderWhoseContentDoesNotListKeepsTheListsBelowIt) {
+  prefs->company_prefs().adapt_access_when_moving_in_folder = AdaptAccessMode::Replace;
+  int refused = 0;
+  {
+    const std::string unreadable = (root / "Dst" / "F").to_string();
+    SysCalls failing = SysCalls::real();
+    const auto real_opendir = failing.opendir;
+    failing.opendir = [unreadable, real_opendir, &refused](const char* path) -> DIR* {
+      if (unreadable == path) {
+        ++refused;
+        errno = EACCES;
+        return nullptr;
+      }
+      return real_opendir(path);
+    };
+    SysCalls::Scoped installed(failing);
+    ModalAnswerer answerer;
+    answer(answerer, {crumb(0), double_click("Dst"), ok});
+    QtUiFunc_MoveEntities(nullptr, entities({"Src/F", "Src/G"}), folder(root / "Src"));
+  }
+  EXPECT_GT(refused, 0);
+  EXPECT_EQ(seen, std::vector<std::string>({"target"}));
+  EXPECT_EQ(stored_rights("Dst/F"), entries_of(kTargetRights));
+  EXPECT_EQ(stored_rights("Dst/F/FSub"), entries_of(kSourceRights));
+  EXPECT_EQ(stored_rights("Dst/G"), entries_of(kTargetRights));
+}
+
 // The question as built, and the choice each radio button gives; the
 // dialog's result does not matter.
 TEST_F(MoveEntities, TheQuestionOffersReplaceAddAndKeep) {
