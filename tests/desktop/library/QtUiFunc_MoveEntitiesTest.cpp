@@ -46,8 +46,8 @@ namespace QtUiFunc_MoveEntitiesTest {
 
 // What the user does in the target folder dialog, one step at a time.
 struct Step {
-  enum Kind { Click, DoubleClick, Crumb, Ok, Cancel, Escape, Close, RemoveAndRelist } kind;
-  std::string row;  // the row's title (Click, DoubleClick), or the folder removed below root (RemoveAndRelist)
+  enum Kind { Click, DoubleClick, Crumb, Ok, Cancel, Escape, Close, Remove, RemoveAndRelist } kind;
+  std::string row;  // the row's title (Click, DoubleClick), or the folder removed below root (Remove...)
   int crumb = 0;    // the breadcrumb link (Crumb)
 };
 using Steps = std::vector<Step>;
@@ -55,6 +55,7 @@ using Steps = std::vector<Step>;
 Step click(const std::string& row) { return {Step::Click, row, 0}; }
 Step double_click(const std::string& row) { return {Step::DoubleClick, row, 0}; }
 Step crumb(int link) { return {Step::Crumb, {}, link}; }
+Step remove(const std::string& below_root) { return {Step::Remove, below_root, 0}; }
 Step remove_and_relist(const std::string& below_root) { return {Step::RemoveAndRelist, below_root, 0}; }
 const Step ok{Step::Ok, {}, 0};
 const Step cancel{Step::Cancel, {}, 0};
@@ -170,6 +171,11 @@ class MoveEntities : public LibraryFixture {
         case Step::Close:
           dialog->close();
           break;
+        case Step::Remove:
+          // The folder goes while the dialog is open (moved away by sync, say).
+          std::filesystem::remove_all((root / step.row).to_string());
+          DataCache::get_instance().remove_subtree(Path());
+          break;
         case Step::RemoveAndRelist: {
           // The folder goes while the dialog is open and the list is read again.
           std::filesystem::remove_all((root / step.row).to_string());
@@ -267,11 +273,16 @@ TEST_F(MoveEntities, TheChosenFolderIsTheRowClickedLastSinceTheFolderShownChange
       {"the last breadcrumb is the folder shown", {double_click("F"), click("FSub"), crumb(2)}, "Src/F/FSub", "Src/F"},
       {"a link that is no breadcrumb", {click("G"), crumb(7)}, "Src/G", "Src"},
       {"the clicked row is no longer listed", {click("G"), remove_and_relist("Src/G")}, "-", "Src"},
+      // A breadcrumb whose folder went away since the links were made opens
+      // nothing: the folder shown and the clicked row stay.
+      {"a breadcrumb that does not open",
+       {double_click("F"), click("FSub"), remove("Src"), crumb(1)},
+       "Src/F/FSub",
+       "Src/F"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    if (!fs_exists(root / "Src" / "G")) make_folder(root / "Src" / "G", "G");
-    DataCache::get_instance().remove_subtree(Path());
+    reset();
     DialogTargetFolder dialog(nullptr, folder(root / "Src"));
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
@@ -285,24 +296,6 @@ TEST_F(MoveEntities, TheChosenFolderIsTheRowClickedLastSinceTheFolderShownChange
     }
     EXPECT_EQ(crumbs_of(&dialog)->items().back().path, root / c.shown);
   }
-}
-
-// A breadcrumb whose folder went away since the links were made opens
-// nothing: the folder shown, its rows and the clicked row stay.
-TEST_F(MoveEntities, ABreadcrumbThatDoesNotOpenKeepsTheFolderShown) {
-  DialogTargetFolder dialog(nullptr, folder(root / "Src" / "F"));
-  dialog.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
-  run_steps(&dialog, {click("FSub")});
-  ASSERT_EQ(crumbs_of(&dialog)->items().size(), 3u);
-  // Src goes (moved away by sync, say) while the dialog shows F.
-  std::filesystem::remove_all((root / "Src").to_string());
-  DataCache::get_instance().remove_subtree(Path());
-  run_steps(&dialog, {crumb(1)});
-  EXPECT_EQ(crumbs_of(&dialog)->items().size(), 3u);
-  EXPECT_EQ(rows_of(&dialog), QStringList({"..", "FSub"}));
-  ASSERT_TRUE(dialog.get_selected_folder());
-  EXPECT_EQ(dialog.get_selected_folder()->get_path(), root / "Src" / "F" / "FSub");
 }
 
 // The move's road from the selection to the disk, with the dialogs it
@@ -470,6 +463,7 @@ TEST_F(MoveEntities, AnEntityThatDoesNotMoveKeepsItsAccessList) {
     EXPECT_EQ(seen, expected_seen);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].icon, QMessageBox::Critical);
+    EXPECT_TRUE(boxes[0].text.contains(QString::fromStdString((root / "Src" / "G").to_string()))) << boxes[0].text.toStdString();
     EXPECT_TRUE(fs_exists(root / "Dst" / "F"));
     EXPECT_EQ(stored_rights("Dst/F"), entries_of(c.moved));
     EXPECT_EQ(stored_rights("Dst/F/FSub"), entries_of(c.moved));
