@@ -190,8 +190,9 @@ void DialogFolderSettings::add_entry_row(const AccessRights::Entry& entry) {
   const int row = table->rowCount();
   table->insertRow(row);
   table->setItem(row, 0, item);
-  // Readable rows: a fixed tiny height would hide the names.
-  table->setRowHeight(row, table->verticalHeader()->defaultSectionSize());
+  // The smallest height asked; the header raises it to its minimum section
+  // size, which fits the text.
+  table->setRowHeight(row, 1);
 }
 
 void DialogFolderSettings::remove_selected_users() {
