@@ -70,6 +70,7 @@ class FolderSettings : public LibraryFixture {
     users.push_back({"u1", "Ann"});
     users.push_back({"u2", "Bo"});
     users.push_back({"u3", "Cara"});
+    users.push_back({"u4", "Dan"});
     prefs->company_prefs().set_users(users);
     heard = ImageLibrary::get_instance()->get_change_listeners().subscribe([this](ChangeOperation op) {
       std::lock_guard<std::mutex> hold(heard_mutex);
@@ -265,13 +266,17 @@ TEST_F(FolderSettings, TheUsersKeepTheirRightsAndAddedOnesGetReadAndWrite) {
     QStringList shown;  // after the use
     json written;       // null: the file is not rewritten
   };
-  // The selection dialog offers Cara only (Ann and Bo are listed already).
-  const auto pick_cara = [](QWidget* d) {
+  // The selection dialog offers Cara and Dan (Ann and Bo are listed already);
+  // both are chosen, Cara first.
+  const auto pick_cara_and_dan = [](QWidget* d) {
     auto* list = d->findChild<QListWidget*>("listWidget_users");
     ASSERT_TRUE(list);
-    ASSERT_EQ(list->count(), 1);
+    ASSERT_EQ(list->count(), 2);
     EXPECT_EQ(list->item(0)->text(), "Cara");
+    EXPECT_EQ(list->item(1)->text(), "Dan");
     QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualItemRect(list->item(0)).center());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                      list->visualItemRect(list->item(1)).center());
     QTest::mouseClick(d->findChild<QDialogButtonBox*>("buttonBox")->button(QDialogButtonBox::Ok), Qt::LeftButton);
   };
   const std::vector<Case> cases = {
@@ -284,15 +289,16 @@ TEST_F(FolderSettings, TheUsersKeepTheirRightsAndAddedOnesGetReadAndWrite) {
          click(d, "pushButton_accessList_remove");
        },
        {"(ghost)"}, json::array({user("ghost", true, false)})},
-      {"a user added gets read and write and the last row",
+      {"users added get read and write, in the chosen order, the last row selected",
        [&](QWidget* d, ModalAnswerer& answerer) {
-         answerer.then(pick_cara);
+         answerer.then(pick_cara_and_dan);
          click(d, "pushButton_accessList_add");
-         EXPECT_EQ(table(d)->currentRow(), 3);
-         EXPECT_TRUE(table(d)->item(3, 0)->isSelected());
+         EXPECT_EQ(table(d)->currentRow(), 4);
+         EXPECT_TRUE(table(d)->item(4, 0)->isSelected());
        },
-       {"Ann", "(ghost)", "Bo", "Cara"},
-       json::array({user("u1", true, true), user("ghost", true, false), user("u2", true, false), user("u3", true, true)})},
+       {"Ann", "(ghost)", "Bo", "Cara", "Dan"},
+       json::array({user("u1", true, true), user("ghost", true, false), user("u2", true, false), user("u3", true, true),
+                    user("u4", true, true)})},
       {"the selection cancelled changes nothing",
        [](QWidget* d, ModalAnswerer& answerer) {
          answerer.then([](QWidget* s) { press_key(s, Qt::Key_Escape); });
