@@ -292,9 +292,22 @@ TEST_F(PartsListPage, AddAndRemoveReachTheTemplate) {
 }
 
 // Double-click or edit opens the layout dialog on the selected row; OK
-// redraws the row, Cancel leaves layout and row as they were.
+// redraws the row (an emptied name included), Cancel leaves layout and row
+// as they were.
 TEST_F(PartsListPage, TheLayoutRowIsRedrawnOnlyAfterOk) {
-  for (bool accept : {false, true}) {
+  struct Case {
+    const char* what;
+    bool accept;
+    bool clear;         // empty the name before typing
+    const char* typed;  // appended to the name
+    const char* name;   // the row and the layout afterwards
+  };
+  const Case cases[] = {
+      {"cancel after changes", false, false, " 2", "Per image"},
+      {"ok with a new name", true, false, " 2", "Per image 2"},
+      {"ok with an empty name", true, true, "", ""},
+  };
+  for (const Case& c : cases) {
     SetUp();
     Page page;
     page.set_template(tmpl);
@@ -304,21 +317,25 @@ TEST_F(PartsListPage, TheLayoutRowIsRedrawnOnlyAfterOk) {
     answerer.then([&](QWidget* w) {
       auto* d = qobject_cast<Dialog_Template_PartsList_TableSpec*>(w);
       ASSERT_NE(d, nullptr);
-      QTest::keyClicks(d->get_form().lineEdit_tableName, " 2");
-      QTest::mouseClick(d->get_form().checkBox_comment, Qt::LeftButton);
-      click(d->get_form().buttonBox->button(accept ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel));
+      QLineEdit* name = d->get_form().lineEdit_tableName;
+      if (c.clear) {
+        name->selectAll();
+        QTest::keyClick(name, Qt::Key_Backspace);
+      }
+      QTest::keyClicks(name, c.typed);
+      QTest::mouseClick(d->get_form().checkBox_comment, Qt::LeftButton, {}, QPoint(6, 6));
+      click(d->get_form().buttonBox->button(c.accept ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel));
     });
     const QRect rect = table->visualItemRect(table->item(1, 0));
     QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, rect.center());
-    if (accept)
+    if (c.accept)
       click(page.get_form().pushButton_tablespec_edit);
     else
       QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, rect.center());
-    EXPECT_EQ(answerer.answered(), 1) << accept;
-    const QString name = accept ? "Per image 2" : "Per image";
-    EXPECT_EQ(table->item(1, 0)->text(), name);
-    EXPECT_EQ(QString::fromStdString(tmpl->table_specs[1]->name), name);
-    EXPECT_EQ(tmpl->table_specs[1]->show_comment_column, accept);
+    EXPECT_EQ(answerer.answered(), 1) << c.what;
+    EXPECT_EQ(table->item(1, 0)->text(), c.name) << c.what;
+    EXPECT_EQ(tmpl->table_specs[1]->name, c.name) << c.what;
+    EXPECT_EQ(tmpl->table_specs[1]->show_comment_column, c.accept) << c.what;
   }
 }
 
@@ -330,6 +347,7 @@ TEST_F(PartsListPage, TheTemplatesPageStoresWhatTheEditorChanged) {
   custom->set_name("Rooms");
   tmpl->tags[1]->kind = 0;  // the file names every tag
   tmpl->tags[2]->type = PartsListTagType_Count;
+  tmpl->table_specs[1]->name = "";  // the reader takes a layout without a name
   ASSERT_TRUE(load_stored_templates(sandbox, {custom->to_json(), tmpl->to_json()}));
   PreferencesPage_Templates templates(nullptr);
   templates.show();
@@ -374,6 +392,7 @@ TEST_F(PartsListPage, TheTemplatesPageStoresWhatTheEditorChanged) {
   ASSERT_EQ(derived.at("table-specs").size(), 2u);
   EXPECT_EQ(derived.at("table-specs")[0].at("item_number_type"), "only.element");
   EXPECT_FALSE(derived.at("table-specs")[1].contains("item_number_type"));
+  EXPECT_EQ(derived.at("table-specs")[1].at("name"), "");
 }
 
 }  // namespace partial_prefs_page_template_partslist_test
