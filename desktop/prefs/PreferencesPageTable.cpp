@@ -4,6 +4,8 @@
 #include "desktop/prefs/PreferencesPage_Camera.h"
 #include "desktop/prefs/PreferencesPage_Company.h"
 #include "desktop/prefs/PreferencesPage_CompanyUsers.h"
+#include "desktop/prefs/PreferencesPage_CsvExport.h"
+#include "desktop/prefs/PreferencesPage_DefaultImageExportOptions.h"
 #include "desktop/prefs/PreferencesPage_DrawingTools.h"
 #include "desktop/prefs/PreferencesPage_EditorUI.h"
 #include "desktop/prefs/PreferencesPage_ImageLibrary.h"
@@ -13,6 +15,7 @@
 #include "desktop/prefs/PreferencesPage_Styling.h"
 #include "desktop/prefs/PreferencesPage_UI_InitialTexts.h"
 #include "desktop/prefs/PreferencesPage_UserInterface.h"
+#include "desktop/prefs/PreferencesPage_ZipExport.h"
 #include "desktop/templates/PreferencesPage_Templates.h"
 
 std::vector<PreferencesSection>& PreferencesPageTable::sections() {
@@ -27,10 +30,11 @@ std::vector<PreferencesSection>& PreferencesPageTable::sections() {
        [] { return static_cast<QWidget*>(new PreferencesPage_UserInterface(nullptr)); }},
       {25, "PreferencesPage_Templates",
        [] { return static_cast<QWidget*>(new PreferencesPage_Templates(nullptr)); }},
-      {14, "PreferencesPage_DefaultImageExportOptions", {}},
-      {15, "PreferencesPage_ZipExport", {}},
+      {14, "PreferencesPage_DefaultImageExportOptions",
+       [] { return static_cast<QWidget*>(new PreferencesPage_DefaultImageExportOptions(nullptr)); }},
+      {15, "PreferencesPage_ZipExport", [] { return static_cast<QWidget*>(new PreferencesPage_ZipExport(nullptr)); }},
       {16, "PreferencesPage_PdfExport", {}},
-      {17, "PreferencesPage_CsvExport", {}},
+      {17, "PreferencesPage_CsvExport", [] { return static_cast<QWidget*>(new PreferencesPage_CsvExport(nullptr)); }},
       {22, "PreferencesPage_CloudSync", {}},
       {9, "PreferencesPage_DrawingTools",
        [] { return static_cast<QWidget*>(new PreferencesPage_DrawingTools(nullptr)); }},

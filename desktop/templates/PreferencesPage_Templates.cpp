@@ -12,21 +12,35 @@
 #include "desktop/dialogs/MessageBoxes.h"
 #include "desktop/templates/DialogNewTemplate.h"
 #include "desktop/templates/Partial_PrefsPage_Template.h"
+#include "desktop/templates/Partial_PrefsPage_Template_AreaSum.h"
 #include "desktop/templates/Partial_PrefsPage_Template_Custom.h"
+#include "desktop/templates/Partial_PrefsPage_Template_PartsList.h"
 #include "desktop/widgets/TableWidgetHelper.h"
 #include "editcore/document/EntityTemplate.h"
+#include "library/templates/EntityTemplate_AreaSum.h"
 #include "library/templates/EntityTemplate_Custom.h"
+#include "library/templates/EntityTemplate_PartsList.h"
 #include "library/templates/TemplateStore.h"
 
 namespace {
 
 QString templates_page_text(const char* id) { return QString::fromUtf8(translate(id).c_str()); }
 
-// The editor of tmpl's kind; null for a kind that has none yet.
+// The editor of tmpl's kind; null for a kind without one.
 Partial_PrefsPage_Template* make_template_editor(const std::shared_ptr<EntityTemplate>& tmpl) {
   if (std::shared_ptr<EntityTemplate_Custom> custom = EntityTemplate_Custom::cast(tmpl)) {
     auto* editor = new Partial_PrefsPage_Template_Custom(nullptr);
     editor->set_template(custom);
+    return editor;
+  }
+  if (std::shared_ptr<EntityTemplate_PartsList> parts_list = EntityTemplate_PartsList::cast(tmpl)) {
+    auto* editor = new Partial_PrefsPage_Template_PartsList(nullptr);
+    editor->set_template(parts_list);
+    return editor;
+  }
+  if (std::shared_ptr<EntityTemplate_AreaSum> area_sum = EntityTemplate_AreaSum::cast(tmpl)) {
+    auto* editor = new Partial_PrefsPage_Template_AreaSum(nullptr);
+    editor->set_template(area_sum);
     return editor;
   }
   return nullptr;

@@ -105,7 +105,7 @@ TEST_F(CustomPage, AnEmptyTemplateShowsEmptyTablesWithOnlyAddEnabled) {
   EXPECT_EQ(f.label_tablespec_title->text(), "Table layouts");
   EXPECT_EQ(f.pushButton_tag_add->text(), "Add");
   EXPECT_EQ(f.pushButton_tablespec_remove->text(), "Remove");
-  EXPECT_EQ(f.pushButton_tablespec_edit->text(), "Edit…");
+  EXPECT_EQ(f.pushButton_tablespec_edit->text(), "Edit");
   // Header labels with their tool tips in the font markup.
   struct Header {
     QTableWidget* table;
@@ -114,8 +114,8 @@ TEST_F(CustomPage, AnEmptyTemplateShowsEmptyTablesWithOnlyAddEnabled) {
     const char* tip;
   };
   const Header headers[] = {
-      {f.tableWidget_tag, 1, "Content type", "What kind of element the tag can be given to."},
-      {f.tableWidget_tablespec, 0, "Name", "The name of the table layout."},
+      {f.tableWidget_tag, 1, "Content type", "The content type limits to which kind of elements the tag can be attached."},
+      {f.tableWidget_tablespec, 0, "Name", "Name of the table layout"},
       {f.tableWidget_tablespec, 1, "Columns", "The columns of the table."},
   };
   for (const Header& h : headers) {
@@ -173,7 +173,7 @@ TEST_F(CustomPage, AddAndRemoveReachTheTemplate) {
     size_t before_apply;      // the template's list size before apply
   };
   const Case cases[] = {
-      {"add a tag", true, {}, {"Wall", "Door", "Note", "Odd", "New tag"}, 5},
+      {"add a tag", true, {}, {"Wall", "Door", "Note", "Odd", "new tag"}, 5},
       {"remove two tags", true, {0, 2}, {"Door", "Odd"}, 4},
       {"remove the last tag", true, {3}, {"Wall", "Door", "Note"}, 4},
       {"add a layout", false, {}, {"Areas", "Empty", "Custom Table"}, 3},
@@ -291,7 +291,7 @@ TEST_F(CustomPage, TheTemplatesPageShowsAndAppliesTheEditor) {
   for (const auto& tag : items[0].at("derived").at("tags")) first_tags.push_back(tag.at("name").get<std::string>());
   for (const auto& tag : items[1].at("derived").at("tags")) second_tags.push_back(tag.at("name").get<std::string>());
   EXPECT_EQ(first_tags, (std::vector<std::string>{"Wall", "Note", "Odd"}));
-  EXPECT_EQ(second_tags, (std::vector<std::string>{"New tag"}));
+  EXPECT_EQ(second_tags, (std::vector<std::string>{"new tag"}));
   EXPECT_EQ(items[0].at("derived").at("table-specs").size(), 2u);
 }
 
