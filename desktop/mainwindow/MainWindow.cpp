@@ -702,8 +702,11 @@ void MainWindow::edit_folder_settings(const std::shared_ptr<ProjectFolder>& fold
     report_message(MessageKind::Warning, translate("pc:error:cannot-rename-folder:in-use"), this);
     return;
   }
-  // The folder settings dialog has not landed yet; the lock ends here.
+  // The lock keeps renames, moves and deletes off the folder while the dialog
+  // runs; the dialog hands it on when it updates the folder's content.
+  const bool accepted = run_folder_settings_dialog(folder, {lock});
   lock->release();
+  if (accepted) library_browser_->reload();
 }
 
 void MainWindow::edit_image_settings(const std::shared_ptr<DataBundle>& bundle) {

@@ -13,6 +13,7 @@
 #include <QMainWindow>
 
 #include "desktop/fileio/Actions.h"
+#include "desktop/library/DialogFolderSettings.h"
 #include "desktop/library/FileBrowserHost.h"
 #include "desktop/mainwindow/EditorController.h"
 
@@ -64,10 +65,10 @@ class MainWindow : public QMainWindow, public FileBrowserHost {
   // A new folder in parent, as the company policy allows, kept when its
   // settings dialog is accepted and removed again when it is not.
   void create_new_folder(const std::shared_ptr<ProjectFolder>& parent);
-  // Runs the folder settings dialog for folder; whether it was accepted.
-  // Until the dialog lands it answers accepted (tests answer both ways).
+  // Runs the folder settings dialog for a new folder; whether it was
+  // accepted (tests may answer in its place).
   std::function<bool(const std::shared_ptr<ProjectFolder>&)> run_folder_settings =
-      [](const std::shared_ptr<ProjectFolder>&) { return true; };
+      [](const std::shared_ptr<ProjectFolder>& folder) { return run_folder_settings_dialog(folder); };
   // Asks before an image written by a newer version is shown; false: not.
   bool confirm_opening_newer_version(const std::shared_ptr<ImageEditingContext>& context);
   // The first open editor window that edits core; null when none.

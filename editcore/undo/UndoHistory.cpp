@@ -1,5 +1,7 @@
 #include "editcore/undo/UndoHistory.h"
 
+#include "editcore/undo/SnapshotReaper.h"
+
 #include <cstddef>
 #include <cstring>
 #include <deque>
@@ -13,33 +15,11 @@ uint8_t fold(uint8_t combined, uint8_t flag) {
   return combined;
 }
 
-// Frees a snapshot's tree leaves first, each node once. The library's own
-// destructor first moves every node onto a growing list, which walks a large
-// document twice and makes big allocations that set the allocator merging
-// its free lists; a dropped snapshot is freed at every step once the history
-// is full. Below depth kFreeDepth the library's destructor, which needs no
-// stack, takes over: a snapshot may hold any nesting a file brought in.
-constexpr int kFreeDepth = 32;
-
-void free_snapshot(nlohmann::json& j, int depth = 0) noexcept {
-  if (depth >= kFreeDepth) return;
-  if (j.is_object()) {
-    auto& members = j.get_ref<nlohmann::json::object_t&>();
-    for (auto& member : members)
-      if (member.second.is_structured()) free_snapshot(member.second, depth + 1);
-    members.clear();
-  } else if (j.is_array()) {
-    auto& items = j.get_ref<nlohmann::json::array_t&>();
-    for (auto& item : items)
-      if (item.is_structured()) free_snapshot(item, depth + 1);
-    items.clear();
-  }
-}
-
-// Frees and removes the snapshots [first, last).
+// Removes the snapshots [first, last); their trees are freed by the reaper,
+// away from the step the user waits for.
 void drop_snapshots(std::deque<nlohmann::json>& snapshots, size_t first, size_t last) noexcept {
   if (first >= last) return;
-  for (size_t i = first; i < last; ++i) free_snapshot(snapshots[i]);
+  for (size_t i = first; i < last; ++i) SnapshotReaper::get_instance().dispose(std::move(snapshots[i]));
   snapshots.erase(snapshots.begin() + static_cast<std::ptrdiff_t>(first),
                   snapshots.begin() + static_cast<std::ptrdiff_t>(last));
 }

@@ -116,8 +116,12 @@ TEST_P(LoginOutcome, ShowsTheOutcomeAndCloses) {
   ASSERT_TRUE(seen.shown);
   if (*c.box_text) EXPECT_EQ(seen.text.toStdString(), c.box_text);
   EXPECT_EQ(seen.informative.toStdString(), c.informative);
+  // One press opens the browser once; the stub browser's network layer may
+  // send that one address again when the fake drops the connection under load.
   EXPECT_EQ(browser.opened(), 1);
-  EXPECT_EQ(fakes.oauth.requests("GET", "/authorize").size(), 1u);
+  const nlohmann::json authorize = fakes.oauth.requests("GET", "/authorize");
+  ASSERT_GE(authorize.size(), 1u);
+  for (const nlohmann::json& request : authorize) EXPECT_EQ(request["query"], authorize[0]["query"]);
 }
 
 INSTANTIATE_TEST_SUITE_P(

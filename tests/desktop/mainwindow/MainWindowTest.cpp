@@ -17,6 +17,8 @@
 #include <QScreen>
 #include <QSettings>
 #include <QSpinBox>
+#include <QTest>
+#include <QTextEdit>
 #include <QToolButton>
 #include <QtTest/QTest>
 
@@ -24,6 +26,7 @@
 #include "base/core/CoreConfig.h"
 #include "base/core/VNError_BluetoothError.h"
 #include "base/locks/DataLocker.h"
+#include "base/locks/VNLock.h"
 #include "bluetooth/devices/BluetoothDevicesManager.h"
 #include "bluetooth/support/FakeDevicesManager.h"
 #include "cloud/filesystem/SyncerServerOptions_Filesystem.h"
@@ -581,13 +584,92 @@ TEST_F(MainWindowTest, ANewFolderIsKeptWhenItsSettingsAreAcceptedAndRemovedOther
   prefs->company_prefs().clear_permissions(CompanyAction::AddFolder);
 }
 
-TEST_F(MainWindowTest, TheFolderSettingsCallAnswersAcceptedUntilItsDialogLands) {
+// New and edited folders through the real folder settings dialog: the dock's
+// new-folder button keeps the folder when the dialog is accepted and removes
+// it when not; an edit runs the dialog under the folder lock, which ends with
+// it, and a folder in use opens no dialog.
+TEST_F(MainWindowTest, NewAndEditedFoldersRunTheFolderSettingsDialog) {
+  auto shown = ProjectFolder::create(library_root() / "site", "Site");
+  ASSERT_TRUE(shown.ok());
   MainWindow w;
-  auto parent = ProjectFolder::create(library_root() / "kept", "Kept");
-  ASSERT_TRUE(parent.ok());
-  w.create_new_folder(parent.value());
-  EXPECT_TRUE(std::filesystem::exists((library_root() / "kept" / "new_folder").to_string()));
+  FileBrowserWidget* dock = w.library_browser();
+  dock->open_folder(shown.value());
+  const Path made = library_root() / "site" / "new_folder";
+  struct NewRow {
+    const char* name;
+    bool accept;
+    bool kept;
+    const char* directory;  // where the folder is afterwards
+  };
+  const NewRow rows[] = {
+      {"cancelled", false, false, "new_folder"},
+      {"named and accepted", true, true, "Shed"},
+  };
+  for (const NewRow& r : rows) {
+    SCOPED_TRACE(r.name);
+    ModalAnswerer answerer;
+    QString seen;
+    bool without_parent = false;
+    answerer.then([&](QWidget* d) {
+      seen = d->objectName();
+      without_parent = d->parentWidget() == nullptr;
+      auto* name = d->findChild<QLineEdit*>("lineEdit_folderName");
+      ASSERT_TRUE(name);
+      name->selectAll();
+      QTest::keyClicks(name, "Shed");
+      auto* box = d->findChild<QDialogButtonBox*>("buttonBox");
+      QTest::mouseClick(box->button(r.accept ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel), Qt::LeftButton);
+    });
+    QTest::mouseClick(dock->button_newFolder, Qt::LeftButton);
+    EXPECT_EQ(answerer.answered(), 1);
+    EXPECT_EQ(seen, "DialogFolderSettings");
+    EXPECT_TRUE(without_parent);
+    EXPECT_FALSE(std::filesystem::exists(made.to_string()));
+    EXPECT_EQ(std::filesystem::exists((library_root() / "site" / r.directory).to_string()), r.kept);
+    if (r.kept) {
+      auto folder = ProjectFolder::open(library_root() / "site" / r.directory, false);
+      ASSERT_TRUE(folder.ok());
+      EXPECT_EQ(folder.value()->get_title(), "Shed");
+    }
+  }
   EXPECT_TRUE(errors.empty());
+
+  // The edit: the dialog runs while the folder is locked against a writer.
+  auto shed = ProjectFolder::open(library_root() / "site" / "Shed", false);
+  ASSERT_TRUE(shed.ok());
+  const Path shed_path = shed.value()->get_path();
+  const auto writer_refused = [&] {
+    return !DataLocker::get_instance().lock(shed_path, LockMode::Exclusive, true, "lock:delete-entity")->is_held();
+  };
+  ModalAnswerer answerer;
+  bool locked_while_open = false;
+  answerer.then([&](QWidget* d) {
+    locked_while_open = writer_refused();
+    auto* notes = d->findChild<QTextEdit*>("textEdit_folderNotes");
+    ASSERT_TRUE(notes);
+    notes->setFocus();
+    QTest::keyClicks(notes, "tools");
+    QTest::mouseClick(d->findChild<QDialogButtonBox*>("buttonBox")->button(QDialogButtonBox::Ok), Qt::LeftButton);
+  });
+  emit dock->onEditFolder(shed.value());
+  EXPECT_EQ(answerer.answered(), 1);
+  EXPECT_TRUE(locked_while_open);
+  EXPECT_FALSE(writer_refused());
+  EXPECT_EQ(shed.value()->get_ifd()->get_user_notes(), "tools");
+  EXPECT_NE(read_stored_text(shed_path / "project.ifd").find("tools"), std::string::npos);
+
+  // In use elsewhere: a warning and no dialog.
+  std::shared_ptr<VNLock> busy =
+      DataLocker::get_instance().lock(shed_path, LockMode::Exclusive, true, "lock:delete-entity");
+  ASSERT_TRUE(busy->is_held());
+  messages.clear();
+  ModalAnswerer none;
+  none.then([](QWidget* d) { press_key(d, Qt::Key_Escape); });
+  emit dock->onEditFolder(shed.value());
+  EXPECT_EQ(none.answered(), 0);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].second, "Cannot rename folder. It is currently in use.");
+  busy->release();
 }
 
 // The browser's edit-image request runs the image's settings dialog, without parent.
