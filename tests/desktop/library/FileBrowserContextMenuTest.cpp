@@ -382,16 +382,35 @@ TEST_F(ContextMenu, TheExportsOfTheExportDialogsGetTheDockAndTheSelection) {
   }
 }
 
-// The dock's own exports report an export that is not installed by themselves.
-TEST_F(ContextMenu, TheImageExportWithoutItsDialogShowsItsError) {
-  ModalAnswerer answerer;
-  int boxes = 0;
-  answerer.then([&boxes](QWidget* box) {
-    if (qobject_cast<QMessageBox*>(box)) ++boxes;
-    press_key(box, Qt::Key_Escape);
-  });
-  ASSERT_TRUE(choose(false, "One", "Image (JPEG/PNG)…", true, true));
-  EXPECT_EQ(boxes, 1);
+struct OwnExportCase {
+  const char* entry;
+  bool file_dialog;  // a save question comes first; else the error box of the missing export
+};
+
+// The dock's own exports report an export that is not installed by themselves;
+// the single-image document needs nothing installed and asks where to save.
+TEST_F(ContextMenu, TheDocksOwnExportsRunForTheClickedImage) {
+  const OwnExportCase cases[] = {
+      {"Image (JPEG/PNG)…", false},
+      {"Vindral image (VNI)…", true},
+      {"Vindral folder (VNF)…", false},
+      {"CAD drawing (DXF)…", false},
+  };
+  prefs->experimental_dxf_export = true;
+  for (const OwnExportCase& c : cases) {
+    SCOPED_TRACE(c.entry);
+    ModalAnswerer answerer;
+    QStringList boxes;
+    SeenFileDialog seen;
+    if (c.file_dialog) answerer.then_cancel_file_dialog(&seen);
+    answerer.then([&boxes](QWidget* box) {
+      if (auto* b = qobject_cast<QMessageBox*>(box)) boxes << b->text();
+      press_key(box, Qt::Key_Escape);
+    });
+    ASSERT_TRUE(choose(false, "One", c.entry, true, true));
+    EXPECT_EQ(seen.was_file_dialog, c.file_dialog);
+    EXPECT_EQ(boxes.size(), c.file_dialog ? 0 : 1) << boxes.join("; ").toStdString();
+  }
 }
 
 TEST_F(ContextMenu, CopyPasteAndImageInfoWorkOnTheClickedImage) {
