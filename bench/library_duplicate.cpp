@@ -8,6 +8,13 @@
 // with one syncfs); BM_DuplicateAgainstCpEachFile synchronises with the fsync
 // of every file and directory instead; BM_DuplicateAgainstCpUnsynced leaves
 // out the synchronisation, to show what the copying itself costs.
+//
+// BM_DuplicateThroughProgressDialog (built with the desktop layer) is what
+// the user waits for: the same folder duplicated through the duplicate
+// progress dialog (its worker, the posted progress and the dialog's event
+// loop; the dialog closes itself) beside DuplicateFolderLogic::duplicate_all
+// alone on the same folder, in the same iteration, the order alternating.
+// Counters: "ratio" (dialog / logic alone, aim <= 1.1), "floor_ms".
 #include <benchmark/benchmark.h>
 #include <dirent.h>
 #include <sys/wait.h>
@@ -29,6 +36,12 @@
 #include "library/storage/DataCache.h"
 #include "library/storage/ProjectFolder.h"
 #include "media/support/TestImages.h"
+
+#ifdef VINDRAL_BENCH_DUPLICATE_DIALOG
+#include <QApplication>
+
+#include "desktop/library/DialogDuplicateProcess.h"
+#endif
 
 namespace {
 
@@ -142,8 +155,93 @@ void BM_DuplicateAgainstCpUnsynced(benchmark::State& state) {
   against_cp(state, false, BundleBatch::Flush::each_file);
 }
 
+#ifdef VINDRAL_BENCH_DUPLICATE_DIALOG
+// The widget application the dialog needs, made once, off screen unless a platform is chosen.
+void ensure_gui_application() {
+  static int argc = 1;
+  static char name[] = "bench_library_duplicate";
+  static char* argv[] = {name, nullptr};
+  static QApplication* app = [] {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    return new QApplication(argc, argv);
+  }();
+  (void)app;
+}
+
+// The number of subdirectories of the one copy beside the source (-1: not one copy).
+int copied_entries(const Library& lib) {
+  int copies = 0, entries = -1;
+  for (const std::string& name : list_subdirectories_names(lib.root)) {
+    if (name == "Site") continue;
+    ++copies;
+    entries = static_cast<int>(list_subdirectories_names(lib.root / name).size());
+  }
+  return copies == 1 ? entries : -1;
+}
+
+void remove_copies(const Library& lib) {
+  for (const std::string& name : list_subdirectories_names(lib.root))
+    if (name != "Site") remove_copy(lib.root / name);
+  sync();
+}
+
+void BM_DuplicateThroughProgressDialog(benchmark::State& state) {
+  using Clock = std::chrono::steady_clock;
+  ensure_gui_application();
+  const Library& lib = library();
+  auto source = ProjectFolder::open(lib.folder, false).value();
+  const std::vector<std::shared_ptr<DataEntity>> entities{source};
+  const bool copy_annotations = true;
+  Clock::duration through_dialog{}, alone{};
+  bool dialog_first = true;
+  // The freshly made source reaches the disk first, or the first run pays for it.
+  sync();
+  for (auto _ : state) {
+    auto run_dialog = [&] {
+      const auto start = Clock::now();
+      {
+        DialogDuplicateProcess dialog(entities, &copy_annotations, nullptr);
+        dialog.exec();
+      }
+      through_dialog += Clock::now() - start;
+    };
+    auto run_logic = [&] {
+      const auto start = Clock::now();
+      DuplicateFolderLogic logic;
+      logic.copy_annotations = copy_annotations;
+      logic.add_entity(source).get_error();
+      logic.duplicate_all(nullptr, true);
+      alone += Clock::now() - start;
+    };
+    bool complete = true;
+    for (int step = 0; step < 2; ++step) {
+      if ((step == 0) == dialog_first)
+        run_dialog();
+      else
+        run_logic();
+      state.PauseTiming();
+      complete = complete && copied_entries(lib) == kBundles;
+      // Each run starts from the same page cache and an empty disk queue.
+      remove_copies(lib);
+      state.ResumeTiming();
+    }
+    dialog_first = !dialog_first;
+    if (!complete) {
+      state.SkipWithError("a duplication was incomplete");
+      break;
+    }
+  }
+  if (alone.count() > 0) state.counters["ratio"] = static_cast<double>(through_dialog.count()) / alone.count();
+  state.counters["floor_ms"] = std::chrono::duration<double, std::milli>(alone).count() / state.iterations();
+  state.counters["mb"] = lib.megabytes;
+}
+#endif
+
 }  // namespace
 
 BENCHMARK(BM_DuplicateAgainstCp)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_DuplicateAgainstCpEachFile)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_DuplicateAgainstCpUnsynced)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+#ifdef VINDRAL_BENCH_DUPLICATE_DIALOG
+BENCHMARK(BM_DuplicateThroughProgressDialog)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
+#endif

@@ -1,14 +1,18 @@
 #include "desktop/library/FileBrowserWidget.h"
 
 #include <algorithm>
+#include <functional>
+#include <optional>
 #include <set>
 
+#include <QAction>
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QSettings>
 #include <QShortcut>
@@ -21,20 +25,31 @@
 #include "base/i18n/TranslationPool.h"
 #include "base/platform/GuiThread.h"
 #include "desktop/dialogs/Breadcrumbs.h"
+#include "desktop/dialogs/ClipboardPasteDialog.h"
+#include "desktop/dialogs/MessageBoxes.h"
+#include "desktop/fileio/ExportImages.h"
 #include "desktop/fileio/ImportImages.h"
+#include "desktop/library/DialogAboutImage.h"
+#include "desktop/library/DialogDuplicateOptions.h"
+#include "desktop/library/DialogDuplicateProcess.h"
 #include "desktop/library/DialogImageLibraryDirectory.h"
 #include "desktop/library/FileBrowserHost.h"
 #include "desktop/library/FileBrowserModel.h"
 #include "desktop/library/LibraryIcons.h"
 #include "desktop/library/QListViewWithShortcuts.h"
+#include "desktop/library/LibraryExportOperations.h"
 #include "desktop/library/QtUiFunc_DeleteEntities.h"
+#include "desktop/library/QtUiFunc_MoveEntities.h"
 #include "desktop/render/RenderingResultBroadcaster.h"
+#include "editcore/clipboard/Clipboard.h"
 #include "render/background/RenderingPipelineCallbacks.h"
 #include "library/prefs/AppPreferences.h"
 #include "library/prefs/AppPreferences_Qt.h"
 #include "library/prefs/CorePrefs_Company.h"
 #include "library/prefs/PreferencesChangeDispatch.h"
+#include "library/operations/DuplicateFolderLogic.h"
 #include "library/storage/DataBundle.h"
+#include "library/storage/FolderContentEntry.h"
 #include "library/storage/ImageLibrary.h"
 #include "library/storage/ProjectFolder.h"
 
@@ -45,6 +60,7 @@ const char* const kSettingsGroup = "FileBrowserWidget";
 constexpr int kBusyRetryMs = 500;
 
 QString tr_pc(const char* id) { return QString::fromStdString(translate(std::string("pc:") + id)); }
+QString tr_core(const char* id) { return QString::fromStdString(translate(id)); }
 
 ImageLibrary* library() { return ImageLibrary::get_instance(); }
 
@@ -152,6 +168,10 @@ FileBrowserWidget::FileBrowserWidget()
 
   treeView_folders->setContextMenuPolicy(Qt::CustomContextMenu);
   listView_images->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(treeView_folders, &QWidget::customContextMenuRequested, this,
+          [this](const QPoint& pos) { show_context_menu(treeView_folders, pos); });
+  connect(listView_images, &QWidget::customContextMenuRequested, this,
+          [this](const QPoint& pos) { show_context_menu(listView_images, pos); });
 
   connect(treeView_folders->selectionModel(), &QItemSelectionModel::selectionChanged, this,
           [this] { selection_changed(); });
@@ -601,4 +621,212 @@ void FileBrowserWidget::on_entity_operation(const ChangeOperation& op) {
   } else if (op.operation == ChangeOperation::thumbnail_failed) {
     schedule_reload();
   }
+}
+
+void FileBrowserWidget::show_context_menu(QAbstractItemView* view, const QPoint& pos) {
+  const bool in_tree = view == treeView_folders;
+  QAbstractItemView* other = in_tree ? static_cast<QAbstractItemView*>(listView_images) : treeView_folders;
+  FileBrowserModel* model = in_tree ? folder_model_.get() : image_model_.get();
+  other->clearSelection();
+
+  const QModelIndex at = view->indexAt(pos);
+  const bool on_parent = at.isValid() && at.row() < model->rowCount() &&
+                         model->entries.entries[static_cast<size_t>(at.row())].parent_link == 1;
+  const size_t rows = selected_row_numbers(view).size();
+  const std::vector<FileBrowserEntry> entries = get_selected_entries();
+  const bool has_selection = !entries.empty();
+  bool all_deleted = true, none_deleted = true, all_images = true;
+  for (const FileBrowserEntry& e : entries) {
+    const std::shared_ptr<DataEntity> entity = e.get_entity();
+    const bool deleted = entity && entity->get_deletion_timestamp() != 0;
+    all_deleted = all_deleted && deleted;
+    none_deleted = none_deleted && !deleted;
+    all_images = all_images && e.kind == static_cast<int32_t>(DirectoryKind::Bundle);
+  }
+  // What the captured entries act on, taken now.
+  std::vector<std::shared_ptr<DataEntity>> captured;
+  for (const FileBrowserEntry& e : entries)
+    if (e.get_entity()) captured.push_back(e.get_entity());
+  const std::shared_ptr<DataBundle> first_bundle = entries.empty() ? nullptr : entries.front().bundle;
+  const Clipboard* clipboard = Clipboard::instance();
+  const bool clipboard_full = clipboard && clipboard->content_state() != Clipboard::Content_Empty;
+  AppPreferences_Qt* prefs = dynamic_cast<AppPreferences_Qt*>(AppPreferences::get_instance());
+  const LibraryExportOperations& exports = library_export_operations();
+
+  auto* menu = new QMenu(this);
+  menu->setObjectName("libraryContextMenu");
+  // The chosen entry runs once the menu is gone.
+  std::function<void()> chosen;
+  auto add = [&chosen, menu](QMenu* into, const QString& text, const char* icon, bool enabled,
+                             std::function<void()> run) {
+    QAction* action = into->addAction(text);
+    if (icon) action->setIcon(QIcon(QString::fromLatin1(icon)));
+    action->setEnabled(enabled);
+    action->setShortcutContext(Qt::WidgetShortcut);
+    QObject::connect(action, &QAction::triggered, menu, [&chosen, menu, run] {
+      chosen = run;
+      menu->close();
+    });
+    return action;
+  };
+  auto report = [](const VNResult<void>& result) {
+    if (!result.ok()) show_error_dialog(result.get_error(), QString());
+  };
+
+  add(menu, tr_pc("image-library:context-menu:open"), nullptr,
+      has_selection && none_deleted && (rows <= 1 || all_images), [this] { open_selected(); })
+      ->setShortcut(QKeySequence(Qt::Key_Return));
+  if (in_tree)
+    add(menu, tr_pc("image-library:context-menu:new-folder"), nullptr, true, [this] { new_folder(); });
+  else
+    add(menu, tr_pc("image-library:context-menu:import-image"), nullptr, true, [this] { add_image(false); });
+  add(menu, tr_pc("image-library:context-menu:rename-edit"), ":/icons/common/icon32_24_rename.svg",
+      !on_parent && has_selection && rows <= 1 && none_deleted, [this] { edit_selected(); });
+  add(menu, tr_pc("image-library:context-menu:move"), ":/icons/common/icon24_move_into_folder.svg",
+      !on_parent && has_selection, [this] { move_selected(); });
+  if (has_selection)
+    add(menu, tr_pc("image-library:context-menu:duplicate"), ":/icons/common/icon32_24_duplicate.svg", none_deleted,
+        [this] { duplicate_selected(); });
+  if (has_selection && all_images) {
+    add(menu, tr_core("clipboard:action:copy"), ":/icons/common/icon32_24_clipboard_copy.svg", rows <= 1,
+        [first_bundle] {
+          if (Clipboard* c = Clipboard::instance(); c && first_bundle) c->copy_entity(first_bundle);
+        });
+    add(menu, tr_core("clipboard:action:paste-annotation"), ":/icons/common/icon32_24_clipboard_paste.svg",
+        rows <= 1 && clipboard_full, [first_bundle] {
+          if (!first_bundle) return;
+          ClipboardPasteDialog dialog(first_bundle, nullptr);
+          dialog.exec();
+        });
+  }
+  menu->addSeparator();
+  if (has_selection) {
+    QMenu* sub = menu->addMenu(QIcon(QStringLiteral(":/icons/common/icon32_24_share.svg")),
+                               tr_pc("image-library:context-menu:export"));
+    sub->setObjectName("exportMenu");
+    // An export of the export dialogs: enabled only once it is installed.
+    auto installed = [this, &captured, report](const LibraryExportOperations::Export& operation) {
+      return [this, captured, report, operation] { report(operation(this, captured)); };
+    };
+    if (all_images) {
+      add(sub, tr_pc("image-library:context-menu:export:image"), nullptr, none_deleted,
+          [this, captured, report] { report(export_selected_images(this, captured)); });
+      add(sub, tr_pc("image-library:context-menu:export:vni"), nullptr, none_deleted,
+          [this, captured, report] { report(export_selected_as_vni(this, captured)); });
+    }
+    add(sub, tr_pc("image-library:context-menu:export:vnf"), nullptr, none_deleted,
+        [this, captured, report] { report(export_folder_as_vnf(this, captured)); });
+    add(sub, tr_pc("image-library:context-menu:export:pdf"), nullptr, none_deleted && exports.export_pdf != nullptr,
+        installed(exports.export_pdf));
+    add(sub, tr_pc("image-library:context-menu:export:zip"), nullptr, none_deleted && exports.export_zip != nullptr,
+        installed(exports.export_zip));
+    if (prefs && prefs->experimental_dxf_export)
+      add(sub, tr_pc("image-library:context-menu:export:dxf"), nullptr, rows <= 1 && none_deleted,
+          [this, captured, report] { report(export_selected_as_dxf(this, captured, 0.1f)); });
+    add(sub, tr_pc("image-library:context-menu:export:csv"), nullptr, none_deleted && exports.export_csv != nullptr,
+        installed(exports.export_csv));
+    add(sub, tr_pc("image-library:context-menu:export:xlsx"), nullptr,
+        none_deleted && exports.export_xlsx != nullptr, installed(exports.export_xlsx));
+  }
+  add(menu, tr_pc("image-library:context-menu:delete"), ":/icons/common/trashcan.svg",
+      none_deleted && !on_parent && has_selection, [this] { delete_selected(); })
+      ->setShortcut(QKeySequence::Delete);
+  if (has_selection && all_deleted) {
+    add(menu, tr_pc("image-library:context-menu:restore"), ":/icons/common/icon24_undelete.svg", true,
+        [this, captured] {
+          for (const std::shared_ptr<DataEntity>& entity : captured) emit onRestoreDataEntity(entity);
+        });
+    add(menu, tr_pc("image-library:context-menu:purge"), ":/icons/common/icon24_purge.svg", true,
+        [this, captured] {
+          for (const std::shared_ptr<DataEntity>& entity : captured) emit onPurgeEntity(entity);
+        });
+  }
+  if (has_selection && all_images)
+    add(menu, tr_pc("image-library:context-menu:show-info"), ":/icons/common/icon24_info.svg",
+        rows <= 1 && !on_parent, [this, first_bundle] {
+          if (!first_bundle) return;
+          if (std::unique_ptr<DialogAboutImage> dialog = DialogAboutImage::create(first_bundle, this)) dialog->exec();
+        });
+
+  menu->exec(view->viewport()->mapToGlobal(pos));
+  delete menu;
+  if (chosen) chosen();
+}
+
+void FileBrowserWidget::open_selected() {
+  std::vector<std::shared_ptr<ProjectFolder>> folders;
+  std::vector<std::shared_ptr<DataBundle>> bundles;
+  for (int row : selected_row_numbers(treeView_folders)) {
+    if (row >= folder_model_->rowCount()) continue;
+    const FileBrowserEntry& e = folder_model_->entries.entries[static_cast<size_t>(row)];
+    if (e.kind == static_cast<int32_t>(DirectoryKind::Folder) && !e.parent_link && e.folder) folders.push_back(e.folder);
+  }
+  for (int row : selected_row_numbers(listView_images)) {
+    if (row >= image_model_->rowCount()) continue;
+    const FileBrowserEntry& e = image_model_->entries.entries[static_cast<size_t>(row)];
+    if (e.bundle) bundles.push_back(e.bundle);
+  }
+  for (const std::shared_ptr<ProjectFolder>& folder : folders) open_folder(folder);
+  for (const std::shared_ptr<DataBundle>& bundle : bundles) emit onDataBundleOpened(bundle);
+}
+
+void FileBrowserWidget::edit_selected() {
+  std::vector<std::shared_ptr<ProjectFolder>> folders;
+  std::vector<std::shared_ptr<DataBundle>> bundles;
+  for (int row : selected_row_numbers(listView_images)) {
+    if (row >= image_model_->rowCount()) continue;
+    const FileBrowserEntry& e = image_model_->entries.entries[static_cast<size_t>(row)];
+    if (e.bundle) bundles.push_back(e.bundle);
+  }
+  for (int row : selected_row_numbers(treeView_folders)) {
+    if (row >= folder_model_->rowCount()) continue;
+    const FileBrowserEntry& e = folder_model_->entries.entries[static_cast<size_t>(row)];
+    if (e.folder) folders.push_back(e.folder);
+  }
+  for (const std::shared_ptr<DataBundle>& bundle : bundles) emit onEditImage(bundle);
+  for (const std::shared_ptr<ProjectFolder>& folder : folders) emit onEditFolder(folder);
+}
+
+void FileBrowserWidget::move_selected() {
+  std::vector<std::shared_ptr<DataEntity>> entities;
+  // The ".." row stands for the parent folder: it is never moved from here.
+  for (const FileBrowserEntry& e : get_selected_entries())
+    if (!e.parent_link && e.get_entity()) entities.push_back(e.get_entity());
+  if (entities.empty()) return;
+  QtUiFunc_MoveEntities(this, entities, folder_model_->content.get_folder());
+}
+
+void FileBrowserWidget::duplicate_selected() {
+  std::vector<std::shared_ptr<DataEntity>> entities;
+  bool from_tree = false;
+  // The ".." row stands for the parent folder: duplicating it would copy the folder shown with it.
+  for (int row : selected_row_numbers(treeView_folders)) {
+    if (row >= folder_model_->rowCount()) continue;
+    const FileBrowserEntry& e = folder_model_->entries.entries[static_cast<size_t>(row)];
+    if (e.parent_link || !e.get_entity()) continue;
+    entities.push_back(e.get_entity());
+    from_tree = true;
+  }
+  for (int row : selected_row_numbers(listView_images)) {
+    if (row >= image_model_->rowCount()) continue;
+    const FileBrowserEntry& e = image_model_->entries.entries[static_cast<size_t>(row)];
+    if (e.get_entity()) entities.push_back(e.get_entity());
+  }
+  if (entities.empty()) return;
+  const std::optional<bool> copy_annotations = DialogDuplicateOptions::ask(this);
+  if (!copy_annotations) return;
+  if (from_tree || entities.size() != 1) {
+    DialogDuplicateProcess dialog(entities, &*copy_annotations, this);
+    dialog.exec();
+    return;
+  }
+  // One image is quick: copied here, without progress.
+  DuplicateFolderLogic logic;
+  const VNResult<void> added = logic.add_entity(entities.front());
+  if (!added.ok()) {
+    show_error_dialog(added.get_error(), QString());
+    return;
+  }
+  logic.copy_annotations = *copy_annotations;
+  logic.duplicate_all(nullptr, true);
 }

@@ -21,6 +21,7 @@
 
 class Breadcrumbs;
 class DataBundle;
+class QAbstractItemView;
 class DataEntity;
 class FileBrowserModel;
 class ProjectFolder;
@@ -72,6 +73,10 @@ class FileBrowserWidget : public QWidget {
   void open_current_selection();
   // The library path of the folder shown.
   const Path& get_current_directory() const { return current_directory; }
+  // The context menu of view (one of the two views) at pos (viewport
+  // coordinates): its entries follow view's selection, the other view's
+  // selection is cleared. Runs the chosen entry; returns when it has run.
+  void show_context_menu(QAbstractItemView* view, const QPoint& pos);
 
   // The form's widgets.
   QPushButton* button_newFolder;
@@ -108,6 +113,11 @@ class FileBrowserWidget : public QWidget {
   void restore_settings();
   void apply_name_filter(const QString& text);
   void delete_selected();
+  // The context menu's actions on the selection.
+  void open_selected();
+  void edit_selected();
+  void move_selected();
+  void duplicate_selected();
   void new_folder();
   void new_live_video();
   // The import (or with canvas the new-canvas) button: into the shown folder

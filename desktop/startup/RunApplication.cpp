@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <QAction>
 #include <QApplication>
@@ -24,10 +25,13 @@
 #include "cloud/sync/SyncEnumNames.h"
 #include "desktop/cloud/RunCloudSync.h"
 #include "desktop/export/ImageExport.h"
+#include "desktop/export/TableExport.h"
 #include "desktop/export/XlsxTableWriter.h"
+#include "desktop/export/ZipExport.h"
 #include "desktop/fileio/Actions_FileIO.h"
 #include "desktop/fileio/FileOperationsInstall.h"
 #include "desktop/fileio/ImportOperations.h"
+#include "desktop/library/LibraryExportOperations.h"
 #include "desktop/mainwindow/MainWindow.h"
 #include "desktop/pdf/DialogPdfImport.h"
 #include "desktop/startup/AppIdentity.h"
@@ -58,6 +62,27 @@ void register_meta_types() {
   qRegisterMetaType<std::string>("std::string");
 }
 
+namespace {
+
+// The library dock's exports; whether a table file was written does not concern the dock.
+void install_library_exports() {
+  using Entities = std::vector<std::shared_ptr<DataEntity>>;
+  auto table = [](VNResult<bool> (*run)(QWidget*, const Entities&)) {
+    return [run](QWidget* parent, const Entities& entities) -> VNResult<void> {
+      VNResult<bool> written = run(parent, entities);
+      if (!written.ok()) return written.get_error();
+      return VNResult<void>();
+    };
+  };
+  LibraryExportOperations exports;
+  exports.export_zip = &export_zip_with_dialog;
+  exports.export_csv = table(&export_csv);
+  exports.export_xlsx = table(&export_xlsx);
+  set_library_export_operations(std::move(exports));
+}
+
+}  // namespace
+
 void create_main_window() {
   ImportOperations::install_pdf_import(&DialogPdfImport::import_pdf);
   auto* window = new MainWindow();
@@ -69,6 +94,7 @@ void create_main_window() {
   operations.run_cloud_sync = [](bool show_progress) { (void)run_cloud_sync(show_progress); };
   file_io.set_operations(std::move(operations));
   XlsxTableWriter::install(XlsxTableWriter::workbook_writer());
+  install_library_exports();
   window->show();
 }
 

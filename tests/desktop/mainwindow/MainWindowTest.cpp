@@ -20,6 +20,7 @@
 #include <QTest>
 #include <QTextEdit>
 #include <QToolButton>
+#include <QtTest/QTest>
 
 #include "base/core/AppConfig.h"
 #include "base/core/CoreConfig.h"
@@ -48,6 +49,7 @@
 #include "desktop/startup/RunApplication.h"
 #include "desktop/support/MessageBoxAnswer.h"
 #include "desktop/support/ModalAnswerer.h"
+#include "desktop/support/PopupMenuAnswer.h"
 #include "desktop/support/ShellFixture.h"
 #include "desktop/toolbars/EditorContextToolbar.h"
 #include "desktop/toolbars/QtBluetoothToolbar.h"
@@ -716,6 +718,60 @@ TEST_F(MainWindowTest, ImageNumberingRunsItsDialogOverTheWindowForTheDocksFolder
   EXPECT_EQ(seen, "DialogRenumbering");
   EXPECT_TRUE(over_the_window);
   EXPECT_EQ(start, 42);
+}
+
+// The dock inside the real window: its context menu reaches the window's
+// dialogs, and its delete button and Delete key delete the selection.
+TEST_F(MainWindowTest, TheDocksContextMenuDeleteButtonAndKeyWork) {
+  LibraryBundleOperations::install();
+  prefs->purge_delay_minutes = 60;
+  std::shared_ptr<DataBundle> quay = library_bundle("Quay"), pier = library_bundle("Pier"), dock = library_bundle("Dock");
+  ASSERT_TRUE(quay && pier && dock);
+  MainWindow w;
+  w.init();
+  w.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+  FileBrowserWidget* browser = w.library_browser();
+  browser->set_current_dir(library_root());
+  QListViewWithShortcuts* images = browser->listView_images;
+  auto row_center = [&](const std::string& title) {
+    for (int row = 0; row < browser->image_model()->rowCount(); ++row)
+      if (browser->image_model()->entries.entries[static_cast<size_t>(row)].name == title) {
+        // Scrolled into view first, as the user would.
+        images->scrollTo(browser->image_model()->index(row, 0));
+        return images->visualRect(browser->image_model()->index(row, 0)).center();
+      }
+    ADD_FAILURE() << "no tile " << title;
+    return QPoint();
+  };
+  // Right-click on a tile, "Rename / Edit notes": the image's settings dialog.
+  ModalAnswerer answerer;
+  QString seen;
+  answerer.then([&](QWidget* d) {
+    seen = d->objectName();
+    press_key(d, Qt::Key_Escape);
+  });
+  answer_next_popup_menu([](QMenu* menu) {
+    QAction* rename = menu_action_named(menu, "Rename / Edit notes");
+    ASSERT_TRUE(rename && rename->isEnabled());
+    QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(rename).center());
+  });
+  QTest::mouseClick(w.windowHandle(), Qt::RightButton, Qt::NoModifier,
+                    images->viewport()->mapTo(&w, row_center("Quay")));
+  EXPECT_EQ(seen, "DialogImageBundleSettings");
+  // The delete button, then the Delete key of the image list.
+  QTest::mouseClick(images->viewport(), Qt::LeftButton, Qt::NoModifier, row_center("Pier"));
+  ASSERT_FALSE(browser->button_delete->isHidden());
+  ASSERT_TRUE(browser->button_delete->isEnabled());
+  QTest::mouseClick(browser->button_delete, Qt::LeftButton);
+  EXPECT_NE(std::shared_ptr<DataEntity>(pier)->get_deletion_timestamp(), 0);
+  QTest::mouseClick(images->viewport(), Qt::LeftButton, Qt::NoModifier, row_center("Dock"));
+  images->setFocus();
+  QTest::keyClick(images, Qt::Key_Delete);
+  EXPECT_NE(std::shared_ptr<DataEntity>(dock)->get_deletion_timestamp(), 0);
+  EXPECT_EQ(std::shared_ptr<DataEntity>(quay)->get_deletion_timestamp(), 0);
+  EXPECT_TRUE(errors.empty());
+  AnnotationBundle::install_operations(nullptr, nullptr);
 }
 
 struct BluetoothRow {
