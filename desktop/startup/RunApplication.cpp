@@ -24,6 +24,7 @@
 #include "cloud/sync/SyncEnumNames.h"
 #include "desktop/cloud/RunCloudSync.h"
 #include "desktop/export/ImageExport.h"
+#include "desktop/export/PdfExport.h"
 #include "desktop/export/XlsxTableWriter.h"
 #include "desktop/fileio/Actions_FileIO.h"
 #include "desktop/fileio/FileOperationsInstall.h"
@@ -63,6 +64,7 @@ void create_main_window() {
   auto* window = new MainWindow();
   window->init();
   install_image_export();
+  install_report_export();
   Actions_FileIO& file_io = window->file_actions().file_io;
   install_file_operations(file_io);
   Actions_FileIO::Operations operations = file_io.operations();
