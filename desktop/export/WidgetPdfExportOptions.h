@@ -35,6 +35,8 @@ constexpr std::array<int32_t, 7> pdf_density_choices{72, 96, 120, 150, 200, 240,
 constexpr std::array<int32_t, 4> pdf_images_per_page_choices{1, 2, 4, 6};
 
 class WidgetPdfExportOptions : public QWidget {
+  Q_OBJECT
+
  public:
   // The density entries that are no number of dots per inch.
   static constexpr int32_t kDensityDefault = 0;

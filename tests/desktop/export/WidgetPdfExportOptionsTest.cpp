@@ -1,6 +1,7 @@
 // The PDF report options and their dialog, with the real desktop preferences
 // in a settings sandbox ("preferences.cfg" read back here) and images using
-// custom templates for the data-table choice.
+// custom templates, kept in a real "templates.cfg", for the data-table
+// choice.
 
 #include <filesystem>
 #include <functional>
@@ -84,8 +85,14 @@ class PdfOptions : public testing::Test {
     a = make_template("A", {"a1", "a2"});
     b = make_template("B", {"b1", "b2"});
     c = make_template("C", {"c1"});
+    // The store as read back from its "templates.cfg".
     TemplateStore::get()->clear();
     for (const auto& t : {a, b, c}) TemplateStore::get()->add_template(t);
+    ASSERT_TRUE(TemplateStore::get()->save().ok());
+    ASSERT_TRUE(fs_exists(sandbox.file("templates.cfg")));
+    TemplateStore::get()->clear();
+    ASSERT_TRUE(TemplateStore::get()->load().ok());
+    ASSERT_EQ(TemplateStore::get()->get_templates_const().size(), 3u);
     site = ProjectFolder::create(scratch / "site", "Site").value();
   }
   void TearDown() override {
