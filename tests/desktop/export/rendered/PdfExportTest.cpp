@@ -255,6 +255,9 @@ TEST_F(PdfExport, FailuresAreReportedAndWriteNothing) {
        "does not contain any images"},
       {"a target directory that does not exist", [](PdfExport&) {},
        [](PdfExport& t) { return Entities{t.canvas("Bad")}; }, "nowhere/report.pdf", false, ""},
+      // Unwritable for root too: the directory is a file.
+      {"a target directory that is a file", [](PdfExport& t) { fs_write_text(t.target("plain"), "x"); },
+       [](PdfExport& t) { return Entities{t.canvas("Bad")}; }, "plain/report.pdf", false, ""},
       // The copies cannot be made: the writer's font error.
       {"a fonts directory that is a file",
        [](PdfExport& t) {
