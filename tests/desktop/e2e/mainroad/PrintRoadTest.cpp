@@ -36,6 +36,7 @@
 #include "desktop/library/FileBrowserWidget.h"
 #include "desktop/mainwindow/MainWindow.h"
 #include "library/operations/CreateDataBundleLogic.h"
+#include "library/prefs/ConfigFileRegistry.h"
 #include "library/storage/ProjectFolder.h"
 #include "library/support/FolderTree.h"
 #include "library/support/SettingsSandbox.h"
@@ -59,6 +60,8 @@ class PrintRoad : public testing::Test {
     use_program_home(root_.path());
     qunsetenv("XDG_CURRENT_DESKTOP");
     qunsetenv("QT_QPA_PLATFORMTHEME");
+    // The program reads its configuration files from this home, not an earlier road's.
+    ConfigFileRegistry::get_instance().reset();
     library_ = Path(root_.filePath("library").toStdString());
     make_folder(library_ / "site", "Site");
     // The PDF printer: the print dialog chooses a PDF file.
@@ -69,7 +72,10 @@ class PrintRoad : public testing::Test {
       return true;
     });
   }
-  void TearDown() override { set_print_dialog_runner(nullptr); }
+  void TearDown() override {
+    set_print_dialog_runner(nullptr);
+    ConfigFileRegistry::get_instance().reset();
+  }
 
   void fail(const std::string& why) {
     ADD_FAILURE() << why;
