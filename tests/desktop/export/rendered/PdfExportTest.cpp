@@ -23,6 +23,7 @@
 #include "base/files/FileIO.h"
 #include "base/files/StagedDirectory.h"
 #include "desktop/export/DialogPdfExport.h"
+#include "desktop/export/PdfFonts.h"
 #include "desktop/export/PdfExport.h"
 #include "desktop/export/WidgetPdfExportOptions.h"
 #include "desktop/fileio/ExportOperations.h"
@@ -330,6 +331,31 @@ TEST_F(PdfExport, ThePaperOfTheSettingsIsThePage) {
     const std::string info = read_with("pdfinfo", pdf);
     EXPECT_NE(info.find(r.page), std::string::npos) << info;
   }
+}
+
+// The back end that counts its renders.
+class CountingBackend : public OpenGLBackend_Qt {
+ public:
+  VNErrorPtr beginRendering() override {
+    ++renders;
+    return OpenGLBackend_Qt::beginRendering();
+  }
+  int renders = 0;
+};
+
+// The pictures of an equal report come from the renders cached beside their spec.
+TEST_F(PdfExport, ARepeatedEqualReportRendersNothing) {
+  const ExportImagesSet set = set_of({canvas("Bad"), canvas("Flur")});
+  VNResult<std::string> fonts = load_pdf_fonts();
+  ASSERT_TRUE(fonts.ok());
+  PdfExportSettings settings;
+  settings.image_dpi = 20;
+  auto backend = std::make_shared<CountingBackend>();
+  ASSERT_TRUE(generate_pdf_file(target("first.pdf"), set, settings, backend, fonts.value()).ok());
+  EXPECT_EQ(backend->renders, 2);
+  ASSERT_TRUE(generate_pdf_file(target("second.pdf"), set, settings, backend, fonts.value()).ok());
+  EXPECT_EQ(backend->renders, 2);
+  EXPECT_EQ(page_count(target("second.pdf")), page_count(target("first.pdf")));
 }
 
 TEST_F(PdfExport, ThePrintGroupIsInstalled) {
