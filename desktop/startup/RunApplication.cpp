@@ -25,6 +25,7 @@
 #include "cloud/sync/SyncEnumNames.h"
 #include "desktop/cloud/RunCloudSync.h"
 #include "desktop/export/ImageExport.h"
+#include "desktop/export/PdfExport.h"
 #include "desktop/export/TableExport.h"
 #include "desktop/export/XlsxTableWriter.h"
 #include "desktop/export/ZipExport.h"
@@ -75,6 +76,7 @@ void install_library_exports() {
     };
   };
   LibraryExportOperations exports;
+  exports.export_pdf = &export_pdf_with_dialog;
   exports.export_zip = &export_zip_with_dialog;
   exports.export_csv = table(&export_csv);
   exports.export_xlsx = table(&export_xlsx);
@@ -88,6 +90,7 @@ void create_main_window() {
   auto* window = new MainWindow();
   window->init();
   install_image_export();
+  install_report_export();
   Actions_FileIO& file_io = window->file_actions().file_io;
   install_file_operations(file_io);
   Actions_FileIO::Operations operations = file_io.operations();
