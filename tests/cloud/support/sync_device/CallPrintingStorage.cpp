@@ -6,20 +6,22 @@
 #include "cloud/storage/RemoteFolderContent.h"
 #include "cloud/storage/VNError_NetworkError.h"
 
-CallPrintingStorage::CallPrintingStorage(std::shared_ptr<RemoteStorage> inner, std::string fail_kind, int fail_at)
-    : inner_(std::move(inner)), fail_kind_(std::move(fail_kind)), fail_at_(fail_at) {}
+CallPrintingStorage::CallPrintingStorage(std::shared_ptr<RemoteStorage> inner, std::string fail_kind, int fail_at,
+                                         std::string fail_path)
+    : inner_(std::move(inner)), fail_kind_(std::move(fail_kind)), fail_at_(fail_at), fail_path_(std::move(fail_path)) {}
 
 bool CallPrintingStorage::announce(const std::string& kind, const Path& path) {
   if (!is_abort_requested() && inner_->is_abort_requested()) inner_->clear_abort();
   std::lock_guard<std::mutex> lock(mutex_);
   const int n = ++calls_;
-  const int of_kind = ++counts_[kind];
+  const bool match = kind == fail_kind_ && path.to_string().find(fail_path_) != std::string::npos;
+  if (match) ++matches_;
   timespec now{};
   clock_gettime(CLOCK_REALTIME, &now);
   std::printf("call %d %s %s %lld\n", n, kind.c_str(), path.to_string().c_str(),
               static_cast<long long>(now.tv_sec) * 1000000 + now.tv_nsec / 1000);
   std::fflush(stdout);
-  return kind == fail_kind_ && of_kind == fail_at_;
+  return match && matches_ == fail_at_;
 }
 
 static VNErrorPtr injected(const std::string& kind) {

@@ -4,7 +4,6 @@
 // <Unix microseconds>"), flushed, so that a test can follow the calls and
 // kill the device at a chosen one. It can fail the n-th call of a kind, for
 // the faults of the file-system runs.
-#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -15,8 +14,10 @@ class CallPrintingStorage : public RemoteStorage {
  public:
   // inner: the real storage; fail_kind/fail_at: the call of that kind
   // ("upload", "download", "list", "exists", "mkdir", "rmdir", "rm", "mv",
-  // "mvdir") numbered fail_at (from 1) fails; 0: none.
-  CallPrintingStorage(std::shared_ptr<RemoteStorage> inner, std::string fail_kind, int fail_at);
+  // "mvdir") whose path contains fail_path, numbered fail_at (from 1) among
+  // those, fails; 0: none.
+  CallPrintingStorage(std::shared_ptr<RemoteStorage> inner, std::string fail_kind, int fail_at,
+                      std::string fail_path = "");
 
   CloudServerType get_type() const override { return inner_->get_type(); }
   std::string get_name() const override { return inner_->get_name(); }
@@ -55,7 +56,8 @@ class CallPrintingStorage : public RemoteStorage {
   std::shared_ptr<RemoteStorage> inner_;
   std::string fail_kind_;
   int fail_at_;
+  std::string fail_path_;
   std::mutex mutex_;
   int calls_ = 0;                      // guarded by mutex_
-  std::map<std::string, int> counts_;  // calls per kind; guarded by mutex_
+  int matches_ = 0;                    // calls that fail_kind_ and fail_path_ match; guarded by mutex_
 };

@@ -4,8 +4,9 @@
 // runner with the real TwoWaySyncer installed, and the backends behind a
 // wrapper that prints each storage call.
 //
-//   sync_device HOME LIBRARY sync TASK.json [FAIL_KIND N]
+//   sync_device HOME LIBRARY sync TASK.json [FAIL_KIND N [PATH_PART]]
 //       one run of the task (a SyncerTask as JSON); prints the calls,
+//       "action <action> <path>" as each action starts,
 //       "sync-error <action> <path>" per failed action, and last
 //       "result ok" or "result error <message>". SIGUSR1 asks for a stop.
 //   sync_device HOME LIBRARY add FOLDER TITLE   a photo bundle in FOLDER (made
@@ -64,18 +65,20 @@ namespace {
 // Real backends behind the printing wrapper.
 class DeviceStorageFactory : public RemoteStorageFactory {
  public:
-  DeviceStorageFactory(std::string fail_kind, int fail_at) : fail_kind_(std::move(fail_kind)), fail_at_(fail_at) {}
+  DeviceStorageFactory(std::string fail_kind, int fail_at, std::string fail_path)
+      : fail_kind_(std::move(fail_kind)), fail_at_(fail_at), fail_path_(std::move(fail_path)) {}
   std::shared_ptr<RemoteStorage> create_remote_storage(CloudServerType type) const override {
     std::shared_ptr<RemoteStorage> inner;
     if (type == CloudServerType::Filesystem) inner = std::make_shared<RemoteStorage_Filesystem>();
     if (type == CloudServerType::WebDAV) inner = std::make_shared<RemoteStorage_WebDAV>();
     if (!inner) return nullptr;
-    return std::make_shared<CallPrintingStorage>(inner, fail_kind_, fail_at_);
+    return std::make_shared<CallPrintingStorage>(inner, fail_kind_, fail_at_, fail_path_);
   }
 
  private:
   std::string fail_kind_;
   int fail_at_;
+  std::string fail_path_;
 };
 
 // Prints what the run reports and ends the event loop with the last task.
@@ -86,6 +89,10 @@ class DeviceListener : public SyncerCallbacks {
   void on_sync_error(std::string, Path path, SyncAction action, std::shared_ptr<const VNError> error) override {
     std::printf("sync-error %s %s: %s\n", to_string(action).c_str(), path.to_string().c_str(),
                 error ? error->get_full_message().c_str() : "");
+    std::fflush(stdout);
+  }
+  void on_sync_progress(SyncAction action, Path item, int, int, int) override {
+    std::printf("action %s %s\n", to_string(action).c_str(), item.to_string().c_str());
     std::fflush(stdout);
   }
   void on_all_sync_tasks_ended() override {
@@ -101,15 +108,15 @@ class DeviceListener : public SyncerCallbacks {
 
 int usage() {
   std::fprintf(stderr,
-               "usage: sync_device HOME LIBRARY sync TASK.json [FAIL_KIND N] | add FOLDER TITLE | "
+               "usage: sync_device HOME LIBRARY sync TASK.json [FAIL_KIND N [PATH_PART]] | add FOLDER TITLE | "
                "title BUNDLE TITLE | delete PATH | rename FOLDER TITLE\n");
   return 2;
 }
 
-int run_sync(const std::string& task_file, const std::string& fail_kind, int fail_at) {
+int run_sync(const std::string& task_file, const std::string& fail_kind, int fail_at, const std::string& fail_path) {
   FakeSecurePreferences store;
   set_secure_preferences(&store);
-  DeviceStorageFactory factory(fail_kind, fail_at);
+  DeviceStorageFactory factory(fail_kind, fail_at, fail_path);
   RemoteStorageFactory::set_instance(&factory);
   set_two_way_syncer(TwoWaySyncer::get_instance());
 
@@ -194,7 +201,8 @@ int main(int argc, char** argv) {
 
   // The sync states follow the library's changes, as in the program.
   SyncStateDatabase::init();
-  if (command == "sync" && (argc == 5 || argc == 7)) return run_sync(argv[4], argc == 7 ? argv[5] : "", argc == 7 ? std::atoi(argv[6]) : 0);
+  if (command == "sync" && argc >= 5 && argc <= 8 && argc != 6)
+    return run_sync(argv[4], argc >= 7 ? argv[5] : "", argc >= 7 ? std::atoi(argv[6]) : 0, argc == 8 ? argv[7] : "");
   const int edited = run_edit(root, home, command, argc, argv);
   // An edit on disk that the library did not announce still counts as a change of the tree.
   if (edited == 0)
