@@ -234,13 +234,15 @@ class Scenario : public ::testing::TestWithParam<Backend> {
   }
   // The checker over both libraries and the server; its report ("ok").
   std::string check(const nlohmann::json& manifest, const std::vector<std::string>& gone = {},
-                    const std::vector<std::string>& deleted = {}, bool with_b = true) const {
+                    const std::vector<std::string>& deleted = {}, bool with_b = true,
+                    bool with_server = true) const {
     const Path file = scratch / "manifest.json";
     std::ofstream(file.to_string()) << manifest.dump();
     std::string command = "python3 " + shell_quoted(checker()) + " check --manifest " + shell_quoted(file.to_string());
     for (const std::string& id : gone) command += " --gone " + shell_quoted(id);
     for (const std::string& id : deleted) command += " --deleted " + shell_quoted(id);
-    command += " " + shell_quoted(a.library.to_string()) + " " + shell_quoted(server_tree.to_string());
+    command += " " + shell_quoted(a.library.to_string());
+    if (with_server) command += " " + shell_quoted(server_tree.to_string());
     if (with_b) command += " " + shell_quoted(b.library.to_string());
     return run_command(command).first;
   }
@@ -340,6 +342,45 @@ TEST_P(Scenario, DISABLED_AConflictKeepsBothVersions) {
                                                                                     : "North, edited by B"),
             id_titled(first, "North"));
   EXPECT_EQ(check(now), "ok\n");
+}
+
+TEST_P(Scenario, AFolderDeletedInBLandsInTheDeletedEntriesOfA) {
+  const nlohmann::json first = start_two_libraries();
+  const std::string hut = id_titled(first, "Hut");
+  nlohmann::json rest = nlohmann::json::array();
+  for (const auto& e : first)
+    if (e["id"] != hut) rest.push_back(e);
+  next_second();
+  EXPECT_EQ(edit(b, {"delete", "Other"}), "");
+  expect_synced(b);
+  next_second();
+  expect_synced(a);
+  // Gone from B and the server, kept among A's deleted entries.
+  EXPECT_EQ(check(rest, {hut}), "ok\n");
+  EXPECT_EQ(check(rest, {}, {hut}, false, false), "ok\n");
+
+  // Restored in A, it comes back everywhere.
+  next_second();
+  EXPECT_EQ(edit(a, {"restore", "Other"}), "");
+  expect_synced(a);
+  next_second();
+  expect_synced(b);
+  EXPECT_EQ(check(first), "ok\n");
+}
+
+TEST_P(Scenario, AFolderDeletedInBStaysInAWithoutDeleteLocal) {
+  const nlohmann::json first = start_two_libraries();
+  const std::string hut = id_titled(first, "Hut");
+  const Path keep = scratch / "keep-task.json";
+  write_task(keep, nlohmann::json::parse(std::ifstream(task.to_string()))["server-options"].dump(),
+             GetParam() == Backend::filesystem ? "filesystem" : "WebDAV", false);
+  next_second();
+  EXPECT_EQ(edit(b, {"delete", "Other"}), "");
+  expect_synced(b);
+  next_second();
+  const RunOutcome kept = sync(a, keep);
+  EXPECT_TRUE(kept.ok()) << describe(kept);
+  EXPECT_EQ(check(first, {}, {}, false, false), "ok\n");  // A as it was, Hut not deleted
 }
 
 TEST_P(Scenario, AForeignLockBlocksUntilItIsStale) {

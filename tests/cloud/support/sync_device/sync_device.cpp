@@ -14,6 +14,7 @@
 //   sync_device HOME LIBRARY title BUNDLE TITLE  retitles the bundle
 //   sync_device HOME LIBRARY delete PATH         deletes a bundle or folder
 //   sync_device HOME LIBRARY rename FOLDER TITLE retitles a folder, and so renames it
+//   sync_device HOME LIBRARY restore FOLDER     takes a folder back from the deleted entries
 //
 // The WebDAV password comes from VINDRAL_TEST_WEBDAV_PASSWORD into the fake
 // credential store; it never enters a file, a log line or an argument.
@@ -109,7 +110,7 @@ class DeviceListener : public SyncerCallbacks {
 int usage() {
   std::fprintf(stderr,
                "usage: sync_device HOME LIBRARY sync TASK.json [FAIL_KIND N [PATH_PART]] | add FOLDER TITLE | "
-               "title BUNDLE TITLE | delete PATH | rename FOLDER TITLE\n");
+               "title BUNDLE TITLE | delete PATH | rename FOLDER TITLE | restore FOLDER\n");
   return 2;
 }
 
@@ -241,6 +242,11 @@ int run_edit(const Path& root, const Path& home, const std::string& command, int
     std::error_code error;
     std::filesystem::remove_all((root / std::string(argv[4])).to_string(), error);
     return error ? 1 : 0;
+  }
+  if (command == "restore" && argc == 5) {
+    auto folder = ProjectFolder::open(root / std::string(argv[4]), false);
+    if (!folder.ok()) return 1;
+    return folder.value()->set_deletion_timestamp(0) ? 1 : 0;
   }
   if (command == "rename" && argc == 6) {
     auto folder = ProjectFolder::open(root / std::string(argv[4]), false);
