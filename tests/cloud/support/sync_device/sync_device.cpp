@@ -11,6 +11,8 @@
 //       "result ok" or "result error <message>". SIGUSR1 asks for a stop.
 //   sync_device HOME LIBRARY add FOLDER TITLE   a photo bundle in FOLDER (made
 //       when missing); prints "bundle <folder path>"
+//   sync_device HOME LIBRARY fill FOLDERS PER_FOLDER BYTES  that many bundles,
+//       their photos padded to BYTES (for the benchmark)
 //   sync_device HOME LIBRARY title BUNDLE TITLE  retitles the bundle
 //   sync_device HOME LIBRARY delete PATH         deletes a bundle or folder
 //   sync_device HOME LIBRARY rename FOLDER TITLE retitles a folder, and so renames it
@@ -21,6 +23,7 @@
 #include <pthread.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -110,6 +113,7 @@ class DeviceListener : public SyncerCallbacks {
 int usage() {
   std::fprintf(stderr,
                "usage: sync_device HOME LIBRARY sync TASK.json [FAIL_KIND N [PATH_PART]] | add FOLDER TITLE | "
+               "fill FOLDERS PER_FOLDER BYTES | "
                "title BUNDLE TITLE | delete PATH | rename FOLDER TITLE | restore FOLDER\n");
   return 2;
 }
@@ -231,6 +235,28 @@ int run_edit(const Path& root, const Path& home, const std::string& command, int
       return 1;
     }
     std::printf("bundle %s\n", made.value()->get_path().to_string().c_str());
+    return 0;
+  }
+  if (command == "fill" && argc == 7) {
+    // FOLDERS folders of PER_FOLDER bundles whose photos are padded to BYTES.
+    const int folders = std::atoi(argv[4]), per_folder = std::atoi(argv[5]);
+    const auto bytes_each = static_cast<uintmax_t>(std::atoll(argv[6]));
+    VNResult<std::shared_ptr<BitmapImage>> image = BitmapImage::create(8, 6, PixelFormat::RGBA8);
+    if (!image.ok()) return 1;
+    const std::vector<uint8_t> bytes = ImageWriter::create_for_mime_type("image/jpeg")->write(image.value(), nullptr);
+    const Path photo = home / "photo.jpg";
+    for (int f = 0; f < folders; ++f) {
+      std::shared_ptr<ProjectFolder> folder = folder_at(root, "Site " + std::to_string(f));
+      if (!folder) return 1;
+      for (int b = 0; b < per_folder; ++b) {
+        if (!LocalFile::overwrite(photo, bytes).ok()) return 1;
+        std::filesystem::resize_file(photo.to_string(), std::max<uintmax_t>(bytes_each, bytes.size()));
+        CreateDataBundleLogic logic;
+        logic.mode = CreateDataBundleLogic::in_folder;
+        logic.target_folder = folder;
+        if (!logic.import_image_file(photo.to_string(), "Image " + std::to_string(b)).ok()) return 1;
+      }
+    }
     return 0;
   }
   if (command == "title" && argc == 6) {
