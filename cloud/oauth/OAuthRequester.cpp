@@ -60,8 +60,23 @@ int OAuthRequester::start(const QByteArray& verb, const QNetworkRequest& request
   pending_ = p;
   // Started from the event loop: a caller connects to finished around the
   // call and must never see it emitted inside the call.
-  QTimer::singleShot(0, this, [this] { send(); });
+  const int id = p.id;
+  QTimer::singleShot(0, this, [this, id] {
+    if (pending_ && pending_->id == id && !reply_) send();
+  });
   return p.id;
+}
+
+void OAuthRequester::abort_pending() {
+  if (!pending_) return;
+  pending_->stopped = true;
+  // An abort finishes the reply at once; its handler completes the request.
+  if (reply_) {
+    reply_->abort();
+    return;
+  }
+  // Not sent yet, or waiting for a renewed token.
+  complete(QNetworkReply::OperationCanceledError, QStringLiteral("request stopped"), QByteArray(), {});
 }
 
 void OAuthRequester::send() {
@@ -77,6 +92,7 @@ void OAuthRequester::send() {
     return;
   }
   QNetworkReply* reply = manager_->sendCustomRequest(request, pending_->verb, pending_->body);
+  reply_ = reply;
   auto timed_out = std::make_shared<bool>(false);
   auto* timer = new QTimer(reply);
   timer->setSingleShot(true);
@@ -87,6 +103,11 @@ void OAuthRequester::send() {
   timer->start(pending_->timeout_ms);
   connect(reply, &QNetworkReply::finished, this, [this, reply, timed_out, with_token] {
     reply->deleteLater();
+    reply_ = nullptr;
+    if (pending_ && pending_->stopped) {
+      complete(QNetworkReply::OperationCanceledError, QStringLiteral("request stopped"), QByteArray(), {});
+      return;
+    }
     if (*timed_out) {
       complete(QNetworkReply::TimeoutError, QStringLiteral("request timed out"), QByteArray(), {});
       return;
@@ -95,7 +116,10 @@ void OAuthRequester::send() {
     if (error == QNetworkReply::AuthenticationRequiredError && with_token && !pending_->renewed) {
       pending_->renewed = true;
       const QString text = reply->errorString();
-      flow_->refresh([this, text](bool ok) {
+      const int id = pending_->id;
+      flow_->refresh([this, text, id](bool ok) {
+        // Stopped (and completed) while the token was renewed.
+        if (!pending_ || pending_->id != id) return;
         if (ok) {
           send();
         } else {

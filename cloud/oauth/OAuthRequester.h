@@ -12,6 +12,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 class OAuthFlow;
@@ -32,6 +33,10 @@ class OAuthRequester : public QObject {
   int put(const QNetworkRequest& request, const QByteArray& body, int timeout_ms);
   int deleteResource(const QNetworkRequest& request, int timeout_ms);
   int customRequest(const QNetworkRequest& request, const QByteArray& verb, const QByteArray& body, int timeout_ms);
+
+  // Ends the pending request at once with QNetworkReply::OperationCanceledError
+  // (its reply aborted, or it is never sent); nothing when none is pending.
+  void abort_pending();
 
   // Whether url has the scheme, host and port of a configured API root.
   bool may_carry_token(const QUrl& url) const;
@@ -54,6 +59,7 @@ class OAuthRequester : public QObject {
     QByteArray body;
     int timeout_ms = 0;
     bool renewed = false;
+    bool stopped = false;
   };
   int start(const QByteArray& verb, const QNetworkRequest& request, const QByteArray& body, int timeout_ms);
   void send();
@@ -63,5 +69,6 @@ class OAuthRequester : public QObject {
   QNetworkAccessManager* manager_;
   OAuthFlow* flow_;
   std::optional<Pending> pending_;
+  QPointer<QNetworkReply> reply_;  // the pending request's reply while it runs
   int next_id_ = 1;
 };

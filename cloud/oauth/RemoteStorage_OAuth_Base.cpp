@@ -19,6 +19,7 @@
 #include "cloud/oauth/OAuthRequester.h"
 #include "cloud/oauth/ReplyLatch.h"
 #include "cloud/storage/VNError_Cloud_CannotLogin.h"
+#include "cloud/storage/VNError_Cloud_TransferStopped.h"
 #include "cloud/storage/VNError_NetworkError.h"
 
 namespace {
@@ -175,10 +176,17 @@ VNResult<RemoteStorage_OAuth_Base::Reply> RemoteStorage_OAuth_Base::run_request(
     int id = -1;
     QMetaObject::Connection connection;
   };
+  if (is_abort_requested()) return VNErrorPtr(std::make_shared<VNError_Cloud_TransferStopped>());
   auto outcome = std::make_shared<Outcome>();
   OAuthRequester* requester = requester_.get();
   const int timeout = timeout_ms();
+  bool stopped = false;
   run_synchronously_on_UI_thread([&, outcome] {
+    // An abort that ran on this thread before the request began finds nothing to end.
+    if (is_abort_requested()) {
+      stopped = true;
+      return;
+    }
     using Finished = void (OAuthRequester::*)(int, QNetworkReply::NetworkError, const QString&, const QByteArray&,
                                               const QList<QNetworkReply::RawHeaderPair>&);
     outcome->connection = QObject::connect(
@@ -203,8 +211,18 @@ VNResult<RemoteStorage_OAuth_Base::Reply> RemoteStorage_OAuth_Base::run_request(
     else outcome->id = requester->customRequest(request, verb, body, timeout);
     if (outcome->id == -1) QObject::disconnect(outcome->connection);
   });
+  if (stopped) return VNErrorPtr(std::make_shared<VNError_Cloud_TransferStopped>());
   // A refused request never finishes: nothing to wait for.
   if (outcome->id == -1) return VNErrorPtr(std::make_shared<VNError_NetworkError>("another request is pending"));
   outcome->latch.wait();
+  if (outcome->reply.error == QNetworkReply::OperationCanceledError && is_abort_requested())
+    return VNErrorPtr(std::make_shared<VNError_Cloud_TransferStopped>());
   return outcome->reply;
+}
+
+void RemoteStorage_OAuth_Base::on_abort_requested() {
+  OAuthRequester* requester = requester_.get();
+  if (!requester) return;
+  // Queued with the requester as context: dropped when it is gone first.
+  QMetaObject::invokeMethod(requester, [requester] { requester->abort_pending(); }, Qt::QueuedConnection);
 }

@@ -65,6 +65,9 @@ class RemoteStorage_OAuth_Base : public RemoteStorage {
   OAuthFlow* flow() const { return flow_.get(); }
 
  protected:
+  // Posts to the GUI thread an abort of the pending request; the waiting
+  // worker's request then ends with VNError_Cloud_TransferStopped. Any thread.
+  void on_abort_requested() override;
   // Writes a downloaded body to local in one safe replace; the old file
   // stays when it fails (VNError_Files_CannotWriteFile with Qt's reason).
   static VNErrorPtr save_download(const Path& local, const QByteArray& data);
@@ -74,7 +77,8 @@ class RemoteStorage_OAuth_Base : public RemoteStorage {
   VNErrorPtr check_operation_thread(const char* place) const;
   // Runs one request on the GUI thread and waits for it. A failed request
   // comes back in the reply's error; the error return is for a request that
-  // could not be made (another pending, no GUI thread to run it).
+  // could not be made (another pending, no GUI thread to run it) or was
+  // stopped by request_abort (VNError_Cloud_TransferStopped).
   VNResult<Reply> run_request(const QByteArray& verb, const QUrl& url, const QByteArray& body = QByteArray(),
                               const Headers& headers = Headers());
   // The service's request time-out in milliseconds.

@@ -88,6 +88,11 @@ void TwoWaySyncAction::decide(const TwoWaySyncerOptions& options) {
     // Both changed: the newer one wins.
     if (mLocal->mTimestamp > mRemote->mTimestamp) set(SyncAction::PUSH_UPDATE, SyncActionDanger::CONFLICT);
     else if (mLocal->mTimestamp < mRemote->mTimestamp) set(SyncAction::PULL_UPDATE, SyncActionDanger::CONFLICT);
+    // Two edits since the last sync within one second: doing nothing would
+    // leave the sides apart until the next edit overwrote the other one.
+    // The server's version is taken, the local one kept as a conflict copy.
+    else if (l == SyncEntityChange::MODIFIED && r == SyncEntityChange::MODIFIED && !mLocal->mPath.empty())
+      set(SyncAction::PULL_UPDATE, SyncActionDanger::CONFLICT);
     else set(SyncAction::NOP, SyncActionDanger::SAFE);
     if (mLocal->mPath.empty()) mDanger = SyncActionDanger::UPDATE;
   }

@@ -154,8 +154,8 @@ def bearer_token_is_valid(headers, oauth_port):
         return False
 
 
-def serve(handler_class):
-    handler_class.state = FakeState()
+def serve(handler_class, state=None):
+    handler_class.state = state or FakeState()
     server = ThreadingHTTPServer(("127.0.0.1", 0), handler_class)
     server.daemon_threads = True
     print("PORT %d" % server.server_address[1], flush=True)

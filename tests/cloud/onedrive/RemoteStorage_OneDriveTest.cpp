@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <fstream>
 #include <memory>
 #include <set>
@@ -25,6 +26,7 @@
 #include "cloud/onedrive/VNError_Cloud_IsNotAFolder.h"
 #include "cloud/storage/VNError_Cloud_CannotLogin.h"
 #include "cloud/storage/VNError_Cloud_GetUserInfo.h"
+#include "cloud/storage/VNError_Cloud_TransferStopped.h"
 #include "cloud/storage/VNError_NetworkError.h"
 #include "cloud/support/CloudTexts.h"
 #include "cloud/support/FakeOAuthServices.h"
@@ -515,6 +517,51 @@ TEST_F(OneDrive, ProcessInstanceIsMadeOnceOnTheGuiThreadAndNeedsAClientIdentity)
   const auto* login = dynamic_cast<const VNError_Cloud_CannotLogin*>(error.get());
   ASSERT_NE(login, nullptr);
   EXPECT_EQ(login->get_reason(), 0);
+}
+
+// A stop while the fake holds back an upload's reply ends the pending reply
+// at once: the single PUT, or a chunk of an upload session. After the stop
+// is lifted the storage works again; a stop already set sends nothing.
+TEST_F(OneDrive, AStopEndsAHeldBackUploadAtOnce) {
+  struct HeldBack {
+    int64_t size;
+    const char* path;  // the held-back request's path prefix
+  };
+  for (const HeldBack c : {HeldBack{1000, "/v1.0/me/drive/root:/Photos/"}, HeldBack{4000000, "/_upload/"}}) {
+    SCOPED_TRACE(c.path);
+    std::ofstream(local("big.jpg"), std::ios::binary) << std::string(static_cast<size_t>(c.size), 'p');
+    fakes.graph.clear_journal();
+    fakes.graph.fault({{"path", c.path}, {"kind", "delay"}, {"seconds", 60}, {"skip", c.size > 1000 ? 1 : 0}});
+    std::thread stopper([&] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(600));
+      storage->request_abort();
+    });
+    const auto start = std::chrono::steady_clock::now();
+    const VNErrorPtr error = worker([&] {
+      return storage->upload_file(Path("big.jpg"), Path(local("big.jpg")), "image/jpeg", c.size, false, true);
+    });
+    stopper.join();
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 5.0);
+    EXPECT_NE(dynamic_cast<const VNError_Cloud_TransferStopped*>(error.get()), nullptr) << kind(error);
+    // The held-back request had reached the fake.
+    int held = 0;
+    for (const auto& e : fakes.graph.journal()) held += e["path"].get<std::string>().rfind(c.path, 0) == 0;
+    EXPECT_GE(held, 1);
+
+    storage->clear_abort();
+    const auto content = worker([&] { return storage->get_folder_content(Path("")); });
+    ASSERT_NE(content, nullptr);
+    EXPECT_EQ(content->error, nullptr) << kind(content->error);
+  }
+
+  fakes.graph.clear_journal();
+  storage->request_abort();
+  const VNErrorPtr error = worker([&] {
+    return storage->upload_file(Path("big.jpg"), Path(local("big.jpg")), "image/jpeg", 1000, false, true);
+  });
+  EXPECT_NE(dynamic_cast<const VNError_Cloud_TransferStopped*>(error.get()), nullptr) << kind(error);
+  EXPECT_TRUE(fakes.graph.journal().empty());
+  storage->clear_abort();
 }
 
 TEST(OneDriveOptions, ReadWriteAndValidate) {

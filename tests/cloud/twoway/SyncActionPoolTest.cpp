@@ -113,6 +113,8 @@ TEST(TwoWaySyncAction, TheDecisionTable) {
       {C::MODIFIED, C::MODIFIED, 3, 2, false, A::PUSH_UPDATE, D::CONFLICT, false, false},
       {C::NEW, C::MODIFIED, 2, 3, false, A::PULL_UPDATE, D::CONFLICT, false, false},
       {C::NEW, C::NEW, 2, 2, false, A::NOP, D::SAFE, false, false},
+      // Two edits within one second: the server's is taken, the local one kept as a copy.
+      {C::MODIFIED, C::MODIFIED, 2, 2, false, A::PULL_UPDATE, D::CONFLICT, false, false},
       {C::MODIFIED, C::NEW, 3, 2, true, A::PUSH_UPDATE, D::UPDATE, false, false},
       {C::NEW, C::NEW, 2, 2, true, A::NOP, D::UPDATE, false, false},
   };

@@ -28,10 +28,28 @@ void restore_env(const char* name, const std::optional<std::string>& value) {
 }  // namespace
 
 SettingsSandbox::SettingsSandbox(bool make_directories)
-    : old_home_(get_env("HOME")), old_tmpdir_(get_env("TMPDIR")), old_directories_(AppDirectories::get_instance()) {
+    : scratch_(std::make_unique<FsScratchDir>()),
+      home_(*scratch_ / "home"),
+      old_home_(get_env("HOME")),
+      old_tmpdir_(get_env("TMPDIR")),
+      old_directories_(AppDirectories::get_instance()) {
   // Searchable, so that a test may act in it without root's privileges.
   fs_mkdir(home(), 0755);
   fs_mkdir(home() / "tmp", 0700);
+  enter(make_directories);
+}
+
+SettingsSandbox::SettingsSandbox(const Path& kept_home)
+    : home_(kept_home),
+      old_home_(get_env("HOME")),
+      old_tmpdir_(get_env("TMPDIR")),
+      old_directories_(AppDirectories::get_instance()) {
+  if (!fs_exists(home())) fs_mkdir(home(), 0755);
+  if (!fs_exists(home() / "tmp")) fs_mkdir(home() / "tmp", 0700);
+  enter(true);
+}
+
+void SettingsSandbox::enter(bool make_directories) {
   setenv("HOME", home().to_string().c_str(), 1);
   setenv("TMPDIR", (home() / "tmp").to_string().c_str(), 1);
   QStandardPaths::setTestModeEnabled(true);

@@ -4,6 +4,7 @@
 // with its directories made there and installed, and the configuration
 // registry reset to read them. Everything is put back and removed afterwards.
 
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -15,12 +16,15 @@ class SettingsSandbox {
  public:
   // With make_directories false the directories are left to the test.
   explicit SettingsSandbox(bool make_directories = true);
+  // The same over a HOME that is kept afterwards (made when missing), for a
+  // program that runs again and again on the same settings.
+  explicit SettingsSandbox(const Path& kept_home);
   ~SettingsSandbox();
   SettingsSandbox(const SettingsSandbox&) = delete;
   SettingsSandbox& operator=(const SettingsSandbox&) = delete;
 
   // The HOME of the test.
-  Path home() const { return scratch_ / "home"; }
+  Path home() const { return home_; }
   // Where the settings directory is (made or not).
   Path settings_directory() const;
   // A file of the settings directory.
@@ -29,7 +33,10 @@ class SettingsSandbox {
   AppDirectories_Qt& directories() { return directories_; }
 
  private:
-  FsScratchDir scratch_;
+  void enter(bool make_directories);
+
+  std::unique_ptr<FsScratchDir> scratch_;  // none for a kept HOME
+  Path home_;
   std::optional<std::string> old_home_;
   std::optional<std::string> old_tmpdir_;
   AppDirectories* old_directories_ = nullptr;

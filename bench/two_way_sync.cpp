@@ -1,0 +1,266 @@
+// Two-way sync runs against the Apache of scripts/services.sh (see
+// bench/README.md), side by side with `rclone bisync --transfers 1
+// --checkers 1` on the same server in the same run. Each run of the engine
+// is one sync_device process (the tests' device program: the real runner and
+// TwoWaySyncer over RemoteStorage_WebDAV). The library: 1,000 bundles in 50
+// folders, each a 30 KB photo with its annotation file.
+//   BM_FirstSyncAgainstRclone: the library to an empty server folder, against
+//     `rclone bisync --resync` of the same folder to an empty one; aim at most 2.
+//   BM_ReceiveAgainstRclone: an empty library receives the 1,000 bundles,
+//     against `rclone bisync --resync` from the filled folder into an empty
+//     one; aim at most 2.
+//   BM_OneChangeAgainstRclone: one changed bundle after a complete sync,
+//     against `rclone bisync` after the same files changed; aim at most 1.
+// Each reports ours_ms, rclone_ms and "ratio" (ours / rclone), with min and
+// median over the repetitions.
+#include <benchmark/benchmark.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "base/core/StringUtils.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kFolders = 50;
+constexpr int kBundlesPerFolder = 20;
+constexpr int kPhotoBytes = 30 * 1024;
+
+struct Server {
+  std::string url, user, tree;
+  bool ok = false;
+};
+
+const Server& server() {
+  static const Server s = [] {
+    Server out;
+    const char* url = getenv("VINDRAL_TEST_WEBDAV_URL");
+    const char* user = getenv("VINDRAL_TEST_WEBDAV_USER");
+    const char* tree = getenv("VINDRAL_TEST_WEBDAV_TREE");
+    if (!url || !user || !tree || !getenv("VINDRAL_TEST_WEBDAV_PASSWORD")) return out;
+    return Server{url, user, tree, true};
+  }();
+  return s;
+}
+
+std::string quoted(const std::string& text) {
+  std::string out = "'";
+  for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return out + "'";
+}
+
+bool run(const std::string& command) { return system((command + " >/dev/null 2>&1").c_str()) == 0; }
+
+// rclone's obscured form of the password (the password itself stays in the environment).
+std::string obscured_password() {
+  static const std::string obscured = [] {
+    FILE* pipe = popen("printf '%s' \"$VINDRAL_TEST_WEBDAV_PASSWORD\" | rclone obscure -", "r");
+    std::string out;
+    char buffer[256];
+    while (pipe && fgets(buffer, sizeof buffer, pipe)) out += buffer;
+    if (pipe) pclose(pipe);
+    while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
+    return out;
+  }();
+  return obscured;
+}
+
+// The scratch folder of the run, removed at exit (never destroyed: see webdav_transfer.cpp).
+const std::string& scratch() {
+  static const std::string* dir = [] {
+    std::string pattern = std::string(getenv("TMPDIR") ? getenv("TMPDIR") : "/tmp") + "/vindral-bench-XXXXXX";
+    auto* made = new std::string(mkdtemp(pattern.data()) ? pattern : "");
+    std::atexit([] {
+      std::error_code ignored;
+      fs::remove_all(scratch(), ignored);
+    });
+    return made;
+  }();
+  return *dir;
+}
+
+// A new empty folder below /dav/ with its name, owned as the served tree
+// (Apache runs as nobody when the services were started by root); empty on failure.
+std::string server_folder() {
+  const std::string name = "bench-" + random_alphanumeric_string(10);
+  const std::string path = server().tree + "/" + name;
+  struct stat tree {};
+  if (mkdir(path.c_str(), 0755) != 0 || stat(server().tree.c_str(), &tree) != 0 ||
+      chown(path.c_str(), tree.st_uid, tree.st_gid) != 0)
+    return "";
+  return name;
+}
+
+// The device program with home and library, and the rest of its arguments.
+bool device(const std::string& home, const std::string& library, const std::string& rest) {
+  return run(quoted(VINDRAL_SYNC_DEVICE) + " " + quoted(home) + " " + quoted(library) + " " + rest);
+}
+
+// One sync of library with a fresh or kept home; true when it printed "result ok".
+bool device_sync(const std::string& home, const std::string& library, const std::string& folder) {
+  const std::string task = home + ".task.json";
+  std::ofstream(task) << nlohmann::json{
+      {"enabled", true},
+      {"sync-module", "two-way"},
+      {"server-backend", "WebDAV"},
+      {"server-options", {{"server-url", server().url}, {"username", server().user}, {"data-directory", folder}}},
+      {"sync-options", {{"delete-local", true}, {"delete-remote", true}}}}
+                             .dump();
+  const std::string command = quoted(VINDRAL_SYNC_DEVICE) + " " + quoted(home) + " " + quoted(library) + " sync " +
+                              quoted(task) + " | grep -qx 'result ok'";
+  return system(command.c_str()) == 0;
+}
+
+bool rclone_bisync(const std::string& path1, const std::string& folder, bool resync) {
+  setenv("RCLONE_CONFIG_BENCHDAV_TYPE", "webdav", 1);
+  setenv("RCLONE_CONFIG_BENCHDAV_URL", server().url.c_str(), 1);
+  // bisync refuses a remote without modification times; as "owncloud" rclone
+  // sends them in a header that Apache ignores, and bisync compares each
+  // side with its own last listing only.
+  setenv("RCLONE_CONFIG_BENCHDAV_VENDOR", "owncloud", 1);
+  setenv("RCLONE_CONFIG_BENCHDAV_USER", server().user.c_str(), 1);
+  setenv("RCLONE_CONFIG_BENCHDAV_PASS", obscured_password().c_str(), 1);
+  setenv("RCLONE_CONFIG", "/dev/null", 1);
+  return run("rclone --quiet bisync " + quoted(path1) + " benchdav:" + folder + " --transfers 1 --checkers 1" +
+             " --workdir " + quoted(scratch() + "/bisync-work") + (resync ? " --resync" : ""));
+}
+
+// The library of the benchmark, made once.
+const std::string& library() {
+  static const std::string lib = [] {
+    const std::string path = scratch() + "/library";
+    if (!device(scratch() + "/fill-home", path,
+                "fill " + std::to_string(kFolders) + " " + std::to_string(kBundlesPerFolder) + " " +
+                    std::to_string(kPhotoBytes)))
+      return std::string();
+    return path;
+  }();
+  return lib;
+}
+
+void report(benchmark::State& state, Clock::duration ours, Clock::duration peer) {
+  const double ours_ms = std::chrono::duration<double, std::milli>(ours).count() / state.iterations();
+  const double peer_ms = std::chrono::duration<double, std::milli>(peer).count() / state.iterations();
+  state.counters["ours_ms"] = ours_ms;
+  state.counters["rclone_ms"] = peer_ms;
+  if (peer_ms > 0) state.counters["ratio"] = ours_ms / peer_ms;
+}
+
+bool ready(benchmark::State& state) {
+  if (!server().ok) {
+    state.SkipWithError("VINDRAL_TEST_WEBDAV_* not set: start the server as bench/README.md says");
+    return false;
+  }
+  if (library().empty()) {
+    state.SkipWithError("cannot make the library");
+    return false;
+  }
+  return true;
+}
+
+std::string fresh(const std::string& what) { return scratch() + "/" + what + "-" + random_alphanumeric_string(8); }
+
+void BM_FirstSyncAgainstRclone(benchmark::State& state) {
+  if (!ready(state)) return;
+  Clock::duration ours{}, peer{};
+  for (auto _ : state) {
+    const std::string ours_folder = server_folder(), peer_folder = server_folder();
+    const Clock::time_point start = Clock::now();
+    if (!device_sync(fresh("home"), library(), ours_folder)) return state.SkipWithError("the sync failed");
+    const Clock::time_point middle = Clock::now();
+    if (!rclone_bisync(library(), peer_folder, true)) return state.SkipWithError("rclone bisync failed");
+    ours += middle - start;
+    peer += Clock::now() - middle;
+  }
+  report(state, ours, peer);
+}
+
+void BM_ReceiveAgainstRclone(benchmark::State& state) {
+  if (!ready(state)) return;
+  static const std::string filled = [] {
+    const std::string folder = server_folder();
+    return device_sync(fresh("home"), library(), folder) ? folder : std::string();
+  }();
+  if (filled.empty()) return state.SkipWithError("cannot fill the server folder");
+  Clock::duration ours{}, peer{};
+  for (auto _ : state) {
+    const std::string ours_library = fresh("receiving"), peer_library = fresh("receiving-rclone");
+    fs::create_directories(peer_library);
+    const Clock::time_point start = Clock::now();
+    if (!device_sync(fresh("home"), ours_library, filled)) return state.SkipWithError("the sync failed");
+    const Clock::time_point middle = Clock::now();
+    if (!rclone_bisync(peer_library, filled, true)) return state.SkipWithError("rclone bisync failed");
+    ours += middle - start;
+    peer += Clock::now() - middle;
+  }
+  report(state, ours, peer);
+}
+
+void BM_OneChangeAgainstRclone(benchmark::State& state) {
+  if (!ready(state)) return;
+  // The engine's own copy of the library and rclone's, each synced completely once.
+  static const std::string ours_home = fresh("home"), ours_library = fresh("changing"),
+                           peer_library = fresh("changing-rclone"), ours_folder = server_folder(),
+                           peer_folder = server_folder();
+  static const bool synced = [] {
+    fs::copy(library(), ours_library, fs::copy_options::recursive);
+    fs::copy(library(), peer_library, fs::copy_options::recursive);
+    return device_sync(ours_home, ours_library, ours_folder) && rclone_bisync(peer_library, peer_folder, true);
+  }();
+  if (!synced) return state.SkipWithError("the first syncs failed");
+  Clock::duration ours{}, peer{};
+  int round = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    const std::string bundle = "Site 7/Image 3";
+    if (!device(ours_home, ours_library, "title " + quoted(bundle) + " " + quoted("Changed " + std::to_string(++round))))
+      return state.SkipWithError("cannot change the bundle");
+    // rclone's copy gets the same changed files.
+    fs::copy(ours_library + "/" + bundle, peer_library + "/" + bundle,
+             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    state.ResumeTiming();
+    const Clock::time_point start = Clock::now();
+    if (!device_sync(ours_home, ours_library, ours_folder)) return state.SkipWithError("the sync failed");
+    const Clock::time_point middle = Clock::now();
+    if (!rclone_bisync(peer_library, peer_folder, false)) return state.SkipWithError("rclone bisync failed");
+    ours += middle - start;
+    peer += Clock::now() - middle;
+  }
+  report(state, ours, peer);
+}
+
+double min_of(const std::vector<double>& v) { return v.empty() ? 0 : *std::min_element(v.begin(), v.end()); }
+
+BENCHMARK(BM_FirstSyncAgainstRclone)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->ComputeStatistics("min", min_of)
+    ->ReportAggregatesOnly(false);
+BENCHMARK(BM_ReceiveAgainstRclone)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->ComputeStatistics("min", min_of)
+    ->ReportAggregatesOnly(false);
+BENCHMARK(BM_OneChangeAgainstRclone)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->ComputeStatistics("min", min_of)
+    ->ReportAggregatesOnly(false);
+
+}  // namespace
