@@ -244,8 +244,9 @@ TEST_F(ImageSyncerTest, TheServerRootIsMadeWhenMissingAndItsFailuresEndTheRun) {
       ASSERT_TRUE(r.get_error()) << c.name;
       EXPECT_TRUE(dynamic_cast<const VNError_Cloud_SyncError*>(r.get_error().get())) << c.name;
       ASSERT_EQ(r.get_error()->causes.size(), 1u) << c.name;
-      if (c.cause == "Cloud_CannotListFolderContent")
+      if (c.cause == "Cloud_CannotListFolderContent") {
         EXPECT_TRUE(dynamic_cast<const VNError_Cloud_CannotListFolderContent*>(r.get_error()->causes[0].get()));
+      }
       EXPECT_EQ(calls.get_lines(), (Lines{"working 1", "working 0"})) << c.name;
     }
   }
