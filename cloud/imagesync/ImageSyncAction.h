@@ -33,6 +33,9 @@ class ImageSyncAction {
   static constexpr const char* kLockTag = "lock:image-syncer";
   // The number at the start of the internal error of a re-upload that reached the data directory.
   static constexpr const char* kReuploadRootErrorId = "2215001";
+  // The start of the temporary directories of the rendered images, followed
+  // by the process id, a '-' and a random part.
+  static constexpr const char* kTemporaryPrefix = "vindral-image-sync-";
 
   // The action of entity, to be at remote_desired_path on the server; its
   // change comes from database's item of the entity's path (or, without
@@ -73,6 +76,9 @@ class ImageSyncAction {
                                             const Path& local, const Path& remote, const ImageSyncerOptions& options);
   // Records the entity as synced to remote in the sync state.
   void update_sync_state(const Path& remote);
+  // Removes the temporary image directories that runs of ended processes
+  // left behind (a killed run cannot remove its own).
+  static void remove_stale_temporary_directories();
 
   std::shared_ptr<SyncEntity> mEntity;            // the library folder or data bundle
   SyncEntityChange mChange = SyncEntityChange::NA;  // NEW, MODIFIED or IDLE

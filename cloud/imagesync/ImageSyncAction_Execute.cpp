@@ -1,5 +1,9 @@
 // What one image-upload action does on the server and in the sync state.
+#include <signal.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 
 #include "base/core/VNError_InternalError.h"
@@ -134,7 +138,7 @@ UploadResult ImageSyncAction::upload(const Path& remote, const ImageExportSpec& 
     mErrors.push_back(failed);
     return UploadResult::Error_Other;
   }
-  const Path directory = create_temporary_directory("vindral-image-sync");
+  const Path directory = create_temporary_directory(kTemporaryPrefix + std::to_string(getpid()));
   if (directory.empty()) {
     action_error("upload(DataBundle) -> error creating local tmp directory for rendered image");
     mErrors.push_back(std::make_shared<VNError_InternalError>("cannot create a temporary directory"));
@@ -305,6 +309,23 @@ void ImageSyncAction::add_actions_to_reupload_local_folder(ImageSyncActionList& 
     default:
       mErrors.push_back(std::make_shared<VNError_Cloud_CannotListFolderContent>(parent.to_string()));
       return;
+  }
+}
+
+void ImageSyncAction::remove_stale_temporary_directories() {
+  VNResult<std::vector<std::string>> names = list_directory_entries(Path("/tmp"));
+  if (!names.ok()) return;
+  const std::string prefix = kTemporaryPrefix;
+  for (const std::string& name : *names) {
+    if (name.compare(0, prefix.size(), prefix) != 0) continue;
+    const size_t end = name.find('-', prefix.size());
+    if (end == std::string::npos || end == prefix.size() || end - prefix.size() > 9) continue;
+    const std::string digits = name.substr(prefix.size(), end - prefix.size());
+    if (digits.find_first_not_of("0123456789") != std::string::npos) continue;
+    const pid_t pid = static_cast<pid_t>(std::stol(digits));
+    // Only a process that is gone: a live one may be uploading from it.
+    if (pid <= 0 || kill(pid, 0) == 0 || errno != ESRCH) continue;
+    (void)delete_directory_recursive(Path("/tmp") / name, true);
   }
 }
 

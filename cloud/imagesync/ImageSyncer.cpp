@@ -88,6 +88,7 @@ VNResult<int32_t> ImageSyncer::sync_all(const ImageSyncerOptions& options,
   // Everything the run holds goes before the end notice: the tree, the
   // actions with their locks and the root lock.
   VNResult<int32_t> result = [&]() -> VNResult<int32_t> {
+    ImageSyncAction::remove_stale_temporary_directories();
     syncer_info("check whether sync is required");
     std::optional<std::string> key = SyncStateDatabase::get_currently_active_sync_state_hash();
     if (!key) {
