@@ -1,5 +1,7 @@
 #include "cloud/imagesync/ImageSyncStateSaver.h"
 
+#include <sys/stat.h>
+
 #include <chrono>
 
 #include "cloud/sync/SyncStateDatabase.h"
@@ -25,7 +27,11 @@ void ImageSyncStateSaver::flush() {
 }
 
 void ImageSyncStateSaver::save() {
-  if (database_) (void)database_->save();
+  if (database_) {
+    (void)database_->save();
+    struct stat info {};
+    if (stat(database_->get_state_file_path().c_str(), &info) == 0) bytes_written_ += info.st_size;
+  }
   ++saves_;
   pending_ = 0;
   last_save_ = now();

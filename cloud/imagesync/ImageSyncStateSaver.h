@@ -30,6 +30,8 @@ class ImageSyncStateSaver {
   void flush();
   // How many times the state was saved.
   int get_save_count() const { return saves_; }
+  // The bytes of the state file summed over the saves: what the saves wrote.
+  int64_t get_bytes_written() const { return bytes_written_; }
 
  private:
   int64_t now() const;
@@ -40,4 +42,5 @@ class ImageSyncStateSaver {
   int pending_ = 0;
   int64_t last_save_ = 0;
   int saves_ = 0;
+  int64_t bytes_written_ = 0;
 };

@@ -1,5 +1,7 @@
 #include "cloud/imagesync/ImageSyncer.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 
 #include "base/core/CrashLog.h"
@@ -84,6 +86,7 @@ VNResult<int32_t> ImageSyncer::sync_all(const ImageSyncerOptions& options,
   std::lock_guard<std::mutex> run(run_mutex_);
   tell_working(true);
   stop_requested_.store(false);
+  last_run_state_bytes_.store(0);
   std::shared_ptr<ImageSyncStateSaver> saver;
   // Everything the run holds goes before the end notice: the tree, the
   // actions with their locks and the root lock.
@@ -198,13 +201,19 @@ VNResult<int32_t> ImageSyncer::sync_all(const ImageSyncerOptions& options,
       state->mMaxSyncedItemModificationTimestamp.store(
           std::max(state->mMaxSyncedItemModificationTimestamp.load(), list.get_newest_timestamp()));
       state->mLastSyncWasComplete.store(true);
+      last_run_state_bytes_.store(saver->get_bytes_written());
       saver.reset();
       if (VNErrorPtr save_failed = state->save()) return save_failed;
+      struct stat info {};
+      if (stat(state->get_state_file_path().c_str(), &info) == 0) last_run_state_bytes_ += info.st_size;
     }
     return kRunDone;
   }();
   // What the last batch recorded reaches the file also after a failure or a stop.
-  if (saver) saver->flush();
+  if (saver) {
+    saver->flush();
+    last_run_state_bytes_.store(saver->get_bytes_written());
+  }
   {
     std::lock_guard<std::mutex> lock(abort_mutex_);
     if (action_storage_) action_storage_->clear_abort();

@@ -51,6 +51,9 @@ class ImageSyncer : public ImageSyncerInterface {
   bool is_stop_requested() const { return stop_requested_.load(); }
   // True from a run's start notice to its end notice.
   bool is_working() const;
+  // The bytes the last run's batched saves wrote to the state file (its
+  // final save included); for measurements.
+  int64_t get_last_run_state_bytes() const { return last_run_state_bytes_.load(); }
 
  private:
   void tell_working(bool working);
@@ -61,6 +64,7 @@ class ImageSyncer : public ImageSyncerInterface {
   std::vector<SyncerCallbacks*> callbacks_;  // guarded by callbacks_mutex_
   bool working_ = false;                     // guarded by callbacks_mutex_
   std::atomic<bool> stop_requested_{false};
+  std::atomic<int64_t> last_run_state_bytes_{0};
   std::mutex abort_mutex_;                   // orders a stop against the start and end of the action phase
   std::shared_ptr<RemoteStorage> action_storage_;  // while the actions run; guarded by abort_mutex_
 };
