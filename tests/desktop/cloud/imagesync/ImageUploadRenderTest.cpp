@@ -7,12 +7,14 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <mutex>
 
 #include <QImage>
 
 #include "cloud/imagesync/ImageSyncer.h"
 #include "cloud/support/RecordingSyncerListener.h"
 #include "cloud/support/SyncLibrary.h"
+#include "cloud/support/SyncSandbox.h"
 #include "cloud/support/TestRemoteStorageFactory.h"
 #include "cloud/support/WebDAVTestCase.h"
 #include "cloud/sync/SyncStateDatabase.h"
@@ -25,6 +27,7 @@
 #include "library/operations/CreateDataBundleLogic.h"
 #include "library/storage/CachedRenderSpec.h"
 #include "library/storage/DataBundle.h"
+#include "library/storage/DataCache.h"
 #include "library/storage/ProjectFolder.h"
 #include "media/exif/Exif.h"
 #include "media/exif/ExifHeader.h"
@@ -48,6 +51,21 @@ std::string output_of(const std::string& command) {
   return out;
 }
 
+// The entities whose upload failed, as the runner passes them on.
+class EntityErrors : public SyncerCallbacks {
+ public:
+  void on_sync_error(std::string, Path path, SyncAction, std::shared_ptr<const VNError>) override {
+    std::lock_guard<std::mutex> lock(mutex);
+    paths.push_back(path.to_string());
+  }
+  Lines get() {
+    std::lock_guard<std::mutex> lock(mutex);
+    return paths;
+  }
+  std::mutex mutex;
+  Lines paths;
+};
+
 class ImageUploadRender : public WebDAVTestCase {
  public:
   void SetUp() override {
@@ -61,10 +79,12 @@ class ImageUploadRender : public WebDAVTestCase {
     token = process().get_access_token();
     ASSERT_TRUE(token);
     process().add_callbacks(&listener);
+    process().add_callbacks(&errors);
   }
   void TearDown() override {
     for (int i = 0; i < 1000 && process().is_busy(); ++i) spin_until([] { return false; }, 10);
     process().remove_callbacks(&listener);
+    process().remove_callbacks(&errors);
     token.reset();
     set_image_syncer(nullptr);
     library.reset();
@@ -129,6 +149,7 @@ class ImageUploadRender : public WebDAVTestCase {
   std::shared_ptr<ImageSyncer> syncer = std::make_shared<ImageSyncer>();
   TestRemoteStorageFactory factory;
   RecordingSyncerListener listener;
+  EntityErrors errors;
   std::shared_ptr<SyncerBackgroundProcess::AccessToken> token;
 };
 
@@ -137,7 +158,14 @@ TEST_F(ImageUploadRender, ImagesOpenInIndependentReadersAndASecondRunSendsNothin
   import_photo(site, "Wall", 320, 240);
   std::shared_ptr<ProjectFolder> deep = library->make_folder("Site 1/Süd", "Süd");
   import_photo(deep, "Roof", 200, 300);
+  // A damaged photo fails its render alone.
+  import_photo(site, "Broken", 64, 48);
+  std::shared_ptr<DataBundle> broken = DataBundle::open((library->root() / "Site 1" / "Broken").to_string()).value();
+  for (const auto& e : fs::directory_iterator(broken->get_path().to_string()))
+    if (e.path().extension() == ".jpg") write_text_file(Path(e.path().string()), "not a photo");
+  DataCache::get_instance().remove_subtree(Path());
   const Lines first = run(task());
+  EXPECT_EQ(errors.get(), Lines{"Site 1/Broken"});
   for (const std::string& line : first) EXPECT_EQ(line.rfind("error", 0), std::string::npos) << line;
 
   const std::string root = on_disk("images");
@@ -173,6 +201,8 @@ TEST_F(ImageUploadRender, ImagesOpenInIndependentReadersAndASecondRunSendsNothin
   const Lines second = run(task());
   for (const std::string& line : second) EXPECT_EQ(line.rfind("error", 0), std::string::npos) << line;
   EXPECT_EQ(count_puts(), 0);
+  // The damaged one is tried again, and fails again on its own.
+  EXPECT_EQ(errors.get(), (Lines{"Site 1/Broken", "Site 1/Broken"}));
 }
 
 }  // namespace ImageUploadRenderTest
