@@ -6,6 +6,11 @@
 // once, the state saved in batches, and a stop that ends the transfer.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <thread>
@@ -19,6 +24,7 @@
 #include "base/locks/VNError_CannotLockPath.h"
 #include "base/locks/VNLock.h"
 #include "cloud/filesystem/RemoteStorage_Filesystem.h"
+#include "cloud/imagesync/ImageSyncAction.h"
 #include "cloud/imagesync/ImageSyncStateSaver.h"
 #include "cloud/imagesync/ImageSyncer.h"
 #include "cloud/storage/CurrentRemoteStorage.h"
@@ -288,6 +294,33 @@ TEST_F(ImageSyncerTest, AnAnnotationThatDoesNotLoadFailsAlone) {
   EXPECT_EQ(server_tree(), (Lines{"Empty/", "Site_1/", "Site_1/Roof.jpg"}));
   Lines lines = calls.get_lines();
   EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("error", 0) == 0; }), 1);
+}
+
+// Run in a child process whose files may not grow: the scratch image cannot be written.
+TEST_F(ImageSyncerTest, AScratchImageThatCannotBeWrittenIsAnErrorAndLeavesNoDirectory) {
+  site = library.make_folder("Site", "Site");
+  library.import_photo(site, "Wall");
+  const pid_t child = fork();
+  if (child == 0) {
+    signal(SIGXFSZ, SIG_IGN);
+    struct rlimit limit {0, 0};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    VNResult<int32_t> r = run();
+    int code = 0;
+    if (r.get_error() || *r != 1) code |= 1;
+    if (!logged("ImageSyncAction] upload(DataBundle) -> error saving temporary image")) code |= 2;
+    const Lines lines = calls.get_lines();
+    if (std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("error PUSH_NEW Site/Wall", 0) == 0; }) != 1)
+      code |= 4;
+    const std::string own = ImageSyncAction::kTemporaryPrefix + std::to_string(getpid()) + "-";
+    for (const auto& e : fs::directory_iterator("/tmp"))
+      if (e.path().filename().string().rfind(own, 0) == 0) code |= 8;
+    _exit(code);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "1: outcome, 2: log line, 4: error reported, 8: directory left";
 }
 
 TEST_F(ImageSyncerTest, UpdatesRunFirstInTheirPlannedOrder) {
