@@ -323,6 +323,48 @@ TEST_F(ImageSyncerTest, AScratchImageThatCannotBeWrittenIsAnErrorAndLeavesNoDire
   EXPECT_EQ(WEXITSTATUS(status), 0) << "1: outcome, 2: log line, 4: error reported, 8: directory left";
 }
 
+// A failed image upload asks whether its server folder is there.
+struct FolderCheckCase {
+  const char* name;
+  bool folder_gone;     // the server folder was deleted by hand
+  int unknown_exists;   // the exists call of the second run that answers -1 (1 is the root check)
+  bool error;           // the image's action keeps the upload error
+  bool uploaded;        // the image is on the server after the run
+  const char* log_line;
+};
+
+class FailedImageUpload : public ImageSyncerTest, public ::testing::WithParamInterface<FolderCheckCase> {};
+
+TEST_P(FailedImageUpload, ChecksItsFolder) {
+  const FolderCheckCase& c = GetParam();
+  site = library.make_folder("Site", "Site");
+  run_done();
+  library.import_photo(site, "Wall");
+  if (c.folder_gone) fs::remove_all((sandbox.server() / "Site").to_string());
+  counting->exists_calls = 0;
+  counting->unknown_exists_at = c.unknown_exists;
+  counting->fail_upload_at = static_cast<int>(counting->uploads.size()) + 1;
+  calls.clear();
+  run_done();
+  const Lines lines = calls.get_lines();
+  EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("error", 0) == 0; }),
+            c.error ? 1 : 0);
+  EXPECT_EQ(fs::exists((sandbox.server() / "Site/Wall.jpg").to_string()), c.uploaded);
+  EXPECT_TRUE(logged(std::string("ImageSyncAction] ") + c.log_line)) << c.log_line;
+  EXPECT_EQ(state()->mLastSyncWasComplete.load(), !c.error);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FailedImageUpload,
+    ::testing::Values(
+        FolderCheckCase{"FolderThere", false, 0, true, false, "upload(DataBundle) upload image -> failure (but parent exists)"},
+        FolderCheckCase{"FolderUnknown", false, 2, true, false, "upload(DataBundle) upload image -> failure (but parent exists)"},
+        FolderCheckCase{"FolderGoneIsMadeAgain", true, 0, false, true,
+                        "upload(DataBundle) upload image -> failure (parent does not exist)"},
+        FolderCheckCase{"FolderGoneAndTheDataDirectoryUnknown", true, 3, true, false,
+                        "upload(DataBundle) upload image -> failure (parent does not exist)"}),
+    [](const ::testing::TestParamInfo<FolderCheckCase>& info) { return std::string(info.param.name); });
+
 TEST_F(ImageSyncerTest, UpdatesRunFirstInTheirPlannedOrder) {
   for (const char* name : {"a", "b", "c", "d"}) library.make_folder(name, name);
   run_done();
@@ -581,14 +623,20 @@ TEST_F(ImageSyncerTest, AStopBeforeTheFirstActionStartsNone) {
 TEST_F(ImageSyncerTest, AStopFromAnotherThreadEndsTheRun) {
   for (int i = 0; i < 6; ++i) library.make_folder("f" + std::to_string(i), "f");
   std::atomic<bool> started{false};
-  calls.on_progress = [&](const Path&) { started.store(true); };
+  std::atomic<bool> stopped{false};
+  // The first action waits until the other thread has asked for the stop.
+  calls.on_progress = [&](const Path&) {
+    started.store(true);
+    while (!stopped.load()) std::this_thread::yield();
+  };
   std::thread stopper([&] {
     while (!started.load()) std::this_thread::yield();
     syncer.request_stop();
+    stopped.store(true);
   });
   run_done();
   stopper.join();
-  EXPECT_LT(calls.progress().size(), 6u);
+  EXPECT_EQ(calls.progress().size(), 1u);
   EXPECT_FALSE(state()->mLastSyncWasComplete.load());
 }
 
