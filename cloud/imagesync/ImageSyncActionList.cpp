@@ -94,6 +94,7 @@ void ImageSyncActionList::plan(const std::shared_ptr<SyncEntity>& entity, const 
     return;
   mActions.emplace_back(entity, entity->mPath.empty() ? Path() : remote, database);
   ImageSyncAction& action = mActions.back();
+  desired_.insert(fold_name(action.mRemoteDesiredPath.to_string()));
   action.mStateSaver = mStateSaver;
   action.mRender = mRender;
   action.set_action_from_change();
@@ -186,6 +187,10 @@ void ImageSyncActionList::rebase_synced_remote_paths(const Path& old_path, const
 }
 
 bool ImageSyncActionList::claim_replanning(const Path& path) { return replanned_.insert(path.to_string()).second; }
+
+bool ImageSyncActionList::is_desired_path(const Path& path) const {
+  return desired_.count(fold_name(path.to_string())) > 0;
+}
 
 bool contains_data_bundle(const std::shared_ptr<SyncEntity>& entity) {
   if (!entity) return false;

@@ -47,6 +47,9 @@ class ImageSyncActionList {
   void rebase_synced_remote_paths(const Path& old_path, const Path& new_path);
   // Whether the folder at library path may be planned again in this run; true once per path.
   bool claim_replanning(const Path& path);
+  // Whether an action of the list is to put its entity at path (names
+  // compared as the server may compare them): such a file is not superseded.
+  bool is_desired_path(const Path& path) const;
 
   // The n-th server name candidate (1: the name itself, then "-2", ...) of
   // valid_name, a name already valid for the server; a bundle's number goes
@@ -69,6 +72,7 @@ class ImageSyncActionList {
             const ImageSyncerOptions& options);
 
   std::set<std::string> replanned_;  // library paths planned again in this run
+  std::set<std::string> desired_;    // the folded desired paths of the actions
 };
 
 // Whether entity is a data bundle or a folder with a data bundle somewhere below it.

@@ -194,11 +194,13 @@ void ImageSyncAction::do_push_update(ImageSyncActionList& list, const ImageSynce
       return;
     }
     // The new image first, so that a failed render or upload leaves the old
-    // one on the server; the old file goes only when it is another file.
+    // one on the server; the old file goes only when it is another file and
+    // no entity of this run is to be there (two images that swapped names).
     const size_t errors_before = mErrors.size();
     do_push_new(list, options, backend);
     const bool uploaded = mErrors.size() == errors_before && !mSkip;
-    if (uploaded && !synced.empty() && !same_server_file(synced, desired)) (void)storage->delete_file(synced);
+    if (uploaded && !synced.empty() && !same_server_file(synced, desired) && !list.is_desired_path(synced))
+      (void)storage->delete_file(synced);
     return;
   }
 

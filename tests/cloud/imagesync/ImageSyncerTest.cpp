@@ -36,6 +36,7 @@
 #include "cloud/sync/SyncStateDatabase.h"
 #include "cloud/sync/SyncerOptions.h"
 #include "cloud/sync/VNError_Cloud_SyncError.h"
+#include "library/operations/RenameDataBundleLogic.h"
 #include "library/operations/RenameFolderLogic.h"
 #include "library/storage/DataBundle.h"
 #include "library/storage/DataCache.h"
@@ -420,6 +421,25 @@ TEST_F(ImageSyncerTest, AChangedImageIsReplacedWithoutAGap) {
   }
   EXPECT_EQ(items_on_disk().at(2), "Site 1/Roof -> Site_1/Roof.jpg");
   EXPECT_EQ(state()->find_item_by_path(Path("Site 1/Wall"))->mod_time, t);
+}
+
+TEST_F(ImageSyncerTest, ARenamedImageLeavesItsOldFileOnlyWhenNoOtherImageTakesIt) {
+  fill_library();
+  run_done();
+  // Wall and Roof swap their names; a third image is renamed to a free name.
+  std::shared_ptr<DataBundle> door = library.import_photo(site, "Door");
+  run_done();
+  ASSERT_EQ(RenameDataBundleLogic(wall, "Swap").rename().status, RenameResult::done);
+  ASSERT_EQ(RenameDataBundleLogic(roof, "Wall").rename().status, RenameResult::done);
+  DataCache::get_instance().remove_subtree(Path());
+  wall = DataBundle::open((library.root() / "Site 1" / "Swap").to_string()).value();
+  ASSERT_EQ(RenameDataBundleLogic(wall, "Roof").rename().status, RenameResult::done);
+  ASSERT_EQ(RenameDataBundleLogic(door, "Gate").rename().status, RenameResult::done);
+  counting->uploads.clear();
+  run_done();
+  EXPECT_EQ(counting->uploads.size(), 3u);
+  EXPECT_EQ(server_tree(), (Lines{"Empty/", "Site_1/", "Site_1/Gate.jpg", "Site_1/Roof.jpg", "Site_1/Wall.jpg"}));
+  EXPECT_EQ(counting->deleted_files, std::vector<Path>{Path("Site_1/Door.jpg")});
 }
 
 TEST_F(ImageSyncerTest, ARenamedFolderIsMovedOnTheServerAndItsImagesStay) {
