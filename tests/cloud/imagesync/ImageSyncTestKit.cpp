@@ -11,6 +11,8 @@ const std::vector<uint8_t>& FixedJpegRenderer::jpeg() {
   static const std::vector<uint8_t> bytes = [] {
     VNResult<std::shared_ptr<BitmapImage>> image = BitmapImage::create(4, 3, PixelFormat::RGBA8);
     EXPECT_TRUE(image.ok());
+    // Set pixels: the same bytes in every process that makes them.
+    image.value()->fill(0xFF336699u);
     return ImageWriter::create_for_mime_type("image/jpeg")->write(image.value(), nullptr);
   }();
   return bytes;
