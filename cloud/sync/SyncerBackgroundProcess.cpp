@@ -307,6 +307,8 @@ void SyncerBackgroundProcess::run_task(const std::shared_ptr<SyncerTask>& task) 
         return syncer->sync_all(task->image_options, task->rendering_backend);
       }();
       if (VNErrorPtr error = status.get_error()) notify_error(error);
+      // A refused library lock uploaded nothing: not a success to the user.
+      else if (status.value() == 2) notify_error(std::make_shared<VNError_Cloud_CannotLockLocalFiles>());
       return;
     }
     if (VNErrorPtr error = syncer->reset_sync_state()) notify_error(error);

@@ -26,6 +26,7 @@
 #include "bluetooth/devices/BluetoothDevicesManager_Qt.h"
 #include "cloud/sync/SyncStateDatabase.h"
 #include "cloud/sync/SyncerInterfaces.h"
+#include "cloud/imagesync/ImageSyncer.h"
 #include "cloud/twoway/TwoWaySyncer.h"
 #include "desktop/camera/CameraBackends.h"
 #include "desktop/cloud/RemoteStorageFactory_Qt.h"
@@ -139,6 +140,7 @@ VNErrorPtr init_singletons2() {
   // From here on the sync tasks' servers are read with their backends.
   RemoteStorageFactory::set_instance(&RemoteStorageFactory_Qt::get_static_instance());
   set_two_way_syncer(TwoWaySyncer::get_instance());
+  set_image_syncer(ImageSyncer::get_instance());
 
   // Last: nothing before it reads PDF pages, and shutdown undoes it after
   // the render worker that may read them is joined.

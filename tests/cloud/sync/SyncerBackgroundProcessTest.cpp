@@ -239,8 +239,9 @@ INSTANTIATE_TEST_SUITE_P(
                      false, {"reset_sync_state"}, {}, "error Cloud server timeout."},
         DispatchCase{"ImageSync", SyncModule::ImageUpload, SyncerTaskOperation::Sync, 1, false, false, {}, kImageSync,
                      ""},
-        DispatchCase{"ImageSyncStatusTwoIsNotLookedAt", SyncModule::ImageUpload, SyncerTaskOperation::Sync, 2, false,
-                     false, {}, kImageSync, ""},
+        // A refused library lock uploaded nothing: the user is told.
+        DispatchCase{"ImageLocalFilesLocked", SyncModule::ImageUpload, SyncerTaskOperation::Sync, 2, false, false, {},
+                     kImageSync, "error Cannot get exclusive access on local files"},
         DispatchCase{"ImageSyncError", SyncModule::ImageUpload, SyncerTaskOperation::Sync, 1, true, false, {},
                      kImageSync, "error Cloud server timeout."},
         DispatchCase{"ImageResetSyncState", SyncModule::ImageUpload, SyncerTaskOperation::ResetSyncState, 1, false,

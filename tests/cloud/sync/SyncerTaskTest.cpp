@@ -182,6 +182,21 @@ TEST(SyncerTaskDefaults, ANewTask) {
   EXPECT_EQ(task.to_json().dump().find("image/jpeg"), std::string::npos);
 }
 
+TEST(ImageSyncerOptionsJson, OneMemberWrittenAndAMissingOneReadAsTrue) {
+  ImageSyncerOptions options;
+  options.mUploadFoldersWithoutImages = false;
+  options.mPathsToReupload = {"a"};
+  options.mUploadRoot = Path("b");
+  options.mImageExportSpec.mime_type = "image/png";
+  EXPECT_EQ(options.to_json(), nlohmann::json({{"upload-folders-without-images", false}}));
+  ImageSyncerOptions read;
+  read.mUploadFoldersWithoutImages = false;
+  EXPECT_TRUE(read.from_json(nlohmann::json::object()).ok());
+  EXPECT_TRUE(read.mUploadFoldersWithoutImages);
+  EXPECT_TRUE(read.from_json(options.to_json()).ok());
+  EXPECT_FALSE(read.mUploadFoldersWithoutImages);
+}
+
 struct DescriptionCase {
   const char* name;
   int module;
