@@ -13,6 +13,9 @@ namespace {
 // Pictures the capture thread keeps for reuse: one published, one being filled.
 constexpr size_t kDahengPoolSize = 2;
 
+// The bytes a frame is copied in at a time, well below a core's L2 cache.
+constexpr size_t kDahengCopyBandBytes = 256 * 1024;
+
 VNErrorPtr daheng_failure(int32_t status) { return std::make_shared<VNError_Daheng_Camera>(status); }
 
 }  // namespace
@@ -62,6 +65,7 @@ VNResult<void> TextureGenerator_Camera_Daheng::start_camera(std::shared_ptr<cons
   api.set_int(device_, DahengFeature::image_height, cropped.height);
   api.set_int(device_, DahengFeature::offset_x, spec_.roi_left);
   api.set_int(device_, DahengFeature::offset_y, spec_.roi_top);
+  prepare_pool(cropped);
   running_ = true;
   stop_requested_ = false;
   capture_thread_ = std::thread([this] { capture_loop(); });
@@ -108,14 +112,34 @@ void TextureGenerator_Camera_Daheng::take_frame(const DahengFrame& frame) {
   if (uint64_t(frame.width) * uint64_t(frame.height) > kMaxDecodePixels) return;
   std::shared_ptr<BitmapImage> picture = pooled_picture(frame.width, frame.height);
   if (!picture) return;
-  // Rows lie width bytes apart in the frame; a tight picture takes them in one copy.
+  // Rows lie width bytes apart in the frame; a tight picture takes them in
+  // bands of whole rows, since the C library copies a band of this size on
+  // a faster path than a whole large frame (see bench/daheng_capture).
   if (picture->bytes_per_row == frame.width) {
-    std::memcpy(picture->data, frame.data, size_t(frame.width) * size_t(frame.height));
+    const int32_t band_rows = std::max<int32_t>(1, int32_t(kDahengCopyBandBytes / size_t(frame.width)));
+    for (int32_t y = 0; y < frame.height; y += band_rows) {
+      const int32_t rows = std::min(band_rows, frame.height - y);
+      std::memcpy(picture->row(y), frame.data + int64_t(y) * frame.width, size_t(frame.width) * size_t(rows));
+    }
   } else {
     for (int32_t y = 0; y < frame.height; ++y)
       std::memcpy(picture->row(y), frame.data + int64_t(y) * frame.width, size_t(frame.width));
   }
   publish_frame(std::move(picture));
+}
+
+void TextureGenerator_Camera_Daheng::prepare_pool(PixelSize size) {
+  if (size.width <= 0 || size.height <= 0 || uint64_t(size.width) * uint64_t(size.height) > kMaxDecodePixels) return;
+  pool_.erase(std::remove_if(pool_.begin(), pool_.end(),
+                             [&](const auto& p) { return p->width != size.width || p->height != size.height; }),
+              pool_.end());
+  while (pool_.size() < kDahengPoolSize) {
+    VNResult<std::shared_ptr<BitmapImage>> made = BitmapImage::create(size.width, size.height, PixelFormat::Grey8);
+    if (made.get_error()) return;
+    // Touched now, so that the first frames are not copied into unmapped pages.
+    std::memset(made.value()->data, 0, size_t(made.value()->bytes_per_row) * size_t(size.height));
+    pool_.push_back(made.value());
+  }
 }
 
 std::shared_ptr<BitmapImage> TextureGenerator_Camera_Daheng::pooled_picture(int32_t width, int32_t height) {
@@ -125,10 +149,14 @@ std::shared_ptr<BitmapImage> TextureGenerator_Camera_Daheng::pooled_picture(int3
   if (free_one != pool_.end()) return *free_one;
   VNResult<std::shared_ptr<BitmapImage>> made = BitmapImage::create(width, height, PixelFormat::Grey8);
   if (made.get_error()) return nullptr;
-  // Room for the new one: drop a picture still held elsewhere, or else the oldest.
+  // Room for the new one: drop a picture of another size (no later frame
+  // fits it), or else one still held elsewhere, or else the oldest.
   if (pool_.size() >= kDahengPoolSize) {
-    auto held = std::find_if(pool_.begin(), pool_.end(), [](const auto& p) { return p.use_count() > 1; });
-    pool_.erase(held != pool_.end() ? held : pool_.begin());
+    auto gone = std::find_if(pool_.begin(), pool_.end(),
+                             [&](const auto& p) { return p->width != width || p->height != height; });
+    if (gone == pool_.end())
+      gone = std::find_if(pool_.begin(), pool_.end(), [](const auto& p) { return p.use_count() > 1; });
+    pool_.erase(gone != pool_.end() ? gone : pool_.begin());
   }
   pool_.push_back(made.value());
   return made.value();

@@ -50,6 +50,8 @@ class TextureGenerator_Camera_Daheng : public CameraPictureGenerator {
  private:
   void capture_loop();
   void take_frame(const DahengFrame& frame);
+  // Fills the pool with pictures of size, ready to be copied into (GUI thread, before the capture starts).
+  void prepare_pool(PixelSize size);
   std::shared_ptr<BitmapImage> pooled_picture(int32_t width, int32_t height);
   void close_device();
 
@@ -60,5 +62,5 @@ class TextureGenerator_Camera_Daheng : public CameraPictureGenerator {
   std::atomic<bool> paused_{false};
   std::atomic<bool> stop_requested_{true};
   std::thread capture_thread_;
-  std::vector<std::shared_ptr<BitmapImage>> pool_;  // the capture thread's
+  std::vector<std::shared_ptr<BitmapImage>> pool_;  // the capture thread's while it runs
 };

@@ -330,6 +330,80 @@ TEST_F(DahengGenerator, AFrameOfAnotherSizeIsANewPictureAndTheSizeStays) {
   EXPECT_EQ(generator->get_size(), (TextureSize{64, 48}));
 }
 
+// Frames that the capture copies in several bands, a short one last, or row by row.
+struct WholeFrameCase {
+  std::string name;
+  int32_t width, height;
+};
+
+class DahengWholeFrames : public DahengGenerator, public ::testing::WithParamInterface<WholeFrameCase> {};
+
+TEST_P(DahengWholeFrames, ArriveWithEveryRow) {
+  const WholeFrameCase& c = GetParam();
+  std::atomic<int> heard{0};
+  auto listener = generator->listeners.subscribe([&] { ++heard; });
+  start(spec_of("A1", c.width, c.height));
+  api.deliver(2);
+  ASSERT_TRUE(wait_for([&] { return heard.load() == 2; }));
+  auto image = generator->get_current_image();
+  ASSERT_EQ(image->width, c.width);
+  ASSERT_EQ(image->height, c.height);
+  EXPECT_EQ(frame_number(*image), 1);
+  int64_t wrong = 0;
+  for (int32_t y = 0; y < c.height; ++y)
+    for (int32_t x = y == 0 ? 8 : 0; x < c.width; ++x) wrong += image->row(y)[x] != uint8_t(x + y);
+  EXPECT_EQ(wrong, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DahengWholeFrames,
+                         ::testing::Values(WholeFrameCase{"bands_with_a_short_last_one", 1280, 1024},
+                                           WholeFrameCase{"rows_wider_than_a_band", 300000, 3},
+                                           WholeFrameCase{"one_band", 64, 48}),
+                         [](const auto& info) { return info.param.name; });
+
+TEST_F(DahengGenerator, APictureHeldAcrossARestartIsNotWrittenAgain) {
+  std::atomic<int> heard{0};
+  auto listener = generator->listeners.subscribe([&] { ++heard; });
+  start(spec_of("A1"));
+  api.deliver(1);
+  ASSERT_TRUE(wait_for([&] { return heard.load() == 1; }));
+  auto held = generator->get_current_image();
+  const uint64_t sum = checksum(*held);
+  generator->stop_camera();
+  start(spec_of("A1"));
+  api.deliver(3);
+  ASSERT_TRUE(wait_for([&] { return heard.load() == 4; }));
+  EXPECT_NE(generator->get_current_image(), held);
+  EXPECT_EQ(checksum(*held), sum);
+  EXPECT_EQ(frame_number(*held), 0);
+}
+
+// Once frames come in another size, two pictures take turns again instead
+// of a new one for every frame.
+TEST_F(DahengGenerator, AfterASizeChangeTwoPicturesTakeTurnsAgain) {
+  api.shape_frame = [](int64_t n, DahengFrame& f) {
+    if (n >= 1) {
+      f.width = 32;
+      f.height = 16;
+    }
+  };
+  std::atomic<int> heard{0};
+  auto listener = generator->listeners.subscribe([&] { ++heard; });
+  start(spec_of("A1"));
+  // Weak references only: a picture held here would not be reused.
+  std::vector<std::weak_ptr<BitmapImage>> shown;
+  for (int n = 1; n <= 6; ++n) {
+    api.deliver(1);
+    ASSERT_TRUE(wait_for([&] { return heard.load() == n; }));
+    shown.push_back(generator->get_current_image());
+  }
+  const std::shared_ptr<BitmapImage> third = shown[3].lock();
+  ASSERT_NE(third, nullptr);
+  EXPECT_EQ(shown[5].lock(), third);
+  EXPECT_NE(shown[4].lock(), third);
+  EXPECT_EQ(third->width, 32);
+}
+
 TEST_F(DahengGenerator, AFailedStreamStartKeepsThePlaceholderAndAStopFreesTheCamera) {
   generator->create_placeholder({64, 48});
   api.fail("stream_on", -1, 1);
