@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -26,6 +27,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -35,6 +37,7 @@
 
 #include "base/core/StringUtils.h"
 #include "base/files/StoredTextCodec.h"
+#include "cloud/support/WebDAVFaultProxy.h"
 #include "cloud/support/WebDAVFaultServer.h"
 #include "cloud/support/WebDAVTestServer.h"
 #include "cloud/sync/SyncerBackgroundProcess.h"
@@ -92,6 +95,8 @@ struct Seen {
   std::vector<std::string> actions;  // the current-action lines, each once, in order
   std::vector<std::string> boxes;    // texts of the message boxes, in order
   std::string button;                // the window's button text at its end
+  std::string progress;              // the progress bar's text when the button offered "Close"
+  std::string stopping;              // the button's text right after the test pressed it to stop
   bool window = false;               // the progress window showed
   bool closed_by_itself = false;     // it went without the test pressing its button
 };
@@ -130,14 +135,23 @@ class SyncRoad : public testing::Test {
     out.write(reinterpret_cast<const char*>(bytes.value().data()), static_cast<qint64>(bytes.value().size()));
   }
 
-  // A folder with one photo in the running program's library.
-  static bool make_library_content(const std::string& library) {
+  // A folder with one photo in the running program's library; a side above
+  // 48 gives a photo of noise, so that its file is large.
+  static bool make_library_content(const std::string& library, int side = 48) {
     auto folder = ProjectFolder::create(Path(library) / "Site", "Site");
     if (!folder.ok()) return false;
-    QImage image(48, 32, QImage::Format_RGB32);
+    QImage image(side, side * 2 / 3, QImage::Format_RGB32);
     image.fill(Qt::darkCyan);
+    if (side > 48) {
+      uint32_t noise = 12345;
+      for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+          noise = noise * 1103515245u + 12345u;
+          image.setPixel(x, y, noise >> 8);
+        }
+    }
     const std::string photo = library + "/../wall.jpg";
-    if (!image.save(QString::fromStdString(photo), "JPEG")) return false;
+    if (!image.save(QString::fromStdString(photo), "JPEG", 95)) return false;
     CreateDataBundleLogic logic;
     logic.mode = CreateDataBundleLogic::in_folder;
     logic.target_folder = folder.value();
@@ -158,9 +172,10 @@ class SyncRoad : public testing::Test {
   // gone; presses the window's button once it offers "Close".
   void watch(Seen& seen) {
     auto* timer = new QTimer;
+    auto on_window = on_window_;
     auto done = std::make_shared<bool>(false);
     auto returned = std::make_shared<bool>(false);
-    QObject::connect(timer, &QTimer::timeout, [&seen, timer, done, returned] {
+    QObject::connect(timer, &QTimer::timeout, [&seen, timer, done, returned, on_window] {
       QWidget* modal = QApplication::activeModalWidget();
       if (auto* box = qobject_cast<QMessageBox*>(modal)) {
         seen.boxes.push_back(box->text().toStdString());
@@ -186,8 +201,14 @@ class SyncRoad : public testing::Test {
       note(seen.tasks, dialog->findChild<QLabel*>("label_syncTask"));
       note(seen.actions, dialog->findChild<QLabel*>("label_currentAction"));
       auto* button = dialog->findChild<QPushButton*>("button_cancel");
+      if (on_window && button && button->isEnabled() && button->text() != "Close" && (*on_window)()) {
+        button->click();
+        seen.stopping = button->text().toStdString();
+        return;
+      }
       if (button && button->isEnabled() && button->text() == "Close") {
         seen.button = "Close";
+        if (auto* bar = dialog->findChild<QProgressBar*>("progressBar")) seen.progress = bar->text().toStdString();
         button->click();
       }
     });
@@ -214,18 +235,20 @@ class SyncRoad : public testing::Test {
     return true;
   }
 
-  // The sync trees' checker over the library and the servers; its output, empty when all agree.
+  // The sync trees' checker over the library and the servers, against the
+  // library's bundles as the checker finds them; its output, empty when all agree.
   std::string check_trees(const std::vector<std::string>& servers) {
     const std::string checker = vindral_source_dir() + "/tests/cloud/support/check_sync_trees.py";
     const std::string manifest = path("manifest.json");
     std::string out;
-    if (!command_output("/usr/bin/python3 " + quoted(checker) + " manifest " + quoted(manifest) + " " +
-                            quoted(path("library")),
+    if (!command_output("/usr/bin/python3 " + quoted(checker) + " snapshot " + quoted(path("library")) + " > " +
+                            quoted(manifest),
                         out))
-      return "manifest: " + out;
+      return "snapshot: " + out;
     std::string trees = quoted(path("library"));
     for (const std::string& s : servers) trees += " " + quoted(s);
-    if (!command_output("/usr/bin/python3 " + quoted(checker) + " check " + quoted(manifest) + " --equal " + trees, out))
+    if (!command_output("/usr/bin/python3 " + quoted(checker) + " check --manifest " + quoted(manifest) + " " + trees,
+                        out))
       return out.empty() ? std::string("the checker failed") : out;
     return std::string();
   }
@@ -244,7 +267,78 @@ class SyncRoad : public testing::Test {
   bool stored_ = false;
   std::shared_ptr<bool> watching_ = std::make_shared<bool>(false);
   std::shared_ptr<bool> launcher_returned_ = std::make_shared<bool>(false);
+  // Asked at each look at the running window: true presses its button.
+  std::shared_ptr<std::function<bool()>> on_window_;
 };
+
+TEST_F(SyncRoad, BothTasksRunToFinishedAndLeaveBothServersEqualToTheLibrary) {
+  store_tasks(json::array({folder_task(path("folder-server")), webdav_task(webdav.url(), webdav.user(), directory)}));
+  Seen seen;
+  bool ran = false;
+  const int status = road_steps::run_program_with([&] {
+    store_password(webdav.url(), webdav.password());
+    if (stored_ && make_library_content(path("library"))) ran = run_cloud_sync_from_the_menu(seen);
+    MainWindow::get_instance()->close();
+  });
+  EXPECT_EQ(status, 0);
+  ASSERT_TRUE(ran);
+  EXPECT_TRUE(seen.window);
+  EXPECT_TRUE(seen.boxes.empty()) << seen.boxes.front();
+  // Each task named in turn, the folder's first.
+  ASSERT_EQ(seen.tasks.size(), 2u);
+  EXPECT_NE(seen.tasks[0], seen.tasks[1]);
+  EXPECT_EQ(seen.button, "Close");
+  EXPECT_EQ(seen.progress, "Finished");
+  EXPECT_EQ(check_trees({path("folder-server"), webdav_tree()}), "");
+}
+
+TEST_F(SyncRoad, CancelDuringAStalledUploadCutsItOffAndTheWindowEndsWithClose) {
+  WebDAVFaultProxy proxy;
+  ASSERT_NE(proxy.port(), 0);
+  const std::string url = proxy.origin() + "/dav/";
+  // The photo's upload crawls, so that it is still running when the test stops the sync.
+  WebDAVFaultProxy::Fault slow;
+  slow.method = "PUT";
+  slow.path = "*.jpg";
+  slow.kind = "throttle";
+  slow.rate = 4000;
+  store_tasks(json::array({webdav_task(url, webdav.user(), directory)}));
+  // Stops once the proxy has passed on part of the photo's body.
+  on_window_ = std::make_shared<std::function<bool()>>([&proxy, busy = false]() mutable {
+    if (busy) return false;  // the journal's call waits in an event loop of its own
+    busy = true;
+    bool uploading = false;
+    for (const WebDAVFaultProxy::Request& r : proxy.requests("PUT", "*.jpg"))
+      if (r.outcome == "pending" && r.body_received > 0) uploading = true;
+    busy = false;
+    return uploading;
+  });
+  Seen seen;
+  bool ran = false;
+  std::vector<WebDAVFaultProxy::Request> puts;
+  const int status = road_steps::run_program_with([&] {
+    // The proxy's control calls wait in an event loop: only once the program runs.
+    proxy.add_fault(slow);
+    store_password(url, webdav.password());
+    if (stored_ && make_library_content(path("library"), 400)) ran = run_cloud_sync_from_the_menu(seen);
+    puts = proxy.requests("PUT", "*.jpg");
+    MainWindow::get_instance()->close();
+  });
+  EXPECT_EQ(status, 0);
+  ASSERT_TRUE(ran);
+  EXPECT_EQ(seen.stopping, "Sync process is being stopped");
+  EXPECT_EQ(seen.button, "Close");
+  // The photo's upload ended before its body was through.
+  ASSERT_FALSE(puts.empty());
+  bool cut_off = false;
+  for (const WebDAVFaultProxy::Request& r : puts)
+    if (r.outcome != "answered" && r.content_length > 0 && r.body_received < r.content_length) cut_off = true;
+  EXPECT_TRUE(cut_off);
+  // No photo reached the server.
+  std::string out;
+  command_output("find " + quoted(webdav_tree()) + " -name '*.jpg'", out);
+  EXPECT_EQ(out, "");
+}
 
 TEST_F(SyncRoad, AForeignLockBlocksTheRunAndLeavesTheServerAsItWas) {
   store_tasks(json::array({webdav_task(webdav.url(), webdav.user(), directory)}));
