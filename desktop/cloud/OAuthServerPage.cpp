@@ -148,4 +148,7 @@ void OAuthServerPage::on_logout_button() {
 
 void OAuthServerPage::show_login_error(const VNErrorPtr& error) {
   show_error_dialog(error, oauth_page_text("prefs:server-params:oauth:cannot-log-in"));
+  // A sign-in refused at once leaves the storage where it was, so no state
+  // change would ever bring the login button back.
+  if (storage) on_storage_state_change(storage->get_state());
 }

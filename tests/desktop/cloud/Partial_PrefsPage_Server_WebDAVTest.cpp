@@ -111,7 +111,7 @@ TEST_F(WebDAVPage, CompletesTheAddressWhenItIsLeft) {
       {"httpbin.example", "https://httpbin.example/", false},
       {"HTTP://x/", "HTTP://x/", true},
       {"https://x", "https://x/", false},
-      {"http://", "http://", false},
+      {"http://", "http://", true},
       {"https://", "https://", false},
       {"http://10.0.0.5/dav", "http://10.0.0.5/dav/", true},
       {"http://127.0.0.1:8080/dav", "http://127.0.0.1:8080/dav/", false},

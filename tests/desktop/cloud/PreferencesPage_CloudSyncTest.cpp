@@ -78,6 +78,12 @@ json task_list(const std::vector<json>& tasks, int interval = 0) {
   return {{"auto-sync-interval-secs", interval}, {"sync-tasks", json(tasks)}};
 }
 
+// Clicks a check box on its indicator, where a user clicks.
+void click_box(QCheckBox* box) {
+  ASSERT_NE(box, nullptr);
+  QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
+}
+
 std::string webdav_key(const std::string& url, const std::string& user) { return user + "@" + url + "photos"; }
 
 class CloudSyncPage : public testing::Test {
@@ -250,7 +256,7 @@ TEST_F(CloudSyncPage, KeepsTheIntervalAndAnUnknownBackendsTask) {
   {
     PreferencesPage_CloudSync page(nullptr);
     select(page, 1);
-    QTest::mouseClick(child<QCheckBox>(page, "checkBox_enabled"), Qt::LeftButton);
+    click_box(child<QCheckBox>(page, "checkBox_enabled"));
     page.apply();
   }
   json expected_unknown = unknown;
@@ -265,9 +271,9 @@ TEST_F(CloudSyncPage, SelectingAnotherTaskStoresTheEditsOfTheFirst) {
   seed({{"cloud-sync", task_list({filesystem_task("/data/a"), filesystem_task("/data/b")})}});
   {
     PreferencesPage_CloudSync page(nullptr);
-    QTest::mouseClick(child<QCheckBox>(page, "checkBox_enabled"), Qt::LeftButton);
-    QTest::mouseClick(child<QCheckBox>(page, "checkBox_deleteOnServer"), Qt::LeftButton);
-    QTest::mouseClick(child<QCheckBox>(page, "checkBox_deleteLocally"), Qt::LeftButton);
+    click_box(child<QCheckBox>(page, "checkBox_enabled"));
+    click_box(child<QCheckBox>(page, "checkBox_deleteOnServer"));
+    click_box(child<QCheckBox>(page, "checkBox_deleteLocally"));
     select(page, 1);
     // B's own sub-pages, with B's values.
     EXPECT_TRUE(child<QCheckBox>(page, "checkBox_enabled")->isChecked());
@@ -308,7 +314,7 @@ TEST_F(CloudSyncPage, AddingATaskKeepsTheEditsOfTheSelectedOneAndSelectsTheNewOn
     seed({{"cloud-sync", task_list({filesystem_task("/data/a")})}});
     {
       PreferencesPage_CloudSync page(nullptr);
-      QTest::mouseClick(child<QCheckBox>(page, "checkBox_deleteOnServer"), Qt::LeftButton);
+      click_box(child<QCheckBox>(page, "checkBox_deleteOnServer"));
       answer_new_task(c.backend, c.mode);
       QTest::mouseClick(child<QPushButton>(page, "button_add"), Qt::LeftButton);
       ASSERT_EQ(lines(page).size(), 2);
@@ -397,7 +403,7 @@ TEST_F(CloudSyncPage, TheAutoCloseFlagGoesIntoTheApplicationPreferences) {
     prefs->set_auto_close_sync_window(!value);
     PreferencesPage_CloudSync page(nullptr);
     EXPECT_EQ(child<QCheckBox>(page, "checkBox_autoCloseSyncWindow")->isChecked(), !value);
-    QTest::mouseClick(child<QCheckBox>(page, "checkBox_autoCloseSyncWindow"), Qt::LeftButton);
+    click_box(child<QCheckBox>(page, "checkBox_autoCloseSyncWindow"));
     page.apply();
     EXPECT_EQ(prefs->get_auto_close_sync_window(), value);
   }
@@ -596,8 +602,11 @@ TEST_F(CloudSyncPage, LeavingTheSectionAppliesItAndCancellingLaterKeepsIt) {
     auto* page = dynamic_cast<PreferencesPage_CloudSync*>(dialog.page_of(22));
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->objectName(), "page_cloudSync");
-    QTest::mouseClick(child<QCheckBox>(*page, "checkBox_enabled"), Qt::LeftButton);
+    EXPECT_EQ(dialog.section_on_display(), 22);
+    click_box(child<QCheckBox>(*page, "checkBox_enabled"));
+    EXPECT_FALSE(child<QCheckBox>(*page, "checkBox_enabled")->isChecked());
     dialog.show_section(4);
+    EXPECT_EQ(dialog.section_on_display(), 4);
     dialog.done(0);
   }
   for (auto& [id, make] : saved) PreferencesPageTable::set_maker(id, make);
