@@ -26,6 +26,7 @@
 #include <nlohmann/json.hpp>
 
 #include "base/core/CrashLog.h"
+#include "base/core/StringUtils.h"
 #include "cloud/storage/RemoteStorageFactory.h"
 #include "cloud/sync/SyncerTaskList.h"
 #include "cloud/webdav/SyncerServerOptions_WebDAV.h"
@@ -42,6 +43,7 @@
 #include "library/prefs/AppPreferences_Qt.h"
 #include "library/prefs/ConfigFileRegistry.h"
 #include "library/prefs/SecurePreferences.h"
+#include "library/prefs/SecurePreferences_Qt.h"
 #include "library/support/FakeSecurePreferences.h"
 #include "library/support/FilesContaining.h"
 #include "library/support/LogCapture.h"
@@ -611,6 +613,49 @@ TEST_F(CloudSyncPage, LeavingTheSectionAppliesItAndCancellingLaterKeepsIt) {
   }
   for (auto& [id, make] : saved) PreferencesPageTable::set_maker(id, make);
   EXPECT_EQ(stored()["cloud-sync"]["sync-tasks"][0]["enabled"], false);
+}
+
+// The real desktop credential store: the throwaway keyring of the test services.
+class CloudSyncPageKeyring : public CloudSyncPage {
+ protected:
+  static void SetUpTestSuite() {
+    const char* bus = getenv("VINDRAL_TEST_SECRET_BUS");
+    // The store connects to the throwaway bus only.
+    if (bus && *bus) setenv("DBUS_SESSION_BUS_ADDRESS", bus, 1);
+  }
+  void SetUp() override {
+    const char* bus = getenv("VINDRAL_TEST_SECRET_BUS");
+    if (!bus || !*bus) GTEST_SKIP() << "no throwaway credential store (scripts/test starts one)";
+    CloudSyncPage::SetUp();
+    set_secure_preferences(&keyring);
+  }
+  SecurePreferences_Qt keyring;
+};
+
+TEST_F(CloudSyncPageKeyring, StoresLoadsAndRemovesTheWebDAVPassword) {
+  const std::string url = "https://dav-" + random_alphanumeric_string(8) + ".example/";
+  const std::string service = SyncerServerOptions_WebDAV::kCredentialService;
+  const std::string key = webdav_key(url, "bob");
+  seed({{"cloud-sync", task_list({webdav_task(url, "bob")})}});
+  {
+    PreferencesPage_CloudSync page(nullptr);
+    auto* password = child<QLineEdit>(page, "lineEdit_password");
+    EXPECT_TRUE(password->text().isEmpty());
+    QTest::keyClicks(password, kSecret);
+    page.apply();
+  }
+  VNResult<std::string> stored_password = keyring.read_text_synchronous(service, key);
+  ASSERT_TRUE(stored_password.has_value());
+  EXPECT_EQ(stored_password.value(), kSecret);
+  {
+    // Loaded again when the page is built, and removed with its task.
+    PreferencesPage_CloudSync page(nullptr);
+    EXPECT_EQ(child<QLineEdit>(page, "lineEdit_password")->text().toStdString(), kSecret);
+    QTest::mouseClick(child<QPushButton>(page, "button_remove"), Qt::LeftButton);
+    page.apply();
+  }
+  EXPECT_FALSE(keyring.read_text_synchronous(service, key).has_value());
+  EXPECT_TRUE(boxes.empty());
 }
 
 }  // namespace PreferencesPage_CloudSyncTest

@@ -387,8 +387,9 @@ TEST_F(SyncRoad, TasksSetUpInThePreferencesSyncAfterTheServerLockIsRemoved) {
         dialog->reject();
         return;
       }
+      // Dialogs of one kind come one after another, so each is found by its kind.
       auto add = [&](const char* backend) {
-        answerer.then([backend](QWidget* d) {
+        when_shown([] { return visible_top_level<Dialog_NewSyncTask>(); }, [backend](QWidget* d) {
           click_indicator(d->findChild<QRadioButton*>(backend));
           click_indicator(d->findChild<QRadioButton*>("radioButton_mode_twoway"));
           QTest::mouseClick(d->findChild<QDialogButtonBox*>("buttonBox")->button(QDialogButtonBox::Ok), Qt::LeftButton);
@@ -432,10 +433,10 @@ TEST_F(SyncRoad, TasksSetUpInThePreferencesSyncAfterTheServerLockIsRemoved) {
       auto* page = dialog->page_of(22);
       auto* view = page->findChild<QListView*>("list_syncTasks");
       QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(view->model()->index(1, 0)).center());
-      answerer.then([&](QWidget* m) {
+      when_shown([] { return visible_top_level<Dialog_ServerMaintenance>(); }, [&](QWidget* m) {
         for (int i = 0; i < 2; ++i) {
-          answerer.then([&](QWidget* box) {
-            if (auto* b = qobject_cast<QMessageBox*>(box)) maintenance_boxes.push_back(b->text().toStdString());
+          when_shown([] { return visible_top_level<QMessageBox>(); }, [&](QWidget* box) {
+            maintenance_boxes.push_back(static_cast<QMessageBox*>(box)->text().toStdString());
             press_key(box, Qt::Key_Escape);
           });
           QTest::mouseClick(m->findChild<QPushButton*>("pushButton_serverLock"), Qt::LeftButton);
