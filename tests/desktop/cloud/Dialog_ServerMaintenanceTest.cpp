@@ -21,6 +21,7 @@
 #include <QTest>
 
 #include "cloud/filesystem/SyncerServerOptions_Filesystem.h"
+#include "cloud/onedrive/SyncerServerOptions_OneDrive.h"
 #include "cloud/storage/RemoteStorageFactory.h"
 #include "cloud/support/FakeImageSyncer.h"
 #include "cloud/support/FakeTwoWaySyncer.h"
@@ -299,6 +300,46 @@ TEST_F(Maintenance, ADialogDestroyedWhileItRunsHearsNothingMore) {
   QTest::qWait(100);
   EXPECT_TRUE(boxes.empty());
   EXPECT_EQ(answerer.pending(), 0);
+}
+
+TEST_F(Maintenance, AServerThatCannotBeReachedEndsWithItsOwnMessage) {
+  set_two_way_syncer(TwoWaySyncer::get_instance());
+  struct Case {
+    const char* name;
+    CloudServerType type;
+    std::shared_ptr<SyncerServerOptions> options;
+    const char* window;  // the class of the window that opens
+  };
+  auto missing = std::make_shared<SyncerServerOptions_Filesystem>();
+  missing->data_directory = folder() + "/not-there";
+  auto onedrive = std::make_shared<SyncerServerOptions_OneDrive>();
+  onedrive->data_directory = "Vindral";
+  const Case cases[] = {
+      // A listing that fails is the failure, not "There was no server lock."
+      {"a missing local folder", CloudServerType::Filesystem, missing, "QMessageBox"},
+      // The product's OneDrive cannot sign in: its sign-in window opens over the dialog.
+      {"OneDrive without a sign-in", CloudServerType::OneDrive, onedrive, "Dialog_CloudServerLogin_OAuth"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Dialog_ServerMaintenance dialog(TwoWaySyncerOptions(), c.type, c.options, nullptr);
+    dialog.show();
+    std::string opened, text;
+    QWidget* parent = nullptr;
+    answerer.then([&](QWidget* w) {
+      opened = w->metaObject()->className();
+      parent = w->parentWidget();
+      if (auto* box = qobject_cast<QMessageBox*>(w)) text = box->text().toStdString();
+      press_key(w, Qt::Key_Escape);
+    });
+    QTest::mouseClick(button(dialog, "pushButton_serverLock"), Qt::LeftButton);
+    EXPECT_TRUE(spin_until([&] { return !opened.empty(); }, 20000));
+    EXPECT_EQ(opened, c.window);
+    EXPECT_NE(text, kNoLock);
+    if (opened == "Dialog_CloudServerLogin_OAuth") EXPECT_EQ(parent, &dialog);
+    EXPECT_TRUE(spin_until([&] { return !dialog.is_running(); }));
+    EXPECT_TRUE(buttons_enabled(dialog));
+  }
 }
 
 }  // namespace Dialog_ServerMaintenanceTest
