@@ -1,5 +1,6 @@
 #include "desktop/prefs/PreferencesPageTable.h"
 
+#include "desktop/cloud/PreferencesPage_CloudSync.h"
 #include "desktop/prefs/PreferencesPage_Bluetooth.h"
 #include "desktop/prefs/PreferencesPage_Camera.h"
 #include "desktop/prefs/PreferencesPage_Company.h"
@@ -35,7 +36,7 @@ std::vector<PreferencesSection>& PreferencesPageTable::sections() {
       {15, "PreferencesPage_ZipExport", [] { return static_cast<QWidget*>(new PreferencesPage_ZipExport(nullptr)); }},
       {16, "PreferencesPage_PdfExport", {}},
       {17, "PreferencesPage_CsvExport", [] { return static_cast<QWidget*>(new PreferencesPage_CsvExport(nullptr)); }},
-      {22, "PreferencesPage_CloudSync", {}},
+      {22, "page_cloudSync", [] { return static_cast<QWidget*>(new PreferencesPage_CloudSync(nullptr)); }},
       {9, "PreferencesPage_DrawingTools",
        [] { return static_cast<QWidget*>(new PreferencesPage_DrawingTools(nullptr)); }},
       {19, "PreferencesPage_UI_InitialTexts",

@@ -4,10 +4,13 @@
 // and servers are then read by the sync trees' checker. A foreign lock on
 // the server blocks the run, and a wrong password closes the window with
 // the password message while the next task still runs, so that quitting is
-// refused until it ends.
+// refused until it ends. The tasks can also be set up in the preferences:
+// a local folder chosen in the directory chooser and the WebDAV server with a
+// login check, then the server lock removed through the maintenance dialog.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -19,8 +22,14 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QListView>
+#include <QRadioButton>
 #include <QApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
@@ -42,7 +51,14 @@
 #include "cloud/support/WebDAVTestServer.h"
 #include "cloud/sync/SyncerBackgroundProcess.h"
 #include "cloud/webdav/SyncerServerOptions_WebDAV.h"
+#include "desktop/cloud/Dialog_NewSyncTask.h"
+#include "desktop/cloud/Dialog_ServerMaintenance.h"
 #include "desktop/cloud/Dialog_SyncProgress.h"
+#include "desktop/cloud/PreferencesPage_CloudSync.h"
+#include "desktop/prefs/QtDialogPreferences.h"
+#include "desktop/support/ModalAnswerer.h"
+#include "desktop/support/StoredSettingsFile.h"
+#include "library/support/FilesContaining.h"
 #include "desktop/mainwindow/MainWindow.h"
 #include "desktop/startup/ApplicationNames.h"
 #include "library/operations/CreateDataBundleLogic.h"
@@ -57,6 +73,7 @@ namespace sync_road_test {
 using nlohmann::json;
 using road_steps::visible_top_level;
 using road_steps::wait_for;
+using road_steps::when_shown;
 
 const char* const kBlocked = "Server blocked by another client. Please retry at a later time.";
 const char* const kPasswordMessage = "Cannot log in, please check your username and password in the sync settings.";
@@ -411,6 +428,146 @@ TEST_F(SyncRoad, AWrongPasswordClosesTheWindowAndQuittingWaitsForTheNextTask) {
   ASSERT_EQ(quit_boxes.size(), 1u);
   EXPECT_EQ(quit_boxes[0], kQuitRefused);
   EXPECT_TRUE(open_after_quit);
+}
+
+// The paths of the files below dir, relative to it, sorted.
+std::vector<std::string> files_under(const std::string& dir) {
+  std::vector<std::string> out;
+  const QDir base(QString::fromStdString(dir));
+  QDirIterator it(base.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+  while (it.hasNext()) out.push_back(base.relativeFilePath(it.next()).toStdString());
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+// Clicks a radio button or check box on its indicator, where a user clicks.
+void click_indicator(QAbstractButton* button) {
+  if (button) QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2));
+}
+
+// The entry of the main window's menus whose text begins with text.
+QAction* menu_entry(const QString& text) {
+  for (QAction* menu : MainWindow::get_instance()->menuBar()->actions())
+    if (menu->menu())
+      for (QAction* a : menu->menu()->actions())
+        if (QString(a->text()).remove(QChar('&')).startsWith(text)) return a;
+  return nullptr;
+}
+
+TEST_F(SyncRoad, TasksSetUpInThePreferencesSyncAfterTheServerLockIsRemoved) {
+  const std::string settings = root_.path().toStdString() + "/config/" + kOrganizationName + "/Vindral/settings";
+  std::string check_result, problem;
+  std::vector<std::string> maintenance_boxes;
+  json stored;
+  bool password_in_store = false, ran = false;
+  std::vector<std::string> password_files;
+  Seen seen;
+  const std::string lock = "lock-" + std::to_string(std::time(nullptr) - 5) + "-abcdefgh.lock";
+  const int status = road_steps::run_program_with([&] {
+    ModalAnswerer answerer;
+    QAction* preferences = menu_entry("Preferences");
+    if (!make_library_content(path("library")) || !preferences) {
+      problem = "no library or no preferences entry";
+      MainWindow::get_instance()->close();
+      return;
+    }
+    // Two tasks: a local folder and the WebDAV server.
+    when_shown([] { return visible_top_level<QtDialogPreferences>(); }, [&](QWidget* w) {
+      auto* dialog = static_cast<QtDialogPreferences*>(w);
+      dialog->show_section(22);
+      auto* page = dynamic_cast<PreferencesPage_CloudSync*>(dialog->page_of(22));
+      if (!page) {
+        problem = "no cloud storage page";
+        dialog->reject();
+        return;
+      }
+      // Dialogs of one kind come one after another, so each is found by its kind.
+      auto add = [&](const char* backend) {
+        when_shown([] { return visible_top_level<Dialog_NewSyncTask>(); }, [backend](QWidget* d) {
+          click_indicator(d->findChild<QRadioButton*>(backend));
+          click_indicator(d->findChild<QRadioButton*>("radioButton_mode_twoway"));
+          QTest::mouseClick(d->findChild<QDialogButtonBox*>("buttonBox")->button(QDialogButtonBox::Ok), Qt::LeftButton);
+        });
+        QTest::mouseClick(page->findChild<QPushButton*>("button_add"), Qt::LeftButton);
+      };
+      add("radioButton_backend_filesystem");
+      answerer.then_directory(QString::fromStdString(path("folder-server")));
+      QTest::mouseClick(page->findChild<QPushButton*>("button_setDirectory"), Qt::LeftButton);
+      add("radioButton_backend_wavdav");
+      auto type = [&](const char* name, const std::string& text) {
+        auto* edit = page->findChild<QLineEdit*>(name);
+        edit->setFocus();
+        QTest::keyClicks(edit, QString::fromStdString(text));
+        QTest::keyClick(edit, Qt::Key_Return);
+      };
+      type("lineEdit_serverURL", webdav.url());
+      type("lineEdit_username", webdav.user());
+      type("lineEdit_password", webdav.password());
+      type("lineEdit_directory", directory);
+      QTest::mouseClick(page->findChild<QPushButton*>("button_checkLogin"), Qt::LeftButton);
+      auto* result = page->findChild<QLabel*>("label_checkLoginResult");
+      wait_for([&] { return page->findChild<QPushButton*>("button_checkLogin")->isEnabled(); }, 20000);
+      check_result = result->text().toStdString();
+      QTest::mouseClick(dialog->button_box()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    });
+    preferences->trigger();
+    stored = read_stored_settings_file(Path(settings + "/preferences.cfg"));
+    password_files = files_containing(Path(settings), webdav.password());
+    SyncerServerOptions_WebDAV options;
+    options.server_url = webdav.url();
+    options.username = webdav.user();
+    options.data_directory = directory;
+    password_in_store = options.load_secrets().ok() && options.password == webdav.password();
+
+    // A lock left on the server; the maintenance dialog removes it.
+    QFile(QString::fromStdString(webdav_tree() + "/" + lock)).open(QIODevice::WriteOnly);
+    when_shown([] { return visible_top_level<QtDialogPreferences>(); }, [&](QWidget* w) {
+      auto* dialog = static_cast<QtDialogPreferences*>(w);
+      dialog->show_section(22);
+      auto* page = dialog->page_of(22);
+      auto* view = page->findChild<QListView*>("list_syncTasks");
+      QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(view->model()->index(1, 0)).center());
+      when_shown([] { return visible_top_level<Dialog_ServerMaintenance>(); }, [&](QWidget* m) {
+        for (int i = 0; i < 2; ++i) {
+          when_shown([] { return visible_top_level<QMessageBox>(); }, [&](QWidget* box) {
+            maintenance_boxes.push_back(static_cast<QMessageBox*>(box)->text().toStdString());
+            press_key(box, Qt::Key_Escape);
+          });
+          QTest::mouseClick(m->findChild<QPushButton*>("pushButton_serverLock"), Qt::LeftButton);
+          wait_for([&] { return maintenance_boxes.size() > static_cast<std::size_t>(i); }, 20000);
+        }
+        static_cast<QDialog*>(m)->reject();
+      });
+      QTest::mouseClick(page->findChild<QPushButton*>("button_maintenance"), Qt::LeftButton);
+      dialog->reject();
+    });
+    preferences->trigger();
+    ran = run_cloud_sync_from_the_menu(seen);
+    MainWindow::get_instance()->close();
+  });
+  EXPECT_EQ(status, 0);
+  ASSERT_TRUE(problem.empty()) << problem;
+  EXPECT_EQ(check_result, "Success");
+  ASSERT_TRUE(stored.is_object());
+  const json tasks = stored["preferences"]["cloud-sync"]["sync-tasks"];
+  ASSERT_EQ(tasks.size(), 2u) << stored.dump();
+  EXPECT_EQ(tasks[0]["server-backend"], "filesystem");
+  EXPECT_EQ(tasks[0]["server-options"]["data-directory"], path("folder-server"));
+  EXPECT_EQ(tasks[0]["sync-options"], (json{{"delete-local", false}, {"delete-remote", true}}));
+  EXPECT_EQ(tasks[1]["server-backend"], "WebDAV");
+  EXPECT_EQ(tasks[1]["server-options"],
+            (json{{"server-url", webdav.url()}, {"username", webdav.user()}, {"data-directory", directory}}));
+  EXPECT_EQ(stored.dump().find(webdav.password()), std::string::npos);
+  EXPECT_TRUE(password_files.empty());
+  EXPECT_TRUE(password_in_store);
+  EXPECT_EQ(maintenance_boxes, (std::vector<std::string>{"Successfully removed server lock.", "There was no server lock."}));
+  EXPECT_FALSE(QFile::exists(QString::fromStdString(webdav_tree() + "/" + lock)));
+  ASSERT_TRUE(ran);
+  EXPECT_TRUE(seen.boxes.empty()) << seen.boxes.front();
+  // Both servers now hold the library's folder with the same files.
+  const std::vector<std::string> on_folder = files_under(path("folder-server") + "/Site");
+  EXPECT_FALSE(on_folder.empty());
+  EXPECT_EQ(files_under(webdav_tree() + "/Site"), on_folder);
 }
 
 }  // namespace sync_road_test

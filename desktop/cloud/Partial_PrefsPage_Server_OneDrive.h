@@ -1,0 +1,16 @@
+#pragma once
+// The server sub-page of a OneDrive task: its data directory, sign-in and
+// sign-out. GUI thread only.
+#include "desktop/cloud/OAuthServerPage.h"
+
+class Partial_PrefsPage_Server_OneDrive : public OAuthServerPage {
+  Q_OBJECT
+
+ public:
+  // Builds the page and starts the sign-in check of the shared OneDrive storage.
+  explicit Partial_PrefsPage_Server_OneDrive(QWidget* parent);
+
+  // The data directory of SyncerServerOptions_OneDrive options.
+  void set_server_options(const SyncerServerOptions& options) override;
+  void get_server_options(SyncerServerOptions& options) override;
+};
