@@ -568,6 +568,7 @@ TEST_F(SyncRoad, TasksSetUpInThePreferencesSyncAfterTheServerLockIsRemoved) {
   const std::vector<std::string> on_folder = files_under(path("folder-server") + "/Site");
   EXPECT_FALSE(on_folder.empty());
   EXPECT_EQ(files_under(webdav_tree() + "/Site"), on_folder);
+  EXPECT_EQ(check_trees({path("folder-server"), webdav_tree()}), "");
 }
 
 }  // namespace sync_road_test
