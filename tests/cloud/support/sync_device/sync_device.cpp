@@ -246,7 +246,7 @@ int run_edit(const Path& root, const Path& home, const std::string& command, int
     const std::vector<uint8_t> bytes = ImageWriter::create_for_mime_type("image/jpeg")->write(image.value(), nullptr);
     const Path photo = home / "photo.jpg";
     for (int f = 0; f < folders; ++f) {
-      std::shared_ptr<ProjectFolder> folder = folder_at(root, "Site " + std::to_string(f));
+      std::shared_ptr<ProjectFolder> folder = folder_at(root, "Site_" + std::to_string(f));
       if (!folder) return 1;
       for (int b = 0; b < per_folder; ++b) {
         if (!LocalFile::overwrite(photo, bytes).ok()) return 1;
