@@ -305,11 +305,11 @@ TEST_P(Scenario, TwoLibrariesThroughOneServerEndEqual) {
   EXPECT_FALSE(fs::exists((server_tree / "Other").to_string()));
 }
 
-// Disabled: B's run after A pushed its edit sees the server's bundle as
-// unchanged and pushes its own version over A's (PUSH_UPDATE instead of a
-// conflict), so A's edit is lost everywhere. Run it with
-// --gtest_also_run_disabled_tests and VINDRAL_SYNC_SCENARIO_TRACE=1 to see
-// each run's actions.
+// Disabled: in about one run of three, B's run after A pushed its edit
+// takes the server's bundle for unchanged and pushes its own version over
+// A's (PUSH_UPDATE instead of a conflict), so A's edit is lost everywhere.
+// Run it with --gtest_also_run_disabled_tests and
+// VINDRAL_SYNC_SCENARIO_TRACE=1 to see each run's actions.
 TEST_P(Scenario, DISABLED_AConflictKeepsBothVersions) {
   const nlohmann::json first = start_two_libraries();
   EXPECT_EQ(edit(a, {"title", "Site/North", "North by A"}), "");
