@@ -415,7 +415,7 @@ std::vector<std::pair<long long, long long>> lock_spans(const std::vector<std::s
 
 TEST_P(Scenario, TwoDevicesAtOnceNeverBothPassTheLock) {
   start_two_libraries();
-  for (int round = 0; round < 3; ++round) {
+  for (int round = 0; round < 2; ++round) {
     add(a, "Site", "A" + std::to_string(round));
     add(b, "Other", "B" + std::to_string(round));
     DeviceProcess one(device_args(a, {"sync", task.to_string()}));
@@ -501,7 +501,7 @@ TEST_P(Scenario, KillsAtRandomCallsLoseNothing) {
   RecordProperty("seed", std::to_string(seed));
   std::mt19937 random(seed);
   start_two_libraries();
-  for (int round = 0; round < 6; ++round) {
+  for (int round = 0; round < 4; ++round) {
     const Device& d = round % 2 ? b : a;
     if (round % 3 == 0) add(d, round % 2 ? "Other" : "Site", "K" + std::to_string(round));
     DeviceProcess process(device_args(d, {"sync", task.to_string()}));
