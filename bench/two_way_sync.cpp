@@ -109,7 +109,7 @@ bool device(const std::string& home, const std::string& library, const std::stri
   return run(quoted(VINDRAL_SYNC_DEVICE) + " " + quoted(home) + " " + quoted(library) + " " + rest);
 }
 
-// One sync of library with a fresh or kept home; true when it printed "result ok".
+// One sync of library with a fresh or kept home; true when it printed "result ok" and no failed action.
 bool device_sync(const std::string& home, const std::string& library, const std::string& folder) {
   const std::string task = home + ".task.json";
   std::ofstream(task) << nlohmann::json{
@@ -120,8 +120,15 @@ bool device_sync(const std::string& home, const std::string& library, const std:
       {"sync-options", {{"delete-local", true}, {"delete-remote", true}}}}
                              .dump();
   const std::string command = quoted(VINDRAL_SYNC_DEVICE) + " " + quoted(home) + " " + quoted(library) + " sync " +
-                              quoted(task) + " | grep -qx 'result ok'";
-  return system(command.c_str()) == 0;
+                              quoted(task) + " | grep -v '^call '";
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return false;
+  std::string out;
+  char buffer[4096];
+  while (fgets(buffer, sizeof buffer, pipe)) out += buffer;
+  pclose(pipe);
+  out = "\n" + out;
+  return out.find("\nresult ok\n") != std::string::npos && out.find("sync-error ") == std::string::npos;
 }
 
 bool rclone_bisync(const std::string& path1, const std::string& folder, bool resync) {
@@ -225,7 +232,7 @@ void BM_OneChangeAgainstRclone(benchmark::State& state) {
   int round = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    const std::string bundle = "Site 7/Image 3";
+    const std::string bundle = "Site_7/Image_3";
     if (!device(ours_home, ours_library, "title " + quoted(bundle) + " " + quoted("Changed " + std::to_string(++round))))
       return state.SkipWithError("cannot change the bundle");
     // rclone's copy gets the same changed files.

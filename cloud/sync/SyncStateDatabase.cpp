@@ -211,7 +211,12 @@ void SyncStateDatabase::on_change_operation(ChangeOperation op) {
       }
     }
   }
-  CurrentDirectoryTreeModificationTimestamp::get_instance()->update_value(static_cast<uint64_t>(now()));
+  // After a run the local time equals the server time, which can run ahead
+  // of the clock; a change must still come out newer, or the next run takes
+  // the library for unchanged.
+  const std::shared_ptr<CurrentDirectoryTreeModificationTimestamp> local =
+      CurrentDirectoryTreeModificationTimestamp::get_instance();
+  local->update_value(std::max(static_cast<uint64_t>(now()), local->get_value() + 1));
 }
 
 // ------------------------------------------------------------------ items

@@ -197,6 +197,8 @@ bool TwoWaySyncAction::do_push(SyncActionPool& pool, SyncEntityTree& remote, boo
     folder = final_folder;
     mRemote = std::make_shared<SyncEntity>();
     mRemote->mPath = folder;
+    // The entries below find their server folder through the new entity.
+    pool.note_entities_replaced();
   }
 
   mLock.reset();

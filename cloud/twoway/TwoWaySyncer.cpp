@@ -357,7 +357,11 @@ VNResult<int32_t> TwoWaySyncer::sync_all(const TwoWaySyncerOptions& options) {
     int64_t new_server_time = has_server_time && server_time >= 0 ? server_time : 0;
     if (failed_count == 0) {
       new_server_time = std::max({new_server_time, local_time, pool.get_newest_timestamp()});
-      if (has_server_time && local_changes && new_server_time == server_time) new_server_time += 1;
+      // A run that wrote to the server moves its time on, so that the other
+      // clients see a change also when no local time here was newer (the
+      // pushes that a run with failed actions left for this one).
+      if (has_server_time && (local_changes || server_modified) && new_server_time == server_time)
+        new_server_time += 1;
     }
     if (planned > 0 || filled == SyncEntityTree::kFilledByScan) (void)remote_tree.save_server_cache();
     (void)SyncEntityTree::save_server_sync_time(static_cast<uint64_t>(new_server_time));

@@ -429,6 +429,14 @@ TEST_F(SyncStateListener, ADeletedFolderTakesItsItemsAlong) {
   EXPECT_EQ(timestamp(), static_cast<uint64_t>(kNow));
 }
 
+// After a run the local time may stand ahead of the clock (the server's
+// logical time); a change still comes out newer than it.
+TEST_F(SyncStateListener, AChangeRaisesATimestampAheadOfTheClockByOne) {
+  CurrentDirectoryTreeModificationTimestamp::get_instance()->update_value(static_cast<uint64_t>(kNow) + 5);
+  ASSERT_FALSE(DeleteFolderLogic::mark_delete_dataEntity(b));
+  EXPECT_EQ(timestamp(), static_cast<uint64_t>(kNow) + 6);
+}
+
 TEST_F(SyncStateListener, AMarkedDeletionRaisesOnlyTheTimestamp) {
   ASSERT_FALSE(DeleteFolderLogic::mark_delete_dataEntity(b));
   EXPECT_EQ(upload->item_count(), 4u);

@@ -235,6 +235,24 @@ TEST_F(PushTest, AFailedPushSkipsWhatLiesBelowItOnly) {
   EXPECT_FALSE(fs::exists((sandbox.server() / "F").to_string()));
 }
 
+// Each new folder's bundles go below the name the folder got on the server,
+// also for the second folder pushed after the path lookups were first used.
+TEST_F(PushTest, BundlesOfNewFoldersGoBelowTheFoldersServerNames) {
+  local.folder("Site 1", "s1", 10).bundle("Site 1/B", "b1", 10).folder("Site 0", "s0", 10).bundle("Site 0/B", "b0", 10);
+  for (const char* folder : {"Site 1", "Site 0"}) {
+    write_text_file(sandbox.library() / folder / "project.ifd", "{}");
+    local_bundle_files(std::string(folder) + "/B");
+  }
+  plan();
+  for (const char* path : {"Site 1", "Site 1/B", "Site 0", "Site 0/B"}) record_of(path).execute(pool, remote.tree());
+  for (const char* path : {"Site 1", "Site 1/B", "Site 0", "Site 0/B"})
+    EXPECT_TRUE(record_of(path).mErrors.empty()) << path << ": " << record_of(path).mErrors[0]->get_full_message();
+  EXPECT_EQ(walk_tree(sandbox.server(), false),
+            (std::vector<std::string>{"Site_0/", "Site_0/B/", "Site_0/B/annotation.vnm", "Site_0/B/image.jpg",
+                                      "Site_0/project.ifd", "Site_1/", "Site_1/B/", "Site_1/B/annotation.vnm",
+                                      "Site_1/B/image.jpg", "Site_1/project.ifd"}));
+}
+
 TEST_F(PushTest, AnUnknownKindDoesNothing) {
   local.bundle("B", "b", 10);
   local_bundle_files("B");

@@ -335,6 +335,26 @@ TEST_F(TwoWaySyncerTest, PullingAFolderWithoutDescriptionCountsAsAServerChange) 
             counting->deleted_files.end());
 }
 
+// Another client moved the server time beyond this library's times; a push
+// that failed here is made by the next run, which must move the server time
+// on so that the other client sees it.
+TEST_F(TwoWaySyncerTest, ARunThatMakesALeftPushMovesTheServerTimeOn) {
+  fill_library();
+  ASSERT_FALSE(run().get_error());
+  const int64_t ahead = std::stoll(read_text_file(sandbox.server() / "server-dir.time")) + 1000;
+  write_text_file(sandbox.server() / "server-dir.time", std::to_string(ahead));
+  library.import_photo(library.make_folder("Late", "Late"), "East");
+  counting->uploads.clear();
+  counting->fail_upload_at = 3;  // the lock, the folder's description, then the photo
+  ASSERT_FALSE(run().get_error());
+  ASSERT_FALSE(on_server("Late/East"));
+  EXPECT_EQ(std::stoll(read_text_file(sandbox.server() / "server-dir.time")), ahead);
+  counting->fail_upload_at = 0;
+  ASSERT_FALSE(run().get_error());
+  EXPECT_TRUE(on_server("Late/East"));
+  EXPECT_EQ(std::stoll(read_text_file(sandbox.server() / "server-dir.time")), ahead + 1);
+}
+
 TEST_F(TwoWaySyncerTest, MaintenanceRunsUnderTheWorkingState) {
   write_text_file(sandbox.server() / "server-dir.cache", "x");
   write_text_file(sandbox.server() / "server-dir.time", "5");

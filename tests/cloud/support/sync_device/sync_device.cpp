@@ -210,8 +210,11 @@ int main(int argc, char** argv) {
     return run_sync(argv[4], argc >= 7 ? argv[5] : "", argc >= 7 ? std::atoi(argv[6]) : 0, argc == 8 ? argv[7] : "");
   const int edited = run_edit(root, home, command, argc, argv);
   // An edit on disk that the library did not announce still counts as a change of the tree.
-  if (edited == 0)
-    CurrentDirectoryTreeModificationTimestamp::get_instance()->update_value(static_cast<uint64_t>(std::time(nullptr)));
+  if (edited == 0) {
+    // As the sync states' library listener does.
+    const auto local = CurrentDirectoryTreeModificationTimestamp::get_instance();
+    local->update_value(std::max(static_cast<uint64_t>(std::time(nullptr)), local->get_value() + 1));
+  }
   return edited;
 }
 
@@ -246,7 +249,7 @@ int run_edit(const Path& root, const Path& home, const std::string& command, int
     const std::vector<uint8_t> bytes = ImageWriter::create_for_mime_type("image/jpeg")->write(image.value(), nullptr);
     const Path photo = home / "photo.jpg";
     for (int f = 0; f < folders; ++f) {
-      std::shared_ptr<ProjectFolder> folder = folder_at(root, "Site " + std::to_string(f));
+      std::shared_ptr<ProjectFolder> folder = folder_at(root, "Site_" + std::to_string(f));
       if (!folder) return 1;
       for (int b = 0; b < per_folder; ++b) {
         if (!LocalFile::overwrite(photo, bytes).ok()) return 1;
