@@ -289,7 +289,9 @@ class SyncRoad : public testing::Test {
 };
 
 TEST_F(SyncRoad, BothTasksRunToFinishedAndLeaveBothServersEqualToTheLibrary) {
-  store_tasks(json::array({folder_task(path("folder-server")), webdav_task(webdav.url(), webdav.user(), directory)}));
+  // The server's task first: it lasts long enough to be seen between two
+  // looks, and the last task's name stays in the window once all have ended.
+  store_tasks(json::array({webdav_task(webdav.url(), webdav.user(), directory), folder_task(path("folder-server"))}));
   Seen seen;
   bool ran = false;
   const int status = road_steps::run_program_with([&] {
@@ -301,7 +303,7 @@ TEST_F(SyncRoad, BothTasksRunToFinishedAndLeaveBothServersEqualToTheLibrary) {
   ASSERT_TRUE(ran);
   EXPECT_TRUE(seen.window);
   EXPECT_TRUE(seen.boxes.empty()) << seen.boxes.front();
-  // Each task named in turn, the folder's first.
+  // Each task named in turn.
   ASSERT_EQ(seen.tasks.size(), 2u);
   EXPECT_NE(seen.tasks[0], seen.tasks[1]);
   EXPECT_EQ(seen.button, "Close");
