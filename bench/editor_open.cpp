@@ -38,7 +38,6 @@
 #include <QWindow>
 
 #include "base/platform/AppDirectories_Qt.h"
-#include "bench/support/ProcStatus.h"
 #include "desktop/editor/EditorWidget.h"
 #include "desktop/editor/EditorWindow.h"
 #include "desktop/editor/ImageEditingContext.h"

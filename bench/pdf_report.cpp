@@ -29,7 +29,7 @@
 
 #include "base/files/FileIO.h"
 #include "bench/support/GLBenchMain.h"
-#include "bench/support/ProcStatus.h"
+#include "bench/support/ResidentMemory.h"
 #include "desktop/graphics/FontProvider_Qt.h"
 #include "desktop/graphics/OpenGLBackend_Qt.h"
 #include "library/export/ExportImagesSet.h"

@@ -157,13 +157,17 @@ class EditCoreGraphics_OpenGLES2 : public EditCoreGraphics,
   // Lays out the handle's grid for the generator's size in tiles of
   // GL_MAX_TEXTURE_SIZE (or the cap) and makes their textures. Always empty.
   VNErrorPtr create_texture_tiles(GLTextureHandle& handle);
-  // Uploads every tile from the generator, each with its mipmaps. Always empty.
+  // Uploads every tile from the generator, each with its mipmaps (built from
+  // the uploaded pixels, or by GL when the generator uploads otherwise). Always empty.
   VNErrorPtr upload_texture_tiles(GLTextureHandle& handle);
   void delete_texture_tiles(GLTextureHandle& handle) override;
   // Tight rectangles in one call; strided ones through GL_UNPACK_ROW_LENGTH
   // where the context has it (desktop GL, GL ES 3), else row by row.
   void upload_texture_image(const uint8_t* data, int32_t stride, uint32_t format, int32_t x, int32_t y, int32_t width,
                             int32_t height) override;
+  // During a tile upload, the smaller levels of the level just uploaded
+  // (rows stride bytes apart from first) built from its pixels; else nothing.
+  void upload_mipmap_levels(const uint8_t* first, int32_t stride, uint32_t format, int32_t width, int32_t height);
   // Draws a single-channel mask (the texture's alpha) as a quad in a colour
   // (r, g, b, a in 0..1): from the point (x, y) along the unit direction
   // (dx, dy), left and width along it, top and height against its upward
@@ -240,4 +244,6 @@ class EditCoreGraphics_OpenGLES2 : public EditCoreGraphics,
   std::vector<std::function<void()>> glTasks_;
   int32_t maxTileSize_ = 0;
   bool useUnpackRowLength_ = true;
+  bool buildMipmaps_ = false;  // within upload_texture_tiles' upload of one tile
+  bool mipmapsBuilt_ = false;  // the tile's upload built its levels
 };

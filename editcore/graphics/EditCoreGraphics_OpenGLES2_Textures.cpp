@@ -6,6 +6,7 @@
 #include <QSurfaceFormat>
 
 #include "editcore/graphics/textures/GLTextureHandle.h"
+#include "editcore/graphics/textures/MipmapLevels.h"
 #include "editcore/graphics/textures/TextureGenerator.h"
 
 // Desktop GL and GL ES 3 know it; the ES 2 headers may not name it.
@@ -130,9 +131,16 @@ VNErrorPtr EditCoreGraphics_OpenGLES2::upload_texture_tiles(GLTextureHandle& han
         const GLTextureTile& tile = handle.tiles[size_t(i) * size_t(handle.columns) + size_t(j)];
         glBindTexture(GL_TEXTURE_2D, tile.name);
         report_gl_error();
+        // Uploads of level 0 build the smaller levels from the same pixels;
+        // GL makes them when the generator uploaded otherwise.
+        buildMipmaps_ = true;
+        mipmapsBuilt_ = false;
         generator->upload(*this, handle.tile_rect(i, j));
-        glGenerateMipmap(GL_TEXTURE_2D);
-        report_gl_error();
+        buildMipmaps_ = false;
+        if (!mipmapsBuilt_) {
+          glGenerateMipmap(GL_TEXTURE_2D);
+          report_gl_error();
+        }
       }
   }
   generator->end_upload();
@@ -159,6 +167,7 @@ void EditCoreGraphics_OpenGLES2::upload_texture_image(const uint8_t* data, int32
   if (int64_t(width) * bpp == stride) {
     glTexImage2D(GL_TEXTURE_2D, 0, GLint(format), width, height, 0, format, GL_UNSIGNED_BYTE, first);
     report_gl_error();
+    upload_mipmap_levels(first, stride, format, width, height);
     return;
   }
   // A strided rectangle: the level is allocated without data, then filled.
@@ -170,12 +179,30 @@ void EditCoreGraphics_OpenGLES2::upload_texture_image(const uint8_t* data, int32
     report_gl_error();
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     report_gl_error();
+    upload_mipmap_levels(first, stride, format, width, height);
     return;
   }
   for (int32_t r = 0; r < height; ++r) {
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, r, width, 1, format, GL_UNSIGNED_BYTE, first + int64_t(r) * stride);
     report_gl_error();
   }
+  upload_mipmap_levels(first, stride, format, width, height);
+}
+
+void EditCoreGraphics_OpenGLES2::upload_mipmap_levels(const uint8_t* first, int32_t stride, uint32_t format,
+                                                      int32_t width, int32_t height) {
+  if (!buildMipmaps_) return;
+  build_mipmap_levels(first, width, height, stride, bytes_per_upload_pixel(format),
+                      [&](int level, int32_t w, int32_t h, int32_t y, int32_t rows, const uint8_t* pixels) {
+                        if (y == 0) {
+                          glTexImage2D(GL_TEXTURE_2D, level, GLint(format), w, h, 0, format, GL_UNSIGNED_BYTE,
+                                       nullptr);
+                          report_gl_error();
+                        }
+                        glTexSubImage2D(GL_TEXTURE_2D, level, 0, y, w, rows, format, GL_UNSIGNED_BYTE, pixels);
+                        report_gl_error();
+                      });
+  mipmapsBuilt_ = true;
 }
 
 void EditCoreGraphics_OpenGLES2::draw_mask_quad(uint32_t texture, float left, float top, float width, float height,

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <limits>
+#include <random>
 
 #include "MemoryGlyphHost.h"
 #include "editcore/support/TestFonts.h"
@@ -193,6 +194,28 @@ TEST(GlyphBitmaps, FastRingEqualsLiteralStamping) {
                                              << " width " << fast.width;
         ++compared;
       }
+  // Scattered dots and blots of any coverage, where the discs of one row
+  // leave gaps, touch, and reach back over earlier ones.
+  std::mt19937 random(61);
+  for (int i = 0; i < 400; ++i) {
+    AlphaBitmap dots;
+    dots.width = 3 + static_cast<int>(random() % 30);
+    dots.height = 3 + static_cast<int>(random() % 30);
+    dots.pixels.assign(static_cast<size_t>(dots.width) * dots.height, 0);
+    const unsigned density = random() % 100;  // of 400
+    for (int y = 1; y + 1 < dots.height; ++y)
+      for (int x = 1; x + 1 < dots.width; ++x)
+        if (random() % 400 < density)
+          dots.pixels[static_cast<size_t>(y) * dots.width + x] =
+              random() % 2 ? 255 : static_cast<unsigned char>(1 + random() % 255);
+    const double radii[] = {0.2, 0.5, 0.75, 0.8, 1.0, 1.3, 1.6, 2.0, 2.5, 3.0, 4.0, 5.5, 7.3, 9.0, 12.0};
+    const double r = radii[random() % std::size(radii)];
+    const AlphaBitmap fast = outline_ring(dots, r);
+    const AlphaBitmap literal = outline_ring_by_stamping(dots, r);
+    ASSERT_EQ(fast.width, literal.width);
+    EXPECT_TRUE(fast.pixels == literal.pixels) << "dots " << i << " radius " << r;
+    ++compared;
+  }
   // A bitmap without ink (a space) gives an empty ring.
   GlyphRaster space;
   ASSERT_TRUE(rasterise_glyph(sans, FT_Get_Char_Index(sans, ' '), 32, &space));

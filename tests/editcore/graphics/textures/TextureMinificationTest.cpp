@@ -3,10 +3,15 @@
 // on both sides of each seam, through both ways a photo reaches the screen.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
+
+#include <QOpenGLContext>
+#include <QOpenGLFunctions>
 
 #include "editcore/graphics/EditCoreGraphics_OpenGLES2.h"
 #include "editcore/graphics/textures/AutoTexture.h"
@@ -113,5 +118,82 @@ INSTANTIATE_TEST_SUITE_P(
                      });
                    }}),
     [](const testing::TestParamInfo<MinifyCase>& info) { return std::string(info.param.name); });
+
+// The levels the renderer builds from an upload hold the bytes GL's own
+// glGenerateMipmap makes of the same pixels: even and odd sides, grey and
+// RGBA, whole images and strided tiles of a larger one.
+TEST(TextureMipmaps, BuiltLevelsAreTheBytesOfGeneratedOnes) {
+  ASSERT_NE(GLFixture::backend(), nullptr);
+  struct Case {
+    int width, height;
+    PixelFormat format;
+    int tile;  // 0: one tile
+  };
+  const Case cases[] = {{64, 32, PixelFormat::RGBA8, 0},
+                        {45, 23, PixelFormat::RGBA8, 0},
+                        {37, 19, PixelFormat::Grey8, 0},
+                        {1, 9, PixelFormat::RGBA8, 0},
+                        {70, 41, PixelFormat::RGBA8, 32}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " tile " + std::to_string(c.tile));
+    auto image = std::make_shared<BitmapImage>();
+    ASSERT_TRUE(image->allocate(c.width, c.height, c.format).ok());
+    const int bpp = c.format == PixelFormat::Grey8 ? 1 : 4;
+    uint32_t seed = 61;
+    for (int y = 0; y < c.height; ++y)
+      for (int x = 0; x < c.width * bpp; ++x) image->row(y)[x] = uint8_t((seed = seed * 1103515245u + 12345u) >> 16);
+    auto generator = std::make_shared<FakeTextureGenerator>();
+    generator->set_image(image);
+    int compared = 0;
+    FakeDrawnDocument doc;
+    doc.draw = [&](EditCoreGraphics& g, uint64_t) {
+      auto& r = static_cast<EditCoreGraphics_OpenGLES2&>(g);
+      std::shared_ptr<GLTextureHandle> handle = r.create_texture_handle(generator);
+      r.draw_texture(*handle, false, 0, 0, 8, 8, 0, 1, 0, 1, 1);
+      QOpenGLFunctions* f = QOpenGLContext::currentContext()->functions();
+      using GetTexImage = void (*)(GLenum, GLint, GLenum, GLenum, void*);
+      auto get_tex_image =
+          reinterpret_cast<GetTexImage>(QOpenGLContext::currentContext()->getProcAddress("glGetTexImage"));
+      EXPECT_NE(get_tex_image, nullptr);
+      if (!get_tex_image) return 1;
+      const GLenum format = bpp == 1 ? GL_LUMINANCE : GL_RGBA;
+      f->glPixelStorei(GL_PACK_ALIGNMENT, 1);
+      f->glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+      for (int32_t i = 0; i < handle->rows; ++i)
+        for (int32_t j = 0; j < handle->columns; ++j) {
+          const TextureRect rect = handle->tile_rect(i, j);
+          std::vector<uint8_t> pixels(size_t(rect.width) * rect.height * bpp);
+          for (int y = 0; y < rect.height; ++y)
+            std::copy_n(image->row(rect.y + y) + size_t(rect.x) * bpp, size_t(rect.width) * bpp,
+                        pixels.data() + size_t(y) * rect.width * bpp);
+          GLuint reference = 0;
+          f->glGenTextures(1, &reference);
+          f->glBindTexture(GL_TEXTURE_2D, reference);
+          f->glTexImage2D(GL_TEXTURE_2D, 0, GLint(format), rect.width, rect.height, 0, format, GL_UNSIGNED_BYTE,
+                          pixels.data());
+          f->glGenerateMipmap(GL_TEXTURE_2D);
+          const GLuint built = handle->tiles[size_t(i) * handle->columns + j].name;
+          int w = rect.width, h = rect.height;
+          for (int level = 1; w > 1 || h > 1; ++level) {
+            w = std::max(1, w / 2), h = std::max(1, h / 2);
+            std::vector<uint8_t> want(size_t(w) * h * bpp), got(want.size(), 0xA5);
+            f->glBindTexture(GL_TEXTURE_2D, reference);
+            get_tex_image(GL_TEXTURE_2D, level, format, GL_UNSIGNED_BYTE, want.data());
+            f->glBindTexture(GL_TEXTURE_2D, built);
+            get_tex_image(GL_TEXTURE_2D, level, format, GL_UNSIGNED_BYTE, got.data());
+            EXPECT_TRUE(got == want) << "tile " << i << "," << j << " level " << level << " (" << w << "x" << h << ")";
+            ++compared;
+          }
+          f->glDeleteTextures(1, &reference);
+        }
+      r.delete_texture_tiles(*handle);
+      return 1;
+    };
+    auto renderer = GLFixture::make_renderer(&doc, 8, 8);
+    if (c.tile) renderer->set_max_tile_size(c.tile);
+    GLFixture::render(*renderer);
+    EXPECT_GT(compared, 0);
+  }
+}
 
 }  // namespace
