@@ -46,7 +46,9 @@
 #include "desktop/startup/ApplicationNames.h"
 #include "editcore/element/MetaProperty.h"
 #include "editcore/elements/measure/GMeasure.h"
+#include "library/prefs/AppPreferences.h"
 #include "library/prefs/ConfigFileRegistry.h"
+#include "library/prefs/ExportPrefs.h"
 #include "library/storage/ProjectFolder.h"
 #include "library/support/FolderTree.h"
 #include "library/support/LabelValues.h"
@@ -212,7 +214,13 @@ class LibraryExportsRoad : public testing::Test {
                   {"version", 1},
                   {"templates", {{"items", json::array({survey_template()})}}}});
   }
-  void TearDown() override { ConfigFileRegistry::get_instance().reset(); }
+  void TearDown() override {
+    ConfigFileRegistry::get_instance().reset();
+    // The preferences object outlives the program's run in this process, and
+    // a later run's fresh "preferences.cfg" only overrides what it holds: the
+    // export defaults confirmed here must not look unchanged to a later road.
+    if (AppPreferences* prefs = AppPreferences::get_instance()) prefs->export_prefs() = ExportPrefs();
+  }
 
   void fail(const std::string& why) {
     ADD_FAILURE() << why;
