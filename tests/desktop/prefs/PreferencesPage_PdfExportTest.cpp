@@ -124,6 +124,8 @@ TEST_F(PdfExportPage, StoredSettingsShowAndAnUntouchedPageWritesNothing) {
                     {"table-spec-id", "a2"},
                     {"vertical-table-titles", true}}),
        "4", "A3", "150 dpi", true, "{image.title}", "Template A - Table a2"},
+      {"the user's own title expression", written_pdf({{"image-title-expr", "{image.name} ({image.number})"}}), "2",
+       "A4", "Default", false, "{image.name} ({image.number})", "---"},
       {"a table of the other template", written_pdf({{"template-id", "B"}, {"table-spec-id", "b1"}}), "2", "A4",
        "Default", false, "{image.title}", "Template B - Table b1"},
   };
