@@ -264,11 +264,12 @@ class LibraryExportsRoad : public testing::Test {
     QWidget* window = tree->window();
     const QPoint at = tree->viewport()->mapTo(window, tree->visualRect(index).center());
 
-    std::string problem = "no context menu";
+    // Shared with the timer, which may outlive this call when no menu comes.
+    auto problem = std::make_shared<std::string>("no context menu");
     auto* timer = new QTimer;
     auto* elapsed = new QElapsedTimer;
     elapsed->start();
-    QObject::connect(timer, &QTimer::timeout, [=, &problem] {
+    QObject::connect(timer, &QTimer::timeout, [=] {
       auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
       if (!menu && elapsed->elapsed() < 10000) return;
       timer->stop();
@@ -277,29 +278,29 @@ class LibraryExportsRoad : public testing::Test {
       if (!menu) return;
       QAction* exports = action_with_text(menu, "Export");
       if (!exports || !exports->menu()) {
-        problem = "the context menu has no Export submenu";
+        *problem = "the context menu has no Export submenu";
         return void(menu->close());
       }
       QMenu* sub = exports->menu();
       // A click on "Export" opens the submenu.
       QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(exports).center());
       if (!wait_for([sub] { return sub->isVisible(); }, 5000)) {
-        problem = "the Export submenu did not open";
+        *problem = "the Export submenu did not open";
         return void(menu->close());
       }
       QAction* chosen = action_with_text(sub, entry);
       if (!chosen || !chosen->isEnabled()) {
-        problem = "the Export submenu has no enabled " + entry.toStdString();
+        *problem = "the Export submenu has no enabled " + entry.toStdString();
         return void(menu->close());
       }
-      problem.clear();
+      problem->clear();
       QTest::mouseClick(sub, Qt::LeftButton, Qt::NoModifier, sub->actionGeometry(chosen).center());
     });
     timer->start(20);
     // Through the window, as the display delivers it: the press both selects
     // the row and asks for the context menu.
     QTest::mouseClick(window->windowHandle(), Qt::RightButton, Qt::NoModifier, at);
-    if (!problem.empty()) fail(entry.toStdString() + ": " + problem);
+    if (!problem->empty()) fail(entry.toStdString() + ": " + *problem);
   }
 
   void script() {
