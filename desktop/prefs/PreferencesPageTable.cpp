@@ -11,6 +11,7 @@
 #include "desktop/prefs/PreferencesPage_EditorUI.h"
 #include "desktop/prefs/PreferencesPage_ImageLibrary.h"
 #include "desktop/prefs/PreferencesPage_MeasurementsFormat.h"
+#include "desktop/prefs/PreferencesPage_PdfExport.h"
 #include "desktop/prefs/PreferencesPage_ReferenceObjectSizes.h"
 #include "desktop/prefs/PreferencesPage_Snapping.h"
 #include "desktop/prefs/PreferencesPage_Styling.h"
@@ -34,7 +35,7 @@ std::vector<PreferencesSection>& PreferencesPageTable::sections() {
       {14, "PreferencesPage_DefaultImageExportOptions",
        [] { return static_cast<QWidget*>(new PreferencesPage_DefaultImageExportOptions(nullptr)); }},
       {15, "PreferencesPage_ZipExport", [] { return static_cast<QWidget*>(new PreferencesPage_ZipExport(nullptr)); }},
-      {16, "PreferencesPage_PdfExport", {}},
+      {16, "PreferencesPage_PdfExport", [] { return static_cast<QWidget*>(new PreferencesPage_PdfExport(nullptr)); }},
       {17, "PreferencesPage_CsvExport", [] { return static_cast<QWidget*>(new PreferencesPage_CsvExport(nullptr)); }},
       {22, "page_cloudSync", [] { return static_cast<QWidget*>(new PreferencesPage_CloudSync(nullptr)); }},
       {9, "PreferencesPage_DrawingTools",

@@ -62,7 +62,14 @@ void ExportPrefs::load() {
     parser.read(include_pdf_file, kPdfFile);
     parser.read(include_vnf_file, kVnfFile);
   }
-  if (JsonParserScopePtr pdf = parser.enter_optional("pdf")) pdf_settings.from_json(parser);
+  if (JsonParserScopePtr pdf = parser.enter_optional("pdf")) {
+    pdf_settings.from_json(parser);
+    // The caption is not stored: the options widget that wrote these always
+    // gave it the title's text. Otherwise a stored title expression of the
+    // user's own never equals what an untouched widget reads back, and every
+    // confirming rewrites the file.
+    pdf_settings.image_caption_expr = pdf_settings.image_title_expr;
+  }
   if (JsonParserScopePtr csv = parser.enter_optional("csv")) csv_format.from_json(parser);
   if (JsonParserScopePtr format = parser.enter_optional("csv-format")) {
     std::string text;

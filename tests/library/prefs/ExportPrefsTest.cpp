@@ -197,6 +197,12 @@ TEST_F(ExportPrefsFixture, LoadReadsWhatIsThereAndKeepsTheRest) {
          p.pdf_settings.num_images_per_page = 6;
          p.pdf_settings.show_toc = false;
        }},
+      {"pdf with the user's title expression", R"({"export": {"pdf": {"image-title-expr": "{image.name}"}}})",
+       [](ExportPrefs& p) {
+         // The options widget writes one text for both.
+         p.pdf_settings.image_title_expr = "{image.name}";
+         p.pdf_settings.image_caption_expr = "{image.name}";
+       }},
       {"export not an object", R"({"export": 3})", [](ExportPrefs&) {}},
   };
   for (const Row& r : rows) {
