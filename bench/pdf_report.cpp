@@ -5,7 +5,7 @@
 //   Counter "ratio", aim <= 1.5.
 // - BM_ColdReportAgainstRenders: write_pdf with the caches emptied before
 //   each iteration, against ExportRenderJob::render of the same bundles at
-//   the same size alone. Counter "ratio", aim <= 1.15.
+//   the same size alone, the two in turns first. Counter "ratio", aim <= 1.15.
 // - BM_ExifTitleAgainstPlainTitle: the warm report titled
 //   "{image.exif.make} {image.exif.model}" against "{image.title}".
 //   Counter "ratio", aim <= 1.3.
@@ -168,21 +168,41 @@ void BM_ColdReportAgainstRenders(benchmark::State& state) {
   spec.custom_canvas_width = sizing.get_render_size();
   spec.custom_canvas_height = spec.custom_canvas_width;
   spec.image_quality = sizing.image_render.image_quality;
-  Clock::duration writing{}, floor{};
-  for (auto _ : state) {
-    for (const auto& bundle : lib.bundles) bundle->delete_cached_export_renders();
-    const auto start = Clock::now();
+  const auto report = [&] {
     NativePdfWriter writer;
-    const VNErrorPtr error = write_report(writer, "{image.title}", ours);
-    const auto middle = Clock::now();
-    bool rendered = true;
+    return write_report(writer, "{image.title}", ours);
+  };
+  const auto renders = [&] {
     for (const auto& bundle : lib.bundles) {
       ExportRenderJob job;
-      rendered = rendered && job.prepare(bundle, spec).ok() && job.render(lib.backend, false, nullptr).ok();
+      if (!job.prepare(bundle, spec).ok() || !job.render(lib.backend, false, nullptr).ok()) return false;
     }
-    const auto end = Clock::now();
-    writing += middle - start;
-    floor += end - middle;
+    return true;
+  };
+  Clock::duration writing{}, floor{};
+  bool report_first = true;
+  for (auto _ : state) {
+    // The renders alone store nothing, so the caches stay empty for the report.
+    for (const auto& bundle : lib.bundles) bundle->delete_cached_export_renders();
+    // Each half takes most of a minute: the order turns every iteration, so
+    // that a machine growing busier or quieter weighs on both alike.
+    VNErrorPtr error;
+    bool rendered = true;
+    auto start = Clock::now();
+    if (report_first)
+      error = report();
+    else
+      rendered = renders();
+    const Clock::duration first = Clock::now() - start;
+    start = Clock::now();
+    if (report_first)
+      rendered = renders();
+    else
+      error = report();
+    const Clock::duration second = Clock::now() - start;
+    writing += report_first ? first : second;
+    floor += report_first ? second : first;
+    report_first = !report_first;
     if (error || !rendered) return state.SkipWithError(error ? "the report failed" : "a render failed");
   }
   state.counters["ratio"] = ms(writing) / ms(floor);
