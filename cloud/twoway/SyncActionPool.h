@@ -68,6 +68,11 @@ class SyncActionPool {
   std::vector<std::weak_ptr<VNLock>> held_locks() const;
   // To be called when an action replaced one of its entities.
   void note_entities_replaced() { index_valid_ = false; }
+  // To be called when an action added to the library what only a later run
+  // can push (a conflict copy): the run then does not count as complete.
+  void note_local_entry_left_for_next_run() { local_entry_left_ = true; }
+  // Whether an action of this run did so.
+  bool has_local_entry_left_for_next_run() const { return local_entry_left_; }
 
   // A new empty folder below root's staging folder for an incoming entry;
   // classify_directory gives the staging folder neither kind, so neither the
@@ -104,4 +109,5 @@ class SyncActionPool {
   mutable std::unordered_map<std::string, size_t> by_remote_path_;
   mutable std::unordered_map<std::string, size_t> by_local_path_;
   mutable bool index_valid_ = false;
+  bool local_entry_left_ = false;
 };

@@ -369,7 +369,13 @@ VNResult<int32_t> TwoWaySyncer::sync_all(const TwoWaySyncerOptions& options) {
     log_line("release server lock");
     server_lock_.release_server_lock(*storage);
     if (!stop_requested_.load()) {
-      if (failed_count == 0) state->mLastSyncWasComplete.store(true);
+      // The stored times cannot show a conflict copy made during the run:
+      // its change falls within the times this run saves (whole seconds,
+      // and the server time can run ahead of the clock). Left incomplete,
+      // the next run goes through and pushes it.
+      const bool copy_left = pool.has_local_entry_left_for_next_run();
+      if (copy_left) log_line("conflict copy left for the next run");
+      if (failed_count == 0 && !copy_left) state->mLastSyncWasComplete.store(true);
       log_line("save sync state");
       state->mMaxSyncedItemModificationTimestamp.store(std::max(last_use, new_server_time));
       (void)state->save();

@@ -305,12 +305,9 @@ TEST_P(Scenario, TwoLibrariesThroughOneServerEndEqual) {
   EXPECT_FALSE(fs::exists((server_tree / "Other").to_string()));
 }
 
-// Disabled: in about one run of three, B's run after A pushed its edit
-// takes the server's bundle for unchanged and pushes its own version over
-// A's (PUSH_UPDATE instead of a conflict), so A's edit is lost everywhere.
-// Run it with --gtest_also_run_disabled_tests and
-// VINDRAL_SYNC_SCENARIO_TRACE=1 to see each run's actions.
-TEST_P(Scenario, DISABLED_AConflictKeepsBothVersions) {
+// B's first run after A's makes the conflict copy; its second run must push
+// it, although the copy's change falls within the times the first one saved.
+TEST_P(Scenario, AConflictKeepsBothVersions) {
   const nlohmann::json first = start_two_libraries();
   EXPECT_EQ(edit(a, {"title", "Site/North", "North by A"}), "");
   EXPECT_EQ(edit(b, {"title", "Site/North", "North, edited by B"}), "");
@@ -321,8 +318,13 @@ TEST_P(Scenario, DISABLED_AConflictKeepsBothVersions) {
   // Both versions everywhere: the newer under the bundle's id (the server's
   // when both edits fell in one second), the other as a copy of its own.
   const nlohmann::json now = snapshot(a.library);
-  std::set<std::string> titles;
-  for (const auto& e : now) titles.insert(e["title"].get<std::string>());
+  const auto titles_of = [](const nlohmann::json& manifest) {
+    std::set<std::string> out;
+    for (const auto& e : manifest) out.insert(e["title"].get<std::string>());
+    return out;
+  };
+  const std::set<std::string> titles = titles_of(now);
+  EXPECT_EQ(titles_of(snapshot(b.library)), titles);
   const std::set<std::string> a_won{"North by A", "North, edited by B-conflict copy", "South", "Hut"};
   const std::set<std::string> b_won{"North, edited by B", "North by A-conflict copy", "South", "Hut"};
   EXPECT_TRUE(titles == a_won || titles == b_won) << now.dump();

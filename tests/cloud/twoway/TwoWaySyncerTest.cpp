@@ -10,6 +10,7 @@
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -31,6 +32,8 @@
 #include "cloud/twoway/TwoWaySyncStatus.h"
 #include "cloud/twoway/TwoWaySyncer.h"
 #include "cloud/twoway/VNError_Cloud_ServerLockLost.h"
+#include "library/storage/DataBundle.h"
+#include "library/storage/ProjectFolder.h"
 
 namespace TwoWaySyncerTest {
 
@@ -353,6 +356,52 @@ TEST_F(TwoWaySyncerTest, ARunThatMakesALeftPushMovesTheServerTimeOn) {
   ASSERT_FALSE(run().get_error());
   EXPECT_TRUE(on_server("Late/East"));
   EXPECT_EQ(std::stoll(read_text_file(sandbox.server() / "server-dir.time")), ahead + 1);
+}
+
+// A conflict copy made by a run is in neither of its trees, and its change
+// falls within the times the run saves: the server time of another client
+// runs ahead of this clock here. The next run must still push it.
+TEST_F(TwoWaySyncerTest, AConflictCopyMadeByARunIsPushedByTheNext) {
+  std::shared_ptr<DataBundle> north = library.import_photo(library.make_folder("Site", "Site"), "North");
+  ASSERT_TRUE(north);
+  ASSERT_FALSE(run().get_error());
+  const Path rel = north->get_path().get_path_below(library.root(), "test");
+  ASSERT_TRUE(on_server(rel.to_string()));
+  // Both sides edited since, each after the recorded time, in whichever
+  // seconds the edits fell.
+  std::optional<SyncStateItem> item = state()->find_item_by_path(rel);
+  ASSERT_TRUE(item);
+  item->mod_time -= 10;
+  state()->set_item(*item);
+  ASSERT_FALSE(north->set_title("North, there"));
+  fs::copy(north->get_path().to_string(), Path::join(sandbox.server(), rel).to_string(),
+           fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+  ASSERT_FALSE(north->set_title("North, here"));
+  fs::remove((sandbox.server() / "server-dir.cache").to_string());
+  const int64_t ahead = std::stoll(read_text_file(sandbox.server() / "server-dir.time")) + 1000;
+  write_text_file(sandbox.server() / "server-dir.time", std::to_string(ahead));
+  const auto bundles_in = [](const Path& folder) {
+    int n = 0;
+    for (const auto& e : fs::directory_iterator(folder.to_string())) n += e.is_directory() ? 1 : 0;
+    return n;
+  };
+
+  VNResult<int32_t> conflict = run();
+  ASSERT_FALSE(conflict.get_error()) << conflict.get_error()->get_full_message();
+  ASSERT_EQ(bundles_in(library.root() / "Site"), 2);  // the bundle and its conflict copy
+  EXPECT_EQ(bundles_in(sandbox.server() / "Site"), 1);
+  EXPECT_FALSE(state()->mLastSyncWasComplete.load());
+  EXPECT_TRUE(logged("conflict copy left for the next run"));
+
+  calls.lines.clear();
+  VNResult<int32_t> next = run();
+  ASSERT_FALSE(next.get_error()) << next.get_error()->get_full_message();
+  EXPECT_EQ(*next, static_cast<int32_t>(TwoWaySyncStatus::SYNCED));
+  EXPECT_EQ(bundles_in(sandbox.server() / "Site"), 2);
+  EXPECT_TRUE(state()->mLastSyncWasComplete.load());
+  VNResult<int32_t> last = run();
+  ASSERT_FALSE(last.get_error());
+  EXPECT_EQ(*last, static_cast<int32_t>(TwoWaySyncStatus::NO_SYNC_REQUIRED));
 }
 
 TEST_F(TwoWaySyncerTest, MaintenanceRunsUnderTheWorkingState) {
