@@ -1,5 +1,6 @@
 #include "desktop/cloud/Dialog_NewSyncTask.h"
 
+#include <algorithm>
 #include <string>
 
 #include <QDialogButtonBox>
@@ -125,10 +126,26 @@ SyncModule Dialog_NewSyncTask::get_sync_module() const {
 void Dialog_NewSyncTask::show_backend_description(CloudServerType type) {
   const char* id = new_task_backend_description(type);
   form->label_backend->setText(id ? new_task_text(id) : QString());
+  fit_descriptions();
 }
 
 void Dialog_NewSyncTask::show_sync_mode_description(SyncModule module) {
   form->label_mode->setText(new_task_text(module == SyncModule::ImageUpload
                                               ? "prefs:new-sync-dialog:sync-mode:image-upload:description"
                                               : "prefs:new-sync-dialog:sync-mode:two-way:description"));
+  fit_descriptions();
+}
+
+void Dialog_NewSyncTask::resizeEvent(QResizeEvent* event) {
+  QDialog::resizeEvent(event);
+  fit_descriptions();
+}
+
+void Dialog_NewSyncTask::fit_descriptions() {
+  for (QLabel* label : {form->label_backend, form->label_mode}) {
+    if (!label) continue;
+    // Before the first layout the label's width is not yet its own.
+    const int width = label->width() > 1 ? label->width() : label->parentWidget()->width();
+    label->setMinimumHeight(std::max(0, label->heightForWidth(width)));
+  }
 }

@@ -29,7 +29,15 @@ class Dialog_NewSyncTask : public QDialog {
   // Shows the description of module under the modes.
   void show_sync_mode_description(SyncModule module);
 
+ protected:
+  // Keeps both descriptions whole at the new width.
+  void resizeEvent(QResizeEvent* event) override;
+
  private:
+  // Gives each description label the height its text needs at its width;
+  // the layout alone leaves a wrapped label one line high.
+  void fit_descriptions();
+
   struct Form {
     QVBoxLayout* verticalLayout_3 = nullptr;
     QGroupBox* groupBox_cloudBackend = nullptr;

@@ -71,6 +71,11 @@ TEST_F(NewSyncTask, GivesBackTheClickedBackendAndModeWithTheirDescriptions) {
       if (c.mode) click_radio(child<QRadioButton>(*w, c.mode));
       backend_text = child<QLabel>(*w, "label_backend")->text().toStdString();
       mode_text = child<QLabel>(*w, "label_mode")->text().toStdString();
+      // Each description shows whole at the dialog's size.
+      for (const char* name : {"label_backend", "label_mode"}) {
+        QLabel* label = child<QLabel>(*w, name);
+        EXPECT_GE(label->height(), label->heightForWidth(label->width())) << name;
+      }
       QTest::mouseClick(child<QDialogButtonBox>(*w, "buttonBox")->button(QDialogButtonBox::Ok), Qt::LeftButton);
     });
     EXPECT_EQ(dialog.exec(), 1);
