@@ -1,11 +1,14 @@
 // The server maintenance dialogs on the real background runner: the real
 // two-way syncer removes lock files and resets the cache on a local folder
-// and on the Apache of the test services (checked on disk); a syncer double
-// stands in where a run must block or fail. The dialog keeps the right to
+// and on the Apache of the test services, and the real two-way and image
+// syncers reset the state of a run they made there (checked on disk); a
+// syncer double stands in where a run must block or fail. The dialog keeps the right to
 // queue until its outcome, refuses to start beside another sync, and
 // survives Escape and its own destruction while it runs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <thread>
@@ -20,12 +23,18 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "base/platform/AppDirectories.h"
 #include "cloud/filesystem/SyncerServerOptions_Filesystem.h"
+#include "cloud/imagesync/ImageSyncer.h"
 #include "cloud/onedrive/SyncerServerOptions_OneDrive.h"
+#include "cloud/storage/CurrentRemoteStorage.h"
 #include "cloud/storage/RemoteStorageFactory.h"
 #include "cloud/support/FakeImageSyncer.h"
 #include "cloud/support/FakeTwoWaySyncer.h"
+#include "cloud/support/RecordingSyncerListener.h"
+#include "cloud/support/SyncLibrary.h"
 #include "cloud/support/WebDAVTestServer.h"
+#include "cloud/sync/SyncStateDatabase.h"
 #include "cloud/sync/SyncerBackgroundProcess.h"
 #include "cloud/sync/SyncerInterfaces.h"
 #include "cloud/sync/SyncerTask.h"
@@ -38,7 +47,10 @@
 #include "desktop/startup/RunApplication.h"
 #include "desktop/support/EnglishTexts.h"
 #include "desktop/support/ModalAnswerer.h"
+#include "library/storage/ProjectFolder.h"
 #include "library/support/SettingsSandbox.h"
+#include "media/image/BitmapImage.h"
+#include "media/image/ImageWriter.h"
 #include "support/QtSpin.h"
 
 namespace Dialog_ServerMaintenanceTest {
@@ -154,6 +166,173 @@ TEST_F(Maintenance, RemovesTheServerLockOnAWebDAVServer) {
   ASSERT_EQ(boxes.size(), 3u);
   EXPECT_EQ(boxes[2], "Cannot log in, please check your username and password in the sync settings.");
   EXPECT_TRUE(buttons_enabled(dialog));
+}
+
+TEST_F(Maintenance, ResetsTheStateOfARealRunAndTheNextRunStartsAfresh) {
+  WebDAVTestServer server;
+  ASSERT_TRUE(server.ok());
+  SyncLibrary library;
+  const std::shared_ptr<ProjectFolder> site = library.make_folder("Site 1", "Site 1");
+  ASSERT_TRUE(library.import_photo(site, "Wall"));
+  ASSERT_TRUE(library.import_photo(site, "Roof"));
+  // The upload's renders give one small JPEG and are counted.
+  std::atomic<int> renders{0};
+  const std::vector<uint8_t> jpeg = [] {
+    VNResult<std::shared_ptr<BitmapImage>> image = BitmapImage::create(4, 3, PixelFormat::RGBA8);
+    EXPECT_TRUE(image.ok());
+    return image.ok() ? ImageWriter::create_for_mime_type("image/jpeg")->write(image.value(), nullptr)
+                      : std::vector<uint8_t>();
+  }();
+  set_two_way_syncer(TwoWaySyncer::get_instance());
+  set_image_syncer(std::make_shared<ImageSyncer>(
+      [&](const std::shared_ptr<DataBundle>&, const ImageExportSpec&,
+          const std::shared_ptr<OpenGLBackend>&) -> VNResult<std::vector<uint8_t>> {
+        ++renders;
+        return jpeg;
+      }));
+  RecordingSyncerListener listener;
+  process().add_callbacks(&listener);
+  // Puts everything back even when a case stops the test, before the renderer's state goes.
+  struct Restore {
+    RecordingSyncerListener& listener;
+    ~Restore() {
+      process().remove_callbacks(&listener);
+      set_image_syncer(nullptr);
+      set_current_remote_storage(nullptr);
+      SyncStateDatabase::clear_registry();
+    }
+  } restore{listener};
+  // The state files of module in the cloud-server directory.
+  auto state_files = [](SyncModule module) {
+    std::vector<std::string> names;
+    const std::string dir = AppDirectories::get_instance()->get_cloud_server_directory();
+    if (!exists(dir)) return names;
+    for (const auto& e : std::filesystem::directory_iterator(dir)) {
+      const std::string name = e.path().filename().string();
+      const bool image_state = name.rfind("sync-anno-", 0) == 0;
+      if (name.rfind("sync-", 0) == 0 && e.path().extension() == ".state" &&
+          image_state == (module == SyncModule::ImageUpload))
+        names.push_back(name);
+    }
+    return names;
+  };
+  // One sync run of module through the runner; its listener lines.
+  auto sync = [&](SyncModule module, CloudServerType type, const std::shared_ptr<SyncerServerOptions>& options) {
+    const std::size_t seen = listener.lines().size();
+    std::shared_ptr<SyncerBackgroundProcess::AccessToken> token = process().get_access_token();
+    EXPECT_NE(token, nullptr);
+    auto task = std::make_shared<SyncerTask>();
+    task->sync_module = module;
+    task->operation = SyncerTaskOperation::Sync;
+    task->server_type = type;
+    task->server_options = options;
+    process().add_sync_task(token, task);
+    EXPECT_TRUE(spin_until([&] {
+      const std::vector<std::string> lines = listener.lines();
+      return std::count(lines.begin() + static_cast<long>(seen), lines.end(), "ended") > 0;
+    }, 60000));
+    token.reset();
+    EXPECT_TRUE(spin_until([] { return !process().is_busy(); }));
+    const std::vector<std::string> lines = listener.lines();
+    return std::vector<std::string>(lines.begin() + static_cast<long>(seen), lines.end());
+  };
+  auto no_error = [](const std::vector<std::string>& lines) {
+    for (const std::string& line : lines)
+      if (line.rfind("error", 0) == 0 || line.rfind("login-error", 0) == 0) return false;
+    return !lines.empty();
+  };
+
+  struct Case {
+    const char* name;
+    SyncModule module;
+    CloudServerType type;
+    bool wrong_password;  // the dialog's options only
+    std::string box;
+  };
+  const Case cases[] = {
+      {"two-way on a local folder", SyncModule::TwoWay, CloudServerType::Filesystem, false, kStateReset},
+      {"two-way on Apache", SyncModule::TwoWay, CloudServerType::WebDAV, false, kStateReset},
+      {"image upload to a local folder", SyncModule::ImageUpload, CloudServerType::Filesystem, false, kStateReset},
+      {"image upload to Apache", SyncModule::ImageUpload, CloudServerType::WebDAV, false, kStateReset},
+      // A refused login resets nothing.
+      {"image upload to Apache with a wrong password", SyncModule::ImageUpload, CloudServerType::WebDAV, true,
+       "Cannot log in, please check your username and password in the sync settings."},
+  };
+  static int index = 0;  // unique on the shared server, also when the test repeats
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    boxes.clear();
+    SyncStateDatabase::clear_registry();
+    SyncStateDatabase::init();
+    // A server of the case's own, so that its state is the only one of its storage.
+    const std::string name = "reset-" + std::to_string(::getpid()) + "-" + std::to_string(++index);
+    std::shared_ptr<SyncerServerOptions> options, dialog_options;
+    std::string served;  // the server's data directory on disk
+    if (c.type == CloudServerType::WebDAV) {
+      ASSERT_EQ(server.request("MKCOL", name + "/"), 201);
+      auto webdav = std::make_shared<SyncerServerOptions_WebDAV>();
+      webdav->server_url = server.url();
+      webdav->username = server.user();
+      webdav->password = server.password();
+      webdav->data_directory = name;
+      options = webdav;
+      auto copy = std::make_shared<SyncerServerOptions_WebDAV>(*webdav);
+      if (c.wrong_password) copy->password = "wrong-password";
+      dialog_options = copy;
+      served = server.tree() + "/" + name;
+    } else {
+      served = folder() + "/" + name;
+      std::filesystem::create_directories(served);
+      auto local = std::make_shared<SyncerServerOptions_Filesystem>();
+      local->data_directory = served;
+      options = dialog_options = local;
+    }
+    const std::vector<std::string> before = state_files(c.module);
+    const int at_start = renders.load();
+    ASSERT_TRUE(no_error(sync(c.module, c.type, options)));
+    EXPECT_EQ(renders.load(), at_start + (c.module == SyncModule::ImageUpload ? 2 : 0));
+    const std::vector<std::string> after = state_files(c.module);
+    ASSERT_EQ(after.size(), before.size() + 1);
+    std::filesystem::path state;
+    for (const std::string& file : after)
+      if (std::find(before.begin(), before.end(), file) == before.end())
+        state = std::filesystem::path(AppDirectories::get_instance()->get_cloud_server_directory()) / file;
+    // The run put the library on the server.
+    std::size_t server_files = 0;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(served)) server_files += e.is_regular_file();
+    EXPECT_GE(server_files, 2u);
+    // A second upload sends nothing that the state knows.
+    const int first_renders = renders.load();
+    if (c.module == SyncModule::ImageUpload) {
+      ASSERT_TRUE(no_error(sync(c.module, c.type, options)));
+      EXPECT_EQ(renders.load(), first_renders);
+    }
+
+    std::unique_ptr<QDialog> dialog;
+    if (c.module == SyncModule::ImageUpload)
+      dialog = std::make_unique<Dialog_ServerMaintenance_ImageUpload>(ImageSyncerOptions(), c.type, dialog_options,
+                                                                      nullptr);
+    else
+      dialog = std::make_unique<Dialog_ServerMaintenance>(TwoWaySyncerOptions(), c.type, dialog_options, nullptr);
+    dialog->show();
+    run(*dialog, "pushButton_syncState");
+    EXPECT_EQ(boxes, std::vector<std::string>{c.box});
+    EXPECT_TRUE(buttons_enabled(*dialog));
+    EXPECT_EQ(exists(state.string()), c.wrong_password);
+    // The server keeps what the runs put there.
+    std::size_t kept = 0;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(served)) kept += e.is_regular_file();
+    EXPECT_EQ(kept, server_files);
+    dialog.reset();
+
+    // The next run starts afresh: every image is rendered again, and the state is saved anew.
+    ASSERT_TRUE(no_error(sync(c.module, c.type, options)));
+    if (c.module == SyncModule::ImageUpload) {
+      EXPECT_EQ(renders.load(), first_renders + (c.wrong_password ? 0 : 2));
+    }
+    EXPECT_TRUE(exists(state.string()));
+    if (c.type == CloudServerType::WebDAV) std::filesystem::remove_all(served);
+  }
 }
 
 TEST_F(Maintenance, ShowsTheOutcomeOfEachOperation) {

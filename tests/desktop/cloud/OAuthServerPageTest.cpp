@@ -1,11 +1,14 @@
-// The server pages of the browser-signed storages: the OneDrive page against
-// the authorisation and Graph fakes with the browser stand-in, the family's
-// data directory, and the product build's sign-in without a client identity.
+// The server pages of the browser-signed storages: the OneDrive, Google Drive
+// and Dropbox pages against the authorisation fake and their service's fake
+// with the browser stand-in, the family's data directory, and the product
+// build's sign-in without a client identity.
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 #include <typeinfo>
+
+#include <nlohmann/json.hpp>
 
 #include <QLabel>
 #include <QLineEdit>
@@ -14,8 +17,11 @@
 #include <QTest>
 
 #include "base/network/NetworkAccess.h"
+#include "cloud/dropbox/RemoteStorage_Dropbox.h"
 #include "cloud/dropbox/SyncerServerOptions_Dropbox.h"
+#include "cloud/googledrive/RemoteStorage_GoogleDrive.h"
 #include "cloud/googledrive/SyncerServerOptions_GoogleDrive.h"
+#include "cloud/oauth/OAuthTokenStore.h"
 #include "cloud/onedrive/RemoteStorage_OneDrive.h"
 #include "cloud/onedrive/SyncerServerOptions_OneDrive.h"
 #include "cloud/storage/RemoteStorageFactory.h"
@@ -38,32 +44,86 @@ namespace OAuthServerPageTest {
 const char* const kLoggedOut = "In order to process the login, you will be redirected to your web-browser.";
 const char* const kRedirected = "Please continue the login process on the page that was opened in your web-browser.";
 
-// One OneDrive storage on the fakes' endpoints, as the product's one shared instance.
-class OneDriveFactory : public RemoteStorageFactory {
+// A browser-signed backend as the tests see it: its service's fake, the
+// fake's setting of the signed-in account, and the name the page shows.
+struct Backend {
+  const char* name;
+  CloudServerType type;
+  const char* fake;
+  const char* group;  // the token store's group
+  nlohmann::json account;
+  const char* user;
+};
+
+const Backend& onedrive_backend() {
+  static const Backend b{"OneDrive", CloudServerType::OneDrive, "graph_fake.py", "msgraph",
+                         {{"me", {{"id", "user+/=1"}, {"displayName", "Ana Graph"}}}}, "Ana Graph"};
+  return b;
+}
+const Backend kBackends[] = {
+    onedrive_backend(),
+    {"GoogleDrive", CloudServerType::GoogleDrive, "drive_fake.py", "googledrive",
+     {{"user", {{"id", "user-1"}, {"name", "B\xC3\xA9" "a Drive"}}}}, "B\xC3\xA9" "a Drive"},
+    {"Dropbox", CloudServerType::Dropbox, "dropbox_fake.py", "dropbox",
+     {{"user", {{"account_id", "dbid:AAA+/=1"}, {"name", {{"display_name", "\xC4\x8C" "en\xC4\x9B" "k Box"}}}}}},
+     "\xC4\x8C" "en\xC4\x9B" "k Box"},
+};
+
+// The one storage of the tested backend on the fakes' endpoints, as the product's one shared instance.
+class OneBackendFactory : public RemoteStorageFactory {
  public:
   std::shared_ptr<RemoteStorage> create_remote_storage(CloudServerType type) const override {
-    return type == CloudServerType::OneDrive ? onedrive : nullptr;
+    return type == served ? storage : nullptr;
   }
-  std::shared_ptr<RemoteStorage> onedrive;
+  CloudServerType served = CloudServerType::OneDrive;
+  std::shared_ptr<RemoteStorage> storage;
 };
 
 class OAuthPage : public testing::Test {
  protected:
+  explicit OAuthPage(const Backend& tested = onedrive_backend()) : backend(tested), fakes({}, tested.fake) {}
   void SetUp() override {
     register_meta_types();
     if (!network_access_manager) create_network_access_manager();
     set_secure_preferences(&store);
     ASSERT_TRUE(fakes.running());
-    factory.onedrive = RemoteStorage_OneDrive::create_for_service(fakes.config("msgraph"));
+    fakes.graph.call("POST", "/_control/set", backend.account);
+    factory.served = backend.type;
+    const OAuthServiceConfig config = fakes.config(backend.group);
+    switch (backend.type) {
+      case CloudServerType::GoogleDrive: {
+        OAuthServiceConfig drive = config;
+        drive.api_roots = {fakes.graph.url("/")};
+        factory.storage = RemoteStorage_GoogleDrive::create_for_service(drive);
+        break;
+      }
+      case CloudServerType::Dropbox:
+        factory.storage = RemoteStorage_Dropbox::create_for_service(
+            {fakes.oauth.url(""), fakes.graph.url("/api"), fakes.graph.url("/content")}, config);
+        break;
+      default: factory.storage = RemoteStorage_OneDrive::create_for_service(config); break;
+    }
     before = RemoteStorageFactory::get_instance();
     RemoteStorageFactory::set_instance(&factory);
   }
   void TearDown() override {
     // Detached checks still hold the storage; they end within the fakes' time-out.
-    spin_until([this] { return factory.onedrive.use_count() == 1; }, 10000);
+    spin_until([this] { return factory.storage.use_count() == 1; }, 10000);
     RemoteStorageFactory::set_instance(before);
-    factory.onedrive.reset();
+    factory.storage.reset();
     set_secure_preferences(nullptr);
+  }
+  // A new page of the tested backend.
+  std::unique_ptr<OAuthServerPage> make_page() const {
+    switch (backend.type) {
+      case CloudServerType::GoogleDrive: return std::make_unique<Partial_PrefsPage_Server_GoogleDrive>(nullptr);
+      case CloudServerType::Dropbox: return std::make_unique<Partial_PrefsPage_Server_Dropbox>(nullptr);
+      default: return std::make_unique<Partial_PrefsPage_Server_OneDrive>(nullptr);
+    }
+  }
+  // Whether the store holds the tested backend's tokens.
+  bool tokens_stored() const {
+    return store.entries.count({OAuthTokenStore::kService, std::string(backend.group) + ".client+/=1"}) == 1;
   }
   static QPushButton* login(QWidget& page) { return page.findChild<QPushButton*>("button_login"); }
   static QPushButton* logout(QWidget& page) { return page.findChild<QPushButton*>("button_logout"); }
@@ -75,22 +135,33 @@ class OAuthPage : public testing::Test {
   // Waits for the background check of a new page to settle.
   bool settled() {
     return spin_until([this] {
-      const RemoteStorageState s = factory.onedrive->get_state();
+      const RemoteStorageState s = factory.storage->get_state();
       return s == RemoteStorageState::NotLoggedIn || s == RemoteStorageState::Ready;
     }, 15000);
   }
 
+  const Backend& backend;
   ScopedEnglishTexts texts;
   FakeSecurePreferences store;
   FakeOAuthServices fakes;
   BrowserStub browser;
-  OneDriveFactory factory;
+  OneBackendFactory factory;
   RemoteStorageFactory* before = nullptr;
   ModalAnswerer answerer;
 };
 
-TEST_F(OAuthPage, SignsInAndOutThroughTheBrowser) {
-  Partial_PrefsPage_Server_OneDrive page(nullptr);
+// The cases that run against each backend's own fakes.
+class OAuthPageOfEachBackend : public OAuthPage, public testing::WithParamInterface<Backend> {
+ protected:
+  OAuthPageOfEachBackend() : OAuthPage(GetParam()) {}
+};
+
+INSTANTIATE_TEST_SUITE_P(Backends, OAuthPageOfEachBackend, testing::ValuesIn(kBackends),
+                         [](const testing::TestParamInfo<Backend>& info) { return std::string(info.param.name); });
+
+TEST_P(OAuthPageOfEachBackend, SignsInAndOutThroughTheBrowser) {
+  std::unique_ptr<OAuthServerPage> made = make_page();
+  OAuthServerPage& page = *made;
   page.show();
   ASSERT_TRUE(settled());
   ASSERT_TRUE(reaches(page, 0));
@@ -99,6 +170,7 @@ TEST_F(OAuthPage, SignsInAndOutThroughTheBrowser) {
   EXPECT_FALSE(logout(page)->isVisible());
   EXPECT_EQ(info(page), kLoggedOut);
   EXPECT_EQ(login(page)->text(), "Log in");
+  EXPECT_FALSE(tokens_stored());
 
   QTest::mouseClick(login(page), Qt::LeftButton);
   EXPECT_EQ(page.get_login_state(), 1);
@@ -108,25 +180,41 @@ TEST_F(OAuthPage, SignsInAndOutThroughTheBrowser) {
   EXPECT_EQ(browser.opened(), 1);
   EXPECT_FALSE(login(page)->isVisible());
   EXPECT_TRUE(logout(page)->isVisible());
-  const std::string user = factory.onedrive->get_user_name();
-  EXPECT_FALSE(user.empty());
-  EXPECT_EQ(info(page), "Logged in as user: " + user);
+  // The account the backend's own service names.
+  EXPECT_EQ(factory.storage->get_user_name(), backend.user);
+  EXPECT_EQ(info(page), std::string("Logged in as user: ") + backend.user);
+  EXPECT_TRUE(tokens_stored());
 
   // A second page of the same backend finds the sign-in through its check,
   // and hears the sign-out made on the first.
-  Partial_PrefsPage_Server_OneDrive second(nullptr);
-  second.show();
-  ASSERT_TRUE(reaches(second, 2));
+  std::unique_ptr<OAuthServerPage> second = make_page();
+  second->show();
+  ASSERT_TRUE(reaches(*second, 2));
+  EXPECT_EQ(info(*second), std::string("Logged in as user: ") + backend.user);
   ASSERT_TRUE(reaches(page, 2));
   QTest::mouseClick(logout(page), Qt::LeftButton);
   ASSERT_TRUE(reaches(page, 0));
-  ASSERT_TRUE(reaches(second, 0));
-  EXPECT_EQ(info(second), kLoggedOut);
+  ASSERT_TRUE(reaches(*second, 0));
+  EXPECT_EQ(info(page), kLoggedOut);
+  EXPECT_EQ(info(*second), kLoggedOut);
+  EXPECT_TRUE(login(page)->isVisible());
+  EXPECT_TRUE(login(page)->isEnabled());
+  EXPECT_FALSE(logout(page)->isVisible());
+  EXPECT_EQ(factory.storage->get_state(), RemoteStorageState::NotLoggedIn);
+  // The tokens are gone, so a new page finds no sign-in either.
+  EXPECT_FALSE(tokens_stored());
+  std::unique_ptr<OAuthServerPage> third = make_page();
+  third->show();
+  ASSERT_TRUE(settled());
+  QTest::qWait(200);
+  EXPECT_EQ(third->get_login_state(), 0);
+  EXPECT_EQ(browser.opened(), 1);
 }
 
-TEST_F(OAuthPage, ASignInNeverFinishedInTheBrowserKeepsWaiting) {
+TEST_P(OAuthPageOfEachBackend, ASignInNeverFinishedInTheBrowserKeepsWaiting) {
   browser.hold();
-  Partial_PrefsPage_Server_OneDrive page(nullptr);
+  std::unique_ptr<OAuthServerPage> made = make_page();
+  OAuthServerPage& page = *made;
   page.show();
   ASSERT_TRUE(settled());
   ASSERT_TRUE(reaches(page, 0));
@@ -141,8 +229,8 @@ TEST_F(OAuthPage, ASignInNeverFinishedInTheBrowserKeepsWaiting) {
   EXPECT_EQ(page.get_login_state(), 1);
 }
 
-TEST_F(OAuthPage, APageDestroyedDuringItsCheckIsNotTouched) {
-  for (int i = 0; i < 3; ++i) delete new Partial_PrefsPage_Server_OneDrive(nullptr);
+TEST_P(OAuthPageOfEachBackend, APageDestroyedDuringItsCheckIsNotTouched) {
+  for (int i = 0; i < 3; ++i) make_page().reset();
   EXPECT_TRUE(settled());
   QTest::qWait(100);
 }
