@@ -65,6 +65,7 @@ class Dialog_Template_TableSpec : public QDialog {
   // Drops the working column of row i.
   virtual void erase_column(size_t i) = 0;
 
+  // Enables remove and the move buttons for the current selection.
   void update_buttons();
 
   // The column whose row id is id; null when none has it.
