@@ -32,6 +32,7 @@
 #include "base/files/StoredTextCodec.h"
 #include "base/platform/AppDirectories_Qt.h"
 #include "bench/support/GLBenchMain.h"
+#include "bench/support/WebDAVStorage.h"
 #include "cloud/imagesync/ImageSyncer.h"
 #include "cloud/storage/CurrentRemoteStorage.h"
 #include "cloud/sync/SyncStateDatabase.h"
@@ -59,56 +60,6 @@ using Clock = std::chrono::steady_clock;
 constexpr int kIdleFolders = 20;
 constexpr int kIdleBundlesPerFolder = 50;  // 1,000 bundles
 constexpr int kUploadBundles = 100;
-
-struct Server {
-  std::string url, user, password;
-  bool ok = false;
-};
-
-const Server& server() {
-  static const Server s = [] {
-    const char* url = getenv("VINDRAL_TEST_WEBDAV_URL");
-    const char* user = getenv("VINDRAL_TEST_WEBDAV_USER");
-    const char* password = getenv("VINDRAL_TEST_WEBDAV_PASSWORD");
-    if (!url || !user || !password) return Server{};
-    return Server{url, user, password, true};
-  }();
-  return s;
-}
-
-// rclone's obscured form of the password.
-std::string obscured_password() {
-  static const std::string obscured = [] {
-    FILE* pipe = popen("printf '%s' \"$VINDRAL_TEST_WEBDAV_PASSWORD\" | rclone obscure -", "r");
-    std::string out;
-    char buffer[256];
-    while (pipe && fgets(buffer, sizeof buffer, pipe)) out += buffer;
-    if (pipe) pclose(pipe);
-    while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
-    return out;
-  }();
-  return obscured;
-}
-
-bool rclone(const std::string& arguments) {
-  setenv("RCLONE_WEBDAV_URL", server().url.c_str(), 1);
-  setenv("RCLONE_WEBDAV_USER", server().user.c_str(), 1);
-  setenv("RCLONE_WEBDAV_PASS", obscured_password().c_str(), 1);
-  setenv("RCLONE_WEBDAV_VENDOR", "other", 1);
-  setenv("RCLONE_CONFIG", "/dev/null", 1);
-  return system(("rclone --quiet " + arguments + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-std::shared_ptr<RemoteStorage_WebDAV> storage_at(const std::string& data_directory) {
-  auto options = std::make_shared<SyncerServerOptions_WebDAV>();
-  options->server_url = server().url;
-  options->username = server().user;
-  options->password = server().password;
-  options->data_directory = data_directory;
-  auto storage = std::make_shared<RemoteStorage_WebDAV>();
-  storage->set_server_options(SyncModule::ImageUpload, options);
-  return storage;
-}
 
 // A private home, preferences, directories and a library root per run, removed at exit.
 struct World {
@@ -194,18 +145,15 @@ void report(benchmark::State& state, Clock::duration ours, Clock::duration floor
 }
 
 void BM_NothingToDoAgainstScan(benchmark::State& state) {
-  if (!server().ok) {
-    state.SkipWithError("VINDRAL_TEST_WEBDAV_* not set: start the server as bench/README.md says");
-    return;
-  }
+  if (!webdav_server_or_skip(state)) return;
   const fs::path dir = world().root / "idle";
   static const bool written = (write_idle_library(dir), true);
   (void)written;
   world().use_library(dir);
   const std::string folder = "bench-idle-" + random_alphanumeric_string(10);
-  auto top = storage_at("");
+  auto top = webdav_storage_at("", SyncModule::ImageUpload);
   (void)top->create_folder(Path(folder));
-  set_current_remote_storage(storage_at(folder));
+  set_current_remote_storage(webdav_storage_at(folder, SyncModule::ImageUpload));
   // The first upload, with fixed bytes for the images: only the state matters here.
   const std::vector<uint8_t> bytes(2048, 0x5a);
   ImageSyncer syncer([&](const std::shared_ptr<DataBundle>&, const ImageExportSpec&,
@@ -272,14 +220,11 @@ void drop_cached_renders(const std::vector<std::shared_ptr<DataBundle>>& bundles
 }
 
 void BM_UploadAgainstRenderAndRclone(benchmark::State& state) {
-  if (!server().ok) {
-    state.SkipWithError("VINDRAL_TEST_WEBDAV_* not set: start the server as bench/README.md says");
-    return;
-  }
+  if (!webdav_server_or_skip(state)) return;
   const fs::path dir = world().root / "upload";
   std::vector<std::shared_ptr<DataBundle>>& bundles = upload_bundles(dir);
   world().use_library(dir);
-  auto top = storage_at("");
+  auto top = webdav_storage_at("", SyncModule::ImageUpload);
   auto backend = std::make_shared<OpenGLBackend_Qt>();
   ImageSyncer syncer;
   Clock::duration ours{}, floor{};
@@ -290,7 +235,7 @@ void BM_UploadAgainstRenderAndRclone(benchmark::State& state) {
       state.SkipWithError("cannot make the run's folders");
       return;
     }
-    set_current_remote_storage(storage_at(run + "-ours"));
+    set_current_remote_storage(webdav_storage_at(run + "-ours", SyncModule::ImageUpload));
     (void)SyncStateDatabase::reset_sync_state(SyncModule::ImageUpload);
     drop_cached_renders(bundles);
     const auto start = Clock::now();
@@ -319,7 +264,7 @@ void BM_UploadAgainstRenderAndRclone(benchmark::State& state) {
       }
       (void)LocalFile::overwrite(Path((out / ("Wall " + std::to_string(i++) + ".jpg")).string()), *image, FileSync::later);
     }
-    if (!rclone("copy --transfers 1 --checkers 1 '" + out.string() + "' :webdav:" + run + "/Site")) {
+    if (!rclone_webdav("copy --transfers 1 --checkers 1 '" + out.string() + "' :webdav:" + run + "/Site")) {
       state.SkipWithError("rclone copy failed");
       return;
     }
@@ -336,8 +281,6 @@ void BM_UploadAgainstRenderAndRclone(benchmark::State& state) {
   report(state, ours, floor, 1.2);
   state.counters["state_bytes"] = static_cast<double>(state_bytes);
 }
-
-double min_of(const std::vector<double>& v) { return v.empty() ? 0 : *std::min_element(v.begin(), v.end()); }
 
 BENCHMARK(BM_NothingToDoAgainstScan)
     ->Unit(benchmark::kMillisecond)

@@ -29,6 +29,7 @@
 #include <nlohmann/json.hpp>
 
 #include "base/core/StringUtils.h"
+#include "bench/support/WebDAVServer.h"
 
 namespace {
 
@@ -39,23 +40,6 @@ constexpr int kFolders = 50;
 constexpr int kBundlesPerFolder = 20;
 constexpr int kPhotoBytes = 30 * 1024;
 
-struct Server {
-  std::string url, user, tree;
-  bool ok = false;
-};
-
-const Server& server() {
-  static const Server s = [] {
-    Server out;
-    const char* url = getenv("VINDRAL_TEST_WEBDAV_URL");
-    const char* user = getenv("VINDRAL_TEST_WEBDAV_USER");
-    const char* tree = getenv("VINDRAL_TEST_WEBDAV_TREE");
-    if (!url || !user || !tree || !getenv("VINDRAL_TEST_WEBDAV_PASSWORD")) return out;
-    return Server{url, user, tree, true};
-  }();
-  return s;
-}
-
 std::string quoted(const std::string& text) {
   std::string out = "'";
   for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
@@ -63,20 +47,6 @@ std::string quoted(const std::string& text) {
 }
 
 bool run(const std::string& command) { return system((command + " >/dev/null 2>&1").c_str()) == 0; }
-
-// rclone's obscured form of the password (the password itself stays in the environment).
-std::string obscured_password() {
-  static const std::string obscured = [] {
-    FILE* pipe = popen("printf '%s' \"$VINDRAL_TEST_WEBDAV_PASSWORD\" | rclone obscure -", "r");
-    std::string out;
-    char buffer[256];
-    while (pipe && fgets(buffer, sizeof buffer, pipe)) out += buffer;
-    if (pipe) pclose(pipe);
-    while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
-    return out;
-  }();
-  return obscured;
-}
 
 // The scratch folder of the run, removed at exit (never destroyed: see webdav_transfer.cpp).
 const std::string& scratch() {
@@ -96,9 +66,9 @@ const std::string& scratch() {
 // (Apache runs as nobody when the services were started by root); empty on failure.
 std::string server_folder() {
   const std::string name = "bench-" + random_alphanumeric_string(10);
-  const std::string path = server().tree + "/" + name;
+  const std::string path = webdav_server().tree + "/" + name;
   struct stat tree {};
-  if (mkdir(path.c_str(), 0755) != 0 || stat(server().tree.c_str(), &tree) != 0 ||
+  if (mkdir(path.c_str(), 0755) != 0 || stat(webdav_server().tree.c_str(), &tree) != 0 ||
       chown(path.c_str(), tree.st_uid, tree.st_gid) != 0)
     return "";
   return name;
@@ -116,7 +86,8 @@ bool device_sync(const std::string& home, const std::string& library, const std:
       {"enabled", true},
       {"sync-module", "two-way"},
       {"server-backend", "WebDAV"},
-      {"server-options", {{"server-url", server().url}, {"username", server().user}, {"data-directory", folder}}},
+      {"server-options",
+       {{"server-url", webdav_server().url}, {"username", webdav_server().user}, {"data-directory", folder}}},
       {"sync-options", {{"delete-local", true}, {"delete-remote", true}}}}
                              .dump();
   const std::string command = quoted(VINDRAL_SYNC_DEVICE) + " " + quoted(home) + " " + quoted(library) + " sync " +
@@ -133,13 +104,13 @@ bool device_sync(const std::string& home, const std::string& library, const std:
 
 bool rclone_bisync(const std::string& path1, const std::string& folder, bool resync) {
   setenv("RCLONE_CONFIG_BENCHDAV_TYPE", "webdav", 1);
-  setenv("RCLONE_CONFIG_BENCHDAV_URL", server().url.c_str(), 1);
+  setenv("RCLONE_CONFIG_BENCHDAV_URL", webdav_server().url.c_str(), 1);
   // bisync refuses a remote without modification times; as "owncloud" rclone
   // sends them in a header that Apache ignores, and bisync compares each
   // side with its own last listing only.
   setenv("RCLONE_CONFIG_BENCHDAV_VENDOR", "owncloud", 1);
-  setenv("RCLONE_CONFIG_BENCHDAV_USER", server().user.c_str(), 1);
-  setenv("RCLONE_CONFIG_BENCHDAV_PASS", obscured_password().c_str(), 1);
+  setenv("RCLONE_CONFIG_BENCHDAV_USER", webdav_server().user.c_str(), 1);
+  setenv("RCLONE_CONFIG_BENCHDAV_PASS", rclone_obscured_password().c_str(), 1);
   setenv("RCLONE_CONFIG", "/dev/null", 1);
   return run("rclone --quiet bisync " + quoted(path1) + " benchdav:" + folder + " --transfers 1 --checkers 1" +
              " --workdir " + quoted(scratch() + "/bisync-work") + (resync ? " --resync" : ""));
@@ -158,16 +129,10 @@ const std::string& library() {
   return lib;
 }
 
-void report(benchmark::State& state, Clock::duration ours, Clock::duration peer) {
-  const double ours_ms = std::chrono::duration<double, std::milli>(ours).count() / state.iterations();
-  const double peer_ms = std::chrono::duration<double, std::milli>(peer).count() / state.iterations();
-  state.counters["ours_ms"] = ours_ms;
-  state.counters["rclone_ms"] = peer_ms;
-  if (peer_ms > 0) state.counters["ratio"] = ours_ms / peer_ms;
-}
-
 bool ready(benchmark::State& state) {
-  if (!server().ok) {
+  if (!webdav_server_or_skip(state)) return false;
+  // The benchmark also makes its folders in the served tree itself.
+  if (webdav_server().tree.empty()) {
     state.SkipWithError("VINDRAL_TEST_WEBDAV_* not set: start the server as bench/README.md says");
     return false;
   }
@@ -192,7 +157,7 @@ void BM_FirstSyncAgainstRclone(benchmark::State& state) {
     ours += middle - start;
     peer += Clock::now() - middle;
   }
-  report(state, ours, peer);
+  report_against_rclone(state, ours, peer);
 }
 
 void BM_ReceiveAgainstRclone(benchmark::State& state) {
@@ -213,7 +178,7 @@ void BM_ReceiveAgainstRclone(benchmark::State& state) {
     ours += middle - start;
     peer += Clock::now() - middle;
   }
-  report(state, ours, peer);
+  report_against_rclone(state, ours, peer);
 }
 
 void BM_OneChangeAgainstRclone(benchmark::State& state) {
@@ -246,10 +211,8 @@ void BM_OneChangeAgainstRclone(benchmark::State& state) {
     ours += middle - start;
     peer += Clock::now() - middle;
   }
-  report(state, ours, peer);
+  report_against_rclone(state, ours, peer);
 }
-
-double min_of(const std::vector<double>& v) { return v.empty() ? 0 : *std::min_element(v.begin(), v.end()); }
 
 BENCHMARK(BM_FirstSyncAgainstRclone)
     ->Unit(benchmark::kMillisecond)

@@ -20,6 +20,7 @@
 #include "base/core/StringUtils.h"
 #include "base/files/Directory.h"
 #include "base/files/FileIO.h"
+#include "bench/support/WebDAVStorage.h"
 #include "cloud/webdav/RemoteStorage_WebDAV.h"
 
 namespace {
@@ -29,61 +30,6 @@ using Clock = std::chrono::steady_clock;
 constexpr int kUploadFiles = 1000;
 constexpr int kUploadBytes = 30 * 1024;
 constexpr int kListingEntries = 5000;
-
-struct Server {
-  std::string url, user, password;
-  bool ok = false;
-};
-
-const Server& server() {
-  static const Server s = [] {
-    Server out;
-    const char* url = getenv("VINDRAL_TEST_WEBDAV_URL");
-    const char* user = getenv("VINDRAL_TEST_WEBDAV_USER");
-    const char* password = getenv("VINDRAL_TEST_WEBDAV_PASSWORD");
-    if (!url || !user || !password) return out;
-    out = Server{url, user, password, true};
-    return out;
-  }();
-  return s;
-}
-
-// rclone's obscured form of the password (read back from `rclone obscure -`).
-std::string obscured_password() {
-  static const std::string obscured = [] {
-    const std::string command = "printf '%s' \"$VINDRAL_TEST_WEBDAV_PASSWORD\" | rclone obscure -";
-    FILE* pipe = popen(command.c_str(), "r");
-    std::string out;
-    char buffer[256];
-    while (pipe && fgets(buffer, sizeof buffer, pipe)) out += buffer;
-    if (pipe) pclose(pipe);
-    while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
-    return out;
-  }();
-  return obscured;
-}
-
-// Runs rclone with the test server as ":webdav:"; true on success.
-bool rclone(const std::string& arguments) {
-  setenv("RCLONE_WEBDAV_URL", server().url.c_str(), 1);
-  setenv("RCLONE_WEBDAV_USER", server().user.c_str(), 1);
-  setenv("RCLONE_WEBDAV_PASS", obscured_password().c_str(), 1);
-  setenv("RCLONE_WEBDAV_VENDOR", "other", 1);
-  setenv("RCLONE_CONFIG", "/dev/null", 1);
-  const std::string command = "rclone --quiet " + arguments + " >/dev/null 2>&1";
-  return system(command.c_str()) == 0;
-}
-
-std::shared_ptr<RemoteStorage_WebDAV> storage_at(const std::string& data_directory) {
-  auto options = std::make_shared<SyncerServerOptions_WebDAV>();
-  options->server_url = server().url;
-  options->username = server().user;
-  options->password = server().password;
-  options->data_directory = data_directory;
-  auto storage = std::make_shared<RemoteStorage_WebDAV>();
-  storage->set_server_options(SyncModule::TwoWay, options);
-  return storage;
-}
 
 // The local folders made, removed at exit. Never destroyed: the exit
 // handler runs after the destructors of statics made before it.
@@ -112,21 +58,10 @@ std::string local_folder(int count, int bytes) {
   return paths.back().second;
 }
 
-void report(benchmark::State& state, Clock::duration ours, Clock::duration peer) {
-  const double ours_ms = std::chrono::duration<double, std::milli>(ours).count() / state.iterations();
-  const double peer_ms = std::chrono::duration<double, std::milli>(peer).count() / state.iterations();
-  state.counters["ours_ms"] = ours_ms;
-  state.counters["rclone_ms"] = peer_ms;
-  if (peer_ms > 0) state.counters["ratio"] = ours_ms / peer_ms;
-}
-
 void BM_UploadAgainstRclone(benchmark::State& state) {
-  if (!server().ok) {
-    state.SkipWithError("VINDRAL_TEST_WEBDAV_* not set: start the server as bench/README.md says");
-    return;
-  }
+  if (!webdav_server_or_skip(state)) return;
   const std::string local = local_folder(kUploadFiles, kUploadBytes);
-  auto top = storage_at("");
+  auto top = webdav_storage_at("", SyncModule::TwoWay);
   Clock::duration ours{}, peer{};
   for (auto _ : state) {
     const std::string run = "bench-" + random_alphanumeric_string(10);
@@ -134,7 +69,7 @@ void BM_UploadAgainstRclone(benchmark::State& state) {
       state.SkipWithError("cannot make the run's folders");
       return;
     }
-    auto storage = storage_at(run + "-ours");
+    auto storage = webdav_storage_at(run + "-ours", SyncModule::TwoWay);
     const Clock::time_point start = Clock::now();
     for (int i = 0; i < kUploadFiles; ++i) {
       const std::string name = "f" + std::to_string(i) + ".jpg";
@@ -144,7 +79,7 @@ void BM_UploadAgainstRclone(benchmark::State& state) {
       }
     }
     const Clock::time_point middle = Clock::now();
-    if (!rclone("copy --transfers 1 --checkers 1 " + local + " :webdav:" + run)) {
+    if (!rclone_webdav("copy --transfers 1 --checkers 1 " + local + " :webdav:" + run)) {
       state.SkipWithError("rclone copy failed");
       return;
     }
@@ -156,29 +91,26 @@ void BM_UploadAgainstRclone(benchmark::State& state) {
     (void)top->delete_folder(Path(run + "-ours"));
     state.ResumeTiming();
   }
-  report(state, ours, peer);
+  report_against_rclone(state, ours, peer);
 }
 
 void BM_ListingAgainstRclone(benchmark::State& state) {
-  if (!server().ok) {
-    state.SkipWithError("VINDRAL_TEST_WEBDAV_* not set: start the server as bench/README.md says");
-    return;
-  }
+  if (!webdav_server_or_skip(state)) return;
   static const std::string folder = [] {
     const std::string name = "bench-listing-" + random_alphanumeric_string(10);
-    auto top = storage_at("");
+    auto top = webdav_storage_at("", SyncModule::TwoWay);
     (void)top->create_folder(Path(name));
     return name;
   }();
   static const bool filled = [] {
     // Filled with rclone, which is not what is measured here.
-    return rclone("copy --transfers 8 " + local_folder(kListingEntries, 16) + " :webdav:" + folder);
+    return rclone_webdav("copy --transfers 8 " + local_folder(kListingEntries, 16) + " :webdav:" + folder);
   }();
   if (!filled) {
     state.SkipWithError("cannot fill the folder");
     return;
   }
-  auto storage = storage_at(folder);
+  auto storage = webdav_storage_at(folder, SyncModule::TwoWay);
   Clock::duration ours{}, peer{};
   for (auto _ : state) {
     const Clock::time_point start = Clock::now();
@@ -188,17 +120,15 @@ void BM_ListingAgainstRclone(benchmark::State& state) {
       state.SkipWithError("listing failed");
       return;
     }
-    if (!rclone("lsf :webdav:" + folder)) {
+    if (!rclone_webdav("lsf :webdav:" + folder)) {
       state.SkipWithError("rclone lsf failed");
       return;
     }
     ours += middle - start;
     peer += Clock::now() - middle;
   }
-  report(state, ours, peer);
+  report_against_rclone(state, ours, peer);
 }
-
-double min_of(const std::vector<double>& v) { return v.empty() ? 0 : *std::min_element(v.begin(), v.end()); }
 
 // rclone takes about half a minute a run here, so three runs.
 BENCHMARK(BM_UploadAgainstRclone)

@@ -1,8 +1,6 @@
 #include "desktop/cloud/Dialog_ServerMaintenance.h"
 
 #include <QDialogButtonBox>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QPushButton>
 #include <QSpacerItem>
 #include <QVBoxLayout>
@@ -11,32 +9,6 @@
 #include "base/i18n/TranslationPool.h"
 #include "cloud/sync/SyncerTask.h"
 #include "cloud/sync/SyncerTaskResult_RemoveServerLock.h"
-
-namespace {
-
-QLabel* maintenance_label(QWidget* parent, const char* name, const char* id, QVBoxLayout* layout) {
-  auto* label = new QLabel(parent);
-  label->setObjectName(name);
-  label->setWordWrap(true);
-  label->setText(QString::fromStdString(translate(id)));
-  layout->addWidget(label);
-  return label;
-}
-
-QPushButton* maintenance_button(QWidget* parent, const char* row_name, const char* name, const char* id,
-                                QVBoxLayout* layout, QHBoxLayout** row) {
-  *row = new QHBoxLayout();
-  (*row)->setObjectName(row_name);
-  (*row)->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
-  auto* button = new QPushButton(parent);
-  button->setObjectName(name);
-  button->setText(QString::fromStdString(translate(id)));
-  (*row)->addWidget(button);
-  layout->addLayout(*row);
-  return button;
-}
-
-}  // namespace
 
 Dialog_ServerMaintenance::Dialog_ServerMaintenance(const TwoWaySyncerOptions& options, CloudServerType type,
                                                    std::shared_ptr<SyncerServerOptions> server_options,
@@ -48,30 +20,25 @@ Dialog_ServerMaintenance::Dialog_ServerMaintenance(const TwoWaySyncerOptions& op
   resize(397, 513);
   f.verticalLayout = new QVBoxLayout(this);
   f.verticalLayout->setObjectName("verticalLayout");
-  f.label_serverLock = maintenance_label(this, "label_serverLock",
-                                         "sync:server-maintenance:remove-server-lock-description", f.verticalLayout);
-  f.pushButton_serverLock =
-      maintenance_button(this, "horizontalLayout", "pushButton_serverLock",
-                         "sync:server-maintenance:remove-server-lock-button", f.verticalLayout, &f.horizontalLayout);
+  f.label_serverLock =
+      add_description(f.verticalLayout, "label_serverLock", "sync:server-maintenance:remove-server-lock-description");
+  f.pushButton_serverLock = add_operation_button(f.verticalLayout, "horizontalLayout", &f.horizontalLayout,
+                                                 "pushButton_serverLock",
+                                                 "sync:server-maintenance:remove-server-lock-button");
   f.verticalLayout->addItem(new QSpacerItem(20, 20, QSizePolicy::Minimum, QSizePolicy::Fixed));
-  f.label_serverCache = maintenance_label(this, "label_serverCache",
-                                          "sync:server-maintenance:reset-server-cache-description", f.verticalLayout);
-  f.pushButton_serverCache = maintenance_button(this, "horizontalLayout_serverCache", "pushButton_serverCache",
-                                                "sync:server-maintenance:reset-server-cache-button", f.verticalLayout,
-                                                &f.horizontalLayout_serverCache);
+  f.label_serverCache =
+      add_description(f.verticalLayout, "label_serverCache", "sync:server-maintenance:reset-server-cache-description");
+  f.pushButton_serverCache = add_operation_button(f.verticalLayout, "horizontalLayout_serverCache",
+                                                  &f.horizontalLayout_serverCache, "pushButton_serverCache",
+                                                  "sync:server-maintenance:reset-server-cache-button");
   f.verticalLayout->addItem(new QSpacerItem(20, 20, QSizePolicy::Minimum, QSizePolicy::Fixed));
-  f.label_syncState = maintenance_label(this, "label_syncState", "sync:server-maintenance:reset-sync-state-description",
-                                        f.verticalLayout);
+  f.label_syncState =
+      add_description(f.verticalLayout, "label_syncState", "sync:server-maintenance:reset-sync-state-description");
   f.pushButton_syncState =
-      maintenance_button(this, "horizontalLayout_3", "pushButton_syncState",
-                         "sync:server-maintenance:reset-sync-state-button", f.verticalLayout, &f.horizontalLayout_3);
-  f.verticalLayout->addItem(new QSpacerItem(20, 40, QSizePolicy::Minimum, QSizePolicy::Expanding));
-  f.buttonBox = new QDialogButtonBox(QDialogButtonBox::Close, this);
-  f.buttonBox->setObjectName("buttonBox");
-  f.verticalLayout->addWidget(f.buttonBox);
-  setWindowTitle(QString::fromStdString(translate("sync:server-maintenance:title")));
+      add_operation_button(f.verticalLayout, "horizontalLayout_3", &f.horizontalLayout_3, "pushButton_syncState",
+                           "sync:server-maintenance:reset-sync-state-button");
+  f.buttonBox = add_close_box(f.verticalLayout);
 
-  connect(f.buttonBox, &QDialogButtonBox::rejected, this, &QDialog::reject);
   connect(f.pushButton_serverLock, &QPushButton::clicked, this, [this] { on_remove_server_lock_clicked(); });
   connect(f.pushButton_serverCache, &QPushButton::clicked, this, [this] { on_reset_server_cache_clicked(); });
   connect(f.pushButton_syncState, &QPushButton::clicked, this, [this] { on_reset_sync_state_clicked(); });

@@ -4,15 +4,8 @@
 // each run as a maintenance task on the background runner. GUI thread only.
 #include <memory>
 
-#include "cloud/storage/CloudServerType.h"
 #include "cloud/sync/SyncerOptions.h"
 #include "desktop/cloud/ServerMaintenanceDialog.h"
-
-class QDialogButtonBox;
-class QHBoxLayout;
-class QLabel;
-class QPushButton;
-class QVBoxLayout;
 
 class Dialog_ServerMaintenance : public ServerMaintenanceDialog {
   Q_OBJECT

@@ -4,15 +4,8 @@
 // runner. GUI thread only.
 #include <memory>
 
-#include "cloud/storage/CloudServerType.h"
 #include "cloud/sync/SyncerOptions.h"
 #include "desktop/cloud/ServerMaintenanceDialog.h"
-
-class QDialogButtonBox;
-class QHBoxLayout;
-class QLabel;
-class QPushButton;
-class QVBoxLayout;
 
 class Dialog_ServerMaintenance_ImageUpload : public ServerMaintenanceDialog {
   Q_OBJECT

@@ -3,6 +3,12 @@
 #include <utility>
 
 #include <QCloseEvent>
+#include <QDialogButtonBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QSpacerItem>
+#include <QVBoxLayout>
 
 #include "base/core/CrashLog.h"
 #include "base/i18n/TranslationPool.h"
@@ -24,6 +30,38 @@ ServerMaintenanceDialog::~ServerMaintenanceDialog() {
   // Waits for a call under way; steps it already posted find no dialog.
   SyncerBackgroundProcess::get_instance().remove_callbacks(this);
   token.reset();
+}
+
+QLabel* ServerMaintenanceDialog::add_description(QVBoxLayout* layout, const char* name, const char* id) {
+  auto* label = new QLabel(this);
+  label->setObjectName(name);
+  label->setWordWrap(true);
+  label->setText(QString::fromStdString(translate(id)));
+  layout->addWidget(label);
+  return label;
+}
+
+QPushButton* ServerMaintenanceDialog::add_operation_button(QVBoxLayout* layout, const char* row_name,
+                                                           QHBoxLayout** row, const char* name, const char* id) {
+  *row = new QHBoxLayout();
+  (*row)->setObjectName(row_name);
+  (*row)->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
+  auto* button = new QPushButton(this);
+  button->setObjectName(name);
+  button->setText(QString::fromStdString(translate(id)));
+  (*row)->addWidget(button);
+  layout->addLayout(*row);
+  return button;
+}
+
+QDialogButtonBox* ServerMaintenanceDialog::add_close_box(QVBoxLayout* layout) {
+  layout->addItem(new QSpacerItem(20, 40, QSizePolicy::Minimum, QSizePolicy::Expanding));
+  auto* box = new QDialogButtonBox(QDialogButtonBox::Close, this);
+  box->setObjectName("buttonBox");
+  layout->addWidget(box);
+  setWindowTitle(QString::fromStdString(translate("sync:server-maintenance:title")));
+  connect(box, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  return box;
 }
 
 void ServerMaintenanceDialog::reject() {

@@ -18,6 +18,11 @@
 #include "cloud/sync/SyncerTaskOperation.h"
 
 class QCloseEvent;
+class QDialogButtonBox;
+class QHBoxLayout;
+class QLabel;
+class QPushButton;
+class QVBoxLayout;
 class SyncerServerOptions;
 class SyncerTask;
 
@@ -54,6 +59,16 @@ class ServerMaintenanceDialog : public QDialog, public SyncerCallbacks {
   virtual const char* success_text(SyncerTaskOperation operation,
                                    const std::shared_ptr<const SyncerTaskResult>& result) const = 0;
   void closeEvent(QCloseEvent* event) override;
+
+  // Form parts of the dialogs. An operation's wrapped description (text id)
+  // named name, added to layout.
+  QLabel* add_description(QVBoxLayout* layout, const char* name, const char* id);
+  // An operation's button (text id) named name, right-aligned in a new row
+  // named row_name added to layout; the row is stored in *row.
+  QPushButton* add_operation_button(QVBoxLayout* layout, const char* row_name, QHBoxLayout** row, const char* name,
+                                    const char* id);
+  // Ends layout with a stretch and the Close box, which rejects, and titles the dialog.
+  QDialogButtonBox* add_close_box(QVBoxLayout* layout);
 
   std::shared_ptr<SyncerTask> task;
 

@@ -4,19 +4,15 @@
 
 #include <QComboBox>
 #include <QDialogButtonBox>
-#include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QTableWidget>
-#include <QVBoxLayout>
 
 #include "base/i18n/TranslationPool.h"
 #include "base/platform/GuiThread.h"
-#include "desktop/widgets/TableWidgetHelper.h"
 #include "library/tables/TableOperation.h"
 #include "library/templates/CustomTagFilter.h"
 #include "library/templates/EntityTemplate_Custom.h"
@@ -38,50 +34,11 @@ QComboBox* tablespec_dialog_combo(const std::vector<std::string>& texts) {
 Dialog_Template_Custom_TableSpec::Dialog_Template_Custom_TableSpec(const std::shared_ptr<EntityTemplate_Custom>& tmpl_,
                                                                    const std::shared_ptr<TableSpec_Custom>& spec_,
                                                                    QWidget* parent)
-    : QDialog(parent), form(std::make_unique<Form>()), tmpl(tmpl_), spec(spec_) {
-  setObjectName("Dialog_Template_Custom_TableSpec");
-  resize(842, 517);
-  helper = new TableWidgetHelper(this);
+    : Dialog_Template_TableSpec("Dialog_Template_Custom_TableSpec", parent), tmpl(tmpl_), spec(spec_) {
   content_choices = TableSpec_Custom::column_content_choices(tmpl);
   measure_choices = TableSpec_Custom::content_type_choices();
 
   Form& f = *form;
-  auto* layout = new QVBoxLayout(this);
-  layout->setObjectName("verticalLayout");
-  f.label_tableName_title = new QLabel("Table layout name", this);
-  f.label_tableName_title->setObjectName("label_tableName_title");
-  layout->addWidget(f.label_tableName_title);
-  f.lineEdit_tableName = new QLineEdit(this);
-  f.lineEdit_tableName->setObjectName("lineEdit_tableName");
-  layout->addWidget(f.lineEdit_tableName);
-  layout->addItem(new QSpacerItem(20, 12, QSizePolicy::Minimum, QSizePolicy::Fixed));
-  f.label_tableColumns_title = new QLabel("Table columns", this);
-  f.label_tableColumns_title->setObjectName("label_tableColumns_title");
-  layout->addWidget(f.label_tableColumns_title);
-  f.tableWidget_tableColumns = new QTableWidget(this);
-  f.tableWidget_tableColumns->setObjectName("tableWidget_tableColumns");
-  layout->addWidget(f.tableWidget_tableColumns, 1);
-  auto* buttons = new QHBoxLayout();
-  buttons->setObjectName("horizontalLayout");
-  f.pushButton_tableColumns_add = new QPushButton("+", this);
-  f.pushButton_tableColumns_add->setObjectName("pushButton_tableColumns_add");
-  f.pushButton_tableColumns_remove = new QPushButton("-", this);
-  f.pushButton_tableColumns_remove->setObjectName("pushButton_tableColumns_remove");
-  f.pushButton_tableColumns_up = new QPushButton("up", this);
-  f.pushButton_tableColumns_up->setObjectName("pushButton_tableColumns_up");
-  f.pushButton_tableColumns_down = new QPushButton("down", this);
-  f.pushButton_tableColumns_down->setObjectName("pushButton_tableColumns_down");
-  buttons->addWidget(f.pushButton_tableColumns_add);
-  buttons->addWidget(f.pushButton_tableColumns_remove);
-  buttons->addItem(new QSpacerItem(40, 20, QSizePolicy::Fixed, QSizePolicy::Minimum));
-  buttons->addWidget(f.pushButton_tableColumns_up);
-  buttons->addWidget(f.pushButton_tableColumns_down);
-  buttons->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
-  layout->addLayout(buttons);
-  layout->addItem(new QSpacerItem(20, 40, QSizePolicy::Minimum, QSizePolicy::Expanding));
-  f.buttonBox = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-  f.buttonBox->setObjectName("buttonBox");
-  layout->addWidget(f.buttonBox);
 
   setWindowTitle(tablespec_dialog_text("prefs:template:custom:tablespec:dialog-title"));
   f.label_tableName_title->setText(tablespec_dialog_text("prefs:template:custom:tablespec:table-name-label"));
@@ -91,8 +48,6 @@ Dialog_Template_Custom_TableSpec::Dialog_Template_Custom_TableSpec(const std::sh
   f.pushButton_tableColumns_up->setText(tablespec_dialog_text("ui:list:move-entry-up"));
   f.pushButton_tableColumns_down->setText(tablespec_dialog_text("ui:list:move-entry-down"));
 
-  QTableWidget* table = f.tableWidget_tableColumns;
-  table->setColumnCount(6);
   static const char* const kHeaders[6][2] = {
       {"prefs:template:generic:tablespec:columns:list-header:column-header", nullptr},
       {"prefs:template:generic:tablespec:columns:list-header:content",
@@ -105,35 +60,11 @@ Dialog_Template_Custom_TableSpec::Dialog_Template_Custom_TableSpec(const std::sh
        "prefs:template:custom:tablespec:columns:num-columns:tooltip"},
       {"prefs:template:custom:tablespec:columns:list-header:footer-row",
        "prefs:template:custom:tablespec:columns:footer-row:tooltip"}};
-  for (int c = 0; c < 6; ++c) {
-    auto* item = new QTableWidgetItem(tablespec_dialog_text(kHeaders[c][0]));
-    if (kHeaders[c][1]) item->setData(Qt::ToolTipRole, wrap_in_font_tag(translate(kHeaders[c][1])));
-    table->setHorizontalHeaderItem(c, item);
-  }
-  table->setSelectionBehavior(QAbstractItemView::SelectRows);
-  table->setSelectionMode(QAbstractItemView::SingleSelection);
-  table->setShowGrid(false);
-  table->verticalHeader()->setVisible(false);
-  table->setStyleSheet("QTableWidget::item { padding: 4px }");
-  table->horizontalHeader()->setVisible(true);
-  table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-  table->horizontalHeader()->setStretchLastSection(true);
-  table->horizontalHeader()->setMinimumSectionSize(100);
-
-  connect(f.pushButton_tableColumns_add, &QPushButton::clicked, this, &Dialog_Template_Custom_TableSpec::on_add_clicked);
-  connect(f.pushButton_tableColumns_remove, &QPushButton::clicked, this,
-          &Dialog_Template_Custom_TableSpec::on_remove_clicked);
-  connect(f.pushButton_tableColumns_up, &QPushButton::clicked, this,
-          &Dialog_Template_Custom_TableSpec::on_move_up_clicked);
-  connect(f.pushButton_tableColumns_down, &QPushButton::clicked, this,
-          &Dialog_Template_Custom_TableSpec::on_move_down_clicked);
-  connect(table, &QTableWidget::itemSelectionChanged, this, &Dialog_Template_Custom_TableSpec::update_buttons);
-  connect(table, &QTableWidget::itemChanged, this, &Dialog_Template_Custom_TableSpec::on_item_changed);
+  set_up_columns_table(6, kHeaders);
+  connect_column_list();
   connect(f.buttonBox, &QDialogButtonBox::rejected, this, &QDialog::reject);
   connect(f.buttonBox, &QDialogButtonBox::accepted, this, &Dialog_Template_Custom_TableSpec::on_accepted);
   connect(f.lineEdit_tableName, &QLineEdit::textChanged, this, &Dialog_Template_Custom_TableSpec::update_ok_button);
-  helper->set_widgets(table, f.pushButton_tableColumns_add, f.pushButton_tableColumns_remove,
-                      f.pushButton_tableColumns_up, f.pushButton_tableColumns_down);
 
   f.lineEdit_tableName->setText(QString::fromUtf8(spec->get_name().c_str()));
   for (const std::shared_ptr<TableSpec_Custom_Column>& column : spec->columns) add_column_row(*column);
@@ -230,54 +161,35 @@ void Dialog_Template_Custom_TableSpec::update_row(int r) {
   auto* footer = qobject_cast<QComboBox*>(table->cellWidget(r, 5));
   if (!content || !measure || !multiple || !num || !footer) return;
   for (size_t k = 0; k < content_choices.size(); ++k)
-    if (column_by_id(id) && content_choices[k].value == column_by_id(id)->expr) {
+    if (column_by_id(columns, id) && content_choices[k].value == column_by_id(columns, id)->expr) {
       content->setCurrentIndex(static_cast<int>(k));
       break;
     }
-  if (!column_by_id(id)) return;
+  if (!column_by_id(columns, id)) return;
   std::pair<CustomColumnContentType, LabelType> wanted{CustomColumnContentType::text, kLabelTypeAny};
   if (counter)
     wanted = {CustomColumnContentType::counter, kLabelTypeAny};
   else if (measurable)
-    wanted = {column_by_id(id)->content_type, column_by_id(id)->measure};
+    wanted = {column_by_id(columns, id)->content_type, column_by_id(columns, id)->measure};
   for (size_t k = 0; k < measure_choices.size(); ++k)
     if (measure_choices[k] == wanted) {
       measure->setCurrentIndex(static_cast<int>(k));
       break;
     }
   measure->setEnabled(measurable);
-  if (!column_by_id(id)) return;
-  multiple->setCurrentIndex(footer_operation_to_index(column_by_id(id)->conflict_resolution, true));
+  if (!column_by_id(columns, id)) return;
+  multiple->setCurrentIndex(footer_operation_to_index(column_by_id(columns, id)->conflict_resolution, true));
   multiple->setEnabled(measurable);
-  if (!column_by_id(id)) return;
+  if (!column_by_id(columns, id)) return;
   {
     // The box shows the stored number within its range; the column keeps it.
     const QSignalBlocker block(num);
-    num->setValue(column_by_id(id)->num_columns);
+    num->setValue(column_by_id(columns, id)->num_columns);
   }
-  num->setEnabled(measurable && column_by_id(id)->conflict_resolution == TableOperation::none);
-  footer->setCurrentIndex(footer_operation_to_index(column_by_id(id)->footer_operation, false));
+  num->setEnabled(measurable && column_by_id(columns, id)->conflict_resolution == TableOperation::none);
+  footer->setCurrentIndex(footer_operation_to_index(column_by_id(columns, id)->footer_operation, false));
   footer->setEnabled(measurable || counter);
 }
-
-TableSpec_Custom_Column* Dialog_Template_Custom_TableSpec::column_by_id(int id) {
-  for (TableSpec_Custom_Column& column : columns)
-    if (column.row_id == id) return &column;
-  return nullptr;
-}
-
-TableSpec_Custom_Column* Dialog_Template_Custom_TableSpec::column_for_widget(QObject* widget) {
-  const QVariant id = widget ? widget->property("id") : QVariant();
-  return id.isValid() ? column_by_id(id.toInt()) : nullptr;
-}
-
-int Dialog_Template_Custom_TableSpec::row_of_id(int id) const {
-  for (size_t i = 0; i < columns.size(); ++i)
-    if (columns[i].row_id == id) return static_cast<int>(i);
-  return -1;
-}
-
-void Dialog_Template_Custom_TableSpec::update_buttons() { helper->update_buttons(); }
 
 void Dialog_Template_Custom_TableSpec::update_ok_button() {
   form->buttonBox->button(QDialogButtonBox::Ok)->setEnabled(!form->lineEdit_tableName->text().isEmpty());
@@ -289,41 +201,17 @@ void Dialog_Template_Custom_TableSpec::on_add_clicked() {
   update_buttons();
 }
 
-void Dialog_Template_Custom_TableSpec::on_remove_clicked() {
-  for (int index : helper->remove_selected_rows())
-    if (index >= 0 && index < static_cast<int>(columns.size())) columns.erase(columns.begin() + index);
-  update_buttons();
-}
-
-void Dialog_Template_Custom_TableSpec::on_move_up_clicked() {
-  const int i = helper->select_row_above();
-  if (i < 0 || i + 1 >= static_cast<int>(columns.size())) return;
-  std::swap(columns[static_cast<size_t>(i)], columns[static_cast<size_t>(i) + 1]);
-  update_row(i);
-  update_row(i + 1);
-  update_buttons();
-}
-
-void Dialog_Template_Custom_TableSpec::on_move_down_clicked() {
-  const int i = helper->select_row_below();
-  if (i < 0 || i + 1 >= static_cast<int>(columns.size())) return;
-  std::swap(columns[static_cast<size_t>(i)], columns[static_cast<size_t>(i) + 1]);
-  update_row(i);
-  update_row(i + 1);
-  update_buttons();
-}
-
 void Dialog_Template_Custom_TableSpec::on_item_changed(QTableWidgetItem* item) {
   if (!item || item->column() != 0) return;
   const QSignalBlocker block(form->tableWidget_tableColumns);
-  TableSpec_Custom_Column* column = column_by_id(item->data(Qt::UserRole).toInt());
+  TableSpec_Custom_Column* column = column_by_id(columns, item->data(Qt::UserRole).toInt());
   if (!column) return;
   column->title = item->text().toUtf8().toStdString();
   show_title(item, *column);
 }
 
 void Dialog_Template_Custom_TableSpec::on_content_changed(QObject* sender, int index) {
-  TableSpec_Custom_Column* column = column_for_widget(sender);
+  TableSpec_Custom_Column* column = column_for_widget(columns, sender);
   if (!column || index < 0 || index >= static_cast<int>(content_choices.size())) return;
   const TableSpec_Custom_ContentChoice& choice = content_choices[static_cast<size_t>(index)];
   column->expr = choice.value;
@@ -331,29 +219,29 @@ void Dialog_Template_Custom_TableSpec::on_content_changed(QObject* sender, int i
     column->content_type = CustomColumnContentType::counter;
   else if (!choice.has_measure)
     column->content_type = CustomColumnContentType::text;
-  update_row(row_of_id(column->row_id));
+  update_row(row_of_id(columns, column->row_id));
 }
 
 void Dialog_Template_Custom_TableSpec::on_measure_changed(QObject* sender, int index) {
-  TableSpec_Custom_Column* column = column_for_widget(sender);
+  TableSpec_Custom_Column* column = column_for_widget(columns, sender);
   if (!column || index < 0 || index >= static_cast<int>(measure_choices.size())) return;
   column->content_type = measure_choices[static_cast<size_t>(index)].first;
   column->measure = measure_choices[static_cast<size_t>(index)].second;
 }
 
 void Dialog_Template_Custom_TableSpec::on_multiple_values_changed(QObject* sender, int index) {
-  TableSpec_Custom_Column* column = column_for_widget(sender);
+  TableSpec_Custom_Column* column = column_for_widget(columns, sender);
   if (!column || index < 0) return;
   column->conflict_resolution = footer_operation_from_index(index, true);
-  update_row(row_of_id(column->row_id));
+  update_row(row_of_id(columns, column->row_id));
 }
 
 void Dialog_Template_Custom_TableSpec::on_num_columns_changed(QObject* sender, int value) {
-  if (TableSpec_Custom_Column* column = column_for_widget(sender)) column->num_columns = value;
+  if (TableSpec_Custom_Column* column = column_for_widget(columns, sender)) column->num_columns = value;
 }
 
 void Dialog_Template_Custom_TableSpec::on_footer_changed(QObject* sender, int index) {
-  TableSpec_Custom_Column* column = column_for_widget(sender);
+  TableSpec_Custom_Column* column = column_for_widget(columns, sender);
   if (!column || index < 0) return;
   column->footer_operation = footer_operation_from_index(index, false);
 }

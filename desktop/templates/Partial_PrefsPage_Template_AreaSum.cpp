@@ -6,7 +6,6 @@
 #include <QDoubleSpinBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QItemSelectionModel>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -14,7 +13,6 @@
 #include <QVBoxLayout>
 
 #include "base/i18n/TranslationPool.h"
-#include "base/platform/GuiThread.h"
 #include "desktop/templates/Dialog_Template_AreaSum_TableSpec.h"
 #include "desktop/widgets/TableWidgetHelper.h"
 #include "library/templates/EntityTemplate_AreaSum.h"
@@ -22,8 +20,6 @@
 #include "library/templates/TableSpec_AreaSum.h"
 
 namespace {
-
-QString areasum_page_text(const char* id) { return QString::fromUtf8(translate(id).c_str()); }
 
 QString areasum_tag_row_text(const EntityTemplate_AreaSum_Tag& tag) {
   if (tag.kind == 0) return QString::fromUtf8(tag.name.c_str());
@@ -36,76 +32,35 @@ QString areasum_tag_row_text(const EntityTemplate_AreaSum_Tag& tag) {
 Partial_PrefsPage_Template_AreaSum::Partial_PrefsPage_Template_AreaSum(QWidget* parent)
     : Partial_PrefsPage_Template(parent), form(std::make_unique<Form>()) {
   tag_helper = new TableWidgetHelper(this);
-  if (objectName().isEmpty()) setObjectName("Partial_PrefsPage_Template_AreaSum");
-  resize(1074, 712);
-  setWindowTitle("Partial_PrefsPage_Template_AreaSum");
+  set_up_page("Partial_PrefsPage_Template_AreaSum");
   Form& f = *form;
   f.horizontalLayout = new QHBoxLayout(this);
   f.horizontalLayout->setObjectName("horizontalLayout");
-  f.verticalLayout = new QVBoxLayout();
-  f.verticalLayout->setObjectName("verticalLayout");
-  f.label_tag_title = new QLabel("Tags", this);
-  f.label_tag_title->setObjectName("label_tag_title");
-  f.verticalLayout->addWidget(f.label_tag_title);
-  f.tableWidget_tag = new QTableWidget(this);
-  f.tableWidget_tag->setObjectName("tableWidget_tag");
-  f.tableWidget_tag->setStyleSheet("QTableWidget::item { padding: 4px }");
-  f.verticalLayout->addWidget(f.tableWidget_tag);
-  f.horizontalLayout_2 = new QHBoxLayout();
-  f.horizontalLayout_2->setObjectName("horizontalLayout_2");
-  f.pushButton_tag_add = new QPushButton("+", this);
-  f.pushButton_tag_add->setObjectName("pushButton_tag_add");
-  f.pushButton_tag_remove = new QPushButton("-", this);
-  f.pushButton_tag_remove->setObjectName("pushButton_tag_remove");
-  f.horizontalLayout_2->addWidget(f.pushButton_tag_add);
-  f.horizontalLayout_2->addWidget(f.pushButton_tag_remove);
-  f.horizontalLayout_2->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
-  f.verticalLayout->addLayout(f.horizontalLayout_2);
-  f.horizontalLayout->addLayout(f.verticalLayout, 1);
+  build_tag_column(f.horizontalLayout, f, 1);
+  // One layout only: its title and the button opening its dialog.
   f.verticalLayout_2 = new QVBoxLayout();
   f.verticalLayout_2->setObjectName("verticalLayout_2");
-  f.label_tablespec_title = new QLabel("Table layout", this);
+  f.label_tablespec_title = new QLabel(page_text("prefs:template:table-layouts:list-title"), this);
   f.label_tablespec_title->setObjectName("label_tablespec_title");
   f.verticalLayout_2->addWidget(f.label_tablespec_title);
   f.horizontalLayout_3 = new QHBoxLayout();
   f.horizontalLayout_3->setObjectName("horizontalLayout_3");
-  f.pushButton_tablespec_edit = new QPushButton("edit", this);
+  f.pushButton_tablespec_edit = new QPushButton(page_text("prefs:template:table-layouts:edit-button"), this);
   f.pushButton_tablespec_edit->setObjectName("pushButton_tablespec_edit");
   f.horizontalLayout_3->addWidget(f.pushButton_tablespec_edit);
   f.verticalLayout_2->addLayout(f.horizontalLayout_3);
   f.verticalLayout_2->addItem(new QSpacerItem(20, 40, QSizePolicy::Minimum, QSizePolicy::Expanding));
   f.horizontalLayout->addLayout(f.verticalLayout_2);
 
-  f.label_tag_title->setText(areasum_page_text("prefs:template:tags:list-title"));
-  f.pushButton_tag_add->setText(areasum_page_text("ui:list:add-entry"));
-  f.pushButton_tag_remove->setText(areasum_page_text("ui:list:remove-entry"));
-  f.label_tablespec_title->setText(areasum_page_text("prefs:template:table-layouts:list-title"));
-  f.pushButton_tablespec_edit->setText(areasum_page_text("prefs:template:table-layouts:edit-button"));
-
-  QTableWidget* table = f.tableWidget_tag;
-  table->setColumnCount(3);
-  table->setSelectionBehavior(QAbstractItemView::SelectRows);
-  table->setShowGrid(false);
-  table->verticalHeader()->setVisible(false);
   static const char* const kHeaders[3][2] = {
       {"prefs:template:tags:list-header:name", "prefs:template:tags:list-header:name:tooltip"},
       {"prefs:template:areasum:tags:list-header:subtract", "prefs:template:areasum:tags:list-header:subtract:tooltip"},
       {"prefs:template:areasum:tags:list-header:factor", "prefs:template:areasum:tags:list-header:factor:tooltip"}};
-  for (int c = 0; c < 3; ++c) {
-    auto* item = new QTableWidgetItem(areasum_page_text(kHeaders[c][0]));
-    item->setData(Qt::ToolTipRole, wrap_in_font_tag(translate(kHeaders[c][1])));
-    table->setHorizontalHeaderItem(c, item);
-  }
-  QHeaderView* header = table->horizontalHeader();
-  header->setVisible(true);
-  header->setStretchLastSection(true);
-  header->setSectionResizeMode(QHeaderView::ResizeToContents);
-  header->setMinimumSectionSize(100);
-
-  tag_helper->set_widgets(table, f.pushButton_tag_add, f.pushButton_tag_remove, nullptr, nullptr);
-  connect(f.pushButton_tag_add, &QPushButton::clicked, this, &Partial_PrefsPage_Template_AreaSum::on_add_tag);
-  connect(f.pushButton_tag_remove, &QPushButton::clicked, this, &Partial_PrefsPage_Template_AreaSum::on_remove_tags);
-  connect(table, &QTableWidget::itemSelectionChanged, this, &Partial_PrefsPage_Template_AreaSum::update_tag_buttons);
+  QTableWidget* table = f.tableWidget_tag;
+  set_up_list_table(table, 3, kHeaders, QHeaderView::ResizeToContents);
+  connect_list(
+      tag_helper, table, f.pushButton_tag_add, f.pushButton_tag_remove, [this] { on_add_tag(); },
+      [this] { on_remove_tags(); }, [this] { update_tag_buttons(); });
   connect(table, &QTableWidget::itemChanged, this, &Partial_PrefsPage_Template_AreaSum::on_tag_item_changed);
   update_tag_buttons();
   connect(f.pushButton_tablespec_edit, &QPushButton::clicked, this,
@@ -182,7 +137,7 @@ void Partial_PrefsPage_Template_AreaSum::on_tag_item_changed(QTableWidgetItem* i
 }
 
 void Partial_PrefsPage_Template_AreaSum::update_tag_buttons() {
-  form->pushButton_tag_remove->setEnabled(form->tableWidget_tag->selectionModel()->hasSelection());
+  enable_on_selection(form->tableWidget_tag, {form->pushButton_tag_remove});
 }
 
 void Partial_PrefsPage_Template_AreaSum::on_edit_table_spec() {

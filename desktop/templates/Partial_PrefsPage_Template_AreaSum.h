@@ -29,14 +29,8 @@ class Partial_PrefsPage_Template_AreaSum : public Partial_PrefsPage_Template {
 
  public:
   // The page's widgets; children of the page.
-  struct Form {
+  struct Form : TagColumn {
     QHBoxLayout* horizontalLayout = nullptr;
-    QVBoxLayout* verticalLayout = nullptr;
-    QLabel* label_tag_title = nullptr;
-    QTableWidget* tableWidget_tag = nullptr;
-    QHBoxLayout* horizontalLayout_2 = nullptr;
-    QPushButton* pushButton_tag_add = nullptr;
-    QPushButton* pushButton_tag_remove = nullptr;
     QVBoxLayout* verticalLayout_2 = nullptr;
     QLabel* label_tablespec_title = nullptr;
     QHBoxLayout* horizontalLayout_3 = nullptr;

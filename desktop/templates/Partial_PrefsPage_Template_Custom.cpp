@@ -3,15 +3,11 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QItemSelectionModel>
-#include <QLabel>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QTableWidget>
-#include <QVBoxLayout>
 
 #include "base/i18n/TranslationPool.h"
-#include "base/platform/GuiThread.h"
 #include "desktop/templates/Dialog_Template_Custom_TableSpec.h"
 #include "desktop/widgets/TableWidgetHelper.h"
 #include "library/templates/CustomTagFilter.h"
@@ -21,30 +17,10 @@
 
 namespace {
 
-QString custom_page_text(const char* id) { return QString::fromUtf8(translate(id).c_str()); }
-
 // Position i of every filter combo box means entry i; filled once.
 std::vector<CustomTagFilter>& offered_tag_filters() {
   static std::vector<CustomTagFilter> filters;
   return filters;
-}
-
-// Columns, headers and selection shared by both tables.
-void set_up_custom_page_table(QTableWidget* table, const char* const (&headers)[2][2]) {
-  table->setColumnCount(2);
-  table->setSelectionBehavior(QAbstractItemView::SelectRows);
-  table->setShowGrid(false);
-  table->verticalHeader()->setVisible(false);
-  for (int c = 0; c < 2; ++c) {
-    auto* item = new QTableWidgetItem(custom_page_text(headers[c][0]));
-    item->setData(Qt::ToolTipRole, wrap_in_font_tag(translate(headers[c][1])));
-    table->setHorizontalHeaderItem(c, item);
-  }
-  QHeaderView* header = table->horizontalHeader();
-  header->setVisible(true);
-  header->setStretchLastSection(true);
-  header->setSectionResizeMode(QHeaderView::Stretch);
-  header->setMinimumSectionSize(100);
 }
 
 }  // namespace
@@ -53,64 +29,12 @@ Partial_PrefsPage_Template_Custom::Partial_PrefsPage_Template_Custom(QWidget* pa
     : Partial_PrefsPage_Template(parent), form(std::make_unique<Form>()) {
   tag_helper = new TableWidgetHelper(this);
   table_spec_helper = new TableWidgetHelper(this);
-  if (objectName().isEmpty()) setObjectName("Partial_PrefsPage_Template_Custom");
-  resize(1074, 712);
-  setWindowTitle("Partial_PrefsPage_Template_Custom");
+  set_up_page("Partial_PrefsPage_Template_Custom");
   Form& f = *form;
   f.horizontalLayout = new QHBoxLayout(this);
   f.horizontalLayout->setObjectName("horizontalLayout");
-  f.verticalLayout = new QVBoxLayout();
-  f.verticalLayout->setObjectName("verticalLayout");
-  f.label_tag_title = new QLabel("Tags", this);
-  f.label_tag_title->setObjectName("label_tag_title");
-  f.verticalLayout->addWidget(f.label_tag_title);
-  f.tableWidget_tag = new QTableWidget(this);
-  f.tableWidget_tag->setObjectName("tableWidget_tag");
-  f.tableWidget_tag->setStyleSheet("QTableWidget::item { padding: 4px }");
-  f.verticalLayout->addWidget(f.tableWidget_tag);
-  f.horizontalLayout_2 = new QHBoxLayout();
-  f.horizontalLayout_2->setObjectName("horizontalLayout_2");
-  f.pushButton_tag_add = new QPushButton("+", this);
-  f.pushButton_tag_add->setObjectName("pushButton_tag_add");
-  f.pushButton_tag_remove = new QPushButton("-", this);
-  f.pushButton_tag_remove->setObjectName("pushButton_tag_remove");
-  f.horizontalLayout_2->addWidget(f.pushButton_tag_add);
-  f.horizontalLayout_2->addWidget(f.pushButton_tag_remove);
-  f.horizontalLayout_2->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
-  f.verticalLayout->addLayout(f.horizontalLayout_2);
-  f.horizontalLayout->addLayout(f.verticalLayout);
-  f.verticalLayout_2 = new QVBoxLayout();
-  f.verticalLayout_2->setObjectName("verticalLayout_2");
-  f.label_tablespec_title = new QLabel("Table layouts", this);
-  f.label_tablespec_title->setObjectName("label_tablespec_title");
-  f.verticalLayout_2->addWidget(f.label_tablespec_title);
-  f.tableWidget_tablespec = new QTableWidget(this);
-  f.tableWidget_tablespec->setObjectName("tableWidget_tablespec");
-  f.tableWidget_tablespec->setSelectionMode(QAbstractItemView::SingleSelection);
-  f.verticalLayout_2->addWidget(f.tableWidget_tablespec);
-  f.horizontalLayout_3 = new QHBoxLayout();
-  f.horizontalLayout_3->setObjectName("horizontalLayout_3");
-  f.pushButton_tablespec_add = new QPushButton("+", this);
-  f.pushButton_tablespec_add->setObjectName("pushButton_tablespec_add");
-  f.pushButton_tablespec_remove = new QPushButton("-", this);
-  f.pushButton_tablespec_remove->setObjectName("pushButton_tablespec_remove");
-  f.pushButton_tablespec_edit = new QPushButton("edit", this);
-  f.pushButton_tablespec_edit->setObjectName("pushButton_tablespec_edit");
-  f.horizontalLayout_3->addWidget(f.pushButton_tablespec_add);
-  f.horizontalLayout_3->addWidget(f.pushButton_tablespec_remove);
-  f.horizontalLayout_3->addWidget(f.pushButton_tablespec_edit);
-  f.horizontalLayout_3->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
-  f.verticalLayout_2->addLayout(f.horizontalLayout_3);
-  f.verticalLayout_2->addItem(new QSpacerItem(20, 40, QSizePolicy::Minimum, QSizePolicy::Expanding));
-  f.horizontalLayout->addLayout(f.verticalLayout_2);
-
-  f.label_tag_title->setText(custom_page_text("prefs:template:tags:list-title"));
-  f.label_tablespec_title->setText(custom_page_text("prefs:template:table-layouts:list-title"));
-  f.pushButton_tablespec_edit->setText(custom_page_text("prefs:template:table-layouts:edit-button"));
-  f.pushButton_tag_add->setText(custom_page_text("ui:list:add-entry"));
-  f.pushButton_tablespec_add->setText(custom_page_text("ui:list:add-entry"));
-  f.pushButton_tag_remove->setText(custom_page_text("ui:list:remove-entry"));
-  f.pushButton_tablespec_remove->setText(custom_page_text("ui:list:remove-entry"));
+  build_tag_column(f.horizontalLayout, f, 0);
+  build_table_spec_column(f.horizontalLayout, f);
 
   std::vector<CustomTagFilter>& filters = offered_tag_filters();
   if (filters.empty())
@@ -120,12 +44,10 @@ Partial_PrefsPage_Template_Custom::Partial_PrefsPage_Template_Custom(QWidget* pa
       {"prefs:template:tags:list-header:name", "prefs:template:tags:list-header:name:tooltip"},
       {"prefs:template:custom:tag:list-header:content-type",
        "prefs:template:custom:tag:list-header:content-type:tooltip"}};
-  set_up_custom_page_table(f.tableWidget_tag, kTagHeaders);
-  tag_helper->set_widgets(f.tableWidget_tag, f.pushButton_tag_add, f.pushButton_tag_remove, nullptr, nullptr);
-  connect(f.pushButton_tag_add, &QPushButton::clicked, this, &Partial_PrefsPage_Template_Custom::on_add_tag);
-  connect(f.pushButton_tag_remove, &QPushButton::clicked, this, &Partial_PrefsPage_Template_Custom::on_remove_tags);
-  connect(f.tableWidget_tag, &QTableWidget::itemSelectionChanged, this,
-          &Partial_PrefsPage_Template_Custom::update_tag_buttons);
+  set_up_list_table(f.tableWidget_tag, 2, kTagHeaders, QHeaderView::Stretch);
+  connect_list(
+      tag_helper, f.tableWidget_tag, f.pushButton_tag_add, f.pushButton_tag_remove, [this] { on_add_tag(); },
+      [this] { on_remove_tags(); }, [this] { update_tag_buttons(); });
   connect(f.tableWidget_tag, &QTableWidget::itemChanged, this,
           &Partial_PrefsPage_Template_Custom::on_tag_item_changed);
   update_tag_buttons();
@@ -133,17 +55,12 @@ Partial_PrefsPage_Template_Custom::Partial_PrefsPage_Template_Custom(QWidget* pa
   static const char* const kTableSpecHeaders[2][2] = {
       {"prefs:template:tablespec:list-header:name", "prefs:template:tablespec:list-header:name:tooltip"},
       {"prefs:template:tablespec:list-header:columns", "prefs:template:tablespec:list-header:columns:tooltip"}};
-  set_up_custom_page_table(f.tableWidget_tablespec, kTableSpecHeaders);
-  table_spec_helper->set_widgets(f.tableWidget_tablespec, f.pushButton_tablespec_add, f.pushButton_tablespec_remove,
-                                 nullptr, nullptr);
-  connect(f.pushButton_tablespec_add, &QPushButton::clicked, this,
-          &Partial_PrefsPage_Template_Custom::on_add_table_spec);
-  connect(f.pushButton_tablespec_remove, &QPushButton::clicked, this,
-          &Partial_PrefsPage_Template_Custom::on_remove_table_specs);
+  set_up_list_table(f.tableWidget_tablespec, 2, kTableSpecHeaders, QHeaderView::Stretch);
+  connect_list(
+      table_spec_helper, f.tableWidget_tablespec, f.pushButton_tablespec_add, f.pushButton_tablespec_remove,
+      [this] { on_add_table_spec(); }, [this] { on_remove_table_specs(); }, [this] { update_table_spec_buttons(); });
   connect(f.pushButton_tablespec_edit, &QPushButton::clicked, this,
           &Partial_PrefsPage_Template_Custom::on_edit_table_spec);
-  connect(f.tableWidget_tablespec, &QTableWidget::itemSelectionChanged, this,
-          &Partial_PrefsPage_Template_Custom::update_table_spec_buttons);
   connect(f.tableWidget_tablespec, &QTableWidget::itemDoubleClicked, this,
           [this](QTableWidgetItem*) { on_edit_table_spec(); });
   update_table_spec_buttons();
@@ -196,8 +113,7 @@ void Partial_PrefsPage_Template_Custom::on_add_tag() {
 }
 
 void Partial_PrefsPage_Template_Custom::on_remove_tags() {
-  for (int index : tag_helper->remove_selected_rows())
-    if (index >= 0 && index < static_cast<int>(tags.size())) tags.erase(tags.begin() + index);
+  erase_rows(tags, tag_helper->remove_selected_rows());
   update_tag_buttons();
 }
 
@@ -246,18 +162,14 @@ void Partial_PrefsPage_Template_Custom::on_add_table_spec() {
 }
 
 void Partial_PrefsPage_Template_Custom::on_remove_table_specs() {
-  for (int index : table_spec_helper->remove_selected_rows())
-    if (index >= 0 && index < static_cast<int>(table_specs.size())) table_specs.erase(table_specs.begin() + index);
+  erase_rows(table_specs, table_spec_helper->remove_selected_rows());
   update_table_spec_buttons();
 }
 
 void Partial_PrefsPage_Template_Custom::on_edit_table_spec() {
-  const QList<QTableWidgetItem*> selected = form->tableWidget_tablespec->selectedItems();
-  if (selected.isEmpty()) return;
-  QTableWidgetItem* item = selected.first();
-  const int row = item->row();
-  if (row < 0 || row >= static_cast<int>(table_specs.size())) return;
-  if (edit_table_spec(table_specs[static_cast<size_t>(row)])) refresh_table_spec_row(item->row());
+  const int row = selected_row(form->tableWidget_tablespec, table_specs.size());
+  if (row < 0) return;
+  if (edit_table_spec(table_specs[static_cast<size_t>(row)])) refresh_table_spec_row(row);
 }
 
 bool Partial_PrefsPage_Template_Custom::edit_table_spec(const std::shared_ptr<TableSpec_Custom>& spec) {
@@ -279,13 +191,12 @@ void Partial_PrefsPage_Template_Custom::refresh_table_spec_rows() {
 }
 
 void Partial_PrefsPage_Template_Custom::update_tag_buttons() {
-  form->pushButton_tag_remove->setEnabled(form->tableWidget_tag->selectionModel()->hasSelection());
+  enable_on_selection(form->tableWidget_tag, {form->pushButton_tag_remove});
 }
 
 void Partial_PrefsPage_Template_Custom::update_table_spec_buttons() {
-  const bool selected = form->tableWidget_tablespec->selectionModel()->hasSelection();
-  form->pushButton_tablespec_remove->setEnabled(selected);
-  form->pushButton_tablespec_edit->setEnabled(selected);
+  enable_on_selection(form->tableWidget_tablespec,
+                      {form->pushButton_tablespec_remove, form->pushButton_tablespec_edit});
 }
 
 void Partial_PrefsPage_Template_Custom::apply() {

@@ -13,11 +13,8 @@
 class EntityTemplate_Custom;
 class EntityTemplate_Custom_ElementTag;
 class QHBoxLayout;
-class QLabel;
-class QPushButton;
 class QTableWidget;
 class QTableWidgetItem;
-class QVBoxLayout;
 class TableSpec_Custom;
 class TableWidgetHelper;
 
@@ -26,21 +23,8 @@ class Partial_PrefsPage_Template_Custom : public Partial_PrefsPage_Template {
 
  public:
   // The page's widgets; children of the page.
-  struct Form {
+  struct Form : TagColumn, TableSpecColumn {
     QHBoxLayout* horizontalLayout = nullptr;
-    QVBoxLayout* verticalLayout = nullptr;
-    QLabel* label_tag_title = nullptr;
-    QTableWidget* tableWidget_tag = nullptr;
-    QHBoxLayout* horizontalLayout_2 = nullptr;
-    QPushButton* pushButton_tag_add = nullptr;
-    QPushButton* pushButton_tag_remove = nullptr;
-    QVBoxLayout* verticalLayout_2 = nullptr;
-    QLabel* label_tablespec_title = nullptr;
-    QTableWidget* tableWidget_tablespec = nullptr;
-    QHBoxLayout* horizontalLayout_3 = nullptr;
-    QPushButton* pushButton_tablespec_add = nullptr;
-    QPushButton* pushButton_tablespec_remove = nullptr;
-    QPushButton* pushButton_tablespec_edit = nullptr;
   };
 
   // Builds the page with empty tables; set_template fills them.

@@ -20,6 +20,7 @@
 #include "base/platform/GuiThread.h"
 #include "desktop/support/ShellFixture.h"
 #include "desktop/templates/Dialog_Template_AreaSum_TableSpec.h"
+#include "desktop/templates/TemplateTableUser.h"
 #include "library/templates/EntityTemplate_AreaSum.h"
 #include "library/templates/TableSpec_AreaSum.h"
 #include "library/templates/TemplateKinds.h"
@@ -28,7 +29,7 @@ namespace dialog_template_areasum_tablespec_test {
 
 using Dialog = Dialog_Template_AreaSum_TableSpec;
 
-class AreaSumLayoutDialog : public ::testing::Test, public ShellFixture {
+class AreaSumLayoutDialog : public ::testing::Test, public ShellFixture, public TemplateTableUser {
  protected:
   void SetUp() override {
     register_template_kinds();
@@ -40,28 +41,6 @@ class AreaSumLayoutDialog : public ::testing::Test, public ShellFixture {
   }
   static QComboBox* content(Dialog& d, int row) {
     return qobject_cast<QComboBox*>(d.get_form().tableWidget_tableColumns->cellWidget(row, 1));
-  }
-  static void choose(QComboBox* box, int index) {
-    box->setFocus();
-    for (int step = 0; step < 12 && box->currentIndex() < index; ++step) QTest::keyClick(box, Qt::Key_Down);
-    for (int step = 0; step < 12 && box->currentIndex() > index; ++step) QTest::keyClick(box, Qt::Key_Up);
-  }
-  static void click(QAbstractButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
-  static void click_row(QTableWidget* table, int row) {
-    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualItemRect(table->item(row, 0)).center());
-  }
-  static void type_header(QTableWidget* table, int row, const QString& text) {
-    table->setCurrentCell(row, 0);
-    table->editItem(table->item(row, 0));
-    QLineEdit* edit = nullptr;
-    for (QLineEdit* candidate : table->viewport()->findChildren<QLineEdit*>())
-      if (candidate->isVisible()) edit = candidate;
-    ASSERT_NE(edit, nullptr);
-    edit->selectAll();
-    QTest::keyClick(edit, Qt::Key_Backspace);
-    QTest::keyClicks(edit, text);
-    QTest::keyClick(edit, Qt::Key_Return);
-    QApplication::processEvents();
   }
   static QPushButton* ok(Dialog& d) { return d.get_form().buttonBox->button(QDialogButtonBox::Ok); }
   static QPushButton* cancel(Dialog& d) { return d.get_form().buttonBox->button(QDialogButtonBox::Cancel); }
@@ -176,8 +155,8 @@ TEST_F(AreaSumLayoutDialog, ContentsAndTypedHeaders) {
   d.show();
   QTableWidget* table = d.get_form().tableWidget_tableColumns;
   choose(content(d, 2), 4);  // the custom "Pieces" becomes a measured area
-  type_header(table, 1, "What");
-  type_header(table, 0, "");
+  rename_row(table, 1, "What");
+  rename_row(table, 0, "");
   EXPECT_EQ(rows(d).mid(0, 3), (QStringList{" = Item Number", "What = Description", "Pieces = Measured area"}));
   click(ok(d));
   const nlohmann::json form = spec->to_json();
@@ -227,7 +206,7 @@ TEST_F(AreaSumLayoutDialog, CancelAndEscapeWriteNothing) {
     click(d.get_form().pushButton_tableColumns_add);
     click(d.get_form().pushButton_tableColumns_up);
     choose(content(d, 0), 8);
-    type_header(table, 2, "x");
+    rename_row(table, 2, "x");
     click_row(table, 3);
     click(d.get_form().pushButton_tableColumns_remove);
     if (escape)

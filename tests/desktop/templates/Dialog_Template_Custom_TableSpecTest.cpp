@@ -22,6 +22,7 @@
 #include "desktop/support/ShellFixture.h"
 #include "desktop/templates/Dialog_Template_Custom_TableSpec.h"
 #include "desktop/templates/Partial_PrefsPage_Template_Custom.h"
+#include "desktop/templates/TemplateTableUser.h"
 #include "editcore/units/LabelType.h"
 #include "library/templates/EntityTemplate_Custom.h"
 #include "library/templates/EntityTemplate_Custom_ElementTag.h"
@@ -32,7 +33,7 @@ namespace dialog_template_custom_tablespec_test {
 
 using Dialog = Dialog_Template_Custom_TableSpec;
 
-class LayoutDialog : public ::testing::Test, public ShellFixture {
+class LayoutDialog : public ::testing::Test, public ShellFixture, public TemplateTableUser {
  protected:
   void SetUp() override {
     register_template_kinds();
@@ -58,16 +59,6 @@ class LayoutDialog : public ::testing::Test, public ShellFixture {
   template <class W>
   static W* cell(Dialog& d, int row, int column) {
     return qobject_cast<W*>(d.get_form().tableWidget_tableColumns->cellWidget(row, column));
-  }
-  // Picks entry index of a box with the keyboard, as a user would.
-  static void choose(QComboBox* box, int index) {
-    box->setFocus();
-    for (int step = 0; step < 40 && box->currentIndex() < index; ++step) QTest::keyClick(box, Qt::Key_Down);
-    for (int step = 0; step < 40 && box->currentIndex() > index; ++step) QTest::keyClick(box, Qt::Key_Up);
-  }
-  static void click(QAbstractButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
-  static void click_row(QTableWidget* table, int row) {
-    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualItemRect(table->item(row, 0)).center());
   }
   static QPushButton* ok(Dialog& d) { return d.get_form().buttonBox->button(QDialogButtonBox::Ok); }
   static QPushButton* cancel(Dialog& d) { return d.get_form().buttonBox->button(QDialogButtonBox::Cancel); }

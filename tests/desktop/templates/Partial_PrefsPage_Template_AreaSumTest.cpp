@@ -24,6 +24,7 @@
 #include "desktop/templates/Dialog_Template_AreaSum_TableSpec.h"
 #include "desktop/templates/Partial_PrefsPage_Template_AreaSum.h"
 #include "desktop/templates/PreferencesPage_Templates.h"
+#include "desktop/templates/TemplateTableUser.h"
 #include "library/templates/EntityTemplate_AreaSum.h"
 #include "library/templates/EntityTemplate_AreaSum_Tag.h"
 #include "library/templates/EntityTemplate_PartsList.h"
@@ -38,7 +39,7 @@ using Page = Partial_PrefsPage_Template_AreaSum;
 // The stored factors of the rows, in order; none of them edited.
 const float kFactors[] = {-0.5f, 0.0f, 0.125f, 150.0f, 1e9f, 2.0f};
 
-class AreaSumPage : public ::testing::Test, public ShellFixture {
+class AreaSumPage : public ::testing::Test, public ShellFixture, public TemplateTableUser {
  protected:
   void SetUp() override {
     register_template_kinds();
@@ -62,42 +63,18 @@ class AreaSumPage : public ::testing::Test, public ShellFixture {
   }
   void TearDown() override { TemplateStore::get()->clear(); }
 
-  static QStringList names(QTableWidget* table) {
-    QStringList out;
-    for (int r = 0; r < table->rowCount(); ++r) out << table->item(r, 0)->text();
-    return out;
-  }
   static QCheckBox* subtract_box(const Page& page, int row) {
     return qobject_cast<QCheckBox*>(page.get_form().tableWidget_tag->cellWidget(row, 1));
   }
   static QDoubleSpinBox* factor_box(const Page& page, int row) {
     return qobject_cast<QDoubleSpinBox*>(page.get_form().tableWidget_tag->cellWidget(row, 2));
   }
-  static void click_row(QTableWidget* table, int row, Qt::KeyboardModifiers keys = {}) {
-    table->scrollToItem(table->item(row, 0));
-    QTest::mouseClick(table->viewport(), Qt::LeftButton, keys, table->visualItemRect(table->item(row, 0)).center());
-  }
-  static void click(QAbstractButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
   // Replaces the box's text as a user does.
   static void type_factor(QDoubleSpinBox* box, const QString& text) {
     box->setFocus();
     box->selectAll();
     QTest::keyClicks(box, text);
     QTest::keyClick(box, Qt::Key_Return);
-  }
-  static void rename_row(QTableWidget* table, int row, const QString& text) {
-    table->scrollToItem(table->item(row, 0));
-    table->setCurrentCell(row, 0);
-    table->editItem(table->item(row, 0));
-    QLineEdit* edit = nullptr;
-    for (QLineEdit* candidate : table->viewport()->findChildren<QLineEdit*>())
-      if (candidate->isVisible() && !qobject_cast<QDoubleSpinBox*>(candidate->parentWidget())) edit = candidate;
-    ASSERT_NE(edit, nullptr);
-    edit->selectAll();
-    QTest::keyClick(edit, Qt::Key_Backspace);
-    QTest::keyClicks(edit, text);
-    QTest::keyClick(edit, Qt::Key_Return);
-    QApplication::processEvents();
   }
   std::vector<float> factors() const {
     std::vector<float> out;
@@ -152,7 +129,7 @@ TEST_F(AreaSumPage, UntouchedRowsKeepTheirStoredFactors) {
   page.set_template(tmpl);
   page.show();
   const Page::Form& f = page.get_form();
-  EXPECT_EQ(names(f.tableWidget_tag), (QStringList{"Window", "Gap", "Tile", "Hall", "Huge", "Wall", "door"}));
+  EXPECT_EQ(column_texts(f.tableWidget_tag, 0), (QStringList{"Window", "Gap", "Tile", "Hall", "Huge", "Wall", "door"}));
   struct Row {
     bool subtract;
     const char* shown;
@@ -240,7 +217,7 @@ TEST_F(AreaSumPage, AddAndRemoveReachTheTemplate) {
   click_row(f.tableWidget_tag, 2, Qt::ControlModifier);
   click_row(f.tableWidget_tag, 4, Qt::ControlModifier);
   click(f.pushButton_tag_remove);
-  EXPECT_EQ(names(f.tableWidget_tag), (QStringList{"Gap", "Hall", "Wall", "door"}));
+  EXPECT_EQ(column_texts(f.tableWidget_tag, 0), (QStringList{"Gap", "Hall", "Wall", "door"}));
   EXPECT_EQ(page.get_tags().size(), 4u);
   EXPECT_EQ(tmpl->tags.size(), 7u);
   // The rows that moved up still edit their own tags.

@@ -19,6 +19,7 @@
 #include "desktop/support/StoredTemplates.h"
 #include "desktop/templates/Partial_PrefsPage_Template_Custom.h"
 #include "desktop/templates/PreferencesPage_Templates.h"
+#include "desktop/templates/TemplateTableUser.h"
 #include "library/templates/EntityTemplate_Custom.h"
 #include "library/templates/EntityTemplate_Custom_ElementTag.h"
 #include "library/templates/TableSpec_Custom.h"
@@ -29,7 +30,7 @@ namespace partial_prefs_page_template_custom_test {
 
 using Page = Partial_PrefsPage_Template_Custom;
 
-class CustomPage : public ::testing::Test, public ShellFixture {
+class CustomPage : public ::testing::Test, public ShellFixture, public TemplateTableUser {
  protected:
   void SetUp() override {
     register_template_kinds();
@@ -58,31 +59,8 @@ class CustomPage : public ::testing::Test, public ShellFixture {
   }
   void TearDown() override { TemplateStore::get()->clear(); }
 
-  static QStringList names(QTableWidget* table, int c) {
-    QStringList texts;
-    for (int r = 0; r < table->rowCount(); ++r) texts << table->item(r, c)->text();
-    return texts;
-  }
   static QComboBox* filter_box(const Page& page, int row) {
     return qobject_cast<QComboBox*>(page.get_form().tableWidget_tag->cellWidget(row, 1));
-  }
-  static void click_row(QTableWidget* table, int row, Qt::KeyboardModifiers keys = {}) {
-    QTest::mouseClick(table->viewport(), Qt::LeftButton, keys, table->visualItemRect(table->item(row, 0)).center());
-  }
-  static void click(QAbstractButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
-  static void rename_row(QTableWidget* table, int row, const QString& text) {
-    table->setCurrentCell(row, 0);
-    table->editItem(table->item(row, 0));
-    // An earlier editor may wait for its deferred deletion; take the open one.
-    QLineEdit* edit = nullptr;
-    for (QLineEdit* candidate : table->viewport()->findChildren<QLineEdit*>())
-      if (candidate->isVisible()) edit = candidate;
-    ASSERT_NE(edit, nullptr);
-    edit->selectAll();
-    QTest::keyClick(edit, Qt::Key_Backspace);
-    QTest::keyClicks(edit, text);
-    QTest::keyClick(edit, Qt::Key_Return);
-    QApplication::processEvents();
   }
 
   std::shared_ptr<EntityTemplate_Custom> tmpl;
@@ -136,7 +114,7 @@ TEST_F(CustomPage, RowsShowTheTemplatesOwnTagsAndLayouts) {
   page.set_template(tmpl);
   page.show();
   const Page::Form& f = page.get_form();
-  EXPECT_EQ(names(f.tableWidget_tag, 0), (QStringList{"Wall", "Door", "Note", "Odd"}));
+  EXPECT_EQ(column_texts(f.tableWidget_tag, 0), (QStringList{"Wall", "Door", "Note", "Odd"}));
   // A filter outside the eight shows the first entry.
   const int shown[] = {3, 2, 1, 0};
   for (int r = 0; r < 4; ++r) {
@@ -148,8 +126,8 @@ TEST_F(CustomPage, RowsShowTheTemplatesOwnTagsAndLayouts) {
     EXPECT_TRUE(f.tableWidget_tag->item(r, 0)->flags() & Qt::ItemIsEditable) << r;
   }
   EXPECT_EQ(tmpl->tags[3]->filter_element, static_cast<CustomTagFilter>(9));
-  EXPECT_EQ(names(f.tableWidget_tablespec, 0), (QStringList{"Areas", "Empty"}));
-  EXPECT_EQ(names(f.tableWidget_tablespec, 1), (QStringList{"Room, Wall", ""}));
+  EXPECT_EQ(column_texts(f.tableWidget_tablespec, 0), (QStringList{"Areas", "Empty"}));
+  EXPECT_EQ(column_texts(f.tableWidget_tablespec, 1), (QStringList{"Room, Wall", ""}));
   for (int r = 0; r < 2; ++r) {
     EXPECT_FALSE(f.tableWidget_tablespec->item(r, 0)->flags() & Qt::ItemIsEditable) << r;
     EXPECT_FALSE(f.tableWidget_tablespec->item(r, 1)->flags() & Qt::ItemIsEditable) << r;
@@ -203,7 +181,7 @@ TEST_F(CustomPage, AddAndRemoveReachTheTemplate) {
       click(remove);
       EXPECT_FALSE(remove->isEnabled() && table->selectionModel()->selectedRows().isEmpty()) << c.what;
     }
-    EXPECT_EQ(names(table, 0), c.rows) << c.what;
+    EXPECT_EQ(column_texts(table, 0), c.rows) << c.what;
     if (c.tags) {
       EXPECT_EQ(tmpl->tags.size(), c.before_apply) << c.what;
       ASSERT_EQ(page.get_tags().size(), static_cast<size_t>(c.rows.size())) << c.what;
@@ -215,7 +193,7 @@ TEST_F(CustomPage, AddAndRemoveReachTheTemplate) {
     } else {
       EXPECT_EQ(tmpl->table_specs.size(), c.before_apply) << c.what;
       if (c.select.empty()) {
-        EXPECT_EQ(names(table, 1).last(), "") << c.what;
+        EXPECT_EQ(column_texts(table, 1).last(), "") << c.what;
       }
     }
     page.apply();
@@ -240,7 +218,7 @@ TEST_F(CustomPage, ATypedTagNameRedrawsTheSummariesThatShowIt) {
   const Page::Form& f = page.get_form();
   rename_row(f.tableWidget_tag, 0, "Wand");
   EXPECT_EQ(tmpl->tags[0]->name, "Wand");
-  EXPECT_EQ(names(f.tableWidget_tablespec, 1), (QStringList{"Room, Wand", ""}));
+  EXPECT_EQ(column_texts(f.tableWidget_tablespec, 1), (QStringList{"Room, Wand", ""}));
   // An empty name is kept as typed.
   rename_row(f.tableWidget_tag, 1, "");
   EXPECT_EQ(tmpl->tags[1]->name, "");
@@ -260,7 +238,7 @@ TEST_F(CustomPage, AChosenFilterRewritesEveryTag) {
                                       CustomTagFilter::any};
   for (size_t i = 0; i < 4; ++i)
     EXPECT_EQ(tmpl->tags[i]->filter_element, expected[i]) << i;
-  EXPECT_EQ(names(page.get_form().tableWidget_tablespec, 1), (QStringList{"Room, Wall", ""}));
+  EXPECT_EQ(column_texts(page.get_form().tableWidget_tablespec, 1), (QStringList{"Room, Wall", ""}));
 }
 
 // The templates page shows this editor for a custom row, none for the other
@@ -276,7 +254,7 @@ TEST_F(CustomPage, TheTemplatesPageShowsAndAppliesTheEditor) {
   click_row(list, 0);
   auto* editor = qobject_cast<Page*>(templates.get_editor());
   ASSERT_NE(editor, nullptr);
-  EXPECT_EQ(names(editor->get_form().tableWidget_tag, 0), (QStringList{"Wall", "Door", "Note", "Odd"}));
+  EXPECT_EQ(column_texts(editor->get_form().tableWidget_tag, 0), (QStringList{"Wall", "Door", "Note", "Odd"}));
   click_row(editor->get_form().tableWidget_tag, 1);
   click(editor->get_form().pushButton_tag_remove);
   click_row(list, 1);

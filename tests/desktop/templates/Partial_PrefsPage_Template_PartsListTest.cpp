@@ -5,6 +5,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QHeaderView>
@@ -23,6 +24,7 @@
 #include "desktop/templates/Dialog_Template_PartsList_TableSpec.h"
 #include "desktop/templates/Partial_PrefsPage_Template_PartsList.h"
 #include "desktop/templates/PreferencesPage_Templates.h"
+#include "desktop/templates/TemplateTableUser.h"
 #include "library/templates/EntityTemplate_Custom.h"
 #include "library/templates/EntityTemplate_PartsList.h"
 #include "library/templates/EntityTemplate_PartsList_Tag.h"
@@ -34,7 +36,7 @@ namespace partial_prefs_page_template_partslist_test {
 
 using Page = Partial_PrefsPage_Template_PartsList;
 
-class PartsListPage : public ::testing::Test, public ShellFixture {
+class PartsListPage : public ::testing::Test, public ShellFixture, public TemplateTableUser {
  protected:
   void SetUp() override {
     register_template_kinds();
@@ -63,32 +65,8 @@ class PartsListPage : public ::testing::Test, public ShellFixture {
   }
   void TearDown() override { TemplateStore::get()->clear(); }
 
-  static QStringList texts(QTableWidget* table, int c) {
-    QStringList out;
-    for (int r = 0; r < table->rowCount(); ++r) out << table->item(r, c)->text();
-    return out;
-  }
   static QComboBox* type_box(const Page& page, int row) {
     return qobject_cast<QComboBox*>(page.get_form().tableWidget_tag->cellWidget(row, 1));
-  }
-  static void click_row(QTableWidget* table, int row, Qt::KeyboardModifiers keys = {}) {
-    QTest::mouseClick(table->viewport(), Qt::LeftButton, keys, table->visualItemRect(table->item(row, 0)).center());
-  }
-  static void click(QAbstractButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
-  static void type_into_cell(QTableWidget* table, int row, int column, const QString& text) {
-    table->scrollToItem(table->item(row, column));
-    table->setCurrentCell(row, column);
-    table->editItem(table->item(row, column));
-    // An earlier editor may wait for its deferred deletion; take the open one.
-    QLineEdit* edit = nullptr;
-    for (QLineEdit* candidate : table->viewport()->findChildren<QLineEdit*>())
-      if (candidate->isVisible()) edit = candidate;
-    ASSERT_NE(edit, nullptr);
-    edit->selectAll();
-    QTest::keyClick(edit, Qt::Key_Backspace);
-    QTest::keyClicks(edit, text);
-    QTest::keyClick(edit, Qt::Key_Return);
-    QApplication::processEvents();
   }
   static std::vector<int32_t> types(const std::vector<std::shared_ptr<EntityTemplate_PartsList_Tag>>& tags) {
     std::vector<int32_t> out;
@@ -152,8 +130,8 @@ TEST_F(PartsListPage, RowsShowTheTemplatesOwnTagsAndLayouts) {
   page.show();
   const Page::Form& f = page.get_form();
   // A tag of another kind shows "undef"; a type outside the three shows "Count".
-  EXPECT_EQ(texts(f.tableWidget_tag, 0), (QStringList{"Cable", "undef", "Odd", "Panel"}));
-  EXPECT_EQ(texts(f.tableWidget_tag, 2), (QStringList{"Cable (m)", "", "", ""}));
+  EXPECT_EQ(column_texts(f.tableWidget_tag, 0), (QStringList{"Cable", "undef", "Odd", "Panel"}));
+  EXPECT_EQ(column_texts(f.tableWidget_tag, 2), (QStringList{"Cable (m)", "", "", ""}));
   const char* const shown[] = {"Length", "Count", "Count", "Area"};
   for (int r = 0; r < 4; ++r) {
     QComboBox* box = type_box(page, r);
@@ -168,7 +146,7 @@ TEST_F(PartsListPage, RowsShowTheTemplatesOwnTagsAndLayouts) {
   EXPECT_EQ(types(tmpl->tags), (std::vector<int32_t>{1, 0, 7, 2}));
   EXPECT_EQ(tmpl->tags[1]->kind, 1);
   EXPECT_EQ(tmpl->tags[1]->name, "Sep");
-  EXPECT_EQ(texts(f.tableWidget_tablespec, 0), (QStringList{"Default table", "Per image"}));
+  EXPECT_EQ(column_texts(f.tableWidget_tablespec, 0), (QStringList{"Default table", "Per image"}));
   for (int r = 0; r < 2; ++r)
     EXPECT_FALSE(f.tableWidget_tablespec->item(r, 0)->flags() & Qt::ItemIsEditable) << r;
   // Each row shows its text at a readable height.
@@ -270,7 +248,7 @@ TEST_F(PartsListPage, AddAndRemoveReachTheTemplate) {
       ASSERT_TRUE(remove->isEnabled()) << c.what;
       click(remove);
     }
-    EXPECT_EQ(texts(table, 0), c.rows) << c.what;
+    EXPECT_EQ(column_texts(table, 0), c.rows) << c.what;
     if (c.tags) {
       EXPECT_EQ(tmpl->tags.size(), c.before_apply) << c.what;
       if (c.select.empty()) {
@@ -357,7 +335,7 @@ TEST_F(PartsListPage, TheTemplatesPageStoresWhatTheEditorChanged) {
   auto* editor = qobject_cast<Page*>(templates.get_editor());
   ASSERT_NE(editor, nullptr);
   const Page::Form& f = editor->get_form();
-  EXPECT_EQ(texts(f.tableWidget_tag, 0), (QStringList{"Cable", "Sep", "Odd", "Panel"}));
+  EXPECT_EQ(column_texts(f.tableWidget_tag, 0), (QStringList{"Cable", "Sep", "Odd", "Panel"}));
   click(f.pushButton_tag_add);
   QComboBox* box = type_box(*editor, 4);
   box->setFocus();
