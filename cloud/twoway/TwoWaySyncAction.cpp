@@ -15,11 +15,26 @@
 
 namespace {
 
-SyncEntityChange change_of(const std::shared_ptr<SyncEntity>& side, const std::optional<SyncStateItem>& item) {
+// Times are whole seconds: when the sync took place no later than the
+// second of the version it recorded, a library edit made after it can carry
+// that same time.
+bool synced_within_its_second(const SyncStateItem& item) {
+  return item.last_sync != 0 && item.last_sync <= item.mod_time;
+}
+
+// edited_in_window: the side may have been edited after such a sync.
+SyncEntityChange change_of(const std::shared_ptr<SyncEntity>& side, const std::optional<SyncStateItem>& item,
+                           bool edited_in_window) {
   if (!item) return side ? SyncEntityChange::NEW : SyncEntityChange::NA;
   if (!side) return SyncEntityChange::DELETED;
   if (side->mTimestamp > item->mod_time) return SyncEntityChange::MODIFIED;
-  if (side->mTimestamp == item->mod_time) return SyncEntityChange::IDLE;
+  if (side->mTimestamp == item->mod_time) {
+    // Taken for changed: at worst a spare push, or a spare conflict copy
+    // when the server changed too. A run in a later second records a later
+    // last-sync, and the pair settles.
+    if (edited_in_window && synced_within_its_second(*item)) return SyncEntityChange::MODIFIED;
+    return SyncEntityChange::IDLE;
+  }
   return SyncEntityChange::NEW;
 }
 
@@ -49,8 +64,11 @@ TwoWaySyncAction::TwoWaySyncAction(std::shared_ptr<SyncEntity> local, std::share
     if (mLocal) item = state->find_item_by_path(mLocal->mPath);
     if (!item && mRemote) item = state->find_item_by_remote_path(mRemote->mPath);
   }
-  mLocalChange = change_of(mLocal, item);
-  mRemoteChange = change_of(mRemote, item);
+  // Only the library's own edits are looked at so: an unchanged library
+  // keeps server deletes and server edits taking their plain course.
+  const bool library_changed = !state || !state->mLibraryUnchangedSinceLastSync.load();
+  mLocalChange = change_of(mLocal, item, library_changed);
+  mRemoteChange = change_of(mRemote, item, false);
 }
 
 void TwoWaySyncAction::decide(const TwoWaySyncerOptions& options) {

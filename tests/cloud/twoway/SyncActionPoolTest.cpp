@@ -4,6 +4,8 @@
 // from touching entries that could not be read or carry a reserved name.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "cloud/support/SyncTreeBuilder.h"
 #include "cloud/sync/SyncStateDatabase.h"
 #include "cloud/sync/SyncerOptions.h"
@@ -23,12 +25,15 @@ std::shared_ptr<SyncStateDatabase> state_with(const std::vector<SyncStateItem>& 
   return state;
 }
 
-SyncStateItem item(const std::string& path, int64_t mod_time, const std::string& remote = "") {
+// Synced (last-sync) a minute after mod_time unless said otherwise.
+SyncStateItem item(const std::string& path, int64_t mod_time, const std::string& remote = "",
+                   std::optional<int64_t> last_sync = std::nullopt) {
   SyncStateItem i;
   i.path = Path(path);
   i.local_path = Path(path);
   i.remote_path = Path(remote.empty() ? path : remote);
   i.mod_time = mod_time;
+  i.last_sync = last_sync ? *last_sync : mod_time + 60;
   return i;
 }
 
@@ -56,6 +61,7 @@ TEST(TwoWaySyncAction, ChangeStatesComeFromTheStateEntryOfEitherSide) {
     int64_t local_ts, remote_ts;
     std::vector<SyncStateItem> items;
     C want_local, want_remote;
+    bool library_unchanged = false;  // since the last complete run
   };
   const Case cases[] = {
       {"no entry, both", true, true, 5, 5, {}, C::NEW, C::NEW},
@@ -67,13 +73,26 @@ TEST(TwoWaySyncAction, ChangeStatesComeFromTheStateEntryOfEitherSide) {
       {"deleted locally, found by remote path", false, true, 0, 12, {item("x", 10, "a")}, C::DELETED, C::MODIFIED},
       {"local path wins over remote path", true, true, 10, 10, {item("b", 10, "a"), item("a", 3, "z")}, C::MODIFIED,
        C::MODIFIED},
+      // Whole seconds: a library edit after a sync within its version's
+      // second can carry the recorded time.
+      {"synced within the second", true, true, 10, 10, {item("a", 10, "", 10)}, C::MODIFIED, C::IDLE},
+      {"synced before the version's second", true, true, 10, 10, {item("a", 10, "", 9)}, C::MODIFIED, C::IDLE},
+      {"synced a second later", true, true, 10, 10, {item("a", 10, "", 11)}, C::IDLE, C::IDLE},
+      {"synced within the second, library unchanged since", true, true, 10, 10, {item("a", 10, "", 10)}, C::IDLE,
+       C::IDLE, true},
+      {"synced within the second, deleted on the server", true, false, 10, 0, {item("a", 10, "", 10)}, C::MODIFIED,
+       C::DELETED},
+      {"synced within the second, deleted on the server, library unchanged", true, false, 10, 0,
+       {item("a", 10, "", 10)}, C::IDLE, C::DELETED, true},
+      {"reset", true, true, 0, 0, {item("a", 0, "", 0)}, C::IDLE, C::IDLE},
   };
   for (const Case& c : cases) {
     SyncTreeBuilder local, remote;
     local.bundle("a", "id", c.local_ts);
     remote.bundle("a", "id", c.remote_ts);
-    TwoWaySyncAction action(c.local ? local.at("a") : nullptr, c.remote ? remote.at("a") : nullptr,
-                            state_with(c.items));
+    std::shared_ptr<SyncStateDatabase> state = state_with(c.items);
+    state->mLibraryUnchangedSinceLastSync.store(c.library_unchanged);
+    TwoWaySyncAction action(c.local ? local.at("a") : nullptr, c.remote ? remote.at("a") : nullptr, state);
     EXPECT_EQ(action.mLocalChange, c.want_local) << c.name;
     EXPECT_EQ(action.mRemoteChange, c.want_remote) << c.name;
     EXPECT_EQ(action.mAction, A::NOP) << c.name;

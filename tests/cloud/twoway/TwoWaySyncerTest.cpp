@@ -4,6 +4,7 @@
 // the sync state, the lock kept fresh and a lock lost during the run, and
 // the maintenance operations.
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <atomic>
@@ -11,15 +12,18 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "base/core/VNError_InternalError.h"
 #include "base/files/FileIO.h"
+#include "base/files/StoredTextCodec.h"
 #include "cloud/filesystem/RemoteStorage_Filesystem.h"
 #include "cloud/storage/CurrentRemoteStorage.h"
 #include "cloud/storage/VNError_Cloud_CannotListFolderContent.h"
+#include "cloud/sync/CurrentDirectoryTreeModificationTimestamp.h"
 #include "cloud/support/CountingFakeStorage.h"
 #include "cloud/support/SyncLibrary.h"
 #include "cloud/support/SyncLogRecorder.h"
@@ -344,6 +348,12 @@ TEST_F(TwoWaySyncerTest, PullingAFolderWithoutDescriptionCountsAsAServerChange) 
 TEST_F(TwoWaySyncerTest, ARunThatMakesALeftPushMovesTheServerTimeOn) {
   fill_library();
   ASSERT_FALSE(run().get_error());
+  // Synced a second after their versions' times, so that only the new
+  // folder is pushed.
+  for (SyncStateItem item : state()->get_items()) {
+    item.last_sync = std::max(item.last_sync, item.mod_time + 1);
+    state()->set_item(item);
+  }
   const int64_t ahead = std::stoll(read_text_file(sandbox.server() / "server-dir.time")) + 1000;
   write_text_file(sandbox.server() / "server-dir.time", std::to_string(ahead));
   library.import_photo(library.make_folder("Late", "Late"), "East");
@@ -399,6 +409,94 @@ TEST_F(TwoWaySyncerTest, AConflictCopyMadeByARunIsPushedByTheNext) {
   EXPECT_EQ(*next, static_cast<int32_t>(TwoWaySyncStatus::SYNCED));
   EXPECT_EQ(bundles_in(sandbox.server() / "Site"), 2);
   EXPECT_TRUE(state()->mLastSyncWasComplete.load());
+  VNResult<int32_t> last = run();
+  ASSERT_FALSE(last.get_error());
+  EXPECT_EQ(*last, static_cast<int32_t>(TwoWaySyncStatus::NO_SYNC_REQUIRED));
+}
+
+// The annotation file of the bundle folder as JSON, and back.
+nlohmann::json read_annotation(const Path& bundle) {
+  VNResult<std::vector<uint8_t>> bytes = read_file(bundle / DataBundle::kAnnotationFileName);
+  if (!bytes.ok()) return nlohmann::json();
+  VNResult<std::string> text = StoredTextCodec::decode(bytes.value());
+  return text.ok() ? nlohmann::json::parse(text.value(), nullptr, false) : nlohmann::json();
+}
+void write_annotation(const Path& bundle, const nlohmann::json& annotation) {
+  VNResult<std::vector<uint8_t>> bytes = StoredTextCodec::encode(annotation.dump(), 1);
+  ASSERT_TRUE(bytes.ok());
+  ASSERT_FALSE(LocalFile::overwrite(bundle / DataBundle::kAnnotationFileName, bytes.value()).get_error());
+}
+
+// A bundle synced within the second of its version's time, then edited
+// again in that second: the edit has the recorded time. Set up here by
+// giving the record and the server's copy the edit's time; with
+// server_edit, the server's copy then changes a second later.
+class SyncedWithinTheSecond : public TwoWaySyncerTest {
+ public:
+  void edit_within_the_second(bool server_edit) {
+    north = library.import_photo(library.make_folder("Site", "Site"), "North");
+    ASSERT_TRUE(north);
+    ASSERT_FALSE(run().get_error());
+    rel = north->get_path().get_path_below(library.root(), "test");
+    ASSERT_TRUE(on_server(rel.to_string()));
+    ASSERT_FALSE(north->set_title("North, edited within the second"));
+    const int64_t edited = read_annotation(north->get_path())["last-modification"].get<int64_t>();
+    std::optional<SyncStateItem> item = state()->find_item_by_path(rel);
+    ASSERT_TRUE(item);
+    item->mod_time = edited;
+    item->last_sync = edited;
+    state()->set_item(*item);
+    nlohmann::json there = read_annotation(Path::join(sandbox.server(), rel));
+    ASSERT_EQ(there["image"]["title"], "North");
+    there["last-modification"] = edited;
+    if (server_edit) {
+      there["image"]["title"] = "North, edited on the server";
+      there["last-modification"] = edited + 1;
+    }
+    write_annotation(Path::join(sandbox.server(), rel), there);
+    fs::remove((sandbox.server() / "server-dir.cache").to_string());
+    // What the library's change listener does after an edit.
+    auto local_time = CurrentDirectoryTreeModificationTimestamp::get_instance();
+    local_time->update_value(local_time->get_value() + 1);
+  }
+  // The titles of the bundles in the folder's copy below root.
+  std::multiset<std::string> titles_in(const Path& root) const {
+    std::multiset<std::string> titles;
+    for (const auto& e : fs::directory_iterator((root / "Site").to_string()))
+      if (e.is_directory()) titles.insert(read_annotation(Path(e.path().string()))["image"]["title"].get<std::string>());
+    return titles;
+  }
+
+  std::shared_ptr<DataBundle> north;
+  Path rel;
+};
+
+TEST_F(SyncedWithinTheSecond, TheEditIsPushedByTheNextRunAndThenSettles) {
+  edit_within_the_second(false);
+  VNResult<int32_t> next = run();
+  ASSERT_FALSE(next.get_error()) << next.get_error()->get_full_message();
+  EXPECT_EQ(*next, static_cast<int32_t>(TwoWaySyncStatus::SYNCED));
+  EXPECT_EQ(titles_in(sandbox.server()), std::multiset<std::string>{"North, edited within the second"});
+  EXPECT_EQ(titles_in(library.root()), std::multiset<std::string>{"North, edited within the second"});
+  EXPECT_TRUE(state()->mLastSyncWasComplete.load());
+  // The spare push left nothing to do.
+  const size_t uploads = counting->uploads.size();
+  VNResult<int32_t> last = run();
+  ASSERT_FALSE(last.get_error());
+  EXPECT_EQ(*last, static_cast<int32_t>(TwoWaySyncStatus::NO_SYNC_REQUIRED));
+  EXPECT_EQ(counting->uploads.size(), uploads);
+}
+
+TEST_F(SyncedWithinTheSecond, AServerEditSinceKeepsTheLocalEditAsAConflictCopy) {
+  edit_within_the_second(true);
+  VNResult<int32_t> conflict = run();
+  ASSERT_FALSE(conflict.get_error()) << conflict.get_error()->get_full_message();
+  const std::multiset<std::string> both{"North, edited on the server", "North, edited within the second-conflict copy"};
+  EXPECT_EQ(titles_in(library.root()), both);
+  EXPECT_TRUE(logged("conflict copy left for the next run"));
+  VNResult<int32_t> next = run();
+  ASSERT_FALSE(next.get_error()) << next.get_error()->get_full_message();
+  EXPECT_EQ(titles_in(sandbox.server()), both);
   VNResult<int32_t> last = run();
   ASSERT_FALSE(last.get_error());
   EXPECT_EQ(*last, static_cast<int32_t>(TwoWaySyncStatus::NO_SYNC_REQUIRED));
