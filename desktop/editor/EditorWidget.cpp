@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QOpenGLContext>
+#include <QOpenGLFramebufferObject>
 #include <QResizeEvent>
 #include <QScreen>
 #include <QSurfaceFormat>
@@ -49,6 +50,7 @@ EditorWidget::EditorWidget(EditorController*, std::shared_ptr<ImageEditingContex
   QSurfaceFormat format;
   if (AppPreferences_Qt* prefs = app_prefs()) format.setSamples(prefs->get_opengl_antialiasing_samples());
   setFormat(format);
+  requested_samples_ = format.samples();
 
   // New elements of this image take the preferred length format and unit display.
   if (AppPreferences* prefs = AppPreferences::get_instance(); prefs && core_) {
@@ -135,12 +137,29 @@ void EditorWidget::initializeGL() {
   gl_major_ = override_major_ >= 0 ? override_major_ : f.majorVersion();
   gl_minor_ = override_major_ >= 0 ? override_minor_ : f.minorVersion();
   gl_state_ = gl_major_ >= 2 ? Ready : VersionTooLow;
+  if (gl_state_ == Ready) warm_up_sample_resolve();
   if (on_opengl_state) on_opengl_state(gl_state_);
   // Qt may have sized the canvas before its context existed, and sizes
   // that come before the document is up are dropped: without this the
   // first frames would use no view size (a stretched picture) until the
   // window is resized.
   if (gl_state_ == Ready) resizeGL(width(), height());
+}
+
+void EditorWidget::warm_up_sample_resolve() {
+  // The widget's format tells the context's samples (none) once made, not the frame buffer's.
+  const int samples = requested_samples_;
+  if (samples <= 0) return;
+  QOpenGLFramebufferObjectFormat multisampled;
+  multisampled.setSamples(samples);
+  multisampled.setAttachment(QOpenGLFramebufferObject::CombinedDepthStencil);
+  {
+    // Not a power of two, as canvases are not: the renderer compiles those apart.
+    QOpenGLFramebufferObject source(15, 15, multisampled);
+    QOpenGLFramebufferObject target(15, 15);
+    if (source.isValid() && target.isValid()) QOpenGLFramebufferObject::blitFramebuffer(&target, &source);
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, defaultFramebufferObject());
 }
 
 void EditorWidget::resizeGL(int width, int height) {

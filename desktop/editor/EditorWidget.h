@@ -106,6 +106,12 @@ class EditorWidget : public QOpenGLWidget, protected QOpenGLFunctions {
   void resizeEvent(QResizeEvent* event) override;
 
  private:
+  // Resolves a tiny multisampled picture once, in a new context: the
+  // software renderer compiles the resolve that follows every frame at its
+  // first use, and here that overlaps the photo's decode.
+  void warm_up_sample_resolve();
+  int requested_samples_ = 0;  // the frame buffer's sample count asked for
+
   void anim_callback();
   bool accepts_mouse(const QMouseEvent* event) const;
   struct Touch make_touch(const QMouseEvent* event) const;

@@ -13,6 +13,7 @@
 #include "editcore/document/VNMFile.h"
 #include "editcore/editor/EditCore.h"
 #include "editcore/graphics/backgrounds/BkgImage_Camera.h"
+#include "editcore/graphics/backgrounds/GLBackgroundImage_Native.h"
 #include "editcore/editor/EditCoreContext.h"
 #include "editcore/graphics/text/FontProvider.h"
 #include "editcore/prefs/CorePrefs_DrawingTools.h"
@@ -62,7 +63,11 @@ VNErrorPtr ImageEditingContext::lock_and_open_bundle(const std::shared_ptr<DataB
   // to every exclusive change while the image is open.
   editor_lock_ = DataLocker::get_instance().lock(bundle->get_path(), LockMode::Update, false, "lock:editor");
   if (!editor_lock_->is_held()) return std::make_shared<VNError_DataBundle_CurrentlyInUse>();
-  VNResult<void> opened = editing_context_->open_data_bundle(bundle);
+  VNResult<void> opened = [&] {
+    // The photo decodes while the window is made; its texture takes the rows as they come.
+    GLBackgroundImage_Native::ScopedStreamedDecode streamed;
+    return editing_context_->open_data_bundle(bundle);
+  }();
   if (!opened.ok()) return opened.get_error();
   VNResult<void> textures = editing_context_->load_auxiliary_textures();
   if (!textures.ok()) return textures.get_error();
@@ -73,6 +78,11 @@ VNErrorPtr ImageEditingContext::lock_and_open_bundle(const std::shared_ptr<DataB
   // The tools draw in the colour chosen for them.
   prototypes.set_color_of_all(get_drawing_tools_prefs().default_color);
   return nullptr;
+}
+
+VNErrorPtr ImageEditingContext::wait_for_picture() const {
+  const std::shared_ptr<GLBackgroundImage> background = editing_context_->get_background();
+  return background ? background->wait_for_decode() : nullptr;
 }
 
 VNErrorPtr ImageEditingContext::open_data_bundle(const std::shared_ptr<DataBundle>& bundle) {

@@ -57,6 +57,9 @@ class ImageEditingContext {
   [[nodiscard]] VNErrorPtr open_pasted_image(const std::string& path, const std::string& source_name);
   // Opens the preferences' camera as a live image in a new temporary folder (kind 5).
   [[nodiscard]] VNErrorPtr open_live_video();
+  // Waits until the photo, decoded on a thread of its own while the window
+  // is made, is decoded; the decode's error, empty when it succeeded.
+  [[nodiscard]] VNErrorPtr wait_for_picture() const;
   // A new bundle at directory (UTF-8, not yet existing) whose background is
   // the preferences' camera, with the camera's stored calibration element
   // when there is one; not announced. VNError_NoCameraConfigured without a

@@ -464,7 +464,15 @@ void MainWindow::open_editor_window(const std::shared_ptr<ImageEditingContext>& 
     context->close();
     return;
   }
-  open_editor_window(new EditorWindow(&controller_, context));
+  auto* window = new EditorWindow(&controller_, context);
+  open_editor_window(window);
+  // The photo decodes while its window is made: one that fails part way
+  // takes its window with it, as a failure before the window would.
+  if (VNErrorPtr error = context->wait_for_picture()) {
+    window->ask_before_closing = false;
+    window->parentWidget()->close();
+    report_error(error);
+  }
 }
 
 void MainWindow::open_editor_window(EditorWindow* window) {

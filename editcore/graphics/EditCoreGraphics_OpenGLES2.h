@@ -160,6 +160,13 @@ class EditCoreGraphics_OpenGLES2 : public EditCoreGraphics,
   // Uploads every tile from the generator, each with its mipmaps (built from
   // the uploaded pixels, or by GL when the generator uploads otherwise). Always empty.
   VNErrorPtr upload_texture_tiles(GLTextureHandle& handle);
+  // The upload of a generator whose rows arrive while it decodes: each band
+  // goes into the tiles it crosses and on into their mipmap levels.
+  void upload_streamed_tiles(GLTextureHandle& handle);
+  // Rows y.. of level 0 of the bound texture, width pixels each, from first
+  // with rows stride bytes apart.
+  void upload_texture_rows(const uint8_t* first, int64_t stride, uint32_t format, int32_t y, int32_t width,
+                           int32_t rows);
   void delete_texture_tiles(GLTextureHandle& handle) override;
   // Tight rectangles in one call; strided ones through GL_UNPACK_ROW_LENGTH
   // where the context has it (desktop GL, GL ES 3), else row by row.

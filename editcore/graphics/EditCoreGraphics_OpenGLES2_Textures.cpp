@@ -5,7 +5,12 @@
 #include <QOpenGLContext>
 #include <QSurfaceFormat>
 
+#include <algorithm>
+#include <memory>
+#include <vector>
+
 #include "editcore/graphics/textures/GLTextureHandle.h"
+#include "editcore/graphics/textures/MipmapCascade.h"
 #include "editcore/graphics/textures/MipmapLevels.h"
 #include "editcore/graphics/textures/TextureGenerator.h"
 
@@ -125,7 +130,9 @@ VNErrorPtr EditCoreGraphics_OpenGLES2::upload_texture_tiles(GLTextureHandle& han
   if (!generator) return {};
   const TextureSize size = generator->get_size();
   generator->begin_upload();
-  if (size.width > 0 && size.height > 0) {
+  if (generator->streams_rows()) {
+    upload_streamed_tiles(handle);
+  } else if (size.width > 0 && size.height > 0) {
     for (int32_t i = 0; i < handle.rows; ++i)
       for (int32_t j = 0; j < handle.columns; ++j) {
         const GLTextureTile& tile = handle.tiles[size_t(i) * size_t(handle.columns) + size_t(j)];
@@ -145,6 +152,95 @@ VNErrorPtr EditCoreGraphics_OpenGLES2::upload_texture_tiles(GLTextureHandle& han
   }
   generator->end_upload();
   return {};
+}
+
+void EditCoreGraphics_OpenGLES2::upload_streamed_tiles(GLTextureHandle& handle) {
+  TextureGenerator* generator = handle.generator.get();
+  const size_t count = handle.tiles.size();
+  std::vector<std::unique_ptr<MipmapCascade>> cascades(count);
+  uint32_t format = 0;
+  int bpp = 0;
+  // Level 0 of every tile and its cascade, at the first rows (the format comes with them).
+  auto prepare = [&](uint32_t rows_format) {
+    format = rows_format;
+    bpp = bytes_per_upload_pixel(format);
+    for (size_t k = 0; k < count; ++k) {
+      const GLTextureTile& tile = handle.tiles[k];
+      glBindTexture(GL_TEXTURE_2D, tile.name);
+      glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+      glTexImage2D(GL_TEXTURE_2D, 0, GLint(format), tile.width, tile.height, 0, format, GL_UNSIGNED_BYTE, nullptr);
+      report_gl_error();
+      const GLuint name = tile.name;
+      cascades[k] = std::make_unique<MipmapCascade>(
+          tile.width, tile.height, bpp, [this, name, format](int level, int32_t w, int32_t h, int32_t y, int32_t rows,
+                                                             const uint8_t* pixels) {
+            glBindTexture(GL_TEXTURE_2D, name);
+            if (y == 0) glTexImage2D(GL_TEXTURE_2D, level, GLint(format), w, h, 0, format, GL_UNSIGNED_BYTE, nullptr);
+            glTexSubImage2D(GL_TEXTURE_2D, level, 0, y, w, rows, format, GL_UNSIGNED_BYTE, pixels);
+            report_gl_error();
+          });
+    }
+  };
+  // Rows [y, y + rows) of the image, rows stride bytes apart from data, into the tiles they cross.
+  auto put_rows = [&](int32_t y, int32_t rows, const uint8_t* data, int64_t stride) {
+    const int32_t end = y + rows;
+    while (y < end) {
+      const int32_t i = y / handle.tile_size;
+      const int32_t tile_top = i * handle.tile_size;
+      const int32_t n = std::min(end, tile_top + handle.tile_size) - y;
+      for (int32_t j = 0; j < handle.columns; ++j) {
+        const size_t k = size_t(i) * size_t(handle.columns) + size_t(j);
+        const GLTextureTile& tile = handle.tiles[k];
+        const uint8_t* first = data + int64_t(j) * handle.tile_size * bpp;
+        glBindTexture(GL_TEXTURE_2D, tile.name);
+        upload_texture_rows(first, stride, format, y - tile_top, tile.width, n);
+        for (int32_t r = 0; r < n; ++r) cascades[k]->feed(first + int64_t(r) * stride, y - tile_top + r);
+      }
+      data += int64_t(n) * stride;
+      y += n;
+    }
+  };
+  TextureRows rows;
+  int32_t done = 0;
+  while (done < handle.height && generator->next_rows(&rows)) {
+    if (rows.y != done || rows.rows <= 0 || !rows.data) break;
+    if (!bpp) prepare(rows.format);
+    if (rows.format != format || !bpp) break;
+    const int32_t n = std::min(rows.rows, handle.height - done);
+    put_rows(done, n, rows.data, rows.stride);
+    done += n;
+  }
+  if (done >= handle.height) return;
+  // A decode that failed part way: the rest is transparent, so that every
+  // level is complete and nothing of an earlier picture shows.
+  if (!bpp) prepare(kTextureFormatRGBA);
+  const std::vector<uint8_t> blank(size_t(handle.width) * size_t(bpp), 0);
+  for (; done < handle.height; ++done) put_rows(done, 1, blank.data(), 0);
+}
+
+void EditCoreGraphics_OpenGLES2::upload_texture_rows(const uint8_t* first, int64_t stride, uint32_t format, int32_t y,
+                                                     int32_t width, int32_t rows) {
+  const int bpp = bytes_per_upload_pixel(format);
+  if (bpp == 0 || !first || width <= 0 || rows <= 0) return;
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  report_gl_error();
+  if (int64_t(width) * bpp == stride || rows == 1) {
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y, width, rows, format, GL_UNSIGNED_BYTE, first);
+    report_gl_error();
+    return;
+  }
+  if (useUnpackRowLength_ && stride % bpp == 0 && context_has_unpack_row_length()) {
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, GLint(stride / bpp));
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y, width, rows, format, GL_UNSIGNED_BYTE, first);
+    report_gl_error();
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    report_gl_error();
+    return;
+  }
+  for (int32_t r = 0; r < rows; ++r) {
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y + r, width, 1, format, GL_UNSIGNED_BYTE, first + int64_t(r) * stride);
+    report_gl_error();
+  }
 }
 
 void EditCoreGraphics_OpenGLES2::delete_texture_tiles(GLTextureHandle& handle) {

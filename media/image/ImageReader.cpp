@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/core/VNError_InternalError.h"
 #include "base/files/FileIO.h"
 #include "media/image/ImageLoading.h"
 #include "media/image/ImageReader_JPEG.h"
@@ -24,6 +25,16 @@ std::string ImageReader::get_mime_type() const { return std::string(); }
 
 VNResult<std::shared_ptr<BitmapImage>> ImageReader::decode(const DecodeLimits&, double*) {
   return std::shared_ptr<BitmapImage>();
+}
+
+bool ImageReader::supports_strips() const { return false; }
+
+VNResult<StripDecodeInfo> ImageReader::begin_strips(const DecodeLimits&) {
+  return VNErrorPtr(std::make_shared<VNError_InternalError>("this reader decodes whole images only"));
+}
+
+VNResult<int32_t> ImageReader::read_strip(uint8_t*, int32_t, int32_t) {
+  return VNErrorPtr(std::make_shared<VNError_InternalError>("no strip-wise decode was started"));
 }
 
 VNResult<ImageSize> ImageReader::get_size() const { return ImageSize{}; }

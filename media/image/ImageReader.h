@@ -26,6 +26,15 @@ struct ImageSize {
   uint32_t height = 0;
 };
 
+// What a strip-wise decode gives: its size and pixel format, and the
+// divisor of the file's width and height (1: full size).
+struct StripDecodeInfo {
+  int32_t width = 0;
+  int32_t height = 0;
+  PixelFormat format = PixelFormat::RGBA8;
+  double scale = 1.0;
+};
+
 // Read flags (bits).
 constexpr uint16_t kReadFlagRequireImage = 1;  // a stream of coding tables only fails
 constexpr uint16_t kReadFlagKeepExif = 4;      // keep the EXIF block of the header
@@ -45,6 +54,14 @@ class ImageReader {
   // Decodes the pixels into a new image, reduced when a limit would be
   // exceeded; scale (may be null) receives the divisor of width and height.
   virtual VNResult<std::shared_ptr<BitmapImage>> decode(const DecodeLimits& limits, double* scale);
+  // Whether begin_strips works for this reader; the base: no.
+  virtual bool supports_strips() const;
+  // Starts decoding the pixels row by row instead of decode, reduced as
+  // decode would reduce them; the output's size and format. The base fails.
+  virtual VNResult<StripDecodeInfo> begin_strips(const DecodeLimits& limits);
+  // Decodes the next rows, at most max_rows, into rows bytes_per_row apart;
+  // the number decoded, 0 once every row was given. Errors as decode's.
+  virtual VNResult<int32_t> read_strip(uint8_t* data, int32_t bytes_per_row, int32_t max_rows);
   // The stored size, before any scaling.
   virtual VNResult<ImageSize> get_size() const;
   // A copy of the raw EXIF block (TIFF header first); empty when none was kept.

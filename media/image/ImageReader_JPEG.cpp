@@ -24,6 +24,7 @@ struct JpegDecoderContext {
   jpeg_decompress_struct decompressor;
   char message[JMSG_LENGTH_MAX];
   bool created;
+  bool finished;  // a strip-wise decode gave its last scanline
 };
 
 namespace {
@@ -83,6 +84,34 @@ bool read_pixels(JpegDecoderContext* c, uint8_t* data, int32_t bytes_per_row) {
     jpeg_read_scanlines(&d, &row, 1);
   }
   jpeg_finish_decompress(&d);
+  return true;
+}
+
+bool start_decompress(JpegDecoderContext* c) {
+  if (setjmp(c->jump)) return false;
+  jpeg_start_decompress(&c->decompressor);
+  return true;
+}
+
+// Up to max_rows scanlines into rows bytes_per_row apart; *decoded gets the
+// count. The decoder is finished after the last scanline.
+bool read_scanlines(JpegDecoderContext* c, uint8_t* data, int32_t bytes_per_row, int32_t max_rows, int32_t* decoded) {
+  *decoded = 0;
+  if (c->finished) return true;
+  if (setjmp(c->jump)) return false;
+  jpeg_decompress_struct& d = c->decompressor;
+  while (*decoded < max_rows && d.output_scanline < d.output_height) {
+    JSAMPROW rows[16];
+    const int32_t ask = std::min<int32_t>(16, max_rows - *decoded);
+    for (int32_t k = 0; k < ask; ++k) rows[k] = data + int64_t(*decoded + k) * bytes_per_row;
+    const JDIMENSION got = jpeg_read_scanlines(&d, rows, JDIMENSION(ask));
+    if (got == 0) break;
+    *decoded += int32_t(got);
+  }
+  if (d.output_scanline >= d.output_height) {
+    c->finished = true;
+    jpeg_finish_decompress(&d);
+  }
   return true;
 }
 
@@ -179,6 +208,38 @@ VNResult<std::shared_ptr<BitmapImage>> ImageReader_JPEG::decode(const DecodeLimi
   std::shared_ptr<BitmapImage> image = created.value();
   if (!read_pixels(context_.get(), image->data, image->bytes_per_row)) return library_error();
   return image;
+}
+
+bool ImageReader_JPEG::supports_strips() const { return true; }
+
+VNResult<StripDecodeInfo> ImageReader_JPEG::begin_strips(const DecodeLimits& limits) {
+  if (!context_) return cannot_read_image_error(std::make_shared<VNError_LibJPEG_Error>("no header was read"));
+  jpeg_decompress_struct& d = context_->decompressor;
+  const JpegScale scale = choose_jpeg_scale(d.image_width, d.image_height, limits);
+  bool grey = false;
+  if (!prepare_output(context_.get(), scale, &grey)) return library_error();
+  StripDecodeInfo info;
+  info.format = grey ? PixelFormat::Grey8 : PixelFormat::RGBA8;
+  info.scale = double(float(scale.denom) / float(scale.num));
+  // The bounds of a bitmap of that size, so that strips never allow what a whole decode refuses.
+  const int64_t row_bytes = int64_t(d.output_width) * bytes_per_pixel(info.format);
+  const int64_t total = row_bytes * d.output_height;
+  if (d.output_width > INT32_MAX || d.output_height > INT32_MAX || row_bytes > INT32_MAX || total > kMaxBitmapBytes) {
+    context_.reset();
+    return cannot_read_image_error(std::make_shared<VNError_OutOfMemory>(total, true));
+  }
+  info.width = int32_t(d.output_width);
+  info.height = int32_t(d.output_height);
+  if (!start_decompress(context_.get())) return library_error();
+  return info;
+}
+
+VNResult<int32_t> ImageReader_JPEG::read_strip(uint8_t* data, int32_t bytes_per_row, int32_t max_rows) {
+  if (!context_) return cannot_read_image_error(std::make_shared<VNError_LibJPEG_Error>("no decode was started"));
+  if (!data || max_rows <= 0) return 0;
+  int32_t decoded = 0;
+  if (!read_scanlines(context_.get(), data, bytes_per_row, max_rows, &decoded)) return library_error();
+  return decoded;
 }
 
 VNResult<ImageSize> ImageReader_JPEG::get_size() const {

@@ -35,6 +35,12 @@ class ImageReader_JPEG : public ImageReader {
   // Grey JPEGs give Grey8, all others RGBA8 with opaque alpha. Errors:
   // VNError_ImageReader_CannotReadImage with the library or memory error.
   VNResult<std::shared_ptr<BitmapImage>> decode(const DecodeLimits& limits, double* scale) override;
+  // Yes: libjpeg gives scanlines as they are decoded.
+  bool supports_strips() const override;
+  // The reduction decode would choose; the size is checked as decode checks it.
+  VNResult<StripDecodeInfo> begin_strips(const DecodeLimits& limits) override;
+  // The next scanlines; the decoder ends after the last.
+  VNResult<int32_t> read_strip(uint8_t* data, int32_t bytes_per_row, int32_t max_rows) override;
   // The size in the header.
   VNResult<ImageSize> get_size() const override;
   // The EXIF block of the last header reading.

@@ -12,6 +12,8 @@
 #include "editcore/graphics/backgrounds/GLBackgroundImage_Native.h"
 #include "editcore/graphics/backgrounds/VNError_EditCore_CannotReadBackgroundImage.h"
 
+VNErrorPtr GLBackgroundImage::wait_for_decode() { return nullptr; }
+
 VNResult<std::shared_ptr<GLBackgroundImage>> GLBackgroundImage::create_from_json(JsonParser& parser,
                                                                                  const Path& base_dir,
                                                                                  BkgImageLoadMode mode) {

@@ -18,6 +18,9 @@ class GLBackgroundImage : public BackgroundImage {
   virtual void releaseGL() = 0;
   // Draws the background for one frame.
   virtual void draw(EditCoreGraphics* graphics) = 0;
+  // Waits until a picture still being decoded (a streamed load) is decoded;
+  // the decode's error, empty when it succeeded. The base has none.
+  virtual VNErrorPtr wait_for_decode();
 
   // The background of a parsed annotation, chosen by the "class" of its
   // "background" ("image" when there is none) and read with the mode. An

@@ -47,6 +47,8 @@ void read_dpi(JsonParser& parser, const char* name, double& value, bool& flag) {
 
 // The budget of this thread's ScopedDecodeBudget; 0 without one.
 thread_local uint32_t t_decode_budget = 0;
+// Whether a ScopedStreamedDecode lives on this thread.
+thread_local bool t_streamed_decode = false;
 
 }  // namespace
 
@@ -55,6 +57,12 @@ GLBackgroundImage_Native::ScopedDecodeBudget::ScopedDecodeBudget(uint32_t pixels
 }
 
 GLBackgroundImage_Native::ScopedDecodeBudget::~ScopedDecodeBudget() { t_decode_budget = previous_; }
+
+GLBackgroundImage_Native::ScopedStreamedDecode::ScopedStreamedDecode() : previous_(t_streamed_decode) {
+  t_streamed_decode = true;
+}
+
+GLBackgroundImage_Native::ScopedStreamedDecode::~ScopedStreamedDecode() { t_streamed_decode = previous_; }
 
 GLBackgroundImage_Native::GLBackgroundImage_Native() : exif_(std::make_unique<Exif>()) {}
 
@@ -116,16 +124,19 @@ VNResult<void> GLBackgroundImage_Native::load_image(BkgImageLoadMode mode) {
     if (t_decode_budget > 0) budget = std::min(budget, t_decode_budget);
     auto texture = std::make_shared<GLTexture_Reader>();
     texture->set_max_pixels(budget);
-    if (VNErrorPtr error = texture->load_file(Path(image_path_)))
-      return VNError_EditCore_CannotReadBackgroundImage::with_cause(error);
-    if (!texture->get_image())
+    const bool streamed = t_streamed_decode;
+    const Path path(image_path_);
+    VNErrorPtr failed = streamed ? texture->start_streamed_load(path) : texture->load_file(path);
+    if (failed) return VNError_EditCore_CannotReadBackgroundImage::with_cause(failed);
+    const TextureSize size = texture->get_image_generator()->get_size();
+    if (size.width <= 0 || size.height <= 0 || (!streamed && !texture->get_image()))
       return VNError_EditCore_CannotReadBackgroundImage::with_cause(
           std::make_shared<VNError_InternalError>("the decoder returned no image"));
     if (texture_) texture_->release_gl_texture();
     texture_ = texture;
     texture_listener_ = texture_->add_listener([this] { on_texture_changed(); });
-    width_ = texture_->get_image()->width;
-    height_ = texture_->get_image()->height;
+    width_ = size.width;
+    height_ = size.height;
     // Once the texture holds the picture, the file holds it for anyone else.
     texture_->get_image_generator()->release_after_upload = true;
     image_scale_ = static_cast<float>(texture_->get_scale());
@@ -306,6 +317,13 @@ nlohmann::json GLBackgroundImage_Native::writeJson(FileVersionInfo& version) con
 std::vector<AuxiliaryFile> GLBackgroundImage_Native::get_auxiliary_files() const {
   const std::string name = Path(image_path_).get_last_part();
   return {AuxiliaryFile{name, mime_type_for_filename(name), 0}};
+}
+
+VNErrorPtr GLBackgroundImage_Native::wait_for_decode() {
+  if (!texture_) return nullptr;
+  if (VNErrorPtr error = texture_->get_image_generator()->wait_for_streamed_load())
+    return VNError_EditCore_CannotReadBackgroundImage::with_cause(error);
+  return nullptr;
 }
 
 std::shared_ptr<BitmapImage> GLBackgroundImage_Native::get_bitmap() {

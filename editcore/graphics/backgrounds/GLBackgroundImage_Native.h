@@ -39,6 +39,21 @@ class GLBackgroundImage_Native : public GLBackgroundImage,
     uint32_t previous_;
   };
 
+  // While one lives, full-image loads on this thread stream: the header is
+  // read at once, the pixels are decoded on a thread of their own while the
+  // caller goes on, and the texture takes them at its first upload. An
+  // editor window opens this way, its decode overlapping the window's making.
+  class ScopedStreamedDecode {
+   public:
+    ScopedStreamedDecode();
+    ~ScopedStreamedDecode();
+    ScopedStreamedDecode(const ScopedStreamedDecode&) = delete;
+    ScopedStreamedDecode& operator=(const ScopedStreamedDecode&) = delete;
+
+   private:
+    bool previous_;
+  };
+
   // Caller id of the photo's EXIF reads in the crash-log trace.
   static constexpr int kExifTraceId = 2531;
 
@@ -90,6 +105,9 @@ class GLBackgroundImage_Native : public GLBackgroundImage,
   void releaseGL() override;
   // Draws the picture with its colour processing (invisible when hidden).
   void draw(EditCoreGraphics* graphics) override;
+
+  // Waits for the streamed decode of the photo; its error.
+  VNErrorPtr wait_for_decode() override;
 
   // The decoded picture (decoded from the file again once the texture holds
   // it; the caller keeps it); empty unless fully loaded.

@@ -14,6 +14,10 @@ GLTexture_Reader::~GLTexture_Reader() { image_generator_.reset(); }
 
 VNErrorPtr GLTexture_Reader::load_file(const Path& path) { return image_generator_->load_file(path); }
 
+VNErrorPtr GLTexture_Reader::start_streamed_load(const Path& path) {
+  return image_generator_->start_streamed_load(path);
+}
+
 VNErrorPtr GLTexture_Reader::load(const std::vector<uint8_t>& bytes) { return image_generator_->load(bytes); }
 
 VNResult<ImageSize> GLTexture_Reader::read_size(const Path& path) const { return image_generator_->read_size(path); }

@@ -23,6 +23,9 @@ class GLTexture_Reader : public GLTexture {
   // Reads and decodes the image file; empty on success. A failure keeps the
   // previous image.
   VNErrorPtr load_file(const Path& path);
+  // Reads the file's header and decodes its pixels on a thread of their own
+  // for the next upload (TextureGenerator_ImageReader::start_streamed_load).
+  VNErrorPtr start_streamed_load(const Path& path);
   // Decodes the bytes of an encoded image file; empty on success.
   VNErrorPtr load(const std::vector<uint8_t>& bytes);
   // The file's full pixel size from its header; the image is not changed.

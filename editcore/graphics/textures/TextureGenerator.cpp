@@ -10,4 +10,8 @@ void TextureGenerator::begin_upload() {}
 
 void TextureGenerator::end_upload() {}
 
+bool TextureGenerator::streams_rows() const { return false; }
+
+bool TextureGenerator::next_rows(TextureRows*) { return false; }
+
 bool TextureGenerator::is_live_source() const { return false; }

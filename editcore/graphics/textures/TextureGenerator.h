@@ -29,6 +29,15 @@ struct TextureRect {
   }
 };
 
+// Rows of an image that arrive while it is still being decoded.
+struct TextureRows {
+  int32_t y = 0;                   // the first row's index
+  int32_t rows = 0;                // how many rows
+  const uint8_t* data = nullptr;   // row y's first pixel
+  int32_t stride = 0;              // bytes from one row to the next
+  uint32_t format = 0;             // kTextureFormatRGBA or kTextureFormatLuminance
+};
+
 class TextureGenerator {
  public:
   virtual ~TextureGenerator();
@@ -45,6 +54,13 @@ class TextureGenerator {
   virtual void upload(TextureRenderer& renderer, const TextureRect& rect) = 0;
   // Called once after the tiles of one upload; the base does nothing.
   virtual void end_upload();
+  // Whether the next upload takes its pixels row by row from next_rows
+  // instead of upload; the base: no.
+  virtual bool streams_rows() const;
+  // Waits for the next rows, top down; false once every row came, or when
+  // the decode failed. The rows stay readable until the call after the
+  // next one. The base: false.
+  virtual bool next_rows(TextureRows* rows);
   // Whether the pixels come from a live source (a camera); the base: no.
   virtual bool is_live_source() const;
 

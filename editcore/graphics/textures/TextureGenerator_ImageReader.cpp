@@ -4,6 +4,7 @@
 #include "base/core/VNError_InternalError.h"
 #include "base/core/VNError_OutOfMemory.h"
 #include "base/files/FileIO.h"
+#include "editcore/graphics/textures/RowDecodeStream.h"
 #include "editcore/graphics/textures/TextureRenderer.h"
 #include "editcore/prefs/EditCorePreferences.h"
 #include "media/image/BitmapImage.h"
@@ -17,9 +18,13 @@ constexpr int kReadFlagsSizeOnly = 2;
 }  // namespace
 
 TextureGenerator_ImageReader::TextureGenerator_ImageReader()
-    : reader_factory_([](const std::vector<uint8_t>& bytes) { return ImageReader::create_for_bytes(bytes); }) {}
+    : reader_factory_([](const std::vector<uint8_t>& bytes) { return ImageReader::create_for_bytes(bytes); }),
+      file_reader_factory_([](const Path& path) { return ImageReader::create_for_file(path); }) {}
 
-TextureGenerator_ImageReader::~TextureGenerator_ImageReader() { image_.reset(); }
+TextureGenerator_ImageReader::~TextureGenerator_ImageReader() {
+  stream_.reset();
+  image_.reset();
+}
 
 TextureSize TextureGenerator_ImageReader::get_size() const { return TextureSize{width_, height_}; }
 
@@ -28,7 +33,7 @@ bool TextureGenerator_ImageReader::has_image() const {
 }
 
 void TextureGenerator_ImageReader::begin_upload() {
-  if (image_ || source_path_.empty()) return;
+  if (image_ || stream_ || source_path_.empty()) return;
   // The same budget gives the same pixels; a file gone meanwhile uploads nothing.
   const std::string source = source_path_;
   (void)load_file(Path(source));
@@ -43,7 +48,11 @@ std::shared_ptr<BitmapImage> TextureGenerator_ImageReader::get_or_decode_image()
   return again.image_;
 }
 
-bool TextureGenerator_ImageReader::has_new_image() const { return image_ && !uploaded; }
+bool TextureGenerator_ImageReader::has_new_image() const { return (image_ || stream_) && !uploaded; }
+
+bool TextureGenerator_ImageReader::streams_rows() const { return stream_ != nullptr; }
+
+bool TextureGenerator_ImageReader::next_rows(TextureRows* rows) { return stream_ && stream_->next(rows); }
 
 void TextureGenerator_ImageReader::upload(TextureRenderer& renderer, const TextureRect& rect) {
   if (!image_ || !image_->data) return;
@@ -54,6 +63,11 @@ void TextureGenerator_ImageReader::upload(TextureRenderer& renderer, const Textu
 
 void TextureGenerator_ImageReader::end_upload() {
   uploaded = true;
+  if (stream_) {
+    // Its rows are in the texture; later uploads decode the file again.
+    stream_error_ = stream_->wait();
+    stream_.reset();
+  }
   if (release_after_upload && !source_path_.empty()) image_.reset();
 }
 
@@ -63,6 +77,34 @@ VNErrorPtr TextureGenerator_ImageReader::load_file(const Path& path) {
   if (VNErrorPtr error = load(bytes.value())) return error;
   source_path_ = path.to_string();
   return nullptr;
+}
+
+VNErrorPtr TextureGenerator_ImageReader::start_streamed_load(const Path& path) {
+  VNResult<std::shared_ptr<ImageReader>> created = file_reader_factory_(path);
+  if (!created.ok()) return created.get_error();
+  std::shared_ptr<ImageReader> reader = created.value();
+  if (!reader || !reader->supports_strips()) return load_file(path);
+  if (VNResult<void> header = reader->read_header(); !header.ok()) return header.get_error();
+  uint32_t budget = max_pixels;
+  if (budget == 0) budget = EditCorePreferences::max_texture_resolution().value_or(0);
+  DecodeLimits limits;
+  limits.max_pixels = (budget == 0 || budget > kMaxDecodePixels) ? kMaxDecodePixels : budget;
+  VNResult<StripDecodeInfo> info = reader->begin_strips(limits);
+  if (!info.ok()) return info.get_error();
+  stream_.reset();
+  stream_error_.reset();
+  image_.reset();
+  width_ = info->width;
+  height_ = info->height;
+  scale = info->scale;
+  source_path_ = path.to_string();
+  uploaded = false;
+  stream_ = std::make_unique<RowDecodeStream>(reader, info.value());
+  return nullptr;
+}
+
+VNErrorPtr TextureGenerator_ImageReader::wait_for_streamed_load() {
+  return stream_ ? stream_->wait() : stream_error_;
 }
 
 VNErrorPtr TextureGenerator_ImageReader::load(const std::vector<uint8_t>& bytes) {
@@ -96,6 +138,8 @@ VNErrorPtr TextureGenerator_ImageReader::load(const std::vector<uint8_t>& bytes)
   }
   if (!decoded.value()) return std::make_shared<VNError_InternalError>("the image reader decoded no image");
 
+  stream_.reset();
+  stream_error_.reset();
   image_ = decoded.value();
   source_path_.clear();
   width_ = image_->width;
@@ -117,6 +161,7 @@ VNResult<ImageSize> TextureGenerator_ImageReader::read_size(const Path& path) co
 }
 
 void TextureGenerator_ImageReader::release_image() {
+  stream_.reset();
   image_.reset();
   source_path_.clear();
 }

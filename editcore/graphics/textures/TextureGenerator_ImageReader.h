@@ -5,7 +5,9 @@
 // relate decoded pixels to the file's. With release_after_upload an image
 // read from a file is let go once the texture holds it, and decoded from the
 // file again when pixels are needed (a new upload, a copy of the picture).
-// No lock: the owner never loads while the renderer uploads.
+// A streamed load decodes on a thread of its own while the window and the
+// texture are made, and the texture takes the rows as they come; no picture
+// is kept. No lock: the owner never loads while the renderer uploads.
 
 #include <cstdint>
 #include <functional>
@@ -18,6 +20,7 @@
 #include "editcore/graphics/textures/TexturePixelCap.h"
 
 class ImageReader;
+class RowDecodeStream;
 class Path;
 struct BitmapImage;
 struct ImageSize;
@@ -46,8 +49,13 @@ class TextureGenerator_ImageReader : public TextureGenerator {
   void begin_upload() override;
   // Uploads the rectangle straight from the image's memory, row stride included.
   void upload(TextureRenderer& renderer, const TextureRect& rect) override;
-  // Marks the image as uploaded; lets it go with release_after_upload.
+  // Marks the image as uploaded; lets it go with release_after_upload. Ends
+  // a streamed load once its rows are in.
   void end_upload() override;
+  // While a streamed load's rows have not been uploaded.
+  bool streams_rows() const override;
+  // The streamed load's next rows, waiting for them.
+  bool next_rows(TextureRows* rows) override;
 
   // Reads the whole file and decodes it (see load). Empty on success.
   VNErrorPtr load_file(const Path& path);
@@ -55,6 +63,15 @@ class TextureGenerator_ImageReader : public TextureGenerator {
   // the preference, never more than kMaxDecodePixels. A failure keeps the
   // previous image, size and reduction factor. Empty on success.
   VNErrorPtr load(const std::vector<uint8_t>& bytes);
+  // Reads the file's header within the budget of load and starts decoding
+  // its pixels on a thread of its own: the size and reduction factor are
+  // known at return, the rows reach the next upload as they are decoded,
+  // and no picture is kept. A format without row-wise decoding is loaded
+  // whole (load_file). A failure keeps the previous image. Empty on success.
+  VNErrorPtr start_streamed_load(const Path& path);
+  // Waits until a streamed load's decode has ended; its error (kept after
+  // the upload), empty when it succeeded or none was started.
+  VNErrorPtr wait_for_streamed_load();
   // The file's full pixel size from its header; the generator is not touched.
   VNResult<ImageSize> read_size(const Path& path) const;
   // Drops the decoded image.
@@ -67,6 +84,10 @@ class TextureGenerator_ImageReader : public TextureGenerator {
 
   // Replaces the reader factory (tests give readers that fail on purpose).
   void set_reader_factory(ReaderFactory factory) { reader_factory_ = std::move(factory); }
+  // Makes the reader of a streamed load's file (the default recognises the format from the content).
+  using FileReaderFactory = std::function<VNResult<std::shared_ptr<ImageReader>>(const Path& path)>;
+  // Replaces the streamed load's reader factory (tests give readers that fail part way).
+  void set_file_reader_factory(FileReaderFactory factory) { file_reader_factory_ = std::move(factory); }
 
   // Pixel budget for decoding (width * height); 0: the preference decides.
   uint32_t max_pixels = 0;
@@ -83,7 +104,10 @@ class TextureGenerator_ImageReader : public TextureGenerator {
   int32_t height_ = 0;
   std::shared_ptr<BitmapImage> image_;
   std::string source_path_;  // the file of the last successful load_file; empty after load
+  std::unique_ptr<RowDecodeStream> stream_;  // the streamed load until its upload ends
+  VNErrorPtr stream_error_;                  // the ended stream's outcome
   ReaderFactory reader_factory_;
+  FileReaderFactory file_reader_factory_;
 };
 
 // The first VNError_OutOfMemory in error or, depth first, among its nested

@@ -25,6 +25,7 @@
 #include "base/core/AppConfig.h"
 #include "base/core/CoreConfig.h"
 #include "base/core/VNError_BluetoothError.h"
+#include "base/files/FileIO.h"
 #include "base/locks/DataLocker.h"
 #include "base/locks/VNLock.h"
 #include "bluetooth/devices/BluetoothDevicesManager.h"
@@ -64,6 +65,7 @@
 #include "library/support/FolderTree.h"
 #include "editcore/editor/EditCore.h"
 #include "editcore/element/GElement.h"
+#include "editcore/graphics/backgrounds/VNError_EditCore_CannotReadBackgroundImage.h"
 #include "editcore/units/Dimension.h"
 
 namespace {
@@ -419,6 +421,40 @@ TEST_F(MainWindowTest, ActivationFollowsTheMdiAreaAndTheLastCloseEmptiesTheToolB
   EXPECT_EQ(w.context_toolbar()->get_element_id(), -1);
   EXPECT_EQ(w.style_dock_page()->get_element(), nullptr);
   EXPECT_EQ(w.label_dock_page()->get_label_index(), -1);
+}
+
+// The photo decodes while its window is made: a decode that fails only at
+// its end closes the window again and shows the error, as a photo that
+// fails before the window would, and frees the image for another try.
+TEST_F(MainWindowTest, APhotoWhoseDecodeFailsLateTakesItsWindowWithIt) {
+  MainWindow w;
+  w.show();
+  std::shared_ptr<DataBundle> bundle = library_bundle("late");
+  ASSERT_TRUE(bundle);
+  // A second frame header before the end of the image: libjpeg gives every
+  // row and then fails while it reads to the end.
+  Path photo;
+  for (const auto& entry : std::filesystem::directory_iterator(bundle->get_path().to_string()))
+    if (entry.path().extension() == ".jpg") photo = Path(entry.path().string());
+  ASSERT_FALSE(photo.to_string().empty());
+  std::vector<uint8_t> bytes = read_file(photo).value();
+  size_t sof = 0;
+  while (sof + 3 < bytes.size() && !(bytes[sof] == 0xff && bytes[sof + 1] == 0xc0)) ++sof;
+  ASSERT_LT(sof + 3, bytes.size());
+  const size_t length = size_t(bytes[sof + 2]) << 8 | bytes[sof + 3];
+  const std::vector<uint8_t> frame(bytes.begin() + long(sof), bytes.begin() + long(sof + 2 + length));
+  ASSERT_EQ(bytes[bytes.size() - 2], 0xff);
+  bytes.insert(bytes.end() - 2, frame.begin(), frame.end());
+  ASSERT_TRUE(LocalFile::overwrite(photo, bytes).ok());
+
+  w.open_data_bundle(bundle);
+  QApplication::processEvents();
+  EXPECT_TRUE(w.editor_windows().empty());
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(dynamic_cast<const VNError_EditCore_CannotReadBackgroundImage*>(errors[0].get()), nullptr);
+  std::shared_ptr<VNLock> lock =
+      DataLocker::get_instance().lock(bundle->get_path(), LockMode::Exclusive, false, "test");
+  EXPECT_TRUE(lock->is_held());
 }
 
 TEST_F(MainWindowTest, AnElementActivatedInOneWindowDeactivatesTheOthers) {

@@ -3,10 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <vector>
 
 #include "base/core/VNError_OutOfMemory.h"
 #include "base/files/FileErrors.h"
@@ -128,6 +130,94 @@ TEST(JpegReader, PixelsEqualLibjpegDecoding) {
     }
     EXPECT_TRUE(same) << c.name;
   }
+}
+
+// Strips of any height put together give the whole decode's bytes, size and scale.
+TEST(JpegReader, StripsEqualTheWholeDecode) {
+  struct Case {
+    const char* name;
+    int components;
+    DecodeLimits limits;
+    int32_t strip_rows;
+  } cases[] = {
+      {"colour, one row at a time", 3, {}, 1},
+      {"colour, 7 rows", 3, {}, 7},
+      {"colour, more rows than the image", 3, {}, 500},
+      {"grey, 16 rows", 1, {}, 16},
+      {"colour at 3/8, 5 rows", 3, {0, 60}, 5},
+      {"colour, 40 rows (more than libjpeg gives at once)", 3, {}, 40},
+  };
+  for (const auto& c : cases) {
+    const Bytes jpeg = make_test_jpeg(157, 93, c.components);
+    auto whole_reader = reader_for(jpeg, 1);
+    ASSERT_TRUE(whole_reader->read_header().ok()) << c.name;
+    double whole_scale = 0;
+    auto whole = whole_reader->decode(c.limits, &whole_scale);
+    ASSERT_TRUE(whole.ok()) << c.name;
+    const BitmapImage& b = *whole.value();
+
+    auto reader = reader_for(jpeg, 1);
+    ASSERT_TRUE(reader->supports_strips());
+    ASSERT_TRUE(reader->read_header().ok()) << c.name;
+    auto info = reader->begin_strips(c.limits);
+    ASSERT_TRUE(info.ok()) << c.name;
+    EXPECT_EQ(info->width, b.width) << c.name;
+    EXPECT_EQ(info->height, b.height) << c.name;
+    EXPECT_EQ(info->format, b.format) << c.name;
+    EXPECT_DOUBLE_EQ(info->scale, whole_scale) << c.name;
+    std::vector<uint8_t> pixels(size_t(b.bytes_per_row) * b.height);
+    int32_t y = 0, calls = 0;
+    for (;;) {
+      const int32_t ask = std::min(c.strip_rows, b.height - y + 1);
+      auto got = reader->read_strip(pixels.data() + size_t(y) * b.bytes_per_row, b.bytes_per_row, ask);
+      ASSERT_TRUE(got.ok()) << c.name;
+      ASSERT_LE(got.value(), ask) << c.name;
+      if (got.value() == 0) break;
+      y += got.value();
+      ASSERT_LT(++calls, 10000) << c.name;
+    }
+    EXPECT_EQ(y, b.height) << c.name;
+    EXPECT_EQ(std::memcmp(pixels.data(), b.data, pixels.size()), 0) << c.name;
+  }
+}
+
+// Strip decodes fail where a whole decode fails, with the same errors.
+TEST(JpegReader, StripErrors) {
+  uint8_t row[64 * 4];
+  auto unread = reader_for(make_test_jpeg(16, 16, 3), 1);
+  EXPECT_TRUE(is_library_failure(unread->begin_strips(DecodeLimits{}).get_error()));
+  EXPECT_TRUE(is_library_failure(unread->read_strip(row, sizeof row, 1).get_error()));
+
+  auto cmyk = reader_for(make_test_jpeg(16, 16, 4), 1);
+  ASSERT_TRUE(cmyk->read_header().ok());
+  EXPECT_TRUE(is_library_failure(cmyk->begin_strips(DecodeLimits{}).get_error()));
+
+  auto huge = reader_for(with_frame_size(make_test_jpeg(16, 16, 3), 65500, 65500), 1);
+  ASSERT_TRUE(huge->read_header().ok());
+  auto refused = huge->begin_strips(DecodeLimits{});
+  ASSERT_FALSE(refused.ok());
+  ASSERT_EQ(refused.get_error()->causes.size(), 1u);
+  EXPECT_NE(dynamic_cast<const VNError_OutOfMemory*>(refused.get_error()->causes[0].get()), nullptr);
+
+  // A cut scan gives its rows with the rest filled, as a whole decode does.
+  const Bytes good = make_test_jpeg(64, 48, 3);
+  const Bytes cut(good.begin(), good.begin() + scan_data_offset(good) + 40);
+  auto short_scan = reader_for(cut, 1);
+  ASSERT_TRUE(short_scan->read_header().ok());
+  ASSERT_TRUE(short_scan->begin_strips(DecodeLimits{}).ok());
+  int32_t rows = 0;
+  for (int k = 0; k < 100; ++k) {
+    auto got = short_scan->read_strip(row, sizeof row, 1);
+    ASSERT_TRUE(got.ok());
+    if (got.value() == 0) break;
+    rows += got.value();
+  }
+  EXPECT_EQ(rows, 48);
+
+  // The base reader has no strips.
+  ImageReader base;
+  EXPECT_FALSE(base.supports_strips());
+  EXPECT_FALSE(base.begin_strips(DecodeLimits{}).ok());
 }
 
 TEST(JpegReader, ExifBlockByFlagsAndSegments) {

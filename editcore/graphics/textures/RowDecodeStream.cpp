@@ -1,0 +1,89 @@
+#include "editcore/graphics/textures/RowDecodeStream.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "editcore/graphics/textures/TextureRenderer.h"
+#include "media/image/PixelFormat.h"
+
+RowDecodeStream::RowDecodeStream(std::shared_ptr<ImageReader> reader, const StripDecodeInfo& info, int64_t band_bytes)
+    : reader_(std::move(reader)), info_(info) {
+  stride_ = info_.width * bytes_per_pixel(info_.format);
+  if (stride_ > 0) band_rows_ = int32_t(std::clamp<int64_t>(band_bytes / stride_, 1, std::max(1, info_.height)));
+  // Enough for the decode to run on while the GL thread is busy elsewhere;
+  // more would only add to the peak beside the texture.
+  max_queued_bytes_ = std::max<int64_t>(int64_t(stride_) * info_.height / 2, 8 << 20);
+  thread_ = std::thread([this] { run(); });
+}
+
+RowDecodeStream::~RowDecodeStream() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    stop_ = true;
+  }
+  changed_.notify_all();
+  if (thread_.joinable()) thread_.join();
+}
+
+void RowDecodeStream::run() {
+  for (;;) {
+    std::unique_ptr<Band> band;
+    {
+      std::unique_lock<std::mutex> lock(mutex_);
+      changed_.wait(lock, [this] { return stop_ || draining_ || queued_bytes_ < max_queued_bytes_; });
+      if (stop_) break;
+      if (!spare_.empty()) {
+        band = std::move(spare_.back());
+        spare_.pop_back();
+      }
+    }
+    if (!band) band = std::make_unique<Band>();
+    band->pixels.resize(size_t(stride_) * size_t(band_rows_));
+    VNResult<int32_t> got = reader_->read_strip(band->pixels.data(), stride_, band_rows_);
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!got.ok()) {
+      error_ = got.get_error();
+      break;
+    }
+    if (got.value() <= 0) break;
+    band->rows = got.value();
+    queued_bytes_ += int64_t(stride_) * band->rows;
+    ready_.push_back(std::move(band));
+    changed_.notify_all();
+  }
+  std::lock_guard<std::mutex> lock(mutex_);
+  finished_ = true;
+  // The reader's file and decoder go with the decode, not with the stream.
+  reader_.reset();
+  changed_.notify_all();
+}
+
+bool RowDecodeStream::next(TextureRows* rows) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  if (previous_) spare_.push_back(std::move(previous_));
+  previous_ = std::move(current_);
+  changed_.wait(lock, [this] { return !ready_.empty() || finished_; });
+  if (ready_.empty()) return false;
+  current_ = std::move(ready_.front());
+  ready_.pop_front();
+  queued_bytes_ -= int64_t(stride_) * current_->rows;
+  changed_.notify_all();
+  current_->y = handed_out_;
+  handed_out_ += current_->rows;
+  if (rows) {
+    rows->y = current_->y;
+    rows->rows = current_->rows;
+    rows->data = current_->pixels.data();
+    rows->stride = stride_;
+    rows->format = info_.format == PixelFormat::Grey8 ? kTextureFormatLuminance : kTextureFormatRGBA;
+  }
+  return true;
+}
+
+VNErrorPtr RowDecodeStream::wait() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  draining_ = true;
+  changed_.notify_all();
+  changed_.wait(lock, [this] { return finished_; });
+  return error_;
+}

@@ -1,0 +1,63 @@
+#pragma once
+// A decode that runs on a thread of its own and hands its rows over in
+// bands, so that a texture upload on the GL thread overlaps the decoding.
+// The stream owns its thread and the bands; the band last handed out and
+// the one before stay readable until the next call to next. At most half
+// the picture waits in bands at a time, unless someone waits for the end.
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "base/core/VNResult.h"
+#include "editcore/graphics/textures/TextureGenerator.h"
+#include "media/image/ImageReader.h"
+
+class RowDecodeStream {
+ public:
+  // Starts decoding with reader, whose begin_strips gave info, in bands of
+  // about band_bytes bytes.
+  RowDecodeStream(std::shared_ptr<ImageReader> reader, const StripDecodeInfo& info, int64_t band_bytes = 1 << 20);
+  // Stops the decode after the band being decoded and waits for its thread.
+  ~RowDecodeStream();
+
+  // Waits for the next band; false after the last one, or after a failure.
+  bool next(TextureRows* rows);
+  // Waits until the decode ends, letting it queue every row; its error,
+  // empty when every row came.
+  VNErrorPtr wait();
+  // Rows handed out by next so far.
+  int32_t rows_handed_out() const { return handed_out_; }
+
+ private:
+  struct Band {
+    int32_t y = 0;
+    int32_t rows = 0;
+    std::vector<uint8_t> pixels;
+  };
+
+  void run();
+
+  std::shared_ptr<ImageReader> reader_;
+  StripDecodeInfo info_;
+  int32_t stride_ = 0;
+  int32_t band_rows_ = 1;
+  int32_t handed_out_ = 0;  // GL thread only
+  int64_t max_queued_bytes_ = 0;
+
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::deque<std::unique_ptr<Band>> ready_;
+  std::vector<std::unique_ptr<Band>> spare_;
+  std::unique_ptr<Band> current_, previous_;  // handed out, GL thread's
+  int64_t queued_bytes_ = 0;
+  bool finished_ = false;
+  bool stop_ = false;
+  bool draining_ = false;  // someone waits for the end: no bound
+  VNErrorPtr error_;
+  std::thread thread_;
+};

@@ -1,0 +1,251 @@
+// Photos whose rows reach the texture while they are still being decoded:
+// the frames equal those of a whole decode at every tile grid and zoom, a
+// decode that fails part way leaves the rest transparent and reports its
+// error, and a stream dropped before its upload ends its thread.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "BlockingImageReader.h"
+#include "base/core/VNError_InternalError.h"
+#include "base/files/FileIO.h"
+#include "editcore/graphics/EditCoreGraphics_OpenGLES2.h"
+#include "editcore/graphics/textures/GLTexture_Reader.h"
+#include "editcore/graphics/textures/RowDecodeStream.h"
+#include "editcore/graphics/textures/TextureGenerator_ImageReader.h"
+#include "editcore/support/FakeDrawnDocument.h"
+#include "gl/GLFixture.h"
+#include "media/image/BitmapImage.h"
+#include "media/image/ImageReader.h"
+#include "media/support/TestImages.h"
+#include "support/FsScratch.h"
+
+namespace streamed_texture_test {
+
+// A reader over a real one whose row-wise decode fails after a number of
+// rows, or waits at a gate before each strip.
+class StripReader : public ImageReader {
+ public:
+  explicit StripReader(std::shared_ptr<ImageReader> inner) : inner_(std::move(inner)) {}
+  VNResult<void> read_header() override { return inner_->read_header(); }
+  VNResult<ImageSize> get_size() const override { return inner_->get_size(); }
+  bool supports_strips() const override { return true; }
+  VNResult<StripDecodeInfo> begin_strips(const DecodeLimits& limits) override { return inner_->begin_strips(limits); }
+  VNResult<int32_t> read_strip(uint8_t* data, int32_t bytes_per_row, int32_t max_rows) override {
+    if (gate && !gate->wait()) return VNErrorPtr(std::make_shared<VNError_InternalError>("the gate never opened"));
+    if (fail_after >= 0 && given >= fail_after)
+      return VNErrorPtr(std::make_shared<VNError_InternalError>("damaged scan"));
+    if (fail_after >= 0) max_rows = std::min(max_rows, fail_after - given);
+    VNResult<int32_t> got = inner_->read_strip(data, bytes_per_row, max_rows);
+    if (got.ok()) given += got.value();
+    return got;
+  }
+
+  int32_t fail_after = -1;  // rows before the failure; -1: none
+  int32_t given = 0;
+  std::shared_ptr<TestGate> gate;
+
+ private:
+  std::shared_ptr<ImageReader> inner_;
+};
+
+class StreamedTexture : public testing::Test {
+ protected:
+  void SetUp() override { ASSERT_NE(GLFixture::backend(), nullptr); }
+
+  Path write_jpeg(int width, int height, int components = 3) {
+    const Path path = scratch_ / ("photo-" + std::to_string(width) + "x" + std::to_string(height) + ".jpg");
+    EXPECT_TRUE(LocalFile::overwrite(path, make_test_jpeg(width, height, components), FileSync::later).ok());
+    return path;
+  }
+
+  // One frame of view_w x view_h with the texture drawn centred at draw_w x draw_h.
+  std::shared_ptr<BitmapImage> draw(GLTexture_Reader& texture, int view_w, int view_h, float draw_w, float draw_h,
+                                    int32_t tile_cap, bool row_length) {
+    FakeDrawnDocument doc;
+    doc.draw = [&](EditCoreGraphics& g, uint64_t) {
+      auto& r = static_cast<EditCoreGraphics_OpenGLES2&>(g);
+      r.clear(0xff000000u);
+      texture.draw(r, 0, 0, draw_w, draw_h, 0, 1, 0, 1, 1);
+      return 1;
+    };
+    auto renderer = GLFixture::make_renderer(&doc, view_w, view_h);
+    renderer->set_max_tile_size(tile_cap);
+    renderer->set_unpack_row_length_enabled(row_length);
+    GLFixture::Frame frame = GLFixture::render(*renderer);
+    texture.release_gl_texture();
+    return frame.image;
+  }
+
+  FsScratchDir scratch_;
+};
+
+struct StreamCase {
+  const char* name;
+  int width, height;
+  int32_t tile_cap;  // 0: the GL's own maximum
+  bool row_length;   // strided tiles through GL_UNPACK_ROW_LENGTH
+  float zoom;        // drawn size over the photo's
+};
+
+class StreamedFrames : public StreamedTexture, public testing::WithParamInterface<StreamCase> {};
+
+TEST_P(StreamedFrames, EqualThoseOfAWholeDecode) {
+  const StreamCase& c = GetParam();
+  const Path photo = write_jpeg(c.width, c.height);
+  GLTexture_Reader whole;
+  ASSERT_EQ(whole.load_file(photo), nullptr);
+  GLTexture_Reader streamed;
+  ASSERT_EQ(streamed.start_streamed_load(photo), nullptr);
+  const std::shared_ptr<TextureGenerator_ImageReader>& generator = streamed.get_image_generator();
+  // The size is known before any row is decoded, and no picture is held.
+  EXPECT_EQ(generator->get_size().width, c.width);
+  EXPECT_EQ(generator->get_size().height, c.height);
+  EXPECT_TRUE(generator->streams_rows());
+  EXPECT_EQ(streamed.get_image(), nullptr);
+
+  const int view_w = std::max(1, int(c.width * c.zoom)), view_h = std::max(1, int(c.height * c.zoom));
+  const auto expected = draw(whole, view_w, view_h, c.width * c.zoom, c.height * c.zoom, c.tile_cap, c.row_length);
+  const auto got = draw(streamed, view_w, view_h, c.width * c.zoom, c.height * c.zoom, c.tile_cap, c.row_length);
+  ASSERT_NE(expected, nullptr);
+  ASSERT_NE(got, nullptr);
+  ASSERT_EQ(got->height, expected->height);
+  bool same = true;
+  for (int y = 0; y < got->height && same; ++y)
+    same = std::memcmp(got->row(y), expected->row(y), size_t(got->width) * 4) == 0;
+  EXPECT_TRUE(same) << c.name;
+
+  // Uploaded: the stream is over and nothing of it is kept; pixels come from the file again.
+  EXPECT_FALSE(generator->streams_rows());
+  EXPECT_EQ(generator->wait_for_streamed_load(), nullptr);
+  EXPECT_EQ(streamed.get_image(), nullptr);
+  const std::shared_ptr<BitmapImage> again = generator->get_or_decode_image();
+  ASSERT_NE(again, nullptr);
+  ASSERT_NE(whole.get_image(), nullptr);
+  EXPECT_EQ(std::memcmp(again->data, whole.get_image()->data, size_t(again->bytes_per_row) * again->height), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StreamedFrames,
+    testing::Values(StreamCase{"OneTileFullSize", 157, 93, 0, true, 1.0f},
+                    StreamCase{"OneTileMinified", 157, 93, 0, true, 0.3f},
+                    StreamCase{"OneTileSmallestLevels", 157, 93, 0, true, 0.05f},
+                    StreamCase{"GridFullSize", 157, 93, 32, true, 1.0f},
+                    StreamCase{"GridMinified", 157, 93, 32, true, 0.4f},
+                    StreamCase{"GridRowByRow", 157, 93, 32, false, 0.4f},
+                    StreamCase{"TallerThanABand", 64, 4200, 0, true, 0.05f}),
+    [](const testing::TestParamInfo<StreamCase>& info) { return std::string(info.param.name); });
+
+// A decode that fails part way: what came is drawn, the rest is transparent
+// (the black clear shows), and the error comes back from the wait.
+TEST_F(StreamedTexture, AFailurePartWayLeavesTheRestTransparent) {
+  const Path photo = write_jpeg(40, 40);
+  GLTexture_Reader texture;
+  texture.get_image_generator()->set_file_reader_factory(
+      [](const Path& path) -> VNResult<std::shared_ptr<ImageReader>> {
+        auto inner = ImageReader::create_for_file(path);
+        if (!inner.ok()) return inner.get_error();
+        auto reader = std::make_shared<StripReader>(inner.value());
+        reader->fail_after = 16;
+        return std::shared_ptr<ImageReader>(reader);
+      });
+  ASSERT_EQ(texture.start_streamed_load(photo), nullptr);
+  const auto frame = draw(texture, 40, 40, 40, 40, 0, true);
+  ASSERT_NE(frame, nullptr);
+  GLTexture_Reader whole;
+  ASSERT_EQ(whole.load_file(photo), nullptr);
+  const BitmapImage& decoded = *whole.get_image();
+  const uint8_t* top = decoded.row(3) + 4 * 20;
+  EXPECT_TRUE(argb_near(argb_at(*frame, 20, 3), 0xff000000u | uint32_t(top[0]) << 16 | uint32_t(top[1]) << 8 | top[2]));
+  for (int y : {17, 25, 39}) EXPECT_EQ(argb_at(*frame, 20, y), 0xff000000u) << y;
+  const VNErrorPtr error = texture.get_image_generator()->wait_for_streamed_load();
+  EXPECT_NE(dynamic_cast<const VNError_InternalError*>(error.get()), nullptr);
+}
+
+// A stream dropped before any upload stops its decode and ends its thread.
+TEST_F(StreamedTexture, DroppedBeforeItsUploadEndsItsThread) {
+  const Path photo = write_jpeg(64, 2000);
+  auto gate = std::make_shared<TestGate>();
+  std::weak_ptr<StripReader> watched;
+  {
+    GLTexture_Reader texture;
+    texture.get_image_generator()->set_file_reader_factory(
+        [&](const Path& path) -> VNResult<std::shared_ptr<ImageReader>> {
+          auto inner = ImageReader::create_for_file(path);
+          if (!inner.ok()) return inner.get_error();
+          auto reader = std::make_shared<StripReader>(inner.value());
+          reader->gate = gate;
+          watched = reader;
+          return std::shared_ptr<ImageReader>(reader);
+        });
+    ASSERT_EQ(texture.start_streamed_load(photo), nullptr);
+    ASSERT_FALSE(watched.expired());
+    std::thread opener([gate] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      gate->open();
+    });
+    opener.detach();
+  }
+  // The generator's end waited for the decode thread, which let its reader go.
+  EXPECT_TRUE(watched.expired());
+}
+
+// The stream's bands cover the rows in order, with a whole decode's bytes.
+TEST(RowDecodeStream, BandsCoverTheRowsInOrder) {
+  struct Case {
+    const char* name;
+    int width, height;
+    int64_t band_bytes;
+  } cases[] = {{"one band", 30, 20, 1 << 20}, {"rows of one row", 30, 20, 1}, {"uneven bands", 31, 57, 31 * 4 * 5}};
+  for (const auto& c : cases) {
+    const Bytes jpeg = make_test_jpeg(c.width, c.height, 3);
+    auto whole_reader = ImageReader::create_for_bytes(jpeg).value();
+    ASSERT_TRUE(whole_reader->read_header().ok());
+    auto whole = whole_reader->decode(DecodeLimits{}, nullptr);
+    ASSERT_TRUE(whole.ok());
+    auto reader = ImageReader::create_for_bytes(jpeg).value();
+    ASSERT_TRUE(reader->read_header().ok());
+    auto info = reader->begin_strips(DecodeLimits{});
+    ASSERT_TRUE(info.ok());
+    RowDecodeStream stream(reader, info.value(), c.band_bytes);
+    TextureRows rows;
+    int32_t next = 0;
+    bool same = true;
+    while (stream.next(&rows)) {
+      ASSERT_EQ(rows.y, next) << c.name;
+      ASSERT_GT(rows.rows, 0) << c.name;
+      EXPECT_EQ(rows.format, kTextureFormatRGBA) << c.name;
+      for (int32_t r = 0; r < rows.rows; ++r)
+        same = same && std::memcmp(rows.data + int64_t(r) * rows.stride, whole.value()->row(next + r),
+                                   size_t(c.width) * 4) == 0;
+      next += rows.rows;
+    }
+    EXPECT_EQ(next, c.height) << c.name;
+    EXPECT_TRUE(same) << c.name;
+    EXPECT_EQ(stream.wait(), nullptr) << c.name;
+    EXPECT_FALSE(stream.next(&rows)) << c.name;
+  }
+}
+
+// More than half a picture is never queued while nobody reads, yet a wait
+// for the end lets the decode finish.
+TEST(RowDecodeStream, AStreamNobodyReadsEndsWhenWaitedFor) {
+  const Bytes jpeg = make_test_jpeg(1500, 3000, 3, {}, 50, TestPattern::Flat);
+  auto reader = ImageReader::create_for_bytes(jpeg).value();
+  ASSERT_TRUE(reader->read_header().ok());
+  auto info = reader->begin_strips(DecodeLimits{});
+  ASSERT_TRUE(info.ok());
+  RowDecodeStream stream(reader, info.value());
+  EXPECT_EQ(stream.wait(), nullptr);
+  int32_t rows = 0;
+  TextureRows band;
+  while (stream.next(&band)) rows += band.rows;
+  EXPECT_EQ(rows, 3000);
+}
+
+}  // namespace streamed_texture_test
