@@ -1,8 +1,10 @@
 // Bytes -> recognition -> the reader chosen by content: header, size, EXIF
-// block, orientation, and a decoding within a pixel and an edge limit. The
+// block, orientation, and a decoding within a pixel and an edge limit; then
+// a row-wise decoding, which must give the whole decoding's bytes. The
 // first byte picks the read flags, so that both header paths run.
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "media/image/ImageReader.h"
@@ -35,6 +37,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)sink;
   }
   // A new header reading makes the reader usable again.
-  if (reader.read_header().ok()) (void)reader.decode(DecodeLimits{1u << 16, 0}, nullptr);
+  if (!reader.read_header().ok()) return 0;
+  const DecodeLimits small{1u << 16, 0};
+  auto whole = reader.decode(small, nullptr);
+  if (!reader.supports_strips() || !reader.read_header().ok()) return 0;
+  auto info = reader.begin_strips(small);
+  if (!info.ok()) return 0;
+  const int32_t stride = info->width * bytes_per_pixel(info->format);
+  std::vector<uint8_t> rows(size_t(stride) * size_t(info->height));
+  int32_t y = 0;
+  while (y < info->height) {
+    auto got = reader.read_strip(rows.data() + size_t(y) * size_t(stride), stride, 7);
+    if (!got.ok()) return 0;
+    if (got.value() <= 0) break;
+    y += got.value();
+  }
+  if (!whole.ok() || !whole.value()) return 0;
+  const BitmapImage& b = *whole.value();
+  // Strips and the whole decode read the same scanlines.
+  if (y != b.height || b.width != info->width || b.format != info->format ||
+      (stride > 0 && std::memcmp(rows.data(), b.data, rows.size()) != 0))
+    __builtin_trap();
   return 0;
 }
