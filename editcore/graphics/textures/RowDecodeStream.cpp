@@ -10,9 +10,6 @@ RowDecodeStream::RowDecodeStream(std::shared_ptr<ImageReader> reader, const Stri
     : reader_(std::move(reader)), info_(info) {
   stride_ = info_.width * bytes_per_pixel(info_.format);
   if (stride_ > 0) band_rows_ = int32_t(std::clamp<int64_t>(band_bytes / stride_, 1, std::max(1, info_.height)));
-  // Enough for the decode to run on while the GL thread is busy elsewhere;
-  // more would only add to the peak beside the texture.
-  max_queued_bytes_ = std::max<int64_t>(int64_t(stride_) * info_.height / 2, 8 << 20);
   thread_ = std::thread([this] { run(); });
 }
 
@@ -29,8 +26,7 @@ void RowDecodeStream::run() {
   for (;;) {
     std::unique_ptr<Band> band;
     {
-      std::unique_lock<std::mutex> lock(mutex_);
-      changed_.wait(lock, [this] { return stop_ || draining_ || queued_bytes_ < max_queued_bytes_; });
+      std::lock_guard<std::mutex> lock(mutex_);
       if (stop_) break;
       if (!spare_.empty()) {
         band = std::move(spare_.back());
@@ -47,7 +43,6 @@ void RowDecodeStream::run() {
     }
     if (got.value() <= 0) break;
     band->rows = got.value();
-    queued_bytes_ += int64_t(stride_) * band->rows;
     ready_.push_back(std::move(band));
     changed_.notify_all();
   }
@@ -66,8 +61,6 @@ bool RowDecodeStream::next(TextureRows* rows) {
   if (ready_.empty()) return false;
   current_ = std::move(ready_.front());
   ready_.pop_front();
-  queued_bytes_ -= int64_t(stride_) * current_->rows;
-  changed_.notify_all();
   current_->y = handed_out_;
   handed_out_ += current_->rows;
   if (rows) {
@@ -82,8 +75,6 @@ bool RowDecodeStream::next(TextureRows* rows) {
 
 VNErrorPtr RowDecodeStream::wait() {
   std::unique_lock<std::mutex> lock(mutex_);
-  draining_ = true;
-  changed_.notify_all();
   changed_.wait(lock, [this] { return finished_; });
   return error_;
 }

@@ -2,8 +2,9 @@
 // A decode that runs on a thread of its own and hands its rows over in
 // bands, so that a texture upload on the GL thread overlaps the decoding.
 // The stream owns its thread and the bands; the band last handed out and
-// the one before stay readable until the next call to next. At most half
-// the picture waits in bands at a time, unless someone waits for the end.
+// the one before stay readable until the next call to next. The decode
+// never waits for the GL thread: that one is busy making the window while
+// the first bands come, and a bound made the picture come later.
 
 #include <condition_variable>
 #include <cstdint>
@@ -27,8 +28,7 @@ class RowDecodeStream {
 
   // Waits for the next band; false after the last one, or after a failure.
   bool next(TextureRows* rows);
-  // Waits until the decode ends, letting it queue every row; its error,
-  // empty when every row came.
+  // Waits until the decode ends; its error, empty when every row came.
   VNErrorPtr wait();
   // Rows handed out by next so far.
   int32_t rows_handed_out() const { return handed_out_; }
@@ -47,17 +47,14 @@ class RowDecodeStream {
   int32_t stride_ = 0;
   int32_t band_rows_ = 1;
   int32_t handed_out_ = 0;  // GL thread only
-  int64_t max_queued_bytes_ = 0;
 
   std::mutex mutex_;
   std::condition_variable changed_;
   std::deque<std::unique_ptr<Band>> ready_;
   std::vector<std::unique_ptr<Band>> spare_;
   std::unique_ptr<Band> current_, previous_;  // handed out, GL thread's
-  int64_t queued_bytes_ = 0;
   bool finished_ = false;
   bool stop_ = false;
-  bool draining_ = false;  // someone waits for the end: no bound
   VNErrorPtr error_;
   std::thread thread_;
 };

@@ -232,9 +232,9 @@ TEST(RowDecodeStream, BandsCoverTheRowsInOrder) {
   }
 }
 
-// More than half a picture is never queued while nobody reads, yet a wait
-// for the end lets the decode finish.
-TEST(RowDecodeStream, AStreamNobodyReadsEndsWhenWaitedFor) {
+// A stream nobody reads yet (a window not drawn so far) still ends when
+// waited for, and keeps every row for the upload that comes later.
+TEST(RowDecodeStream, AStreamNobodyReadsEndsWhenWaitedForAndKeepsItsRows) {
   const Bytes jpeg = make_test_jpeg(1500, 3000, 3, {}, 50, TestPattern::Flat);
   auto reader = ImageReader::create_for_bytes(jpeg).value();
   ASSERT_TRUE(reader->read_header().ok());
