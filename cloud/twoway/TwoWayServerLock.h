@@ -5,12 +5,13 @@
 // taken away by the next client that tries to lock. The two-way syncer owns
 // one and calls it from its run on the task's worker thread only.
 //
-// A record in the cloud-server directory names, one a line, every lock file
+// A record in the cloud-server directory names, one a line, the lock files
 // of this computer's run that may be on the server, and is held with flock
-// while the run goes on. It names a lock file before the file is uploaded or
-// renamed to, and goes only once the files it names are deleted: whenever a
-// run is killed, a record whose flock can be taken names what it left, and
-// the next attempt deletes that instead of being blocked until it is stale.
+// while the run goes on. A file is named before it is uploaded or renamed to,
+// and the record stays until the files it names are deleted: a record whose
+// flock can be taken was left by a run that was killed (or whose delete
+// failed), and the files it names are deleted before the next attempt
+// instead of blocking this computer until they are stale.
 #include <cstdint>
 #include <functional>
 #include <optional>

@@ -556,7 +556,8 @@ TEST_P(Scenario, AKillAtALockStepLeavesNoLockInTheWay) {
       if (line.rfind("call ", 0) == 0) {
         // The last call before the stall is of its kind, the lock upload or after it.
         if (line.find(" upload lock-") != std::string::npos) locked = true;
-        called = locked && line.find(std::string(" ") + (c.stall + 6) + " ") != std::string::npos;
+        const std::string kind = std::string(c.stall).substr(std::string("stall-").size());
+        called = locked && line.find(" " + kind + " ") != std::string::npos;
       }
     }
     EXPECT_TRUE(stalled) << describe(outcome_of(process.lines()));
