@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -9,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "base/core/CrashLog.h"
 #include "base/core/Digest.h"
@@ -58,11 +60,28 @@ std::shared_ptr<RemoteFolderContent> list_server_root(RemoteStorage& storage, co
   return content;
 }
 
-void delete_own_lock_after_conflict(RemoteStorage& storage, const Path& own) {
+VNErrorPtr delete_own_lock_after_conflict(RemoteStorage& storage, const Path& own) {
   VNErrorPtr error = storage.delete_file(own);
   if (error)
     log_error(kServerLockTag, Logging::Sync,
               "failure deleting my own lock file during conflict: " + error->get_message());
+  return error;
+}
+
+// The lock file names in a record's text, one a line. Only names of lock
+// files in the root: the record is ours, but a damaged one must not steer a
+// delete elsewhere on the server.
+std::vector<std::string> read_record_names(const std::string& text) {
+  std::vector<std::string> names;
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    const std::string name = text.substr(start, end - start);
+    if (is_server_lock_file_name(name) && name.find('/') == std::string::npos) names.push_back(name);
+    start = end + 1;
+  }
+  return names;
 }
 }  // namespace
 
@@ -89,12 +108,10 @@ void TwoWayServerLock::remove_dead_lock(RemoteStorage& storage) {
     ::close(fd);
     return;
   }
-  std::string name(256, '\0');
-  const ssize_t n = ::pread(fd, name.data(), name.size(), 0);
-  name.resize(n > 0 ? static_cast<size_t>(n) : 0);
-  // Only a lock file's name in the root: the record is ours, but a damaged
-  // one must not steer a delete elsewhere on the server.
-  if (is_server_lock_file_name(name) && name.find('/') == std::string::npos) {
+  std::string text(4096, '\0');
+  const ssize_t n = ::pread(fd, text.data(), text.size(), 0);
+  text.resize(n > 0 ? static_cast<size_t>(n) : 0);
+  for (const std::string& name : read_record_names(text)) {
     log_info(kServerLockTag, Logging::Sync, "deleting lock file of an ended run: " + name);
     (void)storage.delete_file(Path(name));
   }
@@ -102,26 +119,53 @@ void TwoWayServerLock::remove_dead_lock(RemoteStorage& storage) {
   ::close(fd);
 }
 
-void TwoWayServerLock::write_record(const RemoteStorage& storage) {
+void TwoWayServerLock::hold_record(const RemoteStorage& storage) {
   record_file_ = get_lock_record_file(storage);
   if (!record_file_) return;
-  const int fd = ::open(record_file_->to_string().c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-  if (fd < 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-    if (fd >= 0) ::close(fd);
-    log_error(kServerLockTag, Logging::Sync, "cannot hold the server lock record: " + record_file_->to_string());
-    record_file_.reset();
-    return;
+  const std::string file = record_file_->to_string();
+  // A record another copy's remove_dead_lock unlinked between the open and
+  // the flock is found by nobody: open the new one.
+  for (int attempt = 0; attempt < 3 && record_fd_ < 0; ++attempt) {
+    const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) break;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+      ::close(fd);
+      break;
+    }
+    struct stat opened {}, named {};
+    if (::fstat(fd, &opened) == 0 && ::stat(file.c_str(), &named) == 0 && opened.st_ino == named.st_ino &&
+        opened.st_dev == named.st_dev)
+      record_fd_ = fd;
+    else
+      ::close(fd);
   }
-  record_fd_ = fd;
-  rewrite_record();
+  if (record_fd_ < 0) {
+    log_error(kServerLockTag, Logging::Sync, "cannot hold the server lock record: " + file);
+    record_file_.reset();
+  }
 }
 
-void TwoWayServerLock::rewrite_record() {
+void TwoWayServerLock::set_record_names(std::vector<std::string> names) {
+  record_names_ = std::move(names);
   if (record_fd_ < 0) return;
-  if (::ftruncate(record_fd_, 0) != 0 ||
-      ::pwrite(record_fd_, lock_file_name_.data(), lock_file_name_.size(), 0) !=
-          static_cast<ssize_t>(lock_file_name_.size()))
+  std::string text;
+  for (const std::string& name : record_names_) text += (text.empty() ? "" : "\n") + name;
+  // Written over the old text before it is cut: a truncate first would leave
+  // an empty record at a kill in between.
+  const bool written = ::pwrite(record_fd_, text.data(), text.size(), 0) == static_cast<ssize_t>(text.size()) &&
+                       ::ftruncate(record_fd_, static_cast<off_t>(text.size())) == 0;
+  if (!written)
     log_error(kServerLockTag, Logging::Sync, "cannot write the server lock record: " + record_file_->to_string());
+}
+
+void TwoWayServerLock::close_record(bool files_gone) {
+  record_names_.clear();
+  if (record_fd_ >= 0) {
+    if (files_gone) ::unlink(record_file_->to_string().c_str());
+    ::close(record_fd_);
+    record_fd_ = -1;
+  }
+  record_file_.reset();
 }
 
 VNResult<bool> TwoWayServerLock::try_lock_server(RemoteStorage& storage) {
@@ -134,17 +178,25 @@ VNResult<bool> TwoWayServerLock::try_lock_server(RemoteStorage& storage) {
   VNResult<void> written = LocalFile::overwrite(local, nullptr, 0);
   if (!written.ok()) return cannot_lock_server(written.get_error());
 
+  // Named before it is uploaded: a kill from here on leaves a record that
+  // names the file.
+  hold_record(storage);
+  set_record_names({own_name});
   log_info(kServerLockTag, Logging::Sync, "uploading new lock file: " + own_name);
   VNErrorPtr uploaded = storage.upload_file(own, local, kServerLockMime, 0, true, false);
   (void)delete_file(local);
-  if (uploaded) return cannot_lock_server(uploaded);
+  if (uploaded) {
+    // The file may have been stored before the failure came.
+    close_record(false);
+    return cannot_lock_server(uploaded);
+  }
 
   // A listing that failed says nothing about other clients' locks: reading it
   // as "locked" would hide the failure, and leaving the own file would block
   // every client, this one too, until it goes stale.
   std::shared_ptr<RemoteFolderContent> content = list_server_root(storage, "TwoWaySyncer::try_lock_server()");
   if (content->error) {
-    (void)storage.delete_file(own);
+    close_record(storage.delete_file(own) == nullptr);
     return cannot_lock_server(content->error);
   }
 
@@ -177,10 +229,9 @@ VNResult<bool> TwoWayServerLock::try_lock_server(RemoteStorage& storage) {
   if (count == 1) {
     lock_file_name_ = own_name;
     lock_time_ = now;
-    write_record(storage);
     return true;
   }
-  delete_own_lock_after_conflict(storage, own);
+  close_record(delete_own_lock_after_conflict(storage, own) == nullptr);
   return false;
 }
 
@@ -188,27 +239,35 @@ VNErrorPtr TwoWayServerLock::refresh_server_lock(RemoteStorage& storage) {
   if (lock_file_name_.empty()) return nullptr;
   const int64_t now = clock_();
   const std::string new_name = make_server_lock_file_name(now, random_alphanumeric_string(kServerLockRandomLength));
+  // Both names while the rename may have happened or not.
+  set_record_names({lock_file_name_, new_name});
   if (storage.rename_file(Path(lock_file_name_), Path(new_name))) {
-    // Gone means taken away as stale: going on would make two writers.
-    if (storage.exists(Path(lock_file_name_)) == 0) return std::make_shared<VNError_Cloud_ServerLockLost>();
-    return nullptr;
+    switch (storage.exists(Path(lock_file_name_))) {
+      case 1:
+        set_record_names({lock_file_name_});
+        return nullptr;
+      case 0:
+        // Gone means taken away as stale: going on would make two writers.
+        return std::make_shared<VNError_Cloud_ServerLockLost>();
+      default:
+        return nullptr;
+    }
   }
   lock_file_name_ = new_name;
   lock_time_ = now;
-  rewrite_record();
+  set_record_names({new_name});
   return nullptr;
 }
 
 void TwoWayServerLock::release_server_lock(RemoteStorage& storage) {
   if (lock_file_name_.empty()) return;
-  (void)storage.delete_file(Path(lock_file_name_));
-  lock_file_name_.clear();
-  if (record_fd_ >= 0) {
-    ::unlink(record_file_->to_string().c_str());
-    ::close(record_fd_);
-    record_fd_ = -1;
+  bool gone = true;
+  for (const std::string& name : record_names_) {
+    // A name a failed rename never made fails to delete but is gone.
+    if (storage.delete_file(Path(name)) && storage.exists(Path(name)) != 0) gone = false;
   }
-  record_file_.reset();
+  lock_file_name_.clear();
+  close_record(gone);
 }
 
 VNResult<bool> TwoWayServerLock::remove_all_server_locks(RemoteStorage& storage) {

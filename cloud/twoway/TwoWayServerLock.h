@@ -5,14 +5,18 @@
 // taken away by the next client that tries to lock. The two-way syncer owns
 // one and calls it from its run on the task's worker thread only.
 //
-// While a lock is held, a record in the cloud-server directory names it and
-// is held with flock: a record whose flock can be taken was left by a run
-// that was killed, and the lock file it names is taken away before the next
-// attempt instead of blocking this computer until it goes stale.
+// A record in the cloud-server directory names, one a line, the lock files
+// of this computer's run that may be on the server, and is held with flock
+// while the run goes on. A file is named before it is uploaded or renamed to,
+// and the record stays until the files it names are deleted: a record whose
+// flock can be taken was left by a run that was killed (or whose delete
+// failed), and the files it names are deleted before the next attempt
+// instead of blocking this computer until they are stale.
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "base/core/Path.h"
 
@@ -44,7 +48,8 @@ class TwoWayServerLock {
   // file still exists; when the server says it is gone the lock is lost
   // (VNError_Cloud_ServerLockLost) and another client may hold the server.
   VNErrorPtr refresh_server_lock(RemoteStorage& storage);
-  // Deletes the held lock file, if any (a failure is ignored), and forgets it.
+  // Deletes the held lock file, if any, and forgets it. A failed delete is
+  // not reported; the record then stays for the next attempt to delete it.
   void release_server_lock(RemoteStorage& storage);
   // Deletes every lock file in the root, whoever wrote it: true when one was
   // deleted, false when there was none. The first failed delete ends it with
@@ -57,16 +62,22 @@ class TwoWayServerLock {
   int64_t get_lock_time() const { return lock_time_; }
 
  private:
-  // Deletes the lock file named by a record nobody holds, and the record.
+  // Deletes the lock files named by a record nobody holds, and the record.
   static void remove_dead_lock(RemoteStorage& storage);
-  // Creates the record for the held lock and holds it; best effort.
-  void write_record(const RemoteStorage& storage);
-  // Replaces the record's content with the held lock's name.
-  void rewrite_record();
+  // Creates the record and holds it; best effort: without it a killed run's
+  // lock stays until it is stale.
+  void hold_record(const RemoteStorage& storage);
+  // Sets the names of the own lock files that may be on the server, and
+  // writes them into the record.
+  void set_record_names(std::vector<std::string> names);
+  // Closes the record; it is deleted when the files it names are known to
+  // be gone from the server, else left for the next attempt.
+  void close_record(bool files_gone);
 
   std::function<int64_t()> clock_;
   std::string lock_file_name_;
   int64_t lock_time_ = 0;
+  std::vector<std::string> record_names_;  // own lock files that may be on the server
   std::optional<Path> record_file_;
-  int record_fd_ = -1;  // open and flocked while a lock is held
+  int record_fd_ = -1;  // open and flocked from before the own upload until the record is closed
 };

@@ -531,6 +531,45 @@ TEST_P(Scenario, KillsAtRandomCallsLoseNothing) {
   EXPECT_EQ(check(snapshot(a.library)), "ok\n") << "seed " << seed;
 }
 
+struct LockKillCase {
+  const char* name;
+  const char* stall;  // the call the device stalls after until it is killed
+  const char* path;   // a part of that call's path
+};
+
+// A kill just after the lock upload once left a lock no record named: both
+// devices took it for the other's fresh one and were blocked for minutes.
+TEST_P(Scenario, AKillAtALockStepLeavesNoLockInTheWay) {
+  const LockKillCase cases[] = {
+      {"after the lock upload", "stall-upload", "lock-"},
+      {"after the lock listing", "stall-list", ""},
+      {"after the lock delete", "stall-rm", "lock-"},
+  };
+  start_two_libraries();
+  for (const LockKillCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    add(a, "Site", std::string("K ") + c.name);
+    DeviceProcess process(device_args(a, {"sync", task.to_string(), c.stall, "1", c.path}));
+    bool stalled = false, locked = false, called = false;
+    for (std::string line; !stalled && process.next_line(&line);) {
+      stalled = line == "stalled";
+      if (line.rfind("call ", 0) == 0) {
+        // The last call before the stall is of its kind, the lock upload or after it.
+        if (line.find(" upload lock-") != std::string::npos) locked = true;
+        const std::string kind = std::string(c.stall).substr(std::string("stall-").size());
+        called = locked && line.find(" " + kind + " ") != std::string::npos;
+      }
+    }
+    EXPECT_TRUE(stalled) << describe(outcome_of(process.lines()));
+    EXPECT_TRUE(called) << describe(outcome_of(process.lines()));
+    process.signal(SIGKILL);
+    process.finish();
+    expect_synced(a);
+    expect_synced(b);
+  }
+  EXPECT_EQ(check(snapshot(a.library)), "ok\n");
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, Scenario, ::testing::Values(Backend::filesystem, Backend::webdav), backend_name);
 INSTANTIATE_TEST_SUITE_P(Backends, Faults, ::testing::Values(Backend::filesystem, Backend::webdav), backend_name);
 

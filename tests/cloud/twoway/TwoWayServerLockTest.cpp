@@ -434,4 +434,151 @@ TEST_F(TwoWayServerLockTest, TheRecordFollowsTheHeldLockUntilItIsReleased) {
   EXPECT_EQ(server_files(), std::vector<std::string>());
 }
 
+// Thrown where a case kills the run: nothing in the lock catches it, and the
+// lock's destructor leaves the record as a killed process does.
+struct Killed {};
+
+// The real storage; the call of kind numbered at (from 1) is the last the
+// run makes, before it is done or after.
+struct KillingStorage : CountingFakeStorage {
+  KillingStorage() : CountingFakeStorage(CloudServerType::Filesystem) {}
+  std::string kind;
+  int at = 0;
+  bool after = true;
+  int seen = 0;
+
+  template <typename Call>
+  auto step(const std::string& k, Call call) {
+    const bool last = k == kind && ++seen == at;
+    if (last && !after) throw Killed{};
+    auto result = call();
+    if (last) throw Killed{};
+    return result;
+  }
+  VNErrorPtr upload_file(const Path& remote, const Path& local, const std::string& mime_type, int64_t size, bool mute,
+                         bool overwrite) override {
+    return step("upload",
+                [&] { return CountingFakeStorage::upload_file(remote, local, mime_type, size, mute, overwrite); });
+  }
+  std::shared_ptr<RemoteFolderContent> get_folder_content(const Path& folder) override {
+    return step("list", [&] { return CountingFakeStorage::get_folder_content(folder); });
+  }
+  VNErrorPtr delete_file(const Path& p) override {
+    return step("rm", [&] { return CountingFakeStorage::delete_file(p); });
+  }
+  VNErrorPtr rename_file(const Path& a, const Path& b) override {
+    return step("mv", [&] { return CountingFakeStorage::rename_file(a, b); });
+  }
+};
+
+struct KillCase {
+  const char* what;
+  const char* kind;  // the killed run's last call
+  int at;
+  bool after;        // the call was done
+  bool foreign;      // another client's fresh lock is there until the kill
+  bool refresh;      // the run held the lock and refreshes it
+  bool release;      // the run held the lock and gives it back
+};
+
+// A run killed just after its lock upload, or after a refresh's rename,
+// once left a lock file its record did not name: this computer's next run
+// took it for another client's and was blocked until it went stale.
+TEST_F(TwoWayServerLockTest, AKillAtAnyStepLeavesNoLockTheNextAttemptKeepsToItself) {
+  const KillCase cases[] = {
+      {"before the upload", "upload", 1, false, false, false, false},
+      {"after the upload", "upload", 1, true, false, false, false},
+      {"after the listing", "list", 1, true, false, false, false},
+      {"before the delete after a conflict", "rm", 1, false, true, false, false},
+      {"after the delete after a conflict", "rm", 1, true, true, false, false},
+      {"before the rename of a refresh", "mv", 1, false, false, true, false},
+      {"after the rename of a refresh", "mv", 1, true, false, true, false},
+      {"after the second refresh's rename", "mv", 2, true, false, true, false},
+      {"before the delete of the release", "rm", 1, false, false, false, true},
+      {"after the delete of the release", "rm", 1, true, false, false, true},
+  };
+  counting->storage_id = "server-a";
+  const Path record = *TwoWayServerLock::get_lock_record_file(*counting);
+  const std::string foreign = at(kNow - 5, "-foreign1.lock");
+  for (const KillCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const std::string& name : server_files()) fs::remove((sandbox.server() / name).to_string());
+    fs::remove(record.to_string());
+    if (c.foreign) put(foreign);
+    auto killing = std::make_shared<KillingStorage>();
+    killing->inner = sandbox.storage();
+    killing->storage_id = counting->storage_id;
+    now = kNow;
+    {
+      TwoWayServerLock killed([this] { return now; });
+      if (c.refresh || c.release) {
+        ASSERT_TRUE(killed.try_lock_server(*counting).value());
+      }
+      killing->kind = c.kind;
+      killing->at = c.at;
+      killing->after = c.after;
+      EXPECT_THROW(
+          {
+            if (c.refresh) {
+              for (int i = 0; i < 2; ++i) {
+                now += 61;
+                killed.refresh_server_lock(*killing);
+              }
+            } else if (c.release) {
+              killed.release_server_lock(*killing);
+            } else {
+              killed.try_lock_server(*killing);
+            }
+          },
+          Killed);
+    }
+    if (c.foreign) fs::remove((sandbox.server() / foreign).to_string());
+    TwoWayServerLock next([this] { return now; });
+
+    VNResult<bool> result = next.try_lock_server(*counting);
+
+    ASSERT_TRUE(result.ok());
+    EXPECT_TRUE(result.value());
+    EXPECT_EQ(server_files(), std::vector<std::string>{next.get_lock_file_name()});
+    next.release_server_lock(*counting);
+    EXPECT_EQ(server_files(), std::vector<std::string>());
+    EXPECT_FALSE(fs::exists(record.to_string()));
+  }
+}
+
+struct ReleaseCase {
+  const char* what;
+  int fail_delete_at;  // the release's delete that fails; 0: none
+  bool record_stays;
+};
+
+// A lock file the release could not delete goes at the next attempt, not
+// only once it is stale.
+TEST_F(TwoWayServerLockTest, ALockTheReleaseCouldNotDeleteGoesAtTheNextAttempt) {
+  const ReleaseCase cases[] = {
+      {"delete done", 0, false},
+      {"delete failed", 1, true},
+  };
+  counting->storage_id = "server-a";
+  const Path record = *TwoWayServerLock::get_lock_record_file(*counting);
+  for (const ReleaseCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(lock.try_lock_server(*counting).value());
+    const std::string held = lock.get_lock_file_name();
+    counting->fail_delete_file_at = c.fail_delete_at ? static_cast<int>(counting->deleted_files.size()) + 1 : 0;
+    lock.release_server_lock(*counting);
+    counting->fail_delete_file_at = 0;
+    EXPECT_EQ(fs::exists(record.to_string()), c.record_stays);
+    EXPECT_EQ(server_files(), c.record_stays ? std::vector<std::string>{held} : std::vector<std::string>());
+    if (c.record_stays) {
+      EXPECT_EQ(read_text(record), held);
+    }
+
+    TwoWayServerLock next([this] { return now; });
+    ASSERT_TRUE(next.try_lock_server(*counting).value());
+    EXPECT_EQ(server_files(), std::vector<std::string>{next.get_lock_file_name()});
+    next.release_server_lock(*counting);
+  }
+}
+
 }  // namespace TwoWayServerLockTest

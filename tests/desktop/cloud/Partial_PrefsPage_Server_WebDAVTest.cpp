@@ -7,12 +7,14 @@
 #include <memory>
 #include <string>
 #include <typeinfo>
+#include <vector>
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 
+#include "base/core/StringUtils.h"
 #include "cloud/filesystem/SyncerServerOptions_Filesystem.h"
 #include "cloud/storage/RemoteStorageFactory.h"
 #include "cloud/storage/VNError_Cloud_CannotLogin.h"
@@ -203,11 +205,14 @@ TEST_F(WebDAVPage, ChecksTheLoginAgainstTheServer) {
 
 TEST_F(WebDAVPage, AnAddressWithCredentialsIsRefusedBeforeAnyRequest) {
   ASSERT_TRUE(server.ok());
+  // Other test programs use the same server at the same time: only a request
+  // for this folder of the test's own can be the page's.
+  const std::string folder = "refused-" + random_alphanumeric_string(12) + "/";
   const long mark = server.log_mark();
   Partial_PrefsPage_Server_WebDAV page(nullptr);
-  fill(page, "http://" + server.user() + ":x@" + server.url().substr(7), server.password());
+  fill(page, "http://" + server.user() + ":x@" + server.url().substr(7) + folder, server.password());
   EXPECT_NE(check(page), "Success");
-  EXPECT_TRUE(server.log_text(mark).empty());
+  EXPECT_EQ(server.log_lines(mark, folder), std::vector<std::string>());
 }
 
 TEST_F(WebDAVPage, ARunningCheckUsesTheValuesOfTheClick) {

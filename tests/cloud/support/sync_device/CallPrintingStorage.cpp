@@ -1,16 +1,24 @@
 #include "CallPrintingStorage.h"
 
+#include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <thread>
 
 #include "cloud/storage/RemoteFolderContent.h"
 #include "cloud/storage/VNError_NetworkError.h"
 
 CallPrintingStorage::CallPrintingStorage(std::shared_ptr<RemoteStorage> inner, std::string fail_kind, int fail_at,
                                          std::string fail_path)
-    : inner_(std::move(inner)), fail_kind_(std::move(fail_kind)), fail_at_(fail_at), fail_path_(std::move(fail_path)) {}
+    : inner_(std::move(inner)), fail_kind_(std::move(fail_kind)), fail_at_(fail_at), fail_path_(std::move(fail_path)) {
+  const std::string stall = "stall-";
+  if (fail_kind_.rfind(stall, 0) == 0) {
+    stall_ = true;
+    fail_kind_ = fail_kind_.substr(stall.size());
+  }
+}
 
-bool CallPrintingStorage::announce(const std::string& kind, const Path& path) {
+CallPrintingStorage::Hit CallPrintingStorage::announce(const std::string& kind, const Path& path) {
   if (!is_abort_requested() && inner_->is_abort_requested()) inner_->clear_abort();
   std::lock_guard<std::mutex> lock(mutex_);
   const int n = ++calls_;
@@ -21,7 +29,15 @@ bool CallPrintingStorage::announce(const std::string& kind, const Path& path) {
   std::printf("call %d %s %s %lld\n", n, kind.c_str(), path.to_string().c_str(),
               static_cast<long long>(now.tv_sec) * 1000000 + now.tv_nsec / 1000);
   std::fflush(stdout);
-  return match && matches_ == fail_at_;
+  if (!match || matches_ != fail_at_) return Hit::none;
+  return stall_ ? Hit::stall : Hit::fail;
+}
+
+void CallPrintingStorage::stall_if(Hit hit) {
+  if (hit != Hit::stall) return;
+  std::printf("stalled\n");
+  std::fflush(stdout);
+  for (;;) std::this_thread::sleep_for(std::chrono::hours(1));
 }
 
 static VNErrorPtr injected(const std::string& kind) {
@@ -29,51 +45,78 @@ static VNErrorPtr injected(const std::string& kind) {
 }
 
 std::shared_ptr<RemoteFolderContent> CallPrintingStorage::get_folder_content(const Path& folder) {
-  if (announce("list", folder)) {
+  const Hit hit = announce("list", folder);
+  if (hit == Hit::fail) {
     auto content = std::make_shared<RemoteFolderContent>();
     content->error = injected("list");
     return content;
   }
-  return inner_->get_folder_content(folder);
+  std::shared_ptr<RemoteFolderContent> content = inner_->get_folder_content(folder);
+  stall_if(hit);
+  return content;
 }
 
 VNErrorPtr CallPrintingStorage::download_file(const Path& remote, const Path& local) {
-  if (announce("download", remote)) return injected("download");
-  return inner_->download_file(remote, local);
+  const Hit hit = announce("download", remote);
+  if (hit == Hit::fail) return injected("download");
+  VNErrorPtr error = inner_->download_file(remote, local);
+  stall_if(hit);
+  return error;
 }
 
 VNErrorPtr CallPrintingStorage::upload_file(const Path& remote, const Path& local, const std::string& mime_type,
                                             int64_t size, bool mute, bool overwrite) {
-  if (announce("upload", remote)) return injected("upload");
-  return inner_->upload_file(remote, local, mime_type, size, mute, overwrite);
+  const Hit hit = announce("upload", remote);
+  if (hit == Hit::fail) return injected("upload");
+  VNErrorPtr error = inner_->upload_file(remote, local, mime_type, size, mute, overwrite);
+  stall_if(hit);
+  return error;
 }
 
 VNErrorPtr CallPrintingStorage::create_folder(const Path& path) {
-  if (announce("mkdir", path)) return injected("mkdir");
-  return inner_->create_folder(path);
+  const Hit hit = announce("mkdir", path);
+  if (hit == Hit::fail) return injected("mkdir");
+  VNErrorPtr error = inner_->create_folder(path);
+  stall_if(hit);
+  return error;
 }
 
 VNErrorPtr CallPrintingStorage::delete_folder(const Path& path) {
-  if (announce("rmdir", path)) return injected("rmdir");
-  return inner_->delete_folder(path);
+  const Hit hit = announce("rmdir", path);
+  if (hit == Hit::fail) return injected("rmdir");
+  VNErrorPtr error = inner_->delete_folder(path);
+  stall_if(hit);
+  return error;
 }
 
 VNErrorPtr CallPrintingStorage::delete_file(const Path& path) {
-  if (announce("rm", path)) return injected("rm");
-  return inner_->delete_file(path);
+  const Hit hit = announce("rm", path);
+  if (hit == Hit::fail) return injected("rm");
+  VNErrorPtr error = inner_->delete_file(path);
+  stall_if(hit);
+  return error;
 }
 
 VNErrorPtr CallPrintingStorage::rename_file(const Path& old_path, const Path& new_path) {
-  if (announce("mv", old_path)) return injected("mv");
-  return inner_->rename_file(old_path, new_path);
+  const Hit hit = announce("mv", old_path);
+  if (hit == Hit::fail) return injected("mv");
+  VNErrorPtr error = inner_->rename_file(old_path, new_path);
+  stall_if(hit);
+  return error;
 }
 
 VNErrorPtr CallPrintingStorage::rename_folder(const Path& old_path, const Path& new_path) {
-  if (announce("mvdir", old_path)) return injected("mvdir");
-  return inner_->rename_folder(old_path, new_path);
+  const Hit hit = announce("mvdir", old_path);
+  if (hit == Hit::fail) return injected("mvdir");
+  VNErrorPtr error = inner_->rename_folder(old_path, new_path);
+  stall_if(hit);
+  return error;
 }
 
 int CallPrintingStorage::exists(const Path& path) {
-  if (announce("exists", path)) return -1;
-  return inner_->exists(path);
+  const Hit hit = announce("exists", path);
+  if (hit == Hit::fail) return -1;
+  const int found = inner_->exists(path);
+  stall_if(hit);
+  return found;
 }

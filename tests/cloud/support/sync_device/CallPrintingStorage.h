@@ -3,7 +3,8 @@
 // first prints it as one line on standard output ("call <n> <kind> <path>
 // <Unix microseconds>"), flushed, so that a test can follow the calls and
 // kill the device at a chosen one. It can fail the n-th call of a kind, for
-// the faults of the file-system runs.
+// the faults of the file-system runs, or stall after it, for a kill at
+// exactly that point.
 #include <memory>
 #include <mutex>
 #include <string>
@@ -15,7 +16,8 @@ class CallPrintingStorage : public RemoteStorage {
   // inner: the real storage; fail_kind/fail_at: the call of that kind
   // ("upload", "download", "list", "exists", "mkdir", "rmdir", "rm", "mv",
   // "mvdir") whose path contains fail_path, numbered fail_at (from 1) among
-  // those, fails; 0: none.
+  // those, fails; 0: none. With "stall-" before the kind the call is done,
+  // then "stalled" printed and the calling thread blocked until the end.
   CallPrintingStorage(std::shared_ptr<RemoteStorage> inner, std::string fail_kind, int fail_at,
                       std::string fail_path = "");
 
@@ -49,14 +51,18 @@ class CallPrintingStorage : public RemoteStorage {
   void on_abort_requested() override { inner_->request_abort(); }
 
  private:
-  // Prints the call; true when it is the one to fail. Lifts the inner
-  // storage's stop once this one's is lifted.
-  bool announce(const std::string& kind, const Path& path);
+  enum class Hit { none, fail, stall };
+  // Prints the call; whether it is the one to fail or to stall after. Lifts
+  // the inner storage's stop once this one's is lifted.
+  Hit announce(const std::string& kind, const Path& path);
+  // After a call that hit stall: prints "stalled" and never returns.
+  static void stall_if(Hit hit);
 
   std::shared_ptr<RemoteStorage> inner_;
   std::string fail_kind_;
   int fail_at_;
   std::string fail_path_;
+  bool stall_ = false;  // stall after the call instead of failing it
   std::mutex mutex_;
   int calls_ = 0;                      // guarded by mutex_
   int matches_ = 0;                    // calls that fail_kind_ and fail_path_ match; guarded by mutex_

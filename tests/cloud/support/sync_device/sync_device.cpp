@@ -9,6 +9,8 @@
 //       "action <action> <path>" as each action starts,
 //       "sync-error <action> <path>" per failed action, and last
 //       "result ok" or "result error <message>". SIGUSR1 asks for a stop.
+//       FAIL_KIND fails the N-th call of that kind; "stall-" before it
+//       instead blocks the run after that call, for a kill there.
 //   sync_device HOME LIBRARY add FOLDER TITLE   a photo bundle in FOLDER (made
 //       when missing); prints "bundle <folder path>"
 //   sync_device HOME LIBRARY fill FOLDERS PER_FOLDER BYTES  that many bundles,
