@@ -18,6 +18,7 @@
 #include "editcore/graphics/ClipperDrawData.h"
 #include "editcore/style/LineCap_Arrow.h"
 #include "editcore/style/StandardLinePatterns.h"
+#include "editcore/undo/UndoOp.h"
 
 namespace {
 
@@ -57,6 +58,11 @@ void BM_RenderMeasures(benchmark::State& state) {
   const LinePattern dashed = getStandardLinePattern(1);
   std::vector<std::shared_ptr<GMeasure>> measures;
   std::vector<std::pair<ClipperLib::Paths, ClipperLib::Paths>> floor_input;
+  // Made without undo steps: a whole-document snapshot for each of the 3,000
+  // setters would leave the allocator so fragmented (gigabytes freed behind
+  // the timed loops, on the snapshot reaper's thread) that both loops
+  // measured its state instead of the render.
+  UndoOp quiet = core->get_undo_history().suppress();
   for (int i = 0; i < kMeasures; ++i) {
     auto m = std::make_shared<GMeasure>();
     core->add_element(m);
@@ -76,6 +82,7 @@ void BM_RenderMeasures(benchmark::State& state) {
     LineCap_Arrow().append_geometry(cap1, b, u, w, tip);
     floor_input.push_back({dashes, {to_path(cap0), to_path(cap1)}});
   }
+  quiet.close();
   PathGraphics graphics;
   double floor = 0, measured = 0;
   for (auto _ : state) {
