@@ -9,6 +9,7 @@ import re
 import statistics
 import subprocess
 import sys
+import tempfile
 
 # Program, then the benchmark filter (empty: all of its benchmarks).
 PROGRAMS = [
@@ -32,13 +33,17 @@ RATIO_NAME = re.compile(r"(^|_)ratio($|_)")
 
 
 def run_once(path, flt, timeout):
-    args = [path, "--benchmark_format=json"]
-    if flt:
-        args.append("--benchmark_filter=" + flt)
-    done = subprocess.run(args, capture_output=True, text=True, timeout=timeout)
-    if done.returncode != 0:
-        raise RuntimeError(done.stderr.strip()[-400:] or "exit %d" % done.returncode)
-    return json.loads(done.stdout)
+    # The results go to a file of their own: some programs print traces on
+    # their standard output.
+    with tempfile.NamedTemporaryFile(suffix=".json") as out:
+        args = [path, "--benchmark_out_format=json", "--benchmark_out=" + out.name]
+        if flt:
+            args.append("--benchmark_filter=" + flt)
+        done = subprocess.run(args, capture_output=True, text=True, timeout=timeout)
+        if done.returncode != 0:
+            raise RuntimeError(done.stderr.strip()[-400:] or "exit %d" % done.returncode)
+        with open(out.name) as f:
+            return json.load(f)
 
 
 def main():
