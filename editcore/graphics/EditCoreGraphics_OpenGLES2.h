@@ -175,6 +175,9 @@ class EditCoreGraphics_OpenGLES2 : public EditCoreGraphics,
   // During a tile upload, the smaller levels of the level just uploaded
   // (rows stride bytes apart from first) built from its pixels; else nothing.
   void upload_mipmap_levels(const uint8_t* first, int32_t stride, uint32_t format, int32_t width, int32_t height);
+  // Rows y.. of a smaller level of the bound texture, allocating the level at its first rows.
+  void upload_level_rows(uint32_t format, int level, int32_t width, int32_t height, int32_t y, int32_t rows,
+                         const uint8_t* pixels);
   // Draws a single-channel mask (the texture's alpha) as a quad in a colour
   // (r, g, b, a in 0..1): from the point (x, y) along the unit direction
   // (dx, dy), left and width along it, top and height against its upward

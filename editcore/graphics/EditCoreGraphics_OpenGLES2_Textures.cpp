@@ -175,9 +175,7 @@ void EditCoreGraphics_OpenGLES2::upload_streamed_tiles(GLTextureHandle& handle) 
           tile.width, tile.height, bpp, [this, name, format](int level, int32_t w, int32_t h, int32_t y, int32_t rows,
                                                              const uint8_t* pixels) {
             glBindTexture(GL_TEXTURE_2D, name);
-            if (y == 0) glTexImage2D(GL_TEXTURE_2D, level, GLint(format), w, h, 0, format, GL_UNSIGNED_BYTE, nullptr);
-            glTexSubImage2D(GL_TEXTURE_2D, level, 0, y, w, rows, format, GL_UNSIGNED_BYTE, pixels);
-            report_gl_error();
+            upload_level_rows(format, level, w, h, y, rows, pixels);
           });
     }
   };
@@ -269,19 +267,7 @@ void EditCoreGraphics_OpenGLES2::upload_texture_image(const uint8_t* data, int32
   // A strided rectangle: the level is allocated without data, then filled.
   glTexImage2D(GL_TEXTURE_2D, 0, GLint(format), width, height, 0, format, GL_UNSIGNED_BYTE, nullptr);
   report_gl_error();
-  if (useUnpackRowLength_ && stride % bpp == 0 && context_has_unpack_row_length()) {
-    glPixelStorei(GL_UNPACK_ROW_LENGTH, stride / bpp);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, format, GL_UNSIGNED_BYTE, first);
-    report_gl_error();
-    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-    report_gl_error();
-    upload_mipmap_levels(first, stride, format, width, height);
-    return;
-  }
-  for (int32_t r = 0; r < height; ++r) {
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, r, width, 1, format, GL_UNSIGNED_BYTE, first + int64_t(r) * stride);
-    report_gl_error();
-  }
+  upload_texture_rows(first, stride, format, 0, width, height);
   upload_mipmap_levels(first, stride, format, width, height);
 }
 
@@ -290,15 +276,19 @@ void EditCoreGraphics_OpenGLES2::upload_mipmap_levels(const uint8_t* first, int3
   if (!buildMipmaps_) return;
   build_mipmap_levels(first, width, height, stride, bytes_per_upload_pixel(format),
                       [&](int level, int32_t w, int32_t h, int32_t y, int32_t rows, const uint8_t* pixels) {
-                        if (y == 0) {
-                          glTexImage2D(GL_TEXTURE_2D, level, GLint(format), w, h, 0, format, GL_UNSIGNED_BYTE,
-                                       nullptr);
-                          report_gl_error();
-                        }
-                        glTexSubImage2D(GL_TEXTURE_2D, level, 0, y, w, rows, format, GL_UNSIGNED_BYTE, pixels);
-                        report_gl_error();
+                        upload_level_rows(format, level, w, h, y, rows, pixels);
                       });
   mipmapsBuilt_ = true;
+}
+
+void EditCoreGraphics_OpenGLES2::upload_level_rows(uint32_t format, int level, int32_t width, int32_t height,
+                                                   int32_t y, int32_t rows, const uint8_t* pixels) {
+  if (y == 0) {
+    glTexImage2D(GL_TEXTURE_2D, level, GLint(format), width, height, 0, format, GL_UNSIGNED_BYTE, nullptr);
+    report_gl_error();
+  }
+  glTexSubImage2D(GL_TEXTURE_2D, level, 0, y, width, rows, format, GL_UNSIGNED_BYTE, pixels);
+  report_gl_error();
 }
 
 void EditCoreGraphics_OpenGLES2::draw_mask_quad(uint32_t texture, float left, float top, float width, float height,

@@ -61,15 +61,14 @@ bool RowDecodeStream::next(TextureRows* rows) {
   if (ready_.empty()) return false;
   current_ = std::move(ready_.front());
   ready_.pop_front();
-  current_->y = handed_out_;
-  handed_out_ += current_->rows;
   if (rows) {
-    rows->y = current_->y;
+    rows->y = handed_out_;
     rows->rows = current_->rows;
     rows->data = current_->pixels.data();
     rows->stride = stride_;
     rows->format = info_.format == PixelFormat::Grey8 ? kTextureFormatLuminance : kTextureFormatRGBA;
   }
+  handed_out_ += current_->rows;
   return true;
 }
 

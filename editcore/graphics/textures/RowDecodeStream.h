@@ -35,7 +35,6 @@ class RowDecodeStream {
 
  private:
   struct Band {
-    int32_t y = 0;
     int32_t rows = 0;
     std::vector<uint8_t> pixels;
   };

@@ -79,17 +79,24 @@ VNErrorPtr TextureGenerator_ImageReader::load_file(const Path& path) {
   return nullptr;
 }
 
+uint32_t TextureGenerator_ImageReader::pixel_budget() const {
+  return max_pixels != 0 ? max_pixels : EditCorePreferences::max_texture_resolution().value_or(0);
+}
+
+DecodeLimits TextureGenerator_ImageReader::decode_limits() const {
+  const uint32_t budget = pixel_budget();
+  DecodeLimits limits;
+  limits.max_pixels = (budget == 0 || budget > kMaxDecodePixels) ? kMaxDecodePixels : budget;
+  return limits;
+}
+
 VNErrorPtr TextureGenerator_ImageReader::start_streamed_load(const Path& path) {
   VNResult<std::shared_ptr<ImageReader>> created = file_reader_factory_(path);
   if (!created.ok()) return created.get_error();
   std::shared_ptr<ImageReader> reader = created.value();
   if (!reader || !reader->supports_strips()) return load_file(path);
   if (VNResult<void> header = reader->read_header(); !header.ok()) return header.get_error();
-  uint32_t budget = max_pixels;
-  if (budget == 0) budget = EditCorePreferences::max_texture_resolution().value_or(0);
-  DecodeLimits limits;
-  limits.max_pixels = (budget == 0 || budget > kMaxDecodePixels) ? kMaxDecodePixels : budget;
-  VNResult<StripDecodeInfo> info = reader->begin_strips(limits);
+  VNResult<StripDecodeInfo> info = reader->begin_strips(decode_limits());
   if (!info.ok()) return info.get_error();
   stream_.reset();
   stream_error_.reset();
@@ -113,14 +120,12 @@ VNErrorPtr TextureGenerator_ImageReader::load(const std::vector<uint8_t>& bytes)
   if (!created.value()) return std::make_shared<VNError_InternalError>("no image reader was made");
   ImageReader& reader = *created.value();
 
-  uint32_t budget = max_pixels;
-  if (budget == 0) budget = EditCorePreferences::max_texture_resolution().value_or(0);
+  const uint32_t budget = pixel_budget();
 
   auto header = reader.read_header();
   if (!header.ok()) return header.get_error();
 
-  DecodeLimits limits;
-  limits.max_pixels = (budget == 0 || budget > kMaxDecodePixels) ? kMaxDecodePixels : budget;
+  const DecodeLimits limits = decode_limits();
   // The factor is kept only with the image it belongs to.
   double factor = 1.0;
   auto decoded = reader.decode(limits, &factor);

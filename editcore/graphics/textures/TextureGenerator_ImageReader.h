@@ -23,6 +23,7 @@ class ImageReader;
 class RowDecodeStream;
 class Path;
 struct BitmapImage;
+struct DecodeLimits;
 struct ImageSize;
 
 
@@ -100,6 +101,11 @@ class TextureGenerator_ImageReader : public TextureGenerator {
   bool release_after_upload = false;
 
  private:
+  // max_pixels, or when that is 0 the preference (0: none).
+  uint32_t pixel_budget() const;
+  // The decode's bounds for that budget, never more than kMaxDecodePixels.
+  DecodeLimits decode_limits() const;
+
   int32_t width_ = 0;
   int32_t height_ = 0;
   std::shared_ptr<BitmapImage> image_;
