@@ -20,6 +20,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QImage>
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -63,11 +64,17 @@ void type_into_next_file_dialog(const QString& path, std::string* problem) {
     dialog->activateWindow();
     QTest::qWaitForWindowActive(dialog, 5000);
     edit->setFocus();
+    // Typed as a full path, the name field may keep only the name while the
+    // dialog's folder stays where it was (seen under load): the folder is
+    // chosen first, and the name typed into it.
+    const QFileInfo target(path);
+    dialog->setDirectory(target.absolutePath());
     edit->clear();
-    QTest::keyClicks(edit, path);
-    // The dialog may take the typed folder as its own and keep only the name.
-    if (edit->text() != path && dialog->directory().absoluteFilePath(edit->text()) != path) {
-      *problem = "typed \"" + edit->text().toStdString() + "\"";
+    QTest::keyClicks(edit, target.fileName());
+    const auto typed_right = [&] { return dialog->directory().absoluteFilePath(edit->text()) == path; };
+    if (!QTest::qWaitFor(typed_right, 5000)) {
+      *problem =
+          "typed \"" + edit->text().toStdString() + "\" in " + dialog->directory().absolutePath().toStdString();
       dialog->reject();
       return;
     }
