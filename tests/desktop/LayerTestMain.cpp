@@ -6,6 +6,9 @@
 
 #include <QApplication>
 
+#include "desktop/support/OpenWindows.h"
+#include "support/HangWatch.h"
+
 // Qt 5's offscreen platform never frees its screen; Qt's libraries have no
 // frame pointers, so the stacks end in the first Qt frame. Our own code's
 // leaks still show: their stacks start in our frames.
@@ -25,5 +28,6 @@ int main(int argc, char** argv) {
   QApplication::setOrganizationName("VindralTest");
   QApplication::setApplicationName("vindral-tests");
   testing::InitGoogleTest(&argc, argv);
+  HangWatch::install(describe_open_windows);
   return RUN_ALL_TESTS();
 }

@@ -16,6 +16,8 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 
+#include "support/HangWatch.h"
+
 namespace {
 
 bool wants_gl() {
@@ -32,6 +34,7 @@ void name_application() {
 
 int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
+  HangWatch::install();
   if (!wants_gl() || GTEST_FLAG_GET(list_tests)) {
     QCoreApplication app(argc, argv);
     name_application();

@@ -2,7 +2,11 @@
 // own application object, so this main makes none.
 #include <gtest/gtest.h>
 
+#include "desktop/support/OpenWindows.h"
+#include "support/HangWatch.h"
+
 int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
+  HangWatch::install(describe_open_windows);
   return RUN_ALL_TESTS();
 }
