@@ -53,8 +53,16 @@ void ModalAnswerer::poll() {
   QPointer<QWidget> target(modal);
   QMetaObject::invokeMethod(
       &timer_,
-      [answer = std::move(answer), target] {
-        if (!target) return;
+      [this, answer = std::move(answer), target]() mutable {
+        // A window that is modal only for a moment (a dialog under a box
+        // that just closed, before the test opens the next) is taken here;
+        // when a newer one is on top by the time the answer runs, or the
+        // window has gone, the answer waits for the next.
+        if (!target || target != QApplication::activeModalWidget() || !target->isVisible()) {
+          state_->answers.push_front(std::move(answer));
+          --answered_;
+          return;
+        }
         answer(target);
         // An answer whose assertion failed returned early: its dialog is
         // closed, so that the test fails instead of hanging.
