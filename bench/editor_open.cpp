@@ -44,6 +44,7 @@
 #include "desktop/graphics/FontProvider_Qt.h"
 #include "desktop/library/ImageLibrary_Qt.h"
 #include "desktop/mainwindow/MainWindow.h"
+#include "desktop/startup/RunApplication.h"
 #include "base/locks/VNLock.h"
 #include "library/operations/CreateDataBundleLogic.h"
 #include "library/operations/LibraryBundleOperations.h"
@@ -227,6 +228,7 @@ int main(int argc, char** argv) {
   }
   Setup setup;
   g_setup = &setup;
+  share_gl_contexts();
   QApplication app(argc, argv);
   QApplication::setOrganizationName("VindralBench");
   QApplication::setApplicationName("vindral-bench");

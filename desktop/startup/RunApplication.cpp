@@ -148,6 +148,12 @@ void shutdown_services() {
   Startup::shutdown();
 }
 
+void share_gl_contexts() {
+  // The editor windows' canvases then share one group of GL objects, so the
+  // renderer's programs are compiled for the first window only.
+  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts, true);
+}
+
 int run_application(int& argc, char** argv) {
   register_meta_types();
   create_network_access_manager();
@@ -174,6 +180,7 @@ int run_application(int& argc, char** argv) {
   qputenv("QT_SCALE_FACTOR", QByteArray::fromStdString(ui_scale_factor_text(factor)));
   QCoreApplication::setAttribute(Qt::AA_UseHighDpiPixmaps, true);
   QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling, true);
+  share_gl_contexts();
 
   int status = kStartupFailedExitStatus;
   {

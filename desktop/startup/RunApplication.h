@@ -10,6 +10,9 @@ constexpr int kStartupFailedExitStatus = 5;
 
 // Runs the whole program; returns its exit status.
 int run_application(int& argc, char** argv);
+// Lets every widget's GL context share its objects with the others; called
+// before the application object is made (the program and its benchmarks).
+void share_gl_contexts();
 // Registers the value types that travel through queued signals.
 void register_meta_types();
 // Creates, initialises and shows the main window.

@@ -12,6 +12,7 @@
 #include "editcore/graphics/VNError_OpenGL.h"
 #include "editcore/graphics/backgrounds/GLBackgroundImage.h"
 #include "editcore/graphics/MagnifierTarget.h"
+#include "editcore/graphics/SharedShaderPrograms.h"
 
 namespace {
 
@@ -146,11 +147,20 @@ void EditCoreGraphics_OpenGLES2::initializeGL(bool force) {
   // Without a context the function table would stay unresolved.
   if (!QOpenGLContext::currentContext()) return;
   initializeOpenGLFunctions();
-  colorProgram_ = link_program(kColorVertexShader, kColorFragmentShader, {"aPosition", "aColor"});
+  // Compiling costs each editor window tens of milliseconds under a software
+  // renderer: contexts that share objects share the programs.
+  const SharedShaderPrograms::Programs programs = SharedShaderPrograms::for_current_context([this] {
+    SharedShaderPrograms::Programs made;
+    made.color = link_program(kColorVertexShader, kColorFragmentShader, {"aPosition", "aColor"});
+    made.image = link_program(kTextureVertexShader, kImageFragmentShader, {"aPosition", "aTexCoord"});
+    made.mask = link_program(kTextureVertexShader, kMaskFragmentShader, {"aPosition", "aTexCoord"});
+    return made;
+  });
+  colorProgram_ = programs.color;
   // Looked up once: every layer of every draw data activates this program.
   colorMatrixLocation_ = colorProgram_ ? glGetUniformLocation(colorProgram_, "uMatrix") : -1;
-  imageProgram_ = link_program(kTextureVertexShader, kImageFragmentShader, {"aPosition", "aTexCoord"});
-  maskProgram_ = link_program(kTextureVertexShader, kMaskFragmentShader, {"aPosition", "aTexCoord"});
+  imageProgram_ = programs.image;
+  maskProgram_ = programs.mask;
   activeProgram_ = kNoProgram;
   glInitialized_ = true;
 }
