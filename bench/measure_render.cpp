@@ -35,6 +35,11 @@ class KeptPaths : public ClipperDrawData {
                              double) override {
     paths = p;
   }
+  // As the GL draw data, which makes the label only for a report.
+  void setPolygonsWithBorderNamedBy(const ClipperLib::Paths& p, int32_t, int32_t,
+                                    const std::function<std::string()>&, int32_t, double) override {
+    paths = p;
+  }
   void addLineSegment(int32_t, const GPoint&, const GPoint&, double) override {}
   void transformAll(const AffineTransform&) override {}
   void transformLayer(const AffineTransform&, int32_t) override {}

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <mutex>
 
 #include <nlohmann/json.hpp>
@@ -15,16 +16,22 @@ std::recursive_mutex& reporter_mutex() {
   return m;
 }
 
-std::vector<std::string>& context_stack() {
-  thread_local std::vector<std::string> stack;
+// A context line as given, or composed when a report needs it.
+struct ContextLine {
+  std::string text;
+  std::function<std::string()> compose;
+};
+
+std::vector<ContextLine>& context_stack() {
+  thread_local std::vector<ContextLine> stack;
   return stack;
 }
 
-std::string join_context(const std::vector<std::string>& stack) {
+std::string join_context(const std::vector<ContextLine>& stack) {
   std::string text;
   for (std::size_t i = 0; i < stack.size(); ++i) {
     if (i) text += '\n';
-    text += stack[i];
+    text += stack[i].compose ? stack[i].compose() : stack[i].text;
   }
   return text;
 }
@@ -196,7 +203,17 @@ int crash_log_push_context(const std::string& line) noexcept {
   int index = -1;
   with_uploader([&](CrashLogUploader&) {
     auto& stack = context_stack();
-    stack.push_back(line);  // on bad_alloc the stack keeps what it had
+    stack.push_back({line, {}});  // on bad_alloc the stack keeps what it had
+    index = static_cast<int>(stack.size()) - 1;
+  });
+  return index;
+}
+
+int crash_log_push_context(std::function<std::string()> compose) noexcept {
+  int index = -1;
+  with_uploader([&](CrashLogUploader&) {
+    auto& stack = context_stack();
+    stack.push_back({std::string(), std::move(compose)});
     index = static_cast<int>(stack.size()) - 1;
   });
   return index;

@@ -5,6 +5,7 @@
 // Texts that are not valid UTF-8 are sent with the bad bytes replaced by U+FFFD.
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -55,6 +56,10 @@ void crash_log_end_trace(int trace_id) noexcept;
 
 // Appends line to this thread's context; its index, -1 (nothing stored) without uploader.
 int crash_log_push_context(const std::string& line) noexcept;
+// As above, the line composed by compose only when a report on this thread
+// needs the context (most lines are never read); compose must stay callable
+// until the line is dropped.
+int crash_log_push_context(std::function<std::string()> compose) noexcept;
 // Cuts this thread's context back to depth lines; larger or negative depths do nothing.
 void crash_log_pop_context(int depth) noexcept;
 // This thread's context lines, oldest first, joined by "\n".

@@ -2,7 +2,12 @@
 
 #include "base/core/CrashLog.h"
 
+#include <utility>
+
 CrashLogContext::CrashLogContext(const std::string& line) : depth_(crash_log_push_context(line)) {}
+
+CrashLogContext::CrashLogContext(std::function<std::string()> compose)
+    : depth_(crash_log_push_context(std::move(compose))) {}
 
 CrashLogContext::~CrashLogContext() {
   if (depth_ >= 0) {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <iostream>
 #include <limits>
+#include <utility>
 
 #include "base/core/CrashLog.h"
 #include "base/core/CrashLogContext.h"
@@ -154,14 +155,22 @@ void Triangulator::addContourEdges(int32_t first, int32_t last) {
 }
 
 void Triangulator::triangulate(const std::string& prefix) {
-  messagePrefix = prefix;
+  triangulate([&prefix] { return prefix; });
+}
+
+void Triangulator::triangulate(std::function<std::string()> prefix_of) {
+  messagePrefix = std::move(prefix_of);
+  // The prefix may refer to the caller's values: it goes however the run ends.
+  struct Reset {
+    std::function<std::string()>& prefix;
+    ~Reset() { prefix = nullptr; }
+  } reset{messagePrefix};
   setPointTypes();
   makeMonotone();
   fillAdjEdges();
   extractMonotonePieces();
   prepareOutput();
   for (const auto& piece : pieces) triangulateMonotone(piece);
-  messagePrefix.clear();
 }
 
 void Triangulator::setPointTypes() {
@@ -480,5 +489,5 @@ void Triangulator::reportProblem(const std::string& text) {
     }
     dump_ = std::move(dump);
   }
-  crash_log_message(messagePrefix + text, *dump_);
+  crash_log_message((messagePrefix ? messagePrefix() : std::string()) + text, *dump_);
 }

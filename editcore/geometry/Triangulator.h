@@ -9,6 +9,7 @@
 // One object serves one polygon set: set_polygons once, triangulate once.
 
 #include <cstdint>
+#include <functional>
 #include <iosfwd>
 #include <optional>
 #include <string>
@@ -63,6 +64,8 @@ class Triangulator {
   // Cuts the loaded contours into triangles; prefix starts every crash-log
   // report of the run.
   void triangulate(const std::string& prefix);
+  // As above, the prefix made by prefix_of only when a problem is reported.
+  void triangulate(std::function<std::string()> prefix_of);
   // The first step of triangulate alone: gives each loaded vertex its sweep
   // type (Start, Split, ...), which the later steps overwrite with chain sides.
   void setPointTypes();
@@ -132,7 +135,7 @@ class Triangulator {
   float scale = 0.000244140625f;
   std::vector<float> output;
   int32_t triangleLimit = 0;
-  std::string messagePrefix;
+  std::function<std::string()> messagePrefix;  // set while triangulate runs
   std::optional<std::string> dump_;
   // The adjacent edges of all vertices in one array: vertex v owns
   // adjacencyStart[v] onwards, of which the first adjacencySize[v] are in use.

@@ -7,6 +7,7 @@
 // keeps no reference to the element that fills it.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include <clipper.hpp>
@@ -42,6 +43,14 @@ class ClipperDrawData : public GfxObject {
   // the clipping library cannot take leave both layers as they are.
   virtual void setPolygonsWithBorder(const ClipperLib::Paths& paths, int32_t fill_layer, int32_t border_layer,
                                      const std::string& label, int32_t join_type, double width) = 0;
+  // As setPolygonsWithBorder, the label made by label_of only if a report
+  // needs it (a long label costs more than the polygons); label_of is not
+  // kept after the call. This one makes the label at once.
+  virtual void setPolygonsWithBorderNamedBy(const ClipperLib::Paths& paths, int32_t fill_layer, int32_t border_layer,
+                                            const std::function<std::string()>& label_of, int32_t join_type,
+                                            double width) {
+    setPolygonsWithBorder(paths, fill_layer, border_layer, label_of(), join_type, width);
+  }
   // Adds to layer the rectangle of width (image units) over p1-p2 with square
   // ends reaching width / 2 beyond both points; equal points add nothing.
   virtual void addLineSegment(int32_t layer, const GPoint& p1, const GPoint& p2, double width) = 0;

@@ -149,9 +149,14 @@ void ClipperDrawData_OpenGLES2::setLayerColor(int32_t id, uint32_t argb) {
 }
 
 std::vector<float> ClipperDrawData_OpenGLES2::triangulate(const ClipperLib::Paths& paths, const std::string& label) {
+  return triangulate(paths, [&label] { return label; });
+}
+
+std::vector<float> ClipperDrawData_OpenGLES2::triangulate(const ClipperLib::Paths& paths,
+                                                          std::function<std::string()> label_of) {
   Triangulator triangulator;
   triangulator.set_polygons(paths);
-  triangulator.triangulate(label);
+  triangulator.triangulate(std::move(label_of));
   return triangulator.get_output();
 }
 
@@ -199,16 +204,29 @@ void ClipperDrawData_OpenGLES2::setPolygons(const ClipperLib::Paths& paths, int3
 void ClipperDrawData_OpenGLES2::setPolygonsWithBorder(const ClipperLib::Paths& paths, int32_t fill_layer,
                                                       int32_t border_layer, const std::string& label,
                                                       int32_t join_type, double width) {
+  setPolygonsWithBorderNamedBy(paths, fill_layer, border_layer, [&label] { return label; }, join_type, width);
+}
+
+void ClipperDrawData_OpenGLES2::setPolygonsWithBorderNamedBy(const ClipperLib::Paths& paths, int32_t fill_layer,
+                                                             int32_t border_layer,
+                                                             const std::function<std::string()>& label_of,
+                                                             int32_t join_type, double width) {
   if (paths.empty()) return;
   const bool with_border = width > 0;
   std::vector<float> ring;
   std::vector<float> fill;
   try {
-    if (with_border) ring = triangulate(border_ring(paths, join_type, width), "(border)" + label);
-    fill = triangulate(paths, "(filled)" + label);
+    if (with_border) ring = triangulate(border_ring(paths, join_type, width), [&] { return "(border)" + label_of(); });
+    fill = triangulate(paths, [&] { return "(filled)" + label_of(); });
   } catch (const std::exception& e) {
     // Nothing may leave a render worker; both layers stay as they were.
-    crash_log_message("ClipperDrawData::setPolygonsWithBorder", label + ": " + e.what());
+    std::string message;
+    try {
+      message = label_of() + ": " + e.what();
+    } catch (...) {
+      message = e.what();
+    }
+    crash_log_message("ClipperDrawData::setPolygonsWithBorder", message);
     return;
   }
   // Both layers change under one hold of the mutex.

@@ -34,6 +34,9 @@ class ClipperDrawData_OpenGLES2 : public ClipperDrawData {
   void setPolygons(const ClipperLib::Paths& paths, int32_t layer, const std::string& label) override;
   void setPolygonsWithBorder(const ClipperLib::Paths& paths, int32_t fill_layer, int32_t border_layer,
                              const std::string& label, int32_t join_type, double width) override;
+  void setPolygonsWithBorderNamedBy(const ClipperLib::Paths& paths, int32_t fill_layer, int32_t border_layer,
+                                    const std::function<std::string()>& label_of, int32_t join_type,
+                                    double width) override;
   void addLineSegment(int32_t layer, const GPoint& p1, const GPoint& p2, double width) override;
   void transformAll(const AffineTransform& t) override;
   void transformLayer(const AffineTransform& t, int32_t layer) override;
@@ -54,6 +57,7 @@ class ClipperDrawData_OpenGLES2 : public ClipperDrawData {
   // The triangles of paths cut by the triangulator, in image units; the
   // label text starts its crash-log reports.
   static std::vector<float> triangulate(const ClipperLib::Paths& paths, const std::string& label);
+  static std::vector<float> triangulate(const ClipperLib::Paths& paths, std::function<std::string()> label_of);
   // The ring of width (image units) around paths with join type join_type,
   // as clipping-library paths. Throws the clipping library's exception when
   // it cannot take the coordinates.

@@ -1010,6 +1010,17 @@ void GMeasure::renderGraphics(EditCoreGraphics& graphics, std::shared_ptr<GEleme
     return true;
   };
 
+  // Where the dash paths belong in the text. They are listed only when the
+  // text is read (a report): a dashed line lists thousands of numbers.
+  std::size_t listing_at = std::string::npos;
+  const auto full_text = [&] {
+    if (listing_at == std::string::npos) return text;
+    std::string out = text.substr(0, listing_at);
+    append_path_listing(out, subject);
+    out.append(text, listing_at, std::string::npos);
+    return out;
+  };
+
   const double c0 = cap0.tip_length(w), c1 = cap1.tip_length(w);
   bool ok = true;
   if (layout.mode == GMeasure::along_line) {
@@ -1036,8 +1047,8 @@ void GMeasure::renderGraphics(EditCoreGraphics& graphics, std::shared_ptr<GEleme
       } else {
         add_dashes(a_inner, b_inner, is_flat(cap0), true);
       }
-      append_path_listing(text, subject);
-      CrashLogContext context(text);
+      listing_at = text.size();
+      CrashLogContext context(full_text);
       ok = add_cap(cap0, a, -u, max_tip) && add_cap(cap1, b, u, max_tip);
     } else {
       std::vector<GPoint> points;
@@ -1087,7 +1098,7 @@ void GMeasure::renderGraphics(EditCoreGraphics& graphics, std::shared_ptr<GEleme
     return;
   }
   text += "GMeasure:paths\n";
-  draw_data->setPolygonsWithBorder(solution, 1, 2, text, 1, snap->outline_width);
+  draw_data->setPolygonsWithBorderNamedBy(solution, 1, 2, full_text, 1, snap->outline_width);
   snap->draw_data = draw_data;
 }
 

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <stdexcept>
+#include <string>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -146,6 +147,37 @@ TEST(CrashLogContextTest, NestedGuardsUnwindInScopeOrder) {
   EXPECT_EQ(r[0].context, "A\nB");
   EXPECT_EQ(r[1].context, "A");
   EXPECT_EQ(r[2].context, "");
+}
+
+TEST(CrashLogContextTest, AComposedLineIsMadeOnlyForAReportAndInItsPlace) {
+  int made = 0;
+  std::string value = "first";
+  const auto compose = [&] {
+    ++made;
+    return "composed " + value;
+  };
+  {
+    set_crash_log_uploader(nullptr);
+    CrashLogContext unheard(compose);
+    EXPECT_EQ(unheard.get_depth(), -1);
+  }
+  CrashLogRecorder rec;
+  {
+    CrashLogContext outer("A");
+    CrashLogContext g(compose);
+    crash_log_push_context("B");
+    EXPECT_EQ(made, 0);
+    // Made when the report is, from the values of that moment.
+    value = "second";
+    crash_log_message("t", "m");
+    EXPECT_EQ(made, 1);
+  }
+  crash_log_message("t", "after");
+  EXPECT_EQ(made, 1);
+  const auto r = rec.reports();
+  ASSERT_EQ(r.size(), 2u);
+  EXPECT_EQ(r[0].context, "A\ncomposed second\nB");
+  EXPECT_EQ(r[1].context, "");
 }
 
 TEST(CrashLogContextTest, AddOnEmptyGuardTakesOver) {

@@ -207,7 +207,20 @@ TEST_F(DrawData, CoordinatesBeyondTheClippingRangeLeaveBothLayersAndAreReported)
     EXPECT_EQ(gles(d).get_layer(2).vertices, border.vertices);
     ASSERT_TRUE(recorder.has_tag("ClipperDrawData::setPolygonsWithBorder"));
     EXPECT_EQ(recorder.reports().back().payload.rfind("GTest:part: ", 0), 0u) << recorder.reports().back().payload;
+    // A label made on demand is made for the report, and says the same.
+    int made = 0;
+    d->setPolygonsWithBorderNamedBy(
+        c.paths, 1, 2, [&made] { return ++made, std::string("GTest:made"); }, 1, c.width);
+    EXPECT_EQ(gles(d).get_layer(1).vertices, fill.vertices);
+    EXPECT_GE(made, 1);
+    EXPECT_EQ(recorder.reports().back().payload.rfind("GTest:made: ", 0), 0u) << recorder.reports().back().payload;
   }
+  // Without a report it is never made.
+  int made = 0;
+  auto d = r->createPolygonDrawData();
+  d->setPolygonsWithBorderNamedBy({square(5)}, 1, 2, [&made] { return ++made, std::string("unused"); }, 1, 1);
+  EXPECT_FALSE(gles(d).get_layer(1).vertices.empty());
+  EXPECT_EQ(made, 0);
 }
 
 TEST_F(DrawData, LineSegmentsAreSquareEndedRectanglesThatAccumulate) {

@@ -6,11 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <string>
 #include <limits>
 
 #include "MeasureFixture.h"
 #include "editcore/elements/measure/GMeasureRenderData.h"
 #include "editcore/style/LineCap_Flat.h"
+#include "editcore/style/StandardLinePatterns.h"
 #include "editcore/support/FakeClipperDrawData.h"
 #include "support/CrashLogRecorder.h"
 
@@ -121,6 +124,44 @@ TEST_F(GMeasureRender, ShortAndZeroLines) {
       EXPECT_NEAR(hi, c.hi, 1e-3) << c.name;
     }
   }
+}
+
+// The union's name is the render's trace: the dash paths are listed, a
+// "PATH" line and a line of two integers per point, before its last line.
+TEST_F(GMeasureRender, TheUnionsNameListsTheDashPathsBeforeItsLastLine) {
+  auto m = add_measure({0, 0}, {300, 0});
+  m->set_label_placement(GMeasure::above_line);
+  m->set_line_pattern(getStandardLinePattern(1));
+  auto d = render(*m);
+  ASSERT_TRUE(d);
+  const auto* union_layer = layer(*d, 1);
+  ASSERT_TRUE(union_layer);
+  const std::string& name = union_layer->label;
+  const std::string last = "GMeasure:paths\n";
+  ASSERT_GE(name.size(), last.size());
+  EXPECT_EQ(name.substr(name.size() - last.size()), last);
+  const std::size_t listing = name.find("\nPATH\n");
+  ASSERT_NE(listing, std::string::npos) << name;
+  EXPECT_NE(name.find("AboveLine / BelowLine\n"), std::string::npos);
+  EXPECT_LT(name.find("AboveLine / BelowLine\n"), listing);
+  int paths = 0, points = 0;
+  std::size_t at = listing + 1;
+  while (at < name.size() - last.size()) {
+    const std::size_t end = name.find('\n', at);
+    ASSERT_NE(end, std::string::npos);
+    const std::string line = name.substr(at, end - at);
+    if (line == "PATH") {
+      ++paths;
+    } else {
+      long long x = 0, y = 0;
+      char rest = 0;
+      EXPECT_EQ(std::sscanf(line.c_str(), "%lld %lld%c", &x, &y, &rest), 2) << line;
+      ++points;
+    }
+    at = end + 1;
+  }
+  EXPECT_GT(paths, 1);  // dashed: more than one dash
+  EXPECT_GE(points, 3 * paths);
 }
 
 TEST_F(GMeasureRender, FlatCapsGiveARectangle) {
