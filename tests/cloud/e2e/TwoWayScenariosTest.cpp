@@ -384,11 +384,14 @@ TEST_P(Scenario, AForeignLockBlocksUntilItIsStale) {
   EXPECT_EQ(check(snapshot(a.library)), "ok\n");
 }
 
-// The lock times of one device's calls: from its lock upload to its lock
-// delete, for each run that went on past the lock (did anything else).
+// The lock times of one device's calls, for each run that went on past the
+// lock: from its first call after the lock check (the lock upload and the
+// listing that checks it do not count: the other device may still be
+// deleting its own lock meanwhile) to its lock delete.
 std::vector<std::pair<long long, long long>> lock_spans(const std::vector<std::string>& lines) {
   std::vector<std::pair<long long, long long>> spans;
   long long start = -1;
+  long long held_from = -1;
   bool passed = false;
   for (const std::string& line : lines) {
     std::istringstream in(line);
@@ -406,10 +409,11 @@ std::vector<std::pair<long long, long long>> lock_spans(const std::vector<std::s
       start = t;
       passed = false;
     } else if (kind == "rm" && lock && start >= 0) {
-      if (passed) spans.emplace_back(start, t);
+      if (passed) spans.emplace_back(held_from, t);
       start = -1;
-    } else if (start >= 0 && !(kind == "list" && path.empty())) {
+    } else if (start >= 0 && !passed && !(kind == "list" && path.empty())) {
       passed = true;
+      held_from = t;
     }
   }
   return spans;

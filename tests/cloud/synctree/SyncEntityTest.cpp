@@ -170,7 +170,10 @@ TEST_F(SyncEntityFromLibrary, DocumentsBecomeBundlesWithoutTheirEndingOrNothingW
     EXPECT_EQ(entity->mPath, c.want_path) << c.file;
     EXPECT_EQ(entity->mTitle, "Garden") << c.file;
     EXPECT_EQ(entity->mId, opened.get_annotation()->id) << c.file;
-    EXPECT_EQ(entity->mTimestamp, opened.get_annotation()->last_modification) << c.file;
+    // Each document's own time: setting the deletion time is a change of its own.
+    VNIDocument own;
+    ASSERT_FALSE(own.open(c.file.to_string())) << c.file;
+    EXPECT_EQ(entity->mTimestamp, own.get_annotation()->last_modification) << c.file;
     EXPECT_FALSE(entity->mHasThumbnail) << c.file;
     EXPECT_FALSE(entity->mListError) << c.file;
     std::vector<FileRow> want = {{"audio-2.m4a", "audio/m4a", false}, {photo, "image/jpeg", false}};
