@@ -104,12 +104,6 @@ void append_num(std::string& text, double v) {
   text.append(buf, end);
 }
 
-// Appends pt(p) without temporary strings.
-void append_pt(std::string& text, const GPoint& p) {
-  append_num(text, p.x);
-  text += ';';
-  append_num(text, p.y);
-}
 
 // Appends "PATH" and one "X Y" line per point for each path, written in place:
 // a dashed line lists thousands of numbers per render.
@@ -133,6 +127,49 @@ void append_path_listing(std::string& text, const ClipperLib::Paths& paths) {
   }
   text.resize(static_cast<std::size_t>(out - text.data()));
 }
+
+// The render's trace text (its crash-log context and the union's name), kept
+// as its parts and written out only when a report reads it: printing its
+// numbers costs more than building the polygons.
+class TraceText {
+ public:
+  TraceText() { parts_.reserve(48); }
+  // A literal of static storage.
+  void lit(const char* s) { parts_.push_back({s, 0.0, false}); }
+  // A number as "%.17g".
+  void num(double v) { parts_.push_back({nullptr, v, false}); }
+  void pt(const GPoint& p) {
+    num(p.x);
+    lit(";");
+    num(p.y);
+  }
+  // The listing of paths, which must stay unchanged while the text may be read.
+  void listing(const ClipperLib::Paths& paths) {
+    listed_ = &paths;
+    parts_.push_back({nullptr, 0.0, true});
+  }
+  std::string str() const {
+    std::string text;
+    for (const Part& p : parts_) {
+      if (p.literal)
+        text += p.literal;
+      else if (p.is_listing)
+        append_path_listing(text, *listed_);
+      else
+        append_num(text, p.number);
+    }
+    return text;
+  }
+
+ private:
+  struct Part {
+    const char* literal;
+    double number;
+    bool is_listing;
+  };
+  std::vector<Part> parts_;
+  const ClipperLib::Paths* listed_ = nullptr;
+};
 
 // The outline of a whole measure from its two caps, or a square for a line too short for them.
 void outline_of(const GPoint& a, const GPoint& b, double w, const LineCap& cap0, const LineCap& cap1,
@@ -952,17 +989,18 @@ void GMeasure::renderGraphics(EditCoreGraphics& graphics, std::shared_ptr<GEleme
   const auto snap = std::dynamic_pointer_cast<GMeasureRenderData>(data);
   if (!snap) return;
   const BoundingBox view = graphics.get_visible_image_rect();
-  std::string text = "GMeasure (ft-base:";
-  append_num(text, snap->font_base_size);
-  text += " ft-mag:";
-  append_num(text, snap->font_magnification);
-  text += ")\nviewport=";
-  append_pt(text, {view.x, view.y});
-  text += ' ';
-  append_num(text, view.width);
-  text += 'x';
-  append_num(text, view.height);
-  text += '\n';
+  TraceText text;
+  text.lit("GMeasure (ft-base:");
+  text.num(snap->font_base_size);
+  text.lit(" ft-mag:");
+  text.num(snap->font_magnification);
+  text.lit(")\nviewport=");
+  text.pt({view.x, view.y});
+  text.lit(" ");
+  text.num(view.width);
+  text.lit("x");
+  text.num(view.height);
+  text.lit("\n");
   if (snap->label && snap->label_data) snap->label->renderGraphics(graphics, snap->label_data, flag);
   if (!snap->changed) return;
   const std::shared_ptr<ClipperDrawData> draw_data = graphics.createPolygonDrawData();
@@ -977,17 +1015,17 @@ void GMeasure::renderGraphics(EditCoreGraphics& graphics, std::shared_ptr<GEleme
   const double len = std::hypot(b.x - a.x, b.y - a.y);
   const double max_tip = len / 2 - 2;
   const double gap = layout.label_gap_factor * snap->font_base_size * snap->font_magnification;
-  text += "a:";
-  append_pt(text, a);
-  text += " b:";
-  append_pt(text, b);
-  text += " lineWidth:";
-  append_num(text, w);
-  text += " len:";
-  append_num(text, len);
-  text += " maxTipLength:";
-  append_num(text, max_tip);
-  text += '\n';
+  text.lit("a:");
+  text.pt(a);
+  text.lit(" b:");
+  text.pt(b);
+  text.lit(" lineWidth:");
+  text.num(w);
+  text.lit(" len:");
+  text.num(len);
+  text.lit(" maxTipLength:");
+  text.num(max_tip);
+  text.lit("\n");
 
   ClipperLib::Paths subject;
   ClipperLib::Paths clip;
@@ -1010,44 +1048,43 @@ void GMeasure::renderGraphics(EditCoreGraphics& graphics, std::shared_ptr<GEleme
     return true;
   };
 
-  // Where the dash paths belong in the text. They are listed only when the
-  // text is read (a report): a dashed line lists thousands of numbers.
-  std::size_t listing_at = std::string::npos;
-  const auto full_text = [&] {
-    if (listing_at == std::string::npos) return text;
-    std::string out = text.substr(0, listing_at);
-    append_path_listing(out, subject);
-    out.append(text, listing_at, std::string::npos);
-    return out;
-  };
+  const auto full_text = [&text] { return text.str(); };
 
   const double c0 = cap0.tip_length(w), c1 = cap1.tip_length(w);
   bool ok = true;
   if (layout.mode == GMeasure::along_line) {
     if (c0 <= max_tip && c1 <= max_tip) {
-      text += "maxTipLength >= tailExtend\n";
+      text.lit("maxTipLength >= tailExtend\n");
       const GPoint a_inner = a + 0.95 * c0 * u;
       const GPoint b_inner = b - 0.95 * c1 * u;
-      text += "aInner:";
-      append_pt(text, a_inner);
-      text += " bInner:";
-      append_pt(text, b_inner);
-      text += '\n';
+      text.lit("aInner:");
+      text.pt(a_inner);
+      text.lit(" bInner:");
+      text.pt(b_inner);
+      text.lit("\n");
       const double S = layout.label_space;
       if (layout.placement != GMeasure::within_line || snap->label_hidden) {
-        text += "AboveLine / BelowLine\n";
+        text.lit("AboveLine / BelowLine\n");
         add_dashes(a_inner, b_inner, is_flat(cap0), is_flat(cap1));
       } else if (S > 0) {
         const double da = layout.label_center - S / 2;
         const double db = layout.label_center + S / 2;
-        text += "WithinLine / labellabel_center_along_line:" + num(layout.label_center) +
-                " space_for_label:" + num(S) + " da:" + num(da) + " db:" + num(db) + "\n";
+        text.lit("WithinLine / labellabel_center_along_line:");
+        text.num(layout.label_center);
+        text.lit(" space_for_label:");
+        text.num(S);
+        text.lit(" da:");
+        text.num(da);
+        text.lit(" db:");
+        text.num(db);
+        text.lit("\n");
         add_dashes(a_inner, a + da * u, is_flat(cap0), true);
         add_dashes(b_inner, a + db * u, is_flat(cap1), true);
       } else {
         add_dashes(a_inner, b_inner, is_flat(cap0), true);
       }
-      listing_at = text.size();
+      // subject is not changed from here on.
+      text.listing(subject);
       CrashLogContext context(full_text);
       ok = add_cap(cap0, a, -u, max_tip) && add_cap(cap1, b, u, max_tip);
     } else {
@@ -1081,7 +1118,7 @@ void GMeasure::renderGraphics(EditCoreGraphics& graphics, std::shared_ptr<GEleme
       if (!thin.empty())
         draw_data->setPolygonsWithBorder(thin, 3, 4, "GMeasure:linecaps", 1, snap->outline_width / 3);
     }
-    CrashLogContext context(text);
+    CrashLogContext context(full_text);
     ok = add_cap(cap_a, a, u, ca) && add_cap(cap_b, b, -u, cb);
   }
   if (!ok) return;
@@ -1097,7 +1134,7 @@ void GMeasure::renderGraphics(EditCoreGraphics& graphics, std::shared_ptr<GEleme
                                       " clipper: " + e.what());
     return;
   }
-  text += "GMeasure:paths\n";
+  text.lit("GMeasure:paths\n");
   draw_data->setPolygonsWithBorderNamedBy(solution, 1, 2, full_text, 1, snap->outline_width);
   snap->draw_data = draw_data;
 }

@@ -164,6 +164,63 @@ TEST_F(GMeasureRender, TheUnionsNameListsTheDashPathsBeforeItsLastLine) {
   EXPECT_GE(points, 3 * paths);
 }
 
+
+// The trace's lines by layout, the dash listing left out (checked above).
+TEST_F(GMeasureRender, TheUnionsNameTracesTheLayout) {
+  const std::string head =
+      "GMeasure (ft-base:24 ft-mag:1)\n"
+      "viewport=-500;-400 1000x800\n"
+      "a:10.25;-3.5 b:310;40 lineWidth:4 len:302.8899346297265 maxTipLength:149.44496731486325\n";
+  const std::string tips =
+      "maxTipLength >= tailExtend\n"
+      "aInner:21.531820916820358;-1.8627716100694391 bInner:298.71817908317962;38.362771610069437\n";
+  struct Case {
+    const char* name;
+    GMeasure::LabelMode mode;
+    GMeasure::LabelPlacement placement;
+    bool hidden;
+    std::string lines;
+  };
+  const Case cases[] = {
+      {"within the line", GMeasure::along_line, GMeasure::within_line, false,
+       head + tips +
+           "WithinLine / labellabel_center_along_line:151.44496731486325 space_for_label:27.71250057220459 "
+           "da:137.58871702876095 db:165.30121760096554\n"},
+      {"above the line", GMeasure::along_line, GMeasure::above_line, false, head + tips + "AboveLine / BelowLine\n"},
+      {"hidden label", GMeasure::along_line, GMeasure::within_line, true, head + tips + "AboveLine / BelowLine\n"},
+      {"at the end", GMeasure::at_end, GMeasure::within_line, false, head},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto m = add_measure({10.25, -3.5}, {310, 40});
+    m->set_label_mode(c.mode);
+    m->set_label_placement(c.placement);
+    m->set_label_hidden(c.hidden);
+    m->set_line_pattern(getStandardLinePattern(1));
+    auto d = render(*m);
+    ASSERT_TRUE(d);
+    const auto* union_layer = layer(*d, 1);
+    ASSERT_TRUE(union_layer);
+    std::string lines;
+    bool listing = false;
+    std::size_t at = 0;
+    const std::string& name = union_layer->label;
+    while (at < name.size()) {
+      const std::size_t end = name.find('\n', at);
+      ASSERT_NE(end, std::string::npos);
+      const std::string line = name.substr(at, end - at);
+      at = end + 1;
+      if (line == "PATH") {
+        listing = true;
+      } else if (!listing || line.find_first_not_of("-0123456789 ") != std::string::npos) {
+        listing = false;
+        lines += line + "\n";
+      }
+    }
+    EXPECT_EQ(lines, c.lines + "GMeasure:paths\n");
+  }
+}
+
 TEST_F(GMeasureRender, FlatCapsGiveARectangle) {
   auto line = add_measure({0, 0}, {100, 0}, GMeasure::kLinePreset);
   auto d = render(*line);
