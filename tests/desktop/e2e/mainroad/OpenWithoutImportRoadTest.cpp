@@ -2,8 +2,9 @@
 // photo from anywhere through File › "Open image without import...", written
 // as a single-image document through "Export VNI...", exported as a PNG of
 // 800 x 600 through "Export image...", then the clipboard's
-// picture through "Open image from system clipboard"; the library stays
-// empty. The document is read back with Python's zipfile.
+// picture through "Open image from system clipboard", each of the two
+// windows drawing its own picture; the library stays empty. The document is
+// read back with Python's zipfile.
 
 #include <gtest/gtest.h>
 
@@ -27,6 +28,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "desktop/editor/EditorWidget.h"
 #include "desktop/editor/EditorWindow.h"
 #include "desktop/editor/ImageEditingContext.h"
 #include "desktop/export/DialogImageExport.h"
@@ -181,6 +183,20 @@ class OpenWithoutImportRoad : public testing::Test {
                  std::vector<int>{ImageEditingContext::Source_ImageFile, ImageEditingContext::Source_PastedImage};
         }, 30000))
       return fail("the clipboard's picture did not open");
+    // Each window draws its own picture, though their canvases share one
+    // group of GL objects (the renderer's programs among them).
+    const QColor shown[2] = {QColor(40, 160, 200), QColor(Qt::magenta)};
+    for (int i = 0; i < 2; ++i) {
+      EditorWidget* canvas = main->editor_windows()[size_t(i)]->get_canvas();
+      if (!road_steps::wait_for([&] { return canvas->has_drawn_complete_frame(); }, 30000))
+        return fail("window " + std::to_string(i) + " drew no complete frame");
+      const QImage frame = canvas->grabFramebuffer();
+      const QColor c = frame.pixelColor(frame.width() / 2, frame.height() / 2);
+      if (std::abs(c.red() - shown[i].red()) > 12 || std::abs(c.green() - shown[i].green()) > 12 ||
+          std::abs(c.blue() - shown[i].blue()) > 12)
+        return fail("window " + std::to_string(i) + " shows " + c.name().toStdString() + " for " +
+                    shown[i].name().toStdString());
+    }
     finished_ = true;
     QTimer::singleShot(200, main, [main] { main->close(); });
   }
