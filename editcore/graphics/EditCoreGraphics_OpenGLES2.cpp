@@ -271,10 +271,18 @@ void EditCoreGraphics_OpenGLES2::set_matrix_mode(int32_t mode, const AffineTrans
     upload_unit_matrix();
 }
 
-void EditCoreGraphics_OpenGLES2::upload_view_matrix(const AffineTransform* extra) {
+AffineTransform EditCoreGraphics_OpenGLES2::view_matrix() const {
   const ViewPort& vp = currentViewPort_ ? *currentViewPort_ : viewPort_;
   const double w = vp.width, h = vp.height;
-  AffineTransform m = AffineTransform::ortho(-w / 2, w / 2, h / 2, -h / 2) * vp.viewTransform;
+  return AffineTransform::ortho(-w / 2, w / 2, h / 2, -h / 2) * vp.viewTransform;
+}
+
+AffineTransform EditCoreGraphics_OpenGLES2::image_matrix() const {
+  return matrixMode_ == kUnitMatrix ? AffineTransform::ortho(-1, 1, 1, -1) : view_matrix();
+}
+
+void EditCoreGraphics_OpenGLES2::upload_view_matrix(const AffineTransform* extra) {
+  AffineTransform m = view_matrix();
   if (extra) m = m * *extra;
   upload_matrix(m);
 }

@@ -21,6 +21,7 @@
 
 class ClipperDrawData_OpenGLES2;
 class GLBackgroundImage;
+struct GLTextureTile;
 
 class EditCoreGraphics_OpenGLES2 : public EditCoreGraphics,
                                    public QOpenGLFunctions,
@@ -175,6 +176,15 @@ class EditCoreGraphics_OpenGLES2 : public EditCoreGraphics,
   // During a tile upload, the smaller levels of the level just uploaded
   // (rows stride bytes apart from first) built from its pixels; else nothing.
   void upload_mipmap_levels(const uint8_t* first, int32_t stride, uint32_t format, int32_t width, int32_t height);
+  // Gives a tile that keeps its far levels apart its half-size level and the
+  // rest through GL, and lets the quarter texture go; nothing without one.
+  void make_half_level(GLTextureTile& tile);
+  // Deletes a tile's quarter texture before its own texture takes every level again.
+  void drop_quarter(GLTextureTile& tile);
+  // The map from drawing coordinates to clip space that the image program uses now.
+  AffineTransform image_matrix() const;
+  // Texels per device pixel from which a tile draws from its quarter texture.
+  static constexpr double kQuarterFrom = 4.0;
   // Rows y.. of a smaller level of the bound texture, allocating the level at its first rows.
   void upload_level_rows(uint32_t format, int level, int32_t width, int32_t height, int32_t y, int32_t rows,
                          const uint8_t* pixels);
@@ -228,6 +238,7 @@ class EditCoreGraphics_OpenGLES2 : public EditCoreGraphics,
   void draw_magnifier(Magnifier& magnifier);
   void draw_magnifier_background();
   void draw_magnifier_frame();
+  AffineTransform view_matrix() const;
   void upload_view_matrix(const AffineTransform* extra);
   void upload_unit_matrix();
   void upload_matrix(const AffineTransform& m);

@@ -6,6 +6,7 @@
 #include <QSurfaceFormat>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -35,6 +36,46 @@ bool context_has_unpack_row_length() {
   const QOpenGLContext* context = QOpenGLContext::currentContext();
   if (!context) return false;
   return !context->isOpenGLES() || context->format().majorVersion() >= 3;
+}
+
+// Whether a streamed tile keeps its levels from a quarter of its sides down
+// in a texture of their own. Only with sides divisible by four: that
+// texture's base is then exactly a quarter of the tile across, so GL picks
+// and weighs its levels as it would the tile's own, pixel for pixel.
+bool splits_levels(const GLTextureTile& tile) {
+  return tile.width >= 4 && tile.height >= 4 && tile.width % 4 == 0 && tile.height % 4 == 0;
+}
+
+// How many texels of a texture a step of one device pixel crosses, for a
+// texture of texture_width x texture_height drawn draw_width x draw_height
+// in drawing coordinates, turned by angle, through matrix (drawing
+// coordinates to clip space) onto a viewport of viewport_width x
+// viewport_height pixels. GL may measure it in any way between least (the
+// largest single coordinate's step) and most (the larger sum of both).
+struct TexelSteps {
+  double least = 0;
+  double most = 0;
+};
+
+TexelSteps texel_steps(const AffineTransform& matrix, double viewport_width, double viewport_height,
+                       int32_t texture_width, int32_t texture_height, double draw_width, double draw_height,
+                       double angle) {
+  if (texture_width <= 0 || texture_height <= 0) return {};
+  const double sx = draw_width / texture_width, sy = draw_height / texture_height;
+  const double c = std::cos(angle), s = std::sin(angle);
+  // Device pixels per texel along the texture's two axes.
+  const GVector u = matrix.apply_linear(GVector(sx * c, sx * s));
+  const GVector v = matrix.apply_linear(GVector(-sy * s, sy * c));
+  const double hx = viewport_width / 2, hy = viewport_height / 2;
+  const double j11 = u.x * hx, j21 = u.y * hy, j12 = v.x * hx, j22 = v.y * hy;
+  const double det = j11 * j22 - j12 * j21;
+  if (!(std::fabs(det) > 0)) return {};
+  // Texels per device pixel: the inverse, a column per screen axis.
+  const double dudx = j22 / det, dvdx = -j21 / det, dudy = -j12 / det, dvdy = j11 / det;
+  TexelSteps steps;
+  steps.least = std::max({std::fabs(dudx), std::fabs(dvdx), std::fabs(dudy), std::fabs(dvdy)});
+  steps.most = std::max(std::fabs(dudx) + std::fabs(dvdx), std::fabs(dudy) + std::fabs(dvdy));
+  return steps;
 }
 
 }  // namespace
@@ -69,6 +110,19 @@ void EditCoreGraphics_OpenGLES2::draw_texture(GLTextureHandle& handle, bool mirr
   }
   if (handle.tiles.empty()) return;
 
+  // Far out, tiles without their half-size level draw from their quarter
+  // texture; nearer, that level is made once and the quarter let go.
+  TexelSteps steps;
+  bool any_quarter = false;
+  for (const GLTextureTile& tile : handle.tiles) any_quarter = any_quarter || tile.quarter != 0;
+  if (any_quarter) {
+    GLint viewport[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    steps = texel_steps(image_matrix(), viewport[2], viewport[3], handle.width, handle.height, width, height, angle);
+    if (steps.least < kQuarterFrom && steps.most > 1.0)
+      for (GLTextureTile& tile : handle.tiles) make_half_level(tile);
+  }
+
   use_image_program(nullptr, saturation, brightness, contrast, opacity);
   static const GLfloat kTexCoords[8] = {0, 1, 1, 1, 0, 0, 1, 0};
   static const GLfloat kMirroredTexCoords[8] = {1, 1, 0, 1, 1, 0, 0, 0};
@@ -83,7 +137,7 @@ void EditCoreGraphics_OpenGLES2::draw_texture(GLTextureHandle& handle, bool mirr
       const GLTextureTile& tile = handle.tiles[size_t(i) * size_t(handle.columns) + size_t(j)];
       if (!tile.created) continue;
       const std::array<float, 8> vertices = handle.tile_vertices(i, j, x, y, width, height, angle, mirror);
-      glBindTexture(GL_TEXTURE_2D, tile.name);
+      glBindTexture(GL_TEXTURE_2D, tile.quarter && steps.least >= kQuarterFrom ? tile.quarter : tile.name);
       report_gl_error();
       glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, vertices.data());
       report_gl_error();
@@ -135,7 +189,8 @@ VNErrorPtr EditCoreGraphics_OpenGLES2::upload_texture_tiles(GLTextureHandle& han
   } else if (size.width > 0 && size.height > 0) {
     for (int32_t i = 0; i < handle.rows; ++i)
       for (int32_t j = 0; j < handle.columns; ++j) {
-        const GLTextureTile& tile = handle.tiles[size_t(i) * size_t(handle.columns) + size_t(j)];
+        GLTextureTile& tile = handle.tiles[size_t(i) * size_t(handle.columns) + size_t(j)];
+        drop_quarter(tile);
         glBindTexture(GL_TEXTURE_2D, tile.name);
         report_gl_error();
         // Uploads of level 0 build the smaller levels from the same pixels;
@@ -165,17 +220,37 @@ void EditCoreGraphics_OpenGLES2::upload_streamed_tiles(GLTextureHandle& handle) 
     format = rows_format;
     bpp = bytes_per_upload_pixel(format);
     for (size_t k = 0; k < count; ++k) {
-      const GLTextureTile& tile = handle.tiles[k];
+      GLTextureTile& tile = handle.tiles[k];
+      drop_quarter(tile);
+      const bool split = splits_levels(tile);
       glBindTexture(GL_TEXTURE_2D, tile.name);
+      // Without mipmap filtering GL allocates the one level alone.
+      if (split) glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
       glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
       glTexImage2D(GL_TEXTURE_2D, 0, GLint(format), tile.width, tile.height, 0, format, GL_UNSIGNED_BYTE, nullptr);
       report_gl_error();
-      const GLuint name = tile.name;
+      if (split) {
+        glGenTextures(1, &tile.quarter);
+        glBindTexture(GL_TEXTURE_2D, tile.quarter);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+        // At the switch GL may find it a little magnified: linear then is the level's own sample.
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        report_gl_error();
+      }
+      const GLuint name = tile.name, quarter = tile.quarter;
       cascades[k] = std::make_unique<MipmapCascade>(
-          tile.width, tile.height, bpp, [this, name, format](int level, int32_t w, int32_t h, int32_t y, int32_t rows,
-                                                             const uint8_t* pixels) {
-            glBindTexture(GL_TEXTURE_2D, name);
-            upload_level_rows(format, level, w, h, y, rows, pixels);
+          tile.width, tile.height, bpp,
+          [this, name, quarter, format](int level, int32_t w, int32_t h, int32_t y, int32_t rows,
+                                        const uint8_t* pixels) {
+            if (!quarter) {
+              glBindTexture(GL_TEXTURE_2D, name);
+              upload_level_rows(format, level, w, h, y, rows, pixels);
+            } else if (level >= 2) {
+              glBindTexture(GL_TEXTURE_2D, quarter);
+              upload_level_rows(format, level - 2, w, h, y, rows, pixels);
+            }
           });
     }
   };
@@ -241,8 +316,31 @@ void EditCoreGraphics_OpenGLES2::upload_texture_rows(const uint8_t* first, int64
   }
 }
 
+void EditCoreGraphics_OpenGLES2::make_half_level(GLTextureTile& tile) {
+  if (!tile.quarter) return;
+  glBindTexture(GL_TEXTURE_2D, tile.name);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+  // The same bytes as the levels built on upload (the mipmap cascade's aim).
+  glGenerateMipmap(GL_TEXTURE_2D);
+  report_gl_error();
+  glDeleteTextures(1, &tile.quarter);
+  report_gl_error();
+  tile.quarter = 0;
+}
+
+void EditCoreGraphics_OpenGLES2::drop_quarter(GLTextureTile& tile) {
+  if (!tile.quarter) return;
+  glDeleteTextures(1, &tile.quarter);
+  tile.quarter = 0;
+  glBindTexture(GL_TEXTURE_2D, tile.name);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+  report_gl_error();
+}
+
 void EditCoreGraphics_OpenGLES2::delete_texture_tiles(GLTextureHandle& handle) {
   for (GLTextureTile& tile : handle.tiles) {
+    if (tile.quarter) glDeleteTextures(1, &tile.quarter);
+    tile.quarter = 0;
     if (!tile.created) continue;
     glDeleteTextures(1, &tile.name);
     report_gl_error();

@@ -13,12 +13,16 @@
 
 class TextureRenderer;
 
-// One tile's GL texture.
+// One tile's GL texture. A streamed photo's tile may hold only its full-size
+// level, with the levels from a quarter of its sides down in a texture of
+// their own: the half-size level, a quarter of the photo's bytes, is made
+// only when a draw needs it.
 struct GLTextureTile {
-  uint32_t name = 0;   // GL texture name
-  int32_t created = 0; // 1 once the texture exists
-  int32_t width = 0;   // pixels
-  int32_t height = 0;  // pixels
+  uint32_t name = 0;     // GL texture name
+  int32_t created = 0;   // 1 once the texture exists
+  int32_t width = 0;     // pixels
+  int32_t height = 0;    // pixels
+  uint32_t quarter = 0;  // GL name of the levels from a quarter of the sides down; 0: name holds every level
 };
 
 class GLTextureHandle {

@@ -11,10 +11,13 @@
 #include <thread>
 #include <vector>
 
+#include <QOpenGLContext>
+
 #include "BlockingImageReader.h"
 #include "base/core/VNError_InternalError.h"
 #include "base/files/FileIO.h"
 #include "editcore/graphics/EditCoreGraphics_OpenGLES2.h"
+#include "editcore/graphics/textures/GLTextureHandle.h"
 #include "editcore/graphics/textures/GLTexture_Reader.h"
 #include "editcore/graphics/textures/RowDecodeStream.h"
 #include "editcore/graphics/textures/TextureGenerator_ImageReader.h"
@@ -138,8 +141,69 @@ INSTANTIATE_TEST_SUITE_P(
                     StreamCase{"GridFullSize", 157, 93, 32, true, 1.0f},
                     StreamCase{"GridMinified", 157, 93, 32, true, 0.4f},
                     StreamCase{"GridRowByRow", 157, 93, 32, false, 0.4f},
-                    StreamCase{"TallerThanABand", 64, 4200, 0, true, 0.05f}),
+                    StreamCase{"TallerThanABand", 64, 4200, 0, true, 0.05f},
+                    // Sides divisible by four: the far levels come from a texture of their own,
+                    // and the half-size level is made at the first draw that needs it.
+                    StreamCase{"QuarterOneTileFar", 160, 96, 0, true, 0.05f},
+                    StreamCase{"QuarterOneTileAtTheSwitch", 160, 96, 0, true, 0.25f},
+                    StreamCase{"QuarterOneTileNear", 160, 96, 0, true, 0.3f},
+                    StreamCase{"QuarterOneTileHalf", 160, 96, 0, true, 0.6f},
+                    StreamCase{"QuarterGridFar", 160, 96, 32, true, 0.2f},
+                    StreamCase{"QuarterGridNear", 160, 96, 32, true, 0.4f},
+                    // Edge tiles of 29 x 29 keep every level in one texture, beside split inner ones.
+                    StreamCase{"MixedGridFar", 157, 93, 32, true, 0.2f}),
     [](const testing::TestParamInfo<StreamCase>& info) { return std::string(info.param.name); });
+
+// Drawn far out, a streamed photo holds no half-size level (a quarter of its
+// bytes); the first nearer draw makes it and lets the far texture go, and
+// far draws then look as before.
+TEST_F(StreamedTexture, TheHalfSizeLevelIsMadeWhenADrawFirstNeedsIt) {
+  const Path photo = write_jpeg(128, 64);
+  GLTexture_Reader texture;
+  ASSERT_EQ(texture.start_streamed_load(photo), nullptr);
+  constexpr int kView = 64;
+  float zoom = 0.05f;
+  struct Seen {
+    int quarters = 0, half_levels = 0, tiles = 0;
+  } seen;
+  FakeDrawnDocument doc;
+  doc.draw = [&](EditCoreGraphics& g, uint64_t) {
+    auto& r = static_cast<EditCoreGraphics_OpenGLES2&>(g);
+    r.clear(0xff000000u);
+    texture.draw(r, 0, 0, 128 * zoom, 64 * zoom, 0, 1, 0, 1, 1);
+    using GetLevelParameter = void (*)(GLenum, GLint, GLenum, GLint*);
+    auto get_level = reinterpret_cast<GetLevelParameter>(
+        QOpenGLContext::currentContext()->getProcAddress("glGetTexLevelParameteriv"));
+    EXPECT_NE(get_level, nullptr);
+    seen = {};
+    if (!get_level || !texture.get_handle()) return 1;
+    for (const GLTextureTile& tile : texture.get_handle()->tiles) {
+      GLint width = 0;
+      r.glBindTexture(GL_TEXTURE_2D, tile.name);
+      get_level(GL_TEXTURE_2D, 1, GL_TEXTURE_WIDTH, &width);
+      seen.quarters += tile.quarter != 0;
+      seen.half_levels += width == tile.width / 2;
+      ++seen.tiles;
+    }
+    return 1;
+  };
+  auto renderer = GLFixture::make_renderer(&doc, kView, kView);
+  renderer->set_max_tile_size(32);
+  const GLFixture::Frame far = GLFixture::render(*renderer);
+  EXPECT_EQ(seen.tiles, 8);
+  EXPECT_EQ(seen.quarters, 8);
+  EXPECT_EQ(seen.half_levels, 0);
+  zoom = 0.4f;
+  GLFixture::render(*renderer);
+  EXPECT_EQ(seen.quarters, 0);
+  EXPECT_EQ(seen.half_levels, 8);
+  zoom = 0.05f;
+  const GLFixture::Frame again = GLFixture::render(*renderer);
+  ASSERT_NE(far.image, nullptr);
+  ASSERT_NE(again.image, nullptr);
+  EXPECT_EQ(std::memcmp(far.image->data, again.image->data, size_t(far.image->bytes_per_row) * far.image->height), 0);
+  texture.release_gl_texture();
+}
 
 // A decode that fails part way: what came is drawn, the rest is transparent
 // (the black clear shows), and the error comes back from the wait.
