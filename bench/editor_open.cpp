@@ -45,6 +45,7 @@
 #include "desktop/library/ImageLibrary_Qt.h"
 #include "desktop/mainwindow/MainWindow.h"
 #include "desktop/startup/RunApplication.h"
+#include "editcore/graphics/textures/EarlyTextureUploader.h"
 #include "base/locks/VNLock.h"
 #include "library/operations/CreateDataBundleLogic.h"
 #include "library/operations/LibraryBundleOperations.h"
@@ -233,6 +234,8 @@ int main(int argc, char** argv) {
   QApplication::setOrganizationName("VindralBench");
   QApplication::setApplicationName("vindral-bench");
   setup.install();
+  // As the program starts it.
+  const std::unique_ptr<EarlyTextureUploader> early_textures = EarlyTextureUploader::start();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

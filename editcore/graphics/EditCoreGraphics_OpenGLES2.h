@@ -161,6 +161,10 @@ class EditCoreGraphics_OpenGLES2 : public EditCoreGraphics,
   // Uploads every tile from the generator, each with its mipmaps (built from
   // the uploaded pixels, or by GL when the generator uploads otherwise). Always empty.
   VNErrorPtr upload_texture_tiles(GLTextureHandle& handle);
+  // Lays out the handle's grid over the tiles its generator's pixels were
+  // uploaded into before the first draw (the early texture uploader's),
+  // and ends the upload; false when there are none for this renderer.
+  bool adopt_uploaded_tiles(GLTextureHandle& handle);
   // The upload of a generator whose rows arrive while it decodes: each band
   // goes into the tiles it crosses and on into their mipmap levels.
   void upload_streamed_tiles(GLTextureHandle& handle);

@@ -11,40 +11,11 @@
 #include <vector>
 
 #include "editcore/graphics/textures/GLTextureHandle.h"
-#include "editcore/graphics/textures/MipmapCascade.h"
 #include "editcore/graphics/textures/MipmapLevels.h"
+#include "editcore/graphics/textures/StreamedTileUpload.h"
 #include "editcore/graphics/textures/TextureGenerator.h"
 
-// Desktop GL and GL ES 3 know it; the ES 2 headers may not name it.
-#ifndef GL_UNPACK_ROW_LENGTH
-#define GL_UNPACK_ROW_LENGTH 0x0CF2
-#endif
-
 namespace {
-
-int bytes_per_upload_pixel(uint32_t format) {
-  switch (format) {
-    case GL_RGBA: return 4;
-    case GL_LUMINANCE:
-    case GL_ALPHA: return 1;
-    default: return 0;
-  }
-}
-
-// Whether the current context takes GL_UNPACK_ROW_LENGTH: desktop GL and GL ES 3 do, GL ES 2 does not.
-bool context_has_unpack_row_length() {
-  const QOpenGLContext* context = QOpenGLContext::currentContext();
-  if (!context) return false;
-  return !context->isOpenGLES() || context->format().majorVersion() >= 3;
-}
-
-// Whether a streamed tile keeps its levels from a quarter of its sides down
-// in a texture of their own. Only with sides divisible by four: that
-// texture's base is then exactly a quarter of the tile across, so GL picks
-// and weighs its levels as it would the tile's own, pixel for pixel.
-bool splits_levels(const GLTextureTile& tile) {
-  return tile.width >= 4 && tile.height >= 4 && tile.width % 4 == 0 && tile.height % 4 == 0;
-}
 
 // How many texels of a texture a step of one device pixel crosses, for a
 // texture of texture_width x texture_height drawn draw_width x draw_height
@@ -101,7 +72,7 @@ void EditCoreGraphics_OpenGLES2::draw_texture(GLTextureHandle& handle, bool mirr
       delete_texture_tiles(handle);
       handle.tiles.clear();
     }
-    if (handle.tiles.empty()) {
+    if (handle.tiles.empty() && !adopt_uploaded_tiles(handle)) {
       (void)create_texture_tiles(handle);
       (void)upload_texture_tiles(handle);
     } else if (generator->has_new_image()) {
@@ -209,111 +180,42 @@ VNErrorPtr EditCoreGraphics_OpenGLES2::upload_texture_tiles(GLTextureHandle& han
   return {};
 }
 
+bool EditCoreGraphics_OpenGLES2::adopt_uploaded_tiles(GLTextureHandle& handle) {
+  TextureGenerator* generator = handle.generator.get();
+  if (!generator) return false;
+  const int32_t tile_size = texture_tile_size();
+  UploadedTiles uploaded = generator->take_early_tiles(tile_size);
+  if (uploaded.names.empty()) return false;
+  handle.make_grid(generator->get_size(), tile_size);
+  if (uploaded.names.size() != handle.tiles.size() || uploaded.quarters.size() != handle.tiles.size()) {
+    handle.tiles.clear();
+    glDeleteTextures(GLsizei(uploaded.names.size()), uploaded.names.data());
+    for (GLuint quarter : uploaded.quarters)
+      if (quarter) glDeleteTextures(1, &quarter);
+    report_gl_error();
+    return false;
+  }
+  for (size_t k = 0; k < handle.tiles.size(); ++k) {
+    handle.tiles[k].name = uploaded.names[k];
+    handle.tiles[k].quarter = uploaded.quarters[k];
+    handle.tiles[k].created = 1;
+  }
+  generator->end_upload();
+  return true;
+}
+
 void EditCoreGraphics_OpenGLES2::upload_streamed_tiles(GLTextureHandle& handle) {
   TextureGenerator* generator = handle.generator.get();
-  const size_t count = handle.tiles.size();
-  std::vector<std::unique_ptr<MipmapCascade>> cascades(count);
-  uint32_t format = 0;
-  int bpp = 0;
-  // Level 0 of every tile and its cascade, at the first rows (the format comes with them).
-  auto prepare = [&](uint32_t rows_format) {
-    format = rows_format;
-    bpp = bytes_per_upload_pixel(format);
-    for (size_t k = 0; k < count; ++k) {
-      GLTextureTile& tile = handle.tiles[k];
-      drop_quarter(tile);
-      const bool split = splits_levels(tile);
-      glBindTexture(GL_TEXTURE_2D, tile.name);
-      // Without mipmap filtering GL allocates the one level alone.
-      if (split) glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-      glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-      glTexImage2D(GL_TEXTURE_2D, 0, GLint(format), tile.width, tile.height, 0, format, GL_UNSIGNED_BYTE, nullptr);
-      report_gl_error();
-      if (split) {
-        glGenTextures(1, &tile.quarter);
-        glBindTexture(GL_TEXTURE_2D, tile.quarter);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-        // At the switch GL may find it a little magnified: linear then is the level's own sample.
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        report_gl_error();
-      }
-      const GLuint name = tile.name, quarter = tile.quarter;
-      cascades[k] = std::make_unique<MipmapCascade>(
-          tile.width, tile.height, bpp,
-          [this, name, quarter, format](int level, int32_t w, int32_t h, int32_t y, int32_t rows,
-                                        const uint8_t* pixels) {
-            if (!quarter) {
-              glBindTexture(GL_TEXTURE_2D, name);
-              upload_level_rows(format, level, w, h, y, rows, pixels);
-            } else if (level >= 2) {
-              glBindTexture(GL_TEXTURE_2D, quarter);
-              upload_level_rows(format, level - 2, w, h, y, rows, pixels);
-            }
-          });
-    }
-  };
-  // Rows [y, y + rows) of the image, rows stride bytes apart from data, into the tiles they cross.
-  auto put_rows = [&](int32_t y, int32_t rows, const uint8_t* data, int64_t stride) {
-    const int32_t end = y + rows;
-    while (y < end) {
-      const int32_t i = y / handle.tile_size;
-      const int32_t tile_top = i * handle.tile_size;
-      const int32_t n = std::min(end, tile_top + handle.tile_size) - y;
-      for (int32_t j = 0; j < handle.columns; ++j) {
-        const size_t k = size_t(i) * size_t(handle.columns) + size_t(j);
-        const GLTextureTile& tile = handle.tiles[k];
-        const uint8_t* first = data + int64_t(j) * handle.tile_size * bpp;
-        glBindTexture(GL_TEXTURE_2D, tile.name);
-        upload_texture_rows(first, stride, format, y - tile_top, tile.width, n);
-        for (int32_t r = 0; r < n; ++r) cascades[k]->feed(first + int64_t(r) * stride, y - tile_top + r);
-      }
-      data += int64_t(n) * stride;
-      y += n;
-    }
-  };
-  TextureRows rows;
-  int32_t done = 0;
-  while (done < handle.height && generator->next_rows(&rows)) {
-    if (rows.y != done || rows.rows <= 0 || !rows.data) break;
-    if (!bpp) prepare(rows.format);
-    if (rows.format != format || !bpp) break;
-    const int32_t n = std::min(rows.rows, handle.height - done);
-    put_rows(done, n, rows.data, rows.stride);
-    done += n;
-  }
-  if (done >= handle.height) return;
-  // A decode that failed part way: the rest is transparent, so that every
-  // level is complete and nothing of an earlier picture shows.
-  if (!bpp) prepare(kTextureFormatRGBA);
-  const std::vector<uint8_t> blank(size_t(handle.width) * size_t(bpp), 0);
-  for (; done < handle.height; ++done) put_rows(done, 1, blank.data(), 0);
+  StreamedTileUpload(*this, handle, useUnpackRowLength_).run([generator](TextureRows* rows) {
+    return generator->next_rows(rows);
+  });
+  report_gl_error();
 }
 
 void EditCoreGraphics_OpenGLES2::upload_texture_rows(const uint8_t* first, int64_t stride, uint32_t format, int32_t y,
                                                      int32_t width, int32_t rows) {
-  const int bpp = bytes_per_upload_pixel(format);
-  if (bpp == 0 || !first || width <= 0 || rows <= 0) return;
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  StreamedTileUpload::upload_rows(*this, first, stride, format, y, width, rows, useUnpackRowLength_);
   report_gl_error();
-  if (int64_t(width) * bpp == stride || rows == 1) {
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y, width, rows, format, GL_UNSIGNED_BYTE, first);
-    report_gl_error();
-    return;
-  }
-  if (useUnpackRowLength_ && stride % bpp == 0 && context_has_unpack_row_length()) {
-    glPixelStorei(GL_UNPACK_ROW_LENGTH, GLint(stride / bpp));
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y, width, rows, format, GL_UNSIGNED_BYTE, first);
-    report_gl_error();
-    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-    report_gl_error();
-    return;
-  }
-  for (int32_t r = 0; r < rows; ++r) {
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y + r, width, 1, format, GL_UNSIGNED_BYTE, first + int64_t(r) * stride);
-    report_gl_error();
-  }
 }
 
 void EditCoreGraphics_OpenGLES2::make_half_level(GLTextureTile& tile) {
@@ -329,11 +231,7 @@ void EditCoreGraphics_OpenGLES2::make_half_level(GLTextureTile& tile) {
 }
 
 void EditCoreGraphics_OpenGLES2::drop_quarter(GLTextureTile& tile) {
-  if (!tile.quarter) return;
-  glDeleteTextures(1, &tile.quarter);
-  tile.quarter = 0;
-  glBindTexture(GL_TEXTURE_2D, tile.name);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+  StreamedTileUpload::drop_quarter(*this, tile);
   report_gl_error();
 }
 
@@ -351,7 +249,7 @@ void EditCoreGraphics_OpenGLES2::delete_texture_tiles(GLTextureHandle& handle) {
 
 void EditCoreGraphics_OpenGLES2::upload_texture_image(const uint8_t* data, int32_t stride, uint32_t format, int32_t x,
                                                       int32_t y, int32_t width, int32_t height) {
-  const int bpp = bytes_per_upload_pixel(format);
+  const int bpp = StreamedTileUpload::bytes_per_pixel(format);
   if (bpp == 0 || !data || width <= 0 || height <= 0) return;
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   report_gl_error();
@@ -372,7 +270,7 @@ void EditCoreGraphics_OpenGLES2::upload_texture_image(const uint8_t* data, int32
 void EditCoreGraphics_OpenGLES2::upload_mipmap_levels(const uint8_t* first, int32_t stride, uint32_t format,
                                                       int32_t width, int32_t height) {
   if (!buildMipmaps_) return;
-  build_mipmap_levels(first, width, height, stride, bytes_per_upload_pixel(format),
+  build_mipmap_levels(first, width, height, stride, StreamedTileUpload::bytes_per_pixel(format),
                       [&](int level, int32_t w, int32_t h, int32_t y, int32_t rows, const uint8_t* pixels) {
                         upload_level_rows(format, level, w, h, y, rows, pixels);
                       });
@@ -381,11 +279,7 @@ void EditCoreGraphics_OpenGLES2::upload_mipmap_levels(const uint8_t* first, int3
 
 void EditCoreGraphics_OpenGLES2::upload_level_rows(uint32_t format, int level, int32_t width, int32_t height,
                                                    int32_t y, int32_t rows, const uint8_t* pixels) {
-  if (y == 0) {
-    glTexImage2D(GL_TEXTURE_2D, level, GLint(format), width, height, 0, format, GL_UNSIGNED_BYTE, nullptr);
-    report_gl_error();
-  }
-  glTexSubImage2D(GL_TEXTURE_2D, level, 0, y, width, rows, format, GL_UNSIGNED_BYTE, pixels);
+  StreamedTileUpload::upload_level_rows(*this, format, level, width, height, y, rows, pixels);
   report_gl_error();
 }
 

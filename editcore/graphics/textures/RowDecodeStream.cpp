@@ -1,13 +1,26 @@
 #include "editcore/graphics/textures/RowDecodeStream.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <utility>
 
+#include "base/core/VNError_OutOfMemory.h"
 #include "editcore/graphics/textures/TextureRenderer.h"
 #include "media/image/PixelFormat.h"
 
-RowDecodeStream::RowDecodeStream(std::shared_ptr<ImageReader> reader, const StripDecodeInfo& info, int64_t band_bytes)
-    : reader_(std::move(reader)), info_(info) {
+RowDecodeStream::Band::~Band() {
+  if (pixels) munmap(pixels, bytes);
+}
+
+RowDecodeStream::RowDecodeStream(std::shared_ptr<ImageReader> reader, const StripDecodeInfo& info, int64_t band_bytes,
+                                 PageMapper map_pages)
+    : reader_(std::move(reader)), info_(info), map_pages_(std::move(map_pages)) {
+  if (!map_pages_)
+    map_pages_ = [](size_t bytes) -> void* {
+      void* pages = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+      return pages == MAP_FAILED ? nullptr : pages;
+    };
   stride_ = info_.width * bytes_per_pixel(info_.format);
   if (stride_ > 0) band_rows_ = int32_t(std::clamp<int64_t>(band_bytes / stride_, 1, std::max(1, info_.height)));
   thread_ = std::thread([this] { run(); });
@@ -33,9 +46,18 @@ void RowDecodeStream::run() {
         spare_.pop_back();
       }
     }
-    if (!band) band = std::make_unique<Band>();
-    band->pixels.resize(size_t(stride_) * size_t(band_rows_));
-    VNResult<int32_t> got = reader_->read_strip(band->pixels.data(), stride_, band_rows_);
+    if (!band) {
+      band = std::make_unique<Band>();
+      const size_t bytes = size_t(stride_) * size_t(band_rows_);
+      band->pixels = static_cast<uint8_t*>(map_pages_(bytes));
+      if (!band->pixels) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        error_ = std::make_shared<VNError_OutOfMemory>(int64_t(bytes), true);
+        break;
+      }
+      band->bytes = bytes;
+    }
+    VNResult<int32_t> got = reader_->read_strip(band->pixels, stride_, band_rows_);
     std::lock_guard<std::mutex> lock(mutex_);
     if (!got.ok()) {
       error_ = got.get_error();
@@ -64,7 +86,7 @@ bool RowDecodeStream::next(TextureRows* rows) {
   if (rows) {
     rows->y = handed_out_;
     rows->rows = current_->rows;
-    rows->data = current_->pixels.data();
+    rows->data = current_->pixels;
     rows->stride = stride_;
     rows->format = info_.format == PixelFormat::Grey8 ? kTextureFormatLuminance : kTextureFormatRGBA;
   }

@@ -14,4 +14,6 @@ bool TextureGenerator::streams_rows() const { return false; }
 
 bool TextureGenerator::next_rows(TextureRows*) { return false; }
 
+UploadedTiles TextureGenerator::take_early_tiles(int32_t) { return {}; }
+
 bool TextureGenerator::is_live_source() const { return false; }

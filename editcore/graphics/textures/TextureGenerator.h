@@ -5,6 +5,7 @@
 // the renderer's texture handle drives it on the GL thread.
 
 #include <cstdint>
+#include <vector>
 
 #include "base/core/EventDispatcher.h"
 
@@ -38,6 +39,13 @@ struct TextureRows {
   uint32_t format = 0;             // kTextureFormatRGBA or kTextureFormatLuminance
 };
 
+// Tiles that a generator's pixels were uploaded into before the first draw.
+struct UploadedTiles {
+  int32_t tile_size = 0;           // pixels, the largest tile side
+  std::vector<uint32_t> names;     // GL names, row by row from the top
+  std::vector<uint32_t> quarters;  // each tile's quarter texture (0: none)
+};
+
 class TextureGenerator {
  public:
   virtual ~TextureGenerator();
@@ -63,6 +71,10 @@ class TextureGenerator {
   virtual bool next_rows(TextureRows* rows);
   // Whether the pixels come from a live source (a camera); the base: no.
   virtual bool is_live_source() const;
+  // Tiles of tile_size pixels, in the current context's share group, that
+  // already hold the pixels of the next upload; the caller owns them and
+  // ends the upload. No names when there are none; the base: none.
+  virtual UploadedTiles take_early_tiles(int32_t tile_size);
 
   // Owners that redraw when the pixels change; held weakly, the owner keeps
   // the strong reference.

@@ -4,6 +4,8 @@
 #include "base/core/VNError_InternalError.h"
 #include "base/core/VNError_OutOfMemory.h"
 #include "base/files/FileIO.h"
+#include "editcore/graphics/textures/EarlyTextureUploader.h"
+#include "editcore/graphics/textures/EarlyTextureTiles.h"
 #include "editcore/graphics/textures/RowDecodeStream.h"
 #include "editcore/graphics/textures/TextureRenderer.h"
 #include "editcore/prefs/EditCorePreferences.h"
@@ -22,7 +24,7 @@ TextureGenerator_ImageReader::TextureGenerator_ImageReader()
       file_reader_factory_([](const Path& path) { return ImageReader::create_for_file(path); }) {}
 
 TextureGenerator_ImageReader::~TextureGenerator_ImageReader() {
-  stream_.reset();
+  end_stream();
   image_.reset();
 }
 
@@ -54,6 +56,24 @@ bool TextureGenerator_ImageReader::streams_rows() const { return stream_ != null
 
 bool TextureGenerator_ImageReader::next_rows(TextureRows* rows) { return stream_ && stream_->next(rows); }
 
+UploadedTiles TextureGenerator_ImageReader::take_early_tiles(int32_t tile_size) {
+  if (!early_tiles_ || !stream_) return {};
+  const std::shared_ptr<EarlyTextureTiles> tiles = std::move(early_tiles_);
+  UploadedTiles taken = tiles->take(tile_size, width_, height_);
+  if (taken.names.empty() && tiles->rows_taken()) {
+    // The rows went into tiles this renderer cannot draw: the upload decodes the file again.
+    stream_error_ = stream_->wait();
+    stream_.reset();
+  }
+  return taken;
+}
+
+void TextureGenerator_ImageReader::end_stream() {
+  if (early_tiles_) early_tiles_->abandon();
+  early_tiles_.reset();
+  stream_.reset();
+}
+
 void TextureGenerator_ImageReader::upload(TextureRenderer& renderer, const TextureRect& rect) {
   if (!image_ || !image_->data) return;
   const uint32_t format = image_->format == PixelFormat::Grey8 ? kTextureFormatLuminance : kTextureFormatRGBA;
@@ -66,7 +86,7 @@ void TextureGenerator_ImageReader::end_upload() {
   if (stream_) {
     // Its rows are in the texture; later uploads decode the file again.
     stream_error_ = stream_->wait();
-    stream_.reset();
+    end_stream();
   }
   if (release_after_upload && !source_path_.empty()) image_.reset();
 }
@@ -98,7 +118,7 @@ VNErrorPtr TextureGenerator_ImageReader::start_streamed_load(const Path& path) {
   if (VNResult<void> header = reader->read_header(); !header.ok()) return header.get_error();
   VNResult<StripDecodeInfo> info = reader->begin_strips(decode_limits());
   if (!info.ok()) return info.get_error();
-  stream_.reset();
+  end_stream();
   stream_error_.reset();
   image_.reset();
   width_ = info->width;
@@ -106,7 +126,9 @@ VNErrorPtr TextureGenerator_ImageReader::start_streamed_load(const Path& path) {
   scale = info->scale;
   source_path_ = path.to_string();
   uploaded = false;
-  stream_ = std::make_unique<RowDecodeStream>(reader, info.value());
+  stream_ = std::make_shared<RowDecodeStream>(reader, info.value());
+  if (EarlyTextureUploader* uploader = EarlyTextureUploader::instance())
+    early_tiles_ = uploader->upload(stream_, width_, height_);
   return nullptr;
 }
 
@@ -143,7 +165,7 @@ VNErrorPtr TextureGenerator_ImageReader::load(const std::vector<uint8_t>& bytes)
   }
   if (!decoded.value()) return std::make_shared<VNError_InternalError>("the image reader decoded no image");
 
-  stream_.reset();
+  end_stream();
   stream_error_.reset();
   image_ = decoded.value();
   source_path_.clear();
@@ -166,7 +188,7 @@ VNResult<ImageSize> TextureGenerator_ImageReader::read_size(const Path& path) co
 }
 
 void TextureGenerator_ImageReader::release_image() {
-  stream_.reset();
+  end_stream();
   image_.reset();
   source_path_.clear();
 }

@@ -19,6 +19,7 @@
 #include "editcore/graphics/textures/TextureGenerator.h"
 #include "editcore/graphics/textures/TexturePixelCap.h"
 
+class EarlyTextureTiles;
 class ImageReader;
 class RowDecodeStream;
 class Path;
@@ -57,6 +58,8 @@ class TextureGenerator_ImageReader : public TextureGenerator {
   bool streams_rows() const override;
   // The streamed load's next rows, waiting for them.
   bool next_rows(TextureRows* rows) override;
+  // The tiles the early texture allocator made for the streamed load, if it runs.
+  UploadedTiles take_early_tiles(int32_t tile_size) override;
 
   // Reads the whole file and decodes it (see load). Empty on success.
   VNErrorPtr load_file(const Path& path);
@@ -110,7 +113,11 @@ class TextureGenerator_ImageReader : public TextureGenerator {
   int32_t height_ = 0;
   std::shared_ptr<BitmapImage> image_;
   std::string source_path_;  // the file of the last successful load_file; empty after load
-  std::unique_ptr<RowDecodeStream> stream_;  // the streamed load until its upload ends
+  // Lets go of the streamed load (its decode stops unless the uploader still reads it).
+  void end_stream();
+
+  std::shared_ptr<RowDecodeStream> stream_;         // the streamed load until its upload ends
+  std::shared_ptr<EarlyTextureTiles> early_tiles_;  // the early uploader's tiles until the renderer takes them
   VNErrorPtr stream_error_;                  // the ended stream's outcome
   ReaderFactory reader_factory_;
   FileReaderFactory file_reader_factory_;

@@ -11,12 +11,16 @@
 #include <thread>
 #include <vector>
 
+#include <sys/mman.h>
+
 #include <QOpenGLContext>
 
 #include "BlockingImageReader.h"
 #include "base/core/VNError_InternalError.h"
+#include "base/core/VNError_OutOfMemory.h"
 #include "base/files/FileIO.h"
 #include "editcore/graphics/EditCoreGraphics_OpenGLES2.h"
+#include "editcore/graphics/textures/EarlyTextureUploader.h"
 #include "editcore/graphics/textures/GLTextureHandle.h"
 #include "editcore/graphics/textures/GLTexture_Reader.h"
 #include "editcore/graphics/textures/RowDecodeStream.h"
@@ -205,30 +209,105 @@ TEST_F(StreamedTexture, TheHalfSizeLevelIsMadeWhenADrawFirstNeedsIt) {
   texture.release_gl_texture();
 }
 
+// Tiles filled ahead on the early uploader's own GL thread are taken by a
+// renderer of the same share group with the same tiles, and give the frames
+// of a whole decode; any other renderer decodes again and draws the same,
+// and the early textures are deleted, as are those of a photo closed before
+// its first draw.
+TEST_F(StreamedTexture, TilesUploadedAheadAreTakenInTheirGroupOnly) {
+  struct Case {
+    const char* name;
+    bool same_group;
+    int32_t tile_cap;
+    float zoom;  // 0: never drawn
+    bool taken;
+  } cases[] = {{"same group, far", true, 0, 0.05f, true}, {"same group, full size", true, 0, 1.0f, true},
+               {"same group, near", true, 0, 0.4f, true}, {"same group, other tiles", true, 32, 0.4f, false},
+               {"another group", false, 0, 0.05f, false}, {"closed before its first draw", true, 0, 0.0f, false}};
+  const Path photo = write_jpeg(160, 96);
+  QOpenGLContext* drawing = nullptr;
+  FakeDrawnDocument probe;
+  probe.draw = [&](EditCoreGraphics&, uint64_t) {
+    drawing = QOpenGLContext::currentContext();
+    return 1;
+  };
+  GLFixture::render(*GLFixture::make_renderer(&probe, 4, 4));
+  ASSERT_NE(drawing, nullptr);
+  QOpenGLContext apart;
+  ASSERT_TRUE(apart.create());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::unique_ptr<EarlyTextureUploader> uploader = EarlyTextureUploader::start(c.same_group ? drawing : &apart);
+    ASSERT_NE(uploader, nullptr);
+    ASSERT_EQ(EarlyTextureUploader::instance(), uploader.get());
+    {
+      GLTexture_Reader streamed;
+      ASSERT_EQ(streamed.start_streamed_load(photo), nullptr);
+      if (c.zoom > 0) {
+        GLTexture_Reader whole;
+        ASSERT_EQ(whole.load_file(photo), nullptr);
+        const int view_w = int(160 * c.zoom), view_h = int(96 * c.zoom);
+        const auto expected = draw(whole, view_w, view_h, 160 * c.zoom, 96 * c.zoom, c.tile_cap, true);
+        const auto got = draw(streamed, view_w, view_h, 160 * c.zoom, 96 * c.zoom, c.tile_cap, true);
+        ASSERT_NE(expected, nullptr);
+        ASSERT_NE(got, nullptr);
+        EXPECT_EQ(std::memcmp(got->data, expected->data, size_t(got->bytes_per_row) * got->height), 0);
+        EXPECT_EQ(streamed.get_image_generator()->wait_for_streamed_load(), nullptr);
+      }
+    }
+    uploader->flush();
+    // One tile and its quarter texture; a photo closed early may end before
+    // them.
+    if (c.zoom > 0) EXPECT_EQ(uploader->textures_made(), 2);
+    EXPECT_EQ(uploader->textures_deleted(), c.taken ? 0 : uploader->textures_made());
+    uploader.reset();
+    EXPECT_EQ(EarlyTextureUploader::instance(), nullptr);
+  }
+}
+
 // A decode that fails part way: what came is drawn, the rest is transparent
 // (the black clear shows), and the error comes back from the wait.
 TEST_F(StreamedTexture, AFailurePartWayLeavesTheRestTransparent) {
   const Path photo = write_jpeg(40, 40);
-  GLTexture_Reader texture;
-  texture.get_image_generator()->set_file_reader_factory(
-      [](const Path& path) -> VNResult<std::shared_ptr<ImageReader>> {
-        auto inner = ImageReader::create_for_file(path);
-        if (!inner.ok()) return inner.get_error();
-        auto reader = std::make_shared<StripReader>(inner.value());
-        reader->fail_after = 16;
-        return std::shared_ptr<ImageReader>(reader);
-      });
-  ASSERT_EQ(texture.start_streamed_load(photo), nullptr);
-  const auto frame = draw(texture, 40, 40, 40, 40, 0, true);
-  ASSERT_NE(frame, nullptr);
-  GLTexture_Reader whole;
-  ASSERT_EQ(whole.load_file(photo), nullptr);
-  const BitmapImage& decoded = *whole.get_image();
-  const uint8_t* top = decoded.row(3) + 4 * 20;
-  EXPECT_TRUE(argb_near(argb_at(*frame, 20, 3), 0xff000000u | uint32_t(top[0]) << 16 | uint32_t(top[1]) << 8 | top[2]));
-  for (int y : {17, 25, 39}) EXPECT_EQ(argb_at(*frame, 20, y), 0xff000000u) << y;
-  const VNErrorPtr error = texture.get_image_generator()->wait_for_streamed_load();
-  EXPECT_NE(dynamic_cast<const VNError_InternalError*>(error.get()), nullptr);
+  QOpenGLContext* drawing = nullptr;
+  FakeDrawnDocument probe;
+  probe.draw = [&](EditCoreGraphics&, uint64_t) {
+    drawing = QOpenGLContext::currentContext();
+    return 1;
+  };
+  GLFixture::render(*GLFixture::make_renderer(&probe, 4, 4));
+  ASSERT_NE(drawing, nullptr);
+  // On the window's GL thread, and on the early uploader's.
+  for (const bool early : {false, true}) {
+    SCOPED_TRACE(early ? "uploaded early" : "uploaded by the renderer");
+    std::unique_ptr<EarlyTextureUploader> uploader = early ? EarlyTextureUploader::start(drawing) : nullptr;
+    GLTexture_Reader texture;
+    texture.get_image_generator()->set_file_reader_factory(
+        [](const Path& path) -> VNResult<std::shared_ptr<ImageReader>> {
+          auto inner = ImageReader::create_for_file(path);
+          if (!inner.ok()) return inner.get_error();
+          auto reader = std::make_shared<StripReader>(inner.value());
+          reader->fail_after = 16;
+          return std::shared_ptr<ImageReader>(reader);
+        });
+    ASSERT_EQ(texture.start_streamed_load(photo), nullptr);
+    const auto frame = draw(texture, 40, 40, 40, 40, 0, true);
+    ASSERT_NE(frame, nullptr);
+    GLTexture_Reader whole;
+    ASSERT_EQ(whole.load_file(photo), nullptr);
+    const BitmapImage& decoded = *whole.get_image();
+    const uint8_t* top = decoded.row(3) + 4 * 20;
+    EXPECT_TRUE(
+        argb_near(argb_at(*frame, 20, 3), 0xff000000u | uint32_t(top[0]) << 16 | uint32_t(top[1]) << 8 | top[2]));
+    for (int y : {17, 25, 39}) EXPECT_EQ(argb_at(*frame, 20, y), 0xff000000u) << y;
+    const VNErrorPtr error = texture.get_image_generator()->wait_for_streamed_load();
+    EXPECT_NE(dynamic_cast<const VNError_InternalError*>(error.get()), nullptr);
+    if (uploader) {
+      uploader->flush();
+      EXPECT_EQ(uploader->textures_made(), 2);
+      EXPECT_EQ(uploader->textures_deleted(), 0);
+    }
+  }
 }
 
 // A stream dropped before any upload stops its decode and ends its thread.
@@ -294,6 +373,29 @@ TEST(RowDecodeStream, BandsCoverTheRowsInOrder) {
     EXPECT_EQ(stream.wait(), nullptr) << c.name;
     EXPECT_FALSE(stream.next(&rows)) << c.name;
   }
+}
+
+// A band whose pages cannot be had ends the decode after the bands before
+// it, with an out-of-memory error rather than an abort.
+TEST(RowDecodeStream, ABandThatCannotBeHadEndsTheDecodeWithOutOfMemory) {
+  const Bytes jpeg = make_test_jpeg(30, 40, 3);
+  auto reader = ImageReader::create_for_bytes(jpeg).value();
+  ASSERT_TRUE(reader->read_header().ok());
+  auto info = reader->begin_strips(DecodeLimits{});
+  ASSERT_TRUE(info.ok());
+  int mapped = 0;
+  RowDecodeStream stream(reader, info.value(), 30 * 4 * 10, [&mapped](size_t bytes) -> void* {
+    if (++mapped > 2) return nullptr;
+    void* pages = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    return pages == MAP_FAILED ? nullptr : pages;
+  });
+  int32_t rows = 0;
+  TextureRows band;
+  while (stream.next(&band)) rows += band.rows;
+  EXPECT_GE(rows, 10);
+  EXPECT_LT(rows, 40);
+  const VNErrorPtr error = stream.wait();
+  EXPECT_NE(dynamic_cast<const VNError_OutOfMemory*>(error.get()), nullptr);
 }
 
 // A stream nobody reads yet (a window not drawn so far) still ends when

@@ -1,0 +1,186 @@
+#include "editcore/graphics/textures/EarlyTextureUploader.h"
+
+#include <QCoreApplication>
+#include <QOffscreenSurface>
+#include <QOpenGLContext>
+#include <QOpenGLFunctions>
+#include <QThread>
+#include <future>
+#include <utility>
+#include <vector>
+
+#include "editcore/graphics/textures/EarlyTextureTiles.h"
+#include "editcore/graphics/textures/GLTextureHandle.h"
+#include "editcore/graphics/textures/RowDecodeStream.h"
+#include "editcore/graphics/textures/StreamedTileUpload.h"
+
+namespace {
+
+EarlyTextureUploader* g_instance = nullptr;
+
+}  // namespace
+
+bool EarlyTextureUploader::Queue::post(std::function<void(bool stopping)> job) {
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    if (stopped) return false;
+    jobs.push_back(std::move(job));
+  }
+  changed.notify_one();
+  return true;
+}
+
+std::unique_ptr<EarlyTextureUploader> EarlyTextureUploader::start(QOpenGLContext* share) {
+  if (!share) share = QOpenGLContext::globalShareContext();
+  if (!share || !QOpenGLContext::supportsThreadedOpenGL()) return nullptr;
+  std::unique_ptr<EarlyTextureUploader> allocator(new EarlyTextureUploader);
+  allocator->surface_ = new QOffscreenSurface;
+  allocator->surface_->setFormat(share->format());
+  allocator->surface_->create();
+  allocator->context_ = new QOpenGLContext;
+  allocator->context_->setFormat(share->format());
+  allocator->context_->setShareContext(share);
+  if (!allocator->surface_->isValid() || !allocator->context_->create() ||
+      allocator->context_->shareGroup() != share->shareGroup()) {
+    delete allocator->context_;
+    delete allocator->surface_;
+    return nullptr;
+  }
+  EarlyTextureUploader* self = allocator.get();
+  allocator->thread_ = QThread::create([self] { self->run(); });
+  allocator->context_->moveToThread(allocator->thread_);
+  allocator->thread_->start();
+  g_instance = self;
+  return allocator;
+}
+
+EarlyTextureUploader::~EarlyTextureUploader() {
+  if (g_instance == this) g_instance = nullptr;
+  {
+    std::lock_guard<std::mutex> lock(queue_->mutex);
+    queue_->stopped = true;
+  }
+  queue_->changed.notify_one();
+  if (thread_) {
+    thread_->wait();
+    delete thread_;
+  }
+  // The thread handed the context back before it ended.
+  delete context_;
+  delete surface_;
+}
+
+EarlyTextureUploader* EarlyTextureUploader::instance() { return g_instance; }
+
+int64_t EarlyTextureUploader::textures_made() const {
+  std::lock_guard<std::mutex> lock(queue_->mutex);
+  return queue_->textures_made;
+}
+
+int64_t EarlyTextureUploader::textures_deleted() const {
+  std::lock_guard<std::mutex> lock(queue_->mutex);
+  return queue_->textures_deleted;
+}
+
+void EarlyTextureUploader::flush() {
+  auto done = std::make_shared<std::promise<void>>();
+  std::future<void> finished = done->get_future();
+  if (queue_->post([done](bool) { done->set_value(); })) finished.wait();
+}
+
+void EarlyTextureUploader::run() {
+  const bool current = context_->makeCurrent(surface_);
+  QOpenGLFunctions* gl = current ? context_->functions() : nullptr;
+  std::unique_lock<std::mutex> lock(queue_->mutex);
+  for (;;) {
+    queue_->changed.wait(lock, [&] { return queue_->stopped || !queue_->jobs.empty(); });
+    if (queue_->jobs.empty()) break;
+    std::function<void(bool)> job = std::move(queue_->jobs.front());
+    queue_->jobs.pop_front();
+    const bool stopping = queue_->stopped || !gl;
+    lock.unlock();
+    job(stopping);
+    lock.lock();
+  }
+  lock.unlock();
+  if (current) context_->doneCurrent();
+  context_->moveToThread(QCoreApplication::instance() ? QCoreApplication::instance()->thread() : nullptr);
+}
+
+std::shared_ptr<EarlyTextureTiles> EarlyTextureUploader::upload(std::shared_ptr<RowDecodeStream> stream, int32_t width,
+                                                                int32_t height) {
+  std::weak_ptr<Queue> weak = queue_;
+  auto tiles = std::make_shared<EarlyTextureTiles>(width, height, [weak](std::vector<uint32_t> names) {
+    const std::shared_ptr<Queue> queue = weak.lock();
+    // After the thread ended the names go with their context group.
+    if (!queue) return;
+    queue->post([weak, names = std::move(names)](bool) {
+      if (!QOpenGLContext::currentContext()) return;
+      QOpenGLContext::currentContext()->functions()->glDeleteTextures(GLsizei(names.size()), names.data());
+      if (const std::shared_ptr<Queue> owner = weak.lock()) {
+        std::lock_guard<std::mutex> lock(owner->mutex);
+        owner->textures_deleted += int64_t(names.size());
+      }
+    });
+  });
+  std::shared_ptr<Queue> queue = queue_;
+  // The job holds the tiles until it has finished them: a photo closed in
+  // the meantime lets its names go from here.
+  const bool posted = queue_->post([queue, out = tiles, stream, width, height](bool stopping) {
+    QOpenGLContext* context = QOpenGLContext::currentContext();
+    if (stopping || !context || !stream || out->abandoned()) {
+      out->finish({}, nullptr);
+      return;
+    }
+    QOpenGLFunctions* gl = context->functions();
+    // Only this job's own errors count.
+    for (int i = 0; i < 64 && gl->glGetError() != GL_NO_ERROR; ++i) {
+    }
+    GLint max_size = 0;
+    gl->glGetIntegerv(GL_MAX_TEXTURE_SIZE, &max_size);
+    GLTextureHandle grid(nullptr, {});
+    grid.make_grid(TextureSize{width, height}, max_size);
+    if (grid.tiles.empty()) {
+      out->finish({}, nullptr);
+      return;
+    }
+    std::vector<GLuint> names(grid.tiles.size());
+    gl->glGenTextures(GLsizei(names.size()), names.data());
+    for (size_t k = 0; k < names.size(); ++k) {
+      gl->glBindTexture(GL_TEXTURE_2D, names[k]);
+      // The filters and edges the renderer gives the tiles it makes.
+      gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+      gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+      gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+      gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+      grid.tiles[k].name = names[k];
+      grid.tiles[k].created = 1;
+    }
+    out->mark_rows_taken();
+    StreamedTileUpload(*gl, grid, true).run([&](TextureRows* rows) { return !out->abandoned() && stream->next(rows); });
+    gl->glBindTexture(GL_TEXTURE_2D, 0);
+    // Another context of the group may use them only once they exist.
+    gl->glFinish();
+    UploadedTiles made;
+    made.tile_size = max_size;
+    for (const GLTextureTile& tile : grid.tiles) {
+      made.names.push_back(tile.name);
+      made.quarters.push_back(tile.quarter);
+    }
+    if (gl->glGetError() != GL_NO_ERROR || out->abandoned()) {
+      gl->glDeleteTextures(GLsizei(made.names.size()), made.names.data());
+      for (GLuint quarter : made.quarters)
+        if (quarter) gl->glDeleteTextures(1, &quarter);
+      out->finish({}, nullptr);
+      return;
+    }
+    {
+      std::lock_guard<std::mutex> lock(queue->mutex);
+      queue->textures_made += int64_t(made.names.size());
+      for (GLuint quarter : made.quarters) queue->textures_made += quarter ? 1 : 0;
+    }
+    out->finish(std::move(made), context->shareGroup());
+  });
+  if (!posted) tiles->finish({}, nullptr);
+  return tiles;
+}
