@@ -39,7 +39,6 @@
 #include "desktop/startup/ApplicationNames.h"
 #include "desktop/startup/Startup.h"
 #include "desktop/update/UpdateNotificationDialog.h"
-#include "editcore/graphics/EditCoreGraphics_OpenGLES2.h"
 #include "editcore/graphics/textures/EarlyTextureUploader.h"
 #include "library/prefs/UiScaleFactor.h"
 #include "media/pdf/PdfReader_Poppler.h"
@@ -188,10 +187,8 @@ int run_application(int& argc, char** argv) {
   {
     auto application = std::make_unique<QApplication>(argc, argv);
     QApplication::setFont(QFont(QStringLiteral("Helvetica"), 10));
-    // Photos go into their textures while their editor windows are made, and
-    // the renderer's programs are made there at once, not by the first window.
-    const std::unique_ptr<EarlyTextureUploader> early_textures =
-        EarlyTextureUploader::start(nullptr, EditCoreGraphics_OpenGLES2::make_shared_programs);
+    // Photos' textures are allocated while their editor windows are made.
+    const std::unique_ptr<EarlyTextureUploader> early_textures = EarlyTextureUploader::start();
     if (Startup::init_with_splash_window()) {
       // Registered once the pipeline runs, so that the handler comes before
       // the clean-up of what it uses.

@@ -165,11 +165,6 @@ void EditCoreGraphics_OpenGLES2::initializeGL(bool force) {
   glInitialized_ = true;
 }
 
-void EditCoreGraphics_OpenGLES2::make_shared_programs() {
-  EditCoreGraphics_OpenGLES2 renderer;
-  renderer.initializeGL(false);
-}
-
 void EditCoreGraphics_OpenGLES2::release_gl_resources() {
   // Held for the whole walk: a render worker may be filling one of them.
   std::lock_guard<std::recursive_mutex> lock(resourceMutex_);

@@ -86,10 +86,6 @@ class EditCoreGraphics_OpenGLES2 : public EditCoreGraphics,
   void release_gl_resources();
 
   // ------------------------------------------------------------ programs
-  // Makes the renderer's programs for the current context's share group, as
-  // its first renderer would (the program does it at start-up, on the early
-  // texture uploader's thread); nothing without a current context.
-  static void make_shared_programs();
   // Compiles one shader; 0 when it does not compile.
   GLuint compile_shader(const char* source, GLenum type);
   // Links a program with the attribute names bound to locations 0, 1, ...

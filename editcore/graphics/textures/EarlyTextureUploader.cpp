@@ -30,30 +30,28 @@ bool EarlyTextureUploader::Queue::post(std::function<void(bool stopping)> job) {
   return true;
 }
 
-std::unique_ptr<EarlyTextureUploader> EarlyTextureUploader::start(QOpenGLContext* share,
-                                                                 std::function<void()> prepare) {
+std::unique_ptr<EarlyTextureUploader> EarlyTextureUploader::start(QOpenGLContext* share) {
   if (!share) share = QOpenGLContext::globalShareContext();
   if (!share || !QOpenGLContext::supportsThreadedOpenGL()) return nullptr;
-  std::unique_ptr<EarlyTextureUploader> uploader(new EarlyTextureUploader);
-  uploader->surface_ = new QOffscreenSurface;
-  uploader->surface_->setFormat(share->format());
-  uploader->surface_->create();
-  uploader->context_ = new QOpenGLContext;
-  uploader->context_->setFormat(share->format());
-  uploader->context_->setShareContext(share);
-  if (!uploader->surface_->isValid() || !uploader->context_->create() ||
-      uploader->context_->shareGroup() != share->shareGroup()) {
-    delete uploader->context_;
-    delete uploader->surface_;
+  std::unique_ptr<EarlyTextureUploader> allocator(new EarlyTextureUploader);
+  allocator->surface_ = new QOffscreenSurface;
+  allocator->surface_->setFormat(share->format());
+  allocator->surface_->create();
+  allocator->context_ = new QOpenGLContext;
+  allocator->context_->setFormat(share->format());
+  allocator->context_->setShareContext(share);
+  if (!allocator->surface_->isValid() || !allocator->context_->create() ||
+      allocator->context_->shareGroup() != share->shareGroup()) {
+    delete allocator->context_;
+    delete allocator->surface_;
     return nullptr;
   }
-  uploader->prepare_ = std::move(prepare);
-  EarlyTextureUploader* self = uploader.get();
-  uploader->thread_ = QThread::create([self] { self->run(); });
-  uploader->context_->moveToThread(uploader->thread_);
-  uploader->thread_->start();
+  EarlyTextureUploader* self = allocator.get();
+  allocator->thread_ = QThread::create([self] { self->run(); });
+  allocator->context_->moveToThread(allocator->thread_);
+  allocator->thread_->start();
   g_instance = self;
-  return uploader;
+  return allocator;
 }
 
 EarlyTextureUploader::~EarlyTextureUploader() {
@@ -93,7 +91,6 @@ void EarlyTextureUploader::flush() {
 void EarlyTextureUploader::run() {
   const bool current = context_->makeCurrent(surface_);
   QOpenGLFunctions* gl = current ? context_->functions() : nullptr;
-  if (current && prepare_) prepare_();
   std::unique_lock<std::mutex> lock(queue_->mutex);
   for (;;) {
     queue_->changed.wait(lock, [&] { return queue_->stopped || !queue_->jobs.empty(); });

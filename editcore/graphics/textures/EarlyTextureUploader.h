@@ -21,14 +21,11 @@ class QThread;
 
 class EarlyTextureUploader {
  public:
-  // Starts the uploader in share's group (null: the application's global
+  // Starts the allocator in share's group (null: the application's global
   // share context) and makes it the instance; none when there is no such
   // context, the platform has no GL on other threads, or the context cannot
-  // be made. prepare runs first on the uploader's thread with its context
-  // current (the program makes the renderer's programs for the group there,
-  // so that its first editor window finds them). GUI thread.
-  static std::unique_ptr<EarlyTextureUploader> start(QOpenGLContext* share = nullptr,
-                                                     std::function<void()> prepare = {});
+  // be made. GUI thread.
+  static std::unique_ptr<EarlyTextureUploader> start(QOpenGLContext* share = nullptr);
   // Ends the thread after the work it was given; no longer the instance. GUI
   // thread.
   ~EarlyTextureUploader();
@@ -69,5 +66,4 @@ class EarlyTextureUploader {
   QOffscreenSurface* surface_ = nullptr;
   QOpenGLContext* context_ = nullptr;
   QThread* thread_ = nullptr;
-  std::function<void()> prepare_;
 };

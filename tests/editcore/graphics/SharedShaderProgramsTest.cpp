@@ -115,21 +115,4 @@ TEST_F(SharedPrograms, SharingContextsCompileOnceAndEachDrawsWithItsOwnView) {
   EXPECT_EQ(red_rows(later.frame()), std::vector<int>{9});
 }
 
-// Programs made ahead for a group, as the program does at start-up, are the
-// ones the group's first renderer takes, and it draws with them.
-TEST_F(SharedPrograms, ProgramsMadeAheadAreTheGroupsFirstRenderersOwn) {
-  QOpenGLContext ahead;
-  ASSERT_TRUE(ahead.create() && ahead.makeCurrent(&surface));
-  EditCoreGraphics_OpenGLES2::make_shared_programs();
-  EXPECT_EQ(SharedShaderPrograms::group_count(), groups_before + 1);
-  const SharedShaderPrograms::Programs made =
-      SharedShaderPrograms::for_current_context([] { return SharedShaderPrograms::Programs{}; });
-  EXPECT_TRUE(made.complete());
-  Canvas first(surface, &ahead, 32, 7);
-  ASSERT_TRUE(first.ok());
-  EXPECT_EQ(red_rows(first.frame()), std::vector<int>{7});
-  EXPECT_EQ(first.color_program(), made.color);
-  EXPECT_EQ(SharedShaderPrograms::group_count(), groups_before + 1);
-}
-
 }  // namespace shared_programs_test

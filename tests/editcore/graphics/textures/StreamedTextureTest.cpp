@@ -4,7 +4,6 @@
 // error, and a stream dropped before its upload ends its thread.
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <memory>
@@ -238,15 +237,7 @@ TEST_F(StreamedTexture, TilesUploadedAheadAreTakenInTheirGroupOnly) {
   ASSERT_TRUE(apart.create());
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    QOpenGLContext* const share = c.same_group ? drawing : &apart;
-    // What the uploader prepares runs first, on its own thread, in the group.
-    std::atomic<QOpenGLContextGroup*> prepared_in{nullptr};
-    std::atomic<bool> prepared_here{true};
-    const std::thread::id test_thread = std::this_thread::get_id();
-    std::unique_ptr<EarlyTextureUploader> uploader = EarlyTextureUploader::start(share, [&] {
-      prepared_in = QOpenGLContext::currentContext()->shareGroup();
-      prepared_here = std::this_thread::get_id() == test_thread;
-    });
+    std::unique_ptr<EarlyTextureUploader> uploader = EarlyTextureUploader::start(c.same_group ? drawing : &apart);
     ASSERT_NE(uploader, nullptr);
     ASSERT_EQ(EarlyTextureUploader::instance(), uploader.get());
     {
@@ -265,9 +256,8 @@ TEST_F(StreamedTexture, TilesUploadedAheadAreTakenInTheirGroupOnly) {
       }
     }
     uploader->flush();
-    EXPECT_EQ(prepared_in.load(), share->shareGroup());
-    EXPECT_FALSE(prepared_here.load());
-    // One tile and its quarter texture; a photo closed early may end before them.
+    // One tile and its quarter texture; a photo closed early may end before
+    // them.
     if (c.zoom > 0) EXPECT_EQ(uploader->textures_made(), 2);
     EXPECT_EQ(uploader->textures_deleted(), c.taken ? 0 : uploader->textures_made());
     uploader.reset();
