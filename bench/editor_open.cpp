@@ -13,6 +13,13 @@
 // memory once the first frame is drawn, over the raw size; aim <= 1.1).
 // Also "decode_ms", "djpeg_ms" and "raw_mb" (the photo as RGBA bytes).
 //
+// The first opening also pays for what the program's first editor window
+// costs whatever it shows (code first run, the GL driver's first window):
+// a child process of this program opens a 64 x 64 photo as its first, and
+// "first_baseline_mb" is its growth once drawn; "first_peak_over_baseline"
+// and "first_frame_over_baseline" are the first opening's figures less
+// that, over the raw size.
+//
 // It needs an X display with GLX, like the GL tests (see bench/README.md);
 // the settings, the library and the temporary files live in a directory of
 // its own that it removes at the end.
@@ -139,24 +146,96 @@ bool spin_until(const std::function<bool()>& done, int ms) {
   return done();
 }
 
-void BM_OpenUntilFirstFrameAgainstDecode(benchmark::State& state) {
-  const std::filesystem::path photo = g_setup->root / "photo.jpg";
-  const std::vector<uint8_t> jpeg = make_test_jpeg(kWidth, kHeight, 3, {}, 90);
+// A width x height JPEG imported into the library as a bundle of that name; empty when it failed.
+std::shared_ptr<DataBundle> import_photo(int width, int height, const std::string& name,
+                                         std::vector<uint8_t>* jpeg_out = nullptr) {
+  const std::filesystem::path photo = g_setup->root / (name + ".jpg");
+  const std::vector<uint8_t> jpeg = make_test_jpeg(width, height, 3, {}, 90);
   std::ofstream(photo, std::ios::binary).write(reinterpret_cast<const char*>(jpeg.data()), jpeg.size());
+  if (jpeg_out) *jpeg_out = jpeg;
   CreateDataBundleLogic logic;
   logic.mode = CreateDataBundleLogic::at_path;
-  logic.target_path = (g_setup->root / "library" / "photo").string();
-  auto made = logic.import_image_file(photo.string(), "photo");
-  if (!made.ok()) {
+  logic.target_path = (g_setup->root / "library" / name).string();
+  auto made = logic.import_image_file(photo.string(), name);
+  return made.ok() ? made.value() : nullptr;
+}
+
+// Shows the main window; false when it never appears.
+bool show_main(MainWindow& main) {
+  main.resize(1280, 900);
+  main.show();
+  return spin_until([&] { return main.windowHandle() && main.windowHandle()->isExposed(); }, 10000);
+}
+
+// One opening until the first complete frame, closed again: its wall time
+// and the growth of the resident memory at its peak and once drawn.
+struct Opening {
+  const char* error = nullptr;  // what failed; null when it worked
+  double ms = 0, peak_kb = 0, frame_kb = 0;
+};
+
+Opening open_once(MainWindow& main, const std::shared_ptr<DataBundle>& bundle) {
+  Opening opening;
+  const double before_kb = status_kb("VmRSS");
+  reset_peak();
+  const Clock::time_point open_start = Clock::now();
+  main.open_data_bundle(bundle);
+  if (main.editor_windows().empty()) {
+    opening.error = "the bundle did not open";
+    return opening;
+  }
+  EditorWindow* window = main.editor_windows().back();
+  EditorWidget* canvas = window->get_canvas();
+  if (!spin_until([&] { return canvas->has_drawn_complete_frame(); }, 120000)) {
+    opening.error = "no complete frame within two minutes";
+    return opening;
+  }
+  opening.ms = ms_since(open_start);
+  opening.peak_kb = status_kb("VmHWM") - before_kb;
+  opening.frame_kb = status_kb("VmRSS") - before_kb;
+  // Closed without a question; the lock ends when the window is gone.
+  std::shared_ptr<ImageEditingContext> context = window->get_context();
+  window->ask_before_closing = false;
+  window->parentWidget()->close();
+  spin_until([&] { return !context->get_editor_lock() || !context->get_editor_lock()->is_held(); }, 10000);
+  return opening;
+}
+
+constexpr const char* kBaselineFlag = "--first-opening-baseline";
+
+// The child's part: the first opening of a small photo; prints its growth in kB once drawn and at the peak.
+int run_baseline() {
+  const std::shared_ptr<DataBundle> bundle = import_photo(64, 64, "small");
+  MainWindow main;
+  if (!bundle || !show_main(main)) return 1;
+  const Opening opening = open_once(main, bundle);
+  if (opening.error) return 1;
+  std::printf("baseline %.0f %.0f\n", opening.frame_kb, opening.peak_kb);
+  return 0;
+}
+
+// The child's figures (frame, peak, kB); false when it failed.
+bool first_opening_baseline(double* frame_kb, double* peak_kb) {
+  const std::string command = std::string("/proc/") + std::to_string(getpid()) + "/exe " + kBaselineFlag;
+  FILE* child = popen(command.c_str(), "r");
+  if (!child) return false;
+  const bool read = std::fscanf(child, "baseline %lf %lf", frame_kb, peak_kb) == 2;
+  return pclose(child) == 0 && read;
+}
+
+void BM_OpenUntilFirstFrameAgainstDecode(benchmark::State& state) {
+  const std::filesystem::path photo = g_setup->root / "photo.jpg";
+  std::vector<uint8_t> jpeg;
+  const std::shared_ptr<DataBundle> bundle = import_photo(kWidth, kHeight, "photo", &jpeg);
+  if (!bundle) {
     state.SkipWithError("cannot import the photo");
     return;
   }
-  const std::shared_ptr<DataBundle> bundle = made.value();
+  double baseline_frame_kb = 0, baseline_peak_kb = 0;
+  const bool have_baseline = first_opening_baseline(&baseline_frame_kb, &baseline_peak_kb);
 
   MainWindow main;
-  main.resize(1280, 900);
-  main.show();
-  if (!spin_until([&] { return main.windowHandle() && main.windowHandle()->isExposed(); }, 10000)) {
+  if (!show_main(main)) {
     state.SkipWithError("the main window is never shown");
     return;
   }
@@ -171,35 +250,19 @@ void BM_OpenUntilFirstFrameAgainstDecode(benchmark::State& state) {
     const double decoded = ms_since(decode_start);
     const double djpeg = djpeg_ms(photo);
 
-    const double before_kb = status_kb("VmRSS");
-    reset_peak();
-    const Clock::time_point open_start = Clock::now();
-    main.open_data_bundle(bundle);
-    if (main.editor_windows().empty()) {
-      state.SkipWithError("the bundle did not open");
+    const Opening opening = open_once(main, bundle);
+    if (opening.error) {
+      state.SkipWithError(opening.error);
       return;
     }
-    EditorWindow* window = main.editor_windows().back();
-    EditorWidget* canvas = window->get_canvas();
-    if (!spin_until([&] { return canvas->has_drawn_complete_frame(); }, 120000)) {
-      state.SkipWithError("no complete frame within two minutes");
-      return;
-    }
-    const double opened = ms_since(open_start);
     Sums& sums = first.runs == 0 ? first : later;
-    sums.peak_kb += status_kb("VmHWM") - before_kb;
-    sums.frame_kb += status_kb("VmRSS") - before_kb;
-    state.SetIterationTime(opened / 1000.0);
-    sums.open_ms += opened;
+    sums.peak_kb += opening.peak_kb;
+    sums.frame_kb += opening.frame_kb;
+    state.SetIterationTime(opening.ms / 1000.0);
+    sums.open_ms += opening.ms;
     sums.decode_ms += decoded;
     sums.djpeg_ms += djpeg;
     ++sums.runs;
-
-    // Closed without a question; the lock ends when the window is gone.
-    std::shared_ptr<ImageEditingContext> context = window->get_context();
-    window->ask_before_closing = false;
-    window->parentWidget()->close();
-    spin_until([&] { return !context->get_editor_lock() || !context->get_editor_lock()->is_held(); }, 10000);
   }
   const double raw_mb = double(kWidth) * kHeight * 4 / (1024.0 * 1024.0);
   state.counters["raw_mb"] = raw_mb;
@@ -212,6 +275,11 @@ void BM_OpenUntilFirstFrameAgainstDecode(benchmark::State& state) {
     if (sums.djpeg_ms > 0) state.counters[prefix + "djpeg_ratio"] = sums.open_ms / sums.djpeg_ms;
     state.counters[prefix + "peak_ratio"] = sums.peak_kb / sums.runs / 1024.0 / raw_mb;
     state.counters[prefix + "frame_ratio"] = sums.frame_kb / sums.runs / 1024.0 / raw_mb;
+  }
+  if (have_baseline && first.runs > 0) {
+    state.counters["first_baseline_mb"] = baseline_frame_kb / 1024.0;
+    state.counters["first_peak_over_baseline"] = (first.peak_kb - baseline_peak_kb) / 1024.0 / raw_mb;
+    state.counters["first_frame_over_baseline"] = (first.frame_kb - baseline_frame_kb) / 1024.0 / raw_mb;
   }
 }
 BENCHMARK(BM_OpenUntilFirstFrameAgainstDecode)->UseManualTime()->Iterations(4)->Unit(benchmark::kMillisecond);
@@ -236,6 +304,7 @@ int main(int argc, char** argv) {
   setup.install();
   // As the program starts it.
   const std::unique_ptr<EarlyTextureUploader> early_textures = EarlyTextureUploader::start();
+  if (argc == 2 && std::string(argv[1]) == kBaselineFlag) return run_baseline();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
