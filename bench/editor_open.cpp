@@ -36,6 +36,7 @@
 #include <vector>
 
 #include <jpeglib.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -92,15 +93,16 @@ void decode_libjpeg_alone(const std::vector<uint8_t>& jpeg) {
 }
 
 // djpeg of the file to /dev/null, as a separate process; its wall time in ms (0 when it failed).
+// Spawned without copying this process's page tables, which grow with every
+// opening: fork() made the floor slower in later runs than in the first.
 double djpeg_ms(const std::filesystem::path& photo) {
+  std::string name = "djpeg", outfile = "-outfile", null = "/dev/null", path = photo.string();
+  char* const args[] = {name.data(), outfile.data(), null.data(), path.data(), nullptr};
   const Clock::time_point start = Clock::now();
-  const pid_t child = fork();
-  if (child == 0) {
-    execlp("djpeg", "djpeg", "-outfile", "/dev/null", photo.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
-  }
+  pid_t child = 0;
+  if (posix_spawnp(&child, "djpeg", nullptr, nullptr, args, environ) != 0) return 0;
   int status = 0;
-  const bool ok = child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  const bool ok = waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
   return ok ? ms_since(start) : 0;
 }
 
