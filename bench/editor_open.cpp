@@ -130,7 +130,10 @@ struct Setup {
     std::filesystem::create_directories(root / "library");
     library->set_root_directory((root / "library").string());
     LibraryBundleOperations::install();
-    FontProvider::set_instance(std::make_shared<FontProvider_Qt>());
+    // As start-up does.
+    auto fonts = std::make_shared<FontProvider_Qt>();
+    fonts->preload();
+    FontProvider::set_instance(fonts);
   }
 
   std::filesystem::path root;

@@ -28,6 +28,9 @@ class FontProvider_Qt : public FontProvider {
   // Registers every font, in order, with the context. A resource that cannot
   // be read is registered empty, fails at first use and is skipped, unseen.
   void provide_fonts(FontSink& context) override;
+  // Reads the font resources now (once; any thread), so that the first
+  // editor window does not wait for them before its photo starts decoding.
+  void preload() { (void)loaded(); }
 
  private:
   struct Loaded {

@@ -118,7 +118,9 @@ VNErrorPtr init_singletons2() {
   RenderSpec::install_as_default();
 
   set_library_thumbnail_cache(std::make_shared<ThumbnailCache_Qt>());
-  FontProvider::set_instance(std::make_shared<FontProvider_Qt>());
+  auto fonts = std::make_shared<FontProvider_Qt>();
+  fonts->preload();
+  FontProvider::set_instance(fonts);
 
   // The pipeline's OpenGL back end belongs to the GUI thread.
   run_synchronously_on_UI_thread([] {
