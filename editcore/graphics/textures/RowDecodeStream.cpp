@@ -68,11 +68,18 @@ void RowDecodeStream::run() {
     ready_.push_back(std::move(band));
     changed_.notify_all();
   }
-  std::lock_guard<std::mutex> lock(mutex_);
-  finished_ = true;
-  // The reader's file and decoder go with the decode, not with the stream.
-  reader_.reset();
+  std::vector<std::unique_ptr<Band>> unused;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    finished_ = true;
+    // The reader's file and decoder go with the decode, not with the stream.
+    reader_.reset();
+    unused.swap(spare_);
+  }
   changed_.notify_all();
+  // Nothing is decoded into them again: their pages go back as soon as the
+  // decode ends, on its own thread, while the last bands are still uploaded.
+  unused.clear();
 }
 
 bool RowDecodeStream::next(TextureRows* rows) {
