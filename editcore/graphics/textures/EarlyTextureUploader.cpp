@@ -33,25 +33,24 @@ bool EarlyTextureUploader::Queue::post(std::function<void(bool stopping)> job) {
 std::unique_ptr<EarlyTextureUploader> EarlyTextureUploader::start(QOpenGLContext* share) {
   if (!share) share = QOpenGLContext::globalShareContext();
   if (!share || !QOpenGLContext::supportsThreadedOpenGL()) return nullptr;
-  std::unique_ptr<EarlyTextureUploader> allocator(new EarlyTextureUploader);
-  allocator->surface_ = new QOffscreenSurface;
-  allocator->surface_->setFormat(share->format());
-  allocator->surface_->create();
-  allocator->context_ = new QOpenGLContext;
-  allocator->context_->setFormat(share->format());
-  allocator->context_->setShareContext(share);
-  if (!allocator->surface_->isValid() || !allocator->context_->create() ||
-      allocator->context_->shareGroup() != share->shareGroup()) {
-    delete allocator->context_;
-    delete allocator->surface_;
+  std::unique_ptr<EarlyTextureUploader> uploader(new EarlyTextureUploader);
+  uploader->surface_ = new QOffscreenSurface;
+  uploader->surface_->setFormat(share->format());
+  uploader->surface_->create();
+  uploader->context_ = new QOpenGLContext;
+  uploader->context_->setFormat(share->format());
+  uploader->context_->setShareContext(share);
+  // A context outside share's group could not use the windows' textures; the
+  // destructor lets the surface and context go.
+  if (!uploader->surface_->isValid() || !uploader->context_->create() ||
+      uploader->context_->shareGroup() != share->shareGroup())
     return nullptr;
-  }
-  EarlyTextureUploader* self = allocator.get();
-  allocator->thread_ = QThread::create([self] { self->run(); });
-  allocator->context_->moveToThread(allocator->thread_);
-  allocator->thread_->start();
+  EarlyTextureUploader* self = uploader.get();
+  uploader->thread_ = QThread::create([self] { self->run(); });
+  uploader->context_->moveToThread(uploader->thread_);
+  uploader->thread_->start();
   g_instance = self;
-  return allocator;
+  return uploader;
 }
 
 EarlyTextureUploader::~EarlyTextureUploader() {

@@ -21,7 +21,7 @@ class QThread;
 
 class EarlyTextureUploader {
  public:
-  // Starts the allocator in share's group (null: the application's global
+  // Starts the uploader in share's group (null: the application's global
   // share context) and makes it the instance; none when there is no such
   // context, the platform has no GL on other threads, or the context cannot
   // be made. GUI thread.
@@ -32,7 +32,7 @@ class EarlyTextureUploader {
   EarlyTextureUploader(const EarlyTextureUploader&) = delete;
   EarlyTextureUploader& operator=(const EarlyTextureUploader&) = delete;
 
-  // The started allocator, or null. GUI thread.
+  // The started uploader, or null. GUI thread.
   static EarlyTextureUploader* instance();
 
   // Begins allocating every tile (GL_MAX_TEXTURE_SIZE at most) of a

@@ -235,6 +235,10 @@ TEST_F(StreamedTexture, TilesUploadedAheadAreTakenInTheirGroupOnly) {
   ASSERT_NE(drawing, nullptr);
   QOpenGLContext apart;
   ASSERT_TRUE(apart.create());
+  // A share context that was never made shares nothing: there is no uploader.
+  QOpenGLContext never_made;
+  EXPECT_EQ(EarlyTextureUploader::start(&never_made), nullptr);
+  EXPECT_EQ(EarlyTextureUploader::instance(), nullptr);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::unique_ptr<EarlyTextureUploader> uploader = EarlyTextureUploader::start(c.same_group ? drawing : &apart);
