@@ -393,13 +393,14 @@ TEST(RowDecodeStream, ABandThatCannotBeHadEndsTheDecodeWithOutOfMemory) {
     void* pages = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     return pages == MAP_FAILED ? nullptr : pages;
   });
+  // Nothing is read before the decode ends, so no band comes back to be
+  // decoded into again: the third band needs pages of its own.
+  const VNErrorPtr error = stream.wait();
+  EXPECT_NE(dynamic_cast<const VNError_OutOfMemory*>(error.get()), nullptr);
   int32_t rows = 0;
   TextureRows band;
   while (stream.next(&band)) rows += band.rows;
-  EXPECT_GE(rows, 10);
-  EXPECT_LT(rows, 40);
-  const VNErrorPtr error = stream.wait();
-  EXPECT_NE(dynamic_cast<const VNError_OutOfMemory*>(error.get()), nullptr);
+  EXPECT_EQ(rows, 20);
 }
 
 // A stream nobody reads yet (a window not drawn so far) still ends when
