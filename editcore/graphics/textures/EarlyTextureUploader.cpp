@@ -99,6 +99,9 @@ void EarlyTextureUploader::run() {
     const bool stopping = queue_->stopped || !gl;
     lock.unlock();
     job(stopping);
+    // What it held may post on its way (tiles nobody took ask to be
+    // deleted): never under the lock.
+    job = nullptr;
     lock.lock();
   }
   lock.unlock();

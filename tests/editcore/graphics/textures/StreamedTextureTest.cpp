@@ -269,6 +269,32 @@ TEST_F(StreamedTexture, TilesUploadedAheadAreTakenInTheirGroupOnly) {
   }
 }
 
+// Tiles whose owner let go before the upload ended are deleted on the
+// uploader's thread once it ends: the job then holds their last reference,
+// and letting it go asks that thread for the deletion.
+TEST_F(StreamedTexture, TilesNobodyHoldsAreDeletedWhenTheirUploadEnds) {
+  QOpenGLContext* drawing = nullptr;
+  FakeDrawnDocument probe;
+  probe.draw = [&](EditCoreGraphics&, uint64_t) {
+    drawing = QOpenGLContext::currentContext();
+    return 1;
+  };
+  GLFixture::render(*GLFixture::make_renderer(&probe, 4, 4));
+  ASSERT_NE(drawing, nullptr);
+  std::unique_ptr<EarlyTextureUploader> uploader = EarlyTextureUploader::start(drawing);
+  ASSERT_NE(uploader, nullptr);
+  const Bytes jpeg = make_test_jpeg(160, 96, 3);
+  auto reader = ImageReader::create_for_bytes(jpeg).value();
+  ASSERT_TRUE(reader->read_header().ok());
+  auto info = reader->begin_strips(DecodeLimits{});
+  ASSERT_TRUE(info.ok());
+  (void)uploader->upload(std::make_shared<RowDecodeStream>(reader, info.value()), 160, 96);
+  uploader->flush();
+  uploader->flush();
+  EXPECT_EQ(uploader->textures_made(), 2);
+  EXPECT_EQ(uploader->textures_deleted(), 2);
+}
+
 // A decode that fails part way: what came is drawn, the rest is transparent
 // (the black clear shows), and the error comes back from the wait.
 TEST_F(StreamedTexture, AFailurePartWayLeavesTheRestTransparent) {
