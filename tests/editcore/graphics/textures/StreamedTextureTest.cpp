@@ -89,6 +89,18 @@ class StreamedTexture : public testing::Test {
     return frame.image;
   }
 
+  // The context the fixture's renderers draw in (an early uploader shares its group).
+  static QOpenGLContext* drawing_context() {
+    QOpenGLContext* drawing = nullptr;
+    FakeDrawnDocument probe;
+    probe.draw = [&](EditCoreGraphics&, uint64_t) {
+      drawing = QOpenGLContext::currentContext();
+      return 1;
+    };
+    GLFixture::render(*GLFixture::make_renderer(&probe, 4, 4));
+    return drawing;
+  }
+
   FsScratchDir scratch_;
 };
 
@@ -225,13 +237,7 @@ TEST_F(StreamedTexture, TilesUploadedAheadAreTakenInTheirGroupOnly) {
                {"same group, near", true, 0, 0.4f, true}, {"same group, other tiles", true, 32, 0.4f, false},
                {"another group", false, 0, 0.05f, false}, {"closed before its first draw", true, 0, 0.0f, false}};
   const Path photo = write_jpeg(160, 96);
-  QOpenGLContext* drawing = nullptr;
-  FakeDrawnDocument probe;
-  probe.draw = [&](EditCoreGraphics&, uint64_t) {
-    drawing = QOpenGLContext::currentContext();
-    return 1;
-  };
-  GLFixture::render(*GLFixture::make_renderer(&probe, 4, 4));
+  QOpenGLContext* const drawing = drawing_context();
   ASSERT_NE(drawing, nullptr);
   QOpenGLContext apart;
   ASSERT_TRUE(apart.create());
@@ -273,13 +279,7 @@ TEST_F(StreamedTexture, TilesUploadedAheadAreTakenInTheirGroupOnly) {
 // uploader's thread once it ends: the job then holds their last reference,
 // and letting it go asks that thread for the deletion.
 TEST_F(StreamedTexture, TilesNobodyHoldsAreDeletedWhenTheirUploadEnds) {
-  QOpenGLContext* drawing = nullptr;
-  FakeDrawnDocument probe;
-  probe.draw = [&](EditCoreGraphics&, uint64_t) {
-    drawing = QOpenGLContext::currentContext();
-    return 1;
-  };
-  GLFixture::render(*GLFixture::make_renderer(&probe, 4, 4));
+  QOpenGLContext* const drawing = drawing_context();
   ASSERT_NE(drawing, nullptr);
   std::unique_ptr<EarlyTextureUploader> uploader = EarlyTextureUploader::start(drawing);
   ASSERT_NE(uploader, nullptr);
@@ -299,13 +299,7 @@ TEST_F(StreamedTexture, TilesNobodyHoldsAreDeletedWhenTheirUploadEnds) {
 // (the black clear shows), and the error comes back from the wait.
 TEST_F(StreamedTexture, AFailurePartWayLeavesTheRestTransparent) {
   const Path photo = write_jpeg(40, 40);
-  QOpenGLContext* drawing = nullptr;
-  FakeDrawnDocument probe;
-  probe.draw = [&](EditCoreGraphics&, uint64_t) {
-    drawing = QOpenGLContext::currentContext();
-    return 1;
-  };
-  GLFixture::render(*GLFixture::make_renderer(&probe, 4, 4));
+  QOpenGLContext* const drawing = drawing_context();
   ASSERT_NE(drawing, nullptr);
   // On the window's GL thread, and on the early uploader's.
   for (const bool early : {false, true}) {
