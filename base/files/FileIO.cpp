@@ -327,6 +327,13 @@ VNResult<int64_t> get_modification_time(const Path& path) {
   return static_cast<int64_t>(st.st_mtim.tv_sec);
 }
 
+VNResult<int64_t> get_modification_time_ns(const Path& path) {
+  struct stat st;
+  if (SysCalls::get().stat(path.to_string().c_str(), &st) != 0)
+    return VNErrorPtr(std::make_shared<VNError_Files_FileDoesNotExist>(path.to_string()));
+  return static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + static_cast<int64_t>(st.st_mtim.tv_nsec);
+}
+
 VNResult<std::vector<uint8_t>> read_file(const Path& path, int max_bytes) {
   const SysCalls& sys = SysCalls::get();
   // Non-blocking, so that a pipe without a writer cannot stall the open.

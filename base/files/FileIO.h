@@ -34,6 +34,9 @@ bool is_plain_file(const Path& path);
 bool is_symbolic_link(const Path& path);
 // The modification time of path in whole seconds since the Unix epoch.
 VNResult<int64_t> get_modification_time(const Path& path);
+// The modification time of path in nanoseconds since the Unix epoch, as
+// finely as its file system keeps it.
+VNResult<int64_t> get_modification_time_ns(const Path& path);
 
 // The contents of the regular file at path; with max_bytes > 0 at most its
 // first max_bytes bytes. Entries that are not regular files (directories,

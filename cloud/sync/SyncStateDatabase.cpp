@@ -464,6 +464,7 @@ VNErrorPtr SyncStateDatabase::save() {
   std::lock_guard<std::mutex> lock(mutex_);
   if (mItems.empty() || (mItems.size() == 1 && mItems.front().path.empty())) {
     (void)delete_file(Path(mStateFilePath)).get_error();
+    saved_at_ns_.store(0);
     return nullptr;
   }
   auto failed = [this](VNErrorPtr cause) {
@@ -478,7 +479,13 @@ VNErrorPtr SyncStateDatabase::save() {
     return failed(std::make_shared<VNError_InternalError>("the item '" + bad_path + "' holds a name that is not UTF-8"));
   auto written = write_with_backup(Path(mStateFilePath), reinterpret_cast<const uint8_t*>(text->data()), text->size());
   if (!written.ok()) return failed(written.get_error());
+  saved_at_ns_.store(state_file_time_ns());
   return nullptr;
+}
+
+int64_t SyncStateDatabase::state_file_time_ns() const {
+  VNResult<int64_t> time = get_modification_time_ns(Path(mStateFilePath));
+  return time.ok() ? time.value() : 0;
 }
 
 VNErrorPtr SyncStateDatabase::load() {
@@ -488,6 +495,9 @@ VNErrorPtr SyncStateDatabase::load() {
     error->set_cause(cause);
     return error;
   };
+  // Taken before the read: a write by another process in between leaves
+  // it too old, which only takes more entities for edited.
+  saved_at_ns_.store(state_file_time_ns());
   auto bytes = read_file(Path(mStateFilePath));
   if (!bytes.ok()) return failed(bytes.get_error());
   if (VNErrorPtr error = deserialize_locked(bytes.value())) return failed(error);

@@ -122,6 +122,10 @@ class SyncStateDatabase {
   const std::string& get_hash() const { return mHash; }
   // Where the state file lies.
   const std::string& get_state_file_path() const { return mStateFilePath; }
+  // When the state file was last written (by a save or before a load), in
+  // nanoseconds since the Unix epoch by the file system's clock; 0 when
+  // unknown. Every item the file holds was recorded before that.
+  int64_t get_saved_at_ns() const { return saved_at_ns_.load(); }
 
   // The module of the state: only the change listener consults it.
   std::atomic<SyncModule> mSyncModule{SyncModule::None};
@@ -136,6 +140,10 @@ class SyncStateDatabase {
   std::atomic<bool> mLibraryUnchangedSinceLastSync{false};
 
  private:
+  // The state file's modification time now; 0 when it cannot be read.
+  int64_t state_file_time_ns() const;
+
+  std::atomic<int64_t> saved_at_ns_{0};
   static int64_t now();
   // The newest of the items' last_sync and the file's modification time.
   int64_t newest_activity() const;

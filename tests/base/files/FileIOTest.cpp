@@ -919,10 +919,14 @@ TEST_F(FileIOTest, ModificationTime) {
   auto t = get_modification_time(file("f"));
   ASSERT_TRUE(t.ok());
   EXPECT_EQ(t.value(), 1700000000);
+  auto fine = get_modification_time_ns(file("f"));
+  ASSERT_TRUE(fine.ok());
+  EXPECT_EQ(fine.value(), 1700000000900000000);
 
   auto missing = get_modification_time(file("missing"));
   ASSERT_TRUE(missing.get_error());
   EXPECT_EQ(fs_chain_kinds(missing.get_error()), (Kinds{"FileDoesNotExist"}));
+  EXPECT_EQ(fs_chain_kinds(get_modification_time_ns(file("missing")).get_error()), (Kinds{"FileDoesNotExist"}));
 }
 
 TEST(FileErrnoHelpers, PickTheClassFromErrno) {

@@ -4,6 +4,9 @@
 // from touching entries that could not be read or carry a reserved name.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <optional>
 
 #include "cloud/support/SyncTreeBuilder.h"
@@ -12,6 +15,7 @@
 #include "cloud/twoway/SyncActionPool.h"
 #include "cloud/twoway/VNError_Cloud_ReservedName.h"
 #include "library/prefs/CompanyAccessSnapshot.h"
+#include "support/FsScratch.h"
 
 namespace SyncActionPoolTest {
 
@@ -62,6 +66,8 @@ TEST(TwoWaySyncAction, ChangeStatesComeFromTheStateEntryOfEitherSide) {
     std::vector<SyncStateItem> items;
     C want_local, want_remote;
     bool library_unchanged = false;  // since the last complete run
+    // The local bundle's files on disk, against when the state file was saved.
+    enum Disk { none, older, one_newer, whole_seconds } disk = none;
   };
   const Case cases[] = {
       {"no entry, both", true, true, 5, 5, {}, C::NEW, C::NEW},
@@ -84,6 +90,15 @@ TEST(TwoWaySyncAction, ChangeStatesComeFromTheStateEntryOfEitherSide) {
        C::DELETED},
       {"synced within the second, deleted on the server, library unchanged", true, false, 10, 0,
        {item("a", 10, "", 10)}, C::IDLE, C::DELETED, true},
+      // Files written before the state was saved hold no edit since.
+      {"synced within the second, files older than the state", true, true, 10, 10, {item("a", 10, "", 10)},
+       C::IDLE, C::IDLE, false, Case::older},
+      {"synced within the second, deleted on the server, files older than the state", true, false, 10, 0,
+       {item("a", 10, "", 10)}, C::IDLE, C::DELETED, false, Case::older},
+      {"synced within the second, one file newer than the state", true, false, 10, 0, {item("a", 10, "", 10)},
+       C::MODIFIED, C::DELETED, false, Case::one_newer},
+      {"synced within the second, files of a file system of whole seconds", true, false, 10, 0,
+       {item("a", 10, "", 10)}, C::MODIFIED, C::DELETED, false, Case::whole_seconds},
       {"reset", true, true, 0, 0, {item("a", 0, "", 0)}, C::IDLE, C::IDLE},
   };
   for (const Case& c : cases) {
@@ -92,6 +107,29 @@ TEST(TwoWaySyncAction, ChangeStatesComeFromTheStateEntryOfEitherSide) {
     remote.bundle("a", "id", c.remote_ts);
     std::shared_ptr<SyncStateDatabase> state = state_with(c.items);
     state->mLibraryUnchangedSinceLastSync.store(c.library_unchanged);
+    FsScratchDir disk;
+    if (c.disk != Case::none) {
+      auto saved = std::make_shared<SyncStateDatabase>("pool-test", (disk / "pool-test.state").to_string());
+      for (const SyncStateItem& i : c.items) saved->set_item(i);
+      ASSERT_FALSE(saved->save()) << c.name;
+      ASSERT_GT(saved->get_saved_at_ns(), 0) << c.name;
+      state = saved;
+      state->mLibraryUnchangedSinceLastSync.store(c.library_unchanged);
+      const std::shared_ptr<SyncEntity> entity = local.at("a");
+      entity->mLocalStorage = disk / "a";
+      fs_mkdir(entity->mLocalStorage);
+      ASSERT_EQ(entity->mFiles.size(), 2u);
+      const int64_t saved_at = state->get_saved_at_ns();
+      for (size_t k = 0; k < entity->mFiles.size(); ++k) {
+        const Path file = entity->mLocalStorage / entity->mFiles[k].mFilename;
+        fs_write_text(file, "x");
+        int64_t at = saved_at - 1000;
+        if (c.disk == Case::one_newer && k == 1) at = saved_at + 1000;
+        if (c.disk == Case::whole_seconds) at = saved_at / 1000000000 * 1000000000 - 1000000000;
+        const struct timespec times[2] = {{at / 1000000000, at % 1000000000}, {at / 1000000000, at % 1000000000}};
+        ASSERT_EQ(utimensat(AT_FDCWD, file.to_string().c_str(), times, 0), 0) << c.name;
+      }
+    }
     TwoWaySyncAction action(c.local ? local.at("a") : nullptr, c.remote ? remote.at("a") : nullptr, state);
     EXPECT_EQ(action.mLocalChange, c.want_local) << c.name;
     EXPECT_EQ(action.mRemoteChange, c.want_remote) << c.name;

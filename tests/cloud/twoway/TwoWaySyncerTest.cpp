@@ -502,6 +502,33 @@ TEST_F(SyncedWithinTheSecond, AServerEditSinceKeepsTheLocalEditAsAConflictCopy) 
   EXPECT_EQ(*last, static_cast<int32_t>(TwoWaySyncStatus::NO_SYNC_REQUIRED));
 }
 
+// Synced within the second of its version's time and not edited since,
+// while the library changed elsewhere: its files, older than the saved
+// state, say so, and the server's delete is taken instead of undone.
+TEST_F(SyncedWithinTheSecond, AServerDeleteOfTheUntouchedBundleIsTakenThoughTheLibraryChangedElsewhere) {
+  options.delete_local = true;
+  north = library.import_photo(library.make_folder("Site", "Site"), "North");
+  ASSERT_TRUE(north);
+  ASSERT_FALSE(run().get_error());
+  rel = north->get_path().get_path_below(library.root(), "test");
+  std::optional<SyncStateItem> item = state()->find_item_by_path(rel);
+  ASSERT_TRUE(item);
+  ASSERT_EQ(item->mod_time, read_annotation(north->get_path())["last-modification"].get<int64_t>());
+  item->last_sync = item->mod_time;
+  state()->set_item(*item);
+  fs::remove_all(Path::join(sandbox.server(), rel).to_string());
+  fs::remove((sandbox.server() / "server-dir.cache").to_string());
+  library.import_photo(library.make_folder("Other", "Other"), "Hut");
+  auto local_time = CurrentDirectoryTreeModificationTimestamp::get_instance();
+  local_time->update_value(local_time->get_value() + 1);
+
+  VNResult<int32_t> next = run();
+  ASSERT_FALSE(next.get_error()) << next.get_error()->get_full_message();
+  EXPECT_NE(north->get_deletion_timestamp(), 0);
+  EXPECT_FALSE(on_server(rel.to_string()));
+  EXPECT_TRUE(on_server("Other"));
+}
+
 TEST_F(TwoWaySyncerTest, MaintenanceRunsUnderTheWorkingState) {
   write_text_file(sandbox.server() / "server-dir.cache", "x");
   write_text_file(sandbox.server() / "server-dir.time", "5");
