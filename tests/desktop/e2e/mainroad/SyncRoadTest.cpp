@@ -16,6 +16,7 @@
 #include <ctime>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -107,8 +108,26 @@ json folder_task(const std::string& directory) {
 }
 
 // What one run of the progress window showed.
+// The descriptions of the tasks the runner starts, told on its thread.
+class TaskStarts : public SyncerCallbacks {
+ public:
+  void on_start_sync_task(CloudServerType, std::string descr) override {
+    std::lock_guard<std::mutex> lock(mutex_);
+    started_.push_back(std::move(descr));
+  }
+  std::vector<std::string> started() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return started_;
+  }
+
+ private:
+  mutable std::mutex mutex_;
+  std::vector<std::string> started_;
+};
+
 struct Seen {
-  std::vector<std::string> tasks;    // the task lines, each once, in order
+  std::vector<std::string> started;  // the tasks the runner started, in order
+  std::vector<std::string> tasks;    // the task lines seen in the window, each once, in order
   std::vector<std::string> actions;  // the current-action lines, each once, in order
   std::vector<std::string> boxes;    // texts of the message boxes, in order
   std::string button;                // the window's button text at its end
@@ -245,9 +264,15 @@ class SyncRoad : public testing::Test {
           if (QString(a->text()).remove(QChar('&')).startsWith("Run cloud sync")) entry = a;
     if (!entry || !entry->isEnabled()) return false;
     watch(seen);
+    // The window's lines are looked at now and then: a short task can come
+    // and go between two looks.
+    TaskStarts starts;
+    SyncerBackgroundProcess::get_instance().add_callbacks(&starts);
     entry->trigger();  // returns when the progress window has closed
     *launcher_returned_ = true;
     wait_for([this] { return *watching_; }, 10000);
+    SyncerBackgroundProcess::get_instance().remove_callbacks(&starts);
+    seen.started = starts.started();
     seen.closed_by_itself = seen.button.empty();
     return true;
   }
@@ -289,8 +314,7 @@ class SyncRoad : public testing::Test {
 };
 
 TEST_F(SyncRoad, BothTasksRunToFinishedAndLeaveBothServersEqualToTheLibrary) {
-  // The server's task first: it lasts long enough to be seen between two
-  // looks, and the last task's name stays in the window once all have ended.
+  // The last task's name stays in the window once all have ended.
   store_tasks(json::array({webdav_task(webdav.url(), webdav.user(), directory), folder_task(path("folder-server"))}));
   Seen seen;
   bool ran = false;
@@ -303,9 +327,11 @@ TEST_F(SyncRoad, BothTasksRunToFinishedAndLeaveBothServersEqualToTheLibrary) {
   ASSERT_TRUE(ran);
   EXPECT_TRUE(seen.window);
   EXPECT_TRUE(seen.boxes.empty()) << seen.boxes.front();
-  // Each task named in turn.
-  ASSERT_EQ(seen.tasks.size(), 2u);
-  EXPECT_NE(seen.tasks[0], seen.tasks[1]);
+  // Each task started in turn, and the window names the last.
+  ASSERT_EQ(seen.started.size(), 2u);
+  EXPECT_NE(seen.started[0], seen.started[1]);
+  ASSERT_FALSE(seen.tasks.empty());
+  EXPECT_EQ(seen.tasks.back(), seen.started[1]);
   EXPECT_EQ(seen.button, "Close");
   EXPECT_EQ(seen.progress, "Finished");
   EXPECT_EQ(check_trees({path("folder-server"), webdav_tree()}), "");
