@@ -7,6 +7,7 @@
 
 // jpeglib.h needs size_t and FILE declared first.
 #include <jpeglib.h>
+#include <jerror.h>
 
 #include "base/core/VNError_OutOfMemory.h"
 #include "base/files/FileErrors.h"
@@ -19,6 +20,15 @@
 // the library calls. The functions that call setjmp hold only plain values,
 // and VNError and BitmapImage results are built after they return.
 struct JpegDecoderContext {
+  // The file source: libjpeg's own reads 4 KiB at a time, which costs a
+  // 24-megapixel photo some 7 % of its decode.
+  struct FileSource {
+    jpeg_source_mgr manager;  // first, so that the library's pointer is this source's
+    std::FILE* file;
+    bool start_of_file;
+    JOCTET buffer[1 << 16];
+  };
+  FileSource source;
   jpeg_error_mgr error;
   std::jmp_buf jump;
   jpeg_decompress_struct decompressor;
@@ -40,6 +50,55 @@ void jpeg_error_exit_to_reader(j_common_ptr info) {
   std::longjmp(context->jump, 1);
 }
 
+// The source manager over a file, as libjpeg's stdio source behaves: an empty
+// file is an error, a short one ends in a warning and an inserted end marker.
+void file_source_init(j_decompress_ptr d) {
+  reinterpret_cast<JpegDecoderContext::FileSource*>(d->src)->start_of_file = true;
+}
+
+boolean file_source_fill(j_decompress_ptr d) {
+  auto* source = reinterpret_cast<JpegDecoderContext::FileSource*>(d->src);
+  size_t got = std::fread(source->buffer, 1, sizeof(source->buffer), source->file);
+  if (got == 0) {
+    if (source->start_of_file) ERREXIT(d, JERR_INPUT_EMPTY);
+    WARNMS(d, JWRN_JPEG_EOF);
+    source->buffer[0] = JOCTET(0xFF);
+    source->buffer[1] = JOCTET(JPEG_EOI);
+    got = 2;
+  }
+  source->manager.next_input_byte = source->buffer;
+  source->manager.bytes_in_buffer = got;
+  source->start_of_file = false;
+  return TRUE;
+}
+
+void file_source_skip(j_decompress_ptr d, long count) {
+  if (count <= 0) return;
+  jpeg_source_mgr* manager = d->src;
+  while (count > long(manager->bytes_in_buffer)) {
+    count -= long(manager->bytes_in_buffer);
+    (void)file_source_fill(d);
+  }
+  manager->next_input_byte += size_t(count);
+  manager->bytes_in_buffer -= size_t(count);
+}
+
+void file_source_term(j_decompress_ptr) {}
+
+void use_file_source(JpegDecoderContext* c, std::FILE* file) {
+  JpegDecoderContext::FileSource& source = c->source;
+  source.manager.init_source = file_source_init;
+  source.manager.fill_input_buffer = file_source_fill;
+  source.manager.skip_input_data = file_source_skip;
+  source.manager.resync_to_restart = jpeg_resync_to_restart;
+  source.manager.term_source = file_source_term;
+  source.manager.bytes_in_buffer = 0;
+  source.manager.next_input_byte = nullptr;
+  source.file = file;
+  source.start_of_file = true;
+  c->decompressor.src = &source.manager;
+}
+
 // Creates the decompressor, gives it its source and reads the header.
 // Returns false after a library error (the message is in the context).
 bool start_and_read_header(JpegDecoderContext* c, const uint8_t* data, unsigned long size, std::FILE* file,
@@ -53,7 +112,7 @@ bool start_and_read_header(JpegDecoderContext* c, const uint8_t* data, unsigned 
   c->created = true;
   c->decompressor.mem->max_memory_to_use = kMaxLibraryMemory;
   if (file)
-    jpeg_stdio_src(&c->decompressor, file);
+    use_file_source(c, file);
   else
     jpeg_mem_src(&c->decompressor, data, size);
   if (save_app1) jpeg_save_markers(&c->decompressor, JPEG_APP0 + 1, 0xFFFF);

@@ -361,6 +361,46 @@ TEST(JpegReader, FileSource) {
   EXPECT_NE(dynamic_cast<const VNError_Files_CannotReadFile*>(header.get_error().get()), nullptr);
 }
 
+// Read from a file, a stream decodes as from its bytes: across many refills
+// of the reader's buffer, a segment skipped across a refill, a scan cut short.
+TEST(JpegReader, FileSourceDecodesAsTheBytesDo) {
+  FsScratchDir dir;
+  const Bytes photo = make_test_jpeg(1200, 900, 3, {}, 95);
+  const Bytes skipped = make_test_jpeg(40, 30, 3, {{0xE2, Bytes(65000, 7)}, {0xE3, Bytes(65000, 9)}});
+  const size_t scan = scan_data_offset(photo);
+  const Bytes cut(photo.begin(), photo.begin() + scan + (photo.size() - scan) / 2);
+  struct Case {
+    const char* name;
+    const Bytes* data;
+  } cases[] = {{"several buffers", &photo}, {"segments skipped across refills", &skipped}, {"cut in the scan", &cut}};
+  ASSERT_GT(photo.size(), size_t(3) << 16);
+  for (const auto& c : cases) {
+    const Path file = dir / "photo.jpg";
+    {
+      std::ofstream out(file.to_string(), std::ios::binary | std::ios::trunc);
+      out.write(reinterpret_cast<const char*>(c.data->data()), std::streamsize(c.data->size()));
+    }
+    auto from_file = std::make_shared<ImageReader_JPEG>();
+    from_file->set_source_file(file);
+    ASSERT_TRUE(from_file->read_header().ok()) << c.name;
+    auto read = from_file->decode(DecodeLimits{}, nullptr);
+    auto from_bytes = reader_for(*c.data, 1);
+    ASSERT_TRUE(from_bytes->read_header().ok()) << c.name;
+    auto want = from_bytes->decode(DecodeLimits{}, nullptr);
+    ASSERT_TRUE(read.ok() && want.ok()) << c.name;
+    ASSERT_EQ(read.value()->height, want.value()->height) << c.name;
+    for (int y = 0; y < want.value()->height; ++y)
+      ASSERT_EQ(std::memcmp(read.value()->row(y), want.value()->row(y), size_t(want.value()->bytes_per_row)), 0)
+          << c.name << ", row " << y;
+  }
+  std::ofstream((dir / "empty.jpg").to_string(), std::ios::binary);
+  auto empty = std::make_shared<ImageReader_JPEG>();
+  empty->set_source_file(dir / "empty.jpg");
+  auto header = empty->read_header();
+  ASSERT_FALSE(header.ok());
+  EXPECT_TRUE(is_library_failure(header.get_error()));
+}
+
 std::shared_ptr<BitmapImage> pattern_image(int w, int h, PixelFormat f) {
   auto img = BitmapImage::create(w, h, f).value();
   for (int y = 0; y < h; ++y)
