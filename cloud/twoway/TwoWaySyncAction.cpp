@@ -39,8 +39,9 @@ SyncEntityChange change_of(const std::shared_ptr<SyncEntity>& side, const std::o
   if (side->mTimestamp > item->mod_time) return SyncEntityChange::MODIFIED;
   if (side->mTimestamp == item->mod_time) {
     // Taken for changed, unless its files say otherwise: at worst a spare
-    // push, or a spare conflict copy when the server changed too. A run in a
-    // later second records a later last-sync, and the pair settles.
+    // push, a server delete undone, or a spare conflict copy when the server
+    // changed too. A run in a later second records a later last-sync, and
+    // the pair settles.
     if (edited_in_window && synced_within_its_second(*item) && !(state && untouched_since_saved(*side, *state)))
       return SyncEntityChange::MODIFIED;
     return SyncEntityChange::IDLE;
