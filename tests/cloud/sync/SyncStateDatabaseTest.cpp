@@ -218,9 +218,12 @@ TEST(SyncStateReset, EmptiesTheStateDeletesItsFileAndKeepsTheFlag) {
   state->mLastSyncWasComplete = true;
   ASSERT_FALSE(state->save());
   ASSERT_TRUE(fs_exists(Path(state->get_state_file_path())));
+  ASSERT_NE(state->get_saved_at_ns(), 0);
 
   EXPECT_FALSE(SyncStateDatabase::reset_sync_state(SyncModule::ImageUpload));
   EXPECT_EQ(state->item_count(), 0u);
+  // No file: nothing recorded is older than it.
+  EXPECT_EQ(state->get_saved_at_ns(), 0);
   EXPECT_EQ(state->mMaxSyncedItemModificationTimestamp, 0);
   EXPECT_TRUE(state->mLastSyncWasComplete);
   EXPECT_FALSE(fs_exists(Path(state->get_state_file_path())));

@@ -77,7 +77,12 @@ TEST(SyncStateSave, TwoItemsRoundTripAndReadIndependently) {
   moved.remote_path = Path("r/z");
   state.set_item(moved);
   state.mMaxSyncedItemModificationTimestamp = 77;
+  EXPECT_EQ(state.get_saved_at_ns(), 0);
   ASSERT_FALSE(state.save());
+  // When the file was written, as the file system tells it.
+  const VNResult<int64_t> written = get_modification_time_ns(Path(state.get_state_file_path()));
+  ASSERT_TRUE(written.ok());
+  EXPECT_EQ(state.get_saved_at_ns(), written.value());
 
   const std::string text = fs_read_text(Path(state.get_state_file_path()));
   ASSERT_EQ(text.substr(0, 2), " {");
@@ -92,6 +97,7 @@ TEST(SyncStateSave, TwoItemsRoundTripAndReadIndependently) {
 
   SyncStateDatabase again("round");
   EXPECT_FALSE(again.load());
+  EXPECT_EQ(again.get_saved_at_ns(), written.value());
   ASSERT_EQ(again.item_count(), 2u);
   EXPECT_EQ(again.get_items()[1].remote_path, Path("r/z"));
   EXPECT_EQ(again.get_items()[1].local_path, Path("old"));
@@ -263,6 +269,7 @@ TEST(SyncStateLoad, AMissingFileIsAnErrorAndLeavesTheState) {
     missing = missing || dynamic_cast<const VNError_Files_FileDoesNotExist*>(e.get());
   EXPECT_TRUE(missing);
   EXPECT_EQ(state.item_count(), 1u);
+  EXPECT_EQ(state.get_saved_at_ns(), 0);
 }
 
 TEST(SyncStateLoad, ATrailingSlashIsDropped) {
