@@ -131,22 +131,8 @@ int32_t EditCoreGraphics_OpenGLES2::texture_tile_size() {
 VNErrorPtr EditCoreGraphics_OpenGLES2::create_texture_tiles(GLTextureHandle& handle) {
   const int32_t tile_size = texture_tile_size();
   handle.make_grid(handle.generator ? handle.generator->get_size() : TextureSize{}, tile_size);
-  if (handle.tiles.empty()) return {};
-  std::vector<GLuint> names(handle.tiles.size());
-  glGenTextures(GLsizei(names.size()), names.data());
+  StreamedTileUpload::create_tile_textures(*this, handle);
   report_gl_error();
-  for (size_t k = 0; k < handle.tiles.size(); ++k) {
-    glBindTexture(GL_TEXTURE_2D, names[k]);
-    // Zoomed out, the mipmaps keep one-pixel detail as grey instead of
-    // dropping it; zoomed in, each pixel of the photo shows as it is.
-    glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GLfloat(GL_LINEAR_MIPMAP_LINEAR));
-    glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GLfloat(GL_NEAREST));
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    report_gl_error();
-    handle.tiles[k].name = names[k];
-    handle.tiles[k].created = 1;
-  }
   return {};
 }
 
@@ -189,9 +175,7 @@ bool EditCoreGraphics_OpenGLES2::adopt_uploaded_tiles(GLTextureHandle& handle) {
   handle.make_grid(generator->get_size(), tile_size);
   if (uploaded.names.size() != handle.tiles.size() || uploaded.quarters.size() != handle.tiles.size()) {
     handle.tiles.clear();
-    glDeleteTextures(GLsizei(uploaded.names.size()), uploaded.names.data());
-    for (GLuint quarter : uploaded.quarters)
-      if (quarter) glDeleteTextures(1, &quarter);
+    StreamedTileUpload::delete_tile_textures(*this, uploaded);
     report_gl_error();
     return false;
   }

@@ -146,18 +146,7 @@ std::shared_ptr<EarlyTextureTiles> EarlyTextureUploader::upload(std::shared_ptr<
       out->finish({}, nullptr);
       return;
     }
-    std::vector<GLuint> names(grid.tiles.size());
-    gl->glGenTextures(GLsizei(names.size()), names.data());
-    for (size_t k = 0; k < names.size(); ++k) {
-      gl->glBindTexture(GL_TEXTURE_2D, names[k]);
-      // The filters and edges the renderer gives the tiles it makes.
-      gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-      gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-      gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-      gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-      grid.tiles[k].name = names[k];
-      grid.tiles[k].created = 1;
-    }
+    StreamedTileUpload::create_tile_textures(*gl, grid);
     out->mark_rows_taken();
     StreamedTileUpload(*gl, grid, true).run([&](TextureRows* rows) { return !out->abandoned() && stream->next(rows); });
     gl->glBindTexture(GL_TEXTURE_2D, 0);
@@ -170,9 +159,7 @@ std::shared_ptr<EarlyTextureTiles> EarlyTextureUploader::upload(std::shared_ptr<
       made.quarters.push_back(tile.quarter);
     }
     if (gl->glGetError() != GL_NO_ERROR || out->abandoned()) {
-      gl->glDeleteTextures(GLsizei(made.names.size()), made.names.data());
-      for (GLuint quarter : made.quarters)
-        if (quarter) gl->glDeleteTextures(1, &quarter);
+      StreamedTileUpload::delete_tile_textures(*gl, made);
       out->finish({}, nullptr);
       return;
     }

@@ -9,6 +9,7 @@
 
 #include "editcore/graphics/textures/GLTextureHandle.h"
 #include "editcore/graphics/textures/MipmapCascade.h"
+#include "editcore/graphics/textures/TextureGenerator.h"
 #include "editcore/graphics/textures/TextureRenderer.h"
 
 // Desktop GL and GL ES 3 know it; the ES 2 headers may not name it.
@@ -41,6 +42,30 @@ int StreamedTileUpload::bytes_per_pixel(uint32_t format) {
     default:
       return 0;
   }
+}
+
+void StreamedTileUpload::create_tile_textures(QOpenGLFunctions& gl, GLTextureHandle& grid) {
+  if (grid.tiles.empty()) return;
+  std::vector<GLuint> names(grid.tiles.size());
+  gl.glGenTextures(GLsizei(names.size()), names.data());
+  for (size_t k = 0; k < names.size(); ++k) {
+    gl.glBindTexture(GL_TEXTURE_2D, names[k]);
+    // Zoomed out, the mipmaps keep one-pixel detail as grey instead of
+    // dropping it; zoomed in, each pixel of the photo shows as it is.
+    gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    grid.tiles[k].name = names[k];
+    grid.tiles[k].created = 1;
+  }
+}
+
+void StreamedTileUpload::delete_tile_textures(QOpenGLFunctions& gl, const UploadedTiles& tiles) {
+  std::vector<GLuint> names = tiles.names;
+  for (GLuint quarter : tiles.quarters)
+    if (quarter) names.push_back(quarter);
+  if (!names.empty()) gl.glDeleteTextures(GLsizei(names.size()), names.data());
 }
 
 bool StreamedTileUpload::splits_levels(const GLTextureTile& tile) {

@@ -16,6 +16,7 @@ class GLTextureHandle;
 class QOpenGLFunctions;
 struct GLTextureTile;
 struct TextureRows;
+struct UploadedTiles;
 
 class StreamedTileUpload {
  public:
@@ -32,6 +33,11 @@ class StreamedTileUpload {
   // every level is complete and nothing of an earlier picture shows.
   void run(const RowSource& source);
 
+  // Makes the GL textures of grid's tiles (its grid laid out), with the
+  // filters and edges of every photo tile, whoever uploads into them.
+  static void create_tile_textures(QOpenGLFunctions& gl, GLTextureHandle& grid);
+  // Deletes the tiles' textures and their quarter textures.
+  static void delete_tile_textures(QOpenGLFunctions& gl, const UploadedTiles& tiles);
   // Whether the tile keeps its far levels in a quarter texture: only with
   // sides divisible by four, so that its base is exactly a quarter of the
   // tile across and GL picks and weighs its levels as the tile's own.

@@ -58,7 +58,7 @@ class TextureGenerator_ImageReader : public TextureGenerator {
   bool streams_rows() const override;
   // The streamed load's next rows, waiting for them.
   bool next_rows(TextureRows* rows) override;
-  // The tiles the early texture allocator made for the streamed load, if it runs.
+  // The tiles the early texture uploader made for the streamed load, if it runs.
   UploadedTiles take_early_tiles(int32_t tile_size) override;
 
   // Reads the whole file and decodes it (see load). Empty on success.
@@ -108,14 +108,13 @@ class TextureGenerator_ImageReader : public TextureGenerator {
   uint32_t pixel_budget() const;
   // The decode's bounds for that budget, never more than kMaxDecodePixels.
   DecodeLimits decode_limits() const;
+  // Lets go of the streamed load (its decode stops unless the uploader still reads it).
+  void end_stream();
 
   int32_t width_ = 0;
   int32_t height_ = 0;
   std::shared_ptr<BitmapImage> image_;
   std::string source_path_;  // the file of the last successful load_file; empty after load
-  // Lets go of the streamed load (its decode stops unless the uploader still reads it).
-  void end_stream();
-
   std::shared_ptr<RowDecodeStream> stream_;         // the streamed load until its upload ends
   std::shared_ptr<EarlyTextureTiles> early_tiles_;  // the early uploader's tiles until the renderer takes them
   VNErrorPtr stream_error_;                  // the ended stream's outcome

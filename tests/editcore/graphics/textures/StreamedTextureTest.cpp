@@ -268,7 +268,9 @@ TEST_F(StreamedTexture, TilesUploadedAheadAreTakenInTheirGroupOnly) {
     uploader->flush();
     // One tile and its quarter texture; a photo closed early may end before
     // them.
-    if (c.zoom > 0) EXPECT_EQ(uploader->textures_made(), 2);
+    if (c.zoom > 0) {
+      EXPECT_EQ(uploader->textures_made(), 2);
+    }
     EXPECT_EQ(uploader->textures_deleted(), c.taken ? 0 : uploader->textures_made());
     uploader.reset();
     EXPECT_EQ(EarlyTextureUploader::instance(), nullptr);
@@ -289,6 +291,7 @@ TEST_F(StreamedTexture, TilesNobodyHoldsAreDeletedWhenTheirUploadEnds) {
   auto info = reader->begin_strips(DecodeLimits{});
   ASSERT_TRUE(info.ok());
   (void)uploader->upload(std::make_shared<RowDecodeStream>(reader, info.value()), 160, 96);
+  // The first waits for the upload; its end queues the deletion, which the second waits for.
   uploader->flush();
   uploader->flush();
   EXPECT_EQ(uploader->textures_made(), 2);
