@@ -53,14 +53,14 @@ TEST_F(BreadcrumbsTest, LinksFromTheRoot) {
     std::vector<std::string> titles;
   };
   const Case cases[] = {
-      {root, {"Root folder"}},
-      {root / "a", {"Root folder", markup}},
-      {root / "a" / "b", {"Root folder", markup, "Level 2"}},
-      {root / "a" / "b" / "c", {"Root folder", markup, "Level 2", std::string(300, 'W')}},
-      {root / "r", {"Root folder", "\xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d"}},
-      {root / "plain" / "inner", {"Root folder"}},  // the chain ends before the plain directory
-      {root / "missing" / "x", {"Root folder"}},
-      {dir / "elsewhere", {"Root folder"}},         // outside the root: the root alone
+      {root, {"Root"}},
+      {root / "a", {"Root", markup}},
+      {root / "a" / "b", {"Root", markup, "Level 2"}},
+      {root / "a" / "b" / "c", {"Root", markup, "Level 2", std::string(300, 'W')}},
+      {root / "r", {"Root", "\xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d"}},
+      {root / "plain" / "inner", {"Root"}},  // the chain ends before the plain directory
+      {root / "missing" / "x", {"Root"}},
+      {dir / "elsewhere", {"Root"}},         // outside the root: the root alone
   };
   Breadcrumbs crumbs;
   crumbs.set_root_directory(root);
@@ -84,7 +84,7 @@ TEST_F(BreadcrumbsTest, TitlesAreEscapedAndLinksAreIndexes) {
   const QString text = crumbs.text();
   EXPECT_FALSE(text.contains("<b>"));
   EXPECT_TRUE(text.contains("&lt;b&gt;North&lt;/b&gt; &amp; &quot;East&quot;"));
-  EXPECT_TRUE(text.startsWith("<a href=\"0\" style=\"text-decoration:none; color:black;\">Root folder</a> > "));
+  EXPECT_TRUE(text.startsWith("<a href=\"0\" style=\"text-decoration:none; color:black;\">Root</a> > "));
 
   struct Click {
     Path path;

@@ -100,7 +100,7 @@ TEST_F(CounterDialogs, NewCounterShowsItsFormAndOneButtonPerExistingGroup) {
   for (QPushButton* b : d.group_buttons()) buttons << b->text();
   // The template's choices (one without a text shown as the generic
   // group's), then the named groups.
-  EXPECT_EQ(buttons, (QStringList{"Screws", "Nuts", "Counter", "Bolts", "Washers"}));
+  EXPECT_EQ(buttons, (QStringList{"Screws", "Nuts", "count", "Bolts", "Washers"}));
   EXPECT_EQ(d.findChild<QLineEdit*>("lineEdit_start_value")->text(), "1");
   EXPECT_EQ(d.findChild<QComboBox*>("comboBox_symbol")->count(), 7);
   EXPECT_FALSE(ok(d)->isEnabled());
@@ -263,7 +263,7 @@ TEST_F(CounterDialogs, RenameSelectsTheCountersGroupAndEditsOnlyTypedNames) {
     auto* name = d.findChild<QLineEdit*>("lineEdit_newName");
     QStringList items;
     for (int i = 0; i < combo->count(); ++i) items << combo->itemText(i);
-    EXPECT_EQ(items, (QStringList{"Screws", "Nuts", "Counter", "Bolts", "Washers", "custom"}));
+    EXPECT_EQ(items, (QStringList{"Screws", "Nuts", "count", "Bolts", "Washers", "custom"}));
     EXPECT_EQ(combo->currentIndex(), c.selected);
     EXPECT_EQ(name->text(), c.shown);
     EXPECT_EQ(name->isEnabled(), c.editable);
@@ -290,7 +290,7 @@ TEST_F(CounterDialogs, ChoosingAnEntryShowsItsTextAndCustomNeedsAName) {
       {5, nullptr, "", true, false},  // "custom" and an empty name
       {5, "Nails", "Nails", true, true},
       {3, "", "", true, false},  // a named group's name emptied
-      {2, nullptr, "Counter", false, true},  // a template tag without a text
+      {2, nullptr, "count", false, true},  // a template tag without a text
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.entry);

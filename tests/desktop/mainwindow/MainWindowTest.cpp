@@ -189,7 +189,7 @@ TEST_F(MainWindowTest, MenusInTheirOrder) {
             (QStringList{"Rotate image left", "Rotate image right", "Image &settings...", "Element locking...",
                          "Use units from settings for all elements", "Calibrate camera from image"}));
   QStringList windows = entries(menu_at(w, 4));
-  EXPECT_EQ(windows.mid(3, 3), (QStringList{"Style", "Label style", "Image library"}));
+  EXPECT_EQ(windows.mid(3, 3), (QStringList{"Style", "Label Style", "Image Library"}));
   EXPECT_EQ(windows.last(), "Bluetooth control");
   EXPECT_EQ(entries(menu_at(w, 5)).size(), 5);
 }

@@ -87,7 +87,7 @@ TEST_F(DialogPdfImportTest, TheFormAndItsTexts) {
   EXPECT_EQ(dialog.page_list()->selectionMode(), QAbstractItemView::ExtendedSelection);
   EXPECT_EQ(dialog.resolution_box()->count(), 7);
   EXPECT_EQ(dialog.resolution_box()->itemText(6), "600");
-  EXPECT_EQ(dialog.findChild<QGroupBox*>("groupBox_rasterization")->title(), "Rendering");
+  EXPECT_EQ(dialog.findChild<QGroupBox*>("groupBox_rasterization")->title(), "Rasterization");
   EXPECT_TRUE(dialog.calibration_group()->isCheckable());
   EXPECT_EQ(dialog.scale_entry()->minimumSize(), QSize(100, 50));
   EXPECT_EQ(dialog.loading_bar()->maximum(), 3);

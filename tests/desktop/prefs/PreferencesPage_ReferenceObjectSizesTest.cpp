@@ -72,7 +72,7 @@ TEST_F(ReferenceSizesPage, TheDefaultListNothingSelected) {
   PreferencesPage_ReferenceObjectSizes* page = open(dialog);
   ASSERT_NE(page, nullptr);
   EXPECT_EQ(page->objectName(), "PreferencesPage_ReferenceObjectSizes");
-  EXPECT_EQ(column(page, 0), (QStringList{"A3", "A4", "A5", "US Letter", "US Legal", "Credit card"}));
+  EXPECT_EQ(column(page, 0), (QStringList{"A3", "A4", "A5", "Letter", "Legal", "Credit card"}));
   QStringList widths, heights;
   for (const ReferenceObjectSize& s : group().items) {
     widths << QString::fromStdString(s.format_width('.'));
@@ -147,9 +147,9 @@ TEST_F(ReferenceSizesPage, RemovingSelectsTheFollowingOrTheNewLastEntry) {
   QTest::mouseClick(page->remove_button(), Qt::LeftButton);
   EXPECT_EQ(ids(page->working_copy()), (std::vector<int32_t>{3, 5, 10, 11}));
   EXPECT_EQ(page->current_row(), 3);
-  EXPECT_EQ(page->name_edit()->text(), "US Legal");
+  EXPECT_EQ(page->name_edit()->text(), "Legal");
   expect_buttons(page, true, true, false);
-  EXPECT_EQ(column(page, 0), (QStringList{"A3", "A5", "US Letter", "US Legal"}));
+  EXPECT_EQ(column(page, 0), (QStringList{"A3", "A5", "Letter", "Legal"}));
 }
 
 TEST_F(ReferenceSizesPage, RemovingTheOnlyEntryLeavesNothingSelected) {
@@ -176,7 +176,7 @@ TEST_F(ReferenceSizesPage, MovingUpAndDown) {
   select(page, 2);
   QTest::mouseClick(page->up_button(), Qt::LeftButton);
   EXPECT_EQ(ids(page->working_copy()), (std::vector<int32_t>{3, 5, 4, 10, 11, 30}));
-  EXPECT_EQ(column(page, 0), (QStringList{"A3", "A5", "A4", "US Letter", "US Legal", "Credit card"}));
+  EXPECT_EQ(column(page, 0), (QStringList{"A3", "A5", "A4", "Letter", "Legal", "Credit card"}));
   EXPECT_EQ(page->current_row(), 1);
   EXPECT_EQ(page->tree()->currentItem(), page->tree()->topLevelItem(1));
   QTest::mouseClick(page->up_button(), Qt::LeftButton);
@@ -187,7 +187,7 @@ TEST_F(ReferenceSizesPage, MovingUpAndDown) {
   EXPECT_EQ(ids(page->working_copy()), (std::vector<int32_t>{5, 3, 4, 10, 30, 11}));
   EXPECT_EQ(page->current_row(), 5);
   expect_buttons(page, true, true, false);
-  EXPECT_EQ(page->name_edit()->text(), "US Legal");
+  EXPECT_EQ(page->name_edit()->text(), "Legal");
 }
 
 TEST_F(ReferenceSizesPage, AWidthIsTakenOnlyWhenItIsACompleteLength) {

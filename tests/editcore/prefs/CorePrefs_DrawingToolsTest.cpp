@@ -2,12 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include "base/i18n/BuiltinCoreTexts.h"
+#include "support/TestTranslations.h"
+
 namespace {
+
+const char* const kEnglishPrefixes[PrefixText_Count] = {"A:", "P:", "r:", "d:", "A:", "C:", "s:"};
 
 TEST(DrawingTools, PrefixTextsByIndex) {
   CorePrefs_DrawingTools prefs;
-  const char* english[] = {"A:", "P:", "r:", "d:", "A:", "C:", "s:"};
-  for (uint32_t i = 0; i < 7; ++i) EXPECT_EQ(prefs.get_prefix_text(i), english[i]) << i;
+  for (uint32_t i = 0; i < 7; ++i) EXPECT_EQ(prefs.get_prefix_text(i), kEnglishPrefixes[i]) << i;
   EXPECT_EQ(prefs.get_prefix_text(PrefixText_CircleArea), "A:");
   EXPECT_EQ(prefs.get_prefix_text(7), "");
   EXPECT_EQ(prefs.get_prefix_text(0xffffffffu), "");
@@ -20,6 +24,13 @@ TEST(DrawingTools, PrefixTextsFollowTheTranslations) {
   prefs.reset_prefix_texts();
   // Without a translation pool every id comes back as it is.
   EXPECT_EQ(prefs.get_prefix_text(1), "prefs:editor:drawing-tools:prefix-text:general-perimeter");
+  // With the built-in texts registered as at start-up, each prefix is its
+  // English text again: a built-in text that differs shows on every label.
+  ScopedTranslationPool pool;
+  register_core_texts(pool.pool());
+  prefs.reset_prefix_texts();
+  for (uint32_t i = 0; i < PrefixText_Count; ++i)
+    EXPECT_EQ(prefs.get_prefix_text(i), kEnglishPrefixes[i]) << CorePrefs_DrawingTools::prefix_text_message_id(i);
 }
 
 TEST(DrawingTools, PalettesByTheirIds) {

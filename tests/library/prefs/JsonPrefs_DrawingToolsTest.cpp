@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "GroupFixture.h"
+#include "base/i18n/BuiltinCoreTexts.h"
 #include "support/CrashLogRecorder.h"
+#include "support/TestTranslations.h"
 
 namespace {
 
@@ -154,6 +156,13 @@ TEST_F(DrawingTools, LoadingTranslatesThePrefixTexts) {
   (void)prefs.load();
   // Without a translation pool the ids come back as they are.
   EXPECT_EQ(prefs.get_prefix_text(0), "prefs:editor:drawing-tools:prefix-text:general-area");
+  // Loaded with the built-in texts of the program, the seven English prefixes.
+  ScopedTranslationPool pool;
+  register_core_texts(pool.pool());
+  (void)prefs.load();
+  const char* const english[PrefixText_Count] = {"A:", "P:", "r:", "d:", "A:", "C:", "s:"};
+  for (uint32_t i = 0; i < PrefixText_Count; ++i)
+    EXPECT_EQ(prefs.get_prefix_text(i), english[i]) << CorePrefs_DrawingTools::prefix_text_message_id(i);
 }
 
 }  // namespace
