@@ -204,6 +204,10 @@ void Interaction_NewArea::draw(EditCoreGraphics* graphics, uint64_t frame_flags)
 
 void Interaction_NewArea::build_outline(EditCoreGraphics& graphics) {
   if (stroke_points_.empty()) return;
+  // Made first: an outline that cannot be built stays empty until the next
+  // move instead of being tried again in every frame.
+  outline_cache_ = graphics.createPolygonDrawData();
+  if (!outline_cache_) return;
   // The corners go into crash reports made while the outline is built.
   std::optional<CrashLogContext> context;
   std::vector<ClipperLib::IntPoint> path;
@@ -233,8 +237,7 @@ void Interaction_NewArea::build_outline(EditCoreGraphics& graphics) {
     crash_log_message("Interaction_NewArea", std::string("clipper: ") + e.what());
     return;
   }
-  outline_cache_ = graphics.createPolygonDrawData();
-  if (outline_cache_) outline_cache_->setPolygonsWithBorder(stroke, 1, 2, "NewArea", 1, new_area_->get_outline_width());
+  outline_cache_->setPolygonsWithBorder(stroke, 1, 2, "NewArea", 1, new_area_->get_outline_width());
 }
 
 GPoint Interaction_NewArea::get_magnifier_center(int32_t) const {

@@ -161,8 +161,8 @@ TEST_F(AreaTool, TheStrokeIsShownWhileItIsDrawn) {
   CrashLogRecorder log;  // context lines are kept only while reports can be sent
   auto prototype = core->get_element_prototypes().get("area");
   ASSERT_NE(prototype, nullptr);
-  prototype->set_line_width(4);
   prototype->set_color(ElementColor::from_index(5));
+  core->get_image_settings().line_base_width = 6;  // the new area's width; its contour 1
   core->start_area_tool(false);
   // A corner at (300, 0); the run since then goes down to (300, 300).
   play(*core, graphics.get(), stroke({GPoint(0, 0), GPoint(300, 0), GPoint(300, 300)}, false));
@@ -191,12 +191,12 @@ TEST_F(AreaTool, TheStrokeIsShownWhileItIsDrawn) {
   EXPECT_EQ(polygons.fill_layer, 1);
   EXPECT_EQ(polygons.border_layer, 2);
   EXPECT_EQ(polygons.join_type, 1);
-  EXPECT_EQ(polygons.width, prototype->get_outline_width());
+  EXPECT_EQ(polygons.width, 1.0);
   const BoundingBox box = bounds_of(polygons.paths);
-  EXPECT_NEAR(box.x, -2, 0.01);
-  EXPECT_NEAR(box.y, -2, 0.01);
-  EXPECT_NEAR(box.x + box.width, 302, 0.01);
-  EXPECT_NEAR(box.y + box.height, 302, 0.01);
+  EXPECT_NEAR(box.x, -3, 0.01);
+  EXPECT_NEAR(box.y, -3, 0.01);
+  EXPECT_NEAR(box.x + box.width, 303, 0.01);
+  EXPECT_NEAR(box.y + box.height, 303, 0.01);
   EXPECT_EQ(polygons.context, "pt 0.000000 0.000000\npt 300.000000 0.000000");
   EXPECT_EQ(outline->layer_colors[1], stroke_rgba);
   EXPECT_EQ(outline->layer_colors[2], prototype->get_color().to_rgba(true, 1, true));
@@ -220,6 +220,21 @@ TEST_F(AreaTool, TheStrokeIsShownWhileItIsDrawn) {
 
   play(*core, graphics.get(), {{R::up, 1, 300, 310, 20}});
   EXPECT_EQ(ui.magnifiers_closed.back().first, 9);
+}
+
+TEST_F(AreaTool, AWidthNoOutlineCanTakeLeavesTheTraceAlone) {
+  core->get_image_settings().line_base_width = 1e12f;  // wider than any drawn line
+  core->start_area_tool(false);
+  play(*core, graphics.get(), stroke({GPoint(0, 0), GPoint(300, 0), GPoint(300, 300)}, false));
+  ASSERT_NE(tool(), nullptr);
+  graphics->polylines.clear();
+  graphics->made.clear();
+  for (int frame = 0; frame < 2; ++frame) EXPECT_NO_THROW(tool()->draw(graphics.get(), 0));
+  EXPECT_EQ(graphics->polylines.size(), 60u);
+  // Tried once until the finger moves on, and empty.
+  ASSERT_EQ(graphics->made.size(), 1u);
+  EXPECT_TRUE(graphics->made[0]->polygons.empty());
+  play(*core, graphics.get(), {{R::up, 1, 300, 300, 20}});
 }
 
 }  // namespace area_tool_test
