@@ -129,15 +129,18 @@ void EditCore::render_worker(int32_t /*index*/) {
     lock.unlock();
 
     // No EditCore lock: the element reads and writes only its snapshot.
-    if (graphics && entry->quick_first) {
-      entry->element->renderGraphics(*graphics, entry->render_data, true);
-      {
-        std::lock_guard<std::mutex> render_lock(render_mutex_);
-        entry->element->take_render_results(entry->render_data);
+    if (graphics) {
+      if (entry->quick_first) {
+        // Shown at once; the full pass below replaces it.
+        entry->element->renderGraphics(*graphics, entry->render_data, true);
+        {
+          std::lock_guard<std::mutex> render_lock(render_mutex_);
+          entry->element->take_render_results(entry->render_data);
+        }
+        needsRedraw(1);
       }
-      needsRedraw(1);
+      entry->element->renderGraphics(*graphics, entry->render_data, false);
     }
-    if (graphics) entry->element->renderGraphics(*graphics, entry->render_data, false);
     graphics.reset();
     {
       std::lock_guard<std::mutex> render_lock(render_mutex_);
