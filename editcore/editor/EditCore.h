@@ -117,6 +117,7 @@ class EditCore : public ElementHost,
     std::shared_ptr<GElement> element;
     std::shared_ptr<GElementRenderData> render_data;
     int32_t state = 0;  // 0 pending, 1 superseded, 2 being rendered, 3 done
+    bool quick_first = false;  // a quick pass precedes the full one
   };
 
   // An empty document: no graphics, control, background or render workers;

@@ -66,6 +66,7 @@ void EditCore::queue_rendering(const std::shared_ptr<GElement>& element) {
   entry->render_data = element->create_render_data();
   entry->state = kPending;
   if (!entry->render_data) return;
+  entry->quick_first = entry->render_data->prefers_immediate_rendering();
   element->set_issued_counter(entry->render_data->change_counter);
   enqueue_rendering(entry);
 }
@@ -128,7 +129,18 @@ void EditCore::render_worker(int32_t /*index*/) {
     lock.unlock();
 
     // No EditCore lock: the element reads and writes only its snapshot.
-    if (graphics) entry->element->renderGraphics(*graphics, entry->render_data, false);
+    if (graphics) {
+      if (entry->quick_first) {
+        // Shown at once; the full pass below replaces it.
+        entry->element->renderGraphics(*graphics, entry->render_data, true);
+        {
+          std::lock_guard<std::mutex> render_lock(render_mutex_);
+          entry->element->take_render_results(entry->render_data);
+        }
+        needsRedraw(1);
+      }
+      entry->element->renderGraphics(*graphics, entry->render_data, false);
+    }
     graphics.reset();
     {
       std::lock_guard<std::mutex> render_lock(render_mutex_);

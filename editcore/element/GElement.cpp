@@ -62,7 +62,7 @@ void GElement::set_active(bool active) {
   notify_changed();
 }
 
-bool GElement::get_option_flag() const { return option_flag_; }
+bool GElement::has_selection() const { return option_flag_; }
 
 void GElement::on_removing() {}
 

@@ -93,8 +93,9 @@ class GElement : public std::enable_shared_from_this<GElement>, public Magnifier
                                   const std::set<std::string>& keys);
   // Stores the active flag and asks for a redraw, changed or not.
   virtual void set_active(bool active);
-  // The option flag.
-  virtual bool get_option_flag() const;
+  // Whether the element has a selection that actions apply to: the option
+  // flag, true by default.
+  virtual bool has_selection() const;
   // Called by the editing core before it removes the element.
   virtual void on_removing();
   // The lock bits the element supports (geometry and value).

@@ -58,6 +58,7 @@ GArea::GArea() : MixinGElementFillColor(this, &mutex_), add_point_interaction_(t
   perimeter_label_->set_prefix_text(prefs.get_prefix_text(PrefixText_GeneralPerimeter));
   area_label_edit_interaction_.set_label(this, 0);
   perimeter_label_edit_interaction_.set_label(this, -1);
+  move_interaction_.draw_hook = [this](EditCoreGraphics* graphics, int32_t) { draw_move_handle(graphics); };
   initLabel();
 }
 

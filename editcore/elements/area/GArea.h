@@ -242,6 +242,9 @@ class GArea : public GElement, public MixinGElementFillColor {
   std::vector<std::shared_ptr<Label_Dimension>> all_labels() const;
   static bool has_no_value(const Label_Dimension& label);
   void resolve_active_labels();
+  // The move handle at the centre, with the border in the crash-log context
+  // when the centre is undefined.
+  void draw_move_handle(EditCoreGraphics* graphics);
 
   mutable std::recursive_mutex mutex_;
   int next_new_point_id_ = 1;

@@ -40,45 +40,82 @@ std::string points_text(const std::vector<GArea::CtrlPoint>& points) {
   return s.str();
 }
 
+std::string point_text(const GPoint& p) {
+  std::ostringstream s;
+  s << p.x << ';' << p.y;
+  return s.str();
+}
+
+// The solid run so far as separate round-capped segments; with round joins
+// that is the same outline as the run as one path.
+void add_run(ClipperLib::ClipperOffset& offsetter, std::vector<GPoint>& run, CrashLogContext& context) {
+  for (size_t i = 0; i + 1 < run.size(); ++i) add_segment(offsetter, run[i], run[i + 1], ClipperLib::etOpenRound);
+  run.clear();
+  context.add("add boundary_path");
+}
+
+// The dashes of one edge p-q, the pattern state (phase 0 dash, 1 gap, and
+// the part of it used) running on from the previous dashed edge.
+void add_dashed_edge(ClipperLib::ClipperOffset& offsetter, const GPoint& p, const GPoint& q, const double lengths[2],
+                     int& phase, double& used, CrashLogContext& context) {
+  const double l = point_distance(p, q);
+  std::ostringstream line;
+  line << "dotted " << point_text(p) << ' ' << point_text(q) << " len=" << l;
+  context.add(line.str());
+  if (!(l > 0) || !std::isfinite(l) || !(lengths[0] > 0) || !(lengths[1] > 0)) return;
+  const GVector u = (q - p) / l;
+  double s = 0;
+  while (true) {
+    double e = s + lengths[phase] - used;
+    const int current = phase;
+    if (e > l) {
+      used += l - s;
+      e = l;
+    } else {
+      used = 0;
+      phase = 1 - phase;
+    }
+    if (current == 0) {
+      const GPoint a = p + u * s, b = p + u * e;
+      add_segment(offsetter, a, b, ClipperLib::etOpenButt);
+      std::ostringstream segment;
+      segment << "  segment " << point_text(a) << ' ' << point_text(b) << " (dashPos=" << s << ")\n";
+      context.add(segment.str());
+    }
+    if (e < l)
+      s = e;
+    else
+      break;
+  }
+}
+
 // The stroke of the border: solid edges round-capped, edges next to a point
 // flagged for removal dashed with butt ends, the pattern running on from one
-// dashed edge to the next.
+// dashed edge to the next. Each step leaves a context line for crash reports.
 void add_border_stroke(ClipperLib::ClipperOffset& offsetter, const std::vector<GArea::CtrlPoint>& points,
-                       double line_width) {
+                       double line_width, CrashLogContext& context) {
   const size_t n = points.size();
   const double lengths[2] = {kDashFactor * line_width, kGapFactor * line_width};
-  int phase = 0;  // 0 dash, 1 gap
+  int phase = 0;
   double used = 0;
+  std::vector<GPoint> run;
   for (size_t i = 0; i < n; ++i) {
     const GArea::CtrlPoint& a = points[i];
     const GArea::CtrlPoint& b = points[(i + 1) % n];
     if (!a.remove_flag && !b.remove_flag) {
-      add_segment(offsetter, a.pos, b.pos, ClipperLib::etOpenRound);
+      std::string line = "straight ";
+      if (run.empty()) {
+        run.push_back(a.pos);
+        line += point_text(a.pos) + ' ';
+      }
+      run.push_back(b.pos);
+      context.add(line + point_text(b.pos));
       continue;
     }
-    const GPoint p = a.pos;
-    const GPoint q = b.pos;
-    const double l = point_distance(p, q);
-    if (!(l > 0) || !std::isfinite(l) || !(lengths[0] > 0) || !(lengths[1] > 0)) continue;
-    const GVector u = (q - p) / l;
-    double s = 0;
-    while (true) {
-      double e = s + lengths[phase] - used;
-      const int current = phase;
-      if (e > l) {
-        used += l - s;
-        e = l;
-      } else {
-        used = 0;
-        phase = 1 - phase;
-      }
-      if (current == 0) add_segment(offsetter, p + u * s, p + u * e, ClipperLib::etOpenButt);
-      if (e < l)
-        s = e;
-      else
-        break;
-    }
+    if (!run.empty()) add_run(offsetter, run, context);
+    add_dashed_edge(offsetter, a.pos, b.pos, lengths, phase, used, context);
   }
+  if (!run.empty()) add_run(offsetter, run, context);
 }
 
 }  // namespace
@@ -145,7 +182,7 @@ void GArea::renderGraphics(EditCoreGraphics& graphics, std::shared_ptr<GElementR
         // The round ends of a very wide stroke are rounded relative to its
         // width, which bounds their number of points.
         ClipperLib::ClipperOffset offsetter(2.0, std::max(40.0, std::fabs(stroke * 0.5 * kScale) * 1e-4));
-        add_border_stroke(offsetter, points, snap->line_width);
+        add_border_stroke(offsetter, points, snap->line_width, context);
         offsetter.Execute(boundary, stroke * 0.5 * kScale);
       }
       ClipperLib::Paths fill;
@@ -217,6 +254,18 @@ void GArea::draw(EditCoreGraphics& graphics, uint64_t flags) {
   if (!perimeter_label_->is_hidden()) perimeter_label_->draw(graphics, flags);
   for (auto& p : points_)
     if (!p.edge_label->is_hidden()) p.edge_label->draw(graphics, flags);
+}
+
+void GArea::draw_move_handle(EditCoreGraphics* graphics) {
+  if (!graphics) return;
+  CrashLogContext context("GArea");
+  GPoint c;
+  {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    c = center_;
+    if (std::isnan(c.x)) context.add(points_text(points_));
+  }
+  graphics->draw_default_motion_handle(c.x, c.y);
 }
 
 void GArea::draw_drag_marker(EditCoreGraphics& graphics, const GPoint& point) {

@@ -1,19 +1,33 @@
 #include "editcore/elements/area/Interaction_NewArea.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <optional>
+#include <string>
+
+#include <clipper.hpp>
+
+#include "base/core/CrashLog.h"
+#include "base/core/CrashLogContext.h"
 
 #include "editcore/document/ImageSettings.h"
 #include "editcore/editor/EditCore.h"
 #include "editcore/element/EditCoreUIControl.h"
 #include "editcore/elements/area/GArea.h"
+#include "editcore/graphics/ClipperDrawData.h"
 #include "editcore/graphics/EditCoreGraphics.h"
 #include "editcore/input/InteractionConstants.h"
 #include "editcore/prefs/CorePrefs_Snapping.h"
 #include "editcore/prefs/EditCorePreferences.h"
+#include "editcore/style/LinePattern.h"
 
 namespace {
 
 bool finite(const GPoint& p) { return std::isfinite(p.x) && std::isfinite(p.y); }
+
+// The draw flag of an element that an interaction is creating.
+constexpr uint64_t kCreatingFlag = 1;
 
 }  // namespace
 
@@ -45,6 +59,7 @@ void Interaction_NewArea::touchDown(const Touch& touch) {
   core.get_image_settings().apply_to_element(new_area_);
   touch_id_ = touch.id;
   stroke_points_ = {touch.image_position};
+  outline_cache_.reset();
   snap_list_.clear();
   snap_list_.add_object_corner_snaps(core, new_area_.get());
   snap_list_.add_object_outline_snaps(core, new_area_.get(), 0, false, GPoint(0, 0));
@@ -98,6 +113,7 @@ void Interaction_NewArea::touchMove(const Touch& touch) {
   if (state_ == InteractionState::Inactive || touch.id != touch_id_ || !editcore_) return;
   if (!finite(touch.image_position)) return;
   stroke_points_.push_back(touch.image_position);
+  outline_cache_.reset();
   detect_corner(touch.graphics);
   if (EditCoreUIControl* ui = editcore_->get_ui_control())
     ui->move_magnifier(magnifier_id_, touch.image_position, touch.view_position);
@@ -161,16 +177,67 @@ void Interaction_NewArea::deactivate() {
 void Interaction_NewArea::reset() {
   stroke_points_.clear();
   corners_.clear();
+  outline_cache_.reset();
 }
 
 void Interaction_NewArea::draw(EditCoreGraphics* graphics, uint64_t frame_flags) {
-  if (!graphics || !new_area_ || corners_.empty()) return;
-  std::vector<GPoint> line;
-  for (const GPoint& p : corners_)
-    if (finite(p)) line.push_back(p);
-  if (!stroke_points_.empty() && finite(stroke_points_.back())) line.push_back(stroke_points_.back());
-  if (line.size() < 2) return;
-  graphics->drawPolyline(line, true, new_area_->get_color().to_rgba(false, frame_flags, true));
+  if (!graphics || !new_area_ || !editcore_) return;
+  // The colours of a new element being drawn, from its tool's prototype.
+  const std::shared_ptr<GElement> prototype = editcore_->get_element_prototypes().prototype_of(*new_area_);
+  const ElementColor color = prototype ? prototype->get_color() : new_area_->get_color();
+  const uint32_t stroke_rgba = color.to_rgba(false, kCreatingFlag, true);
+  for (size_t i = 0; i + 1 < stroke_points_.size(); ++i)
+    graphics->drawPolyline({stroke_points_[i], stroke_points_[i + 1]}, false, stroke_rgba);
+  if (corners_.size() >= 2) {
+    if (!outline_cache_) build_outline(*graphics);
+    if (outline_cache_) {
+      outline_cache_->setLayerColor(1, stroke_rgba);
+      outline_cache_->setLayerColor(2, color.to_rgba(true, kCreatingFlag, true));
+      outline_cache_->draw();
+    }
+  }
+  const bool own_magnifier = (frame_flags & 2) != 0 && magnifier_id_ >= 0 &&
+                             static_cast<int32_t>(frame_flags >> 32) == magnifier_id_;
+  if (own_magnifier && !stroke_points_.empty())
+    graphics->draw_cross(0xFFFFFFFFu, stroke_points_.back().x, stroke_points_.back().y, 100);
+}
+
+void Interaction_NewArea::build_outline(EditCoreGraphics& graphics) {
+  if (stroke_points_.empty()) return;
+  // Made first: an outline that cannot be built stays empty until the next
+  // move instead of being tried again in every frame.
+  outline_cache_ = graphics.createPolygonDrawData();
+  if (!outline_cache_) return;
+  // The corners go into crash reports made while the outline is built.
+  std::optional<CrashLogContext> context;
+  std::vector<ClipperLib::IntPoint> path;
+  for (const GPoint& p : corners_) {
+    char line[720];
+    std::snprintf(line, sizeof line, "pt %f %f", p.x, p.y);
+    if (context)
+      context->add(line);
+    else
+      context.emplace(line);
+    ClipperLib::IntPoint q;
+    if (ClipperDrawData::to_clipper(p, q)) path.push_back(q);
+  }
+  ClipperLib::IntPoint last;
+  if (ClipperDrawData::to_clipper(stroke_points_.back(), last)) path.push_back(last);
+  const double half_width = new_area_->get_line_width() * 0.5;
+  // A width that is no finite number, or one wider than any drawn line,
+  // would make the offset fail or its round ends endless: no outline then.
+  if (!std::isfinite(half_width) || !(std::fabs(half_width) <= LinePattern::kMaxWidth)) return;
+  ClipperLib::Paths stroke;
+  try {
+    ClipperLib::ClipperOffset offsetter(2.0, std::max(40.0, std::fabs(half_width * ClipperDrawData::kScale) * 1e-4));
+    for (size_t i = 0; i + 1 < path.size(); ++i)
+      offsetter.AddPath({path[i], path[i + 1]}, ClipperLib::jtRound, ClipperLib::etOpenRound);
+    offsetter.Execute(stroke, half_width * ClipperDrawData::kScale);
+  } catch (const ClipperLib::clipperException& e) {
+    crash_log_message("Interaction_NewArea", std::string("clipper: ") + e.what());
+    return;
+  }
+  outline_cache_->setPolygonsWithBorder(stroke, 1, 2, "NewArea", 1, new_area_->get_outline_width());
 }
 
 GPoint Interaction_NewArea::get_magnifier_center(int32_t) const {

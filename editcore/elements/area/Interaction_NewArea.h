@@ -16,6 +16,7 @@
 #include "editcore/snapping/SnapElementList.h"
 #include "editcore/undo/UndoOp.h"
 
+class ClipperDrawData;
 class GArea;
 
 class Interaction_NewArea : public Interaction, public Interaction_withDefaultReference {
@@ -39,7 +40,9 @@ class Interaction_NewArea : public Interaction, public Interaction_withDefaultRe
   // Drops the area being drawn; no step is left.
   void deactivate() override;
   void reset() override;
-  // The corners found so far and the run to the current position.
+  // The raw stroke of the current run, the corners found so far with the
+  // current position stroked at the area's width with its contour, and a
+  // cross at the current position in the tool's magnifier.
   void draw(EditCoreGraphics* graphics, uint64_t frame_flags) override;
   // The current position of the stroke.
   GPoint get_magnifier_center(int32_t key) const override;
@@ -52,6 +55,8 @@ class Interaction_NewArea : public Interaction, public Interaction_withDefaultRe
   void detect_corner(const EditCoreGraphics* graphics);
   GPoint snapped(const EditCoreGraphics* graphics, const GPoint& p);
   void close_magnifier();
+  // The stroke of the corners and the current position, kept until the next move.
+  void build_outline(EditCoreGraphics& graphics);
 
   std::shared_ptr<GArea> new_area_;
   int32_t touch_id_ = 0;
@@ -60,6 +65,7 @@ class Interaction_NewArea : public Interaction, public Interaction_withDefaultRe
   int32_t magnifier_id_ = -1;
   std::vector<GPoint> stroke_points_;
   std::vector<GPoint> corners_;
+  std::shared_ptr<ClipperDrawData> outline_cache_;
   SnapElementList snap_list_;
   UndoOp undo_op_;
 };

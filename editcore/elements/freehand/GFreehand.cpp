@@ -189,6 +189,15 @@ bool GFreehand::has_selected_strokes() const {
   return false;
 }
 
+bool GFreehand::has_selection() const {
+  if (!GElement::has_selection()) return false;
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  if (selection_mode_ == 0) return true;
+  for (const Stroke& s : strokes_)
+    if (s.selected) return true;
+  return false;
+}
+
 bool GFreehand::no_stroke_selected() const {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   for (const Stroke& s : strokes_)

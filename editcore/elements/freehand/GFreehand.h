@@ -126,6 +126,8 @@ class GFreehand : public GElement, public GElement_WithDistance {
                           const std::set<std::string>& keys) override;
   // Every stroke selected while active, none while not; selection mode off.
   void set_active(bool active) override;
+  // The base's flag; in selection mode only while a stroke is selected.
+  bool has_selection() const override;
   uint8_t get_lockable_flags() const override { return kLockGeometry; }
   void apply_transform(const AffineTransform& transform) override;
   void collect_interactions(std::vector<InteractionEntry>& entries) override;

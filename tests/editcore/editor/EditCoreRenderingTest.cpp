@@ -12,6 +12,7 @@
 #include <random>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "editcore/editor/EditCore.h"
@@ -101,6 +102,28 @@ TEST_F(RenderWorkers, QueuedThriceWhileNoWorkerIsFreeRendersOnlyTheNewest) {
   core->wait_until_render_queue_empty();
   EXPECT_EQ(log->revisions(Event::started, "a"), (std::vector<int32_t>{revisions[2]}));
   EXPECT_EQ(log->revisions(Event::taken, "a"), (std::vector<int32_t>{revisions[2]}));
+  EXPECT_FALSE(a->has_changed_since_render());
+}
+
+TEST_F(RenderWorkers, ASnapshotAskingForAQuickPassIsShownQuicklyThenInFull) {
+  auto a = add("a"), b = add("b");
+  a->quick_first = true;
+  core->start_render_threads();
+  core->queue_rendering(a);
+  core->queue_rendering(b);
+  core->wait_until_render_queue_empty();
+  // (kind, quick) of each element's events, in order.
+  const auto of = [&](const std::string& name) {
+    std::vector<std::pair<Event::Kind, bool>> out;
+    for (const Event& e : log->events())
+      if (e.element == name) out.emplace_back(e.kind, e.quick);
+    return out;
+  };
+  using Step = std::pair<Event::Kind, bool>;
+  EXPECT_EQ(of("a"), (std::vector<Step>{{Event::started, true}, {Event::taken, false}, {Event::started, false},
+                                         {Event::taken, false}}));
+  EXPECT_EQ(of("b"), (std::vector<Step>{{Event::started, false}, {Event::taken, false}}));
+  EXPECT_EQ(a->overlaps(), 0);
   EXPECT_FALSE(a->has_changed_since_render());
 }
 

@@ -34,7 +34,7 @@ TEST(GElement, NewElementDefaults) {
   EXPECT_EQ(e.get_id(), 0);
   EXPECT_EQ(e.get_reference_id(), 0);
   EXPECT_EQ(e.get_lock_bits(), 0);
-  EXPECT_TRUE(e.get_option_flag());
+  EXPECT_TRUE(e.has_selection());
   EXPECT_FALSE(e.is_hidden());
   EXPECT_FALSE(e.is_active());
   EXPECT_EQ(e.get_preset(), "");
@@ -184,10 +184,10 @@ TEST(GElement, OptionFlagTellsTheControlOnChange) {
   EXPECT_EQ(host.control->option_changes, (std::vector<bool>{false, true}));
   host.control.reset();
   e->set_option_flag(false);  // no control: only stored
-  EXPECT_FALSE(e->get_option_flag());
+  EXPECT_FALSE(e->has_selection());
   BareElement alone;
   alone.set_option_flag(false);
-  EXPECT_FALSE(alone.get_option_flag());
+  EXPECT_FALSE(alone.has_selection());
 }
 
 // ------------------------------------------------------------------ copying settings

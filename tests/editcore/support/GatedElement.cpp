@@ -4,12 +4,18 @@
 
 namespace {
 constexpr auto kWaitBound = std::chrono::seconds(30);
-}
 
-void RenderLog::add(Event::Kind kind, const std::string& element, int32_t revision) {
+class QuickFirstRenderData : public GElementRenderData {
+ public:
+  using GElementRenderData::GElementRenderData;
+  bool prefers_immediate_rendering() const override { return true; }
+};
+}  // namespace
+
+void RenderLog::add(Event::Kind kind, const std::string& element, int32_t revision, bool quick) {
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    events_.push_back({kind, element, revision});
+    events_.push_back({kind, element, revision, quick});
   }
   changed_.notify_all();
 }
@@ -57,17 +63,18 @@ void GatedElement::release() {
 }
 
 std::shared_ptr<GElementRenderData> GatedElement::create_render_data() {
+  if (quick_first) return std::make_shared<QuickFirstRenderData>(get_change_counter(), true);
   return std::make_shared<GElementRenderData>(get_change_counter(), true);
 }
 
 void GatedElement::renderGraphics(EditCoreGraphics& /*graphics*/, std::shared_ptr<GElementRenderData>& data,
-                                  bool /*flag*/) {
+                                  bool flag) {
   {
     std::lock_guard<std::mutex> lock(mutex_);
     if (++active_ > 1) ++overlaps_;
     ++renders_;
   }
-  log_->add(RenderLog::Event::started, name_, data->change_counter);
+  log_->add(RenderLog::Event::started, name_, data->change_counter, flag);
   {
     std::unique_lock<std::mutex> lock(mutex_);
     opened_.wait_for(lock, kWaitBound, [this] { return !held_; });

@@ -21,8 +21,9 @@ class RenderLog {
     enum Kind { started, taken } kind;
     std::string element;
     int32_t revision;  // the snapshot's change counter
+    bool quick = false;  // a render started as the quick pass
   };
-  void add(Event::Kind kind, const std::string& element, int32_t revision);
+  void add(Event::Kind kind, const std::string& element, int32_t revision, bool quick = false);
   std::vector<Event> events() const;
   // The revisions of element's events of that kind, in order.
   std::vector<int32_t> revisions(Event::Kind kind, const std::string& element) const;
@@ -59,6 +60,8 @@ class GatedElement : public TestElement {
   int32_t renders() const;
   // Optional work done inside every render, after the gate.
   std::function<void()> work;
+  // Snapshots made from now on ask for a quick pass before the full one.
+  bool quick_first = false;
 
  private:
   const std::string name_;

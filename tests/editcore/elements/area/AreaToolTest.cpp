@@ -13,9 +13,11 @@
 #include "editcore/elements/area/AreaFixture.h"
 #include "editcore/element/ElementKind.h"
 #include "editcore/elements/area/Interaction_NewArea.h"
+#include "editcore/geometry/BoundingBox.h"
 #include "editcore/geometry/PointMath.h"
 #include "editcore/support/TestElement.h"
 #include "editcore/support/TouchScript.h"
+#include "support/CrashLogRecorder.h"
 
 namespace area_tool_test {
 
@@ -142,18 +144,97 @@ TEST_F(AreaTool, TheNewAreaTakesThePrototypesColourAndTheDefaultReference) {
   EXPECT_EQ(a->get_active_label_index(), 0);
 }
 
+// The bounds of polygons in image units.
+BoundingBox bounds_of(const ClipperLib::Paths& paths) {
+  double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
+  for (const auto& path : paths)
+    for (const auto& p : path) {
+      x0 = std::min(x0, p.X / 4096.0);
+      y0 = std::min(y0, p.Y / 4096.0);
+      x1 = std::max(x1, p.X / 4096.0);
+      y1 = std::max(y1, p.Y / 4096.0);
+    }
+  return BoundingBox(x0, y0, x1 - x0, y1 - y0);
+}
+
 TEST_F(AreaTool, TheStrokeIsShownWhileItIsDrawn) {
+  CrashLogRecorder log;  // context lines are kept only while reports can be sent
+  auto prototype = core->get_element_prototypes().get("area");
+  ASSERT_NE(prototype, nullptr);
+  prototype->set_color(ElementColor::from_index(5));
+  core->get_image_settings().line_base_width = 6;  // the new area's width; its contour 1
   core->start_area_tool(false);
+  // A corner at (300, 0); the run since then goes down to (300, 300).
   play(*core, graphics.get(), stroke({GPoint(0, 0), GPoint(300, 0), GPoint(300, 300)}, false));
   ASSERT_NE(tool(), nullptr);
   ASSERT_EQ(ui.interaction_magnifiers.size(), 1u);
   EXPECT_EQ(tool()->get_magnifier_center(0), GPoint(300, 300));
+  const uint32_t stroke_rgba = prototype->get_color().to_rgba(false, 1, true);
   graphics->polylines.clear();
+  graphics->made.clear();
   tool()->draw(graphics.get(), 0);
-  ASSERT_EQ(graphics->polylines.size(), 1u);
-  EXPECT_EQ(graphics->polylines[0].points.size(), 3u);
-  play(*core, graphics.get(), {{R::up, 1, 300, 300, 20}});
+
+  // The raw finger trace of the run, segment by segment.
+  ASSERT_EQ(graphics->polylines.size(), 30u);
+  for (size_t i = 0; i < graphics->polylines.size(); ++i) {
+    SCOPED_TRACE(i);
+    const auto& segment = graphics->polylines[i];
+    EXPECT_EQ(segment.points, (std::vector<GPoint>{GPoint(300, 10.0 * i), GPoint(300, 10.0 * (i + 1))}));
+    EXPECT_EQ(segment.argb, stroke_rgba);
+  }
+  // The corners and the current position stroked at the area's width with its contour.
+  ASSERT_EQ(graphics->made.size(), 1u);
+  const auto outline = graphics->made[0];
+  ASSERT_EQ(outline->polygons.size(), 1u);
+  const auto& polygons = outline->polygons[0];
+  EXPECT_EQ(polygons.label, "NewArea");
+  EXPECT_EQ(polygons.fill_layer, 1);
+  EXPECT_EQ(polygons.border_layer, 2);
+  EXPECT_EQ(polygons.join_type, 1);
+  EXPECT_EQ(polygons.width, 1.0);
+  const BoundingBox box = bounds_of(polygons.paths);
+  EXPECT_NEAR(box.x, -3, 0.01);
+  EXPECT_NEAR(box.y, -3, 0.01);
+  EXPECT_NEAR(box.x + box.width, 303, 0.01);
+  EXPECT_NEAR(box.y + box.height, 303, 0.01);
+  EXPECT_EQ(polygons.context, "pt 0.000000 0.000000\npt 300.000000 0.000000");
+  EXPECT_EQ(outline->layer_colors[1], stroke_rgba);
+  EXPECT_EQ(outline->layer_colors[2], prototype->get_color().to_rgba(true, 1, true));
+  EXPECT_EQ(outline->draws, 1);
+  // The cross is for the tool's own magnifier only.
+  EXPECT_TRUE(graphics->lines.empty());
+  const uint64_t own = 2 | (uint64_t{9} << 32), other = 2 | (uint64_t{7} << 32);
+  tool()->draw(graphics.get(), other);
+  EXPECT_TRUE(graphics->lines.empty());
+  tool()->draw(graphics.get(), own);
+  ASSERT_EQ(graphics->lines.size(), 1u);
+  EXPECT_EQ(graphics->lines[0].argb, 0xFFFFFFFFu);
+  EXPECT_EQ(graphics->lines[0].points,
+            (std::vector<GPoint>{GPoint(300, 200), GPoint(300, 400), GPoint(200, 300), GPoint(400, 300)}));
+  // Frames without movement reuse the outline; a move builds it again.
+  EXPECT_EQ(graphics->made.size(), 1u);
+  EXPECT_EQ(outline->draws, 3);
+  play(*core, graphics.get(), {{R::move, 1, 300, 310, 19}});
+  tool()->draw(graphics.get(), 0);
+  EXPECT_EQ(graphics->made.size(), 2u);
+
+  play(*core, graphics.get(), {{R::up, 1, 300, 310, 20}});
   EXPECT_EQ(ui.magnifiers_closed.back().first, 9);
+}
+
+TEST_F(AreaTool, AWidthNoOutlineCanTakeLeavesTheTraceAlone) {
+  core->get_image_settings().line_base_width = 1e12f;  // wider than any drawn line
+  core->start_area_tool(false);
+  play(*core, graphics.get(), stroke({GPoint(0, 0), GPoint(300, 0), GPoint(300, 300)}, false));
+  ASSERT_NE(tool(), nullptr);
+  graphics->polylines.clear();
+  graphics->made.clear();
+  for (int frame = 0; frame < 2; ++frame) EXPECT_NO_THROW(tool()->draw(graphics.get(), 0));
+  EXPECT_EQ(graphics->polylines.size(), 60u);
+  // Tried once until the finger moves on, and empty.
+  ASSERT_EQ(graphics->made.size(), 1u);
+  EXPECT_TRUE(graphics->made[0]->polygons.empty());
+  play(*core, graphics.get(), {{R::up, 1, 300, 300, 20}});
 }
 
 }  // namespace area_tool_test

@@ -9,6 +9,8 @@
 #include <limits>
 
 #include "editcore/elements/area/AreaFixture.h"
+#include "editcore/interaction/InteractionEntry.h"
+#include "editcore/interaction/Interaction_DragPoint.h"
 #include "editcore/style/FillColorMode.h"
 #include "editcore/support/FakeClipperDrawData.h"
 #include "support/CrashLogRecorder.h"
@@ -209,6 +211,86 @@ TEST_F(GAreaRender, WhatClipperCannotTakeIsSkipped) {
     // The edges between finite corners remain.
     EXPECT_TRUE(inside(stroke->paths, 50, 0));
     EXPECT_TRUE(inside(stroke->paths, 0, 50));
+  }
+}
+
+TEST_F(GAreaRender, TheStrokeIsBuiltInsideCrashContextLines) {
+  CrashLogRecorder log;  // context lines are kept only while reports can be sent
+  auto a = add_area(square());
+  a->set_line_width(4);  // dash 15, gap 10
+  a->set_remove_flag(2, true);
+  render(*a, *graphics);
+  const auto* stroke = layer(*outline(*a), 1);
+  ASSERT_NE(stroke, nullptr);
+  // Edges 1 → 2 and 2 → 3 dashed, the pattern running on; 3 → 4 → 1 one solid run.
+  EXPECT_EQ(stroke->context,
+            "GArea\n"
+            "dotted 0;0 100;0 len=100\n"
+            "  segment 0;0 15;0 (dashPos=0)\n\n"
+            "  segment 25;0 40;0 (dashPos=25)\n\n"
+            "  segment 50;0 65;0 (dashPos=50)\n\n"
+            "  segment 75;0 90;0 (dashPos=75)\n\n"
+            "dotted 100;0 100;100 len=100\n"
+            "  segment 100;0 100;15 (dashPos=0)\n\n"
+            "  segment 100;25 100;40 (dashPos=25)\n\n"
+            "  segment 100;50 100;65 (dashPos=50)\n\n"
+            "  segment 100;75 100;90 (dashPos=75)\n\n"
+            "straight 100;100 0;100\n"
+            "straight 0;0\n"
+            "add boundary_path");
+}
+
+// Graphics that record the handles drawn and the crash-log context of each motion handle.
+class HandleGraphics : public LineRecordingGraphics {
+ public:
+  void drawMotionHandle(double x, double y, double, double, double, double) override {
+    motion.push_back({GPoint(x, y), crash_log_context_text()});
+  }
+  void drawGrabHandle(int32_t, double x, double y, double) override { grabs.push_back(GPoint(x, y)); }
+  struct Motion {
+    GPoint at;
+    std::string context;
+  };
+  std::vector<Motion> motion;
+  std::vector<GPoint> grabs;
+};
+
+Interaction_DragPoint* move_interaction(GArea& a) {
+  std::vector<InteractionEntry> entries;
+  a.collect_interactions(entries);
+  for (auto& e : entries)
+    if (auto* drag = dynamic_cast<Interaction_DragPoint*>(e.get_interaction()))
+      if (drag->get_point_index() == -1) return drag;
+  return nullptr;
+}
+
+TEST_F(GAreaRender, TheWholeAreaMovesByAMotionHandle) {
+  CrashLogRecorder log;
+  struct {
+    const char* name;
+    std::vector<GPoint> border;
+    bool centre_defined;
+    const char* context;
+  } cases[] = {
+      {"a square", square(), true, "GArea"},
+      {"an undefined centre names the border", {GPoint(0, 0), GPoint(kNaN, 5), GPoint(0, 100)}, false,
+       "GArea\nNPoints:3 p[0]=0;0 p[1]=nan;5 p[2]=0;100 "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto a = add_area(c.border);
+    a->set_active(true);
+    Interaction_DragPoint* move = move_interaction(*a);
+    ASSERT_NE(move, nullptr);
+    HandleGraphics g;
+    move->draw(&g, 0);
+    EXPECT_TRUE(g.grabs.empty());
+    ASSERT_EQ(g.motion.size(), 1u);
+    if (c.centre_defined) EXPECT_EQ(g.motion[0].at, a->get_display_point(-1));
+    EXPECT_EQ(std::isnan(g.motion[0].at.x), !c.centre_defined);
+    EXPECT_EQ(g.motion[0].context, c.context);
+    // Nothing of it stays behind.
+    EXPECT_EQ(crash_log_context_text(), "");
   }
 }
 

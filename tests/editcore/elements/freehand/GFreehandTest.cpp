@@ -101,13 +101,15 @@ TEST_F(Freehand, StrokeSelection) {
     int toggle;  // -1 activate, -2 deactivate
     std::vector<bool> selected;
     uint32_t mode;
+    bool has_selection;  // in selection mode only while a stroke is selected
   } rows[] = {
-      {"activating selects every stroke", -1, {true, true, true}, 0},
-      {"the first click leaves that stroke alone", 1, {false, true, false}, 1},
-      {"a second click adds one", 2, {false, true, true}, 1},
-      {"a click on a selected stroke removes it", 1, {false, false, true}, 1},
-      {"deactivating deselects all", -2, {false, false, false}, 0},
-      {"activating again leaves selection mode", -1, {true, true, true}, 0},
+      {"activating selects every stroke", -1, {true, true, true}, 0, true},
+      {"the first click leaves that stroke alone", 1, {false, true, false}, 1, true},
+      {"a second click adds one", 2, {false, true, true}, 1, true},
+      {"a click on a selected stroke removes it", 1, {false, false, true}, 1, true},
+      {"removing the last one leaves nothing selected", 2, {false, false, false}, 1, false},
+      {"deactivating deselects all", -2, {false, false, false}, 0, true},
+      {"activating again leaves selection mode", -1, {true, true, true}, 0, true},
   };
   int changes = 0;
   for (const auto& r : rows) {
@@ -119,8 +121,14 @@ TEST_F(Freehand, StrokeSelection) {
     }
     EXPECT_EQ(selection(*f), r.selected) << r.step;
     EXPECT_EQ(f->get_selection_mode(), r.mode) << r.step;
+    EXPECT_EQ(f->has_selection(), r.has_selection) << r.step;
     EXPECT_EQ(ui.selection_changes, changes) << r.step;
   }
+  // The element's own flag off: no selection, whatever the strokes'.
+  f->set_option_flag(false);
+  EXPECT_FALSE(f->has_selection());
+  f->toggle_stroke_selection(0);
+  EXPECT_FALSE(f->has_selection());
 }
 
 TEST_F(Freehand, InteractionsOfferedByState) {
