@@ -43,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   ImportVNF importer;
   importer.set_paths((root / "in.vnf").string(), (root / "target").string());
-  importer.max_entry_bytes = 1 << 16;
+  importer.limits.max_entry_bytes = 1 << 16;
   const bool ok = !importer.step2_import_vnf().get_error();
 
   check(count_entries(root) == 2);  // in.vnf and target, nothing beside them

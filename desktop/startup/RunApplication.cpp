@@ -30,6 +30,7 @@
 #include "desktop/export/XlsxTableWriter.h"
 #include "desktop/export/ZipExport.h"
 #include "desktop/fileio/Actions_FileIO.h"
+#include "desktop/fileio/FileFormatsInstall.h"
 #include "desktop/fileio/FileOperationsInstall.h"
 #include "desktop/fileio/ImportOperations.h"
 #include "desktop/library/LibraryExportOperations.h"
@@ -88,10 +89,13 @@ void install_library_exports() {
 
 void create_main_window() {
   ImportOperations::install_pdf_import(&DialogPdfImport::import_pdf);
+  install_folder_archive_import();
   auto* window = new MainWindow();
   window->init();
   install_image_export();
   install_report_export();
+  install_archive_export();
+  install_dxf_export();
   Actions_FileIO& file_io = window->file_actions().file_io;
   install_file_operations(file_io);
   Actions_FileIO::Operations operations = file_io.operations();

@@ -99,9 +99,12 @@ bool raw_names_hold_zero(const std::string& path) {
     uint8_t header[46];
     if (!read_at(f.get(), offset, header, sizeof header) || std::memcmp(header, "PK\x01\x02", 4) != 0) return false;
     const uint64_t name_size = little_endian(header + 28, 2);
-    name.resize(name_size);
-    if (name_size > 0 && !read_at(f.get(), offset + 46, name.data(), name.size())) return false;
-    if (std::memchr(name.data(), 0, name.size())) return true;
+    // An empty name has no bytes to look at (and an empty vector no storage).
+    if (name_size > 0) {
+      name.resize(name_size);
+      if (!read_at(f.get(), offset + 46, name.data(), name.size())) return false;
+      if (std::memchr(name.data(), 0, name.size())) return true;
+    }
     offset += 46 + name_size + little_endian(header + 30, 2) + little_endian(header + 32, 2);
   }
   return false;
@@ -140,6 +143,60 @@ VNErrorPtr stream_zip_entry(zip_t* archive, uint64_t index, int64_t limit, const
   return nullptr;
 }
 
+// What the first pass learnt: every entry's name, the root description's index.
+struct ArchiveScan {
+  std::vector<std::string> names;
+  uint64_t description = 0;
+};
+
+// Whether inflated bytes from stored bytes exceed the ratio limit.
+bool compressed_too_much(uint64_t inflated, uint64_t stored, const ArchiveLimits& limits) {
+  return inflated > static_cast<uint64_t>(limits.ratio_floor_bytes) &&
+         inflated / std::max<uint64_t>(stored, 1) > static_cast<uint64_t>(limits.max_ratio);
+}
+
+// First pass over the count entries: one root, safe names, a root
+// description, and declared sizes within limits, so that nothing is written
+// unless every entry passes. VNError_VNF_CorruptedFile for the names,
+// VNError_ZIP_ReadError for the sizes.
+VNResult<ArchiveScan> scan_archive(zip_t* archive, uint64_t count, const ArchiveLimits& limits) {
+  const VNErrorPtr corrupted = std::make_shared<VNError_VNF_CorruptedFile>();
+  if (count > static_cast<uint64_t>(limits.max_entries)) return zip_read_error();
+  ArchiveScan scan;
+  scan.names.resize(static_cast<size_t>(count));
+  std::string root;
+  std::optional<uint64_t> description;
+  uint64_t inflated = 0, stored = 0;
+  for (uint64_t i = 0; i < count; ++i) {
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_stat_index(archive, i, 0, &st) != 0 || (st.valid & ZIP_STAT_NAME) == 0 || !st.name) return corrupted;
+    std::string name = st.name;
+    scan.names[i] = name;
+    if (!name.empty() && name.back() == '/') name.pop_back();
+    if (!has_safe_parts(name)) return corrupted;
+    const std::string first = Path(name).get_first_part();
+    if (root.empty()) {
+      root = first;
+    } else if (first != root) {
+      return corrupted;
+    }
+    if (is_root_description_name(scan.names[i])) description = i;
+    // Bombs are refused by what they declare; the reads hold each entry to it.
+    if ((st.valid & ZIP_STAT_SIZE) == 0 || st.size > static_cast<uint64_t>(limits.max_entry_bytes))
+      return zip_read_error();
+    const uint64_t packed = (st.valid & ZIP_STAT_COMP_SIZE) ? st.comp_size : st.size;
+    if (compressed_too_much(st.size, packed, limits)) return zip_read_error();
+    inflated += st.size;
+    stored += packed;
+    if (inflated > static_cast<uint64_t>(limits.max_total_bytes)) return zip_read_error();
+  }
+  if (compressed_too_much(inflated, stored, limits)) return zip_read_error();
+  if (!description) return corrupted;
+  scan.description = *description;
+  return scan;
+}
+
 }  // namespace
 
 VNResult<std::vector<uint8_t>> read_zip_entry(zip* archive, uint64_t index, int64_t limit) {
@@ -150,6 +207,14 @@ VNResult<std::vector<uint8_t>> read_zip_entry(zip* archive, uint64_t index, int6
   });
   if (error) return error;
   return bytes;
+}
+
+ArchiveLimits ImportVNF::default_limits() {
+  ArchiveLimits limits;
+  limits.max_entries = 100000;
+  limits.max_total_bytes = int64_t{32} << 30;
+  limits.max_entry_bytes = kMaxFileBytes;
+  return limits;
 }
 
 void ImportVNF::set_paths(const std::string& archive, const std::string& target) {
@@ -169,31 +234,12 @@ VNResult<void> ImportVNF::step2_import_vnf() {
   const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
   if (count < 0 || raw_names_hold_zero(archive_path)) return corrupted();
 
-  // First pass: one root, safe names, the root description. Nothing is
-  // written unless every name passes.
-  std::string root;
-  std::optional<uint64_t> description;
-  std::vector<std::string> names(static_cast<size_t>(count));
-  for (uint64_t i = 0; i < static_cast<uint64_t>(count); ++i) {
-    zip_stat_t st;
-    zip_stat_init(&st);
-    if (zip_stat_index(archive.get(), i, 0, &st) != 0 || (st.valid & ZIP_STAT_NAME) == 0 || !st.name)
-      return corrupted();
-    std::string name = st.name;
-    names[i] = name;
-    if (!name.empty() && name.back() == '/') name.pop_back();
-    if (!has_safe_parts(name)) return corrupted();
-    const std::string first = Path(name).get_first_part();
-    if (root.empty()) {
-      root = first;
-    } else if (first != root) {
-      return corrupted();
-    }
-    if (is_root_description_name(names[i])) description = i;
-  }
-  if (!description) return corrupted();
+  VNResult<ArchiveScan> scan = scan_archive(archive.get(), static_cast<uint64_t>(count), limits);
+  if (!scan.ok()) return failed(scan.get_error());
+  const std::vector<std::string>& names = scan.value().names;
+  const uint64_t description = scan.value().description;
 
-  VNResult<std::vector<uint8_t>> bytes = read_zip_entry(archive.get(), *description, max_entry_bytes);
+  VNResult<std::vector<uint8_t>> bytes = read_zip_entry(archive.get(), description, limits.max_entry_bytes);
   if (!bytes.ok()) return failed(bytes.get_error());
   VNResult<std::string> text = StoredTextCodec::decode(bytes.value());
   if (!text.ok())
@@ -236,14 +282,14 @@ VNResult<void> ImportVNF::step2_import_vnf() {
     return undo(error);
 
   for (uint64_t i = 0; i < static_cast<uint64_t>(count); ++i) {
-    if (i == *description) continue;
+    if (i == description) continue;
     const std::string& entry = names[i];
     if (entry.empty() || entry.back() == '/') continue;
     const Path dest = Path::join(created, Path(entry).remove_first_part());
     // The names were checked above; this guards the joined result itself.
     if (!dest.is_below_or_equal(created)) return undo(corrupted());
     if (auto error = ensure_directory(dest.get_parent(), true).get_error()) return undo(error);
-    const int64_t limit = max_entry_bytes;
+    const int64_t limit = limits.max_entry_bytes;
     zip_t* source = archive.get();
     VNErrorPtr error = write_with_backup_streamed(dest, [source, i, limit](const ContentSink& sink) {
       return stream_zip_entry(source, i, limit, sink);

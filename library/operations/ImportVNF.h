@@ -4,14 +4,16 @@
 // directory named after its folder name, free in the target (numbered when
 // taken); every other file lands at the same place below that directory.
 // Names that could leave the new directory are refused before anything is
-// written, and a failed import removes the directory it made. Announced
-// once, as a created folder, when complete.
+// written, and so are archives that declare more entries, bytes or
+// compression than the limits allow (bombs); a failed import removes the
+// directory it made. Announced once, as a created folder, when complete.
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "base/core/VNResult.h"
+#include "base/files/ArchiveLimits.h"
 #include "base/files/FileIO.h"
 
 struct zip;
@@ -23,10 +25,14 @@ class ImportVNF {
   // Runs the whole import; any failure is a VNError_VNF_CannotReadZip.
   VNResult<void> step2_import_vnf();
 
+  // The limits of a folder archive: a whole folder tree, so more entries
+  // and bytes than a single-image document.
+  static ArchiveLimits default_limits();
+
   std::string archive_path;
   std::string target_path;
-  // The largest entry, in bytes, that is imported (lowered by tests).
-  int64_t max_entry_bytes = kMaxFileBytes;
+  // What the archive may declare; lowered by tests.
+  ArchiveLimits limits = default_limits();
 };
 
 // The uncompressed bytes of entry index; VNError_ZIP_ReadError when it

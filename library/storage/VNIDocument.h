@@ -12,22 +12,15 @@
 #include <vector>
 
 #include "base/core/VNResult.h"
+#include "base/files/ArchiveLimits.h"
 
 class DataBundle;
 class VNMFile;
 
 class VNIDocument {
  public:
-  // What one archive may make the reader do.
-  struct Limits {
-    int64_t max_entries = 10000;                 // entries of the archive
-    int64_t max_total_bytes = int64_t{4} << 30;  // bytes written by one extraction
-    int64_t max_entry_bytes = int64_t{1} << 30;  // inflated bytes of one entry (a photo)
-    // Inflated bytes per stored byte of an entry above ratio_floor_bytes;
-    // deflate reaches about 1000, real photos and annotations stay far below.
-    int64_t max_ratio = 200;
-    int64_t ratio_floor_bytes = int64_t{1} << 20;
-  };
+  // What one archive may make the reader do; max_total_bytes bounds one extraction.
+  using Limits = ArchiveLimits;
 
   VNIDocument();
   // Closes the archive.

@@ -24,6 +24,7 @@
 #include "desktop/editor/ImageEditingContext.h"
 #include "desktop/fileio/ImportImages.h"
 #include "desktop/fileio/Actions.h"
+#include "desktop/fileio/FileFormatsInstall.h"
 #include "desktop/fileio/ImportOperations.h"
 #include "desktop/fileio/LibraryCopies.h"
 #include "desktop/fileio/VNError_File_UnsupportedFileFormat.h"
@@ -40,6 +41,7 @@
 #include "library/storage/DataBundle.h"
 #include "library/storage/ProjectFolder.h"
 #include "library/storage/VNIDocument.h"
+#include "library/export/ExportVNF.h"
 #include "support/FsScratch.h"
 
 namespace {
@@ -61,17 +63,22 @@ class ImportTest : public testing::Test, public FileioFixture {
     for (EditorWindow* w : main->editor_windows()) titles.push_back(w->windowTitle().toStdString());
     return titles;
   }
-  // A fake archive import that makes one bundle titled after the file and records the call.
-  void install_archive_fake() {
-    ImportOperations::install_folder_archive_import([this](const std::string& path, const Path& folder) -> VNErrorPtr {
-      calls.push_back("vnf " + Path(path).get_last_part());
-      auto target = ProjectFolder::open(folder, false);
-      if (!target.ok()) return target.get_error();
-      CreateDataBundleLogic logic;
-      logic.mode = CreateDataBundleLogic::in_folder;
-      logic.target_folder = target.value();
-      return logic.create_canvas("from archive").get_error();
-    });
+  // A folder archive at inbox / name of a folder titled title outside the
+  // library, holding one photo, written by the archive writer.
+  std::string folder_archive(const std::string& name, const std::string& title) {
+    const Path source = inbox() / ("source-" + name) / title;
+    std::filesystem::create_directories(source.get_parent().to_string());
+    auto folder = ProjectFolder::create(source, title);
+    EXPECT_TRUE(folder.ok());
+    if (!folder.ok()) return std::string();
+    CreateDataBundleLogic logic;
+    logic.mode = CreateDataBundleLogic::at_path;
+    logic.target_path = (source / "photo").to_string();
+    EXPECT_TRUE(logic.import_image_file(photo("archived-" + name + ".jpg"), "archived").ok());
+    ExportVNF exporter;
+    EXPECT_EQ(exporter.set.list_entities_for_export(folder.value()), nullptr);
+    EXPECT_FALSE(write_vnf_file(exporter, inbox() / name).get_error());
+    return (inbox() / name).to_string();
   }
   std::vector<std::string> calls;
 };
@@ -81,7 +88,7 @@ bool is_unsupported(const VNErrorPtr& e, const std::string& name) {
   return u && u->get_file_name() == name;
 }
 
-TEST_F(ImportTest, PhotosAndDocumentsBecomeBundlesAndOtherTypesAreUnsupported) {
+TEST_F(ImportTest, PhotosDocumentsAndArchivesAreImportedAndOtherTypesAreUnsupported) {
   // A single-image document from a library bundle elsewhere.
   std::shared_ptr<DataBundle> source = library_bundle("docsource");
   const std::string vni = (inbox() / "doc.vni").to_string();
@@ -91,12 +98,13 @@ TEST_F(ImportTest, PhotosAndDocumentsBecomeBundlesAndOtherTypesAreUnsupported) {
   write_text(inbox() / "pixmap.ppm", "P6\n1 1\n255\nabc");
   write_text(inbox() / "noext", "whatever");
   write_text(inbox() / "paper.pdf", "%PDF-1.4\n");
-  write_text(inbox() / "folder.vnf", "PK");
+  install_folder_archive_import();
+  const std::string vnf = folder_archive("folder.vnf", "Trip");
   struct Row {
     std::string file;
     bool imports;
-    std::string title;   // of the new bundle
-    std::string image;   // file in the bundle, empty for none
+    std::string title;   // of the new bundle or folder
+    std::string image;   // file in the new directory
   };
   const Row rows[] = {
       {photo("a.jpg"), true, "a", "image.jpg"},
@@ -107,7 +115,7 @@ TEST_F(ImportTest, PhotosAndDocumentsBecomeBundlesAndOtherTypesAreUnsupported) {
       {(inbox() / "pixmap.ppm").to_string(), false, "", ""},
       {(inbox() / "noext").to_string(), false, "", ""},
       {(inbox() / "paper.pdf").to_string(), false, "", ""},
-      {(inbox() / "folder.vnf").to_string(), false, "", ""},
+      {vnf, true, "Trip", "photo/image.jpg"},
   };
   prefs->set_edit_images_after_opening(false);
   for (const Row& r : rows) {
@@ -128,8 +136,9 @@ TEST_F(ImportTest, PhotosAndDocumentsBecomeBundlesAndOtherTypesAreUnsupported) {
     for (const std::string& n : after)
       if (std::find(before.begin(), before.end(), n) == before.end()) made = n;
     auto bundle = DataBundle::open((library_root() / made).to_string());
-    ASSERT_TRUE(bundle.ok());
-    EXPECT_EQ(bundle.value()->get_title(), r.title);
+    auto folder = ProjectFolder::open(library_root() / made, false);
+    ASSERT_TRUE(bundle.ok() || folder.ok());
+    EXPECT_EQ(bundle.ok() ? bundle.value()->get_title() : folder.value()->get_title(), r.title);
     EXPECT_TRUE(std::filesystem::exists((library_root() / made / r.image).to_string()));
   }
   EXPECT_TRUE(main->editor_windows().empty());
@@ -314,7 +323,7 @@ TEST_F(ImportTest, CaptureTimesComeFromExifWhenItHoldsOne) {
 }
 
 TEST_F(ImportTest, TheEditQuestionFollowsCountPreferenceAndArchives) {
-  install_archive_fake();
+  install_folder_archive_import();
   ImportOperations::install_pdf_import(
       [this](QWidget*, const std::string& path, const std::shared_ptr<ProjectFolder>& folder)
           -> VNResult<std::vector<std::shared_ptr<DataBundle>>> {
@@ -331,7 +340,6 @@ TEST_F(ImportTest, TheEditQuestionFollowsCountPreferenceAndArchives) {
       });
   write_text(inbox() / "pages.pdf", "%PDF");
   write_text(inbox() / "cancel.pdf", "%PDF");
-  write_text(inbox() / "tree.vnf", "PK");
   struct Row {
     const char* label;
     std::vector<std::string> files;
@@ -342,14 +350,14 @@ TEST_F(ImportTest, TheEditQuestionFollowsCountPreferenceAndArchives) {
   };
   const std::string pdf = (inbox() / "pages.pdf").to_string();
   const std::string cancelled = (inbox() / "cancel.pdf").to_string();
-  const std::string vnf = (inbox() / "tree.vnf").to_string();
+  const std::string vnf = folder_archive("tree.vnf", "Tree");
   const Row rows[] = {
       {"nothing chosen", {}, true, nullptr, {}, {}},
       {"one photo opens at once", {photo("one.jpg")}, true, nullptr, {"one"}, {}},
       {"three photos ask, Yes", {photo("p1.jpg"), photo("p2.jpg"), photo("p3.jpg")}, true, "&Yes", {"p1", "p2", "p3"}, {}},
       {"three photos ask, No", {photo("n1.jpg"), photo("n2.jpg"), photo("n3.jpg")}, true, "&No", {}, {}},
       {"preference off", {photo("o1.jpg"), photo("o2.jpg")}, false, nullptr, {}, {}},
-      {"an archive never asks", {photo("v1.jpg"), vnf, photo("v2.jpg")}, true, nullptr, {}, {"vnf tree.vnf"}},
+      {"an archive never asks", {photo("v1.jpg"), vnf, photo("v2.jpg")}, true, nullptr, {}, {}},
       {"PDF pages in their order",
        {photo("d1.jpg"), pdf, cancelled, photo("d2.jpg")},
        true,

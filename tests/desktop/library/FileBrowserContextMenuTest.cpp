@@ -18,9 +18,15 @@
 #include <QTreeView>
 #include <QtTest/QTest>
 
+#include <nlohmann/json.hpp>
+
 #include "LibraryFixture.h"
 #include "base/files/FileIO.h"
 #include "base/core/VNError.h"
+#include "base/i18n/TranslationPool.h"
+#include "desktop/export/ImageExport.h"
+#include "desktop/fileio/ExportOperations.h"
+#include "desktop/fileio/FileFormatsInstall.h"
 #include "desktop/library/FileBrowserModel.h"
 #include "desktop/library/FileBrowserWidget.h"
 #include "desktop/library/LibraryExportOperations.h"
@@ -30,6 +36,8 @@
 #include "editcore/clipboard/Clipboard_CXX.h"
 #include "editcore/document/AnnotationBundle.h"
 #include "editcore/document/VNMFile.h"
+#include "editcore/elements/polyline/GRoundedPolyline.h"
+#include "editcore/fileformat/FileVersionInfo.h"
 #include "library/operations/CreateDataBundleLogic.h"
 #include "library/operations/LibraryBundleOperations.h"
 #include "library/storage/DataBundle.h"
@@ -37,6 +45,7 @@
 #include "library/storage/ProjectFolder.h"
 #include "library/support/FolderTree.h"
 #include "support/QtSpin.h"
+#include "support/ShellCommand.h"
 
 namespace FileBrowserContextMenuTest {
 
@@ -132,6 +141,7 @@ class ContextMenu : public LibraryFixture {
   void TearDown() override {
     w.reset();
     set_library_export_operations({});
+    ExportOperations::uninstall_all();
     clipboard.clear();
     Clipboard::set_instance(nullptr);
     AnnotationBundle::install_operations(nullptr, nullptr);
@@ -382,35 +392,86 @@ TEST_F(ContextMenu, TheExportsOfTheExportDialogsGetTheDockAndTheSelection) {
   }
 }
 
+// What a shell command printed, or its failure with what it printed.
+std::string output_of(const std::string& command) {
+  const auto [status, text] = run_shell_command(command + " 2>&1");
+  return status == 0 ? text : "failed (" + std::to_string(status) + "): " + text;
+}
+
+std::string zip_listing(const Path& file) { return output_of("unzip -Z1 '" + file.to_string() + "'"); }
+
+std::string dxf_entities(const Path& file) {
+  return output_of(
+      "/usr/bin/python3 -c 'import sys, ezdxf\n"
+      "for e in ezdxf.readfile(sys.argv[1]).modelspace():\n"
+      "    print(e.dxftype(), e.dxf.handle, tuple(e.dxf.start)[:2], tuple(e.dxf.end)[:2])' '" +
+      file.to_string() + "'");
+}
+
 struct OwnExportCase {
   const char* entry;
-  bool file_dialog;  // a save question comes first; else the error box of the missing export
+  const char* clicked;           // the image right-clicked
+  const char* saved_as;          // typed into the save dialog; null: no file dialog comes
+  QStringList shown;             // what opened, in order: dialog classes, and message boxes by their text
+  std::string (*read_back)(const Path&);  // the written file as an outside reader sees it
+  std::string expected;
 };
 
-// The dock's own exports report an export that is not installed by themselves;
-// the single-image document needs nothing installed and asks where to save.
-TEST_F(ContextMenu, TheDocksOwnExportsRunForTheClickedImage) {
-  const OwnExportCase cases[] = {
-      {"Image (JPEG/PNG)…", false},
-      {"Vindral image (VNI)…", true},
-      {"Vindral folder (VNF)…", false},
-      {"CAD drawing (DXF)…", false},
-  };
+// The dock's own exports over what the program installs at start-up: the
+// image export's options dialog opens (its render needs GL, which the road
+// through the program has), the single-image document, the folder archive
+// and the drawing are written and read back with unzip and ezdxf, and an
+// image without geometry gets the DXF warning instead of a file.
+TEST_F(ContextMenu, TheDocksOwnExportsWriteTheirFiles) {
+  install_image_export();
+  install_archive_export();
+  install_dxf_export();
   prefs->experimental_dxf_export = true;
+  // "Two" gets an open rounded polyline of two corners: one line in the drawing.
+  GRoundedPolyline polyline;
+  polyline.add_corners({{GPoint(0, 0), 0, true}, {GPoint(100, 0), 0, true}}, false);
+  FileVersionInfo version;
+  std::shared_ptr<DataBundle> two = bundle(root / "a" / "two");
+  ASSERT_TRUE(two);
+  std::shared_ptr<VNMFile> annotation = two->get_vnm_file();
+  annotation->document()["elements"] = nlohmann::json::array({polyline.writeJson(version, 0xffffffffu)});
+  annotation->mark_modified();
+  ASSERT_EQ(two->write_vnm_file(), nullptr);
+
+  const QString no_entities = QString::fromStdString(translate("pc:export:dxf:error:no-entities"));
+  const OwnExportCase cases[] = {
+      {"Image (JPEG/PNG)…", "One", nullptr, {"DialogImageExport"}, nullptr, ""},
+      {"Vindral image (VNI)…", "One", "one.vni", {"QFileDialog"}, zip_listing, "one/annotation.vnm\n"},
+      {"Vindral folder (VNF)…", "One", "one.vnf", {"QFileDialog"}, zip_listing,
+       "a/project.ifd\na/one/annotation.vnm\n"},
+      {"CAD drawing (DXF)…", "One", nullptr, {no_entities}, nullptr, ""},
+      {"CAD drawing (DXF)…", "Two", "two.dxf", {"QFileDialog"}, dxf_entities,
+       "LINE 200 (0.0, -0.0) (100.0, -0.0)\n"},
+  };
+  FsScratchDir out;
   for (const OwnExportCase& c : cases) {
-    SCOPED_TRACE(c.entry);
+    SCOPED_TRACE(std::string(c.entry) + " " + c.clicked);
     ModalAnswerer answerer;
-    QStringList boxes;
+    QStringList shown;
     SeenFileDialog seen;
-    if (c.file_dialog) answerer.then_cancel_file_dialog(&seen);
-    answerer.then([&boxes](QWidget* box) {
-      if (auto* b = qobject_cast<QMessageBox*>(box)) boxes << b->text();
-      press_key(box, Qt::Key_Escape);
-    });
-    ASSERT_TRUE(choose(false, "One", c.entry, true, true));
-    EXPECT_EQ(seen.was_file_dialog, c.file_dialog);
-    EXPECT_EQ(boxes.size(), c.file_dialog ? 0 : 1) << boxes.join("; ").toStdString();
+    if (c.saved_as) {
+      answerer.then_save_name(QString::fromStdString((out / c.saved_as).to_string()), &seen);
+    } else {
+      answerer.then([&shown](QWidget* widget) {
+        auto* box = qobject_cast<QMessageBox*>(widget);
+        shown << (box ? box->text() : QString(widget->metaObject()->className()));
+        press_key(widget, Qt::Key_Escape);
+      });
+    }
+    ASSERT_TRUE(choose(false, c.clicked, c.entry, true, true));
+    if (seen.was_file_dialog) shown << "QFileDialog";
+    EXPECT_EQ(shown, c.shown);
+    if (!c.read_back) continue;
+    ASSERT_TRUE(fs_exists(out / c.saved_as));
+    EXPECT_EQ(c.read_back(out / c.saved_as), c.expected);
   }
+  // Nothing but the files asked for.
+  EXPECT_EQ(fs_names(out.path()), (std::vector<std::string>{"one.vnf", "one.vni", "two.dxf"}));
 }
 
 TEST_F(ContextMenu, CopyPasteAndImageInfoWorkOnTheClickedImage) {

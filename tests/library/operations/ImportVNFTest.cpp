@@ -36,7 +36,8 @@ std::string to_hex(const std::string& bytes) {
 
 // One entry of a test archive: its name and data, and how the archive is
 // spoilt afterwards: "S" declares 10 bytes more than the data, "C" damages
-// the compressed data, "N" turns each byte 0x01 of the name into a zero byte.
+// the compressed data, "N" turns each byte 0x01 of the name into a zero byte,
+// "L" marks the entry as a symbolic link made on Unix.
 struct ZipEntry {
   std::string name;
   std::string data;
@@ -55,6 +56,9 @@ void make_zip(const Path& path, const std::vector<ZipEntry>& entries) {
       "        flags, name, data = arg.split(\":\")\n"
       "        zi = zipfile.ZipInfo(bytes.fromhex(name).decode(\"utf-8\"))\n"
       "        zi.compress_type = zipfile.ZIP_DEFLATED\n"
+      "        if \"L\" in flags:\n"
+      "            zi.create_system = 3\n"
+      "            zi.external_attr = 0o120777 << 16\n"
       "        z.writestr(zi, bytes.fromhex(data))\n"
       "        spoil.append((flags, zi))\n"
       "b = bytearray(open(out, \"rb\").read())\n"
@@ -88,12 +92,17 @@ std::string description(const std::string& name) {
   return bytes.ok() ? std::string(bytes.value().begin(), bytes.value().end()) : std::string();
 }
 
-// Every path below root, relative, with the content of each file ("/" for directories).
+// Every path below root, relative, with the content of each file ("/" for
+// directories, "-> " and the target for symbolic links).
 std::map<std::string, std::string> tree_of(const Path& root) {
   std::map<std::string, std::string> out;
   for (const auto& e : fs::recursive_directory_iterator(root.to_string())) {
     const std::string rel = fs::relative(e.path(), root.to_string()).string();
-    out[rel] = e.is_directory() ? "/" : fs_read_text(Path(e.path().string()));
+    if (e.is_symlink()) {
+      out[rel] = "-> " + fs::read_symlink(e.path()).string();
+    } else {
+      out[rel] = e.is_directory() ? "/" : fs_read_text(Path(e.path().string()));
+    }
   }
   return out;
 }
@@ -115,10 +124,10 @@ class ImportVNFTest : public OperationsTest {
     EXPECT_FALSE(write_vnf_file(exporter, out).get_error());
     return out;
   }
-  VNErrorPtr import(const Path& archive, const Path& target, int64_t limit = kMaxFileBytes) {
+  VNErrorPtr import(const Path& archive, const Path& target, const ArchiveLimits& limits = ImportVNF::default_limits()) {
     ImportVNF importer;
     importer.set_paths(archive.to_string(), target.to_string());
-    importer.max_entry_bytes = limit;
+    importer.limits = limits;
     return importer.step2_import_vnf().get_error();
   }
   std::vector<std::string> created_records() const {
@@ -164,7 +173,7 @@ TEST_F(ImportVNFTest, ArchiveOfTheWriterBecomesANewFolderEachTime) {
   }
 }
 
-TEST_F(ImportVNFTest, ArchivesOfOtherMakersAreReadAsThePartSays) {
+TEST_F(ImportVNFTest, ArchivesOfOtherMakersAreReadAsTheWriterWouldMeanThem) {
   const std::string ifd = description("R: one");
   const std::string first = description("First");
   struct Case {
@@ -183,6 +192,10 @@ TEST_F(ImportVNFTest, ArchivesOfOtherMakersAreReadAsThePartSays) {
        {{"first.ifd", first}},
        "R: one"},
       {"the root description's name is not kept", {{"R/other.ifd", ifd}}, {}, "R: one"},
+      {"a link entry lands as a plain file holding its target",
+       {{"R/project.ifd", ifd}, {"R/a/link", "../../../outside", "L"}},
+       {{"a", "/"}, {"a/link", "../../../outside"}},
+       "R: one"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -209,14 +222,37 @@ TEST_F(ImportVNFTest, HostileOrBrokenArchivesWriteNothing) {
     const char* what;
     std::vector<ZipEntry> entries;  // empty with raw set: raw bytes instead
     std::vector<std::string> chain;  // the first error kinds, outermost first
-    int64_t limit = kMaxFileBytes;
+    ArchiveLimits limits = ImportVNF::default_limits();
     std::string raw;
   };
   const std::vector<std::string> corrupted{"VNError_VNF_CannotReadZip", "VNError_VNF_CorruptedFile"};
   const std::vector<std::string> read_error{"VNError_VNF_CannotReadZip", "VNError_ZIP_ReadError"};
+  const ArchiveLimits plain = ImportVNF::default_limits();
+  auto limited = [&plain](int64_t ArchiveLimits::*field, int64_t value) {
+    ArchiveLimits limits = plain;
+    limits.*field = value;
+    return limits;
+  };
+  // Ratios checked from 8 KiB on; zeros deflate far beyond 200 to 1.
+  const ArchiveLimits ratio_from_8k = limited(&ArchiveLimits::ratio_floor_bytes, 8192);
+  // The same at 50 to 1: four entries of 8000 zeros, each below the floor, pass one by one.
+  ArchiveLimits ratio_50_from_8k = ratio_from_8k;
+  ratio_50_from_8k.max_ratio = 50;
+  const std::string zeros_16k(16384, '\0'), zeros_8000(8000, '\0');
+  // Bytes that deflate cannot shrink, so that only the bomb entry's own ratio tells.
+  std::string noise(16000, '\0');
+  uint32_t state = 1;
+  for (char& c : noise) c = static_cast<char>((state = state * 1103515245u + 12345u) >> 24);
+  // A central directory whose record has an empty name, behind an empty archive's end record.
+  const std::string empty_name(
+      "PK\x01\x02\xff\xff\xe0\x00PK\x05\x06\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00"
+      "\x00\x00\x00\x00\x00\x00PK\x05\x06\x00\x00\x00\x00\x02\x00\x02\x00j\x00\x00\x00\x00\x00\x00\x00"
+      "\x00\x00\x00\x00",
+      52);
   const Case cases[] = {
       {"a \"..\" part", {{"R/project.ifd", ifd}, {"R/../evil", "x"}}, corrupted},
       {"a \"..\" part that stays inside", {{"R/project.ifd", ifd}, {"R/a/../b", "x"}}, corrupted},
+      {"\"..\" as the root", {{"../project.ifd", ifd}, {"../x", "x"}}, corrupted},
       {"a \".\" part", {{"R/project.ifd", ifd}, {"R/./x", "x"}}, corrupted},
       {"an empty part", {{"R/project.ifd", ifd}, {"R//x", "x"}}, corrupted},
       {"a leading \"/\"", {{"/R/project.ifd", ifd}, {"/R/x", "x"}}, corrupted},
@@ -224,15 +260,26 @@ TEST_F(ImportVNFTest, HostileOrBrokenArchivesWriteNothing) {
       {"a zero byte", {{"R/project.ifd", ifd}, {"R/a\x01" "b", "x", "N"}}, corrupted},
       {"mixed first parts", {{"R/project.ifd", ifd}, {"S/x", "x"}}, corrupted},
       {"an upper-case .IFD", {{"R/project.IFD", ifd}}, corrupted},
-      {"no entries", {}, corrupted, kMaxFileBytes, "PK\x05\x06" + std::string(18, '\0')},
+      {"no entries", {}, corrupted, plain, "PK\x05\x06" + std::string(18, '\0')},
+      {"an empty name in the central directory", {}, corrupted, plain, empty_name},
       {"a plain-JSON description", {{"R/project.ifd", "{\"folder-name\":\"R\"}"}},
        {"VNError_VNF_CannotReadZip", "VNError_IFD_ParseError"}},
       {"a declared size beyond the data", {{"R/project.ifd", ifd}, {"R/x", big, "S"}}, read_error},
       {"a declared size beyond the data of the description", {{"R/project.ifd", ifd, "S"}}, read_error},
       {"damaged data", {{"R/project.ifd", ifd}, {"R/x", big, "C"}}, read_error},
-      {"an entry over the size limit", {{"R/project.ifd", ifd}, {"R/x", big}}, read_error, 999},
+      {"an entry over the size limit", {{"R/project.ifd", ifd}, {"R/x", big}}, read_error,
+       limited(&ArchiveLimits::max_entry_bytes, 999)},
+      {"an entry compressed beyond the ratio beside incompressible ones",
+       {{"R/project.ifd", ifd}, {"R/bomb", zeros_16k}, {"R/noise", noise}}, read_error, ratio_from_8k},
+      {"small entries compressed beyond the ratio together",
+       {{"R/project.ifd", ifd}, {"R/a", zeros_8000}, {"R/b", zeros_8000}, {"R/c", zeros_8000}, {"R/d", zeros_8000}},
+       read_error, ratio_50_from_8k},
+      {"more entries than allowed", {{"R/project.ifd", ifd}, {"R/a", "a"}, {"R/b", "b"}}, read_error,
+       limited(&ArchiveLimits::max_entries, 2)},
+      {"more bytes in all than allowed", {{"R/project.ifd", ifd}, {"R/a", big}, {"R/b", big}}, read_error,
+       limited(&ArchiveLimits::max_total_bytes, 1500)},
       {"a one-part name", {{"R/project.ifd", ifd}, {"R", "x"}}, {"VNError_VNF_CannotReadZip"}},
-      {"not a ZIP archive", {}, {"VNError_VNF_CannotReadZip"}, kMaxFileBytes, "not an archive at all"},
+      {"not a ZIP archive", {}, {"VNError_VNF_CannotReadZip"}, plain, "not an archive at all"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -248,7 +295,7 @@ TEST_F(ImportVNFTest, HostileOrBrokenArchivesWriteNothing) {
     }
     const auto before = tree_of(outside.path());
     records.clear();
-    VNErrorPtr error = import(archive, target, c.limit);
+    VNErrorPtr error = import(archive, target, c.limits);
     ASSERT_TRUE(error);
     std::vector<std::string> chain;
     for (const VNError* e = error.get(); e && chain.size() < c.chain.size();
