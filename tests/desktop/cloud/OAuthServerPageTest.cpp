@@ -309,7 +309,7 @@ TEST_F(OAuthPage, WithoutAClientRegistrationThePageSaysWhatIsMissingAndOffersNoS
     ASSERT_TRUE(reaches(*page, 0));
     const std::string expected = std::string("Sign-in to ") + c.service + " is not set up in this program (missing: " +
                                  joined(c.variables) + "). The README says how to register the program with " +
-                                 c.service + " and set the missing value.";
+                                 c.service + " and set what is missing.";
     EXPECT_EQ(info(*page), expected);
     EXPECT_TRUE(login(*page)->isVisible());
     EXPECT_FALSE(login(*page)->isEnabled());
