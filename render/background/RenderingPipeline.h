@@ -58,7 +58,7 @@ class RenderingPipeline {
   std::vector<std::string> get_pending_paths();
   // Whether a task is being rendered.
   bool has_current_task();
-  // Whether request_stop was called; a long render may end early on it.
+  // Whether request_stop was called.
   bool is_stop_requested();
 
  private:
