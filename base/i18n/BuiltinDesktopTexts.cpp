@@ -85,6 +85,7 @@ const BuiltinText kDesktopTexts[] = {
     {"mainwindow:menu:help:about", "&About..."},
     {"mainwindow:menu:help:feedback", "&Feedback..."},
     {"mainwindow:menu:help:run-setup-wizard", "Run setup wizard..."},
+    {"mainwindow:menu:help:test-bluetooth", "Test &Bluetooth"},
     {"mainwindow:dock:image-library:title", "Image Library"},
     {"mainwindow:dock:style:title", "Style"},
     {"mainwindow:dock:label-style:title", "Label Style"},

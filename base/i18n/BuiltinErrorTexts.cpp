@@ -148,6 +148,10 @@ const ErrorText kErrorTexts[] = {
     {"Cloud_CannotLogin:network_error", "Network error while connecting to your cloud server account."},
     {"Cloud_CannotLogin:server_timeout", "Cloud server timeout."},
     {"Cloud_CannotLogin:cannot_access_base_folder", "Cannot access data directory on cloud server."},
+    {"Cloud_NoClientRegistration",
+     "Sign-in to {0} is not set up in this program (missing: {1}). The README says how to register the program with {0} "
+     "and set what is missing."},
+    {"Cloud_NoClientRegistration-short", "Sign-in to {0} is not set up in this program."},
     {"Cloud_SyncError", "Cannot sync with server."},
     {"Cloud_CannotParseSyncStateFile", "Cannot parse sync state file '{}'."},
     {"Cloud_CannotWriteSyncStateFile", "Cannot write sync state file '{}'."},

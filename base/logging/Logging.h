@@ -12,8 +12,10 @@ class Logging {
  public:
   // Levels of a line.
   enum Level { Info = 0, Warn = 1, Error = 2, Assert = 3 };
-  // Categories with a label of their own.
-  enum Category { Sync = 1, File = 3, Bluetooth = 4 };
+  // Categories; Sync, File and Bluetooth have a label of their own.
+  // Rendering holds the background rendering's debug traces, which the
+  // program does not enable.
+  enum Category { Sync = 1, Rendering = 2, File = 3, Bluetooth = 4 };
 
   // Nothing is enabled after construction.
   Logging() = default;

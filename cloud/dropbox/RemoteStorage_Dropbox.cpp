@@ -13,6 +13,7 @@
 #include "base/network/VNError_QtNetworkError.h"
 #include "base/platform/GuiThread.h"
 #include "cloud/dropbox/DropboxReplyError.h"
+#include "cloud/oauth/OAuthClientValues.h"
 #include "cloud/storage/CurrentRemoteStorage.h"
 #include "cloud/storage/ReadSyncModuleOptions.h"
 #include "cloud/storage/VNError_Cloud_GetUserInfo.h"
@@ -68,7 +69,9 @@ O2Dropbox::Hosts RemoteStorage_Dropbox::product_hosts() {
 OAuthServiceConfig RemoteStorage_Dropbox::product_config() {
   OAuthServiceConfig config;
   config.group = "dropbox";
-  config.client_id = VINDRAL_DROPBOX_CLIENT_ID;
+  config.service_name = "Dropbox";
+  config.client_id_variable = "VINDRAL_DROPBOX_CLIENT_ID";
+  config.client_id = oauth_client_value("VINDRAL_DROPBOX_CLIENT_ID", VINDRAL_DROPBOX_CLIENT_ID);
   config.scope = "account_info.read files.metadata.read files.content.read files.content.write";
   config.redirect_port = 8888;
   config.browser_page = translate("sync:oauth2:browser-message:successful-login:dropbox");

@@ -21,6 +21,7 @@
 #include "base/network/VNError_QtNetworkError.h"
 #include "base/platform/GuiThread.h"
 #include "cloud/googledrive/VNError_Cloud_ServerError.h"
+#include "cloud/oauth/OAuthClientValues.h"
 #include "cloud/oauth/OAuthFlow.h"
 #include "cloud/oauth/OAuthRequester.h"
 #include "cloud/storage/CurrentRemoteStorage.h"
@@ -31,6 +32,9 @@
 
 #ifndef VINDRAL_GOOGLEDRIVE_CLIENT_ID
 #define VINDRAL_GOOGLEDRIVE_CLIENT_ID ""
+#endif
+#ifndef VINDRAL_GOOGLEDRIVE_CLIENT_SECRET
+#define VINDRAL_GOOGLEDRIVE_CLIENT_SECRET ""
 #endif
 
 namespace {
@@ -97,7 +101,12 @@ OAuthServiceConfig RemoteStorage_GoogleDrive::product_config() {
   config.token_url = "https://oauth2.googleapis.com/token";
   config.refresh_url = config.token_url;
   config.api_roots = {"https://www.googleapis.com/"};
-  config.client_id = VINDRAL_GOOGLEDRIVE_CLIENT_ID;
+  config.service_name = "Google Drive";
+  config.client_id_variable = "VINDRAL_GOOGLEDRIVE_CLIENT_ID";
+  config.client_id = oauth_client_value("VINDRAL_GOOGLEDRIVE_CLIENT_ID", VINDRAL_GOOGLEDRIVE_CLIENT_ID);
+  // Google's installed applications send their registration's secret with the code.
+  config.client_secret_variable = "VINDRAL_GOOGLEDRIVE_CLIENT_SECRET";
+  config.client_secret = oauth_client_value("VINDRAL_GOOGLEDRIVE_CLIENT_SECRET", VINDRAL_GOOGLEDRIVE_CLIENT_SECRET);
   config.scope = "https://www.googleapis.com/auth/drive profile";
   config.redirect_port = 8888;
   config.browser_page = translate("sync:oauth2:browser-message:successful-login:googledrive");

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <ctime>
 #include <mutex>
+#include <utility>
+#include <vector>
 
 #include <QCryptographicHash>
 #include <QHostAddress>
@@ -177,11 +179,13 @@ void OAuthFlow::on_callback(const QVariantMap& data) {
     return;
   }
   exchanging_ = true;
-  const QString body = oauth_flow_form({{"grant_type", QStringLiteral("authorization_code")},
-                                        {"code", code},
-                                        {"redirect_uri", redirect_uri_},
-                                        {"client_id", clientId()},
-                                        {"code_verifier", verifier_}});
+  std::vector<std::pair<const char*, QString>> fields = {{"grant_type", QStringLiteral("authorization_code")},
+                                                          {"code", code},
+                                                          {"redirect_uri", redirect_uri_},
+                                                          {"client_id", clientId()},
+                                                          {"code_verifier", verifier_}};
+  if (!clientSecret().isEmpty()) fields.emplace_back("client_secret", clientSecret());
+  const QString body = oauth_flow_form(fields);
   request_tokens(QString::fromStdString(config_.token_url), body.toLatin1(), [this](int reason) {
     if (!exchanging_) return;  // abandoned meanwhile
     exchanging_ = false;
@@ -201,9 +205,12 @@ void OAuthFlow::refresh(std::function<void(bool ok)> done) {
     done(false);
     return;
   }
-  const QString body = oauth_flow_form({{"grant_type", QStringLiteral("refresh_token")},
-                                        {"refresh_token", QString::fromStdString(tokens.refresh_token)},
-                                        {"client_id", clientId()}});
+  std::vector<std::pair<const char*, QString>> fields = {
+      {"grant_type", QStringLiteral("refresh_token")},
+      {"refresh_token", QString::fromStdString(tokens.refresh_token)},
+      {"client_id", clientId()}};
+  if (!clientSecret().isEmpty()) fields.emplace_back("client_secret", clientSecret());
+  const QString body = oauth_flow_form(fields);
   const std::string url = config_.refresh_url.empty() ? config_.token_url : config_.refresh_url;
   request_tokens(QString::fromStdString(url), body.toLatin1(), [done](int reason) { done(reason < 0); });
 }

@@ -2,7 +2,8 @@
 // The browser sign-in of one web service, a Qt object of the GUI thread:
 // the authorisation-code grant with PKCE (S256) over Qt NetworkAuth, the
 // redirect listener on 127.0.0.1, the code and refresh exchanges, and the
-// tokens in an OAuthTokenStore. A public client: no secret is sent or kept.
+// tokens in an OAuthTokenStore. The client secret, where the service has
+// one, goes only into the two token requests.
 #include <functional>
 #include <memory>
 
@@ -43,8 +44,8 @@ class OAuthFlow : public QObject {
 
   QString clientId() const;
   void setClientId(const QString& id);
-  // Always empty: a desktop program cannot keep a secret.
-  QString clientSecret() const { return QString(); }
+  // The configured client secret; empty for the services that need none.
+  QString clientSecret() const { return QString::fromStdString(config_.client_secret); }
   QString scope() const;
   void setScope(const QString& scope);
   // The redirect listener's port (0: one the OS picks).

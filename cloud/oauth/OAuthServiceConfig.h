@@ -1,8 +1,9 @@
 #pragma once
 // What one web service's sign-in needs: its endpoints, the API roots that
 // may see the token, the public client's identity and scope, the redirect
-// port and the page the browser shows. A desktop program cannot keep a
-// secret, so there is none: the code exchange is protected by PKCE.
+// port and the page the browser shows. The code exchange is protected by
+// PKCE; a service that also asks for its "client secret" (Google's installed
+// applications, whose secret is no secret) gets it sent along, never shown.
 #include <string>
 #include <vector>
 
@@ -18,8 +19,16 @@ struct OAuthServiceConfig {
   // Addresses ("scheme://host[:port]/path/") whose scheme, host and port may
   // receive the access token; the first is the service's API root.
   std::vector<std::string> api_roots;
+  // The service's name in messages: "OneDrive", "Google Drive", "Dropbox".
+  std::string service_name;
   // The registration's public client identity; empty: sign-in is impossible.
   std::string client_id;
+  // The build and environment variable that gives client_id.
+  std::string client_id_variable;
+  // The registration's client secret where the service asks for one; never logged or shown.
+  std::string client_secret;
+  // The variable that gives client_secret; empty: the service needs no secret.
+  std::string client_secret_variable;
   // The scope text asked for.
   std::string scope;
   // The local redirect listener's port on 127.0.0.1 (0: one the OS picks).

@@ -15,9 +15,11 @@
 #include "base/files/FileErrors.h"
 #include "base/network/NetworkAccess.h"
 #include "base/platform/GuiThread.h"
+#include "cloud/oauth/OAuthClientValues.h"
 #include "cloud/oauth/OAuthFlow.h"
 #include "cloud/oauth/OAuthRequester.h"
 #include "cloud/oauth/ReplyLatch.h"
+#include "cloud/oauth/VNError_Cloud_NoClientRegistration.h"
 #include "cloud/storage/VNError_Cloud_CannotLogin.h"
 #include "cloud/storage/VNError_Cloud_TransferStopped.h"
 #include "cloud/storage/VNError_NetworkError.h"
@@ -58,10 +60,17 @@ RemoteStorage_OAuth_Base::~RemoteStorage_OAuth_Base() {
 
 int RemoteStorage_OAuth_Base::timeout_ms() const { return flow_->config().timeout_ms; }
 
+VNErrorPtr RemoteStorage_OAuth_Base::get_client_setup_error() const {
+  const std::vector<std::string> missing = missing_client_values(flow_->config());
+  if (missing.empty()) return nullptr;
+  return std::make_shared<VNError_Cloud_NoClientRegistration>(flow_->config().service_name, missing);
+}
+
 void RemoteStorage_OAuth_Base::login() {
-  if (flow_->clientId().isEmpty()) {
+  // Without a registration the service's page would only refuse the sign-in.
+  if (VNErrorPtr setup = get_client_setup_error()) {
     change_state(RemoteStorageState::NotLoggedIn);
-    call_oauth_error(std::make_shared<VNError_Cloud_CannotLogin>(VNError_Cloud_CannotLogin::unknown));
+    call_oauth_error(setup);
     return;
   }
   change_state(RemoteStorageState::LoggingIn);
@@ -154,8 +163,7 @@ VNErrorPtr RemoteStorage_OAuth_Base::check_operation_thread(const char* place) c
     soft_assert(false, place, "1");
     return std::make_shared<VNError_InternalError>("a web storage operation was called on the GUI thread");
   }
-  if (flow_->clientId().isEmpty())
-    return std::make_shared<VNError_Cloud_CannotLogin>(VNError_Cloud_CannotLogin::unknown);
+  if (VNErrorPtr setup = get_client_setup_error()) return setup;
   // A credential store that never answers counts as holding no sign-in.
   flow_->token_store()->wait_loaded(std::chrono::seconds(10));
   return nullptr;

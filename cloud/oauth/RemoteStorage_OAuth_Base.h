@@ -53,6 +53,9 @@ class RemoteStorage_OAuth_Base : public RemoteStorage {
 
   // Forgets the tokens and sets NotLoggedIn. GUI thread.
   virtual void logout();
+  // VNError_Cloud_NoClientRegistration when the program has no client
+  // registration for the service (sign-in is then impossible); empty otherwise.
+  VNErrorPtr get_client_setup_error() const;
   // The flow's linkingSucceeded: fetches the user on a thread of its own when a token is held.
   void onLinkingSucceeded();
   // The flow's linkingFailed: NotLoggedIn, then VNError_Cloud_CannotLogin with reason to the listeners.

@@ -20,6 +20,7 @@
 #include "base/i18n/TranslationPool.h"
 #include "base/network/VNError_QtNetworkError.h"
 #include "base/platform/GuiThread.h"
+#include "cloud/oauth/OAuthClientValues.h"
 #include "cloud/oauth/OAuthFlow.h"
 #include "cloud/oauth/OAuthRequester.h"
 #include "cloud/onedrive/VNError_Cloud_IsNotAFolder.h"
@@ -68,7 +69,9 @@ OAuthServiceConfig RemoteStorage_OneDrive::product_config() {
   config.token_url = "https://login.microsoftonline.com/common/oauth2/v2.0/token";
   config.refresh_url = config.token_url;
   config.api_roots = {"https://graph.microsoft.com/v1.0/"};
-  config.client_id = VINDRAL_ONEDRIVE_CLIENT_ID;
+  config.service_name = "OneDrive";
+  config.client_id_variable = "VINDRAL_ONEDRIVE_CLIENT_ID";
+  config.client_id = oauth_client_value("VINDRAL_ONEDRIVE_CLIENT_ID", VINDRAL_ONEDRIVE_CLIENT_ID);
   config.scope = "Files.ReadWrite offline_access User.Read";
   config.redirect_port = 8888;
   config.browser_page = translate("sync:oauth2:browser-message:successful-login:onedrive");

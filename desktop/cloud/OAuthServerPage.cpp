@@ -54,6 +54,7 @@ OAuthServerPage::OAuthServerPage(CloudServerType type, const char* name, QWidget
   f.button_logout->setObjectName("button_logout");
   f.label_loginInfo = new QLabel(this);
   f.label_loginInfo->setObjectName("label_loginInfo");
+  f.label_loginInfo->setWordWrap(true);
   f.layout_login->addWidget(f.button_login, 1);
   f.layout_login->addWidget(f.button_logout, 0);
   f.layout_login->addWidget(f.label_loginInfo, 10);
@@ -104,12 +105,16 @@ void OAuthServerPage::start_bkg_login() {
 void OAuthServerPage::show_login_state(int state) {
   Form& f = *form;
   switch (state) {
-    case 0:
+    case 0: {
+      // Without a client registration the button could only fail: the page says what is missing instead.
+      const VNErrorPtr setup = client_setup_error();
       f.button_login->setVisible(true);
-      f.button_login->setEnabled(true);
+      f.button_login->setEnabled(!setup);
       f.button_logout->setVisible(false);
-      f.label_loginInfo->setText(oauth_page_text("prefs:server-params:oauth:login-description"));
+      f.label_loginInfo->setText(setup ? QString::fromStdString(setup->get_message())
+                                       : oauth_page_text("prefs:server-params:oauth:login-description"));
       break;
+    }
     case 1:
       f.button_login->setEnabled(false);
       f.label_loginInfo->setText(oauth_page_text("prefs:server-params:oauth:login-was-redirected"));
@@ -135,8 +140,13 @@ void OAuthServerPage::on_storage_state_change(RemoteStorageState state) {
   }
 }
 
+VNErrorPtr OAuthServerPage::client_setup_error() const {
+  auto* oauth = dynamic_cast<RemoteStorage_OAuth_Base*>(storage.get());
+  return oauth ? oauth->get_client_setup_error() : nullptr;
+}
+
 void OAuthServerPage::on_login_button() {
-  if (login_state != 0) return;
+  if (login_state != 0 || client_setup_error()) return;
   show_login_state(1);
   if (storage) storage->login();
 }

@@ -34,8 +34,10 @@ class OAuthServerPage : public QWidget, public Partial_PrefsPage_Server {
   int get_login_state() const { return login_state; }
   // Shows state (0, 1 or 2; others change nothing).
   void show_login_state(int state);
-  // "Log in": starts the browser sign-in in state 0 only.
+  // "Log in": starts the browser sign-in in state 0 only, when a client registration exists.
   void on_login_button();
+  // Why the storage cannot sign in at all (no client registration); empty when it can.
+  VNErrorPtr client_setup_error() const;
   // "Log out": forgets the tokens in state 2 only.
   void on_logout_button();
 

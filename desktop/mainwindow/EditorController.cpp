@@ -6,11 +6,13 @@
 
 #include "base/i18n/TranslationPool.h"
 #include "desktop/dialogs/ClipboardPasteDialog.h"
+#include "desktop/dialogs/ErrorReporting.h"
 #include "desktop/dialogs/ElementLockingDialog.h"
 #include "desktop/editor/EditorWindow.h"
 #include "desktop/imagesettings/DialogImageSettings.h"
 #include "desktop/editor/ImageCommands.h"
 #include "desktop/fileio/Actions.h"
+#include "desktop/fileio/SaveImage.h"
 #include "desktop/library/DialogRenumbering.h"
 #include "desktop/library/FileBrowserModel.h"
 #include "desktop/library/FileBrowserWidget.h"
@@ -221,6 +223,13 @@ void EditorController::connect_actions() {
       action_pause_video->setEnabled(false);
       action_play_video->setEnabled(true);
     }
+  });
+  connect(action_capture_video_frame, &QAction::triggered, this, [this] {
+    std::shared_ptr<EditCore> core = get_active_editcore();
+    if (!live_camera(core.get()) || !active_window) return;
+    // The frame on screen becomes a still image in the library; the live window stays.
+    VNResult<bool> captured = save_live_camera_image(active_window->get_context(), LiveSave_CapturedImage);
+    if (!captured.ok()) report_error(captured.get_error());
   });
   connect(action_play_video, &QAction::triggered, this, [this] {
     std::shared_ptr<EditCore> core = get_active_editcore();

@@ -21,6 +21,7 @@
 #include "base/locks/DataLocker.h"
 #include "bluetooth/devices/BluetoothDevicesManager.h"
 #include "desktop/audio/SoundPlayback.h"
+#include "desktop/bluetooth/DialogBTDeviceSelection.h"
 #include "desktop/dialogs/AboutDialog.h"
 #include "desktop/dialogs/Dialog_Feedback.h"
 #include "desktop/dialogs/ErrorReporting.h"
@@ -53,6 +54,7 @@
 #include "library/storage/DataEntity.h"
 #include "library/storage/ProjectFolder.h"
 #include "library/storage/ImageLibrary.h"
+#include "render/background/BkgRenderingPipeline.h"
 
 namespace {
 
@@ -229,6 +231,7 @@ void MainWindow::create_actions() {
   action_feedback = make("mainwindow:menu:help:feedback", false);
   action_about = make("mainwindow:menu:help:about", false);
   action_run_setup_wizard = make("mainwindow:menu:help:run-setup-wizard", false);
+  action_test_bluetooth = make("mainwindow:menu:help:test-bluetooth", false);
 
   sort_criterion_group = new QActionGroup(this);
   sort_criterion_group->setExclusive(true);
@@ -266,6 +269,7 @@ void MainWindow::connect_actions() {
   connect(action_about, &QAction::triggered, this, [this] { on_about(); });
   connect(action_feedback, &QAction::triggered, this, [this] { on_feedback(); });
   connect(action_run_setup_wizard, &QAction::triggered, this, [this] { on_run_setup_wizard(); });
+  connect(action_test_bluetooth, &QAction::triggered, this, [this] { on_test_bluetooth(); });
   action_sort_by_name->setChecked(true);
   action_ascending->setChecked(true);
 }
@@ -318,6 +322,7 @@ void MainWindow::create_menus() {
   help->addAction(action_feedback);
   help->addSeparator();
   help->addAction(action_run_setup_wizard);
+  help->addAction(action_test_bluetooth);
   help->addSeparator();
   help->addAction(action_about);
 }
@@ -401,6 +406,12 @@ void MainWindow::on_feedback() {
 }
 
 void MainWindow::on_run_setup_wizard() { run_setup_wizard(this); }
+
+void MainWindow::on_test_bluetooth() {
+  auto* dialog = new DialogBTDeviceSelection(this);
+  dialog->exec();
+  delete dialog;
+}
 
 void MainWindow::arrange_windows(bool tiled) {
   for (EditorWindow* window : editor_windows_) window->clear_initial_fit();
@@ -600,6 +611,9 @@ void MainWindow::shut_down() {
       window->close();
   }
   save_window_settings();
+  // The pending thumbnails hold their bundles: they render now, so that the
+  // purge below finds them free.
+  if (std::shared_ptr<BkgRenderingPipeline> pipeline = BkgRenderingPipeline::get_global_instance()) pipeline->stop();
   if (ImageLibrary* library = ImageLibrary::get_instance()) {
     AppPreferences* prefs = AppPreferences::get_instance();
     const int32_t minutes = prefs ? prefs->purge_delay_minutes : kDefaultPurgeDelayMinutes;

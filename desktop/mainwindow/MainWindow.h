@@ -147,6 +147,7 @@ class MainWindow : public QMainWindow, public FileBrowserHost {
   QAction* action_feedback = nullptr;
   QAction* action_about = nullptr;
   QAction* action_run_setup_wizard = nullptr;
+  QAction* action_test_bluetooth = nullptr;
   QActionGroup* sort_criterion_group = nullptr;
   QActionGroup* sort_direction_group = nullptr;
 
@@ -174,6 +175,9 @@ class MainWindow : public QMainWindow, public FileBrowserHost {
   void on_feedback();
   // Runs the setup wizard over the window; its result changes nothing here.
   void on_run_setup_wizard();
+  // Help > Test Bluetooth: the device selection dialog for trying out tools,
+  // modal over this window; it changes no preference.
+  void on_test_bluetooth();
   void arrange_windows(bool tiled);
 
   EditorController controller_;

@@ -6,7 +6,6 @@
 #include <QDialogButtonBox>
 #include <QHeaderView>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QTableWidget>
@@ -16,6 +15,7 @@
 #include "base/core/AppConfig.h"
 #include "base/i18n/TranslationPool.h"
 #include "base/platform/GuiThread.h"
+#include "desktop/dialogs/MessageBoxes.h"
 #include "desktop/startup/AppIdentity.h"
 
 namespace {
@@ -26,13 +26,9 @@ int64_t system_seconds() {
   return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
 }
 
-// The error with its chained messages, until the program's error dialog is given.
-void show_error_box(QWidget* parent, const VNErrorPtr& error) {
-  if (!error) return;
-  QMessageBox box(QMessageBox::Critical, QString(), QString::fromStdString(error->get_message()), QMessageBox::Ok,
-                  parent);
-  box.setDetailedText(QString::fromStdString(error->get_full_message()));
-  box.exec();
+// The program's error dialog, with no text of its own below the error.
+void show_error_box(QWidget*, const VNErrorPtr& error) {
+  if (error) show_error_dialog(error, QString());
 }
 
 constexpr int kVisibleRows = 5;

@@ -132,6 +132,8 @@ VNErrorPtr init_singletons2() {
   run_synchronously_on_UI_thread([] { BluetoothDevicesManager::set_instance(std::make_shared<BluetoothDevicesManager_Qt>()); });
 
   prefs.company_prefs().set_active_user("admin");
+  // From here on the two-way sync checks the folders' access lists against the active user.
+  prefs.company_prefs().set_user_management_enabled(true);
 
   static Clipboard_CXX clipboard;
   Clipboard::set_instance(&clipboard);

@@ -1,9 +1,8 @@
 #include "render/background/RenderingPipeline.h"
 
-#include <cstdio>
-
 #include "base/core/Path.h"
 #include "base/locks/DataLocker.h"
+#include "base/logging/Logging.h"
 #include "library/storage/ImageLibrary.h"
 #include "render/background/RenderingPipelineCallbacks.h"
 #include "render/background/RenderingTask.h"
@@ -31,8 +30,8 @@ void RenderingPipeline::trace(const std::string& line) {
     trace_sink_(line);
     return;
   }
-  std::fputs(line.c_str(), stdout);
-  std::fflush(stdout);
+  // Debug traces: off unless the log's rendering category is enabled.
+  log_info("RenderingPipeline", Logging::Rendering, line);
 }
 
 void RenderingPipeline::add_rendering_task(const std::shared_ptr<RenderingTask>& task) {
@@ -65,6 +64,11 @@ void RenderingPipeline::request_stop() {
     }
   }
   condition_.notify_all();
+}
+
+bool RenderingPipeline::is_stop_requested() {
+  std::lock_guard<std::mutex> guard(mutex_);
+  return stop_requested_;
 }
 
 bool RenderingPipeline::take_next_task() {

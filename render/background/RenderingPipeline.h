@@ -42,7 +42,7 @@ class RenderingPipeline {
 
   // The results' receiver (not owned; may be null). Before run.
   void set_callbacks(RenderingPipelineCallbacks* callbacks) { callbacks_ = callbacks; }
-  // Replaces where the queue's trace lines go (standard output by default).
+  // Replaces where the queue's trace lines go (by default the log, category Rendering, level info).
   void set_trace_sink(std::function<void(const std::string&)> sink);
 
   // Any thread: queues task unless an equal one is active or pending.
@@ -58,6 +58,8 @@ class RenderingPipeline {
   std::vector<std::string> get_pending_paths();
   // Whether a task is being rendered.
   bool has_current_task();
+  // Whether request_stop was called.
+  bool is_stop_requested();
 
  private:
   void trace(const std::string& line);

@@ -6,7 +6,9 @@ code, the redirect address and the PKCE verifier, and answers refresh
 requests. Codes and tokens hold "+", "/" and "=" so that encoding faults show.
 
 POST /_control/set {"deny", "wrong_state", "no_code": bool,
-                    "token_mode": ""|"fail"|"garbage", "invalidate": bool}
+                    "token_mode": ""|"fail"|"garbage", "invalidate": bool,
+                    "client_secret": the secret both token requests must
+                    carry, or null: they must carry none}
 POST /_control/issue                a valid token pair, as if signed in
 GET  /_control/introspect?token=T   200 when T is a valid access token
 """
@@ -23,7 +25,7 @@ COUNTER = itertools.count(1)
 CODES = {}      # code -> (redirect_uri, challenge, client_id)
 ACCESS = set()  # valid access tokens
 REFRESH = set()
-SETTINGS = {"deny": False, "wrong_state": False, "no_code": False, "token_mode": ""}
+SETTINGS = {"deny": False, "wrong_state": False, "no_code": False, "token_mode": "", "client_secret": None}
 
 
 def new_token(kind):
@@ -90,6 +92,8 @@ class OAuthHandler(FakeHandler):
         form = {k: v[0] for k, v in urllib.parse.parse_qs(self.body.decode()).items()}
         grant = form.get("grant_type")
         with LOCK:
+            if form.get("client_secret") != SETTINGS["client_secret"]:
+                return self.reply(401, {"error": "invalid_client"})
             if grant == "authorization_code":
                 entry = CODES.pop(form.get("code", ""), None)
                 if not entry:
@@ -98,7 +102,7 @@ class OAuthHandler(FakeHandler):
                 verifier = form.get("code_verifier", "")
                 digest = base64.urlsafe_b64encode(hashlib.sha256(verifier.encode()).digest()).rstrip(b"=").decode()
                 if (method != "S256" or digest != challenge or redirect != form.get("redirect_uri")
-                        or client_id != form.get("client_id") or "client_secret" in form):
+                        or client_id != form.get("client_id")):
                     return self.reply(400, {"error": "invalid_grant"})
             elif grant == "refresh_token":
                 if form.get("refresh_token") not in REFRESH:

@@ -18,10 +18,13 @@
 #include <QLoggingCategory>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QUrl>
 
 #include "base/core/VNError_InternalError.h"
 #include "base/network/NetworkAccess.h"
 #include "cloud/oauth/OAuthFlow.h"
+#include "cloud/oauth/VNError_Cloud_NoClientRegistration.h"
+#include "cloud/oauth/OAuthClientValues.h"
 #include "cloud/oauth/OAuthTokenStore.h"
 #include "cloud/storage/RemoteStorageCallbacks.h"
 #include "cloud/storage/VNError_Cloud_CannotLogin.h"
@@ -40,12 +43,14 @@
 namespace OAuthSignInTest {
 
 // Every listener call in order: "state N", "success", "error R" (R the
-// sign-in reason, or "user" for a failed user query).
+// sign-in reason, "user" for a failed user query, "setup" for a missing
+// client registration).
 class SequenceListener : public RemoteStorageCallbacks {
  public:
   void on_oauth_success() override { add("success"); }
   void on_oauth_error(std::shared_ptr<const VNError> error) override {
     const auto* login = dynamic_cast<const VNError_Cloud_CannotLogin*>(error.get());
+    if (dynamic_cast<const VNError_Cloud_NoClientRegistration*>(error.get())) return add("error setup");
     add(login ? "error " + std::to_string(login->get_reason())
               : dynamic_cast<const VNError_Cloud_GetUserInfo*>(error.get()) ? "error user" : "error other");
   }
@@ -276,18 +281,94 @@ TEST_F(SignIn, BusyPortFailsAtOnceWithoutBrowser) {
   EXPECT_EQ(browser.opened(), 0);
 }
 
-TEST_F(SignIn, WithoutClientIdentityNothingStarts) {
+TEST_F(SignIn, WithoutAClientRegistrationNothingStartsAndTheMessageNamesTheMissingValue) {
+  struct Case {
+    const char* name;
+    bool id;
+    bool secret_needed;
+    bool secret;
+    std::vector<std::string> missing;
+  };
+  const Case cases[] = {
+      {"no client id", false, false, false, {"VINDRAL_TEST_CLIENT_ID"}},
+      {"no secret where the service needs one", true, true, false, {"VINDRAL_TEST_CLIENT_SECRET"}},
+      {"neither", false, true, false, {"VINDRAL_TEST_CLIENT_ID", "VINDRAL_TEST_CLIENT_SECRET"}},
+      {"a secret without the id", false, true, true, {"VINDRAL_TEST_CLIENT_ID"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    listener.clear();
+    OAuthServiceConfig config = fakes.config(kGroup);
+    config.service_name = "Test Drive";
+    config.client_id_variable = "VINDRAL_TEST_CLIENT_ID";
+    if (!c.id) config.client_id.clear();
+    if (c.secret_needed) config.client_secret_variable = "VINDRAL_TEST_CLIENT_SECRET";
+    if (c.secret) config.client_secret = "hush+/=";
+    TestOAuthStorage& storage = make(config);
+    storage.login();
+    EXPECT_EQ(listener.events(), (std::vector<std::string>{"state 2", "error setup"}));
+    EXPECT_EQ(browser.opened(), 0);
+    const VNErrorPtr error = check_login_on_worker(storage);
+    const auto* setup = dynamic_cast<const VNError_Cloud_NoClientRegistration*>(error.get());
+    ASSERT_NE(setup, nullptr);
+    EXPECT_EQ(setup->get_missing(), c.missing);
+    const std::string message = setup->get_message();
+    for (const std::string& name : c.missing) EXPECT_NE(message.find(name), std::string::npos) << message;
+    EXPECT_NE(message.find("Test Drive"), std::string::npos) << message;
+    EXPECT_NE(message.find("README"), std::string::npos) << message;
+    EXPECT_EQ(message.find("hush"), std::string::npos) << message;
+    EXPECT_EQ(setup->get_short_message(), "Sign-in to Test Drive is not set up in this program.");
+  }
+  EXPECT_TRUE(fakes.graph.journal().empty());
+  EXPECT_TRUE(fakes.oauth.requests("POST", "/token").empty());
+}
+
+TEST_F(SignIn, AServiceWithASecretSendsItInBothTokenRequestsAndNowhereElse) {
+  LogCapture logs;
+  StderrCapture err;
+  const std::string secret = "hush+/=7";
+  fakes.set({{"client_secret", secret}});
   OAuthServiceConfig config = fakes.config(kGroup);
-  config.client_id.clear();
+  config.client_secret_variable = "VINDRAL_TEST_CLIENT_SECRET";
+  config.client_secret = secret;
   TestOAuthStorage& storage = make(config);
   storage.login();
-  EXPECT_EQ(listener.events(), (std::vector<std::string>{"state 2", "error 0"}));
-  EXPECT_EQ(browser.opened(), 0);
-  const VNErrorPtr error = check_login_on_worker(storage);
-  const auto* login = dynamic_cast<const VNError_Cloud_CannotLogin*>(error.get());
-  ASSERT_NE(login, nullptr);
-  EXPECT_EQ(login->get_reason(), 0);
-  EXPECT_TRUE(fakes.graph.journal().empty());
+  ASSERT_TRUE(wait_outcome(listener));
+  EXPECT_EQ(listener.events(), (std::vector<std::string>{"state 3", "state 4", "success"}));
+  bool refreshed = false, done = false;
+  storage.flow()->refresh([&](bool ok) {
+    refreshed = ok;
+    done = true;
+  });
+  ASSERT_TRUE(spin_until([&] { return done; }, 15000));
+  EXPECT_TRUE(refreshed);
+  const nlohmann::json token = fakes.oauth.requests("POST", "/token");
+  ASSERT_EQ(token.size(), 2u);
+  const std::string encoded = QUrl::toPercentEncoding(QString::fromStdString(secret)).toStdString();
+  for (const nlohmann::json& request : token)
+    EXPECT_NE(request["body"].get<std::string>().find("client_secret=" + encoded), std::string::npos);
+  const nlohmann::json authorize = fakes.oauth.requests("GET", "/authorize");
+  ASSERT_GE(authorize.size(), 1u);
+  EXPECT_EQ(authorize[0]["query"].get<std::string>().find("client_secret"), std::string::npos);
+  const std::string stderr_text = err.text();
+  EXPECT_FALSE(contains_any(stderr_text, {secret, encoded})) << stderr_text;
+  for (const std::string& line : logs.lines()) EXPECT_FALSE(contains_any(line, {secret, encoded})) << line;
+  QSettings settings;
+  for (const QString& key : settings.allKeys())
+    EXPECT_FALSE(contains_any(settings.value(key).toString().toStdString(), {secret, encoded})) << key.toStdString();
+  for (const auto& [key, value] : store.entries) EXPECT_FALSE(contains_any(value, {secret, encoded}));
+}
+
+TEST(OAuthClientValue, TheEnvironmentOverridesTheBuildsValueWhenSet) {
+  const char* const kVariable = "VINDRAL_TEST_OAUTH_CLIENT_VALUE";
+  unsetenv(kVariable);
+  EXPECT_EQ(oauth_client_value(kVariable, "built"), "built");
+  setenv(kVariable, "from-environment", 1);
+  EXPECT_EQ(oauth_client_value(kVariable, "built"), "from-environment");
+  // Set but empty: no registration, whatever the build names.
+  setenv(kVariable, "", 1);
+  EXPECT_EQ(oauth_client_value(kVariable, "built"), "");
+  unsetenv(kVariable);
 }
 
 // A free port for a fixed-port listener: bound, read and let go.

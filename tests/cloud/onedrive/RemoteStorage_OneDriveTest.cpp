@@ -24,6 +24,7 @@
 #include "cloud/onedrive/SyncerServerOptions_OneDrive.h"
 #include "cloud/onedrive/VNError_CloudBackend_OneDrive_DirectoryNotSet.h"
 #include "cloud/onedrive/VNError_Cloud_IsNotAFolder.h"
+#include "cloud/oauth/VNError_Cloud_NoClientRegistration.h"
 #include "cloud/storage/VNError_Cloud_CannotLogin.h"
 #include "cloud/storage/VNError_Cloud_GetUserInfo.h"
 #include "cloud/storage/VNError_Cloud_TransferStopped.h"
@@ -512,11 +513,11 @@ TEST_F(OneDrive, ProcessInstanceIsMadeOnceOnTheGuiThreadAndNeedsAClientIdentity)
   EXPECT_EQ(first, second);
   EXPECT_EQ(first->flow()->thread(), QThread::currentThread());
   EXPECT_EQ(RemoteStorage_OneDrive::get_instance_onedrive(), first);
-  // The product build names no registration: nothing can sign in.
+  // The source names no registration: nothing can sign in, and the error says which value is missing.
   const VNErrorPtr error = worker([&] { return first->check_login(); });
-  const auto* login = dynamic_cast<const VNError_Cloud_CannotLogin*>(error.get());
-  ASSERT_NE(login, nullptr);
-  EXPECT_EQ(login->get_reason(), 0);
+  const auto* setup = dynamic_cast<const VNError_Cloud_NoClientRegistration*>(error.get());
+  ASSERT_NE(setup, nullptr);
+  EXPECT_EQ(setup->get_missing(), std::vector<std::string>{"VINDRAL_ONEDRIVE_CLIENT_ID"});
 }
 
 // A stop while the fake holds back an upload's reply ends the pending reply

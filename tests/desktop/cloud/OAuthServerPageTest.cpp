@@ -1,12 +1,16 @@
 // The server pages of the browser-signed storages: the OneDrive, Google Drive
 // and Dropbox pages against the authorisation fake and their service's fake
-// with the browser stand-in, the family's data directory, and the product
-// build's sign-in without a client identity.
+// with the browser stand-in, the family's data directory, the product
+// build without a client registration, and the client values read from the
+// environment.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <typeinfo>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -21,9 +25,11 @@
 #include "cloud/dropbox/SyncerServerOptions_Dropbox.h"
 #include "cloud/googledrive/RemoteStorage_GoogleDrive.h"
 #include "cloud/googledrive/SyncerServerOptions_GoogleDrive.h"
+#include "cloud/oauth/OAuthClientValues.h"
 #include "cloud/oauth/OAuthTokenStore.h"
 #include "cloud/onedrive/RemoteStorage_OneDrive.h"
 #include "cloud/onedrive/SyncerServerOptions_OneDrive.h"
+#include "cloud/storage/RemoteStorageCallbacks.h"
 #include "cloud/storage/RemoteStorageFactory.h"
 #include "cloud/support/BrowserStub.h"
 #include "cloud/support/FakeOAuthServices.h"
@@ -267,27 +273,93 @@ TEST_F(OAuthPage, WritesTheDataDirectoryOfItsOwnOptions) {
   EXPECT_EQ(dropbox.objectName(), "Partial_PrefsPage_Server_Dropbox");
 }
 
-TEST_F(OAuthPage, TheProductIdentityCannotSignInAndOpensNoBrowser) {
+// The product's three storages as a build without a client registration makes them.
+struct ProductCase {
+  const char* service;
+  std::vector<const char*> variables;  // the values the service needs, in the order they are named
+  std::function<OAuthServiceConfig()> config;
+  std::function<std::unique_ptr<OAuthServerPage>()> page;
+};
+
+std::vector<ProductCase> product_cases() {
+  return {{"OneDrive", {"VINDRAL_ONEDRIVE_CLIENT_ID"}, [] { return RemoteStorage_OneDrive::product_config(); },
+           [] { return std::make_unique<Partial_PrefsPage_Server_OneDrive>(nullptr); }},
+          {"Google Drive", {"VINDRAL_GOOGLEDRIVE_CLIENT_ID", "VINDRAL_GOOGLEDRIVE_CLIENT_SECRET"},
+           [] { return RemoteStorage_GoogleDrive::product_config(); },
+           [] { return std::make_unique<Partial_PrefsPage_Server_GoogleDrive>(nullptr); }},
+          {"Dropbox", {"VINDRAL_DROPBOX_CLIENT_ID"}, [] { return RemoteStorage_Dropbox::product_config(); },
+           [] { return std::make_unique<Partial_PrefsPage_Server_Dropbox>(nullptr); }}};
+}
+
+std::string joined(const std::vector<const char*>& names) {
+  std::string out;
+  for (const char* n : names) out += (out.empty() ? "" : ", ") + std::string(n);
+  return out;
+}
+
+TEST_F(OAuthPage, WithoutAClientRegistrationThePageSaysWhatIsMissingAndOffersNoSignIn) {
+  for (const ProductCase& c : product_cases())
+    for (const char* v : c.variables) unsetenv(v);
   RemoteStorageFactory::set_instance(&RemoteStorageFactory_Qt::get_static_instance());
-  for (const char* backend : {"OneDrive", "Google Drive", "Dropbox"}) {
-    SCOPED_TRACE(backend);
-    std::unique_ptr<OAuthServerPage> page;
-    if (std::string(backend) == "OneDrive") page = std::make_unique<Partial_PrefsPage_Server_OneDrive>(nullptr);
-    if (std::string(backend) == "Google Drive") page = std::make_unique<Partial_PrefsPage_Server_GoogleDrive>(nullptr);
-    if (std::string(backend) == "Dropbox") page = std::make_unique<Partial_PrefsPage_Server_Dropbox>(nullptr);
+  auto boxes = std::make_shared<int>(0);
+  for (const ProductCase& c : product_cases()) {
+    SCOPED_TRACE(c.service);
+    std::unique_ptr<OAuthServerPage> page = c.page();
     page->show();
     ASSERT_TRUE(reaches(*page, 0));
-    std::string informative;
-    answerer.then([&informative](QWidget* w) {
-      if (auto* box = qobject_cast<QMessageBox*>(w)) informative = box->informativeText().toStdString();
+    const std::string expected = std::string("Sign-in to ") + c.service + " is not set up in this program (missing: " +
+                                 joined(c.variables) + "). The README says how to register the program with " +
+                                 c.service + " and set what is missing.";
+    EXPECT_EQ(info(*page), expected);
+    EXPECT_TRUE(login(*page)->isVisible());
+    EXPECT_FALSE(login(*page)->isEnabled());
+    answerer.then([boxes](QWidget* w) {
+      ++*boxes;
       press_key(w, Qt::Key_Escape);
     });
-    QTest::mouseClick(login(*page), Qt::LeftButton);
-    EXPECT_TRUE(spin_until([&] { return !informative.empty(); }, 10000));
-    EXPECT_EQ(informative, "Cannot log in");
-    EXPECT_TRUE(reaches(*page, 0));
+    page->on_login_button();
+    spin_until([] { return false; }, 100);
+    EXPECT_EQ(page->get_login_state(), 0);
+    page.reset();
+    // The sign-in itself (as a sync run's sign-in dialog starts it) fails with the same words.
+    std::shared_ptr<RemoteStorage> storage =
+        RemoteStorageFactory::get_instance()->create_remote_storage(c.service == std::string("OneDrive")
+                                                                        ? CloudServerType::OneDrive
+                                                                        : c.service == std::string("Dropbox")
+                                                                              ? CloudServerType::Dropbox
+                                                                              : CloudServerType::GoogleDrive);
+    ASSERT_TRUE(storage);
+    struct Errors : RemoteStorageCallbacks {
+      void on_oauth_error(std::shared_ptr<const VNError> e) override { messages.push_back(e->get_message()); }
+      std::vector<std::string> messages;
+    } errors;
+    storage->add_callbacks(&errors);
+    storage->login();
+    storage->remove_callbacks(&errors);
+    EXPECT_EQ(errors.messages, std::vector<std::string>{expected});
   }
+  EXPECT_EQ(*boxes, 0) << "a page without a registration opened a box";
   EXPECT_EQ(browser.opened(), 0);
+}
+
+TEST(OAuthProductConfig, TheClientValuesComeFromTheEnvironmentWhenSet) {
+  for (const ProductCase& c : product_cases()) {
+    SCOPED_TRACE(c.service);
+    for (const char* v : c.variables) setenv(v, (std::string("value-of-") + v).c_str(), 1);
+    const OAuthServiceConfig config = c.config();
+    EXPECT_EQ(config.service_name, c.service);
+    EXPECT_EQ(config.client_id, std::string("value-of-") + c.variables[0]);
+    EXPECT_EQ(config.client_id_variable, c.variables[0]);
+    if (c.variables.size() > 1) {
+      EXPECT_EQ(config.client_secret, std::string("value-of-") + c.variables[1]);
+    } else {
+      EXPECT_EQ(config.client_secret, "");
+    }
+    EXPECT_TRUE(missing_client_values(config).empty());
+    for (const char* v : c.variables) unsetenv(v);
+    std::vector<std::string> names(c.variables.begin(), c.variables.end());
+    EXPECT_EQ(missing_client_values(c.config()), names);
+  }
 }
 
 }  // namespace OAuthServerPageTest

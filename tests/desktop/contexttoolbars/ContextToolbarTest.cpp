@@ -10,11 +10,13 @@
 #include <algorithm>
 #include <chrono>
 #include <functional>
+#include <vector>
 
 #include <QAction>
 #include <QApplication>
 #include <QIcon>
 #include <QMenu>
+#include <QPointer>
 #include <QTimer>
 
 #include "desktop/contexttoolbars/ContextToolbar.h"
@@ -138,13 +140,24 @@ TEST_F(ContextBar, TheCommandSetFollowsTheActiveElement) {
   const long held = first.use_count();
   for (const Step& s : steps) {
     SCOPED_TRACE(s.name);
-    ContextToolbar* before = bar.get_command_set();
+    // A set that is rebuilt takes its actions with it; guarded pointers
+    // tell that apart from a new set at the freed one's address.
+    std::vector<QPointer<QAction>> before;
+    for (QAction* a : bar.actions()) before.emplace_back(a);
     bar.set_element(s.element);
     EXPECT_EQ(texts(), s.shown);
     EXPECT_EQ(bar.get_element_id(), s.element ? s.element->get_id() : -1);
     EXPECT_EQ(bar.get_command_set() != nullptr, !s.shown.isEmpty());
-    if (s.rebuilt) EXPECT_NE(bar.get_command_set(), before);
-    if (!s.shown.isEmpty() && !s.rebuilt) EXPECT_EQ(bar.get_command_set(), before);
+    const bool kept = !before.empty() && std::all_of(before.begin(), before.end(),
+                                                     [](const QPointer<QAction>& a) { return !a.isNull(); });
+    if (s.rebuilt)
+      for (const QPointer<QAction>& a : before) EXPECT_TRUE(a.isNull()) << "the earlier set's action lives on";
+    if (!s.shown.isEmpty() && !s.rebuilt) {
+      EXPECT_TRUE(kept);
+      std::vector<QPointer<QAction>> after;
+      for (QAction* a : bar.actions()) after.emplace_back(a);
+      EXPECT_EQ(after, before);
+    }
     EXPECT_EQ(first.use_count(), held);  // the tool bar keeps no element alive
   }
 }

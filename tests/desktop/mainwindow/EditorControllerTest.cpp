@@ -127,6 +127,38 @@ TEST_F(Controller, TheImageCommandsAreEnabledForTheirImagesAndRunOnTheActiveOne)
   EXPECT_FALSE(second->get_main_label()->is_show_unit());
 }
 
+// "Capture image" acts only on a live camera; a capture that cannot be made
+// (here: no picture yet, or no library folder shown) ends in the error dialog
+// and adds nothing to the library.
+TEST_F(Controller, CaptureImageActsOnALiveCameraAndShowsWhyItFailed) {
+  MainWindow w;
+  EditorWindow* e = open(w, "live");
+  activate(w, e);
+  const std::shared_ptr<EditCore> core = e->get_editcore();
+  EditorController& c = w.controller();
+  const auto library_entries = [this] {
+    size_t n = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(library_root().to_string())) {
+      (void)entry;
+      ++n;
+    }
+    return n;
+  };
+  const size_t before = library_entries();
+  c.action_capture_video_frame->trigger();  // a photo: nothing happens
+  EXPECT_TRUE(errors.empty());
+  auto camera = std::make_shared<BkgImage_Camera>();
+  ASSERT_TRUE(camera->set_camera_spec(SyntheticCamera::spec(16, 12)));
+  core->set_background(camera);
+  c.update_actions(core.get());
+  EXPECT_TRUE(c.action_capture_video_frame->isVisible());
+  EXPECT_TRUE(c.action_capture_video_frame->isEnabled());
+  c.action_capture_video_frame->trigger();
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_TRUE(errors[0]);
+  EXPECT_EQ(library_entries(), before);
+}
+
 TEST_F(Controller, LockingAndUndoGoThroughTheActions) {
   MainWindow w;
   EditorWindow* e = open(w, "a");

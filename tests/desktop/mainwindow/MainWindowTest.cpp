@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <chrono>
 #include <functional>
+#include <thread>
 
 #include <QAction>
 #include <QApplication>
@@ -62,6 +64,16 @@
 #include "library/storage/DataBundle.h"
 #include "library/storage/IFDFile.h"
 #include "library/storage/ProjectFolder.h"
+#include "support/QtSpin.h"
+#include "media/image/BitmapImage.h"
+#include "library/storage/ImageLibrary.h"
+#include "base/core/DateTime.h"
+#include "base/core/VNError_InternalError.h"
+#include "editcore/graphics/OpenGLBackend.h"
+#include "render/background/RenderingTask.h"
+#include "render/background/RenderingPipeline.h"
+#include "render/background/BkgRenderingPipeline.h"
+#include "library/operations/DeleteFolderLogic.h"
 #include "library/support/FolderTree.h"
 #include "editcore/editor/EditCore.h"
 #include "editcore/element/GElement.h"
@@ -191,10 +203,13 @@ TEST_F(MainWindowTest, MenusInTheirOrder) {
   QStringList windows = entries(menu_at(w, 4));
   EXPECT_EQ(windows.mid(3, 3), (QStringList{"Style", "Label Style", "Image Library"}));
   EXPECT_EQ(windows.last(), "Bluetooth control");
-  EXPECT_EQ(entries(menu_at(w, 5)).size(), 5);
+  ASSERT_EQ(entries(menu_at(w, 5)).size(), 6);
+  // The Bluetooth test follows the setup wizard, before the separator of About.
+  EXPECT_EQ(menu_at(w, 5)->actions().at(2), w.action_run_setup_wizard);
+  EXPECT_EQ(menu_at(w, 5)->actions().at(3), w.action_test_bluetooth);
 }
 
-// Help's feedback and setup entries and File's preferences run their dialogs over the main window.
+// Help's feedback, setup and Bluetooth test entries and File's preferences run their dialogs over the main window.
 TEST_F(MainWindowTest, HelpEntriesRunTheirDialogsOverTheWindow) {
   MainWindow w;
   struct Case {
@@ -202,6 +217,7 @@ TEST_F(MainWindowTest, HelpEntriesRunTheirDialogsOverTheWindow) {
     const char* dialog;
   };
   for (const Case& c : {Case{w.action_feedback, "Dialog_Feedback"}, Case{w.action_run_setup_wizard, "SetupWizard"},
+                        Case{w.action_test_bluetooth, "DialogBTDeviceSelection"},
                         Case{w.controller().action_preferences, "QtDialogPreferences"}}) {
     EXPECT_TRUE(c.action->isEnabled()) << c.dialog;
     ModalAnswerer answerer;
@@ -484,6 +500,79 @@ TEST_F(MainWindowTest, QuitWithDiscardClosesEveryWindowAskingOnce) {
   QApplication::processEvents();
   EXPECT_EQ(answer.boxes.size(), 1u);
   EXPECT_TRUE(w->editor_windows().empty());
+}
+
+// A back end that draws nothing.
+class BlankBackend : public OpenGLBackend {
+ public:
+  VNErrorPtr initialize() override { return nullptr; }
+  VNErrorPtr resize(int32_t, int32_t) override { return nullptr; }
+  VNErrorPtr beginRendering() override { return nullptr; }
+  VNResult<std::shared_ptr<BitmapImage>> readImage() override {
+    return VNErrorPtr(std::make_shared<VNError_InternalError>("nothing drawn"));
+  }
+  bool reserved_query_1() override { return true; }
+  bool reserved_query_2() override { return true; }
+  int32_t getPixelScale() override { return 1; }
+  void createSurface() override {}
+  void destroySurface() override {}
+  void release() override {}
+};
+
+class BlankPipeline : public BkgRenderingPipeline {
+ public:
+  ~BlankPipeline() override { stop(); }
+  std::shared_ptr<OpenGLBackend> get_opengl_backend() override { return backend_; }
+
+ private:
+  std::shared_ptr<BlankBackend> backend_ = std::make_shared<BlankBackend>();
+};
+
+// A thumbnail that is still rendering, holding its bundle, until the queue is asked to stop.
+class RenderingUntilStop : public RenderingTask {
+ public:
+  RenderingUntilStop(std::string path, std::weak_ptr<RenderingPipeline> queue)
+      : path_(std::move(path)), queue_(std::move(queue)) {}
+  std::string get_path() const override { return path_; }
+  VNErrorPtr render(const std::shared_ptr<OpenGLBackend>&) override {
+    // Bounded, so that a quit that never stops the pipeline fails instead of hanging.
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < give_up) {
+      std::shared_ptr<RenderingPipeline> queue = queue_.lock();
+      if (!queue || queue->is_stop_requested()) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return nullptr;
+  }
+
+ private:
+  std::string path_;
+  std::weak_ptr<RenderingPipeline> queue_;
+};
+
+TEST_F(MainWindowTest, QuitLetsTheRenderingFinishBeforeThePurge) {
+  DeleteFolderLogic::install_final_removal(*ImageLibrary::get_instance());
+  prefs->purge_delay_minutes = 60;
+  std::shared_ptr<DataBundle> old = library_bundle("Old");
+  ASSERT_TRUE(old);
+  const Path folder = std::static_pointer_cast<DataEntity>(old)->get_path();
+  ASSERT_FALSE(std::static_pointer_cast<DataEntity>(old)->set_deletion_timestamp(now_seconds() - 2 * 3600));
+  auto pipeline = std::make_shared<BlankPipeline>();
+  BkgRenderingPipeline::set_global_instance(pipeline);
+  pipeline->start();
+  std::shared_ptr<RenderingPipeline> queue = pipeline->get_rendering_pipeline();
+  ASSERT_TRUE(queue);
+  queue->add_rendering_task(std::make_shared<RenderingUntilStop>(folder.to_string(), queue));
+  ASSERT_TRUE(spin_until([&] { return queue->has_current_task(); }, 20000));
+  {
+    MainWindow w;
+    w.show();
+    EXPECT_TRUE(w.close());
+  }
+  EXPECT_FALSE(std::filesystem::exists(folder.to_string())) << "the deleted image outlived the purge";
+  BkgRenderingPipeline::set_global_instance(nullptr);
+  pipeline->stop();
+  ImageLibrary::get_instance()->set_final_removal(nullptr);
 }
 
 TEST_F(MainWindowTest, QuitCancelledOrRefusedKeepsEverythingOpen) {

@@ -3,18 +3,22 @@
 #include <atomic>
 #include <thread>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QKeyEvent>
+#include <QMessageBox>
 #include <QTableWidget>
+#include <QTimer>
 
 #include "base/core/AppConfig.h"
 #include "base/core/CoreConfig.h"
 #include "base/core/VNError_InternalError.h"
 #include "base/i18n/BuiltinCoreTexts.h"
+#include "base/i18n/BuiltinDesktopTexts.h"
 #include "desktop/startup/SplashDialog.h"
 #include "support/QtSpin.h"
 #include "support/TestTranslations.h"
@@ -141,6 +145,39 @@ TEST_F(Splash, UnknownStepChangesNothing) {
   EXPECT_FALSE(dialog->find_step(7));
   EXPECT_EQ(cell(dialog->table(), 0, 1), "Waiting");
   EXPECT_EQ(dialog->table()->columnCount(), 2);
+  dialog->close();
+}
+
+TEST_F(Splash, DetailsShowsTheProgramsErrorDialog) {
+  register_desktop_texts(pool.pool());
+  auto* dialog = new SplashDialog(nullptr, [this] { return now.load(); });
+  tracked = dialog;
+  dialog->add_step(0, "step 0");
+  auto error = std::make_shared<VNError_InternalError>("no library");
+  error->set_cause(std::make_shared<VNError_InternalError>("no disk"));
+  dialog->step_finished(0, error, SplashDialog::Error);
+  dialog->processing_finished(SplashDialog::Failed);
+  settle();
+  auto* details = qobject_cast<QPushButton*>(dialog->table()->cellWidget(0, 2));
+  ASSERT_NE(details, nullptr);
+  QString title, text, informative, detailed;
+  QTimer answer;
+  QObject::connect(&answer, &QTimer::timeout, [&] {
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      title = box->windowTitle();
+      text = box->text();
+      informative = box->informativeText();
+      detailed = box->detailedText();
+      box->close();
+    }
+  });
+  answer.start(10);
+  details->click();  // returns when the box has closed
+  answer.stop();
+  EXPECT_EQ(title, "Error");
+  EXPECT_EQ(text, "Internal error: no library.");
+  EXPECT_EQ(informative, "Internal error: no disk.");
+  EXPECT_EQ(detailed, "Internal error: no disk.\n");
   dialog->close();
 }
 

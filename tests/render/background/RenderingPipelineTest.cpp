@@ -10,6 +10,7 @@
 #include "PipelineFakes.h"
 #include "base/locks/DataLocker.h"
 #include "library/storage/ImageLibrary.h"
+#include "library/support/LogCapture.h"
 #include "library/support/TestImageLibrary.h"
 #include "render/background/RenderingPipeline.h"
 
@@ -95,6 +96,25 @@ TEST_F(RenderingPipelineTest, EqualTasksMergeWithThePendingOrTheActiveOne) {
   log->open_gate();
   pipeline->stop();
   EXPECT_EQ(log->lines(), (Lines{"render held", "completed held", "render b", "completed b", "render b", "completed b"}));
+}
+
+TEST_F(RenderingPipelineTest, WithoutASinkTheTracesGoToTheLogAndNotToStandardOutput) {
+  LogCapture capture;
+  pipeline->start();
+  queue = pipeline->get_rendering_pipeline();
+  ASSERT_TRUE(queue);
+  testing::internal::CaptureStdout();
+  hold_worker();
+  queue->add_rendering_task(task("held"));
+  const std::string printed = testing::internal::GetCapturedStdout();
+  log->open_gate();
+  pipeline->stop();
+  EXPECT_EQ(printed, "");
+  Lines traced;
+  for (const std::string& line : capture.lines())
+    if (line.rfind("RenderingPipeline ", 0) == 0) traced.push_back(line);
+  EXPECT_EQ(traced, (Lines{"RenderingPipeline add rendering task for held", "RenderingPipeline => add",
+                           "RenderingPipeline add rendering task for held", "RenderingPipeline = active"}));
 }
 
 TEST_F(RenderingPipelineTest, StopRendersEveryPendingTaskBeforeItReturnsAndASecondStopDoesNothing) {

@@ -1,8 +1,9 @@
 // The live camera's road through the real program in this process: the
 // synthetic system camera chosen on the preferences' camera page at
 // 1280 x 720, its live picture opened with the library dock's live-video
-// button, a still captured into the library with Ctrl+S, Ctrl+Q. The still
-// and the settings file are then read without the program's code.
+// button, a still captured into the library with Ctrl+S and another with the
+// image-editing tool bar's "Capture image", Ctrl+Q. The stills and the
+// settings file are then read without the program's code.
 
 #include <gtest/gtest.h>
 
@@ -28,6 +29,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
 #include <QTreeView>
 
 #include <nlohmann/json.hpp>
@@ -94,11 +96,23 @@ class CameraRoad : public testing::Test {
 
   QString path(const QString& relative) const { return root_.filePath(relative); }
 
-  // The one bundle folder in the library's root; empty while there is none.
-  QString bundle_folder() const {
-    const QStringList dirs = QDir(path("library")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+  // The bundle folders in the library's root, by name.
+  QStringList bundle_folders() const {
+    QStringList out;
+    const QStringList dirs = QDir(path("library")).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
     for (const QString& d : dirs)
-      if (QFile::exists(path("library") + "/" + d + "/annotation.vnm")) return path("library") + "/" + d;
+      if (QFile::exists(path("library") + "/" + d + "/annotation.vnm")) out << path("library") + "/" + d;
+    return out;
+  }
+  // The first bundle folder; empty while there is none.
+  QString bundle_folder() const {
+    const QStringList all = bundle_folders();
+    return all.isEmpty() ? QString() : all.front();
+  }
+  // The bundle folder that is not first; empty while there is none.
+  QString other_bundle_folder(const QString& first) const {
+    for (const QString& folder : bundle_folders())
+      if (folder != first) return folder;
     return QString();
   }
 
@@ -227,6 +241,22 @@ class CameraRoad : public testing::Test {
       return fail(captured ? "no bundle in the library after the capture" : "Ctrl+S asked nothing about the capture");
     if (!wait_for([&] { return QFile::exists(bundle_folder() + "/image.jpg"); }, 20000))
       return fail("the captured bundle has no image.jpg");
+    first_still_ = bundle_folder();
+
+    // The image-editing tool bar's "Capture image": a second still, no question.
+    auto* bar = main->findChild<QToolBar*>("ImageEditing-Toolbar");
+    QAction* capture = nullptr;
+    for (QAction* a : bar ? bar->actions() : QList<QAction*>())
+      if (a->text() == "Capture image") capture = a;
+    QWidget* button = capture && bar ? bar->widgetForAction(capture) : nullptr;
+    if (!button || !button->isVisible() || !button->isEnabled())
+      return fail("the tool bar shows no enabled \"Capture image\" button on the live picture");
+    keep_screenshot(main, "capture-button");
+    QTest::mouseClick(button, Qt::LeftButton);
+    if (!wait_for([&] { return QFile::exists(other_bundle_folder(first_still_) + "/image.jpg"); }, 30000))
+      return fail("the capture button made no second bundle with an image.jpg");
+    second_still_ = other_bundle_folder(first_still_);
+    if (visible_top_level<QMessageBox>()) return fail("the capture button asked a question");
 
     // Ctrl+Q: whatever the program asks about the live window is answered
     // without saving again.
@@ -254,6 +284,8 @@ class CameraRoad : public testing::Test {
   bool finished_ = false;
   bool released_after_dialog_ = false;
   std::vector<std::string> questions_;
+  QString first_still_;   // the bundle Ctrl+S made
+  QString second_still_;  // the bundle the capture button made
 };
 
 TEST_F(CameraRoad, ChooseTheCameraOpenItsLivePictureCaptureAStillAndQuit) {
@@ -274,9 +306,9 @@ TEST_F(CameraRoad, ChooseTheCameraOpenItsLivePictureCaptureAStillAndQuit) {
   EXPECT_TRUE(released_after_dialog_) << "the camera the page opened was not released when the dialog closed";
   for (const std::string& q : questions_) std::cout << "asked at the end: " << q << std::endl;
 
-  // The still, read with PIL: 1280 x 720 with the blocks in their places.
-  const QString folder = bundle_folder();
-  ASSERT_FALSE(folder.isEmpty()) << "no bundle in the library";
+  ASSERT_FALSE(first_still_.isEmpty()) << "no bundle in the library";
+  ASSERT_FALSE(second_still_.isEmpty()) << "the capture button made no bundle";
+  EXPECT_EQ(bundle_folders().size(), 2);
   const std::string script =
       "import sys\n"
       "from PIL import Image\n"
@@ -288,23 +320,28 @@ TEST_F(CameraRoad, ChooseTheCameraOpenItsLivePictureCaptureAStillAndQuit) {
   ASSERT_TRUE(py.open(QIODevice::WriteOnly));
   py.write(script.c_str());
   py.close();
-  std::string out;
-  ASSERT_TRUE(command_output("/usr/bin/python3 " + quoted(path("still.py")) + " " + quoted(folder + "/image.jpg"), out))
-      << out;
-  int w = 0, h = 0, c[12] = {};
-  ASSERT_EQ(std::sscanf(out.c_str(), "%d %d %d %d %d %d %d %d %d %d %d %d %d %d", &w, &h, &c[0], &c[1], &c[2], &c[3],
-                        &c[4], &c[5], &c[6], &c[7], &c[8], &c[9], &c[10], &c[11]),
-            14)
-      << out;
-  EXPECT_EQ(w, 1280);
-  EXPECT_EQ(h, 720);
-  auto near = [](const int* got, int r, int g, int b) {
-    return std::abs(got[0] - r) < 40 && std::abs(got[1] - g) < 40 && std::abs(got[2] - b) < 40;
-  };
-  EXPECT_TRUE(near(&c[0], 255, 0, 0)) << "top right: " << out;
-  EXPECT_TRUE(near(&c[3], 0, 0, 255)) << "bottom left: " << out;
-  EXPECT_TRUE(near(&c[6], 0, 255, 0)) << "bottom right: " << out;
-  EXPECT_TRUE(std::abs(c[9] - c[10]) < 30 && std::abs(c[10] - c[11]) < 30) << "top left is not grey: " << out;
+  // Each still, read with PIL: 1280 x 720 with the blocks in their places.
+  for (const QString& folder : {first_still_, second_still_}) {
+    SCOPED_TRACE(folder.toStdString());
+    std::string out;
+    ASSERT_TRUE(
+        command_output("/usr/bin/python3 " + quoted(path("still.py")) + " " + quoted(folder + "/image.jpg"), out))
+        << out;
+    int w = 0, h = 0, c[12] = {};
+    ASSERT_EQ(std::sscanf(out.c_str(), "%d %d %d %d %d %d %d %d %d %d %d %d %d %d", &w, &h, &c[0], &c[1], &c[2],
+                          &c[3], &c[4], &c[5], &c[6], &c[7], &c[8], &c[9], &c[10], &c[11]),
+              14)
+        << out;
+    EXPECT_EQ(w, 1280);
+    EXPECT_EQ(h, 720);
+    auto near = [](const int* got, int r, int g, int b) {
+      return std::abs(got[0] - r) < 40 && std::abs(got[1] - g) < 40 && std::abs(got[2] - b) < 40;
+    };
+    EXPECT_TRUE(near(&c[0], 255, 0, 0)) << "top right: " << out;
+    EXPECT_TRUE(near(&c[3], 0, 0, 255)) << "bottom left: " << out;
+    EXPECT_TRUE(near(&c[6], 0, 255, 0)) << "bottom right: " << out;
+    EXPECT_TRUE(std::abs(c[9] - c[10]) < 30 && std::abs(c[10] - c[11]) < 30) << "top left is not grey: " << out;
+  }
 
   // The choice in "preferences.cfg", read with the stored-text codec and nlohmann only.
   QFile cfg(path(QString("config/") + kOrganizationName + "/Vindral/settings/preferences.cfg"));

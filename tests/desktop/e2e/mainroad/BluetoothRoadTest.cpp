@@ -3,7 +3,9 @@
 // in the no-device box, which open on the Bluetooth page, where a scan gives
 // the page back (on this machine after telling that there is no adapter); with a tool in the configuration file, connecting on
 // this machine (no adapter) ends in the disconnected state, the failure in
-// the tool tip, with no dialog and the program still answering.
+// the tool tip, with no dialog and the program still answering. Help ›
+// "Test Bluetooth" runs the device selection dialog, whose scan comes back,
+// and leaves the configured tool as it was.
 
 #include <gtest/gtest.h>
 
@@ -12,7 +14,13 @@
 #include <vector>
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -27,6 +35,7 @@
 
 #include "base/files/StoredTextCodec.h"
 #include "bluetooth/devices/BluetoothDevicesManager.h"
+#include "desktop/bluetooth/DialogBTDeviceSelection.h"
 #include "desktop/mainwindow/MainWindow.h"
 #include "desktop/prefs/PreferencesPage_Bluetooth.h"
 #include "desktop/prefs/QtDialogPreferences.h"
@@ -208,6 +217,97 @@ TEST_F(BluetoothRoad, WithAToolAndNoAdapterConnectingEndsDisconnected) {
   EXPECT_TRUE(seen.final_tool_tip.startsWith(kDisconnected + "\n")) << seen.final_tool_tip.toStdString();
   EXPECT_TRUE(seen.answered_after);
   EXPECT_FALSE(seen.dialog_at_end);
+}
+
+// What Help › "Test Bluetooth" showed.
+struct TestDialogSeen {
+  bool entry = false;           // the Help menu has an enabled "Test Bluetooth"
+  QString title;                // the dialog's window title
+  int rows = -1;                // its device list's rows when it came up
+  QString name, address;        // the chosen-device labels then
+  bool test_enabled = true;     // the Test button then
+  bool scanned = false;         // Scan was pressed
+  bool scan_settled = false;    // the dialog came back to idle with Scan enabled
+  std::vector<QString> boxes;   // texts of the message boxes, in order
+  bool closed = false;          // the entry's call returned with the dialog gone
+};
+
+TEST_F(BluetoothRoad, HelpTestBluetoothRunsTheDeviceSelectionAndLeavesThePreferences) {
+  store_bluetooth_group(true);
+  TestDialogSeen seen;
+  const int status = road_steps::run_program_with([&seen] {
+    MainWindow* main = MainWindow::get_instance();
+    QAction* entry = nullptr;
+    for (QAction* menu : main->menuBar()->actions())
+      if (menu->menu() && QString(menu->text()).remove(QChar('&')) == "Help")
+        for (QAction* a : menu->menu()->actions())
+          if (QString(a->text()).remove(QChar('&')).startsWith("Test Bluetooth")) entry = a;
+    seen.entry = entry && entry->isEnabled();
+    if (!seen.entry) {
+      main->close();
+      return;
+    }
+    auto* timer = new QTimer(main);
+    auto* clock = new QElapsedTimer();
+    clock->start();
+    QObject::connect(timer, &QTimer::timeout, [&seen, clock] {
+      QWidget* modal = QApplication::activeModalWidget();
+      if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+        seen.boxes.push_back(box->text());
+        if (!box->buttons().isEmpty()) box->buttons().front()->click();
+        return;
+      }
+      auto* dialog = qobject_cast<DialogBTDeviceSelection*>(modal);
+      if (!dialog) return;
+      const DialogBTDeviceSelection::Form& form = dialog->get_form();
+      if (!seen.scanned) {
+        seen.title = dialog->windowTitle();
+        seen.rows = form.deviceList->count();
+        seen.name = form.label_deviceName->text();
+        seen.address = form.label_deviceAddress->text();
+        seen.test_enabled = form.testButton->isEnabled();
+        seen.scanned = true;
+        form.scanButton->click();
+        return;
+      }
+      const bool settled = dialog->get_mode() == DialogBTDeviceSelection::Idle && form.scanButton->isEnabled();
+      if (!settled && clock->elapsed() < 60000) return;
+      seen.scan_settled = settled;
+      form.buttonBox->button(QDialogButtonBox::Cancel)->click();
+    });
+    timer->start(50);
+    entry->trigger();  // returns when the dialog has closed
+    timer->stop();
+    delete clock;
+    seen.closed = !qobject_cast<DialogBTDeviceSelection*>(QApplication::activeModalWidget());
+    main->close();
+  });
+  EXPECT_EQ(status, 0);
+  ASSERT_TRUE(seen.entry) << "no enabled Help › Test Bluetooth";
+  EXPECT_EQ(seen.title, "Bluetooth Device Selection");
+  EXPECT_EQ(seen.rows, 0);
+  EXPECT_EQ(seen.name, "---");
+  EXPECT_EQ(seen.address, "---");
+  EXPECT_FALSE(seen.test_enabled);
+  EXPECT_TRUE(seen.scanned);
+  EXPECT_TRUE(seen.scan_settled);
+  // Without an adapter the scan's error is the one box; with one the scan ends by itself.
+  ASSERT_LE(seen.boxes.size(), 1u);
+  if (!seen.boxes.empty()) {
+    EXPECT_NE(seen.boxes[0].toStdString().find("Cannot search for Bluetooth devices"), std::string::npos)
+        << seen.boxes[0].toStdString();
+  }
+  EXPECT_TRUE(seen.closed);
+  // The configured tool is still the one in the file the program wrote at quitting.
+  QFile cfg(root_.path() + "/config/" + kOrganizationName + "/Vindral/settings/preferences.cfg");
+  ASSERT_TRUE(cfg.open(QIODevice::ReadOnly));
+  const QByteArray bytes = cfg.readAll();
+  auto text = StoredTextCodec::decode(std::vector<uint8_t>(bytes.begin(), bytes.end()));
+  ASSERT_TRUE(text.ok());
+  const nlohmann::json file = nlohmann::json::parse(text.value(), nullptr, false);
+  const nlohmann::json device = file.value("/preferences/bluetooth/active-device"_json_pointer, nlohmann::json());
+  EXPECT_EQ(device.value("mac", ""), "00:13:43:A1:B2:C3") << file.dump(1);
+  EXPECT_EQ(device.value("model", ""), "leica-d3a-bt") << file.dump(1);
 }
 
 }  // namespace bluetooth_road_test

@@ -4,7 +4,8 @@
 // and servers are then read by the sync trees' checker. A foreign lock on
 // the server blocks the run, and a wrong password closes the window with
 // the password message while the next task still runs, so that quitting is
-// refused until it ends. The tasks can also be set up in the preferences:
+// refused until it ends. A folder whose access list leaves the active user
+// out stays on the server. The tasks can also be set up in the preferences:
 // a local folder chosen in the directory chooser and the WebDAV server with a
 // login check, then the server lock removed through the maintenance dialog.
 
@@ -64,12 +65,17 @@
 #include "desktop/startup/ApplicationNames.h"
 #include "library/operations/CreateDataBundleLogic.h"
 #include "library/prefs/ConfigFileRegistry.h"
+#include "library/prefs/AppPreferences.h"
+#include "library/prefs/CorePrefs_Company.h"
+#include "library/storage/AccessRights.h"
 #include "library/storage/ProjectFolder.h"
 #include "support/SourceTree.h"
 #include "ProgramHome.h"
 #include "RoadSteps.h"
 
 namespace sync_road_test {
+
+std::vector<std::string> files_under(const std::string& dir);
 
 using nlohmann::json;
 using road_steps::visible_top_level;
@@ -335,6 +341,49 @@ TEST_F(SyncRoad, BothTasksRunToFinishedAndLeaveBothServersEqualToTheLibrary) {
   EXPECT_EQ(seen.button, "Close");
   EXPECT_EQ(seen.progress, "Finished");
   EXPECT_EQ(check_trees({path("folder-server"), webdav_tree()}), "");
+}
+
+TEST_F(SyncRoad, AFolderTheActiveUserMayNotSyncIsLeftAlone) {
+  // On the folder server: one folder anybody may sync and one only another user may.
+  const Path server(path("folder-server"));
+  auto open = ProjectFolder::create(server / "Open", "Open");
+  auto closed = ProjectFolder::create(server / "Closed", "Closed");
+  ASSERT_TRUE(open.ok() && closed.ok());
+  open.value()->set_access_rights(AccessRights::default_list());
+  closed.value()->set_access_rights(AccessRights({AccessRights::Entry{"someone-else", true, true}}));
+  const std::vector<std::string> closed_before = files_under(path("folder-server/Closed"));
+  ASSERT_FALSE(closed_before.empty());
+  store_tasks(json::array({folder_task(path("folder-server"))}));
+  Seen seen;
+  bool ran = false, switch_at_start = false;
+  std::string user_at_start;
+  const int status = road_steps::run_program_with([&] {
+    CorePrefs_Company& company = AppPreferences::get_instance()->company_prefs();
+    switch_at_start = company.is_user_management_enabled();
+    user_at_start = company.get_active_user();
+    // The start-up's "admin" passes every access list; a user without that
+    // right shows what the switch does.
+    company.set_active_user("nobody");
+    if (make_library_content(path("library"))) ran = run_cloud_sync_from_the_menu(seen);
+    MainWindow::get_instance()->close();
+  });
+  EXPECT_EQ(status, 0);
+  ASSERT_TRUE(ran);
+  EXPECT_TRUE(switch_at_start) << "the start-up left the sync's access check off";
+  EXPECT_EQ(user_at_start, "admin");
+  EXPECT_EQ(seen.progress, "Finished");
+  EXPECT_TRUE(seen.boxes.empty()) << seen.boxes.front();
+  // The open folder came into the library, the closed one did not, and the
+  // server's closed folder is as it was.
+  bool open_pulled = false, closed_pulled = false;
+  for (const std::string& file : files_under(path("library"))) {
+    if (file.rfind("Open/", 0) == 0) open_pulled = true;
+    if (file.find("Closed") != std::string::npos) closed_pulled = true;
+  }
+  EXPECT_TRUE(open_pulled);
+  EXPECT_FALSE(closed_pulled);
+  EXPECT_EQ(files_under(path("folder-server/Closed")), closed_before);
+  EXPECT_TRUE(QDir(QString::fromStdString(path("folder-server/Site"))).exists()) << "the library's own folder was not pushed";
 }
 
 TEST_F(SyncRoad, CancelDuringAStalledUploadCutsItOffAndTheWindowEndsWithClose) {
