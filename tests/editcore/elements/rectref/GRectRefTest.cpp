@@ -5,6 +5,8 @@
 
 #include <cmath>
 #include <limits>
+#include <memory>
+#include <vector>
 
 #include "editcore/elements/measure/GMeasure.h"
 #include "editcore/elements/ElementFixture.h"
@@ -226,9 +228,13 @@ TEST_F(GRectRefTest, AStandardSizeGoesLongerSideToLongerLookingSide) {
       {"square: the height gets the larger", {GPoint(0, 0), GPoint(100, 0), GPoint(100, 100), GPoint(0, 100)}, 210,
        297},
   };
+  // Each case's element is kept until the end: a step merges with the one
+  // before when its element has the same address, which a freed one can pass on.
+  std::vector<std::shared_ptr<GRectRef>> kept;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     auto r = add_rect(c.corners, std::nullopt, std::nullopt);
+    kept.push_back(r);
     const int before = steps();
     r->set_standard_size(a4);
     // The standard size's texts convert through single precision.
