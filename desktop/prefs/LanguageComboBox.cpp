@@ -39,27 +39,33 @@ std::string fill_language_combobox(QComboBox* box, bool with_automatic) {
   box->setStyleSheet("QComboBox QAbstractItemView {\n  background-color: #e0e0e0;\n}");
 
   const LanguageSpec effective = AppPreferences_Qt::get_instance().get_ui_language();
-  int first = 0;
   if (with_automatic) {
     box->addItem(QIcon(), QString::fromStdString(translate("prefs:ui:language:automatic")), QVariant());
     box->insertSeparator(1);
-    first = 2;
   }
-  int best_score = 0;
-  int best_index = -1;
-  for (size_t i = 0; i < languages.size(); ++i) {
-    const LanguageSpec& language = languages[i];
+  for (const LanguageSpec& language : languages)
     box->addItem(language_flag_icon(language), QString::fromStdString("  " + language.get_display_name()),
                  QString::fromStdString(language.to_string()));
-    const int score = effective.match(language);
-    if (score > best_score) {
-      best_score = score;
-      best_index = first + static_cast<int>(i);
-    }
-  }
-  box->setCurrentIndex(best_index >= 0 ? best_index : 0);
+  const int best = best_language_entry(box, effective);
+  box->setCurrentIndex(best >= 0 ? best : 0);
   box->blockSignals(was_blocked);
   return effective.to_string();
+}
+
+int best_language_entry(const QComboBox* box, const LanguageSpec& language) {
+  int best_score = 0;
+  int best_index = -1;
+  for (int i = 0; i < box->count(); ++i) {
+    // The automatic entry and the separator carry no language.
+    const QVariant data = box->itemData(i);
+    if (data.isNull()) continue;
+    const int score = language.match(LanguageSpec(data.toString().toStdString()));
+    if (score > best_score) {
+      best_score = score;
+      best_index = i;
+    }
+  }
+  return best_index;
 }
 
 std::string language_flag_name(const LanguageSpec& language) {

@@ -18,6 +18,9 @@ class QComboBox;
 // automatic entry or index 0 when none matches). Signals stay blocked while
 // filling. Returns the effective language in string form.
 std::string fill_language_combobox(QComboBox* box, bool with_automatic);
+// The index of box's language entry that best matches language (the first
+// of equally good ones); -1 when no entry shares its language.
+int best_language_entry(const QComboBox* box, const LanguageSpec& language);
 // The resource name of language's flag ("gb", "de", "zh-hk", ...).
 std::string language_flag_name(const LanguageSpec& language);
 // The flag picture of language; empty when the resources hold none.

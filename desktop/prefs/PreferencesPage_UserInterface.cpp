@@ -194,7 +194,11 @@ void PreferencesPage_UserInterface::apply() {
   else if (resolution == 5)
     prefs.set_max_texture_resolution(std::nullopt);
   prefs.pdf_import_thumbnail_width = thumbnail_->value();
-  const bool language_changed = set_language_from_combobox(language_) != recorded_language_;
+  set_language_from_combobox(language_);
+  // Only another language in use needs a restart; the entry may differ
+  // without that (Automatic for the system's language, a text with a country).
+  const bool language_changed = best_language_entry(language_, LanguageSpec(recorded_language_)) !=
+                                best_language_entry(language_, prefs.get_ui_language());
   if (const int i = closing_->currentIndex(); closing_actions_.has_index(i))
     prefs.set_confirm_unsaved_changes(static_cast<UnsavedChangesAction>(closing_actions_.value_at(i)));
   if (const int i = open_in_->currentIndex(); open_modes_.has_index(i))

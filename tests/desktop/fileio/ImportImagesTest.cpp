@@ -14,7 +14,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QTimer>
 
 #include "FileioFixture.h"
 #include "base/i18n/TranslationPool.h"
@@ -28,7 +30,9 @@
 #include "desktop/fileio/ImportOperations.h"
 #include "desktop/fileio/LibraryCopies.h"
 #include "desktop/fileio/VNError_File_UnsupportedFileFormat.h"
+#include "desktop/fileio/VNError_Import_CannotImportFile.h"
 #include "desktop/mainwindow/MainWindow.h"
+#include "desktop/pdf/DialogPdfImport.h"
 #include "editcore/fileformat/CoreVersion.h"
 #include "editcore/document/VNMFile.h"
 #include "editcore/editor/EditCore.h"
@@ -42,6 +46,8 @@
 #include "library/storage/ProjectFolder.h"
 #include "library/storage/VNIDocument.h"
 #include "library/export/ExportVNF.h"
+#include "media/pdf/VNError_PdfReader_CannotReadPdf.h"
+#include "media/support/TestPdfs.h"
 #include "support/FsScratch.h"
 
 namespace {
@@ -88,7 +94,28 @@ bool is_unsupported(const VNErrorPtr& e, const std::string& name) {
   return u && u->get_file_name() == name;
 }
 
-TEST_F(ImportTest, PhotosDocumentsAndArchivesAreImportedAndOtherTypesAreUnsupported) {
+// The import's error naming the file, caused by the PDF reader's refusal.
+bool is_unreadable_pdf(const VNErrorPtr& e, const std::string& name) {
+  auto* named = dynamic_cast<const VNError_Import_CannotImportFile*>(e.get());
+  return named && named->get_file_name() == name && named->causes.size() == 1 &&
+         dynamic_cast<const VNError_PdfReader_CannotReadPdf*>(named->causes[0].get());
+}
+
+// OK on the PDF import's page dialog, once its own loop runs.
+ModalAnswerer::Answer accept_pdf_pages(bool* seen) {
+  return [seen](QWidget* w) {
+    auto* dialog = qobject_cast<DialogPdfImport*>(w);
+    if (!dialog) {
+      ADD_FAILURE() << "not the PDF page dialog: " << w->metaObject()->className();
+      if (auto* other = qobject_cast<QDialog*>(w)) other->reject();
+      return;
+    }
+    *seen = true;
+    QTimer::singleShot(0, dialog->button_box()->button(QDialogButtonBox::Ok), &QAbstractButton::click);
+  };
+}
+
+TEST_F(ImportTest, PhotosDocumentsPdfsAndArchivesAreImportedAndOtherFilesRefused) {
   // A single-image document from a library bundle elsewhere.
   std::shared_ptr<DataBundle> source = library_bundle("docsource");
   const std::string vni = (inbox() / "doc.vni").to_string();
@@ -97,36 +124,48 @@ TEST_F(ImportTest, PhotosDocumentsAndArchivesAreImportedAndOtherTypesAreUnsuppor
   write_png(inbox() / "flat.png", 20, 10);
   write_text(inbox() / "pixmap.ppm", "P6\n1 1\n255\nabc");
   write_text(inbox() / "noext", "whatever");
-  write_text(inbox() / "paper.pdf", "%PDF-1.4\n");
+  ASSERT_TRUE(write_test_pdf((inbox() / "paper.pdf").to_string(), {{72, 72, TestPdfContent::Red}}));
+  write_text(inbox() / "broken.pdf", "%PDF-1.4\n");
+  // The imports the program installs at start-up.
+  ImportOperations::install_pdf_import(&DialogPdfImport::import_pdf);
   install_folder_archive_import();
   const std::string vnf = folder_archive("folder.vnf", "Trip");
+  enum Outcome { Imports, Unsupported, Unreadable };
   struct Row {
     std::string file;
-    bool imports;
+    Outcome outcome;
     std::string title;   // of the new bundle or folder
     std::string image;   // file in the new directory
+    bool page_dialog = false;  // the PDF's pages are chosen first
   };
   const Row rows[] = {
-      {photo("a.jpg"), true, "a", "image.jpg"},
-      {photo("IMG_0001.JPG"), true, "IMG_0001", "image.jpg"},
-      {photo("my photo 'q' \"d\" Grüße.jpeg"), true, "my photo 'q' \"d\" Grüße", "image.jpg"},
-      {(inbox() / "flat.png").to_string(), true, "flat", "image.png"},
-      {vni, true, "docsource", "image.jpg"},
-      {(inbox() / "pixmap.ppm").to_string(), false, "", ""},
-      {(inbox() / "noext").to_string(), false, "", ""},
-      {(inbox() / "paper.pdf").to_string(), false, "", ""},
-      {vnf, true, "Trip", "photo/image.jpg"},
+      {photo("a.jpg"), Imports, "a", "image.jpg"},
+      {photo("IMG_0001.JPG"), Imports, "IMG_0001", "image.jpg"},
+      {photo("my photo 'q' \"d\" Grüße.jpeg"), Imports, "my photo 'q' \"d\" Grüße", "image.jpg"},
+      {(inbox() / "flat.png").to_string(), Imports, "flat", "image.png"},
+      {vni, Imports, "docsource", "image.jpg"},
+      {(inbox() / "pixmap.ppm").to_string(), Unsupported, "", ""},
+      {(inbox() / "noext").to_string(), Unsupported, "", ""},
+      {(inbox() / "paper.pdf").to_string(), Imports, "paper, page 1", "image.jpg", true},
+      {(inbox() / "broken.pdf").to_string(), Unreadable, "", ""},
+      {vnf, Imports, "Trip", "photo/image.jpg"},
   };
   prefs->set_edit_images_after_opening(false);
   for (const Row& r : rows) {
     SCOPED_TRACE(r.file);
     errors.clear();
     const std::vector<std::string> before = root_names();
+    ModalAnswerer answerer;
+    bool page_dialog = false;
+    if (r.page_dialog) answerer.then(accept_pdf_pages(&page_dialog));
     import_files_into_folder(nullptr, {r.file}, root_folder());
+    EXPECT_EQ(page_dialog, r.page_dialog);
+    EXPECT_EQ(answerer.pending(), 0);
     std::vector<std::string> after = root_names();
-    if (!r.imports) {
+    if (r.outcome != Imports) {
       ASSERT_EQ(errors.size(), 1u);
-      EXPECT_TRUE(is_unsupported(errors[0], r.file)) << errors[0]->get_message();
+      EXPECT_TRUE(r.outcome == Unsupported ? is_unsupported(errors[0], r.file) : is_unreadable_pdf(errors[0], r.file))
+          << errors[0]->get_full_message();
       EXPECT_EQ(after, before);
       continue;
     }
@@ -148,13 +187,17 @@ TEST_F(ImportTest, TheOpenDialogChoosesTheFilesAndCancelImportsNothing) {
   prefs->set_edit_images_after_opening(true);
   const std::string a = photo("first.jpg"), b = photo("second.jpg");
   {
+    // Through the File menu's entry; the dialog starts on "Any files".
     ModalAnswerer answerer;
     SeenFileDialog seen;
     answerer.then_cancel_file_dialog(&seen);
-    import_images_into_folder(main.get(), root_folder());
+    main->file_actions().file_io.action_import_image->trigger();
     EXPECT_EQ(answerer.answered(), 1);
     EXPECT_EQ(seen.title, "Import image to library");
     EXPECT_EQ(seen.file_mode, QFileDialog::ExistingFiles);
+    EXPECT_EQ(seen.filters, QStringList({"Any files (*)", "Image files (*.jpg *.jpeg *.png)", "Vindral images (*.vni)",
+                                         "Vindral folders (*.vnf)", "PDF documents (*.pdf)"}));
+    EXPECT_EQ(seen.selected_filter, "Any files (*)");
     EXPECT_TRUE(root_names().empty());
   }
   ModalAnswerer answerer;

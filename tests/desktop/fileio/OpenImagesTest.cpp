@@ -156,6 +156,9 @@ TEST_F(OpenTest, TheOpenDialogTakesSeveralFilesAndCancelOpensNothing) {
     EXPECT_EQ(answerer.answered(), 1);
     EXPECT_EQ(seen.title.toStdString(), translate("import:open-image:without-import:file-dialog:title"));
     EXPECT_EQ(seen.file_mode, QFileDialog::ExistingFiles);
+    EXPECT_EQ(seen.filters,
+              QStringList({"Any files (*)", "Image files (*.jpg *.jpeg *.png)", "Vindral images (*.vni)"}));
+    EXPECT_EQ(seen.selected_filter, "Any files (*)");
     EXPECT_TRUE(main->editor_windows().empty());
   }
   // The File menu's entry, as the product installs it.

@@ -1,4 +1,6 @@
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <limits>
 #include <memory>
 
@@ -19,6 +21,7 @@
 #include "desktop/prefs/PreferencesPage_UserInterface.h"
 #include "desktop/prefs/QtDialogPreferences.h"
 #include "desktop/support/ModalAnswerer.h"
+#include "base/platform/Environment.h"
 #include "desktop/support/ShellFixture.h"
 #include "library/prefs/AudioInputDevices.h"
 #include "library/prefs/ConfigFileRegistry.h"
@@ -37,9 +40,47 @@ class FakeInputDevices : public AudioInputDevices {
   AudioDevice default_;
 };
 
+// A system locale of this language and country.
+class SystemLocale : public Environment {
+ public:
+  SystemLocale(std::string language, std::string country) : language_(std::move(language)), country_(std::move(country)) {}
+  std::string get_system_language() override { return language_; }
+  std::string get_system_country() override { return country_; }
+
+ private:
+  std::string language_, country_;
+};
+
 class UserInterfacePage : public ::testing::Test, public ShellFixture {
  protected:
   void SetUp() override { ASSERT_TRUE(ConfigFileRegistry::get_instance().load_all().ok()); }
+  void TearDown() override { Environment::set_instance(previous_environment_); }
+  // A German catalogue (translating one text) beside the built-in English.
+  void with_german_catalogue() {
+    const Path dir = sandbox.home() / "po";
+    std::filesystem::create_directories(dir.to_string());
+    std::ofstream(dir.to_string() + "/de.po")
+        << "msgid \"\"\nmsgstr \"\"\n\"Content-Type: text/plain; charset=UTF-8\\n\"\n\n"
+        << "msgctxt \"prefs:ui:language:automatic\"\nmsgid \"Automatic\"\nmsgstr \"Automatisch\"\n\n";
+    translations.pool().add_directory(dir.to_string());
+  }
+  // The language in the settings store (null: none chosen), read by new
+  // preferences as the program reads it at start-up.
+  void store_language(const char* text) {
+    if (text)
+      QSettings().setValue("user-interface/language", text);
+    else
+      QSettings().remove("user-interface/language");
+    with_devices({}, AudioDevice());
+    prefs->load();
+  }
+  // Chooses the entry of this language text; an empty one chooses Automatic.
+  static void select_entry(QComboBox* box, const QString& data) {
+    if (data.isEmpty()) return box->setCurrentIndex(0);
+    for (int i = 0; i < box->count(); ++i)
+      if (!box->itemData(i).isNull() && box->itemData(i).toString() == data) return box->setCurrentIndex(i);
+    ADD_FAILURE() << "no entry " << data.toStdString();
+  }
   // The page as the preferences dialog shows it.
   static PreferencesPage_UserInterface* open(QtDialogPreferences& dialog) {
     dialog.show_section(18);
@@ -69,6 +110,8 @@ class UserInterfacePage : public ::testing::Test, public ShellFixture {
       "The UI scale factor has changed. Please restart the program for the changes to take effect.";
   static constexpr const char* kLanguageRestart =
       "The language setting has changed. Please restart the program for the changes to take effect.";
+
+  std::shared_ptr<Environment> previous_environment_ = Environment::get_instance();
 };
 
 TEST_F(UserInterfacePage, TheDefaultsInEnglish) {
@@ -196,17 +239,69 @@ TEST_F(UserInterfacePage, ApplyWritesEveryOption) {
   EXPECT_TRUE(warnings().empty());
 }
 
+// The restart notice comes when the language in use changes, not whenever
+// the entry OK stores is written differently from the language the page
+// opened with.
+TEST_F(UserInterfacePage, TheLanguageNoticeComesOnlyForAnotherLanguage) {
+  with_german_catalogue();
+  struct Case {
+    const char* stored;   // null: none chosen
+    const char* system;   // language and country of the system locale
+    const char* country;
+    const char* shown;    // the entry the page opens on
+    const char* chosen;   // the entry chosen before OK: its language text, "" Automatic, null untouched
+    bool notice;
+  };
+  const Case cases[] = {
+      {nullptr, "en", "", "  English", nullptr, false},
+      {nullptr, "en", "US", "  English", nullptr, false},
+      {"en", "en", "", "  English", nullptr, false},
+      {"en::", "en", "", "  English", nullptr, false},
+      {"en", "de", "DE", "  English", nullptr, false},
+      {nullptr, "de", "DE", "  German", nullptr, false},
+      {nullptr, "ja", "JP", "Automatic", nullptr, false},
+      {nullptr, "en", "US", "  English", "", false},
+      {nullptr, "de", "DE", "  German", "", false},
+      {"de::", "de", "DE", "  German", "", false},
+      {nullptr, "de", "DE", "  German", "de::", false},
+      {"en", "en", "", "  English", "en::", false},
+      {nullptr, "en", "US", "  English", "de::", true},
+      {"en", "en", "", "  English", "de::", true},
+      {"de::", "en", "", "  German", "", true},
+      {"de::", "en", "", "  German", "en::", true},
+      {nullptr, "de", "DE", "  German", "en::", true},
+      {nullptr, "ja", "JP", "Automatic", "en::", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.stored ? c.stored : "none") + " " + c.system + "_" + c.country + " -> " +
+                 (c.chosen ? c.chosen : "untouched"));
+    messages.clear();
+    Environment::set_instance(std::make_shared<SystemLocale>(c.system, c.country));
+    store_language(c.stored);
+    translations.pool().set_language("en", "", "");
+    QtDialogPreferences dialog(nullptr);
+    PreferencesPage_UserInterface* page = open(dialog);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->language()->currentText().toStdString(), c.shown);
+    if (c.chosen) select_entry(page->language(), c.chosen);
+    QTest::mouseClick(dialog.button_box()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    EXPECT_EQ(warnings(), c.notice ? std::vector<std::string>{kLanguageRestart} : std::vector<std::string>{});
+  }
+  translations.pool().set_language("en", "", "");
+}
+
 TEST_F(UserInterfacePage, ALanguageChangeShowsItsMessageUnlessTheScaleChangedToo) {
+  with_german_catalogue();
   for (bool scale_too : {false, true}) {
     SCOPED_TRACE(scale_too);
     messages.clear();
-    prefs->set_ui_language(LanguageSpec("en::"));
+    prefs->set_ui_language(LanguageSpec("de::"));
     prefs->ui_scale_factor = 0;
     store_scale_setting(0);
     QtDialogPreferences dialog(nullptr);
     PreferencesPage_UserInterface* page = open(dialog);
-    ASSERT_EQ(page->language()->itemData(page->language()->currentIndex()).toString(), "en::");
-    page->language()->setCurrentIndex(0);  // automatic: the system's language
+    ASSERT_EQ(page->language()->itemData(page->language()->currentIndex()).toString(), "de::");
+    page->language()->setCurrentIndex(0);  // automatic: the system's language, English here
     if (scale_too) page->scale_factor()->setCurrentIndex(3);
     dialog.accept();
     EXPECT_EQ(warnings(), std::vector<std::string>{scale_too ? kScaleRestart : kLanguageRestart});

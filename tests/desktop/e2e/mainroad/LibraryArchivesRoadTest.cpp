@@ -148,11 +148,13 @@ class LibraryArchivesRoad : public testing::Test {
       QCheckBox* box = page->dxf_export();
       QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
       ticked = box->isChecked();
-      // OK may show a notice that the language changed, though nobody
-      // touched it; that notice is not this road's concern.
+      // Nobody touched the language or the scale: OK owes no restart notice.
       QTimer notice;
-      QObject::connect(&notice, &QTimer::timeout, [] {
-        if (QMessageBox* shown = visible_top_level<QMessageBox>()) shown->accept();
+      QObject::connect(&notice, &QTimer::timeout, [this] {
+        if (QMessageBox* shown = visible_top_level<QMessageBox>()) {
+          fail("OK on the preferences showed: " + shown->text().toStdString());
+          shown->accept();
+        }
       });
       notice.start(50);
       QTest::mouseClick(dialog->button_box()->button(QDialogButtonBox::Ok), Qt::LeftButton);
@@ -178,10 +180,11 @@ class LibraryArchivesRoad : public testing::Test {
     const QPoint at = view->viewport()->mapTo(window, view->visualRect(index).center());
     bool chosen = false;
     answer_next_popup_menu([&](QMenu* menu) {
-      if (!highlight(menu, "Export")) return menu->close();
+      if (!highlight(menu, "Export")) return void(menu->close());
       QTest::keyClick(menu, Qt::Key_Right);
       auto* sub = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-      if (!sub || sub == menu || !highlight(sub, entry) || !sub->activeAction()->isEnabled()) return menu->close();
+      if (!sub || sub == menu || !highlight(sub, entry) || !sub->activeAction()->isEnabled())
+        return void(menu->close());
       chosen = true;
       QTest::keyClick(sub, Qt::Key_Return);
     });
