@@ -153,6 +153,8 @@ void EditCore::delete_active_element() {
   if (ui_control_) ui_control_->set_tool_checked(false);
   if (!registered_interactions.empty() || !active_element) return;
   UndoOp step = undo_history_.begin_step(false, "delete-element", nullptr);
+  // Removing an element changes the document whatever the ops inside report.
+  step.set_changed(true);
   remove_element(active_element);
   tell_active_element_changed("EditCore::delete_active_element");
   step.close();
@@ -168,6 +170,8 @@ void EditCore::duplicate_active_element() {
     step.set_changed(false);
     return;
   }
+  // A new element changes the document, whatever the ops inside report.
+  step.set_changed(true);
   copy->copy_settings_from(source, 32767, {});
   copy->setEditCore(this);
   if (copy->get_reference_id() != 0) copy->on_reference_changed(copy->get_reference_id());
