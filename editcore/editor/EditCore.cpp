@@ -153,8 +153,6 @@ void EditCore::delete_active_element() {
   if (ui_control_) ui_control_->set_tool_checked(false);
   if (!registered_interactions.empty() || !active_element) return;
   UndoOp step = undo_history_.begin_step(false, "delete-element", nullptr);
-  // Removing an element changes the document whatever the ops inside report.
-  step.set_changed(true);
   remove_element(active_element);
   tell_active_element_changed("EditCore::delete_active_element");
   step.close();
