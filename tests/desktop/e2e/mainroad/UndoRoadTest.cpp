@@ -1,11 +1,13 @@
 // Undo after Delete through the real program in this process: a new canvas
 // from the library dock, three lengths drawn with F1 and an area with F5,
-// Ctrl+S, a click on the middle length, Delete, Ctrl+Z and Ctrl+Shift+Z.
-// After each key the canvas's pixels show every element the document holds
-// (the area's outline and fill included) and none it lost, and the window
-// title carries " *" exactly while the document differs from the saved one.
-// The file sorts after the main road, whose element prototypes are read
-// once a process.
+// Ctrl+S, a click on the middle length, Delete, Ctrl+Z and Ctrl+Shift+Z;
+// then a rectangle (F7), an ellipse (F12), a chain (F3), two counters and a
+// results list from their buttons, Ctrl+S, a click into the area, Delete,
+// Ctrl+Z and Ctrl+Shift+Z. After each key the canvas's pixels show every
+// element the document holds (the area's outline and fill included) and
+// not the one deleted, and the window title carries " *" exactly while the
+// document differs from the saved one. The file sorts after the main road,
+// whose element prototypes are read once a process.
 
 #include <gtest/gtest.h>
 
@@ -15,6 +17,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QImage>
 #include <QListView>
@@ -24,11 +27,14 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 #include "desktop/editor/EditorWidget.h"
 #include "desktop/editor/EditorWindow.h"
 #include "desktop/library/FileBrowserWidget.h"
+#include "base/core/CoreConfig.h"
 #include "desktop/mainwindow/MainWindow.h"
+#include "desktop/toolbars/ToolBarTools.h"
 #include "editcore/editor/EditCore.h"
 #include "ProgramHome.h"
 #include "RoadSteps.h"
@@ -77,33 +83,88 @@ class UndoRoad : public testing::Test {
     for (const QPoint& p : points) out.push_back(image.pixel(p));
     return out;
   }
+  // An element seen at some points of the canvas, and those points' pixels
+  // before it was drawn.
+  struct Seen {
+    std::string name;
+    std::vector<QPoint> at;
+    std::vector<QRgb> empty;
+  };
+  Seen seen(const std::string& name, const std::vector<QPoint>& at) const { return {name, at, pixels(at)}; }
   // Every point shows something other than the empty canvas there.
-  bool drawn(const std::vector<QPoint>& points, const std::vector<QRgb>& empty) const {
-    const std::vector<QRgb> now = pixels(points);
+  bool drawn(const Seen& e) const {
+    const std::vector<QRgb> now = pixels(e.at);
     for (size_t i = 0; i < now.size(); ++i)
-      if (now[i] == empty[i]) return false;
+      if (now[i] == e.empty[i]) return false;
     return true;
-  }
-  // Every point shows the empty canvas.
-  bool gone(const std::vector<QPoint>& points, const std::vector<QRgb>& empty) const {
-    return pixels(points) == empty;
   }
   bool title_marked() const { return editor_->windowTitle().endsWith(" *"); }
   size_t element_count() const { return editor_->get_editcore()->get_elements().size(); }
 
-  // Waits until the picture and the title are as the step says.
-  bool shows(bool length_drawn, bool marked) {
+  // Waits until every element but the one gone is drawn, the one gone
+  // shows the empty canvas, and the title is marked as asked.
+  bool shows(const std::string& gone, bool marked) {
     return wait_for([&] {
-      const bool length = length_drawn ? drawn(length_, length_empty_) : gone(length_, length_empty_);
-      bool others = drawn(area_, area_empty_);
-      for (size_t i = 0; i < others_.size(); ++i) others = others && drawn(others_[i], others_empty_[i]);
-      return length && others && title_marked() == marked;
+      for (const Seen& e : elements_)
+        if (e.name == gone ? pixels(e.at) != e.empty : !drawn(e)) return false;
+      return title_marked() == marked;
     }, 10000);
   }
   std::string state() const {
-    return "(elements " + std::to_string(element_count()) + ", area drawn " +
-           std::to_string(drawn(area_, area_empty_)) + ", middle length drawn " +
-           std::to_string(drawn(length_, length_empty_)) + ", title \"" + editor_->windowTitle().toStdString() + "\")";
+    std::string out = "(elements " + std::to_string(element_count()) + ", drawn:";
+    for (const Seen& e : elements_)
+      if (drawn(e)) out += " " + e.name;
+    const UndoHistory& history = editor_->get_editcore()->get_undo_history();
+    out += ", history " + std::to_string(history.get_current_index()) + "/" +
+           std::to_string(history.get_saved_index()) + "/" + std::to_string(history.snapshot_count()) + " focus " +
+           (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "none");
+    return out + ", title \"" + editor_->windowTitle().toStdString() + "\")";
+  }
+  // Presses the tool key and drags through the points.
+  void draw_with(Qt::Key key, const std::vector<QPoint>& through) {
+    QTest::keyClick(canvas_, key);
+    QTest::qWait(200);
+    drag_through(canvas_, through);
+    QTest::qWait(300);
+  }
+  // Clicks the tool bar's button of the tool, accepts the dialog it may
+  // ask its settings in as it comes, then clicks the canvas at p.
+  void place_with(int tool, const QPoint& p) {
+    QToolButton* button = MainWindow::get_instance()->tools_toolbar()->button_of_kind(tool);
+    road_steps::when_shown([] { return qobject_cast<QDialog*>(QApplication::activeModalWidget()); },
+                           [](QWidget* w) { static_cast<QDialog*>(w)->accept(); }, 2000);
+    if (button) QTest::mouseClick(button, Qt::LeftButton);
+    QTest::qWait(2100);
+    // Without a window manager the main window is made active again here.
+    MainWindow::get_instance()->activateWindow();
+    (void)QTest::qWaitForWindowActive(MainWindow::get_instance(), 5000);
+    canvas_->setFocus();
+    QTest::qWait(200);
+    QTest::mouseClick(canvas_, Qt::LeftButton, Qt::NoModifier, p);
+    QTest::qWait(300);
+  }
+  // Clicks p to select what lies there, deletes it, undoes and redoes,
+  // checking the picture and the title after each key.
+  void delete_undo_redo(const std::string& name, const QPoint& p, size_t count) {
+    step_ = name + "-deleted";
+    QTest::mouseClick(canvas_, Qt::LeftButton, Qt::NoModifier, p);
+    QTest::qWait(300);
+    QTest::keyClick(canvas_, Qt::Key_Delete);
+    if (!wait_for([&] { return element_count() == count - 1; }, 10000))
+      return fail("Delete deleted nothing " + state());
+    if (!shows(name, true)) return fail("after Delete " + state());
+
+    step_ = name + "-undone";
+    QTest::keyClick(canvas_, Qt::Key_Z, Qt::ControlModifier);
+    if (!wait_for([&] { return element_count() == count; }, 10000))
+      return fail("Ctrl+Z brought nothing back " + state());
+    if (!shows("", false)) return fail("after Ctrl+Z " + state());
+
+    step_ = name + "-redone";
+    QTest::keyClick(canvas_, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    if (!wait_for([&] { return element_count() == count - 1; }, 10000))
+      return fail("Ctrl+Shift+Z did not delete again " + state());
+    if (!shows(name, true)) return fail("after Ctrl+Shift+Z " + state());
   }
 
   void script() {
@@ -129,64 +190,64 @@ class UndoRoad : public testing::Test {
     if (!wait_for([&] { return canvas_->hasFocus() && QApplication::activeWindow() == main; }, 10000))
       return fail("the canvas does not take the keys");
 
-    // Three lengths across the canvas, on the left; the area on the right.
+    // Three lengths on the left, the area on the right; each seen along its
+    // line away from its labels.
     step_ = "drawing";
     const int w = canvas_->width(), h = canvas_->height();
-    const int rows[3] = {h / 4, h / 2, h * 3 / 4};
+    const auto at = [w, h](double x, double y) { return QPoint(int(w * x), int(h * y)); };
+    const double rows[3] = {0.25, 0.5, 0.75};
     std::vector<std::vector<QPoint>> lines;
-    for (int y : rows) {
-      std::vector<QPoint> on_line;
-      for (double t : {0.2, 0.25, 0.75, 0.8}) on_line.emplace_back(int(w * (0.05 + 0.35 * t)), y);
-      lines.push_back(on_line);
-    }
-    const QRect square(int(w * 0.55), int(h * 0.3), int(w * 0.35), int(h * 0.4));
-    // An outline point on each side, away from the edge labels, and the middle.
-    area_ = {QPoint(square.left() + square.width() / 4, square.top()),
-             QPoint(square.right(), square.top() + square.height() / 4),
-             QPoint(square.left() + square.width() / 4, square.bottom()),
-             QPoint(square.left(), square.top() + square.height() * 3 / 4), square.center() + QPoint(0, h / 10)};
-    area_empty_ = pixels(area_);
-    for (const auto& l : lines) others_empty_.push_back(pixels(l));
-    for (int y : rows) {
-      QTest::keyClick(canvas_, Qt::Key_F1);
-      QTest::qWait(200);
-      drag_through(canvas_, {QPoint(int(w * 0.05), y), QPoint(int(w * 0.40), y)});
-      QTest::qWait(300);
-    }
-    QTest::keyClick(canvas_, Qt::Key_F5);
-    QTest::qWait(200);
-    drag_through(canvas_, {square.topLeft(), square.topRight(), square.bottomRight(), square.bottomLeft(),
+    for (double y : rows) lines.push_back({at(0.12, y), at(0.14, y), at(0.31, y), at(0.33, y)});
+    const QRect square(at(0.55, 0.3), at(0.9, 0.7));
+    elements_ = {seen("length 1", lines[0]), seen("length 2", lines[1]), seen("length 3", lines[2]),
+                 seen("area", {QPoint(square.left() + square.width() / 4, square.top()),
+                               QPoint(square.right(), square.top() + square.height() / 4),
+                               QPoint(square.left() + square.width() / 4, square.bottom()),
+                               QPoint(square.left(), square.top() + square.height() * 3 / 4),
+                               square.center() + QPoint(0, h / 10)})};
+    for (double y : rows) draw_with(Qt::Key_F1, {at(0.05, y), at(0.4, y)});
+    draw_with(Qt::Key_F5, {square.topLeft(), square.topRight(), square.bottomRight(), square.bottomLeft(),
                            square.topLeft() + QPoint(0, 6)});
     if (!wait_for([&] { return element_count() == 4; }, 10000))
       return fail("F1 and F5 drew " + std::to_string(element_count()) + " elements, not four");
-    length_ = lines[1];
-    length_empty_ = others_empty_[1];
-    others_ = {lines[0], lines[2]};
-    others_empty_ = {others_empty_[0], others_empty_[2]};
-    if (!shows(true, true)) return fail("the drawn elements are not all on the canvas " + state());
-
+    if (!shows("", true)) return fail("the drawn elements are not all on the canvas " + state());
     step_ = "saved";
     QTest::keyClick(canvas_, Qt::Key_S, Qt::ControlModifier);
-    if (!shows(true, false)) return fail("after Ctrl+S " + state());
+    if (!shows("", false)) return fail("after Ctrl+S " + state());
+    // The middle length, clicked left of its label.
+    delete_undo_redo("length 2", at(0.18, 0.5), 4);
+    if (testing::Test::HasFailure()) return;
+    elements_.erase(elements_.begin() + 1);
 
-    // A click on the middle length selects it; Delete takes it away.
-    step_ = "deleted";
-    const QPoint on_middle((length_[1].x() + length_[2].x()) / 2 - w / 20, length_[1].y());
-    QTest::mouseClick(canvas_, Qt::LeftButton, Qt::NoModifier, on_middle);
-    QTest::qWait(300);
-    QTest::keyClick(canvas_, Qt::Key_Delete);
-    if (!wait_for([&] { return element_count() == 3; }, 10000)) return fail("Delete deleted nothing " + state());
-    if (!shows(false, true)) return fail("after Delete " + state());
-
-    step_ = "undone";
-    QTest::keyClick(canvas_, Qt::Key_Z, Qt::ControlModifier);
-    if (!wait_for([&] { return element_count() == 4; }, 10000)) return fail("Ctrl+Z brought nothing back " + state());
-    if (!shows(true, false)) return fail("after Ctrl+Z " + state());
-
-    step_ = "redone";
-    QTest::keyClick(canvas_, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
-    if (!wait_for([&] { return element_count() == 3; }, 10000)) return fail("Ctrl+Shift+Z did not delete again " + state());
-    if (!shows(false, true)) return fail("after Ctrl+Shift+Z " + state());
+    // More kinds: a rectangle, an ellipse, a chain, two counters and a
+    // results list; then the area goes and comes back among them.
+    step_ = "more";
+    const QRect frame(at(0.55, 0.06), at(0.9, 0.2));
+    const std::vector<Seen> more = {
+        seen("rectangle", {QPoint(frame.left() + frame.width() / 4, frame.top()),
+                           QPoint(frame.left() + frame.width() / 4, frame.bottom())}),
+        seen("ellipse", {at(0.9, 0.88)}),
+        seen("chain", {at(0.12, 0.1), at(0.33, 0.1)}),
+        seen("counter 1", {at(0.15, 0.9)}),
+        seen("counter 2", {at(0.3, 0.9)}),
+        seen("results list", {at(0.5, 0.92)})};
+    draw_with(Qt::Key_F7, {frame.topLeft(), frame.bottomRight()});
+    draw_with(Qt::Key_F12, {at(0.72, 0.88), at(0.9, 0.88)});
+    draw_with(Qt::Key_F3, {at(0.05, 0.1), at(0.4, 0.1)});
+    place_with(ToolType_Counter, at(0.15, 0.9));
+    place_with(ToolType_Counter, at(0.3, 0.9));
+    place_with(ToolType_ResultsList, at(0.5, 0.92));
+    if (!wait_for([&] { return element_count() == 9; }, 10000))
+      return fail("the tools drew " + std::to_string(element_count()) + " elements, not nine " + state());
+    elements_.insert(elements_.end(), more.begin(), more.end());
+    QTest::keyClick(canvas_, Qt::Key_Escape);
+    if (!shows("", true)) return fail("the drawn elements are not all on the canvas " + state());
+    step_ = "saved-again";
+    QTest::keyClick(canvas_, Qt::Key_S, Qt::ControlModifier);
+    if (!shows("", false)) return fail("after Ctrl+S " + state());
+    // The area, clicked inside.
+    delete_undo_redo("area", square.center() + QPoint(0, h / 10), 9);
+    if (testing::Test::HasFailure()) return;
 
     finished_ = true;
     // The changed canvas is left unsaved: the question is answered with Discard.
@@ -203,10 +264,7 @@ class UndoRoad : public testing::Test {
   std::string step_ = "start";
   EditorWindow* editor_ = nullptr;
   EditorWidget* canvas_ = nullptr;
-  std::vector<QPoint> area_, length_;
-  std::vector<QRgb> area_empty_, length_empty_;
-  std::vector<std::vector<QPoint>> others_;
-  std::vector<std::vector<QRgb>> others_empty_;
+  std::vector<Seen> elements_;
   bool finished_ = false;
 };
 
