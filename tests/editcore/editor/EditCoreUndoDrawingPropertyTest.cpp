@@ -20,7 +20,6 @@
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
-#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <memory>
@@ -33,7 +32,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "base/json/JsonParser.h"
 #include "editcore/editor/EditCore.h"
 #include "editcore/element/ElementClassTable.h"
 #include "editcore/element/ElementKind.h"
