@@ -168,6 +168,8 @@ void EditCore::duplicate_active_element() {
     step.set_changed(false);
     return;
   }
+  // A new element changes the document, whatever the ops inside report.
+  step.set_changed(true);
   copy->copy_settings_from(source, 32767, {});
   copy->setEditCore(this);
   if (copy->get_reference_id() != 0) copy->on_reference_changed(copy->get_reference_id());

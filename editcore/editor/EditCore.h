@@ -355,9 +355,6 @@ class EditCore : public ElementHost,
   // Queues an entry, superseding every queued entry of the same element, and
   // wakes one worker.
   void enqueue_rendering(const std::shared_ptr<RenderingQueueEntry>& entry);
-  // Locked. Queues a snapshot of every element, changed or not, as after
-  // the document's elements were replaced; nothing while no workers run.
-  void queue_rendering_of_all_elements();
   // Supersedes the queued, not yet started entries of elements that are no
   // longer in the document.
   void drop_renderings_of_departed_elements();

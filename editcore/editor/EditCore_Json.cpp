@@ -220,10 +220,10 @@ void EditCore::restore_state(const nlohmann::json& snapshot) {
     if (e->is_active()) active_element = e;
   tell_active_element_changed("EditCore::restore_state");
 
-  // Every restored element is new to the render queue; renders of the
-  // replaced ones would only be thrown away.
+  // The restored elements are all new, so the refresh queued every one of
+  // them; renders of the replaced ones would only be thrown away.
   drop_renderings_of_departed_elements();
-  queue_rendering_of_all_elements();
+  issueRendering();
   needsRedraw(1);
   if (ui_control_) ui_control_->undo_state_changed();
 }

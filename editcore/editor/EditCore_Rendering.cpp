@@ -102,13 +102,6 @@ void EditCore::drop_renderings_of_departed_elements() {
   if (emptied) idle_condition_.notify_all();
 }
 
-void EditCore::queue_rendering_of_all_elements() {
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
-  if (render_threads_.empty()) return;
-  const std::vector<std::shared_ptr<GElement>> elements = elements_;
-  for (const auto& element : elements) queue_rendering(element);
-}
-
 void EditCore::render_worker(int32_t /*index*/) {
   std::unique_lock<std::mutex> lock(queue_mutex_);
   while (!stop_flag_) {

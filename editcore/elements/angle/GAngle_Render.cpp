@@ -19,7 +19,8 @@ std::shared_ptr<ClipperDrawData> GAngle::get_rendered_arc() const {
 std::shared_ptr<GElementRenderData> GAngle::create_render_data() {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   const int32_t counter = get_change_counter();
-  auto data = std::make_shared<GAngleRenderData>(counter, counter != snapshot_counter_);
+  // Against what was taken back: an earlier snapshot may be superseded unrendered.
+  auto data = std::make_shared<GAngleRenderData>(counter, counter != get_taken_counter());
   snapshot_counter_ = counter;
   data->points = points_;
   data->orientationCCW = orientation_ccw_;

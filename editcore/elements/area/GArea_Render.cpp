@@ -128,7 +128,8 @@ std::shared_ptr<ClipperDrawData> GArea::get_rendered_outline() const {
 std::shared_ptr<GElementRenderData> GArea::create_render_data() {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   const int32_t counter = get_change_counter();
-  auto data = std::make_shared<GAreaRenderData>(counter, counter != snapshot_counter_);
+  // Against what was taken back: an earlier snapshot may be superseded unrendered.
+  auto data = std::make_shared<GAreaRenderData>(counter, counter != get_taken_counter());
   snapshot_counter_ = counter;
   data->points = points_;
   data->line_width = line_width_;

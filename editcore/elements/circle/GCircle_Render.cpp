@@ -268,7 +268,8 @@ std::shared_ptr<GElementRenderData> GCircle::create_render_data() {
   const std::optional<BoundingBox> area = background_area();
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   const int32_t counter = get_change_counter();
-  auto data = std::make_shared<GCircleRenderData>(counter, counter != snapshot_counter_);
+  // Against what was taken back: an earlier snapshot may be superseded unrendered.
+  auto data = std::make_shared<GCircleRenderData>(counter, counter != get_taken_counter());
   snapshot_counter_ = counter;
   data->points = points_;
   data->plane_points = plane_points_;

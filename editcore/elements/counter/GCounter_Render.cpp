@@ -166,7 +166,8 @@ std::shared_ptr<ClipperDrawData> GCounter::get_draw_data() const {
 std::shared_ptr<GElementRenderData> GCounter::create_render_data() {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   const int32_t counter = get_change_counter();
-  auto data = std::make_shared<GCounterRenderData>(counter, counter != snapshot_counter_);
+  // Against what was taken back: an earlier snapshot may be superseded unrendered.
+  auto data = std::make_shared<GCounterRenderData>(counter, counter != get_taken_counter());
   snapshot_counter_ = counter;
   data->position = position_;
   data->shape = shape_;

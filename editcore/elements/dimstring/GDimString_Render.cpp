@@ -145,7 +145,8 @@ bool GDimString::set_font_magnification(double factor) {
 std::shared_ptr<GElementRenderData> GDimString::create_render_data() {
   Lock lock(mutex_);
   const int32_t counter = get_change_counter();
-  auto data = std::make_shared<GChainRenderData>(counter, counter != snapshot_counter_);
+  // Against what was taken back: an earlier snapshot may be superseded unrendered.
+  auto data = std::make_shared<GChainRenderData>(counter, counter != get_taken_counter());
   snapshot_counter_ = counter;
   for (const auto& m : markers_)
     data->markers.push_back({m.id, m.removed, m.top_end_plane, m.bottom_end_plane, m.top_end, m.bottom_end});

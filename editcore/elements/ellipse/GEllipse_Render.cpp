@@ -65,7 +65,8 @@ std::vector<GPoint> GEllipse::outline_points(const GPoint& centre, const GVector
 std::shared_ptr<GElementRenderData> GEllipse::create_render_data() {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   const int32_t counter = get_change_counter();
-  auto data = std::make_shared<GEllipseRenderData>(counter, counter != snapshot_counter_);
+  // Against what was taken back: an earlier snapshot may be superseded unrendered.
+  auto data = std::make_shared<GEllipseRenderData>(counter, counter != get_taken_counter());
   snapshot_counter_ = counter;
   data->center = center_;
   data->direction = direction_;

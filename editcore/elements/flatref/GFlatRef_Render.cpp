@@ -37,8 +37,9 @@ std::shared_ptr<ClipperDrawData> GFlatRef::get_bar_draw_data() const {
 
 std::shared_ptr<GElementRenderData> GFlatRef::create_render_data() {
   std::lock_guard<std::mutex> lock(mutex_);
+  // Against what was taken back: an earlier snapshot may be superseded unrendered.
   auto data = std::make_shared<GFlatRefRenderData>(get_change_counter(),
-                                                   get_change_counter() != get_issued_counter());
+                                                   get_change_counter() != get_taken_counter());
   data->a = a_;
   data->b = b_;
   data->n_subdiv = n_subdiv_;

@@ -62,7 +62,8 @@ std::shared_ptr<ClipperDrawData> GPerspectiveLine::get_rendered_polygon() const 
 std::shared_ptr<GElementRenderData> GPerspectiveLine::create_render_data() {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   const int32_t counter = get_change_counter();
-  auto data = std::make_shared<GLTRefRenderData>(counter, counter != snapshot_counter_);
+  // Against what was taken back: an earlier snapshot may be superseded unrendered.
+  auto data = std::make_shared<GLTRefRenderData>(counter, counter != get_taken_counter());
   snapshot_counter_ = counter;
   data->line_width = line_width_;
   data->line_width_magnification = line_width_magnification_;

@@ -92,7 +92,9 @@ void GRectangle::update_label_types() {
   const GVector d1 = rect_direction(corners_[0], corners_[1]);
   const GVector d3 = rect_direction(corners_[0], corners_[3]);
   const RegisteredLabelTypes& t = label_types();
-  const bool first_is_height = d1.y > d3.y;
+  // The side closer to vertical is the height, whichever corner the
+  // rectangle was drawn from.
+  const bool first_is_height = std::fabs(d1.y) > std::fabs(d3.y);
   labels_[0]->set_label_type(first_is_height ? t.height : t.width);
   labels_[1]->set_label_type(first_is_height ? t.width : t.height);
   labels_[2]->set_label_type(t.area);

@@ -149,7 +149,8 @@ std::shared_ptr<GElementRenderData> GRectangle::create_render_data() {
   UndoOp quiet = quiet_label_steps();
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   const int32_t counter = get_change_counter();
-  auto data = std::make_shared<GRectangleRenderData>(counter, counter != snapshot_counter_);
+  // Against what was taken back: an earlier snapshot may be superseded unrendered.
+  auto data = std::make_shared<GRectangleRenderData>(counter, counter != get_taken_counter());
   snapshot_counter_ = counter;
   data->corners = corners_;
   data->rotate_handle = rotate;

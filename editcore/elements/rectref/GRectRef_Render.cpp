@@ -54,7 +54,8 @@ std::shared_ptr<ClipperDrawData> GRectRef::get_rendered_outline() const {
 std::shared_ptr<GElementRenderData> GRectRef::create_render_data() {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   const int32_t counter = get_change_counter();
-  auto data = std::make_shared<GRectRefRenderData>(counter, counter != snapshot_counter_);
+  // Against what was taken back: an earlier snapshot may be superseded unrendered.
+  auto data = std::make_shared<GRectRefRenderData>(counter, counter != get_taken_counter());
   snapshot_counter_ = counter;
   data->corners = corners_;
   data->stroke_width = line_width_ * line_width_magnification_;

@@ -103,7 +103,8 @@ std::shared_ptr<GElementRenderData> GResultsList::create_render_data() {
   {
     std::lock_guard<std::recursive_mutex> lock(mutex_);
     const int32_t counter = get_change_counter();
-    data = std::make_shared<GResultsListRenderData>(counter, counter != snapshot_counter_);
+    // Against what was taken back: an earlier snapshot may be superseded unrendered.
+    data = std::make_shared<GResultsListRenderData>(counter, counter != get_taken_counter());
     snapshot_counter_ = counter;
     data->position = position_;
     data->box = box_;

@@ -73,8 +73,14 @@ void expect_true_rectangle(const GRectangle& r, const PlaneTransform& t) {
   EXPECT_LT(rel(RectangleFixture::value(r, 3), 2 * (a + b)), 1e-9);
 }
 
+// The side closer to vertical is the height, from whichever corner the
+// rectangle is drawn and however it is turned.
 TEST_F(GRectangleModel, CornersAndSideKindsFromTwoCorners) {
   const auto& t = label_types();
+  // The plane axes of a rectangle turned by 30 degrees; v is u turned by 90.
+  const GVector u(std::cos(M_PI / 6), std::sin(M_PI / 6));
+  const GVector v(-u.y, u.x);
+  const GPoint o(0, 0);
   struct {
     const char* name;
     GPoint c0, c2;
@@ -85,9 +91,19 @@ TEST_F(GRectangleModel, CornersAndSideKindsFromTwoCorners) {
       {"down and right", GPoint(10, 10), GPoint(50, 30), 0,
        {GPoint(10, 10), GPoint(50, 10), GPoint(50, 30), GPoint(10, 30)}, t.width},
       {"up and left", GPoint(50, 30), GPoint(10, 10), 0,
-       {GPoint(50, 30), GPoint(10, 30), GPoint(10, 10), GPoint(50, 10)}, t.height},
+       {GPoint(50, 30), GPoint(10, 30), GPoint(10, 10), GPoint(50, 10)}, t.width},
+      {"up and right", GPoint(0, 502), GPoint(1000, 0), 0,
+       {GPoint(0, 502), GPoint(1000, 502), GPoint(1000, 0), GPoint(0, 0)}, t.width},
+      {"down and left", GPoint(1000, 0), GPoint(0, 502), 0,
+       {GPoint(1000, 0), GPoint(0, 0), GPoint(0, 502), GPoint(1000, 502)}, t.width},
       {"a quarter turn", GPoint(0, 0), GPoint(20, 40), M_PI / 2,
        {GPoint(0, 0), GPoint(0, 40), GPoint(20, 40), GPoint(20, 0)}, t.height},
+      {"turned 30 degrees, drawn down", o, o + u * 40 + v * 20, M_PI / 6,
+       {o, o + u * 40, o + u * 40 + v * 20, o + v * 20}, t.width},
+      {"turned 30 degrees, drawn up", o, o + u * 40 - v * 20, M_PI / 6,
+       {o, o + u * 40, o + u * 40 - v * 20, o - v * 20}, t.width},
+      {"turned 120 degrees", o, o + v * 40 + u * 20, 2 * M_PI / 3,
+       {o, o + v * 40, o + v * 40 + u * 20, o + u * 20}, t.height},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -1,7 +1,8 @@
 // The rectangle tool scripted from press to release through the real
 // EditCore dispatch: rectangles too small to keep, the corner at the press,
 // the drawing while degenerate, snapped sides on a reference, the
-// prototype's style, a cancelled touch, Escape and the one undo step.
+// prototype's style, a cancelled touch, Escape, the one undo step and the
+// side kinds in each drawing direction.
 
 #include <gtest/gtest.h>
 
@@ -89,11 +90,33 @@ TEST_F(RectangleTool, Drags) {
   }
 }
 
-TEST_F(RectangleTool, DrawnUpAndLeftTheFirstSideIsTheHeight) {
-  core->start_rectangle_tool(false);
-  play(*core, graphics.get(), stroke(GPoint(300, 200), GPoint(100, 50)));
-  ASSERT_EQ(rectangles().size(), 1u);
-  EXPECT_EQ(rectangles()[0]->get_label(0)->get_label_type(), label_types().height);
+// A wide rectangle drawn in each direction: its horizontal side is the
+// width, its vertical side the height.
+TEST_F(RectangleTool, TheHorizontalSideIsTheWidthInEveryDrawingDirection) {
+  struct {
+    const char* name;
+    GPoint from, to;
+  } cases[] = {
+      {"top left to bottom right", GPoint(100, 50), GPoint(300, 150)},
+      {"bottom left to top right", GPoint(100, 150), GPoint(300, 50)},
+      {"bottom right to top left", GPoint(300, 150), GPoint(100, 50)},
+      {"top right to bottom left", GPoint(300, 50), GPoint(100, 150)},
+  };
+  const auto& t = label_types();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    core->start_rectangle_tool(false);
+    play(*core, graphics.get(), stroke(c.from, c.to));
+    ASSERT_EQ(rectangles().size(), 1u);
+    const auto r = rectangles()[0];
+    const auto corners = r->get_corners();
+    // Side 0-1 runs along x, side 0-3 along y.
+    EXPECT_EQ(corners[1].y, corners[0].y);
+    EXPECT_EQ(corners[3].x, corners[0].x);
+    EXPECT_EQ(r->get_label(0)->get_label_type(), t.width);
+    EXPECT_EQ(r->get_label(1)->get_label_type(), t.height);
+    core->remove_element(r);
+  }
 }
 
 TEST_F(RectangleTool, NothingIsDrawnWhileTheRectangleIsDegenerate) {
