@@ -3,8 +3,10 @@
 // as a single-image document through "Export VNI...", exported as a PNG of
 // 800 x 600 through "Export image...", then the clipboard's
 // picture through "Open image from system clipboard", each of the two
-// windows drawing its own picture; the library stays empty. The document is
-// read back with Python's zipfile.
+// windows drawing its own picture; the library stays empty. Both images take
+// their title and notes from the initial texts stored in the preferences (the
+// pasted one keeps "Clipboard" as title). The document is read back with
+// Python's zipfile and zlib.
 
 #include <gtest/gtest.h>
 
@@ -28,6 +30,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <nlohmann/json.hpp>
+
 #include "desktop/editor/EditorWidget.h"
 #include "desktop/editor/EditorWindow.h"
 #include "desktop/editor/ImageEditingContext.h"
@@ -35,7 +39,11 @@
 #include "desktop/export/ImageExportOptionsWidget.h"
 #include "desktop/fileio/Actions.h"
 #include "desktop/mainwindow/MainWindow.h"
+#include "desktop/startup/ApplicationNames.h"
 #include "desktop/startup/RunApplication.h"
+#include "editcore/document/VNMFile.h"
+#include "editcore/editor/EditCoreContext.h"
+#include "library/storage/DataBundle.h"
 #include "ProgramHome.h"
 #include "RoadSteps.h"
 
@@ -111,12 +119,33 @@ class OpenWithoutImportRoad : public testing::Test {
     QImage photo(320, 240, QImage::Format_RGB32);
     photo.fill(QColor(40, 160, 200));
     ASSERT_TRUE(photo.save(path("Holiday.jpg"), "JPEG"));
+    // The initial texts of imported images, as the preferences store them.
+    const QString settings = path("config/") + kOrganizationName + "/Vindral/settings";
+    ASSERT_TRUE(QDir().mkpath(settings));
+    const nlohmann::json stored = {
+        {"filetype", "Vindral-config-file"},
+        {"version", 1},
+        {"preferences",
+         {{"entity-initialization",
+           {{"new-image-title-expr-import-with-filename", "Photo {filename.stem}"},
+            {"new-image-notes-expr-import-image", "from {filename}"}}}}}};
+    QFile out(settings + "/preferences.cfg");
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(QByteArray(" ") + QByteArray::fromStdString(stored.dump()));
   }
   QString path(const QString& relative) const { return root_.filePath(relative); }
 
   void fail(const std::string& why) {
     ADD_FAILURE() << why;
     QApplication::exit(3);
+  }
+
+  // The title and notes of editor window i's image.
+  static std::pair<std::string, std::string> texts_of(MainWindow* main, size_t i) {
+    auto bundle = std::dynamic_pointer_cast<DataBundle>(
+        main->editor_windows()[i]->get_context()->get_editing_context()->get_data_bundle());
+    if (!bundle || !bundle->get_vnm_file()) return {};
+    return {bundle->get_title(), bundle->get_vnm_file()->get_user_notes()};
   }
 
   std::vector<int> kinds(MainWindow* main) const {
@@ -139,6 +168,9 @@ class OpenWithoutImportRoad : public testing::Test {
     if (!road_steps::wait_for([&] { return kinds(main) == std::vector<int>{ImageEditingContext::Source_ImageFile}; }, 60000))
       return fail("the photo did not open without import: " + problem);
     EditorWindow* editor = main->editor_windows().front();
+    if (texts_of(main, 0) != std::pair<std::string, std::string>{"Photo Holiday", "from Holiday.jpg"})
+      return fail("the photo has the title \"" + texts_of(main, 0).first + "\" and the notes \"" +
+                  texts_of(main, 0).second + "\"");
     if (!road_steps::wait_for([&] { return editor->window_state == EditorWindow::Ready && io.action_export_vni->isEnabled(); },
                     30000))
       return fail("\"Export VNI...\" stays disabled for the open photo");
@@ -183,6 +215,11 @@ class OpenWithoutImportRoad : public testing::Test {
                  std::vector<int>{ImageEditingContext::Source_ImageFile, ImageEditingContext::Source_PastedImage};
         }, 30000))
       return fail("the clipboard's picture did not open");
+    // No file name: the notes' expression gives its error, the title is the source's name.
+    if (texts_of(main, 1).first != "Clipboard" || texts_of(main, 1).second.empty() ||
+        texts_of(main, 1).second == "from {filename}")
+      return fail("the pasted picture has the title \"" + texts_of(main, 1).first + "\" and the notes \"" +
+                  texts_of(main, 1).second + "\"");
     // Each window draws its own picture, though their canvases share one
     // group of GL objects (the renderer's programs among them).
     const QColor shown[2] = {QColor(40, 160, 200), QColor(Qt::magenta)};
@@ -220,6 +257,27 @@ TEST_F(OpenWithoutImportRoad, OpenAPhotoExportItAsADocumentAndOpenTheClipboard) 
   const std::string names = command_output("python3 " + script + " '" + path("Holiday.vni").toStdString() + "'");
   EXPECT_NE(names.find("/annotation.vnm"), std::string::npos) << names;
   EXPECT_NE(names.find("/image.jpg"), std::string::npos) << names;
+  // The annotation's title and notes, its stored form (a marker byte, a
+  // rotation byte, then a zlib stream under a key stream) undone here.
+  const std::string texts = path("texts.py").toStdString();
+  out = std::fopen(texts.c_str(), "w");
+  ASSERT_TRUE(out);
+  std::fputs(
+      "import json,sys,zipfile,zlib\n"
+      "z = zipfile.ZipFile(sys.argv[1])\n"
+      "b = z.read([n for n in z.namelist() if n.endswith('/annotation.vnm')][0])\n"
+      "if b[0] == 0x20:\n"
+      "    t = b[1:]\n"
+      "else:\n"
+      "    s = b[2:]; n = len(s); r = b[1] % n; d = bytearray(n)\n"
+      "    for j in range(n): d[(j + r) % n] = s[j] ^ ((29 * j + 71) & 255)\n"
+      "    t = zlib.decompress(bytes(d))\n"
+      "a = json.loads(t)\n"
+      "print(a['image']['title'] + '|' + a.get('user-notes', ''))\n",
+      out);
+  std::fclose(out);
+  EXPECT_EQ(command_output("python3 " + texts + " '" + path("Holiday.vni").toStdString() + "'"),
+            "Photo Holiday|from Holiday.jpg\n");
   // The exported image as PIL reads it.
   EXPECT_EQ(command_output("/usr/bin/python3 -c 'import sys; from PIL import Image; i = Image.open(sys.argv[1]); "
                            "print(i.format, i.size[0], i.size[1])' '" +
