@@ -118,7 +118,8 @@ VNResult<std::shared_ptr<DataBundle>> import_image_file_into_folder(const std::s
   source.kind = kNewImageFromImportedFile;
   source.has_file_name = TriBool::True;
   source.has_exif = exif_known ? TriBool::True : TriBool::False;
-  const InitialImageTexts texts = initial_texts(source, folder, Path(path).get_last_part(), exif_known ? &exif : nullptr);
+  const InitialImageTexts texts =
+      initial_texts(source, folder, Path(path).get_last_part(), exif_known ? &exif : nullptr);
   return logic.import_image_file(path, texts.title, texts.notes, capture);
 }
 

@@ -210,7 +210,8 @@ TEST_F(BundleSettings, AnImageInUseIsRefusedNamingItsHolder) {
 TEST_F(BundleSettings, AFailedWriteThenCancelLeavesNothingForTheNextSave) {
   register_template_kinds();
   const auto scheme = [](const char* id, const char* name) {
-    return nlohmann::json{{"class", "custom"}, {"id", id}, {"name", name}, {"derived", {{"tags", nlohmann::json::array()}}}};
+    return nlohmann::json{
+        {"class", "custom"}, {"id", id}, {"name", name}, {"derived", {{"tags", nlohmann::json::array()}}}};
   };
   ASSERT_TRUE(load_stored_templates(sandbox, nlohmann::json::array({scheme("s1", "Rooms"), scheme("s2", "Walls")})));
   std::shared_ptr<const EntityTemplate> rooms;
