@@ -43,11 +43,6 @@ std::string last_part(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-std::string stem_of(const std::string& name) {
-  const size_t dot = name.find_last_of('.');
-  return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
-}
-
 }  // namespace
 
 ImageEditingContext::ImageEditingContext()
@@ -144,9 +139,16 @@ VNErrorPtr ImageEditingContext::open_imported(const std::string& path, const std
   CreateDataBundleLogic logic;
   logic.mode = CreateDataBundleLogic::at_path;
   logic.target_path = bundle_folder;
-  // The title of a file is its name without suffix until the initial-text
-  // expressions can be evaluated; a pasted image takes its source's name.
-  std::string title = source_name ? *source_name : stem_of(last_part(path));
+  // The initial texts of an imported file, without EXIF and outside any
+  // folder; a pasted image has no file name and takes its source's name as title.
+  NewImageSource source;
+  source.kind = kNewImageFromImportedFile;
+  source.has_file_name = source_name ? TriBool::False : TriBool::True;
+  source.has_exif = TriBool::False;
+  const StringScriptFormatter root = CorePrefs_EntityInitialization::make_script_root(
+      source, nullptr, source_name ? std::string() : last_part(path), nullptr);
+  InitialImageTexts texts = get_entity_initialization_prefs().format_image_texts(source, root);
+  if (source_name) texts.title = *source_name;
   std::optional<DateTime> capture;
   if (source_name) {
     DateTime now;
@@ -160,7 +162,7 @@ VNErrorPtr ImageEditingContext::open_imported(const std::string& path, const std
       if (original.valid) capture = original.value;
     }
   }
-  VNResult<std::shared_ptr<DataBundle>> imported = logic.import_image_file(path, title, std::nullopt, capture);
+  VNResult<std::shared_ptr<DataBundle>> imported = logic.import_image_file(path, texts.title, texts.notes, capture);
   if (!imported.ok()) return discard_attempt(folder, imported.get_error());
   if (VNErrorPtr error = lock_and_open_bundle(imported.value())) {
     if (editor_lock_) editor_lock_->release();
@@ -207,20 +209,16 @@ VNResult<std::shared_ptr<DataBundle>> ImageEditingContext::create_live_video_bun
   source.kind = kNewImageCanvas;
   source.has_file_name = TriBool::False;
   source.has_exif = TriBool::False;
-  const CorePrefs_EntityInitialization initialization = get_entity_initialization_prefs();
   const StringScriptFormatter root =
       CorePrefs_EntityInitialization::make_script_root(source, nullptr, std::string(), nullptr);
-  const std::string title = root.format_or_error_message(initialization.get_image_title_expr(source, false));
-  std::optional<std::string> notes;
-  const std::string notes_expr = initialization.get_image_notes_expr(source.kind);
-  if (!notes_expr.empty()) notes = root.format_or_error_message(notes_expr);
+  const InitialImageTexts texts = get_entity_initialization_prefs().format_image_texts(source, root);
 
   CreateDataBundleLogic logic;
   logic.mode = CreateDataBundleLogic::at_path;
   logic.target_path = directory;
   // A private folder outside the library: nobody listening knows it.
   logic.announce_creation = false;
-  VNResult<std::shared_ptr<DataBundle>> made = logic.import_bkgImage(title, notes, background);
+  VNResult<std::shared_ptr<DataBundle>> made = logic.import_bkgImage(texts.title, texts.notes, background);
   if (!made.ok()) return made;
   const std::shared_ptr<DataBundle>& bundle = made.value();
 

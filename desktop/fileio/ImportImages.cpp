@@ -50,20 +50,10 @@ void set_up(CreateDataBundleLogic& logic, const std::shared_ptr<ProjectFolder>& 
   if (defaults.load_defaults().ok()) logic.set_image_settings(defaults);
 }
 
-struct InitialTexts {
-  std::string title;
-  std::optional<std::string> notes;
-};
-
-InitialTexts initial_texts(const NewImageSource& source, const std::shared_ptr<ProjectFolder>& folder,
-                           const std::string& file_name, const Exif* exif) {
-  const CorePrefs_EntityInitialization& prefs = get_entity_initialization_prefs();
+InitialImageTexts initial_texts(const NewImageSource& source, const std::shared_ptr<ProjectFolder>& folder,
+                                const std::string& file_name, const Exif* exif) {
   const StringScriptFormatter root = CorePrefs_EntityInitialization::make_script_root(source, folder, file_name, exif);
-  InitialTexts texts;
-  texts.title = root.format_or_error_message(prefs.get_image_title_expr(source, false));
-  const std::string notes = prefs.get_image_notes_expr(source.kind);
-  if (!notes.empty()) texts.notes = root.format_or_error_message(notes);
-  return texts;
+  return get_entity_initialization_prefs().format_image_texts(source, root);
 }
 
 bool has_any_entry(const ExifHeader& header) {
@@ -128,7 +118,8 @@ VNResult<std::shared_ptr<DataBundle>> import_image_file_into_folder(const std::s
   source.kind = kNewImageFromImportedFile;
   source.has_file_name = TriBool::True;
   source.has_exif = exif_known ? TriBool::True : TriBool::False;
-  const InitialTexts texts = initial_texts(source, folder, Path(path).get_last_part(), exif_known ? &exif : nullptr);
+  const InitialImageTexts texts =
+      initial_texts(source, folder, Path(path).get_last_part(), exif_known ? &exif : nullptr);
   return logic.import_image_file(path, texts.title, texts.notes, capture);
 }
 
@@ -239,7 +230,7 @@ void create_canvas_image_in_folder(const std::shared_ptr<ProjectFolder>& folder)
   source.kind = kNewImageCanvas;
   source.has_file_name = TriBool::False;
   source.has_exif = TriBool::False;
-  const InitialTexts texts = initial_texts(source, folder, std::string(), nullptr);
+  const InitialImageTexts texts = initial_texts(source, folder, std::string(), nullptr);
   VNResult<std::shared_ptr<DataBundle>> bundle = logic.create_canvas(texts.title, texts.notes);
   if (!bundle.ok()) report_error(bundle.get_error());
 }

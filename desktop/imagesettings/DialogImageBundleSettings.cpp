@@ -92,16 +92,20 @@ void DialogImageBundleSettings::on_accepted() {
                          bundle_settings_text("pc:databundle:settings:rename:warning:same-title-already-exists")))
     return;
 
-  // What the annotation holds now, put back when the write fails: a later
-  // save by another path must not write what the user then gives up.
+  // What the annotation holds now (notes, number, data scheme), put back
+  // when the write fails: a later save by another path must not write what
+  // the user then gives up.
   std::string kept_notes;
   bool kept_has_number = false;
   int32_t kept_number = 0;
+  std::shared_ptr<EntityTemplate> kept_template;
   const QString number = number_->text();
   bundle_->update_vnm_file([&](VNMFile& vnm) {
     kept_notes = vnm.get_user_notes();
     kept_has_number = vnm.has_number;
     kept_number = vnm.number;
+    // A new choice replaces the object, so this one stays as it is.
+    kept_template = vnm.template_;
   });
   template_selection_.apply_selection({lock_});
   bundle_->update_vnm_file([&](VNMFile& vnm) {
@@ -116,6 +120,7 @@ void DialogImageBundleSettings::on_accepted() {
       if (vnm.get_user_notes() != kept_notes) vnm.set_user_notes(kept_notes);
       vnm.has_number = kept_has_number;
       vnm.number = kept_number;
+      vnm.template_ = kept_template;
     });
     show_error_dialog(error, QString());
     return;

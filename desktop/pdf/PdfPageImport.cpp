@@ -28,15 +28,10 @@ bool ends_with_pdf(const std::string& name) {
   return tail[0] == '.' && (tail[1] | 0x20) == 'p' && (tail[2] | 0x20) == 'd' && (tail[3] | 0x20) == 'f';
 }
 
-struct PageTexts {
-  std::string title;
-  std::optional<std::string> notes;
-};
-
 // The whole file name goes in as "filename": its "stem" then strips the
 // suffix once, as the expression's help promises.
-PageTexts page_texts(const PdfPageImportSettings& settings, const std::shared_ptr<ProjectFolder>& folder,
-                     int32_t page) {
+InitialImageTexts page_texts(const PdfPageImportSettings& settings, const std::shared_ptr<ProjectFolder>& folder,
+                                int32_t page) {
   const bool named = pdf_file_stem(settings.file_name).has_value();
   NewImageSource source;
   source.kind = kNewImageFromPdfPage;
@@ -45,11 +40,7 @@ PageTexts page_texts(const PdfPageImportSettings& settings, const std::shared_pt
       source, folder, named ? settings.file_name : std::string(), page + 1);
   // A copy: the preferences may change on the GUI thread meanwhile.
   const CorePrefs_EntityInitialization prefs = get_entity_initialization_prefs();
-  PageTexts texts;
-  texts.title = root.format_or_error_message(prefs.get_image_title_expr(source, false));
-  const std::string notes = prefs.get_image_notes_expr(kNewImageFromPdfPage);
-  if (!notes.empty()) texts.notes = root.format_or_error_message(notes);
-  return texts;
+  return prefs.format_image_texts(source, root);
 }
 
 // Renders the current page and encodes it; the bitmap goes before the call returns.
@@ -85,7 +76,7 @@ VNResult<std::shared_ptr<DataBundle>> import_pdf_page(PdfReader& reader, int32_t
   // A missing or unreadable defaults file leaves the built-in settings, silently.
   ImageSettings defaults;
   if (defaults.load_defaults().ok()) logic.set_image_settings(defaults);
-  const PageTexts texts = page_texts(settings, folder, page);
+  const InitialImageTexts texts = page_texts(settings, folder, page);
   logic.target_folder = folder;
   logic.mode = CreateDataBundleLogic::in_folder;
   VNResult<std::string> image_path = logic.create_bundle_for_image(kPageMimeType, texts.title, texts.notes);

@@ -128,9 +128,8 @@ void StyleDock::set_element(EditCore* core, std::shared_ptr<GElement> element) {
 
 void StyleDock::save_style_as_default() {
   if (!core_ || !element_) return;
-  // The copy shares the prototype elements, so the open document takes the
-  // new default too, also when the file cannot be written.
-  ElementPrototypes prototypes = core_->get_element_prototypes();
+  // The open document keeps its defaults; images opened later read the stored ones.
+  ElementPrototypes prototypes = core_->get_element_prototypes().detached_copy();
   prototypes.set_default_from_element(element_);
   const VNResult<void> saved = save_element_prototypes(ConfigFileRegistry::get_instance(), prototypes);
   if (!saved.ok()) show_error_dialog(saved.get_error(), QString());

@@ -20,7 +20,8 @@ class StyleDock : public QWidget {
   // Shows the page of element of core. An empty element from another
   // document changes nothing; from the shown one it clears the dock.
   void set_element(EditCore* core, std::shared_ptr<GElement> element);
-  // The button: element's style into the matching prototype, stored in prototypes.cfg.
+  // The button: element's style into the matching prototype of a copy of the
+  // document's prototypes, stored in prototypes.cfg; the document keeps its own.
   void save_style_as_default();
 
   // The page for element's class, with parent; null for a class without one.

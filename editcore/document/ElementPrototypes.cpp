@@ -37,6 +37,18 @@ void ElementPrototypes::create_defaults() {
   scale_bar_format = DimensionFormat();
 }
 
+ElementPrototypes ElementPrototypes::detached_copy() const {
+  ElementPrototypes copy;
+  copy.create_defaults();
+  for (std::size_t slot = 0; slot < slots_.size(); ++slot)
+    if (!slots_[slot]) copy.slots_[slot] = nullptr;
+  copy.collect();
+  // Our own text reads back whole.
+  (void)copy.readJsonString(writeJsonString());
+  copy.scale_bar_format = scale_bar_format;
+  return copy;
+}
+
 void ElementPrototypes::collect() {
   all_.clear();
   for (const auto& entry : enum_names::element_class_list()) {

@@ -35,6 +35,10 @@ class ElementPrototypes : public ElementPrototypesJson {
 
   // Fills every slot whose kind exists with a new default element of it.
   void create_defaults();
+  // A copy with prototype elements of its own, equal in what the section
+  // stores (their style) and in the scale bar's format: a change through it
+  // leaves this object's prototypes alone.
+  ElementPrototypes detached_copy() const;
   // The prototype of that key ("measure_line"), or empty.
   std::shared_ptr<GElement> get(const std::string& key) const;
   // Makes element the prototype of key (replacing an earlier one); nothing for

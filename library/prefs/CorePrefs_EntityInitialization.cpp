@@ -111,6 +111,15 @@ void CorePrefs_EntityInitialization::set_image_notes_expr(int32_t kind, std::str
   if (std::string* notes = notes_of(kind)) *notes = std::move(expression);
 }
 
+InitialImageTexts CorePrefs_EntityInitialization::format_image_texts(const NewImageSource& source,
+                                                                     const StringScriptFormatter& root) const {
+  InitialImageTexts texts;
+  texts.title = root.format_or_error_message(get_image_title_expr(source, false));
+  const std::string notes = get_image_notes_expr(source.kind);
+  if (!notes.empty()) texts.notes = root.format_or_error_message(notes);
+  return texts;
+}
+
 std::string CorePrefs_EntityInitialization::get_folder_title_expr(bool raw) const {
   return title_expr(folder_title_, raw);
 }

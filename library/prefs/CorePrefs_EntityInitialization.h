@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "library/prefs/InitialImageTexts.h"
 #include "library/prefs/InitialTitleSlot.h"
 #include "library/prefs/NewImageSource.h"
 
@@ -38,6 +39,9 @@ class CorePrefs_EntityInitialization {
   std::string get_image_notes_expr(int32_t kind) const;
   // Stores the notes expression of kind 1 to 4; other kinds change nothing.
   void set_image_notes_expr(int32_t kind, std::string expression);
+  // The title and notes of a new image of source, formatted on root: an
+  // expression that fails gives its error's message instead.
+  InitialImageTexts format_image_texts(const NewImageSource& source, const StringScriptFormatter& root) const;
   // The folder title expression, by the rule of get_image_title_expr.
   std::string get_folder_title_expr(bool raw) const;
   // Stores the folder title expression; empty returns it to its default.

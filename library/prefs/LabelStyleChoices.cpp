@@ -88,9 +88,8 @@ VNResult<void> LabelStyleChoices::save_as_default(int row) const {
     return VNErrorPtr(std::make_shared<VNError_InternalError>("label style default without element or document"));
   const std::optional<int32_t> code = value_at(default_choices_, row);
   if (!code) return {};
-  // The copy shares the prototype elements: the document's prototypes take
-  // the style even when the store fails.
-  ElementPrototypes prototypes = core->get_element_prototypes();
+  // The open document keeps its defaults; images opened later read the stored ones.
+  ElementPrototypes prototypes = core->get_element_prototypes().detached_copy();
   if (*code == kDefaultThisTool || *code == kDefaultElement)
     prototypes.apply_label_settings(element_, kLabelTypeAny, label_, true, kLabelStyleMask, {});
   else if (*code == kDefaultSameType)

@@ -40,10 +40,11 @@ class LabelStyleChoices {
   std::vector<std::string> default_texts() const;
   // Carries out the apply-to choice at row; nothing for a row outside the list.
   void apply(int row) const;
-  // Carries out the save-as-default choice at row in the document's
-  // prototypes and stores them as the section of prototypes.cfg; the error
-  // of the store (the document's prototypes keep the style). A row outside
-  // the list stores nothing; VNError_InternalError without element or document.
+  // Carries out the save-as-default choice at row in a copy of the
+  // document's prototypes and stores it as the section of prototypes.cfg;
+  // the error of the store. The document's own prototypes stay as they were.
+  // A row outside the list stores nothing; VNError_InternalError without
+  // element or document.
   VNResult<void> save_as_default(int row) const;
 
   // The codes behind the texts.

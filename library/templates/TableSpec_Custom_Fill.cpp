@@ -300,8 +300,8 @@ VNResult<void> TableSpec_Custom::add_row(Table& table, const Layout& layout, con
     } else if (expr == "$image_number") {
       table.add_integer(row, c, annotation->number);
     } else if (expr == "$image_capture_date") {
-      // An unknown capture time shows nothing rather than a made-up date.
-      if (annotation->has_capture_time) table.add_text(row, c, format_date_time(annotation->capture_time));
+      // An image without a known capture time shows the default date, as its information dialog does.
+      table.add_text(row, c, format_date_time(annotation->capture_time));
     } else if (expr == "$image_gps_latitude" || expr == "$image_gps_longitude" || expr == "$image_map_link") {
       const ImageGps& position = image_gps();
       if (position.error) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 
 #include <QImage>
 
@@ -16,6 +17,7 @@
 #include "base/locks/DataLocker.h"
 #include "desktop/editor/ImageEditingContext.h"
 #include "desktop/editor/VNError_DataBundle_CurrentlyInUse.h"
+#include "editcore/document/VNMFile.h"
 #include "editcore/editor/EditCoreContext.h"
 #include "library/operations/CreateDataBundleLogic.h"
 #include "library/storage/DataBundle.h"
@@ -30,6 +32,9 @@
 #include "editcore/style/LineCap_Flat.h"
 #include "editcore/support/TouchScript.h"
 #include "library/prefs/AppPreferences.h"
+#include "library/prefs/CorePrefs_EntityInitialization.h"
+#include "library/prefs/NewImageSource.h"
+#include "library/script/StringScriptFormatter.h"
 #include "library/prefs/ConfigFileRegistry.h"
 #include "library/prefs/ElementPrototypesSection.h"
 #include "support/FsScratch.h"
@@ -219,6 +224,47 @@ TEST_F(ImageEditingContextTest, SavingAsADocumentTurnsAnImageFileIntoADocumentBu
   ASSERT_TRUE(failed);
   EXPECT_NE(failed->get_message().find(nowhere.path), std::string::npos) << failed->get_message();
   EXPECT_EQ(failed->causes.size(), 1u);
+}
+
+// An opened file and a pasted image take their title and notes from the
+// initial texts of imported images; a pasted image, with no file name, keeps
+// its source's name as title, and an expression that fails gives its error.
+TEST_F(ImageEditingContextTest, OpenedAndPastedImagesTakeTheInitialTexts) {
+  write_photo(dir / "harbour.jpg");
+  const std::string no_name_error = StringScriptFormatter().format_or_error_message("at {filename.stem}");
+  ASSERT_NE(no_name_error, "at {filename.stem}");
+  const struct {
+    const char* name;
+    bool pasted;
+    const char* title_expr;
+    const char* notes_expr;
+    std::string title;
+    std::optional<std::string> notes;
+  } rows[] = {
+      {"a file", false, "Photo {filename.stem}", "from {filename}", "Photo harbour", "from harbour.jpg"},
+      {"a file without notes", false, "", "", "harbour", std::nullopt},
+      {"a file whose title fails", false, "at {filename.stem", "",
+       StringScriptFormatter().format_or_error_message("at {filename.stem"), std::nullopt},
+      {"a pasted image", true, "Photo {filename.stem}", "pasted", "Clipboard", "pasted"},
+      {"a pasted image's notes that need a file name", true, "", "at {filename.stem}", "Clipboard", no_name_error},
+  };
+  CorePrefs_EntityInitialization& texts = get_entity_initialization_prefs();
+  const NewImageSource named{kNewImageFromImportedFile, TriBool::True, TriBool::Undefined};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.name);
+    texts.set_image_title_expr(named, r.title_expr);
+    texts.set_image_notes_expr(kNewImageFromImportedFile, r.notes_expr);
+    ImageEditingContext context;
+    const std::string path = (dir / "harbour.jpg").to_string();
+    ASSERT_FALSE(r.pasted ? context.open_pasted_image(path, "Clipboard") : context.open_image_file(path));
+    auto bundle = std::dynamic_pointer_cast<DataBundle>(context.get_editing_context()->get_data_bundle());
+    ASSERT_TRUE(bundle);
+    EXPECT_EQ(bundle->get_title(), r.title);
+    EXPECT_EQ(bundle->get_vnm_file()->get_user_notes(), r.notes.value_or(""));
+    context.close();
+  }
+  texts.set_image_title_expr(named, "");
+  texts.set_image_notes_expr(kNewImageFromImportedFile, "");
 }
 
 // The stored tool defaults reach the opened image, a damaged section

@@ -23,6 +23,7 @@
 #include "desktop/support/ModalAnswerer.h"
 #include "desktop/support/ShellFixture.h"
 #include "desktop/support/StoredTemplates.h"
+#include "editcore/document/EntityTemplate.h"
 #include "editcore/document/VNMFile.h"
 #include "library/operations/LibraryBundleOperations.h"
 #include "library/storage/DataBundle.h"
@@ -203,12 +204,24 @@ TEST_F(BundleSettings, AnImageInUseIsRefusedNamingItsHolder) {
   EXPECT_EQ(seen_text.toStdString(), "Cannot rename image 'Shore because it is currently in use by 'editor'.");
 }
 
-// A failed write puts the previous notes and number back in memory, so that
-// a later save by another path does not store what the user gave up.
+// A failed write puts the previous notes, number and data scheme back in
+// memory, so that a later save by another path does not store what the user
+// gave up.
 TEST_F(BundleSettings, AFailedWriteThenCancelLeavesNothingForTheNextSave) {
-  bundle->update_vnm_file([](VNMFile& vnm) {
+  register_template_kinds();
+  const auto scheme = [](const char* id, const char* name) {
+    return nlohmann::json{
+        {"class", "custom"}, {"id", id}, {"name", name}, {"derived", {{"tags", nlohmann::json::array()}}}};
+  };
+  ASSERT_TRUE(load_stored_templates(sandbox, nlohmann::json::array({scheme("s1", "Rooms"), scheme("s2", "Walls")})));
+  std::shared_ptr<const EntityTemplate> rooms;
+  for (const auto& t : TemplateStore::get()->get_templates_const())
+    if (t->get_id() == "s1") rooms = t;
+  ASSERT_TRUE(rooms);
+  bundle->update_vnm_file([&](VNMFile& vnm) {
     vnm.set_user_notes("kept");
     vnm.set_number(7);
+    vnm.set_template(rooms);
   });
   ASSERT_EQ(bundle->write_vnm_file(), nullptr);
   {
@@ -221,10 +234,13 @@ TEST_F(BundleSettings, AFailedWriteThenCancelLeavesNothingForTheNextSave) {
     MessageBoxAnswer error(QMessageBox::Ok);
     ModalAnswerer answerer;
     QString notes_after, number_after;
+    int walls = -1;
     answerer.then([&](QWidget* d) {
       auto* dialog = static_cast<DialogImageBundleSettings*>(d);
       type(dialog->notes_field(), "given up");
       type(dialog->number_field(), "99");
+      walls = dialog->template_box()->findText("Walls");
+      dialog->template_box()->setCurrentIndex(walls);
       press(d, QDialogButtonBox::Ok);
       notes_after = dialog->notes_field()->toPlainText();
       number_after = dialog->number_field()->text();
@@ -234,12 +250,17 @@ TEST_F(BundleSettings, AFailedWriteThenCancelLeavesNothingForTheNextSave) {
     EXPECT_EQ(error.boxes.size(), 1u);
     EXPECT_EQ(notes_after, "given up");  // the dialog kept the user's edits
     EXPECT_EQ(number_after, "99");
+    EXPECT_GT(walls, 0);
   }
   ASSERT_EQ(bundle->write_vnm_file(), nullptr);
   const nlohmann::json doc = stored(bundle);
   EXPECT_EQ(doc.dump().find("given up"), std::string::npos);
   EXPECT_EQ(bundle->get_vnm_file()->get_user_notes(), "kept");
   EXPECT_EQ(bundle->get_vnm_file()->number, 7);
+  EXPECT_EQ(doc.dump().find("\"s2\""), std::string::npos) << doc.dump();
+  ASSERT_EQ(bundle->get_templates().size(), 1u);
+  EXPECT_EQ(bundle->get_templates().front()->get_id(), "s1");
+  TemplateStore::get()->clear();
   // The lock went with the dialog.
   EXPECT_TRUE(DataLocker::get_instance().lock(bundle->get_path(), LockMode::Exclusive, false, "lock:test")->is_held());
 }

@@ -1,8 +1,9 @@
 // The style and label docks on real documents: their reactions to reports
 // from the shown document, another one and a closing editor; the label page
 // carrying a label's style to other labels and into prototypes.cfg through
-// the real choice dialog; and the style dock's set as default, also when
-// the file cannot be written.
+// the real choice dialog; and set as default from the style dock and the
+// label page, which store the defaults for images opened later and leave the
+// open document's own, also when the file cannot be written.
 
 #include <gtest/gtest.h>
 
@@ -113,6 +114,14 @@ class Docks : public testing::Test {
   json stored_section() const {
     return json::parse(decoded_file_text(sandbox.file("prototypes.cfg")))["element-prototypes"];
   }
+  // The prototypes an image opened with section would draw with: the defaults under it.
+  static ElementPrototypes read_over_defaults(const json& section) {
+    ElementPrototypes read;
+    read.create_defaults();
+    EXPECT_TRUE(read.readJsonString(section.dump()).ok());
+    return read;
+  }
+  ElementPrototypes stored_prototypes() const { return read_over_defaults(stored_section()); }
 
   SettingsSandbox sandbox;
   ScopedTranslationPool translations;
@@ -242,22 +251,33 @@ TEST_F(Docks, ApplyToCarriesTheStyleToTheChosenLabels) {
   }
 }
 
-TEST_F(Docks, SaveAsDefaultFromTheLabelPageStoresThePrototypes) {
+TEST_F(Docks, SaveAsDefaultFromTheLabelPageStoresThePrototypesAndLeavesTheDocumentsOwn) {
   const auto m = add_measure(*a);
   text_label(m)->set_automatic_text_color(false);
   text_label(m)->set_text_color(kStyleColor);
+  const json document_before = json::parse(a->get_element_prototypes().writeJsonString());
   StylePage_Label_Text page(nullptr, m->get_label(0));
   ModalAnswerer answers;
   QStringList shown;
   answer_choice(answers, 0, &shown);
   QTest::mouseClick(page.set_as_default_button(), Qt::LeftButton);
   EXPECT_EQ(shown, (QStringList{"This drawing tool", "All drawing tools"}));
-  EXPECT_TRUE(has_style(text_label(a->get_element_prototypes().get("measure"))));
-  EXPECT_FALSE(has_style(text_label(a->get_element_prototypes().get("measure_line"))));
-  EXPECT_EQ(stored_section(), json::parse(a->get_element_prototypes().writeJsonString()));
+  // New measures of this image keep drawing as before.
+  EXPECT_EQ(json::parse(a->get_element_prototypes().writeJsonString()), document_before);
+  EXPECT_FALSE(has_style(text_label(a->get_element_prototypes().get("measure"))));
+  // An image opened later reads the new default of this tool only.
+  const ElementPrototypes later = stored_prototypes();
+  EXPECT_TRUE(has_style(text_label(later.get("measure"))));
+  EXPECT_FALSE(has_style(text_label(later.get("measure_line"))));
+  // The other tools read as they would from the document's own defaults.
+  json others = json::parse(later.writeJsonString());
+  others.erase("measure");
+  json others_before = json::parse(read_over_defaults(document_before).writeJsonString());
+  others_before.erase("measure");
+  EXPECT_EQ(others, others_before);
 }
 
-TEST_F(Docks, SetAsDefaultChangesOnlyTheMatchingPrototype) {
+TEST_F(Docks, SetAsDefaultStoresOnlyTheMatchingPrototypeAndLeavesTheDocumentsOwn) {
   struct Case {
     const char* name;
     const char* preset;
@@ -274,38 +294,63 @@ TEST_F(Docks, SetAsDefaultChangesOnlyTheMatchingPrototype) {
     std::filesystem::remove(sandbox.file("prototypes.cfg").to_string());
     const auto m = add_measure(*a, c.preset);
     m->set_color(kStyleColor);
-    const json element_before = json::parse(a->get_element_prototypes().writeJsonString());
+    const json document_before = json::parse(a->get_element_prototypes().writeJsonString());
     StyleDock dock(nullptr);
     dock.set_element(a.get(), m);
     dock.save_style_as_default();
-    const ElementPrototypes& prototypes = a->get_element_prototypes();
-    EXPECT_EQ(prototypes.get(c.changed)->get_color(), kStyleColor);
-    EXPECT_NE(prototypes.get(c.unchanged)->get_color(), kStyleColor);
+    EXPECT_EQ(json::parse(a->get_element_prototypes().writeJsonString()), document_before);
+    EXPECT_NE(a->get_element_prototypes().get(c.changed)->get_color(), kStyleColor);
+    const ElementPrototypes later = stored_prototypes();
+    EXPECT_EQ(later.get(c.changed)->get_color(), kStyleColor);
+    EXPECT_NE(later.get(c.unchanged)->get_color(), kStyleColor);
     const json stored = stored_section();
-    EXPECT_EQ(stored, json::parse(prototypes.writeJsonString()));
-    EXPECT_NE(stored, element_before);
+    EXPECT_NE(stored[c.changed], document_before[c.changed]);
+    EXPECT_EQ(json::parse(later.writeJsonString())[c.unchanged],
+              json::parse(read_over_defaults(document_before).writeJsonString())[c.unchanged]);
     EXPECT_EQ(m->get_color(), kStyleColor);  // the element itself stays as it was
   }
 }
 
-TEST_F(Docks, AFileThatCannotBeWrittenShowsTheErrorAndKeepsTheNewDefault) {
+// prototypes.cfg cannot be written: both buttons show the error and the
+// document's defaults stay as they were.
+TEST_F(Docks, AFileThatCannotBeWrittenShowsTheErrorAndLeavesTheDocumentsDefaults) {
   std::filesystem::create_directories(sandbox.file("prototypes.cfg").to_string());
-  const auto m = add_measure(*a);
-  m->set_color(kStyleColor);
-  StyleDock dock(nullptr);
-  dock.set_element(a.get(), m);
-  ModalAnswerer answers;
-  QString shown;
-  answers.then([&](QWidget* w) {
-    auto* box = qobject_cast<QMessageBox*>(w);
-    ASSERT_TRUE(box);
-    shown = box->text() + "\n" + box->informativeText();
-    box->accept();
-  });
-  dock.save_style_as_default();
-  EXPECT_EQ(answers.pending(), 0);
-  EXPECT_FALSE(shown.trimmed().isEmpty());
-  EXPECT_EQ(a->get_element_prototypes().get("measure")->get_color(), kStyleColor);
+  const struct {
+    const char* name;
+    bool from_label_page;
+  } rows[] = {{"the style dock", false}, {"the label page", true}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.name);
+    a = std::make_shared<EditCore>();
+    const auto m = add_measure(*a);
+    m->set_color(kStyleColor);
+    text_label(m)->set_automatic_text_color(false);
+    text_label(m)->set_text_color(kStyleColor);
+    const json document_before = json::parse(a->get_element_prototypes().writeJsonString());
+    ModalAnswerer answers;
+    QStringList choices;
+    if (r.from_label_page) answer_choice(answers, 0, &choices);
+    QString shown;
+    answers.then([&](QWidget* w) {
+      auto* box = qobject_cast<QMessageBox*>(w);
+      ASSERT_TRUE(box);
+      shown = box->text() + "\n" + box->informativeText();
+      box->accept();
+    });
+    if (r.from_label_page) {
+      StylePage_Label_Text page(nullptr, m->get_label(0));
+      QTest::mouseClick(page.set_as_default_button(), Qt::LeftButton);
+    } else {
+      StyleDock dock(nullptr);
+      dock.set_element(a.get(), m);
+      dock.save_style_as_default();
+    }
+    EXPECT_EQ(answers.pending(), 0);
+    EXPECT_FALSE(shown.trimmed().isEmpty());
+    EXPECT_EQ(json::parse(a->get_element_prototypes().writeJsonString()), document_before);
+    EXPECT_NE(a->get_element_prototypes().get("measure")->get_color(), kStyleColor);
+    EXPECT_FALSE(has_style(text_label(a->get_element_prototypes().get("measure"))));
+  }
 }
 
 TEST_F(Docks, EachClassShowsItsOwnPage) {

@@ -70,6 +70,14 @@ class LabelStyleChoicesFixture : public testing::Test {
     return std::dynamic_pointer_cast<Label_TextBase>(label)->get_text_color() == kStyleColor;
   }
   json stored_section() const { return json::parse(decoded_file_text(sandbox.file("prototypes.cfg")))["element-prototypes"]; }
+  // The prototypes an image opened now would draw with: the defaults under the stored section.
+  ElementPrototypes stored_prototypes() const {
+    ElementPrototypes stored;
+    stored.create_defaults();
+    EXPECT_TRUE(stored.readJsonString(stored_section().dump()).ok());
+    return stored;
+  }
+  json document_prototypes() const { return json::parse(core->get_element_prototypes().writeJsonString()); }
 
   SettingsSandbox sandbox;
   ScopedTranslationPool pool;
@@ -173,7 +181,9 @@ TEST_F(LabelStyleChoicesFixture, ApplyingCopiesTheStyleToTheChosenLabelsHiddenOn
   }
 }
 
-TEST_F(LabelStyleChoicesFixture, StoringADefaultChangesTheChosenPrototypesAndWritesThem) {
+// The stored section changes the chosen prototypes for images opened later;
+// the document keeps drawing with its own.
+TEST_F(LabelStyleChoicesFixture, StoringADefaultWritesTheChosenPrototypesAndLeavesTheDocumentsOwn) {
   const struct {
     const char* name;
     int row;
@@ -185,20 +195,16 @@ TEST_F(LabelStyleChoicesFixture, StoringADefaultChangesTheChosenPrototypesAndWri
   for (const auto& r : rows) {
     SCOPED_TRACE(r.name);
     core = std::make_shared<EditCore>();
-    const ElementPrototypes& prototypes = core->get_element_prototypes();
     const LabelStyleChoices choices(styled(add_measure()->get_label(0)));
+    const json before = document_prototypes();
     ASSERT_EQ(choices.default_texts(), (Texts{"This drawing tool", "All drawing tools"}));
     ASSERT_TRUE(choices.save_as_default(r.row).ok());
-    EXPECT_EQ(has_style(prototypes.get("measure")->get_label(0)), r.measure);
-    EXPECT_EQ(has_style(prototypes.get("measure_line")->get_label(0)), r.line);
-    EXPECT_EQ(has_style(prototypes.get("area")->get_labels(label_types().area, true).at(0)), r.area);
-    // The file holds what the document's prototypes now hold.
-    EXPECT_EQ(stored_section(), json::parse(prototypes.writeJsonString()));
-    ElementPrototypes reread;
-    reread.create_defaults();
-    ASSERT_TRUE(reread.readJsonString(stored_section().dump()).ok());
-    EXPECT_EQ(has_style(reread.get("measure")->get_label(0)), r.measure);
-    EXPECT_EQ(has_style(reread.get("measure_line")->get_label(0)), r.line);
+    EXPECT_EQ(document_prototypes(), before);
+    EXPECT_FALSE(has_style(core->get_element_prototypes().get("measure")->get_label(0)));
+    const ElementPrototypes later = stored_prototypes();
+    EXPECT_EQ(has_style(later.get("measure")->get_label(0)), r.measure);
+    EXPECT_EQ(has_style(later.get("measure_line")->get_label(0)), r.line);
+    EXPECT_EQ(has_style(later.get("area")->get_labels(label_types().area, true).at(0)), r.area);
   }
 }
 
@@ -207,10 +213,11 @@ TEST_F(LabelStyleChoicesFixture, TheKindOfTheLabelReachesOnlyThatKindOfTheElemen
   const LabelStyleChoices choices(styled(area->get_labels(label_types().edge, false).at(0)));
   ASSERT_EQ(choices.default_texts(), (Texts{"All edges", "Whole element", "All drawing tools"}));
   ASSERT_TRUE(choices.save_as_default(0).ok());
-  const auto prototype = std::dynamic_pointer_cast<GArea>(core->get_element_prototypes().get("area"));
+  const ElementPrototypes later = stored_prototypes();
+  const auto prototype = std::dynamic_pointer_cast<GArea>(later.get("area"));
   EXPECT_TRUE(has_style(prototype->get_edge_label_prototype()));
   EXPECT_FALSE(has_style(prototype->get_labels(label_types().area, true).at(0)));
-  EXPECT_FALSE(has_style(core->get_element_prototypes().get("measure")->get_label(0)));
+  EXPECT_FALSE(has_style(later.get("measure")->get_label(0)));
 }
 
 TEST_F(LabelStyleChoicesFixture, ARowOutsideTheListStoresNothing) {
@@ -246,15 +253,16 @@ TEST_F(LabelStyleChoicesFixture, ALabelWithoutElementOrDocumentOffersNothingAndS
   }
 }
 
-TEST_F(LabelStyleChoicesFixture, AFailedStoreIsReportedAndTheDocumentKeepsTheNewDefault) {
+TEST_F(LabelStyleChoicesFixture, AFailedStoreIsReportedAndTheDocumentKeepsItsDefaults) {
   const LabelStyleChoices choices(styled(add_measure()->get_label(0)));
+  const json before = document_prototypes();
   const std::string settings = sandbox.settings_directory().to_string();
   // Root ignores permissions: the store runs without its privileges.
   ASSERT_EQ(chmod(settings.c_str(), 0555), 0);
   const int outcome = fs_run_unprivileged([&] {
     const VNResult<void> stored = choices.save_as_default(0);
     const bool refused = !stored.ok() && fs_chain_errno(stored.get_error()) == EACCES;
-    const bool kept = has_style(core->get_element_prototypes().get("measure")->get_label(0));
+    const bool kept = document_prototypes() == before;
     return refused && kept ? 0 : 1;
   });
   chmod(settings.c_str(), 0755);

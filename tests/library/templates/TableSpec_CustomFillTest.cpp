@@ -10,6 +10,7 @@
 #include <functional>
 #include <nlohmann/json.hpp>
 
+#include "base/core/DateTime.h"
 #include "base/i18n/BuiltinCoreTexts.h"
 #include "editcore/document/GElementsJson.h"
 #include "editcore/document/VNMFile.h"
@@ -137,19 +138,32 @@ class CustomFillTest : public ::testing::Test {
     return elements;
   }
 
-  // North with its elements and GPS position, South (48.5 S, 2.25 W, no
-  // elements) and Zero (a zero denominator) in a subfolder, and the images
-  // Plain (no template), Old (another version) and Broken (elements that do not read).
+  // North with its elements, GPS position and capture time, South (48.5 S,
+  // 2.25 W, no elements, no capture time) and Zero (a zero denominator) in a
+  // subfolder, and the images Plain (no template), Old (another version) and
+  // Broken (elements that do not read).
   void make_library() {
     photo(site, "North", north_jpeg, north_elements(), tmpl, [](VNMFile& f) {
       f.set_user_notes("first");
       f.set_number(7);
+      f.has_capture_time = true;
+      f.capture_time.set_date(17, 5, 2024);
+      f.capture_time.set_time(14, 3, 9);
     });
     auto sub = ProjectFolder::create(site->get_path() / "sub", "Sub").value();
-    photo(sub, "South", gps_jpeg({{48, 1}, {30, 1}, {0, 1}}, "S", {{2, 1}, {15, 1}, {0, 1}}, "W"), {}, tmpl);
+    // As read from an annotation that stores no capture time.
+    photo(sub, "South", gps_jpeg({{48, 1}, {30, 1}, {0, 1}}, "S", {{2, 1}, {15, 1}, {0, 1}}, "W"), {}, tmpl,
+          [](VNMFile& f) {
+            f.has_capture_time = false;
+            f.capture_time = DateTime();
+          });
     auto m = tagged<GMeasure>("len");
     set_label_value(m, 0, 100);
-    photo(sub, "Zero", gps_jpeg({{48, 0}, {30, 1}, {0, 1}}, "N", {{2, 1}, {15, 1}, {0, 1}}, "E"), {m}, tmpl);
+    photo(sub, "Zero", gps_jpeg({{48, 0}, {30, 1}, {0, 1}}, "N", {{2, 1}, {15, 1}, {0, 1}}, "E"), {m}, tmpl,
+          [](VNMFile& f) {
+            f.capture_time.set_date(30, 3, 2023);
+            f.capture_time.set_time(9, 15, 0);
+          });
     photo(site, "Plain", north_jpeg, {}, nullptr);
     auto old = tmpl->clone();
     old->set_name("Survey before");
@@ -202,18 +216,19 @@ TEST_F(CustomFillTest, EveryContentFromTheLibrary) {
   column("$image_gps_latitude");
   column("$image_gps_longitude");
   column("$image_map_link");
+  column("$image_capture_date");
   make_library();
 
   const Table table = fill();
-  ASSERT_EQ(table.get_column_count(), 13);
+  ASSERT_EQ(table.get_column_count(), 14);
   const std::vector<std::string> expected = {
       "Image name|Image notes|Image number|Tag len|||Tag rect||Tag txt|Tag cnt|Image GPS latitude|"
-      "Image GPS longitude|GPS map link",
-      R"(North|first|7|100.00|250.00|"400.00, 50.00"|200.00|300.00|Crack|3|48.5|2.25|"https://www.google.com/maps/place/48.5,2.25")",
-      R"(South||0||||||||-48.5|-2.25|"https://www.google.com/maps/place/-48.5,-2.25")",
+      "Image GPS longitude|GPS map link|Image capture date",
+      R"(North|first|7|100.00|250.00|"400.00, 50.00"|200.00|300.00|Crack|3|48.5|2.25|"https://www.google.com/maps/place/48.5,2.25"|17-May-2024 14:03)",
+      R"(South||0||||||||-48.5|-2.25|"https://www.google.com/maps/place/-48.5,-2.25"|01-Jan-2017 0:00)",
       // A zero denominator gives no position: no degrees, no link.
-      "Zero||0|10.00|||||||||",
-      "|||110.00|250.00|450.00||||3|||",
+      "Zero||0|10.00||||||||||30-Mar-2023 9:15",
+      "|||110.00|250.00|450.00||||3||||",
   };
   EXPECT_EQ(lines_of(table), expected);
 

@@ -3,8 +3,13 @@
 // as a single-image document through "Export VNI...", exported as a PNG of
 // 800 x 600 through "Export image...", then the clipboard's
 // picture through "Open image from system clipboard", each of the two
-// windows drawing its own picture; the library stays empty. The document is
-// read back with Python's zipfile.
+// windows drawing its own picture; the library stays empty. Both images take
+// their title and notes from the initial texts stored in the preferences (the
+// pasted one keeps "Clipboard" as title). The document is read back with
+// Python's zipfile and zlib. A second road draws a measure in the opened
+// photo, gives it another colour and presses the style dock's "Set as
+// default": prototypes.cfg takes the colour, the photo's next measure keeps
+// the tool's colour.
 
 #include <gtest/gtest.h>
 
@@ -24,9 +29,13 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+
+#include <nlohmann/json.hpp>
 
 #include "desktop/editor/EditorWidget.h"
 #include "desktop/editor/EditorWindow.h"
@@ -35,7 +44,19 @@
 #include "desktop/export/ImageExportOptionsWidget.h"
 #include "desktop/fileio/Actions.h"
 #include "desktop/mainwindow/MainWindow.h"
+#include "base/files/StoredTextCodec.h"
+#include "desktop/startup/ApplicationNames.h"
+#include "desktop/style/StyleDock.h"
+#include "editcore/editor/EditCore.h"
+#include "editcore/elements/measure/GMeasure.h"
 #include "desktop/startup/RunApplication.h"
+#include "editcore/document/VNMFile.h"
+#include "editcore/editor/EditCoreContext.h"
+#include "library/prefs/AppPreferences.h"
+#include "library/prefs/ConfigFileRegistry.h"
+#include "library/prefs/CorePrefs_EntityInitialization.h"
+#include "library/prefs/NewImageSource.h"
+#include "library/storage/DataBundle.h"
 #include "ProgramHome.h"
 #include "RoadSteps.h"
 
@@ -101,6 +122,18 @@ std::string command_output(const std::string& command) {
   return out;
 }
 
+// A drag with the left button held, in steps, as a mouse gives it.
+void drag(QWidget* canvas, QPoint from, QPoint to) {
+  QTest::mousePress(canvas, Qt::LeftButton, Qt::NoModifier, from);
+  for (int i = 1; i <= 12; ++i) {
+    const QPoint p = from + (to - from) * i / 12;
+    QMouseEvent move(QEvent::MouseMove, p, canvas->mapToGlobal(p), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(canvas, &move);
+    QTest::qWait(15);
+  }
+  QTest::mouseRelease(canvas, Qt::LeftButton, Qt::NoModifier, to);
+}
+
 class OpenWithoutImportRoad : public testing::Test {
  protected:
   void SetUp() override {
@@ -111,12 +144,43 @@ class OpenWithoutImportRoad : public testing::Test {
     QImage photo(320, 240, QImage::Format_RGB32);
     photo.fill(QColor(40, 160, 200));
     ASSERT_TRUE(photo.save(path("Holiday.jpg"), "JPEG"));
+    // The initial texts of imported images, as the preferences store them.
+    const QString settings = path("config/") + kOrganizationName + "/Vindral/settings";
+    ASSERT_TRUE(QDir().mkpath(settings));
+    const nlohmann::json stored = {
+        {"filetype", "Vindral-config-file"},
+        {"version", 1},
+        {"preferences",
+         {{"entity-initialization",
+           {{"new-image-title-expr-import-with-filename", "Photo {filename.stem}"},
+            {"new-image-notes-expr-import-image", "from {filename}"}}}}}};
+    QFile out(settings + "/preferences.cfg");
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(QByteArray(" ") + QByteArray::fromStdString(stored.dump()));
+    // The configuration files are read from this home at the next start-up.
+    ConfigFileRegistry::get_instance().reset();
+  }
+  // The program's preferences outlive its run in this process: later roads
+  // get the default initial texts back.
+  void TearDown() override {
+    ConfigFileRegistry::get_instance().reset();
+    CorePrefs_EntityInitialization& texts = get_entity_initialization_prefs();
+    texts.set_image_title_expr(NewImageSource{kNewImageFromImportedFile, TriBool::True, TriBool::Undefined}, "");
+    texts.set_image_notes_expr(kNewImageFromImportedFile, "");
   }
   QString path(const QString& relative) const { return root_.filePath(relative); }
 
   void fail(const std::string& why) {
     ADD_FAILURE() << why;
     QApplication::exit(3);
+  }
+
+  // The title and notes of editor window i's image.
+  static std::pair<std::string, std::string> texts_of(MainWindow* main, size_t i) {
+    auto bundle = std::dynamic_pointer_cast<DataBundle>(
+        main->editor_windows()[i]->get_context()->get_editing_context()->get_data_bundle());
+    if (!bundle || !bundle->get_vnm_file()) return {};
+    return {bundle->get_title(), bundle->get_vnm_file()->get_user_notes()};
   }
 
   std::vector<int> kinds(MainWindow* main) const {
@@ -139,6 +203,9 @@ class OpenWithoutImportRoad : public testing::Test {
     if (!road_steps::wait_for([&] { return kinds(main) == std::vector<int>{ImageEditingContext::Source_ImageFile}; }, 60000))
       return fail("the photo did not open without import: " + problem);
     EditorWindow* editor = main->editor_windows().front();
+    if (texts_of(main, 0) != std::pair<std::string, std::string>{"Photo Holiday", "from Holiday.jpg"})
+      return fail("the photo has the title \"" + texts_of(main, 0).first + "\" and the notes \"" +
+                  texts_of(main, 0).second + "\"");
     if (!road_steps::wait_for([&] { return editor->window_state == EditorWindow::Ready && io.action_export_vni->isEnabled(); },
                     30000))
       return fail("\"Export VNI...\" stays disabled for the open photo");
@@ -183,6 +250,11 @@ class OpenWithoutImportRoad : public testing::Test {
                  std::vector<int>{ImageEditingContext::Source_ImageFile, ImageEditingContext::Source_PastedImage};
         }, 30000))
       return fail("the clipboard's picture did not open");
+    // No file name: the notes' expression gives its error, the title is the source's name.
+    if (texts_of(main, 1).first != "Clipboard" || texts_of(main, 1).second.empty() ||
+        texts_of(main, 1).second == "from {filename}")
+      return fail("the pasted picture has the title \"" + texts_of(main, 1).first + "\" and the notes \"" +
+                  texts_of(main, 1).second + "\"");
     // Each window draws its own picture, though their canvases share one
     // group of GL objects (the renderer's programs among them).
     const QColor shown[2] = {QColor(40, 160, 200), QColor(Qt::magenta)};
@@ -201,8 +273,72 @@ class OpenWithoutImportRoad : public testing::Test {
     QTimer::singleShot(200, main, [main] { main->close(); });
   }
 
+  // The measures of editor's image, in drawing order.
+  static std::vector<std::shared_ptr<GMeasure>> measures_of(EditorWindow* editor) {
+    std::vector<std::shared_ptr<GMeasure>> out;
+    for (const auto& e : editor->get_editcore()->get_elements())
+      if (auto m = std::dynamic_pointer_cast<GMeasure>(e)) out.push_back(m);
+    return out;
+  }
+
+  // F1 and a drag from one third of the canvas to another; false when no measure came.
+  bool draw_measure(EditorWindow* editor, EditorWidget* canvas, double y) {
+    const size_t before = measures_of(editor).size();
+    canvas->activateWindow();
+    canvas->setFocus();
+    if (!road_steps::wait_for([&] { return canvas->has_drawn_complete_frame() && canvas->hasFocus(); }, 30000))
+      return false;
+    QTest::keyClick(canvas, Qt::Key_F1);
+    QTest::qWait(200);
+    const int w = canvas->width(), h = canvas->height();
+    drag(canvas, QPoint(w / 3, int(h * y)), QPoint(w * 2 / 3, int(h * y)));
+    return road_steps::wait_for([&] { return measures_of(editor).size() == before + 1; }, 10000);
+  }
+
+  // The style dock's "Set as default" on a measure given another colour:
+  // prototypes.cfg takes it for images opened later, while the open photo's
+  // next measure keeps the colour its tool had.
+  void set_as_default_script() {
+    MainWindow* main = MainWindow::get_instance();
+    if (!main) return fail("no main window");
+    main->activateWindow();
+    QTest::qWaitForWindowActive(main, 10000);
+    std::string problem;
+    type_into_next_file_dialog(path("Holiday.jpg"), &problem);
+    main->file_actions().file_io.action_open_image->trigger();
+    EditorWindow* editor = nullptr;
+    EditorWidget* canvas = nullptr;
+    if (!road_steps::wait_for_editor(main, editor, canvas, 60000))
+      return fail("the photo did not open without import: " + problem);
+    if (!draw_measure(editor, canvas, 0.4)) return fail("F1 and a drag drew no measure");
+    const std::shared_ptr<GMeasure> first = measures_of(editor).back();
+    const ElementColor tool_colour = first->get_color();
+    const ElementColor chosen = ElementColor::from_rgba(12, 34, 210, 255);
+    if (tool_colour == chosen) return fail("the measure tool draws in the test's colour already");
+    first->set_color(chosen);
+    QPushButton* button = main->style_dock_page() ? main->style_dock_page()->set_as_default_button() : nullptr;
+    if (!button || !road_steps::wait_for([&] { return button->isVisible(); }, 10000))
+      return fail("the style dock shows no \"Set as default\" for the drawn measure");
+    if (button->text() != "Set as default") return fail("the button reads " + button->text().toStdString());
+    QTest::mouseClick(button, Qt::LeftButton);
+    if (!road_steps::wait_for([&] { return QFile::exists(settings_file("prototypes.cfg")); }, 10000))
+      return fail("no prototypes.cfg was written");
+    if (!draw_measure(editor, canvas, 0.7)) return fail("F1 and a second drag drew no measure");
+    second_colour_ = measures_of(editor).back()->get_color() == tool_colour;
+    finished_ = true;
+    // The two measures are not kept.
+    road_steps::when_shown([] { return road_steps::visible_top_level<QMessageBox>(); },
+                           [](QWidget* w) { static_cast<QMessageBox*>(w)->button(QMessageBox::Discard)->click(); });
+    QTimer::singleShot(200, main, [main] { main->close(); });
+  }
+
+  QString settings_file(const char* name) const {
+    return path("config/") + kOrganizationName + "/Vindral/settings/" + name;
+  }
+
   QTemporaryDir root_;
   bool finished_ = false;
+  bool second_colour_ = false;
 };
 
 TEST_F(OpenWithoutImportRoad, OpenAPhotoExportItAsADocumentAndOpenTheClipboard) {
@@ -220,11 +356,48 @@ TEST_F(OpenWithoutImportRoad, OpenAPhotoExportItAsADocumentAndOpenTheClipboard) 
   const std::string names = command_output("python3 " + script + " '" + path("Holiday.vni").toStdString() + "'");
   EXPECT_NE(names.find("/annotation.vnm"), std::string::npos) << names;
   EXPECT_NE(names.find("/image.jpg"), std::string::npos) << names;
+  // The annotation's title and notes, its stored form (a marker byte, a
+  // rotation byte, then a zlib stream under a key stream) undone here.
+  const std::string texts = path("texts.py").toStdString();
+  out = std::fopen(texts.c_str(), "w");
+  ASSERT_TRUE(out);
+  std::fputs(
+      "import json,sys,zipfile,zlib\n"
+      "z = zipfile.ZipFile(sys.argv[1])\n"
+      "b = z.read([n for n in z.namelist() if n.endswith('/annotation.vnm')][0])\n"
+      "if b[0] == 0x20:\n"
+      "    t = b[1:]\n"
+      "else:\n"
+      "    s = b[2:]; n = len(s); r = b[1] % n; d = bytearray(n)\n"
+      "    for j in range(n): d[(j + r) % n] = s[j] ^ ((29 * j + 71) & 255)\n"
+      "    t = zlib.decompress(bytes(d))\n"
+      "a = json.loads(t)\n"
+      "print(a['image']['title'] + '|' + a.get('user-notes', ''))\n",
+      out);
+  std::fclose(out);
+  EXPECT_EQ(command_output("python3 " + texts + " '" + path("Holiday.vni").toStdString() + "'"),
+            "Photo Holiday|from Holiday.jpg\n");
   // The exported image as PIL reads it.
   EXPECT_EQ(command_output("/usr/bin/python3 -c 'import sys; from PIL import Image; i = Image.open(sys.argv[1]); "
                            "print(i.format, i.size[0], i.size[1])' '" +
                            path("Holiday.png").toStdString() + "'"),
             "PNG 800 600\n");
+}
+
+TEST_F(OpenWithoutImportRoad, SetAsDefaultStoresTheStyleAndLeavesTheOpenPhotosDefaults) {
+  const int status = road_steps::run_program_with([this] { set_as_default_script(); });
+  EXPECT_TRUE(finished_);
+  EXPECT_EQ(status, 0);
+  EXPECT_TRUE(second_colour_) << "the open photo's next measure took the stored colour";
+  // The stored section as read here: the measure tool's colour is the chosen one.
+  QFile in(settings_file("prototypes.cfg"));
+  ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+  const QByteArray bytes = in.readAll();
+  const VNResult<std::string> text = StoredTextCodec::decode(std::vector<uint8_t>(bytes.begin(), bytes.end()));
+  ASSERT_TRUE(text.ok());
+  const nlohmann::json stored = nlohmann::json::parse(text.value(), nullptr, false);
+  EXPECT_EQ(stored["element-prototypes"]["measure"]["style"]["color"], nlohmann::json({{"rgba", {12, 34, 210, 255}}}))
+      << text.value();
 }
 
 }  // namespace open_without_import_road_test
