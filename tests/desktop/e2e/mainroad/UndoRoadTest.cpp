@@ -32,6 +32,7 @@
 #include "desktop/editor/EditorWidget.h"
 #include "desktop/editor/EditorWindow.h"
 #include "desktop/library/FileBrowserWidget.h"
+#include "desktop/library/QListViewWithShortcuts.h"
 #include "base/core/CoreConfig.h"
 #include "desktop/mainwindow/MainWindow.h"
 #include "desktop/toolbars/ToolBarTools.h"
