@@ -127,6 +127,7 @@ const ErrorText kErrorTexts[] = {
     {"CannotCreateZIPFile", "Cannot create ZIP file"},
     {"CannotCreateVNFFile", "Cannot create VNF file"},
     {"Export_NoImagesToWrite", "Data to export does not contain any images"},
+    {"Export_Cancelled", "The export was cancelled."},
     {"CannotGeneratePdf", "Cannot generate PDF"},
     {"Export_NotAvailable", "This export is not available in this version: {}."},
     {"Export_InvalidFileName", "No usable file name can be made from the title '{}'."},
