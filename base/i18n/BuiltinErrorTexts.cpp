@@ -103,6 +103,7 @@ const ErrorText kErrorTexts[] = {
     {"ImageReader_UnsupportedFormat", "Unsupported image format."},
     {"PdfReader_CannotReadPdf", "The PDF file cannot be read: it is damaged, no PDF file, or protected by a password."},
     {"PdfReader_CannotOpenPdfPage", "A page of the PDF file cannot be read."},
+    {"PdfReader_CannotRenderPdfPage", "A page of the PDF file cannot be rendered."},
     {"CannotReadTexture", "Cannot read texture '{}'."},
     {"Freetype_CannotLoadFont", "Cannot load font ({})."},
     {"Freetype_CannotLoadFont-short", "Cannot load font"},

@@ -35,12 +35,12 @@ ExportProgressDialog::ExportProgressDialog(QWidget* parent, const QString& title
 }
 
 void ExportProgressDialog::set_progress(int32_t done, int32_t total) {
-  // Unknown totals show a busy bar.
-  bar_->setRange(0, total > 0 ? total : 0);
-  if (total > 0) bar_->setValue(done < total ? done : total);
   count_->setText(total > 0 ? QString::fromStdString(
                                   VNError::translate_with_args("pc:export:progress:count", done, total))
                             : QString());
+  // Unknown totals show a busy bar.
+  bar_->setRange(0, total > 0 ? total : 0);
+  if (total > 0) bar_->setValue(done < total ? done : total);
 }
 
 void ExportProgressDialog::reject() {

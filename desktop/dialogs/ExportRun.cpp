@@ -114,6 +114,7 @@ void ExportRun::show_finished(const QString& text, const Path& folder) {
   QPushButton* open = box.addButton(run_text("export:finished:open-folder"), QMessageBox::ActionRole);
   open->setObjectName(QStringLiteral("openFolderButton"));
   box.setDefaultButton(QMessageBox::Ok);
+  box.setEscapeButton(QMessageBox::Ok);
   box.exec();
   if (box.clickedButton() == open) open_folder(folder);
 }

@@ -3,7 +3,9 @@
 // their count; Cancel asks the worker to stop before the next page, and the
 // dialog closes by itself when the worker is done (rejected after a cancel,
 // accepted otherwise). A page that fails is reported in an error box the
-// worker waits for, and the import goes on with the next page.
+// worker waits for, and the import goes on with the next page; pages whose
+// picture cannot be rendered are named together at the end, where the user
+// keeps the others or takes none.
 
 #include <atomic>
 #include <cstdint>
@@ -15,6 +17,7 @@
 
 #include <QDialog>
 
+#include "base/core/VNError.h"
 #include "desktop/pdf/PdfPageImport.h"
 
 class DataBundle;
@@ -57,6 +60,9 @@ class DialogPdfImportProgress : public QDialog {
   // The worker: every page in order, the cancel flag read before each.
   void import_pages();
   void on_import_ended(bool user_cancelled);
+  // Names the pages whose picture failed (1-based) and, when the user wants
+  // none of the others either, removes the bundles made. Worker thread.
+  void settle_failed_pages(const std::vector<int32_t>& failed, const VNErrorPtr& first_error);
 
   QLabel* title_;
   QProgressBar* progress_;
