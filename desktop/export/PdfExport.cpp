@@ -15,6 +15,7 @@
 #include "library/export/ExportImagesSet.h"
 #include "library/export/VNError_CannotGeneratePdf.h"
 #include "library/export/VNError_Export_Cancelled.h"
+#include "render/export/ExportZIP.h"
 #include "render/report/NativePdfWriter.h"
 #include "render/report/PdfExportCallback.h"
 
@@ -24,15 +25,20 @@ VNErrorPtr cannot_generate_pdf(const VNErrorPtr& cause) {
   return VNError_CannotGeneratePdf::with_cause(std::make_shared<VNError_CannotGeneratePdf>(), cause);
 }
 
-// The report's pictures counted in the progress window, which may cancel it.
+// The report's pictures counted in the progress window, which may cancel
+// it; the writer's total counts folder placeholders too, the window the pictures.
 class PdfExportProgress : public PdfExportCallback {
  public:
-  explicit PdfExportProgress(ExportRun& run) : run_(run) {}
-  void on_progress(int32_t done, int32_t total) override { run_.advance(done, total); }
+  PdfExportProgress(ExportRun& run, int32_t pictures) : run_(run), pictures_(pictures) {}
+  void on_progress(int32_t done, int32_t total) override {
+    (void)total;
+    run_.advance(done, pictures_);
+  }
   bool is_cancelled() override { return !run_.keep_alive(); }
 
  private:
   ExportRun& run_;
+  int32_t pictures_;
 };
 
 }  // namespace
@@ -79,8 +85,9 @@ VNResult<void> export_pdf_with_dialog(QWidget* parent, const std::vector<std::sh
   if (!fonts.ok()) return cannot_generate_pdf(fonts.get_error());
   std::shared_ptr<OpenGLBackend> backend = std::make_shared<OpenGLBackend_Qt>();
   const Path output = Path(chosen->directory) / chosen->get_filename();
-  run.start(QString::fromStdString(translate("pc:export:progress:pdf")), 0);
-  PdfExportProgress progress(run);
+  const int32_t pictures = ExportZIP::count_images(set.get_nodes());
+  run.start(QString::fromStdString(translate("pc:export:progress:pdf")), pictures);
+  PdfExportProgress progress(run, pictures);
   VNResult<void> written = generate_pdf_file(output, set, settings, backend, fonts.value(), &progress);
   run.close_progress();
   if (!written.ok()) return is_export_cancellation(written.get_error()) ? VNResult<void>() : written;

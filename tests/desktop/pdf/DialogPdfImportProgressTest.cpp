@@ -155,12 +155,12 @@ TEST_F(DialogPdfImportProgressTest, PagesThatDoNotRenderAreNamedAndLeftOut) {
     DialogPdfImportProgress dialog(&damaged, {0, 1, 2, 3}, 50, false, ScaleRatio(), "plan.pdf", root_folder(), nullptr);
     ModalAnswerer answerer;
     QString text;
-    int boxes_buttons = 0;
+    QMessageBox::StandardButtons buttons;
     answerer.then([&](QWidget* w) {
       auto* box = qobject_cast<QMessageBox*>(w);
       ASSERT_NE(box, nullptr);
       text = box->text();
-      boxes_buttons = box->buttons().size();
+      buttons = box->standardButtons();
       ASSERT_NE(box->button(c.answer), nullptr);
       box->button(c.answer)->click();
     });
@@ -168,7 +168,8 @@ TEST_F(DialogPdfImportProgressTest, PagesThatDoNotRenderAreNamedAndLeftOut) {
     EXPECT_EQ(answerer.answered(), 1);
     EXPECT_EQ(text.toStdString(),
               "These pages could not be rendered and were not imported: " + c.named.toStdString() + ".");
-    EXPECT_EQ(boxes_buttons, c.answer == QMessageBox::Ok ? 1 : 2);
+    EXPECT_EQ(buttons, c.answer == QMessageBox::Ok ? QMessageBox::StandardButtons(QMessageBox::Ok)
+                                                   : QMessageBox::Yes | QMessageBox::Cancel);
     EXPECT_EQ(dialog.imported_bundles().size(), c.kept);
     EXPECT_EQ(root_entries().size(), before.size() + c.kept);
   }

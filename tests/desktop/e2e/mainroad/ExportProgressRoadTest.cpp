@@ -268,7 +268,8 @@ TEST_F(ExportProgressRoad, AReportShowsItsProgressAndEndsWithItsFileAndACancelle
   if (!finished_) return;
 
   // The first save dialog starts at home, never in the working directory.
-  EXPECT_EQ(first_start_, QDir(root_.path()).absolutePath());
+  EXPECT_EQ(first_start_, QDir::homePath());
+  EXPECT_NE(first_start_, QDir::currentPath());
   EXPECT_TRUE(first_.shown);
   EXPECT_EQ(first_.title, "Export");
   EXPECT_EQ(first_.maximum, 4);
