@@ -1,6 +1,8 @@
 #include "desktop/pdf/DialogPdfImportProgress.h"
 
+#include <algorithm>
 #include <chrono>
+#include <memory>
 #include <string>
 
 #include <QCoreApplication>
@@ -13,6 +15,7 @@
 #include "base/i18n/TranslationPool.h"
 #include "base/platform/GuiThread.h"
 #include "desktop/dialogs/ErrorReporting.h"
+#include "library/operations/BundleBatch.h"
 #include "library/operations/DeleteFolderLogic.h"
 #include "library/storage/DataBundle.h"
 #include "library/storage/ProjectFolder.h"
@@ -112,13 +115,18 @@ void DialogPdfImportProgress::import_pages() {
   // Pages whose picture could not be made are named together at the end.
   std::vector<int32_t> failed_pages;
   VNErrorPtr first_render_error;
+  // The pages stay out of sight until the end, so that "none" leaves the
+  // folder as it was; what is not published goes with the batch, before the end is told.
+  auto held = std::make_unique<BundleBatch>();
+  BundleBatch& batch = *held;
   for (size_t k = 0; k < pages_.size(); ++k) {
     if (cancel_requested_.load()) {
       cancelled = true;
       break;
     }
     emit startRenderingOfPage(int(k + 1));
-    VNResult<std::shared_ptr<DataBundle>> made = import_pdf_page(*reader_, pages_[k], settings_, target_folder_);
+    VNResult<std::shared_ptr<DataBundle>> made =
+        import_pdf_page(*reader_, pages_[k], settings_, target_folder_, &batch);
     if (made.ok()) {
       std::lock_guard<std::mutex> lock(bundles_mutex_);
       imported_bundles_.push_back(made.value());
@@ -133,24 +141,46 @@ void DialogPdfImportProgress::import_pages() {
     }
     run_synchronously_on_UI_thread([error] { report_error(error); });
   }
-  if (!failed_pages.empty()) settle_failed_pages(failed_pages, first_render_error);
+  if (failed_pages.empty() || keep_after_failed_pages(failed_pages, first_render_error))
+    publish(batch);
+  else
+    drop_imported(batch);
+  held.reset();
   emit importEnded(cancelled);
   worker_done_.store(true);
 }
 
-void DialogPdfImportProgress::settle_failed_pages(const std::vector<int32_t>& failed, const VNErrorPtr& first_error) {
+bool DialogPdfImportProgress::keep_after_failed_pages(const std::vector<int32_t>& failed,
+                                                      const VNErrorPtr& first_error) {
   const bool imported = !imported_bundles().empty();
   bool keep = false;
   run_synchronously_on_UI_thread(
       [&keep, &failed, &first_error, imported] { keep = ask_keep_after_failed_pages(failed, first_error, imported); });
-  if (keep || !imported) return;
-  // The user wants all or nothing: the pages made go again.
+  return keep;
+}
+
+void DialogPdfImportProgress::publish(BundleBatch& batch) {
+  batch.commit();
+  for (const BundleBatch::Failure& failure : batch.take_failures()) {
+    const VNErrorPtr error = failure.error;
+    run_synchronously_on_UI_thread([error] { report_error(error); });
+    std::lock_guard<std::mutex> lock(bundles_mutex_);
+    imported_bundles_.erase(std::remove(imported_bundles_.begin(), imported_bundles_.end(), failure.entity),
+                            imported_bundles_.end());
+  }
+}
+
+void DialogPdfImportProgress::drop_imported(BundleBatch& batch) {
   std::vector<std::shared_ptr<DataBundle>> made;
   {
     std::lock_guard<std::mutex> lock(bundles_mutex_);
     made.swap(imported_bundles_);
   }
-  for (const std::shared_ptr<DataBundle>& bundle : made)
+  // What the batch still holds goes with it; pages a numbered folder made
+  // public on the way are removed.
+  for (const std::shared_ptr<DataBundle>& bundle : made) {
+    if (batch.is_staging(bundle->get_path())) continue;
     if (VNErrorPtr error = DeleteFolderLogic::delete_final_dataEntity(bundle))
       run_synchronously_on_UI_thread([error] { report_error(error); });
+  }
 }

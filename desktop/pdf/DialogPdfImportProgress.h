@@ -20,6 +20,7 @@
 #include "base/core/VNError.h"
 #include "desktop/pdf/PdfPageImport.h"
 
+class BundleBatch;
 class DataBundle;
 class PdfReader;
 class ProjectFolder;
@@ -60,9 +61,13 @@ class DialogPdfImportProgress : public QDialog {
   // The worker: every page in order, the cancel flag read before each.
   void import_pages();
   void on_import_ended(bool user_cancelled);
-  // Names the pages whose picture failed (1-based) and, when the user wants
-  // none of the others either, removes the bundles made. Worker thread.
-  void settle_failed_pages(const std::vector<int32_t>& failed, const VNErrorPtr& first_error);
+  // Names the pages whose picture failed (1-based); whether the user keeps
+  // the others. Worker thread.
+  bool keep_after_failed_pages(const std::vector<int32_t>& failed, const VNErrorPtr& first_error);
+  // Puts the pages made in place; those that fail are reported and leave the list.
+  void publish(BundleBatch& batch);
+  // Forgets the pages made: the batch discards them when it goes.
+  void drop_imported(BundleBatch& batch);
 
   QLabel* title_;
   QProgressBar* progress_;
