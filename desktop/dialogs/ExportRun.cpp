@@ -19,7 +19,7 @@ constexpr const char* kLastFoldersGroup = "last-folders";
 
 QString run_text(const char* id) { return QString::fromStdString(translate(std::string("pc:") + id)); }
 
-void open_folder(const Path& folder) {
+void open_in_file_manager(const Path& folder) {
   if (std::shared_ptr<Environment_Qt> environment = Environment_Qt::get_instance())
     environment->open_with_desktop(folder.to_string());
 }
@@ -116,5 +116,5 @@ void ExportRun::show_finished(const QString& text, const Path& folder) {
   box.setDefaultButton(QMessageBox::Ok);
   box.setEscapeButton(QMessageBox::Ok);
   box.exec();
-  if (box.clickedButton() == open) open_folder(folder);
+  if (box.clickedButton() == open) open_in_file_manager(folder);
 }

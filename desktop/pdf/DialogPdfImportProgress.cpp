@@ -26,7 +26,7 @@ namespace {
 QString progress_text(const char* id) { return QString::fromStdString(translate(std::string("pc:") + id)); }
 
 // "2, 5, 7" of the 1-based page numbers.
-std::string page_list(const std::vector<int32_t>& pages) {
+std::string failed_page_list(const std::vector<int32_t>& pages) {
   std::string text;
   for (int32_t page : pages) text += (text.empty() ? "" : ", ") + std::to_string(page);
   return text;
@@ -36,7 +36,7 @@ std::string page_list(const std::vector<int32_t>& pages) {
 // them (false: the user wants none). GUI thread.
 bool ask_keep_after_failed_pages(const std::vector<int32_t>& failed, const VNErrorPtr& first_error, bool imported) {
   QMessageBox box(QMessageBox::Warning, progress_text("import:pdf:progress-dialog-title"),
-                  QString::fromStdString(VNError::translate_with_arg("pc:import:pdf:pages-not-rendered", page_list(failed))),
+                  QString::fromStdString(VNError::translate_with_arg("pc:import:pdf:pages-not-rendered", failed_page_list(failed))),
                   imported ? QMessageBox::Yes | QMessageBox::Cancel : QMessageBox::Ok);
   box.setObjectName(QStringLiteral("PdfPagesNotRendered"));
   if (imported) {
