@@ -68,7 +68,6 @@ void ExportRun::start(const QString& text, int32_t total, bool import) {
   progress_ = new ExportProgressDialog(parent_,
                                        run_text(import ? "import:progress:dialog-title" : "export:progress:dialog-title"),
                                        text, total);
-  progress_->setAttribute(Qt::WA_DeleteOnClose);
   progress_->show();
   keep_alive();
 }
@@ -92,8 +91,11 @@ ExportProgressDialog* ExportRun::progress_dialog() const { return progress_.data
 
 void ExportRun::close_progress() {
   if (!progress_) return;
-  progress_->finish();
+  // Never closed from inside its own handlers: the run owns the window.
+  ExportProgressDialog* dialog = progress_;
   progress_ = nullptr;
+  dialog->finish();
+  delete dialog;
 }
 
 void ExportRun::finish_with_file(const Path& file) {
