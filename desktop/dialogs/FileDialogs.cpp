@@ -37,8 +37,9 @@ std::vector<Path> ask_open_file_names(QWidget* parent, const QString& title, boo
   return paths;
 }
 
-std::optional<Path> ask_directory_name(QWidget* parent, const QString& title) {
+std::optional<Path> ask_directory_name(QWidget* parent, const QString& title, const Path& start) {
   QFileDialog dialog(parent, title);
+  if (!start.empty()) dialog.setDirectory(QString::fromStdString(start.to_string()));
   dialog.setFileMode(QFileDialog::Directory);
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   dialog.setOption(QFileDialog::ShowDirsOnly, true);

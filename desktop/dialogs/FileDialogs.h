@@ -21,8 +21,9 @@ class QWidget;
 // chosen paths (UTF-8), empty when cancelled.
 std::vector<Path> ask_open_file_names(QWidget* parent, const QString& title, bool several, FileTypeMask mask);
 
-// Asks for a directory (hidden ones listed too); nothing when cancelled.
-std::optional<Path> ask_directory_name(QWidget* parent, const QString& title);
+// Asks for a directory (hidden ones listed too), starting in start (the
+// toolkit's default when empty); nothing when cancelled.
+std::optional<Path> ask_directory_name(QWidget* parent, const QString& title, const Path& start = Path());
 
 // Asks for a file to save under, starting with proposed_path (UTF-8, usually
 // directory, name and the wanted suffix) selected and offering mask's

@@ -8,10 +8,14 @@
 #include "base/files/FileIO.h"
 #include "desktop/dialogs/OverwriteQuestion.h"
 
-VNResult<void> confirm_overwrite_existing_files(const std::vector<FileWritingJob>& jobs) {
+VNResult<void> confirm_overwrite_existing_files(const std::vector<FileWritingJob>& jobs, const FileWritingStep& step,
+                                               size_t* written_count) {
   bool decided_for_all = false;
   bool overwrite_all = false;
-  for (const FileWritingJob& job : jobs) {
+  if (written_count) *written_count = 0;
+  for (size_t done = 0; done < jobs.size(); ++done) {
+    const FileWritingJob& job = jobs[done];
+    if (step && !step(done, jobs.size())) return {};
     // Produced before asking, so that a failing job never costs a question.
     VNResult<std::vector<uint8_t>> content = job.produce();
     if (!content.ok()) {
@@ -48,6 +52,8 @@ VNResult<void> confirm_overwrite_existing_files(const std::vector<FileWritingJob
     // Never in place: a failed write keeps the user's earlier file whole.
     VNResult<void> written = write_with_backup(job.target, *content);
     if (written.get_error()) return written;
+    if (written_count) ++*written_count;
   }
+  if (step) step(jobs.size(), jobs.size());
   return {};
 }

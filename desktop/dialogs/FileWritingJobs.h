@@ -22,5 +22,9 @@ struct FileWritingJob {
 // holds its whole old or its whole new content at every instant. Stops at the
 // first failure: a producer's error comes back as VNError_Files_CannotWriteFile
 // for the target with that error as its cause, a write's error as it is.
-// Targets written before stay written.
-VNResult<void> confirm_overwrite_existing_files(const std::vector<FileWritingJob>& jobs);
+// Targets written before stay written. step (may be empty) is told before
+// each job how many of all are done; when it answers false the batch ends
+// there without error. written (may be null) counts the files written.
+using FileWritingStep = std::function<bool(size_t done, size_t total)>;
+VNResult<void> confirm_overwrite_existing_files(const std::vector<FileWritingJob>& jobs,
+                                               const FileWritingStep& step = nullptr, size_t* written = nullptr);

@@ -3,6 +3,7 @@
 #include "base/core/Path.h"
 #include "base/files/FilenameUtils.h"
 #include "base/i18n/TranslationPool.h"
+#include "desktop/dialogs/ExportRun.h"
 #include "desktop/dialogs/FileDialogs.h"
 #include "desktop/dialogs/FileTypeMask.h"
 #include "desktop/export/DialogPdfExport.h"
@@ -13,7 +14,10 @@
 #include "desktop/library/Predicate_Alphabetically_Qt.h"
 #include "library/export/ExportImagesSet.h"
 #include "library/export/VNError_CannotGeneratePdf.h"
+#include "library/export/VNError_Export_Cancelled.h"
+#include "render/export/ExportZIP.h"
 #include "render/report/NativePdfWriter.h"
+#include "render/report/PdfExportCallback.h"
 
 namespace {
 
@@ -21,11 +25,29 @@ VNErrorPtr cannot_generate_pdf(const VNErrorPtr& cause) {
   return VNError_CannotGeneratePdf::with_cause(std::make_shared<VNError_CannotGeneratePdf>(), cause);
 }
 
+// The report's pictures counted in the progress window, which may cancel
+// it; the writer's total counts folder placeholders too, the window the pictures.
+class PdfExportProgress : public PdfExportCallback {
+ public:
+  PdfExportProgress(ExportRun& run, int32_t pictures) : run_(run), pictures_(pictures) {}
+  void on_progress(int32_t done, int32_t total) override {
+    (void)total;
+    run_.advance(done, pictures_);
+  }
+  bool is_cancelled() override { return !run_.keep_alive(); }
+
+ private:
+  ExportRun& run_;
+  int32_t pictures_;
+};
+
 }  // namespace
 
 VNResult<void> generate_pdf_file(const Path& output, const ExportImagesSet& set, const PdfExportSettings& settings,
-                                 const std::shared_ptr<OpenGLBackend>& backend, const std::string& fonts_directory) {
+                                 const std::shared_ptr<OpenGLBackend>& backend, const std::string& fonts_directory,
+                                 PdfExportCallback* callback) {
   NativePdfWriter writer;
+  writer.callback = callback;
   writer.set_paper_size(0);
   // Every field, the paper included (a custom paper as its own width and height).
   writer.apply_settings(settings);
@@ -54,15 +76,23 @@ VNResult<void> export_pdf_with_dialog(QWidget* parent, const std::vector<std::sh
     if (!accepted) return {};
   }
 
-  std::optional<SplitPath> chosen = ask_save_file_name(parent, set.get_proposed_pdf_filename(), FileType_PDF,
-                                                       translate("pc:pdf-export:must-have-pdf-suffix"));
+  ExportRun run(parent, "pdf");
+  std::optional<SplitPath> chosen = run.ask_file_name(set.get_proposed_pdf_filename(), FileType_PDF,
+                                                      translate("pc:pdf-export:must-have-pdf-suffix"));
   if (!chosen) return {};
 
   VNResult<std::string> fonts = load_pdf_fonts();
   if (!fonts.ok()) return cannot_generate_pdf(fonts.get_error());
   std::shared_ptr<OpenGLBackend> backend = std::make_shared<OpenGLBackend_Qt>();
   const Path output = Path(chosen->directory) / chosen->get_filename();
-  return generate_pdf_file(output, set, settings, backend, fonts.value());
+  const int32_t pictures = ExportZIP::count_images(set.get_nodes());
+  run.start(QString::fromStdString(translate("pc:export:progress:pdf")), pictures);
+  PdfExportProgress progress(run, pictures);
+  VNResult<void> written = generate_pdf_file(output, set, settings, backend, fonts.value(), &progress);
+  run.close_progress();
+  if (!written.ok()) return is_export_cancellation(written.get_error()) ? VNResult<void>() : written;
+  run.finish_with_file(output);
+  return {};
 }
 
 VNResult<std::optional<PdfExportSettings>> run_print_options_dialog(QWidget* parent, const ExportImagesSet& set) {

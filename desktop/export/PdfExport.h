@@ -16,15 +16,19 @@ class DataEntity;
 class ExportImagesSet;
 class OpenGLBackend;
 class Path;
+class PdfExportCallback;
 class QWidget;
 
 // Writes the report of set with settings into output, rendering the
-// pictures on backend and reading the fonts from fonts_directory. Errors are
+// pictures on backend and reading the fonts from fonts_directory; callback
+// (not owned, may be null) hears the progress and may cancel. Errors are
 // VNError_CannotGeneratePdf with the cause.
 VNResult<void> generate_pdf_file(const Path& output, const ExportImagesSet& set, const PdfExportSettings& settings,
-                                 const std::shared_ptr<OpenGLBackend>& backend, const std::string& fonts_directory);
+                                 const std::shared_ptr<OpenGLBackend>& backend, const std::string& fonts_directory,
+                                 PdfExportCallback* callback = nullptr);
 
-// Exports selection as one PDF report chosen over parent.
+// Exports selection as one PDF report chosen over parent, with progress,
+// Cancel (nothing written) and the closing message.
 VNResult<void> export_pdf_with_dialog(QWidget* parent, const std::vector<std::shared_ptr<DataEntity>>& selection);
 
 // Runs the options dialog in print mode over parent for set; the accepted

@@ -8,6 +8,7 @@
 #include "base/files/FileIO.h"
 #include "base/files/FilenameUtils.h"
 #include "base/i18n/TranslationPool.h"
+#include "desktop/dialogs/ExportRun.h"
 #include "desktop/dialogs/FileDialogs.h"
 #include "desktop/dialogs/FileTypeMask.h"
 #include "desktop/export/CsvXlsxExportOptionsDialog.h"
@@ -65,9 +66,10 @@ VNResult<bool> export_table_file(QWidget* parent, const std::vector<std::shared_
   }
   const std::string proposed = make_valid_filename(request.get_proposed_title("Vindral") + (xlsx ? ".xlsx" : ".csv"),
                                                    filename_rules_for_os(get_current_os()), 0);
+  ExportRun run(parent, xlsx ? "xlsx" : "csv");
   std::optional<SplitPath> chosen =
-      ask_save_file_name(parent, proposed, xlsx ? FileType_XLSX : FileType_CSV,
-                         translate(xlsx ? "pc:xlsx-export:must-have-xlsx-suffix" : "pc:csv-export:must-have-csv-suffix"));
+      run.ask_file_name(proposed, xlsx ? FileType_XLSX : FileType_CSV,
+                        translate(xlsx ? "pc:xlsx-export:must-have-xlsx-suffix" : "pc:csv-export:must-have-csv-suffix"));
   if (!chosen) return false;
 
   Predicate_Alphabetically_Qt by_name;
@@ -86,6 +88,7 @@ VNResult<bool> export_table_file(QWidget* parent, const std::vector<std::shared_
     if (!write) return VNErrorPtr(std::make_shared<VNError_Export_NotAvailable>("XLSX table export"));
     VNResult<void> written = write(request, tmpl->get_id(), spec->get_id(), path);
     if (!written.ok()) return written.get_error();
+    run.finish_with_file(path);
     return true;
   }
 
@@ -99,6 +102,7 @@ VNResult<bool> export_table_file(QWidget* parent, const std::vector<std::shared_
   const std::string& csv = text.value();
   VNResult<void> written = write_with_backup(path, reinterpret_cast<const uint8_t*>(csv.data()), csv.size());
   if (!written.ok()) return cannot_generate_csv(written.get_error());
+  run.finish_with_file(path);
   return true;
 }
 

@@ -5,6 +5,7 @@
 #include "base/core/Path.h"
 #include "base/files/FilenameUtils.h"
 #include "base/i18n/TranslationPool.h"
+#include "desktop/dialogs/ExportRun.h"
 #include "desktop/dialogs/FileDialogs.h"
 #include "desktop/dialogs/FileTypeMask.h"
 #include "desktop/dialogs/MessageBoxes.h"
@@ -16,6 +17,7 @@
 #include "library/export/ExportImagesSet.h"
 #include "library/export/VNError_CannotCreateZIPFile.h"
 #include "library/export/VNError_CannotGeneratePdf.h"
+#include "library/export/VNError_Export_Cancelled.h"
 #include "library/prefs/AppPreferences.h"
 #include "library/prefs/ExportPrefs.h"
 #include "render/export/ExportZIP.h"
@@ -41,6 +43,21 @@ void warn_missing_originals(QWidget* parent, const std::vector<std::string>& tit
   show_message_dialog(1, text, parent);
 }
 
+// The archive's renders and report pictures counted in the progress window, which may cancel it.
+class ZipExportProgress : public ZipExportListener {
+ public:
+  explicit ZipExportProgress(ExportRun& run) : run_(run) {}
+  void on_progress(int32_t images_done, int32_t images_total, int32_t pdf_progress, int32_t pdf_total,
+                   int32_t phase) override {
+    (void)phase;
+    run_.advance(images_done + pdf_progress, images_total + pdf_total);
+  }
+  bool is_cancelled() override { return !run_.keep_alive(); }
+
+ private:
+  ExportRun& run_;
+};
+
 }  // namespace
 
 VNResult<void> export_zip_with_dialog(QWidget* parent, const std::vector<std::shared_ptr<DataEntity>>& selection) {
@@ -59,8 +76,9 @@ VNResult<void> export_zip_with_dialog(QWidget* parent, const std::vector<std::sh
       return VNErrorPtr(VNError_CannotCreateZIPFile::with_cause(std::make_shared<VNError_CannotCreateZIPFile>(), error));
   }
   const std::string proposed = make_valid_filename(set.get_proposed_title("Vindral-export") + ".zip", 10, 1);
+  ExportRun run(parent, "zip");
   std::optional<SplitPath> chosen =
-      ask_save_file_name(parent, proposed, FileType_ZIP, translate("pc:zip-export:must-have-zip-suffix"));
+      run.ask_file_name(proposed, FileType_ZIP, translate("pc:zip-export:must-have-zip-suffix"));
   if (!chosen) return {};
 
   AppPreferences* prefs = AppPreferences::get_instance();
@@ -83,10 +101,19 @@ VNResult<void> export_zip_with_dialog(QWidget* parent, const std::vector<std::sh
   exporter.options = options;
   exporter.options.pdf_settings = pdf_settings;
   std::shared_ptr<OpenGLBackend> backend = std::make_shared<OpenGLBackend_Qt>();
+  const int32_t images = ExportZIP::count_images(set.get_nodes());
+  run.start(QString::fromStdString(translate("pc:export:progress:zip")),
+            (options.include_annotated_images ? images : 0) + (options.include_pdf_file ? images : 0));
+  ZipExportProgress progress(run);
+  exporter.listener = &progress;
   VNResult<void> built = exporter.export_zip(backend, writer, &by_name);
-  if (!built.ok()) return built;
-  VNResult<void> written = exporter.write_zip_file(Path(chosen->directory) / chosen->get_filename());
+  exporter.listener = nullptr;
+  if (!built.ok()) return is_export_cancellation(built.get_error()) ? VNResult<void>() : built;
+  const Path target = Path(chosen->directory) / chosen->get_filename();
+  VNResult<void> written = exporter.write_zip_file(target);
+  run.close_progress();
   if (!written.ok()) return written;
   warn_missing_originals(parent, exporter.missing_originals);
+  run.finish_with_file(target);
   return {};
 }

@@ -11,6 +11,7 @@
 #include "base/locks/DataLocker.h"
 #include "base/locks/VNLock.h"
 #include "desktop/dialogs/ErrorReporting.h"
+#include "desktop/dialogs/ExportRun.h"
 #include "desktop/dialogs/FileDialogs.h"
 #include "desktop/dialogs/FileWritingJobs.h"
 #include "desktop/editor/EditorWindow.h"
@@ -97,6 +98,19 @@ VNResult<std::string> write_file_safely(const std::string& path, const std::vect
   return path;
 }
 
+// A batch into directory with run's progress window (text), then its closing message.
+VNResult<void> write_batch(ExportRun& run, const char* text, const std::vector<FileWritingJob>& jobs,
+                           const Path& directory) {
+  run.start(QString::fromStdString(translate(text)), static_cast<int32_t>(jobs.size()));
+  size_t written = 0;
+  VNResult<void> result = confirm_overwrite_existing_files(
+      jobs, [&run](size_t done, size_t total) { return run.advance(int32_t(done), int32_t(total)); }, &written);
+  run.close_progress();
+  if (!result.ok() || run.cancelled()) return result;
+  run.finish_with_files(static_cast<int32_t>(written), directory);
+  return {};
+}
+
 }  // namespace
 
 std::vector<std::shared_ptr<ImageEditingContext>> find_unsaved_open_images(const EntityList& selection) {
@@ -179,8 +193,8 @@ VNResult<void> export_multiple_images(QWidget* parent, const EntityList& selecti
   VNResult<std::optional<ImageExportSpec>> spec = images->run_dialog(parent, selection, true, std::string());
   if (!spec.ok()) return spec.get_error();
   if (!spec.value()) return {};
-  std::optional<Path> directory =
-      ask_directory_name(parent, core_text("export:multiple-images:target-directory:dialog-title"));
+  ExportRun run(parent, "images");
+  std::optional<Path> directory = run.ask_directory(core_text("export:multiple-images:target-directory:dialog-title"));
   if (!directory) return {};
   const ImageExportSpec chosen = *spec.value();
   const std::string suffix = suffix_for_mime_type(chosen.mime_type);
@@ -204,14 +218,14 @@ VNResult<void> export_multiple_images(QWidget* parent, const EntityList& selecti
                       return job.get_image_data(backend, lock);
                     }});
   }
-  VNResult<void> written = confirm_overwrite_existing_files(jobs);
+  VNResult<void> written = write_batch(run, "pc:export:progress:images", jobs, *directory);
   if (!written.ok()) return VNError_CannotRenderImage::with_cause("multiple", written.get_error());
   return {};
 }
 
 VNResult<void> export_multiple_VNIs(QWidget* parent, const EntityList& selection) {
-  std::optional<Path> directory =
-      ask_directory_name(parent, core_text("pc:export:vni:multiple:output-dir:file-dialog:title"));
+  ExportRun run(parent, "vni");
+  std::optional<Path> directory = run.ask_directory(core_text("pc:export:vni:multiple:output-dir:file-dialog:title"));
   if (!directory) return {};
   std::vector<FileWritingJob> jobs;
   for (const std::shared_ptr<DataEntity>& entity : selection) {
@@ -224,7 +238,7 @@ VNResult<void> export_multiple_VNIs(QWidget* parent, const EntityList& selection
                       return VNIDocument::create_from_bundle(bundle);
                     }});
   }
-  return confirm_overwrite_existing_files(jobs);
+  return write_batch(run, "pc:export:progress:vni", jobs, *directory);
 }
 
 VNResult<std::string> export_single_image(QWidget* parent, const std::shared_ptr<DataEntity>& entity) {
@@ -236,23 +250,30 @@ VNResult<std::string> export_single_image(QWidget* parent, const std::shared_ptr
   if (!spec.ok()) return spec.get_error();
   if (!spec.value()) return std::string();
   const std::string suffix = suffix_for_mime_type(spec.value()->mime_type);
-  std::optional<SplitPath> chosen = ask_save_file_name(parent, make_export_filename(*entity, suffix), kImageTypesMask,
-                                                       translate("export:image:invalid-filename-suffix"));
+  ExportRun run(parent, "image");
+  std::optional<SplitPath> chosen = run.ask_file_name(make_export_filename(*entity, suffix), kImageTypesMask,
+                                                      translate("export:image:invalid-filename-suffix"));
   if (!chosen) return std::string();
   const std::string path = chosen_path(*chosen);
-  if (VNErrorPtr error = images->render_image_for_export(bundle, *spec.value(), path)) return error;
+  run.start(QString::fromStdString(translate("pc:export:progress:images")), 1);
+  VNErrorPtr error = images->render_image_for_export(bundle, *spec.value(), path);
+  run.close_progress();
+  if (error) return error;
+  run.finish_with_file(Path(path));
   return path;
 }
 
 VNResult<std::string> export_single_vni(QWidget* parent, const std::shared_ptr<DataEntity>& entity) {
   auto bundle = std::dynamic_pointer_cast<DataBundle>(entity);
   if (!bundle) return not_a_bundle(entity);
+  ExportRun run(parent, "vni");
   std::optional<SplitPath> chosen =
-      ask_save_file_name(parent, make_export_filename(*entity, "vni"), kVniMask, wrong_suffix_message(".vni"));
+      run.ask_file_name(make_export_filename(*entity, "vni"), kVniMask, wrong_suffix_message(".vni"));
   if (!chosen) return std::string();
   const std::string path = chosen_path(*chosen);
   // The safe write: a failed export leaves an earlier document whole.
   if (VNErrorPtr error = VNIDocument::save_bundle(bundle, path)) return cannot_write(bundle->get_title(), error);
+  run.finish_with_file(Path(path));
   return path;
 }
 

@@ -10,6 +10,7 @@
 #include "base/files/FileIO.h"
 #include "base/i18n/TranslationPool.h"
 #include "desktop/dialogs/ErrorReporting.h"
+#include "desktop/dialogs/ExportRun.h"
 #include "desktop/dialogs/FileDialogs.h"
 #include "desktop/dialogs/FileTypeMask.h"
 #include "desktop/fileio/ImportOperations.h"
@@ -200,11 +201,18 @@ void import_files_into_folder(QWidget* parent, const std::vector<std::string>& p
   bool archive_met = false;
   // Photos are made durable in batches: one wait for the disk per batch.
   BundleBatch batch;
-  for (const std::string& path : paths) {
-    if (VNErrorPtr error = import_file_into_folder(parent, path, folder, made, archive_met, &batch)) report_error(error);
+  // Several files take a while: their count shows, and Cancel keeps what is in before the next file.
+  ExportRun run(parent, "import");
+  if (paths.size() > 1)
+    run.start(QString::fromStdString(translate("pc:import:progress:images")), static_cast<int32_t>(paths.size()), true);
+  for (size_t i = 0; i < paths.size(); ++i) {
+    if (!run.advance(static_cast<int32_t>(i), static_cast<int32_t>(paths.size()))) break;
+    if (VNErrorPtr error = import_file_into_folder(parent, paths[i], folder, made, archive_met, &batch))
+      report_error(error);
     if (batch.is_full()) commit_imports(batch, made);
   }
   commit_imports(batch, made);
+  run.close_progress();
   if (archive_met || made.empty() || !edit_images_after_opening()) return;
   if (made.size() == 1 || ask_to_open_all(made.size())) open_in_editors(made);
 }

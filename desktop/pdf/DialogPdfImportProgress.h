@@ -3,7 +3,9 @@
 // their count; Cancel asks the worker to stop before the next page, and the
 // dialog closes by itself when the worker is done (rejected after a cancel,
 // accepted otherwise). A page that fails is reported in an error box the
-// worker waits for, and the import goes on with the next page.
+// worker waits for, and the import goes on with the next page; pages whose
+// picture cannot be rendered are named together at the end, where the user
+// keeps the others or takes none.
 
 #include <atomic>
 #include <cstdint>
@@ -15,8 +17,10 @@
 
 #include <QDialog>
 
+#include "base/core/VNError.h"
 #include "desktop/pdf/PdfPageImport.h"
 
+class BundleBatch;
 class DataBundle;
 class PdfReader;
 class ProjectFolder;
@@ -57,6 +61,13 @@ class DialogPdfImportProgress : public QDialog {
   // The worker: every page in order, the cancel flag read before each.
   void import_pages();
   void on_import_ended(bool user_cancelled);
+  // Names the pages whose picture failed (1-based); whether the user keeps
+  // the others. Worker thread.
+  bool keep_after_failed_pages(const std::vector<int32_t>& failed, const VNErrorPtr& first_error);
+  // Puts the pages made in place; those that fail are reported and leave the list.
+  void publish(BundleBatch& batch);
+  // Forgets the pages made: the batch discards them when it goes.
+  void drop_imported(BundleBatch& batch);
 
   QLabel* title_;
   QProgressBar* progress_;

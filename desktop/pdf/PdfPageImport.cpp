@@ -71,8 +71,10 @@ std::optional<std::string> pdf_file_stem(const std::string& file_name) {
 
 VNResult<std::shared_ptr<DataBundle>> import_pdf_page(PdfReader& reader, int32_t page,
                                                       const PdfPageImportSettings& settings,
-                                                      const std::shared_ptr<ProjectFolder>& folder) {
+                                                      const std::shared_ptr<ProjectFolder>& folder,
+                                                      BundleBatch* batch) {
   CreateDataBundleLogic logic;
+  logic.batch = batch;
   // A missing or unreadable defaults file leaves the built-in settings, silently.
   ImageSettings defaults;
   if (defaults.load_defaults().ok()) logic.set_image_settings(defaults);

@@ -13,6 +13,7 @@
 #include "base/core/VNResult.h"
 #include "editcore/units/ScaleRatio.h"
 
+class BundleBatch;
 class DataBundle;
 class PdfReader;
 class ProjectFolder;
@@ -33,6 +34,8 @@ std::optional<std::string> pdf_file_stem(const std::string& file_name);
 // whose picture would be wider or higher than the JPEG writer encodes, or
 // that cannot be encoded, gives VNError_CannotRenderImage naming the new
 // image's title; a page without area gives VNError_PdfReader_CannotOpenPdfPage.
+// With batch the new bundle joins it and is in place once the batch is committed.
 VNResult<std::shared_ptr<DataBundle>> import_pdf_page(PdfReader& reader, int32_t page,
                                                       const PdfPageImportSettings& settings,
-                                                      const std::shared_ptr<ProjectFolder>& folder);
+                                                      const std::shared_ptr<ProjectFolder>& folder,
+                                                      BundleBatch* batch = nullptr);

@@ -1,5 +1,6 @@
 #include "media/pdf/PdfReader_Poppler.h"
 
+#include <atomic>
 #include <cstring>
 #include <mutex>
 
@@ -14,6 +15,7 @@
 #include "media/image/BitmapImage.h"
 #include "media/pdf/VNError_PdfReader_CannotOpenPdfPage.h"
 #include "media/pdf/VNError_PdfReader_CannotReadPdf.h"
+#include "media/pdf/VNError_PdfReader_CannotRenderPdfPage.h"
 
 namespace {
 
@@ -24,11 +26,39 @@ std::mutex& poppler_mutex() {
   return mutex;
 }
 
+// Poppler's messages so far: a render that draws nothing while poppler
+// complains has failed, though poppler returns a white picture.
+std::atomic<uint64_t>& poppler_message_count() {
+  static std::atomic<uint64_t> count{0};
+  return count;
+}
+
 void log_poppler_message(const QString& message, const QVariant&) {
+  ++poppler_message_count();
   log_error("poppler", Logging::File, message.toStdString());
 }
 
-void drop_poppler_message(const QString&, const QVariant&) {}
+void drop_poppler_message(const QString&, const QVariant&) { ++poppler_message_count(); }
+
+// Whether one of the two hooks above is poppler's; guarded by poppler_mutex.
+bool message_hook_installed = false;
+
+// Counting needs a hook of ours: without the start-up's, the log gets them.
+void ensure_message_hook() {
+  if (message_hook_installed) return;
+  Poppler::setDebugErrorFunction(&log_poppler_message, QVariant());
+  message_hook_installed = true;
+}
+
+// Whether every pixel of the RGB32 or ARGB32 picture is opaque white.
+bool all_white(const QImage& image) {
+  for (int y = 0; y < image.height(); ++y) {
+    const auto* row = reinterpret_cast<const uint32_t*>(image.constScanLine(y));
+    for (int x = 0; x < image.width(); ++x)
+      if ((row[x] | 0xff000000u) != 0xffffffffu) return false;
+  }
+  return true;
+}
 
 }  // namespace
 
@@ -104,17 +134,30 @@ VNResult<std::shared_ptr<BitmapImage>> PdfReader_Poppler::render_page(int32_t pa
 
   const bool whole_page = region_x == 0 && region_y == 0 && w == page_width && h == page_height;
   QImage rendered;
+  bool drawn = false;
+  bool complained = false;
   {
     std::lock_guard<std::mutex> lock(poppler_mutex());
     if (whole_page && state_->page) {
       const QSizeF points = state_->page->pageSizeF();
       if (points.width() > 0 && points.height() > 0) {
+        ensure_message_hook();
+        const uint64_t messages = poppler_message_count().load();
         rendered = state_->page->renderToImage(page_width * 72.0 / points.width(),
                                                page_height * 72.0 / points.height(), 0, 0, w, h);
+        drawn = true;
+        complained = poppler_message_count().load() != messages;
       }
     }
   }
-  // What poppler did not draw (no page, a failed allocation) stays white.
+  // A page poppler was asked to draw and did not (a failed allocation gives
+  // another size; a damaged content stream a white page and a complaint) is
+  // an error, not a blank page. Other regions stay white.
+  if (drawn && (rendered.width() != w || rendered.height() != h ||
+                (complained && (rendered.format() == QImage::Format_RGB32 || rendered.format() == QImage::Format_ARGB32 ||
+                                rendered.format() == QImage::Format_ARGB32_Premultiplied) &&
+                 all_white(rendered))))
+    return VNErrorPtr(std::make_shared<VNError_PdfReader_CannotRenderPdfPage>());
   if (rendered.width() == w && rendered.height() == h) {
     const bool opaque = rendered.format() == QImage::Format_RGB32;
     if (!opaque && rendered.format() != QImage::Format_ARGB32)
@@ -136,9 +179,11 @@ VNResult<std::shared_ptr<BitmapImage>> PdfReader_Poppler::render_page(int32_t pa
 void pdf_reader_init_library() {
   std::lock_guard<std::mutex> lock(poppler_mutex());
   Poppler::setDebugErrorFunction(&log_poppler_message, QVariant());
+  message_hook_installed = true;
 }
 
 void pdf_reader_destroy_library() {
   std::lock_guard<std::mutex> lock(poppler_mutex());
   Poppler::setDebugErrorFunction(&drop_poppler_message, QVariant());
+  message_hook_installed = true;
 }

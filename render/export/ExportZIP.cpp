@@ -14,6 +14,7 @@
 #include "editcore/graphics/backgrounds/GLBackgroundImage.h"
 #include "library/export/ExportVNF.h"
 #include "library/export/VNError_CannotCreateZIPFile.h"
+#include "library/export/VNError_Export_Cancelled.h"
 #include "library/export/VNError_Export_NoImagesToWrite.h"
 #include "library/storage/DataBundle.h"
 #include "media/image/MimeTypes.h"
@@ -77,6 +78,10 @@ void ExportZIP::MyPdfExportCallback::on_progress(int32_t done, int32_t total) {
   }
   mExporter->pdf_progress = done;
   mExporter->tell_listener(mExporter->images_done, mExporter->images_total, done, mExporter->pdf_total, 1);
+}
+
+bool ExportZIP::MyPdfExportCallback::is_cancelled() {
+  return mExporter && mExporter->listener && mExporter->listener->is_cancelled();
 }
 
 void ExportZIP::set_output_file(const Path& target) {
@@ -158,6 +163,7 @@ VNResult<void> ExportZIP::export_zip(const std::shared_ptr<OpenGLBackend>& backe
     if (auto error = add_entry(Path(name), file.to_string()).get_error()) return error;
   }
 
+  if (listener && listener->is_cancelled()) return cannot_create_zip(std::make_shared<VNError_Export_Cancelled>());
   // An archive without entries is no ZIP file at all.
   if (entry_count_ == 0) return cannot_create_zip(std::make_shared<VNError_Export_NoImagesToWrite>());
   if (auto error = zip.close().get_error()) return cannot_create_zip(error);
@@ -196,6 +202,7 @@ VNResult<void> ExportZIP::add_to_zip_recursively(const Path& directory, const st
 VNResult<void> ExportZIP::add_bundle(const Path& directory, const std::shared_ptr<DataEntity>& entity,
                                      UsedFilenames& names, std::vector<std::string>& entries,
                                      const std::shared_ptr<OpenGLBackend>& backend) {
+  if (listener && listener->is_cancelled()) return cannot_create_zip(std::make_shared<VNError_Export_Cancelled>());
   auto bundle = std::dynamic_pointer_cast<DataBundle>(entity);
   if (!bundle) return cannot_create_zip(std::make_shared<VNError_InternalError>("not a data bundle"));
   std::shared_ptr<VNMFile> annotation = bundle->copy_vnm_file();

@@ -33,6 +33,8 @@ class ExportZIP {
    public:
     explicit MyPdfExportCallback(ExportZIP* exporter) : mExporter(exporter) {}
     void on_progress(int32_t done, int32_t total) override;
+    // The exporter's listener's answer.
+    bool is_cancelled() override;
     ExportZIP* mExporter;  // not owned
   };
 

@@ -1,5 +1,5 @@
 #pragma once
-// Told of the progress of a ZIP export. Phases: 0 the images, 1 the PDF
+// Told of the progress of a ZIP export, and asked whether to go on. Phases: 0 the images, 1 the PDF
 // report, 2 the end of the PDF step.
 
 #include <cstdint>
@@ -12,4 +12,7 @@ class ZipExportListener {
                            int32_t phase) {
     (void)images_done, (void)images_total, (void)pdf_progress, (void)pdf_total, (void)phase;
   }
+  // Asked before each image and each step of the report: true stops the
+  // export with VNError_Export_Cancelled before anything is written. False by default.
+  virtual bool is_cancelled() { return false; }
 };

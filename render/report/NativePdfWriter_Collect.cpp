@@ -6,6 +6,7 @@
 #include "editcore/document/VNMFile.h"
 #include "library/export/ImageExportSpec.h"
 #include "library/export/VNError_CannotGeneratePdf.h"
+#include "library/export/VNError_Export_Cancelled.h"
 #include "library/export/VNError_Export_NoImagesToWrite.h"
 #include "library/script/ScriptObject_Exif.h"
 #include "library/storage/DataBundle.h"
@@ -145,6 +146,7 @@ VNErrorPtr NativePdfWriter::render_images(const std::shared_ptr<OpenGLBackend>& 
       image->caption = entry.caption;
       first = false;
       if (entry.bundle) {
+        if (callback && callback->is_cancelled()) return cannot_generate_pdf(std::make_shared<VNError_Export_Cancelled>());
         ExportRenderJob job;
         if (VNErrorPtr error = job.prepare(entry.bundle, spec).get_error()) return cannot_generate_pdf(error);
         if (VNErrorPtr error = job.get_image_data(renderer, nullptr).get_error()) return cannot_generate_pdf(error);

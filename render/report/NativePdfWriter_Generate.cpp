@@ -8,6 +8,7 @@
 #include "base/files/FileIO.h"
 #include "base/i18n/TranslationPool.h"
 #include "library/export/VNError_CannotGeneratePdf.h"
+#include "library/export/VNError_Export_Cancelled.h"
 #include "render/report/NativePdfWriter.h"
 #include "render/report/PdfDrawContext.h"
 #include "render/report/PdfImage.h"
@@ -242,6 +243,7 @@ VNErrorPtr NativePdfWriter::generate_document(const std::string& file_name) {
       const bool more_landscape = l >= page.size() - l;
       orientation = (n == 2) == more_landscape ? 1 : 0;
     }
+    if (callback && callback->is_cancelled()) return finish(std::make_shared<VNError_Export_Cancelled>());
     draw_image_page(doc, regular_font_, orientation, page, number, total, numbering.image_page_style);
     ++number;
     if (state.error) return finish(state.error);

@@ -3,3 +3,5 @@
 PdfExportCallback::~PdfExportCallback() = default;
 
 void PdfExportCallback::on_progress(int32_t /*done*/, int32_t /*total*/) {}
+
+bool PdfExportCallback::is_cancelled() { return false; }

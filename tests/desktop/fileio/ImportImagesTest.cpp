@@ -24,7 +24,9 @@
 #include "base/locks/VNLock.h"
 #include "desktop/editor/EditorWindow.h"
 #include "desktop/editor/ImageEditingContext.h"
+#include "desktop/dialogs/ExportProgressDialog.h"
 #include "desktop/fileio/ImportImages.h"
+#include "desktop/support/ProgressCancel.h"
 #include "desktop/fileio/Actions.h"
 #include "desktop/fileio/FileFormatsInstall.h"
 #include "desktop/fileio/ImportOperations.h"
@@ -305,6 +307,25 @@ TEST_F(ImportTest, BadFilesAreReportedOnceEachAndTheRunGoesOn) {
   EXPECT_FALSE(std::filesystem::exists((library_root() / "x").to_string()));
   EXPECT_FALSE(std::filesystem::exists((library_root().get_parent() / "x").to_string()));
   EXPECT_FALSE(std::filesystem::exists("/abs-x"));
+}
+
+// Several files show their count in the import's progress window; Cancel
+// there keeps the files imported before it and starts no other.
+TEST_F(ImportTest, SeveralFilesShowTheirCountAndCancelKeepsWhatIsIn) {
+  prefs->set_edit_images_after_opening(false);
+  const std::vector<std::string> files = {photo("k1.jpg"), photo("k2.jpg"), photo("k3.jpg"), photo("k4.jpg")};
+  const size_t before = root_names().size();
+  ProgressCancel cancel(2);
+  import_files_into_folder(nullptr, files, root_folder());
+  EXPECT_TRUE(cancel.shown());
+  EXPECT_TRUE(cancel.clicked());
+  EXPECT_TRUE(errors.empty());
+  EXPECT_EQ(root_names().size(), before + 2);
+  // One file alone is quick: no window.
+  ProgressCancel none(0);
+  import_files_into_folder(nullptr, {photo("alone.jpg")}, root_folder());
+  EXPECT_FALSE(none.shown());
+  EXPECT_EQ(root_names().size(), before + 3);
 }
 
 // A photo whose data ends early (its header intact) is imported, and the user

@@ -16,6 +16,7 @@
 #include "desktop/support/ModalAnswerer.h"
 #include "library/storage/DataBundle.h"
 #include "media/pdf/PdfReader_Poppler.h"
+#include "media/support/TestPdfs.h"
 #include "support/QtSpin.h"
 
 namespace DialogPdfImportProgressTest {
@@ -125,6 +126,52 @@ TEST_F(DialogPdfImportProgressTest, ErrorBoxes) {
     EXPECT_EQ(dialog.result(), c.result);
     EXPECT_EQ(dialog.imported_bundles().size(), c.imported);
     EXPECT_EQ(root_entries().size(), before.size() + c.imported);
+  }
+}
+
+// Pages that draw nothing for their errors are not imported as blank pages:
+// one box names them at the end; Yes keeps the pages that rendered, Cancel
+// takes them away again, and without any the box only tells.
+TEST_F(DialogPdfImportProgressTest, PagesThatDoNotRenderAreNamedAndLeftOut) {
+  set_error_sink(nullptr);
+  const struct {
+    const char* label;
+    std::vector<int> damaged;  // 0-based
+    QMessageBox::StandardButton answer;
+    size_t kept;
+    QString named;
+  } cases[] = {
+      {"kept", {1, 3}, QMessageBox::Yes, 2, "2, 4"},
+      {"none wanted", {1, 3}, QMessageBox::Cancel, 0, "2, 4"},
+      {"none rendered", {0, 1, 2, 3}, QMessageBox::Ok, 0, "1, 2, 3, 4"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    const std::string pdf = (inbox() / (std::string("damaged-") + c.label + ".pdf")).to_string();
+    ASSERT_TRUE(write_pdf_with_damaged_pages(pdf, 4, c.damaged));
+    PdfReader_Poppler damaged;
+    ASSERT_TRUE(damaged.load_document(Path(pdf)).ok());
+    const std::vector<std::string> before = root_entries();
+    DialogPdfImportProgress dialog(&damaged, {0, 1, 2, 3}, 50, false, ScaleRatio(), "plan.pdf", root_folder(), nullptr);
+    ModalAnswerer answerer;
+    QString text;
+    QMessageBox::StandardButtons buttons;
+    answerer.then([&](QWidget* w) {
+      auto* box = qobject_cast<QMessageBox*>(w);
+      ASSERT_NE(box, nullptr);
+      text = box->text();
+      buttons = box->standardButtons();
+      ASSERT_NE(box->button(c.answer), nullptr);
+      box->button(c.answer)->click();
+    });
+    ASSERT_TRUE(run_shown(dialog));
+    EXPECT_EQ(answerer.answered(), 1);
+    EXPECT_EQ(text.toStdString(),
+              "These pages could not be rendered and were not imported: " + c.named.toStdString() + ".");
+    EXPECT_EQ(buttons, c.answer == QMessageBox::Ok ? QMessageBox::StandardButtons(QMessageBox::Ok)
+                                                   : QMessageBox::Yes | QMessageBox::Cancel);
+    EXPECT_EQ(dialog.imported_bundles().size(), c.kept);
+    EXPECT_EQ(root_entries().size(), before.size() + c.kept);
   }
 }
 

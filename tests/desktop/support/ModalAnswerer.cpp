@@ -40,8 +40,15 @@ void close_modal(QWidget* widget) {
 }  // namespace
 
 void ModalAnswerer::poll() {
-  if (state_->answers.empty()) return;
   QWidget* modal = QApplication::activeModalWidget();
+  // An export's progress window closes by itself; its closing message is
+  // closed here unless an answer waits for it.
+  if (modal && modal->objectName() == QLatin1String("ExportProgressDialog")) return;
+  if (state_->answers.empty()) {
+    if (modal && modal->isVisible() && modal->objectName() == QLatin1String("ExportFinishedMessage"))
+      QMetaObject::invokeMethod(modal, "close", Qt::QueuedConnection);
+    return;
+  }
   if (!modal || modal == state_->last || !modal->isVisible()) return;
   state_->last = modal;
   Answer answer = std::move(state_->answers.front());

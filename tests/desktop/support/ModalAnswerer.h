@@ -4,6 +4,8 @@
 // and is called with it; the answer closes it (a key, a button click, done()).
 // File dialogs are answered as a user does: the answer is typed into the
 // dialog's name field and the dialog accepted, or the dialog is cancelled.
+// An export's progress window is never answered (it closes by itself), and
+// its closing message is closed when no answer is queued.
 
 #include <functional>
 #include <memory>

@@ -12,6 +12,7 @@
 #include "media/pdf/PdfPixelSize.h"
 #include "media/pdf/VNError_PdfReader_CannotOpenPdfPage.h"
 #include "media/pdf/VNError_PdfReader_CannotReadPdf.h"
+#include "media/pdf/VNError_PdfReader_CannotRenderPdfPage.h"
 #include "media/support/TestPdfs.h"
 #include "support/FsScratch.h"
 
@@ -27,6 +28,7 @@ class PdfReaderTest : public testing::Test {
                                                    {kA4Width, kA4Height, TestPdfContent::RedLeft},
                                                    {200, 100, TestPdfContent::Blank}}));
     ASSERT_TRUE(write_test_pdf(file("huge.pdf"), {{14400, 14400, TestPdfContent::Blank}}));
+    ASSERT_TRUE(write_pdf_with_damaged_pages(file("damaged.pdf"), 3, {1}));
     ASSERT_TRUE(write_test_file(file("Übersicht ✓.pdf"), read_test_file(file("mixed.pdf"))));
     ASSERT_TRUE(encrypt_test_pdf(file("mixed.pdf"), file("locked.pdf"), "secret"));
     // Only an owner password: anybody may open the file.
@@ -249,6 +251,28 @@ TEST_F(PdfReaderTest, RenderWithoutPage) {
   r = reader.render_page(30, 20, 0, 0, 30, 20, true);
   ASSERT_TRUE(r.ok());
   EXPECT_TRUE(all_bytes_255(*r.value()));
+}
+
+TEST_F(PdfReaderTest, APageThatDrawsNothingForItsErrorsIsNoBlankPage) {
+  // Page 2's content cannot be read: an error instead of a white picture.
+  // The blank page of mixed.pdf draws nothing without complaint and stays a white page.
+  const struct {
+    const char* file;
+    int32_t page;
+    bool renders;
+  } cases[] = {
+      {"damaged.pdf", 0, true}, {"damaged.pdf", 1, false}, {"damaged.pdf", 2, true}, {"mixed.pdf", 1, true}};
+  for (const auto& c : cases) {
+    PdfReader_Poppler reader;
+    open(reader, c.file, c.page);
+    auto size = pdf_page_pixel_size_for_width(reader, 60);
+    ASSERT_TRUE(size.ok());
+    const int32_t w = size.value().width, h = size.value().height;
+    auto r = reader.render_page(w, h, 0, 0, w, h, false);
+    EXPECT_EQ(r.ok(), c.renders) << c.file << " page " << c.page;
+    if (!r.ok())
+      EXPECT_NE(dynamic_cast<const VNError_PdfReader_CannotRenderPdfPage*>(r.get_error().get()), nullptr) << c.page;
+  }
 }
 
 TEST_F(PdfReaderTest, HugeRenderIsRefusedBeforeAllocating) {

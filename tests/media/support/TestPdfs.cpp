@@ -1,5 +1,7 @@
 #include "media/support/TestPdfs.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -71,4 +73,37 @@ bool write_test_file(const std::string& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary);
   out.write(bytes.data(), std::streamsize(bytes.size()));
   return out.good();
+}
+
+bool write_pdf_with_damaged_pages(const std::string& path, int count, const std::vector<int>& damaged) {
+  std::vector<std::string> objects;
+  std::string kids;
+  for (int i = 0; i < count; ++i) kids += (i ? " " : "") + std::to_string(3 + i) + " 0 R";
+  objects.push_back("<< /Type /Catalog /Pages 2 0 R >>");
+  objects.push_back("<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(count) + " >>");
+  for (int i = 0; i < count; ++i)
+    objects.push_back("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 600 800] /Contents " +
+                      std::to_string(3 + count + i) + " 0 R >>");
+  for (int i = 0; i < count; ++i) {
+    const bool bad = std::find(damaged.begin(), damaged.end(), i) != damaged.end();
+    const std::string stream = bad ? "\x01\x02 not compressed at all" : "0 0 1 rg 100 100 200 200 re f";
+    objects.push_back("<< /Length " + std::to_string(stream.size()) + (bad ? " /Filter /FlateDecode" : "") +
+                      " >>\nstream\n" + stream + "\nendstream");
+  }
+  std::string out = "%PDF-1.4\n";
+  std::vector<size_t> offsets;
+  for (size_t i = 0; i < objects.size(); ++i) {
+    offsets.push_back(out.size());
+    out += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+  }
+  const size_t xref = out.size();
+  out += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
+  for (size_t offset : offsets) {
+    char line[32];
+    std::snprintf(line, sizeof line, "%010zu 00000 n \n", offset);
+    out += line;
+  }
+  out += "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
+         std::to_string(xref) + "\n%%EOF\n";
+  return write_test_file(path, out);
 }

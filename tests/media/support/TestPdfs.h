@@ -27,6 +27,11 @@ constexpr double kLetterWidth = 612, kLetterHeight = 792;
 
 // Writes a PDF with these pages to path; false when the writer failed.
 bool write_test_pdf(const std::string& path, const std::vector<TestPdfPage>& pages);
+// Writes a PDF of count pages of 600 x 800 points by hand, each with a blue
+// square, except that the pages in damaged (0-based) have a content stream
+// that claims Flate compression and holds none: poppler draws nothing there
+// and complains. False when the file cannot be written.
+bool write_pdf_with_damaged_pages(const std::string& path, int count, const std::vector<int>& damaged);
 // count pages of one size and content.
 std::vector<TestPdfPage> uniform_pages(int count, double width, double height,
                                        TestPdfContent content = TestPdfContent::Blank);

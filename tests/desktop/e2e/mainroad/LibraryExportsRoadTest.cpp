@@ -23,6 +23,7 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleOption>
@@ -173,6 +174,17 @@ void save_as_in_next_file_dialog(const QString& path, std::string* problem) {
     QTest::keyClick(edit, Qt::Key_Return);
   });
   timer->start(50);
+}
+
+// Closes the next export's closing message with OK; text gets what it said.
+void close_next_finished_message(QString* text) {
+  when_shown([] { return visible_top_level<QMessageBox>("ExportFinishedMessage"); },
+             [text](QWidget* w) {
+               auto* box = static_cast<QMessageBox*>(w);
+               *text = box->text();
+               box->button(QMessageBox::Ok)->click();
+             },
+             120000);
 }
 
 // Chooses the table named table in the next table choice, OK.
@@ -332,8 +344,11 @@ class LibraryExportsRoad : public testing::Test {
                  save_as_in_next_file_dialog(out("report.pdf"), &file_problem);
                  QTest::mouseClick(dialog->buttonBox->button(QDialogButtonBox::Ok), Qt::LeftButton);
                });
+    QString finished;
+    close_next_finished_message(&finished);
     export_through_context_menu(dock, "PDF document…");
     if (!pdf_problem.empty() || !file_problem.empty()) return fail("PDF: " + pdf_problem + file_problem);
+    if (!finished.contains(out("report.pdf"))) return fail("PDF: the closing message said " + finished.toStdString());
     if (!wait_for([&] { return QFile::exists(out("report.pdf")); }, 60000)) return fail("no report was written");
 
     // ZIP: with the report and the folder archive.
@@ -353,8 +368,10 @@ class LibraryExportsRoad : public testing::Test {
                  save_as_in_next_file_dialog(out("package.zip"), &file_problem);
                  QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
                });
+    close_next_finished_message(&finished);
     export_through_context_menu(dock, "ZIP archive…");
     if (!zip_problem.empty() || !file_problem.empty()) return fail("ZIP: " + zip_problem + file_problem);
+    if (!finished.contains(out("package.zip"))) return fail("ZIP: the closing message said " + finished.toStdString());
     if (!wait_for([&] { return QFile::exists(out("package.zip")); }, 60000)) return fail("no package was written");
 
     // XLSX and CSV: the file, then the table "Walls" of the two.
@@ -363,6 +380,7 @@ class LibraryExportsRoad : public testing::Test {
       std::string table_problem;
       save_as_in_next_file_dialog(out(name), &file_problem);
       choose_table_in_next_choice("Walls", &table_problem);
+      close_next_finished_message(&finished);
       export_through_context_menu(dock, entry);
       if (!file_problem.empty() || !table_problem.empty())
         return fail(std::string(name) + ": " + file_problem + table_problem);

@@ -32,6 +32,7 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QTemporaryDir>
+#include <QMessageBox>
 #include <QTest>
 #include <QTimer>
 
@@ -183,6 +184,12 @@ class OpenWithoutImportRoad : public testing::Test {
     return {bundle->get_title(), bundle->get_vnm_file()->get_user_notes()};
   }
 
+  // Closes the next export's closing message.
+  static void close_next_finished_message() {
+    road_steps::when_shown([] { return road_steps::visible_top_level<QMessageBox>("ExportFinishedMessage"); },
+                           [](QWidget* w) { static_cast<QMessageBox*>(w)->button(QMessageBox::Ok)->click(); }, 120000);
+  }
+
   std::vector<int> kinds(MainWindow* main) const {
     std::vector<int> out;
     for (EditorWindow* w : main->editor_windows()) out.push_back(w->get_context()->get_source_kind());
@@ -211,6 +218,7 @@ class OpenWithoutImportRoad : public testing::Test {
       return fail("\"Export VNI...\" stays disabled for the open photo");
 
     type_into_next_file_dialog(path("Holiday.vni"), &problem);
+    close_next_finished_message();
     io.action_export_vni->trigger();
     if (!road_steps::wait_for([&] { return QFile::exists(path("Holiday.vni")); }, 30000))
       return fail("no document was written: " + problem);
@@ -233,6 +241,7 @@ class OpenWithoutImportRoad : public testing::Test {
                              options->on_height_edited("600");
                              export_problem.clear();
                              type_into_next_file_dialog(path("Holiday.png"), &problem);
+                             close_next_finished_message();
                              dialog->buttonBox->button(QDialogButtonBox::Ok)->click();
                            });
     io.action_export_image->trigger();

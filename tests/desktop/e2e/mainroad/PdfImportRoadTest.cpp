@@ -4,6 +4,8 @@
 // the library browser titled from the file's name and their page numbers; a
 // double click opens the first in an editor with the page's picture and the
 // calibration; a password-protected PDF gives one error box and no dialog.
+// A PDF whose second page cannot be drawn names that page once its import
+// ends: Cancel there leaves the library as it was, Yes keeps the others.
 
 #include <gtest/gtest.h>
 
@@ -262,8 +264,113 @@ class PdfImportRoad : public testing::Test {
   std::string step_;
 };
 
+// Chooses every page of the next page selection dialog at 50 dpi and
+// confirms; problem says what went wrong, empty once confirmed.
+void choose_all_pages_in_next_selection(int pages, std::string* problem) {
+  *problem = "no page selection dialog";
+  when_shown([] { return visible_top_level<QDialog>("DialogPdfImport"); }, [pages, problem](QWidget* d) {
+    auto* list = d->findChild<QListView*>("listView_selectPages");
+    auto* loading = d->findChild<QProgressBar*>("progressBar_loading");
+    auto* dpi = d->findChild<QComboBox*>("comboBox_resolutionDpi");
+    auto* buttons = d->findChild<QDialogButtonBox*>("buttonBox");
+    if (!list || !loading || !dpi || !buttons || !wait_for([&] { return loading->isHidden(); }, 60000) ||
+        list->model()->rowCount() != pages) {
+      static_cast<QDialog*>(d)->reject();
+      return;
+    }
+    list->selectionModel()->clearSelection();
+    for (int row = 0; row < pages; ++row) {
+      const QRect tile = list->visualRect(list->model()->index(row, 0));
+      QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier, tile.center());
+    }
+    dpi->setCurrentIndex(dpi->findText("50"));
+    if (list->selectionModel()->selectedIndexes().size() != pages) {
+      *problem = "not every page could be chosen";
+      static_cast<QDialog*>(d)->reject();
+      return;
+    }
+    problem->clear();
+    QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
+  });
+}
+
 TEST_F(PdfImportRoad, PagesChosenImportedAndOpened) {
   const int status = road_steps::run_program_with([this] { script(); });
+  EXPECT_TRUE(finished_);
+  EXPECT_EQ(status, 0);
+}
+
+}  // namespace pdf_import_road_test
+
+namespace pdf_import_road_test {
+
+class DamagedPdfImportRoad : public PdfImportRoad {
+ protected:
+  void script_damaged() {
+    guard(240000);
+    MainWindow* main = MainWindow::get_instance();
+    if (!main) return fail("no main window");
+    main->activateWindow();
+    if (!QTest::qWaitForWindowActive(main, 10000)) return fail("the main window never became active");
+    auto browsers = children_of_type<FileBrowserWidget>(main);
+    if (browsers.empty()) return fail("no library browser");
+    FileBrowserWidget* browser = browsers.front();
+    if (!write_pdf_with_damaged_pages(path("Damaged.pdf").toStdString(), 3, {1})) return fail("no damaged PDF");
+
+    for (const QMessageBox::StandardButton answer : {QMessageBox::Cancel, QMessageBox::Yes}) {
+      step_ = answer == QMessageBox::Cancel ? "importing, then none" : "importing, then the others";
+      std::string open_problem, selection_problem;
+      answer_open_dialog(path("Damaged.pdf"), open_problem);
+      choose_all_pages_in_next_selection(3, &selection_problem);
+      QString named;
+      bool answered = false;
+      when_shown([] { return visible_top_level<QMessageBox>("PdfPagesNotRendered"); },
+                 [&named, &answered, answer](QWidget* w) {
+                   auto* box = static_cast<QMessageBox*>(w);
+                   named = box->text();
+                   answered = true;
+                   if (QAbstractButton* b = box->button(answer)) b->click();
+                   else box->reject();
+                 },
+                 120000);
+      // Two pages kept: the question whether to open both, answered No.
+      if (answer == QMessageBox::Yes)
+        when_shown(
+            [] {
+              QMessageBox* box = visible_top_level<QMessageBox>();
+              return box && box->objectName() != "PdfPagesNotRendered" ? box : nullptr;
+            },
+            [](QWidget* w) {
+              auto* box = static_cast<QMessageBox*>(w);
+              if (QAbstractButton* no = box->button(QMessageBox::No)) no->click();
+              else box->reject();
+            },
+            120000);
+      main->activateWindow();
+      (void)QTest::qWaitForWindowActive(main, 5000);
+      QTest::keyClick(main, Qt::Key_O, Qt::ControlModifier);
+      if (!wait_for([&] { return answered && !visible_top_level<QDialog>("DialogPdfImportProgress"); }, 120000))
+        return fail("no page was named (" + open_problem + "; " + selection_problem + ")");
+      EXPECT_EQ(named.toStdString(), "These pages could not be rendered and were not imported: 2.");
+      QStringList wanted;
+      if (answer == QMessageBox::Yes) wanted = QStringList{"Damaged, page 1", "Damaged, page 3"};
+      if (!wait_for([&] {
+            QStringList titles = listed(browser);
+            titles.sort();
+            return titles == wanted;
+          }, 30000))
+        return fail("the library lists " + listed(browser).join(" | ").toStdString() + " after " + step_);
+    }
+    step_ = "quitting";
+    main->activateWindow();
+    (void)QTest::qWaitForWindowActive(main, 5000);
+    QTest::keyClick(main, Qt::Key_Q, Qt::ControlModifier);
+    finished_ = true;
+  }
+};
+
+TEST_F(DamagedPdfImportRoad, APageThatDoesNotRenderIsNamedAndCancelKeepsNone) {
+  const int status = road_steps::run_program_with([this] { script_damaged(); });
   EXPECT_TRUE(finished_);
   EXPECT_EQ(status, 0);
 }

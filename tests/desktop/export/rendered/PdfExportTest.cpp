@@ -14,6 +14,7 @@
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSettings>
 
@@ -30,6 +31,7 @@
 #include "desktop/graphics/OpenGLBackend_Qt.h"
 #include "desktop/support/EnglishTexts.h"
 #include "desktop/support/ModalAnswerer.h"
+#include "desktop/support/ProgressCancel.h"
 #include "library/export/ExportImagesSet.h"
 #include "library/export/VNError_CannotGeneratePdf.h"
 #include "library/operations/CreateDataBundleLogic.h"
@@ -180,6 +182,43 @@ TEST_F(PdfExport, CancellingWritesNothing) {
     // The fonts are made ready only past the file dialog.
     EXPECT_FALSE(fs_exists(fonts() / "Roboto-Regular.ttf"));
     EXPECT_TRUE(std::filesystem::is_empty(out.path().to_string()));
+  }
+}
+
+// Cancelled in its progress window after its first picture or once all are
+// rendered, the report writes nothing: an earlier report of that name stays
+// as it was, and no temporary is left beside it.
+TEST_F(PdfExport, ACancelledReportKeepsTheEarlierFile) {
+  const struct {
+    const char* name;
+    int done;  // pictures done when Cancel is clicked
+  } rows[] = {{"after the first picture", 1}, {"with the pages still to come", 3}};
+  Entities selection{canvas("Bad"), canvas("Flur"), canvas("Keller")};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.name);
+    fs_write_text(target("report.pdf"), "earlier report");
+    ModalAnswerer answers;
+    answers.then(pdf_options(low_density));
+    answers.then_save_name(QString::fromStdString(target("report.pdf").to_string()));
+    // The save dialog's own question before the earlier report is replaced.
+    answers.then([](QWidget* w) {
+      auto* box = qobject_cast<QMessageBox*>(w);
+      ASSERT_NE(box, nullptr);
+      box->button(QMessageBox::Yes)->click();
+    });
+    ProgressCancel cancel(r.done);
+    VNResult<void> result = export_pdf_with_dialog(&parent, selection);
+    EXPECT_TRUE(result.ok()) << full_chain(result.get_error());
+    EXPECT_TRUE(cancel.clicked());
+    EXPECT_EQ(answers.pending(), 0);
+    EXPECT_EQ(answers.answered(), 3);
+    EXPECT_EQ(fs_read_text(target("report.pdf")), "earlier report");
+    size_t files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(out.path().to_string())) {
+      (void)entry;
+      ++files;
+    }
+    EXPECT_EQ(files, 1u);
   }
 }
 

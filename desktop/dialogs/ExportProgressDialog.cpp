@@ -1,0 +1,60 @@
+#include "desktop/dialogs/ExportProgressDialog.h"
+
+#include <QCloseEvent>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "base/core/VNError.h"
+
+ExportProgressDialog::ExportProgressDialog(QWidget* parent, const QString& title, const QString& text, int32_t total)
+    : QDialog(parent) {
+  setObjectName(QStringLiteral("ExportProgressDialog"));
+  setWindowTitle(title);
+  setWindowModality(Qt::ApplicationModal);
+  auto* layout = new QVBoxLayout(this);
+  text_ = new QLabel(text, this);
+  text_->setObjectName(QStringLiteral("label_text"));
+  layout->addWidget(text_);
+  bar_ = new QProgressBar(this);
+  bar_->setObjectName(QStringLiteral("progressBar"));
+  bar_->setTextVisible(false);
+  layout->addWidget(bar_);
+  count_ = new QLabel(this);
+  count_->setObjectName(QStringLiteral("label_count"));
+  layout->addWidget(count_);
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Cancel, Qt::Horizontal, this);
+  buttons->setObjectName(QStringLiteral("buttonBox"));
+  cancel_ = buttons->button(QDialogButtonBox::Cancel);
+  layout->addWidget(buttons);
+  connect(buttons, &QDialogButtonBox::rejected, this, &ExportProgressDialog::reject);
+  setMinimumWidth(420);
+  set_progress(0, total);
+}
+
+void ExportProgressDialog::set_progress(int32_t done, int32_t total) {
+  count_->setText(total > 0 ? QString::fromStdString(
+                                  VNError::translate_with_args("pc:export:progress:count", done, total))
+                            : QString());
+  // Unknown totals show a busy bar.
+  bar_->setRange(0, total > 0 ? total : 0);
+  if (total > 0) bar_->setValue(done < total ? done : total);
+}
+
+void ExportProgressDialog::reject() {
+  cancel_requested_ = true;
+  cancel_->setEnabled(false);
+}
+
+void ExportProgressDialog::finish() {
+  finishing_ = true;
+  QDialog::done(QDialog::Accepted);
+}
+
+void ExportProgressDialog::closeEvent(QCloseEvent* event) {
+  if (finishing_) return QDialog::closeEvent(event);
+  reject();
+  event->ignore();
+}

@@ -1,0 +1,122 @@
+#include "desktop/dialogs/ExportRun.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSettings>
+
+#include "base/core/VNError.h"
+#include "base/i18n/TranslationPool.h"
+#include "base/platform/Environment_Qt.h"
+#include "desktop/dialogs/ExportProgressDialog.h"
+#include "desktop/dialogs/FileDialogs.h"
+
+namespace {
+
+constexpr const char* kLastFoldersGroup = "last-folders";
+
+QString run_text(const char* id) { return QString::fromStdString(translate(std::string("pc:") + id)); }
+
+void open_in_file_manager(const Path& folder) {
+  if (std::shared_ptr<Environment_Qt> environment = Environment_Qt::get_instance())
+    environment->open_with_desktop(folder.to_string());
+}
+
+}  // namespace
+
+ExportRun::ExportRun(QWidget* parent, std::string kind) : parent_(parent), kind_(std::move(kind)) {}
+
+ExportRun::~ExportRun() { close_progress(); }
+
+Path ExportRun::start_folder(const std::string& kind) {
+  QSettings settings;
+  settings.beginGroup(kLastFoldersGroup);
+  const QString stored = settings.value(QString::fromStdString(kind)).toString();
+  settings.endGroup();
+  // Never the working directory: a vanished folder gives the home directory.
+  if (!stored.isEmpty() && QDir::isAbsolutePath(stored) && QFileInfo(stored).isDir()) return Path(stored.toStdString());
+  return Path(QDir::homePath().toStdString());
+}
+
+void ExportRun::remember_folder(const std::string& kind, const Path& folder) {
+  if (folder.empty()) return;
+  QSettings settings;
+  settings.beginGroup(kLastFoldersGroup);
+  settings.setValue(QString::fromStdString(kind), QString::fromStdString(folder.to_string()));
+  settings.endGroup();
+}
+
+std::optional<SplitPath> ExportRun::ask_file_name(const std::string& proposed_name, FileTypeMask mask,
+                                                  const std::string& wrong_suffix_message) {
+  const std::string proposed = (start_folder(kind_) / proposed_name).to_string();
+  std::optional<SplitPath> chosen = ask_save_file_name(parent_, proposed, mask, wrong_suffix_message);
+  if (chosen) remember_folder(kind_, Path(chosen->directory));
+  return chosen;
+}
+
+std::optional<Path> ExportRun::ask_directory(const QString& title) {
+  std::optional<Path> chosen = ask_directory_name(parent_, title, start_folder(kind_));
+  if (chosen) remember_folder(kind_, *chosen);
+  return chosen;
+}
+
+void ExportRun::start(const QString& text, int32_t total, bool import) {
+  close_progress();
+  cancelled_ = false;
+  progress_ = new ExportProgressDialog(parent_,
+                                       run_text(import ? "import:progress:dialog-title" : "export:progress:dialog-title"),
+                                       text, total);
+  progress_->show();
+  keep_alive();
+}
+
+bool ExportRun::advance(int32_t done, int32_t total) {
+  if (progress_) progress_->set_progress(done, total);
+  return keep_alive();
+}
+
+bool ExportRun::keep_alive() {
+  if (progress_) {
+    QCoreApplication::processEvents();
+    if (progress_ && progress_->cancel_requested()) cancelled_ = true;
+  }
+  return !cancelled_;
+}
+
+bool ExportRun::cancelled() const { return cancelled_; }
+
+ExportProgressDialog* ExportRun::progress_dialog() const { return progress_.data(); }
+
+void ExportRun::close_progress() {
+  if (!progress_) return;
+  // Never closed from inside its own handlers: the run owns the window.
+  ExportProgressDialog* dialog = progress_;
+  progress_ = nullptr;
+  dialog->finish();
+  delete dialog;
+}
+
+void ExportRun::finish_with_file(const Path& file) {
+  show_finished(QString::fromStdString(VNError::translate_with_arg("pc:export:finished:file-written", file.to_string())),
+                file.get_parent());
+}
+
+void ExportRun::finish_with_files(int32_t count, const Path& directory) {
+  show_finished(QString::fromStdString(
+                    VNError::translate_with_args("pc:export:finished:files-written", count, directory.to_string())),
+                directory);
+}
+
+void ExportRun::show_finished(const QString& text, const Path& folder) {
+  close_progress();
+  QMessageBox box(QMessageBox::Information, run_text("export:finished:dialog-title"), text, QMessageBox::Ok, parent_);
+  box.setObjectName(QStringLiteral("ExportFinishedMessage"));
+  QPushButton* open = box.addButton(run_text("export:finished:open-folder"), QMessageBox::ActionRole);
+  open->setObjectName(QStringLiteral("openFolderButton"));
+  box.setDefaultButton(QMessageBox::Ok);
+  box.setEscapeButton(QMessageBox::Ok);
+  box.exec();
+  if (box.clickedButton() == open) open_in_file_manager(folder);
+}

@@ -1,0 +1,3 @@
+#include "media/pdf/VNError_PdfReader_CannotRenderPdfPage.h"
+
+VN_DEFINE_SIMPLE_ERROR(PdfReader_CannotRenderPdfPage)

@@ -1,0 +1,292 @@
+// A long export as the user follows it in the real program in this
+// process: the library dock's PDF export of a folder of four photos shows
+// its progress window counting the pictures, ends with a message naming the
+// report whose "Open folder" hands its folder to the desktop opener, and the
+// next PDF export's save dialog starts in that folder; cancelled after its
+// first picture, that export leaves no file and no temporary behind.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QTreeView>
+
+#include "base/core/Path.h"
+#include "base/platform/Environment_Qt.h"
+#include "desktop/dialogs/ExportProgressDialog.h"
+#include "desktop/export/DialogPdfExport.h"
+#include "desktop/export/WidgetPdfExportOptions.h"
+#include "desktop/library/FileBrowserModel.h"
+#include "desktop/library/FileBrowserWidget.h"
+#include "desktop/mainwindow/MainWindow.h"
+#include "library/prefs/AppPreferences.h"
+#include "library/prefs/ConfigFileRegistry.h"
+#include "library/prefs/ExportPrefs.h"
+#include "library/storage/ProjectFolder.h"
+#include "library/support/FolderTree.h"
+#include "library/support/TaggedPhotos.h"
+#include "media/support/TestImages.h"
+#include "ProgramHome.h"
+#include "RoadSteps.h"
+
+namespace export_progress_road_test {
+
+using road_steps::visible_top_level;
+using road_steps::wait_for;
+using road_steps::when_shown;
+
+const char* const kPhotos[] = {"Bad", "Flur", "Keller", "Kueche"};
+
+// What one export's progress window showed, from its first show on.
+struct SeenProgress {
+  bool shown = false;
+  QString title;
+  int maximum = 0;
+  int highest = 0;
+  QStringList counts;
+  bool cancel_after_first = false;  // clicks Cancel once the first item is done
+};
+
+// Follows every progress window that shows while it lives: the window is
+// met at its Show event, so that no poll can miss a short one.
+class ProgressWatch : public QObject {
+ public:
+  explicit ProgressWatch(SeenProgress* seen) : seen_(seen) { qApp->installEventFilter(this); }
+  ~ProgressWatch() override { qApp->removeEventFilter(this); }
+
+  bool eventFilter(QObject* object, QEvent* event) override {
+    auto* dialog = qobject_cast<ExportProgressDialog*>(object);
+    if (!dialog || event->type() != QEvent::Show || watched_ == dialog) return false;
+    watched_ = dialog;
+    seen_->shown = true;
+    seen_->title = dialog->windowTitle();
+    SeenProgress* seen = seen_;
+    QPointer<ExportProgressDialog> target(dialog);
+    connect(dialog->progress_bar(), &QProgressBar::valueChanged, dialog, [seen, target](int value) {
+      if (!target) return;
+      seen->maximum = target->progress_bar()->maximum();
+      seen->highest = std::max(seen->highest, value);
+      seen->counts << target->count_label()->text();
+      if (seen->cancel_after_first && value >= 1 && target->cancel_button()->isEnabled())
+        QTest::mouseClick(target->cancel_button(), Qt::LeftButton);
+    });
+    return false;
+  }
+
+ private:
+  SeenProgress* seen_;
+  QPointer<ExportProgressDialog> watched_;
+};
+
+// The row of the folder called name in model, or -1.
+int folder_row(const FileBrowserModel& model, const std::string& name) {
+  for (size_t i = 0; i < model.entries.entries.size(); ++i)
+    if (model.entries.entries[i].name == name) return static_cast<int>(i);
+  return -1;
+}
+
+QAction* action_with_text(QMenu* menu, const QString& text) {
+  for (QAction* a : menu->actions())
+    if (a->text() == text) return a;
+  return nullptr;
+}
+
+class ExportProgressRoad : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(root_.isValid());
+    use_program_home(root_.path());
+    qunsetenv("XDG_CURRENT_DESKTOP");
+    qunsetenv("QT_QPA_PLATFORMTHEME");
+    ConfigFileRegistry::get_instance().reset();
+    library_ = Path(root_.filePath("library").toStdString());
+    make_folder(library_ / "site", "Site");
+    ASSERT_TRUE(QDir().mkpath(exports()));
+  }
+  void TearDown() override {
+    ConfigFileRegistry::get_instance().reset();
+    // The confirmed PDF options must not look unchanged to a later road.
+    if (AppPreferences* prefs = AppPreferences::get_instance()) prefs->export_prefs() = ExportPrefs();
+  }
+
+  void fail(const std::string& why) {
+    ADD_FAILURE() << why;
+    QApplication::exit(3);
+  }
+  QString exports() const { return root_.filePath("exports"); }
+
+  bool make_photos() {
+    auto site = ProjectFolder::open(library_ / "site", false);
+    if (!site.ok()) return false;
+    for (const char* title : kPhotos) {
+      const Path jpeg = Path(root_.filePath(QString(title) + ".jpg").toStdString());
+      if (!import_tagged_photo(jpeg, site.value(), title, make_test_jpeg(64, 48, 3), {}, nullptr)) return false;
+    }
+    return true;
+  }
+
+  // Accepts the next PDF options at 20 dpi; the save dialog after it gets
+  // name typed, and the folder it showed goes to start_folder.
+  void answer_options_and_save_dialog(const QString& name, QString* start_folder, std::string* problem) {
+    *problem = "the PDF options did not show";
+    when_shown([] { return visible_top_level<DialogPdfExport>(); },
+               [=](QWidget* w) {
+                 auto* dialog = static_cast<DialogPdfExport*>(w);
+                 WidgetPdfExportOptions* options = dialog->options();
+                 options->comboBox_resolution->setCurrentIndex(options->comboBox_resolution->findText("Custom"));
+                 options->lineEdit_resolution_dpi->clear();
+                 QTest::keyClicks(options->lineEdit_resolution_dpi, "20");
+                 *problem = "no save dialog";
+                 when_shown([] { return visible_top_level<QFileDialog>(); },
+                            [=](QWidget* f) {
+                              auto* files = static_cast<QFileDialog*>(f);
+                              *start_folder = files->directory().absolutePath();
+                              auto* edit = files->findChild<QLineEdit*>("fileNameEdit");
+                              if (!edit) return files->reject();
+                              edit->setFocus();
+                              edit->clear();
+                              QTest::keyClicks(edit, name);
+                              problem->clear();
+                              QTest::keyClick(edit, Qt::Key_Return);
+                            });
+                 QTest::mouseClick(dialog->buttonBox->button(QDialogButtonBox::Ok), Qt::LeftButton);
+               });
+  }
+
+  // A right-click on the folder's row, then Export › "PDF document…";
+  // whatever it opens runs before this returns.
+  void export_pdf_through_context_menu(FileBrowserWidget* dock) {
+    QTreeView* tree = dock->treeView_folders;
+    const int row = folder_row(*dock->folder_model(), "Site");
+    if (row < 0) return fail("the dock does not list the folder");
+    const QModelIndex index = dock->folder_model()->index(row, 0);
+    tree->scrollTo(index);
+    QWidget* window = tree->window();
+    const QPoint at = tree->viewport()->mapTo(window, tree->visualRect(index).center());
+    auto problem = std::make_shared<std::string>("no context menu");
+    when_shown(
+        [] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); },
+        [problem](QWidget* w) {
+          auto* menu = static_cast<QMenu*>(w);
+          QAction* exports = action_with_text(menu, "Export");
+          if (!exports || !exports->menu()) return void(menu->close());
+          QMenu* sub = exports->menu();
+          QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(exports).center());
+          if (!wait_for([sub] { return sub->isVisible(); }, 5000)) return void(menu->close());
+          QAction* pdf = action_with_text(sub, "PDF document…");
+          if (!pdf || !pdf->isEnabled()) return void(menu->close());
+          problem->clear();
+          QTest::mouseClick(sub, Qt::LeftButton, Qt::NoModifier, sub->actionGeometry(pdf).center());
+        },
+        10000);
+    QTest::mouseClick(window->windowHandle(), Qt::RightButton, Qt::NoModifier, at);
+    if (!problem->empty()) fail(*problem);
+  }
+
+  void script() {
+    MainWindow* main = MainWindow::get_instance();
+    if (!main || !main->library_browser()) return fail("no main window with its library dock");
+    main->activateWindow();
+    QTest::qWaitForWindowActive(main, 10000);
+    if (!make_photos()) return fail("the fixture photos were not made");
+    std::shared_ptr<Environment_Qt> environment = Environment_Qt::get_instance();
+    if (!environment) return fail("the program installed no desktop environment");
+    // The one system call replaced: the opener is not started, its arguments are kept.
+    environment->set_launcher([this](const std::string& program, const std::vector<std::string>& arguments) {
+      opened_.push_back(program);
+      for (const std::string& a : arguments) opened_.push_back(a);
+      return true;
+    });
+    FileBrowserWidget* dock = main->library_browser();
+    if (!wait_for([&] { return folder_row(*dock->folder_model(), "Site") >= 0; }, 30000))
+      return fail("the dock does not list the folder");
+
+    // The first report: its progress, then the message, and "Open folder".
+    std::string problem;
+    {
+      ProgressWatch watch(&first_);
+      answer_options_and_save_dialog(exports() + "/report.pdf", &first_start_, &problem);
+      when_shown([] { return visible_top_level<QMessageBox>("ExportFinishedMessage"); },
+                 [this](QWidget* w) {
+                   auto* box = static_cast<QMessageBox*>(w);
+                   finished_text_ = box->text();
+                   auto* open = box->findChild<QPushButton*>("openFolderButton");
+                   if (!open) return void(box->button(QMessageBox::Ok)->click());
+                   open_text_ = open->text();
+                   open->click();
+                 },
+                 120000);
+      export_pdf_through_context_menu(dock);
+      if (!problem.empty()) return fail("first export: " + problem);
+    }
+
+    // The second: it starts where the first went, and is cancelled after one picture.
+    {
+      second_.cancel_after_first = true;
+      ProgressWatch watch(&second_);
+      answer_options_and_save_dialog(exports() + "/again.pdf", &second_start_, &problem);
+      export_pdf_through_context_menu(dock);
+      if (!problem.empty()) return fail("second export: " + problem);
+    }
+    finished_ = true;
+    QTimer::singleShot(200, main, [main] { main->close(); });
+  }
+
+  QTemporaryDir root_;
+  Path library_;
+  SeenProgress first_, second_;
+  QString first_start_, second_start_;
+  QString finished_text_, open_text_;
+  std::vector<std::string> opened_;
+  bool finished_ = false;
+};
+
+TEST_F(ExportProgressRoad, AReportShowsItsProgressAndEndsWithItsFileAndACancelledOneLeavesNone) {
+  const int status = road_steps::run_program_with([this] { script(); });
+  EXPECT_TRUE(finished_);
+  EXPECT_EQ(status, 0);
+  if (!finished_) return;
+
+  // The first save dialog starts at home, never in the working directory.
+  EXPECT_EQ(first_start_, QDir::homePath());
+  EXPECT_NE(first_start_, QDir::currentPath());
+  EXPECT_TRUE(first_.shown);
+  EXPECT_EQ(first_.title, "Export");
+  EXPECT_EQ(first_.maximum, 4);
+  EXPECT_EQ(first_.highest, 4);
+  EXPECT_TRUE(first_.counts.contains("1 of 4")) << first_.counts.join("|").toStdString();
+  EXPECT_TRUE(first_.counts.contains("4 of 4")) << first_.counts.join("|").toStdString();
+  EXPECT_TRUE(QFile::exists(exports() + "/report.pdf"));
+  EXPECT_EQ(finished_text_.toStdString(), "The export was written to \"" + (exports() + "/report.pdf").toStdString() + "\".");
+  EXPECT_EQ(open_text_, "Open folder");
+  EXPECT_EQ(opened_, (std::vector<std::string>{"xdg-open", exports().toStdString()}));
+
+  // The folder of the last report is where the next one starts.
+  EXPECT_EQ(second_start_, exports());
+  EXPECT_TRUE(second_.shown);
+  EXPECT_EQ(second_.highest, 1) << second_.counts.join("|").toStdString();
+  // Nothing of the cancelled report: neither it nor a temporary beside it.
+  EXPECT_EQ(QDir(exports()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"report.pdf"});
+}
+
+}  // namespace export_progress_road_test
