@@ -160,6 +160,7 @@ const BuiltinText kDesktopTexts[] = {
     {"export:progress:zip", "Writing the ZIP archive ..."},
     {"export:progress:images", "Exporting images ..."},
     {"export:progress:vni", "Exporting single-image documents ..."},
+    {"export:progress:vnf", "Writing the folder archive ..."},
     {"import:progress:images", "Importing images ..."},
     {"export:finished:dialog-title", "Export finished"},
     {"export:finished:file-written", "The export was written to \"{}\"."},

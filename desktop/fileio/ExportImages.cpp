@@ -179,12 +179,18 @@ VNResult<void> export_folder_as_vnf(QWidget* parent, const EntityList& selection
     if (VNErrorPtr error = set.list_entities_for_export(entity)) return cannot_write("VNF", error);
   const std::string proposed =
       make_valid_filename(set.get_proposed_title("vindral") + ".vnf", filename_rules_for_os(get_current_os()), 0);
-  std::optional<SplitPath> chosen = ask_save_file_name(parent, proposed, kVnfMask, wrong_suffix_message(".vnf"));
+  ExportRun run(parent, "vnf");
+  std::optional<SplitPath> chosen = run.ask_file_name(proposed, kVnfMask, wrong_suffix_message(".vnf"));
   if (!chosen) return {};
   const std::string path = chosen_path(*chosen);
+  // The archive is packed in one call: the window says what runs, without a count.
+  run.start(QString::fromStdString(translate("pc:export:progress:vnf")), 0);
   VNResult<std::vector<uint8_t>> bytes = archive->export_vnf(set);
+  run.close_progress();
   if (!bytes.ok()) return cannot_write(path, bytes.get_error());
-  return write_file_safely(path, bytes.value()).get_error();
+  if (VNErrorPtr error = write_file_safely(path, bytes.value()).get_error()) return error;
+  run.finish_with_file(Path(path));
+  return {};
 }
 
 VNResult<void> export_multiple_images(QWidget* parent, const EntityList& selection) {
@@ -288,8 +294,12 @@ VNResult<std::string> export_single_dxf(QWidget* parent, const std::shared_ptr<D
     report_message(MessageKind::Warning, translate("pc:export:dxf:error:no-entities"), nullptr);
     return std::string();
   }
+  ExportRun run(parent, "dxf");
   std::optional<SplitPath> chosen =
-      ask_save_file_name(parent, make_export_filename(*entity, "dxf"), kDxfMask, wrong_suffix_message(".dxf"));
+      run.ask_file_name(make_export_filename(*entity, "dxf"), kDxfMask, wrong_suffix_message(".dxf"));
   if (!chosen) return std::string();
-  return write_file_safely(chosen_path(*chosen), drawing.value().bytes);
+  const std::string path = chosen_path(*chosen);
+  VNResult<std::string> written = write_file_safely(path, drawing.value().bytes);
+  if (written.ok()) run.finish_with_file(Path(path));
+  return written;
 }

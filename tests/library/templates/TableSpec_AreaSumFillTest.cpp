@@ -142,7 +142,7 @@ TEST_F(AreaSumFillTest, DefaultColumnsOverTheLibrary) {
   auto rect = tagged<GRectangle>("t0", -1, "North wall");
   set_label_value(rect, 0, 2000);
   set_label_value(rect, 1, 3000);
-  // Read back from the file, the first side label of this one is the height.
+  // Drawn upwards: its first side is still the horizontal one, so the width.
   auto turned = tagged<GRectangle>("t1");
   turned->set_geometry({0, 0}, {100, -50}, 0);
   set_label_value(turned, 0, 4000);
@@ -169,7 +169,7 @@ TEST_F(AreaSumFillTest, DefaultColumnsOverTheLibrary) {
       {"Pos.", "Description", "Count", "Width/cm", "Height/cm", "Area/m²", "Deduction/m²", "Sum/m²"},
       {"1", "A hall", "", "", "", "", "", ""},
       {"", "North wall", "1", "200.00", "300.00", "6.00", "", ""},
-      {"", "ceiling", "1", "100.00", "400.00", "4.00", "", ""},
+      {"", "ceiling", "1", "400.00", "100.00", "4.00", "", ""},
       {"", "Balcony", "2", "", "", "10.00", "", ""},
       {"", "wall", "1", "", "", "?", "", ""},
       {"", "window", "1", "", "", "", "1.00", ""},

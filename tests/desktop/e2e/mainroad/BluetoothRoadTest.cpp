@@ -40,6 +40,8 @@
 #include "desktop/prefs/PreferencesPage_Bluetooth.h"
 #include "desktop/prefs/QtDialogPreferences.h"
 #include "desktop/startup/ApplicationNames.h"
+#include "library/prefs/AppPreferences.h"
+#include "library/prefs/CorePrefs_Bluetooth.h"
 #include "library/prefs/ConfigFileRegistry.h"
 #include "ProgramHome.h"
 #include "RoadSteps.h"
@@ -78,8 +80,12 @@ class BluetoothRoad : public testing::Test {
     // An earlier run in this process loaded its own configuration files.
     ConfigFileRegistry::get_instance().reset();
   }
-  // The next run in this process reads its own files.
-  void TearDown() override { ConfigFileRegistry::get_instance().reset(); }
+  // The next run in this process reads its own files, and finds no tool
+  // chosen: the preferences outlive the program's run.
+  void TearDown() override {
+    ConfigFileRegistry::get_instance().reset();
+    if (AppPreferences* prefs = AppPreferences::get_instance()) prefs->bluetooth_prefs().active_device_is_set = false;
+  }
 
   // The configuration file with a Bluetooth group naming a Leica D3a at an
   // address nobody answers, or naming no tool. (The program's preferences

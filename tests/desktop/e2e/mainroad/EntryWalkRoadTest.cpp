@@ -56,6 +56,8 @@
 #include "editcore/clipboard/Clipboard.h"
 #include "editcore/editor/EditCore.h"
 #include "editcore/element/GElement.h"
+#include "library/prefs/AppPreferences.h"
+#include "library/prefs/CorePrefs_Bluetooth.h"
 #include "library/storage/ProjectFolder.h"
 #include "library/support/FolderTree.h"
 #include "ProgramHome.h"
@@ -335,6 +337,8 @@ class EntryWalkRoad : public testing::Test {
     use_program_home(root_.path());
     qunsetenv("XDG_CURRENT_DESKTOP");
     qunsetenv("QT_QPA_PLATFORMTHEME");
+    // The walk starts with no Bluetooth tool chosen (the preferences outlive a run).
+    if (AppPreferences* prefs = AppPreferences::get_instance()) prefs->bluetooth_prefs().active_device_is_set = false;
     make_folder(library_path() / "site", "Site");
     QFile photo(root_.filePath("Walk photo.jpg"));
     ASSERT_TRUE(photo.open(QIODevice::WriteOnly));

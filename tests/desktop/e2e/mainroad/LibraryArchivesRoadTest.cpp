@@ -192,12 +192,13 @@ class LibraryArchivesRoad : public testing::Test {
     if (!chosen) fail(entry.toStdString() + " could not be chosen on " + name);
   }
 
-  // Closes and records any message box: none should come on these roads.
+  // Closes and records any message box but an export's closing message
+  // (the exports road reads those): none should come on these roads.
   void watch_message_boxes(MainWindow* main) {
     auto* timer = new QTimer(main);
     QObject::connect(timer, &QTimer::timeout, [this] {
       if (QMessageBox* box = visible_top_level<QMessageBox>()) {
-        boxes_.push_back(box->text().toStdString());
+        if (box->objectName() != "ExportFinishedMessage") boxes_.push_back(box->text().toStdString());
         box->reject();
       }
     });
