@@ -2,7 +2,8 @@
 // stored the setup wizard comes after the splash; its defaults write the
 // units, create the library folder and open the main window; the next start
 // shows no wizard; "mm" picked in the wizard labels the first start's
-// lengths; a start cancelled in the wizard ends with status 5.
+// lengths; German picked there takes Qt's buttons along; a start cancelled
+// in the wizard ends with status 5.
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QMouseEvent>
 #include <QDir>
@@ -23,6 +25,7 @@
 #include <QTimer>
 #include <QWizard>
 
+#include "base/i18n/TranslationPool.h"
 #include "desktop/editor/EditorWidget.h"
 #include "desktop/editor/EditorWindow.h"
 #include "desktop/editor/ImageEditingContext.h"
@@ -40,6 +43,7 @@
 #include "editcore/units/Unit.h"
 #include "ProgramHome.h"
 #include "RoadSteps.h"
+#include "support/SourceTree.h"
 
 namespace setup_road_test {
 
@@ -48,6 +52,9 @@ struct SetupRun {
   std::vector<std::string> seen;  // "splash", "wizard", "main"
   bool cancel = false;
   QString length_unit;             // the entry picked on the first page; none: as offered
+  QString language;                // the language picked first, by its list text; none: as offered
+  QString next_text, cancel_text;  // the buttons' texts after the language was picked
+  bool list_fits = false;          // the opened language list as wide as its widest entry
   std::function<void()> in_main;   // run in the main window instead of closing it
 };
 
@@ -73,6 +80,18 @@ void watch_setup() {
         QTest::mouseClick(wizard->button(QWizard::CancelButton), Qt::LeftButton);
         continue;
       }
+      if (!g_setup_run->language.isEmpty())
+        if (auto* languages = wizard->findChild<QComboBox*>("comboBox_language")) {
+          languages->showPopup();
+          QTest::qWait(100);
+          g_setup_run->list_fits = languages->view()->width() >= languages->view()->sizeHintForColumn(0);
+          languages->hidePopup();
+          const int index = languages->findText(g_setup_run->language, Qt::MatchContains);
+          if (index < 0) ADD_FAILURE() << "no language entry to pick";
+          languages->setCurrentIndex(index);
+          g_setup_run->next_text = wizard->button(QWizard::NextButton)->text();
+          g_setup_run->cancel_text = wizard->button(QWizard::CancelButton)->text();
+        }
       if (!g_setup_run->length_unit.isEmpty())
         if (auto* units = wizard->findChild<QComboBox*>("comboBox_lengthUnit")) {
           units->setCurrentIndex(units->findText(g_setup_run->length_unit));
@@ -208,6 +227,22 @@ TEST_F(SetupRoad, TheWizardsUnitsHoldFromTheFirstStart) {
   EXPECT_EQ(problem, "");
   EXPECT_EQ(label, "mm");
   EXPECT_NE(settings_text().find("num-metric-length-decimals=0"), std::string::npos) << settings_text();
+}
+
+// German picked in the wizard: Qt's own buttons speak it too (Qt's catalogue
+// of the system), and the opened list shows every language name whole.
+TEST_F(SetupRoad, TheWizardTakesQtsButtonsIntoTheLanguagePicked) {
+  // The program finds its catalogues beside itself; this one is elsewhere.
+  TranslationPool* pool = TranslationPool::get_instance();
+  if (!pool) pool = TranslationPool::create_instance();
+  pool->add_directory(vindral_binary_dir() + "/desktop/po");
+  SetupRun first;
+  first.language = "German";
+  EXPECT_EQ(start(first), 0);
+  EXPECT_EQ(first.seen, (std::vector<std::string>{"splash", "wizard", "main"}));
+  EXPECT_EQ(first.next_text.toStdString(), "&Weiter >");
+  EXPECT_EQ(first.cancel_text.toStdString(), "Abbrechen");
+  EXPECT_TRUE(first.list_fits);
 }
 
 TEST_F(SetupRoad, CancelledWizardEndsTheStart) {
