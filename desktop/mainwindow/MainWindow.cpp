@@ -73,13 +73,14 @@ namespace {
 // A style page as wide as its widest control would widen its dock and so
 // shrink the canvas whenever the active element changes, even mid-stroke:
 // the dock starts as wide as the widest page wants, so that no page is cut,
-// and a page scrolls inside it should the user narrow it.
+// unless that would take more than a quarter of the window from the canvas;
+// a page scrolls inside a narrower dock.
 // Logical pixels, at least.
 constexpr int kStyleDockWidth = 280;
 
-int style_dock_width() {
+int style_dock_width(int window_width) {
   const int scroll_bar = QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-  return std::max(kStyleDockWidth, StyleDock::widest_page_width() + scroll_bar);
+  return std::max(kStyleDockWidth, std::min(StyleDock::widest_page_width() + scroll_bar, window_width / 4));
 }
 
 QScrollArea* in_scroll_area(QWidget* page) {
@@ -438,7 +439,7 @@ void MainWindow::showEvent(QShowEvent* event) {
   if (!dock_widths_pending_) return;
   dock_widths_pending_ = false;
   // The dock layout exists only once the window is shown.
-  const int width = style_dock_width();
+  const int width = style_dock_width(this->width());
   resizeDocks({style_dock_, label_dock_}, {width, width}, Qt::Horizontal);
 }
 

@@ -78,11 +78,11 @@ TEST_F(MainWindowDocks, BothDocksFollowTheReportsOfTheShownDocument) {
   EXPECT_EQ(labels->get_label_index(), -1);
 }
 
-// Shown, the style dock is as wide as its widest page: no page of a tool's
-// element has its combo boxes or colour rows cut.
+// Shown on a full-HD screen, the style dock is as wide as its widest page:
+// no page of a tool's element has its combo boxes or colour rows cut.
 TEST_F(MainWindowDocks, TheStyleDockFitsEveryPage) {
   EditorWindow* a = open("a");
-  main.resize(1400, 900);
+  main.resize(1920, 1080);
   main.show();
   QApplication::processEvents();
   EditCore* core = a->get_editcore().get();

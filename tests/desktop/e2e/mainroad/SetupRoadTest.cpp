@@ -54,6 +54,7 @@ struct SetupRun {
   QString length_unit;             // the entry picked on the first page; none: as offered
   QString language;                // the language picked first, by its list text; none: as offered
   QString next_text, cancel_text;  // the buttons' texts after the language was picked
+  QString english_next_text;       // the next button's text after English was picked back
   bool list_fits = false;          // the opened language list as wide as its widest entry
   std::function<void()> in_main;   // run in the main window instead of closing it
 };
@@ -91,6 +92,10 @@ void watch_setup() {
           languages->setCurrentIndex(index);
           g_setup_run->next_text = wizard->button(QWizard::NextButton)->text();
           g_setup_run->cancel_text = wizard->button(QWizard::CancelButton)->text();
+          // English again: the language outlives this start in the process,
+          // and the roads after this one read English texts.
+          languages->setCurrentIndex(languages->findText("English", Qt::MatchContains));
+          g_setup_run->english_next_text = wizard->button(QWizard::NextButton)->text();
         }
       if (!g_setup_run->length_unit.isEmpty())
         if (auto* units = wizard->findChild<QComboBox*>("comboBox_lengthUnit")) {
@@ -230,7 +235,8 @@ TEST_F(SetupRoad, TheWizardsUnitsHoldFromTheFirstStart) {
 }
 
 // German picked in the wizard: Qt's own buttons speak it too (Qt's catalogue
-// of the system), and the opened list shows every language name whole.
+// of the system), and English again after it; the opened list shows every
+// language name whole.
 TEST_F(SetupRoad, TheWizardTakesQtsButtonsIntoTheLanguagePicked) {
   // The program finds its catalogues beside itself; this one is elsewhere.
   TranslationPool* pool = TranslationPool::get_instance();
@@ -242,6 +248,7 @@ TEST_F(SetupRoad, TheWizardTakesQtsButtonsIntoTheLanguagePicked) {
   EXPECT_EQ(first.seen, (std::vector<std::string>{"splash", "wizard", "main"}));
   EXPECT_EQ(first.next_text.toStdString(), "&Weiter >");
   EXPECT_EQ(first.cancel_text.toStdString(), "Abbrechen");
+  EXPECT_EQ(first.english_next_text.toStdString(), "&Next >");
   EXPECT_TRUE(first.list_fits);
 }
 

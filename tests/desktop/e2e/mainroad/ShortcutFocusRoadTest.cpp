@@ -68,7 +68,7 @@ void drag_on(QWidget* canvas, QPoint from, QPoint to) {
   QTest::mouseRelease(canvas, Qt::LeftButton, Qt::NoModifier, to);
 }
 
-class DeleteFocusRoad : public testing::Test {
+class ShortcutFocusRoad : public testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(root_.isValid());
@@ -189,7 +189,7 @@ class DeleteFocusRoad : public testing::Test {
   bool finished_ = false;
 };
 
-TEST_F(DeleteFocusRoad, DeleteActsOnTheLibraryOrTheCanvasByFocusAndTheButtonOnTheElement) {
+TEST_F(ShortcutFocusRoad, DeleteActsOnTheLibraryOrTheCanvasByFocusAndTheButtonOnTheElement) {
   const int status = road_steps::run_program_with([this] { script(); });
   EXPECT_TRUE(finished_);
   EXPECT_EQ(status, 0);
