@@ -415,6 +415,7 @@ const BuiltinText kDesktopTexts[] = {
     {"sync:oauth-login-dialog:success-message", "Successfully logged in.\nYou can restart the cloud sync now."},
     {"sync:oauth-login-dialog:error", "Login failed"},
     {"sync:oauth-login-dialog:login-button", "Log in"},
+    {"sync:credential-store-unavailable", "The desktop's credential store is not available, so the password can be neither kept nor read. Start a credential store such as GNOME Keyring or KWallet (a desktop session usually starts one), then enter the password again in the cloud storage settings."},
     {"sync:passwort-login:error", "Cannot log in, please check your username and password in the sync settings."},
 };
 

@@ -62,13 +62,14 @@ VNResult<Path> TwoWaySyncAction::find_unique_remote_filename(const Path& candida
       log_error(kPushTag, Logging::Sync, line + " -> failure");
       return VNResult<Path>(std::make_shared<VNError_Cloud_CannotListFolderContent>(parent.to_string()));
     }
-    log_error(kPushTag, Logging::Sync, line + " -> does not exist (0)");
+    // A free name is the usual outcome, not a fault.
+    log_info(kPushTag, Logging::Sync, line + " -> does not exist (0)");
     if (prefix.empty()) return VNResult<Path>(path);
     const Path temporary = parent / (prefix + name);
     log_info(kPushTag, Logging::Sync, "check existence of " + temporary.to_string());
     const int leftover = storage.exists(temporary);
     if (leftover == 0) {
-      log_error(kPushTag, Logging::Sync, line + " -> does not exist (0)");
+      log_info(kPushTag, Logging::Sync, line + " -> does not exist (0)");
       return VNResult<Path>(path);
     }
     if (leftover == 1) {

@@ -1,6 +1,5 @@
 #include "cloud/webdav/SyncerServerOptions_WebDAV.h"
 
-#include <arpa/inet.h>
 
 #include <nlohmann/json.hpp>
 
@@ -74,20 +73,11 @@ std::string SyncerServerOptions_WebDAV::get_credential_key() const {
 }
 
 bool SyncerServerOptions_WebDAV::sends_password_in_clear() const {
+  // A loopback address counts too: a proxy or tunnel there may pass the
+  // requests on, and the address a user types is the one told about.
   std::string scheme, authority;
   split_address(server_url, &scheme, &authority);
-  if (scheme == "https") return false;
-  std::string host = authority.substr(authority.rfind('@') == std::string::npos ? 0 : authority.rfind('@') + 1);
-  if (!host.empty() && host.front() == '[') {
-    host = host.substr(1, host.find(']') == std::string::npos ? std::string::npos : host.find(']') - 1);
-  } else {
-    host = host.substr(0, host.find(':'));
-  }
-  for (char& c : host) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  in_addr v4{};
-  const bool loopback_v4 = inet_pton(AF_INET, host.c_str(), &v4) == 1 && (ntohl(v4.s_addr) >> 24) == 127;
-  const bool loopback = host == "localhost" || host == "::1" || loopback_v4;
-  return !loopback;
+  return scheme != "https";
 }
 
 VNResult<void> SyncerServerOptions_WebDAV::store_secrets(const SyncerServerOptions* previous) {

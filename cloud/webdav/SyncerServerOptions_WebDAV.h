@@ -36,8 +36,8 @@ class SyncerServerOptions_WebDAV : public SyncerServerOptions {
 
   // username "@" server_url ["/"] data_directory: the store's key.
   std::string get_credential_key() const;
-  // Whether requests would carry the password unencrypted: plain http to a
-  // host that is not a loopback address.
+  // Whether requests would carry the password unencrypted: any address that
+  // is not https, loopback hosts included.
   bool sends_password_in_clear() const;
 
   std::string server_url;      // scheme, server, port and root path, as typed

@@ -24,6 +24,7 @@
 #include "cloud/storage/RemoteStorageFactory.h"
 #include "cloud/storage/SyncerServerOptions.h"
 #include "cloud/webdav/SyncerServerOptions_WebDAV.h"
+#include "desktop/cloud/CredentialStoreAdvice.h"
 #include "desktop/cloud/Dialog_NewSyncTask.h"
 #include "desktop/cloud/Dialog_ServerMaintenance.h"
 #include "desktop/cloud/Dialog_ServerMaintenance_ImageUpload.h"
@@ -365,7 +366,7 @@ void PreferencesPage_CloudSync::apply() {
     if (!task.server_options || !states[i].secrets_known) continue;
     const std::shared_ptr<SyncerServerOptions> original = find_original_server_options(task.server_options.get());
     if (VNErrorPtr error = task.server_options->store_secrets(original.get()).get_error())
-      show_error_dialog(error, QString());
+      show_error_dialog(error, credential_store_advice(error));
   }
   if (auto* prefs = dynamic_cast<AppPreferences_Qt*>(AppPreferences::get_instance())) {
     prefs->set_auto_close_sync_window(form->checkBox_autoCloseSyncWindow->isChecked());

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <cstddef>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -11,6 +12,7 @@
 #include "cloud/sync/SyncerBackgroundProcess.h"
 #include "cloud/sync/SyncerTask.h"
 #include "cloud/sync/SyncerTaskList.h"
+#include "desktop/cloud/CredentialStoreAdvice.h"
 #include "desktop/cloud/Dialog_SyncProgress.h"
 #include "desktop/dialogs/MessageBoxes.h"
 #include "desktop/graphics/OpenGLBackend_Qt.h"
@@ -29,7 +31,20 @@ bool run_cloud_sync(bool show_progress) {
     show_error_dialog(error, QString());
     return false;
   }
-  if (VNErrorPtr error = list.load_server_secrets(true).get_error()) show_error_dialog(error, QString());
+  // Each task loads alone: one whose password the credential store cannot
+  // give is left out, since it would fail as a refused login that blames the
+  // user's password; the store's failure is told with what to do.
+  std::vector<bool> left_out(list.tasks.size(), false);
+  VNErrorPtr secrets_error;
+  for (std::size_t i = 0; i < list.tasks.size(); ++i) {
+    SyncerTask& task = list.tasks[i];
+    if (!task.enabled || !task.server_options) continue;
+    if (VNErrorPtr error = task.server_options->load_secrets().get_error()) {
+      secrets_error = error;
+      left_out[i] = is_credential_store_unavailable(error);
+    }
+  }
+  if (secrets_error) show_error_dialog(secrets_error, credential_store_advice(secrets_error));
   bool any_enabled = false;
   for (const SyncerTask& task : list.tasks) any_enabled = any_enabled || task.enabled;
   if (!any_enabled) {
@@ -47,8 +62,9 @@ bool run_cloud_sync(bool show_progress) {
   // Every check comes before the window: a window with nothing queued would
   // never hear an end and could never be closed.
   std::vector<std::shared_ptr<SyncerTask>> queued;
-  for (const SyncerTask& task : list.tasks) {
-    if (!task.enabled) continue;
+  for (std::size_t i = 0; i < list.tasks.size(); ++i) {
+    const SyncerTask& task = list.tasks[i];
+    if (!task.enabled || left_out[i]) continue;
     VNErrorPtr error = task.server_options ? task.server_options->validate() : nullptr;
     if (error) {
       show_error_dialog(error, QString());

@@ -10,6 +10,7 @@
 #include "base/i18n/TranslationPool.h"
 #include "desktop/dialogs/ErrorReporting.h"
 #include "desktop/editor/VNError_OpenGLVersionTooLow.h"
+#include "desktop/mainwindow/EditorController.h"
 #include "desktop/mainwindow/MainWindow.h"
 #include "desktop/startup/AppIdentity.h"
 #include "editcore/document/AnnotationBundle.h"
@@ -26,6 +27,8 @@ EditorWindow::EditorWindow(EditorController* controller, std::shared_ptr<ImageEd
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
   canvas_ = new EditorWidget(controller_, context_);
   layout->addWidget(canvas_, 1);
+  // The Delete key deletes the active element while this canvas has the focus.
+  if (controller_ && controller_->action_delete_element) canvas_->addAction(controller_->action_delete_element);
   bundle_ = context_->get_editing_context()->get_data_bundle();
   canvas_->on_opengl_state = [this](EditorWidget::OpenGLState state) { on_opengl_state(state); };
   if (canvas_->get_opengl_state() != EditorWidget::NotInitialised) on_opengl_state(canvas_->get_opengl_state());

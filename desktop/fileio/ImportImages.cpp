@@ -191,6 +191,10 @@ VNErrorPtr import_file_into_folder(QWidget* parent, const std::string& path, con
   // The library's errors name the new image's place; the user knows the file.
   if (!error || std::dynamic_pointer_cast<const VNError_File_UnsupportedFileFormat>(error)) return error;
   auto named = std::make_shared<VNError_Import_CannotImportFile>(path);
+  // The library's steps between (the new image's folder, a temporary one
+  // while it is made, its photo) mean nothing to the user: the reason at the
+  // bottom goes right beside the file's name.
+  while (!error->causes.empty() && error->causes.front()) error = error->causes.front();
   named->set_cause(error);
   return named;
 }

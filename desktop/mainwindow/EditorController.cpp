@@ -92,6 +92,10 @@ void EditorController::create_actions() {
   action_calibrate_camera = make_action(this, "mainwindow:menu:image:calibrate-camera-from-image", nullptr);
 
   action_delete_element->setShortcut(QKeySequence(Qt::Key_Delete));
+  // Delete acts on what has the focus: the key deletes an element only in a
+  // canvas (each editor window adds the action to its canvas), so that in
+  // the library's views it reaches them. The menu entry works anywhere.
+  action_delete_element->setShortcutContext(Qt::WidgetWithChildrenShortcut);
   action_undo->setShortcuts(QKeySequence::Undo);
   action_redo->setShortcuts(QKeySequence::Redo);
   action_preferences->setShortcuts(QKeySequence::Preferences);

@@ -1,5 +1,7 @@
 #include "desktop/mainwindow/MainWindow.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QActionGroup>
 #include <QCloseEvent>
@@ -10,9 +12,11 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QApplication>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QScrollArea>
+#include <QStyle>
 #include <QSettings>
 
 #include "base/core/AppConfig.h"
@@ -70,9 +74,16 @@ namespace {
 
 // A style page as wide as its widest control would widen its dock and so
 // shrink the canvas whenever the active element changes, even mid-stroke:
-// the page scrolls inside the dock instead.
-// Logical pixels; the measure's page fits without scrolling.
+// the dock starts as wide as the widest page wants, so that no page is cut,
+// unless that would take more than a quarter of the window from the canvas;
+// a page scrolls inside a narrower dock.
+// Logical pixels, at least.
 constexpr int kStyleDockWidth = 280;
+
+int style_dock_width(int window_width) {
+  const int scroll_bar = QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+  return std::max(kStyleDockWidth, std::min(StyleDock::widest_page_width() + scroll_bar, window_width / 4));
+}
 
 QScrollArea* in_scroll_area(QWidget* page) {
   auto* area = new QScrollArea();
@@ -439,7 +450,8 @@ void MainWindow::showEvent(QShowEvent* event) {
   if (!dock_widths_pending_) return;
   dock_widths_pending_ = false;
   // The dock layout exists only once the window is shown.
-  resizeDocks({style_dock_, label_dock_}, {kStyleDockWidth, kStyleDockWidth}, Qt::Horizontal);
+  const int width = style_dock_width(this->width());
+  resizeDocks({style_dock_, label_dock_}, {width, width}, Qt::Horizontal);
 }
 
 void MainWindow::restore_window_settings() {

@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QFile>
 #include <QVariant>
@@ -11,6 +12,7 @@
 #include "base/i18n/TranslationPool.h"
 #include "base/platform/Environment.h"
 #include "desktop/library/Predicate_Alphabetically_Qt.h"
+#include "desktop/startup/QtTranslations.h"
 #include "library/prefs/AppPreferences_Qt.h"
 #include "library/storage/EntitySorting.h"
 #include "library/storage/StringSortingPredicate.h"
@@ -48,6 +50,12 @@ std::string fill_language_combobox(QComboBox* box, bool with_automatic) {
                  QString::fromStdString(language.to_string()));
   const int best = best_language_entry(box, effective);
   box->setCurrentIndex(best >= 0 ? best : 0);
+  // As wide as its longest language name, however often it is refilled: a
+  // width taken once from the first entries cut the others in the list.
+  box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+  // The list draws its entries through the style sheet's margins: it takes
+  // its entries' own width, not only the box's.
+  box->view()->setMinimumWidth(box->view()->sizeHintForColumn(0) + 2 * box->view()->frameWidth());
   box->blockSignals(was_blocked);
   return effective.to_string();
 }
@@ -94,10 +102,12 @@ std::string set_language_from_combobox(QComboBox* box) {
     Environment fallback;
     Environment& e = env ? *env : fallback;
     if (pool) pool->set_language(e.get_system_language(), e.get_system_country(), std::string());
+    use_qt_translations(e.get_system_language());
     return std::string();
   }
   const std::string text = data.toString().toStdString();
   prefs.set_ui_language(LanguageSpec(text));
   if (pool) pool->set_language_from_string(text);
+  use_qt_translations(LanguageSpec(text).language);
   return text;
 }

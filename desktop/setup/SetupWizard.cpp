@@ -24,6 +24,13 @@ SetupWizard::SetupWizard(QWidget* parent) : QWizard(parent) {
 void SetupWizard::retranslate() {
   locale_page_->retranslate();
   library_page_->retranslate();
+  // Qt gives its buttons their texts once, when the wizard is made: after a
+  // language change they are taken again from Qt's catalogue, by Qt's own
+  // source texts of this (not the macOS) style.
+  setButtonText(QWizard::BackButton, QWizard::tr("< &Back"));
+  setButtonText(QWizard::NextButton, QWizard::tr("&Next >"));
+  setButtonText(QWizard::FinishButton, QWizard::tr("&Finish"));
+  setButtonText(QWizard::CancelButton, QWizard::tr("Cancel"));
 }
 
 void SetupWizard::accept() {

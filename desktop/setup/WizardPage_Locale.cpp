@@ -183,4 +183,6 @@ void WizardPage_Locale::apply_choice() {
     write_entry(settings, "area-template", kAreaEntries[area]);
   settings.endGroup();
   settings.sync();
+  // The chosen units hold from this start on, not only from the next.
+  AppPreferences_Qt::get_instance().reload_default_dimension_format();
 }

@@ -5,9 +5,6 @@
 #include <memory>
 
 #include <QApplication>
-#include <QLibraryInfo>
-#include <QLocale>
-#include <QTranslator>
 
 #include "base/core/AppConfig.h"
 #include "base/core/CrashLog.h"
@@ -38,6 +35,7 @@
 #include "desktop/render/ThumbnailCache_Qt.h"
 #include "desktop/setup/SetupWizard.h"
 #include "desktop/startup/ApplicationNames.h"
+#include "desktop/startup/QtTranslations.h"
 #include "desktop/startup/SplashDialog.h"
 #include "desktop/startup/UiMetrics.h"
 #include "desktop/update/VersionCheckStep.h"
@@ -213,12 +211,7 @@ bool Startup::init_with_splash_window() {
     pool->set_language_spec(prefs->get_ui_language());
   }
 
-  static QTranslator* qt_translator = nullptr;
-  if (!qt_translator) {
-    qt_translator = new QTranslator(QCoreApplication::instance());
-    qt_translator->load(QStringLiteral("qt_") + QLocale().name(), QLibraryInfo::location(QLibraryInfo::TranslationsPath));
-    QCoreApplication::installTranslator(qt_translator);
-  }
+  use_qt_translations(std::string());
 
   auto* splash = new SplashDialog();
   BatchQueue queue(

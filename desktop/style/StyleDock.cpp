@@ -1,6 +1,8 @@
 #include "desktop/style/StyleDock.h"
 
+#include <algorithm>
 #include <functional>
+#include <memory>
 
 #include <QGridLayout>
 #include <QPushButton>
@@ -107,6 +109,21 @@ QWidget* StyleDock::make_page(QWidget* parent, const std::shared_ptr<GElement>& 
   for (const PageRow& row : page_rows())
     if (row.is_class(*element)) return row.make ? row.make(parent, element) : nullptr;
   return nullptr;
+}
+
+int StyleDock::widest_page_width() {
+  static int widest = 0;
+  if (widest > 0) return widest;
+  ElementPrototypes prototypes;
+  prototypes.create_defaults();
+  StyleDock probe(nullptr);
+  for (const std::shared_ptr<GElement>& element : prototypes.all()) {
+    std::unique_ptr<QWidget> page(make_page(&probe, element));
+    if (page) widest = std::max(widest, page->sizeHint().width());
+  }
+  const QMargins margins = probe.layout_->contentsMargins();
+  widest += margins.left() + margins.right();
+  return widest;
 }
 
 void StyleDock::set_element(EditCore* core, std::shared_ptr<GElement> element) {

@@ -26,6 +26,9 @@ class StyleDock : public QWidget {
 
   // The page for element's class, with parent; null for a class without one.
   static QWidget* make_page(QWidget* parent, const std::shared_ptr<GElement>& element);
+  // The width in logical pixels that the widest page (of a default element
+  // of each tool) wants, the dock's margins included; measured once.
+  static int widest_page_width();
 
   EditCore* get_core() const { return core_; }
   const std::shared_ptr<GElement>& get_element() const { return element_; }

@@ -31,6 +31,14 @@ BoundingBox grown_by(BoundingBox box, double margin) {
   return box;
 }
 
+// Both boxes in one; a box without extent adds nothing.
+BoundingBox united_extent(BoundingBox a, const BoundingBox& b) {
+  if (!(b.width >= 0.0 && b.height >= 0.0)) return a;
+  if (!(a.width >= 0.0 && a.height >= 0.0)) return b;
+  a.add_box(b);
+  return a;
+}
+
 // The rotation by degrees; quarter turns are exact, so that four of them
 // give every point back to the last bit.
 AffineTransform turn_by_degrees(int32_t degrees) {
@@ -50,7 +58,9 @@ double EditCore::get_view_scale() const {
 }
 
 std::pair<double, double> EditCore::get_scale_limits() const {
-  const BoundingBox extent = get_background_rect();
+  // The whole document fits at the smallest scale: the picture and every
+  // element, also one that stands out beyond the picture's edge.
+  const BoundingBox extent = united_extent(get_background_rect(), get_document_extent());
   double fit = 1.0;
   if (graphics_) {
     const ViewPort& view = graphics_->get_view_port();
@@ -96,7 +106,9 @@ void EditCore::zoom_to_scale_at(double x, double y, double target_scale) {
 
 void EditCore::keep_view_on_image(AffineTransform& t) const {
   if (!graphics_) return;
-  const BoundingBox extent = get_background_rect();
+  // The view centre may go wherever the document reaches, so that an element
+  // beyond the picture's edge can be brought into view with the picture whole.
+  const BoundingBox extent = united_extent(get_background_rect(), get_document_extent());
   if (!(extent.width >= 0.0 && extent.height >= 0.0)) return;
   const AffineTransform q = t * graphics_->get_view_port().displayTransform;
   // View coordinates have their origin at the view centre.

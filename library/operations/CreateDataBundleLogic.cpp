@@ -263,7 +263,8 @@ VNResult<std::shared_ptr<DataBundle>> CreateDataBundleLogic::import_image_file(
     const std::optional<DateTime>& capture) {
   // A small file can claim a picture the decoder would never read whole;
   // refused before anything is added, so that no open of it pays again.
-  if (VNErrorPtr error = check_pixel_count(path)) return cannot_create(path, error);
+  // The error names the file as the image it is, not as a new one.
+  if (VNErrorPtr error = check_pixel_count(path)) return error;
   auto target = create_bundle_for_image(mime_type_for_filename(path), title, notes, capture);
   if (!target.ok()) return target.get_error();
   auto copied = copy_file(Path(path), Path(image_path), file_sync());

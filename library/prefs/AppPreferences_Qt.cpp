@@ -322,6 +322,8 @@ void AppPreferences_Qt::set_default_dimension_format(const DimensionFormat& form
   write_default_dimension_format(format);
 }
 
+void AppPreferences_Qt::reload_default_dimension_format() { default_dimension_format_ = load_default_dimension_format(); }
+
 DimensionFormat AppPreferences_Qt::get_default_dimension_format(bool for_tables) const {
   DimensionFormat format = default_dimension_format_;
   if (for_tables) format.DecimalSeparatorCharacter = std::string(1, export_.get_decimal_separator());

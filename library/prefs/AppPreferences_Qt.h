@@ -67,6 +67,9 @@ class AppPreferences_Qt : public AppPreferences, public BasePreferences {
   void write_default_dimension_format(const DimensionFormat& format) const;
   // Stores the default dimension format and writes it at once.
   void set_default_dimension_format(const DimensionFormat& format);
+  // Takes the default dimension format from the store again, after a write
+  // that went to the store directly.
+  void reload_default_dimension_format();
 
   // The stored image export option set of kind as its JSON object; none when
   // the section or the member is missing or is no object.

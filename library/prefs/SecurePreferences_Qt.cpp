@@ -30,8 +30,8 @@ void start_job(JobType* job, const std::string& key, Success on_success,
         // The callbacks are the caller's code and run inside Qt's signal.
         try {
           if (finished->error() != QKeychain::NoError) {
-            VNErrorPtr error = std::make_shared<VNError_QKeychain>(static_cast<int>(finished->error()),
-                                                                   utf8(finished->errorString()), key);
+            VNErrorPtr error = SecurePreferences_Qt::make_error(static_cast<int>(finished->error()),
+                                                                utf8(finished->errorString()), key);
             if (on_error) on_error(error);
           } else {
             on_success(static_cast<JobType*>(finished));
@@ -45,6 +45,16 @@ void start_job(JobType* job, const std::string& key, Success on_success,
 }
 
 }  // namespace
+
+VNErrorPtr SecurePreferences_Qt::make_error(int code, const std::string& text, const std::string& key) {
+  // Every credential store of the desktop answers on the session bus; without
+  // one, libsecret fails with the bus's own words ("dbus-launch", "D-Bus").
+  const QString words = qt_text(text);
+  const bool no_bus = words.contains("dbus", Qt::CaseInsensitive) || words.contains("d-bus", Qt::CaseInsensitive) ||
+                      words.contains("message bus", Qt::CaseInsensitive);
+  if (code == QKeychain::OtherError && no_bus) code = QKeychain::NoBackendAvailable;
+  return std::make_shared<VNError_QKeychain>(code, text, key);
+}
 
 void SecurePreferences_Qt::save_text(const std::string& service, const std::string& key, const std::string& text,
                                      DoneCallback on_done, ErrorCallback on_error) {

@@ -14,4 +14,9 @@ class SecurePreferences_Qt : public SecurePreferences {
                  ErrorCallback on_error) override;
   void remove(const std::string& service, const std::string& key, DoneCallback on_done,
               ErrorCallback on_error) override;
+
+  // The error a job's failure becomes: its code and text, except that a
+  // store that cannot be reached for want of a session bus (qtkeychain's
+  // OtherError with D-Bus's text) counts as no store available (5).
+  static VNErrorPtr make_error(int code, const std::string& text, const std::string& key);
 };

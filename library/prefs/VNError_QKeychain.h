@@ -17,6 +17,8 @@ class VNError_QKeychain : public VNError {
   std::string get_message() const override;
   // The store's code.
   int get_error_code() const { return error_code_; }
+  // Whether no credential store answers on this desktop (codes 5 and 6).
+  bool is_store_unavailable() const { return error_code_ == 5 || error_code_ == 6; }
   // The store's own text, UTF-8.
   const std::string& get_error_text() const { return error_text_; }
   // The key of the entry concerned, UTF-8.

@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "base/files/FileErrors.h"
+#include "base/logging/Logging.h"
 #include "cloud/filesystem/RemoteStorage_Filesystem.h"
 #include "cloud/storage/CurrentRemoteStorage.h"
 #include "cloud/storage/VNError_Cloud_CannotListFolderContent.h"
@@ -36,6 +37,22 @@ SyncStateItem state_item(const std::string& path, int64_t mod_time, const std::s
   i.mod_time = mod_time;
   return i;
 }
+
+// The lines logged as errors while it is installed.
+class PushErrorLines : public Logging {
+ public:
+  PushErrorLines() : previous_(get_logging()) {
+    set_category_enabled(Logging::Sync, true);
+    set_logging(this);
+  }
+  ~PushErrorLines() override { set_logging(previous_); }
+  void log_info(const std::string&, int, const std::string&) override {}
+  void log_error(const std::string&, int, const std::string& text) override { lines.push_back(text); }
+  std::vector<std::string> lines;
+
+ private:
+  Logging* previous_;
+};
 
 class PushTest : public TwoWayActionFixture {
  public:
@@ -90,11 +107,19 @@ TEST_F(PushTest, ANewBundleFindsAFreeNameAndAppearsOnlyWhenComplete) {
     counting->unknown_exists_at = c.unknown_exists_at;
     counting->uploads.clear();
     counting->fail_upload_at = c.fail_upload_at;
-    const bool pushed = push.do_push(p, r.tree(), false);
+    std::vector<std::string> error_lines;
+    bool pushed = false;
+    {
+      PushErrorLines errors;
+      pushed = push.do_push(p, r.tree(), false);
+      error_lines = errors.lines;
+    }
     counting->exists_answer.reset();
     counting->unknown_exists_at = 0;
     counting->fail_upload_at = 0;
     EXPECT_EQ(pushed, !c.want_folder.empty()) << c.name;
+    // Finding a free name is routine: only a failed push logs an error.
+    if (pushed) EXPECT_EQ(error_lines, std::vector<std::string>()) << c.name;
     std::vector<std::string> server = walk_tree(sandbox.server(), false);
     if (c.want_server.empty()) {
       // Nothing new on the server beside what was there.

@@ -116,7 +116,8 @@ TEST_F(WebDAVPage, CompletesTheAddressWhenItIsLeft) {
       {"http://", "http://", true},
       {"https://", "https://", false},
       {"http://10.0.0.5/dav", "http://10.0.0.5/dav/", true},
-      {"http://127.0.0.1:8080/dav", "http://127.0.0.1:8080/dav/", false},
+      // Loopback too: the page tells about the address as typed.
+      {"http://127.0.0.1:8080/dav", "http://127.0.0.1:8080/dav/", true},
       {"https://user:pw@host/", "https://user:pw@host/", false},
       {"dav.example/remote.php/", "https://dav.example/remote.php/", false},
   };

@@ -560,6 +560,33 @@ TEST_F(CloudSyncPage, AStoreThatFailsForOneTaskShowsOneBoxAndStoresTheOthers) {
   EXPECT_EQ((store.entries[{service, webdav_key(url, "bob")}]), "new-bob");
 }
 
+// A store that is not there says so and what to do; another failure of the
+// store is shown as it stands.
+TEST_F(CloudSyncPage, AStoreThatIsNotAvailableSaysWhatToDo) {
+  struct Case {
+    int code;
+    bool advised;
+  };
+  for (const Case& c : {Case{5, true}, Case{6, true}, Case{4, false}}) {
+    SCOPED_TRACE(c.code);
+    boxes.clear();
+    informative.clear();
+    const std::string url = "https://dav.example/";
+    seed({{"cloud-sync", task_list({webdav_task(url, "ann")})}});
+    PreferencesPage_CloudSync page(nullptr);
+    select(page, 0);
+    auto* password = child<QLineEdit>(page, "lineEdit_password");
+    password->selectAll();
+    QTest::keyClicks(password, "new-ann");
+    store.script({c.code, "", -1});
+    answer_box();
+    page.apply();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(informative[0].rfind("The desktop's credential store is not available", 0) == 0, c.advised)
+        << informative[0];
+  }
+}
+
 TEST_F(CloudSyncPage, AFailedWriteOfTheListIsShown) {
   // A settings file that could not be read is never written over.
   ConfigFileRegistry::get_instance().reset();

@@ -96,6 +96,7 @@ class Launcher : public testing::Test {
         }
         auto* box = qobject_cast<QMessageBox*>(w);
         seen.push_back(box ? box->text().toStdString() : std::string("not a box"));
+        informative.push_back(box ? box->informativeText().toStdString() : std::string());
         press_key(w, Qt::Key_Escape);
       });
   }
@@ -114,6 +115,7 @@ class Launcher : public testing::Test {
   std::shared_ptr<FakeTwoWaySyncer> two_way = std::make_shared<FakeTwoWaySyncer>();
   ModalAnswerer answerer;
   std::vector<std::string> seen;
+  std::vector<std::string> informative;  // of the boxes in seen
 };
 
 using Texts = std::vector<std::string>;
@@ -204,7 +206,9 @@ TEST_F(Launcher, TwoImageUploadTasksGetTwoRenderers) {
   set_image_syncer(nullptr);
 }
 
-// A secret that cannot be loaded is shown, and the run goes on with the tasks.
+// A secret that cannot be loaded for want of a credential store is shown
+// with what to do, and the run goes on with the other tasks: the task without
+// its password would only fail as a refused login.
 TEST_F(Launcher, ASecretThatCannotBeLoadedIsShownAndTheRunGoesOn) {
   FakeSecurePreferences store;
   store.script({5, "no keyring", -1});  // the store has no key chain
@@ -223,9 +227,13 @@ TEST_F(Launcher, ASecretThatCannotBeLoadedIsShownAndTheRunGoesOn) {
   EXPECT_TRUE(run_cloud_sync(false));
   ASSERT_EQ(seen.size(), 1u);
   EXPECT_EQ(seen[0], "No key-chain available.");
+  ASSERT_EQ(informative.size(), 1u);
+  EXPECT_EQ(informative[0].rfind("The desktop's credential store is not available", 0), 0u) << informative[0];
   EXPECT_TRUE(QTest::qWaitFor([] { return !process().is_busy(); }, 20000));
   const Texts done = finished_directories();
   EXPECT_NE(std::find(done.begin(), done.end(), local), done.end()) << "the other task ran";
+  for (const auto& task : process().get_finished_tasks())
+    EXPECT_NE(task->server_type, CloudServerType::WebDAV) << "the task without its password ran";
   set_secure_preferences(nullptr);
 }
 

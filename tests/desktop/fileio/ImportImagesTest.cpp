@@ -19,6 +19,7 @@
 #include <QTimer>
 
 #include "FileioFixture.h"
+#include "support/SourceTree.h"
 #include "base/i18n/TranslationPool.h"
 #include "base/locks/DataLocker.h"
 #include "base/locks/VNLock.h"
@@ -287,18 +288,41 @@ TEST_F(ImportTest, BadFilesAreReportedOnceEachAndTheRunGoesOn) {
   write_text(inbox() / "make.py", script);
   ASSERT_EQ(std::system(("python3 " + (inbox() / "make.py").to_string() + " " + hostile).c_str()), 0);
 
-  const std::vector<std::string> files = {
-      (inbox() / "gone.jpg").to_string(),      (inbox() / "text.jpg").to_string(),
-      (inbox() / "cut.jpg").to_string(),       (inbox() / "directory.jpg").to_string(),
-      (inbox() / "empty.png").to_string(),     hostile,
-      photo("good.jpg"),
+  const std::string huge = vindral_source_dir() + "/tests/data/hostile/huge60000.png";
+  write_text(inbox() / "empty.jpg", "");
+  // Each bad file with the start of the reason the dialog shows beside its
+  // name (its first cause).
+  struct Bad {
+    std::string file;
+    std::string reason;
   };
+  const Bad bad[] = {
+      {(inbox() / "gone.jpg").to_string(), "File does not exist: "},
+      {(inbox() / "text.jpg").to_string(), "Unsupported image format."},
+      {(inbox() / "cut.jpg").to_string(), ""},
+      {(inbox() / "directory.jpg").to_string(), "OS error 21: "},
+      {(inbox() / "empty.png").to_string(), "Unsupported image format."},
+      {(inbox() / "empty.jpg").to_string(), "Unsupported image format."},
+      {huge, "The image '" + huge + "' has more pixels than can be read."},
+      {hostile, ""},
+  };
+  std::vector<std::string> files;
+  for (const Bad& b : bad) files.push_back(b.file);
+  files.push_back(photo("good.jpg"));
   const std::vector<std::string> before = root_names();
   import_files_into_folder(nullptr, files, root_folder());
   ASSERT_EQ(errors.size(), files.size() - 1);
-  // Each message names the file the user chose, not the library's side.
-  for (size_t i = 0; i < errors.size(); ++i)
+  // Each message names the file the user chose, and its reason, not the
+  // library's side: no temporary folder, no "new image" for the source.
+  for (size_t i = 0; i < errors.size(); ++i) {
+    SCOPED_TRACE(files[i]);
     EXPECT_NE(errors[i]->get_message().find(files[i]), std::string::npos) << errors[i]->get_full_message();
+    const VNError* cause = errors[i]->causes.empty() ? nullptr : errors[i]->causes.front().get();
+    if (!cause) continue;
+    EXPECT_EQ(cause->get_message().find(".tmp-"), std::string::npos) << cause->get_message();
+    EXPECT_EQ(cause->get_message().find("new image"), std::string::npos) << cause->get_message();
+    EXPECT_EQ(cause->get_message().substr(0, bad[i].reason.size()), bad[i].reason);
+  }
   // Only the good photo arrived, and it opened as the one image of the run.
   const std::vector<std::string> after = root_names();
   ASSERT_EQ(after.size(), before.size() + 1);

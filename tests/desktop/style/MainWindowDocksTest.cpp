@@ -12,7 +12,9 @@
 #include "desktop/style/StyleDock.h"
 #include "desktop/style/StylePage_Label_Text.h"
 #include "desktop/support/ShellFixture.h"
+#include "editcore/document/ElementPrototypes.h"
 #include "editcore/editor/EditCore.h"
+#include "editcore/element/GElement.h"
 #include "editcore/elements/measure/GMeasure.h"
 
 namespace MainWindowDocksTest {
@@ -74,6 +76,30 @@ TEST_F(MainWindowDocks, BothDocksFollowTheReportsOfTheShownDocument) {
   EXPECT_EQ(style->get_element(), nullptr);
   EXPECT_FALSE(labels->get_page());
   EXPECT_EQ(labels->get_label_index(), -1);
+}
+
+// Shown on a full-HD screen, the style dock is as wide as its widest page:
+// no page of a tool's element has its combo boxes or colour rows cut.
+TEST_F(MainWindowDocks, TheStyleDockFitsEveryPage) {
+  EditorWindow* a = open("a");
+  main.resize(1920, 1080);
+  main.show();
+  QApplication::processEvents();
+  EditCore* core = a->get_editcore().get();
+  StyleDock* style = main.style_dock_page();
+  ElementPrototypes prototypes;
+  prototypes.create_defaults();
+  int pages = 0;
+  for (const std::shared_ptr<GElement>& element : prototypes.all()) {
+    main.show_element_in_docks(core, element);
+    QApplication::processEvents();
+    if (!style->get_page()) continue;
+    ++pages;
+    EXPECT_GE(style->parentWidget()->width(), style->get_page()->sizeHint().width()) << element->get_class_name();
+  }
+  EXPECT_GT(pages, 10);
+  main.show_element_in_docks(core, nullptr);
+  EXPECT_TRUE(a->parentWidget()->close());
 }
 
 }  // namespace MainWindowDocksTest

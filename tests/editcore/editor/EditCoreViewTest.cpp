@@ -120,6 +120,32 @@ TEST_F(EditCoreView, ZoomKeepsTheViewCentreOnTheImage) {
   EXPECT_NEAR(core->get_view_scale(), 0.5, 1e-12);
 }
 
+// A note standing out above the photo: zoomed out as far as it goes, the
+// photo and the note fit in the view together, and the view may be centred
+// on both (the centre is not pulled back onto the photo).
+TEST_F(EditCoreView, ZoomedOutThePictureAndAnElementBeyondItFitTogether) {
+  SyntheticCamera synthetic;
+  auto camera = std::make_shared<BkgImage_Camera>();
+  ASSERT_TRUE(camera->set_camera_spec(SyntheticCamera::spec(1600, 1200)));
+  core->set_background(camera);
+  const BoundingBox photo = camera->get_extent();
+  const BoundingBox note_box(photo.x, photo.y - 900, 400, 300);
+  core->add_element(std::make_shared<TapElement>(GPoint(note_box.x, note_box.y),
+                                                 GPoint(note_box.x + note_box.width, note_box.y + note_box.height)));
+  BoundingBox both = photo;
+  both.add_box(note_box);
+  for (int i = 0; i < 200; ++i) core->zoom_out_at(0, 0);
+  const double scale = core->get_view_scale();
+  EXPECT_LE(scale * both.width, 1000.0 + 1e-6);
+  EXPECT_LE(scale * both.height, 800.0 + 1e-6);
+  const GPoint centre(both.x + both.width / 2, both.y + both.height / 2);
+  graphics->setDisplayTransform_NoInteraction(AffineTransform::scaling(scale) *
+                                              AffineTransform::translation(-centre.x, -centre.y));
+  core->zoom_at(0, 0, 1.0);
+  EXPECT_NEAR(under(GPoint(0, 0)).x, centre.x, 1e-6);
+  EXPECT_NEAR(under(GPoint(0, 0)).y, centre.y, 1e-6);
+}
+
 TEST_F(EditCoreView, ResetViewOffsetCentresTheImageOrigin) {
   graphics->setDisplayTransform_NoInteraction(AffineTransform(2, 0, 0, 2, 300, -200));
   core->reset_view_offset();

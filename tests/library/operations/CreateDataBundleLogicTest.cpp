@@ -138,9 +138,9 @@ TEST_F(CreateTest, ImagesBeyondThePixelCapAreRefusedNamingTheFile) {
     logic.target_folder = dst;
     auto made = logic.import_image_file(file, "Huge");
     ASSERT_FALSE(made.ok());
-    EXPECT_TRUE(is_cannot_create(made.get_error()));
-    const VNError* cause = made.get_error()->causes.empty() ? nullptr : made.get_error()->causes[0].get();
-    auto* too_large = dynamic_cast<const VNError_ImageReader_ImageTooLarge*>(cause);
+    // The file is named as the image it is, never as a new image.
+    EXPECT_FALSE(is_cannot_create(made.get_error()));
+    auto* too_large = dynamic_cast<const VNError_ImageReader_ImageTooLarge*>(made.get_error().get());
     ASSERT_NE(too_large, nullptr) << made.get_error()->get_full_message();
     EXPECT_EQ(too_large->get_path(), file);
     EXPECT_NE(made.get_error()->get_full_message().find(name), std::string::npos) << made.get_error()->get_full_message();

@@ -43,6 +43,31 @@ class Keyring : public testing::Test {
 
 const VNError_QKeychain* keychain_error(const VNErrorPtr& e) { return dynamic_cast<const VNError_QKeychain*>(e.get()); }
 
+// Without a session bus libsecret fails with the bus's words as OtherError;
+// that is no store on this desktop. Other failures keep their code.
+TEST(KeyringErrors, AStoreUnreachableForWantOfASessionBusIsNoStore) {
+  struct Case {
+    int code;
+    const char* text;
+    int want;
+  };
+  const Case cases[] = {
+      {7, "Failed to execute child process \u201cdbus-launch\u201d (No such file or directory)", 5},
+      {7, "Cannot autolaunch D-Bus without X11 $DISPLAY", 5},
+      {7, "Could not connect: the message bus is gone", 5},
+      {7, "Object does not exist at path \u201c/org/freedesktop/secrets/collection/login\u201d", 7},
+      {1, "Entry not found", 1},
+      {4, "dbus says no", 4},
+  };
+  for (const Case& c : cases) {
+    const VNErrorPtr error = SecurePreferences_Qt::make_error(c.code, c.text, "k");
+    const auto* store_error = dynamic_cast<const VNError_QKeychain*>(error.get());
+    ASSERT_NE(store_error, nullptr);
+    EXPECT_EQ(store_error->get_error_code(), c.want) << c.text;
+    EXPECT_EQ(store_error->get_error_text(), c.text);
+  }
+}
+
 TEST_F(Keyring, SaveReadOverwriteAndRemoveThroughTheStore) {
   const std::string key = fresh_key("road");
   ASSERT_TRUE(store.save_text_synchronous(kService, key, "erstes Passwort ✓").ok());

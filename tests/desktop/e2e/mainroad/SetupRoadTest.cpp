@@ -1,27 +1,49 @@
 // A first start through the real program in this process: with nothing
 // stored the setup wizard comes after the splash; its defaults write the
 // units, create the library folder and open the main window; the next start
-// shows no wizard; a start cancelled in the wizard ends with status 5.
+// shows no wizard; "mm" picked in the wizard labels the first start's
+// lengths; German picked there takes Qt's buttons along; a start cancelled
+// in the wizard ends with status 5.
 
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QMouseEvent>
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QWizard>
 
+#include "base/i18n/TranslationPool.h"
+#include "desktop/editor/EditorWidget.h"
+#include "desktop/editor/EditorWindow.h"
+#include "desktop/editor/ImageEditingContext.h"
+#include "desktop/library/FileBrowserModel.h"
+#include "desktop/library/FileBrowserWidget.h"
 #include "desktop/library/ImageLibrary_Qt.h"
+#include "desktop/library/QListViewWithShortcuts.h"
 #include "desktop/mainwindow/MainWindow.h"
 #include "desktop/startup/RunApplication.h"
+#include "editcore/editor/EditCore.h"
+#include "editcore/elements/measure/GMeasure.h"
+#include "editcore/labels/Label_Dimension.h"
+#include "editcore/units/Dimension.h"
+#include "editcore/units/DimensionFormat.h"
+#include "editcore/units/Unit.h"
 #include "ProgramHome.h"
+#include "RoadSteps.h"
+#include "support/SourceTree.h"
 
 namespace setup_road_test {
 
@@ -29,6 +51,12 @@ namespace setup_road_test {
 struct SetupRun {
   std::vector<std::string> seen;  // "splash", "wizard", "main"
   bool cancel = false;
+  QString length_unit;             // the entry picked on the first page; none: as offered
+  QString language;                // the language picked first, by its list text; none: as offered
+  QString next_text, cancel_text;  // the buttons' texts after the language was picked
+  QString english_next_text;       // the next button's text after English was picked back
+  bool list_fits = false;          // the opened language list as wide as its widest entry
+  std::function<void()> in_main;   // run in the main window instead of closing it
 };
 
 SetupRun* g_setup_run = nullptr;
@@ -53,6 +81,27 @@ void watch_setup() {
         QTest::mouseClick(wizard->button(QWizard::CancelButton), Qt::LeftButton);
         continue;
       }
+      if (!g_setup_run->language.isEmpty())
+        if (auto* languages = wizard->findChild<QComboBox*>("comboBox_language")) {
+          languages->showPopup();
+          QTest::qWait(100);
+          g_setup_run->list_fits = languages->view()->width() >= languages->view()->sizeHintForColumn(0);
+          languages->hidePopup();
+          const int index = languages->findText(g_setup_run->language, Qt::MatchContains);
+          if (index < 0) ADD_FAILURE() << "no language entry to pick";
+          languages->setCurrentIndex(index);
+          g_setup_run->next_text = wizard->button(QWizard::NextButton)->text();
+          g_setup_run->cancel_text = wizard->button(QWizard::CancelButton)->text();
+          // English again: the language outlives this start in the process,
+          // and the roads after this one read English texts.
+          languages->setCurrentIndex(languages->findText("English", Qt::MatchContains));
+          g_setup_run->english_next_text = wizard->button(QWizard::NextButton)->text();
+        }
+      if (!g_setup_run->length_unit.isEmpty())
+        if (auto* units = wizard->findChild<QComboBox*>("comboBox_lengthUnit")) {
+          units->setCurrentIndex(units->findText(g_setup_run->length_unit));
+          if (units->currentText() != g_setup_run->length_unit) ADD_FAILURE() << "no length unit entry to pick";
+        }
       QTest::mouseClick(wizard->button(QWizard::NextButton), Qt::LeftButton);
       QTest::mouseClick(wizard->button(QWizard::FinishButton), Qt::LeftButton);
     }
@@ -83,8 +132,9 @@ class SetupRoad : public testing::Test {
 
   int start(SetupRun& run) {
     g_setup_run = &run;
-    set_main_window_script([] {
+    set_main_window_script([&run] {
       seen("main");
+      if (run.in_main) return run.in_main();
       MainWindow* main = MainWindow::get_instance();
       QTimer::singleShot(500, main, [main] { main->close(); });
     });
@@ -117,6 +167,89 @@ TEST_F(SetupRoad, FirstStartAsksOnceAndTheDefaultsOpenTheLibrary) {
   SetupRun second;
   EXPECT_EQ(start(second), 0);
   EXPECT_EQ(second.seen, (std::vector<std::string>{"splash", "main"}));
+}
+
+// The units picked in the wizard hold in the first run already: a length
+// drawn with F1 on a new canvas takes millimetres.
+TEST_F(SetupRoad, TheWizardsUnitsHoldFromTheFirstStart) {
+  SetupRun first;
+  first.length_unit = "mm";
+  std::string label;
+  std::string problem = "the main window's script did not run";
+  first.in_main = [&] {
+    MainWindow* main = MainWindow::get_instance();
+    auto done = [main, &problem](const std::string& why) {
+      problem = why;
+      QTimer::singleShot(200, main, [main] { main->close(); });
+    };
+    main->activateWindow();
+    if (!QTest::qWaitForWindowActive(main, 10000)) return done("the main window never became active");
+    FileBrowserWidget* dock = main->library_browser();
+    QTest::mouseClick(dock->button_newCanvas, Qt::LeftButton);
+    if (!road_steps::wait_for([&] { return dock->image_model()->rowCount() == 1; }, 30000))
+      return done("the new canvas has no tile");
+    const QRect tile = dock->listView_images->visualRect(dock->image_model()->index(0, 0));
+    QTest::mousePress(dock->listView_images->viewport(), Qt::LeftButton, Qt::NoModifier, tile.center());
+    QTest::mouseDClick(dock->listView_images->viewport(), Qt::LeftButton, Qt::NoModifier, tile.center());
+    EditorWindow* editor = nullptr;
+    EditorWidget* canvas = nullptr;
+    if (!road_steps::wait_for_editor(main, editor, canvas, 60000)) return done("the canvas did not open");
+    std::shared_ptr<EditCore> core = editor->get_editcore();
+    QTest::qWait(500);
+    QTest::keyClick(canvas, Qt::Key_F1);
+    QTest::qWait(200);
+    const int w = canvas->width(), h = canvas->height();
+    QTest::mousePress(canvas, Qt::LeftButton, Qt::NoModifier, QPoint(w / 4, h / 2));
+    for (int i = 1; i <= 12; ++i) {
+      const QPoint p(w / 4 + w / 2 * i / 12, h / 2);
+      QMouseEvent move(QEvent::MouseMove, p, canvas->mapToGlobal(p), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+      QApplication::sendEvent(canvas, &move);
+      QTest::qWait(15);
+    }
+    QTest::mouseRelease(canvas, Qt::LeftButton, Qt::NoModifier, QPoint(w * 3 / 4, h / 2));
+    std::shared_ptr<GMeasure> measure;
+    if (!road_steps::wait_for([&] {
+          for (const auto& e : core->get_elements())
+            if (auto m = std::dynamic_pointer_cast<GMeasure>(e)) measure = m;
+          return measure && measure->get_label(0);
+        }, 10000))
+      return done("F1 and a drag drew no length (" + std::to_string(core->get_elements().size()) + " elements)");
+    // Without a reference the canvas shows no value yet: the label's own
+    // format is what it will show.
+    auto value = std::dynamic_pointer_cast<Label_Dimension>(measure->get_label(0));
+    if (!value || !value->get_dimension(0)) return done("the length has no value label");
+    const DimensionFormat& format = value->get_dimension(0)->format();
+    label = format.LengthTemplate == DimensionTemplate::LengthDecimalMetric
+                ? format.MetricLengthUnit.get_name(UnitNameStyle_Symbol)
+                : "template " + dimension_template_name(format.LengthTemplate);
+    // Saved, so that closing asks nothing.
+    QTest::keyClick(canvas, Qt::Key_S, Qt::ControlModifier);
+    road_steps::wait_for([&] { return !editor->get_context()->is_modified(); }, 10000);
+    done("");
+  };
+  EXPECT_EQ(start(first), 0);
+  EXPECT_EQ(first.seen, (std::vector<std::string>{"splash", "wizard", "main"}));
+  EXPECT_EQ(problem, "");
+  EXPECT_EQ(label, "mm");
+  EXPECT_NE(settings_text().find("num-metric-length-decimals=0"), std::string::npos) << settings_text();
+}
+
+// German picked in the wizard: Qt's own buttons speak it too (Qt's catalogue
+// of the system), and English again after it; the opened list shows every
+// language name whole.
+TEST_F(SetupRoad, TheWizardTakesQtsButtonsIntoTheLanguagePicked) {
+  // The program finds its catalogues beside itself; this one is elsewhere.
+  TranslationPool* pool = TranslationPool::get_instance();
+  if (!pool) pool = TranslationPool::create_instance();
+  pool->add_directory(vindral_binary_dir() + "/desktop/po");
+  SetupRun first;
+  first.language = "German";
+  EXPECT_EQ(start(first), 0);
+  EXPECT_EQ(first.seen, (std::vector<std::string>{"splash", "wizard", "main"}));
+  EXPECT_EQ(first.next_text.toStdString(), "&Weiter >");
+  EXPECT_EQ(first.cancel_text.toStdString(), "Abbrechen");
+  EXPECT_EQ(first.english_next_text.toStdString(), "&Next >");
+  EXPECT_TRUE(first.list_fits);
 }
 
 TEST_F(SetupRoad, CancelledWizardEndsTheStart) {

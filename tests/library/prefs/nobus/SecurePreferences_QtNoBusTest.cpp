@@ -23,12 +23,14 @@ class NoSessionBus : public testing::Test {
   SecurePreferences_Qt store;
 };
 
-// The credential store's "none here" codes: libsecret reports the missing
-// bus as OtherError with GLib's text, other back ends NoBackendAvailable.
+// The credential store's "none here": libsecret reports the missing bus as
+// OtherError with GLib's text, other back ends NoBackendAvailable; both
+// arrive as NoBackendAvailable, so that the user hears what to do.
 void expect_store_error(const VNErrorPtr& error) {
   auto* e = dynamic_cast<const VNError_QKeychain*>(error.get());
   ASSERT_NE(e, nullptr) << (error ? error->get_full_message() : "success");
-  EXPECT_TRUE(e->get_error_code() == 7 || e->get_error_code() == 5) << e->get_error_code();
+  EXPECT_EQ(e->get_error_code(), 5) << e->get_error_text();
+  EXPECT_TRUE(e->is_store_unavailable());
   EXPECT_EQ(e->get_entry_key(), "anna@dav");
 }
 
