@@ -20,6 +20,7 @@
 #include <QComboBox>
 #include <QMouseEvent>
 #include <QDir>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
