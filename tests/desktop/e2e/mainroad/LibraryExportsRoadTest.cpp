@@ -65,9 +65,13 @@
 namespace library_exports_road_test {
 
 using nlohmann::json;
+using road_steps::choose_table_in_next_choice;
+using road_steps::close_next_finished_message;
+using road_steps::folder_row;
 using road_steps::visible_top_level;
 using road_steps::wait_for;
 using road_steps::when_shown;
+using road_steps::write_config;
 
 const char* const kPhotos[] = {"Bad", "Flur", "Keller", "Kueche", "Wohnen"};
 
@@ -101,16 +105,6 @@ json survey_template() {
   return t->to_json();
 }
 
-// Writes a configuration file of the program's settings directory.
-void write_config(const QString& root, const char* name, const json& document) {
-  const QString dir = root + "/config/" + kOrganizationName + "/Vindral/settings";
-  QDir().mkpath(dir);
-  const std::vector<uint8_t> bytes = StoredTextCodec::encode(document.dump(), 1).value();
-  QFile out(dir + "/" + name);
-  ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
-}
-
 // A configuration file of the program, decoded with base's codec; null when unreadable.
 json read_config(const QString& root, const char* name) {
   QFile in(root + "/config/" + kOrganizationName + "/Vindral/settings/" + name);
@@ -121,94 +115,12 @@ json read_config(const QString& root, const char* name) {
   return json::parse(text.value(), nullptr, false);
 }
 
-// The row of the folder called name in model, or -1.
-int folder_row(const FileBrowserModel& model, const std::string& name) {
-  for (size_t i = 0; i < model.entries.entries.size(); ++i)
-    if (model.entries.entries[i].name == name) return static_cast<int>(i);
-  return -1;
-}
-
-QAction* action_with_text(QMenu* menu, const QString& text) {
-  for (QAction* a : menu->actions())
-    if (a->text() == text) return a;
-  return nullptr;
-}
-
 // A click on the box's indicator and label, where a laid-out box takes it.
 void tick(QCheckBox* box) {
   QStyleOptionButton option;
   option.initFrom(box);
   const QRect area = box->style()->subElementRect(QStyle::SE_CheckBoxClickRect, &option, box);
   QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, area.isValid() ? area.center() : QPoint(8, box->height() / 2));
-}
-
-// Types path into the next file dialog that shows and presses Return;
-// problem says what went wrong, empty once it was typed.
-void save_as_in_next_file_dialog(const QString& path, std::string* problem) {
-  *problem = "no file dialog";
-  auto* timer = new QTimer;
-  auto* elapsed = new QElapsedTimer;
-  elapsed->start();
-  QObject::connect(timer, &QTimer::timeout, [=] {
-    QFileDialog* dialog = visible_top_level<QFileDialog>();
-    if (!dialog && elapsed->elapsed() < 30000) return;
-    timer->stop();
-    timer->deleteLater();
-    delete elapsed;
-    if (!dialog) return;
-    auto* edit = dialog->findChild<QLineEdit*>("fileNameEdit");
-    if (!edit) {
-      *problem = "the file dialog has no name field";
-      return dialog->reject();
-    }
-    dialog->activateWindow();
-    QTest::qWaitForWindowActive(dialog, 5000);
-    edit->setFocus();
-    edit->clear();
-    QTest::keyClicks(edit, path);
-    if (edit->text() != path && dialog->directory().absoluteFilePath(edit->text()) != path) {
-      *problem = "typed \"" + edit->text().toStdString() + "\"";
-      return dialog->reject();
-    }
-    problem->clear();
-    QTest::keyClick(edit, Qt::Key_Return);
-  });
-  timer->start(50);
-}
-
-// Closes the next export's closing message with OK; text gets what it said.
-void close_next_finished_message(QString* text) {
-  when_shown([] { return visible_top_level<QMessageBox>("ExportFinishedMessage"); },
-             [text](QWidget* w) {
-               auto* box = static_cast<QMessageBox*>(w);
-               *text = box->text();
-               box->button(QMessageBox::Ok)->click();
-             },
-             120000);
-}
-
-// Chooses the table named table in the next table choice, OK.
-void choose_table_in_next_choice(const QString& table, std::string* problem) {
-  *problem = "the table choice did not show";
-  when_shown([] { return visible_top_level<CsvXlsxExportOptionsDialog>(); },
-             [=](QWidget* w) {
-               auto* dialog = static_cast<CsvXlsxExportOptionsDialog*>(w);
-               QComboBox* box = dialog->comboBox_tableSpec;
-               const int index = box->findText(table);
-               if (index < 0) {
-                 *problem = "the table choice offers no " + table.toStdString();
-                 return dialog->reject();
-               }
-               box->setFocus();
-               for (int step = 0; step < 10 && box->currentIndex() < index; ++step) QTest::keyClick(box, Qt::Key_Down);
-               for (int step = 0; step < 10 && box->currentIndex() > index; ++step) QTest::keyClick(box, Qt::Key_Up);
-               if (box->currentIndex() != index) {
-                 *problem = "the table cannot be chosen";
-                 return dialog->reject();
-               }
-               problem->clear();
-               QTest::mouseClick(dialog->buttonBox->button(QDialogButtonBox::Ok), Qt::LeftButton);
-             });
 }
 
 class LibraryExportsRoad : public testing::Test {
@@ -265,56 +177,6 @@ class LibraryExportsRoad : public testing::Test {
     return true;
   }
 
-  // A right-click on the folder's row, then the Export submenu's entry
-  // called entry, clicked; whatever the entry opens runs before this returns.
-  void export_through_context_menu(FileBrowserWidget* dock, const QString& entry) {
-    QTreeView* tree = dock->treeView_folders;
-    const int row = folder_row(*dock->folder_model(), "Site");
-    if (row < 0) return fail("the dock does not list the folder");
-    const QModelIndex index = dock->folder_model()->index(row, 0);
-    tree->scrollTo(index);
-    QWidget* window = tree->window();
-    const QPoint at = tree->viewport()->mapTo(window, tree->visualRect(index).center());
-
-    // Shared with the timer, which may outlive this call when no menu comes.
-    auto problem = std::make_shared<std::string>("no context menu");
-    auto* timer = new QTimer;
-    auto* elapsed = new QElapsedTimer;
-    elapsed->start();
-    QObject::connect(timer, &QTimer::timeout, [=] {
-      auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-      if (!menu && elapsed->elapsed() < 10000) return;
-      timer->stop();
-      timer->deleteLater();
-      delete elapsed;
-      if (!menu) return;
-      QAction* exports = action_with_text(menu, "Export");
-      if (!exports || !exports->menu()) {
-        *problem = "the context menu has no Export submenu";
-        return void(menu->close());
-      }
-      QMenu* sub = exports->menu();
-      // A click on "Export" opens the submenu.
-      QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(exports).center());
-      if (!wait_for([sub] { return sub->isVisible(); }, 5000)) {
-        *problem = "the Export submenu did not open";
-        return void(menu->close());
-      }
-      QAction* chosen = action_with_text(sub, entry);
-      if (!chosen || !chosen->isEnabled()) {
-        *problem = "the Export submenu has no enabled " + entry.toStdString();
-        return void(menu->close());
-      }
-      problem->clear();
-      QTest::mouseClick(sub, Qt::LeftButton, Qt::NoModifier, sub->actionGeometry(chosen).center());
-    });
-    timer->start(20);
-    // Through the window, as the display delivers it: the press both selects
-    // the row and asks for the context menu.
-    QTest::mouseClick(window->windowHandle(), Qt::RightButton, Qt::NoModifier, at);
-    if (!problem->empty()) fail(entry.toStdString() + ": " + *problem);
-  }
-
   void script() {
     MainWindow* main = MainWindow::get_instance();
     if (!main || !main->library_browser()) return fail("no main window with its library dock");
@@ -324,6 +186,10 @@ class LibraryExportsRoad : public testing::Test {
     FileBrowserWidget* dock = main->library_browser();
     if (!wait_for([&] { return folder_row(*dock->folder_model(), "Site") >= 0; }, 30000))
       return fail("the dock does not list the folder");
+
+    const auto exported = [dock](const QString& entry) {
+      return road_steps::export_through_context_menu(dock, "Site", entry);
+    };
 
     // PDF: four images per page, the table of contents, small renders.
     std::string pdf_problem = "the PDF options did not show", file_problem;
@@ -341,12 +207,12 @@ class LibraryExportsRoad : public testing::Test {
                    return dialog->reject();
                  }
                  pdf_problem.clear();
-                 save_as_in_next_file_dialog(out("report.pdf"), &file_problem);
+                 road_steps::type_into_next_file_dialog(out("report.pdf"), &file_problem);
                  QTest::mouseClick(dialog->buttonBox->button(QDialogButtonBox::Ok), Qt::LeftButton);
                });
     QString finished;
     close_next_finished_message(&finished);
-    export_through_context_menu(dock, "PDF document…");
+    if (const std::string p = exported("PDF document…"); !p.empty()) return fail(p);
     if (!pdf_problem.empty() || !file_problem.empty()) return fail("PDF: " + pdf_problem + file_problem);
     if (!finished.contains(out("report.pdf"))) return fail("PDF: the closing message said " + finished.toStdString());
     if (!wait_for([&] { return QFile::exists(out("report.pdf")); }, 60000)) return fail("no report was written");
@@ -365,11 +231,11 @@ class LibraryExportsRoad : public testing::Test {
                    return static_cast<QDialog*>(w)->reject();
                  }
                  zip_problem.clear();
-                 save_as_in_next_file_dialog(out("package.zip"), &file_problem);
+                 road_steps::type_into_next_file_dialog(out("package.zip"), &file_problem);
                  QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
                });
     close_next_finished_message(&finished);
-    export_through_context_menu(dock, "ZIP archive…");
+    if (const std::string p = exported("ZIP archive…"); !p.empty()) return fail(p);
     if (!zip_problem.empty() || !file_problem.empty()) return fail("ZIP: " + zip_problem + file_problem);
     if (!finished.contains(out("package.zip"))) return fail("ZIP: the closing message said " + finished.toStdString());
     if (!wait_for([&] { return QFile::exists(out("package.zip")); }, 60000)) return fail("no package was written");
@@ -378,10 +244,10 @@ class LibraryExportsRoad : public testing::Test {
     for (const auto& [entry, name] : {std::pair<QString, const char*>{"Excel table (XLSX)…", "walls.xlsx"},
                                       std::pair<QString, const char*>{"Spreadsheet table (CSV)…", "walls.csv"}}) {
       std::string table_problem;
-      save_as_in_next_file_dialog(out(name), &file_problem);
+      road_steps::type_into_next_file_dialog(out(name), &file_problem);
       choose_table_in_next_choice("Walls", &table_problem);
       close_next_finished_message(&finished);
-      export_through_context_menu(dock, entry);
+      if (const std::string p = exported(entry); !p.empty()) return fail(p);
       if (!file_problem.empty() || !table_problem.empty())
         return fail(std::string(name) + ": " + file_problem + table_problem);
       if (!wait_for([&] { return QFile::exists(out(name)); }, 30000)) return fail(std::string("no ") + name);

@@ -72,6 +72,8 @@ namespace {
 
 using nlohmann::json;
 using road_steps::children_of_type;
+using road_steps::drag;
+using road_steps::tool_button;
 using road_steps::visible_top_level;
 using road_steps::wait_for;
 using road_steps::when_shown;
@@ -108,18 +110,6 @@ QByteArray fixture_jpeg() {
   return jpeg.left(2) + segment + jpeg.mid(2);
 }
 
-// A drag with the left button held, in steps, as a mouse gives it.
-void drag(QWidget* canvas, QPoint from, QPoint to) {
-  QTest::mousePress(canvas, Qt::LeftButton, Qt::NoModifier, from);
-  for (int i = 1; i <= 12; ++i) {
-    const QPoint p = from + (to - from) * i / 12;
-    QMouseEvent move(QEvent::MouseMove, p, canvas->mapToGlobal(p), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(canvas, &move);
-    QTest::qWait(15);
-  }
-  QTest::mouseRelease(canvas, Qt::LeftButton, Qt::NoModifier, to);
-}
-
 // Pixels of the picture near each of the four block colours.
 bool shows_all_blocks(const QImage& picture) {
   int found[4] = {0, 0, 0, 0};
@@ -135,12 +125,6 @@ bool shows_all_blocks(const QImage& picture) {
   for (int n : found)
     if (n < 100) return false;
   return true;
-}
-
-QToolButton* tool_button(QToolBar* bar, const QString& tool_tip) {
-  for (QToolButton* b : bar->findChildren<QToolButton*>())
-    if (b->toolTip() == tool_tip || (b->defaultAction() && b->defaultAction()->toolTip() == tool_tip)) return b;
-  return nullptr;
 }
 
 class MainRoad : public testing::Test {

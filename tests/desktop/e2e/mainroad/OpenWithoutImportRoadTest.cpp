@@ -63,50 +63,8 @@
 
 namespace open_without_import_road_test {
 
-// Types path into the next file dialog that shows and presses Return; problem
-// says what went wrong, empty once it was typed.
-void type_into_next_file_dialog(const QString& path, std::string* problem) {
-  *problem = "no file dialog";
-  auto* timer = new QTimer;
-  auto* elapsed = new QElapsedTimer;
-  elapsed->start();
-  QObject::connect(timer, &QTimer::timeout, [=] {
-    QFileDialog* dialog = nullptr;
-    for (QWidget* w : QApplication::topLevelWidgets())
-      if (auto* d = qobject_cast<QFileDialog*>(w); d && d->isVisible()) dialog = d;
-    if (!dialog && elapsed->elapsed() < 30000) return;
-    timer->stop();
-    timer->deleteLater();
-    delete elapsed;
-    if (!dialog) return;
-    auto* edit = dialog->findChild<QLineEdit*>("fileNameEdit");
-    if (!edit) {
-      *problem = "the file dialog has no name field";
-      dialog->reject();
-      return;
-    }
-    dialog->activateWindow();
-    QTest::qWaitForWindowActive(dialog, 5000);
-    edit->setFocus();
-    // Typed as a full path, the name field may keep only the name while the
-    // dialog's folder stays where it was (seen under load): the folder is
-    // chosen first, and the name typed into it.
-    const QFileInfo target(path);
-    dialog->setDirectory(target.absolutePath());
-    edit->clear();
-    QTest::keyClicks(edit, target.fileName());
-    const auto typed_right = [&] { return dialog->directory().absoluteFilePath(edit->text()) == path; };
-    if (!QTest::qWaitFor(typed_right, 5000)) {
-      *problem =
-          "typed \"" + edit->text().toStdString() + "\" in " + dialog->directory().absolutePath().toStdString();
-      dialog->reject();
-      return;
-    }
-    problem->clear();
-    QTest::keyClick(edit, Qt::Key_Return);
-  });
-  timer->start(50);
-}
+using road_steps::drag;
+using road_steps::type_into_next_file_dialog;
 
 // What command writes to its standard output; fails the test when it does not succeed.
 std::string command_output(const std::string& command) {
@@ -121,18 +79,6 @@ std::string command_output(const std::string& command) {
   while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
   EXPECT_EQ(pclose(pipe), 0) << command;
   return out;
-}
-
-// A drag with the left button held, in steps, as a mouse gives it.
-void drag(QWidget* canvas, QPoint from, QPoint to) {
-  QTest::mousePress(canvas, Qt::LeftButton, Qt::NoModifier, from);
-  for (int i = 1; i <= 12; ++i) {
-    const QPoint p = from + (to - from) * i / 12;
-    QMouseEvent move(QEvent::MouseMove, p, canvas->mapToGlobal(p), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(canvas, &move);
-    QTest::qWait(15);
-  }
-  QTest::mouseRelease(canvas, Qt::LeftButton, Qt::NoModifier, to);
 }
 
 class OpenWithoutImportRoad : public testing::Test {

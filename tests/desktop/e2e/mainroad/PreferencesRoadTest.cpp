@@ -40,19 +40,10 @@
 
 namespace preferences_road_test {
 
+using road_steps::click_topic;
 using road_steps::visible_top_level;
 using road_steps::wait_for;
 using road_steps::when_shown;
-
-// Near the left edge, where a wide button's indicator and text are.
-void click(QAbstractButton* button) { QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2)); }
-
-void click_topic(QtDialogPreferences* dialog, int32_t id) {
-  QTreeView* tree = dialog->tree_view();
-  const QModelIndex index = dialog->topics_model()->index_of_id(id);
-  tree->scrollTo(index);
-  QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(index).center());
-}
 
 void click_row(QTableWidget* table, int row) {
   table->scrollToItem(table->item(row, 0));
@@ -112,7 +103,7 @@ TEST_F(PreferencesRoad, CsvFormatAndANewPartsListTemplateReachTheFiles) {
       if (!csv) return fail("the CSV page did not show");
       press(csv->get_form().comboBox_fieldSeparator, Qt::Key_Up);
       if (csv->get_form().comboBox_fieldSeparator->currentText() != "Comma") return fail("no comma chosen");
-      click(csv->get_form().checkBox_includeFooterRow);
+      road_steps::click_indicator(csv->get_form().checkBox_includeFooterRow);
       // Templates: a new parts-list template.
       click_topic(dialog, 25);
       auto* templates = dynamic_cast<PreferencesPage_Templates*>(dialog->page_on_display());
@@ -122,7 +113,7 @@ TEST_F(PreferencesRoad, CsvFormatAndANewPartsListTemplateReachTheFiles) {
         auto* parts = d->findChild<QRadioButton*>("radioButton_partsListTemplate");
         auto* buttons = d->findChild<QDialogButtonBox*>("buttonBox");
         if (!parts || !buttons) return;
-        click(parts);
+        road_steps::click_indicator(parts);
         buttons->button(QDialogButtonBox::Ok)->click();
         created = true;
       });

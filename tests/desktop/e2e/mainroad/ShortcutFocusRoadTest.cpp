@@ -58,17 +58,6 @@ int row_of_new_image(const FileBrowserModel& model) {
   return -1;
 }
 
-void drag_on(QWidget* canvas, QPoint from, QPoint to) {
-  QTest::mousePress(canvas, Qt::LeftButton, Qt::NoModifier, from);
-  for (int i = 1; i <= 12; ++i) {
-    const QPoint p = from + (to - from) * i / 12;
-    QMouseEvent move(QEvent::MouseMove, p, canvas->mapToGlobal(p), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(canvas, &move);
-    QTest::qWait(15);
-  }
-  QTest::mouseRelease(canvas, Qt::LeftButton, Qt::NoModifier, to);
-}
-
 class ShortcutFocusRoad : public testing::Test {
  protected:
   void SetUp() override {
@@ -119,7 +108,7 @@ class ShortcutFocusRoad : public testing::Test {
     QTest::keyClick(canvas, Qt::Key_F1);
     QTest::qWait(200);
     const int w = canvas->width(), h = canvas->height();
-    drag_on(canvas, QPoint(w / 4, h * lane / 5), QPoint(w * 3 / 4, h * lane / 5));
+    road_steps::drag(canvas, QPoint(w / 4, h * lane / 5), QPoint(w * 3 / 4, h * lane / 5));
     return wait_for([&] { return core.get_elements().size() == before + 1 && core.get_active_element(); }, 10000);
   }
 

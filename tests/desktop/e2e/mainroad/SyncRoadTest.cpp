@@ -78,6 +78,8 @@ namespace sync_road_test {
 std::vector<std::string> files_under(const std::string& dir);
 
 using nlohmann::json;
+using road_steps::click_indicator;
+using road_steps::menu_entry;
 using road_steps::visible_top_level;
 using road_steps::wait_for;
 using road_steps::when_shown;
@@ -515,20 +517,6 @@ std::vector<std::string> files_under(const std::string& dir) {
   while (it.hasNext()) out.push_back(base.relativeFilePath(it.next()).toStdString());
   std::sort(out.begin(), out.end());
   return out;
-}
-
-// Clicks a radio button or check box on its indicator, where a user clicks.
-void click_indicator(QAbstractButton* button) {
-  if (button) QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2));
-}
-
-// The entry of the main window's menus whose text begins with text.
-QAction* menu_entry(const QString& text) {
-  for (QAction* menu : MainWindow::get_instance()->menuBar()->actions())
-    if (menu->menu())
-      for (QAction* a : menu->menu()->actions())
-        if (QString(a->text()).remove(QChar('&')).startsWith(text)) return a;
-  return nullptr;
 }
 
 TEST_F(SyncRoad, TasksSetUpInThePreferencesSyncAfterTheServerLockIsRemoved) {
