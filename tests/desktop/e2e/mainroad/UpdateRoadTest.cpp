@@ -28,6 +28,7 @@
 #include "desktop/mainwindow/MainWindow.h"
 #include "desktop/startup/RunApplication.h"
 #include "desktop/support/FakeVersionService.h"
+#include "desktop/update/UpdateInfo.h"
 #include "ProgramHome.h"
 
 namespace update_road_test {
@@ -120,6 +121,9 @@ class UpdateRoad : public testing::Test {
   void TearDown() override {
     g_run = nullptr;
     qunsetenv("VINDRAL_VERSION_CHECK_URL");
+    // The releases found outlive the run in this process: a later road's
+    // start must not show their notice.
+    set_current_update_info(nullptr);
   }
 
   std::string settings_text() const {
