@@ -390,13 +390,16 @@ TEST_F(UserReportsRoad, ARectangleDrawnUpwardsListsItsHorizontalSideAsItsWidth) 
   QFile csv_file(csv_path);
   ASSERT_TRUE(csv_file.open(QIODevice::ReadOnly));
   const std::string csv = csv_file.readAll().toStdString();
+  // The separator the CSV preferences chose (an earlier road in this process may have changed it).
+  ASSERT_EQ(csv.rfind("Photo", 0), 0u) << csv;
+  const char separator = csv.size() > 5 ? csv[5] : ';';
   std::istringstream lines(csv);
   std::vector<std::string> cells;
   for (std::string line; std::getline(lines, line);)
-    if (line.rfind("Hall;", 0) == 0) {
+    if (line.rfind(std::string("Hall") + separator, 0) == 0) {
       if (!line.empty() && line.back() == '\r') line.pop_back();
       std::istringstream row(line);
-      for (std::string cell; std::getline(row, cell, ';');) cells.push_back(cell);
+      for (std::string cell; std::getline(row, cell, separator);) cells.push_back(cell);
     }
   ASSERT_EQ(cells.size(), 3u) << csv;
   EXPECT_NEAR(cell_number(cells[1]), horizontal_cm, 0.011) << "the width\n" << csv;
