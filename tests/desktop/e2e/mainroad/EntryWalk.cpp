@@ -35,6 +35,7 @@
 #include "desktop/mainwindow/MainWindow.h"
 #include "editcore/clipboard/Clipboard.h"
 #include "editcore/editor/EditCore.h"
+#include "editcore/graphics/backgrounds/GLBackgroundImage.h"
 #include "RoadSteps.h"
 
 namespace entry_walk {
@@ -144,7 +145,10 @@ void ProgramState::read_editors(std::ostream& s) const {
     s << "doc " << walk_digest(QByteArray::fromStdString(core->get_undo_state().dump())) << " undo "
       << core->get_undo_history().get_current_index() << " scale " << core->get_view_scale() << " active "
       << core->get_active_element().get() << " tool " << core->get_tool_interaction().get() << " modified "
-      << editor->is_modified() << "\n";
+      << editor->is_modified();
+    // A live picture's frames change all the time; whether they come does not.
+    if (const auto background = core->get_background()) s << " still " << background->is_still_image();
+    s << "\n";
   }
 }
 

@@ -53,7 +53,8 @@ bool usable(const Entry& e);
 
 // What the program shows and stores, as one comparable text: the windows,
 // docks and tool bars, every action's state, the editors' documents and
-// views, the library dock's listings, the clipboard and the files below home.
+// views (a live picture running or paused), the library dock's listings, the
+// clipboard and the files below home.
 class ProgramState {
  public:
   ProgramState(MainWindow* main, QString home) : main_(main), home_(std::move(home)) {}
