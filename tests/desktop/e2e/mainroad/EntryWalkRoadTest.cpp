@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QImage>
@@ -26,6 +27,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPainter>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeView>
@@ -191,7 +193,11 @@ class EntryWalkRoad : public testing::Test {
                  (void)QTest::qWaitForWindowActive(w, 5000);
                  edit->setFocus();
                  QTest::keyClicks(edit, photo);
-                 QTest::keyClick(edit, Qt::Key_Return);
+                 // The name completer's list, once it shows, takes Return for itself.
+                 auto* buttons = w->findChild<QDialogButtonBox*>("buttonBox");
+                 QPushButton* open = buttons ? buttons->button(QDialogButtonBox::Open) : nullptr;
+                 if (open) open->click();
+                 else QTest::keyClick(edit, Qt::Key_Return);
                });
     main->activateWindow();
     (void)QTest::qWaitForWindowActive(main, 10000);
