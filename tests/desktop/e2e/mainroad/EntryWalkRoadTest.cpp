@@ -192,12 +192,13 @@ class EntryWalkRoad : public testing::Test {
                  w->activateWindow();
                  (void)QTest::qWaitForWindowActive(w, 5000);
                  edit->setFocus();
-                 QTest::keyClicks(edit, photo);
-                 // The name completer's list, once it shows, takes Return for itself.
+                 // Set, not typed: the name completer's list, once it shows,
+                 // takes keys for itself, Return among them.
+                 edit->setText(photo);
                  auto* buttons = w->findChild<QDialogButtonBox*>("buttonBox");
                  QPushButton* open = buttons ? buttons->button(QDialogButtonBox::Open) : nullptr;
-                 if (open) open->click();
-                 else QTest::keyClick(edit, Qt::Key_Return);
+                 if (open && open->isEnabled()) open->click();
+                 else static_cast<QDialog*>(w)->reject();
                });
     main->activateWindow();
     (void)QTest::qWaitForWindowActive(main, 10000);
