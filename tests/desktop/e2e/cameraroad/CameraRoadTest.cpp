@@ -57,6 +57,7 @@
 namespace camera_road_test {
 
 using nlohmann::json;
+using road_steps::activate;
 using road_steps::children_of_type;
 using road_steps::visible_top_level;
 using road_steps::wait_for;
@@ -134,11 +135,6 @@ class CameraRoad : public testing::Test {
     ADD_FAILURE() << why;
     keep_screenshot(MainWindow::get_instance(), "failure");
     QApplication::exit(3);
-  }
-
-  static bool activate(QWidget* window) {
-    window->activateWindow();
-    return QTest::qWaitForWindowActive(window, 10000);
   }
 
   // Whether the picture of the four blocks shows upright on the screenshot.

@@ -16,7 +16,6 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QDialog>
-#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QImage>
@@ -27,7 +26,6 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPainter>
-#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeView>
@@ -60,37 +58,15 @@ using namespace entry_walk;
 
 // A 640 x 480 JPEG of two colour halves.
 QByteArray photo_jpeg() {
-  QImage image(640, 480, QImage::Format_RGB32);
-  QPainter painter(&image);
-  painter.fillRect(0, 0, 320, 480, QColor(200, 60, 40));
-  painter.fillRect(320, 0, 320, 480, QColor(40, 90, 200));
-  painter.end();
-  QByteArray jpeg;
-  QBuffer buffer(&jpeg);
-  buffer.open(QIODevice::WriteOnly);
-  image.save(&buffer, "JPEG", 90);
-  return jpeg;
-}
-
-// A drag with the left button held, in steps, as a mouse gives it.
-void drag_on(QWidget* canvas, QPoint from, QPoint to) {
-  QTest::mousePress(canvas, Qt::LeftButton, Qt::NoModifier, from);
-  for (int i = 1; i <= 10; ++i) {
-    const QPoint p = from + (to - from) * i / 10;
-    QMouseEvent move(QEvent::MouseMove, p, canvas->mapToGlobal(p), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(canvas, &move);
-    QTest::qWait(15);
-  }
-  QTest::mouseRelease(canvas, Qt::LeftButton, Qt::NoModifier, to);
+  return road_steps::blocks_jpeg(QSize(640, 480), {{QRect(0, 0, 320, 480), QColor(200, 60, 40)},
+                                                   {QRect(320, 0, 320, 480), QColor(40, 90, 200)}});
 }
 
 class EntryWalkRoad : public testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(root_.isValid());
-    use_program_home(root_.path());
-    qunsetenv("XDG_CURRENT_DESKTOP");
-    qunsetenv("QT_QPA_PLATFORMTHEME");
+    road_steps::use_home_with_qt_dialogs(root_.path());
     // The walk starts with no Bluetooth tool chosen (the preferences outlive a run).
     if (AppPreferences* prefs = AppPreferences::get_instance()) prefs->bluetooth_prefs().active_device_is_set = false;
     make_folder(library_path() / "site", "Site");
@@ -99,10 +75,7 @@ class EntryWalkRoad : public testing::Test {
     photo.write(photo_jpeg());
   }
 
-  void fail(const std::string& why) {
-    ADD_FAILURE() << why;
-    QApplication::exit(3);
-  }
+  void fail(const std::string& why) { road_steps::fail(why); }
 
   // The library dock's context menu over the selection of view at its first
   // row, and a trigger of each of its enabled entries in turn.
@@ -185,23 +158,8 @@ class EntryWalkRoad : public testing::Test {
   // Imports the photo with Ctrl+O, as a user does, and waits for its editor.
   bool open_photo(MainWindow* main, EditorWindow*& editor, EditorWidget*& canvas) {
     const QString photo = root_.filePath("Walk photo.jpg");
-    when_shown([] { return visible_top_level<QFileDialog>(); },
-               [photo](QWidget* w) {
-                 auto* edit = w->findChild<QLineEdit*>("fileNameEdit");
-                 if (!edit) return static_cast<QDialog*>(w)->reject();
-                 w->activateWindow();
-                 (void)QTest::qWaitForWindowActive(w, 5000);
-                 edit->setFocus();
-                 // Set, not typed: the name completer's list, once it shows,
-                 // takes keys for itself, Return among them.
-                 edit->setText(photo);
-                 auto* buttons = w->findChild<QDialogButtonBox*>("buttonBox");
-                 QPushButton* open = buttons ? buttons->button(QDialogButtonBox::Open) : nullptr;
-                 if (open && open->isEnabled()) open->click();
-                 else static_cast<QDialog*>(w)->reject();
-               });
-    main->activateWindow();
-    (void)QTest::qWaitForWindowActive(main, 10000);
+    road_steps::answer_next_file_dialog(photo, &open_problem_);
+    road_steps::activate(main);
     QTest::keyClick(main, Qt::Key_O, Qt::ControlModifier);
     return road_steps::wait_for_editor(main, editor, canvas, 60000);
   }
@@ -212,8 +170,7 @@ class EntryWalkRoad : public testing::Test {
   void script() {
     MainWindow* main = MainWindow::get_instance();
     if (!main) return fail("no main window");
-    main->activateWindow();
-    (void)QTest::qWaitForWindowActive(main, 10000);
+    road_steps::activate(main);
     UrlCatcher urls;
     auto all_entries = [&] {
       std::vector<Entry> entries = menu_bar_entries(main);
@@ -275,7 +232,7 @@ class EntryWalkRoad : public testing::Test {
     fire(*measure_tool);
     QTest::qWait(100);
     const int w = canvas->width(), h = canvas->height();
-    drag_on(canvas, QPoint(w / 3, h / 2), QPoint(w * 2 / 3, h / 3));
+    road_steps::drag(canvas, QPoint(w / 3, h / 2), QPoint(w * 2 / 3, h / 3));
     if (!wait_for([&] { return editor->get_editcore()->get_elements().size() == elements + 1; }, 10000))
       return fail("the measure tool and a drag drew no measure");
     std::shared_ptr<GElement> measure = editor->get_editcore()->get_elements().back();
@@ -317,6 +274,7 @@ class EntryWalkRoad : public testing::Test {
   }
 
   QTemporaryDir root_;
+  std::string open_problem_;  // what the open dialog's answer ran into
   int walked_ = 0;
 };
 

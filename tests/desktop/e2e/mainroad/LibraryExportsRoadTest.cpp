@@ -121,19 +121,6 @@ json read_config(const QString& root, const char* name) {
   return json::parse(text.value(), nullptr, false);
 }
 
-// The row of the folder called name in model, or -1.
-int folder_row(const FileBrowserModel& model, const std::string& name) {
-  for (size_t i = 0; i < model.entries.entries.size(); ++i)
-    if (model.entries.entries[i].name == name) return static_cast<int>(i);
-  return -1;
-}
-
-QAction* action_with_text(QMenu* menu, const QString& text) {
-  for (QAction* a : menu->actions())
-    if (a->text() == text) return a;
-  return nullptr;
-}
-
 // A click on the box's indicator and label, where a laid-out box takes it.
 void tick(QCheckBox* box) {
   QStyleOptionButton option;
@@ -142,49 +129,10 @@ void tick(QCheckBox* box) {
   QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, area.isValid() ? area.center() : QPoint(8, box->height() / 2));
 }
 
-// Types path into the next file dialog that shows and presses Return;
-// problem says what went wrong, empty once it was typed.
-void save_as_in_next_file_dialog(const QString& path, std::string* problem) {
-  *problem = "no file dialog";
-  auto* timer = new QTimer;
-  auto* elapsed = new QElapsedTimer;
-  elapsed->start();
-  QObject::connect(timer, &QTimer::timeout, [=] {
-    QFileDialog* dialog = visible_top_level<QFileDialog>();
-    if (!dialog && elapsed->elapsed() < 30000) return;
-    timer->stop();
-    timer->deleteLater();
-    delete elapsed;
-    if (!dialog) return;
-    auto* edit = dialog->findChild<QLineEdit*>("fileNameEdit");
-    if (!edit) {
-      *problem = "the file dialog has no name field";
-      return dialog->reject();
-    }
-    dialog->activateWindow();
-    QTest::qWaitForWindowActive(dialog, 5000);
-    edit->setFocus();
-    edit->clear();
-    QTest::keyClicks(edit, path);
-    if (edit->text() != path && dialog->directory().absoluteFilePath(edit->text()) != path) {
-      *problem = "typed \"" + edit->text().toStdString() + "\"";
-      return dialog->reject();
-    }
-    problem->clear();
-    QTest::keyClick(edit, Qt::Key_Return);
-  });
-  timer->start(50);
-}
-
 // Closes the next export's closing message with OK; text gets what it said.
 void close_next_finished_message(QString* text) {
-  when_shown([] { return visible_top_level<QMessageBox>("ExportFinishedMessage"); },
-             [text](QWidget* w) {
-               auto* box = static_cast<QMessageBox*>(w);
-               *text = box->text();
-               box->button(QMessageBox::Ok)->click();
-             },
-             120000);
+  road_steps::answer_next_message_box(QMessageBox::Ok, [text](QMessageBox* box) { *text = box->text(); },
+                                      "ExportFinishedMessage", 120000);
 }
 
 // Chooses the table named table in the next table choice, OK.
@@ -215,9 +163,7 @@ class LibraryExportsRoad : public testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(root_.isValid());
-    use_program_home(root_.path());
-    qunsetenv("XDG_CURRENT_DESKTOP");
-    qunsetenv("QT_QPA_PLATFORMTHEME");
+    road_steps::use_home_with_qt_dialogs(root_.path());
     ConfigFileRegistry::get_instance().reset();
     library_ = Path(root_.filePath("library").toStdString());
     make_folder(library_ / "site", "Site");
@@ -234,10 +180,7 @@ class LibraryExportsRoad : public testing::Test {
     if (AppPreferences* prefs = AppPreferences::get_instance()) prefs->export_prefs() = ExportPrefs();
   }
 
-  void fail(const std::string& why) {
-    ADD_FAILURE() << why;
-    QApplication::exit(3);
-  }
+  void fail(const std::string& why) { road_steps::fail(why); }
   QString out(const char* name) const { return root_.filePath(name); }
 
   // Five photos of the folder using the template, each with two walls
@@ -269,7 +212,7 @@ class LibraryExportsRoad : public testing::Test {
   // called entry, clicked; whatever the entry opens runs before this returns.
   void export_through_context_menu(FileBrowserWidget* dock, const QString& entry) {
     QTreeView* tree = dock->treeView_folders;
-    const int row = folder_row(*dock->folder_model(), "Site");
+    const int row = road_steps::row_named(*dock->folder_model(), "Site");
     if (row < 0) return fail("the dock does not list the folder");
     const QModelIndex index = dock->folder_model()->index(row, 0);
     tree->scrollTo(index);
@@ -288,7 +231,7 @@ class LibraryExportsRoad : public testing::Test {
       timer->deleteLater();
       delete elapsed;
       if (!menu) return;
-      QAction* exports = action_with_text(menu, "Export");
+      QAction* exports = road_steps::action_with_text(menu, "Export");
       if (!exports || !exports->menu()) {
         *problem = "the context menu has no Export submenu";
         return void(menu->close());
@@ -300,7 +243,7 @@ class LibraryExportsRoad : public testing::Test {
         *problem = "the Export submenu did not open";
         return void(menu->close());
       }
-      QAction* chosen = action_with_text(sub, entry);
+      QAction* chosen = road_steps::action_with_text(sub, entry);
       if (!chosen || !chosen->isEnabled()) {
         *problem = "the Export submenu has no enabled " + entry.toStdString();
         return void(menu->close());
@@ -318,11 +261,10 @@ class LibraryExportsRoad : public testing::Test {
   void script() {
     MainWindow* main = MainWindow::get_instance();
     if (!main || !main->library_browser()) return fail("no main window with its library dock");
-    main->activateWindow();
-    QTest::qWaitForWindowActive(main, 10000);
+    road_steps::activate(main);
     if (!make_photos()) return fail("the fixture photos were not made");
     FileBrowserWidget* dock = main->library_browser();
-    if (!wait_for([&] { return folder_row(*dock->folder_model(), "Site") >= 0; }, 30000))
+    if (!road_steps::wait_for_folder_row(dock, "Site"))
       return fail("the dock does not list the folder");
 
     // PDF: four images per page, the table of contents, small renders.
@@ -341,7 +283,7 @@ class LibraryExportsRoad : public testing::Test {
                    return dialog->reject();
                  }
                  pdf_problem.clear();
-                 save_as_in_next_file_dialog(out("report.pdf"), &file_problem);
+                 road_steps::answer_next_file_dialog(out("report.pdf"), &file_problem);
                  QTest::mouseClick(dialog->buttonBox->button(QDialogButtonBox::Ok), Qt::LeftButton);
                });
     QString finished;
@@ -365,7 +307,7 @@ class LibraryExportsRoad : public testing::Test {
                    return static_cast<QDialog*>(w)->reject();
                  }
                  zip_problem.clear();
-                 save_as_in_next_file_dialog(out("package.zip"), &file_problem);
+                 road_steps::answer_next_file_dialog(out("package.zip"), &file_problem);
                  QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
                });
     close_next_finished_message(&finished);
@@ -378,7 +320,7 @@ class LibraryExportsRoad : public testing::Test {
     for (const auto& [entry, name] : {std::pair<QString, const char*>{"Excel table (XLSX)…", "walls.xlsx"},
                                       std::pair<QString, const char*>{"Spreadsheet table (CSV)…", "walls.csv"}}) {
       std::string table_problem;
-      save_as_in_next_file_dialog(out(name), &file_problem);
+      road_steps::answer_next_file_dialog(out(name), &file_problem);
       choose_table_in_next_choice("Walls", &table_problem);
       close_next_finished_message(&finished);
       export_through_context_menu(dock, entry);
@@ -387,7 +329,7 @@ class LibraryExportsRoad : public testing::Test {
       if (!wait_for([&] { return QFile::exists(out(name)); }, 30000)) return fail(std::string("no ") + name);
     }
     finished_ = true;
-    QTimer::singleShot(200, main, [main] { main->close(); });
+    road_steps::close_soon(main);
   }
 
   QTemporaryDir root_;

@@ -63,51 +63,6 @@
 
 namespace open_without_import_road_test {
 
-// Types path into the next file dialog that shows and presses Return; problem
-// says what went wrong, empty once it was typed.
-void type_into_next_file_dialog(const QString& path, std::string* problem) {
-  *problem = "no file dialog";
-  auto* timer = new QTimer;
-  auto* elapsed = new QElapsedTimer;
-  elapsed->start();
-  QObject::connect(timer, &QTimer::timeout, [=] {
-    QFileDialog* dialog = nullptr;
-    for (QWidget* w : QApplication::topLevelWidgets())
-      if (auto* d = qobject_cast<QFileDialog*>(w); d && d->isVisible()) dialog = d;
-    if (!dialog && elapsed->elapsed() < 30000) return;
-    timer->stop();
-    timer->deleteLater();
-    delete elapsed;
-    if (!dialog) return;
-    auto* edit = dialog->findChild<QLineEdit*>("fileNameEdit");
-    if (!edit) {
-      *problem = "the file dialog has no name field";
-      dialog->reject();
-      return;
-    }
-    dialog->activateWindow();
-    QTest::qWaitForWindowActive(dialog, 5000);
-    edit->setFocus();
-    // Typed as a full path, the name field may keep only the name while the
-    // dialog's folder stays where it was (seen under load): the folder is
-    // chosen first, and the name typed into it.
-    const QFileInfo target(path);
-    dialog->setDirectory(target.absolutePath());
-    edit->clear();
-    QTest::keyClicks(edit, target.fileName());
-    const auto typed_right = [&] { return dialog->directory().absoluteFilePath(edit->text()) == path; };
-    if (!QTest::qWaitFor(typed_right, 5000)) {
-      *problem =
-          "typed \"" + edit->text().toStdString() + "\" in " + dialog->directory().absolutePath().toStdString();
-      dialog->reject();
-      return;
-    }
-    problem->clear();
-    QTest::keyClick(edit, Qt::Key_Return);
-  });
-  timer->start(50);
-}
-
 // What command writes to its standard output; fails the test when it does not succeed.
 std::string command_output(const std::string& command) {
   FILE* pipe = popen(command.c_str(), "r");
@@ -123,25 +78,11 @@ std::string command_output(const std::string& command) {
   return out;
 }
 
-// A drag with the left button held, in steps, as a mouse gives it.
-void drag(QWidget* canvas, QPoint from, QPoint to) {
-  QTest::mousePress(canvas, Qt::LeftButton, Qt::NoModifier, from);
-  for (int i = 1; i <= 12; ++i) {
-    const QPoint p = from + (to - from) * i / 12;
-    QMouseEvent move(QEvent::MouseMove, p, canvas->mapToGlobal(p), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(canvas, &move);
-    QTest::qWait(15);
-  }
-  QTest::mouseRelease(canvas, Qt::LeftButton, Qt::NoModifier, to);
-}
-
 class OpenWithoutImportRoad : public testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(root_.isValid());
-    use_program_home(root_.path());
-    qunsetenv("XDG_CURRENT_DESKTOP");
-    qunsetenv("QT_QPA_PLATFORMTHEME");
+    road_steps::use_home_with_qt_dialogs(root_.path());
     QImage photo(320, 240, QImage::Format_RGB32);
     photo.fill(QColor(40, 160, 200));
     ASSERT_TRUE(photo.save(path("Holiday.jpg"), "JPEG"));
@@ -171,10 +112,7 @@ class OpenWithoutImportRoad : public testing::Test {
   }
   QString path(const QString& relative) const { return root_.filePath(relative); }
 
-  void fail(const std::string& why) {
-    ADD_FAILURE() << why;
-    QApplication::exit(3);
-  }
+  void fail(const std::string& why) { road_steps::fail(why); }
 
   // The title and notes of editor window i's image.
   static std::pair<std::string, std::string> texts_of(MainWindow* main, size_t i) {
@@ -186,8 +124,7 @@ class OpenWithoutImportRoad : public testing::Test {
 
   // Closes the next export's closing message.
   static void close_next_finished_message() {
-    road_steps::when_shown([] { return road_steps::visible_top_level<QMessageBox>("ExportFinishedMessage"); },
-                           [](QWidget* w) { static_cast<QMessageBox*>(w)->button(QMessageBox::Ok)->click(); }, 120000);
+    road_steps::answer_next_message_box(QMessageBox::Ok, nullptr, "ExportFinishedMessage", 120000);
   }
 
   std::vector<int> kinds(MainWindow* main) const {
@@ -199,13 +136,12 @@ class OpenWithoutImportRoad : public testing::Test {
   void script() {
     MainWindow* main = MainWindow::get_instance();
     if (!main) return fail("no main window");
-    main->activateWindow();
-    QTest::qWaitForWindowActive(main, 10000);
+    road_steps::activate(main);
     Actions_FileIO& io = main->file_actions().file_io;
 
     if (!io.action_open_image->isEnabled()) return fail("\"Open image without import...\" is disabled");
     std::string problem;
-    type_into_next_file_dialog(path("Holiday.jpg"), &problem);
+    road_steps::answer_next_file_dialog(path("Holiday.jpg"), &problem);
     io.action_open_image->trigger();
     if (!road_steps::wait_for([&] { return kinds(main) == std::vector<int>{ImageEditingContext::Source_ImageFile}; }, 60000))
       return fail("the photo did not open without import: " + problem);
@@ -217,7 +153,7 @@ class OpenWithoutImportRoad : public testing::Test {
                     30000))
       return fail("\"Export VNI...\" stays disabled for the open photo");
 
-    type_into_next_file_dialog(path("Holiday.vni"), &problem);
+    road_steps::answer_next_file_dialog(path("Holiday.vni"), &problem);
     close_next_finished_message();
     io.action_export_vni->trigger();
     if (!road_steps::wait_for([&] { return QFile::exists(path("Holiday.vni")); }, 30000))
@@ -240,7 +176,7 @@ class OpenWithoutImportRoad : public testing::Test {
                              options->imageHeight->setText("600");
                              options->on_height_edited("600");
                              export_problem.clear();
-                             type_into_next_file_dialog(path("Holiday.png"), &problem);
+                             road_steps::answer_next_file_dialog(path("Holiday.png"), &problem);
                              close_next_finished_message();
                              dialog->buttonBox->button(QDialogButtonBox::Ok)->click();
                            });
@@ -279,7 +215,7 @@ class OpenWithoutImportRoad : public testing::Test {
                     shown[i].name().toStdString());
     }
     finished_ = true;
-    QTimer::singleShot(200, main, [main] { main->close(); });
+    road_steps::close_soon(main);
   }
 
   // The measures of editor's image, in drawing order.
@@ -300,7 +236,7 @@ class OpenWithoutImportRoad : public testing::Test {
     QTest::keyClick(canvas, Qt::Key_F1);
     QTest::qWait(200);
     const int w = canvas->width(), h = canvas->height();
-    drag(canvas, QPoint(w / 3, int(h * y)), QPoint(w * 2 / 3, int(h * y)));
+    road_steps::drag(canvas, QPoint(w / 3, int(h * y)), QPoint(w * 2 / 3, int(h * y)));
     return road_steps::wait_for([&] { return measures_of(editor).size() == before + 1; }, 10000);
   }
 
@@ -310,10 +246,9 @@ class OpenWithoutImportRoad : public testing::Test {
   void set_as_default_script() {
     MainWindow* main = MainWindow::get_instance();
     if (!main) return fail("no main window");
-    main->activateWindow();
-    QTest::qWaitForWindowActive(main, 10000);
+    road_steps::activate(main);
     std::string problem;
-    type_into_next_file_dialog(path("Holiday.jpg"), &problem);
+    road_steps::answer_next_file_dialog(path("Holiday.jpg"), &problem);
     main->file_actions().file_io.action_open_image->trigger();
     EditorWindow* editor = nullptr;
     EditorWidget* canvas = nullptr;
@@ -338,7 +273,7 @@ class OpenWithoutImportRoad : public testing::Test {
     // The two measures are not kept.
     road_steps::when_shown([] { return road_steps::visible_top_level<QMessageBox>(); },
                            [](QWidget* w) { static_cast<QMessageBox*>(w)->button(QMessageBox::Discard)->click(); });
-    QTimer::singleShot(200, main, [main] { main->close(); });
+    road_steps::close_soon(main);
   }
 
   QString settings_file(const char* name) const {

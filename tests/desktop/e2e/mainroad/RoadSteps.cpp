@@ -3,13 +3,30 @@
 #include <string>
 #include <utility>
 
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QBuffer>
+#include <QDialogButtonBox>
 #include <QElapsedTimer>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QImage>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
 #include "desktop/editor/EditorWidget.h"
 #include "desktop/editor/EditorWindow.h"
+#include "desktop/library/FileBrowserModel.h"
+#include "desktop/library/FileBrowserWidget.h"
 #include "desktop/startup/RunApplication.h"
+#include "ProgramHome.h"
 
 namespace road_steps {
 
@@ -57,6 +74,127 @@ bool wait_for_editor(QWidget* main, EditorWindow*& editor, EditorWidget*& canvas
     canvas = canvases.empty() ? nullptr : canvases.front();
     return canvas && editor->window_state == EditorWindow::Ready && canvas->isVisible();
   }, ms);
+}
+
+QString use_home_with_qt_dialogs(const QString& root) {
+  const QString settings = use_program_home(root);
+  qunsetenv("XDG_CURRENT_DESKTOP");
+  qunsetenv("QT_QPA_PLATFORMTHEME");
+  return settings;
+}
+
+bool activate(QWidget* window, int ms) {
+  window->activateWindow();
+  return QTest::qWaitForWindowActive(window, ms);
+}
+
+void close_soon(QWidget* window) {
+  QTimer::singleShot(200, window, [window] { window->close(); });
+}
+
+void fail(const std::string& why) {
+  ADD_FAILURE() << why;
+  QApplication::exit(3);
+}
+
+void drag(QWidget* widget, QPoint from, QPoint to, int steps) {
+  QTest::mousePress(widget, Qt::LeftButton, Qt::NoModifier, from);
+  for (int i = 1; i <= steps; ++i) {
+    const QPoint p = from + (to - from) * i / steps;
+    QMouseEvent move(QEvent::MouseMove, p, widget->mapToGlobal(p), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &move);
+    QTest::qWait(15);
+  }
+  QTest::mouseRelease(widget, Qt::LeftButton, Qt::NoModifier, to);
+}
+
+QByteArray blocks_jpeg(QSize size, const std::vector<std::pair<QRect, QColor>>& blocks) {
+  QImage image(size, QImage::Format_RGB32);
+  image.fill(Qt::black);
+  QPainter painter(&image);
+  for (const auto& [rect, colour] : blocks) painter.fillRect(rect, colour);
+  painter.end();
+  QByteArray jpeg;
+  QBuffer buffer(&jpeg);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, "JPEG", 90);
+  return jpeg;
+}
+
+int row_named(const FileBrowserModel& model, const std::string& name) {
+  for (size_t i = 0; i < model.entries.entries.size(); ++i)
+    if (model.entries.entries[i].name == name) return static_cast<int>(i);
+  return -1;
+}
+
+bool wait_for_folder_row(FileBrowserWidget* dock, const std::string& name, int ms) {
+  return wait_for([&] { return row_named(*dock->folder_model(), name) >= 0; }, ms);
+}
+
+QAction* action_with_text(QMenu* menu, const QString& text) {
+  for (QAction* a : menu->actions())
+    if (a->text() == text) return a;
+  return nullptr;
+}
+
+void answer_next_file_dialog(const QString& path, std::string* problem, std::function<void(QFileDialog*)> before,
+                             int ms) {
+  *problem = "no file dialog";
+  when_shown([] { return visible_top_level<QFileDialog>(); },
+             [=](QWidget* w) {
+               auto* dialog = static_cast<QFileDialog*>(w);
+               if (before) before(dialog);
+               auto* edit = dialog->findChild<QLineEdit*>("fileNameEdit");
+               auto* buttons = dialog->findChild<QDialogButtonBox*>("buttonBox");
+               QPushButton* accept = nullptr;
+               if (buttons)
+                 for (QAbstractButton* b : buttons->buttons())
+                   if (buttons->buttonRole(b) == QDialogButtonBox::AcceptRole) accept = qobject_cast<QPushButton*>(b);
+               if (!edit || !accept) {
+                 *problem = "the file dialog has no name field or no accept button";
+                 return dialog->reject();
+               }
+               // Without a window manager the dialog is made active here.
+               (void)activate(dialog, 5000);
+               edit->setFocus();
+               // Typed as a full path, the name field may keep only the name while
+               // the dialog's folder stays where it was (seen under load): the
+               // folder is chosen first, and the name typed into it.
+               const QFileInfo target(path);
+               if (target.isAbsolute()) dialog->setDirectory(target.absolutePath());
+               // Set, not typed: the name completer's list, once it shows, takes
+               // keys for itself (seen in the sanitizer build after other roads).
+               edit->setText(target.isAbsolute() ? target.fileName() : path);
+               const auto typed_right = [&] {
+                 return edit->text() == path || dialog->directory().absoluteFilePath(edit->text()) == path;
+               };
+               if (!QTest::qWaitFor(typed_right, 5000)) {
+                 *problem = "the name field holds \"" + edit->text().toStdString() + "\" in " +
+                            dialog->directory().absolutePath().toStdString();
+                 return dialog->reject();
+               }
+               if (!QTest::qWaitFor([&] { return accept->isEnabled(); }, 5000)) {
+                 *problem = "the file dialog's " + accept->text().toStdString() + " button stayed disabled";
+                 return dialog->reject();
+               }
+               problem->clear();
+               accept->click();
+             },
+             ms);
+}
+
+void answer_next_message_box(QMessageBox::StandardButton button, std::function<void(QMessageBox*)> seen,
+                             const QString& object_name, int ms) {
+  when_shown([object_name] { return visible_top_level<QMessageBox>(object_name); },
+             [=](QWidget* w) {
+               auto* box = static_cast<QMessageBox*>(w);
+               if (seen) seen(box);
+               if (QAbstractButton* b = box->button(button))
+                 b->click();
+               else
+                 box->reject();
+             },
+             ms);
 }
 
 }  // namespace road_steps
