@@ -1,6 +1,13 @@
 #pragma once
 // Base of every error value. Failures travel as shared pointers to a const
 // VNError, empty on success; exceptions never cross a library boundary.
+//
+// This folder holds what every layer builds on: Path, VNResult and the shared
+// error kinds (out of memory, internal, parse, Bluetooth values), the event
+// dispatchers with their EventConsumer handles, string, number, comma-list,
+// DateTime, TriBool, random-name, digest and byte-decoding helpers, AppConfig,
+// CoreConfig and BasePreferences, the text lookup hook, and the crash-log front
+// end with its context and uploader interface.
 
 #include <memory>
 #include <string>

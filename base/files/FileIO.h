@@ -7,6 +7,13 @@
 // Files are created with mode 0600 less the umask, and every write is
 // synchronised to disk before it reports success. One file or buffer handled
 // here is below 2 GiB; larger ones are refused (EFBIG) rather than cut short.
+//
+// The rest of this folder: the system-call table the file code goes through,
+// directories, file names (parsed, unique, used), key=value files, the
+// stored-text codec, ArchiveLimits for archives read from outside, and
+// ZipWriter, which writes in memory or streams into a temporary beside its
+// output file and moves it into place only when whole; temporary directories
+// too.
 
 #include <sys/types.h>
 

@@ -2,6 +2,10 @@
 // The transport of one measuring tool: it owns the connection, carries bytes
 // between the tool and the tool model's protocol, and announces its
 // connection state. Lives on the GUI thread.
+//
+// The LE kind addresses GATT characteristics by UUID text; the serial kind is
+// BluetoothBackend_RFCOMM. The Qt back ends give up each set-up after 30
+// seconds with a "timeout" error.
 
 #include <cstdint>
 #include <functional>

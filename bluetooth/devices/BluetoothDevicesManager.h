@@ -5,6 +5,15 @@
 // response on in the preferred display format. Everything runs on the GUI
 // thread. Listeners are held by weak reference: a subscriber keeps its
 // function alive and ends the subscription by dropping it.
+//
+// The manager keeps its state, reconnects after a lost link and knows the
+// preferred value format; BluetoothDevicesManager_Qt,
+// create_bluetooth_backend_qt and make_bluetooth_device_selection make it real.
+// A BluetoothResponseCPP is a value or error with the tool's error number,
+// flags, a second value and the point it measured from. BluetoothDeviceInfo is
+// the catalogue of the 91 tool models; it matches scanned devices
+// (ScannedDeviceInfo, BluetoothDeviceCandidate, reading at most 248 bytes of a
+// name) and makes their protocol (create_protocol).
 
 #include <cstdint>
 #include <memory>

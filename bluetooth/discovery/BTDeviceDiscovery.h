@@ -4,6 +4,10 @@
 // deep-scans, one after the other, the devices that matched no model. An
 // agent error is told through scan_failed and then scan_finished, both
 // through the event loop. GUI thread only.
+//
+// QScannedBluetoothDevice in this folder is one found device with its deep scan
+// of an LE device; is_proper_device_name and VNError_BluetoothDiscovery are
+// here too.
 
 #include <memory>
 #include <vector>

@@ -2,6 +2,11 @@
 // The wire format of one tool model: turns the tool's frames into responses
 // for the listeners and remote commands into the tool's bytes. Lives on the
 // GUI thread; held through std::shared_ptr.
+//
+// The LE base switches notifications on in turn; BluetoothProtocol_LE_Notifying
+// serves the models that read one characteristic; BluetoothProtocol_RFCOMM has
+// the receive buffer and frame loop. BluetoothRemoteCommand,
+// GattCharacteristicId and GattCharacteristicLists are here too.
 
 #include <cstdint>
 #include <functional>

@@ -2,6 +2,18 @@
 // What the text and binary tool protocols share: the display formats the
 // tools show their readings in, and strict readers of their number texts
 // (a field without a digit is no reading, never a 0).
+//
+// The protocols of this folder: Bosch GLM 100 C, GLM 120 C (LE) and PLR, CEM
+// iLDM-150 and iLDM-80C (LE) over one frame decoder, Hilti PD 38 and the Leica
+// DISTO serial text lines; the LE models that send one reading per notification
+// (Ada Cosmo, Einhell TE-LD 60, the digital angle finder, Laitz, the Mileseey
+// family, Lomvum E60, Meet, Mideke, Noyafa NF-273, Stanley TLM99s, TLM99si and
+// TLM165si); and those that gather a reading over several notifications (Fnirsi
+// IR40, Laserliner T4 Pro, Magpie VH-80, the Leica DISTO LE D810 and X4
+// families with LeicaUnitCodes, Renpho, Sola GO! smart and Cito, eTape16).
+// Incoming frames and lines are capped at 1024 bytes; an unterminated Leica
+// line is never confirmed, and a reading that completes after its protocol is
+// gone reports nothing. Digit positions holding other bytes give no value.
 
 #include <cstddef>
 #include <cstdint>

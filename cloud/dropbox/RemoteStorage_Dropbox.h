@@ -4,6 +4,11 @@
 // plain ASCII with \u escapes). Paths are relative to the options' data
 // directory. Operations block their worker thread while their requests run
 // on the GUI thread; they must not be called on the GUI thread.
+//
+// O2Dropbox signs in on the web and API hosts, and DropboxReplyError reads
+// error replies. The source names no client registration:
+// VINDRAL_DROPBOX_CLIENT_ID comes from the build or the environment, and until
+// it is given the sign-in names the missing value.
 #include <memory>
 #include <mutex>
 #include <optional>

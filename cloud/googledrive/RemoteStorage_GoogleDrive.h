@@ -5,6 +5,10 @@
 // another directory's items, and below every deleted or moved path.
 // Operations block their worker thread while their requests run on the GUI
 // thread; they must not be called on the GUI thread.
+//
+// The source names no client registration: VINDRAL_GOOGLEDRIVE_CLIENT_ID and
+// VINDRAL_GOOGLEDRIVE_CLIENT_SECRET come from the build or the environment, and
+// until they are given the sign-in names the missing values.
 #include <map>
 #include <memory>
 #include <mutex>

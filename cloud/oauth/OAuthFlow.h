@@ -4,6 +4,14 @@
 // redirect listener on 127.0.0.1, the code and refresh exchanges, and the
 // tokens in an OAuthTokenStore. The client secret, where the service has
 // one, goes only into the two token requests.
+//
+// Around the flow in this folder: OAuthServiceConfig (a service's endpoints,
+// API roots, client identity, for Google a secret, scope, redirect port, page
+// and time-out), OAuthClientValues from the build or the environment with
+// VNError_Cloud_NoClientRegistration when one is missing, OAuthTokenStore (the
+// tokens as one credential-store entry), OAuthRequester (one authorised request
+// at a time, the token sent only to the API roots), ReplyLatch, and
+// RemoteStorage_OAuth_Base, the storages' common base.
 #include <functional>
 #include <memory>
 

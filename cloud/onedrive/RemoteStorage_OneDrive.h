@@ -3,6 +3,10 @@
 // path is relative to the options' data directory below the drive root.
 // Operations block their worker thread while their requests run on the GUI
 // thread; they must not be called on the GUI thread.
+//
+// The source names no client registration: VINDRAL_ONEDRIVE_CLIENT_ID comes
+// from the build or the environment, and until it is given the sign-in names
+// the missing value.
 #include <memory>
 #include <mutex>
 #include <string>

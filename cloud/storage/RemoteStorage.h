@@ -4,6 +4,14 @@
 // success). Paths are relative to the storage's data directory ("/"-separated,
 // the empty path is the data directory itself). Beside the file operations a
 // storage has a sign-in state and listeners that hear its changes.
+//
+// The rest of this folder: RemoteStorageState, AuthorizationType,
+// RemoteFolderContent and RemoteStorageCallbacks; CloudServerType and
+// SyncModule; SyncerServerOptions with SyncerServerOptions_DataDirectory for
+// options that are one data directory; RemoteStorageFactory, which the desktop
+// fills with RemoteStorageFactory_Qt at start-up; the process's current
+// storage, the default data directories, and the cloud errors the backends
+// share.
 #include <atomic>
 #include <cstdint>
 #include <memory>

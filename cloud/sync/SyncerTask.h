@@ -1,6 +1,17 @@
 #pragma once
 // One configured sync task: which module runs against which storage, with
 // which options. A value type; copies share server_options.
+//
+// The rest of this folder: the names of planned sync steps (SyncAction,
+// SyncEntityChange, SyncActionDanger); the option records TwoWaySyncerOptions
+// and ImageSyncerOptions; the user's task list with its "cloud-sync" JSON,
+// secrets loading and descriptions, and SyncerTaskListSection, which writes
+// that value back keeping what did not read; SyncStateDatabase of
+// SyncStateItems, one state file each in the "cloud-server" directory, expired
+// at start-up and following the library's renames, moves and deletions;
+// CurrentDirectoryTreeModificationTimestamp; IncompleteServerFiles for
+// unfinished uploads; SyncerBackgroundProcess with SyncerCallbacks and
+// SyncerTaskResult; and SyncerInterfaces.h, where the two syncers plug in.
 #include <memory>
 #include <string>
 

@@ -4,6 +4,12 @@
 // scan. Used on the sync worker thread only. Entities are also indexed by
 // path; every operation that adds, moves or drops entities keeps the index
 // true, so entities are added through add_entry only.
+//
+// A SyncEntity has its id, title, time, SyncEntityFiles and the error that kept
+// it from being read in full; it is made from library bundles and single-image
+// documents. This folder also scans the library and builds the server's tree
+// from the directory cache "server-dir.cache" or a scan, keeps the server's
+// time file "server-dir.time", and holds their errors.
 
 #include <cstdint>
 #include <memory>

@@ -5,6 +5,20 @@
 // maintenance operations take the run mutex, so they never overlap; they
 // run on a sync task's worker thread. Listeners may be added and removed
 // from any thread, but not from inside a listener call.
+//
+// SyncActionPool pairs the library's and the server's entities and decides each
+// pair by how its sides changed. A folder delete never takes what the other
+// side changed inside it; folders the user may not sync are left alone;
+// unreadable entries and the reserved "incomplete.upload-" names are skipped
+// with their error. Actions take library locks, log themselves and map paths. A
+// push goes under an unfinished-upload name until all its files are there; a
+// pull stages below .vindral-sync-incoming/ and moves in whole, never through a
+// link out of the library; a conflict keeps the overwritten version as a copy;
+// a library delete goes to the deleted entries and a server folder is renamed
+// to an unfinished-upload name before it is deleted. TwoWayServerLock is a lock
+// file on the server, fresh while held, with a flock-held record in the
+// cloud-server directory so a killed run's lock goes at the next attempt on
+// this computer.
 #include <atomic>
 #include <cstdint>
 #include <functional>

@@ -3,6 +3,11 @@
 // request of a WebDAVClient on a path below the data directory, on the
 // calling thread. The account travels with every request; there is no
 // sign-in token, no cache and no lock. One operation at a time.
+//
+// Also in this folder: WebDAVPath for server paths and their escaping,
+// WebDAVClient (one reused handle, http and https only, time-outs, bounded
+// replies) with CurlHeaderList, WebDAVMultistatus, the HTTP and libcurl errors,
+// and SyncerServerOptions_WebDAV, whose password lives in the credential store.
 #include <map>
 #include <memory>
 #include <string>

@@ -2,6 +2,13 @@
 // Plays one audio note file. The editor's UI control owns one player per
 // playback; progress and failures come back through the two call-backs,
 // always on the GUI thread.
+//
+// AudioPlayer_QtAvcodec decodes with FFmpeg through AudioFileAdapter into an
+// AudioOutputSink, the system output over Qt Multimedia or a test's own reader.
+// Recording reads an AudioInputSource (the system's input device, or a test
+// tone); VuMeter is the level meter, Dialog_AudioRecordingDevice chooses the
+// recording device with a live test, and the feedback sounds are played here
+// too.
 
 #include <functional>
 

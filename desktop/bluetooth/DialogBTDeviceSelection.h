@@ -3,6 +3,11 @@
 // a found tool by a deep scan, choose one and run the device test on it.
 // The choice stays in the dialog: nothing is read from or written to the
 // preferences, and the devices manager is not touched. GUI thread only.
+//
+// Help > "Test Bluetooth" runs this dialog. QBluetoothDeviceTest makes its own
+// back end for one tool: connect, remote trigger, the received value with its
+// origin. BluetoothChoiceControls holds the controls each mode enables and
+// reports a deep scan once.
 
 #include <memory>
 #include <vector>

@@ -7,6 +7,12 @@
 // stray calls never move a count. Frames are converted only while one is
 // active; the frame listeners hear of every mapped frame. The camera is
 // unloaded and released when the last user goes. GUI thread only.
+//
+// The rest of this folder: the viewfinder surface MyVideoSurface;
+// TextureGenerator_Camera_Qt and TextureGenerator_Camera_Daheng (the latter
+// with its own capture thread) with their factories; CameraPlaceholder, the
+// pale picture shown for live cameras; and CameraBackends, the process-wide
+// camera back ends with their start-up registration.
 
 #include <cstdint>
 #include <memory>

@@ -7,6 +7,22 @@
 // it is built; apply writes the tasks into the preferences section, the
 // secrets into the credential store and the flag into the application
 // preferences. Secrets that did not load are never stored over. GUI thread only.
+//
+// The rest of this folder: SyncerCallbacks_Qt and RemoteStorageCallbacks_Qt
+// turn the sync worker's and storages' listeners into queued signals for the
+// GUI thread; RemoteStorageFactory_Qt, installed at start-up after the sync
+// states, shares one OneDrive, Google Drive and Dropbox backend each and makes
+// new WebDAV and local-folder backends per request;
+// Dialog_CloudServerLogin_OAuth signs in a browser-signed server that refused a
+// task; Dialog_SyncProgress shows the running task, bar, failed entries and a
+// stop request, and Close once it ended; run_cloud_sync (File > Run cloud sync)
+// checks every enabled task before its window opens. The server sub-pages are
+// Partial_PrefsPage_Server_Filesystem, _WebDAV (completed to https unless http
+// is named, a warning while the password would go in clear, the login check on
+// its own thread) and OAuthServerPage with _OneDrive, _GoogleDrive and
+// _Dropbox; the option pages are Partial_PrefsPage_Syncer_TwoWay and
+// _ImageUpload; Dialog_ServerMaintenance and _ImageUpload run one maintenance
+// task over ServerMaintenanceDialog, refused beside another sync.
 #include <memory>
 #include <utility>
 #include <vector>

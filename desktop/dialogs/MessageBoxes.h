@@ -1,6 +1,23 @@
 #pragma once
 // The desktop's modal message boxes: errors with their causes, plain
 // messages and yes/no questions. GUI thread only.
+//
+// The rest of this folder: ErrorReporting, the shell's reports over these
+// boxes; Dialog_StringScriptExpr_Info, the script help as rich text behind the
+// information buttons; AboutDialog with the newest release per channel;
+// Dialog_ShowLicenses with the components' notices in licenses/
+// (OpenSourceComponents); Breadcrumbs, the shown folder as escaped links from
+// the root; the file dialogs every question goes through (FileTypeMask,
+// ask_open_file_names, ask_directory_name, ask_save_file_name, which completes
+// a missing suffix and asks again on a wrong one, ask_overwrite_file and
+// confirm_overwrite_existing_files); ValueEntryDialog (Value and Unit tabs, one
+// undo step per run, a reference's own length never 0); ElementLockingDialog
+// (position and value locks in one step, tri-state when they differ);
+// Dialog_Editor_Properties (tag properties, each change one merged step);
+// ClipboardPasteDialog (options kept in the preferences; pasting into the open
+// image or into a library image under "lock:clipboard-paste"); ChoicesDialog;
+// Dialog_Feedback (support address, prepared mail, log folder, zips of recent
+// logs); DialogNewCounter and DialogRenameCounter.
 
 #include <memory>
 #include <string>

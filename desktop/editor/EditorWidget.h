@@ -3,6 +3,19 @@
 // mouse, wheel, touch and key input into the core's touch and command calls.
 // View positions are device pixels from the canvas centre, y downwards.
 // GUI thread only.
+//
+// The canvas puts the preferences' length format and unit display on the
+// image's prototypes, applies the magnifier and drawing settings, starts a live
+// camera, runs the animation timer and shows the overlay message.
+// EditCoreUIControl_QT moves repaints and render passes to the GUI thread per
+// core and provides timers, magnifiers and audio notes. EditorWindow is one
+// image per MDI sub-window with title, OpenGL start and the close question.
+// ImageEditingContext holds an opened image under the editor lock: library
+// bundles, single-image documents, image files and pasted images in private
+// temporary folders, saved as a document. ImageCommands has "use units from
+// settings" and "calibrate camera from image"; QAction_CalibrationScale is the
+// calibration button; the folder's errors are VNError_OpenGLVersionTooLow and
+// VNError_DataBundle_CurrentlyInUse.
 
 #include <functional>
 #include <memory>

@@ -2,6 +2,22 @@
 // The image export of one bundle into a file, the options dialog as the
 // File menu's exports run it, and their installation as the program's
 // image export group. GUI thread.
+//
+// ImageExportOptionsWidget holds output size with the aspect lock, format and
+// JPEG quality, overlay text, company logo and hidden values; DialogImageExport
+// starts from the default or the user's own options and stores them on
+// confirming; render_image_for_export writes one image safely; the group is
+// installed behind File > Export image. The rest of this folder: export_csv and
+// export_xlsx (TableExport: the images' template, CsvXlsxExportOptionsDialog,
+// the CSV replaced safely, the workbook writer XlsxTableWriter installed by the
+// program); export_zip_with_dialog with DialogZipExport and
+// WidgetZipExportOptions (the switches stored as defaults, the images packed
+// without their photo named afterwards); PdfFonts, which copies the report
+// fonts from the resources and replaces a damaged copy; WidgetPdfExportOptions
+// (paper, density, layout, sorting, numbering, notes, front sections, title and
+// data table; also the PDF preferences page's body) in DialogPdfExport, export
+// or print mode; export_pdf_with_dialog with generate_pdf_file (PdfExport); and
+// install_report_export, the report group of File > Print.
 
 #include <memory>
 #include <optional>

@@ -5,6 +5,21 @@
 // library browser's selection and the system clipboard. The operations of
 // features that come later are installed through set_operations; an action
 // whose operation is missing stays disabled. GUI thread only.
+//
+// The rest of this folder: import_images_into_folder (photos by header and EXIF
+// capture time, single-image documents, folder archives and PDF files through
+// the imports installed in ImportOperations), blank canvases, LibraryCopies (an
+// editor's image or library images into the browser's folder), save_image for
+// every kind of opened image (in place, back into its document, through
+// Dialog_AskWhetherToOverwriteImage and the installed ImageSaveExports, live
+// pictures as video or a captured still), each after the question for an image
+// written by a newer version; OpenImages (files, documents and the clipboard
+// picture without import); ExportImages (images, documents, DXF and folder
+// archives after the unsaved-changes question, names from make_export_filename
+// kept inside the chosen folder, through what ExportOperations holds,
+// VNError_Export_NotAvailable until then); FileFormatsInstall and
+// ImageSaveExportsImpl, installed at start-up; and PrintImages, a report PDF
+// printed page by page at 300 dpi with the printer settings kept between runs.
 
 #include <functional>
 #include <memory>

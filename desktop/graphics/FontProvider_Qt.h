@@ -2,6 +2,10 @@
 // The editor's four fonts from the program's Qt resources: FreeSans first,
 // then Arabic, Simplified Chinese and Thai. Each resource is read once per
 // process and its bytes are shared, read-only, by every context's fonts.
+//
+// The build makes the resources from the Debian font packages: FreeSans, Noto
+// Sans Arabic, the Simplified Chinese face of Noto Sans CJK and Noto Sans Thai,
+// with Roboto for the PDF export.
 
 #include <mutex>
 #include <string>

@@ -4,6 +4,17 @@
 // calibration (photos) and the secondary label. OK applies the pages that
 // wait for it, Cancel reverts those that changed the image at once. GUI
 // thread only; modal.
+//
+// It opens from Image > "Image settings..." and from the calibration-scale
+// action on its calibration or canvas tab. Its pages use SettingsPage of
+// desktop/style/: styling (base line width and font size), the photo's or live
+// picture's colours, the canvas scheme, colours and grid, calibration and the
+// secondary label. show_image_settings_dialog makes one run one undo step that
+// Cancel takes back; the canvas's Cancel restores its colours in a step of its
+// own. DialogImageBundleSettings is the browser's "Rename / Edit notes": it
+// works under the exclusive lock "lock:dialog-image-name", renames the folder
+// after the title, and a failed write puts the previous notes and number back
+// in memory.
 
 #include <memory>
 

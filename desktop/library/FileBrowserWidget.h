@@ -4,6 +4,22 @@
 // It follows the library: a new root, changed entries (records from any
 // thread are handled on the GUI thread) and rendered thumbnails. A folder
 // held by another activity shows who holds it and is listed again shortly.
+//
+// The dock's records of one event-loop turn make one reload that keeps the
+// selection; a rendered thumbnail updates its tile only. The rest of this
+// folder: FileBrowserModel with the users column, Predicate_Alphabetically_Qt
+// and tinted folder icons; FileBrowserItemDelegate; the image list with its
+// keys; thumbnails from the installed ThumbnailCache_Qt; FileBrowserHost, the
+// main window's side; ImageLibrary_Qt with its default directories and the
+// library directory dialog; QtUiFunc_MoveEntities (the leaving policy,
+// DialogTargetFolder, no folder into itself, access lists adapted by
+// adapt_access_rights as the company preference or
+// DialogAdaptPermissionsDuringMove says, each right after its move);
+// DialogFolderSettings (name, data scheme, FolderColorPad, notes, users); the
+// context menu, whose ZIP, CSV, XLSX and PDF exports come through the
+// installable LibraryExportOperations; DialogDuplicateOptions and
+// DialogDuplicateProcess, which duplicates on its own worker and stops after
+// the entry being copied.
 
 #include <functional>
 #include <memory>

@@ -5,6 +5,14 @@
 // editor window, answers the library browser and the Bluetooth tool, keeps
 // its layout in the settings store and runs the questions of quitting.
 // GUI thread only.
+//
+// It has five tool bars, keeps its layout and full-screen state, answers the
+// library browser's requests (a new folder is made at once and kept or removed
+// by the folder-settings answer), passes Bluetooth values on and runs
+// shut-down. EditorController in this folder holds the Edit and Image actions
+// that follow the active editor window and its active element, copy and cut
+// through the element clipboard, and the two event dispatchers; is_sync_busy
+// (SyncBusy.h) asks the background sync whether a task runs.
 
 #include <functional>
 #include <memory>

@@ -4,6 +4,14 @@
 // and an optional calibration to the printed page size with a drawing
 // scale. OK or a double click imports the chosen pages into the target
 // folder through the progress dialog. GUI thread.
+//
+// It is installed as the PDF import of File > Import images; an unreadable or
+// protected file is reported before any dialog. Resolutions come from
+// pdf_import_dpi_choices. DialogPdfImportProgress runs the import with its
+// worker; import_pdf_page makes one new bundle per page and leaves nothing
+// behind when it fails. PdfImportModel renders thumbnails on a thread of its
+// own, painted tiles first, and estimates the sizes of unloaded pages from
+// those seen; PdfImportItemDelegate draws the tiles.
 
 #include <cstdint>
 #include <memory>

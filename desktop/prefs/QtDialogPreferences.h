@@ -3,6 +3,26 @@
 // stack of their pages, OK and Cancel below. Leaving a page applies it; OK
 // applies the page on display and saves the settings store. Cancel rolls
 // nothing back: pages that were left stay applied. GUI thread only.
+//
+// The rest of this folder: the section tree PrefTopicsTreeModel;
+// PreferencesPageTable maps a section id to its page maker, and a section
+// without one shows the empty page and applies nothing. The language list
+// shared with the setup wizard: fill_language_combobox (the languages with a
+// catalogue, sorted, the best match selected), language_flag_icon,
+// set_language_from_combobox. The pages: styling defaults, dragging slowdown,
+// company logo, the image library (the root, set at once unless the library is
+// in use; the deletion delay snapped to the nearest item; purging now),
+// snapping (strength snapped to the nearest item, the distance step as typed,
+// saved at once), reference object sizes (a working copy, rows added, removed
+// and moved, a side taken when it is a complete length), company users
+// (built-in users shown but not editable, top-level folder users as a comma
+// list whose empty item is an error, access rights on moves), the Bluetooth
+// tool (scan, identify, choose, correct the model, test; a failed scan is
+// shown), and the export defaults: image export options, ZIP switches, the PDF
+// report options with the table choice over every stored template, and CSV
+// separators from SeparatorChoice lists with header and footer rows, written
+// only when changed. Every page but snapping and reference sizes shows a failed
+// save.
 
 #include <cstdint>
 #include <map>

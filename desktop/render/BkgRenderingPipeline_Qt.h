@@ -1,6 +1,11 @@
 #pragma once
 // The pipeline of the desktop program: it renders with a Qt off-screen back
 // end and announces results through the RenderingResultBroadcaster.
+//
+// The worker is a QThread and results travel through
+// RenderingResultBroadcaster's queued signals. ThumbnailCache_Qt in this folder
+// is bounded, looks up in constant time, greys deleted entries and is safe
+// against change notices from any thread.
 
 #include <memory>
 

@@ -1,6 +1,13 @@
 #pragma once
 // The first-run setup: interface language and default units, then the
 // image library's folder. Modal; GUI thread only.
+//
+// It runs when no length format is stored or no library folder exists
+// (is_setup_complete, run_setup_wizard). WizardPage_Locale switches the
+// interface language at once and writes the default length and area units on
+// Finish; WizardPage_Library offers folders or a custom absolute one, and a
+// folder that cannot be made keeps the wizard open. render_svg_pixmap draws its
+// pictures.
 
 #include <QWizard>
 

@@ -3,6 +3,20 @@
 // the button that stores the element's style as the default of its drawing
 // tool. It owns the page only; the document and element are shown, not kept
 // beyond what the main window reports. GUI thread only.
+//
+// Each class has its own page: the measure's StylePage_Measure (caps by the
+// side they are drawn on, pattern, widths, length and text position), the
+// perspective line's and rectangle reference's pages with their grids, the flat
+// reference's page with subdivisions, border and two colour rows, the
+// measurement point's page whose marker may fix the label's place, and the
+// pages of the later kinds. "Set as default" writes into prototypes.cfg.
+// LabelDock shows the active label's StylePage_Label_Text (font size, text
+// colour, background, "Apply to ..." and "Set as default"). Both docks follow
+// only the document they show. The shared controls:
+// StyleWidget_PercentageSpinner with the line width and font spinners, grey
+// while the parts disagree; the colour row StyleWidget_Color over a binding;
+// EnumComboBox and its element-bound form; fill_counter_shape_combo. Every
+// control writes through the element's setters and follows its change notices.
 
 #include <memory>
 

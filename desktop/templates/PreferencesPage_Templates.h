@@ -4,6 +4,18 @@
 // removes them, and shows below the list the editor of the clicked row's
 // template. The page works on clones of the store's templates; its apply
 // puts its list into the store and saves "templates.cfg". GUI thread only.
+//
+// DialogNewTemplate makes a new one. Partial_PrefsPage_Template is the editors'
+// base with the shared tags and layouts columns. Custom templates
+// (Partial_PrefsPage_Template_Custom) have Dialog_Template_Custom_TableSpec;
+// parts lists (tags with type and column title) have
+// Dialog_Template_PartsList_TableSpec for numbering, optional and item columns
+// and row options; area sums (tags with subtract flag and factor, an unedited
+// factor stays as stored) have Dialog_Template_AreaSum_TableSpec with column
+// order, content from area_sum_column_choices and headers. The custom and
+// area-sum dialogs share Dialog_Template_TableSpec (name, columns with +/- and
+// move buttons, row ids). Mixin_EntityTemplateSelection offers an entity's own
+// template beside the store's and copies a local one into the preferences.
 
 #include <memory>
 #include <vector>

@@ -6,6 +6,20 @@
 // on the active editor window's editing core; a tool whose element has no
 // starter yet stays disabled. The counter asks for its group first. GUI
 // thread only.
+//
+// The other tool bars of this folder: ToolBarImageEditing (the whole image's
+// line width and font size as merged undo steps, the photo, references and
+// company-logo toggles, the zoom control of the active view);
+// EditorContextToolbar (the active element's command set from
+// desktop/contexttoolbars/, rebuilt only for another element); ToolBarEditing
+// (the active element's colour pad, handing a chosen colour to the element, the
+// prototypes and the saved default; attach with hints over the canvas and
+// detach as an undo step; the calibration button; the lock menu and the tag
+// menu of the image's template); QtBluetoothToolbar (the devices manager's
+// state on the connect button with the last failed attempt's error as tool tip,
+// the remote trigger, the last ten values to send again, and "Open settings"
+// running what set_preferences_opener installed). The pointer is chosen again
+// after every change of the active editor.
 
 #include <map>
 #include <memory>

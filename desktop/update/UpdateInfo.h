@@ -2,6 +2,11 @@
 // The update information: per channel the newest release published for this
 // operating system, read from the version document; and the process-wide
 // current one, which only the GUI thread reads or replaces.
+//
+// The ignore choice is kept in the settings group "upgrade" through
+// UpdateInfo_Qt. The online check is a start-up step with a transfer timeout
+// and a deadline; the notice of a newer release comes before the main window;
+// download links are taken only as https.
 
 #include <memory>
 #include <optional>

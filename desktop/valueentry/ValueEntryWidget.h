@@ -9,6 +9,11 @@
 // a reading of 0 or one that converts to no finite number is refused like
 // unreadable text, and no text ever becomes the label's free text.
 // GUI thread only; the owner wraps the run in one undo step.
+//
+// An unreadable text turns the field red; the unit box is made of
+// UnitSelectionEntry items. DimensionValueWidget adds prefix and suffix;
+// DimensionFormatWidget has the format template, unit, unit display, decimals
+// and fractions, showing only the rows that fit the class and template.
 
 #include <cstdint>
 #include <memory>

@@ -2,6 +2,20 @@
 // A clickable colour swatch. An empty frame in dark grey stands for a
 // colour with alpha 0; any other colour fills the frame fully opaque.
 // GUI thread only.
+//
+// The other widgets of this folder: ColorSelectionPopup (the palette with a
+// custom colour and extra entries) and ColorStyleWidget (a swatch with the last
+// extra entry's name); ComboBoxEnumMapping (a combo box's values beside its
+// items), PixmapComboBox and LinePatternComboBox; ElidedLabel;
+// LineEditDimension (typed values coloured by their reading);
+// OverlayMessageWidget (the closable, self-closing message at the canvas's
+// top-right corner); ScaleEntryWidget (an image-to-real scale typed as two
+// sides); ZoomWidget (minus and plus, clicked or held, with Reset, Fit and
+// Fill); TableWidgetHelper (add, remove and move buttons); WidgetCompanyLogo
+// with its preview LogoPlacement, importing the logo file on apply; and
+// AudioRecordingWidget, which records a text box's audio note from the
+// preferred input device with a level meter, plays it with its position and
+// removes it.
 
 #include <QWidget>
 

@@ -6,6 +6,11 @@
 // a temporary document and adds a new element of the same class for each
 // copied one to the target, with fresh ids, remapped references and the
 // elements' own files. Used on the GUI thread only.
+//
+// The copies live in the application's temporary directory and stand for one
+// element or a whole image. Pasting into an open document or a bundle gives
+// fresh ids, remaps references, brings the elements' files and optionally
+// centres on the picture. Clipboard_CXX keeps its values in memory.
 
 #include <cstdint>
 #include <memory>

@@ -3,6 +3,17 @@
 // copies of its header members. The header is read once when the text is
 // parsed and written back when the text is made and a header member changed;
 // every other member of the document stays as it was read.
+//
+// This folder holds the document's stored pieces: VNMFile with its header,
+// image geometry and referenced files, the timestamp object and the element
+// array (gelements_to_json, gelements_from_json); the background readers the
+// annotation calls through; ElementPrototypes, the default element of each tool
+// with setters for colour, width, font size, label style and dimension format,
+// and its JSON; ImageSettings (an image's own settings and the defaults file
+// image-settings.dat); EntityTemplate and TableSpec with their parse errors;
+// and AnnotationBundle, what the editing core uses of a library bundle, with
+// the two folder operations the library installs (opening a bundle folder,
+// copying one to a new folder).
 
 #include <cstddef>
 #include <cstdint>

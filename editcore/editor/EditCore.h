@@ -17,6 +17,15 @@
 // rotation, flip and extents), EditCore_Rendering.cpp (render queue and
 // workers), EditCore_Frame.cpp (frame drawing and the company logo),
 // EditCore_Values.cpp (Bluetooth values and label styles).
+//
+// Besides EditCore this folder holds EditCoreContext (loading with state,
+// fitting the image into the view and keeping the user's zoom across resizes,
+// GL set-up and release, frames, saving with the content area and change
+// notice; used by the editor, the DXF export and rendering tasks),
+// EditCoreValueObserver for written Bluetooth values, the part of ImageSettings
+// that works on a document, fix_inside for touches near the view, the editing
+// core's errors, and the drawing tools with their starters, ToolHost and
+// interaction makers.
 
 #include <array>
 #include <condition_variable>

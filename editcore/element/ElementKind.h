@@ -5,6 +5,14 @@
 // tables (ElementClassTable, ElementPrototypes, ToolStarterMakers,
 // ToolInteractionMakers) fill themselves from element_kinds(), so that they
 // never name a kind.
+//
+// Each kind's folder holds its element class, render snapshot, creating and
+// editing interactions, helpers and JSON, and its description for the tables
+// (<Class>::kind() in <Class>_Kind.cpp); ElementKinds.cpp in editcore/elements/
+// names every kind. The later kinds have short lower-case folders: rectref/
+// (rectangle reference), angle/, area/, circle/, perspline/ (perspective line),
+// ellipse/, dimstring/ (dimension string), counter/, resultslist/, rectangle/,
+// polyline/ (rounded polyline with rebar), freehand/, textbox/.
 
 #include <cstdint>
 #include <functional>

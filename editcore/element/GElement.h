@@ -9,6 +9,15 @@
 // The concrete classes add a mutex as their first member and lock it in
 // their own operations; the base takes no lock but the one its undoable
 // setter is handed.
+//
+// Also in this folder: the render snapshot base, the reference, circle and
+// distance interfaces, meta properties and the tag property descriptions
+// (MetaPropertySpec with its text, enumeration and integer kinds), the
+// fill-colour mixin, ElementHost (what an element sees of its document) and
+// EditCoreUIControl (the call-backs to the user interface). The element kinds
+// as the tables know them (ElementKind, element_kinds, defined in
+// editcore/elements/), ElementClassTable that the annotation reader creates
+// elements through, and ToolStarterMakers for the creating tools.
 
 #include <atomic>
 #include <cstdint>

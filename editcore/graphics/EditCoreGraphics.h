@@ -4,6 +4,20 @@
 // transforms and length conversions, a few drawing helpers built on the
 // virtual primitives, and the two magnifiers with their corner places.
 // The only implementation is EditCoreGraphics_OpenGLES2.
+//
+// Around it in this folder: DrawnDocument, the document interface drawing goes
+// through; the renderer's programs, made once per group of contexts that share
+// objects (SharedShaderPrograms), its texture operations (tiled images, masks)
+// and the glyph textures it keeps for the font manager; the off-screen backend
+// interface OpenGLBackend and VNError_OpenGL; the handles and marker
+// (GfxObject_GrabHandle with the process-wide GrabHandleCircleCache,
+// HandleShapes with its moving dashes), their animation wave and the caption
+// texts; the text interface FontManager with FontDescription and TextStyle; and
+// polygon draw data (ClipperDrawData, drawn by ClipperDrawData_OpenGLES2 as
+// fills with holes, border rings and thick segments in numbered coloured
+// layers, from vertex buffers in the editor and from client memory off-screen).
+// MagnifierTarget is what a magnifier asks of the element or interaction it
+// shows.
 
 #include <cstddef>
 #include <cstdint>

@@ -2,6 +2,20 @@
 // Base of every interaction: a small state object that watches the editor's
 // touches and, when the EditCore picks it, carries out one gesture. It
 // reports what it wants only through its state and its priority answers.
+//
+// The shared interactions in this folder: taps on segments, polylines and
+// turned boxes, on points, on objects by distance, on labels
+// (Interaction_EditText) and on empty canvas, double taps, and
+// Interaction_GlobalActivation for the topmost or nearest element. Drags
+// (Interaction_Drag, _DragPoint with its magnifier, _DragRectangle, _DragLine)
+// start after a small move or a held press, are slowed and snapped, take the
+// last jitter back and make one merging undo step; Interaction_DragNew with its
+// glue moves any part such as a label. Interaction_PinchAndMove pans and
+// pinches, Interaction_MoveRotate moves, turns and scales an element,
+// Interaction_Button is the on-canvas push button, and
+// Interaction_withDefaultReference and Interaction_PlaceElement are the bases
+// of creating tools. Label_TextBase_EditText.cpp hands the text label's tap
+// area to its edit interaction.
 
 #include <cstdint>
 #include <string>

@@ -3,6 +3,12 @@
 // itself, but it never stands alone: its parent creates it, owns it, passes
 // its document on to it, places it through the anchor and renders, draws
 // and writes it within its own operations.
+//
+// Text labels have colours, fonts, alignments, a background, layout and
+// drawing; dimension labels add templates and a second value.
+// GElement_Labels.cpp in this folder is the part of GElement that works on its
+// labels: copying label settings, hiding value labels, label styles and display
+// modes.
 
 #include <vector>
 

@@ -2,6 +2,11 @@
 // What the editing core reads of the application preferences. The
 // preferences live in a higher layer, which installs its implementation at
 // start-up; while none is installed every question gets its default answer.
+//
+// Among the answers is whether new dimension labels show their unit. This
+// folder also holds the core classes of the preference groups read here:
+// snapping, the drawing tools with the recently used colours (ColorHistory),
+// the editor UI and the reference object sizes (ReferenceObjectSize).
 
 #include <cstdint>
 #include <memory>

@@ -4,6 +4,14 @@
 // through the collectors; every move then searches it. A candidate of a
 // higher priority always wins over a nearer one of a lower priority, and a
 // snapped target sticks until a search fails or a higher kind comes in reach.
+//
+// Candidates are points, segments, infinite lines (drawn as dashed guides) and
+// circles in their reference plane. The collectors walk the document through
+// SnapSource, which the editing core implements, gathering corners, outlines,
+// circles, perpendiculars, horizontal and vertical axes by orientation mode,
+// the nearest reference and intersections; they tell element classes apart by
+// get_class_name and read circles through GElement_Circle. Searches also know
+// the hold radius and, for touch, snap_touch with snap_radius_for_touch.
 
 #include <memory>
 #include <vector>

@@ -3,6 +3,10 @@
 // Steps are opened through UndoOp; consecutive mergeable steps with the same
 // label text and the same key address make one step. No lock of its own: the
 // owner serialises access.
+//
+// A full history drops its oldest snapshots to SnapshotReaper, which frees them
+// on a thread of its own; when four are already waiting the caller frees its
+// own.
 
 #include <cstdint>
 #include <deque>

@@ -4,6 +4,10 @@
 // GUI thread only. Listing takes a shared path lock on the folder; when
 // another activity holds the folder the content is busy (not empty), so the
 // view can say who is in the way and list again later.
+//
+// FileBrowserEntryList in this folder handles deleted entries, kinds and the
+// name filter over titles up to the root, and sorts with the parent link and
+// folders first by the safe merge sort; the sorting chain is here as well.
 
 #include <cstdint>
 #include <memory>

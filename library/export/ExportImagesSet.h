@@ -3,6 +3,14 @@
 // with its whole non-deleted content, and the root folder they lie in. It
 // groups the images into batches and proposes a title and a PDF file name.
 // A plain value used by one thread at a time.
+//
+// The rest of this folder: ImageExportSpec (format, size mode, title, logo and
+// labels, with its preferences form); PdfExportSettings with its JSON and the
+// PDF errors; ExportVNF for folder archives; ZipExportOptions; DxfWriter with
+// export_dxf for an image's outlines; and the XLSX tables (XlsxExportRequest,
+// write_tables_xlsx, write_table_xlsx over XlsxWorkbook, a libxlsxwriter
+// workbook written in a temporary directory and put in place with the safe
+// write).
 
 #include <cstdint>
 #include <memory>

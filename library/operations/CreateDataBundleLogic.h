@@ -14,6 +14,16 @@
 // Two creators never share a directory: a name that appears between the
 // search and the creation, or whose write lock is refused, counts as taken.
 // A failure removes the directory this operation made, never one it reused.
+//
+// The other operations of this folder: create_new_project_folder (title, notes,
+// numbering, template and access list), RenameDataBundleLogic and
+// RenameFolderLogic, MoveEntityLogic, RenumberFolderLogic, DuplicateFolderLogic
+// with progress and cancel, DeleteFolderLogic (marking as deleted, final
+// deletion under a path lock, restoring), ImportVNF, which makes a ".vnf"
+// archive a new folder with a free name and refuses escaping names and archives
+// with too many entries, bytes or too much compression before anything is
+// written, leaving nothing behind on failure, and LibraryBundleOperations, the
+// editing core's bundle operations over the library, installed at start-up.
 
 #include <cstdint>
 #include <functional>

@@ -3,6 +3,20 @@
 // object exists per process; start-up installs it and every subsystem
 // reaches it through get_instance. The user-interface code uses the full
 // class, AppPreferences_Qt.
+//
+// The rest of this folder: the configuration files and their registry with the
+// element prototypes' section; secrets in the desktop's credential store
+// (qtkeychain); AppPreferences_Qt adds the default dimension format, the stored
+// image export options, the country defaults and the UI scale factor. Each
+// preference group has a UI class and a JSON class that keep their part of the
+// "preferences" section (PreferencesSection; ExportPrefs is a plain record),
+// and changes are announced as notices. Groups here: the company users with the
+// company policy's path rules (PathPattern, entity_policy_path, and
+// CompanyAccessSnapshot for the sync thread), the Bluetooth tool
+// (BluetoothDeviceSelection), the selected camera with calibrations per
+// resolution (CameraCalibration), and the initial titles and notes of new
+// images and folders with their script roots (NewImageSource). Map links for
+// GPS positions and the audio input devices (Qt Multimedia) are here too.
 
 #include <cstdint>
 #include <memory>

@@ -5,6 +5,14 @@
 // dotted path reaches from the root. Places that turn an expression into
 // text build one for that task, fill its root and drop it; it is used by
 // one thread and formatting does not change it.
+//
+// Syntax errors are VNError_StringScriptFormatter_SyntaxError;
+// contains_script_reference and strip_spaces_in_script_references work on raw
+// texts. The values are ScriptObjects (integers with padded members, dates with
+// a replaceable clock, EXIF read from a bundle's photo or a given record).
+// Beside each value is its ScriptObject_Description_*; ScriptHelp makes
+// sections, HTML and plain text from a description root, and ScriptDescription
+// holds the roots of the standard variables.
 
 #include <memory>
 #include <string>

@@ -21,6 +21,16 @@
 // operation that would write the annotation refuses with
 // VNError_DataBundle_CannotWriteVNM, so that a file that was only briefly
 // unreadable (a sync download, a newer format) is never replaced.
+//
+// The rest of this folder: DataEntity with its move, the entity cache
+// DataCache, access lists, sorting and export names of entities; the bundle
+// errors; ProjectFolder with its description IFDFile (unknown members kept,
+// writes refused while the file on disk does not parse), listed under one path
+// lock at a time, with classification and next content numbers; ImageLibrary,
+// the change hub the path locks follow, with its purge of deleted entries and
+// the ThumbnailCache base; opening entities by path, content or stored
+// reference; and the single-image document VNIDocument (a ZIP read with libzip,
+// extraction checked).
 
 #include <cstdint>
 #include <memory>

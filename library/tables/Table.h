@@ -2,6 +2,11 @@
 // The neutral result of a table layout: rows of cells with typed values and
 // layout hints, read by the CSV, XLSX and PDF writers. A plain value, filled
 // and read by one thread at a time; the dimensions inside stay shared.
+//
+// Cells carry spans, alignment, border style and relative column widths, and
+// their values have display texts. TableOperation and compute_table_operation
+// combine values for the footer lists. CSV output is write_csv with CsvFormat
+// and its JSON form.
 
 #include <cstdint>
 #include <memory>

@@ -1,5 +1,11 @@
 #pragma once
 // Takes an audio note's 16-bit samples as they arrive and turns them into a file.
+//
+// AudioWriter_M4A encodes 16-bit mono blocks to AAC and muxes them into an
+// in-memory M4A file with FFmpeg. The reading side, AudioDecoder with
+// AudioDecoder_avcodec, decodes any audio stream FFmpeg reads to 16-bit mono
+// frames through libswresample. silence_ffmpeg_log keeps FFmpeg quiet. Nothing
+// in this folder uses Qt.
 
 #include <cstdint>
 

@@ -3,6 +3,15 @@
 // for and an optional frame rate. Back ends with more settings derive from
 // it. Always held by shared pointer; stored as the selected camera in the
 // preferences and with a live-camera document's background.
+//
+// The rest of this folder: CameraId, which scores matches across device renames
+// and platforms; the back-end interface CameraBackend (listing, opening for
+// configuration, settings records) with the one registered back end that
+// create_from_json asks, CameraConfigBuilder, CameraBackend_Multiplexer and the
+// system camera's back end over Qt Multimedia (CameraBackend_Qt,
+// CameraConfigBuilder_Qt, CameraOpening_Qt), which get_native_qt_camera_backend
+// returns; CameraFrameConverter turns YUYV and motion JPEG into RGBA;
+// PixelSize, PixelRect, ExposureMode and the camera errors.
 
 #include <cstdint>
 #include <memory>

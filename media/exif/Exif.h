@@ -1,6 +1,11 @@
 #pragma once
 // The EXIF data of one image: parsed from an image file or raw EXIF bytes
 // into a shared ExifHeader. A plain value of its user; one thread at a time.
+//
+// Reading goes through libexif and gives typed access (orientation, capture
+// time, camera, GPS). Writing back is the TIFF block writer and the JPEG
+// segment walk that places the block in an exported JPEG; the byte and buffer
+// readers serve both.
 
 #include <cstdint>
 #include <memory>

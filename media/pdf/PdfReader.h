@@ -2,6 +2,10 @@
 // Reads the pages of one PDF file: their number, the size of a page in PDF
 // points (1/72 inch) and the page rendered into a new bitmap. A reader is
 // used by one thread at a time; owners hold the implementation by value.
+//
+// PdfReader_Poppler is the implementation. Sizes are as the page is displayed;
+// a page renders in either byte order, at a resolution or a width (PdfPixelSize
+// gives the pixel size for both). Poppler's own messages are sent to the log.
 
 #include <cstdint>
 #include <memory>

@@ -4,6 +4,16 @@
 // stopped on the GUI thread; stop renders what is pending before it returns.
 //
 // Lock order: this mutex, then the RenderingPipeline's.
+//
+// The queue is first in, first out: it merges equal thumbnail tasks, waits with
+// a short pause for refused "lock:rendering" locks, drains on stop within a
+// deadline and follows library deletions and moves; its traces go to the log's
+// rendering category, which the program leaves off. The tasks (RenderingTask,
+// the data-bundle routine of RenderingTask_DataBundle, the thumbnail task and
+// the export task that encodes into memory with the photo's EXIF) report
+// through the results' callbacks. request_thumbnail_rendering and
+// ThumbnailRenderingState, this run's record of thumbnail renders under way and
+// failed, VNError_CannotRenderImage and RenderSpec are here too.
 
 #include <condition_variable>
 #include <cstdint>

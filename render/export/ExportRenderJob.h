@@ -3,6 +3,13 @@
 // bundle, answered from the bundle's cache of export renders when an equal
 // render is there, else rendered off-screen on the caller's thread and stored
 // in that cache. Owned by its caller; not shared between threads.
+//
+// A job resolves the output size by canvas mode, the title and the company
+// logo, and stores the render with its ".spec". ExportZIP packs renders,
+// originals, detail images, audio notes, a PDF report and a folder archive,
+// with names unique per level and a list of originals that could not be read.
+// make_export_overlay_formatter gives a title "now", "image" and the image's
+// "folder"; make_export_overlay_description is its help.
 
 #include <cstdint>
 #include <memory>

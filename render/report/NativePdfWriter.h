@@ -3,6 +3,14 @@
 // report, optional front pages (title, folder notes, table of contents, a
 // template's table) and the picture pages. A local object of its caller,
 // used by one thread; two writers may work at once on two threads.
+//
+// Pictures are collected from the export set and rendered through
+// render/export/ at a capped size. The front matter and the template's table
+// (PdfLayoutBox_Table: ruled, turned titles, repeated header rows, links only
+// to web addresses) are laid out over pages; picture pages hold one to six
+// pictures with titles, notes, outline entries, page numbers and page labels. A
+// save keeps the old file until the new one is whole; the word wrap is UTF-8
+// safe.
 
 #include <cstdint>
 #include <memory>

@@ -11,6 +11,16 @@
 // element mutex; the worker builds the outline arcs into the snapshot and
 // they come back under the mutex. Setters open their undo step before they
 // take the mutex; other elements are looked up only with it released.
+//
+// The centre is built from the points' plane positions; a double tap switches
+// one of the three segments off to leave a sector. Radius, diameter, area,
+// circumference and sector angle come from the reference or, without one, from
+// one typed value. Labels stay inside the circle; the JSON reads files from
+// before segments or the diameter; three small triangles show where the points
+// make no circle. The outline is sampled in the plane into CircleArcs and
+// rendered from GCircleRenderData. Interaction_NewCircle takes the snapped
+// press as centre; CircleInteractions moves the circle in its plane and handles
+// the segment double tap.
 
 #include <array>
 #include <functional>

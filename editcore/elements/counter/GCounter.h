@@ -11,6 +11,13 @@
 // its undo step before it takes the mutex, holds the mutex only around its
 // own fields, and visits other members, dispatches events and asks for
 // redraws without it. The render worker reads only the snapshot.
+//
+// Seven shapes; numbers run from the group's start value and close the gap when
+// a member goes; style is set group-wide. The group helpers are
+// collect_counters_with_identity, collect_counter_tags and
+// rename_counter_group. Interaction_NewCounter places one snapped counter per
+// press, numbered and styled like its group; the image's first counter brings a
+// results list.
 
 #include <cstdint>
 #include <memory>

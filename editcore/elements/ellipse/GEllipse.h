@@ -11,6 +11,12 @@
 // The render worker reads the geometry from the snapshot and the style
 // under the element mutex. Setters open their undo step before they take
 // the mutex.
+//
+// Four axis-end drags and a move-rotate gesture that transforms the draw data
+// in place; the dash pattern is stretched to a whole number of periods. The
+// outline is tessellated, cut and filled from GEllipseRenderData.
+// Interaction_NewEllipse draws a circle from the centre through the finger,
+// kept above 0.1 image units.
 
 #include <array>
 #include <memory>

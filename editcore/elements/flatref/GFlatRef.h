@@ -5,6 +5,11 @@
 // attached to it measure through that plane. The bar is split into
 // subdivisions drawn in two colours, with a label at each subdivision point
 // and the length label at its end.
+//
+// This folder holds the element (subdivision labels above, below or
+// alternating, bar, blocks, border ring and drag cross, its JSON), its snapshot
+// GFlatRefRenderData, the tool Interaction_NewFlatRef,
+// Interaction_SelectFlatRef, and PlaneGrid, the grid of a reference plane.
 
 #include <array>
 #include <memory>

@@ -11,6 +11,13 @@
 // step is opened before the mutex is taken, so that closing it, which
 // snapshots the whole document under the document's lock, never happens while
 // this element's mutex is held.
+//
+// The ends move in round-length steps; the length comes from the reference and
+// its label goes along, above, below or beyond the line, kept inside the
+// picture. The JSON reads older forms. The line is drawn as one union of dashes
+// and caps with an outline ring from GMeasureRenderData. Interaction_NewMeasure
+// is registered with register_class together with the "measure" class;
+// DragLabel_Glue is the label drag's glue.
 
 #include <array>
 #include <atomic>

@@ -6,6 +6,10 @@
 // at one of eight places around the marker, or above the tilt symbols.
 //
 // Marker geometry, label layout and drawing are in GMeasurementPoint_Render.cpp.
+//
+// Eleven marker symbols, eight label placements, tilt symbols that lean with
+// the value's sign; the JSON reads older forms and the markers render from
+// GSinglePointRenderData.
 
 #include <cstdint>
 #include <functional>

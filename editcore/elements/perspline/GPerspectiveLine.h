@@ -13,6 +13,12 @@
 // The render worker reads only the snapshot. Setters open their undo step
 // before they take the mutex, and other elements are told of changes only
 // with it released.
+//
+// The three defining points fix the projective transfer of every other
+// distance, with an optional offset; measurement points are added and removed,
+// and a grid of whole steps runs up to the vanishing point. Bar, ticks and
+// triangles render from GLTRefRenderData. Interaction_NewLTRef drags from the
+// zero point and spreads points 1 to 3 over the dragged segment.
 
 #include <array>
 #include <map>

@@ -10,6 +10,17 @@
 //
 // Setters open their undo step before they take the element mutex; the
 // corner labels' own steps are kept quiet, the element's step records them.
+//
+// Corners are circles in the reference's plane joined by common tangents; sides
+// are measured in four modes, with edge, radius and angle labels inside or
+// outside the arcs. Geometry, reinforcing-bar rules, JSON and editing
+// (GRoundedPolyline_Edit.cpp: moving, turning, corner drags, adding, removing
+// and cutting corners, offsetting, rectangle and bar layouts) have files of
+// their own. The band is offset from the sampled centre line on the render
+// workers (GRoundedPolylineRenderData) and written to DXF as lines and arcs.
+// The tools are Interaction_NewRoundedPolyline_Rectangle and _Rebar; handles
+// and modes are the Interaction_RoundedPolyline_* classes,
+// Interaction_DragCorner and the corner-orientation toggle.
 
 #include <cstdint>
 #include <memory>

@@ -5,6 +5,15 @@
 // units, its pixels per unit, its rotation and the implicit resolution that
 // gives it a real scale without a drawn reference. Rectangles are in image
 // units. One thread only: the one that owns the document's GL context.
+//
+// The kinds in this folder: the photo (GLBackgroundImage_Native: load modes,
+// EXIF rotation, extent, implicit resolution, scale ratio and colour
+// processing, drawn as a GLTexture_Reader texture); the live camera
+// (BkgImage_Camera: a placeholder until the first frame, frames mirrored,
+// turned and processed at the next draw, pause, grabbed stills, the generator
+// replaced on every read); the blank canvas (GLBackgroundImage_Canvas: presets,
+// grid lines, border, unit distance). BackgroundOwner is what a background sees
+// of its owner; quarter turns and implicit resolutions are shared by all.
 
 #include <atomic>
 #include <condition_variable>

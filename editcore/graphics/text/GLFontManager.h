@@ -4,6 +4,13 @@
 // are cached as GL textures, one pyramid of power-of-two sizes per glyph and
 // outline width. Every operation holds one recursive mutex; measuring
 // without a drawing interface and fitting make no GL call.
+//
+// Glyphs are built as plain and outline (halo) bitmaps before upload and drawn
+// through GlyphTextureHost. Paragraphs are fitted with FittedParagraph.
+// layoutText makes a TextLayout of ShapedGlyph lines: one font per run, each
+// run shaped with HarfBuzz, lines filled in text order by the LineBreaker and
+// then put in visual order; renderLayout draws it. The FontProvider and
+// FontSink interfaces and utf8_next are here too.
 
 #include <cstdint>
 #include <memory>

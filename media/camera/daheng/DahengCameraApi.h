@@ -6,6 +6,12 @@
 // stand-in that finds no camera library. Calls may come from the GUI thread
 // and from a capture thread at once, for different devices or for one
 // device's stream.
+//
+// The maker's library is not linked, so the product installs
+// DahengCameraApi_Unavailable. Around the interface sit CameraBackend_Daheng,
+// CameraConfigBuilder_Daheng, CameraSpec_Daheng (exposure and
+// region-of-interest margins with their JSON), VNError_Daheng_Camera and the
+// device-record reader DahengDeviceRecords. No Qt in this folder.
 
 #include <cstddef>
 #include <cstdint>

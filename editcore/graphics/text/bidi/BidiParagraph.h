@@ -3,6 +3,10 @@
 // starts at a byte offset and ends after its first paragraph separator (a
 // CR LF pair counts as one). The paragraph takes the direction of its first
 // strong character, left to right without one. Offsets are in bytes.
+//
+// The algorithm itself is fribidi's. BidiLine takes one line of a paragraph and
+// gives its directional runs in visual order and the mirrored characters of its
+// right-to-left runs.
 
 #include <cstddef>
 #include <cstdint>

@@ -2,8 +2,10 @@
 // synthetic system camera chosen on the preferences' camera page at
 // 1280 x 720, its live picture opened with the library dock's live-video
 // button, a still captured into the library with Ctrl+S and another with the
-// image-editing tool bar's "Capture image", Ctrl+Q. The stills and the
-// settings file are then read without the program's code.
+// image-editing tool bar's "Capture image", every entry of the menu bar and
+// the editing tool bars walked on the live picture as the main road walks
+// them on a photo, Ctrl+Q. The stills and the settings file are then read
+// without the program's code.
 
 #include <gtest/gtest.h>
 
@@ -11,6 +13,7 @@
 #include <cstdlib>
 #include <iostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <QAbstractButton>
@@ -22,6 +25,8 @@
 #include <QFile>
 #include <QImage>
 #include <QMenu>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPainter>
@@ -45,12 +50,14 @@
 #include "library/prefs/ConfigFileRegistry.h"
 #include "media/support/SyntheticQtCameras.h"
 #include "support/SourceTree.h"
+#include "EntryWalk.h"
 #include "ProgramHome.h"
 #include "RoadSteps.h"
 
 namespace camera_road_test {
 
 using nlohmann::json;
+using road_steps::activate;
 using road_steps::children_of_type;
 using road_steps::visible_top_level;
 using road_steps::wait_for;
@@ -130,11 +137,6 @@ class CameraRoad : public testing::Test {
     QApplication::exit(3);
   }
 
-  static bool activate(QWidget* window) {
-    window->activateWindow();
-    return QTest::qWaitForWindowActive(window, 10000);
-  }
-
   // Whether the picture of the four blocks shows upright on the screenshot.
   bool shows_blocks(const QString& screenshot) const {
     std::string out;
@@ -197,6 +199,52 @@ class CameraRoad : public testing::Test {
       problem_ = "the preferences dialog did not close";
   }
 
+  // The entries that act on a live picture: the menu bar's and those of the
+  // editing tool bars.
+  static std::vector<entry_walk::Entry> live_entries(MainWindow* main) {
+    std::vector<entry_walk::Entry> out = entry_walk::menu_bar_entries(main);
+    for (const char* bar : {"Editing-Toolbar", "ImageEditing-Toolbar", "Context-Toolbar"})
+      for (entry_walk::Entry& e : entry_walk::tool_bar_entries(main, bar)) out.push_back(e);
+    return out;
+  }
+
+  // Every entry walked on the live picture, running and then paused; after
+  // each, the live window is made active again, nothing in it selected and
+  // its picture running.
+  void walk_live_picture(MainWindow* main) {
+    EditorController& controller = main->controller();
+    EditorWindow* editor = nullptr;
+    EditorWidget* canvas = nullptr;
+    auto live_back = [&](bool running) {
+      if (!road_steps::wait_for_editor(main, editor, canvas, 5000)) return;
+      main->mdi_area()->setActiveSubWindow(main->mdi_area()->subWindowList().value(0));
+      QTest::keyClick(canvas, Qt::Key_Escape);
+      QAction* change = running ? controller.action_play_video : controller.action_pause_video;
+      if (change->isEnabled()) change->trigger();
+    };
+    live_back(true);
+    // Frames keep coming, but what the walk reads must stand still between
+    // entries, or no entry could be seen doing nothing.
+    const entry_walk::ProgramState program(main, root_.path());
+    std::string last = program.read();
+    if (!wait_for([&] {
+          QTest::qWait(200);
+          const std::string now = program.read();
+          return std::exchange(last, now) == now;
+        }, 20000))
+      return fail("what the program shows changes by itself on the live picture");
+    auto skip = [main](const entry_walk::Entry& e) { return entry_walk::skip_ending(main, e); };
+    auto entries = [main] { return live_entries(main); };
+    walked_ += entry_walk::walk(main, root_.path(), entries, "a live-camera image", skip, [&] { live_back(true); });
+    // Paused, "Play" is the entry that acts.
+    live_back(false);
+    if (!controller.action_play_video->isEnabled()) return fail("\"Pause\" did not pause the live picture");
+    auto play_only = [&](const entry_walk::Entry& e) { return e.action != controller.action_play_video; };
+    walked_ += entry_walk::walk(main, root_.path(), entries, "the live picture paused", play_only,
+                                [&] { live_back(false); });
+    live_back(true);
+  }
+
   // The user's steps, on the program's event loop.
   void script() {
     MainWindow* main = MainWindow::get_instance();
@@ -257,6 +305,11 @@ class CameraRoad : public testing::Test {
       return fail("the capture button made no second bundle with an image.jpg");
     second_still_ = other_bundle_folder(first_still_);
     if (visible_top_level<QMessageBox>()) return fail("the capture button asked a question");
+    stills_before_walk_ = bundle_folders().size();
+
+    walk_live_picture(main);
+    if (!road_steps::wait_for_editor(main, editor, canvas, 5000)) return fail("the live window went away in the walk");
+    bundles_before_quit_ = bundle_folders().size();
 
     // Ctrl+Q: whatever the program asks about the live window is answered
     // without saving again.
@@ -286,6 +339,9 @@ class CameraRoad : public testing::Test {
   std::vector<std::string> questions_;
   QString first_still_;   // the bundle Ctrl+S made
   QString second_still_;  // the bundle the capture button made
+  int stills_before_walk_ = 0;   // the bundles before the walk over the entries
+  int bundles_before_quit_ = 0;  // the bundles after it, before Ctrl+Q
+  int walked_ = 0;               // the entries the walk triggered
 };
 
 TEST_F(CameraRoad, ChooseTheCameraOpenItsLivePictureCaptureAStillAndQuit) {
@@ -305,10 +361,17 @@ TEST_F(CameraRoad, ChooseTheCameraOpenItsLivePictureCaptureAStillAndQuit) {
   EXPECT_EQ(status, 0);
   EXPECT_TRUE(released_after_dialog_) << "the camera the page opened was not released when the dialog closed";
   for (const std::string& q : questions_) std::cout << "asked at the end: " << q << std::endl;
+  std::cout << "entries walked on the live picture: " << walked_ << std::endl;
 
   ASSERT_FALSE(first_still_.isEmpty()) << "no bundle in the library";
   ASSERT_FALSE(second_still_.isEmpty()) << "the capture button made no bundle";
-  EXPECT_EQ(bundle_folders().size(), 2);
+  // Ctrl+S and the button made one bundle each; the walk's captures made
+  // more, and quitting none.
+  EXPECT_EQ(stills_before_walk_, 2);
+  EXPECT_GT(bundles_before_quit_, stills_before_walk_) << "the walk's \"Capture image\" made no bundle";
+  EXPECT_EQ(bundle_folders().size(), bundles_before_quit_);
+  // The walk reached the live picture's entries (a failed start walks none).
+  EXPECT_GT(walked_, 30);
   const std::string script =
       "import sys\n"
       "from PIL import Image\n"

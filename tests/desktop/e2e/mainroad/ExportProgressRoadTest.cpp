@@ -98,26 +98,11 @@ class ProgressWatch : public QObject {
   QPointer<ExportProgressDialog> watched_;
 };
 
-// The row of the folder called name in model, or -1.
-int folder_row(const FileBrowserModel& model, const std::string& name) {
-  for (size_t i = 0; i < model.entries.entries.size(); ++i)
-    if (model.entries.entries[i].name == name) return static_cast<int>(i);
-  return -1;
-}
-
-QAction* action_with_text(QMenu* menu, const QString& text) {
-  for (QAction* a : menu->actions())
-    if (a->text() == text) return a;
-  return nullptr;
-}
-
 class ExportProgressRoad : public testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(root_.isValid());
-    use_program_home(root_.path());
-    qunsetenv("XDG_CURRENT_DESKTOP");
-    qunsetenv("QT_QPA_PLATFORMTHEME");
+    road_steps::use_home_with_qt_dialogs(root_.path());
     ConfigFileRegistry::get_instance().reset();
     library_ = Path(root_.filePath("library").toStdString());
     make_folder(library_ / "site", "Site");
@@ -129,10 +114,7 @@ class ExportProgressRoad : public testing::Test {
     if (AppPreferences* prefs = AppPreferences::get_instance()) prefs->export_prefs() = ExportPrefs();
   }
 
-  void fail(const std::string& why) {
-    ADD_FAILURE() << why;
-    QApplication::exit(3);
-  }
+  void fail(const std::string& why) { road_steps::fail(why); }
   QString exports() const { return root_.filePath("exports"); }
 
   bool make_photos() {
@@ -145,8 +127,8 @@ class ExportProgressRoad : public testing::Test {
     return true;
   }
 
-  // Accepts the next PDF options at 20 dpi; the save dialog after it gets
-  // name typed, and the folder it showed goes to start_folder.
+  // Accepts the next PDF options at 20 dpi; the save dialog after it saves
+  // as name (a full path), and the folder it showed first goes to start_folder.
   void answer_options_and_save_dialog(const QString& name, QString* start_folder, std::string* problem) {
     *problem = "the PDF options did not show";
     when_shown([] { return visible_top_level<DialogPdfExport>(); },
@@ -156,19 +138,9 @@ class ExportProgressRoad : public testing::Test {
                  options->comboBox_resolution->setCurrentIndex(options->comboBox_resolution->findText("Custom"));
                  options->lineEdit_resolution_dpi->clear();
                  QTest::keyClicks(options->lineEdit_resolution_dpi, "20");
-                 *problem = "no save dialog";
-                 when_shown([] { return visible_top_level<QFileDialog>(); },
-                            [=](QWidget* f) {
-                              auto* files = static_cast<QFileDialog*>(f);
-                              *start_folder = files->directory().absolutePath();
-                              auto* edit = files->findChild<QLineEdit*>("fileNameEdit");
-                              if (!edit) return files->reject();
-                              edit->setFocus();
-                              edit->clear();
-                              QTest::keyClicks(edit, name);
-                              problem->clear();
-                              QTest::keyClick(edit, Qt::Key_Return);
-                            });
+                 road_steps::answer_next_file_dialog(name, problem, [=](QFileDialog* files) {
+                   *start_folder = files->directory().absolutePath();
+                 });
                  QTest::mouseClick(dialog->buttonBox->button(QDialogButtonBox::Ok), Qt::LeftButton);
                });
   }
@@ -177,7 +149,7 @@ class ExportProgressRoad : public testing::Test {
   // whatever it opens runs before this returns.
   void export_pdf_through_context_menu(FileBrowserWidget* dock) {
     QTreeView* tree = dock->treeView_folders;
-    const int row = folder_row(*dock->folder_model(), "Site");
+    const int row = road_steps::row_named(*dock->folder_model(), "Site");
     if (row < 0) return fail("the dock does not list the folder");
     const QModelIndex index = dock->folder_model()->index(row, 0);
     tree->scrollTo(index);
@@ -188,12 +160,12 @@ class ExportProgressRoad : public testing::Test {
         [] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); },
         [problem](QWidget* w) {
           auto* menu = static_cast<QMenu*>(w);
-          QAction* exports = action_with_text(menu, "Export");
+          QAction* exports = road_steps::action_with_text(menu, "Export");
           if (!exports || !exports->menu()) return void(menu->close());
           QMenu* sub = exports->menu();
           QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(exports).center());
           if (!wait_for([sub] { return sub->isVisible(); }, 5000)) return void(menu->close());
-          QAction* pdf = action_with_text(sub, "PDF document…");
+          QAction* pdf = road_steps::action_with_text(sub, "PDF document…");
           if (!pdf || !pdf->isEnabled()) return void(menu->close());
           problem->clear();
           QTest::mouseClick(sub, Qt::LeftButton, Qt::NoModifier, sub->actionGeometry(pdf).center());
@@ -206,8 +178,7 @@ class ExportProgressRoad : public testing::Test {
   void script() {
     MainWindow* main = MainWindow::get_instance();
     if (!main || !main->library_browser()) return fail("no main window with its library dock");
-    main->activateWindow();
-    QTest::qWaitForWindowActive(main, 10000);
+    road_steps::activate(main);
     if (!make_photos()) return fail("the fixture photos were not made");
     std::shared_ptr<Environment_Qt> environment = Environment_Qt::get_instance();
     if (!environment) return fail("the program installed no desktop environment");
@@ -218,7 +189,7 @@ class ExportProgressRoad : public testing::Test {
       return true;
     });
     FileBrowserWidget* dock = main->library_browser();
-    if (!wait_for([&] { return folder_row(*dock->folder_model(), "Site") >= 0; }, 30000))
+    if (!road_steps::wait_for_folder_row(dock, "Site"))
       return fail("the dock does not list the folder");
 
     // The first report: its progress, then the message, and "Open folder".
@@ -249,7 +220,7 @@ class ExportProgressRoad : public testing::Test {
       if (!problem.empty()) return fail("second export: " + problem);
     }
     finished_ = true;
-    QTimer::singleShot(200, main, [main] { main->close(); });
+    road_steps::close_soon(main);
   }
 
   QTemporaryDir root_;

@@ -68,12 +68,6 @@ std::string output_of(const std::string& command) {
   return status == 0 ? text : "failed (" + std::to_string(status) + "): " + text;
 }
 
-int row_named(const FileBrowserModel& model, const std::string& name) {
-  for (size_t i = 0; i < model.entries.entries.size(); ++i)
-    if (model.entries.entries[i].name == name) return static_cast<int>(i);
-  return -1;
-}
-
 // Moves the highlight down until it is on text; false when it never gets there.
 bool highlight(QMenu* menu, const QString& text) {
   for (int i = 0; i < 30; ++i) {
@@ -95,10 +89,7 @@ class LibraryArchivesRoad : public testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(root_.isValid());
-    use_program_home(root_.path());
-    // Qt's own file dialogs, which the answers type into.
-    qunsetenv("XDG_CURRENT_DESKTOP");
-    qunsetenv("QT_QPA_PLATFORMTHEME");
+    road_steps::use_home_with_qt_dialogs(root_.path());
     ConfigFileRegistry::get_instance().reset();
     library_ = Path(root_.filePath("library").toStdString());
     out_ = Path(root_.filePath("out").toStdString());
@@ -172,7 +163,7 @@ class LibraryArchivesRoad : public testing::Test {
     QAbstractItemView* view = tree ? static_cast<QAbstractItemView*>(dock->treeView_folders)
                                    : static_cast<QAbstractItemView*>(dock->listView_images);
     FileBrowserModel* model = tree ? dock->folder_model() : dock->image_model();
-    const int row = row_named(*model, name);
+    const int row = road_steps::row_named(*model, name);
     if (row < 0) return fail("the dock does not list " + name);
     const QModelIndex index = model->index(row, 0);
     view->scrollTo(index);
@@ -208,11 +199,10 @@ class LibraryArchivesRoad : public testing::Test {
   void script() {
     MainWindow* main = MainWindow::get_instance();
     if (!main || !main->library_browser()) return fail("no main window with its library dock");
-    main->activateWindow();
-    QTest::qWaitForWindowActive(main, 10000);
+    road_steps::activate(main);
     if (!make_photos()) return fail("the fixture photos were not made");
     FileBrowserWidget* dock = main->library_browser();
-    if (!wait_for([&] { return row_named(*dock->folder_model(), "Site") >= 0; }, 30000))
+    if (!road_steps::wait_for_folder_row(dock, "Site"))
       return fail("the dock does not list the folder");
     switch_dxf_export_on(main);
     watch_message_boxes(main);
@@ -226,9 +216,9 @@ class LibraryArchivesRoad : public testing::Test {
 
     // Into the folder, where its photos are listed.
     QTreeView* tree = dock->treeView_folders;
-    const QModelIndex site = dock->folder_model()->index(row_named(*dock->folder_model(), "Site"), 0);
+    const QModelIndex site = dock->folder_model()->index(road_steps::row_named(*dock->folder_model(), "Site"), 0);
     QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(site).center());
-    if (!wait_for([&] { return row_named(*dock->image_model(), "Wall") >= 0; }, 30000))
+    if (!wait_for([&] { return road_steps::row_named(*dock->image_model(), "Wall") >= 0; }, 30000))
       return fail("the folder's photos are not listed");
 
     {  // The photo with the polyline as a DXF drawing.
@@ -268,11 +258,11 @@ class LibraryArchivesRoad : public testing::Test {
       ModalAnswerer answerer;
       answerer.then_files({QString::fromStdString((out_ / "site.vnf").to_string())});
       import->trigger();
-      if (!wait_for([&] { return row_named(*dock->folder_model(), "Site") >= 0; }, 30000))
+      if (!road_steps::wait_for_folder_row(dock, "Site"))
         fail("the dock does not list the imported folder");
     }
     finished_ = true;
-    QTimer::singleShot(200, main, [main] { main->close(); });
+    road_steps::close_soon(main);
   }
 
   QTemporaryDir root_;

@@ -67,7 +67,6 @@ namespace library_exports_road_test {
 using nlohmann::json;
 using road_steps::choose_table_in_next_choice;
 using road_steps::close_next_finished_message;
-using road_steps::folder_row;
 using road_steps::visible_top_level;
 using road_steps::wait_for;
 using road_steps::when_shown;
@@ -127,9 +126,7 @@ class LibraryExportsRoad : public testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(root_.isValid());
-    use_program_home(root_.path());
-    qunsetenv("XDG_CURRENT_DESKTOP");
-    qunsetenv("QT_QPA_PLATFORMTHEME");
+    road_steps::use_home_with_qt_dialogs(root_.path());
     ConfigFileRegistry::get_instance().reset();
     library_ = Path(root_.filePath("library").toStdString());
     make_folder(library_ / "site", "Site");
@@ -146,10 +143,7 @@ class LibraryExportsRoad : public testing::Test {
     if (AppPreferences* prefs = AppPreferences::get_instance()) prefs->export_prefs() = ExportPrefs();
   }
 
-  void fail(const std::string& why) {
-    ADD_FAILURE() << why;
-    QApplication::exit(3);
-  }
+  void fail(const std::string& why) { road_steps::fail(why); }
   QString out(const char* name) const { return root_.filePath(name); }
 
   // Five photos of the folder using the template, each with two walls
@@ -177,19 +171,21 @@ class LibraryExportsRoad : public testing::Test {
     return true;
   }
 
+  // A right-click on the folder's row, then the Export submenu's entry
+  // called entry, clicked; whatever the entry opens runs before this returns.
+  void export_through_context_menu(FileBrowserWidget* dock, const QString& entry) {
+    const std::string problem = road_steps::export_through_context_menu(dock, "Site", entry);
+    if (!problem.empty()) fail(entry.toStdString() + ": " + problem);
+  }
+
   void script() {
     MainWindow* main = MainWindow::get_instance();
     if (!main || !main->library_browser()) return fail("no main window with its library dock");
-    main->activateWindow();
-    QTest::qWaitForWindowActive(main, 10000);
+    road_steps::activate(main);
     if (!make_photos()) return fail("the fixture photos were not made");
     FileBrowserWidget* dock = main->library_browser();
-    if (!wait_for([&] { return folder_row(*dock->folder_model(), "Site") >= 0; }, 30000))
+    if (!road_steps::wait_for_folder_row(dock, "Site"))
       return fail("the dock does not list the folder");
-
-    const auto exported = [dock](const QString& entry) {
-      return road_steps::export_through_context_menu(dock, "Site", entry);
-    };
 
     // PDF: four images per page, the table of contents, small renders.
     std::string pdf_problem = "the PDF options did not show", file_problem;
@@ -207,12 +203,12 @@ class LibraryExportsRoad : public testing::Test {
                    return dialog->reject();
                  }
                  pdf_problem.clear();
-                 road_steps::type_into_next_file_dialog(out("report.pdf"), &file_problem);
+                 road_steps::answer_next_file_dialog(out("report.pdf"), &file_problem);
                  QTest::mouseClick(dialog->buttonBox->button(QDialogButtonBox::Ok), Qt::LeftButton);
                });
     QString finished;
     close_next_finished_message(&finished);
-    if (const std::string p = exported("PDF document…"); !p.empty()) return fail(p);
+    export_through_context_menu(dock, "PDF document…");
     if (!pdf_problem.empty() || !file_problem.empty()) return fail("PDF: " + pdf_problem + file_problem);
     if (!finished.contains(out("report.pdf"))) return fail("PDF: the closing message said " + finished.toStdString());
     if (!wait_for([&] { return QFile::exists(out("report.pdf")); }, 60000)) return fail("no report was written");
@@ -231,11 +227,11 @@ class LibraryExportsRoad : public testing::Test {
                    return static_cast<QDialog*>(w)->reject();
                  }
                  zip_problem.clear();
-                 road_steps::type_into_next_file_dialog(out("package.zip"), &file_problem);
+                 road_steps::answer_next_file_dialog(out("package.zip"), &file_problem);
                  QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
                });
     close_next_finished_message(&finished);
-    if (const std::string p = exported("ZIP archive…"); !p.empty()) return fail(p);
+    export_through_context_menu(dock, "ZIP archive…");
     if (!zip_problem.empty() || !file_problem.empty()) return fail("ZIP: " + zip_problem + file_problem);
     if (!finished.contains(out("package.zip"))) return fail("ZIP: the closing message said " + finished.toStdString());
     if (!wait_for([&] { return QFile::exists(out("package.zip")); }, 60000)) return fail("no package was written");
@@ -244,16 +240,16 @@ class LibraryExportsRoad : public testing::Test {
     for (const auto& [entry, name] : {std::pair<QString, const char*>{"Excel table (XLSX)…", "walls.xlsx"},
                                       std::pair<QString, const char*>{"Spreadsheet table (CSV)…", "walls.csv"}}) {
       std::string table_problem;
-      road_steps::type_into_next_file_dialog(out(name), &file_problem);
+      road_steps::answer_next_file_dialog(out(name), &file_problem);
       choose_table_in_next_choice("Walls", &table_problem);
       close_next_finished_message(&finished);
-      if (const std::string p = exported(entry); !p.empty()) return fail(p);
+      export_through_context_menu(dock, entry);
       if (!file_problem.empty() || !table_problem.empty())
         return fail(std::string(name) + ": " + file_problem + table_problem);
       if (!wait_for([&] { return QFile::exists(out(name)); }, 30000)) return fail(std::string("no ") + name);
     }
     finished_ = true;
-    QTimer::singleShot(200, main, [main] { main->close(); });
+    road_steps::close_soon(main);
   }
 
   QTemporaryDir root_;

@@ -71,6 +71,7 @@
 namespace {
 
 using nlohmann::json;
+using road_steps::activate;
 using road_steps::children_of_type;
 using road_steps::drag;
 using road_steps::tool_button;
@@ -82,17 +83,10 @@ const QColor kBlocks[4] = {QColor(220, 40, 40), QColor(40, 180, 60), QColor(40, 
 
 // A 1600 x 1200 JPEG of four colour blocks with an EXIF block naming its camera.
 QByteArray fixture_jpeg() {
-  QImage image(1600, 1200, QImage::Format_RGB32);
-  QPainter painter(&image);
-  painter.fillRect(0, 0, 800, 600, kBlocks[0]);
-  painter.fillRect(800, 0, 800, 600, kBlocks[1]);
-  painter.fillRect(0, 600, 800, 600, kBlocks[2]);
-  painter.fillRect(800, 600, 800, 600, kBlocks[3]);
-  painter.end();
-  QByteArray jpeg;
-  QBuffer buffer(&jpeg);
-  buffer.open(QIODevice::WriteOnly);
-  image.save(&buffer, "JPEG", 90);
+  const QByteArray jpeg = road_steps::blocks_jpeg(QSize(1600, 1200), {{QRect(0, 0, 800, 600), kBlocks[0]},
+                                                                       {QRect(800, 0, 800, 600), kBlocks[1]},
+                                                                       {QRect(0, 600, 800, 600), kBlocks[2]},
+                                                                       {QRect(800, 600, 800, 600), kBlocks[3]}});
   // APP1 "Exif": a little-endian TIFF header and one IFD with Make = "Vindral".
   QByteArray tiff("II*\0\x08\0\0\0", 8);
   const char entry[] = {1, 0,                     // one entry
@@ -131,10 +125,7 @@ class MainRoad : public testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(root_.isValid());
-    use_program_home(root_.path());
-    // Qt's own file dialog, which QTest can type into.
-    qunsetenv("XDG_CURRENT_DESKTOP");
-    qunsetenv("QT_QPA_PLATFORMTHEME");
+    road_steps::use_home_with_qt_dialogs(root_.path());
     QFile photo(path("Blocks photo.jpg"));
     ASSERT_TRUE(photo.open(QIODevice::WriteOnly));
     photo.write(fixture_jpeg());
@@ -177,11 +168,6 @@ class MainRoad : public testing::Test {
     std::cout << "screenshot: " << file.toStdString() << std::endl;
   }
 
-  static bool activate(QWidget* window) {
-    window->activateWindow();
-    return QTest::qWaitForWindowActive(window, 10000);
-  }
-
   void fail(const std::string& why) {
     ADD_FAILURE() << why;
     keep_screenshot("failure");
@@ -196,29 +182,8 @@ class MainRoad : public testing::Test {
 
     // Ctrl+O: the open dialog takes the photo's path.
     const QString photo = path("Blocks photo.jpg");
-    std::string dialog_problem = "no open dialog";
-    when_shown([] { return visible_top_level<QFileDialog>(); },
-               [photo, &dialog_problem](QWidget* w) {
-                 auto* edit = w->findChild<QLineEdit*>("fileNameEdit");
-                 if (!edit) {
-                   dialog_problem = "the open dialog has no file name field";
-                   return;
-                 }
-                 // Without a window manager the dialog is made active here.
-                 w->activateWindow();
-                 QTest::qWaitForWindowActive(w, 5000);
-                 edit->setFocus();
-                 QTest::qWait(200);
-                 QTest::keyClicks(edit, photo);
-                 QTest::qWait(200);
-                 if (edit->text() != photo) {
-                   dialog_problem = "typed \"" + edit->text().toStdString() + "\" into the open dialog";
-                   static_cast<QDialog*>(w)->reject();
-                   return;
-                 }
-                 dialog_problem.clear();
-                 QTest::keyClick(edit, Qt::Key_Return);
-               });
+    std::string dialog_problem;
+    road_steps::answer_next_file_dialog(photo, &dialog_problem);
     QTest::keyClick(main, Qt::Key_O, Qt::ControlModifier);
 
     EditorWidget* canvas = nullptr;
@@ -264,7 +229,7 @@ class MainRoad : public testing::Test {
                  length_typed = true;
                });
     const int w = canvas->width(), h = canvas->height();
-    drag(canvas, QPoint(w / 4, h * 3 / 5), QPoint(w * 3 / 4, h * 3 / 5));
+    road_steps::drag(canvas, QPoint(w / 4, h * 3 / 5), QPoint(w * 3 / 4, h * 3 / 5));
     if (!wait_for([&] { return length_typed && !visible_top_level<QDialog>("ValueEntryDialog"); }, 30000))
       return fail("no value entry for the reference's length");
 
@@ -276,7 +241,7 @@ class MainRoad : public testing::Test {
     QTest::keyClick(canvas, Qt::Key_F1);
     QTest::qWait(200);
     const QPoint from(w / 3, h * 2 / 5), to(w * 2 / 3, h / 3);
-    drag(canvas, from, to);
+    road_steps::drag(canvas, from, to);
     if (!wait_for([&] { return editor->get_editcore()->get_elements().size() == elements + 1; }, 10000))
       return fail("F1 and a drag drew no measure");
     QTest::qWait(300);
@@ -321,7 +286,7 @@ class MainRoad : public testing::Test {
     if (!freehand || !freehand->isEnabled()) return fail("no enabled \"Freehand drawing\" button");
     QTest::mouseClick(freehand, Qt::LeftButton);
     QTest::qWait(200);
-    drag(canvas, QPoint(w / 5, h / 5), QPoint(w * 2 / 5, h / 4));
+    road_steps::drag(canvas, QPoint(w / 5, h / 5), QPoint(w * 2 / 5, h / 4));
     QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, QPoint(w / 2, h * 4 / 5));
     if (!wait_for([&] { return editor->get_editcore()->get_elements().size() == before_freehand + 1; }, 10000))
       return fail("the free-hand tool and a stroke drew no element");
@@ -359,7 +324,7 @@ class MainRoad : public testing::Test {
                  text_typed = true;
                });
     const QPoint spot(w / 5, h * 4 / 5), box_at(w / 2, h / 4);
-    drag(canvas, spot, box_at);
+    road_steps::drag(canvas, spot, box_at);
     std::shared_ptr<GText> box;
     if (!wait_for([&] {
           for (const auto& e : editor->get_editcore()->get_elements())
@@ -393,7 +358,7 @@ class MainRoad : public testing::Test {
     if (!activate(main)) return fail("the main window did not become active again");
     QTest::keyClick(canvas, Qt::Key_F3);
     QTest::qWait(200);
-    drag(canvas, QPoint(w * 3 / 10, h * 9 / 10), QPoint(w * 4 / 5, h * 9 / 10));
+    road_steps::drag(canvas, QPoint(w * 3 / 10, h * 9 / 10), QPoint(w * 4 / 5, h * 9 / 10));
     if (!wait_for([&] { return editor->get_editcore()->get_elements().size() == before_chain + 1; }, 10000))
       return fail("F3 and a drag drew no dimension string");
     if (!std::dynamic_pointer_cast<GDimString>(editor->get_editcore()->get_elements().back()))

@@ -63,9 +63,6 @@
 
 namespace open_without_import_road_test {
 
-using road_steps::drag;
-using road_steps::type_into_next_file_dialog;
-
 // What command writes to its standard output; fails the test when it does not succeed.
 std::string command_output(const std::string& command) {
   FILE* pipe = popen(command.c_str(), "r");
@@ -85,9 +82,7 @@ class OpenWithoutImportRoad : public testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(root_.isValid());
-    use_program_home(root_.path());
-    qunsetenv("XDG_CURRENT_DESKTOP");
-    qunsetenv("QT_QPA_PLATFORMTHEME");
+    road_steps::use_home_with_qt_dialogs(root_.path());
     QImage photo(320, 240, QImage::Format_RGB32);
     photo.fill(QColor(40, 160, 200));
     ASSERT_TRUE(photo.save(path("Holiday.jpg"), "JPEG"));
@@ -117,10 +112,7 @@ class OpenWithoutImportRoad : public testing::Test {
   }
   QString path(const QString& relative) const { return root_.filePath(relative); }
 
-  void fail(const std::string& why) {
-    ADD_FAILURE() << why;
-    QApplication::exit(3);
-  }
+  void fail(const std::string& why) { road_steps::fail(why); }
 
   // The title and notes of editor window i's image.
   static std::pair<std::string, std::string> texts_of(MainWindow* main, size_t i) {
@@ -132,8 +124,7 @@ class OpenWithoutImportRoad : public testing::Test {
 
   // Closes the next export's closing message.
   static void close_next_finished_message() {
-    road_steps::when_shown([] { return road_steps::visible_top_level<QMessageBox>("ExportFinishedMessage"); },
-                           [](QWidget* w) { static_cast<QMessageBox*>(w)->button(QMessageBox::Ok)->click(); }, 120000);
+    road_steps::answer_next_message_box(QMessageBox::Ok, nullptr, "ExportFinishedMessage", 120000);
   }
 
   std::vector<int> kinds(MainWindow* main) const {
@@ -145,13 +136,12 @@ class OpenWithoutImportRoad : public testing::Test {
   void script() {
     MainWindow* main = MainWindow::get_instance();
     if (!main) return fail("no main window");
-    main->activateWindow();
-    QTest::qWaitForWindowActive(main, 10000);
+    road_steps::activate(main);
     Actions_FileIO& io = main->file_actions().file_io;
 
     if (!io.action_open_image->isEnabled()) return fail("\"Open image without import...\" is disabled");
     std::string problem;
-    type_into_next_file_dialog(path("Holiday.jpg"), &problem);
+    road_steps::answer_next_file_dialog(path("Holiday.jpg"), &problem);
     io.action_open_image->trigger();
     if (!road_steps::wait_for([&] { return kinds(main) == std::vector<int>{ImageEditingContext::Source_ImageFile}; }, 60000))
       return fail("the photo did not open without import: " + problem);
@@ -163,7 +153,7 @@ class OpenWithoutImportRoad : public testing::Test {
                     30000))
       return fail("\"Export VNI...\" stays disabled for the open photo");
 
-    type_into_next_file_dialog(path("Holiday.vni"), &problem);
+    road_steps::answer_next_file_dialog(path("Holiday.vni"), &problem);
     close_next_finished_message();
     io.action_export_vni->trigger();
     if (!road_steps::wait_for([&] { return QFile::exists(path("Holiday.vni")); }, 30000))
@@ -186,7 +176,7 @@ class OpenWithoutImportRoad : public testing::Test {
                              options->imageHeight->setText("600");
                              options->on_height_edited("600");
                              export_problem.clear();
-                             type_into_next_file_dialog(path("Holiday.png"), &problem);
+                             road_steps::answer_next_file_dialog(path("Holiday.png"), &problem);
                              close_next_finished_message();
                              dialog->buttonBox->button(QDialogButtonBox::Ok)->click();
                            });
@@ -225,7 +215,7 @@ class OpenWithoutImportRoad : public testing::Test {
                     shown[i].name().toStdString());
     }
     finished_ = true;
-    QTimer::singleShot(200, main, [main] { main->close(); });
+    road_steps::close_soon(main);
   }
 
   // The measures of editor's image, in drawing order.
@@ -246,7 +236,7 @@ class OpenWithoutImportRoad : public testing::Test {
     QTest::keyClick(canvas, Qt::Key_F1);
     QTest::qWait(200);
     const int w = canvas->width(), h = canvas->height();
-    drag(canvas, QPoint(w / 3, int(h * y)), QPoint(w * 2 / 3, int(h * y)));
+    road_steps::drag(canvas, QPoint(w / 3, int(h * y)), QPoint(w * 2 / 3, int(h * y)));
     return road_steps::wait_for([&] { return measures_of(editor).size() == before + 1; }, 10000);
   }
 
@@ -256,10 +246,9 @@ class OpenWithoutImportRoad : public testing::Test {
   void set_as_default_script() {
     MainWindow* main = MainWindow::get_instance();
     if (!main) return fail("no main window");
-    main->activateWindow();
-    QTest::qWaitForWindowActive(main, 10000);
+    road_steps::activate(main);
     std::string problem;
-    type_into_next_file_dialog(path("Holiday.jpg"), &problem);
+    road_steps::answer_next_file_dialog(path("Holiday.jpg"), &problem);
     main->file_actions().file_io.action_open_image->trigger();
     EditorWindow* editor = nullptr;
     EditorWidget* canvas = nullptr;
@@ -284,7 +273,7 @@ class OpenWithoutImportRoad : public testing::Test {
     // The two measures are not kept.
     road_steps::when_shown([] { return road_steps::visible_top_level<QMessageBox>(); },
                            [](QWidget* w) { static_cast<QMessageBox*>(w)->button(QMessageBox::Discard)->click(); });
-    QTimer::singleShot(200, main, [main] { main->close(); });
+    road_steps::close_soon(main);
   }
 
   QString settings_file(const char* name) const {

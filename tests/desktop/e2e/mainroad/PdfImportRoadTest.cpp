@@ -49,27 +49,6 @@ using road_steps::visible_top_level;
 using road_steps::wait_for;
 using road_steps::when_shown;
 
-// Puts path into the name field of Qt's own open dialog and accepts it with Return.
-void answer_open_dialog(const QString& path, std::string& problem) {
-  problem = "no open dialog";
-  when_shown([] { return visible_top_level<QFileDialog>(); }, [path, &problem](QWidget* w) {
-    auto* edit = w->findChild<QLineEdit*>("fileNameEdit");
-    if (!edit) {
-      problem = "the open dialog has no file name field";
-      static_cast<QDialog*>(w)->reject();
-      return;
-    }
-    w->activateWindow();
-    (void)QTest::qWaitForWindowActive(w, 5000);
-    // Put in whole: typed, the dialog's completer pops up over a directory it
-    // knows from an earlier run and takes the Return for itself.
-    edit->setFocus();
-    edit->setText(path);
-    problem.clear();
-    QTest::keyClick(edit, Qt::Key_Return);
-  });
-}
-
 // The share of pixels of the canvas's middle third near colour.
 double share_near(const QImage& picture, QColor colour) {
   const QImage image = picture.convertToFormat(QImage::Format_RGB32);
@@ -89,9 +68,7 @@ class PdfImportRoad : public testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(root_.isValid());
-    use_program_home(root_.path());
-    qunsetenv("XDG_CURRENT_DESKTOP");
-    qunsetenv("QT_QPA_PLATFORMTHEME");
+    road_steps::use_home_with_qt_dialogs(root_.path());
     ASSERT_TRUE(write_test_pdf(path("Plans.pdf").toStdString(), {{kA4Width, kA4Height, TestPdfContent::Red},
                                                                   {kA4Width, kA4Height, TestPdfContent::Green},
                                                                   {kA4Width, kA4Height, TestPdfContent::Blue}}));
@@ -100,9 +77,21 @@ class PdfImportRoad : public testing::Test {
 
   QString path(const QString& name) const { return root_.filePath(name); }
 
-  void fail(const std::string& why) {
-    ADD_FAILURE() << why;
-    QApplication::exit(3);
+  void fail(const std::string& why) { road_steps::fail(why); }
+
+  // main made active, and its library browser; null once the road failed.
+  FileBrowserWidget* active_library_browser(MainWindow* main) {
+    if (!main) {
+      fail("no main window");
+      return nullptr;
+    }
+    if (!road_steps::activate(main)) {
+      fail("the main window never became active");
+      return nullptr;
+    }
+    auto browsers = children_of_type<FileBrowserWidget>(main);
+    if (browsers.empty()) fail("no library browser");
+    return browsers.empty() ? nullptr : browsers.front();
   }
 
   // The titles the library browser lists, in its order.
@@ -131,17 +120,13 @@ class PdfImportRoad : public testing::Test {
     guard(240000);
     step_ = "start";
     MainWindow* main = MainWindow::get_instance();
-    if (!main) return fail("no main window");
-    main->activateWindow();
-    if (!QTest::qWaitForWindowActive(main, 10000)) return fail("the main window never became active");
-    auto browsers = children_of_type<FileBrowserWidget>(main);
-    if (browsers.empty()) return fail("no library browser");
-    FileBrowserWidget* browser = browsers.front();
+    FileBrowserWidget* browser = active_library_browser(main);
+    if (!browser) return;
 
     // Ctrl+O with the PDF: the page selection dialog, answered through its widgets.
     step_ = "importing Plans.pdf";
     std::string open_problem;
-    answer_open_dialog(path("Plans.pdf"), open_problem);
+    road_steps::answer_next_file_dialog(path("Plans.pdf"), &open_problem);
     std::string selection_problem = "no page selection dialog";
     when_shown([] { return visible_top_level<QDialog>("DialogPdfImport"); }, [&selection_problem](QWidget* d) {
       auto* list = d->findChild<QListView*>("listView_selectPages");
@@ -223,7 +208,7 @@ class PdfImportRoad : public testing::Test {
       if (visible_top_level<QDialog>("DialogPdfImport")) selection_shown = true;
     });
     watch.start(20);
-    answer_open_dialog(path("Locked.pdf"), open_problem);
+    road_steps::answer_next_file_dialog(path("Locked.pdf"), &open_problem);
     std::function<void()> count_box = [&] {
       when_shown([] { return visible_top_level<QMessageBox>(); }, [&](QWidget* w) {
         ++boxes;
@@ -232,8 +217,7 @@ class PdfImportRoad : public testing::Test {
       }, 5000);
     };
     count_box();
-    main->activateWindow();
-    (void)QTest::qWaitForWindowActive(main, 5000);
+    road_steps::activate(main, 5000);
     QTest::keyClick(main, Qt::Key_O, Qt::ControlModifier);
     wait_for([&] { return boxes > 0; }, 30000);
     QTest::qWait(1500);
@@ -253,8 +237,7 @@ class PdfImportRoad : public testing::Test {
         }
       box->reject();
     }, 10000);
-    main->activateWindow();
-    (void)QTest::qWaitForWindowActive(main, 5000);
+    road_steps::activate(main, 5000);
     QTest::keyClick(main, Qt::Key_Q, Qt::ControlModifier);
     finished_ = true;
   }
@@ -309,18 +292,14 @@ class DamagedPdfImportRoad : public PdfImportRoad {
   void script_damaged() {
     guard(240000);
     MainWindow* main = MainWindow::get_instance();
-    if (!main) return fail("no main window");
-    main->activateWindow();
-    if (!QTest::qWaitForWindowActive(main, 10000)) return fail("the main window never became active");
-    auto browsers = children_of_type<FileBrowserWidget>(main);
-    if (browsers.empty()) return fail("no library browser");
-    FileBrowserWidget* browser = browsers.front();
+    FileBrowserWidget* browser = active_library_browser(main);
+    if (!browser) return;
     if (!write_pdf_with_damaged_pages(path("Damaged.pdf").toStdString(), 3, {1})) return fail("no damaged PDF");
 
     for (const QMessageBox::StandardButton answer : {QMessageBox::Cancel, QMessageBox::Yes}) {
       step_ = answer == QMessageBox::Cancel ? "importing, then none" : "importing, then the others";
       std::string open_problem, selection_problem;
-      answer_open_dialog(path("Damaged.pdf"), open_problem);
+      road_steps::answer_next_file_dialog(path("Damaged.pdf"), &open_problem);
       choose_all_pages_in_next_selection(3, &selection_problem);
       QString named;
       bool answered = false;
@@ -346,8 +325,7 @@ class DamagedPdfImportRoad : public PdfImportRoad {
               else box->reject();
             },
             120000);
-      main->activateWindow();
-      (void)QTest::qWaitForWindowActive(main, 5000);
+      road_steps::activate(main, 5000);
       QTest::keyClick(main, Qt::Key_O, Qt::ControlModifier);
       if (!wait_for([&] { return answered && !visible_top_level<QDialog>("DialogPdfImportProgress"); }, 120000))
         return fail("no page was named (" + open_problem + "; " + selection_problem + ")");
@@ -362,8 +340,7 @@ class DamagedPdfImportRoad : public PdfImportRoad {
         return fail("the library lists " + listed(browser).join(" | ").toStdString() + " after " + step_);
     }
     step_ = "quitting";
-    main->activateWindow();
-    (void)QTest::qWaitForWindowActive(main, 5000);
+    road_steps::activate(main, 5000);
     QTest::keyClick(main, Qt::Key_Q, Qt::ControlModifier);
     finished_ = true;
   }

@@ -46,20 +46,11 @@
 
 namespace print_road_test {
 
-// The row of the folder called name in model, or -1.
-int folder_row(const FileBrowserModel& model, const std::string& name) {
-  for (size_t i = 0; i < model.entries.entries.size(); ++i)
-    if (model.entries.entries[i].name == name) return static_cast<int>(i);
-  return -1;
-}
-
 class PrintRoad : public testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(root_.isValid());
-    use_program_home(root_.path());
-    qunsetenv("XDG_CURRENT_DESKTOP");
-    qunsetenv("QT_QPA_PLATFORMTHEME");
+    road_steps::use_home_with_qt_dialogs(root_.path());
     // The program reads its configuration files from this home, not an earlier road's.
     ConfigFileRegistry::get_instance().reset();
     library_ = Path(root_.filePath("library").toStdString());
@@ -77,16 +68,12 @@ class PrintRoad : public testing::Test {
     ConfigFileRegistry::get_instance().reset();
   }
 
-  void fail(const std::string& why) {
-    ADD_FAILURE() << why;
-    QApplication::exit(3);
-  }
+  void fail(const std::string& why) { road_steps::fail(why); }
 
   void script() {
     MainWindow* main = MainWindow::get_instance();
     if (!main || !main->library_browser()) return fail("no main window with its library dock");
-    main->activateWindow();
-    QTest::qWaitForWindowActive(main, 10000);
+    road_steps::activate(main);
     auto site = ProjectFolder::open(library_ / "site", false);
     if (!site.ok()) return fail("the folder does not open");
     for (const char* title : {"Wall", "Roof"}) {
@@ -96,10 +83,10 @@ class PrintRoad : public testing::Test {
       if (!logic.create_canvas(title).ok()) return fail(std::string("no canvas ") + title);
     }
     FileBrowserWidget* dock = main->library_browser();
-    if (!road_steps::wait_for([&] { return folder_row(*dock->folder_model(), "Site") >= 0; }, 30000))
+    if (!road_steps::wait_for_folder_row(dock, "Site"))
       return fail("the dock does not list the folder");
     dock->treeView_folders->selectionModel()->select(
-        dock->folder_model()->index(folder_row(*dock->folder_model(), "Site"), 0), QItemSelectionModel::ClearAndSelect);
+        dock->folder_model()->index(road_steps::row_named(*dock->folder_model(), "Site"), 0), QItemSelectionModel::ClearAndSelect);
     Actions_FileIO& io = main->file_actions().file_io;
     if (!road_steps::wait_for([&] { return io.action_print->isEnabled(); }, 10000))
       return fail("\"Print...\" is disabled with a folder selected");
@@ -124,7 +111,7 @@ class PrintRoad : public testing::Test {
     if (!road_steps::wait_for([&] { return QFile::exists(root_.filePath("printed.pdf")); }, 60000))
       return fail("nothing was printed: " + problem);
     finished_ = true;
-    QTimer::singleShot(200, main, [main] { main->close(); });
+    road_steps::close_soon(main);
   }
 
   // The program's "preferences.cfg" below the home.

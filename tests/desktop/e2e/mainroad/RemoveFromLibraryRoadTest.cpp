@@ -35,30 +35,18 @@
 
 namespace remove_from_library_road_test {
 
-// The row of the entry called name in model, or -1.
-int row_of(const FileBrowserModel& model, const std::string& name) {
-  for (size_t i = 0; i < model.entries.entries.size(); ++i)
-    if (model.entries.entries[i].name == name) return static_cast<int>(i);
-  return -1;
-}
-
 class DeleteRoad : public testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(root_.isValid());
-    use_program_home(root_.path());
-    qunsetenv("XDG_CURRENT_DESKTOP");
-    qunsetenv("QT_QPA_PLATFORMTHEME");
+    road_steps::use_home_with_qt_dialogs(root_.path());
     library_ = Path(root_.filePath("library").toStdString());
     make_bundle(library_ / "old", "Old");
     make_folder(library_ / "site", "Site");
     make_bundle(library_ / "site" / "wall", "Wall");
   }
 
-  void fail(const std::string& why) {
-    ADD_FAILURE() << why;
-    QApplication::exit(3);
-  }
+  void fail(const std::string& why) { road_steps::fail(why); }
 
   bool free_to_delete(const Path& path) {
     return DataLocker::get_instance().lock(path, LockMode::Exclusive, true, "lock:delete-entity")->is_held();
@@ -74,33 +62,17 @@ class DeleteRoad : public testing::Test {
 
   // Clicks Yes in the next message box that shows, remembering its text.
   void answer_next_question_yes() {
-    auto* timer = new QTimer;
-    auto* elapsed = new QElapsedTimer;
-    elapsed->start();
-    QObject::connect(timer, &QTimer::timeout, [=] {
-      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-      if ((!box || !box->isVisible()) && elapsed->elapsed() < 30000) return;
-      timer->stop();
-      timer->deleteLater();
-      delete elapsed;
-      if (!box) return;
-      question_ = box->text().toStdString();
-      if (QAbstractButton* yes = box->button(QMessageBox::Yes))
-        yes->click();
-      else
-        box->reject();
-    });
-    timer->start(50);
+    road_steps::answer_next_message_box(QMessageBox::Yes,
+                                        [this](QMessageBox* box) { question_ = box->text().toStdString(); });
   }
 
   void script() {
     MainWindow* main = MainWindow::get_instance();
     if (!main || !main->library_browser()) return fail("no main window with its library dock");
-    main->activateWindow();
-    QTest::qWaitForWindowActive(main, 10000);
+    road_steps::activate(main);
     FileBrowserWidget* dock = main->library_browser();
     if (!road_steps::wait_for([&] {
-          return row_of(*dock->image_model(), "Old") >= 0 && row_of(*dock->folder_model(), "Site") >= 0;
+          return road_steps::row_named(*dock->image_model(), "Old") >= 0 && road_steps::row_named(*dock->folder_model(), "Site") >= 0;
         }, 30000))
       return fail("the dock does not list the image and the folder");
 
@@ -108,7 +80,7 @@ class DeleteRoad : public testing::Test {
     // while it runs would rightly be refused as in use.
     if (!road_steps::wait_for([&] { return free_to_delete(library_ / "old") && free_to_delete(library_ / "site"); }, 60000))
       return fail("the thumbnail rendering keeps the entries locked");
-    const int image = row_of(*dock->image_model(), "Old");
+    const int image = road_steps::row_named(*dock->image_model(), "Old");
     dock->listView_images->selectionModel()->select(dock->image_model()->index(image, 0),
                                                     QItemSelectionModel::ClearAndSelect);
     dock->listView_images->setFocus();
@@ -117,7 +89,7 @@ class DeleteRoad : public testing::Test {
       return fail("the Delete key did not delete the selected image");
 
     dock->listView_images->clearSelection();
-    const int folder = row_of(*dock->folder_model(), "Site");
+    const int folder = road_steps::row_named(*dock->folder_model(), "Site");
     dock->treeView_folders->selectionModel()->select(dock->folder_model()->index(folder, 0),
                                                      QItemSelectionModel::ClearAndSelect);
     if (!dock->button_delete->isVisible() || !dock->button_delete->isEnabled())
@@ -127,7 +99,7 @@ class DeleteRoad : public testing::Test {
     if (!road_steps::wait_for([&] { return marked_folder(library_ / "site"); }, 10000))
       return fail("the delete button did not delete the selected folder");
     finished_ = true;
-    QTimer::singleShot(200, main, [main] { main->close(); });
+    road_steps::close_soon(main);
   }
 
   QTemporaryDir root_;

@@ -9,6 +9,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QBuffer>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -16,11 +17,13 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QImage>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -39,6 +42,7 @@
 #include "desktop/prefs/QtDialogPreferences.h"
 #include "desktop/startup/ApplicationNames.h"
 #include "desktop/startup/RunApplication.h"
+#include "ProgramHome.h"
 
 namespace road_steps {
 
@@ -88,15 +92,59 @@ bool wait_for_editor(QWidget* main, EditorWindow*& editor, EditorWidget*& canvas
   }, ms);
 }
 
-void drag(QWidget* canvas, QPoint from, QPoint to) {
-  QTest::mousePress(canvas, Qt::LeftButton, Qt::NoModifier, from);
-  for (int i = 1; i <= 12; ++i) {
-    const QPoint p = from + (to - from) * i / 12;
-    QMouseEvent move(QEvent::MouseMove, p, canvas->mapToGlobal(p), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(canvas, &move);
+QString use_home_with_qt_dialogs(const QString& root) {
+  const QString settings = use_program_home(root);
+  qunsetenv("XDG_CURRENT_DESKTOP");
+  qunsetenv("QT_QPA_PLATFORMTHEME");
+  return settings;
+}
+
+bool activate(QWidget* window, int ms) {
+  window->activateWindow();
+  return QTest::qWaitForWindowActive(window, ms);
+}
+
+void close_soon(QWidget* window) {
+  QTimer::singleShot(200, window, [window] { window->close(); });
+}
+
+void fail(const std::string& why) {
+  ADD_FAILURE() << why;
+  QApplication::exit(3);
+}
+
+void drag(QWidget* widget, QPoint from, QPoint to, int steps) {
+  QTest::mousePress(widget, Qt::LeftButton, Qt::NoModifier, from);
+  for (int i = 1; i <= steps; ++i) {
+    const QPoint p = from + (to - from) * i / steps;
+    QMouseEvent move(QEvent::MouseMove, p, widget->mapToGlobal(p), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &move);
     QTest::qWait(15);
   }
-  QTest::mouseRelease(canvas, Qt::LeftButton, Qt::NoModifier, to);
+  QTest::mouseRelease(widget, Qt::LeftButton, Qt::NoModifier, to);
+}
+
+QByteArray blocks_jpeg(QSize size, const std::vector<std::pair<QRect, QColor>>& blocks) {
+  QImage image(size, QImage::Format_RGB32);
+  image.fill(Qt::black);
+  QPainter painter(&image);
+  for (const auto& [rect, colour] : blocks) painter.fillRect(rect, colour);
+  painter.end();
+  QByteArray jpeg;
+  QBuffer buffer(&jpeg);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, "JPEG", 90);
+  return jpeg;
+}
+
+int row_named(const FileBrowserModel& model, const std::string& name) {
+  for (size_t i = 0; i < model.entries.entries.size(); ++i)
+    if (model.entries.entries[i].name == name) return static_cast<int>(i);
+  return -1;
+}
+
+bool wait_for_folder_row(FileBrowserWidget* dock, const std::string& name, int ms) {
+  return wait_for([&] { return row_named(*dock->folder_model(), name) >= 0; }, ms);
 }
 
 QToolButton* tool_button(QToolBar* bar, const QString& tool_tip) {
@@ -123,52 +171,71 @@ QAction* action_with_text(QMenu* menu, const QString& text) {
   return nullptr;
 }
 
+void answer_next_file_dialog(const QString& path, std::string* problem, std::function<void(QFileDialog*)> before,
+                             int ms) {
+  *problem = "no file dialog";
+  when_shown([] { return visible_top_level<QFileDialog>(); },
+             [=](QWidget* w) {
+               auto* dialog = static_cast<QFileDialog*>(w);
+               if (before) before(dialog);
+               auto* edit = dialog->findChild<QLineEdit*>("fileNameEdit");
+               auto* buttons = dialog->findChild<QDialogButtonBox*>("buttonBox");
+               QPushButton* accept = nullptr;
+               if (buttons)
+                 for (QAbstractButton* b : buttons->buttons())
+                   if (buttons->buttonRole(b) == QDialogButtonBox::AcceptRole) accept = qobject_cast<QPushButton*>(b);
+               if (!edit || !accept) {
+                 *problem = "the file dialog has no name field or no accept button";
+                 return dialog->reject();
+               }
+               // Without a window manager the dialog is made active here.
+               (void)activate(dialog, 5000);
+               edit->setFocus();
+               // Typed as a full path, the name field may keep only the name while
+               // the dialog's folder stays where it was (seen under load): the
+               // folder is chosen first, and the name typed into it.
+               const QFileInfo target(path);
+               if (target.isAbsolute()) dialog->setDirectory(target.absolutePath());
+               // Set, not typed: the name completer's list, once it shows, takes
+               // keys for itself (seen in the sanitizer build after other roads).
+               edit->setText(target.isAbsolute() ? target.fileName() : path);
+               const auto typed_right = [&] {
+                 return edit->text() == path || dialog->directory().absoluteFilePath(edit->text()) == path;
+               };
+               if (!QTest::qWaitFor(typed_right, 5000)) {
+                 *problem = "the name field holds \"" + edit->text().toStdString() + "\" in " +
+                            dialog->directory().absolutePath().toStdString();
+                 return dialog->reject();
+               }
+               if (!QTest::qWaitFor([&] { return accept->isEnabled(); }, 5000)) {
+                 *problem = "the file dialog's " + accept->text().toStdString() + " button stayed disabled";
+                 return dialog->reject();
+               }
+               problem->clear();
+               accept->click();
+             },
+             ms);
+}
+
+void answer_next_message_box(QMessageBox::StandardButton button, std::function<void(QMessageBox*)> seen,
+                             const QString& object_name, int ms) {
+  when_shown([object_name] { return visible_top_level<QMessageBox>(object_name); },
+             [=](QWidget* w) {
+               auto* box = static_cast<QMessageBox*>(w);
+               if (seen) seen(box);
+               if (QAbstractButton* b = box->button(button))
+                 b->click();
+               else
+                 box->reject();
+             },
+             ms);
+}
+
 void click_topic(QtDialogPreferences* dialog, int32_t id) {
   QTreeView* tree = dialog->tree_view();
   const QModelIndex index = dialog->topics_model()->index_of_id(id);
   tree->scrollTo(index);
   QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(index).center());
-}
-
-void type_into_next_file_dialog(const QString& path, std::string* problem) {
-  *problem = "no file dialog";
-  auto* timer = new QTimer;
-  auto* elapsed = new QElapsedTimer;
-  elapsed->start();
-  QObject::connect(timer, &QTimer::timeout, [=] {
-    QFileDialog* dialog = visible_top_level<QFileDialog>();
-    if (!dialog && elapsed->elapsed() < 30000) return;
-    timer->stop();
-    timer->deleteLater();
-    delete elapsed;
-    if (!dialog) return;
-    auto* edit = dialog->findChild<QLineEdit*>("fileNameEdit");
-    if (!edit) {
-      *problem = "the file dialog has no name field";
-      dialog->reject();
-      return;
-    }
-    dialog->activateWindow();
-    QTest::qWaitForWindowActive(dialog, 5000);
-    edit->setFocus();
-    // Typed as a full path, the name field may keep only the name while the
-    // dialog's folder stays where it was (seen under load): the folder is
-    // chosen first, and the name typed into it.
-    const QFileInfo target(path);
-    dialog->setDirectory(target.absolutePath());
-    edit->clear();
-    QTest::keyClicks(edit, target.fileName());
-    const auto typed_right = [&] { return dialog->directory().absoluteFilePath(edit->text()) == path; };
-    if (!QTest::qWaitFor(typed_right, 5000)) {
-      *problem =
-          "typed \"" + edit->text().toStdString() + "\" in " + dialog->directory().absolutePath().toStdString();
-      dialog->reject();
-      return;
-    }
-    problem->clear();
-    QTest::keyClick(edit, Qt::Key_Return);
-  });
-  timer->start(50);
 }
 
 void write_config(const QString& root, const char* name, const nlohmann::json& document) {
@@ -181,12 +248,6 @@ void write_config(const QString& root, const char* name, const nlohmann::json& d
     return;
   }
   out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
-}
-
-int folder_row(const FileBrowserModel& model, const std::string& name) {
-  for (size_t i = 0; i < model.entries.entries.size(); ++i)
-    if (model.entries.entries[i].name == name) return static_cast<int>(i);
-  return -1;
 }
 
 void close_next_finished_message(QString* text) {
@@ -224,7 +285,7 @@ void choose_table_in_next_choice(const QString& table, std::string* problem) {
 
 std::string export_through_context_menu(FileBrowserWidget* dock, const std::string& folder, const QString& entry) {
   QTreeView* tree = dock->treeView_folders;
-  const int row = folder_row(*dock->folder_model(), folder);
+  const int row = row_named(*dock->folder_model(), folder);
   if (row < 0) return "the dock does not list the folder";
   const QModelIndex index = dock->folder_model()->index(row, 0);
   tree->scrollTo(index);

@@ -1,14 +1,20 @@
 #pragma once
 // Steps the end-to-end roads share: waiting on the program's event loop,
-// answering a window once it shows (a modal dialog included), and finding
-// the program's windows.
+// answering a window once it shows (a modal dialog included), finding the
+// program's windows, and the input and fixtures several roads repeat.
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <QApplication>
+#include <QByteArray>
+#include <QColor>
+#include <QMessageBox>
 #include <QPoint>
+#include <QRect>
+#include <QSize>
 #include <QString>
 #include <QWidget>
 
@@ -20,6 +26,7 @@ class FileBrowserModel;
 class FileBrowserWidget;
 class QAbstractButton;
 class QAction;
+class QFileDialog;
 class QMenu;
 class QToolBar;
 class QToolButton;
@@ -63,8 +70,51 @@ int run_program_with(std::function<void()> script);
 // canvas; both are set from the first editor window; false after ms.
 bool wait_for_editor(QWidget* main, EditorWindow*& editor, EditorWidget*& canvas, int ms);
 
-// A drag with the left button held, in steps, as a mouse gives it.
-void drag(QWidget* canvas, QPoint from, QPoint to);
+// The private home below root (see use_program_home), with Qt's own file
+// dialogs rather than the desktop's, so that QTest can type into them.
+QString use_home_with_qt_dialogs(const QString& root);
+
+// Asks for window to be the active one (without a window manager nothing
+// else makes it so) and waits up to ms for it; whether it became active.
+bool activate(QWidget* window, int ms = 10000);
+
+// Closes window 200 ms from now, from its event loop, once the script that
+// asks has returned to it.
+void close_soon(QWidget* window);
+
+// Records why as a test failure and ends the program's event loop with status 3.
+void fail(const std::string& why);
+
+// A drag with the left button held from from to to, as steps moves 15 ms
+// apart, as a mouse gives it.
+void drag(QWidget* widget, QPoint from, QPoint to, int steps = 12);
+
+// A JPEG (quality 90) of size pixels, black but for the blocks, each a
+// rectangle in pixels and its colour.
+QByteArray blocks_jpeg(QSize size, const std::vector<std::pair<QRect, QColor>>& blocks);
+
+// The row of the entry called name in model, or -1.
+int row_named(const FileBrowserModel& model, const std::string& name);
+
+// Waits up to ms for the folder list of dock to hold a row called name.
+bool wait_for_folder_row(FileBrowserWidget* dock, const std::string& name, int ms = 30000);
+
+// The entry of menu whose text is text, or null.
+QAction* action_with_text(QMenu* menu, const QString& text);
+
+// Answers the next file dialog that shows within ms: before (when given) sees
+// it first, the absolute path's folder is chosen, the file name typed into
+// its "fileNameEdit" and the dialog's accept button (Open or Save) clicked,
+// not Return, which the name completer's list takes when it shows. problem
+// says what went wrong, empty once answered; it must outlive the answer.
+void answer_next_file_dialog(const QString& path, std::string* problem,
+                             std::function<void(QFileDialog*)> before = nullptr, int ms = 30000);
+
+// Clicks button in the next message box (called object_name, when given)
+// that shows within ms, once seen (when given) had it; rejects a box without
+// such a button.
+void answer_next_message_box(QMessageBox::StandardButton button, std::function<void(QMessageBox*)> seen = nullptr,
+                             const QString& object_name = QString(), int ms = 30000);
 
 // The button of bar whose tool tip (or its action's) is tool_tip.
 QToolButton* tool_button(QToolBar* bar, const QString& tool_tip);
@@ -74,21 +124,12 @@ void click_indicator(QAbstractButton* button);
 
 // The entry of the main window's menus whose text, without its '&', begins with text.
 QAction* menu_entry(const QString& text);
-// The entry of menu whose text is text.
-QAction* action_with_text(QMenu* menu, const QString& text);
 
 // Clicks the topic id in the preferences dialog's tree.
 void click_topic(QtDialogPreferences* dialog, int32_t id);
 
-// Types path into the next file dialog that shows and presses Return; problem
-// says what went wrong, empty once it was typed.
-void type_into_next_file_dialog(const QString& path, std::string* problem);
-
 // Writes a configuration file of the settings directory of the home at root.
 void write_config(const QString& root, const char* name, const nlohmann::json& document);
-
-// The row of the entry called name in model, or -1.
-int folder_row(const FileBrowserModel& model, const std::string& name);
 
 // Closes the next export's closing message with OK; text (when given) gets what it said.
 void close_next_finished_message(QString* text = nullptr);

@@ -181,10 +181,9 @@ TEST_F(SetupRoad, TheWizardsUnitsHoldFromTheFirstStart) {
     MainWindow* main = MainWindow::get_instance();
     auto done = [main, &problem](const std::string& why) {
       problem = why;
-      QTimer::singleShot(200, main, [main] { main->close(); });
+      road_steps::close_soon(main);
     };
-    main->activateWindow();
-    if (!QTest::qWaitForWindowActive(main, 10000)) return done("the main window never became active");
+    if (!road_steps::activate(main)) return done("the main window never became active");
     FileBrowserWidget* dock = main->library_browser();
     QTest::mouseClick(dock->button_newCanvas, Qt::LeftButton);
     if (!road_steps::wait_for([&] { return dock->image_model()->rowCount() == 1; }, 30000))

@@ -43,12 +43,6 @@ namespace delete_focus_road_test {
 
 using road_steps::wait_for;
 
-int row_named(const FileBrowserModel& model, const std::string& name) {
-  for (size_t i = 0; i < model.entries.entries.size(); ++i)
-    if (model.entries.entries[i].name == name) return static_cast<int>(i);
-  return -1;
-}
-
 // A row of the image list that is neither of the two prepared images.
 int row_of_new_image(const FileBrowserModel& model) {
   for (size_t i = 0; i < model.entries.entries.size(); ++i) {
@@ -62,18 +56,13 @@ class ShortcutFocusRoad : public testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(root_.isValid());
-    use_program_home(root_.path());
-    qunsetenv("XDG_CURRENT_DESKTOP");
-    qunsetenv("QT_QPA_PLATFORMTHEME");
+    road_steps::use_home_with_qt_dialogs(root_.path());
     library_ = Path(root_.filePath("library").toStdString());
     make_bundle(library_ / "spare", "Spare");
     make_bundle(library_ / "keep", "Keep");
   }
 
-  void fail(const std::string& why) {
-    ADD_FAILURE() << why;
-    QApplication::exit(3);
-  }
+  void fail(const std::string& why) { road_steps::fail(why); }
 
   bool marked(const Path& path) {
     auto b = DataBundle::open(path.to_string());
@@ -115,11 +104,10 @@ class ShortcutFocusRoad : public testing::Test {
   void script() {
     MainWindow* main = MainWindow::get_instance();
     if (!main || !main->library_browser()) return fail("no main window with its library dock");
-    main->activateWindow();
-    if (!QTest::qWaitForWindowActive(main, 10000)) return fail("the main window never became active");
+    if (!road_steps::activate(main)) return fail("the main window never became active");
     FileBrowserWidget* dock = main->library_browser();
     FileBrowserModel& images = *dock->image_model();
-    if (!wait_for([&] { return row_named(images, "Spare") >= 0 && row_named(images, "Keep") >= 0; }, 30000))
+    if (!wait_for([&] { return road_steps::row_named(images, "Spare") >= 0 && road_steps::row_named(images, "Keep") >= 0; }, 30000))
       return fail("the dock does not list the prepared images");
 
     // A new canvas from the dock's button, opened from its tile.
@@ -139,7 +127,7 @@ class ShortcutFocusRoad : public testing::Test {
       return fail("the thumbnail rendering keeps the images locked");
 
     // The library focused: Delete deletes its selection, not the element.
-    click_tile(dock, row_named(images, "Spare"));
+    click_tile(dock, road_steps::row_named(images, "Spare"));
     if (!wait_for([&] { return dock->listView_images->hasFocus(); }, 5000)) return fail("the tile took no focus");
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
     if (!wait_for([&] { return marked(library_ / "spare"); }, 10000))
@@ -148,7 +136,7 @@ class ShortcutFocusRoad : public testing::Test {
     if (!core->get_active_element()) return fail("Delete in the library took the element's activation");
 
     // The library focused: the button deletes the element it names.
-    click_tile(dock, row_named(images, "Keep"));
+    click_tile(dock, road_steps::row_named(images, "Keep"));
     if (!dock->listView_images->hasFocus()) return fail("the second tile took no focus");
     if (!click_delete_element_button(main)) return fail("no enabled \"Delete element\" button to click");
     if (!wait_for([&] { return core->get_elements().empty(); }, 10000))
@@ -171,7 +159,7 @@ class ShortcutFocusRoad : public testing::Test {
     if (!wait_for([&] { return !editor->get_context()->is_modified(); }, 10000))
       return fail("Ctrl+S did not save the canvas");
     finished_ = true;
-    QTimer::singleShot(200, main, [main] { main->close(); });
+    road_steps::close_soon(main);
   }
 
   QTemporaryDir root_;

@@ -90,17 +90,12 @@ class TemplatesRoad : public testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(root_.isValid());
-    use_program_home(root_.path());
-    qunsetenv("XDG_CURRENT_DESKTOP");
-    qunsetenv("QT_QPA_PLATFORMTHEME");
+    road_steps::use_home_with_qt_dialogs(root_.path());
     library_ = Path(root_.filePath("library").toStdString());
     make_folder(library_ / "site", "Site");
   }
 
-  void fail(const std::string& why) {
-    ADD_FAILURE() << why;
-    QApplication::exit(3);
-  }
+  void fail(const std::string& why) { road_steps::fail(why); }
 
   // The tag "Wall" on areas and the layout "Areas" with one column of its
   // areas summed in the footer, typed into the custom editor.
@@ -236,14 +231,13 @@ class TemplatesRoad : public testing::Test {
   void script() {
     MainWindow* main = MainWindow::get_instance();
     if (!main || !main->library_browser()) return fail("no main window with its library dock");
-    main->activateWindow();
-    QTest::qWaitForWindowActive(main, 10000);
+    road_steps::activate(main);
     make_template_in_preferences(main);
     if (!problem_.empty()) return fail(problem_);
     choose_template_for_folder(main);
     if (!problem_.empty()) return fail(problem_);
     finished_ = true;
-    QTimer::singleShot(200, main, [main] { main->close(); });
+    road_steps::close_soon(main);
   }
 
   // The "templates.cfg" the program wrote somewhere below the private home.

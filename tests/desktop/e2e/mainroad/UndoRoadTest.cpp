@@ -65,9 +65,7 @@ class UndoRoad : public testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(root_.isValid());
-    use_program_home(root_.path());
-    qunsetenv("XDG_CURRENT_DESKTOP");
-    qunsetenv("QT_QPA_PLATFORMTHEME");
+    road_steps::use_home_with_qt_dialogs(root_.path());
   }
 
   void fail(const std::string& why) {
@@ -137,8 +135,7 @@ class UndoRoad : public testing::Test {
     if (button) QTest::mouseClick(button, Qt::LeftButton);
     QTest::qWait(2100);
     // Without a window manager the main window is made active again here.
-    MainWindow::get_instance()->activateWindow();
-    (void)QTest::qWaitForWindowActive(MainWindow::get_instance(), 5000);
+    road_steps::activate(MainWindow::get_instance(), 5000);
     canvas_->setFocus();
     QTest::qWait(200);
     QTest::mouseClick(canvas_, Qt::LeftButton, Qt::NoModifier, p);
@@ -171,8 +168,7 @@ class UndoRoad : public testing::Test {
   void script() {
     MainWindow* main = MainWindow::get_instance();
     if (!main || !main->library_browser()) return fail("no main window with its library dock");
-    main->activateWindow();
-    QTest::qWaitForWindowActive(main, 10000);
+    road_steps::activate(main);
     FileBrowserWidget* dock = main->library_browser();
 
     step_ = "new-canvas";
@@ -258,7 +254,7 @@ class UndoRoad : public testing::Test {
                              if (QAbstractButton* discard = box ? box->button(QMessageBox::Discard) : nullptr)
                                discard->click();
                            }, 10000);
-    QTimer::singleShot(200, main, [main] { main->close(); });
+    road_steps::close_soon(main);
   }
 
   QTemporaryDir root_;

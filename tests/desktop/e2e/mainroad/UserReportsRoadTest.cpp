@@ -71,7 +71,7 @@
 namespace user_reports_road_test {
 
 using nlohmann::json;
-using road_steps::folder_row;
+using road_steps::row_named;
 using road_steps::visible_top_level;
 using road_steps::wait_for;
 using road_steps::when_shown;
@@ -199,7 +199,7 @@ TEST_F(UserReportsRoad, AnEmptyOrTextJpegIsRefusedNamingTheFileAndItsReason) {
     };
     // The empty photo with Ctrl+O.
     std::string problem;
-    road_steps::type_into_next_file_dialog(path("Empty photo.jpg"), &problem);
+    road_steps::answer_next_file_dialog(path("Empty photo.jpg"), &problem);
     refuse_next(refusals[0]);
     QTest::keyClick(main, Qt::Key_O, Qt::ControlModifier);
     if (!wait_for([&] { return refusals[0].shown && !visible_top_level<QMessageBox>(); }, 30000))
@@ -210,7 +210,7 @@ TEST_F(UserReportsRoad, AnEmptyOrTextJpegIsRefusedNamingTheFileAndItsReason) {
     for (QAction* menu : main->menuBar()->actions())
       if (menu->menu() && menu->menu()->actions().contains(entry)) file = menu;
     if (!file) return fail("no menu holds the entry");
-    road_steps::type_into_next_file_dialog(path("Notes.jpg"), &problem);
+    road_steps::answer_next_file_dialog(path("Notes.jpg"), &problem);
     refuse_next(refusals[1]);
     QMenu* menu = file->menu();
     when_shown([menu] { return menu->isVisible() ? menu : nullptr; },
@@ -270,16 +270,16 @@ TEST_F(UserReportsRoad, ARectangleDrawnUpwardsListsItsHorizontalSideAsItsWidth) 
     FileBrowserWidget* dock = main->library_browser();
 
     // The folder and its photo, each opened with a double click.
-    if (!wait_for([&] { return folder_row(*dock->folder_model(), "Site") >= 0; }, 30000))
+    if (!wait_for([&] { return row_named(*dock->folder_model(), "Site") >= 0; }, 30000))
       return fail("the dock does not list the folder");
     QTreeView* tree = dock->treeView_folders;
-    const QRect row = tree->visualRect(dock->folder_model()->index(folder_row(*dock->folder_model(), "Site"), 0));
+    const QRect row = tree->visualRect(dock->folder_model()->index(row_named(*dock->folder_model(), "Site"), 0));
     QTest::mousePress(tree->viewport(), Qt::LeftButton, Qt::NoModifier, row.center());
     QTest::mouseDClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, row.center());
-    if (!wait_for([&] { return folder_row(*dock->image_model(), "Hall") >= 0; }, 30000))
+    if (!wait_for([&] { return row_named(*dock->image_model(), "Hall") >= 0; }, 30000))
       return fail("the folder did not open to show its photo");
     QListView* images = dock->listView_images;
-    const QRect tile = images->visualRect(dock->image_model()->index(folder_row(*dock->image_model(), "Hall"), 0));
+    const QRect tile = images->visualRect(dock->image_model()->index(row_named(*dock->image_model(), "Hall"), 0));
     QTest::mousePress(images->viewport(), Qt::LeftButton, Qt::NoModifier, tile.center());
     QTest::mouseDClick(images->viewport(), Qt::LeftButton, Qt::NoModifier, tile.center());
     EditorWindow* editor = nullptr;
@@ -343,10 +343,10 @@ TEST_F(UserReportsRoad, ARectangleDrawnUpwardsListsItsHorizontalSideAsItsWidth) 
     // Back at the library's root, the folder's CSV export of "Frames".
     tree->setFocus();
     QTest::keyClick(tree, Qt::Key_Backspace);
-    if (!wait_for([&] { return folder_row(*dock->folder_model(), "Site") >= 0; }, 30000))
+    if (!wait_for([&] { return row_named(*dock->folder_model(), "Site") >= 0; }, 30000))
       return fail("Backspace did not go back to the folder's parent");
     std::string file_problem, table_problem;
-    road_steps::type_into_next_file_dialog(csv_path, &file_problem);
+    road_steps::answer_next_file_dialog(csv_path, &file_problem);
     road_steps::choose_table_in_next_choice("Frames", &table_problem);
     road_steps::close_next_finished_message();
     if (const std::string p = road_steps::export_through_context_menu(dock, "Site", "Spreadsheet table (CSV)…");
