@@ -77,14 +77,6 @@ bool highlight(QMenu* menu, const QString& text) {
   return false;
 }
 
-QAction* menu_entry(QMenuBar* bar, const QString& text) {
-  for (QAction* menu : bar->actions())
-    if (menu->menu())
-      for (QAction* a : menu->menu()->actions())
-        if (a->text() == text) return a;
-  return nullptr;
-}
-
 class LibraryArchivesRoad : public testing::Test {
  protected:
   void SetUp() override {
@@ -253,7 +245,7 @@ class LibraryArchivesRoad : public testing::Test {
     }
 
     {  // The archive imported into the folder the dock shows.
-      QAction* import = menu_entry(main->menuBar(), "&Open and import image...");
+      QAction* import = road_steps::menu_entry("Open and import image...");
       if (!import || !import->isEnabled()) return fail("no enabled import entry");
       ModalAnswerer answerer;
       answerer.then_files({QString::fromStdString((out_ / "site.vnf").to_string())});
