@@ -146,7 +146,9 @@ constexpr std::string_view kTemporaryMark = ".tmp-";
 std::atomic<unsigned> temporary_counter{0};
 
 // The named temporaries this process is writing right now, so that a sweep
-// on another thread leaves them alone although their writer is alive.
+// on another thread leaves them alone although their writer is alive. Kept by
+// last part: the counter in it makes each unique within the process, however
+// a sweep spells the directory that holds it.
 std::mutex& in_flight_mutex() {
   static std::mutex m;
   return m;
@@ -158,7 +160,7 @@ std::set<std::string>& in_flight() {
 
 bool is_in_flight(const std::string& temporary) {
   std::lock_guard<std::mutex> lock(in_flight_mutex());
-  return in_flight().count(temporary) != 0;
+  return in_flight().count(last_part(temporary)) != 0;
 }
 
 // Holds one temporary name in the in-flight set for its lifetime.
@@ -171,13 +173,13 @@ class InFlight {
   void hold(const std::string& temporary) {
     release();
     std::lock_guard<std::mutex> lock(in_flight_mutex());
-    in_flight().insert(temporary);
+    in_flight().insert(last_part(temporary));
     held_ = temporary;
   }
   void release() {
     if (held_.empty()) return;
     std::lock_guard<std::mutex> lock(in_flight_mutex());
-    in_flight().erase(held_);
+    in_flight().erase(last_part(held_));
     held_.clear();
   }
 
@@ -629,13 +631,13 @@ VNResult<void> sync_file_system(const Path& path) {
 std::string claim_temporary_sibling(const Path& target) {
   const std::string temporary = temporary_prefix(target.to_string()) + std::to_string(temporary_counter.fetch_add(1));
   std::lock_guard<std::mutex> lock(in_flight_mutex());
-  in_flight().insert(temporary);
+  in_flight().insert(last_part(temporary));
   return temporary;
 }
 
 void release_temporary_sibling(const std::string& temporary) {
   std::lock_guard<std::mutex> lock(in_flight_mutex());
-  in_flight().erase(temporary);
+  in_flight().erase(last_part(temporary));
 }
 
 bool is_dead_temporary_path(const Path& path) {

@@ -86,7 +86,7 @@ VNResult<void> sync_path(const Path& path);
 VNResult<void> sync_file_system(const Path& path);
 
 // A free temporary path beside target in the form of a save temporary, so
-// that listings never show it and a later sweep_dead_temporaries removes it
+// that listings never show it and a later sweep (StagedDirectory) removes it
 // once this process is gone. It counts as this process's own, in flight,
 // until release_temporary_sibling; nothing is created.
 std::string claim_temporary_sibling(const Path& target);

@@ -1,10 +1,14 @@
 #include "base/files/StagedDirectory.h"
 
 #include <dirent.h>
+#include <errno.h>
+#include <sys/stat.h>
 
+#include <mutex>
 #include <vector>
 
 #include "base/files/Directory.h"
+#include "base/files/FileErrors.h"
 #include "base/files/FileIO.h"
 #include "base/files/SysCalls.h"
 
@@ -41,44 +45,87 @@ void StagedDirectory::discard() {
 
 namespace {
 
-void remove_below(const SysCalls& sys, const std::string& directory) {
-  DIR* dir = sys.opendir(directory.c_str());
-  if (!dir) return;
-  std::vector<std::string> dead, walk;
-  while (const struct dirent* d = sys.readdir(dir)) {
-    const std::string name = d->d_name;
-    if (name == "." || name == "..") continue;
-    const std::string path = directory + "/" + name;
-    if (is_dead_temporary_path(Path(path))) {
-      dead.push_back(path);
-      continue;
-    }
-    if (name[0] == '.') continue;
-    bool is_dir = d->d_type == DT_DIR;
-    if (d->d_type == DT_UNKNOWN) {
-      struct stat st;
-      is_dir = sys.lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-    }
-    if (is_dir) walk.push_back(path);
+// One removal of dead trees at a time in this process, so that two sweeps of
+// one directory never race through the same tree.
+std::mutex& remnant_removal_mutex() {
+  static std::mutex m;
+  return m;
+}
+
+VNErrorPtr cannot_delete_remnant(std::shared_ptr<VNError> error, int number) {
+  error->set_cause(std::make_shared<VNError_Files_Errno>(number));
+  return error;
+}
+
+// Removes the dead temporary at path: a directory with all it holds, anything
+// else as it is. Null when it is gone, also when it went meanwhile.
+VNErrorPtr remove_remnant(const SysCalls& sys, const std::string& path) {
+  struct stat st;
+  if (sys.lstat(path.c_str(), &st) != 0)
+    return errno == ENOENT ? nullptr
+                           : cannot_delete_remnant(std::make_shared<VNError_Files_CannotDeleteFile>(path), errno);
+  VNErrorPtr error;
+  if (S_ISDIR(st.st_mode)) {
+    error = delete_directory_recursive(Path(path), true).get_error();
+  } else if (sys.unlink(path.c_str()) != 0 && errno != ENOENT) {
+    error = cannot_delete_remnant(std::make_shared<VNError_Files_CannotDeleteFile>(path), errno);
   }
-  sys.closedir(dir);
-  for (const std::string& path : dead) {
-    struct stat st;
-    if (sys.lstat(path.c_str(), &st) != 0) continue;
-    if (S_ISDIR(st.st_mode)) {
-      (void)delete_directory_recursive(Path(path), true);
-    } else {
-      sys.unlink(path.c_str());
+  if (error && sys.lstat(path.c_str(), &st) != 0 && errno == ENOENT) return nullptr;
+  return error;
+}
+
+// One listing of directory: its dead temporaries removed (failures into
+// failures) and, when walk is given, its visible subdirectories added to it.
+void sweep_directory(const SysCalls& sys, const std::string& directory, std::vector<VNErrorPtr>& failures,
+                     std::vector<std::string>* walk) {
+  const int saved = errno;
+  std::vector<std::string> dead;
+  if (DIR* dir = sys.opendir(directory.c_str())) {
+    while (const struct dirent* d = sys.readdir(dir)) {
+      const std::string name = d->d_name;
+      if (name == "." || name == "..") continue;
+      const std::string path = directory + "/" + name;
+      if (is_dead_temporary_path(Path(path))) {
+        dead.push_back(path);
+        continue;
+      }
+      if (!walk || name[0] == '.') continue;
+      bool is_dir = d->d_type == DT_DIR;
+      if (d->d_type == DT_UNKNOWN) {
+        struct stat st;
+        is_dir = sys.lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+      }
+      if (is_dir) walk->push_back(path);
     }
+    sys.closedir(dir);
   }
-  for (const std::string& path : walk) remove_below(sys, path);
+  if (!dead.empty()) {
+    std::lock_guard<std::mutex> lock(remnant_removal_mutex());
+    for (const std::string& path : dead)
+      if (VNErrorPtr error = remove_remnant(sys, path)) failures.push_back(error);
+  }
+  errno = saved;
 }
 
 }  // namespace
 
-void StagedDirectory::remove_dead_remnants(const Path& root) {
-  if (root.empty()) return;
-  remove_below(SysCalls::get(), root.to_string());
+std::vector<VNErrorPtr> StagedDirectory::remove_dead_in(const Path& directory) {
+  std::vector<VNErrorPtr> failures;
+  if (!directory.empty()) sweep_directory(SysCalls::get(), directory.to_string(), failures, nullptr);
+  return failures;
+}
+
+std::vector<VNErrorPtr> StagedDirectory::remove_dead_remnants(const Path& root) {
+  std::vector<VNErrorPtr> failures;
+  if (root.empty()) return failures;
+  const SysCalls& sys = SysCalls::get();
+  std::vector<std::string> pending{root.to_string()};
+  while (!pending.empty()) {
+    const std::string directory = std::move(pending.back());
+    pending.pop_back();
+    sweep_directory(sys, directory, failures, &pending);
+  }
+  return failures;
 }
 
 VNResult<void> StagedDirectory::remove_tree(const Path& path) {

@@ -2,13 +2,16 @@
 // A directory that is built under a hidden temporary name beside its target
 // (the form of a save temporary, so listings never show it) and renamed into
 // place once it is whole, so that a crash leaves the target either complete
-// or absent. What a killed process leaves behind is removed by
-// remove_dead_remnants at the next start. One object per directory; not
-// shared between threads.
+// or absent. What a killed process leaves behind is removed by the next
+// sweep of its directory (remove_dead_in) or of the whole tree at the next
+// start (remove_dead_remnants). One object per directory; not shared between
+// threads.
 
 #include <string>
+#include <vector>
 
 #include "base/core/Path.h"
+#include "base/core/VNError.h"
 #include "base/core/VNResult.h"
 
 class StagedDirectory {
@@ -33,11 +36,18 @@ class StagedDirectory {
   const Path& target_path() const { return target_; }
   bool is_published() const { return published_; }
 
-  // Removes, below root (root itself excluded) and in every directory that
-  // is not hidden, the temporaries whose writers no longer run: hidden trees
-  // of copies and creations never published, trees of deletions never
-  // finished. Best effort; what cannot be removed stays for the next start.
-  static void remove_dead_remnants(const Path& root);
+  // Removes the temporaries directly in directory whose writers no longer
+  // run (is_dead_temporary_path): hidden trees of copies and creations never
+  // published, trees of deletions never finished, temporary files of saves.
+  // Trees go with all they hold; a link goes as a link, its target
+  // untouched. A live writer's temporaries stay. One listing of directory.
+  // The value holds an error for each temporary that could not be removed;
+  // it stays for the next sweep. A directory that cannot be listed is no
+  // failure here.
+  static std::vector<VNErrorPtr> remove_dead_in(const Path& directory);
+  // remove_dead_in for root and every directory below it that is not hidden
+  // (links not followed).
+  static std::vector<VNErrorPtr> remove_dead_remnants(const Path& root);
   // Removes the directory tree at path so that a crash leaves it either whole
   // under its name or hidden: it is renamed to a temporary sibling first
   // (and back when the removal fails part way).

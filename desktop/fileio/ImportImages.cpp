@@ -26,6 +26,7 @@
 #include "library/storage/DataBundle.h"
 #include "library/storage/ImageLibraryErrors.h"
 #include "library/storage/ProjectFolder.h"
+#include "library/storage/RemnantSweep.h"
 #include "media/exif/Exif.h"
 #include "media/exif/ExifHeader.h"
 #include "media/image/JpegStructure.h"
@@ -203,6 +204,8 @@ void import_files_into_folder(QWidget* parent, const std::vector<std::string>& p
                               const std::shared_ptr<ProjectFolder>& folder) {
   std::vector<std::shared_ptr<DataBundle>> made;
   bool archive_met = false;
+  // The folder is swept once for the whole import.
+  RemnantSweep::Scope sweep;
   // Photos are made durable in batches: one wait for the disk per batch.
   BundleBatch batch;
   // Several files take a while: their count shows, and Cancel keeps what is in before the next file.

@@ -8,7 +8,6 @@
 
 #include "base/core/AppConfig.h"
 #include "base/core/CrashLog.h"
-#include "base/files/StagedDirectory.h"
 #include "base/i18n/BuiltinCoreTexts.h"
 #include "base/i18n/BuiltinDesktopTexts.h"
 #include "base/i18n/TranslationPool.h"
@@ -53,6 +52,7 @@
 #include "library/prefs/SecurePreferences_Qt.h"
 #include "library/storage/EntitySorting.h"
 #include "library/storage/ImageLibrary.h"
+#include "library/storage/RemnantSweep.h"
 
 namespace {
 
@@ -104,8 +104,6 @@ VNErrorPtr init_singletons2() {
     // A stored root is taken as it stands: when it is missing the library
     // dock says so, and nothing recreates it empty.
     if (VNErrorPtr error = library->open_root_directory(prefs.data_root_directory.to_string())) return error;
-    // Copies, creations and deletions that a crash cut short left hidden trees.
-    StagedDirectory::remove_dead_remnants(library->get_root_directory());
   }
 
   // The library's deleted entries are purged for good through the operations.
@@ -158,7 +156,12 @@ BatchQueue::StepResult batch_step_config_downloader() {
 BatchQueue::StepResult batch_step_cleanup_old_images(int64_t now) {
   AppPreferences* prefs = AppPreferences::get_instance();
   ImageLibrary* library = ImageLibrary::get_instance();
-  if (!prefs || !library || !prefs->is_purge_due(now)) return {};
+  if (!library) return {};
+  // At every start: copies, creations, deletions and saves that a crash cut
+  // short left hidden trees and files.
+  RemnantSweep::Scope sweep;
+  if (library->get_state() == 1) RemnantSweep::sweep_library(library->get_root_directory());
+  if (!prefs || !prefs->is_purge_due(now)) return {};
   if (VNErrorPtr error = library->purge_deleted_entries(prefs->purge_delay_minutes)) return {error, true};
   prefs->last_purge_time = now;
   return {};

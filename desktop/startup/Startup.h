@@ -27,6 +27,8 @@ VNErrorPtr init_singletons2();
 // within a deadline, a failure only warning; without an address it succeeds
 // at once and sends nothing.
 BatchQueue::StepResult batch_step_config_downloader();
-// The purge of entries flagged as deleted, when the purge delay has passed
-// since the last one; now in seconds since 1970. A failure only warns.
+// At every start, the removal of what killed operations left in the library
+// (RemnantSweep); then the purge of entries flagged as deleted, when the
+// purge delay has passed since the last one; now in seconds since 1970. A
+// failed purge only warns; a remnant that cannot be removed is logged.
 BatchQueue::StepResult batch_step_cleanup_old_images(int64_t now);

@@ -28,6 +28,7 @@
 #include "library/storage/IFDFile.h"
 #include "library/storage/ImageLibrary.h"
 #include "library/storage/ProjectFolder.h"
+#include "library/storage/RemnantSweep.h"
 #include "library/storage/VNError_DataBundle_CannotCreate.h"
 #include "library/storage/VNIDocument.h"
 #include "media/image/ImageReader.h"
@@ -130,6 +131,7 @@ VNResult<Path> CreateDataBundleLogic::make_hidden(const Path& dir) {
     made_directory_ = dir;
     return dir;
   }
+  RemnantSweep::sweep_folder(dir.get_parent());
   auto staged = std::make_unique<StagedDirectory>();
   auto made = staged->create(dir);
   if (!made.ok()) return made.get_error();

@@ -10,6 +10,7 @@
 #include "library/storage/FolderContentEntry.h"
 #include "library/storage/ImageLibrary.h"
 #include "library/storage/ProjectFolder.h"
+#include "library/storage/RemnantSweep.h"
 
 namespace {
 
@@ -45,6 +46,7 @@ VNErrorPtr DeleteFolderLogic::delete_final_dataEntity(const std::shared_ptr<Data
     std::shared_ptr<VNLock>& l;
     ~Release() { l->release(); }
   } release{lock};
+  RemnantSweep::sweep_folder(path.get_parent());
   send(entity, ChangeOperation::will_delete, "DeleteFolderLogic::delete_final_dataEntity/A");
   if (VNErrorPtr err = entity->delete_from_disk())
     return VNError_DeleteLogic_CannotDelete::with_cause(entity->get_title(), err);

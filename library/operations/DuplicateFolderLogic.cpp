@@ -19,6 +19,7 @@
 #include "library/storage/ImageLibrary.h"
 #include "library/storage/ProjectFolder.h"
 #include "library/storage/ProjectFolderErrors.h"
+#include "library/storage/RemnantSweep.h"
 
 VNResult<void> DuplicateFolderLogic::add_entity(const std::shared_ptr<DataEntity>& entity) {
   entities.push_back(entity);
@@ -44,6 +45,8 @@ void DuplicateFolderLogic::commit(DuplicateLogicCallback* callback) {
 template <typename Step>
 auto DuplicateFolderLogic::in_batch(DuplicateLogicCallback* callback, Step step) -> decltype(step()) {
   if (batch_) return step();
+  // The whole operation lists each folder it copies into once.
+  RemnantSweep::Scope sweep;
   BundleBatch own(flush);
   batch_ = &own;
   auto result = step();
@@ -168,6 +171,7 @@ VNResult<std::shared_ptr<ProjectFolder>> DuplicateFolderLogic::copy_folder_alone
   const Path target_dir = target->get_path() / generator.get_name();
   // Inside a hidden tree the copy is out of sight already; else it becomes one.
   const bool inside = batch_->is_staging(target->get_path());
+  if (!inside) RemnantSweep::sweep_folder(target->get_path());
   auto staged = std::make_unique<StagedDirectory>();
   VNResult<Path> made = inside ? VNResult<Path>(target_dir) : staged->create(target_dir);
   if (inside && !made.get_error()) {

@@ -21,6 +21,7 @@
 #include "library/storage/IFDFile.h"
 #include "library/storage/ImageLibrary.h"
 #include "library/storage/ProjectFolder.h"
+#include "library/storage/RemnantSweep.h"
 
 namespace {
 
@@ -255,6 +256,7 @@ VNResult<void> ImportVNF::step2_import_vnf() {
   UniqueFilenameGenerator_AppendNumber generator;
   generator.set_base_name(valid, false);
   const Path target(target_path);
+  RemnantSweep::sweep_folder(target);
   Path created;
   for (int attempt = 0; created.empty(); ++attempt) {
     if (auto error = generate_unique_filename(target, generator).get_error()) return failed(error);

@@ -6,6 +6,7 @@
 #include "base/locks/ChangeOperation.h"
 #include "library/storage/DataEntity.h"
 #include "library/storage/ImageLibrary.h"
+#include "library/storage/RemnantSweep.h"
 #include "library/storage/VNError_Entity_CannotMove.h"
 
 void MoveEntityLogic::set_up(std::shared_ptr<DataEntity> e, const std::string& target) {
@@ -17,6 +18,8 @@ VNErrorPtr MoveEntityLogic::do_move() {
   const Path target(target_folder_path);
   const Path old_path = entity->get_path();
   if (old_path.get_parent() == target) return nullptr;
+  RemnantSweep::sweep_folder(old_path.get_parent());
+  RemnantSweep::sweep_folder(target);
   if (VNErrorPtr err = entity->move_to(target, conflict_mode))
     return VNError_Entity_CannotMove::with_cause(std::make_shared<VNError_Entity_CannotMove>(old_path.to_string()),
                                                  err);

@@ -12,6 +12,7 @@
 #include "library/storage/ImageLibrary.h"
 #include "library/storage/ProjectFolder.h"
 #include "library/storage/ProjectFolderErrors.h"
+#include "library/storage/RemnantSweep.h"
 
 namespace {
 
@@ -45,6 +46,7 @@ VNResult<std::shared_ptr<ProjectFolder>> create_new_project_folder(FolderNumberi
   if (name.empty()) name = script.format_or_error_message(texts.get_folder_title_expr(false));
 
   const Path directory = parent->get_path();
+  RemnantSweep::sweep_folder(directory);
   UniqueFilenameGenerator_AppendNumber generator;
   std::string valid = make_valid_filename(name, FilenameRules_Linux, 2);
   generator.set_base_name(valid, false);

@@ -11,6 +11,7 @@
 #include "library/storage/FolderContentEntry.h"
 #include "library/storage/ImageLibrary.h"
 #include "library/storage/ProjectFolder.h"
+#include "library/storage/RemnantSweep.h"
 #include "library/storage/VNError_DataBundle_CannotRenameFolder.h"
 
 namespace {
@@ -48,6 +49,7 @@ bool RenameDataBundleLogic::title_exists_among_siblings(bool ignore_deleted) {
 RenameResult RenameDataBundleLogic::rename() {
   RenameResult result;
   if (!title_changed) return result;
+  RemnantSweep::sweep_folder(bundle->get_path().get_parent());
   const std::string old_title = bundle->get_vnm_file()->title;
   bundle->get_vnm_file()->set_title(new_title);
   if (VNErrorPtr err = bundle->write_vnm_file()) {

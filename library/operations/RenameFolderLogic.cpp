@@ -11,6 +11,7 @@
 #include "library/storage/ImageLibrary.h"
 #include "library/storage/ProjectFolder.h"
 #include "library/storage/ProjectFolderErrors.h"
+#include "library/storage/RemnantSweep.h"
 
 namespace {
 
@@ -36,6 +37,7 @@ bool RenameFolderLogic::title_exists_among_siblings(bool ignore_deleted) {
 RenameResult RenameFolderLogic::rename() {
   RenameResult result;
   if (!title_changed) return result;
+  RemnantSweep::sweep_folder(folder->get_path().get_parent());
   folder->get_ifd()->folder_name = new_title;
   folder->set_ifd_state(ProjectFolder::IFDState::Modified);
   auto saved = folder->save();

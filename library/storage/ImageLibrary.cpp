@@ -11,6 +11,7 @@
 #include "library/storage/ImageLibraryListener.h"
 #include "library/storage/ProjectFolder.h"
 #include "library/storage/ProjectFolderErrors.h"
+#include "library/storage/RemnantSweep.h"
 
 namespace {
 
@@ -139,6 +140,8 @@ VNErrorPtr ImageLibrary::purge_deleted_entries(int32_t minutes) {
     std::lock_guard<std::mutex> lock(mutex_);
     removal = final_removal_;
   }
+  // Each folder that loses entries is swept once, not once for each entry.
+  RemnantSweep::Scope sweep;
   return purge_folder(root.value()->get_path(), cutoff, removal);
 }
 

@@ -1,0 +1,46 @@
+#include "library/storage/RemnantSweep.h"
+
+#include <set>
+#include <vector>
+
+#include "base/files/StagedDirectory.h"
+#include "base/logging/Logging.h"
+
+namespace {
+
+// The folders swept on this thread within its outermost scope.
+struct SweepRecord {
+  int depth = 0;
+  std::set<std::string> swept;
+};
+
+SweepRecord& sweep_record() {
+  thread_local SweepRecord record;
+  return record;
+}
+
+void log_remnant_failures(const std::vector<VNErrorPtr>& failures) {
+  for (const VNErrorPtr& failure : failures)
+    log_error("RemnantSweep", Logging::File, "left for the next sweep: " + failure->get_full_message());
+}
+
+}  // namespace
+
+void RemnantSweep::sweep_folder(const Path& folder) {
+  if (folder.empty()) return;
+  SweepRecord& record = sweep_record();
+  if (record.depth > 0 && !record.swept.insert(folder.to_string()).second) return;
+  log_remnant_failures(StagedDirectory::remove_dead_in(folder));
+}
+
+void RemnantSweep::sweep_library(const Path& root) {
+  if (root.empty()) return;
+  log_remnant_failures(StagedDirectory::remove_dead_remnants(root));
+}
+
+RemnantSweep::Scope::Scope() { ++sweep_record().depth; }
+
+RemnantSweep::Scope::~Scope() {
+  SweepRecord& record = sweep_record();
+  if (--record.depth == 0) record.swept.clear();
+}

@@ -1,0 +1,33 @@
+#pragma once
+// What killed operations leave in the library: hidden trees of copies and
+// imports never published, of removals never finished, and temporary files
+// of saves, whose writers no longer run (StagedDirectory::remove_dead_in).
+// Each library operation sweeps the folders it adds to, removes from or
+// renames in before it changes them; the start-up sweeps the whole library.
+// What cannot be removed is logged (category File) and stays for the next
+// sweep.
+
+#include <string>
+
+#include "base/core/Path.h"
+
+class RemnantSweep {
+ public:
+  // Sweeps folder (its own entries, not below), unless a Scope on this
+  // thread swept it already.
+  static void sweep_folder(const Path& folder);
+  // Sweeps root and every folder and bundle below it.
+  static void sweep_library(const Path& root);
+
+  // While one exists on the stack of a thread, each folder is swept only
+  // once on that thread: an operation of many steps (a batch of copies, a
+  // purge) lists a large folder once, not for every entry. Scopes nest; the
+  // outermost holds the record.
+  class Scope {
+   public:
+    Scope();
+    ~Scope();
+    Scope(const Scope&) = delete;
+    Scope& operator=(const Scope&) = delete;
+  };
+};
