@@ -52,7 +52,10 @@ std::mutex& remnant_removal_mutex() {
   return m;
 }
 
-VNErrorPtr cannot_delete_remnant(std::shared_ptr<VNError> error, int number) {
+// The error for path, with errno (read first) as its cause.
+VNErrorPtr cannot_delete_remnant(const std::string& path) {
+  const int number = errno;
+  auto error = std::make_shared<VNError_Files_CannotDeleteFile>(path);
   error->set_cause(std::make_shared<VNError_Files_Errno>(number));
   return error;
 }
@@ -62,13 +65,17 @@ VNErrorPtr cannot_delete_remnant(std::shared_ptr<VNError> error, int number) {
 VNErrorPtr remove_remnant(const SysCalls& sys, const std::string& path) {
   struct stat st;
   if (sys.lstat(path.c_str(), &st) != 0)
-    return errno == ENOENT ? nullptr
-                           : cannot_delete_remnant(std::make_shared<VNError_Files_CannotDeleteFile>(path), errno);
+    return errno == ENOENT ? nullptr : cannot_delete_remnant(path);
   VNErrorPtr error;
   if (S_ISDIR(st.st_mode)) {
-    error = delete_directory_recursive(Path(path), true).get_error();
+    // A second pass reads the tree afresh: another process's sweep may have
+    // taken part of it meanwhile.
+    for (int pass = 0; pass < 2; ++pass) {
+      error = delete_directory_recursive(Path(path), true).get_error();
+      if (!error || (sys.lstat(path.c_str(), &st) != 0 && errno == ENOENT)) return nullptr;
+    }
   } else if (sys.unlink(path.c_str()) != 0 && errno != ENOENT) {
-    error = cannot_delete_remnant(std::make_shared<VNError_Files_CannotDeleteFile>(path), errno);
+    error = cannot_delete_remnant(path);
   }
   if (error && sys.lstat(path.c_str(), &st) != 0 && errno == ENOENT) return nullptr;
   return error;
@@ -76,8 +83,8 @@ VNErrorPtr remove_remnant(const SysCalls& sys, const std::string& path) {
 
 // One listing of directory: its dead temporaries removed (failures into
 // failures) and, when walk is given, its visible subdirectories added to it.
-void sweep_directory(const SysCalls& sys, const std::string& directory, std::vector<VNErrorPtr>& failures,
-                     std::vector<std::string>* walk) {
+void sweep_directory(const SysCalls& sys, const std::string& directory,
+                     std::vector<StagedDirectory::Remnant>& failures, std::vector<std::string>* walk) {
   const int saved = errno;
   std::vector<std::string> dead;
   if (DIR* dir = sys.opendir(directory.c_str())) {
@@ -102,21 +109,21 @@ void sweep_directory(const SysCalls& sys, const std::string& directory, std::vec
   if (!dead.empty()) {
     std::lock_guard<std::mutex> lock(remnant_removal_mutex());
     for (const std::string& path : dead)
-      if (VNErrorPtr error = remove_remnant(sys, path)) failures.push_back(error);
+      if (VNErrorPtr error = remove_remnant(sys, path)) failures.push_back({Path(path), error});
   }
   errno = saved;
 }
 
 }  // namespace
 
-std::vector<VNErrorPtr> StagedDirectory::remove_dead_in(const Path& directory) {
-  std::vector<VNErrorPtr> failures;
+std::vector<StagedDirectory::Remnant> StagedDirectory::remove_dead_in(const Path& directory) {
+  std::vector<Remnant> failures;
   if (!directory.empty()) sweep_directory(SysCalls::get(), directory.to_string(), failures, nullptr);
   return failures;
 }
 
-std::vector<VNErrorPtr> StagedDirectory::remove_dead_remnants(const Path& root) {
-  std::vector<VNErrorPtr> failures;
+std::vector<StagedDirectory::Remnant> StagedDirectory::remove_dead_remnants(const Path& root) {
+  std::vector<Remnant> failures;
   if (root.empty()) return failures;
   const SysCalls& sys = SysCalls::get();
   std::vector<std::string> pending{root.to_string()};

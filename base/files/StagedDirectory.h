@@ -36,18 +36,22 @@ class StagedDirectory {
   const Path& target_path() const { return target_; }
   bool is_published() const { return published_; }
 
+  // A temporary that a sweep could not remove, and why.
+  struct Remnant {
+    Path path;
+    VNErrorPtr error;
+  };
   // Removes the temporaries directly in directory whose writers no longer
   // run (is_dead_temporary_path): hidden trees of copies and creations never
   // published, trees of deletions never finished, temporary files of saves.
   // Trees go with all they hold; a link goes as a link, its target
   // untouched. A live writer's temporaries stay. One listing of directory.
-  // The value holds an error for each temporary that could not be removed;
-  // it stays for the next sweep. A directory that cannot be listed is no
-  // failure here.
-  static std::vector<VNErrorPtr> remove_dead_in(const Path& directory);
+  // The value holds each temporary that could not be removed; it stays for
+  // the next sweep. A directory that cannot be listed is no failure here.
+  static std::vector<Remnant> remove_dead_in(const Path& directory);
   // remove_dead_in for root and every directory below it that is not hidden
   // (links not followed).
-  static std::vector<VNErrorPtr> remove_dead_remnants(const Path& root);
+  static std::vector<Remnant> remove_dead_remnants(const Path& root);
   // Removes the directory tree at path so that a crash leaves it either whole
   // under its name or hidden: it is renamed to a temporary sibling first
   // (and back when the removal fails part way).

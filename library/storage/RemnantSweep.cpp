@@ -19,9 +19,11 @@ SweepRecord& sweep_record() {
   return record;
 }
 
-void log_remnant_failures(const std::vector<VNErrorPtr>& failures) {
-  for (const VNErrorPtr& failure : failures)
-    log_error("RemnantSweep", Logging::File, "left for the next sweep: " + failure->get_full_message());
+void log_remnant_failures(const std::vector<StagedDirectory::Remnant>& failures) {
+  for (const StagedDirectory::Remnant& failure : failures)
+    log_error("RemnantSweep", Logging::File,
+              "cannot remove " + failure.path.to_string() + ", left for the next sweep: " +
+                  failure.error->get_full_message());
 }
 
 }  // namespace

@@ -75,50 +75,171 @@ TEST_F(StagedDirectoryTest, PublishingOverAnEntryFails) {
   EXPECT_EQ(fs_names(dir.path()), Names{"Wall"});
 }
 
-// The next start removes what operations of dead processes left, at any
-// depth, and keeps everything else: hidden entries of others, what this
-// process holds, and the whole of every visible entry.
-TEST_F(StagedDirectoryTest, RemnantsOfDeadOperationsGoAtTheNextStart) {
-  // A process id that is surely not running: a child that has ended.
+// A process id that is surely not running: a child that has ended.
+pid_t ended_process() {
   const pid_t dead = fork();
   if (dead == 0) _exit(0);
-  ASSERT_GT(dead, 0);
   int status = 0;
-  ASSERT_EQ(waitpid(dead, &status, 0), dead);
+  if (dead > 0) waitpid(dead, &status, 0);
+  return dead;
+}
+
+// A child that runs until the object goes: a writer that is alive.
+class LiveProcess {
+ public:
+  LiveProcess() {
+    if (pipe(fds_) != 0) return;
+    pid_ = fork();
+    if (pid_ == 0) {
+      close(fds_[1]);
+      char byte;
+      while (read(fds_[0], &byte, 1) < 0 && errno == EINTR) {
+      }
+      _exit(0);
+    }
+    close(fds_[0]);
+  }
+  ~LiveProcess() {
+    close(fds_[1]);
+    int status = 0;
+    if (pid_ > 0) waitpid(pid_, &status, 0);
+  }
+  pid_t pid() const { return pid_; }
+
+ private:
+  int fds_[2] = {-1, -1};
+  pid_t pid_ = -1;
+};
+
+// A sweep of one folder removes what operations of dead processes left in
+// it; the next start removes such remnants at any depth. Both keep
+// everything else: hidden entries of others, what a live writer or this
+// process holds, the whole of every visible entry, and whatever a link in a
+// dead tree points to.
+TEST_F(StagedDirectoryTest, RemnantsOfDeadOperationsGoWithTheFolderSweepAndAtTheNextStart) {
+  const pid_t dead = ended_process();
+  ASSERT_GT(dead, 0);
+  LiveProcess live;
+  ASSERT_GT(live.pid(), 0);
   const std::string gone = ".tmp-" + std::to_string(dead) + "-1";
+  FsScratchDir outside;
+  fs_mkdir(outside / "photos");
+  fs_write_text(outside / "photos/keep.jpg", "outside");
+  fs_write_text(outside / "note.txt", "outside");
   fs_mkdir(at("Site"));
   fs_mkdir(at("Site/Wall"));
   fs_write_text(at("Site/Wall/annotation.vnm"), "a");
+  enum Kind { directory, file, nested, link_inside, link_itself };
   struct Entry {
     std::string path;
-    bool directory;
-    bool stays;
+    Kind kind;
+    bool after_folder_sweep;  // still there after the sweep of the top folder
+    bool after_start;         // still there after the next start
   };
   const std::vector<Entry> entries = {
-      {".Roof" + gone, true, false},             // a creation or copy never published
-      {"Site/.Door" + gone, true, false},        // the same in a folder
-      {"Site/.Old" + gone, true, false},         // a removal cut short
-      {"Site/Wall/.annotation.vnm" + gone, false, false},  // a save cut short
-      {".git", true, true},
-      {"Site/.hidden-note", false, true},
-      {".Mine.tmp-" + std::to_string(getpid()) + "-99999", true, false},  // ours, but not held
+      {".Roof" + gone, directory, false, false},  // a creation or copy never published
+      {".Tree" + gone, nested, false, false},     // a folder copy with folders and bundles inside
+      {".Linked" + gone, link_inside, false, false},  // links in it point out of the library
+      {".Pointer" + gone, link_itself, false, false},  // the temporary name is a link itself
+      {".project.ifd" + gone, file, false, false},     // a save cut short
+      {".Busy.tmp-" + std::to_string(live.pid()) + "-1", directory, true, true},  // a live writer's
+      {"Site/.Door" + gone, directory, true, false},   // the same in a folder below
+      {"Site/.Old" + gone, nested, true, false},       // a removal cut short
+      {"Site/Wall/.annotation.vnm" + gone, file, true, false},
+      {".git", directory, true, true},
+      {"Site/.hidden-note", file, true, true},
+      {".Mine.tmp-" + std::to_string(getpid()) + "-99999", directory, false, false},  // ours, but not held
   };
   for (const Entry& e : entries) {
-    if (e.directory) {
-      fs_mkdir(at(e.path));
-      fs_write_text(at(e.path) / "inside", "x");
-    } else {
-      fs_write_text(at(e.path), "x");
+    const Path path = at(e.path);
+    switch (e.kind) {
+      case file:
+        fs_write_text(path, "x");
+        break;
+      case link_itself:
+        ASSERT_EQ(symlink((outside / "photos").to_string().c_str(), path.to_string().c_str()), 0);
+        break;
+      default:
+        fs_mkdir(path);
+        fs_write_text(path / "inside", "x");
+    }
+    if (e.kind == nested) {
+      fs_mkdir(path / "Inner");
+      fs_mkdir(path / "Inner/Wall");
+      fs_write_text(path / "Inner/Wall/image.jpg", "photo");
+      fs_write_text(path / "Inner/.annotation.vnm.tmp-1-1", "x");
+    }
+    if (e.kind == link_inside) {
+      ASSERT_EQ(symlink((outside / "photos").to_string().c_str(), (path / "to-photos").to_string().c_str()), 0);
+      ASSERT_EQ(symlink((outside / "note.txt").to_string().c_str(), (path / "to-note").to_string().c_str()), 0);
     }
   }
   StagedDirectory held;
   auto staging = held.create(at("Gate"));
   ASSERT_TRUE(staging.ok());
 
-  StagedDirectory::remove_dead_remnants(dir.path());
-  for (const Entry& e : entries) EXPECT_EQ(fs_exists(at(e.path)), e.stays) << e.path;
+  EXPECT_EQ(StagedDirectory::remove_dead_in(dir.path()).size(), 0u);
+  for (const Entry& e : entries) EXPECT_EQ(fs_exists(at(e.path)), e.after_folder_sweep) << "folder sweep: " << e.path;
+  EXPECT_EQ(StagedDirectory::remove_dead_remnants(dir.path()).size(), 0u);
+  for (const Entry& e : entries) EXPECT_EQ(fs_exists(at(e.path)), e.after_start) << "start: " << e.path;
   EXPECT_TRUE(is_directory(staging.value()));
   EXPECT_EQ(fs_read_text(at("Site/Wall/annotation.vnm")), "a");
+  EXPECT_EQ(fs_read_text(outside / "photos/keep.jpg"), "outside");
+  EXPECT_EQ(fs_read_text(outside / "note.txt"), "outside");
+}
+
+// A remnant that cannot be removed is reported, stays, and goes with the
+// next sweep once the cause is gone; whatever of it went meanwhile counts as
+// removed.
+TEST_F(StagedDirectoryTest, ARemnantThatCannotBeRemovedIsReportedAndTriedAgain) {
+  const std::string gone = ".tmp-" + std::to_string(ended_process()) + "-1";
+  struct Case {
+    const char* label;
+    const char* failing;  // the last part of the path whose removal fails
+    int error_number;
+    bool reported;
+  };
+  const Case cases[] = {
+      {"a file inside the tree", "image.jpg", EACCES, true},
+      {"a temporary file", ".annotation.vnm", EIO, true},
+      {"removed by someone else meanwhile", "image.jpg", ENOENT, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    const Path tree = at(".Wall" + gone);
+    const Path file = at(".annotation.vnm" + gone);
+    fs_mkdir(tree);
+    fs_write_text(tree / "image.jpg", "photo");
+    fs_write_text(file, "x");
+    SysCalls sys = SysCalls::real();
+    auto real_unlink = sys.unlink;
+    const std::string failing = c.failing;
+    const int number = c.error_number;
+    sys.unlink = [real_unlink, failing, number](const char* path) {
+      const std::string last = Path(path).get_last_part();
+      if (last == failing || last.rfind(failing + ".tmp-", 0) == 0) {
+        if (number == ENOENT) real_unlink(path);  // another sweep was quicker
+        errno = number;
+        return -1;
+      }
+      return real_unlink(path);
+    };
+    std::vector<StagedDirectory::Remnant> failures;
+    {
+      SysCalls::Scoped scoped(sys);
+      failures = StagedDirectory::remove_dead_in(dir.path());
+    }
+    if (c.reported) {
+      ASSERT_EQ(failures.size(), 1u);
+      EXPECT_EQ(fs_chain_errno(failures.front().error), c.error_number);
+      EXPECT_EQ(failures.front().path, c.error_number == EACCES ? tree : file);
+      EXPECT_TRUE(fs_exists(tree) || fs_exists(file));
+    } else {
+      EXPECT_EQ(failures.size(), 0u);
+    }
+    EXPECT_EQ(StagedDirectory::remove_dead_in(dir.path()).size(), 0u);
+    EXPECT_EQ(fs_names(dir.path()), Names());
+  }
 }
 
 // A removal hides the tree first; one that fails part way brings what is

@@ -1,12 +1,17 @@
 // The start-up step that purges library entries deleted longer ago than the
 // purge delay: due or not by the stored time, an error only warns, and the
-// stored time moves on only after a purge that worked.
+// stored time moves on only after a purge that worked. What killed copies
+// left goes at every start.
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 
 #include "base/core/Path.h"
+#include "base/files/Directory.h"
 #include "desktop/startup/Startup.h"
 #include "desktop/support/ShellFixture.h"
 #include "library/support/TestImageLibrary.h"
@@ -38,7 +43,15 @@ TEST_F(PurgeStep, RunsWhenDueAndKeepsTheTimeOfTheLastPurgeThatWorked) {
       {"due, just past the delay", 44640, kNow - 44640 * 60 - 1, true, false, kNow},
       {"a failed purge warns and is tried again next time", 0, kNow - 1, false, true, kNow - 1},
   };
+  // What a killed copy left goes at every start, due or not.
+  const pid_t writer = fork();
+  if (writer == 0) _exit(0);
+  int status = 0;
+  ASSERT_EQ(waitpid(writer, &status, 0), writer);
+  const Path remnant = root / ("Site/.Wall.tmp-" + std::to_string(writer) + "-1");
   for (const auto& c : cases) {
+    ASSERT_TRUE(ensure_directory(remnant, true).ok());
+    fs_write_text(remnant / "image.jpg", "photo");
     TestImageLibrary& library = TestImageLibrary::install();
     if (c.library_usable)
       library.set_root(root.path());
@@ -52,6 +65,8 @@ TEST_F(PurgeStep, RunsWhenDueAndKeepsTheTimeOfTheLastPurgeThatWorked) {
       EXPECT_TRUE(result.is_warning) << c.name;
     }
     EXPECT_EQ(prefs->last_purge_time, c.expected_last) << c.name;
+    EXPECT_EQ(fs_exists(remnant), !c.library_usable) << c.name;
+    EXPECT_TRUE(fs_exists(root / "Site")) << c.name;
   }
 }
 
