@@ -1,11 +1,12 @@
 // A child process imports a card of photos in batches, duplicates a folder
 // tree and single bundles, and removes its copies for good again, in a loop
-// until it is killed at a random instant. After every kill, and the clean-up
-// of the next start, the library must hold only whole bundles and folders:
-// each bundle's annotation reads and its photo holds the bytes of a known
-// photo, no two bundles or folders share an id, nothing hidden is left, and
-// every bundle or folder the child announced as created (and had not begun
-// to remove) is there.
+// until it is killed at a random instant. After every kill, and the next
+// library operation in each folder where the child left temporaries (an
+// import, a new folder or a copy, taken back at once), the library must hold
+// only whole bundles and folders: each bundle's annotation reads and its
+// photo holds the bytes of a known photo, no two bundles or folders share an
+// id, nothing hidden is left, and every bundle or folder the child announced
+// as created (and had not begun to remove) is there.
 
 #include <fcntl.h>
 #include <signal.h>
@@ -26,7 +27,6 @@
 #include "OperationsFixture.h"
 #include "base/files/Directory.h"
 #include "base/files/FileIO.h"
-#include "base/files/StagedDirectory.h"
 #include "base/files/SysCalls.h"
 #include "editcore/document/VNMFile.h"
 #include "library/operations/BundleBatch.h"
@@ -200,10 +200,12 @@ TEST_F(CreateDuplicateCrashTest, KilledImportsCopiesAndRemovalsLeaveOnlyWholeEnt
   std::set<std::string> original_ids = {src->get_ifd()->id, dst->get_ifd()->id, site->get_ifd()->id,
                                         inner->get_ifd()->id};
   const std::vector<std::shared_ptr<ProjectFolder>> homes = {site, site, site, inner};
+  Path copy_source;  // what the next operation after a kill may copy
   for (size_t i = 0; i < homes.size(); ++i) {
     std::vector<uint8_t> bytes;
     auto made = import_picture(homes[i], "Wall " + std::to_string(i), 8 + static_cast<int>(i), 6, &bytes);
     ASSERT_TRUE(made);
+    if (copy_source.empty()) copy_source = made->get_path();
     original_ids.insert(made->get_vnm_file()->id);
     photos.insert(bytes);
   }
@@ -253,9 +255,18 @@ TEST_F(CreateDuplicateCrashTest, KilledImportsCopiesAndRemovalsLeaveOnlyWholeEnt
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFSIGNALED(status)) << "the child ended on its own with " << WEXITSTATUS(status);
 
-    // The next start.
-    StagedDirectory::remove_dead_remnants(root);
+    // The next operation in each folder that holds what the killed child
+    // left takes it away; nothing of a dead writer is left anywhere then.
     DataCache::get_instance().remove_subtree(Path());
+    std::set<std::string> holders;
+    for (const Path& left : dead_temporaries_below(root)) holders.insert(left.get_parent().to_string());
+    for (const std::string& holder : holders) {
+      EXPECT_EQ(next_operation_in(Path(holder), round, card.front(), copy_source), "");
+      DataCache::get_instance().remove_subtree(Path());
+      for (const Path& left : dead_temporaries_below(Path(holder)))
+        EXPECT_NE(left.get_parent(), Path(holder)) << left << " outlived the next operation in its folder";
+    }
+    EXPECT_EQ(dead_temporaries_below(root), std::vector<Path>());
     Scan scan;
     walk(root, scan);
     EXPECT_EQ(scan.problems, std::vector<std::string>());

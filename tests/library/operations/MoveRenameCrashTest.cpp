@@ -1,8 +1,9 @@
 // A child process moves bundles and folders between folders and renames them
-// in a loop until it is killed at a random instant. After every kill the
-// library, read afresh from disk, must hold every bundle exactly once, with
-// an annotation that reads and the image bytes it started with, and every
-// folder exactly once.
+// in a loop until it is killed at a random instant. After every kill, and the
+// next library operation where the child left temporaries, nothing of a dead
+// writer is left, and the library, read afresh from disk, must hold every
+// bundle exactly once, with an annotation that reads and the image bytes it
+// started with, and every folder exactly once.
 
 #include <signal.h>
 #include <sys/wait.h>
@@ -12,6 +13,7 @@
 #include <cstdio>
 #include <map>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -159,6 +161,11 @@ TEST_F(MoveRenameCrashTest, KilledMovesAndRenamesLoseAndDoubleNothing) {
   std::map<std::string, int> folder_ids;  // folder id -> 0
   for (const auto& folder : {sub_a, sub_b}) folder_ids[folder->get_ifd()->id] = 0;
 
+  // What the next operation after a kill may import lies outside the library.
+  FsScratchDir outside;
+  const Path photo = outside / "next.jpg";
+  write_picture(photo, "image/jpeg");
+
   // A kill cannot take back what reached the file system, only a power loss
   // can; so the steps need not wait for the disk.
   SysCalls sys = SysCalls::real();
@@ -178,6 +185,20 @@ TEST_F(MoveRenameCrashTest, KilledMovesAndRenamesLoseAndDoubleNothing) {
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFSIGNALED(status)) << "the mover ended on its own with " << WEXITSTATUS(status);
+
+    // The next operation in each folder or bundle where the killed child
+    // left temporaries (a save there, or an import, a new folder or a copy,
+    // taken back at once) takes them away.
+    DataCache::get_instance().remove_subtree(Path());
+    std::set<std::string> holders;
+    for (const Path& left : dead_temporaries_below(root)) holders.insert(left.get_parent().to_string());
+    for (const std::string& holder : holders) {
+      EXPECT_EQ(next_operation_in(Path(holder), round, photo, scan(root).bundles.front()), "");
+      DataCache::get_instance().remove_subtree(Path());
+      for (const Path& left : dead_temporaries_below(Path(holder)))
+        EXPECT_NE(left.get_parent(), Path(holder)) << left << " outlived the next operation in its folder";
+    }
+    EXPECT_EQ(dead_temporaries_below(root), std::vector<Path>());
 
     DataCache::get_instance().remove_subtree(Path());
     const Tree tree = scan(root);

@@ -46,5 +46,16 @@ void give_to_unprivileged(const Path& path);
 std::shared_ptr<DataBundle> import_photo(const std::shared_ptr<ProjectFolder>& folder, const Path& photo,
                                          const std::string& title, BundleBatch* batch = nullptr);
 
+// The temporaries of writers that no longer run at or below root, as the
+// next run of the program finds them (not those inside another one; links
+// not followed).
+std::vector<Path> dead_temporaries_below(const Path& root);
+
+// The next library operation in holder, a folder or a bundle, after a kill:
+// in a bundle a save of its annotation; in a folder, by kind % 3, the import
+// of photo, a new folder, or a copy of the bundle copy_source, each removed
+// for good again. Empty, or what went wrong.
+std::string next_operation_in(const Path& holder, int kind, const Path& photo, const Path& copy_source);
+
 // Writes a width x height picture in the format of mime_type ("image/jpeg", "image/png").
 void write_picture(const Path& path, const std::string& mime_type, int width = 8, int height = 6);
