@@ -5,12 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <ctime>
 #include <functional>
 #include <iostream>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -33,10 +37,16 @@
 #include <nlohmann/json.hpp>
 
 #include "base/core/Digest.h"
+#include "base/files/Directory.h"
+#include "base/files/FileIO.h"
+#include "base/files/SysCalls.h"
 #include "desktop/startup/ApplicationNames.h"
 #include "library/operations/CreateDataBundleLogic.h"
+#include "library/operations/DeleteFolderLogic.h"
+#include "library/operations/DuplicateFolderLogic.h"
 #include "library/storage/DataBundle.h"
 #include "library/storage/ProjectFolder.h"
+#include "support/FsScratch.h"
 #include "support/QtSpin.h"
 #include "library/support/TestImageLibrary.h"
 
@@ -520,5 +530,156 @@ INSTANTIATE_TEST_SUITE_P(
                                   run.seed_settings(run.path("plain-file") + "/library", QString());
                                 }}),
     [](const testing::TestParamInfo<FailureCase>& i) { return std::string(i.param.name); });
+
+// The temporaries of writers that no longer run at or below directory (not
+// those inside another one; links not followed).
+std::vector<Path> dead_temporaries_in_library(const Path& directory) {
+  std::vector<Path> found;
+  for (const std::string& name : fs_names(directory)) {
+    const Path entry = directory / name;
+    if (is_dead_temporary_path(entry)) {
+      found.push_back(entry);
+    } else if (name[0] != '.' && !is_symbolic_link(entry) && is_directory(entry)) {
+      for (const Path& below : dead_temporaries_in_library(entry)) found.push_back(below);
+    }
+  }
+  return found;
+}
+
+// Runs operation in a child process whose system calls arm has set up to
+// kill it part way (raise(SIGKILL)); whether it died of that.
+bool killed_part_way(const std::function<void(SysCalls&)>& arm, const std::function<void()>& operation) {
+  const pid_t child = fork();
+  if (child == 0) {
+    SysCalls sys = SysCalls::real();
+    arm(sys);
+    SysCalls::Scoped scoped(sys);
+    operation();
+    _exit(3);  // the kill point was never reached
+  }
+  int status = 0;
+  return child > 0 && waitpid(child, &status, 0) == child && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+}
+
+// A child that runs until the object goes: a writer that is alive.
+class RunningWriter {
+ public:
+  RunningWriter() {
+    if (pipe(fds_) != 0) return;
+    pid_ = fork();
+    if (pid_ == 0) {
+      close(fds_[1]);
+      char byte;
+      while (read(fds_[0], &byte, 1) < 0 && errno == EINTR) {
+      }
+      _exit(0);
+    }
+    close(fds_[0]);
+  }
+  ~RunningWriter() {
+    close(fds_[1]);
+    int status = 0;
+    if (pid_ > 0) waitpid(pid_, &status, 0);
+  }
+  pid_t pid() const { return pid_; }
+
+ private:
+  int fds_[2] = {-1, -1};
+  pid_t pid_ = -1;
+};
+
+// Library operations killed part way leave their temporaries: a folder copy
+// about to be published, an import copying its photo, a removal half done
+// and a save before its rename, each in a folder of its own (each operation
+// sweeps its own folder first). The next start of the program removes every
+// one of them anywhere in the library with all they hold, keeps a live
+// writer's, and leaves what a link in a dead tree points to untouched.
+TEST_F(ProgramRun, TheNextStartRemovesWhatKilledOperationsLeft) {
+  make_fixture_library();
+  seed_settings(path("library"), "Project");
+  const Path library(path("library").toStdString());
+  std::map<std::string, std::shared_ptr<ProjectFolder>> folders;
+  for (const char* name : {"Copies", "Imports", "Removals", "Saves", "Others"}) {
+    auto made = ProjectFolder::create(library / "Project" / name, name);
+    ASSERT_TRUE(made.ok()) << name;
+    folders[name] = made.value();
+  }
+  auto site = ProjectFolder::create(folders["Copies"]->get_path() / "Site", "Site");
+  ASSERT_TRUE(site.ok());
+  auto import_into = [this](const std::shared_ptr<ProjectFolder>& folder, const std::string& title) {
+    CreateDataBundleLogic logic;
+    logic.mode = CreateDataBundleLogic::in_folder;
+    logic.target_folder = folder;
+    auto made = logic.import_image_file(photo_.toStdString(), title);
+    EXPECT_TRUE(made.ok()) << title;
+    return made.ok() ? made.value() : nullptr;
+  };
+  ASSERT_TRUE(import_into(site.value(), "Wall"));
+  auto gone = import_into(folders["Removals"], "Gone");
+  auto saved = import_into(folders["Saves"], "Saved");
+  ASSERT_TRUE(gone && saved);
+
+  EXPECT_TRUE(killed_part_way(
+      [](SysCalls& sys) { sys.rename_noreplace = [](const char*, const char*) { return raise(SIGKILL); }; },
+      [&] {
+        DuplicateFolderLogic copy;
+        (void)copy.add_entity(site.value());
+        copy.duplicate_all(nullptr, true);
+      }))
+      << "folder copy";
+  EXPECT_TRUE(killed_part_way(
+      [](SysCalls& sys) { sys.copy_file_range = [](int, int, size_t) -> ssize_t { return raise(SIGKILL); }; },
+      [&] { import_into(folders["Imports"], "Half"); }))
+      << "import";
+  EXPECT_TRUE(killed_part_way(
+      [](SysCalls& sys) {
+        auto real_unlink = sys.unlink;
+        sys.unlink = [real_unlink, count = 0](const char* file) mutable {
+          if (++count == 2) raise(SIGKILL);
+          return real_unlink(file);
+        };
+      },
+      [&] { (void)DeleteFolderLogic::delete_final_dataEntity(gone); }))
+      << "removal";
+  EXPECT_TRUE(killed_part_way(
+      [](SysCalls& sys) { sys.rename = [](const char*, const char*) { return raise(SIGKILL); }; },
+      [&] { (void)saved->write_vnm_file(); }))
+      << "save";
+
+  // Beside them a dead writer's tree with links out of the library, a dead
+  // temporary that is a link itself, and a live writer's tree.
+  FsScratchDir outside;
+  fs_mkdir(outside / "photos");
+  fs_write_text(outside / "photos/keep.jpg", "outside");
+  const Path others = folders["Others"]->get_path();
+  std::vector<Path> dead = dead_temporaries_in_library(library);
+  ASSERT_EQ(dead.size(), 4u) << "each killed operation leaves one temporary";
+  const std::string dead_writer = dead.front().get_last_part().substr(dead.front().get_last_part().rfind(".tmp-"));
+  const Path linked = others / (".Linked" + dead_writer);
+  fs_mkdir(linked);
+  ASSERT_EQ(symlink((outside / "photos").to_string().c_str(), (linked / "photos").to_string().c_str()), 0);
+  ASSERT_EQ(symlink((outside / "photos/keep.jpg").to_string().c_str(), (linked / "keep.jpg").to_string().c_str()), 0);
+  ASSERT_EQ(symlink((outside / "photos").to_string().c_str(), (others / (".Pointer" + dead_writer)).to_string().c_str()), 0);
+  RunningWriter live;
+  ASSERT_GT(live.pid(), 0);
+  const Path busy = others / (".Busy.tmp-" + std::to_string(live.pid()) + "-1");
+  fs_mkdir(busy);
+  fs_write_text(busy / "image.jpg", "photo");
+  ASSERT_EQ(dead_temporaries_in_library(library).size(), 6u);
+
+  start();
+  const auto window = wait_for_window("Vindral", 60);
+  ASSERT_TRUE(window) << "no main window";
+  EXPECT_FALSE(wait_for_window("Dialog", 1)) << "the splash is still open";
+  EXPECT_EQ(dead_temporaries_in_library(library), std::vector<Path>());
+  EXPECT_EQ(fs_read_text(busy / "image.jpg"), "photo");
+  EXPECT_EQ(fs_read_text(outside / "photos/keep.jpg"), "outside");
+  for (const char* kept : {"Project/Copies/Site", "Project/Saves/Saved", "Project/Imports", "Project/Removals"})
+    EXPECT_TRUE(is_directory(library / kept)) << kept;
+  EXPECT_TRUE(DataBundle::open(saved->get_path().to_string()).ok());
+  run("xdotool", {"windowfocus", "--sync", *window});
+  ASSERT_TRUE(run("xdotool", {"key", "ctrl+q"}));
+  EXPECT_EQ(wait_for_exit(90000), 0);
+}
 
 }  // namespace
