@@ -32,6 +32,7 @@
 #include "library/operations/BundleBatch.h"
 #include "library/storage/DataCache.h"
 #include "library/storage/ProjectFolder.h"
+#include "library/storage/RemnantSweep.h"
 #include "media/support/TestImages.h"
 
 namespace {
@@ -113,6 +114,7 @@ void against_cp(benchmark::State& state, bool synced, BundleBatch::Flush flush) 
     const auto start = Clock::now();
     // As the import of chosen files does it (import_files_into_folder).
     int failed = 0;
+    RemnantSweep::Scope sweep;
     BundleBatch batch(flush);
     for (const std::string& photo : c.photos) {
       if (!import_image_file_into_folder(photo, folder.value(), &batch).ok()) ++failed;
