@@ -435,7 +435,8 @@ TEST_F(Report, TheContentsStayAboveThePageNumbers) {
                                                      : std::to_string(k + 1);
       EXPECT_EQ(number->text, expected);
       for (const Word& w : pages[k]) {
-        if (&w != number) EXPECT_LT(w.y_max, number->y_min) << w.text;
+        if (&w == number) continue;
+        EXPECT_LT(w.y_max, number->y_min) << w.text;
       }
       EXPECT_EQ(lines, c.lines_per_page[k]);
       listed += static_cast<std::size_t>(lines);

@@ -109,8 +109,8 @@ TEST(PdfPageLayout, PagesOfBoxes) {
       ASSERT_FALSE(page.empty());
       EXPECT_EQ(page.front()->y, 800);  // every page starts at the top, without a gap
       // nothing runs past the bottom, but a box too tall for any page
-      if (page.size() > 1)
-        for (const auto& b : page) EXPECT_GE(b->y - b->height(), 100 - 1e-9);
+      if (page.size() == 1) continue;
+      for (const auto& b : page) EXPECT_GE(b->y - b->height(), 100 - 1e-9);
     }
   }
 }
