@@ -182,9 +182,12 @@ class ReportReadersRoad : public testing::Test {
                  auto* dialog = static_cast<DialogPdfExport*>(w);
                  WidgetPdfExportOptions* options = dialog->options();
                  options->comboBox_imagesPerPage->setCurrentIndex(options->comboBox_imagesPerPage->findText("4"));
-                 tick(options->checkBox_printTableOfContent);
-                 tick(options->checkBox_printFolderNotes);
+                 // an earlier road in this process may have left them on
+                 for (QCheckBox* box : {options->checkBox_printTableOfContent, options->checkBox_printFolderNotes})
+                   if (!box->isChecked()) tick(box);
                  options->comboBox_printImageNotes->setCurrentIndex(1);
+                 options->comboBox_pageNumberingStyle->setCurrentIndex(
+                     options->comboBox_pageNumberingStyle->findText("Continuous (1, 2, 3, …)"));
                  options->comboBox_tableLayout->setCurrentIndex(
                      options->comboBox_tableLayout->findText("Survey - Rooms"));
                  options->comboBox_resolution->setCurrentIndex(options->comboBox_resolution->findText("Custom"));
@@ -193,8 +196,9 @@ class ReportReadersRoad : public testing::Test {
                  if (!options->checkBox_printTableOfContent->isChecked() ||
                      !options->checkBox_printFolderNotes->isChecked() ||
                      options->comboBox_tableLayout->currentIndex() <= 0 ||
+                     options->comboBox_pageNumberingStyle->currentIndex() < 0 ||
                      options->comboBox_printImageNotes->currentIndex() != 1) {
-                   options_problem = "the contents, the notes or the table cannot be chosen";
+                   options_problem = "the contents, the notes, the table or the numbering cannot be chosen";
                    return dialog->reject();
                  }
                  options_problem.clear();
