@@ -1,5 +1,6 @@
 #include "render/report/PdfToUnicodeMap.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include <hpdf_objects.h>
@@ -11,6 +12,30 @@ namespace {
 constexpr int kLinesPerBlock = 100;
 
 bool is_surrogate_row(int high) { return high >= 0xD8 && high <= 0xDF; }
+
+// The bytes of a memory stream, at most its size.
+std::string stream_text(HPDF_Stream stream) {
+  std::string text;
+  const HPDF_UINT32 size = HPDF_Stream_Size(stream);
+  const HPDF_UINT count = HPDF_MemStream_GetBufCount(stream);
+  for (HPDF_UINT i = 0; i < count && text.size() < size; ++i) {
+    HPDF_UINT length = 0;
+    const HPDF_BYTE* bytes = HPDF_MemStream_GetBufPtr(stream, i, &length);
+    if (!bytes) break;
+    text.append(reinterpret_cast<const char*>(bytes), length);
+  }
+  if (text.size() > size) text.resize(size);
+  return text;
+}
+
+// libharu's own map for the UTF-8 encoder: every two-byte code to itself,
+// written as one CID range. A map of any other form (another libharu, codes
+// that are glyph numbers) is not ours to replace.
+bool is_code_identity_cid_range(std::string map) {
+  // libharu ends its lines with CR LF
+  map.erase(std::remove(map.begin(), map.end(), '\r'), map.end());
+  return map.find("1 begincidrange\n<0000> <FFFF> 0\nendcidrange") != std::string::npos;
+}
 
 }  // namespace
 
@@ -51,7 +76,8 @@ std::string PdfToUnicodeMap::identity_cmap() {
 bool PdfToUnicodeMap::install(HPDF_Font font) {
   if (!font) return false;
   auto map = static_cast<HPDF_Dict>(HPDF_Dict_GetItem(font, "ToUnicode", HPDF_OCLASS_DICT));
-  if (!map || !map->stream) return false;
+  if (!map || !map->stream || map->stream->type != HPDF_STREAM_MEMORY) return false;
+  if (!is_code_identity_cid_range(stream_text(map->stream))) return false;
   HPDF_MemStream_FreeData(map->stream);
   static const std::string cmap = identity_cmap();
   return HPDF_Stream_Write(map->stream, reinterpret_cast<const HPDF_BYTE*>(cmap.data()),

@@ -15,7 +15,8 @@ class PdfToUnicodeMap {
   // same UTF-16 value.
   static std::string identity_cmap();
   // Replaces the ToUnicode stream of font (from HPDF_GetFont with the
-  // "UTF-8" encoder) by identity_cmap(); false when font has none or the
-  // stream cannot be written.
+  // "UTF-8" encoder) by identity_cmap(), when it is libharu's code-to-itself
+  // CID range; false (the map left as it is) when font has no such map or
+  // the stream cannot be written.
   static bool install(HPDF_Font font);
 };
