@@ -63,6 +63,10 @@ std::optional<SplitPath> ask_save_file_name(QWidget* parent, const std::string& 
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setViewMode(QFileDialog::Detail);
     dialog.setNameFilters(filters);
+    // Before the name: the toolkit gives a save name the suffix of a filter
+    // chosen after it.
+    const QString filter = file_dialog_filter_for_suffix(mask, split_path(preselect).suffix);
+    if (!filter.isEmpty()) dialog.selectNameFilter(filter);
     dialog.selectFile(QString::fromStdString(preselect));
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
     const QStringList files = dialog.selectedFiles();

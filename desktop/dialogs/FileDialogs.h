@@ -27,7 +27,7 @@ std::optional<Path> ask_directory_name(QWidget* parent, const QString& title, co
 
 // Asks for a file to save under, starting with proposed_path (UTF-8, usually
 // directory, name and the wanted suffix) selected and offering mask's
-// filters. A typed name without suffix gets the proposed suffix; a suffix
+// filters, the one of the proposed suffix selected. A typed name without suffix gets the proposed suffix; a suffix
 // outside mask's set shows wrong_suffix_message (already translated) and asks
 // again. Before a completed name that exists is returned, the toolkit's
 // replace question is asked for it; No asks again with that name. The

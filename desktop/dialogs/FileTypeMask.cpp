@@ -54,3 +54,13 @@ QStringList make_file_dialog_filters(FileTypeMask mask, bool combine_images) {
   }
   return filters;
 }
+
+QString file_dialog_filter_for_suffix(FileTypeMask mask, const std::string& suffix) {
+  const std::string lower = QString::fromStdString(suffix).toLower().toStdString();
+  for (const TypeRow& row : kRows) {
+    if (!(mask & row.bit) || !row.filter) continue;
+    for (const char* s : row.suffixes)
+      if (s && lower == s) return QString::fromLatin1(row.filter);
+  }
+  return {};
+}

@@ -32,3 +32,7 @@ std::set<std::string> make_file_suffix_set(FileTypeMask mask);
 // (*)" first, then the images (one "Image files (...)" filter when
 // combine_images, else JPEG then PNG), then VNI, VNF, PDF, CSV, XLSX, DXF, ZIP.
 QStringList make_file_dialog_filters(FileTypeMask mask, bool combine_images);
+
+// The filter of make_file_dialog_filters (mask, false) whose patterns hold
+// suffix (any case, without the dot); empty when none does.
+QString file_dialog_filter_for_suffix(FileTypeMask mask, const std::string& suffix);

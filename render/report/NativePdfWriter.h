@@ -211,6 +211,10 @@ class NativePdfWriter {
   // Adds the front-matter pages to doc and numbers the pictures; the count
   // of those pages.
   int32_t build_front_matter(HPDF_Doc doc, bool separated);
+  // The lowest position (points above the lower edge) a front-matter box may
+  // reach: 20 mm, raised above the page number's band when the front pages
+  // show numbers.
+  double front_matter_bottom() const;
 
   // Size of the page numbers, points (5 mm once a report is generated).
   double get_page_number_font_size() const { return page_number_font_size_; }

@@ -17,6 +17,7 @@
 #include "render/report/PdfLayoutObject_TOC.h"
 #include "render/report/PdfLayoutObject_Table.h"
 #include "render/report/PdfLayoutObject_Title.h"
+#include "render/report/PdfToUnicodeMap.h"
 #include "render/report/VNError_LibHaru.h"
 
 namespace {
@@ -103,6 +104,14 @@ std::vector<std::vector<std::shared_ptr<PdfImage>>> NativePdfWriter::group_image
   return pages;
 }
 
+double NativePdfWriter::front_matter_bottom() const {
+  // The number's baseline is at 20 mm; the boxes end one number height above
+  // its top, so that no line (nor its descenders) runs into it.
+  if (get_page_numbering().front_matter_style == style_none) return 20 * kGenMm;
+  const double size = page_number_font_size_ > 0 ? page_number_font_size_ : 5 * kGenMm;
+  return 20 * kGenMm + 2 * size;
+}
+
 int32_t NativePdfWriter::build_front_matter(HPDF_Doc doc, bool separated) {
   PdfDrawContext context;
   context.doc = doc;
@@ -137,7 +146,7 @@ int32_t NativePdfWriter::build_front_matter(HPDF_Doc doc, bool separated) {
   }
   if (boxes.empty()) return 0;
   const double small = std::min(paper_width_, paper_height_), large = std::max(paper_width_, paper_height_);
-  const LayoutPages pages = layout_boxes_to_pages(boxes, large - 20 * kGenMm, 20 * kGenMm);
+  const LayoutPages pages = layout_boxes_to_pages(boxes, large - 20 * kGenMm, front_matter_bottom());
   const auto front_pages = static_cast<int32_t>(pages.size());
   const auto image_pages = group_image_pages(separated);
   for (std::size_t k = 0; k < image_pages.size(); ++k)
@@ -183,6 +192,9 @@ VNErrorPtr NativePdfWriter::generate_document(const std::string& file_name) {
     return finish(state.error ? state.error : std::make_shared<VNError_LibHaru>("cannot load font"));
   regular_font_ = HPDF_GetFont(doc, regular, "UTF-8");
   bold_font_ = HPDF_GetFont(doc, bold, "UTF-8");
+  // A font without a map of its own keeps libharu's; its text still reads in
+  // some readers, so the report is not refused for it.
+  for (HPDF_Font font : {regular_font_, bold_font_}) (void)PdfToUnicodeMap::install(font);
   page_number_font_size_ = 5 * kGenMm;
   if (state.error) return finish(state.error);
 

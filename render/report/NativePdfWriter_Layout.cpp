@@ -70,10 +70,12 @@ NativePdfWriter::LayoutPages NativePdfWriter::layout_boxes_to_pages(std::vector<
     if (needed <= r) {
       place(b, gap, t);
       ++i;
-    } else if (splittable && (b->keep_together_height() <= r || fresh)) {
-      // On a fresh page a box whose kept part is taller than the page still
-      // gives up at least one line there.
-      const double available = fresh ? std::max(r, b->first_unit_height() + 1e-6) : r;
+    } else if (splittable && (b->keep_together_height() <= r - gap || fresh)) {
+      // The gap comes out of the room the first part gets, so that no part
+      // runs past the bottom (into the page number below it). On a fresh
+      // page a box whose kept part is taller than the page still gives up
+      // at least one line there.
+      const double available = fresh ? std::max(r, b->first_unit_height() + 1e-6) : r - gap;
       std::shared_ptr<PdfLayoutBox> rest = b->split(available);
       if (b->has_content()) {
         place(b, gap, b->height() + gap);

@@ -175,18 +175,25 @@ TEST_F(FileDialogs, SaveDialogCompletesAndChecksSuffixes) {
     FileTypeMask mask;
     QString typed;
     SplitPath expected;
+    QString filter;  // the filter selected as the dialog opened
   };
+  const QString jpeg = "JPEG image (*.jpg *.jpeg)", png = "PNG image (*.png)";
   const Case cases[] = {
-      {d + "/out.pdf", FileType_PDF, "report", {d, "report", "pdf"}},
-      {d + "/out.pdf", FileType_PDF, "Report.PDF", {d, "Report", "PDF"}},
-      {d + "/out.pdf", FileType_PDF, "a.b.pdf", {d, "a.b", "pdf"}},
-      {d + "/out.pdf", FileType_PDF, "name.", {d, "name", "pdf"}},
-      {d + "/photo.jpg", 0x00FF, "x.HEIC", {d, "x", "HEIC"}},
-      {d + "/photo.jpg", 0x00FF, "x.avif", {d, "x", "avif"}},
-      {d + "/photo.jpg", 0x00FF, "x.JPG", {d, "x", "JPG"}},
-      {d + "/photo.jpg", 0x00FF, "x.jpeg", {d, "x", "jpeg"}},
-      {d + "/notes", FileType_Any, "plain", {d, "plain", ""}},
-      {d + "/out.zip", FileType_ZIP, QString::fromStdString(d + "/abs"), {d, "abs", "zip"}},
+      {d + "/out.pdf", FileType_PDF, "report", {d, "report", "pdf"}, kPdf},
+      {d + "/out.pdf", FileType_PDF, "Report.PDF", {d, "Report", "PDF"}, kPdf},
+      {d + "/out.pdf", FileType_PDF, "a.b.pdf", {d, "a.b", "pdf"}, kPdf},
+      {d + "/out.pdf", FileType_PDF, "name.", {d, "name", "pdf"}, kPdf},
+      {d + "/photo.jpg", 0x00FF, "x.HEIC", {d, "x", "HEIC"}, jpeg},
+      {d + "/photo.jpg", 0x00FF, "x.avif", {d, "x", "avif"}, jpeg},
+      {d + "/photo.jpg", 0x00FF, "x.JPG", {d, "x", "JPG"}, jpeg},
+      {d + "/photo.jpg", 0x00FF, "x.jpeg", {d, "x", "jpeg"}, jpeg},
+      {d + "/photo.png", 0x00FF, "y", {d, "y", "png"}, png},
+      {d + "/photo.PNG", 0x00FF, "z.png", {d, "z", "png"}, png},
+      {d + "/photo.jpeg", 0x00FF, "w", {d, "w", "jpeg"}, jpeg},
+      // no filter of its own: the first one stays
+      {d + "/photo.heic", 0x00FF, "v", {d, "v", "heic"}, jpeg},
+      {d + "/notes", FileType_Any, "plain", {d, "plain", ""}, "Any files (*)"},
+      {d + "/out.zip", FileType_ZIP, QString::fromStdString(d + "/abs"), {d, "abs", "zip"}, "ZIP archive (*.zip)"},
   };
   for (const Case& c : cases) {
     SeenFileDialog seen;
@@ -202,6 +209,7 @@ TEST_F(FileDialogs, SaveDialogCompletesAndChecksSuffixes) {
     EXPECT_EQ(seen.filters, make_file_dialog_filters(c.mask, false));
     EXPECT_EQ(seen.directory.toStdString(), d);
     EXPECT_EQ(seen.name_field.toStdString(), split_path(c.proposed).get_filename());
+    EXPECT_EQ(seen.selected_filter, c.filter) << c.proposed;
   }
   EXPECT_EQ(answerer.pending(), 0);
 }

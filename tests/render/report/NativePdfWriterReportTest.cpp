@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <csignal>
 #include <fstream>
 #include <regex>
@@ -332,6 +333,159 @@ TEST_F(Report, TwoReportsAtOnce) {
     EXPECT_NE(run("qpdf --check '" + good + "'"), "");
   }
   EXPECT_FALSE(std::ifstream(bad).good());
+}
+
+
+// A word as pdftotext -bbox gives it: the box in points from the upper left
+// corner.
+struct Word {
+  double x_min, y_min, x_max, y_max;
+  std::string text;
+};
+
+std::vector<std::vector<Word>> words_by_page(const std::string& pdf) {
+  const std::string xml = run("pdftotext -bbox '" + pdf + "' - 2>/dev/null");
+  std::vector<std::vector<Word>> pages;
+  const std::regex item(R"re(<page |<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re");
+  for (auto it = std::sregex_iterator(xml.begin(), xml.end(), item); it != std::sregex_iterator(); ++it) {
+    if (!(*it)[1].matched) {
+      pages.emplace_back();
+      continue;
+    }
+    if (pages.empty()) continue;
+    pages.back().push_back({std::stod((*it)[1]), std::stod((*it)[2]), std::stod((*it)[3]), std::stod((*it)[4]),
+                            (*it)[5].str()});
+  }
+  return pages;
+}
+
+// What each outside reader says on its error stream about pdf, with its
+// exit code: "rc=0\n" alone when it takes the file without a word.
+std::vector<std::pair<std::string, std::string>> reader_complaints(const std::string& pdf, const FsScratchDir& dir) {
+  const std::string f = "'" + pdf + "'";
+  const std::string ppm = "'" + (dir / "render").to_string() + "'";
+  const std::vector<std::pair<std::string, std::string>> commands = {
+      {"pdftotext", "pdftotext " + f + " /dev/null"},
+      {"pdftoppm", "pdftoppm -r 10 " + f + " " + ppm},
+      {"qpdf", "qpdf --check " + f + " >/dev/null"},
+      // -N: the Debian build has no colour management and says so otherwise
+      {"mutool", "mutool draw -q -N -F txt -o /dev/null " + f},
+  };
+  std::vector<std::pair<std::string, std::string>> out;
+  for (const auto& [name, command] : commands) out.push_back({name, run("(" + command + ") 2>&1; echo rc=$?")});
+  return out;
+}
+
+// The front pages' contents run from the top down to one page number height
+// above the number; they break by the page layout's arithmetic alone.
+TEST_F(Report, TheContentsStayAboveThePageNumbers) {
+  // A4: top 20 mm below the upper edge; the lines end 10 mm above the number's
+  // baseline at 20 mm. The heading (16 points) and the gap of 11 before the
+  // first line come first; a line takes 13.2 points, the last one 11. The
+  // rest of a split starts the next page at the top.
+  constexpr double mm = 72 / 25.4;
+  const double room = (842 - 20 * mm) - (20 * mm + 10 * mm);
+  const int first_page = static_cast<int>(std::floor((room - 16 - 11 + 2.2) / 13.2));
+  const int full_page = static_cast<int>(std::floor((room + 2.2) / 13.2));
+  struct Case {
+    int entries;
+    int32_t numbering;
+    std::vector<int> lines_per_page;
+  };
+  const Case cases[] = {
+      {1, 1, {1}},
+      {first_page, 1, {first_page}},
+      // the last line alone on its page: the rest of a split starts the next page
+      {first_page + 1, 1, {first_page, 1}},
+      {200, 1, {first_page, full_page, full_page, 200 - first_page - 2 * full_page}},
+      {200, 2, {first_page, full_page, full_page, 200 - first_page - 2 * full_page}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.entries) + " entries, numbering " + std::to_string(c.numbering));
+    NativePdfWriter writer;
+    use_fonts(writer);
+    writer.show_toc = true;
+    writer.page_numbering = c.numbering;
+    writer.num_images_per_page = 6;
+    std::vector<std::shared_ptr<PdfImage>> images;
+    for (int i = 0; i < c.entries; ++i) {
+      char caption[32];
+      std::snprintf(caption, sizeof caption, "Eintrag-%03d", i + 1);
+      images.push_back(picture(square_, caption, i == 0));
+    }
+    writer.set_images(images);
+    ASSERT_EQ(writer.generate_document(pdf_), nullptr);
+    const auto pages = words_by_page(pdf_);
+    ASSERT_GT(pages.size(), c.lines_per_page.size());
+    const double number_top_limit = 842 - 20 * mm - 5 * mm;  // the number reaches no higher
+    std::size_t listed = 0;
+    for (std::size_t k = 0; k < c.lines_per_page.size(); ++k) {
+      SCOPED_TRACE("front page " + std::to_string(k + 1));
+      const Word* number = nullptr;
+      int lines = 0;
+      for (const Word& w : pages[k]) {
+        if (w.y_min > number_top_limit) {
+          EXPECT_EQ(number, nullptr) << "a second word at the number's height: " << w.text;
+          number = &w;
+        }
+        if (w.text.rfind("Eintrag-", 0) == 0) ++lines;
+      }
+      ASSERT_NE(number, nullptr);
+      const std::string expected = c.numbering == 2 ? std::vector<std::string>{"i", "ii", "iii", "iv"}[k]
+                                                     : std::to_string(k + 1);
+      EXPECT_EQ(number->text, expected);
+      for (const Word& w : pages[k]) {
+        if (&w == number) continue;
+        EXPECT_LT(w.y_max, number->y_min) << w.text;
+      }
+      EXPECT_EQ(lines, c.lines_per_page[k]);
+      listed += static_cast<std::size_t>(lines);
+    }
+    EXPECT_EQ(listed, static_cast<std::size_t>(c.entries));
+  }
+}
+
+// Titles, contents lines and the contents heading (the bold font) in several
+// scripts: every reader takes the report without a word, and the text reads
+// back as written. The writer sets every text left to right in the order it
+// is written; poppler reads a right-to-left run as laid out from the right,
+// so it gives such a run reversed (between directional marks).
+TEST_F(Report, EveryReaderTakesTheReportAndItsScripts) {
+  struct Case {
+    const char* text;
+    const char* poppler;  // what pdftotext gives, when it differs
+  };
+  const Case cases[] = {
+      {"Grüße aus Köln, Ärger über Öl", nullptr},
+      {"Außen 20 °C, innen 21,5°C", nullptr},
+      {"مرحبا", "\u0627\u0628\u062D\u0631\u0645"},
+      {"北京 中文 图片", nullptr},
+      {"Ærø ÅØ € µm ±0,5", nullptr},
+  };
+  // the contents heading is set in the bold font
+  const ScopedTranslationPool texts({{"pdf-export:table-of-contents", "Inhaltsübersicht"}});
+  NativePdfWriter writer;
+  use_fonts(writer);
+  writer.show_toc = true;
+  std::vector<std::shared_ptr<PdfImage>> images;
+  for (const Case& c : cases) images.push_back(picture(images.empty() ? wide_ : tall_, c.text, images.empty()));
+  writer.set_images(images);
+  ASSERT_EQ(writer.generate_document(pdf_), nullptr);
+  for (const auto& [reader, said] : reader_complaints(pdf_, dir_)) EXPECT_EQ(said, "rc=0\n") << reader;
+  const std::string poppler = run("pdftotext '" + pdf_ + "' - 2>/dev/null");
+  const std::string mupdf = run("mutool draw -q -N -F txt -o - '" + pdf_ + "' 2>/dev/null");
+  for (const std::string& text : {poppler, mupdf}) EXPECT_NE(text.find("Inhaltsübersicht"), std::string::npos);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    // once in the contents, once over the picture
+    auto count = [](const std::string& in, const std::string& what) {
+      std::size_t n = 0;
+      for (std::size_t at = in.find(what); at != std::string::npos; at = in.find(what, at + what.size())) ++n;
+      return n;
+    };
+    EXPECT_EQ(count(poppler, c.poppler ? c.poppler : c.text), 2u) << poppler;
+    EXPECT_EQ(count(mupdf, c.text), 2u) << mupdf;
+  }
 }
 
 }  // namespace NativePdfWriterReportTest

@@ -90,6 +90,9 @@ TEST(PdfPageLayout, PagesOfBoxes) {
       {"heading and unsplittable chain", {line(600), line(20, 0, 0, true), line(50, 0, 0, true), line(40)},
        "A / B C D"},
       {"text split at the page end", {line(600), text(20)}, "A B[7] / +[13]"},
+      // a gap of 15 before the text comes out of the 100 points left
+      {"text split after a gap", {line(600, 0, 15), text(20)}, "A B[6] / +[14]"},
+      {"text whose kept part fits only without the gap starts a page", {line(630, 0, 15), text(20)}, "A / B[20]"},
       {"text whose kept part does not fit starts a page", {line(650), text(20)}, "A / B[20]"},
       // sound forms of boxes that fit no page
       {"unsplittable taller than a page", {line(50), line(900), line(40)}, "A / B / C"},
@@ -105,6 +108,9 @@ TEST(PdfPageLayout, PagesOfBoxes) {
     for (const auto& page : pages) {
       ASSERT_FALSE(page.empty());
       EXPECT_EQ(page.front()->y, 800);  // every page starts at the top, without a gap
+      // nothing runs past the bottom, but a box too tall for any page
+      if (page.size() == 1) continue;
+      for (const auto& b : page) EXPECT_GE(b->y - b->height(), 100 - 1e-9);
     }
   }
 }

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "render/report/NativePdfWriter.h"
+#include "render/report/PdfToUnicodeMap.h"
 
 namespace PdfTestDocument {
 
@@ -19,6 +20,7 @@ Doc::Doc() {
   regular = HPDF_GetFont(doc, r, "UTF-8");
   bold = HPDF_GetFont(doc, b, "UTF-8");
   if (!regular || !bold) throw std::runtime_error("fonts");
+  if (!PdfToUnicodeMap::install(regular) || !PdfToUnicodeMap::install(bold)) throw std::runtime_error("maps");
 }
 
 Doc::~Doc() { HPDF_Free(doc); }

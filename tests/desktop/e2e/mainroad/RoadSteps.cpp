@@ -284,10 +284,12 @@ void choose_table_in_next_choice(const QString& table, std::string* problem) {
 }
 
 std::string export_through_context_menu(FileBrowserWidget* dock, const std::string& folder, const QString& entry) {
-  QTreeView* tree = dock->treeView_folders;
   const int row = row_named(*dock->folder_model(), folder);
   if (row < 0) return "the dock does not list the folder";
-  const QModelIndex index = dock->folder_model()->index(row, 0);
+  return export_through_context_menu_at(dock->treeView_folders, dock->folder_model()->index(row, 0), entry);
+}
+
+std::string export_through_context_menu_at(QAbstractItemView* tree, const QModelIndex& index, const QString& entry) {
   tree->scrollTo(index);
   QWidget* window = tree->window();
   const QPoint at = tree->viewport()->mapTo(window, tree->visualRect(index).center());

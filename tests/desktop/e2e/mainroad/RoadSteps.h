@@ -25,6 +25,8 @@ class EditorWindow;
 class FileBrowserModel;
 class FileBrowserWidget;
 class QAbstractButton;
+class QAbstractItemView;
+class QModelIndex;
 class QAction;
 class QFileDialog;
 class QMenu;
@@ -142,5 +144,8 @@ void choose_table_in_next_choice(const QString& table, std::string* problem);
 // the Export submenu's entry called entry, clicked; whatever the entry opens
 // runs before this returns. What went wrong, empty when the entry was clicked.
 std::string export_through_context_menu(FileBrowserWidget* dock, const std::string& folder, const QString& entry);
+
+// The same on the row index of view (the dock's image list, say).
+std::string export_through_context_menu_at(QAbstractItemView* view, const QModelIndex& index, const QString& entry);
 
 }  // namespace road_steps
