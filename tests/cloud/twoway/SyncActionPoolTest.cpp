@@ -13,6 +13,8 @@
 #include "cloud/sync/SyncStateDatabase.h"
 #include "cloud/sync/SyncerOptions.h"
 #include "cloud/twoway/SyncActionPool.h"
+#include "cloud/synctree/SyncEntityTree.h"
+#include "cloud/synctree/VNError_Cloud_CannotParseServerCache.h"
 #include "cloud/twoway/VNError_Cloud_ReservedName.h"
 #include "library/prefs/CompanyAccessSnapshot.h"
 #include "support/FsScratch.h"
@@ -330,6 +332,63 @@ TEST(SyncActionPool, AFolderDeleteNeverTakesWhatTheOtherSideChangedInside) {
     pool.create_actions(local.tree(), remote.tree(), state_with({item("F", 10), item("F/a", 10), item("F/b", 10)}),
                         options(true, true), CompanyAccessSnapshot());
     EXPECT_EQ(plan_rows(pool), c.want) << c.name;
+  }
+}
+
+// Server trees as the directory cache gives them, planned against a fixed
+// library: whatever the cache reader accepts, no record deletes on a side
+// what changed on that side, nor an entry inside which that side changed.
+TEST(SyncActionPool, NoPlanOverAnAcceptedServerCacheDeletesAChange) {
+  struct Case {
+    std::string name;
+    std::string cache;  // the cache text, as stored
+    bool accepted;
+    std::vector<std::string> want;  // the plan with both delete options on
+  };
+  const auto doc = [](const std::string& entries) { return " {\"entries\":[" + entries + "],\"version\":1}"; };
+  const Case cases[] = {
+      // Found by fuzzing: a data bundle listed with an entry below it.
+      {"bundle with a bundle below it",
+       R"( {"entries":[{"type":"f"},{"path":"c","timestamp":10,"type":"d"},{"path":"c/w","type":"d"}],"version":1})",
+       false, {}},
+      {"bundle with a folder listed before it",
+       R"x( {"entries":[{"type":"f"},{"path":"a/)","type":"f"},{"path":"a","timestamp":10,"type":"d"}],"version":1})x",
+       false, {}},
+      {"folder with a new bundle below it",
+       doc(R"({"type":"f"},{"path":"c","timestamp":10,"type":"f"},{"path":"c/w","type":"d"})"), true,
+       {"||NOP|2", "a|-|PUSH_NEW|3", "a/x|-|DELETE_LOCAL|2", "a/y|-|PUSH_NEW|3", "-|c|PULL_NEW|3",
+        "-|c/w|PULL_NEW|3"}},
+      {"bundle in place of an edited folder",
+       doc(R"({"type":"f"},{"path":"a","timestamp":10,"type":"d","id":"fa"})"), true,
+       {"||NOP|2", "a|-|PUSH_NEW|3", "a/x|-|DELETE_LOCAL|2", "a/y|-|PUSH_NEW|3", "-|a|DELETE_REMOTE|2"}},
+  };
+  for (const Case& c : cases) {
+    SyncEntityTree remote;
+    const VNErrorPtr refused = remote.load(std::vector<uint8_t>(c.cache.begin(), c.cache.end()));
+    ASSERT_EQ(!refused, c.accepted) << c.name;
+    if (!c.accepted) {
+      EXPECT_TRUE(dynamic_cast<const VNError_Cloud_CannotParseServerCache*>(refused.get())) << c.name;
+      continue;
+    }
+    SyncTreeBuilder local;
+    local.folder("a", "fa", 10).bundle("a/x", "bx", 10).bundle("a/y", "by", 20);
+    const auto state = state_with({item("a", 10), item("a/x", 10), item("a/y", 10), item("c", 10), item("c/w", 10)});
+    for (bool deletes : {false, true}) {
+      SyncActionPool pool;
+      pool.create_actions(local.tree(), remote, state, options(deletes, deletes), CompanyAccessSnapshot());
+      if (deletes) EXPECT_EQ(plan_rows(pool), c.want) << c.name;
+      for (const TwoWaySyncAction& a : pool.get_actions()) {
+        const bool local_delete = a.mAction == A::DELETE_LOCAL, remote_delete = a.mAction == A::DELETE_REMOTE;
+        if (a.mSkip || (!local_delete && !remote_delete)) continue;
+        const auto side = local_delete ? &TwoWaySyncAction::mLocal : &TwoWaySyncAction::mRemote;
+        const auto change = local_delete ? &TwoWaySyncAction::mLocalChange : &TwoWaySyncAction::mRemoteChange;
+        for (const TwoWaySyncAction& b : pool.get_actions()) {
+          const bool at_or_below = b.*side && (b.*side)->mPath.is_below_or_equal((a.*side)->mPath);
+          EXPECT_FALSE(at_or_below && (b.*change == C::MODIFIED || b.*change == C::NEW))
+              << c.name << ": " << (a.*side)->mPath.to_string() << " deleted over " << (b.*side)->mPath.to_string();
+        }
+      }
+    }
   }
 }
 
