@@ -208,6 +208,7 @@ void TwoWaySyncAction::execute(SyncActionPool& pool, SyncEntityTree& remote) {
     if (mAction == SyncAction::PUSH_UPDATE) pool.skip_below_local_path(mLocal->mPath);
     return;
   }
+  if (needs_description_copy() && !keep_description_copy()) return;
   switch (mAction) {
     case SyncAction::NOP:
       do_nop();

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 
 #include <optional>
+#include <tuple>
 
 #include "cloud/support/SyncTreeBuilder.h"
 #include "cloud/sync/SyncStateDatabase.h"
@@ -332,6 +333,62 @@ TEST(SyncActionPool, AFolderDeleteNeverTakesWhatTheOtherSideChangedInside) {
     pool.create_actions(local.tree(), remote.tree(), state_with({item("F", 10), item("F/a", 10), item("F/b", 10)}),
                         options(true, true), CompanyAccessSnapshot());
     EXPECT_EQ(plan_rows(pool), c.want) << c.name;
+  }
+}
+
+// A folder description is only ever replaced by another one: the side
+// without one takes the existing one, whichever side is newer, and two
+// descriptions of one second are a conflict the server's side wins.
+TEST(SyncActionPool, AFolderWithoutDescriptionTakesTheOtherSidesOne) {
+  struct Case {
+    std::string name;
+    std::string local_id, remote_id;  // "" no description
+    int64_t local_time, remote_time;
+    std::vector<SyncStateItem> state;
+    std::string want;  // the folder's record
+  };
+  const Case cases[] = {
+      {"library without, newer", "", "fs", 50, 10, {}, "F|F|PULL_UPDATE|1"},
+      {"library without, older", "", "fs", 5, 10, {}, "F|F|PULL_UPDATE|1"},
+      {"server without, newer", "fl", "", 5, 50, {}, "F|F|PUSH_UPDATE|1"},
+      {"server without, synced before", "fl", "", 10, 0, {item("F", 10)}, "F|F|PUSH_UPDATE|1"},
+      {"library without, synced before", "", "fs", 30, 10, {item("F", 10)}, "F|F|PULL_UPDATE|1"},
+      {"neither has one", "", "", 50, 10, {}, "F|F|PUSH_UPDATE|3"},
+      {"both, library newer", "fl", "fs", 50, 10, {}, "F|F|PUSH_UPDATE|3"},
+      {"both, server newer", "fl", "fs", 10, 50, {}, "F|F|PULL_UPDATE|3"},
+      {"both, one second, two ids", "fl", "fs", 10, 10, {}, "F|F|PULL_UPDATE|3"},
+      {"both, one second, one id", "f", "f", 10, 10, {}, "F|F|NOP|1"},
+  };
+  for (const Case& c : cases) {
+    for (bool root : {false, true}) {
+      SyncTreeBuilder local, remote;
+      local.folder("F", c.local_id, c.local_time);
+      remote.folder("F", c.remote_id, c.remote_time);
+      if (root) {
+        // The roots pair whatever they hold; their conflicts are shown as updates.
+        for (auto [side, id, time] : {std::make_tuple(local.at(""), c.local_id, c.local_time),
+                                      std::make_tuple(remote.at(""), c.remote_id, c.remote_time)}) {
+          side->mId = id;
+          side->mTimestamp = time;
+          side->mHasIFD = !id.empty();
+        }
+      }
+      std::vector<SyncStateItem> state = c.state;
+      if (root)
+        for (SyncStateItem& i : state) i.path = i.local_path = i.remote_path = Path();
+      SyncActionPool pool;
+      pool.create_actions(local.tree(), remote.tree(), state_with(state), options(true, true),
+                          CompanyAccessSnapshot());
+      const std::vector<std::string> rows = plan_rows(pool);
+      std::string want = c.want;
+      if (root) {
+        want = "||" + want.substr(4);
+        // Both sides changed: UPDATE for the roots, as the decision table says.
+        if (want.back() == '3' || want == "||NOP|1") want.back() = '2';
+      }
+      ASSERT_GE(rows.size(), 2u) << c.name;
+      EXPECT_EQ(rows[root ? 0 : 1], want) << c.name << (root ? " (roots)" : "");
+    }
   }
 }
 
