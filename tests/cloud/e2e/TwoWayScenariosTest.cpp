@@ -373,6 +373,8 @@ TEST_P(Scenario, ARootDescriptionReachesALibraryWithoutOneThatSyncedBefore) {
 TEST_P(Scenario, TwoRootDescriptionsEndAsOneAndACopy) {
   EXPECT_EQ(edit(a, {"describe", ".", "Library of A"}), "");
   EXPECT_EQ(edit(b, {"describe", ".", "Library of B"}), "");
+  add(a, "Site", "North");
+  add(b, "Other", "Hut");
   expect_synced(a);
   expect_synced(b);
   expect_synced(a);
@@ -389,6 +391,9 @@ TEST_P(Scenario, TwoRootDescriptionsEndAsOneAndACopy) {
   expect_synced(b);
   EXPECT_EQ(root_descriptions(b.library), in_b);
   EXPECT_EQ(root_descriptions(server_tree), kept);
+  nlohmann::json all = snapshot(a.library);
+  EXPECT_EQ(all.size(), 2u);
+  EXPECT_EQ(check(all), "ok\n");
 }
 
 TEST_P(Scenario, AFolderDeletedInBLandsInTheDeletedEntriesOfA) {

@@ -85,7 +85,8 @@ def scan(tree):
                 problems.append("%s: empty staging folder left in %s" % (tree, rel))
             dirs.remove(STAGING)
         dirs[:] = [d for d in dirs if not d.startswith(".")]
-        own = [f for f in files if not f.startswith(".") and not is_lock_file(f) and f not in SERVER_FILES]
+        own = [f for f in files if not f.startswith(".") and not is_lock_file(f) and f not in SERVER_FILES
+               and ".ifd-conflict-" not in f]
         if ANNOTATION not in files:
             if rel != "." and any(not f.endswith(".ifd") for f in own):
                 problems.append("%s: torn bundle without annotation: %s %s" % (tree, rel, sorted(own)))

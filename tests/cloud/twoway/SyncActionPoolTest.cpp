@@ -68,9 +68,6 @@ TEST(TwoWaySyncAction, ChangeStatesComeFromTheStateEntryOfEitherSide) {
     int64_t local_ts, remote_ts;
     std::vector<SyncStateItem> items;
     C want_local, want_remote;
-    bool library_unchanged = false;  // since the last complete run
-    // The local bundle's files on disk, against when the state file was saved.
-    enum Disk { none, older, one_newer, whole_seconds } disk = none;
   };
   const Case cases[] = {
       {"no entry, both", true, true, 5, 5, {}, C::NEW, C::NEW},
@@ -82,58 +79,19 @@ TEST(TwoWaySyncAction, ChangeStatesComeFromTheStateEntryOfEitherSide) {
       {"deleted locally, found by remote path", false, true, 0, 12, {item("x", 10, "a")}, C::DELETED, C::MODIFIED},
       {"local path wins over remote path", true, true, 10, 10, {item("b", 10, "a"), item("a", 3, "z")}, C::MODIFIED,
        C::MODIFIED},
-      // Whole seconds: a library edit after a sync within its version's
-      // second can carry the recorded time.
-      {"synced within the second", true, true, 10, 10, {item("a", 10, "", 10)}, C::MODIFIED, C::IDLE},
-      {"synced before the version's second", true, true, 10, 10, {item("a", 10, "", 9)}, C::MODIFIED, C::IDLE},
-      {"synced a second later", true, true, 10, 10, {item("a", 10, "", 11)}, C::IDLE, C::IDLE},
-      {"synced within the second, library unchanged since", true, true, 10, 10, {item("a", 10, "", 10)}, C::IDLE,
-       C::IDLE, true},
-      {"synced within the second, deleted on the server", true, false, 10, 0, {item("a", 10, "", 10)}, C::MODIFIED,
+      // An edit stamps a later time than the version it replaces, so when
+      // the sync took place says nothing.
+      {"synced within the second", true, true, 10, 10, {item("a", 10, "", 10)}, C::IDLE, C::IDLE},
+      {"synced within the second, deleted on the server", true, false, 10, 0, {item("a", 10, "", 10)}, C::IDLE,
        C::DELETED},
-      {"synced within the second, deleted on the server, library unchanged", true, false, 10, 0,
-       {item("a", 10, "", 10)}, C::IDLE, C::DELETED, true},
-      // Files written before the state was saved hold no edit since.
-      {"synced within the second, files older than the state", true, true, 10, 10, {item("a", 10, "", 10)},
-       C::IDLE, C::IDLE, false, Case::older},
-      {"synced within the second, deleted on the server, files older than the state", true, false, 10, 0,
-       {item("a", 10, "", 10)}, C::IDLE, C::DELETED, false, Case::older},
-      {"synced within the second, one file newer than the state", true, false, 10, 0, {item("a", 10, "", 10)},
-       C::MODIFIED, C::DELETED, false, Case::one_newer},
-      {"synced within the second, files of a file system of whole seconds", true, false, 10, 0,
-       {item("a", 10, "", 10)}, C::MODIFIED, C::DELETED, false, Case::whole_seconds},
       {"reset", true, true, 0, 0, {item("a", 0, "", 0)}, C::IDLE, C::IDLE},
   };
   for (const Case& c : cases) {
     SyncTreeBuilder local, remote;
     local.bundle("a", "id", c.local_ts);
     remote.bundle("a", "id", c.remote_ts);
-    std::shared_ptr<SyncStateDatabase> state = state_with(c.items);
-    state->mLibraryUnchangedSinceLastSync.store(c.library_unchanged);
-    FsScratchDir disk;
-    if (c.disk != Case::none) {
-      auto saved = std::make_shared<SyncStateDatabase>("pool-test", (disk / "pool-test.state").to_string());
-      for (const SyncStateItem& i : c.items) saved->set_item(i);
-      ASSERT_FALSE(saved->save()) << c.name;
-      ASSERT_GT(saved->get_saved_at_ns(), 0) << c.name;
-      state = saved;
-      state->mLibraryUnchangedSinceLastSync.store(c.library_unchanged);
-      const std::shared_ptr<SyncEntity> entity = local.at("a");
-      entity->mLocalStorage = disk / "a";
-      fs_mkdir(entity->mLocalStorage);
-      ASSERT_EQ(entity->mFiles.size(), 2u);
-      const int64_t saved_at = state->get_saved_at_ns();
-      for (size_t k = 0; k < entity->mFiles.size(); ++k) {
-        const Path file = entity->mLocalStorage / entity->mFiles[k].mFilename;
-        fs_write_text(file, "x");
-        int64_t at = saved_at - 1000;
-        if (c.disk == Case::one_newer && k == 1) at = saved_at + 1000;
-        if (c.disk == Case::whole_seconds) at = saved_at / 1000000000 * 1000000000 - 1000000000;
-        const struct timespec times[2] = {{at / 1000000000, at % 1000000000}, {at / 1000000000, at % 1000000000}};
-        ASSERT_EQ(utimensat(AT_FDCWD, file.to_string().c_str(), times, 0), 0) << c.name;
-      }
-    }
-    TwoWaySyncAction action(c.local ? local.at("a") : nullptr, c.remote ? remote.at("a") : nullptr, state);
+    TwoWaySyncAction action(c.local ? local.at("a") : nullptr, c.remote ? remote.at("a") : nullptr,
+                            state_with(c.items));
     EXPECT_EQ(action.mLocalChange, c.want_local) << c.name;
     EXPECT_EQ(action.mRemoteChange, c.want_remote) << c.name;
     EXPECT_EQ(action.mAction, A::NOP) << c.name;
