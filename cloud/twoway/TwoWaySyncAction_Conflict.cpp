@@ -1,11 +1,13 @@
 // Both sides changed a data bundle: before the newer version overwrites the
 // other, the other is kept as a new bundle beside it in the library, which
 // the next run pushes, so both devices end with both versions.
+#include <cstdio>
 #include <string>
 
 #include "base/core/Digest.h"
 #include "base/core/VNError_InternalError.h"
 #include "base/files/Directory.h"
+#include "base/files/FileErrors.h"
 #include "base/files/FileIO.h"
 #include "base/i18n/TranslationPool.h"
 #include "base/logging/Logging.h"
@@ -76,7 +78,12 @@ bool TwoWaySyncAction::keep_description_copy() {
   } else if (!description->mContent.empty()) {
     failed = write_with_backup(copy, description->mContent).get_error();
   } else {
-    failed = storage->download_file(mRemote->mPath / description->mFilename, copy);
+    // Under a hidden name until whole, so that a cut-off download is never taken for the copy.
+    const Path arriving = folder / ("." + copy.get_last_part() + ".incoming");
+    failed = storage->download_file(mRemote->mPath / description->mFilename, arriving);
+    if (!failed && ::rename(arriving.to_string().c_str(), copy.to_string().c_str()) != 0)
+      failed = errno_error_for_file(arriving);
+    if (failed) (void)delete_file(arriving);
   }
   if (failed) return fail(failed, line + " -> failure");
   log_info(kConflictTag, Logging::Sync, line + " -> success: " + copy.to_string());
