@@ -134,10 +134,6 @@ class SyncStateDatabase {
   std::atomic<int64_t> mMaxSyncedItemModificationTimestamp{0};
   // Whether the last two-way run finished without errors.
   std::atomic<bool> mLastSyncWasComplete{false};
-  // Set by a two-way run before it plans: true when the library has not
-  // changed since the last complete run, so that no library entity can
-  // have been edited within the second of its sync. Not stored.
-  std::atomic<bool> mLibraryUnchangedSinceLastSync{false};
 
  private:
   // The state file's modification time now; 0 when it cannot be read.

@@ -54,7 +54,6 @@ std::shared_ptr<SyncEntity> SyncEntity::create_item_for_local_data_bundle(const 
   auto entity = std::make_shared<SyncEntity>();
   entity->mType = kTypeDataBundle;
   entity->mPath = path;
-  entity->mLocalStorage = bundle->get_path();
   entity->mTitle = bundle->get_title();
   if (std::optional<std::string> thumbnail = bundle->get_cached_thumbnail_path(kSyncThumbnailSize)) {
     entity->mThumbnail = Path(*thumbnail);
@@ -80,32 +79,12 @@ std::shared_ptr<SyncEntity> SyncEntity::create_item_for_local_vni_file(const Pat
   auto entity = std::make_shared<SyncEntity>();
   entity->mType = kTypeDataBundle;
   entity->mPath = path.remove_chars_from_back(4);
-  entity->mLocalStorage = file;
   entity->mId = annotation->id;
   entity->mTitle = annotation->title;
   entity->mTimestamp = annotation->last_modification;
   append_referenced_files(*entity, *annotation, "SyncEntity::create_item_for_local_vni_file");
   append_annotation_file(*entity, document.get_annotation_filename());
   return entity;
-}
-
-std::optional<int64_t> SyncEntity::newest_local_file_time_ns() const {
-  if (mType != kTypeDataBundle || mLocalStorage.empty()) return std::nullopt;
-  std::vector<Path> files;
-  if (is_regular_file(mLocalStorage)) {
-    files.push_back(mLocalStorage);
-  } else {
-    for (const SyncEntityFile& file : mFiles) files.push_back(mLocalStorage / file.mFilename);
-  }
-  if (files.empty()) return std::nullopt;
-  int64_t newest = 0;
-  for (const Path& file : files) {
-    VNResult<int64_t> time = get_modification_time_ns(file);
-    // A time of whole seconds is taken for one of a file system that keeps no finer.
-    if (!time.ok() || time.value() % 1000000000 == 0) return std::nullopt;
-    newest = std::max(newest, time.value());
-  }
-  return newest;
 }
 
 bool SyncEntity::is_user_allowed(const CompanyAccessSnapshot& access, const std::string& user) const {

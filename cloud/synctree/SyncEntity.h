@@ -49,10 +49,6 @@ class SyncEntity {
   // (members in byte order, no content, no links); nothing when one of its
   // texts is not UTF-8, which JSON cannot hold.
   std::optional<std::string> get_entry_json() const;
-  // The newest modification time of a local data bundle's files on disk, in
-  // nanoseconds since the Unix epoch; nothing for other entities, when a file
-  // cannot be read, or on a file system that keeps whole seconds only.
-  std::optional<int64_t> newest_local_file_time_ns() const;
 
   int mType = kTypeFolder;    // kTypeFolder or kTypeDataBundle
   bool mHasIFD = false;       // a folder with a folder description file
@@ -64,8 +60,6 @@ class SyncEntity {
   bool mHasThumbnail = false; // mThumbnail is set
   std::vector<std::string> mUsersWithSyncAccess;  // user ids that may read the folder
   std::vector<SyncEntityFile> mFiles;             // the entity's files, in transfer order
-  // A local data bundle's folder, or its single document file; empty otherwise.
-  Path mLocalStorage;
   // Why the entity could not be read in full (its listing, its elements or a
   // name of it); empty when it was. The planning touches nothing at or below it.
   VNErrorPtr mListError;

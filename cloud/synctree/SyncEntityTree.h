@@ -111,8 +111,8 @@ class SyncEntityTree {
   // Replaces the entities, their links and mRoot by the cache file bytes.
   // Invalid (and the tree left empty): a version other than 1, an unknown
   // type, a path part or file name that cannot be a local path part, two
-  // entries with one path, an entry without parent, no root entry, a user
-  // that is not a string.
+  // entries with one path, an entry without parent or below a data bundle,
+  // no root entry, a user that is not a string.
   VNErrorPtr load(const std::vector<uint8_t>& bytes);
   // load of the file's bytes; a file that cannot be read is deleted.
   VNErrorPtr load_server_cache_file(const Path& file);

@@ -224,6 +224,10 @@ VNErrorPtr SyncEntityTree::load(const std::vector<uint8_t>& bytes) {
       std::shared_ptr<SyncEntity> parent = find_entry(entity->mPath.get_parent());
       if (!parent)
         return invalid("SyncEntityTree::load, cannot add parent/child links", cache_place(i, mEntries.size()));
+      // A server scan never lists below a data bundle; a plan over such a
+      // tree could delete the bundle's folder with a changed entry inside.
+      if (parent->mType == SyncEntity::kTypeDataBundle)
+        return invalid("SyncEntityTree::load, entry below a data bundle", cache_place(i, mEntries.size()));
       entity->mParent = parent;
       parent->mChildren.push_back(entity);
     }

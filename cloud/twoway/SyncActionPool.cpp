@@ -1,6 +1,8 @@
 #include "cloud/twoway/SyncActionPool.h"
 
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "base/core/CrashLog.h"
 #include "base/core/StringUtils.h"
@@ -38,6 +40,7 @@ void SyncActionPool::create_actions(const SyncEntityTree& local, const SyncEntit
                                     const std::shared_ptr<SyncStateDatabase>& state,
                                     const TwoWaySyncerOptions& options, const CompanyAccessSnapshot& access) {
   add_actions(local.mRoot, remote.mRoot, state, options);
+  take_missing_folder_descriptions();
   keep_changed_content_of_deleted_folders();
   apply_sync_access_rights(access, options);
   skip_unreadable_and_reserved();
@@ -97,6 +100,28 @@ void SyncActionPool::match_pass(std::vector<TwoWaySyncAction>& result, std::vect
     if (!paired) unpaired.push_back(std::move(l));
   }
   local = std::move(unpaired);
+}
+
+void SyncActionPool::take_missing_folder_descriptions() {
+  // A folder without description has nothing to give: the newer side's
+  // update would delete the other side's title, access list and numbering
+  // (a fresh library's root against the server's). The side without one
+  // takes the existing description instead, whichever side is newer.
+  for (TwoWaySyncAction& action : mActions) {
+    if (!action.mLocal || !action.mRemote) continue;
+    if (action.mLocal->mType != SyncEntity::kTypeFolder || action.mRemote->mType != SyncEntity::kTypeFolder) continue;
+    if (action.mLocal->mHasIFD != action.mRemote->mHasIFD) {
+      action.mAction = action.mLocal->mHasIFD ? SyncAction::PUSH_UPDATE : SyncAction::PULL_UPDATE;
+      action.mDanger = SyncActionDanger::SAFE;
+      action.mSkip = false;
+    } else if (action.mLocal->mHasIFD && action.mAction == SyncAction::NOP && is_changed(action.mLocalChange) &&
+               is_changed(action.mRemoteChange) && action.mLocal->mId != action.mRemote->mId) {
+      // Two descriptions of one second: as with a bundle, the server's is
+      // taken and the library's kept as a copy.
+      action.mAction = SyncAction::PULL_UPDATE;
+      action.mDanger = action.mLocal->mPath.empty() ? SyncActionDanger::UPDATE : SyncActionDanger::CONFLICT;
+    }
+  }
 }
 
 void SyncActionPool::keep_changed_content_of_deleted_folders() {
@@ -273,4 +298,11 @@ VNErrorPtr SyncActionPool::clear_incoming_staging(const Path& root) {
   const Path staging_root = root / kIncomingStagingName;
   if (!is_directory(staging_root)) return nullptr;
   return delete_directory_recursive(staging_root, true).get_error();
+}
+
+void SyncActionPool::release_incoming_staging(const Path& staging) {
+  if (is_directory(staging)) (void)delete_directory_recursive(staging, true);
+  // Removes only an empty directory: what another entry staged there stays.
+  std::error_code ignored;
+  std::filesystem::remove(staging.get_parent().to_string(), ignored);
 }

@@ -80,6 +80,9 @@ class SyncActionPool {
   static VNResult<Path> make_incoming_staging(const Path& root);
   // Removes root's staging folder with what a killed run left in it.
   static VNErrorPtr clear_incoming_staging(const Path& root);
+  // Removes staging (when still there), then root's staging folder when it
+  // is empty; one that still holds something stays.
+  static void release_incoming_staging(const Path& staging);
   // The staging folder's name below the library root.
   static constexpr const char* kIncomingStagingName = ".vindral-sync-incoming";
 
@@ -93,6 +96,7 @@ class SyncActionPool {
   const std::vector<TwoWaySyncAction>& get_actions() const { return mActions; }
 
  private:
+  void take_missing_folder_descriptions();
   void keep_changed_content_of_deleted_folders();
   void skip_unreadable_and_reserved();
   void skip_record_and_below(TwoWaySyncAction& action, const VNErrorPtr& error);

@@ -15,37 +15,14 @@
 
 namespace {
 
-// Times are whole seconds: when the sync took place no later than the
-// second of the version it recorded, a library edit made after it can carry
-// that same time.
-bool synced_within_its_second(const SyncStateItem& item) {
-  return item.last_sync != 0 && item.last_sync <= item.mod_time;
-}
-
-// The local side's files, written before the state file last was, cannot
-// hold an edit made after the sync.
-bool untouched_since_saved(const SyncEntity& local, const SyncStateDatabase& state) {
-  const int64_t saved_at = state.get_saved_at_ns();
-  if (saved_at == 0) return false;
-  const std::optional<int64_t> newest = local.newest_local_file_time_ns();
-  return newest && *newest < saved_at;
-}
-
-// edited_in_window: the side may have been edited after such a sync.
-SyncEntityChange change_of(const std::shared_ptr<SyncEntity>& side, const std::optional<SyncStateItem>& item,
-                           bool edited_in_window, const SyncStateDatabase* state) {
+// An edit always stamps a time later than the version it replaces (the
+// annotation's and the description's writers see to it), so the recorded
+// time alone tells an edited side from the synced version.
+SyncEntityChange change_of(const std::shared_ptr<SyncEntity>& side, const std::optional<SyncStateItem>& item) {
   if (!item) return side ? SyncEntityChange::NEW : SyncEntityChange::NA;
   if (!side) return SyncEntityChange::DELETED;
   if (side->mTimestamp > item->mod_time) return SyncEntityChange::MODIFIED;
-  if (side->mTimestamp == item->mod_time) {
-    // Taken for changed, unless its files say otherwise: at worst a spare
-    // push, a server delete undone, or a spare conflict copy when the server
-    // changed too. A run in a later second records a later last-sync, and
-    // the pair settles.
-    if (edited_in_window && synced_within_its_second(*item) && !(state && untouched_since_saved(*side, *state)))
-      return SyncEntityChange::MODIFIED;
-    return SyncEntityChange::IDLE;
-  }
+  if (side->mTimestamp == item->mod_time) return SyncEntityChange::IDLE;
   return SyncEntityChange::NEW;
 }
 
@@ -75,11 +52,8 @@ TwoWaySyncAction::TwoWaySyncAction(std::shared_ptr<SyncEntity> local, std::share
     if (mLocal) item = state->find_item_by_path(mLocal->mPath);
     if (!item && mRemote) item = state->find_item_by_remote_path(mRemote->mPath);
   }
-  // Only the library's own edits are looked at so: an unchanged library
-  // keeps server deletes and server edits taking their plain course.
-  const bool library_changed = !state || !state->mLibraryUnchangedSinceLastSync.load();
-  mLocalChange = change_of(mLocal, item, library_changed, state.get());
-  mRemoteChange = change_of(mRemote, item, false, nullptr);
+  mLocalChange = change_of(mLocal, item);
+  mRemoteChange = change_of(mRemote, item);
 }
 
 void TwoWaySyncAction::decide(const TwoWaySyncerOptions& options) {
@@ -208,6 +182,7 @@ void TwoWaySyncAction::execute(SyncActionPool& pool, SyncEntityTree& remote) {
     if (mAction == SyncAction::PUSH_UPDATE) pool.skip_below_local_path(mLocal->mPath);
     return;
   }
+  if (needs_description_copy() && !keep_description_copy()) return;
   switch (mAction) {
     case SyncAction::NOP:
       do_nop();

@@ -102,6 +102,14 @@ class TwoWaySyncAction {
   // Keeps that version as a new bundle beside the entry (none when a copy
   // of its id exists); false with mErrors set when it cannot be made.
   bool keep_conflict_copy(SyncActionPool& pool);
+  // An update of a folder whose two descriptions both changed: the one it
+  // overwrites must first be kept.
+  bool needs_description_copy() const;
+  // Keeps that description as a file beside the folder's own, named after
+  // it with "-conflict-" and the copy id (none when that file exists); it
+  // no longer ends in ".ifd", so no listing takes it for a description.
+  // False with mErrors set when it cannot be written.
+  bool keep_description_copy();
   // Fetches the server files the pull needs into folder under temporary
   // names, then puts them in place, the annotation or description last;
   // on failure nothing of a real name was touched by a download.

@@ -1,11 +1,14 @@
 // Both sides changed a data bundle: before the newer version overwrites the
 // other, the other is kept as a new bundle beside it in the library, which
 // the next run pushes, so both devices end with both versions.
+#include <cstdio>
 #include <string>
 
 #include "base/core/Digest.h"
 #include "base/core/VNError_InternalError.h"
 #include "base/files/Directory.h"
+#include "base/files/FileErrors.h"
+#include "base/files/FileIO.h"
 #include "base/i18n/TranslationPool.h"
 #include "base/logging/Logging.h"
 #include "cloud/storage/CurrentRemoteStorage.h"
@@ -41,6 +44,52 @@ bool TwoWaySyncAction::needs_conflict_copy() const {
          (mAction == SyncAction::PULL_UPDATE || mAction == SyncAction::PUSH_UPDATE);
 }
 
+bool TwoWaySyncAction::needs_description_copy() const {
+  auto changed = [](SyncEntityChange c) { return c == SyncEntityChange::MODIFIED || c == SyncEntityChange::NEW; };
+  return mLocal && mRemote && mLocal->mType == SyncEntity::kTypeFolder && mRemote->mType == SyncEntity::kTypeFolder &&
+         mLocal->mHasIFD && mRemote->mHasIFD && changed(mLocalChange) && changed(mRemoteChange) &&
+         (mAction == SyncAction::PULL_UPDATE || mAction == SyncAction::PUSH_UPDATE);
+}
+
+bool TwoWaySyncAction::keep_description_copy() {
+  const bool remote_wins = mAction == SyncAction::PULL_UPDATE;
+  const std::shared_ptr<SyncEntity>& kept = remote_wins ? mLocal : mRemote;
+  const SyncEntityFile* description = nullptr;
+  for (const SyncEntityFile& file : kept->mFiles)
+    if (file.mMime == SyncEntity::kFolderDescriptionMime) description = &file;
+  const std::string line = std::string("conflict: keep the ") + (remote_wins ? "library" : "server") +
+                           " description of " + mLocal->mPath.to_string() + " as a copy";
+  log_info(kConflictTag, Logging::Sync, line);
+  ImageLibrary* library = ImageLibrary::get_instance();
+  const std::shared_ptr<RemoteStorage> storage = get_current_remote_storage();
+  if (!library || !storage || !description)
+    return fail(std::make_shared<VNError_InternalError>("a description conflict without library, storage or file"),
+                line + " -> failure");
+  const Path folder = Path::join(library->get_root_directory(), mLocal->mPath);
+  const Path copy = folder / (description->mFilename + "-conflict-" + conflict_copy_id(kept->mId, kept->mTimestamp));
+  if (file_exists(copy)) {
+    log_info(kConflictTag, Logging::Sync, line + " -> kept before");
+    return true;
+  }
+  VNErrorPtr failed;
+  if (remote_wins) {
+    VNResult<std::vector<uint8_t>> bytes = read_file(folder / description->mFilename);
+    failed = bytes.ok() ? write_with_backup(copy, bytes.value()).get_error() : bytes.get_error();
+  } else if (!description->mContent.empty()) {
+    failed = write_with_backup(copy, description->mContent).get_error();
+  } else {
+    // Under a hidden name until whole, so that a cut-off download is never taken for the copy.
+    const Path arriving = folder / ("." + copy.get_last_part() + ".incoming");
+    failed = storage->download_file(mRemote->mPath / description->mFilename, arriving);
+    if (!failed && ::rename(arriving.to_string().c_str(), copy.to_string().c_str()) != 0)
+      failed = errno_error_for_file(arriving);
+    if (failed) (void)delete_file(arriving);
+  }
+  if (failed) return fail(failed, line + " -> failure");
+  log_info(kConflictTag, Logging::Sync, line + " -> success: " + copy.to_string());
+  return true;
+}
+
 bool TwoWaySyncAction::keep_conflict_copy(SyncActionPool& pool) {
   const bool remote_wins = mAction == SyncAction::PULL_UPDATE;
   const std::shared_ptr<SyncEntity>& kept = remote_wins ? mLocal : mRemote;
@@ -73,12 +122,12 @@ bool TwoWaySyncAction::keep_conflict_copy(SyncActionPool& pool) {
     if (!made.ok()) return fail(made.get_error(), line + " -> failure");
     staging = made.value();
     if (VNErrorPtr failed = fetch_into(pool, *storage, staging, false)) {
-      (void)delete_directory_recursive(staging, true);
+      SyncActionPool::release_incoming_staging(staging);
       return fail(failed, line + " -> failure");
     }
     auto staged = std::make_shared<DataBundle>();
     if (VNErrorPtr failed = staged->load(staging)) {
-      (void)delete_directory_recursive(staging, true);
+      SyncActionPool::release_incoming_staging(staging);
       return fail(failed, line + " -> failure");
     }
     source = staged;
@@ -89,7 +138,7 @@ bool TwoWaySyncAction::keep_conflict_copy(SyncActionPool& pool) {
   logic.target_folder = parent.value();
   VNResult<std::shared_ptr<DataBundle>> copy =
       logic.import_copy_of_bundle(source, false, true, translate("sync:conflict-copy-tag"), id);
-  if (!staging.empty()) (void)delete_directory_recursive(staging, true);
+  if (!staging.empty()) SyncActionPool::release_incoming_staging(staging);
   if (!copy.ok()) return fail(copy.get_error(), line + " -> failure");
   log_info(kConflictTag, Logging::Sync, line + " -> success: " + copy.value()->get_path().to_string());
   // The copy is in no tree of this run: only the next run pushes it, and

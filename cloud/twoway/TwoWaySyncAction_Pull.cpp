@@ -221,8 +221,9 @@ void TwoWaySyncAction::do_pull(SyncActionPool& pool, bool update) {
       VNResult<void> moved = rename_no_replace(staging.value(), folder);
       if (!moved.ok()) failed = moved.get_error();
     }
+    // Moved into place or not, the staging place is left as it was found.
+    SyncActionPool::release_incoming_staging(staging.value());
     if (failed) {
-      (void)delete_directory_recursive(staging.value(), true);
       mErrors.push_back(failed);
       if (!bundle) pool.skip_below_remote_path(remote_path);
       mLock.reset();
@@ -254,6 +255,8 @@ void TwoWaySyncAction::do_pull(SyncActionPool& pool, bool update) {
     }
     for (const SyncEntityFile& file : mLocal ? mLocal->mFiles : std::vector<SyncEntityFile>()) {
       if (pull_has_file_named(*mRemote, file.mFilename)) continue;
+      // Only a description can replace a description.
+      if (file.mMime == SyncEntity::kFolderDescriptionMime && !mRemote->mHasIFD) continue;
       const std::string line = "delete local file: " + (folder / file.mFilename).to_string();
       log_info(kPullTag, Logging::Sync, line);
       VNResult<void> deleted = delete_file(folder / file.mFilename);

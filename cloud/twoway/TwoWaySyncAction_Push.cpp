@@ -178,6 +178,8 @@ bool TwoWaySyncAction::do_push(SyncActionPool& pool, SyncEntityTree& remote, boo
   if (update) {
     for (const SyncEntityFile& file : mRemote->mFiles) {
       if (has_file_named(*mLocal, file.mFilename)) continue;
+      // Only a description can replace a description.
+      if (file.mMime == SyncEntity::kFolderDescriptionMime && !mLocal->mHasIFD) continue;
       const Path obsolete = folder / file.mFilename;
       const std::string line = "delete obsolete file " + obsolete.to_string();
       log_info(kPushTag, Logging::Sync, line);

@@ -223,9 +223,6 @@ VNResult<int32_t> TwoWaySyncer::sync_all(const TwoWaySyncerOptions& options) {
       return static_cast<int32_t>(TwoWaySyncStatus::NO_SYNC_REQUIRED);
     }
     state->mLastSyncWasComplete.store(false);
-    // After a complete run the local time equals "last-use"; every library
-    // change since has moved it on.
-    state->mLibraryUnchangedSinceLastSync.store(complete && local_time == last_use);
 
     const std::shared_ptr<RemoteStorage> storage = get_current_remote_storage();
     ImageLibrary* library = ImageLibrary::get_instance();

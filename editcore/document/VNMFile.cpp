@@ -307,7 +307,13 @@ void VNMFile::remove_template_by_id(const std::string& /*id*/) {
   modified_ = true;
 }
 
-void VNMFile::touch_last_modification() { last_modification = now_seconds(); }
+void VNMFile::touch_last_modification() {
+  // The sync tells versions apart by this stamp alone, in whole seconds: a
+  // version written within the second of the one it replaces still has to
+  // count as later.
+  const int64_t now = now_seconds();
+  last_modification = last_modification >= now ? last_modification + 1 : now;
+}
 
 std::pair<int32_t, int32_t> VNMFile::get_original_image_size() const {
   if (!geometry_set_) return {0, 0};

@@ -89,7 +89,8 @@ class VNMFile {
   void remove_template();
   // Removes the template whatever its id; always sets the flag.
   void remove_template_by_id(const std::string& id);
-  // Last modification = now; the flag is untouched.
+  // Last modification = now, or one second after the stamp it replaces when
+  // that is not earlier than now; the flag is untouched.
   void touch_last_modification();
   // Sets the modified flag after a member was changed directly.
   void mark_modified() { modified_ = true; }

@@ -48,7 +48,9 @@ json IFDFile::to_json() {
   set_or_erase(out, "folder-name", !folder_name.empty(), folder_name);
   set_or_erase(out, "creation-timestamp", has_creation_time,
                has_creation_time ? TimestampObject::to_json(creation_time) : json());
-  last_modification = now_seconds();
+  // The sync tells versions apart by this stamp alone, in whole seconds.
+  const int64_t now = now_seconds();
+  last_modification = last_modification >= now ? last_modification + 1 : now;
   out["last-modification"] = static_cast<uint64_t>(last_modification < 0 ? 0 : last_modification);
   // Unsigned on disk: a negative time read from a hand-made file is not written back.
   set_or_erase(out, "deletion-timestamp", deletion_time > 0, static_cast<uint64_t>(deletion_time > 0 ? deletion_time : 0));

@@ -257,6 +257,33 @@ class Scenario : public ::testing::TestWithParam<Backend> {
     const std::string name = "lock-" + std::to_string(static_cast<int64_t>(time(nullptr)) - age) + "-Fore1gnX.lock";
     std::ofstream((server_tree / name).to_string());
   }
+  // The descriptions in a tree's root: {file name: {"id", "folder-name"}}.
+  nlohmann::json root_descriptions(const Path& tree) const {
+    const auto [out, status] = run_command("python3 " + shell_quoted(checker()) + " description " +
+                                           shell_quoted(tree.to_string()));
+    EXPECT_EQ(status, 0) << out;
+    return nlohmann::json::parse(out, nullptr, false);
+  }
+  // A's root has a description, B's none and the newer folder time; both
+  // libraries and the server end with A's description, in either order.
+  void expect_the_root_description_kept(bool described_first) {
+    EXPECT_EQ(edit(a, {"describe", ".", "Library of A"}), "");
+    const nlohmann::json described = root_descriptions(a.library);
+    ASSERT_EQ(described.size(), 1u) << described.dump();
+    add(a, "Site", "North");
+    add(b, "Other", "Hut");
+    // As a root made later: its folder time outweighs A's description.
+    fs::last_write_time(b.library.to_string(), fs::file_time_type::clock::now() + std::chrono::hours(1));
+    ASSERT_TRUE(root_descriptions(b.library).empty());
+    const std::vector<const Device*> order =
+        described_first ? std::vector<const Device*>{&a, &b, &a} : std::vector<const Device*>{&b, &a, &b, &a};
+    for (const Device* d : order) expect_synced(*d);
+    for (const Path& tree : {a.library, b.library, server_tree})
+      EXPECT_EQ(root_descriptions(tree), described) << tree.to_string();
+    nlohmann::json all = snapshot(a.library);
+    EXPECT_EQ(all.size(), 2u);
+    EXPECT_EQ(check(all), "ok\n");
+  }
   // A library A with two folders and three bundles, synced, and B with all of it.
   nlohmann::json start_two_libraries() {
     add(a, "Site", "North");
@@ -332,6 +359,41 @@ TEST_P(Scenario, AConflictKeepsBothVersions) {
                                                                                     : "North, edited by B"),
             id_titled(first, "North"));
   EXPECT_EQ(check(now), "ok\n");
+}
+
+TEST_P(Scenario, ARootDescriptionReachesALibraryWithoutOneThatSyncsAfter) { expect_the_root_description_kept(true); }
+
+TEST_P(Scenario, ARootDescriptionReachesALibraryWithoutOneThatSyncedBefore) {
+  expect_the_root_description_kept(false);
+}
+
+// Two roots described apart: all end with the newer description (the
+// server's within one second), and the library that met both keeps the
+// other one as a copy beside it.
+TEST_P(Scenario, TwoRootDescriptionsEndAsOneAndACopy) {
+  EXPECT_EQ(edit(a, {"describe", ".", "Library of A"}), "");
+  EXPECT_EQ(edit(b, {"describe", ".", "Library of B"}), "");
+  add(a, "Site", "North");
+  add(b, "Other", "Hut");
+  expect_synced(a);
+  expect_synced(b);
+  expect_synced(a);
+  const nlohmann::json kept = root_descriptions(a.library);
+  ASSERT_EQ(kept.size(), 1u) << kept.dump();
+  EXPECT_EQ(root_descriptions(server_tree), kept);
+  const nlohmann::json in_b = root_descriptions(b.library);
+  ASSERT_EQ(in_b.size(), 2u) << in_b.dump();
+  EXPECT_EQ(in_b["project.ifd"], kept["project.ifd"]);
+  std::set<std::string> titles;
+  for (const auto& item : in_b.items()) titles.insert(item.value()["folder-name"].get<std::string>());
+  EXPECT_EQ(titles, (std::set<std::string>{"Library of A", "Library of B"}));
+  // The copy is the library's own: a later run neither sends nor repeats it.
+  expect_synced(b);
+  EXPECT_EQ(root_descriptions(b.library), in_b);
+  EXPECT_EQ(root_descriptions(server_tree), kept);
+  nlohmann::json all = snapshot(a.library);
+  EXPECT_EQ(all.size(), 2u);
+  EXPECT_EQ(check(all), "ok\n");
 }
 
 TEST_P(Scenario, AFolderDeletedInBLandsInTheDeletedEntriesOfA) {

@@ -4,6 +4,9 @@ disk, against a manifest of the bundles that must be there.
 
   check_sync_trees.py snapshot TREE
       prints the manifest of TREE's bundles: [{"id", "title", "files": {name: md5}}]
+  check_sync_trees.py description TREE
+      prints the root folder's descriptions and their copies as JSON:
+      {file name: {"id", "folder-name"}}, {} when there is none
   check_sync_trees.py check --manifest M.json [--gone ID]... TREE...
       M.json is a list as snapshot prints it; an entry whose "id" is null is
       found by its title (a conflict copy, which gets an id of its own).
@@ -12,7 +15,7 @@ Checks, in every TREE:
   nothing duplicated: each id at most once (conflict copies included);
   nothing torn: every bundle folder holds its annotation and every file it names;
   nothing left: no "incomplete.upload-" entry, no lock file, no staging
-  folder with content, and no bundle named by --gone;
+  folder (empty or not), and no bundle named by --gone;
   bundles among the deleted entries (a deletion time on them or on a folder
   above) count as absent; --deleted names ids that must be among them.
 Prints each problem and exits 1; prints "ok" and exits 0 when there is none.
@@ -78,9 +81,12 @@ def scan(tree):
             staged = os.listdir(os.path.join(folder, STAGING))
             if staged:
                 problems.append("%s: staging folder not empty: %s" % (tree, staged))
+            else:
+                problems.append("%s: empty staging folder left in %s" % (tree, rel))
             dirs.remove(STAGING)
         dirs[:] = [d for d in dirs if not d.startswith(".")]
-        own = [f for f in files if not f.startswith(".") and not is_lock_file(f) and f not in SERVER_FILES]
+        own = [f for f in files if not f.startswith(".") and not is_lock_file(f) and f not in SERVER_FILES
+               and ".ifd-conflict-" not in f]
         if ANNOTATION not in files:
             if rel != "." and any(not f.endswith(".ifd") for f in own):
                 problems.append("%s: torn bundle without annotation: %s %s" % (tree, rel, sorted(own)))
@@ -98,6 +104,15 @@ def scan(tree):
                         "files": {n: md5(os.path.join(folder, n)) for n in names if n in files}, "path": rel,
                         "deleted": deleted or bool(document.get("deletion-timestamp"))})
     return bundles, problems
+
+
+def root_descriptions(tree):
+    out = {}
+    for name in sorted(os.listdir(tree)):
+        if name.endswith(".ifd") or ".ifd-conflict-" in name:
+            document = json.loads(stored_text.read(os.path.join(tree, name)))
+            out[name] = {"id": document.get("id"), "folder-name": document.get("folder-name")}
+    return out
 
 
 def check(manifest, gone, trees, deleted_entries=()):
@@ -140,12 +155,17 @@ def main():
     sub = parser.add_subparsers(dest="command", required=True)
     snap = sub.add_parser("snapshot")
     snap.add_argument("tree")
+    desc = sub.add_parser("description")
+    desc.add_argument("tree")
     chk = sub.add_parser("check")
     chk.add_argument("--manifest", required=True)
     chk.add_argument("--gone", action="append", default=[])
     chk.add_argument("--deleted", action="append", default=[], help="an id that must be among the deleted entries")
     chk.add_argument("trees", nargs="+")
     args = parser.parse_args()
+    if args.command == "description":
+        print(json.dumps(root_descriptions(args.tree), sort_keys=True))
+        return 0
     if args.command == "snapshot":
         bundles, problems = scan(args.tree)
         bundles = [{k: b[k] for k in ("id", "title", "files")} for b in bundles if not b["deleted"]]

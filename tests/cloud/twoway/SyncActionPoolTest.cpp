@@ -8,11 +8,14 @@
 #include <sys/stat.h>
 
 #include <optional>
+#include <tuple>
 
 #include "cloud/support/SyncTreeBuilder.h"
 #include "cloud/sync/SyncStateDatabase.h"
 #include "cloud/sync/SyncerOptions.h"
 #include "cloud/twoway/SyncActionPool.h"
+#include "cloud/synctree/SyncEntityTree.h"
+#include "cloud/synctree/VNError_Cloud_CannotParseServerCache.h"
 #include "cloud/twoway/VNError_Cloud_ReservedName.h"
 #include "library/prefs/CompanyAccessSnapshot.h"
 #include "support/FsScratch.h"
@@ -65,9 +68,6 @@ TEST(TwoWaySyncAction, ChangeStatesComeFromTheStateEntryOfEitherSide) {
     int64_t local_ts, remote_ts;
     std::vector<SyncStateItem> items;
     C want_local, want_remote;
-    bool library_unchanged = false;  // since the last complete run
-    // The local bundle's files on disk, against when the state file was saved.
-    enum Disk { none, older, one_newer, whole_seconds } disk = none;
   };
   const Case cases[] = {
       {"no entry, both", true, true, 5, 5, {}, C::NEW, C::NEW},
@@ -79,58 +79,19 @@ TEST(TwoWaySyncAction, ChangeStatesComeFromTheStateEntryOfEitherSide) {
       {"deleted locally, found by remote path", false, true, 0, 12, {item("x", 10, "a")}, C::DELETED, C::MODIFIED},
       {"local path wins over remote path", true, true, 10, 10, {item("b", 10, "a"), item("a", 3, "z")}, C::MODIFIED,
        C::MODIFIED},
-      // Whole seconds: a library edit after a sync within its version's
-      // second can carry the recorded time.
-      {"synced within the second", true, true, 10, 10, {item("a", 10, "", 10)}, C::MODIFIED, C::IDLE},
-      {"synced before the version's second", true, true, 10, 10, {item("a", 10, "", 9)}, C::MODIFIED, C::IDLE},
-      {"synced a second later", true, true, 10, 10, {item("a", 10, "", 11)}, C::IDLE, C::IDLE},
-      {"synced within the second, library unchanged since", true, true, 10, 10, {item("a", 10, "", 10)}, C::IDLE,
-       C::IDLE, true},
-      {"synced within the second, deleted on the server", true, false, 10, 0, {item("a", 10, "", 10)}, C::MODIFIED,
+      // An edit stamps a later time than the version it replaces, so when
+      // the sync took place says nothing.
+      {"synced within the second", true, true, 10, 10, {item("a", 10, "", 10)}, C::IDLE, C::IDLE},
+      {"synced within the second, deleted on the server", true, false, 10, 0, {item("a", 10, "", 10)}, C::IDLE,
        C::DELETED},
-      {"synced within the second, deleted on the server, library unchanged", true, false, 10, 0,
-       {item("a", 10, "", 10)}, C::IDLE, C::DELETED, true},
-      // Files written before the state was saved hold no edit since.
-      {"synced within the second, files older than the state", true, true, 10, 10, {item("a", 10, "", 10)},
-       C::IDLE, C::IDLE, false, Case::older},
-      {"synced within the second, deleted on the server, files older than the state", true, false, 10, 0,
-       {item("a", 10, "", 10)}, C::IDLE, C::DELETED, false, Case::older},
-      {"synced within the second, one file newer than the state", true, false, 10, 0, {item("a", 10, "", 10)},
-       C::MODIFIED, C::DELETED, false, Case::one_newer},
-      {"synced within the second, files of a file system of whole seconds", true, false, 10, 0,
-       {item("a", 10, "", 10)}, C::MODIFIED, C::DELETED, false, Case::whole_seconds},
       {"reset", true, true, 0, 0, {item("a", 0, "", 0)}, C::IDLE, C::IDLE},
   };
   for (const Case& c : cases) {
     SyncTreeBuilder local, remote;
     local.bundle("a", "id", c.local_ts);
     remote.bundle("a", "id", c.remote_ts);
-    std::shared_ptr<SyncStateDatabase> state = state_with(c.items);
-    state->mLibraryUnchangedSinceLastSync.store(c.library_unchanged);
-    FsScratchDir disk;
-    if (c.disk != Case::none) {
-      auto saved = std::make_shared<SyncStateDatabase>("pool-test", (disk / "pool-test.state").to_string());
-      for (const SyncStateItem& i : c.items) saved->set_item(i);
-      ASSERT_FALSE(saved->save()) << c.name;
-      ASSERT_GT(saved->get_saved_at_ns(), 0) << c.name;
-      state = saved;
-      state->mLibraryUnchangedSinceLastSync.store(c.library_unchanged);
-      const std::shared_ptr<SyncEntity> entity = local.at("a");
-      entity->mLocalStorage = disk / "a";
-      fs_mkdir(entity->mLocalStorage);
-      ASSERT_EQ(entity->mFiles.size(), 2u);
-      const int64_t saved_at = state->get_saved_at_ns();
-      for (size_t k = 0; k < entity->mFiles.size(); ++k) {
-        const Path file = entity->mLocalStorage / entity->mFiles[k].mFilename;
-        fs_write_text(file, "x");
-        int64_t at = saved_at - 1000;
-        if (c.disk == Case::one_newer && k == 1) at = saved_at + 1000;
-        if (c.disk == Case::whole_seconds) at = saved_at / 1000000000 * 1000000000 - 1000000000;
-        const struct timespec times[2] = {{at / 1000000000, at % 1000000000}, {at / 1000000000, at % 1000000000}};
-        ASSERT_EQ(utimensat(AT_FDCWD, file.to_string().c_str(), times, 0), 0) << c.name;
-      }
-    }
-    TwoWaySyncAction action(c.local ? local.at("a") : nullptr, c.remote ? remote.at("a") : nullptr, state);
+    TwoWaySyncAction action(c.local ? local.at("a") : nullptr, c.remote ? remote.at("a") : nullptr,
+                            state_with(c.items));
     EXPECT_EQ(action.mLocalChange, c.want_local) << c.name;
     EXPECT_EQ(action.mRemoteChange, c.want_remote) << c.name;
     EXPECT_EQ(action.mAction, A::NOP) << c.name;
@@ -330,6 +291,119 @@ TEST(SyncActionPool, AFolderDeleteNeverTakesWhatTheOtherSideChangedInside) {
     pool.create_actions(local.tree(), remote.tree(), state_with({item("F", 10), item("F/a", 10), item("F/b", 10)}),
                         options(true, true), CompanyAccessSnapshot());
     EXPECT_EQ(plan_rows(pool), c.want) << c.name;
+  }
+}
+
+// A folder description is only ever replaced by another one: the side
+// without one takes the existing one, whichever side is newer, and two
+// descriptions of one second are a conflict the server's side wins.
+TEST(SyncActionPool, AFolderWithoutDescriptionTakesTheOtherSidesOne) {
+  struct Case {
+    std::string name;
+    std::string local_id, remote_id;  // "" no description
+    int64_t local_time, remote_time;
+    std::vector<SyncStateItem> state;
+    std::string want;  // the folder's record
+  };
+  const Case cases[] = {
+      {"library without, newer", "", "fs", 50, 10, {}, "F|F|PULL_UPDATE|1"},
+      {"library without, older", "", "fs", 5, 10, {}, "F|F|PULL_UPDATE|1"},
+      {"server without, newer", "fl", "", 5, 50, {}, "F|F|PUSH_UPDATE|1"},
+      {"server without, synced before", "fl", "", 10, 0, {item("F", 10)}, "F|F|PUSH_UPDATE|1"},
+      {"library without, synced before", "", "fs", 30, 10, {item("F", 10)}, "F|F|PULL_UPDATE|1"},
+      {"neither has one", "", "", 50, 10, {}, "F|F|PUSH_UPDATE|3"},
+      {"both, library newer", "fl", "fs", 50, 10, {}, "F|F|PUSH_UPDATE|3"},
+      {"both, server newer", "fl", "fs", 10, 50, {}, "F|F|PULL_UPDATE|3"},
+      {"both, one second, two ids", "fl", "fs", 10, 10, {}, "F|F|PULL_UPDATE|3"},
+      {"both, one second, one id", "f", "f", 10, 10, {}, "F|F|NOP|1"},
+  };
+  for (const Case& c : cases) {
+    for (bool root : {false, true}) {
+      SyncTreeBuilder local, remote;
+      local.folder("F", c.local_id, c.local_time);
+      remote.folder("F", c.remote_id, c.remote_time);
+      if (root) {
+        // The roots pair whatever they hold; their conflicts are shown as updates.
+        for (auto [side, id, time] : {std::make_tuple(local.at(""), c.local_id, c.local_time),
+                                      std::make_tuple(remote.at(""), c.remote_id, c.remote_time)}) {
+          side->mId = id;
+          side->mTimestamp = time;
+          side->mHasIFD = !id.empty();
+        }
+      }
+      std::vector<SyncStateItem> state = c.state;
+      if (root)
+        for (SyncStateItem& i : state) i.path = i.local_path = i.remote_path = Path();
+      SyncActionPool pool;
+      pool.create_actions(local.tree(), remote.tree(), state_with(state), options(true, true),
+                          CompanyAccessSnapshot());
+      const std::vector<std::string> rows = plan_rows(pool);
+      std::string want = c.want;
+      if (root) {
+        want = "||" + want.substr(4);
+        // Both sides changed: UPDATE for the roots, as the decision table says.
+        if (want.back() == '3' || want == "||NOP|1") want.back() = '2';
+      }
+      ASSERT_GE(rows.size(), 2u) << c.name;
+      EXPECT_EQ(rows[root ? 0 : 1], want) << c.name << (root ? " (roots)" : "");
+    }
+  }
+}
+
+// Server trees as the directory cache gives them, planned against a fixed
+// library: whatever the cache reader accepts, no record deletes on a side
+// what changed on that side, nor an entry inside which that side changed.
+TEST(SyncActionPool, NoPlanOverAnAcceptedServerCacheDeletesAChange) {
+  struct Case {
+    std::string name;
+    std::string cache;  // the cache text, as stored
+    bool accepted;
+    std::vector<std::string> want;  // the plan with both delete options on
+  };
+  const auto doc = [](const std::string& entries) { return " {\"entries\":[" + entries + "],\"version\":1}"; };
+  const Case cases[] = {
+      // Found by fuzzing: a data bundle listed with an entry below it.
+      {"bundle with a bundle below it",
+       R"( {"entries":[{"type":"f"},{"path":"c","timestamp":10,"type":"d"},{"path":"c/w","type":"d"}],"version":1})",
+       false, {}},
+      {"bundle with a folder listed before it",
+       R"x( {"entries":[{"type":"f"},{"path":"a/)","type":"f"},{"path":"a","timestamp":10,"type":"d"}],"version":1})x",
+       false, {}},
+      {"folder with a new bundle below it",
+       doc(R"({"type":"f"},{"path":"c","timestamp":10,"type":"f"},{"path":"c/w","type":"d"})"), true,
+       {"||NOP|2", "a|-|PUSH_NEW|3", "a/x|-|DELETE_LOCAL|2", "a/y|-|PUSH_NEW|3", "-|c|PULL_NEW|3",
+        "-|c/w|PULL_NEW|3"}},
+      {"bundle in place of an edited folder",
+       doc(R"({"type":"f"},{"path":"a","timestamp":10,"type":"d","id":"fa"})"), true,
+       {"||NOP|2", "a|-|PUSH_NEW|3", "a/x|-|DELETE_LOCAL|2", "a/y|-|PUSH_NEW|3", "-|a|DELETE_REMOTE|2"}},
+  };
+  for (const Case& c : cases) {
+    SyncEntityTree remote;
+    const VNErrorPtr refused = remote.load(std::vector<uint8_t>(c.cache.begin(), c.cache.end()));
+    ASSERT_EQ(!refused, c.accepted) << c.name;
+    if (!c.accepted) {
+      EXPECT_TRUE(dynamic_cast<const VNError_Cloud_CannotParseServerCache*>(refused.get())) << c.name;
+      continue;
+    }
+    SyncTreeBuilder local;
+    local.folder("a", "fa", 10).bundle("a/x", "bx", 10).bundle("a/y", "by", 20);
+    const auto state = state_with({item("a", 10), item("a/x", 10), item("a/y", 10), item("c", 10), item("c/w", 10)});
+    for (bool deletes : {false, true}) {
+      SyncActionPool pool;
+      pool.create_actions(local.tree(), remote, state, options(deletes, deletes), CompanyAccessSnapshot());
+      if (deletes) EXPECT_EQ(plan_rows(pool), c.want) << c.name;
+      for (const TwoWaySyncAction& a : pool.get_actions()) {
+        const bool local_delete = a.mAction == A::DELETE_LOCAL, remote_delete = a.mAction == A::DELETE_REMOTE;
+        if (a.mSkip || (!local_delete && !remote_delete)) continue;
+        const auto side = local_delete ? &TwoWaySyncAction::mLocal : &TwoWaySyncAction::mRemote;
+        const auto change = local_delete ? &TwoWaySyncAction::mLocalChange : &TwoWaySyncAction::mRemoteChange;
+        for (const TwoWaySyncAction& b : pool.get_actions()) {
+          const bool at_or_below = b.*side && (b.*side)->mPath.is_below_or_equal((a.*side)->mPath);
+          EXPECT_FALSE(at_or_below && (b.*change == C::MODIFIED || b.*change == C::NEW))
+              << c.name << ": " << (a.*side)->mPath.to_string() << " deleted over " << (b.*side)->mPath.to_string();
+        }
+      }
+    }
   }
 }
 

@@ -117,6 +117,7 @@ TEST_F(PullTest, ANewBundleAppearsWholeOrNotAtAll) {
     bool editor_lock;
     bool cached_annotation;
     std::string want;  // the library folder it lands in; empty: nothing lands
+    bool other_staged = false;  // another entry is in the staging place
   };
   const Case cases[] = {
       {"pulled", 0, false, false, false, "Bridge"},
@@ -126,6 +127,8 @@ TEST_F(PullTest, ANewBundleAppearsWholeOrNotAtAll) {
       {"second download fails", 2, false, false, false, ""},
       {"last download fails", 3, false, false, false, ""},
       {"editor holds the place", 0, false, true, false, ""},
+      {"another entry staged", 0, false, false, false, "Bridge", true},
+      {"another entry staged, download fails", 2, false, false, false, "", true},
   };
   const std::vector<std::string> server_files = walk_tree(server_bundle, true);
   for (const Case& c : cases) {
@@ -133,6 +136,12 @@ TEST_F(PullTest, ANewBundleAppearsWholeOrNotAtAll) {
     fs::remove_all((root() / "Bridge").to_string());
     fs::remove_all((root() / "Bridge-2").to_string());
     if (c.name_taken) fs::create_directories((root() / "Bridge").to_string());
+    const Path staging_root = root() / SyncActionPool::kIncomingStagingName;
+    fs::remove_all(staging_root.to_string());
+    if (c.other_staged) {
+      fs::create_directories((staging_root / "other").to_string());
+      write_text_file(staging_root / "other" / "annotation.vnm", "{}");
+    }
     const std::vector<std::string> before = walk_tree(root(), true);
     SyncTreeBuilder l, r;
     r.bundle("Bridge", "b", 100);
@@ -160,8 +169,14 @@ TEST_F(PullTest, ANewBundleAppearsWholeOrNotAtAll) {
     records.clear();
     pull.execute(p, r.tree());
     counting->fail_download_at = 0;
-    // The staging place is empty whatever happened.
-    EXPECT_TRUE(walk_tree(root() / SyncActionPool::kIncomingStagingName, true).empty());
+    // The staging place is left as found whatever happened: gone when it
+    // held nothing else.
+    if (c.other_staged) {
+      EXPECT_TRUE(fs::exists((staging_root / "other" / "annotation.vnm").to_string()));
+      EXPECT_EQ(std::distance(fs::directory_iterator(staging_root.to_string()), fs::directory_iterator()), 1);
+    } else {
+      EXPECT_FALSE(fs::exists(staging_root.to_string()));
+    }
     std::optional<SyncStateItem> item = state->find_item_by_remote_path(Path("Bridge"));
     if (c.want.empty()) {
       EXPECT_EQ(pull.mErrors.size(), 1u);
@@ -400,7 +415,7 @@ TEST_F(PullTest, AConflictKeepsBothVersionsOnce) {
     counting->fail_download_at = 0;
     const Path copy = root() / "Site" / "Bridge-conflict copy";
     EXPECT_EQ(fs::exists(copy.to_string()), c.copy_made);
-    EXPECT_TRUE(walk_tree(root() / SyncActionPool::kIncomingStagingName, true).empty());
+    EXPECT_FALSE(fs::exists((root() / SyncActionPool::kIncomingStagingName).to_string()));
     if (!c.copy_made) {
       EXPECT_EQ(action.mErrors.size(), 1u);
       // Nothing was overwritten.

@@ -427,10 +427,9 @@ void write_annotation(const Path& bundle, const nlohmann::json& annotation) {
   ASSERT_FALSE(LocalFile::overwrite(bundle / DataBundle::kAnnotationFileName, bytes.value()).get_error());
 }
 
-// A bundle synced within the second of its version's time, then edited
-// again in that second: the edit has the recorded time. Set up here by
-// giving the record and the server's copy the edit's time; with
-// server_edit, the server's copy then changes a second later.
+// A bundle edited right after its sync, as a rule within the second of the
+// version the sync recorded: the edit still carries a later time. With
+// server_edit, the server's copy then changes a second after the edit.
 class SyncedWithinTheSecond : public TwoWaySyncerTest {
  public:
   void edit_within_the_second(bool server_edit) {
@@ -439,22 +438,19 @@ class SyncedWithinTheSecond : public TwoWaySyncerTest {
     ASSERT_FALSE(run().get_error());
     rel = north->get_path().get_path_below(library.root(), "test");
     ASSERT_TRUE(on_server(rel.to_string()));
-    ASSERT_FALSE(north->set_title("North, edited within the second"));
-    const int64_t edited = read_annotation(north->get_path())["last-modification"].get<int64_t>();
     std::optional<SyncStateItem> item = state()->find_item_by_path(rel);
     ASSERT_TRUE(item);
-    item->mod_time = edited;
-    item->last_sync = edited;
-    state()->set_item(*item);
-    nlohmann::json there = read_annotation(Path::join(sandbox.server(), rel));
-    ASSERT_EQ(there["image"]["title"], "North");
-    there["last-modification"] = edited;
+    ASSERT_FALSE(north->set_title("North, edited within the second"));
+    const int64_t edited = read_annotation(north->get_path())["last-modification"].get<int64_t>();
+    EXPECT_GT(edited, item->mod_time);
     if (server_edit) {
+      nlohmann::json there = read_annotation(Path::join(sandbox.server(), rel));
+      ASSERT_EQ(there["image"]["title"], "North");
       there["image"]["title"] = "North, edited on the server";
       there["last-modification"] = edited + 1;
+      write_annotation(Path::join(sandbox.server(), rel), there);
+      fs::remove((sandbox.server() / "server-dir.cache").to_string());
     }
-    write_annotation(Path::join(sandbox.server(), rel), there);
-    fs::remove((sandbox.server() / "server-dir.cache").to_string());
     // What the library's change listener does after an edit.
     auto local_time = CurrentDirectoryTreeModificationTimestamp::get_instance();
     local_time->update_value(local_time->get_value() + 1);
@@ -503,8 +499,8 @@ TEST_F(SyncedWithinTheSecond, AServerEditSinceKeepsTheLocalEditAsAConflictCopy) 
 }
 
 // Synced within the second of its version's time and not edited since,
-// while the library changed elsewhere: its files, older than the saved
-// state, say so, and the server's delete is taken instead of undone.
+// while the library changed elsewhere: the server's delete is taken
+// instead of undone.
 TEST_F(SyncedWithinTheSecond, AServerDeleteOfTheUntouchedBundleIsTakenThoughTheLibraryChangedElsewhere) {
   options.delete_local = true;
   north = library.import_photo(library.make_folder("Site", "Site"), "North");

@@ -213,6 +213,11 @@ TEST_F(VNMFileTest, UnmodifiedWriteChangesOnlyLastModification) {
   EXPECT_GT(out["last-modification"].get<int64_t>(), 5);
   out["last-modification"] = 5;
   EXPECT_EQ(out, json::parse(text));
+  // Within the second of the version it replaces (or behind a clock that
+  // went back) a write still stamps a later time.
+  const int64_t ahead = now_seconds() + 1000;
+  f.last_modification = ahead;
+  EXPECT_EQ(json::parse(f.toJsonString())["last-modification"].get<int64_t>(), ahead + 1);
   // Once the header is written, a number without "has-number" is dropped.
   f.set_user_notes("n");
   out = json::parse(f.toJsonString());

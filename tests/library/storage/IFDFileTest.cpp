@@ -235,6 +235,11 @@ TEST_F(IFDFileTest, EveryWriteStampsTheModificationTime) {
   const int64_t before = now_seconds();
   written(ifd);
   EXPECT_GE(ifd.last_modification, before);
+  // A version written within the second of the one it replaces (or behind a
+  // clock that went back) is still later than it.
+  const int64_t ahead = now_seconds() + 1000;
+  ifd.last_modification = ahead;
+  EXPECT_EQ(written(ifd)["last-modification"].get<int64_t>(), ahead + 1);
 }
 
 TEST_F(IFDFileTest, UnknownMembersSurviveAndKnownOnesLeftOutAreRemoved) {

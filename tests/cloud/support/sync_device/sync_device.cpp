@@ -19,6 +19,8 @@
 //   sync_device HOME LIBRARY delete PATH         deletes a bundle or folder
 //   sync_device HOME LIBRARY rename FOLDER TITLE retitles a folder, and so renames it
 //   sync_device HOME LIBRARY restore FOLDER     takes a folder back from the deleted entries
+//   sync_device HOME LIBRARY describe FOLDER TITLE  gives a folder ("." the
+//       library root) a description when it has none, with that title
 //
 // The WebDAV password comes from VINDRAL_TEST_WEBDAV_PASSWORD into the fake
 // credential store; it never enters a file, a log line or an argument.
@@ -278,6 +280,12 @@ int run_edit(const Path& root, const Path& home, const std::string& command, int
     auto folder = ProjectFolder::open(root / std::string(argv[4]), false);
     if (!folder.ok()) return 1;
     return folder.value()->set_deletion_timestamp(0) ? 1 : 0;
+  }
+  if (command == "describe" && argc == 6) {
+    const std::string rel = argv[4];
+    auto folder = ProjectFolder::open(rel == "." ? root : root / rel, true);
+    if (!folder.ok()) return 1;
+    return folder.value()->set_title(argv[5]) ? 1 : 0;
   }
   if (command == "rename" && argc == 6) {
     auto folder = ProjectFolder::open(root / std::string(argv[4]), false);

@@ -5,7 +5,8 @@
 // the server blocks the run, and a wrong password closes the window with
 // the password message while the next task still runs, so that quitting is
 // refused until it ends. A folder whose access list leaves the active user
-// out stays on the server. The tasks can also be set up in the preferences:
+// out stays on the server, and the server's root description reaches a
+// library root without one. The tasks can also be set up in the preferences:
 // a local folder chosen in the directory chooser and the WebDAV server with a
 // login check, then the server lock removed through the maintenance dialog.
 
@@ -386,6 +387,44 @@ TEST_F(SyncRoad, AFolderTheActiveUserMayNotSyncIsLeftAlone) {
   EXPECT_FALSE(closed_pulled);
   EXPECT_EQ(files_under(path("folder-server/Closed")), closed_before);
   EXPECT_TRUE(QDir(QString::fromStdString(path("folder-server/Site"))).exists()) << "the library's own folder was not pushed";
+}
+
+// The server's root already has a description (another computer's library
+// synced first); this library's root has none. The sync from the menu brings
+// that description into the library and leaves the server's as it was.
+TEST_F(SyncRoad, TheServersRootDescriptionReachesALibraryWithoutOne) {
+  const Path server(path("folder-server"));
+  auto described = ProjectFolder::open(server, true);
+  ASSERT_TRUE(described.ok());
+  ASSERT_FALSE(described.value()->set_title("Shared library"));
+  const std::string checker = vindral_source_dir() + "/tests/cloud/support/check_sync_trees.py";
+  auto descriptions = [&](const std::string& tree) {
+    std::string out;
+    EXPECT_TRUE(command_output("/usr/bin/python3 " + quoted(checker) + " description " + quoted(tree), out)) << out;
+    return json::parse(out, nullptr, false);
+  };
+  const json on_server = descriptions(server.to_string());
+  ASSERT_EQ(on_server.size(), 1u) << on_server.dump();
+  store_tasks(json::array({folder_task(server.to_string())}));
+  Seen seen;
+  bool ran = false;
+  json before_sync;
+  const int status = road_steps::run_program_with([&] {
+    if (make_library_content(path("library"))) {
+      before_sync = descriptions(path("library"));
+      ran = run_cloud_sync_from_the_menu(seen);
+    }
+    MainWindow::get_instance()->close();
+  });
+  EXPECT_EQ(status, 0);
+  ASSERT_TRUE(ran);
+  EXPECT_EQ(seen.progress, "Finished");
+  EXPECT_TRUE(seen.boxes.empty()) << seen.boxes.front();
+  // Neither the start-up nor anything before the sync gave the root one of its own.
+  EXPECT_EQ(before_sync, json::object());
+  EXPECT_EQ(descriptions(path("library")), on_server);
+  EXPECT_EQ(descriptions(server.to_string()), on_server);
+  EXPECT_EQ(check_trees({server.to_string()}), "");
 }
 
 TEST_F(SyncRoad, CancelDuringAStalledUploadCutsItOffAndTheWindowEndsWithClose) {
