@@ -1,14 +1,17 @@
 #pragma once
-// The elements read from an annotation, or the error that kept them from it.
+// The elements read from an annotation, the entries that could not be read,
+// or the error that kept the reader from the annotation's element list.
 
 #include <memory>
 #include <vector>
 
 #include "base/core/VNError.h"
+#include "editcore/document/UnreadableElement.h"
 
 class GElement;
 
 struct ElementListResult {
   VNErrorPtr error;                                // empty on success
   std::vector<std::shared_ptr<GElement>> elements;  // in file order; only on success
+  std::vector<UnreadableElement> unreadable;       // in file order; only on success
 };

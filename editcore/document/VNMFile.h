@@ -114,7 +114,9 @@ class VNMFile {
 
   // Every file the annotation refers to (element files, and the background's
   // when include_background), sorted by name, each once. When the elements
-  // cannot be read the list is empty and *elements_error (when given) holds why.
+  // cannot be read the list is empty and *elements_error (when given) holds why;
+  // when some of them cannot be read, whose files are unknown, the list holds
+  // those of the others and *elements_error the first unreadable one's error.
   std::vector<AuxiliaryFile> list_referenced_files(bool include_background, const char* source,
                                                    VNErrorPtr* elements_error = nullptr) const;
 
