@@ -361,7 +361,7 @@ std::vector<AuxiliaryFile> VNMFile::list_referenced_files(bool include_backgroun
     return files;
   }
   // The files of an entry that does not read are unknown: the list is not whole.
-  if (!elements.unreadable.empty() && elements_error) *elements_error = elements.unreadable.front().error;
+  if (elements_error) *elements_error = elements.error_unless_whole();
   for (const std::shared_ptr<GElement>& element : elements.elements) {
     for (AuxiliaryFile& file : element->get_auxiliary_files()) files.push_back(std::move(file));
   }
