@@ -66,8 +66,6 @@ void EditCore::make_ids_unique(std::vector<std::shared_ptr<GElement>>& elements,
   constexpr size_t kNone = SIZE_MAX;
   // An entry kept unread holds its id where it stands, and cannot give it up.
   constexpr size_t kUnread = SIZE_MAX - 1;
-  // The element an id names is the first one holding it, as get_element_by_id finds it.
-  std::unordered_map<int32_t, size_t> first_holder;
   // Walks the file's order: the unreadable entries before each element, then the element.
   const auto in_file_order = [&](const std::function<void(int32_t id, size_t element)>& visit) {
     size_t next = 0;
@@ -77,14 +75,17 @@ void EditCore::make_ids_unique(std::vector<std::shared_ptr<GElement>>& elements,
       if (i < n) visit(elements[i]->get_id(), i);
     }
   };
-  in_file_order([&](int32_t id, size_t element) { first_holder.emplace(id, element); });
+  // The element an id names is the first one holding it, as get_element_by_id
+  // finds it; an unreadable entry is no element, and a reference the reader
+  // took as met by an element read must go on naming that one once saved.
+  std::unordered_map<int32_t, size_t> first_holder;
+  for (size_t i = 0; i < n; ++i) first_holder.emplace(elements[i]->get_id(), i);
   std::vector<size_t> target(n, kNone);
   for (size_t i = 0; i < n; ++i) {
     const int32_t reference = elements[i]->get_reference_id();
     if (reference == 0) continue;
     const auto it = first_holder.find(reference);
-    // A reference to an unread entry stays as written.
-    if (it != first_holder.end() && it->second != kUnread) target[i] = it->second;
+    if (it != first_holder.end()) target[i] = it->second;
   }
 
   // Each element names at most one other: a walk along the references

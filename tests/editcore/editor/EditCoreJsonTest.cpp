@@ -368,6 +368,7 @@ TEST_F(EditCoreJson, ADamagedElementIsKeptAndWrittenBackInItsPlace) {
 
 // The ids of kept entries count in the repeated-id rule: the first holder in
 // the file keeps its id, a later element is renumbered, a kept entry never is.
+// What is saved reads again as it was loaded.
 TEST_F(EditCoreJson, KeptEntriesHoldTheirIdsInTheRepeatedIdRule) {
   struct Entry {
     int32_t id;
@@ -380,9 +381,10 @@ TEST_F(EditCoreJson, KeptEntriesHoldTheirIdsInTheRepeatedIdRule) {
     std::vector<std::pair<int32_t, int32_t>> loaded;  // (id, reference) of the elements read
   };
   const Case cases[] = {
-      {"an element after a kept entry of its id is renumbered",
+      // The reference was read as met by the element: it follows it, so that it reads again.
+      {"an element after a kept entry of its id is renumbered with its referrers",
        {{2, 0, true}, {2, 0, false}, {5, 2, false}},
-       {{1, 0}, {5, 2}}},
+       {{1, 0}, {5, 1}}},
       {"an element before a kept entry of its id keeps it", {{2, 0, false}, {2, 0, true}, {5, 2, false}}, {{2, 0}, {5, 2}}},
       {"the next free id passes over kept ids", {{1, 0, true}, {3, 0, true}, {3, 0, false}}, {{2, 0}}},
   };
@@ -402,9 +404,15 @@ TEST_F(EditCoreJson, KeptEntriesHoldTheirIdsInTheRepeatedIdRule) {
     EXPECT_EQ(got, c.loaded) << c.name;
     auto saved = std::make_shared<VNMFile>();
     core->write_json(saved);
-    size_t k = 0;
-    for (size_t i = 0; i < c.file.size(); ++i)
-      if (c.file[i].kept) EXPECT_EQ(saved->document()["elements"][i], list[i]) << c.name << " " << k++;
+    for (size_t i = 0; i < c.file.size(); ++i) {
+      if (c.file[i].kept) EXPECT_EQ(saved->document()["elements"][i], list[i]) << c.name << " " << i;
+    }
+    saved->version_info().set_required_version(current_file_format_version());
+    auto again = std::make_shared<EditCore>();
+    ASSERT_TRUE(again->load_from_vnm(saved, Path(), EditCore::LoadMode::Editor).has_value()) << c.name;
+    std::vector<std::pair<int32_t, int32_t>> reread;
+    for (const auto& e : again->get_elements()) reread.emplace_back(e->get_id(), e->get_reference_id());
+    EXPECT_EQ(reread, c.loaded) << c.name;
   }
 }
 
