@@ -113,10 +113,9 @@ class VNMFile {
   [[nodiscard]] VNResult<void> ensure_image_geometry(const Path& bundle_folder);
 
   // Every file the annotation refers to (element files, and the background's
-  // when include_background), sorted by name, each once. When the elements
-  // cannot be read the list is empty and *elements_error (when given) holds why;
-  // when some of them cannot be read, whose files are unknown, the list holds
-  // those of the others and *elements_error the first unreadable one's error.
+  // when include_background), sorted by name, each once. When the elements,
+  // or any one of them, cannot be read the list is empty and *elements_error
+  // (when given) holds why.
   std::vector<AuxiliaryFile> list_referenced_files(bool include_background, const char* source,
                                                    VNErrorPtr* elements_error = nullptr) const;
 

@@ -327,7 +327,7 @@ TEST_F(GElementsJsonTest, ReferencedFiles) {
   // The files of an unreadable entry are unknown: the list is not whole.
   VNMFile bad = annotation(R"([{"class":"gauge","id":1,"files":["c.m4a"]},{"class":"textbox","id":2,"files":["a.m4a"]}])");
   VNErrorPtr error;
-  EXPECT_EQ(names(bad.list_referenced_files(true, "test", &error)), (std::vector<std::string>{"a.m4a", "photo.jpg"}));
+  EXPECT_TRUE(bad.list_referenced_files(true, "test", &error).empty());
   ASSERT_TRUE(error);
   EXPECT_NE(details(error).find("element 0 of class gauge"), std::string::npos);
   VNMFile no_list = annotation("7");
