@@ -23,6 +23,24 @@
 
 namespace {
 
+// An entry kept unread holds its id where it stands, and cannot give it up.
+constexpr size_t kUnread = SIZE_MAX - 1;
+
+// The ids in the file's order with the index of their element (kUnread for
+// an unreadable entry): the unreadable entries before each element, then the
+// element; those behind every element last.
+void visit_ids_in_file_order(const std::vector<std::shared_ptr<GElement>>& elements,
+                             const std::vector<UnreadableElement>& unreadable,
+                             const std::function<void(int32_t id, size_t element)>& visit) {
+  const size_t n = elements.size();
+  size_t next = 0;
+  for (size_t i = 0; i <= n; ++i) {
+    for (; next < unreadable.size() && (i == n || unreadable[next].position <= static_cast<int64_t>(i)); ++next)
+      if (unreadable[next].id) visit(*unreadable[next].id, kUnread);
+    if (i < n) visit(elements[i]->get_id(), i);
+  }
+}
+
 VNErrorPtr cannot_read(const VNErrorPtr& cause) {
   return VNError_DataBundle_CannotReadVNMFile::with_cause(std::make_shared<VNError_DataBundle_CannotReadVNMFile>(),
                                                           cause);
@@ -64,16 +82,8 @@ void EditCore::make_ids_unique(std::vector<std::shared_ptr<GElement>>& elements,
                                const std::vector<UnreadableElement>& unreadable) {
   const size_t n = elements.size();
   constexpr size_t kNone = SIZE_MAX;
-  // An entry kept unread holds its id where it stands, and cannot give it up.
-  constexpr size_t kUnread = SIZE_MAX - 1;
-  // Walks the file's order: the unreadable entries before each element, then the element.
   const auto in_file_order = [&](const std::function<void(int32_t id, size_t element)>& visit) {
-    size_t next = 0;
-    for (size_t i = 0; i <= n; ++i) {
-      for (; next < unreadable.size() && (i == n || unreadable[next].position <= static_cast<int64_t>(i)); ++next)
-        if (unreadable[next].id) visit(*unreadable[next].id, kUnread);
-      if (i < n) visit(elements[i]->get_id(), i);
-    }
+    visit_ids_in_file_order(elements, unreadable, visit);
   };
   // The element an id names is the first one holding it, as get_element_by_id
   // finds it; an unreadable entry is no element, and a reference the reader
