@@ -31,6 +31,7 @@
 #include "desktop/dialogs/ErrorReporting.h"
 #include "desktop/editor/EditorWindow.h"
 #include "desktop/editor/ImageEditingContext.h"
+#include "desktop/editor/UnreadableElementsNotice.h"
 #include "desktop/fileio/LibraryCopies.h"
 #include "desktop/fileio/SaveImage.h"
 #include "desktop/imagesettings/DialogImageBundleSettings.h"
@@ -495,7 +496,11 @@ void MainWindow::open_editor_window(const std::shared_ptr<ImageEditingContext>& 
     window->ask_before_closing = false;
     window->parentWidget()->close();
     report_error(error);
+    return;
   }
+  // Over the image that opened without them.
+  const std::shared_ptr<EditCoreContext>& editing = context->get_editing_context();
+  if (editing && editing->get_editcore()) show_unreadable_elements_notice(this, *editing->get_editcore());
 }
 
 void MainWindow::open_editor_window(EditorWindow* window) {

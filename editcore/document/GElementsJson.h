@@ -1,7 +1,8 @@
 #pragma once
 // The member "elements" of an annotation as a whole: the array written from
 // an element list, and the elements created from it by their class names,
-// each read after the element it refers to and returned in file order.
+// each read after the element it refers to and returned in file order. An
+// entry that does not read is returned as it stands, to be written back.
 
 #include <memory>
 #include <vector>
@@ -17,11 +18,18 @@ class VNMFile;
 
 // One object per element, in list order; the writers raise version as needed.
 nlohmann::json gelements_to_json(const std::vector<std::shared_ptr<GElement>>& elements, FileVersionInfo& version);
+// The same with the unreadable entries written back unchanged, each before
+// the element at its position (after the last element when fewer are left).
+nlohmann::json gelements_to_json(const std::vector<std::shared_ptr<GElement>>& elements,
+                                 const std::vector<UnreadableElement>& unreadable, FileVersionInfo& version);
 
 // The elements of the annotation's "elements", written in format version.
-// A class nobody registered fails the read with a problem naming it, so that
-// such a file is never saved over without it. Two elements with one id are
-// both read and listed in file order (the editing core renumbers the later).
+// An entry that records any problem, whose reader fails, whose class nobody
+// registered or that waits for an element that was not read is returned
+// among the unreadable ones, with its problems; the others are read. Only an
+// "elements" that is not an array fails the whole read. Two elements with
+// one id are both read and listed in file order (the editing core
+// renumbers the later).
 ElementListResult gelements_from_json(const VNMFile& annotation, CoreVersion version);
 // The same over a document object held in memory (an undo snapshot), with
 // the coordinates read exactly as written instead of through single precision.

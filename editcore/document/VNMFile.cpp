@@ -362,8 +362,9 @@ std::vector<AuxiliaryFile> VNMFile::list_referenced_files(bool include_backgroun
                                                           VNErrorPtr* elements_error) const {
   std::vector<AuxiliaryFile> files;
   ElementListResult elements = gelements_from_json(*this, version_info_.get_version(source));
-  if (elements.error) {
-    if (elements_error) *elements_error = elements.error;
+  // The files of an entry that does not read are unknown: no list is whole then.
+  if (VNErrorPtr error = elements.error_unless_whole()) {
+    if (elements_error) *elements_error = error;
     return files;
   }
   for (const std::shared_ptr<GElement>& element : elements.elements) {

@@ -49,6 +49,8 @@
 #include "base/core/VNResult.h"
 #include "editcore/fileformat/AuxiliaryFile.h"
 #include "editcore/document/ImageSettings.h"
+#include "editcore/document/UnreadableElement.h"
+#include "editcore/fileformat/FileVersionInfo.h"
 #include "editcore/element/LabelDisplayMode.h"
 #include "editcore/element/ElementHost.h"
 #include "editcore/editor/ToolHost.h"
@@ -414,13 +416,17 @@ class EditCore : public ElementHost,
   // into the annotation object, with a fresh version block raised by what
   // elements and background need. Nothing goes to disk.
   void write_json(const std::shared_ptr<VNMFile>& file);
+  // The entries of the loaded file that could not be read, in file order:
+  // neither shown nor edited, and written back unchanged by write_json.
+  const std::vector<UnreadableElement>& get_unreadable_elements() const { return unreadable_elements_; }
   // The undo snapshot: the same three members, versioned as the current format.
   nlohmann::json get_undo_state();
   // Loads elements, background (reading the picture in bundle_folder) and
-  // image settings, recording no undo step. kLoadedSupported, or
+  // image settings, recording no undo step; entries that do not read are
+  // kept aside (get_unreadable_elements). kLoadedSupported, or
   // kLoadedNewerFormat for a file of a newer format. Failures give
-  // VNError_DataBundle_CannotReadVNMFile with the reason: unreadable
-  // elements change nothing; an unreadable background leaves the new
+  // VNError_DataBundle_CannotReadVNMFile with the reason: an element list
+  // that does not read changes nothing; an unreadable background leaves the new
   // elements with the old background; unreadable image settings leave
   // elements and background loaded.
   VNResult<int32_t> load_from_vnm(const std::shared_ptr<VNMFile>& file, const Path& bundle_folder, LoadMode mode);
@@ -486,7 +492,7 @@ class EditCore : public ElementHost,
   std::shared_ptr<GElement> find_element_by_id(int32_t id);
   // Locked. Whether an element has the id.
   bool has_element_with_id(int32_t id);
-  // The smallest id of 1 or more that no element carries.
+  // The smallest id of 1 or more that no element and no unreadable entry carries.
   int32_t get_unused_element_id() const;
   // Whether the element is the top (last) or bottom (first) one.
   bool is_top_element(const std::shared_ptr<GElement>& element) const;
@@ -632,11 +638,13 @@ class EditCore : public ElementHost,
   // reported with tag and swallowed.
   void tell_active_element_changed(const char* tag);
   // Gives every element whose id a former element holds already (or one
-  // below 1) the smallest free id, with a crash-log warning. References keep
-  // the element they named: the first one holding the id. A reference that
-  // names its own element or closes a loop of references is dropped, so
-  // that what is saved reads again.
-  static void make_ids_unique(std::vector<std::shared_ptr<GElement>>& elements);
+  // below 1) the smallest free id, with a crash-log warning. The unreadable
+  // entries hold their ids in their places (they are never renumbered).
+  // References keep the element they named: the first one holding the id. A
+  // reference that names its own element or closes a loop of references is
+  // dropped, so that what is saved reads again.
+  static void make_ids_unique(std::vector<std::shared_ptr<GElement>>& elements,
+                              const std::vector<UnreadableElement>& unreadable);
   // Detaches and releases the current element list, installing elements.
   void replace_elements(std::vector<std::shared_ptr<GElement>> elements);
   // The starter of a tool type (see the tool starters).
@@ -676,6 +684,9 @@ class EditCore : public ElementHost,
   int32_t label_display_level_other_ = 1;
   ImageSettings image_settings_;
   std::vector<std::shared_ptr<GElement>> elements_;
+  // The loaded file's entries that did not read, and its version block.
+  std::vector<UnreadableElement> unreadable_elements_;
+  FileVersionInfo unreadable_version_;
   std::shared_ptr<GLBackgroundImage> background_;
   std::shared_ptr<FontManager> font_manager_;
   std::unique_ptr<AutoTextureManager> texture_manager_;

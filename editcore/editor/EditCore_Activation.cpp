@@ -204,6 +204,8 @@ int32_t EditCore::get_unused_element_id() const {
   std::vector<int32_t> ids;
   ids.reserve(elements_.size());
   for (const auto& e : elements_) ids.push_back(e->get_id());
+  for (const UnreadableElement& entry : unreadable_elements_)
+    if (entry.id) ids.push_back(*entry.id);
   std::sort(ids.begin(), ids.end());
   int32_t candidate = 1;
   for (int32_t id : ids) {

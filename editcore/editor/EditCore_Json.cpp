@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -22,6 +23,24 @@
 
 namespace {
 
+// An entry kept unread holds its id where it stands, and cannot give it up.
+constexpr size_t kUnread = SIZE_MAX - 1;
+
+// The ids in the file's order with the index of their element (kUnread for
+// an unreadable entry): the unreadable entries before each element, then the
+// element; those behind every element last.
+void visit_ids_in_file_order(const std::vector<std::shared_ptr<GElement>>& elements,
+                             const std::vector<UnreadableElement>& unreadable,
+                             const std::function<void(int32_t id, size_t element)>& visit) {
+  const size_t n = elements.size();
+  size_t next = 0;
+  for (size_t i = 0; i <= n; ++i) {
+    for (; next < unreadable.size() && (i == n || unreadable[next].position <= static_cast<int64_t>(i)); ++next)
+      if (unreadable[next].id) visit(*unreadable[next].id, kUnread);
+    if (i < n) visit(elements[i]->get_id(), i);
+  }
+}
+
 VNErrorPtr cannot_read(const VNErrorPtr& cause) {
   return VNError_DataBundle_CannotReadVNMFile::with_cause(std::make_shared<VNError_DataBundle_CannotReadVNMFile>(),
                                                           cause);
@@ -34,11 +53,18 @@ void EditCore::write_json(const std::shared_ptr<VNMFile>& file) {
   file->version_info() = FileVersionInfo();
   nlohmann::json& document = file->document();
   if (!document.is_object()) document = nlohmann::json::object();
-  document["elements"] = gelements_to_json(elements_, file->version_info());
+  document["elements"] = gelements_to_json(elements_, unreadable_elements_, file->version_info());
   // The background raises the file's own block: a newer background setting
   // must not be stored under an older format that readers would misread.
   if (background_) document["background"] = background_->writeJson(file->version_info());
   file->set_image_settings(image_settings_);
+  // The entries written back unread are in the loaded file's format: a
+  // reader must take them in that one, not in an older one.
+  if (!unreadable_elements_.empty() && unreadable_version_.is_version_set()) {
+    FileVersionInfo& written = file->version_info();
+    const CoreVersion loaded = unreadable_version_.get_version("EditCore::write_json");
+    if (!written.is_version_set() || written.get_version("EditCore::write_json") < loaded) written = unreadable_version_;
+  }
 }
 
 nlohmann::json EditCore::get_undo_state() {
@@ -52,10 +78,16 @@ nlohmann::json EditCore::get_undo_state() {
   return snapshot;
 }
 
-void EditCore::make_ids_unique(std::vector<std::shared_ptr<GElement>>& elements) {
+void EditCore::make_ids_unique(std::vector<std::shared_ptr<GElement>>& elements,
+                               const std::vector<UnreadableElement>& unreadable) {
   const size_t n = elements.size();
   constexpr size_t kNone = SIZE_MAX;
-  // The element an id names is the first one holding it, as get_element_by_id finds it.
+  const auto in_file_order = [&](const std::function<void(int32_t id, size_t element)>& visit) {
+    visit_ids_in_file_order(elements, unreadable, visit);
+  };
+  // The element an id names is the first one holding it, as get_element_by_id
+  // finds it; an unreadable entry is no element, and a reference the reader
+  // took as met by an element read must go on naming that one once saved.
   std::unordered_map<int32_t, size_t> first_holder;
   for (size_t i = 0; i < n; ++i) first_holder.emplace(elements[i]->get_id(), i);
   std::vector<size_t> target(n, kNone);
@@ -86,15 +118,18 @@ void EditCore::make_ids_unique(std::vector<std::shared_ptr<GElement>>& elements)
   }
 
   std::unordered_set<int32_t> used;
-  for (const auto& e : elements) used.insert(e->get_id());
+  in_file_order([&](int32_t id, size_t) { used.insert(id); });
   std::unordered_set<int32_t> seen;
   std::vector<int32_t> new_id(n);
   int32_t next_free = 1;
-  for (size_t i = 0; i < n; ++i) {
-    const int32_t id = elements[i]->get_id();
+  in_file_order([&](int32_t id, size_t i) {
+    if (i == kUnread) {
+      seen.insert(id);
+      return;
+    }
     if (id >= 1 && seen.insert(id).second) {
       new_id[i] = id;
-      continue;
+      return;
     }
     while (used.count(next_free)) ++next_free;
     crash_log_message("warn EditCore::load_from_vnm",
@@ -102,7 +137,7 @@ void EditCore::make_ids_unique(std::vector<std::shared_ptr<GElement>>& elements)
     new_id[i] = next_free;
     used.insert(next_free);
     seen.insert(next_free);
-  }
+  });
   for (size_t i = 0; i < n; ++i) {
     GElement& e = *elements[i];
     if (new_id[i] != e.get_id()) e.set_id(new_id[i]);
@@ -152,8 +187,13 @@ VNResult<int32_t> EditCore::load_from_vnm(const std::shared_ptr<VNMFile>& file, 
   const CoreVersion version = file->version_info().get_version("EditCore::load_from_vnm");
   ElementListResult read = gelements_from_json(*file, version);
   if (read.error) return VNResult<int32_t>(cannot_read(read.error));
-  make_ids_unique(read.elements);
+  for (const UnreadableElement& entry : read.unreadable)
+    crash_log_message("warn EditCore::load_from_vnm", "element " + std::to_string(entry.index) + " (" +
+                                                          entry.class_name + ") could not be read; kept unchanged");
+  make_ids_unique(read.elements, read.unreadable);
   replace_elements(std::move(read.elements));
+  unreadable_elements_ = std::move(read.unreadable);
+  unreadable_version_ = file->version_info();
 
   JsonParser parser(file->document(), "[root]");
   VNResult<std::shared_ptr<GLBackgroundImage>> background =
@@ -188,8 +228,11 @@ void EditCore::restore_state(const nlohmann::json& snapshot) {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   cancel_running_interactions();
   ElementListResult read = gelements_from_json(snapshot, current_file_format_version());
-  if (!read.error) {
-    make_ids_unique(read.elements);
+  // A snapshot holds what this document read and made: an entry of it that
+  // does not read again leaves the list as it is. The entries kept unread
+  // are no part of any snapshot and stay.
+  if (!read.error && read.unreadable.empty()) {
+    make_ids_unique(read.elements, unreadable_elements_);
     replace_elements(std::move(read.elements));
   }
 

@@ -151,7 +151,8 @@ VNResult<void> TableSpec_AreaSum::add_image(Table& table, const std::vector<Outp
   if (!annotation) return VNErrorPtr(std::make_shared<VNError_InternalError>("the annotation did not load"));
   ElementListResult read =
       gelements_from_json(*annotation, annotation->version_info().get_version("TableSpec_AreaSum::add_image"));
-  if (read.error) return read.error;
+  // A sum or row without an element that did not read would be wrong unseen.
+  if (VNErrorPtr error = read.error_unless_whole()) return error;
   const std::shared_ptr<EntityTemplate_AreaSum> creating = creating_template.lock();
   const DimensionFormat format = area_sum_format();
   const int columns = table.get_column_count();

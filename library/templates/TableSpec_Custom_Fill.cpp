@@ -279,7 +279,8 @@ VNResult<void> TableSpec_Custom::add_row(Table& table, const Layout& layout, con
   if (!annotation) return VNErrorPtr(std::make_shared<VNError_InternalError>("the annotation did not load"));
   ElementListResult read =
       gelements_from_json(*annotation, annotation->version_info().get_version("TableSpec_Custom::add_row"));
-  if (read.error) return read.error;
+  // A sum or row without an element that did not read would be wrong unseen.
+  if (VNErrorPtr error = read.error_unless_whole()) return error;
   const int row = table.add_row(TableRowKind::data);
   const std::shared_ptr<EntityTemplate_Custom> owner = owner_template.lock();
   const std::string tag_key = owner ? owner->get_tag_label_type() : std::string();

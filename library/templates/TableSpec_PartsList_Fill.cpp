@@ -101,6 +101,8 @@ PartsImage parts_read_image(const std::shared_ptr<DataBundle>& bundle) {
     return image;
   }
   image.read = gelements_from_json(*annotation, annotation->version_info().get_version("TableSpec_PartsList::add_image"));
+  // A parts list without an element that did not read would be wrong unseen.
+  image.read.error = image.read.error_unless_whole();
   return image;
 }
 

@@ -339,6 +339,37 @@ TEST_F(ClipboardTest, AWholeImagePastedIntoABundleReadsBackAttached) {
   EXPECT_NEAR(shown(*reread->get_elements()[2]), 250, 1e-9);
 }
 
+// Entries that did not read travel with neither an image nor an element:
+// the pasted elements are the readable ones, under ids the target's own
+// unread entries do not hold, and a save of the target writes those back.
+TEST_F(ClipboardTest, UnreadableEntriesAreNeitherPastedNorLost) {
+  const json unread_source = {{"class", "laser-beam"}, {"id", 9}};
+  const json unread_target = {{"class", "laser-beam"}, {"id", 2}, {"power", 1}};
+  json source_elements = elements(boxes_with_ids({1, 3}));
+  source_elements.insert(source_elements.begin() + 1, unread_source);
+  json target_elements = elements(boxes_with_ids({1}));
+  target_elements.push_back(unread_target);
+  auto source = library.make_canvas("source", source_elements);
+  auto target_bundle = library.make_canvas("target", target_elements);
+  ASSERT_TRUE(source && target_bundle);
+
+  clipboard.copy_entity(source);
+  ASSERT_FALSE(clipboard.paste_elements_into_data_bundle(target_bundle, {}).get_error());
+  auto reread = open(library.reopen(target_bundle->get_path()));
+  EXPECT_EQ(ids(*reread), (std::vector<int32_t>{1, 3, 4}));
+  ASSERT_EQ(reread->get_unreadable_elements().size(), 1u);
+  EXPECT_EQ(reread->get_unreadable_elements()[0].object, unread_target);
+  EXPECT_EQ(reread->get_unreadable_elements()[0].index, 1);
+
+  // From an editor, whose document is copied whole: the element asked for alone.
+  auto editor = open(source);
+  clipboard.copy_from_editcore(editor, 3);
+  auto into = open(library.reopen(target_bundle->get_path()));
+  EXPECT_EQ(clipboard.paste_elements_into_editcore(into, {}), 1);
+  EXPECT_EQ(ids(*into), (std::vector<int32_t>{1, 3, 4, 5}));
+  EXPECT_EQ(into->get_unreadable_elements().size(), 1u);
+}
+
 TEST_F(ClipboardTest, MeasurementsAreCopiedOnlyWhenAsked) {
   struct Row {
     bool copy_measurements;

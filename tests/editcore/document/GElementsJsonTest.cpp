@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -7,6 +8,7 @@
 
 #include "base/core/VNError_ParseError.h"
 #include "base/files/FileIO.h"
+#include "base/json/JsonErrors.h"
 #include "base/files/StoredTextCodec.h"
 #include "base/json/JsonParser.h"
 #include "editcore/document/BackgroundGeometryReader.h"
@@ -77,6 +79,15 @@ class GElementsJsonTest : public ::testing::Test {
     EXPECT_TRUE(f.parse_text("{\"elements\":" + elements + "}").ok()) << elements;
     return f;
   }
+  // The details of an error and of all its causes, one a line.
+  static std::string details(const VNErrorPtr& error) {
+    if (!error) return {};
+    std::string out;
+    if (auto* p = dynamic_cast<const VNError_ParseError*>(error.get())) out += p->get_detail() + "\n";
+    if (auto* d = dynamic_cast<const VNError_JsonParseError_Detail*>(error.get())) out += d->text + "\n";
+    for (const VNErrorPtr& cause : error->causes) out += details(cause);
+    return out;
+  }
   static std::vector<int32_t> ids(const ElementListResult& r) {
     std::vector<int32_t> out;
     for (const auto& e : r.elements) out.push_back(e->get_id());
@@ -118,52 +129,107 @@ TEST_F(GElementsJsonTest, ReadOrderAndDependencies) {
   EXPECT_EQ(std::static_pointer_cast<StubElement>(twice.elements[1])->name(), "flatref");
 }
 
-TEST_F(GElementsJsonTest, Failures) {
+// An entry that does not read is returned as the file holds it, with its
+// place, class and problems; the others are read. The "cycle" cases wait for
+// an element that was never read.
+TEST_F(GElementsJsonTest, UnreadableEntriesAreKeptAndTheOthersRead) {
   struct Case {
     const char* elements;
-    bool cycle;  // else the parser's error
+    std::vector<int32_t> read_ids;
+    std::vector<int> unreadable;  // places in the array
+    bool cycle;                   // the first unreadable one waits for an element never read
+    const char* detail;           // in the first unreadable one's problems
   };
   const std::vector<Case> cases = {
-      {R"([{"class":"measure","id":1,"referenceID":2},{"class":"measure","id":2,"referenceID":1}])", true},
-      {R"([{"class":"measure","id":1,"referenceID":1}])", true},
-      {R"([{"class":"measure","id":1,"referenceID":7}])", true},
-      {R"([{"class":"measure","id":1,"broken":true},{"class":"measure","id":2,"referenceID":1}])", true},
-      {R"([{"id":1}])", false},
-      {R"([{"class":"measure"}])", false},
-      {R"([{"class":5,"id":1}])", false},
-      {R"([{"class":"Measure","id":1}])", false},
-      {R"([{"class":"gauge","id":1}])", false},
+      {R"([{"class":"measure","id":1,"referenceID":2},{"class":"measure","id":2,"referenceID":1}])", {}, {0, 1}, true, ""},
+      {R"([{"class":"measure","id":1,"referenceID":1}])", {}, {0}, true, ""},
+      {R"([{"class":"measure","id":1,"referenceID":7},{"class":"flatref","id":2}])", {2}, {0}, true, ""},
+      {R"([{"class":"measure","id":1,"broken":true},{"class":"measure","id":2,"referenceID":1}])", {}, {0, 1}, false, ""},
+      {R"([{"id":1},{"class":"flatref","id":2}])", {2}, {0}, false, "class"},
+      {R"([{"class":"measure"}])", {}, {0}, false, "id"},
+      {R"([{"class":5,"id":1}])", {}, {0}, false, "class"},
+      {R"([{"class":"Measure","id":1}])", {}, {0}, false, "unknown element class: Measure"},
+      {R"([{"class":"flatref","id":3},{"class":"gauge","id":1},{"class":"measure","id":2}])", {3, 2}, {1}, false,
+       "unknown element class: gauge"},
+      {R"([5,{"class":"measure","id":1}])", {1}, {0}, false, ""},
       // Ids beyond 32 bits are refused, not cut into another element's id.
-      {R"([{"class":"measure","id":1},{"class":"measure","id":4294967297}])", false},
-      {R"([{"class":"measure","id":2},{"class":"measure","id":3,"referenceID":4294967298}])", false},
+      {R"([{"class":"measure","id":1},{"class":"measure","id":4294967297}])", {1}, {1}, false, "id"},
+      {R"([{"class":"measure","id":2},{"class":"measure","id":3,"referenceID":4294967298}])", {2}, {1}, false,
+       "referenceID"},
+      // A member of the wrong type is a problem of its element only.
+      {R"([{"class":"measure","id":1,"broken":"yes"},{"class":"flatref","id":2}])", {2}, {0}, false, "broken"},
       // Readers that fail without recording a problem.
-      {R"([{"class":"measure","id":1,"broken":true}])", false},
-      {R"([{"class":"measure","id":1},{"class":"textbox","id":2,"broken":true}])", false},
+      {R"([{"class":"measure","id":1,"broken":true}])", {}, {0}, false, ""},
+      {R"([{"class":"measure","id":1},{"class":"textbox","id":2,"broken":true}])", {1}, {1}, false, ""},
   };
   for (const Case& c : cases) {
-    const ElementListResult r = gelements_from_json(annotation(c.elements), 11);
-    ASSERT_TRUE(r.error) << c.elements;
-    EXPECT_EQ(dynamic_cast<const VNError_DataBundle_CircularDependencyOfGElements*>(r.error.get()) != nullptr, c.cycle)
-        << c.elements;
-    EXPECT_TRUE(r.elements.empty()) << c.elements;
+    const VNMFile file = annotation(c.elements);
+    const ElementListResult r = gelements_from_json(file, 11);
+    ASSERT_FALSE(r.error) << c.elements << ": " << r.error->get_full_message();
+    EXPECT_EQ(ids(r), c.read_ids) << c.elements;
+    std::vector<int> places;
+    for (const UnreadableElement& u : r.unreadable) {
+      places.push_back(u.index);
+      const json& stored = file.document()["elements"][static_cast<size_t>(u.index)];
+      EXPECT_EQ(u.object, stored) << c.elements;
+      EXPECT_EQ(u.class_name, stored.is_object() && stored.contains("class") && stored["class"].is_string()
+                                  ? stored["class"].get<std::string>()
+                                  : std::string())
+          << c.elements;
+      ASSERT_TRUE(u.error) << c.elements;
+      const std::string named = "element " + std::to_string(u.index) + " of class " +
+                                (u.class_name.empty() ? std::string("?") : u.class_name);
+      EXPECT_NE(details(u.error).find(named), std::string::npos) << details(u.error);
+    }
+    EXPECT_EQ(places, c.unreadable) << c.elements;
+    ASSERT_FALSE(r.unreadable.empty()) << c.elements;
+    const VNErrorPtr& first = r.unreadable.front().error;
+    bool cycle = false;
+    for (const VNErrorPtr& cause : first->causes)
+      if (dynamic_cast<const VNError_DataBundle_CircularDependencyOfGElements*>(cause.get())) cycle = true;
+    EXPECT_EQ(cycle, c.cycle) << c.elements;
+    EXPECT_NE(details(first).find(c.detail), std::string::npos) << c.elements << ": " << details(first);
   }
-  const ElementListResult unknown = gelements_from_json(annotation(R"([{"class":"gauge","id":1}])"), 11);
-  bool named = false;
-  for (const VNErrorPtr& cause : unknown.error->causes) {
-    auto* detail = dynamic_cast<const VNError_ParseError*>(cause.get());
-    if (detail && detail->get_detail().find("gauge") != std::string::npos) named = true;
+}
+
+// Each unreadable entry counts the readable elements before it, which is
+// where a write puts it back; its id is taken from the file when it reads.
+TEST_F(GElementsJsonTest, UnreadableEntriesKeepTheirPlaceAndId) {
+  const VNMFile file = annotation(
+      R"([{"class":"gauge","id":4},{"class":"measure","id":1},{"class":"gauge","id":"x"},{"class":"gauge","id":5},)"
+      R"({"class":"flatref","id":2},{"class":"gauge","id":6}])");
+  const ElementListResult r = gelements_from_json(file, 11);
+  ASSERT_FALSE(r.error);
+  ASSERT_EQ(r.unreadable.size(), 4u);
+  std::vector<int32_t> positions;
+  std::vector<std::optional<int32_t>> stored_ids;
+  for (const UnreadableElement& u : r.unreadable) {
+    positions.push_back(u.position);
+    stored_ids.push_back(u.id);
   }
-  EXPECT_TRUE(named);
-  // A silent reader's element is named by its place and class.
-  const ElementListResult silent =
-      gelements_from_json(annotation(R"([{"class":"measure","id":1},{"class":"textbox","id":2,"broken":true}])"), 11);
-  ASSERT_TRUE(silent.error);
-  bool placed = false;
-  for (const VNErrorPtr& cause : silent.error->causes) {
-    auto* detail = dynamic_cast<const VNError_ParseError*>(cause.get());
-    if (detail && detail->get_detail().find("element 1 of class textbox") != std::string::npos) placed = true;
+  EXPECT_EQ(positions, (std::vector<int32_t>{0, 1, 1, 2}));
+  EXPECT_EQ(stored_ids, (std::vector<std::optional<int32_t>>{4, std::nullopt, 5, 6}));
+
+  // Written back with the elements read, the array is the file's again.
+  FileVersionInfo version;
+  EXPECT_EQ(gelements_to_json(r.elements, r.unreadable, version), file.document()["elements"]);
+  // With fewer elements left than a position names, the rest go last in their order.
+  const json fewer = gelements_to_json({r.elements[0]}, r.unreadable, version);
+  ASSERT_EQ(fewer.size(), 5u);
+  EXPECT_EQ(fewer[0]["id"], 4);
+  EXPECT_EQ(fewer[1]["class"], "measure");
+  EXPECT_EQ(fewer[2]["id"], "x");
+  EXPECT_EQ(fewer[4]["id"], 6);
+}
+
+// Only an element list that is not an array fails the read as a whole.
+TEST_F(GElementsJsonTest, AnElementListThatIsNoArrayFails) {
+  for (const char* elements : {"5", R"({"class":"measure","id":1})", R"("[]")"}) {
+    const ElementListResult r = gelements_from_json(annotation(elements), 11);
+    EXPECT_TRUE(r.error) << elements;
+    EXPECT_TRUE(r.elements.empty()) << elements;
+    EXPECT_TRUE(r.unreadable.empty()) << elements;
   }
-  EXPECT_TRUE(placed);
 }
 
 // Each reading pass used to take one element of a chain, so that the reader
@@ -188,8 +254,9 @@ TEST_F(GElementsJsonTest, AChainOfReferencesIsOrderedInOnePass) {
     const ElementListResult r = gelements_from_json(f, 11);
     EXPECT_EQ(StubElement::reference_reads, kLength) << c.name;
     if (c.closed) {
-      EXPECT_TRUE(dynamic_cast<const VNError_DataBundle_CircularDependencyOfGElements*>(r.error.get())) << c.name;
+      ASSERT_FALSE(r.error) << c.name;
       EXPECT_TRUE(r.elements.empty()) << c.name;
+      EXPECT_EQ(r.unreadable.size(), size_t(kLength)) << c.name;
     } else {
       ASSERT_FALSE(r.error) << c.name << ": " << r.error->get_full_message();
       ASSERT_EQ(r.elements.size(), size_t(kLength)) << c.name;
@@ -257,9 +324,15 @@ TEST_F(GElementsJsonTest, ReferencedFiles) {
   };
   EXPECT_EQ(names(f.list_referenced_files(true, "test")), (std::vector<std::string>{"a.m4a", "b.m4a", "photo.jpg"}));
   EXPECT_EQ(names(f.list_referenced_files(false, "test")), (std::vector<std::string>{"a.m4a", "b.m4a"}));
-  VNMFile bad = annotation(R"([{"class":"gauge","id":1}])");
+  // The files of an unreadable entry are unknown: the list is not whole.
+  VNMFile bad = annotation(R"([{"class":"gauge","id":1,"files":["c.m4a"]},{"class":"textbox","id":2,"files":["a.m4a"]}])");
   VNErrorPtr error;
   EXPECT_TRUE(bad.list_referenced_files(true, "test", &error).empty());
+  ASSERT_TRUE(error);
+  EXPECT_NE(details(error).find("element 0 of class gauge"), std::string::npos);
+  VNMFile no_list = annotation("7");
+  error.reset();
+  EXPECT_TRUE(no_list.list_referenced_files(true, "test", &error).empty());
   EXPECT_TRUE(error);
 }
 

@@ -109,37 +109,42 @@ TEST_F(EditCoreContextTest, BundlesThatDoNotOpenGiveCannotOpenWithOneCause) {
   EXPECT_EQ(context.get_editcore()->get_render_thread_count(), 0);
 }
 
-// An element whose reader fails without a word: the annotation counts as
-// not read, the user is given the element's place and class, and the file
-// is never written over (a save would lose the element for good).
-TEST_F(EditCoreContextTest, AnElementThatReadsSilentlyWrongIsReportedAndTheFileKept) {
+// An element whose reader fails without a word: the image opens with the
+// others, the element is named by its place and class, and a save through
+// the bundle writes it back unchanged in its place.
+TEST_F(EditCoreContextTest, AnElementThatReadsSilentlyWrongIsKeptAndSavedBack) {
   class SilentlyFailing : public BoxElement {
    public:
     bool readJson(JsonParser&, CoreVersion, uint32_t) override { return false; }
   };
   ElementClassTable::register_class("silent-box", [] { return std::make_shared<SilentlyFailing>(); });
-  json elements = boxes({{GPoint(0, 0), GPoint(10, 10)}, {GPoint(5, 5), GPoint(20, 20)}});
+  json elements = boxes({{GPoint(0, 0), GPoint(10, 10)}, {GPoint(5, 5), GPoint(20, 20)}, {GPoint(1, 1), GPoint(2, 2)}});
   elements[1]["class"] = "silent-box";
   auto bundle = library.make_canvas("silent", elements);
   ASSERT_TRUE(bundle);
-  const Path file = bundle->get_path() / "annotation.vnm";
-  const std::string stored = fs_read_text(file);
+  const json stored = bundle->get_vnm_file()->document()["elements"];
 
   EditCoreContext context(EditCoreContext::Mode_Editor);
   VNResult<void> opened = context.open_data_bundle_path(bundle->get_path());
   ElementClassTable::unregister_class("silent-box");
-  ASSERT_TRUE(opened.get_error());
-  std::string details;
-  std::function<void(const VNErrorPtr&)> walk = [&](const VNErrorPtr& e) {
-    if (!e) return;
-    if (auto* p = dynamic_cast<const VNError_ParseError*>(e.get())) details += p->get_detail() + "\n";
-    for (const auto& cause : e->causes) walk(cause);
-  };
-  walk(opened.get_error());
-  EXPECT_NE(details.find("element 1 of class silent-box"), std::string::npos) << details;
-  EXPECT_EQ(context.get_annotation_state(), EditCoreContext::State_LoadFailed);
-  EXPECT_TRUE(context.save_annotation().get_error());
-  EXPECT_EQ(fs_read_text(file), stored);
+  ASSERT_FALSE(opened.get_error()) << opened.get_error()->get_full_message();
+  EXPECT_EQ(context.get_annotation_state(), EditCoreContext::State_Loaded);
+  const std::shared_ptr<EditCore> core = context.get_editcore();
+  EXPECT_EQ(core->get_elements().size(), 2u);
+  ASSERT_EQ(core->get_unreadable_elements().size(), 1u);
+  const UnreadableElement& kept = core->get_unreadable_elements()[0];
+  EXPECT_EQ(kept.index, 1);
+  EXPECT_EQ(kept.class_name, "silent-box");
+  const auto* detail = dynamic_cast<const VNError_ParseError*>(kept.error.get());
+  ASSERT_TRUE(detail);
+  EXPECT_NE(detail->get_detail().find("element 1 of class silent-box"), std::string::npos);
+
+  ASSERT_FALSE(context.save_annotation().get_error());
+  auto reopened = AnnotationBundle::open_folder(bundle->get_path());
+  ASSERT_TRUE(reopened.ok());
+  const json saved = reopened.value()->get_vnm_file()->document()["elements"];
+  ASSERT_EQ(saved.size(), 3u);
+  EXPECT_EQ(saved[1].dump(), stored[1].dump());
 }
 
 TEST_F(EditCoreContextTest, ANewerFormatLoadsWithStateTwoAndASaveMakesItThree) {

@@ -272,14 +272,8 @@ TEST_P(EditCoreLoadFailure, LeavesTheStatedState) {
 INSTANTIATE_TEST_SUITE_P(
     Stages, EditCoreLoadFailure,
     testing::Values(
-        // An unknown class fails the load: dropping the object would lose it at the next save.
-        LoadFailureCase{"UnknownElementClass",
-                        {{"elements", {test_element(4, 0), {{"class", "laser-beam"}, {"id", 5}}}}},
-                        "laser-beam",
-                        {1},
-                        true,
-                        7.0f},
-        LoadFailureCase{"ElementWithoutId", {{"elements", {{{"class", "test"}}}}}, "id", {1}, true, 7.0f},
+        // Entries that do not read are kept aside; only a list that is no array fails.
+        LoadFailureCase{"ElementListIsNoArray", {{"elements", 5}}, "elements", {1}, true, 7.0f},
         LoadFailureCase{"UnknownBackgroundClass",
                         {{"elements", {test_element(4, 0)}}, {"background", {{"class", "hologram"}}}},
                         "",
@@ -295,6 +289,171 @@ INSTANTIATE_TEST_SUITE_P(
                         false,
                         7.0f}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A dimension string of two markers and one segment, as the file stores it.
+json dimension_string(int id) {
+  json j = json::parse(R"({
+    "class": "dimension-string",
+    "base-line": [{"x": 0.0, "y": 0.0}, {"x": 100.0, "y": 0.0}],
+    "markers": [{"id": 1, "distance": 0.0, "length-top": 30.0, "length-bottom": 15.0},
+                {"id": 2, "distance": 1.0, "length-top": 30.0, "length-bottom": 15.0}],
+    "chains": [{"id": 1, "segments": [{"id": 1, "from-marker": 1, "to-marker": 2, "label": {"class": "dimension"}}]}]
+  })");
+  j["id"] = id;
+  return j;
+}
+
+// Damaged elements of several kinds among readable ones: the image opens with
+// the others, the damaged one is named by place and class, and a save writes
+// it back exactly as it stood, in its place.
+TEST_F(EditCoreJson, ADamagedElementIsKeptAndWrittenBackInItsPlace) {
+  struct Case {
+    const char* name;
+    std::function<void(json&)> damage;  // applied to dimension_string(2)
+    const char* class_name;
+  };
+  const Case cases[] = {
+      {"unsorted markers", [](json& j) { j["markers"][0]["distance"] = 1.5; }, "dimension-string"},
+      {"a member of the wrong type", [](json& j) { j["marker-length-top"] = "long"; }, "dimension-string"},
+      {"a required member missing", [](json& j) { j.erase("base-line"); }, "dimension-string"},
+      {"a segment naming no marker", [](json& j) { j["chains"][0]["segments"][0]["to-marker"] = 9; },
+       "dimension-string"},
+      {"an unknown class", [](json& j) { j["class"] = "laser-beam"; }, "laser-beam"},
+      {"a class that is no text", [](json& j) { j["class"] = 17; }, ""},
+      {"no object at all", [](json& j) { j = json::array({1, "two", nullptr}); }, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    json damaged = dimension_string(2);
+    c.damage(damaged);
+    const json stored = {test_element(1, 0), damaged, dimension_string(3), test_element(4, 5)};
+    CrashLogRecorder log;
+    auto vnm = annotation({{"elements", stored}, {"background", {{"class", "canvas"}}}});
+    VNResult<int32_t> r = load(vnm);
+    ASSERT_TRUE(r.has_value()) << chain(r);
+    EXPECT_EQ(ids(), (std::vector<int32_t>{1, 3, 4}));
+    ASSERT_EQ(core->get_unreadable_elements().size(), 1u);
+    const UnreadableElement& kept = core->get_unreadable_elements()[0];
+    EXPECT_EQ(kept.index, 1);
+    EXPECT_EQ(kept.class_name, c.class_name);
+
+    // The kept id stays taken: a new element gets the next free one.
+    EXPECT_EQ(add_test(9)->get_id(), damaged.is_object() ? 5 : 2);
+
+    auto saved = std::make_shared<VNMFile>();
+    core->write_json(saved);
+    const json& written = saved->document().at("elements");
+    ASSERT_EQ(written.size(), 5u);
+    EXPECT_EQ(written[1].dump(), damaged.dump());
+    EXPECT_EQ(written[0]["id"], 1);
+    EXPECT_EQ(written[2]["id"], 3);
+    EXPECT_EQ(written[4]["class"], "test");
+
+    // Read again, the file gives the same document and the same file.
+    saved->version_info().set_required_version(current_file_format_version());
+    saved->writeHeaderToJson();
+    auto stored_again = std::make_shared<VNMFile>();
+    ASSERT_FALSE(stored_again->parse_text(saved->toJsonString()).get_error());
+    auto again = std::make_shared<EditCore>();
+    ASSERT_TRUE(again->load_from_vnm(stored_again, Path(), EditCore::LoadMode::Editor).has_value());
+    ASSERT_EQ(again->get_unreadable_elements().size(), 1u);
+    EXPECT_EQ(again->get_unreadable_elements()[0].index, 1);
+    auto resaved = std::make_shared<VNMFile>();
+    again->write_json(resaved);
+    EXPECT_EQ(resaved->document().at("elements").dump(), written.dump());
+    core = std::make_shared<EditCore>();
+    core->set_ui_control(&ui);
+  }
+}
+
+// The ids of kept entries count in the repeated-id rule: the first holder in
+// the file keeps its id, a later element is renumbered, a kept entry never is.
+// What is saved reads again as it was loaded.
+TEST_F(EditCoreJson, KeptEntriesHoldTheirIdsInTheRepeatedIdRule) {
+  struct Entry {
+    int32_t id;
+    int32_t reference;
+    bool kept;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Entry> file;
+    std::vector<std::pair<int32_t, int32_t>> loaded;  // (id, reference) of the elements read
+  };
+  const Case cases[] = {
+      // The reference was read as met by the element: it follows it, so that it reads again.
+      {"an element after a kept entry of its id is renumbered with its referrers",
+       {{2, 0, true}, {2, 0, false}, {5, 2, false}},
+       {{1, 0}, {5, 1}}},
+      {"an element before a kept entry of its id keeps it", {{2, 0, false}, {2, 0, true}, {5, 2, false}}, {{2, 0}, {5, 2}}},
+      {"the next free id passes over kept ids", {{1, 0, true}, {3, 0, true}, {3, 0, false}}, {{2, 0}}},
+  };
+  for (const Case& c : cases) {
+    json list = json::array();
+    for (const Entry& e : c.file) {
+      json j = test_element(e.id, 0);
+      if (e.reference) j["referenceID"] = e.reference;
+      if (e.kept) j["class"] = "laser-beam";
+      list.push_back(j);
+    }
+    CrashLogRecorder log;
+    VNResult<int32_t> r = load(annotation({{"elements", list}, {"background", {{"class", "canvas"}}}}));
+    ASSERT_TRUE(r.has_value()) << c.name << ": " << chain(r);
+    std::vector<std::pair<int32_t, int32_t>> got;
+    for (const auto& e : core->get_elements()) got.emplace_back(e->get_id(), e->get_reference_id());
+    EXPECT_EQ(got, c.loaded) << c.name;
+    auto saved = std::make_shared<VNMFile>();
+    core->write_json(saved);
+    for (size_t i = 0; i < c.file.size(); ++i) {
+      if (c.file[i].kept) EXPECT_EQ(saved->document()["elements"][i], list[i]) << c.name << " " << i;
+    }
+    saved->version_info().set_required_version(current_file_format_version());
+    auto again = std::make_shared<EditCore>();
+    ASSERT_TRUE(again->load_from_vnm(saved, Path(), EditCore::LoadMode::Editor).has_value()) << c.name;
+    std::vector<std::pair<int32_t, int32_t>> reread;
+    for (const auto& e : again->get_elements()) reread.emplace_back(e->get_id(), e->get_reference_id());
+    EXPECT_EQ(reread, c.loaded) << c.name;
+  }
+}
+
+// Undo and redo replace the elements from snapshots that hold only what was
+// read: the kept entry is neither lost nor doubled, and stays in its place.
+TEST_F(EditCoreJson, UndoAndRedoLeaveKeptEntriesAsTheyAre) {
+  const json damaged = {{"class", "laser-beam"}, {"id", 2}, {"power", 9000}};
+  ASSERT_TRUE(load(annotation({{"elements", {test_element(1, 0), damaged, test_element(3, 1)}},
+                               {"background", {{"class", "canvas"}}}}))
+                  .has_value());
+  {
+    UndoOp step = core->get_undo_history().begin_step(false, "test-add", nullptr);
+    add_test(7);
+  }
+  ASSERT_TRUE(core->get_undo_history().can_undo());
+  core->undo();
+  EXPECT_EQ(ids(), (std::vector<int32_t>{1, 3}));
+  core->redo();
+  EXPECT_EQ(ids(), (std::vector<int32_t>{1, 3, 4}));
+  ASSERT_EQ(core->get_unreadable_elements().size(), 1u);
+  auto saved = std::make_shared<VNMFile>();
+  core->write_json(saved);
+  const json& written = saved->document().at("elements");
+  ASSERT_EQ(written.size(), 4u);
+  EXPECT_EQ(written[1], damaged);
+  EXPECT_EQ(written[3]["id"], 4);
+}
+
+// A file of a newer format keeps its version block when entries of it are
+// written back unread: they must be read in their own format.
+TEST_F(EditCoreJson, KeptEntriesKeepTheLoadedFormat) {
+  const json damaged = {{"class", "laser-beam"}, {"id", 2}};
+  for (const bool with_kept : {true, false}) {
+    json list = {test_element(1, 0)};
+    if (with_kept) list.push_back(damaged);
+    ASSERT_TRUE(load(annotation({{"elements", list}, {"background", {{"class", "canvas"}}}}, 14)).has_value());
+    auto saved = std::make_shared<VNMFile>();
+    core->write_json(saved);
+    EXPECT_EQ(saved->version_info().is_version_set() && saved->version_info().get_version("test") == 14, with_kept);
+  }
+}
 
 TEST_F(EditCoreJson, MissingBaseSizesComeFromTheElements) {
   auto prototype = std::make_shared<TestElement>();
