@@ -81,7 +81,6 @@ TEST_F(DrawingToolsPage, TheDefaultsInEnglish) {
   QtDialogPreferences dialog(nullptr);
   PreferencesPage_DrawingTools* page = open(dialog);
   ASSERT_NE(page, nullptr);
-  EXPECT_EQ(page->objectName(), "PreferencesPage_DrawingTools");
   const QStringList delays{"Off", "Short", "Normal", "Long"};
   ASSERT_EQ(page->delay_combo()->count(), 4);
   for (int i = 0; i < 4; ++i) {

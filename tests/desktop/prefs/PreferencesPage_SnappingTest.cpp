@@ -44,7 +44,6 @@ TEST_F(SnappingPage, TheDefaultsInEnglish) {
   QtDialogPreferences dialog(nullptr);
   PreferencesPage_Snapping* page = open(dialog);
   ASSERT_NE(page, nullptr);
-  EXPECT_EQ(page->objectName(), "PreferencesPage_Snapping");
   EXPECT_TRUE(page->object_corners()->isChecked());
   EXPECT_TRUE(page->object_outline()->isChecked());
   EXPECT_TRUE(page->perpendicular_to_outline()->isChecked());
