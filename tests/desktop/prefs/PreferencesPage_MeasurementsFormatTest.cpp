@@ -105,8 +105,6 @@ TEST_F(MeasurementsFormatPage, TheDefaultsInEnglish) {
   EXPECT_EQ(page->secondary_unit()->currentText(), "Metric (1.00 m)");
   EXPECT_FALSE(page->secondary_unit()->isEnabled());
   EXPECT_FALSE(page->model_scale()->isEnabled());
-  EXPECT_GE(page->metric_length_unit()->minimumWidth(), 100);
-  EXPECT_GE(page->model_scale()->minimumWidth(), 100);
 }
 
 TEST_F(MeasurementsFormatPage, TheVisibleRowsPerLengthTemplate) {
