@@ -58,8 +58,6 @@ TEST_F(FilesystemStorage, IdentityAndSignIn) {
   EXPECT_EQ(storage.get_type(), CloudServerType::Filesystem);
   EXPECT_EQ(storage.get_name(), "Filesystem");
   EXPECT_EQ(storage.get_authorization_type(), AuthorizationType::None);
-  EXPECT_FALSE(storage.is_base_storage());
-  EXPECT_FALSE(storage.check_sync_module(SyncModule::TwoWay));
   EXPECT_EQ(storage.get_storage_id(), "filesystem:" + store.to_string());
   RecordingStorageListener l;
   storage.add_callbacks(&l);

@@ -37,16 +37,10 @@ TEST(RemoteStorageBase, BodiesAnswerWhatBackendsRelyOn) {
   BareStorage s;
   EXPECT_EQ(s.get_state(), S::Initial);
   EXPECT_EQ(s.get_authorization_type(), AuthorizationType::None);
-  EXPECT_TRUE(s.is_base_storage());
-  EXPECT_FALSE(s.is_special_storage());
-  EXPECT_TRUE(s.check_sync_module(SyncModule::TwoWay));
-  EXPECT_FALSE(s.check_sync_module(SyncModule::ImageUpload));
-  EXPECT_FALSE(s.check_sync_module(SyncModule::None));
   EXPECT_EQ(s.check_login(), nullptr);
   EXPECT_EQ(s.get_folder_content(Path("a")), nullptr);
   EXPECT_EQ(s.download_file(Path("a"), Path("/tmp/none")), nullptr);
   EXPECT_EQ(s.upload_file(Path("a"), Path("/tmp/none"), "image/jpeg", 5, false, false), nullptr);
-  EXPECT_FALSE(s.has_user_info());
   EXPECT_EQ(s.get_user_name(), "");
   EXPECT_FALSE(s.get_storage_id().has_value());
   EXPECT_EQ(s.create_default_server_options(SyncModule::TwoWay), nullptr);

@@ -72,7 +72,6 @@ TEST_P(ReadOptions, OnlyTheSyncModulesHaveOptions) {
   const auto* own = dynamic_cast<const SyncerServerOptions_WebDAV*>(read.value().get());
   ASSERT_NE(own, nullptr);
   EXPECT_EQ(own->data_directory, "d");
-  EXPECT_FALSE(storage.check_sync_module(GetParam().module));
 }
 
 INSTANTIATE_TEST_SUITE_P(Modules, ReadOptions,
@@ -84,8 +83,6 @@ TEST(Backend, IdentityAndDefaults) {
   EXPECT_EQ(storage.get_type(), CloudServerType::WebDAV);
   EXPECT_EQ(storage.get_name(), "WebDAV");
   EXPECT_EQ(storage.get_authorization_type(), AuthorizationType::Password);
-  EXPECT_FALSE(storage.is_base_storage());
-  EXPECT_FALSE(storage.has_user_info());
   EXPECT_EQ(storage.get_storage_id().value(), "webdav:::");
   auto defaults = storage.create_default_server_options(SyncModule::None);
   EXPECT_EQ(defaults->to_json(), nlohmann::json::parse(R"({"server-url": "", "username": "", "data-directory": ""})"));

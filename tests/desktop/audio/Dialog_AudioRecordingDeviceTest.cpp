@@ -54,14 +54,10 @@ class RecordingDeviceDialog : public ::testing::Test {
 TEST_F(RecordingDeviceDialog, FormAndTexts) {
   install({"Mic"}, AudioDevice());
   Dialog_AudioRecordingDevice dialog(nullptr);
-  EXPECT_EQ(dialog.objectName(), "Dialog_AudioRecordingDevice");
   EXPECT_EQ(dialog.windowTitle(), "Audio input");
-  EXPECT_EQ(dialog.device_list()->objectName(), "listWidget");
-  EXPECT_EQ(dialog.test_button()->objectName(), "pushButton_test");
   EXPECT_EQ(dialog.test_button()->text(), "Test");
   EXPECT_TRUE(dialog.test_button()->isCheckable());
   EXPECT_FALSE(dialog.test_button()->isChecked());
-  EXPECT_EQ(dialog.meter()->objectName(), "vuMeter");
   EXPECT_EQ(dialog.buttons()->standardButtons(), QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
 }
 

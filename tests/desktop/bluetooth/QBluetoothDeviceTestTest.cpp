@@ -61,7 +61,6 @@ class DeviceTestFixture : public testing::Test {
 TEST_F(DeviceTestFixture, OpensDisconnectedWithItsTexts) {
   QBluetoothDeviceTest dialog(tool(kLeicaD3a), nullptr);
   const auto& f = dialog.get_form();
-  EXPECT_EQ(dialog.objectName().toStdString(), "QBluetoothDeviceTest");
   EXPECT_EQ(dialog.windowTitle().toStdString(), "Bluetooth Device Test");
   EXPECT_EQ(text_of(f.label_connectionDescr), "Connection:");
   EXPECT_EQ(text_of(f.label_receivedValueDescr), "Received value:");

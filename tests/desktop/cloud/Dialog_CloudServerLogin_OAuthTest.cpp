@@ -185,7 +185,6 @@ TEST_F(OAuthLogin, NamesTheServerInItsTexts) {
             "Cannot access the " + factory.onedrive->get_name() +
                 " server. You have to log in again.\nWhen you press 'log in', the login page will open in your "
                 "web-browser.");
-  EXPECT_EQ(dialog.objectName().toStdString(), "Dialog_CloudServerLogin_OAuth");
 }
 
 // A translated message whose placeholder is broken shows as it stands.

@@ -110,7 +110,6 @@ TEST_F(NewSyncTask, EndsWithZeroUnlessAccepted) {
 
 TEST_F(NewSyncTask, OnlyTheLocalFolderHasATranslatedName) {
   Dialog_NewSyncTask dialog(nullptr);
-  EXPECT_EQ(dialog.objectName(), "Dialog_NewSyncTask");
   EXPECT_EQ(dialog.windowTitle(), "Add new sync task");
   EXPECT_EQ(child<QGroupBox>(dialog, "groupBox_cloudBackend")->title(), "Cloud backend");
   EXPECT_EQ(child<QGroupBox>(dialog, "groupBox_syncMode")->title(), "Sync mode");

@@ -269,8 +269,6 @@ TEST_F(OAuthPage, WritesTheDataDirectoryOfItsOwnOptions) {
     EXPECT_THROW(page->set_server_options(other), std::bad_cast);
   EXPECT_THROW(googledrive.set_server_options(onedrive_options), std::bad_cast);
   EXPECT_THROW(dropbox.get_server_options(onedrive_options), std::bad_cast);
-  EXPECT_EQ(googledrive.objectName(), "Partial_PrefsPage_Server_GoogleDrive");
-  EXPECT_EQ(dropbox.objectName(), "Partial_PrefsPage_Server_Dropbox");
 }
 
 // The product's three storages as a build without a client registration makes them.

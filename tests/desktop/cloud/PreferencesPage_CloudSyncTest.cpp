@@ -226,7 +226,6 @@ TEST_F(CloudSyncPage, ShowsTheStoredTasks) {
     ASSERT_TRUE(ConfigFileRegistry::get_instance().load_all().ok());
     if (!c.preferences.is_null()) seed(c.preferences);
     PreferencesPage_CloudSync page(nullptr);
-    EXPECT_EQ(page.objectName(), "PreferencesPage_CloudSync");
     EXPECT_EQ(lines(page), c.lines);
     EXPECT_EQ(current_row(page), c.row);
     EXPECT_EQ(child<QCheckBox>(page, "checkBox_enabled")->isEnabled(), c.enabled_box);
@@ -630,7 +629,6 @@ TEST_F(CloudSyncPage, LeavingTheSectionAppliesItAndCancellingLaterKeepsIt) {
     dialog.show_section(22);
     auto* page = dynamic_cast<PreferencesPage_CloudSync*>(dialog.page_of(22));
     ASSERT_NE(page, nullptr);
-    EXPECT_EQ(page->objectName(), "page_cloudSync");
     EXPECT_EQ(dialog.section_on_display(), 22);
     click_box(child<QCheckBox>(*page, "checkBox_enabled"));
     EXPECT_FALSE(child<QCheckBox>(*page, "checkBox_enabled")->isChecked());

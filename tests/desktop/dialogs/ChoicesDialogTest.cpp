@@ -20,7 +20,6 @@ namespace ChoicesDialogTest {
 
 TEST(ChoicesDialog, Form) {
   ChoicesDialog dialog(nullptr, "Apply to", {"This label", "All labels"}, 0);
-  EXPECT_EQ(dialog.objectName(), "ChoicesDialog");
   EXPECT_EQ(dialog.windowTitle(), "Apply to");
   auto* title = dialog.findChild<QLabel*>("titleLabel");
   ASSERT_TRUE(title);

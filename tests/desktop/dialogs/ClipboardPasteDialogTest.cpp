@@ -248,15 +248,12 @@ TEST_F(PasteDialog, OptionsPerTargetAndWhatIsStored) {
 TEST_F(PasteDialog, FormAndTexts) {
   auto editor = make_context("texts");
   ClipboardPasteDialog dialog(editor->get_editing_context()->get_editcore(), nullptr);
-  EXPECT_EQ(dialog.objectName(), "ClipboardPasteDialog");
   EXPECT_EQ(dialog.windowTitle(), "Clipboard paste options");
   auto* title = dialog.findChild<QLabel*>("label_title");
   ASSERT_TRUE(title);
   EXPECT_EQ(title->text(), "Clipboard paste options");
   EXPECT_EQ(title->font().pointSize(), 18);
-  EXPECT_EQ(dialog.copy_measurements_box()->objectName(), "checkBox_copyMeasurements");
   EXPECT_EQ(dialog.copy_measurements_box()->text(), "Copy measurements");
-  EXPECT_EQ(dialog.center_in_image_box()->objectName(), "checkBox_centerInImage");
   EXPECT_EQ(dialog.center_in_image_box()->text(), "Center on image");
   EXPECT_EQ(dialog.button_box()->standardButtons(), QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
 }

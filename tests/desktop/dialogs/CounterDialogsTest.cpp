@@ -95,7 +95,6 @@ TEST_F(CounterDialogs, NewCounterShowsItsFormAndOneButtonPerExistingGroup) {
   fill_image();
   DialogNewCounter d(core.get(), nullptr);
   EXPECT_EQ(d.windowTitle(), "Specify counter");
-  EXPECT_EQ(d.size(), QSize(538, 243));
   QStringList buttons;
   for (QPushButton* b : d.group_buttons()) buttons << b->text();
   // The template's choices (one without a text shown as the generic

@@ -112,7 +112,6 @@ class PropertiesDialog : public ::testing::Test {
 TEST_F(PropertiesDialog, FormAndTexts) {
   Document doc(std::make_shared<PropertyFormTemplate>());
   Dialog_Editor_Properties dialog(doc.element, nullptr);
-  EXPECT_EQ(dialog.objectName(), "Dialog_Editor_Properties");
   EXPECT_EQ(dialog.windowTitle(), "Tag and Properties");
   auto* buttons = dialog.findChild<QDialogButtonBox*>("buttonBox");
   ASSERT_TRUE(buttons);

@@ -18,34 +18,27 @@
 
 namespace dialog_string_script_expr_info_test {
 
-TEST(Dialog_StringScriptExpr_Info, TheFormHasItsNamesSizeTitleAndOneButton) {
+// The help scrolls above the one OK button, wrapped and pushed to the top.
+TEST(Dialog_StringScriptExpr_Info, TheFormHasItsTitleScrollingHelpAndOneButton) {
   ScopedEnglishTexts texts;
   Dialog_StringScriptExpr_Info dialog;
-  EXPECT_EQ(dialog.objectName(), "Dialog_StringScriptExpr_Info");
-  EXPECT_EQ(dialog.size(), QSize(491, 313));
   EXPECT_EQ(dialog.windowTitle(), "String Expression Documentation");
   auto* layout = qobject_cast<QVBoxLayout*>(dialog.layout());
   ASSERT_NE(layout, nullptr);
-  EXPECT_EQ(layout->objectName(), "verticalLayout");
   ASSERT_EQ(layout->count(), 2);
   EXPECT_EQ(layout->itemAt(0)->widget(), dialog.scroll_area());
   EXPECT_EQ(layout->itemAt(1)->widget(), dialog.button_box());
-  EXPECT_EQ(dialog.scroll_area()->objectName(), "scrollArea");
   EXPECT_TRUE(dialog.scroll_area()->widgetResizable());
   QWidget* contents = dialog.scroll_area()->widget();
   ASSERT_NE(contents, nullptr);
-  EXPECT_EQ(contents->objectName(), "scrollAreaWidgetContents");
   auto* inner = qobject_cast<QVBoxLayout*>(contents->layout());
   ASSERT_NE(inner, nullptr);
-  EXPECT_EQ(inner->objectName(), "verticalLayout_2");
   ASSERT_EQ(inner->count(), 2);
   EXPECT_EQ(inner->itemAt(0)->widget(), dialog.label());
   ASSERT_NE(inner->itemAt(1)->spacerItem(), nullptr);
   EXPECT_TRUE(inner->itemAt(1)->expandingDirections() & Qt::Vertical);
-  EXPECT_EQ(dialog.label()->objectName(), "label");
   EXPECT_TRUE(dialog.label()->wordWrap());
   EXPECT_TRUE(dialog.label()->text().isEmpty());
-  EXPECT_EQ(dialog.button_box()->objectName(), "buttonBox");
   EXPECT_EQ(dialog.button_box()->standardButtons(), QDialogButtonBox::Ok);
 }
 

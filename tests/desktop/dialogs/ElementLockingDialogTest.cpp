@@ -42,10 +42,8 @@ class ElementLocking : public ::testing::Test {
 TEST_F(ElementLocking, FormAndTexts) {
   auto context = std::make_shared<EditCoreContext>(EditCoreContext::Mode_DxfExport);
   ElementLockingDialog dialog(context->get_editcore(), nullptr);
-  EXPECT_EQ(dialog.objectName(), "ElementLockingDialog");
   EXPECT_EQ(dialog.windowTitle(), "Element locking");
   EXPECT_EQ(dialog.findChild<QGroupBox*>("groupBox")->title(), "Lock all elements in the image");
-  EXPECT_EQ(dialog.position_box()->objectName(), "checkBox_lockElementPosition");
   EXPECT_EQ(dialog.position_box()->text(), "Lock element position");
   EXPECT_EQ(dialog.value_box()->text(), "Lock element measurement value");
   EXPECT_EQ(dialog.button_box()->standardButtons(), QDialogButtonBox::Ok | QDialogButtonBox::Cancel);

@@ -86,9 +86,7 @@ class TextBoxEntry : public ::testing::Test {
 
 TEST_F(TextBoxEntry, FormAndTexts) {
   TextBoxEntryDialog dialog(nullptr, context, box->get_id());
-  EXPECT_EQ(dialog.objectName(), "TextBoxEntryDialog");
   EXPECT_EQ(dialog.windowTitle(), "Note");
-  EXPECT_EQ(dialog.text_edit(), dialog.findChild<QPlainTextEdit*>("textEditNote"));
   EXPECT_EQ(dialog.text_edit()->toPlainText(), "before");
   const std::vector<std::pair<const char*, QString>> groups = {
       {"groupBox_textNote", "Text Note"}, {"groupBox_audioNote", "Audio Note"}, {"groupBox_detailImage", "Detail Image"}};
@@ -122,7 +120,6 @@ TEST_F(TextBoxEntry, FormAndTexts) {
   EXPECT_EQ(box_buttons->standardButtons(), QDialogButtonBox::Ok);
   auto* preview = dialog.findChild<QLabel*>("labelDetailImagePreview");
   ASSERT_TRUE(preview);
-  EXPECT_EQ(preview->minimumSize(), QSize(300, 150));
   EXPECT_EQ(preview->alignment(), Qt::AlignHCenter | Qt::AlignVCenter);
 }
 

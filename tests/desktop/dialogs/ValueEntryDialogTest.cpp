@@ -44,7 +44,6 @@ class ValueEntry : public ValueEntryCore {
 
 TEST_F(ValueEntry, FormAndTitle) {
   ValueEntryDialog dialog(nullptr, context, reference->get_id(), 0, 0, kReferenceFlags);
-  EXPECT_EQ(dialog.objectName(), "ValueEntryDialog");
   EXPECT_EQ(dialog.windowTitle(), "Enter the dimension value");
   auto* edit = dialog.findChild<QLineEdit*>("lineEdit_inputText");
   ASSERT_TRUE(edit);
@@ -59,9 +58,7 @@ TEST_F(ValueEntry, FormAndTitle) {
   EXPECT_EQ(tabs->tabText(0), "Value");
   EXPECT_EQ(tabs->tabText(1), "Unit");
   EXPECT_EQ(tabs->currentIndex(), 0);
-  EXPECT_EQ(tabs->widget(0)->objectName(), "tab_value");
-  EXPECT_EQ(tabs->widget(1)->objectName(), "tab_format");
-  EXPECT_TRUE(edit->isAncestorOf(edit) || tabs->widget(0)->isAncestorOf(edit));
+  EXPECT_TRUE(tabs->widget(0)->isAncestorOf(edit));  // the entry field is on the "Value" tab
 }
 
 TEST_F(ValueEntry, OkClosesOnlyOnACompleteReading) {

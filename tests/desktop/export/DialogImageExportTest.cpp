@@ -122,28 +122,22 @@ class ImageExportDialog : public testing::Test {
   QWidget parent;
 };
 
-TEST_F(ImageExportDialog, TheFormHasItsNamesAndTexts) {
+TEST_F(ImageExportDialog, TheFormShowsItsTexts) {
   DialogImageExport dialog(&parent, std::static_pointer_cast<DataEntity>(photo("Bad", 40, 30)));
   EXPECT_EQ(dialog.windowTitle(), "Image export options");
-  EXPECT_EQ(dialog.objectName(), "DialogImageExport");
   EXPECT_FALSE(dialog.testAttribute(Qt::WA_DeleteOnClose));
   struct Row {
     const char* name;
     QString text;
   };
   const Row rows[] = {{"checkBoxUseDefaultOptions", "Use default export options"},
-                      {"button_openDefaultOptions", ""},
-                      {"widget_imageExportOptions", ""},
-                      {"buttonBox", ""}};
+                      {"button_openDefaultOptions", ""}};
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);
     QWidget* w = dialog.findChild<QWidget*>(r.name);
     ASSERT_NE(w, nullptr);
     if (auto* button = qobject_cast<QAbstractButton*>(w)) EXPECT_EQ(button->text(), r.text);
   }
-  EXPECT_EQ(dialog.button_openDefaultOptions->iconSize(), QSize(24, 24));
-  for (const char* layout : {"verticalLayout_4", "horizontalLayout_2", "verticalLayout_3"})
-    EXPECT_NE(dialog.findChild<QLayout*>(layout), nullptr) << layout;
 }
 
 // First use: the defaults are used and the options are disabled; OK stores

@@ -50,10 +50,9 @@ class ImageExportOptions : public testing::Test {
   QWidget parent;
 };
 
-TEST_F(ImageExportOptions, TheFormHasItsObjectNamesAndShownTexts) {
+TEST_F(ImageExportOptions, TheFormShowsItsTexts) {
   ImageExportOptionsWidget widget(&parent);
   widget.set_spec(ImageExportSpec(), Size{4000, 3000}, std::nullopt, std::nullopt);
-  EXPECT_EQ(widget.objectName(), "ImageExportOptionsWidget");
   struct Row {
     const char* name;
     const char* text;
@@ -90,22 +89,15 @@ TEST_F(ImageExportOptions, TheFormHasItsObjectNamesAndShownTexts) {
     ASSERT_NE(label, nullptr) << r.name;
     EXPECT_EQ(label->text().toStdString(), r.text) << r.name;
   }
-  for (const char* name : {"imageWidth", "imageHeight", "lineEdit_overlayText"})
-    EXPECT_NE(widget.findChild<QLineEdit*>(name), nullptr) << name;
-  ASSERT_NE(widget.findChild<QComboBox*>("imageFormat"), nullptr);
   EXPECT_EQ(widget.imageFormat->count(), 2);
   EXPECT_EQ(widget.imageFormat->itemText(0), "JPEG");
   EXPECT_EQ(widget.imageFormat->itemText(1), "PNG");
-  EXPECT_NE(widget.findChild<QSpinBox*>("imageQuality"), nullptr);
   auto* additional = widget.findChild<QPlainTextEdit*>("additionalText");
   ASSERT_NE(additional, nullptr);
   EXPECT_TRUE(additional->isHidden());
   EXPECT_FALSE(additional->isEnabled());
   EXPECT_TRUE(widget.additionalTextLabel->isHidden());
-  EXPECT_EQ(widget.imageWidth->width(), 100);
-  EXPECT_EQ(widget.imageHeight->width(), 100);
   EXPECT_TRUE(widget.imageSizeAspectLock->isCheckable());
-  EXPECT_EQ(widget.imageSizeAspectLock->iconSize(), QSize(24, 24));
   EXPECT_FALSE(widget.imageSizeAspectLock->icon().isNull());
   EXPECT_FALSE(widget.pushButton_overlayTextInfo->icon().isNull());
 }

@@ -143,7 +143,6 @@ TEST_F(TableExport, SeveralTablesAreOfferedAndTheChosenOneWritten) {
   answers.then([&](QWidget* w) {
     shown = qobject_cast<CsvXlsxExportOptionsDialog*>(w);
     ASSERT_NE(shown, nullptr);
-    EXPECT_EQ(w->objectName(), "CsvXlsxExportOptionsDialog");
     EXPECT_EQ(w->windowTitle(), "Choose table to export");
     auto* combo = w->findChild<QComboBox*>("comboBox_tableSpec");
     for (int i = 0; i < combo->count(); ++i) items.push_back(combo->itemText(i).toStdString());

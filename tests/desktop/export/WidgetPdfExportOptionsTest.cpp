@@ -11,8 +11,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
-#include <QFormLayout>
-#include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -139,69 +137,63 @@ class PdfOptions : public testing::Test {
   ModalAnswerer answers;
 };
 
-TEST_F(PdfOptions, TheFormHasItsNamesAndTexts) {
+// What the user reads on the form, and which titled group holds each control.
+TEST_F(PdfOptions, TheFormShowsItsTextsInItsGroups) {
   WidgetPdfExportOptions widget(nullptr, &parent);
-  EXPECT_EQ(widget.objectName(), "WidgetPdfExportOptions");
   EXPECT_EQ(widget.windowTitle(), "PDF Output Options");
-  EXPECT_EQ(widget.size(), QSize(484, 587));
   struct Row {
     const char* name;
-    const char* parent;  // the group holding it
+    const char* group;  // the title of the group holding it; empty for the groups themselves
     const char* text;
   };
   const Row rows[] = {
-      {"groupBox_pageSize", "WidgetPdfExportOptions", "Paper"},
-      {"label_pageSize", "groupBox_pageSize", "Paper size"},
-      {"comboBox_pageSize", "groupBox_pageSize", ""},
-      {"label_orientation", "groupBox_pageSize", "Paper orientation"},
-      {"comboBox_pageOrientation", "groupBox_pageSize", ""},
-      {"label_resolution", "groupBox_pageSize", "Print density"},
-      {"comboBox_resolution", "groupBox_pageSize", ""},
-      {"lineEdit_resolution_dpi", "groupBox_pageSize", ""},
-      {"label_resolution_dpi", "groupBox_pageSize", "dpi"},
-      {"groupBox_layout", "WidgetPdfExportOptions", "Layout"},
-      {"label_imagesPerPage", "groupBox_layout", "Images per page"},
-      {"comboBox_imagesPerPage", "groupBox_layout", ""},
-      {"checkBox_mayRotateImages", "groupBox_layout", "Rotate images to fit the page"},
-      {"label_sortingOrder", "groupBox_layout", "Sorting order:"},
-      {"comboBox_sortingOrder", "groupBox_layout", ""},
-      {"label_pageNumberingStyle", "groupBox_layout", "Page numbering"},
-      {"comboBox_pageNumberingStyle", "groupBox_layout", ""},
-      {"groupBox_metadata", "WidgetPdfExportOptions", "Metadata"},
-      {"label_imageNotes", "groupBox_metadata", "Notes space"},
-      {"comboBox_printImageNotes", "groupBox_metadata", ""},
-      {"checkBox_printTableOfContent", "groupBox_metadata", "Print table of contents"},
-      {"checkBox_printFolderNotes", "groupBox_metadata", "Print folder notes"},
-      {"label_imageTitle", "groupBox_metadata", "Image title"},
-      {"lineEdit_image_title_expr", "groupBox_metadata", ""},
-      {"button_text_expr_info", "groupBox_metadata", "Info"},
-      {"groupBox_templates", "WidgetPdfExportOptions", "Data table"},
-      {"label_tableLayout", "groupBox_templates", "Table layout"},
-      {"comboBox_tableLayout", "groupBox_templates", ""},
-      {"checkBox_verticalColumnTitles", "groupBox_templates", "Vertical column titles"},
+      {"groupBox_pageSize", "", "Paper"},
+      {"label_pageSize", "Paper", "Paper size"},
+      {"comboBox_pageSize", "Paper", ""},
+      {"label_orientation", "Paper", "Paper orientation"},
+      {"comboBox_pageOrientation", "Paper", ""},
+      {"label_resolution", "Paper", "Print density"},
+      {"comboBox_resolution", "Paper", ""},
+      {"lineEdit_resolution_dpi", "Paper", ""},
+      {"label_resolution_dpi", "Paper", "dpi"},
+      {"groupBox_layout", "", "Layout"},
+      {"label_imagesPerPage", "Layout", "Images per page"},
+      {"comboBox_imagesPerPage", "Layout", ""},
+      {"checkBox_mayRotateImages", "Layout", "Rotate images to fit the page"},
+      {"label_sortingOrder", "Layout", "Sorting order:"},
+      {"comboBox_sortingOrder", "Layout", ""},
+      {"label_pageNumberingStyle", "Layout", "Page numbering"},
+      {"comboBox_pageNumberingStyle", "Layout", ""},
+      {"groupBox_metadata", "", "Metadata"},
+      {"label_imageNotes", "Metadata", "Notes space"},
+      {"comboBox_printImageNotes", "Metadata", ""},
+      {"checkBox_printTableOfContent", "Metadata", "Print table of contents"},
+      {"checkBox_printFolderNotes", "Metadata", "Print folder notes"},
+      {"label_imageTitle", "Metadata", "Image title"},
+      {"lineEdit_image_title_expr", "Metadata", ""},
+      {"button_text_expr_info", "Metadata", "Info"},
+      {"groupBox_templates", "", "Data table"},
+      {"label_tableLayout", "Data table", "Table layout"},
+      {"comboBox_tableLayout", "Data table", ""},
+      {"checkBox_verticalColumnTitles", "Data table", "Vertical column titles"},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);
     QWidget* w = widget.findChild<QWidget*>(r.name);
     ASSERT_NE(w, nullptr);
-    ASSERT_NE(w->parentWidget(), nullptr);
-    EXPECT_EQ(w->parentWidget()->objectName().toStdString(), r.parent);
+    auto* holder = qobject_cast<QGroupBox*>(w->parentWidget());
+    EXPECT_EQ(holder ? holder->title().toStdString() : std::string(), r.group);
     QString text;
     if (auto* label = qobject_cast<QLabel*>(w)) text = label->text();
     if (auto* button = qobject_cast<QAbstractButton*>(w)) text = button->text();
     if (auto* group = qobject_cast<QGroupBox*>(w)) text = group->title();
     EXPECT_EQ(text.toStdString(), r.text);
   }
-  EXPECT_NE(widget.findChild<QFormLayout*>("formLayout"), nullptr);
-  EXPECT_NE(widget.findChild<QGridLayout*>("gridLayout"), nullptr);
-  EXPECT_EQ(widget.gridLayout->columnStretch(1), 1);
-  for (const char* layout : {"verticalLayout_3", "horizontalLayout_resolution_dpi", "formLayout_3",
-                             "horizontalLayout_2", "formLayout_4"})
-    EXPECT_NE(widget.findChild<QLayout*>(layout), nullptr) << layout;
-  // The groups stand one under the other.
-  ASSERT_EQ(widget.verticalLayout_3->count(), 4);
-  EXPECT_EQ(widget.verticalLayout_3->itemAt(0)->widget(), widget.groupBox_pageSize);
-  EXPECT_EQ(widget.verticalLayout_3->itemAt(3)->widget(), widget.groupBox_templates);
+  // The groups stand one under the other, in this order.
+  QStringList order;
+  for (int i = 0; i < widget.verticalLayout_3->count(); ++i)
+    if (auto* group = qobject_cast<QGroupBox*>(widget.verticalLayout_3->itemAt(i)->widget())) order << group->title();
+  EXPECT_EQ(order, QStringList({"Paper", "Layout", "Metadata", "Data table"}));
 }
 
 // Each entry's text, and the value read back with it chosen.

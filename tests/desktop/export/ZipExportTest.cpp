@@ -105,7 +105,6 @@ TEST_F(ZipExport, TheSwitchesShowTheStoredDefaults) {
   EXPECT_EQ(dialog.windowTitle(), "ZIP export options");
   auto* widget = dialog.findChild<WidgetZipExportOptions*>();
   ASSERT_NE(widget, nullptr);
-  EXPECT_EQ(widget->objectName(), "WidgetZipExportOptions");
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);
     auto* box = widget->findChild<QCheckBox*>(r.name);

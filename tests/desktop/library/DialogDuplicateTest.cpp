@@ -200,7 +200,6 @@ TEST_F(DuplicateDialogs, TheOptionsDialogShowsItsTexts) {
   EXPECT_EQ(child<QGroupBox>(&dialog, "groupBox_options")->title(), "Duplicate options");
   EXPECT_EQ(child<QCheckBox>(&dialog, "checkBox_copyAnnotations")->text(), "Copy annotations");
   EXPECT_EQ(child<QCheckBox>(&dialog, "checkBox_dontShowAgain")->text(), "Don't ask again");
-  EXPECT_EQ(dialog.size(), QSize(356, 180));
 }
 
 // --- The progress dialog ---
@@ -215,7 +214,6 @@ TEST_F(DuplicateDialogs, BeforeTheFirstReportTheDialogShowsNoneOfOne) {
   auto* buttons = child<QDialogButtonBox>(&dialog, "buttonBox");
   EXPECT_TRUE(buttons->button(QDialogButtonBox::Cancel));
   EXPECT_EQ(buttons->buttons().size(), 1);
-  EXPECT_EQ(dialog.size(), QSize(374, 119));
   ASSERT_TRUE(gate.wait_until_held());
   gate.release();
 }

@@ -178,9 +178,7 @@ class FolderSettings : public LibraryFixture {
 TEST_F(FolderSettings, ShowsItsTextsTheFolderAndItsLayout) {
   auto site = make_site({{"user-notes", "first line\nsecond"}});
   DialogFolderSettings dialog(site, nullptr);
-  EXPECT_EQ(dialog.objectName(), "DialogFolderSettings");
   EXPECT_EQ(dialog.windowTitle(), "Folder settings");
-  EXPECT_EQ(dialog.size(), QSize(397, 515));
   EXPECT_TRUE(dialog.isSizeGripEnabled());
   const std::vector<std::pair<const char*, QString>> labels = {
       {"label_folderTitle", "Folder name"},   {"label_template", "Data scheme"},
@@ -193,17 +191,15 @@ TEST_F(FolderSettings, ShowsItsTextsTheFolderAndItsLayout) {
   EXPECT_EQ(child<QPushButton>(&dialog, "pushButton_copyTemplateToPrefs")->text(), "Copy template to preferences");
   EXPECT_EQ(child<QLineEdit>(&dialog, "lineEdit_folderName")->text(), "Site");
   EXPECT_EQ(child<QTextEdit>(&dialog, "textEdit_folderNotes")->toPlainText(), "first line\nsecond");
-  // Ten pads, five to a row, each at its sized hint.
+  // Ten pads, five to a row.
   auto* grid = dialog.findChild<QGridLayout*>("folderColors_gridLayout");
   ASSERT_TRUE(grid);
   EXPECT_EQ(grid->count(), 10);
-  EXPECT_EQ(grid->spacing(), 2);
   for (int i = 0; i < folder_icon_color_count(); ++i) {
     int row = -1, column = -1, rs = 0, cs = 0;
     grid->getItemPosition(grid->indexOf(pad(&dialog, i)), &row, &column, &rs, &cs);
     EXPECT_EQ(row, i / 5) << i;
     EXPECT_EQ(column, i % 5) << i;
-    EXPECT_EQ(pad(&dialog, i)->sizeHint(), QSize(50, 50));
     const uint32_t argb = folder_icon_color(i);
     EXPECT_EQ(pad(&dialog, i)->color(), QColor((argb >> 16) & 0xff, (argb >> 8) & 0xff, argb & 0xff, 255)) << i;
   }

@@ -71,10 +71,9 @@ TEST_F(DialogSelectUserFixture, OffersTheCompanyUsersButTheRolesAndTheExcludedIn
   }
 }
 
-TEST_F(DialogSelectUserFixture, ShowsItsTitleSizeAndExtendedSelection) {
+TEST_F(DialogSelectUserFixture, ShowsItsTitleAndExtendedSelection) {
   DialogSelectUser dialog({}, nullptr);
   EXPECT_EQ(dialog.windowTitle(), "Select users ...");
-  EXPECT_EQ(dialog.size(), QSize(245, 287));
   EXPECT_EQ(list_of(&dialog)->selectionMode(), QAbstractItemView::ExtendedSelection);
 }
 

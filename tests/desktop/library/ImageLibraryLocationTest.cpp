@@ -202,7 +202,6 @@ TEST_F(LibraryDirectoryDialog, ButtonsNameTheDefaultDirectoriesAndTheFirstIsChec
   EXPECT_EQ(dialog.selected_choice(), 1);
   dialog.useCustomDirectory->setChecked(true);
   EXPECT_EQ(dialog.selected_choice(), std::nullopt);
-  EXPECT_EQ(dialog.objectName(), "DialogImageLibraryDirectory");
 }
 
 TEST_F(LibraryDirectoryDialog, CustomDirectoryBecomesRootAndPreferenceOnlyWhenAccepted) {

@@ -236,13 +236,12 @@ class MoveEntities : public LibraryFixture {
   QStringList target_rows;
 };
 
-// The dialog as built: its texts and size, the folders of the start folder
+// The dialog as built: its texts, the folders of the start folder
 // below the parent link (images not listed), and the breadcrumbs.
 TEST_F(MoveEntities, TheTargetDialogListsTheFoldersOfTheStartFolder) {
   DialogTargetFolder dialog(nullptr, folder(root / "Src"));
   EXPECT_EQ(dialog.windowTitle(), "Move into folder");
   EXPECT_EQ(dialog.findChild<QLabel*>("label_descr")->text(), "Select the destination folder:");
-  EXPECT_EQ(dialog.size(), QSize(311, 340));
   EXPECT_EQ(list_of(&dialog)->selectionMode(), QAbstractItemView::ExtendedSelection);
   EXPECT_EQ(list_of(&dialog)->resizeMode(), QListView::Adjust);
   EXPECT_EQ(rows_of(&dialog), QStringList({"..", "Equal", "F", "G"}));
@@ -508,7 +507,6 @@ TEST_F(MoveEntities, AFolderWhoseContentDoesNotListKeepsTheListsBelowIt) {
 TEST_F(MoveEntities, TheQuestionOffersReplaceAddAndKeep) {
   DialogAdaptPermissionsDuringMove dialog(nullptr);
   EXPECT_EQ(dialog.windowTitle(), "Adapt permissions");
-  EXPECT_EQ(dialog.size(), QSize(432, 229));
   EXPECT_EQ(dialog.findChild<QLabel*>("label_message")->text(),
             "The permissions of the files differ from the target folder's permissions. Should the permissions of the "
             "files be adapted?");

@@ -42,7 +42,6 @@ class DialogPdfImportProgressTest : public testing::Test, public PdfImportFixtur
 
 TEST_F(DialogPdfImportProgressTest, ImportsThePagesInTheirOrder) {
   DialogPdfImportProgress dialog(&reader, {2, 0}, 50, false, ScaleRatio(), "doc.pdf", root_folder(), nullptr);
-  EXPECT_EQ(dialog.objectName(), "DialogPdfImportProgress");
   EXPECT_EQ(dialog.windowTitle(), "Importing PDF pages");
   EXPECT_EQ(dialog.findChild<QLabel*>("label_title")->text(), "Importing PDF pages ...");
   EXPECT_EQ(dialog.progress_bar()->maximum(), 2);

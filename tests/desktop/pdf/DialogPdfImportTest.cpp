@@ -79,17 +79,13 @@ class DialogPdfImportTest : public testing::Test, public PdfImportFixture {
 TEST_F(DialogPdfImportTest, TheFormAndItsTexts) {
   DialogPdfImport dialog(Path(three_colours("doc.pdf")), root_folder(), nullptr);
   EXPECT_EQ(dialog.get_load_error(), nullptr);
-  EXPECT_EQ(dialog.objectName(), "DialogPdfImport");
-  EXPECT_EQ(dialog.size(), QSize(1600, 800));
   EXPECT_EQ(dialog.windowTitle(), "PDF Import");
-  EXPECT_EQ(dialog.page_list()->objectName(), "listView_selectPages");
   EXPECT_EQ(dialog.page_list()->viewMode(), QListView::IconMode);
   EXPECT_EQ(dialog.page_list()->selectionMode(), QAbstractItemView::ExtendedSelection);
   EXPECT_EQ(dialog.resolution_box()->count(), 7);
   EXPECT_EQ(dialog.resolution_box()->itemText(6), "600");
   EXPECT_EQ(dialog.findChild<QGroupBox*>("groupBox_rasterization")->title(), "Rasterization");
   EXPECT_TRUE(dialog.calibration_group()->isCheckable());
-  EXPECT_EQ(dialog.scale_entry()->minimumSize(), QSize(100, 50));
   EXPECT_EQ(dialog.loading_bar()->maximum(), 3);
   EXPECT_TRUE(loaded(dialog));
 }

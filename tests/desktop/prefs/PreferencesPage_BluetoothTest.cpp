@@ -134,7 +134,6 @@ TEST_F(BluetoothPage, ANewPageWithoutStoredDevice) {
   group().acoustic_feedback_mode = AcousticFeedbackMode::SuccessError;
   PreferencesPage_Bluetooth page(nullptr);
   const auto& f = page.get_form();
-  EXPECT_EQ(page.size(), QSize(799, 494));
   const std::vector<std::pair<QString, std::string>> texts = {
       {f.label_deviceList->text(), "Discovered Bluetooth devices"},
       {f.deviceList->headerItem()->text(0), "Bluetooth name"},

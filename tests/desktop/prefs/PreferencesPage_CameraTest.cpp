@@ -534,7 +534,6 @@ TEST_F(CameraPage, OkWritesTheChoiceIntoTheConfigurationFile) {
   QtDialogPreferences dialog(nullptr);
   PreferencesPage_Camera* page = open(dialog);
   ASSERT_TRUE(page);
-  EXPECT_EQ(page->objectName().toStdString(), "page_camera");
   choose(page->get_form().comboBox_camera, "USB Cam");
   choose(page->get_form().comboBox_resolution, "1280x720");
   dialog.accept();

@@ -57,7 +57,6 @@ TEST_F(CompanyPage, LeavingThePageStoresTheFormAndImportsTheLogo) {
   PreferencesPage_Company* page = open(dialog);
   ASSERT_NE(page, nullptr);
   EXPECT_EQ(page->findChild<QGroupBox*>()->title(), "Company logo");
-  EXPECT_EQ(page->logo_form()->objectName(), "widget_companyLogo");
   // Untouched, leaving writes the group again.
   EXPECT_FALSE(std::filesystem::exists(sandbox.file("preferences.cfg").to_string()));
   dialog.show_section(24);

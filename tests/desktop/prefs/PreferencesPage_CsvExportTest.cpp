@@ -59,7 +59,6 @@ TEST_F(CsvExportPage, AFreshConfigurationShowsTheDefaultsAndApplyWritesNothing) 
   Page* page = open(dialog);
   ASSERT_NE(page, nullptr);
   const Page::Form& f = page->get_form();
-  EXPECT_EQ(page->objectName(), "PreferencesPage_CsvExport");
   EXPECT_EQ(f.label_fieldSeparator->text(), "Field separator character");
   EXPECT_EQ(f.label_cellValuesSeparator->text(), "Cell values separator");
   EXPECT_EQ(f.label_decimalSeparator->text(), "Decimal separator");

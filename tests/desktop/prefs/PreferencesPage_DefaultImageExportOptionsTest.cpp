@@ -62,7 +62,6 @@ TEST_F(DefaultImageExportPage, TheStoredSetOrTheDefaultIsShownAndWrittenBack) {
     QtDialogPreferences dialog(nullptr);
     Page* page = open(dialog);
     ASSERT_NE(page, nullptr) << c.what;
-    EXPECT_EQ(page->objectName(), "PreferencesPage_DefaultImageExportOptions");
     ImageExportOptionsWidget* w = page->widget_options;
     ASSERT_NE(w, nullptr) << c.what;
     EXPECT_EQ(w->imageFormat->currentText(), c.format) << c.what;

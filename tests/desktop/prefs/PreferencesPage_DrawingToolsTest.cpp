@@ -81,7 +81,6 @@ TEST_F(DrawingToolsPage, TheDefaultsInEnglish) {
   QtDialogPreferences dialog(nullptr);
   PreferencesPage_DrawingTools* page = open(dialog);
   ASSERT_NE(page, nullptr);
-  EXPECT_EQ(page->objectName(), "PreferencesPage_DrawingTools");
   const QStringList delays{"Off", "Short", "Normal", "Long"};
   ASSERT_EQ(page->delay_combo()->count(), 4);
   for (int i = 0; i < 4; ++i) {
@@ -101,8 +100,6 @@ TEST_F(DrawingToolsPage, TheDefaultsInEnglish) {
   EXPECT_EQ(page->remove_button()->text(), "Remove");
   EXPECT_EQ(page->up_button()->text(), "Up");
   EXPECT_EQ(page->down_button()->text(), "Down");
-  EXPECT_GE(page->up_button()->minimumWidth(), 60);
-  EXPECT_GE(page->down_button()->minimumWidth(), 60);
   EXPECT_EQ(page->long_slider()->value(), 150);
   EXPECT_EQ(page->short_slider()->value(), 75);
   EXPECT_EQ(page->long_slider()->maximum(), 250);

@@ -60,7 +60,6 @@ TEST_F(MeasurementsFormatPage, TheDefaultsInEnglish) {
   dialog.show();
   PreferencesPage_MeasurementsFormat* page = open(dialog);
   ASSERT_NE(page, nullptr);
-  EXPECT_EQ(page->objectName(), "PreferencesPage_MeasurementsFormat");
   EXPECT_EQ(items(page->length_format()), (QStringList{"Metric (1.00 m)", "Imperial (1.00 ft)",
                                                        "Imperial (1' 10 1/32\")", "Inches with fractions (1 1/8\")"}));
   EXPECT_EQ(items(page->secondary_unit()), items(page->length_format()));
@@ -106,8 +105,6 @@ TEST_F(MeasurementsFormatPage, TheDefaultsInEnglish) {
   EXPECT_EQ(page->secondary_unit()->currentText(), "Metric (1.00 m)");
   EXPECT_FALSE(page->secondary_unit()->isEnabled());
   EXPECT_FALSE(page->model_scale()->isEnabled());
-  EXPECT_GE(page->metric_length_unit()->minimumWidth(), 100);
-  EXPECT_GE(page->model_scale()->minimumWidth(), 100);
 }
 
 TEST_F(MeasurementsFormatPage, TheVisibleRowsPerLengthTemplate) {

@@ -71,7 +71,6 @@ TEST_F(ReferenceSizesPage, TheDefaultListNothingSelected) {
   QtDialogPreferences dialog(nullptr);
   PreferencesPage_ReferenceObjectSizes* page = open(dialog);
   ASSERT_NE(page, nullptr);
-  EXPECT_EQ(page->objectName(), "PreferencesPage_ReferenceObjectSizes");
   EXPECT_EQ(column(page, 0), (QStringList{"A3", "A4", "A5", "Letter", "Legal", "Credit card"}));
   QStringList widths, heights;
   for (const ReferenceObjectSize& s : group().items) {

@@ -1,4 +1,5 @@
 #include <filesystem>
+#include <utility>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -44,7 +45,6 @@ TEST_F(SnappingPage, TheDefaultsInEnglish) {
   QtDialogPreferences dialog(nullptr);
   PreferencesPage_Snapping* page = open(dialog);
   ASSERT_NE(page, nullptr);
-  EXPECT_EQ(page->objectName(), "PreferencesPage_Snapping");
   EXPECT_TRUE(page->object_corners()->isChecked());
   EXPECT_TRUE(page->object_outline()->isChecked());
   EXPECT_TRUE(page->perpendicular_to_outline()->isChecked());
@@ -65,12 +65,14 @@ TEST_F(SnappingPage, TheDefaultsInEnglish) {
   const QStringList strength{"Low", "Normal", "High"};
   ASSERT_EQ(page->snapping_strength()->count(), 3);
   for (int i = 0; i < 3; ++i) EXPECT_EQ(page->snapping_strength()->itemText(i), strength[i]);
-  for (const char* name : {"label_hvOrientation", "label_snappingStrength", "label_distanceStepSize"})
-    EXPECT_NE(page->findChild<QWidget*>(name), nullptr) << name;
-  EXPECT_EQ(page->findChild<QWidget*>("label_hvOrientation")->property("text").toString(), "Snap to H/V-orientation");
-  EXPECT_EQ(page->findChild<QWidget*>("label_distanceStepSize")->property("text").toString(), "Distance step size");
-  EXPECT_EQ(page->hv_orientation()->sizePolicy().horizontalPolicy(), QSizePolicy::Maximum);
-  EXPECT_EQ(page->distance_step()->sizePolicy().verticalPolicy(), QSizePolicy::Fixed);
+  const std::pair<const char*, QString> labels[] = {{"label_hvOrientation", "Snap to H/V-orientation"},
+                                                    {"label_snappingStrength", "Snapping strength"},
+                                                    {"label_distanceStepSize", "Distance step size"}};
+  for (const auto& [name, text] : labels) {
+    QWidget* label = page->findChild<QWidget*>(name);
+    ASSERT_NE(label, nullptr) << name;
+    EXPECT_EQ(label->property("text").toString(), text) << name;
+  }
 }
 
 TEST_F(SnappingPage, AStrengthBetweenTheItemsShowsTheNearestAndApplyStoresIt) {

@@ -118,7 +118,6 @@ TEST_F(UserInterfacePage, TheDefaultsInEnglish) {
   QtDialogPreferences dialog(nullptr);
   PreferencesPage_UserInterface* page = open(dialog);
   ASSERT_NE(page, nullptr);
-  EXPECT_EQ(page->objectName(), "PreferencesPage_UserInterface");
   EXPECT_EQ(items(page->scale_factor()), (QStringList{"Automatic", "1", "1.25", "1.5", "1.75", "2", "2.5", "3"}));
   EXPECT_EQ(items(page->anti_aliasing()), (QStringList{"Off", "2x", "4x", "8x", "16x"}));
   EXPECT_EQ(items(page->max_texture_resolution()), (QStringList{"1 megapixel", "4 megapixel", "16 megapixel",

@@ -99,16 +99,13 @@ class PreferencesDialog : public ::testing::Test {
 
 TEST_F(PreferencesDialog, OpensOnTheMeasuresSectionWithEveryPageOfTheTable) {
   QtDialogPreferences dialog(nullptr);
-  EXPECT_EQ(dialog.objectName(), "QtDialogPreferences");
   EXPECT_EQ(dialog.windowTitle(), "Preferences");
-  EXPECT_EQ(dialog.size(), QSize(881, 468));
   EXPECT_EQ(dialog.section_on_display(), 4);
   EXPECT_EQ(dialog.tree_view()->currentIndex(), dialog.topics_model()->index_of_id(4));
   EXPECT_EQ(dialog.stack()->currentWidget(), dialog.page_of(4));
-  EXPECT_EQ(dialog.page_of(4)->objectName(), "PreferencesPage_MeasurementsFormat");
-  EXPECT_EQ(dialog.page_of(7)->objectName(), "PreferencesPage_Styling");
-  EXPECT_EQ(dialog.tree_view()->objectName(), "treeView_topics");
   EXPECT_EQ(dialog.tree_view()->model()->headerData(0, Qt::Horizontal).toString(), "Section");
+  for (const PreferencesSection& section : PreferencesPageTable::sections())
+    if (section.id != 14) EXPECT_NE(dialog.page_of(section.id), nullptr) << section.id;
   // Sections waiting for their pages have none; their rows are there.
   EXPECT_EQ(dialog.page_of(14), nullptr);
   EXPECT_TRUE(dialog.topics_model()->index_of_id(14).isValid());

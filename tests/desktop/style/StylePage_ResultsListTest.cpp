@@ -36,7 +36,6 @@ TEST_F(ResultsListPage, BuildingShowsTheListWithoutWriting) {
       if (l->parent() == &page) captions << l->text();
     EXPECT_EQ(captions, (QStringList{"Font size", "Line width", "Background color"}));
     EXPECT_TRUE(page.show_symbols()->isChecked());
-    EXPECT_GE(page.font_size()->minimumWidth(), 80);
     EXPECT_EQ(page.line_width()->value(), 100);
     EXPECT_EQ(page.background()->get_shown_kind(), ColorKind_Automatic);
     EXPECT_EQ(page.background()->get_shown_color(), list->get_background_color());

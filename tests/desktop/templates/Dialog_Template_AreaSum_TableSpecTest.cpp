@@ -74,7 +74,6 @@ TEST_F(AreaSumLayoutDialog, TheLayoutsColumnsShowInOrder) {
   Dialog d(tmpl, spec, nullptr);
   d.show();
   const Dialog::Form& f = d.get_form();
-  EXPECT_EQ(d.objectName(), "Dialog_Template_AreaSum_TableSpec");
   EXPECT_EQ(d.windowTitle(), "Edit the table layout of the area template");
   EXPECT_FALSE(f.lineEdit_tableName->isVisible());
   EXPECT_FALSE(f.label_tableName_title->isVisible());

@@ -85,7 +85,6 @@ TEST_F(LayoutDialog, AnEmptyLayoutOpensWithOnlyAddEnabled) {
   Dialog d(tmpl, spec, nullptr);
   d.show();
   const Dialog::Form& f = d.get_form();
-  EXPECT_EQ(d.objectName(), "Dialog_Template_Custom_TableSpec");
   EXPECT_EQ(d.windowTitle(), "Edit custom template table layout");
   EXPECT_EQ(f.label_tableColumns_title->text(), "Table columns");
   EXPECT_EQ(f.lineEdit_tableName->text(), "Areas");

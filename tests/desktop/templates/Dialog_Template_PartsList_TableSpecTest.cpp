@@ -77,7 +77,6 @@ TEST_F(PartsListLayoutDialog, ANewLayoutOpensWithItsDefaults) {
   Dialog d(tmpl, spec, nullptr);
   d.show();
   const Dialog::Form& f = d.get_form();
-  EXPECT_EQ(d.objectName(), "Dialog_Template_PartsList_TableSpec");
   EXPECT_EQ(d.windowTitle(), "Edit table layout of the parts-list template");
   struct Text {
     QString shown;

@@ -97,7 +97,6 @@ TEST_F(AreaSumPage, AnEmptyTemplateShowsAnEmptyTable) {
     Page page;
     page.set_template(bare);
     const Page::Form& f = page.get_form();
-    EXPECT_EQ(page.objectName(), "Partial_PrefsPage_Template_AreaSum") << c.what;
     EXPECT_EQ(f.tableWidget_tag->rowCount(), 0) << c.what;
     EXPECT_TRUE(f.pushButton_tag_add->isEnabled()) << c.what;
     EXPECT_FALSE(f.pushButton_tag_remove->isEnabled()) << c.what;

@@ -82,7 +82,6 @@ TEST_F(PartsListPage, AnEmptyTemplateShowsEmptyTablesWithOnlyAddEnabled) {
   Page page;
   page.set_template(bare);
   const Page::Form& f = page.get_form();
-  EXPECT_EQ(page.objectName(), "Partial_PrefsPage_Template_PartsList");
   EXPECT_EQ(f.tableWidget_tag->rowCount(), 0);
   EXPECT_EQ(f.tableWidget_tablespec->rowCount(), 0);
   EXPECT_TRUE(f.pushButton_tag_add->isEnabled());

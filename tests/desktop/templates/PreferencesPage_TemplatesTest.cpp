@@ -116,7 +116,6 @@ TEST_F(TemplatesPage, ListsTheStoreTemplatesWithTheirKinds) {
   dialog.show_section(25);
   auto* page = dynamic_cast<PreferencesPage_Templates*>(dialog.page_of(25));
   ASSERT_NE(page, nullptr);
-  EXPECT_EQ(page->objectName(), "PreferencesPage_Templates");
   const PreferencesPage_Templates::Form& f = page->get_form();
   QTableWidget* table = f.tableWidget_templates;
   EXPECT_EQ(column(table, 0), (QStringList{"Rooms", "Walls", "Rooms"}));

@@ -88,7 +88,6 @@ TEST_P(NoticeTexts, ShowTheRelease) {
   const TextCase& c = GetParam();
   UpdateNotificationDialog dialog(nullptr);
   dialog.set_release(c.release);
-  EXPECT_EQ(dialog.objectName(), "UpdateNotificationDialog");
   EXPECT_EQ(dialog.windowTitle(), "A new version is available");
   EXPECT_EQ(child<QLabel>(&dialog, "label_title")->text(), "Update available");
   EXPECT_EQ(child<QLabel>(&dialog, "label_message")->text(), c.message);

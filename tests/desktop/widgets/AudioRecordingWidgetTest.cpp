@@ -108,7 +108,6 @@ class AudioNote : public ::testing::Test {
 
 TEST_F(AudioNote, FormAndTexts) {
   auto widget = make_widget();
-  EXPECT_EQ(widget->objectName(), "AudioRecordingWidget");
   const std::vector<std::pair<const char*, QString>> buttons = {{"pushButton_audioRecord", "Record"},
                                                                 {"pushButton_audioDelete", "Remove"},
                                                                 {"pushButton_audioPlay", "Play"},

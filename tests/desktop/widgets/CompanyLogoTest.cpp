@@ -262,7 +262,6 @@ class LogoForm : public ::testing::Test, public ShellFixture {
 
 TEST_F(LogoForm, FormAndTexts) {
   WidgetCompanyLogo form(nullptr);
-  EXPECT_EQ(form.enable_box()->objectName(), "checkBox_enableLogo");
   EXPECT_EQ(form.enable_box()->text(), "Enable logo");
   EXPECT_EQ(form.load_button()->text(), "Open logo image");
   EXPECT_EQ(form.findChild<QLabel*>("label_logoSize")->text(), "Size");
@@ -276,7 +275,6 @@ TEST_F(LogoForm, FormAndTexts) {
   EXPECT_EQ(form.size_slider()->minimum(), 10);
   EXPECT_EQ(form.size_slider()->maximum(), 50);
   EXPECT_EQ(form.border_slider()->maximum(), 20);
-  EXPECT_EQ(form.preview()->objectName(), "logo_widget");
 }
 
 TEST_F(LogoForm, LoadsTheSettingsAndFollowsTheEnableBox) {

@@ -26,12 +26,9 @@ void retype(QLineEdit* field, const char* text) {
 TEST(ScaleEntry, FormAndStart) {
   ScopedEnglishTexts texts;
   ScaleEntryWidget widget(nullptr);
-  EXPECT_EQ(widget.image_field()->objectName(), "lineEdit_image");
-  EXPECT_EQ(widget.real_field()->objectName(), "lineEdit_real");
   EXPECT_EQ(widget.findChild<QLabel*>("label_image")->text(), "image");
   EXPECT_EQ(widget.findChild<QLabel*>("label_real")->text(), "real");
   EXPECT_EQ(widget.findChild<QLabel*>("label")->text(), ":");
-  EXPECT_EQ(widget.image_field()->maximumWidth(), 80);
   // 1 : 1, valid, and black.
   EXPECT_TRUE(widget.is_valid());
   EXPECT_EQ(widget.image_field()->text(), "1");

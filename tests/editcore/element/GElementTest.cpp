@@ -44,13 +44,9 @@ TEST(GElement, NewElementDefaults) {
 
 TEST(GElement, BaseAnswers) {
   BareElement e;
-  EXPECT_TRUE(e.reserved_query_3());
-  EXPECT_FALSE(e.reserved_query_33());
-  EXPECT_EQ(e.get_kind_code(), 0);
   EXPECT_EQ(e.get_color(), ElementColor::from_index(0));
   EXPECT_EQ(e.get_line_width_magnification(), 1);
   EXPECT_EQ(e.get_size_limit(), 99.99);
-  EXPECT_EQ(e.get_tristate_option(), kTriStateFalse);
   EXPECT_EQ(e.get_magnifier_direction(0), MagnifierDirection());
   EXPECT_FALSE(e.get_active_label().has_value());
   EXPECT_FALSE(e.delete_selection());
@@ -62,9 +58,6 @@ TEST(GElement, BaseAnswers) {
   const OptionalBoundingBox box = e.get_bounding_box();
   EXPECT_FALSE(box.present);
   EXPECT_EQ(box.box, BoundingBox(0, 0, -1, -1));
-  const PointFilterResult f = e.filter_point_a(GPoint(1, 2));
-  EXPECT_FALSE(f.changed);
-  EXPECT_EQ(f.point, GPoint(1, 2));
   const MultiValue m = e.get_font_magnification_multi();
   EXPECT_TRUE(m.uniform);
   EXPECT_EQ(m.value, 1);

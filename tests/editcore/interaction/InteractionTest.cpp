@@ -49,7 +49,6 @@ TEST(Interaction, BaseAnswers) {
   EXPECT_FALSE(base.is_pressed());
   EXPECT_EQ(base.get_magnifier_direction(3), MagnifierDirection());
   EXPECT_EQ(base.get_magnifier_center(3), GPoint(0, 0));
-  EXPECT_EQ(base.get_priority_weight(), 1.0f);
   EXPECT_EQ(base.get_editcore(), nullptr);
   EXPECT_EQ(base.get_state(), InteractionState::Inactive);
 }

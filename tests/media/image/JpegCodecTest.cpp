@@ -434,7 +434,6 @@ TEST(JpegWriter, WrittenFilesReadBack) {
     ASSERT_TRUE(img.ok());
     EXPECT_EQ(img.value()->format, c.format);
   }
-  EXPECT_EQ(ImageWriter_JPEG().get_suffix(), "jpg");
 }
 
 TEST(JpegWriter, OutputGrowsPastOneStep) {

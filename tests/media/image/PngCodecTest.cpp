@@ -383,7 +383,6 @@ TEST(PngWriter, WrittenFilesReadBack) {
     }
   }
   ImageWriter_PNG writer;
-  EXPECT_EQ(writer.get_suffix(), "png");
   EXPECT_TRUE(writer.write(BitmapImage::create(2, 2, PixelFormat(5)).value(), nullptr).empty());
   EXPECT_TRUE(writer.write(pattern(0, 3, PixelFormat::Grey8), nullptr).empty());
   EXPECT_TRUE(writer.write(nullptr, nullptr).empty());

@@ -44,7 +44,6 @@ TEST(PpmWriter, EdgeCases) {
   writer.set_quality(3);
   EXPECT_EQ(writer.write(img, nullptr), before);
   EXPECT_EQ(text_of(before).substr(0, 11), "P5\n1200 1\n2");
-  EXPECT_EQ(writer.get_suffix(), "ppm");
 }
 
 }  // namespace

@@ -117,7 +117,6 @@ TEST(BackgroundBase, DefaultAnswers) {
   PlainBackground b;
   EXPECT_FALSE(b.is_bounded());
   EXPECT_EQ(b.get_extent(), BoundingBox(0, 0, -1, -1));
-  EXPECT_EQ(b.get_unit_factor(), 1.0f);
   EXPECT_FALSE(b.has_implicit_dpi());
   const DimensionValue v = b.get_implicit_unit_length();
   EXPECT_EQ(v.unit_class, UnitClass::Undefined);

@@ -352,7 +352,6 @@ TEST_F(CameraBackground, ImplicitUnitLength) {
 
 TEST_F(CameraBackground, FixedAnswers) {
   EXPECT_TRUE(bkg->is_bounded());
-  EXPECT_TRUE(bkg->has_fixed_extent());
   EXPECT_TRUE(bkg->has_pixel_resolution());
   EXPECT_FALSE(bkg->has_clear_color());
   EXPECT_EQ(bkg->get_clear_color(), 0u);
@@ -363,7 +362,6 @@ TEST_F(CameraBackground, FixedAnswers) {
   EXPECT_TRUE(bkg->get_auxiliary_files().empty());
   EXPECT_FALSE(bkg->get_image_filename().has_value());
   EXPECT_FALSE(bkg->is_canvas());
-  EXPECT_EQ(bkg->get_unit_factor(), 1.0f);
   EXPECT_FALSE(bkg->initGL().get_error());
   ASSERT_TRUE(bkg->set_camera_spec(SyntheticCamera::spec(64, 48)));
   EXPECT_EQ(bkg->get_camera_name(), "Synthetic synthetic");

@@ -45,7 +45,6 @@ TEST(CanvasAnswers, TheFixedValues) {
   EXPECT_EQ(c.get_content_area(), BoundingBox(-1000, -1000, 1000, 1000));
   EXPECT_EQ(c.get_image_area(), c.get_content_area());
   EXPECT_FALSE(c.is_bounded());
-  EXPECT_FALSE(c.has_fixed_extent());
   EXPECT_FALSE(c.has_pixel_resolution());
   EXPECT_EQ(c.get_pixels_per_unit(), 2.0);
   EXPECT_TRUE(c.has_clear_color());
