@@ -5,7 +5,8 @@ Layers, lowest first: base < media < editcore < library < render <
 cloud, bluetooth < desktop. Inside base/: core < files < platform < i18n <
 json, locks, enums, logging. Inside editcore/ its folders stand in the order
 of EDITCORE_PARTS (a subfolder counts with its top folder, graphics/textures
-with graphics), and so do those of bluetooth/ in BLUETOOTH_PARTS.
+with graphics), and so do those of library/ and bluetooth/ in LIBRARY_PARTS and
+BLUETOOTH_PARTS.
 Layers of one rank never include each other. Tests are
 checked by the layer they mirror (tests/base/files is in base); they may use
 any part of their own layer.
@@ -25,8 +26,12 @@ EDITCORE_PARTS = ["fileformat", "units", "geometry", "undo", "style", "prefs", "
 # The transport interfaces, the protocol bases with the answer they deliver,
 # the tools' protocols, the Qt transports that feed them, the devices that
 # pair both, and the discovery that finds devices.
+# Inside library/: the stored library, its listings, the script language, the
+# export formats, the preferences that keep their settings, the table model,
+# the templates that fill tables, and the operations that change the library.
+LIBRARY_PARTS = ["storage", "browsing", "script", "export", "prefs", "tables", "templates", "operations"]
 BLUETOOTH_PARTS = ["backend", "protocol", "protocols", "transport", "devices", "discovery"]
-ORDERED_PARTS = {"editcore": EDITCORE_PARTS, "bluetooth": BLUETOOTH_PARTS}
+ORDERED_PARTS = {"editcore": EDITCORE_PARTS, "library": LIBRARY_PARTS, "bluetooth": BLUETOOTH_PARTS}
 # Includes against the order that are allowed, by folder pair: the header
 # included and the kind of file that may include it, with the reason.
 EDITCORE_EXCEPTIONS = {
