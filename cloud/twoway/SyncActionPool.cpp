@@ -106,12 +106,26 @@ void SyncActionPool::take_missing_folder_descriptions() {
   // A folder without description has nothing to give: the newer side's
   // update would delete the other side's title, access list and numbering
   // (a fresh library's root against the server's). The side without one
-  // takes the existing description instead, whichever side is newer.
+  // takes the existing description instead, whichever side is newer. A
+  // default the program wrote by itself and nobody changed counts as none
+  // (the browser and the start-up write one for every folder they show).
   for (TwoWaySyncAction& action : mActions) {
     if (!action.mLocal || !action.mRemote) continue;
     if (action.mLocal->mType != SyncEntity::kTypeFolder || action.mRemote->mType != SyncEntity::kTypeFolder) continue;
-    if (action.mLocal->mHasIFD != action.mRemote->mHasIFD) {
-      action.mAction = action.mLocal->mHasIFD ? SyncAction::PUSH_UPDATE : SyncAction::PULL_UPDATE;
+    const bool local_gives = action.mLocal->mHasIFD && !action.mLocal->mUntouchedDescription;
+    const bool remote_gives = action.mRemote->mHasIFD && !action.mRemote->mUntouchedDescription;
+    const bool same = action.mLocal->mHasIFD == action.mRemote->mHasIFD && action.mLocal->mId == action.mRemote->mId &&
+                      action.mLocal->mTimestamp == action.mRemote->mTimestamp;
+    if (local_gives != remote_gives && !same) {
+      action.mAction = local_gives ? SyncAction::PUSH_UPDATE : SyncAction::PULL_UPDATE;
+      action.mDanger = SyncActionDanger::SAFE;
+      action.mSkip = false;
+    } else if (!local_gives && !remote_gives && !same && (action.mLocal->mHasIFD || action.mRemote->mHasIFD)) {
+      // Defaults only: a single one goes where there is none; of two, the
+      // server's stays, so that the other libraries keep the id they have.
+      const bool push = !action.mRemote->mHasIFD;
+      if (!push && action.mLocal->mHasIFD && action.mLocal->mId == action.mRemote->mId) continue;
+      action.mAction = push ? SyncAction::PUSH_UPDATE : SyncAction::PULL_UPDATE;
       action.mDanger = SyncActionDanger::SAFE;
       action.mSkip = false;
     } else if (action.mLocal->mHasIFD && action.mAction == SyncAction::NOP && is_changed(action.mLocalChange) &&
