@@ -257,16 +257,17 @@ class Scenario : public ::testing::TestWithParam<Backend> {
     const std::string name = "lock-" + std::to_string(static_cast<int64_t>(time(nullptr)) - age) + "-Fore1gnX.lock";
     std::ofstream((server_tree / name).to_string());
   }
-  // The descriptions in a tree's root: {file name: {"id", "folder-name"}}.
+  // The descriptions in a tree's root: {file name: {"id", "folder-name", "users"}}.
   nlohmann::json root_descriptions(const Path& tree) const {
     const auto [out, status] = run_command("python3 " + shell_quoted(checker()) + " description " +
                                            shell_quoted(tree.to_string()));
     EXPECT_EQ(status, 0) << out;
     return nlohmann::json::parse(out, nullptr, false);
   }
-  // A's root has a description, B's none and the newer folder time; both
-  // libraries and the server end with A's description, in either order.
-  void expect_the_root_description_kept(bool described_first) {
+  // A's root has a description, B's none and the newer folder time, or only
+  // the default that B's start wrote, newer than A's; both libraries and the
+  // server end with A's description alone, in either order.
+  void expect_the_root_description_kept(bool described_first, bool b_started = false) {
     EXPECT_EQ(edit(a, {"describe", ".", "Library of A"}), "");
     const nlohmann::json described = root_descriptions(a.library);
     ASSERT_EQ(described.size(), 1u) << described.dump();
@@ -274,7 +275,14 @@ class Scenario : public ::testing::TestWithParam<Backend> {
     add(b, "Other", "Hut");
     // As a root made later: its folder time outweighs A's description.
     fs::last_write_time(b.library.to_string(), fs::file_time_type::clock::now() + std::chrono::hours(1));
-    ASSERT_TRUE(root_descriptions(b.library).empty());
+    if (b_started) {
+      EXPECT_EQ(edit(b, {"show", "."}), "");
+      const nlohmann::json made = root_descriptions(b.library);
+      ASSERT_EQ(made.size(), 1u) << made.dump();
+      EXPECT_EQ(made["project.ifd"]["folder-name"], b.library.get_last_part());
+    } else {
+      ASSERT_TRUE(root_descriptions(b.library).empty());
+    }
     const std::vector<const Device*> order =
         described_first ? std::vector<const Device*>{&a, &b, &a} : std::vector<const Device*>{&b, &a, &b, &a};
     for (const Device* d : order) expect_synced(*d);
@@ -365,6 +373,16 @@ TEST_P(Scenario, ARootDescriptionReachesALibraryWithoutOneThatSyncsAfter) { expe
 
 TEST_P(Scenario, ARootDescriptionReachesALibraryWithoutOneThatSyncedBefore) {
   expect_the_root_description_kept(false);
+}
+
+// The browser and the start-up write a default description for the root of
+// a library that has none: it counts as none, however new it is.
+TEST_P(Scenario, ARootDescriptionReplacesTheDefaultOfAStartedLibraryThatSyncsAfter) {
+  expect_the_root_description_kept(true, true);
+}
+
+TEST_P(Scenario, ARootDescriptionReplacesTheDefaultOfAStartedLibraryThatSyncedBefore) {
+  expect_the_root_description_kept(false, true);
 }
 
 // Two roots described apart: all end with the newer description (the
