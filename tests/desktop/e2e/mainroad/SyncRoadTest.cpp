@@ -6,9 +6,10 @@
 // the password message while the next task still runs, so that quitting is
 // refused until it ends. A folder whose access list leaves the active user
 // out stays on the server, and the server's root description reaches a
-// library root without one, or with only the default that a start wrote. The tasks can also be set up in the preferences:
-// a local folder chosen in the directory chooser and the WebDAV server with a
-// login check, then the server lock removed through the maintenance dialog.
+// library root without one, or with only the default that a start wrote.
+// The tasks can also be set up in the preferences: a local folder chosen in
+// the directory chooser and the WebDAV server with a login check, then the
+// server lock removed through the maintenance dialog.
 
 #include <gtest/gtest.h>
 
