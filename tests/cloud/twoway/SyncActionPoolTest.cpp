@@ -328,9 +328,13 @@ TEST(SyncActionPool, AFolderWithoutDescriptionTakesTheOtherSidesOne) {
       {"both default, one id", "~f", "~f", 10, 10, {}, "F|F|NOP|1"},
       {"library default, server without, older", "~fl", "", 5, 50, {}, "F|F|PUSH_UPDATE|1"},
       {"server default, library without, older", "", "~fs", 50, 5, {}, "F|F|PULL_UPDATE|1"},
-      // The synced default changed on one side: that side's change goes on.
-      {"synced default, changed on the server", "~f", "f", 10, 30, {item("F", 10)}, "F|F|PULL_UPDATE|1"},
-      {"synced default, changed in the library", "f", "~f", 30, 10, {item("F", 10)}, "F|F|PUSH_UPDATE|1"},
+      // One id: two versions of one description follow their change states,
+      // whatever they look like (a folder renamed within a second of being
+      // made reads as a default).
+      {"synced default, changed on the server", "~f", "f", 10, 30, {item("F", 10)}, "F|F|PULL_UPDATE|2"},
+      {"synced default, changed in the library", "f", "~f", 30, 10, {item("F", 10)}, "F|F|PUSH_UPDATE|2"},
+      {"one id, renamed in the library", "~f", "f", 12, 10, {item("F", 10)}, "F|F|PUSH_UPDATE|2"},
+      {"one id, renamed on the server", "f", "~f", 10, 12, {item("F", 10)}, "F|F|PULL_UPDATE|2"},
   };
   for (const Case& c : cases) {
     for (bool root : {false, true}) {
