@@ -277,6 +277,7 @@ VNResult<int32_t> TwoWaySyncer::sync_all(const TwoWaySyncerOptions& options) {
     log_line("scan remote tree");
     const int filled = remote_tree.fill_from_cloud_server(false);
     if (!remote_tree.mErrors.empty()) return fail(remote_tree.mErrors.front());
+    if (filled == SyncEntityTree::kFilledFromCache) remote_tree.read_descriptions_met_by(local_tree);
 
     for (const auto& [title, tree] : {std::make_pair("--- local tree", &local_tree),
                                       std::make_pair("--- remote tree", &remote_tree)}) {
