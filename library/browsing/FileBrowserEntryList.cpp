@@ -7,6 +7,7 @@
 #include "library/storage/DataEntity.h"
 #include "library/storage/EntitySorting.h"
 #include "library/storage/EntitySortingPredicate.h"
+#include "library/storage/Predicate_byEntityTitle.h"
 #include "library/storage/ImageLibrary.h"
 #include "library/storage/ProjectFolder.h"
 #include "library/storage/SafeMergeSort.h"
@@ -34,13 +35,28 @@ void FileBrowserEntryList::rebuild() {
     }
     entries.push_back(entry);
   }
+  // Each title is read once here rather than at every comparison.
+  EntityTitles titles;
+  if (sort_criterion == SortCriterion_None || sort_criterion == SortCriterion_Name ||
+      sort_criterion == SortCriterion_Number) {
+    titles.reserve(entries.size());
+    for (const FileBrowserEntry& entry : entries)
+      if (std::shared_ptr<DataEntity> entity = entry.get_entity()) titles.emplace(entity.get(), entity->get_title());
+  }
   std::shared_ptr<EntitySortingPredicate> predicate =
-      make_entity_sorting_predicate(sort_criterion, sort_direction, predicate_);
+      make_entity_sorting_predicate(sort_criterion, sort_direction, predicate_, &titles);
   Sort_wrapEntitySorter by_entity(predicate.get());
   Sort_parentFolderOnTop parent_first(&by_entity);
   Sort_FoldersOnTop folders_first(&parent_first);
   EntrySorter* order = folders_on_top ? static_cast<EntrySorter*>(&folders_first) : &parent_first;
-  safe_merge_sort(entries, [order](const FileBrowserEntry& a, const FileBrowserEntry& b) { return order->less(a, b); });
+  // The rows' indices are sorted, not the rows: a row is moved once, not at every pass.
+  std::vector<uint32_t> sorted(entries.size());
+  for (uint32_t i = 0; i < sorted.size(); ++i) sorted[i] = i;
+  safe_merge_sort(sorted, [this, order](uint32_t a, uint32_t b) { return order->less(entries[a], entries[b]); });
+  std::vector<FileBrowserEntry> rows;
+  rows.reserve(entries.size());
+  for (uint32_t i : sorted) rows.push_back(std::move(entries[i]));
+  entries = std::move(rows);
 }
 
 void FileBrowserEntryList::set_show_deleted(bool show) {
