@@ -1,13 +1,15 @@
 #include "library/browsing/FileBrowserEntryList.h"
 
+#include <optional>
+
 #include "library/browsing/FileBrowserContent.h"
 #include "library/browsing/Sort_FoldersOnTop.h"
 #include "library/browsing/Sort_parentFolderOnTop.h"
+#include "library/browsing/Sort_rowTitles.h"
 #include "library/browsing/Sort_wrapEntitySorter.h"
 #include "library/storage/DataEntity.h"
 #include "library/storage/EntitySorting.h"
 #include "library/storage/EntitySortingPredicate.h"
-#include "library/storage/Predicate_byEntityTitle.h"
 #include "library/storage/ImageLibrary.h"
 #include "library/storage/ProjectFolder.h"
 #include "library/storage/SafeMergeSort.h"
@@ -35,18 +37,14 @@ void FileBrowserEntryList::rebuild() {
     }
     entries.push_back(entry);
   }
-  // Each title is read once here rather than at every comparison.
-  EntityTitles titles;
-  if (sort_criterion == SortCriterion_None || sort_criterion == SortCriterion_Name ||
-      sort_criterion == SortCriterion_Number) {
-    titles.reserve(entries.size());
-    for (const FileBrowserEntry& entry : entries)
-      if (std::shared_ptr<DataEntity> entity = entry.get_entity()) titles.emplace(entity.get(), entity->get_title());
-  }
   std::shared_ptr<EntitySortingPredicate> predicate =
-      make_entity_sorting_predicate(sort_criterion, sort_direction, predicate_, &titles);
+      make_entity_sorting_predicate(sort_criterion, sort_direction, predicate_);
   Sort_wrapEntitySorter by_entity(predicate.get());
-  Sort_parentFolderOnTop parent_first(&by_entity);
+  // By name, the default, each title is read once here rather than at every comparison.
+  const bool by_title = sort_criterion == SortCriterion_None || sort_criterion == SortCriterion_Name;
+  std::optional<Sort_rowTitles> by_row_title;
+  if (by_title) by_row_title.emplace(entries, predicate_, sort_direction == SortDirection_Descending);
+  Sort_parentFolderOnTop parent_first(by_row_title ? static_cast<EntrySorter*>(&*by_row_title) : &by_entity);
   Sort_FoldersOnTop folders_first(&parent_first);
   EntrySorter* order = folders_on_top ? static_cast<EntrySorter*>(&folders_first) : &parent_first;
   // The rows' indices are sorted, not the rows: a row is moved once, not at every pass.

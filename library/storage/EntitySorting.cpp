@@ -24,11 +24,9 @@ uint32_t run_with_leading_one(const std::string& s, size_t p) {
 
 std::shared_ptr<EntitySortingPredicate> make_entity_sorting_predicate(EntitySortCriterion criterion,
                                                                       EntitySortDirection direction,
-                                                                      StringSortingPredicate* comparator,
-                                                                      const EntityTitles* titles) {
+                                                                      StringSortingPredicate* comparator) {
   auto combined = std::make_shared<EntitySortingPredicate_Combined>();
   combined->by_title.comparator = comparator;
-  combined->by_title.titles = titles;
   combined->by_number.tie_break = &combined->by_title;
   switch (static_cast<int32_t>(criterion)) {
     case SortCriterion_None:

@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "library/storage/SortCriterion.h"
@@ -14,12 +13,10 @@ class DataEntity;
 class EntitySortingPredicate;
 class StringSortingPredicate;
 
-// One predicate for criterion and direction; titles compare with comparator
-// (not owned, may be null). titles (not owned, may be null): the titles read
-// once for one sort, which then stand for the entities' own.
-std::shared_ptr<EntitySortingPredicate> make_entity_sorting_predicate(
-    EntitySortCriterion criterion, EntitySortDirection direction, StringSortingPredicate* comparator,
-    const std::unordered_map<const DataEntity*, std::string>* titles = nullptr);
+// One predicate for criterion and direction; titles compare with comparator (not owned, may be null).
+std::shared_ptr<EntitySortingPredicate> make_entity_sorting_predicate(EntitySortCriterion criterion,
+                                                                      EntitySortDirection direction,
+                                                                      StringSortingPredicate* comparator);
 // A sorted copy of entities (not stable). Any predicate, a contradictory one
 // included, gives some order of the same entities.
 std::vector<std::shared_ptr<DataEntity>> sort_entities(const std::vector<std::shared_ptr<DataEntity>>& entities,

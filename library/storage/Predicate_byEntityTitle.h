@@ -3,22 +3,18 @@
 // comparator's order otherwise.
 
 #include <string>
-#include <unordered_map>
 
 #include "library/storage/EntitySortingPredicate.h"
 
 class StringSortingPredicate;
 
-// Titles read once for one sort, by entity: a sort asks each title many times.
-using EntityTitles = std::unordered_map<const DataEntity*, std::string>;
-
 class Predicate_byEntityTitle : public EntitySortingPredicate {
  public:
   // natural_compare of the titles; when it cannot decide, the comparator (bytes when none is set).
   bool less(const std::shared_ptr<DataEntity>& a, const std::shared_ptr<DataEntity>& b) override;
+  // The same comparison of two titles.
+  static bool titles_less(const std::string& ta, const std::string& tb, StringSortingPredicate* comparator);
 
   // The string comparator to use (not owned; may be null).
   StringSortingPredicate* comparator = nullptr;
-  // The titles to compare (not owned; may be null); an entity not in them is asked for its own.
-  const EntityTitles* titles = nullptr;
 };
