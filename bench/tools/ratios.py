@@ -14,6 +14,7 @@ import tempfile
 # Program, then the benchmark filter (empty: all of its benchmarks).
 PROGRAMS = [
     ("bench_editor_open", ""),
+    ("bench_startup", ""),
     ("bench_library_import", ""),
     ("bench_library_duplicate", ""),
     ("bench_library_listing", ""),

@@ -44,7 +44,8 @@ VNErrorPtr SyncEntityTree::fill_folder_content_from_local_storage_recursive(
   const Path root(root_directory);
   const Path base(options.base_path);
   const Path directory = folder->get_path();
-  VNResult<std::vector<FolderContentEntry>> content = ProjectFolder::get_content(*folder);
+  // Every bundle's elements name its files: each annotation is read whole, once.
+  VNResult<std::vector<FolderContentEntry>> content = ProjectFolder::get_complete_content(*folder);
   if (!content.ok()) return scan_error(directory, content.get_error());
   for (const FolderContentEntry& entry : content.value()) {
     if (entry.error) {

@@ -38,7 +38,10 @@
 #include "desktop/pdf/DialogPdfImport.h"
 #include "desktop/startup/AppIdentity.h"
 #include "desktop/startup/ApplicationNames.h"
+#include "desktop/startup/SharedGLContext.h"
 #include "desktop/startup/Startup.h"
+#include "desktop/startup/StartupTimes.h"
+#include "desktop/style/StyleDock.h"
 #include "desktop/update/UpdateNotificationDialog.h"
 #include "editcore/graphics/textures/EarlyTextureUploader.h"
 #include "library/prefs/UiScaleFactor.h"
@@ -91,7 +94,9 @@ void create_main_window() {
   ImportOperations::install_pdf_import(&DialogPdfImport::import_pdf);
   install_folder_archive_import();
   auto* window = new MainWindow();
+  StartupTimes::mark("main-window-made");
   window->init();
+  StartupTimes::mark("main-window-init");
   install_image_export();
   install_report_export();
   install_archive_export();
@@ -103,7 +108,9 @@ void create_main_window() {
   file_io.set_operations(std::move(operations));
   XlsxTableWriter::install(XlsxTableWriter::workbook_writer());
   install_library_exports();
+  StartupTimes::mark("main-window-installs");
   window->show();
+  StartupTimes::mark("main-window-shown");
 }
 
 void apply_window_state_options(int& argc, char** argv) {
@@ -160,6 +167,7 @@ void share_gl_contexts() {
 }
 
 int run_application(int& argc, char** argv) {
+  StartupTimes::mark("entered-main");
   register_meta_types();
   create_network_access_manager();
 
@@ -169,6 +177,7 @@ int run_application(int& argc, char** argv) {
   set_server_config(&core_config);
   app_config = &application_config;
   init_app_resources();
+  StartupTimes::mark("app-config");
 
   double factor = 1.0;
   {
@@ -182,23 +191,33 @@ int run_application(int& argc, char** argv) {
     const QRect screen = QApplication::desktop()->screenGeometry(-1);
     factor = effective_ui_scale_factor(read_ui_scale_factor_setting(), screen.right() - screen.left() + 1);
   }
+  StartupTimes::mark("scale-factor");
   qputenv("QT_SCALE_FACTOR", QByteArray::fromStdString(ui_scale_factor_text(factor)));
   QCoreApplication::setAttribute(Qt::AA_UseHighDpiPixmaps, true);
   QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling, true);
-  share_gl_contexts();
+  // Shared as share_gl_contexts does, but created under the splash.
+  SharedGLContext::install_deferred();
 
   int status = kStartupFailedExitStatus;
   {
     auto application = std::make_unique<QApplication>(argc, argv);
     QApplication::setFont(QFont(QStringLiteral("Helvetica"), 10));
+    StartupTimes::mark("application");
     // Photos' textures are allocated while their editor windows are made.
-    const std::unique_ptr<EarlyTextureUploader> early_textures = EarlyTextureUploader::start();
+    std::unique_ptr<EarlyTextureUploader> early_textures;
+    Startup::set_gui_thread_setup([&early_textures] {
+      SharedGLContext::create();
+      early_textures = EarlyTextureUploader::start();
+      // The main window sizes its style dock by this when it is first shown.
+      (void)StyleDock::widest_page_width();
+    });
     if (Startup::init_with_splash_window()) {
       // Registered once the pipeline runs, so that the handler comes before
       // the clean-up of what it uses.
       static const bool stop_at_exit = std::atexit(stop_rendering_pipeline_at_exit) == 0;
       (void)stop_at_exit;
       show_update_notification_if_due();
+      StartupTimes::mark("update-notice");
       create_main_window();
       apply_window_state_options(argc, argv);
       if (g_main_window_script) QTimer::singleShot(0, g_main_window_script);
@@ -209,6 +228,9 @@ int run_application(int& argc, char** argv) {
     delete MainWindow::get_instance();
     // A QObject with Qt back ends: it goes while the application object exists.
     BluetoothDevicesManager::set_instance(nullptr);
+    Startup::set_gui_thread_setup(nullptr);
+    early_textures.reset();
+    SharedGLContext::release();
   }
   destroy_network_access_manager();
   return status;

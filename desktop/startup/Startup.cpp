@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 
 #include <QApplication>
@@ -36,6 +37,7 @@
 #include "desktop/startup/ApplicationNames.h"
 #include "desktop/startup/QtTranslations.h"
 #include "desktop/startup/SplashDialog.h"
+#include "desktop/startup/StartupTimes.h"
 #include "desktop/startup/UiMetrics.h"
 #include "desktop/update/VersionCheckStep.h"
 #include "editcore/clipboard/Clipboard_CXX.h"
@@ -65,6 +67,13 @@ int64_t seconds_now() {
 
 }  // namespace
 
+namespace {
+// Set by the program before the start-up; run once by init_singletons2.
+std::function<void()> g_gui_thread_setup;
+}  // namespace
+
+void Startup::set_gui_thread_setup(std::function<void()> setup) { g_gui_thread_setup = std::move(setup); }
+
 VNErrorPtr init_singletons2() {
   // Before any configuration file, folder description or annotation is read: they may hold templates.
   register_template_kinds();
@@ -76,11 +85,14 @@ VNErrorPtr init_singletons2() {
   static SecurePreferences_Qt secure_preferences;
   set_secure_preferences(&secure_preferences);
 
+  StartupTimes::mark("services-begun");
   if (auto loaded = ConfigFileRegistry::get_instance().load_all(); !loaded.ok()) return loaded.get_error();
+  StartupTimes::mark("services-config-files");
 
   AppPreferences_Qt& prefs = AppPreferences_Qt::get_instance();
   if (auto environment = Environment::get_instance()) prefs.apply_country_defaults(environment->get_system_country());
   prefs.load();
+  StartupTimes::mark("services-preferences");
 
   static Logging_RotatingFiles logger;
   logger.use_default_header();
@@ -92,11 +104,13 @@ VNErrorPtr init_singletons2() {
   if (auto opened = logger.open(directories ? directories->get_logs_directory() : std::string()); !opened.ok())
     return opened.get_error();
   logger.delete_old_files();
+  StartupTimes::mark("services-logging");
 
   // An unreadable template is logged (the log is open by now), not fatal: the store keeps it for the next save.
   TemplateStore::get()->clear();
   if (VNErrorPtr templates = TemplateStore::get()->load().get_error())
     log_error("init_singletons2", 0, templates->get_full_message());
+  StartupTimes::mark("services-templates");
 
   auto library = std::make_shared<ImageLibrary_Qt>();
   ImageLibrary::set_instance(library);
@@ -113,11 +127,16 @@ VNErrorPtr init_singletons2() {
   // Before the first cache scan: the ".spec" files beside export renders read as render settings.
   RenderSpec::install_as_default();
 
+  StartupTimes::mark("services-library");
   set_library_thumbnail_cache(std::make_shared<ThumbnailCache_Qt>());
   auto fonts = std::make_shared<FontProvider_Qt>();
   fonts->preload();
   FontProvider::set_instance(fonts);
+  StartupTimes::mark("services-fonts");
 
+  // The GL driver loads here, under the splash, rather than before it.
+  if (g_gui_thread_setup) run_synchronously_on_UI_thread(g_gui_thread_setup);
+  StartupTimes::mark("services-gl-context");
   // The pipeline's OpenGL back end belongs to the GUI thread.
   run_synchronously_on_UI_thread([] {
     auto pipeline = std::make_shared<BkgRenderingPipeline_Qt>();
@@ -127,6 +146,7 @@ VNErrorPtr init_singletons2() {
   // The devices manager is a QObject whose back ends and timer live on the GUI thread.
   run_synchronously_on_UI_thread([] { BluetoothDevicesManager::set_instance(std::make_shared<BluetoothDevicesManager_Qt>()); });
 
+  StartupTimes::mark("services-pipeline-bluetooth");
   prefs.company_prefs().set_active_user("admin");
   // From here on the two-way sync checks the folders' access lists against the active user.
   prefs.company_prefs().set_user_management_enabled(true);
@@ -145,6 +165,7 @@ VNErrorPtr init_singletons2() {
   // Last: nothing before it reads PDF pages, and shutdown undoes it after
   // the render worker that may read them is joined.
   pdf_reader_init_library();
+  StartupTimes::mark("services-clipboard-sync-pdf");
   return nullptr;
 }
 
@@ -198,6 +219,7 @@ bool Startup::init_with_splash_window() {
   static AppDirectories_Qt directories;
   directories.create_directories(65535);  // a directory that cannot be made shows where it is used
   AppDirectories::set_instance(&directories);
+  StartupTimes::mark("preferences-directories");
 
   TranslationPool* pool = TranslationPool::get_instance();
   if (!pool) pool = TranslationPool::create_instance();
@@ -215,8 +237,10 @@ bool Startup::init_with_splash_window() {
   }
 
   use_qt_translations(std::string());
+  StartupTimes::mark("translations");
 
   auto* splash = new SplashDialog();
+  StartupTimes::mark("splash-created");
   BatchQueue queue(
       [splash](int index, BatchQueue::State state, BatchQueue::StepResult result) {
         if (state == BatchQueue::Running) splash->step_started(index);
@@ -224,6 +248,7 @@ bool Startup::init_with_splash_window() {
           splash->step_finished(index, result.error, result.is_warning ? SplashDialog::Warning : SplashDialog::Error);
       },
       [splash](BatchQueue::QueueResult result) {
+        StartupTimes::mark("steps-finished");
         splash->processing_finished(result > 2 ? SplashDialog::AllSucceeded
                                                : static_cast<SplashDialog::ProcessingResult>(result));
       });
@@ -236,8 +261,11 @@ bool Startup::init_with_splash_window() {
                    QString::fromStdString(translate("splash:cleaning-up-old-images")));
   queue.start(true);
   splash->exec();
+  StartupTimes::mark("splash-closed");
   queue.join();
   if (queue.get_result() == BatchQueue::Failed) return false;
-  if (is_setup_complete()) return true;
+  const bool complete = is_setup_complete();
+  StartupTimes::mark("setup-checked");
+  if (complete) return true;
   return run_setup_wizard(nullptr);
 }

@@ -4,6 +4,7 @@
 // steps on a worker thread while the splash shows their progress.
 
 #include <cstdint>
+#include <functional>
 
 #include "base/core/VNError.h"
 #include "base/platform/BatchQueue.h"
@@ -17,6 +18,10 @@ class Startup {
   // start-up made (the crash-log uploader's), so that none runs on into the
   // process's end.
   static void shutdown();
+  // What init_singletons2 runs on the GUI thread before it makes the
+  // rendering pipeline, under the splash (the shared GL context and the
+  // early texture uploader); empty: nothing.
+  static void set_gui_thread_setup(std::function<void()> setup);
 };
 
 // The services step (on the start-up worker): credential store, configuration

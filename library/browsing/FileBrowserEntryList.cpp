@@ -1,8 +1,11 @@
 #include "library/browsing/FileBrowserEntryList.h"
 
+#include <optional>
+
 #include "library/browsing/FileBrowserContent.h"
 #include "library/browsing/Sort_FoldersOnTop.h"
 #include "library/browsing/Sort_parentFolderOnTop.h"
+#include "library/browsing/Sort_rowTitles.h"
 #include "library/browsing/Sort_wrapEntitySorter.h"
 #include "library/storage/DataEntity.h"
 #include "library/storage/EntitySorting.h"
@@ -37,10 +40,21 @@ void FileBrowserEntryList::rebuild() {
   std::shared_ptr<EntitySortingPredicate> predicate =
       make_entity_sorting_predicate(sort_criterion, sort_direction, predicate_);
   Sort_wrapEntitySorter by_entity(predicate.get());
-  Sort_parentFolderOnTop parent_first(&by_entity);
+  // By name, the default, each title is read once here rather than at every comparison.
+  const bool by_title = sort_criterion == SortCriterion_None || sort_criterion == SortCriterion_Name;
+  std::optional<Sort_rowTitles> by_row_title;
+  if (by_title) by_row_title.emplace(entries, predicate_, sort_direction == SortDirection_Descending);
+  Sort_parentFolderOnTop parent_first(by_row_title ? static_cast<EntrySorter*>(&*by_row_title) : &by_entity);
   Sort_FoldersOnTop folders_first(&parent_first);
   EntrySorter* order = folders_on_top ? static_cast<EntrySorter*>(&folders_first) : &parent_first;
-  safe_merge_sort(entries, [order](const FileBrowserEntry& a, const FileBrowserEntry& b) { return order->less(a, b); });
+  // The rows' indices are sorted, not the rows: a row is moved once, not at every pass.
+  std::vector<uint32_t> sorted(entries.size());
+  for (uint32_t i = 0; i < sorted.size(); ++i) sorted[i] = i;
+  safe_merge_sort(sorted, [this, order](uint32_t a, uint32_t b) { return order->less(entries[a], entries[b]); });
+  std::vector<FileBrowserEntry> rows;
+  rows.reserve(entries.size());
+  for (uint32_t i : sorted) rows.push_back(std::move(entries[i]));
+  entries = std::move(rows);
 }
 
 void FileBrowserEntryList::set_show_deleted(bool show) {

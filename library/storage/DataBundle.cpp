@@ -153,6 +153,24 @@ VNResult<std::shared_ptr<DataBundle>> DataBundle::open(const std::string& path) 
   return bundle;
 }
 
+VNResult<std::shared_ptr<DataBundle>> DataBundle::open_complete(const std::string& path) {
+  std::lock_guard<std::recursive_mutex> global(bundle_mutex());
+  const Path folder(path);
+  if (std::shared_ptr<DataEntity> cached = DataCache::get_instance().lookup(folder)) {
+    if (auto bundle = std::dynamic_pointer_cast<DataBundle>(cached)) {
+      (void)bundle->get_vnm_file();
+      return bundle;
+    }
+  }
+  auto bundle = std::make_shared<DataBundle>();
+  // What does not read whole may still list: the header alone then, as open reads it.
+  if (bundle->load_complete(folder)) {
+    if (VNErrorPtr error = bundle->load(folder)) return error;
+  }
+  DataCache::get_instance().insert(folder, bundle);
+  return bundle;
+}
+
 VNResult<std::shared_ptr<DataBundle>> DataBundle::create_new(const std::string& path, bool use_existing) {
   std::lock_guard<std::recursive_mutex> global(bundle_mutex());
   const Path folder(path);
@@ -196,7 +214,11 @@ void DataBundle::adopt(const std::shared_ptr<DataBundle>& bundle) {
   DataCache::get_instance().insert(bundle->get_path(), bundle);
 }
 
-VNErrorPtr DataBundle::load(const Path& path) {
+VNErrorPtr DataBundle::load(const Path& path) { return load_annotation(path, true); }
+
+VNErrorPtr DataBundle::load_complete(const Path& path) { return load_annotation(path, false); }
+
+VNErrorPtr DataBundle::load_annotation(const Path& path, bool header_only) {
   std::lock_guard<std::recursive_mutex> lock(lock_);
   path_ = path;
   VNResult<std::vector<std::string>> files = ::list_files(path);
@@ -214,7 +236,7 @@ VNErrorPtr DataBundle::load(const Path& path) {
   }
   annotation_file_path_ = chosen;
   // A listing needs the header alone; the rest is read when it is asked for.
-  return read_annotation_locked(true);
+  return read_annotation_locked(header_only);
 }
 
 VNErrorPtr DataBundle::read_vnm_file() {

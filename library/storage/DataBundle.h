@@ -73,6 +73,10 @@ class DataBundle : public DataEntity, public AnnotationBundle {
   // VNError_DataBundle_CannotLoadDataBundle when it cannot be loaded (then
   // nothing is cached).
   static VNResult<std::shared_ptr<DataBundle>> open(const std::string& path);
+  // As open, with the whole annotation read as get_vnm_file reads it: one
+  // read of the file for a walk that uses every bundle's elements. A bundle
+  // whose whole annotation does not read opens as open leaves it.
+  static VNResult<std::shared_ptr<DataBundle>> open_complete(const std::string& path);
   // Makes folder path (unless use_existing and it exists) and writes a fresh
   // "annotation.vnm" titled after the folder, then caches the bundle.
   // VNError_DataBundle_CannotCreate, also when use_existing finds a ".vnm"
@@ -92,6 +96,8 @@ class DataBundle : public DataEntity, public AnnotationBundle {
   // Finds the annotation file in folder path and reads it (the path becomes
   // the bundle's path).
   [[nodiscard]] VNErrorPtr load(const Path& path);
+  // load with the whole annotation read, not its header alone.
+  [[nodiscard]] VNErrorPtr load_complete(const Path& path);
   // Reads and parses the annotation file in use; a ".vnm-bkp" left by an
   // older run stands in when the file itself does not read.
   [[nodiscard]] VNErrorPtr read_vnm_file() override;
@@ -229,6 +235,8 @@ class DataBundle : public DataEntity, public AnnotationBundle {
   // The callers hold lock_.
   // Reads the annotation file, keeping only its header when header_only.
   VNErrorPtr read_annotation_locked(bool header_only);
+  // load, with the header alone or the whole annotation.
+  VNErrorPtr load_annotation(const Path& path, bool header_only);
   // Reads the whole annotation when only its header is kept; the read's error.
   VNErrorPtr complete_locked();
   // refuse_write's error unless the bundle is loaded with its whole annotation.

@@ -5,8 +5,11 @@
 #include "library/storage/StringSortingPredicate.h"
 
 bool Predicate_byEntityTitle::less(const std::shared_ptr<DataEntity>& a, const std::shared_ptr<DataEntity>& b) {
-  const std::string ta = a->get_title();
-  const std::string tb = b->get_title();
+  return titles_less(a->get_title(), b->get_title(), comparator);
+}
+
+bool Predicate_byEntityTitle::titles_less(const std::string& ta, const std::string& tb,
+                                          StringSortingPredicate* comparator) {
   const int32_t r = natural_compare(ta, tb);
   if (r != 0) return r < 0;
   // Before start-up installs the user interface's comparator, bytes decide.

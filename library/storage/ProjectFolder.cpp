@@ -238,6 +238,12 @@ VNResult<DirectoryKind> classify_directory(const Path& directory) {
 
 VNResult<std::vector<FolderContentEntry>> ProjectFolder::list_folder_content(
     const Path& directory, const std::vector<std::weak_ptr<VNLock>>& disregard) {
+  return list_content(directory, disregard, false);
+}
+
+VNResult<std::vector<FolderContentEntry>> ProjectFolder::list_content(const Path& directory,
+                                                                      const std::vector<std::weak_ptr<VNLock>>& disregard,
+                                                                      bool complete_bundles) {
   VNResult<std::vector<std::string>> subdirectories = list_subdirectories(directory);
   if (VNErrorPtr error = subdirectories.get_error()) return error;
   DataLocker& locker = DataLocker::get_instance();
@@ -263,7 +269,8 @@ VNResult<std::vector<FolderContentEntry>> ProjectFolder::list_folder_content(
       }
     } else if (kind.value() == DirectoryKind::Bundle) {
       entry.kind = DirectoryKind::Bundle;
-      VNResult<std::shared_ptr<DataBundle>> opened = DataBundle::open(sub);
+      VNResult<std::shared_ptr<DataBundle>> opened =
+          complete_bundles ? DataBundle::open_complete(sub) : DataBundle::open(sub);
       if (VNErrorPtr error = opened.get_error()) {
         entry.error = error;
       } else {
@@ -281,6 +288,10 @@ VNResult<std::vector<FolderContentEntry>> ProjectFolder::list_folder_content(
 
 VNResult<std::vector<FolderContentEntry>> ProjectFolder::get_content(ProjectFolder& folder) {
   return list_folder_content(folder.get_path());
+}
+
+VNResult<std::vector<FolderContentEntry>> ProjectFolder::get_complete_content(ProjectFolder& folder) {
+  return list_content(folder.get_path(), {}, true);
 }
 
 VNResult<std::vector<std::string>> ProjectFolder::list_content_titles(const Path& directory) {

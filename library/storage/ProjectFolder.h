@@ -72,6 +72,8 @@ class ProjectFolder : public DataEntity {
   static VNResult<std::vector<FolderContentEntry>> list_folder_content(
       const Path& directory, const std::vector<std::weak_ptr<VNLock>>& disregard = {});
   static VNResult<std::vector<FolderContentEntry>> get_content(ProjectFolder& folder);
+  // As get_content, each bundle opened with DataBundle::open_complete.
+  static VNResult<std::vector<FolderContentEntry>> get_complete_content(ProjectFolder& folder);
   // The titles of the entries that opened, in listing order.
   static VNResult<std::vector<std::string>> list_content_titles(const Path& directory);
   static VNResult<std::vector<std::string>> get_content_titles(ProjectFolder& folder);
@@ -108,6 +110,10 @@ class ProjectFolder : public DataEntity {
   void remove_template(const std::string& id) override;
 
  private:
+  // list_folder_content, the bundles opened whole when complete_bundles.
+  static VNResult<std::vector<FolderContentEntry>> list_content(const Path& directory,
+                                                                const std::vector<std::weak_ptr<VNLock>>& disregard,
+                                                                bool complete_bundles);
   // The error of a write attempted without a usable description.
   VNErrorPtr refused_write_error() const;
 

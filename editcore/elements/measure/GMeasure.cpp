@@ -242,7 +242,7 @@ void GMeasure::initLabel() {
   label_->set_h_alignment(1, true);
   label_->set_v_alignment(3, true);
   label_listener_ = std::make_shared<std::function<void(int)>>([this](int) {
-    update_label_layout();
+    if (!label_layout_follows_) update_label_layout();
     needs_redraw();
   });
   label_->label_listeners().add_listener(label_listener_);
@@ -280,8 +280,10 @@ void GMeasure::setPoint(int index, bool snap, double x, double y) {
   GPoint p(x, y);
   if (snap && get_preset() != kLinePreset) p = snap_point_to_round_length(p, points_[1 - index]);
   points_[static_cast<size_t>(index)] = p;
-  if (get_reference_id() != 0) measure_through_reference();
-  update_label_layout();
+  if (get_reference_id() != 0)
+    measure_through_reference_and_lay_out();
+  else
+    update_label_layout();
   needs_redraw();
 }
 
@@ -316,6 +318,13 @@ void GMeasure::measure_through_reference() {
   if (label_->is_text_mode()) label_->set_text_mode(false);
 }
 
+void GMeasure::measure_through_reference_and_lay_out() {
+  label_layout_follows_ = true;
+  measure_through_reference();
+  label_layout_follows_ = false;
+  update_label_layout();
+}
+
 UndoOp GMeasure::open_reference_step() {
   bool measures = false;
   {
@@ -332,8 +341,7 @@ void GMeasure::on_reference_changed(int32_t id) {
   bool gap_follows_text = false;
   {
     std::lock_guard<std::recursive_mutex> lock(mutex_);
-    measure_through_reference();
-    update_label_layout();
+    measure_through_reference_and_lay_out();
     gap_follows_text =
         layout_.mode == along_line && layout_.placement == within_line && label_ && !label_->is_hidden();
   }

@@ -204,6 +204,9 @@ class GMeasure : public GElement {
   std::array<GPoint, 2> locked_points() const;
   // Under the mutex, inside the step of open_reference_step.
   void measure_through_reference();
+  // measure_through_reference, then one label layout: the label's own
+  // relayout for its new text is left to the one that follows.
+  void measure_through_reference_and_lay_out();
   // The reference the label measures through, or null. Under the mutex.
   const GElement_Reference* measuring_reference() const;
   // Before the mutex is taken: an undo step when there is a reference to
@@ -241,6 +244,8 @@ class GMeasure : public GElement {
   std::shared_ptr<Label_Dimension> label_;
   Interaction_EditText edit_text_;
   std::shared_ptr<std::function<void(int)>> label_listener_;
+  // Set under the mutex while a label layout is sure to follow the label's change.
+  bool label_layout_follows_ = false;
   Interaction_DragPoint drag_point_0_;
   Interaction_DragPoint drag_point_1_;
   Interaction_DragLine drag_line_;
