@@ -57,8 +57,9 @@ class TwoWaySyncer : public TwoWaySyncerInterface {
   // Logs the end, clears the working state and tells the listeners.
   void end_work();
 
-  // One two-way run with the task's options: a TwoWaySyncStatus as a number,
-  // or a VNError_Cloud_SyncError whose cause stopped the run.
+  // One two-way run (a TwoWaySyncRun on the current storage) with the task's
+  // options: a TwoWaySyncStatus as a number, or a VNError_Cloud_SyncError
+  // whose cause stopped the run or is the first closing save that failed.
   VNResult<int32_t> sync_all(const TwoWaySyncerOptions& options) override;
 
   // The own server lock on the current storage (see TwoWayServerLock).
@@ -82,6 +83,9 @@ class TwoWaySyncer : public TwoWaySyncerInterface {
   int64_t get_lock_time() const { return server_lock_.get_lock_time(); }
 
  private:
+  // A run works on the syncer's listeners, stop request and server lock.
+  friend class TwoWaySyncRun;
+
   // Calls f for every listener, in order, with the listeners mutex held.
   void tell_listeners(const std::function<void(SyncerCallbacks&)>& f);
   int64_t now() const;

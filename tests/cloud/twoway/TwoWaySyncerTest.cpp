@@ -33,7 +33,7 @@
 #include "cloud/sync/SyncerOptions.h"
 #include "cloud/sync/VNError_Cloud_SyncError.h"
 #include "cloud/twoway/ServerLockName.h"
-#include "cloud/twoway/TwoWaySyncStatus.h"
+#include "cloud/sync/TwoWaySyncStatus.h"
 #include "cloud/twoway/TwoWaySyncer.h"
 #include "cloud/twoway/VNError_Cloud_ServerLockLost.h"
 #include "library/storage/DataBundle.h"
