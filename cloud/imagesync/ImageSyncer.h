@@ -24,6 +24,7 @@
 
 #include "base/core/VNResult.h"
 #include "cloud/imagesync/ImageRenderFunction.h"
+#include "cloud/sync/ImageSyncStatus.h"
 #include "cloud/sync/SyncerInterfaces.h"
 
 class RemoteStorage;
@@ -31,9 +32,9 @@ class SyncerCallbacks;
 
 class ImageSyncer : public ImageSyncerInterface {
  public:
-  // The outcomes of a run.
-  static constexpr int32_t kRunDone = 1;          // all actions gone through (some may have failed)
-  static constexpr int32_t kLibraryLocked = 2;    // the library root lock was refused
+  // The outcomes of a run as sync_all gives them (ImageSyncStatus).
+  static constexpr int32_t kRunDone = static_cast<int32_t>(ImageSyncStatus::DONE);
+  static constexpr int32_t kLibraryLocked = static_cast<int32_t>(ImageSyncStatus::LIBRARY_LOCKED);
 
   // A syncer that renders through render (ExportRenderJob when empty).
   explicit ImageSyncer(ImageRenderFunction render = {});
@@ -47,7 +48,7 @@ class ImageSyncer : public ImageSyncerInterface {
   void add_callbacks(SyncerCallbacks* callbacks) override;
   // Removes every registration of the listener.
   void remove_callbacks(SyncerCallbacks* callbacks) override;
-  // One upload run of the library to the current storage, rendering with
+  // One upload run (an ImageSyncRun) of the library to the current storage, rendering with
   // backend: kRunDone or kLibraryLocked, or a VNError_Cloud_SyncError whose
   // cause ended the run (a failed final save: that error itself).
   VNResult<int32_t> sync_all(const ImageSyncerOptions& options,
@@ -66,6 +67,9 @@ class ImageSyncer : public ImageSyncerInterface {
   int64_t get_last_run_state_bytes() const { return last_run_state_bytes_.load(); }
 
  private:
+  // A run works on the syncer's listeners, stop request and renderer.
+  friend class ImageSyncRun;
+
   void tell_working(bool working);
 
   std::shared_ptr<const ImageRenderFunction> render_;
