@@ -107,15 +107,11 @@ void ImageSyncRun::order_actions() {
 }
 
 void ImageSyncRun::execute_actions() {
-  {
-    std::lock_guard<std::mutex> lock(syncer_.abort_mutex_);
-    syncer_.action_storage_ = storage_;
-    // A stop asked for before this point has not reached the storage.
-    if (syncer_.stop_requested_.load()) storage_->request_abort();
-  }
+  // A stop asked for before this point has not reached the storage.
+  syncer_.stop_.begin_actions(storage_, true);
   for (size_t i = 0; i < list_.mActions.size(); ++i) {
     const ImageSyncAction& action = list_.mActions[i];
-    if (action.mSkip || action.mAction == SyncAction::NOP || syncer_.stop_requested_.load()) continue;
+    if (action.mSkip || action.mAction == SyncAction::NOP || syncer_.stop_.is_stop_requested()) continue;
     execute_action(i);
   }
 }
@@ -147,7 +143,7 @@ void ImageSyncRun::execute_action(size_t i) {
 VNErrorPtr ImageSyncRun::save_state() {
   image_run_log("--- update sync state ---");
   const int failed = std::get<2>(list_.count_progress(-1));
-  if (failed != 0 || syncer_.stop_requested_.load()) return nullptr;
+  if (failed != 0 || syncer_.stop_.is_stop_requested()) return nullptr;
   state_->mMaxSyncedItemModificationTimestamp.store(
       std::max(state_->mMaxSyncedItemModificationTimestamp.load(), list_.get_newest_timestamp()));
   state_->mLastSyncWasComplete.store(true);
@@ -164,7 +160,5 @@ void ImageSyncRun::finish() {
     saver_->flush();
     syncer_.last_run_state_bytes_.store(saver_->get_bytes_written());
   }
-  std::lock_guard<std::mutex> lock(syncer_.abort_mutex_);
-  if (syncer_.action_storage_) syncer_.action_storage_->clear_abort();
-  syncer_.action_storage_.reset();
+  syncer_.stop_.end_actions();
 }

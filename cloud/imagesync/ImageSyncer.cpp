@@ -55,17 +55,13 @@ VNErrorPtr ImageSyncer::reset_sync_state() {
   return SyncStateDatabase::reset_sync_state(SyncModule::ImageUpload);
 }
 
-void ImageSyncer::request_stop() {
-  std::lock_guard<std::mutex> lock(abort_mutex_);
-  stop_requested_.store(true);
-  if (action_storage_) action_storage_->request_abort();
-}
+void ImageSyncer::request_stop() { stop_.request_stop(); }
 
 VNResult<int32_t> ImageSyncer::sync_all(const ImageSyncerOptions& options,
                                         const std::shared_ptr<OpenGLBackend>& backend) {
   std::lock_guard<std::mutex> run(run_mutex_);
   tell_working(true);
-  stop_requested_.store(false);
+  stop_.clear();
   last_run_state_bytes_.store(0);
   VNResult<int32_t> result = [&]() -> VNResult<int32_t> {
     // Everything the run holds goes before the end notice: the tree, the

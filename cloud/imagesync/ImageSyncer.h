@@ -25,6 +25,7 @@
 #include "base/core/VNResult.h"
 #include "cloud/imagesync/ImageRenderFunction.h"
 #include "cloud/sync/ImageSyncStatus.h"
+#include "cloud/sync/SyncStopSwitch.h"
 #include "cloud/sync/SyncerInterfaces.h"
 
 class RemoteStorage;
@@ -59,7 +60,7 @@ class ImageSyncer : public ImageSyncerInterface {
   // further action starts. Any thread.
   void request_stop() override;
   // True while a stop is asked for.
-  bool is_stop_requested() const { return stop_requested_.load(); }
+  bool is_stop_requested() const { return stop_.is_stop_requested(); }
   // True from a run's start notice to its end notice.
   bool is_working() const;
   // The bytes the last run's batched saves wrote to the state file (its
@@ -77,8 +78,6 @@ class ImageSyncer : public ImageSyncerInterface {
   mutable std::mutex callbacks_mutex_;
   std::vector<SyncerCallbacks*> callbacks_;  // guarded by callbacks_mutex_
   bool working_ = false;                     // guarded by callbacks_mutex_
-  std::atomic<bool> stop_requested_{false};
+  SyncStopSwitch stop_;
   std::atomic<int64_t> last_run_state_bytes_{0};
-  std::mutex abort_mutex_;                   // orders a stop against the start and end of the action phase
-  std::shared_ptr<RemoteStorage> action_storage_;  // while the actions run; guarded by abort_mutex_
 };

@@ -94,7 +94,7 @@ void TwoWaySyncRun::start() {
   if (library_) (void)SyncActionPool::clear_incoming_staging(library_->get_root_directory());
   syncer_.tell_listeners([](SyncerCallbacks& l) { l.on_check_server_progress(); });
 
-  syncer_.stop_requested_.store(false);
+  syncer_.stop_.clear();
 }
 
 VNResult<bool> TwoWaySyncRun::check_for_changes() {
@@ -218,14 +218,11 @@ VNErrorPtr TwoWaySyncRun::keep_lock_fresh() {
 }
 
 void TwoWaySyncRun::execute_actions() {
-  {
-    std::lock_guard<std::mutex> lock(syncer_.abort_mutex_);
-    syncer_.action_storage_ = storage_;
-  }
+  syncer_.stop_.begin_actions(storage_, false);
   std::vector<TwoWaySyncAction>& actions = pool_.get_actions();
   for (size_t i = 0; i < actions.size(); ++i) {
     TwoWaySyncAction& action = actions[i];
-    if (action.mSkip || syncer_.stop_requested_.load()) continue;
+    if (action.mSkip || syncer_.stop_.is_stop_requested()) continue;
     // Another client may write to the server now: no cache, no time, no state.
     if (keep_lock_fresh()) break;
     if (action.mAction != SyncAction::NOP) report_progress(i);
@@ -235,9 +232,7 @@ void TwoWaySyncRun::execute_actions() {
     if (!action.mErrors.empty()) ++failed_count_;
   }
   // The cache, the time file and the lock release must still go through.
-  std::lock_guard<std::mutex> lock(syncer_.abort_mutex_);
-  syncer_.action_storage_.reset();
-  storage_->clear_abort();
+  syncer_.stop_.end_actions();
 }
 
 void TwoWaySyncRun::report_progress(size_t i) {
@@ -274,7 +269,7 @@ VNErrorPtr TwoWaySyncRun::save_and_unlock() {
 
   run_log("release server lock");
   syncer_.server_lock_.release_server_lock(*storage_);
-  if (syncer_.stop_requested_.load()) return failed;
+  if (syncer_.stop_.is_stop_requested()) return failed;
   // The stored times cannot show a conflict copy made during the run: its
   // change falls within the times this run saves (whole seconds, and the
   // server time can run ahead of the clock). Left incomplete, the next run
@@ -285,7 +280,7 @@ VNErrorPtr TwoWaySyncRun::save_and_unlock() {
   run_log("save sync state");
   state_->mMaxSyncedItemModificationTimestamp.store(std::max(last_use_, server_time));
   keep_first(failed, state_->save());
-  if (failed_count_ == 0 && !syncer_.stop_requested_.load())
+  if (failed_count_ == 0 && !syncer_.stop_.is_stop_requested())
     CurrentDirectoryTreeModificationTimestamp::get_instance()->update_value(static_cast<uint64_t>(server_time));
   return failed;
 }

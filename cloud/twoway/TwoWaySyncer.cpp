@@ -115,11 +115,7 @@ VNErrorPtr TwoWaySyncer::reset_sync_state() {
   return error;
 }
 
-void TwoWaySyncer::request_stop() {
-  std::lock_guard<std::mutex> lock(abort_mutex_);
-  stop_requested_.store(true);
-  if (action_storage_) action_storage_->request_abort();
-}
+void TwoWaySyncer::request_stop() { stop_.request_stop(); }
 
 VNResult<int32_t> TwoWaySyncer::sync_all(const TwoWaySyncerOptions& options) {
   std::lock_guard<std::mutex> run(run_mutex_);

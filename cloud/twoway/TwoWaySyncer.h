@@ -19,7 +19,6 @@
 // file on the server, fresh while held, with a flock-held record in the
 // cloud-server directory so a killed run's lock goes at the next attempt on
 // this computer.
-#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -27,6 +26,7 @@
 #include <vector>
 
 #include "base/core/VNResult.h"
+#include "cloud/sync/SyncStopSwitch.h"
 #include "cloud/sync/SyncerInterfaces.h"
 #include "cloud/twoway/TwoWayServerLock.h"
 
@@ -76,7 +76,7 @@ class TwoWaySyncer : public TwoWaySyncerInterface {
   // further action starts; the closing steps still run.
   void request_stop() override;
   // True while a stop is asked for.
-  bool is_stop_requested() const { return stop_requested_.load(); }
+  bool is_stop_requested() const { return stop_.is_stop_requested(); }
 
   // The held lock file's name (empty when none) and its time, Unix seconds.
   const std::string& get_lock_file_name() const { return server_lock_.get_lock_file_name(); }
@@ -95,8 +95,6 @@ class TwoWaySyncer : public TwoWaySyncerInterface {
   std::mutex listeners_mutex_;
   bool working_ = false;  // guarded by listeners_mutex_
   std::vector<SyncerCallbacks*> listeners_;
-  std::atomic<bool> stop_requested_{false};
-  std::mutex abort_mutex_;  // orders a stop against the start and end of the action phase
-  std::shared_ptr<RemoteStorage> action_storage_;  // while the actions run; guarded by abort_mutex_
+  SyncStopSwitch stop_;
   TwoWayServerLock server_lock_;  // used with run_mutex_ held
 };
