@@ -50,7 +50,7 @@
 #include "library/storage/DataBundle.h"
 #include "library/storage/DataCache.h"
 #include "library/storage/ProjectFolder.h"
-#include "library/tables/CsvFormat.h"
+#include "library/export/CsvFormat.h"
 #include "library/tables/CsvWriter.h"
 #include "library/tables/Table.h"
 #include "library/templates/EntityTemplate_AreaSum.h"

@@ -18,7 +18,7 @@
 #include "base/files/Directory.h"
 #include "base/files/FileIO.h"
 #include "base/files/FilenameUtils.h"
-#include "library/export/XlsxTableWriter.h"
+#include "library/tables/XlsxTableWriter.h"
 #include "library/support/LengthDimension.h"
 #include "library/tables/Table.h"
 

@@ -12,7 +12,7 @@
 #include "base/json/JsonParser.h"
 #include "editcore/document/EntityTemplate.h"
 #include "fuzz/support/DroppingUploader.h"
-#include "library/tables/CsvFormat.h"
+#include "library/export/CsvFormat.h"
 #include "library/templates/TemplateKinds.h"
 #include "library/templates/TemplateStore.h"
 

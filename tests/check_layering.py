@@ -5,7 +5,9 @@ Layers, lowest first: base < media < editcore < library < render <
 cloud, bluetooth < desktop. Inside base/: core < files < platform < i18n <
 json, locks, enums, logging. Inside editcore/ its folders stand in the order
 of EDITCORE_PARTS (a subfolder counts with its top folder, graphics/textures
-with graphics). Layers of one rank never include each other. Tests are
+with graphics), and so do those of library/ and bluetooth/ in LIBRARY_PARTS and
+BLUETOOTH_PARTS.
+Layers of one rank never include each other. Tests are
 checked by the layer they mirror (tests/base/files is in base); they may use
 any part of their own layer.
 """
@@ -21,6 +23,15 @@ BASE_PARTS = {"core": 0, "files": 1, "platform": 2, "i18n": 3,
 EDITCORE_PARTS = ["fileformat", "units", "geometry", "undo", "style", "prefs", "input", "graphics",
                   "element", "labels", "snapping", "interaction", "document", "editor", "elements",
                   "clipboard"]
+# The transport interfaces, the protocol bases with the answer they deliver,
+# the tools' protocols, the Qt transports that feed them, the devices that
+# pair both, and the discovery that finds devices.
+# Inside library/: the stored library, its listings, the script language, the
+# export formats, the preferences that keep their settings, the table model,
+# the templates that fill tables, and the operations that change the library.
+LIBRARY_PARTS = ["storage", "browsing", "script", "export", "prefs", "tables", "templates", "operations"]
+BLUETOOTH_PARTS = ["backend", "protocol", "protocols", "transport", "devices", "discovery"]
+ORDERED_PARTS = {"editcore": EDITCORE_PARTS, "library": LIBRARY_PARTS, "bluetooth": BLUETOOTH_PARTS}
 # Includes against the order that are allowed, by folder pair: the header
 # included and the kind of file that may include it, with the reason.
 EDITCORE_EXCEPTIONS = {
@@ -41,10 +52,11 @@ def allowed(src, dst, included="", path=""):
         return True
     if src[0] == "base" and src[1] in BASE_PARTS and dst[1] in BASE_PARTS:
         return BASE_PARTS[dst[1]] < BASE_PARTS[src[1]]
-    if src[0] == "editcore":
-        if src[1] not in EDITCORE_PARTS or dst[1] not in EDITCORE_PARTS:
+    if src[0] in ORDERED_PARTS:
+        parts = ORDERED_PARTS[src[0]]
+        if src[1] not in parts or dst[1] not in parts:
             return False
-        if EDITCORE_PARTS.index(dst[1]) < EDITCORE_PARTS.index(src[1]):
+        if parts.index(dst[1]) < parts.index(src[1]):
             return True
         header, kinds = EDITCORE_EXCEPTIONS.get((src[1], dst[1]), (None, ()))
         return included == header and path.endswith(kinds)
@@ -110,10 +122,12 @@ def self_test():
         write("editcore/graphics/textures/M.cpp", '#include "editcore/elements/flatref/N.h"\n')
         write("editcore/interaction/O.h", '#include "editcore/editor/EditCore.h"\n')
         write("editcore/interaction/P.cpp", '#include "editcore/editor/Tool.h"\n')
+        write("bluetooth/protocol/Q.h", '#include "bluetooth/backend/R.h"\n#include "bluetooth/devices/S.h"\n')
         faults = check(root)
         expected = ["tests/base/files/CTest.cpp:2", "base/core/E.cpp:1", "cloud/x/G.cpp:1",
                     "editcore/units/L.h:1", "editcore/graphics/textures/M.cpp:1",
-                    "editcore/interaction/O.h:1", "editcore/interaction/P.cpp:1"]
+                    "editcore/interaction/O.h:1", "editcore/interaction/P.cpp:1",
+                    "bluetooth/protocol/Q.h:2"]
         missing = [e for e in expected if not any(f.startswith(e + ":") for f in faults)]
         if missing or len(faults) != len(expected):
             print("self-test: expected faults", expected, "got", faults)

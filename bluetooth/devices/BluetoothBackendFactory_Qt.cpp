@@ -4,8 +4,8 @@
 #include <QBluetoothDeviceInfo>
 #include <QString>
 
-#include "bluetooth/backend/BluetoothBackend_LE_Qt.h"
-#include "bluetooth/backend/BluetoothBackend_RFCOMM_Qt.h"
+#include "bluetooth/transport/BluetoothBackend_LE_Qt.h"
+#include "bluetooth/transport/BluetoothBackend_RFCOMM_Qt.h"
 #include "bluetooth/devices/BluetoothDeviceInfo.h"
 #include "bluetooth/protocol/BluetoothProtocol_LE.h"
 #include "bluetooth/protocol/BluetoothProtocol_RFCOMM.h"

@@ -22,7 +22,7 @@
 #include "base/core/EventDispatcher.h"
 #include "base/core/VNResult.h"
 #include "bluetooth/backend/BluetoothBackend.h"
-#include "bluetooth/devices/BluetoothResponseCPP.h"
+#include "bluetooth/protocol/BluetoothResponseCPP.h"
 #include "library/prefs/BluetoothDeviceSelection.h"
 
 class BluetoothProtocol;

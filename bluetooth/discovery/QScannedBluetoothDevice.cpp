@@ -5,7 +5,7 @@
 #include <QMetaType>
 #include <QRegularExpression>
 
-#include "bluetooth/backend/BluetoothBackend_LE_Qt.h"
+#include "bluetooth/transport/BluetoothBackend_LE_Qt.h"
 
 bool is_proper_device_name(const QString& name) {
   static const QRegularExpression address(

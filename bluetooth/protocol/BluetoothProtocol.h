@@ -13,7 +13,7 @@
 #include <memory>
 
 #include "base/core/EventDispatcher.h"
-#include "bluetooth/devices/BluetoothResponseCPP.h"
+#include "bluetooth/protocol/BluetoothResponseCPP.h"
 #include "bluetooth/protocol/BluetoothRemoteCommand.h"
 #include "editcore/units/DimensionFormat.h"
 #include "editcore/units/Unit.h"

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "bluetooth/devices/BluetoothResponseCPP.h"
+#include "bluetooth/protocol/BluetoothResponseCPP.h"
 
 // number in metres for the length codes 0 to 10, in square metres for the
 // area codes 100 to 110; any other code gives the wrong-unit error, logged.

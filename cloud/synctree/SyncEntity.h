@@ -52,6 +52,9 @@ class SyncEntity {
 
   int mType = kTypeFolder;    // kTypeFolder or kTypeDataBundle
   bool mHasIFD = false;       // a folder with a folder description file
+  // mHasIFD and that description is a default nobody changed (see
+  // UntouchedDescription); only known from a read description, never cached.
+  bool mUntouchedDescription = false;
   Path mPath;                 // place relative to the sync root, equal on both sides
   std::string mId;            // annotation or description id; empty for plain folders
   std::string mTitle;         // image title, folder name or the last path part

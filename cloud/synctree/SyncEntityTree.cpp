@@ -22,6 +22,7 @@ void SyncEntityTree::set_entry(const Path& path, const std::shared_ptr<const Syn
   if (target.get() == source.get()) return;
   target->mType = source->mType;
   target->mHasIFD = source->mHasIFD;
+  target->mUntouchedDescription = source->mUntouchedDescription;
   target->mId = source->mId;
   target->mTitle = source->mTitle;
   target->mTimestamp = source->mTimestamp;

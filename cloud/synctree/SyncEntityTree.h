@@ -76,6 +76,11 @@ class SyncEntityTree {
   // listing or of the downloaded file that cannot be local path parts are
   // left out and give the entity VNError_Cloud_UnsafeServerName as mListError.
   std::shared_ptr<SyncEntity> add_item_for_remote_folder(const Path& server_path);
+  // For a tree from the server directory cache, which holds no file content:
+  // reads the description of each folder whose local entity in local has a
+  // description of another id, so that mUntouchedDescription is known where
+  // the two meet (a description that cannot be read is left as it is).
+  void read_descriptions_met_by(const SyncEntityTree& local);
   // Adds and links the entities of content's subfolders below folder;
   // leftovers of interrupted uploads are deleted on the server instead.
   void add_items_for_remote_subfolders(const RemoteFolderContent& content, const std::shared_ptr<SyncEntity>& folder);

@@ -1,5 +1,6 @@
 // The builders of SyncEntityTree: one library folder, and the server's tree
 // walked from its listings.
+#include <algorithm>
 #include <exception>
 #include <functional>
 #include <optional>
@@ -15,6 +16,7 @@
 #include "cloud/storage/VNError_Cloud_CannotListFolderContent.h"
 #include "cloud/sync/IncompleteServerFiles.h"
 #include "cloud/synctree/SyncEntityTree.h"
+#include "cloud/synctree/UntouchedDescription.h"
 #include "cloud/synctree/VNError_Cloud_UnsafeServerName.h"
 #include "editcore/document/VNMFile.h"
 #include "library/storage/IFDFile.h"
@@ -129,6 +131,7 @@ std::shared_ptr<SyncEntity> SyncEntityTree::add_item_for_local_folder(const std:
   entity->mPath = Path::join(base_path, directory.get_path_below(library_root, "SyncEntityTree::add_item_for_local_folder"));
   if (ifd) {
     entity->mHasIFD = true;
+    entity->mUntouchedDescription = UntouchedDescription::is_untouched(*ifd, directory.get_last_part());
     entity->mId = ifd->id;
     entity->mTitle = ifd->folder_name;
     entity->mTimestamp = ifd->last_modification;
@@ -179,6 +182,8 @@ std::shared_ptr<SyncEntity> SyncEntityTree::add_item_for_remote_folder(const Pat
     if (!bytes) return nullptr;
     entity->mType = SyncEntity::kTypeFolder;
     entity->mHasIFD = true;
+    // The server's root keeps the name of no directory that made it.
+    entity->mUntouchedDescription = UntouchedDescription::is_untouched(ifd, server_path.get_last_part());
     entity->mId = ifd.id;
     entity->mTitle = ifd.folder_name;
     entity->mTimestamp = ifd.last_modification;
@@ -251,6 +256,27 @@ void SyncEntityTree::add_items_for_remote_subfolders(const RemoteFolderContent& 
       folder->mChildren.push_back(child);
       child->mParent = folder;
     }
+  }
+}
+
+void SyncEntityTree::read_descriptions_met_by(const SyncEntityTree& local) {
+  const std::shared_ptr<RemoteStorage> storage = get_current_remote_storage();
+  if (!storage) return;
+  for (const std::shared_ptr<SyncEntity>& entity : mEntries) {
+    if (entity->mType != SyncEntity::kTypeFolder || !entity->mHasIFD) continue;
+    const std::shared_ptr<SyncEntity> mine = local.find_entry(entity->mPath);
+    if (!mine || !mine->mHasIFD || mine->mId == entity->mId) continue;
+    auto file = std::find_if(entity->mFiles.begin(), entity->mFiles.end(),
+                             [](const SyncEntityFile& f) { return f.mMime == SyncEntity::kFolderDescriptionMime; });
+    if (file == entity->mFiles.end() || !file->mContent.empty()) continue;
+    // One that does not read stays a description like any other.
+    std::vector<uint8_t> bytes;
+    std::string text;
+    if (fetch_server_file(*storage, entity->mPath / file->mFilename, kDescriptionDownloadName, bytes, text)) continue;
+    IFDFile ifd;
+    if (!IFDFile::parse(ifd, text).ok() || ifd.id != entity->mId) continue;
+    entity->mUntouchedDescription = UntouchedDescription::is_untouched(ifd, entity->mPath.get_last_part());
+    file->mContent = std::move(bytes);
   }
 }
 

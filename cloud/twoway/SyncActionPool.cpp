@@ -1,6 +1,7 @@
 #include "cloud/twoway/SyncActionPool.h"
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <system_error>
 
@@ -106,21 +107,36 @@ void SyncActionPool::take_missing_folder_descriptions() {
   // A folder without description has nothing to give: the newer side's
   // update would delete the other side's title, access list and numbering
   // (a fresh library's root against the server's). The side without one
-  // takes the existing description instead, whichever side is newer.
+  // takes the existing description instead, whichever side is newer. Of two
+  // descriptions apart, a default the program wrote by itself and nobody
+  // changed counts as none (the start-up writes one for the root). Two
+  // versions of one description (one id) follow their change states.
   for (TwoWaySyncAction& action : mActions) {
     if (!action.mLocal || !action.mRemote) continue;
-    if (action.mLocal->mType != SyncEntity::kTypeFolder || action.mRemote->mType != SyncEntity::kTypeFolder) continue;
-    if (action.mLocal->mHasIFD != action.mRemote->mHasIFD) {
-      action.mAction = action.mLocal->mHasIFD ? SyncAction::PUSH_UPDATE : SyncAction::PULL_UPDATE;
-      action.mDanger = SyncActionDanger::SAFE;
-      action.mSkip = false;
-    } else if (action.mLocal->mHasIFD && action.mAction == SyncAction::NOP && is_changed(action.mLocalChange) &&
-               is_changed(action.mRemoteChange) && action.mLocal->mId != action.mRemote->mId) {
+    const SyncEntity& local = *action.mLocal;
+    const SyncEntity& remote = *action.mRemote;
+    if (local.mType != SyncEntity::kTypeFolder || remote.mType != SyncEntity::kTypeFolder) continue;
+    if (!local.mHasIFD && !remote.mHasIFD) continue;
+    std::optional<SyncAction> take;
+    if (local.mHasIFD != remote.mHasIFD) {
+      take = local.mHasIFD ? SyncAction::PUSH_UPDATE : SyncAction::PULL_UPDATE;
+    } else if (local.mId != remote.mId && local.mUntouchedDescription != remote.mUntouchedDescription) {
+      take = local.mUntouchedDescription ? SyncAction::PULL_UPDATE : SyncAction::PUSH_UPDATE;
+    } else if (local.mId != remote.mId && local.mUntouchedDescription) {
+      // Two defaults: the server's stays, so that the other libraries keep
+      // the id they have.
+      take = SyncAction::PULL_UPDATE;
+    } else if (local.mId != remote.mId && action.mAction == SyncAction::NOP && is_changed(action.mLocalChange) &&
+               is_changed(action.mRemoteChange)) {
       // Two descriptions of one second: as with a bundle, the server's is
       // taken and the library's kept as a copy.
       action.mAction = SyncAction::PULL_UPDATE;
-      action.mDanger = action.mLocal->mPath.empty() ? SyncActionDanger::UPDATE : SyncActionDanger::CONFLICT;
+      action.mDanger = local.mPath.empty() ? SyncActionDanger::UPDATE : SyncActionDanger::CONFLICT;
     }
+    if (!take) continue;
+    action.mAction = *take;
+    action.mDanger = SyncActionDanger::SAFE;
+    action.mSkip = false;
   }
 }
 

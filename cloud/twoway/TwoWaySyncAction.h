@@ -102,8 +102,8 @@ class TwoWaySyncAction {
   // Keeps that version as a new bundle beside the entry (none when a copy
   // of its id exists); false with mErrors set when it cannot be made.
   bool keep_conflict_copy(SyncActionPool& pool);
-  // An update of a folder whose two descriptions both changed: the one it
-  // overwrites must first be kept.
+  // An update of a folder whose two descriptions both changed (of two ids,
+  // neither an untouched default): the one it overwrites must first be kept.
   bool needs_description_copy() const;
   // Keeps that description as a file beside the folder's own, named after
   // it with "-conflict-" and the copy id (none when that file exists); it

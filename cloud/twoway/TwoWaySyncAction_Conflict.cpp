@@ -47,7 +47,9 @@ bool TwoWaySyncAction::needs_conflict_copy() const {
 bool TwoWaySyncAction::needs_description_copy() const {
   auto changed = [](SyncEntityChange c) { return c == SyncEntityChange::MODIFIED || c == SyncEntityChange::NEW; };
   return mLocal && mRemote && mLocal->mType == SyncEntity::kTypeFolder && mRemote->mType == SyncEntity::kTypeFolder &&
-         mLocal->mHasIFD && mRemote->mHasIFD && changed(mLocalChange) && changed(mRemoteChange) &&
+         mLocal->mHasIFD && mRemote->mHasIFD &&
+         (mLocal->mId == mRemote->mId || (!mLocal->mUntouchedDescription && !mRemote->mUntouchedDescription)) &&
+         changed(mLocalChange) && changed(mRemoteChange) &&
          (mAction == SyncAction::PULL_UPDATE || mAction == SyncAction::PUSH_UPDATE);
 }
 

@@ -182,6 +182,7 @@ VNErrorPtr TwoWaySyncRun::scan() {
   run_log("scan remote tree");
   filled_ = remote_tree_.fill_from_cloud_server(false);
   if (!remote_tree_.mErrors.empty()) return remote_tree_.mErrors.front();
+  if (filled_ == SyncEntityTree::kFilledFromCache) remote_tree_.read_descriptions_met_by(local_tree_);
 
   for (const auto& [title, tree] : {std::make_pair("--- local tree", &local_tree_),
                                     std::make_pair("--- remote tree", &remote_tree_)}) {

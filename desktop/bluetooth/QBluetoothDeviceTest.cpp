@@ -12,7 +12,7 @@
 #include "base/i18n/TranslationPool.h"
 #include "bluetooth/devices/BluetoothBackendFactory_Qt.h"
 #include "bluetooth/devices/BluetoothDevicesManager.h"
-#include "bluetooth/devices/BluetoothResponseCPP.h"
+#include "bluetooth/protocol/BluetoothResponseCPP.h"
 #include "bluetooth/devices/VNError_CouldNotCreateBluetoothDevice.h"
 #include "bluetooth/protocol/BluetoothRemoteCommand.h"
 #include "editcore/units/Dimension.h"

@@ -187,7 +187,12 @@ VNErrorPtr ImageEditingContext::open_live_video() {
   const std::string folder = temporary_folder_;
   VNResult<std::shared_ptr<DataBundle>> bundle = create_live_video_bundle_in_directory(bundle_folder);
   if (!bundle.ok()) return discard_attempt(folder, bundle.get_error());
-  if (VNErrorPtr error = lock_and_open_bundle(bundle.value())) {
+  VNErrorPtr error = lock_and_open_bundle(bundle.value());
+  // The live image holds only the camera's calibration: one that does not
+  // read would leave it measuring wrongly, so it fails the opening.
+  const std::shared_ptr<EditCore>& core = editing_context_ ? editing_context_->get_editcore() : nullptr;
+  if (!error && core && !core->get_unreadable_elements().empty()) error = core->get_unreadable_elements().front().error;
+  if (error) {
     if (editor_lock_) editor_lock_->release();
     return discard_attempt(folder, error);
   }

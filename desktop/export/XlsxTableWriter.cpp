@@ -1,6 +1,6 @@
 #include "desktop/export/XlsxTableWriter.h"
 
-#include "library/export/XlsxExportRequest.h"
+#include "library/templates/XlsxExportRequest.h"
 
 namespace {
 

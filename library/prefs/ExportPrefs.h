@@ -6,7 +6,7 @@
 
 #include "base/core/VNResult.h"
 #include "library/export/PdfExportSettings.h"
-#include "library/tables/CsvFormat.h"
+#include "library/export/CsvFormat.h"
 
 struct ZipExportOptions;
 

@@ -1,6 +1,6 @@
 #include "library/tables/CsvWriter.h"
 
-#include "library/tables/CsvFormat.h"
+#include "library/export/CsvFormat.h"
 #include "library/tables/Table.h"
 
 bool csv_needs_quotes(const std::string& field, const CsvFormat& format) {

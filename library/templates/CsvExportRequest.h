@@ -6,7 +6,7 @@
 
 #include "base/core/VNResult.h"
 #include "library/export/ExportImagesSet.h"
-#include "library/tables/CsvFormat.h"
+#include "library/export/CsvFormat.h"
 
 class CsvExportRequest : public ExportImagesSet {
  public:

@@ -1,5 +1,6 @@
 #include "base/core/VNError.h"
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include "support/TestTranslations.h"
@@ -41,6 +42,20 @@ TEST(VNErrorChain, FullMessageAndListFollowFirstCauses) {
   outer->set_cause(middle);
   EXPECT_EQ(outer->get_full_message(), "outer\nmiddle\ninner");
   EXPECT_EQ(outer->get_message_list(), (std::vector<std::string>{"outer", "middle", "inner"}));
+}
+
+// A failed comparison names the error and its causes, not the pointer.
+TEST(VNErrorPrinting, FailuresShowMessagesAndCauses) {
+  auto outer = make("outer");
+  outer->set_cause(make("inner"));
+  const VNErrorPtr error = outer;
+  EXPECT_NONFATAL_FAILURE(EXPECT_EQ(error, nullptr), "error \"outer\"\n  caused by \"inner\"");
+  const VNResult<int> failed(error);
+  EXPECT_EQ(::testing::PrintToString(failed), "error \"outer\"\n  caused by \"inner\"");
+  const VNResult<int> good(7);
+  EXPECT_EQ(::testing::PrintToString(good), "value 7");
+  EXPECT_EQ(::testing::PrintToString(VNResult<void>()), "(success)");
+  EXPECT_EQ(::testing::PrintToString(VNErrorPtr()), "(no error)");
 }
 
 TEST(VNErrorChain, EdgeCases) {

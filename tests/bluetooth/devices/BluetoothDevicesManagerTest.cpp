@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "base/core/VNError_BluetoothError.h"
-#include "bluetooth/backend/VNError_BluetoothLE_Qt.h"
-#include "bluetooth/backend/VNError_BluetoothRFCOMM_Qt.h"
+#include "bluetooth/transport/VNError_BluetoothLE_Qt.h"
+#include "bluetooth/transport/VNError_BluetoothRFCOMM_Qt.h"
 #include "bluetooth/devices/BluetoothDevicesManager.h"
 #include "bluetooth/devices/VNError_CouldNotCreateBluetoothDevice.h"
 #include "bluetooth/protocol/BluetoothProtocol.h"

@@ -9,8 +9,8 @@
 #include <QBluetoothAddress>
 #include <QBluetoothDeviceInfo>
 
-#include "bluetooth/backend/BluetoothBackend_LE_Qt.h"
-#include "bluetooth/backend/BluetoothBackend_RFCOMM_Qt.h"
+#include "bluetooth/transport/BluetoothBackend_LE_Qt.h"
+#include "bluetooth/transport/BluetoothBackend_RFCOMM_Qt.h"
 #include "bluetooth/devices/BluetoothBackendFactory_Qt.h"
 #include "bluetooth/protocol/BluetoothProtocol.h"
 #include "bluetooth/support/BluetoothTestPrefs.h"

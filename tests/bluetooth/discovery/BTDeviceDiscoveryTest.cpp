@@ -9,7 +9,7 @@
 #include <QBluetoothAddress>
 #include <QBluetoothDeviceInfo>
 
-#include "bluetooth/backend/VNError_BluetoothLE_Qt.h"
+#include "bluetooth/transport/VNError_BluetoothLE_Qt.h"
 #include "bluetooth/discovery/QScannedBluetoothDevice.h"
 #include "bluetooth/discovery/VNError_BluetoothDiscovery.h"
 #include "bluetooth/support/FakeDiscoveryAgent.h"

@@ -257,31 +257,49 @@ class Scenario : public ::testing::TestWithParam<Backend> {
     const std::string name = "lock-" + std::to_string(static_cast<int64_t>(time(nullptr)) - age) + "-Fore1gnX.lock";
     std::ofstream((server_tree / name).to_string());
   }
-  // The descriptions in a tree's root: {file name: {"id", "folder-name"}}.
+  // The descriptions in a tree's root: {file name: {"id", "folder-name", "users"}}.
   nlohmann::json root_descriptions(const Path& tree) const {
     const auto [out, status] = run_command("python3 " + shell_quoted(checker()) + " description " +
                                            shell_quoted(tree.to_string()));
     EXPECT_EQ(status, 0) << out;
     return nlohmann::json::parse(out, nullptr, false);
   }
-  // A's root has a description, B's none and the newer folder time; both
-  // libraries and the server end with A's description, in either order.
-  void expect_the_root_description_kept(bool described_first) {
+  // A's root has a description, B's none and the newer folder time, or only
+  // the default that B's start wrote, newer than A's; both libraries and the
+  // server end with A's description alone, in either order. With b_started
+  // also a folder "Site" of each, A's described and B's as made: A's wins.
+  void expect_the_root_description_kept(bool described_first, bool b_started = false) {
     EXPECT_EQ(edit(a, {"describe", ".", "Library of A"}), "");
     const nlohmann::json described = root_descriptions(a.library);
     ASSERT_EQ(described.size(), 1u) << described.dump();
     add(a, "Site", "North");
     add(b, "Other", "Hut");
+    nlohmann::json site;
+    if (b_started) {
+      EXPECT_EQ(edit(a, {"describe", "Site", "Site of A"}), "");
+      site = root_descriptions(a.library / "Site");
+      add(b, "Site", "South");
+      ASSERT_NE(root_descriptions(b.library / "Site"), site);
+    }
     // As a root made later: its folder time outweighs A's description.
     fs::last_write_time(b.library.to_string(), fs::file_time_type::clock::now() + std::chrono::hours(1));
-    ASSERT_TRUE(root_descriptions(b.library).empty());
+    if (b_started) {
+      EXPECT_EQ(edit(b, {"show", "."}), "");
+      const nlohmann::json made = root_descriptions(b.library);
+      ASSERT_EQ(made.size(), 1u) << made.dump();
+      EXPECT_EQ(made["project.ifd"]["folder-name"], b.library.get_last_part());
+    } else {
+      ASSERT_TRUE(root_descriptions(b.library).empty());
+    }
     const std::vector<const Device*> order =
         described_first ? std::vector<const Device*>{&a, &b, &a} : std::vector<const Device*>{&b, &a, &b, &a};
     for (const Device* d : order) expect_synced(*d);
-    for (const Path& tree : {a.library, b.library, server_tree})
+    for (const Path& tree : {a.library, b.library, server_tree}) {
       EXPECT_EQ(root_descriptions(tree), described) << tree.to_string();
+      if (b_started) EXPECT_EQ(root_descriptions(tree / "Site"), site) << tree.to_string();
+    }
     nlohmann::json all = snapshot(a.library);
-    EXPECT_EQ(all.size(), 2u);
+    EXPECT_EQ(all.size(), b_started ? 3u : 2u);
     EXPECT_EQ(check(all), "ok\n");
   }
   // A library A with two folders and three bundles, synced, and B with all of it.
@@ -365,6 +383,17 @@ TEST_P(Scenario, ARootDescriptionReachesALibraryWithoutOneThatSyncsAfter) { expe
 
 TEST_P(Scenario, ARootDescriptionReachesALibraryWithoutOneThatSyncedBefore) {
   expect_the_root_description_kept(false);
+}
+
+// The start-up writes a default description for the root of a library that
+// has none, and a folder made in the library gets one as well: such a
+// default counts as none, however new it is, at the root and below.
+TEST_P(Scenario, ARootDescriptionReplacesTheDefaultOfAStartedLibraryThatSyncsAfter) {
+  expect_the_root_description_kept(true, true);
+}
+
+TEST_P(Scenario, ARootDescriptionReplacesTheDefaultOfAStartedLibraryThatSyncedBefore) {
+  expect_the_root_description_kept(false, true);
 }
 
 // Two roots described apart: all end with the newer description (the

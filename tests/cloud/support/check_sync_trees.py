@@ -6,7 +6,8 @@ disk, against a manifest of the bundles that must be there.
       prints the manifest of TREE's bundles: [{"id", "title", "files": {name: md5}}]
   check_sync_trees.py description TREE
       prints the root folder's descriptions and their copies as JSON:
-      {file name: {"id", "folder-name"}}, {} when there is none
+      {file name: {"id", "folder-name", "users"}} ("users": the ids of the
+      access list, null without one), {} when there is none
   check_sync_trees.py check --manifest M.json [--gone ID]... TREE...
       M.json is a list as snapshot prints it; an entry whose "id" is null is
       found by its title (a conflict copy, which gets an id of its own).
@@ -111,7 +112,9 @@ def root_descriptions(tree):
     for name in sorted(os.listdir(tree)):
         if name.endswith(".ifd") or ".ifd-conflict-" in name:
             document = json.loads(stored_text.read(os.path.join(tree, name)))
-            out[name] = {"id": document.get("id"), "folder-name": document.get("folder-name")}
+            users = document.get("access-rights", {}).get("users")
+            out[name] = {"id": document.get("id"), "folder-name": document.get("folder-name"),
+                         "users": None if users is None else [u.get("id") for u in users]}
     return out
 
 

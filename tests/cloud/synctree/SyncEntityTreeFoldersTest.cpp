@@ -436,6 +436,9 @@ TEST_F(LocalFolderTest, LibraryFoldersWithAndWithoutDescriptions) {
   std::shared_ptr<ProjectFolder> gone = library.make_folder("Gone", "Gone");
   ASSERT_TRUE(gone);
   ASSERT_FALSE(gone->set_deletion_timestamp(1700000000));
+  // As the library browser shows a folder: its default description written.
+  ASSERT_TRUE(fs::create_directories((library.root() / "Shown").to_string()));
+  std::shared_ptr<ProjectFolder> shown = ProjectFolder::open(library.root() / "Shown", true).value();
   ASSERT_TRUE(fs::create_directories((library.root() / "Site" / "Plain dir").to_string()));
   set_file_time(library.root() / "Site" / "Plain dir", 1600000000);
   set_file_time(library.root(), 1500000000);
@@ -451,6 +454,7 @@ TEST_F(LocalFolderTest, LibraryFoldersWithAndWithoutDescriptions) {
     bool has_ifd;
     int64_t timestamp;  // -1: the description's
     std::vector<std::string> users;
+    bool untouched = false;  // the description is the program's own default
   };
   const Case cases[] = {
       {site, "", true, "Site", "Building site", true, -1, {"ann", "anybody"}},
@@ -459,6 +463,7 @@ TEST_F(LocalFolderTest, LibraryFoldersWithAndWithoutDescriptions) {
       {plain, "", true, "Site/Plain dir", "Plain dir", false, 1600000000, {}},
       {root, "", true, "", "", false, 1500000000, {}},
       {root, "shared/site", true, "shared/site", "site", false, 1500000000, {}},
+      {shown, "", true, "Shown", "Shown", true, -1, {}, true},
   };
   for (const Case& c : cases) {
     SyncEntityTree tree;
@@ -476,6 +481,7 @@ TEST_F(LocalFolderTest, LibraryFoldersWithAndWithoutDescriptions) {
     EXPECT_EQ(e->mTitle, c.title) << what;
     EXPECT_EQ(e->mHasIFD, c.has_ifd) << what;
     EXPECT_EQ(e->mUsersWithSyncAccess, c.users) << what;
+    EXPECT_EQ(e->mUntouchedDescription, c.untouched) << what;
     if (c.has_ifd) {
       EXPECT_EQ(e->mId, c.folder->get_ifd()->id) << what;
       EXPECT_EQ(e->mTimestamp, c.folder->get_ifd()->last_modification) << what;

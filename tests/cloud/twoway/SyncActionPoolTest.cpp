@@ -295,12 +295,13 @@ TEST(SyncActionPool, AFolderDeleteNeverTakesWhatTheOtherSideChangedInside) {
 }
 
 // A folder description is only ever replaced by another one: the side
-// without one takes the existing one, whichever side is newer, and two
-// descriptions of one second are a conflict the server's side wins.
+// without one, or with only the default the program wrote by itself, takes
+// the existing one, whichever side is newer, and two descriptions of one
+// second are a conflict the server's side wins.
 TEST(SyncActionPool, AFolderWithoutDescriptionTakesTheOtherSidesOne) {
   struct Case {
     std::string name;
-    std::string local_id, remote_id;  // "" no description
+    std::string local_id, remote_id;  // "" no description, "~..." an untouched default
     int64_t local_time, remote_time;
     std::vector<SyncStateItem> state;
     std::string want;  // the folder's record
@@ -316,17 +317,41 @@ TEST(SyncActionPool, AFolderWithoutDescriptionTakesTheOtherSidesOne) {
       {"both, server newer", "fl", "fs", 10, 50, {}, "F|F|PULL_UPDATE|3"},
       {"both, one second, two ids", "fl", "fs", 10, 10, {}, "F|F|PULL_UPDATE|3"},
       {"both, one second, one id", "f", "f", 10, 10, {}, "F|F|NOP|1"},
+      {"library default, newer", "~fl", "fs", 50, 10, {}, "F|F|PULL_UPDATE|1"},
+      {"library default, older", "~fl", "fs", 5, 10, {}, "F|F|PULL_UPDATE|1"},
+      {"library default, one second", "~fl", "fs", 10, 10, {}, "F|F|PULL_UPDATE|1"},
+      {"server default, newer", "fl", "~fs", 5, 50, {}, "F|F|PUSH_UPDATE|1"},
+      {"server default, older", "fl", "~fs", 50, 10, {}, "F|F|PUSH_UPDATE|1"},
+      {"server default, synced before", "fl", "~fs", 10, 30, {item("F", 10)}, "F|F|PUSH_UPDATE|1"},
+      {"both default, library newer", "~fl", "~fs", 50, 10, {}, "F|F|PULL_UPDATE|1"},
+      {"both default, server newer", "~fl", "~fs", 10, 50, {}, "F|F|PULL_UPDATE|1"},
+      {"both default, one id", "~f", "~f", 10, 10, {}, "F|F|NOP|1"},
+      {"library default, server without, older", "~fl", "", 5, 50, {}, "F|F|PUSH_UPDATE|1"},
+      {"server default, library without, older", "", "~fs", 50, 5, {}, "F|F|PULL_UPDATE|1"},
+      // One id: two versions of one description follow their change states,
+      // whatever they look like (a folder renamed within a second of being
+      // made reads as a default).
+      {"synced default, changed on the server", "~f", "f", 10, 30, {item("F", 10)}, "F|F|PULL_UPDATE|2"},
+      {"synced default, changed in the library", "f", "~f", 30, 10, {item("F", 10)}, "F|F|PUSH_UPDATE|2"},
+      {"one id, renamed in the library", "~f", "f", 12, 10, {item("F", 10)}, "F|F|PUSH_UPDATE|2"},
+      {"one id, renamed on the server", "f", "~f", 10, 12, {item("F", 10)}, "F|F|PULL_UPDATE|2"},
   };
   for (const Case& c : cases) {
     for (bool root : {false, true}) {
       SyncTreeBuilder local, remote;
-      local.folder("F", c.local_id, c.local_time);
-      remote.folder("F", c.remote_id, c.remote_time);
+      auto untouched = [](const std::string& id) { return !id.empty() && id[0] == '~'; };
+      const std::string local_id = untouched(c.local_id) ? c.local_id.substr(1) : c.local_id;
+      const std::string remote_id = untouched(c.remote_id) ? c.remote_id.substr(1) : c.remote_id;
+      local.folder("F", local_id, c.local_time);
+      remote.folder("F", remote_id, c.remote_time);
+      local.at("F")->mUntouchedDescription = untouched(c.local_id);
+      remote.at("F")->mUntouchedDescription = untouched(c.remote_id);
       if (root) {
         // The roots pair whatever they hold; their conflicts are shown as updates.
         for (auto [side, id, time] : {std::make_tuple(local.at(""), c.local_id, c.local_time),
                                       std::make_tuple(remote.at(""), c.remote_id, c.remote_time)}) {
-          side->mId = id;
+          side->mUntouchedDescription = untouched(id);
+          side->mId = untouched(id) ? id.substr(1) : id;
           side->mTimestamp = time;
           side->mHasIFD = !id.empty();
         }

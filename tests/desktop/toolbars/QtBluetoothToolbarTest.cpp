@@ -13,7 +13,7 @@
 #include <QToolButton>
 
 #include "base/core/VNError_BluetoothError.h"
-#include "bluetooth/backend/VNError_BluetoothLE_Qt.h"
+#include "bluetooth/transport/VNError_BluetoothLE_Qt.h"
 #include "bluetooth/protocol/BluetoothProtocol.h"
 #include "bluetooth/support/BluetoothTestPrefs.h"
 #include "bluetooth/support/FakeDevicesManager.h"

@@ -20,8 +20,8 @@
 
 #include "library/export/VNError_CannotGenerateXlsx.h"
 #include "library/export/VNError_LibXlsxWriter.h"
-#include "library/export/XlsxExportRequest.h"
-#include "library/export/XlsxTableWriter.h"
+#include "library/templates/XlsxExportRequest.h"
+#include "library/tables/XlsxTableWriter.h"
 #include "library/operations/CreateDataBundleLogic.h"
 #include "library/storage/DataBundle.h"
 #include "library/storage/ProjectFolder.h"

@@ -9,7 +9,7 @@
 
 #include "base/json/JsonParser.h"
 #include "editcore/units/Dimension.h"
-#include "library/tables/CsvFormat.h"
+#include "library/export/CsvFormat.h"
 #include "library/tables/Table.h"
 #include "library/support/PythonCsvReader.h"
 

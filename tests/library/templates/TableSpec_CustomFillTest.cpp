@@ -29,7 +29,7 @@
 #include "library/support/ScratchLibrary.h"
 #include "library/support/TaggedPhotos.h"
 #include "library/support/TestAppPreferences.h"
-#include "library/tables/CsvFormat.h"
+#include "library/export/CsvFormat.h"
 #include "library/tables/CsvWriter.h"
 #include "library/tables/Table.h"
 #include "library/templates/EntityTemplate_Custom.h"

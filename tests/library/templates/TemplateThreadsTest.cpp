@@ -18,7 +18,7 @@
 #include "library/tables/Table.h"
 #include "library/templates/EntityTemplate_Custom.h"
 #include "library/templates/EntityTemplate_PartsList.h"
-#include "library/tables/CsvFormat.h"
+#include "library/export/CsvFormat.h"
 #include "library/tables/CsvWriter.h"
 #include "editcore/document/GElementsJson.h"
 #include "editcore/document/VNMFile.h"

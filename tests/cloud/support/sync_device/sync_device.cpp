@@ -20,7 +20,11 @@
 //   sync_device HOME LIBRARY rename FOLDER TITLE retitles a folder, and so renames it
 //   sync_device HOME LIBRARY restore FOLDER     takes a folder back from the deleted entries
 //   sync_device HOME LIBRARY describe FOLDER TITLE  gives a folder ("." the
-//       library root) a description when it has none, with that title
+//       library root) a description when it has none, with that title and
+//       an access list (anybody, and "ann" who may only read)
+//   sync_device HOME LIBRARY show FOLDER   opens a folder as the library
+//       browser and the start-up do, which writes its default description
+//       when it has none
 //
 // The WebDAV password comes from VINDRAL_TEST_WEBDAV_PASSWORD into the fake
 // credential store; it never enters a file, a log line or an argument.
@@ -61,6 +65,7 @@
 #include "library/prefs/SecurePreferences.h"
 #include "library/storage/DataBundle.h"
 #include "library/storage/DataCache.h"
+#include "library/storage/AccessRights.h"
 #include "library/storage/ProjectFolder.h"
 #include "library/support/FakeSecurePreferences.h"
 #include "library/support/SettingsSandbox.h"
@@ -285,7 +290,12 @@ int run_edit(const Path& root, const Path& home, const std::string& command, int
     const std::string rel = argv[4];
     auto folder = ProjectFolder::open(rel == "." ? root : root / rel, true);
     if (!folder.ok()) return 1;
+    folder.value()->set_access_rights(AccessRights({{"anybody", true, true}, {"ann", true, false}}));
     return folder.value()->set_title(argv[5]) ? 1 : 0;
+  }
+  if (command == "show" && argc == 5) {
+    const std::string rel = argv[4];
+    return ProjectFolder::open(rel == "." ? root : root / rel, true).ok() ? 0 : 1;
   }
   if (command == "rename" && argc == 6) {
     auto folder = ProjectFolder::open(root / std::string(argv[4]), false);

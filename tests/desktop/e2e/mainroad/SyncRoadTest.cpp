@@ -5,11 +5,13 @@
 // the server blocks the run, a sync state that cannot be saved is shown as
 // the run's error once the run has gone through, and a wrong password closes
 // the window with the password message while the next task still runs, so
-// that quitting is refused until it ends. A folder whose access list leaves the active user
-// out stays on the server, and the server's root description reaches a
-// library root without one. The tasks can also be set up in the preferences:
-// a local folder chosen in the directory chooser and the WebDAV server with a
-// login check, then the server lock removed through the maintenance dialog.
+// that quitting is refused until it ends. A folder whose access list leaves
+// the active user out stays on the server, and the server's root
+// description reaches a library root without one, or with only the default
+// that a start wrote.
+// The tasks can also be set up in the preferences: a local folder chosen in
+// the directory chooser and the WebDAV server with a login check, then the
+// server lock removed through the maintenance dialog.
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -43,6 +45,7 @@
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -317,6 +320,65 @@ class SyncRoad : public testing::Test {
     return out;
   }
 
+  // The descriptions in a tree's root, as the sync trees' checker reads them.
+  json descriptions(const std::string& tree) {
+    const std::string checker = vindral_source_dir() + "/tests/cloud/support/check_sync_trees.py";
+    std::string out;
+    EXPECT_TRUE(command_output("/usr/bin/python3 " + quoted(checker) + " description " + quoted(tree), out)) << out;
+    return json::parse(out, nullptr, false);
+  }
+  // The server's root described, the library's root not or, with
+  // started_before, only by what a start and quit of the program wrote; one
+  // sync from the menu.
+  void expect_the_servers_description_taken(bool started_before) {
+    const Path server(path("folder-server"));
+    auto described = ProjectFolder::open(server, true);
+    ASSERT_TRUE(described.ok());
+    described.value()->set_access_rights(AccessRights({{"anybody", true, true}, {"ann", true, false}}));
+    ASSERT_FALSE(described.value()->set_title("Shared library"));
+    const json on_server = descriptions(server.to_string());
+    ASSERT_EQ(on_server.size(), 1u) << on_server.dump();
+    store_tasks(json::array({folder_task(server.to_string())}));
+    bool made = false;
+    if (started_before) {
+      // One start and quit without a sync, at a start whose clean-up of old
+      // images is due (as a day after the last one): it opens the root for
+      // writing before the library browser shows it.
+      QSettings settings(root_.path() + "/config/" + kOrganizationName + "/Vindral.conf", QSettings::IniFormat);
+      settings.setValue("image-library/last-purge-operation-timestamp", 1);
+      settings.sync();
+      const int first = road_steps::run_program_with([&] {
+        made = make_library_content(path("library"));
+        MainWindow::get_instance()->close();
+      });
+      EXPECT_EQ(first, 0);
+      ASSERT_TRUE(made);
+      const json own = descriptions(path("library"));
+      ASSERT_EQ(own.size(), 1u) << "the start wrote no default: " << own.dump();
+      EXPECT_EQ(own["project.ifd"]["folder-name"], "library");
+      EXPECT_NE(own["project.ifd"]["id"], on_server["project.ifd"]["id"]);
+    }
+    Seen seen;
+    bool ran = false;
+    json before_sync;
+    const int status = road_steps::run_program_with([&] {
+      if (started_before || make_library_content(path("library"))) {
+        before_sync = descriptions(path("library"));
+        ran = run_cloud_sync_from_the_menu(seen);
+      }
+      MainWindow::get_instance()->close();
+    });
+    EXPECT_EQ(status, 0);
+    ASSERT_TRUE(ran);
+    EXPECT_EQ(seen.progress, "Finished");
+    EXPECT_TRUE(seen.boxes.empty()) << seen.boxes.front();
+    // Without a start before, nothing gave the root one of its own.
+    if (!started_before) EXPECT_EQ(before_sync, json::object());
+    EXPECT_EQ(descriptions(path("library")), on_server);
+    EXPECT_EQ(descriptions(server.to_string()), on_server);
+    EXPECT_EQ(check_trees({server.to_string()}), "");
+  }
+
   WebDAVTestServer webdav;
   QTemporaryDir root_;
   std::string directory;  // the test's folder below /dav/
@@ -395,41 +457,16 @@ TEST_F(SyncRoad, AFolderTheActiveUserMayNotSyncIsLeftAlone) {
 }
 
 // The server's root already has a description (another computer's library
-// synced first); this library's root has none. The sync from the menu brings
-// that description into the library and leaves the server's as it was.
+// synced first: a title and an access list); this library's root has none,
+// or, once the program has been started on it, the default that the start
+// wrote. The sync from the menu brings the server's description into the
+// library and leaves the server's as it was, with no copy of the default.
 TEST_F(SyncRoad, TheServersRootDescriptionReachesALibraryWithoutOne) {
-  const Path server(path("folder-server"));
-  auto described = ProjectFolder::open(server, true);
-  ASSERT_TRUE(described.ok());
-  ASSERT_FALSE(described.value()->set_title("Shared library"));
-  const std::string checker = vindral_source_dir() + "/tests/cloud/support/check_sync_trees.py";
-  auto descriptions = [&](const std::string& tree) {
-    std::string out;
-    EXPECT_TRUE(command_output("/usr/bin/python3 " + quoted(checker) + " description " + quoted(tree), out)) << out;
-    return json::parse(out, nullptr, false);
-  };
-  const json on_server = descriptions(server.to_string());
-  ASSERT_EQ(on_server.size(), 1u) << on_server.dump();
-  store_tasks(json::array({folder_task(server.to_string())}));
-  Seen seen;
-  bool ran = false;
-  json before_sync;
-  const int status = road_steps::run_program_with([&] {
-    if (make_library_content(path("library"))) {
-      before_sync = descriptions(path("library"));
-      ran = run_cloud_sync_from_the_menu(seen);
-    }
-    MainWindow::get_instance()->close();
-  });
-  EXPECT_EQ(status, 0);
-  ASSERT_TRUE(ran);
-  EXPECT_EQ(seen.progress, "Finished");
-  EXPECT_TRUE(seen.boxes.empty()) << seen.boxes.front();
-  // Neither the start-up nor anything before the sync gave the root one of its own.
-  EXPECT_EQ(before_sync, json::object());
-  EXPECT_EQ(descriptions(path("library")), on_server);
-  EXPECT_EQ(descriptions(server.to_string()), on_server);
-  EXPECT_EQ(check_trees({server.to_string()}), "");
+  expect_the_servers_description_taken(false);
+}
+
+TEST_F(SyncRoad, TheServersRootDescriptionReplacesTheDefaultOfALibraryStartedBefore) {
+  expect_the_servers_description_taken(true);
 }
 
 TEST_F(SyncRoad, CancelDuringAStalledUploadCutsItOffAndTheWindowEndsWithClose) {

@@ -1,4 +1,4 @@
-#include "library/export/XlsxTableWriter.h"
+#include "library/tables/XlsxTableWriter.h"
 
 #include <algorithm>
 #include <charconv>

@@ -1,4 +1,4 @@
-#include "library/tables/CsvFormat.h"
+#include "library/export/CsvFormat.h"
 
 #include <string>
 

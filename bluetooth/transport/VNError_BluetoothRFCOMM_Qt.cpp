@@ -1,4 +1,4 @@
-#include "bluetooth/backend/VNError_BluetoothRFCOMM_Qt.h"
+#include "bluetooth/transport/VNError_BluetoothRFCOMM_Qt.h"
 
 std::string VNError_BluetoothRFCOMM_Qt::get_message() const {
   return translate_with_arg("error:BluetoothRFCOMM_Qt", detail_);

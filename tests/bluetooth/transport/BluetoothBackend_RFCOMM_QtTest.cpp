@@ -1,4 +1,4 @@
-#include "bluetooth/backend/BluetoothBackend_RFCOMM_Qt.h"
+#include "bluetooth/transport/BluetoothBackend_RFCOMM_Qt.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "bluetooth/backend/VNError_BluetoothRFCOMM_Qt.h"
+#include "bluetooth/transport/VNError_BluetoothRFCOMM_Qt.h"
 #include "bluetooth/protocol/BluetoothProtocol_RFCOMM.h"
 #include "bluetooth/protocols/BluetoothProtocol_BoschGLM120.h"
 #include "bluetooth/protocols/BluetoothProtocol_BoschPLR.h"

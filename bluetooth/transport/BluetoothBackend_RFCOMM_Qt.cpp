@@ -1,9 +1,9 @@
-#include "bluetooth/backend/BluetoothBackend_RFCOMM_Qt.h"
+#include "bluetooth/transport/BluetoothBackend_RFCOMM_Qt.h"
 
 #include <fmt/format.h>
 
 #include "base/logging/Logging.h"
-#include "bluetooth/backend/VNError_BluetoothRFCOMM_Qt.h"
+#include "bluetooth/transport/VNError_BluetoothRFCOMM_Qt.h"
 #include "bluetooth/protocol/BluetoothProtocol_RFCOMM.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "bluetooth/backend/BluetoothBackend_LE_Qt.h"
+#include "bluetooth/transport/BluetoothBackend_LE_Qt.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <QBluetoothAddress>
 #include <QBluetoothDeviceInfo>
 
-#include "bluetooth/backend/VNError_BluetoothLE_Qt.h"
+#include "bluetooth/transport/VNError_BluetoothLE_Qt.h"
 #include "bluetooth/protocol/BluetoothProtocol_LE.h"
 #include "bluetooth/protocols/BluetoothProtocol_BoschPLR.h"
 #include "bluetooth/support/FakeLEController.h"

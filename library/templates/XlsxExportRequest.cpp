@@ -1,9 +1,9 @@
-#include "library/export/XlsxExportRequest.h"
+#include "library/templates/XlsxExportRequest.h"
 
 #include "base/core/CrashLogContext.h"
 #include "editcore/document/EntityTemplate.h"
 #include "editcore/document/TableSpec.h"
-#include "library/export/XlsxTableWriter.h"
+#include "library/tables/XlsxTableWriter.h"
 #include "library/tables/Table.h"
 #include "library/templates/ExportTableSpecs.h"
 

@@ -1,4 +1,4 @@
-#include "bluetooth/backend/VNError_BluetoothLE_Qt.h"
+#include "bluetooth/transport/VNError_BluetoothLE_Qt.h"
 
 std::string VNError_BluetoothLE_Qt::get_message() const {
   return translate_with_arg("error:BluetoothLE_Qt", detail_);

@@ -1,4 +1,4 @@
-#include "bluetooth/backend/BluetoothBackend_LE_Qt.h"
+#include "bluetooth/transport/BluetoothBackend_LE_Qt.h"
 
 #include <typeinfo>
 
@@ -6,7 +6,7 @@
 
 #include "base/enums/EnumNames_Devices.h"
 #include "base/logging/Logging.h"
-#include "bluetooth/backend/VNError_BluetoothLE_Qt.h"
+#include "bluetooth/transport/VNError_BluetoothLE_Qt.h"
 #include "bluetooth/protocol/BluetoothProtocol_LE.h"
 
 namespace {
