@@ -24,6 +24,8 @@
 
 #include "base/core/VNResult.h"
 #include "cloud/imagesync/ImageRenderFunction.h"
+#include "cloud/sync/ImageSyncStatus.h"
+#include "cloud/sync/SyncStopSwitch.h"
 #include "cloud/sync/SyncerInterfaces.h"
 
 class RemoteStorage;
@@ -31,9 +33,9 @@ class SyncerCallbacks;
 
 class ImageSyncer : public ImageSyncerInterface {
  public:
-  // The outcomes of a run.
-  static constexpr int32_t kRunDone = 1;          // all actions gone through (some may have failed)
-  static constexpr int32_t kLibraryLocked = 2;    // the library root lock was refused
+  // The outcomes of a run as sync_all gives them (ImageSyncStatus).
+  static constexpr int32_t kRunDone = static_cast<int32_t>(ImageSyncStatus::DONE);
+  static constexpr int32_t kLibraryLocked = static_cast<int32_t>(ImageSyncStatus::LIBRARY_LOCKED);
 
   // A syncer that renders through render (ExportRenderJob when empty).
   explicit ImageSyncer(ImageRenderFunction render = {});
@@ -47,7 +49,7 @@ class ImageSyncer : public ImageSyncerInterface {
   void add_callbacks(SyncerCallbacks* callbacks) override;
   // Removes every registration of the listener.
   void remove_callbacks(SyncerCallbacks* callbacks) override;
-  // One upload run of the library to the current storage, rendering with
+  // One upload run (an ImageSyncRun) of the library to the current storage, rendering with
   // backend: kRunDone or kLibraryLocked, or a VNError_Cloud_SyncError whose
   // cause ended the run (a failed final save: that error itself).
   VNResult<int32_t> sync_all(const ImageSyncerOptions& options,
@@ -58,7 +60,7 @@ class ImageSyncer : public ImageSyncerInterface {
   // further action starts. Any thread.
   void request_stop() override;
   // True while a stop is asked for.
-  bool is_stop_requested() const { return stop_requested_.load(); }
+  bool is_stop_requested() const { return stop_.is_stop_requested(); }
   // True from a run's start notice to its end notice.
   bool is_working() const;
   // The bytes the last run's batched saves wrote to the state file (its
@@ -66,6 +68,9 @@ class ImageSyncer : public ImageSyncerInterface {
   int64_t get_last_run_state_bytes() const { return last_run_state_bytes_.load(); }
 
  private:
+  // A run works on the syncer's listeners, stop request and renderer.
+  friend class ImageSyncRun;
+
   void tell_working(bool working);
 
   std::shared_ptr<const ImageRenderFunction> render_;
@@ -73,8 +78,6 @@ class ImageSyncer : public ImageSyncerInterface {
   mutable std::mutex callbacks_mutex_;
   std::vector<SyncerCallbacks*> callbacks_;  // guarded by callbacks_mutex_
   bool working_ = false;                     // guarded by callbacks_mutex_
-  std::atomic<bool> stop_requested_{false};
+  SyncStopSwitch stop_;
   std::atomic<int64_t> last_run_state_bytes_{0};
-  std::mutex abort_mutex_;                   // orders a stop against the start and end of the action phase
-  std::shared_ptr<RemoteStorage> action_storage_;  // while the actions run; guarded by abort_mutex_
 };

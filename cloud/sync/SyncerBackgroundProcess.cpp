@@ -11,6 +11,7 @@
 #include "cloud/storage/CurrentRemoteStorage.h"
 #include "cloud/storage/RemoteStorage.h"
 #include "cloud/storage/RemoteStorageFactory.h"
+#include "cloud/sync/ImageSyncStatus.h"
 #include "cloud/sync/SyncerCallbacks.h"
 #include "cloud/sync/SyncerInterfaces.h"
 #include "cloud/sync/SyncerTask.h"
@@ -246,74 +247,90 @@ void SyncerBackgroundProcess::run_task(const std::shared_ptr<SyncerTask>& task) 
   set_current_remote_storage(storage);
   storage.reset();
 
-  if (task->sync_module == SyncModule::TwoWay) {
-    const SyncerTaskOperation operation = task->operation;
-    if (operation != SyncerTaskOperation::Sync && operation != SyncerTaskOperation::RemoveServerLock &&
-        operation != SyncerTaskOperation::ResetServerCache && operation != SyncerTaskOperation::ResetSyncState)
-      return;
-    std::shared_ptr<TwoWaySyncerInterface> syncer = get_two_way_syncer();
-    if (!syncer) {
-      notify_error(runner_internal_error("no sync engine"));
-      return;
-    }
-    switch (operation) {
-      case SyncerTaskOperation::Sync: {
-        syncer->add_callback(&forwarder_);
-        VNResult<int32_t> status = [&] {
-          RunnerScopeExit unregister{[&] { syncer->remove_callback(&forwarder_); }};
-          return syncer->sync_all(task->two_way_options);
-        }();
-        if (VNErrorPtr error = status.get_error()) notify_error(error);
-        else if (status.value() == 2) notify_error(std::make_shared<VNError_Cloud_ServerBlocked>());
-        else if (status.value() == 3) notify_error(std::make_shared<VNError_Cloud_CannotLockLocalFiles>());
-        return;
-      }
-      case SyncerTaskOperation::RemoveServerLock: {
-        VNResult<bool> removed = syncer->remove_all_server_locks();
-        if (VNErrorPtr error = removed.get_error()) {
-          notify_error(error);
-          return;
-        }
-        auto result = std::make_shared<SyncerTaskResult_RemoveServerLock>();
-        result->no_lock_found = removed.value() ? 0 : 1;
-        notify_task_finished(task, result);
-        return;
-      }
-      case SyncerTaskOperation::ResetServerCache:
-      case SyncerTaskOperation::ResetSyncState: {
-        VNErrorPtr error = operation == SyncerTaskOperation::ResetServerCache ? syncer->reset_server_cache()
-                                                                               : syncer->reset_sync_state();
-        if (error) notify_error(error);
-        else notify_task_finished(task, nullptr);
-        return;
-      }
-    }
+  if (task->sync_module == SyncModule::TwoWay) run_two_way_task(task);
+  else if (task->sync_module == SyncModule::ImageUpload) run_image_task(task);
+}
+
+void SyncerBackgroundProcess::run_two_way_task(const std::shared_ptr<SyncerTask>& task) {
+  const SyncerTaskOperation operation = task->operation;
+  if (operation != SyncerTaskOperation::Sync && operation != SyncerTaskOperation::RemoveServerLock &&
+      operation != SyncerTaskOperation::ResetServerCache && operation != SyncerTaskOperation::ResetSyncState)
+    return;
+  std::shared_ptr<TwoWaySyncerInterface> syncer = get_two_way_syncer();
+  if (!syncer) {
+    notify_error(runner_internal_error("no sync engine"));
     return;
   }
-  if (task->sync_module == SyncModule::ImageUpload) {
-    if (task->operation != SyncerTaskOperation::Sync && task->operation != SyncerTaskOperation::ResetSyncState)
-      return;
-    std::shared_ptr<ImageSyncerInterface> syncer = get_image_syncer();
-    if (!syncer) {
-      notify_error(runner_internal_error("no sync engine"));
-      return;
-    }
-    if (task->operation == SyncerTaskOperation::Sync) {
-      // The syncer renders with the task's own export settings; the user's
-      // default export options are none of this run's business.
-      syncer->add_callbacks(&forwarder_);
+  switch (operation) {
+    case SyncerTaskOperation::Sync: {
+      syncer->add_callback(&forwarder_);
       VNResult<int32_t> status = [&] {
-        RunnerScopeExit unregister{[&] { syncer->remove_callbacks(&forwarder_); }};
-        return syncer->sync_all(task->image_options, task->rendering_backend);
+        RunnerScopeExit unregister{[&] { syncer->remove_callback(&forwarder_); }};
+        return syncer->sync_all(task->two_way_options);
       }();
       if (VNErrorPtr error = status.get_error()) notify_error(error);
-      // A refused library lock uploaded nothing: not a success to the user.
-      else if (status.value() == 2) notify_error(std::make_shared<VNError_Cloud_CannotLockLocalFiles>());
+      else report_two_way_status(static_cast<TwoWaySyncStatus>(status.value()));
       return;
     }
+    case SyncerTaskOperation::RemoveServerLock: {
+      VNResult<bool> removed = syncer->remove_all_server_locks();
+      if (VNErrorPtr error = removed.get_error()) {
+        notify_error(error);
+        return;
+      }
+      auto result = std::make_shared<SyncerTaskResult_RemoveServerLock>();
+      result->no_lock_found = removed.value() ? 0 : 1;
+      notify_task_finished(task, result);
+      return;
+    }
+    case SyncerTaskOperation::ResetServerCache:
+    case SyncerTaskOperation::ResetSyncState: {
+      VNErrorPtr error = operation == SyncerTaskOperation::ResetServerCache ? syncer->reset_server_cache()
+                                                                             : syncer->reset_sync_state();
+      if (error) notify_error(error);
+      else notify_task_finished(task, nullptr);
+      return;
+    }
+  }
+}
+
+void SyncerBackgroundProcess::report_two_way_status(TwoWaySyncStatus status) {
+  switch (status) {
+    case TwoWaySyncStatus::SERVER_LOCKED:
+      notify_error(std::make_shared<VNError_Cloud_ServerBlocked>());
+      return;
+    case TwoWaySyncStatus::LOCAL_FILES_LOCKED:
+      notify_error(std::make_shared<VNError_Cloud_CannotLockLocalFiles>());
+      return;
+    case TwoWaySyncStatus::NO_SYNC_REQUIRED:
+    case TwoWaySyncStatus::SYNCED:
+      return;
+  }
+}
+
+void SyncerBackgroundProcess::run_image_task(const std::shared_ptr<SyncerTask>& task) {
+  if (task->operation != SyncerTaskOperation::Sync && task->operation != SyncerTaskOperation::ResetSyncState) return;
+  std::shared_ptr<ImageSyncerInterface> syncer = get_image_syncer();
+  if (!syncer) {
+    notify_error(runner_internal_error("no sync engine"));
+    return;
+  }
+  if (task->operation == SyncerTaskOperation::ResetSyncState) {
     if (VNErrorPtr error = syncer->reset_sync_state()) notify_error(error);
     else notify_task_finished(task, nullptr);
+    return;
   }
+  // The syncer renders with the task's own export settings; the user's
+  // default export options are none of this run's business.
+  syncer->add_callbacks(&forwarder_);
+  VNResult<int32_t> status = [&] {
+    RunnerScopeExit unregister{[&] { syncer->remove_callbacks(&forwarder_); }};
+    return syncer->sync_all(task->image_options, task->rendering_backend);
+  }();
+  if (VNErrorPtr error = status.get_error()) notify_error(error);
+  // A refused library lock uploaded nothing: not a success to the user.
+  else if (static_cast<ImageSyncStatus>(status.value()) == ImageSyncStatus::LIBRARY_LOCKED)
+    notify_error(std::make_shared<VNError_Cloud_CannotLockLocalFiles>());
 }
 
 void SyncerBackgroundProcess::notify_error(const VNErrorPtr& error) {

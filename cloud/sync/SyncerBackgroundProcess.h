@@ -20,6 +20,7 @@
 
 #include "base/core/VNError.h"
 #include "cloud/sync/SyncerCallbacks.h"
+#include "cloud/sync/TwoWaySyncStatus.h"
 
 class SyncerTask;
 class SyncerTaskResult;
@@ -101,6 +102,11 @@ class SyncerBackgroundProcess {
   // Runs task; everything it throws ends in on_error.
   void run_task_guarded(const std::shared_ptr<SyncerTask>& task);
   void run_task(const std::shared_ptr<SyncerTask>& task);
+  // A task of the two-way module, then of the image-upload module, on the current storage.
+  void run_two_way_task(const std::shared_ptr<SyncerTask>& task);
+  void run_image_task(const std::shared_ptr<SyncerTask>& task);
+  // Reports the statuses of a two-way run that the user must hear of.
+  void report_two_way_status(TwoWaySyncStatus status);
   void notify_error(const VNErrorPtr& error);
   void notify_task_finished(const std::shared_ptr<SyncerTask>& task, const std::shared_ptr<SyncerTaskResult>& result);
 

@@ -19,7 +19,6 @@
 // file on the server, fresh while held, with a flock-held record in the
 // cloud-server directory so a killed run's lock goes at the next attempt on
 // this computer.
-#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -27,6 +26,7 @@
 #include <vector>
 
 #include "base/core/VNResult.h"
+#include "cloud/sync/SyncStopSwitch.h"
 #include "cloud/sync/SyncerInterfaces.h"
 #include "cloud/twoway/TwoWayServerLock.h"
 
@@ -57,8 +57,9 @@ class TwoWaySyncer : public TwoWaySyncerInterface {
   // Logs the end, clears the working state and tells the listeners.
   void end_work();
 
-  // One two-way run with the task's options: a TwoWaySyncStatus as a number,
-  // or a VNError_Cloud_SyncError whose cause stopped the run.
+  // One two-way run (a TwoWaySyncRun on the current storage) with the task's
+  // options: a TwoWaySyncStatus as a number, or a VNError_Cloud_SyncError
+  // whose cause stopped the run or is the first closing save that failed.
   VNResult<int32_t> sync_all(const TwoWaySyncerOptions& options) override;
 
   // The own server lock on the current storage (see TwoWayServerLock).
@@ -75,13 +76,16 @@ class TwoWaySyncer : public TwoWaySyncerInterface {
   // further action starts; the closing steps still run.
   void request_stop() override;
   // True while a stop is asked for.
-  bool is_stop_requested() const { return stop_requested_.load(); }
+  bool is_stop_requested() const { return stop_.is_stop_requested(); }
 
   // The held lock file's name (empty when none) and its time, Unix seconds.
   const std::string& get_lock_file_name() const { return server_lock_.get_lock_file_name(); }
   int64_t get_lock_time() const { return server_lock_.get_lock_time(); }
 
  private:
+  // A run works on the syncer's listeners, stop request and server lock.
+  friend class TwoWaySyncRun;
+
   // Calls f for every listener, in order, with the listeners mutex held.
   void tell_listeners(const std::function<void(SyncerCallbacks&)>& f);
   int64_t now() const;
@@ -91,8 +95,6 @@ class TwoWaySyncer : public TwoWaySyncerInterface {
   std::mutex listeners_mutex_;
   bool working_ = false;  // guarded by listeners_mutex_
   std::vector<SyncerCallbacks*> listeners_;
-  std::atomic<bool> stop_requested_{false};
-  std::mutex abort_mutex_;  // orders a stop against the start and end of the action phase
-  std::shared_ptr<RemoteStorage> action_storage_;  // while the actions run; guarded by abort_mutex_
+  SyncStopSwitch stop_;
   TwoWayServerLock server_lock_;  // used with run_mutex_ held
 };

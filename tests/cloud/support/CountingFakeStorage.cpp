@@ -77,7 +77,7 @@ VNErrorPtr CountingFakeStorage::upload_file(const Path& remote, const Path& loca
                                             int64_t size, bool mute, bool overwrite) {
   uploads.push_back(Upload{remote, mime_type, size, mute, overwrite});
   if (is_abort_requested()) return std::make_shared<VNError_Cloud_TransferStopped>();
-  if (static_cast<int>(uploads.size()) == fail_upload_at)
+  if (static_cast<int>(uploads.size()) == fail_upload_at || (fail_upload_to && remote == *fail_upload_to))
     return std::make_shared<VNError_Cloud_CannotUploadFile>(remote.to_string());
   return inner ? inner->upload_file(remote, local, mime_type, size, mute, overwrite)
                : RemoteStorage::upload_file(remote, local, mime_type, size, mute, overwrite);

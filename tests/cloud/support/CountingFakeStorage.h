@@ -47,8 +47,9 @@ class CountingFakeStorage : public RemoteStorage {
   // The inner storage's download; the one numbered fail_download_at fails,
   // and all fail with VNError_Cloud_TransferStopped while a stop is asked for.
   VNErrorPtr download_file(const Path& remote, const Path& local) override;
-  // The inner storage's upload; the one numbered fail_upload_at fails, and
-  // all fail with VNError_Cloud_TransferStopped while a stop is asked for.
+  // The inner storage's upload; the one numbered fail_upload_at and those to
+  // fail_upload_to fail, and all fail with VNError_Cloud_TransferStopped
+  // while a stop is asked for.
   VNErrorPtr upload_file(const Path& remote, const Path& local, const std::string& mime_type, int64_t size, bool mute,
                          bool overwrite) override;
 
@@ -67,6 +68,7 @@ class CountingFakeStorage : public RemoteStorage {
   int throw_listing_at = 0;  // 0: none throws
   int fail_download_at = 0;  // 0: none fails
   int fail_upload_at = 0;    // 0: none fails
+  std::optional<Path> fail_upload_to;  // the server path whose uploads fail
   int fail_delete_file_at = 0;  // 0: none fails
   int fail_rename_folder_at = 0;  // 0: none fails
   int fail_delete_folder_at = 0;  // 0: none fails

@@ -3,6 +3,7 @@
 // before any lock, the run's exits and what each leaves on the server and in
 // the sync state, the lock kept fresh and a lock lost during the run, and
 // the maintenance operations.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -20,6 +21,7 @@
 #include "base/core/VNError_InternalError.h"
 #include "base/files/FileIO.h"
 #include "base/files/StoredTextCodec.h"
+#include "base/files/SysCalls.h"
 #include "cloud/filesystem/RemoteStorage_Filesystem.h"
 #include "cloud/storage/CurrentRemoteStorage.h"
 #include "cloud/storage/VNError_Cloud_CannotListFolderContent.h"
@@ -31,9 +33,12 @@
 #include "cloud/sync/SyncStateDatabase.h"
 #include "cloud/sync/SyncerCallbacks.h"
 #include "cloud/sync/SyncerOptions.h"
+#include "cloud/sync/VNError_Cloud_CannotWriteSyncStateFile.h"
 #include "cloud/sync/VNError_Cloud_SyncError.h"
+#include "cloud/synctree/VNError_Cloud_CannotSaveServerCache.h"
+#include "cloud/synctree/VNError_Cloud_CannotSaveServerSyncTime.h"
 #include "cloud/twoway/ServerLockName.h"
-#include "cloud/twoway/TwoWaySyncStatus.h"
+#include "cloud/sync/TwoWaySyncStatus.h"
 #include "cloud/twoway/TwoWaySyncer.h"
 #include "cloud/twoway/VNError_Cloud_ServerLockLost.h"
 #include "library/storage/DataBundle.h"
@@ -285,6 +290,88 @@ TEST_P(TwoWaySyncerExitTest, EndsWithoutActionsAndWithoutALockOfItsOwn) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TwoWaySyncerExitTest, ::testing::Range(0, 3));
+
+// A closing save that fails after all actions went through: the run still
+// gives the lock back and reports the first failure as its error, like the
+// image upload does.
+struct ClosingSaveCase {
+  const char* name;
+  std::function<void(TwoWaySyncerTest&)> arrange;
+  const char* unwritable;  // "dir": the state directory, "file": the state file, nullptr: neither
+  bool cache_on_server;
+  bool time_on_server;
+  bool state_file_written;
+  std::function<bool(const VNError&)> cause;
+};
+
+class TwoWaySyncerClosingSaveTest : public TwoWaySyncerTest, public ::testing::WithParamInterface<int> {};
+
+// Refuses to write or name any file whose path holds text, as a directory
+// without write permission would.
+SysCalls unwritable_where(const std::string& text) {
+  SysCalls calls = SysCalls::real();
+  calls.open = [text, real = calls.open](const char* path, int flags, mode_t mode) {
+    if ((flags & O_ACCMODE) != O_RDONLY && std::string(path).find(text) != std::string::npos) {
+      errno = EACCES;
+      return -1;
+    }
+    return real(path, flags, mode);
+  };
+  calls.linkat = [text, real = calls.linkat](int from_dir, const char* from, int to_dir, const char* to, int flags) {
+    if (std::string(to).find(text) != std::string::npos) {
+      errno = EACCES;
+      return -1;
+    }
+    return real(from_dir, from, to_dir, to, flags);
+  };
+  return calls;
+}
+
+template <typename Error>
+bool is_a(const VNError& e) {
+  return dynamic_cast<const Error*>(&e) != nullptr;
+}
+
+const std::vector<ClosingSaveCase>& closing_save_cases() {
+  static const std::vector<ClosingSaveCase> cases = {
+      {"ServerCache", [](TwoWaySyncerTest& t) { t.counting->fail_upload_to = Path("server-dir.cache"); }, nullptr,
+       false, true, true, is_a<VNError_Cloud_CannotSaveServerCache>},
+      {"ServerTime", [](TwoWaySyncerTest& t) { t.counting->fail_upload_to = Path("server-dir.time"); }, nullptr, true,
+       false, true, is_a<VNError_Cloud_CannotSaveServerSyncTime>},
+      {"SyncStateFile", nullptr, "file", true, true, false, is_a<VNError_Cloud_CannotWriteSyncStateFile>},
+      // The cache and the time are written there before they are uploaded.
+      {"StateDirectory", nullptr, "dir", false, false, false, is_a<VNError_Cloud_CannotSaveServerCache>},
+  };
+  return cases;
+}
+
+TEST_P(TwoWaySyncerClosingSaveTest, IsAnErrorOfTheRunAfterTheLockIsGivenBack) {
+  const ClosingSaveCase& c = closing_save_cases()[GetParam()];
+  SCOPED_TRACE(c.name);
+  fill_library();
+  const fs::path state_file = state()->get_state_file_path();
+  if (c.arrange) c.arrange(*this);
+  std::optional<SysCalls::Scoped> unwritable;
+  if (c.unwritable)
+    unwritable.emplace(unwritable_where(std::string(c.unwritable) == "dir" ? state_file.parent_path().string()
+                                                                           : state_file.filename().string()));
+  VNResult<int32_t> result = run();
+  unwritable.reset();
+  ASSERT_TRUE(result.get_error());
+  ASSERT_TRUE(dynamic_cast<const VNError_Cloud_SyncError*>(result.get_error().get()));
+  ASSERT_EQ(result.get_error()->causes.size(), 1u);
+  EXPECT_TRUE(c.cause(*result.get_error()->causes.front())) << result.get_error()->get_full_message();
+  EXPECT_TRUE(on_server("Site/North"));
+  EXPECT_EQ(on_server("server-dir.cache"), c.cache_on_server);
+  EXPECT_EQ(on_server("server-dir.time"), c.time_on_server);
+  EXPECT_EQ(fs::exists(state_file), c.state_file_written);
+  EXPECT_TRUE(lock_files().empty());
+  EXPECT_TRUE(logged("release server lock"));
+  EXPECT_EQ(calls.lines.back(), "working 0");
+  EXPECT_EQ(calls.lines.end()[-2], "cleanup");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TwoWaySyncerClosingSaveTest, ::testing::Range(0, 4));
 
 TEST_F(TwoWaySyncerTest, TheLockIsRefreshedOnceAMinuteAndALostLockStopsTheRun) {
   fill_library();

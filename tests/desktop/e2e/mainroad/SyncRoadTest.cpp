@@ -2,15 +2,18 @@
 // two-way task over a local folder and one over the test WebDAV server, run
 // from File › "Run cloud sync" through its progress window; the libraries
 // and servers are then read by the sync trees' checker. A foreign lock on
-// the server blocks the run, and a wrong password closes the window with
-// the password message while the next task still runs, so that quitting is
-// refused until it ends. A folder whose access list leaves the active user
-// out stays on the server, and the server's root description reaches a
-// library root without one, or with only the default that a start wrote.
+// the server blocks the run, a sync state that cannot be saved is shown as
+// the run's error once the run has gone through, and a wrong password closes
+// the window with the password message while the next task still runs, so
+// that quitting is refused until it ends. A folder whose access list leaves
+// the active user out stays on the server, and the server's root
+// description reaches a library root without one, or with only the default
+// that a start wrote.
 // The tasks can also be set up in the preferences: a local folder chosen in
 // the directory chooser and the WebDAV server with a login check, then the
 // server lock removed through the maintenance dialog.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -51,6 +54,7 @@
 
 #include "base/core/StringUtils.h"
 #include "base/files/StoredTextCodec.h"
+#include "base/files/SysCalls.h"
 #include "cloud/support/WebDAVFaultProxy.h"
 #include "cloud/support/WebDAVFaultServer.h"
 #include "cloud/support/WebDAVTestServer.h"
@@ -141,6 +145,7 @@ struct Seen {
   std::vector<std::string> tasks;    // the task lines seen in the window, each once, in order
   std::vector<std::string> actions;  // the current-action lines, each once, in order
   std::vector<std::string> boxes;    // texts of the message boxes, in order
+  std::vector<std::string> box_causes;  // their informative texts (an error's cause), in the same order
   std::string button;                // the window's button text at its end
   std::string progress;              // the progress bar's text when the button offered "Close"
   std::string stopping;              // the button's text right after the test pressed it to stop
@@ -226,6 +231,7 @@ class SyncRoad : public testing::Test {
       QWidget* modal = QApplication::activeModalWidget();
       if (auto* box = qobject_cast<QMessageBox*>(modal)) {
         seen.boxes.push_back(box->text().toStdString());
+        seen.box_causes.push_back(box->informativeText().toStdString());
         if (!box->buttons().isEmpty()) box->buttons().front()->click();
         return;
       }
@@ -529,6 +535,53 @@ TEST_F(SyncRoad, AForeignLockBlocksTheRunAndLeavesTheServerAsItWas) {
   ASSERT_EQ(seen.boxes.size(), 1u);
   EXPECT_EQ(seen.boxes[0].rfind(kBlocked, 0), 0u) << seen.boxes[0];
   EXPECT_EQ(files_below(webdav_tree()), before);
+}
+
+// Refuses to write or name a two-way sync state file, as a full or
+// read-only disk would; everything else goes to the real calls.
+SysCalls sync_state_files_unwritable() {
+  SysCalls calls = SysCalls::real();
+  auto is_state_file = [](const char* path) {
+    const std::string text(path);
+    const std::string name = text.substr(text.rfind('/') + 1);
+    return name.find("sync-") != std::string::npos && name.find(".state") != std::string::npos;
+  };
+  calls.open = [is_state_file, real = calls.open](const char* path, int flags, mode_t mode) {
+    if ((flags & O_ACCMODE) != O_RDONLY && is_state_file(path)) {
+      errno = EROFS;
+      return -1;
+    }
+    return real(path, flags, mode);
+  };
+  calls.linkat = [is_state_file, real = calls.linkat](int from_dir, const char* from, int to_dir, const char* to,
+                                                      int flags) {
+    if (is_state_file(to)) {
+      errno = EROFS;
+      return -1;
+    }
+    return real(from_dir, from, to_dir, to, flags);
+  };
+  return calls;
+}
+
+TEST_F(SyncRoad, ASyncStateThatCannotBeSavedIsReportedOnceTheRunHasGoneThrough) {
+  store_tasks(json::array({folder_task(path("folder-server"))}));
+  Seen seen;
+  bool ran = false;
+  // Installed before the program starts its threads and removed after they ended.
+  std::optional<SysCalls::Scoped> unwritable(std::in_place, sync_state_files_unwritable());
+  const int status = road_steps::run_program_with([&] {
+    if (make_library_content(path("library"))) ran = run_cloud_sync_from_the_menu(seen);
+    MainWindow::get_instance()->close();
+  });
+  unwritable.reset();
+  EXPECT_EQ(status, 0);
+  ASSERT_TRUE(ran);
+  ASSERT_EQ(seen.boxes.size(), 1u);
+  EXPECT_EQ(seen.boxes[0], "Cannot sync with server.");
+  EXPECT_EQ(seen.box_causes[0].rfind("Cannot write sync state file '", 0), 0u) << seen.box_causes[0];
+  // The run itself went through: the server holds the library.
+  EXPECT_EQ(check_trees({path("folder-server")}), "");
 }
 
 TEST_F(SyncRoad, AWrongPasswordClosesTheWindowAndQuittingWaitsForTheNextTask) {

@@ -1,0 +1,25 @@
+#include "cloud/sync/SyncRunSteps.h"
+
+#include <algorithm>
+
+#include "base/core/Path.h"
+#include "cloud/storage/RemoteStorage.h"
+#include "cloud/storage/VNError_Cloud_CannotListFolderContent.h"
+#include "cloud/storage/VNError_Cloud_TransferStopped.h"
+
+VNErrorPtr ensure_data_directory(RemoteStorage& storage) {
+  switch (storage.exists(Path())) {
+    case 1:
+      return nullptr;
+    case 0:
+      return storage.create_folder(Path());
+    default:
+      return std::make_shared<VNError_Cloud_CannotListFolderContent>(Path().to_string());
+  }
+}
+
+bool is_stopped_transfer(const VNErrorPtr& error) {
+  if (!error) return false;
+  if (dynamic_cast<const VNError_Cloud_TransferStopped*>(error.get())) return true;
+  return std::any_of(error->causes.begin(), error->causes.end(), is_stopped_transfer);
+}
