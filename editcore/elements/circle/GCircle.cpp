@@ -45,7 +45,8 @@ MultiValue circle_uniform_median(std::vector<double> v) {
 
 // The fill is changed under the element mutex, which snapshots and frames hold while they read it.
 GCircle::GCircle()
-    : MixinGElementFillColor(this, &mutex_),
+    : GElement_Styled(&mutex_, make_style_steps("circle", kFollowNotify | kFollowListeners, kFollowRedraw, kFollowRedraw)),
+      MixinGElementFillColor(this, &mutex_),
       point_drags_{Interaction_DragPoint(this, 0), Interaction_DragPoint(this, 1), Interaction_DragPoint(this, 2)},
       center_drag_(this),
       segment_clicks_{Interaction_DoubleClick_CircleSegment(this, 0, 5.0),
@@ -441,37 +442,13 @@ double GCircle::distance_to(const GPoint& point) const {
 
 // ---------------------------------------------------------------- style
 
-void GCircle::set_color(const ElementColor& color) {
-  // The labels follow under this element's mutex, which a frame holds while it draws them.
-  set_undoable("circle:color", mutex_, kFollowNotify | kFollowListeners, [&] {
-    if (color == color_) return false;
-    color_ = color;
-    follow_line_color(color);
-    for (auto& label : labels_) label->follow_element_color(color);
-    return true;
-  });
+// The labels follow under this element's mutex, which a frame holds while it draws them.
+void GCircle::follow_style_color_locked(const ElementColor& color) {
+  follow_line_color(color);
+  for (auto& label : labels_) label->follow_element_color(color);
 }
 
-// A NaN counts as a change, as it differs from itself.
-void GCircle::set_line_width(double width) {
-  set_undoable("circle:line-width", mutex_, kFollowRedraw, [&] {
-    if (width == line_width_) return false;
-    line_width_ = width;
-    update_outline_width();
-    return true;
-  });
-}
-
-void GCircle::set_line_width_magnification(double factor) {
-  set_undoable("circle:line-width-magnification", mutex_, kFollowRedraw, [&] {
-    if (factor == line_width_magnification_) return false;
-    line_width_magnification_ = factor;
-    update_outline_width();
-    return true;
-  });
-}
-
-void GCircle::set_outline_width(double) {}
+void GCircle::style_changed_locked(StyleField) { update_outline_width(); }
 
 void GCircle::set_show_radius(bool show) {
   set_undoable("circle:show-radius", mutex_, kFollowRedraw | kFollowListeners, [&] {
@@ -509,26 +486,6 @@ void GCircle::set_show_circumference(bool show) {
   set_label_shown("circle:show-circumference", kCircumference, show, false);
 }
 void GCircle::set_show_angle(bool show) { set_label_shown("circle:show-angle", kAngle, show, true); }
-
-ElementColor GCircle::get_color() const {
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
-  return color_;
-}
-
-double GCircle::get_line_width() const {
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
-  return line_width_;
-}
-
-double GCircle::get_line_width_magnification() const {
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
-  return line_width_magnification_;
-}
-
-double GCircle::get_outline_width() const {
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
-  return outline_width_;
-}
 
 double GCircle::get_font_size() const { return get_label_dimension(kRadius)->get_font_size(); }
 double GCircle::get_font_base_size() const { return get_label_dimension(kRadius)->get_font_base_size(); }

@@ -14,6 +14,7 @@
 #include "editcore/element/ToolStarterMakers.h"
 #include "editcore/geometry/GPoint.h"
 #include "editcore/interaction/Interaction.h"
+#include "editcore/interaction/InteractionCategory.h"
 #include "editcore/style/ElementColor.h"
 #include "editcore/undo/UndoOp.h"
 
@@ -29,7 +30,7 @@ class Interaction_NewFreehand : public Interaction {
   static ToolStarterMakers::Maker maker();
 
   // 4: creates an element.
-  uint32_t get_category() const override { return 4; }
+  uint32_t get_category() const override { return InteractionCategory::kCreate; }
   double get_priority_class() const override { return 100000; }
   double get_priority_distance() const override { return 0; }
   std::string get_debug_name() const override { return "new freehand"; }
