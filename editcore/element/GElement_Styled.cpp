@@ -13,10 +13,14 @@ const char* GElement_Styled::style_step_name(const std::string& prefix, const ch
 GElement_Styled::StyleSteps GElement_Styled::make_style_steps(const std::string& prefix, uint32_t color_follow_up,
                                                               uint32_t line_width_follow_up,
                                                               uint32_t magnification_follow_up,
-                                                              const StyleStepOptions& options) {
+                                                              const StyleStepOptions& options,
+                                                              uint32_t font_size_follow_up,
+                                                              uint32_t font_magnification_follow_up) {
   StyleSteps steps{{style_step_name(prefix, options.color), color_follow_up},
                    {style_step_name(prefix, options.line_width), line_width_follow_up},
                    {style_step_name(prefix, options.line_width_magnification), magnification_follow_up},
+                   {style_step_name(prefix, options.font_size), font_size_follow_up},
+                   {style_step_name(prefix, options.font_magnification), font_magnification_follow_up},
                    options.follow_unchanged_color,
                    options.rederive_unchanged_line_width};
   return steps;
@@ -92,3 +96,28 @@ void GElement_Styled::follow_style_color_locked(const ElementColor&) {}
 void GElement_Styled::style_changed_locked(StyleField) {}
 
 void GElement_Styled::style_changed(StyleField) {}
+
+// The labels' own steps close inside this element's step, so they take no
+// document snapshot while this element's mutex is held.
+bool GElement_Styled::set_style_font(const StyleSetter& setter, const std::function<bool(GElement&)>& apply) {
+  // Without a font, as in the element base: no step at all.
+  if (!has_font()) return false;
+  return set_undoable(setter.step, *style_mutex_, setter.follow_up, [&] {
+    ++updating_labels_;
+    bool changed = false;
+    for (GElement* label : style_font_labels_locked()) changed = apply(*label) || changed;
+    --updating_labels_;
+    return changed;
+  });
+}
+
+bool GElement_Styled::set_font_base_size(double size) {
+  return set_style_font(style_steps_.font_size, [size](GElement& label) { return label.set_font_base_size(size); });
+}
+
+bool GElement_Styled::set_font_magnification(double factor) {
+  return set_style_font(style_steps_.font_magnification,
+                        [factor](GElement& label) { return label.set_font_magnification(factor); });
+}
+
+std::vector<GElement*> GElement_Styled::style_font_labels_locked() const { return {}; }

@@ -1,17 +1,20 @@
 #pragma once
 // The line style most element classes keep: the colour, the line width, its
 // magnification and the outline width derived from them, with their getters
-// and undoable setters. A class hands the block its own mutex (the class's
-// first member) and the names of its undo steps, made from the class's
-// prefix ("rectangle:line-width"); the block locks that mutex through
-// style_lock and opens each step before it does, through the base's
-// undoable setter. A class reacts to a change through the hooks: under the
-// mutex (labels that follow the colour, outline widths) or after it is
-// released (anything that tells other elements or takes the lock itself).
+// and undoable setters, and the font setters that go to the element's
+// labels. A class hands the block its own mutex (the class's first member)
+// and the names of its undo steps, made from the class's prefix
+// ("rectangle:line-width"); the block locks that mutex through style_lock
+// and opens each step before it does, through the base's undoable setter. A
+// class reacts to a change through the hooks: under the mutex (labels that
+// follow the colour, outline widths) or after it is released (anything that
+// tells other elements or takes the lock itself).
 
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "editcore/element/GElement.h"
 #include "editcore/style/ElementColor.h"
@@ -27,6 +30,8 @@ struct StyleStepOptions {
   bool follow_unchanged_color = false;
   // An unchanged line width still runs the width hooks, which derive the outline.
   bool rederive_unchanged_line_width = false;
+  const char* font_size = "font-size";
+  const char* font_magnification = "font-magnification";
 };
 
 class GElement_Styled : public GElement {
@@ -49,6 +54,11 @@ class GElement_Styled : public GElement {
   double get_outline_width() const override;
   // Ignored: the outline follows the line width.
   void set_outline_width(double width) override;
+  // The class's font-size step: the size on every label of
+  // style_font_labels_locked; false and no step without a font.
+  bool set_font_base_size(double size) override;
+  // The class's font-magnification step, on the same labels.
+  bool set_font_magnification(double factor) override;
 
   // "prefix:suffix", kept for the life of the process as the undo history
   // needs of a step's name. The same text gives the same pointer.
@@ -65,15 +75,20 @@ class GElement_Styled : public GElement {
     StyleSetter color;
     StyleSetter line_width;
     StyleSetter line_width_magnification;
+    StyleSetter font_size;
+    StyleSetter font_magnification;
     bool follow_unchanged_color;
     bool rederive_unchanged_line_width;
   };
   // The steps "prefix:color", "prefix:line-width" and
-  // "prefix:line-width-magnification" (or the suffixes of options), with
-  // the follow-up bits of each.
+  // "prefix:line-width-magnification", "prefix:font-size" and
+  // "prefix:font-magnification" (or the suffixes of options), with the
+  // follow-up bits of each.
   static StyleSteps make_style_steps(const std::string& prefix, uint32_t color_follow_up,
                                      uint32_t line_width_follow_up, uint32_t magnification_follow_up,
-                                     const StyleStepOptions& options = StyleStepOptions());
+                                     const StyleStepOptions& options = StyleStepOptions(),
+                                     uint32_t font_size_follow_up = kFollowNone,
+                                     uint32_t font_magnification_follow_up = kFollowNone);
 
   // mutex: the class's own mutex, constructed after the block and used
   // only once the class is. The defaults are the class's own.
@@ -96,15 +111,21 @@ class GElement_Styled : public GElement {
   // After the mutex is released and the follow-ups ran, for a changed
   // width or magnification.
   virtual void style_changed(StyleField field);
+  // Under the mutex: the labels the font setters go to; none in the block.
+  virtual std::vector<GElement*> style_font_labels_locked() const;
 
   // Guarded by the class's mutex; the snapshot copies them.
   ElementColor color_ = ElementColor::from_index(0);
   double line_width_ = 0;
   double line_width_magnification_ = 1;
   double outline_width_ = 0;
+  // Raised while the block changes the element's own labels (their fonts):
+  // the labels' change reports need no second pass then.
+  int updating_labels_ = 0;
 
  private:
   bool set_style_width(const StyleSetter& setter, StyleField field, double& target, double value);
+  bool set_style_font(const StyleSetter& setter, const std::function<bool(GElement&)>& apply);
 
   std::recursive_mutex* style_mutex_;
   StyleSteps style_steps_;

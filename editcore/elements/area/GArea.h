@@ -268,8 +268,6 @@ class GArea : public GElement_Styled, public MixinGElementFillColor {
   Interaction_DragPoint move_interaction_;
   int active_label_ = 0;
   int last_edge_label_ = -1;
-  // Set while the area changes its own labels: their change events need no second pass.
-  int updating_labels_ = 0;
   std::shared_ptr<ClipperDrawData> rendered_outline_;
   std::vector<CtrlPoint> rendered_points_;
   int32_t snapshot_counter_ = 0;

@@ -45,7 +45,8 @@ MultiValue circle_uniform_median(std::vector<double> v) {
 
 // The fill is changed under the element mutex, which snapshots and frames hold while they read it.
 GCircle::GCircle()
-    : GElement_Styled(&mutex_, make_style_steps("circle", kFollowNotify | kFollowListeners, kFollowRedraw, kFollowRedraw)),
+    : GElement_Styled(&mutex_, make_style_steps("circle", kFollowNotify | kFollowListeners, kFollowRedraw, kFollowRedraw,
+                                        StyleStepOptions(), kFollowNone, kFollowListeners)),
       MixinGElementFillColor(this, &mutex_),
       point_drags_{Interaction_DragPoint(this, 0), Interaction_DragPoint(this, 1), Interaction_DragPoint(this, 2)},
       center_drag_(this),
@@ -448,6 +449,12 @@ void GCircle::follow_style_color_locked(const ElementColor& color) {
   for (auto& label : labels_) label->follow_element_color(color);
 }
 
+std::vector<GElement*> GCircle::style_font_labels_locked() const {
+  std::vector<GElement*> labels;
+  for (const auto& l : labels_) labels.push_back(l.get());
+  return labels;
+}
+
 void GCircle::style_changed_locked(StyleField) { update_outline_width(); }
 
 void GCircle::set_show_radius(bool show) {
@@ -499,24 +506,6 @@ MultiValue GCircle::get_font_magnification_multi() const {
     if (!label->is_hidden()) v.push_back(label->get_font_magnification());
   }
   return circle_uniform_median(std::move(v));
-}
-
-// The labels' own steps close inside this element's step, so they take no
-// document snapshot while this element's mutex is held.
-bool GCircle::set_font_base_size(double size) {
-  return set_undoable("circle:font-size", mutex_, kFollowNone, [&] {
-    bool changed = false;
-    for (auto& label : labels_) changed = label->set_font_base_size(size) || changed;
-    return changed;
-  });
-}
-
-bool GCircle::set_font_magnification(double factor) {
-  return set_undoable("circle:font-magnification", mutex_, kFollowListeners, [&] {
-    bool changed = false;
-    for (auto& label : labels_) changed = label->set_font_magnification(factor) || changed;
-    return changed;
-  });
 }
 
 // ---------------------------------------------------------------- GElement

@@ -210,8 +210,6 @@ class GCircle : public GElement_Styled, public GElement_WithDistance, public Mix
   double get_font_base_size() const override;
   double get_font_magnification() const override;
   MultiValue get_font_magnification_multi() const override;
-  bool set_font_base_size(double size) override;
-  bool set_font_magnification(double factor) override;
   std::shared_ptr<GElementRenderData> create_render_data() override;
   bool has_changed_since_render() const override;
   void renderGraphics(EditCoreGraphics& graphics, std::shared_ptr<GElementRenderData>& data, bool flag) override;
@@ -225,6 +223,7 @@ class GCircle : public GElement_Styled, public GElement_WithDistance, public Mix
   // The style block's hooks.
   void follow_style_color_locked(const ElementColor& color) override;
   void style_changed_locked(StyleField field) override;
+  std::vector<GElement*> style_font_labels_locked() const override;
   static size_t clamp_index(int i) { return static_cast<size_t>(i < 0 ? 0 : i > 2 ? 2 : i); }
   // A passive op that keeps the labels' own steps quiet.
   UndoOp quiet_label_steps();

@@ -39,7 +39,7 @@ DimensionValue perspline_value_of(const PerspectiveLinePoint& p) {
 
 }  // namespace
 
-GPerspectiveLine::GPerspectiveLine() : GElement_Styled(&mutex_, make_style_steps("perspline", kFollowNotify, kFollowRedraw, kFollowRedraw, {"color", "line-width", "line-width-magnification", true})) {
+GPerspectiveLine::GPerspectiveLine() : GElement_Styled(&mutex_, make_style_steps("perspline", kFollowNotify, kFollowRedraw, kFollowRedraw, {"color", "line-width", "line-width-magnification", true}, kFollowNone, kFollowListeners)) {
   activate_.set_distance_object(this);
   for (int id = 0; id < 4; ++id) add_measurement_point(id);
   points_[0].label->get_dimension(0)->set_value(defined_value_of(UnitClass::Length, 0.0));
@@ -868,6 +868,12 @@ void GPerspectiveLine::follow_style_color_locked(const ElementColor& color) {
   for (const auto& p : points_) p.label->follow_element_color(color);
 }
 
+std::vector<GElement*> GPerspectiveLine::style_font_labels_locked() const {
+  std::vector<GElement*> labels;
+  for (const auto& p : points_) labels.push_back(p.label.get());
+  return labels;
+}
+
 void GPerspectiveLine::style_changed(StyleField field) {
   update_outline_width();
   {
@@ -917,22 +923,4 @@ MultiValue GPerspectiveLine::get_font_magnification_multi() const {
   const size_t n = values.size();
   const double median = n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
   return {uniform, median};
-}
-
-// The labels' own steps close inside this line's step, so they take no
-// document snapshot while this line's mutex is held.
-bool GPerspectiveLine::set_font_base_size(double size) {
-  return set_undoable("perspline:font-size", mutex_, kFollowNone, [&] {
-    bool changed = false;
-    for (const auto& p : points_) changed = p.label->set_font_base_size(size) || changed;
-    return changed;
-  });
-}
-
-bool GPerspectiveLine::set_font_magnification(double factor) {
-  return set_undoable("perspline:font-magnification", mutex_, kFollowListeners, [&] {
-    bool changed = false;
-    for (const auto& p : points_) changed = p.label->set_font_magnification(factor) || changed;
-    return changed;
-  });
 }

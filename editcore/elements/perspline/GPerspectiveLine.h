@@ -152,10 +152,6 @@ class GPerspectiveLine : public GElement_Styled, public GElement_WithDistance {
   double get_font_base_size() const override;
   double get_font_magnification() const override;
   MultiValue get_font_magnification_multi() const override;
-  // "perspline:font-size".
-  bool set_font_base_size(double size) override;
-  // "perspline:font-magnification".
-  bool set_font_magnification(double factor) override;
   // Nothing: the labels are anchored by place_label.
   void update_label_layout() override {}
   std::shared_ptr<GElementRenderData> create_render_data() override;
@@ -174,6 +170,7 @@ class GPerspectiveLine : public GElement_Styled, public GElement_WithDistance {
   // The style block's hooks.
   void follow_style_color_locked(const ElementColor& color) override;
   void style_changed(StyleField field) override;
+  std::vector<GElement*> style_font_labels_locked() const override;
   // A passive op that keeps the labels' own steps quiet.
   UndoOp quiet_label_steps();
   // Every position from point 0, the direction and the distances.

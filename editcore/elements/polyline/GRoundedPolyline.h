@@ -336,10 +336,6 @@ class GRoundedPolyline : public GElement_Styled {
   double get_font_size() const override;
   double get_font_base_size() const override;
   double get_font_magnification() const override;
-  // Every corner label and prototype, "rounded-polyline:font-size".
-  bool set_font_base_size(double size) override;
-  // Every corner label and prototype, "rounded-polyline:font-size-magnification".
-  bool set_font_magnification(double factor) override;
   void update_label_layout() override;
   bool has_changed_since_render() const override;
   std::shared_ptr<GElementRenderData> create_render_data() override;
@@ -357,6 +353,7 @@ class GRoundedPolyline : public GElement_Styled {
   // The style block's hooks.
   void follow_style_color_locked(const ElementColor& color) override;
   void style_changed_locked(StyleField field) override;
+  std::vector<GElement*> style_font_labels_locked() const override;
   // What an element read from a file without a bar diameter has (plane millimetres).
   static constexpr double kDefaultBarDiameter = 24;
   // The diameter the geometry uses, without its property; whether it changed.

@@ -163,10 +163,6 @@ class GRectangle : public GElement_Styled, public MixinGElementFillColor {
   double get_font_base_size() const override;
   double get_font_magnification() const override;
   MultiValue get_font_magnification_multi() const override;
-  // "rectangle:font-size" on every label.
-  bool set_font_base_size(double size) override;
-  // "rectangle:font-size-magnification" on every label.
-  bool set_font_magnification(double factor) override;
   void update_label_layout() override;
   std::shared_ptr<GElementRenderData> create_render_data() override;
   bool has_changed_since_render() const override;
@@ -180,6 +176,7 @@ class GRectangle : public GElement_Styled, public MixinGElementFillColor {
   // The style block's hooks.
   void follow_style_color_locked(const ElementColor& color) override;
   void style_changed_locked(StyleField field) override;
+  std::vector<GElement*> style_font_labels_locked() const override;
   // A passive op that keeps the labels' own steps quiet.
   UndoOp quiet_label_steps();
   // The reference's plane: identity without a document or a reference, and
@@ -223,6 +220,4 @@ class GRectangle : public GElement_Styled, public MixinGElementFillColor {
   bool has_render_results_ = false;
   std::array<GPoint, 6> display_points_{};
   int32_t snapshot_counter_ = 0;
-  // Set while the rectangle changes its own labels: their change reports need no second pass.
-  int updating_labels_ = 0;
 };

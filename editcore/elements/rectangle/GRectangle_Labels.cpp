@@ -273,29 +273,13 @@ void GRectangle::follow_style_color_locked(const ElementColor& color) {
   --updating_labels_;
 }
 
+std::vector<GElement*> GRectangle::style_font_labels_locked() const {
+  std::vector<GElement*> labels;
+  for (const auto& l : labels_) labels.push_back(l.get());
+  return labels;
+}
+
 void GRectangle::style_changed_locked(StyleField) { update_line_clearances_locked(); }
-
-// The labels' own steps close inside this element's step, so they take no
-// document snapshot while this element's mutex is held.
-bool GRectangle::set_font_base_size(double size) {
-  return set_undoable("rectangle:font-size", mutex_, kFollowLabelLayout, [&] {
-    ++updating_labels_;
-    bool changed = false;
-    for (const auto& l : labels_) changed = l->set_font_base_size(size) || changed;
-    --updating_labels_;
-    return changed;
-  });
-}
-
-bool GRectangle::set_font_magnification(double factor) {
-  return set_undoable("rectangle:font-size-magnification", mutex_, kFollowLabelLayout, [&] {
-    ++updating_labels_;
-    bool changed = false;
-    for (const auto& l : labels_) changed = l->set_font_magnification(factor) || changed;
-    --updating_labels_;
-    return changed;
-  });
-}
 
 // ---------------------------------------------------------------- queries
 

@@ -53,7 +53,8 @@ int GRectRef::clamp_subdivisions(int n) { return std::clamp(n, 0, kMaxSubdivisio
 
 GRectRef::GRectRef()
     : GElement_Styled(&mutex_, make_style_steps("rectref", kFollowNotify, kFollowRedraw, kFollowRedraw | kFollowListeners,
-                                        {"color", "line-width", "line-width-magnification", true})),
+                                        {"color", "line-width", "line-width-magnification", true},
+                                        kFollowLabelLayout, kFollowLabelLayout | kFollowListeners)),
       corner_drags_{Interaction_DragPoint(this, 0), Interaction_DragPoint(this, 1), Interaction_DragPoint(this, 2),
                     Interaction_DragPoint(this, 3)},
       edge_drags_{Interaction_DragLine(this, 0, 1), Interaction_DragLine(this, 1, 2), Interaction_DragLine(this, 2, 3),
@@ -244,6 +245,12 @@ void GRectRef::follow_style_color_locked(const ElementColor& color) {
   for (const auto& l : labels_) l->follow_element_color(color);
 }
 
+std::vector<GElement*> GRectRef::style_font_labels_locked() const {
+  std::vector<GElement*> labels;
+  for (const auto& l : labels_) labels.push_back(l.get());
+  return labels;
+}
+
 void GRectRef::style_changed_locked(StyleField) { update_line_clearances_locked(); }
 
 void GRectRef::update_outline_width_locked() {
@@ -260,24 +267,6 @@ void GRectRef::update_line_clearances_locked() {
     const auto& l = labels_[static_cast<size_t>(i)];
     if (l->set_line_clearance(clearance)) l->needs_redraw();
   }
-}
-
-// The labels' own steps close inside this element's step, so they take no
-// document snapshot while this element's mutex is held.
-bool GRectRef::set_font_base_size(double size) {
-  return set_undoable("rectref:font-size", mutex_, kFollowLabelLayout, [&] {
-    bool changed = false;
-    for (const auto& l : labels_) changed = l->set_font_base_size(size) || changed;
-    return changed;
-  });
-}
-
-bool GRectRef::set_font_magnification(double factor) {
-  return set_undoable("rectref:font-magnification", mutex_, kFollowLabelLayout | kFollowListeners, [&] {
-    bool changed = false;
-    for (const auto& l : labels_) changed = l->set_font_magnification(factor) || changed;
-    return changed;
-  });
 }
 
 void GRectRef::set_edge_labels(bool show) {

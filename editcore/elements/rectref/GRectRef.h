@@ -141,10 +141,6 @@ class GRectRef : public GElement_Styled, public GElement_Reference {
   double get_font_base_size() const override;
   double get_font_magnification() const override;
   MultiValue get_font_magnification_multi() const override;
-  // "rectref:font-size" on all three labels.
-  bool set_font_base_size(double size) override;
-  // "rectref:font-magnification" on all three labels.
-  bool set_font_magnification(double factor) override;
   void update_label_layout() override;
   std::shared_ptr<GElementRenderData> create_render_data() override;
   bool has_changed_since_render() const override;
@@ -171,6 +167,7 @@ class GRectRef : public GElement_Styled, public GElement_Reference {
   // The style block's hooks.
   void follow_style_color_locked(const ElementColor& color) override;
   void style_changed_locked(StyleField field) override;
+  std::vector<GElement*> style_font_labels_locked() const override;
   // A passive op that keeps the labels' own steps quiet.
   UndoOp quiet_label_steps();
   void set_corner_locked(int index, const GPoint& point);

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "editcore/elements/angle/GAngle.h"
 #include "editcore/elements/area/GArea.h"
@@ -39,6 +40,13 @@ Names names_of() {
   StyleStepsOf<Element> e;
   const auto& s = e.style_steps();
   return {s.color.step, s.line_width.step, s.line_width_magnification.step};
+}
+
+template <typename Element>
+std::pair<std::string, std::string> font_names_of() {
+  StyleStepsOf<Element> e;
+  const auto& s = e.style_steps();
+  return {s.font_size.step, s.font_magnification.step};
 }
 
 }  // namespace
@@ -88,4 +96,27 @@ TEST(ElementStyleStepsTest, OneNameIsOnePointer) {
   EXPECT_EQ(a, b);
   EXPECT_STREQ(a, "probe:color");
   EXPECT_NE(a, GElement_Styled::style_step_name("probe", "line-width"));
+}
+
+// The font steps of the classes whose font setters the block carries.
+TEST(ElementStyleStepsTest, FontStepsKeepTheirNames) {
+  struct {
+    const char* element;
+    std::function<std::pair<std::string, std::string>()> names;
+    const char* font_size;
+    const char* font_magnification;
+  } cases[] = {
+      {"circle", font_names_of<GCircle>, "circle:font-size", "circle:font-magnification"},
+      {"perspective line", font_names_of<GPerspectiveLine>, "perspline:font-size", "perspline:font-magnification"},
+      {"rounded polyline", font_names_of<GRoundedPolyline>, "rounded-polyline:font-size",
+       "rounded-polyline:font-size-magnification"},
+      {"rectangle", font_names_of<GRectangle>, "rectangle:font-size", "rectangle:font-size-magnification"},
+      {"rectangle reference", font_names_of<GRectRef>, "rectref:font-size", "rectref:font-magnification"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.element);
+    const auto n = c.names();
+    EXPECT_EQ(n.first, c.font_size);
+    EXPECT_EQ(n.second, c.font_magnification);
+  }
 }
