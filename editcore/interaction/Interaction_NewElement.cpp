@@ -11,11 +11,9 @@ void Interaction_NewElement::touchCancel(const Touch& touch) {
 
 void Interaction_NewElement::deactivate() {
   state_ = InteractionState::Inactive;
-  if (editcore_) {
-    editcore_->needsRedraw(1);
-    close_magnifier();
-    if (EditCoreUIControl* ui = editcore_->get_ui_control()) ui->new_element_finished(false, 0);
-  }
+  if (editcore_) editcore_->needsRedraw(1);
+  close_magnifier();
+  if (EditCoreUIControl* ui = editcore_ ? editcore_->get_ui_control() : nullptr) ui->new_element_finished(false, 0);
   settle_drawing();
   if (editcore_) editcore_->unregister_interaction(this, true);
 }
