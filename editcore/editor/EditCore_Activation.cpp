@@ -225,13 +225,13 @@ bool EditCore::is_bottom_element(const std::shared_ptr<GElement>& element) const
 
 int32_t EditCore::count_references() const {
   return static_cast<int32_t>(
-      std::count_if(elements_.begin(), elements_.end(), [](const auto& e) { return e->get_category() == 3; }));
+      std::count_if(elements_.begin(), elements_.end(), [](const auto& e) { return e->get_category() == GElement::kCategoryReference; }));
 }
 
 int32_t EditCore::references_visibility_state() const {
   bool any = false;
   for (const auto& e : elements_) {
-    if (e->get_category() != 3) continue;
+    if (e->get_category() != GElement::kCategoryReference) continue;
     any = true;
     if (!e->is_hidden()) return 1;
   }
@@ -245,7 +245,7 @@ void EditCore::set_references_visible(bool visible) {
   step.set_changed(true);
   const std::vector<std::shared_ptr<GElement>> list = elements_;
   for (const auto& e : list)
-    if (e->get_category() == 3) e->set_hidden(!visible);
+    if (e->get_category() == GElement::kCategoryReference) e->set_hidden(!visible);
   step.close();
 }
 

@@ -49,7 +49,7 @@ void GElement::setEditCore(ElementHost* host) { host_ = host; }
 
 bool GElement::reserved_query_3() const { return true; }
 
-int GElement::get_kind_code() const { return 0; }
+int GElement::get_kind_code() const { return kKindCodeOther; }
 
 std::string GElement::get_class_name() const { return std::string(); }
 

@@ -10,8 +10,11 @@
 // their own operations; the base takes no lock but the one its undoable
 // setter is handed.
 //
-// Also in this folder: the render snapshot base, the reference, circle and
-// distance interfaces, meta properties and the tag property descriptions
+// Also in this folder: GElement_Styled, the style block (colour, line width,
+// magnification, outline) with the undoable setters most classes share,
+// which locks the class's mutex it is handed; the render snapshot base, the
+// reference, circle and distance interfaces, meta properties and the tag
+// property descriptions
 // (MetaPropertySpec with its text, enumeration and integer kinds), the
 // fill-colour mixin, ElementHost (what an element sees of its document) and
 // EditCoreUIControl (the call-backs to the user interface). The element kinds
@@ -74,6 +77,16 @@ class GElement : public std::enable_shared_from_this<GElement>, public Magnifier
   static constexpr uint8_t kLockValue = 2;
   // The first file-format version, which stores older keys.
   static constexpr CoreVersion kFirstFormatVersion = 1;
+  // The categories get_category answers.
+  static constexpr int kCategoryAnnotation = 0;   // no measured value shown
+  static constexpr int kCategoryMeasurement = 1;  // a length or area
+  static constexpr int kCategoryMarker = 2;       // an angle, counter, point or perspective
+  static constexpr int kCategoryReference = 3;
+  // The class codes get_kind_code answers.
+  static constexpr int kKindCodeOther = 0;
+  static constexpr int kKindCodeMeasure = 1;
+  static constexpr int kKindCodeArea = 2;
+  static constexpr int kKindCodeText = 3;
 
   GElement();
   GElement(const GElement&) = delete;
@@ -85,7 +98,7 @@ class GElement : public std::enable_shared_from_this<GElement>, public Magnifier
   virtual void setEditCore(ElementHost* host);
   // Always true; no class overrides it.
   virtual bool reserved_query_3() const;
-  // 0; the measure 1, the area 2, the text 3.
+  // kKindCodeOther; the measure, the area and the text their own codes.
   virtual int get_kind_code() const;
   // The class name under which the annotation file stores the element
   // ("measure", "flatref"); empty in the base. Snapping tells the classes
@@ -95,7 +108,8 @@ class GElement : public std::enable_shared_from_this<GElement>, public Magnifier
   virtual std::shared_ptr<GElement> new_instance() const;
   // Called after a copy of the element was pasted into a document.
   virtual void on_pasted();
-  // 0 annotation, 1 length or area, 2 angle, counter, point or perspective, 3 reference.
+  // One of the kCategory values: 0 annotation, 1 length or area, 2 angle,
+  // counter, point or perspective, 3 reference.
   virtual int get_category() const = 0;
   // Copies other's settings by groups of flag bits (see the .cpp); keys are for the overrides.
   virtual void copy_settings_from(const std::shared_ptr<GElement>& other, uint32_t flags,

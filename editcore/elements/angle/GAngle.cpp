@@ -32,7 +32,8 @@ constexpr double kLabelDistance = GAngle::kMinLeg * 1.2;
 }  // namespace
 
 GAngle::GAngle()
-    : drags_{Interaction_DragPoint(this, 0), Interaction_DragPoint(this, 1), Interaction_DragPoint(this, 2)},
+    : GElement_Styled(&mutex_, make_style_steps("angle", kFollowNotify | kFollowListeners, kFollowRedraw, kFollowRedraw | kFollowListeners, {"set-color"})),
+      drags_{Interaction_DragPoint(this, 0), Interaction_DragPoint(this, 1), Interaction_DragPoint(this, 2)},
       toggle_(this, kMinLeg) {
   label_ = std::make_shared<Label_Dimension>(label_types().angle);
   // The undefined value is formatted at once, as reading the element back
@@ -128,6 +129,13 @@ void GAngle::toggle_orientation() {
   needs_redraw();
 }
 
+// The label follows under this element's mutex, which a frame holds while it draws it.
+void GAngle::follow_style_color_locked(const ElementColor& color) {
+  if (label_->is_automatic_text_color()) label_->follow_element_color(color);
+}
+
+void GAngle::style_changed_locked(StyleField) { update_outline_width(); }
+
 void GAngle::update_outline_width() {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   const double w = outline_width_for_line(line_width_, line_width_magnification_);
@@ -171,57 +179,6 @@ std::shared_ptr<Label_Dimension> GAngle::get_angle_label() const {
 }
 
 // ---------------------------------------------------------------- style
-
-void GAngle::set_color(const ElementColor& color) {
-  // The label follows under this element's mutex, which a frame holds while it draws it.
-  set_undoable("angle:set-color", mutex_, kFollowNotify | kFollowListeners, [&] {
-    if (color == color_) return false;
-    color_ = color;
-    if (label_->is_automatic_text_color()) label_->follow_element_color(color);
-    return true;
-  });
-}
-
-// A NaN counts as a change, as it differs from itself.
-void GAngle::set_line_width(double width) {
-  set_undoable("angle:line-width", mutex_, kFollowRedraw, [&] {
-    if (width == line_width_) return false;
-    line_width_ = width;
-    update_outline_width();
-    return true;
-  });
-}
-
-void GAngle::set_line_width_magnification(double factor) {
-  set_undoable("angle:line-width-magnification", mutex_, kFollowRedraw | kFollowListeners, [&] {
-    if (factor == line_width_magnification_) return false;
-    line_width_magnification_ = factor;
-    update_outline_width();
-    return true;
-  });
-}
-
-void GAngle::set_outline_width(double) {}
-
-ElementColor GAngle::get_color() const {
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
-  return color_;
-}
-
-double GAngle::get_line_width() const {
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
-  return line_width_;
-}
-
-double GAngle::get_line_width_magnification() const {
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
-  return line_width_magnification_;
-}
-
-double GAngle::get_outline_width() const {
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
-  return outline_width_;
-}
 
 double GAngle::get_font_size() const { return get_angle_label()->get_font_size(); }
 double GAngle::get_font_base_size() const { return get_angle_label()->get_font_base_size(); }

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "editcore/element/GElement.h"
+#include "editcore/element/GElement_Styled.h"
 #include "editcore/elements/angle/Interaction_ToggleAngleOrientation.h"
 #include "editcore/geometry/GPoint.h"
 #include "editcore/interaction/Interaction_DragPoint.h"
@@ -26,7 +27,7 @@ class ClipperDrawData;
 struct ElementKind;
 class Label_Dimension;
 
-class GAngle : public GElement {
+class GAngle : public GElement_Styled {
  public:
   // Shortest leg (image units) that set_point keeps; the arc's radius.
   static constexpr double kMinLeg = 40.0;
@@ -69,7 +70,7 @@ class GAngle : public GElement {
   void setEditCore(ElementHost* host) override;
   std::string get_class_name() const override { return "angle"; }
   std::shared_ptr<GElement> new_instance() const override;
-  int get_category() const override { return 2; }
+  int get_category() const override { return kCategoryMarker; }
   void copy_settings_from(const std::shared_ptr<GElement>& other, uint32_t flags,
                           const std::set<std::string>& keys) override;
   void set_active(bool active) override;
@@ -101,19 +102,6 @@ class GAngle : public GElement {
   void replace_label(const std::shared_ptr<Label>& label) override;
   void request_value_entry(int index) override;
   std::optional<int> get_active_label() const override;
-  ElementColor get_color() const override;
-  // "angle:set-color".
-  void set_color(const ElementColor& color) override;
-  bool has_line_width() const override { return true; }
-  double get_line_width() const override;
-  // "angle:line-width".
-  void set_line_width(double width) override;
-  double get_line_width_magnification() const override;
-  // "angle:line-width-magnification".
-  void set_line_width_magnification(double factor) override;
-  double get_outline_width() const override;
-  // Ignored: derived from the line width.
-  void set_outline_width(double width) override;
   bool has_font() const override { return true; }
   double get_font_size() const override;
   double get_font_base_size() const override;
@@ -129,6 +117,9 @@ class GAngle : public GElement {
   bool readJson(JsonParser& parser, CoreVersion version, uint32_t flags) override;
 
  private:
+  // The style block's hooks.
+  void follow_style_color_locked(const ElementColor& color) override;
+  void style_changed_locked(StyleField field) override;
   // A passive op that keeps the label's own steps quiet.
   UndoOp quiet_label_steps();
   // Under the mutex.
@@ -141,10 +132,6 @@ class GAngle : public GElement {
   bool orientation_ccw_ = true;
   double angle_ = 0;
   bool value_defined_ = true;
-  ElementColor color_ = ElementColor::from_index(0);
-  double line_width_ = 0;
-  double line_width_magnification_ = 1;
-  double outline_width_ = 0;
   std::shared_ptr<Label_Dimension> label_;
   Interaction_EditText label_edit_interaction_;
   std::array<bool, 3> point_drag_states_{false, false, false};

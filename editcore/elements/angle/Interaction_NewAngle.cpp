@@ -120,11 +120,6 @@ int32_t Interaction_NewAngle::finish_stroke() {
   return kept ? element->get_id() : 0;
 }
 
-void Interaction_NewAngle::close_magnifier() {
-  if (EditCoreUIControl* ui = editcore_ ? editcore_->get_ui_control() : nullptr) ui->close_magnifier(magnifier_id_, 0);
-  magnifier_id_ = -1;
-}
-
 void Interaction_NewAngle::touchUp(const Touch& touch) {
   if (state_ == InteractionState::Inactive || touch.id != touch_id_ || !editcore_) return;
   const int32_t id = finish_stroke();
@@ -134,24 +129,6 @@ void Interaction_NewAngle::touchUp(const Touch& touch) {
   editcore_->new_element_finished(id);
 }
 
-void Interaction_NewAngle::touchCancel(const Touch& touch) {
-  if (state_ == InteractionState::Inactive || touch.id != touch_id_) return;
-  deactivate();
-}
-
-void Interaction_NewAngle::deactivate() {
-  state_ = InteractionState::Inactive;
-  if (!editcore_) return;
-  if (EditCoreUIControl* ui = editcore_->get_ui_control()) {
-    ui->close_magnifier(magnifier_id_, 0);
-    ui->new_element_finished(false, 0);
-  }
-  magnifier_id_ = -1;
-  finish_stroke();
-  editcore_->needsRedraw(1);
-  editcore_->unregister_interaction(this, true);
-}
-
 void Interaction_NewAngle::draw(EditCoreGraphics* graphics, uint64_t frame_flags) {
   if (!graphics || !element_ || (frame_flags & 2)) return;
   graphics->drawPolyline(samples_, false, element_->get_color().to_rgba(false, frame_flags, element_->is_active()));
@@ -159,4 +136,8 @@ void Interaction_NewAngle::draw(EditCoreGraphics* graphics, uint64_t frame_flags
 
 GPoint Interaction_NewAngle::get_magnifier_center(int32_t) const {
   return element_ ? element_->get_point(2) : GPoint(0, 0);
+}
+
+void Interaction_NewAngle::settle_drawing() {
+  if (editcore_) finish_stroke();
 }

@@ -11,15 +11,16 @@
 #include <vector>
 
 #include "editcore/element/ToolStarterMakers.h"
+#include "editcore/interaction/InteractionCategory.h"
 #include "editcore/undo/UndoOp.h"
-#include "editcore/interaction/Interaction.h"
+#include "editcore/interaction/Interaction_NewElement.h"
 #include "editcore/interaction/Interaction_withDefaultReference.h"
 #include "editcore/input/TouchTrack.h"
 #include "editcore/snapping/SnapElementList.h"
 
 class GAngle;
 
-class Interaction_NewAngle : public Interaction, public Interaction_withDefaultReference {
+class Interaction_NewAngle : public Interaction_NewElement, public Interaction_withDefaultReference {
  public:
   // Shortest distance (image units) of the vertex from either end of the stroke.
   static constexpr double kMinLeg = 40.0;
@@ -30,19 +31,11 @@ class Interaction_NewAngle : public Interaction, public Interaction_withDefaultR
   // The starter's maker of the tool (tool type 2).
   static ToolStarterMakers::Maker maker();
 
-  // 4: creates an element.
-  uint32_t get_category() const override { return 4; }
-  double get_priority_class() const override { return 100000; }
-  double get_priority_distance() const override { return 0; }
   std::string get_debug_name() const override { return "new angle"; }
   void touchDown(const Touch& touch) override;
   void touchMove(const Touch& touch) override;
   void touchUp(const Touch& touch) override;
-  void touchCancel(const Touch& touch) override;
   TouchIdSet activate() override;
-  // Ends the stroke as its release would: a valid angle stays as one
-  // changed step, any other goes and leaves no step.
-  void deactivate() override;
   void draw(EditCoreGraphics* graphics, uint64_t frame_flags) override;
   // Point 2 of the angle being drawn.
   GPoint get_magnifier_center(int32_t key) const override;
@@ -52,19 +45,19 @@ class Interaction_NewAngle : public Interaction, public Interaction_withDefaultR
   const std::vector<GPoint>& get_samples() const { return samples_; }
 
  private:
+  // Ends the stroke as its release would: a valid angle stays as one
+  // changed step, any other goes and leaves no step.
+  void settle_drawing() override;
   // Removes an invalid angle and closes the step; the id of a kept angle, else 0.
   int32_t finish_stroke();
-  void close_magnifier();
 
   std::shared_ptr<GAngle> element_;
-  int32_t touch_id_ = 0;
   bool valid_ = false;
   bool added_ = false;
   SnapElementList vertex_snaps_;
   SnapElementList end_snaps_;
   TouchTrack track_{0.3};
   GPoint magnifier_position_{0, 0};
-  int32_t magnifier_id_ = -1;
   std::vector<GPoint> samples_;
   UndoOp undo_op_;
 };

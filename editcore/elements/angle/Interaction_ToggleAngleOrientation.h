@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "editcore/interaction/InteractionCategory.h"
 #include "editcore/interaction/Interaction_DoubleClick.h"
 
 class GAngle;
@@ -14,7 +15,7 @@ class Interaction_ToggleAngleOrientation : public Interaction_DoubleClick {
   Interaction_ToggleAngleOrientation(GAngle* angle, double radius);
 
   // 8: modifies an element.
-  uint32_t get_category() const override { return 8; }
+  uint32_t get_category() const override { return InteractionCategory::kModify; }
   // "toggle-angle-orientation", merged per angle.
   void on_double_click(const std::shared_ptr<DoubleClickPosition>& position) override;
 

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "editcore/interaction/DoubleClickPosition.h"
+#include "editcore/interaction/InteractionCategory.h"
 #include "editcore/interaction/Interaction_DoubleClick_Base.h"
 #include "editcore/interaction/Interaction_DragPoint.h"
 #include "editcore/input/Touch.h"
@@ -47,7 +48,7 @@ class Interaction_AddAreaBorderPoint : public Interaction {
   explicit Interaction_AddAreaBorderPoint(GArea* area) : area_(area) {}
   ~Interaction_AddAreaBorderPoint() override;
 
-  uint32_t get_category() const override { return 8; }
+  uint32_t get_category() const override { return InteractionCategory::kModify; }
   double get_priority_class() const override { return 1000; }
   double get_priority_distance() const override { return hit_distance_; }
   std::string get_debug_name() const override { return "AddAreaBorderPoint"; }
@@ -90,7 +91,7 @@ class Interaction_ToggleEdgeLabel : public Interaction_DoubleClick_Base {
 
   explicit Interaction_ToggleEdgeLabel(GArea* area) : area_(area) {}
 
-  uint32_t get_category() const override { return 32; }
+  uint32_t get_category() const override { return InteractionCategory::kButton; }
   double get_priority_class() const override { return 1200; }
   Hit hit_test(const GPoint& point, const EditCoreGraphics* graphics) override;
   void on_double_click(const std::shared_ptr<DoubleClickPosition>& position) override;

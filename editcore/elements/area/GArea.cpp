@@ -49,7 +49,8 @@ bool holds_value(const Dimension& d, const DimensionValue& v) {
 }  // namespace
 
 // The fill is changed under the element mutex, which snapshots and frames hold while they read it.
-GArea::GArea() : MixinGElementFillColor(this, &mutex_), add_point_interaction_(this), move_interaction_(this, -1) {
+GArea::GArea() : GElement_Styled(&mutex_, make_style_steps("area", kFollowNotify | kFollowListeners, kFollowRedraw, kFollowRedraw, {"set-color"})),
+      MixinGElementFillColor(this, &mutex_), add_point_interaction_(this), move_interaction_(this, -1) {
   edge_label_prototype_ = new_label(label_types().edge);
   area_label_ = new_label(label_types().area);
   perimeter_label_ = new_label(label_types().perimeter);
@@ -788,28 +789,6 @@ std::optional<int> GArea::get_active_label() const {
   if (!is_active()) return std::nullopt;
   return get_active_label_index();
 }
-
-ElementColor GArea::get_color() const {
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
-  return color_;
-}
-
-double GArea::get_line_width() const {
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
-  return line_width_;
-}
-
-double GArea::get_line_width_magnification() const {
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
-  return line_width_magnification_;
-}
-
-double GArea::get_outline_width() const {
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
-  return outline_width_;
-}
-
-void GArea::set_outline_width(double) {}
 
 double GArea::get_font_size() const { return get_area_label()->get_font_size(); }
 double GArea::get_font_base_size() const { return get_area_label()->get_font_base_size(); }

@@ -32,6 +32,7 @@
 #include <vector>
 
 #include "editcore/element/GElement.h"
+#include "editcore/element/GElement_Styled.h"
 #include "editcore/element/MixinGElementFillColor.h"
 #include "editcore/elements/area/AreaInteractions.h"
 #include "editcore/geometry/GPoint.h"
@@ -43,7 +44,7 @@ class ClipperDrawData;
 struct ElementKind;
 class Label_Dimension;
 
-class GArea : public GElement, public MixinGElementFillColor {
+class GArea : public GElement_Styled, public MixinGElementFillColor {
  public:
   // One border point with its edge label and interactions.
   struct CtrlPoint {
@@ -158,10 +159,10 @@ class GArea : public GElement, public MixinGElementFillColor {
 
   // ------------------------------------------------------------ GElement
   void setEditCore(ElementHost* host) override;
-  int get_kind_code() const override { return 2; }
+  int get_kind_code() const override { return kKindCodeArea; }
   std::string get_class_name() const override { return "area"; }
   std::shared_ptr<GElement> new_instance() const override;
-  int get_category() const override { return 1; }
+  int get_category() const override { return kCategoryMeasurement; }
   void copy_settings_from(const std::shared_ptr<GElement>& other, uint32_t flags,
                           const std::set<std::string>& keys) override;
   void set_active(bool active) override;
@@ -198,19 +199,6 @@ class GArea : public GElement, public MixinGElementFillColor {
   void request_value_entry(int index) override;
   void activate_label(int index) override;
   std::optional<int> get_active_label() const override;
-  ElementColor get_color() const override;
-  // "area:set-color".
-  void set_color(const ElementColor& color) override;
-  bool has_line_width() const override { return true; }
-  double get_line_width() const override;
-  // "area:line-width".
-  void set_line_width(double width) override;
-  double get_line_width_magnification() const override;
-  // "area:line-width-magnification".
-  void set_line_width_magnification(double factor) override;
-  double get_outline_width() const override;
-  // Ignored: derived from the line width.
-  void set_outline_width(double width) override;
   bool has_font() const override { return true; }
   double get_font_size() const override;
   double get_font_base_size() const override;
@@ -231,6 +219,9 @@ class GArea : public GElement, public MixinGElementFillColor {
   void write_dxf(DxfSink& sink, double tolerance) const override;
 
  private:
+  // The style block's hooks.
+  void follow_style_color_locked(const ElementColor& color) override;
+  void style_changed_locked(StyleField field) override;
   // A passive op that keeps the labels' own steps quiet.
   UndoOp quiet_label_steps();
   // A new label of the type whose undefined values are formatted at once, as
@@ -265,10 +256,6 @@ class GArea : public GElement, public MixinGElementFillColor {
   // only the two edges at the corner.
   std::vector<GPoint> intersection_checked_;
   GPoint center_{0, 0};
-  ElementColor color_ = ElementColor::from_index(0);
-  double line_width_ = 0;
-  double line_width_magnification_ = 1;
-  double outline_width_ = 0;
   double edge_font_size_ = 0;
   std::shared_ptr<Label_Dimension> edge_label_prototype_;
   std::shared_ptr<Label_Dimension> area_label_;
@@ -281,8 +268,6 @@ class GArea : public GElement, public MixinGElementFillColor {
   Interaction_DragPoint move_interaction_;
   int active_label_ = 0;
   int last_edge_label_ = -1;
-  // Set while the area changes its own labels: their change events need no second pass.
-  int updating_labels_ = 0;
   std::shared_ptr<ClipperDrawData> rendered_outline_;
   std::vector<CtrlPoint> rendered_points_;
   int32_t snapshot_counter_ = 0;

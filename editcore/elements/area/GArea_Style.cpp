@@ -11,39 +11,17 @@
 
 // ---------------------------------------------------------------- setters
 
-void GArea::set_color(const ElementColor& color) {
-  // The labels follow under this element's mutex, which a frame holds while it draws them.
-  set_undoable("area:set-color", mutex_, kFollowNotify | kFollowListeners, [&] {
-    if (color == color_) return false;
-    ++updating_labels_;
-    color_ = color;
-    area_label_->follow_element_color(color);
-    perimeter_label_->follow_element_color(color);
-    follow_line_color(color);
-    for (auto& p : points_) p.edge_label->follow_element_color(color);
-    --updating_labels_;
-    return true;
-  });
+// The labels follow under this element's mutex, which a frame holds while it draws them.
+void GArea::follow_style_color_locked(const ElementColor& color) {
+  ++updating_labels_;
+  area_label_->follow_element_color(color);
+  perimeter_label_->follow_element_color(color);
+  follow_line_color(color);
+  for (auto& p : points_) p.edge_label->follow_element_color(color);
+  --updating_labels_;
 }
 
-// A NaN counts as a change, as it differs from itself.
-void GArea::set_line_width(double width) {
-  set_undoable("area:line-width", mutex_, kFollowRedraw, [&] {
-    if (width == line_width_) return false;
-    line_width_ = width;
-    update_label_distances();
-    return true;
-  });
-}
-
-void GArea::set_line_width_magnification(double factor) {
-  set_undoable("area:line-width-magnification", mutex_, kFollowRedraw, [&] {
-    if (factor == line_width_magnification_) return false;
-    line_width_magnification_ = factor;
-    update_label_distances();
-    return true;
-  });
-}
+void GArea::style_changed_locked(StyleField) { update_label_distances(); }
 
 bool GArea::set_edge_font_size(double size) {
   const bool changed = set_undoable("area:edge-font-size", mutex_, kFollowNone, [&] {

@@ -120,12 +120,6 @@ void Interaction_NewArea::touchMove(const Touch& touch) {
   editcore_->needsRedraw(1);
 }
 
-void Interaction_NewArea::close_magnifier() {
-  EditCoreUIControl* ui = editcore_ ? editcore_->get_ui_control() : nullptr;
-  if (ui && magnifier_id_ != -1) ui->close_magnifier(magnifier_id_, 0);
-  magnifier_id_ = -1;
-}
-
 void Interaction_NewArea::touchUp(const Touch& touch) {
   if (state_ == InteractionState::Inactive || touch.id != touch_id_ || !editcore_) return;
   EditCore& core = *editcore_;
@@ -149,29 +143,6 @@ void Interaction_NewArea::touchUp(const Touch& touch) {
   close_magnifier();
   core.needsRedraw(1);
   core.new_element_finished(id);
-}
-
-void Interaction_NewArea::touchCancel(const Touch& touch) {
-  if (state_ == InteractionState::Inactive || touch.id != touch_id_) return;
-  deactivate();
-}
-
-void Interaction_NewArea::deactivate() {
-  state_ = InteractionState::Inactive;
-  new_area_.reset();
-  if (!editcore_) {
-    undo_op_.set_changed(false);
-    undo_op_.close();
-    return;
-  }
-  if (EditCoreUIControl* ui = editcore_->get_ui_control()) {
-    close_magnifier();
-    ui->new_element_finished(false, 0);
-  }
-  undo_op_.set_changed(false);
-  undo_op_.close();
-  editcore_->needsRedraw(1);
-  editcore_->unregister_interaction(this, true);
 }
 
 void Interaction_NewArea::reset() {
@@ -242,4 +213,10 @@ void Interaction_NewArea::build_outline(EditCoreGraphics& graphics) {
 
 GPoint Interaction_NewArea::get_magnifier_center(int32_t) const {
   return stroke_points_.empty() ? GPoint(0, 0) : stroke_points_.back();
+}
+
+void Interaction_NewArea::settle_drawing() {
+  new_area_.reset();
+  undo_op_.set_changed(false);
+  undo_op_.close();
 }

@@ -11,7 +11,8 @@
 #include <vector>
 
 #include "editcore/element/ToolStarterMakers.h"
-#include "editcore/interaction/Interaction.h"
+#include "editcore/interaction/Interaction_NewElement.h"
+#include "editcore/interaction/InteractionCategory.h"
 #include "editcore/interaction/Interaction_withDefaultReference.h"
 #include "editcore/snapping/SnapElementList.h"
 #include "editcore/undo/UndoOp.h"
@@ -19,7 +20,7 @@
 class ClipperDrawData;
 class GArea;
 
-class Interaction_NewArea : public Interaction, public Interaction_withDefaultReference {
+class Interaction_NewArea : public Interaction_NewElement, public Interaction_withDefaultReference {
  public:
   Interaction_NewArea() = default;
   ~Interaction_NewArea() override;
@@ -27,18 +28,11 @@ class Interaction_NewArea : public Interaction, public Interaction_withDefaultRe
   // The starter's maker of the tool (tool type 3).
   static ToolStarterMakers::Maker maker();
 
-  // 4: creates an element.
-  uint32_t get_category() const override { return 4; }
-  double get_priority_class() const override { return 100000; }
-  double get_priority_distance() const override { return 0; }
   std::string get_debug_name() const override { return "new area"; }
   void touchDown(const Touch& touch) override;
   void touchMove(const Touch& touch) override;
   void touchUp(const Touch& touch) override;
-  void touchCancel(const Touch& touch) override;
   TouchIdSet activate() override;
-  // Drops the area being drawn; no step is left.
-  void deactivate() override;
   void reset() override;
   // The raw stroke of the current run, the corners found so far with the
   // current position stroked at the area's width with its contour, and a
@@ -51,18 +45,17 @@ class Interaction_NewArea : public Interaction, public Interaction_withDefaultRe
   bool has_enough_corners() const { return has_enough_corners_; }
 
  private:
+  // Drops the area being drawn; no step is left.
+  void settle_drawing() override;
   // Appends a corner when the run has left its chord far enough.
   void detect_corner(const EditCoreGraphics* graphics);
   GPoint snapped(const EditCoreGraphics* graphics, const GPoint& p);
-  void close_magnifier();
   // The stroke of the corners and the current position, kept until the next move.
   void build_outline(EditCoreGraphics& graphics);
 
   std::shared_ptr<GArea> new_area_;
-  int32_t touch_id_ = 0;
   bool has_enough_corners_ = false;
   GPoint view_position_{0, 0};
-  int32_t magnifier_id_ = -1;
   std::vector<GPoint> stroke_points_;
   std::vector<GPoint> corners_;
   std::shared_ptr<ClipperDrawData> outline_cache_;

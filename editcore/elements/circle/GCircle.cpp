@@ -45,7 +45,9 @@ MultiValue circle_uniform_median(std::vector<double> v) {
 
 // The fill is changed under the element mutex, which snapshots and frames hold while they read it.
 GCircle::GCircle()
-    : MixinGElementFillColor(this, &mutex_),
+    : GElement_Styled(&mutex_, make_style_steps("circle", kFollowNotify | kFollowListeners, kFollowRedraw, kFollowRedraw,
+                                        StyleStepOptions(), kFollowNone, kFollowListeners)),
+      MixinGElementFillColor(this, &mutex_),
       point_drags_{Interaction_DragPoint(this, 0), Interaction_DragPoint(this, 1), Interaction_DragPoint(this, 2)},
       center_drag_(this),
       segment_clicks_{Interaction_DoubleClick_CircleSegment(this, 0, 5.0),
@@ -441,37 +443,19 @@ double GCircle::distance_to(const GPoint& point) const {
 
 // ---------------------------------------------------------------- style
 
-void GCircle::set_color(const ElementColor& color) {
-  // The labels follow under this element's mutex, which a frame holds while it draws them.
-  set_undoable("circle:color", mutex_, kFollowNotify | kFollowListeners, [&] {
-    if (color == color_) return false;
-    color_ = color;
-    follow_line_color(color);
-    for (auto& label : labels_) label->follow_element_color(color);
-    return true;
-  });
+// The labels follow under this element's mutex, which a frame holds while it draws them.
+void GCircle::follow_style_color_locked(const ElementColor& color) {
+  follow_line_color(color);
+  for (auto& label : labels_) label->follow_element_color(color);
 }
 
-// A NaN counts as a change, as it differs from itself.
-void GCircle::set_line_width(double width) {
-  set_undoable("circle:line-width", mutex_, kFollowRedraw, [&] {
-    if (width == line_width_) return false;
-    line_width_ = width;
-    update_outline_width();
-    return true;
-  });
+std::vector<GElement*> GCircle::style_font_labels_locked() const {
+  std::vector<GElement*> labels;
+  for (const auto& l : labels_) labels.push_back(l.get());
+  return labels;
 }
 
-void GCircle::set_line_width_magnification(double factor) {
-  set_undoable("circle:line-width-magnification", mutex_, kFollowRedraw, [&] {
-    if (factor == line_width_magnification_) return false;
-    line_width_magnification_ = factor;
-    update_outline_width();
-    return true;
-  });
-}
-
-void GCircle::set_outline_width(double) {}
+void GCircle::style_changed_locked(StyleField) { update_outline_width(); }
 
 void GCircle::set_show_radius(bool show) {
   set_undoable("circle:show-radius", mutex_, kFollowRedraw | kFollowListeners, [&] {
@@ -510,26 +494,6 @@ void GCircle::set_show_circumference(bool show) {
 }
 void GCircle::set_show_angle(bool show) { set_label_shown("circle:show-angle", kAngle, show, true); }
 
-ElementColor GCircle::get_color() const {
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
-  return color_;
-}
-
-double GCircle::get_line_width() const {
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
-  return line_width_;
-}
-
-double GCircle::get_line_width_magnification() const {
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
-  return line_width_magnification_;
-}
-
-double GCircle::get_outline_width() const {
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
-  return outline_width_;
-}
-
 double GCircle::get_font_size() const { return get_label_dimension(kRadius)->get_font_size(); }
 double GCircle::get_font_base_size() const { return get_label_dimension(kRadius)->get_font_base_size(); }
 double GCircle::get_font_magnification() const { return get_label_dimension(kRadius)->get_font_magnification(); }
@@ -542,24 +506,6 @@ MultiValue GCircle::get_font_magnification_multi() const {
     if (!label->is_hidden()) v.push_back(label->get_font_magnification());
   }
   return circle_uniform_median(std::move(v));
-}
-
-// The labels' own steps close inside this element's step, so they take no
-// document snapshot while this element's mutex is held.
-bool GCircle::set_font_base_size(double size) {
-  return set_undoable("circle:font-size", mutex_, kFollowNone, [&] {
-    bool changed = false;
-    for (auto& label : labels_) changed = label->set_font_base_size(size) || changed;
-    return changed;
-  });
-}
-
-bool GCircle::set_font_magnification(double factor) {
-  return set_undoable("circle:font-magnification", mutex_, kFollowListeners, [&] {
-    bool changed = false;
-    for (auto& label : labels_) changed = label->set_font_magnification(factor) || changed;
-    return changed;
-  });
 }
 
 // ---------------------------------------------------------------- GElement

@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "editcore/element/GElement.h"
+#include "editcore/element/GElement_Styled.h"
 #include "editcore/element/GElement_Circle.h"
 #include "editcore/element/GElement_WithDistance.h"
 #include "editcore/element/MixinGElementFillColor.h"
@@ -50,7 +51,7 @@ struct ElementKind;
 class GCircleRenderData;
 class Label_Dimension;
 
-class GCircle : public GElement, public GElement_WithDistance, public MixinGElementFillColor, public GElement_Circle {
+class GCircle : public GElement_Styled, public GElement_WithDistance, public MixinGElementFillColor, public GElement_Circle {
  public:
   // Label indices.
   enum LabelIndex { kRadius = 0, kArea = 1, kCircumference = 2, kAngle = 3, kDiameter = 4, kLabelCount = 5 };
@@ -172,7 +173,7 @@ class GCircle : public GElement, public GElement_WithDistance, public MixinGElem
   void setEditCore(ElementHost* host) override;
   std::string get_class_name() const override { return "circle"; }
   std::shared_ptr<GElement> new_instance() const override;
-  int get_category() const override { return 1; }
+  int get_category() const override { return kCategoryMeasurement; }
   void copy_settings_from(const std::shared_ptr<GElement>& other, uint32_t flags,
                           const std::set<std::string>& keys) override;
   void set_active(bool active) override;
@@ -204,26 +205,11 @@ class GCircle : public GElement, public GElement_WithDistance, public MixinGElem
   void request_value_entry(int index) override;
   void activate_label(int index) override;
   std::optional<int> get_active_label() const override;
-  ElementColor get_color() const override;
-  // "circle:color".
-  void set_color(const ElementColor& color) override;
-  bool has_line_width() const override { return true; }
-  double get_line_width() const override;
-  // "circle:line-width".
-  void set_line_width(double width) override;
-  double get_line_width_magnification() const override;
-  // "circle:line-width-magnification".
-  void set_line_width_magnification(double factor) override;
-  double get_outline_width() const override;
-  // Ignored: derived from the line width.
-  void set_outline_width(double width) override;
   bool has_font() const override { return true; }
   double get_font_size() const override;
   double get_font_base_size() const override;
   double get_font_magnification() const override;
   MultiValue get_font_magnification_multi() const override;
-  bool set_font_base_size(double size) override;
-  bool set_font_magnification(double factor) override;
   std::shared_ptr<GElementRenderData> create_render_data() override;
   bool has_changed_since_render() const override;
   void renderGraphics(EditCoreGraphics& graphics, std::shared_ptr<GElementRenderData>& data, bool flag) override;
@@ -234,6 +220,10 @@ class GCircle : public GElement, public GElement_WithDistance, public MixinGElem
   bool readJson(JsonParser& parser, CoreVersion version, uint32_t flags) override;
 
  private:
+  // The style block's hooks.
+  void follow_style_color_locked(const ElementColor& color) override;
+  void style_changed_locked(StyleField field) override;
+  std::vector<GElement*> style_font_labels_locked() const override;
   static size_t clamp_index(int i) { return static_cast<size_t>(i < 0 ? 0 : i > 2 ? 2 : i); }
   // A passive op that keeps the labels' own steps quiet.
   UndoOp quiet_label_steps();
@@ -276,10 +266,6 @@ class GCircle : public GElement, public GElement_WithDistance, public MixinGElem
   std::shared_ptr<ClipperDrawData> rendered_draw_data_;
   std::array<GPoint, 3> display_points_{};
   GPoint display_center_{0, 0};
-  ElementColor color_ = ElementColor::from_index(0);
-  double line_width_ = 0;
-  double line_width_magnification_ = 1;
-  double outline_width_ = 0;
   bool show_radius_ = true;
   bool show_diameter_ = false;
   std::array<std::shared_ptr<Label_Dimension>, kLabelCount> labels_;

@@ -77,13 +77,6 @@ void Interaction_NewCircle::touchMove(const Touch& touch) {
     if (magnifier_id_ >= 0) ui->move_magnifier(magnifier_id_, touch.image_position, touch.view_position);
 }
 
-void Interaction_NewCircle::close_magnifier() {
-  // -1: no magnifier was opened, none is closed.
-  if (EditCoreUIControl* ui = editcore_ ? editcore_->get_ui_control() : nullptr)
-    if (magnifier_id_ >= 0) ui->close_magnifier(magnifier_id_, 0);
-  magnifier_id_ = -1;
-}
-
 void Interaction_NewCircle::touchUp(const Touch& touch) {
   if (state_ == InteractionState::Inactive || touch.id != touch_id_ || !editcore_) return;
   // The circle keeps the id the press announced.
@@ -97,32 +90,17 @@ void Interaction_NewCircle::touchUp(const Touch& touch) {
   editcore_->new_element_finished(id);
 }
 
-void Interaction_NewCircle::touchCancel(const Touch& touch) {
-  if (state_ == InteractionState::Inactive || touch.id != touch_id_) return;
-  deactivate();
-}
-
-void Interaction_NewCircle::deactivate() {
-  state_ = InteractionState::Inactive;
-  EditCore* core = editcore_;
-  if (!core) {
-    undo_op_.close();
-    return;
-  }
-  core->needsRedraw(1);
-  close_magnifier();
-  if (EditCoreUIControl* ui = core->get_ui_control()) ui->new_element_finished(false, 0);
-  // A circle the press added stays in the document, so its creation is a step.
-  if (undo_op_.is_active())
-    undo_op_.set_changed(circle_ != nullptr && core->get_element_by_id(circle_->get_id()) == circle_);
-  undo_op_.close();
-  core->unregister_interaction(this, true);
-}
-
 void Interaction_NewCircle::draw(EditCoreGraphics* graphics, uint64_t frame_flags) {
   if (graphics && circle_ && state_ != InteractionState::Inactive) circle_->draw(*graphics, frame_flags | 1);
 }
 
 GPoint Interaction_NewCircle::get_magnifier_center(int32_t) const {
   return circle_ ? circle_->get_point(0) : GPoint(0, 0);
+}
+
+void Interaction_NewCircle::settle_drawing() {
+  // A circle the press added stays in the document, so its creation is a step.
+  if (editcore_ && undo_op_.is_active())
+    undo_op_.set_changed(circle_ != nullptr && editcore_->get_element_by_id(circle_->get_id()) == circle_);
+  undo_op_.close();
 }

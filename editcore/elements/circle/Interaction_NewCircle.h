@@ -10,14 +10,15 @@
 
 #include "editcore/element/ToolStarterMakers.h"
 #include "editcore/geometry/GPoint.h"
-#include "editcore/interaction/Interaction.h"
+#include "editcore/interaction/Interaction_NewElement.h"
+#include "editcore/interaction/InteractionCategory.h"
 #include "editcore/interaction/Interaction_withDefaultReference.h"
 #include "editcore/snapping/SnapElementList.h"
 #include "editcore/undo/UndoOp.h"
 
 class GCircle;
 
-class Interaction_NewCircle : public Interaction, public Interaction_withDefaultReference {
+class Interaction_NewCircle : public Interaction_NewElement, public Interaction_withDefaultReference {
  public:
   Interaction_NewCircle() = default;
   ~Interaction_NewCircle() override;
@@ -25,18 +26,11 @@ class Interaction_NewCircle : public Interaction, public Interaction_withDefault
   // The starter's maker of the tool (tool type 4).
   static ToolStarterMakers::Maker maker();
 
-  // 4: creates an element.
-  uint32_t get_category() const override { return 4; }
-  double get_priority_class() const override { return 100000; }
-  double get_priority_distance() const override { return 0; }
   std::string get_debug_name() const override { return "new circle"; }
   void touchDown(const Touch& touch) override;
   void touchMove(const Touch& touch) override;
   void touchUp(const Touch& touch) override;
-  void touchCancel(const Touch& touch) override;
   TouchIdSet activate() override;
-  // Keeps the circle as far as it was drawn, as one step, and ends the tool.
-  void deactivate() override;
   void draw(EditCoreGraphics* graphics, uint64_t frame_flags) override;
   // Point 0 of the circle being drawn.
   GPoint get_magnifier_center(int32_t key) const override;
@@ -45,16 +39,14 @@ class Interaction_NewCircle : public Interaction, public Interaction_withDefault
   const std::shared_ptr<GCircle>& get_circle() const { return circle_; }
   // The snapped centre, image coordinates.
   const GPoint& get_center() const { return center_; }
-  int32_t get_magnifier_id() const { return magnifier_id_; }
 
  private:
-  void close_magnifier();
+  // Keeps the circle as far as it was drawn, as one step.
+  void settle_drawing() override;
 
   std::shared_ptr<GCircle> circle_;
-  int32_t touch_id_ = 0;
   GPoint touch_view_position_{0, 0};
   GPoint center_{0, 0};
-  int32_t magnifier_id_ = -1;
   SnapElementList snaps_;
   UndoOp undo_op_;
 };

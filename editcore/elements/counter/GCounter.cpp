@@ -33,7 +33,8 @@ constexpr double kBoxHalf = 15.0;
 
 }  // namespace
 
-GCounter::GCounter() : drag_interaction_(this, 0) { update_outline_width(); }
+GCounter::GCounter() : GElement_Styled(&mutex_, make_style_steps("counter", kFollowNotify | kFollowListeners, kFollowRedraw, kFollowRedraw | kFollowListeners), 3.0),
+      drag_interaction_(this, 0) { update_outline_width(); }
 
 GCounter::~GCounter() = default;
 
@@ -364,14 +365,9 @@ void GCounter::set_mode(int32_t mode) {
       });
 }
 
-ElementColor GCounter::get_color() const {
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
-  return color_;
-}
-
 void GCounter::set_color(const ElementColor& color) {
   set_group_wide(
-      "counter:color",
+      style_steps().color.step,
       [&color](GCounter& c) {
         if (c.color_ == color) return false;
         c.color_ = color;
@@ -383,13 +379,8 @@ void GCounter::set_color(const ElementColor& color) {
       });
 }
 
-double GCounter::get_line_width() const {
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
-  return line_width_;
-}
-
 void GCounter::set_line_width(double width) {
-  UndoOp step = begin_undo_step("counter:line-width", 1);
+  UndoOp step = begin_undo_step(style_steps().line_width.step, 1);
   bool changed = false;
   {
     std::lock_guard<std::recursive_mutex> lock(mutex_);
@@ -401,14 +392,9 @@ void GCounter::set_line_width(double width) {
   update_outline_width();
 }
 
-double GCounter::get_line_width_magnification() const {
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
-  return line_width_magnification_;
-}
-
 void GCounter::set_line_width_magnification(double factor) {
   set_group_wide(
-      "counter:line-width-magnification",
+      style_steps().line_width_magnification.step,
       [factor](GCounter& c) {
         if (c.line_width_magnification_ == factor) return false;
         c.line_width_magnification_ = factor;
@@ -420,13 +406,6 @@ void GCounter::set_line_width_magnification(double factor) {
         c.change_listeners().dispatch();
       });
 }
-
-double GCounter::get_outline_width() const {
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
-  return outline_width_;
-}
-
-void GCounter::set_outline_width(double /*width*/) {}
 
 void GCounter::update_outline_width() {
   bool changed = false;

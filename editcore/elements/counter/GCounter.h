@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "editcore/element/GElement.h"
+#include "editcore/element/GElement_Styled.h"
 #include "editcore/elements/counter/CounterTag.h"
 #include "editcore/geometry/GPoint.h"
 #include "editcore/interaction/Interaction_DragPoint.h"
@@ -36,7 +37,7 @@ class ClipperDrawData;
 class EditCore;
 struct ElementKind;
 
-class GCounter : public GElement {
+class GCounter : public GElement_Styled {
  public:
   enum Shape : int32_t {
     kCircle = 0,
@@ -139,7 +140,7 @@ class GCounter : public GElement {
   std::shared_ptr<GElement> new_instance() const override;
   // Numbers the pasted counter in its group.
   void on_pasted() override;
-  int get_category() const override { return 2; }
+  int get_category() const override { return kCategoryMarker; }
   void copy_settings_from(const std::shared_ptr<GElement>& other, uint32_t flags,
                           const std::set<std::string>& keys) override;
   void set_active(bool active) override;
@@ -159,19 +160,12 @@ class GCounter : public GElement {
   // The 30 × 30 box around the position, whatever the mark's size.
   OptionalBoundingBox get_bounding_box() const override;
   ActivationDistance get_activation_distance(int32_t mode, const GPoint& touch) const override;
-  ElementColor get_color() const override;
   // Group-wide, step "counter:color".
   void set_color(const ElementColor& color) override;
-  bool has_line_width() const override { return true; }
-  double get_line_width() const override;
   // This counter only, step "counter:line-width".
   void set_line_width(double width) override;
-  double get_line_width_magnification() const override;
   // Group-wide, step "counter:line-width-magnification".
   void set_line_width_magnification(double factor) override;
-  double get_outline_width() const override;
-  // Ignored: derived from the line width.
-  void set_outline_width(double width) override;
   bool has_font() const override { return true; }
   double get_font_size() const override;
   double get_font_base_size() const override;
@@ -224,10 +218,6 @@ class GCounter : public GElement {
   CounterTag counter_tag_;
   int32_t start_value_ = 1;
   GPoint position_{0, 0};
-  ElementColor color_ = ElementColor::from_index(0);
-  double outline_width_ = 0;
-  double line_width_ = 3.0;
-  double line_width_magnification_ = 1.0;
   double font_base_size_ = 1.0;
   double font_magnification_ = 1.0;
   int32_t draw_mode_ = kModeFilledBkgColor;

@@ -77,7 +77,8 @@ std::shared_ptr<Interaction_Chain_MoveChain> GDimString::make_move_chain(int32_t
   return i;
 }
 
-GDimString::GDimString() : base_point_0_(this, 0), base_point_1_(this, 1), offset_handle_interaction_(this, 2) {
+GDimString::GDimString() : GElement_Styled(&mutex_, make_style_steps("dimstring", kFollowNotify, kFollowRedraw, kFollowRedraw), 2.0, 0.6),
+      base_point_0_(this, 0), base_point_1_(this, 1), offset_handle_interaction_(this, 2) {
   offset_handle_interaction_.magnifier = false;
   offset_handle_interaction_.handle_hook = [](EditCoreGraphics* g, const GPoint& p) {
     CrashLogContext context("GDimString");
@@ -237,10 +238,6 @@ DIMSTRING_GETTER(double, get_initial_marker_length_short, initial_marker_length_
 DIMSTRING_GETTER(int32_t, get_active_segment, active_segment_)
 DIMSTRING_GETTER(std::shared_ptr<ClipperDrawData>, get_render_cache, render_cache_)
 DIMSTRING_GETTER(std::shared_ptr<Label_Dimension>, get_label_style_prototype, label_style_prototype_)
-DIMSTRING_GETTER(ElementColor, get_color, color_)
-DIMSTRING_GETTER(double, get_line_width, line_width_)
-DIMSTRING_GETTER(double, get_line_width_magnification, line_width_magnification_)
-DIMSTRING_GETTER(double, get_outline_width, outline_width_)
 #undef DIMSTRING_GETTER
 
 // ---------------------------------------------------------------- element slots

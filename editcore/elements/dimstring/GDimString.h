@@ -32,6 +32,7 @@
 #include <vector>
 
 #include "editcore/element/GElement.h"
+#include "editcore/element/GElement_Styled.h"
 #include "editcore/element/GElement_WithDistance.h"
 #include "editcore/interaction/DoubleClickPosition.h"
 #include "editcore/interaction/Interaction_DragPoint.h"
@@ -63,7 +64,7 @@ struct DoubleClickPosition_Intersection : DoubleClickPosition {
   bool equals(const DoubleClickPosition& other) const override;
 };
 
-class GDimString : public GElement, public GElement_WithDistance {
+class GDimString : public GElement_Styled, public GElement_WithDistance {
  public:
   enum ChainMode : int32_t { Segments = 0, Cumulative = 1 };
 
@@ -239,7 +240,7 @@ class GDimString : public GElement, public GElement_WithDistance {
   bool readJson(JsonParser& parser, CoreVersion version, uint32_t flags) override;
   std::string get_class_name() const override { return "dimension-string"; }
   std::shared_ptr<GElement> new_instance() const override;
-  int get_category() const override { return 1; }
+  int get_category() const override { return kCategoryMeasurement; }
   void copy_settings_from(const std::shared_ptr<GElement>& other, uint32_t flags,
                           const std::set<std::string>& keys) override;
   void set_active(bool active) override;
@@ -270,16 +271,6 @@ class GDimString : public GElement, public GElement_WithDistance {
   std::vector<std::shared_ptr<Label>> get_labels(LabelType mask, bool include_hidden) const override;
   void request_value_entry(int index) override;
   void activate_label(int index) override;
-  ElementColor get_color() const override;
-  void set_color(const ElementColor& color) override;
-  bool has_line_width() const override { return true; }
-  double get_line_width() const override;
-  void set_line_width(double width) override;
-  double get_line_width_magnification() const override;
-  void set_line_width_magnification(double factor) override;
-  double get_outline_width() const override;
-  // Ignored: the outline width follows the line width.
-  void set_outline_width(double width) override;
   bool has_font() const override { return true; }
   double get_font_size() const override;
   double get_font_base_size() const override;
@@ -305,6 +296,10 @@ class GDimString : public GElement, public GElement_WithDistance {
   std::recursive_mutex& element_mutex() const { return mutex_; }
 
  private:
+  // The style block's hooks.
+  bool accepts_style_value(StyleField field, double value) const override;
+  void follow_style_color_locked(const ElementColor& color) override;
+  void style_changed_locked(StyleField field) override;
   friend struct Segment;
   using Lock = std::lock_guard<std::recursive_mutex>;
 
@@ -356,10 +351,6 @@ class GDimString : public GElement, public GElement_WithDistance {
   };
   RefreshScratch scratch_;
   int32_t active_segment_ = -1;
-  ElementColor color_ = ElementColor::from_index(0);
-  double line_width_ = 2.0;
-  double line_width_magnification_ = 1.0;
-  double outline_width_ = 0.6;
   bool markers_extend_at_top_side_ = true;
   double size_factor_ = 1.0;
   double marker_length_top_ = 20, marker_length_bottom_ = 20;

@@ -38,47 +38,21 @@ bool usable(const GPoint& p) {
 
 // ---------------------------------------------------------------- style
 
+// A width that is not a positive finite number would give no lines at all.
+bool GDimString::accepts_style_value(StyleField, double value) const { return std::isfinite(value) && value > 0; }
+
+void GDimString::follow_style_color_locked(const ElementColor& color) {
+  for (auto& c : chains_)
+    for (auto& s : c.segments) s.label->follow_element_color(color);
+  label_style_prototype_->follow_element_color(color);
+}
+
+void GDimString::style_changed_locked(StyleField) { update_outline_width_locked(); }
+
 void GDimString::update_outline_width_locked() {
   const double w = std::min(1.0, line_width_ * line_width_magnification_ * 0.3);
   if (w != outline_width_ && !(std::isnan(w) && std::isnan(outline_width_))) outline_width_ = w;
 }
-
-void GDimString::set_color(const ElementColor& color) {
-  UndoOp step = begin_undo_step("dimstring:color", 1);
-  const bool changed = locked([&] {
-    if (color_ == color) return false;
-    color_ = color;
-    for (auto& c : chains_)
-      for (auto& s : c.segments) s.label->follow_element_color(color);
-    label_style_prototype_->follow_element_color(color);
-    return true;
-  });
-  step.set_changed(changed);
-  if (changed) notify_changed();
-}
-
-void GDimString::set_line_width(double width) {
-  // A width that is not a positive finite number would give no lines at all.
-  if (!std::isfinite(width) || width <= 0) return;
-  set_undoable("dimstring:line-width", mutex_, kFollowRedraw, [&] {
-    if (line_width_ == width) return false;
-    line_width_ = width;
-    update_outline_width_locked();
-    return true;
-  });
-}
-
-void GDimString::set_line_width_magnification(double factor) {
-  if (!std::isfinite(factor) || factor <= 0) return;
-  set_undoable("dimstring:line-width-magnification", mutex_, kFollowRedraw, [&] {
-    if (line_width_magnification_ == factor) return false;
-    line_width_magnification_ = factor;
-    update_outline_width_locked();
-    return true;
-  });
-}
-
-void GDimString::set_outline_width(double) { Lock lock(mutex_); }
 
 double GDimString::get_font_size() const {
   const auto p = get_label_style_prototype();

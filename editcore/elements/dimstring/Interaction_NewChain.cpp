@@ -31,8 +31,6 @@ ToolStarterMakers::Maker Interaction_NewChain::maker() {
   };
 }
 
-uint32_t Interaction_NewChain::get_category() const { return InteractionCategory::kCreate; }
-
 void Interaction_NewChain::touchDown(const Touch& touch) {
   if (state_ != InteractionState::Inactive || !editcore_ || !usable_position(touch.image_position)) return;
   EditCore& core = *editcore_;
@@ -95,12 +93,6 @@ void Interaction_NewChain::touchMove(const Touch& touch) {
     if (EditCoreUIControl* ui = editcore_->get_ui_control()) ui->move_magnifier(magnifier_id_, p, touch.view_position);
 }
 
-void Interaction_NewChain::close_magnifier() {
-  if (magnifier_id_ >= 0 && editcore_)
-    if (EditCoreUIControl* ui = editcore_->get_ui_control()) ui->close_magnifier(magnifier_id_, 0);
-  magnifier_id_ = -1;
-}
-
 void Interaction_NewChain::touchUp(const Touch& touch) {
   if (state_ == InteractionState::Inactive || touch.id != touch_id_ || !editcore_) return;
   std::shared_ptr<GDimString> element = std::move(element_);
@@ -118,40 +110,23 @@ void Interaction_NewChain::touchUp(const Touch& touch) {
   editcore_->new_element_finished(id);
 }
 
-void Interaction_NewChain::touchCancel(const Touch& touch) {
-  if (state_ == InteractionState::Inactive || touch.id != touch_id_) return;
-  if (element_ && editcore_) {
-    UndoOp quiet = editcore_->get_undo_history().suppress();
-    editcore_->remove_element(element_);
-  }
-  element_.reset();
-  undo_op_.set_changed(false);
-  undo_op_.close();
-  deactivate();
+void Interaction_NewChain::draw(EditCoreGraphics* graphics, uint64_t /*frame_flags*/) {
+  if (state_ == InteractionState::Active && graphics) snap_list_.draw(*graphics);
 }
 
-void Interaction_NewChain::deactivate() {
-  state_ = InteractionState::Inactive;
-  if (element_ && editcore_) {
-    // Drawn so far and still in the document: kept as a finished step, so
-    // that the document never changes without one.
-    const bool kept = editcore_->get_element_by_id(element_->get_id()) == element_;
-    undo_op_.set_changed(kept);
-  } else {
-    undo_op_.set_changed(false);
-  }
+void Interaction_NewChain::settle_drawing() {
+  // Drawn so far and still in the document: kept as a finished step, so
+  // that the document never changes without one.
+  const bool kept = element_ && editcore_ && editcore_->get_element_by_id(element_->get_id()) == element_;
+  undo_op_.set_changed(kept);
   undo_op_.close();
   element_.reset();
   snap_list_.clear();
-  if (!editcore_) return;
-  editcore_->needsRedraw(1);
-  if (EditCoreUIControl* ui = editcore_->get_ui_control()) {
-    close_magnifier();
-    ui->new_element_finished(false, 0);
-  }
-  editcore_->unregister_interaction(this, true);
 }
 
-void Interaction_NewChain::draw(EditCoreGraphics* graphics, uint64_t /*frame_flags*/) {
-  if (state_ == InteractionState::Active && graphics) snap_list_.draw(*graphics);
+void Interaction_NewChain::drop_drawing() {
+  remove_quietly(element_);
+  element_.reset();
+  undo_op_.set_changed(false);
+  undo_op_.close();
 }

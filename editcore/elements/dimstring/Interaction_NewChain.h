@@ -12,14 +12,14 @@
 #include "editcore/element/ToolStarterMakers.h"
 #include "editcore/geometry/GPoint.h"
 #include "editcore/input/TouchTrack.h"
-#include "editcore/interaction/Interaction.h"
+#include "editcore/interaction/Interaction_NewElement.h"
 #include "editcore/interaction/Interaction_withDefaultReference.h"
 #include "editcore/snapping/SnapElementList.h"
 #include "editcore/undo/UndoOp.h"
 
 class GDimString;
 
-class Interaction_NewChain : public Interaction, public Interaction_withDefaultReference {
+class Interaction_NewChain : public Interaction_NewElement, public Interaction_withDefaultReference {
  public:
   // cumulative: the first chain shows running lengths.
   explicit Interaction_NewChain(bool cumulative);
@@ -28,16 +28,9 @@ class Interaction_NewChain : public Interaction, public Interaction_withDefaultR
   // The starter's maker of both chain tools (tool type 5; the argument's cumulative flag).
   static ToolStarterMakers::Maker maker();
 
-  // 4: creates an element.
-  uint32_t get_category() const override;
-  // Ends the drawing. A string still in the document stays, as one changed step.
-  void deactivate() override;
-  double get_priority_class() const override { return 100000; }
-  double get_priority_distance() const override { return 0; }
   void touchDown(const Touch& touch) override;
   void touchMove(const Touch& touch) override;
   void touchUp(const Touch& touch) override;
-  void touchCancel(const Touch& touch) override;
   TouchIdSet activate() override;
   // The snap guides while drawing.
   void draw(EditCoreGraphics* graphics, uint64_t frame_flags) override;
@@ -49,16 +42,15 @@ class Interaction_NewChain : public Interaction, public Interaction_withDefaultR
   const SnapElementList& get_snap_list() const { return snap_list_; }
 
  private:
-  // Closes the magnifier the drawing opened, when one opened.
-  void close_magnifier();
+  // Keeps a string drawn so far and still in the document as a finished step.
+  void settle_drawing() override;
+  void drop_drawing() override;
 
   bool cumulative_;
   std::shared_ptr<GDimString> element_;
-  int32_t touch_id_ = -1;
   GPoint start_point_;
   GPoint down_view_position_;
   SnapElementList snap_list_;
   UndoOp undo_op_;
-  int32_t magnifier_id_ = -1;
   TouchTrack track_{0.3};
 };

@@ -35,7 +35,8 @@ bool ellipse_unit(const GVector& v, GVector& out) {
 }  // namespace
 
 GEllipse::GEllipse()
-    : MixinGElementFillColor(this, &mutex_),
+    : GElement_Styled(&mutex_, make_style_steps("ellipse", kFollowNotify, kFollowRedraw, kFollowRedraw)),
+      MixinGElementFillColor(this, &mutex_),
       point_drags_{Interaction_DragPoint(this, 1), Interaction_DragPoint(this, 2), Interaction_DragPoint(this, 3),
                    Interaction_DragPoint(this, 4)} {
   move_.set_element(this);
@@ -279,36 +280,12 @@ void GEllipse::copy_settings_from(const std::shared_ptr<GElement>& other, uint32
 
 // ---------------------------------------------------------------- style
 
-ElementColor GEllipse::get_color() const {
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
-  return color_;
-}
+void GEllipse::follow_style_color_locked(const ElementColor& color) { follow_line_color(color); }
 
-void GEllipse::set_color(const ElementColor& color) {
-  set_undoable("ellipse:color", mutex_, kFollowNotify, [&] {
-    if (color == color_) return false;
-    color_ = color;
-    follow_line_color(color);
-    return true;
-  });
+void GEllipse::style_changed(StyleField field) {
+  update_outline_width();
+  if (field == StyleField::line_width_magnification) change_listeners().dispatch();
 }
-
-double GEllipse::get_line_width() const {
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
-  return line_width_;
-}
-
-double GEllipse::get_line_width_magnification() const {
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
-  return line_width_magnification_;
-}
-
-double GEllipse::get_outline_width() const {
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
-  return outline_width_;
-}
-
-void GEllipse::set_outline_width(double) {}
 
 void GEllipse::update_outline_width() {
   bool changed = false;
@@ -319,27 +296,6 @@ void GEllipse::update_outline_width() {
     outline_width_ = w;
   }
   if (changed) needs_redraw();
-}
-
-// A NaN counts as a change, as it differs from itself.
-void GEllipse::set_line_width(double width) {
-  if (set_undoable("ellipse:line-width", mutex_, kFollowRedraw, [&] {
-        if (width == line_width_) return false;
-        line_width_ = width;
-        return true;
-      }))
-    update_outline_width();
-}
-
-void GEllipse::set_line_width_magnification(double factor) {
-  if (set_undoable("ellipse:line-width-magnification", mutex_, kFollowRedraw, [&] {
-        if (factor == line_width_magnification_) return false;
-        line_width_magnification_ = factor;
-        return true;
-      })) {
-    update_outline_width();
-    change_listeners().dispatch();
-  }
 }
 
 void GEllipse::set_line_pattern(const LinePattern& pattern) {

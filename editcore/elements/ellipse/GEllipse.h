@@ -24,6 +24,7 @@
 #include <string>
 
 #include "editcore/element/GElement.h"
+#include "editcore/element/GElement_Styled.h"
 #include "editcore/element/GElement_WithDistance.h"
 #include "editcore/element/MixinGElementFillColor.h"
 #include "editcore/geometry/GPoint.h"
@@ -36,7 +37,7 @@
 class ClipperDrawData;
 struct ElementKind;
 
-class GEllipse : public GElement, public GElement_WithDistance, public MixinGElementFillColor {
+class GEllipse : public GElement_Styled, public GElement_WithDistance, public MixinGElementFillColor {
  public:
   // Centre coordinates beyond this magnitude are read as 0 (image units).
   static constexpr double kMaxCenterCoordinate = 1e10;
@@ -84,7 +85,7 @@ class GEllipse : public GElement, public GElement_WithDistance, public MixinGEle
   void setEditCore(ElementHost* host) override;
   std::string get_class_name() const override { return "ellipse"; }
   std::shared_ptr<GElement> new_instance() const override;
-  int get_category() const override { return 0; }
+  int get_category() const override { return kCategoryAnnotation; }
   void copy_settings_from(const std::shared_ptr<GElement>& other, uint32_t flags,
                           const std::set<std::string>& keys) override;
   void set_active(bool active) override;
@@ -101,19 +102,6 @@ class GEllipse : public GElement, public GElement_WithDistance, public MixinGEle
   // Whether point index moves along with the drag in progress.
   bool get_point_drag_state(int index) const override;
   OptionalBoundingBox get_bounding_box() const override;
-  ElementColor get_color() const override;
-  // "ellipse:color".
-  void set_color(const ElementColor& color) override;
-  bool has_line_width() const override { return true; }
-  double get_line_width() const override;
-  // "ellipse:line-width".
-  void set_line_width(double width) override;
-  double get_line_width_magnification() const override;
-  // "ellipse:line-width-magnification".
-  void set_line_width_magnification(double factor) override;
-  double get_outline_width() const override;
-  // Ignored: derived from the line width.
-  void set_outline_width(double width) override;
   std::shared_ptr<GElementRenderData> create_render_data() override;
   void renderGraphics(EditCoreGraphics& graphics, std::shared_ptr<GElementRenderData>& data, bool flag) override;
   void take_render_results(std::shared_ptr<GElementRenderData>& data) override;
@@ -130,6 +118,9 @@ class GEllipse : public GElement, public GElement_WithDistance, public MixinGEle
   double distance_to(const GPoint& point) const override;
 
  private:
+  // The style block's hooks.
+  void follow_style_color_locked(const ElementColor& color) override;
+  void style_changed(StyleField field) override;
   std::array<GPoint, 5> points_locked() const;
   // 8 display mm in image units; 0 (every drag the far case) without graphics.
   double near_drag_distance() const;
@@ -147,10 +138,6 @@ class GEllipse : public GElement, public GElement_WithDistance, public MixinGEle
   Interaction_ActivateObject activate_;
   std::shared_ptr<ClipperDrawData> rendered_;
   std::array<GPoint, 5> display_points_{};
-  ElementColor color_ = ElementColor::from_index(0);
-  double line_width_ = 0;
-  double line_width_magnification_ = 1;
-  double outline_width_ = 0;
   LinePattern line_pattern_;
   bool show_border_ = true;
   bool fill_background_ = false;

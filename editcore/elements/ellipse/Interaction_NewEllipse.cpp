@@ -81,31 +81,21 @@ void Interaction_NewEllipse::touchUp(const Touch& touch) {
   editcore_->new_element_finished(id);
 }
 
-void Interaction_NewEllipse::touchCancel(const Touch& touch) {
-  if (state_ == InteractionState::Inactive || touch.id != touch_id_) return;
-  if (element_ && editcore_) {
-    UndoOp quiet = editcore_->get_undo_history().suppress();
-    editcore_->remove_element(element_);
-  }
-  element_.reset();
-  deactivate();
-}
-
 TouchIdSet Interaction_NewEllipse::activate() {
   state_ = InteractionState::Active;
   return make_touch_id_set(touch_id_);
 }
 
-void Interaction_NewEllipse::deactivate() {
-  state_ = InteractionState::Inactive;
+void Interaction_NewEllipse::settle_drawing() {
   if (!editcore_) {
     element_.reset();
     return;
   }
-  editcore_->needsRedraw(1);
-  if (EditCoreUIControl* ui = editcore_->get_ui_control()) ui->new_element_finished(false, 0);
-  // An ellipse drawn so far stays when it is large enough, as one changed
-  // step; kept in an unchanged step it would modify the document unseen.
+  // Kept in an unchanged step it would modify the document unseen.
   finish();
-  editcore_->unregister_interaction(this, true);
+}
+
+void Interaction_NewEllipse::drop_drawing() {
+  remove_quietly(element_);
+  element_.reset();
 }

@@ -10,12 +10,13 @@
 #include <string>
 
 #include "editcore/element/ToolStarterMakers.h"
-#include "editcore/interaction/Interaction.h"
+#include "editcore/interaction/Interaction_NewElement.h"
+#include "editcore/interaction/InteractionCategory.h"
 #include "editcore/undo/UndoOp.h"
 
 class GEllipse;
 
-class Interaction_NewEllipse : public Interaction {
+class Interaction_NewEllipse : public Interaction_NewElement {
  public:
   // Image units that the first half axis must exceed for the ellipse to stay.
   static constexpr double kMinSize = 0.1;
@@ -28,17 +29,11 @@ class Interaction_NewEllipse : public Interaction {
   // Whether points 0 and 1 lie more than kMinSize apart.
   static bool is_large_enough(const GEllipse& ellipse);
 
-  // 4: creates an element.
-  uint32_t get_category() const override { return 4; }
-  double get_priority_class() const override { return 100000; }
-  double get_priority_distance() const override { return 0; }
   std::string get_debug_name() const override { return "new ellipse"; }
   void touchDown(const Touch& touch) override;
   void touchMove(const Touch& touch) override;
   void touchUp(const Touch& touch) override;
-  void touchCancel(const Touch& touch) override;
   TouchIdSet activate() override;
-  void deactivate() override;
   // Nothing: the new ellipse draws as an ordinary element.
   void draw(EditCoreGraphics*, uint64_t) override {}
 
@@ -46,11 +41,13 @@ class Interaction_NewEllipse : public Interaction {
   const std::shared_ptr<GEllipse>& get_element() const { return element_; }
 
  private:
+  // An ellipse drawn so far stays when it is large enough, as one changed step.
+  void settle_drawing() override;
+  void drop_drawing() override;
   // Keeps a large enough ellipse as a changed step, removes a smaller one
   // leaving the step unchanged; the kept ellipse's id, else 0.
   int32_t finish();
 
   std::shared_ptr<GEllipse> element_;
-  int32_t touch_id_ = 0;
   UndoOp step_;
 };

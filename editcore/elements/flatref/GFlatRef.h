@@ -113,7 +113,7 @@ class GFlatRef : public GElement, public GElement_Reference {
   std::string get_class_name() const override { return "flatref"; }
   std::shared_ptr<GElement> new_instance() const override;
   // 3: a reference.
-  int get_category() const override { return 3; }
+  int get_category() const override { return kCategoryReference; }
   void copy_settings_from(const std::shared_ptr<GElement>& other, uint32_t flags,
                           const std::set<std::string>& keys) override;
   void set_active(bool active) override;

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "editcore/element/ToolStarterMakers.h"
+#include "editcore/interaction/InteractionCategory.h"
 #include "editcore/undo/UndoOp.h"
 #include "editcore/interaction/Interaction.h"
 #include "editcore/interaction/Interaction_withDefaultReference.h"
@@ -26,7 +27,7 @@ class Interaction_NewFlatRef : public Interaction, public Interaction_withDefaul
   static ToolStarterMakers::Maker maker();
 
   // 4: creates an element.
-  uint32_t get_category() const override { return 4; }
+  uint32_t get_category() const override { return InteractionCategory::kCreate; }
   double get_priority_class() const override { return 100000; }
   double get_priority_distance() const override { return 0; }
   std::string get_debug_name() const override { return "new flatref"; }

@@ -130,7 +130,7 @@ class GFreehand : public GElement, public GElement_WithDistance {
   void setEditCore(ElementHost* host) override;
   std::string get_class_name() const override { return "freehand"; }
   std::shared_ptr<GElement> new_instance() const override;
-  int get_category() const override { return 0; }
+  int get_category() const override { return kCategoryAnnotation; }
   void copy_settings_from(const std::shared_ptr<GElement>& other, uint32_t flags,
                           const std::set<std::string>& keys) override;
   // Every stroke selected while active, none while not; selection mode off.

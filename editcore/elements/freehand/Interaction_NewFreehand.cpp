@@ -123,12 +123,6 @@ void Interaction_NewFreehand::on_timer(double now) {
   if (timer_pending_ && now >= last_stroke_end_ + end_delay_) finish_stroke();
 }
 
-void Interaction_NewFreehand::close_magnifier() {
-  EditCoreUIControl* ui = editcore_ ? editcore_->get_ui_control() : nullptr;
-  if (ui && magnifier_id_ != -1) ui->close_magnifier(magnifier_id_, 0);
-  magnifier_id_ = -1;
-}
-
 void Interaction_NewFreehand::finish_stroke() {
   int32_t id = 0;
   if (std::shared_ptr<GFreehand> element = std::move(element_)) {
@@ -156,21 +150,6 @@ bool Interaction_NewFreehand::finish_on_cancel() {
   return true;
 }
 
-void Interaction_NewFreehand::deactivate() {
-  state_ = InteractionState::Inactive;
-  element_.reset();
-  samples_.clear();
-  preview_samples_.clear();
-  timer_pending_ = false;
-  close_magnifier();
-  undo_op_.set_changed(false);
-  undo_op_.close();
-  if (!editcore_) return;
-  if (EditCoreUIControl* ui = editcore_->get_ui_control()) ui->new_element_finished(false, 0);
-  editcore_->needsRedraw(1);
-  editcore_->unregister_interaction(this, true);
-}
-
 void Interaction_NewFreehand::draw(EditCoreGraphics* graphics, uint64_t frame_flags) {
   if (!graphics || !element_) return;
   const uint32_t color = preview_color_.to_rgba(false, frame_flags, false) | 0xff000000u;
@@ -187,4 +166,13 @@ void Interaction_NewFreehand::draw(EditCoreGraphics* graphics, uint64_t frame_fl
 
 GPoint Interaction_NewFreehand::get_magnifier_center(int32_t) const {
   return samples_.empty() ? GPoint(0, 0) : samples_.back();
+}
+
+void Interaction_NewFreehand::settle_drawing() {
+  element_.reset();
+  samples_.clear();
+  preview_samples_.clear();
+  timer_pending_ = false;
+  undo_op_.set_changed(false);
+  undo_op_.close();
 }

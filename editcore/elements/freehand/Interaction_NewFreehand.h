@@ -13,14 +13,15 @@
 
 #include "editcore/element/ToolStarterMakers.h"
 #include "editcore/geometry/GPoint.h"
-#include "editcore/interaction/Interaction.h"
+#include "editcore/interaction/Interaction_NewElement.h"
+#include "editcore/interaction/InteractionCategory.h"
 #include "editcore/style/ElementColor.h"
 #include "editcore/undo/UndoOp.h"
 
 class ClipperDrawData;
 class GFreehand;
 
-class Interaction_NewFreehand : public Interaction {
+class Interaction_NewFreehand : public Interaction_NewElement {
  public:
   Interaction_NewFreehand();
   ~Interaction_NewFreehand() override;
@@ -28,10 +29,6 @@ class Interaction_NewFreehand : public Interaction {
   // The starter's maker of the tool (tool type 9).
   static ToolStarterMakers::Maker maker();
 
-  // 4: creates an element.
-  uint32_t get_category() const override { return 4; }
-  double get_priority_class() const override { return 100000; }
-  double get_priority_distance() const override { return 0; }
   std::string get_debug_name() const override { return "new freehand"; }
   void touchDown(const Touch& touch) override;
   void touchMove(const Touch& touch) override;
@@ -41,8 +38,6 @@ class Interaction_NewFreehand : public Interaction {
   // Ends the run once the release delay after the last stroke has passed.
   void on_timer(double now) override;
   TouchIdSet activate() override;
-  // Abandons the run: nothing is added, no step is left.
-  void deactivate() override;
   // Escape and a new tool end the run with what it drew.
   bool finish_on_cancel() override;
   // The raw paths of the run's strokes.
@@ -66,12 +61,12 @@ class Interaction_NewFreehand : public Interaction {
   double get_preview_line_width() const { return preview_line_width_; }
 
  private:
-  void close_magnifier();
+  // Abandons the run: nothing is added, no step is left.
+  void settle_drawing() override;
   // The document's free-hand default, or empty.
   std::shared_ptr<GFreehand> prototype() const;
 
   std::shared_ptr<GFreehand> element_;
-  int32_t touch_id_ = 0;
   double fit_tolerance_ = 4.0;
   ElementColor preview_color_ = ElementColor::from_index(0);
   double preview_line_width_ = 4.0;
@@ -80,7 +75,6 @@ class Interaction_NewFreehand : public Interaction {
   std::shared_ptr<ClipperDrawData> preview_draw_data_;
   int stroke_count_ = 0;
   GPoint start_view_position_{0, 0};
-  int32_t magnifier_id_ = -1;
   double end_delay_ = 0;
   UndoOp undo_op_;
   double last_stroke_end_ = 0;

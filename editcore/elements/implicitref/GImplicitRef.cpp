@@ -182,7 +182,7 @@ void GImplicitRef::setEditCore(ElementHost* host) {
 
 std::shared_ptr<GElement> GImplicitRef::new_instance() const { return std::make_shared<GImplicitRef>(); }
 
-int GImplicitRef::get_category() const { return 3; }
+int GImplicitRef::get_category() const { return kCategoryReference; }
 
 void GImplicitRef::copy_settings_from(const std::shared_ptr<GElement>& other, uint32_t flags,
                                       const std::set<std::string>& keys) {

@@ -215,7 +215,8 @@ void report_cap_error(const GPoint& a, const GPoint& b, const GPoint& p, const G
 // ---------------------------------------------------------------- set-up
 
 GMeasure::GMeasure(const std::string& preset)
-    : drag_point_0_(this, 0), drag_point_1_(this, 1), drag_line_(this, 0, 1) {
+    : GElement_Styled(&mutex_, make_style_steps("gmeasure", kFollowNotify, kFollowRedraw, kFollowRedraw | kFollowProperties, {"color", "line-width", "set-line-width-magnification", true, true}), 4.0, 1.0),
+      drag_point_0_(this, 0), drag_point_1_(this, 1), drag_line_(this, 0, 1) {
   set_preset(preset);
   edit_text_.set_label(this, 0);
   drag_label_.set_glue(std::make_unique<DragLabel_Glue>(this));
@@ -519,6 +520,14 @@ std::shared_ptr<ClipperDrawData> GMeasure::get_draw_data() const {
   return draw_data_;
 }
 
+// The label follows even an unchanged colour.
+void GMeasure::follow_style_color_locked(const ElementColor& color) {
+  if (label_) label_->follow_element_color(color);
+}
+
+// Within the step, even for an unchanged line width: the outline width is stored.
+void GMeasure::style_changed_locked(StyleField) { update_outline_width(); }
+
 void GMeasure::update_outline_width() {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   const double o = std::min(1.0, line_width_ * line_width_magnification_ * 0.3);
@@ -547,7 +556,7 @@ void GMeasure::setEditCore(ElementHost* host) {
 
 std::shared_ptr<GElement> GMeasure::new_instance() const { return std::make_shared<GMeasure>(get_preset()); }
 
-int GMeasure::get_category() const { return is_label_hidden() ? 0 : 1; }
+int GMeasure::get_category() const { return is_label_hidden() ? kCategoryAnnotation : kCategoryMeasurement; }
 
 void GMeasure::copy_settings_from(const std::shared_ptr<GElement>& other, uint32_t flags,
                                   const std::set<std::string>& keys) {
@@ -721,57 +730,6 @@ std::optional<int> GMeasure::get_active_label() const {
   if (!is_active() || !label_ || label_->is_hidden() || !label_->is_active()) return std::nullopt;
   return 0;
 }
-
-ElementColor GMeasure::get_color() const {
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
-  return color_;
-}
-
-void GMeasure::set_color(const ElementColor& color) {
-  set_undoable("gmeasure:color", mutex_, kFollowNotify, [&] {
-    const bool changed = !(color == color_);
-    color_ = color;
-    // The label follows even an unchanged colour.
-    if (label_) label_->follow_element_color(color);
-    return changed;
-  });
-}
-
-double GMeasure::get_line_width() const {
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
-  return line_width_;
-}
-
-void GMeasure::set_line_width(double width) {
-  set_undoable("gmeasure:line-width", mutex_, kFollowRedraw, [&] {
-    const bool changed = width != line_width_;
-    line_width_ = width;
-    // Within the step: the outline width is stored.
-    update_outline_width();
-    return changed;
-  });
-}
-
-double GMeasure::get_line_width_magnification() const {
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
-  return line_width_magnification_;
-}
-
-void GMeasure::set_line_width_magnification(double factor) {
-  set_undoable("gmeasure:set-line-width-magnification", mutex_, kFollowRedraw | kFollowProperties, [&] {
-    if (factor == line_width_magnification_) return false;
-    line_width_magnification_ = factor;
-    update_outline_width();
-    return true;
-  });
-}
-
-double GMeasure::get_outline_width() const {
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
-  return outline_width_;
-}
-
-void GMeasure::set_outline_width(double /*width*/) {}
 
 double GMeasure::get_font_base_size() const {
   std::lock_guard<std::recursive_mutex> lock(mutex_);

@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "editcore/element/GElement.h"
+#include "editcore/element/GElement_Styled.h"
 #include "editcore/interaction/Interaction_DragLine.h"
 #include "editcore/interaction/Interaction_DragNew.h"
 #include "editcore/interaction/Interaction_DragPoint.h"
@@ -40,7 +41,7 @@ class EditCore;
 class GElement_Reference;
 class LineCap;
 
-class GMeasure : public GElement {
+class GMeasure : public GElement_Styled {
  public:
   enum LabelMode : int { along_line = 0, at_end = 1, detached = 2 };
   enum LabelPlacement : int { above_line = 0, within_line = 1, below_line = 2 };
@@ -138,7 +139,7 @@ class GMeasure : public GElement {
 
   // ------------------------------------------------------------ GElement
   void setEditCore(ElementHost* host) override;
-  int get_kind_code() const override { return 1; }
+  int get_kind_code() const override { return kKindCodeMeasure; }
   // "measure".
   std::string get_class_name() const override { return "measure"; }
   std::shared_ptr<GElement> new_instance() const override;
@@ -171,17 +172,6 @@ class GMeasure : public GElement {
   void replace_label(const std::shared_ptr<Label>& label) override;
   void request_value_entry(int index) override;
   std::optional<int> get_active_label() const override;
-  ElementColor get_color() const override;
-  void set_color(const ElementColor& color) override;
-  bool has_line_width() const override { return true; }
-  // Image units before magnification.
-  double get_line_width() const override;
-  void set_line_width(double width) override;
-  double get_line_width_magnification() const override;
-  void set_line_width_magnification(double factor) override;
-  double get_outline_width() const override;
-  // Ignored: the outline width follows the line width.
-  void set_outline_width(double width) override;
   bool has_font() const override { return true; }
   double get_font_base_size() const override;
   double get_font_magnification() const override;
@@ -200,6 +190,9 @@ class GMeasure : public GElement {
   bool readJson(JsonParser& parser, CoreVersion version, uint32_t flags) override;
 
  private:
+  // The style block's hooks.
+  void follow_style_color_locked(const ElementColor& color) override;
+  void style_changed_locked(StyleField field) override;
   // The two ends, read under the element lock.
   std::array<GPoint, 2> locked_points() const;
   // Under the mutex, inside the step of open_reference_step.
@@ -219,10 +212,6 @@ class GMeasure : public GElement {
 
   mutable std::recursive_mutex mutex_;
   std::array<GPoint, 2> points_{GPoint(0, 0), GPoint(0, 0)};
-  ElementColor color_ = ElementColor::from_index(0);
-  double line_width_ = 4.0;
-  double line_width_magnification_ = 1.0;
-  double outline_width_ = 1.0;
   std::array<std::shared_ptr<LineCap>, 2> line_caps_;
   LinePattern line_pattern_;
   LabelMode label_mode_ = along_line;

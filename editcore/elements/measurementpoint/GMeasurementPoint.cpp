@@ -42,7 +42,8 @@ constexpr uint32_t kValueEntryOptions = 2u | (0u << 8) | (1u << 16) | (1u << 24)
 
 }  // namespace
 
-GMeasurementPoint::GMeasurementPoint() : drag_point_(this, 0) {
+GMeasurementPoint::GMeasurementPoint() : GElement_Styled(&mutex_, make_style_steps("measurement-point", kFollowNotify, kFollowRedraw, kFollowRedraw, {"color", "line-width", "line-width-magnification", false, true}), 3.0),
+      drag_point_(this, 0) {
   edit_text_.set_label(this, 0);
   click_.distance_function = [this](const GPoint& p) {
     return double(float(std::hypot(p.x - display_position_.x, p.y - display_position_.y)));
@@ -79,6 +80,25 @@ void GMeasurementPoint::initLabel() {
     needs_redraw();
   });
   label_->label_listeners().add_listener(label_listener_);
+}
+
+// Nothing while the line width is fixed, nor for a value that is not a usable factor.
+bool GMeasurementPoint::accepts_style_value(StyleField field, double value) const {
+  if (field == StyleField::line_width && line_width_bug_fallback_) return false;
+  return is_usable_factor(value);
+}
+
+void GMeasurementPoint::follow_style_color_locked(const ElementColor& color) {
+  if (label_) label_->follow_element_color(color);
+}
+
+void GMeasurementPoint::style_changed_locked(StyleField field) {
+  if (field == StyleField::line_width_magnification) update_outline_width();
+}
+
+// The outline follows a set line width, changed or not.
+void GMeasurementPoint::style_changed(StyleField field) {
+  if (field == StyleField::line_width) update_outline_width();
 }
 
 void GMeasurementPoint::update_outline_width() {
@@ -161,7 +181,7 @@ void GMeasurementPoint::setEditCore(ElementHost* host) {
 
 std::shared_ptr<GElement> GMeasurementPoint::new_instance() const { return std::make_shared<GMeasurementPoint>(); }
 
-int GMeasurementPoint::get_category() const { return 2; }
+int GMeasurementPoint::get_category() const { return kCategoryMarker; }
 
 void GMeasurementPoint::copy_settings_from(const std::shared_ptr<GElement>& other, uint32_t flags,
                                            const std::set<std::string>& keys) {
@@ -297,46 +317,6 @@ void GMeasurementPoint::request_value_entry(int index) {
 }
 
 std::optional<int> GMeasurementPoint::get_active_label() const { return 0; }
-
-ElementColor GMeasurementPoint::get_color() const { return color_; }
-
-void GMeasurementPoint::set_color(const ElementColor& color) {
-  set_undoable("measurement-point:color", mutex_, kFollowNotify, [&] {
-    if (color == color_) return false;
-    color_ = color;
-    if (label_) label_->follow_element_color(color);
-    return true;
-  });
-}
-
-bool GMeasurementPoint::has_line_width() const { return true; }
-
-double GMeasurementPoint::get_line_width() const { return line_width_; }
-
-void GMeasurementPoint::set_line_width(double width) {
-  if (line_width_bug_fallback_) return;
-  if (!is_usable_factor(width)) return;
-  // The step closes after the element lock is released: closing takes the
-  // document's lock, which comes before the element's.
-  set_undoable("measurement-point:line-width", mutex_, line_width_, width, kFollowRedraw);
-  update_outline_width();
-}
-
-double GMeasurementPoint::get_line_width_magnification() const { return line_width_magnification_; }
-
-void GMeasurementPoint::set_line_width_magnification(double factor) {
-  if (!is_usable_factor(factor)) return;
-  set_undoable("measurement-point:line-width-magnification", mutex_, kFollowRedraw, [&] {
-    if (factor == line_width_magnification_) return false;
-    line_width_magnification_ = factor;
-    update_outline_width();
-    return true;
-  });
-}
-
-double GMeasurementPoint::get_outline_width() const { return outline_width_; }
-
-void GMeasurementPoint::set_outline_width(double /*width*/) {}
 
 bool GMeasurementPoint::has_font() const { return true; }
 

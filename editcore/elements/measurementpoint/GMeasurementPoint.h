@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "editcore/element/GElement.h"
+#include "editcore/element/GElement_Styled.h"
 #include "editcore/interaction/Interaction_ClickOnSomething_Functions.h"
 #include "editcore/interaction/Interaction_DragPoint.h"
 #include "editcore/interaction/Interaction_EditText.h"
@@ -31,7 +32,7 @@ struct ElementKind;
 class GSinglePointRenderData;
 class Label_Dimension;
 
-class GMeasurementPoint : public GElement {
+class GMeasurementPoint : public GElement_Styled {
  public:
   // The kind as the class tables, the tools' prototypes and the tool
   // starters know it (GMeasurementPoint_Kind.cpp).
@@ -136,20 +137,6 @@ class GMeasurementPoint : public GElement {
   // Asks the user interface for the value entry of the length value.
   void request_value_entry(int index) override;
   std::optional<int> get_active_label() const override;
-  ElementColor get_color() const override;
-  // Undo step "measurement-point:color"; the label follows the colour.
-  void set_color(const ElementColor& color) override;
-  bool has_line_width() const override;
-  double get_line_width() const override;
-  // Undo step "measurement-point:line-width"; nothing while the line width
-  // is fixed, for a width that is not a usable factor.
-  void set_line_width(double width) override;
-  double get_line_width_magnification() const override;
-  // Undo step "measurement-point:line-width-magnification".
-  void set_line_width_magnification(double factor) override;
-  double get_outline_width() const override;
-  // The outline follows the line width; a set value is ignored.
-  void set_outline_width(double width) override;
   bool has_font() const override;
   double get_font_size() const override;
   double get_font_base_size() const override;
@@ -167,6 +154,11 @@ class GMeasurementPoint : public GElement {
   bool readJson(JsonParser& parser, CoreVersion version, uint32_t flags) override;
 
  private:
+  // The style block's hooks.
+  bool accepts_style_value(StyleField field, double value) const override;
+  void follow_style_color_locked(const ElementColor& color) override;
+  void style_changed_locked(StyleField field) override;
+  void style_changed(StyleField field) override;
   // The label's clearance from the marker: half the magnified line width
   // plus the outline.
   void update_label_clearance();
@@ -178,10 +170,6 @@ class GMeasurementPoint : public GElement {
   mutable std::recursive_mutex mutex_;
   GPoint position_{0, 0};
   bool line_width_bug_fallback_ = false;
-  ElementColor color_ = ElementColor::from_index(0);
-  double outline_width_ = 0;
-  double line_width_ = 3.0;
-  double line_width_magnification_ = 1.0;
   Shape shape_ = Shape_Cross45;
   double shape_magnification_ = 1.0;
   LabelPlacement label_placement_ = Placement_Right;

@@ -19,12 +19,6 @@ ToolStarterMakers::Maker Interaction_NewMeasurementPoint::maker() {
 
 Interaction_NewMeasurementPoint::~Interaction_NewMeasurementPoint() { creation_step_.close(); }
 
-uint32_t Interaction_NewMeasurementPoint::get_category() const { return InteractionCategory::kCreate; }
-
-double Interaction_NewMeasurementPoint::get_priority_class() const { return 100000; }
-
-double Interaction_NewMeasurementPoint::get_priority_distance() const { return 0; }
-
 void Interaction_NewMeasurementPoint::touchDown(const Touch& touch) {
   if (state_ != InteractionState::Inactive || !editcore_) return;
   EditCore& core = *editcore_;
@@ -106,13 +100,6 @@ void Interaction_NewMeasurementPoint::touchUp(const Touch& touch) {
   core.new_element_finished(element ? element->get_id() : 0);
 }
 
-void Interaction_NewMeasurementPoint::touchCancel(const Touch& touch) {
-  if (state_ == InteractionState::Inactive || touch.id != touch_id_) return;
-  if (element_ && editcore_) editcore_->remove_element(element_);
-  element_.reset();
-  deactivate();
-}
-
 TouchIdSet Interaction_NewMeasurementPoint::activate() {
   state_ = InteractionState::Active;
   if (editcore_ && editcore_->get_ui_control())
@@ -120,27 +107,20 @@ TouchIdSet Interaction_NewMeasurementPoint::activate() {
   return make_touch_id_set(touch_id_);
 }
 
-void Interaction_NewMeasurementPoint::deactivate() {
-  state_ = InteractionState::Inactive;
-  EditCore* core = editcore_;
-  if (!core) {
-    creation_step_.close();
-    return;
-  }
-  core->needsRedraw(1);
-  if (EditCoreUIControl* ui = core->get_ui_control()) {
-    ui->close_magnifier(magnifier_id_, 0);
-    ui->new_element_finished(false, 0);
-  }
-  magnifier_id_ = -1;
-  // A point the press added stays in the document, so its creation is a step.
-  if (creation_step_.is_active()) creation_step_.set_changed(element_ != nullptr && core->get_element_by_id(element_->get_id()) == element_);
-  creation_step_.close();
-  core->unregister_interaction(this, true);
-}
-
 void Interaction_NewMeasurementPoint::draw(EditCoreGraphics* graphics, uint64_t /*frame_flags*/) {
   if (state_ == InteractionState::Active && graphics) snap_list_.draw(*graphics);
 }
 
 std::string Interaction_NewMeasurementPoint::get_debug_name() const { return "new measurement-point"; }
+
+void Interaction_NewMeasurementPoint::settle_drawing() {
+  // A point the press added stays in the document, so its creation is a step.
+  if (editcore_ && creation_step_.is_active())
+    creation_step_.set_changed(element_ != nullptr && editcore_->get_element_by_id(element_->get_id()) == element_);
+  creation_step_.close();
+}
+
+void Interaction_NewMeasurementPoint::drop_drawing() {
+  if (element_ && editcore_) editcore_->remove_element(element_);
+  element_.reset();
+}

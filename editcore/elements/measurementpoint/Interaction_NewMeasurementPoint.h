@@ -10,13 +10,13 @@
 #include "editcore/element/ToolStarterMakers.h"
 #include "editcore/undo/UndoOp.h"
 #include "editcore/geometry/GPoint.h"
-#include "editcore/interaction/Interaction.h"
+#include "editcore/interaction/Interaction_NewElement.h"
 #include "editcore/input/TouchTrack.h"
 #include "editcore/snapping/SnapElementList.h"
 
 class GMeasurementPoint;
 
-class Interaction_NewMeasurementPoint : public Interaction {
+class Interaction_NewMeasurementPoint : public Interaction_NewElement {
  public:
   Interaction_NewMeasurementPoint();
   // What the measurement-point tool's starter arms: a new interaction.
@@ -24,18 +24,9 @@ class Interaction_NewMeasurementPoint : public Interaction {
   // Closes the creation step.
   ~Interaction_NewMeasurementPoint() override;
 
-  // 4: creates an element.
-  uint32_t get_category() const override;
-  // Inactive; a point already added stays and its creation is recorded as
-  // a step, so that history and saved state know it.
-  void deactivate() override;
-  double get_priority_class() const override;
-  double get_priority_distance() const override;
   void touchDown(const Touch& touch) override;
   void touchMove(const Touch& touch) override;
   void touchUp(const Touch& touch) override;
-  // Removes the point the press added, then deactivates.
-  void touchCancel(const Touch& touch) override;
   // Opens the magnifier on the new point; takes the placing touch.
   TouchIdSet activate() override;
   // The snap guides while active.
@@ -46,12 +37,13 @@ class Interaction_NewMeasurementPoint : public Interaction {
   const std::shared_ptr<GMeasurementPoint>& get_element() const { return element_; }
 
  private:
+  // A point the press added stays, and its creation is a step.
+  void settle_drawing() override;
+  void drop_drawing() override;
   std::shared_ptr<GMeasurementPoint> element_;
-  int32_t touch_id_ = 0;
   TouchTrack touch_track_{0.3};
   bool snapped_ = false;
   SnapElementList snap_list_;
   GPoint view_position_{0, 0};
-  int32_t magnifier_id_ = -1;
   UndoOp creation_step_;
 };

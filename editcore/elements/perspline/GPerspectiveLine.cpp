@@ -39,7 +39,7 @@ DimensionValue perspline_value_of(const PerspectiveLinePoint& p) {
 
 }  // namespace
 
-GPerspectiveLine::GPerspectiveLine() {
+GPerspectiveLine::GPerspectiveLine() : GElement_Styled(&mutex_, make_style_steps("perspline", kFollowNotify, kFollowRedraw, kFollowRedraw, {"color", "line-width", "line-width-magnification", true}, kFollowNone, kFollowListeners)) {
   activate_.set_distance_object(this);
   for (int id = 0; id < 4; ++id) add_measurement_point(id);
   points_[0].label->get_dimension(0)->set_value(defined_value_of(UnitClass::Length, 0.0));
@@ -864,36 +864,25 @@ bool GPerspectiveLine::is_grid_visible() const {
   }
 }
 
-ElementColor GPerspectiveLine::get_color() const {
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
-  return color_;
+void GPerspectiveLine::follow_style_color_locked(const ElementColor& color) {
+  for (const auto& p : points_) p.label->follow_element_color(color);
 }
 
-void GPerspectiveLine::set_color(const ElementColor& color) {
-  set_undoable("perspline:color", mutex_, kFollowNotify, [&] {
-    for (const auto& p : points_) p.label->follow_element_color(color);
-    if (color == color_) return false;
-    color_ = color;
-    return true;
-  });
+std::vector<GElement*> GPerspectiveLine::style_font_labels_locked() const {
+  std::vector<GElement*> labels;
+  for (const auto& p : points_) labels.push_back(p.label.get());
+  return labels;
 }
 
-double GPerspectiveLine::get_line_width() const {
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
-  return line_width_;
+void GPerspectiveLine::style_changed(StyleField field) {
+  update_outline_width();
+  {
+    UndoOp quiet = quiet_label_steps();
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    for (int i = 0; i < static_cast<int>(points_.size()); ++i) place_label_locked(i);
+  }
+  if (field == StyleField::line_width_magnification) change_listeners().dispatch();
 }
-
-double GPerspectiveLine::get_line_width_magnification() const {
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
-  return line_width_magnification_;
-}
-
-double GPerspectiveLine::get_outline_width() const {
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
-  return outline_width_;
-}
-
-void GPerspectiveLine::set_outline_width(double) {}
 
 void GPerspectiveLine::update_outline_width() {
   bool changed = false;
@@ -904,37 +893,6 @@ void GPerspectiveLine::update_outline_width() {
     outline_width_ = w;
   }
   if (changed) needs_redraw();
-}
-
-// A NaN counts as a change, as it differs from itself.
-void GPerspectiveLine::set_line_width(double width) {
-  UndoOp quiet;
-  if (set_undoable("perspline:line-width", mutex_, kFollowRedraw, [&] {
-        if (width == line_width_) return false;
-        line_width_ = width;
-        return true;
-      })) {
-    update_outline_width();
-    quiet = quiet_label_steps();
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
-    for (int i = 0; i < static_cast<int>(points_.size()); ++i) place_label_locked(i);
-  }
-}
-
-void GPerspectiveLine::set_line_width_magnification(double factor) {
-  if (set_undoable("perspline:line-width-magnification", mutex_, kFollowRedraw, [&] {
-        if (factor == line_width_magnification_) return false;
-        line_width_magnification_ = factor;
-        return true;
-      })) {
-    update_outline_width();
-    {
-      UndoOp quiet = quiet_label_steps();
-      std::lock_guard<std::recursive_mutex> lock(mutex_);
-      for (int i = 0; i < static_cast<int>(points_.size()); ++i) place_label_locked(i);
-    }
-    change_listeners().dispatch();
-  }
 }
 
 double GPerspectiveLine::get_font_size() const {
@@ -965,22 +923,4 @@ MultiValue GPerspectiveLine::get_font_magnification_multi() const {
   const size_t n = values.size();
   const double median = n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
   return {uniform, median};
-}
-
-// The labels' own steps close inside this line's step, so they take no
-// document snapshot while this line's mutex is held.
-bool GPerspectiveLine::set_font_base_size(double size) {
-  return set_undoable("perspline:font-size", mutex_, kFollowNone, [&] {
-    bool changed = false;
-    for (const auto& p : points_) changed = p.label->set_font_base_size(size) || changed;
-    return changed;
-  });
-}
-
-bool GPerspectiveLine::set_font_magnification(double factor) {
-  return set_undoable("perspline:font-magnification", mutex_, kFollowListeners, [&] {
-    bool changed = false;
-    for (const auto& p : points_) changed = p.label->set_font_magnification(factor) || changed;
-    return changed;
-  });
 }

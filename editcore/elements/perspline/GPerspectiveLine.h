@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "editcore/element/GElement.h"
+#include "editcore/element/GElement_Styled.h"
 #include "editcore/element/GElement_WithDistance.h"
 #include "editcore/elements/perspline/PerspectiveLinePoint.h"
 #include "editcore/elements/rectref/GRectRef.h"
@@ -41,7 +42,7 @@ class ClipperDrawData;
 class Dimension;
 struct ElementKind;
 
-class GPerspectiveLine : public GElement, public GElement_WithDistance {
+class GPerspectiveLine : public GElement_Styled, public GElement_WithDistance {
  public:
   enum class LengthTransferState : int { Degenerate = 0, Undefined = 1, Valid = 2 };
   // Relative rounding within which a point counts as at the vanishing point:
@@ -114,7 +115,7 @@ class GPerspectiveLine : public GElement, public GElement_WithDistance {
   void setEditCore(ElementHost* host) override;
   std::string get_class_name() const override { return "perspective-line"; }
   std::shared_ptr<GElement> new_instance() const override;
-  int get_category() const override { return 2; }
+  int get_category() const override { return kCategoryMarker; }
   void copy_settings_from(const std::shared_ptr<GElement>& other, uint32_t flags,
                           const std::set<std::string>& keys) override;
   void set_active(bool active) override;
@@ -146,28 +147,11 @@ class GPerspectiveLine : public GElement, public GElement_WithDistance {
   void request_value_entry(int id) override;
   void activate_label(int id) override;
   std::optional<int> get_active_label() const override;
-  ElementColor get_color() const override;
-  // "perspline:color".
-  void set_color(const ElementColor& color) override;
-  bool has_line_width() const override { return true; }
-  double get_line_width() const override;
-  // "perspline:line-width".
-  void set_line_width(double width) override;
-  double get_line_width_magnification() const override;
-  // "perspline:line-width-magnification".
-  void set_line_width_magnification(double factor) override;
-  double get_outline_width() const override;
-  // Ignored: derived from the line width.
-  void set_outline_width(double width) override;
   bool has_font() const override { return true; }
   double get_font_size() const override;
   double get_font_base_size() const override;
   double get_font_magnification() const override;
   MultiValue get_font_magnification_multi() const override;
-  // "perspline:font-size".
-  bool set_font_base_size(double size) override;
-  // "perspline:font-magnification".
-  bool set_font_magnification(double factor) override;
   // Nothing: the labels are anchored by place_label.
   void update_label_layout() override {}
   std::shared_ptr<GElementRenderData> create_render_data() override;
@@ -183,6 +167,10 @@ class GPerspectiveLine : public GElement, public GElement_WithDistance {
   double distance_to(const GPoint& point) const override;
 
  private:
+  // The style block's hooks.
+  void follow_style_color_locked(const ElementColor& color) override;
+  void style_changed(StyleField field) override;
+  std::vector<GElement*> style_font_labels_locked() const override;
   // A passive op that keeps the labels' own steps quiet.
   UndoOp quiet_label_steps();
   // Every position from point 0, the direction and the distances.
@@ -214,10 +202,6 @@ class GPerspectiveLine : public GElement, public GElement_WithDistance {
   // Whether the transfer and its inverse are finite: the grid places nothing otherwise.
   bool transfer_finite_ = false;
   GRectRef::GridVisibility grid_visibility_ = GRectRef::grid_if_active;
-  ElementColor color_ = ElementColor::from_index(0);
-  double line_width_ = 0;
-  double line_width_magnification_ = 1;
-  double outline_width_ = 0;
   Interaction_ActivateObject activate_;
   std::shared_ptr<ClipperDrawData> rendered_polygon_;
   std::vector<GPoint> rendered_points_;

@@ -26,13 +26,6 @@ ToolStarterMakers::Maker Interaction_NewLTRef::maker() {
   };
 }
 
-void Interaction_NewLTRef::close_magnifier() {
-  // -1: no magnifier was opened.
-  if (magnifier_id_ != -1 && editcore_)
-    if (EditCoreUIControl* ui = editcore_->get_ui_control()) ui->close_magnifier(magnifier_id_, 0);
-  magnifier_id_ = -1;
-}
-
 void Interaction_NewLTRef::touchDown(const Touch& touch) {
   if (state_ != InteractionState::Inactive || !editcore_ || !point_finite(touch.image_position)) return;
   EditCore& core = *editcore_;
@@ -91,30 +84,6 @@ void Interaction_NewLTRef::touchUp(const Touch& touch) {
   editcore_->new_element_finished(id);
 }
 
-void Interaction_NewLTRef::touchCancel(const Touch& touch) {
-  if (state_ == InteractionState::Inactive || touch.id != touch_id_) return;
-  deactivate();
-}
-
-void Interaction_NewLTRef::deactivate() {
-  state_ = InteractionState::Inactive;
-  if (!editcore_) {
-    element_.reset();
-    return;
-  }
-  editcore_->needsRedraw(1);
-  close_magnifier();
-  if (EditCoreUIControl* ui = editcore_->get_ui_control()) ui->new_element_finished(false, 0);
-  if (element_) {
-    UndoOp quiet = editcore_->get_undo_history().suppress();
-    editcore_->remove_element(element_);
-  }
-  element_.reset();
-  step_.set_changed(false);
-  step_.close();
-  editcore_->unregister_interaction(this, true);
-}
-
 void Interaction_NewLTRef::draw(EditCoreGraphics* graphics, uint64_t frame_flags) {
   if (!graphics || !element_) return;
   const GPoint p0 = element_->get_point(0), p1 = element_->get_point(1);
@@ -124,4 +93,11 @@ void Interaction_NewLTRef::draw(EditCoreGraphics* graphics, uint64_t frame_flags
 
 GPoint Interaction_NewLTRef::get_magnifier_center(int32_t) const {
   return element_ ? element_->get_display_point(3) : current_;
+}
+
+void Interaction_NewLTRef::settle_drawing() {
+  remove_quietly(element_);
+  element_.reset();
+  step_.set_changed(false);
+  step_.close();
 }

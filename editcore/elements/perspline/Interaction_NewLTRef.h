@@ -9,12 +9,13 @@
 #include <string>
 
 #include "editcore/element/ToolStarterMakers.h"
-#include "editcore/interaction/Interaction.h"
+#include "editcore/interaction/Interaction_NewElement.h"
+#include "editcore/interaction/InteractionCategory.h"
 #include "editcore/undo/UndoOp.h"
 
 class GPerspectiveLine;
 
-class Interaction_NewLTRef : public Interaction {
+class Interaction_NewLTRef : public Interaction_NewElement {
  public:
   Interaction_NewLTRef() = default;
   ~Interaction_NewLTRef() override;
@@ -22,18 +23,11 @@ class Interaction_NewLTRef : public Interaction {
   // The starter's maker of the tool (tool type 12).
   static ToolStarterMakers::Maker maker();
 
-  // 4: creates an element.
-  uint32_t get_category() const override { return 4; }
-  double get_priority_class() const override { return 100000; }
-  double get_priority_distance() const override { return 0; }
   std::string get_debug_name() const override { return "new lt-ref"; }
   void touchDown(const Touch& touch) override;
   void touchMove(const Touch& touch) override;
   void touchUp(const Touch& touch) override;
-  void touchCancel(const Touch& touch) override;
   TouchIdSet activate() override;
-  // Cancels the placement: the line goes, no undo step stays.
-  void deactivate() override;
   // The line being drawn, once its points 0 and 1 differ.
   void draw(EditCoreGraphics* graphics, uint64_t frame_flags) override;
   // The drawn point 3, the moving far end.
@@ -41,14 +35,12 @@ class Interaction_NewLTRef : public Interaction {
 
   // The line being placed, or empty.
   const std::shared_ptr<GPerspectiveLine>& get_element() const { return element_; }
-  int32_t get_magnifier_id() const { return magnifier_id_; }
 
  private:
-  void close_magnifier();
+  // Cancels the placement: the line goes, no undo step stays.
+  void settle_drawing() override;
 
   std::shared_ptr<GPerspectiveLine> element_;
-  int32_t touch_id_ = 0;
-  int32_t magnifier_id_ = -1;
   GPoint current_{0, 0};
   GPoint start_{0, 0};
   GPoint magnifier_position_{0, 0};

@@ -92,7 +92,11 @@ void GRoundedPolyline::make_corner_labels(Corner& corner) {
 
 // ---------------------------------------------------------------- element
 
-GRoundedPolyline::GRoundedPolyline() : move_interaction_(this, 0) {
+GRoundedPolyline::GRoundedPolyline() : GElement_Styled(&mutex_, make_style_steps("rounded-polyline", kFollowNotify | kFollowListeners, kFollowRedraw | kFollowLabelLayout, kFollowRedraw | kFollowListeners | kFollowLabelLayout,
+                                        {"color", "line-width", "line-width-magnification", false, false,
+                                         "font-size", "font-size-magnification"},
+                                        kFollowLabelLayout, kFollowListeners | kFollowLabelLayout)),
+      move_interaction_(this, 0) {
   next_point_id_ = 2;
   move_interaction_.magnifier = false;
   move_interaction_.handle_hook = [](EditCoreGraphics* graphics, const GPoint& p) {
@@ -684,59 +688,24 @@ void GRoundedPolyline::activate_label(int index) {
 
 // ---------------------------------------------------------------- style
 
-ElementColor GRoundedPolyline::get_color() const {
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
-  return color_;
+void GRoundedPolyline::follow_style_color_locked(const ElementColor&) { labels_follow_color(); }
+
+// The prototypes first, then every corner's labels.
+std::vector<GElement*> GRoundedPolyline::style_font_labels_locked() const {
+  std::vector<GElement*> labels;
+  for (const auto& p : {side_label_prototype_, radius_label_prototype_, angle_label_prototype_}) labels.push_back(p.get());
+  for (const Corner& c : corners_)
+    for (const auto& l : {c.edge_label, c.radius_label, c.angle_label}) labels.push_back(l.get());
+  return labels;
 }
 
-void GRoundedPolyline::set_color(const ElementColor& color) {
-  set_undoable("rounded-polyline:color", mutex_, kFollowNotify | kFollowListeners, [&] {
-    if (color == color_) return false;
-    color_ = color;
-    labels_follow_color();
-    return true;
-  });
-}
+void GRoundedPolyline::style_changed_locked(StyleField) { update_outline_width(); }
 
 void GRoundedPolyline::labels_follow_color() {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   for (const Corner& c : corners_)
     for (const auto& l : {c.edge_label, c.radius_label, c.angle_label})
       if (l->is_automatic_text_color()) l->follow_element_color(color_);
-}
-
-double GRoundedPolyline::get_line_width() const {
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
-  return line_width_;
-}
-
-void GRoundedPolyline::set_line_width(double width) {
-  set_undoable("rounded-polyline:line-width", mutex_, kFollowRedraw | kFollowLabelLayout, [&] {
-    if (width == line_width_) return false;
-    line_width_ = width;
-    update_outline_width();
-    return true;
-  });
-}
-
-double GRoundedPolyline::get_line_width_magnification() const {
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
-  return line_width_magnification_;
-}
-
-void GRoundedPolyline::set_line_width_magnification(double factor) {
-  set_undoable("rounded-polyline:line-width-magnification", mutex_,
-               kFollowRedraw | kFollowListeners | kFollowLabelLayout, [&] {
-                 if (factor == line_width_magnification_) return false;
-                 line_width_magnification_ = factor;
-                 update_outline_width();
-                 return true;
-               });
-}
-
-double GRoundedPolyline::get_outline_width() const {
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
-  return outline_width_;
 }
 
 double GRoundedPolyline::get_font_size() const { return side_label_prototype_->get_font_size(); }
@@ -753,31 +722,6 @@ double GRoundedPolyline::get_font_magnification() const {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   const auto& l = corners_.empty() ? side_label_prototype_ : corners_.front().edge_label;
   return l->get_font_magnification();
-}
-
-// The labels' own steps close inside this element's step, so they take no
-// document snapshot while this element's mutex is held.
-bool GRoundedPolyline::set_font_base_size(double size) {
-  return set_undoable("rounded-polyline:font-size", mutex_, kFollowLabelLayout, [&] {
-    bool changed = false;
-    for (const auto& p : {side_label_prototype_, radius_label_prototype_, angle_label_prototype_})
-      changed = p->set_font_base_size(size) || changed;
-    for (const Corner& c : corners_)
-      for (const auto& l : {c.edge_label, c.radius_label, c.angle_label}) changed = l->set_font_base_size(size) || changed;
-    return changed;
-  });
-}
-
-bool GRoundedPolyline::set_font_magnification(double factor) {
-  return set_undoable("rounded-polyline:font-size-magnification", mutex_, kFollowListeners | kFollowLabelLayout, [&] {
-    bool changed = false;
-    for (const auto& p : {side_label_prototype_, radius_label_prototype_, angle_label_prototype_})
-      changed = p->set_font_magnification(factor) || changed;
-    for (const Corner& c : corners_)
-      for (const auto& l : {c.edge_label, c.radius_label, c.angle_label})
-        changed = l->set_font_magnification(factor) || changed;
-    return changed;
-  });
 }
 
 void GRoundedPolyline::update_label_layout() {

@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "editcore/element/GElement.h"
+#include "editcore/element/GElement_Styled.h"
 #include "editcore/elements/polyline/Interaction_ToggleRoundedPolylineCornerOrientation.h"
 #include "editcore/elements/polyline/RebarGeometry.h"
 #include "editcore/geometry/BoundingBox.h"
@@ -50,7 +51,7 @@ class Interaction_RoundedPolyline_OpenContour;
 class Interaction_RoundedPolyline_Rotate;
 class Label_Dimension;
 
-class GRoundedPolyline : public GElement {
+class GRoundedPolyline : public GElement_Styled {
  public:
   enum SubClass : int32_t { SubClass_Normal = 0, SubClass_Rebar = 1, SubClass_ImplicitRefRect = 2 };
   enum SideLengthMode : int32_t { Side_Tangent = 0, Side_TangentRadii = 1, Side_Miter = 2, Side_Rebar = 3 };
@@ -296,7 +297,7 @@ class GRoundedPolyline : public GElement {
   void setEditCore(ElementHost* host) override;
   std::string get_class_name() const override { return "rounded-polyline"; }
   std::shared_ptr<GElement> new_instance() const override;
-  int get_category() const override { return 1; }
+  int get_category() const override { return kCategoryMeasurement; }
   // With flag 1 the corners too. Never takes the source's document.
   void copy_settings_from(const std::shared_ptr<GElement>& other, uint32_t flags,
                           const std::set<std::string>& keys) override;
@@ -331,25 +332,10 @@ class GRoundedPolyline : public GElement {
   void replace_label(const std::shared_ptr<Label>&) override {}
   void request_value_entry(int index) override;
   void activate_label(int index) override;
-  ElementColor get_color() const override;
-  // "rounded-polyline:color".
-  void set_color(const ElementColor& color) override;
-  bool has_line_width() const override { return true; }
-  double get_line_width() const override;
-  // "rounded-polyline:line-width".
-  void set_line_width(double width) override;
-  double get_line_width_magnification() const override;
-  // "rounded-polyline:line-width-magnification".
-  void set_line_width_magnification(double factor) override;
-  double get_outline_width() const override;
   bool has_font() const override { return true; }
   double get_font_size() const override;
   double get_font_base_size() const override;
   double get_font_magnification() const override;
-  // Every corner label and prototype, "rounded-polyline:font-size".
-  bool set_font_base_size(double size) override;
-  // Every corner label and prototype, "rounded-polyline:font-size-magnification".
-  bool set_font_magnification(double factor) override;
   void update_label_layout() override;
   bool has_changed_since_render() const override;
   std::shared_ptr<GElementRenderData> create_render_data() override;
@@ -364,6 +350,10 @@ class GRoundedPolyline : public GElement {
   bool readJson(JsonParser& parser, CoreVersion version, uint32_t flags) override;
 
  private:
+  // The style block's hooks.
+  void follow_style_color_locked(const ElementColor& color) override;
+  void style_changed_locked(StyleField field) override;
+  std::vector<GElement*> style_font_labels_locked() const override;
   // What an element read from a file without a bar diameter has (plane millimetres).
   static constexpr double kDefaultBarDiameter = 24;
   // The diameter the geometry uses, without its property; whether it changed.
@@ -417,11 +407,7 @@ class GRoundedPolyline : public GElement {
   mutable bool reference_transform_cached_ = false;
   BoundingBox bounding_box_;
   GPoint centroid_{0, 0};
-  ElementColor color_ = ElementColor::from_index(0);
   uint8_t overall_opacity_ = 255;
-  double line_width_ = 0;
-  double line_width_magnification_ = 1;
-  double outline_width_ = 0;
   uint32_t move_point_id_ = 0;
   Interaction_DragPoint move_interaction_;
   Interaction_ActivateAlongPolygon activate_interaction_;

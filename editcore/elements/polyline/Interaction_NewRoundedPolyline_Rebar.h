@@ -9,6 +9,7 @@
 
 #include "editcore/elements/polyline/RebarGeometry.h"
 #include "editcore/interaction/Interaction.h"
+#include "editcore/interaction/InteractionCategory.h"
 #include "editcore/interaction/Interaction_withDefaultReference.h"
 #include "editcore/elements/polyline/RoundedPolylineCreation.h"
 
@@ -20,7 +21,7 @@ class Interaction_NewRoundedPolyline_Rebar : public Interaction, public Interact
   ~Interaction_NewRoundedPolyline_Rebar() override;
 
   // 4: creates an element.
-  uint32_t get_category() const override { return 4; }
+  uint32_t get_category() const override { return InteractionCategory::kCreate; }
   // Drops the bar being placed; no step is left.
   void deactivate() override;
   double get_priority_class() const override { return 100000; }

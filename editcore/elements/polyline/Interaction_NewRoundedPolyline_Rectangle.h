@@ -9,6 +9,7 @@
 #include <string>
 
 #include "editcore/interaction/Interaction.h"
+#include "editcore/interaction/InteractionCategory.h"
 #include "editcore/interaction/Interaction_withDefaultReference.h"
 #include "editcore/elements/polyline/RoundedPolylineCreation.h"
 
@@ -21,7 +22,7 @@ class Interaction_NewRoundedPolyline_Rectangle : public Interaction, public Inte
   ~Interaction_NewRoundedPolyline_Rectangle() override;
 
   // 4: creates an element.
-  uint32_t get_category() const override { return 4; }
+  uint32_t get_category() const override { return InteractionCategory::kCreate; }
   // Drops the element being drawn; no step is left.
   void deactivate() override;
   double get_priority_class() const override { return 100000; }

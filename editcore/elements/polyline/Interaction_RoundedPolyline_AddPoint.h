@@ -7,6 +7,7 @@
 
 #include "editcore/input/Touch.h"
 #include "editcore/interaction/Interaction.h"
+#include "editcore/interaction/InteractionCategory.h"
 #include "editcore/undo/UndoOp.h"
 
 class GRoundedPolyline;
@@ -18,7 +19,7 @@ class Interaction_RoundedPolyline_AddPoint : public Interaction {
   ~Interaction_RoundedPolyline_AddPoint() override;
 
   // 8: modifies an element.
-  uint32_t get_category() const override { return 8; }
+  uint32_t get_category() const override { return InteractionCategory::kModify; }
   void deactivate() override;
   double get_priority_class() const override { return 1000; }
   // The distance of the last press over the reach (lower wins).

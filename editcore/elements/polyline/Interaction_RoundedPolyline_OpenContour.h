@@ -5,6 +5,7 @@
 #include <string>
 
 #include "editcore/interaction/Interaction.h"
+#include "editcore/interaction/InteractionCategory.h"
 
 class GRoundedPolyline;
 
@@ -14,7 +15,7 @@ class Interaction_RoundedPolyline_OpenContour : public Interaction {
   explicit Interaction_RoundedPolyline_OpenContour(GRoundedPolyline* element);
 
   // 8: modifies an element.
-  uint32_t get_category() const override { return 8; }
+  uint32_t get_category() const override { return InteractionCategory::kModify; }
   void deactivate() override;
   double get_priority_class() const override { return 1000; }
   // The distance of the last press over the reach (lower wins).

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "editcore/interaction/InteractionCategory.h"
 #include "editcore/interaction/Interaction_DoubleClick.h"
 
 class GRoundedPolyline;
@@ -16,7 +17,7 @@ class Interaction_ToggleRoundedPolylineCornerOrientation : public Interaction_Do
   Interaction_ToggleRoundedPolylineCornerOrientation(GRoundedPolyline* element, uint32_t corner_id);
 
   // 8: modifies an element.
-  uint32_t get_category() const override { return 8; }
+  uint32_t get_category() const override { return InteractionCategory::kModify; }
   // Within twice the corner radius (image units) of the arc midpoint; a
   // sharp corner is never hit.
   Hit hit_test(const GPoint& point, const EditCoreGraphics* graphics) override;

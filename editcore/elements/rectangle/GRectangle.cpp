@@ -40,7 +40,11 @@ GPoint foot_on_line(const GPoint& p, const GPoint& a, const GPoint& b) {
 }  // namespace
 
 GRectangle::GRectangle()
-    : MixinGElementFillColor(this, &mutex_),
+    : GElement_Styled(&mutex_, make_style_steps("rectangle", kFollowNotify, kFollowRedraw, kFollowRedraw,
+                                        {"color", "line-width", "line-width-magnification", false, false,
+                                         "font-size", "font-size-magnification"},
+                                        kFollowLabelLayout, kFollowLabelLayout)),
+      MixinGElementFillColor(this, &mutex_),
       corner_interactions_{Interaction_DragPoint(this, 0), Interaction_DragPoint(this, 1),
                            Interaction_DragPoint(this, 2), Interaction_DragPoint(this, 3)},
       rotate_interaction_(this, kRotatePoint),

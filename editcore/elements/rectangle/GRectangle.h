@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "editcore/element/GElement.h"
+#include "editcore/element/GElement_Styled.h"
 #include "editcore/element/MixinGElementFillColor.h"
 #include "editcore/geometry/GPoint.h"
 #include "editcore/geometry/PlaneTransform.h"
@@ -43,7 +44,7 @@ class ClipperDrawData;
 struct ElementKind;
 class Label_Dimension;
 
-class GRectangle : public GElement, public MixinGElementFillColor {
+class GRectangle : public GElement_Styled, public MixinGElementFillColor {
  public:
   class GRectangleRenderData;
   static constexpr int kRotatePoint = 4;  // the point of the rotate handle
@@ -125,7 +126,7 @@ class GRectangle : public GElement, public MixinGElementFillColor {
   void setEditCore(ElementHost* host) override;
   std::string get_class_name() const override { return "rectangle-measure"; }
   std::shared_ptr<GElement> new_instance() const override;
-  int get_category() const override { return 1; }
+  int get_category() const override { return kCategoryMeasurement; }
   // Never takes the source's document: a prototype keeps none.
   void copy_settings_from(const std::shared_ptr<GElement>& other, uint32_t flags,
                           const std::set<std::string>& keys) override;
@@ -157,29 +158,11 @@ class GRectangle : public GElement, public MixinGElementFillColor {
   void replace_label(const std::shared_ptr<Label>& label) override;
   void request_value_entry(int index) override;
   void activate_label(int index) override;
-  ElementColor get_color() const override;
-  // "rectangle:color".
-  void set_color(const ElementColor& color) override;
-  bool has_line_width() const override { return true; }
-  // Image units.
-  double get_line_width() const override;
-  // "rectangle:line-width".
-  void set_line_width(double width) override;
-  double get_line_width_magnification() const override;
-  // "rectangle:line-width-magnification".
-  void set_line_width_magnification(double factor) override;
-  double get_outline_width() const override;
-  // Ignored: derived from the line width.
-  void set_outline_width(double width) override;
   bool has_font() const override { return true; }
   double get_font_size() const override;
   double get_font_base_size() const override;
   double get_font_magnification() const override;
   MultiValue get_font_magnification_multi() const override;
-  // "rectangle:font-size" on every label.
-  bool set_font_base_size(double size) override;
-  // "rectangle:font-size-magnification" on every label.
-  bool set_font_magnification(double factor) override;
   void update_label_layout() override;
   std::shared_ptr<GElementRenderData> create_render_data() override;
   bool has_changed_since_render() const override;
@@ -190,6 +173,10 @@ class GRectangle : public GElement, public MixinGElementFillColor {
   bool readJson(JsonParser& parser, CoreVersion version, uint32_t flags) override;
 
  private:
+  // The style block's hooks.
+  void follow_style_color_locked(const ElementColor& color) override;
+  void style_changed_locked(StyleField field) override;
+  std::vector<GElement*> style_font_labels_locked() const override;
   // A passive op that keeps the labels' own steps quiet.
   UndoOp quiet_label_steps();
   // The reference's plane: identity without a document or a reference, and
@@ -217,10 +204,6 @@ class GRectangle : public GElement, public MixinGElementFillColor {
   std::array<GPoint, 4> plane_corners_{};
   GPoint plane_center_{0, 0};
   PlaneTransform reference_transform_;
-  ElementColor color_ = ElementColor::from_index(0);
-  double line_width_ = 0;
-  double line_width_magnification_ = 1;
-  double outline_width_ = 0;
   std::array<std::shared_ptr<Label_Dimension>, 4> labels_;
   std::array<bool, 2> edge_label_fits_{false, false};
   bool labels_within_line_ = true;
@@ -237,6 +220,4 @@ class GRectangle : public GElement, public MixinGElementFillColor {
   bool has_render_results_ = false;
   std::array<GPoint, 6> display_points_{};
   int32_t snapshot_counter_ = 0;
-  // Set while the rectangle changes its own labels: their change reports need no second pass.
-  int updating_labels_ = 0;
 };

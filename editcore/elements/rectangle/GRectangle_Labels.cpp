@@ -265,83 +265,23 @@ void GRectangle::set_show_circumference(bool show) {
   change_listeners().dispatch();
 }
 
-void GRectangle::set_color(const ElementColor& color) {
-  // The labels follow under this element's mutex, which a frame holds while it draws them.
-  set_undoable("rectangle:color", mutex_, kFollowNotify, [&] {
-    if (color == color_) return false;
-    ++updating_labels_;
-    color_ = color;
-    follow_line_color(color);
-    for (const auto& l : labels_) l->follow_element_color(color);
-    --updating_labels_;
-    return true;
-  });
+// The labels follow under this element's mutex, which a frame holds while it draws them.
+void GRectangle::follow_style_color_locked(const ElementColor& color) {
+  ++updating_labels_;
+  follow_line_color(color);
+  for (const auto& l : labels_) l->follow_element_color(color);
+  --updating_labels_;
 }
 
-// A NaN counts as a change, as it differs from itself.
-void GRectangle::set_line_width(double width) {
-  set_undoable("rectangle:line-width", mutex_, kFollowRedraw, [&] {
-    if (width == line_width_) return false;
-    line_width_ = width;
-    update_line_clearances_locked();
-    return true;
-  });
+std::vector<GElement*> GRectangle::style_font_labels_locked() const {
+  std::vector<GElement*> labels;
+  for (const auto& l : labels_) labels.push_back(l.get());
+  return labels;
 }
 
-void GRectangle::set_line_width_magnification(double factor) {
-  set_undoable("rectangle:line-width-magnification", mutex_, kFollowRedraw, [&] {
-    if (factor == line_width_magnification_) return false;
-    line_width_magnification_ = factor;
-    update_line_clearances_locked();
-    return true;
-  });
-}
-
-void GRectangle::set_outline_width(double) {}
-
-// The labels' own steps close inside this element's step, so they take no
-// document snapshot while this element's mutex is held.
-bool GRectangle::set_font_base_size(double size) {
-  return set_undoable("rectangle:font-size", mutex_, kFollowLabelLayout, [&] {
-    ++updating_labels_;
-    bool changed = false;
-    for (const auto& l : labels_) changed = l->set_font_base_size(size) || changed;
-    --updating_labels_;
-    return changed;
-  });
-}
-
-bool GRectangle::set_font_magnification(double factor) {
-  return set_undoable("rectangle:font-size-magnification", mutex_, kFollowLabelLayout, [&] {
-    ++updating_labels_;
-    bool changed = false;
-    for (const auto& l : labels_) changed = l->set_font_magnification(factor) || changed;
-    --updating_labels_;
-    return changed;
-  });
-}
+void GRectangle::style_changed_locked(StyleField) { update_line_clearances_locked(); }
 
 // ---------------------------------------------------------------- queries
-
-ElementColor GRectangle::get_color() const {
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
-  return color_;
-}
-
-double GRectangle::get_line_width() const {
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
-  return line_width_;
-}
-
-double GRectangle::get_line_width_magnification() const {
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
-  return line_width_magnification_;
-}
-
-double GRectangle::get_outline_width() const {
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
-  return outline_width_;
-}
 
 double GRectangle::get_font_size() const {
   std::lock_guard<std::recursive_mutex> lock(mutex_);

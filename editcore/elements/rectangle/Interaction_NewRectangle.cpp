@@ -30,12 +30,6 @@ ToolStarterMakers::Maker Interaction_NewRectangle::maker() {
   };
 }
 
-void Interaction_NewRectangle::close_magnifier() {
-  EditCoreUIControl* ui = editcore_ ? editcore_->get_ui_control() : nullptr;
-  if (ui && magnifier_id_ != -1) ui->close_magnifier(magnifier_id_, 0);
-  magnifier_id_ = -1;
-}
-
 void Interaction_NewRectangle::touchDown(const Touch& touch) {
   if (state_ != InteractionState::Inactive || !editcore_ || !finite_touch(touch.image_position)) return;
   EditCore& core = *editcore_;
@@ -104,34 +98,6 @@ void Interaction_NewRectangle::touchUp(const Touch& touch) {
   core.new_element_finished(id);
 }
 
-void Interaction_NewRectangle::touchCancel(const Touch& touch) {
-  if (state_ == InteractionState::Inactive || touch.id != touch_id_) return;
-  deactivate();
-}
-
-void Interaction_NewRectangle::deactivate() {
-  state_ = InteractionState::Inactive;
-  if (!editcore_) {
-    element_.reset();
-    undo_op_.set_changed(false);
-    undo_op_.close();
-    return;
-  }
-  editcore_->needsRedraw(1);
-  if (EditCoreUIControl* ui = editcore_->get_ui_control()) {
-    close_magnifier();
-    ui->new_element_finished(false, 0);
-  }
-  if (element_) {
-    UndoOp quiet = editcore_->get_undo_history().suppress();
-    editcore_->remove_element(element_);
-  }
-  element_.reset();
-  undo_op_.set_changed(false);
-  undo_op_.close();
-  editcore_->unregister_interaction(this, true);
-}
-
 void Interaction_NewRectangle::draw(EditCoreGraphics* graphics, uint64_t frame_flags) {
   if (!graphics || !element_) return;
   const GPoint c0 = element_->get_point(0), c1 = element_->get_point(1);
@@ -142,4 +108,11 @@ void Interaction_NewRectangle::draw(EditCoreGraphics* graphics, uint64_t frame_f
 GPoint Interaction_NewRectangle::get_magnifier_center(int32_t) const {
   if (!element_ || !element_->has_render_results()) return current_position_;
   return element_->get_display_point(2);
+}
+
+void Interaction_NewRectangle::settle_drawing() {
+  remove_quietly(element_);
+  element_.reset();
+  undo_op_.set_changed(false);
+  undo_op_.close();
 }

@@ -10,13 +10,14 @@
 #include <string>
 
 #include "editcore/element/ToolStarterMakers.h"
-#include "editcore/interaction/Interaction.h"
+#include "editcore/interaction/Interaction_NewElement.h"
+#include "editcore/interaction/InteractionCategory.h"
 #include "editcore/interaction/Interaction_withDefaultReference.h"
 #include "editcore/undo/UndoOp.h"
 
 class GRectangle;
 
-class Interaction_NewRectangle : public Interaction, public Interaction_withDefaultReference {
+class Interaction_NewRectangle : public Interaction_NewElement, public Interaction_withDefaultReference {
  public:
   // A kept rectangle's diagonal is longer than this, in display millimetres.
   static constexpr double kMinDiagonalMM = 8.0;
@@ -27,18 +28,11 @@ class Interaction_NewRectangle : public Interaction, public Interaction_withDefa
   // The starter's maker of the tool (tool type 14).
   static ToolStarterMakers::Maker maker();
 
-  // 4: creates an element.
-  uint32_t get_category() const override { return 4; }
-  double get_priority_class() const override { return 100000; }
-  double get_priority_distance() const override { return 0; }
   std::string get_debug_name() const override { return "new rectangle"; }
   void touchDown(const Touch& touch) override;
   void touchMove(const Touch& touch) override;
   void touchUp(const Touch& touch) override;
-  void touchCancel(const Touch& touch) override;
   TouchIdSet activate() override;
-  // Drops the rectangle being drawn; no step is left.
-  void deactivate() override;
   // The rectangle while it is not degenerate.
   void draw(EditCoreGraphics* graphics, uint64_t frame_flags) override;
   // The drawn corner 2, the touch before the first render.
@@ -50,11 +44,10 @@ class Interaction_NewRectangle : public Interaction, public Interaction_withDefa
   const std::shared_ptr<GRectangle>& get_element() const { return element_; }
 
  private:
-  void close_magnifier();
+  // Drops the rectangle being drawn; no step is left.
+  void settle_drawing() override;
 
   std::shared_ptr<GRectangle> element_;
-  int32_t touch_id_ = 0;
-  int32_t magnifier_id_ = -1;
   GPoint current_position_{0, 0};
   GPoint start_position_{0, 0};
   GPoint start_view_position_{0, 0};

@@ -52,7 +52,10 @@ const std::map<int, std::string>& rectref_grid_visibility_names() {
 int GRectRef::clamp_subdivisions(int n) { return std::clamp(n, 0, kMaxSubdivisions); }
 
 GRectRef::GRectRef()
-    : corner_drags_{Interaction_DragPoint(this, 0), Interaction_DragPoint(this, 1), Interaction_DragPoint(this, 2),
+    : GElement_Styled(&mutex_, make_style_steps("rectref", kFollowNotify, kFollowRedraw, kFollowRedraw | kFollowListeners,
+                                        {"color", "line-width", "line-width-magnification", true},
+                                        kFollowLabelLayout, kFollowLabelLayout | kFollowListeners)),
+      corner_drags_{Interaction_DragPoint(this, 0), Interaction_DragPoint(this, 1), Interaction_DragPoint(this, 2),
                     Interaction_DragPoint(this, 3)},
       edge_drags_{Interaction_DragLine(this, 0, 1), Interaction_DragLine(this, 1, 2), Interaction_DragLine(this, 2, 3),
                   Interaction_DragLine(this, 3, 0)} {
@@ -235,17 +238,20 @@ void GRectRef::set_v_subdivisions(int n) {
   set_undoable("rectref:v-subdivisions", mutex_, v_subdivisions_, clamp_subdivisions(n), kFollowRedraw);
 }
 
-void GRectRef::set_color(const ElementColor& color) {
-  // The labels follow under this element's mutex, which a frame holds while
-  // it draws them; their change reports reach the document only when a side
-  // changed.
-  set_undoable("rectref:color", mutex_, kFollowNotify, [&] {
-    for (const auto& l : labels_) l->follow_element_color(color);
-    if (color == color_) return false;
-    color_ = color;
-    return true;
-  });
+// The labels follow under this element's mutex, which a frame holds while
+// they draw; their change reports reach the document only when a side
+// changed.
+void GRectRef::follow_style_color_locked(const ElementColor& color) {
+  for (const auto& l : labels_) l->follow_element_color(color);
 }
+
+std::vector<GElement*> GRectRef::style_font_labels_locked() const {
+  std::vector<GElement*> labels;
+  for (const auto& l : labels_) labels.push_back(l.get());
+  return labels;
+}
+
+void GRectRef::style_changed_locked(StyleField) { update_line_clearances_locked(); }
 
 void GRectRef::update_outline_width_locked() {
   const double w = outline_width_for_line(line_width_, line_width_magnification_);
@@ -261,45 +267,6 @@ void GRectRef::update_line_clearances_locked() {
     const auto& l = labels_[static_cast<size_t>(i)];
     if (l->set_line_clearance(clearance)) l->needs_redraw();
   }
-}
-
-// A NaN counts as a change, as it differs from itself.
-void GRectRef::set_line_width(double width) {
-  set_undoable("rectref:line-width", mutex_, kFollowRedraw, [&] {
-    if (width == line_width_) return false;
-    line_width_ = width;
-    update_line_clearances_locked();
-    return true;
-  });
-}
-
-void GRectRef::set_line_width_magnification(double factor) {
-  set_undoable("rectref:line-width-magnification", mutex_, kFollowRedraw | kFollowListeners, [&] {
-    if (factor == line_width_magnification_) return false;
-    line_width_magnification_ = factor;
-    update_line_clearances_locked();
-    return true;
-  });
-}
-
-void GRectRef::set_outline_width(double) {}
-
-// The labels' own steps close inside this element's step, so they take no
-// document snapshot while this element's mutex is held.
-bool GRectRef::set_font_base_size(double size) {
-  return set_undoable("rectref:font-size", mutex_, kFollowLabelLayout, [&] {
-    bool changed = false;
-    for (const auto& l : labels_) changed = l->set_font_base_size(size) || changed;
-    return changed;
-  });
-}
-
-bool GRectRef::set_font_magnification(double factor) {
-  return set_undoable("rectref:font-magnification", mutex_, kFollowLabelLayout | kFollowListeners, [&] {
-    bool changed = false;
-    for (const auto& l : labels_) changed = l->set_font_magnification(factor) || changed;
-    return changed;
-  });
 }
 
 void GRectRef::set_edge_labels(bool show) {
@@ -407,26 +374,6 @@ bool GRectRef::is_grid_visible() const {
 std::array<GPoint, 4> GRectRef::get_corners() const {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   return corners_;
-}
-
-ElementColor GRectRef::get_color() const {
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
-  return color_;
-}
-
-double GRectRef::get_line_width() const {
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
-  return line_width_;
-}
-
-double GRectRef::get_line_width_magnification() const {
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
-  return line_width_magnification_;
-}
-
-double GRectRef::get_outline_width() const {
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
-  return outline_width_;
 }
 
 double GRectRef::get_font_size() const { return labels_[0]->get_font_size(); }

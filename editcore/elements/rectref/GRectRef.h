@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "editcore/element/GElement.h"
+#include "editcore/element/GElement_Styled.h"
 #include "editcore/element/GElement_Reference.h"
 #include "editcore/geometry/GPoint.h"
 #include "editcore/geometry/PlaneTransform.h"
@@ -34,7 +35,7 @@ struct ElementKind;
 class Label_Dimension;
 class ReferenceObjectSize;
 
-class GRectRef : public GElement, public GElement_Reference {
+class GRectRef : public GElement_Styled, public GElement_Reference {
  public:
   enum GridMode : int { grid_none = 0, grid_subdivisions = 1, grid_fixed_size = 2 };
   enum GridVisibility : int { grid_never = 0, grid_if_active = 1, grid_always = 2 };
@@ -107,7 +108,7 @@ class GRectRef : public GElement, public GElement_Reference {
   void setEditCore(ElementHost* host) override;
   std::string get_class_name() const override { return "rectangle-reference"; }
   std::shared_ptr<GElement> new_instance() const override;
-  int get_category() const override { return 3; }
+  int get_category() const override { return kCategoryReference; }
   void copy_settings_from(const std::shared_ptr<GElement>& other, uint32_t flags,
                           const std::set<std::string>& keys) override;
   void set_active(bool active) override;
@@ -135,28 +136,11 @@ class GRectRef : public GElement, public GElement_Reference {
   void replace_label(const std::shared_ptr<Label>& label) override;
   void request_value_entry(int index) override;
   void activate_label(int index) override;
-  ElementColor get_color() const override;
-  // "rectref:color".
-  void set_color(const ElementColor& color) override;
-  bool has_line_width() const override { return true; }
-  double get_line_width() const override;
-  // "rectref:line-width".
-  void set_line_width(double width) override;
-  double get_line_width_magnification() const override;
-  // "rectref:line-width-magnification".
-  void set_line_width_magnification(double factor) override;
-  double get_outline_width() const override;
-  // Ignored: derived from the line width.
-  void set_outline_width(double width) override;
   bool has_font() const override { return true; }
   double get_font_size() const override;
   double get_font_base_size() const override;
   double get_font_magnification() const override;
   MultiValue get_font_magnification_multi() const override;
-  // "rectref:font-size" on all three labels.
-  bool set_font_base_size(double size) override;
-  // "rectref:font-magnification" on all three labels.
-  bool set_font_magnification(double factor) override;
   void update_label_layout() override;
   std::shared_ptr<GElementRenderData> create_render_data() override;
   bool has_changed_since_render() const override;
@@ -180,6 +164,10 @@ class GRectRef : public GElement, public GElement_Reference {
   void set_label_alignments();
 
  private:
+  // The style block's hooks.
+  void follow_style_color_locked(const ElementColor& color) override;
+  void style_changed_locked(StyleField field) override;
+  std::vector<GElement*> style_font_labels_locked() const override;
   // A passive op that keeps the labels' own steps quiet.
   UndoOp quiet_label_steps();
   void set_corner_locked(int index, const GPoint& point);
@@ -198,10 +186,6 @@ class GRectRef : public GElement, public GElement_Reference {
   // The plane's sides (mm, 1 for an unusable side) as last computed.
   std::array<double, 2> plane_sides_{0, 0};
   bool plane_sides_valid_ = false;
-  ElementColor color_ = ElementColor::from_index(0);
-  double line_width_ = 0.0;
-  double line_width_magnification_ = 1.0;
-  double outline_width_ = 0.0;
   GridMode grid_mode_ = grid_subdivisions;
   GridVisibility grid_visibility_ = grid_if_active;
   int h_subdivisions_ = 2;

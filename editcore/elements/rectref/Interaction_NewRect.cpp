@@ -109,33 +109,6 @@ void Interaction_NewRect::touchUp(const Touch& touch) {
   editcore_->new_element_finished(id);
 }
 
-void Interaction_NewRect::touchCancel(const Touch& touch) {
-  if (state_ == InteractionState::Inactive || touch.id != touch_id_) return;
-  deactivate();
-}
-
-void Interaction_NewRect::deactivate() {
-  state_ = InteractionState::Inactive;
-  if (!editcore_) {
-    element_.reset();
-    return;
-  }
-  editcore_->needsRedraw(1);
-  if (EditCoreUIControl* ui = editcore_->get_ui_control()) {
-    ui->close_magnifier(magnifier_id_, 0);
-    ui->new_element_finished(false, 0);
-  }
-  magnifier_id_ = -1;
-  if (element_) {
-    UndoOp quiet = editcore_->get_undo_history().suppress();
-    editcore_->remove_element(element_);
-  }
-  element_.reset();
-  step_.set_changed(false);
-  step_.close();
-  editcore_->unregister_interaction(this, true);
-}
-
 void Interaction_NewRect::draw(EditCoreGraphics* graphics, uint64_t frame_flags) {
   if (!graphics || !element_) return;
   const GPoint c0 = element_->get_point(0), c1 = element_->get_point(1);
@@ -147,4 +120,11 @@ GPoint Interaction_NewRect::get_magnifier_center(int32_t) const {
   if (!element_) return current_;
   const GPoint p1 = element_->get_display_point(1), p3 = element_->get_display_point(3);
   return point_distance(p1, current_) < point_distance(p3, current_) ? p1 : p3;
+}
+
+void Interaction_NewRect::settle_drawing() {
+  remove_quietly(element_);
+  element_.reset();
+  step_.set_changed(false);
+  step_.close();
 }

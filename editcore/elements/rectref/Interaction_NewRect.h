@@ -11,12 +11,13 @@
 #include <string>
 
 #include "editcore/element/ToolStarterMakers.h"
+#include "editcore/interaction/InteractionCategory.h"
 #include "editcore/undo/UndoOp.h"
-#include "editcore/interaction/Interaction.h"
+#include "editcore/interaction/Interaction_NewElement.h"
 
 class GRectRef;
 
-class Interaction_NewRect : public Interaction {
+class Interaction_NewRect : public Interaction_NewElement {
  public:
   // The aspect ratio used while the sides are unknown (single precision, just above 1/√2).
   static constexpr double kDefaultAspect = static_cast<double>(0.70711356f);
@@ -27,30 +28,22 @@ class Interaction_NewRect : public Interaction {
   // The starter's maker of the tool (tool type 15).
   static ToolStarterMakers::Maker maker();
 
-  // 4: creates an element.
-  uint32_t get_category() const override { return 4; }
-  double get_priority_class() const override { return 100000; }
-  double get_priority_distance() const override { return 0; }
   std::string get_debug_name() const override { return "new measure"; }
   void touchDown(const Touch& touch) override;
   void touchMove(const Touch& touch) override;
   void touchUp(const Touch& touch) override;
-  void touchCancel(const Touch& touch) override;
   TouchIdSet activate() override;
-  // Cancels the placement: the rectangle goes, no undo step stays.
-  void deactivate() override;
   void draw(EditCoreGraphics* graphics, uint64_t frame_flags) override;
   // The drawn corner 1 or 3 nearer the touch (3 on a tie).
   GPoint get_magnifier_center(int32_t key) const override;
 
   // The rectangle being placed, or empty.
   const std::shared_ptr<GRectRef>& get_element() const { return element_; }
-  int32_t get_magnifier_id() const { return magnifier_id_; }
 
  private:
+  // Cancels the placement: the rectangle goes, no undo step stays.
+  void settle_drawing() override;
   std::shared_ptr<GRectRef> element_;
-  int32_t touch_id_ = 0;
-  int32_t magnifier_id_ = -1;
   GPoint current_{0, 0};
   GPoint start_{0, 0};
   GPoint view_position_{0, 0};

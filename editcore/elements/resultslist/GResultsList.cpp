@@ -11,7 +11,8 @@
 #include "editcore/snapping/SnapElementList.h"
 #include "editcore/units/OutlineWidths.h"
 
-GResultsList::GResultsList() : drag_interaction_(this, 0) {
+GResultsList::GResultsList() : GElement_Styled(&mutex_, make_style_steps("results-list", kFollowNotify | kFollowListeners, kFollowRedraw, kFollowRedraw, {"color", "line-width", "line-width-magnification", false, true}), 3.0),
+      drag_interaction_(this, 0) {
   activate_interaction_.element = this;
   activate_interaction_.use_element_points = false;
   update_label_layout();
@@ -114,6 +115,9 @@ double GResultsList::get_line_height() const {
   return line_height_;
 }
 
+// The outline follows a set line width, changed or not, and a changed magnification.
+void GResultsList::style_changed(StyleField) { update_outline_width(); }
+
 void GResultsList::update_outline_width() {
   bool changed = false;
   {
@@ -194,15 +198,6 @@ void GResultsList::hide_value_labels() { set_hidden(true); }
 
 // ---------------------------------------------------------------- style
 
-ElementColor GResultsList::get_color() const {
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
-  return color_;
-}
-
-void GResultsList::set_color(const ElementColor& color) {
-  set_undoable("results-list:color", mutex_, color_, color, kFollowNotify | kFollowListeners);
-}
-
 bool GResultsList::set_background_color(const ElementColor& color) {
   return set_undoable("results-list:background-color", mutex_, kFollowNotify | kFollowListeners, [&] {
     if (explicit_background_ && background_color_ == color) return false;
@@ -229,33 +224,6 @@ bool GResultsList::has_explicit_background_color() const {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   return explicit_background_;
 }
-
-double GResultsList::get_line_width() const {
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
-  return line_width_;
-}
-
-void GResultsList::set_line_width(double width) {
-  set_undoable("results-list:line-width", mutex_, line_width_, width, kFollowRedraw);
-  update_outline_width();
-}
-
-double GResultsList::get_line_width_magnification() const {
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
-  return line_width_magnification_;
-}
-
-void GResultsList::set_line_width_magnification(double factor) {
-  if (set_undoable("results-list:line-width-magnification", mutex_, line_width_magnification_, factor, kFollowRedraw))
-    update_outline_width();
-}
-
-double GResultsList::get_outline_width() const {
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
-  return outline_width_;
-}
-
-void GResultsList::set_outline_width(double /*width*/) {}
 
 double GResultsList::get_font_size() const {
   std::lock_guard<std::recursive_mutex> lock(mutex_);

@@ -21,6 +21,7 @@
 
 #include "base/core/EventDispatcher.h"
 #include "editcore/element/GElement.h"
+#include "editcore/element/GElement_Styled.h"
 #include "editcore/geometry/BoundingBox.h"
 #include "editcore/geometry/GPoint.h"
 #include "editcore/interaction/Interaction_ActivateAlongPolygon.h"
@@ -32,7 +33,7 @@ class EditCore;
 struct ElementKind;
 struct TextStyle;
 
-class GResultsList : public GElement {
+class GResultsList : public GElement_Styled {
  public:
   // One line of the list. Copies share the listeners once more and refer to
   // the same element; destroying the last copy drops the listeners.
@@ -106,7 +107,7 @@ class GResultsList : public GElement {
   void setEditCore(ElementHost* host) override;
   std::string get_class_name() const override { return "results-list"; }
   std::shared_ptr<GElement> new_instance() const override;
-  int get_category() const override { return 0; }
+  int get_category() const override { return kCategoryAnnotation; }
   void copy_settings_from(const std::shared_ptr<GElement>& other, uint32_t flags,
                           const std::set<std::string>& keys) override;
   void set_active(bool active) override;
@@ -127,19 +128,6 @@ class GResultsList : public GElement {
   OptionalBoundingBox get_bounding_box() const override;
   // Hides the whole list.
   void hide_value_labels() override;
-  ElementColor get_color() const override;
-  // Step "results-list:color".
-  void set_color(const ElementColor& color) override;
-  bool has_line_width() const override { return true; }
-  double get_line_width() const override;
-  // Step "results-list:line-width".
-  void set_line_width(double width) override;
-  double get_line_width_magnification() const override;
-  // Step "results-list:line-width-magnification".
-  void set_line_width_magnification(double factor) override;
-  double get_outline_width() const override;
-  // Ignored: derived from the line width.
-  void set_outline_width(double width) override;
   bool has_font() const override { return true; }
   double get_font_size() const override;
   double get_font_base_size() const override;
@@ -159,6 +147,8 @@ class GResultsList : public GElement {
   bool readJson(JsonParser& parser, CoreVersion version, uint32_t flags) override;
 
  private:
+  // The style block's hooks.
+  void style_changed(StyleField field) override;
   EditCore* editcore() const;
   // The list's text style for measuring: size and outline width, default colours.
   TextStyle text_style() const;
@@ -176,10 +166,6 @@ class GResultsList : public GElement {
   double line_height_ = 0;
   GPoint position_{0, 0};
   GPoint anchor_{0, 0};
-  ElementColor color_ = ElementColor::from_index(0);
-  double outline_width_ = 0;
-  double line_width_ = 3.0;
-  double line_width_magnification_ = 1.0;
   double font_base_size_ = 1.0;
   double font_magnification_ = 1.0;
   bool show_symbols_ = true;

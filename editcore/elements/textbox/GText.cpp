@@ -39,7 +39,8 @@ GVector to_box_frame(double dx, double dy, double angle) {
 }  // namespace
 
 GText::GText()
-    : rotation_drag_(this, kPointRotation),
+    : GElement_Styled(&mutex_, make_style_steps("gtext", kFollowNotify | kFollowListeners, kFollowRedraw, kFollowRedraw | kFollowListeners)),
+      rotation_drag_(this, kPointRotation),
       left_drag_(this, kPointLeftBorder),
       right_drag_(this, kPointRightBorder),
       move_drag_(this, kPointCenter) {

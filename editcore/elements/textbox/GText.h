@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "editcore/element/GElement.h"
+#include "editcore/element/GElement_Styled.h"
 #include "editcore/geometry/BoundingBox.h"
 #include "editcore/geometry/GPoint.h"
 #include "editcore/geometry/GVector.h"
@@ -36,7 +37,7 @@ class ClipperDrawData;
 struct ElementKind;
 class GTextRenderData;
 
-class GText : public GElement {
+class GText : public GElement_Styled {
  public:
   // Alignment of the lines in the box, stored by name.
   enum Alignment : uint8_t { align_left = 0, align_center = 1, align_right = 2, align_block = 3 };
@@ -201,10 +202,10 @@ class GText : public GElement {
 
   // ------------------------------------------------------------ GElement
   void setEditCore(ElementHost* host) override;
-  int get_kind_code() const override { return 3; }
+  int get_kind_code() const override { return kKindCodeText; }
   std::string get_class_name() const override { return "textbox"; }
   std::shared_ptr<GElement> new_instance() const override;
-  int get_category() const override { return 0; }
+  int get_category() const override { return kCategoryAnnotation; }
   void copy_settings_from(const std::shared_ptr<GElement>& other, uint32_t flags,
                           const std::set<std::string>& keys) override;
   void set_active(bool active) override;
@@ -220,19 +221,6 @@ class GText : public GElement {
   bool get_point_drag_state(int index) const override;
   OptionalBoundingBox get_bounding_box() const override;
   ActivationDistance get_activation_distance(int32_t mode, const GPoint& touch) const override;
-  ElementColor get_color() const override;
-  // "gtext:color"; the text colour follows while automatic.
-  void set_color(const ElementColor& color) override;
-  bool has_line_width() const override { return true; }
-  double get_line_width() const override;
-  // "gtext:line-width".
-  void set_line_width(double width) override;
-  double get_line_width_magnification() const override;
-  // "gtext:line-width-magnification".
-  void set_line_width_magnification(double factor) override;
-  double get_outline_width() const override;
-  // Ignored: derived from the line width.
-  void set_outline_width(double width) override;
   bool has_font() const override { return true; }
   double get_font_size() const override;
   double get_font_base_size() const override;
@@ -269,6 +257,9 @@ class GText : public GElement {
                                                           double w, double outline_width, bool fill_background);
 
  private:
+  // The style block's hooks.
+  void follow_style_color_locked(const ElementColor& color) override;
+  void style_changed_locked(StyleField field) override;
   void update_outline_width_locked();
   // The playback state and the button's symbol with it.
   void set_playback_state(int32_t state);
@@ -299,10 +290,6 @@ class GText : public GElement {
   int32_t border_margin_mode_ = margin_relative;
   double border_size_relative_ = static_cast<double>(0.66f);
   double border_size_absolute_ = 12.0;
-  ElementColor color_ = ElementColor::from_index(0);
-  double line_width_ = 0.0;
-  double line_width_magnification_ = 1.0;
-  double outline_width_ = 0.0;
   bool fill_background_ = false;
   ElementColor background_color_ = ElementColor::from_index(0);
   bool automatic_background_color_ = true;

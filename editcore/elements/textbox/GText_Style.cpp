@@ -17,22 +17,6 @@ constexpr uint32_t kCopyTextAndAttachments = 0x4000;
 
 // ---------------------------------------------------------------- getters
 
-ElementColor GText::get_color() const {
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
-  return color_;
-}
-double GText::get_line_width() const {
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
-  return line_width_;
-}
-double GText::get_line_width_magnification() const {
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
-  return line_width_magnification_;
-}
-double GText::get_outline_width() const {
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
-  return outline_width_;
-}
 double GText::get_font_size() const {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   return font_base_size_ * font_magnification_;
@@ -129,15 +113,6 @@ void GText::set_text(const std::string& text) {
   set_undoable("gtext:text", mutex_, text_, value, kFollowRedraw);
 }
 
-void GText::set_color(const ElementColor& color) {
-  set_undoable("gtext:color", mutex_, kFollowNotify | kFollowListeners, [&] {
-    if (color == color_) return false;
-    color_ = color;
-    if (automatic_text_color_) text_color_ = color;
-    return true;
-  });
-}
-
 void GText::set_text_color(const ElementColor& color) {
   set_undoable("gtext:text-color", mutex_, kFollowNotify | kFollowListeners, [&] {
     if (color == text_color_ && !automatic_text_color_) return false;
@@ -213,26 +188,12 @@ void GText::update_outline_width_locked() {
   needs_redraw();
 }
 
-// A NaN counts as a change, as it differs from itself.
-void GText::set_line_width(double width) {
-  set_undoable("gtext:line-width", mutex_, kFollowRedraw, [&] {
-    if (width == line_width_) return false;
-    line_width_ = width;
-    update_outline_width_locked();
-    return true;
-  });
+// The text colour follows the colour while it is automatic.
+void GText::follow_style_color_locked(const ElementColor& color) {
+  if (automatic_text_color_) text_color_ = color;
 }
 
-void GText::set_line_width_magnification(double factor) {
-  set_undoable("gtext:line-width-magnification", mutex_, kFollowRedraw | kFollowListeners, [&] {
-    if (factor == line_width_magnification_) return false;
-    line_width_magnification_ = factor;
-    update_outline_width_locked();
-    return true;
-  });
-}
-
-void GText::set_outline_width(double) {}
+void GText::style_changed_locked(StyleField) { update_outline_width_locked(); }
 
 void GText::set_text_outline_width(double width) {
   set_undoable("gtext:text-outline-width", mutex_, kFollowRedraw, [&] {

@@ -88,16 +88,11 @@ void Interaction_NewText::touchCancel(const Touch& touch) {
   deactivate();
 }
 
-void Interaction_NewText::deactivate() {
-  state_ = InteractionState::Inactive;
+void Interaction_NewText::settle_drawing() {
   // A box left in the document (Escape or a tool change while placing it)
   // stays there; the document changed, so the step is recorded.
   const bool placed = new_text_ && editcore_ && editcore_->get_element_by_id(new_text_->get_id()) == new_text_;
   new_text_.reset();
   undo_op_.set_changed(placed);
   undo_op_.close();
-  if (!editcore_) return;
-  editcore_->needsRedraw(1);
-  if (EditCoreUIControl* ui = editcore_->get_ui_control()) ui->new_element_finished(false, 0);
-  editcore_->unregister_interaction(this, true);
 }

@@ -10,12 +10,13 @@
 #include <string>
 
 #include "editcore/element/ToolStarterMakers.h"
-#include "editcore/interaction/Interaction.h"
+#include "editcore/interaction/Interaction_NewElement.h"
+#include "editcore/interaction/InteractionCategory.h"
 #include "editcore/undo/UndoOp.h"
 
 class GText;
 
-class Interaction_NewText : public Interaction {
+class Interaction_NewText : public Interaction_NewElement {
  public:
   // multiple: the tool stays armed to place several boxes.
   explicit Interaction_NewText(bool multiple);
@@ -24,17 +25,12 @@ class Interaction_NewText : public Interaction {
   // The starter's maker of the tool (tool type 16); keep_armed is the multiple flag.
   static ToolStarterMakers::Maker maker();
 
-  // 4: creates an element.
-  uint32_t get_category() const override { return 4; }
-  double get_priority_class() const override { return 100000; }
-  double get_priority_distance() const override { return 0; }
   std::string get_debug_name() const override { return "new text"; }
   void touchDown(const Touch& touch) override;
   void touchMove(const Touch& touch) override;
   void touchUp(const Touch& touch) override;
   void touchCancel(const Touch& touch) override;
   TouchIdSet activate() override;
-  void deactivate() override;
   void draw(EditCoreGraphics*, uint64_t) override {}
 
   bool is_multiple() const { return multiple_; }
@@ -42,8 +38,9 @@ class Interaction_NewText : public Interaction {
   const std::shared_ptr<GText>& get_new_text() const { return new_text_; }
 
  private:
+  // A box left in the document stays, and its step is recorded.
+  void settle_drawing() override;
   bool multiple_;
   std::shared_ptr<GText> new_text_;
-  int32_t touch_id_ = 0;
   UndoOp undo_op_;
 };

@@ -1,0 +1,122 @@
+// The style block names each class's undo steps from its prefix; the saved
+// histories and the merging of steps depend on these exact names.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "editcore/elements/angle/GAngle.h"
+#include "editcore/elements/area/GArea.h"
+#include "editcore/elements/circle/GCircle.h"
+#include "editcore/elements/counter/GCounter.h"
+#include "editcore/elements/dimstring/GDimString.h"
+#include "editcore/elements/ellipse/GEllipse.h"
+#include "editcore/elements/measure/GMeasure.h"
+#include "editcore/elements/measurementpoint/GMeasurementPoint.h"
+#include "editcore/elements/perspline/GPerspectiveLine.h"
+#include "editcore/elements/polyline/GRoundedPolyline.h"
+#include "editcore/elements/rectangle/GRectangle.h"
+#include "editcore/elements/rectref/GRectRef.h"
+#include "editcore/elements/resultslist/GResultsList.h"
+#include "editcore/elements/textbox/GText.h"
+
+namespace {
+
+// Opens the style steps of a class to the test.
+template <typename Element>
+struct StyleStepsOf : Element {
+  using Element::style_steps;
+};
+
+struct Names {
+  std::string color, line_width, line_width_magnification;
+};
+
+template <typename Element>
+Names names_of() {
+  StyleStepsOf<Element> e;
+  const auto& s = e.style_steps();
+  return {s.color.step, s.line_width.step, s.line_width_magnification.step};
+}
+
+template <typename Element>
+std::pair<std::string, std::string> font_names_of() {
+  StyleStepsOf<Element> e;
+  const auto& s = e.style_steps();
+  return {s.font_size.step, s.font_magnification.step};
+}
+
+}  // namespace
+
+TEST(ElementStyleStepsTest, EveryClassNamesItsStepsAsBefore) {
+  struct {
+    const char* element;
+    std::function<Names()> names;
+    Names expected;
+  } cases[] = {
+      {"angle", names_of<GAngle>, {"angle:set-color", "angle:line-width", "angle:line-width-magnification"}},
+      {"area", names_of<GArea>, {"area:set-color", "area:line-width", "area:line-width-magnification"}},
+      {"circle", names_of<GCircle>, {"circle:color", "circle:line-width", "circle:line-width-magnification"}},
+      {"counter", names_of<GCounter>, {"counter:color", "counter:line-width", "counter:line-width-magnification"}},
+      {"dimstring", names_of<GDimString>,
+       {"dimstring:color", "dimstring:line-width", "dimstring:line-width-magnification"}},
+      {"ellipse", names_of<GEllipse>, {"ellipse:color", "ellipse:line-width", "ellipse:line-width-magnification"}},
+      {"measure", names_of<GMeasure>,
+       {"gmeasure:color", "gmeasure:line-width", "gmeasure:set-line-width-magnification"}},
+      {"measurement point", names_of<GMeasurementPoint>,
+       {"measurement-point:color", "measurement-point:line-width", "measurement-point:line-width-magnification"}},
+      {"perspective line", names_of<GPerspectiveLine>,
+       {"perspline:color", "perspline:line-width", "perspline:line-width-magnification"}},
+      {"rounded polyline", names_of<GRoundedPolyline>,
+       {"rounded-polyline:color", "rounded-polyline:line-width", "rounded-polyline:line-width-magnification"}},
+      {"rectangle", names_of<GRectangle>,
+       {"rectangle:color", "rectangle:line-width", "rectangle:line-width-magnification"}},
+      {"rectangle reference", names_of<GRectRef>,
+       {"rectref:color", "rectref:line-width", "rectref:line-width-magnification"}},
+      {"results list", names_of<GResultsList>,
+       {"results-list:color", "results-list:line-width", "results-list:line-width-magnification"}},
+      {"text", names_of<GText>, {"gtext:color", "gtext:line-width", "gtext:line-width-magnification"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.element);
+    const Names n = c.names();
+    EXPECT_EQ(n.color, c.expected.color);
+    EXPECT_EQ(n.line_width, c.expected.line_width);
+    EXPECT_EQ(n.line_width_magnification, c.expected.line_width_magnification);
+  }
+}
+
+// The history keeps the name's pointer: one text, one pointer, for good.
+TEST(ElementStyleStepsTest, OneNameIsOnePointer) {
+  const char* a = GElement_Styled::style_step_name("probe", "color");
+  const char* b = GElement_Styled::style_step_name(std::string("pro") + "be", "color");
+  EXPECT_EQ(a, b);
+  EXPECT_STREQ(a, "probe:color");
+  EXPECT_NE(a, GElement_Styled::style_step_name("probe", "line-width"));
+}
+
+// The font steps of the classes whose font setters the block carries.
+TEST(ElementStyleStepsTest, FontStepsKeepTheirNames) {
+  struct {
+    const char* element;
+    std::function<std::pair<std::string, std::string>()> names;
+    const char* font_size;
+    const char* font_magnification;
+  } cases[] = {
+      {"circle", font_names_of<GCircle>, "circle:font-size", "circle:font-magnification"},
+      {"perspective line", font_names_of<GPerspectiveLine>, "perspline:font-size", "perspline:font-magnification"},
+      {"rounded polyline", font_names_of<GRoundedPolyline>, "rounded-polyline:font-size",
+       "rounded-polyline:font-size-magnification"},
+      {"rectangle", font_names_of<GRectangle>, "rectangle:font-size", "rectangle:font-size-magnification"},
+      {"rectangle reference", font_names_of<GRectRef>, "rectref:font-size", "rectref:font-magnification"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.element);
+    const auto n = c.names();
+    EXPECT_EQ(n.first, c.font_size);
+    EXPECT_EQ(n.second, c.font_magnification);
+  }
+}
