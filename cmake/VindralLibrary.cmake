@@ -63,6 +63,11 @@ function(vindral_library name dir)
   add_library(${name} STATIC ${_srcs})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_compile_options(${name} PRIVATE ${VINDRAL_WARNINGS})
+  # Coverage for the fuzzers in the libraries they link (no target fuzzes
+  # the desktop).
+  if(VINDRAL_FUZZ AND VINDRAL_FUZZ_COVERAGE AND NOT name STREQUAL "vndesktop")
+    target_compile_options(${name} PRIVATE -fsanitize=fuzzer-no-link)
+  endif()
   vindral_unity(${name})
 endfunction()
 

@@ -62,13 +62,13 @@ for test in json.load(sys.stdin).get("tests", []):
 }
 
 # vindral_tsan_configure TSAN_DIR: the ThreadSanitizer build directory,
-# compiled with clang, line tables only. The fuzz targets are defined there
-# too, without coverage in the libraries: they only replay their seeds.
+# compiled with clang, line tables only; it holds only what the thread tests
+# need (the fuzz targets are built with AddressSanitizer in the main build).
 vindral_tsan_configure() {
   vindral_configure "$1" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
     -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_FLAGS_DEBUG="-O1 -gline-tables-only" \
     -DCMAKE_CXX_FLAGS_DEBUG="-O1 -gline-tables-only" \
-    -DVINDRAL_TSAN=ON -DVINDRAL_BENCH=OFF -DVINDRAL_FUZZ=ON -DVINDRAL_FUZZ_COVERAGE=OFF
+    -DVINDRAL_TSAN=ON -DVINDRAL_BENCH=OFF -DVINDRAL_FUZZ=OFF
 }
 
 # vindral_norandom COMMAND...: COMMAND without address randomisation where the
@@ -105,4 +105,48 @@ vindral_tsan_ctest() {
   (cd "$dir" &&
     TSAN_OPTIONS="${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1:suppressions=$VINDRAL_ROOT/tests/tsan.supp}" \
     vindral_norandom ctest "${@:2}")
+}
+
+# vindral_stage NAME COMMAND...: runs COMMAND and notes its wall time under
+# NAME in $VINDRAL_TIMES (when set); returns COMMAND's status.
+vindral_stage() {
+  local name="$1" start status=0
+  shift
+  start=$(date +%s)
+  "$@" || status=$?
+  if [ -n "${VINDRAL_TIMES:-}" ]; then
+    printf '%s\t%s\t%s\n' "$name" "$(($(date +%s) - start))" "$status" >>"$VINDRAL_TIMES"
+  fi
+  return "$status"
+}
+
+# vindral_times_report TIMES_FILE: each noted stage's wall time, then the ten
+# slowest test programs from the CTest JUnit reports beside it.
+vindral_times_report() {
+  local times="$1"
+  [ -s "$times" ] || return 0
+  python3 - "$times" "$(dirname "$times")" <<'PY'
+import glob, os, sys
+import xml.etree.ElementTree as ET
+times, build = sys.argv[1], sys.argv[2]
+print("\nStage times:")
+total = 0
+for line in open(times):
+    name, seconds, status = line.rstrip("\n").split("\t")
+    total += int(seconds)
+    mark = "" if status == "0" else "  (failed: %s)" % status
+    print("  %-48s %6d s%s" % (name, int(seconds), mark))
+print("  %-48s %6d s" % ("all stages", total))
+tests = []
+for report in [os.path.join(build, "ctest-junit.xml"), os.path.join(build, "tsan", "ctest-junit.xml")]:
+    if not os.path.exists(report) or os.path.getmtime(report) < os.path.getmtime(times):
+        continue
+    prefix = "tsan: " if "/tsan/" in report else ""
+    for case in ET.parse(report).getroot().iter("testcase"):
+        tests.append((float(case.get("time") or 0), prefix + case.get("name", "?")))
+if tests:
+    print("Slowest test programs:")
+    for seconds, name in sorted(tests, reverse=True)[:10]:
+        print("  %-48s %8.1f s" % (name, seconds))
+PY
 }
