@@ -78,6 +78,9 @@ endfunction()
 # fakes shared by a layer's tests live in tests/<layer>/support/, built once
 # as vntestsupport_<layer> over that layer and the support of lower layers.
 set(VINDRAL_LAYERS base media editcore library render cloud bluetooth desktop)
+# The longest a test program may run, in seconds; scripts/test scales it
+# with the test time factor (tests/support/TestTime.h) of the machine.
+set(VINDRAL_TEST_TIMEOUT 600 CACHE STRING "Longest run of one test program in seconds")
 
 function(vindral_test_programs root)
   set(_lower vntestsupport)
@@ -118,6 +121,6 @@ function(vindral_test_programs root)
     target_precompile_headers(${_target} REUSE_FROM vntestsupport)
     vindral_unity(${_target})
     add_test(NAME ${_rel} COMMAND ${_target} --gtest_brief=1)
-    set_tests_properties(${_rel} PROPERTIES TIMEOUT 600)
+    set_tests_properties(${_rel} PROPERTIES TIMEOUT ${VINDRAL_TEST_TIMEOUT})
   endforeach()
 endfunction()

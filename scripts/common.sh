@@ -49,6 +49,24 @@ vindral_configure() {
   cmake -S "$VINDRAL_ROOT" -B "$dir" -G Ninja "$@" >/dev/null
 }
 
+# vindral_test_time_factor [tsan]: by how much the tests' deadlines and
+# pauses grow on this machine (tests/support/TestTime.h): twice on two
+# cores, where a fast machine has four or more, and three times more under
+# ThreadSanitizer. VINDRAL_TEST_TIME_FACTOR set by hand wins.
+vindral_test_time_factor() {
+  if [ -n "${VINDRAL_TEST_TIME_FACTOR:-}" ]; then echo "$VINDRAL_TEST_TIME_FACTOR"; return; fi
+  local cores
+  cores=$(nproc 2>/dev/null || echo 2)
+  python3 -c 'import sys; cores, tsan = int(sys.argv[1]), sys.argv[2] == "tsan"
+print(round(max(1.0, 4.0 / max(cores, 1)) * (3 if tsan else 1), 2))' "$cores" "${1:-}"
+}
+
+# vindral_test_timeout FACTOR: the longest run of one test program, in
+# seconds, at that time factor.
+vindral_test_timeout() {
+  python3 -c 'import sys; print(int(600 * float(sys.argv[1])))' "$1"
+}
+
 # The programs of the tests labelled "threads" (selected further by the
 # ctest arguments after the directory) in a built directory, one a line,
 # from CTest's own test list.
@@ -68,7 +86,8 @@ vindral_tsan_configure() {
   vindral_configure "$1" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
     -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_FLAGS_DEBUG="-O1 -gline-tables-only" \
     -DCMAKE_CXX_FLAGS_DEBUG="-O1 -gline-tables-only" \
-    -DVINDRAL_TSAN=ON -DVINDRAL_BENCH=OFF -DVINDRAL_FUZZ=OFF
+    -DVINDRAL_TSAN=ON -DVINDRAL_BENCH=OFF -DVINDRAL_FUZZ=OFF \
+    -DVINDRAL_TEST_TIMEOUT="$(vindral_test_timeout "$(vindral_test_time_factor tsan)")"
 }
 
 # vindral_norandom COMMAND...: COMMAND without address randomisation where the
@@ -103,6 +122,7 @@ vindral_tsan_build() {
 vindral_tsan_ctest() {
   local dir="$1"
   (cd "$dir" &&
+    VINDRAL_TEST_TIME_FACTOR="$(vindral_test_time_factor tsan)" \
     TSAN_OPTIONS="${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1:suppressions=$VINDRAL_ROOT/tests/tsan.supp}" \
     vindral_norandom ctest "${@:2}")
 }
