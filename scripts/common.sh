@@ -146,7 +146,7 @@ vindral_times_report() {
   local times="$1"
   [ -s "$times" ] || return 0
   python3 - "$times" "$(dirname "$times")" <<'PY'
-import glob, os, sys
+import os, sys
 import xml.etree.ElementTree as ET
 times, build = sys.argv[1], sys.argv[2]
 print("\nStage times:")

@@ -2,13 +2,17 @@
 
 #include <fcntl.h>
 #include <grp.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -20,18 +24,66 @@ namespace {
 
 constexpr uid_t kUnprivileged = 65534;
 
+// Copies of files for the unprivileged run, in /tmp where it can read them;
+// removed with this object.
+class ReadableCopies {
+ public:
+  ReadableCopies() = default;
+  ReadableCopies(const ReadableCopies&) = delete;
+  ReadableCopies& operator=(const ReadableCopies&) = delete;
+  ~ReadableCopies() {
+    for (const std::string& file : files_) unlink(file.c_str());
+  }
+
+  // A readable copy of path; path itself when it cannot be copied.
+  std::string copy(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::string name = "/tmp/vindral-unprivileged-XXXXXX";
+    const int fd = in ? mkstemp(name.data()) : -1;
+    if (fd < 0) return path;
+    files_.push_back(name);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const bool written = fchmod(fd, 0644) == 0 && write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+    close(fd);
+    return written ? name : path;
+  }
+
+ private:
+  std::vector<std::string> files_;
+};
+
+// A sanitizer's options (key=value, separated by colons) with each
+// suppressions file replaced by a copy that the unprivileged run can read:
+// the sources may lie where only root enters.
+std::string readable_options(const std::string& options, ReadableCopies& copies) {
+  const std::string key = "suppressions=";
+  std::string result;
+  size_t start = 0;
+  while (start <= options.size()) {
+    const size_t end = std::min(options.find(':', start), options.size());
+    std::string part = options.substr(start, end - start);
+    if (part.compare(0, key.size(), key) == 0) part = key + copies.copy(part.substr(key.size()));
+    result += (start == 0 ? "" : ":") + part;
+    start = end + 1;
+  }
+  return result;
+}
+
 // This process's environment with the unprivileged run's own entries in
-// place of any it held: that user has no home, and root's temporary
-// directory may be one it cannot enter.
-std::vector<std::string> unprivileged_environment() {
+// place of any it held: that user has no home, root's temporary directory
+// may be one it cannot enter, and the sanitizers' suppressions are copied.
+std::vector<std::string> unprivileged_environment(ReadableCopies& copies) {
   const std::vector<std::string> own = {"TMPDIR=/tmp", "HOME=/tmp", "VINDRAL_TEST_UNPRIVILEGED_RUN=1"};
+  const std::vector<std::string> sanitizers = {"ASAN_OPTIONS=", "LSAN_OPTIONS=", "UBSAN_OPTIONS=", "TSAN_OPTIONS="};
   std::vector<std::string> result;
   for (char** entry = environ; *entry; ++entry) {
     const std::string text = *entry;
     const std::string key = text.substr(0, text.find('=') + 1);
     bool replaced = false;
     for (const std::string& mine : own) replaced = replaced || mine.compare(0, key.size(), key) == 0;
-    if (!replaced) result.push_back(text);
+    if (replaced) continue;
+    const bool sanitizer = std::find(sanitizers.begin(), sanitizers.end(), key) != sanitizers.end();
+    result.push_back(sanitizer ? key + readable_options(text.substr(key.size()), copies) : text);
   }
   result.insert(result.end(), own.begin(), own.end());
   return result;
@@ -60,7 +112,8 @@ int rerun_unprivileged() {
   const std::string self = std::filesystem::read_symlink("/proc/self/exe", error).string();
   std::vector<std::string> arguments = {self, "--gtest_brief=1",
                                         std::string("--gtest_filter=") + test->test_suite_name() + "." + test->name()};
-  std::vector<std::string> environment = unprivileged_environment();
+  ReadableCopies copies;
+  std::vector<std::string> environment = unprivileged_environment(copies);
   std::vector<char*> argv = pointers(arguments);
   std::vector<char*> envp = pointers(environment);
   // Fork and exec at once: this process runs Qt's and the tests' threads, so
