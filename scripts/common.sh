@@ -159,7 +159,7 @@ for line in open(times):
 print("  %-48s %6d s" % ("all stages", total))
 tests = []
 for report in [os.path.join(build, "ctest-junit.xml"), os.path.join(build, "tsan", "ctest-junit.xml")]:
-    if not os.path.exists(report) or os.path.getmtime(report) < os.path.getmtime(times):
+    if not os.path.exists(report):
         continue
     prefix = "tsan: " if "/tsan/" in report else ""
     for case in ET.parse(report).getroot().iter("testcase"):
