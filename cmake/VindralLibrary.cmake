@@ -55,6 +55,14 @@ function(vindral_unity target)
   set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
 endfunction()
 
+# The standard and JSON headers that most files of every layer include,
+# precompiled once per library: a fifth or so of each batch's compile time
+# went to them. The desktop's files nearly all include Qt's widgets too.
+set(VINDRAL_PCH_HEADERS <algorithm> <array> <atomic> <cmath> <cstdint> <functional> <limits> <map>
+    <memory> <mutex> <optional> <string> <utility> <vector> <nlohmann/json.hpp>)
+set(VINDRAL_PCH_HEADERS_vndesktop <QtWidgets>)
+option(VINDRAL_PCH "Precompile the common headers of each library" ON)
+
 function(vindral_library name dir)
   file(GLOB_RECURSE _srcs CONFIGURE_DEPENDS
        ${dir}/*.cpp ${dir}/*.h)
@@ -63,6 +71,14 @@ function(vindral_library name dir)
   add_library(${name} STATIC ${_srcs})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_compile_options(${name} PRIVATE ${VINDRAL_WARNINGS})
+  # Coverage for the fuzzers in the libraries they link (no target fuzzes
+  # the desktop).
+  if(VINDRAL_FUZZ AND VINDRAL_FUZZ_COVERAGE AND NOT name STREQUAL "vndesktop")
+    target_compile_options(${name} PRIVATE -fsanitize=fuzzer-no-link)
+  endif()
+  if(VINDRAL_PCH)
+    target_precompile_headers(${name} PRIVATE ${VINDRAL_PCH_HEADERS} ${VINDRAL_PCH_HEADERS_${name}})
+  endif()
   vindral_unity(${name})
 endfunction()
 
@@ -73,16 +89,30 @@ endfunction()
 # fakes shared by a layer's tests live in tests/<layer>/support/, built once
 # as vntestsupport_<layer> over that layer and the support of lower layers.
 set(VINDRAL_LAYERS base media editcore library render cloud bluetooth desktop)
+# Headers that the tests of one layer precompile besides the shared ones.
+set(VINDRAL_TEST_PCH_HEADERS_desktop <QtWidgets>)
+# The longest a test program may run, in seconds; scripts/test scales it
+# with the test time factor (tests/support/TestTime.h) of the machine.
+set(VINDRAL_TEST_TIMEOUT 600 CACHE STRING "Longest run of one test program in seconds")
 
 function(vindral_test_programs root)
   set(_lower vntestsupport)
   foreach(_layer ${VINDRAL_LAYERS})
+    set(_pch_${_layer} vntestsupport)
     file(GLOB _ls CONFIGURE_DEPENDS ${root}/${_layer}/support/*.cpp)
     if(_ls AND TARGET vn${_layer})
       add_library(vntestsupport_${_layer} STATIC ${_ls})
       target_compile_options(vntestsupport_${_layer} PRIVATE ${VINDRAL_WARNINGS})
       target_link_libraries(vntestsupport_${_layer} PUBLIC vn${_layer} ${_lower})
-      target_precompile_headers(vntestsupport_${_layer} REUSE_FROM vntestsupport)
+      if(VINDRAL_PCH AND VINDRAL_TEST_PCH_HEADERS_${_layer})
+        # The layer's own precompiled headers: the shared ones and the
+        # layer's, which its support library and test programs share.
+        get_target_property(_shared vntestsupport PRECOMPILE_HEADERS)
+        target_precompile_headers(vntestsupport_${_layer} PRIVATE ${_shared} ${VINDRAL_TEST_PCH_HEADERS_${_layer}})
+        set(_pch_${_layer} vntestsupport_${_layer})
+      else()
+        target_precompile_headers(vntestsupport_${_layer} REUSE_FROM vntestsupport)
+      endif()
       vindral_unity(vntestsupport_${_layer})
       list(APPEND _lower vntestsupport_${_layer})
     endif()
@@ -110,9 +140,9 @@ function(vindral_test_programs root)
     target_compile_options(${_target} PRIVATE ${VINDRAL_WARNINGS})
     target_include_directories(${_target} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
     target_link_libraries(${_target} PRIVATE vn${_top} ${_support_${_top}})
-    target_precompile_headers(${_target} REUSE_FROM vntestsupport)
+    target_precompile_headers(${_target} REUSE_FROM ${_pch_${_top}})
     vindral_unity(${_target})
     add_test(NAME ${_rel} COMMAND ${_target} --gtest_brief=1)
-    set_tests_properties(${_rel} PROPERTIES TIMEOUT 600)
+    set_tests_properties(${_rel} PROPERTIES TIMEOUT ${VINDRAL_TEST_TIMEOUT})
   endforeach()
 endfunction()

@@ -49,6 +49,24 @@ vindral_configure() {
   cmake -S "$VINDRAL_ROOT" -B "$dir" -G Ninja "$@" >/dev/null
 }
 
+# vindral_test_time_factor [tsan]: by how much the tests' deadlines and
+# pauses grow on this machine (tests/support/TestTime.h): twice on two
+# cores, where a fast machine has four or more, and three times more under
+# ThreadSanitizer. VINDRAL_TEST_TIME_FACTOR set by hand wins.
+vindral_test_time_factor() {
+  if [ -n "${VINDRAL_TEST_TIME_FACTOR:-}" ]; then echo "$VINDRAL_TEST_TIME_FACTOR"; return; fi
+  local cores
+  cores=$(nproc 2>/dev/null || echo 2)
+  python3 -c 'import sys; cores, tsan = int(sys.argv[1]), sys.argv[2] == "tsan"
+print(round(max(1.0, 4.0 / max(cores, 1)) * (3 if tsan else 1), 2))' "$cores" "${1:-}"
+}
+
+# vindral_test_timeout FACTOR: the longest run of one test program, in
+# seconds, at that time factor.
+vindral_test_timeout() {
+  python3 -c 'import sys; print(int(600 * float(sys.argv[1])))' "$1"
+}
+
 # The programs of the tests labelled "threads" (selected further by the
 # ctest arguments after the directory) in a built directory, one a line,
 # from CTest's own test list.
@@ -62,13 +80,14 @@ for test in json.load(sys.stdin).get("tests", []):
 }
 
 # vindral_tsan_configure TSAN_DIR: the ThreadSanitizer build directory,
-# compiled with clang, line tables only. The fuzz targets are defined there
-# too, without coverage in the libraries: they only replay their seeds.
+# compiled with clang, line tables only; it holds only what the thread tests
+# need (the fuzz targets are built with AddressSanitizer in the main build).
 vindral_tsan_configure() {
   vindral_configure "$1" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
     -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_FLAGS_DEBUG="-O1 -gline-tables-only" \
     -DCMAKE_CXX_FLAGS_DEBUG="-O1 -gline-tables-only" \
-    -DVINDRAL_TSAN=ON -DVINDRAL_BENCH=OFF -DVINDRAL_FUZZ=ON -DVINDRAL_FUZZ_COVERAGE=OFF
+    -DVINDRAL_TSAN=ON -DVINDRAL_BENCH=OFF -DVINDRAL_FUZZ=OFF \
+    -DVINDRAL_TEST_TIMEOUT="$(vindral_test_timeout "$(vindral_test_time_factor tsan)")"
 }
 
 # vindral_norandom COMMAND...: COMMAND without address randomisation where the
@@ -103,6 +122,51 @@ vindral_tsan_build() {
 vindral_tsan_ctest() {
   local dir="$1"
   (cd "$dir" &&
+    VINDRAL_TEST_TIME_FACTOR="$(vindral_test_time_factor tsan)" \
     TSAN_OPTIONS="${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1:suppressions=$VINDRAL_ROOT/tests/tsan.supp}" \
     vindral_norandom ctest "${@:2}")
+}
+
+# vindral_stage NAME COMMAND...: runs COMMAND and notes its wall time under
+# NAME in $VINDRAL_TIMES (when set); returns COMMAND's status.
+vindral_stage() {
+  local name="$1" start status=0
+  shift
+  start=$(date +%s)
+  "$@" || status=$?
+  if [ -n "${VINDRAL_TIMES:-}" ]; then
+    printf '%s\t%s\t%s\n' "$name" "$(($(date +%s) - start))" "$status" >>"$VINDRAL_TIMES"
+  fi
+  return "$status"
+}
+
+# vindral_times_report TIMES_FILE: each noted stage's wall time, then the ten
+# slowest test programs from the CTest JUnit reports beside it.
+vindral_times_report() {
+  local times="$1"
+  [ -s "$times" ] || return 0
+  python3 - "$times" "$(dirname "$times")" <<'PY'
+import os, sys
+import xml.etree.ElementTree as ET
+times, build = sys.argv[1], sys.argv[2]
+print("\nStage times:")
+total = 0
+for line in open(times):
+    name, seconds, status = line.rstrip("\n").split("\t")
+    total += int(seconds)
+    mark = "" if status == "0" else "  (failed: %s)" % status
+    print("  %-48s %6d s%s" % (name, int(seconds), mark))
+print("  %-48s %6d s" % ("all stages", total))
+tests = []
+for report in [os.path.join(build, "ctest-junit.xml"), os.path.join(build, "tsan", "ctest-junit.xml")]:
+    if not os.path.exists(report):
+        continue
+    prefix = "tsan: " if "/tsan/" in report else ""
+    for case in ET.parse(report).getroot().iter("testcase"):
+        tests.append((float(case.get("time") or 0), prefix + case.get("name", "?")))
+if tests:
+    print("Slowest test programs:")
+    for seconds, name in sorted(tests, reverse=True)[:10]:
+        print("  %-48s %8.1f s" % (name, seconds))
+PY
 }

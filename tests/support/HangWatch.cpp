@@ -10,11 +10,13 @@
 #include <QCoreApplication>
 #include <QMetaObject>
 
+#include "support/TestTime.h"
+
 namespace {
 
 std::chrono::seconds limit_from_environment(std::chrono::seconds fallback) {
   const char* v = std::getenv("VINDRAL_TEST_HANG_SECONDS");
-  if (!v || !*v) return fallback;
+  if (!v || !*v) return std::chrono::duration_cast<std::chrono::seconds>(scaled(fallback));
   char* end = nullptr;
   const long seconds = std::strtol(v, &end, 10);
   return (*end == '\0' && seconds > 0) ? std::chrono::seconds(seconds) : fallback;

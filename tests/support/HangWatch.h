@@ -19,7 +19,8 @@ class HangWatch : public testing::EmptyTestEventListener {
   using Describe = std::function<std::string()>;
 
   // Installs a watch into gtest's listeners (which then own it). limit:
-  // the longest one test may run; VINDRAL_TEST_HANG_SECONDS overrides it.
+  // the longest one test may run on a fast machine, scaled by the test time
+  // factor (support/TestTime.h); VINDRAL_TEST_HANG_SECONDS overrides it.
   static void install(Describe describe = {}, std::chrono::seconds limit = std::chrono::seconds(300));
 
   HangWatch(Describe describe, std::chrono::seconds limit);

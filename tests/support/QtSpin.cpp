@@ -4,12 +4,14 @@
 #include <QObject>
 #include <QTimer>
 
+#include "support/TestTime.h"
+
 bool spin_until(const std::function<bool()>& done, int guard_ms) {
   QEventLoop loop;
   QTimer guard;
   guard.setSingleShot(true);
   QObject::connect(&guard, &QTimer::timeout, &loop, &QEventLoop::quit);
-  guard.start(guard_ms);
+  guard.start(scaled_ms(guard_ms));
   QTimer poll;
   QObject::connect(&poll, &QTimer::timeout, [&] {
     if (done()) loop.quit();

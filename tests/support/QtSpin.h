@@ -1,6 +1,8 @@
 #pragma once
 // Runs the calling thread's Qt event loop until done() says so; a generous
 // guard ends the loop so that a fault shows as a failure instead of a hang.
+// guard_ms is meant for a fast idle machine: it is scaled by the test time
+// factor (support/TestTime.h), and so is a pause (done never true).
 
 #include <functional>
 

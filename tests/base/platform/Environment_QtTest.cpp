@@ -10,6 +10,7 @@
 #include "support/TestTranslations.h"
 #include "base/files/FileErrors.h"
 #include "base/platform/VNError_Desktop_UnsupportedTarget.h"
+#include "support/QtSpin.h"
 
 namespace {
 
@@ -78,7 +79,7 @@ TEST_F(EnvironmentQt, RunLaterRunsFromEventLoopNotInline) {
   int calls = 0;
   env.run_later(0, [&] { ++calls; });
   EXPECT_EQ(calls, 0);
-  for (int i = 0; i < 100 && calls == 0; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  spin_until([&] { return calls != 0; }, 1000);
   EXPECT_EQ(calls, 1);
 }
 

@@ -16,6 +16,7 @@
 #include "library/prefs/SecurePreferences.h"
 #include "library/support/FakeSecurePreferences.h"
 #include "support/FsScratch.h"
+#include "support/TestTime.h"
 
 namespace OneDriveTlsTest {
 
@@ -26,7 +27,7 @@ bool make_certificate(const std::string& dir) {
                 {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2", "-subj", "/CN=127.0.0.1", "-addext",
                  "subjectAltName=IP:127.0.0.1", "-keyout", QString::fromStdString(dir + "/key.pem"), "-out",
                  QString::fromStdString(dir + "/cert.pem")});
-  return openssl.waitForFinished(30000) && openssl.exitCode() == 0;
+  return openssl.waitForFinished(scaled_ms(30000)) && openssl.exitCode() == 0;
 }
 
 struct TlsCase {

@@ -9,14 +9,15 @@
 #include <QTimer>
 
 #include "support/SourceTree.h"
+#include "support/TestTime.h"
 
 FakeWebService::FakeWebService(const std::string& script, const QStringList& args) {
   const QString dir = QString::fromStdString(vindral_source_dir() + "/tests/cloud/fakes/");
   process_.setWorkingDirectory(dir);
   process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
   process_.start(QStringLiteral("python3"), QStringList{dir + QString::fromStdString(script)} + args);
-  if (!process_.waitForStarted(10000)) return;
-  while (!process_.canReadLine() && process_.waitForReadyRead(10000)) {
+  if (!process_.waitForStarted(scaled_ms(10000))) return;
+  while (!process_.canReadLine() && process_.waitForReadyRead(scaled_ms(10000))) {
   }
   const QByteArray line = process_.readLine().trimmed();
   if (line.startsWith("PORT ")) port_ = line.mid(5).toInt();
@@ -25,9 +26,9 @@ FakeWebService::FakeWebService(const std::string& script, const QStringList& arg
 FakeWebService::~FakeWebService() {
   if (process_.state() == QProcess::NotRunning) return;
   ::kill(static_cast<pid_t>(process_.processId()), SIGTERM);
-  if (!process_.waitForFinished(5000)) {
+  if (!process_.waitForFinished(scaled_ms(5000))) {
     ::kill(static_cast<pid_t>(process_.processId()), SIGKILL);
-    process_.waitForFinished(5000);
+    process_.waitForFinished(scaled_ms(5000));
   }
 }
 

@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "cloud/sync/SyncerTaskResult_RemoveServerLock.h"
+#include "support/TestTime.h"
 
 void RecordingSyncerListener::add(std::string line) {
   std::lock_guard<std::mutex> lock(mutex_);
@@ -52,7 +53,7 @@ std::vector<std::thread::id> RecordingSyncerListener::threads() const {
 
 bool RecordingSyncerListener::wait_for_end(int ends) {
   std::unique_lock<std::mutex> lock(mutex_);
-  return changed_.wait_for(lock, std::chrono::seconds(10), [&] { return ends_ >= ends; });
+  return changed_.wait_for(lock, scaled(std::chrono::seconds(10)), [&] { return ends_ >= ends; });
 }
 
 void RecordingSyncerListener::hold_starts() {

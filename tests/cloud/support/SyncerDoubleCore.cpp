@@ -6,6 +6,7 @@
 
 #include "base/core/CrashLog.h"
 #include "cloud/sync/SyncerCallbacks.h"
+#include "support/TestTime.h"
 
 void SyncerDoubleCore::record(const std::string& call) {
   std::lock_guard<std::mutex> lock(mutex_);
@@ -69,5 +70,5 @@ void SyncerDoubleCore::release() {
 
 bool SyncerDoubleCore::wait_until_blocked() {
   std::unique_lock<std::mutex> lock(mutex_);
-  return changed_.wait_for(lock, std::chrono::seconds(10), [this] { return blocked_; });
+  return changed_.wait_for(lock, scaled(std::chrono::seconds(10)), [this] { return blocked_; });
 }

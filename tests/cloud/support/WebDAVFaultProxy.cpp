@@ -3,8 +3,11 @@
 #include <fnmatch.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <thread>
+
+#include "support/TestTime.h"
 
 static QStringList proxy_arguments(const std::string& upstream) {
   if (!upstream.empty()) return {QStringLiteral("--upstream"), QString::fromStdString(upstream)};
@@ -61,7 +64,7 @@ void WebDAVFaultProxy::clear_journal() { service_.clear_journal(); }
 
 WebDAVFaultProxy::Request WebDAVFaultProxy::wait_for(const std::string& method, const std::string& pattern,
                                                      long long bytes, bool ended, double timeout_s) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeout_s);
+  const auto end = std::chrono::steady_clock::now() + scaled(std::chrono::milliseconds(std::llround(timeout_s * 1000)));
   do {
     for (Request& r : requests(method, pattern)) {
       if (r.body_received >= bytes && (!ended || r.outcome != "pending")) return r;

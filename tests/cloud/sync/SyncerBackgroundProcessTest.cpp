@@ -23,6 +23,7 @@
 #include "library/prefs/AppPreferences_Qt.h"
 #include "library/prefs/ConfigFileRegistry.h"
 #include "support/CrashLogRecorder.h"
+#include "support/TestTime.h"
 
 namespace SyncerBackgroundProcessTest {
 
@@ -41,7 +42,7 @@ class Runner : public ::testing::Test {
     two_way->core.release();
     image->core.release();
     // Nothing may still run when the next test begins.
-    for (int i = 0; i < 1000 && process().is_busy(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    poll_until([] { return !process().is_busy(); }, std::chrono::seconds(10));
     process().remove_callbacks(&listener);
     token.reset();
     set_two_way_syncer(nullptr);

@@ -43,6 +43,7 @@
 #include "cloud/twoway/VNError_Cloud_ServerLockLost.h"
 #include "library/storage/DataBundle.h"
 #include "library/storage/ProjectFolder.h"
+#include "support/TestTime.h"
 
 namespace TwoWaySyncerTest {
 
@@ -210,7 +211,7 @@ TEST_F(TwoWaySyncerTest, AStopFromAnotherThreadEndsTheRunWhileListenersComeAndGo
   calls.on_progress = [&] {
     in_action = true;
     // Holds the first action until the stop has arrived.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto deadline = std::chrono::steady_clock::now() + scaled(std::chrono::seconds(10));
     while (!syncer.is_stop_requested() && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
   };
   std::atomic<bool> done{false};

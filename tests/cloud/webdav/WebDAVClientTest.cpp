@@ -20,6 +20,7 @@
 #include "cloud/support/WebDAVTestCase.h"
 #include "cloud/webdav/VNError_HTTP_Error.h"
 #include "support/FsScratch.h"
+#include "support/TestTime.h"
 
 namespace WebDAVClientTest {
 
@@ -371,7 +372,7 @@ TEST_F(LocalFiles, ACutOffUploadLeavesNoFileOnTheServer) {
                            account + "\r\nContent-Length: 200000\r\n\r\n" + std::string(5000, 'c');
   ASSERT_EQ(send(fd, head.data(), head.size(), 0), static_cast<ssize_t>(head.size()));
   close(fd);
-  for (int i = 0; i < 200 && requests().empty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(25));
+  poll_until([&] { return !requests().empty(); }, std::chrono::seconds(5));
   ASSERT_EQ(requests().size(), 1u);
   EXPECT_FALSE(fs_exists(Path(on_disk("cut.bin"))));
   EXPECT_TRUE(fs_names(Path(on_disk())).empty());

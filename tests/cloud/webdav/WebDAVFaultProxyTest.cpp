@@ -18,6 +18,7 @@
 #include "cloud/webdav/VNError_HTTP_Error.h"
 #include "cloud/webdav/WebDAVClient.h"
 #include "support/FsScratch.h"
+#include "support/TestTime.h"
 
 namespace WebDAVFaultProxyTest {
 
@@ -227,7 +228,7 @@ TEST_F(ProxyCase, AStopDuringAThrottledUploadCutsItsBodyShortAndLeavesNoFile) {
   EXPECT_GT(put.body_received, 0);
   EXPECT_LT(put.body_received, size / 2);
   // Apache drops its temporary file once the proxy gives up the request.
-  for (int i = 0; i < 100 && !served_names().empty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  poll_until([&] { return served_names().empty(); }, std::chrono::seconds(5));
   EXPECT_TRUE(served_names().empty());
 }
 

@@ -20,6 +20,7 @@
 #include "desktop/support/ToneInputSource.h"
 #include "library/prefs/AppPreferences_Qt.h"
 #include "library/prefs/AudioInputDevices.h"
+#include "support/TestTime.h"
 
 namespace dialog_audio_recording_device_test {
 
@@ -119,7 +120,7 @@ TEST_F(RecordingDeviceDialog, TheTestButtonCapturesTheCurrentRowOntoTheMeter) {
     EXPECT_EQ(dialog.device_list()->isEnabled(), !c.captures) << c.row;
     if (!c.captures) continue;
     // The tone moves the meter; the list does not change while testing.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return dialog.meter()->level() > 0.5f; }, 5000)) << c.row;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return dialog.meter()->level() > 0.5f; }, scaled_ms(5000))) << c.row;
     click_row(dialog, c.row == 0 ? 1 : 0);
     EXPECT_EQ(dialog.device_list()->currentRow(), c.row);
     QTest::mouseClick(test, Qt::LeftButton);

@@ -22,20 +22,18 @@
 #include "media/image/BitmapImage.h"
 #include "media/support/FakeDahengApi.h"
 #include "support/TestTranslations.h"
+#include "support/TestTime.h"
 
 namespace TextureGenerator_Camera_DahengTest {
 
 using Generator = std::shared_ptr<TextureGenerator_Camera_Daheng>;
 using Call = FakeDahengApi::Call;
 
-// Polls cond for up to ten seconds (the capture thread's pace is not ours).
+// Polls cond for up to ten seconds, scaled to the machine (the capture
+// thread's pace is not ours).
 template <typename F>
 bool wait_for(F cond) {
-  for (int i = 0; i < 10000; ++i) {
-    if (cond()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return cond();
+  return poll_until(cond, std::chrono::seconds(10));
 }
 
 std::shared_ptr<CameraSpec_Daheng> spec_of(const std::string& serial, int32_t width = 64, int32_t height = 48) {

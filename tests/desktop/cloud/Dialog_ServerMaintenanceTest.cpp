@@ -52,6 +52,7 @@
 #include "media/image/BitmapImage.h"
 #include "media/image/ImageWriter.h"
 #include "support/QtSpin.h"
+#include "support/TestTime.h"
 
 namespace Dialog_ServerMaintenanceTest {
 
@@ -401,7 +402,7 @@ TEST_F(Maintenance, KeepsTheRightToQueueUntilItsOutcomeHasArrived) {
   EXPECT_EQ(process().get_access_token(), nullptr);
   two_way->core.release();
   // Waits without the event loop, so that the dialog cannot hear the end yet.
-  for (int i = 0; i < 1000 && process().is_busy(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  poll_until([] { return !process().is_busy(); }, std::chrono::seconds(10));
   ASSERT_FALSE(process().is_busy());
   EXPECT_EQ(process().get_access_token(), nullptr);
   EXPECT_TRUE(spin_until([&] { return !boxes.empty(); }));

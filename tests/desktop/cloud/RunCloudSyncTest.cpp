@@ -33,6 +33,8 @@
 #include "library/prefs/ConfigFileRegistry.h"
 #include "library/support/FakeSecurePreferences.h"
 #include "library/support/SettingsSandbox.h"
+#include "support/QtSpin.h"
+#include "support/TestTime.h"
 
 namespace RunCloudSyncTest {
 
@@ -70,7 +72,7 @@ class Launcher : public testing::Test {
     ASSERT_TRUE(ConfigFileRegistry::get_instance().load_all().ok());
   }
   void TearDown() override {
-    for (int i = 0; i < 1000 && process().is_busy(); ++i) QTest::qWait(10);
+    spin_until([] { return !process().is_busy(); }, 10000);
     set_two_way_syncer(nullptr);
     ConfigFileRegistry::get_instance().reset();
     AppPreferences_Qt::install(nullptr);
@@ -89,7 +91,7 @@ class Launcher : public testing::Test {
         if (auto* dialog = qobject_cast<Dialog_SyncProgress*>(w)) {
           seen.push_back(kProgressWindow);
           EXPECT_TRUE(QTest::qWaitFor(
-              [] { return process().get_state() == SyncerBackgroundProcess::SyncerProcessState::Ended; }, 10000));
+              [] { return process().get_state() == SyncerBackgroundProcess::SyncerProcessState::Ended; }, scaled_ms(10000)));
           QTest::qWait(50);
           dialog->findChild<QPushButton*>("button_cancel")->click();
           return;
@@ -197,7 +199,7 @@ TEST_F(Launcher, TwoImageUploadTasksGetTwoRenderers) {
   first.sync_module = second.sync_module = SyncModule::ImageUpload;
   seed({{"cloud-sync", task_list({first, second})}});
   EXPECT_TRUE(run_cloud_sync(false));
-  EXPECT_TRUE(QTest::qWaitFor([] { return !process().is_busy(); }, 10000));
+  EXPECT_TRUE(QTest::qWaitFor([] { return !process().is_busy(); }, scaled_ms(10000)));
   const auto finished = process().get_finished_tasks();
   ASSERT_EQ(finished.size(), 2u);
   EXPECT_TRUE(finished[0]->rendering_backend);
@@ -229,7 +231,7 @@ TEST_F(Launcher, ASecretThatCannotBeLoadedIsShownAndTheRunGoesOn) {
   EXPECT_EQ(seen[0], "No key-chain available.");
   ASSERT_EQ(informative.size(), 1u);
   EXPECT_EQ(informative[0].rfind("The desktop's credential store is not available", 0), 0u) << informative[0];
-  EXPECT_TRUE(QTest::qWaitFor([] { return !process().is_busy(); }, 20000));
+  EXPECT_TRUE(QTest::qWaitFor([] { return !process().is_busy(); }, scaled_ms(20000)));
   const Texts done = finished_directories();
   EXPECT_NE(std::find(done.begin(), done.end(), local), done.end()) << "the other task ran";
   for (const auto& task : process().get_finished_tasks())
@@ -241,7 +243,7 @@ TEST_F(Launcher, WithoutProgressTheTasksAreQueuedAndNoWindowOpens) {
   const std::string only = (sandbox.home() / "only").to_string();
   seed({{"cloud-sync", task_list({filesystem_task(only)})}});
   EXPECT_TRUE(run_cloud_sync(false));
-  EXPECT_TRUE(QTest::qWaitFor([] { return !process().is_busy(); }, 10000));
+  EXPECT_TRUE(QTest::qWaitFor([] { return !process().is_busy(); }, scaled_ms(10000)));
   EXPECT_EQ(finished_directories(), (Texts{only}));
   EXPECT_EQ(answerer.answered(), 0);
 }

@@ -29,6 +29,7 @@
 #include "desktop/support/ModalAnswerer.h"
 #include "desktop/support/UrlCatcher.h"
 #include "library/support/SettingsSandbox.h"
+#include "support/TestTime.h"
 
 namespace {
 
@@ -92,7 +93,7 @@ class FeedbackDialog : public ::testing::Test {
     QElapsedTimer timer;
     timer.start();
     QStringList lines;
-    while (timer.elapsed() < 10000) {
+    while (timer.elapsed() < scaled_ms(10000)) {
       QFile file(home + "/opened");
       if (file.open(QIODevice::ReadOnly)) lines = QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
       if (lines.size() >= count) break;
@@ -109,7 +110,7 @@ class FeedbackDialog : public ::testing::Test {
     env.insert("PATH", QString::fromUtf8(old_path));
     python.setProcessEnvironment(env);
     python.start();
-    EXPECT_TRUE(python.waitForFinished(20000));
+    EXPECT_TRUE(python.waitForFinished(scaled_ms(20000)));
     std::vector<std::string> out;
     for (const QString& line : QString::fromUtf8(python.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts))
       out.push_back(line.toStdString());

@@ -20,6 +20,7 @@
 #include "desktop/support/EnglishTexts.h"
 #include "desktop/support/ModalAnswerer.h"
 #include "support/SourceTree.h"
+#include "support/TestTime.h"
 
 namespace {
 
@@ -39,7 +40,7 @@ std::vector<std::string> linked_libraries() {
   readelf.start(QStringLiteral("readelf"),
                 {"-d", QString::fromStdString(vindral_binary_dir() + "/desktop/vindral")});
   std::vector<std::string> out;
-  if (!readelf.waitForFinished(30000) || readelf.exitCode() != 0) return out;
+  if (!readelf.waitForFinished(scaled_ms(30000)) || readelf.exitCode() != 0) return out;
   for (const QString& line : QString::fromUtf8(readelf.readAllStandardOutput()).split('\n')) {
     if (!line.contains("(NEEDED)")) continue;
     const int open = line.indexOf('['), close = line.indexOf(']');

@@ -42,6 +42,7 @@
 #include "editcore/support/FakeAnnotationBundle.h"
 #include "editcore/support/TestPreferences.h"
 #include "support/FsScratch.h"
+#include "support/TestTime.h"
 
 namespace text_box_entry_dialog_test {
 
@@ -369,7 +370,7 @@ TEST_F(TextBoxEntry, TheUIControlRunsTheDialogAsOneStep) {
       }
       if (c.recording != kNoRecording) {
         QTest::mouseClick(button(*dialog, "pushButton_audioRecord"), Qt::LeftButton);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return tone.fed >= 9600; }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return tone.fed >= 9600; }, scaled_ms(5000)));
         if (c.recording == kRecordAndStop) QTest::mouseClick(button(*dialog, "pushButton_stop"), Qt::LeftButton);
       }
       if (c.ok)

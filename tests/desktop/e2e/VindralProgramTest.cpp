@@ -49,6 +49,7 @@
 #include "support/FsScratch.h"
 #include "support/QtSpin.h"
 #include "library/support/TestImageLibrary.h"
+#include "support/TestTime.h"
 
 namespace {
 
@@ -127,7 +128,7 @@ class ProgramRun : public testing::Test {
   ~ProgramRun() override {
     if (process_.state() != QProcess::NotRunning) {
       process_.kill();
-      process_.waitForFinished(5000);
+      process_.waitForFinished(scaled_ms(5000));
     }
     if (HasFailure()) {
       std::cerr << "program output:\n" << process_.readAll().toStdString() << "\ncrash-log reports:\n"
@@ -176,7 +177,7 @@ class ProgramRun : public testing::Test {
     process_.setProcessEnvironment(environment_);
     process_.setProcessChannelMode(QProcess::MergedChannels);
     process_.start(QString::fromUtf8(std::getenv("VINDRAL_PROGRAM")), QStringList());
-    ASSERT_TRUE(process_.waitForStarted(10000));
+    ASSERT_TRUE(process_.waitForStarted(scaled_ms(10000)));
   }
   // The X window id of the first window with that name, within the time limit.
   std::optional<QString> wait_for_window(const QString& name, int seconds) {
@@ -437,7 +438,7 @@ TEST_F(ProgramRun, TheXServerGoingAwayEndsTheProgramWithoutACrash) {
   const QString display_file = x_dir.filePath("display");
   QProcess x_server;
   x_server.start("sh", {"-c", "exec Xvfb -displayfd 3 -nolisten tcp -screen 0 1280x1024x24 3>\"$0\"", display_file});
-  ASSERT_TRUE(x_server.waitForStarted(10000));
+  ASSERT_TRUE(x_server.waitForStarted(scaled_ms(10000)));
   QString display;
   ASSERT_TRUE(spin_until(
       [&] {
@@ -459,8 +460,8 @@ TEST_F(ProgramRun, TheXServerGoingAwayEndsTheProgramWithoutACrash) {
   spin_until([] { return false; }, 1000);
 
   x_server.kill();
-  ASSERT_TRUE(x_server.waitForFinished(10000));
-  ASSERT_TRUE(process_.waitForFinished(60000)) << "the program did not end";
+  ASSERT_TRUE(x_server.waitForFinished(scaled_ms(10000)));
+  ASSERT_TRUE(process_.waitForFinished(scaled_ms(60000))) << "the program did not end";
   const std::string output = process_.readAll().toStdString();
   EXPECT_EQ(process_.exitStatus(), QProcess::NormalExit) << output;
   EXPECT_EQ(output.find("AddressSanitizer"), std::string::npos) << output;

@@ -57,9 +57,10 @@ class FileioFixture : public ShellFixture {
 
   // Whether this process is the unprivileged run of one test (rerun_unprivileged).
   static bool is_unprivileged_run();
-  // Runs the current test again in a new process as user and group 65534
-  // through setpriv; that run's exit status (0: it passed), -1 when it could
-  // not start.
+  // Runs the current test again in a forked child as user and group 65534,
+  // started from this program's open file, so that the program's path need
+  // not be reachable for that user; that run's exit status (0: it passed),
+  // -1 when it could not start.
   static int rerun_unprivileged();
 
   // The entries of the private temporary directory (full paths).

@@ -39,6 +39,7 @@
 #include "library/storage/ProjectFolder.h"
 #include "library/support/FolderTree.h"
 #include "support/QtSpin.h"
+#include "support/TestTime.h"
 
 namespace DialogDuplicateTest {
 
@@ -53,7 +54,7 @@ class CopyGate {
   // Waits until a copy is held; false after a few seconds without one.
   bool wait_until_held() {
     std::unique_lock<std::mutex> lock(mutex_);
-    return changed_.wait_for(lock, std::chrono::seconds(10), [this] { return held_; });
+    return changed_.wait_for(lock, scaled(std::chrono::seconds(10)), [this] { return held_; });
   }
   void release() {
     std::lock_guard<std::mutex> lock(mutex_);

@@ -79,6 +79,7 @@
 #include "editcore/element/GElement.h"
 #include "editcore/graphics/backgrounds/VNError_EditCore_CannotReadBackgroundImage.h"
 #include "editcore/units/Dimension.h"
+#include "support/TestTime.h"
 
 namespace {
 
@@ -536,7 +537,7 @@ class RenderingUntilStop : public RenderingTask {
   std::string get_path() const override { return path_; }
   VNErrorPtr render(const std::shared_ptr<OpenGLBackend>&) override {
     // Bounded, so that a quit that never stops the pipeline fails instead of hanging.
-    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    const auto give_up = std::chrono::steady_clock::now() + scaled(std::chrono::seconds(20));
     while (std::chrono::steady_clock::now() < give_up) {
       std::shared_ptr<RenderingPipeline> queue = queue_.lock();
       if (!queue || queue->is_stop_requested()) break;

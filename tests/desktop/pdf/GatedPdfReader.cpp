@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "media/pdf/VNError_PdfReader_CannotOpenPdfPage.h"
+#include "support/TestTime.h"
 
 GatedPdfReader::GatedPdfReader(PdfReader& inner, int allowed) : inner_(inner), allowed_(allowed) {}
 
@@ -47,14 +48,14 @@ void GatedPdfReader::open() { allow(INT_MAX); }
 
 void GatedPdfReader::wait_until_held() {
   std::unique_lock<std::mutex> lock(mutex_);
-  const bool held = changed_.wait_for(lock, std::chrono::seconds(60),
+  const bool held = changed_.wait_for(lock, scaled(std::chrono::seconds(60)),
                                       [&] { return loads_.size() > size_t(allowed_); });
   EXPECT_TRUE(held) << "no load was held";
 }
 
 void GatedPdfReader::wait_for_loads(size_t count) {
   std::unique_lock<std::mutex> lock(mutex_);
-  const bool reached = changed_.wait_for(lock, std::chrono::seconds(120), [&] { return loads_.size() >= count; });
+  const bool reached = changed_.wait_for(lock, scaled(std::chrono::seconds(120)), [&] { return loads_.size() >= count; });
   EXPECT_TRUE(reached) << loads_.size() << " loads, not " << count;
 }
 

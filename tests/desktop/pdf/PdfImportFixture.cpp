@@ -12,6 +12,7 @@
 #include "library/storage/DataBundle.h"
 #include "library/storage/ProjectFolder.h"
 #include "support/SourceTree.h"
+#include "support/TestTime.h"
 
 PdfImportFixture::PdfImportFixture() { std::filesystem::create_directories(inbox().to_string()); }
 
@@ -50,7 +51,7 @@ JpegFacts PdfImportFixture::jpeg_facts(const std::shared_ptr<DataBundle>& bundle
   process.start("/usr/bin/python3",
                 {QString::fromStdString(vindral_source_dir() + "/tests/desktop/pdf/jpeg_facts.py"),
                  QString::fromStdString(image)});
-  if (!process.waitForFinished(60000) || process.exitCode() != 0) return facts;
+  if (!process.waitForFinished(scaled_ms(60000)) || process.exitCode() != 0) return facts;
   const QStringList parts = QString::fromUtf8(process.readAllStandardOutput()).split(' ', Qt::SkipEmptyParts);
   if (parts.size() != 5) return facts;
   facts.read = true;

@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "render/background/RenderingTask.h"
+#include "support/TestTime.h"
 
 class GateTask : public RenderingTask {
  public:
@@ -20,7 +21,7 @@ class GateTask : public RenderingTask {
   // Waits until the worker is inside render; false after 20 s.
   bool wait_inside() {
     std::unique_lock<std::mutex> guard(mutex_);
-    return changed_.wait_for(guard, std::chrono::seconds(20), [&] { return inside_; });
+    return changed_.wait_for(guard, scaled(std::chrono::seconds(20)), [&] { return inside_; });
   }
   void open() {
     std::lock_guard<std::mutex> guard(mutex_);

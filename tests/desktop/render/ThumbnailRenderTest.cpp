@@ -28,6 +28,7 @@
 #include "render/background/RenderingTask_DataBundle_UnsavedAnnotatedImage.h"
 #include "render/background/ThumbnailRequest.h"
 #include "render/background/VNError_CannotRenderImage.h"
+#include "support/TestTime.h"
 
 namespace {
 
@@ -78,7 +79,7 @@ class ThumbnailRenderTest : public LibraryTest {
 
   // Runs the GUI thread's events until n records came; false after 60 s.
   bool wait_for_records(size_t n) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    const auto end = std::chrono::steady_clock::now() + scaled(std::chrono::seconds(60));
     while (std::chrono::steady_clock::now() < end) {
       QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
       std::lock_guard<std::mutex> guard(mutex);

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include "support/SourceTree.h"
+#include "support/TestTime.h"
 
 namespace {
 
@@ -13,7 +14,7 @@ bool openssl(const QStringList& arguments) {
   QProcess process;
   process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
   process.start(QStringLiteral("openssl"), arguments);
-  return process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+  return process.waitForFinished(scaled_ms(60000)) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
 }
 
 }  // namespace
@@ -64,8 +65,8 @@ FakeVersionService::FakeVersionService(const std::string& mode, const std::strin
                  {script, "--mode", QString::fromStdString(mode), "--cert",
                   certificates.path((std::string(name) + ".pem").c_str()), "--key",
                   certificates.path((std::string(name) + ".key").c_str()), "--document", document_file});
-  if (!process_.waitForStarted(10000)) return;
-  while (!process_.canReadLine() && process_.waitForReadyRead(10000)) {
+  if (!process_.waitForStarted(scaled_ms(10000))) return;
+  while (!process_.canReadLine() && process_.waitForReadyRead(scaled_ms(10000))) {
   }
   if (process_.canReadLine()) port_ = process_.readLine().trimmed().toInt();
 }
@@ -73,7 +74,7 @@ FakeVersionService::FakeVersionService(const std::string& mode, const std::strin
 FakeVersionService::~FakeVersionService() {
   if (process_.state() != QProcess::NotRunning) {
     process_.kill();
-    process_.waitForFinished(5000);
+    process_.waitForFinished(scaled_ms(5000));
   }
 }
 

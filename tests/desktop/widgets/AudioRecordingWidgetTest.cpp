@@ -35,6 +35,7 @@
 #include "media/audio/AudioWriter_M4A.h"
 #include "media/support/AudioReadback.h"
 #include "support/FsScratch.h"
+#include "support/TestTime.h"
 
 namespace audio_recording_widget_test {
 
@@ -83,7 +84,7 @@ class AudioNote : public ::testing::Test {
   void record(AudioRecordingWidget& widget, int64_t samples) {
     QTest::mouseClick(button(widget, "pushButton_audioRecord"), Qt::LeftButton);
     ASSERT_TRUE(widget.is_recording());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return tone.fed >= samples; }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tone.fed >= samples; }, scaled_ms(20000)));
     QTest::mouseClick(button(widget, "pushButton_stop"), Qt::LeftButton);
   }
   // A note file in the bundle, attached to the box.
@@ -148,7 +149,7 @@ TEST_F(AudioNote, TheControlsFollowTheState) {
   EXPECT_EQ(widget->mode(), AudioRecordingWidget::Mode_Empty);
   QTest::mouseClick(button(*widget, "pushButton_audioRecord"), Qt::LeftButton);
   check(*widget, recording);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return tone.fed >= 4800; }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return tone.fed >= 4800; }, scaled_ms(5000)));
   QTest::mouseClick(button(*widget, "pushButton_stop"), Qt::LeftButton);
   check(*widget, attached);
   EXPECT_EQ(widget->mode(), AudioRecordingWidget::Mode_Attached);
@@ -213,7 +214,7 @@ TEST_F(AudioNote, TheTimeLabel) {
   widget->set_text_box(box);
   EXPECT_EQ(time_shown(*widget), "0.0");
   QTest::mouseClick(button(*widget, "pushButton_audioRecord"), Qt::LeftButton);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return tone.fed >= kRate * 3 / 2; }, 10000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return tone.fed >= kRate * 3 / 2; }, scaled_ms(10000)));
   const QStringList parts = time_shown(*widget).split(" / ");
   ASSERT_EQ(parts.size(), 2);
   EXPECT_EQ(parts[0], "0.0");
@@ -381,10 +382,10 @@ TEST_F(AudioNote, FailuresAreShownAndAttachNothing) {
     EXPECT_EQ(widget->is_recording(), c.records);
     if (c.good_writes < (1 << 30)) {
       // The failed write ends the recording at once.
-      ASSERT_TRUE(QTest::qWaitFor([&] { return !widget->is_recording(); }, 5000));
+      ASSERT_TRUE(QTest::qWaitFor([&] { return !widget->is_recording(); }, scaled_ms(5000)));
       EXPECT_FALSE(tone.running);
     } else if (c.records) {
-      ASSERT_TRUE(QTest::qWaitFor([&] { return tone.fed >= 4800; }, 5000));
+      ASSERT_TRUE(QTest::qWaitFor([&] { return tone.fed >= 4800; }, scaled_ms(5000)));
       if (c.remove_bundle_folder) {
         ASSERT_TRUE(delete_directory_recursive(folder / "bundle", true).ok());
       }
@@ -401,7 +402,7 @@ TEST_F(AudioNote, FailuresAreShownAndAttachNothing) {
 TEST_F(AudioNote, ClosingWhileRecordingAttachesNothing) {
   auto widget = make_widget();
   QTest::mouseClick(button(*widget, "pushButton_audioRecord"), Qt::LeftButton);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return tone.fed >= 9600; }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return tone.fed >= 9600; }, scaled_ms(5000)));
   EXPECT_GT(widget->vu_meter()->level(), 0.5f);
   widget.reset();
   EXPECT_FALSE(tone.running);

@@ -20,6 +20,7 @@
 #include "desktop/widgets/LineEditDimension.h"
 #include "desktop/widgets/OverlayMessageWidget.h"
 #include "editcore/units/DimensionInputParser.h"
+#include "support/TestTime.h"
 
 namespace {
 
@@ -156,18 +157,17 @@ TEST(OverlayMessageWidget, ClosingByButtonAndTimers) {
     } else if (how == Timer) {
       panel->close_after(30);
       EXPECT_TRUE(panel->close_timer()->isSingleShot());
-      QTest::qWait(5);
-      EXPECT_EQ(closed.count(), 0);
+      EXPECT_EQ(closed.count(), 0);  // only from the event loop, once the time is up
     } else {
       panel->close_after(30);
       QPointer<QTimer> first = panel->close_timer();
       panel->close_after(300);
       EXPECT_TRUE(first.isNull());  // only the second timer is kept
-      QTest::qWait(100);
+      EXPECT_EQ(panel->close_timer()->interval(), 300);
       EXPECT_EQ(closed.count(), 0);
       EXPECT_FALSE(panel.isNull());
     }
-    EXPECT_TRUE(QTest::qWaitFor([&] { return panel.isNull(); }, 3000)) << how;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return panel.isNull(); }, scaled_ms(3000))) << how;
     EXPECT_EQ(closed.count(), 1) << how;
   }
 }

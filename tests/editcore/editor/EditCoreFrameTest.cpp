@@ -31,6 +31,7 @@
 #include "editcore/support/TestReference.h"
 #include "support/FsScratch.h"
 #include "support/SettingsDirectories.h"
+#include "support/TestTime.h"
 
 namespace {
 
@@ -222,7 +223,7 @@ class CompanyLogo : public FrameDrawing {
     core->set_show_company_logo(true);
     ASSERT_NE(core->get_company_logo_texture(), nullptr);
     std::unique_lock<std::mutex> lock(mutex);
-    ASSERT_TRUE(loaded_changed.wait_for(lock, std::chrono::seconds(30), [this] { return loaded > 0; }));
+    ASSERT_TRUE(loaded_changed.wait_for(lock, scaled(std::chrono::seconds(30)), [this] { return loaded > 0; }));
   }
   // The box the area rule gives for a texture of w x h in area.
   static BoundingBox expected_box(double w, double h, float size, double ah, double av, const BoundingBox& area) {

@@ -60,6 +60,7 @@
 #include "editcore/support/TouchGraphics.h"
 #include "editcore/support/TouchScript.h"
 #include "support/FsScratch.h"
+#include "support/TestTime.h"
 
 namespace undo_drawing_property_test {
 
@@ -97,7 +98,7 @@ class HeldElement : public TestElement {
   void renderGraphics(EditCoreGraphics&, std::shared_ptr<GElementRenderData>&, bool) override {
     // Bounded: a broken build fails instead of hanging.
     std::unique_lock<std::mutex> lock(gate().mutex);
-    gate().opened.wait_for(lock, std::chrono::seconds(30), [] { return !gate().held; });
+    gate().opened.wait_for(lock, scaled(std::chrono::seconds(30)), [] { return !gate().held; });
   }
 };
 

@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include "editcore/element/EditCoreUIControl.h"
+#include "support/TestTime.h"
 
 class ConcurrentUIControl : public EditCoreUIControl {
  public:
@@ -33,7 +34,7 @@ class ConcurrentUIControl : public EditCoreUIControl {
   // Waits until at least count redraws were asked for; false after 30 seconds.
   bool wait_for_redraws(int count) {
     std::unique_lock<std::mutex> lock(mutex_);
-    return changed_.wait_for(lock, std::chrono::seconds(30), [&] { return redraws_ >= count; });
+    return changed_.wait_for(lock, scaled(std::chrono::seconds(30)), [&] { return redraws_ >= count; });
   }
 
  private:

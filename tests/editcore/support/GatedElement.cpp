@@ -2,6 +2,8 @@
 
 #include <chrono>
 
+#include "support/TestTime.h"
+
 namespace {
 constexpr auto kWaitBound = std::chrono::seconds(30);
 
@@ -42,7 +44,7 @@ size_t RenderLog::count_locked(const std::function<bool(const Event&)>& pred) co
 
 bool RenderLog::wait_for(size_t count, const std::function<bool(const Event&)>& pred) {
   std::unique_lock<std::mutex> lock(mutex_);
-  return changed_.wait_for(lock, kWaitBound, [&] { return count_locked(pred) >= count; });
+  return changed_.wait_for(lock, scaled(kWaitBound), [&] { return count_locked(pred) >= count; });
 }
 
 bool RenderLog::wait_for(Event::Kind kind, const std::string& element, int32_t revision) {
@@ -77,7 +79,7 @@ void GatedElement::renderGraphics(EditCoreGraphics& /*graphics*/, std::shared_pt
   log_->add(RenderLog::Event::started, name_, data->change_counter, flag);
   {
     std::unique_lock<std::mutex> lock(mutex_);
-    opened_.wait_for(lock, kWaitBound, [this] { return !held_; });
+    opened_.wait_for(lock, scaled(kWaitBound), [this] { return !held_; });
   }
   if (work) work();
   std::lock_guard<std::mutex> lock(mutex_);

@@ -2,6 +2,8 @@
 
 #include <chrono>
 
+#include "support/TestTime.h"
+
 void LiveBackgroundOwner::needsRedraw(int) {
   {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -17,5 +19,5 @@ int64_t LiveBackgroundOwner::redraws() const {
 
 bool LiveBackgroundOwner::wait_for_redraws(int64_t n) const {
   std::unique_lock<std::mutex> lock(mutex_);
-  return changed_.wait_for(lock, std::chrono::seconds(30), [&] { return redraws_ >= n; });
+  return changed_.wait_for(lock, scaled(std::chrono::seconds(30)), [&] { return redraws_ >= n; });
 }

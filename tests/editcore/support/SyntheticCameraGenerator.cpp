@@ -10,6 +10,7 @@
 #include "editcore/graphics/textures/TextureRenderer.h"
 #include "media/camera/CameraSpec.h"
 #include "media/image/BitmapImage.h"
+#include "support/TestTime.h"
 
 namespace {
 
@@ -202,12 +203,12 @@ int64_t SyntheticCameraGenerator::frames_delivered() const {
 
 bool SyntheticCameraGenerator::wait_for_made(int64_t n) const {
   std::unique_lock<std::mutex> lock(mutex_);
-  return changed_.wait_for(lock, kWaitLimit, [&] { return made_ >= n; });
+  return changed_.wait_for(lock, scaled(kWaitLimit), [&] { return made_ >= n; });
 }
 
 bool SyntheticCameraGenerator::wait_for_delivered(int64_t n) const {
   std::unique_lock<std::mutex> lock(mutex_);
-  return changed_.wait_for(lock, kWaitLimit, [&] { return delivered_ >= n; });
+  return changed_.wait_for(lock, scaled(kWaitLimit), [&] { return delivered_ >= n; });
 }
 
 int SyntheticCameraGenerator::starts() const {

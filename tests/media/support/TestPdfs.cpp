@@ -14,6 +14,8 @@
 #include <QProcess>
 #include <QStringList>
 
+#include "support/TestTime.h"
+
 bool write_test_pdf(const std::string& path, const std::vector<TestPdfPage>& pages) {
   if (pages.empty()) return false;
   QPdfWriter writer(QString::fromStdString(path));
@@ -51,7 +53,7 @@ bool run_qpdf(const std::vector<std::string>& arguments) {
   QProcess process;
   process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
   process.start("qpdf", args);
-  if (!process.waitForFinished(60000)) return false;
+  if (!process.waitForFinished(scaled_ms(60000))) return false;
   return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
 }
 

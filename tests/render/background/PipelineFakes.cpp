@@ -4,6 +4,7 @@
 
 #include "base/core/VNError_InternalError.h"
 #include "media/image/BitmapImage.h"
+#include "support/TestTime.h"
 
 VNErrorPtr FakeBackend::initialize() {
   if (context_fails_) return std::make_shared<VNError_InternalError>("no context");
@@ -29,7 +30,7 @@ std::vector<std::string> TaskLog::lines() {
 
 bool TaskLog::wait_for_lines(size_t n) {
   std::unique_lock<std::mutex> guard(mutex_);
-  return changed_.wait_for(guard, std::chrono::seconds(20), [&] { return lines_.size() >= n; });
+  return changed_.wait_for(guard, scaled(std::chrono::seconds(20)), [&] { return lines_.size() >= n; });
 }
 
 void TaskLog::close_gate() {
@@ -55,7 +56,7 @@ void TaskLog::wait_at_gate() {
 
 bool TaskLog::wait_until_held() {
   std::unique_lock<std::mutex> guard(mutex_);
-  return changed_.wait_for(guard, std::chrono::seconds(20), [&] { return held_; });
+  return changed_.wait_for(guard, scaled(std::chrono::seconds(20)), [&] { return held_; });
 }
 
 VNErrorPtr FakeTask::render(const std::shared_ptr<OpenGLBackend>&) {

@@ -27,6 +27,7 @@
 #include "media/support/FakeDahengApi.h"
 #include "media/support/SyntheticQtCameras.h"
 #include "support/QtSpin.h"
+#include "support/TestTime.h"
 
 namespace QtCameraDrawTest {
 
@@ -160,7 +161,8 @@ TEST_F(DahengCameraDraw, ThePalePlaceholderThenTheGreyFrames) {
   ASSERT_FALSE(bkg->start_camera().get_error());
   api.deliver(2);
   bool drawn = false;
-  for (int i = 0; i < 1000 && !drawn; ++i) {
+  const auto give_up = std::chrono::steady_clock::now() + scaled(std::chrono::seconds(10));
+  while (!drawn && std::chrono::steady_clock::now() < give_up) {
     auto frame = render();
     ASSERT_TRUE(frame);
     // The fake's gradient: x + y in every channel.

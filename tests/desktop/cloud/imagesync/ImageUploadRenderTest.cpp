@@ -82,7 +82,7 @@ class ImageUploadRender : public WebDAVTestCase {
     process().add_callbacks(&errors);
   }
   void TearDown() override {
-    for (int i = 0; i < 1000 && process().is_busy(); ++i) spin_until([] { return false; }, 10);
+    spin_until([] { return !process().is_busy(); }, 10000);
     process().remove_callbacks(&listener);
     process().remove_callbacks(&errors);
     token.reset();

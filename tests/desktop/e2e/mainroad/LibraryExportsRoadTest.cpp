@@ -246,7 +246,8 @@ class LibraryExportsRoad : public testing::Test {
       export_through_context_menu(dock, entry);
       if (!file_problem.empty() || !table_problem.empty())
         return fail(std::string(name) + ": " + file_problem + table_problem);
-      if (!wait_for([&] { return QFile::exists(out(name)); }, 30000)) return fail(std::string("no ") + name);
+      const char* file = name;  // a structured binding is no lambda capture before C++20
+      if (!wait_for([&] { return QFile::exists(out(file)); }, 30000)) return fail(std::string("no ") + name);
     }
     finished_ = true;
     road_steps::close_soon(main);

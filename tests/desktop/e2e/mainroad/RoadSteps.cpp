@@ -43,6 +43,7 @@
 #include "desktop/startup/ApplicationNames.h"
 #include "desktop/startup/RunApplication.h"
 #include "ProgramHome.h"
+#include "support/TestTime.h"
 
 namespace road_steps {
 
@@ -50,7 +51,7 @@ bool wait_for(const std::function<bool()>& done, int ms) {
   QElapsedTimer timer;
   timer.start();
   while (!done()) {
-    if (timer.elapsed() > ms) return false;
+    if (timer.elapsed() > scaled_ms(ms)) return false;
     QTest::qWait(20);
   }
   return true;
@@ -202,12 +203,12 @@ void answer_next_file_dialog(const QString& path, std::string* problem, std::fun
                const auto typed_right = [&] {
                  return edit->text() == path || dialog->directory().absoluteFilePath(edit->text()) == path;
                };
-               if (!QTest::qWaitFor(typed_right, 5000)) {
+               if (!QTest::qWaitFor(typed_right, scaled_ms(5000))) {
                  *problem = "the name field holds \"" + edit->text().toStdString() + "\" in " +
                             dialog->directory().absolutePath().toStdString();
                  return dialog->reject();
                }
-               if (!QTest::qWaitFor([&] { return accept->isEnabled(); }, 5000)) {
+               if (!QTest::qWaitFor([&] { return accept->isEnabled(); }, scaled_ms(5000))) {
                  *problem = "the file dialog's " + accept->text().toStdString() + " button stayed disabled";
                  return dialog->reject();
                }

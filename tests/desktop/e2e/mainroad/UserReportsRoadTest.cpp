@@ -67,6 +67,7 @@
 #include "media/support/TestImages.h"
 #include "ProgramHome.h"
 #include "RoadSteps.h"
+#include "support/TestTime.h"
 
 namespace user_reports_road_test {
 
@@ -185,7 +186,7 @@ TEST_F(UserReportsRoad, AnEmptyOrTextJpegIsRefusedNamingTheFileAndItsReason) {
     MainWindow* main = MainWindow::get_instance();
     if (!main) return fail("no main window");
     main->activateWindow();
-    if (!QTest::qWaitForWindowActive(main, 10000)) return fail("the main window never became active");
+    if (!QTest::qWaitForWindowActive(main, scaled_ms(10000))) return fail("the main window never became active");
     QAction* entry = road_steps::menu_entry("Open and import image...");
     if (!entry || entry->shortcut() != QKeySequence(Qt::CTRL + Qt::Key_O))
       return fail("File has no \"Open and import image...\" entry on Ctrl+O");
@@ -266,7 +267,7 @@ TEST_F(UserReportsRoad, ARectangleDrawnUpwardsListsItsHorizontalSideAsItsWidth) 
     MainWindow* main = MainWindow::get_instance();
     if (!main || !main->library_browser()) return fail("no main window with its library dock");
     main->activateWindow();
-    if (!QTest::qWaitForWindowActive(main, 10000)) return fail("the main window never became active");
+    if (!QTest::qWaitForWindowActive(main, scaled_ms(10000))) return fail("the main window never became active");
     FileBrowserWidget* dock = main->library_browser();
 
     // The folder and its photo, each opened with a double click.
@@ -413,7 +414,7 @@ TEST_F(UserReportsRoad, TheWebDavPageWarnsWhileTheAddressIsPlainHttp) {
     MainWindow* main = MainWindow::get_instance();
     if (!main) return fail("no main window");
     main->activateWindow();
-    if (!QTest::qWaitForWindowActive(main, 10000)) return fail("the main window never became active");
+    if (!QTest::qWaitForWindowActive(main, scaled_ms(10000))) return fail("the main window never became active");
     QAction* preferences = road_steps::menu_entry("Preferences");
     if (!preferences) return fail("no Preferences entry");
     when_shown([] { return visible_top_level<QtDialogPreferences>(); }, [&](QWidget* w) {

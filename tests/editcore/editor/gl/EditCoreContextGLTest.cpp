@@ -57,6 +57,7 @@
 #include "editcore/style/LinePatternState.h"
 #include "editcore/style/StandardLinePatterns.h"
 #include "editcore/support/PerspectiveReference.h"
+#include "support/TestTime.h"
 
 namespace {
 
@@ -752,8 +753,7 @@ TEST_F(EditCoreContextGL, ADetailImageIsDrawnAgainWhenGLIsSetUpAgain) {
   ASSERT_TRUE(box->set_image(chosen.to_string()).ok());
   const auto texture = box->get_detail_image_texture();
   ASSERT_TRUE(texture);
-  for (int i = 0; i < 2000 && texture->get_state() == AutoTexture::Loading; ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  poll_until([&] { return texture->get_state() != AutoTexture::Loading; }, std::chrono::seconds(10));
   ASSERT_EQ(texture->get_state(), AutoTexture::ImageReady);
   ASSERT_TRUE(render_400(context));
   // The image fills the box's width and, at 0.75 of it, its whole height.

@@ -17,6 +17,7 @@
 #include "media/support/TestImages.h"
 #include "support/FsScratch.h"
 #include "support/TestTranslations.h"
+#include "support/TestTime.h"
 
 namespace g_text_detail_image_test {
 
@@ -32,7 +33,7 @@ void write_bytes(const Path& path, const Bytes& bytes) { ASSERT_TRUE(LocalFile::
 
 // Waits until the texture's background load has ended; false when it does not.
 bool wait_loaded(const std::shared_ptr<AutoTexture>& texture) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  const auto end = std::chrono::steady_clock::now() + scaled(std::chrono::seconds(30));
   while (texture->get_state() == AutoTexture::Loading) {
     if (std::chrono::steady_clock::now() > end) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(5));

@@ -23,6 +23,7 @@
 #include "support/CrashLogRecorder.h"
 #include "support/FsScratch.h"
 #include "support/SettingsDirectories.h"
+#include "support/TestTime.h"
 
 namespace {
 
@@ -46,7 +47,7 @@ class LoadedLog {
   // True when count notifications arrived within 20 seconds.
   bool wait_for(size_t count) {
     std::unique_lock<std::mutex> guard(mutex_);
-    return changed_.wait_for(guard, std::chrono::seconds(20), [&] { return textures_.size() >= count; });
+    return changed_.wait_for(guard, scaled(std::chrono::seconds(20)), [&] { return textures_.size() >= count; });
   }
   std::vector<std::shared_ptr<AutoTexture>> textures() {
     std::lock_guard<std::mutex> guard(mutex_);

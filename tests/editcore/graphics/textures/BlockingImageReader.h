@@ -9,6 +9,7 @@
 #include <mutex>
 
 #include "media/image/ImageReader.h"
+#include "support/TestTime.h"
 
 // A one-way latch with a timeout, so that a broken test fails instead of hanging.
 class TestGate {
@@ -21,7 +22,7 @@ class TestGate {
   // True when the gate opened within seconds.
   bool wait(int seconds = 20) {
     std::unique_lock<std::mutex> guard(mutex_);
-    return changed_.wait_for(guard, std::chrono::seconds(seconds), [this] { return open_; });
+    return changed_.wait_for(guard, scaled(std::chrono::seconds(seconds)), [this] { return open_; });
   }
   bool is_open() {
     std::lock_guard<std::mutex> guard(mutex_);

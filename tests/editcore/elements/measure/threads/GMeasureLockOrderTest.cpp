@@ -20,6 +20,7 @@
 #include "editcore/support/TestReference.h"
 #include "editcore/support/TestUIControl.h"
 #include "editcore/units/Dimension.h"
+#include "support/TestTime.h"
 
 namespace gmeasure_lock_order_test {
 
@@ -35,7 +36,7 @@ class LockProbe : public GElement {
       ++writes;
       std::shared_ptr<GMeasure> m = target;
       pending.push_back(std::async(std::launch::async, [m] { (void)m->is_label_hidden(); }));
-      if (pending.back().wait_for(std::chrono::seconds(2)) != std::future_status::ready) ++blocked;
+      if (pending.back().wait_for(scaled(std::chrono::seconds(2))) != std::future_status::ready) ++blocked;
     }
     return GElement::writeJson(version_info, flags);
   }
