@@ -3,6 +3,7 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include "support/ErrorPrinting.h"
 #include "support/TestTranslations.h"
 #include "base/i18n/TranslationCatalogue.h"
 #include "base/core/VNResult.h"
