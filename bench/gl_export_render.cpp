@@ -9,6 +9,8 @@
 //   (texture upload and frames), read_back, encode, exif, and write (the
 //   store of one more render into the cache); a step that did not run is 0.
 //   The floor's decode and encode come as floor_decode_ms, floor_encode_ms.
+// - BM_AnnotatedExportRenderAgainstLibjpeg: the same with one measure drawn
+//   over the photo, which takes the GL draw; no aim, for its split.
 // - BM_CachedExportAgainstReadFile: ExportRenderJob::get_image_data after one
 //   stored render (it reads the cached file), against read_file of that file.
 //   Aim: ratio at most 1.1.
@@ -33,6 +35,7 @@
 #include "bench/support/GLBenchMain.h"
 #include "desktop/graphics/FontProvider_Qt.h"
 #include "desktop/graphics/OpenGLBackend_Qt.h"
+#include "editcore/document/VNMFile.h"
 #include "library/operations/CreateDataBundleLogic.h"
 #include "library/storage/DataBundle.h"
 #include "render/export/ExportRenderJob.h"
@@ -48,6 +51,7 @@ struct Library {
   fs::path root;
   std::string photo;
   std::shared_ptr<DataBundle> bundle;
+  std::shared_ptr<DataBundle> annotated;  // the photo again, with one measure
   std::string error;
 };
 
@@ -75,6 +79,24 @@ Library& library() {
     auto made = logic.import_image_file(l.photo, "bundle");
     if (made.ok()) l.bundle = made.value();
     else l.error = made.get_error()->get_message();
+    CreateDataBundleLogic second;
+    second.mode = CreateDataBundleLogic::at_path;
+    second.target_path = (l.root / "annotated").string();
+    auto again = second.import_image_file(l.photo, "annotated");
+    if (!again.ok()) {
+      l.error = again.get_error()->get_message();
+      return l;
+    }
+    l.annotated = again.value();
+    std::shared_ptr<VNMFile> file = l.annotated->get_vnm_file();
+    const BoundingBox area = l.annotated->get_content_area();
+    const double y = area.y + 0.6 * area.height;
+    file->document()["elements"] = {{{"class", "measure"},
+                                     {"id", 1},
+                                     {"pts", {{{"x", area.x + 0.3 * area.width}, {"y", y}},
+                                              {{"x", area.x + 0.7 * area.width}, {"y", y}}}}}};
+    file->mark_modified();
+    if (VNErrorPtr error = l.annotated->write_vnm_file()) l.error = error->get_message();
     return l;
   }();
   return lib;
@@ -163,15 +185,16 @@ struct StepTimes {
   std::map<std::string, double> seconds;
 };
 
-void BM_ExportRenderAgainstLibjpeg(benchmark::State& state) {
+// Renders bundle's export at its original size against the floor, with the split.
+void export_render_against_libjpeg(benchmark::State& state, const std::shared_ptr<DataBundle>& bundle) {
   Library& lib = library();
-  if (!lib.bundle) {
+  if (!bundle || !lib.error.empty()) {
     state.SkipWithError(lib.error.c_str());
     return;
   }
   const std::vector<uint8_t> photo = read_file(Path(lib.photo)).value();
   ExportRenderJob job;
-  (void)job.prepare(lib.bundle, ImageExportSpec());
+  (void)job.prepare(bundle, ImageExportSpec());
   auto steps = std::make_shared<StepTimes>();
   job.set_step_listener([steps](const char* step) { (*steps)(step); });
   auto backend = std::make_shared<CountingBackend>();
@@ -206,6 +229,12 @@ void BM_ExportRenderAgainstLibjpeg(benchmark::State& state) {
   state.counters["floor_encode_ms"] = 1000 * floor_encode / n;
 }
 
+void BM_ExportRenderAgainstLibjpeg(benchmark::State& state) { export_render_against_libjpeg(state, library().bundle); }
+
+void BM_AnnotatedExportRenderAgainstLibjpeg(benchmark::State& state) {
+  export_render_against_libjpeg(state, library().annotated);
+}
+
 void BM_CachedExportAgainstReadFile(benchmark::State& state) {
   Library& lib = library();
   if (!lib.bundle) {
@@ -233,6 +262,7 @@ void BM_CachedExportAgainstReadFile(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_ExportRenderAgainstLibjpeg)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_AnnotatedExportRenderAgainstLibjpeg)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_CachedExportAgainstReadFile)->Iterations(50)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv) {
