@@ -6,8 +6,9 @@
 //   Aim: ratio (ours / floor) at most 2. The split of our render (mean
 //   milliseconds per render) comes beside it: decode (the bundle opened, the
 //   photo decoded), gl_setup (surface, context, framebuffer), upload_draw
-//   (texture upload and frames), read_back, encode, exif, and write (the
-//   store of one more render into the cache); a step that did not run is 0.
+//   (texture upload and frames), read_back, encode, exif, gl_release (context
+//   and surface), and write (the store of one more render into the cache); a
+//   step that did not run is 0.
 //   The floor's decode and encode come as floor_decode_ms, floor_encode_ms.
 // - BM_AnnotatedExportRenderAgainstLibjpeg: the same with one measure drawn
 //   over the photo, which takes the GL draw; no aim, for its split.
@@ -223,7 +224,7 @@ void export_render_against_libjpeg(benchmark::State& state, const std::shared_pt
   const char* const kSteps[][2] = {{"decode", "decode_ms"},       {"gl setup", "gl_setup_ms"},
                                    {"draw", "upload_draw_ms"},    {"read back", "read_back_ms"},
                                    {"encode", "encode_ms"},       {"exif", "exif_ms"},
-                                   {"write", "write_ms"}};
+                                   {"gl release", "gl_release_ms"}, {"write", "write_ms"}};
   for (const auto& step : kSteps) state.counters[step[1]] = 1000 * split[step[0]] / n;
   state.counters["floor_decode_ms"] = 1000 * floor_decode / n;
   state.counters["floor_encode_ms"] = 1000 * floor_encode / n;

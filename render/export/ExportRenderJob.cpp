@@ -146,6 +146,7 @@ VNErrorPtr ExportRenderJob::render_with_gl(RenderingTask_DataBundle_UnsavedAnnot
   VNErrorPtr failed = task.render(backend);
   backend->release();
   backend->destroySurface();
+  if (step_listener_) step_listener_("gl release");
   return failed;
 }
 

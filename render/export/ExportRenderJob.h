@@ -47,7 +47,7 @@ class ExportRenderJob {
                                         const std::shared_ptr<VNLock>& lock);
 
   // Called with each step's name when it ends: the render's steps (see
-  // RenderingTask_DataBundle), "gl setup" and "write". For measurements.
+  // RenderingTask_DataBundle), "gl setup", "gl release" and "write". For measurements.
   void set_step_listener(std::function<void(const char*)> listener) { step_listener_ = std::move(listener); }
 
   // The resolved settings.
