@@ -3,7 +3,15 @@
 // - BM_ExportRenderAgainstLibjpeg: ExportRenderJob::render at the original
 //   size without storing (every iteration renders), against decoding the
 //   photo and encoding it again at quality 85 with libjpeg-turbo alone.
-//   Aim: ratio (ours / floor) at most 2.
+//   Aim: ratio (ours / floor) at most 2. The split of our render (mean
+//   milliseconds per render) comes beside it: decode (the bundle opened, the
+//   photo decoded), gl_setup (surface, context, framebuffer), upload_draw
+//   (texture upload and frames), read_back, encode, exif, gl_release (context
+//   and surface), and write (the store of one more render into the cache); a
+//   step that did not run is 0.
+//   The floor's decode and encode come as floor_decode_ms, floor_encode_ms.
+// - BM_AnnotatedExportRenderAgainstLibjpeg: the same with one measure drawn
+//   over the photo, which takes the GL draw; no aim, for its split.
 // - BM_CachedExportAgainstReadFile: ExportRenderJob::get_image_data after one
 //   stored render (it reads the cached file), against read_file of that file.
 //   Aim: ratio at most 1.1.
@@ -17,6 +25,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -27,6 +36,7 @@
 #include "bench/support/GLBenchMain.h"
 #include "desktop/graphics/FontProvider_Qt.h"
 #include "desktop/graphics/OpenGLBackend_Qt.h"
+#include "editcore/document/VNMFile.h"
 #include "library/operations/CreateDataBundleLogic.h"
 #include "library/storage/DataBundle.h"
 #include "render/export/ExportRenderJob.h"
@@ -42,6 +52,7 @@ struct Library {
   fs::path root;
   std::string photo;
   std::shared_ptr<DataBundle> bundle;
+  std::shared_ptr<DataBundle> annotated;  // the photo again, with one measure
   std::string error;
 };
 
@@ -69,13 +80,39 @@ Library& library() {
     auto made = logic.import_image_file(l.photo, "bundle");
     if (made.ok()) l.bundle = made.value();
     else l.error = made.get_error()->get_message();
+    CreateDataBundleLogic second;
+    second.mode = CreateDataBundleLogic::at_path;
+    second.target_path = (l.root / "annotated").string();
+    auto again = second.import_image_file(l.photo, "annotated");
+    if (!again.ok()) {
+      l.error = again.get_error()->get_message();
+      return l;
+    }
+    l.annotated = again.value();
+    std::shared_ptr<VNMFile> file = l.annotated->get_vnm_file();
+    const BoundingBox area = l.annotated->get_content_area();
+    const double y = area.y + 0.6 * area.height;
+    file->document()["elements"] = {{{"class", "measure"},
+                                     {"id", 1},
+                                     {"pts", {{{"x", area.x + 0.3 * area.width}, {"y", y}},
+                                              {{"x", area.x + 0.7 * area.width}, {"y", y}}}}}};
+    file->mark_modified();
+    if (VNErrorPtr error = l.annotated->write_vnm_file()) l.error = error->get_message();
     return l;
   }();
   return lib;
 }
 
-// Decodes a JPEG and encodes the pixels again at quality 85, libjpeg only.
-std::vector<unsigned char> reencode(const std::vector<uint8_t>& jpeg) {
+using Clock = std::chrono::steady_clock;
+
+double seconds_between(Clock::time_point from, Clock::time_point to) {
+  return std::chrono::duration<double>(to - from).count();
+}
+
+// Decodes a JPEG and encodes the pixels again at quality 85, libjpeg only;
+// adds the seconds of each half to *decode_s and *encode_s.
+std::vector<unsigned char> reencode(const std::vector<uint8_t>& jpeg, double* decode_s, double* encode_s) {
+  const Clock::time_point start = Clock::now();
   jpeg_decompress_struct in{};
   jpeg_error_mgr in_errors{};
   in.err = jpeg_std_error(&in_errors);
@@ -89,6 +126,7 @@ std::vector<unsigned char> reencode(const std::vector<uint8_t>& jpeg) {
     JSAMPROW row = pixels.data() + stride * in.output_scanline;
     jpeg_read_scanlines(&in, &row, 1);
   }
+  const Clock::time_point decoded = Clock::now();
   jpeg_compress_struct out{};
   jpeg_error_mgr out_errors{};
   out.err = jpeg_std_error(&out_errors);
@@ -113,10 +151,13 @@ std::vector<unsigned char> reencode(const std::vector<uint8_t>& jpeg) {
   jpeg_destroy_compress(&out);
   jpeg_finish_decompress(&in);
   jpeg_destroy_decompress(&in);
+  *decode_s += seconds_between(start, decoded);
+  *encode_s += seconds_between(decoded, Clock::now());
   return result;
 }
 
-// Counts the frames drawn: more than one a render means the photo was waited for.
+// Counts the frames drawn: more than one a render means the photo was waited
+// for; none means the photo's own pixels were encoded without GL.
 class CountingBackend : public OpenGLBackend_Qt {
  public:
   VNErrorPtr beginRendering() override {
@@ -127,34 +168,72 @@ class CountingBackend : public OpenGLBackend_Qt {
 };
 
 double seconds_of(const std::function<void()>& fn) {
-  const auto start = std::chrono::steady_clock::now();
+  const auto start = Clock::now();
   fn();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  return seconds_between(start, Clock::now());
 }
 
-void BM_ExportRenderAgainstLibjpeg(benchmark::State& state) {
+// Seconds per step of the renders it listens to, each step timed from the
+// end of the one before (or from start).
+struct StepTimes {
+  void start() { last = Clock::now(); }
+  void operator()(const char* step) {
+    const Clock::time_point now = Clock::now();
+    seconds[step] += seconds_between(last, now);
+    last = now;
+  }
+  Clock::time_point last;
+  std::map<std::string, double> seconds;
+};
+
+// Renders bundle's export at its original size against the floor, with the split.
+void export_render_against_libjpeg(benchmark::State& state, const std::shared_ptr<DataBundle>& bundle) {
   Library& lib = library();
-  if (!lib.bundle) {
+  if (!bundle || !lib.error.empty()) {
     state.SkipWithError(lib.error.c_str());
     return;
   }
   const std::vector<uint8_t> photo = read_file(Path(lib.photo)).value();
   ExportRenderJob job;
-  (void)job.prepare(lib.bundle, ImageExportSpec());
+  (void)job.prepare(bundle, ImageExportSpec());
+  auto steps = std::make_shared<StepTimes>();
+  job.set_step_listener([steps](const char* step) { (*steps)(step); });
   auto backend = std::make_shared<CountingBackend>();
-  double ours = 0, floor = 0;
+  double ours = 0, floor = 0, floor_decode = 0, floor_encode = 0;
   for (auto _ : state) {
     ours += seconds_of([&] {
+      steps->start();
       VNResult<std::vector<uint8_t>> bytes = job.render(backend, false, nullptr);
       if (!bytes.ok()) state.SkipWithError(bytes.get_error()->get_message().c_str());
       benchmark::DoNotOptimize(bytes);
     });
-    floor += seconds_of([&] { benchmark::DoNotOptimize(reencode(photo)); });
+    floor += seconds_of([&] { benchmark::DoNotOptimize(reencode(photo, &floor_decode, &floor_encode)); });
   }
-  state.counters["ours_s"] = ours / static_cast<double>(state.iterations());
-  state.counters["floor_s"] = floor / static_cast<double>(state.iterations());
+  const double n = static_cast<double>(state.iterations());
+  const int frames = backend->frames;
+  // One stored render, outside the timing, for the write step alone.
+  std::map<std::string, double> split = steps->seconds;
+  steps->seconds.clear();
+  steps->start();
+  if (!job.render(backend, true, nullptr).ok()) state.SkipWithError("the stored render failed");
+  split["write"] = steps->seconds["write"] * n;
+  state.counters["ours_s"] = ours / n;
+  state.counters["floor_s"] = floor / n;
   state.counters["ratio"] = floor > 0 ? ours / floor : 0;
-  state.counters["frames"] = static_cast<double>(backend->frames) / static_cast<double>(state.iterations());
+  state.counters["frames"] = static_cast<double>(frames) / n;
+  const char* const kSteps[][2] = {{"decode", "decode_ms"},       {"gl setup", "gl_setup_ms"},
+                                   {"draw", "upload_draw_ms"},    {"read back", "read_back_ms"},
+                                   {"encode", "encode_ms"},       {"exif", "exif_ms"},
+                                   {"gl release", "gl_release_ms"}, {"write", "write_ms"}};
+  for (const auto& step : kSteps) state.counters[step[1]] = 1000 * split[step[0]] / n;
+  state.counters["floor_decode_ms"] = 1000 * floor_decode / n;
+  state.counters["floor_encode_ms"] = 1000 * floor_encode / n;
+}
+
+void BM_ExportRenderAgainstLibjpeg(benchmark::State& state) { export_render_against_libjpeg(state, library().bundle); }
+
+void BM_AnnotatedExportRenderAgainstLibjpeg(benchmark::State& state) {
+  export_render_against_libjpeg(state, library().annotated);
 }
 
 void BM_CachedExportAgainstReadFile(benchmark::State& state) {
@@ -184,6 +263,7 @@ void BM_CachedExportAgainstReadFile(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_ExportRenderAgainstLibjpeg)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_AnnotatedExportRenderAgainstLibjpeg)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_CachedExportAgainstReadFile)->Iterations(50)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv) {

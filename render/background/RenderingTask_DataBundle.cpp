@@ -1,6 +1,7 @@
 #include "render/background/RenderingTask_DataBundle.h"
 
 #include "base/locks/VNLock.h"
+#include "editcore/editor/EditCoreContext.h"
 #include "library/storage/DataBundle.h"
 #include "render/background/VNError_CannotRenderImage.h"
 
@@ -19,6 +20,10 @@ void RenderingTask_DataBundle::before_read_back() {}
 VNErrorPtr RenderingTask_DataBundle::finish(const std::shared_ptr<BitmapImage>&, const Exif*) { return nullptr; }
 
 void RenderingTask_DataBundle::after_finish() {}
+
+void RenderingTask_DataBundle::step_done(const char* step) const {
+  if (step_listener_) step_listener_(step);
+}
 
 VNErrorPtr RenderingTask_DataBundle::fail(const VNErrorPtr& error) const {
   std::string name = bundle_ ? bundle_->get_title() : std::string();

@@ -5,6 +5,7 @@
 // pipeline's worker; export jobs call render on their own thread.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <utility>
 
@@ -15,6 +16,7 @@ struct BitmapImage;
 class DataBundle;
 class EditCoreContext;
 class Exif;
+class OpenGLBackend;
 class VNLock;
 
 class RenderingTask_DataBundle : public RenderingTask {
@@ -33,6 +35,14 @@ class RenderingTask_DataBundle : public RenderingTask {
   std::string get_path() const override;
   // Opens, draws, reads back and finishes (see the steps in the source).
   [[nodiscard]] VNErrorPtr render(const std::shared_ptr<OpenGLBackend>& backend) override;
+  // Opens the bundle and, when the drawn picture would be the decoded photo
+  // itself (nothing over it, no colour change, one file pixel per output
+  // pixel), finishes with the photo's pixels and no GL work: true. False:
+  // nothing was finished and the opened bundle is kept for render.
+  [[nodiscard]] VNResult<bool> finish_photo_only(OpenGLBackend& backend);
+  // Called with each step's name when it ends: "decode", "draw" (the texture
+  // uploads included), "read back", "encode", "exif". For measurements.
+  void set_step_listener(std::function<void(const char*)> listener) { step_listener_ = std::move(listener); }
 
   // Prepares the editing core before drawing; nothing here.
   virtual void setup_edit_core(EditCoreContext& context);
@@ -58,9 +68,20 @@ class RenderingTask_DataBundle : public RenderingTask {
   // The error of a failed step: CannotRenderImage naming the bundle's title (its
   // folder's name while the annotation did not read), caused by error.
   VNErrorPtr fail(const VNErrorPtr& error) const;
+  // Tells the step listener that step has ended.
+  void step_done(const char* step) const;
 
   std::shared_ptr<DataBundle> bundle_;
   std::shared_ptr<VNLock> lock_;
   RenderSpec spec_;
   FrameRetry retry_;
+
+ private:
+  // Opens the bundle into context_ unless it is open; the error is fail's.
+  VNErrorPtr open_bundle();
+  // The photo's decoded pixels when the frame would show exactly them; else null.
+  std::shared_ptr<BitmapImage> photo_as_drawn(OpenGLBackend& backend);
+
+  std::unique_ptr<EditCoreContext> context_;  // the opened bundle, between finish_photo_only and render
+  std::function<void(const char*)> step_listener_;
 };

@@ -2,6 +2,7 @@
 // tasks that work on the editing context.
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "editcore/graphics/OpenGLBackend.h"
 #include "editcore/graphics/backgrounds/GLBackgroundImage.h"
 #include "editcore/graphics/backgrounds/GLBackgroundImage_Native.h"
+#include "editcore/geometry/AffineTransform.h"
 #include "editcore/graphics/text/FontProvider.h"
 #include "library/storage/DataBundle.h"
 #include "media/image/BitmapImage.h"
@@ -35,15 +37,46 @@ uint32_t clear_argb(uint32_t color) {
 // is mirrored to give a bitmap whose first row is the image's top.
 constexpr bool kNeedsVerticalFlip = true;
 
+// Drops the task's editing context at every exit of a render, before the lock.
+class DropContext {
+ public:
+  explicit DropContext(std::unique_ptr<EditCoreContext>& context) : context_(context) {}
+  ~DropContext() { context_.reset(); }
+  DropContext(const DropContext&) = delete;
+  DropContext& operator=(const DropContext&) = delete;
+
+ private:
+  std::unique_ptr<EditCoreContext>& context_;
+};
+
+// Whether t maps the picture's rectangle onto the whole view of width x
+// height pixels, one unit a pixel's width apart at most kPixelSlack, unturned.
+bool maps_onto_view(const AffineTransform& t, const BoundingBox& extent, double width, double height) {
+  constexpr double kPixelSlack = 1e-3;
+  if (t.b != 0.0 || t.c != 0.0) return false;
+  const GPoint centre = t.apply(GPoint(extent.x + extent.width / 2, extent.y + extent.height / 2));
+  return std::abs(std::abs(t.a) * extent.width - width) < kPixelSlack &&
+         std::abs(std::abs(t.d) * extent.height - height) < kPixelSlack && std::abs(centre.x) < kPixelSlack &&
+         std::abs(centre.y) < kPixelSlack;
+}
+
+bool is_opaque(const BitmapImage& image) {
+  for (int32_t y = 0; y < image.height; ++y) {
+    const uint8_t* row = image.row(y);
+    uint8_t all = 0xff;
+    for (int32_t x = 0; x < image.width; ++x) all &= row[4 * x + 3];
+    if (all != 0xff) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
-VNErrorPtr RenderingTask_DataBundle::render(const std::shared_ptr<OpenGLBackend>& backend) {
+VNErrorPtr RenderingTask_DataBundle::open_bundle() {
+  if (context_) return nullptr;
   if (!bundle_) return fail(nullptr);
-  if (!backend) return fail(nullptr);
-  // The context goes at every exit, before the lock.
   auto context = std::make_unique<EditCoreContext>(EditCoreContext::Mode_Rendering);
   if (std::shared_ptr<FontProvider> fonts = FontProvider::get_instance()) fonts->provide_fonts(*context);
-
   VNResult<void> opened = [&] {
     GLBackgroundImage_Native::ScopedDecodeBudget budget(get_decode_budget());
     return context->open_data_bundle(bundle_);
@@ -51,6 +84,59 @@ VNErrorPtr RenderingTask_DataBundle::render(const std::shared_ptr<OpenGLBackend>
   if (!opened.ok()) return fail(opened.get_error());
   (void)context->load_auxiliary_textures();  // detail images only; a missing one is no failure
   setup_edit_core(*context);
+  context_ = std::move(context);
+  step_done("decode");
+  return nullptr;
+}
+
+std::shared_ptr<BitmapImage> RenderingTask_DataBundle::photo_as_drawn(OpenGLBackend& backend) {
+  EditCoreContext& context = *context_;
+  if (spec_.show_title || spec_.supersampling_factor != 1 || backend.getPixelScale() != 1) return nullptr;
+  const EditCore& editcore = *context.get_editcore();
+  if (!editcore.get_elements().empty() || !editcore.get_global_interactions().empty() ||
+      editcore.get_tool_interaction() || (editcore.get_show_company_logo() && editcore.get_company_logo_texture()))
+    return nullptr;
+  auto photo = std::dynamic_pointer_cast<GLBackgroundImage_Native>(context.get_background());
+  if (!photo || photo->get_drawing_mode() != BkgDrawingMode::normal || photo->get_rotation() != 0.0f ||
+      photo->get_image_scale() != 1.0f)
+    return nullptr;
+  const GLBackgroundImage_Native::DrawParameters drawn = photo->get_draw_parameters();
+  if (drawn.saturation != 1.0f || drawn.brightness != 0.0f || drawn.contrast != 1.0f || drawn.opacity != 1.0f)
+    return nullptr;
+  const std::pair<double, double> size = get_render_size(context);
+  std::shared_ptr<BitmapImage> bitmap = photo->get_bitmap();
+  if (!bitmap || bitmap->format != PixelFormat::RGBA8 || bitmap->width != size.first || bitmap->height != size.second)
+    return nullptr;
+  context.resize(bitmap->width, bitmap->height, 96.0f);
+  fit_to_view(context, backend);
+  if (!maps_onto_view(context.get_graphics()->get_view_port().displayTransform, photo->get_extent(), size.first,
+                      size.second))
+    return nullptr;
+  // Transparent pixels would show the clear colour through.
+  return is_opaque(*bitmap) ? bitmap : nullptr;
+}
+
+VNResult<bool> RenderingTask_DataBundle::finish_photo_only(OpenGLBackend& backend) {
+  if (VNErrorPtr error = open_bundle()) return error;
+  std::shared_ptr<BitmapImage> photo = photo_as_drawn(backend);
+  if (!photo) return false;
+  DropContext drop(context_);
+  std::shared_ptr<GLBackgroundImage> background = context_->get_background();
+  const Exif* exif = background && background->has_exif() ? background->get_exif() : nullptr;
+  VNErrorPtr result = finish(photo, exif);
+  after_finish();
+  if (lock_) lock_->release();
+  if (result) return result;
+  return true;
+}
+
+VNErrorPtr RenderingTask_DataBundle::render(const std::shared_ptr<OpenGLBackend>& backend) {
+  if (!bundle_) return fail(nullptr);
+  if (!backend) return fail(nullptr);
+  // The context goes at every exit, before the lock.
+  DropContext drop(context_);
+  if (VNErrorPtr error = open_bundle()) return error;
+  EditCoreContext* context = context_.get();
 
   const std::pair<double, double> size = get_render_size(*context);
   const int32_t width = static_cast<int32_t>(size.first);
@@ -86,6 +172,7 @@ VNErrorPtr RenderingTask_DataBundle::render(const std::shared_ptr<OpenGLBackend>
     const std::string title = make_export_overlay_formatter(bundle_).format_or_error_message(spec_.text_overlay_expr);
     context->get_graphics()->draw_text_overlay(title);
   }
+  step_done("draw");
 
   before_read_back();
   VNResult<std::shared_ptr<BitmapImage>> read = backend->readImage();
@@ -96,6 +183,7 @@ VNErrorPtr RenderingTask_DataBundle::render(const std::shared_ptr<OpenGLBackend>
     if (!halved.ok()) return fail(halved.get_error());
     bitmap = halved.value();
   }
+  step_done("read back");
   std::shared_ptr<GLBackgroundImage> background = context->get_background();
   const Exif* exif = background && background->has_exif() ? background->get_exif() : nullptr;
   VNErrorPtr result = finish(bitmap, exif);

@@ -27,6 +27,7 @@ VNErrorPtr RenderingTask_DataBundle_UnsavedAnnotatedImage::finish(const std::sha
   }
   writer->set_quality(spec_.image_quality);
   image_data = writer->write(bitmap, nullptr);
+  step_done("encode");
   if (!exif || spec_.mime_type != "image/jpeg" || !exif->get_header_if_any()) return nullptr;
 
   // A copy, so that the background's own data stay as they were read.
@@ -39,5 +40,6 @@ VNErrorPtr RenderingTask_DataBundle_UnsavedAnnotatedImage::finish(const std::sha
   VNResult<void> embedded = out.embed_into_jpeg_bytes(image_data.data(), image_data.size());
   if (!embedded.ok()) return VNError_CannotRenderImage::with_cause("no name", embedded.get_error());
   image_data = out.output;
+  step_done("exif");
   return nullptr;
 }

@@ -98,38 +98,56 @@ VNResult<std::vector<uint8_t>> ExportRenderJob::render(const std::shared_ptr<Ope
   // A size the GL cannot hold fails here, not deep in the driver or in an
   // allocation that ends the program.
   const std::string resolution = std::to_string(spec.output_width) + " x " + std::to_string(spec.output_height);
-  auto too_large = [&] {
+  auto too_large = [&]() -> VNErrorPtr {
     return VNError_CannotRenderImage::with_cause(
         name, std::make_shared<VNError_OpenGL_CannotAllocateRenderingSurface>(resolution));
   };
   if (int64_t{spec.output_width} * spec.output_height > kMaxOutputPixels) return too_large();
-  backend->createSurface();
-  if (VNErrorPtr error = backend->initialize()) {
-    backend->destroySurface();
-    return VNError_CannotRenderImage::with_cause(name, error);
-  }
-  const int32_t max_side = backend->get_max_renderbuffer_size();
-  if (max_side > 0 && (spec.output_width > max_side || spec.output_height > max_side)) {
-    backend->release();
-    backend->destroySurface();
-    return too_large();
-  }
   if (spec.output_width > kMaxSupersampledSide || spec.output_height > kMaxSupersampledSide)
     spec.supersampling_factor = 1;
   VNErrorPtr failed;
   std::vector<uint8_t> bytes;
   {
     RenderingTask_DataBundle_UnsavedAnnotatedImage task(bundle_, spec, lock);
-    failed = task.render(backend);
+    task.set_step_listener(step_listener_);
+    // A photo with nothing over it at its own size is its decoded pixels: no GL.
+    VNResult<bool> photo_only = task.finish_photo_only(*backend);
+    if (!photo_only.ok())
+      failed = photo_only.get_error();
+    else if (!photo_only.value())
+      failed = render_with_gl(task, backend, too_large);
     if (!failed) bytes = std::move(task.image_data);
   }
-  backend->release();
-  backend->destroySurface();
   if (failed) return failed;
   if (store) {
     if (VNErrorPtr error = this->store(bytes, spec_)) return VNError_CannotRenderImage::with_cause(name, error);
+    if (step_listener_) step_listener_("write");
   }
   return bytes;
+}
+
+VNErrorPtr ExportRenderJob::render_with_gl(RenderingTask_DataBundle_UnsavedAnnotatedImage& task,
+                                           const std::shared_ptr<OpenGLBackend>& backend,
+                                           const std::function<VNErrorPtr()>& too_large) {
+  const std::string name = bundle_->get_title();
+  backend->createSurface();
+  if (VNErrorPtr error = backend->initialize()) {
+    backend->destroySurface();
+    return VNError_CannotRenderImage::with_cause(name, error);
+  }
+  const RenderSpec& spec = task.get_spec();
+  const int32_t max_side = backend->get_max_renderbuffer_size();
+  if (max_side > 0 && (spec.output_width > max_side || spec.output_height > max_side)) {
+    backend->release();
+    backend->destroySurface();
+    return too_large();
+  }
+  if (step_listener_) step_listener_("gl setup");
+  VNErrorPtr failed = task.render(backend);
+  backend->release();
+  backend->destroySurface();
+  if (step_listener_) step_listener_("gl release");
+  return failed;
 }
 
 VNErrorPtr ExportRenderJob::store(const std::vector<uint8_t>& bytes, const RenderSpec& spec) {

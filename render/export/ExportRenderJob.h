@@ -12,6 +12,7 @@
 // "folder"; make_export_overlay_description is its help.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -23,6 +24,7 @@
 
 class DataBundle;
 class OpenGLBackend;
+class RenderingTask_DataBundle_UnsavedAnnotatedImage;
 class VNLock;
 
 class ExportRenderJob {
@@ -38,9 +40,15 @@ class ExportRenderJob {
   // Renders the bundle with backend (its surface is made and destroyed here);
   // with store, the image and its ".spec" are added to the bundle's cache.
   // An output of more than kMaxOutputPixels, or with a side beyond the
-  // back end's largest framebuffer, fails before anything is drawn.
+  // back end's largest framebuffer, fails before anything is drawn. A photo
+  // with nothing drawn over it at its own size is encoded from its decoded
+  // pixels without any GL work (the same pixels a draw would give).
   VNResult<std::vector<uint8_t>> render(const std::shared_ptr<OpenGLBackend>& backend, bool store,
                                         const std::shared_ptr<VNLock>& lock);
+
+  // Called with each step's name when it ends: the render's steps (see
+  // RenderingTask_DataBundle), "gl setup", "gl release" and "write". For measurements.
+  void set_step_listener(std::function<void(const char*)> listener) { step_listener_ = std::move(listener); }
 
   // The resolved settings.
   const RenderSpec& get_spec() const { return spec_; }
@@ -61,9 +69,14 @@ class ExportRenderJob {
 
  private:
   VNErrorPtr store(const std::vector<uint8_t>& bytes, const RenderSpec& spec);
+  // The GL part of render: surface, context, the size check, the task's draw.
+  VNErrorPtr render_with_gl(RenderingTask_DataBundle_UnsavedAnnotatedImage& task,
+                            const std::shared_ptr<OpenGLBackend>& backend,
+                            const std::function<VNErrorPtr()>& too_large);
 
   std::shared_ptr<DataBundle> bundle_;
   RenderSpec spec_;
   std::string cached_render_path_;
   bool cached_ = false;
+  std::function<void(const char*)> step_listener_;
 };

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -245,6 +246,65 @@ TEST_F(RenderRoutineTest, TheClearIsOpaqueWhateverTheColoursHighestByte) {
     std::shared_ptr<BitmapImage> picture = render(bundle, spec, 200, 100);
     ASSERT_TRUE(picture) << std::hex << colour;
     for (int x : {5, 194}) EXPECT_EQ(pixel(*picture, x, 50), (Rgba{0x99, 0x66, 0x33, 0xff})) << std::hex << colour;
+  }
+}
+
+// A photo with nothing over it, drawn at its own size, is finished with its
+// decoded pixels and no GL, and they are the pixels a draw gives; anything
+// drawn over it or changed leaves it to the draw, which then renders the
+// bundle the task has opened as a fresh task would.
+TEST_F(RenderRoutineTest, APhotoAloneAtItsOwnSizeIsFinishedWithTheDrawnPixelsWithoutGL) {
+  const nlohmann::json measure = {{"class", "measure"},
+                                  {"id", 1},
+                                  {"pts", {{{"x", -40.0}, {"y", 10.0}}, {{"x", 40.0}, {"y", 10.0}}}}};
+  struct Case {
+    const char* what;
+    std::function<void(nlohmann::json&)> annotate;
+    std::function<void(RenderSpec&)> settings;
+    int width, height;
+    bool photo_only;
+  };
+  const auto none = [](nlohmann::json&) {};
+  const auto plain = [](RenderSpec&) {};
+  const Case cases[] = {
+      {"the photo alone", none, plain, 320, 240, true},
+      {"a measure over it", [&](nlohmann::json& d) { d["elements"] = {measure}; }, plain, 320, 240, false},
+      {"brightened", [](nlohmann::json& d) { d["background"]["brightness"] = 0.25; }, plain, 320, 240, false},
+      {"faded", [](nlohmann::json& d) { d["background"]["opacity"] = 0.5; }, plain, 320, 240, false},
+      {"turned", [](nlohmann::json& d) { d["background"]["rotation"] = 180.0; }, plain, 320, 240, false},
+      {"with its title", none, [](RenderSpec& s) { s.show_title = true; }, 320, 240, false},
+      {"supersampled", none, [](RenderSpec& s) { s.supersampling_factor = 2; }, 320, 240, false},
+      {"at half its size", none, plain, 160, 120, false},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    auto bundle = make_bundle("alone" + std::to_string(n++), 320, 240);
+    ASSERT_TRUE(bundle) << c.what;
+    std::shared_ptr<VNMFile> file = bundle->get_vnm_file();
+    ASSERT_TRUE(file) << c.what;
+    c.annotate(file->document());
+    file->mark_modified();
+    ASSERT_FALSE(bundle->write_vnm_file()) << c.what;
+    RenderSpec spec = plain_spec();
+    c.settings(spec);
+    std::shared_ptr<BitmapImage> drawn = render(bundle, spec, c.width, c.height);
+    ASSERT_TRUE(drawn) << c.what;
+
+    spec.output_width = c.width;
+    spec.output_height = c.height;
+    PictureTask task(bundle, spec, nullptr);
+    VNResult<bool> finished = task.finish_photo_only(*backend);
+    ASSERT_TRUE(finished.ok()) << c.what;
+    EXPECT_EQ(finished.value(), c.photo_only) << c.what;
+    if (!finished.value()) {
+      EXPECT_FALSE(task.picture) << c.what;
+      VNErrorPtr error = task.render(backend);
+      ASSERT_FALSE(error) << c.what << ": " << error->get_message();
+    }
+    ASSERT_TRUE(task.picture) << c.what;
+    ASSERT_EQ(task.picture->width, drawn->width) << c.what;
+    ASSERT_EQ(task.picture->height, drawn->height) << c.what;
+    EXPECT_EQ(difference_box(*task.picture, *drawn), (std::array<int, 4>{-1, -1, -1, -1})) << c.what;
   }
 }
 
