@@ -126,13 +126,15 @@ class ProgramRun : public testing::Test {
     environment_.remove("APPDIR");
   }
   ~ProgramRun() override {
+    // Read before killing: a killed process's channel is closed and its output gone.
+    const QByteArray output = process_.readAll();
     if (process_.state() != QProcess::NotRunning) {
       process_.kill();
       process_.waitForFinished(scaled_ms(5000));
     }
     if (HasFailure()) {
-      std::cerr << "program output:\n" << process_.readAll().toStdString() << "\ncrash-log reports:\n"
-                << collector_.text() << std::endl;
+      std::cerr << "program output:\n" << output.toStdString() << "\nexit status " << process_.exitStatus()
+                << " code " << process_.exitCode() << "\ncrash-log reports:\n" << collector_.text() << std::endl;
     }
   }
 
