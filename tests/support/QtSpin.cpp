@@ -1,5 +1,6 @@
 #include "support/QtSpin.h"
 
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QObject>
 #include <QTimer>
@@ -19,4 +20,11 @@ bool spin_until(const std::function<bool()>& done, int guard_ms) {
   poll.start(1);
   if (!done()) loop.exec();
   return done();
+}
+
+void drain_posted_events(int rounds) {
+  for (int i = 0; i < rounds; ++i) {
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+  }
 }

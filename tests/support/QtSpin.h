@@ -7,3 +7,8 @@
 #include <functional>
 
 bool spin_until(const std::function<bool()>& done, int guard_ms = 20000);
+
+// Delivers posted events (queued signals among them) round after round, so
+// that a chain of queued reports runs to its end without waiting for time.
+// Timers are not waited for.
+void drain_posted_events(int rounds = 200);

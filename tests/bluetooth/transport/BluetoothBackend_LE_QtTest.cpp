@@ -104,8 +104,8 @@ struct Rig {
   void scan() {
     backend->scan_for_characteristics([this](bool ok) { scan_done.push_back(ok); });
   }
-  // Runs the queued reports.
-  void settle(int ms = 20) { spin_until([] { return false; }, ms); }
+  // Runs the queued reports (every report of the fakes is queued) to their end.
+  void settle() { drain_posted_events(); }
   FakeLEService& service(size_t i = 0) { return *controller->made_services().at(i); }
 
   FakeLEController* controller = nullptr;

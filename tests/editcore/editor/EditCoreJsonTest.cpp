@@ -446,7 +446,8 @@ TEST_F(EditCoreJson, UndoAndRedoLeaveKeptEntriesAsTheyAre) {
 TEST_F(EditCoreJson, KeptEntriesKeepTheLoadedFormat) {
   const json damaged = {{"class", "laser-beam"}, {"id", 2}};
   for (const bool with_kept : {true, false}) {
-    json list = {test_element(1, 0)};
+    // An array of one: brace initialisation alone copies the element with some compilers.
+    json list = json::array({test_element(1, 0)});
     if (with_kept) list.push_back(damaged);
     ASSERT_TRUE(load(annotation({{"elements", list}, {"background", {{"class", "canvas"}}}}, 14)).has_value());
     auto saved = std::make_shared<VNMFile>();
