@@ -1,5 +1,6 @@
 // Bytes -> JSON read as the common keys of a small element (versions 1 and
-// 11, all flags and the prototype flags), as a rectangle reference, an angle,
+// 11, all flags and the prototype flags), as a rectangle reference, an
+// implicit reference, an angle,
 // an area, a perspective line, an ellipse and a measured rectangle (both
 // versions, all flags), as a
 // rounded polyline (versions 6 and 11, geometry with style and style alone),
@@ -36,6 +37,7 @@
 #include "editcore/elements/circle/GCircle.h"
 #include "editcore/elements/counter/GCounter.h"
 #include "editcore/elements/freehand/GFreehand.h"
+#include "editcore/elements/implicitref/GImplicitRef.h"
 #include "editcore/elements/polyline/GRoundedPolyline.h"
 #include "editcore/elements/rectangle/GRectangle.h"
 #include "editcore/elements/rectref/GRectRef.h"
@@ -154,6 +156,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       for (uint32_t flags : {~0u, 2u}) element_round(doc, version, flags);
     for (int32_t version : {1, 11}) {
       kind_round<GRectRef>(doc, version, ~0u);
+      kind_round<GImplicitRef>(doc, version, ~0u);
       kind_round<GAngle>(doc, version, ~0u);
       kind_round<GArea>(doc, version, ~0u);
       kind_round<GPerspectiveLine>(doc, version, ~0u);

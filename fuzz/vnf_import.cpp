@@ -19,8 +19,14 @@
 
 namespace {
 
+// This input's scratch directory, removed after each input, failed or not.
+std::filesystem::path scratch;
+
 void check(bool ok) {
-  if (!ok) std::abort();
+  if (ok) return;
+  std::error_code ignored;
+  std::filesystem::remove_all(scratch, ignored);
+  std::abort();
 }
 
 size_t count_entries(const std::filesystem::path& directory) {
@@ -38,6 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const char* made = mkdtemp(pattern);
   if (!made) return 0;
   const std::filesystem::path root(made);
+  scratch = root;
   std::filesystem::create_directory(root / "target");
   check(LocalFile::overwrite(Path((root / "in.vnf").string()), data, size, FileSync::later).ok());
 

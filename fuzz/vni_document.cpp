@@ -32,19 +32,28 @@ std::vector<std::string> names_in(const std::string& directory) {
   return names;
 }
 
+// This input's scratch directory, removed after each input, failed or not.
+Path scratch;
+
+void check(bool ok) {
+  if (ok) return;
+  delete_directory_recursive(scratch, true).get_error();
+  std::abort();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static DroppingUploader uploader;
-  static const Path root = create_temporary_directory("vni-fuzz");
   set_crash_log_uploader(&uploader);
+  const Path root = create_temporary_directory("vni-fuzz");
   if (root.empty()) std::abort();
+  scratch = root;
 
   const Path archive = root / "input.vni";
   const Path out = root / "out";
-  if (!LocalFile::overwrite(archive, data, size).ok()) std::abort();
-  delete_directory_recursive(out, true).get_error();
-  if (!create_directory(out, false).ok()) std::abort();
+  check(LocalFile::overwrite(archive, data, size).ok());
+  check(create_directory(out, false).ok());
 
   {
     VNIDocument doc;
@@ -60,11 +69,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
 
   for (const std::string& name : names_in(root.to_string())) {
-    if (name != "input.vni" && name != "out") std::abort();
+    check(name == "input.vni" || name == "out");
   }
   for (const std::string& name : names_in(out.to_string())) {
     struct stat st;
-    if (lstat((out / name).to_string().c_str(), &st) != 0 || !S_ISREG(st.st_mode)) std::abort();
+    check(lstat((out / name).to_string().c_str(), &st) == 0 && S_ISREG(st.st_mode));
   }
+  delete_directory_recursive(root, true).get_error();
   return 0;
 }

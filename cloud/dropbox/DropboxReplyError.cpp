@@ -1,10 +1,8 @@
 #include "cloud/dropbox/DropboxReplyError.h"
 
-#include <QJsonDocument>
-#include <QJsonObject>
-
 #include "base/network/VNError_QtNetworkError.h"
 #include "cloud/dropbox/VNError_Cloud_RemoteFileDoesNotExist.h"
+#include "cloud/oauth/ReplyJson.h"
 #include "cloud/storage/VNError_Cloud_RemoteFolderDoesNotExist.h"
 
 DropboxReplyError DropboxReplyError::read(int code, const QString& text, const QByteArray& body, bool is_folder,
@@ -14,14 +12,9 @@ DropboxReplyError DropboxReplyError::read(int code, const QString& text, const Q
   e.text = text;
   e.is_folder = is_folder;
   e.path = path;
-  const QJsonDocument doc = QJsonDocument::fromJson(body);
-  if (!doc.isObject()) return e;
-  const QJsonValue error = doc.object().value(QLatin1String("error"));
-  if (!error.isObject()) return e;
-  const QJsonValue where = error.toObject().value(QLatin1String("path"));
-  if (!where.isObject()) return e;
-  const QJsonValue tag = where.toObject().value(QLatin1String(".tag"));
-  e.not_found = tag.isString() && tag.toString() == QLatin1String("not_found");
+  const nlohmann::json doc = ReplyJson::parse(body);
+  const nlohmann::json& where = ReplyJson::member(ReplyJson::member(doc, "error"), "path");
+  e.not_found = ReplyJson::text(where, ".tag") == "not_found";
   return e;
 }
 

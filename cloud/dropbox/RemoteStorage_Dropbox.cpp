@@ -1,8 +1,5 @@
 #include "cloud/dropbox/RemoteStorage_Dropbox.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QNetworkReply>
 #include <QUrl>
 
@@ -14,6 +11,7 @@
 #include "base/platform/GuiThread.h"
 #include "cloud/dropbox/DropboxReplyError.h"
 #include "cloud/oauth/OAuthClientValues.h"
+#include "cloud/oauth/ReplyJson.h"
 #include "cloud/storage/CurrentRemoteStorage.h"
 #include "cloud/storage/ReadSyncModuleOptions.h"
 #include "cloud/storage/VNError_Cloud_GetUserInfo.h"
@@ -115,59 +113,59 @@ VNResult<QByteArray> RemoteStorage_Dropbox::header_argument(const nlohmann::orde
 RemoteStorage_Dropbox::ListPage RemoteStorage_Dropbox::read_list_folder_reply(const QByteArray& body,
                                                                               const Path& folder) {
   ListPage page;
-  const QJsonObject obj = QJsonDocument::fromJson(body).object();
-  const QJsonValue entries = obj.value(QLatin1String("entries"));
-  if (!entries.isArray()) {
+  const nlohmann::json obj = ReplyJson::parse(body);
+  const nlohmann::json& entries = ReplyJson::member(obj, "entries");
+  if (!entries.is_array()) {
     page.error = "invalid server response for 'entries' (get_folder_content)";
     return page;
   }
-  for (const QJsonValue& value : entries.toArray()) {
-    const QJsonObject entry = value.toObject();
-    const QJsonValue name = entry.value(QLatin1String("name"));
-    if (!name.isString()) {
+  for (const nlohmann::json& entry : entries) {
+    const nlohmann::json& name = ReplyJson::member(entry, "name");
+    if (!name.is_string()) {
       page.error = "invalid server response for 'name' (get_folder_content)";
       return page;
     }
-    const QJsonValue tag = entry.value(QLatin1String(".tag"));
-    if (!tag.isString()) {
+    const nlohmann::json& tag = ReplyJson::member(entry, ".tag");
+    if (!tag.is_string()) {
       page.error = "invalid server response for '.tag' (get_folder_content)";
       return page;
     }
-    const std::string text = name.toString().toStdString();
+    const std::string text = name.get<std::string>();
     // A name with "/" or a dot name would address another path.
     if (!is_acceptable_name(text)) {
       ++page.skipped;
       continue;
     }
     const std::string child = (folder / text).to_string();
-    if (tag.toString() == QLatin1String("folder")) page.folders.push_back(child);
+    if (tag.get<std::string>() == "folder") page.folders.push_back(child);
     else page.files.push_back(child);
   }
-  if (obj.value(QLatin1String("has_more")).toBool(false)) {
-    const QJsonValue cursor = obj.value(QLatin1String("cursor"));
+  const nlohmann::json& has_more = ReplyJson::member(obj, "has_more");
+  if (has_more.is_boolean() && has_more.get<bool>()) {
+    const std::string cursor = ReplyJson::text(obj, "cursor");
     // A page that announces more but names no way to them would end the
     // listing early, and the folder would look complete.
-    if (!cursor.isString() || cursor.toString().isEmpty()) {
+    if (cursor.empty()) {
       page.error = "invalid server response for 'cursor' (get_folder_content)";
       return page;
     }
     page.has_more = true;
-    page.cursor = cursor.toString().toStdString();
+    page.cursor = cursor;
   }
   return page;
 }
 
 RemoteStorage_Dropbox::UserInfo RemoteStorage_Dropbox::read_user_info_reply(const QByteArray& body) {
   UserInfo info;
-  const QJsonObject obj = QJsonDocument::fromJson(body).object();
-  const QJsonValue name = obj.value(QLatin1String("name")).toObject().value(QLatin1String("display_name"));
-  if (!name.isString()) return info;
+  const nlohmann::json obj = ReplyJson::parse(body);
+  const nlohmann::json& name = ReplyJson::member(ReplyJson::member(obj, "name"), "display_name");
+  if (!name.is_string()) return info;
   info.has_display_name = true;
-  info.display_name = name.toString().toStdString();
-  const QJsonValue id = obj.value(QLatin1String("account_id"));
-  if (!id.isString()) return info;
+  info.display_name = name.get<std::string>();
+  const nlohmann::json& id = ReplyJson::member(obj, "account_id");
+  if (!id.is_string()) return info;
   info.has_account_id = true;
-  info.account_id = id.toString().toStdString();
+  info.account_id = id.get<std::string>();
   return info;
 }
 

@@ -2,9 +2,6 @@
 
 #include <algorithm>
 
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QMetaEnum>
 #include <QNetworkReply>
 #include <QUrl>
@@ -24,6 +21,7 @@
 #include "cloud/oauth/OAuthClientValues.h"
 #include "cloud/oauth/OAuthFlow.h"
 #include "cloud/oauth/OAuthRequester.h"
+#include "cloud/oauth/ReplyJson.h"
 #include "cloud/storage/CurrentRemoteStorage.h"
 #include "cloud/storage/VNError_Cloud_CannotUploadFile.h"
 #include "cloud/storage/VNError_Cloud_GetUserInfo.h"
@@ -67,11 +65,16 @@ VNErrorPtr googledrive_upload_error(const Path& remote, const std::string& detai
 }
 
 // A body that is not a JSON object reads as an object without keys.
-QJsonObject googledrive_object(const QByteArray& body) { return QJsonDocument::fromJson(body).object(); }
-
-std::string googledrive_text(const QJsonObject& obj, const char* key) {
-  return obj.value(QLatin1String(key)).toString().toStdString();
+nlohmann::json googledrive_object(const QByteArray& body) {
+  nlohmann::json obj = ReplyJson::parse(body);
+  return obj.is_object() ? obj : nlohmann::json::object();
 }
+
+// A member's text; empty when it is missing or no string.
+std::string googledrive_text(const nlohmann::json& obj, const char* key) { return ReplyJson::text(obj, key); }
+
+// Whether obj is an object with a member named key.
+bool googledrive_has(const nlohmann::json& obj, const char* key) { return obj.is_object() && obj.contains(key); }
 
 QString googledrive_quoted(const std::string& text) {
   QString out = "'";
@@ -136,13 +139,13 @@ QString RemoteStorage_GoogleDrive::file_id_query(const std::string& name, const 
 }
 
 VNResult<std::string> RemoteStorage_GoogleDrive::read_file_id_reply(const QByteArray& body) {
-  const QJsonObject obj = googledrive_object(body);
-  if (!obj.contains(QLatin1String("files")))
+  const nlohmann::json obj = googledrive_object(body);
+  if (!googledrive_has(obj, "files"))
     return VNErrorPtr(std::make_shared<VNError_NetworkError>("invalid server response (get_file_id)"));
-  const QJsonArray files = obj.value(QLatin1String("files")).toArray();
-  if (files.isEmpty()) return std::string();
-  const QJsonObject first = files.first().toObject();
-  if (!first.contains(QLatin1String("id")))
+  const nlohmann::json& files = ReplyJson::array(obj, "files");
+  if (files.empty()) return std::string();
+  const nlohmann::json& first = files.front();
+  if (!googledrive_has(first, "id"))
     return VNErrorPtr(std::make_shared<VNError_NetworkError>("invalid server response (get_file_id)"));
   return googledrive_text(first, "id");
 }
@@ -151,19 +154,18 @@ RemoteStorage_GoogleDrive::FolderPage RemoteStorage_GoogleDrive::read_folder_pag
                                                                                        const Path& full,
                                                                                        const Path& relative) {
   FolderPage page;
-  const QJsonObject obj = googledrive_object(body);
-  if (!obj.contains(QLatin1String("files"))) {
+  const nlohmann::json obj = googledrive_object(body);
+  if (!googledrive_has(obj, "files")) {
     page.error = "invalid server response for 'files' (get_folder_content)";
     return page;
   }
-  for (const QJsonValue& value : obj.value(QLatin1String("files")).toArray()) {
-    const QJsonObject entry = value.toObject();
-    if (!entry.contains(QLatin1String("name"))) {
+  for (const nlohmann::json& entry : ReplyJson::array(obj, "files")) {
+    if (!googledrive_has(entry, "name")) {
       page.error = "invalid server response for 'name' (get_folder_content)";
       return page;
     }
     const std::string name = googledrive_text(entry, "name");
-    if (!entry.contains(QLatin1String("id"))) {
+    if (!googledrive_has(entry, "id")) {
       page.error = "invalid server response for 'id' (get_folder_content)";
       return page;
     }
@@ -173,7 +175,7 @@ RemoteStorage_GoogleDrive::FolderPage RemoteStorage_GoogleDrive::read_folder_pag
       continue;
     }
     page.ids.emplace_back((full / name).to_string(), googledrive_text(entry, "id"));
-    if (!entry.contains(QLatin1String("mimeType"))) {
+    if (!googledrive_has(entry, "mimeType")) {
       page.error = "invalid server response for 'mimeType' (get_folder_content)";
       return page;
     }
@@ -181,7 +183,7 @@ RemoteStorage_GoogleDrive::FolderPage RemoteStorage_GoogleDrive::read_folder_pag
     if (googledrive_text(entry, "mimeType") == kFolderType) page.folders.push_back(child);
     else page.files.push_back(child);
   }
-  if (obj.contains(QLatin1String("nextPageToken"))) {
+  if (googledrive_has(obj, "nextPageToken")) {
     page.has_next = true;
     page.next_page_token = googledrive_text(obj, "nextPageToken");
   }
@@ -190,12 +192,12 @@ RemoteStorage_GoogleDrive::FolderPage RemoteStorage_GoogleDrive::read_folder_pag
 
 RemoteStorage_GoogleDrive::UserInfo RemoteStorage_GoogleDrive::read_user_info_reply(const QByteArray& body) {
   UserInfo info;
-  const QJsonObject obj = googledrive_object(body);
-  if (obj.contains(QLatin1String("name"))) {
+  const nlohmann::json obj = googledrive_object(body);
+  if (googledrive_has(obj, "name")) {
     info.has_name = true;
     info.name = googledrive_text(obj, "name");
   }
-  if (obj.contains(QLatin1String("id"))) {
+  if (googledrive_has(obj, "id")) {
     info.has_id = true;
     info.id = googledrive_text(obj, "id");
   }

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <ctime>
 #include <mutex>
 #include <utility>
@@ -11,8 +12,6 @@
 
 #include <QCryptographicHash>
 #include <QHostAddress>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QLoggingCategory>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -23,6 +22,7 @@
 #include <QTimer>
 
 #include "base/network/NetworkAccess.h"
+#include "cloud/oauth/ReplyJson.h"
 
 OAuthFlow* OAuthFlow::active_ = nullptr;
 
@@ -64,6 +64,15 @@ QString oauth_flow_form(const std::vector<std::pair<const char*, QString>>& fiel
     body += QLatin1String(name) + '=' + QString::fromLatin1(QUrl::toPercentEncoding(value));
   }
   return body;
+}
+
+// A token's lifetime in seconds: a whole number within int, else 0.
+int oauth_whole_seconds(const nlohmann::json& value) {
+  if (!value.is_number()) return 0;
+  const double seconds = value.get<double>();
+  if (!(seconds >= std::numeric_limits<int>::min() && seconds <= std::numeric_limits<int>::max())) return 0;
+  const int whole = static_cast<int>(seconds);
+  return whole == seconds ? whole : 0;
 }
 
 }  // namespace
@@ -243,28 +252,26 @@ void OAuthFlow::request_tokens(const QString& url, const QByteArray& form, std::
 int OAuthFlow::take_token_reply(QNetworkReply* reply, bool timed_out) {
   if (timed_out) return kTimeout;
   if (reply->error() != QNetworkReply::NoError) return kNetwork;
-  const QJsonDocument doc = QJsonDocument::fromJson(reply->readAll());
-  const QJsonObject obj = doc.object();
-  const QString access = obj.value(QStringLiteral("access_token")).toString();
-  if (!doc.isObject() || access.isEmpty()) return kUnknown;
+  const nlohmann::json obj = ReplyJson::parse(reply->readAll());
+  const std::string access = ReplyJson::text(obj, "access_token");
+  if (!obj.is_object() || access.empty()) return kUnknown;
   OAuthTokens tokens = store_->get();
-  tokens.access_token = access.toStdString();
+  tokens.access_token = access;
   // A refresh answer may leave the refresh token out: the old one stays good.
-  const QString refresh_token = obj.value(QStringLiteral("refresh_token")).toString();
-  if (!refresh_token.isEmpty()) tokens.refresh_token = refresh_token.toStdString();
-  const int expires_in = obj.value(QStringLiteral("expires_in")).toInt(0);
+  const std::string refresh_token = ReplyJson::text(obj, "refresh_token");
+  if (!refresh_token.empty()) tokens.refresh_token = refresh_token;
+  const int expires_in = oauth_whole_seconds(ReplyJson::member(obj, "expires_in"));
   tokens.expires = expires_in > 0 ? static_cast<int64_t>(std::time(nullptr)) + expires_in : 0;
   nlohmann::json extra = nlohmann::json::object();
   for (auto it = obj.begin(); it != obj.end(); ++it) {
-    const QString name = it.key();
-    if (name == QLatin1String("access_token") || name == QLatin1String("refresh_token") ||
-        name == QLatin1String("expires_in") || !it.value().isString())
+    const std::string& name = it.key();
+    if (name == "access_token" || name == "refresh_token" || name == "expires_in" || !it.value().is_string())
       continue;
-    extra[name.toStdString()] = it.value().toString().toStdString();
+    extra[name] = it.value();
   }
   tokens.extra = extra;
   store_->set(tokens);
-  oauth_->setToken(access);
+  oauth_->setToken(QString::fromStdString(access));
   return -1;
 }
 

@@ -3,9 +3,6 @@
 #include <algorithm>
 
 #include <QCoreApplication>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QMetaEnum>
 #include <QNetworkReply>
 #include <QThread>
@@ -23,6 +20,7 @@
 #include "cloud/oauth/OAuthClientValues.h"
 #include "cloud/oauth/OAuthFlow.h"
 #include "cloud/oauth/OAuthRequester.h"
+#include "cloud/oauth/ReplyJson.h"
 #include "cloud/onedrive/VNError_Cloud_IsNotAFolder.h"
 #include "cloud/storage/CurrentRemoteStorage.h"
 #include "cloud/storage/VNError_Cloud_GetUserInfo.h"
@@ -123,47 +121,45 @@ QString RemoteStorage_OneDrive::graph_item_url(const std::string& base, const Pa
 RemoteStorage_OneDrive::ChildrenPage RemoteStorage_OneDrive::read_children_reply(const QByteArray& body,
                                                                                  const Path& folder) {
   ChildrenPage page;
-  const QJsonDocument doc = QJsonDocument::fromJson(body);
-  if (!doc.isObject()) return page;
+  const nlohmann::json obj = ReplyJson::parse(body);
+  if (!obj.is_object()) return page;
   page.valid = true;
-  const QJsonObject obj = doc.object();
-  for (const QJsonValue& value : obj.value(QStringLiteral("value")).toArray()) {
-    const QJsonObject entry = value.toObject();
-    const std::string name = entry.value(QStringLiteral("name")).toString().toStdString();
+  for (const nlohmann::json& entry : ReplyJson::array(obj, "value")) {
+    const std::string name = ReplyJson::text(entry, "name");
     if (!is_acceptable_name(name)) {
       ++page.skipped;
       continue;
     }
     const std::string path = (folder / name).to_string();
-    if (entry.contains(QStringLiteral("folder"))) page.folders.push_back(path);
+    if (entry.is_object() && entry.contains("folder")) page.folders.push_back(path);
     else page.files.push_back(path);
   }
-  page.next_link = obj.value(QStringLiteral("@odata.nextLink")).toString().toStdString();
+  page.next_link = ReplyJson::text(obj, "@odata.nextLink");
   return page;
 }
 
 RemoteStorage_OneDrive::UserInfo RemoteStorage_OneDrive::read_user_info_reply(const QByteArray& body) {
   UserInfo info;
-  const QJsonObject obj = QJsonDocument::fromJson(body).object();
-  const QJsonValue name = obj.value(QStringLiteral("displayName"));
-  if (name.isString()) {
+  const nlohmann::json obj = ReplyJson::parse(body);
+  const nlohmann::json& name = ReplyJson::member(obj, "displayName");
+  if (name.is_string()) {
     info.has_display_name = true;
-    info.display_name = name.toString().toStdString();
+    info.display_name = name.get<std::string>();
   }
-  const QJsonValue id = obj.value(QStringLiteral("id"));
-  if (id.isString()) {
+  const nlohmann::json& id = ReplyJson::member(obj, "id");
+  if (id.is_string()) {
     info.has_id = true;
-    info.id = id.toString().toStdString();
+    info.id = id.get<std::string>();
   }
   return info;
 }
 
 std::string RemoteStorage_OneDrive::read_item_id(const QByteArray& body) {
-  return QJsonDocument::fromJson(body).object().value(QStringLiteral("id")).toString().toStdString();
+  return ReplyJson::text(ReplyJson::parse(body), "id");
 }
 
 std::string RemoteStorage_OneDrive::read_upload_url(const QByteArray& body) {
-  return QJsonDocument::fromJson(body).object().value(QStringLiteral("uploadUrl")).toString().toStdString();
+  return ReplyJson::text(ReplyJson::parse(body), "uploadUrl");
 }
 
 VNResult<std::shared_ptr<SyncerServerOptions>> RemoteStorage_OneDrive::read_server_options(const nlohmann::json& json,

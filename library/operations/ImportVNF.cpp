@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <optional>
 
@@ -65,7 +66,10 @@ struct FileCloser {
   void operator()(FILE* f) const { std::fclose(f); }
 };
 
-bool read_at(FILE* f, uint64_t offset, uint8_t* out, size_t size) {
+// Reads size bytes at offset of the file of file_size bytes; a range the
+// file does not hold (offsets and sizes come from the archive) reads nothing.
+bool read_at(FILE* f, uint64_t file_size, uint64_t offset, uint8_t* out, size_t size) {
+  if (offset > file_size || size > file_size - offset) return false;
   return fseeko(f, static_cast<off_t>(offset), SEEK_SET) == 0 && std::fread(out, 1, size, f) == size;
 }
 
@@ -75,11 +79,13 @@ bool read_at(FILE* f, uint64_t offset, uint8_t* out, size_t size) {
 bool raw_names_hold_zero(const std::string& path) {
   std::unique_ptr<FILE, FileCloser> f(std::fopen(path.c_str(), "rb"));
   if (!f || fseeko(f.get(), 0, SEEK_END) != 0) return false;
-  const uint64_t size = static_cast<uint64_t>(ftello(f.get()));
+  const off_t end_at = ftello(f.get());
+  if (end_at < 0) return false;
+  const uint64_t size = static_cast<uint64_t>(end_at);
   // The end record lies in the last 22 bytes plus a comment of up to 65535.
   const uint64_t tail = std::min<uint64_t>(size, 22 + 65535);
   std::vector<uint8_t> end(tail);
-  if (tail < 22 || !read_at(f.get(), size - tail, end.data(), end.size())) return false;
+  if (tail < 22 || !read_at(f.get(), size, size - tail, end.data(), end.size())) return false;
   size_t at = tail - 22 + 1;
   while (at-- > 0)
     if (std::memcmp(end.data() + at, "PK\x05\x06", 4) == 0) break;
@@ -89,7 +95,7 @@ bool raw_names_hold_zero(const std::string& path) {
   if ((entries == 0xffff || offset == 0xffffffff) && at >= 20 &&
       std::memcmp(end.data() + at - 20, "PK\x06\x07", 4) == 0) {
     uint8_t record[56];
-    if (!read_at(f.get(), little_endian(end.data() + at - 20 + 8, 8), record, sizeof record) ||
+    if (!read_at(f.get(), size, little_endian(end.data() + at - 20 + 8, 8), record, sizeof record) ||
         std::memcmp(record, "PK\x06\x06", 4) != 0)
       return false;
     entries = little_endian(record + 32, 8);
@@ -98,14 +104,15 @@ bool raw_names_hold_zero(const std::string& path) {
   std::vector<uint8_t> name;
   for (uint64_t k = 0; k < entries; ++k) {
     uint8_t header[46];
-    if (!read_at(f.get(), offset, header, sizeof header) || std::memcmp(header, "PK\x01\x02", 4) != 0) return false;
+    if (!read_at(f.get(), size, offset, header, sizeof header) || std::memcmp(header, "PK\x01\x02", 4) != 0) return false;
     const uint64_t name_size = little_endian(header + 28, 2);
     // An empty name has no bytes to look at (and an empty vector no storage).
     if (name_size > 0) {
       name.resize(name_size);
-      if (!read_at(f.get(), offset + 46, name.data(), name.size())) return false;
+      if (!read_at(f.get(), size, offset + 46, name.data(), name.size())) return false;
       if (std::memchr(name.data(), 0, name.size())) return true;
     }
+    // offset + 46 lies within the file, so this sum cannot wrap.
     offset += 46 + name_size + little_endian(header + 30, 2) + little_endian(header + 32, 2);
   }
   return false;
@@ -156,11 +163,12 @@ bool compressed_too_much(uint64_t inflated, uint64_t stored, const ArchiveLimits
          inflated / std::max<uint64_t>(stored, 1) > static_cast<uint64_t>(limits.max_ratio);
 }
 
-// First pass over the count entries: one root, safe names, a root
-// description, and declared sizes within limits, so that nothing is written
-// unless every entry passes. VNError_VNF_CorruptedFile for the names,
+// First pass over the count entries of an archive of archive_bytes bytes:
+// one root, safe names, a root description, and declared sizes within
+// limits, so that nothing is written unless every entry passes. VNError_VNF_CorruptedFile for the names,
 // VNError_ZIP_ReadError for the sizes.
-VNResult<ArchiveScan> scan_archive(zip_t* archive, uint64_t count, const ArchiveLimits& limits) {
+VNResult<ArchiveScan> scan_archive(zip_t* archive, uint64_t count, uint64_t archive_bytes,
+                                   const ArchiveLimits& limits) {
   const VNErrorPtr corrupted = std::make_shared<VNError_VNF_CorruptedFile>();
   if (count > static_cast<uint64_t>(limits.max_entries)) return zip_read_error();
   ArchiveScan scan;
@@ -187,9 +195,11 @@ VNResult<ArchiveScan> scan_archive(zip_t* archive, uint64_t count, const Archive
     if ((st.valid & ZIP_STAT_SIZE) == 0 || st.size > static_cast<uint64_t>(limits.max_entry_bytes))
       return zip_read_error();
     const uint64_t packed = (st.valid & ZIP_STAT_COMP_SIZE) ? st.comp_size : st.size;
-    if (compressed_too_much(st.size, packed, limits)) return zip_read_error();
+    // Stored bytes beyond the archive would hide a bomb's ratio.
+    if (packed > archive_bytes || compressed_too_much(st.size, packed, limits)) return zip_read_error();
     inflated += st.size;
-    stored += packed;
+    // Entries may share their stored bytes, which the archive holds only once.
+    stored = std::min(stored + packed, archive_bytes);
     if (inflated > static_cast<uint64_t>(limits.max_total_bytes)) return zip_read_error();
   }
   if (compressed_too_much(inflated, stored, limits)) return zip_read_error();
@@ -235,7 +245,10 @@ VNResult<void> ImportVNF::step2_import_vnf() {
   const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
   if (count < 0 || raw_names_hold_zero(archive_path)) return corrupted();
 
-  VNResult<ArchiveScan> scan = scan_archive(archive.get(), static_cast<uint64_t>(count), limits);
+  std::error_code size_error;
+  const uintmax_t archive_bytes = std::filesystem::file_size(archive_path, size_error);
+  if (size_error) return corrupted();
+  VNResult<ArchiveScan> scan = scan_archive(archive.get(), static_cast<uint64_t>(count), archive_bytes, limits);
   if (!scan.ok()) return failed(scan.get_error());
   const std::vector<std::string>& names = scan.value().names;
   const uint64_t description = scan.value().description;

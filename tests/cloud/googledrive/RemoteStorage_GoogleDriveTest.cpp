@@ -217,7 +217,9 @@ INSTANTIATE_TEST_SUITE_P(
                       IdReplyCase{"without_files", R"({"kind":"drive#fileList"})", "error"},
                       IdReplyCase{"first_without_id", R"({"files":[{"name":"x"},{"id":"b"}]})", "error"},
                       IdReplyCase{"not_json", "<html>", "error"},
-                      IdReplyCase{"json_array", "[1]", "error"}),
+                      IdReplyCase{"json_array", "[1]", "error"},
+                      IdReplyCase{"a_key_given_twice_the_last_counts",
+                                  R"({"files":[{"id":"early"}],"files":[{"id":"late"}]})", "late"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct ListCase {

@@ -190,6 +190,11 @@ INSTANTIATE_TEST_SUITE_P(
                   {"body", R"({"value":[{"name":""},{"name":"."},{"name":".."},{"name":"a/b"},)"
                            R"({"name":"x\u0000y"},{"name":"ok","file":{}},{"name":"d","folder":{}}]})"}},
                  {"ok"}, {"d"}, "ok", {kPhotos}},
+        ListCase{"a_key_given_twice_the_last_counts", "Photos", "", nlohmann::json::object(), 10,
+                 {{"path", "/v1.0/me"},
+                  {"kind", "reply"},
+                  {"body", R"({"value":[{"name":"early","folder":{}}],"value":[{"name":"late"}]})"}},
+                 {"late"}, {}, "ok", {kPhotos}},
         ListCase{"next_link_over_plain_http_elsewhere", "Photos", "", nlohmann::json::object(), 10,
                  {{"path", "/v1.0/me"},
                   {"kind", "reply"},

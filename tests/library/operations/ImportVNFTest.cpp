@@ -37,7 +37,8 @@ std::string to_hex(const std::string& bytes) {
 // One entry of a test archive: its name and data, and how the archive is
 // spoilt afterwards: "S" declares 10 bytes more than the data, "C" damages
 // the compressed data, "N" turns each byte 0x01 of the name into a zero byte,
-// "L" marks the entry as a symbolic link made on Unix.
+// "L" marks the entry as a symbolic link made on Unix, "P" declares a
+// compressed size far beyond the archive (the data kept as it is).
 struct ZipEntry {
   std::string name;
   std::string data;
@@ -70,6 +71,9 @@ void make_zip(const Path& path, const std::vector<ZipEntry>& entries) {
       "    if \"S\" in flags:\n"
       "        b[h + 22:h + 26] = struct.pack(\"<I\", zi.file_size + 10)\n"
       "        b[cd + 24:cd + 28] = struct.pack(\"<I\", zi.file_size + 10)\n"
+      "    if \"P\" in flags:\n"
+      "        b[h + 18:h + 22] = struct.pack(\"<I\", 0x7ffffff0)\n"
+      "        b[cd + 20:cd + 24] = struct.pack(\"<I\", 0x7ffffff0)\n"
       "    if \"C\" in flags:\n"
       "        for j in range(h + 30 + n + m, h + 30 + n + m + zi.compress_size): b[j] ^= 0x5a\n"
       "    if \"N\" in flags:\n"
@@ -249,6 +253,15 @@ TEST_F(ImportVNFTest, HostileOrBrokenArchivesWriteNothing) {
       "\x00\x00\x00\x00\x00\x00PK\x05\x06\x00\x00\x00\x00\x02\x00\x02\x00j\x00\x00\x00\x00\x00\x00\x00"
       "\x00\x00\x00\x00",
       52);
+  // An empty archive followed by end records that the raw name walk takes,
+  // pointing beyond the file: a central directory at 2^32 - 16, and a zip64
+  // record at 2^64 - 16.
+  const std::string empty_end("PK\x05\x06" + std::string(18, '\0'));
+  const std::string far_directory =
+      empty_end + std::string("PK\x05\x06\0\0\0\0\x01\0\x01\0\x2e\0\0\0\xf0\xff\xff\xff\0\0", 22);
+  const std::string far_zip64 = empty_end +
+                                std::string("PK\x06\x07\0\0\0\0\xf0\xff\xff\xff\xff\xff\xff\xff\x01\0\0\0", 20) +
+                                std::string("PK\x05\x06\0\0\0\0\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\0\0", 22);
   const Case cases[] = {
       {"a \"..\" part", {{"R/project.ifd", ifd}, {"R/../evil", "x"}}, corrupted},
       {"a \"..\" part that stays inside", {{"R/project.ifd", ifd}, {"R/a/../b", "x"}}, corrupted},
@@ -262,6 +275,8 @@ TEST_F(ImportVNFTest, HostileOrBrokenArchivesWriteNothing) {
       {"an upper-case .IFD", {{"R/project.IFD", ifd}}, corrupted},
       {"no entries", {}, corrupted, plain, "PK\x05\x06" + std::string(18, '\0')},
       {"an empty name in the central directory", {}, corrupted, plain, empty_name},
+      {"a central directory beyond the file", {}, corrupted, plain, far_directory},
+      {"a zip64 end record beyond the file", {}, corrupted, plain, far_zip64},
       {"a plain-JSON description", {{"R/project.ifd", "{\"folder-name\":\"R\"}"}},
        {"VNError_VNF_CannotReadZip", "VNError_IFD_ParseError"}},
       {"a declared size beyond the data", {{"R/project.ifd", ifd}, {"R/x", big, "S"}}, read_error},
@@ -274,6 +289,8 @@ TEST_F(ImportVNFTest, HostileOrBrokenArchivesWriteNothing) {
       {"small entries compressed beyond the ratio together",
        {{"R/project.ifd", ifd}, {"R/a", zeros_8000}, {"R/b", zeros_8000}, {"R/c", zeros_8000}, {"R/d", zeros_8000}},
        read_error, ratio_50_from_8k},
+      {"a compressed size declared beyond the archive, hiding the ratio",
+       {{"R/project.ifd", ifd}, {"R/bomb", zeros_16k, "P"}}, read_error, ratio_from_8k},
       {"more entries than allowed", {{"R/project.ifd", ifd}, {"R/a", "a"}, {"R/b", "b"}}, read_error,
        limited(&ArchiveLimits::max_entries, 2)},
       {"more bytes in all than allowed", {{"R/project.ifd", ifd}, {"R/a", big}, {"R/b", big}}, read_error,
