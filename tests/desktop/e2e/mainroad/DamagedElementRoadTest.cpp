@@ -41,6 +41,7 @@
 #include "library/support/TaggedPhotos.h"
 #include "media/support/TestImages.h"
 #include "ProgramHome.h"
+#include "LibraryRoad.h"
 #include "RoadSteps.h"
 
 namespace damaged_element_road_test {
@@ -62,16 +63,13 @@ json dimension_string(int id, double first_marker) {
   return j;
 }
 
-class DamagedElementRoad : public testing::Test {
+class DamagedElementRoad : public road_steps::LibraryRoad {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(root_.isValid());
-    road_steps::use_home_with_qt_dialogs(root_.path());
-    ConfigFileRegistry::get_instance().reset();
-    library_ = Path(root_.filePath("library").toStdString());
+    LibraryRoad::SetUp();
+    if (HasFatalFailure()) return;
     make_folder(library_ / "site", "Site");
   }
-  void TearDown() override { ConfigFileRegistry::get_instance().reset(); }
 
   void fail(const std::string& why) { road_steps::fail(step_ + ": " + why); }
 
@@ -164,8 +162,6 @@ class DamagedElementRoad : public testing::Test {
     road_steps::close_soon(main);
   }
 
-  QTemporaryDir root_;
-  Path library_;
   std::string step_ = "start";
   const json stored_ = {dimension_string(1, 1.5), dimension_string(3, 0.0)};
   EditorWindow* editor_ = nullptr;

@@ -47,6 +47,7 @@
 #include "library/support/TaggedPhotos.h"
 #include "media/support/TestImages.h"
 #include "ProgramHome.h"
+#include "LibraryRoad.h"
 #include "RoadSteps.h"
 
 namespace export_progress_road_test {
@@ -98,20 +99,13 @@ class ProgressWatch : public QObject {
   QPointer<ExportProgressDialog> watched_;
 };
 
-class ExportProgressRoad : public testing::Test {
+class ExportProgressRoad : public road_steps::LibraryRoad {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(root_.isValid());
-    road_steps::use_home_with_qt_dialogs(root_.path());
-    ConfigFileRegistry::get_instance().reset();
-    library_ = Path(root_.filePath("library").toStdString());
+    LibraryRoad::SetUp();
+    if (HasFatalFailure()) return;
     make_folder(library_ / "site", "Site");
     ASSERT_TRUE(QDir().mkpath(exports()));
-  }
-  void TearDown() override {
-    ConfigFileRegistry::get_instance().reset();
-    // The confirmed PDF options must not look unchanged to a later road.
-    if (AppPreferences* prefs = AppPreferences::get_instance()) prefs->export_prefs() = ExportPrefs();
   }
 
   void fail(const std::string& why) { road_steps::fail(why); }
@@ -223,8 +217,6 @@ class ExportProgressRoad : public testing::Test {
     road_steps::close_soon(main);
   }
 
-  QTemporaryDir root_;
-  Path library_;
   SeenProgress first_, second_;
   QString first_start_, second_start_;
   QString finished_text_, open_text_;

@@ -51,6 +51,7 @@
 #include "media/support/TestImages.h"
 #include "support/ShellCommand.h"
 #include "ProgramHome.h"
+#include "LibraryRoad.h"
 #include "RoadSteps.h"
 
 namespace library_archives_road_test {
@@ -77,19 +78,17 @@ bool highlight(QMenu* menu, const QString& text) {
   return false;
 }
 
-class LibraryArchivesRoad : public testing::Test {
+class LibraryArchivesRoad : public road_steps::LibraryRoad {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(root_.isValid());
-    road_steps::use_home_with_qt_dialogs(root_.path());
-    ConfigFileRegistry::get_instance().reset();
-    library_ = Path(root_.filePath("library").toStdString());
+    LibraryRoad::SetUp();
+    if (HasFatalFailure()) return;
     out_ = Path(root_.filePath("out").toStdString());
     QDir().mkpath(QString::fromStdString(out_.to_string()));
     make_folder(library_ / "site", "Site");
   }
   void TearDown() override {
-    ConfigFileRegistry::get_instance().reset();
+    LibraryRoad::TearDown();
     // The preferences object outlives the program's run in this process.
     if (auto* prefs = dynamic_cast<AppPreferences_Qt*>(AppPreferences::get_instance()))
       prefs->experimental_dxf_export = false;
@@ -257,8 +256,7 @@ class LibraryArchivesRoad : public testing::Test {
     road_steps::close_soon(main);
   }
 
-  QTemporaryDir root_;
-  Path library_, out_;
+  Path out_;
   SeenFileDialog archive_dialog_;
   std::string problem_;
   std::vector<std::string> boxes_;

@@ -60,6 +60,7 @@
 #include "media/support/TestImages.h"
 #include "support/ShellCommand.h"
 #include "ProgramHome.h"
+#include "LibraryRoad.h"
 #include "RoadSteps.h"
 
 namespace library_exports_road_test {
@@ -122,25 +123,16 @@ void tick(QCheckBox* box) {
   QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, area.isValid() ? area.center() : QPoint(8, box->height() / 2));
 }
 
-class LibraryExportsRoad : public testing::Test {
+class LibraryExportsRoad : public road_steps::LibraryRoad {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(root_.isValid());
-    road_steps::use_home_with_qt_dialogs(root_.path());
-    ConfigFileRegistry::get_instance().reset();
-    library_ = Path(root_.filePath("library").toStdString());
+    LibraryRoad::SetUp();
+    if (HasFatalFailure()) return;
     make_folder(library_ / "site", "Site");
     write_config(root_.path(), "templates.cfg",
                  {{"filetype", "Vindral-config-file"},
                   {"version", 1},
                   {"templates", {{"items", json::array({survey_template()})}}}});
-  }
-  void TearDown() override {
-    ConfigFileRegistry::get_instance().reset();
-    // The preferences object outlives the program's run in this process, and
-    // a later run's fresh "preferences.cfg" only overrides what it holds: the
-    // export defaults confirmed here must not look unchanged to a later road.
-    if (AppPreferences* prefs = AppPreferences::get_instance()) prefs->export_prefs() = ExportPrefs();
   }
 
   void fail(const std::string& why) { road_steps::fail(why); }
@@ -253,8 +245,6 @@ class LibraryExportsRoad : public testing::Test {
     road_steps::close_soon(main);
   }
 
-  QTemporaryDir root_;
-  Path library_;
   bool finished_ = false;
 };
 

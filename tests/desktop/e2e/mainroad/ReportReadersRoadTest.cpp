@@ -55,6 +55,7 @@
 #include "media/support/TestImages.h"
 #include "support/ShellCommand.h"
 #include "ProgramHome.h"
+#include "LibraryRoad.h"
 #include "RoadSteps.h"
 
 namespace report_readers_road_test {
@@ -132,23 +133,16 @@ std::size_t count_of(const std::string& in, const std::string& what) {
   return n;
 }
 
-class ReportReadersRoad : public testing::Test {
+class ReportReadersRoad : public road_steps::LibraryRoad {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(root_.isValid());
-    road_steps::use_home_with_qt_dialogs(root_.path());
-    ConfigFileRegistry::get_instance().reset();
-    library_ = Path(root_.filePath("library").toStdString());
+    LibraryRoad::SetUp();
+    if (HasFatalFailure()) return;
     make_folder(library_ / "site", kFolder);
     road_steps::write_config(root_.path(), "templates.cfg",
                              {{"filetype", "Vindral-config-file"},
                               {"version", 1},
                               {"templates", {{"items", json::array({rooms_template()})}}}});
-  }
-  void TearDown() override {
-    ConfigFileRegistry::get_instance().reset();
-    // The export defaults confirmed here must not carry over to a later road.
-    if (AppPreferences* prefs = AppPreferences::get_instance()) prefs->export_prefs() = ExportPrefs();
   }
 
   void fail(const std::string& why) { road_steps::fail(why); }
@@ -275,8 +269,6 @@ class ReportReadersRoad : public testing::Test {
     road_steps::close_soon(main);
   }
 
-  QTemporaryDir root_;
-  Path library_;
   QString save_filter_, save_name_;
   bool finished_ = false;
 };
