@@ -268,7 +268,7 @@ TEST_F(RenderRoutineTest, APhotoAloneAtItsOwnSizeIsFinishedWithTheDrawnPixelsWit
   const auto plain = [](RenderSpec&) {};
   const Case cases[] = {
       {"the photo alone", none, plain, 320, 240, true},
-      {"a measure over it", [&](nlohmann::json& d) { d["elements"] = {measure}; }, plain, 320, 240, false},
+      {"a measure over it", [&](nlohmann::json& d) { d["elements"] = nlohmann::json::array({measure}); }, plain, 320, 240, false},
       {"brightened", [](nlohmann::json& d) { d["background"]["brightness"] = 0.25; }, plain, 320, 240, false},
       {"faded", [](nlohmann::json& d) { d["background"]["opacity"] = 0.5; }, plain, 320, 240, false},
       {"turned", [](nlohmann::json& d) { d["background"]["rotation"] = 180.0; }, plain, 320, 240, false},
