@@ -15,6 +15,7 @@
 #include "base/files/FileIO.h"
 #include "base/files/SysCalls.h"
 #include "support/FsScratch.h"
+#include "support/WaitingChild.h"
 
 namespace {
 
@@ -84,33 +85,6 @@ pid_t ended_process() {
   return dead;
 }
 
-// A child that runs until the object goes: a writer that is alive.
-class LiveProcess {
- public:
-  LiveProcess() {
-    if (pipe(fds_) != 0) return;
-    pid_ = fork();
-    if (pid_ == 0) {
-      close(fds_[1]);
-      char byte;
-      while (read(fds_[0], &byte, 1) < 0 && errno == EINTR) {
-      }
-      _exit(0);
-    }
-    close(fds_[0]);
-  }
-  ~LiveProcess() {
-    close(fds_[1]);
-    int status = 0;
-    if (pid_ > 0) waitpid(pid_, &status, 0);
-  }
-  pid_t pid() const { return pid_; }
-
- private:
-  int fds_[2] = {-1, -1};
-  pid_t pid_ = -1;
-};
-
 // A sweep of one folder removes what operations of dead processes left in
 // it; the next start removes such remnants at any depth. Both keep
 // everything else: hidden entries of others, what a live writer or this
@@ -119,7 +93,7 @@ class LiveProcess {
 TEST_F(StagedDirectoryTest, RemnantsOfDeadOperationsGoWithTheFolderSweepAndAtTheNextStart) {
   const pid_t dead = ended_process();
   ASSERT_GT(dead, 0);
-  LiveProcess live;
+  WaitingChild live;
   ASSERT_GT(live.pid(), 0);
   const std::string gone = ".tmp-" + std::to_string(dead) + "-1";
   FsScratchDir outside;

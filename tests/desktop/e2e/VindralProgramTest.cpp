@@ -50,6 +50,7 @@
 #include "support/QtSpin.h"
 #include "library/support/TestImageLibrary.h"
 #include "support/TestTime.h"
+#include "support/WaitingChild.h"
 
 namespace {
 
@@ -564,33 +565,6 @@ bool killed_part_way(const std::function<void(SysCalls&)>& arm, const std::funct
   return child > 0 && waitpid(child, &status, 0) == child && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
 }
 
-// A child that runs until the object goes: a writer that is alive.
-class RunningWriter {
- public:
-  RunningWriter() {
-    if (pipe(fds_) != 0) return;
-    pid_ = fork();
-    if (pid_ == 0) {
-      close(fds_[1]);
-      char byte;
-      while (read(fds_[0], &byte, 1) < 0 && errno == EINTR) {
-      }
-      _exit(0);
-    }
-    close(fds_[0]);
-  }
-  ~RunningWriter() {
-    close(fds_[1]);
-    int status = 0;
-    if (pid_ > 0) waitpid(pid_, &status, 0);
-  }
-  pid_t pid() const { return pid_; }
-
- private:
-  int fds_[2] = {-1, -1};
-  pid_t pid_ = -1;
-};
-
 // Library operations killed part way leave their temporaries: a folder copy
 // about to be published, an import copying its photo, a removal half done
 // and a save before its rename, each in a folder of its own (each operation
@@ -663,7 +637,7 @@ TEST_F(ProgramRun, TheNextStartRemovesWhatKilledOperationsLeft) {
   ASSERT_EQ(symlink((outside / "photos").to_string().c_str(), (linked / "photos").to_string().c_str()), 0);
   ASSERT_EQ(symlink((outside / "photos/keep.jpg").to_string().c_str(), (linked / "keep.jpg").to_string().c_str()), 0);
   ASSERT_EQ(symlink((outside / "photos").to_string().c_str(), (others / (".Pointer" + dead_writer)).to_string().c_str()), 0);
-  RunningWriter live;
+  WaitingChild live;
   ASSERT_GT(live.pid(), 0);
   const Path busy = others / (".Busy.tmp-" + std::to_string(live.pid()) + "-1");
   fs_mkdir(busy);
