@@ -129,14 +129,10 @@ class LibraryExportsRoad : public road_steps::LibraryRoad {
     LibraryRoad::SetUp();
     if (HasFatalFailure()) return;
     make_folder(library_ / "site", "Site");
-    write_config(root_.path(), "templates.cfg",
-                 {{"filetype", "Vindral-config-file"},
-                  {"version", 1},
-                  {"templates", {{"items", json::array({survey_template()})}}}});
+    write_template(survey_template());
   }
 
   void fail(const std::string& why) { road_steps::fail(why); }
-  QString out(const char* name) const { return root_.filePath(name); }
 
   // Five photos of the folder using the template, each with two walls
   // tagged of 1000 and 2500 mm.

@@ -19,4 +19,11 @@ void LibraryRoad::TearDown() {
   if (AppPreferences* prefs = AppPreferences::get_instance()) prefs->export_prefs() = ExportPrefs();
 }
 
+void LibraryRoad::write_template(const nlohmann::json& entity_template) const {
+  write_config(root_.path(), "templates.cfg",
+               {{"filetype", "Vindral-config-file"},
+                {"version", 1},
+                {"templates", {{"items", nlohmann::json::array({entity_template})}}}});
+}
+
 }  // namespace road_steps

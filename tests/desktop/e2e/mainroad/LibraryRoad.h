@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QString>
 #include <QTemporaryDir>
+
+#include <nlohmann/json.hpp>
 
 #include "base/core/Path.h"
 
@@ -16,6 +19,11 @@ class LibraryRoad : public testing::Test {
  protected:
   void SetUp() override;
   void TearDown() override;
+
+  // The file called name below the run's root.
+  QString out(const char* name) const { return root_.filePath(name); }
+  // Writes the home's "templates.cfg" holding just this template.
+  void write_template(const nlohmann::json& entity_template) const;
 
   // The run's root: the home, the configuration and the library lie below it.
   QTemporaryDir root_;

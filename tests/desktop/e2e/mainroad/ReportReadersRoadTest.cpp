@@ -139,14 +139,10 @@ class ReportReadersRoad : public road_steps::LibraryRoad {
     LibraryRoad::SetUp();
     if (HasFatalFailure()) return;
     make_folder(library_ / "site", kFolder);
-    road_steps::write_config(root_.path(), "templates.cfg",
-                             {{"filetype", "Vindral-config-file"},
-                              {"version", 1},
-                              {"templates", {{"items", json::array({rooms_template()})}}}});
+    write_template(rooms_template());
   }
 
   void fail(const std::string& why) { road_steps::fail(why); }
-  QString out(const char* name) const { return root_.filePath(name); }
 
   // The folder's notes and its photos, each with its notes and the template.
   bool make_photos() {
