@@ -1,6 +1,8 @@
 # The one place where the tests' services are started and stopped. Every
 # service listens on a private socket or 127.0.0.1 only and dies with the
-# test run.
+# test run. A test program run by hand without them: the credential-store
+# tests skip, while the WebDAV tests (the keyring test of the WebDAV options
+# too) and the GL tests fail.
 VINDRAL_SERVICE_PIDS=()
 VINDRAL_SERVICE_DIR=""
 

@@ -7,15 +7,16 @@
 // take the run mutex and run on a sync task's worker thread; listeners may
 // be added and removed from any thread, but not from inside a listener call.
 //
-// ImageSyncActionList plans against the image-upload sync state with server
-// names that never collide among siblings (compared after NFC normalisation and
-// case folding; a sibling keeps the name it was uploaded under, the others take
-// "-2", "-3" before the suffix; names cut to 255 bytes). Actions create
-// folders, upload images rendered through ImageRenderFunction (ExportRenderJob
-// in the product) overwriting before the old file goes, move or take over
-// renamed folders, and plan a vanished server folder again at most once per
-// run. ImageSyncStateSaver saves every 50 items or 10 seconds and at the end;
-// scratch images of killed runs go at the next run.
+// ImageSyncRun is one run of sync_all, phase by phase, on the storage it is
+// given. ImageSyncActionList plans against the image-upload sync state with
+// server names that never collide among siblings (compared after NFC
+// normalisation and case folding; a sibling keeps the name it was uploaded
+// under, the others take "-2", "-3" before the suffix; names cut to 255 bytes).
+// Actions create folders, upload images rendered through ImageRenderFunction
+// (ExportRenderJob in the product) overwriting before the old file goes, move
+// or take over renamed folders, and plan a vanished server folder again at most
+// once per run. ImageSyncStateSaver saves every 50 items or 10 seconds and at
+// the end; scratch images of killed runs go at the next run.
 #include <atomic>
 #include <cstdint>
 #include <memory>

@@ -11,7 +11,11 @@
 // at start-up and following the library's renames, moves and deletions;
 // CurrentDirectoryTreeModificationTimestamp; IncompleteServerFiles for
 // unfinished uploads; SyncerBackgroundProcess with SyncerCallbacks and
-// SyncerTaskResult; and SyncerInterfaces.h, where the two syncers plug in.
+// SyncerTaskResult; SyncerInterfaces.h, where the two syncers plug in;
+// TwoWaySyncStatus and ImageSyncStatus, how a run that did not fail ended;
+// and what both runs do alike: SyncRunSteps (the data directory made sure of,
+// errors of a stopped transfer told apart) and SyncStopSwitch, the stop
+// request with the storage whose transfer it cuts off.
 #include <memory>
 #include <string>
 

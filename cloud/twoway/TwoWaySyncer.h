@@ -6,8 +6,9 @@
 // run on a sync task's worker thread. Listeners may be added and removed
 // from any thread, but not from inside a listener call.
 //
-// SyncActionPool pairs the library's and the server's entities and decides each
-// pair by how its sides changed. A folder delete never takes what the other
+// TwoWaySyncRun is one run of sync_all, phase by phase, on the storage it is
+// given. SyncActionPool pairs the library's and the server's entities and
+// decides each pair by how its sides changed. A folder delete never takes what the other
 // side changed inside it; folders the user may not sync are left alone;
 // unreadable entries and the reserved "incomplete.upload-" names are skipped
 // with their error. Actions take library locks, log themselves and map paths. A

@@ -17,7 +17,13 @@
 // ClipboardPasteDialog (options kept in the preferences; pasting into the open
 // image or into a library image under "lock:clipboard-paste"); ChoicesDialog;
 // Dialog_Feedback (support address, prepared mail, log folder, zips of recent
-// logs); DialogNewCounter and DialogRenameCounter.
+// logs); DialogNewCounter and DialogRenameCounter (with ColorInterfaceGCounter,
+// the new counter's pending colour); TextBoxEntryDialog, a text box's note
+// with its preset texts, audio note and detail image; ExportRun with
+// ExportProgressDialog, the frame every export and import runs in (the last
+// folder of its kind, the progress with Cancel, the closing message); and
+// FileWritingJobs with OverwriteQuestion, which ask file by file whether an
+// existing file may be replaced.
 
 #include <memory>
 #include <string>

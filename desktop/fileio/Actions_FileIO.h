@@ -2,9 +2,11 @@
 // The File menu's actions: opening, importing, saving, closing, exporting
 // and printing images and the cloud sync. Their enabled states follow the
 // active editor window, whether the image library is available, the
-// library browser's selection and the system clipboard. The operations of
-// features that come later are installed through set_operations; an action
-// whose operation is missing stays disabled. GUI thread only.
+// library browser's selection and the system clipboard. The operations
+// behind some of them (opening without import, the clipboard picture, the
+// exports of selected images, printing, the cloud sync) are installed at
+// start-up through set_operations; an action whose operation is missing
+// stays disabled. GUI thread only.
 //
 // The rest of this folder: import_images_into_folder (photos by header and EXIF
 // capture time, single-image documents, folder archives and PDF files through

@@ -2,6 +2,14 @@
 // The program's spine: the Qt environment, the application object, the
 // start-up under the splash, the main window, the event loop and the
 // ordered shutdown of the process-wide services.
+//
+// The rest of this folder: Startup, which makes the process-wide services in
+// steps on a worker thread while SplashDialog shows each step's state;
+// QtTranslations, Qt's own texts in the interface language; SharedGLContext,
+// the context every GL context shares objects with; ApplicationNames, the
+// names that place the settings file; UiMetrics, widget sizes from the
+// screen's pixel ratio; AppIdentity, the window icons and the title banner;
+// and StartupTimes, the marks the start-up benchmark reads.
 
 #include <functional>
 

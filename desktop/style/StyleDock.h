@@ -4,12 +4,15 @@
 // tool. It owns the page only; the document and element are shown, not kept
 // beyond what the main window reports. GUI thread only.
 //
-// Each class has its own page: the measure's StylePage_Measure (caps by the
-// side they are drawn on, pattern, widths, length and text position), the
-// perspective line's and rectangle reference's pages with their grids, the flat
-// reference's page with subdivisions, border and two colour rows, the
-// measurement point's page whose marker may fix the label's place, and the
-// pages of the later kinds. "Set as default" writes into prototypes.cfg.
+// Every element class but the implicit reference has its own page: the
+// measure's StylePage_Measure (caps by the side they are drawn on, pattern,
+// widths, length and text position), the perspective line's and rectangle
+// reference's pages with their grids, the flat reference's page with
+// subdivisions, border and two colour rows, the measurement point's page
+// whose marker may fix the label's place, and the pages of the angle, area,
+// ellipse, dimension string, free-hand element, text box, counter, results
+// list and rounded polyline; the rectangle's and circle's pages build on
+// StylePage_LabelsAndFill. "Set as default" writes into prototypes.cfg.
 // LabelDock shows the active label's StylePage_Label_Text (font size, text
 // colour, background, "Apply to ..." and "Set as default"). Both docks follow
 // only the document they show. The shared controls:

@@ -1,10 +1,10 @@
 #pragma once
 // The drawing tools tool bar: a pointer button that ends the current tool,
-// then one button per tool of the configured tool list, grouped into
-// references, measurements and annotations. A click arms a tool once; the
-// keep-selected menu of the measuring tools keeps it armed. The buttons work
-// on the active editor window's editing core; a tool whose element has no
-// starter yet stays disabled. The counter asks for its group first. GUI
+// then one button per tool of the configured tool list (the rounded
+// polyline's two tools get none), grouped into references, measurements and
+// annotations. A click arms a tool once; the keep-selected menu of the
+// measuring tools keeps it armed. The buttons work on the active editor
+// window's editing core; a tool whose element has no starter stays disabled. The counter asks for its group first. GUI
 // thread only.
 //
 // The other tool bars of this folder: ToolBarImageEditing (the whole image's

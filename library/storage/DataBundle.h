@@ -29,8 +29,9 @@
 // lock at a time, with classification and next content numbers; ImageLibrary,
 // the change hub the path locks follow, with its purge of deleted entries and
 // the ThumbnailCache base; opening entities by path, content or stored
-// reference; and the single-image document VNIDocument (a ZIP read with libzip,
-// extraction checked).
+// reference; RemnantSweep, which removes what killed operations left; and the
+// single-image document VNIDocument (a ZIP read with libzip, extraction
+// checked).
 
 #include <cstdint>
 #include <memory>

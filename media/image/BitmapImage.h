@@ -3,10 +3,11 @@
 // row bytes_per_row bytes after the one before. Always held by shared
 // pointer; operations that make a new image never share its memory.
 //
-// The rest of this folder reads and writes these buffers: readers and writers
-// chosen by content, JPEG on libjpeg-turbo (also row by row in strips), PNG on
-// libpng with the row downscaler for pixel budgets, and PPM; MIME types and
-// suffixes, the image-reader errors and export file names.
+// The rest of this folder reads and writes these buffers: readers chosen by
+// content and writers by MIME type, JPEG on libjpeg-turbo (read also row by
+// row in strips), PNG on libpng with the row downscaler for pixel budgets,
+// and a PPM writer; MIME types and suffixes, the image-reader errors and
+// export file names.
 
 #include <cstdint>
 #include <memory>

@@ -7,6 +7,11 @@
 //
 // Every member the render worker needs is copied into the snapshot under the
 // element mutex. Setters open their undo step before they take the mutex.
+//
+// The legs and the arc round the vertex (AngleArc) are built on the render
+// workers and drawn from GAngleRenderData. Interaction_NewAngle draws the
+// angle in one stroke through the vertex; Interaction_ToggleAngleOrientation
+// shows the other sweep on a double tap at the vertex.
 
 #include <array>
 #include <functional>

@@ -13,15 +13,13 @@
 // element mutex. Setters open their undo step before they take the mutex;
 // other elements are looked up only with the mutex released.
 //
-// Plane area, perimeter and edge lengths come from the reference, or the
-// perimeter is the sum of typed edges; edge labels sit on the outer side and
-// the arrow keys step through them. The JSON reads the first version's forms,
-// and the outline goes to DXF drawings through DxfSink. The stroke, ring and
-// inset fill render from GAreaRenderData, with dashes beside a point flagged
-// for removal. Interaction_NewArea makes corners where a stroke turns;
-// AreaInteractions drags a point (removing it on its neighbours' line), pulls
-// an insertion out of an edge and toggles an edge label by double tap;
-// AreaEditMode holds the two process-wide edit switches.
+// Edge labels sit on the outer side and the arrow keys step through them. The
+// JSON reads the first version's forms, and the outline goes to DXF drawings
+// through DxfSink. The stroke, ring and inset fill render from GAreaRenderData,
+// with dashes beside a point flagged for removal. Interaction_NewArea makes
+// corners where a stroke turns; AreaInteractions drags a point (removing it on
+// its neighbours' line), pulls an insertion out of an edge and toggles an edge
+// label by double tap; AreaEditMode holds the two process-wide edit switches.
 
 #include <functional>
 #include <limits>

@@ -12,15 +12,13 @@
 // they come back under the mutex. Setters open their undo step before they
 // take the mutex; other elements are looked up only with it released.
 //
-// The centre is built from the points' plane positions; a double tap switches
-// one of the three segments off to leave a sector. Radius, diameter, area,
-// circumference and sector angle come from the reference or, without one, from
-// one typed value. Labels stay inside the circle; the JSON reads files from
+// The centre is built from the points' plane positions. Labels stay inside
+// the circle; the JSON reads files from
 // before segments or the diameter; three small triangles show where the points
 // make no circle. The outline is sampled in the plane into CircleArcs and
 // rendered from GCircleRenderData. Interaction_NewCircle takes the snapped
-// press as centre; CircleInteractions moves the circle in its plane and handles
-// the segment double tap.
+// press as centre; CircleInteractions moves the circle in its plane and
+// switches a segment off or on by double tap.
 
 #include <array>
 #include <functional>

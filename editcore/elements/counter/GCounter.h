@@ -12,8 +12,7 @@
 // own fields, and visits other members, dispatches events and asks for
 // redraws without it. The render worker reads only the snapshot.
 //
-// Seven shapes; numbers run from the group's start value and close the gap when
-// a member goes; style is set group-wide. The group helpers are
+// Seven shapes. The group helpers are
 // collect_counters_with_identity, collect_counter_tags and
 // rename_counter_group. Interaction_NewCounter places one snapped counter per
 // press, numbered and styled like its group; the image's first counter brings a

@@ -11,13 +11,12 @@
 // after releasing it. The render worker reads only the snapshot that
 // create_render_data copies, segment label snapshots included.
 //
-// Segments measure between markers or the running length from the chain's
-// start, or hold typed values without a valid reference. Editing repairs
-// segments and follows the edit presets, which also decide which gestures are
-// offered (Interaction_Chain_AddMarker, _MoveMarker, _MoveChain and the segment
-// and intersection double taps). Strokes, ticks, arrowheads and diamonds make
-// one united polygon set rendered from GChainRenderData, with guide lines and
-// toggle crosses. It is stored as the "dimension-string" object.
+// Editing repairs segments and follows the edit presets, which also decide
+// which gestures are offered (Interaction_Chain_AddMarker, _MoveMarker,
+// _MoveChain and the segment and intersection double taps). Strokes, ticks,
+// arrowheads and diamonds make one united polygon set rendered from
+// GChainRenderData, with guide lines and toggle crosses. It is stored as the
+// "dimension-string" object.
 
 #include <array>
 #include <cstdint>

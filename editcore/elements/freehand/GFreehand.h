@@ -10,10 +10,9 @@
 // the element mutex; the render worker reads a copy of the strokes taken
 // under it, and drawing holds it.
 //
-// Each stroke has its own colour, widths and dash pattern and is selected,
-// restyled, moved and deleted on its own; DXF drawings get one open polyline
-// per stroke in the plane of the only reference. Strokes render as dashes and
-// outline ring from GFreehandRenderData, after a quick pass without them.
+// DXF drawings get one open polyline per stroke in the plane of the only
+// reference. Strokes render as dashes and outline ring from
+// GFreehandRenderData, after a quick pass without them.
 // Interaction_GFreehandToggleStrokeSelection and
 // Interaction_GFreehandMoveRotate work on the strokes; Interaction_NewFreehand
 // draws runs of strokes ended by a tap, the release delay, Escape or another

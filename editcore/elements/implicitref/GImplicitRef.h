@@ -5,8 +5,8 @@
 // uniform scale by s. It has no points, labels or interactions; its overlay
 // is a scale bar in the lower right of the view.
 //
-// Its scale bar shows a rounded length in the lower right of the view and of
-// exports; GImplicitRefRenderData is its snapshot. EditCore_ImplicitRef.cpp in
+// The scale bar shows a rounded length, in exports too unless switched off
+// there; GImplicitRefRenderData is its snapshot. EditCore_ImplicitRef.cpp in
 // this folder finds, adds, removes and updates it in the document.
 
 #include <cstdint>

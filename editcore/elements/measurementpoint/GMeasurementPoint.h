@@ -5,11 +5,10 @@
 // a reference. Eleven marker symbols in adjustable sizes; the label stands
 // at one of eight places around the marker, or above the tilt symbols.
 //
-// Marker geometry, label layout and drawing are in GMeasurementPoint_Render.cpp.
-//
-// Eleven marker symbols, eight label placements, tilt symbols that lean with
-// the value's sign; the JSON reads older forms and the markers render from
-// GSinglePointRenderData.
+// Marker geometry, label layout and drawing are in GMeasurementPoint_Render.cpp:
+// the tilt symbols lean with the value's sign, and the markers render from
+// GSinglePointRenderData. The JSON reads older forms.
+// Interaction_NewMeasurementPoint is its tool.
 
 #include <cstdint>
 #include <functional>

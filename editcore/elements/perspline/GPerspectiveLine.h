@@ -14,11 +14,10 @@
 // before they take the mutex, and other elements are told of changes only
 // with it released.
 //
-// The three defining points fix the projective transfer of every other
-// distance, with an optional offset; measurement points are added and removed,
-// and a grid of whole steps runs up to the vanishing point. Bar, ticks and
-// triangles render from GLTRefRenderData. Interaction_NewLTRef drags from the
-// zero point and spreads points 1 to 3 over the dragged segment.
+// An optional offset is added to every measured value; measurement points are
+// added and removed, and a grid of whole steps runs up to the vanishing point.
+// Bar, ticks and triangles render from GLTRefRenderData. Interaction_NewLTRef
+// drags from the zero point and spreads points 1 to 3 over the dragged segment.
 
 #include <array>
 #include <map>

@@ -11,9 +11,8 @@
 // Setters open their undo step before they take the element mutex; the
 // corner labels' own steps are kept quiet, the element's step records them.
 //
-// Corners are circles in the reference's plane joined by common tangents; sides
-// are measured in four modes, with edge, radius and angle labels inside or
-// outside the arcs. Geometry, reinforcing-bar rules, JSON and editing
+// Sides are measured in four modes, with edge, radius and angle labels inside
+// or outside the arcs. Geometry, reinforcing-bar rules, JSON and editing
 // (GRoundedPolyline_Edit.cpp: moving, turning, corner drags, adding, removing
 // and cutting corners, offsetting, rectangle and bar layouts) have files of
 // their own. The band is offset from the sampled centre line on the render

@@ -14,12 +14,12 @@
 // snapshot under the element mutex; the reference is looked up only while
 // the mutex is released.
 //
-// Stored as corners 0 and 2 and the angle of its plane axis, the other corners
-// derived in that plane. Area and circumference follow from the sides; side
-// labels sit inside when they fit. Corner, side, rotate and centre drags round
+// Area and circumference follow from the sides; side labels sit inside when
+// they fit. Corner, side, rotate and centre drags round
 // sides to the snap step. The JSON is "rectangle-measure" with the first
 // version's forms. The band is cut open at the labels, with ring and inset
 // fill, or discs at the corners when it cannot be drawn (GRectangleRenderData).
+// Interaction_NewRectangle is its tool.
 
 #include <array>
 #include <functional>

@@ -9,6 +9,11 @@
 // element mutex. Setters open their undo step before they take the mutex
 // and tell the document of a changed plane only after releasing it, so the
 // order of locks is always document, attached element, rectangle.
+//
+// The outline is built on the render workers into GRectRefRenderData and
+// drawn with the plane's grid (draw_plane_grid of flatref/).
+// Interaction_NewRect draws the rectangle from one drag in its known
+// proportions and attaches the unattached elements to it.
 
 #include <array>
 #include <functional>

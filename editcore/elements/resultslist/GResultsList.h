@@ -9,9 +9,8 @@
 // Fields are written on the GUI thread under the list's mutex; the render
 // worker reads only the snapshot taken under it, the GL thread draws under it.
 //
-// Rows are sorted by name, each with its group's mark, and rebuilt on counter,
-// add and remove events; the box is measured with the font manager and anchored
-// at its bottom-right corner. EditCore::add_results_list_in_corner places one.
+// The box is measured with the font manager. Interaction_NewResultsList is its
+// tool, and EditCore::add_results_list_in_corner places one.
 
 #include <cstdint>
 #include <memory>

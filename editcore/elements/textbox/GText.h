@@ -8,6 +8,14 @@
 // The render worker reads only the snapshot that create_render_data copies
 // under the element mutex: the text, the borders, the style and the image
 // size included, since the GUI thread may replace any of them meanwhile.
+//
+// The attachments, the style setters and the "textbox" JSON with the first
+// format version have files of their own; GTextRenderData is the snapshot.
+// Interaction_NewText pulls a new box away from the spot its arrow points
+// at; on an active box a tap opens the text entry (Interaction_EditGText),
+// a drag across a vertical border draws an arrow (Interaction_DragVBorder)
+// and a tap along an arrow selects it
+// (Interaction_ToggleGTextArrowSelection).
 
 #include <cstdint>
 #include <functional>

@@ -9,16 +9,16 @@
 // outline border); the company logo's texture; texture generators, the
 // still-image one decoding within the pixel budget or streaming a photo's rows
 // from a RowDecodeStream into the next upload without keeping the whole
-// picture, and TextureGenerator_Camera with the camera generator factories
-// (none in the product yet); GLTextureHandle with its tile grid, whose smaller
-// levels MipmapCascade builds on the processor the way the software renderer's
-// glGenerateMipmap does; StreamedTileUpload, where a streamed photo keeps its
-// full-size level and the levels from a quarter down and makes the half-size
-// level at the first draw that needs it; EarlyTextureUploader, a GL thread in
-// the editor windows' share group that takes a photo's rows while the window is
-// made and hands them over as EarlyTextureTiles; GLTexture, GLTexture_Reader,
-// the detail-image cache and TextureRenderer, what textures need of the
-// renderer.
+// picture, and TextureGenerator_Camera with the camera generator factories (the
+// desktop registers its own at start-up); GLTextureHandle with its tile grid,
+// whose smaller levels MipmapCascade builds on the processor the way the
+// software renderer's glGenerateMipmap does; StreamedTileUpload, where a
+// streamed photo keeps its full-size level and the levels from a quarter down
+// and makes the half-size level at the first draw that needs it;
+// EarlyTextureUploader, a GL thread in the editor windows' share group that
+// takes a photo's rows while the window is made and hands them over as
+// EarlyTextureTiles; GLTexture, GLTexture_Reader, the detail-image cache and
+// TextureRenderer, what textures need of the renderer.
 
 #include <cstdint>
 #include <deque>

@@ -1,8 +1,8 @@
 #pragma once
 // Makes the live texture generators of one camera back end, and the
 // process's list of such factories that the live-camera background asks.
-// The list is filled once at start-up (the product fills nothing yet) and
-// read on the GUI thread afterwards.
+// The list is filled once at start-up (the desktop adds the system camera's
+// and the Daheng factory) and read on the GUI thread afterwards.
 
 #include <memory>
 #include <vector>
