@@ -19,7 +19,7 @@ import tempfile
 LAYERS = {"base": 0, "media": 1, "editcore": 2, "library": 3, "render": 4,
           "cloud": 5, "bluetooth": 5, "desktop": 6}
 BASE_PARTS = {"core": 0, "files": 1, "platform": 2, "i18n": 3,
-              "json": 4, "locks": 4, "enums": 4, "logging": 4}
+              "json": 4, "locks": 4, "enums": 4, "logging": 4, "network": 4}
 EDITCORE_PARTS = ["fileformat", "units", "geometry", "undo", "style", "prefs", "input", "graphics",
                   "element", "labels", "snapping", "interaction", "document", "editor", "elements",
                   "clipboard"]
