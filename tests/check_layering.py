@@ -5,8 +5,8 @@ Layers, lowest first: base < media < editcore < library < render <
 cloud, bluetooth < desktop. Inside base/: core < files < platform < i18n <
 json, locks, enums, logging. Inside editcore/ its folders stand in the order
 of EDITCORE_PARTS (a subfolder counts with its top folder, graphics/textures
-with graphics), and so do those of library/ and bluetooth/ in LIBRARY_PARTS and
-BLUETOOTH_PARTS.
+with graphics), and so do those of library/, render/ and bluetooth/ in
+LIBRARY_PARTS, RENDER_PARTS and BLUETOOTH_PARTS.
 Layers of one rank never include each other. Tests are
 checked by the layer they mirror (tests/base/files is in base); they may use
 any part of their own layer.
@@ -30,8 +30,13 @@ EDITCORE_PARTS = ["fileformat", "units", "geometry", "undo", "style", "prefs", "
 # export formats, the preferences that keep their settings, the table model,
 # the templates that fill tables, and the operations that change the library.
 LIBRARY_PARTS = ["storage", "browsing", "script", "export", "prefs", "tables", "templates", "operations"]
+# Inside render/: the rendering tasks and their pipeline, one export render
+# of an image with its cache, the PDF reports that place those renders, and
+# the ZIP archive that packs renders and a report.
+RENDER_PARTS = ["background", "export", "report", "archive"]
 BLUETOOTH_PARTS = ["backend", "protocol", "protocols", "transport", "devices", "discovery"]
-ORDERED_PARTS = {"editcore": EDITCORE_PARTS, "library": LIBRARY_PARTS, "bluetooth": BLUETOOTH_PARTS}
+ORDERED_PARTS = {"editcore": EDITCORE_PARTS, "library": LIBRARY_PARTS, "render": RENDER_PARTS,
+                 "bluetooth": BLUETOOTH_PARTS}
 # Includes against the order that are allowed, by folder pair: the header
 # included and the kind of file that may include it, with the reason.
 EDITCORE_EXCEPTIONS = {
@@ -112,6 +117,7 @@ def self_test():
         write("editcore/element/I.h", '#include "editcore/graphics/textures/J.h"\n#include "editcore/units/D.h"\n')
         write("editcore/interaction/K.cpp", '#include "editcore/editor/EditCore.h"\n')
         write("tests/editcore/units/DTest.cpp", '#include "editcore/editor/EditCore.h"\n')
+        write("render/archive/T.cpp", '#include "render/report/U.h"\n')
         if check(root):
             print("self-test: downward includes were refused")
             return 1
@@ -123,11 +129,12 @@ def self_test():
         write("editcore/interaction/O.h", '#include "editcore/editor/EditCore.h"\n')
         write("editcore/interaction/P.cpp", '#include "editcore/editor/Tool.h"\n')
         write("bluetooth/protocol/Q.h", '#include "bluetooth/backend/R.h"\n#include "bluetooth/devices/S.h"\n')
+        write("render/export/V.h", '#include "render/report/U.h"\n')
         faults = check(root)
         expected = ["tests/base/files/CTest.cpp:2", "base/core/E.cpp:1", "cloud/x/G.cpp:1",
                     "editcore/units/L.h:1", "editcore/graphics/textures/M.cpp:1",
                     "editcore/interaction/O.h:1", "editcore/interaction/P.cpp:1",
-                    "bluetooth/protocol/Q.h:2"]
+                    "bluetooth/protocol/Q.h:2", "render/export/V.h:1"]
         missing = [e for e in expected if not any(f.startswith(e + ":") for f in faults)]
         if missing or len(faults) != len(expected):
             print("self-test: expected faults", expected, "got", faults)
