@@ -24,9 +24,6 @@ BASE_PARTS = {"core": 0, "files": 1, "platform": 2, "i18n": 3,
 EDITCORE_PARTS = ["fileformat", "units", "geometry", "undo", "style", "prefs", "input", "graphics",
                   "element", "labels", "snapping", "interaction", "document", "editor", "elements",
                   "clipboard"]
-# The transport interfaces, the protocol bases with the answer they deliver,
-# the tools' protocols, the Qt transports that feed them, the devices that
-# pair both, and the discovery that finds devices.
 # Inside library/: the stored library, its listings, the script language, the
 # export formats, the preferences that keep their settings, the table model,
 # the templates that fill tables, and the operations that change the library.
@@ -35,6 +32,9 @@ LIBRARY_PARTS = ["storage", "browsing", "script", "export", "prefs", "tables", "
 # of an image with its cache, the PDF reports that place those renders, and
 # the ZIP archive that packs renders and a report.
 RENDER_PARTS = ["background", "export", "report", "archive"]
+# Inside bluetooth/: the transport interfaces, the protocol bases with the
+# answer they deliver, the tools' protocols, the Qt transports that feed them,
+# the devices that pair both, and the discovery that finds devices.
 BLUETOOTH_PARTS = ["backend", "protocol", "protocols", "transport", "devices", "discovery"]
 # Inside desktop/: the GL back end and the renders on it, the camera and audio
 # devices, the update check; the small widgets, the shared dialogs, the value
