@@ -33,7 +33,7 @@
 #include "library/storage/DataCache.h"
 #include "library/storage/ProjectFolder.h"
 #include "media/support/TestImages.h"
-#include "render/export/ExportZIP.h"
+#include "render/archive/ExportZIP.h"
 #include "render/report/NativePdfWriter.h"
 
 namespace {

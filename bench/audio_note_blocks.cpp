@@ -21,7 +21,7 @@
 
 #include "bench/support/CpuTime.h"
 #include "desktop/audio/AudioInputSource.h"
-#include "desktop/widgets/AudioRecordingWidget.h"
+#include "desktop/editor/AudioRecordingWidget.h"
 #include "editcore/editor/EditCore.h"
 #include "editcore/editor/EditCoreContext.h"
 #include "editcore/elements/textbox/GText.h"

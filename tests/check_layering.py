@@ -5,8 +5,9 @@ Layers, lowest first: base < media < editcore < library < render <
 cloud, bluetooth < desktop. Inside base/: core < files < platform < i18n <
 json, locks, enums, logging. Inside editcore/ its folders stand in the order
 of EDITCORE_PARTS (a subfolder counts with its top folder, graphics/textures
-with graphics), and so do those of library/ and bluetooth/ in LIBRARY_PARTS and
-BLUETOOTH_PARTS.
+with graphics), and so do those of library/, render/, bluetooth/ and desktop/
+in LIBRARY_PARTS, RENDER_PARTS, BLUETOOTH_PARTS and DESKTOP_PARTS. A set of
+folders in such a list shares one place: its folders still include each other.
 Layers of one rank never include each other. Tests are
 checked by the layer they mirror (tests/base/files is in base); they may use
 any part of their own layer.
@@ -23,15 +24,38 @@ BASE_PARTS = {"core": 0, "files": 1, "platform": 2, "i18n": 3,
 EDITCORE_PARTS = ["fileformat", "units", "geometry", "undo", "style", "prefs", "input", "graphics",
                   "element", "labels", "snapping", "interaction", "document", "editor", "elements",
                   "clipboard"]
-# The transport interfaces, the protocol bases with the answer they deliver,
-# the tools' protocols, the Qt transports that feed them, the devices that
-# pair both, and the discovery that finds devices.
 # Inside library/: the stored library, its listings, the script language, the
 # export formats, the preferences that keep their settings, the table model,
 # the templates that fill tables, and the operations that change the library.
 LIBRARY_PARTS = ["storage", "browsing", "script", "export", "prefs", "tables", "templates", "operations"]
+# Inside render/: the rendering tasks and their pipeline, one export render
+# of an image with its cache, the PDF reports that place those renders, and
+# the ZIP archive that packs renders and a report.
+RENDER_PARTS = ["background", "export", "report", "archive"]
+# Inside bluetooth/: the transport interfaces, the protocol bases with the
+# answer they deliver, the tools' protocols, the Qt transports that feed them,
+# the devices that pair both, and the discovery that finds devices.
 BLUETOOTH_PARTS = ["backend", "protocol", "protocols", "transport", "devices", "discovery"]
-ORDERED_PARTS = {"editcore": EDITCORE_PARTS, "library": LIBRARY_PARTS, "bluetooth": BLUETOOTH_PARTS}
+# Inside desktop/: the GL back end and the renders on it, the camera and audio
+# devices, the update check; the small widgets, the shared dialogs, the value
+# entry, the Bluetooth dialogs, the style pages, the context toolbars, the PDF
+# import, the templates' pages, the cloud dialogs and the image settings; then
+# the folders that still include each other; start-up, which makes them all.
+# What ties that set: the editor's windows, the file actions and the toolbars
+# reach the main window (MainWindow::get_instance, EditorController), which
+# holds them all; the library dock starts the image imports and exports of
+# fileio, which reach back into the dock; the preferences' pages hold the
+# export option widgets and the library's directory dialog, while the image
+# export dialog and the text box's note dialog open the preferences; and the
+# setup wizard uses the library's directory dialog and the preferences'
+# language list while the main window runs it.
+DESKTOP_TANGLE = frozenset({"editor", "export", "fileio", "library", "mainwindow", "prefs", "setup",
+                            "toolbars"})
+DESKTOP_PARTS = ["graphics", "render", "camera", "audio", "update", "widgets", "dialogs", "valueentry",
+                 "bluetooth", "style", "contexttoolbars", "pdf", "templates", "cloud", "imagesettings",
+                 DESKTOP_TANGLE, "startup"]
+ORDERED_PARTS = {"editcore": EDITCORE_PARTS, "library": LIBRARY_PARTS, "render": RENDER_PARTS,
+                 "bluetooth": BLUETOOTH_PARTS, "desktop": DESKTOP_PARTS}
 # Includes against the order that are allowed, by folder pair: the header
 # included and the kind of file that may include it, with the reason.
 EDITCORE_EXCEPTIONS = {
@@ -40,6 +64,15 @@ EDITCORE_EXCEPTIONS = {
     ("interaction", "editor"): ("editcore/editor/EditCore.h", (".cpp",)),
 }
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
+
+
+def rank(parts, folder):
+    """The place of folder in parts, where a set of folders holds one; None
+    when parts lacks it."""
+    for i, entry in enumerate(parts):
+        if folder == entry or (isinstance(entry, frozenset) and folder in entry):
+            return i
+    return None
 
 
 def allowed(src, dst, included="", path=""):
@@ -54,9 +87,10 @@ def allowed(src, dst, included="", path=""):
         return BASE_PARTS[dst[1]] < BASE_PARTS[src[1]]
     if src[0] in ORDERED_PARTS:
         parts = ORDERED_PARTS[src[0]]
-        if src[1] not in parts or dst[1] not in parts:
+        rs, rd = rank(parts, src[1]), rank(parts, dst[1])
+        if rs is None or rd is None:
             return False
-        if parts.index(dst[1]) < parts.index(src[1]):
+        if rd < rs or (rd == rs and isinstance(parts[rs], frozenset)):
             return True
         header, kinds = EDITCORE_EXCEPTIONS.get((src[1], dst[1]), (None, ()))
         return included == header and path.endswith(kinds)
@@ -112,6 +146,9 @@ def self_test():
         write("editcore/element/I.h", '#include "editcore/graphics/textures/J.h"\n#include "editcore/units/D.h"\n')
         write("editcore/interaction/K.cpp", '#include "editcore/editor/EditCore.h"\n')
         write("tests/editcore/units/DTest.cpp", '#include "editcore/editor/EditCore.h"\n')
+        write("render/archive/T.cpp", '#include "render/report/U.h"\n')
+        write("desktop/fileio/W.cpp", '#include "desktop/mainwindow/X.h"\n#include "desktop/dialogs/Y.h"\n')
+        write("desktop/mainwindow/X.cpp", '#include "desktop/fileio/W.h"\n')
         if check(root):
             print("self-test: downward includes were refused")
             return 1
@@ -123,11 +160,15 @@ def self_test():
         write("editcore/interaction/O.h", '#include "editcore/editor/EditCore.h"\n')
         write("editcore/interaction/P.cpp", '#include "editcore/editor/Tool.h"\n')
         write("bluetooth/protocol/Q.h", '#include "bluetooth/backend/R.h"\n#include "bluetooth/devices/S.h"\n')
+        write("render/export/V.h", '#include "render/report/U.h"\n')
+        write("desktop/dialogs/Z.cpp", '#include "desktop/fileio/W.h"\n#include "desktop/nowhere/A.h"\n')
+        write("desktop/editor/B.cpp", '#include "desktop/startup/C.h"\n')
         faults = check(root)
         expected = ["tests/base/files/CTest.cpp:2", "base/core/E.cpp:1", "cloud/x/G.cpp:1",
                     "editcore/units/L.h:1", "editcore/graphics/textures/M.cpp:1",
                     "editcore/interaction/O.h:1", "editcore/interaction/P.cpp:1",
-                    "bluetooth/protocol/Q.h:2"]
+                    "bluetooth/protocol/Q.h:2", "render/export/V.h:1",
+                    "desktop/dialogs/Z.cpp:1", "desktop/dialogs/Z.cpp:2", "desktop/editor/B.cpp:1"]
         missing = [e for e in expected if not any(f.startswith(e + ":") for f in faults)]
         if missing or len(faults) != len(expected):
             print("self-test: expected faults", expected, "got", faults)

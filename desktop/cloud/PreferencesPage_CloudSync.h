@@ -34,7 +34,7 @@
 
 #include "cloud/sync/SyncerTaskList.h"
 #include "cloud/sync/SyncerTaskListSection.h"
-#include "desktop/prefs/PreferencesPage.h"
+#include "desktop/dialogs/PreferencesPage.h"
 
 class Partial_PrefsPage_Server;
 class Partial_PrefsPage_Syncer;

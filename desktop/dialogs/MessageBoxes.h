@@ -10,20 +10,17 @@
 // the root; the file dialogs every question goes through (FileTypeMask,
 // ask_open_file_names, ask_directory_name, ask_save_file_name, which completes
 // a missing suffix and asks again on a wrong one, ask_overwrite_file and
-// confirm_overwrite_existing_files); ValueEntryDialog (Value and Unit tabs, one
-// undo step per run, a reference's own length never 0); ElementLockingDialog
+// confirm_overwrite_existing_files); ElementLockingDialog
 // (position and value locks in one step, tri-state when they differ);
 // Dialog_Editor_Properties (tag properties, each change one merged step);
 // ClipboardPasteDialog (options kept in the preferences; pasting into the open
 // image or into a library image under "lock:clipboard-paste"); ChoicesDialog;
 // Dialog_Feedback (support address, prepared mail, log folder, zips of recent
-// logs); DialogNewCounter and DialogRenameCounter (with ColorInterfaceGCounter,
-// the new counter's pending colour); TextBoxEntryDialog, a text box's note
-// with its preset texts, audio note and detail image; ExportRun with
-// ExportProgressDialog, the frame every export and import runs in (the last
-// folder of its kind, the progress with Cancel, the closing message); and
-// FileWritingJobs with OverwriteQuestion, which ask file by file whether an
-// existing file may be replaced.
+// logs); PreferencesPage, what a page of the preferences dialog applies;
+// ExportRun with ExportProgressDialog, the frame every export and import runs
+// in (the last folder of its kind, the progress with Cancel, the closing
+// message); and FileWritingJobs with OverwriteQuestion, which ask file by file
+// whether an existing file may be replaced.
 
 #include <memory>
 #include <string>

@@ -12,7 +12,7 @@
 #include "desktop/editor/VNError_OpenGLVersionTooLow.h"
 #include "desktop/mainwindow/EditorController.h"
 #include "desktop/mainwindow/MainWindow.h"
-#include "desktop/startup/AppIdentity.h"
+#include "desktop/widgets/AppIdentity.h"
 #include "editcore/document/AnnotationBundle.h"
 #include "editcore/editor/EditCore.h"
 #include "editcore/editor/EditCoreContext.h"

@@ -2,6 +2,9 @@
 // One sub-window of the main window's MDI area: one opened image, shown by
 // its canvas, with the editing core's UI control, the title that follows
 // the document and the unsaved-changes question before closing.
+//
+// The UI control's dialogs live here too: TextBoxEntryDialog, the note of a
+// text box, with its AudioRecordingWidget.
 
 #include <memory>
 

@@ -25,7 +25,7 @@
 #include "desktop/dialogs/Dialog_StringScriptExpr_Info.h"
 #include "desktop/dialogs/MessageBoxes.h"
 #include "library/prefs/AppPreferences_Qt.h"
-#include "render/export/ExportOverlayFormatter.h"
+#include "render/background/ExportOverlayFormatter.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "library/export/ExportImagesSet.h"
 #include "library/export/VNError_CannotGeneratePdf.h"
 #include "library/export/VNError_Export_Cancelled.h"
-#include "render/export/ExportZIP.h"
+#include "render/archive/ExportZIP.h"
 #include "render/report/NativePdfWriter.h"
 #include "render/report/PdfExportCallback.h"
 

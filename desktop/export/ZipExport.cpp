@@ -20,7 +20,7 @@
 #include "library/export/VNError_Export_Cancelled.h"
 #include "library/prefs/AppPreferences.h"
 #include "library/prefs/ExportPrefs.h"
-#include "render/export/ExportZIP.h"
+#include "render/archive/ExportZIP.h"
 #include "render/report/NativePdfWriter.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "base/i18n/TranslationPool.h"
 #include "base/platform/Environment.h"
 #include "desktop/library/Predicate_Alphabetically_Qt.h"
-#include "desktop/startup/QtTranslations.h"
+#include "desktop/prefs/QtTranslations.h"
 #include "library/prefs/AppPreferences_Qt.h"
 #include "library/storage/EntitySorting.h"
 #include "library/storage/StringSortingPredicate.h"

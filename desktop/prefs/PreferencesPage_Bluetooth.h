@@ -12,7 +12,7 @@
 
 #include "base/core/VNError.h"
 #include "bluetooth/discovery/BTDeviceDiscovery.h"
-#include "desktop/prefs/PreferencesPage.h"
+#include "desktop/dialogs/PreferencesPage.h"
 #include "library/prefs/BluetoothDeviceSelection.h"
 
 class QCheckBox;

@@ -13,7 +13,7 @@
 #include <QWidget>
 
 #include "base/core/VNResult.h"
-#include "desktop/prefs/PreferencesPage.h"
+#include "desktop/dialogs/PreferencesPage.h"
 #include "media/camera/CameraId.h"
 
 class CameraBackend;

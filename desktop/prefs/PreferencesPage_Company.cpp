@@ -5,7 +5,7 @@
 
 #include "base/i18n/TranslationPool.h"
 #include "desktop/dialogs/MessageBoxes.h"
-#include "desktop/widgets/WidgetCompanyLogo.h"
+#include "desktop/prefs/WidgetCompanyLogo.h"
 
 PreferencesPage_Company::PreferencesPage_Company(QWidget* parent) : QWidget(parent) {
   setObjectName("PreferencesPage_Company");

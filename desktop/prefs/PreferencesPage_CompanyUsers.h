@@ -8,7 +8,7 @@
 
 #include <QWidget>
 
-#include "desktop/prefs/PreferencesPage.h"
+#include "desktop/dialogs/PreferencesPage.h"
 #include "desktop/widgets/ComboBoxEnumMapping.h"
 #include "library/prefs/AdaptAccessMode.h"
 #include "library/prefs/CompanyUser.h"

@@ -9,7 +9,7 @@
 
 #include <QWidget>
 
-#include "desktop/prefs/PreferencesPage.h"
+#include "desktop/dialogs/PreferencesPage.h"
 #include "desktop/prefs/SeparatorChoice.h"
 
 class QCheckBox;

@@ -5,7 +5,7 @@
 
 #include <QWidget>
 
-#include "desktop/prefs/PreferencesPage.h"
+#include "desktop/dialogs/PreferencesPage.h"
 
 class ImageExportOptionsWidget;
 class QVBoxLayout;

@@ -4,8 +4,8 @@
 // image set, its table choice lists every template of the store. Apply
 // writes only a change, and shows a failed write. GUI thread only.
 
+#include "desktop/dialogs/PreferencesPage.h"
 #include "desktop/export/WidgetPdfExportOptions.h"
-#include "desktop/prefs/PreferencesPage.h"
 
 class PreferencesPage_PdfExport : public WidgetPdfExportOptions, public PreferencesPage {
   Q_OBJECT

@@ -7,7 +7,7 @@
 
 #include <QWidget>
 
-#include "desktop/prefs/PreferencesPage.h"
+#include "desktop/dialogs/PreferencesPage.h"
 #include "editcore/prefs/ReferenceObjectSize.h"
 
 class QLineEdit;

@@ -9,7 +9,7 @@
 
 #include <QWidget>
 
-#include "desktop/prefs/PreferencesPage.h"
+#include "desktop/dialogs/PreferencesPage.h"
 
 class DimensionInputParser;
 class LineEditDimension;

@@ -6,7 +6,7 @@
 
 #include <QWidget>
 
-#include "desktop/prefs/PreferencesPage.h"
+#include "desktop/dialogs/PreferencesPage.h"
 
 class QCheckBox;
 class QDoubleSpinBox;

@@ -12,7 +12,7 @@
 #include <QString>
 #include <QWidget>
 
-#include "desktop/prefs/PreferencesPage.h"
+#include "desktop/dialogs/PreferencesPage.h"
 #include "desktop/widgets/ComboBoxEnumMapping.h"
 
 class QCheckBox;

@@ -3,8 +3,8 @@
 // switches, stored as the export preferences' defaults. Apply writes only a
 // change, and shows a failed write. GUI thread only.
 
+#include "desktop/dialogs/PreferencesPage.h"
 #include "desktop/export/WidgetZipExportOptions.h"
-#include "desktop/prefs/PreferencesPage.h"
 
 class PreferencesPage_ZipExport : public WidgetZipExportOptions, public PreferencesPage {
   Q_OBJECT

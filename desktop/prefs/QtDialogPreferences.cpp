@@ -10,8 +10,8 @@
 #include <QVBoxLayout>
 
 #include "base/i18n/TranslationPool.h"
+#include "desktop/dialogs/PreferencesPage.h"
 #include "desktop/prefs/PrefTopicsTreeModel.h"
-#include "desktop/prefs/PreferencesPage.h"
 #include "desktop/prefs/PreferencesPageTable.h"
 #include "library/prefs/AppPreferences.h"
 

@@ -9,9 +9,11 @@
 // without one shows the empty page and applies nothing. The language list
 // shared with the setup wizard: fill_language_combobox (the languages with a
 // catalogue, sorted, the best match selected), language_flag_icon,
-// set_language_from_combobox. The pages: styling defaults, dragging slowdown,
-// company logo, the image library (the root, set at once unless the library is
-// in use; the deletion delay snapped to the nearest item; purging now),
+// set_language_from_combobox, and use_qt_translations for Qt's own texts. The
+// pages: styling defaults, dragging slowdown, company logo (WidgetCompanyLogo
+// with its preview, importing the logo file on apply), the image library (the
+// root, set at once unless the library is in use; the deletion delay snapped
+// to the nearest item; purging now),
 // snapping (strength snapped to the nearest item, the distance step as typed,
 // saved at once), reference object sizes (a working copy, rows added, removed
 // and moved, a side taken when it is a complete length), company users

@@ -16,7 +16,7 @@
 #include "base/i18n/TranslationPool.h"
 #include "base/platform/GuiThread.h"
 #include "desktop/dialogs/MessageBoxes.h"
-#include "desktop/startup/AppIdentity.h"
+#include "desktop/widgets/AppIdentity.h"
 
 namespace {
 

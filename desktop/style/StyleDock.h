@@ -20,6 +20,7 @@
 // while the parts disagree; the colour row StyleWidget_Color over a binding;
 // EnumComboBox and its element-bound form; fill_counter_shape_combo. Every
 // control writes through the element's setters and follows its change notices.
+// DialogNewCounter and DialogRenameCounter make and name counter groups.
 
 #include <memory>
 

@@ -8,7 +8,7 @@
 #include <QSpinBox>
 
 #include "base/i18n/TranslationPool.h"
-#include "desktop/dialogs/DialogRenameCounter.h"
+#include "desktop/style/DialogRenameCounter.h"
 #include "desktop/style/StyleWidget_FontMagnification.h"
 #include "desktop/style/StyleWidget_LineWidth.h"
 #include "desktop/style/CounterShapeCombo.h"

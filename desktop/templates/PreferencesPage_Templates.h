@@ -22,7 +22,7 @@
 
 #include <QWidget>
 
-#include "desktop/prefs/PreferencesPage.h"
+#include "desktop/dialogs/PreferencesPage.h"
 
 class EntityTemplate;
 class Partial_PrefsPage_Template;

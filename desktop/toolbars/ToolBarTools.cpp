@@ -10,8 +10,8 @@
 
 #include "base/core/CoreConfig.h"
 #include "base/i18n/TranslationPool.h"
-#include "desktop/dialogs/DialogNewCounter.h"
 #include "desktop/editor/EditorWindow.h"
+#include "desktop/style/DialogNewCounter.h"
 #include "editcore/editor/EditCore.h"
 #include "editcore/editor/Tool.h"
 #include "editcore/editor/Tools_Std.h"

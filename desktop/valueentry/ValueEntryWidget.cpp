@@ -15,7 +15,7 @@
 #include "base/core/CrashLog.h"
 #include "base/i18n/TranslationPool.h"
 #include "desktop/dialogs/MessageBoxes.h"
-#include "desktop/startup/UiMetrics.h"
+#include "desktop/widgets/UiMetrics.h"
 #include "editcore/editor/EditCore.h"
 #include "editcore/element/GElement.h"
 #include "editcore/labels/Label_Dimension.h"

@@ -14,6 +14,8 @@
 // UnitSelectionEntry items. DimensionValueWidget adds prefix and suffix;
 // DimensionFormatWidget has the format template, unit, unit display, decimals
 // and fractions, showing only the rows that fit the class and template.
+// ValueEntryDialog holds them in its Value and Unit tabs (one undo step per
+// run, a reference's own length never 0).
 
 #include <cstdint>
 #include <memory>

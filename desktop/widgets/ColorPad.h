@@ -11,11 +11,9 @@
 // OverlayMessageWidget (the closable, self-closing message at the canvas's
 // top-right corner); ScaleEntryWidget (an image-to-real scale typed as two
 // sides); ZoomWidget (minus and plus, clicked or held, with Reset, Fit and
-// Fill); TableWidgetHelper (add, remove and move buttons); WidgetCompanyLogo
-// with its preview LogoPlacement, importing the logo file on apply; and
-// AudioRecordingWidget, which records a text box's audio note from the
-// preferred input device with a level meter, plays it with its position and
-// removes it.
+// Fill); TableWidgetHelper (add, remove and move buttons); LogoPlacement, the
+// company logo's preview; UiMetrics, the widget sizes by the screen's pixel
+// ratio; and AppIdentity, the window icons and the splash's title banner.
 
 #include <QWidget>
 

@@ -7,7 +7,7 @@
 #include <QPainter>
 #include <QStylePainter>
 
-#include "desktop/startup/UiMetrics.h"
+#include "desktop/widgets/UiMetrics.h"
 #include "editcore/style/StandardLinePatterns.h"
 
 QSize combo_item_size() {

@@ -19,10 +19,10 @@
 #include "editcore/graphics/text/FontProvider.h"
 #include "library/storage/DataBundle.h"
 #include "media/image/BitmapImage.h"
+#include "render/background/ExportOverlayFormatter.h"
 #include "render/background/RenderingTask_DataBundle.h"
 #include "render/background/RenderingTask_DataBundle_Thumbnail.h"
 #include "render/background/RenderingTask_DataBundle_UnsavedAnnotatedImage.h"
-#include "render/export/ExportOverlayFormatter.h"
 
 namespace {
 

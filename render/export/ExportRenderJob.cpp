@@ -9,9 +9,9 @@
 #include "library/prefs/AppPreferences.h"
 #include "library/prefs/CorePrefs_Company.h"
 #include "library/storage/DataBundle.h"
+#include "render/background/ExportOverlayFormatter.h"
 #include "render/background/RenderingTask_DataBundle_UnsavedAnnotatedImage.h"
 #include "render/background/VNError_CannotRenderImage.h"
-#include "render/export/ExportOverlayFormatter.h"
 
 namespace {
 

@@ -14,9 +14,9 @@
 
 #include "desktop/prefs/PreferencesPage_Company.h"
 #include "desktop/prefs/QtDialogPreferences.h"
+#include "desktop/prefs/WidgetCompanyLogo.h"
 #include "desktop/support/ModalAnswerer.h"
 #include "desktop/support/ShellFixture.h"
-#include "desktop/widgets/WidgetCompanyLogo.h"
 #include "library/prefs/ConfigFileRegistry.h"
 #include "library/prefs/CorePrefs_Company.h"
 

@@ -15,8 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include "desktop/dialogs/PreferencesPage.h"
 #include "desktop/prefs/PrefTopicsTreeModel.h"
-#include "desktop/prefs/PreferencesPage.h"
 #include "desktop/prefs/PreferencesPageTable.h"
 #include "desktop/prefs/QtDialogPreferences.h"
 #include "desktop/support/EnglishTexts.h"

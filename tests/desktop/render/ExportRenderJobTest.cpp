@@ -28,8 +28,8 @@
 #include "media/exif/ExifHeader.h"
 #include "library/storage/DataBundle.h"
 #include "library/storage/DataCache.h"
+#include "render/background/ExportOverlayFormatter.h"
 #include "render/background/VNError_CannotRenderImage.h"
-#include "render/export/ExportOverlayFormatter.h"
 
 namespace ExportRenderJobTest {
 

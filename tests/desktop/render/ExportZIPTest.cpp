@@ -1,7 +1,7 @@
 // ZIP exports of real bundles rendered on Mesa's off-screen context, read
 // back by unzip, zipinfo, Python's zipfile, qpdf and pdfinfo.
 
-#include "render/export/ExportZIP.h"
+#include "render/archive/ExportZIP.h"
 
 #include <gtest/gtest.h>
 

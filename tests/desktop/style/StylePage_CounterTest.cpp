@@ -10,7 +10,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 
-#include "desktop/dialogs/DialogRenameCounter.h"
+#include "desktop/style/DialogRenameCounter.h"
 #include "desktop/style/StylePage_Counter.h"
 #include "desktop/support/ModalAnswerer.h"
 #include "desktop/style/StyleWidget_FontMagnification.h"

@@ -19,9 +19,9 @@
 #include <QToolButton>
 
 #include "base/core/CoreConfig.h"
-#include "desktop/dialogs/DialogNewCounter.h"
 #include "desktop/editor/EditorWindow.h"
 #include "desktop/mainwindow/MainWindow.h"
+#include "desktop/style/DialogNewCounter.h"
 #include "desktop/support/ModalAnswerer.h"
 #include "desktop/support/ShellFixture.h"
 #include "desktop/toolbars/ToolBarTools.h"

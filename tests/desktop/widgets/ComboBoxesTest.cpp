@@ -14,13 +14,13 @@
 
 #include <gtest/gtest.h>
 
-#include "desktop/startup/UiMetrics.h"
 #include "desktop/widgets/ComboItemPainting.h"
 #include "desktop/widgets/ImageComboModel.h"
 #include "desktop/widgets/LinePatternComboBox.h"
 #include "desktop/widgets/LinePatternDelegate.h"
 #include "desktop/widgets/PixmapComboBox.h"
 #include "desktop/widgets/PixmapDelegate.h"
+#include "desktop/widgets/UiMetrics.h"
 #include "editcore/style/StandardLinePatterns.h"
 
 namespace ComboBoxesTest {

@@ -1,4 +1,4 @@
-#include "desktop/startup/QtTranslations.h"
+#include "desktop/prefs/QtTranslations.h"
 
 #include <QCoreApplication>
 #include <QLibraryInfo>

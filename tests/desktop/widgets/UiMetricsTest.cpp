@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "desktop/startup/UiMetrics.h"
+#include "desktop/widgets/UiMetrics.h"
 
 namespace {
 

@@ -23,8 +23,9 @@
 
 #include "base/files/FileIO.h"
 #include "base/json/JsonParser.h"
-#include "desktop/dialogs/TextBoxEntryDialog.h"
+#include "desktop/editor/AudioRecordingWidget.h"
 #include "desktop/editor/EditCoreUIControl_QT.h"
+#include "desktop/editor/TextBoxEntryDialog.h"
 #include "desktop/prefs/PreferencesPageTable.h"
 #include "desktop/prefs/QtDialogPreferences.h"
 #include "desktop/support/EnglishTexts.h"
@@ -34,7 +35,6 @@
 #include "desktop/support/SandboxPreferences.h"
 #include "desktop/support/TextBoxDocument.h"
 #include "desktop/support/ToneInputSource.h"
-#include "desktop/widgets/AudioRecordingWidget.h"
 #include "editcore/editor/EditCore.h"
 #include "editcore/editor/EditCoreContext.h"
 #include "editcore/elements/textbox/GText.h"

@@ -1,4 +1,4 @@
-#include "desktop/widgets/AudioRecordingWidget.h"
+#include "desktop/editor/AudioRecordingWidget.h"
 
 #include <cmath>
 

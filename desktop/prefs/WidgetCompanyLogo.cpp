@@ -1,4 +1,4 @@
-#include "desktop/widgets/WidgetCompanyLogo.h"
+#include "desktop/prefs/WidgetCompanyLogo.h"
 
 #include <QCheckBox>
 #include <QComboBox>

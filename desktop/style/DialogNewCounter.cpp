@@ -1,4 +1,4 @@
-#include "desktop/dialogs/DialogNewCounter.h"
+#include "desktop/style/DialogNewCounter.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -12,7 +12,7 @@
 #include <QVBoxLayout>
 
 #include "base/i18n/TranslationPool.h"
-#include "desktop/dialogs/ColorInterfaceGCounter.h"
+#include "desktop/style/ColorInterfaceGCounter.h"
 #include "desktop/style/CounterShapeCombo.h"
 #include "desktop/style/StyleWidget_Color.h"
 #include "editcore/elements/counter/CounterGroups.h"

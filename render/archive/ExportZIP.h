@@ -19,8 +19,8 @@
 #include "base/files/ZipWriter.h"
 #include "library/export/ExportImagesSet.h"
 #include "library/export/ZipExportOptions.h"
+#include "render/archive/ZipExportListener.h"
 #include "render/report/PdfExportCallback.h"
-#include "render/export/ZipExportListener.h"
 
 class NativePdfWriter;
 class OpenGLBackend;

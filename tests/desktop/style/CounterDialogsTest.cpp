@@ -20,9 +20,9 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "desktop/dialogs/ColorInterfaceGCounter.h"
-#include "desktop/dialogs/DialogNewCounter.h"
-#include "desktop/dialogs/DialogRenameCounter.h"
+#include "desktop/style/ColorInterfaceGCounter.h"
+#include "desktop/style/DialogNewCounter.h"
+#include "desktop/style/DialogRenameCounter.h"
 #include "desktop/style/StyleFixture.h"
 #include "desktop/style/StyleWidget_Color.h"
 #include "editcore/document/VNMFile.h"

@@ -1,4 +1,4 @@
-#include "desktop/dialogs/ColorInterfaceGCounter.h"
+#include "desktop/style/ColorInterfaceGCounter.h"
 
 ColorInterfaceGCounter::ColorInterfaceGCounter(ElementColor* pending) : pending_(pending) {}
 

@@ -16,13 +16,13 @@
 
 #include <gtest/gtest.h>
 
-#include "desktop/dialogs/ValueEntryDialog.h"
 #include "desktop/support/MessageBoxAnswer.h"
 #include "desktop/valueentry/DimensionFormatWidget.h"
 #include "desktop/valueentry/DimensionValueWidget.h"
 #include "desktop/editor/EditCoreUIControl_QT.h"
 #include "desktop/support/EnglishTexts.h"
 #include "desktop/support/ModalAnswerer.h"
+#include "desktop/valueentry/ValueEntryDialog.h"
 #include "desktop/valueentry/ValueEntryFixture.h"
 #include "editcore/editor/EditCore.h"
 #include "editcore/editor/EditCoreContext.h"

@@ -1,4 +1,4 @@
-#include "render/export/ExportOverlayFormatter.h"
+#include "render/background/ExportOverlayFormatter.h"
 
 StringScriptFormatter make_export_overlay_formatter(const std::shared_ptr<DataBundle>& bundle) {
   StringScriptFormatter formatter;

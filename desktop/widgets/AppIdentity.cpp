@@ -1,4 +1,4 @@
-#include "desktop/startup/AppIdentity.h"
+#include "desktop/widgets/AppIdentity.h"
 
 #include <algorithm>
 

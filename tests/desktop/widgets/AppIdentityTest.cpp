@@ -4,7 +4,7 @@
 #include <QTemporaryDir>
 
 #include "base/core/AppConfig.h"
-#include "desktop/startup/AppIdentity.h"
+#include "desktop/widgets/AppIdentity.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "render/export/ExportZIP.h"
+#include "render/archive/ExportZIP.h"
 
 #include <algorithm>
 #include <functional>

@@ -22,11 +22,11 @@
 
 #include <gtest/gtest.h>
 
+#include "desktop/prefs/WidgetCompanyLogo.h"
 #include "desktop/support/ModalAnswerer.h"
 #include "desktop/support/ShellFixture.h"
 #include "desktop/widgets/BitmapQImage.h"
 #include "desktop/widgets/LogoPlacement.h"
-#include "desktop/widgets/WidgetCompanyLogo.h"
 #include "library/prefs/ConfigFileRegistry.h"
 #include "library/prefs/JsonPrefs_Company.h"
 #include "media/image/BitmapImage.h"

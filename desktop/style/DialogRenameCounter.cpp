@@ -1,4 +1,4 @@
-#include "desktop/dialogs/DialogRenameCounter.h"
+#include "desktop/style/DialogRenameCounter.h"
 
 #include <QCheckBox>
 #include <QComboBox>

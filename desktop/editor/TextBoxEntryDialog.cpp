@@ -1,4 +1,4 @@
-#include "desktop/dialogs/TextBoxEntryDialog.h"
+#include "desktop/editor/TextBoxEntryDialog.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -17,8 +17,8 @@
 #include "base/i18n/TranslationPool.h"
 #include "desktop/dialogs/FileDialogs.h"
 #include "desktop/dialogs/MessageBoxes.h"
+#include "desktop/editor/AudioRecordingWidget.h"
 #include "desktop/prefs/QtDialogPreferences.h"
-#include "desktop/widgets/AudioRecordingWidget.h"
 #include "editcore/document/AnnotationBundle.h"
 #include "editcore/editor/EditCore.h"
 #include "editcore/editor/EditCoreContext.h"

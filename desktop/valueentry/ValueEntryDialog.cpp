@@ -1,4 +1,4 @@
-#include "desktop/dialogs/ValueEntryDialog.h"
+#include "desktop/valueentry/ValueEntryDialog.h"
 
 #include <QDialogButtonBox>
 #include <QLineEdit>

@@ -1,4 +1,4 @@
-#include "render/export/ExportOverlayFormatter.h"
+#include "render/background/ExportOverlayFormatter.h"
 
 #include <gtest/gtest.h>
 

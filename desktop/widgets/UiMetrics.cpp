@@ -1,4 +1,4 @@
-#include "desktop/startup/UiMetrics.h"
+#include "desktop/widgets/UiMetrics.h"
 
 #include <QGuiApplication>
 #include <QScreen>
