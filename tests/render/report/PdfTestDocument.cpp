@@ -1,7 +1,13 @@
 #include "render/report/PdfTestDocument.h"
 
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <stdexcept>
+
+#include "editcore/graphics/text/FontFaces.h"
+#include "editcore/graphics/text/FontProvider.h"
+#include "editcore/graphics/text/FontSink.h"
 
 #include "render/report/NativePdfWriter.h"
 #include "render/report/PdfToUnicodeMap.h"
@@ -9,6 +15,37 @@
 namespace PdfTestDocument {
 
 std::string roboto_dir() { return VINDRAL_ROBOTO_DIR; }
+
+namespace {
+
+SharedFontBytes read_font(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  auto bytes = std::make_shared<FontBytes>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  if (bytes->empty()) throw std::runtime_error(path);
+  return bytes;
+}
+
+class FileFontProvider : public FontProvider {
+ public:
+  FileFontProvider() : arabic_(read_font(VINDRAL_NOTO_ARABIC)), cjk_(read_font(VINDRAL_NOTO_CJK)) {
+    cjk_face_ = find_face_by_family(*cjk_, "Noto Sans CJK SC");
+    if (cjk_face_ < 0) throw std::runtime_error("Noto Sans CJK SC");
+  }
+  void provide_fonts(FontSink& context) override {
+    (void)context.add_font(arabic_, 0);
+    (void)context.add_font(cjk_, cjk_face_);
+  }
+
+ private:
+  SharedFontBytes arabic_, cjk_;
+  int cjk_face_ = 0;
+};
+
+}  // namespace
+
+ProgramFonts::ProgramFonts() { FontProvider::set_instance(std::make_shared<FileFontProvider>()); }
+
+ProgramFonts::~ProgramFonts() { FontProvider::set_instance(nullptr); }
 
 Doc::Doc() {
   doc = HPDF_New(nullptr, nullptr);

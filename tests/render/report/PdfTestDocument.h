@@ -32,6 +32,16 @@ class Doc {
   bool save(const std::string& path);
 };
 
+// Installs, while it lives, a font provider of the editor's Arabic and
+// Simplified Chinese fonts, read from where the build found them.
+class ProgramFonts {
+ public:
+  ProgramFonts();
+  ~ProgramFonts();
+  ProgramFonts(const ProgramFonts&) = delete;
+  ProgramFonts& operator=(const ProgramFonts&) = delete;
+};
+
 // The standard output of command (run through the shell); "" when it fails.
 std::string run(const std::string& command);
 
