@@ -49,14 +49,15 @@ std::size_t laid_out_line_bytes(PdfFallbackFonts& fonts, const char* text, std::
     while (n > 0 && (text[n - 1] == ' ' || text[n - 1] == '\n')) --n;
     return fonts.width(std::string(text, n), font_size) <= width;
   };
-  if (fits(end)) return end;
-  // Widths grow along the line: the first character that does not fit ends the search.
+  // Widths grow along the line: the first character that does not fit ends
+  // the search, so that only the line's own text is laid out.
   std::size_t best = 0, whole = 0;
   for (std::size_t pos = 0; pos < end;) {
     std::size_t bytes = 0, next_bytes = 0;
     const uint32_t c = code_point_at(text, end, pos, bytes);
     const std::size_t next = pos + bytes;
     if (!fits(next)) break;
+    if (next == end) return end;
     whole = next;
     if (c == ' ' || breaks_around(c) || (next < end && breaks_around(code_point_at(text, end, next, next_bytes))))
       best = next;

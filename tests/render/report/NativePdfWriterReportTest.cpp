@@ -501,7 +501,9 @@ TEST_F(Report, EveryReaderTakesTheReportAndItsScripts) {
     SCOPED_TRACE(c.text);
     // once in the contents, once over the picture
     EXPECT_EQ(count(mupdf, c.text), 2u) << mupdf;
-    if (!c.mixed) EXPECT_EQ(count(poppler, c.text), 2u) << poppler;
+    if (!c.mixed) {
+      EXPECT_EQ(count(poppler, c.text), 2u) << poppler;
+    }
     std::istringstream words(c.text);
     for (std::string word; words >> word;) EXPECT_GE(count(poppler, word), 2u) << word << "\n" << poppler;
   }

@@ -27,21 +27,23 @@ SharedFontBytes read_font(const std::string& path) {
 
 class FileFontProvider : public FontProvider {
  public:
-  FileFontProvider() : arabic_(read_font(VINDRAL_NOTO_ARABIC)), cjk_(read_font(VINDRAL_NOTO_CJK)) {
-    cjk_face_ = find_face_by_family(*cjk_, "Noto Sans CJK SC");
-    if (cjk_face_ < 0) throw std::runtime_error("Noto Sans CJK SC");
-  }
   void provide_fonts(FontSink& context) override {
-    (void)context.add_font(arabic_, 0);
-    (void)context.add_font(cjk_, cjk_face_);
+    for (const auto& font : program_fonts()) (void)context.add_font(font.bytes, font.face_index);
   }
-
- private:
-  SharedFontBytes arabic_, cjk_;
-  int cjk_face_ = 0;
 };
 
 }  // namespace
+
+std::vector<PdfFallbackFonts::Source> program_fonts() {
+  // read once: the Chinese collection is large
+  static const std::vector<PdfFallbackFonts::Source> fonts = [] {
+    const SharedFontBytes cjk = read_font(VINDRAL_NOTO_CJK);
+    const int face = find_face_by_family(*cjk, "Noto Sans CJK SC");
+    if (face < 0) throw std::runtime_error("Noto Sans CJK SC");
+    return std::vector<PdfFallbackFonts::Source>{{read_font(VINDRAL_NOTO_ARABIC), 0}, {cjk, face}};
+  }();
+  return fonts;
+}
 
 ProgramFonts::ProgramFonts() { FontProvider::set_instance(std::make_shared<FileFontProvider>()); }
 
@@ -60,7 +62,15 @@ Doc::Doc() {
   if (!PdfToUnicodeMap::install(regular) || !PdfToUnicodeMap::install(bold)) throw std::runtime_error("maps");
 }
 
-Doc::~Doc() { HPDF_Free(doc); }
+Doc::~Doc() {
+  for (HPDF_Font font : {regular, bold}) PdfFallbackFonts::install(font, nullptr);
+  HPDF_Free(doc);
+}
+
+void Doc::fall_back_to(const std::vector<PdfFallbackFonts::Source>& sources) {
+  PdfFallbackFonts::install(regular, std::make_shared<PdfFallbackFonts>(roboto_dir() + "/Roboto-Regular.ttf", sources));
+  PdfFallbackFonts::install(bold, std::make_shared<PdfFallbackFonts>(roboto_dir() + "/Roboto-Bold.ttf", sources));
+}
 
 HPDF_Page Doc::add_page(double width, double height) {
   HPDF_Page page = HPDF_AddPage(doc);
