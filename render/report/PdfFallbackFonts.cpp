@@ -91,11 +91,12 @@ int outline_cubic(const FT_Vector* c1, const FT_Vector* c2, const FT_Vector* to,
   return 0;
 }
 
-// One directional run shaped and appended to line at pen (1/16384 em).
-void append_run(GLFontManager& manager, const char* text, const BidiRun& run, PdfGlyphLine& line, double& pen) {
-  const bool rtl = (run.level & 1) != 0;
+// Bytes [offset, offset + length) of text shaped in one direction and
+// appended to line at pen (1/16384 em).
+void append_piece(GLFontManager& manager, const char* text, std::size_t offset, std::size_t length, bool rtl,
+                  PdfGlyphLine& line, double& pen) {
   std::vector<std::size_t> clusters;
-  const auto glyphs = manager.shape_run(text + run.offset, run.length, rtl, &clusters);
+  const auto glyphs = manager.shape_run(text + offset, length, rtl, &clusters);
   std::map<std::size_t, PdfCluster> boxes;
   for (std::size_t i = 0; i < glyphs.size() && i < clusters.size(); ++i) {
     const ShapedGlyph& g = glyphs[i];
@@ -112,15 +113,43 @@ void append_run(GLFontManager& manager, const char* text, const BidiRun& run, Pd
     }
     pen += g.x_advance;
   }
-  // A cluster runs up to the next one in the text (or the run's end).
+  // A cluster runs up to the next one in the text (or the piece's end).
   for (auto it = boxes.begin(); it != boxes.end(); ++it) {
     const auto next = std::next(it);
     PdfCluster cluster = it->second;
-    cluster.offset = run.offset + it->first;
-    cluster.length = (next == boxes.end() ? run.length : next->first) - it->first;
+    cluster.offset = offset + it->first;
+    cluster.length = (next == boxes.end() ? length : next->first) - it->first;
     cluster.rtl = rtl;
     line.clusters.push_back(cluster);
   }
+}
+
+// One directional run appended to line: cut where the main font's cover
+// begins or ends (a combining mark stays with its base), so that the main
+// font sets all it has and a fallback only the rest; the manager alone
+// would set a whole run in the one font that covers most of it.
+void append_run(GLFontManager& manager, const FontEntry* main, const char* text, const BidiRun& run,
+                PdfGlyphLine& line, double& pen) {
+  struct Piece {
+    std::size_t offset, length;
+  };
+  std::vector<Piece> pieces;
+  bool covered = false;
+  for (const char* p = text + run.offset; p < text + run.offset + run.length && *p;) {
+    const auto at = static_cast<std::size_t>(p - text);
+    const uint32_t c = utf8_next_scalar(p);
+    // joiners and other format characters stay with their neighbours too
+    const FriBidiCharType type = fribidi_get_bidi_type(c);
+    const bool mark = type == FRIBIDI_TYPE_NSM || type == FRIBIDI_TYPE_BN;
+    const bool here = main && main->count_covered({c}) > 0;
+    if (pieces.empty() || (!mark && here != covered)) pieces.push_back({at, 0});
+    if (pieces.size() == 1 || !mark) covered = here;
+    pieces.back().length = static_cast<std::size_t>(p - text) - pieces.back().offset;
+  }
+  const bool rtl = (run.level & 1) != 0;
+  // a right-to-left run shows its logically first piece at its right end
+  if (rtl) std::reverse(pieces.begin(), pieces.end());
+  for (const Piece& piece : pieces) append_piece(manager, text, piece.offset, piece.length, rtl, line, pen);
 }
 
 }  // namespace
@@ -159,6 +188,7 @@ bool PdfFallbackFonts::needs_layout(const std::string& text) {
 
 PdfGlyphLine PdfFallbackFonts::layout(const std::string& text) {
   GLFontManager& fonts = manager();
+  const auto main = fonts.font(0);
   // Mirrored brackets are written into the copy that is shaped; the
   // clusters still count bytes of text, as mirrors keep their lengths.
   std::string copy = text.substr(0, text.find('\0'));
@@ -172,7 +202,7 @@ PdfGlyphLine PdfFallbackFonts::layout(const std::string& text) {
     if (content == 0) continue;
     const BidiLine bidi(paragraph, paragraph.offset(), content);
     apply_single_byte_mirrors(&copy[0], copy.size(), bidi.mirrors());
-    for (const BidiRun& run : bidi.runs()) append_run(fonts, copy.c_str(), run, line, pen);
+    for (const BidiRun& run : bidi.runs()) append_run(fonts, main.get(), copy.c_str(), run, line, pen);
   }
   std::sort(line.clusters.begin(), line.clusters.end(),
             [](const PdfCluster& a, const PdfCluster& b) { return a.offset < b.offset; });
