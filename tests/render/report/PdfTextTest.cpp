@@ -26,17 +26,27 @@ std::vector<unsigned char> pgm_pixels(const std::string& path) {
   return in ? pixels : std::vector<unsigned char>{};
 }
 
+struct Shown {
+  std::string text;
+  bool turned;  // upwards, as a table's turned titles, through show_text
+};
+
 // One page per text: that text, 30 points high, drawn through PdfText.
-std::vector<std::vector<unsigned char>> rendered(const std::vector<std::string>& texts,
+std::vector<std::vector<unsigned char>> rendered(const std::vector<Shown>& texts,
                                                  const std::vector<PdfFallbackFonts::Source>& fallbacks,
                                                  const FsScratchDir& dir, const std::string& name) {
   PdfTestDocument::Doc doc;
   doc.fall_back_to(fallbacks);
-  for (const std::string& text : texts) {
-    HPDF_Page page = doc.add_page(400, 80);
+  for (const Shown& shown : texts) {
+    HPDF_Page page = doc.add_page(400, 400);
     HPDF_Page_SetFontAndSize(page, doc.regular, 30);
     HPDF_Page_BeginText(page);
-    PdfText::text_out(page, 20, 30, text);
+    if (shown.turned) {
+      HPDF_Page_SetTextMatrix(page, 0, 1, -1, 0, 200, 20);
+      PdfText::show_text(page, shown.text);
+    } else {
+      PdfText::text_out(page, 20, 200, shown.text);
+    }
     HPDF_Page_EndText(page);
   }
   const std::string pdf = (dir / (name + ".pdf")).to_string();
@@ -48,18 +58,19 @@ std::vector<std::vector<unsigned char>> rendered(const std::vector<std::string>&
   return pages;
 }
 
-// Arabic and Chinese drawn with the program's fonts show their glyphs:
-// the page has ink, and that ink is not where the report's font alone puts
-// its empty boxes.
+// Arabic and Chinese drawn with the program's fonts show their glyphs, also
+// turned: the page has ink, and that ink is not where the report's font
+// alone puts its empty boxes; and the text reads back as written.
 TEST(PdfText, ArabicAndChineseShowTheirGlyphs) {
-  const std::vector<std::string> texts = {"مرحبا بالعالم", "السلام عليكم", "北京 中文 图片", "样本（3）"};
+  const std::vector<Shown> texts = {{"مرحبا بالعالم", false}, {"السلام عليكم", false}, {"北京 中文 图片", false},
+                                    {"样本（3）", false},       {"مرحبا", true},           {"图片", true}};
   FsScratchDir dir;
   const auto drawn = rendered(texts, PdfTestDocument::program_fonts(), dir, "fonts");
   const auto boxes = rendered(texts, {}, dir, "boxes");
   ASSERT_EQ(drawn.size(), texts.size());
   ASSERT_EQ(boxes.size(), texts.size());
   for (std::size_t i = 0; i < texts.size(); ++i) {
-    SCOPED_TRACE(texts[i]);
+    SCOPED_TRACE(texts[i].text);
     ASSERT_EQ(drawn[i].size(), boxes[i].size());
     ASSERT_FALSE(drawn[i].empty());
     std::size_t ink = 0, box_ink = 0, differ = 0;
@@ -73,6 +84,14 @@ TEST(PdfText, ArabicAndChineseShowTheirGlyphs) {
     EXPECT_GT(box_ink, 100u);
     // most of the ink of either lies where the other has none
     EXPECT_GT(differ, (ink + box_ink) / 2);
+  }
+  const std::string pdf = "'" + (dir / "fonts.pdf").to_string() + "'";
+  const std::string poppler = run("pdftotext " + pdf + " - 2>/dev/null");
+  const std::string mupdf = run("mutool draw -q -N -F txt -o - " + pdf + " 2>/dev/null");
+  for (const Shown& shown : texts) {
+    // poppler puts a right-to-left line between directional marks
+    EXPECT_NE(poppler.find(shown.text), std::string::npos) << shown.text << "\n" << poppler;
+    EXPECT_NE(mupdf.find(shown.text), std::string::npos) << shown.text << "\n" << mupdf;
   }
 }
 
