@@ -215,6 +215,8 @@ double PdfFallbackFonts::width(const std::string& text, double size) { return la
 bool PdfFallbackFonts::append_outline(HPDF_Page page, int32_t font_index, uint32_t glyph_index) {
   const auto font = manager().font(font_index);
   if (!font || font->state != FontEntry::Loaded || !font->face) return false;
+  // The manager is this object's alone and used by one thread, so its face
+  // is read here without the manager's lock.
   FT_Face face = font->face;
   if (FT_Load_Glyph(face, glyph_index, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0) return false;
   if (face->glyph->format != FT_GLYPH_FORMAT_OUTLINE || face->glyph->outline.n_points == 0) return false;

@@ -44,7 +44,7 @@ void PdfText::text_out(HPDF_Page page, double x, double y, const std::string& te
     HPDF_Page_TextOut(page, text_real(x), text_real(y), text.c_str());
     return;
   }
-  draw_line(page, HPDF_Page_GetTextMatrix(page), x, y, text);
+  draw_line(page, *fonts, HPDF_Page_GetTextMatrix(page), x, y, text);
 }
 
 void PdfText::show_text(HPDF_Page page, const std::string& text) {
@@ -54,19 +54,19 @@ void PdfText::show_text(HPDF_Page page, const std::string& text) {
     return;
   }
   const HPDF_Point at = HPDF_Page_GetCurrentTextPos(page);
-  draw_line(page, HPDF_Page_GetTextMatrix(page), at.x, at.y, text);
+  draw_line(page, *fonts, HPDF_Page_GetTextMatrix(page), at.x, at.y, text);
 }
 
-void PdfText::draw_line(HPDF_Page page, const HPDF_TransMatrix& m, double x, double y, const std::string& text) {
+void PdfText::draw_line(HPDF_Page page, PdfFallbackFonts& fonts, const HPDF_TransMatrix& m, double x, double y,
+                        const std::string& text) {
   HPDF_Font font = HPDF_Page_GetCurrentFont(page);
   const double size = HPDF_Page_GetCurrentFontSize(page);
-  const auto fonts = PdfFallbackFonts::find(font);
-  const PdfGlyphLine line = fonts->layout(text);
+  const PdfGlyphLine line = fonts.layout(text);
   // Paths may not stand inside a text object.
   HPDF_Page_EndText(page);
   HPDF_Page_GSave(page);
   HPDF_Page_Concat(page, m.a, m.b, m.c, m.d, text_real(x), text_real(y));
-  fill_glyphs(page, *fonts, line, size);
+  fill_glyphs(page, fonts, line, size);
   HPDF_Page_GRestore(page);
   HPDF_Page_BeginText(page);
   // Each character is stretched over its share of its cluster, from the left

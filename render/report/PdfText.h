@@ -15,6 +15,8 @@
 
 #include <hpdf.h>
 
+class PdfFallbackFonts;
+
 class PdfText {
  public:
   // text with its start at x, y (points) in the current text matrix's turn.
@@ -23,6 +25,7 @@ class PdfText {
   static void show_text(HPDF_Page page, const std::string& text);
 
  private:
-  // The laid-out line drawn with the text matrix a b c d and its start at x, y.
-  static void draw_line(HPDF_Page page, const HPDF_TransMatrix& matrix, double x, double y, const std::string& text);
+  // text laid out in fonts, drawn in the turn of matrix with its start at x, y.
+  static void draw_line(HPDF_Page page, PdfFallbackFonts& fonts, const HPDF_TransMatrix& matrix, double x, double y,
+                        const std::string& text);
 };
