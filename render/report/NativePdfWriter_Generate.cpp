@@ -11,6 +11,7 @@
 #include "library/export/VNError_Export_Cancelled.h"
 #include "render/report/NativePdfWriter.h"
 #include "render/report/PdfDrawContext.h"
+#include "render/report/PdfFallbackFonts.h"
 #include "render/report/PdfImage.h"
 #include "render/report/PdfLayoutBox.h"
 #include "render/report/PdfLayoutObject_FolderNotes.h"
@@ -179,6 +180,7 @@ VNErrorPtr NativePdfWriter::generate_document(const std::string& file_name) {
   if (!doc) return std::make_shared<VNError_LibHaru>("cannot create PdfDoc object");
   // Every way out frees the document first, then returns its result.
   auto finish = [&](VNErrorPtr error) {
+    for (HPDF_Font font : {regular_font_, bold_font_}) PdfFallbackFonts::install(font, nullptr);
     HPDF_Free(doc);
     regular_font_ = bold_font_ = nullptr;
     for (const auto& image : images_) image->image = nullptr;
@@ -195,6 +197,11 @@ VNErrorPtr NativePdfWriter::generate_document(const std::string& file_name) {
   // A font without a map of its own keeps libharu's; its text still reads in
   // some readers, so the report is not refused for it.
   for (HPDF_Font font : {regular_font_, bold_font_}) (void)PdfToUnicodeMap::install(font);
+  // Characters Roboto lacks (Arabic, Chinese) come from the program's own
+  // fonts, and right-to-left text is set as the editor sets it.
+  const auto fallbacks = PdfFallbackFonts::provided_fonts();
+  PdfFallbackFonts::install(regular_font_, std::make_shared<PdfFallbackFonts>(get_regular_font_path(), fallbacks));
+  PdfFallbackFonts::install(bold_font_, std::make_shared<PdfFallbackFonts>(get_bold_font_path(), fallbacks));
   page_number_font_size_ = 5 * kGenMm;
   if (state.error) return finish(state.error);
 

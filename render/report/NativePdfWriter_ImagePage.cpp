@@ -8,6 +8,7 @@
 #include "render/report/PdfImage.h"
 #include "render/report/PdfTextMeasure.h"
 #include "render/report/RomanNumeral.h"
+#include "render/report/PdfText.h"
 
 namespace {
 
@@ -175,7 +176,7 @@ void NativePdfWriter::draw_image_page(HPDF_Doc doc, HPDF_Font font, int32_t orie
         HPDF_Page_BeginText(page);
         double y = (ph - t.y) - size + (-descent * size / 1000);
         for (const auto& line : lines) {
-          HPDF_Page_TextOut(page, as_real(t.x), as_real(y), line.c_str());
+          PdfText::text_out(page, t.x, y, line);
           y -= size;
         }
         HPDF_Page_EndText(page);
@@ -193,9 +194,8 @@ void NativePdfWriter::draw_image_page(HPDF_Doc doc, HPDF_Font font, int32_t orie
     const double title_size = layout.title_font_size;
     HPDF_Page_SetFontAndSize(page, font, as_real(title_size));
     HPDF_Page_BeginText(page);
-    HPDF_Page_TextOut(page, as_real(s.x),
-                      as_real((ph - r.y) + (-descent * title_size / 1000) + 0.1 * layout.title_line_height),
-                      image.title.c_str());
+    PdfText::text_out(page, s.x, (ph - r.y) + (-descent * title_size / 1000) + 0.1 * layout.title_line_height,
+                      image.title);
     HPDF_Page_EndText(page);
     // The title goes into the outline as UTF-16; without the encoder libharu
     // would write the UTF-8 bytes as single-byte text.

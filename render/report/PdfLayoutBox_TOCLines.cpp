@@ -7,6 +7,7 @@
 #include "render/report/PdfDrawContext.h"
 #include "render/report/PdfImage.h"
 #include "render/report/PdfTextMeasure.h"
+#include "render/report/PdfText.h"
 
 void PdfLayoutBox_TOCLines::set_heading(const std::string& text) {
   heading = text;
@@ -68,8 +69,7 @@ void PdfLayoutBox_TOCLines::draw(const PdfDrawContext& c) {
     HPDF_Page_SetFontAndSize(c.page, c.bold_font, static_cast<HPDF_REAL>(heading_font_size));
     HPDF_Page_BeginText(c.page);
     const double baseline = top - HPDF_Font_GetAscent(c.bold_font) * heading_font_size / 1000.0;
-    HPDF_Page_TextOut(c.page, static_cast<HPDF_REAL>(c.left_margin + indent - indent_step),
-                      static_cast<HPDF_REAL>(baseline), heading.c_str());
+    PdfText::text_out(c.page, c.left_margin + indent - indent_step, baseline, heading);
     HPDF_Page_EndText(c.page);
     top -= heading_font_size * line_spacing;
   }
@@ -79,7 +79,7 @@ void PdfLayoutBox_TOCLines::draw(const PdfDrawContext& c) {
   const double right_edge = c.paper_width - c.right_margin;
   for (const auto& entry : entries) {
     const auto b = static_cast<HPDF_REAL>(top - d);
-    HPDF_Page_TextOut(c.page, static_cast<HPDF_REAL>(c.left_margin + indent), b, entry->caption.c_str());
+    PdfText::text_out(c.page, c.left_margin + indent, b, entry->caption);
     if (show_page_numbers) {
       const std::string number = std::to_string(entry->page_number);
       const double xn = right_edge - number_inset - PdfTextMeasure::text_width(c.font, number, font_size);

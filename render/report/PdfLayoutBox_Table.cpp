@@ -6,6 +6,7 @@
 
 #include "render/report/PdfDrawContext.h"
 #include "render/report/PdfTextMeasure.h"
+#include "render/report/PdfText.h"
 
 namespace {
 
@@ -197,7 +198,7 @@ void PdfLayoutBox_Table::draw(const PdfDrawContext& ctx) {
         }
         const double cos90 = std::cos(M_PI / 2);
         HPDF_Page_SetTextMatrix(page, f(cos90), 1, -1, f(cos90), f(x), f(Y[1] + 5));
-        HPDF_Page_ShowText(page, text.c_str());
+        PdfText::show_text(page, text);
       } else {
         const int span = covered_columns(c, cell.column_span, columns);
         const double right = X[static_cast<std::size_t>(c + span)];
@@ -209,7 +210,7 @@ void PdfLayoutBox_Table::draw(const PdfDrawContext& ctx) {
           case 2: x = right - h - w; break;
           default: break;
         }
-        HPDF_Page_TextOut(page, f(x), f(Y[static_cast<std::size_t>(i)] - v - ascent), text.c_str());
+        PdfText::text_out(page, x, Y[static_cast<std::size_t>(i)] - v - ascent, text);
       }
       HPDF_Page_EndText(page);
       // A link only to the web: any other text of a cell is no address to open.

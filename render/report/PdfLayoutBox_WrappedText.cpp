@@ -7,6 +7,7 @@
 #include "render/report/NativePdfWriter.h"
 #include "render/report/PdfDrawContext.h"
 #include "render/report/PdfTextMeasure.h"
+#include "render/report/PdfText.h"
 
 void PdfLayoutBox_WrappedText::set_text(const std::string& text, const NativePdfWriter& writer) {
   const double width = writer.get_paper_width() - writer.get_left_margin() - writer.get_right_margin();
@@ -54,7 +55,7 @@ void PdfLayoutBox_WrappedText::draw(const PdfDrawContext& c) {
   const double d = HPDF_Font_GetAscent(c.font) * font_size / 1000.0;
   double top = y;
   for (const auto& line : lines) {
-    HPDF_Page_TextOut(c.page, static_cast<HPDF_REAL>(c.left_margin), static_cast<HPDF_REAL>(top - d), line.c_str());
+    PdfText::text_out(c.page, c.left_margin, top - d, line);
     top -= font_size * line_spacing;
   }
   HPDF_Page_EndText(c.page);

@@ -8,6 +8,7 @@
 #include <csignal>
 #include <fstream>
 #include <regex>
+#include <sstream>
 #include <thread>
 
 #include <QColor>
@@ -445,23 +446,39 @@ TEST_F(Report, TheContentsStayAboveThePageNumbers) {
   }
 }
 
+// The directional marks (U+202A to U+202E) that poppler puts around a
+// right-to-left run it gives out left out: they are no characters of the text.
+std::string without_directional_marks(std::string text) {
+  for (const char* mark : {"\u202A", "\u202B", "\u202C", "\u202D", "\u202E"})
+    for (std::size_t at = text.find(mark); at != std::string::npos; at = text.find(mark)) text.erase(at, 3);
+  return text;
+}
+
 // Titles, contents lines and the contents heading (the bold font) in several
 // scripts: every reader takes the report without a word, and the text reads
-// back as written. The writer sets every text left to right in the order it
-// is written; poppler reads a right-to-left run as laid out from the right,
-// so it gives such a run reversed (between directional marks).
+// back as written, Arabic and Chinese (set from the editor's fonts) included,
+// both from a reader that goes by the order of the page's content (mupdf) and
+// from one that goes by the positions on the page (poppler). Where a line
+// mixes directions, poppler orders its words by its own simpler rule (runs of
+// right-to-left letters turned, by the direction most of the page has), so
+// there each word reads back as written.
 TEST_F(Report, EveryReaderTakesTheReportAndItsScripts) {
   struct Case {
     const char* text;
-    const char* poppler;  // what pdftotext gives, when it differs
+    bool mixed;  // directions mixed in the line
   };
   const Case cases[] = {
-      {"Grüße aus Köln, Ärger über Öl", nullptr},
-      {"Außen 20 °C, innen 21,5°C", nullptr},
-      {"مرحبا", "\u0627\u0628\u062D\u0631\u0645"},
-      {"北京 中文 图片", nullptr},
-      {"Ærø ÅØ € µm ±0,5", nullptr},
+      {"Grüße aus Köln, Ärger über Öl", false},
+      {"Außen 20 °C, innen 21,5°C", false},
+      {"مرحبا", false},
+      {"السلام عليكم", false},
+      {"北京 中文 图片", false},
+      {"样本A（3）", false},
+      {"Ærø ÅØ € µm ±0,5", false},
+      {"Probe شكرا 12 mm", true},
+      {"قياس 15 سم", true},
   };
+  const PdfTestDocument::ProgramFonts fonts;
   // the contents heading is set in the bold font
   const ScopedTranslationPool texts({{"pdf-export:table-of-contents", "Inhaltsübersicht"}});
   NativePdfWriter writer;
@@ -472,19 +489,23 @@ TEST_F(Report, EveryReaderTakesTheReportAndItsScripts) {
   writer.set_images(images);
   ASSERT_EQ(writer.generate_document(pdf_), nullptr);
   for (const auto& [reader, said] : reader_complaints(pdf_, dir_)) EXPECT_EQ(said, "rc=0\n") << reader;
-  const std::string poppler = run("pdftotext '" + pdf_ + "' - 2>/dev/null");
+  const std::string poppler = without_directional_marks(run("pdftotext '" + pdf_ + "' - 2>/dev/null"));
   const std::string mupdf = run("mutool draw -q -N -F txt -o - '" + pdf_ + "' 2>/dev/null");
   for (const std::string& text : {poppler, mupdf}) EXPECT_NE(text.find("Inhaltsübersicht"), std::string::npos);
+  auto count = [](const std::string& in, const std::string& what) {
+    std::size_t n = 0;
+    for (std::size_t at = in.find(what); at != std::string::npos; at = in.find(what, at + what.size())) ++n;
+    return n;
+  };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     // once in the contents, once over the picture
-    auto count = [](const std::string& in, const std::string& what) {
-      std::size_t n = 0;
-      for (std::size_t at = in.find(what); at != std::string::npos; at = in.find(what, at + what.size())) ++n;
-      return n;
-    };
-    EXPECT_EQ(count(poppler, c.poppler ? c.poppler : c.text), 2u) << poppler;
     EXPECT_EQ(count(mupdf, c.text), 2u) << mupdf;
+    if (!c.mixed) {
+      EXPECT_EQ(count(poppler, c.text), 2u) << poppler;
+    }
+    std::istringstream words(c.text);
+    for (std::string word; words >> word;) EXPECT_GE(count(poppler, word), 2u) << word << "\n" << poppler;
   }
 }
 

@@ -4,10 +4,12 @@
 // the outside readers (poppler, qpdf) that read a saved document back.
 
 #include <string>
+#include <vector>
 
 #include <hpdf.h>
 
 #include "render/report/PdfDrawContext.h"
+#include "render/report/PdfFallbackFonts.h"
 
 namespace PdfTestDocument {
 
@@ -30,6 +32,22 @@ class Doc {
   PdfDrawContext add_page_context();
   // Saves to path; false on a libharu error.
   bool save(const std::string& path);
+  // Gives both fonts the fallbacks sources (until the document goes), as a
+  // report's fonts have them.
+  void fall_back_to(const std::vector<PdfFallbackFonts::Source>& sources);
+};
+
+// The editor's Arabic and Simplified Chinese fonts, read from where the build
+// found them.
+std::vector<PdfFallbackFonts::Source> program_fonts();
+
+// Installs, while it lives, a font provider of program_fonts().
+class ProgramFonts {
+ public:
+  ProgramFonts();
+  ~ProgramFonts();
+  ProgramFonts(const ProgramFonts&) = delete;
+  ProgramFonts& operator=(const ProgramFonts&) = delete;
 };
 
 // The standard output of command (run through the shell); "" when it fails.

@@ -65,6 +65,48 @@ TEST(PdfTextMeasureWrap, LinesOfPlainAndUtf8Text) {
 }
 
 // libharu without word wrap counts 7 bytes of "ÄÖÜÄ..." into 30 points.
+// Text that the report's font lacks or that runs right to left is measured
+// as laid out in the fallback fonts: no line is wider than the width, Chinese
+// breaks between characters, Arabic at its spaces.
+TEST(PdfTextMeasureWrap, LinesOfTextInTheFallbackFonts) {
+  PdfTestDocument::Doc doc;
+  doc.fall_back_to(PdfTestDocument::program_fonts());
+  struct Case {
+    const char* name;
+    std::string text;
+    double width;
+    bool at_spaces;  // every line but the last ends after a space
+  };
+  const Case cases[] = {
+      {"Chinese without spaces", repeat("北京中文图片", 20), 100, false},
+      {"Chinese and Latin", repeat("样本A（3）测量 ", 12), 90, false},
+      {"Arabic words", repeat("مرحبا بالعالم ", 10), 120, true},
+      {"Arabic after a Latin word", "Probe " + repeat("السلام عليكم ", 8), 110, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto lines = PdfTextMeasure::wrap(doc.regular, c.text, c.width, 11);
+    ASSERT_GT(lines.size(), 2u);
+    EXPECT_EQ(joined(lines), c.text);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      std::string shown = lines[i];
+      while (!shown.empty() && shown.back() == ' ') shown.pop_back();
+      EXPECT_LE(PdfTextMeasure::text_width(doc.regular, shown, 11), c.width) << lines[i];
+      if (i + 1 == lines.size()) continue;
+      if (c.at_spaces) {
+        EXPECT_EQ(lines[i].back(), ' ') << lines[i];
+      } else if (lines[i].back() != ' ') {
+        // a Chinese line is full: its next character would not fit
+        const std::string& next = lines[i + 1];
+        const std::string longer = lines[i] + next.substr(0, PdfTextMeasure::char_bytes(next.data(), next.size()));
+        EXPECT_GT(PdfTextMeasure::text_width(doc.regular, longer, 11), c.width) << lines[i];
+      }
+    }
+  }
+  // as laid out, a Chinese character is a full em wide, not the width of an empty box
+  EXPECT_NEAR(PdfTextMeasure::text_width(doc.regular, "北京", 10), 20, 0.5);
+}
+
 TEST(PdfTextMeasureWrap, CountsEndOnACharacterBoundary) {
   PdfTestDocument::Doc doc;
   const std::string text = repeat("ÄÖÜ", 4);

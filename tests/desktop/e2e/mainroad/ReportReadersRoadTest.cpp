@@ -3,9 +3,10 @@
 // - a folder of 50 photos with folder notes, image notes and a template
 //   table, exported from the library dock's context menu as a PDF report
 //   with contents, folder notes, image notes and the table: pdftotext,
-//   pdftoppm, qpdf --check and mutool take it without a word, its texts read
-//   back as written, and no line of the front pages reaches the height of
-//   their page numbers (positions from pdftotext -bbox);
+//   pdftoppm, qpdf --check and mutool take it without a word, its texts
+//   (German, Chinese and Arabic among them) read back as written, and no
+//   line of the front pages reaches the height of their page numbers
+//   (positions from pdftotext -bbox);
 // - a photo's Export › "Image (JPEG/PNG)…" with PNG chosen: the save dialog
 //   proposes the photo's name with ".png" under the PNG filter, and writes a PNG.
 
@@ -68,7 +69,11 @@ using road_steps::when_shown;
 
 const char* const kFolder = "Baustelle Süd";
 const char* const kFolderNotes = "Prüfung bei 20 °C, Baustelle 北京, Maße geprüft";
+// a line of its own in the folder's notes
+const char* const kFolderNotesArabic = "ملاحظات الموقع";
 const char* const kImageNotes = "Wand geprüft bei 21 °C";
+// the second line of each photo's notes
+const char* const kImageNotesArabic = "جدار المطبخ";
 constexpr int kPhotos = 50;
 
 std::string photo_title(int i) {
@@ -148,7 +153,7 @@ class ReportReadersRoad : public road_steps::LibraryRoad {
   bool make_photos() {
     auto site = ProjectFolder::open(library_ / "site", false);
     if (!site.ok() || !site.value()->get_ifd()) return false;
-    site.value()->get_ifd()->set_user_notes(kFolderNotes);
+    site.value()->get_ifd()->set_user_notes(std::string(kFolderNotes) + "\n" + kFolderNotesArabic);
     if (!site.value()->write_ifd().ok()) return false;
     auto tmpl = EntityTemplate::from_json(rooms_template());
     if (!tmpl.ok()) return false;
@@ -157,7 +162,7 @@ class ReportReadersRoad : public road_steps::LibraryRoad {
       const std::string title = photo_title(i);
       const Path file = Path(root_.filePath(QString::fromStdString(title) + ".jpg").toStdString());
       if (!import_tagged_photo(file, site.value(), title, jpeg, {}, tmpl.value(),
-                               [](VNMFile& f) { f.set_user_notes(kImageNotes); }))
+                               [](VNMFile& f) { f.set_user_notes(std::string(kImageNotes) + "\n" + kImageNotesArabic); }))
         return false;
     }
     return true;
@@ -295,8 +300,10 @@ TEST_F(ReportReadersRoad, EveryReaderTakesTheReportAndTheSaveDialogFollowsTheFor
   for (const std::string* text : {&poppler, &mupdf}) {
     EXPECT_NE(text->find(kFolder), std::string::npos);
     EXPECT_NE(text->find(kFolderNotes), std::string::npos) << *text;
+    EXPECT_NE(text->find(kFolderNotesArabic), std::string::npos) << *text;
     EXPECT_NE(text->find("Räume"), std::string::npos);
     EXPECT_EQ(count_of(*text, kImageNotes), static_cast<std::size_t>(kPhotos));
+    EXPECT_EQ(count_of(*text, kImageNotesArabic), static_cast<std::size_t>(kPhotos));
     for (int i = 1; i <= kPhotos; ++i) EXPECT_EQ(count_of(*text, photo_title(i)), 3u) << photo_title(i);
   }
 
