@@ -1,14 +1,12 @@
 #include "cloud/support/TestOAuthStorage.h"
 
-#include <QJsonDocument>
-#include <QJsonObject>
-
 #include "base/network/VNError_QtNetworkError.h"
 #include "cloud/oauth/OAuthFlow.h"
+#include "cloud/oauth/ReplyJson.h"
 #include "cloud/storage/VNError_Cloud_GetUserInfo.h"
 
 TestOAuthStorage::TestOAuthStorage(const OAuthServiceConfig& config)
-    : RemoteStorage_OAuth_Base(std::make_unique<OAuthFlow>(config)),
+    : RemoteStorage_OAuth_Base(std::make_unique<OAuthFlow>(config), "test"),
       me_(QString::fromStdString(config.api_roots.front() + "me")) {}
 
 VNErrorPtr TestOAuthStorage::query_user_info() {
@@ -23,6 +21,6 @@ VNErrorPtr TestOAuthStorage::query_user_info() {
     error->set_cause(std::make_shared<VNError_QtNetworkError>(reply.value().error, reply.value().error_text));
     return error;
   }
-  if (!QJsonDocument::fromJson(reply.value().body).object().contains(QStringLiteral("id"))) return error;
+  if (ReplyJson::member(ReplyJson::parse(reply.value().body), "id").is_null()) return error;
   return nullptr;
 }

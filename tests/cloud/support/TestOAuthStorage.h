@@ -11,13 +11,9 @@ class TestOAuthStorage : public RemoteStorage_OAuth_Base {
 
   CloudServerType get_type() const override { return CloudServerType::GoogleDrive; }
   std::string get_name() const override { return "Test OAuth"; }
-  bool is_base_storage() const override { return false; }
-  void mark_ready() override { change_state(RemoteStorageState::Ready); }
   VNErrorPtr create_folder(const Path&) override { return nullptr; }
-  VNErrorPtr delete_folder(const Path&) override { return nullptr; }
   VNErrorPtr delete_file(const Path&) override { return nullptr; }
   VNErrorPtr rename_file(const Path&, const Path&) override { return nullptr; }
-  VNErrorPtr rename_folder(const Path&, const Path&) override { return nullptr; }
   int exists(const Path&) override { return 0; }
   VNErrorPtr query_user_info() override;
 
