@@ -9,7 +9,6 @@
 #include "cloud/oauth/OAuthClientValues.h"
 #include "cloud/oauth/ReplyJson.h"
 #include "cloud/storage/CurrentRemoteStorage.h"
-#include "cloud/storage/ReadSyncModuleOptions.h"
 #include "cloud/storage/VNError_NetworkError.h"
 
 #ifndef VINDRAL_DROPBOX_CLIENT_ID
@@ -147,20 +146,8 @@ RemoteStorage_Dropbox::UserInfo RemoteStorage_Dropbox::read_user_info_reply(cons
   return info;
 }
 
-VNResult<std::shared_ptr<SyncerServerOptions>> RemoteStorage_Dropbox::read_server_options(const nlohmann::json& json,
-                                                                                          SyncModule module) {
-  return read_sync_module_options<SyncerServerOptions_Dropbox>(json, module);
-}
-
-std::shared_ptr<SyncerServerOptions> RemoteStorage_Dropbox::create_default_server_options(SyncModule module) {
-  auto options = std::make_shared<SyncerServerOptions_Dropbox>();
-  options->data_directory = get_default_server_directory(module).to_string();
-  return options;
-}
-
-void RemoteStorage_Dropbox::set_server_options(SyncModule, const std::shared_ptr<SyncerServerOptions>& options) {
-  if (const auto* own = dynamic_cast<const SyncerServerOptions_Dropbox*>(options.get()))
-    set_data_directory(own->data_directory);
+std::shared_ptr<SyncerServerOptions_DataDirectory> RemoteStorage_Dropbox::new_options() const {
+  return std::make_shared<SyncerServerOptions_Dropbox>();
 }
 
 VNResult<RemoteStorage_OAuth_Base::Reply> RemoteStorage_Dropbox::call(const QString& host, const char* endpoint,
@@ -185,11 +172,8 @@ VNResult<RemoteStorage_OAuth_Base::Reply> RemoteStorage_Dropbox::call_content(co
 }
 
 std::shared_ptr<RemoteFolderContent> RemoteStorage_Dropbox::get_folder_content(const Path& folder) {
-  auto content = std::make_shared<RemoteFolderContent>();
-  if (VNErrorPtr refused = check_operation_thread("RemoteStorage_Dropbox::get_folder_content")) {
-    content->error = refused;
-    return content;
-  }
+  std::shared_ptr<RemoteFolderContent> content = start_listing("RemoteStorage_Dropbox::get_folder_content");
+  if (content->error) return content;
   const Path full = joined(folder);
   std::string cursor;
   bool first_page = true;

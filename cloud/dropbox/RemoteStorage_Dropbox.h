@@ -59,10 +59,6 @@ class RemoteStorage_Dropbox : public RemoteStorage_OAuth_Base {
 
   CloudServerType get_type() const override { return CloudServerType::Dropbox; }
   std::string get_name() const override { return "Dropbox"; }
-  VNResult<std::shared_ptr<SyncerServerOptions>> read_server_options(const nlohmann::json& json,
-                                                                     SyncModule module) override;
-  std::shared_ptr<SyncerServerOptions> create_default_server_options(SyncModule module) override;
-  void set_server_options(SyncModule module, const std::shared_ptr<SyncerServerOptions>& options) override;
   // Follows the cursors to the last page; a page that announces more without
   // a cursor is an error, and the entries read so far stay in the result.
   std::shared_ptr<RemoteFolderContent> get_folder_content(const Path& folder) override;
@@ -86,6 +82,7 @@ class RemoteStorage_Dropbox : public RemoteStorage_OAuth_Base {
 
  protected:
   RemoteStorage_Dropbox(const O2Dropbox::Hosts& hosts, const OAuthServiceConfig& config);
+  std::shared_ptr<SyncerServerOptions_DataDirectory> new_options() const override;
 
  private:
   // One POST to host + endpoint.

@@ -17,7 +17,6 @@
 #include "cloud/oauth/OAuthRequester.h"
 #include "cloud/oauth/ReplyJson.h"
 #include "cloud/storage/CurrentRemoteStorage.h"
-#include "cloud/storage/ReadSyncModuleOptions.h"
 #include "cloud/storage/VNError_Cloud_CannotUploadFile.h"
 #include "cloud/storage/VNError_Cloud_RemoteFolderDoesNotExist.h"
 #include "cloud/storage/VNError_NetworkError.h"
@@ -172,21 +171,8 @@ RemoteStorage_GoogleDrive::UserInfo RemoteStorage_GoogleDrive::read_user_info_re
   return info;
 }
 
-VNResult<std::shared_ptr<SyncerServerOptions>> RemoteStorage_GoogleDrive::read_server_options(
-    const nlohmann::json& json, SyncModule module) {
-  return read_sync_module_options<SyncerServerOptions_GoogleDrive>(json, module);
-}
-
-std::shared_ptr<SyncerServerOptions> RemoteStorage_GoogleDrive::create_default_server_options(SyncModule module) {
-  auto options = std::make_shared<SyncerServerOptions_GoogleDrive>();
-  options->data_directory = get_default_server_directory(module).to_string();
-  return options;
-}
-
-void RemoteStorage_GoogleDrive::set_server_options(SyncModule, const std::shared_ptr<SyncerServerOptions>& options) {
-  const auto* own = dynamic_cast<const SyncerServerOptions_GoogleDrive*>(options.get());
-  // The directory's lock is left before the cache's is taken.
-  if (own && set_data_directory(own->data_directory)) clear_cache();
+std::shared_ptr<SyncerServerOptions_DataDirectory> RemoteStorage_GoogleDrive::new_options() const {
+  return std::make_shared<SyncerServerOptions_GoogleDrive>();
 }
 
 void RemoteStorage_GoogleDrive::login() {
@@ -286,11 +272,8 @@ int RemoteStorage_GoogleDrive::exists(const Path& path) {
 }
 
 std::shared_ptr<RemoteFolderContent> RemoteStorage_GoogleDrive::get_folder_content(const Path& folder) {
-  auto content = std::make_shared<RemoteFolderContent>();
-  if (VNErrorPtr refused = check_operation_thread("RemoteStorage_GoogleDrive::get_folder_content")) {
-    content->error = refused;
-    return content;
-  }
+  std::shared_ptr<RemoteFolderContent> content = start_listing("RemoteStorage_GoogleDrive::get_folder_content");
+  if (content->error) return content;
   const Path full = joined(folder);
   VNResult<std::string> id = get_existing_file_id(full);
   if (id.get_error()) {

@@ -58,11 +58,6 @@ class RemoteStorage_GoogleDrive : public RemoteStorage_OAuth_Base {
 
   CloudServerType get_type() const override { return CloudServerType::GoogleDrive; }
   std::string get_name() const override { return "GoogleDrive"; }
-  VNResult<std::shared_ptr<SyncerServerOptions>> read_server_options(const nlohmann::json& json,
-                                                                     SyncModule module) override;
-  std::shared_ptr<SyncerServerOptions> create_default_server_options(SyncModule module) override;
-  // Another data directory drops the id cache.
-  void set_server_options(SyncModule module, const std::shared_ptr<SyncerServerOptions>& options) override;
   // Drops the id cache, then signs in. GUI thread.
   void login() override;
   // Drops the id cache, then signs out. GUI thread.
@@ -90,8 +85,9 @@ class RemoteStorage_GoogleDrive : public RemoteStorage_OAuth_Base {
 
  protected:
   explicit RemoteStorage_GoogleDrive(const OAuthServiceConfig& config);
-  // Drops the id cache.
-  void on_other_account() override { clear_cache(); }
+  std::shared_ptr<SyncerServerOptions_DataDirectory> new_options() const override;
+  // Drops the id cache: another account's id was read, or another data directory set.
+  void on_other_items() override { clear_cache(); }
 
  private:
   void cache_file_id(const Path& full, const std::string& id) const;

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdio>
 #include <thread>
+#include <typeinfo>
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -24,6 +25,9 @@
 #include "cloud/oauth/OAuthRequester.h"
 #include "cloud/oauth/ReplyLatch.h"
 #include "cloud/oauth/VNError_Cloud_NoClientRegistration.h"
+#include "cloud/storage/CurrentRemoteStorage.h"
+#include "cloud/storage/ReadSyncModuleOptions.h"
+#include "cloud/storage/SyncerServerOptions_DataDirectory.h"
 #include "cloud/storage/VNError_Cloud_CannotLogin.h"
 #include "cloud/storage/VNError_Cloud_GetUserInfo.h"
 #include "cloud/storage/VNError_Cloud_TransferStopped.h"
@@ -141,11 +145,28 @@ void RemoteStorage_OAuth_Base::logout() {
   change_state(RemoteStorageState::NotLoggedIn);
 }
 
-bool RemoteStorage_OAuth_Base::set_data_directory(const std::string& directory) {
-  std::lock_guard<std::mutex> lock(mutex_);
-  const bool changed = data_directory_ != directory;
-  data_directory_ = directory;
-  return changed;
+VNResult<std::shared_ptr<SyncerServerOptions>> RemoteStorage_OAuth_Base::read_server_options(const nlohmann::json& json,
+                                                                                            SyncModule module) {
+  return read_sync_module_options(json, module, new_options());
+}
+
+std::shared_ptr<SyncerServerOptions> RemoteStorage_OAuth_Base::create_default_server_options(SyncModule module) {
+  std::shared_ptr<SyncerServerOptions_DataDirectory> options = new_options();
+  options->data_directory = get_default_server_directory(module).to_string();
+  return options;
+}
+
+void RemoteStorage_OAuth_Base::set_server_options(SyncModule, const std::shared_ptr<SyncerServerOptions>& options) {
+  const auto* given = dynamic_cast<const SyncerServerOptions_DataDirectory*>(options.get());
+  const std::shared_ptr<SyncerServerOptions_DataDirectory> own = new_options();
+  if (!given || typeid(*given) != typeid(*own)) return;
+  bool changed = false;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    changed = data_directory_ != given->data_directory;
+    data_directory_ = given->data_directory;
+  }
+  if (changed) on_other_items();
 }
 
 std::string RemoteStorage_OAuth_Base::data_directory() const {
@@ -197,7 +218,7 @@ VNErrorPtr RemoteStorage_OAuth_Base::take_user_reply(const VNResult<Reply>& repl
       user_id_ = info.id;
     }
   }
-  if (other_account) on_other_account();
+  if (other_account) on_other_items();
   return error;
 }
 
@@ -256,6 +277,12 @@ VNErrorPtr RemoteStorage_OAuth_Base::check_operation_thread(const char* place) c
   // A credential store that never answers counts as holding no sign-in.
   flow_->token_store()->wait_loaded(std::chrono::seconds(10));
   return nullptr;
+}
+
+std::shared_ptr<RemoteFolderContent> RemoteStorage_OAuth_Base::start_listing(const char* place) const {
+  auto content = std::make_shared<RemoteFolderContent>();
+  content->error = check_operation_thread(place);
+  return content;
 }
 
 VNResult<RemoteStorage_OAuth_Base::Reply> RemoteStorage_OAuth_Base::run_request(const QByteArray& verb,

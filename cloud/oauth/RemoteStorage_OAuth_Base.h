@@ -24,6 +24,7 @@
 
 class OAuthFlow;
 class OAuthRequester;
+class SyncerServerOptions_DataDirectory;
 
 class RemoteStorage_OAuth_Base : public RemoteStorage {
  public:
@@ -57,6 +58,15 @@ class RemoteStorage_OAuth_Base : public RemoteStorage {
   bool is_special_storage() const override { return false; }
   bool check_sync_module(SyncModule) const override { return false; }
   void mark_ready() override { change_state(RemoteStorageState::Ready); }
+  // For two-way and image upload, new_options filled from json (or the
+  // read's error); an empty value for any other module.
+  VNResult<std::shared_ptr<SyncerServerOptions>> read_server_options(const nlohmann::json& json,
+                                                                     SyncModule module) override;
+  // new_options with module's default data directory.
+  std::shared_ptr<SyncerServerOptions> create_default_server_options(SyncModule module) override;
+  // Takes the data directory of options of the backend's own kind; other
+  // options, or none, change nothing.
+  void set_server_options(SyncModule module, const std::shared_ptr<SyncerServerOptions>& options) override;
   // Starts the browser sign-in; the outcome comes through the state and the
   // listeners. GUI thread.
   void login() override;
@@ -104,8 +114,8 @@ class RemoteStorage_OAuth_Base : public RemoteStorage {
   // Posts to the GUI thread an abort of the pending request; the waiting
   // worker's request then ends with VNError_Cloud_TransferStopped. Any thread.
   void on_abort_requested() override;
-  // Takes the options' data directory; whether it differs from the one held.
-  bool set_data_directory(const std::string& directory);
+  // New empty options of the backend's own kind.
+  virtual std::shared_ptr<SyncerServerOptions_DataDirectory> new_options() const = 0;
   // The data directory of the options.
   std::string data_directory() const;
   // Path::join of the data directory and path.
@@ -115,14 +125,17 @@ class RemoteStorage_OAuth_Base : public RemoteStorage {
   // request that failed or a reply without an id is VNError_Cloud_GetUserInfo,
   // with the failure as its cause. read reads a good reply's body.
   VNErrorPtr take_user_reply(const VNResult<Reply>& reply, UserInfo (*read)(const QByteArray& body));
-  // Called after a user query read another account's id than the last one
-  // read, with no lock held; does nothing here.
-  virtual void on_other_account() {}
+  // Called, with no lock held, when what the storage learnt of its items may
+  // name other ones: a user query read another account's id than the last
+  // one read, or options with another data directory were set. Does nothing here.
+  virtual void on_other_items() {}
 
   // Empty when an operation may run on this thread: not the GUI thread (a
   // wait there would never end), a client identity configured, and the
   // stored tokens read (waited for at most 10 s).
   VNErrorPtr check_operation_thread(const char* place) const;
+  // A new listing result; its error is that of check_operation_thread.
+  std::shared_ptr<RemoteFolderContent> start_listing(const char* place) const;
   // Runs one request on the GUI thread and waits for it. A failed request
   // comes back in the reply's error; the error return is for a request that
   // could not be made (another pending, no GUI thread to run it) or was

@@ -15,7 +15,6 @@
 #include "cloud/oauth/ReplyJson.h"
 #include "cloud/onedrive/VNError_Cloud_IsNotAFolder.h"
 #include "cloud/storage/CurrentRemoteStorage.h"
-#include "cloud/storage/ReadSyncModuleOptions.h"
 #include "cloud/storage/VNError_NetworkError.h"
 
 #ifndef VINDRAL_ONEDRIVE_CLIENT_ID
@@ -132,28 +131,13 @@ std::string RemoteStorage_OneDrive::read_upload_url(const QByteArray& body) {
   return ReplyJson::text(ReplyJson::parse(body), "uploadUrl");
 }
 
-VNResult<std::shared_ptr<SyncerServerOptions>> RemoteStorage_OneDrive::read_server_options(const nlohmann::json& json,
-                                                                                          SyncModule module) {
-  return read_sync_module_options<SyncerServerOptions_OneDrive>(json, module);
-}
-
-std::shared_ptr<SyncerServerOptions> RemoteStorage_OneDrive::create_default_server_options(SyncModule module) {
-  auto options = std::make_shared<SyncerServerOptions_OneDrive>();
-  options->data_directory = get_default_server_directory(module).to_string();
-  return options;
-}
-
-void RemoteStorage_OneDrive::set_server_options(SyncModule, const std::shared_ptr<SyncerServerOptions>& options) {
-  if (const auto* own = dynamic_cast<const SyncerServerOptions_OneDrive*>(options.get()))
-    set_data_directory(own->data_directory);
+std::shared_ptr<SyncerServerOptions_DataDirectory> RemoteStorage_OneDrive::new_options() const {
+  return std::make_shared<SyncerServerOptions_OneDrive>();
 }
 
 std::shared_ptr<RemoteFolderContent> RemoteStorage_OneDrive::get_folder_content(const Path& folder) {
-  auto content = std::make_shared<RemoteFolderContent>();
-  if (VNErrorPtr refused = check_operation_thread("RemoteStorage_OneDrive::get_folder_content")) {
-    content->error = refused;
-    return content;
-  }
+  std::shared_ptr<RemoteFolderContent> content = start_listing("RemoteStorage_OneDrive::get_folder_content");
+  if (content->error) return content;
   QString url = graph_item_url("me/drive/root", joined(folder), "children");
   for (bool first = true;; first = false) {
     if (!first && !OAuthRequester::is_safe_server_address(QUrl(url))) {

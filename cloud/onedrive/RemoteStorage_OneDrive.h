@@ -56,10 +56,6 @@ class RemoteStorage_OneDrive : public RemoteStorage_OAuth_Base {
 
   CloudServerType get_type() const override { return CloudServerType::OneDrive; }
   std::string get_name() const override { return "OneDrive"; }
-  VNResult<std::shared_ptr<SyncerServerOptions>> read_server_options(const nlohmann::json& json,
-                                                                     SyncModule module) override;
-  std::shared_ptr<SyncerServerOptions> create_default_server_options(SyncModule module) override;
-  void set_server_options(SyncModule module, const std::shared_ptr<SyncerServerOptions>& options) override;
   std::shared_ptr<RemoteFolderContent> get_folder_content(const Path& folder) override;
   VNErrorPtr download_file(const Path& remote, const Path& local) override;
   VNErrorPtr upload_file(const Path& remote, const Path& local, const std::string& mime_type, int64_t size,
@@ -73,6 +69,7 @@ class RemoteStorage_OneDrive : public RemoteStorage_OAuth_Base {
 
  protected:
   explicit RemoteStorage_OneDrive(const OAuthServiceConfig& config);
+  std::shared_ptr<SyncerServerOptions_DataDirectory> new_options() const override;
 
  private:
   const QString graph_root_;

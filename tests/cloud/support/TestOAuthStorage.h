@@ -20,6 +20,9 @@ class TestOAuthStorage : public RemoteStorage_OAuth_Base {
   // One GET of url through the storage's request step (for the requester's tests).
   VNResult<Reply> get(const QUrl& url) { return run_request("GET", url); }
 
+ protected:
+  std::shared_ptr<SyncerServerOptions_DataDirectory> new_options() const override;
+
  private:
   QUrl me_;
 };
