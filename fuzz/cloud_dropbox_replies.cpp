@@ -32,6 +32,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (const std::string& f : page.folders) check_child("Site A/", f);
   if (page.has_more && (page.cursor.empty() || !page.error.empty())) abort();
   const RemoteStorage_Dropbox::UserInfo user = RemoteStorage_Dropbox::read_user_info_reply(body);
-  if (user.has_account_id && !user.has_display_name) abort();
+  if (user.has_id && !user.has_name) abort();
   return 0;
 }

@@ -32,6 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   check_entries(page.folders);
   const RemoteStorage_OneDrive::UserInfo user = RemoteStorage_OneDrive::read_user_info_reply(body);
   if (!user.has_id && !user.id.empty()) abort();
+  if (user.has_id && !user.has_name) abort();
   (void)RemoteStorage_OneDrive::read_item_id(body);
   (void)RemoteStorage_OneDrive::read_upload_url(body);
   return 0;

@@ -3,18 +3,12 @@
 #include <QNetworkReply>
 #include <QUrl>
 
-#include "base/files/FileErrors.h"
-#include "base/files/FileIO.h"
 #include "base/i18n/TranslationPool.h"
 #include "base/logging/Logging.h"
-#include "base/network/VNError_QtNetworkError.h"
-#include "base/platform/GuiThread.h"
 #include "cloud/dropbox/DropboxReplyError.h"
 #include "cloud/oauth/OAuthClientValues.h"
 #include "cloud/oauth/ReplyJson.h"
 #include "cloud/storage/CurrentRemoteStorage.h"
-#include "cloud/storage/ReadSyncModuleOptions.h"
-#include "cloud/storage/VNError_Cloud_GetUserInfo.h"
 #include "cloud/storage/VNError_NetworkError.h"
 
 #ifndef VINDRAL_DROPBOX_CLIENT_ID
@@ -27,18 +21,6 @@ struct RemoteStorage_Dropbox_mayConstruct : RemoteStorage_Dropbox {
   RemoteStorage_Dropbox_mayConstruct(const O2Dropbox::Hosts& hosts, const OAuthServiceConfig& config)
       : RemoteStorage_Dropbox(hosts, config) {}
 };
-
-std::mutex dropbox_instance_mutex;
-std::shared_ptr<RemoteStorage_Dropbox> dropbox_instance;
-
-std::unique_ptr<OAuthFlow> dropbox_make_flow(const O2Dropbox::Hosts& hosts, const OAuthServiceConfig& config) {
-  auto flow = std::make_unique<O2Dropbox>(hosts, config);
-  flow->setClientId(QString::fromStdString(config.client_id));
-  flow->setLocalPort(config.redirect_port);
-  flow->setScope(QString::fromStdString(config.scope));
-  flow->setReplyContent(QByteArray::fromStdString(config.browser_page));
-  return flow;
-}
 
 QString dropbox_root(const std::string& host) {
   QString root = QString::fromStdString(host);
@@ -56,7 +38,7 @@ VNErrorPtr dropbox_reply_error(const RemoteStorage_OAuth_Base::Reply& reply, boo
 }  // namespace
 
 RemoteStorage_Dropbox::RemoteStorage_Dropbox(const O2Dropbox::Hosts& hosts, const OAuthServiceConfig& config)
-    : RemoteStorage_OAuth_Base(dropbox_make_flow(hosts, config)),
+    : RemoteStorage_OAuth_Base(std::make_unique<O2Dropbox>(hosts, config), "dropbox"),
       api_host_(dropbox_root(hosts.api)),
       content_host_(dropbox_root(hosts.content)) {}
 
@@ -83,14 +65,9 @@ std::shared_ptr<RemoteStorage_Dropbox> RemoteStorage_Dropbox::create_for_service
 }
 
 std::shared_ptr<RemoteStorage_Dropbox> RemoteStorage_Dropbox::get_instance_dropbox() {
-  // Only the GUI thread creates, under the mutex, so two first callers make
-  // one storage; a worker never holds the mutex while it waits for the GUI thread.
-  run_synchronously_on_UI_thread([] {
-    std::lock_guard<std::mutex> lock(dropbox_instance_mutex);
-    if (!dropbox_instance) dropbox_instance = create_for_service(product_hosts(), product_config());
-  });
-  std::lock_guard<std::mutex> lock(dropbox_instance_mutex);
-  return dropbox_instance;
+  static std::shared_ptr<RemoteStorage_OAuth_Base> instance;
+  return std::static_pointer_cast<RemoteStorage_Dropbox>(
+      process_instance(instance, [] { return create_for_service(product_hosts(), product_config()); }));
 }
 
 VNResult<QByteArray> RemoteStorage_Dropbox::header_argument(const nlohmann::ordered_json& argument) {
@@ -160,36 +137,17 @@ RemoteStorage_Dropbox::UserInfo RemoteStorage_Dropbox::read_user_info_reply(cons
   const nlohmann::json obj = ReplyJson::parse(body);
   const nlohmann::json& name = ReplyJson::member(ReplyJson::member(obj, "name"), "display_name");
   if (!name.is_string()) return info;
-  info.has_display_name = true;
-  info.display_name = name.get<std::string>();
+  info.has_name = true;
+  info.name = name.get<std::string>();
   const nlohmann::json& id = ReplyJson::member(obj, "account_id");
   if (!id.is_string()) return info;
-  info.has_account_id = true;
-  info.account_id = id.get<std::string>();
+  info.has_id = true;
+  info.id = id.get<std::string>();
   return info;
 }
 
-VNResult<std::shared_ptr<SyncerServerOptions>> RemoteStorage_Dropbox::read_server_options(const nlohmann::json& json,
-                                                                                          SyncModule module) {
-  return read_sync_module_options<SyncerServerOptions_Dropbox>(json, module);
-}
-
-std::shared_ptr<SyncerServerOptions> RemoteStorage_Dropbox::create_default_server_options(SyncModule module) {
-  auto options = std::make_shared<SyncerServerOptions_Dropbox>();
-  options->data_directory = get_default_server_directory(module).to_string();
-  return options;
-}
-
-void RemoteStorage_Dropbox::set_server_options(SyncModule, const std::shared_ptr<SyncerServerOptions>& options) {
-  const auto* own = dynamic_cast<const SyncerServerOptions_Dropbox*>(options.get());
-  if (!own) return;
-  std::lock_guard<std::mutex> lock(mutex_);
-  options_.data_directory = own->data_directory;
-}
-
-Path RemoteStorage_Dropbox::joined(const Path& path) const {
-  std::lock_guard<std::mutex> lock(mutex_);
-  return Path::join(Path(options_.data_directory), path);
+std::shared_ptr<SyncerServerOptions_DataDirectory> RemoteStorage_Dropbox::new_options() const {
+  return std::make_shared<SyncerServerOptions_Dropbox>();
 }
 
 VNResult<RemoteStorage_OAuth_Base::Reply> RemoteStorage_Dropbox::call(const QString& host, const char* endpoint,
@@ -199,13 +157,9 @@ VNResult<RemoteStorage_OAuth_Base::Reply> RemoteStorage_Dropbox::call(const QStr
 
 VNResult<RemoteStorage_OAuth_Base::Reply> RemoteStorage_Dropbox::call_api(const char* endpoint,
                                                                          const nlohmann::ordered_json& argument) {
-  std::string text;
-  try {
-    text = argument.dump();
-  } catch (const nlohmann::json::exception&) {
-    return VNErrorPtr(std::make_shared<VNError_NetworkError>(std::string("a path is not UTF-8 text (") + endpoint + ")"));
-  }
-  return call(api_host_, endpoint, QByteArray::fromStdString(text), {{"Content-Type", "application/json"}});
+  VNResult<QByteArray> body = json_body(argument, endpoint);
+  if (body.get_error()) return body.get_error();
+  return call(api_host_, endpoint, body.value(), {{"Content-Type", "application/json"}});
 }
 
 VNResult<RemoteStorage_OAuth_Base::Reply> RemoteStorage_Dropbox::call_content(const char* endpoint,
@@ -218,11 +172,8 @@ VNResult<RemoteStorage_OAuth_Base::Reply> RemoteStorage_Dropbox::call_content(co
 }
 
 std::shared_ptr<RemoteFolderContent> RemoteStorage_Dropbox::get_folder_content(const Path& folder) {
-  auto content = std::make_shared<RemoteFolderContent>();
-  if (VNErrorPtr refused = check_operation_thread("RemoteStorage_Dropbox::get_folder_content")) {
-    content->error = refused;
-    return content;
-  }
+  std::shared_ptr<RemoteFolderContent> content = start_listing("RemoteStorage_Dropbox::get_folder_content");
+  if (content->error) return content;
   const Path full = joined(folder);
   std::string cursor;
   bool first_page = true;
@@ -274,20 +225,15 @@ VNErrorPtr RemoteStorage_Dropbox::download_file(const Path& remote, const Path& 
 VNErrorPtr RemoteStorage_Dropbox::upload_file(const Path& remote, const Path& local, const std::string&, int64_t,
                                               bool mute, bool overwrite) {
   if (VNErrorPtr refused = check_operation_thread("RemoteStorage_Dropbox::upload_file")) return refused;
-  VNResult<std::vector<uint8_t>> read = read_file(local);
-  if (read.get_error()) {
-    auto error = std::make_shared<VNError_Files_CannotReadFile>(local.to_string());
-    error->set_cause(read.get_error());
-    return error;
-  }
-  const QByteArray data(reinterpret_cast<const char*>(read.value().data()), static_cast<int>(read.value().size()));
+  VNResult<QByteArray> data = read_upload(local);
+  if (data.get_error()) return data.get_error();
   nlohmann::ordered_json argument;
   argument["path"] = dropbox_path(joined(remote));
   argument["mode"] = overwrite ? "overwrite" : "add";
   argument["autorename"] = false;
   argument["mute"] = mute;
   VNResult<Reply> reply =
-      call_content("/2/files/upload", argument, data, {{"Content-Type", "application/octet-stream"}});
+      call_content("/2/files/upload", argument, data.value(), {{"Content-Type", "application/octet-stream"}});
   if (reply.get_error()) return reply.get_error();
   if (reply.value().error != 0) return dropbox_reply_error(reply.value(), false, remote);
   return nullptr;
@@ -349,46 +295,7 @@ int RemoteStorage_Dropbox::exists(const Path& path) {
   return found.value() ? 1 : 0;
 }
 
-bool RemoteStorage_Dropbox::has_user_info() const {
-  std::lock_guard<std::mutex> lock(mutex_);
-  return !display_name_.empty();
-}
-
-std::string RemoteStorage_Dropbox::get_user_name() const {
-  std::lock_guard<std::mutex> lock(mutex_);
-  return display_name_;
-}
-
-std::optional<std::string> RemoteStorage_Dropbox::get_storage_id() const {
-  std::lock_guard<std::mutex> lock(mutex_);
-  if (!has_account_id_) return std::nullopt;
-  return "dropbox:" + account_id_ + ":" + options_.data_directory;
-}
-
 VNErrorPtr RemoteStorage_Dropbox::query_user_info() {
   if (VNErrorPtr refused = check_operation_thread("RemoteStorage_Dropbox::query_user_info")) return refused;
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    has_account_id_ = false;
-    display_name_.clear();
-  }
-  VNResult<Reply> reply = call(api_host_, "/2/users/get_current_account", QByteArray(), {});
-  if (reply.get_error()) {
-    auto error = std::make_shared<VNError_Cloud_GetUserInfo>();
-    error->set_cause(reply.get_error());
-    return error;
-  }
-  const Reply& r = reply.value();
-  if (r.error != 0) {
-    auto error = std::make_shared<VNError_Cloud_GetUserInfo>();
-    error->set_cause(std::make_shared<VNError_QtNetworkError>(r.error, r.error_text));
-    return error;
-  }
-  const UserInfo info = read_user_info_reply(r.body);
-  std::lock_guard<std::mutex> lock(mutex_);
-  if (info.has_display_name) display_name_ = info.display_name;
-  if (!info.has_account_id) return std::make_shared<VNError_Cloud_GetUserInfo>();
-  account_id_ = info.account_id;
-  has_account_id_ = true;
-  return nullptr;
+  return take_user_reply(call(api_host_, "/2/users/get_current_account", QByteArray(), {}), &read_user_info_reply);
 }

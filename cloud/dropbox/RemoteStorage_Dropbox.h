@@ -10,8 +10,6 @@
 // VINDRAL_DROPBOX_CLIENT_ID comes from the build or the environment, and until
 // it is given the sign-in names the missing value.
 #include <memory>
-#include <mutex>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,13 +34,6 @@ class RemoteStorage_Dropbox : public RemoteStorage_OAuth_Base {
     std::string cursor;
     int skipped = 0;  // entries whose name cannot be a path part
   };
-  // The current-account reply's values.
-  struct UserInfo {
-    bool has_display_name = false;  // "name" / "display_name" was there
-    std::string display_name;
-    bool has_account_id = false;  // read only after a display name
-    std::string account_id;
-  };
 
   // The process's one Dropbox storage, created on the GUI thread at the first call.
   static std::shared_ptr<RemoteStorage_Dropbox> get_instance_dropbox();
@@ -62,18 +53,12 @@ class RemoteStorage_Dropbox : public RemoteStorage_OAuth_Base {
   static VNResult<QByteArray> header_argument(const nlohmann::ordered_json& argument);
   // Reads one "list_folder" page of the folder (relative to the data directory).
   static ListPage read_list_folder_reply(const QByteArray& body, const Path& folder);
-  // Reads a current-account reply.
+  // Reads a current-account reply: "name" / "display_name" as the name, and
+  // "account_id" as the id only when there is a name.
   static UserInfo read_user_info_reply(const QByteArray& body);
 
   CloudServerType get_type() const override { return CloudServerType::Dropbox; }
   std::string get_name() const override { return "Dropbox"; }
-  bool is_base_storage() const override { return false; }
-  VNResult<std::shared_ptr<SyncerServerOptions>> read_server_options(const nlohmann::json& json,
-                                                                     SyncModule module) override;
-  std::shared_ptr<SyncerServerOptions> create_default_server_options(SyncModule module) override;
-  void set_server_options(SyncModule module, const std::shared_ptr<SyncerServerOptions>& options) override;
-  void mark_ready() override { change_state(RemoteStorageState::Ready); }
-  bool check_sync_module(SyncModule) const override { return false; }
   // Follows the cursors to the last page; a page that announces more without
   // a cursor is an error, and the entries read so far stay in the result.
   std::shared_ptr<RemoteFolderContent> get_folder_content(const Path& folder) override;
@@ -84,19 +69,11 @@ class RemoteStorage_Dropbox : public RemoteStorage_OAuth_Base {
                          bool mute, bool overwrite) override;
   // An existing folder is an error ("autorename" is false).
   VNErrorPtr create_folder(const Path& path) override;
-  VNErrorPtr delete_folder(const Path& path) override { return delete_file(path); }
   // An HTTP 404 counts as success.
   VNErrorPtr delete_file(const Path& path) override;
   VNErrorPtr rename_file(const Path& old_path, const Path& new_path) override;
-  VNErrorPtr rename_folder(const Path& old_path, const Path& new_path) override {
-    return rename_file(old_path, new_path);
-  }
   int exists(const Path& path) override;
-  bool is_special_storage() const override { return false; }
-  bool has_user_info() const override;
-  std::string get_user_name() const override;
-  // "dropbox:" + account id + ":" + data directory once a user query read an id.
-  std::optional<std::string> get_storage_id() const override;
+  // The "get_current_account" call.
   VNErrorPtr query_user_info() override;
 
   // Whether the file or folder at the relative path exists; a path the
@@ -105,9 +82,9 @@ class RemoteStorage_Dropbox : public RemoteStorage_OAuth_Base {
 
  protected:
   RemoteStorage_Dropbox(const O2Dropbox::Hosts& hosts, const OAuthServiceConfig& config);
+  std::shared_ptr<SyncerServerOptions_DataDirectory> new_options() const override;
 
  private:
-  Path joined(const Path& path) const;
   // One POST to host + endpoint.
   VNResult<Reply> call(const QString& host, const char* endpoint, const QByteArray& body, const Headers& headers);
   // A call whose argument is the JSON body.
@@ -118,9 +95,4 @@ class RemoteStorage_Dropbox : public RemoteStorage_OAuth_Base {
 
   const QString api_host_;
   const QString content_host_;
-  mutable std::mutex mutex_;  // guards options_ and the three user members
-  SyncerServerOptions_Dropbox options_;
-  std::string account_id_;
-  bool has_account_id_ = false;
-  std::string display_name_;
 };

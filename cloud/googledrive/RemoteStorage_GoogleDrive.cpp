@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include <QMetaEnum>
 #include <QNetworkReply>
 #include <QUrl>
 #include <QUrlQuery>
@@ -11,12 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "base/core/CrashLog.h"
-#include "base/core/VNError_InternalError.h"
-#include "base/files/FileErrors.h"
-#include "base/files/FileIO.h"
 #include "base/i18n/TranslationPool.h"
-#include "base/network/VNError_QtNetworkError.h"
-#include "base/platform/GuiThread.h"
 #include "cloud/googledrive/VNError_Cloud_ServerError.h"
 #include "cloud/oauth/OAuthClientValues.h"
 #include "cloud/oauth/OAuthFlow.h"
@@ -24,7 +18,6 @@
 #include "cloud/oauth/ReplyJson.h"
 #include "cloud/storage/CurrentRemoteStorage.h"
 #include "cloud/storage/VNError_Cloud_CannotUploadFile.h"
-#include "cloud/storage/VNError_Cloud_GetUserInfo.h"
 #include "cloud/storage/VNError_Cloud_RemoteFolderDoesNotExist.h"
 #include "cloud/storage/VNError_NetworkError.h"
 
@@ -42,22 +35,6 @@ struct RemoteStorage_GoogleDrive_mayConstruct : RemoteStorage_GoogleDrive {
       : RemoteStorage_GoogleDrive(config) {}
 };
 
-std::mutex googledrive_instance_mutex;
-std::shared_ptr<RemoteStorage_GoogleDrive> googledrive_instance;
-
-std::unique_ptr<OAuthFlow> googledrive_make_flow(const OAuthServiceConfig& config) {
-  auto flow = std::make_unique<OAuthFlow>(config);
-  flow->setClientId(QString::fromStdString(config.client_id));
-  flow->setLocalPort(config.redirect_port);
-  flow->setScope(QString::fromStdString(config.scope));
-  flow->setReplyContent(QByteArray::fromStdString(config.browser_page));
-  return flow;
-}
-
-VNErrorPtr googledrive_network_error(const RemoteStorage_OAuth_Base::Reply& reply) {
-  return std::make_shared<VNError_QtNetworkError>(reply.error, reply.error_text);
-}
-
 VNErrorPtr googledrive_upload_error(const Path& remote, const std::string& detail) {
   auto error = std::make_shared<VNError_Cloud_CannotUploadFile>(remote.to_string());
   error->set_cause(std::make_shared<VNError_Cloud_ServerError>(detail));
@@ -69,9 +46,6 @@ nlohmann::json googledrive_object(const QByteArray& body) {
   nlohmann::json obj = ReplyJson::parse(body);
   return obj.is_object() ? obj : nlohmann::json::object();
 }
-
-// A member's text; empty when it is missing or no string.
-std::string googledrive_text(const nlohmann::json& obj, const char* key) { return ReplyJson::text(obj, key); }
 
 // Whether obj is an object with a member named key.
 bool googledrive_has(const nlohmann::json& obj, const char* key) { return obj.is_object() && obj.contains(key); }
@@ -85,12 +59,10 @@ QString googledrive_quoted(const std::string& text) {
   return out + "'";
 }
 
-QByteArray googledrive_json(const nlohmann::ordered_json& j) { return QByteArray::fromStdString(j.dump()); }
-
 }  // namespace
 
 RemoteStorage_GoogleDrive::RemoteStorage_GoogleDrive(const OAuthServiceConfig& config)
-    : RemoteStorage_OAuth_Base(googledrive_make_flow(config)),
+    : RemoteStorage_OAuth_Base(std::make_unique<OAuthFlow>(config), "googledrive"),
       api_root_([&] {
         QString root = QString::fromStdString(config.api_roots.empty() ? std::string() : config.api_roots.front());
         while (root.endsWith('/')) root.chop(1);
@@ -123,14 +95,9 @@ std::shared_ptr<RemoteStorage_GoogleDrive> RemoteStorage_GoogleDrive::create_for
 }
 
 std::shared_ptr<RemoteStorage_GoogleDrive> RemoteStorage_GoogleDrive::get_instance_googledrive() {
-  // Only the GUI thread creates, under the mutex, so two first callers make
-  // one storage; a worker never holds the mutex while it waits for the GUI thread.
-  run_synchronously_on_UI_thread([] {
-    std::lock_guard<std::mutex> lock(googledrive_instance_mutex);
-    if (!googledrive_instance) googledrive_instance = create_for_service(product_config());
-  });
-  std::lock_guard<std::mutex> lock(googledrive_instance_mutex);
-  return googledrive_instance;
+  static std::shared_ptr<RemoteStorage_OAuth_Base> instance;
+  return std::static_pointer_cast<RemoteStorage_GoogleDrive>(
+      process_instance(instance, [] { return create_for_service(product_config()); }));
 }
 
 QString RemoteStorage_GoogleDrive::file_id_query(const std::string& name, const std::string& parent_id) {
@@ -147,7 +114,7 @@ VNResult<std::string> RemoteStorage_GoogleDrive::read_file_id_reply(const QByteA
   const nlohmann::json& first = files.front();
   if (!googledrive_has(first, "id"))
     return VNErrorPtr(std::make_shared<VNError_NetworkError>("invalid server response (get_file_id)"));
-  return googledrive_text(first, "id");
+  return ReplyJson::text(first, "id");
 }
 
 RemoteStorage_GoogleDrive::FolderPage RemoteStorage_GoogleDrive::read_folder_page_reply(const QByteArray& body,
@@ -164,7 +131,7 @@ RemoteStorage_GoogleDrive::FolderPage RemoteStorage_GoogleDrive::read_folder_pag
       page.error = "invalid server response for 'name' (get_folder_content)";
       return page;
     }
-    const std::string name = googledrive_text(entry, "name");
+    const std::string name = ReplyJson::text(entry, "name");
     if (!googledrive_has(entry, "id")) {
       page.error = "invalid server response for 'id' (get_folder_content)";
       return page;
@@ -174,18 +141,18 @@ RemoteStorage_GoogleDrive::FolderPage RemoteStorage_GoogleDrive::read_folder_pag
       ++page.skipped;
       continue;
     }
-    page.ids.emplace_back((full / name).to_string(), googledrive_text(entry, "id"));
+    page.ids.emplace_back((full / name).to_string(), ReplyJson::text(entry, "id"));
     if (!googledrive_has(entry, "mimeType")) {
       page.error = "invalid server response for 'mimeType' (get_folder_content)";
       return page;
     }
     const std::string child = (relative / name).to_string();
-    if (googledrive_text(entry, "mimeType") == kFolderType) page.folders.push_back(child);
+    if (ReplyJson::text(entry, "mimeType") == kFolderType) page.folders.push_back(child);
     else page.files.push_back(child);
   }
   if (googledrive_has(obj, "nextPageToken")) {
     page.has_next = true;
-    page.next_page_token = googledrive_text(obj, "nextPageToken");
+    page.next_page_token = ReplyJson::text(obj, "nextPageToken");
   }
   return page;
 }
@@ -195,40 +162,17 @@ RemoteStorage_GoogleDrive::UserInfo RemoteStorage_GoogleDrive::read_user_info_re
   const nlohmann::json obj = googledrive_object(body);
   if (googledrive_has(obj, "name")) {
     info.has_name = true;
-    info.name = googledrive_text(obj, "name");
+    info.name = ReplyJson::text(obj, "name");
   }
   if (googledrive_has(obj, "id")) {
     info.has_id = true;
-    info.id = googledrive_text(obj, "id");
+    info.id = ReplyJson::text(obj, "id");
   }
   return info;
 }
 
-VNResult<std::shared_ptr<SyncerServerOptions>> RemoteStorage_GoogleDrive::read_server_options(
-    const nlohmann::json& json, SyncModule module) {
-  if (module != SyncModule::TwoWay && module != SyncModule::ImageUpload) return std::shared_ptr<SyncerServerOptions>();
-  auto options = std::make_shared<SyncerServerOptions_GoogleDrive>();
-  VNResult<void> read = options->from_json(json);
-  if (read.get_error()) return read.get_error();
-  return std::shared_ptr<SyncerServerOptions>(options);
-}
-
-std::shared_ptr<SyncerServerOptions> RemoteStorage_GoogleDrive::create_default_server_options(SyncModule module) {
-  auto options = std::make_shared<SyncerServerOptions_GoogleDrive>();
-  options->data_directory = get_default_server_directory(module).to_string();
-  return options;
-}
-
-void RemoteStorage_GoogleDrive::set_server_options(SyncModule, const std::shared_ptr<SyncerServerOptions>& options) {
-  const auto* own = dynamic_cast<const SyncerServerOptions_GoogleDrive*>(options.get());
-  if (!own) return;
-  bool changed = false;
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    changed = options_.data_directory != own->data_directory;
-    options_.data_directory = own->data_directory;
-  }
-  if (changed) clear_cache();
+std::shared_ptr<SyncerServerOptions_DataDirectory> RemoteStorage_GoogleDrive::new_options() const {
+  return std::make_shared<SyncerServerOptions_GoogleDrive>();
 }
 
 void RemoteStorage_GoogleDrive::login() {
@@ -239,15 +183,6 @@ void RemoteStorage_GoogleDrive::login() {
 void RemoteStorage_GoogleDrive::logout() {
   clear_cache();
   RemoteStorage_OAuth_Base::logout();
-}
-
-std::string RemoteStorage_GoogleDrive::data_directory() const {
-  std::lock_guard<std::mutex> lock(mutex_);
-  return options_.data_directory;
-}
-
-Path RemoteStorage_GoogleDrive::joined(const Path& path) const {
-  return Path::join(Path(data_directory()), path);
 }
 
 void RemoteStorage_GoogleDrive::cache_file_id(const Path& full, const std::string& id) const {
@@ -280,9 +215,9 @@ void RemoteStorage_GoogleDrive::clear_cache() const {
   file_id_cache_.clear();
 }
 
-VNResult<RemoteStorage_OAuth_Base::Reply> RemoteStorage_GoogleDrive::request(
+VNResult<RemoteStorage_OAuth_Base::Reply> RemoteStorage_GoogleDrive::api_request(
     const QByteArray& verb, const QString& path, const QList<std::pair<QString, QString>>& query,
-    const QByteArray& body, const Headers& headers, std::vector<int> accepted) const {
+    const QByteArray& body, const Headers& headers, const std::vector<int>& accepted) const {
   QUrl url(api_root_ + path, QUrl::StrictMode);
   if (!query.isEmpty()) {
     QUrlQuery items;
@@ -292,13 +227,8 @@ VNResult<RemoteStorage_OAuth_Base::Reply> RemoteStorage_GoogleDrive::request(
                          QString::fromLatin1(QUrl::toPercentEncoding(value)));
     url.setQuery(items.query(QUrl::FullyEncoded), QUrl::StrictMode);
   }
-  auto* self = const_cast<RemoteStorage_GoogleDrive*>(this);
-  VNResult<Reply> reply = self->run_request(verb, url, body, headers);
-  if (reply.get_error()) return reply.get_error();
-  const Reply& r = reply.value();
-  if (r.error != 0 && std::find(accepted.begin(), accepted.end(), r.error) == accepted.end())
-    return googledrive_network_error(r);
-  return reply;
+  // The lookups are const; a request changes nothing the caller can see.
+  return const_cast<RemoteStorage_GoogleDrive*>(this)->request(verb, url, body, headers, accepted);
 }
 
 VNResult<std::string> RemoteStorage_GoogleDrive::get_file_id(const Path& full) const {
@@ -308,10 +238,10 @@ VNResult<std::string> RemoteStorage_GoogleDrive::get_file_id(const Path& full) c
   VNResult<std::string> parent = get_file_id(full.get_parent());
   if (parent.get_error()) return parent.get_error();
   if (parent.value().empty()) return std::string();
-  VNResult<Reply> reply = request("GET", "/drive/v3/files",
-                                  {{"q", file_id_query(full.get_last_part(), parent.value())},
-                                   {"spaces", "drive"},
-                                   {"fields", "files(id)"}});
+  VNResult<Reply> reply = api_request("GET", "/drive/v3/files",
+                                      {{"q", file_id_query(full.get_last_part(), parent.value())},
+                                       {"spaces", "drive"},
+                                       {"fields", "files(id)"}});
   if (reply.get_error()) return reply.get_error();
   VNResult<std::string> id = read_file_id_reply(reply.value().body);
   if (id.get_error()) return id.get_error();
@@ -342,11 +272,8 @@ int RemoteStorage_GoogleDrive::exists(const Path& path) {
 }
 
 std::shared_ptr<RemoteFolderContent> RemoteStorage_GoogleDrive::get_folder_content(const Path& folder) {
-  auto content = std::make_shared<RemoteFolderContent>();
-  if (VNErrorPtr refused = check_operation_thread("RemoteStorage_GoogleDrive::get_folder_content")) {
-    content->error = refused;
-    return content;
-  }
+  std::shared_ptr<RemoteFolderContent> content = start_listing("RemoteStorage_GoogleDrive::get_folder_content");
+  if (content->error) return content;
   const Path full = joined(folder);
   VNResult<std::string> id = get_existing_file_id(full);
   if (id.get_error()) {
@@ -359,7 +286,7 @@ std::shared_ptr<RemoteFolderContent> RemoteStorage_GoogleDrive::get_folder_conte
                                              {"spaces", "drive"},
                                              {"fields", "nextPageToken, files(id, name, mimeType)"}};
     if (!token.empty()) query.append({"pageToken", QString::fromStdString(token)});
-    VNResult<Reply> reply = request("GET", "/drive/v3/files", query);
+    VNResult<Reply> reply = api_request("GET", "/drive/v3/files", query);
     if (reply.get_error()) {
       content->error = reply.get_error();
       return content;
@@ -384,7 +311,8 @@ VNErrorPtr RemoteStorage_GoogleDrive::download_file(const Path& remote, const Pa
   if (VNErrorPtr refused = check_operation_thread("RemoteStorage_GoogleDrive::download_file")) return refused;
   VNResult<std::string> id = get_existing_file_id(joined(remote));
   if (id.get_error()) return id.get_error();
-  VNResult<Reply> reply = request("GET", "/drive/v3/files/" + QString::fromStdString(id.value()), {{"alt", "media"}});
+  VNResult<Reply> reply =
+      api_request("GET", "/drive/v3/files/" + QString::fromStdString(id.value()), {{"alt", "media"}});
   if (reply.get_error()) return reply.get_error();
   return save_download(local, reply.value().body);
 }
@@ -400,13 +328,9 @@ VNErrorPtr RemoteStorage_GoogleDrive::upload_file(const Path& remote, const Path
                       "trying to upload to remote file '" + full.to_string() + "', but that file already exists.");
     return std::make_shared<VNError_Cloud_CannotUploadFile>(remote.to_string());
   }
-  VNResult<std::vector<uint8_t>> read = read_file(local);
-  if (read.get_error()) {
-    auto error = std::make_shared<VNError_Files_CannotReadFile>(local.to_string());
-    error->set_cause(read.get_error());
-    return error;
-  }
-  const QByteArray data(reinterpret_cast<const char*>(read.value().data()), static_cast<int>(read.value().size()));
+  VNResult<QByteArray> read = read_upload(local);
+  if (read.get_error()) return read.get_error();
+  const QByteArray& data = read.value();
   const QByteArray length = QByteArray::number(data.size());
   const Headers start_headers{{"Content-Type", "application/json; charset=UTF-8"},
                               {"X-Upload-Content-Type", QByteArray::fromStdString(mime_type)},
@@ -427,25 +351,19 @@ VNErrorPtr RemoteStorage_GoogleDrive::upload_file(const Path& remote, const Path
     meta["parents"] = nlohmann::ordered_json::array({parent.value()});
   }
   meta["mimeType"] = mime_type;
-  VNResult<Reply> start = request(verb, path, {{"uploadType", "resumable"}}, googledrive_json(meta), start_headers);
+  VNResult<QByteArray> start_body = json_body(meta, "upload_file");
+  if (start_body.get_error()) return start_body.get_error();
+  VNResult<Reply> start = api_request(verb, path, {{"uploadType", "resumable"}}, start_body.value(), start_headers);
   if (start.get_error()) return start.get_error();
-  QByteArray location;
-  bool has_location = false;
-  for (const auto& [name, value] : start.value().headers) {
-    if (name.compare("Location", Qt::CaseInsensitive) == 0) {
-      location = value;
-      has_location = true;
-      break;
-    }
-  }
-  if (!has_location) return googledrive_upload_error(remote, "no Location header returned");
-  const QUrl target(QString::fromUtf8(location), QUrl::StrictMode);
+  // Of several, the first counts.
+  const std::vector<QByteArray> locations = header_values(start.value(), "Location");
+  if (locations.empty()) return googledrive_upload_error(remote, "no Location header returned");
+  const QUrl target(QString::fromUtf8(locations.front()), QUrl::StrictMode);
   if (!OAuthRequester::is_safe_server_address(target))
     return std::make_shared<VNError_NetworkError>("unusable upload address (upload_file)");
-  VNResult<Reply> content = run_request("PUT", target, data, {{"Content-Length", length}});
+  VNResult<Reply> content = request("PUT", target, data, {{"Content-Length", length}});
   if (content.get_error()) return content.get_error();
-  if (content.value().error != 0) return googledrive_network_error(content.value());
-  const std::string id = googledrive_text(googledrive_object(content.value().body), "id");
+  const std::string id = ReplyJson::text(googledrive_object(content.value().body), "id");
   if (id.empty()) return googledrive_upload_error(remote, "no file id returned");
   cache_file_id(full, id);
   return nullptr;
@@ -461,10 +379,12 @@ VNErrorPtr RemoteStorage_GoogleDrive::create_folder(const Path& path) {
   body["name"] = full.get_last_part();
   body["mimeType"] = kFolderType;
   body["parents"] = nlohmann::ordered_json::array({parent.value()});
-  VNResult<Reply> reply = request("POST", "/drive/v3/files", {}, googledrive_json(body),
-                                  {{"Content-Type", "application/json"}}, {QNetworkReply::ContentConflictError});
+  VNResult<QByteArray> json = json_body(body, "create_folder");
+  if (json.get_error()) return json.get_error();
+  VNResult<Reply> reply = api_request("POST", "/drive/v3/files", {}, json.value(),
+                                      {{"Content-Type", "application/json"}}, {QNetworkReply::ContentConflictError});
   if (reply.get_error()) return reply.get_error();
-  if (reply.value().error == 0) cache_file_id(full, googledrive_text(googledrive_object(reply.value().body), "id"));
+  if (reply.value().error == 0) cache_file_id(full, ReplyJson::text(googledrive_object(reply.value().body), "id"));
   return nullptr;
 }
 
@@ -473,8 +393,8 @@ VNErrorPtr RemoteStorage_GoogleDrive::delete_file(const Path& path) {
   const Path full = joined(path);
   VNResult<std::string> id = get_existing_file_id(full);
   if (id.get_error()) return id.get_error();
-  VNResult<Reply> reply = request("DELETE", "/drive/v3/files/" + QString::fromStdString(id.value()), {}, QByteArray(),
-                                  {}, {QNetworkReply::ContentNotFoundError});
+  VNResult<Reply> reply = api_request("DELETE", "/drive/v3/files/" + QString::fromStdString(id.value()), {},
+                                      QByteArray(), {}, {QNetworkReply::ContentNotFoundError});
   if (reply.get_error()) return reply.get_error();
   // Gone either way: nothing at or below the path may answer from the cache.
   forget_below(full);
@@ -498,8 +418,10 @@ VNErrorPtr RemoteStorage_GoogleDrive::rename_file(const Path& old_path, const Pa
   if (id.get_error()) return id.get_error();
   nlohmann::ordered_json body;
   body["name"] = to.get_last_part();
-  VNResult<Reply> reply = request("PATCH", "/drive/v3/files/" + QString::fromStdString(id.value()), query,
-                                  googledrive_json(body), {{"Content-Type", "application/json"}});
+  VNResult<QByteArray> json = json_body(body, "rename_file");
+  if (json.get_error()) return json.get_error();
+  VNResult<Reply> reply = api_request("PATCH", "/drive/v3/files/" + QString::fromStdString(id.value()), query,
+                                      json.value(), {{"Content-Type", "application/json"}});
   if (reply.get_error()) return reply.get_error();
   forget_below(from);
   forget_below(to);
@@ -507,55 +429,8 @@ VNErrorPtr RemoteStorage_GoogleDrive::rename_file(const Path& old_path, const Pa
   return nullptr;
 }
 
-bool RemoteStorage_GoogleDrive::has_user_info() const {
-  std::lock_guard<std::mutex> lock(mutex_);
-  return !user_name_.empty();
-}
-
-std::string RemoteStorage_GoogleDrive::get_user_name() const {
-  std::lock_guard<std::mutex> lock(mutex_);
-  return user_name_;
-}
-
-std::optional<std::string> RemoteStorage_GoogleDrive::get_storage_id() const {
-  std::lock_guard<std::mutex> lock(mutex_);
-  if (!has_user_id_) return std::nullopt;
-  return "googledrive:" + user_id_ + ":" + options_.data_directory;
-}
-
 VNErrorPtr RemoteStorage_GoogleDrive::query_user_info() {
   if (VNErrorPtr refused = check_operation_thread("RemoteStorage_GoogleDrive::query_user_info")) return refused;
-  VNResult<Reply> reply = run_request("GET", QUrl(api_root_ + "/oauth2/v1/userinfo", QUrl::StrictMode));
-  bool other_account = false;
-  VNErrorPtr result;
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    user_name_.clear();
-    has_user_id_ = false;
-    if (reply.get_error()) {
-      auto error = std::make_shared<VNError_Cloud_GetUserInfo>();
-      error->set_cause(reply.get_error());
-      return error;
-    }
-    const Reply& r = reply.value();
-    if (r.error != 0) {
-      const char* name = QMetaEnum::fromType<QNetworkReply::NetworkError>().valueToKey(r.error);
-      qWarning("Reply error: %s", name ? name : "unknown");
-      auto error = std::make_shared<VNError_Cloud_GetUserInfo>();
-      error->set_cause(googledrive_network_error(r));
-      return error;
-    }
-    const UserInfo info = read_user_info_reply(r.body);
-    if (info.has_name) user_name_ = info.name;
-    if (!info.has_id) {
-      result = std::make_shared<VNError_Cloud_GetUserInfo>();
-    } else {
-      other_account = info.id != user_id_;
-      user_id_ = info.id;
-      has_user_id_ = true;
-    }
-  }
-  // Ids learnt under another account would address that account's items.
-  if (other_account) clear_cache();
-  return result;
+  return take_user_reply(run_request("GET", QUrl(api_root_ + "/oauth2/v1/userinfo", QUrl::StrictMode)),
+                         &read_user_info_reply);
 }

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
 #include "cloud/googledrive/SyncerServerOptions_GoogleDrive.h"
@@ -35,13 +36,6 @@ class RemoteStorage_GoogleDrive : public RemoteStorage_OAuth_Base {
     std::string next_page_token;
     int skipped = 0;  // children whose name cannot be a path part
   };
-  // The user query's values.
-  struct UserInfo {
-    bool has_name = false;
-    std::string name;
-    bool has_id = false;
-    std::string id;
-  };
   // The MIME type that makes an item a folder.
   static constexpr const char* kFolderType = "application/vnd.google-apps.folder";
 
@@ -59,42 +53,25 @@ class RemoteStorage_GoogleDrive : public RemoteStorage_OAuth_Base {
   static VNResult<std::string> read_file_id_reply(const QByteArray& body);
   // Reads one listing page of the folder at full (relative: relative).
   static FolderPage read_folder_page_reply(const QByteArray& body, const Path& full, const Path& relative);
-  // Reads the user-information reply.
+  // Reads the user-information reply: "name" and "id", each when it is there.
   static UserInfo read_user_info_reply(const QByteArray& body);
 
   CloudServerType get_type() const override { return CloudServerType::GoogleDrive; }
   std::string get_name() const override { return "GoogleDrive"; }
-  bool is_base_storage() const override { return false; }
-  VNResult<std::shared_ptr<SyncerServerOptions>> read_server_options(const nlohmann::json& json,
-                                                                     SyncModule module) override;
-  std::shared_ptr<SyncerServerOptions> create_default_server_options(SyncModule module) override;
-  // Another data directory drops the id cache.
-  void set_server_options(SyncModule module, const std::shared_ptr<SyncerServerOptions>& options) override;
-  void mark_ready() override { change_state(RemoteStorageState::Ready); }
   // Drops the id cache, then signs in. GUI thread.
   void login() override;
   // Drops the id cache, then signs out. GUI thread.
   void logout() override;
-  bool check_sync_module(SyncModule) const override { return false; }
   std::shared_ptr<RemoteFolderContent> get_folder_content(const Path& folder) override;
   VNErrorPtr download_file(const Path& remote, const Path& local) override;
   // An existing item is updated in place (keeping its id) when overwrite is set.
   VNErrorPtr upload_file(const Path& remote, const Path& local, const std::string& mime_type, int64_t size,
                          bool mute, bool overwrite) override;
   VNErrorPtr create_folder(const Path& path) override;
-  VNErrorPtr delete_folder(const Path& path) override { return delete_file(path); }
   VNErrorPtr delete_file(const Path& path) override;
   VNErrorPtr rename_file(const Path& old_path, const Path& new_path) override;
-  VNErrorPtr rename_folder(const Path& old_path, const Path& new_path) override {
-    return rename_file(old_path, new_path);
-  }
   int exists(const Path& path) override;
-  bool is_special_storage() const override { return false; }
-  bool has_user_info() const override;
-  std::string get_user_name() const override;
-  // "googledrive:" + user id + ":" + data directory once a user query read an id.
-  std::optional<std::string> get_storage_id() const override;
-  // Another account's id drops the id cache.
+  // The OAuth 2.0 user-information request; another account's id drops the id cache.
   VNErrorPtr query_user_info() override;
 
   // The id of the item at the full path ("root" for the empty path), empty when there is none.
@@ -108,25 +85,21 @@ class RemoteStorage_GoogleDrive : public RemoteStorage_OAuth_Base {
 
  protected:
   explicit RemoteStorage_GoogleDrive(const OAuthServiceConfig& config);
+  std::shared_ptr<SyncerServerOptions_DataDirectory> new_options() const override;
+  // Drops the id cache: another account's id was read, or another data directory set.
+  void on_other_items() override { clear_cache(); }
 
  private:
-  Path joined(const Path& path) const;
-  std::string data_directory() const;
   void cache_file_id(const Path& full, const std::string& id) const;
   // Drops the entries of full and of every path below it.
   void forget_below(const Path& full) const;
   void clear_cache() const;
-  // The reply, or its failure as an error; accepted codes count as success.
-  VNResult<Reply> request(const QByteArray& verb, const QString& path, const QList<std::pair<QString, QString>>& query,
-                          const QByteArray& body = QByteArray(), const Headers& headers = Headers(),
-                          std::vector<int> accepted = {}) const;
+  // request of path on the API root with the query items, each fully encoded.
+  VNResult<Reply> api_request(const QByteArray& verb, const QString& path,
+                              const QList<std::pair<QString, QString>>& query, const QByteArray& body = QByteArray(),
+                              const Headers& headers = Headers(), const std::vector<int>& accepted = {}) const;
 
   const QString api_root_;  // without its trailing "/"
-  mutable std::mutex mutex_;  // guards options_ and the user members
-  SyncerServerOptions_GoogleDrive options_;
-  std::string user_id_;
-  bool has_user_id_ = false;
-  std::string user_name_;
   mutable std::mutex file_id_cache_mutex_;
   mutable std::map<std::string, std::string> file_id_cache_;  // full path -> id
 };

@@ -2,11 +2,11 @@
 
 #include <openssl/rand.h>
 
-#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <ctime>
 #include <mutex>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -21,6 +21,7 @@
 #include <QPointer>
 #include <QTimer>
 
+#include "base/logging/Logging.h"
 #include "base/network/NetworkAccess.h"
 #include "cloud/oauth/ReplyJson.h"
 
@@ -133,7 +134,8 @@ void OAuthFlow::link() {
                                                static_cast<quint16>(config_.redirect_port), this);
   listener_->setCallbackText(QString::fromStdString(config_.browser_page));
   if (!listener_->isListening()) {
-    std::fprintf(stderr, "The sign-in listener cannot use port %d on 127.0.0.1.\n", config_.redirect_port);
+    log_error("OAuthFlow", Logging::Sync,
+              "the sign-in listener cannot use port " + std::to_string(config_.redirect_port) + " on 127.0.0.1");
     fail(kUnknown);
     return;
   }

@@ -137,7 +137,5 @@ void OAuthRequester::complete(QNetworkReply::NetworkError error, const QString& 
                               const QList<QNetworkReply::RawHeaderPair>& headers) {
   const int id = pending_ ? pending_->id : -1;
   pending_.reset();
-  emit finished(id, error, body);
-  emit finished(id, error, text, body);
   emit finished(id, error, text, body, headers);
 }

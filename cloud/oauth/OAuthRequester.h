@@ -45,9 +45,7 @@ class OAuthRequester : public QObject {
   static bool is_safe_server_address(const QUrl& url);
 
  signals:
-  // Every accepted request finishes once, in all three forms, in this order.
-  void finished(int id, QNetworkReply::NetworkError error, const QByteArray& body);
-  void finished(int id, QNetworkReply::NetworkError error, const QString& error_text, const QByteArray& body);
+  // Every accepted request finishes once: its id, Qt's error and text, the body and the header fields.
   void finished(int id, QNetworkReply::NetworkError error, const QString& error_text, const QByteArray& body,
                 const QList<QNetworkReply::RawHeaderPair>& headers);
 

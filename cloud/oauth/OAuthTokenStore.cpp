@@ -1,7 +1,8 @@
 #include "cloud/oauth/OAuthTokenStore.h"
 
-#include <cstdio>
+#include <string>
 
+#include "base/logging/Logging.h"
 #include "library/prefs/SecurePreferences.h"
 
 OAuthTokenStore::OAuthTokenStore(std::string group, std::string client_id)
@@ -55,7 +56,8 @@ void OAuthTokenStore::set(const OAuthTokens& tokens) {
   if (SecurePreferences* store = get_secure_preferences()) {
     // The store's message names no secret, so it may be shown.
     store->save_text(kService, key(), to_text(tokens), nullptr, [](const VNErrorPtr& error) {
-      std::fprintf(stderr, "Storing the sign-in failed: %s\n", error ? error->get_message().c_str() : "");
+      log_error("OAuthTokenStore", Logging::Sync,
+                std::string("storing the sign-in failed: ") + (error ? error->get_message() : std::string()));
     });
   }
 }

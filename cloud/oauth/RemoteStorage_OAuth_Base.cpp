@@ -1,11 +1,14 @@
 #include "cloud/oauth/RemoteStorage_OAuth_Base.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <thread>
+#include <typeinfo>
 
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QMetaEnum>
 #include <QSaveFile>
 #include <QThread>
 #include <QtGlobal>
@@ -13,14 +16,20 @@
 #include "base/core/CrashLog.h"
 #include "base/core/VNError_InternalError.h"
 #include "base/files/FileErrors.h"
+#include "base/files/FileIO.h"
 #include "base/network/NetworkAccess.h"
+#include "base/network/VNError_QtNetworkError.h"
 #include "base/platform/GuiThread.h"
 #include "cloud/oauth/OAuthClientValues.h"
 #include "cloud/oauth/OAuthFlow.h"
 #include "cloud/oauth/OAuthRequester.h"
 #include "cloud/oauth/ReplyLatch.h"
 #include "cloud/oauth/VNError_Cloud_NoClientRegistration.h"
+#include "cloud/storage/CurrentRemoteStorage.h"
+#include "cloud/storage/ReadSyncModuleOptions.h"
+#include "cloud/storage/SyncerServerOptions_DataDirectory.h"
 #include "cloud/storage/VNError_Cloud_CannotLogin.h"
+#include "cloud/storage/VNError_Cloud_GetUserInfo.h"
 #include "cloud/storage/VNError_Cloud_TransferStopped.h"
 #include "cloud/storage/VNError_NetworkError.h"
 
@@ -41,10 +50,34 @@ bool oauth_base_on_gui_thread() {
   return app && QThread::currentThread() == app->thread();
 }
 
+// Guards the backends' process-wide storages.
+std::mutex oauth_base_instances_mutex;
+
+VNErrorPtr oauth_base_user_error(const VNErrorPtr& cause) {
+  auto error = std::make_shared<VNError_Cloud_GetUserInfo>();
+  if (cause) error->set_cause(cause);
+  return error;
+}
+
 }  // namespace
 
-RemoteStorage_OAuth_Base::RemoteStorage_OAuth_Base(std::unique_ptr<OAuthFlow> flow)
-    : flow_(std::move(flow)), requester_(std::make_unique<OAuthRequester>(network_access_manager, flow_.get())) {}
+RemoteStorage_OAuth_Base::RemoteStorage_OAuth_Base(std::unique_ptr<OAuthFlow> flow, std::string storage_kind)
+    : flow_(std::move(flow)),
+      requester_(std::make_unique<OAuthRequester>(network_access_manager, flow_.get())),
+      storage_kind_(std::move(storage_kind)) {}
+
+std::shared_ptr<RemoteStorage_OAuth_Base> RemoteStorage_OAuth_Base::process_instance(
+    std::shared_ptr<RemoteStorage_OAuth_Base>& slot, const std::function<std::shared_ptr<RemoteStorage_OAuth_Base>()>& make) {
+  // The flow and requester must live on the GUI thread. Only the GUI thread
+  // creates, under the mutex, so two first callers make one storage; a
+  // worker never holds the mutex while it waits for the GUI thread.
+  run_synchronously_on_UI_thread([&] {
+    std::lock_guard<std::mutex> lock(oauth_base_instances_mutex);
+    if (!slot) slot = make();
+  });
+  std::lock_guard<std::mutex> lock(oauth_base_instances_mutex);
+  return slot;
+}
 
 RemoteStorage_OAuth_Base::~RemoteStorage_OAuth_Base() {
   // A user query thread may still need the GUI thread for its request.
@@ -112,6 +145,83 @@ void RemoteStorage_OAuth_Base::logout() {
   change_state(RemoteStorageState::NotLoggedIn);
 }
 
+VNResult<std::shared_ptr<SyncerServerOptions>> RemoteStorage_OAuth_Base::read_server_options(const nlohmann::json& json,
+                                                                                            SyncModule module) {
+  return read_sync_module_options(json, module, new_options());
+}
+
+std::shared_ptr<SyncerServerOptions> RemoteStorage_OAuth_Base::create_default_server_options(SyncModule module) {
+  std::shared_ptr<SyncerServerOptions_DataDirectory> options = new_options();
+  options->data_directory = get_default_server_directory(module).to_string();
+  return options;
+}
+
+void RemoteStorage_OAuth_Base::set_server_options(SyncModule, const std::shared_ptr<SyncerServerOptions>& options) {
+  const auto* given = dynamic_cast<const SyncerServerOptions_DataDirectory*>(options.get());
+  const std::shared_ptr<SyncerServerOptions_DataDirectory> own = new_options();
+  if (!given || typeid(*given) != typeid(*own)) return;
+  bool changed = false;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    changed = data_directory_ != given->data_directory;
+    data_directory_ = given->data_directory;
+  }
+  if (changed) on_other_items();
+}
+
+std::string RemoteStorage_OAuth_Base::data_directory() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return data_directory_;
+}
+
+Path RemoteStorage_OAuth_Base::joined(const Path& path) const { return Path::join(Path(data_directory()), path); }
+
+bool RemoteStorage_OAuth_Base::has_user_info() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return !user_name_.empty();
+}
+
+std::string RemoteStorage_OAuth_Base::get_user_name() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return user_name_;
+}
+
+std::optional<std::string> RemoteStorage_OAuth_Base::get_storage_id() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (!has_user_id_) return std::nullopt;
+  return storage_kind_ + ":" + user_id_ + ":" + data_directory_;
+}
+
+VNErrorPtr RemoteStorage_OAuth_Base::take_user_reply(const VNResult<Reply>& reply,
+                                                     UserInfo (*read)(const QByteArray& body)) {
+  // The reply is read and reported before the lock is taken: the warning
+  // goes to a message handler that may ask this storage for its user.
+  UserInfo info;
+  VNErrorPtr error;
+  if (reply.get_error()) {
+    error = oauth_base_user_error(reply.get_error());
+  } else if (reply.value().error != 0) {
+    const char* name = QMetaEnum::fromType<QNetworkReply::NetworkError>().valueToKey(reply.value().error);
+    qWarning("Reply error: %s", name ? name : "unknown");
+    error = oauth_base_user_error(reply_error(reply.value()));
+  } else {
+    info = read(reply.value().body);
+    if (!info.has_id) error = oauth_base_user_error(nullptr);
+  }
+  bool other_account = false;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    user_name_ = info.has_name ? info.name : std::string();
+    has_user_id_ = info.has_id;
+    if (info.has_id) {
+      other_account = info.id != user_id_;
+      user_id_ = info.id;
+    }
+  }
+  if (other_account) on_other_items();
+  return error;
+}
+
 void RemoteStorage_OAuth_Base::onLinkingSucceeded() {
   std::fputs("Linking succeeded.\n", stderr);
   if (!flow_->linked()) {
@@ -169,6 +279,12 @@ VNErrorPtr RemoteStorage_OAuth_Base::check_operation_thread(const char* place) c
   return nullptr;
 }
 
+std::shared_ptr<RemoteFolderContent> RemoteStorage_OAuth_Base::start_listing(const char* place) const {
+  auto content = std::make_shared<RemoteFolderContent>();
+  content->error = check_operation_thread(place);
+  return content;
+}
+
 VNResult<RemoteStorage_OAuth_Base::Reply> RemoteStorage_OAuth_Base::run_request(const QByteArray& verb,
                                                                                const QUrl& url,
                                                                                const QByteArray& body,
@@ -195,10 +311,8 @@ VNResult<RemoteStorage_OAuth_Base::Reply> RemoteStorage_OAuth_Base::run_request(
       stopped = true;
       return;
     }
-    using Finished = void (OAuthRequester::*)(int, QNetworkReply::NetworkError, const QString&, const QByteArray&,
-                                              const QList<QNetworkReply::RawHeaderPair>&);
     outcome->connection = QObject::connect(
-        requester, static_cast<Finished>(&OAuthRequester::finished), requester,
+        requester, &OAuthRequester::finished, requester,
         [outcome](int id, QNetworkReply::NetworkError error, const QString& text, const QByteArray& reply_body,
                   const QList<QNetworkReply::RawHeaderPair>& reply_headers) {
           if (id != outcome->id) return;
@@ -226,6 +340,58 @@ VNResult<RemoteStorage_OAuth_Base::Reply> RemoteStorage_OAuth_Base::run_request(
   if (outcome->reply.error == QNetworkReply::OperationCanceledError && is_abort_requested())
     return VNErrorPtr(std::make_shared<VNError_Cloud_TransferStopped>());
   return outcome->reply;
+}
+
+VNResult<RemoteStorage_OAuth_Base::Reply> RemoteStorage_OAuth_Base::request(const QByteArray& verb, const QUrl& url,
+                                                                           const QByteArray& body,
+                                                                           const Headers& headers,
+                                                                           const std::vector<int>& accepted) {
+  VNResult<Reply> reply = run_request(verb, url, body, headers);
+  if (reply.get_error()) return reply.get_error();
+  const Reply& r = reply.value();
+  if (r.error != 0 && std::find(accepted.begin(), accepted.end(), r.error) == accepted.end()) return reply_error(r);
+  return reply;
+}
+
+VNResult<RemoteStorage_OAuth_Base::Reply> RemoteStorage_OAuth_Base::request_json(const QByteArray& verb,
+                                                                                const QUrl& url,
+                                                                                const nlohmann::ordered_json& value,
+                                                                                const char* place,
+                                                                                const std::vector<int>& accepted) {
+  VNResult<QByteArray> body = json_body(value, place);
+  if (body.get_error()) return body.get_error();
+  return request(verb, url, body.value(), {{"Content-Type", "application/json"}}, accepted);
+}
+
+VNResult<QByteArray> RemoteStorage_OAuth_Base::json_body(const nlohmann::ordered_json& value, const char* place) {
+  try {
+    return QByteArray::fromStdString(value.dump());
+  } catch (const nlohmann::json::exception&) {
+    // A local name need not be UTF-8; the writer refuses such text.
+    return VNErrorPtr(std::make_shared<VNError_NetworkError>(std::string("a path is not UTF-8 text (") + place + ")"));
+  }
+}
+
+VNErrorPtr RemoteStorage_OAuth_Base::reply_error(const Reply& reply) {
+  return std::make_shared<VNError_QtNetworkError>(reply.error, reply.error_text);
+}
+
+std::vector<QByteArray> RemoteStorage_OAuth_Base::header_values(const Reply& reply, const char* name) {
+  std::vector<QByteArray> values;
+  for (const auto& [key, value] : reply.headers) {
+    if (key.compare(name, Qt::CaseInsensitive) == 0) values.push_back(value);
+  }
+  return values;
+}
+
+VNResult<QByteArray> RemoteStorage_OAuth_Base::read_upload(const Path& local) {
+  VNResult<std::vector<uint8_t>> read = read_file(local);
+  if (read.get_error()) {
+    auto error = std::make_shared<VNError_Files_CannotReadFile>(local.to_string());
+    error->set_cause(read.get_error());
+    return VNErrorPtr(error);
+  }
+  return QByteArray(reinterpret_cast<const char*>(read.value().data()), static_cast<int>(read.value().size()));
 }
 
 void RemoteStorage_OAuth_Base::on_abort_requested() {

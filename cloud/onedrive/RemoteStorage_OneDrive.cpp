@@ -2,28 +2,19 @@
 
 #include <algorithm>
 
-#include <QCoreApplication>
-#include <QMetaEnum>
 #include <QNetworkReply>
-#include <QThread>
 #include <QUrl>
 #include <QtGlobal>
 
 #include <nlohmann/json.hpp>
 
-#include "base/core/VNError_InternalError.h"
-#include "base/files/FileErrors.h"
-#include "base/files/FileIO.h"
 #include "base/i18n/TranslationPool.h"
-#include "base/network/VNError_QtNetworkError.h"
-#include "base/platform/GuiThread.h"
 #include "cloud/oauth/OAuthClientValues.h"
 #include "cloud/oauth/OAuthFlow.h"
 #include "cloud/oauth/OAuthRequester.h"
 #include "cloud/oauth/ReplyJson.h"
 #include "cloud/onedrive/VNError_Cloud_IsNotAFolder.h"
 #include "cloud/storage/CurrentRemoteStorage.h"
-#include "cloud/storage/VNError_Cloud_GetUserInfo.h"
 #include "cloud/storage/VNError_NetworkError.h"
 
 #ifndef VINDRAL_ONEDRIVE_CLIENT_ID
@@ -32,32 +23,16 @@
 
 namespace {
 
-struct OneDriveMayConstruct : RemoteStorage_OneDrive {
-  explicit OneDriveMayConstruct(const OAuthServiceConfig& config) : RemoteStorage_OneDrive(config) {}
+struct RemoteStorage_OneDrive_mayConstruct : RemoteStorage_OneDrive {
+  explicit RemoteStorage_OneDrive_mayConstruct(const OAuthServiceConfig& config) : RemoteStorage_OneDrive(config) {}
 };
 
-std::mutex onedrive_instance_mutex;
-std::shared_ptr<RemoteStorage_OneDrive> onedrive_instance;
-
-std::unique_ptr<OAuthFlow> onedrive_make_flow(const OAuthServiceConfig& config) {
-  auto flow = std::make_unique<OAuthFlow>(config);
-  flow->setClientId(QString::fromStdString(config.client_id));
-  flow->setScope(QString::fromStdString(config.scope));
-  flow->setLocalPort(config.redirect_port);
-  flow->setReplyContent(QByteArray::fromStdString(config.browser_page));
-  return flow;
-}
-
-QByteArray onedrive_json(const nlohmann::json& j) { return QByteArray::fromStdString(j.dump()); }
-
-VNErrorPtr onedrive_network_error(const RemoteStorage_OAuth_Base::Reply& reply) {
-  return std::make_shared<VNError_QtNetworkError>(reply.error, reply.error_text);
-}
+QUrl onedrive_url(const QString& text) { return QUrl(text, QUrl::StrictMode); }
 
 }  // namespace
 
 RemoteStorage_OneDrive::RemoteStorage_OneDrive(const OAuthServiceConfig& config)
-    : RemoteStorage_OAuth_Base(onedrive_make_flow(config)),
+    : RemoteStorage_OAuth_Base(std::make_unique<OAuthFlow>(config), "onedrive"),
       graph_root_(QString::fromStdString(config.api_roots.empty() ? std::string() : config.api_roots.front())) {}
 
 OAuthServiceConfig RemoteStorage_OneDrive::product_config() {
@@ -78,19 +53,13 @@ OAuthServiceConfig RemoteStorage_OneDrive::product_config() {
 }
 
 std::shared_ptr<RemoteStorage_OneDrive> RemoteStorage_OneDrive::create_for_service(const OAuthServiceConfig& config) {
-  return std::make_shared<OneDriveMayConstruct>(config);
+  return std::make_shared<RemoteStorage_OneDrive_mayConstruct>(config);
 }
 
 std::shared_ptr<RemoteStorage_OneDrive> RemoteStorage_OneDrive::get_instance_onedrive() {
-  // The flow and requester must live on the GUI thread. Only the GUI thread
-  // creates, under the mutex, so two first callers make one storage; a
-  // worker never holds the mutex while it waits for the GUI thread.
-  run_synchronously_on_UI_thread([] {
-    std::lock_guard<std::mutex> lock(onedrive_instance_mutex);
-    if (!onedrive_instance) onedrive_instance = create_for_service(product_config());
-  });
-  std::lock_guard<std::mutex> lock(onedrive_instance_mutex);
-  return onedrive_instance;
+  static std::shared_ptr<RemoteStorage_OAuth_Base> instance;
+  return std::static_pointer_cast<RemoteStorage_OneDrive>(
+      process_instance(instance, [] { return create_for_service(product_config()); }));
 }
 
 QString RemoteStorage_OneDrive::encode_drive_path(const Path& path) {
@@ -142,10 +111,10 @@ RemoteStorage_OneDrive::UserInfo RemoteStorage_OneDrive::read_user_info_reply(co
   UserInfo info;
   const nlohmann::json obj = ReplyJson::parse(body);
   const nlohmann::json& name = ReplyJson::member(obj, "displayName");
-  if (name.is_string()) {
-    info.has_display_name = true;
-    info.display_name = name.get<std::string>();
-  }
+  // Without a name the reply is refused, whatever id it names.
+  if (!name.is_string()) return info;
+  info.has_name = true;
+  info.name = name.get<std::string>();
   const nlohmann::json& id = ReplyJson::member(obj, "id");
   if (id.is_string()) {
     info.has_id = true;
@@ -162,60 +131,20 @@ std::string RemoteStorage_OneDrive::read_upload_url(const QByteArray& body) {
   return ReplyJson::text(ReplyJson::parse(body), "uploadUrl");
 }
 
-VNResult<std::shared_ptr<SyncerServerOptions>> RemoteStorage_OneDrive::read_server_options(const nlohmann::json& json,
-                                                                                          SyncModule module) {
-  if (module != SyncModule::TwoWay && module != SyncModule::ImageUpload) return std::shared_ptr<SyncerServerOptions>();
-  auto options = std::make_shared<SyncerServerOptions_OneDrive>();
-  VNResult<void> read = options->from_json(json);
-  if (read.get_error()) return read.get_error();
-  return std::shared_ptr<SyncerServerOptions>(options);
-}
-
-std::shared_ptr<SyncerServerOptions> RemoteStorage_OneDrive::create_default_server_options(SyncModule module) {
-  auto options = std::make_shared<SyncerServerOptions_OneDrive>();
-  options->data_directory = get_default_server_directory(module).to_string();
-  return options;
-}
-
-void RemoteStorage_OneDrive::set_server_options(SyncModule, const std::shared_ptr<SyncerServerOptions>& options) {
-  const auto* own = dynamic_cast<const SyncerServerOptions_OneDrive*>(options.get());
-  if (!own) return;
-  std::lock_guard<std::mutex> lock(mutex_);
-  options_.data_directory = own->data_directory;
-}
-
-std::string RemoteStorage_OneDrive::data_directory() const {
-  std::lock_guard<std::mutex> lock(mutex_);
-  return options_.data_directory;
-}
-
-Path RemoteStorage_OneDrive::joined(const Path& path) const { return Path::join(Path(data_directory()), path); }
-
-VNResult<RemoteStorage_OAuth_Base::Reply> RemoteStorage_OneDrive::request(const QByteArray& verb, const QString& url,
-                                                                         const QByteArray& body,
-                                                                         const Headers& headers,
-                                                                         std::vector<int> accepted) {
-  VNResult<Reply> reply = run_request(verb, QUrl(url, QUrl::StrictMode), body, headers);
-  if (reply.get_error()) return reply.get_error();
-  const Reply& r = reply.value();
-  if (r.error != 0 && std::find(accepted.begin(), accepted.end(), r.error) == accepted.end())
-    return onedrive_network_error(r);
-  return reply;
+std::shared_ptr<SyncerServerOptions_DataDirectory> RemoteStorage_OneDrive::new_options() const {
+  return std::make_shared<SyncerServerOptions_OneDrive>();
 }
 
 std::shared_ptr<RemoteFolderContent> RemoteStorage_OneDrive::get_folder_content(const Path& folder) {
-  auto content = std::make_shared<RemoteFolderContent>();
-  if (VNErrorPtr refused = check_operation_thread("RemoteStorage_OneDrive::get_folder_content")) {
-    content->error = refused;
-    return content;
-  }
+  std::shared_ptr<RemoteFolderContent> content = start_listing("RemoteStorage_OneDrive::get_folder_content");
+  if (content->error) return content;
   QString url = graph_item_url("me/drive/root", joined(folder), "children");
   for (bool first = true;; first = false) {
     if (!first && !OAuthRequester::is_safe_server_address(QUrl(url))) {
       content->error = std::make_shared<VNError_NetworkError>("unsafe next page address (get_folder_content)");
       return content;
     }
-    VNResult<Reply> reply = request("GET", url);
+    VNResult<Reply> reply = request("GET", onedrive_url(url));
     if (reply.get_error()) {
       content->error = reply.get_error();
       return content;
@@ -237,44 +166,35 @@ std::shared_ptr<RemoteFolderContent> RemoteStorage_OneDrive::get_folder_content(
 
 VNErrorPtr RemoteStorage_OneDrive::download_file(const Path& remote, const Path& local) {
   if (VNErrorPtr refused = check_operation_thread("RemoteStorage_OneDrive::download_file")) return refused;
-  VNResult<Reply> first = request("GET", graph_item_url("me/drive/root", joined(remote), "content"));
+  VNResult<Reply> first = request("GET", onedrive_url(graph_item_url("me/drive/root", joined(remote), "content")));
   if (first.get_error()) return first.get_error();
-  QByteArray location;
-  for (const auto& [name, value] : first.value().headers) {
-    if (name.compare("Location", Qt::CaseInsensitive) == 0) location = value;
-  }
-  const QUrl target(QString::fromUtf8(location), QUrl::StrictMode);
+  // Of several, the last counts.
+  const std::vector<QByteArray> locations = header_values(first.value(), "Location");
+  const QUrl target(QString::fromUtf8(locations.empty() ? QByteArray() : locations.back()), QUrl::StrictMode);
   if (!OAuthRequester::is_safe_server_address(target))
     return std::make_shared<VNError_NetworkError>("unusable download address (download_file)");
-  VNResult<Reply> second = run_request("GET", target);
+  VNResult<Reply> second = request("GET", target);
   if (second.get_error()) return second.get_error();
-  if (second.value().error != 0) return onedrive_network_error(second.value());
   return save_download(local, second.value().body);
 }
 
 VNErrorPtr RemoteStorage_OneDrive::upload_file(const Path& remote, const Path& local, const std::string&, int64_t,
                                                bool, bool overwrite) {
   if (VNErrorPtr refused = check_operation_thread("RemoteStorage_OneDrive::upload_file")) return refused;
-  VNResult<std::vector<uint8_t>> read = read_file(local);
-  if (read.get_error()) {
-    auto error = std::make_shared<VNError_Files_CannotReadFile>(local.to_string());
-    error->set_cause(read.get_error());
-    return error;
-  }
-  const std::vector<uint8_t>& bytes = read.value();
-  const int64_t size = static_cast<int64_t>(bytes.size());
+  VNResult<QByteArray> read = read_upload(local);
+  if (read.get_error()) return read.get_error();
+  const QByteArray& bytes = read.value();
+  const int64_t size = bytes.size();
   const char* conflict = overwrite ? "replace" : "fail";
   const QString encoded = encode_drive_path(joined(remote));
   if (size < kSessionThreshold) {
     const QString url = graph_root_ + "me/drive/root:/" + encoded + ":/content?@microsoft.graph.conflictBehavior=" +
                         QLatin1String(conflict);
-    VNResult<Reply> reply = request("PUT", url, QByteArray(reinterpret_cast<const char*>(bytes.data()),
-                                                           static_cast<int>(size)));
-    return reply.get_error();
+    return request("PUT", onedrive_url(url), bytes).get_error();
   }
-  VNResult<Reply> session = request("POST", graph_root_ + "me/drive/items/root:/" + encoded + ":/createUploadSession",
-                                    onedrive_json({{"@microsoft.graph.conflictBehavior", conflict}}),
-                                    {{"Content-Type", "application/json"}});
+  VNResult<Reply> session =
+      request_json("POST", onedrive_url(graph_root_ + "me/drive/items/root:/" + encoded + ":/createUploadSession"),
+                   {{"@microsoft.graph.conflictBehavior", conflict}}, "upload_file");
   if (session.get_error()) return session.get_error();
   const QUrl upload_url(QString::fromStdString(read_upload_url(session.value().body)), QUrl::StrictMode);
   if (!OAuthRequester::is_safe_server_address(upload_url))
@@ -284,11 +204,10 @@ VNErrorPtr RemoteStorage_OneDrive::upload_file(const Path& remote, const Path& l
     const QByteArray range = "bytes " + QByteArray::number(static_cast<qlonglong>(offset)) + "-" +
                              QByteArray::number(static_cast<qlonglong>(offset + n - 1)) + "/" +
                              QByteArray::number(static_cast<qlonglong>(size));
-    VNResult<Reply> chunk = run_request(
-        "PUT", upload_url, QByteArray(reinterpret_cast<const char*>(bytes.data() + offset), static_cast<int>(n)),
-        {{"Content-Length", QByteArray::number(static_cast<qlonglong>(n))}, {"Content-Range", range}});
+    VNResult<Reply> chunk =
+        request("PUT", upload_url, bytes.mid(static_cast<int>(offset), static_cast<int>(n)),
+                {{"Content-Length", QByteArray::number(static_cast<qlonglong>(n))}, {"Content-Range", range}});
     if (chunk.get_error()) return chunk.get_error();
-    if (chunk.value().error != 0) return onedrive_network_error(chunk.value());
   }
   return nullptr;
 }
@@ -301,15 +220,14 @@ VNErrorPtr RemoteStorage_OneDrive::create_folder(const Path& path) {
   body["@microsoft.graph.conflictBehavior"] = "fail";
   body["name"] = full.get_last_part();
   body["folder"] = nlohmann::ordered_json::object();
-  return request("POST", graph_item_url("me/drive/root", full.get_parent(), "children"),
-                 QByteArray::fromStdString(body.dump()), {{"Content-Type", "application/json"}},
-                 {QNetworkReply::ContentConflictError})
+  return request_json("POST", onedrive_url(graph_item_url("me/drive/root", full.get_parent(), "children")), body,
+                      "create_folder", {QNetworkReply::ContentConflictError})
       .get_error();
 }
 
 VNErrorPtr RemoteStorage_OneDrive::delete_file(const Path& path) {
   if (VNErrorPtr refused = check_operation_thread("RemoteStorage_OneDrive::delete_file")) return refused;
-  return request("DELETE", graph_item_url("me/drive/root", joined(path), ""), QByteArray(), {},
+  return request("DELETE", onedrive_url(graph_item_url("me/drive/root", joined(path), "")), QByteArray(), {},
                  {QNetworkReply::ContentNotFoundError})
       .get_error();
 }
@@ -320,66 +238,27 @@ VNErrorPtr RemoteStorage_OneDrive::rename_file(const Path& old_path, const Path&
   nlohmann::ordered_json body;
   body["@microsoft.graph.conflictBehavior"] = "fail";
   if (old_path.get_parent() != new_path.get_parent()) {
-    VNResult<Reply> parent = request("GET", graph_item_url("me/drive/root", to.get_parent(), ""));
+    VNResult<Reply> parent = request("GET", onedrive_url(graph_item_url("me/drive/root", to.get_parent(), "")));
     if (parent.get_error()) return parent.get_error();
     const std::string id = read_item_id(parent.value().body);
     if (id.empty()) return std::make_shared<VNError_Cloud_IsNotAFolder>(to.get_parent().to_string());
     body["parentReference"] = nlohmann::ordered_json{{"id", id}};
   }
   body["name"] = to.get_last_part();
-  return request("PATCH", graph_item_url("me/drive/root", joined(old_path), ""),
-                 QByteArray::fromStdString(body.dump()), {{"Content-Type", "application/json"}})
+  return request_json("PATCH", onedrive_url(graph_item_url("me/drive/root", joined(old_path), "")), body,
+                      "rename_file")
       .get_error();
 }
 
 int RemoteStorage_OneDrive::exists(const Path& path) {
   if (check_operation_thread("RemoteStorage_OneDrive::exists")) return -1;
-  VNResult<Reply> reply = run_request("GET", QUrl(graph_item_url("me/drive/root", joined(path), ""), QUrl::StrictMode));
+  VNResult<Reply> reply = run_request("GET", onedrive_url(graph_item_url("me/drive/root", joined(path), "")));
   if (reply.get_error()) return -1;
   if (reply.value().error == 0) return 1;
   return reply.value().error == QNetworkReply::ContentNotFoundError ? 0 : -1;
 }
 
-bool RemoteStorage_OneDrive::has_user_info() const {
-  std::lock_guard<std::mutex> lock(mutex_);
-  return !display_name_.empty();
-}
-
-std::string RemoteStorage_OneDrive::get_user_name() const {
-  std::lock_guard<std::mutex> lock(mutex_);
-  return display_name_;
-}
-
-std::optional<std::string> RemoteStorage_OneDrive::get_storage_id() const {
-  std::lock_guard<std::mutex> lock(mutex_);
-  if (!has_user_id_) return std::nullopt;
-  return "onedrive:" + user_id_ + ":" + options_.data_directory;
-}
-
 VNErrorPtr RemoteStorage_OneDrive::query_user_info() {
   if (VNErrorPtr refused = check_operation_thread("RemoteStorage_OneDrive::query_user_info")) return refused;
-  VNResult<Reply> reply = run_request("GET", QUrl(graph_root_ + "me", QUrl::StrictMode));
-  std::lock_guard<std::mutex> lock(mutex_);
-  has_user_id_ = false;
-  display_name_.clear();
-  if (reply.get_error()) {
-    auto error = std::make_shared<VNError_Cloud_GetUserInfo>();
-    error->set_cause(reply.get_error());
-    return error;
-  }
-  const Reply& r = reply.value();
-  if (r.error != 0) {
-    const char* name = QMetaEnum::fromType<QNetworkReply::NetworkError>().valueToKey(r.error);
-    qWarning("Reply error: %s", name ? name : "unknown");
-    auto error = std::make_shared<VNError_Cloud_GetUserInfo>();
-    error->set_cause(onedrive_network_error(r));
-    return error;
-  }
-  const UserInfo info = read_user_info_reply(r.body);
-  if (!info.has_display_name) return std::make_shared<VNError_Cloud_GetUserInfo>();
-  display_name_ = info.display_name;
-  if (!info.has_id) return std::make_shared<VNError_Cloud_GetUserInfo>();
-  user_id_ = info.id;
-  has_user_id_ = true;
-  return nullptr;
+  return take_user_reply(run_request("GET", onedrive_url(graph_root_ + "me")), &read_user_info_reply);
 }

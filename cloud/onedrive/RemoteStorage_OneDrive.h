@@ -8,7 +8,6 @@
 // from the build or the environment, and until it is given the sign-in names
 // the missing value.
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -29,13 +28,6 @@ class RemoteStorage_OneDrive : public RemoteStorage_OAuth_Base {
     std::string next_link;  // "@odata.nextLink", empty on the last page
     int skipped = 0;        // entries with a name that cannot be a path part
   };
-  // The user query's values.
-  struct UserInfo {
-    bool has_display_name = false;
-    std::string display_name;
-    bool has_id = false;
-    std::string id;
-  };
   // Files from this size on go through an upload session.
   static constexpr int64_t kSessionThreshold = 4000000;
   // The size of a session's chunks (three times 327,680).
@@ -55,7 +47,7 @@ class RemoteStorage_OneDrive : public RemoteStorage_OAuth_Base {
   static QString encode_drive_path(const Path& path);
   // Reads a children page; entries are folder / name.
   static ChildrenPage read_children_reply(const QByteArray& body, const Path& folder);
-  // Reads the "me" reply.
+  // Reads the "me" reply: "displayName" as the name, and "id" only when there is a name.
   static UserInfo read_user_info_reply(const QByteArray& body);
   // The "id" of an item reply, or empty.
   static std::string read_item_id(const QByteArray& body);
@@ -64,46 +56,21 @@ class RemoteStorage_OneDrive : public RemoteStorage_OAuth_Base {
 
   CloudServerType get_type() const override { return CloudServerType::OneDrive; }
   std::string get_name() const override { return "OneDrive"; }
-  bool is_base_storage() const override { return false; }
-  VNResult<std::shared_ptr<SyncerServerOptions>> read_server_options(const nlohmann::json& json,
-                                                                     SyncModule module) override;
-  std::shared_ptr<SyncerServerOptions> create_default_server_options(SyncModule module) override;
-  void set_server_options(SyncModule module, const std::shared_ptr<SyncerServerOptions>& options) override;
-  void mark_ready() override { change_state(RemoteStorageState::Ready); }
-  bool check_sync_module(SyncModule) const override { return false; }
   std::shared_ptr<RemoteFolderContent> get_folder_content(const Path& folder) override;
   VNErrorPtr download_file(const Path& remote, const Path& local) override;
   VNErrorPtr upload_file(const Path& remote, const Path& local, const std::string& mime_type, int64_t size,
                          bool mute, bool overwrite) override;
   VNErrorPtr create_folder(const Path& path) override;
-  VNErrorPtr delete_folder(const Path& path) override { return delete_file(path); }
   VNErrorPtr delete_file(const Path& path) override;
   VNErrorPtr rename_file(const Path& old_path, const Path& new_path) override;
-  VNErrorPtr rename_folder(const Path& old_path, const Path& new_path) override {
-    return rename_file(old_path, new_path);
-  }
   int exists(const Path& path) override;
-  bool is_special_storage() const override { return false; }
-  bool has_user_info() const override;
-  std::string get_user_name() const override;
-  // "onedrive:" + user id + ":" + data directory once a user query read an id.
-  std::optional<std::string> get_storage_id() const override;
+  // The "me" request of Microsoft Graph.
   VNErrorPtr query_user_info() override;
 
  protected:
   explicit RemoteStorage_OneDrive(const OAuthServiceConfig& config);
+  std::shared_ptr<SyncerServerOptions_DataDirectory> new_options() const override;
 
  private:
-  Path joined(const Path& path) const;
-  std::string data_directory() const;
-  // The reply, or its failure as an error; accepted codes count as success.
-  VNResult<Reply> request(const QByteArray& verb, const QString& url, const QByteArray& body = QByteArray(),
-                          const Headers& headers = Headers(), std::vector<int> accepted = {});
-
   const QString graph_root_;
-  mutable std::mutex mutex_;  // guards options_ and the user members
-  SyncerServerOptions_OneDrive options_;
-  std::string user_id_;
-  bool has_user_id_ = false;
-  std::string display_name_;
 };

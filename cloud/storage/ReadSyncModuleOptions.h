@@ -10,12 +10,17 @@
 #include "cloud/storage/SyncModule.h"
 #include "cloud/storage/SyncerServerOptions.h"
 
+// The same with options, new and empty, of the backend's kind.
+inline VNResult<std::shared_ptr<SyncerServerOptions>> read_sync_module_options(
+    const nlohmann::json& json, SyncModule module, std::shared_ptr<SyncerServerOptions> options) {
+  if (module != SyncModule::TwoWay && module != SyncModule::ImageUpload) return std::shared_ptr<SyncerServerOptions>();
+  VNResult<void> read = options->from_json(json);
+  if (read.get_error()) return read.get_error();
+  return options;
+}
+
 template <typename Options>
 VNResult<std::shared_ptr<SyncerServerOptions>> read_sync_module_options(const nlohmann::json& json,
                                                                         SyncModule module) {
-  if (module != SyncModule::TwoWay && module != SyncModule::ImageUpload) return std::shared_ptr<SyncerServerOptions>();
-  auto options = std::make_shared<Options>();
-  VNResult<void> read = options->from_json(json);
-  if (read.get_error()) return read.get_error();
-  return std::shared_ptr<SyncerServerOptions>(options);
+  return read_sync_module_options(json, module, std::make_shared<Options>());
 }

@@ -5,8 +5,11 @@
 #include <nlohmann/json.hpp>
 
 #include "base/core/CrashLog.h"
+#include "base/core/VNError_InternalError.h"
 #include "cloud/storage/RemoteStorageCallbacks.h"
 #include "cloud/storage/SyncerServerOptions.h"
+#include "cloud/storage/VNError_Cloud_CannotDownloadFile.h"
+#include "cloud/storage/VNError_Cloud_CannotUploadFile.h"
 
 RemoteStorage::RemoteStorage() = default;
 RemoteStorage::~RemoteStorage() = default;
@@ -34,10 +37,18 @@ VNErrorPtr RemoteStorage::check_login() { return nullptr; }
 
 std::shared_ptr<RemoteFolderContent> RemoteStorage::get_folder_content(const Path&) { return nullptr; }
 
-VNErrorPtr RemoteStorage::download_file(const Path&, const Path&) { return nullptr; }
+// A backend without a transfer must not look as if the file had been moved:
+// the sync would record a copy that is not there.
+VNErrorPtr RemoteStorage::download_file(const Path& remote, const Path&) {
+  auto error = std::make_shared<VNError_Cloud_CannotDownloadFile>(remote.to_string());
+  error->set_cause(std::make_shared<VNError_InternalError>("the " + get_name() + " storage has no download"));
+  return error;
+}
 
-VNErrorPtr RemoteStorage::upload_file(const Path&, const Path&, const std::string&, int64_t, bool, bool) {
-  return nullptr;
+VNErrorPtr RemoteStorage::upload_file(const Path& remote, const Path&, const std::string&, int64_t, bool, bool) {
+  auto error = std::make_shared<VNError_Cloud_CannotUploadFile>(remote.to_string());
+  error->set_cause(std::make_shared<VNError_InternalError>("the " + get_name() + " storage has no upload"));
+  return error;
 }
 
 bool RemoteStorage::is_special_storage() const { return false; }

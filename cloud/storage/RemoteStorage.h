@@ -69,11 +69,13 @@ class RemoteStorage {
   virtual VNErrorPtr check_login();
   // The files and sub-folders of folder; a failed listing comes back in the content's error.
   virtual std::shared_ptr<RemoteFolderContent> get_folder_content(const Path& folder);
-  // Writes the content of the remote file to the local file.
+  // Writes the content of the remote file to the local file. Here
+  // VNError_Cloud_CannotDownloadFile: the backend has no download.
   virtual VNErrorPtr download_file(const Path& remote, const Path& local);
   // Stores the local file under the remote path. size is in bytes (no backend
   // reads it); mute asks the service not to announce the change; without
-  // overwrite an existing remote file makes the upload fail.
+  // overwrite an existing remote file makes the upload fail. Here
+  // VNError_Cloud_CannotUploadFile: the backend has no upload.
   virtual VNErrorPtr upload_file(const Path& remote, const Path& local, const std::string& mime_type,
                                  int64_t size, bool mute, bool overwrite);
   // Makes the folder; its parent must exist.

@@ -36,74 +36,36 @@
 #include "cloud/support/CloudTexts.h"
 #include "cloud/support/FakeOAuthServices.h"
 #include "cloud/support/SharedFaultCase.h"
-#include "library/prefs/SecurePreferences.h"
-#include "library/support/FakeSecurePreferences.h"
+#include "cloud/support/WebStorageTest.h"
 #include "library/support/LogCapture.h"
 #include "support/CrashLogRecorder.h"
-#include "support/FsScratch.h"
 #include "support/QtSpin.h"
 
 namespace RemoteStorage_DropboxTest {
 
-// A short name for an outcome: "ok", "qt N", "net <detail>", "write",
-// "read", "file <path>", "folder <path>", "user", "user / qt N", "internal" or "other".
-std::string kind(const VNErrorPtr& e) {
-  if (!e) return "ok";
-  if (auto* q = dynamic_cast<const VNError_QtNetworkError*>(e.get())) return "qt " + std::to_string(q->get_code());
-  if (auto* n = dynamic_cast<const VNError_NetworkError*>(e.get())) return "net " + n->get_argument();
-  if (dynamic_cast<const VNError_Files_CannotWriteFile*>(e.get())) return "write";
-  if (dynamic_cast<const VNError_Files_CannotReadFile*>(e.get())) return "read";
-  if (auto* f = dynamic_cast<const VNError_Cloud_RemoteFileDoesNotExist*>(e.get())) return "file " + f->get_argument();
-  if (auto* m = dynamic_cast<const VNError_Cloud_RemoteFolderDoesNotExist*>(e.get()))
-    return "folder " + m->get_argument();
-  if (dynamic_cast<const VNError_Cloud_GetUserInfo*>(e.get()))
-    return e->causes.empty() ? "user" : "user / " + kind(e->causes[0]);
-  if (dynamic_cast<const VNError_InternalError*>(e.get())) return "internal";
-  return "other";
-}
-
-std::vector<std::string> texts(const std::vector<Path>& paths) {
-  std::vector<std::string> out;
-  for (const Path& p : paths) out.push_back(p.to_string());
-  return out;
-}
-
 nlohmann::json folder(const std::string& path) { return {{"path", path}, {"folder", true}}; }
 nlohmann::json file(const std::string& path, const std::string& data = "x") { return {{"path", path}, {"data", data}}; }
 
-class Dropbox : public ::testing::Test {
+// The web host on the authorisation fake, the API and content hosts on the Dropbox fake.
+O2Dropbox::Hosts dropbox_hosts(const FakeOAuthServices& fakes) {
+  return {fakes.oauth.url(""), fakes.graph.url("/api"), fakes.graph.url("/content")};
+}
+
+class Dropbox : public WebStorageTest<RemoteStorage_Dropbox> {
  public:
+  Dropbox()
+      : WebStorageTest("dropbox_fake.py", "dropbox", [](const FakeOAuthServices& f) {
+          return RemoteStorage_Dropbox::create_for_service(dropbox_hosts(f), f.config("dropbox"));
+        }) {}
   void SetUp() override {
-    if (!network_access_manager) create_network_access_manager();
-    set_secure_preferences(&store);
-    ASSERT_TRUE(fakes.running());
-    store.entries[{OAuthTokenStore::kService, "dropbox.client+/=1"}] = OAuthTokenStore::to_text(fakes.issue_tokens());
-    storage = RemoteStorage_Dropbox::create_for_service(hosts(), fakes.config("dropbox"));
-    set_dir("Photos");
+    WebStorageTest::SetUp();
     seed({folder("/Photos")});
-  }
-  void TearDown() override {
-    storage.reset();
-    set_secure_preferences(nullptr);
-  }
-  O2Dropbox::Hosts hosts() const { return {fakes.oauth.url(""), fakes.graph.url("/api"), fakes.graph.url("/content")}; }
-  void set_dir(const std::string& dir) {
-    auto options = std::make_shared<SyncerServerOptions_Dropbox>();
-    options->data_directory = dir;
-    storage->set_server_options(SyncModule::TwoWay, options);
   }
   // A braced list of one item reads as that item itself.
   void seed(const nlohmann::json& items) {
     fakes.graph.call("POST", "/_control/seed", {{"items", items.is_array() ? items : nlohmann::json::array({items})}});
   }
-  void set(const nlohmann::json& settings) { fakes.graph.call("POST", "/_control/set", settings); }
   nlohmann::json items() { return nlohmann::json::parse(fakes.graph.call("GET", "/_control/items").toStdString()); }
-  template <typename F>
-  auto worker(F fn) -> decltype(fn()) {
-    std::optional<decltype(fn())> result;
-    EXPECT_TRUE(run_on_worker([&] { result.emplace(fn()); }));
-    return std::move(*result);
-  }
   // The journal's requests as "path argument": the argument from the
   // "Dropbox-API-Arg" header when there is one, else the body.
   std::vector<std::string> requests() {
@@ -119,13 +81,6 @@ class Dropbox : public ::testing::Test {
     }
     return out;
   }
-  std::string local(const std::string& name) { return scratch.path().to_string() + "/" + name; }
-
-  ScopedCloudTexts cloud_texts;
-  FakeSecurePreferences store;
-  FakeOAuthServices fakes{{}, "dropbox_fake.py"};
-  std::shared_ptr<RemoteStorage_Dropbox> storage;
-  FsScratchDir scratch;
 };
 
 const char* const kList = "/api/2/files/list_folder";
@@ -189,7 +144,7 @@ INSTANTIATE_TEST_SUITE_P(
                  nullptr, {"Site A/x #1.jpg"}, {}, "ok", {kList}, 0},
         ListCase{"root_of_the_account", "", "", {file("/top.jpg")}, 100, nullptr, {"top.jpg"}, {"Photos"}, "ok",
                  {kList}, 0},
-        ListCase{"missing_folder", "Photos", "gone", kThree, 100, nullptr, {}, {}, "folder gone", {kList}, 0},
+        ListCase{"missing_folder", "Photos", "gone", kThree, 100, nullptr, {}, {}, "missing gone", {kList}, 0},
         ListCase{"more_without_a_cursor_is_an_error_and_keeps_the_first_page", "Photos", "", kThree, 2,
                  {{"drop_cursor", true}}, {"a.jpg"}, {"Site A"},
                  "net invalid server response for 'cursor' (get_folder_content)", {kList}, 0},
@@ -245,22 +200,22 @@ TEST_P(ReplyErrors, NameThePathOnlyInTheOneShape) {
   EXPECT_EQ(read.code, 206);
   EXPECT_EQ(read.text, "conflict");
   EXPECT_EQ(read.path, "A/b.jpg");
-  EXPECT_EQ(kind(read.to_error()), c.error);
+  EXPECT_EQ(Dropbox::kind(read.to_error()), c.error);
   EXPECT_EQ(read.not_found, c.error != "qt 206");
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ReplyErrors,
     ::testing::Values(
-        ReplyErrorCase{"file", R"({"error":{".tag":"path","path":{".tag":"not_found"}}})", false, "file A/b.jpg"},
-        ReplyErrorCase{"folder", R"({"error":{".tag":"path","path":{".tag":"not_found"}}})", true, "folder A/b.jpg"},
+        ReplyErrorCase{"file", R"({"error":{".tag":"path","path":{".tag":"not_found"}}})", false, "missing file A/b.jpg"},
+        ReplyErrorCase{"folder", R"({"error":{".tag":"path","path":{".tag":"not_found"}}})", true, "missing A/b.jpg"},
         ReplyErrorCase{"other_tag", R"({"error":{".tag":"path","path":{".tag":"conflict"}}})", false, "qt 206"},
         ReplyErrorCase{"other_member", R"({"error":{".tag":"path_lookup","path_lookup":{".tag":"not_found"}}})", false,
                        "qt 206"},
         ReplyErrorCase{"tag_in_other_case", R"({"error":{"path":{".tag":"Not_Found"}}})", false, "qt 206"},
         ReplyErrorCase{"a_key_given_twice_the_last_counts",
                        R"({"error":{"path":{".tag":"conflict"}},"error":{"path":{".tag":"not_found"}}})", false,
-                       "file A/b.jpg"},
+                       "missing file A/b.jpg"},
         ReplyErrorCase{"error_is_text", R"({"error":"not_found"})", false, "qt 206"},
         ReplyErrorCase{"path_is_text", R"({"error":{"path":"not_found"}})", false, "qt 206"},
         ReplyErrorCase{"tag_is_no_text", R"({"error":{"path":{".tag":["not_found"]}}})", false, "qt 206"},
@@ -323,7 +278,7 @@ TEST_P(Download, WritesTheWholeFileOrLeavesTheOldOne) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, Download,
     ::testing::Values(DownloadCase{"whole_file", "a b.jpg", false, nullptr, "ok"},
-                      DownloadCase{"missing_remote_file", "b.jpg", false, nullptr, "file b.jpg"},
+                      DownloadCase{"missing_remote_file", "b.jpg", false, nullptr, "missing file b.jpg"},
                       DownloadCase{"request_fails", "a b.jpg", false,
                                    {{"path", kDownload}, {"kind", "status"}, {"status", 500}}, "qt 401"},
                       DownloadCase{"truncated_body", "a b.jpg", false, {{"path", kDownload}, {"kind", "truncate"}},
@@ -401,7 +356,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {"kind", "reply"},
                     {"status", 409},
                     {"body", R"({"error":{".tag":"path","path":{".tag":"not_found"}}})"}},
-                   "file new.jpg", R"({"path":"/Photos/new.jpg","mode":"add","autorename":false,"mute":false})",
+                   "missing file new.jpg", R"({"path":"/Photos/new.jpg","mode":"add","autorename":false,"mute":false})",
                    ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -435,7 +390,7 @@ TEST_P(HeaderArguments, AreAsciiJson) {
   const HeaderCase& c = GetParam();
   const VNResult<QByteArray> header = RemoteStorage_Dropbox::header_argument(c.argument);
   if (c.header == "error") {
-    EXPECT_EQ(kind(header.get_error()), "net a path is not UTF-8 text (Dropbox-API-Arg)");
+    EXPECT_EQ(Dropbox::kind(header.get_error()), "net a path is not UTF-8 text (Dropbox-API-Arg)");
     return;
   }
   ASSERT_FALSE(header.get_error());
@@ -493,7 +448,7 @@ INSTANTIATE_TEST_SUITE_P(
         ChangeCase{"delete_folder", [](RemoteStorage_Dropbox& s) { return s.delete_folder(Path("Old")); }, nullptr,
                    "ok", {std::string(kDelete) + R"( {"path":"/Photos/Old"})"}},
         ChangeCase{"delete_missing", [](RemoteStorage_Dropbox& s) { return s.delete_file(Path("q.jpg")); }, nullptr,
-                   "file q.jpg", {std::string(kDelete) + R"( {"path":"/Photos/q.jpg"})"}},
+                   "missing file q.jpg", {std::string(kDelete) + R"( {"path":"/Photos/q.jpg"})"}},
         ChangeCase{"delete_answered_with_404_succeeds",
                    [](RemoteStorage_Dropbox& s) { return s.delete_file(Path("p.jpg")); },
                    {{"path", kDelete}, {"kind", "status"}, {"status", 404}}, "ok",
@@ -512,7 +467,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "ok", {std::string(kMove) + R"( {"from_path":"/Photos/Old","to_path":"/Photos/New/Old"})"}},
         ChangeCase{"rename_missing_names_the_source",
                    [](RemoteStorage_Dropbox& s) { return s.rename_file(Path("q.jpg"), Path("r.jpg")); }, nullptr,
-                   "file q.jpg", {std::string(kMove) + R"( {"from_path":"/Photos/q.jpg","to_path":"/Photos/r.jpg"})"}},
+                   "missing file q.jpg", {std::string(kMove) + R"( {"from_path":"/Photos/q.jpg","to_path":"/Photos/r.jpg"})"}},
         ChangeCase{"rename_onto_an_existing_file",
                    [](RemoteStorage_Dropbox& s) { return s.rename_file(Path("p.jpg"), Path("Old/a.jpg")); }, nullptr,
                    "qt 206",
@@ -643,7 +598,7 @@ TEST_F(Dropbox, StorageIdFollowsTheOptionsAndTheLastUserQuery) {
 TEST_F(Dropbox, SignsInThroughTheBrowserAndPassesTheLoginCheck) {
   BrowserStub browser;
   store.entries.clear();
-  auto fresh = RemoteStorage_Dropbox::create_for_service(hosts(), fakes.config("dropbox"));
+  auto fresh = make_storage();
   fresh->login();
   ASSERT_TRUE(spin_until([&] { return fresh->get_state() == RemoteStorageState::Ready; }, 15000));
   EXPECT_EQ(fresh->get_user_name(), "Test User");

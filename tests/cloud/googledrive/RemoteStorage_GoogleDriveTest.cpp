@@ -36,37 +36,11 @@
 #include "cloud/support/CloudTexts.h"
 #include "cloud/support/FakeOAuthServices.h"
 #include "cloud/support/SharedFaultCase.h"
-#include "library/prefs/SecurePreferences.h"
-#include "library/support/FakeSecurePreferences.h"
+#include "cloud/support/WebStorageTest.h"
 #include "support/CrashLogRecorder.h"
-#include "support/FsScratch.h"
 #include "support/QtSpin.h"
 
 namespace RemoteStorage_GoogleDriveTest {
-
-// A short name for an outcome: "ok", "qt N", "net <detail>", "write",
-// "read", "missing <path>", "upload <path> / <cause>", "user", "internal" or "other".
-std::string kind(const VNErrorPtr& e) {
-  if (!e) return "ok";
-  if (auto* q = dynamic_cast<const VNError_QtNetworkError*>(e.get())) return "qt " + std::to_string(q->get_code());
-  if (auto* n = dynamic_cast<const VNError_NetworkError*>(e.get())) return "net " + n->get_argument();
-  if (dynamic_cast<const VNError_Files_CannotWriteFile*>(e.get())) return "write";
-  if (dynamic_cast<const VNError_Files_CannotReadFile*>(e.get())) return "read";
-  if (auto* m = dynamic_cast<const VNError_Cloud_RemoteFolderDoesNotExist*>(e.get())) return "missing " + m->get_argument();
-  if (auto* u = dynamic_cast<const VNError_Cloud_CannotUploadFile*>(e.get())) {
-    auto* cause = u->causes.empty() ? nullptr : dynamic_cast<const VNError_Cloud_ServerError*>(u->causes[0].get());
-    return "upload " + u->get_argument() + (cause ? " / " + cause->get_argument() : "");
-  }
-  if (dynamic_cast<const VNError_Cloud_GetUserInfo*>(e.get())) return "user";
-  if (dynamic_cast<const VNError_InternalError*>(e.get())) return "internal";
-  return "other";
-}
-
-std::vector<std::string> texts(const std::vector<Path>& paths) {
-  std::vector<std::string> out;
-  for (const Path& p : paths) out.push_back(p.to_string());
-  return out;
-}
 
 nlohmann::json folder(const std::string& id, const std::string& name, const std::string& parent = "root") {
   return {{"id", id}, {"name", name}, {"parent", parent}, {"folder", true}};
@@ -76,45 +50,30 @@ nlohmann::json file(const std::string& id, const std::string& name, const std::s
   return {{"id", id}, {"name", name}, {"parent", parent}, {"data", data}};
 }
 
-class GoogleDrive : public ::testing::Test {
+// The Drive fake on the service's API root.
+OAuthServiceConfig drive_config(const FakeOAuthServices& fakes) {
+  OAuthServiceConfig c = fakes.config("googledrive");
+  c.api_roots = {fakes.graph.url("/")};
+  return c;
+}
+
+class GoogleDrive : public WebStorageTest<RemoteStorage_GoogleDrive> {
  public:
+  GoogleDrive()
+      : WebStorageTest("drive_fake.py", "googledrive", [](const FakeOAuthServices& f) {
+          return RemoteStorage_GoogleDrive::create_for_service(drive_config(f));
+        }) {}
   void SetUp() override {
-    if (!network_access_manager) create_network_access_manager();
-    set_secure_preferences(&store);
-    ASSERT_TRUE(fakes.running());
-    store.entries[{OAuthTokenStore::kService, "googledrive.client+/=1"}] =
-        OAuthTokenStore::to_text(fakes.issue_tokens());
-    storage = RemoteStorage_GoogleDrive::create_for_service(config());
-    set_dir("Photos");
+    WebStorageTest::SetUp();
     seed({folder("photos", "Photos")});
-  }
-  void TearDown() override {
-    storage.reset();
-    set_secure_preferences(nullptr);
-  }
-  OAuthServiceConfig config() const {
-    OAuthServiceConfig c = fakes.config("googledrive");
-    c.api_roots = {fakes.graph.url("/")};
-    return c;
-  }
-  void set_dir(const std::string& dir) {
-    auto options = std::make_shared<SyncerServerOptions_GoogleDrive>();
-    options->data_directory = dir;
-    storage->set_server_options(SyncModule::TwoWay, options);
   }
   // A braced list of one item reads as that item itself.
   void seed(const nlohmann::json& items) {
     fakes.graph.call("POST", "/_control/seed",
                      {{"items", items.is_array() ? items : nlohmann::json::array({items})}});
   }
-  void page_size(int n) { fakes.graph.call("POST", "/_control/set", {{"page_size", n}}); }
+  void page_size(int n) { set({{"page_size", n}}); }
   nlohmann::json items() { return nlohmann::json::parse(fakes.graph.call("GET", "/_control/items").toStdString()); }
-  template <typename F>
-  auto worker(F fn) -> decltype(fn()) {
-    std::optional<decltype(fn())> result;
-    EXPECT_TRUE(run_on_worker([&] { result.emplace(fn()); }));
-    return std::move(*result);
-  }
   // The journal's requests as "METHOD path", with the decoded "q" or the
   // other query items when asked for.
   std::vector<std::string> requests(bool with_query = false) {
@@ -130,13 +89,6 @@ class GoogleDrive : public ::testing::Test {
     }
     return out;
   }
-  std::string local(const std::string& name) { return scratch.path().to_string() + "/" + name; }
-
-  ScopedCloudTexts cloud_texts;
-  FakeSecurePreferences store;
-  FakeOAuthServices fakes{{}, "drive_fake.py"};
-  std::shared_ptr<RemoteStorage_GoogleDrive> storage;
-  FsScratchDir scratch;
 };
 
 const char* const kIdQuery = "GET /drive/v3/files";
@@ -203,7 +155,7 @@ TEST_P(IdReplies, ReadTheFirstMatchOrFail) {
   const IdReplyCase& c = GetParam();
   const VNResult<std::string> id = RemoteStorage_GoogleDrive::read_file_id_reply(QByteArray(c.body));
   if (c.outcome == "error") {
-    EXPECT_EQ(kind(id.get_error()), "net invalid server response (get_file_id)");
+    EXPECT_EQ(GoogleDrive::kind(id.get_error()), "net invalid server response (get_file_id)");
   } else {
     ASSERT_FALSE(id.get_error());
     EXPECT_EQ(id.value(), c.outcome);
@@ -553,6 +505,9 @@ INSTANTIATE_TEST_SUITE_P(
                    [](RemoteStorage_GoogleDrive& s) { return s.rename_file(Path("p.jpg"), Path("gone/p.jpg")); },
                    nullptr, "missing Photos/gone",
                    {"GET /drive/v3/files q=name = 'gone' and 'photos' in parents and trashed = false"}},
+        ChangeCase{"rename_to_a_name_that_is_not_utf8",
+                   [](RemoteStorage_GoogleDrive& s) { return s.rename_file(Path("p.jpg"), Path("r\xff.jpg")); },
+                   nullptr, "net a path is not UTF-8 text (rename_file)", {}},
         ChangeCase{"rename_fails",
                    [](RemoteStorage_GoogleDrive& s) { return s.rename_file(Path("p.jpg"), Path("r.jpg")); },
                    {{"path", "/drive/v3/files/p"}, {"kind", "status"}, {"status", 500}}, "qt 401",
@@ -676,7 +631,7 @@ class UserQuery : public GoogleDrive, public ::testing::WithParamInterface<UserC
 
 TEST_P(UserQuery, ReadsNameAndId) {
   const UserCase& c = GetParam();
-  fakes.graph.call("POST", "/_control/set", {{"user", c.user}});
+  set({{"user", c.user}});
   EXPECT_FALSE(storage->get_storage_id().has_value());
   const VNErrorPtr error = worker([&] { return storage->check_login(); });
   EXPECT_EQ(error == nullptr, c.ok) << kind(error);
@@ -701,7 +656,7 @@ TEST_F(GoogleDrive, FailedUserQueryClearsTheStorageId) {
   set_dir("Other");
   EXPECT_EQ(storage->get_storage_id().value_or(""), "googledrive:user-1:Other");
   fakes.graph.fault(nlohmann::json{{"path", "/oauth2/v1/userinfo"}, {"kind", "status"}, {"status", 500}});
-  EXPECT_EQ(kind(worker([&] { return storage->query_user_info(); })), "user");
+  EXPECT_EQ(kind(worker([&] { return storage->query_user_info(); })), "user / qt 401");
   EXPECT_FALSE(storage->get_storage_id().has_value());
   EXPECT_FALSE(storage->has_user_info());
 }
@@ -709,7 +664,7 @@ TEST_F(GoogleDrive, FailedUserQueryClearsTheStorageId) {
 TEST_F(GoogleDrive, SignsInThroughTheBrowserAndPassesTheLoginCheck) {
   BrowserStub browser;
   store.entries.clear();
-  auto fresh = RemoteStorage_GoogleDrive::create_for_service(config());
+  auto fresh = make_storage();
   fresh->login();
   ASSERT_TRUE(spin_until([&] { return fresh->get_state() == RemoteStorageState::Ready; }, 15000));
   EXPECT_EQ(fresh->get_user_name(), "Test User");

@@ -276,9 +276,15 @@ TEST_F(SignIn, BusyPortFailsAtOnceWithoutBrowser) {
   OAuthServiceConfig config = fakes.config(kGroup);
   config.redirect_port = squatter.serverPort();
   TestOAuthStorage& storage = make(config);
+  LogCapture log;
   storage.login();
   EXPECT_EQ(listener.events(), (std::vector<std::string>{"state 3", "state 2", "error 0"}));
   EXPECT_EQ(browser.opened(), 0);
+  // The log says why, naming the port.
+  const std::string port = "port " + std::to_string(config.redirect_port) + " ";
+  int named = 0;
+  for (const std::string& line : log.lines()) named += line.find(port) != std::string::npos;
+  EXPECT_EQ(named, 1);
 }
 
 TEST_F(SignIn, WithoutAClientRegistrationNothingStartsAndTheMessageNamesTheMissingValue) {

@@ -19,6 +19,7 @@
 #include "base/files/FileErrors.h"
 #include "base/network/NetworkAccess.h"
 #include "base/network/VNError_QtNetworkError.h"
+#include "cloud/dropbox/SyncerServerOptions_Dropbox.h"
 #include "cloud/oauth/OAuthTokenStore.h"
 #include "cloud/onedrive/RemoteStorage_OneDrive.h"
 #include "cloud/onedrive/SyncerServerOptions_OneDrive.h"
@@ -29,68 +30,28 @@
 #include "cloud/storage/VNError_Cloud_GetUserInfo.h"
 #include "cloud/storage/VNError_Cloud_TransferStopped.h"
 #include "cloud/storage/VNError_NetworkError.h"
+#include "cloud/oauth/OAuthFlow.h"
 #include "cloud/support/CloudTexts.h"
 #include "cloud/support/FakeOAuthServices.h"
 #include "cloud/support/SharedFaultCase.h"
-#include "library/prefs/SecurePreferences.h"
-#include "library/support/FakeSecurePreferences.h"
+#include "cloud/support/WebStorageTest.h"
 #include "support/CrashLogRecorder.h"
-#include "support/FsScratch.h"
 #include "support/QtSpin.h"
-#include "cloud/oauth/OAuthFlow.h"
 
 namespace RemoteStorage_OneDriveTest {
 
-// A short name for an outcome: "ok", "qt N", "net <detail>", "write",
-// "read", "not-folder <path>", "user", "internal" or "other".
-std::string kind(const VNErrorPtr& e) {
-  if (!e) return "ok";
-  if (auto* q = dynamic_cast<const VNError_QtNetworkError*>(e.get())) return "qt " + std::to_string(q->get_code());
-  if (auto* n = dynamic_cast<const VNError_NetworkError*>(e.get())) return "net " + n->get_argument();
-  if (dynamic_cast<const VNError_Files_CannotWriteFile*>(e.get())) return "write";
-  if (dynamic_cast<const VNError_Files_CannotReadFile*>(e.get())) return "read";
-  if (auto* f = dynamic_cast<const VNError_Cloud_IsNotAFolder*>(e.get())) return "not-folder " + f->get_argument();
-  if (dynamic_cast<const VNError_Cloud_GetUserInfo*>(e.get())) return "user";
-  if (dynamic_cast<const VNError_InternalError*>(e.get())) return "internal";
-  return "other";
-}
-
-std::vector<std::string> texts(const std::vector<Path>& paths) {
-  std::vector<std::string> out;
-  for (const Path& p : paths) out.push_back(p.to_string());
-  return out;
-}
-
-class OneDrive : public ::testing::Test {
+class OneDrive : public WebStorageTest<RemoteStorage_OneDrive> {
  public:
+  OneDrive()
+      : WebStorageTest("graph_fake.py", "msgraph", [](const FakeOAuthServices& f) {
+          return RemoteStorage_OneDrive::create_for_service(f.config("msgraph"));
+        }) {}
   void SetUp() override {
-    if (!network_access_manager) create_network_access_manager();
-    set_secure_preferences(&store);
-    ASSERT_TRUE(fakes.running());
-    tokens = fakes.issue_tokens();
-    store.entries[{OAuthTokenStore::kService, "msgraph.client+/=1"}] = OAuthTokenStore::to_text(tokens);
-    storage = RemoteStorage_OneDrive::create_for_service(fakes.config("msgraph"));
-    set_dir("Photos");
+    WebStorageTest::SetUp();
     seed({{"folders", {"Photos"}}});
-  }
-  void TearDown() override {
-    storage.reset();
-    set_secure_preferences(nullptr);
-  }
-  void set_dir(const std::string& dir) {
-    auto options = std::make_shared<SyncerServerOptions_OneDrive>();
-    options->data_directory = dir;
-    storage->set_server_options(SyncModule::TwoWay, options);
   }
   void seed(const nlohmann::json& j) { fakes.graph.call("POST", "/_control/seed", j); }
   nlohmann::json tree() { return nlohmann::json::parse(fakes.graph.call("GET", "/_control/tree").toStdString()); }
-  // Runs fn on a worker while this thread serves the requests.
-  template <typename F>
-  auto worker(F fn) -> decltype(fn()) {
-    decltype(fn()) result{};
-    EXPECT_TRUE(run_on_worker([&] { result = fn(); }));
-    return result;
-  }
   // The journal's requests as "METHOD path[?query]".
   std::vector<std::string> requests() {
     std::vector<std::string> out;
@@ -100,14 +61,6 @@ class OneDrive : public ::testing::Test {
     }
     return out;
   }
-  std::string local(const std::string& name) { return scratch.path().to_string() + "/" + name; }
-
-  ScopedCloudTexts cloud_texts;
-  FakeSecurePreferences store;
-  FakeOAuthServices fakes;
-  OAuthTokens tokens;
-  std::shared_ptr<RemoteStorage_OneDrive> storage;
-  FsScratchDir scratch;
 };
 
 struct UrlCase {
@@ -153,7 +106,7 @@ TEST_P(Listing, ReadsEveryPage) {
   const ListCase& c = GetParam();
   set_dir(c.data_directory);
   seed(c.seed);
-  fakes.graph.call("POST", "/_control/set", {{"page_size", c.page_size}});
+  set({{"page_size", c.page_size}});
   if (!c.fault.is_null()) fakes.graph.fault(c.fault);
   auto content = worker([&] { return storage->get_folder_content(Path(c.folder)); });
   ASSERT_NE(content, nullptr);
@@ -411,6 +364,9 @@ INSTANTIATE_TEST_SUITE_P(
                    [](RemoteStorage_OneDrive& s) { return s.create_folder(Path("Gone/Sub")); }, nullptr, "qt 203",
                    {R"(POST /v1.0/me/drive/root:/Photos/Gone:/children {"@microsoft.graph.conflictBehavior":"fail","name":"Sub","folder":{}})"},
                    {}, {"Photos/Gone/Sub"}},
+        ChangeCase{"create_folder_with_a_name_that_is_not_utf8", "Photos",
+                   [](RemoteStorage_OneDrive& s) { return s.create_folder(Path("Old/x\xff")); }, nullptr,
+                   "net a path is not UTF-8 text (create_folder)", {}, {}, {}},
         ChangeCase{"create_root_does_nothing", "", [](RemoteStorage_OneDrive& s) { return s.create_folder(Path()); },
                    nullptr, "ok", {}, {}, {}},
         ChangeCase{"delete_file", "Photos", [](RemoteStorage_OneDrive& s) { return s.delete_file(Path("Old/a.jpg")); },
@@ -481,7 +437,7 @@ class UserQuery : public OneDrive, public ::testing::WithParamInterface<UserCase
 
 TEST_P(UserQuery, ReadsNameAndId) {
   const UserCase& c = GetParam();
-  fakes.graph.call("POST", "/_control/set", {{"me", c.me}});
+  set({{"me", c.me}});
   EXPECT_FALSE(storage->get_storage_id().has_value());
   const VNErrorPtr error = worker([&] { return storage->check_login(); });
   EXPECT_EQ(error == nullptr, c.ok) << kind(error);
@@ -593,6 +549,10 @@ TEST_F(OneDrive, ServerOptionsOfOtherKindsAndModulesChangeNothing) {
   auto read = storage->read_server_options({{"data-directory", "Other"}}, SyncModule::ImageUpload);
   ASSERT_FALSE(read.get_error());
   storage->set_server_options(SyncModule::ImageUpload, read.value());
+  // Another backend's options of the same shape are not taken.
+  auto foreign = std::make_shared<SyncerServerOptions_Dropbox>();
+  foreign->data_directory = "Elsewhere";
+  storage->set_server_options(SyncModule::TwoWay, foreign);
   auto content = worker([&] { return storage->get_folder_content(Path()); });
   EXPECT_EQ(requests().back(), "GET /v1.0/me/drive/root:/Other:/children");
 }

@@ -2,7 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <filesystem>
+#include <functional>
 #include <stdexcept>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -11,8 +14,11 @@
 #include "base/core/VNError_InternalError.h"
 #include "cloud/storage/RemoteStorage.h"
 #include "cloud/storage/SyncerServerOptions.h"
+#include "cloud/storage/VNError_Cloud_CannotDownloadFile.h"
+#include "cloud/storage/VNError_Cloud_CannotUploadFile.h"
 #include "cloud/support/RecordingStorageListener.h"
 #include "support/CrashLogRecorder.h"
+#include "support/FsScratch.h"
 
 namespace RemoteStorageTest {
 
@@ -39,8 +45,6 @@ TEST(RemoteStorageBase, BodiesAnswerWhatBackendsRelyOn) {
   EXPECT_EQ(s.get_authorization_type(), AuthorizationType::None);
   EXPECT_EQ(s.check_login(), nullptr);
   EXPECT_EQ(s.get_folder_content(Path("a")), nullptr);
-  EXPECT_EQ(s.download_file(Path("a"), Path("/tmp/none")), nullptr);
-  EXPECT_EQ(s.upload_file(Path("a"), Path("/tmp/none"), "image/jpeg", 5, false, false), nullptr);
   EXPECT_EQ(s.get_user_name(), "");
   EXPECT_FALSE(s.get_storage_id().has_value());
   EXPECT_EQ(s.create_default_server_options(SyncModule::TwoWay), nullptr);
@@ -50,6 +54,48 @@ TEST(RemoteStorageBase, BodiesAnswerWhatBackendsRelyOn) {
   ASSERT_TRUE(read.has_value());
   EXPECT_EQ(*read, nullptr);
 }
+
+// A backend that lacks a transfer says so instead of reporting a file moved.
+struct MissingTransferCase {
+  const char* name;
+  std::function<VNErrorPtr(RemoteStorage&, const Path& local)> transfer;
+  bool download;       // VNError_Cloud_CannotDownloadFile, else VNError_Cloud_CannotUploadFile
+  std::string detail;  // of the internal error that is its cause
+};
+
+class MissingTransfers : public ::testing::TestWithParam<MissingTransferCase> {};
+
+TEST_P(MissingTransfers, FailNamingTheFileAndTheBackend) {
+  const MissingTransferCase& c = GetParam();
+  BareStorage s;
+  FsScratchDir scratch;
+  const Path local = scratch / "a.jpg";
+  const VNErrorPtr error = c.transfer(s, local);
+  ASSERT_NE(error, nullptr);
+  const auto* download = dynamic_cast<const VNError_Cloud_CannotDownloadFile*>(error.get());
+  const auto* upload = dynamic_cast<const VNError_Cloud_CannotUploadFile*>(error.get());
+  EXPECT_EQ(download != nullptr, c.download);
+  EXPECT_EQ(upload != nullptr, !c.download);
+  EXPECT_EQ(download ? download->get_argument() : upload ? upload->get_argument() : "", "Photos/a.jpg");
+  ASSERT_EQ(error->causes.size(), 1u);
+  const auto* cause = dynamic_cast<const VNError_InternalError*>(error->causes[0].get());
+  ASSERT_NE(cause, nullptr);
+  EXPECT_EQ(cause->get_detail(), c.detail);
+  EXPECT_FALSE(std::filesystem::exists(local.to_string()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MissingTransfers,
+    ::testing::Values(
+        MissingTransferCase{"download",
+                            [](RemoteStorage& s, const Path& local) { return s.download_file(Path("Photos/a.jpg"), local); },
+                            true, "the bare storage has no download"},
+        MissingTransferCase{"upload",
+                            [](RemoteStorage& s, const Path& local) {
+                              return s.upload_file(Path("Photos/a.jpg"), local, "image/jpeg", 5, false, true);
+                            },
+                            false, "the bare storage has no upload"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct StateCase {
   const char* name;

@@ -63,7 +63,8 @@ VNErrorPtr CountingFakeStorage::download_file(const Path& remote, const Path& lo
   downloaded_to.push_back(local);
   if (downloads == fail_download_at) return std::make_shared<VNError_Cloud_CannotDownloadFile>(remote.to_string());
   if (is_abort_requested()) return std::make_shared<VNError_Cloud_TransferStopped>();
-  return inner ? inner->download_file(remote, local) : RemoteStorage::download_file(remote, local);
+  // Without an inner storage a transfer succeeds without moving anything.
+  return inner ? inner->download_file(remote, local) : nullptr;
 }
 
 VNErrorPtr CountingFakeStorage::delete_file(const Path& path) {
@@ -79,6 +80,5 @@ VNErrorPtr CountingFakeStorage::upload_file(const Path& remote, const Path& loca
   if (is_abort_requested()) return std::make_shared<VNError_Cloud_TransferStopped>();
   if (static_cast<int>(uploads.size()) == fail_upload_at || (fail_upload_to && remote == *fail_upload_to))
     return std::make_shared<VNError_Cloud_CannotUploadFile>(remote.to_string());
-  return inner ? inner->upload_file(remote, local, mime_type, size, mute, overwrite)
-               : RemoteStorage::upload_file(remote, local, mime_type, size, mute, overwrite);
+  return inner ? inner->upload_file(remote, local, mime_type, size, mute, overwrite) : nullptr;
 }

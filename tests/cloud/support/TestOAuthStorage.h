@@ -11,18 +11,17 @@ class TestOAuthStorage : public RemoteStorage_OAuth_Base {
 
   CloudServerType get_type() const override { return CloudServerType::GoogleDrive; }
   std::string get_name() const override { return "Test OAuth"; }
-  bool is_base_storage() const override { return false; }
-  void mark_ready() override { change_state(RemoteStorageState::Ready); }
   VNErrorPtr create_folder(const Path&) override { return nullptr; }
-  VNErrorPtr delete_folder(const Path&) override { return nullptr; }
   VNErrorPtr delete_file(const Path&) override { return nullptr; }
   VNErrorPtr rename_file(const Path&, const Path&) override { return nullptr; }
-  VNErrorPtr rename_folder(const Path&, const Path&) override { return nullptr; }
   int exists(const Path&) override { return 0; }
   VNErrorPtr query_user_info() override;
 
   // One GET of url through the storage's request step (for the requester's tests).
   VNResult<Reply> get(const QUrl& url) { return run_request("GET", url); }
+
+ protected:
+  std::shared_ptr<SyncerServerOptions_DataDirectory> new_options() const override;
 
  private:
   QUrl me_;
