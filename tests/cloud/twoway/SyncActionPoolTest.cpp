@@ -416,7 +416,9 @@ TEST(SyncActionPool, NoPlanOverAnAcceptedServerCacheDeletesAChange) {
     for (bool deletes : {false, true}) {
       SyncActionPool pool;
       pool.create_actions(local.tree(), remote, state, options(deletes, deletes), CompanyAccessSnapshot());
-      if (deletes) EXPECT_EQ(plan_rows(pool), c.want) << c.name;
+      if (deletes) {
+        EXPECT_EQ(plan_rows(pool), c.want) << c.name;
+      }
       for (const TwoWaySyncAction& a : pool.get_actions()) {
         const bool local_delete = a.mAction == A::DELETE_LOCAL, remote_delete = a.mAction == A::DELETE_REMOTE;
         if (a.mSkip || (!local_delete && !remote_delete)) continue;

@@ -527,7 +527,8 @@ TEST_F(TwoWayServerLockTest, AKillAtAnyStepLeavesNoLockTheNextAttemptKeepsToItse
             } else if (c.release) {
               killed.release_server_lock(*killing);
             } else {
-              killed.try_lock_server(*killing);
+              // The storage throws part way through: the call never returns.
+              static_cast<void>(killed.try_lock_server(*killing));
             }
           },
           Killed);

@@ -119,7 +119,9 @@ TEST_F(PushTest, ANewBundleFindsAFreeNameAndAppearsOnlyWhenComplete) {
     counting->fail_upload_at = 0;
     EXPECT_EQ(pushed, !c.want_folder.empty()) << c.name;
     // Finding a free name is routine: only a failed push logs an error.
-    if (pushed) EXPECT_EQ(error_lines, std::vector<std::string>()) << c.name;
+    if (pushed) {
+      EXPECT_EQ(error_lines, std::vector<std::string>()) << c.name;
+    }
     std::vector<std::string> server = walk_tree(sandbox.server(), false);
     if (c.want_server.empty()) {
       // Nothing new on the server beside what was there.

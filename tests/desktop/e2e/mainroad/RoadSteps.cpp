@@ -32,6 +32,7 @@
 #include <QTreeView>
 
 #include "base/files/StoredTextCodec.h"
+#include "editcore/editor/EditCore.h"
 #include "desktop/editor/EditorWidget.h"
 #include "desktop/editor/EditorWindow.h"
 #include "desktop/export/CsvXlsxExportOptionsDialog.h"
@@ -123,6 +124,18 @@ void drag(QWidget* widget, QPoint from, QPoint to, int steps) {
     QTest::qWait(15);
   }
   QTest::mouseRelease(widget, Qt::LeftButton, Qt::NoModifier, to);
+}
+
+bool start_tool_by_key(QWidget* canvas, EditCore* core, Qt::Key key, int ms) {
+  if (!core) return false;
+  const std::shared_ptr<Interaction> before = core->get_tool_interaction();
+  QTest::keyClick(canvas, key);
+  return wait_for(
+      [&] {
+        const std::shared_ptr<Interaction> now = core->get_tool_interaction();
+        return now && now != before;
+      },
+      ms);
 }
 
 QByteArray blocks_jpeg(QSize size, const std::vector<std::pair<QRect, QColor>>& blocks) {

@@ -20,6 +20,7 @@
 
 #include <nlohmann/json.hpp>
 
+class EditCore;
 class EditorWidget;
 class EditorWindow;
 class FileBrowserModel;
@@ -90,6 +91,12 @@ void fail(const std::string& why);
 // A drag with the left button held from from to to, as steps moves 15 ms
 // apart, as a mouse gives it.
 void drag(QWidget* widget, QPoint from, QPoint to, int steps = 12);
+
+// Presses a tool's key on canvas and waits up to ms until core has a tool
+// armed that it did not have before: a shortcut clicks its button only a
+// moment later, after showing it pressed, and a loaded machine makes that
+// moment long.
+bool start_tool_by_key(QWidget* canvas, EditCore* core, Qt::Key key, int ms = 10000);
 
 // A JPEG (quality 90) of size pixels, black but for the blocks, each a
 // rectangle in pixels and its colour.
