@@ -2,7 +2,12 @@
 // The common part of the storages that sign in with OAuth 2.0 in the
 // browser: the sign-in and its states, the login check from the stored
 // tokens, the sign-out, and the request step that runs one authorised
-// request on the GUI thread while the calling worker waits for it.
+// request on the GUI thread while the calling worker waits for it. It also
+// holds what OneDrive, Google Drive and Dropbox share: the data directory,
+// the user information and storage id under one lock (never held across a
+// request or a log call), the server options, the process-wide instance and
+// the request helpers with their accepted status codes; each backend keeps
+// only its endpoints and the reading of its replies.
 #include <atomic>
 #include <functional>
 #include <memory>
