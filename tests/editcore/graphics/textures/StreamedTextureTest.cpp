@@ -4,6 +4,7 @@
 // error, and a stream dropped before its upload ends its thread.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <memory>
@@ -382,23 +383,34 @@ TEST(RowDecodeStream, BandsCoverTheRowsInOrder) {
     ASSERT_TRUE(reader->read_header().ok());
     auto info = reader->begin_strips(DecodeLimits{});
     ASSERT_TRUE(info.ok());
-    RowDecodeStream stream(reader, info.value(), c.band_bytes);
-    TextureRows rows;
-    int32_t next = 0;
-    bool same = true;
-    while (stream.next(&rows)) {
-      ASSERT_EQ(rows.y, next) << c.name;
-      ASSERT_GT(rows.rows, 0) << c.name;
-      EXPECT_EQ(rows.format, kTextureFormatRGBA) << c.name;
-      for (int32_t r = 0; r < rows.rows; ++r)
-        same = same && std::memcmp(rows.data + int64_t(r) * rows.stride, whole.value()->row(next + r),
-                                   size_t(c.width) * 4) == 0;
-      next += rows.rows;
+    int maps = 0;  // read once the stream and its thread are gone
+    int32_t band_rows = 0;
+    {
+      RowDecodeStream stream(reader, info.value(), c.band_bytes, [&maps](size_t bytes) -> void* {
+        ++maps;
+        void* pages = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        return pages == MAP_FAILED ? nullptr : pages;
+      });
+      TextureRows rows;
+      int32_t next = 0;
+      bool same = true;
+      while (stream.next(&rows)) {
+        ASSERT_EQ(rows.y, next) << c.name;
+        ASSERT_GT(rows.rows, 0) << c.name;
+        EXPECT_EQ(rows.format, kTextureFormatRGBA) << c.name;
+        for (int32_t r = 0; r < rows.rows; ++r)
+          same = same && std::memcmp(rows.data + int64_t(r) * rows.stride, whole.value()->row(next + r),
+                                     size_t(c.width) * 4) == 0;
+        band_rows = std::max(band_rows, rows.rows);
+        next += rows.rows;
+      }
+      EXPECT_EQ(next, c.height) << c.name;
+      EXPECT_TRUE(same) << c.name;
+      EXPECT_EQ(stream.wait(), nullptr) << c.name;
+      EXPECT_FALSE(stream.next(&rows)) << c.name;
     }
-    EXPECT_EQ(next, c.height) << c.name;
-    EXPECT_TRUE(same) << c.name;
-    EXPECT_EQ(stream.wait(), nullptr) << c.name;
-    EXPECT_FALSE(stream.next(&rows)) << c.name;
+    // No more bands than the picture fills: none only to learn that it ended.
+    EXPECT_LE(maps, (c.height + band_rows - 1) / band_rows) << c.name;
   }
 }
 
