@@ -138,6 +138,7 @@ void EditorWidget::initializeGL() {
   gl_minor_ = override_major_ >= 0 ? override_minor_ : f.minorVersion();
   gl_state_ = gl_major_ >= 2 ? Ready : VersionTooLow;
   if (gl_state_ == Ready) warm_up_sample_resolve();
+  if (image_) image_->release_texture_hold();
   if (on_opengl_state) on_opengl_state(gl_state_);
   // Qt may have sized the canvas before its context existed, and sizes
   // that come before the document is up are dropped: without this the
@@ -157,6 +158,9 @@ void EditorWidget::warm_up_sample_resolve() {
     // Not a power of two, as canvases are not: the renderer compiles those apart.
     QOpenGLFramebufferObject source(15, 15, multisampled);
     QOpenGLFramebufferObject target(15, 15);
+    // Made, the photo's texture may be allocated: made during that, they
+    // waited for it, while the blit below compiles alongside.
+    if (image_) image_->release_texture_hold();
     if (source.isValid() && target.isValid()) QOpenGLFramebufferObject::blitFramebuffer(&target, &source);
   }
   glBindFramebuffer(GL_FRAMEBUFFER, defaultFramebufferObject());

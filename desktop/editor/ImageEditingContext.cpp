@@ -14,6 +14,7 @@
 #include "editcore/editor/EditCore.h"
 #include "editcore/graphics/backgrounds/BkgImage_Camera.h"
 #include "editcore/graphics/backgrounds/GLBackgroundImage_Native.h"
+#include "editcore/graphics/textures/EarlyTextureUploader.h"
 #include "editcore/editor/EditCoreContext.h"
 #include "editcore/graphics/text/FontProvider.h"
 #include "editcore/prefs/CorePrefs_DrawingTools.h"
@@ -58,6 +59,8 @@ VNErrorPtr ImageEditingContext::lock_and_open_bundle(const std::shared_ptr<DataB
   // to every exclusive change while the image is open.
   editor_lock_ = DataLocker::get_instance().lock(bundle->get_path(), LockMode::Update, false, "lock:editor");
   if (!editor_lock_->is_held()) return std::make_shared<VNError_DataBundle_CurrentlyInUse>();
+  // Until the canvas's context has made its first objects.
+  if (EarlyTextureUploader* uploader = EarlyTextureUploader::instance()) texture_hold_ = uploader->hold_allocations();
   VNResult<void> opened = [&] {
     // The photo decodes while the window is made; its texture takes the rows as they come.
     GLBackgroundImage_Native::ScopedStreamedDecode streamed;
@@ -257,6 +260,7 @@ bool ImageEditingContext::is_modified() const {
 }
 
 void ImageEditingContext::close() {
+  release_texture_hold();
   if (editor_lock_) editor_lock_->release();
   if (source_kind_ >= Source_VniDocument && source_kind_ <= Source_LiveCamera) {
     if (!temporary_folder_.empty()) {

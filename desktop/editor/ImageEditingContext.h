@@ -60,6 +60,10 @@ class ImageEditingContext {
   // Waits until the photo, decoded on a thread of its own while the window
   // is made, is decoded; the decode's error, empty when it succeeded.
   [[nodiscard]] VNErrorPtr wait_for_picture() const;
+  // Lets the early texture uploader allocate the photo's texture: the
+  // opening holds that back until its canvas's context has made its first
+  // objects (EarlyTextureUploader::hold_allocations). Twice is harmless.
+  void release_texture_hold() { texture_hold_.reset(); }
   // A new bundle at directory (UTF-8, not yet existing) whose background is
   // the preferences' camera, with the camera's stored calibration element
   // when there is one; not announced. VNError_NoCameraConfigured without a
@@ -112,6 +116,7 @@ class ImageEditingContext {
 
   std::shared_ptr<EditCoreContext> editing_context_;
   std::shared_ptr<VNLock> editor_lock_;
+  std::shared_ptr<void> texture_hold_;
   int32_t source_kind_ = Source_None;
   std::string document_path_;
   std::string origin_path_;

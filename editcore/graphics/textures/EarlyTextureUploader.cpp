@@ -30,10 +30,36 @@ bool EarlyTextureUploader::Queue::post(std::function<void(bool stopping)> job) {
   return true;
 }
 
-std::unique_ptr<EarlyTextureUploader> EarlyTextureUploader::start(QOpenGLContext* share) {
+bool EarlyTextureUploader::Queue::wait_for_holds() {
+  std::unique_lock<std::mutex> lock(mutex);
+  changed.wait_for(lock, hold_bound, [this] { return stopped || holds == 0; });
+  return !stopped;
+}
+
+std::shared_ptr<void> EarlyTextureUploader::hold_allocations() {
+  {
+    std::lock_guard<std::mutex> lock(queue_->mutex);
+    ++queue_->holds;
+  }
+  std::weak_ptr<Queue> weak = queue_;
+  // A token of nothing whose deleter ends the hold.
+  return std::shared_ptr<void>(nullptr, [weak](void*) {
+    const std::shared_ptr<Queue> queue = weak.lock();
+    if (!queue) return;
+    {
+      std::lock_guard<std::mutex> lock(queue->mutex);
+      --queue->holds;
+    }
+    queue->changed.notify_all();
+  });
+}
+
+std::unique_ptr<EarlyTextureUploader> EarlyTextureUploader::start(QOpenGLContext* share,
+                                                                std::chrono::milliseconds hold_bound) {
   if (!share) share = QOpenGLContext::globalShareContext();
   if (!share || !QOpenGLContext::supportsThreadedOpenGL()) return nullptr;
   std::unique_ptr<EarlyTextureUploader> uploader(new EarlyTextureUploader);
+  uploader->queue_->hold_bound = hold_bound;
   uploader->surface_ = new QOffscreenSurface;
   uploader->surface_->setFormat(share->format());
   uploader->surface_->create();
@@ -142,7 +168,7 @@ std::shared_ptr<EarlyTextureTiles> EarlyTextureUploader::upload(std::shared_ptr<
     gl->glGetIntegerv(GL_MAX_TEXTURE_SIZE, &max_size);
     GLTextureHandle grid(nullptr, {});
     grid.make_grid(TextureSize{width, height}, max_size);
-    if (grid.tiles.empty()) {
+    if (grid.tiles.empty() || !queue->wait_for_holds() || out->abandoned()) {
       out->finish({}, nullptr);
       return;
     }

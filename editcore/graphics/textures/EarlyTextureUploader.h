@@ -6,6 +6,7 @@
 // memory. Started once by the program; without it (tests, exports,
 // thumbnails) the renderer uploads the rows itself.
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -25,7 +26,9 @@ class EarlyTextureUploader {
   // share context) and makes it the instance; none when there is no such
   // context, the platform has no GL on other threads, or the context cannot
   // be made. GUI thread.
-  static std::unique_ptr<EarlyTextureUploader> start(QOpenGLContext* share = nullptr);
+  // A hold (hold_allocations) keeps uploads back for at most hold_bound.
+  static std::unique_ptr<EarlyTextureUploader> start(QOpenGLContext* share = nullptr,
+                                                     std::chrono::milliseconds hold_bound = kHoldBound);
   // Ends the thread after the work it was given; no longer the instance. GUI
   // thread.
   ~EarlyTextureUploader();
@@ -40,6 +43,17 @@ class EarlyTextureUploader {
   // the levels a streamed upload makes; the tiles come to the returned object.
   std::shared_ptr<EarlyTextureTiles> upload(std::shared_ptr<RowDecodeStream> stream, int32_t width, int32_t height);
 
+  // Holds back the allocation of tiles, for uploads given or to come, while
+  // the returned token lives, for at most the bound given to start: in the
+  // software renderer that one call keeps every other context of the group
+  // waiting for as long as the texture's pages take (some 90 ms for 24
+  // megapixels), and a window's context made meanwhile waited that long for
+  // its first objects. Any thread; the token may outlive the uploader.
+  std::shared_ptr<void> hold_allocations();
+  // The longest a hold keeps an upload back by default (a window that is
+  // never shown does not keep its photo from the texture longer).
+  static constexpr std::chrono::milliseconds kHoldBound{250};
+
   // GL textures made so far (tiles and their quarter textures), and of
   // those deleted because nobody took them (tests).
   int64_t textures_made() const;
@@ -53,10 +67,15 @@ class EarlyTextureUploader {
     std::condition_variable changed;
     std::deque<std::function<void(bool stopping)>> jobs;
     bool stopped = false;
+    int holds = 0;  // tokens of hold_allocations alive
+    std::chrono::milliseconds hold_bound{0};
     int64_t textures_made = 0;
     int64_t textures_deleted = 0;
     // Queues a job; false once the thread has ended.
     bool post(std::function<void(bool stopping)> job);
+    // Waits until no hold is left, the uploader stops or hold_bound has
+    // passed; false when it stops.
+    bool wait_for_holds();
   };
 
   EarlyTextureUploader() = default;

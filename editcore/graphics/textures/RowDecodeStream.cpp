@@ -36,11 +36,13 @@ RowDecodeStream::~RowDecodeStream() {
 }
 
 void RowDecodeStream::run() {
+  // Rows decoded: after the last one no band is had only to learn that.
+  int32_t decoded = 0;
   for (;;) {
     std::unique_ptr<Band> band;
     {
       std::lock_guard<std::mutex> lock(mutex_);
-      if (stop_) break;
+      if (stop_ || decoded >= info_.height) break;
       if (!spare_.empty()) {
         band = std::move(spare_.back());
         spare_.pop_back();
@@ -65,6 +67,7 @@ void RowDecodeStream::run() {
     }
     if (got.value() <= 0) break;
     band->rows = got.value();
+    decoded += got.value();
     ready_.push_back(std::move(band));
     changed_.notify_all();
   }
@@ -83,8 +86,14 @@ void RowDecodeStream::run() {
 }
 
 bool RowDecodeStream::next(TextureRows* rows) {
+  std::unique_ptr<Band> retired;  // unmapped after the lock is let go
   std::unique_lock<std::mutex> lock(mutex_);
-  if (previous_) spare_.push_back(std::move(previous_));
+  // A few bands are decoded into again; the rest of those that waited give
+  // their pages back at once, rather than when the stream ends.
+  if (previous_ && !finished_ && spare_.size() < kSpareBands)
+    spare_.push_back(std::move(previous_));
+  else
+    retired = std::move(previous_);
   previous_ = std::move(current_);
   changed_.wait(lock, [this] { return !ready_.empty() || finished_; });
   if (ready_.empty()) return false;

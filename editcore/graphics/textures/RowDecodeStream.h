@@ -2,9 +2,10 @@
 // A decode that runs on a thread of its own and hands its rows over in
 // bands, so that a texture upload on the GL thread overlaps the decoding.
 // The stream owns its thread and the bands; the band last handed out and
-// the one before stay readable until the next call to next. Bands taken are
-// decoded into again, and each lives in pages of its own, which go back to
-// the system with the stream (freed heap memory stayed with the process). The
+// the one before stay readable until the next call to next. A few bands
+// taken are decoded into again; each lives in pages of its own, and the
+// others' pages go back to the system once their rows are taken (freed heap
+// memory stayed with the process). The
 // decode never waits for the GL thread: that one is busy making the window
 // while the first bands come, and a bound made the picture come later.
 
@@ -53,6 +54,9 @@ class RowDecodeStream {
   };
 
   void run();
+
+  // Bands taken that are kept for the decode to fill again.
+  static constexpr size_t kSpareBands = 4;
 
   std::shared_ptr<ImageReader> reader_;
   StripDecodeInfo info_;

@@ -4,6 +4,7 @@
 // error, and a stream dropped before its upload ends its thread.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <memory>
@@ -298,6 +299,53 @@ TEST_F(StreamedTexture, TilesNobodyHoldsAreDeletedWhenTheirUploadEnds) {
   EXPECT_EQ(uploader->textures_deleted(), 2);
 }
 
+// A hold keeps an upload's tiles back until it ends or its bound passes (a
+// hold that is never let go does not keep the draw waiting); the frame is
+// the same either way, and an uploader ended while one lives neither waits
+// for it nor minds the token going after it.
+TEST_F(StreamedTexture, AHoldKeepsTheTilesBackUntilItEnds) {
+  struct Case {
+    const char* name;
+    std::chrono::milliseconds bound;
+    bool let_go_before_draw;
+  } cases[] = {{"let go before the draw", std::chrono::hours(1), true},
+               {"bound passed, never let go", std::chrono::milliseconds(0), false}};
+  const Path photo = write_jpeg(160, 96);
+  QOpenGLContext* const drawing = drawing_context();
+  ASSERT_NE(drawing, nullptr);
+  GLTexture_Reader whole;
+  ASSERT_EQ(whole.load_file(photo), nullptr);
+  const auto expected = draw(whole, 80, 48, 80, 48, 0, true);
+  ASSERT_NE(expected, nullptr);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::unique_ptr<EarlyTextureUploader> uploader = EarlyTextureUploader::start(drawing, c.bound);
+    ASSERT_NE(uploader, nullptr);
+    std::shared_ptr<void> hold = uploader->hold_allocations();
+    GLTexture_Reader streamed;
+    ASSERT_EQ(streamed.start_streamed_load(photo), nullptr);
+    ASSERT_EQ(streamed.get_image_generator()->wait_for_streamed_load(), nullptr);
+    // Let go, the upload held for an hour goes on.
+    if (c.let_go_before_draw) hold.reset();
+    const auto got = draw(streamed, 80, 48, 80, 48, 0, true);
+    ASSERT_NE(got, nullptr);
+    EXPECT_EQ(std::memcmp(got->data, expected->data, size_t(got->bytes_per_row) * got->height), 0);
+    uploader->flush();
+    EXPECT_EQ(uploader->textures_made(), 2);
+    EXPECT_EQ(uploader->textures_deleted(), 0);
+  }
+  // Held with an upload waiting: the end does not wait out the bound.
+  std::unique_ptr<EarlyTextureUploader> uploader = EarlyTextureUploader::start(drawing, std::chrono::hours(1));
+  ASSERT_NE(uploader, nullptr);
+  std::shared_ptr<void> hold = uploader->hold_allocations();
+  {
+    GLTexture_Reader streamed;
+    ASSERT_EQ(streamed.start_streamed_load(photo), nullptr);
+    uploader.reset();
+  }
+  hold.reset();
+}
+
 // A decode that fails part way: what came is drawn, the rest is transparent
 // (the black clear shows), and the error comes back from the wait.
 TEST_F(StreamedTexture, AFailurePartWayLeavesTheRestTransparent) {
@@ -382,23 +430,34 @@ TEST(RowDecodeStream, BandsCoverTheRowsInOrder) {
     ASSERT_TRUE(reader->read_header().ok());
     auto info = reader->begin_strips(DecodeLimits{});
     ASSERT_TRUE(info.ok());
-    RowDecodeStream stream(reader, info.value(), c.band_bytes);
-    TextureRows rows;
-    int32_t next = 0;
-    bool same = true;
-    while (stream.next(&rows)) {
-      ASSERT_EQ(rows.y, next) << c.name;
-      ASSERT_GT(rows.rows, 0) << c.name;
-      EXPECT_EQ(rows.format, kTextureFormatRGBA) << c.name;
-      for (int32_t r = 0; r < rows.rows; ++r)
-        same = same && std::memcmp(rows.data + int64_t(r) * rows.stride, whole.value()->row(next + r),
-                                   size_t(c.width) * 4) == 0;
-      next += rows.rows;
+    int maps = 0;  // read once the stream and its thread are gone
+    int32_t band_rows = 0;
+    {
+      RowDecodeStream stream(reader, info.value(), c.band_bytes, [&maps](size_t bytes) -> void* {
+        ++maps;
+        void* pages = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        return pages == MAP_FAILED ? nullptr : pages;
+      });
+      TextureRows rows;
+      int32_t next = 0;
+      bool same = true;
+      while (stream.next(&rows)) {
+        ASSERT_EQ(rows.y, next) << c.name;
+        ASSERT_GT(rows.rows, 0) << c.name;
+        EXPECT_EQ(rows.format, kTextureFormatRGBA) << c.name;
+        for (int32_t r = 0; r < rows.rows; ++r)
+          same = same && std::memcmp(rows.data + int64_t(r) * rows.stride, whole.value()->row(next + r),
+                                     size_t(c.width) * 4) == 0;
+        band_rows = std::max(band_rows, rows.rows);
+        next += rows.rows;
+      }
+      EXPECT_EQ(next, c.height) << c.name;
+      EXPECT_TRUE(same) << c.name;
+      EXPECT_EQ(stream.wait(), nullptr) << c.name;
+      EXPECT_FALSE(stream.next(&rows)) << c.name;
     }
-    EXPECT_EQ(next, c.height) << c.name;
-    EXPECT_TRUE(same) << c.name;
-    EXPECT_EQ(stream.wait(), nullptr) << c.name;
-    EXPECT_FALSE(stream.next(&rows)) << c.name;
+    // No more bands than the picture fills: none only to learn that it ended.
+    EXPECT_LE(maps, (c.height + band_rows - 1) / band_rows) << c.name;
   }
 }
 
