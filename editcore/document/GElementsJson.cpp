@@ -21,24 +21,32 @@
 using nlohmann::json;
 
 namespace {
+
 constexpr uint32_t kAllParts = 0xFFFFFFFFu;
-}
 
-json gelements_to_json(const std::vector<std::shared_ptr<GElement>>& elements, FileVersionInfo& version) {
-  return gelements_to_json(elements, {}, version);
-}
-
-json gelements_to_json(const std::vector<std::shared_ptr<GElement>>& elements,
-                       const std::vector<UnreadableElement>& unreadable, FileVersionInfo& version) {
+json write_elements(const std::vector<std::shared_ptr<GElement>>& elements,
+                    const std::vector<UnreadableElement>& unreadable, FileVersionInfo& version, uint32_t flags) {
   json array = json::array();
   size_t next = 0;
   for (size_t i = 0; i <= elements.size(); ++i) {
     // The last round places what stood behind every element still listed.
     while (next < unreadable.size() && (i == elements.size() || unreadable[next].position <= static_cast<int64_t>(i)))
       array.push_back(unreadable[next++].object);
-    if (i < elements.size() && elements[i]) array.push_back(elements[i]->writeJson(version, kAllParts));
+    if (i < elements.size() && elements[i]) array.push_back(elements[i]->writeJson(version, flags));
   }
   return array;
+}
+
+}  // namespace
+
+json gelements_to_json(const std::vector<std::shared_ptr<GElement>>& elements, FileVersionInfo& version,
+                       uint32_t flags) {
+  return write_elements(elements, {}, version, flags);
+}
+
+json gelements_to_json(const std::vector<std::shared_ptr<GElement>>& elements,
+                       const std::vector<UnreadableElement>& unreadable, FileVersionInfo& version) {
+  return write_elements(elements, unreadable, version, kAllParts);
 }
 
 namespace {

@@ -4,6 +4,7 @@
 // each read after the element it refers to and returned in file order. An
 // entry that does not read is returned as it stands, to be written back.
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -16,8 +17,10 @@ class FileVersionInfo;
 class GElement;
 class VNMFile;
 
-// One object per element, in list order; the writers raise version as needed.
-nlohmann::json gelements_to_json(const std::vector<std::shared_ptr<GElement>>& elements, FileVersionInfo& version);
+// One object per element, in list order, each written with the bits of
+// flags (every bit: the annotation file's form); the writers raise version as needed.
+nlohmann::json gelements_to_json(const std::vector<std::shared_ptr<GElement>>& elements, FileVersionInfo& version,
+                                 uint32_t flags = 0xFFFFFFFFu);
 // The same with the unreadable entries written back unchanged, each before
 // the element at its position (after the last element when fewer are left).
 nlohmann::json gelements_to_json(const std::vector<std::shared_ptr<GElement>>& elements,

@@ -72,7 +72,10 @@ nlohmann::json EditCore::get_undo_state() {
   FileVersionInfo version;
   version.set_required_version(current_file_format_version());
   nlohmann::json snapshot = nlohmann::json::object();
-  snapshot["elements"] = gelements_to_json(elements_, version);
+  // What an element's last layout computed arrives from a render worker
+  // after the step that changed the element has closed, and a restored
+  // element lays itself out again: a snapshot holds only what it is.
+  snapshot["elements"] = gelements_to_json(elements_, version, ~GElement::kJsonLayoutResults);
   if (background_) snapshot["background"] = background_->writeJson(version);
   snapshot["image-settings"] = image_settings_.to_json(version);
   return snapshot;

@@ -72,6 +72,8 @@ class GElement : public std::enable_shared_from_this<GElement>, public Magnifier
   // Bits of the flags of writeJson and readJson.
   static constexpr uint32_t kJsonIdentity = 1;  // "id", "referenceID", "locks"
   static constexpr uint32_t kJsonActive = 4;    // "active"
+  // What the last render pass computed, never read back (a text box's "height").
+  static constexpr uint32_t kJsonLayoutResults = 8;
   // Lock bits.
   static constexpr uint8_t kLockGeometry = 1;
   static constexpr uint8_t kLockValue = 2;

@@ -27,8 +27,12 @@ GElement_Styled::StyleSteps GElement_Styled::make_style_steps(const std::string&
 }
 
 GElement_Styled::GElement_Styled(std::recursive_mutex* mutex, const StyleSteps& steps, double line_width,
-                                 double outline_width)
-    : line_width_(line_width), outline_width_(outline_width), style_mutex_(mutex), style_steps_(steps) {}
+                                 double outline_width, double font_base_size)
+    : line_width_(line_width),
+      outline_width_(outline_width),
+      font_base_size_(font_base_size),
+      style_mutex_(mutex),
+      style_steps_(steps) {}
 
 ElementColor GElement_Styled::get_color() const {
   auto lock = style_lock();
@@ -51,6 +55,24 @@ double GElement_Styled::get_outline_width() const {
 }
 
 void GElement_Styled::set_outline_width(double) {}
+
+double GElement_Styled::get_font_size() const {
+  auto lock = style_lock();
+  const GElement* label = style_font_label_locked();
+  return label ? label->get_font_size() : font_base_size_ * font_magnification_;
+}
+
+double GElement_Styled::get_font_base_size() const {
+  auto lock = style_lock();
+  const GElement* label = style_font_label_locked();
+  return label ? label->get_font_base_size() : font_base_size_;
+}
+
+double GElement_Styled::get_font_magnification() const {
+  auto lock = style_lock();
+  const GElement* label = style_font_label_locked();
+  return label ? label->get_font_magnification() : font_magnification_;
+}
 
 void GElement_Styled::set_color(const ElementColor& color) {
   const StyleSetter& setter = style_steps_.color;
@@ -121,3 +143,5 @@ bool GElement_Styled::set_font_magnification(double factor) {
 }
 
 std::vector<GElement*> GElement_Styled::style_font_labels_locked() const { return {}; }
+
+const GElement* GElement_Styled::style_font_label_locked() const { return nullptr; }

@@ -1,9 +1,11 @@
 #pragma once
 // The line style most element classes keep: the colour, the line width, its
 // magnification and the outline width derived from them, with their getters
-// and undoable setters, and the font setters that go to the element's
-// labels. A class hands the block its own mutex (the class's first member)
-// and the names of its undo steps, made from the class's prefix
+// and undoable setters, the font setters that go to the element's labels,
+// and the font getters, which answer from the label that speaks for the
+// element or from the block's own font (classes whose font is their own).
+// A class hands the block its own mutex (the class's first member) and the
+// names of its undo steps, made from the class's prefix
 // ("rectangle:line-width"); the block locks that mutex through style_lock
 // and opens each step before it does, through the base's undoable setter. A
 // class reacts to a change through the hooks: under the mutex (labels that
@@ -54,6 +56,10 @@ class GElement_Styled : public GElement {
   double get_outline_width() const override;
   // Ignored: the outline follows the line width.
   void set_outline_width(double width) override;
+  // The font of style_font_label_locked, or the block's own; image units.
+  double get_font_size() const override;
+  double get_font_base_size() const override;
+  double get_font_magnification() const override;
   // The class's font-size step: the size on every label of
   // style_font_labels_locked; false and no step without a font.
   bool set_font_base_size(double size) override;
@@ -93,7 +99,7 @@ class GElement_Styled : public GElement {
   // mutex: the class's own mutex, constructed after the block and used
   // only once the class is. The defaults are the class's own.
   GElement_Styled(std::recursive_mutex* mutex, const StyleSteps& steps, double line_width = 0,
-                  double outline_width = 0);
+                  double outline_width = 0, double font_base_size = 0);
 
   // The class's mutex, held while the guard lives.
   std::unique_lock<std::recursive_mutex> style_lock() const { return std::unique_lock<std::recursive_mutex>(*style_mutex_); }
@@ -113,12 +119,18 @@ class GElement_Styled : public GElement {
   virtual void style_changed(StyleField field);
   // Under the mutex: the labels the font setters go to; none in the block.
   virtual std::vector<GElement*> style_font_labels_locked() const;
+  // Under the mutex: the label whose font the font getters answer with;
+  // none in the block, which then answers with its own font.
+  virtual const GElement* style_font_label_locked() const;
 
   // Guarded by the class's mutex; the snapshot copies them.
   ElementColor color_ = ElementColor::from_index(0);
   double line_width_ = 0;
   double line_width_magnification_ = 1;
   double outline_width_ = 0;
+  // The font of a class whose labels do not carry it.
+  double font_base_size_ = 0;
+  double font_magnification_ = 1;
   // Raised while the block changes the element's own labels (their fonts):
   // the labels' change reports need no second pass then.
   int updating_labels_ = 0;

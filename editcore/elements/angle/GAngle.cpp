@@ -180,9 +180,7 @@ std::shared_ptr<Label_Dimension> GAngle::get_angle_label() const {
 
 // ---------------------------------------------------------------- style
 
-double GAngle::get_font_size() const { return get_angle_label()->get_font_size(); }
-double GAngle::get_font_base_size() const { return get_angle_label()->get_font_base_size(); }
-double GAngle::get_font_magnification() const { return get_angle_label()->get_font_magnification(); }
+const GElement* GAngle::style_font_label_locked() const { return label_.get(); }
 
 // The label's own step closes inside this element's step, so it takes no
 // document snapshot while this element's mutex is held.

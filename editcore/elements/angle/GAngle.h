@@ -108,9 +108,6 @@ class GAngle : public GElement_Styled {
   void request_value_entry(int index) override;
   std::optional<int> get_active_label() const override;
   bool has_font() const override { return true; }
-  double get_font_size() const override;
-  double get_font_base_size() const override;
-  double get_font_magnification() const override;
   bool set_font_base_size(double size) override;
   bool set_font_magnification(double factor) override;
   std::shared_ptr<GElementRenderData> create_render_data() override;
@@ -123,6 +120,8 @@ class GAngle : public GElement_Styled {
 
  private:
   // The style block's hooks.
+  // The font getters answer with the angle label.
+  const GElement* style_font_label_locked() const override;
   void follow_style_color_locked(const ElementColor& color) override;
   void style_changed_locked(StyleField field) override;
   // A passive op that keeps the label's own steps quiet.

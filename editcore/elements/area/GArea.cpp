@@ -790,6 +790,4 @@ std::optional<int> GArea::get_active_label() const {
   return get_active_label_index();
 }
 
-double GArea::get_font_size() const { return get_area_label()->get_font_size(); }
-double GArea::get_font_base_size() const { return get_area_label()->get_font_base_size(); }
-double GArea::get_font_magnification() const { return get_area_label()->get_font_magnification(); }
+const GElement* GArea::style_font_label_locked() const { return area_label_.get(); }

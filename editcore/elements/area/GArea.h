@@ -198,9 +198,6 @@ class GArea : public GElement_Styled, public MixinGElementFillColor {
   void activate_label(int index) override;
   std::optional<int> get_active_label() const override;
   bool has_font() const override { return true; }
-  double get_font_size() const override;
-  double get_font_base_size() const override;
-  double get_font_magnification() const override;
   MultiValue get_font_magnification_multi() const override;
   bool set_font_base_size(double size) override;
   bool set_font_magnification(double factor) override;
@@ -218,6 +215,8 @@ class GArea : public GElement_Styled, public MixinGElementFillColor {
 
  private:
   // The style block's hooks.
+  // The font getters answer with the area label.
+  const GElement* style_font_label_locked() const override;
   void follow_style_color_locked(const ElementColor& color) override;
   void style_changed_locked(StyleField field) override;
   // A passive op that keeps the labels' own steps quiet.

@@ -494,9 +494,7 @@ void GCircle::set_show_circumference(bool show) {
 }
 void GCircle::set_show_angle(bool show) { set_label_shown("circle:show-angle", kAngle, show, true); }
 
-double GCircle::get_font_size() const { return get_label_dimension(kRadius)->get_font_size(); }
-double GCircle::get_font_base_size() const { return get_label_dimension(kRadius)->get_font_base_size(); }
-double GCircle::get_font_magnification() const { return get_label_dimension(kRadius)->get_font_magnification(); }
+const GElement* GCircle::style_font_label_locked() const { return labels_[static_cast<size_t>(kRadius)].get(); }
 
 MultiValue GCircle::get_font_magnification_multi() const {
   std::lock_guard<std::recursive_mutex> lock(mutex_);

@@ -204,9 +204,6 @@ class GCircle : public GElement_Styled, public GElement_WithDistance, public Mix
   void activate_label(int index) override;
   std::optional<int> get_active_label() const override;
   bool has_font() const override { return true; }
-  double get_font_size() const override;
-  double get_font_base_size() const override;
-  double get_font_magnification() const override;
   MultiValue get_font_magnification_multi() const override;
   std::shared_ptr<GElementRenderData> create_render_data() override;
   bool has_changed_since_render() const override;
@@ -222,6 +219,8 @@ class GCircle : public GElement_Styled, public GElement_WithDistance, public Mix
   void follow_style_color_locked(const ElementColor& color) override;
   void style_changed_locked(StyleField field) override;
   std::vector<GElement*> style_font_labels_locked() const override;
+  // The font getters answer with the radius label.
+  const GElement* style_font_label_locked() const override;
   static size_t clamp_index(int i) { return static_cast<size_t>(i < 0 ? 0 : i > 2 ? 2 : i); }
   // A passive op that keeps the labels' own steps quiet.
   UndoOp quiet_label_steps();

@@ -33,7 +33,7 @@ constexpr double kBoxHalf = 15.0;
 
 }  // namespace
 
-GCounter::GCounter() : GElement_Styled(&mutex_, make_style_steps("counter", kFollowNotify | kFollowListeners, kFollowRedraw, kFollowRedraw | kFollowListeners), 3.0),
+GCounter::GCounter() : GElement_Styled(&mutex_, make_style_steps("counter", kFollowNotify | kFollowListeners, kFollowRedraw, kFollowRedraw | kFollowListeners), 3.0, 0, 1.0),
       drag_interaction_(this, 0) { update_outline_width(); }
 
 GCounter::~GCounter() = default;
@@ -416,21 +416,6 @@ void GCounter::update_outline_width() {
     outline_width_ = w;
   }
   if (changed) needs_redraw();
-}
-
-double GCounter::get_font_size() const {
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
-  return font_base_size_ * font_magnification_;
-}
-
-double GCounter::get_font_base_size() const {
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
-  return font_base_size_;
-}
-
-double GCounter::get_font_magnification() const {
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
-  return font_magnification_;
 }
 
 bool GCounter::set_font_base_size(double size) {

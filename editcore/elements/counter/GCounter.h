@@ -166,9 +166,6 @@ class GCounter : public GElement_Styled {
   // Group-wide, step "counter:line-width-magnification".
   void set_line_width_magnification(double factor) override;
   bool has_font() const override { return true; }
-  double get_font_size() const override;
-  double get_font_base_size() const override;
-  double get_font_magnification() const override;
   // This counter only, step "counter:font-base-size".
   bool set_font_base_size(double size) override;
   // Group-wide, step "counter:font-magnification".
@@ -217,8 +214,6 @@ class GCounter : public GElement_Styled {
   CounterTag counter_tag_;
   int32_t start_value_ = 1;
   GPoint position_{0, 0};
-  double font_base_size_ = 1.0;
-  double font_magnification_ = 1.0;
   int32_t draw_mode_ = kModeFilledBkgColor;
   std::shared_ptr<ClipperDrawData> draw_data_;
   GPoint display_position_{0, 0};

@@ -271,9 +271,6 @@ class GDimString : public GElement_Styled, public GElement_WithDistance {
   void request_value_entry(int index) override;
   void activate_label(int index) override;
   bool has_font() const override { return true; }
-  double get_font_size() const override;
-  double get_font_base_size() const override;
-  double get_font_magnification() const override;
   MultiValue get_font_magnification_multi() const override;
   bool set_font_base_size(double size) override;
   bool set_font_magnification(double factor) override;
@@ -297,6 +294,8 @@ class GDimString : public GElement_Styled, public GElement_WithDistance {
  private:
   // The style block's hooks.
   bool accepts_style_value(StyleField field, double value) const override;
+  // The font getters answer with the label style prototype.
+  const GElement* style_font_label_locked() const override;
   void follow_style_color_locked(const ElementColor& color) override;
   void style_changed_locked(StyleField field) override;
   friend struct Segment;

@@ -54,12 +54,7 @@ void GDimString::update_outline_width_locked() {
   if (w != outline_width_ && !(std::isnan(w) && std::isnan(outline_width_))) outline_width_ = w;
 }
 
-double GDimString::get_font_size() const {
-  const auto p = get_label_style_prototype();
-  return p->get_font_base_size() * p->get_font_magnification();
-}
-double GDimString::get_font_base_size() const { return get_label_style_prototype()->get_font_base_size(); }
-double GDimString::get_font_magnification() const { return get_label_style_prototype()->get_font_magnification(); }
+const GElement* GDimString::style_font_label_locked() const { return label_style_prototype_.get(); }
 
 namespace {
 std::vector<std::shared_ptr<Label_Dimension>> labels_of(const std::vector<GDimString::Chain>& chains) {

@@ -58,7 +58,6 @@ void Interaction_NewFlatRef::touchDown(const Touch& touch) {
 
 TouchIdSet Interaction_NewFlatRef::activate() {
   state_ = InteractionState::Active;
-  magnifier_id_ = 0;
   if (editcore_ && new_reference_)
     if (EditCoreUIControl* ui = editcore_->get_ui_control())
       magnifier_id_ = ui->open_magnifier_for_element(new_reference_, 1, down_view_position_);
@@ -122,42 +121,22 @@ void Interaction_NewFlatRef::touchUp(const Touch& touch) {
   if (kept) reference->request_value_entry(0);
 }
 
-void Interaction_NewFlatRef::touchCancel(const Touch& touch) {
-  if (state_ == InteractionState::Inactive || touch.id != touch_id_) return;
-  if (new_reference_ && editcore_) {
-    UndoOp quiet = editcore_->get_undo_history().suppress();
-    editcore_->remove_element(new_reference_);
-  }
+void Interaction_NewFlatRef::drop_drawing() {
+  remove_quietly(new_reference_);
   new_reference_.reset();
   step_.set_changed(false);
   step_.close();
-  deactivate();
 }
 
-void Interaction_NewFlatRef::deactivate() {
-  state_ = InteractionState::Inactive;
+void Interaction_NewFlatRef::settle_drawing() {
   if (new_reference_ && editcore_) {
     // Closed now, so that no open step outlives the drawing.
     const bool kept = long_enough(*new_reference_);
-    if (!kept) {
-      UndoOp quiet = editcore_->get_undo_history().suppress();
-      editcore_->remove_element(new_reference_);
-    }
+    if (!kept) remove_quietly(new_reference_);
     step_.set_changed(kept);
     step_.close();
   }
   new_reference_.reset();
-  if (!editcore_) return;
-  editcore_->needsRedraw(1);
-  if (EditCoreUIControl* ui = editcore_->get_ui_control()) {
-    close_magnifier();
-    ui->new_element_finished(false, 0);
-  }
-  editcore_->unregister_interaction(this, true);
-}
-
-void Interaction_NewFlatRef::close_magnifier() {
-  if (EditCoreUIControl* ui = editcore_ ? editcore_->get_ui_control() : nullptr) ui->close_magnifier(magnifier_id_, 0);
 }
 
 void Interaction_NewFlatRef::draw(EditCoreGraphics* graphics, uint64_t frame_flags) {

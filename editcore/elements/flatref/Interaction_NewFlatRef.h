@@ -9,16 +9,15 @@
 #include <string>
 
 #include "editcore/element/ToolStarterMakers.h"
-#include "editcore/interaction/InteractionCategory.h"
 #include "editcore/undo/UndoOp.h"
-#include "editcore/interaction/Interaction.h"
+#include "editcore/interaction/Interaction_NewElement.h"
 #include "editcore/interaction/Interaction_withDefaultReference.h"
 #include "editcore/input/TouchTrack.h"
 #include "editcore/snapping/SnapElementList.h"
 
 class GFlatRef;
 
-class Interaction_NewFlatRef : public Interaction, public Interaction_withDefaultReference {
+class Interaction_NewFlatRef : public Interaction_NewElement, public Interaction_withDefaultReference {
  public:
   Interaction_NewFlatRef() = default;
   ~Interaction_NewFlatRef() override;
@@ -26,19 +25,11 @@ class Interaction_NewFlatRef : public Interaction, public Interaction_withDefaul
   // The starter's maker of the tool (tool type 8).
   static ToolStarterMakers::Maker maker();
 
-  // 4: creates an element.
-  uint32_t get_category() const override { return InteractionCategory::kCreate; }
-  double get_priority_class() const override { return 100000; }
-  double get_priority_distance() const override { return 0; }
   std::string get_debug_name() const override { return "new flatref"; }
   void touchDown(const Touch& touch) override;
   void touchMove(const Touch& touch) override;
   void touchUp(const Touch& touch) override;
-  void touchCancel(const Touch& touch) override;
   TouchIdSet activate() override;
-  // Ends the drawing: a bar too short to measure is removed and leaves no
-  // undo step; a longer one stays as one finished step.
-  void deactivate() override;
   void draw(EditCoreGraphics* graphics, uint64_t frame_flags) override;
 
   // The bar being drawn, or empty.
@@ -47,15 +38,16 @@ class Interaction_NewFlatRef : public Interaction, public Interaction_withDefaul
   const SnapElementList& get_snap_list() const { return snap_list_; }
 
  private:
-  // Closes the magnifier the drawing opened, when the document has a UI control.
-  void close_magnifier();
+  // A cancel removes the bar and leaves no undo step.
+  void drop_drawing() override;
+  // Ends the drawing: a bar too short to measure is removed and leaves no
+  // undo step; a longer one stays as one finished step.
+  void settle_drawing() override;
 
   std::shared_ptr<GFlatRef> new_reference_;
-  int32_t touch_id_ = 0;
   TouchTrack track_{0.3};
   bool snapped_ = false;
   SnapElementList snap_list_;
   GPoint down_view_position_{0, 0};
-  int32_t magnifier_id_ = 0;
   UndoOp step_;
 };

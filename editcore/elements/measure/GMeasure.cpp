@@ -731,15 +731,7 @@ std::optional<int> GMeasure::get_active_label() const {
   return 0;
 }
 
-double GMeasure::get_font_base_size() const {
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
-  return label_ ? label_->get_font_base_size() : 0;
-}
-
-double GMeasure::get_font_magnification() const {
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
-  return label_ ? label_->get_font_magnification() : 1;
-}
+const GElement* GMeasure::style_font_label_locked() const { return label_.get(); }
 
 bool GMeasure::set_font_base_size(double size) {
   return set_undoable("gmeasure:font-size", mutex_, kFollowLabelLayout | kFollowRedraw,

@@ -173,8 +173,6 @@ class GMeasure : public GElement_Styled {
   void request_value_entry(int index) override;
   std::optional<int> get_active_label() const override;
   bool has_font() const override { return true; }
-  double get_font_base_size() const override;
-  double get_font_magnification() const override;
   bool set_font_base_size(double size) override;
   bool set_font_magnification(double factor) override;
   void update_label_layout() override;
@@ -191,6 +189,8 @@ class GMeasure : public GElement_Styled {
 
  private:
   // The style block's hooks.
+  // The font getters answer with the label, when there is one.
+  const GElement* style_font_label_locked() const override;
   void follow_style_color_locked(const ElementColor& color) override;
   void style_changed_locked(StyleField field) override;
   // The two ends, read under the element lock.

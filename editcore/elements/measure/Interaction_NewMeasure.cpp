@@ -9,7 +9,6 @@
 #include "editcore/undo/UndoHistory.h"
 #include "editcore/elements/measure/GMeasure.h"
 #include "editcore/document/ElementPrototypes.h"
-#include "editcore/interaction/InteractionCategory.h"
 #include "editcore/prefs/CorePrefs_Snapping.h"
 #include "editcore/prefs/EditCorePreferences.h"
 
@@ -26,8 +25,6 @@ Interaction_NewMeasure::Interaction_NewMeasure(const std::string& prototype_name
     : prototype_name_(prototype_name) {}
 
 Interaction_NewMeasure::~Interaction_NewMeasure() { undo_op_.close(); }
-
-uint32_t Interaction_NewMeasure::get_category() const { return InteractionCategory::kCreate; }
 
 void Interaction_NewMeasure::touchDown(const Touch& touch) {
   if (state_ != InteractionState::Inactive || !editcore_) return;
@@ -102,35 +99,23 @@ void Interaction_NewMeasure::touchUp(const Touch& touch) {
     id = measure_->get_id();
   }
   finish_step(true);
-  if (editcore_ && editcore_->get_ui_control()) editcore_->get_ui_control()->close_magnifier(magnifier_id_, 0);
+  close_magnifier();
   measure_.reset();
   snap_list_.clear();
   state_ = InteractionState::Inactive;
   if (editcore_) editcore_->new_element_finished(id);
 }
 
-void Interaction_NewMeasure::touchCancel(const Touch& touch) {
-  if (state_ == InteractionState::Inactive || touch.id != touch_id_) return;
+void Interaction_NewMeasure::drop_drawing() {
   if (measure_ && editcore_) editcore_->remove_element(measure_);
   measure_.reset();
-  deactivate();
 }
 
-void Interaction_NewMeasure::deactivate() {
-  state_ = InteractionState::Inactive;
+void Interaction_NewMeasure::settle_drawing() {
   if (!editcore_) return;
-  editcore_->needsRedraw(1);
-  if (EditCoreUIControl* ui = editcore_->get_ui_control()) {
-    ui->close_magnifier(magnifier_id_, 0);
-    ui->new_element_finished(false, 0);
-  }
-  // A measure drawn so far stays when it has a length, as one changed step;
-  // keeping it in an unchanged step would leave the document modified
-  // without an undo step for it.
   finish_step(true);
   measure_.reset();
   snap_list_.clear();
-  editcore_->unregister_interaction(this, true);
 }
 
 TouchIdSet Interaction_NewMeasure::activate() {

@@ -10,14 +10,14 @@
 
 #include "editcore/undo/UndoOp.h"
 #include "editcore/geometry/GPoint.h"
-#include "editcore/interaction/Interaction.h"
+#include "editcore/interaction/Interaction_NewElement.h"
 #include "editcore/interaction/Interaction_withDefaultReference.h"
 #include "editcore/input/TouchTrack.h"
 #include "editcore/snapping/SnapElementList.h"
 
 class GMeasure;
 
-class Interaction_NewMeasure : public Interaction, public Interaction_withDefaultReference {
+class Interaction_NewMeasure : public Interaction_NewElement, public Interaction_withDefaultReference {
  public:
   // Ends at most this far apart (image units) make no measure.
   static constexpr double kMinLength = 0.1;
@@ -26,15 +26,9 @@ class Interaction_NewMeasure : public Interaction, public Interaction_withDefaul
   explicit Interaction_NewMeasure(const std::string& prototype_name);
   ~Interaction_NewMeasure() override;
 
-  // 4: creates a new element.
-  uint32_t get_category() const override;
-  void deactivate() override;
-  double get_priority_class() const override { return 100000.0; }
-  double get_priority_distance() const override { return 0.0; }
   void touchDown(const Touch& touch) override;
   void touchMove(const Touch& touch) override;
   void touchUp(const Touch& touch) override;
-  void touchCancel(const Touch& touch) override;
   TouchIdSet activate() override;
   void draw(EditCoreGraphics* graphics, uint64_t frame_flags) override;
   std::string get_debug_name() const override { return "new measure"; }
@@ -44,15 +38,19 @@ class Interaction_NewMeasure : public Interaction, public Interaction_withDefaul
   const SnapElementList& get_snap_list() const { return snap_list_; }
 
  private:
+  // A cancel removes the measure drawn so far.
+  void drop_drawing() override;
+  // A measure drawn so far stays when it has a length, as one changed step;
+  // keeping it in an unchanged step would leave the document modified
+  // without an undo step for it.
+  void settle_drawing() override;
   // Removes a measure too short to keep; records the step and closes it.
   void finish_step(bool keep_if_long);
 
   std::string prototype_name_;
   std::shared_ptr<GMeasure> measure_;
-  int32_t touch_id_ = -1;
   TouchTrack track_{0.3};
   SnapElementList snap_list_;
   GPoint touch_view_position_;
-  int32_t magnifier_id_ = 0;
   UndoOp undo_op_;
 };

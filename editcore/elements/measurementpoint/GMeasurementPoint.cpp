@@ -320,11 +320,7 @@ std::optional<int> GMeasurementPoint::get_active_label() const { return 0; }
 
 bool GMeasurementPoint::has_font() const { return true; }
 
-double GMeasurementPoint::get_font_size() const { return label_ ? label_->get_font_size() : 0; }
-
-double GMeasurementPoint::get_font_base_size() const { return label_ ? label_->get_font_base_size() : 0; }
-
-double GMeasurementPoint::get_font_magnification() const { return label_ ? label_->get_font_magnification() : 1; }
+const GElement* GMeasurementPoint::style_font_label_locked() const { return label_.get(); }
 
 bool GMeasurementPoint::set_font_base_size(double size) { return label_ ? label_->set_font_base_size(size) : false; }
 

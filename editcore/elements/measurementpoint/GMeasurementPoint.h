@@ -137,9 +137,6 @@ class GMeasurementPoint : public GElement_Styled {
   void request_value_entry(int index) override;
   std::optional<int> get_active_label() const override;
   bool has_font() const override;
-  double get_font_size() const override;
-  double get_font_base_size() const override;
-  double get_font_magnification() const override;
   bool set_font_base_size(double size) override;
   // Undo step "measurement-point:font-magnification" after the label's answer.
   bool set_font_magnification(double factor) override;
@@ -155,6 +152,8 @@ class GMeasurementPoint : public GElement_Styled {
  private:
   // The style block's hooks.
   bool accepts_style_value(StyleField field, double value) const override;
+  // The font getters answer with the label, when there is one.
+  const GElement* style_font_label_locked() const override;
   void follow_style_color_locked(const ElementColor& color) override;
   void style_changed_locked(StyleField field) override;
   void style_changed(StyleField field) override;

@@ -895,20 +895,7 @@ void GPerspectiveLine::update_outline_width() {
   if (changed) needs_redraw();
 }
 
-double GPerspectiveLine::get_font_size() const {
-  const auto l = get_label_dimension(0);
-  return l ? l->get_font_base_size() * l->get_font_magnification() : 0;
-}
-
-double GPerspectiveLine::get_font_base_size() const {
-  const auto l = get_label_dimension(0);
-  return l ? l->get_font_base_size() : 0;
-}
-
-double GPerspectiveLine::get_font_magnification() const {
-  const auto l = get_label_dimension(0);
-  return l ? l->get_font_magnification() : 1;
-}
+const GElement* GPerspectiveLine::style_font_label_locked() const { return get_label_dimension(0).get(); }
 
 MultiValue GPerspectiveLine::get_font_magnification_multi() const {
   std::vector<double> values;

@@ -147,9 +147,6 @@ class GPerspectiveLine : public GElement_Styled, public GElement_WithDistance {
   void activate_label(int id) override;
   std::optional<int> get_active_label() const override;
   bool has_font() const override { return true; }
-  double get_font_size() const override;
-  double get_font_base_size() const override;
-  double get_font_magnification() const override;
   MultiValue get_font_magnification_multi() const override;
   // Nothing: the labels are anchored by place_label.
   void update_label_layout() override {}
@@ -170,6 +167,8 @@ class GPerspectiveLine : public GElement_Styled, public GElement_WithDistance {
   void follow_style_color_locked(const ElementColor& color) override;
   void style_changed(StyleField field) override;
   std::vector<GElement*> style_font_labels_locked() const override;
+  // The font getters answer with the label of point 0, when there is one.
+  const GElement* style_font_label_locked() const override;
   // A passive op that keeps the labels' own steps quiet.
   UndoOp quiet_label_steps();
   // Every position from point 0, the direction and the distances.

@@ -712,16 +712,8 @@ double GRoundedPolyline::get_font_size() const { return side_label_prototype_->g
 
 // The first corner's edge label speaks for all; without corners the side
 // label prototype, which new corners copy.
-double GRoundedPolyline::get_font_base_size() const {
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
-  const auto& l = corners_.empty() ? side_label_prototype_ : corners_.front().edge_label;
-  return l->get_font_base_size();
-}
-
-double GRoundedPolyline::get_font_magnification() const {
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
-  const auto& l = corners_.empty() ? side_label_prototype_ : corners_.front().edge_label;
-  return l->get_font_magnification();
+const GElement* GRoundedPolyline::style_font_label_locked() const {
+  return (corners_.empty() ? side_label_prototype_ : corners_.front().edge_label).get();
 }
 
 void GRoundedPolyline::update_label_layout() {

@@ -332,9 +332,8 @@ class GRoundedPolyline : public GElement_Styled {
   void request_value_entry(int index) override;
   void activate_label(int index) override;
   bool has_font() const override { return true; }
+  // The side label prototype's size.
   double get_font_size() const override;
-  double get_font_base_size() const override;
-  double get_font_magnification() const override;
   void update_label_layout() override;
   bool has_changed_since_render() const override;
   std::shared_ptr<GElementRenderData> create_render_data() override;
@@ -353,6 +352,8 @@ class GRoundedPolyline : public GElement_Styled {
   void follow_style_color_locked(const ElementColor& color) override;
   void style_changed_locked(StyleField field) override;
   std::vector<GElement*> style_font_labels_locked() const override;
+  // The font getters answer with the first corner's edge label, without corners the side label prototype, which new corners copy.
+  const GElement* style_font_label_locked() const override;
   // What an element read from a file without a bar diameter has (plane millimetres).
   static constexpr double kDefaultBarDiameter = 24;
   // The diameter the geometry uses, without its property; whether it changed.

@@ -1,7 +1,6 @@
 #include "editcore/elements/polyline/Interaction_NewRoundedPolyline_Rebar.h"
 
 #include "editcore/editor/EditCore.h"
-#include "editcore/element/EditCoreUIControl.h"
 #include "editcore/elements/polyline/GRoundedPolyline.h"
 #include "editcore/geometry/PointMath.h"
 
@@ -19,7 +18,8 @@ Interaction_NewRoundedPolyline_Rebar::~Interaction_NewRoundedPolyline_Rebar() = 
 void Interaction_NewRoundedPolyline_Rebar::touchDown(const Touch& touch) {
   if (state_ != InteractionState::Inactive || !editcore_ || !point_finite(touch.image_position)) return;
   EditCore& core = *editcore_;
-  creation_.begin(core, "new-rounded-polyline-rebar", GRoundedPolyline::SubClass_Rebar, default_reference_, touch.id);
+  creation_.begin(core, "new-rounded-polyline-rebar", GRoundedPolyline::SubClass_Rebar, default_reference_);
+  touch_id_ = touch.id;
   {
     // The element's own steps stay quiet: the gesture is one step, or none.
     UndoOp quiet = core.get_undo_history().suppress();
@@ -39,11 +39,11 @@ void Interaction_NewRoundedPolyline_Rebar::touchDown(const Touch& touch) {
 
 TouchIdSet Interaction_NewRoundedPolyline_Rebar::activate() {
   state_ = InteractionState::Active;
-  return make_touch_id_set(creation_.touch_id());
+  return make_touch_id_set(touch_id_);
 }
 
 void Interaction_NewRoundedPolyline_Rebar::touchMove(const Touch& touch) {
-  if (state_ == InteractionState::Inactive || !creation_.owns(touch.id) || !editcore_) return;
+  if (state_ == InteractionState::Inactive || !draws_with(touch) || !editcore_) return;
   if (!point_finite(touch.image_position)) return;
   UndoOp quiet = editcore_->get_undo_history().suppress();
   creation_.element()->notify_changed();
@@ -51,27 +51,14 @@ void Interaction_NewRoundedPolyline_Rebar::touchMove(const Touch& touch) {
 }
 
 void Interaction_NewRoundedPolyline_Rebar::touchUp(const Touch& touch) {
-  if (state_ == InteractionState::Inactive || !creation_.owns(touch.id) || !editcore_) return;
+  if (state_ == InteractionState::Inactive || !draws_with(touch) || !editcore_) return;
   EditCore& core = *editcore_;
   const int32_t id = creation_.keep(core);
   state_ = InteractionState::Inactive;
   core.new_element_finished(id);
 }
 
-void Interaction_NewRoundedPolyline_Rebar::touchCancel(const Touch& touch) {
-  if (state_ == InteractionState::Inactive || !creation_.owns(touch.id)) return;
-  deactivate();
-}
-
-void Interaction_NewRoundedPolyline_Rebar::deactivate() {
-  state_ = InteractionState::Inactive;
-  if (editcore_) {
-    editcore_->needsRedraw(1);
-    if (EditCoreUIControl* ui = editcore_->get_ui_control()) ui->new_element_finished(false, 0);
-  }
-  creation_.withdraw(editcore_);
-  if (editcore_) editcore_->unregister_interaction(this, true);
-}
+void Interaction_NewRoundedPolyline_Rebar::settle_drawing() { creation_.withdraw(editcore_); }
 
 void Interaction_NewRoundedPolyline_Rebar::draw(EditCoreGraphics* graphics, uint64_t frame_flags) {
   if (graphics && creation_.element()) creation_.element()->draw(*graphics, frame_flags | 1);

@@ -8,28 +8,20 @@
 #include <string>
 
 #include "editcore/elements/polyline/RebarGeometry.h"
-#include "editcore/interaction/Interaction.h"
-#include "editcore/interaction/InteractionCategory.h"
+#include "editcore/interaction/Interaction_NewElement.h"
 #include "editcore/interaction/Interaction_withDefaultReference.h"
 #include "editcore/elements/polyline/RoundedPolylineCreation.h"
 
 class GRoundedPolyline;
 
-class Interaction_NewRoundedPolyline_Rebar : public Interaction, public Interaction_withDefaultReference {
+class Interaction_NewRoundedPolyline_Rebar : public Interaction_NewElement, public Interaction_withDefaultReference {
  public:
   Interaction_NewRoundedPolyline_Rebar() = default;
   ~Interaction_NewRoundedPolyline_Rebar() override;
 
-  // 4: creates an element.
-  uint32_t get_category() const override { return InteractionCategory::kCreate; }
-  // Drops the bar being placed; no step is left.
-  void deactivate() override;
-  double get_priority_class() const override { return 100000; }
-  double get_priority_distance() const override { return 0; }
   void touchDown(const Touch& touch) override;
   void touchMove(const Touch& touch) override;
   void touchUp(const Touch& touch) override;
-  void touchCancel(const Touch& touch) override;
   TouchIdSet activate() override;
   // The new bar.
   void draw(EditCoreGraphics* graphics, uint64_t frame_flags) override;
@@ -39,6 +31,11 @@ class Interaction_NewRoundedPolyline_Rebar : public Interaction, public Interact
   const RebarGeometry& get_geometry() const { return geometry_; }
 
  private:
+  // Drops the bar being placed; no step is left.
+  void settle_drawing() override;
+  // Whether touch is the one placing the bar.
+  bool draws_with(const Touch& touch) const { return creation_.element() && touch.id == touch_id_; }
+
   RoundedPolylineCreation creation_;
   RebarGeometry geometry_;
 };

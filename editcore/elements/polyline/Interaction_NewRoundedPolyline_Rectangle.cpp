@@ -12,16 +12,11 @@
 
 Interaction_NewRoundedPolyline_Rectangle::~Interaction_NewRoundedPolyline_Rectangle() { close_magnifier(); }
 
-void Interaction_NewRoundedPolyline_Rectangle::close_magnifier() {
-  EditCoreUIControl* ui = editcore_ ? editcore_->get_ui_control() : nullptr;
-  if (ui && magnifier_id_ != -1) ui->close_magnifier(magnifier_id_, 0);
-  magnifier_id_ = -1;
-}
-
 void Interaction_NewRoundedPolyline_Rectangle::touchDown(const Touch& touch) {
   if (state_ != InteractionState::Inactive || !editcore_ || !point_finite(touch.image_position)) return;
   EditCore& core = *editcore_;
-  creation_.begin(core, "new-rounded-polyline", GRoundedPolyline::SubClass_Normal, default_reference_, touch.id);
+  creation_.begin(core, "new-rounded-polyline", GRoundedPolyline::SubClass_Normal, default_reference_);
+  touch_id_ = touch.id;
   {
     // The element's own steps stay quiet: the gesture is one step, or none.
     UndoOp quiet = core.get_undo_history().suppress();
@@ -37,11 +32,11 @@ TouchIdSet Interaction_NewRoundedPolyline_Rectangle::activate() {
   state_ = InteractionState::Active;
   if (EditCoreUIControl* ui = editcore_ ? editcore_->get_ui_control() : nullptr)
     magnifier_id_ = ui->open_magnifier_for_interaction(this, static_cast<int32_t>(dragged_corner_), view_position_);
-  return make_touch_id_set(creation_.touch_id());
+  return make_touch_id_set(touch_id_);
 }
 
 void Interaction_NewRoundedPolyline_Rectangle::touchMove(const Touch& touch) {
-  if (state_ == InteractionState::Inactive || !creation_.owns(touch.id) || !editcore_) return;
+  if (state_ == InteractionState::Inactive || !draws_with(touch) || !editcore_) return;
   if (!point_finite(touch.image_position)) return;
   UndoOp quiet = editcore_->get_undo_history().suppress();
   creation_.element()->notify_changed();
@@ -52,7 +47,7 @@ void Interaction_NewRoundedPolyline_Rectangle::touchMove(const Touch& touch) {
 }
 
 void Interaction_NewRoundedPolyline_Rectangle::touchUp(const Touch& touch) {
-  if (state_ == InteractionState::Inactive || !creation_.owns(touch.id) || !editcore_) return;
+  if (state_ == InteractionState::Inactive || !draws_with(touch) || !editcore_) return;
   EditCore& core = *editcore_;
   const double diagonal = image_length_to_display_mm(point_distance(start_, current_), touch.graphics);
   int32_t id = 0;
@@ -65,21 +60,7 @@ void Interaction_NewRoundedPolyline_Rectangle::touchUp(const Touch& touch) {
   core.new_element_finished(id);
 }
 
-void Interaction_NewRoundedPolyline_Rectangle::touchCancel(const Touch& touch) {
-  if (state_ == InteractionState::Inactive || !creation_.owns(touch.id)) return;
-  deactivate();
-}
-
-void Interaction_NewRoundedPolyline_Rectangle::deactivate() {
-  state_ = InteractionState::Inactive;
-  if (editcore_) {
-    editcore_->needsRedraw(1);
-    close_magnifier();
-    if (EditCoreUIControl* ui = editcore_->get_ui_control()) ui->new_element_finished(false, 0);
-  }
-  creation_.withdraw(editcore_);
-  if (editcore_) editcore_->unregister_interaction(this, true);
-}
+void Interaction_NewRoundedPolyline_Rectangle::settle_drawing() { creation_.withdraw(editcore_); }
 
 void Interaction_NewRoundedPolyline_Rectangle::draw(EditCoreGraphics* graphics, uint64_t frame_flags) {
   if (!graphics || !creation_.element() || current_ == start_) return;

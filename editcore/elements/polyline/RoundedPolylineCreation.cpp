@@ -9,8 +9,7 @@ RoundedPolylineCreation::~RoundedPolylineCreation() {
   undo_op_.close();
 }
 
-void RoundedPolylineCreation::begin(EditCore& core, const char* step, int32_t subclass, int32_t reference,
-                                    int32_t touch_id) {
+void RoundedPolylineCreation::begin(EditCore& core, const char* step, int32_t subclass, int32_t reference) {
   undo_op_ = core.get_undo_history().begin_step(false, step, nullptr);
   // The element's own steps stay quiet: the gesture is one step, or none.
   UndoOp quiet = core.get_undo_history().suppress();
@@ -19,7 +18,6 @@ void RoundedPolylineCreation::begin(EditCore& core, const char* step, int32_t su
   element_->setEditCore(&core);
   core.get_image_settings().apply_to_element(element_);
   if (reference > 0) element_->set_reference_id(reference);
-  touch_id_ = touch_id;
 }
 
 void RoundedPolylineCreation::add(EditCore& core) {

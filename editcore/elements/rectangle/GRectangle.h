@@ -159,9 +159,6 @@ class GRectangle : public GElement_Styled, public MixinGElementFillColor {
   void request_value_entry(int index) override;
   void activate_label(int index) override;
   bool has_font() const override { return true; }
-  double get_font_size() const override;
-  double get_font_base_size() const override;
-  double get_font_magnification() const override;
   MultiValue get_font_magnification_multi() const override;
   void update_label_layout() override;
   std::shared_ptr<GElementRenderData> create_render_data() override;
@@ -177,6 +174,8 @@ class GRectangle : public GElement_Styled, public MixinGElementFillColor {
   void follow_style_color_locked(const ElementColor& color) override;
   void style_changed_locked(StyleField field) override;
   std::vector<GElement*> style_font_labels_locked() const override;
+  // The font getters answer with label 0.
+  const GElement* style_font_label_locked() const override;
   // A passive op that keeps the labels' own steps quiet.
   UndoOp quiet_label_steps();
   // The reference's plane: identity without a document or a reference, and

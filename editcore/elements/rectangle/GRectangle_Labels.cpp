@@ -283,20 +283,7 @@ void GRectangle::style_changed_locked(StyleField) { update_line_clearances_locke
 
 // ---------------------------------------------------------------- queries
 
-double GRectangle::get_font_size() const {
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
-  return labels_[0]->get_font_size();
-}
-
-double GRectangle::get_font_base_size() const {
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
-  return labels_[0]->get_font_base_size();
-}
-
-double GRectangle::get_font_magnification() const {
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
-  return labels_[0]->get_font_magnification();
-}
+const GElement* GRectangle::style_font_label_locked() const { return labels_[0].get(); }
 
 MultiValue GRectangle::get_font_magnification_multi() const {
   std::vector<double> values;

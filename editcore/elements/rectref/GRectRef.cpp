@@ -376,9 +376,7 @@ std::array<GPoint, 4> GRectRef::get_corners() const {
   return corners_;
 }
 
-double GRectRef::get_font_size() const { return labels_[0]->get_font_size(); }
-double GRectRef::get_font_base_size() const { return labels_[0]->get_font_base_size(); }
-double GRectRef::get_font_magnification() const { return labels_[0]->get_font_magnification(); }
+const GElement* GRectRef::style_font_label_locked() const { return labels_[0].get(); }
 
 MultiValue GRectRef::get_font_magnification_multi() const {
   std::vector<double> values;

@@ -142,9 +142,6 @@ class GRectRef : public GElement_Styled, public GElement_Reference {
   void request_value_entry(int index) override;
   void activate_label(int index) override;
   bool has_font() const override { return true; }
-  double get_font_size() const override;
-  double get_font_base_size() const override;
-  double get_font_magnification() const override;
   MultiValue get_font_magnification_multi() const override;
   void update_label_layout() override;
   std::shared_ptr<GElementRenderData> create_render_data() override;
@@ -173,6 +170,8 @@ class GRectRef : public GElement_Styled, public GElement_Reference {
   void follow_style_color_locked(const ElementColor& color) override;
   void style_changed_locked(StyleField field) override;
   std::vector<GElement*> style_font_labels_locked() const override;
+  // The font getters answer with label 0 (the width label).
+  const GElement* style_font_label_locked() const override;
   // A passive op that keeps the labels' own steps quiet.
   UndoOp quiet_label_steps();
   void set_corner_locked(int index, const GPoint& point);

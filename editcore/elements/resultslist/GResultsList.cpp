@@ -11,7 +11,7 @@
 #include "editcore/snapping/SnapElementList.h"
 #include "editcore/units/OutlineWidths.h"
 
-GResultsList::GResultsList() : GElement_Styled(&mutex_, make_style_steps("results-list", kFollowNotify | kFollowListeners, kFollowRedraw, kFollowRedraw, {"color", "line-width", "line-width-magnification", false, true}), 3.0),
+GResultsList::GResultsList() : GElement_Styled(&mutex_, make_style_steps("results-list", kFollowNotify | kFollowListeners, kFollowRedraw, kFollowRedraw, {"color", "line-width", "line-width-magnification", false, true}), 3.0, 0, 1.0),
       drag_interaction_(this, 0) {
   activate_interaction_.element = this;
   activate_interaction_.use_element_points = false;
@@ -223,21 +223,6 @@ ElementColor GResultsList::get_background_color() const {
 bool GResultsList::has_explicit_background_color() const {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   return explicit_background_;
-}
-
-double GResultsList::get_font_size() const {
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
-  return font_base_size_ * font_magnification_;
-}
-
-double GResultsList::get_font_base_size() const {
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
-  return font_base_size_;
-}
-
-double GResultsList::get_font_magnification() const {
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
-  return font_magnification_;
 }
 
 bool GResultsList::set_font_base_size(double size) {

@@ -128,9 +128,6 @@ class GResultsList : public GElement_Styled {
   // Hides the whole list.
   void hide_value_labels() override;
   bool has_font() const override { return true; }
-  double get_font_size() const override;
-  double get_font_base_size() const override;
-  double get_font_magnification() const override;
   // Step "results-list:font-base-size".
   bool set_font_base_size(double size) override;
   // Step "results-list:font-magnification".
@@ -165,8 +162,6 @@ class GResultsList : public GElement_Styled {
   double line_height_ = 0;
   GPoint position_{0, 0};
   GPoint anchor_{0, 0};
-  double font_base_size_ = 1.0;
-  double font_magnification_ = 1.0;
   bool show_symbols_ = true;
   ElementColor background_color_ = ElementColor::from_index(0);
   bool explicit_background_ = false;

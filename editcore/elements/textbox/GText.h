@@ -230,9 +230,6 @@ class GText : public GElement_Styled {
   OptionalBoundingBox get_bounding_box() const override;
   ActivationDistance get_activation_distance(int32_t mode, const GPoint& touch) const override;
   bool has_font() const override { return true; }
-  double get_font_size() const override;
-  double get_font_base_size() const override;
-  double get_font_magnification() const override;
   // "gtext:font-size".
   bool set_font_base_size(double size) override;
   // "gtext:font-magnification".
@@ -305,8 +302,6 @@ class GText : public GElement_Styled {
   ElementColor text_color_ = ElementColor::from_index(0);
   bool automatic_text_color_ = true;
   double text_outline_width_ = 1.0;
-  double font_base_size_ = 0.0;
-  double font_magnification_ = 1.0;
   Alignment text_alignment_ = align_center;
   BoundingBox layout_rect_{0, 0, 1, 1};
   std::string text_;

@@ -13,7 +13,6 @@ namespace {
 
 constexpr uint32_t kJsonGeometry = 0x1;
 constexpr uint32_t kJsonStyle = 0x2;
-constexpr uint32_t kJsonHeight = 0x8;
 
 // A stored width, angle or coordinate that is not finite or beyond the
 // range of damaged data reads as 0, as points do.
@@ -45,7 +44,7 @@ nlohmann::json GText::writeJson(FileVersionInfo& version_info, uint32_t flags) c
     j["center"] = GPoint::writeJson(center_);
     j["width"] = static_cast<double>(right_border_ - left_border_);
     if (angle_ != 0.0f) j["angle"] = static_cast<double>(angle_);
-    if (flags & kJsonHeight) j["height"] = layout_rect_.height;
+    if (flags & kJsonLayoutResults) j["height"] = layout_rect_.height;
     nlohmann::json arrows = nlohmann::json::array();
     for (const auto& a : arrows_) {
       nlohmann::json arrow = nlohmann::json::object();

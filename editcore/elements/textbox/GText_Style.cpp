@@ -17,18 +17,6 @@ constexpr uint32_t kCopyTextAndAttachments = 0x4000;
 
 // ---------------------------------------------------------------- getters
 
-double GText::get_font_size() const {
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
-  return font_base_size_ * font_magnification_;
-}
-double GText::get_font_base_size() const {
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
-  return font_base_size_;
-}
-double GText::get_font_magnification() const {
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
-  return font_magnification_;
-}
 int32_t GText::get_border_margin_mode() const {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   return border_margin_mode_;

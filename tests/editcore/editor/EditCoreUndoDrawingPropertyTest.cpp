@@ -509,6 +509,8 @@ void walk(unsigned seed) {
         if (!e || e->get_num_points() == 0) break;
         const int i = d.pick(e->get_num_points());
         const GPoint from = e->get_point(i);
+        // Areas number their points by id: an index that is no id has no point.
+        if (!std::isfinite(from.x) || !std::isfinite(from.y)) break;
         UndoOp step = history.begin_step(false, "drag-point", nullptr);
         e->set_point(i, from + GVector(d.quarter(), d.quarter()));
         step.set_changed(e->get_point(i) != from);

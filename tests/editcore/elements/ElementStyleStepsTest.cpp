@@ -120,3 +120,49 @@ TEST(ElementStyleStepsTest, FontStepsKeepTheirNames) {
     EXPECT_EQ(n.second, c.font_magnification);
   }
 }
+
+// The font getters answer from the label that speaks for the element, or
+// from the element's own font: fresh, and after the element's own setters
+// gave it the base size 17 and the magnification 2 (base size, magnification, size).
+TEST(ElementStyleStepsTest, FontGettersAnswerForTheLabelThatSpeaks) {
+  struct Font {
+    double base, magnification, size;
+  };
+  struct {
+    const char* element;
+    std::function<std::shared_ptr<GElement>()> make;
+    Font fresh, set;
+  } cases[] = {
+      {"angle", [] { return std::make_shared<GAngle>(); }, {24, 1, 24}, {17, 2, 34}},
+      {"area", [] { return std::make_shared<GArea>(); }, {24, 1, 24}, {17, 2, 34}},
+      {"circle", [] { return std::make_shared<GCircle>(); }, {24, 1, 24}, {17, 2, 34}},
+      {"counter", [] { return std::make_shared<GCounter>(); }, {1, 1, 1}, {17, 2, 34}},
+      {"dimstring", [] { return std::make_shared<GDimString>(); }, {24, 1, 24}, {17, 2, 34}},
+      {"ellipse", [] { return std::make_shared<GEllipse>(); }, {0, 1, 0}, {0, 1, 0}},
+      {"measure", [] { return std::make_shared<GMeasure>(); }, {24, 1, 24}, {17, 2, 34}},
+      {"measurement point", [] { return std::make_shared<GMeasurementPoint>(); }, {24, 1, 24}, {17, 2, 34}},
+      {"perspective line", [] { return std::make_shared<GPerspectiveLine>(); }, {24, 1, 24}, {17, 2, 34}},
+      {"rounded polyline", [] { return std::make_shared<GRoundedPolyline>(); }, {24, 1, 24}, {17, 2, 34}},
+      {"rectangle", [] { return std::make_shared<GRectangle>(); }, {24, 1, 24}, {17, 2, 34}},
+      {"rectangle reference", [] { return std::make_shared<GRectRef>(); }, {24, 1, 24}, {17, 2, 34}},
+      {"results list", [] { return std::make_shared<GResultsList>(); }, {1, 1, 1}, {17, 2, 34}},
+      {"text", [] { return std::make_shared<GText>(); }, {0, 1, 0}, {17, 2, 34}},
+  };
+  const auto font_of = [](const GElement& e) {
+    return Font{e.get_font_base_size(), e.get_font_magnification(), e.get_font_size()};
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.element);
+    const std::shared_ptr<GElement> e = c.make();
+    const Font fresh = font_of(*e);
+    EXPECT_EQ(fresh.base, c.fresh.base);
+    EXPECT_EQ(fresh.magnification, c.fresh.magnification);
+    EXPECT_EQ(fresh.size, c.fresh.size);
+    e->set_font_base_size(17);
+    e->set_font_magnification(2);
+    const Font set = font_of(*e);
+    EXPECT_EQ(set.base, c.set.base);
+    EXPECT_EQ(set.magnification, c.set.magnification);
+    EXPECT_EQ(set.size, c.set.size);
+  }
+}

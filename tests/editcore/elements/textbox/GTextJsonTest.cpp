@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 
+#include "editcore/document/VNMFile.h"
 #include "editcore/element/ElementKind.h"
 #include "editcore/elements/textbox/TextBoxFixture.h"
 
@@ -47,6 +48,32 @@ TEST_F(GTextJsonTest, ADefaultBoxWritesTheDefaultKeys) {
   EXPECT_FALSE(s.contains("text"));
   EXPECT_TRUE(s.contains("style"));
   EXPECT_FALSE(write_json(t, 1).contains("height"));
+}
+
+// A box's height is its last layout's, which a render worker gives back
+// after the step that changed the box has closed: the history holds the
+// box without it, as a restored box lays itself out again, and the file
+// holds the height of the last layout.
+TEST_F(GTextJsonTest, TheHistoryHoldsTheBoxAndTheFileTheHeightOfItsLastLayout) {
+  auto t = add_box();
+  t->set_font_base_size(24);
+  t->set_text("one\ntwo");
+  render(*t);
+  const double height = t->get_layout_rect().height;
+  ASSERT_GT(height, 24.0);
+  const UndoHistory& history = core->get_undo_history();
+  EXPECT_EQ(history.get_snapshot(history.get_current_index()), core->get_undo_state());
+  auto file = std::make_shared<VNMFile>();
+  core->write_json(file);
+  EXPECT_EQ(file->document().at("elements").at(0).at("height"), height);
+
+  core->undo();
+  core->redo();
+  auto back = std::dynamic_pointer_cast<GText>(core->get_elements().at(0));
+  ASSERT_TRUE(back);
+  render(*back);
+  EXPECT_EQ(back->get_layout_rect().height, height);
+  EXPECT_EQ(history.get_snapshot(history.get_current_index()), core->get_undo_state());
 }
 
 TEST_F(GTextJsonTest, OptionalKeysAreWrittenOnlyWhenTheyDifferFromTheirDefaults) {
