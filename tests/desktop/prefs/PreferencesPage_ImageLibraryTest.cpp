@@ -152,8 +152,9 @@ TEST_F(LibraryPage, SettingTheRoot) {
     EXPECT_EQ(prefs->data_root_directory, c.root_after) << c.what;
     EXPECT_EQ(library->get_root_directory(), c.root_after) << c.what;
     EXPECT_EQ(page->directory_label()->full_text().toStdString(), c.root_after.to_string()) << c.what;
-    if (c.chosen && !c.error)
+    if (c.chosen && !c.error) {
       EXPECT_NE(settings_text().find(c.root_after.to_string()), std::string::npos) << c.what;
+    }
   }
 }
 
