@@ -41,21 +41,15 @@ BLUETOOTH_PARTS = ["backend", "protocol", "protocols", "transport", "devices", "
 # entry, the Bluetooth dialogs, the style pages, the context toolbars, the PDF
 # import, the templates' pages, the cloud dialogs, the image settings and the
 # export option widgets that the export dialogs and the preferences pages
-# share; then the folders that still include each other; start-up, which
-# makes them all.
+# share; the library dock, the preferences, the setup wizard; then the folders
+# that still include each other; start-up, which makes them all.
 # What ties that set: the editor's windows, the file actions and the toolbars
 # reach the main window (MainWindow::get_instance, EditorController), which
-# holds them all; the library dock starts the image imports and exports of
-# fileio, which reach back into the dock; the preferences' pages hold the
-# library's directory dialog, while the image export dialog and the text
-# box's note dialog open the preferences; and the setup wizard uses the
-# library's directory dialog and the preferences' language list while the
-# main window runs it.
-DESKTOP_TANGLE = frozenset({"editor", "export", "fileio", "library", "mainwindow", "prefs", "setup",
-                            "toolbars"})
+# holds them all; and the export dialogs run on fileio's image exports.
+DESKTOP_TANGLE = frozenset({"editor", "export", "fileio", "mainwindow", "toolbars"})
 DESKTOP_PARTS = ["graphics", "render", "camera", "audio", "update", "widgets", "dialogs", "valueentry",
                  "bluetooth", "style", "contexttoolbars", "pdf", "templates", "cloud", "imagesettings",
-                 "exportoptions", DESKTOP_TANGLE, "startup"]
+                 "exportoptions", "library", "prefs", "setup", DESKTOP_TANGLE, "startup"]
 ORDERED_PARTS = {"editcore": EDITCORE_PARTS, "library": LIBRARY_PARTS, "render": RENDER_PARTS,
                  "bluetooth": BLUETOOTH_PARTS, "desktop": DESKTOP_PARTS}
 # Includes against the order that are allowed, by folder pair: the header
