@@ -42,14 +42,16 @@ BLUETOOTH_PARTS = ["backend", "protocol", "protocols", "transport", "devices", "
 # import, the templates' pages, the cloud dialogs, the image settings and the
 # export option widgets that the export dialogs and the preferences pages
 # share; the library dock, the preferences, the setup wizard; then the folders
-# that still include each other; start-up, which makes them all.
+# that still include each other; the export dialogs, which run on the file
+# actions' image exports and are installed into them; start-up, which makes
+# them all.
 # What ties that set: the editor's windows, the file actions and the toolbars
 # reach the main window (MainWindow::get_instance, EditorController), which
-# holds them all; and the export dialogs run on fileio's image exports.
-DESKTOP_TANGLE = frozenset({"editor", "export", "fileio", "mainwindow", "toolbars"})
+# holds them all.
+DESKTOP_TANGLE = frozenset({"editor", "fileio", "mainwindow", "toolbars"})
 DESKTOP_PARTS = ["graphics", "render", "camera", "audio", "update", "widgets", "dialogs", "valueentry",
                  "bluetooth", "style", "contexttoolbars", "pdf", "templates", "cloud", "imagesettings",
-                 "exportoptions", "library", "prefs", "setup", DESKTOP_TANGLE, "startup"]
+                 "exportoptions", "library", "prefs", "setup", DESKTOP_TANGLE, "export", "startup"]
 ORDERED_PARTS = {"editcore": EDITCORE_PARTS, "library": LIBRARY_PARTS, "render": RENDER_PARTS,
                  "bluetooth": BLUETOOTH_PARTS, "desktop": DESKTOP_PARTS}
 # Includes against the order that are allowed, by folder pair: the header
