@@ -45,9 +45,12 @@ BLUETOOTH_PARTS = ["backend", "protocol", "protocols", "transport", "devices", "
 # that still include each other; the export dialogs, which run on the file
 # actions' image exports and are installed into them; start-up, which makes
 # them all.
-# What ties that set: the editor's windows, the file actions and the toolbars
-# reach the main window (MainWindow::get_instance, EditorController), which
-# holds them all.
+# What ties that set: the main window makes and holds the other three, while
+# the editor's windows and its UI control call EditorController's hand-overs
+# and ask MainWindow::get_instance to save and to forget a closed window, the
+# editing and image tool bars take EditorController's actions and notices,
+# and the file actions belong to the main window and reach through
+# MainWindow::get_instance its editor windows and its library dock.
 DESKTOP_TANGLE = frozenset({"editor", "fileio", "mainwindow", "toolbars"})
 DESKTOP_PARTS = ["graphics", "render", "camera", "audio", "update", "widgets", "dialogs", "valueentry",
                  "bluetooth", "style", "contexttoolbars", "pdf", "templates", "cloud", "imagesettings",
