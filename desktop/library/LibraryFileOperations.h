@@ -1,7 +1,7 @@
 #pragma once
 // The library dock's imports and its own exports (annotated image, single-
 // image document, folder archive, DXF drawing), which the file actions
-// provide. The start-up installs them before the main window is shown; the
+// provide. The start-up installs them before it makes the main window; the
 // dock's entries do nothing until then. GUI thread.
 
 #include <functional>
