@@ -39,21 +39,22 @@ BLUETOOTH_PARTS = ["backend", "protocol", "protocols", "transport", "devices", "
 # Inside desktop/: the GL back end and the renders on it, the camera and audio
 # devices, the update check; the small widgets, the shared dialogs, the value
 # entry, the Bluetooth dialogs, the style pages, the context toolbars, the PDF
-# import, the templates' pages, the cloud dialogs and the image settings; then
-# the folders that still include each other; start-up, which makes them all.
-# What ties that set: the editor's windows, the file actions and the toolbars
-# reach the main window (MainWindow::get_instance, EditorController), which
-# holds them all; the library dock starts the image imports and exports of
-# fileio, which reach back into the dock; the preferences' pages hold the
-# export option widgets and the library's directory dialog, while the image
-# export dialog and the text box's note dialog open the preferences; and the
-# setup wizard uses the library's directory dialog and the preferences'
-# language list while the main window runs it.
-DESKTOP_TANGLE = frozenset({"editor", "export", "fileio", "library", "mainwindow", "prefs", "setup",
-                            "toolbars"})
+# import, the templates' pages, the cloud dialogs, the image settings and the
+# export option widgets that the export dialogs and the preferences pages
+# share; the library dock, the preferences, the setup wizard; then the folders
+# that still include each other; the export dialogs, which run on the file
+# actions' image exports and are installed into them; start-up, which makes
+# them all.
+# What ties that set: the main window makes and holds the other three, while
+# the editor's windows and its UI control call EditorController's hand-overs
+# and ask MainWindow::get_instance to save and to forget a closed window, the
+# editing and image tool bars take EditorController's actions and notices,
+# and the file actions belong to the main window and reach through
+# MainWindow::get_instance its editor windows and its library dock.
+DESKTOP_TANGLE = frozenset({"editor", "fileio", "mainwindow", "toolbars"})
 DESKTOP_PARTS = ["graphics", "render", "camera", "audio", "update", "widgets", "dialogs", "valueentry",
                  "bluetooth", "style", "contexttoolbars", "pdf", "templates", "cloud", "imagesettings",
-                 DESKTOP_TANGLE, "startup"]
+                 "exportoptions", "library", "prefs", "setup", DESKTOP_TANGLE, "export", "startup"]
 ORDERED_PARTS = {"editcore": EDITCORE_PARTS, "library": LIBRARY_PARTS, "render": RENDER_PARTS,
                  "bluetooth": BLUETOOTH_PARTS, "desktop": DESKTOP_PARTS}
 # Includes against the order that are allowed, by folder pair: the header

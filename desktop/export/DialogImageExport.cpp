@@ -11,7 +11,7 @@
 #include <QVBoxLayout>
 
 #include "base/i18n/TranslationPool.h"
-#include "desktop/export/ImageExportOptionsWidget.h"
+#include "desktop/exportoptions/ImageExportOptionsWidget.h"
 #include "desktop/prefs/QtDialogPreferences.h"
 #include "library/prefs/AppPreferences_Qt.h"
 #include "library/storage/DataBundle.h"

@@ -5,7 +5,7 @@
 
 #include "base/i18n/TranslationPool.h"
 #include "desktop/dialogs/MessageBoxes.h"
-#include "desktop/export/WidgetPdfExportOptions.h"
+#include "desktop/exportoptions/WidgetPdfExportOptions.h"
 
 DialogPdfExport::DialogPdfExport(QWidget* parent, const ExportImagesSet* set, bool print) : QDialog(parent) {
   setWindowTitle(QString::fromStdString(translate(print ? "print:options:dialog-title" : "export:pdf:dialog-title")));

@@ -5,7 +5,7 @@
 
 #include "base/i18n/TranslationPool.h"
 #include "desktop/dialogs/MessageBoxes.h"
-#include "desktop/export/WidgetZipExportOptions.h"
+#include "desktop/exportoptions/WidgetZipExportOptions.h"
 
 DialogZipExport::DialogZipExport(QWidget* parent) : QDialog(parent) {
   setWindowTitle(QString::fromStdString(translate("pc:export:zip:dialog-title")));

@@ -27,8 +27,6 @@
 #include "desktop/dialogs/Breadcrumbs.h"
 #include "desktop/dialogs/ClipboardPasteDialog.h"
 #include "desktop/dialogs/MessageBoxes.h"
-#include "desktop/fileio/ExportImages.h"
-#include "desktop/fileio/ImportImages.h"
 #include "desktop/library/DialogAboutImage.h"
 #include "desktop/library/DialogDuplicateOptions.h"
 #include "desktop/library/DialogDuplicateProcess.h"
@@ -38,6 +36,7 @@
 #include "desktop/library/LibraryIcons.h"
 #include "desktop/library/QListViewWithShortcuts.h"
 #include "desktop/library/LibraryExportOperations.h"
+#include "desktop/library/LibraryFileOperations.h"
 #include "desktop/library/QtUiFunc_DeleteEntities.h"
 #include "desktop/library/QtUiFunc_MoveEntities.h"
 #include "desktop/render/RenderingResultBroadcaster.h"
@@ -581,16 +580,19 @@ void FileBrowserWidget::add_image(bool canvas) {
   std::shared_ptr<ProjectFolder> folder = image_model_->content.get_folder();
   if (!folder) return;
   // The import and the new canvas ask the company policy themselves.
-  if (canvas)
-    create_canvas_image_in_folder(folder);
-  else
-    import_images_into_folder(this, folder);
+  const LibraryFileOperations& operations = library_file_operations();
+  if (canvas) {
+    if (operations.create_canvas) operations.create_canvas(folder);
+  } else if (operations.import_images) {
+    operations.import_images(this, folder);
+  }
 }
 
 void FileBrowserWidget::new_live_video() {
   // Without a library there is no folder to keep out of: the picture can be taken.
   std::shared_ptr<ProjectFolder> folder = image_model_->content.get_folder();
-  if (folder && !may_add_image_to(folder)) return;
+  const LibraryFileOperations& operations = library_file_operations();
+  if (folder && operations.may_add_image && !operations.may_add_image(folder)) return;
   emit onNewLiveVideo();
 }
 
@@ -652,6 +654,7 @@ void FileBrowserWidget::show_context_menu(QAbstractItemView* view, const QPoint&
   const bool clipboard_full = clipboard && clipboard->content_state() != Clipboard::Content_Empty;
   AppPreferences_Qt* prefs = dynamic_cast<AppPreferences_Qt*>(AppPreferences::get_instance());
   const LibraryExportOperations& exports = library_export_operations();
+  const LibraryFileOperations& own = library_file_operations();
 
   auto* menu = new QMenu(this);
   menu->setObjectName("libraryContextMenu");
@@ -704,25 +707,30 @@ void FileBrowserWidget::show_context_menu(QAbstractItemView* view, const QPoint&
     QMenu* sub = menu->addMenu(QIcon(QStringLiteral(":/icons/common/icon32_24_share.svg")),
                                tr_pc("image-library:context-menu:export"));
     sub->setObjectName("exportMenu");
-    // An export of the export dialogs: enabled only once it is installed.
+    // An installed export run on the selection; the export dialogs' entries
+    // are enabled only once theirs is installed.
     auto installed = [this, &captured, report](const LibraryExportOperations::Export& operation) {
-      return [this, captured, report, operation] { report(operation(this, captured)); };
+      return [this, captured, report, operation] {
+        if (operation) report(operation(this, captured));
+      };
     };
     if (all_images) {
       add(sub, tr_pc("image-library:context-menu:export:image"), nullptr, none_deleted,
-          [this, captured, report] { report(export_selected_images(this, captured)); });
+          installed(own.export_images));
       add(sub, tr_pc("image-library:context-menu:export:vni"), nullptr, none_deleted,
-          [this, captured, report] { report(export_selected_as_vni(this, captured)); });
+          installed(own.export_vni));
     }
     add(sub, tr_pc("image-library:context-menu:export:vnf"), nullptr, none_deleted,
-        [this, captured, report] { report(export_folder_as_vnf(this, captured)); });
+        installed(own.export_vnf));
     add(sub, tr_pc("image-library:context-menu:export:pdf"), nullptr, none_deleted && exports.export_pdf != nullptr,
         installed(exports.export_pdf));
     add(sub, tr_pc("image-library:context-menu:export:zip"), nullptr, none_deleted && exports.export_zip != nullptr,
         installed(exports.export_zip));
     if (prefs && prefs->experimental_dxf_export)
       add(sub, tr_pc("image-library:context-menu:export:dxf"), nullptr, rows <= 1 && none_deleted,
-          [this, captured, report] { report(export_selected_as_dxf(this, captured, 0.1f)); });
+          [this, captured, report, dxf = own.export_dxf] {
+            if (dxf) report(dxf(this, captured, 0.1f));
+          });
     add(sub, tr_pc("image-library:context-menu:export:csv"), nullptr, none_deleted && exports.export_csv != nullptr,
         installed(exports.export_csv));
     add(sub, tr_pc("image-library:context-menu:export:xlsx"), nullptr,

@@ -6,7 +6,7 @@
 #include <QVBoxLayout>
 
 #include "desktop/dialogs/MessageBoxes.h"
-#include "desktop/export/ImageExportOptionsWidget.h"
+#include "desktop/exportoptions/ImageExportOptionsWidget.h"
 #include "library/prefs/AppPreferences_Qt.h"
 
 PreferencesPage_DefaultImageExportOptions::PreferencesPage_DefaultImageExportOptions(QWidget* parent)

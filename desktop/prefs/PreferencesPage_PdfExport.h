@@ -5,7 +5,7 @@
 // writes only a change, and shows a failed write. GUI thread only.
 
 #include "desktop/dialogs/PreferencesPage.h"
-#include "desktop/export/WidgetPdfExportOptions.h"
+#include "desktop/exportoptions/WidgetPdfExportOptions.h"
 
 class PreferencesPage_PdfExport : public WidgetPdfExportOptions, public PreferencesPage {
   Q_OBJECT

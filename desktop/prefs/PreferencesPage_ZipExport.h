@@ -4,7 +4,7 @@
 // change, and shows a failed write. GUI thread only.
 
 #include "desktop/dialogs/PreferencesPage.h"
-#include "desktop/export/WidgetZipExportOptions.h"
+#include "desktop/exportoptions/WidgetZipExportOptions.h"
 
 class PreferencesPage_ZipExport : public WidgetZipExportOptions, public PreferencesPage {
   Q_OBJECT

@@ -33,6 +33,7 @@
 #include "desktop/fileio/FileFormatsInstall.h"
 #include "desktop/fileio/FileOperationsInstall.h"
 #include "desktop/fileio/ImportOperations.h"
+#include "desktop/fileio/LibraryFileOperationsInstall.h"
 #include "desktop/library/LibraryExportOperations.h"
 #include "desktop/mainwindow/MainWindow.h"
 #include "desktop/pdf/DialogPdfImport.h"
@@ -93,6 +94,7 @@ void install_library_exports() {
 void create_main_window() {
   ImportOperations::install_pdf_import(&DialogPdfImport::import_pdf);
   install_folder_archive_import();
+  install_library_file_operations();
   auto* window = new MainWindow();
   StartupTimes::mark("main-window-made");
   window->init();

@@ -24,7 +24,7 @@
 #include "base/files/FileIO.h"
 #include "desktop/export/DialogImageExport.h"
 #include "desktop/export/ImageExport.h"
-#include "desktop/export/ImageExportOptionsWidget.h"
+#include "desktop/exportoptions/ImageExportOptionsWidget.h"
 #include "desktop/prefs/QtDialogPreferences.h"
 #include "desktop/support/EnglishTexts.h"
 #include "desktop/support/MessageBoxAnswer.h"

@@ -18,7 +18,7 @@
 
 #include "base/files/StagedDirectory.h"
 #include "desktop/export/DialogZipExport.h"
-#include "desktop/export/WidgetZipExportOptions.h"
+#include "desktop/exportoptions/WidgetZipExportOptions.h"
 #include "desktop/export/ZipExport.h"
 #include "desktop/support/EnglishTexts.h"
 #include "desktop/support/ModalAnswerer.h"

@@ -12,6 +12,8 @@
 #include <QPushButton>
 #include <gtest/gtest.h>
 
+#include "desktop/fileio/LibraryFileOperationsInstall.h"
+#include "desktop/library/LibraryFileOperations.h"
 #include "desktop/mainwindow/MainWindow.h"
 #include "desktop/support/UnprivilegedRun.h"
 #include "library/storage/DataBundle.h"
@@ -48,11 +50,16 @@ int FileioFixture::rerun_unprivileged() { return ::rerun_unprivileged(); }
 
 FileioFixture::FileioFixture() {
   std::filesystem::create_directories(inbox().to_string());
+  // The library dock's file operations, as the start-up installs them.
+  install_library_file_operations();
   main = std::make_unique<MainWindow>();
   main->init();
 }
 
-FileioFixture::~FileioFixture() { main.reset(); }
+FileioFixture::~FileioFixture() {
+  main.reset();
+  set_library_file_operations({});
+}
 
 void FileioFixture::write_jpeg(const Path& path, int width, int height, const std::string& capture,
                                bool exif_without_capture) {

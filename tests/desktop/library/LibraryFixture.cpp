@@ -2,7 +2,9 @@
 
 #include <QBuffer>
 
+#include "desktop/fileio/LibraryFileOperationsInstall.h"
 #include "desktop/library/ImageLibrary_Qt.h"
+#include "desktop/library/LibraryFileOperations.h"
 #include "library/storage/DataBundle.h"
 #include "library/storage/DataCache.h"
 #include "library/storage/ProjectFolder.h"
@@ -15,9 +17,12 @@ void LibraryFixture::SetUp() {
   write_description(root / "project.ifd", R"({"folder-name":"Library","id":"root-id"})");
   prefs = install_counting_preferences();
   ASSERT_FALSE(installed_library().set_root_directory(root.to_string()));
+  // The dock's imports and own exports, as the start-up installs them.
+  install_library_file_operations();
 }
 
 void LibraryFixture::TearDown() {
+  set_library_file_operations({});
   prefs.reset();
   DataCache::get_instance().remove_subtree(Path());
 }

@@ -13,7 +13,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "desktop/export/ImageExportOptionsWidget.h"
+#include "desktop/exportoptions/ImageExportOptionsWidget.h"
 #include "desktop/prefs/PreferencesPage_DefaultImageExportOptions.h"
 #include "desktop/prefs/QtDialogPreferences.h"
 #include "desktop/support/ShellFixture.h"

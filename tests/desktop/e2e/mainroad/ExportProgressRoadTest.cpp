@@ -35,7 +35,7 @@
 #include "base/platform/Environment_Qt.h"
 #include "desktop/dialogs/ExportProgressDialog.h"
 #include "desktop/export/DialogPdfExport.h"
-#include "desktop/export/WidgetPdfExportOptions.h"
+#include "desktop/exportoptions/WidgetPdfExportOptions.h"
 #include "desktop/library/FileBrowserModel.h"
 #include "desktop/library/FileBrowserWidget.h"
 #include "desktop/mainwindow/MainWindow.h"

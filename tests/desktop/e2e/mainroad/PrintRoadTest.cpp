@@ -29,7 +29,7 @@
 
 #include "base/core/Path.h"
 #include "desktop/export/DialogPdfExport.h"
-#include "desktop/export/WidgetPdfExportOptions.h"
+#include "desktop/exportoptions/WidgetPdfExportOptions.h"
 #include "desktop/fileio/Actions.h"
 #include "desktop/fileio/PrintImages.h"
 #include "desktop/library/FileBrowserModel.h"

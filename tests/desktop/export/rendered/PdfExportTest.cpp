@@ -26,7 +26,7 @@
 #include "desktop/export/DialogPdfExport.h"
 #include "desktop/export/PdfFonts.h"
 #include "desktop/export/PdfExport.h"
-#include "desktop/export/WidgetPdfExportOptions.h"
+#include "desktop/exportoptions/WidgetPdfExportOptions.h"
 #include "desktop/fileio/ExportOperations.h"
 #include "desktop/graphics/OpenGLBackend_Qt.h"
 #include "desktop/support/EnglishTexts.h"

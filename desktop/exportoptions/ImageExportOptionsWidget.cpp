@@ -1,4 +1,4 @@
-#include "desktop/export/ImageExportOptionsWidget.h"
+#include "desktop/exportoptions/ImageExportOptionsWidget.h"
 
 #include <algorithm>
 

@@ -18,7 +18,7 @@
 
 #include <gtest/gtest.h>
 
-#include "desktop/export/ImageExportOptionsWidget.h"
+#include "desktop/exportoptions/ImageExportOptionsWidget.h"
 #include "desktop/support/EnglishTexts.h"
 #include "desktop/support/MessageBoxAnswer.h"
 

@@ -1,4 +1,4 @@
-#include "desktop/export/WidgetZipExportOptions.h"
+#include "desktop/exportoptions/WidgetZipExportOptions.h"
 
 #include <QCheckBox>
 #include <QSpacerItem>

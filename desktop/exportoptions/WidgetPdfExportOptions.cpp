@@ -1,4 +1,4 @@
-#include "desktop/export/WidgetPdfExportOptions.h"
+#include "desktop/exportoptions/WidgetPdfExportOptions.h"
 
 #include <algorithm>
 #include <cmath>

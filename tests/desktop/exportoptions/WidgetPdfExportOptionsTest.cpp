@@ -25,7 +25,7 @@
 #include "base/files/FileIO.h"
 #include "desktop/dialogs/Dialog_StringScriptExpr_Info.h"
 #include "desktop/export/DialogPdfExport.h"
-#include "desktop/export/WidgetPdfExportOptions.h"
+#include "desktop/exportoptions/WidgetPdfExportOptions.h"
 #include "desktop/support/EnglishTexts.h"
 #include "desktop/support/ModalAnswerer.h"
 #include "editcore/document/VNMFile.h"
