@@ -136,7 +136,9 @@ TEST_F(ImageExportDialog, TheFormShowsItsTexts) {
     SCOPED_TRACE(r.name);
     QWidget* w = dialog.findChild<QWidget*>(r.name);
     ASSERT_NE(w, nullptr);
-    if (auto* button = qobject_cast<QAbstractButton*>(w)) EXPECT_EQ(button->text(), r.text);
+    if (auto* button = qobject_cast<QAbstractButton*>(w)) {
+      EXPECT_EQ(button->text(), r.text);
+    }
   }
 }
 
