@@ -402,7 +402,7 @@ bool EditCoreGraphics_OpenGLES2::beginFrame() {
   activeProgram_ = kNoProgram;
   // Unknown (-1), empty or half-negative views draw nothing.
   if (!viewPort_.has_drawable_size()) return false;
-  glViewport(0, 0, GLsizei(viewPort_.width), GLsizei(viewPort_.height));
+  glViewport(-framebufferOriginX_, -framebufferOriginY_, GLsizei(viewPort_.width), GLsizei(viewPort_.height));
   report_gl_error();
   return true;
 }
