@@ -1,8 +1,9 @@
 // The composite render of a photo with elements over it: only the window of
 // the picture that the elements cover goes through GL (the photo's pixels
-// there as a texture, the elements over them, with the same view, viewport
-// size and sampling as a whole render), and that window is pasted into the
-// decoded photo. The full photo is never uploaded, resolved or read back.
+// copied into it, the elements drawn over them with the same view and
+// viewport size as a whole render, the framebuffer holding just the
+// window), and that window is pasted into the decoded photo. The full photo
+// is never uploaded, resolved or read back.
 
 #include <algorithm>
 #include <cmath>
@@ -17,9 +18,7 @@
 #include "editcore/graphics/EditCoreGraphics_OpenGLES2.h"
 #include "editcore/graphics/OpenGLBackend.h"
 #include "editcore/graphics/backgrounds/GLBackgroundImage_Native.h"
-#include "editcore/graphics/textures/GLTextureHandle.h"
 #include "editcore/graphics/textures/TextureGenerator.h"
-#include "editcore/graphics/textures/TextureRenderer.h"
 #include "editcore/labels/Label.h"
 #include "editcore/labels/Label_TextBase.h"
 #include "media/image/BitmapImage.h"
@@ -27,31 +26,14 @@
 
 namespace {
 
-// Pixels added around the elements' boxes (line widths, end marks, outlines),
-// plus this share of the picture's longer side.
-constexpr int32_t kWindowMargin = 48;
-constexpr double kWindowMarginShare = 0.02;
+// Added around the elements' boxes for what they draw beyond their points
+// (line widths, end marks, outlines): pixels, and image units (in which the
+// styles' widths are given).
+constexpr double kWindowMarginPixels = 16;
+constexpr double kWindowMarginUnits = 24;
 // The edge of the window that must show the photo untouched, in pixels: a
 // drawing that reaches it may run on outside the window.
 constexpr int32_t kWindowEdge = 2;
-
-// A window of a decoded photo as the pixels of a texture.
-class PhotoWindowPixels : public TextureGenerator {
- public:
-  PhotoWindowPixels(std::shared_ptr<BitmapImage> photo, const TextureRect& window)
-      : photo_(std::move(photo)), window_(window) {}
-  TextureSize get_size() const override { return {window_.width, window_.height}; }
-  bool has_image() const override { return true; }
-  void upload(TextureRenderer& renderer, const TextureRect& rect) override {
-    const uint8_t* origin = photo_->row(window_.y) + 4 * int64_t{window_.x};
-    renderer.upload_texture_image(origin, photo_->bytes_per_row, kTextureFormatRGBA, rect.x, rect.y, rect.width,
-                                  rect.height);
-  }
-
- private:
-  std::shared_ptr<BitmapImage> photo_;
-  TextureRect window_;
-};
 
 // The box of everything an element draws in image units, as far as the
 // document knows it: its own box and its labels' text boxes. Empty: the
@@ -94,7 +76,7 @@ std::optional<TextureRect> elements_window(const EditCore& editcore, const Bound
   }
   if (!any) return TextureRect{};
   const double sx = width / extent.width, sy = height / extent.height;
-  const double margin = kWindowMargin + kWindowMarginShare * std::max(width, height);
+  const double margin = kWindowMarginPixels + kWindowMarginUnits * std::max(sx, sy);
   const double x0 = std::floor((all.x - extent.x) * sx - margin);
   const double y0 = std::floor((all.y - extent.y) * sy - margin);
   const double x1 = std::ceil((all.x + all.width - extent.x) * sx + margin);
@@ -140,17 +122,23 @@ class WindowSetup {
   ~WindowSetup() {
     graphics_.set_framebuffer_origin(0, 0);
     photo_.set_draw_override(nullptr);
-    handle.reset();  // its tiles go while the context is current
   }
   WindowSetup(const WindowSetup&) = delete;
   WindowSetup& operator=(const WindowSetup&) = delete;
-
-  std::shared_ptr<GLTextureHandle> handle;
 
  private:
   EditCoreGraphics_OpenGLES2& graphics_;
   GLBackgroundImage_Native& photo_;
 };
+
+// The window's pixels of the photo in tight rows, the top row first.
+std::vector<uint8_t> window_pixels(const BitmapImage& photo, const TextureRect& window) {
+  const size_t row_bytes = 4 * size_t(window.width);
+  std::vector<uint8_t> pixels(row_bytes * size_t(window.height));
+  for (int32_t y = 0; y < window.height; ++y)
+    std::memcpy(pixels.data() + row_bytes * size_t(y), photo.row(window.y + y) + 4 * int64_t{window.x}, row_bytes);
+  return pixels;
+}
 
 }  // namespace
 
@@ -174,6 +162,7 @@ VNResult<bool> RenderingTask_DataBundle::finish_composited(const std::shared_ptr
       elements_window(*editcore, background->get_extent(), photo->width, photo->height);
   if (!window) return false;
 
+  bool drawn_whole = true;
   if (window->width > 0) {
     backend->setSamples(spec_.msaa_samples);
     if (VNErrorPtr error = backend->resize(window->width, window->height)) return fail(error);
@@ -184,17 +173,13 @@ VNResult<bool> RenderingTask_DataBundle::finish_composited(const std::shared_ptr
     EditCoreGraphics_OpenGLES2& graphics = *context_->get_graphics();
     WindowSetup setup(graphics, *background);
     graphics.set_framebuffer_origin(window->x, window->y);
-    setup.handle = graphics.create_texture_handle(std::make_shared<PhotoWindowPixels>(photo, *window));
-    // The window's pixels where the whole photo would put them: the same
-    // image units per pixel, centred on the window's middle.
-    const BoundingBox extent = background->get_extent();
-    const double ux = extent.width / photo->width, uy = extent.height / photo->height;
-    const double cx = extent.x + (window->x + window->width / 2.0) * ux;
-    const double cy = extent.y + (window->y + window->height / 2.0) * uy;
-    const float w = static_cast<float>(window->width * ux), h = static_cast<float>(window->height * uy);
-    GLTextureHandle* handle = setup.handle.get();
-    background->set_draw_override([handle, cx, cy, w, h](EditCoreGraphics*) {
-      handle->draw(cx, cy, w, h, 0.0f, 1.0f, 0.0f, 1.0f, 1.0f);
+    // The photo goes in as its pixels, not through the texture's sampling;
+    // a context that cannot copy them leaves the window's edge wrong, and
+    // the whole render follows.
+    const std::vector<uint8_t> pixels = window_pixels(*photo, *window);
+    const int32_t width = window->width, height = window->height;
+    background->set_draw_override([&graphics, &pixels, width, height](EditCoreGraphics*) {
+      (void)graphics.copy_into_framebuffer(pixels.data(), width, height);
     });
     draw_frames();
     step_done("draw");
@@ -202,15 +187,16 @@ VNResult<bool> RenderingTask_DataBundle::finish_composited(const std::shared_ptr
     if (!read.ok()) return fail(read.get_error());
     step_done("read back");
     const std::shared_ptr<BitmapImage>& drawn = read.value();
-    if (!drawn || drawn->width != window->width || drawn->height != window->height ||
-        !edges_untouched(*drawn, *photo, *window)) {
-      context_.reset();  // render opens the bundle afresh
-      return false;
-    }
+    drawn_whole = drawn && drawn->width == window->width && drawn->height == window->height &&
+                  edges_untouched(*drawn, *photo, *window);
     // The decoded photo is this render's own copy: the window goes into it.
-    photo->paste(*drawn, window->x, window->y);
-    step_done("composite");
+    if (drawn_whole) photo->paste(*drawn, window->x, window->y);
   }
+  if (!drawn_whole) {
+    context_.reset();  // render opens the bundle afresh
+    return false;
+  }
+  if (window->width > 0) step_done("composite");
 
   const Exif* exif = background->has_exif() ? background->get_exif() : nullptr;
   VNErrorPtr result = finish(photo, exif);

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -312,10 +313,28 @@ TEST_F(RenderRoutineTest, APhotoAloneAtItsOwnSizeIsFinishedWithTheDrawnPixelsWit
 
 namespace {
 
+// How far a channel of two GL renders of the same picture may differ: the
+// GL tests' tolerance. A window drawn with its viewport moved rounds some
+// vertex and texture positions differently (glyph edges come out one level
+// apart here and there).
+constexpr int kGlTolerance = 3;
+
+// The largest difference of one channel between two pictures of one size.
+int largest_difference(const BitmapImage& a, const BitmapImage& b) {
+  int largest = 0;
+  for (int y = 0; y < a.height; ++y)
+    for (int x = 0; x < a.width; ++x) {
+      const Rgba p = pixel(a, x, y), q = pixel(b, x, y);
+      for (int k = 0; k < 4; ++k) largest = std::max(largest, std::abs(p[k] - q[k]));
+    }
+  return largest;
+}
+
 // Elements over a photo drawn one to one are drawn only in the window they
 // cover and pasted into the decoded photo; the result is the whole render's
-// picture pixel for pixel. A title, a logo, a turned or processed photo take
-// the whole render.
+// picture within the GL tolerance. A title, a logo, a turned or processed
+// photo, and drawings that run beyond the window's margin take the whole
+// render.
 TEST_F(RenderRoutineTest, ElementsOverAPhotoAreCompositedIntoTheDrawnPixels) {
   FsScratchDir settings;
   SettingsDirectories directories(settings.path().to_string());
@@ -353,6 +372,14 @@ TEST_F(RenderRoutineTest, ElementsOverAPhotoAreCompositedIntoTheDrawnPixels) {
        plain, true},
       {"a measure wholly outside", elements(nlohmann::json::array({measure(1, 600.0, 0.0, 800.0, 0.0)})), plain, true},
       {"labels hidden", middle, [](RenderSpec& s) { s.hide_all_measurement_labels = true; }, true},
+      // Lines far wider than the window's margin reach its edge: the whole render.
+      {"a measure wider than the margin",
+       [&](nlohmann::json& d) {
+         nlohmann::json wide = measure(1, -40.0, 10.0, 40.0, 10.0);
+         wide["style"] = {{"line-width", 150.0}};
+         d["elements"] = nlohmann::json::array({wide});
+       },
+       plain, false},
       {"with its title", middle, [](RenderSpec& s) { s.show_title = true; }, false},
       {"with a logo", middle, [](RenderSpec& s) { s.show_company_logo = true; }, false},
       {"turned",
@@ -396,7 +423,13 @@ TEST_F(RenderRoutineTest, ElementsOverAPhotoAreCompositedIntoTheDrawnPixels) {
     ASSERT_TRUE(task.picture) << c.what;
     ASSERT_EQ(task.picture->width, drawn->width) << c.what;
     ASSERT_EQ(task.picture->height, drawn->height) << c.what;
-    EXPECT_EQ(difference_box(*task.picture, *drawn), (std::array<int, 4>{-1, -1, -1, -1})) << c.what;
+    if (c.composited)
+      EXPECT_LE(largest_difference(*task.picture, *drawn), kGlTolerance) << c.what;
+    else
+      if (c.composited)
+      EXPECT_LE(largest_difference(*task.picture, *drawn), kGlTolerance) << c.what;
+    else
+      EXPECT_EQ(difference_box(*task.picture, *drawn), (std::array<int, 4>{-1, -1, -1, -1})) << c.what;
   }
 }
 
