@@ -6,8 +6,8 @@
 //   Aim: ratio (ours / floor) at most 2. The split of our render (mean
 //   milliseconds per render) comes beside it: decode (the bundle opened, the
 //   photo decoded), gl_setup (surface, context, framebuffer), upload_draw
-//   (texture upload and frames), read_back, composite, encode, exif, gl_release (context
-//   and surface), and write (the store of one more render into the cache); a
+//   (texture upload and frames), read_back, composite, encode, exif,
+//   gl_release (context and surface), and write (the store of one more render into the cache); a
 //   step that did not run is 0.
 //   The floor's decode and encode come as floor_decode_ms, floor_encode_ms.
 // - BM_AnnotatedExportRenderAgainstLibjpeg: the same with one measure drawn
@@ -24,11 +24,13 @@
 // full photo's texture upload and full-frame draw (~220 ms), the resolve and
 // read-back of 48 MB (~170 ms), the munmap of it all (~60 ms), and an RGBA
 // to RGB copy per pixel before the JPEG encoder (~10 ms of a 45 ms encode).
-// Now the framebuffer is the measure's window (~0.7 MP of the 12), the
-// encoder takes RGBA rows itself, and what is left beside decode and encode
-// is per render: the GL context's making (~25 ms) and LLVM compiling the
-// shader variants of the new context (~15 % of the samples, in draw and
-// read back).
+// With the composite the framebuffer holds only the measure's window (under
+// 1 MP of the 12) and the encoder reads RGBA rows itself. What is left
+// beside decode and encode is mostly per GL context, which every export
+// render makes and releases: making it (~25 ms) and LLVM loading the
+// driver's shader variants for it from Mesa's shader cache (~60 ms, the
+// largest share of the samples); the window's draw, resolve and read-back
+// take ~15 ms.
 // - BM_CachedExportAgainstReadFile: ExportRenderJob::get_image_data after one
 //   stored render (it reads the cached file), against read_file of that file.
 //   Aim: ratio at most 1.1.
@@ -281,7 +283,7 @@ void BM_CachedExportAgainstReadFile(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_ExportRenderAgainstLibjpeg)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_AnnotatedExportRenderAgainstLibjpeg)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_AnnotatedExportRenderAgainstLibjpeg)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_CachedExportAgainstReadFile)->Iterations(50)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv) {

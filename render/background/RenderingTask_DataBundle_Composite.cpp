@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "base/locks/VNLock.h"
@@ -36,8 +37,8 @@ constexpr double kWindowMarginUnits = 24;
 constexpr int32_t kWindowEdge = 2;
 
 // The box of everything an element draws in image units, as far as the
-// document knows it: its own box and its labels' text boxes. Empty: the
-// element does not tell.
+// document knows it: its own box and its labels' text boxes; nullopt when
+// the element does not tell.
 std::optional<BoundingBox> drawn_box(const GElement& element) {
   const OptionalBoundingBox own = element.get_bounding_box();
   if (!own.present) return std::nullopt;
@@ -174,12 +175,12 @@ VNResult<bool> RenderingTask_DataBundle::finish_composited(const std::shared_ptr
     WindowSetup setup(graphics, *background);
     graphics.set_framebuffer_origin(window->x, window->y);
     // The photo goes in as its pixels, not through the texture's sampling;
-    // a context that cannot copy them leaves the window's edge wrong, and
-    // the whole render follows.
+    // where the context cannot copy them the whole render follows.
     const std::vector<uint8_t> pixels = window_pixels(*photo, *window);
     const int32_t width = window->width, height = window->height;
-    background->set_draw_override([&graphics, &pixels, width, height](EditCoreGraphics*) {
-      (void)graphics.copy_into_framebuffer(pixels.data(), width, height);
+    bool copied = true;
+    background->set_draw_override([&graphics, &pixels, &copied, width, height](EditCoreGraphics*) {
+      copied = graphics.copy_into_framebuffer(pixels.data(), width, height) && copied;
     });
     draw_frames();
     step_done("draw");
@@ -187,7 +188,7 @@ VNResult<bool> RenderingTask_DataBundle::finish_composited(const std::shared_ptr
     if (!read.ok()) return fail(read.get_error());
     step_done("read back");
     const std::shared_ptr<BitmapImage>& drawn = read.value();
-    drawn_whole = drawn && drawn->width == window->width && drawn->height == window->height &&
+    drawn_whole = copied && drawn && drawn->width == window->width && drawn->height == window->height &&
                   edges_untouched(*drawn, *photo, *window);
     // The decoded photo is this render's own copy: the window goes into it.
     if (drawn_whole) photo->paste(*drawn, window->x, window->y);
