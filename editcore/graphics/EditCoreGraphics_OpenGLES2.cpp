@@ -75,23 +75,6 @@ const char* const kMaskFragmentShader = VN_SHADER_PREAMBLE
     "  gl_FragColor = mask * uColor;\n"
     "}\n";
 
-// Pixels copied one to one: position in clip space, nearest texel.
-const char* const kCopyVertexShader = VN_SHADER_PREAMBLE
-    "attribute vec2 aPosition;\n"
-    "attribute vec2 aTexCoord;\n"
-    "varying vec2 vTexCoord;\n"
-    "void main() {\n"
-    "  vTexCoord = aTexCoord;\n"
-    "  gl_Position = vec4(aPosition, 0.0, 1.0);\n"
-    "}\n";
-
-const char* const kCopyFragmentShader = VN_SHADER_PREAMBLE
-    "varying mediump vec2 vTexCoord;\n"
-    "uniform sampler2D uTexture;\n"
-    "void main() {\n"
-    "  gl_FragColor = texture2D(uTexture, vTexCoord);\n"
-    "}\n";
-
 #undef VN_SHADER_PREAMBLE
 
 constexpr int kOutlineSteps = 80;
@@ -565,9 +548,7 @@ void EditCoreGraphics_OpenGLES2::clear(uint32_t argb) {
 }
 
 bool EditCoreGraphics_OpenGLES2::copy_into_framebuffer(const uint8_t* pixels, int32_t width, int32_t height) {
-  if (!glInitialized_ || !pixels || width <= 0 || height <= 0) return false;
-  const GLuint program = link_program(kCopyVertexShader, kCopyFragmentShader, {"aPosition", "aTexCoord"});
-  if (!program) return false;
+  if (!glInitialized_ || !imageProgram_ || !pixels || width <= 0 || height <= 0) return false;
   GLuint texture = 0;
   glGenTextures(1, &texture);
   glActiveTexture(GL_TEXTURE0);
@@ -579,8 +560,10 @@ bool EditCoreGraphics_OpenGLES2::copy_into_framebuffer(const uint8_t* pixels, in
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
-  glUseProgram(program);
-  glUniform1i(glGetUniformLocation(program, "uTexture"), 0);
+  // The image program with neutral processing passes a texel on unchanged;
+  // its matrix here maps the corners straight to clip space.
+  use_image_program(nullptr, 1.0f, 0.0f, 1.0f, 1.0f);
+  upload_matrix(AffineTransform());
   GLint viewport[4] = {0, 0, 0, 0};
   glGetIntegerv(GL_VIEWPORT, viewport);
   glViewport(0, 0, width, height);
@@ -588,18 +571,13 @@ bool EditCoreGraphics_OpenGLES2::copy_into_framebuffer(const uint8_t* pixels, in
   // Texture row 0 (the first row given) on framebuffer row 0.
   static const GLfloat kCorners[8] = {-1, -1, 1, -1, -1, 1, 1, 1};
   static const GLfloat kTexels[8] = {0, 0, 1, 0, 0, 1, 1, 1};
-  glEnableVertexAttribArray(0);
-  glEnableVertexAttribArray(1);
   glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, kCorners);
   glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 0, kTexels);
   glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-  glDisableVertexAttribArray(1);
   glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
   glBindTexture(GL_TEXTURE_2D, 0);
   glDeleteTextures(1, &texture);
-  glUseProgram(0);
-  glDeleteProgram(program);
-  // The next use of a program of this renderer activates it again.
+  // The next use of the image program uploads its matrix again.
   activeProgram_ = kNoProgram;
   return check_gl_error() == nullptr;
 }

@@ -235,10 +235,9 @@ class EditCoreGraphics_OpenGLES2 : public EditCoreGraphics,
   // Copies width x height RGBA pixels (tight rows, the first row first) into
   // the bound framebuffer from its pixel (0, 0), each into every sample of
   // its pixel, unfiltered: what a one-to-one draw of an opaque picture
-  // gives, without the rounding of filtered sampling. The viewport and the
-  // active program are restored (the next use_* activates its program).
-  // False when the copy's program cannot be built or GL reports an error.
-  // With the context current, after initializeGL.
+  // gives, without the rounding of filtered sampling. Drawn through the
+  // image program; the viewport is restored. False before initializeGL or
+  // when GL reports an error. With the context current.
   bool copy_into_framebuffer(const uint8_t* pixels, int32_t width, int32_t height);
   // Low half of the main pass word (the editor widget sets 8).
   void set_draw_flags(uint32_t flags) { drawFlags_ = flags; }

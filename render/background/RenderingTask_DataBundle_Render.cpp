@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -60,14 +61,23 @@ bool maps_onto_view(const AffineTransform& t, const BoundingBox& extent, double 
          std::abs(centre.y) < kPixelSlack;
 }
 
+// Whether every alpha byte of an RGBA picture is 255: the rows' pixels
+// ANDed as 32-bit words (which the compiler vectorises), alpha the top byte.
 bool is_opaque(const BitmapImage& image) {
+  uint32_t all = 0xffffffffu;
   for (int32_t y = 0; y < image.height; ++y) {
     const uint8_t* row = image.row(y);
-    uint8_t all = 0xff;
-    for (int32_t x = 0; x < image.width; ++x) all &= row[4 * x + 3];
-    if (all != 0xff) return false;
+    uint32_t row_all = 0xffffffffu;
+    for (int32_t x = 0; x < image.width; ++x) {
+      uint32_t pixel;
+      std::memcpy(&pixel, row + 4 * size_t(x), 4);
+      row_all &= pixel;
+    }
+    all &= row_all;
   }
-  return true;
+  uint8_t bytes[4];
+  std::memcpy(bytes, &all, 4);
+  return bytes[3] == 0xff;
 }
 
 }  // namespace
