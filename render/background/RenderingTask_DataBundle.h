@@ -45,9 +45,10 @@ class RenderingTask_DataBundle : public RenderingTask {
   // logo, turn or colour change), draws the photo and the elements only in
   // the window of the picture the elements cover, pastes that window into
   // the decoded photo and finishes with it: true. The pixels are those of
-  // render. False: nothing was finished (the window's edge showed a drawing
-  // that runs on beyond it, or the picture cannot be drawn so), and render
-  // opens the bundle afresh.
+  // render within a level or so (the moved viewport rounds some edges and
+  // texture positions differently). False: nothing was finished (the
+  // picture cannot be drawn so, or the window's edge showed a drawing that
+  // runs on beyond it, after which render opens the bundle afresh).
   [[nodiscard]] VNResult<bool> finish_composited(const std::shared_ptr<OpenGLBackend>& backend);
   // Called with each step's name when it ends: "decode", "draw" (the texture
   // uploads included), "read back", "composite", "encode", "exif". For measurements.
@@ -96,6 +97,6 @@ class RenderingTask_DataBundle : public RenderingTask {
   // The frame's draw loop: issue, wait, draw until complete within the retry bound.
   void draw_frames();
 
-  std::unique_ptr<EditCoreContext> context_;  // the opened bundle, between finish_photo_only and render
+  std::unique_ptr<EditCoreContext> context_;  // the opened bundle, between the finish_* tries and render
   std::function<void(const char*)> step_listener_;
 };

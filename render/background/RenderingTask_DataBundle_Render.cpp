@@ -62,7 +62,7 @@ bool maps_onto_view(const AffineTransform& t, const BoundingBox& extent, double 
 }
 
 // Whether every alpha byte of an RGBA picture is 255: the rows' pixels
-// ANDed as 32-bit words (which the compiler vectorises), alpha the top byte.
+// ANDed as 32-bit words (which the compiler vectorises), alpha the fourth byte.
 bool is_opaque(const BitmapImage& image) {
   uint32_t all = 0xffffffffu;
   for (int32_t y = 0; y < image.height; ++y) {
