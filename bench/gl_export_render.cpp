@@ -6,12 +6,31 @@
 //   Aim: ratio (ours / floor) at most 2. The split of our render (mean
 //   milliseconds per render) comes beside it: decode (the bundle opened, the
 //   photo decoded), gl_setup (surface, context, framebuffer), upload_draw
-//   (texture upload and frames), read_back, encode, exif, gl_release (context
-//   and surface), and write (the store of one more render into the cache); a
+//   (texture upload and frames), read_back, composite, encode, exif,
+//   gl_release (context and surface), and write (the store of one more render into the cache); a
 //   step that did not run is 0.
 //   The floor's decode and encode come as floor_decode_ms, floor_encode_ms.
 // - BM_AnnotatedExportRenderAgainstLibjpeg: the same with one measure drawn
-//   over the photo, which takes the GL draw; no aim, for its split.
+//   over the photo (the usual measuring photo), floor measured in the same
+//   run; aim at most 2 as well. Only the window the measure covers goes
+//   through GL (composite below); its split adds composite (the window
+//   pasted into the decoded photo).
+//
+// Where the time went (perf record -g over this program, Release, Mesa
+// llvmpipe under Xvfb), the annotated render before the composite, about
+// 10 times the floor: the full-size multisampled framebuffer with depth and
+// stencil (~250 ms of memset and page faults in the driver's allocation;
+// the context's first framebuffer also took the last render's size), the
+// full photo's texture upload and full-frame draw (~220 ms), the resolve and
+// read-back of 48 MB (~170 ms), the munmap of it all (~60 ms), and an RGBA
+// to RGB copy per pixel before the JPEG encoder (~10 ms of a 45 ms encode).
+// With the composite the framebuffer holds only the measure's window (under
+// 1 MP of the 12) and the encoder reads RGBA rows itself. What is left
+// beside decode and encode is mostly per GL context, which every export
+// render makes and releases: making it (~25 ms) and LLVM loading the
+// driver's shader variants for it from Mesa's shader cache (~60 ms, the
+// largest share of the samples); the window's draw, resolve and read-back
+// take ~15 ms.
 // - BM_CachedExportAgainstReadFile: ExportRenderJob::get_image_data after one
 //   stored render (it reads the cached file), against read_file of that file.
 //   Aim: ratio at most 1.1.
@@ -224,7 +243,8 @@ void export_render_against_libjpeg(benchmark::State& state, const std::shared_pt
   const char* const kSteps[][2] = {{"decode", "decode_ms"},       {"gl setup", "gl_setup_ms"},
                                    {"draw", "upload_draw_ms"},    {"read back", "read_back_ms"},
                                    {"encode", "encode_ms"},       {"exif", "exif_ms"},
-                                   {"gl release", "gl_release_ms"}, {"write", "write_ms"}};
+                                   {"composite", "composite_ms"}, {"gl release", "gl_release_ms"},
+                                   {"write", "write_ms"}};
   for (const auto& step : kSteps) state.counters[step[1]] = 1000 * split[step[0]] / n;
   state.counters["floor_decode_ms"] = 1000 * floor_decode / n;
   state.counters["floor_encode_ms"] = 1000 * floor_encode / n;
@@ -263,7 +283,7 @@ void BM_CachedExportAgainstReadFile(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_ExportRenderAgainstLibjpeg)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_AnnotatedExportRenderAgainstLibjpeg)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_AnnotatedExportRenderAgainstLibjpeg)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_CachedExportAgainstReadFile)->Iterations(50)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv) {

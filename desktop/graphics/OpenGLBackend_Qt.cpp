@@ -158,6 +158,11 @@ void OpenGLBackend_Qt::release() {
     functions_ = nullptr;
     functions30_ = nullptr;
   }
+  // The next initialize makes a 1 x 1 framebuffer again: one of the last
+  // render's size (a full photo, multisampled) would cost a large allocation
+  // that the next resize throws away.
+  width_ = 1;
+  height_ = 1;
   initialised_ = false;
 }
 

@@ -402,7 +402,7 @@ bool EditCoreGraphics_OpenGLES2::beginFrame() {
   activeProgram_ = kNoProgram;
   // Unknown (-1), empty or half-negative views draw nothing.
   if (!viewPort_.has_drawable_size()) return false;
-  glViewport(0, 0, GLsizei(viewPort_.width), GLsizei(viewPort_.height));
+  glViewport(-framebufferOriginX_, -framebufferOriginY_, GLsizei(viewPort_.width), GLsizei(viewPort_.height));
   report_gl_error();
   return true;
 }
@@ -545,6 +545,41 @@ void EditCoreGraphics_OpenGLES2::clear(uint32_t argb) {
   argb_to_floats(argb, rgba);
   glClearColor(rgba[0], rgba[1], rgba[2], 1.0f);
   glClear(GL_COLOR_BUFFER_BIT);
+}
+
+bool EditCoreGraphics_OpenGLES2::copy_into_framebuffer(const uint8_t* pixels, int32_t width, int32_t height) {
+  if (!glInitialized_ || !imageProgram_ || !pixels || width <= 0 || height <= 0) return false;
+  GLuint texture = 0;
+  glGenTextures(1, &texture);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, texture);
+  // Nearest texels: each pixel centre lies well inside its own texel.
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+  // The image program with neutral processing passes a texel on unchanged;
+  // its matrix here maps the corners straight to clip space.
+  use_image_program(nullptr, 1.0f, 0.0f, 1.0f, 1.0f);
+  upload_matrix(AffineTransform());
+  GLint viewport[4] = {0, 0, 0, 0};
+  glGetIntegerv(GL_VIEWPORT, viewport);
+  glViewport(0, 0, width, height);
+  glDisable(GL_BLEND);
+  // Texture row 0 (the first row given) on framebuffer row 0.
+  static const GLfloat kCorners[8] = {-1, -1, 1, -1, -1, 1, 1, 1};
+  static const GLfloat kTexels[8] = {0, 0, 1, 0, 0, 1, 1, 1};
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, kCorners);
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 0, kTexels);
+  glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+  glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  glDeleteTextures(1, &texture);
+  // The next use of the image program uploads its matrix again.
+  activeProgram_ = kNoProgram;
+  return check_gl_error() == nullptr;
 }
 
 void EditCoreGraphics_OpenGLES2::drawLineSegments(const std::vector<GPoint>& points, uint32_t argb) {

@@ -225,6 +225,20 @@ class EditCoreGraphics_OpenGLES2 : public EditCoreGraphics,
   // The background drawn by drawBackground and asked for the clear colour.
   void set_background(std::shared_ptr<GLBackgroundImage> background) { background_ = std::move(background); }
   const std::shared_ptr<GLBackgroundImage>& get_background() const { return background_; }
+  // The view pixel at the framebuffer's pixel (0, 0), counted from the
+  // view's first row: an export that draws only a window of its view into a
+  // framebuffer of the window's size. (0, 0), the default: the whole view.
+  void set_framebuffer_origin(int32_t x, int32_t y) {
+    framebufferOriginX_ = x;
+    framebufferOriginY_ = y;
+  }
+  // Copies width x height RGBA pixels (tight rows, the first row first) into
+  // the bound framebuffer from its pixel (0, 0), each into every sample of
+  // its pixel, unfiltered: what a one-to-one draw of an opaque picture
+  // gives, without the rounding of filtered sampling. Drawn through the
+  // image program; the viewport is restored. False before initializeGL or
+  // when GL reports an error. With the context current.
+  bool copy_into_framebuffer(const uint8_t* pixels, int32_t width, int32_t height);
   // Low half of the main pass word (the editor widget sets 8).
   void set_draw_flags(uint32_t flags) { drawFlags_ = flags; }
   uint32_t get_draw_flags() const { return drawFlags_; }
@@ -268,6 +282,8 @@ class EditCoreGraphics_OpenGLES2 : public EditCoreGraphics,
   std::mutex glTaskMutex_;
   std::vector<std::function<void()>> glTasks_;
   int32_t maxTileSize_ = 0;
+  int32_t framebufferOriginX_ = 0;
+  int32_t framebufferOriginY_ = 0;
   bool useUnpackRowLength_ = true;
   bool buildMipmaps_ = false;  // within upload_texture_tiles' upload of one tile
   bool mipmapsBuilt_ = false;  // the tile's upload built its levels

@@ -68,10 +68,8 @@ void destination_term(j_compress_ptr info) {
   dest->out->resize(dest->out->size() - dest->manager.free_in_buffer);
 }
 
-// Encodes the image into *out. row_buffer holds 3 bytes per pixel for RGBA
-// input. Returns false after a library error.
-bool encode(JpegEncoderContext* c, const BitmapImage& image, int quality, uint8_t* row_buffer,
-            std::vector<uint8_t>* out) {
+// Encodes the image into *out. Returns false after a library error.
+bool encode(JpegEncoderContext* c, const BitmapImage& image, int quality, std::vector<uint8_t>* out) {
   c->compressor.err = jpeg_std_error(&c->error);
   c->error.error_exit = jpeg_error_exit_to_writer;
   c->compressor.client_data = c;
@@ -90,24 +88,15 @@ bool encode(JpegEncoderContext* c, const BitmapImage& image, int quality, uint8_
   const bool grey = image.format == PixelFormat::Grey8;
   j.image_width = JDIMENSION(image.width);
   j.image_height = JDIMENSION(image.height);
-  j.input_components = grey ? 1 : 3;
-  j.in_color_space = grey ? JCS_GRAYSCALE : JCS_RGB;
+  // libjpeg-turbo reads RGBA rows itself (the fourth byte skipped), with
+  // the same colour conversion as for RGB.
+  j.input_components = grey ? 1 : 4;
+  j.in_color_space = grey ? JCS_GRAYSCALE : JCS_EXT_RGBX;
   jpeg_set_defaults(&j);
   jpeg_set_quality(&j, quality, TRUE);
   jpeg_start_compress(&j, TRUE);
   while (j.next_scanline < j.image_height) {
-    const uint8_t* src = image.row(int32_t(j.next_scanline));
-    JSAMPROW row;
-    if (grey) {
-      row = const_cast<uint8_t*>(src);
-    } else {
-      for (int32_t x = 0; x < image.width; ++x) {
-        row_buffer[3 * x] = src[4 * x];
-        row_buffer[3 * x + 1] = src[4 * x + 1];
-        row_buffer[3 * x + 2] = src[4 * x + 2];
-      }
-      row = row_buffer;
-    }
+    JSAMPROW row = const_cast<uint8_t*>(image.row(int32_t(j.next_scanline)));
     jpeg_write_scanlines(&j, &row, 1);
   }
   jpeg_finish_compress(&j);
@@ -122,9 +111,7 @@ std::vector<uint8_t> ImageWriter_JPEG::write(const std::shared_ptr<BitmapImage>&
   std::vector<uint8_t> out;
   if (!image || !image->data) return out;
   if (image->format != PixelFormat::RGBA8 && image->format != PixelFormat::Grey8) return out;
-  std::vector<uint8_t> row_buffer;
-  if (image->format == PixelFormat::RGBA8) row_buffer.resize(size_t(image->width) * 3);
   JpegEncoderContext context{};
-  if (!encode(&context, *image, quality_, row_buffer.data(), &out)) out.clear();
+  if (!encode(&context, *image, quality_, &out)) out.clear();
   return out;
 }

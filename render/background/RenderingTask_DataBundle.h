@@ -40,8 +40,18 @@ class RenderingTask_DataBundle : public RenderingTask {
   // pixel), finishes with the photo's pixels and no GL work: true. False:
   // nothing was finished and the opened bundle is kept for render.
   [[nodiscard]] VNResult<bool> finish_photo_only(OpenGLBackend& backend);
+  // With the back end's context initialised: when the picture is the
+  // decoded photo drawn one to one with only elements over it (no title,
+  // logo, turn or colour change), draws the photo and the elements only in
+  // the window of the picture the elements cover, pastes that window into
+  // the decoded photo and finishes with it: true. The pixels are those of
+  // render within a level or so (the moved viewport rounds some edges and
+  // texture positions differently). False: nothing was finished (the
+  // picture cannot be drawn so, or the window's edge showed a drawing that
+  // runs on beyond it, after which render opens the bundle afresh).
+  [[nodiscard]] VNResult<bool> finish_composited(const std::shared_ptr<OpenGLBackend>& backend);
   // Called with each step's name when it ends: "decode", "draw" (the texture
-  // uploads included), "read back", "encode", "exif". For measurements.
+  // uploads included), "read back", "composite", "encode", "exif". For measurements.
   void set_step_listener(std::function<void(const char*)> listener) { step_listener_ = std::move(listener); }
 
   // Prepares the editing core before drawing; nothing here.
@@ -81,7 +91,12 @@ class RenderingTask_DataBundle : public RenderingTask {
   VNErrorPtr open_bundle();
   // The photo's decoded pixels when the frame would show exactly them; else null.
   std::shared_ptr<BitmapImage> photo_as_drawn(OpenGLBackend& backend);
+  // The photo's decoded pixels when the frame draws them one to one,
+  // unturned, unprocessed and opaque, whatever is drawn over them; else null.
+  std::shared_ptr<BitmapImage> photo_one_to_one(OpenGLBackend& backend);
+  // The frame's draw loop: issue, wait, draw until complete within the retry bound.
+  void draw_frames();
 
-  std::unique_ptr<EditCoreContext> context_;  // the opened bundle, between finish_photo_only and render
+  std::unique_ptr<EditCoreContext> context_;  // the opened bundle, between the finish_* tries and render
   std::function<void(const char*)> step_listener_;
 };

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -60,14 +61,23 @@ bool maps_onto_view(const AffineTransform& t, const BoundingBox& extent, double 
          std::abs(centre.y) < kPixelSlack;
 }
 
+// Whether every alpha byte of an RGBA picture is 255: the rows' pixels
+// ANDed as 32-bit words (which the compiler vectorises), alpha the fourth byte.
 bool is_opaque(const BitmapImage& image) {
+  uint32_t all = 0xffffffffu;
   for (int32_t y = 0; y < image.height; ++y) {
     const uint8_t* row = image.row(y);
-    uint8_t all = 0xff;
-    for (int32_t x = 0; x < image.width; ++x) all &= row[4 * x + 3];
-    if (all != 0xff) return false;
+    uint32_t row_all = 0xffffffffu;
+    for (int32_t x = 0; x < image.width; ++x) {
+      uint32_t pixel;
+      std::memcpy(&pixel, row + 4 * size_t(x), 4);
+      row_all &= pixel;
+    }
+    all &= row_all;
   }
-  return true;
+  uint8_t bytes[4];
+  std::memcpy(bytes, &all, 4);
+  return bytes[3] == 0xff;
 }
 
 }  // namespace
@@ -90,12 +100,17 @@ VNErrorPtr RenderingTask_DataBundle::open_bundle() {
 }
 
 std::shared_ptr<BitmapImage> RenderingTask_DataBundle::photo_as_drawn(OpenGLBackend& backend) {
-  EditCoreContext& context = *context_;
-  if (spec_.show_title || spec_.supersampling_factor != 1 || backend.getPixelScale() != 1) return nullptr;
-  const EditCore& editcore = *context.get_editcore();
+  if (spec_.show_title) return nullptr;
+  const EditCore& editcore = *context_->get_editcore();
   if (!editcore.get_elements().empty() || !editcore.get_global_interactions().empty() ||
       editcore.get_tool_interaction() || (editcore.get_show_company_logo() && editcore.get_company_logo_texture()))
     return nullptr;
+  return photo_one_to_one(backend);
+}
+
+std::shared_ptr<BitmapImage> RenderingTask_DataBundle::photo_one_to_one(OpenGLBackend& backend) {
+  EditCoreContext& context = *context_;
+  if (spec_.supersampling_factor != 1 || backend.getPixelScale() != 1) return nullptr;
   auto photo = std::dynamic_pointer_cast<GLBackgroundImage_Native>(context.get_background());
   if (!photo || photo->get_drawing_mode() != BkgDrawingMode::normal || photo->get_rotation() != 0.0f ||
       photo->get_image_scale() != 1.0f)
@@ -156,17 +171,7 @@ VNErrorPtr RenderingTask_DataBundle::render(const std::shared_ptr<OpenGLBackend>
     const std::vector<std::shared_ptr<GElement>> elements = editcore->get_elements();
     for (const auto& element : elements) element->hide_value_labels();
   }
-  editcore->issueRendering();
-  context->wait_until_rendered();
-
-  // Pictures load in the background: draw again until the frame is complete,
-  // within a bounded wait; the last frame is used as it is.
-  const std::shared_ptr<Environment> environment = Environment::get_instance();
-  int32_t slept = 0;
-  while (!context->render_frame() && slept < retry_.max_sleep_ms) {
-    if (environment) environment->sleep_ms(retry_.pause_ms);
-    slept += retry_.pause_ms;
-  }
+  draw_frames();
   if (spec_.show_title) {
     // A script error comes out as its message, which is drawn as the title.
     const std::string title = make_export_overlay_formatter(bundle_).format_or_error_message(spec_.text_overlay_expr);
@@ -190,6 +195,19 @@ VNErrorPtr RenderingTask_DataBundle::render(const std::shared_ptr<OpenGLBackend>
   after_finish();
   if (lock_) lock_->release();
   return result;
+}
+
+void RenderingTask_DataBundle::draw_frames() {
+  context_->get_editcore()->issueRendering();
+  context_->wait_until_rendered();
+  // Pictures load in the background: draw again until the frame is complete,
+  // within a bounded wait; the last frame is used as it is.
+  const std::shared_ptr<Environment> environment = Environment::get_instance();
+  int32_t slept = 0;
+  while (!context_->render_frame() && slept < retry_.max_sleep_ms) {
+    if (environment) environment->sleep_ms(retry_.pause_ms);
+    slept += retry_.pause_ms;
+  }
 }
 
 void RenderingTask_DataBundle_Thumbnail::setup_edit_core(EditCoreContext& context) {

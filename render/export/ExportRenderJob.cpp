@@ -143,7 +143,10 @@ VNErrorPtr ExportRenderJob::render_with_gl(RenderingTask_DataBundle_UnsavedAnnot
     return too_large();
   }
   if (step_listener_) step_listener_("gl setup");
-  VNErrorPtr failed = task.render(backend);
+  // Elements over a photo drawn one to one need only the window they cover.
+  VNResult<bool> composited = task.finish_composited(backend);
+  VNErrorPtr failed = composited.ok() ? nullptr : composited.get_error();
+  if (composited.ok() && !composited.value()) failed = task.render(backend);
   backend->release();
   backend->destroySurface();
   if (step_listener_) step_listener_("gl release");

@@ -42,7 +42,10 @@ class ExportRenderJob {
   // An output of more than kMaxOutputPixels, or with a side beyond the
   // back end's largest framebuffer, fails before anything is drawn. A photo
   // with nothing drawn over it at its own size is encoded from its decoded
-  // pixels without any GL work (the same pixels a draw would give).
+  // pixels without any GL work (the same pixels a draw would give); one
+  // with only elements over it draws just the window they cover and pastes
+  // it into the decoded photo (a full draw's pixels, a level apart here and
+  // there where the moved viewport rounds an edge differently).
   VNResult<std::vector<uint8_t>> render(const std::shared_ptr<OpenGLBackend>& backend, bool store,
                                         const std::shared_ptr<VNLock>& lock);
 

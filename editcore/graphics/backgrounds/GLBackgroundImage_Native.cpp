@@ -359,6 +359,10 @@ GLBackgroundImage_Native::DrawParameters GLBackgroundImage_Native::get_draw_para
 
 void GLBackgroundImage_Native::draw(EditCoreGraphics* graphics) {
   needs_redraw_ = false;
+  if (draw_override_) {
+    draw_override_(graphics);
+    return;
+  }
   // Only the GL renderer draws textures; other graphics get nothing.
   auto* renderer = dynamic_cast<TextureRenderer*>(graphics);
   if (!texture_ || !renderer) return;

@@ -103,8 +103,12 @@ class GLBackgroundImage_Native : public GLBackgroundImage,
   VNResult<void> initGL() override;
   // Drops the GL texture.
   void releaseGL() override;
-  // Draws the picture with its colour processing (invisible when hidden).
+  // Draws the picture with its colour processing (invisible when hidden),
+  // or through the draw override when one is set.
   void draw(EditCoreGraphics* graphics) override;
+  // Replaces the picture's own draw (and its texture upload) while set; an
+  // empty function restores it. An export draws only a window of the photo this way.
+  void set_draw_override(std::function<void(EditCoreGraphics*)> draw) { draw_override_ = std::move(draw); }
 
   // Waits for the streamed decode of the photo; its error.
   VNErrorPtr wait_for_decode() override;
@@ -207,4 +211,5 @@ class GLBackgroundImage_Native : public GLBackgroundImage,
   BoundingBox extent_;
   std::unique_ptr<Exif> exif_;
   bool has_exif_ = false;
+  std::function<void(EditCoreGraphics*)> draw_override_;
 };

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -305,6 +306,130 @@ TEST_F(RenderRoutineTest, APhotoAloneAtItsOwnSizeIsFinishedWithTheDrawnPixelsWit
     ASSERT_EQ(task.picture->width, drawn->width) << c.what;
     ASSERT_EQ(task.picture->height, drawn->height) << c.what;
     EXPECT_EQ(difference_box(*task.picture, *drawn), (std::array<int, 4>{-1, -1, -1, -1})) << c.what;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// How far a channel of two GL renders of the same picture may differ: the
+// GL tests' tolerance. A window drawn with its viewport moved rounds some
+// vertex and texture positions differently (glyph edges come out one level
+// apart here and there).
+constexpr int kGlTolerance = 3;
+
+// The largest difference of one channel between two pictures of one size.
+int largest_difference(const BitmapImage& a, const BitmapImage& b) {
+  int largest = 0;
+  for (int y = 0; y < a.height; ++y)
+    for (int x = 0; x < a.width; ++x) {
+      const Rgba p = pixel(a, x, y), q = pixel(b, x, y);
+      for (int k = 0; k < 4; ++k) largest = std::max(largest, std::abs(p[k] - q[k]));
+    }
+  return largest;
+}
+
+// Elements over a photo drawn one to one are drawn only in the window they
+// cover and pasted into the decoded photo; the result is the whole render's
+// picture within the GL tolerance. A title, a logo, a turned or processed
+// photo, and drawings that run beyond the window's margin take the whole
+// render.
+TEST_F(RenderRoutineTest, ElementsOverAPhotoAreCompositedIntoTheDrawnPixels) {
+  FsScratchDir settings;
+  SettingsDirectories directories(settings.path().to_string());
+  auto prefs = std::make_shared<LogoPreferences>();
+  prefs->logo.enabled = true;
+  prefs->logo.filename = Path("missing.png");
+  EditCorePreferences::set_instance(prefs);
+  const std::shared_ptr<void> uninstall(nullptr, [](void*) { EditCorePreferences::set_instance(nullptr); });
+
+  // The photo covers -512..512 x -384..384 image units.
+  const auto measure = [](int id, double x0, double y0, double x1, double y1) {
+    return nlohmann::json{{"class", "measure"},
+                          {"id", id},
+                          {"pts", {{{"x", x0}, {"y", y0}}, {{"x", x1}, {"y", y1}}}}};
+  };
+  const auto elements = [](nlohmann::json list) {
+    return [list](nlohmann::json& d) { d["elements"] = list; };
+  };
+  const auto middle = elements(nlohmann::json::array({measure(1, -40.0, 10.0, 40.0, 10.0)}));
+  const auto plain = [](RenderSpec&) {};
+  struct Case {
+    const char* what;
+    std::function<void(nlohmann::json&)> annotate;
+    std::function<void(RenderSpec&)> settings;
+    bool composited;
+  };
+  const Case cases[] = {
+      {"a measure in the middle", middle, plain, true},
+      {"a slanted measure across the left edge", elements(nlohmann::json::array({measure(1, -700.0, -200.0, -100.0, 50.0)})),
+       plain, true},
+      {"a measure across the bottom right corner", elements(nlohmann::json::array({measure(1, 300.0, 300.0, 700.0, 500.0)})),
+       plain, true},
+      {"two measures far apart",
+       elements(nlohmann::json::array({measure(1, -450.0, -330.0, -350.0, -300.0), measure(2, 350.0, 300.0, 450.0, 330.0)})),
+       plain, true},
+      {"a measure wholly outside", elements(nlohmann::json::array({measure(1, 600.0, 0.0, 800.0, 0.0)})), plain, true},
+      {"labels hidden", middle, [](RenderSpec& s) { s.hide_all_measurement_labels = true; }, true},
+      // Lines far wider than the window's margin reach its edge: the whole render.
+      {"a measure wider than the margin",
+       [&](nlohmann::json& d) {
+         nlohmann::json wide = measure(1, -40.0, 10.0, 40.0, 10.0);
+         wide["style"] = {{"line-width", 150.0}};
+         d["elements"] = nlohmann::json::array({wide});
+       },
+       plain, false},
+      {"with its title", middle, [](RenderSpec& s) { s.show_title = true; }, false},
+      {"with a logo", middle, [](RenderSpec& s) { s.show_company_logo = true; }, false},
+      {"turned",
+       [&](nlohmann::json& d) {
+         middle(d);
+         d["background"]["rotation"] = 180.0;
+       },
+       plain, false},
+      {"brightened",
+       [&](nlohmann::json& d) {
+         middle(d);
+         d["background"]["brightness"] = 0.25;
+       },
+       plain, false},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    auto bundle = make_bundle("composite" + std::to_string(n++), 320, 240);
+    ASSERT_TRUE(bundle) << c.what;
+    std::shared_ptr<VNMFile> file = bundle->get_vnm_file();
+    ASSERT_TRUE(file) << c.what;
+    c.annotate(file->document());
+    file->mark_modified();
+    ASSERT_FALSE(bundle->write_vnm_file()) << c.what;
+    RenderSpec spec = plain_spec();
+    c.settings(spec);
+    std::shared_ptr<BitmapImage> drawn = render(bundle, spec, 320, 240);
+    ASSERT_TRUE(drawn) << c.what;
+
+    spec.output_width = 320;
+    spec.output_height = 240;
+    PictureTask task(bundle, spec, nullptr);
+    VNResult<bool> finished = task.finish_composited(backend);
+    ASSERT_TRUE(finished.ok()) << c.what << ": " << finished.get_error()->get_message();
+    EXPECT_EQ(finished.value(), c.composited) << c.what;
+    if (!finished.value()) {
+      EXPECT_FALSE(task.picture) << c.what;
+      VNErrorPtr error = task.render(backend);
+      ASSERT_FALSE(error) << c.what << ": " << error->get_message();
+    }
+    ASSERT_TRUE(task.picture) << c.what;
+    ASSERT_EQ(task.picture->width, drawn->width) << c.what;
+    ASSERT_EQ(task.picture->height, drawn->height) << c.what;
+    if (c.composited)
+      EXPECT_LE(largest_difference(*task.picture, *drawn), kGlTolerance) << c.what;
+    else
+      if (c.composited)
+      EXPECT_LE(largest_difference(*task.picture, *drawn), kGlTolerance) << c.what;
+    else
+      EXPECT_EQ(difference_box(*task.picture, *drawn), (std::array<int, 4>{-1, -1, -1, -1})) << c.what;
   }
 }
 
