@@ -233,8 +233,7 @@ class OpenWithoutImportRoad : public testing::Test {
     canvas->setFocus();
     if (!road_steps::wait_for([&] { return canvas->has_drawn_complete_frame() && canvas->hasFocus(); }, 30000))
       return false;
-    QTest::keyClick(canvas, Qt::Key_F1);
-    QTest::qWait(200);
+    if (!road_steps::press_tool_key(canvas, Qt::Key_F1)) return false;
     const int w = canvas->width(), h = canvas->height();
     road_steps::drag(canvas, QPoint(w / 3, int(h * y)), QPoint(w * 2 / 3, int(h * y)));
     return road_steps::wait_for([&] { return measures_of(editor).size() == before + 1; }, 10000);

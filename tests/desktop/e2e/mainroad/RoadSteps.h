@@ -39,6 +39,12 @@ namespace road_steps {
 // Processes events until done() holds or ms have passed.
 bool wait_for(const std::function<bool()>& done, int ms);
 
+// Presses a tool's key on the canvas and waits until its button was clicked
+// and a tool is armed: the tool bar's button answers its key with a click
+// only after it showed itself pressed, from a timer that a busy machine
+// runs late.
+bool press_tool_key(EditorWidget* canvas, Qt::Key key, int ms = 10000);
+
 // Acts once on the first visible top-level widget that match accepts, from a
 // timer, so that it also reaches a modal dialog whose event loop holds the
 // caller; gives up after ms.
