@@ -91,6 +91,9 @@ endfunction()
 set(VINDRAL_LAYERS base media editcore library render cloud bluetooth desktop)
 # Headers that the tests of one layer precompile besides the shared ones.
 set(VINDRAL_TEST_PCH_HEADERS_desktop <QtWidgets>)
+# The end-to-end programs: they find windows by name and send key input, so
+# they share a display with no other test (see tests/CMakeLists.txt).
+set(VINDRAL_E2E_TESTS desktop/e2e desktop/e2e/mainroad desktop/e2e/cameraroad)
 # The longest a test program may run, in seconds; scripts/test scales it
 # with the test time factor (tests/support/TestTime.h) of the machine.
 set(VINDRAL_TEST_TIMEOUT 600 CACHE STRING "Longest run of one test program in seconds")
@@ -142,7 +145,14 @@ function(vindral_test_programs root)
     target_link_libraries(${_target} PRIVATE vn${_top} ${_support_${_top}})
     target_precompile_headers(${_target} REUSE_FROM ${_pch_${_top}})
     vindral_unity(${_target})
-    add_test(NAME ${_rel} COMMAND ${_target} --gtest_brief=1)
+    if(_rel IN_LIST VINDRAL_E2E_TESTS)
+      # On the run's display for the roads (scripts/services.sh), where one
+      # is started; else on DISPLAY.
+      add_test(NAME ${_rel} COMMAND sh -c "DISPLAY=\"\${VINDRAL_TEST_E2E_DISPLAY:-\$DISPLAY}\" exec \"\$@\""
+               sh $<TARGET_FILE:${_target}> --gtest_brief=1)
+    else()
+      add_test(NAME ${_rel} COMMAND ${_target} --gtest_brief=1)
+    endif()
     set_tests_properties(${_rel} PROPERTIES TIMEOUT ${VINDRAL_TEST_TIMEOUT})
   endforeach()
 endfunction()

@@ -140,15 +140,17 @@ vindral_stage() {
   return "$status"
 }
 
-# vindral_times_report TIMES_FILE: each noted stage's wall time, then the ten
-# slowest test programs from the CTest JUnit reports beside it.
+# vindral_times_report TIMES_FILE [START]: each noted stage's wall time (and
+# the whole run's since START, in seconds since the epoch: stages may
+# overlap), then the ten slowest test programs from the CTest JUnit reports
+# beside it.
 vindral_times_report() {
   local times="$1"
   [ -s "$times" ] || return 0
-  python3 - "$times" "$(dirname "$times")" <<'PY'
-import os, sys
+  python3 - "$times" "$(dirname "$times")" "${2:-}" <<'PY'
+import os, sys, time
 import xml.etree.ElementTree as ET
-times, build = sys.argv[1], sys.argv[2]
+times, build, start = sys.argv[1], sys.argv[2], sys.argv[3]
 print("\nStage times:")
 total = 0
 for line in open(times):
@@ -157,6 +159,8 @@ for line in open(times):
     mark = "" if status == "0" else "  (failed: %s)" % status
     print("  %-48s %6d s%s" % (name, int(seconds), mark))
 print("  %-48s %6d s" % ("all stages", total))
+if start:
+    print("  %-48s %6d s" % ("whole run", time.time() - int(start)))
 tests = []
 for report in [os.path.join(build, "ctest-junit.xml"), os.path.join(build, "tsan", "ctest-junit.xml")]:
     if not os.path.exists(report):

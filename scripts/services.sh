@@ -53,35 +53,49 @@ CONF
   return 1
 }
 
-# An X display for the GL tests: Xvfb picks a free display number itself
+# The run's X displays: Xvfb picks a free display number itself
 # (-displayfd) and writes it once it accepts clients; a 24-bit screen, GLX
 # on, no TCP, and only clients with the run's own cookie get in. DISPLAY
-# and XAUTHORITY point the GL tests at it.
+# and XAUTHORITY point the GL tests at the first. The end-to-end roads find
+# windows by name and send key input to the focused one: they get a second
+# display of their own (VINDRAL_TEST_E2E_DISPLAY), where no other test's
+# windows come and go, so that they need not run alone.
 vindral_start_xvfb() {
-  local dir="$VINDRAL_SERVICE_DIR/x11" cookie i
+  local dir="$VINDRAL_SERVICE_DIR/x11" cookie
   mkdir -m 700 "$dir"
   cookie=$(head -c 16 /dev/urandom | od -An -tx1 | tr -d ' \n')
   # The server takes the cookie whatever display number the entry names.
   xauth -q -f "$dir/server.auth" add :0 MIT-MAGIC-COOKIE-1 "$cookie" 2>/dev/null
+  local number e2e
+  vindral_start_one_xvfb "$dir" main || return 1
+  number="$VINDRAL_XVFB_NUMBER"
+  vindral_start_one_xvfb "$dir" e2e || return 1
+  e2e="$VINDRAL_XVFB_NUMBER"
+  xauth -q -f "$dir/client.auth" add ":$number" MIT-MAGIC-COOKIE-1 "$cookie" 2>/dev/null
+  xauth -q -f "$dir/client.auth" add ":$e2e" MIT-MAGIC-COOKIE-1 "$cookie" 2>/dev/null
+  VINDRAL_SAVED_DISPLAY="${DISPLAY-}"
+  VINDRAL_SAVED_XAUTHORITY="${XAUTHORITY-}"
+  export DISPLAY=":$number" XAUTHORITY="$dir/client.auth" VINDRAL_TEST_E2E_DISPLAY=":$e2e"
+}
+
+# vindral_start_one_xvfb DIR NAME: one Xvfb with DIR's server cookie; its
+# display number is left in VINDRAL_XVFB_NUMBER.
+vindral_start_one_xvfb() {
+  local dir="$1" name="$2" i
   Xvfb -displayfd 3 -screen 0 1280x1024x24 +extension GLX -nolisten tcp -auth "$dir/server.auth" \
-    3>"$dir/display" >"$dir/xvfb.log" 2>&1 &
+    3>"$dir/display-$name" >"$dir/xvfb-$name.log" 2>&1 &
   VINDRAL_SERVICE_PIDS+=($!)
   for i in $(seq 400); do
-    [ -s "$dir/display" ] && break
+    [ -s "$dir/display-$name" ] && break
     if ! kill -0 "${VINDRAL_SERVICE_PIDS[-1]}" 2>/dev/null; then break; fi
     sleep 0.05
   done
-  if [ ! -s "$dir/display" ]; then
+  if [ ! -s "$dir/display-$name" ]; then
     echo "Xvfb did not start:" >&2
-    cat "$dir/xvfb.log" >&2
+    cat "$dir/xvfb-$name.log" >&2
     return 1
   fi
-  local number
-  number=$(head -n 1 "$dir/display")
-  xauth -q -f "$dir/client.auth" add ":$number" MIT-MAGIC-COOKIE-1 "$cookie" 2>/dev/null
-  VINDRAL_SAVED_DISPLAY="${DISPLAY-}"
-  VINDRAL_SAVED_XAUTHORITY="${XAUTHORITY-}"
-  export DISPLAY=":$number" XAUTHORITY="$dir/client.auth"
+  VINDRAL_XVFB_NUMBER=$(head -n 1 "$dir/display-$name")
 }
 
 # Two free TCP ports of 127.0.0.1, chosen by the system.
@@ -237,7 +251,7 @@ vindral_services_stop() {
     rm -rf "$VINDRAL_SERVICE_DIR"
     VINDRAL_SERVICE_DIR=""
   fi
-  unset VINDRAL_TEST_SECRET_BUS VINDRAL_TEST_WEBDAV_URL VINDRAL_TEST_WEBDAV_TLS_URL VINDRAL_TEST_WEBDAV_CA_FILE \
+  unset VINDRAL_TEST_SECRET_BUS VINDRAL_TEST_E2E_DISPLAY VINDRAL_TEST_WEBDAV_URL VINDRAL_TEST_WEBDAV_TLS_URL VINDRAL_TEST_WEBDAV_CA_FILE \
     VINDRAL_TEST_WEBDAV_USER VINDRAL_TEST_WEBDAV_PASSWORD VINDRAL_TEST_WEBDAV_TREE VINDRAL_TEST_WEBDAV_ACCESS_LOG
   if [ -n "${VINDRAL_SAVED_DISPLAY+set}" ]; then
     if [ -n "$VINDRAL_SAVED_DISPLAY" ]; then export DISPLAY="$VINDRAL_SAVED_DISPLAY"; else unset DISPLAY; fi

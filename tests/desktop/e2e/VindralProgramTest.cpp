@@ -182,13 +182,24 @@ class ProgramRun : public testing::Test {
     process_.start(QString::fromUtf8(std::getenv("VINDRAL_PROGRAM")), QStringList());
     ASSERT_TRUE(process_.waitForStarted(scaled_ms(10000)));
   }
-  // The X window id of the first window with that name, within the time limit.
+  // The X window id of the first window with that name, within the time
+  // limit. xdotool's search fails outright when a window it walks goes away
+  // under it, as the program's windows do while it starts: it is asked
+  // again while the program runs and time is left.
   std::optional<QString> wait_for_window(const QString& name, int seconds) {
-    auto found = run("timeout", {QString::number(seconds), "xdotool", "search", "--sync", "--onlyvisible", "--name",
-                                 "^" + name + "$"},
-                     (seconds + 5) * 1000);
-    if (!found || found->isEmpty()) return std::nullopt;
-    return found->split('\n').first();
+    QElapsedTimer timer;
+    timer.start();
+    const qint64 limit = scaled_ms(seconds * 1000);
+    for (;;) {
+      const qint64 left = limit - timer.elapsed();
+      if (left <= 0) return std::nullopt;
+      auto found = run("timeout", {QString::number((left + 999) / 1000), "xdotool", "search", "--sync", "--onlyvisible",
+                                   "--name", "^" + name + "$"},
+                       static_cast<int>(left) + 5000);
+      if (found && !found->isEmpty()) return found->split('\n').first();
+      if (process_.state() == QProcess::NotRunning) return std::nullopt;
+      usleep(100 * 1000);  // not asking again at once when xdotool fails at once
+    }
   }
   QString screenshot(const QString& name) {
     const QString file = path(name);

@@ -137,7 +137,7 @@ class DamagedElementRoad : public road_steps::LibraryRoad {
     canvas_->setFocus();
     if (!wait_for([&] { return canvas_->hasFocus(); }, 10000)) return fail("the canvas does not take the keys");
     const int w = canvas_->width(), h = canvas_->height();
-    if (!road_steps::start_tool_by_key(canvas_, core().get(), Qt::Key_F1)) return fail("F1 armed no tool");
+    if (!road_steps::press_tool_key(canvas_, Qt::Key_F1)) return fail("F1 armed no tool");
     road_steps::drag(canvas_, QPoint(w / 5, h * 2 / 3), QPoint(w * 4 / 5, h * 2 / 3));
     QTest::qWait(300);
     QTest::keyClick(canvas_, Qt::Key_Escape);

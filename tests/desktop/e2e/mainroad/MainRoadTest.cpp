@@ -238,8 +238,7 @@ class MainRoad : public testing::Test {
     if (!wait_for([&] { return canvas->hasFocus() && QApplication::activeWindow() == main; }, 10000))
       return fail("the canvas did not take the focus back from the value entry");
     const size_t elements = editor->get_editcore()->get_elements().size();
-    if (!road_steps::start_tool_by_key(canvas, editor->get_editcore().get(), Qt::Key_F1))
-      return fail("F1 armed no tool");
+    if (!road_steps::press_tool_key(canvas, Qt::Key_F1)) return fail("F1 armed no tool");
     const QPoint from(w / 3, h * 2 / 5), to(w * 2 / 3, h / 3);
     road_steps::drag(canvas, from, to);
     if (!wait_for([&] { return editor->get_editcore()->get_elements().size() == elements + 1; }, 10000))
@@ -356,8 +355,7 @@ class MainRoad : public testing::Test {
     // box and its arrow.
     const size_t before_chain = editor->get_editcore()->get_elements().size();
     if (!activate(main)) return fail("the main window did not become active again");
-    if (!road_steps::start_tool_by_key(canvas, editor->get_editcore().get(), Qt::Key_F3))
-      return fail("F3 armed no tool");
+    if (!road_steps::press_tool_key(canvas, Qt::Key_F3)) return fail("F3 armed no tool");
     road_steps::drag(canvas, QPoint(w * 3 / 10, h * 9 / 10), QPoint(w * 4 / 5, h * 9 / 10));
     if (!wait_for([&] { return editor->get_editcore()->get_elements().size() == before_chain + 1; }, 10000))
       return fail("F3 and a drag drew no dimension string");

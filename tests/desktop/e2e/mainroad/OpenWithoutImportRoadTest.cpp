@@ -42,7 +42,7 @@
 #include "desktop/editor/EditorWindow.h"
 #include "desktop/editor/ImageEditingContext.h"
 #include "desktop/export/DialogImageExport.h"
-#include "desktop/exportoptions/ImageExportOptionsWidget.h"
+#include "desktop/export/ImageExportOptionsWidget.h"
 #include "desktop/fileio/Actions.h"
 #include "desktop/mainwindow/MainWindow.h"
 #include "base/files/StoredTextCodec.h"
@@ -233,7 +233,7 @@ class OpenWithoutImportRoad : public testing::Test {
     canvas->setFocus();
     if (!road_steps::wait_for([&] { return canvas->has_drawn_complete_frame() && canvas->hasFocus(); }, 30000))
       return false;
-    if (!road_steps::start_tool_by_key(canvas, editor->get_editcore().get(), Qt::Key_F1)) return false;
+    if (!road_steps::press_tool_key(canvas, Qt::Key_F1)) return false;
     const int w = canvas->width(), h = canvas->height();
     road_steps::drag(canvas, QPoint(w / 3, int(h * y)), QPoint(w * 2 / 3, int(h * y)));
     return road_steps::wait_for([&] { return measures_of(editor).size() == before + 1; }, 10000);

@@ -34,6 +34,7 @@
 #include "base/files/StoredTextCodec.h"
 #include "editcore/editor/EditCore.h"
 #include "desktop/editor/EditorWidget.h"
+#include "editcore/editor/EditCore.h"
 #include "desktop/editor/EditorWindow.h"
 #include "desktop/export/CsvXlsxExportOptionsDialog.h"
 #include "desktop/library/FileBrowserModel.h"
@@ -56,6 +57,26 @@ bool wait_for(const std::function<bool()>& done, int ms) {
     QTest::qWait(20);
   }
   return true;
+}
+
+bool press_tool_key(EditorWidget* canvas, Qt::Key key, int ms) {
+  const std::shared_ptr<EditCore> core = canvas->get_editcore();
+  MainWindow* main = MainWindow::get_instance();
+  auto* tools = main ? main->findChild<QToolBar*>("Tools-Toolbar") : nullptr;
+  QToolButton* button = nullptr;
+  if (tools)
+    for (QToolButton* b : tools->findChildren<QToolButton*>())
+      if (b->shortcut() == QKeySequence(key)) button = b;
+  if (!core || !button) return false;
+  // The click itself, not the checked look: the key may arm the tool that
+  // is armed already.
+  bool clicked = false;
+  const QMetaObject::Connection heard =
+      QObject::connect(button, &QAbstractButton::clicked, [&clicked] { clicked = true; });
+  QTest::keyClick(canvas, key);
+  const bool armed = wait_for([&] { return clicked && core->get_tool_interaction() != nullptr; }, ms);
+  QObject::disconnect(heard);
+  return armed;
 }
 
 void when_shown(std::function<QWidget*()> match, std::function<void(QWidget*)> act, int ms) {
@@ -124,18 +145,6 @@ void drag(QWidget* widget, QPoint from, QPoint to, int steps) {
     QTest::qWait(15);
   }
   QTest::mouseRelease(widget, Qt::LeftButton, Qt::NoModifier, to);
-}
-
-bool start_tool_by_key(QWidget* canvas, EditCore* core, Qt::Key key, int ms) {
-  if (!core) return false;
-  const std::shared_ptr<Interaction> before = core->get_tool_interaction();
-  QTest::keyClick(canvas, key);
-  return wait_for(
-      [&] {
-        const std::shared_ptr<Interaction> now = core->get_tool_interaction();
-        return now && now != before;
-      },
-      ms);
 }
 
 QByteArray blocks_jpeg(QSize size, const std::vector<std::pair<QRect, QColor>>& blocks) {

@@ -20,7 +20,6 @@
 
 #include <nlohmann/json.hpp>
 
-class EditCore;
 class EditorWidget;
 class EditorWindow;
 class FileBrowserModel;
@@ -39,6 +38,12 @@ namespace road_steps {
 
 // Processes events until done() holds or ms have passed.
 bool wait_for(const std::function<bool()>& done, int ms);
+
+// Presses a tool's key on the canvas and waits until its button was clicked
+// and a tool is armed: the tool bar's button answers its key with a click
+// only after it showed itself pressed, from a timer that a busy machine
+// runs late.
+bool press_tool_key(EditorWidget* canvas, Qt::Key key, int ms = 10000);
 
 // Acts once on the first visible top-level widget that match accepts, from a
 // timer, so that it also reaches a modal dialog whose event loop holds the
@@ -91,12 +96,6 @@ void fail(const std::string& why);
 // A drag with the left button held from from to to, as steps moves 15 ms
 // apart, as a mouse gives it.
 void drag(QWidget* widget, QPoint from, QPoint to, int steps = 12);
-
-// Presses a tool's key on canvas and waits up to ms until core has a tool
-// armed that it did not have before: a shortcut clicks its button only a
-// moment later, after showing it pressed, and a loaded machine makes that
-// moment long.
-bool start_tool_by_key(QWidget* canvas, EditCore* core, Qt::Key key, int ms = 10000);
 
 // A JPEG (quality 90) of size pixels, black but for the blocks, each a
 // rectangle in pixels and its colour.

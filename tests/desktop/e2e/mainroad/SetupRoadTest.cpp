@@ -196,7 +196,7 @@ TEST_F(SetupRoad, TheWizardsUnitsHoldFromTheFirstStart) {
     if (!road_steps::wait_for_editor(main, editor, canvas, 60000)) return done("the canvas did not open");
     std::shared_ptr<EditCore> core = editor->get_editcore();
     QTest::qWait(500);
-    if (!road_steps::start_tool_by_key(canvas, core.get(), Qt::Key_F1)) return done("F1 armed no tool");
+    if (!road_steps::press_tool_key(canvas, Qt::Key_F1)) return done("F1 armed no tool");
     const int w = canvas->width(), h = canvas->height();
     QTest::mousePress(canvas, Qt::LeftButton, Qt::NoModifier, QPoint(w / 4, h / 2));
     for (int i = 1; i <= 12; ++i) {

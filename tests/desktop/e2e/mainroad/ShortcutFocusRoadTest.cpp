@@ -94,7 +94,7 @@ class ShortcutFocusRoad : public testing::Test {
   // F1 and a drag: a new length, active once drawn.
   bool draw_length(EditorWidget* canvas, EditCore& core, int lane) {
     const size_t before = core.get_elements().size();
-    if (!road_steps::start_tool_by_key(canvas, &core, Qt::Key_F1)) return false;
+    if (!road_steps::press_tool_key(canvas, Qt::Key_F1)) return false;
     const int w = canvas->width(), h = canvas->height();
     road_steps::drag(canvas, QPoint(w / 4, h * lane / 5), QPoint(w * 3 / 4, h * lane / 5));
     return wait_for([&] { return core.get_elements().size() == before + 1 && core.get_active_element(); }, 10000);

@@ -121,8 +121,7 @@ class UndoRoad : public testing::Test {
   }
   // Presses the tool key and drags through the points.
   void draw_with(Qt::Key key, const std::vector<QPoint>& through) {
-    QTest::keyClick(canvas_, key);
-    QTest::qWait(200);
+    if (!road_steps::press_tool_key(canvas_, key)) return fail("the tool's key armed no tool " + state());
     drag_through(canvas_, through);
     QTest::qWait(300);
   }

@@ -317,7 +317,7 @@ TEST_F(UserReportsRoad, ARectangleDrawnUpwardsListsItsHorizontalSideAsItsWidth) 
 
     // F7: a wide rectangle from its bottom-left corner up to its top-right one.
     const size_t before = core->get_elements().size();
-    if (!road_steps::start_tool_by_key(canvas, core.get(), Qt::Key_F7)) return fail("F7 armed no tool");
+    if (!road_steps::press_tool_key(canvas, Qt::Key_F7)) return fail("F7 armed no tool");
     road_steps::drag(canvas, at(-0.4, 0.15), at(0.4, -0.15));
     if (!wait_for([&] { return core->get_elements().size() == before + 1 && core->get_active_element(); }, 10000))
       return fail("F7 and a drag drew no active rectangle");
