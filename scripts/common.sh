@@ -140,6 +140,15 @@ vindral_stage() {
   return "$status"
 }
 
+# vindral_stop_tree PID: stops a background job and everything it started
+# (a build's compilers, a fuzz run's target), children first, so that an
+# interrupted run leaves nothing running behind it.
+vindral_stop_tree() {
+  local child
+  for child in $(pgrep -P "$1" 2>/dev/null); do vindral_stop_tree "$child"; done
+  kill "$1" 2>/dev/null || true
+}
+
 # vindral_times_report TIMES_FILE [START]: each noted stage's wall time (and
 # the whole run's since START, in seconds since the epoch: stages may
 # overlap), then the ten slowest test programs from the CTest JUnit reports
