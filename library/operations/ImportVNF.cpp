@@ -18,6 +18,7 @@
 #include "base/files/StoredTextCodec.h"
 #include "base/files/UniqueFilenameGenerator_AppendNumber.h"
 #include "base/locks/ChangeOperation.h"
+#include "base/logging/Logging.h"
 #include "library/operations/ImportVNFErrors.h"
 #include "library/storage/IFDFile.h"
 #include "library/storage/ImageLibrary.h"
@@ -288,7 +289,9 @@ VNResult<void> ImportVNF::step2_import_vnf() {
 
   // From here on a failure takes the new directory with it.
   auto undo = [&](const VNErrorPtr& cause) {
-    delete_directory_recursive(created, true);
+    // The import's own failure is the one to report; a folder left behind is logged.
+    if (VNErrorPtr left = delete_directory_recursive(created, true).get_error())
+      log_error("ImportVNF", Logging::File, "the half-made folder stays: " + left->get_message());
     return failed(cause);
   };
   VNResult<std::vector<uint8_t>> encoded = StoredTextCodec::encode(ifd.to_json_text(), 1);

@@ -31,7 +31,9 @@ class CounterModel : public CounterFixture {
     std::map<std::string, std::vector<std::shared_ptr<GCounter>>> groups;
     for (const auto& c : counters()) groups[group_of(*c)].push_back(c);
     for (const auto& [g, n] : model) {
-      if (n == 0) EXPECT_EQ(groups.count(g), 0u) << g;
+      if (n == 0) {
+        EXPECT_EQ(groups.count(g), 0u) << g;
+      }
     }
     for (const auto& [g, members] : groups) {
       const auto it = model.find(g);
