@@ -25,7 +25,7 @@
 
 #include "base/core/Path.h"
 #include "desktop/export/DialogImageExport.h"
-#include "desktop/export/ImageExportOptionsWidget.h"
+#include "desktop/exportoptions/ImageExportOptionsWidget.h"
 #include "desktop/library/FileBrowserModel.h"
 #include "desktop/library/FileBrowserWidget.h"
 #include "desktop/library/QListViewWithShortcuts.h"

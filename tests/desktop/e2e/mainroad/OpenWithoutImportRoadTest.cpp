@@ -42,7 +42,7 @@
 #include "desktop/editor/EditorWindow.h"
 #include "desktop/editor/ImageEditingContext.h"
 #include "desktop/export/DialogImageExport.h"
-#include "desktop/export/ImageExportOptionsWidget.h"
+#include "desktop/exportoptions/ImageExportOptionsWidget.h"
 #include "desktop/fileio/Actions.h"
 #include "desktop/mainwindow/MainWindow.h"
 #include "base/files/StoredTextCodec.h"

@@ -141,7 +141,9 @@ TEST_F(GCounterRender, DamagedValuesGiveAnEmptyMarkAndTheNumber) {
     EXPECT_TRUE(d->polygons.empty());
     sans->renders.clear();
     counter->draw(*graphics, 0);
-    if (std::string(c.name) == "an unknown shape") EXPECT_EQ(sans->renders.size(), 1u);
+    if (std::string(c.name) == "an unknown shape") {
+      EXPECT_EQ(sans->renders.size(), 1u);
+    }
   }
 }
 
