@@ -220,21 +220,9 @@ class LibraryArchivesRoad : public road_steps::LibraryRoad {
     }
 
     {  // The same photo as an annotated JPEG, through the options dialog.
-      std::string options_problem = "the image export options did not show";
+      std::string options_problem;
       ModalAnswerer answerer;
-      answerer.then([&options_problem](QWidget* w) {
-        auto* dialog = qobject_cast<DialogImageExport*>(w);
-        if (!dialog) return press_key(w, Qt::Key_Escape);
-        QComboBox* format = dialog->widget_imageExportOptions->imageFormat;
-        format->setFocus();
-        for (int step = 0; step < 5 && format->currentText() != "JPEG"; ++step) QTest::keyClick(format, Qt::Key_Up);
-        if (format->currentText() != "JPEG") {
-          options_problem = "JPEG cannot be chosen";
-          return dialog->reject();
-        }
-        options_problem.clear();
-        QTest::mouseClick(dialog->buttonBox->button(QDialogButtonBox::Ok), Qt::LeftButton);
-      });
+      road_steps::answer_image_export_with_jpeg(answerer, &options_problem);
       answerer.then_save_name(QString::fromStdString((out_ / "wall.jpg").to_string()));
       export_through_context_menu(dock, false, "Wall", "Image (JPEG/PNG)…");
       if (!wait_for([&] { return answerer.pending() == 0; }, 30000)) fail("the image's save dialog did not show");

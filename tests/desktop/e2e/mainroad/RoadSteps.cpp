@@ -37,6 +37,8 @@
 #include "editcore/editor/EditCore.h"
 #include "desktop/editor/EditorWindow.h"
 #include "desktop/export/CsvXlsxExportOptionsDialog.h"
+#include "desktop/export/DialogImageExport.h"
+#include "desktop/exportoptions/ImageExportOptionsWidget.h"
 #include "desktop/library/FileBrowserModel.h"
 #include "desktop/library/FileBrowserWidget.h"
 #include "desktop/mainwindow/MainWindow.h"
@@ -44,6 +46,7 @@
 #include "desktop/prefs/QtDialogPreferences.h"
 #include "desktop/startup/ApplicationNames.h"
 #include "desktop/startup/RunApplication.h"
+#include "desktop/support/ModalAnswerer.h"
 #include "ProgramHome.h"
 #include "support/TestTime.h"
 
@@ -354,6 +357,23 @@ std::string export_through_context_menu_at(QAbstractItemView* tree, const QModel
   // the row and asks for the context menu.
   QTest::mouseClick(window->windowHandle(), Qt::RightButton, Qt::NoModifier, at);
   return problem->empty() ? std::string() : entry.toStdString() + ": " + *problem;
+}
+
+void answer_image_export_with_jpeg(ModalAnswerer& answerer, std::string* problem) {
+  *problem = "the image export options did not show";
+  answerer.then([problem](QWidget* w) {
+    auto* dialog = qobject_cast<DialogImageExport*>(w);
+    if (!dialog) return press_key(w, Qt::Key_Escape);
+    QComboBox* format = dialog->widget_imageExportOptions->imageFormat;
+    format->setFocus();
+    for (int step = 0; step < 5 && format->currentText() != "JPEG"; ++step) QTest::keyClick(format, Qt::Key_Up);
+    if (format->currentText() != "JPEG") {
+      *problem = "JPEG cannot be chosen";
+      return dialog->reject();
+    }
+    problem->clear();
+    QTest::mouseClick(dialog->buttonBox->button(QDialogButtonBox::Ok), Qt::LeftButton);
+  });
 }
 
 }  // namespace road_steps

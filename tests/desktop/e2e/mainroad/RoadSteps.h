@@ -24,6 +24,7 @@ class EditorWidget;
 class EditorWindow;
 class FileBrowserModel;
 class FileBrowserWidget;
+class ModalAnswerer;
 class QAbstractButton;
 class QAbstractItemView;
 class QModelIndex;
@@ -153,5 +154,10 @@ std::string export_through_context_menu(FileBrowserWidget* dock, const std::stri
 
 // The same on the row index of view (the dock's image list, say).
 std::string export_through_context_menu_at(QAbstractItemView* view, const QModelIndex& index, const QString& entry);
+
+// Queues on answerer the image export's options dialog, answered with the
+// format JPEG and OK. problem says what went wrong, empty once answered; it
+// must outlive the answer.
+void answer_image_export_with_jpeg(ModalAnswerer& answerer, std::string* problem);
 
 }  // namespace road_steps
