@@ -94,6 +94,8 @@ DialogPdfImport::DialogPdfImport(const Path& pdf_path, std::shared_ptr<ProjectFo
   connect(model_, &QAbstractItemModel::modelReset, this, [this] {
     if (!selection_restore_pending_) return;
     selection_restore_pending_ = false;
+    // A page clicked since the reset is the new choice.
+    if (list_->selectionModel()->hasSelection()) return;
     for (const QModelIndex& index : saved_selection_)
       list_->selectionModel()->select(model_->index(index.row(), index.column()), QItemSelectionModel::Select);
   }, Qt::QueuedConnection);
@@ -268,6 +270,15 @@ void DialogPdfImport::update_output_resolution() {
     output_value_->setText(megapixels(smallest) + "-" + megapixels(largest) + QStringLiteral(" MP"));
 }
 
+std::vector<int32_t> DialogPdfImport::chosen_pages() const {
+  std::vector<int32_t> pages;
+  if (!model_ || !list_->selectionModel()) return pages;
+  QModelIndexList selected = list_->selectionModel()->selectedIndexes();
+  if (selected.isEmpty() && selection_restore_pending_) selected = saved_selection_;
+  for (const QModelIndex& index : selected) pages.push_back(index.row());
+  return pages;
+}
+
 void DialogPdfImport::import_selected_pages() {
   if (!model_) return;
   const int32_t dpi = chosen_dpi();
@@ -277,12 +288,10 @@ void DialogPdfImport::import_selected_pages() {
     const bool calibrate_changed = prefs->set_pdf_import_calibrate_to_page_size(calibrate);
     if (dpi_changed || calibrate_changed) prefs->save();
   }
-  const QModelIndexList selected = list_->selectionModel()->selectedIndexes();
-  if (selected.isEmpty()) return;
+  const std::vector<int32_t> pages = chosen_pages();
+  if (pages.empty()) return;
   // From here on the import owns the reader.
   model_->stop_thumbnail_thread();
-  std::vector<int32_t> pages;
-  for (const QModelIndex& index : selected) pages.push_back(index.row());
   const ScaleRatio scale = calibrate ? scale_entry_->get_scale() : ScaleRatio();
   DialogPdfImportProgress progress(&reader_, pages, dpi, calibrate, scale, pdf_path_.get_last_part(),
                                    target_folder_, this);

@@ -62,6 +62,10 @@ class DialogPdfImport : public QDialog {
   // The import of the selected pages, run by OK and by a double click; the
   // caller then accepts the dialog.
   void import_selected_pages();
+  // The rows of the pages OK imports, in selection order. While thumbnails
+  // reset the model the view's selection is empty for a moment; the choice
+  // saved before the reset counts then, unless a page was chosen since.
+  std::vector<int32_t> chosen_pages() const;
   // OK is enabled exactly when a page is selected and, with calibration
   // checked, the scale entry holds a valid scale.
   void update_ok_button();

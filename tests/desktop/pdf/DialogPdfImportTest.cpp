@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QGroupBox>
@@ -228,13 +230,27 @@ TEST_F(DialogPdfImportTest, TheSelectionSurvivesModelResets) {
   for (int i = 0; i < 40; ++i) pages.push_back({kA4Width, kA4Height});
   DialogPdfImport dialog(Path(pdf("long.pdf", pages)), root_folder(), nullptr);
   int resets = 0;
-  QObject::connect(dialog.model(), &QAbstractItemModel::modelReset, [&] { ++resets; });
+  // OK pressed right after a reset, before the choice is put back in the
+  // view, imports the chosen pages all the same (it imported none).
+  std::vector<std::vector<int32_t>> chosen_at_reset;
+  bool selected = false;
+  QObject::connect(dialog.model(), &QAbstractItemModel::modelReset, [&] {
+    ++resets;
+    if (selected) chosen_at_reset.push_back(dialog.chosen_pages());
+  });
   select(dialog, {2, 30});
+  selected = true;
   ASSERT_TRUE(loaded(dialog));
   QCoreApplication::processEvents();
   ASSERT_GT(resets, 0);
   EXPECT_EQ(selected_rows(dialog), (std::vector<int>{2, 30}));
   EXPECT_TRUE(ok_enabled(dialog));
+  ASSERT_FALSE(chosen_at_reset.empty());
+  for (const std::vector<int32_t>& chosen : chosen_at_reset) {
+    std::vector<int32_t> sorted = chosen;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(sorted, (std::vector<int32_t>{2, 30}));
+  }
 }
 
 // OK writes the preferences when the resolution or the calibration
