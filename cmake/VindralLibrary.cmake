@@ -70,7 +70,7 @@ function(vindral_library name dir)
   list(FILTER _srcs EXCLUDE REGEX "^${dir}/main\\.cpp$")
   add_library(${name} STATIC ${_srcs})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
-  target_compile_options(${name} PRIVATE ${VINDRAL_WARNINGS})
+  target_compile_options(${name} PRIVATE ${VINDRAL_WARNINGS} ${VINDRAL_UBSAN_FLAGS})
   # Coverage for the fuzzers in the libraries they link (no target fuzzes
   # the desktop).
   if(VINDRAL_FUZZ AND VINDRAL_FUZZ_COVERAGE AND NOT name STREQUAL "vndesktop")

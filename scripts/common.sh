@@ -80,13 +80,13 @@ for test in json.load(sys.stdin).get("tests", []):
 }
 
 # vindral_tsan_configure TSAN_DIR: the ThreadSanitizer build directory,
-# compiled with clang, line tables only; it holds only what the thread tests
+# compiled with clang, line tables only in the program's code; it holds only what the thread tests
 # need (the fuzz targets are built with AddressSanitizer in the main build).
 vindral_tsan_configure() {
   vindral_configure "$1" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
     -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_FLAGS_DEBUG="-O1 -gline-tables-only" \
     -DCMAKE_CXX_FLAGS_DEBUG="-O1 -gline-tables-only" \
-    -DVINDRAL_TSAN=ON -DVINDRAL_BENCH=OFF -DVINDRAL_FUZZ=OFF \
+    -DVINDRAL_TSAN=ON -DVINDRAL_BENCH=OFF -DVINDRAL_FUZZ=OFF -DVINDRAL_TEST_DEBUG_INFO=OFF \
     -DVINDRAL_TEST_TIMEOUT="$(vindral_test_timeout "$(vindral_test_time_factor tsan)")"
 }
 
