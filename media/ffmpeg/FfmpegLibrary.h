@@ -73,7 +73,7 @@ extern "C" {
   X(swscale, sws_scale)
 
 // The FFmpeg functions, resolved from the libraries of the versions whose
-// headers the program was built with.
+// headers the program was built with (base/platform/RuntimeLibrary.h).
 class FfmpegLibrary {
  public:
 #define VINDRAL_FFMPEG_MEMBER(library, name) decltype(&::name) name = nullptr;
@@ -81,8 +81,7 @@ class FfmpegLibrary {
 #undef VINDRAL_FFMPEG_MEMBER
 
   // The process-wide table; the first call opens the libraries (any
-  // thread). A library or function that cannot be had ends the process with
-  // the loader's message, as a missing linked library would have.
+  // thread). A library or function that cannot be had ends the process.
   static const FfmpegLibrary& get();
 
  private:
