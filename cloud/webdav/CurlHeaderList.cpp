@@ -2,11 +2,11 @@
 
 #include <utility>
 
-#include <curl/curl.h>
+#include "cloud/webdav/CurlLibrary.h"
 
 CurlHeaderList::CurlHeaderList(const std::vector<std::string>& lines) {
   for (const std::string& line : lines) {
-    curl_slist* grown = curl_slist_append(list_, line.c_str());
+    curl_slist* grown = libcurl().curl_slist_append(list_, line.c_str());
     // Out of memory: keep what was appended; the request then lacks the line.
     if (!grown) break;
     list_ = grown;
@@ -14,7 +14,7 @@ CurlHeaderList::CurlHeaderList(const std::vector<std::string>& lines) {
 }
 
 CurlHeaderList::~CurlHeaderList() {
-  if (list_) curl_slist_free_all(list_);
+  if (list_) libcurl().curl_slist_free_all(list_);
 }
 
 CurlHeaderList::CurlHeaderList(CurlHeaderList&& other) noexcept : list_(std::exchange(other.list_, nullptr)) {}

@@ -5,13 +5,12 @@
 #include <cstring>
 #include <mutex>
 
-#include <curl/curl.h>
-
 #include "base/core/Path.h"
 #include "base/files/FileIO.h"
 #include "cloud/storage/VNError_Cloud_TransferStopped.h"
 #include "cloud/storage/VNError_NetworkError.h"
 #include "cloud/webdav/CurlHeaderList.h"
+#include "cloud/webdav/CurlLibrary.h"
 #include "cloud/webdav/VNError_HTTP_Error.h"
 #include "cloud/webdav/VNError_libCurl_InitFailed.h"
 #include "cloud/webdav/WebDAVMultistatus.h"
@@ -43,7 +42,7 @@ struct WebDAVClient::UploadSource {
 static void ensure_curl_global_init() {
   static std::once_flag once;
   std::call_once(once, [] {
-    if (curl_global_init(CURL_GLOBAL_ALL) == CURLE_OK) std::atexit(curl_global_cleanup);
+    if (libcurl().curl_global_init(CURL_GLOBAL_ALL) == CURLE_OK) std::atexit(libcurl().curl_global_cleanup);
   });
 }
 
@@ -71,11 +70,11 @@ WebDAVClient::WebDAVClient(const std::map<std::string, std::string>& options)
       key_path_(option_of(options, "key_path")),
       ca_file_(option_of(options, "ca_file")) {
   ensure_curl_global_init();
-  handle_ = curl_easy_init();
+  handle_ = libcurl().curl_easy_init();
 }
 
 WebDAVClient::~WebDAVClient() {
-  if (handle_) curl_easy_cleanup(static_cast<CURL*>(handle_));
+  if (handle_) libcurl().curl_easy_cleanup(static_cast<CURL*>(handle_));
 }
 
 WebDAVPath WebDAVClient::target(const std::string& path, bool folder) const {
@@ -99,44 +98,44 @@ bool WebDAVClient::has_client_certificate() const {
 void WebDAVClient::prepare_request() {
   CURL* curl = static_cast<CURL*>(handle_);
   if (!curl) return;
-  curl_easy_reset(curl);
+  libcurl().curl_easy_reset(curl);
   error_text_[0] = '\0';
-  curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, error_text_);
-  curl_easy_setopt(curl, CURLOPT_VERBOSE, 0L);
+  libcurl().curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, error_text_);
+  libcurl().curl_easy_setopt(curl, CURLOPT_VERBOSE, 0L);
   // A typed address must not reach file:, ftp: or any other protocol.
-  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+  libcurl().curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
   // Signals cannot end a transfer on a worker thread; the limits below do.
-  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, connect_timeout_s_);
-  curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-  curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, low_speed_time_s_);
+  libcurl().curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+  libcurl().curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, connect_timeout_s_);
+  libcurl().curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+  libcurl().curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, low_speed_time_s_);
   if (stop_check_) {
     // Called at least once a second, also while the server stalls.
-    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &WebDAVClient::check_stop);
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, this);
+    libcurl().curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    libcurl().curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &WebDAVClient::check_stop);
+    libcurl().curl_easy_setopt(curl, CURLOPT_XFERINFODATA, this);
   }
-  if (!ca_file_.empty()) curl_easy_setopt(curl, CURLOPT_CAINFO, ca_file_.c_str());
+  if (!ca_file_.empty()) libcurl().curl_easy_setopt(curl, CURLOPT_CAINFO, ca_file_.c_str());
   if (has_client_certificate()) {
-    curl_easy_setopt(curl, CURLOPT_SSLCERTTYPE, "PEM");
-    curl_easy_setopt(curl, CURLOPT_SSLKEYTYPE, "PEM");
-    curl_easy_setopt(curl, CURLOPT_SSLCERT, cert_path_.c_str());
-    curl_easy_setopt(curl, CURLOPT_SSLKEY, key_path_.c_str());
+    libcurl().curl_easy_setopt(curl, CURLOPT_SSLCERTTYPE, "PEM");
+    libcurl().curl_easy_setopt(curl, CURLOPT_SSLKEYTYPE, "PEM");
+    libcurl().curl_easy_setopt(curl, CURLOPT_SSLCERT, cert_path_.c_str());
+    libcurl().curl_easy_setopt(curl, CURLOPT_SSLKEY, key_path_.c_str());
   }
-  curl_easy_setopt(curl, CURLOPT_URL, hostname_.c_str());
-  curl_easy_setopt(curl, CURLOPT_HTTPAUTH, static_cast<long>(CURLAUTH_BASIC));
+  libcurl().curl_easy_setopt(curl, CURLOPT_URL, hostname_.c_str());
+  libcurl().curl_easy_setopt(curl, CURLOPT_HTTPAUTH, static_cast<long>(CURLAUTH_BASIC));
   // Name and password apart, so that a ":" in the name is no separator.
-  curl_easy_setopt(curl, CURLOPT_USERNAME, username_.c_str());
-  curl_easy_setopt(curl, CURLOPT_PASSWORD, password_.c_str());
+  libcurl().curl_easy_setopt(curl, CURLOPT_USERNAME, username_.c_str());
+  libcurl().curl_easy_setopt(curl, CURLOPT_PASSWORD, password_.c_str());
   if (has_proxy()) {
-    curl_easy_setopt(curl, CURLOPT_PROXY, proxy_hostname_.c_str());
-    curl_easy_setopt(curl, CURLOPT_PROXYAUTH, static_cast<long>(CURLAUTH_BASIC));
+    libcurl().curl_easy_setopt(curl, CURLOPT_PROXY, proxy_hostname_.c_str());
+    libcurl().curl_easy_setopt(curl, CURLOPT_PROXYAUTH, static_cast<long>(CURLAUTH_BASIC));
     if (!proxy_username_.empty()) {
       if (!proxy_password_.empty()) {
         const std::string userpwd = proxy_username_ + ":" + proxy_password_;
-        curl_easy_setopt(curl, CURLOPT_PROXYUSERPWD, userpwd.c_str());
+        libcurl().curl_easy_setopt(curl, CURLOPT_PROXYUSERPWD, userpwd.c_str());
       } else {
-        curl_easy_setopt(curl, CURLOPT_PROXYUSERNAME, proxy_username_.c_str());
+        libcurl().curl_easy_setopt(curl, CURLOPT_PROXYUSERNAME, proxy_username_.c_str());
       }
     }
   }
@@ -146,16 +145,16 @@ VNErrorPtr WebDAVClient::perform_request(const ReplySink& sink) {
   CURL* curl = static_cast<CURL*>(handle_);
   if (!curl) return std::make_shared<VNError_libCurl_InitFailed>();
   if (stop_check_ && stop_check_()) return std::make_shared<VNError_Cloud_TransferStopped>();
-  const CURLcode code = curl_easy_perform(curl);
+  const CURLcode code = libcurl().curl_easy_perform(curl);
   if (code == CURLE_ABORTED_BY_CALLBACK) return std::make_shared<VNError_Cloud_TransferStopped>();
   if (sink.too_large || code == CURLE_FILESIZE_EXCEEDED)
     return std::make_shared<VNError_NetworkError>("reply larger than " + std::to_string(sink.limit) + " bytes");
   if (code != CURLE_OK) {
-    const std::string text = error_text_[0] ? std::string(error_text_) : std::string(curl_easy_strerror(code));
+    const std::string text = error_text_[0] ? std::string(error_text_) : std::string(libcurl().curl_easy_strerror(code));
     return std::make_shared<VNError_NetworkError>(text);
   }
   long status = 0;
-  curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+  libcurl().curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
   if (status < 200 || status > 299) return std::make_shared<VNError_HTTP_Error>(static_cast<int32_t>(status));
   return nullptr;
 }
@@ -187,11 +186,11 @@ VNErrorPtr WebDAVClient::simple_request(const char* method, const std::string& u
   ReplySink sink;
   sink.bytes = reply;
   if (CURL* curl = static_cast<CURL*>(handle_)) {
-    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, method);
-    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers.get());
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &WebDAVClient::append_to_reply_buffer);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
+    libcurl().curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+    libcurl().curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, method);
+    libcurl().curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers.get());
+    libcurl().curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &WebDAVClient::append_to_reply_buffer);
+    libcurl().curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
   }
   return perform_request(sink);
 }
@@ -221,12 +220,12 @@ VNResult<void> WebDAVClient::download_file(const std::string& path, const std::s
   sink.limit = kMaxFileBytes;
   const std::string url = url_of(target(path, false));
   if (CURL* curl = static_cast<CURL*>(handle_)) {
-    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, "GET");
+    libcurl().curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+    libcurl().curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, "GET");
     // An announced length above the limit ends the transfer before any byte.
-    curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(kMaxFileBytes));
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &WebDAVClient::append_to_bytes);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
+    libcurl().curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(kMaxFileBytes));
+    libcurl().curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &WebDAVClient::append_to_bytes);
+    libcurl().curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
   }
   if (VNErrorPtr error = perform_request(sink)) return error;
   return write_with_backup(Path(local), bytes);
@@ -245,15 +244,15 @@ VNResult<void> WebDAVClient::upload_file(const std::string& path, const std::str
   ReplySink sink;
   const std::string url = url_of(target(path, false));
   if (CURL* curl = static_cast<CURL*>(handle_)) {
-    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(curl, CURLOPT_UPLOAD, 1L);
-    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers.get());
-    curl_easy_setopt(curl, CURLOPT_READFUNCTION, &WebDAVClient::read_from_bytes);
-    curl_easy_setopt(curl, CURLOPT_READDATA, &source);
-    curl_easy_setopt(curl, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(content.value().size()));
-    curl_easy_setopt(curl, CURLOPT_BUFFERSIZE, 1000000L);
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &WebDAVClient::append_to_reply_buffer);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
+    libcurl().curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+    libcurl().curl_easy_setopt(curl, CURLOPT_UPLOAD, 1L);
+    libcurl().curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers.get());
+    libcurl().curl_easy_setopt(curl, CURLOPT_READFUNCTION, &WebDAVClient::read_from_bytes);
+    libcurl().curl_easy_setopt(curl, CURLOPT_READDATA, &source);
+    libcurl().curl_easy_setopt(curl, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(content.value().size()));
+    libcurl().curl_easy_setopt(curl, CURLOPT_BUFFERSIZE, 1000000L);
+    libcurl().curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &WebDAVClient::append_to_reply_buffer);
+    libcurl().curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
   }
   return perform_request(sink);
 }

@@ -2,11 +2,11 @@
 
 #include <memory>
 
-#include <curl/curl.h>
 #include <pugixml.hpp>
 
 #include "base/logging/Logging.h"
 #include "cloud/storage/VNError_NetworkError.h"
+#include "cloud/webdav/CurlLibrary.h"
 
 namespace {
 
@@ -20,9 +20,9 @@ struct UrlOrigin {
 
 std::string url_part(CURLU* url, CURLUPart part, unsigned flags) {
   char* text = nullptr;
-  if (curl_url_get(url, part, &text, flags) != CURLUE_OK || !text) return std::string();
+  if (libcurl().curl_url_get(url, part, &text, flags) != CURLUE_OK || !text) return std::string();
   std::string out(text);
-  curl_free(text);
+  libcurl().curl_free(text);
   return out;
 }
 
@@ -35,8 +35,8 @@ std::string lower_ascii(std::string text) {
 // False when text is no absolute http(s) URL. Dot segments are kept, so that
 // an href with ".." is seen and refused rather than resolved.
 bool parse_origin(const std::string& text, UrlOrigin* origin) {
-  std::unique_ptr<CURLU, void (*)(CURLU*)> url(curl_url(), curl_url_cleanup);
-  if (!url || curl_url_set(url.get(), CURLUPART_URL, text.c_str(), CURLU_PATH_AS_IS) != CURLUE_OK) return false;
+  std::unique_ptr<CURLU, void (*)(CURLU*)> url(libcurl().curl_url(), libcurl().curl_url_cleanup);
+  if (!url || libcurl().curl_url_set(url.get(), CURLUPART_URL, text.c_str(), CURLU_PATH_AS_IS) != CURLUE_OK) return false;
   origin->scheme = lower_ascii(url_part(url.get(), CURLUPART_SCHEME, 0));
   origin->host = lower_ascii(url_part(url.get(), CURLUPART_HOST, 0));
   origin->port = url_part(url.get(), CURLUPART_PORT, CURLU_DEFAULT_PORT);
@@ -97,13 +97,13 @@ VNResult<std::vector<std::string>> WebDAVMultistatus::read_names(const char* dat
       continue;
     }
     int decoded_size = 0;
-    char* decoded = curl_easy_unescape(nullptr, encoded.data(), static_cast<int>(encoded.size()), &decoded_size);
+    char* decoded = libcurl().curl_easy_unescape(nullptr, encoded.data(), static_cast<int>(encoded.size()), &decoded_size);
     if (!decoded) {
       log_skipped(folder, href, "cannot decode");
       continue;
     }
     const std::string text(decoded, static_cast<size_t>(decoded_size));
-    curl_free(decoded);
+    libcurl().curl_free(decoded);
     if (text.find('\0') != std::string::npos) {
       log_skipped(folder, href, "NUL in name");
       continue;

@@ -1,6 +1,6 @@
 #include "cloud/webdav/WebDAVPath.h"
 
-#include <curl/curl.h>
+#include "cloud/webdav/CurlLibrary.h"
 
 const std::string WebDAVPath::kSeparator = "/";
 
@@ -68,9 +68,9 @@ std::vector<std::string> split_by_separators(const std::string& text, const std:
 }
 
 std::string escape_segment(CURL* handle, const std::string& segment) {
-  char* escaped = curl_easy_escape(handle, segment.data(), static_cast<int>(segment.size()));
+  char* escaped = libcurl().curl_easy_escape(handle, segment.data(), static_cast<int>(segment.size()));
   if (!escaped) return std::string();
   std::string out(escaped);
-  curl_free(escaped);
+  libcurl().curl_free(escaped);
   return out;
 }

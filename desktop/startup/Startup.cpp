@@ -25,6 +25,7 @@
 #include "cloud/sync/SyncerInterfaces.h"
 #include "cloud/imagesync/ImageSyncer.h"
 #include "cloud/twoway/TwoWaySyncer.h"
+#include "cloud/webdav/CurlLibrary.h"
 #include "desktop/camera/CameraBackends.h"
 #include "desktop/cloud/RemoteStorageFactory_Qt.h"
 #include "desktop/graphics/FontProvider_Qt.h"
@@ -159,6 +160,8 @@ VNErrorPtr init_singletons2() {
   SyncStateDatabase::init();
   // From here on the sync tasks' servers are read with their backends.
   RemoteStorageFactory::set_instance(&RemoteStorageFactory_Qt::get_static_instance());
+  // Opened here rather than at the first WebDAV request, as a linked libcurl would have been.
+  (void)CurlLibrary::get();
   set_two_way_syncer(TwoWaySyncer::get_instance());
   set_image_syncer(ImageSyncer::get_instance());
 

@@ -4,18 +4,11 @@
 #include <cstdio>
 #include <cstring>
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/channel_layout.h>
-#include <libavutil/mem.h>
-#include <libswresample/swresample.h>
-}
-
 #include "base/core/CrashLog.h"
 #include "media/audio/FfmpegLog.h"
 #include "base/i18n/TranslationPool.h"
 #include "media/audio/VNError_AudioDecoder_avcodec.h"
+#include "media/ffmpeg/FfmpegLibrary.h"
 
 namespace {
 
@@ -30,18 +23,18 @@ VNErrorPtr decoder_library_error(int code) { return decoder_error(ffmpeg_error_t
 }  // namespace
 
 AudioDecoder_avcodec::~AudioDecoder_avcodec() {
-  swr_free(&converter_);
-  av_frame_free(&frame_);
-  av_packet_free(&packet_);
-  avcodec_free_context(&decoder_context_);
+  ffmpeg().swr_free(&converter_);
+  ffmpeg().av_frame_free(&frame_);
+  ffmpeg().av_packet_free(&packet_);
+  ffmpeg().avcodec_free_context(&decoder_context_);
   if (demuxer_) {
     // Our own input context is freed below, not by the demuxer.
     demuxer_->pb = nullptr;
-    avformat_close_input(&demuxer_);
+    ffmpeg().avformat_close_input(&demuxer_);
   }
   if (io_) {
-    av_freep(&io_->buffer);
-    avio_context_free(&io_);
+    ffmpeg().av_freep(&io_->buffer);
+    ffmpeg().avio_context_free(&io_);
   }
   if (file_.is_open()) file_.close();
 }
@@ -63,25 +56,25 @@ VNResult<void> AudioDecoder_avcodec::open(const std::string& path) {
   file_size_known_ = false;
   file_.open(path, std::ios::binary);
   if (!file_.is_open()) return decoder_error("cannot open file " + path);
-  demuxer_ = avformat_alloc_context();
+  demuxer_ = ffmpeg().avformat_alloc_context();
   if (!demuxer_) return decoder_error("cannot allocate format context");
-  auto* buffer = static_cast<unsigned char*>(av_malloc(kInputBufferSize));
+  auto* buffer = static_cast<unsigned char*>(ffmpeg().av_malloc(kInputBufferSize));
   if (!buffer) {
     std::puts("Couldn't allocate I/O buffer");
     return decoder_error("cannot allocate io buffer");
   }
-  io_ = avio_alloc_context(buffer, kInputBufferSize, 0, this, &AudioDecoder_avcodec::read_from_input, nullptr,
+  io_ = ffmpeg().avio_alloc_context(buffer, kInputBufferSize, 0, this, &AudioDecoder_avcodec::read_from_input, nullptr,
                            &AudioDecoder_avcodec::seek_in_input);
   if (!io_) {
-    av_free(buffer);
+    ffmpeg().av_free(buffer);
     return decoder_error("cannot allocate io buffer");
   }
   demuxer_->pb = io_;
   demuxer_->flags |= AVFMT_FLAG_CUSTOM_IO;
-  int rc = avformat_open_input(&demuxer_, "arbitrarytext", nullptr, nullptr);
+  int rc = ffmpeg().avformat_open_input(&demuxer_, "arbitrarytext", nullptr, nullptr);
   // A failed open frees the demuxer context itself.
   if (rc < 0) return decoder_library_error(rc);
-  rc = avformat_find_stream_info(demuxer_, nullptr);
+  rc = ffmpeg().avformat_find_stream_info(demuxer_, nullptr);
   if (rc < 0) return decoder_library_error(rc);
   for (unsigned i = 0; i < demuxer_->nb_streams; ++i) {
     if (demuxer_->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_AUDIO) {
@@ -92,46 +85,46 @@ VNResult<void> AudioDecoder_avcodec::open(const std::string& path) {
   if (!stream_) return decoder_error(translate("AudioDecoder_avcodec:no-audio-stream-found"));
   // The position of a playback is samples divided by this rate.
   if (stream_->codecpar->sample_rate <= 0) return decoder_error("invalid sample rate");
-  decoder_ = avcodec_find_decoder(stream_->codecpar->codec_id);
+  decoder_ = ffmpeg().avcodec_find_decoder(stream_->codecpar->codec_id);
   if (!decoder_) return decoder_error(translate("AudioDecoder_avcodec:unsupported-audio-codec"));
-  decoder_context_ = avcodec_alloc_context3(decoder_);
+  decoder_context_ = ffmpeg().avcodec_alloc_context3(decoder_);
   if (!decoder_context_) return decoder_error("cannot allocate codec context");
   // The stream's parameters, so that codecs without extradata (raw PCM and the
   // like) learn their format, rate and layout.
-  rc = avcodec_parameters_to_context(decoder_context_, stream_->codecpar);
+  rc = ffmpeg().avcodec_parameters_to_context(decoder_context_, stream_->codecpar);
   if (rc < 0) return decoder_library_error(rc);
-  rc = avcodec_open2(decoder_context_, decoder_, nullptr);
+  rc = ffmpeg().avcodec_open2(decoder_context_, decoder_, nullptr);
   if (rc < 0) return decoder_library_error(rc);
-  packet_ = av_packet_alloc();
-  frame_ = av_frame_alloc();
+  packet_ = ffmpeg().av_packet_alloc();
+  frame_ = ffmpeg().av_frame_alloc();
   if (!packet_ || !frame_) return decoder_error("cannot allocate frame");
   return {};
 }
 
 VNResult<std::vector<int16_t>> AudioDecoder_avcodec::decode_next() {
-  if (!decoder_context_ || !avcodec_is_open(decoder_context_) || !packet_ || !frame_)
+  if (!decoder_context_ || !ffmpeg().avcodec_is_open(decoder_context_) || !packet_ || !frame_)
     return decoder_error("decoder not open");
   while (true) {
-    int rc = avcodec_receive_frame(decoder_context_, frame_);
+    int rc = ffmpeg().avcodec_receive_frame(decoder_context_, frame_);
     if (rc >= 0) return convert_frame();
     if (rc == AVERROR_EOF) return std::vector<int16_t>{};
     if (rc != AVERROR(EAGAIN)) return decoder_library_error(rc);
     if (input_ended_) return std::vector<int16_t>{};
-    rc = av_read_frame(demuxer_, packet_);
+    rc = ffmpeg().av_read_frame(demuxer_, packet_);
     if (rc == AVERROR_EOF) {
       // The decoder may still hold frames: ask for them before the end.
       input_ended_ = true;
-      rc = avcodec_send_packet(decoder_context_, nullptr);
+      rc = ffmpeg().avcodec_send_packet(decoder_context_, nullptr);
       if (rc < 0 && rc != AVERROR_EOF) return decoder_library_error(rc);
       continue;
     }
     if (rc < 0) return decoder_library_error(rc);
     if (packet_->stream_index != stream_->index) {
-      av_packet_unref(packet_);
+      ffmpeg().av_packet_unref(packet_);
       continue;
     }
-    rc = avcodec_send_packet(decoder_context_, packet_);
-    av_packet_unref(packet_);
+    rc = ffmpeg().avcodec_send_packet(decoder_context_, packet_);
+    ffmpeg().av_packet_unref(packet_);
     if (rc < 0) return decoder_library_error(rc);
   }
 }
@@ -142,21 +135,21 @@ VNResult<std::vector<int16_t>> AudioDecoder_avcodec::convert_frame() {
   const uint64_t mask = layout.order == AV_CHANNEL_ORDER_NATIVE ? layout.u.mask : 0;
   if (!converter_ || converter_format_ != frame_->format || converter_rate_ != rate ||
       converter_channels_ != layout.nb_channels || converter_layout_mask_ != mask) {
-    swr_free(&converter_);
+    ffmpeg().swr_free(&converter_);
     AVChannelLayout in_layout{};
-    if (layout.nb_channels > 0 && av_channel_layout_check(&layout)) {
-      av_channel_layout_copy(&in_layout, &layout);
+    if (layout.nb_channels > 0 && ffmpeg().av_channel_layout_check(&layout)) {
+      ffmpeg().av_channel_layout_copy(&in_layout, &layout);
     } else {
-      av_channel_layout_default(&in_layout, layout.nb_channels > 0 ? layout.nb_channels : 1);
+      ffmpeg().av_channel_layout_default(&in_layout, layout.nb_channels > 0 ? layout.nb_channels : 1);
     }
     AVChannelLayout mono = AV_CHANNEL_LAYOUT_MONO;
-    int rc = swr_alloc_set_opts2(&converter_, &mono, AV_SAMPLE_FMT_FLT, rate, &in_layout,
+    int rc = ffmpeg().swr_alloc_set_opts2(&converter_, &mono, AV_SAMPLE_FMT_FLT, rate, &in_layout,
                                  static_cast<AVSampleFormat>(frame_->format), rate, 0, nullptr);
-    av_channel_layout_uninit(&in_layout);
-    if (rc >= 0) rc = swr_init(converter_);
+    ffmpeg().av_channel_layout_uninit(&in_layout);
+    if (rc >= 0) rc = ffmpeg().swr_init(converter_);
     if (rc < 0) {
-      swr_free(&converter_);
-      av_frame_unref(frame_);
+      ffmpeg().swr_free(&converter_);
+      ffmpeg().av_frame_unref(frame_);
       return decoder_library_error(rc);
     }
     converter_format_ = frame_->format;
@@ -164,13 +157,13 @@ VNResult<std::vector<int16_t>> AudioDecoder_avcodec::convert_frame() {
     converter_channels_ = layout.nb_channels;
     converter_layout_mask_ = mask;
   }
-  const int capacity = swr_get_out_samples(converter_, frame_->nb_samples);
+  const int capacity = ffmpeg().swr_get_out_samples(converter_, frame_->nb_samples);
   mono_.resize(static_cast<size_t>(capacity > 0 ? capacity : 0));
   auto* out = reinterpret_cast<uint8_t*>(mono_.data());
-  const int got = capacity > 0 ? swr_convert(converter_, &out, capacity,
+  const int got = capacity > 0 ? ffmpeg().swr_convert(converter_, &out, capacity,
                                              const_cast<const uint8_t**>(frame_->extended_data), frame_->nb_samples)
                                : 0;
-  av_frame_unref(frame_);
+  ffmpeg().av_frame_unref(frame_);
   if (got < 0) return decoder_library_error(got);
   std::vector<int16_t> samples(static_cast<size_t>(got));
   for (int i = 0; i < got; ++i) samples[static_cast<size_t>(i)] = sample_from_float(mono_[static_cast<size_t>(i)]);

@@ -2,18 +2,12 @@
 
 #include <cstring>
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/channel_layout.h>
-#include <libavutil/mem.h>
-}
-
 #include "base/core/CrashLog.h"
 #include "media/audio/FfmpegLog.h"
 #include "base/core/Path.h"
 #include "base/files/FileIO.h"
 #include "media/audio/VNError_AudioWriter_M4A.h"
+#include "media/ffmpeg/FfmpegLibrary.h"
 
 namespace {
 
@@ -25,11 +19,11 @@ VNErrorPtr writer_error(const std::string& detail) { return std::make_shared<VNE
 VNErrorPtr library_error(int code) { return writer_error(ffmpeg_error_text(code)); }
 
 struct PacketAndFrame {
-  AVPacket* packet = av_packet_alloc();
-  AVFrame* frame = av_frame_alloc();
+  AVPacket* packet = ffmpeg().av_packet_alloc();
+  AVFrame* frame = ffmpeg().av_frame_alloc();
   ~PacketAndFrame() {
-    av_packet_free(&packet);
-    av_frame_free(&frame);
+    ffmpeg().av_packet_free(&packet);
+    ffmpeg().av_frame_free(&frame);
   }
 };
 
@@ -43,41 +37,41 @@ void AudioWriter_M4A::set_output_path(const std::string& path) {
 }
 
 VNResult<void> AudioWriter_M4A::open() {
-  container_ = avformat_alloc_context();
+  container_ = ffmpeg().avformat_alloc_context();
   if (!container_) return writer_error("alloc avformat context failed");
-  if (has_output_path_) container_->url = av_strdup(output_path_.c_str());
-  const AVOutputFormat* format = av_guess_format("ipod", "record.m4a", nullptr);
+  if (has_output_path_) container_->url = ffmpeg().av_strdup(output_path_.c_str());
+  const AVOutputFormat* format = ffmpeg().av_guess_format("ipod", "record.m4a", nullptr);
   if (!format) return writer_error("set m4a format failed");
   container_->oformat = format;
-  encoder_ = avcodec_find_encoder(AV_CODEC_ID_AAC);
+  encoder_ = ffmpeg().avcodec_find_encoder(AV_CODEC_ID_AAC);
   if (!encoder_) return writer_error("AAC codec not found");
-  encoder_context_ = avcodec_alloc_context3(encoder_);
+  encoder_context_ = ffmpeg().avcodec_alloc_context3(encoder_);
   if (!encoder_context_) return writer_error("alloc codec context failed");
   encoder_context_->sample_fmt = AV_SAMPLE_FMT_FLTP;
   encoder_context_->bit_rate = bit_rate;
   // Frames are stamped in samples, so the encoder counts in samples too;
   // any other base makes its packet durations and start delay wrong.
   encoder_context_->time_base = AVRational{1, sample_rate_};
-  av_channel_layout_default(&encoder_context_->ch_layout, channel_count_ == 1 ? 1 : 2);
+  ffmpeg().av_channel_layout_default(&encoder_context_->ch_layout, channel_count_ == 1 ? 1 : 2);
   encoder_context_->sample_rate = sample_rate_;
   if (format->flags & AVFMT_GLOBALHEADER) encoder_context_->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-  int rc = avcodec_open2(encoder_context_, encoder_, nullptr);
+  int rc = ffmpeg().avcodec_open2(encoder_context_, encoder_, nullptr);
   if (rc < 0) return library_error(rc);
-  stream_ = avformat_new_stream(container_, nullptr);
+  stream_ = ffmpeg().avformat_new_stream(container_, nullptr);
   if (!stream_) return writer_error("new stream failed");
   stream_->time_base = AVRational{1, sample_rate_};
-  rc = avcodec_parameters_from_context(stream_->codecpar, encoder_context_);
+  rc = ffmpeg().avcodec_parameters_from_context(stream_->codecpar, encoder_context_);
   if (rc < 0) return library_error(rc);
-  auto* buffer = static_cast<unsigned char*>(av_malloc(kIoBufferSize));
+  auto* buffer = static_cast<unsigned char*>(ffmpeg().av_malloc(kIoBufferSize));
   if (!buffer) return writer_error("alloc output buffer failed");
-  io_ = avio_alloc_context(buffer, kIoBufferSize, 1, this, nullptr, &AudioWriter_M4A::write_to_output,
+  io_ = ffmpeg().avio_alloc_context(buffer, kIoBufferSize, 1, this, nullptr, &AudioWriter_M4A::write_to_output,
                            &AudioWriter_M4A::seek_in_output);
   if (!io_) {
-    av_free(buffer);
+    ffmpeg().av_free(buffer);
     return writer_error("alloc output context failed");
   }
   container_->pb = io_;
-  rc = avformat_write_header(container_, nullptr);
+  rc = ffmpeg().avformat_write_header(container_, nullptr);
   if (rc < 0) return library_error(rc);
   opened_ = true;
   samples_sent_ = 0;
@@ -97,8 +91,8 @@ VNResult<void> AudioWriter_M4A::write_packet(AVPacket* packet) {
   packet->flags |= AV_PKT_FLAG_KEY;
   packet->stream_index = stream_->index;
   // The muxer reads stamps in the stream's base, which it may have changed.
-  av_packet_rescale_ts(packet, encoder_context_->time_base, stream_->time_base);
-  const int rc = av_interleaved_write_frame(container_, packet);
+  ffmpeg().av_packet_rescale_ts(packet, encoder_context_->time_base, stream_->time_base);
+  const int rc = ffmpeg().av_interleaved_write_frame(container_, packet);
   if (rc < 0) return library_error(rc);
   return {};
 }
@@ -116,25 +110,26 @@ VNResult<void> AudioWriter_M4A::encode_pending() {
   size_t consumed = 0;
   VNResult<void> result;
   while (pending_.size() - consumed >= static_cast<size_t>(frame_size)) {
-    av_frame_unref(pf.frame);
+    ffmpeg().av_frame_unref(pf.frame);
     pf.frame->nb_samples = frame_size;
     pf.frame->format = encoder_context_->sample_fmt;
-    av_channel_layout_copy(&pf.frame->ch_layout, &encoder_context_->ch_layout);
+    ffmpeg().av_channel_layout_copy(&pf.frame->ch_layout, &encoder_context_->ch_layout);
     pf.frame->pts = samples_sent_;
     const int channels = encoder_context_->ch_layout.nb_channels;
-    const int buffer_size = av_samples_get_buffer_size(nullptr, channels, frame_size, encoder_context_->sample_fmt, 1);
+    const int buffer_size =
+        ffmpeg().av_samples_get_buffer_size(nullptr, channels, frame_size, encoder_context_->sample_fmt, 1);
     // Every channel plane reads the same mono samples.
     floats.assign(static_cast<size_t>(buffer_size) / sizeof(float), 0.0f);
     for (int c = 0; c < channels; ++c)
       for (int i = 0; i < frame_size; ++i)
         floats[static_cast<size_t>(c * frame_size + i)] = pending_[consumed + static_cast<size_t>(i)] * (1.0f / 32768.0f);
-    int rc = avcodec_fill_audio_frame(pf.frame, channels, encoder_context_->sample_fmt,
+    int rc = ffmpeg().avcodec_fill_audio_frame(pf.frame, channels, encoder_context_->sample_fmt,
                                       reinterpret_cast<const uint8_t*>(floats.data()), buffer_size, 1);
     if (rc < 0) {
       result = library_error(rc);
       break;
     }
-    rc = avcodec_send_frame(encoder_context_, pf.frame);
+    rc = ffmpeg().avcodec_send_frame(encoder_context_, pf.frame);
     if (rc < 0) {
       result = library_error(rc);
       break;
@@ -143,7 +138,7 @@ VNResult<void> AudioWriter_M4A::encode_pending() {
     consumed += static_cast<size_t>(frame_size);
     bool ended = false;
     while (true) {
-      rc = avcodec_receive_packet(encoder_context_, pf.packet);
+      rc = ffmpeg().avcodec_receive_packet(encoder_context_, pf.packet);
       if (rc == AVERROR_EOF) {
         ended = true;
         break;
@@ -163,11 +158,11 @@ VNResult<void> AudioWriter_M4A::encode_pending() {
 }
 
 VNResult<void> AudioWriter_M4A::drain_encoder() {
-  AVPacket* packet = av_packet_alloc();
+  AVPacket* packet = ffmpeg().av_packet_alloc();
   if (!packet) return writer_error("alloc packet failed");
   VNResult<void> result;
   while (true) {
-    const int rc = avcodec_receive_packet(encoder_context_, packet);
+    const int rc = ffmpeg().avcodec_receive_packet(encoder_context_, packet);
     if (rc == AVERROR_EOF) break;
     if (rc < 0) {
       result = library_error(rc);
@@ -176,25 +171,25 @@ VNResult<void> AudioWriter_M4A::drain_encoder() {
     result = write_packet(packet);
     if (!result.ok()) break;
   }
-  av_packet_free(&packet);
+  ffmpeg().av_packet_free(&packet);
   return result;
 }
 
 void AudioWriter_M4A::release() {
   encoder_ = nullptr;
-  avcodec_free_context(&encoder_context_);
+  ffmpeg().avcodec_free_context(&encoder_context_);
   if (container_) {
     // The trailer is only written over a header that was written.
-    if (opened_) av_write_trailer(container_);
+    if (opened_) ffmpeg().av_write_trailer(container_);
     container_->pb = nullptr;
-    avformat_free_context(container_);
+    ffmpeg().avformat_free_context(container_);
     container_ = nullptr;
   }
   stream_ = nullptr;
   opened_ = false;
   if (io_) {
-    av_free(io_->buffer);
-    avio_context_free(&io_);
+    ffmpeg().av_free(io_->buffer);
+    ffmpeg().avio_context_free(&io_);
   }
 }
 
@@ -204,7 +199,7 @@ VNResult<void> AudioWriter_M4A::finish() {
     release();
     return {};
   }
-  const int rc = avcodec_send_frame(encoder_context_, nullptr);
+  const int rc = ffmpeg().avcodec_send_frame(encoder_context_, nullptr);
   if (rc < 0) return library_error(rc);
   VNResult<void> result = drain_encoder();
   pending_.clear();

@@ -4,12 +4,9 @@
 #include <cstdio>
 #include <cstring>
 
-extern "C" {
-#include <libswscale/swscale.h>
-}
-
 #include "media/camera/CameraJpegDecoder.h"
 #include "media/image/BitmapImage.h"
+#include "media/ffmpeg/FfmpegLibrary.h"
 
 namespace {
 
@@ -27,7 +24,7 @@ bool frame_fits_yuyv(const CameraFrame& frame) {
 
 CameraFrameConverter::CameraFrameConverter(uint64_t max_pixels) : max_pixels_(max_pixels) {}
 
-CameraFrameConverter::~CameraFrameConverter() { sws_freeContext(scaler_); }
+CameraFrameConverter::~CameraFrameConverter() { ffmpeg().sws_freeContext(scaler_); }
 
 std::shared_ptr<BitmapImage> CameraFrameConverter::convert(const CameraFrame& frame) {
   if (frame.width <= 0 || frame.height <= 0 || !frame.data) return nullptr;
@@ -65,8 +62,8 @@ std::shared_ptr<BitmapImage> CameraFrameConverter::take_picture(int32_t width, i
 }
 
 bool CameraFrameConverter::convert_yuyv(const CameraFrame& frame, BitmapImage& picture) {
-  scaler_ = sws_getCachedContext(scaler_, frame.width, frame.height, AV_PIX_FMT_YUYV422, frame.width, frame.height,
-                                 AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr, nullptr);
+  scaler_ = ffmpeg().sws_getCachedContext(scaler_, frame.width, frame.height, AV_PIX_FMT_YUYV422, frame.width,
+                                          frame.height, AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr, nullptr);
   if (!scaler_) {
     std::fputs("cannot allocate SWS context\n", stderr);
     return false;
@@ -75,6 +72,6 @@ bool CameraFrameConverter::convert_yuyv(const CameraFrame& frame, BitmapImage& p
   const int source_stride[4] = {frame.bytes_per_line, 0, 0, 0};
   uint8_t* target[4] = {picture.data, nullptr, nullptr, nullptr};
   const int target_stride[4] = {picture.bytes_per_row, 0, 0, 0};
-  return sws_scale(scaler_, source, source_stride, 0, frame.height, target, target_stride) == frame.height;
+  return ffmpeg().sws_scale(scaler_, source, source_stride, 0, frame.height, target, target_stride) == frame.height;
 }
 

@@ -1,12 +1,11 @@
 #include "cloud/support/WebDAVTestCase.h"
 
-#include <curl/curl.h>
-
 #include <QByteArray>
 #include <chrono>
 #include <thread>
 
 #include "base/core/StringUtils.h"
+#include "cloud/webdav/CurlLibrary.h"
 #include "library/support/FilesContaining.h"
 #include "support/FsScratch.h"
 
@@ -21,10 +20,10 @@ void WebDAVTestCase::SetUp() {
 // The forms in which a password could leak: as it is, URL-escaped, and inside a Basic credential.
 static std::vector<std::string> password_forms(const std::string& user, const std::string& password) {
   std::vector<std::string> forms{password};
-  char* escaped = curl_easy_escape(nullptr, password.data(), static_cast<int>(password.size()));
+  char* escaped = libcurl().curl_easy_escape(nullptr, password.data(), static_cast<int>(password.size()));
   if (escaped) {
     forms.emplace_back(escaped);
-    curl_free(escaped);
+    libcurl().curl_free(escaped);
   }
   forms.push_back(QByteArray::fromStdString(user + ":" + password).toBase64().toStdString());
   return forms;
