@@ -15,10 +15,12 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "cloud/webdav/CurlLibrary.h"
 #include "desktop/dialogs/Dialog_ShowLicenses.h"
 #include "desktop/dialogs/OpenSourceComponents.h"
 #include "desktop/support/EnglishTexts.h"
 #include "desktop/support/ModalAnswerer.h"
+#include "media/ffmpeg/FfmpegLibrary.h"
 #include "support/SourceTree.h"
 #include "support/TestTime.h"
 
@@ -34,7 +36,23 @@ std::set<std::string> shown_names() {
   return names;
 }
 
-// The shared libraries the built program names in its dynamic section.
+// The libraries the program opens at run time instead of linking them, as
+// they are mapped into this process once opened the program's way.
+std::vector<std::string> opened_libraries() {
+  (void)FfmpegLibrary::get();
+  (void)CurlLibrary::get();
+  std::set<std::string> names;
+  std::ifstream maps("/proc/self/maps");
+  for (std::string line; std::getline(maps, line);) {
+    const std::string name = line.substr(line.find_last_of('/') + 1);
+    if (name.rfind("libav", 0) == 0 || name.rfind("libsw", 0) == 0 || name.rfind("libcurl", 0) == 0)
+      names.insert(name);
+  }
+  return {names.begin(), names.end()};
+}
+
+// The shared libraries the built program names in its dynamic section, and
+// those it opens at run time.
 std::vector<std::string> linked_libraries() {
   QProcess readelf;
   readelf.start(QStringLiteral("readelf"),
@@ -46,6 +64,7 @@ std::vector<std::string> linked_libraries() {
     const int open = line.indexOf('['), close = line.indexOf(']');
     if (open >= 0 && close > open) out.push_back(line.mid(open + 1, close - open - 1).toStdString());
   }
+  for (const std::string& name : opened_libraries()) out.push_back(name);
   return out;
 }
 
