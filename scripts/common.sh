@@ -27,6 +27,16 @@ vindral_jobs() {
   if [ -n "${VINDRAL_JOBS:-}" ]; then echo "$VINDRAL_JOBS"; else nproc 2>/dev/null || echo 2; fi
 }
 
+# vindral_test_jobs: the test programs run at once. On a machine of up to
+# four cores half as many again as it has: the programs spend much of their
+# time waiting for windows, servers and other threads, which on a larger
+# machine the other cores cover. VINDRAL_JOBS wins here too.
+vindral_test_jobs() {
+  local cores
+  cores="$(vindral_jobs)"
+  if [ -z "${VINDRAL_JOBS:-}" ] && [ "$cores" -le 4 ]; then echo $((cores + (cores + 1) / 2)); else echo "$cores"; fi
+}
+
 # ccache lives in a fixed directory so that repeated builds on one machine
 # (CI included) only rebuild what changed.
 vindral_ccache_env() {
@@ -80,13 +90,14 @@ for test in json.load(sys.stdin).get("tests", []):
 }
 
 # vindral_tsan_configure TSAN_DIR: the ThreadSanitizer build directory,
-# compiled with clang, line tables only in the program's code; it holds only what the thread tests
+# compiled with clang, the program's code at -O1 with line tables, the
+# tests' own at -O0 without debug information; it holds only what the thread tests
 # need (the fuzz targets are built with AddressSanitizer in the main build).
 vindral_tsan_configure() {
   vindral_configure "$1" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
     -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_FLAGS_DEBUG="-O1 -gline-tables-only" \
     -DCMAKE_CXX_FLAGS_DEBUG="-O1 -gline-tables-only" \
-    -DVINDRAL_TSAN=ON -DVINDRAL_BENCH=OFF -DVINDRAL_FUZZ=OFF -DVINDRAL_TEST_DEBUG_INFO=OFF \
+    -DVINDRAL_TSAN=ON -DVINDRAL_BENCH=OFF -DVINDRAL_FUZZ=OFF -DVINDRAL_TEST_COMPILE_OPTIONS="-g0;-O0" \
     -DVINDRAL_TEST_TIMEOUT="$(vindral_test_timeout "$(vindral_test_time_factor tsan)")"
 }
 
