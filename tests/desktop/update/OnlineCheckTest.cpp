@@ -217,8 +217,9 @@ TEST_P(VersionCheckStep, EndsWithinItsBounds) {
   EXPECT_EQ(kind_of(result.error), c.outcome) << (result.error ? result.error->get_message() : "");
   EXPECT_EQ(result.is_warning, c.warning);
   EXPECT_EQ(current_update_info() != nullptr, c.outcome == "success" && c.mode);
-  // A completion after the deadline writes only into what the step left behind.
-  spin_until([] { return false; }, c.timeout_ms + 500);
+  // A completion after the deadline writes only into what the step left
+  // behind. Only a stalled server can still answer after the step ended.
+  if (c.mode && std::string(c.mode) == "stall") spin_until([] { return false; }, c.timeout_ms + 500);
 }
 
 INSTANTIATE_TEST_SUITE_P(
