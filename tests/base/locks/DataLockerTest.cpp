@@ -196,7 +196,11 @@ TEST(VNLockText, ConflictText) {
 }
 
 // Threads contending for one entry: never two writers, never a writer with a
-// reader, whatever the interleaving.
+// reader, whatever the interleaving. A writer gives up its core while it
+// holds the lock, so that others try to enter then; readers do not, since
+// on a busy machine a reader put aside while holding its lock refused every
+// write for as long (no write was granted in a run on two loaded cores), and
+// a refused write is tried again a while.
 TEST(DataLockerThreads, ExclusionHoldsUnderContention) {
   DataLocker locker;
   std::atomic<int> readers{0}, writers{0}, violations{0}, granted_writes{0}, granted_reads{0};
@@ -206,7 +210,12 @@ TEST(DataLockerThreads, ExclusionHoldsUnderContention) {
     for (int i = 0; i < 2000; ++i) {
       const bool write = (i + id) % 3 == 0;
       const char* path = (i % 2) ? "lib/A/img" : "lib/A";
-      auto l = locker.lock(Path(path), write ? LockMode::Exclusive : LockMode::Shared, i % 2 == 0, "w");
+      const LockMode mode = write ? LockMode::Exclusive : LockMode::Shared;
+      auto l = locker.lock(Path(path), mode, i % 2 == 0, "w");
+      for (int attempt = 0; write && !l->is_held() && attempt < 1000; ++attempt) {
+        std::this_thread::yield();
+        l = locker.lock(Path(path), mode, i % 2 == 0, "w");
+      }
       if (!l->is_held()) continue;
       // Every lock here overlaps every other (the folder lock is recursive).
       if (write) {
@@ -218,7 +227,6 @@ TEST(DataLockerThreads, ExclusionHoldsUnderContention) {
         ++granted_reads;
         readers.fetch_add(1);
         if (writers.load() != 0) ++violations;
-        std::this_thread::yield();
         readers.fetch_sub(1);
       }
       if (i % 4 == 0) l->release();  // half by release, half by dropping
