@@ -72,9 +72,10 @@ class ExportRenderJob {
 
  private:
   VNErrorPtr store(const std::vector<uint8_t>& bytes, const RenderSpec& spec);
-  // The GL part of render: surface, context, the size check, the task's draw.
+  // The GL part of render: surface, context, the size check, the task's
+  // draw; name is the bundle's title for errors.
   VNErrorPtr render_with_gl(RenderingTask_DataBundle_UnsavedAnnotatedImage& task,
-                            const std::shared_ptr<OpenGLBackend>& backend,
+                            const std::shared_ptr<OpenGLBackend>& backend, const std::string& name,
                             const std::function<VNErrorPtr()>& too_large);
 
   std::shared_ptr<DataBundle> bundle_;
