@@ -45,7 +45,8 @@ class ExportRenderJob {
   // pixels without any GL work (the same pixels a draw would give); one
   // with only elements over it draws just the window they cover and pastes
   // it into the decoded photo (a full draw's pixels, a level apart here and
-  // there where the moved viewport rounds an edge differently).
+  // there where the moved viewport rounds an edge differently). When GL
+  // surely draws, the bundle opens beside the making of the context.
   VNResult<std::vector<uint8_t>> render(const std::shared_ptr<OpenGLBackend>& backend, bool store,
                                         const std::shared_ptr<VNLock>& lock);
 
