@@ -5,10 +5,12 @@
 //   photo and encoding it again at quality 85 with libjpeg-turbo alone.
 //   Aim: ratio (ours / floor) at most 2. The split of our render (mean
 //   milliseconds per render) comes beside it: decode (the bundle opened, the
-//   photo decoded), gl_setup (surface, context, framebuffer), upload_draw
-//   (texture upload and frames), read_back, composite, encode, exif,
-//   gl_release (context and surface), and write (the store of one more render into the cache); a
-//   step that did not run is 0.
+//   photo decoded; where that runs beside the GL set-up, only the wait for
+//   it after the set-up), gl_setup (surface, context, framebuffer, the
+//   driver's resolve prepared), upload_draw (texture upload and frames),
+//   read_back, composite, encode, exif, gl_release (context and surface),
+//   and write (the store of one more render into the cache); a step that
+//   did not run is 0.
 //   The floor's decode and encode come as floor_decode_ms, floor_encode_ms.
 // - BM_AnnotatedExportRenderAgainstLibjpeg: the same with one measure drawn
 //   over the photo (the usual measuring photo), floor measured in the same
@@ -30,7 +32,15 @@
 // render makes and releases: making it (~25 ms) and LLVM loading the
 // driver's shader variants for it from Mesa's shader cache (~60 ms, the
 // largest share of the samples); the window's draw, resolve and read-back
-// take ~15 ms.
+// take ~15 ms. Most of those 60 ms were LLVM compiling the multisample
+// resolve behind the read-back (the blit's programs, which the shader cache
+// does not keep): an annotated render now opens the bundle on a thread of
+// its own while the context is made and a read-back of a few pixels makes
+// the driver compile the resolve, so the decode and that compile overlap,
+// and the JPEG encoder writes its bands on up to four threads (~12 ms
+// instead of ~35). The two threads take about as long (80-100 ms here);
+// the window's draw (~15 ms, a third of it compiling the elements' shader
+// variants), read-back (~10), encode and release follow.
 // - BM_CachedExportAgainstReadFile: ExportRenderJob::get_image_data after one
 //   stored render (it reads the cached file), against read_file of that file.
 //   Aim: ratio at most 1.1.

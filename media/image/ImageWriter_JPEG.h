@@ -13,7 +13,9 @@ class ImageWriter_JPEG : public ImageWriter {
   void set_quality(int32_t quality) override { quality_ = quality; }
   // A baseline JFIF file: Grey8 as one component, RGBA8 as RGB with alpha
   // dropped. Empty for other formats and when libjpeg refuses the image
-  // (wider or higher than 65500 pixels, say).
+  // (wider or higher than 65500 pixels, say). Pictures of some megapixels
+  // are encoded in bands of rows on several threads, with a restart marker
+  // between two bands: the bytes libjpeg writes with that restart interval.
   std::vector<uint8_t> write(const std::shared_ptr<BitmapImage>& image,
                              const std::shared_ptr<void>& context) override;
   // "jpg".

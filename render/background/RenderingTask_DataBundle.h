@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <memory>
 #include <utility>
 
@@ -35,6 +36,17 @@ class RenderingTask_DataBundle : public RenderingTask {
   std::string get_path() const override;
   // Opens, draws, reads back and finishes (see the steps in the source).
   [[nodiscard]] VNErrorPtr render(const std::shared_ptr<OpenGLBackend>& backend) override;
+  // Starts opening the bundle (its photo decoded) on a thread of its own,
+  // so that the caller can make its GL context meanwhile; the first step
+  // that needs the opened bundle waits for it and reports "decode" then.
+  // Nothing when the bundle is open or being opened.
+  void open_in_background();
+  // With the back end's context initialised: reads back a framebuffer of a
+  // few pixels with the render's samples, so that the driver has made
+  // its programs for resolving and reading back before the picture's frame
+  // (a software driver compiles them at their first use, for longer than a
+  // window of the picture takes to draw). Failures are left to the render.
+  void prepare_read_back(OpenGLBackend& backend);
   // Opens the bundle and, when the drawn picture would be the decoded photo
   // itself (nothing over it, no colour change, one file pixel per output
   // pixel), finishes with the photo's pixels and no GL work: true. False:
@@ -87,7 +99,8 @@ class RenderingTask_DataBundle : public RenderingTask {
   FrameRetry retry_;
 
  private:
-  // Opens the bundle into context_ unless it is open; the error is fail's.
+  // Opens the bundle into context_ unless it is open, or takes what the
+  // background opening made; the error is fail's.
   VNErrorPtr open_bundle();
   // The photo's decoded pixels when the frame would show exactly them; else null.
   std::shared_ptr<BitmapImage> photo_as_drawn(OpenGLBackend& backend);
@@ -99,4 +112,9 @@ class RenderingTask_DataBundle : public RenderingTask {
 
   std::unique_ptr<EditCoreContext> context_;  // the opened bundle, between the finish_* tries and render
   std::function<void(const char*)> step_listener_;
+  // The photo last found opaque, so that a photo is scanned once.
+  std::weak_ptr<BitmapImage> opaque_photo_;
+  std::unique_ptr<EditCoreContext> opened_;  // the background opening's, until it is waited for
+  // The background opening; last, so that it ends before what it fills goes.
+  std::future<VNErrorPtr> opening_;
 };

@@ -80,23 +80,68 @@ bool is_opaque(const BitmapImage& image) {
   return bytes[3] == 0xff;
 }
 
+// Opens bundle into a new rendering context, its photo decoded within budget
+// pixels (0: the preferences' budget only), into *out; the error of the opening.
+VNErrorPtr open_context(const std::shared_ptr<DataBundle>& bundle, uint32_t budget,
+                        std::unique_ptr<EditCoreContext>* out) {
+  auto context = std::make_unique<EditCoreContext>(EditCoreContext::Mode_Rendering);
+  if (std::shared_ptr<FontProvider> fonts = FontProvider::get_instance()) fonts->provide_fonts(*context);
+  VNResult<void> opened = [&] {
+    GLBackgroundImage_Native::ScopedDecodeBudget scoped(budget);
+    return context->open_data_bundle(bundle);
+  }();
+  if (!opened.ok()) return opened.get_error();
+  (void)context->load_auxiliary_textures();  // detail images only; a missing one is no failure
+  *out = std::move(context);
+  return nullptr;
+}
+
 }  // namespace
 
 VNErrorPtr RenderingTask_DataBundle::open_bundle() {
   if (context_) return nullptr;
   if (!bundle_) return fail(nullptr);
-  auto context = std::make_unique<EditCoreContext>(EditCoreContext::Mode_Rendering);
-  if (std::shared_ptr<FontProvider> fonts = FontProvider::get_instance()) fonts->provide_fonts(*context);
-  VNResult<void> opened = [&] {
-    GLBackgroundImage_Native::ScopedDecodeBudget budget(get_decode_budget());
-    return context->open_data_bundle(bundle_);
-  }();
-  if (!opened.ok()) return fail(opened.get_error());
-  (void)context->load_auxiliary_textures();  // detail images only; a missing one is no failure
+  std::unique_ptr<EditCoreContext> context;
+  if (opening_.valid()) {
+    if (VNErrorPtr error = opening_.get()) return fail(error);
+    context = std::move(opened_);
+  } else if (VNErrorPtr error = open_context(bundle_, get_decode_budget(), &context)) {
+    return fail(error);
+  }
   setup_edit_core(*context);
   context_ = std::move(context);
   step_done("decode");
   return nullptr;
+}
+
+void RenderingTask_DataBundle::open_in_background() {
+  if (context_ || opening_.valid() || !bundle_) return;
+  // The thread reads only what it is given and fills opened_ and
+  // opaque_photo_, which nothing else touches until it is waited for.
+  const int64_t width = spec_.output_width, height = spec_.output_height;
+  opening_ = std::async(std::launch::async, [this, bundle = bundle_, budget = get_decode_budget(), width, height] {
+    std::unique_ptr<EditCoreContext> context;
+    if (VNErrorPtr error = open_context(bundle, budget, &context)) return error;
+    // A photo the size of the picture may be finished from its pixels,
+    // which are scanned for transparency first: here, beside the GL set-up.
+    auto photo = std::dynamic_pointer_cast<GLBackgroundImage_Native>(context->get_background());
+    std::shared_ptr<BitmapImage> bitmap = photo ? photo->get_bitmap() : nullptr;
+    if (bitmap && bitmap->format == PixelFormat::RGBA8 && bitmap->width == width && bitmap->height == height &&
+        is_opaque(*bitmap))
+      opaque_photo_ = bitmap;
+    opened_ = std::move(context);
+    return VNErrorPtr();
+  });
+}
+
+void RenderingTask_DataBundle::prepare_read_back(OpenGLBackend& backend) {
+  // Sides that are no powers of two, like most pictures': the driver's
+  // programs differ for those.
+  constexpr int32_t kWidth = 5, kHeight = 3;
+  backend.setSamples(spec_.msaa_samples);
+  // The new framebuffer is cleared: nothing needs drawing.
+  if (backend.resize(kWidth, kHeight)) return;
+  (void)backend.readImage();
 }
 
 std::shared_ptr<BitmapImage> RenderingTask_DataBundle::photo_as_drawn(OpenGLBackend& backend) {
@@ -128,7 +173,11 @@ std::shared_ptr<BitmapImage> RenderingTask_DataBundle::photo_one_to_one(OpenGLBa
                       size.second))
     return nullptr;
   // Transparent pixels would show the clear colour through.
-  return is_opaque(*bitmap) ? bitmap : nullptr;
+  if (opaque_photo_.lock() != bitmap) {
+    if (!is_opaque(*bitmap)) return nullptr;
+    opaque_photo_ = bitmap;
+  }
+  return bitmap;
 }
 
 VNResult<bool> RenderingTask_DataBundle::finish_photo_only(OpenGLBackend& backend) {

@@ -4,6 +4,7 @@
 
 #include "base/core/Path.h"
 #include "base/files/FileIO.h"
+#include "editcore/document/VNMFile.h"
 #include "editcore/graphics/OpenGLBackend.h"
 #include "editcore/graphics/VNError_OpenGL_CannotAllocateRenderingSurface.h"
 #include "library/prefs/AppPreferences.h"
@@ -14,6 +15,19 @@
 #include "render/background/VNError_CannotRenderImage.h"
 
 namespace {
+
+// Whether a render of bundle with spec surely draws through GL: a title, a
+// size or supersampling other than the photo's own, or elements listed in
+// the annotation. Its photo then decodes while the GL context is made.
+bool draws_through_gl(DataBundle& bundle, const RenderSpec& spec) {
+  if (spec.show_title || spec.supersampling_factor != 1) return true;
+  if (bundle.get_image_size() != std::pair<int32_t, int32_t>{spec.output_width, spec.output_height}) return true;
+  const std::shared_ptr<VNMFile> file = bundle.get_vnm_file();
+  if (!file) return false;
+  const nlohmann::json& document = file->document();
+  const auto elements = document.find("elements");
+  return elements != document.end() && elements->is_array() && !elements->empty();
+}
 
 int32_t clamp_to_int32(int64_t value) {
   if (value > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
@@ -110,12 +124,17 @@ VNResult<std::vector<uint8_t>> ExportRenderJob::render(const std::shared_ptr<Ope
   {
     RenderingTask_DataBundle_UnsavedAnnotatedImage task(bundle_, spec, lock);
     task.set_step_listener(step_listener_);
-    // A photo with nothing over it at its own size is its decoded pixels: no GL.
-    VNResult<bool> photo_only = task.finish_photo_only(*backend);
-    if (!photo_only.ok())
-      failed = photo_only.get_error();
-    else if (!photo_only.value())
-      failed = render_with_gl(task, backend, too_large);
+    if (draws_through_gl(*bundle_, spec)) {
+      task.open_in_background();
+      failed = render_with_gl(task, backend, name, too_large);
+    } else {
+      // A photo with nothing over it at its own size is its decoded pixels: no GL.
+      VNResult<bool> photo_only = task.finish_photo_only(*backend);
+      if (!photo_only.ok())
+        failed = photo_only.get_error();
+      else if (!photo_only.value())
+        failed = render_with_gl(task, backend, name, too_large);
+    }
     if (!failed) bytes = std::move(task.image_data);
   }
   if (failed) return failed;
@@ -128,8 +147,7 @@ VNResult<std::vector<uint8_t>> ExportRenderJob::render(const std::shared_ptr<Ope
 
 VNErrorPtr ExportRenderJob::render_with_gl(RenderingTask_DataBundle_UnsavedAnnotatedImage& task,
                                            const std::shared_ptr<OpenGLBackend>& backend,
-                                           const std::function<VNErrorPtr()>& too_large) {
-  const std::string name = bundle_->get_title();
+                                           const std::string& name, const std::function<VNErrorPtr()>& too_large) {
   backend->createSurface();
   if (VNErrorPtr error = backend->initialize()) {
     backend->destroySurface();
@@ -142,6 +160,7 @@ VNErrorPtr ExportRenderJob::render_with_gl(RenderingTask_DataBundle_UnsavedAnnot
     backend->destroySurface();
     return too_large();
   }
+  task.prepare_read_back(*backend);
   if (step_listener_) step_listener_("gl setup");
   // Elements over a photo drawn one to one need only the window they cover.
   VNResult<bool> composited = task.finish_composited(backend);

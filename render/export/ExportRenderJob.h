@@ -45,7 +45,8 @@ class ExportRenderJob {
   // pixels without any GL work (the same pixels a draw would give); one
   // with only elements over it draws just the window they cover and pastes
   // it into the decoded photo (a full draw's pixels, a level apart here and
-  // there where the moved viewport rounds an edge differently).
+  // there where the moved viewport rounds an edge differently). When GL
+  // surely draws, the bundle opens beside the making of the context.
   VNResult<std::vector<uint8_t>> render(const std::shared_ptr<OpenGLBackend>& backend, bool store,
                                         const std::shared_ptr<VNLock>& lock);
 
@@ -72,9 +73,10 @@ class ExportRenderJob {
 
  private:
   VNErrorPtr store(const std::vector<uint8_t>& bytes, const RenderSpec& spec);
-  // The GL part of render: surface, context, the size check, the task's draw.
+  // The GL part of render: surface, context, the size check, the task's
+  // draw; name is the bundle's title for errors.
   VNErrorPtr render_with_gl(RenderingTask_DataBundle_UnsavedAnnotatedImage& task,
-                            const std::shared_ptr<OpenGLBackend>& backend,
+                            const std::shared_ptr<OpenGLBackend>& backend, const std::string& name,
                             const std::function<VNErrorPtr()>& too_large);
 
   std::shared_ptr<DataBundle> bundle_;

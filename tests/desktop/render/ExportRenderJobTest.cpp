@@ -366,6 +366,24 @@ TEST_F(ExportJob, FailedStepsAreCannotRenderImage) {
   EXPECT_NE(std::dynamic_pointer_cast<const VNError_CannotRenderImage>(r.get_error()), nullptr);
   EXPECT_EQ(failing->created, 1);
 
+  // The photo does not read: the opening's error, though the opening ran
+  // beside the GL set-up.
+  auto unreadable = make_bundle("Unreadable", 64, 48);
+  int spoilt = 0;
+  for (const auto& e : std::filesystem::directory_iterator(unreadable->get_path().to_string()))
+    if (e.path().extension() == ".jpg") {
+      fs_write_text(Path(e.path().string()), "no picture");
+      ++spoilt;
+    }
+  ASSERT_EQ(spoilt, 1);
+  ExportRenderJob broken;
+  ASSERT_TRUE(broken.prepare(unreadable, custom(2, 32, 24)).ok());
+  r = broken.render(backend, false, nullptr);
+  error = std::dynamic_pointer_cast<const VNError_CannotRenderImage>(r.get_error());
+  ASSERT_NE(error, nullptr);
+  EXPECT_EQ(error->get_name(), "Unreadable");
+  EXPECT_TRUE(has_cause(r.get_error()));
+
   // The cache folder cannot be made: a file stands in its place.
   auto blocked = make_bundle("blocked", 64, 48);
   const Path cache = blocked->get_path() / DataBundle::kCacheFolderName;

@@ -8,7 +8,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <thread>
 #include <vector>
+
+#include <jpeglib.h>
 
 #include "base/core/VNError_OutOfMemory.h"
 #include "base/files/FileErrors.h"
@@ -450,6 +453,86 @@ TEST(JpegWriter, QualityChangesTheOutput) {
   writer.set_quality(10);
   const Bytes q10 = writer.write(img, nullptr);
   EXPECT_LT(q10.size(), q80.size());
+}
+
+// The restart interval a JPEG stream declares (its DRI segment); 0 without one.
+unsigned restart_interval_of(const Bytes& jpeg) {
+  for (size_t pos = 2; pos + 4 <= jpeg.size() && jpeg[pos] == 0xFF;) {
+    const uint8_t marker = jpeg[pos + 1];
+    if (marker == 0xDA) break;
+    if (marker == 0xDD && pos + 6 <= jpeg.size()) return unsigned(jpeg[pos + 4]) << 8 | jpeg[pos + 5];
+    pos += 2 + (size_t(jpeg[pos + 2]) << 8 | jpeg[pos + 3]);
+  }
+  return 0;
+}
+
+// libjpeg alone encoding image as the writer sets it up, with a restart
+// marker every interval MCUs (0: none).
+Bytes libjpeg_encode(const BitmapImage& image, int quality, unsigned interval) {
+  jpeg_compress_struct j{};
+  jpeg_error_mgr errors{};
+  j.err = jpeg_std_error(&errors);
+  jpeg_create_compress(&j);
+  unsigned char* buffer = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&j, &buffer, &size);
+  const bool grey = image.format == PixelFormat::Grey8;
+  j.image_width = JDIMENSION(image.width);
+  j.image_height = JDIMENSION(image.height);
+  j.input_components = grey ? 1 : 4;
+  j.in_color_space = grey ? JCS_GRAYSCALE : JCS_EXT_RGBX;
+  jpeg_set_defaults(&j);
+  jpeg_set_quality(&j, quality, TRUE);
+  j.restart_interval = interval;
+  jpeg_start_compress(&j, TRUE);
+  while (j.next_scanline < j.image_height) {
+    JSAMPROW row = image.row(int32_t(j.next_scanline));
+    jpeg_write_scanlines(&j, &row, 1);
+  }
+  jpeg_finish_compress(&j);
+  Bytes out(buffer, buffer + size);
+  free(buffer);
+  jpeg_destroy_compress(&j);
+  return out;
+}
+
+// Large pictures are encoded in bands on several threads; put together they
+// are the bytes libjpeg writes alone with a restart marker after each band
+// (a height that ends in a part of an MCU row, grey, widths that are no
+// multiple of an MCU). Small pictures are libjpeg's bytes without restarts.
+TEST(JpegWriter, BandsAreLibjpegsOwnEncodingWithRestartMarkers) {
+  struct Case {
+    const char* what;
+    int width, height;
+    PixelFormat format;
+    bool banded;
+  } cases[] = {
+      {"12 megapixels", 4000, 3000, PixelFormat::RGBA8, true},
+      {"a last band of a part of an MCU row", 2050, 1037, PixelFormat::RGBA8, true},
+      {"grey", 1537, 1400, PixelFormat::Grey8, true},
+      {"so wide that a band holds few MCU rows", 60000, 520, PixelFormat::Grey8, true},
+      {"small", 300, 200, PixelFormat::RGBA8, false},
+  };
+  const bool threads = std::thread::hardware_concurrency() > 1;
+  for (const Case& c : cases) {
+    // Noise as well as edges, so that the coded data holds stuffed bytes.
+    auto image = pattern_image(c.width, c.height, c.format);
+    uint32_t state = 12345;
+    for (int y = 0; y < c.height; ++y)
+      for (int x = 0; x < image->bytes_per_row; x += 7) {
+        state = state * 1103515245u + 12345u;
+        image->row(y)[x] = uint8_t(state >> 24);
+      }
+    ImageWriter_JPEG writer(85);
+    const Bytes written = writer.write(image, nullptr);
+    ASSERT_FALSE(written.empty()) << c.what;
+    const unsigned interval = restart_interval_of(written);
+    EXPECT_EQ(interval > 0, c.banded && threads) << c.what;
+    EXPECT_TRUE(written == libjpeg_encode(*image, 85, interval)) << c.what;
+    const ReferenceDecode ref = reference_decode(written);
+    EXPECT_EQ(ref.width, c.width) << c.what;
+    EXPECT_EQ(ref.height, c.height) << c.what;
+  }
 }
 
 // libjpeg's own limit: the writer gives an empty result instead of ending the process.
