@@ -53,13 +53,22 @@ struct CrashCase {
 class WriteWithBackupCrash : public ::testing::TestWithParam<CrashCase> {};
 
 // A child that saves documents 0 and 1 in turn until it is killed; returns
-// once its first save is done, so that every round finds it at work.
+// once its first save is done, so that every round finds it at work. Every
+// 25th save it stops itself just before its rename: with unnamed files the
+// temporary has a name for a few microseconds only, which the rounds' stops
+// on a busy machine may never hit.
 pid_t start_writer(const Path& path, const std::vector<uint8_t>* docs) {
   int ready[2];
   if (pipe(ready) != 0) return -1;
   const pid_t child = fork();
   if (child == 0) {
     close(ready[0]);
+    SysCalls sys = SysCalls::get();
+    sys.rename = [real_rename = sys.rename, renames = 0](const char* from, const char* to) mutable {
+      if (++renames % 25 == 0) raise(SIGSTOP);
+      return real_rename(from, to);
+    };
+    SysCalls::Scoped scoped(sys);
     for (int i = 0;; ++i) {
       if (write_with_backup(path, docs[i % 2]).get_error()) _exit(3);
       if (i == 0 && (write(ready[1], "x", 1) != 1 || close(ready[1]) != 0)) _exit(4);
