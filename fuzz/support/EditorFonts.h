@@ -6,15 +6,19 @@
 #include <cmath>
 #include <cstdint>
 #include <fstream>
-#include <iterator>
 #include <memory>
 
 #include "editcore/graphics/text/FontFaces.h"
 #include "editcore/graphics/text/GLFontManager.h"
 
+// Read in one piece: byte by byte, the 20 MB CJK font took most of a
+// minute in the sanitizer build, all of it counted to the first input.
 inline SharedFontBytes read_font_file(const char* path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::make_shared<const FontBytes>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  FontBytes bytes(size_t(std::max<std::streamoff>(in.tellg(), 0)));
+  in.seekg(0);
+  in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(bytes.size()));
+  return std::make_shared<const FontBytes>(std::move(bytes));
 }
 
 // Made once per process and kept to its end.
