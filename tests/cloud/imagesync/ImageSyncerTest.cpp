@@ -188,10 +188,11 @@ TEST_F(ImageSyncerTest, FirstRunUploadsEveryFolderAndImageAndTheNextUploadsNothi
                                     "Site 1/Wall -> Site_1/Wall.jpg"}));
   EXPECT_TRUE(state()->mLastSyncWasComplete.load());
   EXPECT_GE(state()->mMaxSyncedItemModificationTimestamp.load(), 1);
-  // No temporary image is left behind.
+  // No temporary image of this process is left behind (other programs of
+  // the test run upload at the same time, each into folders named by its pid).
+  const std::string own = std::string(ImageSyncAction::kTemporaryPrefix) + std::to_string(getpid()) + "-";
   for (const auto& e : fs::directory_iterator("/tmp"))
-    EXPECT_FALSE(e.path().filename().string().rfind("vindral-image-sync", 0) == 0 &&
-                 fs::exists(e.path() / "image.dat"));
+    EXPECT_FALSE(e.path().filename().string().rfind(own, 0) == 0 && fs::exists(e.path() / "image.dat"));
 
   counting->uploads.clear();
   const int renders = renderer.renders.load();
