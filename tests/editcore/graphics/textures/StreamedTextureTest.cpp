@@ -32,6 +32,7 @@
 #include "media/image/ImageReader.h"
 #include "media/support/TestImages.h"
 #include "support/FsScratch.h"
+#include "support/TestTime.h"
 
 namespace streamed_texture_test {
 
@@ -267,6 +268,15 @@ TEST_F(StreamedTexture, TilesUploadedAheadAreTakenInTheirGroupOnly) {
       }
     }
     uploader->flush();
+    // Names nobody took go back when the last holder of the tiles lets them
+    // go, which may be the decode's own thread after the scope above: wait
+    // for that, not only for the work given so far.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(scaled_ms(10000));
+    while (!c.taken && uploader->textures_deleted() != uploader->textures_made() &&
+           std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      uploader->flush();
+    }
     // One tile and its quarter texture; a photo closed early may end before
     // them.
     if (c.zoom > 0) {
