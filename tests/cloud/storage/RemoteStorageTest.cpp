@@ -1,6 +1,8 @@
 // The storage interface's own bodies, its state and its listener walk.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <atomic>
 #include <filesystem>
 #include <functional>
@@ -186,9 +188,14 @@ class ListenerThrows : public ::testing::TestWithParam<WalkCase> {
   RecordingStorageListener thrower, next;
 };
 
+// The recorders and storages of these tests live on the heap: ThreadSanitizer
+// knows a mutex by its address, and a std::mutex on the stack is never
+// destroyed for it, so a later test's mutex at the same stack address
+// inherited its lock order and made a false cycle with the test before.
 TEST_P(ListenerThrows, UiLayerExceptionIsReportedAndTheWalkGoesOn) {
   thrower.set_throw(Throw::ui_layer);
-  CrashLogRecorder recorder;
+  const auto owned_recorder = std::make_unique<CrashLogRecorder>();
+  CrashLogRecorder& recorder = *owned_recorder;
   GetParam().call(s);
   const auto reports = recorder.reports();
   ASSERT_EQ(reports.size(), 1u);
@@ -200,7 +207,8 @@ TEST_P(ListenerThrows, UiLayerExceptionIsReportedAndTheWalkGoesOn) {
 
 TEST_P(ListenerThrows, OtherExceptionPropagatesAndFreesTheMutex) {
   thrower.set_throw(Throw::other);
-  CrashLogRecorder recorder;
+  const auto owned_recorder = std::make_unique<CrashLogRecorder>();
+  CrashLogRecorder& recorder = *owned_recorder;
   EXPECT_THROW(GetParam().call(s), std::runtime_error);
   EXPECT_EQ(recorder.count(), 0u);
   thrower.set_throw(Throw::nothing);
@@ -223,11 +231,12 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ListenerThrows, StateChangeStandsAfterAReportedException) {
-  BareStorage s;
+  const auto owned_storage = std::make_unique<BareStorage>();
+  BareStorage& s = *owned_storage;
   RecordingStorageListener thrower;
   thrower.set_throw(Throw::ui_layer);
   s.add_callbacks(&thrower);
-  CrashLogRecorder recorder;
+  const auto recorder = std::make_unique<CrashLogRecorder>();
   s.change_state(S::Ready);
   EXPECT_EQ(s.get_state(), S::Ready);
   s.remove_callbacks(&thrower);
