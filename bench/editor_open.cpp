@@ -20,6 +20,9 @@
 // and "first_frame_over_baseline" are the first opening's figures less
 // that, over the raw size.
 //
+// It restarts itself with the malloc tuning that the program's launcher
+// sets (see desktop/launcher.cpp); djpeg runs without it.
+//
 // It needs an X display with GLX, like the GL tests (see bench/README.md);
 // the settings, the library and the temporary files live in a directory of
 // its own that it removes at the end.
@@ -46,6 +49,7 @@
 #include <QWindow>
 
 #include "base/platform/AppDirectories_Qt.h"
+#include "base/platform/MallocTuning.h"
 #include "desktop/editor/EditorWidget.h"
 #include "desktop/editor/EditorWindow.h"
 #include "desktop/editor/ImageEditingContext.h"
@@ -99,8 +103,13 @@ double djpeg_ms(const std::filesystem::path& photo) {
   std::string name = "djpeg", outfile = "-outfile", null = "/dev/null", path = photo.string();
   char* const args[] = {name.data(), outfile.data(), null.data(), path.data(), nullptr};
   const Clock::time_point start = Clock::now();
+  // djpeg as a user starts it, without the malloc setting this program restarted itself with.
+  std::vector<char*> environment;
+  for (char** variable = environ; *variable; ++variable)
+    if (std::string(*variable).rfind("GLIBC_TUNABLES=", 0) != 0) environment.push_back(*variable);
+  environment.push_back(nullptr);
   pid_t child = 0;
-  if (posix_spawnp(&child, "djpeg", nullptr, nullptr, args, environ) != 0) return 0;
+  if (posix_spawnp(&child, "djpeg", nullptr, nullptr, args, environment.data()) != 0) return 0;
   int status = 0;
   const bool ok = waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
   return ok ? ms_since(start) : 0;
@@ -292,6 +301,8 @@ BENCHMARK(BM_OpenUntilFirstFrameAgainstDecode)->UseManualTime()->Iterations(4)->
 }  // namespace
 
 int main(int argc, char** argv) {
+  // With the malloc tuning the launcher gives the program.
+  if (MallocTuning::add_huge_pages_to_environment()) execv("/proc/self/exe", argv);
   setenv("QT_QPA_PLATFORM", "xcb", 0);
   setenv("QT_XCB_GL_INTEGRATION", "xcb_glx", 0);
   setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);

@@ -56,7 +56,7 @@ std::vector<std::string> opened_libraries() {
 std::vector<std::string> linked_libraries() {
   QProcess readelf;
   readelf.start(QStringLiteral("readelf"),
-                {"-d", QString::fromStdString(vindral_binary_dir() + "/desktop/vindral")});
+                {"-d", QString::fromStdString(vindral_binary_dir() + "/desktop/vindral-program")});
   std::vector<std::string> out;
   if (!readelf.waitForFinished(scaled_ms(30000)) || readelf.exitCode() != 0) return out;
   for (const QString& line : QString::fromUtf8(readelf.readAllStandardOutput()).split('\n')) {

@@ -277,6 +277,13 @@ TEST_F(ProgramRun, OpensAPhotoFromTheLibraryAndQuits) {
   const auto window = wait_for_window("Vindral", 60);
   ASSERT_TRUE(window) << "no main window";
   EXPECT_FALSE(wait_for_window("Dialog", 1)) << "the splash is still open";
+  // The launcher gave the program malloc's huge pages, where the kernel has them.
+  QFile mode("/sys/kernel/mm/transparent_hugepage/enabled");
+  if (mode.open(QIODevice::ReadOnly) && !mode.readAll().contains("[never]")) {
+    QFile environ_file(QString("/proc/%1/environ").arg(process_.processId()));
+    ASSERT_TRUE(environ_file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(environ_file.readAll().split('\0').contains("GLIBC_TUNABLES=glibc.malloc.hugetlb=1"));
+  }
 
   ASSERT_TRUE(open_the_photo());
 
@@ -286,6 +293,21 @@ TEST_F(ProgramRun, OpensAPhotoFromTheLibraryAndQuits) {
   EXPECT_EQ(wait_for_exit(90000), 0);
   QSettings settings(settings_file(), QSettings::IniFormat);
   EXPECT_TRUE(settings.childGroups().contains("mainwindow"));
+}
+
+// A launcher whose program is not beside it says so and fails as a shell does.
+TEST(ProgramLauncher, WithoutItsProgramItSaysSoAndEndsWith127) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString launcher = dir.filePath("vindral");
+  ASSERT_TRUE(QFile::copy(QString::fromUtf8(std::getenv("VINDRAL_PROGRAM")), launcher));
+  QProcess process;
+  process.start(launcher, QStringList());
+  ASSERT_TRUE(process.waitForFinished(scaled_ms(30000)));
+  EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(process.exitCode(), 127);
+  EXPECT_TRUE(process.readAllStandardError().contains(
+      ("vindral: cannot start " + dir.filePath("vindral-program") + ": No such file or directory").toUtf8()));
 }
 
 // Zoomed out, the editor still shows every one-pixel line of the photo (as
