@@ -53,10 +53,11 @@ struct CrashCase {
 class WriteWithBackupCrash : public ::testing::TestWithParam<CrashCase> {};
 
 // A child that saves documents 0 and 1 in turn until it is killed; returns
-// once its first save is done, so that every round finds it at work. Every
-// 25th save it stops itself just before its rename: with unnamed files the
-// temporary has a name for a few microseconds only, which the rounds' stops
-// on a busy machine may never hit.
+// once its first save is done, so that every round finds it at work. At its
+// third rename and every 25th after it stops itself just before renaming:
+// the rounds' stops on a busy machine may never hit a named temporary (with
+// unnamed files it has a name for a few microseconds only), and a writer
+// given little of a loaded core was killed before its 25th save.
 pid_t start_writer(const Path& path, const std::vector<uint8_t>* docs) {
   int ready[2];
   if (pipe(ready) != 0) return -1;
@@ -65,7 +66,7 @@ pid_t start_writer(const Path& path, const std::vector<uint8_t>* docs) {
     close(ready[0]);
     SysCalls sys = SysCalls::get();
     sys.rename = [real_rename = sys.rename, renames = 0](const char* from, const char* to) mutable {
-      if (++renames % 25 == 0) raise(SIGSTOP);
+      if (++renames == 3 || renames % 25 == 0) raise(SIGSTOP);
       return real_rename(from, to);
     };
     SysCalls::Scoped scoped(sys);
