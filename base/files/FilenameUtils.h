@@ -54,6 +54,12 @@ std::string make_valid_filename(const std::string& text, int rules, int kind);
 // Every name that comes from a file, an archive or a server is checked with it.
 bool is_safe_path_part(const std::string& name);
 
+// is_safe_path_part for a name that another system made (a server's listing,
+// an archive's entry), which also may not have the form of this program's
+// temporaries: listings would hide such an entry and the start-up sweep
+// would take it for debris.
+bool is_safe_foreign_path_part(const std::string& name);
+
 // A path taken apart at its last '/' and the last '.' of its last part.
 struct SplitPath {
   std::string directory;  // before the last '/'; "/" when that is the first character

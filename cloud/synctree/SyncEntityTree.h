@@ -41,6 +41,10 @@ class SyncEntityTree {
   static constexpr int kFilledFromCache = 0;
   static constexpr int kFilledByScan = 1;
   static constexpr int kFilledByScanWithErrors = 3;
+  // The deepest folder (in path parts below the sync root) the scans follow,
+  // far beyond any real library; every walk over a tree (the plan, the
+  // cache) recurses at most this deep. A deeper one is VNError_Cloud_FolderTreeTooDeep.
+  static constexpr int kMaxFolderDepth = 256;
 
   // Told (data bundles, folders, errors, pending folders) as the server scan goes on.
   using ScanProgressListeners = EventDispatcher<void(int, int, int, int)>;
@@ -71,19 +75,19 @@ class SyncEntityTree {
                                                         const Path& library_root, const Path& base_path);
   // Lists the server folder at server_path, appends its entity (a plain
   // folder, a folder with description or a data bundle, told apart by the
-  // listed files) and, for folders, those of its subfolders depth first.
-  // Empty after an error, which is recorded with add_error. Names of the
-  // listing or of the downloaded file that cannot be local path parts are
-  // left out and give the entity VNError_Cloud_UnsafeServerName as mListError.
+  // listed files) and, for folders, those of its subfolders depth first
+  // (walked without recursion). Empty after an error, which is recorded with
+  // add_error. Names of the listing or of the downloaded file that cannot be
+  // local path parts (is_safe_foreign_path_part) are left out and give the
+  // entity VNError_Cloud_UnsafeServerName as mListError. A subfolder deeper
+  // than kMaxFolderDepth is recorded as VNError_Cloud_FolderTreeTooDeep and
+  // ends the walk.
   std::shared_ptr<SyncEntity> add_item_for_remote_folder(const Path& server_path);
   // For a tree from the server directory cache, which holds no file content:
   // reads the description of each folder whose local entity in local has a
   // description of another id, so that mUntouchedDescription is known where
   // the two meet (a description that cannot be read is left as it is).
   void read_descriptions_met_by(const SyncEntityTree& local);
-  // Adds and links the entities of content's subfolders below folder;
-  // leftovers of interrupted uploads are deleted on the server instead.
-  void add_items_for_remote_subfolders(const RemoteFolderContent& content, const std::shared_ptr<SyncEntity>& folder);
   // Rebuilds the whole remote tree from the server root; mRoot is empty when
   // the root listing failed.
   void scan_server();
@@ -91,8 +95,9 @@ class SyncEntityTree {
   // --- the library scan
   // Makes the library root at root_directory and everything below it the
   // tree, root first, then depth first in listing order. Entries that cannot
-  // be read stay as entities with mListError. A failing folder ends the scan
-  // with a VNError_Cloud_CannotScanLocalDirectoryTree per level down to it.
+  // be read stay as entities with mListError. A failing folder (also one
+  // deeper than kMaxFolderDepth: VNError_Cloud_FolderTreeTooDeep) ends the
+  // scan with a VNError_Cloud_CannotScanLocalDirectoryTree per level down to it.
   VNErrorPtr fill_from_local_storage(const std::string& root_directory, const LocalScanOptions& options);
   // Adds and links the content of folder (whose entity is entity) below it.
   VNErrorPtr fill_folder_content_from_local_storage_recursive(const std::shared_ptr<ProjectFolder>& folder,
@@ -115,7 +120,8 @@ class SyncEntityTree {
   VNErrorPtr save_server_cache() const;
   // Replaces the entities, their links and mRoot by the cache file bytes.
   // Invalid (and the tree left empty): a version other than 1, an unknown
-  // type, a path part or file name that cannot be a local path part, two
+  // type, a path part or file name that cannot be a local path part (as a
+  // scan checks it), a path deeper than kMaxFolderDepth, two
   // entries with one path, an entry without parent or below a data bundle,
   // no root entry, a user that is not a string.
   VNErrorPtr load(const std::vector<uint8_t>& bytes);
@@ -145,6 +151,14 @@ class SyncEntityTree {
   void rebuild_index();
   void clear_entries();
   void tell_scan_progress();
+  // add_item_for_remote_folder for one folder only: its entity appended, and
+  // for a plain or described folder its listing in subfolders (else empty).
+  std::shared_ptr<SyncEntity> add_listed_remote_folder(const Path& server_path,
+                                                       std::shared_ptr<RemoteFolderContent>& subfolders);
+  // Whether the listed subfolder of folder is to be scanned: an unusable name
+  // gives folder VNError_Cloud_UnsafeServerName as mListError, a leftover of
+  // an interrupted upload is deleted on the server instead.
+  bool take_remote_subfolder(SyncEntity& folder, const Path& subfolder);
 
   std::vector<std::shared_ptr<SyncEntity>> mEntries;
   // Path text -> the first entity of mEntries with that path.

@@ -45,19 +45,20 @@ VNErrorPtr error_with_cause(const VNErrorPtr& cause) {
 VNErrorPtr no_storage_error() { return std::make_shared<VNError_InternalError>("no current remote storage"); }
 
 // Whether the cache's path text can be joined to the library root: every
-// part a safe path part ("" is the root). Trailing "/" are dropped first, as
-// a Path drops them.
+// part a safe path part, as a server scan takes it ("" is the root), and no
+// deeper than a scan goes. Trailing "/" are dropped first, as a Path drops them.
 bool is_safe_cache_path(std::string text) {
   while (!text.empty() && text.back() == '/') text.pop_back();
   if (text.empty()) return true;
   size_t start = 0;
-  for (;;) {
+  for (int depth = 1; depth <= SyncEntityTree::kMaxFolderDepth; ++depth) {
     const size_t slash = text.find('/', start);
-    if (!is_safe_path_part(text.substr(start, slash == std::string::npos ? std::string::npos : slash - start)))
+    if (!is_safe_foreign_path_part(text.substr(start, slash == std::string::npos ? std::string::npos : slash - start)))
       return false;
     if (slash == std::string::npos) return true;
     start = slash + 1;
   }
+  return false;
 }
 
 // What the reports of an invalid cache carry: where, never the cache text,
@@ -190,7 +191,7 @@ VNErrorPtr SyncEntityTree::load(const std::vector<uint8_t>& bytes) {
             JsonParserScopePtr file_element = parser.enter_element(f);
             SyncEntityFile file;
             parser.read_required_string(file.mFilename, "filename");
-            if (!is_safe_path_part(file.mFilename))
+            if (!is_safe_foreign_path_part(file.mFilename))
               return invalid("SyncEntityTree::load, unsafe file name", cache_place(i, total));
             parser.read_string(file.mMime, "mime", "");
             parser.read_bool(file.mUpdate, "update", false, false);

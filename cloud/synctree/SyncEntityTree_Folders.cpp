@@ -17,6 +17,7 @@
 #include "cloud/sync/IncompleteServerFiles.h"
 #include "cloud/synctree/SyncEntityTree.h"
 #include "cloud/synctree/UntouchedDescription.h"
+#include "cloud/synctree/VNError_Cloud_FolderTreeTooDeep.h"
 #include "cloud/synctree/VNError_Cloud_UnsafeServerName.h"
 #include "editcore/document/VNMFile.h"
 #include "library/storage/IFDFile.h"
@@ -43,7 +44,7 @@ bool ends_with_ignoring_case(const std::string& name, const std::string& ending)
 std::optional<std::string> listed_name(const Path& folder, const Path& listed) {
   if (listed.empty()) return std::nullopt;
   const std::string name = listed.get_last_part();
-  if (!is_safe_path_part(name) || !(folder / name == listed)) return std::nullopt;
+  if (!is_safe_foreign_path_part(name) || !(folder / name == listed)) return std::nullopt;
   return name;
 }
 
@@ -147,7 +148,9 @@ std::shared_ptr<SyncEntity> SyncEntityTree::add_item_for_local_folder(const std:
   return entity;
 }
 
-std::shared_ptr<SyncEntity> SyncEntityTree::add_item_for_remote_folder(const Path& server_path) {
+std::shared_ptr<SyncEntity> SyncEntityTree::add_listed_remote_folder(const Path& server_path,
+                                                                  std::shared_ptr<RemoteFolderContent>& subfolders) {
+  subfolders.reset();
   const std::shared_ptr<RemoteStorage> storage = get_current_remote_storage();
   const std::shared_ptr<RemoteFolderContent> content = list_server_folder(storage.get(), server_path);
   if (content->error) {
@@ -205,7 +208,7 @@ std::shared_ptr<SyncEntity> SyncEntityTree::add_item_for_remote_folder(const Pat
     VNErrorPtr elements_error;
     for (const AuxiliaryFile& file :
          vnm.list_referenced_files(true, "SyncEntityTree::add_item_for_remote_folder", &elements_error)) {
-      if (!is_safe_path_part(file.filename)) {
+      if (!is_safe_foreign_path_part(file.filename)) {
         if (!unsafe) unsafe = std::make_shared<VNError_Cloud_UnsafeServerName>(server_path.to_string(), file.filename);
         continue;
       }
@@ -224,39 +227,82 @@ std::shared_ptr<SyncEntity> SyncEntityTree::add_item_for_remote_folder(const Pat
     ++mNumDataBundles;
   } else {
     ++mNumFolders;
-    add_items_for_remote_subfolders(*content, entity);
+    subfolders = content;
   }
   return entity;
 }
 
-void SyncEntityTree::add_items_for_remote_subfolders(const RemoteFolderContent& content,
-                                                     const std::shared_ptr<SyncEntity>& folder) {
-  mNumPendingFolders += static_cast<int>(content.folders.size());
-  tell_scan_progress();
-  for (const Path& subfolder : content.folders) {
-    std::optional<std::string> name = listed_name(folder->mPath, subfolder);
-    if (!name) {
-      // Never joined to a local path, never deleted: the folder is left alone.
-      if (!folder->mListError)
-        folder->mListError =
-            std::make_shared<VNError_Cloud_UnsafeServerName>(folder->mPath.to_string(), subfolder.to_string());
-      --mNumPendingFolders;
-      continue;
-    }
-    if (name->rfind(kIncompleteUploadPrefix, 0) == 0) {
-      if (const std::shared_ptr<RemoteStorage> storage = get_current_remote_storage())
-        (void)storage->delete_folder(subfolder);
-      --mNumPendingFolders;
-      continue;
-    }
-    std::shared_ptr<SyncEntity> child = add_item_for_remote_folder(subfolder);
+std::shared_ptr<SyncEntity> SyncEntityTree::add_item_for_remote_folder(const Path& server_path) {
+  std::shared_ptr<RemoteFolderContent> content;
+  std::shared_ptr<SyncEntity> top = add_listed_remote_folder(server_path, content);
+  if (!top || !content) return top;
+  // The folders being walked, outermost first, each with its next subfolder:
+  // a walk on the heap, so that no server's nesting can exhaust the stack.
+  struct Level {
+    std::shared_ptr<SyncEntity> folder;
+    std::shared_ptr<RemoteFolderContent> content;
+    size_t next = 0;
+  };
+  const int pending_before = mNumPendingFolders;
+  std::vector<Level> levels;
+  auto enter = [&](const std::shared_ptr<SyncEntity>& folder, const std::shared_ptr<RemoteFolderContent>& listed) {
+    mNumPendingFolders += static_cast<int>(listed->folders.size());
+    tell_scan_progress();
+    levels.push_back({folder, listed, 0});
+  };
+  auto subfolder_done = [&] {
     --mNumPendingFolders;
     tell_scan_progress();
+  };
+  enter(top, content);
+  while (!levels.empty()) {
+    if (levels.back().next == levels.back().content->folders.size()) {
+      levels.pop_back();
+      if (!levels.empty()) subfolder_done();
+      continue;
+    }
+    const std::shared_ptr<SyncEntity> folder = levels.back().folder;
+    const Path subfolder = levels.back().content->folders[levels.back().next++];
+    if (!take_remote_subfolder(*folder, subfolder)) {
+      --mNumPendingFolders;
+      continue;
+    }
+    if (subfolder.count_parts() > kMaxFolderDepth) {
+      // The run stops on this error; what is deeper is never looked at.
+      add_error(std::make_shared<VNError_Cloud_FolderTreeTooDeep>(subfolder.to_string()));
+      mNumPendingFolders = pending_before;
+      tell_scan_progress();
+      return top;
+    }
+    std::shared_ptr<RemoteFolderContent> listed;
+    std::shared_ptr<SyncEntity> child = add_listed_remote_folder(subfolder, listed);
     if (child) {
       folder->mChildren.push_back(child);
       child->mParent = folder;
     }
+    if (child && listed) {
+      enter(child, listed);
+    } else {
+      subfolder_done();
+    }
   }
+  return top;
+}
+
+bool SyncEntityTree::take_remote_subfolder(SyncEntity& folder, const Path& subfolder) {
+  std::optional<std::string> name = listed_name(folder.mPath, subfolder);
+  if (!name) {
+    // Never joined to a local path, never deleted: the folder is left alone.
+    if (!folder.mListError)
+      folder.mListError = std::make_shared<VNError_Cloud_UnsafeServerName>(folder.mPath.to_string(), subfolder.to_string());
+    return false;
+  }
+  if (name->rfind(kIncompleteUploadPrefix, 0) == 0) {
+    if (const std::shared_ptr<RemoteStorage> storage = get_current_remote_storage())
+      (void)storage->delete_folder(subfolder);
+    return false;
+  }
+  return true;
 }
 
 void SyncEntityTree::read_descriptions_met_by(const SyncEntityTree& local) {

@@ -8,6 +8,7 @@
 #include "base/logging/Logging.h"
 #include "cloud/synctree/SyncEntityTree.h"
 #include "cloud/synctree/VNError_Cloud_CannotScanLocalDirectoryTree.h"
+#include "cloud/synctree/VNError_Cloud_FolderTreeTooDeep.h"
 #include "library/storage/DataBundle.h"
 #include "library/storage/ProjectFolder.h"
 
@@ -65,6 +66,9 @@ VNErrorPtr SyncEntityTree::fill_folder_content_from_local_storage_recursive(
       std::shared_ptr<SyncEntity> child = add_item_for_local_folder(entry.folder, root, base);
       if (!child) continue;
       link_child(entity, child);
+      // The scan recurses once per level, as the plan does over the tree.
+      if (child->mPath.count_parts() > kMaxFolderDepth)
+        return scan_error(directory, std::make_shared<VNError_Cloud_FolderTreeTooDeep>(entry.folder->get_path().to_string()));
       if (VNErrorPtr failed = fill_folder_content_from_local_storage_recursive(entry.folder, child, root_directory, options))
         return scan_error(directory, failed);
     } else if (entry.bundle) {

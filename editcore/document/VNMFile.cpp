@@ -377,6 +377,9 @@ std::vector<AuxiliaryFile> VNMFile::list_referenced_files(bool include_backgroun
       if (background.ok()) files.insert(files.end(), background.value().begin(), background.value().end());
     }
   }
+  // An empty name names no file of the bundle (an annotation without photo name).
+  files.erase(std::remove_if(files.begin(), files.end(), [](const AuxiliaryFile& f) { return f.filename.empty(); }),
+              files.end());
   std::stable_sort(files.begin(), files.end(),
                    [](const AuxiliaryFile& a, const AuxiliaryFile& b) { return a.filename < b.filename; });
   files.erase(std::unique(files.begin(), files.end(),

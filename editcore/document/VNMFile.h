@@ -114,9 +114,9 @@ class VNMFile {
   [[nodiscard]] VNResult<void> ensure_image_geometry(const Path& bundle_folder);
 
   // Every file the annotation refers to (element files, and the background's
-  // when include_background), sorted by name, each once. When the elements,
-  // or any one of them, cannot be read the list is empty and *elements_error
-  // (when given) holds why.
+  // when include_background), sorted by name, each once; an empty name is no
+  // file and left out. When the elements, or any one of them, cannot be read
+  // the list is empty and *elements_error (when given) holds why.
   std::vector<AuxiliaryFile> list_referenced_files(bool include_background, const char* source,
                                                    VNErrorPtr* elements_error = nullptr) const;
 

@@ -316,6 +316,8 @@ nlohmann::json GLBackgroundImage_Native::writeJson(FileVersionInfo& version) con
 
 std::vector<AuxiliaryFile> GLBackgroundImage_Native::get_auxiliary_files() const {
   const std::string name = Path(image_path_).get_last_part();
+  // A photo read without a file name owns no file.
+  if (name.empty()) return {};
   return {AuxiliaryFile{name, mime_type_for_filename(name), 0}};
 }
 

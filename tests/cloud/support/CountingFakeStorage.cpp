@@ -51,6 +51,11 @@ std::shared_ptr<RemoteFolderContent> CountingFakeStorage::get_folder_content(con
     failed->error = std::make_shared<VNError_Cloud_CannotListFolderContent>(folder.to_string());
     return failed;
   }
+  if (endless_below && folder.is_below_or_equal(*endless_below)) {
+    auto deeper = std::make_shared<RemoteFolderContent>();
+    deeper->folders.push_back(folder / "a");
+    return deeper;
+  }
   std::shared_ptr<RemoteFolderContent> content =
       inner ? inner->get_folder_content(folder) : RemoteStorage::get_folder_content(folder);
   if (content && edit_listing) edit_listing(*content);

@@ -78,6 +78,10 @@ class CountingFakeStorage : public RemoteStorage {
   std::optional<std::string> storage_id;
   // When set, changes every listing the inner storage gave (a hostile server).
   std::function<void(RemoteFolderContent&)> edit_listing;
+  // When set, the listing of this folder and of every folder below it holds
+  // one subfolder "a" and nothing else, without asking the inner storage (a
+  // server of endless nesting).
+  std::optional<Path> endless_below;
   int listings = 0;                  // listings asked for
   int downloads = 0;                 // downloads asked for
   std::vector<Path> listed;          // the folders listed, in order

@@ -205,6 +205,23 @@ std::string e(const std::string& path, const std::string& type = "folder", const
   return "{\"id\":\"\",\"path\":" + path + ",\"timestamp\":0,\"title\":\"t\",\"type\":\"" + type + "\"" + extra + "}";
 }
 const std::string kRoot = e("\"\"");
+// The paths "a", "a/a", ... down to depth parts.
+std::vector<std::string> deep_paths(int depth, bool with_root = true) {
+  std::vector<std::string> paths;
+  if (with_root) paths.push_back("");
+  std::string path;
+  for (int i = 0; i < depth; ++i) {
+    path += i == 0 ? "a" : "/a";
+    paths.push_back(path);
+  }
+  return paths;
+}
+// The folder entries of deep_paths (the root left out).
+std::string deep_chain(int depth) {
+  std::string entries;
+  for (const std::string& path : deep_paths(depth, false)) entries += (entries.empty() ? "" : ",") + e("\"" + path + "\"");
+  return entries;
+}
 
 TEST_F(CacheTest, LoadAcceptsWhatTheFormatAllowsAndRefusesTheRest) {
   const std::vector<LoadCase> cases = {
@@ -233,11 +250,20 @@ TEST_F(CacheTest, LoadAcceptsWhatTheFormatAllowsAndRefusesTheRest) {
       {"path /a", doc(kRoot + "," + e("\"/a\"")), false, {}, "SyncEntityTree::load, unsafe path"},
       {"path a//b", doc(kRoot + "," + e("\"a\"") + "," + e("\"a//b\"")), false, {}, "SyncEntityTree::load, unsafe path"},
       {"path with NUL", doc(kRoot + "," + e("\"a\\u0000b\"")), false, {}, "SyncEntityTree::load, unsafe path"},
+      {"path named like a temporary", doc(kRoot + "," + e("\".x.tmp-99999-1\"")), false, {},
+       "SyncEntityTree::load, unsafe path"},
+      {"path as deep as a scan goes", doc(kRoot + "," + deep_chain(SyncEntityTree::kMaxFolderDepth)), true,
+       deep_paths(SyncEntityTree::kMaxFolderDepth), ""},
+      {"path deeper than a scan goes", doc(kRoot + "," + deep_chain(SyncEntityTree::kMaxFolderDepth + 1)), false, {},
+       "SyncEntityTree::load, unsafe path"},
       {"file ../x", doc(kRoot + "," + e("\"a\"", "d", ",\"files\":[{\"filename\":\"../x\"}]")), false, {},
        "SyncEntityTree::load, unsafe file name"},
       {"file a/b", doc(kRoot + "," + e("\"a\"", "d", ",\"files\":[{\"filename\":\"a/b\"}]")), false, {},
        "SyncEntityTree::load, unsafe file name"},
       {"file empty", doc(kRoot + "," + e("\"a\"", "d", ",\"files\":[{\"filename\":\"\"}]")), false, {},
+       "SyncEntityTree::load, unsafe file name"},
+      {"file named like a temporary",
+       doc(kRoot + "," + e("\"a\"", "d", ",\"files\":[{\"filename\":\".p.jpg.tmp-4-2\"}]")), false, {},
        "SyncEntityTree::load, unsafe file name"},
       {"two entries a", doc(kRoot + "," + e("\"a\"") + "," + e("\"a\"")), false, {},
        "SyncEntityTree::load, two entries with one path"},

@@ -3,9 +3,11 @@
 // counting wrapper where a test counts calls, fails one or lies about names.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <set>
+#include <thread>
 
 #include <nlohmann/json.hpp>
 
@@ -22,6 +24,7 @@
 #include "cloud/support/SyncLibrary.h"
 #include "cloud/support/SyncSandbox.h"
 #include "cloud/synctree/SyncEntityTree.h"
+#include "cloud/synctree/VNError_Cloud_FolderTreeTooDeep.h"
 #include "cloud/synctree/VNError_Cloud_UnsafeServerName.h"
 #include "editcore/document/VNMFile.h"
 #include "editcore/element/ElementClassTable.h"
@@ -349,6 +352,9 @@ TEST_F(ServerTreeTest, NamesThatCannotBeLocalPathPartsNeverEnterTheTree) {
   ScopedRawElementClass raw_class;
   nlohmann::json hostile = nlohmann::json::parse(text);
   hostile["elements"] = nlohmann::json::array({{{"class", "sync-raw-files"}, {"id", 3}, {"files", {"../../x", "ok.m4a"}}}});
+  nlohmann::json temporary = nlohmann::json::parse(text);
+  temporary["elements"] =
+      nlohmann::json::array({{{"class", "sync-raw-files"}, {"id", 3}, {"files", {".n.m4a.tmp-4-2", "ok.m4a"}}}});
   const Case cases[] = {
       {"a subfolder \"..\"", [](RemoteFolderContent& c, const Path&) { c.folders.push_back(Path("A/..")); }, "",
        "A/..", {"", "A", "A/B"}},
@@ -362,6 +368,15 @@ TEST_F(ServerTreeTest, NamesThatCannotBeLocalPathPartsNeverEnterTheTree) {
       {"an absolute listed file", [](RemoteFolderContent& c, const Path&) { c.files.push_back(Path("/etc/x.ifd")); },
        "", "/etc/x.ifd", {"", "A", "A/B"}},
       {"a referenced file that climbs", [](RemoteFolderContent&, const Path&) {}, hostile.dump(), "../../x", {"", "A"}},
+      // Listings hide such names, and the start-up sweep would take them for debris.
+      {"a subfolder named like a temporary",
+       [](RemoteFolderContent& c, const Path&) { c.folders.push_back(Path("A/.x.tmp-99999-1")); }, "",
+       "A/.x.tmp-99999-1", {"", "A", "A/B"}},
+      {"a listed file named like a temporary",
+       [](RemoteFolderContent& c, const Path&) { c.files.push_back(Path("A/.b.vnm.tmp-99999-1")); }, "",
+       "A/.b.vnm.tmp-99999-1", {"", "A", "A/B"}},
+      {"a referenced file named like a temporary", [](RemoteFolderContent&, const Path&) {}, temporary.dump(),
+       ".n.m4a.tmp-4-2", {"", "A"}},
   };
   for (const Case& c : cases) {
     fs::remove_all(server().to_string());
@@ -396,13 +411,46 @@ TEST_F(ServerTreeTest, NamesThatCannotBeLocalPathPartsNeverEnterTheTree) {
       if (e != a) {
         EXPECT_FALSE(e->mListError) << c.what << " " << e->mPath;
       }
-      for (const SyncEntityFile& f : e->mFiles) EXPECT_NE(f.mFilename, "../../x") << c.what;
+      for (const SyncEntityFile& f : e->mFiles) EXPECT_NE(f.mFilename, c.unsafe) << c.what;
     }
     EXPECT_TRUE(counting->deleted_folders.empty()) << c.what;
     EXPECT_EQ(tree.mNumPendingFolders, 0) << c.what;
     EXPECT_EQ(tree.mNumErrors, 0) << c.what;
   }
   counting->edit_listing = nullptr;
+}
+
+// A server whose every folder below "Deep" holds one more: the scan, on a
+// thread of the sync worker's kind, stops one level below the deepest it
+// follows and names that folder; nothing is deleted.
+TEST_F(ServerTreeTest, EndlessNestingEndsTheScanWithAnErrorNamingTheFolder) {
+  put_folder("Deep");
+  put_bundle("Near");
+  counting->endless_below = Path("Deep");
+  SyncEntityTree tree;
+  std::vector<int> pending;
+  auto listener = tree.mScanProgressListeners.subscribe([&](int, int, int, int p) { pending.push_back(p); });
+  std::thread([&] { tree.scan_server(); }).join();
+  std::string too_deep = "Deep";
+  for (int i = 1; i < SyncEntityTree::kMaxFolderDepth; ++i) too_deep += "/a";
+  std::string deepest = too_deep;
+  too_deep += "/a";
+  ASSERT_EQ(tree.mErrors.size(), 1u);
+  EXPECT_EQ(tree.mNumErrors, 1);
+  auto deep = std::dynamic_pointer_cast<const VNError_Cloud_FolderTreeTooDeep>(tree.mErrors[0]);
+  ASSERT_TRUE(deep);
+  EXPECT_EQ(deep->get_argument(), too_deep);
+  // Every level down to the limit is in the tree, linked; the one below is never listed.
+  std::shared_ptr<SyncEntity> last = tree.find_entry(Path(deepest));
+  ASSERT_TRUE(last);
+  EXPECT_EQ(last->mPath.count_parts(), SyncEntityTree::kMaxFolderDepth);
+  for (std::shared_ptr<SyncEntity> at = last; at != tree.mRoot; at = at->mParent.lock()) ASSERT_TRUE(at);
+  EXPECT_FALSE(tree.find_entry(Path(too_deep)));
+  EXPECT_EQ(std::count(counting->listed.begin(), counting->listed.end(), Path(too_deep)), 0);
+  EXPECT_TRUE(counting->deleted_folders.empty());
+  EXPECT_EQ(tree.mNumPendingFolders, 0);
+  ASSERT_FALSE(pending.empty());
+  EXPECT_EQ(pending.back(), 1);  // the root's own unit, taken off after the scan
 }
 
 TEST_F(ServerTreeTest, AnAnnotationWhoseElementsDoNotReadKeepsItsEntityMarked) {

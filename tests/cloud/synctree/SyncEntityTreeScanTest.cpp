@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <map>
 #include <set>
+#include <thread>
 
 #include "base/files/FileIO.h"
 #include "base/files/StoredTextCodec.h"
@@ -19,6 +20,7 @@
 #include "cloud/support/SyncSandbox.h"
 #include "cloud/synctree/SyncEntityTree.h"
 #include "cloud/synctree/VNError_Cloud_CannotScanLocalDirectoryTree.h"
+#include "cloud/synctree/VNError_Cloud_FolderTreeTooDeep.h"
 #include "editcore/document/VNMFile.h"
 #include "library/operations/DeleteFolderLogic.h"
 #include "library/storage/DataBundle.h"
@@ -263,6 +265,50 @@ TEST_F(LibraryScanTest, AFailureTwoLevelsDownIsAChainToTheRoot) {
   // What was scanned before stays; C after the failing branch is not scanned.
   EXPECT_TRUE(tree.find_entry(Path("A/B")));
   EXPECT_FALSE(tree.find_entry(Path("C")));
+}
+
+TEST_F(LibraryScanTest, AFolderDeeperThanTheScanGoesIsAScanErrorNamingIt) {
+  // Folders "a/a/..." below the root, as deep as the scan goes and one
+  // deeper; the scan runs on a thread of the sync worker's kind.
+  const struct {
+    int depth;
+    bool fails;
+  } cases[] = {{SyncEntityTree::kMaxFolderDepth, false}, {SyncEntityTree::kMaxFolderDepth + 1, true}};
+  for (const auto& c : cases) {
+    std::filesystem::remove_all((library.root() / "a").to_string());
+    // One description made by the program, copied to every level.
+    Path deepest = library.root() / "a";
+    VNResult<std::shared_ptr<ProjectFolder>> first = ProjectFolder::create(deepest, "a");
+    ASSERT_TRUE(first.ok());
+    const std::string description = first.value()->get_ifd_path().to_string();
+    for (int i = 1; i < c.depth; ++i) {
+      deepest = deepest / "a";
+      ASSERT_TRUE(std::filesystem::create_directory(deepest.to_string()));
+      std::filesystem::copy_file(description, (deepest / first.value()->get_ifd_path().get_last_part()).to_string());
+    }
+    SyncEntityTree tree;
+    VNErrorPtr failed;
+    std::thread([&] { failed = tree.fill_from_local_storage(library.root().to_string(), {}); }).join();
+    if (!c.fails) {
+      EXPECT_EQ(failed, nullptr) << c.depth;
+      EXPECT_EQ(tree.get_entries().size(), static_cast<size_t>(c.depth + 1)) << c.depth;
+      continue;
+    }
+    ASSERT_TRUE(failed) << c.depth;
+    // The chain from the root down to the folder too deep, which it names.
+    VNErrorPtr at = failed;
+    int levels = 0;
+    for (; dynamic_cast<const VNError_Cloud_CannotScanLocalDirectoryTree*>(at.get()); at = at->causes[0]) {
+      ASSERT_EQ(at->causes.size(), 1u);
+      ++levels;
+    }
+    EXPECT_EQ(levels, c.depth) << c.depth;
+    auto deep = dynamic_cast<const VNError_Cloud_FolderTreeTooDeep*>(at.get());
+    ASSERT_TRUE(deep) << c.depth;
+    EXPECT_EQ(deep->get_argument(), deepest.to_string());
+    EXPECT_EQ(deep->get_message(), "The folder '" + deepest.to_string() +
+                                       "' lies more than 256 folders deep; the sync stops without changing anything.");
+  }
 }
 
 TEST_F(LibraryScanTest, ARootMarkedDeletedIsAScanError) {

@@ -11,6 +11,7 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -36,7 +37,9 @@
 #include "cloud/sync/VNError_Cloud_CannotWriteSyncStateFile.h"
 #include "cloud/sync/VNError_Cloud_SyncError.h"
 #include "cloud/synctree/VNError_Cloud_CannotSaveServerCache.h"
+#include "cloud/synctree/SyncEntityTree.h"
 #include "cloud/synctree/VNError_Cloud_CannotSaveServerSyncTime.h"
+#include "cloud/synctree/VNError_Cloud_FolderTreeTooDeep.h"
 #include "cloud/twoway/ServerLockName.h"
 #include "cloud/sync/TwoWaySyncStatus.h"
 #include "cloud/twoway/TwoWaySyncer.h"
@@ -236,6 +239,55 @@ TEST_F(TwoWaySyncerTest, AStopFromAnotherThreadEndsTheRunWhileListenersComeAndGo
             1);
   EXPECT_TRUE(lock_files().empty());
   EXPECT_FALSE(fs::exists(state()->get_state_file_path()));
+}
+
+// The regular files below root with their bytes.
+std::map<std::string, std::vector<uint8_t>> files_below(const Path& root) {
+  std::map<std::string, std::vector<uint8_t>> files;
+  for (const auto& entry : fs::recursive_directory_iterator(root.to_string()))
+    if (entry.is_regular_file())
+      files[fs::relative(entry.path(), root.to_string()).string()] = read_file(Path(entry.path().string())).value();
+  return files;
+}
+
+// A server whose folder "Deep" nests without end, met by a run on a thread
+// of the sync worker's kind (which once overflowed its stack): the run stops
+// with the error naming the folder too deep, and neither side changes.
+TEST_F(TwoWaySyncerTest, AServerOfEndlessNestingStopsTheRunAndChangesNeitherSide) {
+  fill_library();
+  VNResult<int32_t> first = run();
+  ASSERT_FALSE(first.get_error()) << first.get_error()->get_full_message();
+  // Another client changed the server: no cache to go by, a scan is due.
+  ASSERT_TRUE(fs::remove((sandbox.server() / "server-dir.cache").to_string()));
+  ASSERT_TRUE(fs::remove((sandbox.server() / "server-dir.time").to_string()));
+  ASSERT_TRUE(fs::create_directory((sandbox.server() / "Deep").to_string()));
+  counting->endless_below = Path("Deep");
+  const auto server_before = files_below(sandbox.server());
+  const auto library_before = files_below(library.root());
+  counting->deleted_files.clear();
+  counting->uploads.clear();
+
+  std::optional<VNResult<int32_t>> ran;
+  std::thread([&] { ran.emplace(run()); }).join();
+  ASSERT_TRUE(ran);
+  const VNResult<int32_t>& result = *ran;
+  ASSERT_TRUE(result.get_error());
+  ASSERT_TRUE(dynamic_cast<const VNError_Cloud_SyncError*>(result.get_error().get()));
+  ASSERT_EQ(result.get_error()->causes.size(), 1u);
+  auto deep = dynamic_cast<const VNError_Cloud_FolderTreeTooDeep*>(result.get_error()->causes.front().get());
+  ASSERT_TRUE(deep) << result.get_error()->get_full_message();
+  std::string too_deep = "Deep";
+  for (int i = 0; i < SyncEntityTree::kMaxFolderDepth; ++i) too_deep += "/a";
+  EXPECT_EQ(deep->get_argument(), too_deep);
+  EXPECT_EQ(files_below(sandbox.server()), server_before);
+  EXPECT_EQ(files_below(library.root()), library_before);
+  EXPECT_TRUE(counting->deleted_folders.empty());
+  // Only the run's own lock came and went.
+  for (const CountingFakeStorage::Upload& upload : counting->uploads)
+    EXPECT_TRUE(is_server_lock_file_name(upload.remote.get_last_part())) << upload.remote;
+  for (const Path& deleted : counting->deleted_files)
+    EXPECT_TRUE(is_server_lock_file_name(deleted.get_last_part())) << deleted;
+  EXPECT_FALSE(state()->mLastSyncWasComplete.load());
 }
 
 // The run's exits before any action: what it returns, and that it leaves no

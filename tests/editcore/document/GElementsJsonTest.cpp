@@ -347,12 +347,23 @@ TEST_F(GElementsJsonTest, ReferencedFilesThroughTheBackgroundFactory) {
   for (const AuxiliaryFile& file : f.list_referenced_files(true, "test")) names.push_back(file.filename);
   EXPECT_EQ(names, (std::vector<std::string>{"audio-a.m4a", "never-opened.jpg"}));
 
-  VNMFile canvas;
-  ASSERT_TRUE(canvas.parse_text(R"({"background":{"class":"canvas"}})").ok());
-  EXPECT_TRUE(canvas.list_referenced_files(true, "test").empty());
-  VNMFile unknown;
-  ASSERT_TRUE(unknown.parse_text(R"({"background":{"class":"hologram"}})").ok());
-  EXPECT_TRUE(unknown.list_referenced_files(true, "test").empty());
+  // Backgrounds that own no file of the bundle; an empty name would reach
+  // the sync as a file to fetch.
+  const struct {
+    const char* name;
+    const char* text;
+  } none[] = {
+      {"canvas", R"({"background":{"class":"canvas"}})"},
+      {"unknown class", R"({"background":{"class":"hologram"}})"},
+      {"no background", R"({})"},
+      {"photo with empty name", R"({"background":{"class":"image","filename":""}})"},
+      {"photo without name", R"({"background":{"class":"image"}})"},
+  };
+  for (const auto& c : none) {
+    VNMFile file;
+    ASSERT_TRUE(file.parse_text(c.text).ok()) << c.name;
+    EXPECT_TRUE(file.list_referenced_files(true, "test").empty()) << c.name;
+  }
 }
 
 }  // namespace
