@@ -22,11 +22,12 @@ class StagedDirectory {
   StagedDirectory(const StagedDirectory&) = delete;
   StagedDirectory& operator=(const StagedDirectory&) = delete;
 
-  // Makes the hidden directory for target (whose parent must exist); the
-  // value is its path.
+  // Makes the hidden directory for target (whose parent must exist), with its
+  // mark; the value is its path.
   VNResult<Path> create(const Path& target);
-  // Renames the hidden directory to the target; fails with EEXIST when an
-  // entry of the target's name appeared meanwhile (the hidden one stays).
+  // Renames the hidden directory to the target and removes the mark from it;
+  // fails with EEXIST when an entry of the target's name appeared meanwhile
+  // (the hidden one stays).
   VNResult<void> publish();
   // Removes the hidden directory with its content.
   void discard();
@@ -41,9 +42,21 @@ class StagedDirectory {
     Path path;
     VNErrorPtr error;
   };
+  // Every hidden tree of this program holds an empty mark file, from its
+  // creation or from just before a removal hides it until it is published or
+  // gone: the sweep's proof that the tree is no user's. Its name is a save
+  // temporary of the writer (kMarkStem + ".tmp-<pid>-<n>"), which listings
+  // and copies hide.
+  static constexpr const char* kMarkStem = ".vindral-staging";
+  // Whether name (a last path part) is such a mark.
+  static bool is_mark_name(const std::string& name);
+
   // Removes the temporaries directly in directory whose writers no longer
-  // run (is_dead_temporary_path): hidden trees of copies and creations never
-  // published, trees of deletions never finished, temporary files of saves.
+  // run (is_dead_temporary_path) and that this program made: hidden trees of
+  // copies and creations never published, trees of deletions never finished
+  // (each holding its mark; an empty one goes too),
+  // temporary files of saves. A directory of such a name without its mark
+  // came from elsewhere (a user's folder from another system) and stays.
   // Trees go with all they hold; a link goes as a link, its target
   // untouched. A live writer's temporaries stay. One listing of directory.
   // The value holds each temporary that could not be removed; it stays for
@@ -60,5 +73,6 @@ class StagedDirectory {
  private:
   Path target_;
   Path staging_;
+  std::string mark_;  // last part of the staging's mark, held in flight
   bool published_ = false;
 };

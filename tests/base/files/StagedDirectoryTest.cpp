@@ -48,6 +48,10 @@ TEST_F(StagedDirectoryTest, BuiltOutOfSightAndPublishedWhole) {
       ASSERT_TRUE(made.ok()) << made.get_error()->get_full_message();
       EXPECT_EQ(made.value().get_parent(), dir.path());
       EXPECT_TRUE(is_save_temporary_name(made.value().get_last_part())) << made.value();
+      // Marked as this program's before anything goes in.
+      const Names marked = fs_names(made.value());
+      ASSERT_EQ(marked.size(), 1u);
+      EXPECT_TRUE(StagedDirectory::is_mark_name(marked[0])) << marked[0];
       fs_write_text(made.value() / "image.jpg", "photo");
       // Listings of the folder never show it.
       EXPECT_EQ(list_subdirectories(dir.path()).value(), Names());
@@ -56,6 +60,8 @@ TEST_F(StagedDirectoryTest, BuiltOutOfSightAndPublishedWhole) {
     }
     if (c.published) {
       EXPECT_EQ(fs_names(dir.path()), Names{"Wall"});
+      // The mark the hidden tree held does not come along.
+      EXPECT_EQ(fs_names(at("Wall")), Names{"image.jpg"});
       EXPECT_EQ(fs_read_text(at("Wall/image.jpg")), "photo");
       ASSERT_TRUE(delete_directory_recursive(at("Wall"), true).ok());
     }
@@ -103,7 +109,9 @@ TEST_F(StagedDirectoryTest, RemnantsOfDeadOperationsGoWithTheFolderSweepAndAtThe
   fs_mkdir(at("Site"));
   fs_mkdir(at("Site/Wall"));
   fs_write_text(at("Site/Wall/annotation.vnm"), "a");
-  enum Kind { directory, file, nested, link_inside, link_itself };
+  // The trees as this program's writers leave them hold their mark; a
+  // foreign one is a user's bundle of such a name from another system.
+  enum Kind { directory, file, nested, link_inside, link_itself, empty, foreign };
   struct Entry {
     std::string path;
     Kind kind;
@@ -123,6 +131,9 @@ TEST_F(StagedDirectoryTest, RemnantsOfDeadOperationsGoWithTheFolderSweepAndAtThe
       {".git", directory, true, true},
       {"Site/.hidden-note", file, true, true},
       {".Mine.tmp-" + std::to_string(getpid()) + "-99999", directory, false, false},  // ours, but not held
+      {".Bare" + gone, empty, false, false},        // a creation cut short before its mark
+      {".x.tmp-99999-1", foreign, true, true},      // a complete bundle carried in
+      {"Site/.y" + gone, foreign, true, true},
   };
   for (const Entry& e : entries) {
     const Path path = at(e.path);
@@ -133,8 +144,19 @@ TEST_F(StagedDirectoryTest, RemnantsOfDeadOperationsGoWithTheFolderSweepAndAtThe
       case link_itself:
         ASSERT_EQ(symlink((outside / "photos").to_string().c_str(), path.to_string().c_str()), 0);
         break;
+      case empty:
+        fs_mkdir(path);
+        break;
+      case foreign:
+        fs_mkdir(path);
+        fs_write_text(path / "annotation.vnm", "a");
+        fs_write_text(path / "image.jpg", "photo");
+        break;
       default:
         fs_mkdir(path);
+        // Of the tree's writer, as its own writer marks it.
+        if (const size_t writer = e.path.rfind(".tmp-"); writer != std::string::npos)
+          fs_write_text(path / (StagedDirectory::kMarkStem + e.path.substr(writer)), "");
         fs_write_text(path / "inside", "x");
     }
     if (e.kind == nested) {
@@ -158,8 +180,55 @@ TEST_F(StagedDirectoryTest, RemnantsOfDeadOperationsGoWithTheFolderSweepAndAtThe
   for (const Entry& e : entries) EXPECT_EQ(fs_exists(at(e.path)), e.after_start) << "start: " << e.path;
   EXPECT_TRUE(is_directory(staging.value()));
   EXPECT_EQ(fs_read_text(at("Site/Wall/annotation.vnm")), "a");
+  for (const Entry& e : entries)
+    if (e.kind == foreign) EXPECT_EQ(fs_names(at(e.path)), (Names{"annotation.vnm", "image.jpg"})) << e.path;
   EXPECT_EQ(fs_read_text(outside / "photos/keep.jpg"), "outside");
   EXPECT_EQ(fs_read_text(outside / "note.txt"), "outside");
+}
+
+// What the writers leave when their process dies part way, a creation with
+// its content or a removal after it hid the tree, is swept at the next start.
+TEST_F(StagedDirectoryTest, WhatAWriterThatDiedLeftIsSweptAtTheNextStart) {
+  const struct {
+    const char* label;
+    void (*die)(const Path& dir);  // runs in a child that ends within it
+    size_t hidden_and_visible;     // entries the child leaves
+    Names after;                   // what the sweep leaves
+  } cases[] = {
+      {"a creation",
+       [](const Path& dir) {
+         StagedDirectory staged;
+         VNResult<Path> made = staged.create(dir / "Wall");
+         if (made.ok()) (void)LocalFile::overwrite(made.value() / "image.jpg", fs_bytes("photo"));
+         _exit(made.ok() ? 0 : 1);
+       },
+       2, Names{"Old"}},
+      {"a removal",
+       [](const Path& dir) {
+         SysCalls sys = SysCalls::real();
+         // Killed at its first unlink, with the tree hidden.
+         sys.unlink = [](const char*) -> int { _exit(0); };
+         SysCalls::Scoped scoped(sys);
+         (void)StagedDirectory::remove_tree(dir / "Old");
+         _exit(1);
+       },
+       1, Names{}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    fs_mkdir(at("Old"));
+    fs_write_text(at("Old/image.jpg"), "photo");
+    const pid_t child = fork();
+    if (child == 0) c.die(dir.path());
+    int status = -1;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    const Names left = fs_names(dir.path());
+    ASSERT_EQ(left.size(), c.hidden_and_visible);
+    EXPECT_EQ(StagedDirectory::remove_dead_remnants(dir.path()).size(), 0u);
+    EXPECT_EQ(fs_names(dir.path()), c.after);
+    if (fs_exists(at("Old"))) ASSERT_TRUE(delete_directory_recursive(at("Old"), true).ok());
+  }
 }
 
 // A remnant that cannot be removed is reported, stays, and goes with the
@@ -183,6 +252,7 @@ TEST_F(StagedDirectoryTest, ARemnantThatCannotBeRemovedIsReportedAndTriedAgain) 
     const Path tree = at(".Wall" + gone);
     const Path file = at(".annotation.vnm" + gone);
     fs_mkdir(tree);
+    fs_write_text(tree / (StagedDirectory::kMarkStem + gone), "");
     fs_write_text(tree / "image.jpg", "photo");
     fs_write_text(file, "x");
     SysCalls sys = SysCalls::real();

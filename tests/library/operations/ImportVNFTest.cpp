@@ -267,6 +267,9 @@ TEST_F(ImportVNFTest, HostileOrBrokenArchivesWriteNothing) {
       {"a \"..\" part that stays inside", {{"R/project.ifd", ifd}, {"R/a/../b", "x"}}, corrupted},
       {"\"..\" as the root", {{"../project.ifd", ifd}, {"../x", "x"}}, corrupted},
       {"a \".\" part", {{"R/project.ifd", ifd}, {"R/./x", "x"}}, corrupted},
+      // Listings would hide them and the start-up sweep take them for debris.
+      {"a part named like a temporary", {{"R/project.ifd", ifd}, {"R/.x.tmp-99999-1/a.vnm", "x"}}, corrupted},
+      {"a root named like a temporary", {{".R.tmp-99999-1/project.ifd", ifd}}, corrupted},
       {"an empty part", {{"R/project.ifd", ifd}, {"R//x", "x"}}, corrupted},
       {"a leading \"/\"", {{"/R/project.ifd", ifd}, {"/R/x", "x"}}, corrupted},
       {"a backslash", {{"R/project.ifd", ifd}, {"R/a\\..\\..\\x", "x"}}, corrupted},

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include "base/files/StagedDirectory.h"
 #include "base/files/SysCalls.h"
 #include "library/support/LogCapture.h"
 #include "support/FsScratch.h"
@@ -62,6 +63,7 @@ TEST(RemnantSweep, AFailedRemovalIsLoggedAndTriedAgainNextTime) {
     const Path staged = folder / (".Wall" + gone);
     fs_mkdir(folder);
     fs_mkdir(staged);
+    fs_write_text(staged / (StagedDirectory::kMarkStem + gone), "");
     fs_write_text(staged / "image.jpg", "photo");
     LogCapture log;
     SysCalls sys = SysCalls::real();
