@@ -8,18 +8,22 @@
 // that quitting is refused until it ends. A folder whose access list leaves
 // the active user out stays on the server, and the server's root
 // description reaches a library root without one, or with only the default
-// that a start wrote.
+// that a start wrote. Entries named like the program's temporaries, on the
+// server and carried into the library, stay through two syncs and a restart.
 // The tasks can also be set up in the preferences: a local folder chosen in
 // the directory chooser and the WebDAV server with a login check, then the
 // server lock removed through the maintenance dialog.
 
 #include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -146,6 +150,7 @@ struct Seen {
   std::vector<std::string> actions;  // the current-action lines, each once, in order
   std::vector<std::string> boxes;    // texts of the message boxes, in order
   std::vector<std::string> box_causes;  // their informative texts (an error's cause), in the same order
+  std::vector<std::string> box_details;  // their detailed texts, in the same order
   std::string button;                // the window's button text at its end
   std::string progress;              // the progress bar's text when the button offered "Close"
   std::string stopping;              // the button's text right after the test pressed it to stop
@@ -232,6 +237,7 @@ class SyncRoad : public testing::Test {
       if (auto* box = qobject_cast<QMessageBox*>(modal)) {
         seen.boxes.push_back(box->text().toStdString());
         seen.box_causes.push_back(box->informativeText().toStdString());
+        seen.box_details.push_back(box->detailedText().toStdString());
         if (!box->buttons().isEmpty()) box->buttons().front()->click();
         return;
       }
@@ -535,6 +541,83 @@ TEST_F(SyncRoad, AForeignLockBlocksTheRunAndLeavesTheServerAsItWas) {
   ASSERT_EQ(seen.boxes.size(), 1u);
   EXPECT_EQ(seen.boxes[0].rfind(kBlocked, 0), 0u) << seen.boxes[0];
   EXPECT_EQ(files_below(webdav_tree()), before);
+}
+
+// A process id that is surely not running: a child that has ended.
+pid_t ended_process() {
+  const pid_t child = fork();
+  if (child == 0) _exit(0);
+  int status = 0;
+  if (child > 0) waitpid(child, &status, 0);
+  return child;
+}
+
+// An entry of a temporary's name but no temporary of this program: a
+// complete bundle on the server, in a folder beside another bundle, and one
+// carried into the library from elsewhere. Two syncs and a restart later
+// both are whole where they were, the server's folder is as it was, and the
+// library's own bundle reached the server.
+TEST_F(SyncRoad, EntriesNamedLikeTemporariesStayThroughTwoSyncsAndARestart) {
+  store_tasks(json::array({webdav_task(webdav.url(), webdav.user(), directory)}));
+  const std::string gone = ".tmp-" + std::to_string(ended_process()) + "-1";
+  const std::string shared = webdav_tree() + "/Shared";
+  const std::string carried = path("library") + "/.Carried" + gone;
+  std::vector<std::string> shared_before, carried_before;
+  std::vector<Seen> runs(2);
+  bool ran = false;
+  int status = road_steps::run_program_with([&] {
+    store_password(webdav.url(), webdav.password());
+    if (stored_ && make_library_content(path("library"))) {
+      const QStringList made = QDir(QString::fromStdString(path("library/Site"))).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+      if (made.size() == 1) {
+        const std::string bundle = path("library/Site/" + made[0].toStdString());
+        std::filesystem::create_directories(shared);
+        std::filesystem::copy(bundle, shared + "/.Wall" + gone, std::filesystem::copy_options::recursive);
+        std::filesystem::copy(bundle, shared + "/Roof", std::filesystem::copy_options::recursive);
+        std::filesystem::copy(bundle, carried, std::filesystem::copy_options::recursive);
+        // The server's own process reads and writes what it holds.
+        std::string out;
+        EXPECT_TRUE(command_output("chmod -R a+rwX " + quoted(shared), out)) << out;
+        shared_before = files_under(shared);
+        carried_before = files_under(carried);
+        ran = run_cloud_sync_from_the_menu(runs[0]);
+      }
+    }
+    MainWindow::get_instance()->close();
+  });
+  EXPECT_EQ(status, 0);
+  ASSERT_TRUE(ran);
+  ASSERT_FALSE(carried_before.empty());
+  ran = false;
+  status = road_steps::run_program_with([&] {
+    // Another computer has synced since: the server's time is not this one's.
+    if (QFile::remove(QString::fromStdString(webdav_tree() + "/server-dir.time")))
+      ran = run_cloud_sync_from_the_menu(runs[1]);
+    MainWindow::get_instance()->close();
+  });
+  EXPECT_EQ(status, 0);
+  ASSERT_TRUE(ran);
+  // The restart: its sweep of the library's remnants runs at every start.
+  EXPECT_EQ(road_steps::run_program_with([] { MainWindow::get_instance()->close(); }), 0);
+
+  for (const Seen& seen : runs) {
+    SCOPED_TRACE(&seen == &runs[0] ? "first run" : "second run");
+    // The run goes through; the folder that holds the name is left out, as
+    // with any unusable name, and the cache that has no place for that is not saved.
+    EXPECT_EQ(seen.progress, "Finished");
+    ASSERT_EQ(seen.boxes.size(), 1u);
+    EXPECT_EQ(seen.box_causes[0], "Cannot save the server directory cache.");
+    EXPECT_NE(seen.box_details[0].find("The server folder 'Shared' holds the unusable name 'Shared/.Wall" + gone +
+                                       "'; the folder is not synced."),
+              std::string::npos)
+        << seen.box_details[0];
+  }
+  EXPECT_EQ(files_under(shared), shared_before);
+  EXPECT_EQ(files_under(carried), carried_before);
+  EXPECT_FALSE(files_under(webdav_tree() + "/Site").empty()) << "the library's own folder was not pushed";
+  // Neither the folder that holds it nor the carried bundle came the other way.
+  EXPECT_FALSE(QDir(QString::fromStdString(path("library/Shared"))).exists());
+  EXPECT_FALSE(QDir(QString::fromStdString(webdav_tree() + "/.Carried" + gone)).exists());
 }
 
 // Refuses to write or name a two-way sync state file, as a full or
