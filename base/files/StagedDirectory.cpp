@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <functional>
 #include <mutex>
 #include <vector>
 
@@ -227,11 +228,16 @@ std::vector<StagedDirectory::Remnant> StagedDirectory::remove_dead_in(const Path
 }
 
 std::vector<StagedDirectory::Remnant> StagedDirectory::remove_dead_remnants(const Path& root) {
+  std::vector<std::string> pending;
+  if (!root.empty()) pending.push_back(root.to_string());
+  return remove_dead_remnants_while(pending, [] { return true; });
+}
+
+std::vector<StagedDirectory::Remnant> StagedDirectory::remove_dead_remnants_while(std::vector<std::string>& pending,
+                                                                                  const std::function<bool()>& go_on) {
   std::vector<Remnant> failures;
-  if (root.empty()) return failures;
   const SysCalls& sys = SysCalls::get();
-  std::vector<std::string> pending{root.to_string()};
-  while (!pending.empty()) {
+  while (!pending.empty() && go_on()) {
     const std::string directory = std::move(pending.back());
     pending.pop_back();
     sweep_directory(sys, directory, failures, &pending);

@@ -7,6 +7,7 @@
 // start (remove_dead_remnants). One object per directory; not shared between
 // threads.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -65,6 +66,11 @@ class StagedDirectory {
   // remove_dead_in for root and every directory below it that is not hidden
   // (links not followed).
   static std::vector<Remnant> remove_dead_remnants(const Path& root);
+  // remove_dead_remnants in steps: sweeps the directories of pending (full
+  // paths; each one's subdirectories join it) one at a time while go_on
+  // answers true before each, and leaves the rest in pending.
+  static std::vector<Remnant> remove_dead_remnants_while(std::vector<std::string>& pending,
+                                                         const std::function<bool()>& go_on);
   // Removes the directory tree at path so that a crash leaves it either whole
   // under its name or hidden: it is renamed to a temporary sibling first
   // (and back when the removal fails part way).

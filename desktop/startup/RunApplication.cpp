@@ -46,6 +46,7 @@
 #include "desktop/widgets/AppIdentity.h"
 #include "editcore/graphics/textures/EarlyTextureUploader.h"
 #include "library/prefs/UiScaleFactor.h"
+#include "library/storage/BackgroundRemnantSweep.h"
 #include "media/pdf/PdfReader_Poppler.h"
 #include "render/background/BkgRenderingPipeline.h"
 #include "render/background/RenderingTask.h"
@@ -113,6 +114,7 @@ void create_main_window() {
   StartupTimes::mark("main-window-installs");
   window->show();
   StartupTimes::mark("main-window-shown");
+  BackgroundRemnantSweep::get_instance().start();
 }
 
 void apply_window_state_options(int& argc, char** argv) {
@@ -154,6 +156,8 @@ void stop_rendering_pipeline_at_exit() { (void)stop_rendering_pipeline(); }
 }  // namespace
 
 void shutdown_services() {
+  // Folders it did not reach go with the next start's sweep.
+  BackgroundRemnantSweep::get_instance().stop();
   // The pipeline's worker finishes its task and is joined before anything it
   // uses goes: after it no render reads a PDF page.
   std::shared_ptr<BkgRenderingPipeline> pipeline = stop_rendering_pipeline();

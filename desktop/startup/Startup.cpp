@@ -55,6 +55,7 @@
 #include "library/prefs/SecurePreferences_Qt.h"
 #include "library/storage/EntitySorting.h"
 #include "library/storage/ImageLibrary.h"
+#include "library/storage/BackgroundRemnantSweep.h"
 #include "library/storage/RemnantSweep.h"
 
 namespace {
@@ -182,9 +183,10 @@ BatchQueue::StepResult batch_step_cleanup_old_images(int64_t now) {
   ImageLibrary* library = ImageLibrary::get_instance();
   if (!library) return {};
   // At every start: copies, creations, deletions and saves that a crash cut
-  // short left hidden trees and files.
+  // short left hidden trees and files; what the splash has no time for is
+  // swept once the main window shows.
   RemnantSweep::Scope sweep;
-  if (library->get_state() == 1) RemnantSweep::sweep_library(library->get_root_directory());
+  if (library->get_state() == 1) BackgroundRemnantSweep::get_instance().sweep_at_start(library->get_root_directory());
   if (!prefs || !prefs->is_purge_due(now)) return {};
   if (VNErrorPtr error = library->purge_deleted_entries(prefs->purge_delay_minutes)) return {error, true};
   prefs->last_purge_time = now;

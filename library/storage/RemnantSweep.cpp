@@ -40,6 +40,17 @@ void RemnantSweep::sweep_library(const Path& root) {
   log_remnant_failures(StagedDirectory::remove_dead_remnants(root));
 }
 
+std::vector<std::string> RemnantSweep::sweep_library_while(const Path& root, const std::function<bool()>& go_on) {
+  std::vector<std::string> folders;
+  if (!root.empty()) folders.push_back(root.to_string());
+  sweep_folders(folders, go_on);
+  return folders;
+}
+
+void RemnantSweep::sweep_folders(std::vector<std::string>& folders, const std::function<bool()>& go_on) {
+  log_remnant_failures(StagedDirectory::remove_dead_remnants_while(folders, go_on));
+}
+
 RemnantSweep::Scope::Scope() { ++sweep_record().depth; }
 
 RemnantSweep::Scope::~Scope() {

@@ -7,7 +7,9 @@
 // What cannot be removed is logged (category File) and stays for the next
 // sweep.
 
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "base/core/Path.h"
 
@@ -18,6 +20,12 @@ class RemnantSweep {
   static void sweep_folder(const Path& folder);
   // Sweeps root and every folder and bundle below it.
   static void sweep_library(const Path& root);
+  // sweep_library while go_on answers true, asked before each folder; the
+  // folders (full paths) left to sweep, with sweep_folders.
+  static std::vector<std::string> sweep_library_while(const Path& root, const std::function<bool()>& go_on);
+  // Goes on with the folders left by sweep_library_while (and those below
+  // them) while go_on answers true; leaves the rest in folders.
+  static void sweep_folders(std::vector<std::string>& folders, const std::function<bool()>& go_on);
 
   // While one exists on the stack of a thread, each folder is swept only
   // once on that thread: an operation of many steps (a batch of copies, a

@@ -38,6 +38,7 @@
 
 #include "base/core/Digest.h"
 #include "base/files/Directory.h"
+#include "base/files/StagedDirectory.h"
 #include "base/files/FileIO.h"
 #include "base/files/SysCalls.h"
 #include "desktop/startup/ApplicationNames.h"
@@ -667,6 +668,8 @@ TEST_F(ProgramRun, TheNextStartRemovesWhatKilledOperationsLeft) {
   const std::string dead_writer = dead.front().get_last_part().substr(dead.front().get_last_part().rfind(".tmp-"));
   const Path linked = others / (".Linked" + dead_writer);
   fs_mkdir(linked);
+  // Marked as the writers mark their trees.
+  fs_write_text(linked / (StagedDirectory::kMarkStem + dead_writer), "");
   ASSERT_EQ(symlink((outside / "photos").to_string().c_str(), (linked / "photos").to_string().c_str()), 0);
   ASSERT_EQ(symlink((outside / "photos/keep.jpg").to_string().c_str(), (linked / "keep.jpg").to_string().c_str()), 0);
   ASSERT_EQ(symlink((outside / "photos").to_string().c_str(), (others / (".Pointer" + dead_writer)).to_string().c_str()), 0);
@@ -681,6 +684,8 @@ TEST_F(ProgramRun, TheNextStartRemovesWhatKilledOperationsLeft) {
   const auto window = wait_for_window("Vindral", 60);
   ASSERT_TRUE(window) << "no main window";
   EXPECT_FALSE(wait_for_window("Dialog", 1)) << "the splash is still open";
+  // What the splash had no time for goes on behind the main window.
+  EXPECT_TRUE(poll_until([&] { return dead_temporaries_in_library(library).empty(); }, std::chrono::milliseconds(30000)));
   EXPECT_EQ(dead_temporaries_in_library(library), std::vector<Path>());
   EXPECT_EQ(fs_read_text(busy / "image.jpg"), "photo");
   EXPECT_EQ(fs_read_text(outside / "photos/keep.jpg"), "outside");

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,8 +18,10 @@
 
 #include "base/files/StagedDirectory.h"
 #include "base/files/SysCalls.h"
+#include "library/storage/BackgroundRemnantSweep.h"
 #include "library/support/LogCapture.h"
 #include "support/FsScratch.h"
+#include "support/TestTime.h"
 
 namespace {
 
@@ -82,6 +85,72 @@ TEST(RemnantSweep, AFailedRemovalIsLoggedAndTriedAgainNextTime) {
     EXPECT_EQ(sweep_log(log), logged) << "nothing more to log";
     EXPECT_EQ(fs_names(folder), std::vector<std::string>());
   }
+}
+
+// A library of folders, each holding one marked tree of a dead writer.
+std::vector<Path> library_of_remnants(const Path& root, int count) {
+  const std::string gone = dead_writer_mark();
+  std::vector<Path> trees;
+  for (int i = 0; i < count; ++i) {
+    const Path folder = root / ("Site " + std::to_string(i));
+    fs_mkdir(folder);
+    trees.push_back(folder / (".Wall" + gone));
+    fs_mkdir(trees.back());
+    fs_write_text(trees.back() / (StagedDirectory::kMarkStem + gone), "");
+    fs_write_text(trees.back() / "image.jpg", "photo");
+  }
+  return trees;
+}
+
+size_t count_left(const std::vector<Path>& trees) {
+  size_t left = 0;
+  for (const Path& tree : trees) left += fs_exists(tree);
+  return left;
+}
+
+// A sweep in steps stops where its budget ends, before the next folder, and
+// the folders it hands back finish the whole library.
+TEST(RemnantSweep, ASweepInStepsLeavesTheRestForTheNext) {
+  const struct {
+    int allowed;  // folders the first step may sweep (the root is one)
+    size_t left;  // trees left after it
+  } cases[] = {{0, 4}, {1, 4}, {3, 2}, {5, 0}, {9, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.allowed);
+    FsScratchDir root;
+    const std::vector<Path> trees = library_of_remnants(root.path(), 4);
+    int asked = 0;
+    std::vector<std::string> rest = RemnantSweep::sweep_library_while(root.path(), [&] { return asked++ < c.allowed; });
+    EXPECT_EQ(count_left(trees), c.left);
+    EXPECT_EQ(rest.empty(), c.left == 0);
+    RemnantSweep::sweep_folders(rest, [] { return true; });
+    EXPECT_TRUE(rest.empty());
+    EXPECT_EQ(count_left(trees), 0u);
+  }
+}
+
+// The start-up's sweep keeps to the splash's time on the clock it is given;
+// the rest goes on the thread, which a stop ends and joins.
+TEST(RemnantSweep, WhatTheSplashHadNoTimeForGoesOnBehindIt) {
+  FsScratchDir root;
+  const std::vector<Path> trees = library_of_remnants(root.path(), 6);
+  BackgroundRemnantSweep& sweep = BackgroundRemnantSweep::get_instance();
+  // A clock that moves on by 1 ms each time it is read: read at the start
+  // and before each folder, a splash time of 4 ms gives the root and two folders.
+  auto now = std::make_shared<std::chrono::steady_clock::time_point>();
+  sweep.set_splash_time(std::chrono::milliseconds(4), [now] { return *now += std::chrono::milliseconds(1); });
+  sweep.sweep_at_start(root.path());
+  EXPECT_EQ(count_left(trees), 4u);
+  EXPECT_FALSE(sweep.is_running());
+  sweep.start();
+  EXPECT_TRUE(poll_until([&] { return !sweep.is_running(); }, std::chrono::milliseconds(10000)));
+  EXPECT_EQ(count_left(trees), 0u);
+  sweep.stop();
+  // Nothing kept: a start does nothing, and a stop without a thread returns.
+  sweep.start();
+  EXPECT_FALSE(sweep.is_running());
+  sweep.stop();
+  sweep.set_splash_time(BackgroundRemnantSweep::kSplashTime, nullptr);
 }
 
 // Within a scope each folder is listed once however many steps sweep it;

@@ -1,0 +1,81 @@
+// The start-up's sweep of remnants in the real program in this process: when
+// the splash has no time left for it (a busy disk full of remnants), the
+// main window shows and the sweep goes on behind it until the library holds
+// none; the trees of a live writer stay.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include <QTemporaryDir>
+
+#include "base/core/Path.h"
+#include "base/files/FileIO.h"
+#include "base/files/StagedDirectory.h"
+#include "desktop/mainwindow/MainWindow.h"
+#include "library/storage/BackgroundRemnantSweep.h"
+#include "library/storage/ProjectFolder.h"
+#include "support/FsScratch.h"
+#include "support/WaitingChild.h"
+#include "ProgramHome.h"
+#include "RoadSteps.h"
+
+namespace remnant_sweep_road_test {
+
+// The dead temporaries directly in the folders of library.
+std::vector<Path> dead_in(const Path& library, const std::vector<std::string>& folders) {
+  std::vector<Path> found;
+  for (const std::string& folder : folders)
+    for (const std::string& name : fs_names(library / folder))
+      if (is_dead_temporary_path(library / folder / name)) found.push_back(library / folder / name);
+  return found;
+}
+
+TEST(RemnantSweepRoad, WhatTheSplashHadNoTimeForIsSweptOnceTheMainWindowShows) {
+  QTemporaryDir root;
+  ASSERT_TRUE(root.isValid());
+  use_program_home(root.path());
+  const Path library(root.filePath("library").toStdString());
+  const pid_t dead = fork();
+  if (dead == 0) _exit(0);
+  int status = 0;
+  ASSERT_EQ(waitpid(dead, &status, 0), dead);
+  WaitingChild live;
+  ASSERT_GT(live.pid(), 0);
+  // Copies cut short in folders of their own, each tree marked as the
+  // program marks its trees.
+  std::vector<std::string> folders;
+  for (int i = 0; i < 12; ++i) {
+    folders.push_back("Site " + std::to_string(i));
+    ASSERT_TRUE(ProjectFolder::create(library / folders.back(), folders.back()).ok());
+    const std::string writer = ".tmp-" + std::to_string(dead) + "-" + std::to_string(i);
+    const Path tree = library / folders.back() / (".Wall" + writer);
+    fs_mkdir(tree);
+    fs_write_text(tree / (StagedDirectory::kMarkStem + writer), "");
+    fs_write_text(tree / "image.jpg", "photo");
+  }
+  const Path busy = library / folders.front() / (".Busy.tmp-" + std::to_string(live.pid()) + "-1");
+  fs_mkdir(busy);
+  fs_write_text(busy / "image.jpg", "photo");
+  ASSERT_EQ(dead_in(library, folders).size(), folders.size());
+
+  // No time under the splash: the whole sweep is left for behind the window.
+  BackgroundRemnantSweep::get_instance().set_splash_time(std::chrono::milliseconds(0), nullptr);
+  bool shown = false, swept = false;
+  const int exit_status = road_steps::run_program_with([&] {
+    shown = MainWindow::get_instance() && MainWindow::get_instance()->isVisible();
+    swept = road_steps::wait_for([&] { return dead_in(library, folders).empty(); }, 30000);
+    MainWindow::get_instance()->close();
+  });
+  BackgroundRemnantSweep::get_instance().set_splash_time(BackgroundRemnantSweep::kSplashTime, nullptr);
+  EXPECT_EQ(exit_status, 0);
+  EXPECT_TRUE(shown);
+  EXPECT_TRUE(swept) << dead_in(library, folders).size() << " remnants left";
+  EXPECT_EQ(fs_read_text(busy / "image.jpg"), "photo");
+}
+
+}  // namespace remnant_sweep_road_test
