@@ -94,7 +94,7 @@ TEST_F(BuiltinErrorTexts, AllRowsDistinctCoreTextsWithoutPlural) {
   }
   // Fewer would mean a row lost or an identifier registered twice.
   // The rows of the error table plus the desktop opener's unsupported-target error.
-  EXPECT_EQ(count, 254);
+  EXPECT_EQ(count, 255);
   EXPECT_EQ(short_forms, 21);
 }
 
