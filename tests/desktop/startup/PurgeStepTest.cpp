@@ -12,6 +12,7 @@
 
 #include "base/core/Path.h"
 #include "base/files/Directory.h"
+#include "base/files/StagedDirectory.h"
 #include "desktop/startup/Startup.h"
 #include "desktop/support/ShellFixture.h"
 #include "library/support/TestImageLibrary.h"
@@ -52,6 +53,8 @@ TEST_F(PurgeStep, RunsWhenDueAndKeepsTheTimeOfTheLastPurgeThatWorked) {
   for (const auto& c : cases) {
     ASSERT_TRUE(ensure_directory(remnant, true).ok());
     fs_write_text(remnant / "image.jpg", "photo");
+    // Marked as the program marks its hidden trees.
+    fs_write_text(remnant / (StagedDirectory::kMarkStem + (".tmp-" + std::to_string(writer) + "-1")), "");
     TestImageLibrary& library = TestImageLibrary::install();
     if (c.library_usable)
       library.set_root(root.path());
