@@ -5,6 +5,7 @@ Listens on 127.0.0.1 on a port the system picks and prints it as the first
 line of standard output. The fault is chosen by the request's first path
 segment; the rest of the path is the listed folder where that matters.
 GET /count/<fault> answers how many requests that fault has had.
+Below /endless/ every folder holds one more, without end.
 """
 import socket
 import sys
@@ -54,6 +55,31 @@ class Faults(BaseHTTPRequestHandler):
         }[fault]
         self.reply(207, multistatus(hrefs), "application/xml; charset=utf-8")
 
+    def endless(self, folder, body):
+        """A server whose every folder holds one more, "a/": what is put
+        stays as files, so that a client can take its lock."""
+        files = self.server.files
+        own = "/endless/%s" % folder
+        if self.command == "PUT":
+            files[folder] = body
+            self.reply(201)
+        elif self.command == "GET":
+            if folder in files:
+                self.reply(200, files[folder], "application/octet-stream")
+            else:
+                self.reply(404, b"absent")
+        elif self.command == "DELETE":
+            self.reply(204 if files.pop(folder, None) is not None else 404)
+        elif self.command == "MKCOL":
+            self.reply(405, b"exists")
+        elif folder in files:
+            self.reply(207, multistatus([own]), "application/xml; charset=utf-8")
+        else:
+            base = own.rstrip("/") + "/"
+            inside = [p for p in files if p.rsplit("/", 1)[0] == folder.rstrip("/")]
+            hrefs = [base] + ["/endless/%s" % p for p in inside] + [base + "a/"]
+            self.reply(207, multistatus(hrefs), "application/xml; charset=utf-8")
+
     def handle_fault(self):
         parts = [p for p in self.path.split("/") if p]
         fault = parts[0] if parts else ""
@@ -65,9 +91,13 @@ class Faults(BaseHTTPRequestHandler):
         with self.server.lock:
             self.server.counts[fault] = self.server.counts.get(fault, 0) + 1
         length = int(self.headers.get("Content-Length") or 0)
+        body = b""
         if fault not in ("silent", "dropupload") and length:
-            self.rfile.read(length)
-        if fault == "silent":
+            body = self.rfile.read(length)
+        if fault == "endless":
+            with self.server.lock:
+                self.endless(folder, body)
+        elif fault == "silent":
             time.sleep(3600)
         elif fault == "headersonly":
             self.send_response(200)
@@ -132,6 +162,7 @@ class Server(ThreadingHTTPServer):
     def __init__(self, *args):
         super().__init__(*args)
         self.counts = {}
+        self.files = {}  # what was put below /endless/, by path
         self.lock = threading.Lock()
 
     def handle_error(self, request, client_address):

@@ -9,7 +9,8 @@
 // the active user out stays on the server, and the server's root
 // description reaches a library root without one, or with only the default
 // that a start wrote. Entries named like the program's temporaries, on the
-// server and carried into the library, stay through two syncs and a restart.
+// server and carried into the library, stay through two syncs and a restart;
+// a server of endless nesting stops the run with an error.
 // The tasks can also be set up in the preferences: a local folder chosen in
 // the directory chooser and the WebDAV server with a login check, then the
 // server lock removed through the maintenance dialog.
@@ -618,6 +619,35 @@ TEST_F(SyncRoad, EntriesNamedLikeTemporariesStayThroughTwoSyncsAndARestart) {
   // Neither the folder that holds it nor the carried bundle came the other way.
   EXPECT_FALSE(QDir(QString::fromStdString(path("library/Shared"))).exists());
   EXPECT_FALSE(QDir(QString::fromStdString(webdav_tree() + "/.Carried" + gone)).exists());
+}
+
+// A server whose every folder holds one more: the run, on the sync's own
+// thread, stops with the folder too deep named, and the library stays as it was.
+TEST_F(SyncRoad, AServerOfEndlessNestingStopsTheRunNamingTheFolderTooDeep) {
+  WebDAVFaultServer endless;
+  ASSERT_NE(endless.port(), 0);
+  const std::string url = endless.origin() + "/endless/";
+  store_tasks(json::array({webdav_task(url, webdav.user(), directory)}));
+  Seen seen;
+  bool ran = false;
+  std::vector<std::string> library_before;
+  const int status = road_steps::run_program_with([&] {
+    store_password(url, "any");
+    if (stored_ && make_library_content(path("library"))) {
+      library_before = files_under(path("library"));
+      ran = run_cloud_sync_from_the_menu(seen);
+    }
+    MainWindow::get_instance()->close();
+  });
+  EXPECT_EQ(status, 0);
+  ASSERT_TRUE(ran);
+  ASSERT_EQ(seen.boxes.size(), 1u);
+  EXPECT_EQ(seen.boxes[0], "Cannot sync with server.");
+  std::string too_deep = "a";
+  for (int i = 0; i < 256; ++i) too_deep += "/a";
+  EXPECT_EQ(seen.box_causes[0], "The folder '" + too_deep +
+                                    "' lies more than 256 folders deep; the sync stops without changing anything.");
+  EXPECT_EQ(files_under(path("library")), library_before);
 }
 
 // Refuses to write or name a two-way sync state file, as a full or
