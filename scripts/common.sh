@@ -77,6 +77,8 @@ vindral_start_every_program() {
   log="$(mktemp)"
   for program in "$dir"/tests/test_* "$dir"/bench/bench_* "$dir"/tools/*; do
     [ -x "$program" ] && [ -f "$program" ] || continue
+    # A floor program is a benchmark's peer, started by it.
+    case "$program" in *_floor) continue ;; esac
     count=$((count + 1))
     case "$(basename "$program")" in
       test_*) set -- --gtest_list_tests ;;
