@@ -130,7 +130,10 @@ std::vector<std::shared_ptr<SyncStateDatabase>> SyncStateDatabase::registered_st
 }
 
 std::optional<std::string> SyncStateDatabase::get_currently_active_sync_state_hash() {
-  std::shared_ptr<RemoteStorage> storage = get_current_remote_storage();
+  return get_sync_state_hash(get_current_remote_storage());
+}
+
+std::optional<std::string> SyncStateDatabase::get_sync_state_hash(const std::shared_ptr<RemoteStorage>& storage) {
   if (!storage) return std::nullopt;
   std::optional<std::string> id;
   try {
