@@ -31,6 +31,7 @@
 #include "cloud/support/SyncLibrary.h"
 #include "cloud/support/SyncLogRecorder.h"
 #include "cloud/support/SyncSandbox.h"
+#include "cloud/support/UnwritableFiles.h"
 #include "cloud/sync/SyncStateDatabase.h"
 #include "cloud/sync/SyncerCallbacks.h"
 #include "cloud/sync/SyncerOptions.h"
@@ -359,27 +360,6 @@ struct ClosingSaveCase {
 
 class TwoWaySyncerClosingSaveTest : public TwoWaySyncerTest, public ::testing::WithParamInterface<int> {};
 
-// Refuses to write or name any file whose path holds text, as a directory
-// without write permission would.
-SysCalls unwritable_where(const std::string& text) {
-  SysCalls calls = SysCalls::real();
-  calls.open = [text, real = calls.open](const char* path, int flags, mode_t mode) {
-    if ((flags & O_ACCMODE) != O_RDONLY && std::string(path).find(text) != std::string::npos) {
-      errno = EACCES;
-      return -1;
-    }
-    return real(path, flags, mode);
-  };
-  calls.linkat = [text, real = calls.linkat](int from_dir, const char* from, int to_dir, const char* to, int flags) {
-    if (std::string(to).find(text) != std::string::npos) {
-      errno = EACCES;
-      return -1;
-    }
-    return real(from_dir, from, to_dir, to, flags);
-  };
-  return calls;
-}
-
 template <typename Error>
 bool is_a(const VNError& e) {
   return dynamic_cast<const Error*>(&e) != nullptr;
@@ -406,7 +386,7 @@ TEST_P(TwoWaySyncerClosingSaveTest, IsAnErrorOfTheRunAfterTheLockIsGivenBack) {
   if (c.arrange) c.arrange(*this);
   std::optional<SysCalls::Scoped> unwritable;
   if (c.unwritable)
-    unwritable.emplace(unwritable_where(std::string(c.unwritable) == "dir" ? state_file.parent_path().string()
+    unwritable.emplace(files_unwritable_where(std::string(c.unwritable) == "dir" ? state_file.parent_path().string()
                                                                            : state_file.filename().string()));
   VNResult<int32_t> result = run();
   unwritable.reset();
