@@ -48,7 +48,6 @@ VNResult<void> generate_pdf_file(const Path& output, const ExportImagesSet& set,
                                  PdfExportCallback* callback) {
   NativePdfWriter writer;
   writer.callback = callback;
-  writer.set_paper_size(0);
   // Every field, the paper included (a custom paper as its own width and height).
   writer.apply_settings(settings);
   writer.font_dir = fonts_directory;
