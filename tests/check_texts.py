@@ -42,7 +42,8 @@ def code_of(line):
 def check(root):
     faults = []
     for top in SOURCE_DIRS:
-        for folder, _, files in os.walk(os.path.join(root, top)):
+        for folder, dirs, files in os.walk(os.path.join(root, top)):
+            dirs.sort()
             for name in sorted(files):
                 if not name.endswith((".cpp", ".h")):
                     continue
