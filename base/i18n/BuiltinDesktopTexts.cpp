@@ -113,6 +113,9 @@ const BuiltinText kDesktopTexts[] = {
     {"image-library:storage-directory:missing",
      "The storage directory of the image library, {}, cannot be found. Connect the drive that holds it, or choose "
      "another directory."},
+    {"image-library:storage-directory:set-button", "Set directory"},
+    {"image-library:storage-directory:set-button:tooltip", "Set image library directory"},
+    {"image-library:directory-dialog:use-custom-directory", "Use cus&tom directory ..."},
     {"image-library:folder-list:column-title:name", "Name"},
     {"image-library:folder-list:column-title:users", "Users"},
     {"image-library:context-menu:new-folder", "New folder"},
@@ -329,6 +332,7 @@ const BuiltinText kDesktopTexts[] = {
     {"prefs:initial-texts:general:info-button", "Info"},
     {"prefs:library:root-directory", "Image library directory"},
     {"prefs:library:root-directory:set-button", "Set"},
+    {"prefs:library:root-directory:undefined", "undefined"},
     {"prefs:library:purge-interval", "Keep deleted images"},
     {"prefs:library:purge-interval:dont-keep", "Delete immediately"},
     {"prefs:library:purge-interval:one-hour", "Keep for one hour"},

@@ -233,7 +233,7 @@ const ErrorText kErrorTexts[] = {
     {"CouldNotCreateBluetoothDevice", "The configured Bluetooth device cannot be used: its model is not supported."},
     {"OpenGLVersionTooLow", "This computer offers OpenGL {}, but the image editor needs OpenGL 2.0 or newer. Please update the graphics driver."},
     {"OpenGLVersionTooLow-short", "OpenGL {} is too old (2.0 needed)."},
-    {"AudioPlayback", "Cannot play the audio note: {}"},
+    {"AudioPlayer_QMediaPlayer", "Cannot play the audio note: {}"},
     {"QKeychain:entry-not-found", "No key found for '{}'."},
     {"QKeychain:cannot-delete-entry", "Cannot delete key for '{}'."},
     {"QKeychain:access-denied", "Access to key-chain denied."},

@@ -457,8 +457,9 @@ void FileBrowserWidget::show_library_state() {
     label_storage_->setWordWrap(true);
     label_storage_->setAlignment(Qt::AlignHCenter);
     layout->addWidget(label_storage_);
-    button_setDirectory = new QPushButton(QWidget::tr("Set directory"), box_undefinedImageLibrary);
-    button_setDirectory->setToolTip(QWidget::tr("Set image library directory"));
+    button_setDirectory =
+        new QPushButton(tr_pc("image-library:storage-directory:set-button"), box_undefinedImageLibrary);
+    button_setDirectory->setToolTip(tr_pc("image-library:storage-directory:set-button:tooltip"));
     layout->addWidget(button_setDirectory);
     layout->addStretch();
     connect(button_setDirectory, &QPushButton::clicked, this, [this] { ask_for_image_library_directory(this); });
