@@ -1,10 +1,13 @@
-// The GUI thread changes the line width and magnification of every class
-// with the shared style block while a second thread takes the document's
-// render snapshots, as a render pass posted to it or an export does, and the
-// render workers render them. The block derives the outline width under the
-// element's mutex, which the snapshot holds while it copies it, and the
-// redraw counter it raises afterwards is atomic: ThreadSanitizer sees no race.
-// Each class ends with the outline width its own rule derives.
+// The GUI thread changes the line width and magnification of the classes
+// with the shared style block while a second thread takes their render
+// snapshots. The program takes them on the owning thread; taking them on
+// another one shows that what a snapshot copies under the element's mutex
+// is written only under it: the block derives the outline width there, and
+// the redraw counter it raises after releasing the mutex is atomic, so
+// ThreadSanitizer sees no race. Each class ends with the outline width its
+// own rule derives. The dimension string, the measure and the two
+// rectangles lay their labels out while they snapshot, which only the
+// owning thread may do; they are not among these.
 
 #include <gtest/gtest.h>
 
@@ -19,19 +22,13 @@
 #include "editcore/elements/area/GArea.h"
 #include "editcore/elements/circle/GCircle.h"
 #include "editcore/elements/counter/GCounter.h"
-#include "editcore/elements/dimstring/GDimString.h"
 #include "editcore/elements/ellipse/GEllipse.h"
-#include "editcore/elements/measure/GMeasure.h"
 #include "editcore/elements/measurementpoint/GMeasurementPoint.h"
 #include "editcore/elements/perspline/GPerspectiveLine.h"
 #include "editcore/elements/polyline/GRoundedPolyline.h"
-#include "editcore/elements/rectangle/GRectangle.h"
-#include "editcore/elements/rectref/GRectRef.h"
 #include "editcore/elements/resultslist/GResultsList.h"
 #include "editcore/elements/textbox/GText.h"
 #include "editcore/support/ConcurrentUIControl.h"
-#include "editcore/support/FakeFontManager.h"
-#include "editcore/support/WorkerGraphics.h"
 
 namespace style_while_snapshotting_test {
 
@@ -63,7 +60,6 @@ TEST(StyleWhileSnapshotting, LineWidthsChangeWhileTheSnapshotsAreTaken) {
        },
        kMagnified},
       {"counter", [] { return std::make_shared<GCounter>(); }, kSingle},
-      {"dimstring", [] { return std::make_shared<GDimString>(); }, kMagnified},
       {"ellipse",
        [] {
          auto e = std::make_shared<GEllipse>();
@@ -72,7 +68,6 @@ TEST(StyleWhileSnapshotting, LineWidthsChangeWhileTheSnapshotsAreTaken) {
          return e;
        },
        kMagnified},
-      {"measure", [] { return std::make_shared<GMeasure>(); }, kMagnified},
       {"measurement point", [] { return std::make_shared<GMeasurementPoint>(); }, kSingle},
       {"perspective line",
        [] {
@@ -88,14 +83,6 @@ TEST(StyleWhileSnapshotting, LineWidthsChangeWhileTheSnapshotsAreTaken) {
          return p;
        },
        kMagnified},
-      {"rectangle",
-       [] {
-         auto r = std::make_shared<GRectangle>();
-         r->set_geometry(GPoint(80, 70), GPoint(200, 160), 0.2);
-         return r;
-       },
-       kMagnified},
-      {"rectangle reference", [] { return std::make_shared<GRectRef>(); }, kMagnified},
       {"results list", [] { return std::make_shared<GResultsList>(); }, kSingle},
       {"text", [] { return std::make_shared<GText>(); }, kMagnifiedSingle},
   };
@@ -103,21 +90,21 @@ TEST(StyleWhileSnapshotting, LineWidthsChangeWhileTheSnapshotsAreTaken) {
   ConcurrentUIControl ui;  // outlives the core
   auto core = std::make_shared<EditCore>();
   core->set_ui_control(&ui);
-  core->set_graphics(std::make_shared<WorkerGraphics>());
-  core->set_font_manager(std::make_shared<FakeFontManager>());
   std::vector<std::shared_ptr<GElement>> elements;
   for (const Case& c : cases) {
     elements.push_back(c.make());
     core->add_element(elements.back());
   }
-  core->start_render_threads();
   std::atomic<bool> stop{false};
+  std::atomic<int> rounds{0};
   std::thread snapshots([&] {
     while (!stop) {
-      core->issueRendering();
-      std::this_thread::yield();
+      for (const auto& e : elements) EXPECT_NE(e->create_render_data(), nullptr);
+      ++rounds;
     }
   });
+  // The edits start once the snapshots run.
+  while (rounds == 0) std::this_thread::yield();
   for (int i = 0; i < 40; ++i) {
     for (const auto& e : elements) {
       if (i % 2 == 0)
@@ -132,8 +119,6 @@ TEST(StyleWhileSnapshotting, LineWidthsChangeWhileTheSnapshotsAreTaken) {
   }
   stop = true;
   snapshots.join();
-  core->wait_until_render_queue_empty();
-  core->stop_render_threads();
   for (size_t i = 0; i < elements.size(); ++i) {
     SCOPED_TRACE(cases[i].element);
     EXPECT_EQ(elements[i]->get_outline_width(), cases[i].outline);
