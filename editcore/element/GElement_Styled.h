@@ -9,7 +9,7 @@
 // ("rectangle:line-width"); the block locks that mutex through style_lock
 // and opens each step before it does, through the base's undoable setter. A
 // class reacts to a change through the hooks: under the mutex (labels that
-// follow the colour, outline widths) or after it is released (anything that
+// follow the colour, line clearances) or after it is released (anything that
 // tells other elements or takes the lock itself). The block derives the
 // outline width itself, under the mutex, by the class's outline rule; a
 // change asks for a new rendering once the mutex is released.
