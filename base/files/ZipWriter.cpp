@@ -48,7 +48,7 @@ class ZipWriter::Archive {
   zip_int64_t source_command(void* data, zip_uint64_t length, zip_source_cmd_t command);
   zip_int64_t seek(zip_int64_t& position, void* data, zip_uint64_t length);
   zip_int64_t fail(int zip_error_code);
-  void watch_progress();
+  void watch_progress(zip_t* archive);
   bool stopped_by_progress();
 
   zip_t* archive_ = nullptr;
@@ -222,20 +222,19 @@ VNErrorPtr ZipWriter::Archive::open_if_needed() {
     return err;
   }
   zip_error_fini(&error);
-  watch_progress();
   return nullptr;
 }
 
-void ZipWriter::Archive::watch_progress() {
+void ZipWriter::Archive::watch_progress(zip_t* archive) {
   share_ = 0;
   if (!progress_) return;
   // libzip asks its cancel callback after every block it writes, and tells
   // the progress callback when the share grew by more than the precision.
   zip_register_progress_callback_with_state(
-      archive_, 0.001, [](zip_t*, double share, void* self) { static_cast<Archive*>(self)->share_ = share; }, nullptr,
+      archive, 0.001, [](zip_t*, double share, void* self) { static_cast<Archive*>(self)->share_ = share; }, nullptr,
       this);
   zip_register_cancel_callback_with_state(
-      archive_, [](zip_t*, void* self) { return static_cast<Archive*>(self)->stopped_by_progress() ? 1 : 0; }, nullptr,
+      archive, [](zip_t*, void* self) { return static_cast<Archive*>(self)->stopped_by_progress() ? 1 : 0; }, nullptr,
       this);
 }
 
@@ -267,6 +266,7 @@ VNResult<void> ZipWriter::Archive::close() {
   if (!archive_) return {};
   zip_t* archive = archive_;
   archive_ = nullptr;
+  watch_progress(archive);
   if (zip_close(archive) < 0) {
     auto err = archive_error(archive);
     // A failed close leaves the handle open; drop it, and with it any partial output.

@@ -298,14 +298,15 @@ TEST_F(ZipWriterTest, CloseProgressRisesAndCanStopTheArchive) {
     bool to_file;
     int stop_at;  // the call of the progress that answers false; 0: none
     bool stop_when_whole;  // the last call, with the whole archive written
+    bool after_entries;  // the progress installed once the entries are added
   };
   const Case cases[] = {
-      {"never stopped, file", true, 0, false},
-      {"never stopped, memory", false, 0, false},
-      {"stopped at the first block, file", true, 1, false},
-      {"stopped at the first block, memory", false, 1, false},
-      {"stopped before the file is put in place", true, 0, true},
-      {"stopped before the bytes are kept", false, 0, true},
+      {"never stopped, file", true, 0, false, false},
+      {"never stopped, memory", false, 0, false, true},
+      {"stopped at the first block, file", true, 1, false, true},
+      {"stopped at the first block, memory", false, 1, false, false},
+      {"stopped before the file is put in place", true, 0, true, false},
+      {"stopped before the bytes are kept", false, 0, true, true},
   };
   // Blocks enough for several reports: incompressible bytes, three files.
   std::string noise(300000, '\0');
@@ -320,12 +321,14 @@ TEST_F(ZipWriterTest, CloseProgressRisesAndCanStopTheArchive) {
     ZipWriter w;
     if (c.to_file) w.set_output_file(target);
     std::vector<double> shares;
-    w.set_close_progress([&](double share) {
+    const ZipWriter::CloseProgress progress = [&](double share) {
       shares.push_back(share);
       if (c.stop_at != 0 && static_cast<int>(shares.size()) == c.stop_at) return false;
       return !(c.stop_when_whole && share >= 1);
-    });
+    };
+    if (!c.after_entries) w.set_close_progress(progress);
     for (const char* name : {"a", "b", "c"}) ASSERT_FALSE(w.add_file(name, (dir / name).to_string()).get_error());
+    if (c.after_entries) w.set_close_progress(progress);
     const VNErrorPtr error = w.close().get_error();
     const bool stopped = c.stop_at != 0 || c.stop_when_whole;
     EXPECT_EQ(!error, !stopped);
