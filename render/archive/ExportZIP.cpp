@@ -176,7 +176,9 @@ VNResult<void> ExportZIP::close_archive() {
   zip.set_close_progress([this, &cancelled](double share) {
     if (!listener) return true;
     listener->on_writing(share);
-    cancelled = listener->is_cancelled();
+    // Once asked, the answer stands: libzip passes over some of them, and
+    // the last comes before the archive is put in place.
+    cancelled = cancelled || listener->is_cancelled();
     return !cancelled;
   });
   VNErrorPtr error = zip.close().get_error();
