@@ -18,12 +18,13 @@ namespace {
 
 constexpr const char* kLastFoldersGroup = "last-folders";
 
-QString run_text(const char* id) { return QString::fromStdString(translate(std::string("pc:") + id)); }
-
+// The clock of every run's turns; empty: the steady clock.
 ExportRun::Clock& run_clock() {
   static ExportRun::Clock clock;
   return clock;
 }
+
+QString run_text(const char* id) { return QString::fromStdString(translate(std::string("pc:") + id)); }
 
 void open_in_file_manager(const Path& folder) {
   if (std::shared_ptr<Environment_Qt> environment = Environment_Qt::get_instance())
