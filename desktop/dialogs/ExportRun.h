@@ -4,9 +4,10 @@
 // export (kept in the settings store, group "last-folders"; the home
 // directory before the first), the progress window counting its items with
 // Cancel, and the closing message naming what was written, with a button
-// that opens its folder through the desktop opener. The work runs on the GUI
-// thread in steps; each step keeps the windows painted and answering and
-// says whether the user cancelled. GUI thread only.
+// that opens its folder through the desktop opener, or the message that it
+// was cancelled. The work runs on the GUI thread in steps; the steps keep the
+// windows painted and answering, a few times a second, and each says whether
+// the user cancelled. GUI thread only.
 
 #include <chrono>
 #include <cstdint>
