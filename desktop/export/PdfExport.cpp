@@ -26,13 +26,17 @@ VNErrorPtr cannot_generate_pdf(const VNErrorPtr& cause) {
 }
 
 // The report's pictures counted in the progress window, which may cancel
-// it; the writer's total counts folder placeholders too, the window the pictures.
+// it, then the writing of the document, counted as many items again; the
+// writer's total counts folder placeholders too, the window the pictures.
 class PdfExportProgress : public PdfExportCallback {
  public:
   PdfExportProgress(ExportRun& run, int32_t pictures) : run_(run), pictures_(pictures) {}
   void on_progress(int32_t done, int32_t total) override {
     (void)total;
-    run_.advance(done, pictures_);
+    run_.advance(done, 2 * pictures_);
+  }
+  void on_writing(double share) override {
+    run_.advance(pictures_ + static_cast<int32_t>(share * pictures_), 2 * pictures_);
   }
   bool is_cancelled() override { return !run_.keep_alive(); }
 
@@ -85,11 +89,15 @@ VNResult<void> export_pdf_with_dialog(QWidget* parent, const std::vector<std::sh
   std::shared_ptr<OpenGLBackend> backend = std::make_shared<OpenGLBackend_Qt>();
   const Path output = Path(chosen->directory) / chosen->get_filename();
   const int32_t pictures = ExportZIP::count_images(set.get_nodes());
-  run.start(QString::fromStdString(translate("pc:export:progress:pdf")), pictures);
+  run.start(QString::fromStdString(translate("pc:export:progress:pdf")), 2 * pictures);
   PdfExportProgress progress(run, pictures);
   VNResult<void> written = generate_pdf_file(output, set, settings, backend, fonts.value(), &progress);
+  if (!written.ok() && is_export_cancellation(written.get_error())) {
+    run.finish_cancelled();
+    return {};
+  }
   run.close_progress();
-  if (!written.ok()) return is_export_cancellation(written.get_error()) ? VNResult<void>() : written;
+  if (!written.ok()) return written;
   run.finish_with_file(output);
   return {};
 }
