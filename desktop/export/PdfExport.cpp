@@ -7,6 +7,7 @@
 #include "desktop/dialogs/FileDialogs.h"
 #include "desktop/dialogs/FileTypeMask.h"
 #include "desktop/export/DialogPdfExport.h"
+#include "desktop/export/PdfExportProgress.h"
 #include "desktop/export/PdfFonts.h"
 #include "desktop/fileio/ExportImages.h"
 #include "desktop/fileio/ExportOperations.h"
@@ -24,26 +25,6 @@ namespace {
 VNErrorPtr cannot_generate_pdf(const VNErrorPtr& cause) {
   return VNError_CannotGeneratePdf::with_cause(std::make_shared<VNError_CannotGeneratePdf>(), cause);
 }
-
-// The report's pictures counted in the progress window, which may cancel
-// it, then the writing of the document, counted as many items again; the
-// writer's total counts folder placeholders too, the window the pictures.
-class PdfExportProgress : public PdfExportCallback {
- public:
-  PdfExportProgress(ExportRun& run, int32_t pictures) : run_(run), pictures_(pictures) {}
-  void on_progress(int32_t done, int32_t total) override {
-    (void)total;
-    run_.advance(done, 2 * pictures_);
-  }
-  void on_writing(double share) override {
-    run_.advance(pictures_ + static_cast<int32_t>(share * pictures_), 2 * pictures_);
-  }
-  bool is_cancelled() override { return !run_.keep_alive(); }
-
- private:
-  ExportRun& run_;
-  int32_t pictures_;
-};
 
 }  // namespace
 

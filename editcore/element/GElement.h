@@ -53,7 +53,7 @@
 #include "editcore/style/ElementColor.h"
 #include "editcore/units/LabelType.h"
 
-class AffineTransform;
+struct AffineTransform;
 class AutoTextureManager;
 class Dimension;
 class DxfSink;
