@@ -113,6 +113,7 @@ const BuiltinText kDesktopTexts[] = {
     {"image-library:storage-directory:missing",
      "The storage directory of the image library, {}, cannot be found. Connect the drive that holds it, or choose "
      "another directory."},
+    {"image-library:tile:unreadable", "Cannot be read"},
     {"image-library:folder-list:column-title:name", "Name"},
     {"image-library:folder-list:column-title:users", "Users"},
     {"image-library:context-menu:new-folder", "New folder"},
