@@ -1,13 +1,16 @@
-// Names another system brings, in the library dock of the real program in
-// this process: a folder and a photo bundle whose directory names hold bytes
-// that are not UTF-8 (renamed behind the program's back, as a USB stick or an
-// archive made elsewhere brings them), and beside the photo a bundle whose
-// annotation cannot be read. The photo's thumbnail is rendered once and
-// shown, and it opens in the editor; the unreadable bundle shows as a tile
-// with its directory name, the invalid bytes replaced visibly, that cannot be
-// selected and that says why it cannot be opened.
+// A library as another system brings it, in the library dock of the real
+// program in this process: a folder and a photo bundle whose directory names
+// hold bytes that are not UTF-8 (renamed behind the program's back, as a USB
+// stick or an archive made elsewhere brings them), beside the photo a bundle
+// whose annotation cannot be read and one whose photo is a FIFO. The photo's
+// thumbnail is rendered once and shown, and it opens in the editor; the
+// unreadable bundle shows as a tile with its directory name, the invalid
+// bytes replaced visibly, that cannot be selected and that says why it cannot
+// be opened; opening the bundle with the FIFO names the photo first.
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 #include <atomic>
 #include <cstdio>
@@ -42,7 +45,7 @@
 #include "LibraryRoad.h"
 #include "RoadSteps.h"
 
-namespace foreign_names_road_test {
+namespace hostile_library_road_test {
 
 using road_steps::wait_for;
 
@@ -51,7 +54,7 @@ const char kFolderName[] = "site\xff\xfe";
 const char kPhotoName[] = "wall\xff\xfeutf8";
 const char kBrokenName[] = "broken\xfe";
 
-class ForeignNamesRoad : public road_steps::LibraryRoad {
+class HostileLibraryRoad : public road_steps::LibraryRoad {
  protected:
   void SetUp() override {
     LibraryRoad::SetUp();
@@ -97,12 +100,23 @@ class ForeignNamesRoad : public road_steps::LibraryRoad {
     return std::rename(made->get_path().to_string().c_str(), photo().to_string().c_str()) == 0;
   }
 
+  // A second photo whose picture file is then replaced by a FIFO.
+  bool make_pipe() {
+    auto folder = ProjectFolder::open(site(), false);
+    if (!folder.ok()) return false;
+    auto made = import_tagged_photo(Path(root_.filePath("pipe.jpg").toStdString()), folder.value(), "Pipe",
+                                    make_test_jpeg(64, 48, 3), {}, nullptr);
+    if (!made) return false;
+    pipe_photo_ = made->get_path() / "image.jpg";
+    return std::remove(pipe_photo_.to_string().c_str()) == 0 && ::mkfifo(pipe_photo_.to_string().c_str(), 0600) == 0;
+  }
+
   void script() {
     MainWindow* main = MainWindow::get_instance();
     if (!main || !main->library_browser()) return fail("no main window with its library dock");
     road_steps::activate(main);
     step_ = "fixture";
-    if (!make_photo()) return fail("the photo was not made");
+    if (!make_photo() || !make_pipe()) return fail("the photos were not made");
     // Every finished thumbnail render of the photo, counted from before the folder shows.
     auto renders = ImageLibrary::get_instance()->entity_operation_listeners.subscribe([this](ChangeOperation op) {
       if (op.operation == ChangeOperation::thumbnail_ready && op.path == photo().to_string()) ++renders_;
@@ -141,6 +155,15 @@ class ForeignNamesRoad : public road_steps::LibraryRoad {
     if (!wait_for([&] { return !reason_.isEmpty(); }, 30000)) return fail("its double-click says nothing");
     broken_selected_ = dock->listView_images->selectionModel()->isSelected(broken);
 
+    step_ = "photo that is a FIFO";
+    road_steps::answer_next_message_box(QMessageBox::Ok, [this](QMessageBox* box) {
+      pipe_headline_ = box->text();
+      pipe_reason_ = box->informativeText();
+    });
+    double_click(dock->listView_images, image_row(dock, "Pipe"));
+    if (!wait_for([&] { return !pipe_headline_.isEmpty(); }, 30000)) return fail("opening it says nothing");
+    if (!main->editor_windows().empty()) return fail("it opened an editor");
+
     step_ = "editor";
     // The thumbnail rendering holds the photo a while after its render.
     if (!wait_for([&] {
@@ -159,15 +182,16 @@ class ForeignNamesRoad : public road_steps::LibraryRoad {
   }
 
   std::string step_ = "start";
+  Path pipe_photo_;  // the picture file of "Pipe", a FIFO
   std::atomic<int> renders_{0};
   int renders_when_shown_ = -1;
   bool render_under_way_ = true, marker_left_ = true;
-  QString broken_text_, broken_tip_, reason_;
+  QString broken_text_, broken_tip_, reason_, pipe_headline_, pipe_reason_;
   bool broken_selectable_ = true, broken_selected_ = true;
   bool finished_ = false;
 };
 
-TEST_F(ForeignNamesRoad, NamesThatAreNotUtf8ShowTheirThumbnailOnceAndAnUnreadableImageSaysWhy) {
+TEST_F(HostileLibraryRoad, ForeignNamesShowTheirThumbnailOnceAndUnreadableImagesSayWhy) {
   const int status = road_steps::run_program_with([this] { script(); });
   EXPECT_TRUE(finished_);
   EXPECT_EQ(status, 0);
@@ -184,6 +208,10 @@ TEST_F(ForeignNamesRoad, NamesThatAreNotUtf8ShowTheirThumbnailOnceAndAnUnreadabl
   EXPECT_TRUE(reason_.startsWith("Cannot load image")) << reason_.toStdString();
   EXPECT_TRUE(reason_.contains(QString("site") + replaced + replaced)) << reason_.toStdString();
   EXPECT_TRUE(reason_.contains(QString("broken") + replaced)) << reason_.toStdString();
+  // The photo heads the message, the reason under it.
+  EXPECT_TRUE(pipe_headline_.startsWith("Cannot read file")) << pipe_headline_.toStdString();
+  EXPECT_EQ(pipe_headline_, QString::fromStdString("Cannot read file '" + pipe_photo_.to_string() + "'."));
+  EXPECT_TRUE(pipe_reason_.contains("Illegal seek")) << pipe_reason_.toStdString();
 }
 
-}  // namespace foreign_names_road_test
+}  // namespace hostile_library_road_test
