@@ -116,6 +116,7 @@ const BuiltinText kDesktopTexts[] = {
     {"image-library:storage-directory:set-button", "Set directory"},
     {"image-library:storage-directory:set-button:tooltip", "Set image library directory"},
     {"image-library:directory-dialog:use-custom-directory", "Use cus&tom directory ..."},
+    {"image-library:tile:unreadable", "Cannot be read"},
     {"image-library:folder-list:column-title:name", "Name"},
     {"image-library:folder-list:column-title:users", "Users"},
     {"image-library:context-menu:new-folder", "New folder"},

@@ -185,6 +185,11 @@ FileBrowserWidget::FileBrowserWidget()
   });
   connect(listView_images, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
     if (index.row() < 0 || index.row() >= image_model_->rowCount()) return;
+    // An image that cannot be opened says why, as opening it would.
+    if (const FileBrowserEntry* unreadable = image_model_->unreadable_row(index)) {
+      show_error_dialog(unreadable->error, QString());
+      return;
+    }
     std::shared_ptr<DataBundle> bundle = image_model_->entries.entries[static_cast<size_t>(index.row())].bundle;
     if (bundle) emit onDataBundleOpened(bundle);
   });
