@@ -46,9 +46,10 @@ bool OnlineSoftwareConfigurationDownloader::take_available(QNetworkReply* reply)
   const int64_t room = kMaxReplyBytes + 1 - body_.size();
   if (room > 0) body_.append(reply->read(room));
   if (body_.size() <= kMaxReplyBytes) return true;
-  // Delivered first: the abort's own error then finds the completion spent.
-  deliver(std::make_shared<VNError_OnlineVersionCheck_ReplyTooLarge>(kMaxReplyBytes));
   body_.clear();
+  // Delivered before the abort, whose own error then finds the completion
+  // spent; the completion may delete this object, so nothing of it is used after.
+  deliver(std::make_shared<VNError_OnlineVersionCheck_ReplyTooLarge>(kMaxReplyBytes));
   reply->abort();
   return false;
 }
