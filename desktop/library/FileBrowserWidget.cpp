@@ -419,6 +419,20 @@ void FileBrowserWidget::open_initial_folder() {
   }
 }
 
+void FileBrowserWidget::show_and_select(const Path& path) {
+  set_current_dir(path.get_parent());
+  for (auto [view, model] : {std::pair<QAbstractItemView*, FileBrowserModel*>{treeView_folders, folder_model_.get()},
+                             std::pair<QAbstractItemView*, FileBrowserModel*>{listView_images, image_model_.get()}}) {
+    view->clearSelection();
+    const int row = model->row_of_path(path.to_string());
+    if (row < 0) continue;
+    view->selectionModel()->setCurrentIndex(model->index(row, 0),
+                                            QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    view->scrollTo(model->index(row, 0));
+  }
+  selection_changed();
+}
+
 void FileBrowserWidget::set_current_dir(const Path& path) {
   const Path root = library_root();
   breadcrumb->set_root_directory(root);

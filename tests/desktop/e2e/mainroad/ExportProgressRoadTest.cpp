@@ -123,6 +123,12 @@ class ExportProgressRoad : public road_steps::LibraryRoad {
     make_folder(library_ / "site", "Site");
     ASSERT_TRUE(QDir().mkpath(exports()));
   }
+  void TearDown() override {
+    // The environment outlives the run in this process: later roads start the real opener.
+    if (std::shared_ptr<Environment_Qt> environment = Environment_Qt::get_instance())
+      environment->set_launcher(&Environment_Qt::start_detached);
+    LibraryRoad::TearDown();
+  }
 
   void fail(const std::string& why) { road_steps::fail(why); }
   QString exports() const { return root_.filePath("exports"); }
