@@ -3,20 +3,25 @@
 //   BM_VnfExportAgainstZip    write_vnf_file of the folder, against `zip -q -r` of it;
 //   BM_VnfImportAgainstUnzip  the import of that archive into an empty folder
 //                             (its files synchronised), against `unzip -q` of it;
-//   BM_ZipExportAgainstZip    ExportZIP of the folder with the original photos,
-//                             against `zip -q -r` of the same photos.
-// Counters: "ratio" (ours / floor; aims 1.3, 2 and 1.3), "floor_ms", "mb"
+//   BM_ZipExportAgainstZip    ExportZIP of the folder with the original photos
+//                             into its file, followed by a listener as the
+//                             desktop's progress window follows it (every
+//                             report and question answered), against
+//                             `zip -q -r` of the same photos.
+// Counters: "ratio" (ours / floor; aims 1.3, 2 and 0.84), "floor_ms", "mb"
 // (megabytes of photos), and "peak_mb": how far the resident memory rose
 // above the process's level before the run (the kernel's high-water mark,
-// reset through /proc/self/clear_refs). The exports stream the archive to
-// disk, so their peak stays flat however large the folder; raise the folder
-// with VINDRAL_BENCH_ARCHIVE_BUNDLES (e.g. 700 for about 2 GB) to see it.
+// reset through /proc/self/clear_refs; aim for the ZIP export at most 200).
+// The exports stream the archive to disk, so their peak stays flat however
+// large the folder; raise the folder with VINDRAL_BENCH_ARCHIVE_BUNDLES
+// (e.g. 700 for about 2 GB) to see it.
 //
 // The annotated renders need a GL context and so are not packed here.
 #include <benchmark/benchmark.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -168,10 +173,29 @@ void BM_VnfImportAgainstUnzip(benchmark::State& state) {
   shell("rm -rf '" + root + "/into' '" + root + "/unzipped' '" + root + "/import.vnf'");
 }
 
+// Takes every report of the export and is asked at every step, as the
+// progress window is; never cancels.
+class CountingListener : public ZipExportListener {
+ public:
+  void on_progress(int32_t, int32_t, int32_t, int32_t, int32_t) override { ++reports; }
+  void on_writing(double share) override {
+    ++reports;
+    last_share = share;
+  }
+  bool is_cancelled() override {
+    ++questions;
+    return false;
+  }
+  long reports = 0;
+  long questions = 0;
+  double last_share = 0;
+};
+
 void BM_ZipExportAgainstZip(benchmark::State& state) {
   const ArchiveLibrary& lib = archive_library();
   const std::string root = lib.root.to_string();
   NativePdfWriter writer;
+  CountingListener listener;
   against_floor(
       state,
       [&] {
@@ -179,11 +203,13 @@ void BM_ZipExportAgainstZip(benchmark::State& state) {
         if (exporter.selection.list_entities_for_export(lib.folder)) return false;
         exporter.options.include_annotated_images = false;
         exporter.options.include_original_images = true;
+        exporter.listener = &listener;
         exporter.set_output_file(lib.root / "site.zip");
-        return !exporter.export_zip(nullptr, writer, nullptr).get_error();
+        return !exporter.export_zip(nullptr, writer, nullptr).get_error() && listener.last_share == 1;
       },
       "cd '" + root + "' && zip -q -r floor.zip Site -i '*.jpg'",
       "rm -f '" + root + "/site.zip' '" + root + "/floor.zip'");
+  state.counters["questions"] = static_cast<double>(listener.questions) / std::max<int64_t>(1, state.iterations());
 }
 
 }  // namespace

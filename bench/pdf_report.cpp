@@ -9,6 +9,10 @@
 // - BM_ExifTitleAgainstPlainTitle: the warm report titled
 //   "{image.exif.make} {image.exif.model}" against "{image.title}".
 //   Counter "ratio", aim <= 1.3.
+// - BM_WarmReportThroughProgressWindow: the warm report as the export runs
+//   it, with the progress window counting and asking for Cancel, against the
+//   writer alone, the two in turns first. Counter "ratio" (window / alone):
+//   the window turns a few times a second, so it should cost next to nothing.
 // - BM_WarmReportMemory: the peak resident memory of a warm report (the
 //   high-water mark reset before it through /proc/self/clear_refs) above the
 //   resident memory before it, against the size of the PDF it writes.
@@ -30,6 +34,8 @@
 #include "base/files/FileIO.h"
 #include "bench/support/GLBenchMain.h"
 #include "bench/support/ResidentMemory.h"
+#include "desktop/dialogs/ExportRun.h"
+#include "desktop/export/PdfExportProgress.h"
 #include "desktop/graphics/FontProvider_Qt.h"
 #include "desktop/graphics/OpenGLBackend_Qt.h"
 #include "library/export/ExportImagesSet.h"
@@ -105,9 +111,12 @@ void configure(NativePdfWriter& writer, const std::string& title) {
 }
 
 // One report of the library's folder; the writer stays for its image list.
-VNErrorPtr write_report(NativePdfWriter& writer, const std::string& title, const std::string& file) {
+// callback (not owned, may be null) hears the progress.
+VNErrorPtr write_report(NativePdfWriter& writer, const std::string& title, const std::string& file,
+                        PdfExportCallback* callback = nullptr) {
   Library& lib = library();
   configure(writer, title);
+  writer.callback = callback;
   ExportImagesSet set;
   if (VNErrorPtr error = set.list_entities_for_export(lib.folder)) return error;
   if (VNErrorPtr error = writer.set_export_set(set, nullptr)) return error;
@@ -234,6 +243,44 @@ void BM_ExifTitleAgainstPlainTitle(benchmark::State& state) {
   state.counters["limit"] = 1.3;
 }
 
+void BM_WarmReportThroughProgressWindow(benchmark::State& state) {
+  Library& lib = library();
+  if (!lib.error.empty()) return state.SkipWithError(lib.error.c_str());
+  const std::string file = (lib.root / "window.pdf").string();
+  NativePdfWriter warm_up;
+  if (write_report(warm_up, "{image.title}", file)) return state.SkipWithError("the first report failed");
+  const auto through_window = [&] {
+    ExportRun run(nullptr, "pdf");
+    run.start(QStringLiteral("Report"), 2 * kBundles);
+    PdfExportProgress progress(run, kBundles);
+    NativePdfWriter writer;
+    const VNErrorPtr error = write_report(writer, "{image.title}", file, &progress);
+    run.close_progress();
+    return error;
+  };
+  const auto alone = [&] {
+    NativePdfWriter writer;
+    return write_report(writer, "{image.title}", file);
+  };
+  Clock::duration window{}, floor{};
+  bool window_first = true;
+  for (auto _ : state) {
+    auto start = Clock::now();
+    const VNErrorPtr a = window_first ? through_window() : alone();
+    const Clock::duration first = Clock::now() - start;
+    start = Clock::now();
+    const VNErrorPtr b = window_first ? alone() : through_window();
+    const Clock::duration second = Clock::now() - start;
+    window += window_first ? first : second;
+    floor += window_first ? second : first;
+    window_first = !window_first;
+    if (a || b) return state.SkipWithError("a report failed");
+  }
+  state.counters["ratio"] = ms(window) / ms(floor);
+  state.counters["floor_ms"] = ms(floor) / static_cast<double>(state.iterations());
+  state.counters["extra_ms"] = (ms(window) - ms(floor)) / static_cast<double>(state.iterations());
+}
+
 void BM_WarmReportMemory(benchmark::State& state) {
   Library& lib = library();
   if (!lib.error.empty()) return state.SkipWithError(lib.error.c_str());
@@ -261,6 +308,7 @@ void BM_WarmReportMemory(benchmark::State& state) {
 BENCHMARK(BM_WarmReportAgainstImg2pdf)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_ColdReportAgainstRenders)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 BENCHMARK(BM_ExifTitleAgainstPlainTitle)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_WarmReportThroughProgressWindow)->Unit(benchmark::kMillisecond)->Iterations(6)->UseRealTime();
 BENCHMARK(BM_WarmReportMemory)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 
 int main(int argc, char** argv) {

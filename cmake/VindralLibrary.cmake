@@ -66,8 +66,10 @@ option(VINDRAL_PCH "Precompile the common headers of each library" ON)
 function(vindral_library name dir)
   file(GLOB_RECURSE _srcs CONFIGURE_DEPENDS
        ${dir}/*.cpp ${dir}/*.h)
-  # A program's entry point beside its layer is not part of the library.
-  list(FILTER _srcs EXCLUDE REGEX "^${dir}/main\\.cpp$")
+  # A program's entry points beside its layer (desktop/main.cpp, the
+  # launcher) belong to their own targets: a main in the library would win
+  # over the main of any program linked with it.
+  list(FILTER _srcs EXCLUDE REGEX "^${dir}/[^/]+\\.cpp$")
   add_library(${name} STATIC ${_srcs})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_compile_options(${name} PRIVATE ${VINDRAL_WARNINGS} ${VINDRAL_UBSAN_FLAGS})

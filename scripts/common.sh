@@ -59,6 +59,43 @@ vindral_configure() {
   cmake -S "$VINDRAL_ROOT" -B "$dir" -G Ninja "$@" >/dev/null
 }
 
+# vindral_configure_release BUILD_DIR [cmake args...]: the optimised program
+# as users run it. scripts/run builds it so, and scripts/test builds the same
+# configuration with the tests and benchmarks and runs the suite against it:
+# the compiler and options here are the only ones a shipped program has.
+vindral_configure_release() {
+  local dir="$1"; shift
+  vindral_configure "$dir" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Release "$@"
+}
+
+# vindral_start_every_program BUILD_DIR: starts every test program, benchmark
+# and tool of a build once with its list or help option, so that a program
+# that cannot even start (a stray main linked in, a missing library) fails
+# the run, whether a test runs it or not.
+vindral_start_every_program() {
+  local dir="$1" program status=0 count=0 log
+  log="$(mktemp)"
+  for program in "$dir"/tests/test_* "$dir"/bench/bench_* "$dir"/tools/*; do
+    [ -x "$program" ] && [ -f "$program" ] || continue
+    # A floor program is a benchmark's peer, started by it.
+    case "$program" in *_floor) continue ;; esac
+    count=$((count + 1))
+    case "$(basename "$program")" in
+      test_*) set -- --gtest_list_tests ;;
+      bench_*) set -- --benchmark_list_tests ;;
+      *) set -- --help ;;
+    esac
+    if ! timeout 120 "$program" "$@" >"$log" 2>&1; then
+      echo "Cannot start $(basename "$program") $*:"
+      tail -n 20 "$log"
+      status=1
+    fi
+  done
+  rm -f "$log"
+  [ "$status" -ne 0 ] || echo "Started $count programs once each."
+  return "$status"
+}
+
 # vindral_test_time_factor [tsan]: by how much the tests' deadlines and
 # pauses grow on this machine (tests/support/TestTime.h): twice on two
 # cores, where a fast machine has four or more, and three times more under
@@ -182,10 +219,11 @@ print("  %-48s %6d s" % ("all stages", total))
 if start:
     print("  %-48s %6d s" % ("whole run", time.time() - int(start)))
 tests = []
-for report in [os.path.join(build, "ctest-junit.xml"), os.path.join(build, "tsan", "ctest-junit.xml")]:
+for report in [os.path.join(build, "ctest-junit.xml"), os.path.join(build, "tsan", "ctest-junit.xml"),
+               os.path.join(build, "release", "ctest-junit.xml")]:
     if not os.path.exists(report):
         continue
-    prefix = "tsan: " if "/tsan/" in report else ""
+    prefix = "tsan: " if "/tsan/" in report else "release: " if "/release/" in report else ""
     for case in ET.parse(report).getroot().iter("testcase"):
         tests.append((float(case.get("time") or 0), prefix + case.get("name", "?")))
 if tests:

@@ -2,15 +2,14 @@
 """Fails, naming file and line, when a file includes a higher layer.
 
 Layers, lowest first: base < media < editcore < library < render <
-cloud, bluetooth < desktop. Inside base/: core < files < platform < i18n <
-json, locks, enums, logging. Inside editcore/ its folders stand in the order
-of EDITCORE_PARTS (a subfolder counts with its top folder, graphics/textures
-with graphics), and so do those of library/, render/, bluetooth/ and desktop/
-in LIBRARY_PARTS, RENDER_PARTS, BLUETOOTH_PARTS and DESKTOP_PARTS. A set of
-folders in such a list shares one place: its folders still include each other.
-Layers of one rank never include each other. Tests are
-checked by the layer they mirror (tests/base/files is in base); they may use
-any part of their own layer.
+cloud, bluetooth < desktop. Inside each layer its folders stand in the order
+of its list in ORDERED_PARTS (a subfolder counts with its top folder,
+graphics/textures with graphics). A tuple in such a list holds siblings of
+one place, which never include each other; a set holds folders of one place
+that still include each other. A folder of a layer that its list does not
+name is a fault of its own. Layers of one rank never include each other.
+Tests are checked by the layer they mirror (tests/base/files is in base);
+they may use any part of their own layer.
 """
 import os
 import re
@@ -19,8 +18,12 @@ import tempfile
 
 LAYERS = {"base": 0, "media": 1, "editcore": 2, "library": 3, "render": 4,
           "cloud": 5, "bluetooth": 5, "desktop": 6}
-BASE_PARTS = {"core": 0, "files": 1, "platform": 2, "i18n": 3,
-              "json": 4, "locks": 4, "enums": 4, "logging": 4, "network": 4}
+BASE_PARTS = ["core", "files", "platform", "i18n", ("json", "locks", "enums", "logging", "network")]
+# Inside media/: the EXIF data (whose readers of whole image files it finds
+# through media/exif/ImageExifBlock.h, defined by the image folder), the
+# raster images and their readers, the PDF pages rendered into them, the
+# FFmpeg functions, the audio notes on them, and the cameras.
+MEDIA_PARTS = ["exif", "image", "pdf", "ffmpeg", "audio", "camera"]
 EDITCORE_PARTS = ["fileformat", "units", "geometry", "undo", "style", "prefs", "input", "graphics",
                   "element", "labels", "snapping", "interaction", "document", "editor", "elements",
                   "clipboard"]
@@ -55,8 +58,14 @@ DESKTOP_TANGLE = frozenset({"editor", "fileio", "mainwindow", "toolbars"})
 DESKTOP_PARTS = ["graphics", "render", "camera", "audio", "update", "widgets", "dialogs", "valueentry",
                  "bluetooth", "style", "contexttoolbars", "pdf", "templates", "cloud", "imagesettings",
                  "exportoptions", "library", "prefs", "setup", DESKTOP_TANGLE, "export", "startup"]
-ORDERED_PARTS = {"editcore": EDITCORE_PARTS, "library": LIBRARY_PARTS, "render": RENDER_PARTS,
-                 "bluetooth": BLUETOOTH_PARTS, "desktop": DESKTOP_PARTS}
+# Inside cloud/: the storage interface, the storages (the OAuth base before
+# the web storages on it), the sync state and the task runner, the sync
+# trees, and the two syncers.
+CLOUD_PARTS = ["storage", ("filesystem", "webdav", "oauth"), ("onedrive", "googledrive", "dropbox"), "sync",
+               "synctree", ("twoway", "imagesync")]
+ORDERED_PARTS = {"base": BASE_PARTS, "media": MEDIA_PARTS, "editcore": EDITCORE_PARTS, "library": LIBRARY_PARTS,
+                 "render": RENDER_PARTS, "cloud": CLOUD_PARTS, "bluetooth": BLUETOOTH_PARTS,
+                 "desktop": DESKTOP_PARTS}
 # Includes against the order that are allowed, by folder pair: the header
 # included and the kind of file that may include it, with the reason.
 EDITCORE_EXCEPTIONS = {
@@ -64,14 +73,15 @@ EDITCORE_EXCEPTIONS = {
     # activates them and asks for redraws. Only its source sees the document.
     ("interaction", "editor"): ("editcore/editor/EditCore.h", (".cpp",)),
 }
+SOURCES = (".h", ".hpp", ".cpp", ".cc")
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 
 
 def rank(parts, folder):
-    """The place of folder in parts, where a set of folders holds one; None
-    when parts lacks it."""
+    """The place of folder in parts, where a set or a tuple of folders holds
+    one; None when parts lacks it."""
     for i, entry in enumerate(parts):
-        if folder == entry or (isinstance(entry, frozenset) and folder in entry):
+        if folder == entry or (isinstance(entry, (frozenset, tuple)) and folder in entry):
             return i
     return None
 
@@ -84,8 +94,6 @@ def allowed(src, dst, included="", path=""):
         return rd < rs
     if src[1] is None or dst[1] is None or src[1] == dst[1]:
         return True
-    if src[0] == "base" and src[1] in BASE_PARTS and dst[1] in BASE_PARTS:
-        return BASE_PARTS[dst[1]] < BASE_PARTS[src[1]]
     if src[0] in ORDERED_PARTS:
         parts = ORDERED_PARTS[src[0]]
         rs, rd = rank(parts, src[1]), rank(parts, dst[1])
@@ -105,12 +113,30 @@ def position(parts):
     return (parts[0], parts[1] if len(parts) > 2 else None)
 
 
-def check(root):
+def holds_sources(directory):
+    return any(name.endswith(SOURCES) for _, _, names in os.walk(directory) for name in names)
+
+
+def unlisted_folders(root):
+    """Every folder of a layer that holds sources and stands in no order."""
     faults = []
+    for layer, parts in ORDERED_PARTS.items():
+        top = os.path.join(root, layer)
+        if not os.path.isdir(top):
+            continue
+        for name in sorted(os.listdir(top)):
+            if os.path.isdir(os.path.join(top, name)) and rank(parts, name) is None and \
+                    holds_sources(os.path.join(top, name)):
+                faults.append(f"{layer}/{name}/: a folder in no order of {layer}/ (tests/check_layering.py)")
+    return faults
+
+
+def check(root):
+    faults = unlisted_folders(root)
     for top in list(LAYERS) + ["tests"]:
         for dirpath, _, names in os.walk(os.path.join(root, top)):
             for name in names:
-                if not name.endswith((".h", ".hpp", ".cpp", ".cc")):
+                if not name.endswith(SOURCES):
                     continue
                 path = os.path.join(dirpath, name)
                 rel = os.path.relpath(path, root).split(os.sep)
@@ -150,12 +176,15 @@ def self_test():
         write("render/archive/T.cpp", '#include "render/report/U.h"\n')
         write("desktop/fileio/W.cpp", '#include "desktop/mainwindow/X.h"\n#include "desktop/dialogs/Y.h"\n')
         write("desktop/mainwindow/X.cpp", '#include "desktop/fileio/W.h"\n')
+        write("base/logging/L.cpp", '#include "base/i18n/M.h"\n')
+        write("media/image/N.cpp", '#include "media/exif/O.h"\n')
+        write("cloud/twoway/P.cpp", '#include "cloud/synctree/Q.h"\n#include "cloud/oauth/R.h"\n')
         if check(root):
             print("self-test: downward includes were refused")
             return 1
         write("tests/base/files/CTest.cpp", '#include "gtest.h"\n#include "editcore/units/D.h"\n')
         write("base/core/E.cpp", '#include "base/i18n/F.h"\n')
-        write("cloud/x/G.cpp", '#include "bluetooth/y/H.h"\n')
+        write("cloud/sync/G.cpp", '#include "bluetooth/y/H.h"\n')
         write("editcore/units/L.h", '#include "editcore/element/I.h"\n')
         write("editcore/graphics/textures/M.cpp", '#include "editcore/elements/flatref/N.h"\n')
         write("editcore/interaction/O.h", '#include "editcore/editor/EditCore.h"\n')
@@ -164,12 +193,23 @@ def self_test():
         write("render/export/V.h", '#include "render/report/U.h"\n')
         write("desktop/dialogs/Z.cpp", '#include "desktop/fileio/W.h"\n#include "desktop/nowhere/A.h"\n')
         write("desktop/editor/B.cpp", '#include "desktop/startup/C.h"\n')
+        write("base/logging/S.cpp", '#include "base/network/T.h"\n')
+        write("media/exif/U.cpp", '#include "media/image/V.h"\n')
+        write("cloud/webdav/W.cpp", '#include "cloud/oauth/X.h"\n')
+        write("cloud/sync/Y.cpp", '#include "cloud/twoway/Z.h"\n')
+        # A new folder is refused although it includes nothing.
+        write("base/newfolder/A.h", "#pragma once\n")
+        write("cloud/newfolder/B.h", "#pragma once\n")
+        os.makedirs(os.path.join(root, "desktop", "icons"))
+        write("desktop/resources/app.qrc", "<RCC/>\n")
         faults = check(root)
-        expected = ["tests/base/files/CTest.cpp:2", "base/core/E.cpp:1", "cloud/x/G.cpp:1",
+        expected = ["tests/base/files/CTest.cpp:2", "base/core/E.cpp:1", "cloud/sync/G.cpp:1",
                     "editcore/units/L.h:1", "editcore/graphics/textures/M.cpp:1",
                     "editcore/interaction/O.h:1", "editcore/interaction/P.cpp:1",
                     "bluetooth/protocol/Q.h:2", "render/export/V.h:1",
-                    "desktop/dialogs/Z.cpp:1", "desktop/dialogs/Z.cpp:2", "desktop/editor/B.cpp:1"]
+                    "desktop/dialogs/Z.cpp:1", "desktop/dialogs/Z.cpp:2", "desktop/editor/B.cpp:1",
+                    "base/logging/S.cpp:1", "media/exif/U.cpp:1", "cloud/webdav/W.cpp:1", "cloud/sync/Y.cpp:1",
+                    "base/newfolder/", "cloud/newfolder/"]
         missing = [e for e in expected if not any(f.startswith(e + ":") for f in faults)]
         if missing or len(faults) != len(expected):
             print("self-test: expected faults", expected, "got", faults)

@@ -18,6 +18,10 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (argc == 2) {
+    if (std::strcmp(argv[1], "--help") == 0) {
+      std::cout << "usage: vindral-pot [core|desktop|all]\n";
+      return 0;
+    }
     if (std::strcmp(argv[1], "core") == 0)
       kinds = {0};
     else if (std::strcmp(argv[1], "desktop") == 0)

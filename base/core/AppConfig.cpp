@@ -15,6 +15,11 @@ AppConfig* app_config = nullptr;
 #define VINDRAL_VERSION_CHECK_URL ""
 #endif
 
+// The build's feedback address (CMake cache variable of the same name).
+#ifndef VINDRAL_FEEDBACK_ADDRESS
+#define VINDRAL_FEEDBACK_ADDRESS ""
+#endif
+
 namespace {
 constexpr unsigned kBuiltinVersionNumber = 1000030;  // v1.0.3
 std::atomic<unsigned> g_version_number{0};
@@ -28,11 +33,29 @@ std::optional<QUrl> version_check_url_from_text(const std::string& text) {
   return std::nullopt;
 }
 
+std::string feedback_address_from_text(const std::string& text) {
+  if (text.empty()) return std::string();
+  const size_t at = text.find('@');
+  bool plain = text.size() <= 254 && at != std::string::npos && at > 0 && at + 1 < text.size() &&
+               text.find('@', at + 1) == std::string::npos;
+  for (size_t i = 0; plain && i < text.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    // Letters, digits and the few marks of ordinary addresses: no '?', '&',
+    // '%', ',' or space that could add recipients or headers to the link.
+    plain = std::isalnum(c) || c == '@' || c == '.' || c == '-' || c == '_' || c == '+';
+  }
+  if (plain && text[at + 1] != '.' && text.back() != '.') return text;
+  qWarning("The feedback address is not a plain e-mail address; none is offered.");
+  return std::string();
+}
+
 void init_application_config(CoreConfig& /*core*/, AppConfig& app) {
   app.product_name = "Vindral";
   // Tests point the check at their own server; an empty variable means no address.
   const char* from_environment = std::getenv("VINDRAL_VERSION_CHECK_URL");
   app.version_check_url = version_check_url_from_text(from_environment ? from_environment : VINDRAL_VERSION_CHECK_URL);
+  const char* feedback = std::getenv("VINDRAL_FEEDBACK_ADDRESS");
+  app.feedback_address = feedback_address_from_text(feedback ? feedback : VINDRAL_FEEDBACK_ADDRESS);
   app.title_banner = ":/images/app_title_banner.jpg";
   app.icon_paths[72] = ":icons/app/icon-72x72.png";
 }

@@ -16,6 +16,7 @@ class AppConfig {
   std::string title_banner;               // resource path of the title banner image
   std::string product_name;               // window titles and settings-store application name
   std::optional<QUrl> version_check_url;  // address of the online version file; none: no check
+  std::string feedback_address;           // support e-mail address of the installation; empty: none
 };
 
 // The process-wide AppConfig; null until the start-up publishes it.
@@ -23,11 +24,16 @@ extern AppConfig* app_config;
 
 // Fills the AppConfig defaults; the CoreConfig is left as it is. The
 // version-check address is the environment's VINDRAL_VERSION_CHECK_URL when
-// that is set (also when empty), else the build's address (empty by default).
+// that is set (also when empty), else the build's address (empty by default);
+// the feedback address likewise from VINDRAL_FEEDBACK_ADDRESS.
 void init_application_config(CoreConfig& core, AppConfig& app);
 // The address of text when it is https with a host; none for an empty text,
 // and for anything else with one log line.
 std::optional<QUrl> version_check_url_from_text(const std::string& text);
+// text when it is a plain e-mail address (local part, "@", domain; nothing
+// that would change a mailto link); empty for an empty text, and for
+// anything else with one log line.
+std::string feedback_address_from_text(const std::string& text);
 
 // Operating-system kinds as written into file version blocks.
 enum OsKind : int {

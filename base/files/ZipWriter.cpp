@@ -34,6 +34,7 @@ class ZipWriter::Archive {
   VNResult<void> add_directory(const std::string& entry_name);
   VNResult<void> close();
   const std::vector<uint8_t>& get_output() const { return committed_; }
+  void set_close_progress(CloseProgress progress) { progress_ = std::move(progress); }
 
  private:
   bool to_file() const { return !target_.empty(); }
@@ -47,6 +48,8 @@ class ZipWriter::Archive {
   zip_int64_t source_command(void* data, zip_uint64_t length, zip_source_cmd_t command);
   zip_int64_t seek(zip_int64_t& position, void* data, zip_uint64_t length);
   zip_int64_t fail(int zip_error_code);
+  void watch_progress(zip_t* archive);
+  bool stopped_by_progress();
 
   zip_t* archive_ = nullptr;
   // The last complete archive; libzip writes into output_ and commits it here.
@@ -62,6 +65,9 @@ class ZipWriter::Archive {
   Path target_;
   std::string temporary_;
   int fd_ = -1;
+  CloseProgress progress_;
+  // The share libzip reported last during the close.
+  double share_ = 0;
 };
 
 ZipWriter::ZipWriter() : archive_(std::make_unique<Archive>()) {}
@@ -77,6 +83,7 @@ VNResult<void> ZipWriter::add_directory(const std::string& entry_name) {
   return archive_->add_directory(entry_name);
 }
 VNResult<void> ZipWriter::close() { return archive_->close(); }
+void ZipWriter::set_close_progress(CloseProgress progress) { archive_->set_close_progress(std::move(progress)); }
 const std::vector<uint8_t>& ZipWriter::get_output() const { return archive_->get_output(); }
 
 ZipWriter::Archive::Archive() { zip_error_init(&error_); }
@@ -162,6 +169,11 @@ zip_int64_t ZipWriter::Archive::seek_file(void* data, zip_uint64_t length) {
 
 zip_int64_t ZipWriter::Archive::commit_file() {
   const SysCalls& sys = SysCalls::get();
+  share_ = 1;
+  if (stopped_by_progress()) {
+    abandon_file();
+    return fail(ZIP_ER_CANCELLED);
+  }
   int saved = 0;
   if (sys.fsync(fd_) != 0) saved = errno;
   if (sys.close(fd_) != 0 && saved == 0) saved = errno;
@@ -213,6 +225,21 @@ VNErrorPtr ZipWriter::Archive::open_if_needed() {
   return nullptr;
 }
 
+void ZipWriter::Archive::watch_progress(zip_t* archive) {
+  share_ = 0;
+  if (!progress_) return;
+  // libzip asks its cancel callback after every block it writes, and tells
+  // the progress callback when the share grew by more than the precision.
+  zip_register_progress_callback_with_state(
+      archive, 0.001, [](zip_t*, double share, void* self) { static_cast<Archive*>(self)->share_ = share; }, nullptr,
+      this);
+  zip_register_cancel_callback_with_state(
+      archive, [](zip_t*, void* self) { return static_cast<Archive*>(self)->stopped_by_progress() ? 1 : 0; }, nullptr,
+      this);
+}
+
+bool ZipWriter::Archive::stopped_by_progress() { return progress_ && !progress_(share_); }
+
 VNResult<void> ZipWriter::Archive::add_file(const std::string& entry_name, const std::string& path) {
   if (auto err = open_if_needed()) return err;
   zip_source_t* source = zip_source_file(archive_, path.c_str(), 0, 0);
@@ -239,6 +266,7 @@ VNResult<void> ZipWriter::Archive::close() {
   if (!archive_) return {};
   zip_t* archive = archive_;
   archive_ = nullptr;
+  watch_progress(archive);
   if (zip_close(archive) < 0) {
     auto err = archive_error(archive);
     // A failed close leaves the handle open; drop it, and with it any partial output.
@@ -341,6 +369,8 @@ zip_int64_t ZipWriter::Archive::source_command(void* data, zip_uint64_t length, 
         return write_position_;
       case ZIP_SOURCE_COMMIT_WRITE:
         if (to_file()) return commit_file();
+        share_ = 1;
+        if (stopped_by_progress()) return fail(ZIP_ER_CANCELLED);
         // Moved, not copied: nothing reads the working buffer after the commit,
         // and a copy would double the memory traffic of a large archive.
         committed_ = std::move(output_);

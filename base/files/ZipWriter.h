@@ -4,6 +4,7 @@
 // the archive goes to disk instead, so that a large one never sits in memory.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -40,6 +41,14 @@ class ZipWriter {
   VNResult<void> add_directory(const std::string& entry_name);
   // Finishes the archive into the output bytes; the archive is closed even on failure.
   VNResult<void> close();
+
+  // Told by close, while it writes, the share of the archive written so far
+  // (0 to 1), and once more just before a finished archive is put in place;
+  // false stops the close there: it fails (cancelled) as any failed close,
+  // leaving the output file and the bytes as they were.
+  using CloseProgress = std::function<bool(double share)>;
+  // Installs progress for the following closes (empty: none).
+  void set_close_progress(CloseProgress progress);
 
   // The bytes of the archive after a successful close in memory (empty before,
   // and always empty with an output file).

@@ -934,7 +934,6 @@ const BuiltinText kCoreTexts[] = {
     {"entity-initialization:image-title:import-without-name", "imported {now}"},
     {"entity-initialization:image-title:canvas", "new canvas"},
     {"entity-initialization:folder-title", "new folder"},
-    {"feedback-email", "support@vindral.invalid"},
     {"log-archive:duration:1-day", "One day"},
     {"log-archive:duration:2-days", "Two days"},
     {"log-archive:duration:3-days", "Three days"},

@@ -18,7 +18,7 @@ void init_translations() { init_translations(std::getenv("APPDIR")); }
 std::string find_catalogue_directory(const char* appdir, const std::string& program_dir) {
   if (appdir && *appdir) return Path(std::string(appdir) + "/usr/share/po").to_string();
   if (program_dir.empty()) return {};
-  for (const char* relative : {"/po", "/../share/vindral/po"}) {
+  for (const char* relative : {"/po", "/../share/vindral/po", "/../../share/vindral/po"}) {
     const std::string candidate = program_dir + relative;
     if (is_directory(candidate)) return candidate;
   }

@@ -8,8 +8,9 @@
 
 // The directory the catalogues are read from: APPDIR/usr/share/po when APPDIR
 // is set (a bundled application), else po/ beside the program (the build
-// tree), else share/vindral/po under the program's install prefix; empty
-// when none of them is a directory. program_dir is the program's directory.
+// tree), else share/vindral/po under the program's install prefix (the
+// program in prefix/libexec/vindral, or in prefix/bin); empty when none of
+// them is a directory. program_dir is the program's directory.
 std::string find_catalogue_directory(const char* appdir, const std::string& program_dir);
 
 // Runs the step with APPDIR taken from the environment.

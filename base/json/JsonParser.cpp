@@ -11,6 +11,7 @@
 
 #include "base/core/CrashLog.h"
 #include "base/core/DateTime.h"
+#include "base/core/SinglePrecision.h"
 #include "base/json/JsonErrors.h"
 
 using nlohmann::json;
@@ -140,26 +141,13 @@ bool is_non_negative_integer(const json& v) {
   return v.is_number_unsigned() || (v.is_number_integer() && v.get<int64_t>() >= 0);
 }
 
-// The nearest float, also for doubles beyond the float range (a plain cast
-// of those is undefined): they round to the largest float or to infinity.
-float nearest_float(double d) {
-  constexpr double kMax = std::numeric_limits<float>::max();
-  constexpr double kHalfUlp = 0x1p103;  // half the spacing of floats at the top of the range
-  if (std::isfinite(d) && std::fabs(d) > kMax) {
-    const float top = std::fabs(d) >= kMax + kHalfUlp ? std::numeric_limits<float>::infinity()
-                                                      : std::numeric_limits<float>::max();
-    return d > 0 ? top : -top;
-  }
-  return static_cast<float>(d);
-}
-
 uint64_t integer_bits(const json& v) {
   return v.is_number_unsigned() ? v.get<uint64_t>() : static_cast<uint64_t>(v.get<int64_t>());
 }
 
 double xy_coordinate(const json& v, JsonParser::XYKind kind, bool exact) {
   // Stored coordinates have single precision.
-  const double c = exact ? v.get<double>() : static_cast<double>(nearest_float(v.get<double>()));
+  const double c = exact ? v.get<double>() : round_to_single(v.get<double>());
   if (kind == JsonParser::XYKind::point && !(std::fabs(c) <= JsonParser::kMaxPointCoordinate)) return 0.0;
   return c;
 }

@@ -1,6 +1,7 @@
 #include "base/logging/CrashLogUploader_Qt.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <mutex>
 #include <utility>
@@ -119,9 +120,11 @@ void CrashLogUploader_Qt::stop() {
 
 int CrashLogUploader_Qt::port_from_environment() {
   const char* text = std::getenv("VINDRAL_CRASHLOG_PORT");
-  if (!text || !*text) return 0;
+  if (!text || !*text) return kDefaultPort;
+  if (std::strcmp(text, kOffValue) == 0) return 0;
   long value = 0;
   for (const char* p = text; *p; ++p) {
+    // A mistyped value sends nothing rather than reports to a port nobody chose.
     if (*p < '0' || *p > '9') return 0;
     value = value * 10 + (*p - '0');
     if (value > 65535) return 0;

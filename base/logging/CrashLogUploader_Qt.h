@@ -1,11 +1,11 @@
 #pragma once
 // The desktop program's crash-log uploader: each report becomes one JSON
 // object sent with an HTTP PUT to the crash-log collector on the loopback
-// address, once one is configured (none by default: reports hold document
-// details, and any local process could listen on a fixed port). Reports are only queued on the reporting thread (bounded; a full
-// queue drops the report) and sent one at a time from a thread of the
-// uploader's own, each with a time limit, so reporting never waits for the
-// network.
+// address, port 3264 unless VINDRAL_CRASHLOG_PORT names another or "off".
+// Reports are only queued on the reporting thread (bounded; a full queue
+// drops the report) and sent one at a time from a thread of the uploader's
+// own, each with a time limit, so reporting never waits for the network; a
+// report nobody receives is dropped silently.
 
 #include <atomic>
 #include <cstddef>
@@ -23,9 +23,13 @@ class CrashLogUploader_Qt : public CrashLogUploader {
  public:
   static constexpr int kDefaultTimeoutMs = 2000;
   static constexpr size_t kDefaultQueueCapacity = 64;
+  // The collector's port when the environment names none.
+  static constexpr int kDefaultPort = 3264;
+  // The value of VINDRAL_CRASHLOG_PORT that switches the upload off.
+  static constexpr const char* kOffValue = "off";
 
-  // Sends to http://host:port/crash-log. port 0 takes VINDRAL_CRASHLOG_PORT
-  // when it holds a valid port number; without one nothing is sent.
+  // Sends to http://host:port/crash-log. port 0 takes the port that
+  // port_from_environment gives; with none there nothing is sent.
   // timeout_ms bounds each PUT (milliseconds); capacity is the number of
   // reports that may wait.
   explicit CrashLogUploader_Qt(const std::string& host = "127.0.0.1", int port = 0,
@@ -67,7 +71,9 @@ class CrashLogUploader_Qt : public CrashLogUploader {
   static std::string data_body(const std::string& tag, const std::string& context, const std::string& data);
   static std::string exception_body(const std::string& tag, const std::string& context, const std::string& message,
                                     const std::vector<std::string>& stack_trace);
-  // The port from VINDRAL_CRASHLOG_PORT, or 0 when unset or not a port number.
+  // The collector's port: kDefaultPort while VINDRAL_CRASHLOG_PORT is unset
+  // or empty, the port number it holds, or 0 (nothing is sent) for "off" and
+  // for a value that is no port number.
   static int port_from_environment();
 
  private:

@@ -12,6 +12,7 @@
 
 #include "base/files/FileErrors.h"
 #include "base/platform/LocaleCodes.h"
+#include "base/platform/VNError_Desktop_CannotOpen.h"
 #include "base/platform/VNError_Desktop_UnsupportedTarget.h"
 
 namespace {
@@ -83,7 +84,9 @@ void Environment_Qt::open_with_desktop(const std::string& target) {
   if (!launcher_(kOpener, {argument.value()})) {
     // The process could not be started; most often the opener is missing.
     const int err = errno != 0 ? errno : ENOENT;
-    report(std::make_shared<VNError_Files_Errno>(err));
+    auto error = std::make_shared<VNError_Desktop_CannotOpen>(target);
+    error->set_cause(std::make_shared<VNError_Files_Errno>(err));
+    report(error);
   }
 }
 

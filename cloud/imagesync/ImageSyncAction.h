@@ -18,6 +18,7 @@
 
 class ImageSyncActionList;
 class ImageSyncStateSaver;
+class RemoteStorage;
 class OpenGLBackend;
 class SyncEntity;
 class SyncStateDatabase;
@@ -76,6 +77,11 @@ class ImageSyncAction {
                                             const Path& local, const Path& remote, const ImageSyncerOptions& options);
   // Records the entity as synced to remote in the sync state.
   void update_sync_state(const Path& remote);
+  // Hands a recorded item to mStateSaver, or without one saves the state at
+  // once; a failed save is appended to mErrors.
+  void save_recorded_item();
+  // The storage the action works on: mStorage, else the current one.
+  std::shared_ptr<RemoteStorage> get_storage() const;
   // Removes the temporary image directories that runs of ended processes
   // left behind (a killed run cannot remove its own).
   static void remove_stale_temporary_directories();
@@ -90,8 +96,9 @@ class ImageSyncAction {
   std::vector<VNErrorPtr> mErrors;                // every failure of the action
 
   // Set by the planning: the state the action reads and writes, how it is
-  // saved, and how its image is rendered.
+  // saved, how its image is rendered, and the run's storage.
   std::shared_ptr<SyncStateDatabase> mDatabase;
   std::shared_ptr<ImageSyncStateSaver> mStateSaver;
   std::shared_ptr<const ImageRenderFunction> mRender;
+  std::shared_ptr<RemoteStorage> mStorage;
 };

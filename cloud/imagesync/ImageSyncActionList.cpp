@@ -97,6 +97,7 @@ void ImageSyncActionList::plan(const std::shared_ptr<SyncEntity>& entity, const 
   desired_.insert(fold_name(action.mRemoteDesiredPath.to_string()));
   action.mStateSaver = mStateSaver;
   action.mRender = mRender;
+  action.mStorage = mStorage;
   action.set_action_from_change();
   if (entity->mType != SyncEntity::kTypeFolder) return;
   const Path parent_remote = action.mRemoteDesiredPath;

@@ -19,6 +19,7 @@
 #include "cloud/imagesync/ImageSyncAction.h"
 #include "cloud/storage/CloudServerType.h"
 
+class RemoteStorage;
 class SyncEntity;
 class SyncStateDatabase;
 struct ImageSyncerOptions;
@@ -65,6 +66,8 @@ class ImageSyncActionList {
   // Given to every planned action.
   std::shared_ptr<ImageSyncStateSaver> mStateSaver;
   std::shared_ptr<const ImageRenderFunction> mRender;
+  // The storage every planned action works on (a run's own); empty: the current one.
+  std::shared_ptr<RemoteStorage> mStorage;
 
  private:
   void plan(const std::shared_ptr<SyncEntity>& entity, const Path& remote,

@@ -91,7 +91,7 @@ void ImageSyncAction::do_push_new(ImageSyncActionList& list, const ImageSyncerOp
 
 UploadResult ImageSyncAction::upload(const Path& remote, const ImageExportSpec& spec,
                                      const std::shared_ptr<OpenGLBackend>& backend) {
-  const std::shared_ptr<RemoteStorage> storage = get_current_remote_storage();
+  const std::shared_ptr<RemoteStorage> storage = get_storage();
   if (!storage) {
     mErrors.push_back(no_current_storage());
     return UploadResult::Error_Other;
@@ -180,7 +180,7 @@ UploadResult ImageSyncAction::upload(const Path& remote, const ImageExportSpec& 
 
 void ImageSyncAction::do_push_update(ImageSyncActionList& list, const ImageSyncerOptions& options,
                                      const std::shared_ptr<OpenGLBackend>& backend) {
-  const std::shared_ptr<RemoteStorage> storage = get_current_remote_storage();
+  const std::shared_ptr<RemoteStorage> storage = get_storage();
   if (!storage) {
     mErrors.push_back(no_current_storage());
     return;
@@ -273,8 +273,7 @@ void ImageSyncAction::do_push_update(ImageSyncActionList& list, const ImageSynce
   mDatabase->set_item_by_remote_path(*item);
   int64_t last_use = mDatabase->mMaxSyncedItemModificationTimestamp.load();
   mDatabase->mMaxSyncedItemModificationTimestamp.store(std::max(last_use, mEntity->mTimestamp));
-  if (mStateSaver) mStateSaver->note_item();
-  else (void)mDatabase->save();
+  save_recorded_item();
 }
 
 void ImageSyncAction::add_actions_to_reupload_local_folder(ImageSyncActionList& list,
@@ -294,7 +293,7 @@ void ImageSyncAction::add_actions_to_reupload_local_folder(ImageSyncActionList& 
     list.skip_at_or_below(local);
     return;
   }
-  const std::shared_ptr<RemoteStorage> storage = get_current_remote_storage();
+  const std::shared_ptr<RemoteStorage> storage = get_storage();
   if (!storage || !folder) {
     mErrors.push_back(no_current_storage());
     return;
@@ -331,6 +330,15 @@ void ImageSyncAction::remove_stale_temporary_directories() {
   }
 }
 
+std::shared_ptr<RemoteStorage> ImageSyncAction::get_storage() const {
+  return mStorage ? mStorage : get_current_remote_storage();
+}
+
+void ImageSyncAction::save_recorded_item() {
+  if (mStateSaver) mStateSaver->note_item();
+  else if (VNErrorPtr failed = mDatabase->save()) mErrors.push_back(failed);
+}
+
 void ImageSyncAction::update_sync_state(const Path& remote) {
   if (!mDatabase) return;
   SyncStateItem item;
@@ -342,6 +350,5 @@ void ImageSyncAction::update_sync_state(const Path& remote) {
   mDatabase->set_item(item);
   const int64_t last_use = mDatabase->mMaxSyncedItemModificationTimestamp.load();
   mDatabase->mMaxSyncedItemModificationTimestamp.store(std::max(last_use, mEntity->mTimestamp));
-  if (mStateSaver) mStateSaver->note_item();
-  else (void)mDatabase->save();
+  save_recorded_item();
 }

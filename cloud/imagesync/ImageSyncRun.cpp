@@ -53,12 +53,13 @@ VNResult<ImageSyncStatus> ImageSyncRun::run() {
 
 void ImageSyncRun::load_state() {
   image_run_log("check whether sync is required");
-  std::optional<std::string> key = SyncStateDatabase::get_currently_active_sync_state_hash();
+  std::optional<std::string> key = SyncStateDatabase::get_sync_state_hash(storage_);
   if (!key) {
     crash_log_message("assert ImageSyncer::sync_all", "get_currently_active_sync_state_hash()==nullopt");
     key = std::string();
   }
   state_ = SyncStateDatabase::get_sync_state(*key, SyncModule::ImageUpload);
+  // The reset holds in memory for this run; its saves write it with the rest.
   for (const std::string& path : options_.mPathsToReupload) (void)state_->reset_items_below(Path(path));
   state_->mLastSyncWasComplete.store(false);
 }
@@ -76,6 +77,7 @@ VNErrorPtr ImageSyncRun::plan() {
   list_.mFileSuffix = suffix_for_mime_type(options_.mImageExportSpec.mime_type);
   list_.mStateSaver = saver_;
   list_.mRender = syncer_.render_;
+  list_.mStorage = storage_;
   list_.add_actions_for_subtree(tree_.mRoot, state_, storage_->get_type(), options_);
 
   for (ImageSyncAction& action : list_.mActions)
@@ -155,10 +157,12 @@ VNErrorPtr ImageSyncRun::save_state() {
   return nullptr;
 }
 
-void ImageSyncRun::finish() {
+VNErrorPtr ImageSyncRun::finish() {
+  VNErrorPtr unsaved;
   if (saver_) {
-    saver_->flush();
+    unsaved = saver_->flush();
     syncer_.last_run_state_bytes_.store(saver_->get_bytes_written());
   }
   syncer_.stop_.end_actions();
+  return unsaved;
 }

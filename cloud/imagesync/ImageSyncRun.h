@@ -35,8 +35,9 @@ class ImageSyncRun {
   // ended the run, or the failed final save's own error.
   VNResult<ImageSyncStatus> run();
   // Writes what the last batch recorded, also after a failure or a stop, and
-  // gives the storage's abort back; call once after run.
-  void finish();
+  // gives the storage's abort back; call once after run. The error of that
+  // write, when the state holding the run's uploads could not be saved.
+  VNErrorPtr finish();
 
  private:
   // The sync state, with the entries to upload again made stale.

@@ -22,13 +22,14 @@ void ImageSyncStateSaver::note_item() {
   if (pending_ >= kBatchItems || now() - last_save_ >= kBatchSeconds) save();
 }
 
-void ImageSyncStateSaver::flush() {
+VNErrorPtr ImageSyncStateSaver::flush() {
   if (pending_ > 0) save();
+  return failed_;
 }
 
 void ImageSyncStateSaver::save() {
   if (database_) {
-    (void)database_->save();
+    failed_ = database_->save();
     struct stat info {};
     if (stat(database_->get_state_file_path().c_str(), &info) == 0) bytes_written_ += info.st_size;
   }

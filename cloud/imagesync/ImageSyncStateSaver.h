@@ -9,6 +9,8 @@
 #include <functional>
 #include <memory>
 
+#include "base/core/VNError.h"
+
 class SyncStateDatabase;
 
 class ImageSyncStateSaver {
@@ -24,10 +26,11 @@ class ImageSyncStateSaver {
   ImageSyncStateSaver(std::shared_ptr<SyncStateDatabase> database, Clock clock = {});
 
   // Notes one recorded item; saves when the batch is full or old enough.
-  // A failed save is ignored: the next one writes the same items.
+  // A failed save is kept: the next one writes the same items and clears it.
   void note_item();
-  // Saves now when items were noted since the last save; the save's result is ignored.
-  void flush();
+  // Saves now when items were noted since the last save: the error of the
+  // last save when it failed (the recorded uploads are not stored then).
+  VNErrorPtr flush();
   // How many times the state was saved.
   int get_save_count() const { return saves_; }
   // The bytes of the state file summed over the saves: what the saves wrote.
@@ -43,4 +46,5 @@ class ImageSyncStateSaver {
   int64_t last_save_ = 0;
   int saves_ = 0;
   int64_t bytes_written_ = 0;
+  VNErrorPtr failed_;  // of the last save; empty once one went through
 };

@@ -68,8 +68,10 @@ VNResult<int32_t> ImageSyncer::sync_all(const ImageSyncerOptions& options,
     // actions with their locks and the root lock.
     ImageSyncRun sync_run(*this, options, backend, get_current_remote_storage(), ImageLibrary::get_instance());
     VNResult<ImageSyncStatus> status = sync_run.run();
-    sync_run.finish();
+    const VNErrorPtr unsaved = sync_run.finish();
     if (const VNErrorPtr& failed = status.get_error()) return failed;
+    // The next run would upload the recorded images again.
+    if (unsaved) return unsaved;
     return static_cast<int32_t>(*status);
   }();
   tell_working(false);

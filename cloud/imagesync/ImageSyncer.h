@@ -52,7 +52,8 @@ class ImageSyncer : public ImageSyncerInterface {
   void remove_callbacks(SyncerCallbacks* callbacks) override;
   // One upload run (an ImageSyncRun) of the library to the current storage, rendering with
   // backend: kRunDone or kLibraryLocked, or a VNError_Cloud_SyncError whose
-  // cause ended the run (a failed final save: that error itself).
+  // cause ended the run (a failed final save, also the one a run with
+  // failed actions or a stop makes of its last batch: that error itself).
   VNResult<int32_t> sync_all(const ImageSyncerOptions& options,
                              const std::shared_ptr<OpenGLBackend>& backend) override;
   // Forgets the image-upload state of the current storage.

@@ -34,7 +34,6 @@ class OAuthFlow : public QObject {
   Q_PROPERTY(QString scope READ scope WRITE setScope)
   Q_PROPERTY(int localPort READ localPort WRITE setLocalPort)
   Q_PROPERTY(QByteArray replyContent READ replyContent WRITE setReplyContent)
-  Q_PROPERTY(int grantFlow READ grantFlow WRITE setGrantFlow)
 
  public:
   // Why a linking failed; the values are VNError_Cloud_CannotLogin's reasons.
@@ -62,9 +61,6 @@ class OAuthFlow : public QObject {
   // The page body the browser shows after the redirect (UTF-8).
   QByteArray replyContent() const;
   void setReplyContent(const QByteArray& content);
-  // 0, the authorisation-code grant, the only one there is.
-  int grantFlow() const { return 0; }
-  void setGrantFlow(int) {}
 
   // Starts a sign-in: listens for the redirect, emits openBrowser, then
   // linkingSucceeded or linkingFailed. An unfinished sign-in of any flow is

@@ -108,7 +108,6 @@ void RemoteStorage_OAuth_Base::login() {
   }
   change_state(RemoteStorageState::LoggingIn);
   oauth_base_disconnect_all();
-  flow_->setGrantFlow(0);
   flow_->unlink();
   OAuthFlow* flow = flow_.get();
   oauth_base_connections[0] = QObject::connect(flow, &OAuthFlow::linkedChanged, flow,

@@ -24,6 +24,8 @@ namespace {
 // second caller from tearing it.
 std::mutex g_incomplete_mutex;
 std::shared_ptr<IncompleteServerFiles> g_incomplete_list;
+// The storage the open list belongs to.
+std::shared_ptr<RemoteStorage> g_incomplete_storage;
 
 std::shared_ptr<IncompleteServerFiles> open_incomplete_list() {
   std::lock_guard<std::mutex> lock(g_incomplete_mutex);
@@ -37,8 +39,9 @@ VNErrorPtr incomplete_read_error(VNErrorPtr cause) {
 }
 }  // namespace
 
-std::optional<std::string> get_storage_id_hash() {
-  std::shared_ptr<RemoteStorage> storage = get_current_remote_storage();
+std::optional<std::string> get_storage_id_hash() { return get_storage_id_hash(get_current_remote_storage()); }
+
+std::optional<std::string> get_storage_id_hash(const std::shared_ptr<RemoteStorage>& storage) {
   if (!storage) return std::nullopt;
   std::optional<std::string> id = storage->get_storage_id();
   if (!id) return std::nullopt;
@@ -46,7 +49,11 @@ std::optional<std::string> get_storage_id_hash() {
 }
 
 std::optional<Path> get_current_incomplete_server_files_file() {
-  std::optional<std::string> hash = get_storage_id_hash();
+  return get_incomplete_server_files_file(get_current_remote_storage());
+}
+
+std::optional<Path> get_incomplete_server_files_file(const std::shared_ptr<RemoteStorage>& storage) {
+  std::optional<std::string> hash = get_storage_id_hash(storage);
   soft_assert(hash.has_value(), "get_current_incomplete_server_files_file",
               "get_currently_active_sync_state_hash()==nullopt");
   if (!hash) return std::nullopt;
@@ -55,13 +62,16 @@ std::optional<Path> get_current_incomplete_server_files_file() {
          ("sync-" + *hash + ".incompleteFiles");
 }
 
-void IncompleteServerFiles::open() {
+void IncompleteServerFiles::open() { open(get_current_remote_storage()); }
+
+void IncompleteServerFiles::open(std::shared_ptr<RemoteStorage> storage) {
   auto list = std::make_shared<IncompleteServerFiles>();
   // Half a damaged list is worse than none: an entry read wrong could name
   // something that is no unfinished upload.
-  if (read(*list)) list->entries.clear();
+  if (read_from(*list, get_incomplete_server_files_file(storage))) list->entries.clear();
   std::lock_guard<std::mutex> lock(g_incomplete_mutex);
   g_incomplete_list = std::move(list);
+  g_incomplete_storage = std::move(storage);
 }
 
 void IncompleteServerFiles::add(const std::string& path) {
@@ -78,10 +88,15 @@ void IncompleteServerFiles::remove(const std::string& path) {
 }
 
 VNErrorPtr IncompleteServerFiles::delete_all_from_server() {
-  auto list = open_incomplete_list();
+  std::shared_ptr<IncompleteServerFiles> list;
+  std::shared_ptr<RemoteStorage> storage;
+  {
+    std::lock_guard<std::mutex> lock(g_incomplete_mutex);
+    list = g_incomplete_list;
+    storage = g_incomplete_storage;
+  }
   soft_assert(list != nullptr, "IncompleteServerFiles", "58923687785");
   if (!list) return nullptr;
-  std::shared_ptr<RemoteStorage> storage = get_current_remote_storage();
   soft_assert(storage != nullptr, "IncompleteServerFiles", "58923687786");
   if (!storage) return nullptr;
   std::vector<std::string> kept;
@@ -110,12 +125,17 @@ VNErrorPtr IncompleteServerFiles::delete_all_from_server() {
 
 void IncompleteServerFiles::close() {
   std::shared_ptr<IncompleteServerFiles> list;
+  std::shared_ptr<RemoteStorage> storage;
   {
     std::lock_guard<std::mutex> lock(g_incomplete_mutex);
     list = std::move(g_incomplete_list);
     g_incomplete_list.reset();
+    storage = std::move(g_incomplete_storage);
+    g_incomplete_storage.reset();
   }
-  if (list) (void)write(*list);
+  // A list that is not written costs only leftover temporary folders, which
+  // a server scan deletes by their prefix.
+  if (list) (void)write_to(*list, get_incomplete_server_files_file(storage));
 }
 
 std::vector<std::string> IncompleteServerFiles::entries_of_open_list() {
@@ -124,7 +144,10 @@ std::vector<std::string> IncompleteServerFiles::entries_of_open_list() {
 }
 
 VNErrorPtr IncompleteServerFiles::read(IncompleteServerFiles& list) {
-  std::optional<Path> path = get_current_incomplete_server_files_file();
+  return read_from(list, get_current_incomplete_server_files_file());
+}
+
+VNErrorPtr IncompleteServerFiles::read_from(IncompleteServerFiles& list, const std::optional<Path>& path) {
   if (!path) return incomplete_read_error(nullptr);
   auto bytes = read_file(*path);
   if (!bytes.ok()) return incomplete_read_error(bytes.get_error());
@@ -153,10 +176,15 @@ VNErrorPtr IncompleteServerFiles::read_bytes(IncompleteServerFiles& list, const 
 }
 
 VNErrorPtr IncompleteServerFiles::write(const IncompleteServerFiles& list) {
-  std::optional<Path> path = get_current_incomplete_server_files_file();
+  return write_to(list, get_current_incomplete_server_files_file());
+}
+
+VNErrorPtr IncompleteServerFiles::write_to(const IncompleteServerFiles& list, const std::optional<Path>& path) {
   // Without a storage identity there is no file of this storage to write.
   if (!path) return nullptr;
   if (list.entries.empty()) {
+    // A stale file left behind only names folders that are gone: the next
+    // open drops them as not existing.
     (void)delete_file(*path).get_error();
     return nullptr;
   }

@@ -15,6 +15,7 @@
 #include "base/files/StoredTextCodec.h"
 #include "base/json/JsonParser.h"
 #include "base/locks/ChangeOperation.h"
+#include "base/logging/Logging.h"
 #include "base/platform/AppDirectories.h"
 #include "cloud/storage/CurrentRemoteStorage.h"
 #include "cloud/storage/RemoteStorage.h"
@@ -45,6 +46,15 @@ SyncStateRegistry& sync_state_registry() {
 Path sync_state_directory() {
   AppDirectories* directories = AppDirectories::get_instance();
   return Path(directories ? directories->get_cloud_server_directory() : std::string());
+}
+
+// A rename or delete in the library is done and cannot wait for the state
+// file: a failed save goes to the log, the state in memory keeps the change,
+// and the next save of an upload run writes the state whole.
+void save_after_library_change(SyncStateDatabase& state) {
+  if (VNErrorPtr failed = state.save())
+    log_error("SyncStateDatabase", Logging::Sync,
+              "image upload state not saved after a library change: " + failed->get_full_message());
 }
 
 bool ends_with_ignoring_case(const std::string& text, const std::string& ending) {
@@ -98,6 +108,9 @@ void SyncStateDatabase::init() {
     // The file as listed: its ending may be spelt in capitals, which the
     // path made from the key alone would miss.
     auto state = std::make_shared<SyncStateDatabase>(name.substr(5, name.size() - 11), (directory / name).to_string());
+    // A damaged file keeps what could be read; the expiry below drops one
+    // whose last use did not read, and the next run compares against the
+    // rest, which at worst syncs entries again.
     (void)state->load();
     // Image-upload keys are "anno-" + hash; a bare "anno" is no such key.
     state->mSyncModule = state->mHash.compare(0, 5, "anno-") == 0 ? SyncModule::ImageUpload : SyncModule::TwoWay;
@@ -130,7 +143,10 @@ std::vector<std::shared_ptr<SyncStateDatabase>> SyncStateDatabase::registered_st
 }
 
 std::optional<std::string> SyncStateDatabase::get_currently_active_sync_state_hash() {
-  std::shared_ptr<RemoteStorage> storage = get_current_remote_storage();
+  return get_sync_state_hash(get_current_remote_storage());
+}
+
+std::optional<std::string> SyncStateDatabase::get_sync_state_hash(const std::shared_ptr<RemoteStorage>& storage) {
   if (!storage) return std::nullopt;
   std::optional<std::string> id;
   try {
@@ -154,6 +170,8 @@ std::shared_ptr<SyncStateDatabase> SyncStateDatabase::get_sync_state(std::string
   for (const auto& state : registry.states)
     if (state->mHash == key) return state;
   auto state = std::make_shared<SyncStateDatabase>(key);
+  // No file is a state never saved; a damaged one keeps what could be read,
+  // and the run compares against that, which at worst syncs entries again.
   (void)state->load();
   state->mSyncModule = module;
   registry.states.push_back(state);
@@ -201,13 +219,13 @@ void SyncStateDatabase::on_change_operation(ChangeOperation op) {
       const Path to = path.get_path_below(root, "SyncStateDatabase::init-2");
       for (auto& state : uploads) {
         state->rebase_paths(from, to);
-        (void)state->save();
+        save_after_library_change(*state);
       }
     } else if (!uploads.empty()) {
       const Path gone = path.get_path_below(root, "SyncStateDatabase::init-3");
       for (auto& state : uploads) {
         state->remove_items_below(gone);
-        (void)state->save();
+        save_after_library_change(*state);
       }
     }
   }

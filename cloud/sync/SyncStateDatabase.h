@@ -26,6 +26,7 @@
 #include "cloud/sync/SyncStateItem.h"
 
 class ChangeOperation;
+class RemoteStorage;
 
 class SyncStateDatabase {
  public:
@@ -49,6 +50,8 @@ class SyncStateDatabase {
   // md5_hex of the current storage's id, ":" and the library root; absent
   // without a current storage or storage id.
   static std::optional<std::string> get_currently_active_sync_state_hash();
+  // The same for storage (a run's own): absent when it is empty or has no id.
+  static std::optional<std::string> get_sync_state_hash(const std::shared_ptr<RemoteStorage>& storage);
   // The registered state of hash and module ("anno-" + hash for image
   // upload), made and loaded from its file on first use; never empty.
   static std::shared_ptr<SyncStateDatabase> get_sync_state(std::string hash, SyncModule module);

@@ -2,6 +2,12 @@
 
 #include <algorithm>
 
+#include "cloud/storage/CurrentRemoteStorage.h"
+
+std::shared_ptr<RemoteStorage> SyncEntityTree::get_storage() const {
+  return storage_ ? storage_ : get_current_remote_storage();
+}
+
 void SyncEntityTree::add_entry(const std::shared_ptr<SyncEntity>& entity) {
   mEntries.push_back(entity);
   index_.emplace(entity->mPath.to_string(), entity);

@@ -27,9 +27,18 @@
 #include "cloud/synctree/SyncEntity.h"
 
 class ProjectFolder;
+class RemoteStorage;
 
 class SyncEntityTree {
  public:
+  // A tree whose server operations use the current storage at each call.
+  SyncEntityTree() = default;
+  // A tree whose server operations use storage only (a sync run's tree).
+  explicit SyncEntityTree(std::shared_ptr<RemoteStorage> storage) : storage_(std::move(storage)) {}
+
+  // The storage the server operations use: the one given, else the current one.
+  std::shared_ptr<RemoteStorage> get_storage() const;
+
   // The server directory cache and the time file, at the top of the storage's
   // data directory and, as local copies, in the cloud-server directory.
   static constexpr const char* kServerCacheName = "server-dir.cache";
@@ -130,13 +139,13 @@ class SyncEntityTree {
   // Downloads the cache to its local copy and loads it; the tree is left as
   // it was when the download fails.
   VNErrorPtr loadServerTreeCache();
-  // The number in the server's time file and true; 0 and false when it
-  // cannot be downloaded or read.
-  static std::pair<int64_t, bool> load_server_sync_time();
-  // Writes value as the time file's local copy and uploads it.
-  static VNErrorPtr save_server_sync_time(uint64_t value);
-  // Deletes both cache files on the server; an absent one is no error.
-  static VNErrorPtr reset_server_cache();
+  // The number in storage's time file and true; 0 and false when it
+  // cannot be downloaded or read (or storage is empty).
+  static std::pair<int64_t, bool> load_server_sync_time(const std::shared_ptr<RemoteStorage>& storage);
+  // Writes value as the time file's local copy and uploads it to storage.
+  static VNErrorPtr save_server_sync_time(const std::shared_ptr<RemoteStorage>& storage, uint64_t value);
+  // Deletes both cache files on storage; an absent one is no error.
+  static VNErrorPtr reset_server_cache(const std::shared_ptr<RemoteStorage>& storage);
 
   std::shared_ptr<SyncEntity> mRoot;  // the library root folder or the server root
   int mNumDataBundles = 0;            // data bundles added by the server scan
@@ -160,6 +169,7 @@ class SyncEntityTree {
   // an interrupted upload is deleted on the server instead.
   bool take_remote_subfolder(SyncEntity& folder, const Path& subfolder);
 
+  std::shared_ptr<RemoteStorage> storage_;  // empty: the current storage
   std::vector<std::shared_ptr<SyncEntity>> mEntries;
   // Path text -> the first entity of mEntries with that path.
   std::unordered_map<std::string, std::shared_ptr<SyncEntity>> index_;

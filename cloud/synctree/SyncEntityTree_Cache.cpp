@@ -16,7 +16,6 @@
 #include "base/json/JsonParser.h"
 #include "base/logging/Logging.h"
 #include "base/platform/AppDirectories.h"
-#include "cloud/storage/CurrentRemoteStorage.h"
 #include "cloud/storage/RemoteStorage.h"
 #include "cloud/synctree/SyncEntityTree.h"
 #include "cloud/synctree/VNError_Cloud_CannotLoadServerCache.h"
@@ -69,8 +68,8 @@ std::string cache_place(size_t index, size_t count) {
 
 // The uploads of both cache files: the local copy at local under the server
 // name, replacing what is there.
-VNErrorPtr upload_cache_file(const char* name, const Path& local, const char* mime) {
-  const std::shared_ptr<RemoteStorage> storage = get_current_remote_storage();
+VNErrorPtr upload_cache_file(const std::shared_ptr<RemoteStorage>& storage, const char* name, const Path& local,
+                             const char* mime) {
   if (!storage) return no_storage_error();
   std::error_code failed;
   const std::uintmax_t size = std::filesystem::file_size(local.to_string(), failed);
@@ -116,7 +115,7 @@ VNErrorPtr SyncEntityTree::save_server_cache() const {
       return error_with_cause<VNError_Cloud_CannotSaveServerCache>(entity->mListError);
   const Path local = cloud_server_file(kServerCacheName);
   if (VNErrorPtr failed = save_server_cache_to_file(local)) return failed;
-  if (VNErrorPtr failed = upload_cache_file(kServerCacheName, local, kServerCacheMime))
+  if (VNErrorPtr failed = upload_cache_file(get_storage(), kServerCacheName, local, kServerCacheMime))
     return error_with_cause<VNError_Cloud_CannotSaveServerCache>(failed);
   return nullptr;
 }
@@ -253,7 +252,7 @@ VNErrorPtr SyncEntityTree::load_server_cache_file(const Path& file) {
 }
 
 VNErrorPtr SyncEntityTree::loadServerTreeCache() {
-  const std::shared_ptr<RemoteStorage> storage = get_current_remote_storage();
+  const std::shared_ptr<RemoteStorage> storage = get_storage();
   if (!storage) return error_with_cause<VNError_Cloud_CannotLoadServerCache>(no_storage_error());
   const Path local = cloud_server_file(kServerCacheName);
   if (VNErrorPtr failed = storage->download_file(Path(kServerCacheName), local))
@@ -266,8 +265,7 @@ VNErrorPtr SyncEntityTree::loadServerTreeCache() {
   return nullptr;
 }
 
-std::pair<int64_t, bool> SyncEntityTree::load_server_sync_time() {
-  const std::shared_ptr<RemoteStorage> storage = get_current_remote_storage();
+std::pair<int64_t, bool> SyncEntityTree::load_server_sync_time(const std::shared_ptr<RemoteStorage>& storage) {
   if (!storage) return {0, false};
   const Path local = cloud_server_file(kServerTimeName);
   if (storage->download_file(Path(kServerTimeName), local)) return {0, false};
@@ -277,17 +275,16 @@ std::pair<int64_t, bool> SyncEntityTree::load_server_sync_time() {
   return {static_cast<int64_t>(parse_digits(bytes.value())), true};
 }
 
-VNErrorPtr SyncEntityTree::save_server_sync_time(uint64_t value) {
+VNErrorPtr SyncEntityTree::save_server_sync_time(const std::shared_ptr<RemoteStorage>& storage, uint64_t value) {
   const Path local = cloud_server_file(kServerTimeName);
   VNResult<void> written = write_with_backup(local, number_to_bytes(value));
   if (!written.ok()) return error_with_cause<VNError_Cloud_CannotSaveServerSyncTime>(written.get_error());
-  if (VNErrorPtr failed = upload_cache_file(kServerTimeName, local, kServerTimeMime))
+  if (VNErrorPtr failed = upload_cache_file(storage, kServerTimeName, local, kServerTimeMime))
     return error_with_cause<VNError_Cloud_CannotSaveServerSyncTime>(failed);
   return nullptr;
 }
 
-VNErrorPtr SyncEntityTree::reset_server_cache() {
-  const std::shared_ptr<RemoteStorage> storage = get_current_remote_storage();
+VNErrorPtr SyncEntityTree::reset_server_cache(const std::shared_ptr<RemoteStorage>& storage) {
   if (!storage) return no_storage_error();
   for (const char* name : {kServerCacheName, kServerTimeName}) {
     // -1: the storage cannot tell, so the delete is tried.

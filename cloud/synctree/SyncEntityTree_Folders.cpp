@@ -11,7 +11,6 @@
 #include "base/files/FilenameUtils.h"
 #include "base/files/StoredTextCodec.h"
 #include "base/platform/AppDirectories.h"
-#include "cloud/storage/CurrentRemoteStorage.h"
 #include "cloud/storage/RemoteStorage.h"
 #include "cloud/storage/VNError_Cloud_CannotListFolderContent.h"
 #include "cloud/sync/IncompleteServerFiles.h"
@@ -151,7 +150,7 @@ std::shared_ptr<SyncEntity> SyncEntityTree::add_item_for_local_folder(const std:
 std::shared_ptr<SyncEntity> SyncEntityTree::add_listed_remote_folder(const Path& server_path,
                                                                   std::shared_ptr<RemoteFolderContent>& subfolders) {
   subfolders.reset();
-  const std::shared_ptr<RemoteStorage> storage = get_current_remote_storage();
+  const std::shared_ptr<RemoteStorage> storage = get_storage();
   const std::shared_ptr<RemoteFolderContent> content = list_server_folder(storage.get(), server_path);
   if (content->error) {
     add_error(content->error);
@@ -298,7 +297,7 @@ bool SyncEntityTree::take_remote_subfolder(SyncEntity& folder, const Path& subfo
     return false;
   }
   if (name->rfind(kIncompleteUploadPrefix, 0) == 0) {
-    if (const std::shared_ptr<RemoteStorage> storage = get_current_remote_storage())
+    if (const std::shared_ptr<RemoteStorage> storage = get_storage())
       (void)storage->delete_folder(subfolder);
     return false;
   }
@@ -306,7 +305,7 @@ bool SyncEntityTree::take_remote_subfolder(SyncEntity& folder, const Path& subfo
 }
 
 void SyncEntityTree::read_descriptions_met_by(const SyncEntityTree& local) {
-  const std::shared_ptr<RemoteStorage> storage = get_current_remote_storage();
+  const std::shared_ptr<RemoteStorage> storage = get_storage();
   if (!storage) return;
   for (const std::shared_ptr<SyncEntity>& entity : mEntries) {
     if (entity->mType != SyncEntity::kTypeFolder || !entity->mHasIFD) continue;

@@ -10,6 +10,7 @@
 #include "base/files/Directory.h"
 #include "base/files/FilenameUtils.h"
 #include "base/locks/VNLock.h"
+#include "cloud/storage/CurrentRemoteStorage.h"
 #include "cloud/sync/IncompleteServerFiles.h"
 #include "cloud/sync/SyncStateDatabase.h"
 #include "cloud/sync/SyncerOptions.h"
@@ -36,6 +37,10 @@ bool strictly_below(const std::shared_ptr<SyncEntity>& entity, const Path& path)
 }
 
 }  // namespace
+
+std::shared_ptr<RemoteStorage> SyncActionPool::get_storage() const {
+  return storage_ ? storage_ : get_current_remote_storage();
+}
 
 void SyncActionPool::create_actions(const SyncEntityTree& local, const SyncEntityTree& remote,
                                     const std::shared_ptr<SyncStateDatabase>& state,

@@ -14,6 +14,7 @@
 #include "base/core/VNResult.h"
 #include "cloud/twoway/TwoWaySyncAction.h"
 
+class RemoteStorage;
 class SyncEntityTree;
 class VNLock;
 class SyncStateDatabase;
@@ -90,6 +91,10 @@ class SyncActionPool {
   // action with it. The run keeps its server lock fresh here.
   std::function<VNErrorPtr()> before_transfer;
   VNErrorPtr check_before_transfer() const { return before_transfer ? before_transfer() : nullptr; }
+  // The storage every server operation of the actions goes to: the one set
+  // (a run's own), else the current one.
+  void set_storage(std::shared_ptr<RemoteStorage> storage) { storage_ = std::move(storage); }
+  std::shared_ptr<RemoteStorage> get_storage() const;
 
   // The records in plan order.
   std::vector<TwoWaySyncAction>& get_actions() { return mActions; }
@@ -107,6 +112,7 @@ class SyncActionPool {
   void rebase(Side side, const Path& old_path, const Path& new_path);
   void ensure_index() const;
 
+  std::shared_ptr<RemoteStorage> storage_;
   std::vector<TwoWaySyncAction> mActions;
   // Path text -> index of the first record with both entities whose remote
   // (local) entity has that path; made on first use after a change.

@@ -46,7 +46,7 @@ bool present(SyncEntityChange change) { return change == SyncEntityChange::IDLE 
 
 TwoWaySyncAction::TwoWaySyncAction(std::shared_ptr<SyncEntity> local, std::shared_ptr<SyncEntity> remote,
                                    const std::shared_ptr<SyncStateDatabase>& state)
-    : mLocal(std::move(local)), mRemote(std::move(remote)) {
+    : mLocal(std::move(local)), mRemote(std::move(remote)), state_(state) {
   std::optional<SyncStateItem> item;
   if (state) {
     if (mLocal) item = state->find_item_by_path(mLocal->mPath);
@@ -182,7 +182,7 @@ void TwoWaySyncAction::execute(SyncActionPool& pool, SyncEntityTree& remote) {
     if (mAction == SyncAction::PUSH_UPDATE) pool.skip_below_local_path(mLocal->mPath);
     return;
   }
-  if (needs_description_copy() && !keep_description_copy()) return;
+  if (needs_description_copy() && !keep_description_copy(pool)) return;
   switch (mAction) {
     case SyncAction::NOP:
       do_nop();

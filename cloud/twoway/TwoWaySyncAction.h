@@ -23,7 +23,8 @@ struct TwoWaySyncerOptions;
 class TwoWaySyncAction {
  public:
   // The pair with both change states found through state (may be empty:
-  // no entry, both present sides NEW); NOP, UPDATE, not skipped.
+  // no entry, both present sides NEW); NOP, UPDATE, not skipped. The
+  // action records what it carries out in state.
   TwoWaySyncAction(std::shared_ptr<SyncEntity> local, std::shared_ptr<SyncEntity> remote,
                    const std::shared_ptr<SyncStateDatabase>& state);
 
@@ -91,8 +92,10 @@ class TwoWaySyncAction {
   std::vector<VNErrorPtr> mErrors;      // why the action failed or was skipped
 
  private:
-  // The run's sync state; without a key a soft assertion names where, an
-  // error is appended and the caller changes nothing.
+  std::shared_ptr<SyncStateDatabase> state_;  // the run's, given at construction
+
+  // The run's sync state; without one (the run had no key) a soft assertion
+  // names where, an error is appended and the caller changes nothing.
   std::shared_ptr<SyncStateDatabase> active_sync_state(const char* where);
   // Appends error, logs line at ERROR level unless empty; false.
   bool fail(const VNErrorPtr& error, const std::string& line);
@@ -109,7 +112,7 @@ class TwoWaySyncAction {
   // it with "-conflict-" and the copy id (none when that file exists); it
   // no longer ends in ".ifd", so no listing takes it for a description.
   // False with mErrors set when it cannot be written.
-  bool keep_description_copy();
+  bool keep_description_copy(const SyncActionPool& pool);
   // Fetches the server files the pull needs into folder under temporary
   // names, then puts them in place, the annotation or description last;
   // on failure nothing of a real name was touched by a download.

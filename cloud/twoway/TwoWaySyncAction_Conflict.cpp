@@ -11,7 +11,6 @@
 #include "base/files/FileIO.h"
 #include "base/i18n/TranslationPool.h"
 #include "base/logging/Logging.h"
-#include "cloud/storage/CurrentRemoteStorage.h"
 #include "cloud/storage/RemoteStorage.h"
 #include "cloud/twoway/SyncActionPool.h"
 #include "cloud/twoway/TwoWaySyncAction.h"
@@ -53,7 +52,7 @@ bool TwoWaySyncAction::needs_description_copy() const {
          (mAction == SyncAction::PULL_UPDATE || mAction == SyncAction::PUSH_UPDATE);
 }
 
-bool TwoWaySyncAction::keep_description_copy() {
+bool TwoWaySyncAction::keep_description_copy(const SyncActionPool& pool) {
   const bool remote_wins = mAction == SyncAction::PULL_UPDATE;
   const std::shared_ptr<SyncEntity>& kept = remote_wins ? mLocal : mRemote;
   const SyncEntityFile* description = nullptr;
@@ -63,7 +62,7 @@ bool TwoWaySyncAction::keep_description_copy() {
                            " description of " + mLocal->mPath.to_string() + " as a copy";
   log_info(kConflictTag, Logging::Sync, line);
   ImageLibrary* library = ImageLibrary::get_instance();
-  const std::shared_ptr<RemoteStorage> storage = get_current_remote_storage();
+  const std::shared_ptr<RemoteStorage> storage = pool.get_storage();
   if (!library || !storage || !description)
     return fail(std::make_shared<VNError_InternalError>("a description conflict without library, storage or file"),
                 line + " -> failure");
@@ -105,7 +104,7 @@ bool TwoWaySyncAction::keep_conflict_copy(SyncActionPool& pool) {
       return true;
     }
   ImageLibrary* library = ImageLibrary::get_instance();
-  const std::shared_ptr<RemoteStorage> storage = get_current_remote_storage();
+  const std::shared_ptr<RemoteStorage> storage = pool.get_storage();
   if (!library || !storage) return fail(std::make_shared<VNError_InternalError>("a conflict without library or storage"), line + " -> failure");
   const Path root = library->get_root_directory();
   const Path full = Path::join(root, mLocal->mPath);

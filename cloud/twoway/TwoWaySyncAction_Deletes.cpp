@@ -9,7 +9,6 @@
 #include "base/core/VNError_InternalError.h"
 #include "base/locks/VNLock.h"
 #include "base/logging/Logging.h"
-#include "cloud/storage/CurrentRemoteStorage.h"
 #include "cloud/storage/RemoteStorage.h"
 #include "cloud/sync/IncompleteServerFiles.h"
 #include "cloud/sync/SyncStateDatabase.h"
@@ -28,8 +27,7 @@ constexpr int kDeleteSuffixLetters = 8;
 }  // namespace
 
 std::shared_ptr<SyncStateDatabase> TwoWaySyncAction::active_sync_state(const char* where) {
-  std::optional<std::string> hash = SyncStateDatabase::get_currently_active_sync_state_hash();
-  if (hash) return SyncStateDatabase::get_sync_state(*hash, SyncModule::TwoWay);
+  if (state_) return state_;
   soft_assert(false, where, "get_currently_active_sync_state_hash()==nullopt");
   mErrors.push_back(std::make_shared<VNError_InternalError>(std::string(where) + ": no sync key"));
   return nullptr;
@@ -89,7 +87,7 @@ void TwoWaySyncAction::do_delete_remote(SyncActionPool& pool, SyncEntityTree& re
   }
   std::shared_ptr<SyncStateDatabase> state = active_sync_state("TwoWaySyncAction::do_delete_remote");
   if (!state) return;
-  const std::shared_ptr<RemoteStorage> storage = get_current_remote_storage();
+  const std::shared_ptr<RemoteStorage> storage = pool.get_storage();
   if (!storage) {
     mErrors.push_back(std::make_shared<VNError_InternalError>("no current remote storage"));
     return;

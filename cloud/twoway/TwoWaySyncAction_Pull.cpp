@@ -26,7 +26,6 @@
 #include "base/locks/VNError_CannotLockPath.h"
 #include "base/locks/VNLock.h"
 #include "base/logging/Logging.h"
-#include "cloud/storage/CurrentRemoteStorage.h"
 #include "cloud/storage/RemoteStorage.h"
 #include "cloud/sync/SyncStateDatabase.h"
 #include "cloud/twoway/SyncActionPool.h"
@@ -163,7 +162,7 @@ void TwoWaySyncAction::do_pull(SyncActionPool& pool, bool update) {
   }
   const std::shared_ptr<SyncStateDatabase> state = active_sync_state("TwoWaySyncAction::do_pull");
   if (!state) return;
-  const std::shared_ptr<RemoteStorage> storage = get_current_remote_storage();
+  const std::shared_ptr<RemoteStorage> storage = pool.get_storage();
   ImageLibrary* library = ImageLibrary::get_instance();
   if (!storage || !library) {
     mErrors.push_back(std::make_shared<VNError_InternalError>("a pull without storage or library"));

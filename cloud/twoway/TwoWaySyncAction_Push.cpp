@@ -16,7 +16,6 @@
 #include "base/files/UniqueFilenameGenerator_AppendNumber.h"
 #include "base/locks/VNLock.h"
 #include "base/logging/Logging.h"
-#include "cloud/storage/CurrentRemoteStorage.h"
 #include "cloud/storage/RemoteStorage.h"
 #include "cloud/storage/VNError_Cloud_CannotListFolderContent.h"
 #include "cloud/storage/VNError_Cloud_CannotRenameFolder.h"
@@ -96,7 +95,7 @@ bool TwoWaySyncAction::do_push(SyncActionPool& pool, SyncEntityTree& remote, boo
   if (!mLocal || (update && !mRemote)) return fail(std::make_shared<VNError_InternalError>("a push without its entities"), "");
   const std::shared_ptr<SyncStateDatabase> state = active_sync_state("TwoWaySyncAction::do_push");
   if (!state) return false;
-  const std::shared_ptr<RemoteStorage> storage = get_current_remote_storage();
+  const std::shared_ptr<RemoteStorage> storage = pool.get_storage();
   if (!storage) return fail(std::make_shared<VNError_InternalError>("no current remote storage"), "");
   ImageLibrary* library = ImageLibrary::get_instance();
   const Path full = Path::join(library ? library->get_root_directory() : Path(), mLocal->mPath);

@@ -60,7 +60,9 @@ void keep_first(VNErrorPtr& first, VNErrorPtr error) {
 
 TwoWaySyncRun::TwoWaySyncRun(TwoWaySyncer& syncer, const TwoWaySyncerOptions& options,
                              std::shared_ptr<RemoteStorage> storage, ImageLibrary* library)
-    : syncer_(syncer), options_(options), storage_(std::move(storage)), library_(library) {}
+    : syncer_(syncer), options_(options), storage_(std::move(storage)), library_(library), remote_tree_(storage_) {
+  pool_.set_storage(storage_);
+}
 
 VNResult<TwoWaySyncStatus> TwoWaySyncRun::run() {
   start();
@@ -85,7 +87,7 @@ void TwoWaySyncRun::start() {
   run_log(std::string("delete local:  ") + (options_.delete_local ? "yes" : "no"));
   run_log(std::string("delete remote: ") + (options_.delete_remote ? "yes" : "no"));
   run_log("init");
-  IncompleteServerFiles::open();
+  IncompleteServerFiles::open(storage_);
 
   run_log("delete incomplete files");
   if (VNErrorPtr failed = IncompleteServerFiles::delete_all_from_server())
@@ -101,7 +103,7 @@ VNResult<bool> TwoWaySyncRun::check_for_changes() {
   run_log("check whether sync is required");
   local_time_ = static_cast<int64_t>(CurrentDirectoryTreeModificationTimestamp::get_instance()->get_value());
   run_log("last_local_modification_time: " + std::to_string(local_time_));
-  const std::pair<int64_t, bool> server = SyncEntityTree::load_server_sync_time();
+  const std::pair<int64_t, bool> server = SyncEntityTree::load_server_sync_time(storage_);
   has_server_time_ = server.second;
   server_time_ = server.first;
   run_log("last_server_modification_time: " + (has_server_time_ ? std::to_string(server_time_) : "undefined"));
@@ -109,7 +111,7 @@ VNResult<bool> TwoWaySyncRun::check_for_changes() {
   if (times_differ_) run_log("sync_required A");
 
   // Without a key there is no state to compare with or to save.
-  const std::optional<std::string> key = SyncStateDatabase::get_currently_active_sync_state_hash();
+  const std::optional<std::string> key = SyncStateDatabase::get_sync_state_hash(storage_);
   if (!key) {
     crash_log_message("assert TwoWaySyncer::sync_all", "get_currently_active_sync_state_hash()==nullopt");
     return VNErrorPtr(std::make_shared<VNError_InternalError>("no sync key"));
@@ -150,7 +152,10 @@ VNResult<std::optional<TwoWaySyncStatus>> TwoWaySyncRun::lock_server() {
   run_log("acquire server lock");
   VNResult<bool> locked = syncer_.server_lock_.try_lock_server(*storage_);
   if (const VNErrorPtr& failed = locked.get_error()) return failed;
-  if (*locked) return std::optional<TwoWaySyncStatus>();
+  if (*locked) {
+    syncer_.lock_storage_ = storage_;
+    return std::optional<TwoWaySyncStatus>();
+  }
   run_log("acquire server lock -> failure. Server locked.");
   return std::optional<TwoWaySyncStatus>(TwoWaySyncStatus::SERVER_LOCKED);
 }
@@ -206,7 +211,7 @@ VNErrorPtr TwoWaySyncRun::plan() {
     if (action.mAction != SyncAction::NOP) ++planned_;
     server_modified_ = server_modified_ || changes_server(action);
   }
-  if (server_modified_) return SyncEntityTree::reset_server_cache();
+  if (server_modified_) return SyncEntityTree::reset_server_cache(storage_);
   return nullptr;
 }
 
@@ -266,7 +271,7 @@ VNErrorPtr TwoWaySyncRun::save_and_unlock() {
   const int64_t server_time = new_server_time();
   VNErrorPtr failed;
   if (planned_ > 0 || filled_ == SyncEntityTree::kFilledByScan) keep_first(failed, remote_tree_.save_server_cache());
-  keep_first(failed, SyncEntityTree::save_server_sync_time(static_cast<uint64_t>(server_time)));
+  keep_first(failed, SyncEntityTree::save_server_sync_time(storage_, static_cast<uint64_t>(server_time)));
 
   run_log("release server lock");
   syncer_.server_lock_.release_server_lock(*storage_);

@@ -71,22 +71,9 @@ void TwoWaySyncer::end_work() {
   for (SyncerCallbacks* listener : listeners_) listener->on_syncer_change_work_state(false);
 }
 
-VNResult<bool> TwoWaySyncer::try_lock_server() {
-  const std::shared_ptr<RemoteStorage> storage = get_current_remote_storage();
-  if (!storage) return no_storage_error();
-  return server_lock_.try_lock_server(*storage);
-}
-
-VNErrorPtr TwoWaySyncer::refresh_server_lock() {
-  const std::shared_ptr<RemoteStorage> storage = get_current_remote_storage();
-  if (!storage) return no_storage_error();
-  return server_lock_.refresh_server_lock(*storage);
-}
-
 void TwoWaySyncer::release_server_lock() {
   if (server_lock_.get_lock_file_name().empty()) return;
-  if (const std::shared_ptr<RemoteStorage> storage = get_current_remote_storage())
-    server_lock_.release_server_lock(*storage);
+  if (lock_storage_) server_lock_.release_server_lock(*lock_storage_);
 }
 
 VNResult<bool> TwoWaySyncer::remove_all_server_locks() {
@@ -102,7 +89,7 @@ VNResult<bool> TwoWaySyncer::remove_all_server_locks() {
 VNErrorPtr TwoWaySyncer::reset_server_cache() {
   std::lock_guard<std::mutex> run(run_mutex_);
   begin_work();
-  VNErrorPtr error = SyncEntityTree::reset_server_cache();
+  VNErrorPtr error = SyncEntityTree::reset_server_cache(get_current_remote_storage());
   end_work();
   return error;
 }

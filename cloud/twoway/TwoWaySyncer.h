@@ -63,9 +63,7 @@ class TwoWaySyncer : public TwoWaySyncerInterface {
   // whose cause stopped the run or is the first closing save that failed.
   VNResult<int32_t> sync_all(const TwoWaySyncerOptions& options) override;
 
-  // The own server lock on the current storage (see TwoWayServerLock).
-  VNResult<bool> try_lock_server();
-  VNErrorPtr refresh_server_lock();
+  // Releases the own server lock on the storage it was taken on, if one is held.
   void release_server_lock();
   // Deletes every lock file on the current storage, after a running sync.
   VNResult<bool> remove_all_server_locks() override;
@@ -98,4 +96,5 @@ class TwoWaySyncer : public TwoWaySyncerInterface {
   std::vector<SyncerCallbacks*> listeners_;
   SyncStopSwitch stop_;
   TwoWayServerLock server_lock_;  // used with run_mutex_ held
+  std::shared_ptr<RemoteStorage> lock_storage_;  // where server_lock_ was taken; run_mutex_
 };

@@ -1,34 +1,35 @@
 #pragma once
-// Plays one audio note file. The editor's UI control owns one player per
-// playback; progress and failures come back through the two call-backs,
-// always on the GUI thread.
+// Plays one audio note file. Each player serves one playback; callers make a
+// new one for the next. AudioPlayer_Qt reports progress and failures as Qt
+// signals, always on the GUI thread.
 //
-// AudioPlayer_QtAvcodec decodes with FFmpeg through AudioFileAdapter into an
-// AudioOutputSink, the system output over Qt Multimedia or a test's own reader.
-// Recording reads an AudioInputSource (the system's input device, or a test
-// tone); VuMeter is the level meter, Dialog_AudioRecordingDevice chooses the
-// recording device with a live test, and the feedback sounds are played here
-// too.
+// AudioPlayer_QtAvcodec, the player the program makes, decodes with FFmpeg
+// through AudioFileAdapter into an AudioOutputSink, the system output over Qt
+// Multimedia or a test's own reader; AudioPlayer_QMediaPlayer plays through
+// Qt's media player. Recording reads an AudioInputSource (the system's input
+// device, or a test tone); VuMeter is the level meter,
+// Dialog_AudioRecordingDevice chooses the recording device with a live test,
+// and the feedback sounds are played here too.
 
-#include <functional>
+#include <cstdint>
+#include <string>
 
-#include "base/core/Path.h"
-#include "base/core/VNError.h"
+#include "base/core/VNResult.h"
 
 class AudioPlayer {
  public:
-  // Playback states reported by on_update.
-  enum State : int { Stopped = 0, Playing = 1 };
+  // Playback states.
+  enum State : int32_t { Stopped = 0, Playing = 1, Paused = 2 };
 
   virtual ~AudioPlayer() = default;
 
-  // Starts playing the file at path; the error when it cannot start.
-  virtual VNErrorPtr play(const Path& path) = 0;
-  // Stops playing; no on_update follows.
+  // Output volume, 0 to 100; a player without a volume of its own ignores it.
+  virtual void set_volume(int32_t volume);
+  // Starts playing the file at path (UTF-8); the failure when it cannot be
+  // opened.
+  virtual VNResult<void> play(const std::string& path) = 0;
+  // Stops the output at once; reports nothing.
   virtual void stop() = 0;
-
-  // Seconds played and the state; Stopped when the file ended.
-  std::function<void(double seconds, int state)> on_update;
-  // A failure after play returned.
-  std::function<void(VNErrorPtr error)> on_error;
+  // The state now.
+  virtual State get_state() const = 0;
 };

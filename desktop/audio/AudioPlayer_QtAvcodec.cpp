@@ -3,13 +3,13 @@
 #include <QAudioFormat>
 
 #include "desktop/audio/AudioFileAdapter.h"
-#include "desktop/audio/AudioOutputSink_Qt.h"
 #include "media/audio/FfmpegLog.h"
 
-AudioPlayer_QtAvcodec::AudioPlayer_QtAvcodec()
-    : AudioPlayer_QtAvcodec([](const QAudioFormat& format) { return std::make_unique<AudioOutputSink_Qt>(format); }) {}
+AudioPlayer_QtAvcodec::AudioPlayer_QtAvcodec(QObject* parent)
+    : AudioPlayer_QtAvcodec([](const QAudioFormat& format) { return AudioOutputSink::open(format); }, parent) {}
 
-AudioPlayer_QtAvcodec::AudioPlayer_QtAvcodec(OutputFactory make_output) : make_output_(std::move(make_output)) {}
+AudioPlayer_QtAvcodec::AudioPlayer_QtAvcodec(AudioOutputSink::Factory make_output, QObject* parent)
+    : AudioPlayer_Qt(parent), make_output_(std::move(make_output)) {}
 
 AudioPlayer_QtAvcodec::~AudioPlayer_QtAvcodec() {
   // The output reads the adapter: it goes first.
@@ -18,12 +18,12 @@ AudioPlayer_QtAvcodec::~AudioPlayer_QtAvcodec() {
   adapter_.reset();
 }
 
-VNErrorPtr AudioPlayer_QtAvcodec::play(const Path& path) {
+VNResult<void> AudioPlayer_QtAvcodec::play(const std::string& path) {
   if (output_) output_->stop();
   output_.reset();
   adapter_ = std::make_unique<AudioFileAdapter>();
   silence_ffmpeg_log();
-  if (auto opened = adapter_->decoder().open(path.to_string()); !opened.ok()) {
+  if (auto opened = adapter_->decoder().open(path); !opened.ok()) {
     VNErrorPtr error = opened.get_error();
     adapter_.reset();
     return error;
@@ -32,12 +32,12 @@ VNErrorPtr AudioPlayer_QtAvcodec::play(const Path& path) {
   // position runs ahead of the sound by the output's buffer only.
   adapter_->open(QIODevice::ReadOnly | QIODevice::Unbuffered);
   adapter_->on_progress = [this](int64_t ms, int state) {
-    state_ = state;
-    if (on_update) on_update(static_cast<double>(ms) / 1000.0, state);
+    state_ = static_cast<State>(state);
+    emit update(ms, state_);
   };
-  adapter_->on_failure = [this](VNErrorPtr error) {
+  adapter_->on_failure = [this](VNErrorPtr failure) {
     state_ = Stopped;
-    if (on_error) on_error(std::move(error));
+    emit error(std::move(failure));
   };
   QAudioFormat format;
   format.setSampleRate(adapter_->decoder().get_sample_rate());
@@ -51,7 +51,7 @@ VNErrorPtr AudioPlayer_QtAvcodec::play(const Path& path) {
   output_->on_idle = [this] { on_output_idle(); };
   state_ = Playing;
   output_->start(adapter_.get());
-  return nullptr;
+  return {};
 }
 
 void AudioPlayer_QtAvcodec::stop() {
@@ -60,6 +60,5 @@ void AudioPlayer_QtAvcodec::stop() {
 
 void AudioPlayer_QtAvcodec::on_output_idle() {
   output_->stop();
-  if (VNErrorPtr error = adapter_ ? adapter_->stored_error() : nullptr)
-    if (on_error) on_error(error);
+  if (VNErrorPtr stored = adapter_ ? adapter_->stored_error() : nullptr) emit error(stored);
 }

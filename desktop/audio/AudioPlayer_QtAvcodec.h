@@ -1,39 +1,38 @@
 #pragma once
 // The audio note player the program uses: decodes the note with FFmpeg and
-// feeds the system's audio output as 16-bit mono at the note's sample rate.
+// feeds the audio output as 16-bit mono at the note's sample rate. The
+// position it reports counts samples handed to the output, which runs ahead
+// of the sound by the output's buffer.
 
-#include <functional>
 #include <memory>
 
-#include "desktop/audio/AudioPlayer.h"
+#include "desktop/audio/AudioOutputSink.h"
+#include "desktop/audio/AudioPlayer_Qt.h"
 
 class AudioFileAdapter;
-class AudioOutputSink;
-class QAudioFormat;
 
-class AudioPlayer_QtAvcodec : public AudioPlayer {
+class AudioPlayer_QtAvcodec : public AudioPlayer_Qt {
+  Q_OBJECT
+
  public:
-  // Makes the output for a playback's format.
-  using OutputFactory = std::function<std::unique_ptr<AudioOutputSink>(const QAudioFormat& format)>;
-
-  // Plays on the system's default output.
-  AudioPlayer_QtAvcodec();
+  // Plays on the output AudioOutputSink::open makes.
+  explicit AudioPlayer_QtAvcodec(QObject* parent = nullptr);
   // Plays into the outputs that make_output makes.
-  explicit AudioPlayer_QtAvcodec(OutputFactory make_output);
+  explicit AudioPlayer_QtAvcodec(AudioOutputSink::Factory make_output, QObject* parent = nullptr);
   ~AudioPlayer_QtAvcodec() override;
 
   // Opens the file and starts the output; the decoder's error when it cannot
   // be opened (then no output is made).
-  VNErrorPtr play(const Path& path) override;
+  VNResult<void> play(const std::string& path) override;
   void stop() override;
   // Playing from play until the adapter reports the end or a failure.
-  int get_state() const { return state_; }
+  State get_state() const override { return state_; }
 
  private:
   void on_output_idle();
 
-  OutputFactory make_output_;
+  AudioOutputSink::Factory make_output_;
   std::unique_ptr<AudioFileAdapter> adapter_;
   std::unique_ptr<AudioOutputSink> output_;
-  int state_ = Stopped;
+  State state_ = Stopped;
 };

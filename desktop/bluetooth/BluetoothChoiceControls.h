@@ -1,13 +1,22 @@
 #pragma once
 // What the Bluetooth preference page and the device selection dialog share
 // of scanning, identifying and choosing a tool: which controls each mode
-// leaves enabled, and the one report of a deep scan. GUI thread only.
+// leaves enabled, the one report of a deep scan, and how the chosen tool is
+// shown. GUI thread only.
 
 #include <functional>
+#include <vector>
 
+#include <QString>
+
+#include "library/prefs/BluetoothDeviceID.h"
+
+class QComboBox;
+class QLabel;
 class QObject;
 class QScannedBluetoothDevice;
 class QWidget;
+struct BluetoothDeviceSelection;
 
 class BluetoothChoiceControls {
  public:
@@ -29,4 +38,19 @@ class BluetoothChoiceControls {
   // while context lives. A deep scan that never answers is ended by the
   // back end's set-up time limit.
   static void deep_scan_once(QScannedBluetoothDevice* device, QObject* context, std::function<void()> done);
+
+  // How show_device lists the catalogue's models: the text between vendor
+  // and model, and whether sorted by vendor and model or in catalogue order.
+  struct ModelList {
+    const char* separator;
+    bool sorted;
+  };
+  // Without a chosen device (null): none_text in both labels, the model box
+  // untouched, no ids. With one: its name and address in the labels, and the
+  // model box refilled (its signals blocked) with every catalogue row,
+  // classic and LE, the last entry of the device's model current (entry 0
+  // when none is); returns the model id of each entry in order.
+  static std::vector<BluetoothDeviceID> show_device(QLabel* name, QLabel* address, QComboBox* models,
+                                                    const BluetoothDeviceSelection* device, const QString& none_text,
+                                                    ModelList list);
 };

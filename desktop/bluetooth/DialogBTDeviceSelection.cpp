@@ -213,22 +213,10 @@ void DialogBTDeviceSelection::on_unset_clicked() {
 
 void DialogBTDeviceSelection::show_selected_device() {
   Form& f = *form;
-  if (!chosen) {
-    f.label_deviceName->setText(selection_text("---"));
-    f.label_deviceAddress->setText(selection_text("---"));
-    return;
-  }
-  f.label_deviceName->setText(QString::fromStdString(chosen_device.name));
-  f.label_deviceAddress->setText(QString::fromStdString(chosen_device.mac));
-  f.comboBox_deviceModel->clear();
-  int current = 0;
-  int index = 0;
-  for (const BluetoothDeviceInfo* row : BluetoothDeviceInfo::get_devices(false)) {
-    f.comboBox_deviceModel->addItem(QString::fromStdString(row->vendor + " -> " + row->model));
-    if (row->id == chosen_device.model) current = index;
-    ++index;
-  }
-  f.comboBox_deviceModel->setCurrentIndex(current);
+  // Nothing listens to the model box here: the ids are not kept.
+  (void)BluetoothChoiceControls::show_device(f.label_deviceName, f.label_deviceAddress, f.comboBox_deviceModel,
+                                             chosen ? &chosen_device : nullptr, selection_text("---"),
+                                             {" -> ", false});
 }
 
 void DialogBTDeviceSelection::on_test_clicked() {

@@ -12,6 +12,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "base/core/AppConfig.h"
 #include "base/core/Path.h"
 #include "base/i18n/TranslationPool.h"
 #include "base/logging/Logging_RotatingFiles.h"
@@ -101,8 +102,12 @@ Dialog_Feedback::Dialog_Feedback(QWidget* parent) : QDialog(parent) {
 
   setWindowTitle(feedback_pc_text("feedback-dialog:title"));
   label_feedbackMail_title->setText(feedback_pc_text("feedback-dialog:feedback-email:title"));
-  lineEdit_emailAddress->setText(feedback_text("feedback-email"));
+  // The address belongs to the installation; without one the button has nowhere to write to.
+  const std::string address = feedback_address();
+  lineEdit_emailAddress->setText(QString::fromStdString(address));
+  if (address.empty()) lineEdit_emailAddress->setPlaceholderText(feedback_pc_text("feedback-dialog:feedback-email:none"));
   pushButton_feedbackMail->setText(feedback_pc_text("feedback-dialog:feedback-email:send-button"));
+  pushButton_feedbackMail->setEnabled(!address.empty());
   groupBox_logging->setTitle(feedback_pc_text("feedback-dialog:logging:group-title"));
   label_logDirectory->setText(feedback_pc_text("feedback-dialog:logging:directory:text"));
   pushButton_openLogDirectory->setText(feedback_pc_text("feedback-dialog:logging:directory:open-button"));
@@ -134,13 +139,16 @@ Dialog_Feedback::Dialog_Feedback(QWidget* parent) : QDialog(parent) {
   resize(0, 0);
 }
 
+std::string Dialog_Feedback::feedback_address() { return app_config ? app_config->feedback_address : std::string(); }
+
 QUrl Dialog_Feedback::mail_link() {
-  return QUrl(QStringLiteral("mailto:") + feedback_text("feedback-email") +
+  return QUrl(QStringLiteral("mailto:") + QString::fromStdString(feedback_address()) +
                   QStringLiteral("?subject=Vindral%20Question%20(PC)"),
               QUrl::TolerantMode);
 }
 
 void Dialog_Feedback::open_mail_program() {
+  if (feedback_address().empty()) return;
   if (QDesktopServices::openUrl(mail_link())) return;
   show_message_dialog(1, translate("pc:feedback-dialog:error:could-not-open-mailprogram"), nullptr);
 }

@@ -36,8 +36,10 @@ class Dialog_Feedback : public QDialog {
 
   // The last archive (UTF-8); empty before the first.
   const std::string& archive_path() const { return archive_path_; }
-  // The mail link the mail button opens.
+  // The mail link the mail button opens (to the installation's feedback address).
   static QUrl mail_link();
+  // The installation's feedback address (AppConfig); empty when it names none.
+  static std::string feedback_address();
 
   QVBoxLayout* verticalLayout;
   QLabel* label_feedbackMail_title;

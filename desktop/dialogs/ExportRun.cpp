@@ -12,10 +12,17 @@
 #include "base/platform/Environment_Qt.h"
 #include "desktop/dialogs/ExportProgressDialog.h"
 #include "desktop/dialogs/FileDialogs.h"
+#include "library/export/VNError_Export_Cancelled.h"
 
 namespace {
 
 constexpr const char* kLastFoldersGroup = "last-folders";
+
+// The clock of every run's turns; empty: the steady clock.
+ExportRun::Clock& run_clock() {
+  static ExportRun::Clock clock;
+  return clock;
+}
 
 QString run_text(const char* id) { return QString::fromStdString(translate(std::string("pc:") + id)); }
 
@@ -69,29 +76,45 @@ void ExportRun::start(const QString& text, int32_t total, bool import) {
                                        run_text(import ? "import:progress:dialog-title" : "export:progress:dialog-title"),
                                        text, total);
   progress_->show();
-  keep_alive();
+  QCoreApplication::processEvents();
+  // The first item's news shows at once.
+  last_turn_.reset();
 }
 
 bool ExportRun::advance(int32_t done, int32_t total) {
-  if (progress_) progress_->set_progress(done, total);
-  return keep_alive();
+  if (progress_ && !cancelled_ && turn_due()) {
+    progress_->set_progress(done, total);
+    QCoreApplication::processEvents();
+  }
+  return !note_cancel();
 }
 
 bool ExportRun::keep_alive() {
-  if (progress_) {
-    QCoreApplication::processEvents();
-    if (progress_ && progress_->cancel_requested()) cancelled_ = true;
-  }
-  return !cancelled_;
+  if (progress_ && !cancelled_ && turn_due()) QCoreApplication::processEvents();
+  return !note_cancel();
 }
 
-bool ExportRun::cancelled() const { return cancelled_; }
+bool ExportRun::note_cancel() {
+  // Asked in the last turn, or by a click between turns.
+  if (progress_ && progress_->cancel_requested()) cancelled_ = true;
+  return cancelled_;
+}
+
+bool ExportRun::turn_due() {
+  const std::chrono::steady_clock::time_point now = run_clock() ? run_clock()() : std::chrono::steady_clock::now();
+  if (last_turn_ && now - *last_turn_ < kTurnInterval) return false;
+  last_turn_ = now;
+  return true;
+}
+
+bool ExportRun::cancelled() const { return cancelled_ || (progress_ && progress_->cancel_requested()); }
 
 ExportProgressDialog* ExportRun::progress_dialog() const { return progress_.data(); }
 
 void ExportRun::close_progress() {
   if (!progress_) return;
   // Never closed from inside its own handlers: the run owns the window.
+  note_cancel();
   ExportProgressDialog* dialog = progress_;
   progress_ = nullptr;
   dialog->finish();
@@ -120,3 +143,13 @@ void ExportRun::show_finished(const QString& text, const Path& folder) {
   box.exec();
   if (box.clickedButton() == open) open_in_file_manager(folder);
 }
+
+void ExportRun::finish_cancelled() {
+  close_progress();
+  QMessageBox box(QMessageBox::Information, run_text("export:progress:dialog-title"),
+                  QString::fromStdString(VNError_Export_Cancelled().get_message()), QMessageBox::Ok, parent_);
+  box.setObjectName(QStringLiteral("ExportCancelledMessage"));
+  box.exec();
+}
+
+void ExportRun::set_clock(Clock clock) { run_clock() = std::move(clock); }

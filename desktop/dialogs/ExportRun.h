@@ -4,11 +4,14 @@
 // export (kept in the settings store, group "last-folders"; the home
 // directory before the first), the progress window counting its items with
 // Cancel, and the closing message naming what was written, with a button
-// that opens its folder through the desktop opener. The work runs on the GUI
-// thread in steps; each step keeps the windows painted and answering and
-// says whether the user cancelled. GUI thread only.
+// that opens its folder through the desktop opener, or the message that it
+// was cancelled. The work runs on the GUI thread in steps; the steps keep the
+// windows painted and answering, a few times a second, and each says whether
+// the user cancelled. GUI thread only.
 
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -42,10 +45,11 @@ class ExportRun {
   // Shows the progress window at once: text (translated) over total items
   // (0: not known yet), the title that of an export or, with import, an import.
   void start(const QString& text, int32_t total, bool import = false);
-  // done of total items are finished; turns the event loop. False once the
-  // user asked to cancel: the caller stops before its next item.
+  // done of total items are finished; shows it and turns the event loop at
+  // most every kTurnInterval (the first call after start always). False once
+  // the user asked to cancel: the caller stops before its next item.
   bool advance(int32_t done, int32_t total);
-  // Turns the event loop without news; false once cancelled.
+  // Turns the event loop without news, at most every kTurnInterval; false once cancelled.
   bool keep_alive();
   // Whether the user asked to cancel.
   bool cancelled() const;
@@ -58,6 +62,16 @@ class ExportRun {
 
   // The progress window while it is open (null otherwise).
   ExportProgressDialog* progress_dialog() const;
+  // Closes the progress window and tells that the export was cancelled and nothing written.
+  void finish_cancelled();
+
+  // The shortest time between two turns of the event loop: a few a second
+  // keep the window answering without slowing the work.
+  static constexpr std::chrono::milliseconds kTurnInterval{250};
+  // The monotonic clock the turns are timed by.
+  using Clock = std::function<std::chrono::steady_clock::time_point()>;
+  // Replaces the clock of every run (empty: the steady clock again).
+  static void set_clock(Clock clock);
 
   // Where the dialogs of kind start: the folder used last while it is a
   // directory, else the home directory.
@@ -67,9 +81,14 @@ class ExportRun {
 
  private:
   void show_finished(const QString& text, const Path& folder);
+  // Whether the event loop is due for a turn; due ones are counted from now.
+  bool turn_due();
+  // Takes over a cancel the window was asked for; whether the run is cancelled.
+  bool note_cancel();
 
   QWidget* parent_;
   std::string kind_;
   QPointer<ExportProgressDialog> progress_;
   bool cancelled_ = false;
+  std::optional<std::chrono::steady_clock::time_point> last_turn_;  // empty: the next turn is due
 };

@@ -1,6 +1,7 @@
 #include "desktop/editor/AudioRecordingWidget.h"
 
-#include <cmath>
+#include <algorithm>
+#include <climits>
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -13,7 +14,7 @@
 #include "base/files/FileIO.h"
 #include "base/i18n/TranslationPool.h"
 #include "desktop/audio/AudioInputSource.h"
-#include "desktop/audio/AudioPlayer.h"
+#include "desktop/audio/AudioPlayer_Qt.h"
 #include "desktop/audio/AudioPlayer_QtAvcodec.h"
 #include "desktop/audio/VuMeter.h"
 #include "desktop/dialogs/MessageBoxes.h"
@@ -226,8 +227,7 @@ std::shared_ptr<AnnotationBundle> AudioRecordingWidget::bundle() const {
 
 void AudioRecordingWidget::drop_player() {
   if (!player_) return;
-  player_->on_update = nullptr;
-  player_->on_error = nullptr;
+  QObject::disconnect(player_.get(), nullptr, nullptr, nullptr);
   player_->stop();
   player_.reset();
   player_state_ = AudioPlayer::Stopped;
@@ -244,15 +244,16 @@ void AudioRecordingWidget::play() {
   const Path path = folder->get_path() / name;
   if (!is_regular_file(path)) return;
   player_ = player_factory_ ? player_factory_() : std::make_unique<AudioPlayer_QtAvcodec>();
-  player_->on_update = [this](double seconds, int state) { on_player_update(seconds, state); };
-  player_->on_error = [this](VNErrorPtr error) {
+  connect(player_.get(), &AudioPlayer_Qt::update, this,
+          [this](int64_t ms_played, AudioPlayer::State state) { on_player_update(ms_played, state); });
+  connect(player_.get(), &AudioPlayer_Qt::error, this, [this](VNErrorPtr error) {
     player_state_ = AudioPlayer::Stopped;
     mode_ = Mode_Attached;
     update_controls();
     arw_report(error);
-  };
-  if (VNErrorPtr error = player_->play(path)) {
-    arw_report(error);
+  });
+  if (VNResult<void> played = player_->play(path.to_string()); !played.ok()) {
+    arw_report(played.get_error());
     drop_player();
     mode_ = Mode_Attached;
     update_controls();
@@ -263,11 +264,11 @@ void AudioRecordingWidget::play() {
   update_controls();
 }
 
-void AudioRecordingWidget::on_player_update(double seconds, int state) {
+void AudioRecordingWidget::on_player_update(int64_t ms_played, int state) {
   if (state == AudioPlayer::Stopped) mode_ = Mode_Attached;
   if (state == AudioPlayer::Playing) mode_ = Mode_Playing;
   if (state == AudioPlayer::Stopped || state == AudioPlayer::Playing) player_state_ = state;
-  const int32_t ms = static_cast<int32_t>(std::llround(seconds * 1000.0));
+  const int32_t ms = static_cast<int32_t>(std::clamp<int64_t>(ms_played, 0, INT32_MAX));
   position_->setValue(ms);
   show_time(ms, text_ ? text_->get_recording_duration_msecs() : 0);
   update_controls();

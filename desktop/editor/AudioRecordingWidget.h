@@ -16,7 +16,7 @@
 
 class AnnotationBundle;
 class AudioInputSource;
-class AudioPlayer;
+class AudioPlayer_Qt;
 class AudioWriter_M4A;
 class GText;
 class QLabel;
@@ -29,7 +29,7 @@ class AudioRecordingWidget : public QWidget {
 
  public:
   // Makes the player of one playback.
-  using PlayerFactory = std::function<std::unique_ptr<AudioPlayer>()>;
+  using PlayerFactory = std::function<std::unique_ptr<AudioPlayer_Qt>()>;
   // Makes the encoder of one recording.
   using EncoderFactory = std::function<std::unique_ptr<AudioWriter_M4A>()>;
 
@@ -80,7 +80,7 @@ class AudioRecordingWidget : public QWidget {
  private:
   void on_block(const int16_t* samples, int32_t byte_count);
   void stop_recording(bool discard);
-  void on_player_update(double seconds, int state);
+  void on_player_update(int64_t ms_played, int state);
   void drop_player();
   bool is_playing() const;
   // The text box's data bundle; null without one.
@@ -94,7 +94,7 @@ class AudioRecordingWidget : public QWidget {
   QSlider* position_;
   QLabel* time_;
 
-  std::unique_ptr<AudioPlayer> player_;
+  std::unique_ptr<AudioPlayer_Qt> player_;
   int player_state_ = 0;
   Mode mode_ = Mode_Empty;
   std::shared_ptr<GText> text_;

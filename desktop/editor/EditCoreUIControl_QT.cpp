@@ -12,7 +12,7 @@
 
 #include "base/files/FileIO.h"
 #include "base/files/FilenameUtils.h"
-#include "desktop/audio/AudioPlayer.h"
+#include "desktop/audio/AudioPlayer_Qt.h"
 #include "desktop/audio/AudioPlayer_QtAvcodec.h"
 #include "desktop/dialogs/ErrorReporting.h"
 #include "desktop/editor/TextBoxEntryDialog.h"
@@ -258,8 +258,7 @@ bool EditCoreUIControl_QT::is_audio_note_name(const std::string& name) {
 
 void EditCoreUIControl_QT::drop_player() {
   if (!player_) return;
-  player_->on_update = nullptr;
-  player_->on_error = nullptr;
+  QObject::disconnect(player_.get(), nullptr, nullptr, nullptr);
   player_->stop();
   player_.reset();
 }
@@ -278,15 +277,16 @@ bool EditCoreUIControl_QT::play_audio(const std::string& file_name) {
 
   player_ = player_factory_ ? player_factory_() : std::make_unique<AudioPlayer_QtAvcodec>();
   std::weak_ptr<Shared> weak = shared_;
-  player_->on_update = [this, weak](double, int state) {
-    if (state != AudioPlayer::Stopped || weak.expired()) return;
-    const std::string stopped = current_audio_file_;
-    current_audio_file_.clear();
-    if (std::shared_ptr<EditCore> core = this->core()) core->audio_playback_stopped(stopped);
-  };
-  player_->on_error = [this](VNErrorPtr error) { report(error); };
-  if (VNErrorPtr error = player_->play(path)) {
-    report(error);
+  QObject::connect(player_.get(), &AudioPlayer_Qt::update, player_.get(),
+                   [this, weak](int64_t, AudioPlayer::State state) {
+                     if (state != AudioPlayer::Stopped || weak.expired()) return;
+                     const std::string stopped = current_audio_file_;
+                     current_audio_file_.clear();
+                     if (std::shared_ptr<EditCore> core = this->core()) core->audio_playback_stopped(stopped);
+                   });
+  QObject::connect(player_.get(), &AudioPlayer_Qt::error, player_.get(), [this](VNErrorPtr error) { report(error); });
+  if (VNResult<void> played = player_->play(path.to_string()); !played.ok()) {
+    report(played.get_error());
     return false;
   }
   current_audio_file_ = file_name;

@@ -15,7 +15,7 @@
 #include "base/core/VNError.h"
 #include "editcore/element/EditCoreUIControl.h"
 
-class AudioPlayer;
+class AudioPlayer_Qt;
 class EditCore;
 class EditCoreContext;
 class QDialog;
@@ -24,7 +24,7 @@ class QWidget;
 
 class EditCoreUIControl_QT : public EditCoreUIControl {
  public:
-  using PlayerFactory = std::function<std::unique_ptr<AudioPlayer>()>;
+  using PlayerFactory = std::function<std::unique_ptr<AudioPlayer_Qt>()>;
   using ErrorReporter = std::function<void(VNErrorPtr)>;
 
   // Empty: no canvas, core or controller yet.
@@ -109,7 +109,7 @@ class EditCoreUIControl_QT : public EditCoreUIControl {
   std::shared_ptr<Shared> shared_;
   EditorController* controller_ = nullptr;
   std::weak_ptr<EditCoreContext> context_;
-  std::unique_ptr<AudioPlayer> player_;
+  std::unique_ptr<AudioPlayer_Qt> player_;
   std::string current_audio_file_;
   PlayerFactory player_factory_;
   ErrorReporter error_reporter_;

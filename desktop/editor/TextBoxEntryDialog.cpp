@@ -19,6 +19,7 @@
 #include "desktop/dialogs/MessageBoxes.h"
 #include "desktop/editor/AudioRecordingWidget.h"
 #include "desktop/prefs/QtDialogPreferences.h"
+#include "desktop/render/ImageFileReading.h"
 #include "editcore/document/AnnotationBundle.h"
 #include "editcore/editor/EditCore.h"
 #include "editcore/editor/EditCoreContext.h"
@@ -177,7 +178,7 @@ void TextBoxEntryDialog::update_detail_image_preview() {
   // The name comes from the annotation file: one that could leave the
   // bundle folder counts as a missing file.
   if (has_image && bundle && is_safe_path_part(name) && name.find('\\') == std::string::npos)
-    pixmap.load(QString::fromStdString((bundle->get_path() / name).to_string()));
+    pixmap = QPixmap::fromImage(read_image_file(bundle->get_path() / name));
   if (pixmap.isNull()) {
     preview_->setPixmap(QPixmap());
     return;

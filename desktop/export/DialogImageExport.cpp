@@ -132,6 +132,8 @@ void DialogImageExport::on_accepted() {
   const bool use_default = checkBoxUseDefaultOptions->isChecked();
   if (AppPreferences_Qt* prefs = desktop_prefs()) {
     prefs->set_image_export_use_default_options(use_default);
+    // The export takes its options from this dialog; a failed save only
+    // leaves the next opening with the options stored before.
     if (!use_default)
       (void)prefs->save_image_export_options(ImageExportOptionsKind::Custom, widget_imageExportOptions->get_spec());
   }

@@ -7,6 +7,7 @@
 #include "desktop/dialogs/FileDialogs.h"
 #include "desktop/dialogs/FileTypeMask.h"
 #include "desktop/export/DialogPdfExport.h"
+#include "desktop/export/PdfExportProgress.h"
 #include "desktop/export/PdfFonts.h"
 #include "desktop/fileio/ExportImages.h"
 #include "desktop/fileio/ExportOperations.h"
@@ -25,22 +26,6 @@ VNErrorPtr cannot_generate_pdf(const VNErrorPtr& cause) {
   return VNError_CannotGeneratePdf::with_cause(std::make_shared<VNError_CannotGeneratePdf>(), cause);
 }
 
-// The report's pictures counted in the progress window, which may cancel
-// it; the writer's total counts folder placeholders too, the window the pictures.
-class PdfExportProgress : public PdfExportCallback {
- public:
-  PdfExportProgress(ExportRun& run, int32_t pictures) : run_(run), pictures_(pictures) {}
-  void on_progress(int32_t done, int32_t total) override {
-    (void)total;
-    run_.advance(done, pictures_);
-  }
-  bool is_cancelled() override { return !run_.keep_alive(); }
-
- private:
-  ExportRun& run_;
-  int32_t pictures_;
-};
-
 }  // namespace
 
 VNResult<void> generate_pdf_file(const Path& output, const ExportImagesSet& set, const PdfExportSettings& settings,
@@ -48,7 +33,6 @@ VNResult<void> generate_pdf_file(const Path& output, const ExportImagesSet& set,
                                  PdfExportCallback* callback) {
   NativePdfWriter writer;
   writer.callback = callback;
-  writer.set_paper_size(0);
   // Every field, the paper included (a custom paper as its own width and height).
   writer.apply_settings(settings);
   writer.font_dir = fonts_directory;
@@ -86,11 +70,15 @@ VNResult<void> export_pdf_with_dialog(QWidget* parent, const std::vector<std::sh
   std::shared_ptr<OpenGLBackend> backend = std::make_shared<OpenGLBackend_Qt>();
   const Path output = Path(chosen->directory) / chosen->get_filename();
   const int32_t pictures = ExportZIP::count_images(set.get_nodes());
-  run.start(QString::fromStdString(translate("pc:export:progress:pdf")), pictures);
+  run.start(QString::fromStdString(translate("pc:export:progress:pdf")), 2 * pictures);
   PdfExportProgress progress(run, pictures);
   VNResult<void> written = generate_pdf_file(output, set, settings, backend, fonts.value(), &progress);
+  if (!written.ok() && is_export_cancellation(written.get_error())) {
+    run.finish_cancelled();
+    return {};
+  }
   run.close_progress();
-  if (!written.ok()) return is_export_cancellation(written.get_error()) ? VNResult<void>() : written;
+  if (!written.ok()) return written;
   run.finish_with_file(output);
   return {};
 }

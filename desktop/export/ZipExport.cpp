@@ -43,19 +43,27 @@ void warn_missing_originals(QWidget* parent, const std::vector<std::string>& tit
   show_message_dialog(1, text, parent);
 }
 
-// The archive's renders and report pictures counted in the progress window, which may cancel it.
+// The whole package counted in the progress window, which may cancel it:
+// the renders, the report's pictures, then the writing of the archive,
+// counted as one item per image.
 class ZipExportProgress : public ZipExportListener {
  public:
-  explicit ZipExportProgress(ExportRun& run) : run_(run) {}
+  ZipExportProgress(ExportRun& run, int32_t total, int32_t writing)
+      : run_(run), total_(total), writing_(writing) {}
   void on_progress(int32_t images_done, int32_t images_total, int32_t pdf_progress, int32_t pdf_total,
                    int32_t phase) override {
-    (void)phase;
-    run_.advance(images_done + pdf_progress, images_total + pdf_total);
+    (void)images_total, (void)pdf_total, (void)phase;
+    run_.advance(images_done + pdf_progress, total_);
+  }
+  void on_writing(double share) override {
+    run_.advance(total_ - writing_ + static_cast<int32_t>(share * writing_), total_);
   }
   bool is_cancelled() override { return !run_.keep_alive(); }
 
  private:
   ExportRun& run_;
+  int32_t total_;
+  int32_t writing_;
 };
 
 }  // namespace
@@ -102,17 +110,24 @@ VNResult<void> export_zip_with_dialog(QWidget* parent, const std::vector<std::sh
   exporter.options.pdf_settings = pdf_settings;
   std::shared_ptr<OpenGLBackend> backend = std::make_shared<OpenGLBackend_Qt>();
   const int32_t images = ExportZIP::count_images(set.get_nodes());
-  run.start(QString::fromStdString(translate("pc:export:progress:zip")),
-            (options.include_annotated_images ? images : 0) + (options.include_pdf_file ? images : 0));
-  ZipExportProgress progress(run);
+  const int32_t total =
+      (options.include_annotated_images ? images : 0) + (options.include_pdf_file ? images : 0) + images;
+  run.start(QString::fromStdString(translate("pc:export:progress:zip")), total);
+  ZipExportProgress progress(run, total, images);
   exporter.listener = &progress;
+  // Written into a temporary beside the target as it is packed, so that
+  // memory stays flat; the target is replaced only by a whole archive.
+  const Path target = Path(chosen->directory) / chosen->get_filename();
+  exporter.set_output_file(target);
   VNResult<void> built = exporter.export_zip(backend, writer, &by_name);
   exporter.listener = nullptr;
-  if (!built.ok()) return is_export_cancellation(built.get_error()) ? VNResult<void>() : built;
-  const Path target = Path(chosen->directory) / chosen->get_filename();
-  VNResult<void> written = exporter.write_zip_file(target);
+  if (!built.ok() && is_export_cancellation(built.get_error())) {
+    run.finish_cancelled();
+    return {};
+  }
   run.close_progress();
-  if (!written.ok()) return written;
+  if (!built.ok()) return built;
+  if (VNResult<void> written = exporter.write_zip_file(target); !written.ok()) return written;
   warn_missing_originals(parent, exporter.missing_originals);
   run.finish_with_file(target);
   return {};

@@ -1,8 +1,10 @@
 #pragma once
 // The library browser's ZIP export: the switches dialog, the target file,
-// the report fonts and an off-screen back end, then the package built in
-// memory and written whole. A cancelled question or dialog ends it without
-// error and without writing. GUI thread.
+// the report fonts and an off-screen back end, then the package written
+// into a temporary beside the target as it is packed and put in place when
+// whole. A cancelled question or dialog ends it without error and without
+// writing; Cancel in the progress window, until the archive is in place,
+// leaves no file and says so. GUI thread.
 
 #include <memory>
 #include <vector>

@@ -13,10 +13,11 @@
 #include "library/storage/DataBundle.h"
 
 void install_folder_archive_import() {
-  ImportOperations::install_folder_archive_import([](const std::string& path, const Path& folder_path) {
+  ImportOperations::install_folder_archive_import([](const std::string& path, const Path& folder_path) -> VNResult<Path> {
     ImportVNF importer;
     importer.set_paths(path, folder_path.to_string());
-    return importer.step2_import_vnf().get_error();
+    if (VNErrorPtr error = importer.step2_import_vnf().get_error()) return error;
+    return importer.created_folder;
   });
 }
 

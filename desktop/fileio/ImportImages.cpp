@@ -16,6 +16,7 @@
 #include "desktop/fileio/ImportOperations.h"
 #include "desktop/fileio/VNError_File_UnsupportedFileFormat.h"
 #include "desktop/fileio/VNError_Import_CannotImportFile.h"
+#include "desktop/library/FileBrowserWidget.h"
 #include "desktop/mainwindow/MainWindow.h"
 #include "editcore/document/ImageSettings.h"
 #include "library/operations/BundleBatch.h"
@@ -41,6 +42,9 @@ constexpr const char* kMimePdf = "application/pdf";
 constexpr FileTypeMask kImportMask = 0x87ff;
 // Crash-log trace of the EXIF read.
 constexpr int kTraceImport = 201;
+// Each editor holds its photo's full-size textures and render data: a
+// hundred 9 MP pages at once exhaust the memory of an ordinary machine.
+constexpr size_t kMaxEditorsOpenedAtOnce = 20;
 
 // A creator for folder whose new bundles are announced to the library.
 void set_up(CreateDataBundleLogic& logic, const std::shared_ptr<ProjectFolder>& folder, bool with_image_settings) {
@@ -68,20 +72,33 @@ bool edit_images_after_opening() {
   return prefs ? prefs->edit_images_after_opening : true;
 }
 
-void open_in_editors(const std::vector<std::shared_ptr<DataBundle>>& bundles) {
+void open_in_editors(const std::vector<std::shared_ptr<DataBundle>>& bundles, size_t count) {
   MainWindow* main = MainWindow::get_instance();
   if (!main) return;
-  for (const std::shared_ptr<DataBundle>& bundle : bundles) main->open_data_bundle(bundle);
+  for (size_t i = 0; i < count && i < bundles.size(); ++i) main->open_data_bundle(bundles[i]);
 }
 
-
-bool ask_to_open_all(size_t count) {
+bool ask_yes_no(const std::string& text) {
   QMessageBox box(QMessageBox::Question,
                   QString::fromStdString(translate("pc:import:edit-images-after-opening:ask:dialog-title")),
-                  QString::fromStdString(VNError::translate_with_number(
-                      "pc:import:edit-images-after-opening:ask:dialog-text", static_cast<long long>(count))),
-                  QMessageBox::Yes | QMessageBox::No);
+                  QString::fromStdString(text), QMessageBox::Yes | QMessageBox::No);
   return box.exec() == QMessageBox::Yes;
+}
+
+// How many of the new images go into editors: one at once, a few when the
+// user agrees, and of many only the first ones, the user told where the
+// others stay.
+size_t editors_to_open(size_t count, const std::shared_ptr<ProjectFolder>& folder) {
+  if (count == 1) return 1;
+  if (count <= kMaxEditorsOpenedAtOnce)
+    return ask_yes_no(VNError::translate_with_number("pc:import:edit-images-after-opening:ask:dialog-text",
+                                                     static_cast<long long>(count)))
+               ? count
+               : 0;
+  const std::string text = VNError::translate_with_args(
+      "pc:import:edit-images-after-opening:ask:dialog-text-first", kMaxEditorsOpenedAtOnce, count,
+      count - kMaxEditorsOpenedAtOnce, folder ? folder->get_title() : std::string());
+  return ask_yes_no(text) ? kMaxEditorsOpenedAtOnce : 0;
 }
 
 }  // namespace
@@ -146,7 +163,8 @@ void warn_when_damaged(QWidget* parent, const std::string& path) {
 }
 
 VNErrorPtr import_one_file(QWidget* parent, const std::string& path, const std::shared_ptr<ProjectFolder>& folder,
-                           std::vector<std::shared_ptr<DataBundle>>& made, bool& archive_met, BundleBatch* batch) {
+                           std::vector<std::shared_ptr<DataBundle>>& made, bool& archive_met, BundleBatch* batch,
+                           std::vector<Path>* archive_folders) {
   const std::string mime = mime_type_for_filename(path);
   if (mime == kMimeVni) {
     CreateDataBundleLogic logic;
@@ -162,7 +180,10 @@ VNErrorPtr import_one_file(QWidget* parent, const std::string& path, const std::
     archive_met = true;
     const ImportOperations::FolderArchiveImport& import = ImportOperations::folder_archive_import();
     if (!import) return std::make_shared<VNError_File_UnsupportedFileFormat>(path);
-    return import(path, std::static_pointer_cast<DataEntity>(folder)->get_path());
+    VNResult<Path> created = import(path, std::static_pointer_cast<DataEntity>(folder)->get_path());
+    if (!created.ok()) return created.get_error();
+    if (archive_folders) archive_folders->push_back(created.value());
+    return nullptr;
   }
   if (mime == kMimePdf) {
     const ImportOperations::PdfImport& import = ImportOperations::pdf_import();
@@ -182,13 +203,24 @@ VNErrorPtr import_one_file(QWidget* parent, const std::string& path, const std::
   return std::make_shared<VNError_File_UnsupportedFileFormat>(path);
 }
 
+// A folder archive lands as a new folder: the library shows it selected, and
+// the user hears its name and place.
+void show_imported_folder(QWidget* parent, const Path& created) {
+  VNResult<std::shared_ptr<ProjectFolder>> folder = ProjectFolder::open(created, false);
+  const std::string title = folder.ok() ? folder.value()->get_title() : created.get_last_part();
+  MainWindow* main = MainWindow::get_instance();
+  if (main && main->library_browser()) main->library_browser()->show_and_select(created);
+  report_message(MessageKind::Information,
+                 VNError::translate_with_args("pc:import:folder-archive:imported", title, created.to_string()), parent);
+}
+
 }  // namespace
 
 VNErrorPtr import_file_into_folder(QWidget* parent, const std::string& path, const std::shared_ptr<ProjectFolder>& folder,
                                    std::vector<std::shared_ptr<DataBundle>>& made, bool& archive_met,
-                                   BundleBatch* batch) {
+                                   BundleBatch* batch, std::vector<Path>* archive_folders) {
   if (!folder) return std::make_shared<VNError_ImageLibrary_NoLibraryDirectoryDefined>();
-  VNErrorPtr error = import_one_file(parent, path, folder, made, archive_met, batch);
+  VNErrorPtr error = import_one_file(parent, path, folder, made, archive_met, batch, archive_folders);
   // The library's errors name the new image's place; the user knows the file.
   if (!error || std::dynamic_pointer_cast<const VNError_File_UnsupportedFileFormat>(error)) return error;
   auto named = std::make_shared<VNError_Import_CannotImportFile>(path);
@@ -204,6 +236,7 @@ void import_files_into_folder(QWidget* parent, const std::vector<std::string>& p
                               const std::shared_ptr<ProjectFolder>& folder) {
   std::vector<std::shared_ptr<DataBundle>> made;
   bool archive_met = false;
+  std::vector<Path> archive_folders;
   // The folder is swept once for the whole import.
   RemnantSweep::Scope sweep;
   // Photos are made durable in batches: one wait for the disk per batch.
@@ -214,14 +247,15 @@ void import_files_into_folder(QWidget* parent, const std::vector<std::string>& p
     run.start(QString::fromStdString(translate("pc:import:progress:images")), static_cast<int32_t>(paths.size()), true);
   for (size_t i = 0; i < paths.size(); ++i) {
     if (!run.advance(static_cast<int32_t>(i), static_cast<int32_t>(paths.size()))) break;
-    if (VNErrorPtr error = import_file_into_folder(parent, paths[i], folder, made, archive_met, &batch))
+    if (VNErrorPtr error = import_file_into_folder(parent, paths[i], folder, made, archive_met, &batch, &archive_folders))
       report_error(error);
     if (batch.is_full()) commit_imports(batch, made);
   }
   commit_imports(batch, made);
   run.close_progress();
+  for (const Path& created : archive_folders) show_imported_folder(parent, created);
   if (archive_met || made.empty() || !edit_images_after_opening()) return;
-  if (made.size() == 1 || ask_to_open_all(made.size())) open_in_editors(made);
+  open_in_editors(made, editors_to_open(made.size(), folder));
 }
 
 void import_images_into_folder(QWidget* parent, const std::shared_ptr<ProjectFolder>& folder) {

@@ -24,11 +24,12 @@ void import_files_into_folder(QWidget* parent, const std::vector<std::string>& p
                               const std::shared_ptr<ProjectFolder>& folder);
 // The step of one file: a single-image document, folder archive, PDF file or
 // photo imported into folder. The bundles it made are appended to made (none
-// for a folder archive, which sets archive_met). With batch a photo joins it
-// and is in place once the batch is committed (commit_imports).
+// for a folder archive, which sets archive_met and appends its new folder to
+// archive_folders when given). With batch a photo joins it and is in place
+// once the batch is committed (commit_imports).
 VNErrorPtr import_file_into_folder(QWidget* parent, const std::string& path, const std::shared_ptr<ProjectFolder>& folder,
                                    std::vector<std::shared_ptr<DataBundle>>& made, bool& archive_met,
-                                   BundleBatch* batch = nullptr);
+                                   BundleBatch* batch = nullptr, std::vector<Path>* archive_folders = nullptr);
 // One photo (JPEG or PNG) into a new bundle of folder, titled by the
 // initial-title expression, its capture time from EXIF when there is one;
 // the photo's pixels are not decoded. With batch as import_file_into_folder.

@@ -17,8 +17,9 @@ class QWidget;
 
 class ImportOperations {
  public:
-  // Imports the folder archive at path (UTF-8) below the folder at folder_path.
-  using FolderArchiveImport = std::function<VNErrorPtr(const std::string& path, const Path& folder_path)>;
+  // Imports the folder archive at path (UTF-8) below the folder at folder_path;
+  // the new folder's path.
+  using FolderArchiveImport = std::function<VNResult<Path>(const std::string& path, const Path& folder_path)>;
   // Runs the PDF import dialog for path modally over parent; the bundles it
   // created in its order (none when cancelled).
   using PdfImport = std::function<VNResult<std::vector<std::shared_ptr<DataBundle>>>(

@@ -20,6 +20,7 @@
 #include "desktop/fileio/ExportOperations.h"
 #include "library/export/VNError_CannotGeneratePdf.h"
 #include "desktop/fileio/VNError_Export_NotAvailable.h"
+#include "desktop/fileio/VNError_Print_Failed.h"
 #include "desktop/graphics/OpenGLBackend_Qt.h"
 #include "library/export/ExportImagesSet.h"
 #include "media/image/BitmapImage.h"
@@ -169,6 +170,14 @@ void abandon(QPrinter& printer, QPainter& painter) {
     QFile::remove(printer.outputFileName());
 }
 
+// Where the job goes, as the user chose it in the print dialog.
+VNErrorPtr print_failed(const QPrinter& printer) {
+  const QString target = printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()
+                             ? printer.outputFileName()
+                             : printer.printerName();
+  return std::make_shared<VNError_Print_Failed>(target.toStdString());
+}
+
 VNResult<void> print_pages(QPrinter& printer, PdfReader& reader, const std::vector<int32_t>& pages) {
   // Every page is loaded once before the job starts, so that a damaged
   // report stops before anything reaches the printer.
@@ -193,10 +202,10 @@ VNResult<void> print_pages(QPrinter& printer, PdfReader& reader, const std::vect
     if (n == 0) {
       job_portrait = portrait;
       printer.setPageOrientation(portrait ? QPageLayout::Portrait : QPageLayout::Landscape);
-      if (!painter.begin(&printer)) return VNErrorPtr(std::make_shared<VNError_CannotGeneratePdf>());
+      if (!painter.begin(&printer)) return print_failed(printer);
     } else if (!printer.newPage()) {
       abandon(printer, painter);
-      return VNErrorPtr(std::make_shared<VNError_CannotGeneratePdf>());
+      return print_failed(printer);
     }
     const QRect sheet = printer.pageLayout().paintRectPixels(printer.resolution());
     const int w = sheet.width();
@@ -227,7 +236,8 @@ VNResult<void> print_pages(QPrinter& printer, PdfReader& reader, const std::vect
     }
     painter.restore();
   }
-  painter.end();
+  // Ending the painter hands the job over; a job the printer refused ends in its error state.
+  if (!painter.end() || printer.printerState() == QPrinter::Error) return print_failed(printer);
   return {};
 }
 

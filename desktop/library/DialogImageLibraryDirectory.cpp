@@ -34,7 +34,7 @@ QString use_text(int index) {
 DialogImageLibraryDirectory::DialogImageLibraryDirectory(QWidget* parent) : QDialog(parent) {
   setObjectName("DialogImageLibraryDirectory");
   resize(423, 159);
-  setWindowTitle(QDialog::tr("Set image library directory"));
+  setWindowTitle(QString::fromStdString(translate("prefs:image-library:set-directory:dialog-title")));
   verticalLayout_2 = new QVBoxLayout(this);
   verticalLayout_2->setObjectName("verticalLayout_2");
   verticalLayout = new QVBoxLayout();
@@ -43,7 +43,8 @@ DialogImageLibraryDirectory::DialogImageLibraryDirectory(QWidget* parent) : QDia
   useDefaultDirectory1->setObjectName("useDefaultDirectory1");
   useDefaultDirectory2 = new QRadioButton(this);
   useDefaultDirectory2->setObjectName("useDefaultDirectory2");
-  useCustomDirectory = new QRadioButton(QDialog::tr("Use cus&tom directory ..."), this);
+  useCustomDirectory = new QRadioButton(
+      QString::fromStdString(translate("pc:image-library:directory-dialog:use-custom-directory")), this);
   useCustomDirectory->setObjectName("useCustomDirectory");
   verticalLayout->addWidget(useDefaultDirectory1);
   verticalLayout->addWidget(useDefaultDirectory2);

@@ -11,6 +11,7 @@
 #include <QTextLayout>
 
 #include "base/core/DateTime.h"
+#include "base/i18n/TranslationPool.h"
 #include "desktop/library/FileBrowserItemLayout.h"
 #include "desktop/library/FileBrowserModel.h"
 #include "desktop/library/LibraryIcons.h"
@@ -20,6 +21,9 @@
 #include "library/storage/ProjectFolder.h"
 
 namespace {
+
+// The frame and the words of an image's tile that cannot be opened.
+constexpr const char* kUnreadableColour = "#b00000";
 
 QFont tile_font(int pixel_size) {
   QFont font(QStringLiteral("Sans Serif"), -1, 50, false);
@@ -110,6 +114,7 @@ void FileBrowserItemDelegate::paint(QPainter* painter, const QStyleOptionViewIte
   DateTime date;
   bool deleted = false;
   const auto* model = qobject_cast<const FileBrowserModel*>(index.model());
+  const bool unreadable = model && model->unreadable_row(index);
   if (model && index.row() >= 0 && index.row() < model->rowCount()) {
     const FileBrowserEntry& row = model->entries.entries[static_cast<size_t>(index.row())];
     if (row.parent_link == 0 && row.kind == static_cast<int32_t>(DirectoryKind::Bundle) && row.bundle) {
@@ -127,6 +132,7 @@ void FileBrowserItemDelegate::paint(QPainter* painter, const QStyleOptionViewIte
   const QRectF box(left, r.y() + l.margin, l.thumbnail_width, l.thumbnail_height);
   if (!picture.isNull())
     painter->drawPixmap(to_qrect(box), picture, to_qrect(fit_image_rect(picture.width(), picture.height(), box)));
+  if (unreadable) paint_unreadable_mark(painter, to_qrect(box));
 
   const QColor grey("#c0c0c0");
   painter->setFont(title_font);
@@ -159,11 +165,27 @@ void FileBrowserItemDelegate::paint(QPainter* painter, const QStyleOptionViewIte
     painter->drawText(QRectF(x, y, std::trunc(text.width()), title_metrics_->height()), elided, QTextOption());
   }
 
-  text.translate(0, l.gap_above_date + 2 * title_metrics_->lineSpacing());
-  text.setHeight(date_metrics_->height());
-  painter->setFont(date_font);
-  painter->setPen(deleted ? grey : QColor("#505050"));
-  painter->drawText(to_qrect(text), Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextSingleLine,
-                    date_text(date.day, date.month, date.year));
+  // An unreadable image has no capture date to show.
+  if (!unreadable) {
+    text.translate(0, l.gap_above_date + 2 * title_metrics_->lineSpacing());
+    text.setHeight(date_metrics_->height());
+    painter->setFont(date_font);
+    painter->setPen(deleted ? grey : QColor("#505050"));
+    painter->drawText(to_qrect(text), Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextSingleLine,
+                      date_text(date.day, date.month, date.year));
+  }
   painter->restore();
+}
+
+void FileBrowserItemDelegate::paint_unreadable_mark(QPainter* painter, const QRect& box) const {
+  painter->save();
+  painter->setPen(QPen(QColor(kUnreadableColour), 1, Qt::DashLine));
+  painter->drawRect(box.adjusted(0, 0, -1, -1));
+  painter->setFont(title_font);
+  painter->drawText(box.adjusted(4, 4, -4, -4), Qt::AlignCenter | Qt::TextWordWrap, unreadable_mark_text());
+  painter->restore();
+}
+
+QString FileBrowserItemDelegate::unreadable_mark_text() {
+  return QString::fromStdString(translate("pc:image-library:tile:unreadable"));
 }

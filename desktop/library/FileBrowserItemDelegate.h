@@ -1,7 +1,9 @@
 #pragma once
 // Paints the tiles of the library's image list: a rounded frame, the
 // thumbnail cropped to fill its box, the title centred on at most two lines
-// and the capture date; deleted entries in light grey.
+// and the capture date; deleted entries in light grey. An image that cannot
+// be opened shows its directory name and, in place of the picture, a dashed
+// red frame that says it cannot be read.
 
 #include <memory>
 
@@ -29,11 +31,16 @@ class FileBrowserItemDelegate : public QStyledItemDelegate {
 
   // The date line: day, month and year without leading zeros ("5.3.2021").
   static QString date_text(int day, int month, int year);
+  // The words in the picture box of an image that cannot be opened.
+  static QString unreadable_mark_text();
 
   QFont title_font;
   QFont date_font;
 
  private:
+  // Draws the mark of an unreadable image into the picture box.
+  void paint_unreadable_mark(QPainter* painter, const QRect& box) const;
+
   std::unique_ptr<QFontMetrics> title_metrics_;
   std::unique_ptr<QFontMetrics> date_metrics_;
 };

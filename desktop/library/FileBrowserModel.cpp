@@ -96,6 +96,10 @@ QVariant FileBrowserModel::data(const QModelIndex& index, int role) const {
       if (row.kind == static_cast<int32_t>(DirectoryKind::Folder))
         return make_tinted_folder_icon(row.folder ? folder_color(*row.folder) : default_folder_icon_color());
       return entity ? library_thumbnail(entity->get_path().to_string(), deleted) : QPixmap();
+    case Qt::ToolTipRole:
+      // Only an unreadable image says more than its tile: why it cannot be opened.
+      return row.is_unreadable() && index.column() == 0 ? QVariant(from_utf8(row.error->get_full_message()))
+                                                          : QVariant();
     case Qt::ForegroundRole:
       return QBrush(QColor(deleted ? "#c0c0c0" : "#000000"));
     case Qt::SizeHintRole:
@@ -103,6 +107,18 @@ QVariant FileBrowserModel::data(const QModelIndex& index, int role) const {
     default:
       return QVariant();
   }
+}
+
+Qt::ItemFlags FileBrowserModel::flags(const QModelIndex& index) const {
+  // Nothing can act on an image it cannot open: its row is shown, never selected.
+  if (unreadable_row(index)) return Qt::ItemIsEnabled;
+  return QAbstractTableModel::flags(index);
+}
+
+const FileBrowserEntry* FileBrowserModel::unreadable_row(const QModelIndex& index) const {
+  if (!index.isValid() || index.row() < 0 || index.row() >= rowCount()) return nullptr;
+  const FileBrowserEntry& row = entries.entries[static_cast<size_t>(index.row())];
+  return row.is_unreadable() ? &row : nullptr;
 }
 
 QVariant FileBrowserModel::headerData(int section, Qt::Orientation, int role) const {

@@ -1,7 +1,8 @@
 #pragma once
 // The item model of the library browser's views: the rows of one folder
 // listing as a two-column table, the name (with number) and the users who
-// can reach the entry. GUI thread only.
+// can reach the entry. An image that cannot be opened is a row that cannot be
+// selected, with the reason as its tool tip. GUI thread only.
 
 #include <memory>
 #include <string>
@@ -26,6 +27,7 @@ class FileBrowserModel : public QAbstractTableModel {
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;
   int columnCount(const QModelIndex& parent = QModelIndex()) const override;
   QVariant data(const QModelIndex& index, int role) const override;
+  Qt::ItemFlags flags(const QModelIndex& index) const override;
   QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
   // The column of one visible-columns bit: 1 for the users bit (2), else 0.
@@ -33,6 +35,8 @@ class FileBrowserModel : public QAbstractTableModel {
   // The users text of entity: full names, those who cannot reach it in parentheses.
   static std::string users_text(DataEntity& entity);
 
+  // The row at index when it is an image that cannot be opened, else null.
+  const FileBrowserEntry* unreadable_row(const QModelIndex& index) const;
   // The row showing the entity at path, or -1.
   int row_of_path(const std::string& path) const;
   // Tells the views that row's data changed (a new thumbnail, say).

@@ -185,6 +185,11 @@ FileBrowserWidget::FileBrowserWidget()
   });
   connect(listView_images, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
     if (index.row() < 0 || index.row() >= image_model_->rowCount()) return;
+    // An image that cannot be opened says why, as opening it would.
+    if (const FileBrowserEntry* unreadable = image_model_->unreadable_row(index)) {
+      show_error_dialog(unreadable->error, QString());
+      return;
+    }
     std::shared_ptr<DataBundle> bundle = image_model_->entries.entries[static_cast<size_t>(index.row())].bundle;
     if (bundle) emit onDataBundleOpened(bundle);
   });
@@ -414,6 +419,20 @@ void FileBrowserWidget::open_initial_folder() {
   }
 }
 
+void FileBrowserWidget::show_and_select(const Path& path) {
+  set_current_dir(path.get_parent());
+  for (auto [view, model] : {std::pair<QAbstractItemView*, FileBrowserModel*>{treeView_folders, folder_model_.get()},
+                             std::pair<QAbstractItemView*, FileBrowserModel*>{listView_images, image_model_.get()}}) {
+    view->clearSelection();
+    const int row = model->row_of_path(path.to_string());
+    if (row < 0) continue;
+    view->selectionModel()->setCurrentIndex(model->index(row, 0),
+                                            QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    view->scrollTo(model->index(row, 0));
+  }
+  selection_changed();
+}
+
 void FileBrowserWidget::set_current_dir(const Path& path) {
   const Path root = library_root();
   breadcrumb->set_root_directory(root);
@@ -457,8 +476,9 @@ void FileBrowserWidget::show_library_state() {
     label_storage_->setWordWrap(true);
     label_storage_->setAlignment(Qt::AlignHCenter);
     layout->addWidget(label_storage_);
-    button_setDirectory = new QPushButton(QWidget::tr("Set directory"), box_undefinedImageLibrary);
-    button_setDirectory->setToolTip(QWidget::tr("Set image library directory"));
+    button_setDirectory =
+        new QPushButton(tr_pc("image-library:storage-directory:set-button"), box_undefinedImageLibrary);
+    button_setDirectory->setToolTip(tr_pc("image-library:storage-directory:set-button:tooltip"));
     layout->addWidget(button_setDirectory);
     layout->addStretch();
     connect(button_setDirectory, &QPushButton::clicked, this, [this] { ask_for_image_library_directory(this); });

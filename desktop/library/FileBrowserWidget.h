@@ -79,6 +79,9 @@ class FileBrowserWidget : public QWidget {
   void open_folder(const std::shared_ptr<ProjectFolder>& folder);
   // Shows the folder at path.
   void set_current_dir(const Path& path);
+  // Shows the folder holding path, listed anew, with path's row (a folder
+  // or an image) selected and current.
+  void show_and_select(const Path& path);
   // The reaction to a library change; called on the GUI thread.
   void on_entity_operation(const ChangeOperation& op);
   // Enables the buttons by library state and selection.

@@ -31,6 +31,7 @@
 #include "desktop/dialogs/ErrorReporting.h"
 #include "desktop/editor/EditorWindow.h"
 #include "desktop/editor/ImageEditingContext.h"
+#include "desktop/editor/PhotoReadFailure.h"
 #include "desktop/editor/UnreadableElementsNotice.h"
 #include "desktop/fileio/LibraryCopies.h"
 #include "desktop/fileio/SaveImage.h"
@@ -676,7 +677,11 @@ void MainWindow::open_data_bundle(const std::shared_ptr<DataBundle>& bundle) {
 
   auto context = std::make_shared<ImageEditingContext>();
   if (VNErrorPtr error = context->open_data_bundle(bundle)) {
-    report_error(error);
+    // A photo that cannot be read heads the message by its name, with the reason below it.
+    if (VNErrorPtr photo = photo_read_failure(error))
+      report_error(photo, innermost_message(error));
+    else
+      report_error(error);
     return;
   }
   open_editor_window(context);

@@ -283,26 +283,11 @@ void PreferencesPage_Bluetooth::on_unset_clicked() {
 
 void PreferencesPage_Bluetooth::show_selected_device() {
   Form& f = *form;
-  if (!chosen) {
-    f.label_deviceName->setText(QStringLiteral("---"));
-    f.label_deviceAddress->setText(QStringLiteral("---"));
-    return;
-  }
-  f.label_deviceName->setText(QString::fromStdString(chosen_device.name));
-  f.label_deviceAddress->setText(QString::fromStdString(chosen_device.mac));
-  const bool blocked = f.comboBox_deviceModel->blockSignals(true);
-  f.comboBox_deviceModel->clear();
-  std::vector<const BluetoothDeviceInfo*> catalogue = BluetoothDeviceInfo::get_devices(false);
-  sort_bluetooth_devices_by_name(catalogue);
-  model_ids.clear();
-  int current = 0;
-  for (const BluetoothDeviceInfo* row : catalogue) {
-    if (row->id == chosen_device.model) current = int(model_ids.size());
-    model_ids.push_back(row->id);
-    f.comboBox_deviceModel->addItem(QString::fromStdString(row->vendor + " - " + row->model));
-  }
-  f.comboBox_deviceModel->setCurrentIndex(current);
-  f.comboBox_deviceModel->blockSignals(blocked);
+  std::vector<BluetoothDeviceID> ids =
+      BluetoothChoiceControls::show_device(f.label_deviceName, f.label_deviceAddress, f.comboBox_deviceModel,
+                                           chosen ? &chosen_device : nullptr, QStringLiteral("---"), {" - ", true});
+  // Without a choice the box keeps its entries, and so their ids.
+  if (chosen) model_ids = std::move(ids);
 }
 
 void PreferencesPage_Bluetooth::on_model_selected(int index) {

@@ -83,7 +83,7 @@ void PreferencesPage_ImageLibrary::apply() {
 void PreferencesPage_ImageLibrary::update_root_directory_label() {
   AppPreferences* prefs = AppPreferences::get_instance();
   if (!prefs || !prefs->data_root_directory_is_set) {
-    directory_->setText(tr("undefined"));
+    directory_->setText(library_page_text("prefs:library:root-directory:undefined"));
     return;
   }
   directory_->setText(QString::fromStdString(prefs->data_root_directory.to_string()));

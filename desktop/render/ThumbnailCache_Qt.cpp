@@ -5,6 +5,7 @@
 #include <chrono>
 
 #include "base/core/Path.h"
+#include "desktop/render/ImageFileReading.h"
 #include "library/storage/DataBundle.h"
 #include "render/background/ThumbnailRenderingState.h"
 #include "render/background/ThumbnailRequest.h"
@@ -75,15 +76,18 @@ QPixmap ThumbnailCache_Qt::load_thumbnail(const std::shared_ptr<DataBundle>& bun
   if (!bundle) return QPixmap();
   const std::string path = bundle->get_path().to_string();
   std::optional<std::string> file = bundle->get_cached_thumbnail_path(kThumbnailSize);
-  QImage image;
-  if (!file || !image.load(QString::fromStdString(*file))) {
-    // A bundle whose render failed in this run is not rendered again until it changes.
-    if (ThumbnailRenderingState::get_instance().has_failed(path)) return QPixmap();
+  ThumbnailRenderingState& renders = ThumbnailRenderingState::get_instance();
+  const QImage loaded = file ? read_image_file(Path(*file)) : QImage();
+  if (loaded.isNull()) {
+    // A bundle whose render failed in this run, or whose renders leave nothing
+    // that loads, is not rendered again until it changes.
+    if (!renders.may_render_again(path)) return QPixmap();
     bundle->set_thumbnail_rendering_in_progress(true);
     if (!request_thumbnail_rendering(bundle, 1)) bundle->set_thumbnail_rendering_in_progress(false);
     return QPixmap();
   }
-  if (greyed) image = make_greyed(image);
+  renders.set_result_loaded(path);
+  const QImage image = greyed ? make_greyed(loaded) : loaded;
   QPixmap pixmap =
       QPixmap::fromImage(image.scaled(kWidth, kHeight, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation));
 
@@ -118,14 +122,14 @@ void ThumbnailCache_Qt::empty_graveyard() {
 }
 
 void ThumbnailCache_Qt::invalidate(const std::string& path) {
+  // A changed bundle may render again even after a failure, also one never shown.
+  ThumbnailRenderingState::get_instance().forget_failure(path);
   {
     std::lock_guard<std::mutex> guard(mutex_);
     auto found = index_.find(path);
     if (found == index_.end()) return;
     found->second->stale = true;
   }
-  // A changed bundle may render again even after a failure.
-  ThumbnailRenderingState::get_instance().forget_failure(path);
   VNResult<std::shared_ptr<DataBundle>> opened = DataBundle::open(path);
   if (opened.ok()) opened.value()->set_thumbnail_rendering_in_progress(false);
 }

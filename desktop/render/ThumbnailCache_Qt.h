@@ -2,7 +2,10 @@
 // The library browser's pictures of data bundles: the thumbnail file of each
 // bundle's cache folder decoded, greyed for deleted entries when asked,
 // scaled to cover 110 x 80 and kept as a ready pixmap. A bundle without a
-// usable thumbnail file gets one rendered by the background pipeline.
+// usable thumbnail file gets one rendered by the background pipeline; when a
+// render and one retry leave nothing that loads, none more until it changes.
+// Files are read by their exact bytes (ImageFileReading.h), whatever the
+// bytes of the library path.
 //
 // Lookups run on the GUI thread; library changes arrive on any thread. One
 // mutex guards the entries. Pixmaps are only ever made, copied and destroyed
@@ -40,7 +43,7 @@ class ThumbnailCache_Qt : public ThumbnailCache {
   // can be shown now (no bundle, a render under way, nothing loadable).
   QPixmap get_thumbnail(const std::string& path, bool greyed);
   // Loads the bundle's thumbnail file into an entry; without a usable file,
-  // asks for a render and returns an empty pixmap.
+  // asks for a render (unless its renders are spent) and returns an empty pixmap.
   QPixmap load_thumbnail(const std::shared_ptr<DataBundle>& bundle, bool greyed);
 
   // The pictures of path become stale and a render marker of its bundle goes.

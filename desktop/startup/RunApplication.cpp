@@ -19,11 +19,13 @@
 #include "base/core/PathMetaType.h"
 #include "base/core/VNError.h"
 #include "base/network/NetworkAccess.h"
+#include "base/platform/Environment_Qt.h"
 #include "bluetooth/devices/BluetoothDevicesManager.h"
 #include "cloud/storage/CloudServerType.h"
 #include "cloud/storage/RemoteStorageState.h"
 #include "cloud/sync/SyncEnumNames.h"
 #include "desktop/cloud/RunCloudSync.h"
+#include "desktop/dialogs/ErrorReporting.h"
 #include "desktop/export/ImageExport.h"
 #include "desktop/export/PdfExport.h"
 #include "desktop/export/TableExport.h"
@@ -93,6 +95,9 @@ void install_library_exports() {
 }  // namespace
 
 void create_main_window() {
+  // "Open folder" and the other openers say when the desktop could not open what they name.
+  if (std::shared_ptr<Environment_Qt> environment = Environment_Qt::get_instance())
+    environment->set_error_handler([](const VNErrorPtr& error) { report_error(error); });
   ImportOperations::install_pdf_import(&DialogPdfImport::import_pdf);
   install_folder_archive_import();
   install_library_file_operations();

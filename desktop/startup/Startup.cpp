@@ -91,6 +91,10 @@ VNErrorPtr init_singletons2() {
   if (auto loaded = ConfigFileRegistry::get_instance().load_all(); !loaded.ok()) return loaded.get_error();
   StartupTimes::mark("services-config-files");
 
+  TemplateStore::get()->clear();
+  if (VNErrorPtr templates = TemplateStore::get()->load().get_error()) return templates;
+  StartupTimes::mark("services-templates");
+
   AppPreferences_Qt& prefs = AppPreferences_Qt::get_instance();
   if (auto environment = Environment::get_instance()) prefs.apply_country_defaults(environment->get_system_country());
   prefs.load();
@@ -107,12 +111,6 @@ VNErrorPtr init_singletons2() {
     return opened.get_error();
   logger.delete_old_files();
   StartupTimes::mark("services-logging");
-
-  // An unreadable template is logged (the log is open by now), not fatal: the store keeps it for the next save.
-  TemplateStore::get()->clear();
-  if (VNErrorPtr templates = TemplateStore::get()->load().get_error())
-    log_error("init_singletons2", 0, templates->get_full_message());
-  StartupTimes::mark("services-templates");
 
   auto library = std::make_shared<ImageLibrary_Qt>();
   ImageLibrary::set_instance(library);
@@ -155,7 +153,7 @@ VNErrorPtr init_singletons2() {
 
   static Clipboard_CXX clipboard;
   Clipboard::set_instance(&clipboard);
-  clipboard.load_fields();
+  if (VNResult<int32_t> content = clipboard.get_content(); !content.ok()) return content.get_error();
 
   // After the library exists: the sync states load and follow its changes.
   SyncStateDatabase::init();
@@ -207,11 +205,13 @@ bool Startup::init_with_splash_window() {
   Environment::set_instance(environment);
   set_application_names();
 
-  // Reports leave the program only for a configured collector; without one
-  // nobody listens and the readers skip composing them.
-  static CrashLogUploader_Qt uploader;
-  g_crash_log_uploader = &uploader;
-  if (uploader.is_configured()) set_crash_log_uploader(&uploader);
+  // The local collector's port unless the environment names another; with
+  // the upload switched off nothing is installed and no report is composed.
+  // Made anew at each start, so that it follows the environment of that start.
+  static std::unique_ptr<CrashLogUploader_Qt> uploader;
+  uploader = std::make_unique<CrashLogUploader_Qt>();
+  g_crash_log_uploader = uploader.get();
+  if (uploader->is_configured()) set_crash_log_uploader(uploader.get());
 
   UiMetrics::instance().update_for_screen();
 

@@ -1,4 +1,5 @@
 #include "editcore/clipboard/Clipboard.h"
+#include "editcore/clipboard/VNError_Clipboard_CannotReadContent.h"
 
 
 #include <atomic>
@@ -92,6 +93,23 @@ void Clipboard::load_fields() {
   int32_t id = 0;
   has_element_id_ = parse_element_id(get_value(kKeyElementId), id);
   element_id_ = has_element_id_ ? id : 0;
+}
+
+VNResult<int32_t> Clipboard::get_content() {
+  load_fields();
+  if (content_state() == Content_Empty) return static_cast<int32_t>(Content_Empty);
+  if (!file_exists(bundle_path_)) {
+    // The temporary directory was emptied meanwhile: nothing is left to paste.
+    clear();
+    return static_cast<int32_t>(Content_Empty);
+  }
+  VNResult<std::vector<std::string>> listed = list_directory(bundle_path_);
+  if (!listed.ok()) {
+    auto error = std::make_shared<VNError_Clipboard_CannotReadContent>(bundle_path_.to_string());
+    error->set_cause(listed.get_error());
+    return VNErrorPtr(error);
+  }
+  return content_state();
 }
 
 void Clipboard::store_fields() {

@@ -43,6 +43,10 @@ class Clipboard {
   // Reads the stored values into the fields. A "gelement-id" that is not a
   // decimal 32-bit number counts as no element id.
   virtual void load_fields();
+  // Reads the stored values (load_fields) and gives the content state. A
+  // private copy that is gone empties the clipboard; one that is there but
+  // cannot be read is a VNError_Clipboard_CannotReadContent.
+  VNResult<int32_t> get_content();
   // Stores a text under key, replacing an earlier one.
   virtual void set_value(const std::string& key, const std::string& value) = 0;
   // The text stored under key; empty when there is none.

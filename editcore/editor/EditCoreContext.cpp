@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "base/core/SinglePrecision.h"
 #include "base/locks/ChangeBroadcaster.h"
 #include "base/locks/ChangeOperation.h"
 #include "editcore/document/AnnotationBundle.h"
@@ -213,7 +214,7 @@ AffineTransform EditCoreContext::compute_fit_transform(int32_t fit_mode, bool fl
   const ViewPort& view = graphics_->get_view_port();
   const double s = compute_scale_for_mode(static_cast<int32_t>(view.width), static_cast<int32_t>(view.height),
                                           fit_mode, area.width, area.height);
-  AffineTransform t = AffineTransform::scaling(static_cast<double>(static_cast<float>(s))) *
+  AffineTransform t = AffineTransform::scaling(round_to_single(s)) *
                       AffineTransform::translation(-(area.x + area.width / 2), -(area.y + area.height / 2));
   if (flip) t = AffineTransform::flip_vertical() * t;
   return t;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/core/SinglePrecision.h"
 #include "editcore/editor/EditCore.h"
 #include "editcore/element/GElement.h"
 #include "editcore/geometry/ViewScaling.h"
@@ -71,7 +72,7 @@ std::pair<double, double> EditCore::get_scale_limits() const {
 }
 
 std::pair<double, double> EditCore::get_zoom_factor_limits() const {
-  const double scale = static_cast<float>(get_view_scale());
+  const double scale = round_to_single(get_view_scale());
   // A view that is not sized yet cannot be zoomed: the factor then clamps to 0.
   if (!usable_scale(scale)) return {0.0, 0.0};
   const std::pair<double, double> limits = get_scale_limits();

@@ -53,7 +53,7 @@
 #include "editcore/style/ElementColor.h"
 #include "editcore/units/LabelType.h"
 
-class AffineTransform;
+struct AffineTransform;
 class AutoTextureManager;
 class Dimension;
 class DxfSink;
@@ -444,7 +444,9 @@ class GElement : public std::enable_shared_from_this<GElement>, public Magnifier
   // Written by tools and undo on the GUI thread while frames draw: atomic
   // like the hidden flag.
   std::atomic<bool> active_{false};
-  int32_t change_counter_ = 2;
+  // Raised by needs_redraw, which setters call after releasing the
+  // element's mutex, while a snapshot may read it under that mutex.
+  std::atomic<int32_t> change_counter_{2};
   int32_t issued_counter_ = 1;
   std::atomic<int32_t> taken_counter_{0};
   EventDispatcher<void()> change_listeners_;

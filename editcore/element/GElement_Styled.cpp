@@ -1,6 +1,10 @@
 #include "editcore/element/GElement_Styled.h"
 
+#include <cmath>
 #include <set>
+
+#include "base/core/SinglePrecision.h"
+#include "editcore/units/OutlineWidths.h"
 
 const char* GElement_Styled::style_step_name(const std::string& prefix, const char* suffix) {
   // Never shrinks: the undo history keeps the pointers.
@@ -85,19 +89,43 @@ void GElement_Styled::set_color(const ElementColor& color) {
   });
 }
 
+bool GElement_Styled::derive_outline_width_locked() {
+  const double magnification = outline_rule_.magnified ? line_width_magnification_ : 1.0;
+  double w = outline_width_for_line(line_width_, magnification);
+  if (outline_rule_.single_precision) w = round_to_single(w);
+  if (w == outline_width_ || (std::isnan(w) && std::isnan(outline_width_))) return false;
+  outline_width_ = w;
+  return true;
+}
+
+void GElement_Styled::update_outline_width() {
+  bool changed = false;
+  {
+    auto lock = style_lock();
+    changed = derive_outline_width_locked();
+  }
+  if (changed) needs_redraw();
+}
+
 // A NaN counts as a change, as it differs from itself.
 bool GElement_Styled::set_style_width(const StyleSetter& setter, StyleField field, double& target, double value) {
   if (!accepts_style_value(field, value)) return false;
   const bool rederive = field == StyleField::line_width && style_steps_.rederive_unchanged_line_width;
+  bool outline_changed = false;
   const bool changed = set_undoable(setter.step, *style_mutex_, setter.follow_up, [&] {
     if (value == target) {
-      if (rederive) style_changed_locked(field);
+      if (!rederive) return false;
+      outline_changed = derive_outline_width_locked();
+      style_changed_locked(field);
       return false;
     }
     target = value;
+    outline_changed = derive_outline_width_locked();
     style_changed_locked(field);
     return true;
   });
+  // The follow-ups of a change may have asked for the rendering already.
+  if (outline_changed && !(changed && (setter.follow_up & kFollowRedraw))) needs_redraw();
   if (changed || rederive) style_changed(field);
   return changed;
 }

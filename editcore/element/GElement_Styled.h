@@ -9,8 +9,10 @@
 // ("rectangle:line-width"); the block locks that mutex through style_lock
 // and opens each step before it does, through the base's undoable setter. A
 // class reacts to a change through the hooks: under the mutex (labels that
-// follow the colour, outline widths) or after it is released (anything that
-// tells other elements or takes the lock itself).
+// follow the colour, line clearances) or after it is released (anything that
+// tells other elements or takes the lock itself). The block derives the
+// outline width itself, under the mutex, by the class's outline rule; a
+// change asks for a new rendering once the mutex is released.
 
 #include <cstdint>
 #include <functional>
@@ -40,6 +42,13 @@ class GElement_Styled : public GElement {
  public:
   // The style values the width hooks are told about.
   enum class StyleField { line_width, line_width_magnification };
+  // How a class derives its outline width: min(1, line width x 0.3), times
+  // the magnification unless the class leaves it out, and rounded to single
+  // precision where the class keeps its widths in floats.
+  struct OutlineRule {
+    bool magnified = true;
+    bool single_precision = false;
+  };
 
   ElementColor get_color() const override;
   // The class's colour step; follow_style_color_locked runs under the mutex.
@@ -106,13 +115,23 @@ class GElement_Styled : public GElement {
   std::recursive_mutex& style_mutex() const { return *style_mutex_; }
   const StyleSteps& style_steps() const { return style_steps_; }
 
+  // The class's outline rule, set in its constructor before the first derivation.
+  void set_outline_rule(const OutlineRule& rule) { outline_rule_ = rule; }
+  // Under the mutex: the outline width derived from the line style by the
+  // outline rule; true when it changed (a NaN that stays NaN does not).
+  bool derive_outline_width_locked();
+  // derive_outline_width_locked under the mutex; a change asks for a new
+  // rendering after the mutex is released. For constructors and readers.
+  void update_outline_width();
+
   // Whether a width or magnification may be set at all; true in the block.
   virtual bool accepts_style_value(StyleField field, double value) const;
   // Under the mutex: the new colour is stored (or, with follow_unchanged_color,
   // about to be compared); the labels and fills that follow it take it here.
   virtual void follow_style_color_locked(const ElementColor& color);
   // Under the mutex after a width or magnification changed (or, with
-  // rederive_unchanged_line_width, a line width was set to its own value).
+  // rederive_unchanged_line_width, a line width was set to its own value),
+  // with the outline width derived already.
   virtual void style_changed_locked(StyleField field);
   // After the mutex is released and the follow-ups ran, for a changed
   // width or magnification.
@@ -141,4 +160,5 @@ class GElement_Styled : public GElement {
 
   std::recursive_mutex* style_mutex_;
   StyleSteps style_steps_;
+  OutlineRule outline_rule_;
 };

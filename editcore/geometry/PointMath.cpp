@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "base/core/SinglePrecision.h"
+
 double vector_length(const GVector& v) { return std::hypot(v.x, v.y); }
 
 void normalize_vector(GVector& v) {
@@ -61,7 +63,7 @@ GVector stored_unit_direction(const GVector& v, bool single_precision, double& s
   }
   scale = l;
   GVector u = v / l;
-  if (single_precision) u = GVector(static_cast<float>(u.x), static_cast<float>(u.y));
+  if (single_precision) u = GVector(round_to_single(u.x), round_to_single(u.y));
   return u;
 }
 

@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/core/SinglePrecision.h"
 #include "base/enums/EnumNames_Values.h"
 #include "base/json/JsonParser.h"
 #include "editcore/element/ElementHost.h"
@@ -27,7 +28,7 @@ constexpr uint32_t kJsonStyle = 2;
 // Doubles compare as changed when either is NaN.
 bool same(double a, double b) { return a == b; }
 
-double to_float(double v) { return static_cast<double>(static_cast<float>(v)); }
+double to_float(double v) { return round_to_single(v); }
 
 // The normal of t that points to the top of the glyphs.
 GVector top_normal(const GVector& t) { return GVector(t.y, -t.x); }

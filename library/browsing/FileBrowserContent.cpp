@@ -8,7 +8,17 @@
 
 namespace {
 const char* const kListingTag = "lock:FileBrowserContent";
+
+// The row of an image bundle that could not be opened: no entity, its
+// directory's name (it has no readable title) and the reason.
+FileBrowserEntry unreadable_entry(const FolderContentEntry& item) {
+  FileBrowserEntry entry;
+  entry.kind = static_cast<int32_t>(item.kind);
+  entry.error = item.error;
+  entry.name = item.path.get_last_part();
+  return entry;
 }
+}  // namespace
 
 FileBrowserContent::FileBrowserContent(bool show_folders, bool show_images)
     : show_folders(show_folders), show_images(show_images) {}
@@ -56,10 +66,14 @@ void FileBrowserContent::list_entries() {
   auto content = ProjectFolder::get_content(*folder_);
   if (content.ok()) {
     for (FolderContentEntry& item : content.value()) {
-      if (!item.entity) continue;
       const bool is_folder = item.kind == DirectoryKind::Folder;
       const bool is_bundle = item.kind == DirectoryKind::Bundle;
       if (!(is_folder && show_folders) && !(is_bundle && show_images)) continue;
+      if (!item.entity) {
+        // An image that cannot be opened is shown with its reason, never dropped without a word.
+        if (is_bundle && item.error) entries_.push_back(unreadable_entry(item));
+        continue;
+      }
       FileBrowserEntry entry;
       entry.kind = static_cast<int32_t>(item.kind);
       entry.error = item.error;

@@ -3,7 +3,8 @@
 // and/or image bundles, and the ".." link unless the folder is the root.
 // GUI thread only. Listing takes a shared path lock on the folder; when
 // another activity holds the folder the content is busy (not empty), so the
-// view can say who is in the way and list again later.
+// view can say who is in the way and list again later. An image bundle that
+// cannot be opened is listed all the same, with its error (FileBrowserEntry).
 //
 // FileBrowserEntryList in this folder handles deleted entries, kinds and the
 // name filter over titles up to the root, and sorts with the parent link and

@@ -32,6 +32,9 @@ void FileBrowserEntryList::rebuild() {
     if (entry.kind == folder_kind) {
       if (!show_folders) continue;
       if (entry.parent_link != 1 && !matches_filter(entry.get_entity())) continue;
+    } else if (entry.is_unreadable()) {
+      // No title to read: the directory name stands for it.
+      if (!show_images || (!filter_text.empty() && !predicate_->contains(entry.name, filter_text))) continue;
     } else {
       if (!show_images || !matches_filter(entry.get_entity())) continue;
     }

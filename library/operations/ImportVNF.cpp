@@ -320,5 +320,6 @@ VNResult<void> ImportVNF::step2_import_vnf() {
   ChangeOperation op(created.to_string(), ChangeOperation::project_folder, ChangeOperation::created,
                      "ImportVNF::step2_import_vnf");
   ImageLibrary::broadcast_entity_operation_notification(op);
+  created_folder = created;
   return {};
 }

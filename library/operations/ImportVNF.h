@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "base/core/Path.h"
 #include "base/core/VNResult.h"
 #include "base/files/ArchiveLimits.h"
 #include "base/files/FileIO.h"
@@ -31,6 +32,8 @@ class ImportVNF {
 
   std::string archive_path;
   std::string target_path;
+  // The new folder, once step2_import_vnf has succeeded.
+  Path created_folder;
   // What the archive may declare; lowered by tests.
   ArchiveLimits limits = default_limits();
 };

@@ -10,6 +10,8 @@ std::shared_ptr<ScriptObject_Description> ScriptObject_Description_GPS::get_memb
   return nullptr;
 }
 
+// The position's "numeric" answers in expressions but is not offered in the
+// help; each angle's "numeric" is.
 std::vector<std::string> ScriptObject_Description_GPS::get_member_names() const {
   return {"latitude", "longitude", "altitude"};
 }

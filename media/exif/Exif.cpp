@@ -11,10 +11,8 @@
 #include "media/exif/BufferReader_Array.h"
 #include "media/exif/BufferReader_IStream.h"
 #include "media/exif/ExifHeader.h"
+#include "media/exif/ImageExifBlock.h"
 #include "media/exif/JpegSegments.h"
-#include "media/image/ImageReader.h"
-#include "media/image/MimeTypes.h"
-#include "media/image/VNError_ImageReader_UnsupportedFormat.h"
 
 namespace {
 
@@ -22,12 +20,10 @@ constexpr const char* kTraceTag = "Exif::readFromImageFile";
 // Enough of a file to recognise its format.
 constexpr int kRecognitionBytes = 1024;
 
-// Reads the EXIF block of a reader's header.
-VNResult<bool> parse_from_reader(Exif& exif, ImageReader& reader) {
-  reader.set_read_flags(kReadFlagKeepExifToo);
-  auto header = reader.read_header();
-  if (!header.ok()) return header.get_error();
-  return exif.parse(reader.get_exif_data());
+// Parses the EXIF block an image reader found.
+VNResult<bool> parse_block(Exif& exif, const VNResult<std::vector<uint8_t>>& block) {
+  if (!block.ok()) return block.get_error();
+  return exif.parse(block.value());
 }
 
 }  // namespace
@@ -46,16 +42,11 @@ VNResult<bool> Exif::readFromImageFile(const std::string& path, int trace) {
   // the whole file, without reading the image data.
   auto head = read_file(file, kRecognitionBytes);
   if (!head.ok()) return VNErrorPtr(std::make_shared<VNError_Files_CannotReadFile>(copy));
-  auto reader = ImageReader::create_for_mime_type(detect_image_mime_type(head.value()));
-  if (!reader) return unsupported_format_error();
-  reader->set_source_file(file);
-  return parse_from_reader(*this, *reader);
+  return parse_block(*this, read_image_file_exif_block(file, head.value()));
 }
 
 VNResult<bool> Exif::read_from_memory(const std::vector<uint8_t>& bytes) {
-  auto reader = ImageReader::create_for_memory(bytes.data(), bytes.size());
-  if (!reader.ok()) return reader.get_error();
-  return parse_from_reader(*this, *reader.value());
+  return parse_block(*this, read_image_bytes_exif_block(bytes));
 }
 
 VNResult<bool> Exif::parse(const std::vector<uint8_t>& raw) {

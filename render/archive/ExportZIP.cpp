@@ -166,7 +166,25 @@ VNResult<void> ExportZIP::export_zip(const std::shared_ptr<OpenGLBackend>& backe
   if (listener && listener->is_cancelled()) return cannot_create_zip(std::make_shared<VNError_Export_Cancelled>());
   // An archive without entries is no ZIP file at all.
   if (entry_count_ == 0) return cannot_create_zip(std::make_shared<VNError_Export_NoImagesToWrite>());
-  if (auto error = zip.close().get_error()) return cannot_create_zip(error);
+  return close_archive();
+}
+
+VNResult<void> ExportZIP::close_archive() {
+  // The entries' files are read and packed only now: the listener follows
+  // this pass and may stop it until the archive is in place.
+  bool cancelled = false;
+  zip.set_close_progress([this, &cancelled](double share) {
+    if (!listener) return true;
+    listener->on_writing(share);
+    // Once asked, the answer stands: libzip passes over some of them, and
+    // the last comes before the archive is put in place.
+    cancelled = cancelled || listener->is_cancelled();
+    return !cancelled;
+  });
+  VNErrorPtr error = zip.close().get_error();
+  zip.set_close_progress(nullptr);
+  if (cancelled) return cannot_create_zip(std::make_shared<VNError_Export_Cancelled>());
+  if (error) return cannot_create_zip(error);
   written_to_ = output_file_;
   return {};
 }

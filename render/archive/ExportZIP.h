@@ -58,7 +58,9 @@ class ExportZIP {
   // the PDF are made with backend, the PDF with writer (set up with its
   // fonts by the caller), sorted with comparator. Every failure is a
   // VNError_CannotCreateZIPFile; an export that would hold no entry is one
-  // caused by VNError_Export_NoImagesToWrite, and nothing is written.
+  // caused by VNError_Export_NoImagesToWrite, and nothing is written. The
+  // listener follows the renders, the report and the writing, and may stop
+  // any of them (VNError_Export_Cancelled) until the file is in place.
   VNResult<void> export_zip(const std::shared_ptr<OpenGLBackend>& backend, NativePdfWriter& writer,
                             StringSortingPredicate* comparator);
   // Puts the archive at target: already done when export_zip streamed it
@@ -77,6 +79,7 @@ class ExportZIP {
                             UsedFilenames& names, std::vector<std::string>& entries,
                             const std::shared_ptr<OpenGLBackend>& backend);
   void tell_listener(int32_t done, int32_t total, int32_t progress, int32_t pdf, int32_t phase);
+  VNResult<void> close_archive();
 
   Path output_file_;
   Path written_to_;

@@ -35,7 +35,7 @@ VNErrorPtr RenderingTask_DataBundle_Thumbnail::render(const std::shared_ptr<Open
 
 void RenderingTask_DataBundle_Thumbnail::on_dropped() {
   if (bundle_) bundle_->set_thumbnail_rendering_in_progress(false);
-  ThumbnailRenderingState::get_instance().set_finished(get_path(), false);
+  ThumbnailRenderingState::get_instance().set_dropped(get_path());
 }
 
 std::pair<double, double> RenderingTask_DataBundle_Thumbnail::get_render_size(EditCoreContext&) {

@@ -6,6 +6,7 @@
 // fails would be queued again at every lookup.
 
 #include <chrono>
+#include <map>
 #include <mutex>
 #include <set>
 #include <string>
@@ -19,12 +20,20 @@ class ThumbnailRenderingState {
   void set_under_way(const std::string& path);
   // The render of path ended: failed remembers it for the rest of the run.
   void set_finished(const std::string& path, bool failed);
+  // The queued render of path was dropped without running (an equal one was queued).
+  void set_dropped(const std::string& path);
   // Whether a render of path is queued or running.
   bool is_under_way(const std::string& path);
   // Whether the last render of path failed in this run.
   bool has_failed(const std::string& path);
   // Forgets a failure of path (its content changed, so a new render may succeed).
   void forget_failure(const std::string& path);
+  // Asked when no thumbnail of path can be loaded: whether a render may be
+  // requested. Not after a failed render, nor once two renders in a row
+  // ended well without a result that loads; that is then a failure.
+  bool may_render_again(const std::string& path);
+  // A thumbnail of path was loaded: the renders before it found their result.
+  void set_result_loaded(const std::string& path);
   // Forgets everything (tests).
   void clear();
 
@@ -35,4 +44,6 @@ class ThumbnailRenderingState {
   std::mutex mutex_;
   std::set<std::string> under_way_;
   std::set<std::string> failed_;
+  // Renders of a path that ended well since its thumbnail last loaded.
+  std::map<std::string, int> unloaded_results_;
 };

@@ -268,21 +268,30 @@ VNErrorPtr NativePdfWriter::generate_document(const std::string& file_name) {
     if (state.error) return finish(state.error);
   }
 
+  if (callback && callback->is_cancelled()) return finish(std::make_shared<VNError_Export_Cancelled>());
   HPDF_SaveToStream(doc);
   if (state.error) return finish(state.error);
+  const double document_size = static_cast<double>(HPDF_GetStreamSize(doc));
   // Streamed into a temporary beside the target and moved over it only when
-  // whole, so a failure keeps the older report, and no second copy of the
-  // document sits in memory.
+  // whole, so a failure or a cancel keeps the older report, and no second
+  // copy of the document sits in memory.
   const auto written = write_with_backup_streamed(Path(file_name), [&](const ContentSink& sink) -> VNErrorPtr {
     // The end of the stream leaves its code in the document's error state.
     HPDF_ResetError(doc);
     HPDF_ResetStream(doc);
     std::vector<uint8_t> block(1 << 16);
+    double done = 0;
     for (;;) {
       auto size = static_cast<HPDF_UINT32>(block.size());
       const HPDF_STATUS status = HPDF_ReadFromStream(doc, block.data(), &size);
       if (size > 0)
         if (VNErrorPtr error = sink(block.data(), size)) return error;
+      done += size;
+      if (callback) {
+        callback->on_writing(document_size > 0 ? std::min(1.0, done / document_size) : 1.0);
+        // Also after the last block: the file is put in place only after this.
+        if (callback->is_cancelled()) return std::make_shared<VNError_Export_Cancelled>();
+      }
       if (status == HPDF_STREAM_EOF || (status == HPDF_OK && size == 0)) {
         HPDF_ResetError(doc);
         return nullptr;
@@ -291,6 +300,7 @@ VNErrorPtr NativePdfWriter::generate_document(const std::string& file_name) {
         return state.error ? state.error : std::make_shared<VNError_LibHaru>("cannot read the document");
     }
   });
-  if (VNErrorPtr error = written.get_error()) return finish(wrapped_in_cannot_generate(error));
+  if (VNErrorPtr error = written.get_error())
+    return finish(is_export_cancellation(error) ? error : wrapped_in_cannot_generate(error));
   return finish(nullptr);
 }

@@ -4,4 +4,6 @@ PdfExportCallback::~PdfExportCallback() = default;
 
 void PdfExportCallback::on_progress(int32_t /*done*/, int32_t /*total*/) {}
 
+void PdfExportCallback::on_writing(double /*share*/) {}
+
 bool PdfExportCallback::is_cancelled() { return false; }

@@ -21,7 +21,6 @@
 #include "editcore/snapping/SnapElementList.h"
 #include "editcore/units/Dimension.h"
 #include "editcore/units/LabelType.h"
-#include "editcore/units/OutlineWidths.h"
 
 namespace {
 
@@ -132,16 +131,6 @@ void GAngle::toggle_orientation() {
 // The label follows under this element's mutex, which a frame holds while it draws it.
 void GAngle::follow_style_color_locked(const ElementColor& color) {
   if (label_->is_automatic_text_color()) label_->follow_element_color(color);
-}
-
-void GAngle::style_changed_locked(StyleField) { update_outline_width(); }
-
-void GAngle::update_outline_width() {
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
-  const double w = outline_width_for_line(line_width_, line_width_magnification_);
-  if (w == outline_width_) return;
-  outline_width_ = w;
-  needs_redraw();
 }
 
 void GAngle::remeasure_unless_typed() {

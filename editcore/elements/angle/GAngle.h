@@ -57,7 +57,6 @@ class GAngle : public GElement_Styled {
   void update_angle_value();
   // Shows the other sweep.
   void toggle_orientation();
-  void update_outline_width();
 
   // ------------------------------------------------------------ state
   bool get_orientation_ccw() const;
@@ -123,7 +122,6 @@ class GAngle : public GElement_Styled {
   // The font getters answer with the angle label.
   const GElement* style_font_label_locked() const override;
   void follow_style_color_locked(const ElementColor& color) override;
-  void style_changed_locked(StyleField field) override;
   // A passive op that keeps the label's own steps quiet.
   UndoOp quiet_label_steps();
   // Under the mutex.

@@ -21,7 +21,6 @@
 #include "editcore/snapping/SnapElementList.h"
 #include "editcore/units/Dimension.h"
 #include "editcore/units/LabelType.h"
-#include "editcore/units/OutlineWidths.h"
 
 namespace {
 
@@ -95,7 +94,7 @@ void GArea::bind_main_label(const std::shared_ptr<Label_Dimension>& label, int i
   label->set_parent(this);
   label->set_h_alignment(1, true);
   label->set_v_alignment(1, true);
-  (void)index;
+  label->set_id(index);
   listener = std::make_shared<std::function<void(int)>>([this](int) {
     if (updating_labels_ > 0) return;
     on_label_changed();
@@ -131,6 +130,7 @@ void GArea::bind_point(CtrlPoint& point) {
   point.drag_interaction->setEditCore(core);
   point.edge_label->setEditCore(get_edit_core());
   point.edge_label->set_parent(this);
+  point.edge_label->set_id(point.id);
   point.edge_label_edit = std::make_shared<Interaction_EditText>();
   point.edge_label_edit->set_label(this, point.id);
   point.edge_label_edit->setEditCore(core);
@@ -477,7 +477,9 @@ void GArea::update_label_distances() {
   UndoOp quiet = quiet_label_steps();
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   ++updating_labels_;
-  outline_width_ = outline_width_for_line(line_width_, line_width_magnification_);
+  // A changed width is drawn by the caller's own rendering: the style
+  // setters', the layout's after a change of the border, the reader's.
+  (void)derive_outline_width_locked();
   const double clearance = line_width_ * line_width_magnification_ * 0.5 + outline_width_;
   area_label_->set_line_clearance(clearance);
   perimeter_label_->set_line_clearance(clearance);

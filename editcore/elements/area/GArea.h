@@ -226,9 +226,10 @@ class GArea : public GElement_Styled, public MixinGElementFillColor {
   static std::shared_ptr<Label_Dimension> new_label(LabelType type);
   // A point with a new id, edge label styled from style_source (the prototype when null).
   CtrlPoint make_point(const GPoint& position, const std::shared_ptr<Label_Dimension>& style_source);
-  // A point for a read edge label (or a default one).
+  // A point for a read edge label (or a default one); the edge label's id is the point id.
   void bind_point(CtrlPoint& point);
   void attach_callbacks(CtrlPoint& point);
+  // Binds the area (index 0) or perimeter label (-1); the label keeps its index as its id.
   void bind_main_label(const std::shared_ptr<Label_Dimension>& label, int index,
                        std::shared_ptr<std::function<void(int)>>& listener, Interaction_EditText& edit);
   // Under the mutex.

@@ -22,6 +22,15 @@ double usable_coordinate(double v) {
   return std::isnan(v) || std::fabs(v) > JsonParser::kMaxPointCoordinate ? 0 : v;
 }
 
+// A label's object. Its id is its index in the area, given anew on reading
+// as the point ids are; the file keeps the 0 it has always held there, so
+// that reading and writing again gives the same file.
+nlohmann::json label_object(const Label_Dimension& label, FileVersionInfo& version_info, uint32_t flags) {
+  nlohmann::json j = label.writeJson(version_info, flags);
+  if (j.contains("id")) j["id"] = 0;
+  return j;
+}
+
 }  // namespace
 
 nlohmann::json GArea::writeJson(FileVersionInfo& version_info, uint32_t flags) const {
@@ -32,14 +41,14 @@ nlohmann::json GArea::writeJson(FileVersionInfo& version_info, uint32_t flags) c
     nlohmann::json pts = nlohmann::json::array();
     for (const auto& p : points_) {
       nlohmann::json point = GPoint::writeJson(p.pos);
-      point["edge-label"] = p.edge_label->writeJson(version_info, flags);
+      point["edge-label"] = label_object(*p.edge_label, version_info, flags);
       pts.push_back(std::move(point));
     }
     j["pts"] = std::move(pts);
   }
   if (flags & kStyleBits) {
-    j["label"] = area_label_->writeJson(version_info, flags);
-    j["label-perimeter"] = perimeter_label_->writeJson(version_info, flags);
+    j["label"] = label_object(*area_label_, version_info, flags);
+    j["label-perimeter"] = label_object(*perimeter_label_, version_info, flags);
     nlohmann::json style = nlohmann::json::object();
     style["color"] = color_.writeJson();
     style["line-width"] = line_width_;

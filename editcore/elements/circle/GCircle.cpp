@@ -18,7 +18,6 @@
 #include "editcore/snapping/SnapElementList.h"
 #include "editcore/units/Dimension.h"
 #include "editcore/units/LabelType.h"
-#include "editcore/units/OutlineWidths.h"
 
 namespace {
 
@@ -334,21 +333,11 @@ double GCircle::distance_to_segment(const GPoint& point, int s) const {
   return point_distance(plane_transform_.plane_to_image(plane_on_circle(theta)), point);
 }
 
-void GCircle::update_outline_width() {
-  bool changed = false;
-  {
-    UndoOp quiet = quiet_label_steps();
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
-    const double o = outline_width_for_line(line_width_, line_width_magnification_);
-    if (!(o == outline_width_)) {
-      outline_width_ = o;
-      changed = true;
-    }
-    const double clearance = 0.5 * line_width_ * line_width_magnification_ + outline_width_;
-    for (auto& label : labels_)
-      if (label->set_line_clearance(clearance)) label->needs_redraw();
-  }
-  if (changed) needs_redraw();
+void GCircle::update_label_clearances_locked() {
+  UndoOp quiet = quiet_label_steps();
+  const double clearance = 0.5 * line_width_ * line_width_magnification_ + outline_width_;
+  for (auto& label : labels_)
+    if (label->set_line_clearance(clearance)) label->needs_redraw();
 }
 
 // ---------------------------------------------------------------- state
@@ -455,7 +444,7 @@ std::vector<GElement*> GCircle::style_font_labels_locked() const {
   return labels;
 }
 
-void GCircle::style_changed_locked(StyleField) { update_outline_width(); }
+void GCircle::style_changed_locked(StyleField) { update_label_clearances_locked(); }
 
 void GCircle::set_show_radius(bool show) {
   set_undoable("circle:show-radius", mutex_, kFollowRedraw | kFollowListeners, [&] {

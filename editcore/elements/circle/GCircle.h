@@ -104,7 +104,6 @@ class GCircle : public GElement_Styled, public GElement_WithDistance, public Mix
   static bool is_outside_view_area(const GPoint& p, bool has_host, const std::optional<BoundingBox>& image_area);
   // Rebuilds the arcs from the element's own state, under its mutex.
   void update_outline_arcs();
-  void update_outline_width();
 
   // Rebuilds from the centre and the first control point: the other two
   // lie 120° and 240° further in the plane.
@@ -218,6 +217,8 @@ class GCircle : public GElement_Styled, public GElement_WithDistance, public Mix
   // The style block's hooks.
   void follow_style_color_locked(const ElementColor& color) override;
   void style_changed_locked(StyleField field) override;
+  // Under the mutex: every label's line clearance from the line style.
+  void update_label_clearances_locked();
   std::vector<GElement*> style_font_labels_locked() const override;
   // The font getters answer with the radius label.
   const GElement* style_font_label_locked() const override;

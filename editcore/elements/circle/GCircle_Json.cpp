@@ -144,9 +144,10 @@ bool GCircle::readJson(JsonParser& parser, CoreVersion version, uint32_t flags) 
   // A stored outline width never survives: it follows the line width.
   {
     std::lock_guard<std::recursive_mutex> lock(mutex_);
-    outline_width_ = -1;
+    // The rendering asked for below draws a changed width.
+    (void)derive_outline_width_locked();
+    update_label_clearances_locked();
   }
-  update_outline_width();
   needs_redraw();
   return true;
 }

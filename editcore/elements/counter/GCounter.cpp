@@ -17,7 +17,6 @@
 #include "editcore/interaction/InteractionEntry.h"
 #include "editcore/snapping/SnapElementList.h"
 #include "editcore/undo/UndoHistory.h"
-#include "editcore/units/OutlineWidths.h"
 
 namespace {
 
@@ -34,7 +33,11 @@ constexpr double kBoxHalf = 15.0;
 }  // namespace
 
 GCounter::GCounter() : GElement_Styled(&mutex_, make_style_steps("counter", kFollowNotify | kFollowListeners, kFollowRedraw, kFollowRedraw | kFollowListeners), 3.0, 0, 1.0),
-      drag_interaction_(this, 0) { update_outline_width(); }
+      drag_interaction_(this, 0) {
+  // min(1, line width x 0.3) in single precision; the magnification does not enter.
+  set_outline_rule({false, true});
+  update_outline_width();
+}
 
 GCounter::~GCounter() = default;
 
@@ -382,14 +385,15 @@ void GCounter::set_color(const ElementColor& color) {
 void GCounter::set_line_width(double width) {
   UndoOp step = begin_undo_step(style_steps().line_width.step, 1);
   bool changed = false;
+  bool outline_changed = false;
   {
     std::lock_guard<std::recursive_mutex> lock(mutex_);
     changed = line_width_ != width;
     line_width_ = width;
+    outline_changed = derive_outline_width_locked();
   }
   step.set_changed(changed);
-  if (changed) needs_redraw();
-  update_outline_width();
+  if (changed || outline_changed) needs_redraw();
 }
 
 void GCounter::set_line_width_magnification(double factor) {
@@ -398,24 +402,14 @@ void GCounter::set_line_width_magnification(double factor) {
       [factor](GCounter& c) {
         if (c.line_width_magnification_ == factor) return false;
         c.line_width_magnification_ = factor;
+        // Drawn by the redraw that follows.
+        (void)c.derive_outline_width_locked();
         return true;
       },
       [](GCounter& c) {
-        c.update_outline_width();
         c.needs_redraw();
         c.change_listeners().dispatch();
       });
-}
-
-void GCounter::update_outline_width() {
-  bool changed = false;
-  {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
-    const double w = double(float(outline_width_for_line(line_width_, 1.0)));
-    changed = w != outline_width_;
-    outline_width_ = w;
-  }
-  if (changed) needs_redraw();
 }
 
 bool GCounter::set_font_base_size(double size) {

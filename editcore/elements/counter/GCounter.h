@@ -109,8 +109,6 @@ class GCounter : public GElement_Styled {
   int32_t get_mode() const;
   // Group-wide, step "counter:mode".
   void set_mode(int32_t mode);
-  // min(1, line width × 0.3) in single precision; the magnification does not enter.
-  void update_outline_width();
   // The draw modes a shape offers: {0, 1}, {0} for the dot, none for an unknown shape.
   static std::set<int32_t> allowed_draw_modes(int32_t shape);
   // A counter bound to core, styled like its prototype and the image, not

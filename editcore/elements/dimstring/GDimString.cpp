@@ -93,7 +93,7 @@ GDimString::GDimString() : GElement_Styled(&mutex_, make_style_steps("dimstring"
   toggle_segment_interaction_ = std::make_shared<Interaction_GChain_DoubleClick_Segments>(this);
   transform_.set_identity();
   line_width_ = 2.0;
-  update_outline_width_locked();
+  update_outline_width();
   set_marker_preset(4);
 }
 

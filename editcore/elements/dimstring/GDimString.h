@@ -297,7 +297,6 @@ class GDimString : public GElement_Styled, public GElement_WithDistance {
   // The font getters answer with the label style prototype.
   const GElement* style_font_label_locked() const override;
   void follow_style_color_locked(const ElementColor& color) override;
-  void style_changed_locked(StyleField field) override;
   friend struct Segment;
   using Lock = std::lock_guard<std::recursive_mutex>;
 
@@ -309,7 +308,6 @@ class GDimString : public GElement_Styled, public GElement_WithDistance {
   void compute_locked(bool measuring);
   Marker make_marker(int32_t id);
   std::shared_ptr<Interaction_Chain_MoveChain> make_move_chain(int32_t chain_id);
-  void update_outline_width_locked();
   // The segment with that id, or null.
   Segment* find_segment(int32_t id);
   const Segment* find_segment(int32_t id) const;

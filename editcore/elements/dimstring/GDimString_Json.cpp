@@ -185,7 +185,8 @@ bool GDimString::readJson(JsonParser& parser, CoreVersion version, uint32_t flag
       }
       parser.read_double(line_width_, "line-width");
       parser.read_double(line_width_magnification_, "line-width-magnification");
-      update_outline_width_locked();
+      // A stored outline width wins over the derived one; the reader's caller draws it.
+      (void)derive_outline_width_locked();
       parser.read_double(outline_width_, "outline-width");
     }
     if (JsonParserScopePtr prototype = parser.enter_optional("label-style-prototype"))

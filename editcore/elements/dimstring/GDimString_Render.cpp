@@ -47,13 +47,6 @@ void GDimString::follow_style_color_locked(const ElementColor& color) {
   label_style_prototype_->follow_element_color(color);
 }
 
-void GDimString::style_changed_locked(StyleField) { update_outline_width_locked(); }
-
-void GDimString::update_outline_width_locked() {
-  const double w = std::min(1.0, line_width_ * line_width_magnification_ * 0.3);
-  if (w != outline_width_ && !(std::isnan(w) && std::isnan(outline_width_))) outline_width_ = w;
-}
-
 const GElement* GDimString::style_font_label_locked() const { return label_style_prototype_.get(); }
 
 namespace {

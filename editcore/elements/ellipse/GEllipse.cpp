@@ -12,7 +12,6 @@
 #include "editcore/graphics/ClipperDrawData.h"
 #include "editcore/graphics/EditCoreGraphics.h"
 #include "editcore/interaction/InteractionEntry.h"
-#include "editcore/units/OutlineWidths.h"
 
 namespace {
 
@@ -283,19 +282,7 @@ void GEllipse::copy_settings_from(const std::shared_ptr<GElement>& other, uint32
 void GEllipse::follow_style_color_locked(const ElementColor& color) { follow_line_color(color); }
 
 void GEllipse::style_changed(StyleField field) {
-  update_outline_width();
   if (field == StyleField::line_width_magnification) change_listeners().dispatch();
-}
-
-void GEllipse::update_outline_width() {
-  bool changed = false;
-  {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
-    const double w = outline_width_for_line(line_width_, line_width_magnification_);
-    changed = !(w == outline_width_);
-    outline_width_ = w;
-  }
-  if (changed) needs_redraw();
 }
 
 void GEllipse::set_line_pattern(const LinePattern& pattern) {

@@ -72,8 +72,6 @@ class GEllipse : public GElement_Styled, public GElement_WithDistance, public Mi
   void set_fill_background(bool fill);
   bool get_show_border() const;
   bool get_fill_background() const;
-  // Derives the outline width from the line width and magnification.
-  void update_outline_width();
   // The render output of the last taken results, or empty.
   std::shared_ptr<ClipperDrawData> get_rendered_output() const;
   // The embedded interactions, for tests and the editing core.

@@ -525,18 +525,13 @@ void GMeasure::follow_style_color_locked(const ElementColor& color) {
   if (label_) label_->follow_element_color(color);
 }
 
-// Within the step, even for an unchanged line width: the outline width is stored.
-void GMeasure::style_changed_locked(StyleField) { update_outline_width(); }
+// Within the step, even for an unchanged line width: the outline width is
+// stored, and the block derives it again first.
+void GMeasure::style_changed_locked(StyleField) { update_label_gap_locked(); }
 
-void GMeasure::update_outline_width() {
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
-  const double o = std::min(1.0, line_width_ * line_width_magnification_ * 0.3);
-  if (o != outline_width_) {
-    outline_width_ = o;
-    needs_redraw();
-  }
-  // The label keeps its own gap to the line; it is laid out again with the
-  // new line width.
+// The label keeps its own gap to the line; it is laid out again with the
+// new line width.
+void GMeasure::update_label_gap_locked() {
   if (label_) label_->update_label_layout();
 }
 
@@ -1219,6 +1214,10 @@ bool GMeasure::readJson(JsonParser& parser, CoreVersion version, uint32_t flags)
     double magnification = line_width_magnification_;
     if (parser.read(magnification, "line-width-magnification")) line_width_magnification_ = magnification;
     update_outline_width();
+    {
+      std::lock_guard<std::recursive_mutex> lock(mutex_);
+      update_label_gap_locked();
+    }
     double outline = outline_width_;
     if (parser.read(outline, "outline-width")) outline_width_ = outline;
     if (auto pattern = parser.enter_optional("line-pattern")) {

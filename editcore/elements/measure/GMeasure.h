@@ -206,7 +206,8 @@ class GMeasure : public GElement_Styled {
   // measure through, so that the label's steps (new text, end of the text
   // mode) close inside it; else none.
   UndoOp open_reference_step();
-  void update_outline_width();
+  // Under the mutex: the label laid out again for the line's width.
+  void update_label_gap_locked();
   EditCore* editcore() const;
   double keep_in_image(double s, double L, double w, double gap, double T, double c0, double c1) const;
 

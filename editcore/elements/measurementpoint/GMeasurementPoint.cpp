@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "base/core/CrashLog.h"
+#include "base/core/SinglePrecision.h"
 #include "base/enums/EnumNames_Elements.h"
 #include "base/enums/EnumNames_Values.h"
 #include "base/json/JsonParser.h"
@@ -35,8 +36,6 @@ constexpr double kLargestFactor = 1e12;
 // Half the side of the box around the point.
 constexpr double kBoxHalf = 15.0;
 
-bool differs(double a, double b) { return a != b || std::isnan(a) || std::isnan(b); }
-
 // The options word of the value entry: the length class, then 0, 1, 1.
 constexpr uint32_t kValueEntryOptions = 2u | (0u << 8) | (1u << 16) | (1u << 24);
 
@@ -46,7 +45,7 @@ GMeasurementPoint::GMeasurementPoint() : GElement_Styled(&mutex_, make_style_ste
       drag_point_(this, 0) {
   edit_text_.set_label(this, 0);
   click_.distance_function = [this](const GPoint& p) {
-    return double(float(std::hypot(p.x - display_position_.x, p.y - display_position_.y)));
+    return round_to_single(std::hypot(p.x - display_position_.x, p.y - display_position_.y));
   };
   click_.click_function = [this] {
     ElementHost* host = get_edit_core();
@@ -63,7 +62,10 @@ GMeasurementPoint::GMeasurementPoint() : GElement_Styled(&mutex_, make_style_ste
   if (const std::shared_ptr<Dimension> d = label_->get_dimension(0)) d->set_format(DimensionFormat(d->format()));
   initLabel();
   update_label_layout();
+  // min(1, line width x 0.3) in single precision; the magnification does not enter.
+  set_outline_rule({false, true});
   update_outline_width();
+  update_label_clearance();
 }
 
 GMeasurementPoint::~GMeasurementPoint() {
@@ -92,23 +94,8 @@ void GMeasurementPoint::follow_style_color_locked(const ElementColor& color) {
   if (label_) label_->follow_element_color(color);
 }
 
-void GMeasurementPoint::style_changed_locked(StyleField field) {
-  if (field == StyleField::line_width_magnification) update_outline_width();
-}
-
-// The outline follows a set line width, changed or not.
-void GMeasurementPoint::style_changed(StyleField field) {
-  if (field == StyleField::line_width) update_outline_width();
-}
-
-void GMeasurementPoint::update_outline_width() {
-  const double o = double(float(std::min(1.0, line_width_ * 0.3)));
-  if (differs(o, outline_width_)) {
-    outline_width_ = o;
-    needs_redraw();
-  }
-  update_label_clearance();
-}
+// The outline follows a set line width, changed or not; the label's gap follows both.
+void GMeasurementPoint::style_changed_locked(StyleField) { update_label_clearance(); }
 
 void GMeasurementPoint::update_label_clearance() {
   // One formula for every caller, so that a call that changes nothing never moves the label.
@@ -409,6 +396,7 @@ bool GMeasurementPoint::readJson(JsonParser& parser, CoreVersion version, uint32
     line_width_ = usable_or_default(lw, 3.0, "line-width");
   }
   update_outline_width();
+  update_label_clearance();
 
   if (parser.has_member("label")) {
     if (auto label_scope = parser.enter("label")) {
@@ -427,6 +415,7 @@ bool GMeasurementPoint::readJson(JsonParser& parser, CoreVersion version, uint32
     }
   }
   update_outline_width();
+  update_label_clearance();
   update_label_layout();
   needs_redraw();
   return true;

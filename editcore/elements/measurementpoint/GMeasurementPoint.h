@@ -69,9 +69,6 @@ class GMeasurementPoint : public GElement_Styled {
   // Binds the label to this element: its edit interaction, parent and the
   // listener that lays it out again on every label change.
   void initLabel();
-  // Outline width min(1, line width × 0.3) in single precision, and the
-  // label's clearance from the marker.
-  void update_outline_width();
   // The setters open the mergeable steps "measurement-point:shape",
   // "measurement-point:shape-magnification" and
   // "measurement-point:label-placement" and record nothing when the value
@@ -156,7 +153,6 @@ class GMeasurementPoint : public GElement_Styled {
   const GElement* style_font_label_locked() const override;
   void follow_style_color_locked(const ElementColor& color) override;
   void style_changed_locked(StyleField field) override;
-  void style_changed(StyleField field) override;
   // The label's clearance from the marker: half the magnified line width
   // plus the outline.
   void update_label_clearance();

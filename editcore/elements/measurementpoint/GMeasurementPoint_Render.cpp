@@ -8,6 +8,7 @@
 #include <clipper.hpp>
 
 #include "base/core/CrashLogContext.h"
+#include "base/core/SinglePrecision.h"
 #include "base/core/TextLookup.h"
 #include "editcore/element/ElementHost.h"
 #include "editcore/elements/measurementpoint/GMeasurementPoint.h"
@@ -23,7 +24,7 @@ constexpr double kSqrt2 = 1.4142135623730951;
 constexpr double kSqrt2Single = double(1.4142135f);
 constexpr uint64_t kPointMagnifierPass = 2;
 
-double single(double v) { return double(float(v)); }
+double single(double v) { return round_to_single(v); }
 
 bool is_tilt(int shape) { return shape >= GMeasurementPoint::Shape_TiltLeft && shape <= GMeasurementPoint::Shape_VTiltRight; }
 bool leans_left_name(int shape) {

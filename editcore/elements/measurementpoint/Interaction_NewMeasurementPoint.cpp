@@ -1,5 +1,6 @@
 #include "editcore/elements/measurementpoint/Interaction_NewMeasurementPoint.h"
 
+#include "base/core/SinglePrecision.h"
 #include "editcore/editor/EditCore.h"
 #include "editcore/element/EditCoreUIControl.h"
 #include "editcore/elements/measurementpoint/GMeasurementPoint.h"
@@ -72,7 +73,7 @@ void Interaction_NewMeasurementPoint::touchMove(const Touch& touch) {
       snapped_ = false;
     }
     const double movement = touch_track_.movement_within(InteractionConstants::get().speed_window);
-    const double radius = double(float(snap_radius_for_touch(graphics.convertLength_NormToDisplayMM(movement))));
+    const double radius = round_to_single(snap_radius_for_touch(graphics.convertLength_NormToDisplayMM(movement)));
     const SnapResult r = snap_list_.snap(graphics, p, radius);
     if (r.snapped) {
       snapped_ = true;

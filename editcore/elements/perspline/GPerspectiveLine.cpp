@@ -16,7 +16,6 @@
 #include "editcore/units/Dimension.h"
 #include "editcore/units/DimensionValueOf.h"
 #include "editcore/units/LabelType.h"
-#include "editcore/units/OutlineWidths.h"
 
 namespace {
 
@@ -875,24 +874,12 @@ std::vector<GElement*> GPerspectiveLine::style_font_labels_locked() const {
 }
 
 void GPerspectiveLine::style_changed(StyleField field) {
-  update_outline_width();
   {
     UndoOp quiet = quiet_label_steps();
     std::lock_guard<std::recursive_mutex> lock(mutex_);
     for (int i = 0; i < static_cast<int>(points_.size()); ++i) place_label_locked(i);
   }
   if (field == StyleField::line_width_magnification) change_listeners().dispatch();
-}
-
-void GPerspectiveLine::update_outline_width() {
-  bool changed = false;
-  {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
-    const double w = outline_width_for_line(line_width_, line_width_magnification_);
-    changed = !(w == outline_width_);
-    outline_width_ = w;
-  }
-  if (changed) needs_redraw();
 }
 
 const GElement* GPerspectiveLine::style_font_label_locked() const { return get_label_dimension(0).get(); }

@@ -107,7 +107,6 @@ class GPerspectiveLine : public GElement_Styled, public GElement_WithDistance {
   void set_grid_visibility(GRectRef::GridVisibility visibility);
   GRectRef::GridVisibility get_grid_visibility() const;
   bool is_grid_visible() const;
-  void update_outline_width();
   std::shared_ptr<ClipperDrawData> get_rendered_polygon() const;
 
   // ------------------------------------------------------------ GElement

@@ -21,7 +21,6 @@
 #include "editcore/snapping/SnapElementList.h"
 #include "editcore/units/Dimension.h"
 #include "editcore/units/LabelType.h"
-#include "editcore/units/OutlineWidths.h"
 
 namespace {
 
@@ -276,14 +275,6 @@ double GRoundedPolyline::display_line_width() const {
     return std::isfinite(w) ? w : 0;
   }
   return line_width_ * line_width_magnification_;
-}
-
-void GRoundedPolyline::update_outline_width() {
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
-  const double w = outline_width_for_line(line_width_, line_width_magnification_);
-  if (w == outline_width_) return;
-  outline_width_ = w;
-  needs_redraw();
 }
 
 void GRoundedPolyline::apply_dimension_format(const DimensionFormat& format) {
@@ -698,8 +689,6 @@ std::vector<GElement*> GRoundedPolyline::style_font_labels_locked() const {
     for (const auto& l : {c.edge_label, c.radius_label, c.angle_label}) labels.push_back(l.get());
   return labels;
 }
-
-void GRoundedPolyline::style_changed_locked(StyleField) { update_outline_width(); }
 
 void GRoundedPolyline::labels_follow_color() {
   std::lock_guard<std::recursive_mutex> lock(mutex_);

@@ -172,8 +172,6 @@ class GRoundedPolyline : public GElement_Styled {
   bool is_rebar() const;
   // Width (image units) the contour is drawn with; a rebar at its true thickness.
   double display_line_width() const;
-  // min(1, line width x magnification x 0.3); a change redraws.
-  void update_outline_width();
   // Gives the three prototypes this format; new corner labels take it from them.
   void apply_dimension_format(const DimensionFormat& format);
   // A closed contour over a valid reference.
@@ -350,7 +348,6 @@ class GRoundedPolyline : public GElement_Styled {
  private:
   // The style block's hooks.
   void follow_style_color_locked(const ElementColor& color) override;
-  void style_changed_locked(StyleField field) override;
   std::vector<GElement*> style_font_labels_locked() const override;
   // The font getters answer with the first corner's edge label, without corners the side label prototype, which new corners copy.
   const GElement* style_font_label_locked() const override;

@@ -91,8 +91,6 @@ class GRectangle : public GElement_Styled, public MixinGElementFillColor {
   void update_label_types();
   // The first label without a value becomes the active one.
   void activate_first_undefined_label();
-  // min(1, line width × magnification × 0.3).
-  void update_outline_width();
   // Label alignments, editors and change listeners.
   void initLabel();
   // Whether side label k (0, 1) fits inside its side, as of the last layout.
@@ -190,6 +188,7 @@ class GRectangle : public GElement_Styled, public MixinGElementFillColor {
   // Labels, values and layout after a geometry change.
   void after_geometry_change();
   void on_label_changed();
+  // Under the mutex: the side labels' line clearance from the line style.
   void update_line_clearances_locked();
   // A label index 0..3, or -1.
   static int label_slot(int index);

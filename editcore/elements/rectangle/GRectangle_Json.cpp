@@ -86,8 +86,9 @@ bool GRectangle::readJson(JsonParser& parser, CoreVersion version, uint32_t flag
   }
   {
     std::lock_guard<std::recursive_mutex> lock(mutex_);
-    // A read outline width never survives: it follows the line width.
-    outline_width_ = -1;
+    // A read outline width never survives: it follows the line width. The
+    // rendering asked for at the end draws it.
+    (void)derive_outline_width_locked();
     update_line_clearances_locked();
   }
   for (size_t i = 0; i < 4; ++i) {

@@ -13,7 +13,6 @@
 #include "editcore/units/Dimension.h"
 #include "editcore/units/DimensionValueOf.h"
 #include "editcore/units/LabelType.h"
-#include "editcore/units/OutlineWidths.h"
 
 namespace {
 
@@ -113,19 +112,7 @@ void GRectangle::activate_first_undefined_label() {
   }
 }
 
-void GRectangle::update_outline_width() {
-  bool changed = false;
-  {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
-    const double w = outline_width_for_line(line_width_, line_width_magnification_);
-    changed = !(w == outline_width_);
-    outline_width_ = w;
-  }
-  if (changed) needs_redraw();
-}
-
 void GRectangle::update_line_clearances_locked() {
-  update_outline_width();
   const double clearance = line_width_ * line_width_magnification_ * 0.5 + outline_width_;
   ++updating_labels_;
   for (size_t i = 0; i < 2; ++i)

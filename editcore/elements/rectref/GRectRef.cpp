@@ -23,7 +23,6 @@
 #include "editcore/units/Dimension.h"
 #include "editcore/units/DimensionValueOf.h"
 #include "editcore/units/LabelType.h"
-#include "editcore/units/OutlineWidths.h"
 
 namespace {
 
@@ -253,15 +252,7 @@ std::vector<GElement*> GRectRef::style_font_labels_locked() const {
 
 void GRectRef::style_changed_locked(StyleField) { update_line_clearances_locked(); }
 
-void GRectRef::update_outline_width_locked() {
-  const double w = outline_width_for_line(line_width_, line_width_magnification_);
-  if (w == outline_width_) return;
-  outline_width_ = w;
-  needs_redraw();
-}
-
 void GRectRef::update_line_clearances_locked() {
-  update_outline_width_locked();
   const double clearance = line_width_ * line_width_magnification_ * 0.5 + outline_width_;
   for (int i = 0; i < 2; ++i) {
     const auto& l = labels_[static_cast<size_t>(i)];
@@ -755,8 +746,9 @@ bool GRectRef::readJson(JsonParser& parser, CoreVersion version, uint32_t flags)
   }
   {
     std::lock_guard<std::recursive_mutex> lock(mutex_);
-    // A read outline width never survives: it follows the line width.
-    outline_width_ = -1;
+    // A read outline width never survives: it follows the line width. The
+    // rendering asked for at the end draws it.
+    (void)derive_outline_width_locked();
     update_line_clearances_locked();
   }
   if (legacy) {

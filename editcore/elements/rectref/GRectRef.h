@@ -175,7 +175,7 @@ class GRectRef : public GElement_Styled, public GElement_Reference {
   // A passive op that keeps the labels' own steps quiet.
   UndoOp quiet_label_steps();
   void set_corner_locked(int index, const GPoint& point);
-  void update_outline_width_locked();
+  // Under the mutex: the side labels' line clearance from the line style.
   void update_line_clearances_locked();
   void subscribe_labels_locked();
   void set_label_types_locked();

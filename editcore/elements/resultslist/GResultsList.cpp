@@ -9,13 +9,14 @@
 #include "editcore/graphics/ClipperDrawData.h"
 #include "editcore/interaction/InteractionEntry.h"
 #include "editcore/snapping/SnapElementList.h"
-#include "editcore/units/OutlineWidths.h"
 
 GResultsList::GResultsList() : GElement_Styled(&mutex_, make_style_steps("results-list", kFollowNotify | kFollowListeners, kFollowRedraw, kFollowRedraw, {"color", "line-width", "line-width-magnification", false, true}), 3.0, 0, 1.0),
       drag_interaction_(this, 0) {
   activate_interaction_.element = this;
   activate_interaction_.use_element_points = false;
   update_label_layout();
+  // min(1, line width x 0.3) in single precision; the magnification does not enter.
+  set_outline_rule({false, true});
   update_outline_width();
 }
 
@@ -113,20 +114,6 @@ GPoint GResultsList::get_text_offset() const {
 double GResultsList::get_line_height() const {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   return line_height_;
-}
-
-// The outline follows a set line width, changed or not, and a changed magnification.
-void GResultsList::style_changed(StyleField) { update_outline_width(); }
-
-void GResultsList::update_outline_width() {
-  bool changed = false;
-  {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
-    const double t = double(float(outline_width_for_line(line_width_, 1.0)));
-    changed = t != outline_width_;
-    outline_width_ = t;
-  }
-  if (changed) needs_redraw();
 }
 
 void GResultsList::apply_transform(const AffineTransform& transform) {

@@ -82,8 +82,6 @@ class GResultsList : public GElement_Styled {
   // From the position to the first text line's origin.
   GPoint get_text_offset() const;
   double get_line_height() const;
-  // min(1, line width × 0.3) in single precision.
-  void update_outline_width();
 
   // ------------------------------------------------------------ style
   // Step "results-list:background-color"; sets the explicit background.
@@ -143,8 +141,6 @@ class GResultsList : public GElement_Styled {
   bool readJson(JsonParser& parser, CoreVersion version, uint32_t flags) override;
 
  private:
-  // The style block's hooks.
-  void style_changed(StyleField field) override;
   EditCore* editcore() const;
   // The list's text style for measuring: size and outline width, default colours.
   TextStyle text_style() const;

@@ -66,7 +66,9 @@ GText::GText()
   activate_.use_element_points = false;
   edit_text_.element = this;
   edit_text_.use_element_points = false;
-  update_outline_width_locked();
+  // min(1, line width x magnification x 0.3) in single precision.
+  set_outline_rule({true, true});
+  update_outline_width();
 }
 
 GText::~GText() = default;

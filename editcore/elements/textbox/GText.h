@@ -264,8 +264,6 @@ class GText : public GElement_Styled {
  private:
   // The style block's hooks.
   void follow_style_color_locked(const ElementColor& color) override;
-  void style_changed_locked(StyleField field) override;
-  void update_outline_width_locked();
   // The playback state and the button's symbol with it.
   void set_playback_state(int32_t state);
   // Places the play button by the layout and shows it where it may be pressed.

@@ -158,8 +158,9 @@ bool GText::readJson(JsonParser& parser, CoreVersion version, uint32_t flags) {
       parser.read(line_width_, "line-width");
       parser.read(line_width_magnification_, "line-width-magnification");
       parser.read(outline_width_, "outline-width");
-      // A stored outline width never survives: it follows the line width.
-      update_outline_width_locked();
+      // A stored outline width never survives: it follows the line width,
+      // drawn by the rendering asked for at the end.
+      (void)derive_outline_width_locked();
     }
     if (parser.has_member("background-color")) {
       ElementColor c = get_background_color();

@@ -9,6 +9,7 @@
 
 #include "base/core/CrashLog.h"
 #include "base/core/CrashLogContext.h"
+#include "base/core/SinglePrecision.h"
 #include "base/i18n/TranslationPool.h"
 #include "editcore/editor/EditCore.h"
 #include "editcore/element/ElementHost.h"
@@ -151,7 +152,7 @@ void GText::renderGraphics(EditCoreGraphics& graphics, std::shared_ptr<GElementR
       data->text_layout = fonts->layoutText(data->text.c_str(), data->style,
                                             static_cast<TextAlignment>(data->alignment), false, available);
       const double t = image_h + data->text_layout.box.height;
-      const double h = static_cast<float>(t + 2 * b);
+      const double h = round_to_single(t + 2 * b);
       data->layout_rect = BoundingBox(c.x + left, c.y - h / 2, width, h);
     }
   }

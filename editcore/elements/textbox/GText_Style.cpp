@@ -169,19 +169,10 @@ void GText::set_show_arrows(bool show) {
   if (changed) update_interactions();
 }
 
-void GText::update_outline_width_locked() {
-  const double w = static_cast<float>(std::min(1.0, line_width_ * line_width_magnification_ * 0.3));
-  if (w == outline_width_) return;
-  outline_width_ = w;
-  needs_redraw();
-}
-
 // The text colour follows the colour while it is automatic.
 void GText::follow_style_color_locked(const ElementColor& color) {
   if (automatic_text_color_) text_color_ = color;
 }
-
-void GText::style_changed_locked(StyleField) { update_outline_width_locked(); }
 
 void GText::set_text_outline_width(double width) {
   set_undoable("gtext:text-outline-width", mutex_, kFollowRedraw, [&] {

@@ -152,12 +152,58 @@ TEST(ApplicationConfig, AddressFromTheEnvironment) {
     unsetenv("VINDRAL_VERSION_CHECK_URL");
 }
 
+struct FeedbackCase {
+  const char* text;
+  bool taken;
+};
+
+class FeedbackAddress : public ::testing::TestWithParam<FeedbackCase> {};
+
+// The address goes into a mailto link unquoted: only a plain address is taken.
+TEST_P(FeedbackAddress, OnlyAPlainAddress) {
+  EXPECT_EQ(feedback_address_from_text(GetParam().text), GetParam().taken ? GetParam().text : "") << GetParam().text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, FeedbackAddress,
+    ::testing::Values(FeedbackCase{"", false}, FeedbackCase{"support@example.test", true},
+                      FeedbackCase{"first.last+vindral@mail.example-site.test", true},
+                      FeedbackCase{"support", false}, FeedbackCase{"@example.test", false},
+                      FeedbackCase{"support@", false}, FeedbackCase{"a@b@example.test", false},
+                      FeedbackCase{"support@example.test?cc=other@example.test", false},
+                      FeedbackCase{"support@example.test&body=x", false},
+                      FeedbackCase{"sup port@example.test", false}, FeedbackCase{"a,b@example.test", false},
+                      FeedbackCase{"support@.example.test", false}, FeedbackCase{"support@example.test.", false},
+                      FeedbackCase{"support%40x@example.test", false}, FeedbackCase{"mailto:a@example.test", false}));
+
+// The environment's address wins over the build's, also when it is empty.
+TEST(ApplicationConfig, FeedbackAddressFromTheEnvironment) {
+  const char* before = std::getenv("VINDRAL_FEEDBACK_ADDRESS");
+  const std::string saved = before ? before : "";
+  struct Case {
+    const char* value;
+    const char* taken;
+  } cases[] = {{"help@example.test", "help@example.test"}, {"", ""}, {"x?y@example.test", ""}};
+  for (const Case& c : cases) {
+    setenv("VINDRAL_FEEDBACK_ADDRESS", c.value, 1);
+    CoreConfig core;
+    AppConfig app;
+    init_application_config(core, app);
+    EXPECT_EQ(app.feedback_address, c.taken) << c.value;
+  }
+  if (before)
+    setenv("VINDRAL_FEEDBACK_ADDRESS", saved.c_str(), 1);
+  else
+    unsetenv("VINDRAL_FEEDBACK_ADDRESS");
+}
+
 TEST(ApplicationConfig, NewRecordIsEmpty) {
   AppConfig app;
   EXPECT_TRUE(app.icon_paths.empty());
   EXPECT_TRUE(app.product_name.empty());
   EXPECT_TRUE(app.title_banner.empty());
   EXPECT_FALSE(app.version_check_url.has_value());
+  EXPECT_TRUE(app.feedback_address.empty());
 }
 
 TEST(CoreConfiguration, DefaultsAndToolOrder) {

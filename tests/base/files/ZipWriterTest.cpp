@@ -6,8 +6,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
+#include <vector>
 
 #include "support/TestTranslations.h"
 #include "base/files/FileIO.h"
@@ -285,6 +287,69 @@ TEST_F(ZipWriterTest, OutputFileGetsOnlyWholeArchives) {
     } else {
       EXPECT_EQ(content, "old");
     }
+  }
+}
+
+// The close tells its progress while it writes and stops where the progress
+// says so: a stopped close leaves the old file (or no bytes) and no temporary.
+TEST_F(ZipWriterTest, CloseProgressRisesAndCanStopTheArchive) {
+  struct Case {
+    const char* what;
+    bool to_file;
+    int stop_at;  // the call of the progress that answers false; 0: none
+    bool stop_when_whole;  // the last call, with the whole archive written
+    bool after_entries;  // the progress installed once the entries are added
+  };
+  const Case cases[] = {
+      {"never stopped, file", true, 0, false, false},
+      {"never stopped, memory", false, 0, false, true},
+      {"stopped at the first block, file", true, 1, false, true},
+      {"stopped at the first block, memory", false, 1, false, false},
+      {"stopped before the file is put in place", true, 0, true, false},
+      {"stopped before the bytes are kept", false, 0, true, true},
+  };
+  // Blocks enough for several reports: incompressible bytes, three files.
+  std::string noise(300000, '\0');
+  uint32_t x = 12345;
+  for (char& c : noise) c = static_cast<char>((x = x * 1103515245u + 12345u) >> 24);
+  for (const char* name : {"a", "b", "c"}) fs_write_text(dir / name, noise);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FsScratchDir out;
+    const Path target = out / "t.zip";
+    fs_write_text(target, "old");
+    ZipWriter w;
+    if (c.to_file) w.set_output_file(target);
+    std::vector<double> shares;
+    const ZipWriter::CloseProgress progress = [&](double share) {
+      shares.push_back(share);
+      if (c.stop_at != 0 && static_cast<int>(shares.size()) == c.stop_at) return false;
+      return !(c.stop_when_whole && share >= 1);
+    };
+    if (!c.after_entries) w.set_close_progress(progress);
+    for (const char* name : {"a", "b", "c"}) ASSERT_FALSE(w.add_file(name, (dir / name).to_string()).get_error());
+    if (c.after_entries) w.set_close_progress(progress);
+    const VNErrorPtr error = w.close().get_error();
+    const bool stopped = c.stop_at != 0 || c.stop_when_whole;
+    EXPECT_EQ(!error, !stopped);
+    ASSERT_FALSE(shares.empty());
+    for (size_t i = 1; i < shares.size(); ++i) EXPECT_LE(shares[i - 1], shares[i]) << i;
+    if (c.stop_at != 0) {
+      EXPECT_EQ(shares.size(), 1u);
+      EXPECT_LT(shares.back(), 1);
+    } else {
+      // Many reports along the way, the last with the whole archive.
+      EXPECT_GT(shares.size(), 10u);
+      EXPECT_EQ(shares.back(), 1);
+    }
+    EXPECT_EQ(fs_names(out.path()), std::vector<std::string>{"t.zip"});
+    if (stopped || !c.to_file) {
+      EXPECT_EQ(fs_read_text(target), "old");
+    } else {
+      auto t = run_shell_command("unzip -tq '" + target.to_string() + "' 2>&1");
+      EXPECT_EQ(t.first, 0) << t.second;
+    }
+    EXPECT_EQ(w.get_output().empty(), stopped || c.to_file);
   }
 }
 

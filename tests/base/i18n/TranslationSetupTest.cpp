@@ -118,7 +118,7 @@ TEST_F(TranslationSetupTest, WithoutAppdirThereAreNoCatalogues) {
   EXPECT_EQ(pool->get_available_languages().size(), 1u);
 }
 
-// Where a program in prefix/bin (or a build tree's desktop/) finds its catalogues.
+// Where a program in prefix/libexec/vindral, prefix/bin or a build tree's desktop/ finds its catalogues.
 struct DirectoryCase {
   const char* name;
   std::vector<const char*> catalogues;  // directories below the scratch root holding de.po
@@ -151,6 +151,8 @@ INSTANTIATE_TEST_SUITE_P(
     Layouts, CatalogueDirectory,
     ::testing::Values(DirectoryCase{"build_tree", {"build/desktop/po"}, false, "build/desktop", "build/desktop/po"},
                       DirectoryCase{"installed", {"usr/share/vindral/po"}, false, "usr/bin", "usr/share/vindral/po"},
+                      DirectoryCase{"installed_in_libexec", {"usr/share/vindral/po"}, false, "usr/libexec/vindral",
+                                    "usr/share/vindral/po"},
                       DirectoryCase{"appdir_first", {"usr/share/po", "usr/share/vindral/po"}, true, "usr/bin",
                                     "usr/share/po"},
                       DirectoryCase{"build_tree_before_prefix", {"x/bin/po", "x/share/vindral/po"}, false, "x/bin",

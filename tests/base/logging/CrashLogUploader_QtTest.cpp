@@ -240,8 +240,8 @@ class PortSetting : public testing::TestWithParam<PortCase> {
   void TearDown() override { unsetenv("VINDRAL_CRASHLOG_PORT"); }
 };
 
-// A fixed default port sent every report, document text included, to
-// whatever local process listened there.
+// Unset, the reports go to the collector's fixed port; "off" or a value that
+// is no port number sends nothing.
 TEST_P(PortSetting, LoopbackWithPortFromSettingOrNone) {
   if (GetParam().value)
     setenv("VINDRAL_CRASHLOG_PORT", GetParam().value, 1);
@@ -263,7 +263,8 @@ TEST_P(PortSetting, LoopbackWithPortFromSettingOrNone) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PortSetting,
-                         testing::Values(PortCase{nullptr, 0}, PortCase{"40123", 40123}, PortCase{"", 0},
+                         testing::Values(PortCase{nullptr, 3264}, PortCase{"", 3264}, PortCase{"off", 0},
+                                         PortCase{"Off", 0}, PortCase{"off ", 0}, PortCase{"40123", 40123},
                                          PortCase{"abc", 0}, PortCase{"0", 0}, PortCase{"65536", 0},
                                          PortCase{"12x", 0}, PortCase{"-5", 0}, PortCase{"65535", 65535}));
 

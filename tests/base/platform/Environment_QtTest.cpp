@@ -9,6 +9,7 @@
 
 #include "support/TestTranslations.h"
 #include "base/files/FileErrors.h"
+#include "base/platform/VNError_Desktop_CannotOpen.h"
 #include "base/platform/VNError_Desktop_UnsupportedTarget.h"
 #include "support/QtSpin.h"
 
@@ -157,10 +158,15 @@ TEST_F(OpenWithDesktop, RefusedTargetIsReportedAndNothingStarts) {
 
 TEST_F(OpenWithDesktop, OpenerThatCannotStartIsReported) {
   launch_succeeds = false;
-  env.open_with_desktop("/tmp");
+  env.open_with_desktop("/tmp/site photos");
   ASSERT_EQ(launches.size(), 1u);
   ASSERT_EQ(errors.size(), 1u);
-  EXPECT_NE(dynamic_cast<const VNError_Files_Errno*>(errors[0].get()), nullptr);
+  // The user hears which folder stayed closed, and the system's reason.
+  auto* error = dynamic_cast<const VNError_Desktop_CannotOpen*>(errors[0].get());
+  ASSERT_NE(error, nullptr);
+  EXPECT_EQ(error->target, "/tmp/site photos");
+  ASSERT_EQ(error->causes.size(), 1u);
+  EXPECT_NE(dynamic_cast<const VNError_Files_Errno*>(error->causes[0].get()), nullptr);
 }
 
 TEST(StartDetached, ReportsWhetherTheProgramStarted) {

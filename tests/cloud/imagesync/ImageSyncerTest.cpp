@@ -20,11 +20,13 @@
 #include "base/files/FileIO.h"
 #include "base/files/FilenameUtils.h"
 #include "base/files/StoredTextCodec.h"
+#include "base/files/SysCalls.h"
 #include "base/locks/DataLocker.h"
 #include "base/locks/VNError_CannotLockPath.h"
 #include "base/locks/VNLock.h"
 #include "cloud/filesystem/RemoteStorage_Filesystem.h"
 #include "cloud/imagesync/ImageSyncAction.h"
+#include "cloud/imagesync/ImageSyncRun.h"
 #include "cloud/imagesync/ImageSyncStateSaver.h"
 #include "cloud/imagesync/ImageSyncer.h"
 #include "cloud/storage/CurrentRemoteStorage.h"
@@ -33,13 +35,16 @@
 #include "cloud/support/SyncLibrary.h"
 #include "cloud/support/SyncLogRecorder.h"
 #include "cloud/support/SyncSandbox.h"
+#include "cloud/support/UnwritableFiles.h"
 #include "cloud/sync/SyncStateDatabase.h"
 #include "cloud/sync/SyncerOptions.h"
+#include "cloud/sync/VNError_Cloud_CannotWriteSyncStateFile.h"
 #include "cloud/sync/VNError_Cloud_SyncError.h"
 #include "library/operations/RenameDataBundleLogic.h"
 #include "library/operations/RenameFolderLogic.h"
 #include "library/storage/DataBundle.h"
 #include "library/storage/DataCache.h"
+#include "library/storage/ImageLibrary.h"
 #include <nlohmann/json.hpp>
 #include "library/storage/ProjectFolder.h"
 
@@ -298,7 +303,8 @@ TEST_F(ImageSyncerTest, AnAnnotationThatDoesNotLoadFailsAlone) {
   EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("error", 0) == 0; }), 1);
 }
 
-// Run in a child process whose files may not grow: the scratch image cannot be written.
+// Run in a child process whose files may not grow: the scratch image cannot
+// be written, and neither can the state that records the folder's upload.
 TEST_F(ImageSyncerTest, AScratchImageThatCannotBeWrittenIsAnErrorAndLeavesNoDirectory) {
   site = library.make_folder("Site", "Site");
   library.import_photo(site, "Wall");
@@ -309,7 +315,7 @@ TEST_F(ImageSyncerTest, AScratchImageThatCannotBeWrittenIsAnErrorAndLeavesNoDire
     setrlimit(RLIMIT_FSIZE, &limit);
     VNResult<int32_t> r = run();
     int code = 0;
-    if (r.get_error() || *r != 1) code |= 1;
+    if (!r.get_error() || !dynamic_cast<const VNError_Cloud_CannotWriteSyncStateFile*>(r.get_error().get())) code |= 1;
     if (!logged("ImageSyncAction] upload(DataBundle) -> error saving temporary image")) code |= 2;
     const Lines lines = calls.get_lines();
     if (std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("error PUSH_NEW Site/Wall", 0) == 0; }) != 1)
@@ -322,7 +328,7 @@ TEST_F(ImageSyncerTest, AScratchImageThatCannotBeWrittenIsAnErrorAndLeavesNoDire
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0) << "1: outcome, 2: log line, 4: error reported, 8: directory left";
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "1: outcome (the unsaved state), 2: log line, 4: error reported, 8: directory left";
 }
 
 // A failed image upload asks whether its server folder is there.
@@ -706,6 +712,91 @@ TEST_F(ImageSyncerTest, ANewFolderRenamedBeforeItsFirstUploadGoesUpUnderItsNewNa
   ASSERT_EQ(RenameFolderLogic(site, "Site 3").rename().status, RenameResult::done);
   run_done();
   EXPECT_EQ(server_tree(), (Lines{"Empty/", "Site_3/", "Site_3/Roof.jpg", "Site_3/Wall.jpg"}));
+}
+
+// A run made on a storage that is not the current one uploads to its own
+// only and keeps its state under that storage's key.
+TEST_F(ImageSyncerTest, ARunOnAStorageThatIsNotTheCurrentOneUploadsToItsOwnOnly) {
+  fill_library();
+  auto bystander = std::make_shared<CountingFakeStorage>(CloudServerType::Filesystem);
+  bystander->storage_id = "bystander";
+  set_current_remote_storage(bystander);
+  const std::shared_ptr<OpenGLBackend> no_backend;
+  VNResult<ImageSyncStatus> status = [&] {
+    ImageSyncRun sync_run(syncer, options, no_backend, counting, ImageLibrary::get_instance());
+    VNResult<ImageSyncStatus> ran = sync_run.run();
+    EXPECT_EQ(sync_run.finish(), nullptr);
+    return ran;
+  }();
+  ASSERT_FALSE(status.get_error()) << status.get_error()->get_full_message();
+  EXPECT_EQ(server_tree(), (Lines{"Empty/", "Site_1/", "Site_1/Roof.jpg", "Site_1/Wall.jpg"}));
+  EXPECT_TRUE(SyncStateDatabase::get_sync_state(*SyncStateDatabase::get_sync_state_hash(counting),
+                                                SyncModule::ImageUpload)
+                  ->mLastSyncWasComplete.load());
+  EXPECT_EQ(bystander->listings, 0);
+  EXPECT_EQ(bystander->exists_calls, 0);
+  EXPECT_EQ(bystander->file_calls.load(), 0);
+  EXPECT_TRUE(bystander->uploads.empty());
+  EXPECT_TRUE(SyncStateDatabase::get_sync_state(*SyncStateDatabase::get_sync_state_hash(bystander),
+                                                SyncModule::ImageUpload)
+                  ->get_items()
+                  .empty());
+}
+
+// A state that cannot be saved is the run's error, also for a run whose
+// actions did not all go through (it saves only its last batch): the next
+// run would otherwise upload the same images again.
+struct UnsavedStateCase {
+  const char* name;
+  std::set<std::string> failing;  // bundles whose renders fail
+};
+
+class UnsavedImageState : public ImageSyncerTest, public ::testing::WithParamInterface<UnsavedStateCase> {};
+
+TEST_P(UnsavedImageState, IsTheRunsError) {
+  fill_library();
+  renderer.failing = GetParam().failing;
+  const fs::path state_file = state()->get_state_file_path();
+  VNResult<int32_t> result = [&] {
+    SysCalls::Scoped unwritable(files_unwritable_where(state_file.filename().string()));
+    return run();
+  }();
+  ASSERT_TRUE(result.get_error());
+  EXPECT_TRUE(dynamic_cast<const VNError_Cloud_CannotWriteSyncStateFile*>(result.get_error().get()))
+      << result.get_error()->get_full_message();
+  EXPECT_FALSE(fs::exists(state_file));
+  const Lines tree = server_tree();
+  EXPECT_NE(std::find(tree.begin(), tree.end(), "Site_1/Roof.jpg"), tree.end());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, UnsavedImageState,
+                         ::testing::Values(UnsavedStateCase{"AllUploaded", {}},
+                                           UnsavedStateCase{"AnUploadFailed", {"Wall"}}),
+                         [](const ::testing::TestParamInfo<UnsavedStateCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+// A failed batch leaves the items unstored until a later save goes through.
+TEST_F(ImageSyncerTest, TheSaverReportsAFailedSaveUntilALaterOneGoesThrough) {
+  std::shared_ptr<SyncStateDatabase> database = state();
+  for (const char* path : {"a", "b"}) {
+    SyncStateItem item;
+    item.path = item.local_path = item.remote_path = Path(path);
+    database->set_item(item);
+  }
+  const fs::path state_file = database->get_state_file_path();
+  ImageSyncStateSaver saver(database, [] { return int64_t{1000}; });
+  {
+    SysCalls::Scoped unwritable(files_unwritable_where(state_file.filename().string()));
+    for (int i = 0; i < ImageSyncStateSaver::kBatchItems; ++i) saver.note_item();
+  }
+  ASSERT_EQ(saver.get_save_count(), 1);
+  EXPECT_FALSE(fs::exists(state_file));
+  // Nothing is left to save, but the items are still not stored.
+  EXPECT_TRUE(dynamic_cast<const VNError_Cloud_CannotWriteSyncStateFile*>(saver.flush().get()));
+  saver.note_item();
+  EXPECT_EQ(saver.flush(), nullptr);
+  EXPECT_TRUE(fs::exists(state_file));
 }
 
 // Saving the whole state per image writes n files of up to n items.

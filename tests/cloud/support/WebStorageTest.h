@@ -20,6 +20,7 @@
 #include "base/core/VNError.h"
 #include "base/network/NetworkAccess.h"
 #include "cloud/oauth/OAuthTokenStore.h"
+#include "cloud/storage/SyncModule.h"
 #include "cloud/storage/SyncerServerOptions_DataDirectory.h"
 #include "cloud/support/CloudTexts.h"
 #include "cloud/support/FakeOAuthServices.h"

@@ -470,7 +470,7 @@ TEST_F(CacheTest, SavesFailWithTheirOwnErrors) {
     fill_sample(tree);
     if (c.fault == "list-error")
       tree.find_entry(Path("Site"))->mListError = std::make_shared<VNError_Cloud_CannotListFolderContent>("Site");
-    VNErrorPtr failed = c.time_file ? SyncEntityTree::save_server_sync_time(42) : tree.save_server_cache();
+    VNErrorPtr failed = c.time_file ? SyncEntityTree::save_server_sync_time(get_current_remote_storage(), 42) : tree.save_server_cache();
     ASSERT_TRUE(failed) << c.name;
     if (c.time_file)
       EXPECT_TRUE(dynamic_cast<const VNError_Cloud_CannotSaveServerSyncTime*>(failed.get())) << c.name;
@@ -488,13 +488,13 @@ TEST_F(CacheTest, SavesFailWithTheirOwnErrors) {
 
 TEST_F(CacheTest, TimeFileIsDigitsAndReadsWhateverDigitsItHolds) {
   counting->uploads.clear();
-  ASSERT_EQ(SyncEntityTree::save_server_sync_time(1700000000123ull), nullptr);
+  ASSERT_EQ(SyncEntityTree::save_server_sync_time(get_current_remote_storage(), 1700000000123ull), nullptr);
   EXPECT_EQ(as_text(read_file(on_server(SyncEntityTree::kServerTimeName)).value()), "1700000000123");
   ASSERT_EQ(counting->uploads.size(), 1u);
   EXPECT_EQ(counting->uploads[0].mime_type, "application/vnd.ostrelk.vindral.server-modtime");
   EXPECT_EQ(counting->uploads[0].size, 13);
   EXPECT_TRUE(fs::exists(local(SyncEntityTree::kServerTimeName).to_string()));
-  ASSERT_EQ(SyncEntityTree::save_server_sync_time(0), nullptr);
+  ASSERT_EQ(SyncEntityTree::save_server_sync_time(get_current_remote_storage(), 0), nullptr);
   EXPECT_EQ(as_text(read_file(on_server(SyncEntityTree::kServerTimeName)).value()), "0");
 
   struct Case {
@@ -508,13 +508,13 @@ TEST_F(CacheTest, TimeFileIsDigitsAndReadsWhateverDigitsItHolds) {
                         {"18446744073709551617", 1}};
   for (const Case& c : cases) {
     put_on_server(SyncEntityTree::kServerTimeName, std::vector<uint8_t>(c.bytes.begin(), c.bytes.end()));
-    EXPECT_EQ(SyncEntityTree::load_server_sync_time(), std::make_pair(c.value, true)) << c.bytes;
+    EXPECT_EQ(SyncEntityTree::load_server_sync_time(get_current_remote_storage()), std::make_pair(c.value, true)) << c.bytes;
     EXPECT_FALSE(fs::exists(local(SyncEntityTree::kServerTimeName).to_string())) << c.bytes;
   }
   // A failed download deletes no local file.
   ASSERT_TRUE(write_with_backup(local(SyncEntityTree::kServerTimeName), {'7'}).ok());
   fs::remove(on_server(SyncEntityTree::kServerTimeName).to_string());
-  EXPECT_EQ(SyncEntityTree::load_server_sync_time(), std::make_pair(int64_t{0}, false));
+  EXPECT_EQ(SyncEntityTree::load_server_sync_time(get_current_remote_storage()), std::make_pair(int64_t{0}, false));
   EXPECT_TRUE(fs::exists(local(SyncEntityTree::kServerTimeName).to_string()));
 }
 
@@ -545,7 +545,7 @@ TEST_F(CacheTest, ResetDeletesWhatIsThereAndNamesTheFileItCannotDelete) {
     counting->deleted_files.clear();
     counting->exists_answer = c.exists;
     counting->fail_delete_file_at = c.fail_delete_at;
-    VNErrorPtr failed = SyncEntityTree::reset_server_cache();
+    VNErrorPtr failed = SyncEntityTree::reset_server_cache(get_current_remote_storage());
     std::vector<std::string> deleted;
     for (const Path& p : counting->deleted_files) deleted.push_back(p.to_string());
     EXPECT_EQ(deleted, c.deleted) << c.name;

@@ -27,10 +27,12 @@
 #include "cloud/storage/CurrentRemoteStorage.h"
 #include "cloud/storage/VNError_Cloud_CannotListFolderContent.h"
 #include "cloud/sync/CurrentDirectoryTreeModificationTimestamp.h"
+#include "cloud/sync/IncompleteServerFiles.h"
 #include "cloud/support/CountingFakeStorage.h"
 #include "cloud/support/SyncLibrary.h"
 #include "cloud/support/SyncLogRecorder.h"
 #include "cloud/support/SyncSandbox.h"
+#include "cloud/support/UnwritableFiles.h"
 #include "cloud/sync/SyncStateDatabase.h"
 #include "cloud/sync/SyncerCallbacks.h"
 #include "cloud/sync/SyncerOptions.h"
@@ -42,9 +44,11 @@
 #include "cloud/synctree/VNError_Cloud_FolderTreeTooDeep.h"
 #include "cloud/twoway/ServerLockName.h"
 #include "cloud/sync/TwoWaySyncStatus.h"
+#include "cloud/twoway/TwoWaySyncRun.h"
 #include "cloud/twoway/TwoWaySyncer.h"
 #include "cloud/twoway/VNError_Cloud_ServerLockLost.h"
 #include "library/storage/DataBundle.h"
+#include "library/storage/ImageLibrary.h"
 #include "library/storage/ProjectFolder.h"
 #include "support/TestTime.h"
 
@@ -165,6 +169,55 @@ TEST_F(TwoWaySyncerTest, FirstRunSyncsAndTheNextFindsNothingToDo) {
   EXPECT_EQ(counting->listings, listings);
   EXPECT_EQ(counting->uploads.size(), uploads);
   EXPECT_EQ(calls.lines, (std::vector<std::string>{"working 1", "check", "working 0"}));
+}
+
+// A run made on a storage that is not the current one works on its own only:
+// the change check, the unfinished uploads, the lock, the scan, the pushes,
+// the cache, the time and the sync state are all that storage's.
+TEST_F(TwoWaySyncerTest, ARunOnAStorageThatIsNotTheCurrentOneTouchesOnlyItsOwn) {
+  fill_library();
+  auto bystander = std::make_shared<CountingFakeStorage>(CloudServerType::Filesystem);
+  bystander->storage_id = "bystander";
+  // Each storage's list of unfinished uploads names a leftover of its own.
+  ASSERT_TRUE(fs::create_directory((sandbox.server() / "incomplete.upload-own").to_string()));
+  const std::vector<std::pair<std::shared_ptr<RemoteStorage>, std::string>> lists = {
+      {counting, "incomplete.upload-own"}, {bystander, "incomplete.upload-theirs"}};
+  for (const auto& [storage, entry] : lists) {
+    IncompleteServerFiles::open(storage);
+    IncompleteServerFiles::add(entry);
+    IncompleteServerFiles::close();
+  }
+  set_current_remote_storage(bystander);
+
+  VNResult<TwoWaySyncStatus> status = [&] {
+    TwoWaySyncRun sync_run(syncer, options, counting, ImageLibrary::get_instance());
+    return sync_run.run();
+  }();
+  IncompleteServerFiles::close();
+
+  ASSERT_FALSE(status.get_error()) << status.get_error()->get_full_message();
+  EXPECT_EQ(*status, TwoWaySyncStatus::SYNCED);
+  for (const char* rel : {"Site/North", "Site/South", "server-dir.cache", "server-dir.time"})
+    EXPECT_TRUE(on_server(rel)) << rel;
+  EXPECT_FALSE(on_server("incomplete.upload-own"));
+  EXPECT_TRUE(lock_files().empty());
+  EXPECT_TRUE(SyncStateDatabase::get_sync_state(*SyncStateDatabase::get_sync_state_hash(counting), SyncModule::TwoWay)
+                  ->mLastSyncWasComplete.load());
+
+  EXPECT_EQ(bystander->listings, 0);
+  EXPECT_EQ(bystander->downloads, 0);
+  EXPECT_EQ(bystander->exists_calls, 0);
+  EXPECT_EQ(bystander->file_calls.load(), 0);
+  EXPECT_TRUE(bystander->uploads.empty());
+  EXPECT_TRUE(bystander->deleted_folders.empty());
+  EXPECT_TRUE(bystander->deleted_files.empty());
+  EXPECT_TRUE(
+      SyncStateDatabase::get_sync_state(*SyncStateDatabase::get_sync_state_hash(bystander), SyncModule::TwoWay)
+          ->get_items()
+          .empty());
+  IncompleteServerFiles::open(bystander);
+  EXPECT_EQ(IncompleteServerFiles::entries_of_open_list(), std::vector<std::string>{"incomplete.upload-theirs"});
+  IncompleteServerFiles::close();
 }
 
 TEST_F(TwoWaySyncerTest, AStopBeforeTheRunHasNoEffect) {
@@ -359,27 +412,6 @@ struct ClosingSaveCase {
 
 class TwoWaySyncerClosingSaveTest : public TwoWaySyncerTest, public ::testing::WithParamInterface<int> {};
 
-// Refuses to write or name any file whose path holds text, as a directory
-// without write permission would.
-SysCalls unwritable_where(const std::string& text) {
-  SysCalls calls = SysCalls::real();
-  calls.open = [text, real = calls.open](const char* path, int flags, mode_t mode) {
-    if ((flags & O_ACCMODE) != O_RDONLY && std::string(path).find(text) != std::string::npos) {
-      errno = EACCES;
-      return -1;
-    }
-    return real(path, flags, mode);
-  };
-  calls.linkat = [text, real = calls.linkat](int from_dir, const char* from, int to_dir, const char* to, int flags) {
-    if (std::string(to).find(text) != std::string::npos) {
-      errno = EACCES;
-      return -1;
-    }
-    return real(from_dir, from, to_dir, to, flags);
-  };
-  return calls;
-}
-
 template <typename Error>
 bool is_a(const VNError& e) {
   return dynamic_cast<const Error*>(&e) != nullptr;
@@ -406,7 +438,7 @@ TEST_P(TwoWaySyncerClosingSaveTest, IsAnErrorOfTheRunAfterTheLockIsGivenBack) {
   if (c.arrange) c.arrange(*this);
   std::optional<SysCalls::Scoped> unwritable;
   if (c.unwritable)
-    unwritable.emplace(unwritable_where(std::string(c.unwritable) == "dir" ? state_file.parent_path().string()
+    unwritable.emplace(files_unwritable_where(std::string(c.unwritable) == "dir" ? state_file.parent_path().string()
                                                                            : state_file.filename().string()));
   VNResult<int32_t> result = run();
   unwritable.reset();

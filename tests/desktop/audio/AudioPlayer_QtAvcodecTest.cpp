@@ -48,7 +48,7 @@ struct Player {
   FakeSink* sink = nullptr;
   QAudioFormat format;
   int outputs_made = 0;
-  std::vector<std::pair<double, int>> updates;
+  std::vector<std::pair<int64_t, int>> updates;
   std::vector<VNErrorPtr> errors;
   AudioPlayer_QtAvcodec player{[this](const QAudioFormat& f) {
     ++outputs_made;
@@ -58,8 +58,9 @@ struct Player {
     return s;
   }};
   Player() {
-    player.on_update = [this](double seconds, int state) { updates.emplace_back(seconds, state); };
-    player.on_error = [this](VNErrorPtr e) { errors.push_back(std::move(e)); };
+    QObject::connect(&player, &AudioPlayer_Qt::update,
+                     [this](int64_t ms, AudioPlayer::State state) { updates.emplace_back(ms, state); });
+    QObject::connect(&player, &AudioPlayer_Qt::error, [this](VNErrorPtr e) { errors.push_back(std::move(e)); });
   }
   qint64 pull(qint64 bytes) {
     std::vector<char> buf(static_cast<size_t>(bytes > 0 ? bytes : 1));
@@ -70,7 +71,7 @@ struct Player {
 TEST(AudioPlayer_QtAvcodecTest, PlaysIntoTheOutputInItsFormat) {
   FsScratchDir dir;
   Player p;
-  ASSERT_EQ(p.player.play(Path(write_note(dir, "a.m4a", 4096, 44100))), nullptr);
+  ASSERT_TRUE(p.player.play(write_note(dir, "a.m4a", 4096, 44100)).ok());
   ASSERT_EQ(p.outputs_made, 1);
   EXPECT_EQ(p.sink->starts, 1);
   EXPECT_EQ(p.format.sampleRate(), 44100);
@@ -93,17 +94,17 @@ TEST(AudioPlayer_QtAvcodecTest, StereoFilePlaysAsTheMonoItIsDecodedTo) {
                             .c_str()),
             0);
   Player p;
-  ASSERT_EQ(p.player.play(Path(path)), nullptr);
+  ASSERT_TRUE(p.player.play(path).ok());
   EXPECT_EQ(p.format.channelCount(), 1);
   // 100 ms of samples are 100 ms of position, not 50.
   ASSERT_EQ(p.pull(2 * 4410), 2 * 4410);
-  EXPECT_DOUBLE_EQ(p.updates.back().first, 0.1);
+  EXPECT_EQ(p.updates.back().first, 100);
 }
 
 TEST(AudioPlayer_QtAvcodecTest, MissingFileMakesNoOutput) {
   FsScratchDir dir;
   Player p;
-  EXPECT_NE(p.player.play(dir / "missing.m4a"), nullptr);
+  EXPECT_FALSE(p.player.play((dir / "missing.m4a").to_string()).ok());
   EXPECT_EQ(p.outputs_made, 0);
   EXPECT_EQ(p.player.get_state(), AudioPlayer::Stopped);
   EXPECT_TRUE(p.errors.empty());
@@ -133,7 +134,7 @@ TEST(AudioPlayer_QtAvcodecTest, AdapterReadsAndReports) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     Player p;
-    ASSERT_EQ(p.player.play(Path(note)), nullptr);
+    ASSERT_TRUE(p.player.play(note).ok());
     qint64 total = 0;
     for (size_t i = 0; i < c.reads.size(); ++i) {
       SCOPED_TRACE(i);
@@ -143,7 +144,7 @@ TEST(AudioPlayer_QtAvcodecTest, AdapterReadsAndReports) {
       total += got;
       ASSERT_EQ(p.updates.size(), 1u);
       // Whole milliseconds of the samples handed out so far.
-      EXPECT_DOUBLE_EQ(p.updates[0].first, static_cast<double>(total / 2 * 1000 / 48000) / 1000.0);
+      EXPECT_EQ(p.updates[0].first, total / 2 * 1000 / 48000);
       EXPECT_EQ(p.updates[0].second, c.states[i]);
       EXPECT_EQ(p.player.get_state(), c.states[i]);
     }
@@ -171,7 +172,7 @@ TEST(AudioPlayer_QtAvcodecTest, DecodingFailureIsReportedAndEndsPlayback) {
   for (size_t i = mdat + 2000; i < moov - 8; ++i) bytes[i] = static_cast<char>(0xFF);
   Player p;
   std::ofstream(note, std::ios::binary | std::ios::trunc).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  ASSERT_EQ(p.player.play(Path(note)), nullptr);
+  ASSERT_TRUE(p.player.play(note).ok());
   qint64 got = 1;
   int reads = 0;
   while (got > 0 && reads < 1000) {

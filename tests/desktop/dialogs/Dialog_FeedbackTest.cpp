@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include "base/core/AppConfig.h"
 #include "base/files/VNError_CannotCreateTemporaryDirectory.h"
 #include "base/logging/Logging_RotatingFiles.h"
 #include "base/platform/AppDirectories_Qt.h"
@@ -62,8 +63,12 @@ class FeedbackDialog : public ::testing::Test {
     environment->set_error_handler([this](const VNErrorPtr& e) { opener_errors.push_back(e); });
     Environment::set_instance(environment);
     old_logging = get_logging();
+    old_config = app_config;
+    config.feedback_address = "help@example.test";
+    app_config = &config;
   }
   void TearDown() override {
+    app_config = old_config;
     set_logging(old_logging);
     Environment::set_instance(nullptr);
     AppDirectories::set_instance(old_directories);
@@ -120,6 +125,8 @@ class FeedbackDialog : public ::testing::Test {
 
   ScopedEnglishTexts texts;
   SettingsSandbox sandbox;
+  AppConfig config;
+  AppConfig* old_config = nullptr;
   ScriptedDirectories directories;
   AppDirectories* old_directories = nullptr;
   std::shared_ptr<Environment_Qt> environment;
@@ -134,7 +141,7 @@ TEST_F(FeedbackDialog, OpensWithTheAddressTheLogFolderAndNoArchive) {
   open_logger();
   Dialog_Feedback dialog(nullptr);
   EXPECT_EQ(dialog.windowTitle(), "Send feedback");
-  EXPECT_EQ(dialog.lineEdit_emailAddress->text(), "support@vindral.invalid");
+  EXPECT_EQ(dialog.lineEdit_emailAddress->text(), "help@example.test");
   EXPECT_TRUE(dialog.lineEdit_emailAddress->isReadOnly());
   EXPECT_EQ(dialog.pushButton_feedbackMail->text(), "Open mail program");
   EXPECT_EQ(dialog.lineEdit_logDirectory->text(), home + "/logs");
@@ -258,7 +265,7 @@ TEST_F(FeedbackDialog, MailLinkOrTheWarning) {
     QTest::mouseClick(dialog.pushButton_feedbackMail, Qt::LeftButton);
     ASSERT_EQ(catcher.urls.size(), 1);
     EXPECT_EQ(catcher.urls[0].toString(QUrl::FullyEncoded),
-              "mailto:support@vindral.invalid?subject=Vindral%20Question%20(PC)");
+              "mailto:help@example.test?subject=Vindral%20Question%20(PC)");
   }
   install_opener(false);
   ModalAnswerer answerer;
@@ -272,7 +279,20 @@ TEST_F(FeedbackDialog, MailLinkOrTheWarning) {
   QTest::mouseClick(dialog.pushButton_feedbackMail, Qt::LeftButton);
   EXPECT_EQ(answerer.answered(), 1);
   EXPECT_EQ(shown, "Could not open e-mail software. Please open it manually and use the email address shown here.");
-  EXPECT_EQ(dialog.lineEdit_emailAddress->text(), "support@vindral.invalid");
+  EXPECT_EQ(dialog.lineEdit_emailAddress->text(), "help@example.test");
+}
+
+// An installation without an address offers no mail button and says why.
+TEST_F(FeedbackDialog, NoAddressNoMailButton) {
+  config.feedback_address.clear();
+  open_logger();
+  Dialog_Feedback dialog(nullptr);
+  EXPECT_EQ(dialog.lineEdit_emailAddress->text(), "");
+  EXPECT_EQ(dialog.lineEdit_emailAddress->placeholderText(), "This installation names no support address.");
+  EXPECT_FALSE(dialog.pushButton_feedbackMail->isEnabled());
+  UrlCatcher catcher;
+  dialog.open_mail_program();
+  EXPECT_TRUE(catcher.urls.isEmpty());
 }
 
 // A logs folder that is missing still opens the dialog and gives an archive

@@ -4,6 +4,7 @@
 
 #include "desktop/dialogs/ExportRun.h"
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -144,6 +145,46 @@ TEST_F(ExportRunTest, TheProgressWindowCountsAndCancelOnlyAsks) {
     EXPECT_TRUE(gone.isNull() || !gone->isVisible());
     EXPECT_EQ(run.progress_dialog(), nullptr);
   }
+}
+
+// The window shows news and turns the event loop a few times a second, the
+// first news at once; a Cancel clicked between turns still stops the run.
+TEST_F(ExportRunTest, TheWindowTurnsAFewTimesASecond) {
+  using std::chrono::milliseconds;
+  std::chrono::steady_clock::time_point now{std::chrono::hours(1)};
+  ExportRun::set_clock([&now] { return now; });
+  const struct {
+    int at_ms;     // the clock, from the start
+    int done;      // advance(done, 10); -1: keep_alive
+    bool cancel;   // Cancel clicked before the call
+    const char* count;  // the count shown afterwards
+    bool turned;   // whether the event loop turned in the call
+    bool goes_on;  // the call's answer
+  } steps[] = {
+      {10, 1, false, "1 of 10", true, true},    {100, 2, false, "1 of 10", false, true},
+      {200, -1, false, "1 of 10", false, true}, {260, 3, false, "3 of 10", true, true},
+      {300, 4, false, "3 of 10", false, true},  {520, -1, false, "3 of 10", true, true},
+      {600, 5, true, "3 of 10", false, false},  {900, 6, false, "3 of 10", false, false},
+  };
+  ExportRun run(nullptr, "zip");
+  const auto start = now;
+  run.start("Writing the ZIP archive ...", 10);
+  ExportProgressDialog* dialog = run.progress_dialog();
+  ASSERT_NE(dialog, nullptr);
+  for (const auto& s : steps) {
+    SCOPED_TRACE(s.at_ms);
+    now = start + milliseconds(s.at_ms);
+    if (s.cancel) dialog->cancel_button()->click();
+    bool turned = false;
+    QMetaObject::invokeMethod(dialog, [&turned] { turned = true; }, Qt::QueuedConnection);
+    EXPECT_EQ(s.done < 0 ? run.keep_alive() : run.advance(s.done, 10), s.goes_on);
+    EXPECT_EQ(dialog->count_label()->text().toStdString(), s.count);
+    EXPECT_EQ(turned, s.turned);
+    QCoreApplication::processEvents();  // the queued call of a step without a turn
+  }
+  EXPECT_TRUE(run.cancelled());
+  run.close_progress();
+  ExportRun::set_clock(nullptr);
 }
 
 TEST_F(ExportRunTest, TheClosingMessageNamesTheFileAndOpensItsFolder) {

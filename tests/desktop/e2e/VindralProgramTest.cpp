@@ -296,7 +296,8 @@ TEST_F(ProgramRun, OpensAPhotoFromTheLibraryAndQuits) {
   EXPECT_TRUE(settings.childGroups().contains("mainwindow"));
 }
 
-// A launcher whose program is not beside it says so and fails as a shell does.
+// A launcher whose program is neither beside it nor in the installation's
+// libexec says where it looked and fails as a shell does.
 TEST(ProgramLauncher, WithoutItsProgramItSaysSoAndEndsWith127) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
@@ -307,8 +308,12 @@ TEST(ProgramLauncher, WithoutItsProgramItSaysSoAndEndsWith127) {
   ASSERT_TRUE(process.waitForFinished(scaled_ms(30000)));
   EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(process.exitCode(), 127);
-  EXPECT_TRUE(process.readAllStandardError().contains(
+  const QByteArray stderr_text = process.readAllStandardError();
+  EXPECT_TRUE(stderr_text.contains(
       ("vindral: cannot start " + dir.filePath("vindral-program") + ": No such file or directory").toUtf8()));
+  EXPECT_TRUE(stderr_text.contains(
+      ("vindral: cannot start " + dir.filePath("../libexec/vindral/vindral-program") + ": No such file or directory")
+          .toUtf8()));
 }
 
 // Zoomed out, the editor still shows every one-pixel line of the photo (as

@@ -164,7 +164,7 @@ TEST_F(AudioNote, TheControlsFollowTheState) {
   QTest::mouseClick(button(*widget, "pushButton_audioPlay"), Qt::LeftButton);
   check(*widget, playing);
   ASSERT_TRUE(player);
-  player->report(0.05, AudioPlayer::Stopped);
+  player->report(50, AudioPlayer::Stopped);
   check(*widget, attached);
   MessageBoxAnswer yes(QMessageBox::Yes);
   QTest::mouseClick(button(*widget, "pushButton_audioDelete"), Qt::LeftButton);
@@ -202,7 +202,7 @@ TEST_F(AudioNote, TheTimeLabel) {
   EXPECT_EQ(slider->maximum(), 60000);
   QTest::mouseClick(button(*widget, "pushButton_audioPlay"), Qt::LeftButton);
   ASSERT_TRUE(player);
-  player->report(12.345, AudioPlayer::Playing);
+  player->report(12345, AudioPlayer::Playing);
   EXPECT_EQ(time_shown(*widget), "12.3 / 60.0");
   EXPECT_EQ(slider->value(), 12345);
   // Moving the slider does not seek.

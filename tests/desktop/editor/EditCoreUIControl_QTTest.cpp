@@ -13,7 +13,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "desktop/audio/VNError_AudioPlayback.h"
+#include "desktop/audio/VNError_AudioPlayer_QMediaPlayer.h"
 #include "desktop/audio/AudioPlayer.h"
 #include "desktop/editor/EditCoreUIControl_QT.h"
 #include "desktop/editor/EditorWidget.h"
@@ -179,10 +179,13 @@ TEST_F(Audio, ATextBoxNotePlaysUntilItsEndResetsTheButton) {
   EXPECT_EQ(box->get_playback_state(), 1);
   EXPECT_EQ(button.get_button_state(), Interaction_Button::kStop);
   ASSERT_NE(last_player, nullptr);
-  ASSERT_TRUE(last_player->on_update);
-  last_player->on_update(0.6, AudioPlayer::Playing);
+  last_player->report(600, AudioPlayer::Playing);
   EXPECT_EQ(button.get_button_state(), Interaction_Button::kStop);
-  last_player->on_update(1.2, AudioPlayer::Stopped);
+  // A pause keeps the box playing; only the end resets it.
+  last_player->report(700, AudioPlayer::Paused);
+  EXPECT_EQ(box->get_playback_state(), 1);
+  EXPECT_EQ(button.get_button_state(), Interaction_Button::kStop);
+  last_player->report(1200, AudioPlayer::Stopped);
   EXPECT_EQ(box->get_playback_state(), 0);
   EXPECT_EQ(button.get_button_state(), Interaction_Button::kPlay);
   EXPECT_EQ(controls[0].get_current_audio_file(), "");
@@ -232,10 +235,18 @@ TEST_F(Audio, AMissingFileStillEndsThePlaybackRunning) {
 
 TEST_F(Audio, APlayerThatRefusesIsReported) {
   touch("audio-a.m4a");
-  refuse = std::make_shared<VNError_AudioPlayback>("no decoder");
+  refuse = std::make_shared<VNError_AudioPlayer_QMediaPlayer>("no decoder");
   EXPECT_FALSE(controls[0].play_audio("audio-a.m4a"));
   EXPECT_EQ(errors.size(), 1u);
   EXPECT_EQ(controls[0].get_current_audio_file(), "");
+  // A failure while playing is reported too.
+  refuse = nullptr;
+  ASSERT_TRUE(controls[0].play_audio("audio-a.m4a"));
+  ASSERT_NE(last_player, nullptr);
+  const VNErrorPtr failure = std::make_shared<VNError_AudioPlayer_QMediaPlayer>("device gone");
+  last_player->fail(failure);
+  ASSERT_EQ(errors.size(), 2u);
+  EXPECT_EQ(errors[1], failure);
 }
 
 struct ViewRow {

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <optional>
 
@@ -16,6 +18,7 @@
 #include "support/TestTranslations.h"
 #include "base/locks/DataLocker.h"
 #include "desktop/editor/ImageEditingContext.h"
+#include "desktop/editor/PhotoReadFailure.h"
 #include "desktop/editor/VNError_DataBundle_CurrentlyInUse.h"
 #include "editcore/document/VNMFile.h"
 #include "editcore/editor/EditCoreContext.h"
@@ -314,6 +317,50 @@ TEST_F(ImageEditingContextTest, AnOpenedImageDrawsWithTheStoredDefaultsInTheDraw
     context.close();
   }
   tools.default_color = before;
+}
+
+TEST_F(ImageEditingContextTest, APhotoThatCannotBeReadIsNamedAtTheHeadOfTheFailure) {
+  enum Kind { Fifo, Directory, Missing, Damaged };
+  struct Case {
+    const char* name;
+    Kind kind;
+    const char* reason;  // the innermost message holds it; none: the photo is not named
+  };
+  const Case cases[] = {{"fifo", Fifo, "Illegal seek"},
+                        {"directory", Directory, "Is a directory"},
+                        {"missing", Missing, "File does not exist"},
+                        {"damaged", Damaged, nullptr}};
+  for (const Case& c : cases) {
+    auto bundle = library_bundle(c.name);
+    ASSERT_TRUE(bundle);
+    const std::string photo = bundle->get_path().to_string() + "/image.jpg";
+    ASSERT_TRUE(fs::remove(photo)) << c.name;
+    if (c.kind == Fifo) ASSERT_EQ(::mkfifo(photo.c_str(), 0600), 0);
+    if (c.kind == Directory) fs::create_directory(photo);
+    if (c.kind == Damaged) ASSERT_TRUE(LocalFile::overwrite(Path(photo), {0xff, 0xd8, 0xff, 0xe0, 'x'}).ok());
+    ImageEditingContext context;
+    const VNErrorPtr error = context.open_data_bundle(bundle);
+    ASSERT_TRUE(error) << c.name;
+    const VNErrorPtr named = photo_read_failure(error);
+    if (!c.reason) {
+      EXPECT_FALSE(named) << c.name;
+      continue;
+    }
+    ASSERT_TRUE(named) << c.name;
+    EXPECT_EQ(named->get_message(), "Cannot read file '" + photo + "'.") << c.name;
+    ASSERT_EQ(named->causes.size(), 1u);
+    EXPECT_EQ(named->causes.front(), error) << c.name;
+    EXPECT_NE(innermost_message(error).find(c.reason), std::string::npos) << innermost_message(error);
+  }
+  // Other failures keep their own headline.
+  auto shared = library_bundle("shared");
+  ImageEditingContext first, second;
+  ASSERT_FALSE(first.open_data_bundle(shared));
+  const VNErrorPtr refused = second.open_data_bundle(shared);
+  ASSERT_TRUE(refused);
+  EXPECT_FALSE(photo_read_failure(refused));
+  EXPECT_EQ(innermost_message(refused), refused->get_message());
+  EXPECT_EQ(innermost_message(nullptr), "");
 }
 
 }  // namespace

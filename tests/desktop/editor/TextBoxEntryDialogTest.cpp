@@ -8,6 +8,7 @@
 #include <vector>
 
 #include <QAbstractItemView>
+#include <QBuffer>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFile>
@@ -323,6 +324,30 @@ TEST_F(TextBoxEntry, StoredNamesThatLeaveTheBundleShowNothing) {
     // The controls follow the stored name, usable or not.
     EXPECT_TRUE(button(dialog, "buttonDeleteDetailImage")->isEnabled()) << c.name;
   }
+}
+
+TEST_F(TextBoxEntry, TheDetailImageOfABundleWhoseFolderNameIsNotUtf8IsShown) {
+  // The folder as another system names it; the picture written by its bytes.
+  const Path folder = bundle_dir / "odd\xff\xfe";
+  fs_mkdir(folder);
+  QImage picture(40, 20, QImage::Format_RGB32);
+  picture.fill(Qt::red);
+  QByteArray png;
+  QBuffer buffer(&png);
+  ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
+  ASSERT_TRUE(picture.save(&buffer, "PNG"));
+  ASSERT_TRUE(LocalFile::overwrite(folder / "detail-1.png", std::vector<uint8_t>(png.begin(), png.end())).ok());
+  core->set_data_bundle(std::make_shared<FakeAnnotationBundle>(folder));
+  auto stored = std::make_shared<GText>();
+  const nlohmann::json j = {{"detail-image", {{"image-filename", "detail-1.png"}, {"image-rotation", 0},
+                                              {"image-width", 40}, {"image-height", 20}}}};
+  JsonParser parser(j, "[root]");
+  ASSERT_TRUE(stored->readJson(parser, 11, 0xffffffffu));
+  core->add_element(stored);
+  TextBoxEntryDialog dialog(nullptr, context, stored->get_id());
+  dialog.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+  EXPECT_EQ(shown(dialog.findChild<QLabel*>("labelDetailImagePreview")).size(), QSize(300, 150));
 }
 
 TEST_F(TextBoxEntry, TheUIControlRunsTheDialogAsOneStep) {

@@ -477,6 +477,22 @@ TEST_F(ImportTest, TheEditQuestionFollowsCountPreferenceAndArchives) {
                 "Open all " + std::to_string(r.opened.empty() ? 3 : r.opened.size()) + " imported images in the editor?");
     }
     EXPECT_TRUE(errors.empty());
+    // An archive ends with a word naming its new folder, which the library dock shows selected.
+    const bool archive = std::find(r.files.begin(), r.files.end(), vnf) != r.files.end();
+    std::vector<std::string> words;
+    for (const auto& m : messages)
+      if (m.first == MessageKind::Information) words.push_back(m.second);
+    messages.clear();
+    if (archive) {
+      ASSERT_EQ(words.size(), 1u);
+      EXPECT_NE(words[0].find("imported as the folder \"Tree"), std::string::npos) << words[0];
+      const std::vector<std::shared_ptr<DataEntity>> selected = main->library_browser()->get_selected_entities();
+      ASSERT_EQ(selected.size(), 1u);
+      EXPECT_NE(words[0].find(selected[0]->get_path().to_string()), std::string::npos) << words[0];
+      EXPECT_EQ(selected[0]->get_title().rfind("Tree", 0), 0u) << selected[0]->get_title();
+    } else {
+      EXPECT_TRUE(words.empty());
+    }
     EXPECT_EQ(opened_titles(), r.opened);
     EXPECT_EQ(calls, r.calls);
     size_t expected_new = r.files.size();

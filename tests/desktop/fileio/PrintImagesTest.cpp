@@ -22,6 +22,7 @@
 #include "desktop/fileio/ExportOperations.h"
 #include "desktop/fileio/PrintImages.h"
 #include "library/export/ExportImagesSet.h"
+#include "desktop/fileio/VNError_Print_Failed.h"
 #include "library/export/VNError_CannotGeneratePdf.h"
 #include "library/storage/DataBundle.h"
 #include "media/image/BitmapImage.h"
@@ -288,6 +289,20 @@ TEST_F(PrintTest, AnUnreadablePageAbandonsTheJob) {
   QPrinter printer(QPrinter::HighResolution);
   make_pdf_printer(printer, sandbox.home() / "none.pdf");
   EXPECT_FALSE(print_pdf_file(printer, (inbox() / "missing.pdf").to_string()).ok());
+}
+
+// A job the printer does not take (here a print file that cannot be made)
+// is reported with where it was to go, never as printed.
+TEST_F(PrintTest, AJobThePrinterDoesNotTakeIsReported) {
+  const std::string pdf = report({{60, 80, 0}});
+  const Path out = sandbox.home() / "no such folder" / "printed.pdf";
+  QPrinter printer(QPrinter::HighResolution);
+  make_pdf_printer(printer, out);
+  VNResult<void> printed = print_pdf_file(printer, pdf);
+  ASSERT_FALSE(printed.ok());
+  auto* error = dynamic_cast<const VNError_Print_Failed*>(printed.get_error().get());
+  ASSERT_NE(error, nullptr) << printed.get_error();
+  EXPECT_EQ(error->printer, out.to_string());
 }
 
 // The stored block: lower-case hex of the fields in their order, applied

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Installs the project into a temporary prefix and checks what the desktop
 reads of it: the launcher entry passes desktop-file-validate, the icon is in
-every hicolor size, the catalogues are where the program looks, and
+every hicolor size, the catalogues are where the program looks, the launcher
+is the one program on PATH and starts the program from libexec, and
 update-mime-database maps our suffixes to our types."""
 import os
 import subprocess
@@ -44,6 +45,25 @@ with tempfile.TemporaryDirectory() as prefix:
     for catalogue in ("de.po",):
         if not os.path.isfile(os.path.join(share, "vindral", "po", catalogue)):
             failures.append("catalogue " + catalogue + " is not installed")
+
+    # Only the launcher goes to bin; the program it starts lives in libexec.
+    bin_dir = os.path.join(prefix, "bin")
+    program = os.path.join(prefix, "libexec", "vindral", "vindral-program")
+    if sorted(os.listdir(bin_dir)) != ["vindral"]:
+        failures.append("bin holds " + ", ".join(sorted(os.listdir(bin_dir))) + ", not the launcher alone")
+    if not os.access(program, os.X_OK):
+        failures.append("the program is not installed as " + program)
+    else:
+        # A platform Qt does not have ends the program at once: what matters
+        # is that the launcher found and started it.
+        home = os.path.join(prefix, "home")
+        os.mkdir(home)
+        env = dict(os.environ, QT_QPA_PLATFORM="vindral-none", HOME=home, XDG_CONFIG_HOME=home,
+                   XDG_DATA_HOME=home, XDG_CACHE_HOME=home)
+        started = subprocess.run([os.path.join(bin_dir, "vindral")], env=env, capture_output=True,
+                                 text=True, timeout=120)
+        if started.returncode == 127 or "vindral: cannot start" in started.stderr:
+            failures.append("the installed launcher did not start the program: " + started.stderr.strip())
 
     mime_dir = os.path.join(share, "mime")
     subprocess.run(["update-mime-database", mime_dir], check=True, capture_output=True)

@@ -181,6 +181,32 @@ TEST_F(FileBrowserItemDelegateTest, DeletedTilesAreGreyAndSelectedOnesHighlighte
   EXPECT_LT(live.pixelColor(3, 60).red(), 0xe0);
 }
 
+TEST_F(FileBrowserItemDelegateTest, AnImageThatCannotBeOpenedIsMarkedInItsBoxWithItsNameAndNoDate) {
+  fs_mkdir(root / "f" / "broken");
+  write_description(root / "f" / "broken" / "annotation.vnm", "not an annotation", 0);
+  FileBrowserModel model(false, true);
+  model.content.set_folder(folder(root / "f"), nullptr);
+  model.entries.rebuild();
+  ASSERT_EQ(model.rowCount(), 1);
+  QImage t(FileBrowserItemDelegate::item_width(), delegate.item_height(), QImage::Format_RGB32);
+  t.fill(Qt::white);
+  QPainter painter(&t);
+  QStyleOptionViewItem option;
+  option.rect = t.rect();
+  delegate.paint(&painter, option, model.index(0, 0));
+  painter.end();
+  int reddish = 0;
+  for (int y = kBoxTop; y < kBoxTop + kBoxHeight; ++y)
+    for (int x = kBoxLeft; x < kBoxLeft + kBoxWidth; ++x) {
+      const QColor p = t.pixelColor(x, y);
+      if (p.red() > 120 && p.green() < p.red() - 60 && p.blue() < p.red() - 60) ++reddish;
+    }
+  EXPECT_GT(reddish, 50);
+  EXPECT_GT(ink(t, title_top(), title_top() + line()), 0);
+  EXPECT_EQ(ink(t, date_top(), t.height() - 4), 0);
+  EXPECT_FALSE(FileBrowserItemDelegate::unreadable_mark_text().isEmpty());
+}
+
 TEST(FileBrowserItemDate, DayMonthYearWithoutLeadingZeros) {
   EXPECT_EQ(FileBrowserItemDelegate::date_text(5, 3, 2021), "5.3.2021");
   EXPECT_EQ(FileBrowserItemDelegate::date_text(1, 1, 2017), "1.1.2017");

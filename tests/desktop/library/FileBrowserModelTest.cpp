@@ -108,6 +108,33 @@ TEST_F(FileBrowserModelTest, DeletedRowsAreGreyAndAskForGreyThumbnails) {
   EXPECT_FALSE(folders.data(folders.index(5, 0), Qt::DisplayRole).isValid());
 }
 
+TEST_F(FileBrowserModelTest, AnImageThatCannotBeOpenedShowsItsNameVisiblyReplacedAndItsReasonButCannotBeSelected) {
+  make_folder(root / "f", "Folder");
+  make_bundle(root / "f" / "fine", "Fine");
+  fs_mkdir(root / "f" / "broken\xff\xfe");
+  write_description(root / "f" / "broken\xff\xfe" / "annotation.vnm", "not an annotation", 0);
+  FileBrowserModel images(false, true);
+  const std::vector<std::string> texts = texts_of(images, root / "f");
+  ASSERT_EQ(texts.size(), 2u);
+  // Each byte that is not UTF-8 shows as a replacement character.
+  EXPECT_EQ(QString::fromStdString(texts[0]), QString("broken") + QChar(0xFFFD) + QChar(0xFFFD));
+  EXPECT_EQ(texts[1], "Fine");
+  struct Case {
+    int row;
+    bool unreadable;
+  };
+  for (const Case& c : {Case{0, true}, Case{1, false}}) {
+    const QModelIndex index = images.index(c.row, 0);
+    EXPECT_EQ(images.unreadable_row(index) != nullptr, c.unreadable) << c.row;
+    EXPECT_EQ((images.flags(index) & Qt::ItemIsSelectable) == 0, c.unreadable) << c.row;
+    EXPECT_TRUE(images.flags(index) & Qt::ItemIsEnabled) << c.row;
+    // The tip is the reason, with the bundle's path in it.
+    const QString tip = images.data(index, Qt::ToolTipRole).toString();
+    EXPECT_EQ(tip.contains("broken"), c.unreadable) << tip.toStdString();
+  }
+  EXPECT_FALSE(images.unreadable_row(images.index(2, 0)));
+}
+
 TEST_F(FileBrowserModelTest, HeaderHasTwoTitledColumnsOnly) {
   FileBrowserModel model(true, false);
   EXPECT_EQ(model.headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), "Name");

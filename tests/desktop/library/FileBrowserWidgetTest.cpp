@@ -236,11 +236,14 @@ TEST_F(FileBrowserWidgetTest, VisibleColumnsFollowTheMask) {
 
 TEST_F(FileBrowserWidgetTest, UndefinedLibraryOffersTheDirectoryButtonAndDisablesTheButtons) {
   ImageLibrary::set_instance(std::make_shared<ImageLibrary_Qt>());
+  texts.mark_translations();
   {
     FileBrowserWidget w;
     EXPECT_FALSE(w.box_undefinedImageLibrary->isHidden());
     EXPECT_TRUE(w.splitter->isHidden());
     ASSERT_TRUE(w.button_setDirectory);
+    EXPECT_EQ(w.button_setDirectory->text().toStdString(), "[de] Set directory");
+    EXPECT_EQ(w.button_setDirectory->toolTip().toStdString(), "[de] Set image library directory");
     EXPECT_FALSE(w.button_newFolder->isEnabled());
     EXPECT_FALSE(w.button_newDataBundle->isEnabled());
     EXPECT_FALSE(w.button_newCanvas->isEnabled());

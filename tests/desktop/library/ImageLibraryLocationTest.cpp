@@ -204,6 +204,14 @@ TEST_F(LibraryDirectoryDialog, ButtonsNameTheDefaultDirectoriesAndTheFirstIsChec
   EXPECT_EQ(dialog.selected_choice(), std::nullopt);
 }
 
+TEST_F(LibraryDirectoryDialog, TextsComeFromTheCatalogue) {
+  texts.mark_translations();
+  DialogImageLibraryDirectory dialog(nullptr);
+  EXPECT_EQ(dialog.windowTitle().toStdString(), "[de] Set image library directory");
+  EXPECT_EQ(dialog.useDefaultDirectory1->text().toStdString(), "[de] Use " + get_image_library_directory_choice(0));
+  EXPECT_EQ(dialog.useCustomDirectory->text().toStdString(), "[de] Use cus&tom directory ...");
+}
+
 TEST_F(LibraryDirectoryDialog, CustomDirectoryBecomesRootAndPreferenceOnlyWhenAccepted) {
   const std::string custom = (dir / "custom" / "lib").to_string();
   ASSERT_TRUE(LocalFile::overwrite(dir / "file", std::vector<uint8_t>{1}).ok());

@@ -89,9 +89,10 @@ TEST_F(LibraryPage, TheNearestItemOfTheStoredDelay) {
 TEST_F(LibraryPage, TheRootLabelAndTheSetButton) {
   {
     prefs->data_root_directory_is_set = false;
+    translations.mark_translations();
     QtDialogPreferences dialog(nullptr);
     PreferencesPage_ImageLibrary* page = open(dialog);
-    EXPECT_EQ(page->directory_label()->full_text(), "undefined");
+    EXPECT_EQ(page->directory_label()->full_text().toStdString(), "[de] undefined");
     EXPECT_TRUE(page->set_button()->isEnabled());
     EXPECT_EQ(page->directory_label()->elide_mode(), Qt::ElideLeft);
   }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <sstream>
 
@@ -45,7 +46,12 @@ struct ZipProgress : ZipExportListener {
   void on_progress(int32_t done, int32_t total, int32_t pdf, int32_t pdf_total, int32_t phase) override {
     calls.push_back({done, total, pdf, pdf_total, phase});
   }
+  void on_writing(double share) override { shares.push_back(share); }
+  // Cancels once the writing has been told this share (negative: never).
+  bool is_cancelled() override { return cancel_at_share >= 0 && !shares.empty() && shares.back() >= cancel_at_share; }
   std::vector<std::vector<int32_t>> calls;
+  std::vector<double> shares;
+  double cancel_at_share = -1;
 };
 
 // The entry names of archive in their order ("/" ends directories), read by Python's zipfile.
@@ -281,6 +287,7 @@ TEST_F(ZipExport, FailuresAndMissingOriginals) {
     std::vector<std::string> chain;  // empty: success
     std::vector<std::string> names;
     std::vector<std::string> missing;
+    double cancel_at_share = -1;  // the writing's share at which the listener cancels; negative: never
   };
   const Case cases[] = {
       {"an empty selection writes nothing", [](ExportZIP&) {},
@@ -307,6 +314,19 @@ TEST_F(ZipExport, FailuresAndMissingOriginals) {
          writer.font_dir = (out / "no-fonts").to_string();
        },
        {"CannotCreateZIPFile", "CannotGeneratePdf"}, {}, {}},
+      {"cancelled as the archive is written",
+       [&](ExportZIP& e) {
+         EXPECT_EQ(e.selection.list_entities_for_export(site), nullptr);
+         e.options.include_original_images = true;
+         e.options.include_vnf_file = true;
+       },
+       {"CannotCreateZIPFile", "Export_Cancelled"}, {}, {}, 0.0},
+      {"cancelled with the archive whole, before it is in place",
+       [&](ExportZIP& e) {
+         EXPECT_EQ(e.selection.list_entities_for_export(site), nullptr);
+         e.options.include_original_images = true;
+       },
+       {"CannotCreateZIPFile", "Export_Cancelled"}, {}, {}, 1.0},
       {"an unreadable photo keeps the render",
        [&](ExportZIP& e) {
          EXPECT_EQ(e.selection.list_entities_for_export(site), nullptr);
@@ -332,8 +352,19 @@ TEST_F(ZipExport, FailuresAndMissingOriginals) {
     const Path target = out / "f.zip";
     fs_write_text(target, "old");
     ZipProgress progress;
+    progress.cancel_at_share = c.cancel_at_share;
     exporter.listener = &progress;
     VNErrorPtr error = run_export(exporter, target);
+    if (c.cancel_at_share >= 0) {
+      // Stopped once the share was reached: nothing more was written.
+      ASSERT_FALSE(progress.shares.empty());
+      EXPECT_EQ(progress.shares.back(), c.cancel_at_share);
+      EXPECT_EQ(*std::max_element(progress.shares.begin(), progress.shares.end()), c.cancel_at_share);
+    } else if (c.chain.empty()) {
+      // The writing is followed to its end.
+      ASSERT_FALSE(progress.shares.empty());
+      EXPECT_EQ(progress.shares.back(), 1.0);
+    }
     if (c.chain.empty()) {
       ASSERT_EQ(error, nullptr) << error->get_full_message();
       EXPECT_EQ(zip_names(target), c.names);

@@ -1,11 +1,14 @@
 // The browser's thumbnail cache over real bundles with JPEG thumbnails: the
 // picture size, the grey formula, entries replaced, made stale and dropped,
-// render requests and their markers, and notifications from other threads.
+// render requests and their markers, renders whose result never loads, paths
+// whose bytes are not UTF-8, and notifications from other threads.
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 #include <utime.h>
+
+#include <cstdio>
 
 #include <atomic>
 #include <thread>
@@ -66,6 +69,32 @@ TEST_F(ThumbnailCacheTest, AStoredThumbnailIsShownCoveringTheCellAndKeptAsAnEntr
   // The entry answers without the file.
   bundle->delete_cached_thumbnail();
   EXPECT_EQ(cache.get_thumbnail(path, false).size(), QSize(110, 88));
+}
+
+TEST_F(ThumbnailCacheTest, AThumbnailIsShownWhateverBytesTheNamesAboveAndAtItsBundleHold) {
+  struct Case {
+    std::string folder, name;  // the bundle's folder below the root, its own name
+  };
+  const Case cases[] = {{"", "plain"},
+                        {"odd\xff\xfe", "plain"},
+                        {"", "bad\xff\xfeutf8"},
+                        {"odd\xfe", "bad\xff"},
+                        {"caf\xc3\xa9", "\xe2\x82\xac"}};
+  int n = 0;
+  for (const Case& c : cases) {
+    auto made = make_bundle("v" + std::to_string(n++), 64, 48, c.folder);
+    ASSERT_TRUE(made);
+    // Renamed behind the program's back, as a USB stick or an archive brings it.
+    const Path path = made->get_path().get_parent() / c.name;
+    ASSERT_EQ(::rename(made->get_path().to_string().c_str(), path.to_string().c_str()), 0) << c.name;
+    auto bundle = DataBundle::open(path.to_string());
+    ASSERT_TRUE(bundle.ok()) << c.name;
+    store_thumbnail(bundle.value(), 320, 256);
+    ThumbnailCache_Qt cache;
+    EXPECT_EQ(cache.get_thumbnail(path.to_string(), false).size(), QSize(110, 88)) << c.folder << "/" << c.name;
+    EXPECT_EQ(cache.get_thumbnail(path.to_string(), true).size(), QSize(110, 88)) << c.folder << "/" << c.name;
+    EXPECT_FALSE(fs_exists(Path(marker_path(bundle.value()))));
+  }
 }
 
 TEST_F(ThumbnailCacheTest, GreyedPixelsTakeTheirLuminanceHalfwayToWhite) {
@@ -177,6 +206,66 @@ TEST_F(ThumbnailCacheTest, AFailedRenderIsNotRequestedAgainUntilTheBundleChanges
   notify(ChangeOperation::content_changed, path);
   cache.get_thumbnail(path, false);
   EXPECT_EQ(pending(), std::vector<std::string>{path});
+}
+
+TEST_F(ThumbnailCacheTest, RendersWhoseResultDoesNotLoadAreAskedForOnceMoreAndThenCountAsFailed) {
+  start_held_pipeline();
+  auto bundle = make_bundle("r");
+  // A thumbnail file that every render leaves there but that never loads,
+  // as a result that cannot be found by its name.
+  auto cache_dir = bundle->get_cache_directory();
+  ASSERT_TRUE(cache_dir.ok());
+  fs_write_text(Path(cache_dir.value() + "/thumb-640x512.jpg"), "GIF89a not a jpeg");
+  bundle->scan_cache_folder();
+  const std::string path = bundle->get_path().to_string();
+  ThumbnailRenderingState& renders = ThumbnailRenderingState::get_instance();
+  // What the worker does when a render ends without an error.
+  const auto render_ends_well = [&] {
+    renders.set_finished(path, false);
+    bundle->set_thumbnail_rendering_in_progress(false);
+  };
+  ThumbnailCache_Qt cache;
+  for (const char* render : {"first", "retry"}) {
+    EXPECT_TRUE(cache.get_thumbnail(path, false).isNull()) << render;
+    EXPECT_TRUE(renders.is_under_way(path)) << render;
+    EXPECT_TRUE(fs_exists(Path(marker_path(bundle)))) << render;
+    render_ends_well();
+  }
+  for (int lookup = 0; lookup < 3; ++lookup) {
+    EXPECT_TRUE(cache.get_thumbnail(path, lookup == 1).isNull()) << lookup;
+    EXPECT_FALSE(renders.is_under_way(path)) << lookup;
+    EXPECT_FALSE(fs_exists(Path(marker_path(bundle)))) << lookup;
+  }
+  EXPECT_TRUE(renders.has_failed(path));
+  // A change of the bundle, never shown, gives it a render again.
+  notify(ChangeOperation::content_changed, path);
+  EXPECT_TRUE(cache.get_thumbnail(path, false).isNull());
+  EXPECT_TRUE(renders.is_under_way(path));
+}
+
+TEST_F(ThumbnailCacheTest, ARenderWhoseResultLoadsStartsTheCountAfresh) {
+  start_held_pipeline();
+  auto bundle = make_bundle("s");
+  const std::string path = bundle->get_path().to_string();
+  ThumbnailRenderingState& renders = ThumbnailRenderingState::get_instance();
+  ThumbnailCache_Qt cache;
+  // Each round: a render that ends well and leaves nothing, one that leaves a
+  // thumbnail that loads, and then the thumbnail goes again (a clean-up).
+  for (int round = 0; round < 3; ++round) {
+    EXPECT_TRUE(cache.get_thumbnail(path, false).isNull()) << round;
+    ASSERT_TRUE(renders.is_under_way(path)) << round;
+    renders.set_finished(path, false);
+    bundle->set_thumbnail_rendering_in_progress(false);
+    EXPECT_TRUE(cache.get_thumbnail(path, false).isNull()) << round;
+    ASSERT_TRUE(renders.is_under_way(path)) << round;
+    store_thumbnail(bundle, 320, 256);
+    renders.set_finished(path, false);
+    bundle->set_thumbnail_rendering_in_progress(false);
+    EXPECT_EQ(cache.get_thumbnail(path, false).size(), QSize(110, 88)) << round;
+    bundle->delete_cached_thumbnail();
+    cache.remove(path);
+  }
+  EXPECT_FALSE(renders.has_failed(path));
 }
 
 TEST_F(ThumbnailCacheTest, AContentChangeMakesTheEntryStaleAndRemovesTheMarkerOnlyForKnownPaths) {

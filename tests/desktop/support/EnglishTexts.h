@@ -8,6 +8,8 @@ class ScopedEnglishTexts {
  public:
   ScopedEnglishTexts();
   TranslationPool& pool() { return pool_.pool(); }
+  // As ScopedTranslationPool::mark_translations.
+  void mark_translations() { pool_.mark_translations(); }
 
  private:
   ScopedTranslationPool pool_;

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "base/core/Path.h"
+
 FakeAudioPlayer::FakeAudioPlayer(std::vector<std::string>* log, VNErrorPtr refuse)
     : log_(log), refuse_(std::move(refuse)) {}
 
@@ -9,17 +11,26 @@ FakeAudioPlayer::~FakeAudioPlayer() {
   if (latest && *latest == this) *latest = nullptr;
 }
 
-VNErrorPtr FakeAudioPlayer::play(const Path& path) {
-  log_->push_back("play " + path.get_last_part());
-  return refuse_;
+void FakeAudioPlayer::set_volume(int32_t volume) { log_->push_back("volume " + std::to_string(volume)); }
+
+VNResult<void> FakeAudioPlayer::play(const std::string& path) {
+  log_->push_back("play " + Path(path).get_last_part());
+  if (refuse_) return refuse_;
+  state_ = Playing;
+  return {};
 }
 
-void FakeAudioPlayer::stop() { log_->push_back("stop"); }
-
-void FakeAudioPlayer::report(double seconds, int state) {
-  if (on_update) on_update(seconds, state);
+void FakeAudioPlayer::stop() {
+  log_->push_back("stop");
+  state_ = Stopped;
 }
 
-void FakeAudioPlayer::fail(VNErrorPtr error) {
-  if (on_error) on_error(std::move(error));
+void FakeAudioPlayer::report(int64_t ms_played, State state) {
+  state_ = state;
+  emit update(ms_played, state);
+}
+
+void FakeAudioPlayer::fail(VNErrorPtr failure) {
+  state_ = Stopped;
+  emit error(std::move(failure));
 }

@@ -28,7 +28,7 @@ class TestCertificates {
 
 class FakeVersionService {
  public:
-  // mode: "document", "404", "empty", "nul" or "stall"; document: the JSON
+  // mode: "document", "404", "empty", "nul", "stall" or "endless"; document: the JSON
   // text served ("document" and "nul"); signed_by_ca false: a certificate the
   // CA did not sign.
   FakeVersionService(const std::string& mode, const std::string& document = std::string(), bool signed_by_ca = true);

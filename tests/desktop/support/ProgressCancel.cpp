@@ -7,10 +7,20 @@
 #include <QPushButton>
 
 #include "desktop/dialogs/ExportProgressDialog.h"
+#include "desktop/dialogs/ExportRun.h"
 
-ProgressCancel::ProgressCancel(int done) : done_(done) { qApp->installEventFilter(this); }
+ProgressCancel::ProgressCancel(int done) : done_(done) {
+  qApp->installEventFilter(this);
+  // Every step shows: each reading of the runs' clock is a turn later.
+  ExportRun::set_clock([now = std::chrono::steady_clock::time_point()]() mutable {
+    return now += ExportRun::kTurnInterval;
+  });
+}
 
-ProgressCancel::~ProgressCancel() { qApp->removeEventFilter(this); }
+ProgressCancel::~ProgressCancel() {
+  ExportRun::set_clock(nullptr);
+  qApp->removeEventFilter(this);
+}
 
 bool ProgressCancel::eventFilter(QObject* object, QEvent* event) {
   auto* dialog = qobject_cast<ExportProgressDialog*>(object);

@@ -1,7 +1,8 @@
 #pragma once
 // Clicks Cancel in an export's progress window once its bar shows done
 // items: the window is met at its Show event and followed through its
-// bar's changes, so that no poll misses a short run.
+// bar's changes, so that no poll misses a short run. While it lives, the
+// runs' clock lets every step show.
 
 #include <QObject>
 

@@ -17,6 +17,7 @@
 #include "desktop/support/FakeVersionService.h"
 #include "desktop/update/OnlineSoftwareConfigurationDownloader.h"
 #include "desktop/update/UpdateInfo.h"
+#include "desktop/update/VNError_OnlineVersionCheck_ReplyTooLarge.h"
 #include "desktop/update/VNError_OnlineVersionCheck_RetrievalError.h"
 #include "desktop/update/VersionCheckStep.h"
 #include "support/CrashLogRecorder.h"
@@ -32,6 +33,12 @@ const std::string kDocument =
     R"({"os": "linux", "latest-version-code": 1000051, "latest-version-name": "1.0.5-beta1", "release-channel": "beta"}],)"
     R"( "release-notes": [{"version": 1000040, "items": ["Faster start"]}]})";
 
+// document followed by spaces up to the reply bound plus extra bytes.
+std::string padded(const std::string& document, size_t extra) {
+  return document +
+         std::string(static_cast<size_t>(OnlineSoftwareConfigurationDownloader::kMaxReplyBytes) - document.size() + extra, ' ');
+}
+
 // What kind of error a check delivered.
 std::string kind_of(const VNErrorPtr& error) {
   if (!error) return "success";
@@ -40,6 +47,7 @@ std::string kind_of(const VNErrorPtr& error) {
   if (std::dynamic_pointer_cast<const VNError_QtNetworkSslError>(error)) return "ssl";
   if (std::dynamic_pointer_cast<const VNError_NLohmann_JsonParseError>(error)) return "parse";
   if (std::dynamic_pointer_cast<const VNError_OnlineVersionCheck_RetrievalError>(error)) return "retrieval";
+  if (std::dynamic_pointer_cast<const VNError_OnlineVersionCheck_ReplyTooLarge>(error)) return "too large";
   return "other";
 }
 
@@ -121,6 +129,10 @@ INSTANTIATE_TEST_SUITE_P(
         ModeCase{"NotJson", "document", "<html>sorry</html>", true, "parse"},
         ModeCase{"NulInTheMiddle", "nul", kDocument, true, "parse"},
         ModeCase{"CertificateNotSignedByTheCa", "document", kDocument, false, "ssl"},
+        // A reply without end is cut off at the bound, never held whole.
+        ModeCase{"EndlessReply", "endless", "", true, "too large"},
+        ModeCase{"DocumentAtTheBound", "document", padded(R"({"releases": []})", 0), true, "success"},
+        ModeCase{"DocumentPastTheBound", "document", padded(R"({"releases": []})", 1), true, "too large"},
         ModeCase{"NeverAnswers", "stall", "", true,
                  "network " + std::to_string(QNetworkReply::OperationCanceledError)}),
     [](const testing::TestParamInfo<ModeCase>& i) { return std::string(i.param.name); });

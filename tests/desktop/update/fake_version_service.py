@@ -9,6 +9,7 @@ input closes. Modes:
   empty     status 200 with an empty body
   nul       the document with a NUL byte put in its middle
   stall     accepts connections and never answers
+  endless   status 200 without a length, then spaces without end
 """
 import argparse
 import http.server
@@ -29,7 +30,7 @@ def exit_with_the_test():
 def main():
     threading.Thread(target=exit_with_the_test, daemon=True).start()
     parser = argparse.ArgumentParser()
-    parser.add_argument("--mode", required=True, choices=["document", "404", "empty", "nul", "stall"])
+    parser.add_argument("--mode", required=True, choices=["document", "404", "empty", "nul", "stall", "endless"])
     parser.add_argument("--cert", required=True)
     parser.add_argument("--key", required=True)
     parser.add_argument("--document", default="")
@@ -56,6 +57,17 @@ def main():
 
     class Handler(http.server.BaseHTTPRequestHandler):
         def do_GET(self):
+            if args.mode == "endless":
+                self.send_response(200)
+                self.send_header("Content-Type", "application/json")
+                self.send_header("Connection", "close")
+                self.end_headers()
+                chunk = b" " * 65536
+                try:
+                    while True:
+                        self.wfile.write(chunk)
+                except (BrokenPipeError, ConnectionResetError, ssl.SSLError, OSError):
+                    return
             if args.mode == "404" or self.path != "/version/vindral.json":
                 self.send_response(404)
                 self.send_header("Content-Length", "0")

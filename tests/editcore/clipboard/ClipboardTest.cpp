@@ -17,6 +17,7 @@
 #include "base/files/Directory.h"
 #include "editcore/clipboard/Clipboard.h"
 #include "editcore/clipboard/Clipboard_CXX.h"
+#include "editcore/clipboard/VNError_Clipboard_CannotReadContent.h"
 #include "editcore/document/AnnotationBundle.h"
 #include "editcore/fileformat/FileVersionInfo.h"
 #include "editcore/document/GElementsJson.h"
@@ -475,6 +476,45 @@ TEST_F(ClipboardTest, ClearDeletesOnlyFoldersTheClipboardCanHaveMade) {
     EXPECT_EQ(clipboard.content_state(), Clipboard::Content_Empty);
   }
   EXPECT_EQ(fs_read_text(outside / "file"), "keep");
+}
+
+// The start-up reads the stored content once: a copy that is gone leaves an
+// empty clipboard, one that cannot be read is an error naming it.
+TEST_F(ClipboardTest, ContentReadOnceWithItsCopy) {
+  const Path copy = library.temp_directory() / "abcdefghij0123456789";
+  const Path not_a_folder = library.temp_directory() / "ABCDEFGHIJ0123456789";
+  fs_mkdir(copy);
+  fs_write_text(not_a_folder, "a file where the copy's folder was");
+  struct Row {
+    const char* name;
+    std::string path;
+    const char* id;
+    bool fails;
+    int32_t state;
+  };
+  const Row rows[] = {{"nothing stored", "", "", false, Clipboard::Content_Empty},
+                      {"a copy", copy.to_string(), "id", false, Clipboard::Content_Image},
+                      {"a vanished copy", (library.temp_directory() / "gone").to_string(), "id", false,
+                       Clipboard::Content_Empty},
+                      {"an unreadable copy", not_a_folder.to_string(), "id", true, 0}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    clipboard.set_value("bundle-path", row.path);
+    clipboard.set_value("bundle-id", row.id);
+    VNResult<int32_t> content = clipboard.get_content();
+    if (row.fails) {
+      ASSERT_FALSE(content.ok());
+      auto* error = dynamic_cast<const VNError_Clipboard_CannotReadContent*>(content.get_error().get());
+      ASSERT_NE(error, nullptr);
+      EXPECT_EQ(error->path, row.path);
+      EXPECT_FALSE(error->causes.empty());
+      continue;
+    }
+    ASSERT_TRUE(content.ok()) << content.get_error();
+    EXPECT_EQ(content.value(), row.state);
+  }
+  EXPECT_TRUE(fs_exists(copy));
+  EXPECT_TRUE(fs_exists(not_a_folder));
 }
 
 TEST_F(ClipboardTest, StoredElementIdsThatAreNoNumbersMeanNone) {

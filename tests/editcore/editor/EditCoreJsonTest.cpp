@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/core/SinglePrecision.h"
 #include "base/core/VNError_ParseError.h"
 #include "base/files/FileIO.h"
 #include "base/files/StoredTextCodec.h"
@@ -543,7 +544,7 @@ TEST_F(EditCoreJson, UndoAndRedoGiveCoordinatesBackExactly) {
   ASSERT_TRUE(loaded.ok()) << chain(loaded);
   back = dynamic_cast<TestElement*>(core->get_elements()[0].get());
   ASSERT_TRUE(back);
-  EXPECT_EQ(back->points[0], GPoint(double(float(exact.x)), double(float(exact.y))));
+  EXPECT_EQ(back->points[0], GPoint(round_to_single(exact.x), round_to_single(exact.y)));
 }
 
 TEST_F(EditCoreJson, SnapshotWithoutBackgroundLeavesALaterBackgroundAlone) {

@@ -166,3 +166,45 @@ TEST(ElementStyleStepsTest, FontGettersAnswerForTheLabelThatSpeaks) {
     EXPECT_EQ(set.size, c.set.size);
   }
 }
+
+// The outline width follows the line style by each class's own rule: the
+// magnification enters or not, single precision or not. Line width 2 with
+// the magnification 1.5, then with the magnification back at 1.
+TEST(ElementStyleStepsTest, EveryClassDerivesItsOutlineWidthByItsRule) {
+  constexpr double kMagnified = 0.8999999999999999;  // 2 x 1.5 x 0.3
+  constexpr double kPlain = 0.6;                     // 2 x 0.3
+  constexpr double kSingle = 0.6000000238418579;     // 0.6 in single precision
+  constexpr double kMagnifiedSingle = 0.8999999761581421;
+  struct {
+    const char* element;
+    std::function<std::shared_ptr<GElement>()> make;
+    double magnified, plain;
+  } cases[] = {
+      {"angle", [] { return std::make_shared<GAngle>(); }, kMagnified, kPlain},
+      {"area", [] { return std::make_shared<GArea>(); }, kMagnified, kPlain},
+      {"circle", [] { return std::make_shared<GCircle>(); }, kMagnified, kPlain},
+      {"counter", [] { return std::make_shared<GCounter>(); }, kSingle, kSingle},
+      {"dimstring", [] { return std::make_shared<GDimString>(); }, kMagnified, kPlain},
+      {"ellipse", [] { return std::make_shared<GEllipse>(); }, kMagnified, kPlain},
+      {"measure", [] { return std::make_shared<GMeasure>(); }, kMagnified, kPlain},
+      {"measurement point", [] { return std::make_shared<GMeasurementPoint>(); }, kSingle, kSingle},
+      {"perspective line", [] { return std::make_shared<GPerspectiveLine>(); }, kMagnified, kPlain},
+      {"rounded polyline", [] { return std::make_shared<GRoundedPolyline>(); }, kMagnified, kPlain},
+      {"rectangle", [] { return std::make_shared<GRectangle>(); }, kMagnified, kPlain},
+      {"rectangle reference", [] { return std::make_shared<GRectRef>(); }, kMagnified, kPlain},
+      {"results list", [] { return std::make_shared<GResultsList>(); }, kSingle, kSingle},
+      {"text", [] { return std::make_shared<GText>(); }, kMagnifiedSingle, kSingle},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.element);
+    const std::shared_ptr<GElement> e = c.make();
+    e->set_line_width_magnification(1.5);
+    e->set_line_width(2);
+    EXPECT_EQ(e->get_outline_width(), c.magnified);
+    e->set_line_width_magnification(1);
+    EXPECT_EQ(e->get_outline_width(), c.plain);
+    // Derived, never set.
+    e->set_outline_width(0.25);
+    EXPECT_EQ(e->get_outline_width(), c.plain);
+  }
+}

@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <limits>
+
+#include "base/core/SinglePrecision.h"
 #include "support/NonFinite.h"
 
 namespace {
@@ -71,7 +73,7 @@ TEST(PointMath, StoredUnitDirections) {
   double scale = 0;
   const GVector once = stored_unit_direction(GVector(1, 1), true, scale);
   EXPECT_DOUBLE_EQ(scale, std::sqrt(2.0));
-  EXPECT_EQ(static_cast<double>(static_cast<float>(once.x)), once.x);
+  EXPECT_EQ(round_to_single(once.x), once.x);
   EXPECT_EQ(stored_unit_direction(once, true, scale), once);
   EXPECT_EQ(scale, 1);
 }

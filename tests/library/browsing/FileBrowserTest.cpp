@@ -12,6 +12,7 @@
 #include "library/storage/ImageLibraryErrors.h"
 #include "library/storage/ProjectFolder.h"
 #include "library/storage/StringSortingPredicate.h"
+#include "library/storage/VNError_DataBundle_CannotLoadDataBundle.h"
 #include "library/support/FolderTree.h"
 #include "library/support/TestImageLibrary.h"
 #include "support/FsScratch.h"
@@ -227,13 +228,46 @@ TEST_F(FileBrowserTest, LockedFolderIsBusyWithTheBlockingActivityAndListsAfterRe
   EXPECT_EQ(names(), (Names{"..", "B"}));
 }
 
-TEST_F(FileBrowserTest, UnreadableEntriesNeverAppear) {
+TEST_F(FileBrowserTest, AnImageThatCannotBeOpenedIsListedUnderItsDirectoryNameWithTheReason) {
   make_folder(dir / "sub", "Sub");
   make_bundle(dir / "sub" / "good", "Good");
-  fs_mkdir(dir / "sub" / "broken");
-  write_description(dir / "sub" / "broken" / "x.vnm", "not an annotation", 0);
-  fs_mkdir(dir / "sub" / "plain");
-  EXPECT_EQ(rows(dir / "sub"), (Names{"..", "Good"}));
+  fs_mkdir(dir / "sub" / "broken\xff");
+  write_description(dir / "sub" / "broken\xff" / "x.vnm", "not an annotation", 0);
+  fs_mkdir(dir / "sub" / "plain");  // neither folder nor image: not listed
+  struct Case {
+    std::string filter;
+    bool show_images;
+    Names expected;
+  };
+  const Case cases[] = {
+      {"", true, {"..", "broken\xff", "Good"}},
+      {"brok", true, {"..", "broken\xff"}},
+      {"goo", true, {"..", "Good"}},
+      {"", false, {".."}},
+  };
+  for (const Case& c : cases) {
+    list.filter_text = c.filter;
+    list.show_images = c.show_images;
+    EXPECT_EQ(rows(dir / "sub"), c.expected) << c.filter << " " << c.show_images;
+  }
+  list.filter_text.clear();
+  list.show_images = true;
+  rows(dir / "sub");
+  const FileBrowserEntry& broken = list.entries[1];
+  EXPECT_TRUE(broken.is_unreadable());
+  EXPECT_EQ(broken.kind, 3);
+  EXPECT_FALSE(broken.entity);
+  // The reason is the bundle's own: it cannot be loaded, and why.
+  auto* reason = dynamic_cast<const VNError_DataBundle_CannotLoadDataBundle*>(broken.error.get());
+  ASSERT_TRUE(reason);
+  EXPECT_EQ(reason->get_path(), (dir / "sub" / "broken\xff").to_string());
+  EXPECT_FALSE(reason->causes.empty());
+  EXPECT_FALSE(list.entries[2].is_unreadable());
+  EXPECT_FALSE(list.entries[0].is_unreadable());
+  // The folder list alone does not show it.
+  FileBrowserContent folders(true, false);
+  folders.set_folder(open(dir / "sub"), nullptr);
+  EXPECT_EQ(folders.size(), 1u);
 }
 
 }  // namespace

@@ -3,10 +3,13 @@
 // its progress window counting the pictures, ends with a message naming the
 // report whose "Open folder" hands its folder to the desktop opener, and the
 // next PDF export's save dialog starts in that folder; cancelled after its
-// first picture, that export leaves no file and no temporary behind.
+// first picture or while it is written, that export leaves no file and no
+// temporary behind and says that it was cancelled; so does a ZIP package of
+// the original photos cancelled while it is written.
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,8 +37,11 @@
 #include "base/core/Path.h"
 #include "base/platform/Environment_Qt.h"
 #include "desktop/dialogs/ExportProgressDialog.h"
+#include "desktop/dialogs/ExportRun.h"
 #include "desktop/export/DialogPdfExport.h"
+#include "desktop/export/DialogZipExport.h"
 #include "desktop/exportoptions/WidgetPdfExportOptions.h"
+#include "desktop/exportoptions/WidgetZipExportOptions.h"
 #include "desktop/library/FileBrowserModel.h"
 #include "desktop/library/FileBrowserWidget.h"
 #include "desktop/mainwindow/MainWindow.h"
@@ -65,15 +71,25 @@ struct SeenProgress {
   int maximum = 0;
   int highest = 0;
   QStringList counts;
-  bool cancel_after_first = false;  // clicks Cancel once the first item is done
+  QString closing_text;  // the message that ended a cancelled export
+  int cancel_at = 0;  // clicks Cancel once this many items are done (0: never)
 };
 
 // Follows every progress window that shows while it lives: the window is
 // met at its Show event, so that no poll can miss a short one.
 class ProgressWatch : public QObject {
  public:
-  explicit ProgressWatch(SeenProgress* seen) : seen_(seen) { qApp->installEventFilter(this); }
-  ~ProgressWatch() override { qApp->removeEventFilter(this); }
+  explicit ProgressWatch(SeenProgress* seen) : seen_(seen) {
+    qApp->installEventFilter(this);
+    // Every step shows: each reading of the runs' clock is a turn later.
+    ExportRun::set_clock([now = std::chrono::steady_clock::time_point()]() mutable {
+      return now += ExportRun::kTurnInterval;
+    });
+  }
+  ~ProgressWatch() override {
+    ExportRun::set_clock(nullptr);
+    qApp->removeEventFilter(this);
+  }
 
   bool eventFilter(QObject* object, QEvent* event) override {
     auto* dialog = qobject_cast<ExportProgressDialog*>(object);
@@ -88,7 +104,7 @@ class ProgressWatch : public QObject {
       seen->maximum = target->progress_bar()->maximum();
       seen->highest = std::max(seen->highest, value);
       seen->counts << target->count_label()->text();
-      if (seen->cancel_after_first && value >= 1 && target->cancel_button()->isEnabled())
+      if (seen->cancel_at > 0 && value >= seen->cancel_at && target->cancel_button()->isEnabled())
         QTest::mouseClick(target->cancel_button(), Qt::LeftButton);
     });
     return false;
@@ -106,6 +122,12 @@ class ExportProgressRoad : public road_steps::LibraryRoad {
     if (HasFatalFailure()) return;
     make_folder(library_ / "site", "Site");
     ASSERT_TRUE(QDir().mkpath(exports()));
+  }
+  void TearDown() override {
+    // The environment outlives the run in this process: later roads start the real opener.
+    if (std::shared_ptr<Environment_Qt> environment = Environment_Qt::get_instance())
+      environment->set_launcher(&Environment_Qt::start_detached);
+    LibraryRoad::TearDown();
   }
 
   void fail(const std::string& why) { road_steps::fail(why); }
@@ -139,9 +161,9 @@ class ExportProgressRoad : public road_steps::LibraryRoad {
                });
   }
 
-  // A right-click on the folder's row, then Export › "PDF document…";
-  // whatever it opens runs before this returns.
-  void export_pdf_through_context_menu(FileBrowserWidget* dock) {
+  // A right-click on the folder's row, then Export › entry; whatever it
+  // opens runs before this returns.
+  void export_through_context_menu(FileBrowserWidget* dock, const QString& entry) {
     QTreeView* tree = dock->treeView_folders;
     const int row = road_steps::row_named(*dock->folder_model(), "Site");
     if (row < 0) return fail("the dock does not list the folder");
@@ -152,17 +174,17 @@ class ExportProgressRoad : public road_steps::LibraryRoad {
     auto problem = std::make_shared<std::string>("no context menu");
     when_shown(
         [] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); },
-        [problem](QWidget* w) {
+        [problem, entry](QWidget* w) {
           auto* menu = static_cast<QMenu*>(w);
           QAction* exports = road_steps::action_with_text(menu, "Export");
           if (!exports || !exports->menu()) return void(menu->close());
           QMenu* sub = exports->menu();
           QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(exports).center());
           if (!wait_for([sub] { return sub->isVisible(); }, 5000)) return void(menu->close());
-          QAction* pdf = road_steps::action_with_text(sub, "PDF document…");
-          if (!pdf || !pdf->isEnabled()) return void(menu->close());
+          QAction* chosen = road_steps::action_with_text(sub, entry);
+          if (!chosen || !chosen->isEnabled()) return void(menu->close());
           problem->clear();
-          QTest::mouseClick(sub, Qt::LeftButton, Qt::NoModifier, sub->actionGeometry(pdf).center());
+          QTest::mouseClick(sub, Qt::LeftButton, Qt::NoModifier, sub->actionGeometry(chosen).center());
         },
         10000);
     QTest::mouseClick(window->windowHandle(), Qt::RightButton, Qt::NoModifier, at);
@@ -201,24 +223,63 @@ class ExportProgressRoad : public road_steps::LibraryRoad {
                    open->click();
                  },
                  120000);
-      export_pdf_through_context_menu(dock);
+      export_through_context_menu(dock, "PDF document…");
       if (!problem.empty()) return fail("first export: " + problem);
     }
 
-    // The second: it starts where the first went, and is cancelled after one picture.
+    // The second: it starts where the first went, and is cancelled after
+    // one picture; the third once its pictures are done, while the report
+    // is written.
+    for (SeenProgress* seen : {&second_, &third_}) {
+      seen->cancel_at = seen == &second_ ? 1 : 5;
+      ProgressWatch watch(seen);
+      answer_options_and_save_dialog(exports() + "/again.pdf", seen == &second_ ? &second_start_ : &third_start_,
+                                     &problem);
+      when_shown([] { return visible_top_level<QMessageBox>("ExportCancelledMessage"); },
+                 [seen](QWidget* w) {
+                   auto* box = static_cast<QMessageBox*>(w);
+                   seen->closing_text = box->text();
+                   box->button(QMessageBox::Ok)->click();
+                 },
+                 120000);
+      export_through_context_menu(dock, "PDF document…");
+      if (!problem.empty()) return fail("cancelled export: " + problem);
+    }
+    // A package of the original photos, cancelled while it is written (no
+    // renders: writing is all it counts).
     {
-      second_.cancel_after_first = true;
-      ProgressWatch watch(&second_);
-      answer_options_and_save_dialog(exports() + "/again.pdf", &second_start_, &problem);
-      export_pdf_through_context_menu(dock);
-      if (!problem.empty()) return fail("second export: " + problem);
+      zip_.cancel_at = 1;
+      ProgressWatch watch(&zip_);
+      std::string zip_problem = "the ZIP options did not show";
+      when_shown([] { return visible_top_level<DialogZipExport>(); },
+                 [&](QWidget* w) {
+                   auto* options = w->findChild<WidgetZipExportOptions*>();
+                   auto* buttons = w->findChild<QDialogButtonBox*>();
+                   if (!options || !buttons) return static_cast<QDialog*>(w)->reject();
+                   options->checkBox_includeAnnotated->setChecked(false);
+                   options->checkBox_includeOriginal->setChecked(true);
+                   options->checkBox_includePDF->setChecked(false);
+                   options->checkBox_includeVNF->setChecked(false);
+                   zip_problem.clear();
+                   road_steps::answer_next_file_dialog(exports() + "/package.zip", &problem);
+                   QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
+                 });
+      when_shown([] { return visible_top_level<QMessageBox>("ExportCancelledMessage"); },
+                 [this](QWidget* w) {
+                   auto* box = static_cast<QMessageBox*>(w);
+                   zip_.closing_text = box->text();
+                   box->button(QMessageBox::Ok)->click();
+                 },
+                 120000);
+      export_through_context_menu(dock, "ZIP archive…");
+      if (!zip_problem.empty() || !problem.empty()) return fail("ZIP export: " + zip_problem + problem);
     }
     finished_ = true;
     road_steps::close_soon(main);
   }
 
-  SeenProgress first_, second_;
-  QString first_start_, second_start_;
+  SeenProgress first_, second_, third_, zip_;
+  QString first_start_, second_start_, third_start_;
   QString finished_text_, open_text_;
   std::vector<std::string> opened_;
   bool finished_ = false;
@@ -235,10 +296,12 @@ TEST_F(ExportProgressRoad, AReportShowsItsProgressAndEndsWithItsFileAndACancelle
   EXPECT_NE(first_start_, QDir::currentPath());
   EXPECT_TRUE(first_.shown);
   EXPECT_EQ(first_.title, "Export");
-  EXPECT_EQ(first_.maximum, 4);
-  EXPECT_EQ(first_.highest, 4);
-  EXPECT_TRUE(first_.counts.contains("1 of 4")) << first_.counts.join("|").toStdString();
-  EXPECT_TRUE(first_.counts.contains("4 of 4")) << first_.counts.join("|").toStdString();
+  // The pictures, then the writing of the report as many items again.
+  EXPECT_EQ(first_.maximum, 8);
+  EXPECT_EQ(first_.highest, 8);
+  EXPECT_TRUE(first_.counts.contains("1 of 8")) << first_.counts.join("|").toStdString();
+  EXPECT_TRUE(first_.counts.contains("4 of 8")) << first_.counts.join("|").toStdString();
+  EXPECT_TRUE(first_.counts.contains("8 of 8")) << first_.counts.join("|").toStdString();
   EXPECT_TRUE(QFile::exists(exports() + "/report.pdf"));
   EXPECT_EQ(finished_text_.toStdString(), "The export was written to \"" + (exports() + "/report.pdf").toStdString() + "\".");
   EXPECT_EQ(open_text_, "Open folder");
@@ -248,7 +311,17 @@ TEST_F(ExportProgressRoad, AReportShowsItsProgressAndEndsWithItsFileAndACancelle
   EXPECT_EQ(second_start_, exports());
   EXPECT_TRUE(second_.shown);
   EXPECT_EQ(second_.highest, 1) << second_.counts.join("|").toStdString();
-  // Nothing of the cancelled report: neither it nor a temporary beside it.
+  EXPECT_EQ(second_.closing_text, "The export was cancelled.");
+  // Cancelled while written: the report was whole, never put in place.
+  EXPECT_EQ(third_start_, exports());
+  EXPECT_GT(third_.highest, 4) << third_.counts.join("|").toStdString();
+  EXPECT_EQ(third_.closing_text, "The export was cancelled.");
+  // The package counts its four photos as it writes them.
+  EXPECT_TRUE(zip_.shown);
+  EXPECT_EQ(zip_.maximum, 4);
+  EXPECT_GE(zip_.highest, 1) << zip_.counts.join("|").toStdString();
+  EXPECT_EQ(zip_.closing_text, "The export was cancelled.");
+  // Nothing of the cancelled exports: neither they nor a temporary beside them.
   EXPECT_EQ(QDir(exports()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"report.pdf"});
 }
 

@@ -175,12 +175,17 @@ class LibraryArchivesRoad : public road_steps::LibraryRoad {
   }
 
   // Closes and records any message box but an export's closing message
-  // (the exports road reads those): none should come on these roads.
+  // (the exports road reads those) and the archive import's closing word:
+  // no other should come on these roads.
   void watch_message_boxes(MainWindow* main) {
     auto* timer = new QTimer(main);
     QObject::connect(timer, &QTimer::timeout, [this] {
       if (QMessageBox* box = visible_top_level<QMessageBox>()) {
-        if (box->objectName() != "ExportFinishedMessage") boxes_.push_back(box->text().toStdString());
+        const std::string text = box->text().toStdString();
+        if (text.rfind("The folder archive was imported", 0) == 0)
+          import_word_ = text;
+        else if (box->objectName() != "ExportFinishedMessage")
+          boxes_.push_back(text);
         box->reject();
       }
     });
@@ -248,6 +253,7 @@ class LibraryArchivesRoad : public road_steps::LibraryRoad {
   SeenFileDialog archive_dialog_;
   std::string problem_;
   std::vector<std::string> boxes_;
+  std::string import_word_;
   bool finished_ = false;
 };
 
@@ -258,6 +264,8 @@ TEST_F(LibraryArchivesRoad, TheDocksArchiveDrawingAndImageExportsAndTheArchiveIm
   });
   EXPECT_EQ(problem_, "");
   EXPECT_EQ(boxes_, std::vector<std::string>{});
+  // The import ends with a word naming the new folder.
+  EXPECT_NE(import_word_.find("imported as the folder \"Site\""), std::string::npos) << import_word_;
   EXPECT_TRUE(finished_);
   EXPECT_EQ(status, 0);
   if (!finished_) return;

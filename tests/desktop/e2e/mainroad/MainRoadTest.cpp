@@ -2,7 +2,7 @@
 // a user would: a photo imported with Ctrl+O, a reference scale drawn and its
 // length typed, a measure drawn with F1, undone and redone, a free-hand
 // stroke, a text box whose entry records an audio note (a tone stands in for
-// the chosen input device), the secondary label set in Image > "Image settings...", Ctrl+S, the new
+// the chosen input device) and plays it, stopped and to its end, the secondary label set in Image > "Image settings...", Ctrl+S, the new
 // thumbnail in the library dock, Ctrl+Q. The annotation file is then read
 // without the program's storage code. The measure tool's stored default
 // (prototypes.cfg) gives the measure a flat second end.
@@ -56,6 +56,7 @@
 #include "desktop/mainwindow/MainWindow.h"
 #include "desktop/startup/ApplicationNames.h"
 #include "desktop/startup/RunApplication.h"
+#include "desktop/support/PulledAudioOutput.h"
 #include "desktop/support/ToneInputSource.h"
 #include "editcore/document/ElementPrototypes.h"
 #include "editcore/editor/EditCore.h"
@@ -309,13 +310,15 @@ class MainRoad : public testing::Test {
                  auto* buttons = d->findChild<QDialogButtonBox*>("buttonBox");
                  auto* record = d->findChild<QPushButton*>("pushButton_audioRecord");
                  auto* stop = d->findChild<QPushButton*>("pushButton_stop");
-                 if (!edit || !buttons || !record || !stop) return;
+                 auto* play = d->findChild<QPushButton*>("pushButton_audioPlay");
+                 if (!edit || !buttons || !record || !stop || !play) return;
                  if (!record->isEnabled()) {
                    audio_problem_ = "Record is disabled";
                  } else {
                    QTest::mouseClick(record, Qt::LeftButton);
                    if (!wait_for([&] { return tone_.fed >= 48000; }, 10000)) audio_problem_ = "no tone recorded";
                    QTest::mouseClick(stop, Qt::LeftButton);
+                   play_note(play, stop);
                  }
                  edit->setFocus();
                  QTest::keyClicks(edit, "Crack seen {now}");
@@ -452,7 +455,35 @@ class MainRoad : public testing::Test {
   bool finished_ = false;
   std::string box_text_;  // the text box's text as the entry left it
   ScopedToneInput tone_{{"Road microphone"}};  // the chosen input device
-  std::string audio_problem_;                  // why the entry recorded nothing
+  std::string audio_problem_;                  // why the entry recorded or played nothing
+  ScopedPulledOutput output_;                  // the system's audio output, pulled on the event loop
+
+  // Plays the note just recorded: stopped by Stop while it plays, then to
+  // its end, where the player's own report gives the controls back.
+  void play_note(QPushButton* play, QPushButton* stop) {
+    if (!wait_for([&] { return play->isEnabled(); }, 10000)) {
+      audio_problem_ = "Play is disabled after recording";
+      return;
+    }
+    QTest::mouseClick(play, Qt::LeftButton);
+    if (!wait_for([&] { return output_.pulled >= 4800; }, 10000)) {
+      audio_problem_ = "Play sent nothing to the output";
+      return;
+    }
+    if (!stop->isEnabled()) audio_problem_ = "Stop is disabled while playing";
+    QTest::mouseClick(stop, Qt::LeftButton);
+    if (output_.running || !play->isEnabled()) audio_problem_ = "Stop did not stop the playback";
+    QTest::mouseClick(play, Qt::LeftButton);
+    if (!wait_for([&] { return play->isEnabled() && !output_.running; }, 20000)) {
+      audio_problem_ = "the playback did not end by itself";
+      return;
+    }
+    // The whole second of tone, at the rate it was recorded, came through.
+    if (output_.made != 2 || output_.sample_rate != 48000 || output_.pulled < 45000 || output_.peak < 4000)
+      audio_problem_ = "played " + std::to_string(output_.pulled) + " samples at " +
+                       std::to_string(output_.sample_rate) + " Hz, peak " + std::to_string(output_.peak) + " of " +
+                       std::to_string(output_.made) + " outputs";
+  }
   bool pasted_ = false;   // Edit > Paste added a copy of the chain
   json stored_line_caps_;
 };

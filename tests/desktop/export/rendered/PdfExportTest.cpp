@@ -185,14 +185,15 @@ TEST_F(PdfExport, CancellingWritesNothing) {
   }
 }
 
-// Cancelled in its progress window after its first picture or once all are
-// rendered, the report writes nothing: an earlier report of that name stays
-// as it was, and no temporary is left beside it.
+// Cancelled in its progress window after its first picture, once all are
+// rendered or while the document is written, the report writes nothing: an
+// earlier report of that name stays as it was, no temporary is left beside
+// it, and a message says that it was cancelled.
 TEST_F(PdfExport, ACancelledReportKeepsTheEarlierFile) {
   const struct {
     const char* name;
-    int done;  // pictures done when Cancel is clicked
-  } rows[] = {{"after the first picture", 1}, {"with the pages still to come", 3}};
+    int done;  // items done when Cancel is clicked: the pictures, then the writing
+  } rows[] = {{"after the first picture", 1}, {"with the pages still to come", 3}, {"while it is written", 4}};
   Entities selection{canvas("Bad"), canvas("Flur"), canvas("Keller")};
   for (const auto& r : rows) {
     SCOPED_TRACE(r.name);
@@ -206,12 +207,20 @@ TEST_F(PdfExport, ACancelledReportKeepsTheEarlierFile) {
       ASSERT_NE(box, nullptr);
       box->button(QMessageBox::Yes)->click();
     });
+    QString said;
+    answers.then([&said](QWidget* w) {
+      auto* box = qobject_cast<QMessageBox*>(w);
+      ASSERT_NE(box, nullptr);
+      said = box->text();
+      box->button(QMessageBox::Ok)->click();
+    });
     ProgressCancel cancel(r.done);
     VNResult<void> result = export_pdf_with_dialog(&parent, selection);
     EXPECT_TRUE(result.ok()) << full_chain(result.get_error());
     EXPECT_TRUE(cancel.clicked());
     EXPECT_EQ(answers.pending(), 0);
-    EXPECT_EQ(answers.answered(), 3);
+    EXPECT_EQ(answers.answered(), 4);
+    EXPECT_EQ(said.toStdString(), "The export was cancelled.");
     EXPECT_EQ(fs_read_text(target("report.pdf")), "earlier report");
     size_t files = 0;
     for (const auto& entry : std::filesystem::directory_iterator(out.path().to_string())) {

@@ -1,6 +1,6 @@
 // The ZIP export cancelled in its progress window, on the X display with GL
-// (the package renders its images): the package is never written and
-// nothing is left beside it.
+// (the package renders its images): the package is never written,
+// nothing is left beside it, and a message says so.
 
 #include <filesystem>
 #include <string>
@@ -8,6 +8,7 @@
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSettings>
 
@@ -68,14 +69,18 @@ class ZipExportCancel : public testing::Test {
   QWidget parent;
 };
 
-// Cancel after the first render, or while the report's pictures render
-// (the renders first, then the report: items 4 to 6 of 6).
+// Cancel after the first render, while the report's pictures render or
+// while the archive is written (the renders first, then the report, then
+// the writing, one item per image: items 4 to 6 of 9 are the report's).
 TEST_F(ZipExportCancel, ACancelledPackageLeavesNoFile) {
   const struct {
     const char* name;
     bool report;
     int done;
-  } rows[] = {{"after the first render", false, 1}, {"during the report", true, 4}};
+  } rows[] = {{"after the first render", false, 1},
+              {"during the report", true, 4},
+              {"while the archive is written", false, 4},
+              {"while the archive with its report is written", true, 8}};
   Entities selection{canvas("Bad"), canvas("Flur"), canvas("Keller")};
   for (const auto& r : rows) {
     SCOPED_TRACE(r.name);
@@ -89,11 +94,19 @@ TEST_F(ZipExportCancel, ACancelledPackageLeavesNoFile) {
       w->findChild<QDialogButtonBox*>("buttonBox")->button(QDialogButtonBox::Ok)->click();
     });
     answers.then_save_name(QString::fromStdString((out.path() / "package.zip").to_string()));
+    QString said;
+    answers.then([&said](QWidget* w) {
+      auto* box = qobject_cast<QMessageBox*>(w);
+      ASSERT_NE(box, nullptr);
+      said = box->text();
+      box->button(QMessageBox::Ok)->click();
+    });
     ProgressCancel cancel(r.done);
     VNResult<void> result = export_zip_with_dialog(&parent, selection);
     EXPECT_TRUE(result.ok()) << result.get_error()->get_full_message();
     EXPECT_TRUE(cancel.clicked());
     EXPECT_EQ(answers.pending(), 0);
+    EXPECT_EQ(said.toStdString(), "The export was cancelled.");
     EXPECT_TRUE(std::filesystem::is_empty(out.path().to_string()));
   }
 }

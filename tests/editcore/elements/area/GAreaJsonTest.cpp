@@ -144,6 +144,19 @@ TEST_F(GAreaJson, LabelInput) {
        [](const GArea& a) { EXPECT_EQ(a.get_fill_transparency(), MixinGElementFillColor::kDefaultTransparency); }},
       {"a bad colour keeps the colour", kCurrent, R"({"style": {"color": {"index": "red"}}})",
        [](const GArea& a) { EXPECT_EQ(a.get_color(), ElementColor::from_index(0)); }},
+      {"labels read with other ids take their indices", kCurrent,
+       R"({"label": {"class": "dimension", "id": 7}, "label-perimeter": {"class": "dimension", "id": 8},
+           "pts": [{"x": 0.0, "y": 0.0, "edge-label": {"class": "dimension", "id": 9}}, {"x": 30.0, "y": 0.0},
+                   {"x": 0.0, "y": 40.0}]})",
+       [](const GArea& a) {
+         EXPECT_EQ(a.get_area_label()->get_id(), 0);
+         EXPECT_EQ(a.get_perimeter_label()->get_id(), -1);
+         for (int id : {1, 2, 3}) EXPECT_EQ(a.get_edge_label(id)->get_id(), id);
+         // Indices are given anew on reading: the file keeps 0 in their place.
+         const nlohmann::json j = write(a);
+         EXPECT_EQ(j["label-perimeter"]["id"], 0);
+         EXPECT_EQ(j["pts"][2]["edge-label"]["id"], 0);
+       }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -45,14 +45,24 @@ TEST_F(GAreaTest, ANewArea) {
   EXPECT_TRUE(a->get_dimension(-1)->get_value().undefined);
 }
 
+// Each edge label's index (its id) is its point's id; the area label's is 0,
+// the perimeter label's -1.
 TEST_F(GAreaTest, PointIdsAreNeverReused) {
+  const auto label_indices = [](const GArea& a) {
+    std::vector<int> out{a.get_area_label()->get_id(), a.get_perimeter_label()->get_id()};
+    for (const auto& p : a.get_ctrl_points()) out.push_back(p.edge_label->get_id());
+    return out;
+  };
   auto a = add_area({GPoint(0, 0), GPoint(100, 0), GPoint(100, 100), GPoint(0, 100)});
   EXPECT_EQ(ids(*a), (std::vector<int>{1, 2, 3, 4}));
+  EXPECT_EQ(label_indices(*a), (std::vector<int>{0, -1, 1, 2, 3, 4}));
   EXPECT_TRUE(a->remove_point(2));
   EXPECT_EQ(a->insert_point(1, GPoint(50, -10)), 5);
   EXPECT_EQ(ids(*a), (std::vector<int>{1, 5, 3, 4}));
+  EXPECT_EQ(label_indices(*a), (std::vector<int>{0, -1, 1, 5, 3, 4}));
   a->set_border_points({GPoint(0, 0), GPoint(1, 0), GPoint(0, 1)});
   EXPECT_EQ(ids(*a), (std::vector<int>{6, 7, 8}));
+  EXPECT_EQ(label_indices(*a), (std::vector<int>{0, -1, 6, 7, 8}));
   // Removal stops at three points.
   EXPECT_FALSE(a->remove_point(7));
   EXPECT_EQ(a->get_num_points(), 3);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "base/core/SinglePrecision.h"
 #include "editcore/support/GElementsTestSupport.h"
 #include "support/TestTranslations.h"
 #include "base/i18n/BuiltinCoreTexts.h"
@@ -83,7 +84,7 @@ struct Placed {
   }
 };
 
-double single(double v) { return double(float(v)); }
+double single(double v) { return round_to_single(v); }
 
 TEST(MeasurementPointLayout, AnchorsOverThePlacementsOfTheDefaultCross) {
   const double F = 24;

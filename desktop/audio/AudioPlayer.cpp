@@ -1,0 +1,3 @@
+#include "desktop/audio/AudioPlayer.h"
+
+void AudioPlayer::set_volume(int32_t) {}

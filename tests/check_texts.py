@@ -1,0 +1,106 @@
+#!/usr/bin/env python3
+"""Fails, naming file and line, on a tr( call that the catalogue never sees.
+
+User texts are looked up by message id; Qt's own lookup (tr) is kept only for
+the cases below, each bound to its file and to what the call looks like.
+"""
+import os
+import re
+import sys
+import tempfile
+
+SOURCE_DIRS = ["base", "media", "editcore", "library", "render", "cloud", "bluetooth", "desktop"]
+# A call, with the class it names when it names one.
+TR_CALL = re.compile(r"(?<![A-Za-z0-9_:])(?:[A-Za-z_][A-Za-z0-9_]*::)?tr\s*\(")
+# File (or folder ending in "/") -> (what an allowed call looks like, why).
+ALLOWED = {
+    "desktop/exportoptions/": (re.compile(r"QWidget::tr\("),
+                               "a form's built-in English caption, replaced by the catalogue's text once built"),
+    "desktop/imagesettings/DialogImageBundleSettings.cpp": (
+        re.compile(r'tr\("Vindral will list the image with your new name'),
+        "the rename warning, translated with its class as context"),
+    "desktop/library/DialogFolderSettings.cpp": (
+        re.compile(r'tr\("Vindral will list the folder with your new name'),
+        "the rename warning, translated with its class as context"),
+    "desktop/setup/SetupWizard.cpp": (re.compile(r"QWizard::tr\("), "the buttons of Qt's own wizard"),
+}
+
+
+def allowed_pattern(rel):
+    for key, (pattern, _) in ALLOWED.items():
+        if rel == key or (key.endswith("/") and rel.startswith(key)):
+            return pattern
+    return None
+
+
+def code_of(line):
+    """The line, or nothing for a comment line."""
+    stripped = line.lstrip()
+    return "" if stripped.startswith(("//", "/*", "*")) else line
+
+
+def check(root):
+    faults = []
+    for top in SOURCE_DIRS:
+        for folder, dirs, files in os.walk(os.path.join(root, top)):
+            dirs.sort()
+            for name in sorted(files):
+                if not name.endswith((".cpp", ".h")):
+                    continue
+                path = os.path.join(folder, name)
+                rel = os.path.relpath(path, root).replace(os.sep, "/")
+                pattern = allowed_pattern(rel)
+                with open(path, encoding="utf-8", errors="replace") as f:
+                    for number, line in enumerate(f, 1):
+                        code = code_of(line)
+                        for match in TR_CALL.finditer(code):
+                            if pattern and pattern.match(code, match.start()):
+                                continue
+                            faults.append(f"{rel}:{number}: tr( outside the allowed cases: {line.strip()}")
+                            break
+    return faults
+
+
+def self_test():
+    """The check must pass the allowed calls and refuse the others."""
+    with tempfile.TemporaryDirectory() as root:
+        def write(rel, text):
+            os.makedirs(os.path.join(root, os.path.dirname(rel)), exist_ok=True)
+            with open(os.path.join(root, rel), "w") as f:
+                f.write(text)
+        write("desktop/exportoptions/A.cpp", 'auto* b = new QGroupBox(QWidget::tr("Layout"), this);\n')
+        write("desktop/setup/SetupWizard.cpp", 'setButtonText(QWizard::BackButton, QWizard::tr("< &Back"));\n')
+        write("desktop/library/DialogFolderSettings.cpp",
+              'show(tr("Vindral will list the folder with your new name, but"));\n')
+        write("desktop/library/B.cpp", '// tr("a comment") is no call\nauto attr(1); str(2); ptr(3);\n')
+        if check(root):
+            print("self-test: allowed calls were refused:", check(root))
+            return 1
+        write("desktop/library/C.cpp", 'label->setText(QWidget::tr("Set directory"));\n')
+        write("desktop/prefs/D.cpp", 'x(1);\nlabel->setText(tr ("undefined"));\n')
+        write("desktop/setup/SetupWizard.cpp", 'setTitle(tr("Welcome"));\n')
+        write("desktop/library/DialogFolderSettings.cpp", 'show(tr("Another sentence"));\n')
+        write("base/core/E.h", 'inline QString f() { return QObject::tr("core"); }\n')
+        faults = check(root)
+        expected = ["desktop/library/C.cpp:1", "desktop/prefs/D.cpp:2", "desktop/setup/SetupWizard.cpp:1",
+                    "desktop/library/DialogFolderSettings.cpp:1", "base/core/E.h:1"]
+        missing = [e for e in expected if not any(f.startswith(e + ":") for f in faults)]
+        if missing or len(faults) != len(expected):
+            print("self-test: expected faults", expected, "got", faults)
+            return 1
+    print("self-test passed")
+    return 0
+
+
+def main():
+    if len(sys.argv) == 2 and sys.argv[1] == "--self-test":
+        return self_test()
+    faults = check(sys.argv[1] if len(sys.argv) > 1 else ".")
+    for f in faults:
+        print(f)
+    print(f"{len(faults)} untranslated tr( calls")
+    return 1 if faults else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

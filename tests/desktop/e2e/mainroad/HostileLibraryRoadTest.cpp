@@ -1,0 +1,217 @@
+// A library as another system brings it, in the library dock of the real
+// program in this process: a folder and a photo bundle whose directory names
+// hold bytes that are not UTF-8 (renamed behind the program's back, as a USB
+// stick or an archive made elsewhere brings them), beside the photo a bundle
+// whose annotation cannot be read and one whose photo is a FIFO. The photo's
+// thumbnail is rendered once and shown, and it opens in the editor; the
+// unreadable bundle shows as a tile with its directory name, the invalid
+// bytes replaced visibly, that cannot be selected and that says why it cannot
+// be opened; opening the bundle with the FIFO names the photo first.
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <atomic>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include <QListView>
+#include <QMessageBox>
+#include <QPixmap>
+#include <QTest>
+#include <QTreeView>
+
+#include "base/core/Path.h"
+#include "base/files/Directory.h"
+#include "base/locks/ChangeOperation.h"
+#include "base/locks/DataLocker.h"
+#include "base/locks/VNLock.h"
+#include "desktop/editor/EditorWidget.h"
+#include "desktop/editor/EditorWindow.h"
+#include "desktop/library/FileBrowserModel.h"
+#include "desktop/library/FileBrowserWidget.h"
+#include "desktop/library/QListViewWithShortcuts.h"
+#include "desktop/mainwindow/MainWindow.h"
+#include "library/storage/DataBundle.h"
+#include "library/storage/ImageLibrary.h"
+#include "library/storage/ProjectFolder.h"
+#include "library/support/FolderTree.h"
+#include "library/support/TaggedPhotos.h"
+#include "media/support/TestImages.h"
+#include "render/background/ThumbnailRenderingState.h"
+#include "support/FsScratch.h"
+#include "LibraryRoad.h"
+#include "RoadSteps.h"
+
+namespace hostile_library_road_test {
+
+using road_steps::wait_for;
+
+// Each byte of these names that is not UTF-8 shows as one replacement character.
+const char kFolderName[] = "site\xff\xfe";
+const char kPhotoName[] = "wall\xff\xfeutf8";
+const char kBrokenName[] = "broken\xfe";
+
+class HostileLibraryRoad : public road_steps::LibraryRoad {
+ protected:
+  void SetUp() override {
+    LibraryRoad::SetUp();
+    if (HasFatalFailure()) return;
+    make_folder(site(), "Site");
+    fs_mkdir(site() / kBrokenName);
+    write_description(site() / kBrokenName / "annotation.vnm", "not an annotation", 0);
+  }
+
+  void TearDown() override {
+    // QTemporaryDir cannot name what lies below these bytes: it goes here.
+    EXPECT_TRUE(delete_directory_recursive(site(), true).ok());
+    LibraryRoad::TearDown();
+  }
+
+  Path site() const { return library_ / kFolderName; }
+  Path photo() const { return site() / kPhotoName; }
+
+  void fail(const std::string& why) { road_steps::fail(step_ + ": " + why); }
+
+  // The image list's row index of the entry called name.
+  QModelIndex image_row(FileBrowserWidget* dock, const std::string& name) {
+    const int row = road_steps::row_named(*dock->image_model(), name);
+    return row < 0 ? QModelIndex() : dock->image_model()->index(row, 0);
+  }
+
+  void double_click(QListView* view, const QModelIndex& index) {
+    const QPoint centre = view->visualRect(index).center();
+    QTest::mousePress(view->viewport(), Qt::LeftButton, Qt::NoModifier, centre);
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, centre);
+  }
+
+  // The photo imported into the folder, its thumbnail gone (as in a copy
+  // without the program's caches), then its directory renamed to bytes that
+  // are not UTF-8.
+  bool make_photo() {
+    auto folder = ProjectFolder::open(site(), false);
+    if (!folder.ok()) return false;
+    auto made = import_tagged_photo(Path(root_.filePath("wall.jpg").toStdString()), folder.value(), "Wall",
+                                    make_test_jpeg(64, 48, 3), {}, nullptr);
+    if (!made) return false;
+    made->delete_cached_thumbnail();
+    return std::rename(made->get_path().to_string().c_str(), photo().to_string().c_str()) == 0;
+  }
+
+  // A second photo whose picture file is then replaced by a FIFO.
+  bool make_pipe() {
+    auto folder = ProjectFolder::open(site(), false);
+    if (!folder.ok()) return false;
+    auto made = import_tagged_photo(Path(root_.filePath("pipe.jpg").toStdString()), folder.value(), "Pipe",
+                                    make_test_jpeg(64, 48, 3), {}, nullptr);
+    if (!made) return false;
+    pipe_photo_ = made->get_path() / "image.jpg";
+    return std::remove(pipe_photo_.to_string().c_str()) == 0 && ::mkfifo(pipe_photo_.to_string().c_str(), 0600) == 0;
+  }
+
+  void script() {
+    MainWindow* main = MainWindow::get_instance();
+    if (!main || !main->library_browser()) return fail("no main window with its library dock");
+    road_steps::activate(main);
+    step_ = "fixture";
+    if (!make_photo() || !make_pipe()) return fail("the photos were not made");
+    // Every finished thumbnail render of the photo, counted from before the folder shows.
+    auto renders = ImageLibrary::get_instance()->entity_operation_listeners.subscribe([this](ChangeOperation op) {
+      if (op.operation == ChangeOperation::thumbnail_ready && op.path == photo().to_string()) ++renders_;
+    });
+
+    step_ = "folder";
+    FileBrowserWidget* dock = main->library_browser();
+    if (!road_steps::wait_for_folder_row(dock, "Site")) return fail("the dock does not list the folder");
+    QTreeView* tree = dock->treeView_folders;
+    const QModelIndex folder = dock->folder_model()->index(road_steps::row_named(*dock->folder_model(), "Site"), 0);
+    QTest::mousePress(tree->viewport(), Qt::LeftButton, Qt::NoModifier, tree->visualRect(folder).center());
+    QTest::mouseDClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, tree->visualRect(folder).center());
+    if (!wait_for([&] { return image_row(dock, "Wall").isValid() && image_row(dock, kBrokenName).isValid(); }, 30000))
+      return fail("the folder's photo and its unreadable image are not both listed");
+
+    step_ = "thumbnail";
+    // Asked as the view asks when it paints the tile; the render's notice
+    // may come just after the tile has found its file.
+    if (!wait_for([&] {
+          return !dock->image_model()->data(image_row(dock, "Wall"), Qt::DecorationRole).value<QPixmap>().isNull() &&
+                 renders_ > 0;
+        }, 60000))
+      return fail("the photo's tile never shows its rendered thumbnail");
+    renders_when_shown_ = renders_;
+    // Shown, nothing more is asked for: no render is queued and none marked.
+    render_under_way_ = ThumbnailRenderingState::get_instance().is_under_way(photo().to_string());
+    marker_left_ = fs_exists(photo() / DataBundle::kCacheFolderName / DataBundle::kRenderingFlagName);
+
+    step_ = "unreadable tile";
+    const QModelIndex broken = image_row(dock, kBrokenName);
+    broken_text_ = dock->image_model()->data(broken, Qt::DisplayRole).toString();
+    broken_tip_ = dock->image_model()->data(broken, Qt::ToolTipRole).toString();
+    broken_selectable_ = dock->image_model()->flags(broken) & Qt::ItemIsSelectable;
+    road_steps::answer_next_message_box(QMessageBox::Ok, [this](QMessageBox* box) { reason_ = box->text(); });
+    double_click(dock->listView_images, broken);
+    if (!wait_for([&] { return !reason_.isEmpty(); }, 30000)) return fail("its double-click says nothing");
+    broken_selected_ = dock->listView_images->selectionModel()->isSelected(broken);
+
+    step_ = "photo that is a FIFO";
+    road_steps::answer_next_message_box(QMessageBox::Ok, [this](QMessageBox* box) {
+      pipe_headline_ = box->text();
+      pipe_reason_ = box->informativeText();
+    });
+    double_click(dock->listView_images, image_row(dock, "Pipe"));
+    if (!wait_for([&] { return !pipe_headline_.isEmpty(); }, 30000)) return fail("opening it says nothing");
+    if (!main->editor_windows().empty()) return fail("it opened an editor");
+
+    step_ = "editor";
+    // The thumbnail rendering holds the photo a while after its render.
+    if (!wait_for([&] {
+          return DataLocker::get_instance().lock(photo(), LockMode::Exclusive, true, "lock:delete-entity")->is_held();
+        }, 60000))
+      return fail("the thumbnail rendering keeps the photo locked");
+    double_click(dock->listView_images, image_row(dock, "Wall"));
+    EditorWindow* editor = nullptr;
+    EditorWidget* canvas = nullptr;
+    if (!road_steps::wait_for_editor(main, editor, canvas, 60000)) return fail("the photo opened no editor");
+    editor->parentWidget()->close();
+    if (!wait_for([&] { return main->editor_windows().empty(); }, 10000)) return fail("the editor did not close");
+    renders.reset();
+    finished_ = true;
+    road_steps::close_soon(main);
+  }
+
+  std::string step_ = "start";
+  Path pipe_photo_;  // the picture file of "Pipe", a FIFO
+  std::atomic<int> renders_{0};
+  int renders_when_shown_ = -1;
+  bool render_under_way_ = true, marker_left_ = true;
+  QString broken_text_, broken_tip_, reason_, pipe_headline_, pipe_reason_;
+  bool broken_selectable_ = true, broken_selected_ = true;
+  bool finished_ = false;
+};
+
+TEST_F(HostileLibraryRoad, ForeignNamesShowTheirThumbnailOnceAndUnreadableImagesSayWhy) {
+  const int status = road_steps::run_program_with([this] { script(); });
+  EXPECT_TRUE(finished_);
+  EXPECT_EQ(status, 0);
+  if (!finished_) return;
+  EXPECT_EQ(renders_when_shown_, 1);
+  EXPECT_FALSE(render_under_way_);
+  EXPECT_FALSE(marker_left_);
+  const QChar replaced(0xFFFD);
+  EXPECT_EQ(broken_text_, QString("broken") + replaced) << broken_text_.toStdString();
+  EXPECT_TRUE(broken_tip_.startsWith("Cannot load image")) << broken_tip_.toStdString();
+  EXPECT_FALSE(broken_selectable_);
+  EXPECT_FALSE(broken_selected_);
+  // The box names the image's folder, its foreign bytes replaced visibly.
+  EXPECT_TRUE(reason_.startsWith("Cannot load image")) << reason_.toStdString();
+  EXPECT_TRUE(reason_.contains(QString("site") + replaced + replaced)) << reason_.toStdString();
+  EXPECT_TRUE(reason_.contains(QString("broken") + replaced)) << reason_.toStdString();
+  // The photo heads the message, the reason under it.
+  EXPECT_TRUE(pipe_headline_.startsWith("Cannot read file")) << pipe_headline_.toStdString();
+  EXPECT_EQ(pipe_headline_, QString::fromStdString("Cannot read file '" + pipe_photo_.to_string() + "'."));
+  EXPECT_TRUE(pipe_reason_.contains("Illegal seek")) << pipe_reason_.toStdString();
+}
+
+}  // namespace hostile_library_road_test
