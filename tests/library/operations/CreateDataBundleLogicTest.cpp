@@ -262,6 +262,8 @@ TEST_F(CreateTest, CanvasSendsOneRecord) {
   auto made = logic.create_canvas("Sketch", std::string("first notes"));
   ASSERT_TRUE(made.ok()) << made.get_error()->get_message();
   EXPECT_EQ(stored_title(dir / "dst" / "Sketch"), "Sketch");
+  // A canvas owns no photo: nothing for a sync to fetch, no empty name.
+  EXPECT_TRUE(made.value()->get_vnm_file()->list_referenced_files(true, "test").empty());
   EXPECT_EQ(record_lines(), (std::vector<std::string>{"1 0 dst/Sketch CreateDataBundleLogic::import_bkgImage"}));
 }
 
