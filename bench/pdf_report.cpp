@@ -22,6 +22,8 @@
 // It needs an X display with GLX, like the GL tests (see bench/README.md).
 #include <benchmark/benchmark.h>
 #include <sys/wait.h>
+
+#include <QApplication>
 #include <unistd.h>
 
 #include <chrono>
@@ -312,7 +314,8 @@ BENCHMARK(BM_WarmReportThroughProgressWindow)->Unit(benchmark::kMillisecond)->It
 BENCHMARK(BM_WarmReportMemory)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 
 int main(int argc, char** argv) {
-  const int result = run_gl_benchmarks(argc, argv, "bench_pdf_report");
+  // The progress window of the export is a widget.
+  const int result = run_gl_benchmarks<QApplication>(argc, argv, "bench_pdf_report");
   remove_library();
   return result;
 }

@@ -8,9 +8,11 @@
 #include <QGuiApplication>
 #include <benchmark/benchmark.h>
 
-// Runs the registered benchmarks under a GUI application; name is the
-// program's name for the message when there is no display.
-inline int run_gl_benchmarks(int argc, char** argv, const char* name) {
+// Runs the registered benchmarks under a GUI application (App: a
+// QApplication for benchmarks that show widgets); name is the program's
+// name for the message when there is no display.
+template <class App = QGuiApplication>
+int run_gl_benchmarks(int argc, char** argv, const char* name) {
   setenv("QT_QPA_PLATFORM", "xcb", 0);
   setenv("QT_XCB_GL_INTEGRATION", "xcb_glx", 0);
   setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
@@ -19,7 +21,7 @@ inline int run_gl_benchmarks(int argc, char** argv, const char* name) {
     std::fprintf(stderr, "%s needs an X display (see bench/README.md)\n", name);
     return 1;
   }
-  QGuiApplication app(argc, argv);
+  App app(argc, argv);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
