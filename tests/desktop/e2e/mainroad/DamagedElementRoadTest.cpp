@@ -140,11 +140,15 @@ class DamagedElementRoad : public road_steps::LibraryRoad {
     if (!road_steps::press_tool_key(canvas_, Qt::Key_F1)) return fail("F1 armed no tool");
     road_steps::drag(canvas_, QPoint(w / 5, h * 2 / 3), QPoint(w * 4 / 5, h * 2 / 3));
     QTest::qWait(300);
+    if (const std::string why = road_steps::wait_ready_for_keys(canvas_); !why.empty())
+      return fail("before Escape, keys do not reach the canvas: " + why);
     QTest::keyClick(canvas_, Qt::Key_Escape);
     if (!wait_for([&] { return core()->get_elements().size() == 2; }, 10000)) return fail("F1 drew no length");
     new_id_ = core()->get_elements()[1]->get_id();
 
     step_ = "saving";
+    if (const std::string why = road_steps::wait_ready_for_keys(canvas_); !why.empty())
+      return fail("before Ctrl+S, keys do not reach the canvas: " + why);
     QTest::keyClick(canvas_, Qt::Key_S, Qt::ControlModifier);
     if (!wait_for([&] { return stored_elements().size() == 3; }, 10000))
       return fail("Ctrl+S did not write the length");

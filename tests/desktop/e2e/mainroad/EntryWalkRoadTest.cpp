@@ -159,7 +159,10 @@ class EntryWalkRoad : public testing::Test {
   bool open_photo(MainWindow* main, EditorWindow*& editor, EditorWidget*& canvas) {
     const QString photo = root_.filePath("Walk photo.jpg");
     road_steps::answer_next_file_dialog(photo, &open_problem_);
-    road_steps::activate(main);
+    if (const std::string why = road_steps::wait_ready_for_keys(main); !why.empty()) {
+      open_problem_ = "before Ctrl+O, keys do not reach the main window: " + why;
+      return false;
+    }
     QTest::keyClick(main, Qt::Key_O, Qt::ControlModifier);
     return road_steps::wait_for_editor(main, editor, canvas, 60000);
   }
@@ -190,12 +193,14 @@ class EntryWalkRoad : public testing::Test {
     EditorWidget* canvas = nullptr;
     if (!open_photo(main, editor, canvas)) {
       main->grab().save(QDir::current().absoluteFilePath("entrywalk-failure.png"));
-      return fail("the photo did not open in an editor window");
+      return fail("the photo did not open in an editor window (" + open_problem_ + ")");
     }
     QTest::qWait(300);
     auto editor_back = [&] {
       if (!road_steps::wait_for_editor(main, editor, canvas, 5000)) return;
       main->mdi_area()->setActiveSubWindow(main->mdi_area()->subWindowList().value(0));
+      if (const std::string why = road_steps::wait_ready_for_keys(canvas); !why.empty())
+        ADD_FAILURE() << "before Escape, keys do not reach the canvas: " << why;
       QTest::keyClick(canvas, Qt::Key_Escape);
     };
     walked_ += walk(main, root_.path(), all_entries, "a photo open", skip, editor_back);

@@ -184,6 +184,8 @@ class MainRoad : public testing::Test {
     const QString photo = path("Blocks photo.jpg");
     std::string dialog_problem;
     road_steps::answer_next_file_dialog(photo, &dialog_problem);
+    if (const std::string why = road_steps::wait_ready_for_keys(main); !why.empty())
+      return fail("before Ctrl+O, keys do not reach the main window: " + why);
     QTest::keyClick(main, Qt::Key_O, Qt::ControlModifier);
 
     EditorWidget* canvas = nullptr;
@@ -261,7 +263,8 @@ class MainRoad : public testing::Test {
       return true;
     };
     const std::vector<QRgb> drawn = line_pixels();
-    if (!activate(main)) return fail("the main window did not become active again");
+    if (const std::string why = road_steps::wait_ready_for_keys(canvas); !why.empty())
+      return fail("before Ctrl+Z, keys do not reach the canvas: " + why);
     QTest::keyClick(canvas, Qt::Key_Z, Qt::ControlModifier);
     std::vector<QRgb> undone;
     if (!wait_for([&] { return all_differ(undone = line_pixels(), drawn); }, 10000)) {
@@ -271,6 +274,8 @@ class MainRoad : public testing::Test {
         values += " " + QString::number(drawn[i], 16).toStdString() + "/" + QString::number(undone[i], 16).toStdString();
       return fail("the measure's line stayed after Ctrl+Z:" + values);
     }
+    if (const std::string why = road_steps::wait_ready_for_keys(canvas); !why.empty())
+      return fail("before Ctrl+Shift+Z, keys do not reach the canvas: " + why);
     QTest::keyClick(canvas, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
     // Back, inactive (the step was recorded before the tool activated it).
     if (!wait_for([&] { return all_differ(line_pixels(), undone); }, 10000)) {
@@ -368,7 +373,8 @@ class MainRoad : public testing::Test {
     const std::shared_ptr<EditCore> core = editor->get_editcore();
     if (!core->get_active_element()) core->activateGElement(core->get_elements().back()->get_id());
     const size_t before_paste = core->get_elements().size();
-    if (!activate(main)) return fail("the main window did not become active again");
+    if (const std::string why = road_steps::wait_ready_for_keys(canvas); !why.empty())
+      return fail("before Ctrl+C, keys do not reach the canvas: " + why);
     QTest::keyClick(canvas, Qt::Key_C, Qt::ControlModifier);
     bool paste_confirmed = false;
     when_shown([] { return visible_top_level<QDialog>("ClipboardPasteDialog"); },
@@ -379,6 +385,8 @@ class MainRoad : public testing::Test {
                  paste_confirmed = true;
                });
     const int steps_before_paste = core->get_undo_history().get_current_index();
+    if (const std::string why = road_steps::wait_ready_for_keys(canvas); !why.empty())
+      return fail("before Ctrl+V, keys do not reach the canvas: " + why);
     QTest::keyClick(canvas, Qt::Key_V, Qt::ControlModifier);
     if (!wait_for([&] { return paste_confirmed && core->get_elements().size() == before_paste + 1; }, 20000))
       return fail("Ctrl+V pasted no copy of the chain");
@@ -423,7 +431,8 @@ class MainRoad : public testing::Test {
     QMdiSubWindow* sub = main->findChild<QMdiArea*>()->activeSubWindow();
     auto title = [&] { return (sub ? sub->windowTitle() : editor->windowTitle()); };
     if (!title().endsWith(" *")) return fail("the drawing left no unsaved change: " + title().toStdString());
-    if (!activate(main)) return fail("the main window did not become active again");
+    if (const std::string why = road_steps::wait_ready_for_keys(canvas); !why.empty())
+      return fail("before Ctrl+S, keys do not reach the canvas: " + why);
     QTest::keyClick(canvas, Qt::Key_S, Qt::ControlModifier);
     if (!wait_for([&] { return !title().endsWith(" *"); }, 20000))
       return fail("the title kept its mark after Ctrl+S: " + title().toStdString());
@@ -443,7 +452,8 @@ class MainRoad : public testing::Test {
                  static_cast<QMessageBox*>(w)->reject();
                },
                20000);
-    if (!activate(main)) return fail("the main window did not become active again");
+    if (const std::string why = road_steps::wait_ready_for_keys(main); !why.empty())
+      return fail("before Ctrl+Q, keys do not reach the main window: " + why);
     QTest::keyClick(main, Qt::Key_Q, Qt::ControlModifier);
     finished_ = true;
   }

@@ -169,6 +169,8 @@ class PdfImportRoad : public testing::Test {
       else
         box->reject();
     });
+    if (const std::string why = road_steps::wait_ready_for_keys(main); !why.empty())
+      return fail("before Ctrl+O, keys do not reach the main window: " + why);
     QTest::keyClick(main, Qt::Key_O, Qt::ControlModifier);
     const QStringList wanted{"Plans, page 1", "Plans, page 3"};
     if (!wait_for([&] {
@@ -217,7 +219,8 @@ class PdfImportRoad : public testing::Test {
       }, 5000);
     };
     count_box();
-    road_steps::activate(main, 5000);
+    if (const std::string why = road_steps::wait_ready_for_keys(main); !why.empty())
+      return fail("before Ctrl+O, keys do not reach the main window: " + why);
     QTest::keyClick(main, Qt::Key_O, Qt::ControlModifier);
     wait_for([&] { return boxes > 0; }, 30000);
     QTest::qWait(1500);
@@ -237,7 +240,8 @@ class PdfImportRoad : public testing::Test {
         }
       box->reject();
     }, 10000);
-    road_steps::activate(main, 5000);
+    if (const std::string why = road_steps::wait_ready_for_keys(main); !why.empty())
+      return fail("before Ctrl+Q, keys do not reach the main window: " + why);
     QTest::keyClick(main, Qt::Key_Q, Qt::ControlModifier);
     finished_ = true;
   }
@@ -325,7 +329,8 @@ class DamagedPdfImportRoad : public PdfImportRoad {
               else box->reject();
             },
             120000);
-      road_steps::activate(main, 5000);
+      if (const std::string why = road_steps::wait_ready_for_keys(main); !why.empty())
+        return fail("before Ctrl+O, keys do not reach the main window: " + why);
       QTest::keyClick(main, Qt::Key_O, Qt::ControlModifier);
       if (!wait_for([&] { return answered && !visible_top_level<QDialog>("DialogPdfImportProgress"); }, 120000))
         return fail("no page was named (" + open_problem + "; " + selection_problem + ")");
@@ -340,7 +345,8 @@ class DamagedPdfImportRoad : public PdfImportRoad {
         return fail("the library lists " + listed(browser).join(" | ").toStdString() + " after " + step_);
     }
     step_ = "quitting";
-    road_steps::activate(main, 5000);
+    if (const std::string why = road_steps::wait_ready_for_keys(main); !why.empty())
+      return fail("before Ctrl+Q, keys do not reach the main window: " + why);
     QTest::keyClick(main, Qt::Key_Q, Qt::ControlModifier);
     finished_ = true;
   }

@@ -73,6 +73,7 @@ bool press_tool_key(EditorWidget* canvas, Qt::Key key, int ms) {
   if (!core || !button) return false;
   // The click itself, not the checked look: the key may arm the tool that
   // is armed already.
+  if (!wait_ready_for_keys(canvas, ms).empty()) return false;
   bool clicked = false;
   const QMetaObject::Connection heard =
       QObject::connect(button, &QAbstractButton::clicked, [&clicked] { clicked = true; });
@@ -128,6 +129,46 @@ QString use_home_with_qt_dialogs(const QString& root) {
 bool activate(QWidget* window, int ms) {
   window->activateWindow();
   return QTest::qWaitForWindowActive(window, ms);
+}
+
+namespace {
+
+std::string describe_widget(const QWidget* w) {
+  if (!w) return "nothing";
+  std::string text = w->metaObject()->className();
+  if (!w->objectName().isEmpty()) text += " \"" + w->objectName().toStdString() + "\"";
+  return text;
+}
+
+}  // namespace
+
+std::string keys_blocked(QWidget* target) {
+  if (QWidget* popup = QApplication::activePopupWidget()) return "the popup " + describe_widget(popup) + " is open";
+  if (QWidget* modal = QApplication::activeModalWidget())
+    if (modal != target->window()) return "the dialog " + describe_widget(modal) + " is open";
+  if (QApplication::activeWindow() != target->window())
+    return "the active window is " + describe_widget(QApplication::activeWindow()) + ", not " +
+           describe_widget(target->window());
+  if (target != target->window() && QApplication::focusWidget() != target)
+    return describe_widget(QApplication::focusWidget()) + " has the focus, not " + describe_widget(target);
+  return std::string();
+}
+
+std::string wait_ready_for_keys(QWidget* target, int ms) {
+  QElapsedTimer asked;
+  std::string why;
+  const bool ready = wait_for([&] {
+    why = keys_blocked(target);
+    if (why.empty()) return true;
+    const bool nothing_holds_keys = !QApplication::activePopupWidget() && !QApplication::activeModalWidget();
+    if (nothing_holds_keys && QApplication::activeWindow() != target->window() &&
+        (!asked.isValid() || asked.elapsed() > 500)) {
+      target->window()->activateWindow();
+      asked.start();
+    }
+    return false;
+  }, ms);
+  return ready ? std::string() : why;
 }
 
 void close_soon(QWidget* window) {

@@ -40,10 +40,10 @@ namespace road_steps {
 // Processes events until done() holds or ms have passed.
 bool wait_for(const std::function<bool()>& done, int ms);
 
-// Presses a tool's key on the canvas and waits until its button was clicked
-// and a tool is armed: the tool bar's button answers its key with a click
-// only after it showed itself pressed, from a timer that a busy machine
-// runs late.
+// Presses a tool's key on the canvas once keys reach it (wait_ready_for_keys)
+// and waits until its button was clicked and a tool is armed: the tool bar's
+// button answers its key with a click only after it showed itself pressed,
+// from a timer that a busy machine runs late.
 bool press_tool_key(EditorWidget* canvas, Qt::Key key, int ms = 10000);
 
 // Acts once on the first visible top-level widget that match accepts, from a
@@ -86,6 +86,20 @@ QString use_home_with_qt_dialogs(const QString& root);
 // Asks for window to be the active one (without a window manager nothing
 // else makes it so) and waits up to ms for it; whether it became active.
 bool activate(QWidget* window, int ms = 10000);
+
+// What stops keys given to target from reaching it as a user's do, empty
+// when nothing does: a menu or other popup, or a modal dialog, holding the
+// keyboard; target's window not the active one; another widget holding the
+// focus (a window as target needs only to be active). A window shortcut
+// (Ctrl+S) is matched against the active window, so it too needs all this.
+std::string keys_blocked(QWidget* target);
+
+// Waits up to ms until keys_blocked(target) is empty, asking again for
+// target's window to be active while no popup or dialog is up and it is not
+// (without a window manager nothing else makes it so, and a request made
+// while a menu held the keyboard is lost); what still blocks, empty once
+// nothing does.
+std::string wait_ready_for_keys(QWidget* target, int ms = 10000);
 
 // Closes window 200 ms from now, from its event loop, once the script that
 // asks has returned to it.

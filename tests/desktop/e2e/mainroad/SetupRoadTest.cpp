@@ -222,6 +222,8 @@ TEST_F(SetupRoad, TheWizardsUnitsHoldFromTheFirstStart) {
                 ? format.MetricLengthUnit.get_name(UnitNameStyle_Symbol)
                 : "template " + dimension_template_name(format.LengthTemplate);
     // Saved, so that closing asks nothing.
+    if (const std::string why = road_steps::wait_ready_for_keys(canvas); !why.empty())
+      return done("before Ctrl+S, keys do not reach the canvas: " + why);
     QTest::keyClick(canvas, Qt::Key_S, Qt::ControlModifier);
     road_steps::wait_for([&] { return !editor->get_context()->is_modified(); }, 10000);
     done("");

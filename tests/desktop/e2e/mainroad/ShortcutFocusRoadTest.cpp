@@ -127,7 +127,8 @@ class ShortcutFocusRoad : public testing::Test {
 
     // The library focused: Delete deletes its selection, not the element.
     click_tile(dock, road_steps::row_named(images, "Spare"));
-    if (!wait_for([&] { return dock->listView_images->hasFocus(); }, 5000)) return fail("the tile took no focus");
+    if (const std::string why = road_steps::wait_ready_for_keys(dock->listView_images); !why.empty())
+      return fail("the tile took no focus: " + why);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
     if (!wait_for([&] { return marked(library_ / "spare"); }, 10000))
       return fail("Delete in the library did not delete its selected image");
@@ -154,6 +155,8 @@ class ShortcutFocusRoad : public testing::Test {
       return fail("the \"Delete element\" button with the canvas focused left the element");
     if (marked(library_ / "keep")) return fail("a delete in the canvas deleted the library's selection");
     // Saved, so that closing asks nothing.
+    if (const std::string why = road_steps::wait_ready_for_keys(canvas); !why.empty())
+      return fail("before Ctrl+S, keys do not reach the canvas: " + why);
     QTest::keyClick(canvas, Qt::Key_S, Qt::ControlModifier);
     if (!wait_for([&] { return !editor->get_context()->is_modified(); }, 10000))
       return fail("Ctrl+S did not save the canvas");

@@ -146,18 +146,24 @@ class UndoRoad : public testing::Test {
     step_ = name + "-deleted";
     QTest::mouseClick(canvas_, Qt::LeftButton, Qt::NoModifier, p);
     QTest::qWait(300);
+    if (const std::string why = road_steps::wait_ready_for_keys(canvas_); !why.empty())
+      return fail("before Delete, keys do not reach the canvas: " + why);
     QTest::keyClick(canvas_, Qt::Key_Delete);
     if (!wait_for([&] { return element_count() == count - 1; }, 10000))
       return fail("Delete deleted nothing " + state());
     if (!shows(name, true)) return fail("after Delete " + state());
 
     step_ = name + "-undone";
+    if (const std::string why = road_steps::wait_ready_for_keys(canvas_); !why.empty())
+      return fail("before Ctrl+Z, keys do not reach the canvas: " + why);
     QTest::keyClick(canvas_, Qt::Key_Z, Qt::ControlModifier);
     if (!wait_for([&] { return element_count() == count; }, 10000))
       return fail("Ctrl+Z brought nothing back " + state());
     if (!shows("", false)) return fail("after Ctrl+Z " + state());
 
     step_ = name + "-redone";
+    if (const std::string why = road_steps::wait_ready_for_keys(canvas_); !why.empty())
+      return fail("before Ctrl+Shift+Z, keys do not reach the canvas: " + why);
     QTest::keyClick(canvas_, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
     if (!wait_for([&] { return element_count() == count - 1; }, 10000))
       return fail("Ctrl+Shift+Z did not delete again " + state());
@@ -208,6 +214,8 @@ class UndoRoad : public testing::Test {
       return fail("F1 and F5 drew " + std::to_string(element_count()) + " elements, not four");
     if (!shows("", true)) return fail("the drawn elements are not all on the canvas " + state());
     step_ = "saved";
+    if (const std::string why = road_steps::wait_ready_for_keys(canvas_); !why.empty())
+      return fail("before Ctrl+S, keys do not reach the canvas: " + why);
     QTest::keyClick(canvas_, Qt::Key_S, Qt::ControlModifier);
     if (!shows("", false)) return fail("after Ctrl+S " + state());
     // The middle length, clicked left of its label.
@@ -236,9 +244,13 @@ class UndoRoad : public testing::Test {
     if (!wait_for([&] { return element_count() == 9; }, 10000))
       return fail("the tools drew " + std::to_string(element_count()) + " elements, not nine " + state());
     elements_.insert(elements_.end(), more.begin(), more.end());
+    if (const std::string why = road_steps::wait_ready_for_keys(canvas_); !why.empty())
+      return fail("before Escape, keys do not reach the canvas: " + why);
     QTest::keyClick(canvas_, Qt::Key_Escape);
     if (!shows("", true)) return fail("the drawn elements are not all on the canvas " + state());
     step_ = "saved-again";
+    if (const std::string why = road_steps::wait_ready_for_keys(canvas_); !why.empty())
+      return fail("before Ctrl+S, keys do not reach the canvas: " + why);
     QTest::keyClick(canvas_, Qt::Key_S, Qt::ControlModifier);
     if (!shows("", false)) return fail("after Ctrl+S " + state());
     // The area, clicked inside.
