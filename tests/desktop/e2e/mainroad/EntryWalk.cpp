@@ -374,9 +374,13 @@ void walk_entry(MainWindow* main, const QString& home, const Entry& entry, const
   {
     WindowCloser closer;
     fire(entry);
-    QTest::qWait(80);
+    // What it does may come from the event loop (a window opened from a
+    // timer): the first sign of it, a window or a change, is waited for.
+    wait_for([&] { return !closer.seen().empty() || closer.any_open() || program.read() != before; }, 3000);
+    // What it posted for the event loop runs before its windows are counted.
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
     wait_for([&] { return !closer.any_open(); }, 20000);
-    QTest::qWait(20);
     seen = closer.seen();
   }
   judge(state, entry.name, seen, before, program.read(), handlers(entry) > 0);

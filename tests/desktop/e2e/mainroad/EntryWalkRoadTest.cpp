@@ -129,7 +129,8 @@ class EntryWalkRoad : public testing::Test {
           for (QMenu* sub : menu->findChildren<QMenu*>()) sub->close();
         });
         if (!closer) closer = new WindowCloser;
-        QTest::qWait(80);
+        // The first sign of what it does, a window or a change, then its windows closed.
+        wait_for([&] { return !closer->seen().empty() || closer->any_open() || program.read() != before; }, 3000);
         wait_for([&] { return !closer->any_open(); }, 20000);
         seen = closer->seen();
         delete closer;
@@ -201,7 +202,7 @@ class EntryWalkRoad : public testing::Test {
       main->grab().save(QDir::current().absoluteFilePath("entrywalk-failure.png"));
       return fail("the photo did not open in an editor window (" + open_problem_ + ")");
     }
-    QTest::qWait(300);
+    if (!road_steps::wait_for_canvas_shown(canvas)) return fail("the canvas did not show the photo");
     auto editor_back = [&] {
       if (!road_steps::wait_for_editor(main, editor, canvas, 5000)) return;
       main->mdi_area()->setActiveSubWindow(main->mdi_area()->subWindowList().value(0));

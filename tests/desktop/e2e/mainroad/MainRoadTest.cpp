@@ -174,6 +174,14 @@ class MainRoad : public testing::Test {
     QApplication::exit(3);
   }
 
+  // Clicks a tool's button and waits until it armed its tool in editor.
+  static bool click_tool(EditorWindow* editor, QToolButton* button) {
+    const std::shared_ptr<EditCore> core = editor->get_editcore();
+    const auto armed_before = core->get_tool_interaction();
+    QTest::mouseClick(button, Qt::LeftButton);
+    return wait_for([&] { return core->get_tool_interaction() && core->get_tool_interaction() != armed_before; }, 10000);
+  }
+
   // The user's steps, on the program's event loop.
   void script() {
     MainWindow* main = MainWindow::get_instance();
@@ -196,7 +204,7 @@ class MainRoad : public testing::Test {
                   std::to_string(children_of_type<EditorWindow>(main).size()) + ", state " +
                   std::to_string(editor ? editor->window_state : -1) + ", canvas " +
                   (canvas ? (canvas->isVisible() ? "visible" : "hidden") : "none") + ")");
-    QTest::qWait(500);
+    if (!road_steps::wait_for_canvas_shown(canvas)) return fail("the canvas did not show the photo");
 
     // The reference scale: its button, a drag across the photo, the length typed.
     auto* tools = main->findChild<QToolBar*>("Tools-Toolbar");
@@ -288,8 +296,7 @@ class MainRoad : public testing::Test {
     const size_t before_freehand = editor->get_editcore()->get_elements().size();
     QToolButton* freehand = tool_button(tools, "Freehand drawing (F10)");
     if (!freehand || !freehand->isEnabled()) return fail("no enabled \"Freehand drawing\" button");
-    QTest::mouseClick(freehand, Qt::LeftButton);
-    QTest::qWait(200);
+    if (!click_tool(editor, freehand)) return fail("the \"Freehand drawing\" button armed no tool");
     road_steps::drag(canvas, QPoint(w / 5, h / 5), QPoint(w * 2 / 5, h / 4));
     QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, QPoint(w / 2, h * 4 / 5));
     if (!wait_for([&] { return editor->get_editcore()->get_elements().size() == before_freehand + 1; }, 10000))
@@ -300,8 +307,7 @@ class MainRoad : public testing::Test {
     QToolButton* text_tool = tool_button(tools, "Text note, audio note, detail image (F9)");
     if (!text_tool || !text_tool->isEnabled()) return fail("no enabled text tool button");
     if (!activate(main)) return fail("the main window did not become active again");
-    QTest::mouseClick(text_tool, Qt::LeftButton);
-    QTest::qWait(200);
+    if (!click_tool(editor, text_tool)) return fail("the text tool's button armed no tool");
     const size_t before_box = editor->get_editcore()->get_elements().size();
     // The entry opens by itself after the release when the preferences say so.
     // It records a second of the tone that stands in for the chosen input

@@ -193,7 +193,7 @@ class PdfImportRoad : public testing::Test {
     EditorWidget* canvas = nullptr;
     if (!road_steps::wait_for_editor(main, editor, canvas, 60000))
       return fail("the double click opened no editor on " + first.toStdString());
-    QTest::qWait(1000);
+    if (!road_steps::wait_for_canvas_shown(canvas)) return fail("the canvas did not show " + first.toStdString());
     auto background = std::dynamic_pointer_cast<GLBackgroundImage_Native>(editor->get_editcore()->get_background());
     if (!background) return fail("the editor shows no photo background");
     EXPECT_EQ(background->get_implicit_dpi(), 200.0);

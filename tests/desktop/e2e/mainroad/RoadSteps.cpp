@@ -73,7 +73,8 @@ bool press_tool_key(EditorWidget* canvas, Qt::Key key, int ms) {
   if (!core || !button) return false;
   // The click itself, not the checked look: the key may arm the tool that
   // is armed already.
-  if (!wait_ready_for_keys(canvas, ms).empty()) return false;
+  // The tool keys are the window's shortcuts: the canvas need not have the focus.
+  if (!wait_ready_for_keys(canvas->window(), ms).empty()) return false;
   bool clicked = false;
   const QMetaObject::Connection heard =
       QObject::connect(button, &QAbstractButton::clicked, [&clicked] { clicked = true; });
@@ -117,6 +118,10 @@ bool wait_for_editor(QWidget* main, EditorWindow*& editor, EditorWidget*& canvas
     canvas = canvases.empty() ? nullptr : canvases.front();
     return canvas && editor->window_state == EditorWindow::Ready && canvas->isVisible();
   }, ms);
+}
+
+bool wait_for_canvas_shown(EditorWidget* canvas, int ms) {
+  return wait_for([canvas] { return canvas->has_drawn_complete_frame(); }, ms);
 }
 
 QString use_home_with_qt_dialogs(const QString& root) {

@@ -40,8 +40,8 @@ namespace road_steps {
 // Processes events until done() holds or ms have passed.
 bool wait_for(const std::function<bool()>& done, int ms);
 
-// Presses a tool's key on the canvas once keys reach it (wait_ready_for_keys)
-// and waits until its button was clicked and a tool is armed: the tool bar's
+// Presses a tool's key on the canvas once keys reach its window
+// (wait_ready_for_keys) and waits until its button was clicked and a tool is armed: the tool bar's
 // button answers its key with a click only after it showed itself pressed,
 // from a timer that a busy machine runs late.
 bool press_tool_key(EditorWidget* canvas, Qt::Key key, int ms = 10000);
@@ -78,6 +78,11 @@ int run_program_with(std::function<void()> script);
 // Waits until main holds an editor window that is ready and shows its
 // canvas; both are set from the first editor window; false after ms.
 bool wait_for_editor(QWidget* main, EditorWindow*& editor, EditorWidget*& canvas, int ms);
+
+// Waits up to ms until canvas has drawn a whole frame of its photo (fitted to
+// its size as it opened): what a drag at a place on the photo, or a read of
+// its pixels, needs. Whether it did.
+bool wait_for_canvas_shown(EditorWidget* canvas, int ms = 30000);
 
 // The private home below root (see use_program_home), with Qt's own file
 // dialogs rather than the desktop's, so that QTest can type into them.

@@ -195,7 +195,7 @@ TEST_F(SetupRoad, TheWizardsUnitsHoldFromTheFirstStart) {
     EditorWidget* canvas = nullptr;
     if (!road_steps::wait_for_editor(main, editor, canvas, 60000)) return done("the canvas did not open");
     std::shared_ptr<EditCore> core = editor->get_editcore();
-    QTest::qWait(500);
+    if (!road_steps::wait_for_canvas_shown(canvas)) return done("the canvas did not show the photo");
     if (!road_steps::press_tool_key(canvas, Qt::Key_F1)) return done("F1 armed no tool");
     const int w = canvas->width(), h = canvas->height();
     QTest::mousePress(canvas, Qt::LeftButton, Qt::NoModifier, QPoint(w / 4, h / 2));

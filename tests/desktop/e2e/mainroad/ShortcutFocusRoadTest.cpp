@@ -120,7 +120,7 @@ class ShortcutFocusRoad : public testing::Test {
     EditorWidget* canvas = nullptr;
     if (!road_steps::wait_for_editor(main, editor, canvas, 60000)) return fail("the canvas did not open");
     std::shared_ptr<EditCore> core = editor->get_editcore();
-    QTest::qWait(500);
+    if (!road_steps::wait_for_canvas_shown(canvas)) return fail("the canvas did not show the photo");
     if (!draw_length(canvas, *core, 1)) return fail("F1 and a drag drew no active length");
     if (!wait_for([&] { return unlocked(library_ / "spare") && unlocked(library_ / "keep"); }, 60000))
       return fail("the thumbnail rendering keeps the images locked");

@@ -121,9 +121,10 @@ class UndoRoad : public testing::Test {
   }
   // Presses the tool key and drags through the points.
   void draw_with(Qt::Key key, const std::vector<QPoint>& through) {
+    const size_t before = element_count();
     if (!road_steps::press_tool_key(canvas_, key)) return fail("the tool's key armed no tool " + state());
     drag_through(canvas_, through);
-    QTest::qWait(300);
+    if (!wait_for([&] { return element_count() == before + 1; }, 10000)) return fail("the drag drew nothing " + state());
   }
   // Clicks the tool bar's button of the tool, accepts the dialog it may
   // ask its settings in as it comes, then clicks the canvas at p.
@@ -131,14 +132,17 @@ class UndoRoad : public testing::Test {
     QToolButton* button = MainWindow::get_instance()->tools_toolbar()->button_of_kind(tool);
     road_steps::when_shown([] { return qobject_cast<QDialog*>(QApplication::activeModalWidget()); },
                            [](QWidget* w) { static_cast<QDialog*>(w)->accept(); }, 2000);
-    if (button) QTest::mouseClick(button, Qt::LeftButton);
-    QTest::qWait(2100);
-    // Without a window manager the main window is made active again here.
-    road_steps::activate(MainWindow::get_instance(), 5000);
+    if (!button) return fail("no button of the tool " + std::to_string(tool));
+    const size_t before = element_count();
+    QTest::mouseClick(button, Qt::LeftButton);
+    if (!wait_for([&] { return editor_->get_editcore()->get_tool_interaction() && !QApplication::activeModalWidget(); },
+                  10000))
+      return fail("the tool's button armed no tool " + state());
     canvas_->setFocus();
-    QTest::qWait(200);
+    if (const std::string why = road_steps::wait_ready_for_keys(canvas_); !why.empty())
+      return fail("the canvas does not take the input back: " + why);
     QTest::mouseClick(canvas_, Qt::LeftButton, Qt::NoModifier, p);
-    QTest::qWait(300);
+    if (!wait_for([&] { return element_count() == before + 1; }, 10000)) return fail("the click placed nothing " + state());
   }
   // Clicks p to select what lies there, deletes it, undoes and redoes,
   // checking the picture and the title after each key.
@@ -187,7 +191,7 @@ class UndoRoad : public testing::Test {
     QTest::mouseClick(images->viewport(), Qt::LeftButton, Qt::NoModifier, tile.center());
     QTest::mouseDClick(images->viewport(), Qt::LeftButton, Qt::NoModifier, tile.center());
     if (!road_steps::wait_for_editor(main, editor_, canvas_, 60000)) return fail("the canvas opened no editor");
-    QTest::qWait(500);
+    if (!road_steps::wait_for_canvas_shown(canvas_)) return fail("the canvas did not show the photo");
     canvas_->setFocus();
     if (!wait_for([&] { return canvas_->hasFocus() && QApplication::activeWindow() == main; }, 10000))
       return fail("the canvas does not take the keys");

@@ -289,7 +289,7 @@ TEST_F(UserReportsRoad, ARectangleDrawnUpwardsListsItsHorizontalSideAsItsWidth) 
     EditorWidget* canvas = nullptr;
     if (!road_steps::wait_for_editor(main, editor, canvas, 60000)) return fail("the photo did not open");
     const std::shared_ptr<EditCore> core = editor->get_editcore();
-    QTest::qWait(500);
+    if (!road_steps::wait_for_canvas_shown(canvas)) return fail("the canvas did not show the photo");
 
     // The reference scale across the photo, its length typed.
     auto* tools = main->findChild<QToolBar*>("Tools-Toolbar");
