@@ -71,10 +71,10 @@ bool press_tool_key(EditorWidget* canvas, Qt::Key key, int ms) {
     for (QToolButton* b : tools->findChildren<QToolButton*>())
       if (b->shortcut() == QKeySequence(key)) button = b;
   if (!core || !button) return false;
-  // The click itself, not the checked look: the key may arm the tool that
-  // is armed already.
   // The tool keys are the window's shortcuts: the canvas need not have the focus.
   if (!wait_ready_for_keys(canvas->window(), ms).empty()) return false;
+  // The click itself, not the checked look: the key may arm the tool that
+  // is armed already.
   bool clicked = false;
   const QMetaObject::Connection heard =
       QObject::connect(button, &QAbstractButton::clicked, [&clicked] { clicked = true; });
