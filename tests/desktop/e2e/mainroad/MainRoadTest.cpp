@@ -245,18 +245,11 @@ class MainRoad : public testing::Test {
 
     // F1: the measure tool, and a second line elsewhere on the photo. The
     // canvas has the keys again once the entry closed, window manager or not.
-    if (!wait_for([&] { return canvas->hasFocus() && QApplication::activeWindow() == main; }, 10000))
-      return fail("the canvas did not take the focus back from the value entry");
-    const size_t elements = editor->get_editcore()->get_elements().size();
-    if (!road_steps::press_tool_key(canvas, Qt::Key_F1)) return fail("F1 armed no tool");
+    if (const std::string why = road_steps::wait_ready_for_keys(canvas); !why.empty())
+      return fail("the canvas did not take the keys back from the value entry: " + why);
+    // The measure's line is read away from its label in the middle and its
+    // end handles: before, once drawn, undone and redone.
     const QPoint from(w / 3, h * 2 / 5), to(w * 2 / 3, h / 3);
-    road_steps::drag(canvas, from, to);
-    if (!wait_for([&] { return editor->get_editcore()->get_elements().size() == elements + 1; }, 10000))
-      return fail("F1 and a drag drew no measure");
-    QTest::qWait(300);
-
-    // Ctrl+Z and Ctrl+Shift+Z: the measure goes and comes back whole. Its
-    // line is read away from its label in the middle and its end handles.
     std::vector<QPoint> on_line;
     for (double t : {0.2, 0.25, 0.75, 0.8}) on_line.push_back((QPointF(from) + QPointF(to - from) * t).toPoint());
     auto line_pixels = [&] {
@@ -270,7 +263,19 @@ class MainRoad : public testing::Test {
         if (a[i] == b[i]) return false;
       return true;
     };
-    const std::vector<QRgb> drawn = line_pixels();
+    const std::vector<QRgb> photo_only = line_pixels();
+    const size_t elements = editor->get_editcore()->get_elements().size();
+    if (!road_steps::press_tool_key(canvas, Qt::Key_F1)) return fail("F1 armed no tool");
+    road_steps::drag(canvas, from, to);
+    if (!wait_for([&] { return editor->get_editcore()->get_elements().size() == elements + 1; }, 10000))
+      return fail("F1 and a drag drew no measure");
+    std::vector<QRgb> drawn;
+    if (!wait_for([&] { return all_differ(drawn = line_pixels(), photo_only); }, 10000)) {
+      keep_screenshot("drawn");
+      return fail("the measure's line is not on the canvas");
+    }
+
+    // Ctrl+Z and Ctrl+Shift+Z: the measure goes and comes back whole.
     if (const std::string why = road_steps::wait_ready_for_keys(canvas); !why.empty())
       return fail("before Ctrl+Z, keys do not reach the canvas: " + why);
     QTest::keyClick(canvas, Qt::Key_Z, Qt::ControlModifier);

@@ -149,7 +149,8 @@ class UndoRoad : public testing::Test {
   void delete_undo_redo(const std::string& name, const QPoint& p, size_t count) {
     step_ = name + "-deleted";
     QTest::mouseClick(canvas_, Qt::LeftButton, Qt::NoModifier, p);
-    QTest::qWait(300);
+    if (!wait_for([&] { return editor_->get_editcore()->get_active_element() != nullptr; }, 10000))
+      return fail("the click selected nothing " + state());
     if (const std::string why = road_steps::wait_ready_for_keys(canvas_); !why.empty())
       return fail("before Delete, keys do not reach the canvas: " + why);
     QTest::keyClick(canvas_, Qt::Key_Delete);
