@@ -347,7 +347,10 @@ class MainRoad : public testing::Test {
           return box && editor->get_editcore()->get_elements().size() == before_box + 1;
         }, 10000))
       return fail("the text tool placed no text box");
-    QTest::qWait(1000);
+    // An entry that opened by itself as the box was placed is answered and
+    // closed before the canvas takes the input back.
+    if (const std::string why = road_steps::wait_ready_for_keys(canvas); !why.empty())
+      return fail("after the text box, the canvas does not take the input back: " + why);
     // Opened by a click, the entry is one step of its own.
     const bool clicked = !text_typed;
     const int steps_before_entry = editor->get_editcore()->get_undo_history().get_current_index();
@@ -377,7 +380,6 @@ class MainRoad : public testing::Test {
       return fail("F3 and a drag drew no dimension string");
     if (!std::dynamic_pointer_cast<GDimString>(editor->get_editcore()->get_elements().back()))
       return fail("F3 drew something that is no dimension string");
-    QTest::qWait(300);
 
     // Ctrl+C and Ctrl+V: the chain copied, the paste options confirmed, and
     // its copy pasted into the same photo as one undo step.
@@ -406,7 +408,9 @@ class MainRoad : public testing::Test {
     if (core->get_undo_history().get_current_index() != steps_before_paste + 1)
       return fail("the paste was not one undo step");
     pasted_ = true;
-    QTest::qWait(300);
+    // The paste options are answered and gone before the next entry.
+    if (const std::string why = road_steps::wait_ready_for_keys(canvas); !why.empty())
+      return fail("after the paste, the canvas does not take the input back: " + why);
 
     // Image > "Image settings...": the secondary label at a model scale of
     // 1:50, accepted as one undo step.
