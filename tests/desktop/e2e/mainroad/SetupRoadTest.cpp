@@ -85,7 +85,8 @@ void watch_setup() {
       if (!g_setup_run->language.isEmpty())
         if (auto* languages = wizard->findChild<QComboBox*>("comboBox_language")) {
           languages->showPopup();
-          QTest::qWait(100);
+          // The list's width is read once the popup shows it.
+          road_steps::wait_for([&] { return languages->view()->isVisible(); }, 5000);
           g_setup_run->list_fits = languages->view()->width() >= languages->view()->sizeHintForColumn(0);
           languages->hidePopup();
           const int index = languages->findText(g_setup_run->language, Qt::MatchContains);

@@ -448,18 +448,20 @@ TEST_F(UserReportsRoad, TheWebDavPageWarnsWhileTheAddressIsPlainHttp) {
         return dialog->reject();
       }
       reached = true;
-      const auto type_address = [&](const char* text) {
+      // Types the address and waits up to a while for the warning to be as
+      // expected, which the checks below then read.
+      const auto type_address = [&](const char* text, bool expected) {
         address->setFocus();
         address->selectAll();
         QTest::keyClick(address, Qt::Key_Backspace);
         QTest::keyClicks(address, text);
         // Tab leaves the field; Return would be the dialog's OK.
         QTest::keyClick(address, Qt::Key_Tab);
-        QTest::qWait(100);
+        wait_for([&] { return warning->isVisible() == expected; }, 5000);
       };
-      type_address("http://dav.example.org/remote.php/dav/");
+      type_address("http://dav.example.org/remote.php/dav/", true);
       warned_for_http = warning->isVisible() && !warning->text().isEmpty();
-      type_address("https://dav.example.org/remote.php/dav/");
+      type_address("https://dav.example.org/remote.php/dav/", false);
       warned_for_https = warning->isVisible();
       QTest::mouseClick(dialog->button_box()->button(QDialogButtonBox::Cancel), Qt::LeftButton);
     });
