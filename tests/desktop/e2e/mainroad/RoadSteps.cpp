@@ -90,7 +90,7 @@ void when_shown(std::function<QWidget*()> match, std::function<void(QWidget*)> a
   elapsed->start();
   QObject::connect(timer, &QTimer::timeout, [=] {
     QWidget* w = match();
-    if (w || elapsed->elapsed() > ms) {
+    if (w || elapsed->elapsed() > scaled_ms(ms)) {
       timer->stop();
       timer->deleteLater();
       delete elapsed;

@@ -48,7 +48,7 @@ bool press_tool_key(EditorWidget* canvas, Qt::Key key, int ms = 10000);
 
 // Acts once on the first visible top-level widget that match accepts, from a
 // timer, so that it also reaches a modal dialog whose event loop holds the
-// caller; gives up after ms.
+// caller; gives up after ms (scaled for the machine, as every wait here).
 void when_shown(std::function<QWidget*()> match, std::function<void(QWidget*)> act, int ms = 30000);
 
 // The first visible top-level widget of type T (named object_name, when given).
