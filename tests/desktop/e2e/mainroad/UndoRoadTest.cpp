@@ -130,9 +130,16 @@ class UndoRoad : public testing::Test {
   // ask its settings in as it comes, then clicks the canvas at p.
   void place_with(int tool, const QPoint& p) {
     QToolButton* button = MainWindow::get_instance()->tools_toolbar()->button_of_kind(tool);
-    road_steps::when_shown([] { return qobject_cast<QDialog*>(QApplication::activeModalWidget()); },
-                           [](QWidget* w) { static_cast<QDialog*>(w)->accept(); }, 2000);
     if (!button) return fail("no button of the tool " + std::to_string(tool));
+    // The settings dialog is answered while this tool is placed, and only then:
+    // a watch that outlived it would answer the next question (the one on
+    // closing) in its place.
+    QTimer settings;
+    QObject::connect(&settings, &QTimer::timeout, [] {
+      auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+      if (dialog && !qobject_cast<QMessageBox*>(dialog)) dialog->accept();
+    });
+    settings.start(50);
     const size_t before = element_count();
     QTest::mouseClick(button, Qt::LeftButton);
     if (!wait_for([&] { return editor_->get_editcore()->get_tool_interaction() && !QApplication::activeModalWidget(); },
@@ -264,12 +271,12 @@ class UndoRoad : public testing::Test {
 
     finished_ = true;
     // The changed canvas is left unsaved: the question is answered with Discard.
-    road_steps::when_shown([] { return qobject_cast<QWidget*>(QApplication::activeModalWidget()); },
-                           [](QWidget* w) {
-                             auto* box = qobject_cast<QMessageBox*>(w);
-                             if (QAbstractButton* discard = box ? box->button(QMessageBox::Discard) : nullptr)
-                               discard->click();
-                           }, 10000);
+    road_steps::when_shown(
+        [] {
+          auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+          return box && box->button(QMessageBox::Discard) ? box : nullptr;
+        },
+        [](QWidget* w) { static_cast<QMessageBox*>(w)->button(QMessageBox::Discard)->click(); }, 10000);
     road_steps::close_soon(main);
   }
 
