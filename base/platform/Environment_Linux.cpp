@@ -19,5 +19,6 @@ timespec Environment_Linux::sleep_interval(int ms) {
 void Environment_Linux::sleep_ms(int ms) {
   if (ms <= 0) return;
   const timespec t = sleep_interval(ms);
-  nanosleep(&t, nullptr);
+  // A signal ends the sleep early (EINTR), which is what a caller asks for.
+  (void)sleep_(&t, nullptr);
 }

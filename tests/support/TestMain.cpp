@@ -16,6 +16,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 
+#include "support/ErrorPrinting.h"
 #include "support/HangWatch.h"
 
 namespace {
@@ -35,6 +36,7 @@ void name_application() {
 int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
   HangWatch::install();
+  install_builtin_failure_texts();
   if (!wants_gl() || GTEST_FLAG_GET(list_tests)) {
     QCoreApplication app(argc, argv);
     name_application();

@@ -8,6 +8,7 @@
 #include "base/i18n/TranslationCatalogue.h"
 #include "base/core/VNResult.h"
 #include "base/core/VNError_InternalError.h"
+#include "base/files/FileErrors.h"
 
 namespace {
 
@@ -57,6 +58,29 @@ TEST(VNErrorPrinting, FailuresShowMessagesAndCauses) {
   EXPECT_EQ(::testing::PrintToString(good), "value 7");
   EXPECT_EQ(::testing::PrintToString(VNResult<void>()), "(success)");
   EXPECT_EQ(::testing::PrintToString(VNErrorPtr()), "(no error)");
+}
+
+// With no texts installed (as in most tests, which compare message ids) a
+// failure prints the built-in English text with its arguments and the id; with
+// a test's own texts, those.
+TEST(VNErrorPrinting, FailuresShowTheTextsAUserReadsAndTheirIds) {
+  auto write = std::make_shared<VNError_Files_CannotWriteFile>("/data/Site/photo.vnm");
+  write->set_cause(std::make_shared<VNError_InternalError>("no space left"));
+  const VNErrorPtr error = write;
+  ASSERT_EQ(write->get_message(), "error:Files_CannotWriteFile");
+  EXPECT_EQ(::testing::PrintToString(error),
+            "error \"Cannot write file '/data/Site/photo.vnm'.\" (error:Files_CannotWriteFile)\n"
+            "  caused by \"Internal error: no space left.\" (error:InternalError)");
+  // The lookup is the test's again afterwards.
+  EXPECT_EQ(write->get_message(), "error:Files_CannotWriteFile");
+  {
+    ScopedTranslationPool texts({{"error:Files_CannotWriteFile", "Kann '{}' nicht schreiben."}});
+    const VNErrorPtr alone = std::make_shared<VNError_Files_CannotWriteFile>("/x");
+    EXPECT_EQ(::testing::PrintToString(alone), "error \"Kann '/x' nicht schreiben.\" (error:Files_CannotWriteFile)");
+    EXPECT_EQ(alone->get_message(), "Kann '/x' nicht schreiben.");
+  }
+  // A message without a text of its own shows once.
+  EXPECT_EQ(::testing::PrintToString(VNErrorPtr(make("plain"))), "error \"plain\"");
 }
 
 TEST(VNErrorChain, EdgeCases) {

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
+#include <utility>
+#include <vector>
 
 #include "base/platform/Environment_Linux.h"
 
@@ -69,9 +72,25 @@ TEST_P(SleepInterval, SplitsIntoSecondsAndNanoseconds) {
   EXPECT_EQ(t.tv_nsec, GetParam().nanoseconds);
 }
 
+// One call for a positive interval, none otherwise; a signal's early end
+// (EINTR) is not slept again.
+TEST_P(SleepInterval, SleepsOnceForItOrNotAtAll) {
+  std::vector<std::pair<long, long>> calls;
+  Environment_Linux env([&calls](const timespec* t, timespec*) {
+    calls.emplace_back(t->tv_sec, t->tv_nsec);
+    errno = EINTR;
+    return -1;
+  });
+  env.sleep_ms(GetParam().ms);
+  std::vector<std::pair<long, long>> expected;
+  if (GetParam().ms > 0) expected.emplace_back(GetParam().seconds, GetParam().nanoseconds);
+  EXPECT_EQ(calls, expected);
+}
+
 INSTANTIATE_TEST_SUITE_P(Cases, SleepInterval,
                          testing::Values(SleepCase{1500, 1, 500000000}, SleepCase{0, 0, 0}, SleepCase{999, 0, 999000000},
-                                         SleepCase{1000, 1, 0}, SleepCase{-5, 0, 0},
+                                         SleepCase{1000, 1, 0}, SleepCase{-5, 0, 0}, SleepCase{-1, 0, 0},
+                                         SleepCase{1, 0, 1000000},
                                          SleepCase{INT_MAX, INT_MAX / 1000, (INT_MAX % 1000) * 1000000L}));
 
 TEST(EnvironmentLinux, HostNameIsTheMachinesName) {
@@ -79,13 +98,6 @@ TEST(EnvironmentLinux, HostNameIsTheMachinesName) {
   ASSERT_EQ(gethostname(name, sizeof(name) - 1), 0);
   Environment_Linux env;
   EXPECT_EQ(env.get_host_name(), std::string(name));
-}
-
-TEST(EnvironmentLinux, ZeroSleepReturns) {
-  Environment_Linux env;
-  env.sleep_ms(0);
-  env.sleep_ms(-1);
-  env.sleep_ms(1);
 }
 
 }  // namespace

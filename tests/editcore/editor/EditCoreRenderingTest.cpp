@@ -201,11 +201,19 @@ TEST_F(RenderWorkers, WaitingReturnsAtOnceWithoutWorkersOrWork) {
   auto a = add("a");
   core->queue_rendering(a);  // queued, but no worker will take it
   core->wait_until_render_queue_empty();
+  // The wait gave up on the entry rather than rendering it itself.
+  EXPECT_EQ(core->get_render_thread_count(), 0);
+  EXPECT_EQ(a->renders(), 0);
+  EXPECT_TRUE(log->revisions(Event::started, "a").empty());
   core->stop_render_threads();
+  // The entry stayed queued: the first workers render it.
+  core->start_render_threads();
+  core->wait_until_render_queue_empty();
+  EXPECT_EQ(log->revisions(Event::taken, "a"), (std::vector<int32_t>{a->get_change_counter()}));
   auto empty = std::make_shared<EditCore>();
   empty->start_render_threads();
   empty->wait_until_render_queue_empty();
-  SUCCEED();
+  EXPECT_EQ(empty->get_render_thread_count(), 3);
 }
 
 TEST_F(RenderWorkers, WaitingReturnsAfterTheLastEntryIsTaken) {

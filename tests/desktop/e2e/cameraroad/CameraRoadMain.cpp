@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "desktop/support/OpenWindows.h"
+#include "support/ErrorPrinting.h"
 #include "support/HangWatch.h"
 
 int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
   HangWatch::install(describe_open_windows);
+  install_builtin_failure_texts();
   return RUN_ALL_TESTS();
 }

@@ -218,6 +218,8 @@ class CameraRoad : public testing::Test {
     auto live_back = [&](bool running) {
       if (!road_steps::wait_for_editor(main, editor, canvas, 5000)) return;
       main->mdi_area()->setActiveSubWindow(main->mdi_area()->subWindowList().value(0));
+      if (const std::string why = road_steps::wait_ready_for_keys(canvas); !why.empty())
+        ADD_FAILURE() << "before Escape, keys do not reach the canvas: " << why;
       QTest::keyClick(canvas, Qt::Key_Escape);
       QAction* change = running ? controller.action_play_video : controller.action_pause_video;
       if (change->isEnabled()) change->trigger();
@@ -283,7 +285,8 @@ class CameraRoad : public testing::Test {
                      b->click();
                    }
                });
-    if (!activate(main)) return fail("the main window did not become active again");
+    if (const std::string why = road_steps::wait_ready_for_keys(canvas); !why.empty())
+      return fail("before Ctrl+S, keys do not reach the canvas: " + why);
     QTest::keyClick(canvas, Qt::Key_S, Qt::ControlModifier);
     if (!wait_for([&] { return captured && !bundle_folder().isEmpty(); }, 30000))
       return fail(captured ? "no bundle in the library after the capture" : "Ctrl+S asked nothing about the capture");
@@ -327,7 +330,8 @@ class CameraRoad : public testing::Test {
       if (answer) answer->click();
     });
     answering->start(50);
-    if (!activate(main)) return fail("the main window did not become active again");
+    if (const std::string why = road_steps::wait_ready_for_keys(main); !why.empty())
+      return fail("before Ctrl+Q, keys do not reach the main window: " + why);
     QTest::keyClick(main, Qt::Key_Q, Qt::ControlModifier);
     finished_ = true;
   }

@@ -133,18 +133,23 @@ class DamagedElementRoad : public road_steps::LibraryRoad {
       return fail("the editor does not hold the readable element alone");
 
     step_ = "drawing";
-    QTest::qWait(300);
+    if (!road_steps::wait_for_canvas_shown(canvas_)) return fail("the canvas did not show the photo");
     canvas_->setFocus();
-    if (!wait_for([&] { return canvas_->hasFocus(); }, 10000)) return fail("the canvas does not take the keys");
+    if (const std::string why = road_steps::wait_ready_for_keys(canvas_); !why.empty())
+      return fail("the canvas does not take the keys: " + why);
     const int w = canvas_->width(), h = canvas_->height();
     if (!road_steps::press_tool_key(canvas_, Qt::Key_F1)) return fail("F1 armed no tool");
     road_steps::drag(canvas_, QPoint(w / 5, h * 2 / 3), QPoint(w * 4 / 5, h * 2 / 3));
-    QTest::qWait(300);
+    if (!wait_for([&] { return core()->get_elements().size() == 2; }, 10000)) return fail("F1 and a drag drew nothing");
+    if (const std::string why = road_steps::wait_ready_for_keys(canvas_); !why.empty())
+      return fail("before Escape, keys do not reach the canvas: " + why);
     QTest::keyClick(canvas_, Qt::Key_Escape);
     if (!wait_for([&] { return core()->get_elements().size() == 2; }, 10000)) return fail("F1 drew no length");
     new_id_ = core()->get_elements()[1]->get_id();
 
     step_ = "saving";
+    if (const std::string why = road_steps::wait_ready_for_keys(canvas_); !why.empty())
+      return fail("before Ctrl+S, keys do not reach the canvas: " + why);
     QTest::keyClick(canvas_, Qt::Key_S, Qt::ControlModifier);
     if (!wait_for([&] { return stored_elements().size() == 3; }, 10000))
       return fail("Ctrl+S did not write the length");

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <optional>
+#include <regex>
 #include <sstream>
 
 #include <QAction>
@@ -28,6 +30,7 @@
 #include <QTreeView>
 #include <QWidgetAction>
 
+#include "base/core/TextLookup.h"
 #include "desktop/editor/EditorWindow.h"
 #include "desktop/library/FileBrowserModel.h"
 #include "desktop/library/FileBrowserWidget.h"
@@ -35,7 +38,12 @@
 #include "desktop/mainwindow/MainWindow.h"
 #include "editcore/clipboard/Clipboard.h"
 #include "editcore/editor/EditCore.h"
+#include "editcore/element/GElement.h"
 #include "editcore/graphics/backgrounds/GLBackgroundImage.h"
+#include "editcore/labels/Label_Dimension.h"
+#include "editcore/units/Dimension.h"
+#include "editcore/units/DimensionFormat.h"
+#include "library/prefs/AppPreferences.h"
 #include "RoadSteps.h"
 
 namespace entry_walk {
@@ -104,6 +112,105 @@ void fire(const Entry& e) {
 
 bool usable(const Entry& e) {
   return e.action ? e.action->isEnabled() && e.action->isVisible() : e.button->isEnabled() && e.button->isVisible();
+}
+
+namespace {
+
+// QObject::receivers is protected; its member pointer, named through a
+// class derived from QObject, may be used on any object.
+struct ReceiverCount : QObject {
+  static int of(const QObject* o, const char* signal) { return (o->*(&ReceiverCount::receivers))(signal); }
+};
+
+int action_receivers(const QAction* a) {
+  int n = ReceiverCount::of(a, SIGNAL(triggered(bool))) + ReceiverCount::of(a, SIGNAL(toggled(bool)));
+  if (a->actionGroup()) n += ReceiverCount::of(a->actionGroup(), SIGNAL(triggered(QAction*)));
+  return n;
+}
+
+int button_receivers(const QAbstractButton* b) {
+  return ReceiverCount::of(b, SIGNAL(clicked(bool))) + ReceiverCount::of(b, SIGNAL(toggled(bool))) +
+         ReceiverCount::of(b, SIGNAL(pressed())) + ReceiverCount::of(b, SIGNAL(released()));
+}
+
+// The receivers Qt itself connects to an action placed as a is: a fresh
+// action of the same kind in fresh widgets of the same kinds.
+int qt_receivers_of_placed(const QAction* a) {
+  QAction probe(nullptr);
+  probe.setCheckable(a->isCheckable());
+  std::unique_ptr<QActionGroup> group;
+  if (a->actionGroup()) {
+    group = std::make_unique<QActionGroup>(nullptr);
+    group->setExclusionPolicy(a->actionGroup()->exclusionPolicy());
+    probe.setActionGroup(group.get());
+  }
+  std::vector<std::unique_ptr<QWidget>> widgets;
+  const QList<QWidget*> placed = a->associatedWidgets();
+  for (QWidget* w : placed) {
+    // A tool bar's own button comes with the tool bar's probe.
+    if (qobject_cast<QToolButton*>(w) && placed.contains(w->parentWidget()) && qobject_cast<QToolBar*>(w->parentWidget()))
+      continue;
+    if (qobject_cast<QMenu*>(w)) widgets.push_back(std::make_unique<QMenu>());
+    else if (qobject_cast<QMenuBar*>(w)) widgets.push_back(std::make_unique<QMenuBar>());
+    else if (qobject_cast<QToolBar*>(w)) widgets.push_back(std::make_unique<QToolBar>());
+    else if (qobject_cast<QToolButton*>(w)) {
+      auto button = std::make_unique<QToolButton>();
+      button->setDefaultAction(&probe);
+      widgets.push_back(std::move(button));
+      continue;
+    } else widgets.push_back(std::make_unique<QWidget>());
+    widgets.back()->addAction(&probe);
+  }
+  const int n = action_receivers(&probe);
+  widgets.clear();  // before the probe, which they hold
+  return n;
+}
+
+}  // namespace
+
+int handlers(const Entry& e) {
+  if (e.action) return action_receivers(e.action) - qt_receivers_of_placed(e.action);
+  QToolButton probe;
+  return button_receivers(e.button) - button_receivers(&probe);
+}
+
+const std::vector<std::string>& refusal_ids() {
+  static const std::vector<std::string> ids = {"error:Export_NotAvailable", "error:File_UnsupportedFileFormat",
+                                               "error:NoZipSupport", "error:ImageReader_UnsupportedFormat",
+                                               "error:Desktop_UnsupportedTarget"};
+  return ids;
+}
+
+namespace {
+
+// Whether text holds template's words, its placeholders ("{}", "{0}")
+// standing for any arguments.
+bool shows_template(const std::string& text, const std::string& template_text) {
+  static const std::regex placeholder(R"(\{[0-9]*\})");
+  size_t from = 0;
+  bool any = false;
+  for (std::sregex_token_iterator it(template_text.begin(), template_text.end(), placeholder, -1), end; it != end;
+       ++it) {
+    const std::string piece = *it;
+    if (piece.find_first_not_of(" '\"") == std::string::npos) continue;
+    const size_t at = text.find(piece, from);
+    if (at == std::string::npos) return false;
+    from = at + piece.size();
+    any = true;
+  }
+  return any;
+}
+
+}  // namespace
+
+std::string refusal_in(const std::string& text) {
+  for (const std::string& id : refusal_ids())
+    for (const std::string& variant : {id, id + "-short"}) {
+      // A variant without a text comes back as its id, which no window shows.
+      const std::string shown = lookup_text(variant);
+      if (shows_template(text, shown)) return variant;
+    }
+  return std::string();
 }
 
 namespace {
@@ -245,11 +352,13 @@ void WindowCloser::close_new() {
 }
 
 void judge(const std::string& state, const QString& name, const std::vector<std::string>& seen,
-           const std::string& before, const std::string& after) {
+           const std::string& before, const std::string& after, bool handled) {
   std::string texts;
   for (const std::string& s : seen) texts += "\n  " + s;
-  if (texts.find("not available") != std::string::npos)
-    ADD_FAILURE() << state << ": \"" << name.toStdString() << "\" answers that it is not available:" << texts;
+  if (!handled) ADD_FAILURE() << state << ": \"" << name.toStdString() << "\" has no handler";
+  if (const std::string refusal = refusal_in(texts); !refusal.empty())
+    ADD_FAILURE() << state << ": \"" << name.toStdString() << "\" answers that it cannot do its work (" << refusal
+                  << "):" << texts;
   if (seen.empty() && after == before)
     ADD_FAILURE() << state << ": \"" << name.toStdString() << "\" opens nothing and changes nothing";
 }
@@ -265,12 +374,16 @@ void walk_entry(MainWindow* main, const QString& home, const Entry& entry, const
   {
     WindowCloser closer;
     fire(entry);
-    QTest::qWait(80);
+    // What it does may come from the event loop (a window opened from a
+    // timer): the first sign of it, a window or a change, is waited for.
+    wait_for([&] { return !closer.seen().empty() || closer.any_open() || program.read() != before; }, 3000);
+    // What it posted for the event loop runs before its windows are counted.
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
     wait_for([&] { return !closer.any_open(); }, 20000);
-    QTest::qWait(20);
     seen = closer.seen();
   }
-  judge(state, entry.name, seen, before, program.read());
+  judge(state, entry.name, seen, before, program.read(), handlers(entry) > 0);
   // A switch is switched back, a choice of a group chosen back.
   if (a && a->isCheckable()) {
     if (group && group->isExclusive()) {
@@ -310,12 +423,38 @@ bool ends_state(const QString& name) {
   return name.endsWith("Quit") || name.contains("Close") || name.contains("Delete") || name.endsWith("Purge");
 }
 
+namespace {
+
+// Whether every value of the open editors' elements is computed and shows
+// the units and the unit marks of the settings already: applying them then
+// changes nothing.
+bool shows_settings_units(MainWindow* main) {
+  const AppPreferences* prefs = AppPreferences::get_instance();
+  if (!prefs) return false;
+  const DimensionFormat format = prefs->get_default_dimension_format(false);
+  const bool show_unit = prefs->get_label_shows_unit();
+  for (EditorWindow* editor : children_of_type<EditorWindow>(main)) {
+    const std::shared_ptr<EditCore> core = editor->get_editcore();
+    if (!core) continue;
+    for (const auto& element : core->get_elements())
+      for (const auto& label : element->get_labels(kLabelTypeAny, false)) {
+        const auto value = std::dynamic_pointer_cast<Label_Dimension>(label);
+        const std::shared_ptr<Dimension> dimension = value ? value->get_dimension(0) : nullptr;
+        if (!dimension) continue;
+        if (!(dimension->format() == format) || value->is_show_unit() != show_unit || !dimension->value_is_master())
+          return false;
+      }
+  }
+  return true;
+}
+
+}  // namespace
+
 bool no_op_here(MainWindow* main, const Entry& e) {
   // Arranging one window or none.
   if (e.action == main->action_tile || e.action == main->action_cascade)
     return main->mdi_area()->subWindowList().size() < 2;
-  // The units of the settings applied to elements that use them already.
-  if (e.action == main->controller().action_use_dimformat_from_settings) return true;
+  if (e.action == main->controller().action_use_dimformat_from_settings) return shows_settings_units(main);
   // The selection tool chosen while no other is armed.
   if (e.name.endsWith("Select and edit")) {
     const auto editors = children_of_type<EditorWindow>(main);

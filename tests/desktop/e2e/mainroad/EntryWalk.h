@@ -3,8 +3,11 @@
 // share: the menu bar's entries with their submenus and the tool bars'
 // buttons with their menus, each triggered as a click does and judged by
 // what it opened and what it changed in what the program shows and stores.
-// An enabled entry must not answer that it is not available, and must open
-// a window or change something; an entry without a handler does neither.
+// An enabled entry must have a handler of its own connected (Qt's own
+// connections, which every entry in a menu or a tool bar has, do not
+// count), must not answer with the program's messages for work it cannot
+// do (an export or a format it lacks), and must open a window or change
+// something.
 
 #include <functional>
 #include <iosfwd>
@@ -93,10 +96,25 @@ class WindowCloser {
   std::vector<std::string> seen_;
 };
 
+// The receivers connected to the entry's signals (an action's triggered and
+// toggled, and its group's triggered; a plain button's clicked, toggled,
+// pressed and released) beyond those Qt connects for an action placed as it
+// is: 0 for an entry without a handler.
+int handlers(const Entry& e);
+
+// The message ids of the program's answers for work it cannot do: an export
+// or a format this build lacks, a target it cannot open.
+const std::vector<std::string>& refusal_ids();
+
+// The refusal whose text (in the program's language, any arguments filled
+// in) text shows, or empty.
+std::string refusal_in(const std::string& text);
+
 // Adds a failure when what an entry named name did in state is no action:
-// seen are the windows it opened, before and after the program's state.
+// seen are the windows it opened, before and after the program's state,
+// handled whether it has a handler (see handlers).
 void judge(const std::string& state, const QString& name, const std::vector<std::string>& seen,
-           const std::string& before, const std::string& after);
+           const std::string& before, const std::string& after, bool handled = true);
 
 // Triggers entry as a user would and judges what it did in state; home is
 // the program's private home. A switch is switched back afterwards.
@@ -114,7 +132,9 @@ int walk(MainWindow* main, const QString& home, const std::function<std::vector<
 // editor or the entry walked.
 bool ends_state(const QString& name);
 
-// Whether an entry's own meaning is to change nothing in main's present state.
+// Whether an entry's own meaning is to change nothing in main's present
+// state: arranging one window or none, choosing the selection tool while no
+// other is armed, applying the settings' units where every value shows them.
 bool no_op_here(MainWindow* main, const Entry& e);
 
 // The walk's usual rule: entries that end the state or change nothing by design.

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QBuffer>
 #include <QDialog>
@@ -28,11 +29,15 @@
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolBar>
+#include <QToolButton>
 #include <QTreeView>
 
 #include "base/core/Path.h"
 #include "desktop/editor/EditorWidget.h"
 #include "desktop/editor/EditorWindow.h"
+#include "desktop/fileio/VNError_Export_NotAvailable.h"
+#include "desktop/fileio/VNError_File_UnsupportedFileFormat.h"
 #include "desktop/library/FileBrowserModel.h"
 #include "desktop/library/FileBrowserWidget.h"
 #include "desktop/library/QListViewWithShortcuts.h"
@@ -106,7 +111,7 @@ class EntryWalkRoad : public testing::Test {
       const ProgramState program(main, root_.path());
       const std::string before = program.read();
       std::vector<std::string> seen;
-      bool found = false;
+      bool found = false, handled = false;
       {
         WindowCloser* closer = nullptr;
         open_context_menu(view, at, [&](QMenu* menu) {
@@ -115,6 +120,7 @@ class EntryWalkRoad : public testing::Test {
           for (const Entry& e : entries)
             if (e.name == name) {
               found = true;
+              handled = handlers(e) > 0;
               closer = new WindowCloser;
               e.action->trigger();
             }
@@ -123,7 +129,8 @@ class EntryWalkRoad : public testing::Test {
           for (QMenu* sub : menu->findChildren<QMenu*>()) sub->close();
         });
         if (!closer) closer = new WindowCloser;
-        QTest::qWait(80);
+        // The first sign of what it does, a window or a change, then its windows closed.
+        wait_for([&] { return !closer->seen().empty() || closer->any_open() || program.read() != before; }, 3000);
         wait_for([&] { return !closer->any_open(); }, 20000);
         seen = closer->seen();
         delete closer;
@@ -132,7 +139,7 @@ class EntryWalkRoad : public testing::Test {
         ADD_FAILURE() << state << ": the context menu's \"" << name.toStdString() << "\" went away";
         continue;
       }
-      judge(state, name, seen, before, program.read());
+      judge(state, name, seen, before, program.read(), handled);
       ++walked_;
     }
   }
@@ -159,7 +166,10 @@ class EntryWalkRoad : public testing::Test {
   bool open_photo(MainWindow* main, EditorWindow*& editor, EditorWidget*& canvas) {
     const QString photo = root_.filePath("Walk photo.jpg");
     road_steps::answer_next_file_dialog(photo, &open_problem_);
-    road_steps::activate(main);
+    if (const std::string why = road_steps::wait_ready_for_keys(main); !why.empty()) {
+      open_problem_ = "before Ctrl+O, keys do not reach the main window: " + why;
+      return false;
+    }
     QTest::keyClick(main, Qt::Key_O, Qt::ControlModifier);
     return road_steps::wait_for_editor(main, editor, canvas, 60000);
   }
@@ -190,12 +200,14 @@ class EntryWalkRoad : public testing::Test {
     EditorWidget* canvas = nullptr;
     if (!open_photo(main, editor, canvas)) {
       main->grab().save(QDir::current().absoluteFilePath("entrywalk-failure.png"));
-      return fail("the photo did not open in an editor window");
+      return fail("the photo did not open in an editor window (" + open_problem_ + ")");
     }
-    QTest::qWait(300);
+    if (!road_steps::wait_for_canvas_shown(canvas)) return fail("the canvas did not show the photo");
     auto editor_back = [&] {
       if (!road_steps::wait_for_editor(main, editor, canvas, 5000)) return;
       main->mdi_area()->setActiveSubWindow(main->mdi_area()->subWindowList().value(0));
+      if (const std::string why = road_steps::wait_ready_for_keys(canvas); !why.empty())
+        ADD_FAILURE() << "before Escape, keys do not reach the canvas: " << why;
       QTest::keyClick(canvas, Qt::Key_Escape);
     };
     walked_ += walk(main, root_.path(), all_entries, "a photo open", skip, editor_back);
@@ -283,6 +295,49 @@ TEST_F(EntryWalkRoad, EveryEnabledEntryActs) {
   EXPECT_EQ(status, 0);
   // The walk reached the entries of every state (a failed start walks none).
   EXPECT_GT(walked_, 40);
+}
+
+// The walk's own judgement: an entry placed in a menu and a tool bar with
+// no handler, checkable or not, counts none (Qt's own connections aside);
+// the program's refusals are told by their ids whatever their arguments.
+TEST_F(EntryWalkRoad, TheWalkTellsHandlersAndRefusalsApart) {
+  struct Case {
+    const char* what;
+    bool checkable, grouped, connected;
+    int handlers;
+  } cases[] = {{"plain", false, false, false, 0},     {"checkable", true, false, false, 0},
+               {"in a group", true, true, false, 0},  {"plain, handled", false, false, true, 1},
+               {"checkable, handled", true, false, true, 1}, {"in a group, handled", true, true, true, 1}};
+  std::vector<std::string> refusals;
+  const int status = road_steps::run_program_with([&] {
+    MainWindow* main = MainWindow::get_instance();
+    if (!main) return fail("no main window");
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      QMenu menu;
+      QToolBar bar;
+      QActionGroup group(nullptr);
+      QAction action("Probe", nullptr);
+      action.setCheckable(c.checkable);
+      if (c.grouped) action.setActionGroup(&group);
+      if (c.connected) QObject::connect(&action, &QAction::triggered, main, [] {});
+      menu.addAction(&action);
+      bar.addAction(&action);
+      EXPECT_EQ(handlers({&action, nullptr, "Probe", true}), c.handlers);
+      QToolButton button;
+      if (c.connected) QObject::connect(&button, &QToolButton::clicked, main, [] {});
+      EXPECT_EQ(handlers({nullptr, &button, "Probe", false}), c.handlers);
+      menu.removeAction(&action);
+      bar.removeAction(&action);
+    }
+    for (const VNErrorPtr& e : {VNErrorPtr(std::make_shared<VNError_File_UnsupportedFileFormat>("/photos/a.heic")),
+                                VNErrorPtr(std::make_shared<VNError_Export_NotAvailable>("DXF export"))})
+      refusals.push_back(refusal_in("QMessageBox \"Vindral\" " + e->get_message()));
+    refusals.push_back(refusal_in("QMessageBox \"Vindral\" The export is finished."));
+    main->close();
+  });
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(refusals, (std::vector<std::string>{"error:File_UnsupportedFileFormat", "error:Export_NotAvailable", ""}));
 }
 
 }  // namespace entry_walk_road_test

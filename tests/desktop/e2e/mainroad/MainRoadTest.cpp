@@ -175,6 +175,14 @@ class MainRoad : public testing::Test {
     QApplication::exit(3);
   }
 
+  // Clicks a tool's button and waits until it armed its tool in editor.
+  static bool click_tool(EditorWindow* editor, QToolButton* button) {
+    const std::shared_ptr<EditCore> core = editor->get_editcore();
+    const auto armed_before = core->get_tool_interaction();
+    QTest::mouseClick(button, Qt::LeftButton);
+    return wait_for([&] { return core->get_tool_interaction() && core->get_tool_interaction() != armed_before; }, 10000);
+  }
+
   // The user's steps, on the program's event loop.
   void script() {
     MainWindow* main = MainWindow::get_instance();
@@ -185,6 +193,8 @@ class MainRoad : public testing::Test {
     const QString photo = path("Blocks photo.jpg");
     std::string dialog_problem;
     road_steps::answer_next_file_dialog(photo, &dialog_problem);
+    if (const std::string why = road_steps::wait_ready_for_keys(main); !why.empty())
+      return fail("before Ctrl+O, keys do not reach the main window: " + why);
     QTest::keyClick(main, Qt::Key_O, Qt::ControlModifier);
 
     EditorWidget* canvas = nullptr;
@@ -195,7 +205,7 @@ class MainRoad : public testing::Test {
                   std::to_string(children_of_type<EditorWindow>(main).size()) + ", state " +
                   std::to_string(editor ? editor->window_state : -1) + ", canvas " +
                   (canvas ? (canvas->isVisible() ? "visible" : "hidden") : "none") + ")");
-    QTest::qWait(500);
+    if (!road_steps::wait_for_canvas_shown(canvas)) return fail("the canvas did not show the photo");
 
     // The reference scale: its button, a drag across the photo, the length typed.
     auto* tools = main->findChild<QToolBar*>("Tools-Toolbar");
@@ -236,18 +246,11 @@ class MainRoad : public testing::Test {
 
     // F1: the measure tool, and a second line elsewhere on the photo. The
     // canvas has the keys again once the entry closed, window manager or not.
-    if (!wait_for([&] { return canvas->hasFocus() && QApplication::activeWindow() == main; }, 10000))
-      return fail("the canvas did not take the focus back from the value entry");
-    const size_t elements = editor->get_editcore()->get_elements().size();
-    if (!road_steps::press_tool_key(canvas, Qt::Key_F1)) return fail("F1 armed no tool");
+    if (const std::string why = road_steps::wait_ready_for_keys(canvas); !why.empty())
+      return fail("the canvas did not take the keys back from the value entry: " + why);
+    // The measure's line is read away from its label in the middle and its
+    // end handles: before, once drawn, undone and redone.
     const QPoint from(w / 3, h * 2 / 5), to(w * 2 / 3, h / 3);
-    road_steps::drag(canvas, from, to);
-    if (!wait_for([&] { return editor->get_editcore()->get_elements().size() == elements + 1; }, 10000))
-      return fail("F1 and a drag drew no measure");
-    QTest::qWait(300);
-
-    // Ctrl+Z and Ctrl+Shift+Z: the measure goes and comes back whole. Its
-    // line is read away from its label in the middle and its end handles.
     std::vector<QPoint> on_line;
     for (double t : {0.2, 0.25, 0.75, 0.8}) on_line.push_back((QPointF(from) + QPointF(to - from) * t).toPoint());
     auto line_pixels = [&] {
@@ -261,8 +264,21 @@ class MainRoad : public testing::Test {
         if (a[i] == b[i]) return false;
       return true;
     };
-    const std::vector<QRgb> drawn = line_pixels();
-    if (!activate(main)) return fail("the main window did not become active again");
+    const std::vector<QRgb> photo_only = line_pixels();
+    const size_t elements = editor->get_editcore()->get_elements().size();
+    if (!road_steps::press_tool_key(canvas, Qt::Key_F1)) return fail("F1 armed no tool");
+    road_steps::drag(canvas, from, to);
+    if (!wait_for([&] { return editor->get_editcore()->get_elements().size() == elements + 1; }, 10000))
+      return fail("F1 and a drag drew no measure");
+    std::vector<QRgb> drawn;
+    if (!wait_for([&] { return all_differ(drawn = line_pixels(), photo_only); }, 10000)) {
+      keep_screenshot("drawn");
+      return fail("the measure's line is not on the canvas");
+    }
+
+    // Ctrl+Z and Ctrl+Shift+Z: the measure goes and comes back whole.
+    if (const std::string why = road_steps::wait_ready_for_keys(canvas); !why.empty())
+      return fail("before Ctrl+Z, keys do not reach the canvas: " + why);
     QTest::keyClick(canvas, Qt::Key_Z, Qt::ControlModifier);
     std::vector<QRgb> undone;
     if (!wait_for([&] { return all_differ(undone = line_pixels(), drawn); }, 10000)) {
@@ -272,6 +288,8 @@ class MainRoad : public testing::Test {
         values += " " + QString::number(drawn[i], 16).toStdString() + "/" + QString::number(undone[i], 16).toStdString();
       return fail("the measure's line stayed after Ctrl+Z:" + values);
     }
+    if (const std::string why = road_steps::wait_ready_for_keys(canvas); !why.empty())
+      return fail("before Ctrl+Shift+Z, keys do not reach the canvas: " + why);
     QTest::keyClick(canvas, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
     // Back, inactive (the step was recorded before the tool activated it).
     if (!wait_for([&] { return all_differ(line_pixels(), undone); }, 10000)) {
@@ -284,8 +302,7 @@ class MainRoad : public testing::Test {
     const size_t before_freehand = editor->get_editcore()->get_elements().size();
     QToolButton* freehand = tool_button(tools, "Freehand drawing (F10)");
     if (!freehand || !freehand->isEnabled()) return fail("no enabled \"Freehand drawing\" button");
-    QTest::mouseClick(freehand, Qt::LeftButton);
-    QTest::qWait(200);
+    if (!click_tool(editor, freehand)) return fail("the \"Freehand drawing\" button armed no tool");
     road_steps::drag(canvas, QPoint(w / 5, h / 5), QPoint(w * 2 / 5, h / 4));
     QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, QPoint(w / 2, h * 4 / 5));
     if (!wait_for([&] { return editor->get_editcore()->get_elements().size() == before_freehand + 1; }, 10000))
@@ -296,8 +313,7 @@ class MainRoad : public testing::Test {
     QToolButton* text_tool = tool_button(tools, "Text note, audio note, detail image (F9)");
     if (!text_tool || !text_tool->isEnabled()) return fail("no enabled text tool button");
     if (!activate(main)) return fail("the main window did not become active again");
-    QTest::mouseClick(text_tool, Qt::LeftButton);
-    QTest::qWait(200);
+    if (!click_tool(editor, text_tool)) return fail("the text tool's button armed no tool");
     const size_t before_box = editor->get_editcore()->get_elements().size();
     // The entry opens by itself after the release when the preferences say so.
     // It records a second of the tone that stands in for the chosen input
@@ -334,7 +350,10 @@ class MainRoad : public testing::Test {
           return box && editor->get_editcore()->get_elements().size() == before_box + 1;
         }, 10000))
       return fail("the text tool placed no text box");
-    QTest::qWait(1000);
+    // An entry that opened by itself as the box was placed is answered and
+    // closed before the canvas takes the input back.
+    if (const std::string why = road_steps::wait_ready_for_keys(canvas); !why.empty())
+      return fail("after the text box, the canvas does not take the input back: " + why);
     // Opened by a click, the entry is one step of its own.
     const bool clicked = !text_typed;
     const int steps_before_entry = editor->get_editcore()->get_undo_history().get_current_index();
@@ -364,14 +383,14 @@ class MainRoad : public testing::Test {
       return fail("F3 and a drag drew no dimension string");
     if (!std::dynamic_pointer_cast<GDimString>(editor->get_editcore()->get_elements().back()))
       return fail("F3 drew something that is no dimension string");
-    QTest::qWait(300);
 
     // Ctrl+C and Ctrl+V: the chain copied, the paste options confirmed, and
     // its copy pasted into the same photo as one undo step.
     const std::shared_ptr<EditCore> core = editor->get_editcore();
     if (!core->get_active_element()) core->activateGElement(core->get_elements().back()->get_id());
     const size_t before_paste = core->get_elements().size();
-    if (!activate(main)) return fail("the main window did not become active again");
+    if (const std::string why = road_steps::wait_ready_for_keys(canvas); !why.empty())
+      return fail("before Ctrl+C, keys do not reach the canvas: " + why);
     QTest::keyClick(canvas, Qt::Key_C, Qt::ControlModifier);
     bool paste_confirmed = false;
     when_shown([] { return visible_top_level<QDialog>("ClipboardPasteDialog"); },
@@ -382,6 +401,8 @@ class MainRoad : public testing::Test {
                  paste_confirmed = true;
                });
     const int steps_before_paste = core->get_undo_history().get_current_index();
+    if (const std::string why = road_steps::wait_ready_for_keys(canvas); !why.empty())
+      return fail("before Ctrl+V, keys do not reach the canvas: " + why);
     QTest::keyClick(canvas, Qt::Key_V, Qt::ControlModifier);
     if (!wait_for([&] { return paste_confirmed && core->get_elements().size() == before_paste + 1; }, 20000))
       return fail("Ctrl+V pasted no copy of the chain");
@@ -390,7 +411,9 @@ class MainRoad : public testing::Test {
     if (core->get_undo_history().get_current_index() != steps_before_paste + 1)
       return fail("the paste was not one undo step");
     pasted_ = true;
-    QTest::qWait(300);
+    // The paste options are answered and gone before the next entry.
+    if (const std::string why = road_steps::wait_ready_for_keys(canvas); !why.empty())
+      return fail("after the paste, the canvas does not take the input back: " + why);
 
     // Image > "Image settings...": the secondary label at a model scale of
     // 1:50, accepted as one undo step.
@@ -426,7 +449,8 @@ class MainRoad : public testing::Test {
     QMdiSubWindow* sub = main->findChild<QMdiArea*>()->activeSubWindow();
     auto title = [&] { return (sub ? sub->windowTitle() : editor->windowTitle()); };
     if (!title().endsWith(" *")) return fail("the drawing left no unsaved change: " + title().toStdString());
-    if (!activate(main)) return fail("the main window did not become active again");
+    if (const std::string why = road_steps::wait_ready_for_keys(canvas); !why.empty())
+      return fail("before Ctrl+S, keys do not reach the canvas: " + why);
     QTest::keyClick(canvas, Qt::Key_S, Qt::ControlModifier);
     if (!wait_for([&] { return !title().endsWith(" *"); }, 20000))
       return fail("the title kept its mark after Ctrl+S: " + title().toStdString());
@@ -446,7 +470,8 @@ class MainRoad : public testing::Test {
                  static_cast<QMessageBox*>(w)->reject();
                },
                20000);
-    if (!activate(main)) return fail("the main window did not become active again");
+    if (const std::string why = road_steps::wait_ready_for_keys(main); !why.empty())
+      return fail("before Ctrl+Q, keys do not reach the main window: " + why);
     QTest::keyClick(main, Qt::Key_Q, Qt::ControlModifier);
     finished_ = true;
   }

@@ -169,6 +169,8 @@ class PdfImportRoad : public testing::Test {
       else
         box->reject();
     });
+    if (const std::string why = road_steps::wait_ready_for_keys(main); !why.empty())
+      return fail("before Ctrl+O, keys do not reach the main window: " + why);
     QTest::keyClick(main, Qt::Key_O, Qt::ControlModifier);
     const QStringList wanted{"Plans, page 1", "Plans, page 3"};
     if (!wait_for([&] {
@@ -191,7 +193,7 @@ class PdfImportRoad : public testing::Test {
     EditorWidget* canvas = nullptr;
     if (!road_steps::wait_for_editor(main, editor, canvas, 60000))
       return fail("the double click opened no editor on " + first.toStdString());
-    QTest::qWait(1000);
+    if (!road_steps::wait_for_canvas_shown(canvas)) return fail("the canvas did not show " + first.toStdString());
     auto background = std::dynamic_pointer_cast<GLBackgroundImage_Native>(editor->get_editcore()->get_background());
     if (!background) return fail("the editor shows no photo background");
     EXPECT_EQ(background->get_implicit_dpi(), 200.0);
@@ -217,7 +219,8 @@ class PdfImportRoad : public testing::Test {
       }, 5000);
     };
     count_box();
-    road_steps::activate(main, 5000);
+    if (const std::string why = road_steps::wait_ready_for_keys(main); !why.empty())
+      return fail("before Ctrl+O, keys do not reach the main window: " + why);
     QTest::keyClick(main, Qt::Key_O, Qt::ControlModifier);
     wait_for([&] { return boxes > 0; }, 30000);
     QTest::qWait(1500);
@@ -237,7 +240,8 @@ class PdfImportRoad : public testing::Test {
         }
       box->reject();
     }, 10000);
-    road_steps::activate(main, 5000);
+    if (const std::string why = road_steps::wait_ready_for_keys(main); !why.empty())
+      return fail("before Ctrl+Q, keys do not reach the main window: " + why);
     QTest::keyClick(main, Qt::Key_Q, Qt::ControlModifier);
     finished_ = true;
   }
@@ -325,7 +329,8 @@ class DamagedPdfImportRoad : public PdfImportRoad {
               else box->reject();
             },
             120000);
-      road_steps::activate(main, 5000);
+      if (const std::string why = road_steps::wait_ready_for_keys(main); !why.empty())
+        return fail("before Ctrl+O, keys do not reach the main window: " + why);
       QTest::keyClick(main, Qt::Key_O, Qt::ControlModifier);
       if (!wait_for([&] { return answered && !visible_top_level<QDialog>("DialogPdfImportProgress"); }, 120000))
         return fail("no page was named (" + open_problem + "; " + selection_problem + ")");
@@ -340,7 +345,8 @@ class DamagedPdfImportRoad : public PdfImportRoad {
         return fail("the library lists " + listed(browser).join(" | ").toStdString() + " after " + step_);
     }
     step_ = "quitting";
-    road_steps::activate(main, 5000);
+    if (const std::string why = road_steps::wait_ready_for_keys(main); !why.empty())
+      return fail("before Ctrl+Q, keys do not reach the main window: " + why);
     QTest::keyClick(main, Qt::Key_Q, Qt::ControlModifier);
     finished_ = true;
   }

@@ -84,6 +84,8 @@ class DeleteRoad : public testing::Test {
     dock->listView_images->selectionModel()->select(dock->image_model()->index(image, 0),
                                                     QItemSelectionModel::ClearAndSelect);
     dock->listView_images->setFocus();
+    if (const std::string why = road_steps::wait_ready_for_keys(dock->listView_images); !why.empty())
+      return fail("before Delete, keys do not reach the image list: " + why);
     QTest::keyClick(dock->listView_images, Qt::Key_Delete);
     if (!road_steps::wait_for([&] { return marked_bundle(library_ / "old"); }, 10000))
       return fail("the Delete key did not delete the selected image");

@@ -71,6 +71,8 @@ bool press_tool_key(EditorWidget* canvas, Qt::Key key, int ms) {
     for (QToolButton* b : tools->findChildren<QToolButton*>())
       if (b->shortcut() == QKeySequence(key)) button = b;
   if (!core || !button) return false;
+  // The tool keys are the window's shortcuts: the canvas need not have the focus.
+  if (!wait_ready_for_keys(canvas->window(), ms).empty()) return false;
   // The click itself, not the checked look: the key may arm the tool that
   // is armed already.
   bool clicked = false;
@@ -88,7 +90,7 @@ void when_shown(std::function<QWidget*()> match, std::function<void(QWidget*)> a
   elapsed->start();
   QObject::connect(timer, &QTimer::timeout, [=] {
     QWidget* w = match();
-    if (w || elapsed->elapsed() > ms) {
+    if (w || elapsed->elapsed() > scaled_ms(ms)) {
       timer->stop();
       timer->deleteLater();
       delete elapsed;
@@ -118,6 +120,10 @@ bool wait_for_editor(QWidget* main, EditorWindow*& editor, EditorWidget*& canvas
   }, ms);
 }
 
+bool wait_for_canvas_shown(EditorWidget* canvas, int ms) {
+  return wait_for([canvas] { return canvas->has_drawn_complete_frame(); }, ms);
+}
+
 QString use_home_with_qt_dialogs(const QString& root) {
   const QString settings = use_program_home(root);
   qunsetenv("XDG_CURRENT_DESKTOP");
@@ -128,6 +134,46 @@ QString use_home_with_qt_dialogs(const QString& root) {
 bool activate(QWidget* window, int ms) {
   window->activateWindow();
   return QTest::qWaitForWindowActive(window, ms);
+}
+
+namespace {
+
+std::string describe_widget(const QWidget* w) {
+  if (!w) return "nothing";
+  std::string text = w->metaObject()->className();
+  if (!w->objectName().isEmpty()) text += " \"" + w->objectName().toStdString() + "\"";
+  return text;
+}
+
+}  // namespace
+
+std::string keys_blocked(QWidget* target) {
+  if (QWidget* popup = QApplication::activePopupWidget()) return "the popup " + describe_widget(popup) + " is open";
+  if (QWidget* modal = QApplication::activeModalWidget())
+    if (modal != target->window()) return "the dialog " + describe_widget(modal) + " is open";
+  if (QApplication::activeWindow() != target->window())
+    return "the active window is " + describe_widget(QApplication::activeWindow()) + ", not " +
+           describe_widget(target->window());
+  if (target != target->window() && QApplication::focusWidget() != target)
+    return describe_widget(QApplication::focusWidget()) + " has the focus, not " + describe_widget(target);
+  return std::string();
+}
+
+std::string wait_ready_for_keys(QWidget* target, int ms) {
+  QElapsedTimer asked;
+  std::string why;
+  const bool ready = wait_for([&] {
+    why = keys_blocked(target);
+    if (why.empty()) return true;
+    const bool nothing_holds_keys = !QApplication::activePopupWidget() && !QApplication::activeModalWidget();
+    if (nothing_holds_keys && QApplication::activeWindow() != target->window() &&
+        (!asked.isValid() || asked.elapsed() > 500)) {
+      target->window()->activateWindow();
+      asked.start();
+    }
+    return false;
+  }, ms);
+  return ready ? std::string() : why;
 }
 
 void close_soon(QWidget* window) {

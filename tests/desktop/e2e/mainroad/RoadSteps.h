@@ -40,15 +40,15 @@ namespace road_steps {
 // Processes events until done() holds or ms have passed.
 bool wait_for(const std::function<bool()>& done, int ms);
 
-// Presses a tool's key on the canvas and waits until its button was clicked
-// and a tool is armed: the tool bar's button answers its key with a click
-// only after it showed itself pressed, from a timer that a busy machine
-// runs late.
+// Presses a tool's key on the canvas once keys reach its window
+// (wait_ready_for_keys) and waits until its button was clicked and a tool is armed: the tool bar's
+// button answers its key with a click only after it showed itself pressed,
+// from a timer that a busy machine runs late.
 bool press_tool_key(EditorWidget* canvas, Qt::Key key, int ms = 10000);
 
 // Acts once on the first visible top-level widget that match accepts, from a
 // timer, so that it also reaches a modal dialog whose event loop holds the
-// caller; gives up after ms.
+// caller; gives up after ms (scaled for the machine, as every wait here).
 void when_shown(std::function<QWidget*()> match, std::function<void(QWidget*)> act, int ms = 30000);
 
 // The first visible top-level widget of type T (named object_name, when given).
@@ -79,6 +79,11 @@ int run_program_with(std::function<void()> script);
 // canvas; both are set from the first editor window; false after ms.
 bool wait_for_editor(QWidget* main, EditorWindow*& editor, EditorWidget*& canvas, int ms);
 
+// Waits up to ms until canvas has drawn a whole frame of its photo (fitted to
+// its size as it opened): what a drag at a place on the photo, or a read of
+// its pixels, needs. Whether it did.
+bool wait_for_canvas_shown(EditorWidget* canvas, int ms = 30000);
+
 // The private home below root (see use_program_home), with Qt's own file
 // dialogs rather than the desktop's, so that QTest can type into them.
 QString use_home_with_qt_dialogs(const QString& root);
@@ -86,6 +91,20 @@ QString use_home_with_qt_dialogs(const QString& root);
 // Asks for window to be the active one (without a window manager nothing
 // else makes it so) and waits up to ms for it; whether it became active.
 bool activate(QWidget* window, int ms = 10000);
+
+// What stops keys given to target from reaching it as a user's do, empty
+// when nothing does: a menu or other popup, or a modal dialog, holding the
+// keyboard; target's window not the active one; another widget holding the
+// focus (a window as target needs only to be active). A window shortcut
+// (Ctrl+S) is matched against the active window, so it too needs all this.
+std::string keys_blocked(QWidget* target);
+
+// Waits up to ms until keys_blocked(target) is empty, asking again for
+// target's window to be active while no popup or dialog is up and it is not
+// (without a window manager nothing else makes it so, and a request made
+// while a menu held the keyboard is lost); what still blocks, empty once
+// nothing does.
+std::string wait_ready_for_keys(QWidget* target, int ms = 10000);
 
 // Closes window 200 ms from now, from its event loop, once the script that
 // asks has returned to it.

@@ -85,7 +85,8 @@ void watch_setup() {
       if (!g_setup_run->language.isEmpty())
         if (auto* languages = wizard->findChild<QComboBox*>("comboBox_language")) {
           languages->showPopup();
-          QTest::qWait(100);
+          // The list's width is read once the popup shows it.
+          road_steps::wait_for([&] { return languages->view()->isVisible(); }, 5000);
           g_setup_run->list_fits = languages->view()->width() >= languages->view()->sizeHintForColumn(0);
           languages->hidePopup();
           const int index = languages->findText(g_setup_run->language, Qt::MatchContains);
@@ -195,7 +196,7 @@ TEST_F(SetupRoad, TheWizardsUnitsHoldFromTheFirstStart) {
     EditorWidget* canvas = nullptr;
     if (!road_steps::wait_for_editor(main, editor, canvas, 60000)) return done("the canvas did not open");
     std::shared_ptr<EditCore> core = editor->get_editcore();
-    QTest::qWait(500);
+    if (!road_steps::wait_for_canvas_shown(canvas)) return done("the canvas did not show the photo");
     if (!road_steps::press_tool_key(canvas, Qt::Key_F1)) return done("F1 armed no tool");
     const int w = canvas->width(), h = canvas->height();
     QTest::mousePress(canvas, Qt::LeftButton, Qt::NoModifier, QPoint(w / 4, h / 2));
@@ -222,6 +223,8 @@ TEST_F(SetupRoad, TheWizardsUnitsHoldFromTheFirstStart) {
                 ? format.MetricLengthUnit.get_name(UnitNameStyle_Symbol)
                 : "template " + dimension_template_name(format.LengthTemplate);
     // Saved, so that closing asks nothing.
+    if (const std::string why = road_steps::wait_ready_for_keys(canvas); !why.empty())
+      return done("before Ctrl+S, keys do not reach the canvas: " + why);
     QTest::keyClick(canvas, Qt::Key_S, Qt::ControlModifier);
     road_steps::wait_for([&] { return !editor->get_context()->is_modified(); }, 10000);
     done("");

@@ -120,14 +120,15 @@ class ShortcutFocusRoad : public testing::Test {
     EditorWidget* canvas = nullptr;
     if (!road_steps::wait_for_editor(main, editor, canvas, 60000)) return fail("the canvas did not open");
     std::shared_ptr<EditCore> core = editor->get_editcore();
-    QTest::qWait(500);
+    if (!road_steps::wait_for_canvas_shown(canvas)) return fail("the canvas did not show the photo");
     if (!draw_length(canvas, *core, 1)) return fail("F1 and a drag drew no active length");
     if (!wait_for([&] { return unlocked(library_ / "spare") && unlocked(library_ / "keep"); }, 60000))
       return fail("the thumbnail rendering keeps the images locked");
 
     // The library focused: Delete deletes its selection, not the element.
     click_tile(dock, road_steps::row_named(images, "Spare"));
-    if (!wait_for([&] { return dock->listView_images->hasFocus(); }, 5000)) return fail("the tile took no focus");
+    if (const std::string why = road_steps::wait_ready_for_keys(dock->listView_images); !why.empty())
+      return fail("the tile took no focus: " + why);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
     if (!wait_for([&] { return marked(library_ / "spare"); }, 10000))
       return fail("Delete in the library did not delete its selected image");
@@ -154,6 +155,8 @@ class ShortcutFocusRoad : public testing::Test {
       return fail("the \"Delete element\" button with the canvas focused left the element");
     if (marked(library_ / "keep")) return fail("a delete in the canvas deleted the library's selection");
     // Saved, so that closing asks nothing.
+    if (const std::string why = road_steps::wait_ready_for_keys(canvas); !why.empty())
+      return fail("before Ctrl+S, keys do not reach the canvas: " + why);
     QTest::keyClick(canvas, Qt::Key_S, Qt::ControlModifier);
     if (!wait_for([&] { return !editor->get_context()->is_modified(); }, 10000))
       return fail("Ctrl+S did not save the canvas");

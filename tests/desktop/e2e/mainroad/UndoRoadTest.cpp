@@ -121,43 +121,61 @@ class UndoRoad : public testing::Test {
   }
   // Presses the tool key and drags through the points.
   void draw_with(Qt::Key key, const std::vector<QPoint>& through) {
+    const size_t before = element_count();
     if (!road_steps::press_tool_key(canvas_, key)) return fail("the tool's key armed no tool " + state());
     drag_through(canvas_, through);
-    QTest::qWait(300);
+    if (!wait_for([&] { return element_count() == before + 1; }, 10000)) return fail("the drag drew nothing " + state());
   }
   // Clicks the tool bar's button of the tool, accepts the dialog it may
   // ask its settings in as it comes, then clicks the canvas at p.
   void place_with(int tool, const QPoint& p) {
     QToolButton* button = MainWindow::get_instance()->tools_toolbar()->button_of_kind(tool);
-    road_steps::when_shown([] { return qobject_cast<QDialog*>(QApplication::activeModalWidget()); },
-                           [](QWidget* w) { static_cast<QDialog*>(w)->accept(); }, 2000);
-    if (button) QTest::mouseClick(button, Qt::LeftButton);
-    QTest::qWait(2100);
-    // Without a window manager the main window is made active again here.
-    road_steps::activate(MainWindow::get_instance(), 5000);
+    if (!button) return fail("no button of the tool " + std::to_string(tool));
+    // The settings dialog is answered while this tool is placed, and only then:
+    // a watch that outlived it would answer the next question (the one on
+    // closing) in its place.
+    QTimer settings;
+    QObject::connect(&settings, &QTimer::timeout, [] {
+      auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+      if (dialog && !qobject_cast<QMessageBox*>(dialog)) dialog->accept();
+    });
+    settings.start(50);
+    const size_t before = element_count();
+    QTest::mouseClick(button, Qt::LeftButton);
+    if (!wait_for([&] { return editor_->get_editcore()->get_tool_interaction() && !QApplication::activeModalWidget(); },
+                  10000))
+      return fail("the tool's button armed no tool " + state());
     canvas_->setFocus();
-    QTest::qWait(200);
+    if (const std::string why = road_steps::wait_ready_for_keys(canvas_); !why.empty())
+      return fail("the canvas does not take the input back: " + why);
     QTest::mouseClick(canvas_, Qt::LeftButton, Qt::NoModifier, p);
-    QTest::qWait(300);
+    if (!wait_for([&] { return element_count() == before + 1; }, 10000)) return fail("the click placed nothing " + state());
   }
   // Clicks p to select what lies there, deletes it, undoes and redoes,
   // checking the picture and the title after each key.
   void delete_undo_redo(const std::string& name, const QPoint& p, size_t count) {
     step_ = name + "-deleted";
     QTest::mouseClick(canvas_, Qt::LeftButton, Qt::NoModifier, p);
-    QTest::qWait(300);
+    if (!wait_for([&] { return editor_->get_editcore()->get_active_element() != nullptr; }, 10000))
+      return fail("the click selected nothing " + state());
+    if (const std::string why = road_steps::wait_ready_for_keys(canvas_); !why.empty())
+      return fail("before Delete, keys do not reach the canvas: " + why);
     QTest::keyClick(canvas_, Qt::Key_Delete);
     if (!wait_for([&] { return element_count() == count - 1; }, 10000))
       return fail("Delete deleted nothing " + state());
     if (!shows(name, true)) return fail("after Delete " + state());
 
     step_ = name + "-undone";
+    if (const std::string why = road_steps::wait_ready_for_keys(canvas_); !why.empty())
+      return fail("before Ctrl+Z, keys do not reach the canvas: " + why);
     QTest::keyClick(canvas_, Qt::Key_Z, Qt::ControlModifier);
     if (!wait_for([&] { return element_count() == count; }, 10000))
       return fail("Ctrl+Z brought nothing back " + state());
     if (!shows("", false)) return fail("after Ctrl+Z " + state());
 
     step_ = name + "-redone";
+    if (const std::string why = road_steps::wait_ready_for_keys(canvas_); !why.empty())
+      return fail("before Ctrl+Shift+Z, keys do not reach the canvas: " + why);
     QTest::keyClick(canvas_, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
     if (!wait_for([&] { return element_count() == count - 1; }, 10000))
       return fail("Ctrl+Shift+Z did not delete again " + state());
@@ -181,7 +199,7 @@ class UndoRoad : public testing::Test {
     QTest::mouseClick(images->viewport(), Qt::LeftButton, Qt::NoModifier, tile.center());
     QTest::mouseDClick(images->viewport(), Qt::LeftButton, Qt::NoModifier, tile.center());
     if (!road_steps::wait_for_editor(main, editor_, canvas_, 60000)) return fail("the canvas opened no editor");
-    QTest::qWait(500);
+    if (!road_steps::wait_for_canvas_shown(canvas_)) return fail("the canvas did not show the photo");
     canvas_->setFocus();
     if (!wait_for([&] { return canvas_->hasFocus() && QApplication::activeWindow() == main; }, 10000))
       return fail("the canvas does not take the keys");
@@ -208,6 +226,8 @@ class UndoRoad : public testing::Test {
       return fail("F1 and F5 drew " + std::to_string(element_count()) + " elements, not four");
     if (!shows("", true)) return fail("the drawn elements are not all on the canvas " + state());
     step_ = "saved";
+    if (const std::string why = road_steps::wait_ready_for_keys(canvas_); !why.empty())
+      return fail("before Ctrl+S, keys do not reach the canvas: " + why);
     QTest::keyClick(canvas_, Qt::Key_S, Qt::ControlModifier);
     if (!shows("", false)) return fail("after Ctrl+S " + state());
     // The middle length, clicked left of its label.
@@ -236,9 +256,13 @@ class UndoRoad : public testing::Test {
     if (!wait_for([&] { return element_count() == 9; }, 10000))
       return fail("the tools drew " + std::to_string(element_count()) + " elements, not nine " + state());
     elements_.insert(elements_.end(), more.begin(), more.end());
+    if (const std::string why = road_steps::wait_ready_for_keys(canvas_); !why.empty())
+      return fail("before Escape, keys do not reach the canvas: " + why);
     QTest::keyClick(canvas_, Qt::Key_Escape);
     if (!shows("", true)) return fail("the drawn elements are not all on the canvas " + state());
     step_ = "saved-again";
+    if (const std::string why = road_steps::wait_ready_for_keys(canvas_); !why.empty())
+      return fail("before Ctrl+S, keys do not reach the canvas: " + why);
     QTest::keyClick(canvas_, Qt::Key_S, Qt::ControlModifier);
     if (!shows("", false)) return fail("after Ctrl+S " + state());
     // The area, clicked inside.
@@ -247,12 +271,12 @@ class UndoRoad : public testing::Test {
 
     finished_ = true;
     // The changed canvas is left unsaved: the question is answered with Discard.
-    road_steps::when_shown([] { return qobject_cast<QWidget*>(QApplication::activeModalWidget()); },
-                           [](QWidget* w) {
-                             auto* box = qobject_cast<QMessageBox*>(w);
-                             if (QAbstractButton* discard = box ? box->button(QMessageBox::Discard) : nullptr)
-                               discard->click();
-                           }, 10000);
+    road_steps::when_shown(
+        [] {
+          auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+          return box && box->button(QMessageBox::Discard) ? box : nullptr;
+        },
+        [](QWidget* w) { static_cast<QMessageBox*>(w)->button(QMessageBox::Discard)->click(); }, 10000);
     road_steps::close_soon(main);
   }
 

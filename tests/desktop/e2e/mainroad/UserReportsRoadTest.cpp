@@ -202,6 +202,8 @@ TEST_F(UserReportsRoad, AnEmptyOrTextJpegIsRefusedNamingTheFileAndItsReason) {
     std::string problem;
     road_steps::answer_next_file_dialog(path("Empty photo.jpg"), &problem);
     refuse_next(refusals[0]);
+    if (const std::string why = road_steps::wait_ready_for_keys(main); !why.empty())
+      return fail("keys do not reach the main window: " + why);
     QTest::keyClick(main, Qt::Key_O, Qt::ControlModifier);
     if (!wait_for([&] { return refusals[0].shown && !visible_top_level<QMessageBox>(); }, 30000))
       return fail("Ctrl+O and the empty photo showed no error (" + problem + ")");
@@ -287,7 +289,7 @@ TEST_F(UserReportsRoad, ARectangleDrawnUpwardsListsItsHorizontalSideAsItsWidth) 
     EditorWidget* canvas = nullptr;
     if (!road_steps::wait_for_editor(main, editor, canvas, 60000)) return fail("the photo did not open");
     const std::shared_ptr<EditCore> core = editor->get_editcore();
-    QTest::qWait(500);
+    if (!road_steps::wait_for_canvas_shown(canvas)) return fail("the canvas did not show the photo");
 
     // The reference scale across the photo, its length typed.
     auto* tools = main->findChild<QToolBar*>("Tools-Toolbar");
@@ -312,8 +314,8 @@ TEST_F(UserReportsRoad, ARectangleDrawnUpwardsListsItsHorizontalSideAsItsWidth) 
     road_steps::drag(canvas, at(-0.4, 0.3), at(0.4, 0.3));
     if (!wait_for([&] { return typed && !visible_top_level<QDialog>("ValueEntryDialog"); }, 30000))
       return fail("no value entry for the reference's length");
-    if (!wait_for([&] { return canvas->hasFocus() && QApplication::activeWindow() == main; }, 10000))
-      return fail("the canvas did not take the focus back from the value entry");
+    if (const std::string why = road_steps::wait_ready_for_keys(canvas); !why.empty())
+      return fail("the canvas did not take the keys back from the value entry: " + why);
 
     // F7: a wide rectangle from its bottom-left corner up to its top-right one.
     const size_t before = core->get_elements().size();
@@ -321,7 +323,6 @@ TEST_F(UserReportsRoad, ARectangleDrawnUpwardsListsItsHorizontalSideAsItsWidth) 
     road_steps::drag(canvas, at(-0.4, 0.15), at(0.4, -0.15));
     if (!wait_for([&] { return core->get_elements().size() == before + 1 && core->get_active_element(); }, 10000))
       return fail("F7 and a drag drew no active rectangle");
-    QTest::qWait(300);
 
     // The editing tool bar's tag menu gives it the tag "Frame".
     QToolButton* tag_button = nullptr;
@@ -336,12 +337,17 @@ TEST_F(UserReportsRoad, ARectangleDrawnUpwardsListsItsHorizontalSideAsItsWidth) 
     tag_button->showMenu();
     if (!wait_for([&] { return frame->isChecked(); }, 10000)) return fail("the tag \"Frame\" was not given");
 
+    // The menu may still hold the keyboard, and the main window be inactive.
+    if (const std::string why = road_steps::wait_ready_for_keys(canvas); !why.empty())
+      return fail("after the tag menu, keys do not reach the canvas: " + why);
     QTest::keyClick(canvas, Qt::Key_S, Qt::ControlModifier);
     if (!wait_for([&] { return !editor->get_context()->is_modified(); }, 20000))
       return fail("Ctrl+S did not save the photo");
 
     // Back at the library's root, the folder's CSV export of "Frames".
     tree->setFocus();
+    if (const std::string why = road_steps::wait_ready_for_keys(tree); !why.empty())
+      return fail("keys do not reach the folder list: " + why);
     QTest::keyClick(tree, Qt::Key_Backspace);
     if (!wait_for([&] { return row_named(*dock->folder_model(), "Site") >= 0; }, 30000))
       return fail("Backspace did not go back to the folder's parent");
@@ -442,18 +448,20 @@ TEST_F(UserReportsRoad, TheWebDavPageWarnsWhileTheAddressIsPlainHttp) {
         return dialog->reject();
       }
       reached = true;
-      const auto type_address = [&](const char* text) {
+      // Types the address and waits up to a while for the warning to be as
+      // expected, which the checks below then read.
+      const auto type_address = [&](const char* text, bool expected) {
         address->setFocus();
         address->selectAll();
         QTest::keyClick(address, Qt::Key_Backspace);
         QTest::keyClicks(address, text);
         // Tab leaves the field; Return would be the dialog's OK.
         QTest::keyClick(address, Qt::Key_Tab);
-        QTest::qWait(100);
+        wait_for([&] { return warning->isVisible() == expected; }, 5000);
       };
-      type_address("http://dav.example.org/remote.php/dav/");
+      type_address("http://dav.example.org/remote.php/dav/", true);
       warned_for_http = warning->isVisible() && !warning->text().isEmpty();
-      type_address("https://dav.example.org/remote.php/dav/");
+      type_address("https://dav.example.org/remote.php/dav/", false);
       warned_for_https = warning->isVisible();
       QTest::mouseClick(dialog->button_box()->button(QDialogButtonBox::Cancel), Qt::LeftButton);
     });

@@ -7,6 +7,7 @@
 
 #include "desktop/support/OpenWindows.h"
 #include "gl/GLFixture.h"
+#include "support/ErrorPrinting.h"
 #include "support/HangWatch.h"
 
 // Qt 5's offscreen platform never frees its screen; Qt's libraries have no
@@ -32,5 +33,6 @@ int main(int argc, char** argv) {
   QApplication::setApplicationName("vindral-tests");
   testing::InitGoogleTest(&argc, argv);
   HangWatch::install(describe_open_windows);
+  install_builtin_failure_texts();
   return RUN_ALL_TESTS();
 }

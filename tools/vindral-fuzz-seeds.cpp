@@ -1,21 +1,34 @@
-// Writes the seed corpora of the media fuzz targets from the test images,
-// when VINDRAL_WRITE_FUZZ_SEEDS names the fuzz/corpus directory to fill.
-#include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <fstream>
-#include <string>
+// Writes the seed corpora of the media fuzz targets from the tests' image
+// makers, into the corpus directories the fuzz targets and scripts/test read:
+//   vindral-fuzz-seeds fuzz/corpus
+// Each corpus is named after its target (fuzz/<name>.cpp); the tool refuses
+// a directory without a folder of that name, so that no seed lands where no
+// target reads it.
 #include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <string>
 
 #include "media/support/TestImages.h"
 
 namespace {
 
+// The first file that could not be written, empty while all were.
+std::string g_failed;
+
 void put(const std::string& dir, const std::string& name, const Bytes& bytes) {
-  ::mkdir(dir.c_str(), 0755);
-  std::ofstream out(dir + "/" + name, std::ios::binary);
+  struct stat info {};
+  if (::stat(dir.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+    if (g_failed.empty()) g_failed = dir + ": no such corpus directory";
+    return;
+  }
+  std::ofstream out(dir + "/" + name, std::ios::binary | std::ios::trunc);
   out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-  ASSERT_TRUE(out.good()) << dir << "/" << name;
+  out.close();
+  if (!out.good() && g_failed.empty()) g_failed = dir + "/" + name + ": " + std::strerror(errno);
 }
 
 Bytes with_flags(uint8_t flags, const Bytes& data) {
@@ -24,10 +37,8 @@ Bytes with_flags(uint8_t flags, const Bytes& data) {
   return b;
 }
 
-TEST(FuzzSeeds, WrittenWhenAsked) {
-  const char* root = std::getenv("VINDRAL_WRITE_FUZZ_SEEDS");
-  if (!root) GTEST_SKIP() << "set VINDRAL_WRITE_FUZZ_SEEDS to the fuzz/corpus directory";
-  const std::string images = std::string(root) + "/image_reader";
+void write_seeds(const std::string& root) {
+  const std::string images = root + "/image_reader";
   const Bytes exif = make_camera_exif(6, 64);
   const Bytes colour = make_test_jpeg(24, 16, 3, {{0xE1, xmp_payload()}, {0xE1, exif_payload(exif)}}, 75);
   const size_t scan = scan_data_offset(colour);
@@ -61,13 +72,13 @@ TEST(FuzzSeeds, WrittenWhenAsked) {
   const Bytes png = make_test_png(PngSpec{});
   put(images, "png_cut_in_idat.bin", with_flags(0, Bytes(png.begin(), png.end() - 20)));
 
-  const std::string embed = std::string(root) + "/exif_embed";
+  const std::string embed = root + "/exif_embed";
   put(embed, "stream.bin", with_flags(0, colour));
   put(embed, "stream_odd_segments.bin", with_flags(0, Bytes{0xFF, 0xD8, 0xFF, 0xE0, 0, 2, 0xFF, 0xE2, 0, 1, 0xFF, 0xDB,
                                                                0, 0, 0xFF, 0xE0, 0, 9, 1, 0xFF, 0xD9}));
   put(embed, "header.bin", with_flags(1, exif));
 
-  const std::string blocks = std::string(root) + "/exif_parse";
+  const std::string blocks = root + "/exif_parse";
   put(blocks, "camera.bin", exif);
   put(blocks, "big_endian.bin",
       TiffBlock(true).shorts(TiffBlock::Ifd0, 274, {3}).ascii(TiffBlock::ExifDir, 36867, "2019:07:04 13:05:09").build());
@@ -82,7 +93,7 @@ TEST(FuzzSeeds, WrittenWhenAsked) {
 
   // Camera frames: format byte (0 YUYV, 1 JPEG, 2 other), then width,
   // height and bytes per line as little-endian 16-bit values, then the bytes.
-  const std::string frames = std::string(root) + "/camera_frame";
+  const std::string frames = root + "/camera_frame";
   auto frame = [](uint8_t format, uint16_t width, uint16_t height, uint16_t line, const Bytes& bytes) {
     Bytes b{format, uint8_t(width), uint8_t(width >> 8), uint8_t(height), uint8_t(height >> 8), uint8_t(line),
             uint8_t(line >> 8)};
@@ -102,3 +113,16 @@ TEST(FuzzSeeds, WrittenWhenAsked) {
 }
 
 }  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::cerr << "usage: vindral-fuzz-seeds CORPUS_DIRECTORY (the source tree's fuzz/corpus)\n";
+    return 2;
+  }
+  write_seeds(argv[1]);
+  if (!g_failed.empty()) {
+    std::cerr << "vindral-fuzz-seeds: " << g_failed << "\n";
+    return 1;
+  }
+  return 0;
+}
