@@ -115,8 +115,13 @@ void write_seeds(const std::string& root) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  constexpr const char* kUsage = "usage: vindral-fuzz-seeds CORPUS_DIRECTORY (the source tree's fuzz/corpus)\n";
+  if (argc == 2 && std::string(argv[1]) == "--help") {
+    std::cout << kUsage;
+    return 0;
+  }
   if (argc != 2) {
-    std::cerr << "usage: vindral-fuzz-seeds CORPUS_DIRECTORY (the source tree's fuzz/corpus)\n";
+    std::cerr << kUsage;
     return 2;
   }
   write_seeds(argv[1]);
