@@ -16,6 +16,8 @@ import re
 import sys
 import tempfile
 
+from source_check import faults_as_expected, run, write_file
+
 LAYERS = {"base": 0, "media": 1, "editcore": 2, "library": 3, "render": 4,
           "cloud": 5, "bluetooth": 5, "desktop": 6}
 BASE_PARTS = ["core", "files", "platform", "i18n", ("json", "locks", "enums", "logging", "network")]
@@ -164,9 +166,7 @@ def self_test():
     """The check must fail on an upward include and pass on a downward one."""
     with tempfile.TemporaryDirectory() as root:
         def write(rel, text):
-            os.makedirs(os.path.join(root, os.path.dirname(rel)), exist_ok=True)
-            with open(os.path.join(root, rel), "w") as f:
-                f.write(text)
+            write_file(root, rel, text)
         write("base/core/A.h", '#include "base/core/B.h"\n')
         write("base/files/C.cpp", '#include "base/core/A.h"\n')
         write("editcore/units/D.cpp", '#include "base/files/C.h"\n')
@@ -210,23 +210,11 @@ def self_test():
                     "desktop/dialogs/Z.cpp:1", "desktop/dialogs/Z.cpp:2", "desktop/editor/B.cpp:1",
                     "base/logging/S.cpp:1", "media/exif/U.cpp:1", "cloud/webdav/W.cpp:1", "cloud/sync/Y.cpp:1",
                     "base/newfolder/", "cloud/newfolder/"]
-        missing = [e for e in expected if not any(f.startswith(e + ":") for f in faults)]
-        if missing or len(faults) != len(expected):
-            print("self-test: expected faults", expected, "got", faults)
+        if not faults_as_expected(faults, expected):
             return 1
     print("self-test passed")
     return 0
 
 
-def main():
-    if len(sys.argv) == 2 and sys.argv[1] == "--self-test":
-        return self_test()
-    faults = check(sys.argv[1] if len(sys.argv) > 1 else ".")
-    for f in faults:
-        print(f)
-    print(f"{len(faults)} layering faults")
-    return 1 if faults else 0
-
-
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(run(check, self_test, "layering faults"))

@@ -9,6 +9,8 @@ import re
 import sys
 import tempfile
 
+from source_check import faults_as_expected, run, write_file
+
 SOURCE_DIRS = ["base", "media", "editcore", "library", "render", "cloud", "bluetooth", "desktop"]
 # A call, with the class it names when it names one.
 TR_CALL = re.compile(r"(?<![A-Za-z0-9_:])(?:[A-Za-z_][A-Za-z0-9_]*::)?tr\s*\(")
@@ -65,9 +67,7 @@ def self_test():
     """The check must pass the allowed calls and refuse the others."""
     with tempfile.TemporaryDirectory() as root:
         def write(rel, text):
-            os.makedirs(os.path.join(root, os.path.dirname(rel)), exist_ok=True)
-            with open(os.path.join(root, rel), "w") as f:
-                f.write(text)
+            write_file(root, rel, text)
         write("desktop/exportoptions/A.cpp", 'auto* b = new QGroupBox(QWidget::tr("Layout"), this);\n')
         write("desktop/setup/SetupWizard.cpp", 'setButtonText(QWizard::BackButton, QWizard::tr("< &Back"));\n')
         write("desktop/library/DialogFolderSettings.cpp",
@@ -84,23 +84,11 @@ def self_test():
         faults = check(root)
         expected = ["desktop/library/C.cpp:1", "desktop/prefs/D.cpp:2", "desktop/setup/SetupWizard.cpp:1",
                     "desktop/library/DialogFolderSettings.cpp:1", "base/core/E.h:1"]
-        missing = [e for e in expected if not any(f.startswith(e + ":") for f in faults)]
-        if missing or len(faults) != len(expected):
-            print("self-test: expected faults", expected, "got", faults)
+        if not faults_as_expected(faults, expected):
             return 1
     print("self-test passed")
     return 0
 
 
-def main():
-    if len(sys.argv) == 2 and sys.argv[1] == "--self-test":
-        return self_test()
-    faults = check(sys.argv[1] if len(sys.argv) > 1 else ".")
-    for f in faults:
-        print(f)
-    print(f"{len(faults)} untranslated tr( calls")
-    return 1 if faults else 0
-
-
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(run(check, self_test, "untranslated tr( calls"))

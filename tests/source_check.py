@@ -1,0 +1,35 @@
+"""What the source checks (check_layering.py, check_texts.py) share: the
+scratch tree their self-tests write, the comparison of the faults found with
+those expected, and the command line."""
+import os
+import sys
+
+
+def write_file(root, rel, text):
+    """Writes text as the file rel below root, making its folders."""
+    os.makedirs(os.path.join(root, os.path.dirname(rel)), exist_ok=True)
+    with open(os.path.join(root, rel), "w") as f:
+        f.write(text)
+
+
+def faults_as_expected(faults, expected):
+    """Whether faults are exactly one for each expected place (a prefix
+    "file:line" or "folder/"); prints the difference when not."""
+    missing = [e for e in expected if not any(f.startswith(e + ":") for f in faults)]
+    if missing or len(faults) != len(expected):
+        print("self-test: expected faults", expected, "got", faults)
+        return False
+    return True
+
+
+def run(check, self_test, what):
+    """The command line: --self-test runs self_test; else check of the tree
+    named (this folder by default), each fault a line, then their count
+    followed by what; the exit status 1 when any was found."""
+    if len(sys.argv) == 2 and sys.argv[1] == "--self-test":
+        return self_test()
+    faults = check(sys.argv[1] if len(sys.argv) > 1 else ".")
+    for f in faults:
+        print(f)
+    print(f"{len(faults)} {what}")
+    return 1 if faults else 0
