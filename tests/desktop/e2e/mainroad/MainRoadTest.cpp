@@ -465,7 +465,7 @@ class MainRoad : public testing::Test {
 
     // Ctrl+Q: nothing is left unsaved, so no question comes.
     when_shown([] { return visible_top_level<QMessageBox>(); },
-               [this](QWidget* w) {
+               [](QWidget* w) {
                  ADD_FAILURE() << "unexpected question: " << static_cast<QMessageBox*>(w)->text().toStdString();
                  static_cast<QMessageBox*>(w)->reject();
                },
