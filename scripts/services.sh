@@ -55,7 +55,10 @@ CONF
 
 # The run's X displays: Xvfb picks a free display number itself
 # (-displayfd) and writes it once it accepts clients; a 24-bit screen, GLX
-# on, no TCP, and only clients with the run's own cookie get in. DISPLAY
+# on, no TCP, and only clients with the run's own cookie get in. No reset
+# when the last client leaves: a client connecting while the server resets
+# is refused now and then ("could not connect to display"), and the roads
+# start one program after another on the same display. DISPLAY
 # and XAUTHORITY point the GL tests at the first. The end-to-end roads find
 # windows by name and send key input to the focused one: they get a second
 # display of their own (VINDRAL_TEST_E2E_DISPLAY), where no other test's
@@ -82,7 +85,7 @@ vindral_start_xvfb() {
 # display number is left in VINDRAL_XVFB_NUMBER.
 vindral_start_one_xvfb() {
   local dir="$1" name="$2" i
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 +extension GLX -nolisten tcp -auth "$dir/server.auth" \
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 +extension GLX -nolisten tcp -noreset -auth "$dir/server.auth" \
     3>"$dir/display-$name" >"$dir/xvfb-$name.log" 2>&1 &
   VINDRAL_SERVICE_PIDS+=($!)
   for i in $(seq 400); do
