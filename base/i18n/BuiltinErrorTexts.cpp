@@ -172,6 +172,7 @@ const ErrorText kErrorTexts[] = {
     {"Cloud_RemoteFolderDoesNotExist", "Folder '{}' does not exist on server"},
     {"Cloud_ReservedName", "The name '{}' is reserved for the cloud sync; rename the entry to sync it."},
     {"Cloud_UnsafeServerName", "The server folder '{0}' holds the unusable name '{1}'; the folder is not synced."},
+    {"Cloud_ServerRefusesName", "The server cannot store the name '{1}' in the folder '{0}'; the folder is not synced."},
     {"Cloud_CannotCreateFolder", "Cannot create folder '{}' on server"},
     {"Cloud_CannotCreateFolder-short", "Cannot create folder on server"},
     {"Cloud_CannotUploadFile", "Cannot upload file '{}' to server"},

@@ -45,6 +45,10 @@ class RemoteStorage_Filesystem : public RemoteStorage {
   int exists(const Path& path) override;
   // "filesystem:" followed by the directory.
   std::optional<std::string> get_storage_id() const override;
+  // The directory.
+  std::string get_data_directory_name() const override { return directory_; }
+  // True: a Linux directory keeps names as bytes.
+  bool takes_names_that_are_not_utf8() const override { return true; }
 
   // The root directory; empty until set_server_options.
   const std::string& get_directory() const { return directory_; }

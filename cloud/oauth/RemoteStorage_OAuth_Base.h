@@ -90,6 +90,8 @@ class RemoteStorage_OAuth_Base : public RemoteStorage {
   std::string get_user_name() const override;
   // storage kind + ":" + account id + ":" + data directory once the last user query read an id.
   std::optional<std::string> get_storage_id() const override;
+  // The data directory of the current options.
+  std::string get_data_directory_name() const override { return data_directory(); }
   // Fetches the signed-in account's information; an error or none. Worker threads only.
   virtual VNErrorPtr query_user_info() = 0;
 

@@ -59,6 +59,10 @@ std::string RemoteStorage::get_user_name() const { return std::string(); }
 
 std::optional<std::string> RemoteStorage::get_storage_id() const { return std::nullopt; }
 
+std::string RemoteStorage::get_data_directory_name() const { return std::string(); }
+
+bool RemoteStorage::takes_names_that_are_not_utf8() const { return false; }
+
 RemoteStorageState RemoteStorage::get_state() const {
   std::lock_guard<std::mutex> lock(mutex_);
   return state_;

@@ -98,6 +98,11 @@ class RemoteStorage {
   virtual std::string get_user_name() const;
   // A text naming the storage and its data directory; absent here.
   virtual std::optional<std::string> get_storage_id() const;
+  // The data directory as the task names it, for messages; empty here.
+  virtual std::string get_data_directory_name() const;
+  // Whether names that are not UTF-8 can be stored (the server keeps bytes);
+  // false here, as for every service whose requests are JSON.
+  virtual bool takes_names_that_are_not_utf8() const;
 
   // The current state.
   RemoteStorageState get_state() const;

@@ -3,17 +3,15 @@
 #include <algorithm>
 #include <mutex>
 
-#include <nlohmann/json.hpp>
-
 #include "base/core/CrashLog.h"
 #include "base/core/Digest.h"
-#include "base/core/VNError_InternalError.h"
 #include "base/files/FileIO.h"
 #include "base/files/StoredTextCodec.h"
 #include "base/json/JsonParser.h"
 #include "base/platform/AppDirectories.h"
 #include "cloud/storage/CurrentRemoteStorage.h"
 #include "cloud/storage/RemoteStorage.h"
+#include "cloud/sync/SyncStateJsonText.h"
 #include "cloud/sync/VNError_Cloud_CannotReadIncompleteUploadsFile.h"
 #include "cloud/sync/VNError_Cloud_CannotWriteIncompleteUploadsFile.h"
 
@@ -168,7 +166,9 @@ VNErrorPtr IncompleteServerFiles::read_bytes(IncompleteServerFiles& list, const 
       JsonParserScopePtr element = parser.enter_element(i);
       std::string entry;
       // An entry without a path is no entry at all (it would read as the data directory).
-      if (parser.read_required_string(entry, "path")) list.entries.push_back(Path(entry).to_string());
+      const bool has_path = parser.has_member("path");
+      if (!read_json_text_member(parser, entry, "path", true)) return incomplete_read_error(nullptr);
+      if (has_path) list.entries.push_back(Path(entry).to_string());
     }
   }
   if (VNErrorPtr error = parser.get_error()) return incomplete_read_error(error);
@@ -193,14 +193,14 @@ VNErrorPtr IncompleteServerFiles::write_to(const IncompleteServerFiles& list, co
     error->set_cause(cause);
     return error;
   };
-  nlohmann::json entries = nlohmann::json::array();
-  for (const std::string& entry : list.entries) entries.push_back(nlohmann::json{{"path", entry}});
-  std::string text;
-  try {
-    text = nlohmann::json{{"entries", std::move(entries)}, {"version", 1}}.dump();
-  } catch (const nlohmann::json::exception&) {
-    return failed(std::make_shared<VNError_InternalError>("a server path is not UTF-8"));
+  // A server path need not be UTF-8: such a one also in its bytes form.
+  std::string text = "{\"entries\":[";
+  for (size_t i = 0; i < list.entries.size(); ++i) {
+    text += i == 0 ? "{" : ",{";
+    append_json_text_member(text, "path", list.entries[i]);
+    text += '}';
   }
+  text += "],\"version\":1}";
   auto bytes = StoredTextCodec::encode(text, 0);
   if (!bytes.ok()) return failed(bytes.get_error());
   auto written = LocalFile::overwrite(*path, bytes.value());

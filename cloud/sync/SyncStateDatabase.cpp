@@ -9,7 +9,6 @@
 #include "base/core/CrashLogContext.h"
 #include "base/core/Digest.h"
 #include "base/core/EventDispatcher.h"
-#include "base/core/VNError_InternalError.h"
 #include "base/files/Directory.h"
 #include "base/files/FileIO.h"
 #include "base/files/StoredTextCodec.h"
@@ -438,7 +437,7 @@ int64_t SyncStateDatabase::newest_activity() const {
 
 // ------------------------------------------------------------------ the file
 
-std::optional<std::string> SyncStateDatabase::serialize_text(std::string* bad_path) const {
+std::string SyncStateDatabase::serialize_text() const {
   // The plain stored form: the marker byte, then the compact JSON with the
   // members of each object in key order.
   std::string text(1, static_cast<char>(StoredTextCodec::kPlainMarker));
@@ -449,18 +448,14 @@ std::optional<std::string> SyncStateDatabase::serialize_text(std::string* bad_pa
     text += first ? "{\"last-sync\":" : ",{\"last-sync\":";
     first = false;
     text += std::to_string(item.last_sync);
-    text += ",\"local-path\":";
-    bool ok = append_json_string(text, item.local_path.to_string());
+    text += ',';
+    append_json_text_member(text, "local-path", item.local_path.to_string());
     text += ",\"mod-time\":";
     text += std::to_string(item.mod_time);
-    text += ",\"path\":";
-    ok = append_json_string(text, item.path.to_string()) && ok;
-    text += ",\"remote-path\":";
-    ok = append_json_string(text, item.remote_path.to_string()) && ok;
-    if (!ok) {
-      if (bad_path) *bad_path = crash_log_valid_utf8(item.path.to_string());
-      return std::nullopt;
-    }
+    text += ',';
+    append_json_text_member(text, "path", item.path.to_string());
+    text += ',';
+    append_json_text_member(text, "remote-path", item.remote_path.to_string());
     text += '}';
   }
   text += "],\"last-sync-was-complete\":";
@@ -473,9 +468,8 @@ std::optional<std::string> SyncStateDatabase::serialize_text(std::string* bad_pa
 
 std::vector<uint8_t> SyncStateDatabase::serialize() const {
   std::lock_guard<std::mutex> lock(mutex_);
-  std::optional<std::string> text = serialize_text(nullptr);
-  if (!text) return {};
-  return std::vector<uint8_t>(text->begin(), text->end());
+  const std::string text = serialize_text();
+  return std::vector<uint8_t>(text.begin(), text.end());
 }
 
 VNErrorPtr SyncStateDatabase::save() {
@@ -490,12 +484,8 @@ VNErrorPtr SyncStateDatabase::save() {
     error->set_cause(cause);
     return error;
   };
-  std::string bad_path;
-  std::optional<std::string> text = serialize_text(&bad_path);
-  // A Linux file name need not be UTF-8, which the file format requires.
-  if (!text)
-    return failed(std::make_shared<VNError_InternalError>("the item '" + bad_path + "' holds a name that is not UTF-8"));
-  auto written = write_with_backup(Path(mStateFilePath), reinterpret_cast<const uint8_t*>(text->data()), text->size());
+  const std::string text = serialize_text();
+  auto written = write_with_backup(Path(mStateFilePath), reinterpret_cast<const uint8_t*>(text.data()), text.size());
   if (!written.ok()) return failed(written.get_error());
   saved_at_ns_.store(state_file_time_ns());
   return nullptr;
@@ -553,10 +543,15 @@ VNErrorPtr SyncStateDatabase::deserialize_locked(const std::vector<uint8_t>& byt
     for (int i = 0; i < count; ++i) {
       JsonParserScopePtr element = parser.enter_element(i);
       SyncStateItem item;
-      std::string text_of_path;
-      if (parser.read_required_string(text_of_path, "path")) item.path = Path(text_of_path);
-      if (parser.read_required_string(text_of_path, "local-path")) item.local_path = Path(text_of_path);
-      if (parser.read_required_string(text_of_path, "remote-path")) item.remote_path = Path(text_of_path);
+      std::string path, local_path, remote_path;
+      // A damaged bytes form could name another entry: the file is damaged.
+      if (!read_json_text_member(parser, path, "path", true) ||
+          !read_json_text_member(parser, local_path, "local-path", true) ||
+          !read_json_text_member(parser, remote_path, "remote-path", true))
+        return parse_error(nullptr);
+      item.path = Path(path);
+      item.local_path = Path(local_path);
+      item.remote_path = Path(remote_path);
       parser.read_int64(item.mod_time, "mod-time", true);
       parser.read_int64(item.last_sync, "last-sync", true);
       append_item(item);

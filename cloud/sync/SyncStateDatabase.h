@@ -151,9 +151,9 @@ class SyncStateDatabase {
   void set_item_at(std::size_t position, const SyncStateItem& item);
   void append_item(const SyncStateItem& item);
   void rebuild_indexes();
-  // The bytes of the file as text; absent when a path is not UTF-8 (then
-  // bad_path, when given, names the item).
-  std::optional<std::string> serialize_text(std::string* bad_path) const;
+  // The bytes of the file as text; a path that is not UTF-8 also in its
+  // bytes form (SyncStateJsonText.h).
+  std::string serialize_text() const;
   VNErrorPtr deserialize_locked(const std::vector<uint8_t>& bytes);
 
   const std::string mHash;

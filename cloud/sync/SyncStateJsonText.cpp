@@ -2,6 +2,10 @@
 
 #include <cstdint>
 
+#include "base/core/CrashLog.h"
+#include "base/core/StringUtils.h"
+#include "base/json/JsonParser.h"
+
 namespace {
 // The length of the UTF-8 sequence at i, 0 when it is not valid (overlong
 // forms, surrogates and code points above U+10FFFF included).
@@ -28,7 +32,62 @@ std::size_t utf8_sequence_length(const std::string& text, std::size_t i) {
   }
   return 0;
 }
+
+int hex_value(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+bool hex_to_text(const std::string& hex, std::string& out) {
+  if (hex.size() % 2 != 0) return false;
+  std::string bytes;
+  bytes.reserve(hex.size() / 2);
+  for (std::size_t i = 0; i < hex.size(); i += 2) {
+    const int high = hex_value(hex[i]), low = hex_value(hex[i + 1]);
+    if (high < 0 || low < 0) return false;
+    bytes += static_cast<char>(high * 16 + low);
+  }
+  out = std::move(bytes);
+  return true;
+}
 }  // namespace
+
+bool is_valid_utf8(const std::string& text) {
+  for (std::size_t i = 0; i < text.size();) {
+    const std::size_t n = utf8_sequence_length(text, i);
+    if (n == 0) return false;
+    i += n;
+  }
+  return true;
+}
+
+std::string json_bytes_member(const std::string& name) { return name + "-bytes"; }
+
+void append_json_text_member(std::string& out, const char* name, const std::string& text) {
+  out += '"';
+  out += name;
+  out += "\":";
+  if (append_json_string(out, text)) return;
+  (void)append_json_string(out, crash_log_valid_utf8(text));
+  out += ",\"";
+  out += json_bytes_member(name);
+  out += "\":\"";
+  out += bytes_to_hex(std::vector<uint8_t>(text.begin(), text.end()));
+  out += '"';
+}
+
+bool read_json_text_member(JsonParser& parser, std::string& out, const char* name, bool required) {
+  if (required) (void)parser.read_required_string(out, name);
+  else (void)parser.read_string(out, name, "");
+  const std::string bytes_name = json_bytes_member(name);
+  if (!parser.has_member(bytes_name.c_str())) return true;
+  std::string hex;
+  if (parser.read_required_string(hex, bytes_name.c_str()) && hex_to_text(hex, out)) return true;
+  out.clear();
+  return false;
+}
 
 bool append_json_string(std::string& out, const std::string& text) {
   const std::size_t mark = out.size();

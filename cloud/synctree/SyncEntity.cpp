@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "base/core/CrashLog.h"
 #include "base/files/FileIO.h"
 #include "cloud/sync/SyncStateJsonText.h"
 #include "editcore/document/VNMFile.h"
@@ -100,34 +101,37 @@ std::string SyncEntity::get_log_row() const {
          right_aligned(std::to_string(mTimestamp), 10) + " " + mPath.to_string();
 }
 
-std::optional<std::string> SyncEntity::get_entry_json() const {
+std::string SyncEntity::get_entry_json() const {
   // Written by hand in the member order of the format: a cache of many
   // thousand entries is written at the end of every changing run.
   std::string out = "{\"files\":[";
   for (size_t i = 0; i < mFiles.size(); ++i) {
     const SyncEntityFile& file = mFiles[i];
     if (i) out += ',';
-    out += "{\"filename\":";
-    if (!append_json_string(out, file.mFilename)) return std::nullopt;
-    out += ",\"mime\":";
-    if (!append_json_string(out, file.mMime)) return std::nullopt;
+    out += '{';
+    append_json_text_member(out, "filename", file.mFilename);
+    out += ',';
+    append_json_text_member(out, "mime", file.mMime);
     if (file.mUpdate) out += ",\"update\":true";
     out += '}';
   }
   out += ']';
   if (mHasIFD) out += ",\"has-ifd\":true";
-  out += ",\"id\":";
-  if (!append_json_string(out, mId)) return std::nullopt;
-  out += ",\"path\":";
-  if (!append_json_string(out, mPath.to_string())) return std::nullopt;
-  out += ",\"timestamp\":" + std::to_string(mTimestamp) + ",\"title\":";
-  if (!append_json_string(out, mTitle)) return std::nullopt;
+  out += ',';
+  append_json_text_member(out, "id", mId);
+  if (mListError) out += ",\"list-again\":true";
+  out += ',';
+  append_json_text_member(out, "path", mPath.to_string());
+  out += ",\"timestamp\":" + std::to_string(mTimestamp) + ',';
+  append_json_text_member(out, "title", mTitle);
   out += mType == kTypeDataBundle ? ",\"type\":\"databundle\"" : ",\"type\":\"folder\"";
   if (!(mUsersWithSyncAccess.size() == 1 && mUsersWithSyncAccess[0] == kAnybody)) {
     out += ",\"users-with-sync-access\":[";
     for (size_t i = 0; i < mUsersWithSyncAccess.size(); ++i) {
       if (i) out += ',';
-      if (!append_json_string(out, mUsersWithSyncAccess[i])) return std::nullopt;
+      // Ids come from parsed JSON and are always UTF-8; a bad one reads as U+FFFD.
+      if (!append_json_string(out, mUsersWithSyncAccess[i]))
+        (void)append_json_string(out, crash_log_valid_utf8(mUsersWithSyncAccess[i]));
     }
     out += ']';
   }

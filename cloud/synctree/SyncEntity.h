@@ -46,9 +46,10 @@ class SyncEntity {
   // the timestamp (10 wide), path. Widths count characters, not bytes.
   std::string get_log_row() const;
   // The entity as one compact entry object of the server directory cache
-  // (members in byte order, no content, no links); nothing when one of its
-  // texts is not UTF-8, which JSON cannot hold.
-  std::optional<std::string> get_entry_json() const;
+  // (members in byte order, no content, no links); a text that is not UTF-8
+  // also in its bytes form (SyncStateJsonText.h), and "list-again" for an
+  // entity with mListError, which a reader of the cache lists anew.
+  std::string get_entry_json() const;
 
   int mType = kTypeFolder;    // kTypeFolder or kTypeDataBundle
   bool mHasIFD = false;       // a folder with a folder description file

@@ -3,9 +3,17 @@
 #include <algorithm>
 
 #include "cloud/storage/CurrentRemoteStorage.h"
+#include "cloud/synctree/VNError_Cloud_FolderTreeTooDeep.h"
 
 std::shared_ptr<RemoteStorage> SyncEntityTree::get_storage() const {
   return storage_ ? storage_ : get_current_remote_storage();
+}
+
+VNErrorPtr SyncEntityTree::depth_error(const Path& path, int type) {
+  // A bundle's directory is no folder of the tree: it counts as its folder's.
+  const Path folder = type == SyncEntity::kTypeDataBundle ? path.get_parent() : path;
+  if (folder.count_parts() <= kMaxFolderDepth) return nullptr;
+  return std::make_shared<VNError_Cloud_FolderTreeTooDeep>(folder.to_string());
 }
 
 void SyncEntityTree::add_entry(const std::shared_ptr<SyncEntity>& entity) {

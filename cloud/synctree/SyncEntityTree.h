@@ -51,9 +51,14 @@ class SyncEntityTree {
   static constexpr int kFilledByScan = 1;
   static constexpr int kFilledByScanWithErrors = 3;
   // The deepest folder (in path parts below the sync root) the scans follow,
-  // far beyond any real library; every walk over a tree (the plan, the
-  // cache) recurses at most this deep. A deeper one is VNError_Cloud_FolderTreeTooDeep.
+  // far beyond any real library; a data bundle lies in its folder, one part
+  // deeper. Every walk over a tree (the plan, the cache) recurses at most
+  // this deep. depth_error holds the rule.
   static constexpr int kMaxFolderDepth = 256;
+  // The one depth rule of the library scan, the server scan and the cache:
+  // VNError_Cloud_FolderTreeTooDeep naming the folder of the entity of type
+  // at path when that folder lies deeper than kMaxFolderDepth, else empty.
+  static VNErrorPtr depth_error(const Path& path, int type);
 
   // Told (data bundles, folders, errors, pending folders) as the server scan goes on.
   using ScanProgressListeners = EventDispatcher<void(int, int, int, int)>;
@@ -108,6 +113,10 @@ class SyncEntityTree {
   // deeper than kMaxFolderDepth: VNError_Cloud_FolderTreeTooDeep) ends the
   // scan with a VNError_Cloud_CannotScanLocalDirectoryTree per level down to it.
   VNErrorPtr fill_from_local_storage(const std::string& root_directory, const LocalScanOptions& options);
+  // For a server that cannot store names that are not UTF-8: gives the
+  // folder of each entity so named VNError_Cloud_ServerRefusesName as
+  // mListError (shown_root names the root folder), so that nothing there syncs.
+  void refuse_names_that_are_not_utf8(const std::string& shown_root);
   // Adds and links the content of folder (whose entity is entity) below it.
   VNErrorPtr fill_folder_content_from_local_storage_recursive(const std::shared_ptr<ProjectFolder>& folder,
                                                               const std::shared_ptr<SyncEntity>& entity,
@@ -119,21 +128,24 @@ class SyncEntityTree {
   int fill_from_cloud_server(bool force_listing);
 
   // --- the server directory cache
-  // The bytes of a cache file of every entity (stored text, plain form);
-  // an error when a text of an entity is not UTF-8.
+  // The bytes of a cache file of every entity (stored text, plain form). An
+  // entity with mListError is written to be listed again (the error has no
+  // place in the cache), and what lies below it is left out.
   VNResult<std::vector<uint8_t>> encode_server_cache() const;
   // Writes the cache file to file (safely replaced).
   VNErrorPtr save_server_cache_to_file(const Path& file) const;
-  // Writes the local copy and uploads it. A tree holding an entity with
-  // mListError is never saved: the cache has no place for the error.
+  // Writes the local copy and uploads it.
   VNErrorPtr save_server_cache() const;
   // Replaces the entities, their links and mRoot by the cache file bytes.
-  // Invalid (and the tree left empty): a version other than 1, an unknown
+  // Invalid (and the tree left empty): a version other than 2, an unknown
   // type, a path part or file name that cannot be a local path part (as a
-  // scan checks it), a path deeper than kMaxFolderDepth, two
-  // entries with one path, an entry without parent or below a data bundle,
-  // no root entry, a user that is not a string.
+  // scan checks it), a path deeper than depth_error allows, a damaged bytes
+  // form, two entries with one path, an entry without parent or below a data
+  // bundle, no root entry, a user that is not a string.
   VNErrorPtr load(const std::vector<uint8_t>& bytes);
+  // The paths of the entries that the loaded cache marks to be listed
+  // again, in cache order; fill_from_cloud_server lists them.
+  const std::vector<Path>& get_paths_to_list_again() const { return list_again_; }
   // load of the file's bytes; a file that cannot be read is deleted.
   VNErrorPtr load_server_cache_file(const Path& file);
   // Downloads the cache to its local copy and loads it; the tree is left as
@@ -160,6 +172,13 @@ class SyncEntityTree {
   void rebuild_index();
   void clear_entries();
   void tell_scan_progress();
+  // The server folder at path as the user knows it: its path, or for the
+  // root the task's data directory.
+  std::string shown_server_folder(const Path& path) const;
+  // Replaces each entity the cache marked to be listed again, and what lies
+  // below it, by a listing of the server (outermost first); the errors go to
+  // mErrors.
+  void list_marked_entries_again();
   // add_item_for_remote_folder for one folder only: its entity appended, and
   // for a plain or described folder its listing in subfolders (else empty).
   std::shared_ptr<SyncEntity> add_listed_remote_folder(const Path& server_path,
@@ -173,4 +192,5 @@ class SyncEntityTree {
   std::vector<std::shared_ptr<SyncEntity>> mEntries;
   // Path text -> the first entity of mEntries with that path.
   std::unordered_map<std::string, std::shared_ptr<SyncEntity>> index_;
+  std::vector<Path> list_again_;  // of the loaded cache, see get_paths_to_list_again
 };

@@ -16,6 +16,7 @@
 #include "base/json/JsonParser.h"
 #include "base/logging/Logging.h"
 #include "base/platform/AppDirectories.h"
+#include "cloud/sync/SyncStateJsonText.h"
 #include "cloud/storage/RemoteStorage.h"
 #include "cloud/synctree/SyncEntityTree.h"
 #include "cloud/synctree/VNError_Cloud_CannotLoadServerCache.h"
@@ -26,7 +27,8 @@
 
 namespace {
 
-constexpr int kCacheVersion = 1;
+// 2: texts that are not UTF-8 in their bytes form, entities to list again.
+constexpr int kCacheVersion = 2;
 // Bytes of an unknown type text a crash report carries at most.
 constexpr size_t kReportedTypeBytes = 64;
 
@@ -46,17 +48,24 @@ VNErrorPtr no_storage_error() { return std::make_shared<VNError_InternalError>("
 // Whether the cache's path text can be joined to the library root: every
 // part a safe path part, as a server scan takes it ("" is the root), and no
 // deeper than a scan goes. Trailing "/" are dropped first, as a Path drops them.
-bool is_safe_cache_path(std::string text) {
+bool is_safe_cache_path(std::string text, int type) {
   while (!text.empty() && text.back() == '/') text.pop_back();
   if (text.empty()) return true;
   size_t start = 0;
-  for (int depth = 1; depth <= SyncEntityTree::kMaxFolderDepth; ++depth) {
+  for (;;) {
     const size_t slash = text.find('/', start);
     if (!is_safe_foreign_path_part(text.substr(start, slash == std::string::npos ? std::string::npos : slash - start)))
       return false;
-    if (slash == std::string::npos) return true;
+    if (slash == std::string::npos) break;
     start = slash + 1;
   }
+  return !SyncEntityTree::depth_error(Path(text), type);
+}
+
+// Whether path lies strictly below one of the paths.
+bool strictly_below_any(const Path& path, const std::vector<Path>& paths) {
+  for (const Path& above : paths)
+    if (path != above && path.is_below_or_equal(above)) return true;
   return false;
 }
 
@@ -79,6 +88,10 @@ VNErrorPtr upload_cache_file(const std::shared_ptr<RemoteStorage>& storage, cons
 }  // namespace
 
 VNResult<std::vector<uint8_t>> SyncEntityTree::encode_server_cache() const {
+  // What lies below an entity that is listed again is listed with it.
+  std::vector<Path> list_again;
+  for (const std::shared_ptr<SyncEntity>& entity : mEntries)
+    if (entity && entity->mListError) list_again.push_back(entity->mPath);
   std::string text = "{\"entries\":[";
   bool first = true;
   for (const std::shared_ptr<SyncEntity>& entity : mEntries) {
@@ -86,14 +99,10 @@ VNResult<std::vector<uint8_t>> SyncEntityTree::encode_server_cache() const {
       soft_assert(false, "SyncEntity::get_entry_json", "1");
       continue;
     }
-    std::optional<std::string> entry = entity->get_entry_json();
-    // A Linux file name need not be UTF-8, which JSON requires.
-    if (!entry)
-      return VNErrorPtr(std::make_shared<VNError_InternalError>("the entity '" + entity->mPath.to_string() +
-                                                                "' holds a text that is not UTF-8"));
+    if (!list_again.empty() && strictly_below_any(entity->mPath, list_again)) continue;
     if (!first) text += ',';
     first = false;
-    text += *entry;
+    text += entity->get_entry_json();
   }
   text += "],\"version\":" + std::to_string(kCacheVersion) + "}";
   return StoredTextCodec::encode(text, 0);
@@ -108,11 +117,6 @@ VNErrorPtr SyncEntityTree::save_server_cache_to_file(const Path& file) const {
 }
 
 VNErrorPtr SyncEntityTree::save_server_cache() const {
-  // An entity that could not be read in full would come back from the
-  // cache as readable, and the planning would act on it.
-  for (const std::shared_ptr<SyncEntity>& entity : mEntries)
-    if (entity && entity->mListError)
-      return error_with_cause<VNError_Cloud_CannotSaveServerCache>(entity->mListError);
   const Path local = cloud_server_file(kServerCacheName);
   if (VNErrorPtr failed = save_server_cache_to_file(local)) return failed;
   if (VNErrorPtr failed = upload_cache_file(get_storage(), kServerCacheName, local, kServerCacheMime))
@@ -123,6 +127,7 @@ VNErrorPtr SyncEntityTree::save_server_cache() const {
 void SyncEntityTree::clear_entries() {
   mEntries.clear();
   index_.clear();
+  list_again_.clear();
   mRoot.reset();
 }
 
@@ -168,13 +173,16 @@ VNErrorPtr SyncEntityTree::load(const std::vector<uint8_t>& bytes) {
         }
         parser.read_bool(entity->mHasIFD, "has-ifd", false, false);
         std::string path;
-        parser.read_string(path, "path", "");
-        if (!is_safe_cache_path(path))
+        if (!read_json_text_member(parser, path, "path", false) || !is_safe_cache_path(path, entity->mType))
           return invalid("SyncEntityTree::load, unsafe path", cache_place(i, total));
         entity->mPath = Path(path);
-        parser.read_required_string(entity->mId, "id");
+        bool list_again = false;
+        parser.read_bool(list_again, "list-again", false, false);
+        if (list_again) list_again_.push_back(entity->mPath);
+        if (!read_json_text_member(parser, entity->mId, "id", true) ||
+            !read_json_text_member(parser, entity->mTitle, "title", true))
+          return invalid("SyncEntityTree::load, damaged bytes form", cache_place(i, total));
         parser.read_int64(entity->mTimestamp, "timestamp", true);
-        parser.read_required_string(entity->mTitle, "title");
         if (parser.has_member("thumbnail")) {
           std::string thumbnail;
           // Only carried: nothing opens or uploads the file it names.
@@ -189,10 +197,11 @@ VNErrorPtr SyncEntityTree::load(const std::vector<uint8_t>& bytes) {
           for (int f = 0; f < file_count; ++f) {
             JsonParserScopePtr file_element = parser.enter_element(f);
             SyncEntityFile file;
-            parser.read_required_string(file.mFilename, "filename");
-            if (!is_safe_foreign_path_part(file.mFilename))
+            if (!read_json_text_member(parser, file.mFilename, "filename", true) ||
+                !is_safe_foreign_path_part(file.mFilename))
               return invalid("SyncEntityTree::load, unsafe file name", cache_place(i, total));
-            parser.read_string(file.mMime, "mime", "");
+            if (!read_json_text_member(parser, file.mMime, "mime", false))
+              return invalid("SyncEntityTree::load, damaged bytes form", cache_place(i, total));
             parser.read_bool(file.mUpdate, "update", false, false);
             entity->mFiles.push_back(std::move(file));
           }

@@ -16,7 +16,6 @@
 #include "cloud/sync/IncompleteServerFiles.h"
 #include "cloud/synctree/SyncEntityTree.h"
 #include "cloud/synctree/UntouchedDescription.h"
-#include "cloud/synctree/VNError_Cloud_FolderTreeTooDeep.h"
 #include "cloud/synctree/VNError_Cloud_UnsafeServerName.h"
 #include "editcore/document/VNMFile.h"
 #include "library/storage/IFDFile.h"
@@ -162,7 +161,7 @@ std::shared_ptr<SyncEntity> SyncEntityTree::add_listed_remote_folder(const Path&
   for (const Path& file : content->files) {
     std::optional<std::string> name = listed_name(server_path, file);
     if (!name) {
-      if (!unsafe) unsafe = std::make_shared<VNError_Cloud_UnsafeServerName>(server_path.to_string(), file.to_string());
+      if (!unsafe) unsafe = std::make_shared<VNError_Cloud_UnsafeServerName>(shown_server_folder(server_path), file.to_string());
       continue;
     }
     if (ends_with_ignoring_case(*name, kDescriptionEnding)) {
@@ -208,7 +207,7 @@ std::shared_ptr<SyncEntity> SyncEntityTree::add_listed_remote_folder(const Path&
     for (const AuxiliaryFile& file :
          vnm.list_referenced_files(true, "SyncEntityTree::add_item_for_remote_folder", &elements_error)) {
       if (!is_safe_foreign_path_part(file.filename)) {
-        if (!unsafe) unsafe = std::make_shared<VNError_Cloud_UnsafeServerName>(server_path.to_string(), file.filename);
+        if (!unsafe) unsafe = std::make_shared<VNError_Cloud_UnsafeServerName>(shown_server_folder(server_path), file.filename);
         continue;
       }
       entity->mFiles.push_back(SyncEntityFile{file.filename, file.mime_type, false, {}});
@@ -266,18 +265,19 @@ std::shared_ptr<SyncEntity> SyncEntityTree::add_item_for_remote_folder(const Pat
       --mNumPendingFolders;
       continue;
     }
-    if (subfolder.count_parts() > kMaxFolderDepth) {
-      // The run stops on this error; what is deeper is never looked at.
-      add_error(std::make_shared<VNError_Cloud_FolderTreeTooDeep>(subfolder.to_string()));
-      mNumPendingFolders = pending_before;
-      tell_scan_progress();
-      return top;
-    }
     std::shared_ptr<RemoteFolderContent> listed;
     std::shared_ptr<SyncEntity> child = add_listed_remote_folder(subfolder, listed);
     if (child) {
       folder->mChildren.push_back(child);
       child->mParent = folder;
+      // Only its listing tells a bundle from a folder. The run stops on this
+      // error; what is deeper is never looked at.
+      if (VNErrorPtr too_deep = depth_error(child->mPath, child->mType)) {
+        add_error(too_deep);
+        mNumPendingFolders = pending_before;
+        tell_scan_progress();
+        return top;
+      }
     }
     if (child && listed) {
       enter(child, listed);
@@ -293,7 +293,7 @@ bool SyncEntityTree::take_remote_subfolder(SyncEntity& folder, const Path& subfo
   if (!name) {
     // Never joined to a local path, never deleted: the folder is left alone.
     if (!folder.mListError)
-      folder.mListError = std::make_shared<VNError_Cloud_UnsafeServerName>(folder.mPath.to_string(), subfolder.to_string());
+      folder.mListError = std::make_shared<VNError_Cloud_UnsafeServerName>(shown_server_folder(folder.mPath), subfolder.to_string());
     return false;
   }
   if (name->rfind(kIncompleteUploadPrefix, 0) == 0) {
@@ -302,6 +302,12 @@ bool SyncEntityTree::take_remote_subfolder(SyncEntity& folder, const Path& subfo
     return false;
   }
   return true;
+}
+
+std::string SyncEntityTree::shown_server_folder(const Path& path) const {
+  if (!path.empty()) return path.to_string();
+  const std::shared_ptr<RemoteStorage> storage = get_storage();
+  return storage ? storage->get_data_directory_name() : std::string();
 }
 
 void SyncEntityTree::read_descriptions_met_by(const SyncEntityTree& local) {

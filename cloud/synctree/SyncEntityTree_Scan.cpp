@@ -1,14 +1,18 @@
 // The two scans that fill a tree: the image library on disk, and the server
 // from its directory cache or its listings.
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "base/core/CrashLog.h"
 #include "base/files/Directory.h"
 #include "base/files/FilenameUtils.h"
 #include "base/logging/Logging.h"
+#include "cloud/storage/RemoteStorage.h"
+#include "cloud/sync/SyncStateJsonText.h"
 #include "cloud/synctree/SyncEntityTree.h"
 #include "cloud/synctree/VNError_Cloud_CannotScanLocalDirectoryTree.h"
-#include "cloud/synctree/VNError_Cloud_FolderTreeTooDeep.h"
+#include "cloud/synctree/VNError_Cloud_ServerRefusesName.h"
 #include "library/storage/DataBundle.h"
 #include "library/storage/ProjectFolder.h"
 
@@ -67,8 +71,7 @@ VNErrorPtr SyncEntityTree::fill_folder_content_from_local_storage_recursive(
       if (!child) continue;
       link_child(entity, child);
       // The scan recurses once per level, as the plan does over the tree.
-      if (child->mPath.count_parts() > kMaxFolderDepth)
-        return scan_error(directory, std::make_shared<VNError_Cloud_FolderTreeTooDeep>(entry.folder->get_path().to_string()));
+      if (VNErrorPtr too_deep = depth_error(child->mPath, child->mType)) return scan_error(directory, too_deep);
       if (VNErrorPtr failed = fill_folder_content_from_local_storage_recursive(entry.folder, child, root_directory, options))
         return scan_error(directory, failed);
     } else if (entry.bundle) {
@@ -97,10 +100,26 @@ VNErrorPtr SyncEntityTree::fill_folder_content_from_local_storage_recursive(
   return nullptr;
 }
 
+void SyncEntityTree::refuse_names_that_are_not_utf8(const std::string& shown_root) {
+  for (const std::shared_ptr<SyncEntity>& entity : mEntries) {
+    if (entity->mPath.empty()) continue;
+    const std::string name = entity->mPath.get_last_part();
+    if (is_valid_utf8(name)) continue;
+    const Path folder_path = entity->mPath.get_parent();
+    const std::shared_ptr<SyncEntity> folder = find_entry(folder_path);
+    if (!folder || folder->mListError) continue;
+    folder->mListError = std::make_shared<VNError_Cloud_ServerRefusesName>(
+        folder_path.empty() ? shown_root : folder_path.to_string(), name);
+  }
+}
+
 int SyncEntityTree::fill_from_cloud_server(bool force_listing) {
   if (!force_listing) {
     VNErrorPtr failed = loadServerTreeCache();
-    if (!failed) return kFilledFromCache;
+    if (!failed) {
+      list_marked_entries_again();
+      return kFilledFromCache;
+    }
     log_error("SyncEntityTree", Logging::Sync,
               "fill_from_cloud_server, loadServerTreeCache error=" + failed->get_message());
     if (!mEntries.empty()) {
@@ -112,4 +131,43 @@ int SyncEntityTree::fill_from_cloud_server(bool force_listing) {
   tell_scan_progress();
   scan_server();
   return mErrors.empty() ? kFilledByScan : kFilledByScanWithErrors;
+}
+
+void SyncEntityTree::list_marked_entries_again() {
+  std::vector<Path> paths = std::move(list_again_);
+  list_again_.clear();
+  // Outermost first: a marked entry below another is listed with it.
+  std::sort(paths.begin(), paths.end(),
+            [](const Path& a, const Path& b) { return a.count_parts() < b.count_parts(); });
+  std::vector<Path> listed;
+  for (const Path& path : paths) {
+    if (std::any_of(listed.begin(), listed.end(), [&](const Path& above) { return path.is_below_or_equal(above); }))
+      continue;
+    listed.push_back(path);
+    const std::shared_ptr<SyncEntity> parent = path.empty() ? nullptr : find_entry(path.get_parent());
+    if (parent) {
+      auto& children = parent->mChildren;
+      children.erase(std::remove_if(children.begin(), children.end(),
+                                    [&](const std::weak_ptr<SyncEntity>& child) {
+                                      const std::shared_ptr<SyncEntity> c = child.lock();
+                                      return !c || c->mPath == path;
+                                    }),
+                     children.end());
+    }
+    remove_entries(path);
+    // Gone since (the name mended by deleting it): gone as a scan sees it.
+    const std::shared_ptr<RemoteStorage> storage = get_storage();
+    if (!path.empty() && storage && storage->exists(path) == 0) continue;
+    mNumPendingFolders = 1;
+    tell_scan_progress();
+    std::shared_ptr<SyncEntity> entity = add_item_for_remote_folder(path);
+    mNumPendingFolders = 0;
+    tell_scan_progress();
+    if (path.empty()) {
+      mRoot = entity;
+    } else if (entity && parent) {
+      parent->mChildren.push_back(entity);
+      entity->mParent = parent;
+    }
+  }
 }

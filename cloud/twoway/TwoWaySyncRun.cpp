@@ -184,6 +184,8 @@ VNErrorPtr TwoWaySyncRun::scan() {
   if (VNErrorPtr failed =
           local_tree_.fill_from_local_storage(library_->get_root_directory().to_string(), LocalScanOptions()))
     return failed;
+  if (!storage_->takes_names_that_are_not_utf8())
+    local_tree_.refuse_names_that_are_not_utf8(storage_->get_data_directory_name());
   run_log("scan remote tree");
   filled_ = remote_tree_.fill_from_cloud_server(false);
   if (!remote_tree_.mErrors.empty()) return remote_tree_.mErrors.front();
@@ -228,6 +230,9 @@ void TwoWaySyncRun::execute_actions() {
   std::vector<TwoWaySyncAction>& actions = pool_.get_actions();
   for (size_t i = 0; i < actions.size(); ++i) {
     TwoWaySyncAction& action = actions[i];
+    // What the plan left out with a reason (a name, a depth, an entry that
+    // cannot be read) stays unsynced: a failure of the run like any other.
+    if (action.mSkip && !action.mErrors.empty()) ++failed_count_;
     if (action.mSkip || syncer_.stop_.is_stop_requested()) continue;
     // Another client may write to the server now: no cache, no time, no state.
     if (keep_lock_fresh()) break;
@@ -236,6 +241,7 @@ void TwoWaySyncRun::execute_actions() {
     action.log(run_log);
     action.execute(pool_, remote_tree_);
     if (!action.mErrors.empty()) ++failed_count_;
+    else if (changes_server(action)) server_changed_ = true;
   }
   // The cache, the time file and the lock release must still go through.
   syncer_.stop_.end_actions();
@@ -255,7 +261,10 @@ void TwoWaySyncRun::report_progress(size_t i) {
 
 int64_t TwoWaySyncRun::new_server_time() const {
   int64_t time = has_server_time_ && server_time_ >= 0 ? server_time_ : 0;
-  if (failed_count_ > 0) return time;
+  // The other clients must see what went through even when something here
+  // failed for good (a folder of an unusable name); this one retries anyway,
+  // as its run is not complete.
+  if (failed_count_ > 0) return has_server_time_ && server_changed_ ? time + 1 : time;
   time = std::max({time, local_time_, pool_.get_newest_timestamp()});
   // A run that wrote to the server moves its time on, so that the other
   // clients see a change also when no local time here was newer (the
@@ -282,11 +291,18 @@ VNErrorPtr TwoWaySyncRun::save_and_unlock() {
   // goes through and pushes it.
   const bool copy_left = pool_.has_local_entry_left_for_next_run();
   if (copy_left) run_log("conflict copy left for the next run");
-  if (failed_count_ == 0 && !copy_left) state_->mLastSyncWasComplete.store(true);
+  // A run whose cache or time did not reach the server, or whose state was
+  // not saved, is not complete either: the next one goes through in full.
+  bool complete = failed_count_ == 0 && !copy_left && !failed;
+  state_->mLastSyncWasComplete.store(complete);
   run_log("save sync state");
   state_->mMaxSyncedItemModificationTimestamp.store(std::max(last_use_, server_time));
-  keep_first(failed, state_->save());
-  if (failed_count_ == 0 && !syncer_.stop_.is_stop_requested())
+  if (VNErrorPtr not_saved = state_->save()) {
+    keep_first(failed, not_saved);
+    complete = false;
+    state_->mLastSyncWasComplete.store(false);
+  }
+  if (complete && !syncer_.stop_.is_stop_requested())
     CurrentDirectoryTreeModificationTimestamp::get_instance()->update_value(static_cast<uint64_t>(server_time));
   return failed;
 }

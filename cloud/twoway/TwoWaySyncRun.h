@@ -90,7 +90,8 @@ class TwoWaySyncRun {
   int filled_ = 0;  // how the remote tree was filled
   SyncActionPool pool_;
   int planned_ = 0;
-  bool server_modified_ = false;
+  bool server_modified_ = false;  // the plan changes the server
+  bool server_changed_ = false;   // an action that changes the server went through
   int failed_count_ = 0;
   VNErrorPtr lock_lost_;
 };

@@ -177,6 +177,8 @@ int RemoteStorage_WebDAV::exists(const Path& path) {
   return found.value() ? 1 : 0;
 }
 
+std::string RemoteStorage_WebDAV::get_data_directory_name() const { return options_.data_directory; }
+
 std::optional<std::string> RemoteStorage_WebDAV::get_storage_id() const {
   return "webdav:" + options_.server_url + ":" + options_.username + ":" + options_.data_directory;
 }

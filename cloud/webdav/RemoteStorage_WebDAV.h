@@ -59,6 +59,10 @@ class RemoteStorage_WebDAV : public RemoteStorage {
   int exists(const Path& path) override;
   // "webdav:" url ":" user ":" data directory.
   std::optional<std::string> get_storage_id() const override;
+  // The data directory below the server address.
+  std::string get_data_directory_name() const override;
+  // True: paths travel percent-encoded, byte for byte.
+  bool takes_names_that_are_not_utf8() const override { return true; }
 
   // Empty when the server root answers; else VNError_Cloud_CannotLogin
   // reason 0 (with the client's error as cause, none for a 404 root). An

@@ -257,6 +257,7 @@ void Dialog_SyncProgress::on_sync_error(const std::string& entityName, const Pat
   label->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Minimum);
   list->insertWidget(list->count() - 1, label);
   errors_shown = true;
+  ++errors_listed;
 }
 
 void Dialog_SyncProgress::on_login_error_signal() {
@@ -270,9 +271,9 @@ void Dialog_SyncProgress::on_all_sync_tasks_ended() {
   } else {
     form->button_cancel->setText(progress_text("sync:progress-dialog:close-button"));
     form->button_cancel->setEnabled(true);
-    form->progressBar->setFormat(error_count != 0
-                                     ? progress_format("sync:progress:action:finished-with-errors", error_count)
-                                     : progress_text("sync:progress:action:finished"));
+    const int errors = std::max(error_count, errors_listed);
+    form->progressBar->setFormat(errors != 0 ? progress_format("sync:progress:action:finished-with-errors", errors)
+                                             : progress_text("sync:progress:action:finished"));
     form->progressBar->setRange(0, 100);
     form->progressBar->setValue(100);
     form->label_currentAction->clear();

@@ -46,6 +46,9 @@ class Dialog_SyncProgress : public QDialog {
   std::shared_ptr<SyncerBackgroundProcess::AccessToken> access_token;
   bool finished = false;
   bool errors_shown = false;
+  // The errors listed in the window; the closing count is never below it (an
+  // entry the run left out is reported after the last progress).
+  int errors_listed = 0;
 
   void on_start_sync_task(CloudServerType type, const std::string& descr);
   void on_check_server_progress();

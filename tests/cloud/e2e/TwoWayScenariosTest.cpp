@@ -123,6 +123,28 @@ RunOutcome outcome_of(const std::vector<std::string>& lines) {
   return r;
 }
 
+// The storage calls of kind whose path is exactly path ("call N KIND PATH TIME").
+int calls_of(const RunOutcome& r, const std::string& kind, const std::string& path) {
+  int count = 0;
+  for (const std::string& line : r.lines) {
+    if (line.rfind("call ", 0) != 0) continue;
+    const size_t kind_at = line.find(' ', 5) + 1;
+    const size_t path_at = line.find(' ', kind_at) + 1;
+    const size_t time_at = line.rfind(' ');
+    if (kind_at == 0 || path_at == 0 || time_at < path_at - 1) continue;
+    if (line.compare(kind_at, path_at - 1 - kind_at, kind) == 0 && line.substr(path_at, time_at - path_at) == path)
+      ++count;
+  }
+  return count;
+}
+
+// The lines that hold text.
+int lines_with(const RunOutcome& r, const std::string& text) {
+  int count = 0;
+  for (const std::string& line : r.lines) count += line.find(text) != std::string::npos;
+  return count;
+}
+
 std::string describe(const RunOutcome& r) {
   std::string text = "result '" + r.result + "', " + std::to_string(r.failed_actions) + " failed actions";
   for (const std::string& line : r.lines)
@@ -626,6 +648,123 @@ TEST_P(Scenario, KillsAtRandomCallsLoseNothing) {
   EXPECT_EQ(check(snapshot(a.library)), "ok\n") << "seed " << seed;
 }
 
+// Scenarios on the Apache alone: the file-system backend's listing hides
+// names of our temporaries' form, and a deep tree goes through the same
+// scans on either backend.
+class Apache : public Scenario {};
+
+// A run that could not save the server cache is no complete run: the next
+// one goes through in full and leaves the cache, and the other device
+// gets everything.
+TEST_P(Scenario, ARunWhoseCacheWasNotSavedLeavesTheNextToGoThroughInFull) {
+  add(a, "Site", "North");
+  const RunOutcome failed = sync(a, task, "upload", 1, "server-dir.cache");
+  EXPECT_EQ(failed.result.rfind("error ", 0), 0u) << describe(failed);
+  EXPECT_FALSE(fs::exists((server_tree / "server-dir.cache").to_string()));
+  // Nothing changed since: still no "ok" after a single call.
+  const RunOutcome next = sync(a);
+  EXPECT_TRUE(next.ok()) << describe(next);
+  EXPECT_GT(calls_of(next, "list", ""), 0) << describe(next);
+  EXPECT_TRUE(fs::exists((server_tree / "server-dir.cache").to_string()));
+  expect_synced(b);
+  EXPECT_EQ(check(snapshot(a.library)), "ok\n");
+}
+
+// Another system names a folder in the server's root as our temporaries
+// are named: every run says so, naming the data folder as the task does,
+// and none says ok; once the name is gone, what waited reaches the server.
+TEST_P(Apache, AnUnusableNameInTheServerRootIsReportedAtEveryRunNamingTheDataFolder) {
+  add(a, "Site", "North");
+  add(a, "Other", "Inner");
+  expect_synced(a);
+  fs::rename((server_tree / "Other").to_string(), (server_tree / ".f.tmp-99999-1").to_string());
+  fs::remove((server_tree / "server-dir.cache").to_string());
+  fs::remove((server_tree / "server-dir.time").to_string());
+  add(a, "Site", "Newer");
+  const std::string said =
+      "The server folder '" + folder + "' holds the unusable name '.f.tmp-99999-1'; the folder is not synced.";
+  for (int run = 0; run < 2; ++run) {
+    const RunOutcome r = sync(a);
+    EXPECT_FALSE(r.ok()) << describe(r);
+    EXPECT_EQ(lines_with(r, said), 1) << describe(r);
+    EXPECT_EQ(lines_with(r, "The server folder ''"), 0) << describe(r);
+    EXPECT_EQ(lines_with(r, "Cannot save the server directory cache"), 0) << describe(r);
+  }
+  fs::remove_all((server_tree / ".f.tmp-99999-1").to_string());
+  expect_synced(a);
+  EXPECT_EQ(check(snapshot(a.library), {}, {}, false), "ok\n");
+  const nlohmann::json on_a = snapshot(a.library);
+  EXPECT_NE(std::find_if(on_a.begin(), on_a.end(), [](const nlohmann::json& e) { return e["title"] == "Newer"; }),
+            on_a.end());
+}
+
+// An unusable name below the root blocks only its folder: the rest syncs
+// both ways, and the cache keeps everything else, so that a later run
+// lists only that folder.
+TEST_P(Apache, AnUnusableNameBlocksOnlyItsFolderAndTheCacheKeepsTheRest) {
+  start_two_libraries();
+  fs::create_directory((server_tree / "Other" / ".x.tmp-1-2").to_string());
+  fs::remove((server_tree / "server-dir.cache").to_string());
+  add(a, "Site", "Newer");
+  const RunOutcome pushed = sync(a);
+  EXPECT_FALSE(pushed.ok()) << describe(pushed);
+  EXPECT_EQ(lines_with(pushed, "The server folder 'Other' holds the unusable name 'Other/.x.tmp-1-2'"), 1)
+      << describe(pushed);
+  const RunOutcome pulled = sync(b);
+  EXPECT_FALSE(pulled.ok()) << describe(pulled);
+  EXPECT_EQ(lines_with(pulled, "holds the unusable name"), 1) << describe(pulled);
+  const RunOutcome again = sync(a);
+  EXPECT_FALSE(again.ok()) << describe(again);
+  // (The root is listed for the lock files.)
+  EXPECT_GT(calls_of(again, "list", "Other"), 0) << describe(again);
+  EXPECT_EQ(calls_of(again, "list", "Site"), 0) << describe(again);
+  EXPECT_EQ(calls_of(again, "list", "Site/North"), 0) << describe(again);
+  // Both libraries and the server hold the same bundles.
+  EXPECT_EQ(check(snapshot(a.library)), "ok\n");
+}
+
+// A bundle whose name is not UTF-8 (made by the import, then renamed on
+// disk) syncs like any other, to the server and to a second device; and one
+// so renamed on the server reaches a fresh device.
+TEST_P(Scenario, ABundleNamedWithBytesThatAreNotUtf8SyncsLikeAnyOther) {
+  const std::string bad = "bad\xff\xfeutf8";
+  const std::string made = add(a, "Project", "Photo");
+  ASSERT_FALSE(made.empty());
+  fs::rename((a.library / made).to_string(), (a.library / "Project" / bad).to_string());
+  expect_synced(a);
+  expect_synced(a);
+  EXPECT_TRUE(fs::is_regular_file((server_tree / "Project" / bad / "image.jpg").to_string()));
+  expect_synced(b);
+  expect_synced(b);
+  EXPECT_TRUE(fs::is_regular_file((b.library / "Project" / bad / "image.jpg").to_string()));
+
+  add(a, "Site", "North");
+  expect_synced(a);
+  fs::rename((server_tree / "Site" / "North").to_string(), (server_tree / "Site" / "bad\xff\xfe").to_string());
+  fs::remove((server_tree / "server-dir.cache").to_string());
+  fs::remove((server_tree / "server-dir.time").to_string());
+  const Device fresh{"C", scratch / "homeC", scratch / "libC"};
+  expect_synced(fresh);
+  EXPECT_TRUE(fs::is_regular_file((fresh.library / "Site" / "bad\xff\xfe" / "image.jpg").to_string()));
+  expect_synced(fresh);
+}
+
+// What one device can push, every device can scan: a bundle 256 folders
+// deep reaches a second device, and both go on syncing.
+TEST_P(Apache, ABundle256FoldersDeepReachesEveryDeviceAndTheTreeSyncsOn) {
+  std::string deepest = "d";
+  for (int i = 1; i < 256; ++i) deepest += "/d";
+  add(a, deepest, "Bottom");
+  expect_synced(a);
+  expect_synced(b);
+  add(a, "Top", "New");
+  expect_synced(a);
+  expect_synced(b);
+  expect_synced(a);
+  EXPECT_TRUE(fs::is_directory((b.library / "Top").to_string()));
+  EXPECT_EQ(check(snapshot(a.library)), "ok\n");
+}
+
 struct LockKillCase {
   const char* name;
   const char* stall;  // the call the device stalls after until it is killed
@@ -667,6 +806,7 @@ TEST_P(Scenario, AKillAtALockStepLeavesNoLockInTheWay) {
 
 INSTANTIATE_TEST_SUITE_P(Backends, Scenario, ::testing::Values(Backend::filesystem, Backend::webdav), backend_name);
 INSTANTIATE_TEST_SUITE_P(Backends, Faults, ::testing::Values(Backend::filesystem, Backend::webdav), backend_name);
+INSTANTIATE_TEST_SUITE_P(Backends, Apache, ::testing::Values(Backend::webdav), backend_name);
 
 // A stop during the throttled upload of a 50 MB photo ends the transfer:
 // the proxy saw the body cut well short, the server holds no partial file,

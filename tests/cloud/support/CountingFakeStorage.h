@@ -38,6 +38,13 @@ class CountingFakeStorage : public RemoteStorage {
   VNErrorPtr rename_folder(const Path& a, const Path& b) override;
   // storage_id (none unless a test sets it).
   std::optional<std::string> get_storage_id() const override { return storage_id; }
+  // The inner storage's answers (empty, false without one); takes_bytes
+  // overrides the second when set.
+  std::string get_data_directory_name() const override { return inner ? inner->get_data_directory_name() : ""; }
+  bool takes_names_that_are_not_utf8() const override {
+    return takes_bytes ? *takes_bytes : inner && inner->takes_names_that_are_not_utf8();
+  }
+  std::optional<bool> takes_bytes;
   // -1 for the call numbered unknown_exists_at, else exists_answer when set,
   // else the inner storage's answer (0 without one).
   int exists(const Path& p) override;

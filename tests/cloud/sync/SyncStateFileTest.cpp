@@ -143,19 +143,28 @@ std::string saved_with_two_items(SyncStateDatabase& state) {
   return fs_read_text(Path(state.get_state_file_path()));
 }
 
-TEST(SyncStateSave, ANameThatIsNotUtf8FailsAndKeepsTheFile) {
+// A Linux name need not be UTF-8: such a path is saved in its bytes form
+// beside a readable text, and reads back byte for byte.
+TEST(SyncStateSave, ANameThatIsNotUtf8IsSavedInItsBytesFormAndReadsBack) {
   SyncSandbox sandbox;
   SyncStateDatabase state("utf8");
-  const std::string before = saved_with_two_items(state);
-  state.set_item(file_item(std::string("bad\xff name")));
-  VNErrorPtr error = state.save();
-  ASSERT_TRUE(error);
-  EXPECT_TRUE(dynamic_cast<const VNError_Cloud_CannotWriteSyncStateFile*>(error.get()));
-  ASSERT_EQ(error->causes.size(), 1u);
-  EXPECT_NE(error->causes[0]->get_message().find("bad\xEF\xBF\xBD name"), std::string::npos)
-      << error->causes[0]->get_message();
-  EXPECT_EQ(fs_read_text(Path(state.get_state_file_path())), before);
-  EXPECT_EQ(state.item_count(), 3u);
+  saved_with_two_items(state);
+  SyncStateItem odd = file_item(std::string("bad\xff name"));
+  odd.remote_path = Path("r\xc3");
+  state.set_item(odd);
+  ASSERT_EQ(state.save(), nullptr);
+  const std::string text = fs_read_text(Path(state.get_state_file_path()));
+  EXPECT_NE(text.find("\"path\":\"bad\xEF\xBF\xBD name\",\"path-bytes\":\"626164ff206e616d65\",\"remote-path\""),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("\"remote-path\":\"r\xEF\xBF\xBD\",\"remote-path-bytes\":\"72c3\"}"), std::string::npos) << text;
+  SyncStateDatabase again("utf8");
+  ASSERT_EQ(again.load(), nullptr);
+  EXPECT_EQ(again.item_count(), 3u);
+  std::optional<SyncStateItem> back = again.find_item_by_path(Path("bad\xff name"));
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->local_path, Path("bad\xff name"));
+  EXPECT_EQ(back->remote_path, Path("r\xc3"));
 }
 
 TEST(SyncStateSave, AFailedWriteKeepsTheFileAndReportsIt) {

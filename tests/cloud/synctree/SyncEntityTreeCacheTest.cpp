@@ -33,7 +33,7 @@ namespace fs = std::filesystem;
 
 const char* const kPartExample =
     " {\"entries\":[{\"files\":[],\"id\":\"\",\"path\":\"\",\"timestamp\":0,\"title\":\"\",\"type\":\"folder\","
-    "\"users-with-sync-access\":[]}],\"version\":1}";
+    "\"users-with-sync-access\":[]}],\"version\":2}";
 
 std::vector<uint8_t> plain(const std::string& json) { return StoredTextCodec::encode(json, 0).value(); }
 std::string as_text(const std::vector<uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
@@ -180,15 +180,52 @@ TEST_F(CacheTest, SavedCacheIsReadByTheIndependentReaderAndUploaded) {
   EXPECT_EQ(bridge->mTimestamp, -5);
 }
 
-TEST_F(CacheTest, TextsThatAreNotUtf8AreNeverWritten) {
+// A Linux or WebDAV name need not be UTF-8: such texts travel in their bytes
+// form, read back byte for byte.
+TEST_F(CacheTest, TextsThatAreNotUtf8RoundTripInTheirBytesForm) {
   SyncEntityTree tree;
   fill_sample(tree);
-  tree.find_entry(Path("Site"))->mTitle = "bad \xff title";
-  EXPECT_FALSE(tree.encode_server_cache().ok());
-  VNErrorPtr failed = tree.save_server_cache();
-  ASSERT_TRUE(failed);
-  EXPECT_TRUE(dynamic_cast<const VNError_Cloud_CannotSaveServerCache*>(failed.get()));
-  EXPECT_TRUE(counting->uploads.empty());
+  const std::string bad_folder = "bad\xff\xfeutf8";
+  tree.find_entry(Path("Site"))->mTitle = "Site \xc3";
+  auto odd = entity("Site/" + bad_folder, SyncEntity::kTypeDataBundle);
+  odd->mTitle = bad_folder;
+  odd->mFiles = {{"photo\x80.jpg", "image/jpeg", false, {}}};
+  tree.add_entry(odd);
+  ASSERT_EQ(tree.save_server_cache(), nullptr);
+  const std::vector<std::string> lines = read_independently(on_server(SyncEntityTree::kServerCacheName));
+  ASSERT_EQ(lines.size(), 4u) << (lines.empty() ? "" : lines[0]);
+  EXPECT_EQ(lines[1].substr(0, lines[1].find("|1700000000")), "Site|folder|f-1|Site \\xc3");
+  EXPECT_EQ(lines[3], "Site/bad\\xff\\xfeutf8|databundle||bad\\xff\\xfeutf8|0|0|-|photo\\x80.jpg:image/jpeg:0");
+
+  SyncEntityTree back;
+  ASSERT_EQ(back.loadServerTreeCache(), nullptr);
+  expect_links_true(back);
+  std::shared_ptr<SyncEntity> got = back.find_entry(Path("Site/" + bad_folder));
+  ASSERT_TRUE(got);
+  EXPECT_EQ(got->mTitle, bad_folder);
+  ASSERT_EQ(got->mFiles.size(), 1u);
+  EXPECT_EQ(got->mFiles[0].mFilename, "photo\x80.jpg");
+  EXPECT_EQ(back.find_entry(Path("Site"))->mTitle, "Site \xc3");
+}
+
+// An entity that could not be read in full is written to be listed again,
+// without what lies below it; the rest of the tree is kept.
+TEST_F(CacheTest, AnEntityThatCouldNotBeReadIsWrittenToBeListedAgain) {
+  SyncEntityTree tree;
+  fill_sample(tree);
+  tree.add_entry(entity("Other"));
+  tree.find_entry(Path("Site"))->mListError = std::make_shared<VNError_Cloud_CannotListFolderContent>("Site");
+  ASSERT_EQ(tree.save_server_cache(), nullptr);
+  const std::vector<std::string> want = {
+      "|folder|||0|0||",
+      "Site|folder|f-1|Baustelle Süd|1700000000|1|anybody,kim|project.ifd:application/vnd.ostrelk.vindral.ifd:1|again",
+      "Other|folder||Other|0|0|-|",
+  };
+  EXPECT_EQ(read_independently(on_server(SyncEntityTree::kServerCacheName)), want);
+  SyncEntityTree back;
+  ASSERT_EQ(back.load(read_file(on_server(SyncEntityTree::kServerCacheName)).value()), nullptr);
+  EXPECT_EQ(back.get_paths_to_list_again(), std::vector<Path>{Path("Site")});
+  EXPECT_FALSE(back.find_entry(Path("Site/Bridge")));
 }
 
 // One load of a cache text: valid or not, and what the valid ones hold.
@@ -200,7 +237,7 @@ struct LoadCase {
   std::string report;              // a crash report tag expected ("" none checked)
 };
 
-std::string doc(const std::string& entries) { return "{\"entries\":[" + entries + "],\"version\":1}"; }
+std::string doc(const std::string& entries) { return "{\"entries\":[" + entries + "],\"version\":2}"; }
 std::string e(const std::string& path, const std::string& type = "folder", const std::string& extra = "") {
   return "{\"id\":\"\",\"path\":" + path + ",\"timestamp\":0,\"title\":\"t\",\"type\":\"" + type + "\"" + extra + "}";
 }
@@ -232,9 +269,11 @@ TEST_F(CacheTest, LoadAcceptsWhatTheFormatAllowsAndRefusesTheRest) {
       {"not JSON", "{entries", false, {}, "SyncEntityTree::load"},
       {"root not an object", "[1,2]", false, {}, "SyncEntityTree::load"},
       {"version as text", "{\"entries\":[" + kRoot + "],\"version\":\"1\"}", false, {}, "SyncEntityTree::load"},
-      {"version 2", "{\"entries\":[" + kRoot + "],\"version\":2}", false, {}, "SyncEntityTree::load"},
+      {"version 1, which had no bytes forms", "{\"entries\":[" + kRoot + "],\"version\":1}", false, {},
+       "SyncEntityTree::load"},
+      {"version 3", "{\"entries\":[" + kRoot + "],\"version\":3}", false, {}, "SyncEntityTree::load"},
       {"version missing", "{\"entries\":[" + kRoot + "]}", false, {}, "SyncEntityTree::load"},
-      {"entries missing", "{\"version\":1}", false, {}, "SyncEntityTree::load, no entries"},
+      {"entries missing", "{\"version\":2}", false, {}, "SyncEntityTree::load, no entries"},
       {"no root", doc(e("\"a\"")), false, {}, "SyncEntityTree::load, cannot add parent/child links"},
       {"empty entries", doc(""), false, {}, "SyncEntityTree::load, no root entry"},
       {"entry not an object", doc(kRoot + ",7"), false, {}, "SyncEntityTree::load, unknown type: "},
@@ -256,6 +295,34 @@ TEST_F(CacheTest, LoadAcceptsWhatTheFormatAllowsAndRefusesTheRest) {
        deep_paths(SyncEntityTree::kMaxFolderDepth), ""},
       {"path deeper than a scan goes", doc(kRoot + "," + deep_chain(SyncEntityTree::kMaxFolderDepth + 1)), false, {},
        "SyncEntityTree::load, unsafe path"},
+      {"a bundle in the deepest folder",
+       doc(kRoot + "," + deep_chain(SyncEntityTree::kMaxFolderDepth) + "," +
+           e("\"" + deep_paths(SyncEntityTree::kMaxFolderDepth).back() + "/b\"", "d")),
+       true, [] {
+         std::vector<std::string> paths = deep_paths(SyncEntityTree::kMaxFolderDepth);
+         paths.push_back(paths.back() + "/b");
+         return paths;
+       }(), ""},
+      {"a bundle below the deepest folder",
+       doc(kRoot + "," + deep_chain(SyncEntityTree::kMaxFolderDepth) + "," +
+           e("\"" + deep_paths(SyncEntityTree::kMaxFolderDepth).back() + "/b/c\"", "d")),
+       false, {}, "SyncEntityTree::load, unsafe path"},
+      {"path in its bytes form", doc(kRoot + "," + e("\"a\\ufffd\",\"path-bytes\":\"61ff\"")), true, {"", "a\xff"}, ""},
+      {"title in its bytes form", doc(kRoot + "," + e("\"a\"", "folder", ",\"title-bytes\":\"C3\"")), true, {"", "a"}, ""},
+      {"bytes form of odd length", doc(kRoot + "," + e("\"a\",\"path-bytes\":\"616\"")), false, {},
+       "SyncEntityTree::load, unsafe path"},
+      {"bytes form not hex", doc(kRoot + "," + e("\"a\",\"path-bytes\":\"6g\"")), false, {},
+       "SyncEntityTree::load, unsafe path"},
+      {"bytes form not a text", doc(kRoot + "," + e("\"a\"", "folder", ",\"title-bytes\":61")), false, {},
+       "SyncEntityTree::load, damaged bytes form"},
+      {"bytes form of ..", doc(kRoot + "," + e("\"x\",\"path-bytes\":\"2e2e\"")), false, {},
+       "SyncEntityTree::load, unsafe path"},
+      {"file name in its bytes form",
+       doc(kRoot + "," + e("\"a\"", "d", ",\"files\":[{\"filename\":\"x\",\"filename-bytes\":\"78ff\"}]")), true,
+       {"", "a"}, ""},
+      {"file name bytes form of a/b",
+       doc(kRoot + "," + e("\"a\"", "d", ",\"files\":[{\"filename\":\"x\",\"filename-bytes\":\"612f62\"}]")), false,
+       {}, "SyncEntityTree::load, unsafe file name"},
       {"file ../x", doc(kRoot + "," + e("\"a\"", "d", ",\"files\":[{\"filename\":\"../x\"}]")), false, {},
        "SyncEntityTree::load, unsafe file name"},
       {"file a/b", doc(kRoot + "," + e("\"a\"", "d", ",\"files\":[{\"filename\":\"a/b\"}]")), false, {},
@@ -311,7 +378,7 @@ TEST_F(CacheTest, VersionReportsNameTheVersionRead) {
     std::string json;
     std::string message;
   };
-  const Case cases[] = {{"{\"entries\":[],\"version\":2}", "unknown version: 2"},
+  const Case cases[] = {{"{\"entries\":[],\"version\":1}", "unknown version: 1"},
                         {"{\"entries\":[]}", "unknown version: 0"},
                         {"not json", "unknown version: 0"}};
   for (const Case& c : cases) {
@@ -452,10 +519,11 @@ TEST_F(CacheTest, SavesFailWithTheirOwnErrors) {
   struct Case {
     std::string name;
     bool time_file;
-    std::string fault;  // "upload", "local", "list-error"
+    std::string fault;  // "upload", "local"
   };
-  const Case cases[] = {{"cache upload", false, "upload"},     {"cache local copy", false, "local"},
-                        {"cache list error", false, "list-error"}, {"time upload", true, "upload"},
+  const Case cases[] = {{"cache upload", false, "upload"},
+                        {"cache local copy", false, "local"},
+                        {"time upload", true, "upload"},
                         {"time local copy", true, "local"}};
   for (const Case& c : cases) {
     counting->uploads.clear();
@@ -468,8 +536,6 @@ TEST_F(CacheTest, SavesFailWithTheirOwnErrors) {
     }
     SyncEntityTree tree;
     fill_sample(tree);
-    if (c.fault == "list-error")
-      tree.find_entry(Path("Site"))->mListError = std::make_shared<VNError_Cloud_CannotListFolderContent>("Site");
     VNErrorPtr failed = c.time_file ? SyncEntityTree::save_server_sync_time(get_current_remote_storage(), 42) : tree.save_server_cache();
     ASSERT_TRUE(failed) << c.name;
     if (c.time_file)

@@ -421,8 +421,8 @@ TEST_F(ServerTreeTest, NamesThatCannotBeLocalPathPartsNeverEnterTheTree) {
 }
 
 // A server whose every folder below "Deep" holds one more: the scan, on a
-// thread of the sync worker's kind, stops one level below the deepest it
-// follows and names that folder; nothing is deleted.
+// thread of the sync worker's kind, stops at the first folder deeper than it
+// follows (listed only to tell its kind) and names it; nothing is deleted.
 TEST_F(ServerTreeTest, EndlessNestingEndsTheScanWithAnErrorNamingTheFolder) {
   put_folder("Deep");
   put_bundle("Near");
@@ -440,17 +440,34 @@ TEST_F(ServerTreeTest, EndlessNestingEndsTheScanWithAnErrorNamingTheFolder) {
   auto deep = std::dynamic_pointer_cast<const VNError_Cloud_FolderTreeTooDeep>(tree.mErrors[0]);
   ASSERT_TRUE(deep);
   EXPECT_EQ(deep->get_argument(), too_deep);
-  // Every level down to the limit is in the tree, linked; the one below is never listed.
+  // Every level down to the limit is in the tree, linked; nothing below the
+  // one too deep is listed.
   std::shared_ptr<SyncEntity> last = tree.find_entry(Path(deepest));
   ASSERT_TRUE(last);
   EXPECT_EQ(last->mPath.count_parts(), SyncEntityTree::kMaxFolderDepth);
   for (std::shared_ptr<SyncEntity> at = last; at != tree.mRoot; at = at->mParent.lock()) ASSERT_TRUE(at);
-  EXPECT_FALSE(tree.find_entry(Path(too_deep)));
-  EXPECT_EQ(std::count(counting->listed.begin(), counting->listed.end(), Path(too_deep)), 0);
+  EXPECT_EQ(std::count(counting->listed.begin(), counting->listed.end(), Path(too_deep)), 1);
+  EXPECT_EQ(std::count(counting->listed.begin(), counting->listed.end(), Path(too_deep) / "a"), 0);
   EXPECT_TRUE(counting->deleted_folders.empty());
   EXPECT_EQ(tree.mNumPendingFolders, 0);
   ASSERT_FALSE(pending.empty());
   EXPECT_EQ(pending.back(), 1);  // the root's own unit, taken off after the scan
+}
+
+// What a library scan takes, a server scan takes: a bundle in the deepest
+// folder the scans follow.
+TEST_F(ServerTreeTest, ABundleInTheDeepestFolderIsScanned) {
+  std::string deepest = "d";
+  for (int i = 1; i < SyncEntityTree::kMaxFolderDepth; ++i) deepest += "/d";
+  put_folder(deepest);
+  put_bundle(deepest + "/bottom");
+  SyncEntityTree tree;
+  std::thread([&] { tree.scan_server(); }).join();
+  EXPECT_TRUE(tree.mErrors.empty());
+  std::shared_ptr<SyncEntity> bottom = tree.find_entry(Path(deepest + "/bottom"));
+  ASSERT_TRUE(bottom);
+  EXPECT_EQ(bottom->mType, SyncEntity::kTypeDataBundle);
+  EXPECT_EQ(tree.depth_error(bottom->mPath, bottom->mType), nullptr);
 }
 
 TEST_F(ServerTreeTest, AnAnnotationWhoseElementsDoNotReadKeepsItsEntityMarked) {

@@ -3,6 +3,7 @@
 // or the server scan with each of its results.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <map>
@@ -72,8 +73,9 @@ std::map<std::string, int> kinds_of(const SyncEntityTree& tree) {
   return kinds;
 }
 
-// Links as on disk, and the entries in depth-first pre-order.
-void expect_linked_in_preorder(const SyncEntityTree& tree) {
+// Links as on disk, and the entries in depth-first pre-order (or, for a
+// tree partly listed again, in any order).
+void expect_linked_in_preorder(const SyncEntityTree& tree, bool preorder = true) {
   ASSERT_TRUE(tree.mRoot);
   std::vector<std::shared_ptr<SyncEntity>> order;
   std::function<void(const std::shared_ptr<SyncEntity>&)> visit = [&](const std::shared_ptr<SyncEntity>& e) {
@@ -87,7 +89,12 @@ void expect_linked_in_preorder(const SyncEntityTree& tree) {
     }
   };
   visit(tree.mRoot);
-  EXPECT_EQ(order, tree.get_entries());
+  std::vector<std::shared_ptr<SyncEntity>> entries = tree.get_entries();
+  if (!preorder) {
+    std::sort(order.begin(), order.end());
+    std::sort(entries.begin(), entries.end());
+  }
+  EXPECT_EQ(order, entries);
 }
 
 void make_annotation_unreadable(const std::shared_ptr<DataBundle>& bundle) {
@@ -268,8 +275,9 @@ TEST_F(LibraryScanTest, AFailureTwoLevelsDownIsAChainToTheRoot) {
 }
 
 TEST_F(LibraryScanTest, AFolderDeeperThanTheScanGoesIsAScanErrorNamingIt) {
-  // Folders "a/a/..." below the root, as deep as the scan goes and one
-  // deeper; the scan runs on a thread of the sync worker's kind.
+  // Folders "a/a/..." below the root, as deep as the scan goes (with a
+  // bundle at the bottom: the server scan takes it too) and one deeper; the
+  // scan runs on a thread of the sync worker's kind.
   const struct {
     int depth;
     bool fails;
@@ -286,12 +294,17 @@ TEST_F(LibraryScanTest, AFolderDeeperThanTheScanGoesIsAScanErrorNamingIt) {
       ASSERT_TRUE(std::filesystem::create_directory(deepest.to_string()));
       std::filesystem::copy_file(description, (deepest / first.value()->get_ifd_path().get_last_part()).to_string());
     }
+    if (!c.fails) {
+      VNResult<std::shared_ptr<ProjectFolder>> bottom = ProjectFolder::open(deepest, false);
+      ASSERT_TRUE(bottom.ok());
+      library.import_photo(bottom.value(), "Bottom");
+    }
     SyncEntityTree tree;
     VNErrorPtr failed;
     std::thread([&] { failed = tree.fill_from_local_storage(library.root().to_string(), {}); }).join();
     if (!c.fails) {
       EXPECT_EQ(failed, nullptr) << c.depth;
-      EXPECT_EQ(tree.get_entries().size(), static_cast<size_t>(c.depth + 1)) << c.depth;
+      EXPECT_EQ(tree.get_entries().size(), static_cast<size_t>(c.depth + 2)) << c.depth;
       continue;
     }
     ASSERT_TRUE(failed) << c.depth;
@@ -305,8 +318,9 @@ TEST_F(LibraryScanTest, AFolderDeeperThanTheScanGoesIsAScanErrorNamingIt) {
     EXPECT_EQ(levels, c.depth) << c.depth;
     auto deep = dynamic_cast<const VNError_Cloud_FolderTreeTooDeep*>(at.get());
     ASSERT_TRUE(deep) << c.depth;
-    EXPECT_EQ(deep->get_argument(), deepest.to_string());
-    EXPECT_EQ(deep->get_message(), "The folder '" + deepest.to_string() +
+    const std::string below_root = deepest.get_path_below(library.root(), "test").to_string();
+    EXPECT_EQ(deep->get_argument(), below_root);
+    EXPECT_EQ(deep->get_message(), "The folder '" + below_root +
                                        "' lies more than 256 folders deep; the sync stops without changing anything.");
   }
 }
@@ -357,9 +371,11 @@ class RemoteFillTest : public ::testing::Test {
 };
 
 TEST_F(RemoteFillTest, EachWayOfFillingGivesItsResult) {
-  const std::string valid =
-      "{\"entries\":[{\"id\":\"\",\"path\":\"\",\"timestamp\":0,\"title\":\"\",\"type\":\"folder\"},"
-      "{\"id\":\"\",\"path\":\"X\",\"timestamp\":0,\"title\":\"X\",\"type\":\"folder\"}],\"version\":1}";
+  auto cache_of = [](const std::string& entries) {
+    return "{\"entries\":[{\"id\":\"\",\"path\":\"\",\"timestamp\":0,\"title\":\"\",\"type\":\"folder\"}" +
+           entries + "],\"version\":2}";
+  };
+  const std::string valid = cache_of(",{\"id\":\"\",\"path\":\"X\",\"timestamp\":0,\"title\":\"X\",\"type\":\"folder\"}");
   struct Case {
     std::string name;
     std::string cache;  // "" none on the server
@@ -368,13 +384,25 @@ TEST_F(RemoteFillTest, EachWayOfFillingGivesItsResult) {
     int result;
     std::vector<std::string> paths;
     bool logged_error;
+    int listings = 0;  // of a tree from the cache
   };
   const Case cases[] = {
       {"cache", valid, false, 0, SyncEntityTree::kFilledFromCache, {"", "X"}, false},
       {"no cache", "", false, 0, SyncEntityTree::kFilledByScan, {"", "A", "A/B"}, true},
       {"invalid cache", "{\"version\":2}", false, 0, SyncEntityTree::kFilledByScan, {"", "A", "A/B"}, true},
+      {"cache of the version before", "{\"entries\":[{\"path\":\"\",\"type\":\"folder\"}],\"version\":1}", false, 0,
+       SyncEntityTree::kFilledByScan, {"", "A", "A/B"}, true},
       {"forced", valid, true, 0, SyncEntityTree::kFilledByScan, {"", "A", "A/B"}, false},
       {"scan error", "", false, 2, SyncEntityTree::kFilledByScanWithErrors, {""}, true},
+      // Only the marked folder is listed, what the cache held below it replaced.
+      {"a folder marked to be listed again",
+       cache_of(",{\"id\":\"\",\"list-again\":true,\"path\":\"A\",\"timestamp\":0,\"title\":\"A\",\"type\":\"folder\"},"
+                "{\"id\":\"\",\"path\":\"A/Old\",\"timestamp\":0,\"title\":\"Old\",\"type\":\"folder\"},"
+                "{\"id\":\"\",\"path\":\"X\",\"timestamp\":0,\"title\":\"X\",\"type\":\"folder\"}"),
+       false, 0, SyncEntityTree::kFilledFromCache, {"", "X", "A", "A/B"}, false, 2},
+      {"a marked folder gone from the server",
+       cache_of(",{\"id\":\"\",\"list-again\":true,\"path\":\"G\",\"timestamp\":0,\"title\":\"G\",\"type\":\"folder\"}"),
+       false, 0, SyncEntityTree::kFilledFromCache, {""}, false, 0},
   };
   for (const Case& c : cases) {
     fs::remove((sandbox.server() / SyncEntityTree::kServerCacheName).to_string());
@@ -393,8 +421,9 @@ TEST_F(RemoteFillTest, EachWayOfFillingGivesItsResult) {
     EXPECT_EQ(paths, c.paths) << c.name;
     EXPECT_EQ(cache_downloaded(), !c.force) << c.name;
     if (c.result == SyncEntityTree::kFilledFromCache) {
-      EXPECT_EQ(counting->listings, 0) << c.name;
-      EXPECT_TRUE(progress.empty()) << c.name;
+      EXPECT_EQ(counting->listings, c.listings) << c.name;
+      EXPECT_EQ(progress.empty(), c.listings == 0) << c.name;
+      expect_linked_in_preorder(tree, false);
       EXPECT_EQ(log.lines, std::vector<std::string>{"file SyncEntity] server dir cache server-dir.cache"}) << c.name;
       continue;
     }

@@ -5,7 +5,10 @@ Checks the plain stored-text form (one leading blank), that the JSON is
 written compactly with the members of every object in byte order, and
 prints one line per entry: path|type|id|title|timestamp|has-ifd|users|files,
 files as name:mime:update joined by ",", users joined by "," or "-" when the
-member is absent. Exits 1 with a message on stderr when a check fails.
+member is absent, and "|again" after an entry marked "list-again". A text
+with a bytes form ("<name>-bytes", hex) is printed from it, each byte that is
+not UTF-8 as \\xNN; its text form must be those bytes with U+FFFD for each.
+Exits 1 with a message on stderr when a check fails.
 """
 import json
 import sys
@@ -35,8 +38,22 @@ def main():
     again = json.dumps(document, separators=(",", ":"), ensure_ascii=False, sort_keys=True)
     if again != text:
         fail("not compact or not in order:\n%s\n%s" % (text, again))
-    if document.get("version") != 1:
+    if document.get("version") != 2:
         fail("version %r" % document.get("version"))
+
+    def text(obj, name):
+        if name + "-bytes" not in obj:
+            return obj[name]
+        raw = bytes.fromhex(obj[name + "-bytes"])
+        try:
+            raw.decode("utf-8")
+            fail("a bytes form of valid UTF-8: %r" % raw)
+        except UnicodeDecodeError:
+            pass
+        if raw.decode("utf-8", "replace") != obj[name]:
+            fail("text form %r is not the bytes %r" % (obj[name], raw))
+        return raw.decode("utf-8", "backslashreplace")
+
     for entry in document["entries"]:
         if "thumbnail" in entry:
             fail("a thumbnail was written")
@@ -47,14 +64,16 @@ def main():
         for f in entry["files"]:
             if "update" in f and f["update"] is not True:
                 fail("update written as %r" % f["update"])
-            files.append("%s:%s:%d" % (f["filename"], f["mime"], 1 if f.get("update") else 0))
+            files.append("%s:%s:%d" % (text(f, "filename"), text(f, "mime"), 1 if f.get("update") else 0))
         users = entry.get("users-with-sync-access")
+        if "list-again" in entry and entry["list-again"] is not True:
+            fail("list-again written as %r" % entry["list-again"])
         print("|".join([
-            entry["path"], entry["type"], entry["id"], entry["title"], str(entry["timestamp"]),
+            text(entry, "path"), entry["type"], text(entry, "id"), text(entry, "title"), str(entry["timestamp"]),
             "1" if entry.get("has-ifd") else "0",
             "-" if users is None else ",".join(users),
             ",".join(files),
-        ]))
+        ] + (["again"] if entry.get("list-again") else [])))
 
 
 main()

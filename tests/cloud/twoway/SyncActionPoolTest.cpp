@@ -385,14 +385,14 @@ TEST(SyncActionPool, NoPlanOverAnAcceptedServerCacheDeletesAChange) {
     bool accepted;
     std::vector<std::string> want;  // the plan with both delete options on
   };
-  const auto doc = [](const std::string& entries) { return " {\"entries\":[" + entries + "],\"version\":1}"; };
+  const auto doc = [](const std::string& entries) { return " {\"entries\":[" + entries + "],\"version\":2}"; };
   const Case cases[] = {
       // Found by fuzzing: a data bundle listed with an entry below it.
       {"bundle with a bundle below it",
-       R"( {"entries":[{"type":"f"},{"path":"c","timestamp":10,"type":"d"},{"path":"c/w","type":"d"}],"version":1})",
+       R"( {"entries":[{"type":"f"},{"path":"c","timestamp":10,"type":"d"},{"path":"c/w","type":"d"}],"version":2})",
        false, {}},
       {"bundle with a folder listed before it",
-       R"x( {"entries":[{"type":"f"},{"path":"a/)","type":"f"},{"path":"a","timestamp":10,"type":"d"}],"version":1})x",
+       R"x( {"entries":[{"type":"f"},{"path":"a/)","type":"f"},{"path":"a","timestamp":10,"type":"d"}],"version":2})x",
        false, {}},
       {"folder with a new bundle below it",
        doc(R"({"type":"f"},{"path":"c","timestamp":10,"type":"f"},{"path":"c/w","type":"d"})"), true,

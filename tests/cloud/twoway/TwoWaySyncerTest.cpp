@@ -399,7 +399,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, TwoWaySyncerExitTest, ::testing::Range(0, 3));
 
 // A closing save that fails after all actions went through: the run still
 // gives the lock back and reports the first failure as its error, like the
-// image upload does.
+// image upload does. It is no complete run: the next one goes through in
+// full, and the one after finds nothing to do.
 struct ClosingSaveCase {
   const char* name;
   std::function<void(TwoWaySyncerTest&)> arrange;
@@ -454,6 +455,17 @@ TEST_P(TwoWaySyncerClosingSaveTest, IsAnErrorOfTheRunAfterTheLockIsGivenBack) {
   EXPECT_TRUE(logged("release server lock"));
   EXPECT_EQ(calls.lines.back(), "working 0");
   EXPECT_EQ(calls.lines.end()[-2], "cleanup");
+  EXPECT_FALSE(state()->mLastSyncWasComplete.load());
+
+  counting->fail_upload_to.reset();
+  VNResult<int32_t> next = run();
+  ASSERT_FALSE(next.get_error()) << next.get_error()->get_full_message();
+  EXPECT_EQ(*next, static_cast<int32_t>(TwoWaySyncStatus::SYNCED));
+  EXPECT_TRUE(on_server("server-dir.cache"));
+  EXPECT_TRUE(fs::exists(state_file));
+  VNResult<int32_t> settled = run();
+  ASSERT_FALSE(settled.get_error());
+  EXPECT_EQ(*settled, static_cast<int32_t>(TwoWaySyncStatus::NO_SYNC_REQUIRED));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TwoWaySyncerClosingSaveTest, ::testing::Range(0, 4));
@@ -516,7 +528,8 @@ TEST_F(TwoWaySyncerTest, PullingAFolderWithoutDescriptionCountsAsAServerChange) 
 
 // Another client moved the server time beyond this library's times; a push
 // that failed here is made by the next run, which must move the server time
-// on so that the other client sees it.
+// on so that the other client sees it. The failed run moves it too, for the
+// folder that went through.
 TEST_F(TwoWaySyncerTest, ARunThatMakesALeftPushMovesTheServerTimeOn) {
   fill_library();
   ASSERT_FALSE(run().get_error());
@@ -533,11 +546,12 @@ TEST_F(TwoWaySyncerTest, ARunThatMakesALeftPushMovesTheServerTimeOn) {
   counting->fail_upload_at = 3;  // the lock, the folder's description, then the photo
   ASSERT_FALSE(run().get_error());
   ASSERT_FALSE(on_server("Late/East"));
-  EXPECT_EQ(std::stoll(read_text_file(sandbox.server() / "server-dir.time")), ahead);
+  ASSERT_TRUE(on_server("Late"));
+  EXPECT_EQ(std::stoll(read_text_file(sandbox.server() / "server-dir.time")), ahead + 1);
   counting->fail_upload_at = 0;
   ASSERT_FALSE(run().get_error());
   EXPECT_TRUE(on_server("Late/East"));
-  EXPECT_EQ(std::stoll(read_text_file(sandbox.server() / "server-dir.time")), ahead + 1);
+  EXPECT_EQ(std::stoll(read_text_file(sandbox.server() / "server-dir.time")), ahead + 2);
 }
 
 // A conflict copy made by a run is in neither of its trees, and its change

@@ -35,6 +35,8 @@ class CallPrintingStorage : public RemoteStorage {
   void mark_ready() override { inner_->mark_ready(); }
   VNErrorPtr check_login() override { return inner_->check_login(); }
   std::optional<std::string> get_storage_id() const override { return inner_->get_storage_id(); }
+  std::string get_data_directory_name() const override { return inner_->get_data_directory_name(); }
+  bool takes_names_that_are_not_utf8() const override { return inner_->takes_names_that_are_not_utf8(); }
 
   std::shared_ptr<RemoteFolderContent> get_folder_content(const Path& folder) override;
   VNErrorPtr download_file(const Path& remote, const Path& local) override;

@@ -12,7 +12,7 @@
 //       FAIL_KIND fails the N-th call of that kind; "stall-" before it
 //       instead blocks the run after that call, for a kill there.
 //   sync_device HOME LIBRARY add FOLDER TITLE   a photo bundle in FOLDER (made
-//       when missing); prints "bundle <folder path>"
+//       when missing, with every folder above it); prints "bundle <folder path>"
 //   sync_device HOME LIBRARY fill FOLDERS PER_FOLDER BYTES  that many bundles,
 //       their photos padded to BYTES (for the benchmark)
 //   sync_device HOME LIBRARY title BUNDLE TITLE  retitles the bundle
@@ -188,6 +188,8 @@ std::shared_ptr<ProjectFolder> folder_at(const Path& root, const std::string& re
     auto opened = ProjectFolder::open(path, true);
     return opened.ok() ? opened.value() : nullptr;
   }
+  const Path parent = Path(rel).get_parent();
+  if (!parent.empty() && !folder_at(root, parent.to_string())) return nullptr;
   auto made = ProjectFolder::create(path, Path(rel).get_last_part());
   return made.ok() ? made.value() : nullptr;
 }

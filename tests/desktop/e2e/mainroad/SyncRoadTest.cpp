@@ -42,6 +42,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QDirIterator>
+#include <QTextDocument>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
@@ -154,6 +155,7 @@ struct Seen {
   std::vector<std::string> box_details;  // their detailed texts, in the same order
   std::string button;                // the window's button text at its end
   std::string progress;              // the progress bar's text when the button offered "Close"
+  std::vector<std::string> errors;   // the window's listed errors then, as plain text
   std::string stopping;              // the button's text right after the test pressed it to stop
   bool window = false;               // the progress window showed
   bool closed_by_itself = false;     // it went without the test pressing its button
@@ -269,6 +271,12 @@ class SyncRoad : public testing::Test {
       if (button && button->isEnabled() && button->text() == "Close") {
         seen.button = "Close";
         if (auto* bar = dialog->findChild<QProgressBar*>("progressBar")) seen.progress = bar->text().toStdString();
+        if (auto* list = dialog->findChild<QWidget*>("scrollArea_error_contents"))
+          for (const QLabel* label : list->findChildren<QLabel*>()) {
+            QTextDocument html;
+            html.setHtml(label->text());
+            seen.errors.push_back(html.toPlainText().toStdString());
+          }
         button->click();
       }
     });
@@ -604,14 +612,14 @@ TEST_F(SyncRoad, EntriesNamedLikeTemporariesStayThroughTwoSyncsAndARestart) {
   for (const Seen& seen : runs) {
     SCOPED_TRACE(&seen == &runs[0] ? "first run" : "second run");
     // The run goes through; the folder that holds the name is left out, as
-    // with any unusable name, and the cache that has no place for that is not saved.
-    EXPECT_EQ(seen.progress, "Finished");
-    ASSERT_EQ(seen.boxes.size(), 1u);
-    EXPECT_EQ(seen.box_causes[0], "Cannot save the server directory cache.");
-    EXPECT_NE(seen.box_details[0].find("The server folder 'Shared' holds the unusable name 'Shared/.Wall" + gone +
-                                       "'; the folder is not synced."),
+    // with any unusable name, and the window lists it as the run's error.
+    EXPECT_EQ(seen.progress, "Finished (1 errors)");
+    EXPECT_TRUE(seen.boxes.empty()) << seen.boxes.front();
+    ASSERT_EQ(seen.errors.size(), 1u);
+    EXPECT_NE(seen.errors[0].find("The server folder 'Shared' holds the unusable name 'Shared/.Wall" + gone +
+                                  "'; the folder is not synced."),
               std::string::npos)
-        << seen.box_details[0];
+        << seen.errors[0];
   }
   EXPECT_EQ(files_under(shared), shared_before);
   EXPECT_EQ(files_under(carried), carried_before);
