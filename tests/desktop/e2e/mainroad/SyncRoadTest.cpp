@@ -629,6 +629,38 @@ TEST_F(SyncRoad, EntriesNamedLikeTemporariesStayThroughTwoSyncsAndARestart) {
   EXPECT_FALSE(QDir(QString::fromStdString(webdav_tree() + "/.Carried" + gone)).exists());
 }
 
+// A bundle whose directory name is not UTF-8 (the import's, renamed on
+// disk): it syncs like any other, and the next sync finds the tree as it
+// left it, with neither an error nor a box.
+TEST_F(SyncRoad, ABundleNamedWithBytesThatAreNotUtf8SyncsAndTheNextSyncIsClean) {
+  store_tasks(json::array({webdav_task(webdav.url(), webdav.user(), directory)}));
+  const std::string bad = "bad\xff\xfeutf8";
+  std::vector<Seen> runs(2);
+  ASSERT_TRUE(make_library_content(path("library")));
+  const QStringList made = QDir(QString::fromStdString(path("library/Site"))).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+  ASSERT_EQ(made.size(), 1);
+  // Joined here: a path through QString would turn the bad bytes into U+FFFD.
+  std::filesystem::rename(path("library/Site/" + made[0].toStdString()), path("library/Site") + "/" + bad);
+  ASSERT_TRUE(std::filesystem::is_directory(path("library/Site") + "/" + bad));
+  for (Seen& seen : runs) {
+    bool ran = false;
+    const int status = road_steps::run_program_with([&] {
+      store_password(webdav.url(), webdav.password());
+      if (stored_) ran = run_cloud_sync_from_the_menu(seen);
+      MainWindow::get_instance()->close();
+    });
+    EXPECT_EQ(status, 0);
+    ASSERT_TRUE(ran);
+  }
+  for (const Seen& seen : runs) {
+    SCOPED_TRACE(&seen == &runs[0] ? "first run" : "second run");
+    EXPECT_EQ(seen.progress, "Finished");
+    EXPECT_TRUE(seen.boxes.empty()) << seen.boxes.front() << " / " << seen.box_causes.front();
+    EXPECT_TRUE(seen.errors.empty()) << seen.errors.front();
+  }
+  EXPECT_TRUE(std::filesystem::is_regular_file(webdav_tree() + "/Site/" + bad + "/image.jpg"));
+}
+
 // A server whose every folder holds one more: the run, on the sync's own
 // thread, stops with the folder too deep named, and the library stays as it was.
 TEST_F(SyncRoad, AServerOfEndlessNestingStopsTheRunNamingTheFolderTooDeep) {
