@@ -1,9 +1,12 @@
 #include "base/platform/MallocTuning.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <utility>
 
 namespace {
 
@@ -15,6 +18,12 @@ bool huge_pages_possible(const char* mode_file) {
   if (!file) return false;
   const std::string mode((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
   return mode.find("[never]") == std::string::npos;
+}
+
+// The release in use; empty: malloc_trim.
+MallocTuning::Release& installed_release() {
+  static MallocTuning::Release release;
+  return release;
 }
 
 }  // namespace
@@ -38,3 +47,17 @@ bool MallocTuning::add_huge_pages_to_environment(const char* mode_file) {
   const std::string tunables = tunables_with_huge_pages(std::getenv(kVariable));
   return !tunables.empty() && setenv(kVariable, tunables.c_str(), 1) == 0;
 }
+
+void MallocTuning::release_free_memory() {
+  if (const Release& release = installed_release()) {
+    release();
+    return;
+  }
+  // Its answer (whether anything went back) changes nothing for the caller.
+  (void)malloc_trim(0);
+}
+
+MallocTuning::ScopedRelease::ScopedRelease(Release release)
+    : previous_(std::exchange(installed_release(), std::move(release))) {}
+
+MallocTuning::ScopedRelease::~ScopedRelease() { installed_release() = std::move(previous_); }

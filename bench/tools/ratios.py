@@ -26,6 +26,7 @@ PROGRAMS = [
     ("bench_sync_plan", ""),
     ("bench_table_export", ""),
     ("bench_pdf_report", ""),
+    ("bench_report_memory", ""),
     ("bench_xlsx_export", ""),
     ("bench_audio_note_blocks", ""),
 ]

@@ -201,6 +201,8 @@ class NativePdfWriter {
   static int32_t page_number_style_to_label_style(int32_t style);
   // Renders the pictures and writes the report to file_name; the old file
   // stays when anything fails. VNError_CannotGeneratePdf with the cause.
+  // At its end, whatever the outcome, the memory malloc holds free goes back
+  // to the system (MallocTuning::release_free_memory).
   VNErrorPtr write_pdf(const std::string& file_name, const std::shared_ptr<OpenGLBackend>& renderer);
   // render_images, then generate_document.
   VNErrorPtr generate(const std::string& file_name, const std::shared_ptr<OpenGLBackend>& renderer);

@@ -7,6 +7,7 @@
 
 #include "base/files/FileIO.h"
 #include "base/i18n/TranslationPool.h"
+#include "base/platform/MallocTuning.h"
 #include "library/export/VNError_CannotGeneratePdf.h"
 #include "library/export/VNError_Export_Cancelled.h"
 #include "render/report/NativePdfWriter.h"
@@ -73,8 +74,12 @@ int32_t NativePdfWriter::page_number_style_to_label_style(int32_t style) {
 }
 
 VNErrorPtr NativePdfWriter::write_pdf(const std::string& file_name, const std::shared_ptr<OpenGLBackend>& renderer) {
-  if (VNErrorPtr error = generate(file_name, renderer)) return wrapped_in_cannot_generate(error);
-  return nullptr;
+  const VNErrorPtr error = generate(file_name, renderer);
+  // The freed document lay in hundreds of thousands of small blocks, which
+  // malloc keeps resident between live ones: given back written, failed or
+  // cancelled, so that the idle program does not keep a report's worth.
+  MallocTuning::release_free_memory();
+  return error ? wrapped_in_cannot_generate(error) : nullptr;
 }
 
 VNErrorPtr NativePdfWriter::generate(const std::string& file_name, const std::shared_ptr<OpenGLBackend>& renderer) {

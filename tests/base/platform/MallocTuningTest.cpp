@@ -83,4 +83,22 @@ TEST(MallocTuning, TheEnvironmentGetsHugePagesWhereTheKernelHasThem) {
   std::remove(mode_file.c_str());
 }
 
+// Releases go to the innermost installed one, and to the one before it
+// again once that ends.
+TEST(MallocTuning, AnInstalledReleaseHoldsForItsLifetime) {
+  std::vector<std::string> calls;
+  {
+    MallocTuning::ScopedRelease outer([&] { calls.push_back("outer"); });
+    MallocTuning::release_free_memory();
+    {
+      MallocTuning::ScopedRelease inner([&] { calls.push_back("inner"); });
+      MallocTuning::release_free_memory();
+    }
+    MallocTuning::release_free_memory();
+  }
+  // The real release again: nothing recorded.
+  MallocTuning::release_free_memory();
+  EXPECT_EQ(calls, (std::vector<std::string>{"outer", "inner", "outer"}));
+}
+
 }  // namespace

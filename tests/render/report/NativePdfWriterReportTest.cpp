@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <csignal>
+#include <cstdio>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -15,8 +16,10 @@
 #include <QImage>
 
 #include "base/i18n/BuiltinErrorTexts.h"
+#include "base/platform/MallocTuning.h"
 #include "library/export/VNError_CannotGeneratePdf.h"
 #include "render/report/NativePdfWriter.h"
+#include "render/report/PdfExportCallback.h"
 #include "render/report/PdfImage.h"
 #include "render/report/PdfTestDocument.h"
 #include "render/report/VNError_LibHaru.h"
@@ -283,6 +286,39 @@ TEST_F(Report, WritePdfWrapsTheCause) {
   ASSERT_NE(haru, nullptr);
   EXPECT_EQ(haru->get_detail().rfind("error code: 0x", 0), 0u);
   EXPECT_FALSE(std::ifstream(pdf_).good());
+}
+
+// The callback that cancels at its first question.
+class CancelAtOnce : public PdfExportCallback {
+ public:
+  bool is_cancelled() override { return true; }
+};
+
+// write_pdf gives the freed memory back at its end, once, however the report
+// ends: a written report is in place by then, a failed or cancelled one never.
+TEST_F(Report, WritePdfGivesTheMemoryBackAtItsEnd) {
+  CancelAtOnce cancel;
+  const struct {
+    const char* name;
+    std::function<void(NativePdfWriter&)> spoil;
+    bool written;
+  } cases[] = {
+      {"written", [](NativePdfWriter&) {}, true},
+      {"failed on its font", [](NativePdfWriter& w) { w.bold_font_name = "Missing.ttf"; }, false},
+      {"cancelled", [&cancel](NativePdfWriter& w) { w.callback = &cancel; }, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::remove(pdf_.c_str());
+    std::vector<bool> report_there;  // at each release
+    MallocTuning::ScopedRelease counted([&] { report_there.push_back(std::ifstream(pdf_).good()); });
+    NativePdfWriter writer;
+    use_fonts(writer);
+    c.spoil(writer);
+    const VNErrorPtr error = writer.write_pdf(pdf_, nullptr);
+    EXPECT_EQ(error == nullptr, c.written) << (error ? error->get_full_message() : "");
+    EXPECT_EQ(report_there, std::vector<bool>{c.written});
+  }
 }
 
 // A write that fails half-way (the file size limit) keeps the old report;

@@ -23,6 +23,7 @@
 
 #include "base/files/FileIO.h"
 #include "base/files/StagedDirectory.h"
+#include "base/platform/MallocTuning.h"
 #include "desktop/export/DialogPdfExport.h"
 #include "desktop/export/PdfFonts.h"
 #include "desktop/export/PdfExport.h"
@@ -146,6 +147,8 @@ class PdfExport : public testing::Test {
   std::shared_ptr<AppPreferences_Qt> prefs;
   std::shared_ptr<ProjectFolder> site;
   QWidget parent;
+  int releases = 0;  // of the memory malloc holds free
+  MallocTuning::ScopedRelease counted_releases{[this] { ++releases; }};
 };
 
 TEST_F(PdfExport, CancellingWritesNothing) {
@@ -215,9 +218,12 @@ TEST_F(PdfExport, ACancelledReportKeepsTheEarlierFile) {
       box->button(QMessageBox::Ok)->click();
     });
     ProgressCancel cancel(r.done);
+    releases = 0;
     VNResult<void> result = export_pdf_with_dialog(&parent, selection);
     EXPECT_TRUE(result.ok()) << full_chain(result.get_error());
     EXPECT_TRUE(cancel.clicked());
+    // A cancelled report gives its memory back too.
+    EXPECT_EQ(releases, 1);
     EXPECT_EQ(answers.pending(), 0);
     EXPECT_EQ(answers.answered(), 4);
     EXPECT_EQ(said.toStdString(), "The export was cancelled.");
@@ -269,9 +275,12 @@ TEST_F(PdfExport, AReportIsWrittenWithTheConfirmedOptions) {
       w.checkBox_printTableOfContent->setChecked(true);
     }));
     answers.then_save_name(QString::fromStdString(pdf.to_string()));
+    releases = 0;
     VNResult<void> result = export_pdf_with_dialog(&parent, selection);
     ASSERT_TRUE(result.ok()) << full_chain(result.get_error());
     EXPECT_EQ(answers.pending(), 0);
+    // The memory the report used goes back once, at its end.
+    EXPECT_EQ(releases, 1);
     EXPECT_NE(read_with("qpdf --check", pdf), "");
     pages.push_back(page_count(pdf));
     const std::string text = run_shell_command("pdftotext -layout '" + pdf.to_string() + "' - 2>/dev/null").second;
@@ -298,22 +307,23 @@ TEST_F(PdfExport, FailuresAreReportedAndWriteNothing) {
     std::string target;  // relative to the scratch directory
     bool ok;
     const char* in_chain;  // a part of the error chain; "" any
+    int releases;          // of the memory, once the writer ran
   };
   const Row rows[] = {
       {"a selection without images", [](PdfExport&) {}, [](PdfExport&) { return Entities{}; }, "empty.pdf", false,
-       "does not contain any images"},
+       "does not contain any images", 0},
       {"a target directory that does not exist", [](PdfExport&) {},
-       [](PdfExport& t) { return Entities{t.canvas("Bad")}; }, "nowhere/report.pdf", false, ""},
+       [](PdfExport& t) { return Entities{t.canvas("Bad")}; }, "nowhere/report.pdf", false, "", 1},
       // Unwritable for root too: the directory is a file.
       {"a target directory that is a file", [](PdfExport& t) { fs_write_text(t.target("plain"), "x"); },
-       [](PdfExport& t) { return Entities{t.canvas("Bad")}; }, "plain/report.pdf", false, ""},
+       [](PdfExport& t) { return Entities{t.canvas("Bad")}; }, "plain/report.pdf", false, "", 1},
       // The copies cannot be made: the writer's font error.
       {"a fonts directory that is a file",
        [](PdfExport& t) {
          std::filesystem::remove_all(t.fonts().to_string());
          fs_write_text(t.fonts(), "not a directory");
        },
-       [](PdfExport& t) { return Entities{t.canvas("Bad")}; }, "report.pdf", false, "LibHARU"},
+       [](PdfExport& t) { return Entities{t.canvas("Bad")}; }, "report.pdf", false, "LibHARU", 1},
       {"a damaged font is replaced",
        [](PdfExport& t) {
          std::filesystem::remove_all(t.fonts().to_string());
@@ -321,7 +331,7 @@ TEST_F(PdfExport, FailuresAreReportedAndWriteNothing) {
          fs_write_text(t.fonts() / "Roboto-Regular.ttf", resource("Roboto-Regular.ttf").substr(0, 200));
          fs_write_text(t.fonts() / "Roboto-Bold.ttf", "");
        },
-       [](PdfExport& t) { return Entities{t.canvas("Bad")}; }, "report.pdf", true, ""},
+       [](PdfExport& t) { return Entities{t.canvas("Bad")}; }, "report.pdf", true, "", 1},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);
@@ -331,9 +341,11 @@ TEST_F(PdfExport, FailuresAreReportedAndWriteNothing) {
     ModalAnswerer answers;
     answers.then(pdf_options(low_density));
     answers.then_save_name(QString::fromStdString(pdf.to_string()));
+    releases = 0;
     VNResult<void> result = export_pdf_with_dialog(&parent, selection);
     EXPECT_EQ(answers.pending(), 0);
     EXPECT_EQ(result.ok(), r.ok) << (result.ok() ? "" : full_chain(result.get_error()));
+    EXPECT_EQ(releases, r.releases);
     if (r.ok) {
       EXPECT_NE(read_with("qpdf --check", pdf), "");
       for (const char* font : {"Roboto-Regular.ttf", "Roboto-Bold.ttf"})
