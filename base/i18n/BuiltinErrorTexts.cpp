@@ -94,7 +94,7 @@ const ErrorText kErrorTexts[] = {
     {"CannotCreateVNIFile", "Cannot create VNI file '{}'."},
     {"CannotLoadVNIFile", "Cannot load VNI file '{}'."},
     {"ParseError", "Parse error: {}"},
-    {"ConfigFile_NoValidConfigFile", "Not a Vindral configuration file."},
+    {"ConfigFile_NoValidConfigFile", "The file '{}' is not a Vindral configuration file."},
     {"ConfigFile_VersionTooNew", "The configuration file has version {}, which is newer than this program can read."},
     {"DataBundle_CircularDependencyOfGElements",
      "The image's elements refer to each other in a circle or to an element that does not exist."},
