@@ -21,6 +21,12 @@ const ErrorText kErrorTexts[] = {
     {"OnlineVersionCheck_RetrievalError", "The version information could not be read."},
     {"OnlineVersionCheck_ReplyTooLarge",
      "The version service's reply is larger than {} KB, far more than version information; it was not read."},
+    {"OnlineVersionCheck_HeadersTooLarge",
+     "The version service's reply headers are larger than {} KB, far more than a version service sends; the check "
+     "was stopped."},
+    {"OnlineVersionCheck_HttpStatus", "The version service answered with HTTP status {} instead of the version information."},
+    {"OnlineVersionCheck_Redirected",
+     "The version service answered with HTTP status {0} and points to \"{1}\"; the check follows no redirect."},
     {"OutOfMemory:no_size", "Out of memory"},
     {"OutOfMemory:with_bytes_size", "Out of memory (cannot allocate {} bytes)."},
     {"OutOfMemory:with_mb_size", "Out of memory (cannot allocate {} MB)."},
