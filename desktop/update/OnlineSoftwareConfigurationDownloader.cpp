@@ -1,64 +1,221 @@
 #include "desktop/update/OnlineSoftwareConfigurationDownloader.h"
 
-#include <QNetworkAccessManager>
 #include <QNetworkReply>
-#include <QNetworkRequest>
-#include <QPointer>
+#include <QSslSocket>
 
 #include "base/json/JsonParser.h"
 #include "base/network/NetworkAccess.h"
+#include "base/network/VNError_QtNetworkError.h"
+#include "desktop/update/HttpReplyReader.h"
 #include "desktop/update/UpdateInfo_Qt.h"
+#include "desktop/update/VNError_OnlineVersionCheck_HeadersTooLarge.h"
+#include "desktop/update/VNError_OnlineVersionCheck_HttpStatus.h"
 #include "desktop/update/VNError_OnlineVersionCheck_ReplyTooLarge.h"
 #include "desktop/update/VNError_OnlineVersionCheck_RetrievalError.h"
 
-OnlineSoftwareConfigurationDownloader::OnlineSoftwareConfigurationDownloader(int transfer_timeout_ms)
-    : transfer_timeout_ms_(transfer_timeout_ms) {}
+namespace {
 
-void OnlineSoftwareConfigurationDownloader::start_online_check(const QUrl& url, Completion completion) {
-  completion_ = std::move(completion);
-  body_.clear();
-  QNetworkRequest request(url);
-  request.setTransferTimeout(transfer_timeout_ms_);
-  QNetworkReply* reply = network_access_manager->get(request);
-  // The owner may delete this object once the outcome is delivered, while the
-  // reply still signals: the reply's handlers find it gone then.
-  QPointer<OnlineSoftwareConfigurationDownloader> self(this);
-  // Read as it comes, so that no more than the bound is ever held.
-  connect(reply, &QNetworkReply::readyRead, reply, [self, reply] {
-    if (self) self->take_available(reply);
-  }, Qt::DirectConnection);
-  connect(reply, &QNetworkReply::finished, reply, [self, reply] {
-    if (self) {
-      if (reply->error() != QNetworkReply::NoError)
-        self->deliver(network_error_from_reply(reply));
-      else
-        self->on_get_current_version_reply(reply);
-    }
-    reply->deleteLater();
-  }, Qt::DirectConnection);
-  connect(reply, &QNetworkReply::errorOccurred, this, [this, reply] { deliver(network_error_from_reply(reply)); });
-  connect(reply, &QNetworkReply::sslErrors, reply, [self](const QList<QSslError>& errors) {
-    if (self) self->deliver(ssl_error_from_list(errors));
-  }, Qt::DirectConnection);
+// Read in pieces of this size; the socket holds at most a few of them, so a
+// server that floods is read no faster than the reader refuses it.
+constexpr int kReadPieceBytes = 16 * 1024;
+constexpr int kSocketBufferBytes = 4 * kReadPieceBytes;
+// A redirect's target is named in the error up to this many bytes.
+constexpr int kMaxShownLocationBytes = 500;
+
+VNErrorPtr network_error(QNetworkReply::NetworkError code, const QString& text) {
+  return std::make_shared<VNError_QtNetworkError>(static_cast<int>(code), text);
 }
 
-bool OnlineSoftwareConfigurationDownloader::take_available(QNetworkReply* reply) {
-  const int64_t room = kMaxReplyBytes + 1 - body_.size();
-  if (room > 0) body_.append(reply->read(room));
-  if (body_.size() <= kMaxReplyBytes) return true;
-  body_.clear();
-  // Delivered before the abort, whose own error then finds the completion
-  // spent; the completion may delete this object, so nothing of it is used after.
-  deliver(std::make_shared<VNError_OnlineVersionCheck_ReplyTooLarge>(kMaxReplyBytes));
-  reply->abort();
+// The GET as the check sends it: the server closes the connection after its
+// reply and sends the body as stored. The user agent is the one Qt's network
+// access sent, so that the server answers as it did.
+QByteArray request_bytes(const QUrl& url) {
+  QByteArray target = url.toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority | QUrl::RemoveFragment);
+  if (target.isEmpty()) target = "/";
+  QByteArray host = url.host(QUrl::FullyEncoded).toLatin1();
+  if (host.contains(':')) host = "[" + host + "]";
+  if (url.port(443) != 443) host += ":" + QByteArray::number(url.port());
+  return "GET " + target + " HTTP/1.1\r\nHost: " + host +
+         "\r\nUser-Agent: Mozilla/5.0\r\nAccept-Encoding: identity\r\nConnection: close\r\n\r\n";
+}
+
+// The location as the error shows it: UTF-8, no control characters, cut short.
+std::string shown_location(const QByteArray& location) {
+  QString text = QString::fromUtf8(location.left(kMaxShownLocationBytes));
+  for (QChar& c : text)
+    if (c.category() == QChar::Other_Control) c = QLatin1Char('?');
+  if (location.size() > kMaxShownLocationBytes) text += QChar(0x2026);
+  return text.toStdString();
+}
+
+// A socket failure with the code Qt's network access gives the same failure.
+VNErrorPtr socket_error(QAbstractSocket::SocketError error, const QString& text) {
+  switch (error) {
+    case QAbstractSocket::ConnectionRefusedError:
+      return network_error(QNetworkReply::ConnectionRefusedError, text);
+    case QAbstractSocket::RemoteHostClosedError:
+      return network_error(QNetworkReply::RemoteHostClosedError, text);
+    case QAbstractSocket::HostNotFoundError:
+      return network_error(QNetworkReply::HostNotFoundError, text);
+    case QAbstractSocket::SocketTimeoutError:
+      return network_error(QNetworkReply::TimeoutError, text);
+    case QAbstractSocket::SslHandshakeFailedError:
+    case QAbstractSocket::SslInternalError:
+    case QAbstractSocket::SslInvalidUserDataError:
+      return network_error(QNetworkReply::SslHandshakeFailedError, text);
+    case QAbstractSocket::ProxyAuthenticationRequiredError:
+      return network_error(QNetworkReply::ProxyAuthenticationRequiredError, text);
+    case QAbstractSocket::ProxyConnectionRefusedError:
+      return network_error(QNetworkReply::ProxyConnectionRefusedError, text);
+    case QAbstractSocket::ProxyConnectionClosedError:
+      return network_error(QNetworkReply::ProxyConnectionClosedError, text);
+    case QAbstractSocket::ProxyConnectionTimeoutError:
+      return network_error(QNetworkReply::ProxyTimeoutError, text);
+    case QAbstractSocket::ProxyNotFoundError:
+      return network_error(QNetworkReply::ProxyNotFoundError, text);
+    default:
+      return network_error(QNetworkReply::UnknownNetworkError, text);
+  }
+}
+
+VNErrorPtr fault_error(const HttpReplyReader& reader) {
+  switch (reader.fault()) {
+    case HttpReplyReader::Fault::HeadersTooLarge:
+      return std::make_shared<VNError_OnlineVersionCheck_HeadersTooLarge>(
+          OnlineSoftwareConfigurationDownloader::kMaxHeaderBytes);
+    case HttpReplyReader::Fault::BodyTooLarge:
+      return std::make_shared<VNError_OnlineVersionCheck_ReplyTooLarge>(
+          OnlineSoftwareConfigurationDownloader::kMaxReplyBytes);
+    case HttpReplyReader::Fault::Truncated:
+      return network_error(QNetworkReply::RemoteHostClosedError,
+                           QStringLiteral("The version service's reply is incomplete: %1")
+                               .arg(QString::fromStdString(reader.fault_detail())));
+    default:
+      return network_error(QNetworkReply::ProtocolFailure,
+                           QStringLiteral("The version service's reply is no valid HTTP reply: %1")
+                               .arg(QString::fromStdString(reader.fault_detail())));
+  }
+}
+
+}  // namespace
+
+OnlineSoftwareConfigurationDownloader::OnlineSoftwareConfigurationDownloader(int transfer_timeout_ms, int deadline_ms)
+    : transfer_timeout_ms_(transfer_timeout_ms), deadline_ms_(deadline_ms) {
+  transfer_timer_.setSingleShot(true);
+  deadline_timer_.setSingleShot(true);
+  connect(&transfer_timer_, &QTimer::timeout, this, [this] {
+    const QString text = QStringLiteral("Operation canceled: nothing was transferred for %1 ms");
+    finish(network_error(QNetworkReply::OperationCanceledError, text.arg(transfer_timeout_ms_)));
+  });
+  connect(&deadline_timer_, &QTimer::timeout, this, [this] { finish(deadline_error()); });
+}
+
+OnlineSoftwareConfigurationDownloader::~OnlineSoftwareConfigurationDownloader() {
+  // Only a check still running holds its socket here, never inside its signals.
+  if (socket_) QObject::disconnect(socket_, nullptr, this, nullptr);
+  delete socket_;
+}
+
+VNErrorPtr OnlineSoftwareConfigurationDownloader::deadline_error() {
+  return network_error(QNetworkReply::TimeoutError, QStringLiteral("The version check did not answer in time"));
+}
+
+void OnlineSoftwareConfigurationDownloader::start_online_check(const QUrl& url, Completion completion) {
+  stop();
+  const int check = ++check_number_;
+  completion_ = std::move(completion);
+  reader_ = std::make_unique<HttpReplyReader>(kMaxHeaderBytes, kMaxReplyBytes);
+  if (url.scheme() != QLatin1String("https") || url.host().isEmpty()) {
+    // Said later, as every outcome is, unless another check came first.
+    const QString text = QStringLiteral("Not an https address: %1").arg(url.toDisplayString());
+    QTimer::singleShot(0, this, [this, check, text] {
+      if (check == check_number_) finish(network_error(QNetworkReply::ProtocolUnknownError, text));
+    });
+    return;
+  }
+  deadline_timer_.start(deadline_ms_);
+  transfer_timer_.start(transfer_timeout_ms_);
+  connect_socket(url);
+}
+
+void OnlineSoftwareConfigurationDownloader::connect_socket(const QUrl& url) {
+  socket_ = new QSslSocket();
+  socket_->setReadBufferSize(kSocketBufferBytes);
+  const QByteArray request = request_bytes(url);
+  connect(socket_, &QSslSocket::encrypted, this, [this, request] {
+    transfer_timer_.start();
+    socket_->write(request);
+  });
+  connect(socket_, &QSslSocket::encryptedBytesWritten, this, [this] { transfer_timer_.start(); });
+  connect(socket_, &QIODevice::readyRead, this, [this] { (void)read_available(); });  // settles itself
+  connect(socket_, &QAbstractSocket::disconnected, this,
+          [this] { on_socket_error(QAbstractSocket::RemoteHostClosedError); });
+  connect(socket_, &QAbstractSocket::errorOccurred, this, [this](QAbstractSocket::SocketError error) {
+    on_socket_error(error);
+  });
+  // No TLS error is ignored: the first one ends the check.
+  connect(socket_, QOverload<const QList<QSslError>&>::of(&QSslSocket::sslErrors), this,
+          [this](const QList<QSslError>& errors) { finish(ssl_error_from_list(errors)); });
+  socket_->connectToHostEncrypted(url.host(), static_cast<quint16>(url.port(443)));
+}
+
+bool OnlineSoftwareConfigurationDownloader::read_available() {
+  while (socket_->bytesAvailable() > 0) {
+    transfer_timer_.start();
+    const QByteArray piece = socket_->read(kReadPieceBytes);
+    reader_->feed(piece.constData(), piece.size());
+    const bool decided = reader_->state() == HttpReplyReader::State::Done ||
+                         reader_->state() == HttpReplyReader::State::Failed ||
+                         (reader_->status() != 0 && reader_->status() != 200);
+    if (decided) {
+      settle();
+      return true;
+    }
+  }
   return false;
 }
 
-void OnlineSoftwareConfigurationDownloader::on_get_current_version_reply(QNetworkReply* reply) {
-  reply->deleteLater();
-  if (!take_available(reply)) return;
-  VNResult<std::shared_ptr<UpdateInfo_Qt>> info = read_reply_body(body_);
-  body_.clear();
+void OnlineSoftwareConfigurationDownloader::on_socket_error(QAbstractSocket::SocketError error) {
+  if (error != QAbstractSocket::RemoteHostClosedError) return finish(socket_error(error, socket_->errorString()));
+  // The server's close ends a reply that runs to it; what came before it is read first.
+  if (read_available()) return;
+  reader_->end_of_stream();
+  settle();
+}
+
+void OnlineSoftwareConfigurationDownloader::settle() {
+  const HttpReplyReader& reader = *reader_;
+  // A status other than 200 is the answer as soon as it is known: the body
+  // of a redirect or an error page is never read.
+  if (reader.status() != 0 && reader.status() != 200)
+    return finish(
+        std::make_shared<VNError_OnlineVersionCheck_HttpStatus>(reader.status(), shown_location(reader.location())));
+  if (reader.state() == HttpReplyReader::State::Failed) return finish(fault_error(reader));
+  if (reader.state() != HttpReplyReader::State::Done) return;
+  const QByteArray body = reader.body();
+  stop();
+  on_get_current_version_reply(body);
+}
+
+void OnlineSoftwareConfigurationDownloader::stop() {
+  transfer_timer_.stop();
+  deadline_timer_.stop();
+  if (!socket_) return;
+  QSslSocket* socket = socket_;
+  socket_ = nullptr;
+  QObject::disconnect(socket, nullptr, this, nullptr);
+  socket->abort();
+  // Possibly inside one of its own signals.
+  socket->deleteLater();
+}
+
+void OnlineSoftwareConfigurationDownloader::finish(const VNErrorPtr& error) {
+  stop();
+  deliver(error);
+}
+
+void OnlineSoftwareConfigurationDownloader::on_get_current_version_reply(const QByteArray& body) {
+  VNResult<std::shared_ptr<UpdateInfo_Qt>> info = read_reply_body(body);
   if (!info.ok()) return deliver(info.get_error());
   set_current_update_info(info.value());
   deliver(nullptr);

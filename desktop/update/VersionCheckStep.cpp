@@ -5,9 +5,6 @@
 #include <memory>
 #include <mutex>
 
-#include <QNetworkReply>
-
-#include "base/network/VNError_QtNetworkError.h"
 #include "base/platform/GuiThread.h"
 #include "desktop/update/OnlineSoftwareConfigurationDownloader.h"
 
@@ -28,10 +25,11 @@ BatchQueue::StepResult run_version_check_step(const std::optional<QUrl>& url, in
   if (!url || url->isEmpty()) return {};
   auto outcome = std::make_shared<Outcome>();
   // The downloader is made, used and deleted on the GUI thread, where its
-  // reply signals.
+  // socket signals. It ends the check at the deadline itself, so that nothing
+  // of it outlives the step for long.
   run_in_gui_thread(
-      [outcome, address = *url, transfer_timeout_ms] {
-        auto* downloader = new OnlineSoftwareConfigurationDownloader(transfer_timeout_ms);
+      [outcome, address = *url, transfer_timeout_ms, deadline_ms] {
+        auto* downloader = new OnlineSoftwareConfigurationDownloader(transfer_timeout_ms, deadline_ms);
         downloader->start_online_check(address, [outcome, downloader](std::shared_ptr<const VNError> error) {
           {
             std::lock_guard<std::mutex> lock(outcome->mutex);
@@ -44,10 +42,8 @@ BatchQueue::StepResult run_version_check_step(const std::optional<QUrl>& url, in
       },
       0, false);
   std::unique_lock<std::mutex> lock(outcome->mutex);
-  if (!outcome->woken.wait_for(lock, std::chrono::milliseconds(deadline_ms), [&] { return outcome->done; })) {
-    return {std::make_shared<VNError_QtNetworkError>(QNetworkReply::TimeoutError,
-                                                     QStringLiteral("The version check did not answer in time")),
-            true};
-  }
+  // Also a GUI thread that never gets to the check cannot hold the start-up.
+  if (!outcome->woken.wait_for(lock, std::chrono::milliseconds(deadline_ms), [&] { return outcome->done; }))
+    return {OnlineSoftwareConfigurationDownloader::deadline_error(), true};
   return {outcome->error, outcome->error != nullptr};
 }

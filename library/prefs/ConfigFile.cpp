@@ -15,7 +15,9 @@
 
 namespace {
 
-VNErrorPtr no_valid_config_file() { return std::make_shared<VNError_ConfigFile_NoValidConfigFile>(); }
+VNErrorPtr no_valid_config_file(const Path& path) {
+  return std::make_shared<VNError_ConfigFile_NoValidConfigFile>(path.to_string());
+}
 
 // The version as a signed 32-bit number: a boolean as 0 or 1, a fraction
 // truncated, values beyond the range held at its ends.
@@ -35,28 +37,28 @@ int32_t version_number(const nlohmann::json& v) {
   return d >= static_cast<double>(kMax) ? kMax : d <= static_cast<double>(kMin) ? kMin : static_cast<int32_t>(d);
 }
 
-// Whether a parsed file has the form of a configuration file, its version
-// aside: the version decides over the file but is no sign of damage.
-VNErrorPtr check_form(const nlohmann::json& parsed) {
-  if (!parsed.is_object()) return no_valid_config_file();
+// Whether the parsed file at path has the form of a configuration file, its
+// version aside: the version decides over the file but is no sign of damage.
+VNErrorPtr check_form(const nlohmann::json& parsed, const Path& path) {
+  if (!parsed.is_object()) return no_valid_config_file(path);
   const auto type = parsed.find("filetype");
   if (type == parsed.end() || !type->is_string() || type->get_ref<const std::string&>() != ConfigFile::kFileType)
-    return no_valid_config_file();
+    return no_valid_config_file(path);
   const auto version = parsed.find("version");
-  if (version != parsed.end() && !version->is_number() && !version->is_boolean()) return no_valid_config_file();
+  if (version != parsed.end() && !version->is_number() && !version->is_boolean()) return no_valid_config_file(path);
   return nullptr;
 }
 
-// The JSON value of a stored file; the codec's own error, or
+// The JSON value of the stored file at path; the codec's own error, or
 // VNError_ConfigFile_NoValidConfigFile when the text is not one JSON value
-// or nests deeper than an annotation may (deeper values would exhaust the
-// stack of the code that copies and writes them). Settings are never sent
-// to the crash log.
-VNResult<nlohmann::json> parse_stored(const std::vector<uint8_t>& bytes) {
+// (text that is not UTF-8 included) or nests deeper than an annotation may
+// (deeper values would exhaust the stack of the code that copies and writes
+// them). Settings are never sent to the crash log.
+VNResult<nlohmann::json> parse_stored(const std::vector<uint8_t>& bytes, const Path& path) {
   VNResult<std::string> text = StoredTextCodec::decode(bytes);
   if (text.get_error()) return text.get_error();
   VNResult<nlohmann::json> parsed = JsonParser::parse_json_text(text.value(), false);
-  if (!parsed.has_value()) return no_valid_config_file();
+  if (!parsed.has_value()) return no_valid_config_file(path);
   return std::move(parsed.value());
 }
 
@@ -75,8 +77,8 @@ nlohmann::json ConfigFile::get_section(const std::string& name) const {
 
 void ConfigFile::set_section(const std::string& name, const nlohmann::json& value) { document_[name] = value; }
 
-VNResult<void> ConfigFile::check_header(const nlohmann::json& parsed) {
-  if (VNErrorPtr error = check_form(parsed)) return error;
+VNResult<void> ConfigFile::check_header(const nlohmann::json& parsed, const Path& path) {
+  if (VNErrorPtr error = check_form(parsed, path)) return error;
   const auto version = parsed.find("version");
   const int32_t number = version == parsed.end() ? kMissingVersion : version_number(*version);
   if (number > kCurrentVersion)
@@ -90,16 +92,20 @@ VNResult<void> ConfigFile::read_from_file(const Path& path) {
   const Path backup = backup_path_of(path);
   if (!exists && !file_exists(backup)) return {};
 
-  // The check keeps what it accepted, so the file is parsed once.
+  // The check keeps what it accepted, so the file is parsed once. Its errors
+  // name the file read: the file itself, or its backup when only that is there.
   std::optional<nlohmann::json> accepted;
-  const ContentCheck check = [&accepted](const std::vector<uint8_t>& bytes) -> VNErrorPtr {
-    accepted.reset();
-    VNResult<nlohmann::json> parsed = parse_stored(bytes);
-    if (parsed.get_error()) return parsed.get_error();
-    if (VNErrorPtr error = check_form(parsed.value())) return error;
-    accepted = std::move(parsed.value());
-    return nullptr;
+  const auto check_of = [&accepted](const Path& named) -> ContentCheck {
+    return [&accepted, named](const std::vector<uint8_t>& bytes) -> VNErrorPtr {
+      accepted.reset();
+      VNResult<nlohmann::json> parsed = parse_stored(bytes, named);
+      if (parsed.get_error()) return parsed.get_error();
+      if (VNErrorPtr error = check_form(parsed.value(), named)) return error;
+      accepted = std::move(parsed.value());
+      return nullptr;
+    };
   };
+  const ContentCheck check = check_of(path);
   VNResult<std::vector<uint8_t>> content = read_file_with_backup_fallback(path, check);
   if (VNErrorPtr error = content.get_error()) {
     if (exists) return error;
@@ -107,11 +113,11 @@ VNResult<void> ConfigFile::read_from_file(const Path& path) {
     // it rather than that the file is missing.
     VNResult<std::vector<uint8_t>> stale = read_file(backup);
     if (stale.get_error()) return stale.get_error();
-    VNErrorPtr stale_error = check(stale.value());
+    VNErrorPtr stale_error = check_of(backup)(stale.value());
     return stale_error ? stale_error : error;
   }
   if (!accepted) return VNErrorPtr(std::make_shared<VNError_InternalError>("configuration file read unchecked"));
-  return check_header(*accepted);
+  return check_header(*accepted, path);
 }
 
 std::string ConfigFile::to_text() const {

@@ -29,12 +29,13 @@ class ConfigFile {
   // Replaces the section as a whole; the other keys stay as they are.
   void set_section(const std::string& name, const nlohmann::json& value);
 
-  // Checks the header of a parsed file and on success makes the document a
-  // copy of it. VNError_ConfigFile_NoValidConfigFile for anything but an
-  // object with "filetype" kFileType (exact bytes) and a "version" that is
-  // absent, a number or a boolean; VNError_ConfigFile_VersionTooNew for a
-  // version above kCurrentVersion, absent counting as kMissingVersion.
-  VNResult<void> check_header(const nlohmann::json& parsed);
+  // Checks the header of the parsed file at path and on success makes the
+  // document a copy of it. VNError_ConfigFile_NoValidConfigFile (naming path)
+  // for anything but an object with "filetype" kFileType (exact bytes) and a
+  // "version" that is absent, a number or a boolean;
+  // VNError_ConfigFile_VersionTooNew for a version above kCurrentVersion,
+  // absent counting as kMissingVersion.
+  VNResult<void> check_header(const nlohmann::json& parsed, const Path& path);
 
   // Reads the file at path into the document. Nothing at the path and no
   // backup beside it is success with the document unchanged. A file that is

@@ -1,6 +1,7 @@
 #pragma once
-// A file in the place of a configuration file that is none: not JSON, no
-// JSON object, or without the configuration file type.
+// A file in the place of a configuration file that is none: not JSON (text
+// that is not UTF-8 included), no JSON object, or without the configuration
+// file type.
 
 #include <string>
 
@@ -8,6 +9,13 @@
 
 class VNError_ConfigFile_NoValidConfigFile : public VNError {
  public:
-  // The text of "error:ConfigFile_NoValidConfigFile".
+  // path: the file that was read.
+  explicit VNError_ConfigFile_NoValidConfigFile(const std::string& path) : path_(path) {}
+  // The text of "error:ConfigFile_NoValidConfigFile" with the path.
   std::string get_message() const override;
+  // The file that was read, as its reader named it.
+  const std::string& get_path() const { return path_; }
+
+ private:
+  std::string path_;
 };

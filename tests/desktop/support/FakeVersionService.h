@@ -28,9 +28,10 @@ class TestCertificates {
 
 class FakeVersionService {
  public:
-  // mode: "document", "404", "empty", "nul", "stall" or "endless"; document: the JSON
-  // text served ("document" and "nul"); signed_by_ca false: a certificate the
-  // CA did not sign.
+  // mode: one of the service's modes ("document", "404", "status-302",
+  // "header-flood", ...; its script lists them); document: the JSON text
+  // served where a mode serves one; signed_by_ca false: a certificate the CA
+  // did not sign.
   FakeVersionService(const std::string& mode, const std::string& document = std::string(), bool signed_by_ca = true);
   ~FakeVersionService();
   FakeVersionService(const FakeVersionService&) = delete;

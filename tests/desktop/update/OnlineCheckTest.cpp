@@ -5,18 +5,18 @@
 #include <string>
 #include <thread>
 
-#include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QTcpServer>
 
 #include "base/json/JsonErrors.h"
-#include "base/network/NetworkAccess.h"
 #include "base/network/VNError_QtNetworkError.h"
 #include "base/network/VNError_QtNetworkSslError.h"
 #include "desktop/support/EnglishTexts.h"
 #include "desktop/support/FakeVersionService.h"
 #include "desktop/update/OnlineSoftwareConfigurationDownloader.h"
 #include "desktop/update/UpdateInfo.h"
+#include "desktop/update/VNError_OnlineVersionCheck_HeadersTooLarge.h"
+#include "desktop/update/VNError_OnlineVersionCheck_HttpStatus.h"
 #include "desktop/update/VNError_OnlineVersionCheck_ReplyTooLarge.h"
 #include "desktop/update/VNError_OnlineVersionCheck_RetrievalError.h"
 #include "desktop/update/VersionCheckStep.h"
@@ -39,9 +39,16 @@ std::string padded(const std::string& document, size_t extra) {
          std::string(static_cast<size_t>(OnlineSoftwareConfigurationDownloader::kMaxReplyBytes) - document.size() + extra, ' ');
 }
 
+// Where the fake version service's redirects point.
+const std::string kElsewhere = "https://other.invalid/version/vindral.json";
+
 // What kind of error a check delivered.
 std::string kind_of(const VNErrorPtr& error) {
   if (!error) return "success";
+  if (auto status = std::dynamic_pointer_cast<const VNError_OnlineVersionCheck_HttpStatus>(error))
+    return "status " + std::to_string(status->get_status()) +
+           (status->get_location().empty() ? "" : " to " + status->get_location());
+  if (std::dynamic_pointer_cast<const VNError_OnlineVersionCheck_HeadersTooLarge>(error)) return "headers too large";
   if (auto network = std::dynamic_pointer_cast<const VNError_QtNetworkError>(error))
     return "network " + std::to_string(network->get_code());
   if (std::dynamic_pointer_cast<const VNError_QtNetworkSslError>(error)) return "ssl";
@@ -63,14 +70,9 @@ class OnlineCheck : public testing::Test {
   void SetUp() override {
     ASSERT_TRUE(TestCertificates::instance().ok()) << "openssl could not make the test certificates";
     TestCertificates::instance().trust_ca();
-    create_network_access_manager();
     set_current_update_info(earlier);
   }
-  void TearDown() override {
-    set_current_update_info(nullptr);
-    // A new manager per test: no connection or TLS session carries over.
-    destroy_network_access_manager();
-  }
+  void TearDown() override { set_current_update_info(nullptr); }
 
   ScopedEnglishTexts texts;
   CrashLogRecorder recorder;
@@ -104,6 +106,11 @@ TEST_P(ServerModes, OneCallbackAndTheCurrentInformation) {
   spin_until([] { return false; }, 500);  // the reply's later signals
   EXPECT_EQ(calls, 1);
   EXPECT_EQ(kind_of(delivered), c.outcome) << (delivered ? delivered->get_message() : "");
+  // A status error says which status, and where a redirect points.
+  if (auto status = std::dynamic_pointer_cast<const VNError_OnlineVersionCheck_HttpStatus>(delivered)) {
+    EXPECT_NE(delivered->get_message().find(std::to_string(status->get_status())), std::string::npos);
+    EXPECT_NE(delivered->get_message().find(status->get_location()), std::string::npos);
+  }
   if (c.outcome == "success") {
     ASSERT_TRUE(current_update_info());
     EXPECT_NE(current_update_info(), earlier);
@@ -124,7 +131,19 @@ INSTANTIATE_TEST_SUITE_P(
         ModeCase{"CodeBeyond32Bits", "document",
                  R"({"releases": [{"os": "Linux", "latest-version-code": 4294967301, "latest-version-name": "a", "release-channel": "stable"}]})",
                  true, "retrieval"},
-        ModeCase{"NotFound", "404", "", true, "network " + std::to_string(QNetworkReply::ContentNotFoundError)},
+        ModeCase{"NotFound", "404", "", true, "status 404"},
+        // Only a 200 is an answer: a redirect's body is never taken for the
+        // document, and its target is named, never asked.
+        ModeCase{"Status200", "status-200", kDocument, true, "success"},
+        ModeCase{"MovedPermanently", "status-301", kDocument, true, "status 301 to " + kElsewhere},
+        ModeCase{"FoundElsewhere", "status-302", kDocument, true, "status 302 to " + kElsewhere},
+        ModeCase{"NotFoundWithTheDocument", "status-404", kDocument, true, "status 404"},
+        ModeCase{"ServerError", "status-500", kDocument, true, "status 500"},
+        // The headers' bound, whatever their number; a flood ends at it.
+        ModeCase{"HeadersAtTheBound", "header-block-65536", kDocument, true, "success"},
+        ModeCase{"HeadersOneByteOver", "header-block-65537", kDocument, true, "headers too large"},
+        ModeCase{"ManyHeaderLines", "headers-40000", kDocument, true, "headers too large"},
+        ModeCase{"EndlessHeaderLines", "header-flood", "", true, "headers too large"},
         ModeCase{"EmptyBody", "empty", "", true, "parse"},
         ModeCase{"NotJson", "document", "<html>sorry</html>", true, "parse"},
         ModeCase{"NulInTheMiddle", "nul", kDocument, true, "parse"},
@@ -173,6 +192,24 @@ TEST_F(OnlineCheck, RefusedConnectionCallsBackOnce) {
   spin_until([] { return false; }, 300);
   EXPECT_EQ(calls, 1);
   EXPECT_EQ(kind_of(delivered), "network " + std::to_string(QNetworkReply::ConnectionRefusedError));
+}
+
+// A server that never stops sending, too slowly for any bound: the check's
+// own deadline ends it.
+TEST_F(OnlineCheck, ATrickleEndsAtTheDeadline) {
+  FakeVersionService service("trickle");
+  ASSERT_TRUE(service.started());
+  OnlineSoftwareConfigurationDownloader downloader(2000, 4000);
+  int calls = 0;
+  VNErrorPtr delivered;
+  downloader.start_online_check(service.url(), [&](std::shared_ptr<const VNError> error) {
+    ++calls;
+    delivered = error;
+  });
+  ASSERT_TRUE(spin_until([&] { return calls > 0; }));
+  spin_until([] { return false; }, 300);
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(kind_of(delivered), "network " + std::to_string(QNetworkReply::TimeoutError));
 }
 
 TEST_F(OnlineCheck, SecondStartDropsTheFirstCallback) {
@@ -239,7 +276,10 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         StepCase{"NoAddress", nullptr, 300, 1000, "success", false},
         StepCase{"SoundDocument", "document", 5000, 10000, "success", false},
-        StepCase{"NotFoundWarns", "404", 5000, 10000, "network " + std::to_string(QNetworkReply::ContentNotFoundError), true},
+        StepCase{"NotFoundWarns", "404", 5000, 10000, "status 404", true},
+        StepCase{"RedirectWarns", "status-302", 5000, 10000, "status 302 to " + kElsewhere, true},
+        // Ended by the headers' bound, not by the deadline.
+        StepCase{"HeaderFloodEndsWithinTheDeadline", "header-flood", 10000, 12000, "headers too large", true},
         StepCase{"StalledServerTimesOut", "stall", 500, 5000,
                  "network " + std::to_string(QNetworkReply::OperationCanceledError), true},
         StepCase{"DeadlineBeforeTheTimeout", "stall", 2000, 300,

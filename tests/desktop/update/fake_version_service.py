@@ -10,14 +10,24 @@ input closes. Modes:
   nul       the document with a NUL byte put in its middle
   stall     accepts connections and never answers
   endless   status 200 without a length, then spaces without end
+  status-N  the document with status N; a redirect (3xx) points to another
+            host with its Location
+  headers-N status 200 with N header lines of 100 bytes each (every name
+            another), then the document
+  header-block-N  status 200 and a header block (status line to the empty
+            line) of exactly N bytes, then the document
+  header-flood    status 200, then header lines of 100 bytes without end
+  trickle   status 200, then one byte of a header line every 100 ms without end
 """
 import argparse
 import http.server
 import os
+import re
 import socket
 import ssl
 import sys
 import threading
+import time
 
 
 def exit_with_the_test():
@@ -27,10 +37,40 @@ def exit_with_the_test():
     os._exit(0)
 
 
+FIXED_MODES = ["document", "404", "empty", "nul", "stall", "endless", "header-flood", "trickle"]
+NUMBERED_MODES = re.compile(r"^(status|headers|header-block)-([0-9]+)$")
+ELSEWHERE = "https://other.invalid/version/vindral.json"
+
+
+def mode_name(text):
+    if text in FIXED_MODES or NUMBERED_MODES.match(text):
+        return text
+    raise argparse.ArgumentTypeError("unknown mode " + text)
+
+
+def header_line(index):
+    """A header line of 100 bytes, its end included, named after index."""
+    name = "X-Filler-%06d: " % index
+    return (name + "f" * (98 - len(name)) + "\r\n").encode()
+
+
+def header_block(status, fields, size=None):
+    """The status line, the fields and the empty line; padded with one more
+    field to size bytes when size is given."""
+    block = ("HTTP/1.1 %d Status\r\n" % status).encode() + b"".join(f.encode() + b"\r\n" for f in fields)
+    if size is not None:
+        padding = b"X-Padding: "
+        missing = size - len(block) - len(padding) - 4
+        if missing < 0:
+            raise ValueError("a header block of %d bytes is too small" % size)
+        block += padding + b"p" * missing + b"\r\n"
+    return block + b"\r\n"
+
+
 def main():
     threading.Thread(target=exit_with_the_test, daemon=True).start()
     parser = argparse.ArgumentParser()
-    parser.add_argument("--mode", required=True, choices=["document", "404", "empty", "nul", "stall", "endless"])
+    parser.add_argument("--mode", required=True, type=mode_name)
     parser.add_argument("--cert", required=True)
     parser.add_argument("--key", required=True)
     parser.add_argument("--document", default="")
@@ -56,7 +96,51 @@ def main():
             held.append(connection)  # kept open, never read or answered
 
     class Handler(http.server.BaseHTTPRequestHandler):
+        def reply_raw(self, head, payload):
+            try:
+                self.wfile.write(head)
+                self.wfile.write(payload)
+                self.wfile.flush()
+            except (BrokenPipeError, ConnectionResetError, ssl.SSLError, OSError):
+                pass
+            self.close_connection = True
+
         def do_GET(self):
+            numbered = NUMBERED_MODES.match(args.mode)
+            kind, number = (numbered.group(1), int(numbered.group(2))) if numbered else (None, 0)
+            fields = ["Content-Type: application/json", "Content-Length: %d" % len(body), "Connection: close"]
+            if kind == "status":
+                if 300 <= number < 400:
+                    fields.append("Location: " + ELSEWHERE)
+                return self.reply_raw(header_block(number, fields), body)
+            if kind == "headers":
+                head = header_block(200, fields)
+                filler = b"".join(header_line(i) for i in range(number))
+                return self.reply_raw(head[:-2] + filler + b"\r\n", body)
+            if kind == "header-block":
+                return self.reply_raw(header_block(200, fields, number), body)
+            if args.mode == "trickle":
+                try:
+                    self.wfile.write(b"HTTP/1.1 200 OK\r\nX-Slow: ")
+                    while True:
+                        self.wfile.flush()
+                        time.sleep(0.1)
+                        self.wfile.write(b"s")
+                except (BrokenPipeError, ConnectionResetError, ssl.SSLError, OSError):
+                    pass
+                self.close_connection = True
+                return
+            if args.mode == "header-flood":
+                try:
+                    self.wfile.write(b"HTTP/1.1 200 OK\r\n")
+                    index = 0
+                    while True:
+                        self.wfile.write(b"".join(header_line(index + i) for i in range(600)))
+                        index += 600
+                except (BrokenPipeError, ConnectionResetError, ssl.SSLError, OSError):
+                    pass
+                self.close_connection = True
+                return
             if args.mode == "endless":
                 self.send_response(200)
                 self.send_header("Content-Type", "application/json")

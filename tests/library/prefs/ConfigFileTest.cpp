@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdio>
+#include <cstdlib>
+
 #include <nlohmann/json.hpp>
 
 #include "base/files/FileErrors.h"
@@ -57,9 +60,13 @@ TEST_P(ConfigFileRead, ResultDocumentAndFileOnDisk) {
       ASSERT_EQ(e, nullptr) << e->get_full_message();
       EXPECT_EQ(file.get_section("preferences"), json({{"a", 1}}));
       break;
-    case Expect::no_valid:
-      EXPECT_NE(dynamic_cast<const VNError_ConfigFile_NoValidConfigFile*>(e), nullptr);
+    case Expect::no_valid: {
+      auto* no_valid = dynamic_cast<const VNError_ConfigFile_NoValidConfigFile*>(e);
+      ASSERT_NE(no_valid, nullptr) << (e ? e->get_full_message() : "success");
+      // The start-up shows this error alone: it says which file.
+      EXPECT_EQ(no_valid->get_path(), path.to_string());
       break;
+    }
     case Expect::too_new: {
       auto* too_new = dynamic_cast<const VNError_ConfigFile_VersionTooNew*>(e);
       ASSERT_NE(too_new, nullptr);
@@ -83,6 +90,17 @@ TEST_P(ConfigFileRead, ResultDocumentAndFileOnDisk) {
 std::string nested(int depth) {
   return compressed(R"({"filetype": "Vindral-config-file", "version": 1, "preferences": {"a": 1}, "deep": )" +
                     std::string(depth, '[') + std::string(depth, ']') + "}");
+}
+
+// A fixture file as it lies in the source tree.
+std::string fixture(const std::string& name) {
+  VNResult<std::vector<uint8_t>> bytes = read_file(Path(vindral_source_dir() + "/tests/data/hostile/" + name));
+  // Read before any test runs: a missing fixture ends the program loudly.
+  if (!bytes.ok()) {
+    std::fprintf(stderr, "fixture %s cannot be read\n", name.c_str());
+    std::abort();
+  }
+  return std::string(bytes.value().begin(), bytes.value().end());
 }
 
 std::string truncated_stream() {
@@ -121,6 +139,8 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"TopLevelArray", compressed(R"([{"filetype": "Vindral-config-file", "version": 1}])"),
                  Expect::no_valid},
         ReadCase{"TopLevelString", compressed(R"("Vindral-config-file")"), Expect::no_valid},
+        // The outside tester's templates file: a name with the bytes FF FE.
+        ReadCase{"TextNotUtf8", fixture("templates-bad-name.cfg"), Expect::no_valid},
         // The limit of annotations: deeper values cost the copy and the
         // write-back time and stack growing with the depth.
         ReadCase{"NestedToTheLimit", nested(JsonParser::kMaxNestingDepth - 2), Expect::ok},
@@ -281,10 +301,14 @@ TEST_P(ConfigFileBackup, SoundBackupStandsInOnlyForMissingOrDamagedFiles) {
       ASSERT_EQ(e, nullptr) << e->get_full_message();
       EXPECT_EQ(file.get_section("preferences"), json({{"a", 1}}));
       break;
-    case Expect::no_valid:
-      EXPECT_NE(dynamic_cast<const VNError_ConfigFile_NoValidConfigFile*>(e), nullptr);
+    case Expect::no_valid: {
+      auto* no_valid = dynamic_cast<const VNError_ConfigFile_NoValidConfigFile*>(e);
+      ASSERT_NE(no_valid, nullptr);
+      // The file read: the backup where only that is there.
+      EXPECT_EQ(no_valid->get_path(), (c.main ? path : backup).to_string());
       EXPECT_EQ(file.get_document(), ConfigFile().get_document());
       break;
+    }
     case Expect::too_new: {
       auto* too_new = dynamic_cast<const VNError_ConfigFile_VersionTooNew*>(e);
       ASSERT_NE(too_new, nullptr);

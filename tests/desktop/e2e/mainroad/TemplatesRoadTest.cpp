@@ -4,7 +4,9 @@
 // "Wall" and one layout whose column sums that tag's areas in its footer, OK;
 // then the folder settings of a fixture folder, where "Data scheme" offers the
 // template, which is chosen, OK. The files are read afterwards with base's
-// stored-text codec and parsed here, not by the program's storage code.
+// stored-text codec and parsed here, not by the program's storage code. And a
+// templates file that is no configuration file: the start-up stops, and its
+// error names the file.
 
 #include <gtest/gtest.h>
 
@@ -16,6 +18,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QLineEdit>
@@ -39,14 +42,19 @@
 #include "desktop/library/FileBrowserWidget.h"
 #include "desktop/mainwindow/MainWindow.h"
 #include "desktop/prefs/PrefTopicsTreeModel.h"
+#include "desktop/startup/ApplicationNames.h"
+#include "desktop/startup/SplashDialog.h"
 #include "desktop/prefs/QtDialogPreferences.h"
 #include "desktop/templates/DialogNewTemplate.h"
 #include "desktop/templates/Dialog_Template_Custom_TableSpec.h"
 #include "desktop/templates/Partial_PrefsPage_Template_Custom.h"
 #include "desktop/templates/PreferencesPage_Templates.h"
 #include "library/storage/ProjectFolder.h"
+#include "library/prefs/ConfigFileRegistry.h"
+#include "library/prefs/VNError_ConfigFile_NoValidConfigFile.h"
 #include "library/support/FolderTree.h"
 #include "ProgramHome.h"
+#include "support/SourceTree.h"
 #include "RoadSteps.h"
 
 namespace templates_road_test {
@@ -91,9 +99,12 @@ class TemplatesRoad : public testing::Test {
   void SetUp() override {
     ASSERT_TRUE(root_.isValid());
     road_steps::use_home_with_qt_dialogs(root_.path());
+    // Each start reads this home's configuration files, not an earlier road's.
+    ConfigFileRegistry::get_instance().reset();
     library_ = Path(root_.filePath("library").toStdString());
     make_folder(library_ / "site", "Site");
   }
+  void TearDown() override { ConfigFileRegistry::get_instance().reset(); }
 
   void fail(const std::string& why) { road_steps::fail(why); }
 
@@ -290,6 +301,61 @@ TEST_F(TemplatesRoad, ACustomTemplateFromThePreferencesBecomesAFoldersDataScheme
   ASSERT_EQ(own.size(), 1u);
   EXPECT_EQ(own[0], item);
   EXPECT_EQ(ifd.at("folder-name"), "Site");
+}
+
+// The splash's row of the services step, as a user meets it when the step
+// failed, before OK is pressed.
+struct ServicesRow {
+  bool answered = false;
+  QString status;
+  VNErrorPtr error;
+};
+ServicesRow* g_services_row = nullptr;
+
+// Installed for every application object; answers a splash that waits for OK.
+void watch_splash() {
+  auto* timer = new QTimer(QCoreApplication::instance());
+  QObject::connect(timer, &QTimer::timeout, [] {
+    auto* splash = visible_top_level<SplashDialog>("SplashDialog");
+    if (!g_services_row || !splash || splash->button_box()->isHidden() || splash->property("answered").isValid())
+      return;
+    splash->setProperty("answered", true);
+    g_services_row->answered = true;
+    if (auto step = splash->find_step(1)) g_services_row->error = step->error;
+    if (QTableWidgetItem* status = splash->table()->item(1, 1)) g_services_row->status = status->text();
+    splash->button_box()->button(QDialogButtonBox::Ok)->click();
+  });
+  timer->start(50);
+}
+
+// The outside tester's templates file: a template whose name is not UTF-8.
+// The start-up stops at its step, and the error the splash holds names the
+// file; after OK the program ends with status 5, no main window.
+TEST_F(TemplatesRoad, ATemplatesFileThatIsNotUtf8StopsTheStartUpNamingTheFile) {
+  const QString settings = root_.path() + "/config/" + kOrganizationName + "/Vindral/settings";
+  const QString templates = settings + "/templates.cfg";
+  ASSERT_TRUE(QDir().mkpath(settings));
+  ASSERT_TRUE(QFile::copy(QString::fromStdString(vindral_source_dir() + "/tests/data/hostile/templates-bad-name.cfg"),
+                          templates));
+  QFile::setPermissions(templates, QFile::ReadOwner | QFile::WriteOwner);
+
+  ServicesRow row;
+  g_services_row = &row;
+  qAddPreRoutine(watch_splash);
+  bool main_shown = false;
+  const int status = road_steps::run_program_with([&] {
+    main_shown = true;
+    road_steps::close_soon(MainWindow::get_instance());
+  });
+  g_services_row = nullptr;
+  EXPECT_EQ(status, 5);
+  EXPECT_FALSE(main_shown);
+  ASSERT_TRUE(row.answered);
+  EXPECT_EQ(row.status, "Error");
+  auto* refused = dynamic_cast<const VNError_ConfigFile_NoValidConfigFile*>(row.error.get());
+  ASSERT_NE(refused, nullptr) << (row.error ? row.error->get_message() : "no error");
+  EXPECT_EQ(QString::fromStdString(refused->get_path()), templates);
+  EXPECT_NE(row.error->get_message().find(templates.toStdString()), std::string::npos) << row.error->get_message();
 }
 
 }  // namespace templates_road_test

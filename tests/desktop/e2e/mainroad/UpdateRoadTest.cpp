@@ -2,7 +2,9 @@
 // version check asks the fake version service (its CA trusted here), the
 // notice comes after the splash and before the main window, "ignore this
 // update" and "Continue" store the choice, and the next start shows no notice
-// but Help › About shows the running version and the releases found.
+// but Help › About shows the running version and the releases found. And the
+// roads of a service that answers badly: the splash warns, says why, and the
+// program starts without a notice.
 
 #include <gtest/gtest.h>
 
@@ -20,6 +22,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -27,8 +30,11 @@
 #include "base/core/AppConfig.h"
 #include "desktop/mainwindow/MainWindow.h"
 #include "desktop/startup/RunApplication.h"
+#include "desktop/startup/SplashDialog.h"
 #include "desktop/support/FakeVersionService.h"
 #include "desktop/update/UpdateInfo.h"
+#include "desktop/update/VNError_OnlineVersionCheck_HeadersTooLarge.h"
+#include "desktop/update/VNError_OnlineVersionCheck_HttpStatus.h"
 #include "ProgramHome.h"
 
 namespace update_road_test {
@@ -48,7 +54,14 @@ struct ProgramRun {
   QString notice_version, about_version, about_stable, about_beta;
   bool ignore = false;   // tick "ignore this update" before Continue
   bool open_about = false;
+  // Of a splash that waits for its OK (a step did not succeed): the version
+  // check's row, its status and its error, before OK is pressed.
+  QString check_status;
+  VNErrorPtr check_error;
 };
+
+// The splash's row of the version check.
+constexpr int kCheckStep = 2;
 
 ProgramRun* g_run = nullptr;
 
@@ -75,7 +88,16 @@ void watch() {
     if (!g_run) return;
     for (QWidget* w : QApplication::topLevelWidgets()) {
       if (!w->isVisible()) continue;
-      if (w->objectName() == "SplashDialog") seen("splash");
+      if (w->objectName() == "SplashDialog") {
+        seen("splash");
+        auto* splash = static_cast<SplashDialog*>(w);
+        if (!splash->button_box()->isHidden() && splash->property("answered").isNull()) {
+          splash->setProperty("answered", true);
+          if (QTableWidgetItem* status = splash->table()->item(kCheckStep, 1)) g_run->check_status = status->text();
+          if (auto step = splash->find_step(kCheckStep)) g_run->check_error = step->error;
+          splash->button_box()->button(QDialogButtonBox::Ok)->click();
+        }
+      }
       if (w->objectName() == "UpdateNotificationDialog" && w->property("answered").isNull()) {
         w->setProperty("answered", true);
         seen("notice");
@@ -181,5 +203,46 @@ TEST_F(UpdateRoad, NoticeBeforeTheMainWindowIgnoredAtTheNextStart) {
   EXPECT_TRUE(second.about_stable.contains("v1.0.4 is available.")) << second.about_stable.toStdString();
   EXPECT_TRUE(second.about_beta.contains("v1.0.5-beta1 is available.")) << second.about_beta.toStdString();
 }
+
+// What the splash said of a check that failed.
+std::string kind_of(const VNErrorPtr& error) {
+  if (!error) return "none";
+  if (auto status = std::dynamic_pointer_cast<const VNError_OnlineVersionCheck_HttpStatus>(error))
+    return "status " + std::to_string(status->get_status()) + " to " + status->get_location();
+  if (std::dynamic_pointer_cast<const VNError_OnlineVersionCheck_HeadersTooLarge>(error)) return "headers too large";
+  return "other: " + error->get_message();
+}
+
+struct BadAnswer {
+  const char* name;
+  const char* mode;  // of the fake version service
+  std::string kind;  // kind_of the check's error
+};
+
+class UpdateRoadBadAnswer : public UpdateRoad, public testing::WithParamInterface<BadAnswer> {};
+
+// The version document comes with each of these answers, and is never taken.
+TEST_P(UpdateRoadBadAnswer, TheSplashWarnsAndTheProgramStartsWithoutANotice) {
+  const BadAnswer& c = GetParam();
+  FakeVersionService service(c.mode, kDocument);
+  ASSERT_TRUE(service.started());
+  qputenv("VINDRAL_VERSION_CHECK_URL", service.url().toString().toUtf8());
+
+  ProgramRun run;
+  EXPECT_EQ(start(run), 0);
+  EXPECT_EQ(run.seen, (std::vector<std::string>{"splash", "main"}));
+  EXPECT_EQ(run.check_status, "Warning");
+  EXPECT_EQ(kind_of(run.check_error), c.kind);
+  EXPECT_FALSE(current_update_info());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, UpdateRoadBadAnswer,
+    testing::Values(
+        BadAnswer{"RedirectElsewhere", "status-302", "status 302 to https://other.invalid/version/vindral.json"},
+        // Lines that a parse quadratic in their number would take seconds over.
+        BadAnswer{"ManyHeaderLines", "headers-40000", "headers too large"},
+        BadAnswer{"EndlessHeaderLines", "header-flood", "headers too large"}),
+    [](const testing::TestParamInfo<BadAnswer>& i) { return std::string(i.param.name); });
 
 }  // namespace update_road_test
