@@ -94,8 +94,8 @@ TEST_F(BuiltinErrorTexts, AllRowsDistinctCoreTextsWithoutPlural) {
   }
   // Fewer would mean a row lost or an identifier registered twice.
   // The error table's rows, the desktop opener's, the clipboard's, the print's and the version reply's among them
-  // (its status, its redirect and its headers' bound too).
-  EXPECT_EQ(count, 262);
+  // (its status, its redirect and its headers' bound too), and the sync's name a server cannot store.
+  EXPECT_EQ(count, 263);
   EXPECT_EQ(short_forms, 21);
 }
 
