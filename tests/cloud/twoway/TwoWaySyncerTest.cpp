@@ -171,6 +171,35 @@ TEST_F(TwoWaySyncerTest, FirstRunSyncsAndTheNextFindsNothingToDo) {
   EXPECT_EQ(calls.lines, (std::vector<std::string>{"working 1", "check", "working 0"}));
 }
 
+// A service whose requests are JSON cannot store a library name that is not
+// UTF-8: the folder holding it is an unusable name's folder, reported as the
+// run's error and left alone, while the rest syncs; the run is not complete.
+TEST_F(TwoWaySyncerTest, ANameTheServerCannotStoreLeavesOnlyItsFolderOut) {
+  fill_library();
+  const std::shared_ptr<DataBundle> odd = library.import_photo(library.make_folder("Odd", "Odd"), "Photo");
+  ASSERT_TRUE(odd);
+  fs::rename(odd->get_path().to_string(), (odd->get_path().get_parent() / "bad\xff").to_string());
+  counting->takes_bytes = false;
+  std::vector<std::string> errors;
+  struct Errors : SyncerCallbacks {
+    std::vector<std::string>* out;
+    void on_sync_error(std::string, Path path, SyncAction, std::shared_ptr<const VNError> error) override {
+      out->push_back(path.to_string() + ": " + (error ? error->get_message() : ""));
+    }
+  } listener;
+  listener.out = &errors;
+  syncer.add_callback(&listener);
+  VNResult<int32_t> result = run();
+  syncer.remove_callback(&listener);
+  ASSERT_FALSE(result.get_error()) << result.get_error()->get_full_message();
+  EXPECT_EQ(*result, static_cast<int32_t>(TwoWaySyncStatus::SYNCED));
+  EXPECT_EQ(errors, std::vector<std::string>{"Odd: The server cannot store the name 'bad\xff' in the folder 'Odd'; "
+                                             "the folder is not synced."});
+  EXPECT_TRUE(on_server("Site/North"));
+  EXPECT_FALSE(on_server("Odd"));
+  EXPECT_FALSE(state()->mLastSyncWasComplete.load());
+}
+
 // A run made on a storage that is not the current one works on its own only:
 // the change check, the unfinished uploads, the lock, the scan, the pushes,
 // the cache, the time and the sync state are all that storage's.
