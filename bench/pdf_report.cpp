@@ -35,6 +35,7 @@
 
 #include "base/files/FileIO.h"
 #include "bench/support/GLBenchMain.h"
+#include "bench/support/ReportLibrary.h"
 #include "bench/support/ResidentMemory.h"
 #include "desktop/dialogs/ExportRun.h"
 #include "desktop/export/PdfExportProgress.h"
@@ -42,7 +43,6 @@
 #include "desktop/graphics/OpenGLBackend_Qt.h"
 #include "library/export/ExportImagesSet.h"
 #include "library/export/ImageExportSpec.h"
-#include "library/operations/CreateDataBundleLogic.h"
 #include "library/storage/DataBundle.h"
 #include "library/storage/ProjectFolder.h"
 #include "media/support/TestImages.h"
@@ -76,23 +76,10 @@ Library& library() {
     FontProvider::set_instance(std::make_shared<FontProvider_Qt>());
     RenderSpec::install_as_default();
     l.backend = std::make_shared<OpenGLBackend_Qt>();
-    auto folder = ProjectFolder::create(Path((l.root / "Site").string()), "Site");
-    if (!folder.ok()) {
-      l.error = folder.get_error()->get_message();
-      return l;
-    }
-    l.folder = folder.value();
-    for (int i = 0; i < kBundles; ++i) {
-      CreateDataBundleLogic logic;
-      logic.mode = CreateDataBundleLogic::in_folder;
-      logic.target_folder = l.folder;
-      auto made = logic.import_image_file(photo, "Wall " + std::to_string(i + 1));
-      if (!made.ok()) {
-        l.error = made.get_error()->get_message();
-        return l;
-      }
-      l.bundles.push_back(made.value());
-    }
+    ReportLibrary imported = import_report_library(l.root, photo, kBundles);
+    l.folder = imported.folder;
+    l.bundles = std::move(imported.bundles);
+    l.error = std::move(imported.error);
     return l;
   }();
   return lib;
