@@ -216,16 +216,18 @@ TEST_F(PrintRoad, APrintIntoAFullDiskSaysSoAndLeavesNothing) {
   ASSERT_TRUE(QDir().mkpath(full));
   target_ = full + "/printed.pdf";
   QString text, informative, details;
-  road_steps::answer_next_message_box(QMessageBox::Ok, [&](QMessageBox* box) {
-    text = box->text();
-    informative = box->informativeText();
-    details = box->detailedText();
-  });
   int status = -1;
   {
     // Installed before the program starts its threads and removed after they ended.
     std::optional<SysCalls::Scoped> disk(std::in_place, disk_full_below(full.toStdString()));
-    status = road_steps::run_program_with([&] { script([&] { return !text.isEmpty(); }); });
+    status = road_steps::run_program_with([&] {
+      road_steps::answer_next_message_box(QMessageBox::Ok, [&](QMessageBox* box) {
+        text = box->text();
+        informative = box->informativeText();
+        details = box->detailedText();
+      });
+      script([&] { return !text.isEmpty(); });
+    });
   }
   EXPECT_TRUE(finished_);
   EXPECT_EQ(status, 0);
