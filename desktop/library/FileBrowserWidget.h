@@ -73,7 +73,7 @@ class FileBrowserWidget : public QWidget {
   void save_settings();
   // The selected entries: folder rows first, then images.
   std::vector<FileBrowserEntry> get_selected_entries() const;
-  // Their entities (bundle, else folder).
+  // Their entities (bundle, else folder); an image that cannot be read has none.
   std::vector<std::shared_ptr<DataEntity>> get_selected_entities() const;
   // Shows folder (not empty).
   void open_folder(const std::shared_ptr<ProjectFolder>& folder);
@@ -132,6 +132,9 @@ class FileBrowserWidget : public QWidget {
   void restore_settings();
   void apply_name_filter(const QString& text);
   void delete_selected();
+  // What Delete and Move act on: the selected entries but the ".." row,
+  // folders first, an image that cannot be read as an UnreadableBundle.
+  std::vector<std::shared_ptr<DataEntity>> selected_to_move_or_delete() const;
   // The context menu's actions on the selection.
   void open_selected();
   void edit_selected();
