@@ -87,6 +87,7 @@ struct Sheet {
   char colour = '?';  // the centre's colour letter
   char first = '?';   // the colour at a quarter along the longer side (top or left)
   char second = '?';  // and at three quarters
+  bool gray = false;  // the centre has as much red as green and blue
 };
 
 char name_of(int r, int g, int b) {
@@ -120,6 +121,8 @@ std::vector<Sheet> read_printed(const Path& pdf, const Path& scratch) {
     Sheet s;
     s.landscape = w > h;
     s.colour = at(w / 2, h / 2);
+    const size_t centre = (static_cast<size_t>(h / 2) * w + w / 2) * 3;
+    s.gray = rgb[centre] == rgb[centre + 1] && rgb[centre + 1] == rgb[centre + 2];
     s.first = s.landscape ? at(w / 4, h / 2) : at(w / 2, h / 4);
     s.second = s.landscape ? at(3 * w / 4, h / 2) : at(w / 2, 3 * h / 4);
     sheets.push_back(s);
@@ -264,6 +267,24 @@ TEST_F(PrintTest, PagesOfTheOtherOrientationAreTurned) {
       halves += sheets[i].second;
     }
     EXPECT_EQ(halves, r.halves);
+  }
+}
+
+// A job the print dialog set to grayscale prints the red page gray, a colour
+// job red.
+TEST_F(PrintTest, AGrayscaleJobPrintsGray) {
+  const std::string pdf = report({{60, 80, 0}});
+  for (const bool gray : {true, false}) {
+    SCOPED_TRACE(gray ? "grayscale" : "colour");
+    const Path out = sandbox.home() / (gray ? "gray.pdf" : "colour.pdf");
+    QPrinter printer(QPrinter::HighResolution);
+    make_pdf_printer(printer, out);
+    printer.setColorMode(gray ? QPrinter::GrayScale : QPrinter::Color);
+    ASSERT_TRUE(print_pdf_file(printer, pdf).ok());
+    const std::vector<Sheet> sheets = read_printed(out, scratch());
+    ASSERT_EQ(sheets.size(), 1u);
+    EXPECT_EQ(sheets[0].colour, gray ? '?' : 'R');
+    EXPECT_EQ(sheets[0].gray, gray);
   }
 }
 
