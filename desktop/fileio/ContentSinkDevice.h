@@ -26,6 +26,7 @@ class ContentSinkDevice : public QIODevice {
   // The sink's first error, or null while every write went through.
   const VNErrorPtr& error() const { return error_; }
 
+  // A stream: nothing is read back or sought.
   bool isSequential() const override { return true; }
 
  protected:

@@ -15,6 +15,7 @@
 // DialogTargetFolder, no folder into itself, access lists adapted by
 // adapt_access_rights as the company preference or
 // DialogAdaptPermissionsDuringMove says, each right after its move);
+// UnreadableBundle, what Move and Delete act on for an image that cannot be read;
 // DialogFolderSettings (name, data scheme, FolderColorPad, notes, users); the
 // context menu, whose ZIP, CSV, XLSX and PDF exports come through the
 // installable LibraryExportOperations; DialogDuplicateOptions and

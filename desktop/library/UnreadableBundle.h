@@ -23,6 +23,7 @@ class UnreadableBundle : public DataEntity {
   // Whether entity is an unreadable bundle, which cannot carry a deletion mark.
   static bool is_unreadable(const std::shared_ptr<DataEntity>& entity);
 
+  // --- DataEntity, as the base describes them unless said here
   void rebase_path(const Path& old_base, const Path& new_base) override;
   void set_path(const Path& path) override;
   bool is_data_bundle() override { return true; }
