@@ -164,7 +164,9 @@ VNResult<void> export_selected_as_vni(QWidget* parent, const EntityList& selecti
 
 VNResult<void> export_selected_as_dxf(QWidget* parent, const EntityList& selection, float scale) {
   if (selection.empty()) return {};
-  if (selection.size() > 1) return VNErrorPtr(std::make_shared<VNError_Export_DxfTakesOneImage>());
+  // A folder is no image, even with one inside: refused before any question.
+  if (selection.size() > 1 || !std::dynamic_pointer_cast<DataBundle>(selection.front()))
+    return VNErrorPtr(std::make_shared<VNError_Export_DxfTakesOneImage>());
   if (!ExportOperations::dxf_export()) return VNErrorPtr(std::make_shared<VNError_Export_NotAvailable>("DXF export"));
   if (!ask_export_with_unsaved_changes(parent, selection)) return {};
   return export_single_dxf(parent, selection.front(), scale).get_error();

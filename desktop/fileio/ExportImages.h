@@ -31,7 +31,8 @@ bool ask_export_with_unsaved_changes(QWidget* parent, const EntityList& selectio
 VNResult<void> export_selected_images(QWidget* parent, const EntityList& selection);
 // The selection as single-image documents, the same way.
 VNResult<void> export_selected_as_vni(QWidget* parent, const EntityList& selection);
-// The one selected image as a DXF drawing at scale; an error for several.
+// The one selected image as a DXF drawing at scale; VNError_Export_DxfTakesOneImage
+// for several entries or a folder, before any dialog.
 VNResult<void> export_selected_as_dxf(QWidget* parent, const EntityList& selection, float scale);
 // The selection with its content as one folder archive.
 VNResult<void> export_folder_as_vnf(QWidget* parent, const EntityList& selection);

@@ -42,9 +42,6 @@ constexpr const char* kMimePdf = "application/pdf";
 constexpr FileTypeMask kImportMask = 0x87ff;
 // Crash-log trace of the EXIF read.
 constexpr int kTraceImport = 201;
-// Each editor holds its photo's full-size textures and render data: a
-// hundred 9 MP pages at once exhaust the memory of an ordinary machine.
-constexpr size_t kMaxEditorsOpenedAtOnce = 20;
 
 // A creator for folder whose new bundles are announced to the library.
 void set_up(CreateDataBundleLogic& logic, const std::shared_ptr<ProjectFolder>& folder, bool with_image_settings) {

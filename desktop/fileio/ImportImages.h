@@ -4,16 +4,24 @@
 // blank canvases. GUI thread; every failure is shown once and the run goes on
 // with the next file.
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "base/core/Path.h"
 #include "base/core/VNResult.h"
 
 class BundleBatch;
 class DataBundle;
 class ProjectFolder;
 class QWidget;
+
+// The most new images one import opens in editors: each editor holds its
+// photo's full-size textures and render data, and a hundred 9 MP pages at
+// once exhaust the memory of an ordinary machine. Of more, the first ones
+// open, once the user agrees.
+constexpr size_t kMaxEditorsOpenedAtOnce = 20;
 
 // Asks for files over parent and imports them into folder; opens the new
 // images as the preference "edit-images-after-opening" says. A folder the

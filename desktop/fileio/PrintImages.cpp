@@ -3,20 +3,24 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <functional>
 
 #include <QDataStream>
 #include <QDir>
 #include <QImage>
 #include <QPageSize>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QSettings>
 
 #include "base/core/Path.h"
 #include "base/files/Directory.h"
+#include "base/files/FileIO.h"
 #include "base/files/VNError_CannotCreateTemporaryDirectory.h"
 #include "base/platform/AppDirectories.h"
+#include "desktop/fileio/ContentSinkDevice.h"
 #include "desktop/fileio/ExportOperations.h"
 #include "library/export/VNError_CannotGeneratePdf.h"
 #include "desktop/fileio/VNError_Export_NotAvailable.h"
@@ -165,22 +169,22 @@ std::vector<int32_t> pages_to_print(const QPrinter& printer, int32_t count) {
 void abandon(QPrinter& printer, QPainter& painter) {
   printer.abort();
   if (painter.isActive()) painter.end();
-  // Output into a file cannot be aborted by the toolkit: what it wrote goes.
-  if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty())
-    QFile::remove(printer.outputFileName());
 }
+
+// Whether the job goes into a file (then a PDF file) rather than to a printer.
+bool prints_to_file(const QPrinter& printer) { return !printer.outputFileName().isEmpty(); }
 
 // Where the job goes, as the user chose it in the print dialog.
-VNErrorPtr print_failed(const QPrinter& printer) {
-  const QString target = printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()
-                             ? printer.outputFileName()
-                             : printer.printerName();
-  return std::make_shared<VNError_Print_Failed>(target.toStdString());
+VNErrorPtr print_failed(const QPrinter& printer, const VNErrorPtr& cause = nullptr) {
+  const QString target = prints_to_file(printer) ? printer.outputFileName() : printer.printerName();
+  auto error = std::make_shared<VNError_Print_Failed>(target.toStdString());
+  if (cause) error->set_cause(cause);
+  return error;
 }
 
-VNResult<void> print_pages(QPrinter& printer, PdfReader& reader, const std::vector<int32_t>& pages) {
-  // Every page is loaded once before the job starts, so that a damaged
-  // report stops before anything reaches the printer.
+// The sizes of the report's pages by index, those to print loaded once, so
+// that a damaged report stops before anything reaches the printer.
+VNResult<std::vector<PdfPageSize>> load_page_sizes(PdfReader& reader, const std::vector<int32_t>& pages) {
   std::vector<PdfPageSize> sizes(static_cast<size_t>(reader.get_page_count()));
   for (int32_t index = 0; index < static_cast<int32_t>(sizes.size()); ++index) {
     if (std::find(pages.begin(), pages.end(), index) == pages.end()) continue;
@@ -188,57 +192,138 @@ VNResult<void> print_pages(QPrinter& printer, PdfReader& reader, const std::vect
     if (!loaded.ok()) return loaded.get_error();
     sizes[static_cast<size_t>(index)] = reader.get_page_size();
   }
-  QPainter painter;
+  return sizes;
+}
+
+// Draws the page bitmap onto a sheet of w by h pixels, turned a quarter when
+// the page's orientation is not the sheet's, so that it fills the sheet.
+void draw_on_sheet(QPainter& painter, const QImage& image, int w, int h, bool turned) {
+  painter.save();
+  if (!turned) {
+    painter.drawImage(QRect(0, 0, w, h), image);
+  } else {
+    const int cx = w / 2;
+    const int cy = h / 2;
+    painter.translate(cx, cy);
+    painter.rotate(90);
+    painter.translate(-cx, -cy);
+    painter.drawImage(QRect(cx - cy, cy - cx, h, w), image);
+  }
+  painter.restore();
+}
+
+// What stopped the pages from being drawn; neither when all were.
+struct DrawnPages {
+  VNErrorPtr page_error;        // a page that could not be loaded or rendered
+  bool device_refused = false;  // the device did not start the job or a new sheet
+};
+
+// Draws the pages, one sheet each, onto device (a QPrinter or a QPdfWriter),
+// opening painter on it for the first; the sheets take the first page's
+// orientation. Stops at the first failure, and after a page once stop holds.
+template <typename Device>
+DrawnPages draw_pages(Device& device, QPainter& painter, PdfReader& reader, const std::vector<int32_t>& pages,
+                      const std::vector<PdfPageSize>& sizes, bool grayscale, const std::function<bool()>& stop) {
+  DrawnPages drawn;
   bool job_portrait = true;
   for (size_t n = 0; n < pages.size(); ++n) {
     const int32_t index = pages[n];
     VNResult<void> loaded = reader.load_page(index);
     if (!loaded.ok()) {
-      abandon(printer, painter);
-      return loaded.get_error();
+      drawn.page_error = loaded.get_error();
+      return drawn;
     }
     const PdfPageSize size = sizes[static_cast<size_t>(index)];
     const bool portrait = size.height > size.width;
     if (n == 0) {
       job_portrait = portrait;
-      printer.setPageOrientation(portrait ? QPageLayout::Portrait : QPageLayout::Landscape);
-      if (!painter.begin(&printer)) return print_failed(printer);
-    } else if (!printer.newPage()) {
-      abandon(printer, painter);
-      return print_failed(printer);
+      device.setPageOrientation(portrait ? QPageLayout::Portrait : QPageLayout::Landscape);
+      drawn.device_refused = !painter.begin(&device);
+    } else {
+      drawn.device_refused = !device.newPage();
     }
-    const QRect sheet = printer.pageLayout().paintRectPixels(printer.resolution());
-    const int w = sheet.width();
-    const int h = sheet.height();
+    if (drawn.device_refused) return drawn;
+    const QRect sheet = device.pageLayout().paintRectPixels(device.resolution());
     const bool turned = portrait != job_portrait;
-    // A turned page is rendered in its own aspect and drawn turned, so that it fills the sheet.
-    const int render_w = turned ? h : w;
-    const int render_h = turned ? w : h;
+    // A turned page is rendered in its own aspect.
+    const int render_w = turned ? sheet.height() : sheet.width();
+    const int render_h = turned ? sheet.width() : sheet.height();
     VNResult<std::shared_ptr<BitmapImage>> bitmap =
         reader.render_page(render_w, render_h, 0, 0, render_w, render_h, true);
     if (!bitmap.ok()) {
-      abandon(printer, painter);
-      return bitmap.get_error();
+      drawn.page_error = bitmap.get_error();
+      return drawn;
     }
     const BitmapImage& pixels = *bitmap.value();
     // Opaque paper: without an alpha channel the printer gets no soft mask to compose.
     const QImage image(pixels.data, pixels.width, pixels.height, pixels.bytes_per_row, QImage::Format_RGB32);
-    painter.save();
-    if (!turned) {
-      painter.drawImage(QRect(0, 0, w, h), image);
-    } else {
-      const int cx = w / 2;
-      const int cy = h / 2;
-      painter.translate(cx, cy);
-      painter.rotate(90);
-      painter.translate(-cx, -cy);
-      painter.drawImage(QRect(cx - cy, cy - cx, h, w), image);
-    }
-    painter.restore();
+    draw_on_sheet(painter, grayscale ? image.convertToFormat(QImage::Format_Grayscale8) : image, sheet.width(),
+                  sheet.height(), turned);
+    if (stop && stop()) return drawn;
+  }
+  return drawn;
+}
+
+VNResult<void> print_on_printer(QPrinter& printer, PdfReader& reader, const std::vector<int32_t>& pages,
+                                const std::vector<PdfPageSize>& sizes) {
+  QPainter painter;
+  const DrawnPages drawn = draw_pages(printer, painter, reader, pages, sizes, false, nullptr);
+  if (drawn.page_error || drawn.device_refused) {
+    if (painter.isActive()) abandon(printer, painter);
+    if (drawn.page_error) return drawn.page_error;
+    return print_failed(printer);
   }
   // Ending the painter hands the job over; a job the printer refused ends in its error state.
   if (!painter.end() || printer.printerState() == QPrinter::Error) return print_failed(printer);
   return {};
+}
+
+// The job as a PDF file through the safe write: the toolkit's PDF engine
+// ignores failed writes, so it writes into a device that keeps the first
+// failure, streamed into a temporary beside the file that replaces the file
+// only when it is whole. A failure leaves the file as it was, and no
+// temporary.
+VNResult<void> print_to_file(QPrinter& printer, PdfReader& reader, const std::vector<int32_t>& pages,
+                             const std::vector<PdfPageSize>& sizes) {
+  const QPageLayout layout = printer.pageLayout();
+  VNErrorPtr page_error;
+  VNErrorPtr device_refused;
+  VNResult<void> written =
+      write_with_backup_streamed(Path(printer.outputFileName().toStdString()), [&](const ContentSink& sink) -> VNErrorPtr {
+        ContentSinkDevice device(sink);
+        QPdfWriter writer(&device);
+        writer.setCreator(printer.creator());
+        writer.setTitle(printer.docName());
+        writer.setResolution(printer.resolution());
+        // The report's own layout holds the margins.
+        writer.setPageLayout(QPageLayout(layout.pageSize(), layout.orientation(), QMarginsF()));
+        QPainter painter;
+        const DrawnPages drawn = draw_pages(writer, painter, reader, pages, sizes,
+                                            printer.colorMode() == QPrinter::GrayScale,
+                                            [&device] { return device.error() != nullptr; });
+        const bool ended = !painter.isActive() || painter.end();
+        if (drawn.page_error) {
+          page_error = drawn.page_error;
+          return page_error;
+        }
+        if (VNErrorPtr error = device.finish()) return error;
+        if (drawn.device_refused || !ended) {
+          device_refused = print_failed(printer);
+          return device_refused;
+        }
+        return nullptr;
+      });
+  if (written.ok()) return {};
+  const VNErrorPtr error = written.get_error();
+  if (error == page_error || error == device_refused) return error;
+  return print_failed(printer, error);
+}
+
+VNResult<void> print_pages(QPrinter& printer, PdfReader& reader, const std::vector<int32_t>& pages) {
+  VNResult<std::vector<PdfPageSize>> sizes = load_page_sizes(reader, pages);
+  if (!sizes.ok()) return sizes.get_error();
+  if (prints_to_file(printer)) return print_to_file(printer, reader, pages, sizes.value());
+  return print_on_printer(printer, reader, pages, sizes.value());
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 #pragma once
 // Printing library entries: the report PDF of the entries, made with the
 // options the user chooses, printed page by page as 300 dpi bitmaps, one
-// page bitmap at a time. The printer's configuration is kept between runs in
-// the settings store (group "printer", key "printer-options"). GUI thread.
+// page bitmap at a time. A job into a file goes through the safe write: the
+// file is replaced only by a whole PDF. The printer's configuration is kept
+// between runs in the settings store (group "printer", key
+// "printer-options"). GUI thread.
 
 #include <functional>
 #include <memory>
@@ -35,5 +37,8 @@ bool restore_printer_settings(QPrinter& printer);
 VNResult<void> print_images(QWidget* parent, const std::vector<std::shared_ptr<DataEntity>>& entries);
 // Prints the PDF file at path (UTF-8) on printer as its dialog configured it
 // (range, copies, collation, page order); reader replaces the PDF reader
-// (tests). A page that cannot be loaded or rendered abandons the job.
+// (tests). A page that cannot be loaded or rendered abandons the job and is
+// the error. A file that cannot be written whole (a full disk, a folder gone)
+// is VNError_Print_Failed with the write's error as cause, and the file keeps
+// what it held before.
 VNResult<void> print_pdf_file(QPrinter& printer, const std::string& path, PdfReader* reader = nullptr);

@@ -1,6 +1,7 @@
 #pragma once
 // A print job that the printer (or the print file) did not take: it could
-// not be started or did not end cleanly. Holds where it was to go.
+// not be started or did not end cleanly. Holds where it was to go; a print
+// file that could not be written whole has the write's error as cause.
 
 #include <string>
 

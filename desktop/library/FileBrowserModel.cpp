@@ -9,6 +9,7 @@
 #include "base/i18n/TranslationPool.h"
 #include "desktop/library/FolderIcon.h"
 #include "desktop/library/LibraryThumbnails.h"
+#include "desktop/library/UnreadableBundle.h"
 #include "library/prefs/AppPreferences.h"
 #include "library/prefs/CorePrefs_Company.h"
 #include "library/storage/AccessRights.h"
@@ -109,12 +110,6 @@ QVariant FileBrowserModel::data(const QModelIndex& index, int role) const {
   }
 }
 
-Qt::ItemFlags FileBrowserModel::flags(const QModelIndex& index) const {
-  // Nothing can act on an image it cannot open: its row is shown, never selected.
-  if (unreadable_row(index)) return Qt::ItemIsEnabled;
-  return QAbstractTableModel::flags(index);
-}
-
 const FileBrowserEntry* FileBrowserModel::unreadable_row(const QModelIndex& index) const {
   if (!index.isValid() || index.row() < 0 || index.row() >= rowCount()) return nullptr;
   const FileBrowserEntry& row = entries.entries[static_cast<size_t>(index.row())];
@@ -126,13 +121,30 @@ QVariant FileBrowserModel::headerData(int section, Qt::Orientation, int role) co
   return column_titles_[section];
 }
 
+std::string FileBrowserModel::path_of_row(int row) const {
+  if (row < 0 || row >= rowCount()) return {};
+  const FileBrowserEntry& e = entries.entries[static_cast<size_t>(row)];
+  if (e.parent_link != 0) return {};
+  if (std::shared_ptr<DataEntity> entity = e.get_entity()) return entity->get_path().to_string();
+  // An unreadable image is known by its directory's name in the folder listed.
+  const std::shared_ptr<ProjectFolder> folder = content.get_folder();
+  return e.is_unreadable() && folder ? (folder->get_path() / e.name).to_string() : std::string();
+}
+
 int FileBrowserModel::row_of_path(const std::string& path) const {
-  for (size_t i = 0; i < entries.entries.size(); ++i) {
-    std::shared_ptr<DataEntity> entity = entries.entries[i].get_entity();
-    if (entity && entries.entries[i].parent_link == 0 && entity->get_path().to_string() == path)
-      return static_cast<int>(i);
-  }
+  if (path.empty()) return -1;
+  for (int row = 0; row < rowCount(); ++row)
+    if (path_of_row(row) == path) return row;
   return -1;
+}
+
+std::shared_ptr<DataEntity> FileBrowserModel::entity_to_move_or_delete(int row) const {
+  if (row < 0 || row >= rowCount()) return nullptr;
+  const FileBrowserEntry& e = entries.entries[static_cast<size_t>(row)];
+  if (e.parent_link != 0) return nullptr;
+  if (!e.is_unreadable()) return e.get_entity();
+  const std::string path = path_of_row(row);
+  return path.empty() ? nullptr : std::make_shared<UnreadableBundle>(Path(path));
 }
 
 void FileBrowserModel::refresh_row(int row) {

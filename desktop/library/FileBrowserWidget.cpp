@@ -84,19 +84,15 @@ std::vector<int> selected_row_numbers(const QAbstractItemView* view) {
 std::set<std::string> selected_paths(QAbstractItemView* view, FileBrowserModel* model) {
   std::set<std::string> paths;
   for (int row : selected_row_numbers(view)) {
-    if (row >= model->rowCount()) continue;
-    const FileBrowserEntry& e = model->entries.entries[static_cast<size_t>(row)];
-    if (e.parent_link == 0 && e.get_entity()) paths.insert(e.get_entity()->get_path().to_string());
+    const std::string path = model->path_of_row(row);
+    if (!path.empty()) paths.insert(path);
   }
   return paths;
 }
 
-// The path of the entity at the view's current row (the keyboard's place), or empty.
+// The path of the entry at the view's current row (the keyboard's place), or empty.
 std::string current_path(QAbstractItemView* view, FileBrowserModel* model) {
-  const int row = view->currentIndex().row();
-  if (row < 0 || row >= model->rowCount()) return {};
-  const FileBrowserEntry& e = model->entries.entries[static_cast<size_t>(row)];
-  return e.parent_link == 0 && e.get_entity() ? e.get_entity()->get_path().to_string() : std::string();
+  return model->path_of_row(view->currentIndex().row());
 }
 
 void reselect(QAbstractItemView* view, FileBrowserModel* model, const std::set<std::string>& paths,
@@ -540,7 +536,17 @@ std::vector<FileBrowserEntry> FileBrowserWidget::get_selected_entries() const {
 
 std::vector<std::shared_ptr<DataEntity>> FileBrowserWidget::get_selected_entities() const {
   std::vector<std::shared_ptr<DataEntity>> entities;
-  for (const FileBrowserEntry& e : get_selected_entries()) entities.push_back(e.get_entity());
+  for (const FileBrowserEntry& e : get_selected_entries())
+    if (e.get_entity()) entities.push_back(e.get_entity());
+  return entities;
+}
+
+std::vector<std::shared_ptr<DataEntity>> FileBrowserWidget::selected_to_move_or_delete() const {
+  std::vector<std::shared_ptr<DataEntity>> entities;
+  for (auto [view, model] : {std::pair<QAbstractItemView*, FileBrowserModel*>{treeView_folders, folder_model_.get()},
+                             std::pair<QAbstractItemView*, FileBrowserModel*>{listView_images, image_model_.get()}})
+    for (int row : selected_row_numbers(view))
+      if (std::shared_ptr<DataEntity> entity = model->entity_to_move_or_delete(row)) entities.push_back(entity);
   return entities;
 }
 
@@ -558,9 +564,11 @@ void FileBrowserWidget::update_buttons() {
 }
 
 void FileBrowserWidget::selection_changed() {
-  if (FileBrowserHost* host = FileBrowserHost::get_instance())
-    host->set_selection_count(static_cast<int>(selected_row_numbers(listView_images).size() +
-                                               selected_row_numbers(treeView_folders).size()));
+  // An image that cannot be read is selected only to be deleted or moved: it
+  // counts for nothing the main window does with the selection (printing).
+  size_t readable = 0;
+  for (const FileBrowserEntry& e : get_selected_entries()) readable += e.is_unreadable() ? 0 : 1;
+  if (FileBrowserHost* host = FileBrowserHost::get_instance()) host->set_selection_count(static_cast<int>(readable));
   update_buttons();
 }
 
@@ -588,12 +596,8 @@ void FileBrowserWidget::open_current_selection() {
 
 void FileBrowserWidget::delete_selected() {
   if (!library() || library()->get_state() != 1) return;
-  std::vector<std::shared_ptr<DataEntity>> entities;
-  // The ".." row stands for the parent folder: it is never deleted from here.
-  for (const FileBrowserEntry& e : get_selected_entries())
-    if (!e.parent_link && e.get_entity()) entities.push_back(e.get_entity());
   // The dock follows through the library's announcements.
-  QtUiFunc_DeleteEntities(entities);
+  QtUiFunc_DeleteEntities(selected_to_move_or_delete());
 }
 
 void FileBrowserWidget::add_image(bool canvas) {
@@ -657,13 +661,15 @@ void FileBrowserWidget::show_context_menu(QAbstractItemView* view, const QPoint&
   const size_t rows = selected_row_numbers(view).size();
   const std::vector<FileBrowserEntry> entries = get_selected_entries();
   const bool has_selection = !entries.empty();
-  bool all_deleted = true, none_deleted = true, all_images = true;
+  // An image that cannot be read can only be deleted or moved.
+  bool all_deleted = true, none_deleted = true, all_images = true, readable = true;
   for (const FileBrowserEntry& e : entries) {
     const std::shared_ptr<DataEntity> entity = e.get_entity();
     const bool deleted = entity && entity->get_deletion_timestamp() != 0;
     all_deleted = all_deleted && deleted;
     none_deleted = none_deleted && !deleted;
     all_images = all_images && e.kind == static_cast<int32_t>(DirectoryKind::Bundle);
+    readable = readable && !e.is_unreadable();
   }
   // What the captured entries act on, taken now.
   std::vector<std::shared_ptr<DataEntity>> captured;
@@ -697,26 +703,26 @@ void FileBrowserWidget::show_context_menu(QAbstractItemView* view, const QPoint&
   };
 
   add(menu, tr_pc("image-library:context-menu:open"), nullptr,
-      has_selection && none_deleted && (rows <= 1 || all_images), [this] { open_selected(); })
+      has_selection && none_deleted && readable && (rows <= 1 || all_images), [this] { open_selected(); })
       ->setShortcut(QKeySequence(Qt::Key_Return));
   if (in_tree)
     add(menu, tr_pc("image-library:context-menu:new-folder"), nullptr, true, [this] { new_folder(); });
   else
     add(menu, tr_pc("image-library:context-menu:import-image"), nullptr, true, [this] { add_image(false); });
   add(menu, tr_pc("image-library:context-menu:rename-edit"), ":/icons/common/icon32_24_rename.svg",
-      !on_parent && has_selection && rows <= 1 && none_deleted, [this] { edit_selected(); });
+      !on_parent && has_selection && rows <= 1 && none_deleted && readable, [this] { edit_selected(); });
   add(menu, tr_pc("image-library:context-menu:move"), ":/icons/common/icon24_move_into_folder.svg",
       !on_parent && has_selection, [this] { move_selected(); });
   if (has_selection)
-    add(menu, tr_pc("image-library:context-menu:duplicate"), ":/icons/common/icon32_24_duplicate.svg", none_deleted,
-        [this] { duplicate_selected(); });
+    add(menu, tr_pc("image-library:context-menu:duplicate"), ":/icons/common/icon32_24_duplicate.svg",
+        none_deleted && readable, [this] { duplicate_selected(); });
   if (has_selection && all_images) {
-    add(menu, tr_core("clipboard:action:copy"), ":/icons/common/icon32_24_clipboard_copy.svg", rows <= 1,
+    add(menu, tr_core("clipboard:action:copy"), ":/icons/common/icon32_24_clipboard_copy.svg", rows <= 1 && readable,
         [first_bundle] {
           if (Clipboard* c = Clipboard::instance(); c && first_bundle) c->copy_entity(first_bundle);
         });
     add(menu, tr_core("clipboard:action:paste-annotation"), ":/icons/common/icon32_24_clipboard_paste.svg",
-        rows <= 1 && clipboard_full, [first_bundle] {
+        rows <= 1 && clipboard_full && readable, [first_bundle] {
           if (!first_bundle) return;
           ClipboardPasteDialog dialog(first_bundle, nullptr);
           dialog.exec();
@@ -727,6 +733,7 @@ void FileBrowserWidget::show_context_menu(QAbstractItemView* view, const QPoint&
     QMenu* sub = menu->addMenu(QIcon(QStringLiteral(":/icons/common/icon32_24_share.svg")),
                                tr_pc("image-library:context-menu:export"));
     sub->setObjectName("exportMenu");
+    sub->menuAction()->setEnabled(readable);
     // An installed export run on the selection; the export dialogs' entries
     // are enabled only once theirs is installed.
     auto installed = [this, &captured, report](const LibraryExportOperations::Export& operation) {
@@ -771,7 +778,7 @@ void FileBrowserWidget::show_context_menu(QAbstractItemView* view, const QPoint&
   }
   if (has_selection && all_images)
     add(menu, tr_pc("image-library:context-menu:show-info"), ":/icons/common/icon24_info.svg",
-        rows <= 1 && !on_parent, [this, first_bundle] {
+        rows <= 1 && !on_parent && readable, [this, first_bundle] {
           if (!first_bundle) return;
           if (std::unique_ptr<DialogAboutImage> dialog = DialogAboutImage::create(first_bundle, this)) dialog->exec();
         });
@@ -816,10 +823,7 @@ void FileBrowserWidget::edit_selected() {
 }
 
 void FileBrowserWidget::move_selected() {
-  std::vector<std::shared_ptr<DataEntity>> entities;
-  // The ".." row stands for the parent folder: it is never moved from here.
-  for (const FileBrowserEntry& e : get_selected_entries())
-    if (!e.parent_link && e.get_entity()) entities.push_back(e.get_entity());
+  const std::vector<std::shared_ptr<DataEntity>> entities = selected_to_move_or_delete();
   if (entities.empty()) return;
   QtUiFunc_MoveEntities(this, entities, folder_model_->content.get_folder());
 }

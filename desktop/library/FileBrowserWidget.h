@@ -15,6 +15,7 @@
 // DialogTargetFolder, no folder into itself, access lists adapted by
 // adapt_access_rights as the company preference or
 // DialogAdaptPermissionsDuringMove says, each right after its move);
+// UnreadableBundle, what Move and Delete act on for an image that cannot be read;
 // DialogFolderSettings (name, data scheme, FolderColorPad, notes, users); the
 // context menu, whose ZIP, CSV, XLSX and PDF exports come through the
 // installable LibraryExportOperations; DialogDuplicateOptions and
@@ -73,7 +74,7 @@ class FileBrowserWidget : public QWidget {
   void save_settings();
   // The selected entries: folder rows first, then images.
   std::vector<FileBrowserEntry> get_selected_entries() const;
-  // Their entities (bundle, else folder).
+  // Their entities (bundle, else folder); an image that cannot be read has none.
   std::vector<std::shared_ptr<DataEntity>> get_selected_entities() const;
   // Shows folder (not empty).
   void open_folder(const std::shared_ptr<ProjectFolder>& folder);
@@ -132,6 +133,9 @@ class FileBrowserWidget : public QWidget {
   void restore_settings();
   void apply_name_filter(const QString& text);
   void delete_selected();
+  // What Delete and Move act on: the selected entries but the ".." row,
+  // folders first, an image that cannot be read as an UnreadableBundle.
+  std::vector<std::shared_ptr<DataEntity>> selected_to_move_or_delete() const;
   // The context menu's actions on the selection.
   void open_selected();
   void edit_selected();

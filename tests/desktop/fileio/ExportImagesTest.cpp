@@ -403,14 +403,32 @@ TEST_F(ExportTest, ASingleImageGoesThroughTheDialogAndItsRender) {
   EXPECT_FALSE(export_selected_images(main.get(), {bundle}).ok());
 }
 
-// The DXF export: one image only, the no-entities warning instead of a
-// file, the drawing written whole, a failing writer wrapped for the title.
+// The DXF export: one image only (several entries or a folder, even one
+// whose image has unsaved changes, are refused before any question), the
+// no-entities warning instead of a file, the drawing written whole, a
+// failing writer wrapped for the title.
 TEST_F(ExportTest, TheDxfExportTakesOneImageWithEntities) {
   fakes.install();
   std::shared_ptr<DataBundle> a = titled("d1", "Plan"), b = titled("d2", "Other");
-  VNResult<void> several = export_selected_as_dxf(main.get(), {a, b}, 0.1f);
-  EXPECT_TRUE(is<VNError_Export_DxfTakesOneImage>(several.get_error()));
-  EXPECT_TRUE(fakes.calls.empty());
+  std::shared_ptr<ImageEditingContext> nested = nested_context();
+  show(nested, true);
+  auto folder = ProjectFolder::open(library_root() / "F", false);
+  ASSERT_TRUE(folder.ok());
+  const std::pair<const char*, EntityList> refused[] = {
+      {"two images", {a, b}},
+      {"a folder", {folder.value()}},
+      {"a folder and an image", {folder.value(), a}},
+  };
+  for (const auto& [label, selection] : refused) {
+    SCOPED_TRACE(label);
+    ModalAnswerer answerer;
+    // For a question that should not come.
+    answerer.then(escape());
+    VNResult<void> result = export_selected_as_dxf(main.get(), selection, 0.1f);
+    EXPECT_TRUE(is<VNError_Export_DxfTakesOneImage>(result.get_error())) << result.get_error();
+    EXPECT_EQ(answerer.answered(), 0);
+    EXPECT_TRUE(fakes.calls.empty());
+  }
 
   fakes.drawing.has_entities = false;
   {

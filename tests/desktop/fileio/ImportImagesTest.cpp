@@ -435,7 +435,20 @@ TEST_F(ImportTest, TheEditQuestionFollowsCountPreferenceAndArchives) {
     const char* answer;                // the question's button; null: no question
     std::vector<std::string> opened;  // window titles, in order
     std::vector<std::string> calls;
+    std::string question = "";        // its text; empty: "Open all" of the opened images, or of three
   };
+  // count photos called stem1 to stem<count>, and the titles of the first n.
+  auto photos = [this](const std::string& stem, size_t count) {
+    std::vector<std::string> paths;
+    for (size_t i = 1; i <= count; ++i) paths.push_back(photo(stem + std::to_string(i) + ".jpg"));
+    return paths;
+  };
+  auto titles = [](const std::string& stem, size_t n) {
+    std::vector<std::string> out;
+    for (size_t i = 1; i <= n; ++i) out.push_back(stem + std::to_string(i));
+    return out;
+  };
+  const std::string library_title = root_folder()->get_title();
   const std::string pdf = (inbox() / "pages.pdf").to_string();
   const std::string cancelled = (inbox() / "cancel.pdf").to_string();
   const std::string vnf = folder_archive("tree.vnf", "Tree");
@@ -453,6 +466,16 @@ TEST_F(ImportTest, TheEditQuestionFollowsCountPreferenceAndArchives) {
        {"d1", "page 1", "page 2", "d2"},
        {"pdf pages.pdf", "pdf cancel.pdf"}},
       {"a cancelled PDF alone adds nothing", {cancelled}, true, nullptr, {}, {"pdf cancel.pdf"}},
+      // The bound: as many as the limit all open, one more opens the limit's first.
+      {"twenty photos all open", photos("t", kMaxEditorsOpenedAtOnce), true, "&Yes",
+       titles("t", kMaxEditorsOpenedAtOnce), {}, "Open all 20 imported images in the editor?"},
+      {"twenty-one photos open the first twenty", photos("u", kMaxEditorsOpenedAtOnce + 1), true, "&Yes",
+       titles("u", kMaxEditorsOpenedAtOnce), {},
+       "Open the first 20 of the 21 imported images in the editor? The other 1 stay in the folder \"" + library_title +
+           "\" of the library."},
+      {"twenty-one photos, No", photos("v", kMaxEditorsOpenedAtOnce + 1), true, "&No", {}, {},
+       "Open the first 20 of the 21 imported images in the editor? The other 1 stay in the folder \"" + library_title +
+           "\" of the library."},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.label);
@@ -474,7 +497,9 @@ TEST_F(ImportTest, TheEditQuestionFollowsCountPreferenceAndArchives) {
     if (r.answer) {
       EXPECT_EQ(seen.title, "Edit images");
       EXPECT_EQ(seen.text.toStdString(),
-                "Open all " + std::to_string(r.opened.empty() ? 3 : r.opened.size()) + " imported images in the editor?");
+                !r.question.empty() ? r.question
+                                    : "Open all " + std::to_string(r.opened.empty() ? 3 : r.opened.size()) +
+                                          " imported images in the editor?");
     }
     EXPECT_TRUE(errors.empty());
     // An archive ends with a word naming its new folder, which the library dock shows selected.

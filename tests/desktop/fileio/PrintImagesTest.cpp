@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -19,6 +20,7 @@
 #include <QSettings>
 
 #include "FileioFixture.h"
+#include "base/files/SysCalls.h"
 #include "desktop/fileio/ExportOperations.h"
 #include "desktop/fileio/PrintImages.h"
 #include "library/export/ExportImagesSet.h"
@@ -85,6 +87,7 @@ struct Sheet {
   char colour = '?';  // the centre's colour letter
   char first = '?';   // the colour at a quarter along the longer side (top or left)
   char second = '?';  // and at three quarters
+  bool gray = false;  // the centre has as much red as green and blue
 };
 
 char name_of(int r, int g, int b) {
@@ -118,6 +121,8 @@ std::vector<Sheet> read_printed(const Path& pdf, const Path& scratch) {
     Sheet s;
     s.landscape = w > h;
     s.colour = at(w / 2, h / 2);
+    const size_t centre = (static_cast<size_t>(h / 2) * w + w / 2) * 3;
+    s.gray = rgb[centre] == rgb[centre + 1] && rgb[centre + 1] == rgb[centre + 2];
     s.first = s.landscape ? at(w / 4, h / 2) : at(w / 2, h / 4);
     s.second = s.landscape ? at(3 * w / 4, h / 2) : at(w / 2, 3 * h / 4);
     sheets.push_back(s);
@@ -265,6 +270,24 @@ TEST_F(PrintTest, PagesOfTheOtherOrientationAreTurned) {
   }
 }
 
+// A job the print dialog set to grayscale prints the red page gray, a colour
+// job red.
+TEST_F(PrintTest, AGrayscaleJobPrintsGray) {
+  const std::string pdf = report({{60, 80, 0}});
+  for (const bool gray : {true, false}) {
+    SCOPED_TRACE(gray ? "grayscale" : "colour");
+    const Path out = sandbox.home() / (gray ? "gray.pdf" : "colour.pdf");
+    QPrinter printer(QPrinter::HighResolution);
+    make_pdf_printer(printer, out);
+    printer.setColorMode(gray ? QPrinter::GrayScale : QPrinter::Color);
+    ASSERT_TRUE(print_pdf_file(printer, pdf).ok());
+    const std::vector<Sheet> sheets = read_printed(out, scratch());
+    ASSERT_EQ(sheets.size(), 1u);
+    EXPECT_EQ(sheets[0].colour, gray ? '?' : 'R');
+    EXPECT_EQ(sheets[0].gray, gray);
+  }
+}
+
 // A report page that cannot be loaded or rendered abandons the job: its
 // error comes back and no printed file is left.
 TEST_F(PrintTest, AnUnreadablePageAbandonsTheJob) {
@@ -291,18 +314,95 @@ TEST_F(PrintTest, AnUnreadablePageAbandonsTheJob) {
   EXPECT_FALSE(print_pdf_file(printer, (inbox() / "missing.pdf").to_string()).ok());
 }
 
-// A job the printer does not take (here a print file that cannot be made)
-// is reported with where it was to go, never as printed.
-TEST_F(PrintTest, AJobThePrinterDoesNotTakeIsReported) {
-  const std::string pdf = report({{60, 80, 0}});
-  const Path out = sandbox.home() / "no such folder" / "printed.pdf";
+// The write system calls of a disk that takes room bytes and then refuses:
+// the write that reaches the end is short, the next fails with ENOSPC;
+// failing_call makes one other call fail with errno instead.
+SysCalls disk_with_room(size_t room, const std::string& failing_call = "", int error = 0) {
+  SysCalls calls = SysCalls::real();
+  auto taken = std::make_shared<size_t>(0);
+  calls.write = [room, taken, real = calls.write](int fd, const void* buffer, size_t count) -> ssize_t {
+    if (*taken >= room) {
+      errno = ENOSPC;
+      return -1;
+    }
+    const ssize_t n = real(fd, buffer, std::min(count, room - *taken));
+    if (n > 0) *taken += static_cast<size_t>(n);
+    return n;
+  };
+  if (failing_call == "fsync")
+    calls.fsync = [error](int) {
+      errno = error;
+      return -1;
+    };
+  if (failing_call == "rename")
+    calls.rename = [error](const char*, const char*) {
+      errno = error;
+      return -1;
+    };
+  return calls;
+}
+
+// A print file that cannot be written whole (a folder gone, a full disk,
+// one that takes nothing, a network folder gone at the synchronisation, a
+// name that cannot be given) is reported with where it was to go and why,
+// never as printed; the file keeps what it held, and no temporary is left.
+TEST_F(PrintTest, AFileThatCannotBeWrittenWholeIsReportedAndKeepsWhatItHeld) {
+  const std::string pdf = report({{60, 80, 0}, {60, 80, 1}});
+  constexpr size_t kAll = size_t(1) << 30;
+  struct Row {
+    const char* label;
+    bool folder_missing;
+    size_t room;                 // bytes the disk takes
+    const char* failing_call;    // "", "fsync" or "rename"
+    int error;                   // errno of the failing call
+    const char* earlier;         // what the file held before; null: no file
+    std::vector<std::string> chain;
+    int chain_errno;             // at the end of the chain; 0: none
+  };
+  const Row rows[] = {
+      {"the folder is gone", true, kAll, "", 0, nullptr, {"Print_Failed", "CannotWriteFile", "Errno"}, ENOENT},
+      {"a short write, then a full disk", false, 1000, "", 0, nullptr,
+       {"Print_Failed", "CannotWriteFile", "Errno"}, ENOSPC},
+      {"a full disk over an earlier print", false, 0, "", 0, "earlier print",
+       {"Print_Failed", "CannotWriteFile", "Errno"}, ENOSPC},
+      {"the synchronisation fails", false, kAll, "fsync", EIO, nullptr,
+       {"Print_Failed", "CannotWriteFile", "Errno"}, EIO},
+      {"the rename fails", false, kAll, "rename", EACCES, "earlier print",
+       {"Print_Failed", "CannotWriteFile", "CannotRenameFile", "Errno"}, EACCES},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.label);
+    const Path folder = sandbox.home() / "prints";
+    std::filesystem::remove_all(folder.to_string());
+    if (!r.folder_missing) fs_mkdir(folder);
+    const Path out = folder / "printed.pdf";
+    if (r.earlier) fs_write_text(out, r.earlier);
+    QPrinter printer(QPrinter::HighResolution);
+    make_pdf_printer(printer, out);
+    VNResult<void> printed;
+    {
+      SysCalls::Scoped disk(disk_with_room(r.room, r.failing_call, r.error));
+      printed = print_pdf_file(printer, pdf);
+    }
+    ASSERT_FALSE(printed.ok());
+    auto* error = dynamic_cast<const VNError_Print_Failed*>(printed.get_error().get());
+    ASSERT_NE(error, nullptr) << printed.get_error();
+    EXPECT_EQ(error->printer, out.to_string());
+    EXPECT_EQ(fs_chain_kinds(printed.get_error()), r.chain);
+    EXPECT_EQ(fs_chain_errno(printed.get_error()), r.chain_errno);
+    if (r.folder_missing) {
+      EXPECT_FALSE(fs_exists(folder));
+      continue;
+    }
+    EXPECT_EQ(fs_names(folder), r.earlier ? std::vector<std::string>{"printed.pdf"} : std::vector<std::string>{});
+    if (r.earlier) EXPECT_EQ(fs_read_text(out), r.earlier);
+  }
+  // With room on the disk the same print is whole, and replaces the earlier one.
   QPrinter printer(QPrinter::HighResolution);
-  make_pdf_printer(printer, out);
-  VNResult<void> printed = print_pdf_file(printer, pdf);
-  ASSERT_FALSE(printed.ok());
-  auto* error = dynamic_cast<const VNError_Print_Failed*>(printed.get_error().get());
-  ASSERT_NE(error, nullptr) << printed.get_error();
-  EXPECT_EQ(error->printer, out.to_string());
+  make_pdf_printer(printer, sandbox.home() / "prints" / "printed.pdf");
+  ASSERT_TRUE(print_pdf_file(printer, pdf).ok());
+  EXPECT_EQ(page_count(sandbox.home() / "prints" / "printed.pdf"), 2);
+  EXPECT_EQ(fs_names(sandbox.home() / "prints"), std::vector<std::string>{"printed.pdf"});
 }
 
 // The stored block: lower-case hex of the fields in their order, applied

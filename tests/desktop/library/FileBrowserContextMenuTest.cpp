@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QListView>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
@@ -129,6 +130,9 @@ class ContextMenu : public LibraryFixture {
     canvas(root / "a" / "two", "Two");
     make_bundle(root / "a" / "gone", "Gone", 1000);
     make_bundle(root / "a" / "lost", "Lost", 2000);
+    // An image whose annotation cannot be read: its tile is named after its directory.
+    fs_mkdir(root / "a" / "broken");
+    write_description(root / "a" / "broken" / "annotation.vnm", "not an annotation", 0);
     LibraryBundleOperations::install();
     Clipboard::set_instance(&clipboard);
     w = std::make_unique<FileBrowserWidget>();
@@ -289,6 +293,17 @@ TEST_F(ContextMenu, EntriesAndTheirStatesFollowTheSelection) {
         "Export [Image (JPEG/PNG)…, Vindral image (VNI)…, Vindral folder (VNF)…, PDF document…, ZIP archive…, CAD "
         "drawing (DXF)…, Spreadsheet table (CSV)…, Excel table (XLSX)…]",
         "Delete", "Image Info…"}},
+      {"an image that cannot be read", false, {}, "broken", false, true, true,
+       {"Open (off)", "Import image", "Rename / Edit notes (off)", "Move", "Duplicate (off)",
+        "Copy to clipboard (off)", "Paste annotation (off)", "-",
+        "Export (off) [Image (JPEG/PNG)…, Vindral image (VNI)…, Vindral folder (VNF)…, PDF document…, ZIP "
+        "archive…, CAD drawing (DXF)…, Spreadsheet table (CSV)…, Excel table (XLSX)…]",
+        "Delete", "Image Info… (off)"}},
+      {"an image that cannot be read and one that can", false, {"broken", "One"}, "One", true, false, false,
+       {"Open (off)", "Import image", "Rename / Edit notes (off)", "Move", "Duplicate (off)",
+        "Copy to clipboard (off)", "Paste annotation (off)", "-",
+        "Export (off) [Image (JPEG/PNG)…, Vindral image (VNI)…, Vindral folder (VNF)…, " + kExportsUninstalled + "]",
+        "Delete", "Image Info… (off)"}},
       {"two images with DXF", false, {"One", "Two"}, "One", false, false, true,
        {"Open", "Import image", "Rename / Edit notes (off)", "Move", "Duplicate", "Copy to clipboard (off)",
         "Paste annotation (off)", "-",
@@ -503,6 +518,70 @@ TEST_F(ContextMenu, DeleteDeletesTheSelection) {
   DataCache::get_instance().remove_subtree(root / "a" / "two");
   EXPECT_NE(bundle(root / "a" / "two")->get_deletion_timestamp(), 0);
   EXPECT_EQ(bundle(root / "a" / "one")->get_deletion_timestamp(), 0);
+}
+
+// An image that cannot be read is selected by a click, as any tile, though
+// nothing the main window prints takes it; Move takes it into the folder
+// chosen, where it is listed again, and Delete (the key, or the menu's
+// entry) removes it after the question that it cannot be kept.
+TEST_F(ContextMenu, AnImageThatCannotBeReadIsSelectedMovedAndDeleted) {
+  prefs->purge_delay_minutes = 60;
+  fs_mkdir(root / "a" / "broken2");
+  write_description(root / "a" / "broken2" / "annotation.vnm", "not an annotation either", 0);
+  w->reload();
+  const std::string unreadable = fs_read_text(root / "a" / "broken" / "annotation.vnm");
+  select(false, {"broken"});
+  const int row = w->image_model()->row_of_path((root / "a" / "broken").to_string());
+  ASSERT_GE(row, 0);
+  EXPECT_TRUE(w->listView_images->selectionModel()->isSelected(w->image_model()->index(row, 0)));
+  EXPECT_TRUE(w->get_selected_entities().empty());
+
+  {  // Move into Beta, chosen in the target folder dialog.
+    ModalAnswerer answerer;
+    answerer.then([](QWidget* dialog) {
+      auto* list = dialog->findChild<QListView*>("listView");
+      QAbstractItemModel* model = list ? list->model() : nullptr;
+      for (int r = 0; model && r < model->rowCount(); ++r)
+        if (model->index(r, 0).data().toString() == "Beta")
+          QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
+                            list->visualRect(model->index(r, 0)).center());
+      QTest::mouseClick(dialog->findChild<QDialogButtonBox*>("buttonBox")->button(QDialogButtonBox::Ok),
+                        Qt::LeftButton);
+    });
+    ASSERT_TRUE(choose(false, "broken", "Move"));
+    EXPECT_EQ(answerer.answered(), 1);
+  }
+  EXPECT_FALSE(fs_exists(root / "a" / "broken"));
+  EXPECT_EQ(fs_read_text(root / "a" / "b" / "broken" / "annotation.vnm"), unreadable);
+  EXPECT_TRUE(spin_until([&] { return w->image_model()->row_of_path((root / "a" / "broken").to_string()) < 0; }));
+
+  struct Case {
+    const char* name;
+    bool by_key;
+    bool yes;
+  };
+  const Case cases[] = {{"the Delete key, No", true, false}, {"the menu's Delete, Yes", false, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QStringList questions;
+    ModalAnswerer answerer;
+    answerer.then([&questions, yes = c.yes](QWidget* widget) {
+      auto* box = qobject_cast<QMessageBox*>(widget);
+      if (!box) return press_key(widget, Qt::Key_Escape);
+      questions << box->text();
+      box->button(yes ? QMessageBox::Yes : QMessageBox::No)->click();
+    });
+    if (c.by_key) {
+      select(false, {"broken2"});
+      QTest::keyClick(w->listView_images, Qt::Key_Delete);
+    } else {
+      ASSERT_TRUE(choose(false, "broken2", "Delete"));
+    }
+    EXPECT_EQ(questions, QStringList{"The image \"broken2\" cannot be read, so it cannot be kept among the deleted "
+                                     "images to be restored. Delete it for good?"});
+    EXPECT_EQ(fs_exists(root / "a" / "broken2"), !c.yes);
+  }
+  EXPECT_TRUE(spin_until([&] { return w->image_model()->row_of_path((root / "a" / "broken2").to_string()) < 0; }));
 }
 
 struct DuplicateCase {

@@ -10,6 +10,7 @@
 
 #include "LibraryFixture.h"
 #include "desktop/library/FileBrowserModel.h"
+#include "desktop/library/UnreadableBundle.h"
 #include "desktop/library/FolderIcon.h"
 #include "desktop/library/LibraryThumbnails.h"
 #include "desktop/library/Predicate_Alphabetically_Qt.h"
@@ -108,7 +109,10 @@ TEST_F(FileBrowserModelTest, DeletedRowsAreGreyAndAskForGreyThumbnails) {
   EXPECT_FALSE(folders.data(folders.index(5, 0), Qt::DisplayRole).isValid());
 }
 
-TEST_F(FileBrowserModelTest, AnImageThatCannotBeOpenedShowsItsNameVisiblyReplacedAndItsReasonButCannotBeSelected) {
+// An image that cannot be opened: its name with the foreign bytes visibly
+// replaced, its reason as tip; it is selected as any row, known by its
+// directory's path, and what Delete and Move act on stands for that directory.
+TEST_F(FileBrowserModelTest, AnImageThatCannotBeOpenedShowsItsNameVisiblyReplacedAndItsReasonAndCanBeSelected) {
   make_folder(root / "f", "Folder");
   make_bundle(root / "f" / "fine", "Fine");
   fs_mkdir(root / "f" / "broken\xff\xfe");
@@ -122,17 +126,27 @@ TEST_F(FileBrowserModelTest, AnImageThatCannotBeOpenedShowsItsNameVisiblyReplace
   struct Case {
     int row;
     bool unreadable;
+    Path path;
   };
-  for (const Case& c : {Case{0, true}, Case{1, false}}) {
+  for (const Case& c : {Case{0, true, root / "f" / "broken\xff\xfe"}, Case{1, false, root / "f" / "fine"}}) {
     const QModelIndex index = images.index(c.row, 0);
     EXPECT_EQ(images.unreadable_row(index) != nullptr, c.unreadable) << c.row;
-    EXPECT_EQ((images.flags(index) & Qt::ItemIsSelectable) == 0, c.unreadable) << c.row;
+    EXPECT_TRUE(images.flags(index) & Qt::ItemIsSelectable) << c.row;
     EXPECT_TRUE(images.flags(index) & Qt::ItemIsEnabled) << c.row;
     // The tip is the reason, with the bundle's path in it.
     const QString tip = images.data(index, Qt::ToolTipRole).toString();
     EXPECT_EQ(tip.contains("broken"), c.unreadable) << tip.toStdString();
+    EXPECT_EQ(images.path_of_row(c.row), c.path.to_string());
+    EXPECT_EQ(images.row_of_path(c.path.to_string()), c.row);
+    const std::shared_ptr<DataEntity> acted_on = images.entity_to_move_or_delete(c.row);
+    ASSERT_TRUE(acted_on) << c.row;
+    EXPECT_EQ(acted_on->get_path(), c.path);
+    EXPECT_EQ(UnreadableBundle::is_unreadable(acted_on), c.unreadable);
+    EXPECT_TRUE(acted_on->is_data_bundle());
   }
   EXPECT_FALSE(images.unreadable_row(images.index(2, 0)));
+  EXPECT_EQ(images.path_of_row(2), "");
+  EXPECT_FALSE(images.entity_to_move_or_delete(2));
 }
 
 TEST_F(FileBrowserModelTest, HeaderHasTwoTitledColumnsOnly) {

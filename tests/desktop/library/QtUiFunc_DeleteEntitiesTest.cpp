@@ -13,6 +13,7 @@
 #include "base/locks/DataLocker.h"
 #include "base/locks/VNLock.h"
 #include "desktop/library/QtUiFunc_DeleteEntities.h"
+#include "desktop/library/UnreadableBundle.h"
 #include "desktop/support/ModalAnswerer.h"
 #include "library/prefs/CompanyAction.h"
 #include "library/prefs/CorePrefs_Company.h"
@@ -68,6 +69,11 @@ class DeleteEntities : public LibraryFixture {
         DataLocker::get_instance().lock(path, LockMode::Exclusive, true, "lock:delete-entity");
     return probe->is_held();
   }
+  QString unreadable_question(const std::string& name) {
+    return QString::fromStdString("The image \"" + name +
+                                  "\" cannot be read, so it cannot be kept among the deleted images to be restored. "
+                                  "Delete it for good?");
+  }
   QString folder_question(const std::string& title) {
     return QString("Folder '%1' contains data. Do you really want to delete this?").arg(QString::fromStdString(title));
   }
@@ -76,27 +82,45 @@ class DeleteEntities : public LibraryFixture {
 };
 
 // Per kind and purge delay: marked or removed, and the question only for a
-// folder that holds data.
+// folder that holds data. An image that cannot be read cannot be marked: with
+// a delay it is removed for good once the user says Yes, and No keeps it as
+// it was; without one it goes as any image.
 TEST_F(DeleteEntities, EachKindIsMarkedOrRemovedByThePurgeDelay) {
+  enum Outcome { kMarked, kRemoved, kKept };
   struct Case {
     const char* name;
-    int kind;  // 0 image, 1 empty folder, 2 folder with an image
+    int kind;  // 0 image, 1 empty folder, 2 folder with an image, 3 image that cannot be read
     int32_t delay;
+    bool yes;  // the answer to a question
     bool asked;
+    Outcome outcome;
   };
   const Case cases[] = {
-      {"image, delay", 0, 60, false},       {"image, no delay", 0, 0, false},
-      {"empty folder, delay", 1, 60, false}, {"empty folder, no delay", 1, 0, false},
-      {"full folder, delay", 2, 60, true},   {"full folder, no delay", 2, 0, true},
+      {"image, delay", 0, 60, true, false, kMarked},
+      {"image, no delay", 0, 0, true, false, kRemoved},
+      {"empty folder, delay", 1, 60, true, false, kMarked},
+      {"empty folder, no delay", 1, 0, true, false, kRemoved},
+      {"full folder, delay", 2, 60, true, true, kMarked},
+      {"full folder, no delay", 2, 0, true, true, kRemoved},
+      {"unreadable image, delay, Yes", 3, 60, true, true, kRemoved},
+      {"unreadable image, delay, No", 3, 60, false, true, kKept},
+      {"unreadable image, no delay", 3, 0, true, false, kRemoved},
   };
   int n = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const Path path = root / ("case" + std::to_string(n++));
     std::shared_ptr<DataEntity> entity;
+    std::string unreadable;  // the annotation that cannot be read, as stored
     if (c.kind == 0) {
       make_bundle(path, "Picture");
       entity = bundle(path);
+    } else if (c.kind == 3) {
+      fs_mkdir(path);
+      write_description(path / "annotation.vnm", "not an annotation", 0);
+      unreadable = fs_read_text(path / "annotation.vnm");
+      ASSERT_FALSE(DataBundle::open(path.to_string()).ok());
+      entity = std::make_shared<UnreadableBundle>(path);
     } else {
       if (c.kind == 1)
         make_folder(path, "Box");
@@ -108,18 +132,23 @@ TEST_F(DeleteEntities, EachKindIsMarkedOrRemovedByThePurgeDelay) {
     prefs->purge_delay_minutes = c.delay;
     seen.clear();
     ModalAnswerer answerer;
-    answer(answerer, {true}, 2);
+    answer(answerer, {c.yes}, 2);
     QtUiFunc_DeleteEntities({entity});
     EXPECT_EQ(answerer.answered(), c.asked ? 1 : 0);
     if (c.asked) {
       ASSERT_EQ(seen.size(), 1u);
-      EXPECT_EQ(seen[0].text, folder_question("Box"));
+      EXPECT_EQ(seen[0].text, c.kind == 3 ? unreadable_question(path.get_last_part()) : folder_question("Box"));
     }
-    if (c.delay == 0) {
-      EXPECT_FALSE(fs_exists(path));
-    } else {
-      EXPECT_TRUE(fs_exists(path));
-      EXPECT_TRUE(marked(path));
+    switch (c.outcome) {
+      case kRemoved:
+        EXPECT_FALSE(fs_exists(path));
+        break;
+      case kMarked:
+        EXPECT_TRUE(marked(path));
+        break;
+      case kKept:
+        EXPECT_EQ(fs_read_text(path / "annotation.vnm"), unreadable);
+        break;
     }
     if (fs_exists(path)) EXPECT_TRUE(lockable(path));
   }

@@ -20,6 +20,7 @@
 #include "desktop/library/DialogTargetFolder.h"
 #include "desktop/library/FileBrowserModel.h"
 #include "desktop/library/QtUiFunc_MoveEntities.h"
+#include "desktop/library/UnreadableBundle.h"
 #include "desktop/support/ModalAnswerer.h"
 #include "library/prefs/AdaptAccessMode.h"
 #include "library/prefs/CompanyAction.h"
@@ -361,6 +362,46 @@ TEST_F(MoveEntities, TheMoveRefusesCancelsOrMovesIntoTheChosenFolder) {
     // Nothing was adapted on the way.
     EXPECT_EQ(stored_rights(fs_exists(root / "F") ? "F" : "Src/F"), entries_of(kSourceRights));
     EXPECT_EQ(stored_rights("Src/Equal"), entries_of(kTargetRightsReordered));
+  }
+}
+
+// An image that cannot be read moves with an image as they would, its
+// unreadable annotation untouched; onto a name taken in the destination it
+// takes a free numbered one, and where the policy keeps entries the move is
+// refused before the dialog.
+TEST_F(MoveEntities, AnImageThatCannotBeReadMovesAsItIs) {
+  struct Case {
+    const char* name;
+    bool name_taken;     // the destination holds a "broken" already
+    bool forbid_source;  // the policy forbids deleting in Src
+    std::vector<std::string> seen;
+    std::string moved_to;  // below root; empty: it stays
+  };
+  const Case cases[] = {
+      {"into a folder", false, false, {"target"}, "Dst/broken"},
+      {"onto a taken name", true, false, {"target"}, "Dst/broken-2"},
+      {"the policy refuses before the dialog", false, true, {"box"}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    reset();
+    fs_mkdir(root / "Src" / "broken");
+    write_description(root / "Src" / "broken" / "annotation.vnm", "not an annotation", 0);
+    const std::string unreadable = fs_read_text(root / "Src" / "broken" / "annotation.vnm");
+    if (c.name_taken) make_bundle(root / "Dst" / "broken", "Broken");
+    if (c.forbid_source) prefs->company_prefs().add_permission(CompanyAction::DeleteAnything, false, "Src");
+    seen.clear();
+    boxes.clear();
+    ModalAnswerer answerer;
+    answer(answerer, {crumb(0), double_click("Dst"), ok});
+    QtUiFunc_MoveEntities(nullptr, {std::make_shared<UnreadableBundle>(root / "Src" / "broken"), entity("Src/img1")},
+                          folder(root / "Src"));
+    EXPECT_EQ(seen, c.seen);
+    const Path at = c.moved_to.empty() ? root / "Src" / "broken" : root / c.moved_to;
+    EXPECT_EQ(fs_read_text(at / "annotation.vnm"), unreadable);
+    EXPECT_EQ(fs_exists(root / "Src" / "broken"), c.moved_to.empty());
+    EXPECT_EQ(fs_exists(root / "Dst" / "img1"), !c.moved_to.empty());
+    if (c.name_taken) EXPECT_EQ(bundle(root / "Dst" / "broken")->get_title(), "Broken");
   }
 }
 

@@ -5,8 +5,11 @@
 // whose annotation cannot be read and one whose photo is a FIFO. The photo's
 // thumbnail is rendered once and shown, and it opens in the editor; the
 // unreadable bundle shows as a tile with its directory name, the invalid
-// bytes replaced visibly, that cannot be selected and that says why it cannot
-// be opened; opening the bundle with the FIFO names the photo first.
+// bytes replaced visibly, that says why it cannot be opened; opening the
+// bundle with the FIFO names the photo first. The unreadable tile is selected
+// as any: its context menu's Move takes it into the folder "Archive" whole,
+// and Delete there, after the question that it cannot be kept among the
+// deleted images, removes it.
 
 #include <gtest/gtest.h>
 
@@ -17,8 +20,10 @@
 #include <memory>
 #include <string>
 
+#include <QDialogButtonBox>
 #include <QListView>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QPixmap>
 #include <QTest>
 #include <QTreeView>
@@ -31,6 +36,7 @@
 #include "desktop/editor/EditorWidget.h"
 #include "desktop/editor/EditorWindow.h"
 #include "desktop/library/FileBrowserModel.h"
+#include "desktop/library/DialogTargetFolder.h"
 #include "desktop/library/FileBrowserWidget.h"
 #include "desktop/library/QListViewWithShortcuts.h"
 #include "desktop/mainwindow/MainWindow.h"
@@ -60,8 +66,10 @@ class HostileLibraryRoad : public road_steps::LibraryRoad {
     LibraryRoad::SetUp();
     if (HasFatalFailure()) return;
     make_folder(site(), "Site");
+    make_folder(site() / "archive", "Archive");
     fs_mkdir(site() / kBrokenName);
     write_description(site() / kBrokenName / "annotation.vnm", "not an annotation", 0);
+    broken_annotation_ = fs_read_text(site() / kBrokenName / "annotation.vnm");
   }
 
   void TearDown() override {
@@ -177,17 +185,83 @@ class HostileLibraryRoad : public road_steps::LibraryRoad {
     editor->parentWidget()->close();
     if (!wait_for([&] { return main->editor_windows().empty(); }, 10000)) return fail("the editor did not close");
     renders.reset();
+    if (!move_and_delete_the_unreadable_image(dock)) return;
     finished_ = true;
     road_steps::close_soon(main);
   }
 
+  // The unreadable tile's context menu: Move into "Archive", then there
+  // Delete, Yes; false once the road failed.
+  bool move_and_delete_the_unreadable_image(FileBrowserWidget* dock) {
+    step_ = "moving the unreadable image";
+    std::string chosen = "no target folder dialog";
+    road_steps::when_shown([] { return road_steps::visible_top_level<DialogTargetFolder>(); }, [&chosen](QWidget* d) {
+      auto* list = d->findChild<QListView*>("listView");
+      QAbstractItemModel* model = list ? list->model() : nullptr;
+      for (int r = 0; model && r < model->rowCount(); ++r)
+        if (model->index(r, 0).data().toString() == "Archive") {
+          QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
+                            list->visualRect(model->index(r, 0)).center());
+          chosen.clear();
+        }
+      QTest::mouseClick(d->findChild<QDialogButtonBox*>("buttonBox")->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    });
+    if (const std::string why = road_steps::choose_in_context_menu_at(dock->listView_images,
+                                                                      image_row(dock, kBrokenName), "", "Move");
+        !why.empty())
+      {
+      fail(why);
+      return false;
+    }
+    if (!chosen.empty()) {
+      fail(chosen);
+      return false;
+    }
+    const Path archived = site() / "archive" / kBrokenName;
+    if (!wait_for([&] { return fs_exists(archived) && !image_row(dock, kBrokenName).isValid(); }, 30000))
+      {
+      fail("it did not leave the folder for the archive");
+      return false;
+    }
+    moved_to_ = fs_read_text(archived / "annotation.vnm");
+
+    step_ = "deleting the unreadable image";
+    QTreeView* tree = dock->treeView_folders;
+    const QModelIndex archive = dock->folder_model()->index(road_steps::row_named(*dock->folder_model(), "Archive"), 0);
+    QTest::mousePress(tree->viewport(), Qt::LeftButton, Qt::NoModifier, tree->visualRect(archive).center());
+    QTest::mouseDClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, tree->visualRect(archive).center());
+    if (!wait_for([&] { return image_row(dock, kBrokenName).isValid(); }, 30000))
+      {
+      fail("the archive does not list it");
+      return false;
+    }
+    road_steps::answer_next_message_box(QMessageBox::Yes, [this](QMessageBox* box) { question_ = box->text(); });
+    if (const std::string why = road_steps::choose_in_context_menu_at(dock->listView_images,
+                                                                      image_row(dock, kBrokenName), "", "Delete");
+        !why.empty())
+      {
+      fail(why);
+      return false;
+    }
+    if (!wait_for([&] { return !fs_exists(archived) && !image_row(dock, kBrokenName).isValid(); }, 30000))
+      {
+      fail("it was not deleted (" + question_.toStdString() + ")");
+      return false;
+    }
+    deleted_ = true;
+    return true;
+  }
+
   std::string step_ = "start";
+  std::string broken_annotation_, moved_to_;  // the unreadable annotation as stored, before and after the move
+  QString question_;
+  bool deleted_ = false;
   Path pipe_photo_;  // the picture file of "Pipe", a FIFO
   std::atomic<int> renders_{0};
   int renders_when_shown_ = -1;
   bool render_under_way_ = true, marker_left_ = true;
   QString broken_text_, broken_tip_, reason_, pipe_headline_, pipe_reason_;
-  bool broken_selectable_ = true, broken_selected_ = true;
+  bool broken_selectable_ = false, broken_selected_ = false;
   bool finished_ = false;
 };
 
@@ -202,8 +276,8 @@ TEST_F(HostileLibraryRoad, ForeignNamesShowTheirThumbnailOnceAndUnreadableImages
   const QChar replaced(0xFFFD);
   EXPECT_EQ(broken_text_, QString("broken") + replaced) << broken_text_.toStdString();
   EXPECT_TRUE(broken_tip_.startsWith("Cannot load image")) << broken_tip_.toStdString();
-  EXPECT_FALSE(broken_selectable_);
-  EXPECT_FALSE(broken_selected_);
+  EXPECT_TRUE(broken_selectable_);
+  EXPECT_TRUE(broken_selected_);
   // The box names the image's folder, its foreign bytes replaced visibly.
   EXPECT_TRUE(reason_.startsWith("Cannot load image")) << reason_.toStdString();
   EXPECT_TRUE(reason_.contains(QString("site") + replaced + replaced)) << reason_.toStdString();
@@ -212,6 +286,12 @@ TEST_F(HostileLibraryRoad, ForeignNamesShowTheirThumbnailOnceAndUnreadableImages
   EXPECT_TRUE(pipe_headline_.startsWith("Cannot read file")) << pipe_headline_.toStdString();
   EXPECT_EQ(pipe_headline_, QString::fromStdString("Cannot read file '" + pipe_photo_.to_string() + "'."));
   EXPECT_TRUE(pipe_reason_.contains("Illegal seek")) << pipe_reason_.toStdString();
+  // Moved whole, its annotation as it was; deleted after the question.
+  EXPECT_EQ(moved_to_, broken_annotation_);
+  EXPECT_EQ(question_, QString("The image \"broken") + replaced +
+                           "\" cannot be read, so it cannot be kept among the deleted images to be restored. Delete "
+                           "it for good?");
+  EXPECT_TRUE(deleted_);
 }
 
 }  // namespace hostile_library_road_test

@@ -4,7 +4,9 @@
 // through its widgets. The folder holds five photos using a template of the
 // user's "templates.cfg" with two tables, and elements tagged with its tag.
 // The outputs are read with pdfinfo, pdftotext, unzip, zipinfo and openpyxl,
-// and "preferences.cfg" with base's stored-text codec and nlohmann.
+// and "preferences.cfg" with base's stored-text codec and nlohmann. With the
+// experimental DXF export switched on in an earlier run, the folder's DXF
+// entry says that the drawing takes one image, before any dialog.
 
 #include <gtest/gtest.h>
 
@@ -25,6 +27,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSettings>
 #include <QStyle>
 #include <QStyleOption>
 #include <QTemporaryDir>
@@ -48,6 +51,7 @@
 #include "editcore/element/MetaProperty.h"
 #include "editcore/elements/measure/GMeasure.h"
 #include "library/prefs/AppPreferences.h"
+#include "library/prefs/AppPreferences_Qt.h"
 #include "library/prefs/ConfigFileRegistry.h"
 #include "library/prefs/ExportPrefs.h"
 #include "library/storage/ProjectFolder.h"
@@ -130,6 +134,13 @@ class LibraryExportsRoad : public road_steps::LibraryRoad {
     if (HasFatalFailure()) return;
     make_folder(library_ / "site", "Site");
     write_template(survey_template());
+  }
+
+  void TearDown() override {
+    LibraryRoad::TearDown();
+    // The preferences object outlives the program's run in this process.
+    if (auto* prefs = dynamic_cast<AppPreferences_Qt*>(AppPreferences::get_instance()))
+      prefs->experimental_dxf_export = false;
   }
 
   void fail(const std::string& why) { road_steps::fail(why); }
@@ -316,6 +327,42 @@ TEST_F(LibraryExportsRoad, TheContextMenusExportsWriteReportPackageAndTables) {
   EXPECT_EQ(prefs[zip_at].value("include-pdf-file", false), true) << prefs[zip_at];
   EXPECT_EQ(prefs[zip_at].value("include-vnf-file", false), true) << prefs[zip_at];
   EXPECT_EQ(prefs[zip_at].value("include-original-images", true), false) << prefs[zip_at];
+}
+
+TEST_F(LibraryExportsRoad, AFoldersDxfDrawingIsRefusedBeforeAnyDialog) {
+  {
+    // Switched on by the user in an earlier run, read at the start.
+    QSettings settings(root_.filePath(QString("config/") + kOrganizationName + "/Vindral.conf"), QSettings::IniFormat);
+    settings.setValue("user-interface/experimental-dxf-export", true);
+  }
+  QString said;
+  QStringList dialogs;  // any other window that showed
+  const int status = road_steps::run_program_with([&] {
+    MainWindow* main = MainWindow::get_instance();
+    if (!main || !main->library_browser()) return fail("no main window with its library dock");
+    road_steps::activate(main);
+    if (!make_photos()) return fail("the fixture photos were not made");
+    FileBrowserWidget* dock = main->library_browser();
+    if (!road_steps::wait_for_folder_row(dock, "Site")) return fail("the dock does not list the folder");
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&dialogs] {
+      for (QWidget* w : QApplication::topLevelWidgets())
+        if (qobject_cast<QDialog*>(w) && !qobject_cast<QMessageBox*>(w) && w->isVisible()) {
+          dialogs << w->metaObject()->className();
+          static_cast<QDialog*>(w)->reject();
+        }
+    });
+    watch.start(20);
+    road_steps::answer_next_message_box(QMessageBox::Ok, [&said](QMessageBox* box) { said = box->text(); });
+    export_through_context_menu(dock, "CAD drawing (DXF)…");
+    if (!wait_for([&] { return !said.isEmpty(); }, 30000)) return fail("the DXF entry said nothing");
+    finished_ = true;
+    road_steps::close_soon(main);
+  });
+  EXPECT_TRUE(finished_);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(said.toStdString(), "The DXF export takes one image: select a single image.");
+  EXPECT_TRUE(dialogs.isEmpty()) << dialogs.join(", ").toStdString();
 }
 
 }  // namespace library_exports_road_test

@@ -6,6 +6,8 @@
 // calibration; a password-protected PDF gives one error box and no dialog.
 // A PDF whose second page cannot be drawn names that page once its import
 // ends: Cancel there leaves the library as it was, Yes keeps the others.
+// Of a PDF with one page more than an import opens in editors, the question
+// offers the first ones, and Yes opens those and no more.
 
 #include <gtest/gtest.h>
 
@@ -32,10 +34,12 @@
 
 #include "desktop/editor/EditorWidget.h"
 #include "desktop/editor/EditorWindow.h"
+#include "desktop/fileio/ImportImages.h"
 #include "desktop/library/FileBrowserModel.h"
 #include "desktop/library/FileBrowserWidget.h"
 #include "desktop/library/QListViewWithShortcuts.h"
 #include "desktop/mainwindow/MainWindow.h"
+#include "library/storage/ProjectFolder.h"
 #include "editcore/editor/EditCore.h"
 #include "editcore/graphics/backgrounds/GLBackgroundImage_Native.h"
 #include "media/support/TestPdfs.h"
@@ -267,6 +271,8 @@ void choose_all_pages_in_next_selection(int pages, std::string* problem) {
     }
     list->selectionModel()->clearSelection();
     for (int row = 0; row < pages; ++row) {
+      // Scrolled to first, as the user scrolls to the pages below.
+      list->scrollTo(list->model()->index(row, 0));
       const QRect tile = list->visualRect(list->model()->index(row, 0));
       QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier, tile.center());
     }
@@ -356,6 +362,66 @@ TEST_F(DamagedPdfImportRoad, APageThatDoesNotRenderIsNamedAndCancelKeepsNone) {
   const int status = road_steps::run_program_with([this] { script_damaged(); });
   EXPECT_TRUE(finished_);
   EXPECT_EQ(status, 0);
+}
+
+}  // namespace pdf_import_road_test
+
+namespace pdf_import_road_test {
+
+class ManyPagesPdfImportRoad : public PdfImportRoad {
+ protected:
+  void script_many() {
+    guard(240000);
+    MainWindow* main = MainWindow::get_instance();
+    FileBrowserWidget* browser = active_library_browser(main);
+    if (!browser) return;
+    const int pages = static_cast<int>(kMaxEditorsOpenedAtOnce) + 1;
+    if (!write_test_pdf(path("Many.pdf").toStdString(), uniform_pages(pages, kA4Width, kA4Height, TestPdfContent::Red)))
+      return fail("no PDF");
+
+    step_ = "importing Many.pdf";
+    std::string open_problem, selection_problem;
+    road_steps::answer_next_file_dialog(path("Many.pdf"), &open_problem);
+    choose_all_pages_in_next_selection(pages, &selection_problem);
+    when_shown([] { return visible_top_level<QMessageBox>(); },
+               [this](QWidget* w) {
+                 auto* box = static_cast<QMessageBox*>(w);
+                 question_ = box->text();
+                 if (QAbstractButton* yes = box->button(QMessageBox::Yes)) yes->click();
+                 else box->reject();
+               },
+               120000);
+    if (const std::string why = road_steps::wait_ready_for_keys(main); !why.empty())
+      return fail("before Ctrl+O, keys do not reach the main window: " + why);
+    const std::shared_ptr<ProjectFolder> folder = browser->image_model()->content.get_folder();
+    folder_title_ = folder ? folder->get_title() : std::string();
+    // The shortcut runs the import with its dialogs, and opens the editors, before it returns.
+    QTest::keyClick(main, Qt::Key_O, Qt::ControlModifier);
+    editors_ = static_cast<int>(main->editor_windows().size());
+    if (!wait_for([&] { return listed(browser).size() == pages && !question_.isEmpty(); }, 180000))
+      return fail("the library lists " + std::to_string(listed(browser).size()) + " pages (" + open_problem + "; " +
+                  selection_problem + ")");
+
+    step_ = "quitting";
+    if (const std::string why = road_steps::wait_ready_for_keys(main); !why.empty())
+      return fail("before Ctrl+Q, keys do not reach the main window: " + why);
+    QTest::keyClick(main, Qt::Key_Q, Qt::ControlModifier);
+    finished_ = true;
+  }
+
+  QString question_;
+  std::string folder_title_;  // of the folder imported into
+  int editors_ = -1;
+};
+
+TEST_F(ManyPagesPdfImportRoad, OfOnePageMoreThanTheLimitTheFirstOpen) {
+  const int status = road_steps::run_program_with([this] { script_many(); });
+  EXPECT_TRUE(finished_);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(question_.toStdString(),
+            "Open the first 20 of the 21 imported images in the editor? The other 1 stay in the folder \"" +
+                folder_title_ + "\" of the library.");
+  EXPECT_EQ(editors_, static_cast<int>(kMaxEditorsOpenedAtOnce));
 }
 
 }  // namespace pdf_import_road_test

@@ -3,11 +3,20 @@
 // triggered, its report options answered through their widgets (four images
 // per page, a table of contents), and the report printed to a PDF printer.
 // The printed file is read with qpdf and pdfinfo, and "preferences.cfg"
-// holds the confirmed options afterwards.
+// holds the confirmed options afterwards. Printed into a folder whose disk
+// is full (the program's system calls answering ENOSPC there after a short
+// write), the print says so in its error box and leaves nothing there.
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+
+#include <cerrno>
+#include <memory>
+#include <mutex>
+#include <optional>
 #include <regex>
+#include <set>
 #include <string>
 
 #include <QAction>
@@ -15,9 +24,11 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QDirIterator>
 #include <QItemSelectionModel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPrinter>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -28,6 +39,7 @@
 #include <nlohmann/json.hpp>
 
 #include "base/core/Path.h"
+#include "base/files/SysCalls.h"
 #include "desktop/export/DialogPdfExport.h"
 #include "desktop/exportoptions/WidgetPdfExportOptions.h"
 #include "desktop/fileio/Actions.h"
@@ -46,6 +58,53 @@
 
 namespace print_road_test {
 
+// The system calls of a disk that is full below folder: a file written
+// there takes the first half of its first write, then every write fails
+// with ENOSPC. Everything else goes to the real calls; the program's
+// threads share the table.
+SysCalls disk_full_below(const std::string& folder) {
+  struct Files {
+    std::mutex mutex;
+    std::set<int> open;   // descriptors of files made below folder
+    std::set<int> short_written;
+  };
+  auto files = std::make_shared<Files>();
+  SysCalls calls = SysCalls::real();
+  calls.open = [folder, files, real = calls.open](const char* path, int flags, mode_t mode) {
+    const int fd = real(path, flags, mode);
+    const std::string at(path);
+    const bool below = at == folder || at.rfind(folder + "/", 0) == 0;
+    if (fd >= 0 && below && (flags & O_ACCMODE) != O_RDONLY) {
+      std::lock_guard<std::mutex> lock(files->mutex);
+      files->open.insert(fd);
+    }
+    return fd;
+  };
+  calls.write = [files, real = calls.write](int fd, const void* buffer, size_t count) -> ssize_t {
+    {
+      std::lock_guard<std::mutex> lock(files->mutex);
+      if (files->open.count(fd)) {
+        if (files->short_written.count(fd) || count < 2) {
+          errno = ENOSPC;
+          return -1;
+        }
+        files->short_written.insert(fd);
+        count /= 2;
+      }
+    }
+    return real(fd, buffer, count);
+  };
+  calls.close = [files, real = calls.close](int fd) {
+    {
+      std::lock_guard<std::mutex> lock(files->mutex);
+      files->open.erase(fd);
+      files->short_written.erase(fd);
+    }
+    return real(fd);
+  };
+  return calls;
+}
+
 class PrintRoad : public testing::Test {
  protected:
   void SetUp() override {
@@ -55,11 +114,12 @@ class PrintRoad : public testing::Test {
     ConfigFileRegistry::get_instance().reset();
     library_ = Path(root_.filePath("library").toStdString());
     make_folder(library_ / "site", "Site");
+    target_ = root_.filePath("printed.pdf");
     // The PDF printer: the print dialog chooses a PDF file.
     set_print_dialog_runner([this](QPrinter& printer, QWidget*, int page_count) {
       dialog_pages_ = page_count;
       printer.setOutputFormat(QPrinter::PdfFormat);
-      printer.setOutputFileName(root_.filePath("printed.pdf"));
+      printer.setOutputFileName(target_);
       return true;
     });
   }
@@ -70,7 +130,8 @@ class PrintRoad : public testing::Test {
 
   void fail(const std::string& why) { road_steps::fail(why); }
 
-  void script() {
+  // Prints the folder's two canvases; done says when the print has ended.
+  void script(const std::function<bool()>& done) {
     MainWindow* main = MainWindow::get_instance();
     if (!main || !main->library_browser()) return fail("no main window with its library dock");
     road_steps::activate(main);
@@ -108,8 +169,7 @@ class PrintRoad : public testing::Test {
                              dialog->buttonBox->button(QDialogButtonBox::Ok)->click();
                            });
     io.action_print->trigger();
-    if (!road_steps::wait_for([&] { return QFile::exists(root_.filePath("printed.pdf")); }, 60000))
-      return fail("nothing was printed: " + problem);
+    if (!road_steps::wait_for(done, 60000)) return fail("the print did not end: " + problem);
     finished_ = true;
     road_steps::close_soon(main);
   }
@@ -121,6 +181,7 @@ class PrintRoad : public testing::Test {
   }
 
   QTemporaryDir root_;
+  QString target_;  // the print file the print dialog chooses
   Path library_;
   std::string title_;
   int dialog_pages_ = 0;
@@ -128,7 +189,7 @@ class PrintRoad : public testing::Test {
 };
 
 TEST_F(PrintRoad, PrintIsEnabledAndPrintsTheReportToAPdfPrinter) {
-  const int status = road_steps::run_program_with([this] { script(); });
+  const int status = road_steps::run_program_with([this] { script([this] { return QFile::exists(target_); }); });
   EXPECT_TRUE(finished_);
   EXPECT_EQ(status, 0);
   EXPECT_EQ(title_, "Print options");
@@ -148,6 +209,35 @@ TEST_F(PrintRoad, PrintIsEnabledAndPrintsTheReportToAPdfPrinter) {
   EXPECT_EQ(file[at].value("num-images-per-page", 0), 4) << file[at];
   EXPECT_EQ(file[at].value("show-toc", false), true) << file[at];
   EXPECT_EQ(file[at].value("image-dpi", 0), 20) << file[at];
+}
+
+TEST_F(PrintRoad, APrintIntoAFullDiskSaysSoAndLeavesNothing) {
+  const QString full = root_.filePath("full");
+  ASSERT_TRUE(QDir().mkpath(full));
+  target_ = full + "/printed.pdf";
+  QString text, informative, details;
+  int status = -1;
+  {
+    // Installed before the program starts its threads and removed after they ended.
+    std::optional<SysCalls::Scoped> disk(std::in_place, disk_full_below(full.toStdString()));
+    status = road_steps::run_program_with([&] {
+      road_steps::answer_next_message_box(QMessageBox::Ok, [&](QMessageBox* box) {
+        text = box->text();
+        informative = box->informativeText();
+        details = box->detailedText();
+      });
+      script([&] { return !text.isEmpty(); });
+    });
+  }
+  EXPECT_TRUE(finished_);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(text.toStdString(), "Printing on \"" + target_.toStdString() +
+                                    "\" failed: the print job could not be started or finished.");
+  EXPECT_TRUE(informative.startsWith("Cannot write file")) << informative.toStdString();
+  EXPECT_TRUE(details.contains("No space left on device")) << details.toStdString();
+  // Neither a damaged print nor a temporary.
+  EXPECT_TRUE(QDir(full).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot).isEmpty())
+      << QDir(full).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).join(", ").toStdString();
 }
 
 }  // namespace print_road_test

@@ -362,9 +362,14 @@ std::string export_through_context_menu(FileBrowserWidget* dock, const std::stri
 }
 
 std::string export_through_context_menu_at(QAbstractItemView* tree, const QModelIndex& index, const QString& entry) {
-  tree->scrollTo(index);
-  QWidget* window = tree->window();
-  const QPoint at = tree->viewport()->mapTo(window, tree->visualRect(index).center());
+  return choose_in_context_menu_at(tree, index, "Export", entry);
+}
+
+std::string choose_in_context_menu_at(QAbstractItemView* view, const QModelIndex& index, const QString& submenu,
+                                      const QString& entry) {
+  view->scrollTo(index);
+  QWidget* window = view->window();
+  const QPoint at = view->viewport()->mapTo(window, view->visualRect(index).center());
 
   // Shared with the timer, which may outlive this call when no menu comes.
   auto problem = std::make_shared<std::string>("no context menu");
@@ -378,25 +383,28 @@ std::string export_through_context_menu_at(QAbstractItemView* tree, const QModel
     timer->deleteLater();
     delete elapsed;
     if (!menu) return;
-    QAction* exports = action_with_text(menu, "Export");
-    if (!exports || !exports->menu()) {
-      *problem = "the context menu has no Export submenu";
-      return void(menu->close());
+    QMenu* from = menu;
+    if (!submenu.isEmpty()) {
+      QAction* opener = action_with_text(menu, submenu);
+      if (!opener || !opener->menu()) {
+        *problem = "the context menu has no " + submenu.toStdString() + " submenu";
+        return void(menu->close());
+      }
+      from = opener->menu();
+      // A click on the submenu's entry opens it.
+      QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(opener).center());
+      if (!wait_for([from] { return from->isVisible(); }, 5000)) {
+        *problem = "the " + submenu.toStdString() + " submenu did not open";
+        return void(menu->close());
+      }
     }
-    QMenu* sub = exports->menu();
-    // A click on "Export" opens the submenu.
-    QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(exports).center());
-    if (!wait_for([sub] { return sub->isVisible(); }, 5000)) {
-      *problem = "the Export submenu did not open";
-      return void(menu->close());
-    }
-    QAction* chosen = action_with_text(sub, entry);
+    QAction* chosen = action_with_text(from, entry);
     if (!chosen || !chosen->isEnabled()) {
-      *problem = "the Export submenu has no enabled " + entry.toStdString();
+      *problem = "the menu has no enabled " + entry.toStdString();
       return void(menu->close());
     }
     problem->clear();
-    QTest::mouseClick(sub, Qt::LeftButton, Qt::NoModifier, sub->actionGeometry(chosen).center());
+    QTest::mouseClick(from, Qt::LeftButton, Qt::NoModifier, from->actionGeometry(chosen).center());
   });
   timer->start(20);
   // Through the window, as the display delivers it: the press both selects

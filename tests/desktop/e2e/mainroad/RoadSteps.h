@@ -174,6 +174,13 @@ std::string export_through_context_menu(FileBrowserWidget* dock, const std::stri
 // The same on the row index of view (the dock's image list, say).
 std::string export_through_context_menu_at(QAbstractItemView* view, const QModelIndex& index, const QString& entry);
 
+// A right-click on the row index of view, then the entry called entry of
+// the context menu (of its submenu called submenu, when not empty) clicked;
+// whatever it opens runs before this returns. What went wrong, empty when
+// the entry was clicked.
+std::string choose_in_context_menu_at(QAbstractItemView* view, const QModelIndex& index, const QString& submenu,
+                                      const QString& entry);
+
 // Queues on answerer the image export's options dialog, answered with the
 // format JPEG and OK. problem says what went wrong, empty once answered; it
 // must outlive the answer.
