@@ -93,8 +93,9 @@ TEST_F(BuiltinErrorTexts, AllRowsDistinctCoreTextsWithoutPlural) {
     EXPECT_FALSE(e.english.find("{}") != std::string::npos && e.english.find("{0}") != std::string::npos) << id;
   }
   // Fewer would mean a row lost or an identifier registered twice.
-  // The error table's rows, the desktop opener's, the clipboard's, the print's and the version reply's among them.
-  EXPECT_EQ(count, 259);
+  // The error table's rows, the desktop opener's, the clipboard's, the print's, the version reply's and the audio
+  // output's among them.
+  EXPECT_EQ(count, 261);
   EXPECT_EQ(short_forms, 21);
 }
 
