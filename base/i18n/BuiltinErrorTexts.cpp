@@ -245,6 +245,8 @@ const ErrorText kErrorTexts[] = {
     {"OpenGLVersionTooLow", "This computer offers OpenGL {}, but the image editor needs OpenGL 2.0 or newer. Please update the graphics driver."},
     {"OpenGLVersionTooLow-short", "OpenGL {} is too old (2.0 needed)."},
     {"AudioPlayer_QMediaPlayer", "Cannot play the audio note: {}"},
+    {"AudioOutput:no-device", "Cannot play the audio note: this computer has no audio output device."},
+    {"AudioOutput:not-started", "Cannot play the audio note: the audio output \"{}\" does not start."},
     {"QKeychain:entry-not-found", "No key found for '{}'."},
     {"QKeychain:cannot-delete-entry", "Cannot delete key for '{}'."},
     {"QKeychain:access-denied", "Access to key-chain denied."},

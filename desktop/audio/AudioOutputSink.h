@@ -5,6 +5,8 @@
 #include <functional>
 #include <memory>
 
+#include "base/core/VNResult.h"
+
 class QAudioFormat;
 class QIODevice;
 
@@ -14,8 +16,9 @@ class AudioOutputSink {
   using Factory = std::function<std::unique_ptr<AudioOutputSink>(const QAudioFormat& format)>;
 
   virtual ~AudioOutputSink() = default;
-  // Starts pulling from source (not owned; it outlives the sink's use of it).
-  virtual void start(QIODevice* source) = 0;
+  // Starts pulling from source (not owned; it outlives the sink's use of it);
+  // the failure when there is no output to play on or it does not start.
+  virtual VNResult<void> start(QIODevice* source) = 0;
   // Stops pulling at once.
   virtual void stop() = 0;
   // Called when the output ran out of data to play.

@@ -1,7 +1,11 @@
 #pragma once
-// The system's default audio output over Qt Multimedia, in pull mode.
+// The system's audio output over Qt Multimedia, in pull mode, on the device
+// its lookup gives (the system's default output unless a test says else).
 
+#include <functional>
 #include <memory>
+
+#include <QAudioDeviceInfo>
 
 #include "desktop/audio/AudioOutputSink.h"
 
@@ -10,13 +14,20 @@ class QAudioOutput;
 
 class AudioOutputSink_Qt : public AudioOutputSink {
  public:
-  // An output on the default device for this format.
-  explicit AudioOutputSink_Qt(const QAudioFormat& format);
+  // The device to play on; the null device when the system has none.
+  using DeviceLookup = std::function<QAudioDeviceInfo()>;
+
+  // An output for this format on the device lookup gives (empty: the
+  // system's default output device).
+  explicit AudioOutputSink_Qt(const QAudioFormat& format, const DeviceLookup& lookup = {});
   ~AudioOutputSink_Qt() override;
 
-  void start(QIODevice* source) override;
+  // A VNError_AudioOutput without a device, or when the device reports an
+  // error as it starts.
+  VNResult<void> start(QIODevice* source) override;
   void stop() override;
 
  private:
-  std::unique_ptr<QAudioOutput> output_;
+  QAudioDeviceInfo device_;
+  std::unique_ptr<QAudioOutput> output_;  // none without a device
 };

@@ -26,7 +26,7 @@ class AudioPlayer {
   // Output volume, 0 to 100; a player without a volume of its own ignores it.
   virtual void set_volume(int32_t volume);
   // Starts playing the file at path (UTF-8); the failure when it cannot be
-  // opened.
+  // opened or there is no audio output to play it on.
   virtual VNResult<void> play(const std::string& path) = 0;
   // Stops the output at once; reports nothing.
   virtual void stop() = 0;

@@ -22,6 +22,8 @@ class AudioPlayer_QMediaPlayer : public AudioPlayer_Qt {
 
   // The state of a media player state.
   static State state_of(QMediaPlayer::State state);
+  // The media player it plays through.
+  QMediaPlayer& media_player() { return player_; }
 
  private:
   QMediaPlayer player_;

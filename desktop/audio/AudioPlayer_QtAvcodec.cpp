@@ -50,7 +50,14 @@ VNResult<void> AudioPlayer_QtAvcodec::play(const std::string& path) {
   output_ = make_output_(format);
   output_->on_idle = [this] { on_output_idle(); };
   state_ = Playing;
-  output_->start(adapter_.get());
+  if (VNResult<void> started = output_->start(adapter_.get()); !started.ok()) {
+    // Nothing plays: no position would ever move, so the caller is told now.
+    VNErrorPtr error = started.get_error();
+    state_ = Stopped;
+    output_.reset();
+    adapter_.reset();
+    return error;
+  }
   return {};
 }
 

@@ -22,7 +22,8 @@ class AudioPlayer_QtAvcodec : public AudioPlayer_Qt {
   ~AudioPlayer_QtAvcodec() override;
 
   // Opens the file and starts the output; the decoder's error when it cannot
-  // be opened (then no output is made).
+  // be opened (then no output is made), the output's when there is none to
+  // play on or it does not start (then it is dropped again).
   VNResult<void> play(const std::string& path) override;
   void stop() override;
   // Playing from play until the adapter reports the end or a failure.

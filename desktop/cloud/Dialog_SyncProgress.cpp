@@ -269,6 +269,8 @@ void Dialog_SyncProgress::on_all_sync_tasks_ended() {
   if (AppPreferences_Qt::get_instance().get_auto_close_sync_window()) {
     done(1);
   } else {
+    // The title no longer says "in progress" over a run that has ended.
+    setWindowTitle(progress_text("sync:progress-dialog:title:finished"));
     form->button_cancel->setText(progress_text("sync:progress-dialog:close-button"));
     form->button_cancel->setEnabled(true);
     const int errors = std::max(error_count, errors_listed);

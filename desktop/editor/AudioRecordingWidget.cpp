@@ -127,6 +127,8 @@ void AudioRecordingWidget::update_controls() {
   const bool recording = is_recording();
   const bool playing = attached && is_playing();
   record_->setEnabled(!attached && !recording && text_ && !device_.is_null());
+  // A Record that can never be pressed says why.
+  record_->setToolTip(device_.is_null() ? arw_text("textbox-entry:audio-note:record:no-microphone") : QString());
   delete_->setEnabled(attached && !playing && !recording);
   play_->setEnabled(attached && !playing && !recording);
   stop_->setEnabled(playing || recording);

@@ -51,7 +51,8 @@ class AudioRecordingWidget : public QWidget {
   // Replaces how encoders are made (the M4A writer by default).
   void set_encoder_factory(EncoderFactory factory) { encoder_factory_ = std::move(factory); }
 
-  // Sets the buttons, the slider and the time label after a change of state.
+  // Sets the buttons, the slider and the time label after a change of state;
+  // without an input device Record's tool tip says that a microphone is missing.
   void update_controls();
   // Shows "s.t / s.t" of a position against a duration, both in milliseconds.
   void show_time(int64_t position_ms, int64_t duration_ms);

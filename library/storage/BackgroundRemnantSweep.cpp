@@ -31,14 +31,20 @@ void BackgroundRemnantSweep::sweep_at_start(const Path& root) {
   kept_ = std::move(left);
 }
 
+void BackgroundRemnantSweep::set_folder_sweep(FolderSweep sweep) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  folder_sweep_ = std::move(sweep);
+}
+
 void BackgroundRemnantSweep::start() {
   std::lock_guard<std::mutex> lock(mutex_);
   if (kept_.empty() || running_.load()) return;
   if (thread_.joinable()) thread_.join();
   stop_.store(false);
   running_.store(true);
-  thread_ = std::thread([this, folders = std::move(kept_)]() mutable {
-    RemnantSweep::sweep_folders(folders, [this] { return !stop_.load(); });
+  FolderSweep sweep = folder_sweep_ ? folder_sweep_ : FolderSweep(&RemnantSweep::sweep_folders);
+  thread_ = std::thread([this, sweep = std::move(sweep), folders = std::move(kept_)]() mutable {
+    sweep(folders, [this] { return !stop_.load(); });
     running_.store(false);
   });
   kept_.clear();

@@ -17,6 +17,9 @@
 class BackgroundRemnantSweep {
  public:
   using Clock = std::function<std::chrono::steady_clock::time_point()>;
+  // Sweeps folders while go_on answers true, leaving the rest in folders
+  // (RemnantSweep::sweep_folders unless a test says else).
+  using FolderSweep = std::function<void(std::vector<std::string>& folders, const std::function<bool()>& go_on)>;
   // The time the splash gives the sweep by default.
   static constexpr std::chrono::milliseconds kSplashTime{1000};
 
@@ -28,6 +31,9 @@ class BackgroundRemnantSweep {
   // Sweeps root (RemnantSweep::sweep_library_while) until the splash's time
   // has passed; keeps the folders left for start.
   void sweep_at_start(const Path& root);
+  // Sets how the thread sweeps its folders (empty: RemnantSweep::sweep_folders);
+  // a start takes the one set then.
+  void set_folder_sweep(FolderSweep sweep);
   // Sweeps the kept folders on the thread; nothing when none are kept or it
   // runs already.
   void start();
@@ -42,6 +48,7 @@ class BackgroundRemnantSweep {
   std::chrono::milliseconds splash_time_ = kSplashTime;
   Clock clock_ = [] { return std::chrono::steady_clock::now(); };
   std::vector<std::string> kept_;
+  FolderSweep folder_sweep_;  // empty: RemnantSweep::sweep_folders
   std::thread thread_;
   std::atomic<bool> stop_{false};
   std::atomic<bool> running_{false};

@@ -153,9 +153,15 @@ TEST(ApplicationConfig, AddressFromTheEnvironment) {
 }
 
 struct FeedbackCase {
-  const char* text;
+  std::string text;
   bool taken;
 };
+
+// A plain address of length characters, at most 254 as mail allows.
+std::string address_of_length(size_t length) {
+  const std::string domain = "@example.test";
+  return std::string(length - domain.size(), 'a') + domain;
+}
 
 class FeedbackAddress : public ::testing::TestWithParam<FeedbackCase> {};
 
@@ -174,7 +180,8 @@ INSTANTIATE_TEST_SUITE_P(
                       FeedbackCase{"support@example.test&body=x", false},
                       FeedbackCase{"sup port@example.test", false}, FeedbackCase{"a,b@example.test", false},
                       FeedbackCase{"support@.example.test", false}, FeedbackCase{"support@example.test.", false},
-                      FeedbackCase{"support%40x@example.test", false}, FeedbackCase{"mailto:a@example.test", false}));
+                      FeedbackCase{"support%40x@example.test", false}, FeedbackCase{"mailto:a@example.test", false},
+                      FeedbackCase{address_of_length(254), true}, FeedbackCase{address_of_length(255), false}));
 
 // The environment's address wins over the build's, also when it is empty.
 TEST(ApplicationConfig, FeedbackAddressFromTheEnvironment) {

@@ -93,9 +93,10 @@ TEST_F(BuiltinErrorTexts, AllRowsDistinctCoreTextsWithoutPlural) {
     EXPECT_FALSE(e.english.find("{}") != std::string::npos && e.english.find("{0}") != std::string::npos) << id;
   }
   // Fewer would mean a row lost or an identifier registered twice.
-  // The error table's rows, the desktop opener's, the clipboard's, the print's and the version reply's among them
-  // (its status, its redirect and its headers' bound too), and the sync's name a server cannot store.
-  EXPECT_EQ(count, 263);
+  // The error table's rows, the desktop opener's, the clipboard's, the print's, the version reply's (its
+  // status, its redirect and its headers' bound too) and the audio output's among them, and the sync's name a
+  // server cannot store.
+  EXPECT_EQ(count, 265);
   EXPECT_EQ(short_forms, 21);
 }
 

@@ -64,6 +64,9 @@ TEST_F(ShippedCatalogues, GermanCatalogueLoadsAndTranslatesMenusAndErrors) {
   EXPECT_EQ(translate("pc:mainwindow:menu:file:export-vni"), "V&NI exportieren...");
   EXPECT_EQ(translate("error:Files_CannotReadFile"), "Die Datei '{}' kann nicht gelesen werden.");
   EXPECT_EQ(translate("prefs:ui:language"), "Sprache");
+  // The library's unreadable tile and the tool bar's line width.
+  EXPECT_EQ(translate("pc:image-library:tile:unreadable"), "Nicht lesbar");
+  EXPECT_EQ(translate("pc:mainwindow:toolbar:basic-editing:line-width"), "Linienstärke:");
   // Back to English at run time.
   pool_.pool().set_language("en", "", "");
   EXPECT_EQ(translate("pc:mainwindow:menu:file"), "&File");

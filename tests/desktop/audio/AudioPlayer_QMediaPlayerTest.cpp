@@ -2,12 +2,21 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 #include "desktop/audio/VNError_AudioPlayer_QMediaPlayer.h"
 #include "support/TestTranslations.h"
 
 namespace AudioPlayer_QMediaPlayerTest {
 
-TEST(AudioPlayer_QMediaPlayerTest, MediaPlayerStatesBecomePlayerStates) {
+// Each state the media player enters reaches update, with its position, as
+// the player's own state.
+TEST(AudioPlayer_QMediaPlayerTest, TheMediaPlayersStateChangesReachUpdate) {
+  AudioPlayer_QMediaPlayer player;
+  std::vector<std::pair<int64_t, int>> updates;
+  QObject::connect(&player, &AudioPlayer_Qt::update,
+                   [&updates](int64_t ms, AudioPlayer::State state) { updates.emplace_back(ms, state); });
   struct Case {
     QMediaPlayer::State media;
     AudioPlayer::State state;
@@ -15,7 +24,24 @@ TEST(AudioPlayer_QMediaPlayerTest, MediaPlayerStatesBecomePlayerStates) {
   const Case cases[] = {{QMediaPlayer::PlayingState, AudioPlayer::Playing},
                         {QMediaPlayer::PausedState, AudioPlayer::Paused},
                         {QMediaPlayer::StoppedState, AudioPlayer::Stopped}};
-  for (const Case& c : cases) EXPECT_EQ(AudioPlayer_QMediaPlayer::state_of(c.media), c.state) << c.media;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.media);
+    updates.clear();
+    emit player.media_player().stateChanged(c.media);
+    ASSERT_EQ(updates.size(), 1u);
+    EXPECT_EQ(updates[0].first, player.media_player().position());
+    EXPECT_EQ(updates[0].second, c.state);
+  }
+}
+
+// The volume starts at 100 and each set_volume reaches the media player.
+TEST(AudioPlayer_QMediaPlayerTest, SetVolumeReachesTheMediaPlayer) {
+  AudioPlayer_QMediaPlayer player;
+  EXPECT_EQ(player.media_player().volume(), 100);
+  for (int volume : {35, 0, 100}) {
+    player.set_volume(volume);
+    EXPECT_EQ(player.media_player().volume(), volume);
+  }
 }
 
 TEST(AudioPlayer_QMediaPlayerTest, ErrorCarriesTheMediaPlayersReason) {

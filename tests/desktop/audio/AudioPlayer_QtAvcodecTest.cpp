@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QAudioDeviceInfo>
 #include <QAudioFormat>
+#include <QBuffer>
 #include <QIODevice>
 
 #include <cmath>
@@ -12,9 +14,12 @@
 
 #include "desktop/audio/AudioFileAdapter.h"
 #include "desktop/audio/AudioOutputSink.h"
+#include "desktop/audio/AudioOutputSink_Qt.h"
+#include "desktop/audio/VNError_AudioOutput.h"
 #include "media/audio/AudioWriter_M4A.h"
 #include "media/audio/FfmpegLog.h"
 #include "support/FsScratch.h"
+#include "support/TestTranslations.h"
 
 namespace AudioPlayer_QtAvcodecTest {
 
@@ -37,9 +42,15 @@ struct FakeSink : AudioOutputSink {
   QIODevice* source = nullptr;
   int starts = 0;
   int stops = 0;
-  void start(QIODevice* s) override {
+  VNErrorPtr refusal;  // what start answers; empty: it starts
+  bool* gone = nullptr;  // set when the sink is destroyed
+  ~FakeSink() override {
+    if (gone) *gone = true;
+  }
+  VNResult<void> start(QIODevice* s) override {
     source = s;
     ++starts;
+    return refusal;
   }
   void stop() override { ++stops; }
 };
@@ -48,12 +59,16 @@ struct Player {
   FakeSink* sink = nullptr;
   QAudioFormat format;
   int outputs_made = 0;
+  VNErrorPtr refusal;  // the start answer of the outputs made
+  bool sink_gone = false;
   std::vector<std::pair<int64_t, int>> updates;
   std::vector<VNErrorPtr> errors;
   AudioPlayer_QtAvcodec player{[this](const QAudioFormat& f) {
     ++outputs_made;
     format = f;
     auto s = std::make_unique<FakeSink>();
+    s->refusal = refusal;
+    s->gone = &sink_gone;
     sink = s.get();
     return s;
   }};
@@ -108,6 +123,52 @@ TEST(AudioPlayer_QtAvcodecTest, MissingFileMakesNoOutput) {
   EXPECT_EQ(p.outputs_made, 0);
   EXPECT_EQ(p.player.get_state(), AudioPlayer::Stopped);
   EXPECT_TRUE(p.errors.empty());
+}
+
+// An output that does not start is the result of play: nothing is left
+// playing, and nothing would ever report a position or an end.
+TEST(AudioPlayer_QtAvcodecTest, AnOutputThatDoesNotStartFailsThePlay) {
+  FsScratchDir dir;
+  Player p;
+  p.refusal = std::make_shared<VNError_AudioOutput>();
+  const VNResult<void> played = p.player.play(write_note(dir, "a.m4a", 4096));
+  ASSERT_FALSE(played.ok());
+  EXPECT_EQ(played.get_error(), p.refusal);
+  EXPECT_EQ(p.outputs_made, 1);
+  EXPECT_TRUE(p.sink_gone);
+  EXPECT_EQ(p.player.get_state(), AudioPlayer::Stopped);
+  EXPECT_TRUE(p.updates.empty());
+  EXPECT_TRUE(p.errors.empty());
+  p.player.stop();  // nothing left to stop
+}
+
+// The system's output on a lookup that finds no device refuses to start and
+// says that no output device is there; a device that does not start is named.
+TEST(AudioPlayer_QtAvcodecTest, TheSystemOutputWithoutADeviceRefusesToStart) {
+  QAudioFormat format;
+  format.setSampleRate(48000);
+  format.setChannelCount(1);
+  format.setSampleSize(16);
+  format.setCodec("audio/pcm");
+  format.setByteOrder(QAudioFormat::LittleEndian);
+  format.setSampleType(QAudioFormat::SignedInt);
+  AudioOutputSink_Qt output(format, [] { return QAudioDeviceInfo(); });
+  QBuffer silence;
+  silence.setData(QByteArray(9600, 0));
+  ASSERT_TRUE(silence.open(QIODevice::ReadOnly));
+  const VNResult<void> started = output.start(&silence);
+  ASSERT_FALSE(started.ok());
+  const auto* error = dynamic_cast<const VNError_AudioOutput*>(started.get_error().get());
+  ASSERT_NE(error, nullptr);
+  EXPECT_FALSE(error->has_device());
+  EXPECT_EQ(silence.pos(), 0);
+  output.stop();
+
+  ScopedTranslationPool pool;
+  pool.add("error:AudioOutput:no-device", "No output");
+  pool.add("error:AudioOutput:not-started", "Output {} does not start");
+  EXPECT_EQ(error->get_message(), "No output");
+  EXPECT_EQ(VNError_AudioOutput("Speakers").get_message(), "Output Speakers does not start");
 }
 
 // Pulls of the sizes the output uses, and what each one reports.

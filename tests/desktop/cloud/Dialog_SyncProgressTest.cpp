@@ -200,13 +200,13 @@ struct EndCase {
 
 class RunEnd : public SyncProgress, public testing::WithParamInterface<EndCase> {};
 
-// The end names the errors of the last sync report only; the button becomes
-// Close, and Close ends the window with 1.
+// The end names the errors of the last sync report only; the title says the
+// sync finished, the button becomes Close, and Close ends the window with 1.
 TEST_P(RunEnd, ShowsFinishedAndCloses) {
-  report([&](SyncerCallbacks& s) {
-    GetParam().calls(s);
-    s.on_all_sync_tasks_ended();
-  });
+  report([&](SyncerCallbacks& s) { GetParam().calls(s); });
+  EXPECT_EQ(dialog->windowTitle().toStdString(), "Cloud sync in progress");
+  report([](SyncerCallbacks& s) { s.on_all_sync_tasks_ended(); });
+  EXPECT_EQ(dialog->windowTitle().toStdString(), "Cloud sync finished");
   EXPECT_EQ(bar_text(), GetParam().bar_text);
   EXPECT_EQ(child<QProgressBar>("progressBar")->value(), 100);
   EXPECT_EQ(action_text(), "");

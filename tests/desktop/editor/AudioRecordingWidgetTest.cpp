@@ -169,12 +169,15 @@ TEST_F(AudioNote, TheControlsFollowTheState) {
   MessageBoxAnswer yes(QMessageBox::Yes);
   QTest::mouseClick(button(*widget, "pushButton_audioDelete"), Qt::LeftButton);
   check(*widget, empty);
+  EXPECT_EQ(button(*widget, "pushButton_audioRecord")->toolTip(), "");
 
-  // Without an input device nothing can be recorded.
+  // Without an input device nothing can be recorded, and Record says why.
   app.install(std::make_shared<OneInputDevice>(AudioDevice()));
   auto deaf = make_widget();
   EXPECT_TRUE(deaf->input_device().is_null());
   check(*deaf, {"no input device", false, false, false, false, false});
+  EXPECT_EQ(button(*deaf, "pushButton_audioRecord")->toolTip(),
+            "No microphone to record from: connect one, or choose the audio input device in the preferences.");
   // A box handed over with a note starts attached.
   attach_note("audio-given.m4a", 1500);
   deaf->set_text_box(box);

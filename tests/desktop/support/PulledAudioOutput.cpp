@@ -15,10 +15,11 @@ PulledAudioOutput::PulledAudioOutput(int32_t sample_rate, int64_t* pulled_counte
 
 PulledAudioOutput::~PulledAudioOutput() { stop(); }
 
-void PulledAudioOutput::start(QIODevice* source) {
+VNResult<void> PulledAudioOutput::start(QIODevice* source) {
   source_ = source;
   *running_ = true;
   timer_.start();
+  return {};
 }
 
 void PulledAudioOutput::stop() {

@@ -16,7 +16,7 @@ class PulledAudioOutput : public AudioOutputSink {
  public:
   PulledAudioOutput(int32_t sample_rate, int64_t* pulled_counter, int16_t* peak, bool* running_flag);
   ~PulledAudioOutput() override;
-  void start(QIODevice* source) override;
+  VNResult<void> start(QIODevice* source) override;
   void stop() override;
 
  private:

@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -151,6 +152,52 @@ TEST(RemnantSweep, WhatTheSplashHadNoTimeForGoesOnBehindIt) {
   EXPECT_FALSE(sweep.is_running());
   sweep.stop();
   sweep.set_splash_time(BackgroundRemnantSweep::kSplashTime, nullptr);
+}
+
+// A stop while the thread sweeps ends it at the next folder: stop returns
+// with the thread ended and joined, and the folders it had not reached keep
+// their remnants (for the next start's sweep).
+TEST(RemnantSweep, AStopWhileTheThreadSweepsEndsItAndLeavesTheRest) {
+  FsScratchDir root;
+  const std::vector<Path> trees = library_of_remnants(root.path(), 6);
+  BackgroundRemnantSweep& sweep = BackgroundRemnantSweep::get_instance();
+  // No time under the splash: the whole library is left for the thread.
+  sweep.set_splash_time(std::chrono::milliseconds(0), nullptr);
+  sweep.sweep_at_start(root.path());
+  ASSERT_EQ(count_left(trees), 6u);
+  // The thread sweeps the root and one folder, then is held before the next
+  // until the stop has been asked for.
+  std::atomic<int> asked{0};
+  std::atomic<bool> held{false}, saw_stop{false}, ended{false};
+  sweep.set_folder_sweep([&](std::vector<std::string>& folders, const std::function<bool()>& go_on) {
+    RemnantSweep::sweep_folders(folders, [&] {
+      if (++asked < 3) return go_on();
+      held = true;
+      saw_stop = poll_until([&] { return !go_on(); }, std::chrono::milliseconds(10000));
+      return go_on();
+    });
+    ended = true;
+  });
+  struct Restore {
+    BackgroundRemnantSweep& sweep;
+    ~Restore() {
+      sweep.stop();
+      sweep.set_folder_sweep(nullptr);
+      sweep.set_splash_time(BackgroundRemnantSweep::kSplashTime, nullptr);
+    }
+  } restore{sweep};
+  sweep.start();
+  ASSERT_TRUE(poll_until([&] { return held.load(); }, std::chrono::milliseconds(10000)));
+  EXPECT_TRUE(sweep.is_running());
+  sweep.stop();
+  EXPECT_TRUE(ended.load());
+  EXPECT_TRUE(saw_stop.load());
+  EXPECT_FALSE(sweep.is_running());
+  EXPECT_EQ(asked.load(), 3);
+  EXPECT_EQ(count_left(trees), 5u);
+  // The folders left are not kept for another start of this run.
+  sweep.start();
+  EXPECT_FALSE(sweep.is_running());
 }
 
 // Within a scope each folder is listed once however many steps sweep it;

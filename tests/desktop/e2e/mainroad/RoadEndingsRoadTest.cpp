@@ -15,7 +15,6 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <iostream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -393,12 +392,13 @@ int hold_collector_port() {
 
 // Without the variable the start-up installs the uploader for the local
 // collector's port, and a report reaches the collector there; "off"
-// installs none.
+// installs none. The run with the default port comes last: when another
+// process holds the port it cannot be made, and the test says it skipped it.
 TEST_F(RoadEndings, TheCrashLogUploaderFollowsTheEnvironment) {
   struct Run {
     const char* variable;  // null: unset
     std::string url;       // of the installed uploader; empty: none installed
-  } runs[] = {{nullptr, "http://127.0.0.1:3264/crash-log"}, {"off", ""}};
+  } runs[] = {{"off", ""}, {nullptr, "http://127.0.0.1:3264/crash-log"}};
   for (const Run& run : runs) {
     SCOPED_TRACE(run.variable ? run.variable : "unset");
     int held = -1;
@@ -406,10 +406,7 @@ TEST_F(RoadEndings, TheCrashLogUploaderFollowsTheEnvironment) {
       qputenv("VINDRAL_CRASHLOG_PORT", run.variable);
     } else {
       held = hold_collector_port();
-      if (held < 0) {
-        std::cout << "another process holds port 3264: the run with the default port is left out\n";
-        continue;
-      }
+      if (held < 0) GTEST_SKIP() << "another process holds port 3264: the run with the default port cannot be made";
       qunsetenv("VINDRAL_CRASHLOG_PORT");
     }
     finished_ = false;
