@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "base/core/Path.h"
 #include "base/core/VNResult.h"
 
 class BundleBatch;
