@@ -55,11 +55,12 @@ function(vindral_unity target)
   set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
 endfunction()
 
-# The standard and JSON headers that most files of every layer include,
-# precompiled once per library: a fifth or so of each batch's compile time
-# went to them. The desktop's files nearly all include Qt's widgets too.
+# The standard, JSON and fmt headers that most files of every layer include
+# (fmt through VNError.h), precompiled once per library: a fifth or so of
+# each batch's compile time went to them. The desktop's files nearly all
+# include Qt's widgets too.
 set(VINDRAL_PCH_HEADERS <algorithm> <array> <atomic> <cmath> <cstdint> <functional> <limits> <map>
-    <memory> <mutex> <optional> <string> <utility> <vector> <nlohmann/json.hpp>)
+    <memory> <mutex> <optional> <string> <utility> <vector> <nlohmann/json.hpp> <fmt/core.h>)
 set(VINDRAL_PCH_HEADERS_vndesktop <QtWidgets>)
 option(VINDRAL_PCH "Precompile the common headers of each library" ON)
 
