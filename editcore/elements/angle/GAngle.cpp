@@ -460,6 +460,7 @@ bool GAngle::readJson(JsonParser& parser, CoreVersion version, uint32_t flags) {
     parser.read_double(outline_width_, "outline-width");
     parser.read_double(line_width_magnification_, "line-width-magnification");
   }
+  // The rendering is asked for once the mutex is released.
   lock.unlock();
   derive_outline_width_after_read();
   return true;
