@@ -55,13 +55,57 @@ function(vindral_unity target)
   set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
 endfunction()
 
-# The standard and JSON headers that most files of every layer include,
-# precompiled once per library: a fifth or so of each batch's compile time
-# went to them. The desktop's files nearly all include Qt's widgets too.
+# The standard, JSON and fmt headers that most files of every layer include
+# (fmt through VNError.h), precompiled once per library: a fifth or so of
+# each batch's compile time went to them. The desktop's files nearly all
+# include Qt's widgets too.
 set(VINDRAL_PCH_HEADERS <algorithm> <array> <atomic> <cmath> <cstdint> <functional> <limits> <map>
-    <memory> <mutex> <optional> <string> <utility> <vector> <nlohmann/json.hpp>)
+    <memory> <mutex> <optional> <string> <utility> <vector> <nlohmann/json.hpp> <fmt/core.h>)
 set(VINDRAL_PCH_HEADERS_vndesktop <QtWidgets>)
 option(VINDRAL_PCH "Precompile the common headers of each library" ON)
+
+# Every header of a layer compiles on its own: one generated source per
+# header that includes only it, compiled as the layer's own sources are
+# (the same include directories, definitions, options and precompiled
+# headers), so that ninja and ccache recompile only the checks of changed
+# headers. The layer's precompiled standard, JSON and (desktop) Qt Widgets
+# headers are in every product source anyway; VINDRAL_PCH=OFF checks
+# without them. The objects are never linked. scripts/test's sanitizer
+# build turns the check on; the source_headers test builds the checks where
+# the build has not.
+option(VINDRAL_HEADER_CHECK "Compile every header of the layers on its own" OFF)
+
+# The check of the headers of library's folder dir, target <library>_headers.
+# Run at the end of the layer's folder, once the library has all its
+# dependencies, where their imported targets are known.
+function(vindral_header_check library dir)
+  file(GLOB_RECURSE _headers CONFIGURE_DEPENDS ${dir}/*.h)
+  set(_checks "")
+  foreach(_header ${_headers})
+    file(RELATIVE_PATH _rel ${PROJECT_SOURCE_DIR} ${_header})
+    set(_check ${PROJECT_BINARY_DIR}/header-check/${_rel}.cpp)
+    # Written only when its text changes, so that it compiles once.
+    file(CONFIGURE OUTPUT ${_check} CONTENT "#include \"${_rel}\"\n")
+    list(APPEND _checks ${_check})
+  endforeach()
+  add_library(${library}_headers OBJECT ${_checks})
+  foreach(_property INCLUDE_DIRECTORIES COMPILE_DEFINITIONS COMPILE_OPTIONS)
+    get_target_property(_value ${library} ${_property})
+    if(_value)
+      set_property(TARGET ${library}_headers PROPERTY ${_property} ${_value})
+    endif()
+  endforeach()
+  # The usage requirements of everything the library links, its private
+  # dependencies too.
+  get_target_property(_links ${library} LINK_LIBRARIES)
+  if(_links)
+    target_link_libraries(${library}_headers PRIVATE ${_links})
+  endif()
+  if(VINDRAL_PCH)
+    target_precompile_headers(${library}_headers REUSE_FROM ${library})
+  endif()
+  set_property(GLOBAL APPEND PROPERTY VINDRAL_HEADER_CHECKS ${library}_headers)
+endfunction()
 
 function(vindral_library name dir)
   file(GLOB_RECURSE _srcs CONFIGURE_DEPENDS
@@ -82,6 +126,10 @@ function(vindral_library name dir)
     target_precompile_headers(${name} PRIVATE ${VINDRAL_PCH_HEADERS} ${VINDRAL_PCH_HEADERS_${name}})
   endif()
   vindral_unity(${name})
+  if(VINDRAL_HEADER_CHECK)
+    # A deferred call's arguments are read when it runs: these are bound now.
+    cmake_language(EVAL CODE "cmake_language(DEFER CALL vindral_header_check [[${name}]] [[${dir}]])")
+  endif()
 endfunction()
 
 # One test program per folder of tests/ that holds *Test.cpp files, linked to

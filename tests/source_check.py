@@ -1,6 +1,7 @@
-"""What the source checks (check_layering.py, check_texts.py) share: the
-scratch tree their self-tests write, the comparison of the faults found with
-those expected, and the command line."""
+"""What the source checks (check_layering.py, check_texts.py,
+check_single_precision.py) share: the scratch tree their self-tests write,
+the comparison of the faults found with those expected, and the command
+line."""
 import os
 import sys
 

@@ -37,8 +37,6 @@ VNErrorPtr incomplete_read_error(VNErrorPtr cause) {
 }
 }  // namespace
 
-std::optional<std::string> get_storage_id_hash() { return get_storage_id_hash(get_current_remote_storage()); }
-
 std::optional<std::string> get_storage_id_hash(const std::shared_ptr<RemoteStorage>& storage) {
   if (!storage) return std::nullopt;
   std::optional<std::string> id = storage->get_storage_id();

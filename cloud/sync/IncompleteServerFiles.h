@@ -18,9 +18,7 @@ extern const char* const kIncompleteUploadPrefix;
 
 class RemoteStorage;
 
-// md5_hex of the current storage's id; absent without one.
-std::optional<std::string> get_storage_id_hash();
-// The same for storage; absent when it is empty or has no id.
+// md5_hex of storage's id; absent when it is empty or has no id.
 std::optional<std::string> get_storage_id_hash(const std::shared_ptr<RemoteStorage>& storage);
 // cloud-server directory / ("sync-" + S + ".incompleteFiles"); absent (and
 // reported) without a storage identity, so that storages never share a list.

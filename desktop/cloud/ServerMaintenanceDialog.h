@@ -13,6 +13,7 @@
 #include <QPointer>
 
 #include "cloud/storage/CloudServerType.h"
+#include "cloud/storage/SyncModule.h"
 #include "cloud/sync/SyncerBackgroundProcess.h"
 #include "cloud/sync/SyncerCallbacks.h"
 #include "cloud/sync/SyncerTaskOperation.h"

@@ -8,10 +8,10 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "desktop/widgets/ColorSelectionPopup.h"
 #include "editcore/style/ElementColor.h"
 
 class ColorPad;
-class ColorSelectionPopup;
 class QLabel;
 
 class ColorStyleWidget : public QWidget {

@@ -107,6 +107,14 @@ void GElement_Styled::update_outline_width() {
   if (changed) needs_redraw();
 }
 
+void GElement_Styled::derive_outline_width_after_read() {
+  {
+    auto lock = style_lock();
+    (void)derive_outline_width_locked();
+  }
+  needs_redraw();
+}
+
 // A NaN counts as a change, as it differs from itself.
 bool GElement_Styled::set_style_width(const StyleSetter& setter, StyleField field, double& target, double value) {
   if (!accepts_style_value(field, value)) return false;

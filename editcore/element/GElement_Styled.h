@@ -123,6 +123,11 @@ class GElement_Styled : public GElement {
   // derive_outline_width_locked under the mutex; a change asks for a new
   // rendering after the mutex is released. For constructors and readers.
   void update_outline_width();
+  // For readers, after the line style is read into the members: a read
+  // outline width never survives, it follows the line width. Derived under
+  // the mutex; a new rendering is asked for once the mutex is released,
+  // changed or not, since the widths read may differ from those drawn.
+  void derive_outline_width_after_read();
 
   // Whether a width or magnification may be set at all; true in the block.
   virtual bool accepts_style_value(StyleField field, double value) const;

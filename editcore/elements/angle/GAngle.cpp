@@ -400,7 +400,7 @@ nlohmann::json GAngle::writeJson(FileVersionInfo& version_info, uint32_t flags) 
 
 bool GAngle::readJson(JsonParser& parser, CoreVersion version, uint32_t flags) {
   UndoOp quiet = quiet_label_steps();
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  std::unique_lock<std::recursive_mutex> lock(mutex_);
   const bool legacy = version == kFirstFormatVersion;
   GElement::readJson(parser, version, flags);
   if (flags & 1) {
@@ -460,9 +460,8 @@ bool GAngle::readJson(JsonParser& parser, CoreVersion version, uint32_t flags) {
     parser.read_double(outline_width_, "outline-width");
     parser.read_double(line_width_magnification_, "line-width-magnification");
   }
-  // A stored outline width never survives: it follows the line width.
-  outline_width_ = -1;
-  update_outline_width();
-  needs_redraw();
+  // The rendering is asked for once the mutex is released.
+  lock.unlock();
+  derive_outline_width_after_read();
   return true;
 }

@@ -402,8 +402,6 @@ void GCounter::set_line_width_magnification(double factor) {
       [factor](GCounter& c) {
         if (c.line_width_magnification_ == factor) return false;
         c.line_width_magnification_ = factor;
-        // Drawn by the redraw that follows.
-        (void)c.derive_outline_width_locked();
         return true;
       },
       [](GCounter& c) {

@@ -8,6 +8,7 @@
 
 #include "base/core/CrashLog.h"
 #include "base/core/CrashLogContext.h"
+#include "base/core/SinglePrecision.h"
 #include "editcore/element/ElementHost.h"
 #include "editcore/elements/counter/GCounter.h"
 #include "editcore/elements/counter/GCounterRenderData.h"
@@ -117,7 +118,7 @@ void GCounter::render_symbol(std::shared_ptr<ClipperDrawData>& target, int32_t b
     target->setPolygonsWithBorder(inside, base, base + 1, "GCounter", 1, outline_width);
     return;
   }
-  const double delta = double(float(h * float(ClipperDrawData::kScale)));
+  const double delta = widen_single(h * float(ClipperDrawData::kScale));
   const double tolerance =
       std::max(kBaseArcTolerance, std::fabs(delta) * (1.0 - std::cos(M_PI / kMaxJoinPointsPerTurn)) * 1.001);
   ClipperLib::ClipperOffset offsetter(2.0, 0.25);

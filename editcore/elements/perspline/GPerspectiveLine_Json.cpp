@@ -146,12 +146,7 @@ bool GPerspectiveLine::readJson(JsonParser& parser, CoreVersion version, uint32_
       parser.read_double(line_width_magnification_, "line-width-magnification", false, 1.0);
       parser.read_double(outline_width_, "outline-width");
     }
-    {
-      std::lock_guard<std::recursive_mutex> lock(mutex_);
-      // A read outline width never survives: it follows the line width.
-      outline_width_ = -1;
-    }
-    update_outline_width();
+    derive_outline_width_after_read();
     if (JsonParserScopePtr grid = parser.enter_optional("grid")) {
       std::lock_guard<std::recursive_mutex> lock(mutex_);
       parser.read_enum(grid_visibility_, "visibility", false,

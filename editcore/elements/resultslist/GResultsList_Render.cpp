@@ -7,6 +7,7 @@
 
 #include "base/core/CrashLog.h"
 #include "base/core/CrashLogContext.h"
+#include "base/core/SinglePrecision.h"
 #include "editcore/editor/EditCore.h"
 #include "editcore/elements/counter/GCounter.h"
 #include "editcore/elements/resultslist/GResultsList.h"
@@ -148,14 +149,14 @@ void GResultsList::renderGraphics(EditCoreGraphics& graphics, std::shared_ptr<GE
     ClipperLib::Path frame;
     if (std::isfinite(lw) &&
         rectangle_path(P.x + box.x, P.y + box.y, P.x + box.x + box.width, P.y + box.y + box.height, frame)) {
-      const double delta = double(float(ClipperDrawData::kScale * (lw * 0.5f)));
+      const double delta = round_to_single(ClipperDrawData::kScale * (lw * 0.5f));
       ClipperLib::ClipperOffset offsetter(2.0, kResultsListArcTolerance);
       offsetter.ArcTolerance = std::max(kResultsListArcTolerance, std::fabs(delta) * 5e-6);
       offsetter.AddPath(frame, ClipperLib::jtRound, ClipperLib::etClosedLine);
       ClipperLib::Paths ring;
       offsetter.Execute(ring, delta);
       target->setPolygonsWithBorder(ring, 1, 2, "GResultsList", 1, snap->outline_width);
-      const double b = double(float(lw * 0.5f + snap->outline_width));
+      const double b = round_to_single(lw * 0.5f + snap->outline_width);
       ClipperLib::Path inside;
       if (rectangle_path(P.x + box.x + b, P.y + box.y + b, P.x + box.x + box.width - b,
                          P.y + box.y + box.height - b, inside))

@@ -49,7 +49,11 @@ class ExportRunTest : public testing::Test {
     Environment::set_instance(env_);
     ASSERT_TRUE(QDir().mkpath(q(sandbox.home() / "reports")));
   }
-  void TearDown() override { Environment::set_instance(previous_env_); }
+  // A test that set a clock of its own leaves the real one behind, pass or fail.
+  void TearDown() override {
+    ExportRun::set_clock(nullptr);
+    Environment::set_instance(previous_env_);
+  }
 
   ScopedEnglishTexts texts;
   SettingsSandbox sandbox;
@@ -184,7 +188,6 @@ TEST_F(ExportRunTest, TheWindowTurnsAFewTimesASecond) {
   }
   EXPECT_TRUE(run.cancelled());
   run.close_progress();
-  ExportRun::set_clock(nullptr);
 }
 
 TEST_F(ExportRunTest, TheClosingMessageNamesTheFileAndOpensItsFolder) {

@@ -169,6 +169,9 @@ TEST_F(GPerspLineJson, BadInput) {
        [](const GPerspectiveLine& l) { EXPECT_EQ(l.get_offset(), nullptr); }},
       {"a grid name outside the three", kCurrent, [](nlohmann::json& j) { j["grid"]["visibility"] = "sometimes"; },
        false, [](const GPerspectiveLine& l) { EXPECT_EQ(l.get_grid_visibility(), GRectRef::grid_if_active); }},
+      // The outline follows the line width 3: min(1, 3 x 0.3).
+      {"a stored outline width", kCurrent, [](nlohmann::json& j) { j["style"]["outline-width"] = 9.0; }, false,
+       [](const GPerspectiveLine& l) { EXPECT_DOUBLE_EQ(l.get_outline_width(), 0.9); }},
       {"colour id in the first version", 1,
        [](nlohmann::json& j) { j["style"] = {{"color-id", 3}}; }, false,
        [](const GPerspectiveLine& l) { EXPECT_EQ(l.get_color(), ElementColor::from_index(3)); }},

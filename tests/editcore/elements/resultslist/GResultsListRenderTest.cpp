@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "base/core/SinglePrecision.h"
 #include "editcore/elements/resultslist/GResultsListRenderData.h"
 #include "editcore/elements/resultslist/ResultsListFixture.h"
 #include "editcore/graphics/TextStyle.h"
@@ -33,7 +34,7 @@ TEST_F(ResultsListRender, AListWithoutRowsIsAsLargeAsTheSample) {
     list->set_show_symbols(symbols);
     const BoundingBox sample = measured(*list, "Dummy t");
     const double column = symbols ? sample.height : 0;
-    const double margin = double(float(20 * 0.5));
+    const double margin = round_to_single(20 * 0.5);
     EXPECT_NEAR(list->get_box().width, sample.width + column + 2 * margin, 1e-4);
     EXPECT_NEAR(list->get_box().height, sample.height + 2 * margin, 1e-4);
     EXPECT_NEAR(list->get_box().x, -list->get_box().width / 2, 1e-9);
@@ -69,7 +70,7 @@ TEST_F(ResultsListRender, LinesStackAtTheirHeightsWithTheMarksInFront) {
   // The background meets the band's inner edge.
   const BoundingBox box = list->get_box();
   const GPoint p = list->get_point(0);
-  const double b = double(float(1.5f + float(list->get_outline_width())));
+  const double b = round_to_single(1.5 + list->get_outline_width());
   EXPECT_NEAR(background->paths[0][0].X / 4096.0, p.x + box.x + b, 1e-3);
   // Each row's mark: parts 5 + 3i, one line apart, left of the text.
   const auto* m0 = part(d.get(), 5);
