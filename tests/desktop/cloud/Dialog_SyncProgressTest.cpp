@@ -219,11 +219,12 @@ TEST_P(RunEnd, ShowsFinishedAndCloses) {
 INSTANTIATE_TEST_SUITE_P(
     Ends, RunEnd,
     testing::Values(EndCase{"clean", [](SyncerCallbacks&) {}, "Finished"},
+                    // A listed error counts though no progress report came after it.
                     EndCase{"entity_errors_without_sync_report",
                             [](SyncerCallbacks& s) {
                               s.on_sync_error("a", Path("a"), SyncAction::PUSH_NEW, make_error("x"));
                             },
-                            "Finished"},
+                            "Finished (1 errors)"},
                     EndCase{"last_sync_report_counts",
                             [](SyncerCallbacks& s) {
                               s.on_sync_progress(SyncAction::PUSH_NEW, Path("a"), 1, 3, 5);
