@@ -117,8 +117,6 @@ const BuiltinText kDesktopTexts[] = {
     {"image-library:storage-directory:set-button:tooltip", "Set image library directory"},
     {"image-library:directory-dialog:use-custom-directory", "Use cus&tom directory ..."},
     {"image-library:tile:unreadable", "Cannot be read"},
-    {"image-library:delete-unreadable:question",
-     "The image \"{}\" cannot be read, so it cannot be kept among the deleted images to be restored. Delete it for good?"},
     {"image-library:folder-list:column-title:name", "Name"},
     {"image-library:folder-list:column-title:users", "Users"},
     {"image-library:context-menu:new-folder", "New folder"},

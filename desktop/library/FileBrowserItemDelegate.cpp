@@ -125,6 +125,8 @@ void FileBrowserItemDelegate::paint(QPainter* painter, const QStyleOptionViewIte
       deleted = row.folder->get_deletion_timestamp() != 0;
       picture = folder_picture();
       date = row.folder->get_creation_timestamp();
+    } else if (unreadable) {
+      deleted = row.is_deleted();
     }
   }
 

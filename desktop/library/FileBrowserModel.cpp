@@ -9,7 +9,7 @@
 #include "base/i18n/TranslationPool.h"
 #include "desktop/library/FolderIcon.h"
 #include "desktop/library/LibraryThumbnails.h"
-#include "desktop/library/UnreadableBundle.h"
+#include "library/storage/UnreadableBundle.h"
 #include "library/prefs/AppPreferences.h"
 #include "library/prefs/CorePrefs_Company.h"
 #include "library/storage/AccessRights.h"
@@ -85,7 +85,7 @@ QVariant FileBrowserModel::data(const QModelIndex& index, int role) const {
   if (index.row() < 0 || index.row() >= rowCount()) return QVariant();
   const FileBrowserEntry& row = entries.entries[static_cast<size_t>(index.row())];
   std::shared_ptr<DataEntity> entity = row.get_entity();
-  const bool deleted = entity && entity->get_deletion_timestamp() != 0;
+  const bool deleted = row.is_deleted();
   switch (role) {
     case Qt::DisplayRole:
       if (index.column() == 1) return entity ? from_utf8(users_text(*entity)) : QString();

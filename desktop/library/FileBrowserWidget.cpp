@@ -51,6 +51,7 @@
 #include "library/storage/FolderContentEntry.h"
 #include "library/storage/ImageLibrary.h"
 #include "library/storage/ProjectFolder.h"
+#include "library/storage/UnreadableBundle.h"
 
 namespace {
 
@@ -661,11 +662,11 @@ void FileBrowserWidget::show_context_menu(QAbstractItemView* view, const QPoint&
   const size_t rows = selected_row_numbers(view).size();
   const std::vector<FileBrowserEntry> entries = get_selected_entries();
   const bool has_selection = !entries.empty();
-  // An image that cannot be read can only be deleted or moved.
+  // An image that cannot be read can only be deleted or moved, and restored
+  // or purged once deleted.
   bool all_deleted = true, none_deleted = true, all_images = true, readable = true;
   for (const FileBrowserEntry& e : entries) {
-    const std::shared_ptr<DataEntity> entity = e.get_entity();
-    const bool deleted = entity && entity->get_deletion_timestamp() != 0;
+    const bool deleted = e.is_deleted();
     all_deleted = all_deleted && deleted;
     none_deleted = none_deleted && !deleted;
     all_images = all_images && e.kind == static_cast<int32_t>(DirectoryKind::Bundle);
@@ -675,6 +676,10 @@ void FileBrowserWidget::show_context_menu(QAbstractItemView* view, const QPoint&
   std::vector<std::shared_ptr<DataEntity>> captured;
   for (const FileBrowserEntry& e : entries)
     if (e.get_entity()) captured.push_back(e.get_entity());
+  // Restore and purge act on unreadable images too, as delete does.
+  std::vector<std::shared_ptr<DataEntity>> deleted_entries = captured;
+  for (const std::shared_ptr<DataEntity>& entity : selected_to_move_or_delete())
+    if (UnreadableBundle::is_unreadable(entity)) deleted_entries.push_back(entity);
   const std::shared_ptr<DataBundle> first_bundle = entries.empty() ? nullptr : entries.front().bundle;
   const Clipboard* clipboard = Clipboard::instance();
   const bool clipboard_full = clipboard && clipboard->content_state() != Clipboard::Content_Empty;
@@ -768,12 +773,12 @@ void FileBrowserWidget::show_context_menu(QAbstractItemView* view, const QPoint&
       ->setShortcut(QKeySequence::Delete);
   if (has_selection && all_deleted) {
     add(menu, tr_pc("image-library:context-menu:restore"), ":/icons/common/icon24_undelete.svg", true,
-        [this, captured] {
-          for (const std::shared_ptr<DataEntity>& entity : captured) emit onRestoreDataEntity(entity);
+        [this, deleted_entries] {
+          for (const std::shared_ptr<DataEntity>& entity : deleted_entries) emit onRestoreDataEntity(entity);
         });
     add(menu, tr_pc("image-library:context-menu:purge"), ":/icons/common/icon24_purge.svg", true,
-        [this, captured] {
-          for (const std::shared_ptr<DataEntity>& entity : captured) emit onPurgeEntity(entity);
+        [this, deleted_entries] {
+          for (const std::shared_ptr<DataEntity>& entity : deleted_entries) emit onPurgeEntity(entity);
         });
   }
   if (has_selection && all_images)

@@ -7,7 +7,6 @@
 #include "base/locks/DataLocker.h"
 #include "base/locks/VNLock.h"
 #include "desktop/dialogs/MessageBoxes.h"
-#include "desktop/library/UnreadableBundle.h"
 #include "library/operations/DeleteFolderLogic.h"
 #include "library/prefs/AppPreferences.h"
 #include "library/prefs/CorePrefs_Company.h"
@@ -44,19 +43,10 @@ void QtUiFunc_DeleteEntities(const std::vector<std::shared_ptr<DataEntity>>& ent
       }
     }
     const int32_t delay = prefs ? prefs->purge_delay_minutes : kDefaultPurgeDelayMinutes;
-    // The deletion mark lives in the annotation: an image whose annotation
-    // cannot be read cannot carry one (writing it would replace the file),
-    // so it goes for good, once the user agrees.
-    const bool marked = delay != 0 && !UnreadableBundle::is_unreadable(entity);
-    if (delay != 0 && !marked) {
-      const std::string question =
-          VNError::translate_with_arg("pc:image-library:delete-unreadable:question", entity->get_title());
-      if (!ask_yes_no_dialog(MessageType_Warning, QString::fromStdString(question))) return;
-    }
-    // Without a mark the entry goes at once; the delete lock stays held and
+    // Without a delay the entry goes at once; the delete lock stays held and
     // is handed to the removal, so that nothing can take the entry between.
-    VNErrorPtr error = marked ? DeleteFolderLogic::mark_delete_dataEntity(entity)
-                              : DeleteFolderLogic::delete_final_dataEntity(entity, {lock});
+    VNErrorPtr error = delay != 0 ? DeleteFolderLogic::mark_delete_dataEntity(entity)
+                                  : DeleteFolderLogic::delete_final_dataEntity(entity, {lock});
     if (error) show_error_dialog(error, QString());
   }
 }

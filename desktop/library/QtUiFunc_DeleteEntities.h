@@ -2,8 +2,8 @@
 // Deleting the library entries the user selected in the dock: the company
 // policy, a delete lock, a question for folders with data, then the deletion
 // mark or, without a purge delay, the removal from disk. An image that
-// cannot be read (an UnreadableBundle) cannot carry the mark: with a purge
-// delay it is removed for good after a question. GUI thread only.
+// cannot be read (an UnreadableBundle) is marked like any other, by a mark
+// of its own. GUI thread only.
 
 #include <memory>
 #include <vector>
@@ -11,5 +11,5 @@
 class DataEntity;
 
 // Handles entities in order and shows its own message boxes; an entity in
-// use, or a No for a folder with data or an unreadable image, ends the run.
+// use, or a No for a folder with data, ends the run.
 void QtUiFunc_DeleteEntities(const std::vector<std::shared_ptr<DataEntity>>& entities);

@@ -2,6 +2,7 @@
 
 #include "base/locks/DataLocker.h"
 #include "library/browsing/FileBrowserContentCallback.h"
+#include "library/storage/BundleDeletionMark.h"
 #include "library/storage/DataBundle.h"
 #include "library/storage/ImageLibrary.h"
 #include "library/storage/ProjectFolder.h"
@@ -10,12 +11,14 @@ namespace {
 const char* const kListingTag = "lock:FileBrowserContent";
 
 // The row of an image bundle that could not be opened: no entity, its
-// directory's name (it has no readable title) and the reason.
+// directory's name (it has no readable title), the reason and its own
+// deletion mark.
 FileBrowserEntry unreadable_entry(const FolderContentEntry& item) {
   FileBrowserEntry entry;
   entry.kind = static_cast<int32_t>(item.kind);
   entry.error = item.error;
   entry.name = item.path.get_last_part();
+  entry.unreadable_deletion_time = BundleDeletionMark::read(item.path);
   return entry;
 }
 }  // namespace

@@ -23,9 +23,12 @@ struct FileBrowserEntry {
   std::shared_ptr<DataBundle> bundle;    // an image's bundle
   int32_t parent_link = 0;               // 1 for the ".." row, else 0
   std::string name;                      // the title; ".." for the parent link; an unreadable image's directory name
+  int64_t unreadable_deletion_time = 0;  // an unreadable image's BundleDeletionMark, read with the listing
 
   // The bundle when there is one, else the folder (may be empty).
   std::shared_ptr<DataEntity> get_entity() const;
   // Whether this is an image bundle that could not be opened (error says why).
   bool is_unreadable() const;
+  // Whether the entry is marked as deleted (an unreadable image by its own mark).
+  bool is_deleted() const;
 };

@@ -25,10 +25,7 @@ void FileBrowserEntryList::rebuild() {
   const int32_t bundle_kind = static_cast<int32_t>(DirectoryKind::Bundle);
   for (const FileBrowserEntry& entry : content_->get_entries()) {
     if (entry.kind != folder_kind && entry.kind != bundle_kind) continue;
-    if (entry.parent_link != 1) {
-      std::shared_ptr<DataEntity> entity = entry.get_entity();
-      if (entity && entity->get_deletion_timestamp() != 0 && !show_deleted) continue;
-    }
+    if (entry.parent_link != 1 && entry.is_deleted() && !show_deleted) continue;
     if (entry.kind == folder_kind) {
       if (!show_folders) continue;
       if (entry.parent_link != 1 && !matches_filter(entry.get_entity())) continue;

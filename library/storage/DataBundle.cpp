@@ -18,6 +18,7 @@
 #include "base/files/StoredTextCodec.h"
 #include "editcore/document/EntityTemplate.h"
 #include "editcore/document/VNMFile.h"
+#include "library/storage/BundleDeletionMark.h"
 #include "library/storage/CachedRenderSpec.h"
 #include "library/storage/DataCache.h"
 #include "library/storage/ProjectFolder.h"
@@ -235,6 +236,10 @@ VNErrorPtr DataBundle::load_annotation(const Path& path, bool header_only) {
     if (!backup.empty()) chosen = backup.substr(0, backup.size() - std::string(kBackupEnding).size());
   }
   annotation_file_path_ = chosen;
+  // The mark is read only where the listing shows one: most bundles have none.
+  marked_deletion_time_ = 0;
+  for (const std::string& file : files.value())
+    if (BundleDeletionMark::is_mark_name(get_last_path_part(file))) marked_deletion_time_ = BundleDeletionMark::read(path);
   // A listing needs the header alone; the rest is read when it is asked for.
   return read_annotation_locked(header_only);
 }
@@ -484,7 +489,12 @@ VNErrorPtr DataBundle::set_deletion_timestamp(int64_t seconds) {
   if (VNErrorPtr refused = writable_locked()) return refused;
   annotation_->deletion_time = seconds;
   annotation_->mark_modified();
-  return write_vnm_file_locked();
+  if (VNErrorPtr error = write_vnm_file_locked()) return error;
+  if (marked_deletion_time_ == 0) return nullptr;
+  // The annotation holds the state now; the mark would outvote a restore.
+  if (VNErrorPtr error = BundleDeletionMark::write(path_, 0)) return error;
+  marked_deletion_time_ = 0;
+  return nullptr;
 }
 
 int32_t DataBundle::get_number() {
@@ -499,7 +509,8 @@ bool DataBundle::has_numbering_number() {
 
 int64_t DataBundle::get_deletion_timestamp() {
   std::lock_guard<std::recursive_mutex> lock(lock_);
-  return annotation_ ? annotation_->deletion_time : 0;
+  const int64_t own = annotation_ ? annotation_->deletion_time : 0;
+  return own != 0 ? own : marked_deletion_time_;
 }
 
 std::vector<std::string> DataBundle::list_all_files_locked() {
@@ -510,7 +521,7 @@ std::vector<std::string> DataBundle::list_all_files_locked() {
   if (!files.ok()) return names;
   for (const std::string& file : files.value()) {
     const std::string name = get_last_path_part(file);
-    if (name == own || ends_with(name, kBackupEnding, false)) continue;
+    if (name == own || ends_with(name, kBackupEnding, false) || BundleDeletionMark::is_mark_name(name)) continue;
     // A link may lead out of the bundle; its readers never follow one.
     if (is_symbolic_link(path_ / name)) continue;
     names.push_back(name);

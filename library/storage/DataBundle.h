@@ -158,14 +158,20 @@ class DataBundle : public DataEntity, public AnnotationBundle {
   VNErrorPtr set_title(const std::string& title) override;
   VNErrorPtr set_number(int32_t number) override;
   VNErrorPtr remove_number() override;
+  // Also removes a BundleDeletionMark left from a time the annotation could
+  // not be read, once the annotation is written.
   VNErrorPtr set_deletion_timestamp(int64_t seconds) override;
   int32_t get_number() override;
   bool has_numbering_number() override;
+  // The annotation's deletion time, else that of a BundleDeletionMark found
+  // when the bundle was loaded: an entry deleted while its annotation could
+  // not be read stays deleted until it is restored.
   int64_t get_deletion_timestamp() override;
   VNErrorPtr delete_from_disk() override;
   // With bit 0: the annotation file's name, then every file the annotation
   // refers to (bare names only). When the elements cannot be read, every
-  // regular file of the folder but backups, so that nothing is left out.
+  // regular file of the folder but backups and a deletion mark, so that
+  // nothing is left out.
   std::vector<std::string> list_files(int32_t flags) override;
   bool has_template() override;
   std::vector<std::shared_ptr<EntityTemplate>> get_templates() override;
@@ -257,6 +263,7 @@ class DataBundle : public DataEntity, public AnnotationBundle {
   std::string annotation_file_path_;
   bool loaded_ = false;
   VNErrorPtr load_error_;  // why the bundle is not loaded
+  int64_t marked_deletion_time_ = 0;  // a BundleDeletionMark's time, read at load
   KeyValueFile info_;
   bool info_loaded_ = false;
   AccessRights access_;

@@ -12,6 +12,7 @@
 #include "library/storage/ProjectFolder.h"
 #include "library/storage/ProjectFolderErrors.h"
 #include "library/storage/RemnantSweep.h"
+#include "library/storage/UnreadableBundle.h"
 
 namespace {
 
@@ -151,11 +152,15 @@ VNErrorPtr ImageLibrary::purge_folder(const Path& folder, int64_t cutoff, const 
   for (const FolderContentEntry& entry : content.value()) {
     const bool is_folder = entry.kind == DirectoryKind::Folder && entry.folder;
     const bool is_bundle = entry.kind == DirectoryKind::Bundle && entry.bundle;
-    if (!is_folder && !is_bundle) continue;
-    const int64_t deleted = entry.entity->get_deletion_timestamp();
+    // A bundle whose annotation cannot be read keeps its deletion time in a mark of its own.
+    const bool unreadable = entry.kind == DirectoryKind::Bundle && !entry.bundle && entry.error;
+    if (!is_folder && !is_bundle && !unreadable) continue;
+    const std::shared_ptr<DataEntity> entity =
+        unreadable ? std::make_shared<UnreadableBundle>(entry.path) : entry.entity;
+    const int64_t deleted = entity->get_deletion_timestamp();
     if (deleted != 0 && deleted <= cutoff) {
       if (!removal) return cannot_purge(std::make_shared<VNError_InternalError>("no final removal installed"));
-      if (VNErrorPtr error = removal(entry.entity)) return cannot_purge(error);
+      if (VNErrorPtr error = removal(entity)) return cannot_purge(error);
       continue;
     }
     if (is_folder) {

@@ -22,6 +22,7 @@
 #include <nlohmann/json.hpp>
 
 #include "LibraryFixture.h"
+#include "base/files/Directory.h"
 #include "base/files/FileIO.h"
 #include "base/core/VNError.h"
 #include "base/i18n/TranslationPool.h"
@@ -41,9 +42,11 @@
 #include "editcore/fileformat/FileVersionInfo.h"
 #include "library/operations/CreateDataBundleLogic.h"
 #include "library/operations/LibraryBundleOperations.h"
+#include "library/storage/BundleDeletionMark.h"
 #include "library/storage/DataBundle.h"
 #include "library/storage/DataCache.h"
 #include "library/storage/ProjectFolder.h"
+#include "library/storage/UnreadableBundle.h"
 #include "library/support/FolderTree.h"
 #include "support/QtSpin.h"
 #include "support/ShellCommand.h"
@@ -523,12 +526,10 @@ TEST_F(ContextMenu, DeleteDeletesTheSelection) {
 // An image that cannot be read is selected by a click, as any tile, though
 // nothing the main window prints takes it; Move takes it into the folder
 // chosen, where it is listed again, and Delete (the key, or the menu's
-// entry) removes it after the question that it cannot be kept.
+// entry) takes it among the deleted entries.
 TEST_F(ContextMenu, AnImageThatCannotBeReadIsSelectedMovedAndDeleted) {
   prefs->purge_delay_minutes = 60;
-  fs_mkdir(root / "a" / "broken2");
-  write_description(root / "a" / "broken2" / "annotation.vnm", "not an annotation either", 0);
-  w->reload();
+  w->change_listing([](FileBrowserModel& model) { model.entries.show_deleted = false; });
   const std::string unreadable = fs_read_text(root / "a" / "broken" / "annotation.vnm");
   select(false, {"broken"});
   const int row = w->image_model()->row_of_path((root / "a" / "broken").to_string());
@@ -555,21 +556,26 @@ TEST_F(ContextMenu, AnImageThatCannotBeReadIsSelectedMovedAndDeleted) {
   EXPECT_EQ(fs_read_text(root / "a" / "b" / "broken" / "annotation.vnm"), unreadable);
   EXPECT_TRUE(spin_until([&] { return w->image_model()->row_of_path((root / "a" / "broken").to_string()) < 0; }));
 
+  // Deleted without a question, as any image: out of the view, its
+  // annotation as it was, marked beside it.
   struct Case {
     const char* name;
     bool by_key;
-    bool yes;
   };
-  const Case cases[] = {{"the Delete key, No", true, false}, {"the menu's Delete, Yes", false, true}};
+  const Case cases[] = {{"the Delete key", true}, {"the menu's Delete", false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    fs_mkdir(root / "a" / "broken2");
+    write_description(root / "a" / "broken2" / "annotation.vnm", "not an annotation either", 0);
+    const std::string stored = fs_read_text(root / "a" / "broken2" / "annotation.vnm");
+    w->reload();
     QStringList questions;
     ModalAnswerer answerer;
-    answerer.then([&questions, yes = c.yes](QWidget* widget) {
+    answerer.then([&questions](QWidget* widget) {
       auto* box = qobject_cast<QMessageBox*>(widget);
       if (!box) return press_key(widget, Qt::Key_Escape);
       questions << box->text();
-      box->button(yes ? QMessageBox::Yes : QMessageBox::No)->click();
+      box->button(QMessageBox::No)->click();
     });
     if (c.by_key) {
       select(false, {"broken2"});
@@ -577,11 +583,38 @@ TEST_F(ContextMenu, AnImageThatCannotBeReadIsSelectedMovedAndDeleted) {
     } else {
       ASSERT_TRUE(choose(false, "broken2", "Delete"));
     }
-    EXPECT_EQ(questions, QStringList{"The image \"broken2\" cannot be read, so it cannot be kept among the deleted "
-                                     "images to be restored. Delete it for good?"});
-    EXPECT_EQ(fs_exists(root / "a" / "broken2"), !c.yes);
+    EXPECT_TRUE(questions.isEmpty()) << questions.join("|").toStdString();
+    EXPECT_EQ(fs_read_text(root / "a" / "broken2" / "annotation.vnm"), stored);
+    EXPECT_NE(BundleDeletionMark::read(root / "a" / "broken2"), 0);
+    EXPECT_TRUE(spin_until([&] { return w->image_model()->row_of_path((root / "a" / "broken2").to_string()) < 0; }));
+    // The next case deletes a fresh one.
+    ASSERT_TRUE(delete_directory_recursive(root / "a" / "broken2", true).ok());
   }
-  EXPECT_TRUE(spin_until([&] { return w->image_model()->row_of_path((root / "a" / "broken2").to_string()) < 0; }));
+}
+
+// Among the deleted entries an image that cannot be read is listed and
+// offers Restore and Purge, which reach the main window with the image.
+TEST_F(ContextMenu, ADeletedImageThatCannotBeReadIsListedRestoredAndPurged) {
+  fs_mkdir(root / "a" / "broken2");
+  write_description(root / "a" / "broken2" / "annotation.vnm", "not an annotation either", 0);
+  ASSERT_FALSE(BundleDeletionMark::write(root / "a" / "broken2", 1000));
+  w->change_listing([](FileBrowserModel& model) { model.entries.show_deleted = false; });
+  w->reload();
+  const std::string path = (root / "a" / "broken2").to_string();
+  EXPECT_LT(w->image_model()->row_of_path(path), 0);
+  w->change_listing([](FileBrowserModel& model) { model.entries.show_deleted = true; });
+  ASSERT_GE(w->image_model()->row_of_path(path), 0);
+  std::vector<std::string> seen;
+  auto name = [](const std::shared_ptr<DataEntity>& e) {
+    return e ? e->get_path().get_last_part() + (UnreadableBundle::is_unreadable(e) ? " unreadable" : "") : "null";
+  };
+  QObject::connect(w.get(), &FileBrowserWidget::onRestoreDataEntity,
+                   [&](std::shared_ptr<DataEntity> e) { seen.push_back("restore " + name(e)); });
+  QObject::connect(w.get(), &FileBrowserWidget::onPurgeEntity,
+                   [&](std::shared_ptr<DataEntity> e) { seen.push_back("purge " + name(e)); });
+  ASSERT_TRUE(choose(false, "broken2", "Restore"));
+  ASSERT_TRUE(choose(false, "broken2", "Purge deleted item now"));
+  EXPECT_EQ(seen, (std::vector<std::string>{"restore broken2 unreadable", "purge broken2 unreadable"}));
 }
 
 struct DuplicateCase {

@@ -10,7 +10,7 @@
 
 #include "LibraryFixture.h"
 #include "desktop/library/FileBrowserModel.h"
-#include "desktop/library/UnreadableBundle.h"
+#include "library/storage/UnreadableBundle.h"
 #include "desktop/library/FolderIcon.h"
 #include "desktop/library/LibraryThumbnails.h"
 #include "desktop/library/Predicate_Alphabetically_Qt.h"

@@ -13,10 +13,11 @@
 #include "base/locks/DataLocker.h"
 #include "base/locks/VNLock.h"
 #include "desktop/library/QtUiFunc_DeleteEntities.h"
-#include "desktop/library/UnreadableBundle.h"
+#include "library/storage/UnreadableBundle.h"
 #include "desktop/support/ModalAnswerer.h"
 #include "library/prefs/CompanyAction.h"
 #include "library/prefs/CorePrefs_Company.h"
+#include "library/storage/BundleDeletionMark.h"
 #include "library/storage/DataBundle.h"
 #include "library/storage/ProjectFolder.h"
 #include "library/support/FolderTree.h"
@@ -56,10 +57,12 @@ class DeleteEntities : public LibraryFixture {
     make_folder(path, title);
     make_bundle(path / "inner", "Inner of " + title);
   }
-  // Whether the entry at path carries a deletion time (a folder opens a bundle too).
+  // Whether the entry at path carries a deletion time (a folder opens a bundle
+  // too); an image that cannot be read by its own mark.
   bool marked(const Path& path) {
     auto b = DataBundle::open(path.to_string());
     if (b.ok()) return b.value()->get_deletion_timestamp() != 0;
+    if (BundleDeletionMark::read(path) != 0) return true;
     auto f = ProjectFolder::open(path, false);
     return f.ok() && f.value()->get_deletion_timestamp() != 0;
   }
@@ -69,11 +72,6 @@ class DeleteEntities : public LibraryFixture {
         DataLocker::get_instance().lock(path, LockMode::Exclusive, true, "lock:delete-entity");
     return probe->is_held();
   }
-  QString unreadable_question(const std::string& name) {
-    return QString::fromStdString("The image \"" + name +
-                                  "\" cannot be read, so it cannot be kept among the deleted images to be restored. "
-                                  "Delete it for good?");
-  }
   QString folder_question(const std::string& title) {
     return QString("Folder '%1' contains data. Do you really want to delete this?").arg(QString::fromStdString(title));
   }
@@ -82,9 +80,9 @@ class DeleteEntities : public LibraryFixture {
 };
 
 // Per kind and purge delay: marked or removed, and the question only for a
-// folder that holds data. An image that cannot be read cannot be marked: with
-// a delay it is removed for good once the user says Yes, and No keeps it as
-// it was; without one it goes as any image.
+// folder that holds data. An image that cannot be read is marked by a mark of
+// its own, its annotation left as it was; without a delay it goes as any
+// image.
 TEST_F(DeleteEntities, EachKindIsMarkedOrRemovedByThePurgeDelay) {
   enum Outcome { kMarked, kRemoved, kKept };
   struct Case {
@@ -102,8 +100,7 @@ TEST_F(DeleteEntities, EachKindIsMarkedOrRemovedByThePurgeDelay) {
       {"empty folder, no delay", 1, 0, true, false, kRemoved},
       {"full folder, delay", 2, 60, true, true, kMarked},
       {"full folder, no delay", 2, 0, true, true, kRemoved},
-      {"unreadable image, delay, Yes", 3, 60, true, true, kRemoved},
-      {"unreadable image, delay, No", 3, 60, false, true, kKept},
+      {"unreadable image, delay", 3, 60, true, false, kMarked},
       {"unreadable image, no delay", 3, 0, true, false, kRemoved},
   };
   int n = 0;
@@ -137,7 +134,7 @@ TEST_F(DeleteEntities, EachKindIsMarkedOrRemovedByThePurgeDelay) {
     EXPECT_EQ(answerer.answered(), c.asked ? 1 : 0);
     if (c.asked) {
       ASSERT_EQ(seen.size(), 1u);
-      EXPECT_EQ(seen[0].text, c.kind == 3 ? unreadable_question(path.get_last_part()) : folder_question("Box"));
+      EXPECT_EQ(seen[0].text, folder_question("Box"));
     }
     switch (c.outcome) {
       case kRemoved:
@@ -145,6 +142,8 @@ TEST_F(DeleteEntities, EachKindIsMarkedOrRemovedByThePurgeDelay) {
         break;
       case kMarked:
         EXPECT_TRUE(marked(path));
+        // The mark of an unreadable image leaves its annotation as it was.
+        if (c.kind == 3) EXPECT_EQ(fs_read_text(path / "annotation.vnm"), unreadable);
         break;
       case kKept:
         EXPECT_EQ(fs_read_text(path / "annotation.vnm"), unreadable);

@@ -20,7 +20,7 @@
 #include "desktop/library/DialogTargetFolder.h"
 #include "desktop/library/FileBrowserModel.h"
 #include "desktop/library/QtUiFunc_MoveEntities.h"
-#include "desktop/library/UnreadableBundle.h"
+#include "library/storage/UnreadableBundle.h"
 #include "desktop/support/ModalAnswerer.h"
 #include "library/prefs/AdaptAccessMode.h"
 #include "library/prefs/CompanyAction.h"

@@ -14,6 +14,7 @@
 #include "base/core/DateTime.h"
 #include "base/core/VNError_InternalError.h"
 #include "base/locks/DataLocker.h"
+#include "library/storage/BundleDeletionMark.h"
 #include "library/storage/DataBundle.h"
 #include "library/storage/DataCache.h"
 #include "library/storage/ImageLibraryErrors.h"
@@ -289,9 +290,16 @@ TEST_F(ImageLibraryTest, PurgeRemovesWhatWasDeletedLongEnoughAgo) {
   };
   const Case cases[] = {
       {"largest interval removes nothing", 525600000, {}},
-      {"a day", 1440, {"old-folder", "keep/old-bundle"}},
+      {"a day", 1440, {"old-folder", "keep/old-bundle", "keep/old-unreadable", "keep/old-mark-readable"}},
       {"0 minutes removes every deleted entry", 0,
-       {"old-folder", "keep/old-bundle", "keep/recent-bundle", "recent-folder"}},
+       {"old-folder", "keep/old-bundle", "keep/recent-bundle", "recent-folder", "keep/old-unreadable",
+        "keep/recent-unreadable", "keep/old-mark-readable"}},
+  };
+  // A bundle whose annotation cannot be read, deleted by its own mark (0: none).
+  auto make_unreadable = [](const Path& path, int64_t deleted) {
+    fs_mkdir(path);
+    write_description(path / "annotation.vnm", "not an annotation", 0);
+    if (deleted != 0) ASSERT_FALSE(BundleDeletionMark::write(path, deleted));
   };
   int round = 0;
   for (const Case& c : cases) {
@@ -307,9 +315,17 @@ TEST_F(ImageLibraryTest, PurgeRemovesWhatWasDeletedLongEnoughAgo) {
     make_folder(root / "old-folder", "Old folder", -1, now - 2 * 86400);
     make_bundle(root / "old-folder" / "inner", "Inner, not deleted itself");
     make_folder(root / "recent-folder", "Recent folder", -1, now - 60);
+    make_unreadable(root / "keep" / "old-unreadable", now - 3 * 86400);
+    make_unreadable(root / "keep" / "recent-unreadable", now - 1);
+    make_unreadable(root / "keep" / "live-unreadable", 0);
+    // Deleted while it could not be read, readable again: the mark still counts.
+    make_bundle(root / "keep" / "old-mark-readable", "Readable again");
+    ASSERT_FALSE(BundleDeletionMark::write(root / "keep" / "old-mark-readable", now - 3 * 86400));
+    DataCache::get_instance().remove_subtree(Path());  // read afresh, as after the annotation was mended
     EXPECT_FALSE(library.purge_deleted_entries(c.minutes));
     for (const char* entry : {"keep/old-bundle", "keep/recent-bundle", "keep/live-bundle", "old-folder",
-                              "recent-folder", "keep"}) {
+                              "recent-folder", "keep", "keep/old-unreadable", "keep/recent-unreadable",
+                              "keep/live-unreadable", "keep/old-mark-readable"}) {
       const bool expected_gone = std::find_if(c.gone.begin(), c.gone.end(), [&](const char* g) {
                                    return std::string(g) == entry;
                                  }) != c.gone.end();

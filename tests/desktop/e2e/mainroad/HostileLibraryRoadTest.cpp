@@ -7,9 +7,9 @@
 // unreadable bundle shows as a tile with its directory name, the invalid
 // bytes replaced visibly, that says why it cannot be opened; opening the
 // bundle with the FIFO names the photo first. The unreadable tile is selected
-// as any: its context menu's Move takes it into the folder "Archive" whole,
-// and Delete there, after the question that it cannot be kept among the
-// deleted images, removes it.
+// as any: its context menu's Move takes it into the folder "Archive" whole;
+// Delete there takes it among the deleted images, where "Show recently
+// deleted files" lists it and Restore brings it back, its bytes unchanged.
 
 #include <gtest/gtest.h>
 
@@ -40,6 +40,7 @@
 #include "desktop/library/FileBrowserWidget.h"
 #include "desktop/library/QListViewWithShortcuts.h"
 #include "desktop/mainwindow/MainWindow.h"
+#include "library/storage/BundleDeletionMark.h"
 #include "library/storage/DataBundle.h"
 #include "library/storage/ImageLibrary.h"
 #include "library/storage/ProjectFolder.h"
@@ -186,12 +187,13 @@ class HostileLibraryRoad : public road_steps::LibraryRoad {
     if (!wait_for([&] { return main->editor_windows().empty(); }, 10000)) return fail("the editor did not close");
     renders.reset();
     if (!move_and_delete_the_unreadable_image(dock)) return;
+    if (!restore_the_unreadable_image(main, dock)) return;
     finished_ = true;
     road_steps::close_soon(main);
   }
 
   // The unreadable tile's context menu: Move into "Archive", then there
-  // Delete, Yes; false once the road failed.
+  // Delete; false once the road failed.
   bool move_and_delete_the_unreadable_image(FileBrowserWidget* dock) {
     step_ = "moving the unreadable image";
     std::string chosen = "no target folder dialog";
@@ -243,19 +245,56 @@ class HostileLibraryRoad : public road_steps::LibraryRoad {
       fail(why);
       return false;
     }
-    if (!wait_for([&] { return !fs_exists(archived) && !image_row(dock, kBrokenName).isValid(); }, 30000))
+    if (!wait_for([&] { return !image_row(dock, kBrokenName).isValid(); }, 30000))
       {
-      fail("it was not deleted (" + question_.toStdString() + ")");
+      fail("it did not leave the view (" + question_.toStdString() + ")");
       return false;
     }
-    deleted_ = true;
+    deleted_kept_ = fs_exists(archived) && fs_read_text(archived / "annotation.vnm") == broken_annotation_;
+    return true;
+  }
+
+  // View > "Show recently deleted files" lists the deleted tile; its context
+  // menu's Restore brings it back into the plain view, as it was.
+  bool restore_the_unreadable_image(MainWindow* main, FileBrowserWidget* dock) {
+    step_ = "listing the deleted images";
+    main->action_show_deleted_files->trigger();
+    if (!wait_for([&] { return image_row(dock, kBrokenName).isValid(); }, 30000))
+      {
+      fail("the deleted images do not list it");
+      return false;
+    }
+    listed_deleted_ = dock->image_model()->data(image_row(dock, kBrokenName), Qt::DisplayRole).toString();
+    step_ = "restoring the unreadable image";
+    if (const std::string why = road_steps::choose_in_context_menu_at(dock->listView_images,
+                                                                      image_row(dock, kBrokenName), "", "Restore");
+        !why.empty())
+      {
+      fail(why);
+      return false;
+    }
+    const Path archived = site() / "archive" / kBrokenName;
+    if (!wait_for([&] { return !fs_exists(archived / BundleDeletionMark::kFileName); }, 30000))
+      {
+      fail("Restore left it deleted");
+      return false;
+    }
+    main->action_show_deleted_files->trigger();
+    if (!wait_for([&] { return !main->action_show_deleted_files->isChecked() && image_row(dock, kBrokenName).isValid(); },
+                  30000))
+      {
+      fail("the restored tile is not back in the plain view");
+      return false;
+    }
+    restored_ = fs_read_text(archived / "annotation.vnm");
     return true;
   }
 
   std::string step_ = "start";
   std::string broken_annotation_, moved_to_;  // the unreadable annotation as stored, before and after the move
-  QString question_;
-  bool deleted_ = false;
+  std::string restored_;  // the unreadable annotation as stored after the restore
+  QString question_, listed_deleted_;
+  bool deleted_kept_ = false;
   Path pipe_photo_;  // the picture file of "Pipe", a FIFO
   std::atomic<int> renders_{0};
   int renders_when_shown_ = -1;
@@ -286,12 +325,13 @@ TEST_F(HostileLibraryRoad, ForeignNamesShowTheirThumbnailOnceAndUnreadableImages
   EXPECT_TRUE(pipe_headline_.startsWith("Cannot read file")) << pipe_headline_.toStdString();
   EXPECT_EQ(pipe_headline_, QString::fromStdString("Cannot read file '" + pipe_photo_.to_string() + "'."));
   EXPECT_TRUE(pipe_reason_.contains("Illegal seek")) << pipe_reason_.toStdString();
-  // Moved whole, its annotation as it was; deleted after the question.
+  // Moved whole, its annotation as it was; deleted without a question, kept
+  // among the deleted images, and restored as it was.
   EXPECT_EQ(moved_to_, broken_annotation_);
-  EXPECT_EQ(question_, QString("The image \"broken") + replaced +
-                           "\" cannot be read, so it cannot be kept among the deleted images to be restored. Delete "
-                           "it for good?");
-  EXPECT_TRUE(deleted_);
+  EXPECT_TRUE(question_.isEmpty()) << question_.toStdString();
+  EXPECT_TRUE(deleted_kept_);
+  EXPECT_EQ(listed_deleted_, QString("broken") + replaced);
+  EXPECT_EQ(restored_, broken_annotation_);
 }
 
 }  // namespace hostile_library_road_test

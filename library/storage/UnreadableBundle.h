@@ -4,8 +4,9 @@
 // user deletes or moves it, so that the folder goes the way of any bundle
 // (the same company policy, locks and announcements) without its annotation
 // being read or written: the title is the folder's name, there is no number,
-// and no deletion mark can be kept, since that mark lives in the annotation.
-// Made for one action on the GUI thread; never put in the entity cache.
+// and its deletion time is kept in a BundleDeletionMark beside the
+// annotation. Made for one action (a delete, a move, a restore, a purge);
+// never put in the entity cache.
 
 #include <memory>
 #include <string>
@@ -20,7 +21,7 @@ class UnreadableBundle : public DataEntity {
   explicit UnreadableBundle(const Path& path);
   ~UnreadableBundle() override;
 
-  // Whether entity is an unreadable bundle, which cannot carry a deletion mark.
+  // Whether entity is an unreadable bundle.
   static bool is_unreadable(const std::shared_ptr<DataEntity>& entity);
 
   // --- DataEntity, as the base describes them unless said here
@@ -42,10 +43,10 @@ class UnreadableBundle : public DataEntity {
   VNErrorPtr remove_number() override;
   int32_t get_number() override { return 0; }
   bool has_numbering_number() override { return false; }
-  // Refused with VNError_DataBundle_CannotWriteVNM for a time; clearing the
-  // mark (0) succeeds, as there is none.
+  // Written to or, for 0, removed from the bundle's BundleDeletionMark.
   VNErrorPtr set_deletion_timestamp(int64_t seconds) override;
-  int64_t get_deletion_timestamp() override { return 0; }
+  // Read from the bundle's BundleDeletionMark; 0 without one.
+  int64_t get_deletion_timestamp() override;
   // Removes the folder with its content; VNError_DataBundle_CannotDelete on failure.
   VNErrorPtr delete_from_disk() override;
   // Ignored: a bundle has the single default entry.

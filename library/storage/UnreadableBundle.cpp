@@ -1,8 +1,9 @@
-#include "desktop/library/UnreadableBundle.h"
+#include "library/storage/UnreadableBundle.h"
 
 #include <mutex>
 
 #include "base/files/StagedDirectory.h"
+#include "library/storage/BundleDeletionMark.h"
 #include "library/storage/DataBundle.h"
 #include "library/storage/DataCache.h"
 #include "library/storage/ProjectFolder.h"
@@ -38,9 +39,10 @@ VNErrorPtr UnreadableBundle::remove_number() {
 }
 
 VNErrorPtr UnreadableBundle::set_deletion_timestamp(int64_t seconds) {
-  if (seconds == 0) return nullptr;
-  return std::make_shared<VNError_DataBundle_CannotWriteVNM>(path_.to_string());
+  return BundleDeletionMark::write(path_, seconds);
 }
+
+int64_t UnreadableBundle::get_deletion_timestamp() { return BundleDeletionMark::read(path_); }
 
 VNErrorPtr UnreadableBundle::delete_from_disk() {
   // Serialised with the opening of bundles, as a bundle's own deletion is.
