@@ -5,7 +5,7 @@
 // "=<path>\t<text>" is the content of a file when it is downloaded. The scan
 // must end, and whatever it keeps must be safe to join to the library root:
 // every path part and file name is a safe foreign name, no entity lies
-// deeper than kMaxFolderDepth or below a data bundle, and each entity but
+// deeper than SyncEntityTree::depth_error allows or below a data bundle, and each entity but
 // the root hangs below its parent.
 #include <unistd.h>
 
@@ -108,13 +108,11 @@ class ScriptedStorage : public RemoteStorage {
 void check_path(const Path& path) {
   const std::string& text = path.to_string();
   if (text.empty()) return;
-  int depth = 0;
   size_t start = 0;
   for (;;) {
     const size_t slash = text.find('/', start);
     if (!is_safe_foreign_path_part(text.substr(start, slash == std::string::npos ? std::string::npos : slash - start)))
       abort();
-    if (++depth > SyncEntityTree::kMaxFolderDepth) abort();
     if (slash == std::string::npos) return;
     start = slash + 1;
   }
@@ -133,6 +131,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (tree.mNumPendingFolders != 0) abort();
   for (const auto& entity : tree.get_entries()) {
     check_path(entity->mPath);
+    if (SyncEntityTree::depth_error(entity->mPath, entity->mType)) abort();
     for (const SyncEntityFile& file : entity->mFiles)
       if (!is_safe_foreign_path_part(file.mFilename)) abort();
     if (entity == tree.mRoot) continue;

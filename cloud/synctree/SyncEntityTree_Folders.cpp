@@ -267,17 +267,18 @@ std::shared_ptr<SyncEntity> SyncEntityTree::add_item_for_remote_folder(const Pat
     }
     std::shared_ptr<RemoteFolderContent> listed;
     std::shared_ptr<SyncEntity> child = add_listed_remote_folder(subfolder, listed);
+    // Only its listing tells a bundle from a folder. The run stops on this
+    // error; the entry is dropped and what is deeper is never looked at.
+    if (VNErrorPtr too_deep = child ? depth_error(child->mPath, child->mType) : nullptr) {
+      remove_entries(child->mPath);
+      add_error(too_deep);
+      mNumPendingFolders = pending_before;
+      tell_scan_progress();
+      return top;
+    }
     if (child) {
       folder->mChildren.push_back(child);
       child->mParent = folder;
-      // Only its listing tells a bundle from a folder. The run stops on this
-      // error; what is deeper is never looked at.
-      if (VNErrorPtr too_deep = depth_error(child->mPath, child->mType)) {
-        add_error(too_deep);
-        mNumPendingFolders = pending_before;
-        tell_scan_progress();
-        return top;
-      }
     }
     if (child && listed) {
       enter(child, listed);

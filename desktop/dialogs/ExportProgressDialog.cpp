@@ -41,6 +41,9 @@ void ExportProgressDialog::set_progress(int32_t done, int32_t total) {
   // Unknown totals show a busy bar.
   bar_->setRange(0, total > 0 ? total : 0);
   if (total > 0) bar_->setValue(done < total ? done : total);
+  // The bar paints at once when its value changes, the label only at the next
+  // turn of the event loop, which a long export step delays: both now.
+  if (count_->isVisible()) count_->repaint();
 }
 
 void ExportProgressDialog::reject() {

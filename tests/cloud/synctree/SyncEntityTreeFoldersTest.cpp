@@ -447,6 +447,8 @@ TEST_F(ServerTreeTest, EndlessNestingEndsTheScanWithAnErrorNamingTheFolder) {
   EXPECT_EQ(last->mPath.count_parts(), SyncEntityTree::kMaxFolderDepth);
   for (std::shared_ptr<SyncEntity> at = last; at != tree.mRoot; at = at->mParent.lock()) ASSERT_TRUE(at);
   EXPECT_EQ(std::count(counting->listed.begin(), counting->listed.end(), Path(too_deep)), 1);
+  EXPECT_FALSE(tree.find_entry(Path(too_deep)));
+  EXPECT_EQ(last->mChildren.size(), 0u);
   EXPECT_EQ(std::count(counting->listed.begin(), counting->listed.end(), Path(too_deep) / "a"), 0);
   EXPECT_TRUE(counting->deleted_folders.empty());
   EXPECT_EQ(tree.mNumPendingFolders, 0);
