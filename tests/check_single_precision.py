@@ -10,12 +10,11 @@ argument is a cast to float (float(...), static_cast<float>(...)), or the
 C casts (double)(float); float arithmetic widened to double, as in
 double(float(i) / n), is no such pair.
 """
-import os
 import re
 import sys
 import tempfile
 
-from source_check import faults_as_expected, run, write_file
+from source_check import cpp_files, faults_as_expected, run, write_file
 
 CODE_DIRS = ["base", "media", "editcore", "library", "render", "cloud", "bluetooth", "desktop",
              "tests", "bench", "fuzz", "tools"]
@@ -61,24 +60,15 @@ def pairs_in(code):
 
 def check(root):
     faults = []
-    for top in CODE_DIRS:
-        for folder, dirs, files in os.walk(os.path.join(root, top)):
-            dirs.sort()
-            for name in sorted(files):
-                if not name.endswith((".cpp", ".h")):
-                    continue
-                path = os.path.join(folder, name)
-                rel = os.path.relpath(path, root).replace(os.sep, "/")
-                if rel in ALLOWED:
-                    continue
-                with open(path, encoding="utf-8", errors="replace") as f:
-                    text = f.read()
-                code = NOT_CODE.sub(blank, text)
-                lines = text.splitlines()
-                for offset in pairs_in(code):
-                    number = code.count("\n", 0, offset) + 1
-                    faults.append(f"{rel}:{number}: double -> float -> double outside round_to_single and "
-                                  f"widen_single (base/core/SinglePrecision.h): {lines[number - 1].strip()}")
+    for text, rel in cpp_files(root, CODE_DIRS):
+        if rel in ALLOWED:
+            continue
+        code = NOT_CODE.sub(blank, text)
+        lines = text.splitlines()
+        for offset in pairs_in(code):
+            number = code.count("\n", 0, offset) + 1
+            faults.append(f"{rel}:{number}: double -> float -> double outside round_to_single and "
+                          f"widen_single (base/core/SinglePrecision.h): {lines[number - 1].strip()}")
     return faults
 
 

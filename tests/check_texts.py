@@ -4,12 +4,11 @@
 User texts are looked up by message id; Qt's own lookup (tr) is kept only for
 the cases below, each bound to its file and to what the call looks like.
 """
-import os
 import re
 import sys
 import tempfile
 
-from source_check import faults_as_expected, run, write_file
+from source_check import cpp_files, faults_as_expected, run, write_file
 
 SOURCE_DIRS = ["base", "media", "editcore", "library", "render", "cloud", "bluetooth", "desktop"]
 # A call, with the class it names when it names one.
@@ -43,23 +42,15 @@ def code_of(line):
 
 def check(root):
     faults = []
-    for top in SOURCE_DIRS:
-        for folder, dirs, files in os.walk(os.path.join(root, top)):
-            dirs.sort()
-            for name in sorted(files):
-                if not name.endswith((".cpp", ".h")):
+    for text, rel in cpp_files(root, SOURCE_DIRS):
+        pattern = allowed_pattern(rel)
+        for number, line in enumerate(text.splitlines(keepends=True), 1):
+            code = code_of(line)
+            for match in TR_CALL.finditer(code):
+                if pattern and pattern.match(code, match.start()):
                     continue
-                path = os.path.join(folder, name)
-                rel = os.path.relpath(path, root).replace(os.sep, "/")
-                pattern = allowed_pattern(rel)
-                with open(path, encoding="utf-8", errors="replace") as f:
-                    for number, line in enumerate(f, 1):
-                        code = code_of(line)
-                        for match in TR_CALL.finditer(code):
-                            if pattern and pattern.match(code, match.start()):
-                                continue
-                            faults.append(f"{rel}:{number}: tr( outside the allowed cases: {line.strip()}")
-                            break
+                faults.append(f"{rel}:{number}: tr( outside the allowed cases: {line.strip()}")
+                break
     return faults
 
 

@@ -1,9 +1,23 @@
 """What the source checks (check_layering.py, check_texts.py,
-check_single_precision.py) share: the scratch tree their self-tests write,
-the comparison of the faults found with those expected, and the command
-line."""
+check_single_precision.py) share: the C++ files they read, the scratch tree
+their self-tests write, the comparison of the faults found with those
+expected, and the command line."""
 import os
 import sys
+
+
+def cpp_files(root, tops):
+    """The .cpp and .h files below the folders tops of root, in name order:
+    (their text, their path relative to root with "/")."""
+    for top in tops:
+        for folder, dirs, files in os.walk(os.path.join(root, top)):
+            dirs.sort()
+            for name in sorted(files):
+                if not name.endswith((".cpp", ".h")):
+                    continue
+                path = os.path.join(folder, name)
+                with open(path, encoding="utf-8", errors="replace") as f:
+                    yield f.read(), os.path.relpath(path, root).replace(os.sep, "/")
 
 
 def write_file(root, rel, text):
