@@ -148,11 +148,7 @@ class AudioNoteRoad : public road_steps::LibraryRoad {
     if (!bundle) return fail("the photo was not made");
     if (!write_note(bundle->get_path() / kNote)) return fail("the note was not written");
     FileBrowserWidget* dock = main->library_browser();
-    if (!road_steps::wait_for_folder_row(dock, "Site")) return fail("the dock does not list the folder");
-    QTreeView* tree = dock->treeView_folders;
-    const QModelIndex folder = dock->folder_model()->index(road_steps::row_named(*dock->folder_model(), "Site"), 0);
-    QTest::mousePress(tree->viewport(), Qt::LeftButton, Qt::NoModifier, tree->visualRect(folder).center());
-    QTest::mouseDClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, tree->visualRect(folder).center());
+    if (!road_steps::open_folder_row(dock, "Site")) return fail("the dock does not list the folder");
     if (!wait_for([&] { return road_steps::row_named(*dock->image_model(), "Wall") >= 0; }, 30000))
       return fail("the folder's photo is not listed");
 

@@ -133,11 +133,7 @@ class HostileLibraryRoad : public road_steps::LibraryRoad {
 
     step_ = "folder";
     FileBrowserWidget* dock = main->library_browser();
-    if (!road_steps::wait_for_folder_row(dock, "Site")) return fail("the dock does not list the folder");
-    QTreeView* tree = dock->treeView_folders;
-    const QModelIndex folder = dock->folder_model()->index(road_steps::row_named(*dock->folder_model(), "Site"), 0);
-    QTest::mousePress(tree->viewport(), Qt::LeftButton, Qt::NoModifier, tree->visualRect(folder).center());
-    QTest::mouseDClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, tree->visualRect(folder).center());
+    if (!road_steps::open_folder_row(dock, "Site")) return fail("the dock does not list the folder");
     if (!wait_for([&] { return image_row(dock, "Wall").isValid() && image_row(dock, kBrokenName).isValid(); }, 30000))
       return fail("the folder's photo and its unreadable image are not both listed");
 
@@ -228,12 +224,8 @@ class HostileLibraryRoad : public road_steps::LibraryRoad {
     moved_to_ = fs_read_text(archived / "annotation.vnm");
 
     step_ = "deleting the unreadable image";
-    QTreeView* tree = dock->treeView_folders;
-    const QModelIndex archive = dock->folder_model()->index(road_steps::row_named(*dock->folder_model(), "Archive"), 0);
-    QTest::mousePress(tree->viewport(), Qt::LeftButton, Qt::NoModifier, tree->visualRect(archive).center());
-    QTest::mouseDClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, tree->visualRect(archive).center());
-    if (!wait_for([&] { return image_row(dock, kBrokenName).isValid(); }, 30000))
-      {
+    if (!road_steps::open_folder_row(dock, "Archive") ||
+        !wait_for([&] { return image_row(dock, kBrokenName).isValid(); }, 30000)) {
       fail("the archive does not list it");
       return false;
     }

@@ -219,6 +219,15 @@ bool wait_for_folder_row(FileBrowserWidget* dock, const std::string& name, int m
   return wait_for([&] { return row_named(*dock->folder_model(), name) >= 0; }, ms);
 }
 
+bool open_folder_row(FileBrowserWidget* dock, const std::string& name) {
+  if (!wait_for_folder_row(dock, name)) return false;
+  QTreeView* tree = dock->treeView_folders;
+  const QModelIndex folder = dock->folder_model()->index(row_named(*dock->folder_model(), name), 0);
+  QTest::mousePress(tree->viewport(), Qt::LeftButton, Qt::NoModifier, tree->visualRect(folder).center());
+  QTest::mouseDClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, tree->visualRect(folder).center());
+  return true;
+}
+
 QToolButton* tool_button(QToolBar* bar, const QString& tool_tip) {
   for (QToolButton* b : bar->findChildren<QToolButton*>())
     if (b->toolTip() == tool_tip || (b->defaultAction() && b->defaultAction()->toolTip() == tool_tip)) return b;

@@ -127,6 +127,10 @@ int row_named(const FileBrowserModel& model, const std::string& name);
 // Waits up to ms for the folder list of dock to hold a row called name.
 bool wait_for_folder_row(FileBrowserWidget* dock, const std::string& name, int ms = 30000);
 
+// Waits for the folder row called name of dock, then selects and opens it
+// with a press and a double click, as a user does; false when it never showed.
+bool open_folder_row(FileBrowserWidget* dock, const std::string& name);
+
 // The entry of menu whose text is text, or null.
 QAction* action_with_text(QMenu* menu, const QString& text);
 
