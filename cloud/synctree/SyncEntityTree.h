@@ -93,9 +93,9 @@ class SyncEntityTree {
   // (walked without recursion). Empty after an error, which is recorded with
   // add_error. Names of the listing or of the downloaded file that cannot be
   // local path parts (is_safe_foreign_path_part) are left out and give the
-  // entity VNError_Cloud_UnsafeServerName as mListError. A subfolder deeper
-  // than kMaxFolderDepth is recorded as VNError_Cloud_FolderTreeTooDeep and
-  // ends the walk.
+  // entity VNError_Cloud_UnsafeServerName as mListError. A subfolder that
+  // depth_error refuses (listed once, to tell a bundle from a folder) is
+  // recorded as its error, left out of the tree, and ends the walk.
   std::shared_ptr<SyncEntity> add_item_for_remote_folder(const Path& server_path);
   // For a tree from the server directory cache, which holds no file content:
   // reads the description of each folder whose local entity in local has a
