@@ -130,8 +130,9 @@ for test in json.load(sys.stdin).get("tests", []):
 # compiled with clang, the program's code at -O1 with line tables, the
 # tests' own at -O0 without debug information; it holds only what the thread tests
 # need (the fuzz targets are built with AddressSanitizer in the main build).
+# Only scripts/test builds it: a warning fails it.
 vindral_tsan_configure() {
-  vindral_configure "$1" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+  vindral_configure "$1" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DVINDRAL_WERROR=ON \
     -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_FLAGS_DEBUG="-O1 -gline-tables-only" \
     -DCMAKE_CXX_FLAGS_DEBUG="-O1 -gline-tables-only" \
     -DVINDRAL_TSAN=ON -DVINDRAL_BENCH=OFF -DVINDRAL_FUZZ=OFF -DVINDRAL_TEST_COMPILE_OPTIONS="-g0;-O0" \

@@ -11,7 +11,7 @@
 
 class DataBundle;
 class OpenGLBackend;
-struct ImageExportSpec;
+class ImageExportSpec;
 
 using ImageRenderFunction = std::function<VNResult<std::vector<uint8_t>>(
     const std::shared_ptr<DataBundle>& bundle, const ImageExportSpec& spec,

@@ -23,7 +23,7 @@ class OpenGLBackend;
 class SyncEntity;
 class SyncStateDatabase;
 class VNLock;
-struct ImageExportSpec;
+class ImageExportSpec;
 struct ImageSyncerOptions;
 
 class ImageSyncAction {

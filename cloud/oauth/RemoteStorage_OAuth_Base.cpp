@@ -158,7 +158,8 @@ std::shared_ptr<SyncerServerOptions> RemoteStorage_OAuth_Base::create_default_se
 void RemoteStorage_OAuth_Base::set_server_options(SyncModule, const std::shared_ptr<SyncerServerOptions>& options) {
   const auto* given = dynamic_cast<const SyncerServerOptions_DataDirectory*>(options.get());
   const std::shared_ptr<SyncerServerOptions_DataDirectory> own = new_options();
-  if (!given || typeid(*given) != typeid(*own)) return;
+  const SyncerServerOptions_DataDirectory& own_kind = *own;
+  if (!given || typeid(*given) != typeid(own_kind)) return;
   bool changed = false;
   {
     std::lock_guard<std::mutex> lock(mutex_);

@@ -9,9 +9,9 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QDesktopWidget>
 #include <QFont>
 #include <QMetaType>
+#include <QScreen>
 #include <QTimer>
 
 #include "base/core/AppConfig.h"
@@ -199,7 +199,8 @@ int run_application(int& argc, char** argv) {
     char* temporary_argv[] = {name.data(), nullptr};
     QApplication temporary(temporary_argc, temporary_argv);
     set_application_names();
-    const QRect screen = QApplication::desktop()->screenGeometry(-1);
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    const QRect screen = primary ? primary->geometry() : QRect();
     factor = effective_ui_scale_factor(read_ui_scale_factor_setting(), screen.right() - screen.left() + 1);
   }
   StartupTimes::mark("scale-factor");

@@ -380,7 +380,7 @@ VNResult<std::shared_ptr<DataBundle>> CreateDataBundleLogic::import_copy_of_bund
     copy.get_vnm_file()->document()["elements"] = nlohmann::json::array();
     copy.discard_cached_renders();
   };
-  auto made = import_bundle(name, tag, origin, [&from, sync](const Path& directory) -> VNErrorPtr {
+  auto made = import_bundle(name, tag, origin, [&from](const Path& directory) -> VNErrorPtr {
     auto copied = copy_directory(from, directory, sync);
     if (!copied.ok()) return copied.get_error();
     // A marker copied along would keep the copy from ever getting a thumbnail.

@@ -7,7 +7,7 @@
 
 GRoundedPolyline::Interaction_DragCorner::Interaction_DragCorner(GRoundedPolyline* element, uint32_t corner_id)
     : Interaction_DragPoint(element, static_cast<int32_t>(corner_id)), corner_id_(corner_id), polyline_(element) {
-  draw_hook = [this](EditCoreGraphics* graphics, int32_t n) { draw_handle(graphics, n); };
+  draw_hook = [this](EditCoreGraphics* graphics, int32_t n) { draw_corner_handle(graphics, n); };
   set_point_hook = [this](int32_t n, const GPoint& q) { move_to(n, q); };
 }
 
@@ -32,7 +32,7 @@ void GRoundedPolyline::Interaction_DragCorner::prepare() {
   prepared_ = true;
 }
 
-void GRoundedPolyline::Interaction_DragCorner::draw_handle(EditCoreGraphics* graphics, int32_t) {
+void GRoundedPolyline::Interaction_DragCorner::draw_corner_handle(EditCoreGraphics* graphics, int32_t) {
   if (!graphics) return;
   if (!prepared_) prepare();
   if (!vertex_valid_) return;

@@ -19,7 +19,7 @@ class GRoundedPolyline::Interaction_DragCorner : public Interaction_DragPoint {
   std::string get_debug_name() const override { return "RoundedPolyline_DragCorner"; }
 
   // The motion handle at the arc middle; nothing without a vertex.
-  void draw_handle(EditCoreGraphics* graphics, int32_t point_number);
+  void draw_corner_handle(EditCoreGraphics* graphics, int32_t point_number);
   // The arc middle towards an image point along the bisector.
   void move_to(int32_t point_number, const GPoint& image_point);
 

@@ -3,7 +3,7 @@
 
 #include <memory>
 
-class BitmapImage;
+struct BitmapImage;
 
 class BitmapImageProvider {
  public:

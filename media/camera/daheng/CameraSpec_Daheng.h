@@ -10,6 +10,8 @@
 class CameraSpec_Daheng : public CameraSpec {
  public:
   CameraSpec_Daheng() = default;
+  // Every field of other (a camera back end keeps its own copy).
+  CameraSpec_Daheng& operator=(const CameraSpec_Daheng& other) = default;
 
   // A copy of every field.
   std::shared_ptr<CameraSpec> clone() const override;

@@ -167,7 +167,8 @@ TEST(BluetoothDeviceInfoTest, FactoriesMakeTheClassOfTheirProtocolType) {
     ASSERT_EQ(classes_by_type().count(row->protocol_type), 1u) << value;
     const std::shared_ptr<BluetoothProtocol> protocol = Info::create_protocol(row->id);
     ASSERT_NE(protocol, nullptr) << value;
-    EXPECT_EQ(std::type_index(typeid(*protocol)), classes_by_type().at(row->protocol_type)) << value;
+    const BluetoothProtocol& made = *protocol;
+    EXPECT_EQ(std::type_index(typeid(made)), classes_by_type().at(row->protocol_type)) << value;
     const bool le = dynamic_cast<BluetoothProtocol_LE*>(protocol.get()) != nullptr;
     const bool classic = dynamic_cast<BluetoothProtocol_RFCOMM*>(protocol.get()) != nullptr;
     EXPECT_EQ(le, row->kind == Info::Kind::LowEnergy) << value;

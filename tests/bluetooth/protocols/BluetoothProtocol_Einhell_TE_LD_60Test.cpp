@@ -100,8 +100,8 @@ TEST(BluetoothProtocol_Einhell_TE_LD_60Test, MeasuringTextsFollowTheUnitTables) 
 // The tool's rule reads a blank number field as 0, a reading it never took;
 // such a text now gives nothing and is logged as unreadable.
 TEST(BluetoothProtocol_Einhell_TE_LD_60Test, ANumberFieldWithoutDigitsIsNoReading) {
-  for (const std::string text : {einhell_text("#len", "      ", "me"), einhell_text("#are", "      ", "sm"),
-                                 einhell_text("#len", "  ..  ", "ft"), einhell_text("#len", "abcdef", "me")}) {
+  for (const std::string& text : {einhell_text("#len", "      ", "me"), einhell_text("#are", "      ", "sm"),
+                                  einhell_text("#len", "  ..  ", "ft"), einhell_text("#len", "abcdef", "me")}) {
     LogCapture log;
     EinhellFixture fx;
     fx.backend.notify(kEinhellData, text_bytes(text));
@@ -135,7 +135,7 @@ TEST(BluetoothProtocol_Einhell_TE_LD_60Test, ErrorTextsCarryTheToolsNumber) {
 
 TEST(BluetoothProtocol_Einhell_TE_LD_60Test, OnlyTheDataCharacteristicIsRead) {
   const std::string text = einhell_text("#len", " 1.234", "me");
-  for (const std::string uuid : {kEinhellCommand, kEinhellService, upper(kEinhellData)}) {
+  for (const std::string& uuid : {kEinhellCommand, kEinhellService, upper(kEinhellData)}) {
     EinhellFixture fx;
     fx.deliver(uuid, text_bytes(text));
     fx.deliver(uuid, text_bytes("#err217"));

@@ -116,7 +116,7 @@ TEST(BluetoothProtocol_MileseeyTest, ReadingsAreTextsWithTheirUnitOrBinaryAtdRea
 }
 
 TEST(BluetoothProtocol_MileseeyTest, OtherCharacteristicsAreIgnored) {
-  for (const std::string uuid :
+  for (const std::string& uuid :
        {kMileseeyService, upper(kMileseeyUuid), std::string("0000ffb1-0000-1000-8000-00805f9b34fb")}) {
     MileseeyFixture fx;
     fx.deliver(uuid, text_bytes("1.234m"));

@@ -136,8 +136,8 @@ TEST_P(ListingErrors, AFolderThatCannotBeListedReportsIt) {
   auto content = storage.get_folder_content(Path(GetParam().folder));
   ASSERT_NE(content, nullptr);
   ASSERT_NE(content->error, nullptr);
-  EXPECT_NE(std::string(typeid(*content->error).name()).find(GetParam().kind), std::string::npos)
-      << typeid(*content->error).name();
+  const auto& error = *content->error;
+  EXPECT_NE(std::string(typeid(error).name()).find(GetParam().kind), std::string::npos) << typeid(error).name();
   EXPECT_TRUE(content->files.empty());
   EXPECT_TRUE(content->folders.empty());
 }

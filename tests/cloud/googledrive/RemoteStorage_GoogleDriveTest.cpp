@@ -113,7 +113,9 @@ TEST_P(FileIds, ResolveOnePartPerRequestAndFindExactlyTheirName) {
   EXPECT_EQ(requests().size(), c.requests);
   // A second lookup answers from the cache when there was an id to keep.
   fakes.graph.clear_journal();
-  worker([&] { return storage->get_file_id(Path(c.path)); });
+  const VNResult<std::string> again = worker([&] { return storage->get_file_id(Path(c.path)); });
+  ASSERT_FALSE(again.get_error()) << kind(again.get_error());
+  EXPECT_EQ(again.value(), c.id);
   EXPECT_EQ(requests().size(), c.again);
 }
 

@@ -6,6 +6,7 @@
 
 #include <fstream>
 #include <sstream>
+#include <utility>
 
 #include "support/SourceTree.h"
 
@@ -20,11 +21,15 @@ static bool read_variable(const char* name, std::string* value) {
 }
 
 WebDAVTestServer::WebDAVTestServer() {
-  ok_ = read_variable("VINDRAL_TEST_WEBDAV_URL", &url_) & read_variable("VINDRAL_TEST_WEBDAV_TLS_URL", &tls_url_) &
-        read_variable("VINDRAL_TEST_WEBDAV_CA_FILE", &ca_file_) & read_variable("VINDRAL_TEST_WEBDAV_USER", &user_) &
-        read_variable("VINDRAL_TEST_WEBDAV_PASSWORD", &password_) &
-        read_variable("VINDRAL_TEST_WEBDAV_TREE", &tree_) &
-        read_variable("VINDRAL_TEST_WEBDAV_ACCESS_LOG", &access_log_);
+  const std::pair<const char*, std::string*> variables[] = {
+      {"VINDRAL_TEST_WEBDAV_URL", &url_},           {"VINDRAL_TEST_WEBDAV_TLS_URL", &tls_url_},
+      {"VINDRAL_TEST_WEBDAV_CA_FILE", &ca_file_},   {"VINDRAL_TEST_WEBDAV_USER", &user_},
+      {"VINDRAL_TEST_WEBDAV_PASSWORD", &password_}, {"VINDRAL_TEST_WEBDAV_TREE", &tree_},
+      {"VINDRAL_TEST_WEBDAV_ACCESS_LOG", &access_log_},
+  };
+  // Every one read, so that the failures name all that are missing.
+  ok_ = true;
+  for (const auto& [name, value] : variables) ok_ = read_variable(name, value) && ok_;
 }
 
 std::string WebDAVTestServer::origin(bool tls) const {

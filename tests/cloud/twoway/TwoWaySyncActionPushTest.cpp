@@ -134,8 +134,9 @@ TEST_F(PushTest, ANewBundleFindsAFreeNameAndAppearsOnlyWhenComplete) {
     std::optional<SyncStateItem> item = state->find_item_by_path(Path(c.local_name));
     if (c.want_folder.empty()) {
       ASSERT_EQ(push.mErrors.size(), 1u) << c.name;
-      EXPECT_NE(std::string(typeid(*push.mErrors[0]).name()).find(c.want_error), std::string::npos)
-          << c.name << ": " << typeid(*push.mErrors[0]).name();
+      const auto& error = *push.mErrors[0];
+      EXPECT_NE(std::string(typeid(error).name()).find(c.want_error), std::string::npos)
+          << c.name << ": " << typeid(error).name();
       EXPECT_FALSE(item) << c.name;
       EXPECT_FALSE(r.tree().find_entry(Path(c.local_name))) << c.name;
       // A temporary folder that was made stays listed for the next clean-up.

@@ -248,7 +248,7 @@ class RendererMagnifiers : public Renderer {
   void SetUp() override {
     Renderer::SetUp();
     r = make(360, 360);
-    doc.draw = [this](EditCoreGraphics& g, uint64_t pass) {
+    doc.draw = [](EditCoreGraphics& g, uint64_t pass) {
       const bool magnifier = (pass & EditCoreGraphics::kPassMagnifier) != 0;
       g.drawThickLine(magnifier ? kCyan : kBlue, 0, GPoint(-400, 0), GPoint(400, 0), 800);
       // A 20-unit green square around (50, 50).

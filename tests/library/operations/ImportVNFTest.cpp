@@ -42,7 +42,7 @@ std::string to_hex(const std::string& bytes) {
 struct ZipEntry {
   std::string name;
   std::string data;
-  std::string spoil;
+  std::string spoil{};  // empty: none; the initializer lets a table leave it out
 };
 
 // Writes the archive with Python's zipfile (deflated entries).
@@ -227,7 +227,7 @@ TEST_F(ImportVNFTest, HostileOrBrokenArchivesWriteNothing) {
     std::vector<ZipEntry> entries;  // empty with raw set: raw bytes instead
     std::vector<std::string> chain;  // the first error kinds, outermost first
     ArchiveLimits limits = ImportVNF::default_limits();
-    std::string raw;
+    std::string raw{};  // the initializer lets the cases of entries leave it out
   };
   const std::vector<std::string> corrupted{"VNError_VNF_CannotReadZip", "VNError_VNF_CorruptedFile"};
   const std::vector<std::string> read_error{"VNError_VNF_CannotReadZip", "VNError_ZIP_ReadError"};

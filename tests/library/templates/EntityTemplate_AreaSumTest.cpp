@@ -266,7 +266,9 @@ TEST_F(AreaSumTemplateTest, JsonForms) {
       EXPECT_EQ(static_cast<int>(outcome.made->tags.size()), c.tags);
     }
     auto fresh = std::make_shared<EntityTemplate_AreaSum>();
-    EXPECT_NO_THROW(fresh->read_json(json::parse(c.json)));
+    VNResult<void> read;
+    EXPECT_NO_THROW(read = fresh->read_json(json::parse(c.json)));
+    EXPECT_EQ(read.get_error() != nullptr, *c.error != '\0');
     EXPECT_EQ(static_cast<int>(fresh->tags.size()), c.tags);
   }
   // Both names: the user's name wins.

@@ -44,7 +44,8 @@ TEST(QtBackend, ServesBothSystemCameraTypesWithPlainSpecs) {
     EXPECT_EQ(backend.handles_backend(r.type), r.handled) << static_cast<int>(r.type);
     const std::shared_ptr<CameraSpec> spec = backend.create_camera_spec(r.type);
     ASSERT_NE(spec, nullptr) << "the type is not looked at";
-    EXPECT_EQ(typeid(*spec), typeid(CameraSpec));
+    const CameraSpec& made = *spec;
+    EXPECT_EQ(typeid(made), typeid(CameraSpec));
     EXPECT_EQ(spec->camera.backend, CameraBackendType::undefined);
     EXPECT_EQ(spec->width, 0);
     EXPECT_FALSE(spec->framerate);
@@ -143,7 +144,8 @@ TEST(QtBuilder, OptionalFieldsAndTheBuiltSpec) {
   BuilderFixture f;
   CameraConfigBuilder& b = *f.builder;
   auto fresh = b.build_spec();
-  EXPECT_EQ(typeid(*fresh), typeid(CameraSpec));
+  const CameraSpec& made = *fresh;
+  EXPECT_EQ(typeid(made), typeid(CameraSpec));
   EXPECT_EQ(fresh->camera.id, "/dev/video0");
   EXPECT_EQ(fresh->camera.name, "Cam");
   EXPECT_EQ(fresh->get_image_size(), (PixelSize{0, 0}));

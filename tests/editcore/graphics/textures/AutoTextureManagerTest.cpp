@@ -299,7 +299,7 @@ TEST(AutoTextureManager, AThrowingListenerIsReportedAndTheOthersAreTold) {
     std::function<void(std::shared_ptr<AutoTexture>)> listener;
     CrashLogRecorder::Kind kind;
   } cases[] = {
-      {"user-interface exception", [](std::shared_ptr<AutoTexture>) { throw UILayerException{"refused"}; },
+      {"user-interface exception", [](std::shared_ptr<AutoTexture>) { throw UILayerException{"refused", {}}; },
        CrashLogRecorder::Kind::exception},
       {"standard exception", [](std::shared_ptr<AutoTexture>) { throw std::runtime_error("broken"); },
        CrashLogRecorder::Kind::message},

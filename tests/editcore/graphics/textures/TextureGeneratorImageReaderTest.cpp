@@ -299,10 +299,12 @@ TEST_P(TextureBadInput, FailsWithTheLayersErrorAndKeepsTheEarlierImage) {
   generator.scale = 3.0;  // the factor of the kept image stays too
   const VNErrorPtr error = generator.load_file(bad);
   ASSERT_NE(error, nullptr);
-  EXPECT_EQ(typeid(*error), c.error) << error->get_full_message();
+  const VNError& failure = *error;
+  EXPECT_EQ(typeid(failure), c.error) << error->get_full_message();
   if (c.cause) {
     ASSERT_FALSE(error->causes.empty());
-    EXPECT_EQ(typeid(*error->causes[0]), *c.cause);
+    const VNError& cause = *error->causes[0];
+    EXPECT_EQ(typeid(cause), *c.cause);
   }
   EXPECT_EQ(find_out_of_memory_error(error), nullptr);
   EXPECT_EQ(generator.get_image(), image);
