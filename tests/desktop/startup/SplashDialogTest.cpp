@@ -209,14 +209,13 @@ TEST(SplashBanner, ShowsTheTitleBannerAtItsSize) {
   init_application_config(core, app);
   app_config = &app;
   auto* dialog = new SplashDialog();
-  const QPixmap* banner = dialog->title_label()->pixmap();
-  ASSERT_NE(banner, nullptr);
-  EXPECT_EQ(banner->size(), QSize(512, 250));
+  const QPixmap banner = dialog->title_label()->pixmap(Qt::ReturnByValue);
+  ASSERT_FALSE(banner.isNull());
+  EXPECT_EQ(banner.size(), QSize(512, 250));
   dialog->close();
   app.title_banner = "/nonexistent/banner.jpg";
   auto* without = new SplashDialog();
-  const QPixmap* none = without->title_label()->pixmap();
-  EXPECT_TRUE(!none || none->isNull());
+  EXPECT_TRUE(without->title_label()->pixmap(Qt::ReturnByValue).isNull());
   without->close();
   app_config = nullptr;
 }
