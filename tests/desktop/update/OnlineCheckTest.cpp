@@ -215,6 +215,10 @@ INSTANTIATE_TEST_SUITE_P(
         OwnFailureCase{"NoHttpReply", "no-http", 5000, 10000,
                        "[de] The version service's reply is no valid HTTP reply: [de] the reply does not begin with "
                        "an HTTP/1 status line"},
+        // The reply's own value is shown as a redirect target is: no control characters.
+        OwnFailureCase{"CodingNotRead", "coding-controls", 5000, 10000,
+                       "[de] The version service's reply is no valid HTTP reply: [de] the transfer coding \"gz?ip?[2J\" "
+                       "is not read"},
         OwnFailureCase{"NothingTransferred", "stall", 1000, 10000,
                        "[de] Operation canceled: nothing was transferred for 1000 ms"},
         OwnFailureCase{"NoAnswerInTime", "stall", 5000, 300, "[de] The version check did not answer in time"},

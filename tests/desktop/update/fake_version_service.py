@@ -16,6 +16,7 @@ input closes. Modes:
   location-controls  status 302 with a Location that holds control characters
   cut-short status 200 with the document's Content-Length and half of it
   no-http   a reply that is no HTTP reply
+  coding-controls  status 200 with a transfer coding that holds control characters
   headers-N status 200 with N header lines of 100 bytes each (every name
             another), then the document
   header-block-N  status 200 and a header block (status line to the empty
@@ -42,7 +43,7 @@ def exit_with_the_test():
 
 
 FIXED_MODES = ["document", "404", "empty", "nul", "stall", "endless", "header-flood", "trickle",
-               "location-controls", "cut-short", "no-http"]
+               "location-controls", "cut-short", "no-http", "coding-controls"]
 NUMBERED_MODES = re.compile(r"^(status|headers|header-block|location)-([0-9]+)$")
 ELSEWHERE = "https://other.invalid/version/vindral.json"
 # C0 controls, a lone CR, a tab, DEL and a C1 control (U+0085) among other text.
@@ -133,6 +134,8 @@ def main():
                 return self.reply_raw(header_block(302, fields), body)
             if args.mode == "cut-short":
                 return self.reply_raw(header_block(200, fields), body[: len(body) // 2])
+            if args.mode == "coding-controls":
+                return self.reply_raw(header_block(200, ["Transfer-Encoding: gz\x01ip\x1b[2J"]), b"")
             if args.mode == "no-http":
                 return self.reply_raw(b"SORRY\r\n\r\n", b"")
             if kind == "headers":
