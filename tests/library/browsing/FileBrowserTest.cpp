@@ -156,6 +156,7 @@ TEST_F(FileBrowserTest, DeletedEntriesAreShownOnlyOnRequestButTheParentLinkAlway
   fs_mkdir(dir / "gone" / "broken");
   write_description(dir / "gone" / "broken" / "x.vnm", "not an annotation", 0);
   fs_write_text(dir / "gone" / "broken" / BundleDeletionMark::kFileName, "1");
+  DataCache::get_instance().remove_subtree(Path());  // read afresh, as another run would
   EXPECT_EQ(rows(dir / "gone"), (Names{"..", "Marked", "New"}));
   list.set_show_deleted(true);
   EXPECT_EQ(names(), (Names{"..", "broken", "Marked", "New", "Old"}));
