@@ -173,8 +173,10 @@ VNResult<std::string> VNIDocument::extract_files(const std::string& directory) {
     if (result.empty()) result = top;
     const std::string file = name.substr(slash + 1);
     if (file.empty() || file.find('/') != std::string::npos) continue;
-    // Only bare names of a named top folder: nothing may land outside directory.
-    if (top.empty() || !DataBundle::is_bare_file_name(file)) {
+    // Only bare names of a named top folder: nothing may land outside
+    // directory, and no name only this program writes (a save's temporary,
+    // the deletion mark).
+    if (top.empty() || !DataBundle::is_bare_file_name(file) || !is_safe_foreign_path_part(file)) {
       crash_log_message("VNIDocument::extract_files", "entry name refused:" + name);
       continue;
     }
