@@ -9,10 +9,11 @@
 #include "cloud/storage/RemoteStorageCallbacks.h"
 #include "cloud/storage/SyncerServerOptions.h"
 #include "cloud/storage/VNError_Cloud_CannotDownloadFile.h"
+#include "cloud/storage/VNError_Cloud_CannotListFolderContent.h"
 #include "cloud/storage/VNError_Cloud_CannotUploadFile.h"
 
 RemoteStorage::RemoteStorage() = default;
-RemoteStorage::~RemoteStorage() = default;
+RemoteStorage::~RemoteStorage() { keep_exists_error(nullptr); }
 
 void RemoteStorage::deactivate() {}
 
@@ -122,3 +123,32 @@ void RemoteStorage::request_abort() {
 void RemoteStorage::clear_abort() { abort_requested_.store(false); }
 
 void RemoteStorage::on_abort_requested() {}
+
+namespace {
+
+// The reason the last exists of this thread could not tell, and on which
+// storage; per thread, as a storage's callers ask right after their exists.
+struct ExistsError {
+  const RemoteStorage* storage = nullptr;
+  VNErrorPtr error;
+};
+
+ExistsError& exists_error_of_thread() {
+  thread_local ExistsError kept;
+  return kept;
+}
+
+}  // namespace
+
+void RemoteStorage::keep_exists_error(VNErrorPtr error) const {
+  ExistsError& kept = exists_error_of_thread();
+  kept.storage = this;
+  kept.error = std::move(error);
+}
+
+VNErrorPtr RemoteStorage::cannot_tell_exists(const Path& folder) const {
+  auto error = std::make_shared<VNError_Cloud_CannotListFolderContent>(folder.to_string());
+  const ExistsError& kept = exists_error_of_thread();
+  if (kept.storage == this && kept.error) error->set_cause(kept.error);
+  return error;
+}
