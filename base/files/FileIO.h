@@ -108,9 +108,10 @@ enum class TemporarySweep { whole_directory, own_target };
 // renamed over path; then the directory is synchronised. Where the file
 // system has no unnamed files the bytes go to a file of such a name directly.
 // Before writing, temporaries of writers that no longer run are removed from
-// the directory, as sweep says; listings never show them (is_save_temporary_name). The file
-// ends with mode 0600 less the umask; a link at path is replaced, its target
-// untouched. A "-bkp" file left by an older run is removed after success.
+// the directory as sweep says; listings never show them
+// (is_save_temporary_name). The file ends with mode 0600 less the umask; a
+// link at path is replaced, its target untouched. A "-bkp" file left by an
+// older run is removed after success.
 VNResult<void> write_with_backup(const Path& path, const std::vector<uint8_t>& bytes,
                                  TemporarySweep sweep = TemporarySweep::whole_directory);
 VNResult<void> write_with_backup(const Path& path, const uint8_t* data, size_t size,
