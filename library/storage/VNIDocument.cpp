@@ -223,7 +223,7 @@ VNResult<std::vector<uint8_t>> VNIDocument::create_from_bundle(const std::shared
 VNErrorPtr VNIDocument::save_bundle(const std::shared_ptr<DataBundle>& bundle, const std::string& path) {
   VNResult<std::vector<uint8_t>> bytes = create_from_bundle(bundle);
   if (VNErrorPtr error = bytes.get_error()) return error;
-  VNResult<void> written = write_with_backup(Path(path), bytes.value());
+  VNResult<void> written = write_with_backup(Path(path), bytes.value(), TemporarySweep::own_target);
   if (VNErrorPtr error = written.get_error()) return cannot_create(bundle->get_title(), error);
   return VNErrorPtr();
 }

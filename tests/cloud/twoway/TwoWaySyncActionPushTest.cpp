@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 
@@ -24,6 +25,7 @@
 #include "cloud/sync/SyncerOptions.h"
 #include "cloud/twoway/SyncActionPool.h"
 #include "library/prefs/CompanyAccessSnapshot.h"
+#include "support/FsScratch.h"
 
 namespace TwoWaySyncActionPushTest {
 
@@ -107,6 +109,7 @@ TEST_F(PushTest, ANewBundleFindsAFreeNameAndAppearsOnlyWhenComplete) {
     counting->unknown_exists_at = c.unknown_exists_at;
     counting->uploads.clear();
     counting->fail_upload_at = c.fail_upload_at;
+    counting->unknown_exists_cause = std::make_shared<VNError_Files_Errno>(ENAMETOOLONG);
     std::vector<std::string> error_lines;
     bool pushed = false;
     {
@@ -136,6 +139,10 @@ TEST_F(PushTest, ANewBundleFindsAFreeNameAndAppearsOnlyWhenComplete) {
       ASSERT_EQ(push.mErrors.size(), 1u) << c.name;
       EXPECT_NE(std::string(typeid(*push.mErrors[0]).name()).find(c.want_error), std::string::npos)
           << c.name << ": " << typeid(*push.mErrors[0]).name();
+      // A check that could not tell names the storage's reason.
+      if (c.want_error == "ListFolder") {
+        EXPECT_EQ(fs_chain_errno(push.mErrors[0]), ENAMETOOLONG) << c.name;
+      }
       EXPECT_FALSE(item) << c.name;
       EXPECT_FALSE(r.tree().find_entry(Path(c.local_name))) << c.name;
       // A temporary folder that was made stays listed for the next clean-up.
@@ -200,6 +207,7 @@ TEST_F(PushTest, AnUpdateSendsWhatChangedMovesAndDropsObsoleteFiles) {
     ASSERT_TRUE(push) << c.name;
     counting->uploads.clear();
     counting->exists_answer = c.exists_answer;
+    counting->unknown_exists_cause = std::make_shared<VNError_Files_Errno>(ENAMETOOLONG);
     const bool pushed = push->do_push(p, r.tree(), true);
     counting->exists_answer.reset();
     EXPECT_EQ(pushed, c.ok) << c.name;
@@ -227,6 +235,7 @@ TEST_F(PushTest, AnUpdateSendsWhatChangedMovesAndDropsObsoleteFiles) {
     }
     if (c.exists_answer) {
       EXPECT_TRUE(dynamic_cast<const VNError_Cloud_CannotListFolderContent*>(push->mErrors[0].get())) << c.name;
+      EXPECT_EQ(fs_chain_errno(push->mErrors[0]), ENAMETOOLONG) << c.name;
     }
     fs::remove_all(sandbox.library().to_string());
     fs::create_directories(sandbox.library().to_string());
