@@ -1,7 +1,8 @@
 // Bytes -> a folder archive imported into a scratch library folder, with a
 // small entry size limit. Whatever the bytes, nothing is written outside
 // the new folder: a failed import leaves the target empty, a successful one
-// leaves exactly one directory there, and nothing lands beside the target.
+// leaves exactly one directory there, holding no name of this program's own
+// (a temporary, the deletion mark), and nothing lands beside the target.
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -14,6 +15,7 @@
 #include "base/core/CrashLog.h"
 #include "base/core/Path.h"
 #include "base/files/FileIO.h"
+#include "base/files/FilenameUtils.h"
 #include "fuzz/support/DroppingUploader.h"
 #include "library/operations/ImportVNF.h"
 
@@ -59,8 +61,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (ok) {
     const auto folder = *std::filesystem::directory_iterator(root / "target");
     check(folder.is_directory() && !folder.is_symlink());
-    for (const auto& e : std::filesystem::recursive_directory_iterator(folder.path()))
+    // Nor does any name only this program writes come in with it.
+    for (const auto& e : std::filesystem::recursive_directory_iterator(folder.path())) {
       check(!e.is_symlink() && (e.is_directory() || e.is_regular_file()));
+      check(is_safe_foreign_path_part(e.path().filename().string()));
+    }
   }
   std::filesystem::remove_all(root);
   return 0;

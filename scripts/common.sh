@@ -15,9 +15,19 @@ vindral_install_packages() {
   if [ ${#missing[@]} -eq 0 ]; then
     return 0
   fi
-  echo "Installing missing packages: ${missing[*]}"
   local sudo=""
-  if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
+  if [ "$(id -u)" -ne 0 ]; then
+    # A Debian installed with a root password has no sudo.
+    if ! command -v sudo >/dev/null 2>&1; then
+      {
+        echo "These packages are missing: ${missing[*]}"
+        echo "Installing them needs root. Install them as root (apt-get install ${missing[*]}) or install sudo, then run again."
+      } >&2
+      return 1
+    fi
+    sudo="sudo"
+  fi
+  echo "Installing missing packages: ${missing[*]}"
   $sudo apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }

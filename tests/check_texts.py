@@ -1,8 +1,12 @@
 #!/usr/bin/env python3
-"""Fails, naming file and line, on a tr( call that the catalogue never sees.
+"""Fails, naming file and line, on a user text that the catalogue never sees:
+a tr( call, or an English text made into a network error's.
 
 User texts are looked up by message id; Qt's own lookup (tr) is kept only for
-the cases below, each bound to its file and to what the call looks like.
+the cases below, each bound to its file and to what the call looks like. A
+VNError_QtNetworkError shows its text as it stands, Qt's own (translated by
+Qt) or the catalogue's: in a file that builds one, a Qt string made from an
+English literal would reach the user in English.
 """
 import re
 import sys
@@ -13,6 +17,12 @@ from source_check import cpp_files, faults_as_expected, run, write_file
 SOURCE_DIRS = ["base", "media", "editcore", "library", "render", "cloud", "bluetooth", "desktop"]
 # A call, with the class it names when it names one.
 TR_CALL = re.compile(r"(?<![A-Za-z0-9_:])(?:[A-Za-z_][A-Za-z0-9_]*::)?tr\s*\(")
+# A file that builds a network error, and a Qt string made from a literal
+# that holds two words.
+NETWORK_ERROR = re.compile(r"\bVNError_QtNetworkError\b")
+QT_TEXT = re.compile(r'(?<![A-Za-z0-9_])(?:QStringLiteral|QLatin1String|QString::fromUtf8|QString::fromLatin1|QString)'
+                     r'\s*\(\s*"((?:[^"\\]|\\.)*)"')
+WORDS = re.compile(r"[A-Za-z]{2,}[ ]+[A-Za-z]{2,}")
 # File (or folder ending in "/") -> (what an allowed call looks like, why).
 ALLOWED = {
     "desktop/exportoptions/": (re.compile(r"QWidget::tr\("),
@@ -44,6 +54,7 @@ def check(root):
     faults = []
     for text, rel in cpp_files(root, SOURCE_DIRS):
         pattern = allowed_pattern(rel)
+        builds_network_error = NETWORK_ERROR.search(text) is not None
         for number, line in enumerate(text.splitlines(keepends=True), 1):
             code = code_of(line)
             for match in TR_CALL.finditer(code):
@@ -51,6 +62,9 @@ def check(root):
                     continue
                 faults.append(f"{rel}:{number}: tr( outside the allowed cases: {line.strip()}")
                 break
+            if builds_network_error and any(WORDS.search(m.group(1)) for m in QT_TEXT.finditer(code)):
+                faults.append(f"{rel}:{number}: an English text beside a network error, not the catalogue's: "
+                              f"{line.strip()}")
     return faults
 
 
@@ -64,6 +78,10 @@ def self_test():
         write("desktop/library/DialogFolderSettings.cpp",
               'show(tr("Vindral will list the folder with your new name, but"));\n')
         write("desktop/library/B.cpp", '// tr("a comment") is no call\nauto attr(1); str(2); ptr(3);\n')
+        write("desktop/update/F.cpp", '#include "base/network/VNError_QtNetworkError.h"\n'
+              'if (url.scheme() != QLatin1String("https")) return error(translate("error:NotHttps"));\n'
+              '// QStringLiteral("The check did not answer") in a comment\n')
+        write("desktop/style/G.cpp", 'auto* box = new QGroupBox(QStringLiteral("Box and arrows"), this);\n')
         if check(root):
             print("self-test: allowed calls were refused:", check(root))
             return 1
@@ -72,9 +90,13 @@ def self_test():
         write("desktop/setup/SetupWizard.cpp", 'setTitle(tr("Welcome"));\n')
         write("desktop/library/DialogFolderSettings.cpp", 'show(tr("Another sentence"));\n')
         write("base/core/E.h", 'inline QString f() { return QObject::tr("core"); }\n')
+        write("desktop/update/H.cpp", 'auto e = std::make_shared<VNError_QtNetworkError>(1, text);\n'
+              'const QString text = QStringLiteral("Operation canceled: nothing for %1 ms");\n'
+              'x(QString::fromUtf8("Not an https address: ") + url);\n')
         faults = check(root)
         expected = ["desktop/library/C.cpp:1", "desktop/prefs/D.cpp:2", "desktop/setup/SetupWizard.cpp:1",
-                    "desktop/library/DialogFolderSettings.cpp:1", "base/core/E.h:1"]
+                    "desktop/library/DialogFolderSettings.cpp:1", "base/core/E.h:1", "desktop/update/H.cpp:2",
+                    "desktop/update/H.cpp:3"]
         if not faults_as_expected(faults, expected):
             return 1
     print("self-test passed")
@@ -82,4 +104,4 @@ def self_test():
 
 
 if __name__ == "__main__":
-    sys.exit(run(check, self_test, "untranslated tr( calls"))
+    sys.exit(run(check, self_test, "user texts outside the catalogue"))

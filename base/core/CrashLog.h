@@ -68,7 +68,8 @@ std::string crash_log_context_text();
 // A short stand-in for a document in a report: its size in bytes, the byte
 // offset place, and at most kCrashLogExcerptBytes around it.
 std::string crash_log_excerpt(const std::string& document, std::size_t place = 0);
-// text with every byte that is not part of valid UTF-8 replaced by U+FFFD.
+// text with every byte that is not part of valid UTF-8 (utf8_sequence_length)
+// replaced by U+FFFD.
 std::string crash_log_valid_utf8(std::string_view text);
 
 // Sends tag prefix + place with message; the common part of the soft checks.

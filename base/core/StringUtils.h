@@ -1,8 +1,10 @@
 #pragma once
 // String, byte and number helpers shared by the whole system.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // n random characters from a-z, A-Z, 0-9; empty for n <= 0.
@@ -20,6 +22,19 @@ std::vector<uint8_t> bytes_from_buffer(const uint8_t* data, int n);
 char hex_digit(int v);
 // Two lower-case hex digits per byte, separator (unless '\0') between bytes.
 std::string bytes_to_hex(const std::vector<uint8_t>& bytes, char separator = '\0');
+// The value (0..15) of the hex digit c, either case; -1 for any other character.
+int hex_digit_value(char c);
+// The bytes that hex spells, two digits (either case) a byte, no separator;
+// false, with out unchanged, for an odd count or a character that is no digit.
+bool hex_to_bytes(std::string_view hex, std::string& out);
+
+// The one UTF-8 rule of the system: the length (1..4) of the valid UTF-8
+// sequence that starts at text[i] (i < text.size()), 0 when none does.
+// Overlong forms, surrogates, code points above U+10FFFF and sequences cut
+// short are not valid.
+std::size_t utf8_sequence_length(std::string_view text, std::size_t i);
+// Whether text is valid UTF-8 by that rule.
+bool is_valid_utf8(std::string_view text);
 // The decimal text of n as bytes.
 std::vector<uint8_t> number_to_bytes(uint64_t n);
 // The number spelled by the decimal digits among the bytes (others skipped; wraps modulo 2^64).

@@ -223,11 +223,21 @@ bool is_dead_temporary(const SysCalls& sys, const char* name, const std::string&
   return sys.kill(writer, 0) != 0 && errno == ESRCH;
 }
 
+// Whether name is a temporary of the target whose temporaries begin with
+// stem_mark ("." + stem + ".tmp-"): of this target, not one whose name only
+// starts like it.
+bool is_temporary_of(std::string_view name, const std::string& stem_mark) {
+  return name.size() > stem_mark.size() && name.compare(0, stem_mark.size(), stem_mark) == 0 &&
+         name.rfind(kTemporaryMark) == stem_mark.size() - kTemporaryMark.size();
+}
+
 // Removes the save temporaries in directory whose writers are gone: a writer
-// killed after naming its file and before the rename leaves one behind. Best
-// effort: what cannot be listed or removed stays for a later save.
+// killed after naming its file and before the rename leaves one behind. With
+// a stem_mark, only the temporaries of that one target (is_temporary_of).
+// Best effort: what cannot be listed or removed stays for a later save.
 // Paths are name_prefix followed by the entry, as the writers spell them.
-void sweep_dead_temporaries(const SysCalls& sys, const std::string& directory, const std::string& name_prefix) {
+void sweep_dead_temporaries(const SysCalls& sys, const std::string& directory, const std::string& name_prefix,
+                            const std::string& stem_mark = std::string()) {
   const int saved = errno;
   DIR* dir = sys.opendir(directory.c_str());
   if (!dir) {
@@ -236,6 +246,7 @@ void sweep_dead_temporaries(const SysCalls& sys, const std::string& directory, c
   }
   std::vector<std::string> stale;
   while (const struct dirent* d = sys.readdir(dir)) {
+    if (!stem_mark.empty() && !is_temporary_of(d->d_name, stem_mark)) continue;
     const std::string path = name_prefix + d->d_name;
     if (is_dead_temporary(sys, d->d_name, path)) stale.push_back(path);
   }
@@ -244,12 +255,17 @@ void sweep_dead_temporaries(const SysCalls& sys, const std::string& directory, c
   errno = saved;
 }
 
-// The temporary names for target: "." + (up to 200 bytes of) its name +
-// ".tmp-" + process id + "-", to which a counter is appended.
-std::string temporary_prefix(const std::string& target) {
+// The start of every temporary name for target, whoever writes it: "." +
+// (up to 200 bytes of) its name + ".tmp-".
+std::string temporary_stem_mark(const std::string& target) {
   // Keep the name within NAME_MAX however long the target's name is.
-  const std::string stem = last_part(target).substr(0, 200);
-  return directory_prefix(target) + "." + stem + std::string(kTemporaryMark) + std::to_string(getpid()) + "-";
+  return "." + last_part(target).substr(0, 200) + std::string(kTemporaryMark);
+}
+
+// The temporary names for target in this process: its stem mark + process id
+// + "-", to which a counter is appended.
+std::string temporary_prefix(const std::string& target) {
+  return directory_prefix(target) + temporary_stem_mark(target) + std::to_string(getpid()) + "-";
 }
 
 // Creates a new named sibling of target, exclusively, for writing; returns the
@@ -529,23 +545,25 @@ VNResult<void> copy_file(const Path& source, const Path& destination, FileSync s
   return {};
 }
 
-VNResult<void> write_with_backup(const Path& path, const std::vector<uint8_t>& bytes) {
-  return write_with_backup(path, bytes.data(), bytes.size());
+VNResult<void> write_with_backup(const Path& path, const std::vector<uint8_t>& bytes, TemporarySweep sweep) {
+  return write_with_backup(path, bytes.data(), bytes.size(), sweep);
 }
 
-VNResult<void> write_with_backup(const Path& path, const uint8_t* data, size_t size) {
+VNResult<void> write_with_backup(const Path& path, const uint8_t* data, size_t size, TemporarySweep sweep) {
   if (size > static_cast<size_t>(kMaxFileBytes)) return cannot_write(path, errno_value(EFBIG));
-  return write_with_backup_streamed(path, [data, size](const ContentSink& sink) { return sink(data, size); });
+  return write_with_backup_streamed(
+      path, [data, size](const ContentSink& sink) { return sink(data, size); }, sweep);
 }
 
-VNResult<void> write_with_backup_streamed(const Path& path, const ContentProducer& produce) {
+VNResult<void> write_with_backup_streamed(const Path& path, const ContentProducer& produce, TemporarySweep sweep) {
   const SysCalls& sys = SysCalls::get();
   const std::string& target = path.to_string();
   if (target.empty()) return cannot_write(path, errno_value(ENOENT));
   const std::string directory = containing_directory(target);
   const std::string prefix = temporary_prefix(target);
 
-  sweep_dead_temporaries(sys, directory, directory_prefix(target));
+  sweep_dead_temporaries(sys, directory, directory_prefix(target),
+                         sweep == TemporarySweep::own_target ? temporary_stem_mark(target) : std::string());
 
   // The content goes into an unnamed file, which a crash leaves nowhere; it
   // gets a name only once it is complete, for the moment until the rename.

@@ -95,6 +95,11 @@ void release_temporary_sibling(const std::string& temporary);
 // runs: another process that is gone, or this one without holding path.
 bool is_dead_temporary_path(const Path& path);
 
+// Which dead temporaries a safe write removes from its directory first: all
+// of them (the program's own folders), or only its target's own (a folder the
+// user picked, whose other files of that form belong to other programs).
+enum class TemporarySweep { whole_directory, own_target };
+
 // Replaces the file at path by bytes so that at every instant, crashes
 // included, the name holds either the complete old or the complete new
 // content, and a crash leaves nothing else behind: the bytes go to an unnamed
@@ -103,11 +108,14 @@ bool is_dead_temporary_path(const Path& path);
 // renamed over path; then the directory is synchronised. Where the file
 // system has no unnamed files the bytes go to a file of such a name directly.
 // Before writing, temporaries of writers that no longer run are removed from
-// the directory; listings never show them (is_save_temporary_name). The file
-// ends with mode 0600 less the umask; a link at path is replaced, its target
-// untouched. A "-bkp" file left by an older run is removed after success.
-VNResult<void> write_with_backup(const Path& path, const std::vector<uint8_t>& bytes);
-VNResult<void> write_with_backup(const Path& path, const uint8_t* data, size_t size);
+// the directory as sweep says; listings never show them
+// (is_save_temporary_name). The file ends with mode 0600 less the umask; a
+// link at path is replaced, its target untouched. A "-bkp" file left by an
+// older run is removed after success.
+VNResult<void> write_with_backup(const Path& path, const std::vector<uint8_t>& bytes,
+                                 TemporarySweep sweep = TemporarySweep::whole_directory);
+VNResult<void> write_with_backup(const Path& path, const uint8_t* data, size_t size,
+                                 TemporarySweep sweep = TemporarySweep::whole_directory);
 
 // Takes one block of content (size bytes at data); a non-null error stops the write.
 using ContentSink = std::function<VNErrorPtr(const uint8_t* data, size_t size)>;
@@ -119,7 +127,8 @@ using ContentProducer = std::function<VNErrorPtr(const ContentSink& sink)>;
 // say), so that it never sits in memory whole. When produce returns an
 // error, path keeps what it held and nothing is left behind; that error is
 // returned as it is. More than kMaxFileBytes in all is refused (EFBIG).
-VNResult<void> write_with_backup_streamed(const Path& path, const ContentProducer& produce);
+VNResult<void> write_with_backup_streamed(const Path& path, const ContentProducer& produce,
+                                          TemporarySweep sweep = TemporarySweep::whole_directory);
 
 // True when name (a last path part) has the form of a save's temporary file.
 bool is_save_temporary_name(const std::string& name);

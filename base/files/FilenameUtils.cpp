@@ -74,8 +74,10 @@ bool is_safe_path_part(const std::string& name) {
   return name.find('/') == std::string::npos && name.find('\0') == std::string::npos;
 }
 
+bool is_deletion_mark_name(const std::string& name) { return name == kDeletionMarkFileName; }
+
 bool is_safe_foreign_path_part(const std::string& name) {
-  return is_safe_path_part(name) && !is_save_temporary_name(name);
+  return is_safe_path_part(name) && !is_save_temporary_name(name) && !is_deletion_mark_name(name);
 }
 
 std::string SplitPath::get_filename() const {

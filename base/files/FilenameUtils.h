@@ -54,10 +54,17 @@ std::string make_valid_filename(const std::string& text, int rules, int kind);
 // Every name that comes from a file, an archive or a server is checked with it.
 bool is_safe_path_part(const std::string& name);
 
+// The name of the deletion mark the library writes into the directory of an
+// image bundle whose annotation cannot be read. Only this program writes
+// it: a mark brought in from elsewhere would delete an image nobody deleted.
+constexpr const char* kDeletionMarkFileName = ".vindral-deleted";
+// Whether name (a last path part) is the deletion mark's.
+bool is_deletion_mark_name(const std::string& name);
+
 // is_safe_path_part for a name that another system made (a server's listing,
 // an archive's entry), which also may not have the form of this program's
-// temporaries: listings would hide such an entry and the start-up sweep
-// would take it for debris.
+// temporaries (listings would hide such an entry and the start-up sweep
+// would take it for debris) nor be the deletion mark's.
 bool is_safe_foreign_path_part(const std::string& name);
 
 // A path taken apart at its last '/' and the last '.' of its last part.

@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "base/core/StringUtils.h"
+
 namespace {
 
 // msgstr[N] beyond this is refused; real languages need at most six forms.
@@ -10,13 +12,6 @@ constexpr unsigned kMaxPluralIndex = 100;
 struct ParseError {
   std::string what;
 };
-
-int hex_value(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
 // Reads one C string literal starting at line[pos] == '"'; pos ends after the closing quote.
 std::string read_string(const std::string& line, size_t& pos) {
@@ -46,8 +41,8 @@ std::string read_string(const std::string& line, size_t& pos) {
       case '?': out += '?'; break;
       case 'x': {
         int v = 0, n = 0;
-        while (pos < line.size() && hex_value(line[pos]) >= 0 && n < 2) {
-          v = v * 16 + hex_value(line[pos++]);
+        while (pos < line.size() && hex_digit_value(line[pos]) >= 0 && n < 2) {
+          v = v * 16 + hex_digit_value(line[pos++]);
           ++n;
         }
         if (n == 0) throw ParseError{"\\x without hex digits"};

@@ -17,7 +17,6 @@
 #include "cloud/imagesync/ImageSyncStateSaver.h"
 #include "cloud/storage/CurrentRemoteStorage.h"
 #include "cloud/storage/RemoteStorage.h"
-#include "cloud/storage/VNError_Cloud_CannotListFolderContent.h"
 #include "cloud/sync/SyncStateDatabase.h"
 #include "cloud/sync/SyncerOptions.h"
 #include "cloud/synctree/SyncEntity.h"
@@ -218,7 +217,7 @@ void ImageSyncAction::do_push_update(ImageSyncActionList& list, const ImageSynce
         return;
       default:
         action_error("do_push_update(ProjectFolder) check remote path exists -> error");
-        mErrors.push_back(std::make_shared<VNError_Cloud_CannotListFolderContent>(desired.to_string()));
+        mErrors.push_back(storage->cannot_tell_exists(desired));
         return;
     }
   }
@@ -233,7 +232,7 @@ void ImageSyncAction::do_push_update(ImageSyncActionList& list, const ImageSynce
     default:
       action_error("do_push_update(ProjectFolder) remote path changed, rename_folder, exists(source) -> error");
       list.skip_at_or_below(mEntity->mPath);
-      mErrors.push_back(std::make_shared<VNError_Cloud_CannotListFolderContent>(synced.to_string()));
+      mErrors.push_back(storage->cannot_tell_exists(synced));
       return;
   }
   switch (storage->exists(desired)) {
@@ -254,7 +253,7 @@ void ImageSyncAction::do_push_update(ImageSyncActionList& list, const ImageSynce
     default:
       action_error("do_push_update(ProjectFolder) remote path changed, rename_folder, exists(target) -> error");
       list.skip_at_or_below(mEntity->mPath);
-      mErrors.push_back(std::make_shared<VNError_Cloud_CannotListFolderContent>(desired.to_string()));
+      mErrors.push_back(storage->cannot_tell_exists(desired));
       return;
   }
   // A folder has the new path already: it is taken over, and the item moves to it.
@@ -308,7 +307,7 @@ void ImageSyncAction::add_actions_to_reupload_local_folder(ImageSyncActionList& 
       add_actions_to_reupload_local_folder(list, folder->mParent.lock(), parent_of(local), parent, options);
       return;
     default:
-      mErrors.push_back(std::make_shared<VNError_Cloud_CannotListFolderContent>(parent.to_string()));
+      mErrors.push_back(storage->cannot_tell_exists(parent));
       return;
   }
 }

@@ -9,10 +9,36 @@
 #include "cloud/storage/RemoteStorageCallbacks.h"
 #include "cloud/storage/SyncerServerOptions.h"
 #include "cloud/storage/VNError_Cloud_CannotDownloadFile.h"
+#include "cloud/storage/VNError_Cloud_CannotListFolderContent.h"
 #include "cloud/storage/VNError_Cloud_CannotUploadFile.h"
 
+namespace {
+
+// The reason the last exists of this thread could not tell, and on which
+// storage; per thread, as a storage's callers ask right after their exists.
+struct ExistsError {
+  const RemoteStorage* storage = nullptr;
+  VNErrorPtr error;
+};
+
+ExistsError& exists_error_of_thread() {
+  thread_local ExistsError kept;
+  return kept;
+}
+
+// A storage that goes takes its kept reason along, so that a later one at
+// the same address cannot show it.
+void forget_exists_error(const RemoteStorage* storage) {
+  ExistsError& kept = exists_error_of_thread();
+  if (kept.storage != storage) return;
+  kept.storage = nullptr;
+  kept.error.reset();
+}
+
+}  // namespace
+
 RemoteStorage::RemoteStorage() = default;
-RemoteStorage::~RemoteStorage() = default;
+RemoteStorage::~RemoteStorage() { forget_exists_error(this); }
 
 void RemoteStorage::deactivate() {}
 
@@ -122,3 +148,16 @@ void RemoteStorage::request_abort() {
 void RemoteStorage::clear_abort() { abort_requested_.store(false); }
 
 void RemoteStorage::on_abort_requested() {}
+
+void RemoteStorage::keep_exists_error(VNErrorPtr error) const {
+  ExistsError& kept = exists_error_of_thread();
+  kept.storage = this;
+  kept.error = std::move(error);
+}
+
+VNErrorPtr RemoteStorage::cannot_tell_exists(const Path& folder) const {
+  auto error = std::make_shared<VNError_Cloud_CannotListFolderContent>(folder.to_string());
+  const ExistsError& kept = exists_error_of_thread();
+  if (kept.storage == this && kept.error) error->set_cause(kept.error);
+  return error;
+}

@@ -90,6 +90,10 @@ class RemoteStorage {
   virtual VNErrorPtr rename_folder(const Path& old_path, const Path& new_path) = 0;
   // 1 when path exists, 0 when it does not, -1 when that cannot be told.
   virtual int exists(const Path& path) = 0;
+  // The error for an exists of this thread that answered -1 for an entry of
+  // folder: VNError_Cloud_CannotListFolderContent of folder, with the
+  // backend's reason as its cause where the backend kept one.
+  VNErrorPtr cannot_tell_exists(const Path& folder) const;
   // False here and in every backend.
   virtual bool is_special_storage() const;
   // Whether a signed-in user name is known; false here.
@@ -129,6 +133,9 @@ class RemoteStorage {
   // Called by request_abort on its thread, for a backend that must end a
   // pending request itself; does nothing here.
   virtual void on_abort_requested();
+  // Keeps why the last exists of this thread on this storage could not tell
+  // (empty: it could), for cannot_tell_exists.
+  void keep_exists_error(VNErrorPtr error) const;
 
  private:
   std::atomic<bool> abort_requested_{false};

@@ -4,7 +4,6 @@
 
 #include "base/core/Path.h"
 #include "cloud/storage/RemoteStorage.h"
-#include "cloud/storage/VNError_Cloud_CannotListFolderContent.h"
 #include "cloud/storage/VNError_Cloud_TransferStopped.h"
 
 VNErrorPtr ensure_data_directory(RemoteStorage& storage) {
@@ -14,7 +13,7 @@ VNErrorPtr ensure_data_directory(RemoteStorage& storage) {
     case 0:
       return storage.create_folder(Path());
     default:
-      return std::make_shared<VNError_Cloud_CannotListFolderContent>(Path().to_string());
+      return storage.cannot_tell_exists(Path());
   }
 }
 

@@ -12,15 +12,17 @@
 // takes instead. Valid UTF-8 is written once, byte for byte as before.
 #include <string>
 
+// is_valid_utf8 and the UTF-8 rule these writers follow.
+#include "base/core/StringUtils.h"
+
 class JsonParser;
 
 // Appends text as a JSON string (quotes included) to out; false, with out
 // unchanged, when text is not valid UTF-8.
 bool append_json_string(std::string& out, const std::string& text);
-
-// Whether text is valid UTF-8 (overlong forms, surrogates and code points
-// above U+10FFFF are not).
-bool is_valid_utf8(const std::string& text);
+// The same, with each byte that is not part of valid UTF-8 written as U+FFFD;
+// never fails.
+void append_json_string_replacing(std::string& out, const std::string& text);
 
 // The member name of the bytes form of the text member name.
 std::string json_bytes_member(const std::string& name);

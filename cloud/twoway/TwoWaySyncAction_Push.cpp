@@ -17,7 +17,6 @@
 #include "base/locks/VNLock.h"
 #include "base/logging/Logging.h"
 #include "cloud/storage/RemoteStorage.h"
-#include "cloud/storage/VNError_Cloud_CannotListFolderContent.h"
 #include "cloud/storage/VNError_Cloud_CannotRenameFolder.h"
 #include "cloud/storage/VNError_Cloud_RemoteFolderDoesNotExist.h"
 #include "cloud/sync/IncompleteServerFiles.h"
@@ -59,7 +58,7 @@ VNResult<Path> TwoWaySyncAction::find_unique_remote_filename(const Path& candida
     }
     if (found != 0) {
       log_error(kPushTag, Logging::Sync, line + " -> failure");
-      return VNResult<Path>(std::make_shared<VNError_Cloud_CannotListFolderContent>(parent.to_string()));
+      return VNResult<Path>(storage.cannot_tell_exists(parent));
     }
     // A free name is the usual outcome, not a fault.
     log_info(kPushTag, Logging::Sync, line + " -> does not exist (0)");
@@ -79,7 +78,7 @@ VNResult<Path> TwoWaySyncAction::find_unique_remote_filename(const Path& candida
       continue;
     }
     log_error(kPushTag, Logging::Sync, line + " -> failure with incomplete prefix");
-    return VNResult<Path>(std::make_shared<VNError_Cloud_CannotListFolderContent>(parent.to_string()));
+    return VNResult<Path>(storage.cannot_tell_exists(parent));
   }
   return VNResult<Path>(std::make_shared<VNError_Files_CannotGenerateUniqueFilename>(parent.to_string()));
 }
@@ -135,7 +134,7 @@ bool TwoWaySyncAction::do_push(SyncActionPool& pool, SyncEntityTree& remote, boo
         return fail(error, "check whether source folder exists on server (" + source.to_string() + ") -> does not exist");
       }
       if (source_found != 1)
-        return fail(std::make_shared<VNError_Cloud_CannotListFolderContent>(remote_parent.to_string()),
+        return fail(storage->cannot_tell_exists(remote_parent),
                     "check whether source folder exists on server (" + source.to_string() + ") -> failure");
       const std::string check = "checking whether target folder exists " + target.to_string();
       const int target_found = storage->exists(target);
@@ -143,7 +142,7 @@ bool TwoWaySyncAction::do_push(SyncActionPool& pool, SyncEntityTree& remote, boo
         log_info(kPushTag, Logging::Sync, check + " -> exists, keep the old name");
         folder = source;
       } else if (target_found != 0) {
-        return fail(std::make_shared<VNError_Cloud_CannotListFolderContent>(remote_parent.to_string()),
+        return fail(storage->cannot_tell_exists(remote_parent),
                     check + " -> failure");
       } else {
         const std::string line = "rename existing remote folder " + source.to_string() + " -> " + target.to_string();

@@ -171,8 +171,12 @@ VNErrorPtr RemoteStorage_WebDAV::rename_folder(const Path& old_path, const Path&
 }
 
 int RemoteStorage_WebDAV::exists(const Path& path) {
-  if (!client_) return -1;
+  if (!client_) {
+    keep_exists_error(without_client());
+    return -1;
+  }
   VNResult<bool> found = client_->exists(full_path(path));
+  keep_exists_error(found.get_error());
   if (found.get_error()) return -1;
   return found.value() ? 1 : 0;
 }

@@ -50,7 +50,7 @@ VNResult<void> confirm_overwrite_existing_files(const std::vector<FileWritingJob
       if (!write) continue;
     }
     // Never in place: a failed write keeps the user's earlier file whole.
-    VNResult<void> written = write_with_backup(job.target, *content);
+    VNResult<void> written = write_with_backup(job.target, *content, TemporarySweep::own_target);
     if (written.get_error()) return written;
     if (written_count) ++*written_count;
   }

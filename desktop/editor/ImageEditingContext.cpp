@@ -288,7 +288,7 @@ void ImageEditingContext::set_save_target(const std::string& path) {
 
 VNErrorPtr ImageEditingContext::save_vni_document(const std::vector<uint8_t>& bytes, const SaveOptions& options) {
   const std::string target = options.use_path ? options.path : document_path_;
-  VNResult<void> written = write_with_backup(Path(target), bytes);
+  VNResult<void> written = write_with_backup(Path(target), bytes, TemporarySweep::own_target);
   if (!written.ok()) {
     auto error = std::make_shared<VNError_Files_CannotWriteFile>(target);
     error->set_cause(written.get_error());

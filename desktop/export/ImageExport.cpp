@@ -23,7 +23,7 @@ VNResult<void> render_image_for_export(const std::shared_ptr<DataBundle>& bundle
   VNResult<std::vector<uint8_t>> bytes = job.get_image_data(backend, lock);
   if (!bytes.ok()) return bytes.get_error();
   // Safely: a failed write must not destroy an earlier file of that name.
-  VNResult<void> written = write_with_backup(Path(path), bytes.value());
+  VNResult<void> written = write_with_backup(Path(path), bytes.value(), TemporarySweep::own_target);
   if (!written.ok()) return VNError_CannotRenderImage::with_cause(bundle->get_title(), written.get_error());
   return {};
 }

@@ -100,7 +100,8 @@ VNResult<bool> export_table_file(QWidget* parent, const std::vector<std::shared_
   if (!text.ok()) return cannot_generate_csv(text.get_error());
   // Safely: a failed write keeps an earlier file of that name whole.
   const std::string& csv = text.value();
-  VNResult<void> written = write_with_backup(path, reinterpret_cast<const uint8_t*>(csv.data()), csv.size());
+  VNResult<void> written = write_with_backup(path, reinterpret_cast<const uint8_t*>(csv.data()), csv.size(),
+                                               TemporarySweep::own_target);
   if (!written.ok()) return cannot_generate_csv(written.get_error());
   run.finish_with_file(path);
   return true;

@@ -93,7 +93,7 @@ VNResult<Path> batch_target(const Path& directory, const std::shared_ptr<DataEnt
 std::string chosen_path(const SplitPath& chosen) { return (Path(chosen.directory) / chosen.get_filename()).to_string(); }
 
 VNResult<std::string> write_file_safely(const std::string& path, const std::vector<uint8_t>& bytes) {
-  VNResult<void> written = write_with_backup(Path(path), bytes);
+  VNResult<void> written = write_with_backup(Path(path), bytes, TemporarySweep::own_target);
   if (!written.ok()) return cannot_write(path, written.get_error());
   return path;
 }

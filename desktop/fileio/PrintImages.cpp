@@ -312,7 +312,7 @@ VNResult<void> print_to_file(QPrinter& printer, PdfReader& reader, const std::ve
           return device_refused;
         }
         return nullptr;
-      });
+      }, TemporarySweep::own_target);
   if (written.ok()) return {};
   const VNErrorPtr error = written.get_error();
   if (error == page_error || error == device_refused) return error;

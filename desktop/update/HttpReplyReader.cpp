@@ -3,16 +3,11 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/core/StringUtils.h"
+
 namespace {
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
-int hex_value(char c) {
-  if (is_digit(c)) return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
 // A decimal number of at most 18 digits; -1 for anything else.
 int64_t decimal_value(const QByteArray& text) {
@@ -68,8 +63,8 @@ HttpReplyReader::State HttpReplyReader::end_of_stream() {
   if (state_ == State::Body && phase_ == Phase::ToEnd) {
     state_ = State::Done;
   } else if (state_ == State::Head || state_ == State::Body) {
-    fail(Fault::Truncated, state_ == State::Head ? "the connection ended within the header"
-                                                 : "the connection ended within the body");
+    fail(Fault::Truncated, state_ == State::Head ? "error:HttpReply:ended_within_header"
+                                                 : "error:HttpReply:ended_within_body");
   }
   return state_;
 }
@@ -80,19 +75,24 @@ bool HttpReplyReader::in_line_phase() const {
 }
 
 bool HttpReplyReader::charge_line(int64_t n) {
-  if (phase_ == Phase::ChunkSize || phase_ == Phase::ChunkEnd) {
-    if (line_.size() + n <= kMaxChunkLineBytes) return true;
-    fail(Fault::Malformed, "a chunk line is too long");
-    return false;
-  }
   // Counted before the bytes are kept: a line without end fails at the bound.
-  if (header_bytes_ + n > max_header_bytes_) {
+  // The chunk lines count to the header bytes too, so that a body in many
+  // small chunks cannot make the reply cost more than the two bounds. The
+  // bound that an earlier byte passes decides the fault, wherever the pieces break.
+  const bool chunk_line = phase_ == Phase::ChunkSize || phase_ == Phase::ChunkEnd;
+  const int64_t line_room = chunk_line ? kMaxChunkLineBytes - line_.size() : INT64_MAX;
+  const int64_t header_room = max_header_bytes_ - header_bytes_;
+  if (n <= line_room && n <= header_room) {
+    header_bytes_ += n;
+    return true;
+  }
+  if (line_room <= header_room) {
+    fail(Fault::Malformed, "error:HttpReply:chunk_line_too_long");
+  } else {
     header_bytes_ = max_header_bytes_ + 1;
     fail(Fault::HeadersTooLarge);
-    return false;
   }
-  header_bytes_ += n;
-  return true;
+  return false;
 }
 
 void HttpReplyReader::take_line(const QByteArray& line) {
@@ -105,7 +105,7 @@ void HttpReplyReader::take_line(const QByteArray& line) {
     case Phase::ChunkSize:
       return take_chunk_size(line);
     case Phase::ChunkEnd:
-      if (!line.isEmpty()) return fail(Fault::Malformed, "a chunk does not end with its line end");
+      if (!line.isEmpty()) return fail(Fault::Malformed, "error:HttpReply:chunk_without_line_end");
       phase_ = Phase::ChunkSize;
       return;
     case Phase::Trailer:
@@ -121,9 +121,10 @@ void HttpReplyReader::take_status_line(const QByteArray& line) {
   const bool form = line.size() >= 12 && line.startsWith("HTTP/1.") && is_digit(line[7]) && line[8] == ' ' &&
                     is_digit(line[9]) && is_digit(line[10]) && is_digit(line[11]) &&
                     (line.size() == 12 || line[12] == ' ');
-  if (!form) return fail(Fault::Malformed, "the reply does not begin with an HTTP/1 status line");
+  if (!form) return fail(Fault::Malformed, "error:HttpReply:no_status_line");
   block_status_ = (line[9] - '0') * 100 + (line[10] - '0') * 10 + (line[11] - '0');
-  if (block_status_ < 100 || block_status_ > 599) return fail(Fault::Malformed, "the status is out of range");
+  if (block_status_ < 100 || block_status_ > 599)
+    return fail(Fault::Malformed, "error:HttpReply:status_out_of_range");
   phase_ = Phase::Fields;
 }
 
@@ -133,20 +134,20 @@ void HttpReplyReader::take_field(const QByteArray& line) {
   // obsolete form); a name with white space is none.
   if (colon <= 0 || line[0] == ' ' || line[0] == '\t' || line.left(colon).contains(' ') ||
       line.left(colon).contains('\t'))
-    return fail(Fault::Malformed, "a header line is no field");
+    return fail(Fault::Malformed, "error:HttpReply:no_field");
   const QByteArray name = line.left(colon).toLower();
   const QByteArray value = line.mid(colon + 1).trimmed();
   if (name == "content-length") {
     const int64_t length = decimal_value(value);
     if (length < 0 || (content_length_ >= 0 && content_length_ != length))
-      return fail(Fault::Malformed, "the Content-Length is no single number");
+      return fail(Fault::Malformed, "error:HttpReply:content_length");
     content_length_ = length;
   } else if (name == "transfer-encoding") {
     const QByteArray coding = value.toLower();
     if (coding == "chunked") {
       chunked_ = true;
     } else if (coding != "identity") {
-      return fail(Fault::Malformed, "the transfer coding \"" + value.toStdString() + "\" is not read");
+      return fail(Fault::Malformed, "error:HttpReply:transfer_coding", value.toStdString());
     }
   } else if (name == "location") {
     location_ = value;
@@ -156,7 +157,7 @@ void HttpReplyReader::take_field(const QByteArray& line) {
 void HttpReplyReader::end_header_block() {
   // Interim replies (100 Continue, 103 Early Hints) come before the reply itself.
   if (block_status_ < 200) {
-    if (block_status_ == 101) return fail(Fault::Malformed, "the server switched protocols");
+    if (block_status_ == 101) return fail(Fault::Malformed, "error:HttpReply:switched_protocols");
     content_length_ = -1;
     chunked_ = false;
     location_.clear();
@@ -185,7 +186,7 @@ void HttpReplyReader::take_chunk_size(const QByteArray& line) {
   int64_t size = 0;
   int digits = 0;
   for (char c : line) {
-    const int digit = hex_value(c);
+    const int digit = hex_digit_value(c);
     if (digit < 0) break;
     size = size * 16 + digit;
     ++digits;
@@ -194,7 +195,7 @@ void HttpReplyReader::take_chunk_size(const QByteArray& line) {
   }
   const QByteArray rest = line.mid(digits).trimmed();
   if (digits == 0 || (!rest.isEmpty() && !rest.startsWith(';')))
-    return fail(Fault::Malformed, "a chunk size is no hexadecimal number");
+    return fail(Fault::Malformed, "error:HttpReply:chunk_size");
   if (size == 0) {
     phase_ = Phase::Trailer;
     return;
@@ -212,9 +213,10 @@ bool HttpReplyReader::take_body(const char* data, int64_t n) {
   return true;
 }
 
-void HttpReplyReader::fail(Fault fault, const std::string& detail) {
+void HttpReplyReader::fail(Fault fault, const char* detail_id, const std::string& argument) {
   state_ = State::Failed;
   fault_ = fault;
-  detail_ = detail;
+  detail_id_ = detail_id;
+  detail_argument_ = argument;
   body_.clear();
 }

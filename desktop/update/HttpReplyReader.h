@@ -1,7 +1,7 @@
 #pragma once
 // An HTTP/1.1 reply read as its bytes arrive, within two bounds: the header
 // bytes (the status line to the empty line, interim 1xx blocks and a chunked
-// body's trailer included) and the body bytes. The body ends at its
+// body's chunk lines and trailer included) and the body bytes. The body ends at its
 // Content-Length, at its last chunk, or with the connection. A reply fails
 // at the first byte past a bound, so no more than the bounds is ever held,
 // and every byte is looked at once: the time is linear in the reply's size.
@@ -33,8 +33,11 @@ class HttpReplyReader {
   State state() const { return state_; }
   // Why the reply failed; None while it has not.
   Fault fault() const { return fault_; }
-  // What was wrong with a malformed or truncated reply, in English.
-  const std::string& fault_detail() const { return detail_; }
+  // What was wrong with a malformed or truncated reply: the message id of
+  // the catalogue ("error:HttpReply:..."); empty for the other faults.
+  const std::string& fault_detail_id() const { return detail_id_; }
+  // The value that text names (the reply's bytes as they came); empty when it names none.
+  const std::string& fault_detail_argument() const { return detail_argument_; }
   // The status of the final header block; 0 until that block is whole.
   int status() const { return status_; }
   // The final block's Location value; empty when it has none.
@@ -57,14 +60,16 @@ class HttpReplyReader {
   void end_header_block();
   // Appends body bytes; false (and failed) past the body bound.
   bool take_body(const char* data, int64_t n);
-  void fail(Fault fault, const std::string& detail = std::string());
+  // detail_id: a message id; argument: the value its text names, if any.
+  void fail(Fault fault, const char* detail_id = "", const std::string& argument = std::string());
 
   int64_t max_header_bytes_;
   int64_t max_body_bytes_;
   State state_ = State::Head;
   Phase phase_ = Phase::StatusLine;
   Fault fault_ = Fault::None;
-  std::string detail_;
+  std::string detail_id_;
+  std::string detail_argument_;
   QByteArray line_;            // the line being read, line end included
   int64_t header_bytes_ = 0;
   int block_status_ = 0;       // the status of the block being read

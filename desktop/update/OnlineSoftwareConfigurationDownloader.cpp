@@ -19,11 +19,18 @@ namespace {
 // server that floods is read no faster than the reader refuses it.
 constexpr int kReadPieceBytes = 16 * 1024;
 constexpr int kSocketBufferBytes = 4 * kReadPieceBytes;
-// A redirect's target is named in the error up to this many bytes.
-constexpr int kMaxShownLocationBytes = 500;
+// A redirect's target, or another value of the reply, is named in an error
+// up to this many bytes.
+constexpr int kMaxShownValueBytes = 500;
 
 VNErrorPtr network_error(QNetworkReply::NetworkError code, const QString& text) {
   return std::make_shared<VNError_QtNetworkError>(static_cast<int>(code), text);
+}
+
+// A network error of the check's own, with the catalogue's text of id (arg
+// in its "{}"): in the user's language, as Qt's texts of the others are.
+VNErrorPtr own_network_error(QNetworkReply::NetworkError code, const char* id, const std::string& arg = std::string()) {
+  return network_error(code, QString::fromStdString(VNError::translate_with_arg(id, arg)));
 }
 
 // The GET as the check sends it: the server closes the connection after its
@@ -39,12 +46,12 @@ QByteArray request_bytes(const QUrl& url) {
          "\r\nUser-Agent: Mozilla/5.0\r\nAccept-Encoding: identity\r\nConnection: close\r\n\r\n";
 }
 
-// The location as the error shows it: UTF-8, no control characters, cut short.
-std::string shown_location(const QByteArray& location) {
-  QString text = QString::fromUtf8(location.left(kMaxShownLocationBytes));
+// A value of the reply as an error shows it: UTF-8, no control characters, cut short.
+std::string shown_value(const QByteArray& value) {
+  QString text = QString::fromUtf8(value.left(kMaxShownValueBytes));
   for (QChar& c : text)
     if (c.category() == QChar::Other_Control) c = QLatin1Char('?');
-  if (location.size() > kMaxShownLocationBytes) text += QChar(0x2026);
+  if (value.size() > kMaxShownValueBytes) text += QChar(0x2026);
   return text.toStdString();
 }
 
@@ -78,6 +85,12 @@ VNErrorPtr socket_error(QAbstractSocket::SocketError error, const QString& text)
   }
 }
 
+// What was wrong with a malformed or truncated reply, in the user's language.
+std::string fault_detail(const HttpReplyReader& reader) {
+  return VNError::translate_with_arg(reader.fault_detail_id(),
+                                     shown_value(QByteArray::fromStdString(reader.fault_detail_argument())));
+}
+
 VNErrorPtr fault_error(const HttpReplyReader& reader) {
   switch (reader.fault()) {
     case HttpReplyReader::Fault::HeadersTooLarge:
@@ -87,13 +100,11 @@ VNErrorPtr fault_error(const HttpReplyReader& reader) {
       return std::make_shared<VNError_OnlineVersionCheck_ReplyTooLarge>(
           OnlineSoftwareConfigurationDownloader::kMaxReplyBytes);
     case HttpReplyReader::Fault::Truncated:
-      return network_error(QNetworkReply::RemoteHostClosedError,
-                           QStringLiteral("The version service's reply is incomplete: %1")
-                               .arg(QString::fromStdString(reader.fault_detail())));
+      return own_network_error(QNetworkReply::RemoteHostClosedError, "error:OnlineVersionCheck_ReplyIncomplete",
+                               fault_detail(reader));
     default:
-      return network_error(QNetworkReply::ProtocolFailure,
-                           QStringLiteral("The version service's reply is no valid HTTP reply: %1")
-                               .arg(QString::fromStdString(reader.fault_detail())));
+      return own_network_error(QNetworkReply::ProtocolFailure, "error:OnlineVersionCheck_NoHttpReply",
+                               fault_detail(reader));
   }
 }
 
@@ -104,8 +115,8 @@ OnlineSoftwareConfigurationDownloader::OnlineSoftwareConfigurationDownloader(int
   transfer_timer_.setSingleShot(true);
   deadline_timer_.setSingleShot(true);
   connect(&transfer_timer_, &QTimer::timeout, this, [this] {
-    const QString text = QStringLiteral("Operation canceled: nothing was transferred for %1 ms");
-    finish(network_error(QNetworkReply::OperationCanceledError, text.arg(transfer_timeout_ms_)));
+    finish(own_network_error(QNetworkReply::OperationCanceledError, "error:OnlineVersionCheck_NothingTransferred",
+                             std::to_string(transfer_timeout_ms_)));
   });
   connect(&deadline_timer_, &QTimer::timeout, this, [this] { finish(deadline_error()); });
 }
@@ -117,7 +128,7 @@ OnlineSoftwareConfigurationDownloader::~OnlineSoftwareConfigurationDownloader() 
 }
 
 VNErrorPtr OnlineSoftwareConfigurationDownloader::deadline_error() {
-  return network_error(QNetworkReply::TimeoutError, QStringLiteral("The version check did not answer in time"));
+  return own_network_error(QNetworkReply::TimeoutError, "error:OnlineVersionCheck_NoAnswerInTime");
 }
 
 void OnlineSoftwareConfigurationDownloader::start_online_check(const QUrl& url, Completion completion) {
@@ -127,9 +138,10 @@ void OnlineSoftwareConfigurationDownloader::start_online_check(const QUrl& url, 
   reader_ = std::make_unique<HttpReplyReader>(kMaxHeaderBytes, kMaxReplyBytes);
   if (url.scheme() != QLatin1String("https") || url.host().isEmpty()) {
     // Said later, as every outcome is, unless another check came first.
-    const QString text = QStringLiteral("Not an https address: %1").arg(url.toDisplayString());
-    QTimer::singleShot(0, this, [this, check, text] {
-      if (check == check_number_) finish(network_error(QNetworkReply::ProtocolUnknownError, text));
+    const std::string address = url.toDisplayString().toStdString();
+    QTimer::singleShot(0, this, [this, check, address] {
+      if (check == check_number_)
+        finish(own_network_error(QNetworkReply::ProtocolUnknownError, "error:OnlineVersionCheck_NotHttps", address));
     });
     return;
   }
@@ -189,7 +201,7 @@ void OnlineSoftwareConfigurationDownloader::settle() {
   // of a redirect or an error page is never read.
   if (reader.status() != 0 && reader.status() != 200)
     return finish(
-        std::make_shared<VNError_OnlineVersionCheck_HttpStatus>(reader.status(), shown_location(reader.location())));
+        std::make_shared<VNError_OnlineVersionCheck_HttpStatus>(reader.status(), shown_value(reader.location())));
   if (reader.state() == HttpReplyReader::State::Failed) return finish(fault_error(reader));
   if (reader.state() != HttpReplyReader::State::Done) return;
   const QByteArray body = reader.body();

@@ -39,7 +39,8 @@ class OnlineSoftwareConfigurationDownloader : public QObject {
   // cut off and fails, whatever it would have held.
   static constexpr int64_t kMaxReplyBytes = 256 * 1024;
   // A version service sends a few hundred bytes of headers: past this many
-  // (status line to the empty line) the check stops.
+  // (status line to the empty line, a chunked body's chunk lines and trailer
+  // too) the check stops.
   static constexpr int64_t kMaxHeaderBytes = 64 * 1024;
 
   explicit OnlineSoftwareConfigurationDownloader(int transfer_timeout_ms = kDefaultTransferTimeoutMs,

@@ -218,7 +218,7 @@ VNResult<void> XlsxWorkbook::save(const Path& target) {
     }
     ::close(fd);
     return nullptr;
-  });
+  }, TemporarySweep::own_target);
   directory_->remove();
   if (!written.ok()) error_ = written.get_error();
   return written;

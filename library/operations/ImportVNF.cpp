@@ -45,7 +45,8 @@ VNErrorPtr zip_read_error() { return std::make_shared<VNError_ZIP_ReadError>(); 
 // Whether name (the trailing "/" of a directory entry removed) has only
 // usable parts: none empty, "." or "..", no backslash and no zero byte, so
 // that no part of it can reach outside the new directory, and none of the
-// form of this program's temporaries, which listings hide and sweeps remove.
+// form of this program's temporaries, which listings hide and sweeps remove,
+// nor the library's deletion mark, which would delete a bundle nobody deleted.
 bool has_safe_parts(const std::string& name) {
   if (name.empty() || name.find('\\') != std::string::npos || name.find('\0') != std::string::npos) return false;
   size_t start = 0;
@@ -53,7 +54,7 @@ bool has_safe_parts(const std::string& name) {
     size_t end = name.find('/', start);
     if (end == std::string::npos) end = name.size();
     const std::string part = name.substr(start, end - start);
-    if (part.empty() || part == "." || part == ".." || is_save_temporary_name(part)) return false;
+    if (!is_safe_foreign_path_part(part)) return false;
     start = end + 1;
   }
   return true;

@@ -10,7 +10,7 @@ namespace {
 constexpr int kMaxMarkBytes = 32;
 }  // namespace
 
-bool BundleDeletionMark::is_mark_name(const std::string& name) { return name == kFileName; }
+bool BundleDeletionMark::is_mark_name(const std::string& name) { return is_deletion_mark_name(name); }
 
 int64_t BundleDeletionMark::read(const Path& bundle) {
   const Path mark = bundle / kFileName;

@@ -3,22 +3,25 @@
 // bundle keeps its deletion time in the annotation, which cannot be read or
 // rewritten then, so the time is kept in a small file of the library's own
 // beside it. Its name starts with a dot and has no annotation ending, so it
-// is never taken for an annotation, a photo or an element's file, is never
-// referenced by an annotation (so neither synced nor exported with one), and
-// is not a save's temporary (so remnant sweeps leave it). A bundle whose
-// annotation becomes readable again still counts as deleted while the mark
-// exists; clearing its deletion time removes the mark.
+// is never taken for an annotation, a photo or an element's file, and is not
+// a save's temporary (so remnant sweeps leave it). The mark counts only while
+// the annotation cannot be read: a readable annotation's own deletion time
+// rules the listing, the purge and the sync, and writing that time removes a
+// mark found beside it. Only this program writes the mark, so its name is
+// refused wherever a name comes from outside (archives, a server's
+// annotations and listings: is_safe_foreign_path_part).
 
 #include <cstdint>
 #include <string>
 
 #include "base/core/Path.h"
 #include "base/core/VNError.h"
+#include "base/files/FilenameUtils.h"
 
 class BundleDeletionMark {
  public:
   // The mark's file name inside the bundle directory.
-  static constexpr const char* kFileName = ".vindral-deleted";
+  static constexpr const char* kFileName = kDeletionMarkFileName;
 
   // Whether name (a last path part) is the mark's.
   static bool is_mark_name(const std::string& name);

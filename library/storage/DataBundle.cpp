@@ -236,12 +236,16 @@ VNErrorPtr DataBundle::load_annotation(const Path& path, bool header_only) {
     if (!backup.empty()) chosen = backup.substr(0, backup.size() - std::string(kBackupEnding).size());
   }
   annotation_file_path_ = chosen;
-  // The mark is read only where the listing shows one: most bundles have none.
+  mark_found_ = false;
   marked_deletion_time_ = 0;
   for (const std::string& file : files.value())
-    if (BundleDeletionMark::is_mark_name(get_last_path_part(file))) marked_deletion_time_ = BundleDeletionMark::read(path);
+    if (BundleDeletionMark::is_mark_name(get_last_path_part(file))) mark_found_ = true;
   // A listing needs the header alone; the rest is read when it is asked for.
-  return read_annotation_locked(header_only);
+  VNErrorPtr error = read_annotation_locked(header_only);
+  // A readable annotation holds the deletion state itself: a mark beside it
+  // (a backup copied back, another tool) deletes nothing.
+  if (error && mark_found_) marked_deletion_time_ = BundleDeletionMark::read(path);
+  return error;
 }
 
 VNErrorPtr DataBundle::read_vnm_file() {
@@ -490,9 +494,11 @@ VNErrorPtr DataBundle::set_deletion_timestamp(int64_t seconds) {
   annotation_->deletion_time = seconds;
   annotation_->mark_modified();
   if (VNErrorPtr error = write_vnm_file_locked()) return error;
-  if (marked_deletion_time_ == 0) return nullptr;
-  // The annotation holds the state now; the mark would outvote a restore.
+  if (!mark_found_) return nullptr;
+  // The annotation holds the state now; a mark left beside it would count
+  // again should the annotation ever become unreadable.
   if (VNErrorPtr error = BundleDeletionMark::write(path_, 0)) return error;
+  mark_found_ = false;
   marked_deletion_time_ = 0;
   return nullptr;
 }
@@ -509,8 +515,7 @@ bool DataBundle::has_numbering_number() {
 
 int64_t DataBundle::get_deletion_timestamp() {
   std::lock_guard<std::recursive_mutex> lock(lock_);
-  const int64_t own = annotation_ ? annotation_->deletion_time : 0;
-  return own != 0 ? own : marked_deletion_time_;
+  return annotation_ ? annotation_->deletion_time : marked_deletion_time_;
 }
 
 std::vector<std::string> DataBundle::list_all_files_locked() {

@@ -158,14 +158,14 @@ class DataBundle : public DataEntity, public AnnotationBundle {
   VNErrorPtr set_title(const std::string& title) override;
   VNErrorPtr set_number(int32_t number) override;
   VNErrorPtr remove_number() override;
-  // Also removes a BundleDeletionMark left from a time the annotation could
-  // not be read, once the annotation is written.
+  // Also removes a BundleDeletionMark found beside the annotation, once the
+  // annotation is written.
   VNErrorPtr set_deletion_timestamp(int64_t seconds) override;
   int32_t get_number() override;
   bool has_numbering_number() override;
-  // The annotation's deletion time, else that of a BundleDeletionMark found
-  // when the bundle was loaded: an entry deleted while its annotation could
-  // not be read stays deleted until it is restored.
+  // The annotation's deletion time (seconds, 0: not deleted). Only when the
+  // annotation could not be read at the load, that of a BundleDeletionMark
+  // found then: a mark beside a readable annotation counts for nothing.
   int64_t get_deletion_timestamp() override;
   VNErrorPtr delete_from_disk() override;
   // With bit 0: the annotation file's name, then every file the annotation
@@ -263,7 +263,8 @@ class DataBundle : public DataEntity, public AnnotationBundle {
   std::string annotation_file_path_;
   bool loaded_ = false;
   VNErrorPtr load_error_;  // why the bundle is not loaded
-  int64_t marked_deletion_time_ = 0;  // a BundleDeletionMark's time, read at load
+  bool mark_found_ = false;           // the load's listing showed a BundleDeletionMark
+  int64_t marked_deletion_time_ = 0;  // its time, read only when the annotation could not be read
   KeyValueFile info_;
   bool info_loaded_ = false;
   AccessRights access_;

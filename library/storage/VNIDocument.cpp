@@ -173,8 +173,10 @@ VNResult<std::string> VNIDocument::extract_files(const std::string& directory) {
     if (result.empty()) result = top;
     const std::string file = name.substr(slash + 1);
     if (file.empty() || file.find('/') != std::string::npos) continue;
-    // Only bare names of a named top folder: nothing may land outside directory.
-    if (top.empty() || !DataBundle::is_bare_file_name(file)) {
+    // Only bare names of a named top folder: nothing may land outside
+    // directory, and no name only this program writes (a save's temporary,
+    // the deletion mark).
+    if (top.empty() || !DataBundle::is_bare_file_name(file) || !is_safe_foreign_path_part(file)) {
       crash_log_message("VNIDocument::extract_files", "entry name refused:" + name);
       continue;
     }
@@ -221,7 +223,7 @@ VNResult<std::vector<uint8_t>> VNIDocument::create_from_bundle(const std::shared
 VNErrorPtr VNIDocument::save_bundle(const std::shared_ptr<DataBundle>& bundle, const std::string& path) {
   VNResult<std::vector<uint8_t>> bytes = create_from_bundle(bundle);
   if (VNErrorPtr error = bytes.get_error()) return error;
-  VNResult<void> written = write_with_backup(Path(path), bytes.value());
+  VNResult<void> written = write_with_backup(Path(path), bytes.value(), TemporarySweep::own_target);
   if (VNErrorPtr error = written.get_error()) return cannot_create(bundle->get_title(), error);
   return VNErrorPtr();
 }

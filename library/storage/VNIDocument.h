@@ -3,7 +3,8 @@
 // bundle in a folder of the bundle's name. Reading takes the archive's
 // annotation entry; extraction writes the bundle folder's files into a
 // directory. Archives come from outside, so every entry is checked: sizes
-// against limits, names as bare file names, links refused.
+// against limits, names as bare file names (none only this program writes),
+// links refused.
 
 #include <cstdint>
 #include <functional>

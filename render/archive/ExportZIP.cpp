@@ -193,7 +193,7 @@ VNResult<void> ExportZIP::write_zip_file(const Path& target) {
   if (!written_to_.empty() && written_to_ == target) return {};
   const std::vector<uint8_t>& bytes = zip.get_output();
   if (bytes.empty()) return cannot_create_zip(std::make_shared<VNError_Export_NoImagesToWrite>());
-  if (auto error = write_with_backup(target, bytes).get_error()) return cannot_create_zip(error);
+  if (auto error = write_with_backup(target, bytes, TemporarySweep::own_target).get_error()) return cannot_create_zip(error);
   return {};
 }
 

@@ -304,7 +304,7 @@ VNErrorPtr NativePdfWriter::generate_document(const std::string& file_name) {
       if (status != HPDF_OK)
         return state.error ? state.error : std::make_shared<VNError_LibHaru>("cannot read the document");
     }
-  });
+  }, TemporarySweep::own_target);
   if (VNErrorPtr error = written.get_error())
     return finish(is_export_cancellation(error) ? error : wrapped_in_cannot_generate(error));
   return finish(nullptr);

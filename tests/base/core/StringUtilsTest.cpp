@@ -127,6 +127,84 @@ TEST(ByteConversions, HexDigitsAndHexText) {
   EXPECT_EQ(bytes_to_hex({}, ':'), "");
 }
 
+// The hex decoder reads what bytes_to_hex writes, and upper case; anything else is refused.
+struct HexCase {
+  const char* name;
+  std::string hex;
+  bool ok;
+  std::string bytes;
+};
+
+class HexToBytes : public testing::TestWithParam<HexCase> {};
+
+TEST_P(HexToBytes, DecodesOrLeavesTheOutputAlone) {
+  const HexCase& c = GetParam();
+  std::string out = "before";
+  EXPECT_EQ(hex_to_bytes(c.hex, out), c.ok);
+  EXPECT_EQ(out, c.ok ? c.bytes : "before");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HexToBytes,
+    testing::Values(HexCase{"Empty", "", true, ""}, HexCase{"AllDigitsLower", "0123456789abcdef", true,
+                                                           "\x01\x23\x45\x67\x89\xab\xcd\xef"},
+                    HexCase{"UpperCase", "ABCDEF", true, "\xab\xcd\xef"},
+                    HexCase{"Nul", "00ff", true, std::string("\0\xff", 2)},
+                    HexCase{"OddCount", "abc", false, ""}, HexCase{"LetterPastF", "0g", false, ""},
+                    HexCase{"DigitBelowZero", "/0", false, ""}, HexCase{"ColonBeforeZero", "0:", false, ""},
+                    HexCase{"AtBeforeA", "@a", false, ""}, HexCase{"BacktickBeforeLowerA", "`a", false, ""},
+                    HexCase{"LetterPastUpperF", "G0", false, ""}, HexCase{"Space", "0 ", false, ""},
+                    HexCase{"Separator", "01:ab", false, ""}),
+    [](const testing::TestParamInfo<HexCase>& i) { return std::string(i.param.name); });
+
+// The one UTF-8 rule: each case is a text and the length of the sequence at
+// its start (0: none is valid there); is_valid_utf8 follows from it.
+struct Utf8Case {
+  const char* name;
+  std::string text;
+  size_t length;
+};
+
+class Utf8Rule : public testing::TestWithParam<Utf8Case> {};
+
+TEST_P(Utf8Rule, LengthAtTheStartAndValidity) {
+  const Utf8Case& c = GetParam();
+  EXPECT_EQ(utf8_sequence_length(c.text, 0), c.length);
+  EXPECT_EQ(is_valid_utf8(c.text), c.length == c.text.size());
+  // The same sequence after other text: the rule reads from i, never past the end.
+  const std::string after = "ab" + c.text;
+  EXPECT_EQ(utf8_sequence_length(after, 2), c.length);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Utf8Rule,
+    testing::Values(
+        Utf8Case{"Nul", std::string(1, '\0'), 1}, Utf8Case{"Del", "\x7f", 1},
+        Utf8Case{"LowestTwoByte", "\xC2\x80", 2}, Utf8Case{"HighestTwoByte", "\xDF\xBF", 2},
+        Utf8Case{"LowestThreeByte", "\xE0\xA0\x80", 3}, Utf8Case{"BeforeTheSurrogates", "\xED\x9F\xBF", 3},
+        Utf8Case{"AfterTheSurrogates", "\xEE\x80\x80", 3}, Utf8Case{"Uffff", "\xEF\xBF\xBF", 3},
+        Utf8Case{"LowestFourByte", "\xF0\x90\x80\x80", 4}, Utf8Case{"U10ffff", "\xF4\x8F\xBF\xBF", 4},
+        // Overlong forms.
+        Utf8Case{"OverlongC0", "\xC0\xAF", 0}, Utf8Case{"OverlongC1", "\xC1\xBF", 0},
+        Utf8Case{"OverlongThreeByte", "\xE0\x9F\xBF", 0}, Utf8Case{"OverlongFourByte", "\xF0\x8F\xBF\xBF", 0},
+        // Surrogates, and code points above U+10FFFF.
+        Utf8Case{"FirstSurrogate", "\xED\xA0\x80", 0}, Utf8Case{"LastSurrogate", "\xED\xBF\xBF", 0},
+        Utf8Case{"U110000", "\xF4\x90\x80\x80", 0}, Utf8Case{"LeadF5", "\xF5\x80\x80\x80", 0},
+        Utf8Case{"LeadFf", "\xFF", 0},
+        // Cut short, at the end of the text or by a byte that continues nothing.
+        Utf8Case{"TwoByteCut", "\xC3", 0}, Utf8Case{"ThreeByteCut", "\xE2\x82", 0},
+        Utf8Case{"FourByteCut", "\xF0\x9F\x98", 0}, Utf8Case{"FourByteCutByAscii", "\xF0\x9F\x98" "a", 0},
+        Utf8Case{"ThirdByteNoContinuation", "\xE2\x82\xC0", 0},
+        Utf8Case{"LoneContinuation", "\x80", 0}),
+    [](const testing::TestParamInfo<Utf8Case>& i) { return std::string(i.param.name); });
+
+TEST(Utf8Rule, ValidityOfWholeTexts) {
+  EXPECT_TRUE(is_valid_utf8(""));
+  EXPECT_TRUE(is_valid_utf8("Z\xC3\xBCrich \xE2\x82\xAC \xF0\x9F\x93\xB7"));
+  EXPECT_FALSE(is_valid_utf8("Z\xC3\xBCrich \xE2\x82"));
+  EXPECT_FALSE(is_valid_utf8("ok\xC0\xAFok"));
+}
+
 struct DigitsCase {
   const char* text;
   uint64_t value;

@@ -466,16 +466,43 @@ pid_t dead_process_id() {
   return child;
 }
 
+// What a safe write of "doc" leaves of the temporaries beside it, in either
+// sweep: the whole directory's dead ones go, or only the target's own.
 TEST_F(FileIOTest, SafeWriteSweepsTheTemporariesOfWritersThatAreGone) {
-  const Path p = file("doc");
-  const std::string dead = ".other.tmp-" + std::to_string(dead_process_id()) + "-3";
-  const std::string alive = ".other.tmp-" + std::to_string(getppid()) + "-4";
-  // Our own id but not a save of ours in progress: an earlier process of the same id left it.
-  const std::string own = ".doc.tmp-" + std::to_string(getpid()) + "-999999";
-  for (const auto& name : {dead, alive, own}) fs_write_text(file(name), "half");
-  fs_write_text(file("plain.tmp-1-2"), "not a temporary");
-  ASSERT_TRUE(write_with_backup(p, fs_bytes("new")).ok());
-  EXPECT_EQ(fs_names(dir.path()), (std::vector<std::string>{alive, "doc", "plain.tmp-1-2"}));
+  const std::string dead_id = std::to_string(dead_process_id());
+  const std::string alive_id = std::to_string(getppid());
+  struct Case {
+    std::string name;
+    bool stays_in_whole_sweep;
+    bool stays_in_own_sweep;
+  };
+  const Case cases[] = {
+      {".other.tmp-" + dead_id + "-3", false, true},
+      {".notes.txt.tmp-" + dead_id + "-1", false, true},
+      {".other.tmp-" + alive_id + "-4", true, true},
+      {".doc.tmp-" + dead_id + "-1", false, false},
+      {".doc.tmp-" + alive_id + "-5", true, true},
+      // Our own id but not a save of ours in progress: an earlier process of the same id left it.
+      {".doc.tmp-" + std::to_string(getpid()) + "-999999", false, false},
+      // Names that only begin like the target's temporaries.
+      {".docx.tmp-" + dead_id + "-2", false, true},
+      {".doc.tmp-1-2.tmp-" + dead_id + "-3", false, true},
+      {"plain.tmp-1-2", true, true},
+  };
+  for (const TemporarySweep sweep : {TemporarySweep::whole_directory, TemporarySweep::own_target}) {
+    const bool own = sweep == TemporarySweep::own_target;
+    SCOPED_TRACE(own ? "own target" : "whole directory");
+    FsScratchDir folder;
+    std::vector<std::string> expected{"doc"};
+    for (const Case& c : cases) {
+      fs_write_text(folder / c.name, "half");
+      if (own ? c.stays_in_own_sweep : c.stays_in_whole_sweep) expected.push_back(c.name);
+    }
+    std::sort(expected.begin(), expected.end());
+    ASSERT_TRUE(write_with_backup(folder / "doc", fs_bytes("new"), sweep).ok());
+    EXPECT_EQ(fs_names(folder.path()), expected);
+    EXPECT_EQ(fs_read_text(folder / "doc"), "new");
+  }
 }
 
 TEST_F(FileIOTest, SafeWriteWithoutUnnamedFilesLeavesOnlyTheDocument) {

@@ -72,12 +72,20 @@ TEST(SafePathPart, RejectsWhatLeavesTheDirectory) {
   struct Case {
     std::string name;
     bool safe;
+    bool foreign;  // is_safe_foreign_path_part: also none of the names only this program writes
   };
-  const Case cases[] = {{"photo.jpg", true},  {".hidden", true},           {"...", true},   {"a b", true},
-                        {"", false},          {".", false},                {"..", false},   {"a/b", false},
-                        {"/", false},         {"../x", false},             {"x/..", false}, {std::string("a\0b", 3), false},
-                        {"..\\x", true}};
-  for (const Case& c : cases) EXPECT_EQ(is_safe_path_part(c.name), c.safe) << '"' << c.name << '"';
+  const Case cases[] = {
+      {"photo.jpg", true, true}, {".hidden", true, true}, {"...", true, true}, {"a b", true, true},
+      {"", false, false}, {".", false, false}, {"..", false, false}, {"a/b", false, false},
+      {"/", false, false}, {"../x", false, false}, {"x/..", false, false}, {std::string("a\0b", 3), false, false},
+      {"..\\x", true, true},
+      // A save's temporary and the deletion mark.
+      {".photo.jpg.tmp-99999-1", true, false}, {".vindral-deleted", true, false},
+      {"vindral-deleted", true, true}, {".Vindral-deleted", true, true}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(is_safe_path_part(c.name), c.safe) << '"' << c.name << '"';
+    EXPECT_EQ(is_safe_foreign_path_part(c.name), c.foreign) << '"' << c.name << '"';
+  }
   // Whatever make_valid_filename gives is safe.
   for (const std::string& in : {std::string(), std::string("."), std::string(".."), std::string("/"),
                                  std::string("a/../b"), std::string(" "), std::string("~"),

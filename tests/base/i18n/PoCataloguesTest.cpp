@@ -67,6 +67,8 @@ TEST_F(ShippedCatalogues, GermanCatalogueLoadsAndTranslatesMenusAndErrors) {
   // The library's unreadable tile and the tool bar's line width.
   EXPECT_EQ(translate("pc:image-library:tile:unreadable"), "Nicht lesbar");
   EXPECT_EQ(translate("pc:mainwindow:toolbar:basic-editing:line-width"), "Linienstärke:");
+  // The update check's own network failures, which reach the splash.
+  EXPECT_EQ(translate("error:OnlineVersionCheck_NoAnswerInTime"), "Die Versionsprüfung hat nicht rechtzeitig geantwortet");
   // Back to English at run time.
   pool_.pool().set_language("en", "", "");
   EXPECT_EQ(translate("pc:mainwindow:menu:file"), "&File");

@@ -14,6 +14,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <random>
 #include <set>
 #include <sstream>
@@ -24,6 +25,7 @@
 #include <nlohmann/json.hpp>
 
 #include "base/core/StringUtils.h"
+#include "base/files/StoredTextCodec.h"
 #include "cloud/support/WebDAVFaultProxy.h"
 #include "cloud/support/WebDAVTestServer.h"
 #include "support/FsScratch.h"
@@ -721,6 +723,73 @@ TEST_P(Apache, AnUnusableNameBlocksOnlyItsFolderAndTheCacheKeepsTheRest) {
   EXPECT_EQ(calls_of(again, "list", "Site/North"), 0) << describe(again);
   // Both libraries and the server hold the same bundles.
   EXPECT_EQ(check(snapshot(a.library)), "ok\n");
+}
+
+// The library's deletion mark counts only for a bundle whose annotation
+// cannot be read. One beside a readable annotation (a backup copied back,
+// another tool) deletes nothing: the purge keeps the bundle, and no sync
+// deletes it on the server or moves it into the other device's deleted
+// entries.
+TEST_P(Scenario, ADeletionMarkBesideAReadableAnnotationDeletesNothing) {
+  add(a, "Site", "One");
+  const std::string two = add(a, "Site", "Two");
+  ASSERT_FALSE(two.empty());
+  const nlohmann::json manifest = snapshot(a.library);
+  expect_synced(a);
+  expect_synced(b);
+  std::ofstream((a.library / two / ".vindral-deleted").to_string()) << "1";
+  expect_synced(a);
+  EXPECT_EQ(edit(a, {"purge"}), "");
+  EXPECT_TRUE(fs::is_regular_file((a.library / two / "annotation.vnm").to_string()));
+  expect_synced(a);
+  expect_synced(b);
+  EXPECT_EQ(check(manifest), "ok\n");
+}
+
+// Another client makes a server annotation name the deletion mark as the
+// file of a note, and puts a mark holding 1 (1970) beside it. The name is
+// refused as unusable at every run of either device: neither pulls the
+// mark, and nothing is deleted on either device or on the server, purges
+// included.
+TEST_P(Apache, AServerAnnotationNamingTheDeletionMarkDeletesNothing) {
+  add(a, "Site", "One");
+  const std::string north = add(a, "Site", "North");
+  ASSERT_FALSE(north.empty());
+  const nlohmann::json manifest = snapshot(a.library);
+  expect_synced(a);
+  expect_synced(b);
+  const Path on_server = server_tree / north;
+  {
+    std::ifstream in((on_server / "annotation.vnm").to_string(), std::ios::binary);
+    const std::string stored((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    VNResult<std::string> text = StoredTextCodec::decode(std::vector<uint8_t>(stored.begin(), stored.end()));
+    ASSERT_TRUE(text.ok());
+    nlohmann::json document = nlohmann::json::parse(text.value());
+    document["elements"] = nlohmann::json::array(
+        {{{"class", "textbox"},
+          {"id", 1},
+          {"center", {{"x", 0.0}, {"y", 0.0}}},
+          {"width", 200.0},
+          {"text", "Note"},
+          {"arrows", nlohmann::json::array()},
+          {"audio-recording", {{"recording-filename", ".vindral-deleted"}, {"recording-duration-msecs", 1000}}}}});
+    document["last-modification"] = document["last-modification"].get<int64_t>() + 10;
+    std::ofstream((on_server / "annotation.vnm").to_string(), std::ios::binary) << " " << document.dump();
+  }
+  std::ofstream((on_server / ".vindral-deleted").to_string()) << "1";
+  fs::remove((server_tree / "server-dir.cache").to_string());
+  fs::remove((server_tree / "server-dir.time").to_string());
+  const nlohmann::json on_server_before = snapshot(server_tree);
+  for (const Device* d : {&b, &a, &b, &a}) {
+    const RunOutcome r = sync(*d);
+    EXPECT_FALSE(r.ok()) << d->name << ": " << describe(r);
+    EXPECT_EQ(lines_with(r, "/.vindral-deleted'; the folder is not synced."), 1) << d->name << ": " << describe(r);
+    EXPECT_EQ(edit(*d, {"purge"}), "");
+  }
+  for (const Device* d : {&a, &b})
+    EXPECT_FALSE(fs::exists((d->library / north / ".vindral-deleted").to_string())) << d->name;
+  EXPECT_EQ(check(manifest, {}, {}, true, false), "ok\n");
+  EXPECT_EQ(snapshot(server_tree), on_server_before);
 }
 
 // A bundle whose name is not UTF-8 (made by the import, then renamed on

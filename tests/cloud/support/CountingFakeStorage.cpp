@@ -37,7 +37,9 @@ VNErrorPtr CountingFakeStorage::rename_folder(const Path& from, const Path& to) 
 
 int CountingFakeStorage::exists(const Path& path) {
   ++file_calls;
-  if (++exists_calls == unknown_exists_at) return -1;
+  const bool unknown = ++exists_calls == unknown_exists_at || (exists_answer && *exists_answer == -1);
+  keep_exists_error(unknown ? unknown_exists_cause : nullptr);
+  if (unknown) return -1;
   if (exists_answer) return *exists_answer;
   return inner ? inner->exists(path) : 0;
 }

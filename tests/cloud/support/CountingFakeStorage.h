@@ -46,8 +46,10 @@ class CountingFakeStorage : public RemoteStorage {
   }
   std::optional<bool> takes_bytes;
   // -1 for the call numbered unknown_exists_at, else exists_answer when set,
-  // else the inner storage's answer (0 without one).
+  // else the inner storage's answer (0 without one). Its own -1 keeps
+  // unknown_exists_cause as the reason (cannot_tell_exists).
   int exists(const Path& p) override;
+  VNErrorPtr unknown_exists_cause;
   // The inner storage's listing (none without one); the listing numbered fail_listing_at (from 1)
   // fails, the one numbered throw_listing_at throws std::runtime_error.
   std::shared_ptr<RemoteFolderContent> get_folder_content(const Path& folder) override;

@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/core/CrashLog.h"
 #include "base/core/Digest.h"
 #include "base/files/FileIO.h"
 #include "base/files/StoredTextCodec.h"
@@ -65,6 +66,10 @@ TEST(SyncStateJsonText, StringsAsTheJsonLibraryWritesThem) {
     std::string out = "x";
     EXPECT_EQ(append_json_string(out, text), valid) << text;
     EXPECT_EQ(out, valid ? "x" + expected : "x") << text;
+    // The fallback writes every text, its bad bytes as U+FFFD as the crash log's rule makes them.
+    std::string replaced = "x";
+    append_json_string_replacing(replaced, text);
+    EXPECT_EQ(replaced, "x" + nlohmann::json(crash_log_valid_utf8(text)).dump()) << text;
   }
 }
 

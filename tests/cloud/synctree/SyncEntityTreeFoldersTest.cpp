@@ -355,6 +355,9 @@ TEST_F(ServerTreeTest, NamesThatCannotBeLocalPathPartsNeverEnterTheTree) {
   nlohmann::json temporary = nlohmann::json::parse(text);
   temporary["elements"] =
       nlohmann::json::array({{{"class", "sync-raw-files"}, {"id", 3}, {"files", {".n.m4a.tmp-4-2", "ok.m4a"}}}});
+  nlohmann::json mark = nlohmann::json::parse(text);
+  mark["elements"] =
+      nlohmann::json::array({{{"class", "sync-raw-files"}, {"id", 3}, {"files", {".vindral-deleted", "ok.m4a"}}}});
   const Case cases[] = {
       {"a subfolder \"..\"", [](RemoteFolderContent& c, const Path&) { c.folders.push_back(Path("A/..")); }, "",
        "A/..", {"", "A", "A/B"}},
@@ -377,6 +380,12 @@ TEST_F(ServerTreeTest, NamesThatCannotBeLocalPathPartsNeverEnterTheTree) {
        "A/.b.vnm.tmp-99999-1", {"", "A", "A/B"}},
       {"a referenced file named like a temporary", [](RemoteFolderContent&, const Path&) {}, temporary.dump(),
        ".n.m4a.tmp-4-2", {"", "A"}},
+      // Only the library writes its deletion mark; pulled, it would delete the image.
+      {"a listed file named like the deletion mark",
+       [](RemoteFolderContent& c, const Path&) { c.files.push_back(Path("A/.vindral-deleted")); }, "",
+       "A/.vindral-deleted", {"", "A", "A/B"}},
+      {"a referenced file named like the deletion mark", [](RemoteFolderContent&, const Path&) {}, mark.dump(),
+       ".vindral-deleted", {"", "A"}},
   };
   for (const Case& c : cases) {
     fs::remove_all(server().to_string());

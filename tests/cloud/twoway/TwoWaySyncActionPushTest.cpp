@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 
@@ -24,6 +25,7 @@
 #include "cloud/sync/SyncerOptions.h"
 #include "cloud/twoway/SyncActionPool.h"
 #include "library/prefs/CompanyAccessSnapshot.h"
+#include "support/FsScratch.h"
 
 namespace TwoWaySyncActionPushTest {
 
@@ -107,6 +109,7 @@ TEST_F(PushTest, ANewBundleFindsAFreeNameAndAppearsOnlyWhenComplete) {
     counting->unknown_exists_at = c.unknown_exists_at;
     counting->uploads.clear();
     counting->fail_upload_at = c.fail_upload_at;
+    counting->unknown_exists_cause = std::make_shared<VNError_Files_Errno>(ENAMETOOLONG);
     std::vector<std::string> error_lines;
     bool pushed = false;
     {
@@ -137,6 +140,10 @@ TEST_F(PushTest, ANewBundleFindsAFreeNameAndAppearsOnlyWhenComplete) {
       const auto& error = *push.mErrors[0];
       EXPECT_NE(std::string(typeid(error).name()).find(c.want_error), std::string::npos)
           << c.name << ": " << typeid(error).name();
+      // A check that could not tell names the storage's reason.
+      if (c.want_error == "ListFolder") {
+        EXPECT_EQ(fs_chain_errno(push.mErrors[0]), ENAMETOOLONG) << c.name;
+      }
       EXPECT_FALSE(item) << c.name;
       EXPECT_FALSE(r.tree().find_entry(Path(c.local_name))) << c.name;
       // A temporary folder that was made stays listed for the next clean-up.
@@ -201,6 +208,7 @@ TEST_F(PushTest, AnUpdateSendsWhatChangedMovesAndDropsObsoleteFiles) {
     ASSERT_TRUE(push) << c.name;
     counting->uploads.clear();
     counting->exists_answer = c.exists_answer;
+    counting->unknown_exists_cause = std::make_shared<VNError_Files_Errno>(ENAMETOOLONG);
     const bool pushed = push->do_push(p, r.tree(), true);
     counting->exists_answer.reset();
     EXPECT_EQ(pushed, c.ok) << c.name;
@@ -228,6 +236,7 @@ TEST_F(PushTest, AnUpdateSendsWhatChangedMovesAndDropsObsoleteFiles) {
     }
     if (c.exists_answer) {
       EXPECT_TRUE(dynamic_cast<const VNError_Cloud_CannotListFolderContent*>(push->mErrors[0].get())) << c.name;
+      EXPECT_EQ(fs_chain_errno(push->mErrors[0]), ENAMETOOLONG) << c.name;
     }
     fs::remove_all(sandbox.library().to_string());
     fs::create_directories(sandbox.library().to_string());

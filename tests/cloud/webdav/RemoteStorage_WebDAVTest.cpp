@@ -14,6 +14,7 @@
 #include "cloud/storage/VNError_Cloud_CannotDeleteFile.h"
 #include "cloud/storage/VNError_Cloud_CannotDeleteFolder.h"
 #include "cloud/storage/VNError_Cloud_CannotDownloadFile.h"
+#include "cloud/storage/VNError_Cloud_CannotListFolderContent.h"
 #include "cloud/storage/VNError_Cloud_CannotLogin.h"
 #include "cloud/storage/VNError_Cloud_CannotRenameFile.h"
 #include "cloud/storage/VNError_Cloud_CannotRenameFolder.h"
@@ -279,10 +280,29 @@ INSTANTIATE_TEST_SUITE_P(
                       auto o = std::make_shared<SyncerServerOptions_WebDAV>(s.get_options());
                       o->password = "wrong";
                       s.set_server_options(SyncModule::TwoWay, o);
-                      return s.exists(Path("x")) == -1 ? VNErrorPtr(std::make_shared<VNError_NetworkError>("-1"))
-                                                       : nullptr;
+                      return s.exists(Path("x")) == -1 ? s.cannot_tell_exists(Path()) : nullptr;
                     },
-                    [](const VNErrorPtr& e, const std::string&) { return e != nullptr; }}),
+                    [](const VNErrorPtr& e, const std::string&) {
+                      return wraps<VNError_Cloud_CannotListFolderContent>(e, "", 401);
+                    }},
+        // Apache refuses a request line beyond its bound before it looks for the entry.
+        FailureCase{"exists_of_a_path_too_long_names_the_414",
+                    [](RemoteStorage_WebDAV& s, const Path&) {
+                      return s.exists(Path("p") / std::string(9000, 'd')) == -1 ? s.cannot_tell_exists(Path("p"))
+                                                                                 : nullptr;
+                    },
+                    [](const VNErrorPtr& e, const std::string&) {
+                      return wraps<VNError_Cloud_CannotListFolderContent>(e, "p", 414) &&
+                             e->get_message() == "Cannot list content of server folder 'p'";
+                    }},
+        FailureCase{"an_exists_that_could_tell_leaves_no_cause",
+                    [](RemoteStorage_WebDAV& s, const Path&) {
+                      (void)s.exists(Path("p") / std::string(9000, 'd'));
+                      return s.exists(Path("x")) == 0 ? s.cannot_tell_exists(Path("x")) : nullptr;
+                    },
+                    [](const VNErrorPtr& e, const std::string&) {
+                      return dynamic_cast<const VNError_Cloud_CannotListFolderContent*>(e.get()) && e->causes.empty();
+                    }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // check_login: the state it leaves and the error it gives.

@@ -3,10 +3,17 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <filesystem>
+#include <functional>
+
+#include <QPrinter>
 
 #include "RenderFixtures.h"
+#include "desktop/fileio/PrintImages.h"
 #include "desktop/graphics/FontProvider_Qt.h"
 #include "desktop/graphics/OpenGLBackend_Qt.h"
 #include "editcore/document/VNMFile.h"
@@ -121,6 +128,61 @@ TEST_F(PdfReport, ARenderFileDeletedAfterRenderingFailsAndKeepsTheOldFile) {
   ASSERT_NE(std::dynamic_pointer_cast<const VNError_CannotGeneratePdf>(error), nullptr);
   EXPECT_EQ(error->causes.size(), 1u);
   EXPECT_EQ(fs_read_text(dir / "report.pdf"), "old report");
+}
+
+// The process id of a child that has ended, so that no process has it for now.
+pid_t dead_process_id() {
+  const pid_t child = fork();
+  if (child == 0) _exit(0);
+  int status = 0;
+  waitpid(child, &status, 0);
+  return child;
+}
+
+// A report printed to a file or exported as PDF into a folder the user
+// picked, beside the dead temporaries of another program's file and of the
+// target itself: only the target's own goes.
+TEST_F(PdfReport, APrintOrExportIntoAUsersFolderRemovesOnlyItsOwnDeadTemporary) {
+  const std::string report = (dir / "report.pdf").to_string();
+  {
+    NativePdfWriter writer;
+    configure(writer);
+    ASSERT_EQ(writer.write_pdf(report, backend), nullptr);
+  }
+  struct Row {
+    const char* label;
+    std::function<bool(const Path& target)> write;
+  };
+  const Row rows[] = {
+      {"print to a file",
+       [&](const Path& target) {
+         QPrinter printer(QPrinter::HighResolution);
+         printer.setOutputFormat(QPrinter::PdfFormat);
+         printer.setOutputFileName(QString::fromStdString(target.to_string()));
+         return print_pdf_file(printer, report).ok();
+       }},
+      {"PDF export",
+       [&](const Path& target) {
+         NativePdfWriter writer;
+         configure(writer);
+         return writer.write_pdf(target.to_string(), backend) == nullptr;
+       }},
+  };
+  const std::string dead = std::to_string(dead_process_id());
+  const std::string foreign = ".notes.txt.tmp-" + dead + "-1";
+  const std::string own = ".x.pdf.tmp-" + dead + "-1";
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.label);
+    const Path folder = dir / "picked";
+    std::filesystem::remove_all(folder.to_string());
+    fs_mkdir(folder);
+    fs_write_text(folder / foreign, "another program's half-written notes");
+    fs_write_text(folder / own, "half a report");
+    ASSERT_TRUE(r.write(folder / "x.pdf"));
+    EXPECT_EQ(fs_names(folder), (std::vector<std::string>{foreign, "x.pdf"}));
+    EXPECT_EQ(fs_read_text(folder / foreign), "another program's half-written notes");
+    EXPECT_NE(run("qpdf --check '" + (folder / "x.pdf").to_string() + "'"), "");
+  }
 }
 
 }  // namespace PdfReportRenderTest

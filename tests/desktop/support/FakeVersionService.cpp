@@ -29,6 +29,10 @@ TestCertificates::TestCertificates() {
   QFile extensions(path("server.ext"));
   ok_ = extensions.open(QIODevice::WriteOnly) && extensions.write("subjectAltName=IP:127.0.0.1\n") > 0;
   extensions.close();
+  QFile other_extensions(path("other-host.ext"));
+  ok_ = ok_ && other_extensions.open(QIODevice::WriteOnly) &&
+        other_extensions.write("subjectAltName=DNS:other.invalid\n") > 0;
+  other_extensions.close();
   ok_ = ok_ &&
         openssl(QStringList{"req", "-x509"} + ec +
                 QStringList{"-keyout", path("ca.key"), "-out", path("ca.pem"), "-days", "2", "-subj",
@@ -37,6 +41,13 @@ TestCertificates::TestCertificates() {
                 QStringList{"-keyout", path("server.key"), "-out", path("server.csr"), "-subj", "/CN=127.0.0.1"}) &&
         openssl({"x509", "-req", "-in", path("server.csr"), "-CA", path("ca.pem"), "-CAkey", path("ca.key"),
                  "-CAcreateserial", "-out", path("server.pem"), "-days", "2", "-extfile", path("server.ext")}) &&
+        // Signed by the CA, for a name that is not the one asked for.
+        openssl(QStringList{"req"} + ec +
+                QStringList{"-keyout", path("other-host.key"), "-out", path("other-host.csr"), "-subj",
+                            "/CN=other.invalid"}) &&
+        openssl({"x509", "-req", "-in", path("other-host.csr"), "-CA", path("ca.pem"), "-CAkey", path("ca.key"),
+                 "-CAcreateserial", "-out", path("other-host.pem"), "-days", "2", "-extfile",
+                 path("other-host.ext")}) &&
         // The same name, signed by nobody the client trusts.
         openssl(QStringList{"req", "-x509"} + ec +
                 QStringList{"-keyout", path("stranger.key"), "-out", path("stranger.pem"), "-days", "2", "-subj",
@@ -49,7 +60,8 @@ void TestCertificates::trust_ca() const {
   QSslConfiguration::setDefaultConfiguration(configuration);
 }
 
-FakeVersionService::FakeVersionService(const std::string& mode, const std::string& document, bool signed_by_ca) {
+FakeVersionService::FakeVersionService(const std::string& mode, const std::string& document,
+                                       ServiceCertificate certificate) {
   const TestCertificates& certificates = TestCertificates::instance();
   if (!certificates.ok()) return;
   const QString document_file = dir_.filePath(QStringLiteral("vindral.json"));
@@ -57,7 +69,9 @@ FakeVersionService::FakeVersionService(const std::string& mode, const std::strin
   if (!file.open(QIODevice::WriteOnly)) return;
   file.write(document.data(), static_cast<qint64>(document.size()));
   file.close();
-  const char* name = signed_by_ca ? "server" : "stranger";
+  const char* name = certificate == ServiceCertificate::Trusted     ? "server"
+                     : certificate == ServiceCertificate::NotSigned ? "stranger"
+                                                                    : "other-host";
   const QString script =
       QString::fromStdString(vindral_source_dir()) + QStringLiteral("/tests/desktop/update/fake_version_service.py");
   process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);

@@ -2,7 +2,8 @@
 // The fake version service of tests/desktop/update/fake_version_service.py,
 // started for one test on a free port of 127.0.0.1, with certificates made by
 // the openssl command line at test time: a throwaway CA that this process may
-// trust, a server certificate it signed, and one it did not sign.
+// trust, a server certificate it signed, one it did not sign, and one it
+// signed for another host name.
 
 #include <string>
 
@@ -26,13 +27,20 @@ class TestCertificates {
   bool ok_ = false;
 };
 
+// The certificate the service shows.
+enum class ServiceCertificate {
+  Trusted,       // signed by the CA for 127.0.0.1
+  NotSigned,     // for 127.0.0.1, signed by nobody the client trusts
+  OtherHost,     // signed by the CA for other.invalid
+};
+
 class FakeVersionService {
  public:
   // mode: one of the service's modes ("document", "404", "status-302",
   // "header-flood", ...; its script lists them); document: the JSON text
-  // served where a mode serves one; signed_by_ca false: a certificate the CA
-  // did not sign.
-  FakeVersionService(const std::string& mode, const std::string& document = std::string(), bool signed_by_ca = true);
+  // served where a mode serves one.
+  FakeVersionService(const std::string& mode, const std::string& document = std::string(),
+                     ServiceCertificate certificate = ServiceCertificate::Trusted);
   ~FakeVersionService();
   FakeVersionService(const FakeVersionService&) = delete;
   FakeVersionService& operator=(const FakeVersionService&) = delete;

@@ -29,13 +29,27 @@ struct ReadCase {
   int status;
   std::string body;
   std::string location;
+  int64_t header_bound = kHeaderBound;
 };
+
+const std::string kChunkedHead = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n";  // 47 bytes
+
+// The chunk-size line of a chunk of one byte, padded with an extension to
+// size bytes, its line end included.
+std::string chunk_line_of_size(size_t size) { return "1;" + std::string(size - 4, 'e') + "\r\n"; }
+
+// n chunks of the byte 'a', with the shortest chunk lines.
+std::string one_byte_chunks(int n) {
+  std::string chunks;
+  for (int i = 0; i < n; ++i) chunks += "1\r\na\r\n";
+  return chunks;
+}
 
 class ReplyReading : public testing::TestWithParam<ReadCase> {};
 
 void check(const ReadCase& c, const HttpReplyReader& reader, const char* fed) {
-  EXPECT_EQ(reader.state(), c.state) << fed << reader.fault_detail();
-  EXPECT_EQ(reader.fault(), c.fault) << fed << reader.fault_detail();
+  EXPECT_EQ(reader.state(), c.state) << fed << reader.fault_detail_id();
+  EXPECT_EQ(reader.fault(), c.fault) << fed << reader.fault_detail_id();
   EXPECT_EQ(reader.status(), c.status) << fed;
   EXPECT_EQ(reader.body().toStdString(), c.body) << fed;
   EXPECT_EQ(reader.location().toStdString(), c.location) << fed;
@@ -44,12 +58,12 @@ void check(const ReadCase& c, const HttpReplyReader& reader, const char* fed) {
 // Whole, and byte by byte: where the pieces break must not matter.
 TEST_P(ReplyReading, GivesTheSameWhereverThePiecesBreak) {
   const ReadCase& c = GetParam();
-  HttpReplyReader whole(kHeaderBound, kBodyBound);
+  HttpReplyReader whole(c.header_bound, kBodyBound);
   whole.feed(c.reply.data(), static_cast<int64_t>(c.reply.size()));
   if (c.connection_ends) whole.end_of_stream();
   check(c, whole, "whole: ");
 
-  HttpReplyReader bytes(kHeaderBound, kBodyBound);
+  HttpReplyReader bytes(c.header_bound, kBodyBound);
   for (char b : c.reply) bytes.feed(&b, 1);
   if (c.connection_ends) bytes.end_of_stream();
   check(c, bytes, "byte by byte: ");
@@ -131,7 +145,25 @@ INSTANTIATE_TEST_SUITE_P(
                  State::Failed, Fault::Malformed, 200, "", ""},
         ReadCase{"ChunkLineWithoutEnd",
                  "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n1;" + std::string(2000, 'e'), false,
-                 State::Failed, Fault::Malformed, 200, "", ""},
+                 State::Failed, Fault::Malformed, 200, "", "", 4096},
+        // A chunk line of 1,024 bytes passes, one of 1,025 fails, under a header bound that holds both.
+        ReadCase{"ChunkLineAtItsBound", kChunkedHead + chunk_line_of_size(1024) + "a\r\n0\r\n\r\n", false,
+                 State::Done, Fault::None, 200, "a", "", 4096},
+        ReadCase{"ChunkLineOneByteOver", kChunkedHead + chunk_line_of_size(1025) + "a\r\n0\r\n\r\n", false,
+                 State::Failed, Fault::Malformed, 200, "", "", 4096},
+        // The chunk lines count to the header bytes: the head (47), nine
+        // chunks of one byte (1;ab, 1 ... and their line ends, 48) and the
+        // last chunk with the trailer's end (5) make exactly the bound.
+        ReadCase{"ChunkLinesAtTheHeaderBound",
+                 kChunkedHead + "1;ab\r\na\r\n" + one_byte_chunks(8) + "0\r\n\r\n",
+                 false, State::Done, Fault::None, 200, "aaaaaaaaa", ""},
+        ReadCase{"ChunkLinesOneByteOverTheHeaderBound",
+                 kChunkedHead + "1;abc\r\na\r\n" + one_byte_chunks(8) + "0\r\n\r\n",
+                 false, State::Failed, Fault::HeadersTooLarge, 200, "", ""},
+        // Where a chunk line without end passes both bounds, the one its
+        // earlier byte passes decides.
+        ReadCase{"ChunkLinePastTheHeaderBoundFirst", kChunkedHead + "1;" + std::string(2000, 'e'), false,
+                 State::Failed, Fault::HeadersTooLarge, 200, "", ""},
         // The connection ends before the reply does.
         ReadCase{"EndWithinTheHead", "HTTP/1.1 200 OK\r\nContent-", true, State::Failed, Fault::Truncated, 0, "", ""},
         ReadCase{"EndWithinTheLength", "HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nhel", true, State::Failed,

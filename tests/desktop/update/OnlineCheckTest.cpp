@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -41,6 +42,12 @@ std::string padded(const std::string& document, size_t extra) {
 
 // Where the fake version service's redirects point.
 const std::string kElsewhere = "https://other.invalid/version/vindral.json";
+
+// The redirect target of its mode location-N: kElsewhere with a query to size bytes.
+std::string location_of_size(size_t size) { return kElsewhere + "?" + std::string(size - kElsewhere.size() - 1, 'p'); }
+
+constexpr ServiceCertificate kTrusted = ServiceCertificate::Trusted;
+constexpr ServiceCertificate kNotSigned = ServiceCertificate::NotSigned;
 
 // What kind of error a check delivered.
 std::string kind_of(const VNErrorPtr& error) {
@@ -83,7 +90,7 @@ struct ModeCase {
   const char* name;
   const char* mode;
   std::string document;
-  bool signed_by_ca;
+  ServiceCertificate certificate;
   std::string outcome;  // kind_of the delivered error
 };
 
@@ -91,7 +98,7 @@ class ServerModes : public OnlineCheck, public testing::WithParamInterface<ModeC
 
 TEST_P(ServerModes, OneCallbackAndTheCurrentInformation) {
   const ModeCase& c = GetParam();
-  FakeVersionService service(c.mode, c.document, c.signed_by_ca);
+  FakeVersionService service(c.mode, c.document, c.certificate);
   ASSERT_TRUE(service.started());
   OnlineSoftwareConfigurationDownloader downloader(1000);
   int calls = 0;
@@ -122,39 +129,102 @@ TEST_P(ServerModes, OneCallbackAndTheCurrentInformation) {
 INSTANTIATE_TEST_SUITE_P(
     Modes, ServerModes,
     testing::Values(
-        ModeCase{"SoundDocument", "document", kDocument, true, "success"},
-        ModeCase{"EmptyReleaseList", "document", R"({"releases": []})", true, "success"},
-        ModeCase{"NoReleases", "document", R"({"release-notes": []})", true, "retrieval"},
+        ModeCase{"SoundDocument", "document", kDocument, kTrusted, "success"},
+        ModeCase{"EmptyReleaseList", "document", R"({"releases": []})", kTrusted, "success"},
+        ModeCase{"NoReleases", "document", R"({"release-notes": []})", kTrusted, "retrieval"},
         ModeCase{"UndefinedChannel", "document",
                  R"({"releases": [{"os": "Linux", "latest-version-code": 5, "latest-version-name": "a", "release-channel": "undefined"}]})",
-                 true, "retrieval"},
+                 kTrusted, "retrieval"},
         ModeCase{"CodeBeyond32Bits", "document",
                  R"({"releases": [{"os": "Linux", "latest-version-code": 4294967301, "latest-version-name": "a", "release-channel": "stable"}]})",
-                 true, "retrieval"},
-        ModeCase{"NotFound", "404", "", true, "status 404"},
+                 kTrusted, "retrieval"},
+        ModeCase{"NotFound", "404", "", kTrusted, "status 404"},
         // Only a 200 is an answer: a redirect's body is never taken for the
         // document, and its target is named, never asked.
-        ModeCase{"Status200", "status-200", kDocument, true, "success"},
-        ModeCase{"MovedPermanently", "status-301", kDocument, true, "status 301 to " + kElsewhere},
-        ModeCase{"FoundElsewhere", "status-302", kDocument, true, "status 302 to " + kElsewhere},
-        ModeCase{"NotFoundWithTheDocument", "status-404", kDocument, true, "status 404"},
-        ModeCase{"ServerError", "status-500", kDocument, true, "status 500"},
+        ModeCase{"Status200", "status-200", kDocument, kTrusted, "success"},
+        ModeCase{"MovedPermanently", "status-301", kDocument, kTrusted, "status 301 to " + kElsewhere},
+        ModeCase{"FoundElsewhere", "status-302", kDocument, kTrusted, "status 302 to " + kElsewhere},
+        ModeCase{"NotFoundWithTheDocument", "status-404", kDocument, kTrusted, "status 404"},
+        ModeCase{"ServerError", "status-500", kDocument, kTrusted, "status 500"},
+        // The target is named up to 500 bytes, without control characters
+        // (C0, CR, tab, DEL, C1).
+        ModeCase{"TargetAtTheShownBound", "location-500", kDocument, kTrusted,
+                 "status 302 to " + location_of_size(500)},
+        ModeCase{"TargetOneByteOverTheShownBound", "location-501", kDocument, kTrusted,
+                 "status 302 to " + location_of_size(500) + "\xE2\x80\xA6"},  // "…"
+        ModeCase{"TargetWithControlCharacters", "location-controls", kDocument, kTrusted,
+                 "status 302 to https://other.invalid/??[2J????x"},
         // The headers' bound, whatever their number; a flood ends at it.
-        ModeCase{"HeadersAtTheBound", "header-block-65536", kDocument, true, "success"},
-        ModeCase{"HeadersOneByteOver", "header-block-65537", kDocument, true, "headers too large"},
-        ModeCase{"ManyHeaderLines", "headers-40000", kDocument, true, "headers too large"},
-        ModeCase{"EndlessHeaderLines", "header-flood", "", true, "headers too large"},
-        ModeCase{"EmptyBody", "empty", "", true, "parse"},
-        ModeCase{"NotJson", "document", "<html>sorry</html>", true, "parse"},
-        ModeCase{"NulInTheMiddle", "nul", kDocument, true, "parse"},
-        ModeCase{"CertificateNotSignedByTheCa", "document", kDocument, false, "ssl"},
+        ModeCase{"HeadersAtTheBound", "header-block-65536", kDocument, kTrusted, "success"},
+        ModeCase{"HeadersOneByteOver", "header-block-65537", kDocument, kTrusted, "headers too large"},
+        ModeCase{"ManyHeaderLines", "headers-40000", kDocument, kTrusted, "headers too large"},
+        ModeCase{"EndlessHeaderLines", "header-flood", "", kTrusted, "headers too large"},
+        ModeCase{"EmptyBody", "empty", "", kTrusted, "parse"},
+        ModeCase{"NotJson", "document", "<html>sorry</html>", kTrusted, "parse"},
+        ModeCase{"NulInTheMiddle", "nul", kDocument, kTrusted, "parse"},
+        ModeCase{"CertificateNotSignedByTheCa", "document", kDocument, kNotSigned, "ssl"},
+        // Signed by the CA, but for another host: the socket checks the name.
+        ModeCase{"CertificateForAnotherHost", "document", kDocument, ServiceCertificate::OtherHost, "ssl"},
         // A reply without end is cut off at the bound, never held whole.
-        ModeCase{"EndlessReply", "endless", "", true, "too large"},
-        ModeCase{"DocumentAtTheBound", "document", padded(R"({"releases": []})", 0), true, "success"},
-        ModeCase{"DocumentPastTheBound", "document", padded(R"({"releases": []})", 1), true, "too large"},
-        ModeCase{"NeverAnswers", "stall", "", true,
+        ModeCase{"EndlessReply", "endless", "", kTrusted, "too large"},
+        ModeCase{"DocumentAtTheBound", "document", padded(R"({"releases": []})", 0), kTrusted, "success"},
+        ModeCase{"DocumentPastTheBound", "document", padded(R"({"releases": []})", 1), kTrusted, "too large"},
+        ModeCase{"NeverAnswers", "stall", "", kTrusted,
                  "network " + std::to_string(QNetworkReply::OperationCanceledError)}),
     [](const testing::TestParamInfo<ModeCase>& i) { return std::string(i.param.name); });
+
+// The check's own failures reach the user in the catalogue's texts, what was
+// wrong with the reply too: each is marked as a loaded language would mark it.
+struct OwnFailureCase {
+  const char* name;
+  const char* mode;  // nullptr: an http address, no service
+  int timeout_ms;
+  int deadline_ms;
+  std::string message;
+};
+
+class OwnFailures : public OnlineCheck, public testing::WithParamInterface<OwnFailureCase> {};
+
+TEST_P(OwnFailures, AreTheCataloguesTexts) {
+  const OwnFailureCase& c = GetParam();
+  texts.mark_translations();
+  std::optional<FakeVersionService> service;
+  QUrl url(QStringLiteral("http://127.0.0.1:1/version/vindral.json"));
+  if (c.mode) {
+    service.emplace(c.mode, kDocument);
+    ASSERT_TRUE(service->started());
+    url = service->url();
+  }
+  OnlineSoftwareConfigurationDownloader downloader(c.timeout_ms, c.deadline_ms);
+  VNErrorPtr delivered;
+  bool called = false;
+  downloader.start_online_check(url, [&](std::shared_ptr<const VNError> error) {
+    called = true;
+    delivered = error;
+  });
+  ASSERT_TRUE(spin_until([&] { return called; }, 20000));
+  ASSERT_TRUE(delivered);
+  EXPECT_EQ(delivered->get_message(), c.message);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, OwnFailures,
+    testing::Values(
+        OwnFailureCase{"ReplyCutShort", "cut-short", 5000, 10000,
+                       "[de] The version service's reply is incomplete: [de] the connection ended within the body"},
+        OwnFailureCase{"NoHttpReply", "no-http", 5000, 10000,
+                       "[de] The version service's reply is no valid HTTP reply: [de] the reply does not begin with "
+                       "an HTTP/1 status line"},
+        // The reply's own value is shown as a redirect target is: no control characters.
+        OwnFailureCase{"CodingNotRead", "coding-controls", 5000, 10000,
+                       "[de] The version service's reply is no valid HTTP reply: [de] the transfer coding \"gz?ip?[2J\" "
+                       "is not read"},
+        OwnFailureCase{"NothingTransferred", "stall", 1000, 10000,
+                       "[de] Operation canceled: nothing was transferred for 1000 ms"},
+        OwnFailureCase{"NoAnswerInTime", "stall", 5000, 300, "[de] The version check did not answer in time"},
+        OwnFailureCase{"NotHttps", nullptr, 5000, 10000,
+                       "[de] Not an https address: http://127.0.0.1:1/version/vindral.json"}),
+    [](const testing::TestParamInfo<OwnFailureCase>& i) { return std::string(i.param.name); });
 
 TEST_F(OnlineCheck, SoundDocumentBecomesTheCurrentInformation) {
   FakeVersionService service("document", kDocument);

@@ -12,6 +12,11 @@ input closes. Modes:
   endless   status 200 without a length, then spaces without end
   status-N  the document with status N; a redirect (3xx) points to another
             host with its Location
+  location-N      status 302 with a Location of exactly N bytes (another host)
+  location-controls  status 302 with a Location that holds control characters
+  cut-short status 200 with the document's Content-Length and half of it
+  no-http   a reply that is no HTTP reply
+  coding-controls  status 200 with a transfer coding that holds control characters
   headers-N status 200 with N header lines of 100 bytes each (every name
             another), then the document
   header-block-N  status 200 and a header block (status line to the empty
@@ -37,9 +42,17 @@ def exit_with_the_test():
     os._exit(0)
 
 
-FIXED_MODES = ["document", "404", "empty", "nul", "stall", "endless", "header-flood", "trickle"]
-NUMBERED_MODES = re.compile(r"^(status|headers|header-block)-([0-9]+)$")
+FIXED_MODES = ["document", "404", "empty", "nul", "stall", "endless", "header-flood", "trickle",
+               "location-controls", "cut-short", "no-http", "coding-controls"]
+NUMBERED_MODES = re.compile(r"^(status|headers|header-block|location)-([0-9]+)$")
 ELSEWHERE = "https://other.invalid/version/vindral.json"
+# C0 controls, a lone CR, a tab, DEL and a C1 control (U+0085) among other text.
+WITH_CONTROLS = "https://other.invalid/\x01\x1b[2J\r\t\x7f\u0085x"
+
+
+def location_of_size(size):
+    """ELSEWHERE with a query of p to exactly size bytes."""
+    return ELSEWHERE + "?" + "p" * (size - len(ELSEWHERE) - 1)
 
 
 def mode_name(text):
@@ -113,6 +126,18 @@ def main():
                 if 300 <= number < 400:
                     fields.append("Location: " + ELSEWHERE)
                 return self.reply_raw(header_block(number, fields), body)
+            if kind == "location":
+                fields.append("Location: " + location_of_size(number))
+                return self.reply_raw(header_block(302, fields), body)
+            if args.mode == "location-controls":
+                fields.append("Location: " + WITH_CONTROLS)
+                return self.reply_raw(header_block(302, fields), body)
+            if args.mode == "cut-short":
+                return self.reply_raw(header_block(200, fields), body[: len(body) // 2])
+            if args.mode == "coding-controls":
+                return self.reply_raw(header_block(200, ["Transfer-Encoding: gz\x01ip\x1b[2J"]), b"")
+            if args.mode == "no-http":
+                return self.reply_raw(b"SORRY\r\n\r\n", b"")
             if kind == "headers":
                 head = header_block(200, fields)
                 filler = b"".join(header_line(i) for i in range(number))

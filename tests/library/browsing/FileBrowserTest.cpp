@@ -8,6 +8,7 @@
 #include "library/browsing/FileBrowserContent.h"
 #include "library/browsing/FileBrowserContentCallback.h"
 #include "library/browsing/FileBrowserEntryList.h"
+#include "library/storage/BundleDeletionMark.h"
 #include "library/storage/DataCache.h"
 #include "library/storage/ImageLibraryErrors.h"
 #include "library/storage/ProjectFolder.h"
@@ -148,9 +149,17 @@ TEST_F(FileBrowserTest, DeletedEntriesAreShownOnlyOnRequestButTheParentLinkAlway
   make_folder(dir / "gone", "Gone", -1, 1700000000);
   make_bundle(dir / "gone" / "old", "Old", 1700000000);
   make_bundle(dir / "gone" / "new", "New");
-  EXPECT_EQ(rows(dir / "gone"), (Names{"..", "New"}));
+  // A deletion mark counts only beside an annotation that cannot be read; a
+  // readable one's own state rules (the mark came with a backup, say).
+  make_bundle(dir / "gone" / "marked", "Marked");
+  fs_write_text(dir / "gone" / "marked" / BundleDeletionMark::kFileName, "1");
+  fs_mkdir(dir / "gone" / "broken");
+  write_description(dir / "gone" / "broken" / "x.vnm", "not an annotation", 0);
+  fs_write_text(dir / "gone" / "broken" / BundleDeletionMark::kFileName, "1");
+  DataCache::get_instance().remove_subtree(Path());  // read afresh, as another run would
+  EXPECT_EQ(rows(dir / "gone"), (Names{"..", "Marked", "New"}));
   list.set_show_deleted(true);
-  EXPECT_EQ(names(), (Names{"..", "New", "Old"}));
+  EXPECT_EQ(names(), (Names{"..", "broken", "Marked", "New", "Old"}));
   list.set_show_deleted(false);
   EXPECT_EQ(rows(dir.path()), Names{});
 }

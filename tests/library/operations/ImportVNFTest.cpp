@@ -19,6 +19,7 @@
 #include "library/storage/DataCache.h"
 #include "library/storage/IFDFile.h"
 #include "library/storage/ProjectFolder.h"
+#include "support/SourceTree.h"
 
 namespace ImportVNFTest {
 
@@ -270,6 +271,16 @@ TEST_F(ImportVNFTest, HostileOrBrokenArchivesWriteNothing) {
       // Listings would hide them and the start-up sweep take them for debris.
       {"a part named like a temporary", {{"R/project.ifd", ifd}, {"R/.x.tmp-99999-1/a.vnm", "x"}}, corrupted},
       {"a root named like a temporary", {{".R.tmp-99999-1/project.ifd", ifd}}, corrupted},
+      // The deletion mark is the library's own, written only for a bundle
+      // whose annotation cannot be read; one from an archive would delete an
+      // image nobody deleted. Refused whole, as the temporaries' names are.
+      {"a deletion mark in a bundle",
+       {{"R/project.ifd", ifd, ""}, {"R/Wall/annotation.vnm", "x", ""}, {"R/Wall/.vindral-deleted", "1", ""}},
+       corrupted, plain, ""},
+      {"a folder named like the deletion mark", {{"R/project.ifd", ifd, ""}, {"R/.vindral-deleted/x", "x", ""}},
+       corrupted, plain, ""},
+      {"the outside archive with a deletion mark beside a bundle's annotation", {}, corrupted, plain,
+       fs_read_text(Path(vindral_source_dir()) / "fuzz" / "corpus" / "vnf_import" / "s7-mark-deleted.vnf")},
       {"an empty part", {{"R/project.ifd", ifd}, {"R//x", "x"}}, corrupted},
       {"a leading \"/\"", {{"/R/project.ifd", ifd}, {"/R/x", "x"}}, corrupted},
       {"a backslash", {{"R/project.ifd", ifd}, {"R/a\\..\\..\\x", "x"}}, corrupted},

@@ -18,14 +18,16 @@ class BundleDeletionMarkTest : public BundleTest {
 
 // Per kind of bundle: the deletion time it reports, where a delete (a time)
 // or a restore (0) keeps it, and that an unreadable annotation is never
-// touched. A readable bundle without a mark is stored as before, in its
-// annotation alone.
+// touched. A readable bundle keeps its state in its annotation alone: a mark
+// beside it (a backup copied back, another tool, or one left from a time the
+// annotation could not be read) counts for nothing, and goes once the
+// annotation's state is written.
 TEST_F(BundleDeletionMarkTest, TheMarkHoldsTheDeletionOfABundleThatCannotBeRead) {
   struct Case {
     const char* name;
     bool readable;
     int64_t in_annotation;  // a readable bundle's own deletion time
-    int64_t mark;           // the mark found (0: none)
+    int64_t mark;           // the mark found (0: none, -1: one that holds no time)
     int64_t set;            // then set_deletion_timestamp(set)
     int64_t before, after;  // get_deletion_timestamp before and after (opened again)
     bool mark_after;
@@ -36,8 +38,10 @@ TEST_F(BundleDeletionMarkTest, TheMarkHoldsTheDeletionOfABundleThatCannotBeRead)
       {"unreadable, restored without a mark", false, 0, 0, 0, 0, 0, false},
       {"readable, deleted", true, 0, 0, 1000, 0, 1000, false},
       {"readable, restored", true, 1000, 0, 0, 1000, 0, false},
-      {"readable again, the mark counts", true, 0, 2000, 0, 2000, 0, false},
-      {"readable again, its own time first", true, 3000, 2000, 0, 3000, 0, false},
+      {"readable with a mark, restored", true, 0, 2000, 0, 0, 0, false},
+      {"readable with a mark, deleted", true, 0, 2000, 1000, 0, 1000, false},
+      {"readable with a mark, its own time rules", true, 3000, 2000, 0, 3000, 0, false},
+      {"readable with a mark that is no time, restored", true, 0, -1, 0, 0, 0, false},
   };
   int n = 0;
   for (const Case& c : cases) {
@@ -52,7 +56,8 @@ TEST_F(BundleDeletionMarkTest, TheMarkHoldsTheDeletionOfABundleThatCannotBeRead)
       write_description(path / "annotation.vnm", "not an annotation", 0);
       unreadable = fs_read_text(path / "annotation.vnm");
     }
-    if (c.mark != 0) ASSERT_FALSE(BundleDeletionMark::write(path, c.mark));
+    if (c.mark > 0) ASSERT_FALSE(BundleDeletionMark::write(path, c.mark));
+    if (c.mark < 0) fs_write_text(path / BundleDeletionMark::kFileName, "not a time");
     auto open = [&]() -> std::shared_ptr<DataEntity> {
       DataCache::get_instance().remove_subtree(Path());
       if (!c.readable) return std::make_shared<UnreadableBundle>(path);

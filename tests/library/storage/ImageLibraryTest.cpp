@@ -290,10 +290,10 @@ TEST_F(ImageLibraryTest, PurgeRemovesWhatWasDeletedLongEnoughAgo) {
   };
   const Case cases[] = {
       {"largest interval removes nothing", 525600000, {}},
-      {"a day", 1440, {"old-folder", "keep/old-bundle", "keep/old-unreadable", "keep/old-mark-readable"}},
+      {"a day", 1440, {"old-folder", "keep/old-bundle", "keep/old-unreadable"}},
       {"0 minutes removes every deleted entry", 0,
        {"old-folder", "keep/old-bundle", "keep/recent-bundle", "recent-folder", "keep/old-unreadable",
-        "keep/recent-unreadable", "keep/old-mark-readable"}},
+        "keep/recent-unreadable"}},
   };
   // A bundle whose annotation cannot be read, deleted by its own mark (0: none).
   auto make_unreadable = [](const Path& path, int64_t deleted) {
@@ -318,10 +318,11 @@ TEST_F(ImageLibraryTest, PurgeRemovesWhatWasDeletedLongEnoughAgo) {
     make_unreadable(root / "keep" / "old-unreadable", now - 3 * 86400);
     make_unreadable(root / "keep" / "recent-unreadable", now - 1);
     make_unreadable(root / "keep" / "live-unreadable", 0);
-    // Deleted while it could not be read, readable again: the mark still counts.
-    make_bundle(root / "keep" / "old-mark-readable", "Readable again");
-    ASSERT_FALSE(BundleDeletionMark::write(root / "keep" / "old-mark-readable", now - 3 * 86400));
-    DataCache::get_instance().remove_subtree(Path());  // read afresh, as after the annotation was mended
+    // A readable bundle with a mark of 1970 beside it (a backup copied back,
+    // another tool): its annotation says it is not deleted, so it stays.
+    make_bundle(root / "keep" / "old-mark-readable", "Readable, marked");
+    fs_write_text(root / "keep" / "old-mark-readable" / BundleDeletionMark::kFileName, "1");
+    DataCache::get_instance().remove_subtree(Path());  // read afresh, as another run would
     EXPECT_FALSE(library.purge_deleted_entries(c.minutes));
     for (const char* entry : {"keep/old-bundle", "keep/recent-bundle", "keep/live-bundle", "old-folder",
                               "recent-folder", "keep", "keep/old-unreadable", "keep/recent-unreadable",

@@ -204,6 +204,10 @@ TEST_F(VNIDocumentTest, ExtractionTakesOnlyBareNamesOfTheBundleFolders) {
            "z.writestr('G/a\\\\b', b'backslash')\n"
            "z.writestr('/x', b'absolute')\n"
            "z.writestr('G/', b'')\n"
+           // Names only this program writes: a listing would hide the
+           // temporary, and the mark would delete the image.
+           "z.writestr('Garden/.photo.jpg.tmp-99999-1', b'temporary')\n"
+           "z.writestr('Garden/.vindral-deleted', b'1')\n"
            "i = zipfile.ZipInfo('Garden/link.jpg')\n"
            "i.create_system = 3\n"
            "i.external_attr = 0o120777 << 16\n"

@@ -25,6 +25,8 @@
 //   sync_device HOME LIBRARY show FOLDER   opens a folder as the library
 //       browser and the start-up do, which writes its default description
 //       when it has none
+//   sync_device HOME LIBRARY purge   removes the deleted entries older than
+//       the default purge delay for good, as the start-up does
 //
 // The WebDAV password comes from VINDRAL_TEST_WEBDAV_PASSWORD into the fake
 // credential store; it never enters a file, a log line or an argument.
@@ -61,7 +63,9 @@
 #include "cloud/webdav/SyncerServerOptions_WebDAV.h"
 #include "base/files/FileIO.h"
 #include "library/operations/CreateDataBundleLogic.h"
+#include "library/operations/DeleteFolderLogic.h"
 #include "library/operations/RenameFolderLogic.h"
+#include "library/prefs/AppPreferences.h"
 #include "library/prefs/SecurePreferences.h"
 #include "library/storage/DataBundle.h"
 #include "library/storage/DataCache.h"
@@ -123,7 +127,7 @@ int usage() {
   std::fprintf(stderr,
                "usage: sync_device HOME LIBRARY sync TASK.json [FAIL_KIND N [PATH_PART]] | add FOLDER TITLE | "
                "fill FOLDERS PER_FOLDER BYTES | "
-               "title BUNDLE TITLE | delete PATH | rename FOLDER TITLE | restore FOLDER\n");
+               "title BUNDLE TITLE | delete PATH | rename FOLDER TITLE | restore FOLDER | purge\n");
   return 2;
 }
 
@@ -298,6 +302,15 @@ int run_edit(const Path& root, const Path& home, const std::string& command, int
   if (command == "show" && argc == 5) {
     const std::string rel = argv[4];
     return ProjectFolder::open(rel == "." ? root : root / rel, true).ok() ? 0 : 1;
+  }
+  if (command == "purge" && argc == 4) {
+    ImageLibrary& library = TestImageLibrary::install();
+    DeleteFolderLogic::install_final_removal(library);
+    if (VNErrorPtr error = library.purge_deleted_entries(kDefaultPurgeDelayMinutes)) {
+      std::fprintf(stderr, "%s\n", error->get_full_message().c_str());
+      return 1;
+    }
+    return 0;
   }
   if (command == "rename" && argc == 6) {
     auto folder = ProjectFolder::open(root / std::string(argv[4]), false);

@@ -3,13 +3,17 @@
 // triggered, its report options answered through their widgets (four images
 // per page, a table of contents), and the report printed to a PDF printer.
 // The printed file is read with qpdf and pdfinfo, and "preferences.cfg"
-// holds the confirmed options afterwards. Printed into a folder whose disk
-// is full (the program's system calls answering ENOSPC there after a short
-// write), the print says so in its error box and leaves nothing there.
+// holds the confirmed options afterwards; of the dead temporaries in the
+// folder printed into, only the print file's own is gone. Printed into a
+// folder whose disk is full (the program's system calls answering ENOSPC
+// there after a short write), the print says so in its error box and leaves
+// nothing there.
 
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <memory>
@@ -105,6 +109,15 @@ SysCalls disk_full_below(const std::string& folder) {
   return calls;
 }
 
+// The process id of a child that has ended, so that no process has it for now.
+pid_t dead_process_id() {
+  const pid_t child = fork();
+  if (child == 0) _exit(0);
+  int status = 0;
+  waitpid(child, &status, 0);
+  return child;
+}
+
 class PrintRoad : public testing::Test {
  protected:
   void SetUp() override {
@@ -189,6 +202,16 @@ class PrintRoad : public testing::Test {
 };
 
 TEST_F(PrintRoad, PrintIsEnabledAndPrintsTheReportToAPdfPrinter) {
+  // The folder the user prints into holds a dead temporary of another
+  // program's file and one of the print file itself.
+  const std::string dead = std::to_string(dead_process_id());
+  const QString foreign = root_.filePath(QString::fromStdString(".notes.txt.tmp-" + dead + "-1"));
+  const QString own = root_.filePath(QString::fromStdString(".printed.pdf.tmp-" + dead + "-1"));
+  for (const QString& name : {foreign, own}) {
+    QFile file(name);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("half");
+  }
   const int status = road_steps::run_program_with([this] { script([this] { return QFile::exists(target_); }); });
   EXPECT_TRUE(finished_);
   EXPECT_EQ(status, 0);
@@ -209,6 +232,8 @@ TEST_F(PrintRoad, PrintIsEnabledAndPrintsTheReportToAPdfPrinter) {
   EXPECT_EQ(file[at].value("num-images-per-page", 0), 4) << file[at];
   EXPECT_EQ(file[at].value("show-toc", false), true) << file[at];
   EXPECT_EQ(file[at].value("image-dpi", 0), 20) << file[at];
+  EXPECT_TRUE(QFile::exists(foreign));
+  EXPECT_FALSE(QFile::exists(own));
 }
 
 TEST_F(PrintRoad, APrintIntoAFullDiskSaysSoAndLeavesNothing) {

@@ -242,7 +242,11 @@ INSTANTIATE_TEST_SUITE_P(
         BadAnswer{"RedirectElsewhere", "status-302", "status 302 to https://other.invalid/version/vindral.json"},
         // Lines that a parse quadratic in their number would take seconds over.
         BadAnswer{"ManyHeaderLines", "headers-40000", "headers too large"},
-        BadAnswer{"EndlessHeaderLines", "header-flood", "headers too large"}),
+        BadAnswer{"EndlessHeaderLines", "header-flood", "headers too large"},
+        // The check's own failure, in the catalogue's text that the start-up installed.
+        BadAnswer{"NoHttpReply", "no-http",
+                  "other: The version service's reply is no valid HTTP reply: the reply does not begin with an HTTP/1 "
+                  "status line"}),
     [](const testing::TestParamInfo<BadAnswer>& i) { return std::string(i.param.name); });
 
 }  // namespace update_road_test
