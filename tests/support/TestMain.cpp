@@ -18,6 +18,7 @@
 
 #include "support/ErrorPrinting.h"
 #include "support/HangWatch.h"
+#include "support/ProgramTemporaryDirectory.h"
 
 namespace {
 
@@ -34,6 +35,8 @@ void name_application() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // First made, last removed: after the application and everything the tests left.
+  ProgramTemporaryDirectory temporary;
   testing::InitGoogleTest(&argc, argv);
   HangWatch::install();
   install_builtin_failure_texts();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <QSettings>
 #include <QStandardPaths>
 
 #include "base/files/FileIO.h"
@@ -23,6 +24,16 @@ void restore_env(const char* name, const std::optional<std::string>& value) {
   } else {
     unsetenv(name);
   }
+}
+
+// Qt keeps the settings directory of the HOME it saw first for the whole
+// process: a later settings write (a file dialog's state, a test without a
+// sandbox) would make that sandbox's folders again after their removal.
+// The user settings go where Qt would put them under the HOME now set.
+void follow_home_with_settings() {
+  const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, config);
+  QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, config);
 }
 
 }  // namespace
@@ -53,6 +64,7 @@ void SettingsSandbox::enter(bool make_directories) {
   setenv("HOME", home().to_string().c_str(), 1);
   setenv("TMPDIR", (home() / "tmp").to_string().c_str(), 1);
   QStandardPaths::setTestModeEnabled(true);
+  follow_home_with_settings();
   if (make_directories) {
     VNErrorPtr error = directories_.create_directories(0xffff);
     if (error) ADD_FAILURE() << "cannot make the directories: " << error->get_full_message();
@@ -67,6 +79,7 @@ SettingsSandbox::~SettingsSandbox() {
   QStandardPaths::setTestModeEnabled(false);
   restore_env("HOME", old_home_);
   restore_env("TMPDIR", old_tmpdir_);
+  follow_home_with_settings();
 }
 
 Path SettingsSandbox::settings_directory() const {
