@@ -50,6 +50,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "GL tests need an X display (DISPLAY is not set); scripts/test starts Xvfb.\n");
     return 1;
   }
+  // Qt keeps the shader cache folder of the HOME it saw first, which a
+  // test's sandbox removes: the cache would make that folder again.
+  QCoreApplication::setAttribute(Qt::AA_DisableShaderDiskCache);
   QGuiApplication app(argc, argv);
   name_application();
   return RUN_ALL_TESTS();

@@ -31,6 +31,9 @@ int main(int argc, char** argv) {
   // First made, last removed: after the application and everything the tests left.
   ProgramTemporaryDirectory temporary;
   GLFixture::keep_drivers_loaded();
+  // Qt keeps the shader cache folder of the HOME it saw first, which a
+  // test's sandbox removes: the cache would make that folder again.
+  QCoreApplication::setAttribute(Qt::AA_DisableShaderDiskCache);
   QApplication app(argc, argv);
   QApplication::setOrganizationName("VindralTest");
   QApplication::setApplicationName("vindral-tests");
