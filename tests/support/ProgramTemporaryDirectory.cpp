@@ -5,7 +5,22 @@
 
 #include <cstdio>
 
+#include <QSettings>
+#include <QString>
+
 #include "support/FsScratch.h"
+
+namespace {
+
+std::string g_settings_directory;
+
+void use_settings_directory(const std::string& directory) {
+  const QString path = QString::fromStdString(directory);
+  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, path);
+  QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, path);
+}
+
+}  // namespace
 
 ProgramTemporaryDirectory::ProgramTemporaryDirectory() {
   const char* tmp = getenv("TMPDIR");
@@ -19,6 +34,8 @@ ProgramTemporaryDirectory::ProgramTemporaryDirectory() {
   chmod(made.c_str(), 01777);
   path_ = made;
   setenv("TMPDIR", path_.c_str(), 1);
+  g_settings_directory = path_ + "/settings";
+  use_settings_directory(g_settings_directory);
 }
 
 ProgramTemporaryDirectory::~ProgramTemporaryDirectory() {
@@ -29,4 +46,7 @@ ProgramTemporaryDirectory::~ProgramTemporaryDirectory() {
     unsetenv("TMPDIR");
   }
   fs_remove_tree(Path(path_));
+  g_settings_directory.clear();
 }
+
+std::string ProgramTemporaryDirectory::settings_directory() { return g_settings_directory; }
