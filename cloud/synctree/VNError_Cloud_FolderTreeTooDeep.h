@@ -3,6 +3,7 @@
 // follows (SyncEntityTree::kMaxFolderDepth); the argument is its path. The
 // run stops before anything is planned, so nothing on either side changes.
 #include <string>
+#include <utility>
 
 #include "cloud/storage/VNError_CloudTextArgument.h"
 

@@ -3,6 +3,7 @@
 // name cannot become a part of a local path ("..", a name with "/", ...):
 // the name is left out and the folder is not synced.
 #include <string>
+#include <utility>
 
 #include "base/core/VNError.h"
 
