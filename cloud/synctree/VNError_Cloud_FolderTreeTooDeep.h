@@ -1,13 +1,22 @@
 #pragma once
-// A library or server folder lies deeper below the sync root than the sync
-// follows (SyncEntityTree::kMaxFolderDepth); the argument is its path. The
-// run stops before anything is planned, so nothing on either side changes.
+// A library or server folder holds a folder that lies deeper below the sync
+// root than the sync follows (SyncEntityTree::kMaxFolderDepth): the deep one
+// is left out and the folder that holds it is not synced; the rest is.
 #include <string>
 
-#include "cloud/storage/VNError_CloudTextArgument.h"
+#include "base/core/VNError.h"
 
-class VNError_Cloud_FolderTreeTooDeep : public VNError_CloudTextArgument {
+class VNError_Cloud_FolderTreeTooDeep : public VNError {
  public:
-  explicit VNError_Cloud_FolderTreeTooDeep(std::string path)
-      : VNError_CloudTextArgument("error:Cloud_FolderTreeTooDeep", std::move(path)) {}
+  VNError_Cloud_FolderTreeTooDeep(std::string folder, std::string name)
+      : folder_(std::move(folder)), name_(std::move(name)) {}
+  std::string get_message() const override;
+  // The path of the folder that holds the one too deep, below the sync root.
+  const std::string& get_folder() const { return folder_; }
+  // The name of the folder too deep, inside get_folder.
+  const std::string& get_name() const { return name_; }
+
+ private:
+  std::string folder_;
+  std::string name_;
 };
