@@ -5,6 +5,7 @@
 // end. The argument is the path of the last one met. The run stops before
 // anything is planned, so nothing on either side changes.
 #include <string>
+#include <utility>
 
 #include "cloud/storage/VNError_CloudTextArgument.h"
 

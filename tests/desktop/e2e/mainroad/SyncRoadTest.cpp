@@ -662,8 +662,10 @@ TEST_F(SyncRoad, ABundleNamedWithBytesThatAreNotUtf8SyncsAndTheNextSyncIsClean) 
 }
 
 // A server whose every folder holds one more: the run, on the sync's own
-// thread, stops with the folder too deep named, and the library stays as it was.
-TEST_F(SyncRoad, AServerOfEndlessNestingStopsTheRunNamingTheFolderTooDeep) {
+// thread, ends its walk at the bound and goes through; the window lists the
+// deepest folder it follows as not synced, no box comes, and what the
+// library held stays as it was.
+TEST_F(SyncRoad, AServerOfEndlessNestingListsTheDeepestFolderAsNotSynced) {
   WebDAVFaultServer endless;
   ASSERT_NE(endless.port(), 0);
   const std::string url = endless.origin() + "/endless/";
@@ -681,13 +683,20 @@ TEST_F(SyncRoad, AServerOfEndlessNestingStopsTheRunNamingTheFolderTooDeep) {
   });
   EXPECT_EQ(status, 0);
   ASSERT_TRUE(ran);
-  ASSERT_EQ(seen.boxes.size(), 1u);
-  EXPECT_EQ(seen.boxes[0], "Cannot sync with server.");
-  std::string too_deep = "a";
-  for (int i = 0; i < 256; ++i) too_deep += "/a";
-  EXPECT_EQ(seen.box_causes[0], "The folder '" + too_deep +
-                                    "' lies more than 256 folders deep; the sync stops without changing anything.");
-  EXPECT_EQ(files_under(path("library")), library_before);
+  EXPECT_TRUE(seen.boxes.empty()) << seen.boxes.front() << " / " << seen.box_causes.front();
+  std::string deepest = "a";
+  for (int i = 1; i < 256; ++i) deepest += "/a";
+  const std::string said =
+      "The folder '" + deepest + "' holds the folder 'a', which lies more than 256 folders deep; the folder is not synced.";
+  EXPECT_EQ(std::count_if(seen.errors.begin(), seen.errors.end(),
+                          [&](const std::string& e) { return e.find(said) != std::string::npos; }),
+            1);
+  EXPECT_NE(seen.progress.find("errors)"), std::string::npos) << seen.progress;
+  // Nothing of the library went; the folders above the deepest may have come.
+  const std::vector<std::string> library_after = files_under(path("library"));
+  for (const std::string& file : library_before)
+    EXPECT_NE(std::find(library_after.begin(), library_after.end(), file), library_after.end()) << file;
+  EXPECT_FALSE(QDir(QString::fromStdString(path("library/" + deepest))).exists());
 }
 
 // Refuses to write or name a two-way sync state file, as a full or
