@@ -10,7 +10,8 @@
 // description reaches a library root without one, or with only the default
 // that a start wrote. Entries named like the program's temporaries, on the
 // server and carried into the library, stay through two syncs and a restart;
-// a server of endless nesting stops the run with an error.
+// on a server of endless nesting only the deepest folder the sync follows
+// is left out, as the run's listed error.
 // The tasks can also be set up in the preferences: a local folder chosen in
 // the directory chooser and the WebDAV server with a login check, then the
 // server lock removed through the maintenance dialog.
