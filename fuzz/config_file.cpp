@@ -11,13 +11,14 @@
 #include <string>
 
 #include "base/files/FileIO.h"
+#include "fuzz/support/FuzzScratch.h"
 #include "library/prefs/ConfigFile.h"
 
 namespace {
 
 const Path& file_path() {
   static const Path path = [] {
-    std::string dir = access("/dev/shm", W_OK) == 0 ? "/dev/shm/vn-fuzz-config-XXXXXX" : "/tmp/vn-fuzz-config-XXXXXX";
+    std::string dir = fuzz_scratch_template("vn-fuzz-config", true);
     if (!mkdtemp(&dir[0])) abort();
     static std::string made;
     made = dir;

@@ -22,8 +22,19 @@
 #include "base/files/Directory.h"
 #include "base/files/FileIO.h"
 #include "base/files/StagedDirectory.h"
+#include "fuzz/support/FuzzScratch.h"
 
 namespace {
+
+// This input's scratch directory, removed before a failed check ends the run.
+std::string scratch;
+
+void check(bool ok) {
+  if (ok) return;
+  std::error_code ignored;
+  std::filesystem::remove_all(scratch, ignored);
+  std::abort();
+}
 
 struct Made {
   std::string name;
@@ -41,12 +52,12 @@ bool touch(const std::string& path) {
 // The names of a listing of full paths below dir (or of names, with prefix empty).
 std::set<std::string> last_parts(const VNResult<std::vector<std::string>>& listed, const std::string& prefix) {
   std::set<std::string> names;
-  if (!listed.ok()) abort();
+  check(listed.ok());
   for (const std::string& path : listed.value()) {
-    if (path.rfind(prefix, 0) != 0) abort();
+    check(path.rfind(prefix, 0) == 0);
     const std::string name = path.substr(prefix.size());
-    if (name.empty() || name.find('/') != std::string::npos || !names.insert(name).second) abort();
-    if (is_save_temporary_name(name)) abort();
+    check(!name.empty() && name.find('/') == std::string::npos && names.insert(name).second);
+    check(!is_save_temporary_name(name));
   }
   return names;
 }
@@ -54,9 +65,10 @@ std::set<std::string> last_parts(const VNResult<std::vector<std::string>>& liste
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  char pattern[] = "/tmp/fuzz-listing-XXXXXX";
-  if (!mkdtemp(pattern)) return 0;
+  std::string pattern = fuzz_scratch_template("fuzz-listing");
+  if (!mkdtemp(&pattern[0])) return 0;
   const std::string dir = pattern;
+  scratch = dir;
   const std::string input(reinterpret_cast<const char*>(data), size);
   std::vector<Made> made;
   size_t start = 0;
@@ -84,11 +96,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (is_save_temporary_name(m.name)) continue;
     (m.kind == 'f' ? want_files : want_dirs).insert(m.name);
   }
-  if (last_parts(list_files(Path(dir)), dir + "/") != want_files) abort();
-  if (last_parts(list_subdirectories(Path(dir)), dir + "/") != want_dirs) abort();
+  check(last_parts(list_files(Path(dir)), dir + "/") == want_files);
+  check(last_parts(list_subdirectories(Path(dir)), dir + "/") == want_dirs);
   std::set<std::string> both = want_files;
   both.insert(want_dirs.begin(), want_dirs.end());
-  if (last_parts(list_directory(Path(dir)), "") != both) abort();
+  check(last_parts(list_directory(Path(dir)), "") == both);
 
   (void)StagedDirectory::remove_dead_in(Path(dir));  // a failure leaves the entry, which is checked below
   for (const Made& m : made) {
@@ -96,7 +108,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const bool there = lstat((dir + "/" + m.name).c_str(), &st) == 0;
     // Only a dead temporary goes: a file, an empty tree, or a tree with the mark.
     const bool may_go = m.dead && (m.kind == 'f' || m.kind == 'e' || m.kind == 'm');
-    if (!there && !may_go) abort();
+    check(there || may_go);
   }
   std::error_code error;
   std::filesystem::remove_all(dir, error);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "base/core/Path.h"
+#include "fuzz/support/FuzzScratch.h"
 #include "media/image/BitmapImage.h"
 #include "media/pdf/PdfPixelSize.h"
 #include "media/pdf/PdfReader_Poppler.h"
@@ -36,8 +37,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   *argc += 1;
   *argv = args.data();
 
-  const char* tmp = getenv("TMPDIR");
-  std::string name = std::string(tmp && *tmp ? tmp : "/tmp") + "/fuzz-pdf-XXXXXX";
+  std::string name = fuzz_scratch_template("fuzz-pdf");
   std::vector<char> buffer(name.begin(), name.end());
   buffer.push_back('\0');
   const int fd = mkstemp(buffer.data());

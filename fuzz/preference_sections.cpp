@@ -16,6 +16,7 @@
 #include "base/core/CrashLog.h"
 #include "base/json/JsonParser.h"
 #include "fuzz/support/DroppingUploader.h"
+#include "fuzz/support/FuzzScratch.h"
 #include "library/prefs/ConfigFileRegistry.h"
 #include "library/prefs/JsonPrefs_Bluetooth.h"
 #include "library/prefs/JsonPrefs_Company.h"
@@ -34,7 +35,7 @@ void check(bool ok) {
 }
 
 void install_directories() {
-  std::string dir = access("/dev/shm", W_OK) == 0 ? "/dev/shm/vn-fuzz-prefs-XXXXXX" : "/tmp/vn-fuzz-prefs-XXXXXX";
+  std::string dir = fuzz_scratch_template("vn-fuzz-prefs", true);
   if (!mkdtemp(&dir[0])) abort();
   // Installs itself; only the settings directory exists.
   static SettingsDirectories directories(dir);

@@ -4,14 +4,25 @@
 // gives every folder the subfolder name (nesting without end);
 // "=<path>\t<text>" is the content of a file when it is downloaded. The scan
 // must end, and whatever it keeps must be safe to join to the library root:
-// every path part and file name is a safe foreign name, no entity lies
-// deeper than SyncEntityTree::depth_error allows or below a data bundle, and each entity but
-// the root hangs below its parent.
+// every path part and file name is a safe foreign name, no folder has more
+// than SyncEntityTree::kMaxFolderDepth path parts and no data bundle one more
+// (counted here, not by the scan's own rule), nothing lies below a data
+// bundle, and each entity but the root hangs below its parent.
+//
+// The downloads go to one scratch directory per process, removed at exit
+// (libFuzzer ends its runs with exit()) and before the target's own checks
+// abort. A crash that the sanitizers or libFuzzer catch ends the process with
+// _Exit, which runs nothing of ours: the next process of this target removes
+// the directories of processes that no longer run.
+#include <dirent.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
+#include <cerrno>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
@@ -29,12 +40,47 @@
 
 namespace {
 
-// A temporary directory for the scan's downloads, and nothing else.
+constexpr const char* kScratchPrefix = "fuzz-scan-";
+
+// Removes the scratch directories /tmp/fuzz-scan-<pid>-* of processes that
+// have ended (a crash leaves its own behind).
+void remove_scratch_of_ended_processes() {
+  DIR* tmp = opendir("/tmp");
+  if (!tmp) return;
+  std::vector<std::string> ended;
+  while (const dirent* entry = readdir(tmp)) {
+    const std::string name = entry->d_name;
+    if (name.rfind(kScratchPrefix, 0) != 0) continue;
+    const std::string rest = name.substr(std::string(kScratchPrefix).size());
+    const size_t dash = rest.find('-');
+    if (dash == 0 || dash == std::string::npos || rest.find_first_not_of("0123456789") != dash) continue;
+    const long pid = std::strtol(rest.substr(0, dash).c_str(), nullptr, 10);
+    // Another user's process answers EPERM: it runs.
+    if (pid > 0 && pid != getpid() && kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)
+      ended.push_back("/tmp/" + name);
+  }
+  closedir(tmp);
+  for (const std::string& path : ended) {
+    std::error_code ignored;
+    std::filesystem::remove_all(path, ignored);
+  }
+}
+
+// A temporary directory for the scan's downloads, and nothing else; it goes
+// with the process.
 class ScratchDirectories : public AppDirectories {
  public:
   ScratchDirectories() {
-    char pattern[] = "/tmp/fuzz-scan-XXXXXX";
-    if (mkdtemp(pattern)) temporary_ = pattern;
+    remove_scratch_of_ended_processes();
+    std::string pattern = std::string("/tmp/") + kScratchPrefix + std::to_string(getpid()) + "-XXXXXX";
+    if (mkdtemp(&pattern[0])) temporary_ = pattern;
+  }
+  ~ScratchDirectories() override { remove(); }
+  // Removes the directory and what it holds.
+  void remove() {
+    if (temporary_.empty()) return;
+    std::error_code ignored;
+    std::filesystem::remove_all(temporary_, ignored);
   }
   VNErrorPtr create_directories(int) override { return nullptr; }
   std::string get_settings_directory() override { return temporary_; }
@@ -105,6 +151,14 @@ class ScriptedStorage : public RemoteStorage {
   std::map<std::string, std::string> contents_;
 };
 
+ScratchDirectories* scratch = nullptr;
+
+// A check failed: the scratch goes first, then the crash libFuzzer reports.
+[[noreturn]] void fail() {
+  if (scratch) scratch->remove();
+  abort();
+}
+
 void check_path(const Path& path) {
   const std::string& text = path.to_string();
   if (text.empty()) return;
@@ -112,7 +166,7 @@ void check_path(const Path& path) {
   for (;;) {
     const size_t slash = text.find('/', start);
     if (!is_safe_foreign_path_part(text.substr(start, slash == std::string::npos ? std::string::npos : slash - start)))
-      abort();
+      fail();
     if (slash == std::string::npos) return;
     start = slash + 1;
   }
@@ -122,25 +176,27 @@ void check_path(const Path& path) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static ScratchDirectories directories;
-  static const bool installed = (AppDirectories::set_instance(&directories), true);
+  static const bool installed = (AppDirectories::set_instance(&directories), scratch = &directories, true);
   (void)installed;
   set_current_remote_storage(std::make_shared<ScriptedStorage>(std::string(reinterpret_cast<const char*>(data), size)));
   SyncEntityTree tree;
   tree.scan_server();
   set_current_remote_storage(nullptr);
-  if (tree.mNumPendingFolders != 0) abort();
+  if (tree.mNumPendingFolders != 0) fail();
   for (const auto& entity : tree.get_entries()) {
     check_path(entity->mPath);
-    if (SyncEntityTree::depth_error(entity->mPath, entity->mType)) abort();
+    const int parts = entity->mPath.count_parts();
+    if (parts > SyncEntityTree::kMaxFolderDepth + 1) fail();
+    if (entity->mType == SyncEntity::kTypeFolder && parts > SyncEntityTree::kMaxFolderDepth) fail();
     for (const SyncEntityFile& file : entity->mFiles)
-      if (!is_safe_foreign_path_part(file.mFilename)) abort();
+      if (!is_safe_foreign_path_part(file.mFilename)) fail();
     if (entity == tree.mRoot) continue;
     const std::shared_ptr<SyncEntity> parent = entity->mParent.lock();
     if (!parent || parent->mPath != entity->mPath.get_parent() || parent->mType == SyncEntity::kTypeDataBundle)
-      abort();
+      fail();
   }
   // Every download went through a directory of its own that is gone again.
   VNResult<std::vector<std::string>> left = list_subdirectories(Path(directories.get_temporary_directory()));
-  if (left.ok() && !left.value().empty()) abort();
+  if (left.ok() && !left.value().empty()) fail();
   return 0;
 }

@@ -17,6 +17,7 @@
 #include "base/files/FileIO.h"
 #include "base/files/FilenameUtils.h"
 #include "fuzz/support/DroppingUploader.h"
+#include "fuzz/support/FuzzScratch.h"
 #include "library/operations/ImportVNF.h"
 
 namespace {
@@ -42,8 +43,8 @@ size_t count_entries(const std::filesystem::path& directory) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static DroppingUploader uploader;
   set_crash_log_uploader(&uploader);
-  char pattern[] = "/tmp/vnf-import-fuzz-XXXXXX";
-  const char* made = mkdtemp(pattern);
+  std::string pattern = fuzz_scratch_template("vnf-import-fuzz");
+  const char* made = mkdtemp(&pattern[0]);
   if (!made) return 0;
   const std::filesystem::path root(made);
   scratch = root;

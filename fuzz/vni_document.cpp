@@ -2,6 +2,7 @@
 // own. Whatever the archive holds, nothing may be written outside that
 // directory, and only regular files directly inside it.
 #include <dirent.h>
+#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,8 +15,8 @@
 #include "base/core/CrashLog.h"
 #include "base/files/Directory.h"
 #include "base/files/FileIO.h"
-#include "base/files/FilenameUtils.h"
 #include "fuzz/support/DroppingUploader.h"
+#include "fuzz/support/FuzzScratch.h"
 #include "library/storage/VNIDocument.h"
 
 namespace {
@@ -46,8 +47,9 @@ void check(bool ok) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static DroppingUploader uploader;
   set_crash_log_uploader(&uploader);
-  const Path root = create_temporary_directory("vni-fuzz");
-  if (root.empty()) std::abort();
+  std::string pattern = fuzz_scratch_template("vni-fuzz");
+  if (!mkdtemp(&pattern[0])) std::abort();
+  const Path root(pattern);
   scratch = root;
 
   const Path archive = root / "input.vni";

@@ -14,7 +14,7 @@ import re
 import sys
 import tempfile
 
-from source_check import cpp_files, faults_as_expected, run, write_file
+from source_check import code_of, cpp_files, faults_as_expected, run, write_file
 
 CODE_DIRS = ["base", "media", "editcore", "library", "render", "cloud", "bluetooth", "desktop",
              "tests", "bench", "fuzz", "tools"]
@@ -23,13 +23,6 @@ ALLOWED = {"base/core/SinglePrecision.cpp"}
 WIDEN = re.compile(r"(?<![\w:.>])(?:double\s*\(|static_cast\s*<\s*double\s*>\s*\()")
 NARROW = re.compile(r"\s*(?:float\s*\(|static_cast\s*<\s*float\s*>\s*\()")
 C_CASTS = re.compile(r"\(\s*double\s*\)\s*\(\s*float\s*\)")
-# Comments and string or character literals, which the check blanks out.
-NOT_CODE = re.compile(r'//[^\n]*|/\*.*?\*/|"(?:\\.|[^"\\\n])*"|\'(?:\\.|[^\'\\\n])*\'', re.S)
-
-
-def blank(match):
-    """The match with every character but its line breaks made a space."""
-    return re.sub(r"[^\n]", " ", match.group(0))
 
 
 def closing(code, start):
@@ -63,7 +56,7 @@ def check(root):
     for text, rel in cpp_files(root, CODE_DIRS):
         if rel in ALLOWED:
             continue
-        code = NOT_CODE.sub(blank, text)
+        code = code_of(text)
         lines = text.splitlines()
         for offset in pairs_in(code):
             number = code.count("\n", 0, offset) + 1

@@ -1,9 +1,14 @@
 """What the source checks (check_layering.py, check_texts.py,
-check_single_precision.py) share: the C++ files they read, the scratch tree
-their self-tests write, the comparison of the faults found with those
-expected, and the command line."""
+check_single_precision.py, check_std_includes.py) share: the C++ files they
+read, their code without comments and literals, the scratch tree their
+self-tests write, the comparison of the faults found with those expected,
+and the command line."""
 import os
+import re
 import sys
+
+# Comments and string or character literals, which code_of blanks out.
+NOT_CODE = re.compile(r'//[^\n]*|/\*.*?\*/|"(?:\\.|[^"\\\n])*"|\'(?:\\.|[^\'\\\n])*\'', re.S)
 
 
 def cpp_files(root, tops):
@@ -18,6 +23,12 @@ def cpp_files(root, tops):
                 path = os.path.join(folder, name)
                 with open(path, encoding="utf-8", errors="replace") as f:
                     yield f.read(), os.path.relpath(path, root).replace(os.sep, "/")
+
+
+def code_of(text):
+    """text with every character of its comments and literals but the line
+    breaks made a space, so that offsets and line numbers stay."""
+    return NOT_CODE.sub(lambda m: re.sub(r"[^\n]", " ", m.group(0)), text)
 
 
 def write_file(root, rel, text):

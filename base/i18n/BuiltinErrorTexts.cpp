@@ -222,7 +222,11 @@ const ErrorText kErrorTexts[] = {
     {"Cloud_CannotParseServerCache", "The server directory cache is damaged."},
     {"Cloud_CannotSaveServerSyncTime", "Cannot save the server modification time."},
     {"Cloud_CannotScanLocalDirectoryTree", "Cannot scan the library folder '{}'."},
-    {"Cloud_FolderTreeTooDeep", "The folder '{}' lies more than 256 folders deep; the sync stops without changing anything."},
+    {"Cloud_FolderTreeTooDeep",
+     "The folder '{0}' holds the folder '{1}', which lies more than 256 folders deep; the folder is not synced."},
+    {"Cloud_ServerTreeTooDeep",
+     "The server folder '{}' lies more than 256 folders deep, as do folders in more than 256 other places; the sync "
+     "stops without changing anything."},
     {"Cloud_CannotResetSyncState", "Could not reset sync state."},
     {"CloudBackend_OneDrive_DirectoryNotSet", "OneDrive server data directory is not set"},
     {"CloudBackend_GoogleDrive_DirectoryNotSet", "Google Drive server data directory is not set"},

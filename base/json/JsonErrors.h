@@ -2,6 +2,7 @@
 // Errors of JSON reading: the text did not parse, or a reader met problems.
 
 #include <string>
+#include <utility>
 
 #include "base/core/VNError.h"
 

@@ -3,6 +3,7 @@
 // activity that holds it.
 
 #include <string>
+#include <utility>
 
 #include "base/core/VNError.h"
 #include "base/locks/VNLock.h"

@@ -3,6 +3,7 @@
 // error text.
 
 #include <string>
+#include <utility>
 
 #include "base/core/VNError.h"
 

@@ -3,6 +3,7 @@
 // error text (or "timeout" when the set-up took too long).
 
 #include <string>
+#include <utility>
 
 #include "base/core/VNError.h"
 

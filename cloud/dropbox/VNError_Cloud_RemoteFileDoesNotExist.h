@@ -2,6 +2,7 @@
 // A remote file is missing; the argument is its path. Its short form has no
 // built-in text, so the message shows.
 #include <string>
+#include <utility>
 
 #include "cloud/storage/VNError_CloudTextArgument.h"
 

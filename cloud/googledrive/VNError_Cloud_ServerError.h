@@ -1,6 +1,7 @@
 #pragma once
 // The service answered, but not with what the operation needs; the argument says what was missing.
 #include <string>
+#include <utility>
 
 #include "cloud/storage/VNError_CloudTextArgument.h"
 

@@ -2,6 +2,7 @@
 // A web storage cannot sign in because the program has no client
 // registration for it: the service's name and the variables left empty.
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/core/VNError.h"

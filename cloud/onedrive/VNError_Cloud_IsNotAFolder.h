@@ -1,6 +1,7 @@
 #pragma once
 // A remote path that had to be a folder is not one; the argument is the path.
 #include <string>
+#include <utility>
 
 #include "cloud/storage/VNError_CloudTextArgument.h"
 

@@ -4,6 +4,7 @@
 // message does the same with the "-short" id when the pool has a text for it,
 // and is the message otherwise.
 #include <string>
+#include <utility>
 
 #include "base/core/VNError.h"
 

@@ -1,6 +1,7 @@
 #pragma once
 // A folder could not be made on the server; the argument is the caller's path.
 #include <string>
+#include <utility>
 
 #include "cloud/storage/VNError_CloudTextArgument.h"
 

@@ -1,6 +1,7 @@
 #pragma once
 // A file could not be fetched from the server; the argument is its full remote path.
 #include <string>
+#include <utility>
 
 #include "cloud/storage/VNError_CloudTextArgument.h"
 

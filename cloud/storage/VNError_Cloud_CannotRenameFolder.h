@@ -1,6 +1,7 @@
 #pragma once
 // A folder could not be renamed on the server; the argument is its old path.
 #include <string>
+#include <utility>
 
 #include "cloud/storage/VNError_CloudTextArgument.h"
 

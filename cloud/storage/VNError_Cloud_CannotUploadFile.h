@@ -1,6 +1,7 @@
 #pragma once
 // A file could not be stored on the server; the argument is its remote path.
 #include <string>
+#include <utility>
 
 #include "cloud/storage/VNError_CloudTextArgument.h"
 

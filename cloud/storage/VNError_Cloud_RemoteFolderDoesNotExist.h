@@ -1,6 +1,7 @@
 #pragma once
 // A remote folder is missing; the argument is its path.
 #include <string>
+#include <utility>
 
 #include "cloud/storage/VNError_CloudTextArgument.h"
 

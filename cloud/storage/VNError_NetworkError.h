@@ -1,6 +1,7 @@
 #pragma once
 // A transfer failed or a reply made no sense; the argument says what happened.
 #include <string>
+#include <utility>
 
 #include "cloud/storage/VNError_CloudTextArgument.h"
 

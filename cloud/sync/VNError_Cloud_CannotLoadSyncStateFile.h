@@ -1,6 +1,7 @@
 #pragma once
 // Sync bookkeeping: a state file could not be read; the argument is the file's path.
 #include <string>
+#include <utility>
 
 #include "cloud/storage/VNError_CloudTextArgument.h"
 

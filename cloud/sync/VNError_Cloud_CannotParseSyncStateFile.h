@@ -1,6 +1,7 @@
 #pragma once
 // Sync bookkeeping: the state file's text could not be read as a state; the argument is the file's path.
 #include <string>
+#include <utility>
 
 #include "cloud/storage/VNError_CloudTextArgument.h"
 

@@ -43,6 +43,19 @@ std::string right_aligned(const std::string& text, size_t width) {
   return length >= width ? text : std::string(width - length, ' ') + text;
 }
 
+// append_json_text_member; true when the text needed its bytes form, which
+// only the second version of the cache has. Valid UTF-8 is checked once.
+bool append_text_member(std::string& out, const char* name, const std::string& text) {
+  const size_t mark = out.size();
+  out += '"';
+  out += name;
+  out += "\":";
+  if (append_json_string(out, text)) return false;
+  out.resize(mark);
+  append_json_text_member(out, name, text);
+  return true;
+}
+
 const char* kind_word(const SyncEntity& entity) {
   return entity.mType == SyncEntity::kTypeDataBundle ? "image " : "folder";
 }
@@ -101,7 +114,7 @@ std::string SyncEntity::get_log_row() const {
          right_aligned(std::to_string(mTimestamp), 10) + " " + mPath.to_string();
 }
 
-std::string SyncEntity::get_entry_json() const {
+std::string SyncEntity::get_entry_json(bool& needs_second_version) const {
   // Written by hand in the member order of the format: a cache of many
   // thousand entries is written at the end of every changing run.
   std::string out = "{\"files\":[";
@@ -109,21 +122,24 @@ std::string SyncEntity::get_entry_json() const {
     const SyncEntityFile& file = mFiles[i];
     if (i) out += ',';
     out += '{';
-    append_json_text_member(out, "filename", file.mFilename);
+    needs_second_version |= append_text_member(out, "filename", file.mFilename);
     out += ',';
-    append_json_text_member(out, "mime", file.mMime);
+    needs_second_version |= append_text_member(out, "mime", file.mMime);
     if (file.mUpdate) out += ",\"update\":true";
     out += '}';
   }
   out += ']';
   if (mHasIFD) out += ",\"has-ifd\":true";
   out += ',';
-  append_json_text_member(out, "id", mId);
-  if (mListError) out += ",\"list-again\":true";
+  needs_second_version |= append_text_member(out, "id", mId);
+  if (mListError) {
+    out += ",\"list-again\":true";
+    needs_second_version = true;
+  }
   out += ',';
-  append_json_text_member(out, "path", mPath.to_string());
+  needs_second_version |= append_text_member(out, "path", mPath.to_string());
   out += ",\"timestamp\":" + std::to_string(mTimestamp) + ',';
-  append_json_text_member(out, "title", mTitle);
+  needs_second_version |= append_text_member(out, "title", mTitle);
   out += mType == kTypeDataBundle ? ",\"type\":\"databundle\"" : ",\"type\":\"folder\"";
   if (!(mUsersWithSyncAccess.size() == 1 && mUsersWithSyncAccess[0] == kAnybody)) {
     out += ",\"users-with-sync-access\":[";

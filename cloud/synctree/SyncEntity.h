@@ -48,8 +48,10 @@ class SyncEntity {
   // The entity as one compact entry object of the server directory cache
   // (members in byte order, no content, no links); a text that is not UTF-8
   // also in its bytes form (SyncStateJsonText.h), and "list-again" for an
-  // entity with mListError, which a reader of the cache lists anew.
-  std::string get_entry_json() const;
+  // entity with mListError, which a reader of the cache lists anew. Sets
+  // needs_second_version when it wrote either, which the first version of
+  // the cache does not know (never clears it).
+  std::string get_entry_json(bool& needs_second_version) const;
 
   int mType = kTypeFolder;    // kTypeFolder or kTypeDataBundle
   bool mHasIFD = false;       // a folder with a folder description file

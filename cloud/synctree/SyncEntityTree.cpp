@@ -13,7 +13,7 @@ VNErrorPtr SyncEntityTree::depth_error(const Path& path, int type) {
   // A bundle's directory is no folder of the tree: it counts as its folder's.
   const Path folder = type == SyncEntity::kTypeDataBundle ? path.get_parent() : path;
   if (folder.count_parts() <= kMaxFolderDepth) return nullptr;
-  return std::make_shared<VNError_Cloud_FolderTreeTooDeep>(folder.to_string());
+  return std::make_shared<VNError_Cloud_FolderTreeTooDeep>(folder.get_parent().to_string(), folder.get_last_part());
 }
 
 void SyncEntityTree::add_entry(const std::shared_ptr<SyncEntity>& entity) {
@@ -59,6 +59,16 @@ void SyncEntityTree::remove_entries(const Path& path) {
                                 }),
                  mEntries.end());
   rebuild_index();
+}
+
+void SyncEntityTree::drop_newest_entry(const std::shared_ptr<SyncEntity>& entity) {
+  if (mEntries.empty() || mEntries.back() != entity) {
+    remove_entries(entity->mPath);
+    return;
+  }
+  mEntries.pop_back();
+  auto found = index_.find(entity->mPath.to_string());
+  if (found != index_.end() && found->second == entity) index_.erase(found);
 }
 
 void SyncEntityTree::add_error(const VNErrorPtr& error) {

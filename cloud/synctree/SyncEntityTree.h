@@ -57,8 +57,15 @@ class SyncEntityTree {
   static constexpr int kMaxFolderDepth = 256;
   // The one depth rule of the library scan, the server scan and the cache:
   // VNError_Cloud_FolderTreeTooDeep naming the folder of the entity of type
-  // at path when that folder lies deeper than kMaxFolderDepth, else empty.
+  // at path and the folder that holds it, when the first lies deeper than
+  // kMaxFolderDepth; else empty. The scans leave such a folder out and give
+  // the one that holds it the error as mListError, so that only it is not synced.
   static VNErrorPtr depth_error(const Path& path, int type);
+  // The folders one walk of the server scan gives up for depth before it
+  // stops as a whole (VNError_Cloud_ServerTreeTooDeep): only a server that
+  // makes up its folders (a link to a folder above) holds more, and the walk
+  // of such a server would not end.
+  static constexpr int kMaxFoldersBlockedForDepth = 256;
 
   // Told (data bundles, folders, errors, pending folders) as the server scan goes on.
   using ScanProgressListeners = EventDispatcher<void(int, int, int, int)>;
@@ -94,8 +101,9 @@ class SyncEntityTree {
   // add_error. Names of the listing or of the downloaded file that cannot be
   // local path parts (is_safe_foreign_path_part) are left out and give the
   // entity VNError_Cloud_UnsafeServerName as mListError. A subfolder that
-  // depth_error refuses (listed once, to tell a bundle from a folder) is
-  // recorded as its error, left out of the tree, and ends the walk.
+  // depth_error refuses (listed once, to tell a bundle from a folder) is left
+  // out, its folder gets the error as mListError and is not walked further;
+  // the walk goes on, up to kMaxFoldersBlockedForDepth such folders.
   std::shared_ptr<SyncEntity> add_item_for_remote_folder(const Path& server_path);
   // For a tree from the server directory cache, which holds no file content:
   // reads the description of each folder whose local entity in local has a
@@ -109,9 +117,10 @@ class SyncEntityTree {
   // --- the library scan
   // Makes the library root at root_directory and everything below it the
   // tree, root first, then depth first in listing order. Entries that cannot
-  // be read stay as entities with mListError. A failing folder (also one
-  // deeper than kMaxFolderDepth: VNError_Cloud_FolderTreeTooDeep) ends the
-  // scan with a VNError_Cloud_CannotScanLocalDirectoryTree per level down to it.
+  // be read stay as entities with mListError; a folder that depth_error
+  // refuses is left out, and its folder gets the error as mListError. A
+  // failing folder ends the scan with a VNError_Cloud_CannotScanLocalDirectoryTree
+  // per level down to it.
   VNErrorPtr fill_from_local_storage(const std::string& root_directory, const LocalScanOptions& options);
   // For a server that cannot store names that are not UTF-8: gives the
   // folder of each entity so named VNError_Cloud_ServerRefusesName as
@@ -130,14 +139,17 @@ class SyncEntityTree {
   // --- the server directory cache
   // The bytes of a cache file of every entity (stored text, plain form). An
   // entity with mListError is written to be listed again (the error has no
-  // place in the cache), and what lies below it is left out.
+  // place in the cache), and what lies below it is left out. Version 1, which
+  // every client reads, unless an entry is to be listed again or has a text
+  // that is not UTF-8 (its bytes form): those only version 2 has.
   VNResult<std::vector<uint8_t>> encode_server_cache() const;
   // Writes the cache file to file (safely replaced).
   VNErrorPtr save_server_cache_to_file(const Path& file) const;
   // Writes the local copy and uploads it.
   VNErrorPtr save_server_cache() const;
   // Replaces the entities, their links and mRoot by the cache file bytes.
-  // Invalid (and the tree left empty): a version other than 2, an unknown
+  // Version 1 is read without bytes forms and marks to list again.
+  // Invalid (and the tree left empty): a version other than 1 and 2, an unknown
   // type, a path part or file name that cannot be a local path part (as a
   // scan checks it), a path deeper than depth_error allows, a damaged bytes
   // form, two entries with one path, an entry without parent or below a data
@@ -171,6 +183,8 @@ class SyncEntityTree {
  private:
   void rebuild_index();
   void clear_entries();
+  // Drops entity, which add_entry appended last and nothing links to yet.
+  void drop_newest_entry(const std::shared_ptr<SyncEntity>& entity);
   void tell_scan_progress();
   // The server folder at path as the user knows it: its path, or for the
   // root the task's data directory.

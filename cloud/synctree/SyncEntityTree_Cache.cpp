@@ -27,8 +27,11 @@
 
 namespace {
 
-// 2: texts that are not UTF-8 in their bytes form, entities to list again.
-constexpr int kCacheVersion = 2;
+// The version every client of the storage reads; 2 adds the bytes forms of
+// texts that are not UTF-8 and the entities to list again, and is written
+// only when the cache holds one of them.
+constexpr int kCacheVersion = 1;
+constexpr int kCacheVersionWithBytesForms = 2;
 // Bytes of an unknown type text a crash report carries at most.
 constexpr size_t kReportedTypeBytes = 64;
 
@@ -60,6 +63,18 @@ bool is_safe_cache_path(std::string text, int type) {
     start = slash + 1;
   }
   return !SyncEntityTree::depth_error(Path(text), type);
+}
+
+// A text member as the cache's version has it: the first has no bytes forms.
+// False only for a damaged bytes form.
+bool read_cache_text(JsonParser& parser, std::string& out, const char* name, bool required, bool with_bytes_forms) {
+  if (with_bytes_forms) return read_json_text_member(parser, out, name, required);
+  if (required) {
+    (void)parser.read_required_string(out, name);
+  } else {
+    (void)parser.read_string(out, name, "");
+  }
+  return true;
 }
 
 // Whether path lies strictly below one of the paths.
@@ -94,6 +109,7 @@ VNResult<std::vector<uint8_t>> SyncEntityTree::encode_server_cache() const {
     if (entity && entity->mListError) list_again.push_back(entity->mPath);
   std::string text = "{\"entries\":[";
   bool first = true;
+  bool needs_second_version = false;
   for (const std::shared_ptr<SyncEntity>& entity : mEntries) {
     if (!entity) {
       soft_assert(false, "SyncEntity::get_entry_json", "1");
@@ -102,9 +118,9 @@ VNResult<std::vector<uint8_t>> SyncEntityTree::encode_server_cache() const {
     if (!list_again.empty() && strictly_below_any(entity->mPath, list_again)) continue;
     if (!first) text += ',';
     first = false;
-    text += entity->get_entry_json();
+    text += entity->get_entry_json(needs_second_version);
   }
-  text += "],\"version\":" + std::to_string(kCacheVersion) + "}";
+  text += "],\"version\":" + std::to_string(needs_second_version ? kCacheVersionWithBytesForms : kCacheVersion) + "}";
   return StoredTextCodec::encode(text, 0);
 }
 
@@ -148,8 +164,10 @@ VNErrorPtr SyncEntityTree::load(const std::vector<uint8_t>& bytes) {
     JsonParser parser(text.value());
     int32_t version = 0;
     parser.read_int(version, "version", false, 0);
-    if (version != kCacheVersion)
+    if (version != kCacheVersion && version != kCacheVersionWithBytesForms)
       return invalid("SyncEntityTree::load", "unknown version: " + std::to_string(version));
+    // Members the first version does not have are not read from it.
+    const bool extended = version == kCacheVersionWithBytesForms;
 
     bool has_entries = false;
     if (parser.has_member("entries") && parser.is_array("entries")) {
@@ -173,14 +191,14 @@ VNErrorPtr SyncEntityTree::load(const std::vector<uint8_t>& bytes) {
         }
         parser.read_bool(entity->mHasIFD, "has-ifd", false, false);
         std::string path;
-        if (!read_json_text_member(parser, path, "path", false) || !is_safe_cache_path(path, entity->mType))
+        if (!read_cache_text(parser, path, "path", false, extended) || !is_safe_cache_path(path, entity->mType))
           return invalid("SyncEntityTree::load, unsafe path", cache_place(i, total));
         entity->mPath = Path(path);
         bool list_again = false;
-        parser.read_bool(list_again, "list-again", false, false);
+        if (extended) parser.read_bool(list_again, "list-again", false, false);
         if (list_again) list_again_.push_back(entity->mPath);
-        if (!read_json_text_member(parser, entity->mId, "id", true) ||
-            !read_json_text_member(parser, entity->mTitle, "title", true))
+        if (!read_cache_text(parser, entity->mId, "id", true, extended) ||
+            !read_cache_text(parser, entity->mTitle, "title", true, extended))
           return invalid("SyncEntityTree::load, damaged bytes form", cache_place(i, total));
         parser.read_int64(entity->mTimestamp, "timestamp", true);
         if (parser.has_member("thumbnail")) {
@@ -197,10 +215,10 @@ VNErrorPtr SyncEntityTree::load(const std::vector<uint8_t>& bytes) {
           for (int f = 0; f < file_count; ++f) {
             JsonParserScopePtr file_element = parser.enter_element(f);
             SyncEntityFile file;
-            if (!read_json_text_member(parser, file.mFilename, "filename", true) ||
+            if (!read_cache_text(parser, file.mFilename, "filename", true, extended) ||
                 !is_safe_foreign_path_part(file.mFilename))
               return invalid("SyncEntityTree::load, unsafe file name", cache_place(i, total));
-            if (!read_json_text_member(parser, file.mMime, "mime", false))
+            if (!read_cache_text(parser, file.mMime, "mime", false, extended))
               return invalid("SyncEntityTree::load, damaged bytes form", cache_place(i, total));
             parser.read_bool(file.mUpdate, "update", false, false);
             entity->mFiles.push_back(std::move(file));

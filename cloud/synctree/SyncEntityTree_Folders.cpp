@@ -16,6 +16,7 @@
 #include "cloud/sync/IncompleteServerFiles.h"
 #include "cloud/synctree/SyncEntityTree.h"
 #include "cloud/synctree/UntouchedDescription.h"
+#include "cloud/synctree/VNError_Cloud_ServerTreeTooDeep.h"
 #include "cloud/synctree/VNError_Cloud_UnsafeServerName.h"
 #include "editcore/document/VNMFile.h"
 #include "library/storage/IFDFile.h"
@@ -242,6 +243,7 @@ std::shared_ptr<SyncEntity> SyncEntityTree::add_item_for_remote_folder(const Pat
     size_t next = 0;
   };
   const int pending_before = mNumPendingFolders;
+  int blocked_for_depth = 0;
   std::vector<Level> levels;
   auto enter = [&](const std::shared_ptr<SyncEntity>& folder, const std::shared_ptr<RemoteFolderContent>& listed) {
     mNumPendingFolders += static_cast<int>(listed->folders.size());
@@ -267,14 +269,26 @@ std::shared_ptr<SyncEntity> SyncEntityTree::add_item_for_remote_folder(const Pat
     }
     std::shared_ptr<RemoteFolderContent> listed;
     std::shared_ptr<SyncEntity> child = add_listed_remote_folder(subfolder, listed);
-    // Only its listing tells a bundle from a folder. The run stops on this
-    // error; the entry is dropped and what is deeper is never looked at.
+    // Only its listing tells a bundle from a folder. A folder too deep is
+    // dropped and never walked; the folder that holds it is not synced, as
+    // one that holds an unusable name.
     if (VNErrorPtr too_deep = child ? depth_error(child->mPath, child->mType) : nullptr) {
-      remove_entries(child->mPath);
-      add_error(too_deep);
-      mNumPendingFolders = pending_before;
-      tell_scan_progress();
-      return top;
+      drop_newest_entry(child);
+      if (child->mType == SyncEntity::kTypeFolder) --mNumFolders;
+      if (blocked_for_depth == kMaxFoldersBlockedForDepth) {
+        add_error(std::make_shared<VNError_Cloud_ServerTreeTooDeep>(child->mPath.to_string()));
+        mNumPendingFolders = pending_before;
+        tell_scan_progress();
+        return top;
+      }
+      ++blocked_for_depth;
+      if (!folder->mListError) folder->mListError = too_deep;
+      // Nothing below a folder that is not synced is looked at any further.
+      Level& level = levels.back();
+      mNumPendingFolders -= static_cast<int>(level.content->folders.size() - level.next);
+      level.next = level.content->folders.size();
+      subfolder_done();
+      continue;
     }
     if (child) {
       folder->mChildren.push_back(child);

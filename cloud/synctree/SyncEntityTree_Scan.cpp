@@ -69,9 +69,14 @@ VNErrorPtr SyncEntityTree::fill_folder_content_from_local_storage_recursive(
     if (entry.folder) {
       std::shared_ptr<SyncEntity> child = add_item_for_local_folder(entry.folder, root, base);
       if (!child) continue;
+      // The scan recurses once per level, as the plan does over the tree: a
+      // folder too deep is left out, and this folder is not synced.
+      if (VNErrorPtr too_deep = depth_error(child->mPath, child->mType)) {
+        drop_newest_entry(child);
+        if (!entity->mListError) entity->mListError = too_deep;
+        continue;
+      }
       link_child(entity, child);
-      // The scan recurses once per level, as the plan does over the tree.
-      if (VNErrorPtr too_deep = depth_error(child->mPath, child->mType)) return scan_error(directory, too_deep);
       if (VNErrorPtr failed = fill_folder_content_from_local_storage_recursive(entry.folder, child, root_directory, options))
         return scan_error(directory, failed);
     } else if (entry.bundle) {

@@ -2,6 +2,7 @@
 // Sync engine: a file of the server directory cache could not be deleted on
 // the server; the argument is its name ("server-dir.cache" or "server-dir.time").
 #include <string>
+#include <utility>
 
 #include "cloud/storage/VNError_CloudTextArgument.h"
 

@@ -2,6 +2,7 @@
 // Sync engine: the library scan failed in a folder; the argument is the
 // folder's directory path, the cause the error one level further down.
 #include <string>
+#include <utility>
 
 #include "cloud/storage/VNError_CloudTextArgument.h"
 

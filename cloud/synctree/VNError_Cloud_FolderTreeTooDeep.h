@@ -1,13 +1,16 @@
 #pragma once
-// A library or server folder lies deeper below the sync root than the sync
-// follows (SyncEntityTree::kMaxFolderDepth); the argument is its path. The
-// run stops before anything is planned, so nothing on either side changes.
+// A library or server folder holds a folder that lies deeper below the sync
+// root than the sync follows (SyncEntityTree::kMaxFolderDepth): the deep one
+// is left out and the folder that holds it is not synced; the rest is.
+// get_folder is the path of the folder that holds it, get_name its name.
 #include <string>
+#include <utility>
 
-#include "cloud/storage/VNError_CloudTextArgument.h"
+#include "cloud/synctree/VNError_Cloud_FolderNotSynced.h"
 
-class VNError_Cloud_FolderTreeTooDeep : public VNError_CloudTextArgument {
+class VNError_Cloud_FolderTreeTooDeep : public VNError_Cloud_FolderNotSynced {
  public:
-  explicit VNError_Cloud_FolderTreeTooDeep(std::string path)
-      : VNError_CloudTextArgument("error:Cloud_FolderTreeTooDeep", std::move(path)) {}
+  VNError_Cloud_FolderTreeTooDeep(std::string folder, std::string name)
+      : VNError_Cloud_FolderNotSynced(std::move(folder), std::move(name)) {}
+  std::string get_message() const override;
 };

@@ -1,5 +1,5 @@
 #include "cloud/synctree/VNError_Cloud_UnsafeServerName.h"
 
 std::string VNError_Cloud_UnsafeServerName::get_message() const {
-  return translate_with_args("error:Cloud_UnsafeServerName", folder_, name_);
+  return translate_with_args("error:Cloud_UnsafeServerName", get_folder(), get_name());
 }

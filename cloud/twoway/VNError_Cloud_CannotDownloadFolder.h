@@ -2,6 +2,7 @@
 // A server folder could not be brought into the library; the argument is
 // its server path, the failure below is the cause.
 #include <string>
+#include <utility>
 
 #include "cloud/storage/VNError_CloudTextArgument.h"
 

@@ -1,6 +1,7 @@
 #pragma once
 // A server lock file could not be deleted; the argument is its path on the server.
 #include <string>
+#include <utility>
 
 #include "cloud/storage/VNError_CloudTextArgument.h"
 

@@ -2,6 +2,7 @@
 // A library entry carries a name the cloud sync keeps for its unfinished
 // uploads; it is not synced. The argument is the entry's name.
 #include <string>
+#include <utility>
 
 #include "cloud/storage/VNError_CloudTextArgument.h"
 

@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "cloud/storage/RemoteStorage.h"
 #include "cloud/webdav/SyncerServerOptions_WebDAV.h"

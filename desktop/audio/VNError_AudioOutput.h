@@ -3,6 +3,7 @@
 // one there is does not start.
 
 #include <string>
+#include <utility>
 
 #include "base/core/VNError.h"
 

@@ -2,6 +2,7 @@
 // A failure of Qt's media player; carries its error string.
 
 #include <string>
+#include <utility>
 
 #include "base/core/VNError.h"
 

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 
 #include "desktop/contexttoolbars/ContextToolbar.h"
 

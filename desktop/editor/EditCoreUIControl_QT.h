@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "base/core/VNError.h"
 #include "editcore/element/EditCoreUIControl.h"

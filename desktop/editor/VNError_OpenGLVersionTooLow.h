@@ -2,6 +2,7 @@
 // The canvas's OpenGL is older than 2.0; carries the version found ("1.4").
 
 #include <string>
+#include <utility>
 
 #include "base/core/VNError.h"
 

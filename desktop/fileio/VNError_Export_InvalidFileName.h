@@ -2,6 +2,7 @@
 // No file name inside the target folder can be made from an entry's title; holds the title.
 
 #include <string>
+#include <utility>
 
 #include "base/core/VNError.h"
 

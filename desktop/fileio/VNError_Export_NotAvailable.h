@@ -2,6 +2,7 @@
 // An export was asked for whose code is not part of this build; holds which one.
 
 #include <string>
+#include <utility>
 
 #include "base/core/VNError.h"
 

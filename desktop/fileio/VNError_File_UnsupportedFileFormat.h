@@ -2,6 +2,7 @@
 // A chosen file is of a type the import does not take; holds its name.
 
 #include <string>
+#include <utility>
 
 #include "base/core/VNError.h"
 

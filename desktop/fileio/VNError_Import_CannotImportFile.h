@@ -3,6 +3,7 @@
 // message says which file it was (the causes name the library's side).
 
 #include <string>
+#include <utility>
 
 #include "base/core/VNError.h"
 

@@ -2,6 +2,7 @@
 // The image library's root directory could not be created; the cause says why.
 
 #include <string>
+#include <utility>
 
 #include "base/core/VNError.h"
 

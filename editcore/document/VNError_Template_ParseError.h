@@ -2,6 +2,7 @@
 // A template whose JSON cannot be read.
 
 #include <string>
+#include <utility>
 
 #include "base/core/VNError.h"
 

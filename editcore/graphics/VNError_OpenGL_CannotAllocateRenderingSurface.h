@@ -3,6 +3,7 @@
 // more pixels than an export may allocate.
 
 #include <string>
+#include <utility>
 
 #include "base/core/VNError.h"
 

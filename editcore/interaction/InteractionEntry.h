@@ -4,6 +4,7 @@
 // or of the EditCore (plain), or one the entry keeps alive itself (shared).
 
 #include <memory>
+#include <utility>
 
 class Interaction;
 

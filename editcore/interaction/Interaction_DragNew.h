@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 
 #include "editcore/geometry/GPoint.h"
 #include "editcore/interaction/Interaction.h"

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <fstream>
 #include <memory>
+#include <utility>
 
 #include "editcore/graphics/text/FontFaces.h"
 #include "editcore/graphics/text/GLFontManager.h"

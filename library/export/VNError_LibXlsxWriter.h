@@ -2,6 +2,7 @@
 // libxlsxwriter refused a step of a workbook.
 
 #include <string>
+#include <utility>
 
 #include "base/core/VNError.h"
 

@@ -2,6 +2,7 @@
 // An image export option set names a format the exporter cannot write.
 
 #include <string>
+#include <utility>
 
 #include "base/core/VNError.h"
 

@@ -5,6 +5,7 @@
 // and never changes it.
 
 #include <memory>
+#include <utility>
 
 #include "library/script/ScriptObject.h"
 

@@ -6,6 +6,7 @@
 // Used by one thread: the header read is stored without a lock.
 
 #include <memory>
+#include <utility>
 
 #include "library/script/ScriptObject.h"
 

@@ -4,6 +4,7 @@
 // never changes it.
 
 #include <memory>
+#include <utility>
 
 #include "library/script/ScriptObject.h"
 

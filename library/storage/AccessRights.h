@@ -3,6 +3,7 @@
 // order of the entries is kept as given; nothing here sorts them.
 
 #include <string>
+#include <utility>
 #include <vector>
 
 class AccessRights {

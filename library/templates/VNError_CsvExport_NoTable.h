@@ -3,6 +3,7 @@
 // template lacks the chosen table.
 
 #include <string>
+#include <utility>
 
 #include "base/core/VNError.h"
 

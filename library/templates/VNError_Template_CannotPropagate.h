@@ -3,6 +3,7 @@
 // each busy entry and each failed write is one cause.
 
 #include <string>
+#include <utility>
 
 #include "base/core/VNError.h"
 

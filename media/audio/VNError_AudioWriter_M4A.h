@@ -2,6 +2,7 @@
 // An audio note that could not be encoded or stored; carries the reason.
 
 #include <string>
+#include <utility>
 
 #include "base/core/VNError.h"
 

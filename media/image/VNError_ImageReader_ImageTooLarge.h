@@ -3,6 +3,7 @@
 // argument is the image file's path.
 
 #include <string>
+#include <utility>
 
 #include "base/core/VNError.h"
 

@@ -2,6 +2,7 @@
 // libjpeg stopped with a fatal error; holds the library's message.
 
 #include <string>
+#include <utility>
 
 #include "base/core/VNError.h"
 

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 
 #include "render/background/RenderingTask_DataBundle.h"
 

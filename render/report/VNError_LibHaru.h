@@ -2,6 +2,7 @@
 // libharu refused a step of a PDF report.
 
 #include <string>
+#include <utility>
 
 #include "base/core/VNError.h"
 

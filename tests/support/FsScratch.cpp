@@ -48,16 +48,18 @@ FsScratchDir::FsScratchDir() {
   path_ = Path(t);
 }
 
-FsScratchDir::~FsScratchDir() {
+FsScratchDir::~FsScratchDir() { fs_remove_tree(path_); }
+
+void fs_remove_tree(const Path& path) {
   // Restore permissions a test took away, so that everything can be removed.
-  nftw(path_.to_string().c_str(),
+  nftw(path.to_string().c_str(),
        [](const char* p, const struct stat* st, int type, struct FTW*) {
          if (type == FTW_D || type == FTW_DNR) chmod(p, 0755);
          (void)st;
          return 0;
        },
        16, FTW_PHYS);
-  nftw(path_.to_string().c_str(), remove_entry, 16, FTW_DEPTH | FTW_PHYS);
+  nftw(path.to_string().c_str(), remove_entry, 16, FTW_DEPTH | FTW_PHYS);
 }
 
 void fs_write_text(const Path& path, const std::string& text, mode_t mode) {

@@ -33,6 +33,9 @@ class FsScratchDir {
   Path path_;
 };
 
+// Removes path with everything below it, first giving back the permissions
+// a test took away; a missing path is no error.
+void fs_remove_tree(const Path& path);
 // Writes text into the file at path (created or truncated); fails the test on error.
 void fs_write_text(const Path& path, const std::string& text, mode_t mode = 0644);
 // The content of the file at path; fails the test on error.

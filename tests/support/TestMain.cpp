@@ -18,6 +18,7 @@
 
 #include "support/ErrorPrinting.h"
 #include "support/HangWatch.h"
+#include "support/ProgramTemporaryDirectory.h"
 
 namespace {
 
@@ -34,6 +35,8 @@ void name_application() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // First made, last removed: after the application and everything the tests left.
+  ProgramTemporaryDirectory temporary;
   testing::InitGoogleTest(&argc, argv);
   HangWatch::install();
   install_builtin_failure_texts();
@@ -47,6 +50,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "GL tests need an X display (DISPLAY is not set); scripts/test starts Xvfb.\n");
     return 1;
   }
+  // Qt keeps the shader cache folder of the HOME it saw first, which a
+  // test's sandbox removes: the cache would make that folder again.
+  QCoreApplication::setAttribute(Qt::AA_DisableShaderDiskCache);
   QGuiApplication app(argc, argv);
   name_application();
   return RUN_ALL_TESTS();

@@ -5,6 +5,7 @@
 // image without a results list brings one in the image's corner.
 
 #include <memory>
+#include <utility>
 
 #include "editcore/interaction/Interaction_PlaceElement.h"
 

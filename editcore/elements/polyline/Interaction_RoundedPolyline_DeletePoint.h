@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "editcore/interaction/Interaction.h"
 #include "editcore/interaction/InteractionCategory.h"

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "editcore/graphics/backgrounds/BitmapImageProvider.h"
 #include "editcore/graphics/backgrounds/BkgDrawingMode.h"

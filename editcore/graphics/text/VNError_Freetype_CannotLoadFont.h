@@ -2,6 +2,7 @@
 // A font that FreeType cannot open or size.
 
 #include <string>
+#include <utility>
 
 #include "base/core/VNError.h"
 

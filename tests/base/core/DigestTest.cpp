@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "base/core/StringUtils.h"
 
@@ -49,20 +51,20 @@ TEST(Md5, BinaryContentWithZeroBytes) {
 
 // Child of the test below: with libcrypto configured so that it will not give
 // MD5 (FIPS-only properties), the digests must still come out right.
+// The configuration is a file only in memory, so that nothing is left
+// behind whatever the child does.
 [[noreturn]] void digest_without_crypto_md5() {
-  char path[] = "/tmp/vindral-md5-XXXXXX";
-  const int fd = mkstemp(path);
+  const int fd = memfd_create("openssl.cnf", 0);
   if (fd < 0) _exit(4);
   const char config[] =
       "openssl_conf = init\n[init]\nalg_section = evp\n[evp]\ndefault_properties = fips=yes\n";
   const bool written = write(fd, config, sizeof config - 1) == static_cast<ssize_t>(sizeof config - 1);
-  close(fd);
-  setenv("OPENSSL_CONF", path, 1);
+  const std::string path = "/proc/self/fd/" + std::to_string(fd);
+  setenv("OPENSSL_CONF", path.c_str(), 1);
   const std::string abc = written ? md5_hex(std::string("abc")) : std::string();
   const std::string empty = md5_hex(std::vector<uint8_t>());
   const auto digest = md5_digest(string_to_bytes("message digest"));
   EVP_MD* md = EVP_MD_fetch(nullptr, "MD5", nullptr);
-  unlink(path);
   if (md) {
     std::fprintf(stderr, "libcrypto still gives MD5\n");
     _exit(2);

@@ -19,6 +19,7 @@
 #include "base/files/SysCalls.h"
 #include "base/core/VNError_OutOfMemory.h"
 #include "support/CrashLogRecorder.h"
+#include "support/DeadProcessId.h"
 #include "support/FsScratch.h"
 
 namespace {
@@ -456,15 +457,6 @@ INSTANTIATE_TEST_SUITE_P(
       for (const char* c = info.param.name; *c; ++c) n += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
       return n + "_" + std::to_string(info.index);
     });
-
-// The process id of a child that has ended, so that no process has it for now.
-pid_t dead_process_id() {
-  const pid_t child = fork();
-  if (child == 0) _exit(0);
-  int status = 0;
-  waitpid(child, &status, 0);
-  return child;
-}
 
 // What a safe write of "doc" leaves of the temporaries beside it, in either
 // sweep: the whole directory's dead ones go, or only the target's own.

@@ -174,19 +174,21 @@ TEST(FilenameFileHelpers, TemporaryDirectoryIsPrivateAndNamedAfterTheName) {
   const Path p = create_temporary_directory("my file");
   ASSERT_FALSE(p.empty());
   const std::string text = p.to_string();
+  struct stat st {};
+  const bool made = stat(text.c_str(), &st) == 0;
+  // Removed before the checks, so that a failed check leaves nothing in /tmp.
+  EXPECT_EQ(rmdir(text.c_str()), 0);
   EXPECT_EQ(text.rfind("/tmp/my_file-", 0), 0u) << text;
   EXPECT_EQ(text.size(), std::string("/tmp/my_file-").size() + 6);
-  struct stat st;
-  ASSERT_EQ(stat(text.c_str(), &st), 0);
+  ASSERT_TRUE(made);
   EXPECT_TRUE(S_ISDIR(st.st_mode));
   EXPECT_EQ(st.st_mode & 0777, 0700u);
-  EXPECT_EQ(rmdir(text.c_str()), 0);
 
   // A name that would climb out of /tmp stays inside it.
   const Path dots = create_temporary_directory("../..");
   ASSERT_FALSE(dots.empty());
-  EXPECT_EQ(dots.to_string().rfind("/tmp/.._..-", 0), 0u) << dots;
   rmdir(dots.to_string().c_str());
+  EXPECT_EQ(dots.to_string().rfind("/tmp/.._..-", 0), 0u) << dots;
 }
 
 TEST(FilenameFileHelpers, TemporaryDirectoryFailureGivesTheEmptyPath) {

@@ -4,6 +4,8 @@
 
 #include <cctype>
 #include <filesystem>
+#include <optional>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -26,13 +28,20 @@ class AppDirectoriesQt : public testing::Test {
     tmp = (scratch / "tmp").to_string();
     setenv("XDG_CONFIG_HOME", config.c_str(), 1);
     setenv("XDG_DATA_HOME", data.c_str(), 1);
+    const char* old = getenv("TMPDIR");
+    if (old) old_tmpdir = old;
     setenv("TMPDIR", tmp.c_str(), 1);
     fs_mkdir(Path(tmp));
   }
   void TearDown() override {
     unsetenv("XDG_CONFIG_HOME");
     unsetenv("XDG_DATA_HOME");
-    unsetenv("TMPDIR");
+    // The program's own temporary directory serves the later tests again.
+    if (old_tmpdir) {
+      setenv("TMPDIR", old_tmpdir->c_str(), 1);
+    } else {
+      unsetenv("TMPDIR");
+    }
   }
   std::string settings_path() const { return config + "/VindralTest/vindral-tests/settings"; }
   std::string data_path(const char* name) const { return data + "/VindralTest/vindral-tests/" + name; }
@@ -40,6 +49,7 @@ class AppDirectoriesQt : public testing::Test {
 
   FsScratchDir scratch;
   std::string config, data, tmp;
+  std::optional<std::string> old_tmpdir;
   AppDirectories_Qt dirs;
 };
 

@@ -834,6 +834,74 @@ TEST_P(Apache, ABundle256FoldersDeepReachesEveryDeviceAndTheTreeSyncsOn) {
   EXPECT_EQ(check(snapshot(a.library)), "ok\n");
 }
 
+// Another system makes an empty folder beside a bundle 256 folders deep,
+// one deeper than the sync follows, and the cache is gone: only the folder
+// that holds it is not synced. Every run of every device names it, the rest
+// syncs both ways, and nothing is deleted anywhere.
+TEST_P(Apache, AFolderNestedTooDeepBlocksOnlyItsOwnFolder) {
+  std::string deepest = "d";
+  for (int i = 1; i < 256; ++i) deepest += "/d";
+  const std::string deep = add(a, deepest, "Deep");
+  ASSERT_FALSE(deep.empty());
+  expect_synced(a);
+  ASSERT_TRUE(fs::is_directory((server_tree / deep).to_string()));
+  ASSERT_TRUE(fs::create_directory((server_tree / deepest / "x").to_string()));
+  fs::remove((server_tree / "server-dir.cache").to_string());
+  const std::string made = add(a, "Top", "New");
+  ASSERT_FALSE(made.empty());
+  const std::string said = "The folder '" + deepest +
+                           "' holds the folder 'x', which lies more than 256 folders deep; the folder is not synced.";
+  for (int run = 0; run < 2; ++run) {
+    const RunOutcome r = sync(a);
+    EXPECT_FALSE(r.ok()) << describe(r);
+    EXPECT_EQ(r.result, "ok") << describe(r);
+    EXPECT_EQ(r.failed_actions, 1) << describe(r);
+    EXPECT_EQ(lines_with(r, said), 1) << describe(r);
+  }
+  EXPECT_TRUE(fs::is_regular_file((server_tree / made / "image.jpg").to_string()));
+  const RunOutcome fresh = sync(b);
+  EXPECT_EQ(fresh.result, "ok") << describe(fresh);
+  EXPECT_EQ(fresh.failed_actions, 1) << describe(fresh);
+  EXPECT_EQ(lines_with(fresh, said), 1) << describe(fresh);
+  EXPECT_TRUE(fs::is_regular_file((b.library / made / "image.jpg").to_string()));
+  EXPECT_FALSE(fs::exists((b.library / deep).to_string()));
+  // Nothing deleted: the deep bundle stays on A and on the server, and so
+  // does the folder that blocks it.
+  EXPECT_TRUE(fs::is_regular_file((a.library / deep / "image.jpg").to_string()));
+  EXPECT_TRUE(fs::is_regular_file((server_tree / deep / "image.jpg").to_string()));
+  EXPECT_TRUE(fs::is_directory((server_tree / deepest / "x").to_string()));
+}
+
+// A cache of the first version that another client wrote (short types,
+// blanks, no empty file lists) is taken as it is: the next run of either
+// device lists no folder, and both end in step.
+TEST_P(Scenario, ACacheOfTheFirstVersionFromAnotherClientIsTakenWithoutAScan) {
+  add(a, "Site", "North");
+  add(a, "Other", "Hut");
+  expect_synced(a);
+  const Path cache = server_tree / "server-dir.cache";
+  std::ifstream written(cache.to_string(), std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(written)), std::istreambuf_iterator<char>());
+  ASSERT_FALSE(text.empty());
+  nlohmann::json document = nlohmann::json::parse(text.substr(1), nullptr, false);
+  ASSERT_TRUE(document.is_object()) << text;
+  EXPECT_EQ(document["version"], 1) << text;
+  document["version"] = 1;
+  for (nlohmann::json& entry : document["entries"]) {
+    entry["type"] = entry["type"] == "folder" ? "f" : "d";
+    if (entry["files"].empty()) entry.erase("files");
+  }
+  std::ofstream(cache.to_string(), std::ios::binary | std::ios::trunc) << " " << document.dump(2);
+  // Another client's run: the time is not this one's, so a sync is due.
+  fs::remove((server_tree / "server-dir.time").to_string());
+  for (const Device* d : {&a, &b}) {
+    const RunOutcome r = sync(*d);
+    EXPECT_TRUE(r.ok()) << d->name << ": " << describe(r);
+    for (const char* folder : {"Site", "Other"}) EXPECT_EQ(calls_of(r, "list", folder), 0) << d->name << ": " << describe(r);
+  }
+  EXPECT_EQ(check(snapshot(a.library)), "ok\n");
+}
+
 struct LockKillCase {
   const char* name;
   const char* stall;  // the call the device stalls after until it is killed

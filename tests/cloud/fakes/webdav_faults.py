@@ -69,7 +69,9 @@ class Faults(BaseHTTPRequestHandler):
             else:
                 self.reply(404, b"absent")
         elif self.command == "DELETE":
-            self.reply(204 if files.pop(folder, None) is not None else 404)
+            # Every path lists as a folder, so every path can be deleted.
+            files.pop(folder, None)
+            self.reply(204)
         elif self.command == "MKCOL":
             self.reply(405, b"exists")
         elif folder in files:

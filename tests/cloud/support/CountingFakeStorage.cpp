@@ -55,7 +55,7 @@ std::shared_ptr<RemoteFolderContent> CountingFakeStorage::get_folder_content(con
   }
   if (endless_below && folder.is_below_or_equal(*endless_below)) {
     auto deeper = std::make_shared<RemoteFolderContent>();
-    deeper->folders.push_back(folder / "a");
+    for (const std::string& name : endless_names) deeper->folders.push_back(folder / name);
     return deeper;
   }
   std::shared_ptr<RemoteFolderContent> content =

@@ -88,9 +88,10 @@ class CountingFakeStorage : public RemoteStorage {
   // When set, changes every listing the inner storage gave (a hostile server).
   std::function<void(RemoteFolderContent&)> edit_listing;
   // When set, the listing of this folder and of every folder below it holds
-  // one subfolder "a" and nothing else, without asking the inner storage (a
-  // server of endless nesting).
+  // the subfolders endless_names and nothing else, without asking the inner
+  // storage (a server of endless nesting).
   std::optional<Path> endless_below;
+  std::vector<std::string> endless_names = {"a"};
   int listings = 0;                  // listings asked for
   int downloads = 0;                 // downloads asked for
   std::vector<Path> listed;          // the folders listed, in order

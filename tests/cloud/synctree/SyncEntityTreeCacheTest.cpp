@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <set>
 
 #include "base/core/VNError_InternalError.h"
@@ -33,7 +34,7 @@ namespace fs = std::filesystem;
 
 const char* const kPartExample =
     " {\"entries\":[{\"files\":[],\"id\":\"\",\"path\":\"\",\"timestamp\":0,\"title\":\"\",\"type\":\"folder\","
-    "\"users-with-sync-access\":[]}],\"version\":2}";
+    "\"users-with-sync-access\":[]}],\"version\":1}";
 
 std::vector<uint8_t> plain(const std::string& json) { return StoredTextCodec::encode(json, 0).value(); }
 std::string as_text(const std::vector<uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
@@ -228,6 +229,90 @@ TEST_F(CacheTest, AnEntityThatCouldNotBeReadIsWrittenToBeListedAgain) {
   EXPECT_FALSE(back.find_entry(Path("Site/Bridge")));
 }
 
+// The version every client reads is written unless an entry needs what only
+// the second has: a bytes form, or a mark to list it again. Either reads back.
+TEST_F(CacheTest, TheFirstVersionIsWrittenUnlessAnEntryNeedsTheSecond) {
+  struct Case {
+    const char* name;
+    std::function<void(SyncEntityTree&)> change;
+    int version;
+  };
+  const Case cases[] = {
+      {"plain tree", [](SyncEntityTree&) {}, 1},
+      {"user that is not UTF-8 (written mended)",
+       [](SyncEntityTree& t) { t.find_entry(Path("Site"))->mUsersWithSyncAccess = {"kim\xff"}; }, 1},
+      {"title that is not UTF-8", [](SyncEntityTree& t) { t.find_entry(Path("Site/Bridge"))->mTitle = "x\xc3"; }, 2},
+      {"id that is not UTF-8", [](SyncEntityTree& t) { t.find_entry(Path("Site"))->mId = "\x80"; }, 2},
+      {"file name that is not UTF-8",
+       [](SyncEntityTree& t) { t.find_entry(Path("Site/Bridge"))->mFiles[0].mFilename = "p\xfe.jpg"; }, 2},
+      {"MIME type that is not UTF-8",
+       [](SyncEntityTree& t) { t.find_entry(Path("Site/Bridge"))->mFiles[0].mMime = "image/\xff"; }, 2},
+      {"path that is not UTF-8",
+       [](SyncEntityTree& t) {
+         auto odd = entity("Site/bad\xff", SyncEntity::kTypeDataBundle);
+         t.add_entry(odd);
+       },
+       2},
+      {"folder to list again",
+       [](SyncEntityTree& t) {
+         t.find_entry(Path("Site"))->mListError = std::make_shared<VNError_Cloud_CannotListFolderContent>("Site");
+       },
+       2},
+  };
+  for (const Case& c : cases) {
+    SyncEntityTree tree;
+    fill_sample(tree);
+    c.change(tree);
+    VNResult<std::vector<uint8_t>> bytes = tree.encode_server_cache();
+    ASSERT_TRUE(bytes.ok()) << c.name;
+    const std::string text = as_text(bytes.value());
+    const std::string ending = "],\"version\":" + std::to_string(c.version) + "}";
+    ASSERT_GE(text.size(), ending.size()) << c.name;
+    EXPECT_EQ(text.substr(text.size() - ending.size()), ending) << c.name;
+    const Path file = local(SyncEntityTree::kServerCacheName);
+    ASSERT_EQ(tree.save_server_cache_to_file(file), nullptr) << c.name;
+    const std::vector<std::string> lines = read_independently(file);
+    ASSERT_FALSE(lines.empty()) << c.name;
+    EXPECT_NE(lines[0].rfind("FAIL", 0), 0u) << c.name << ": " << lines[0];
+
+    SyncEntityTree back;
+    ASSERT_EQ(back.load(bytes.value()), nullptr) << c.name;
+    expect_links_true(back);
+    std::vector<std::string> written, read;
+    for (const auto& got : tree.get_entries())
+      if (!got->mListError || got->mPath.empty()) written.push_back(got->mPath.to_string() + "|" + got->mTitle);
+    for (const auto& got : back.get_entries()) read.push_back(got->mPath.to_string() + "|" + got->mTitle);
+    if (c.version == 1) EXPECT_EQ(read, written) << c.name;
+    const std::shared_ptr<SyncEntity> bridge = tree.find_entry(Path("Site/Bridge"));
+    const std::shared_ptr<SyncEntity> bridge_back = back.find_entry(Path("Site/Bridge"));
+    if (!tree.find_entry(Path("Site"))->mListError) {
+      ASSERT_TRUE(bridge_back) << c.name;
+      EXPECT_EQ(bridge_back->mTitle, bridge->mTitle) << c.name;
+      EXPECT_EQ(bridge_back->mFiles[0].mFilename, bridge->mFiles[0].mFilename) << c.name;
+      EXPECT_EQ(bridge_back->mFiles[0].mMime, bridge->mFiles[0].mMime) << c.name;
+      EXPECT_EQ(back.find_entry(Path("Site"))->mId, tree.find_entry(Path("Site"))->mId) << c.name;
+      EXPECT_TRUE(back.get_paths_to_list_again().empty()) << c.name;
+    } else {
+      EXPECT_FALSE(bridge_back) << c.name;
+      EXPECT_EQ(back.get_paths_to_list_again(), std::vector<Path>{Path("Site")}) << c.name;
+    }
+  }
+}
+
+// A cache of the first version from another client: a mark to list again
+// is not of that version and is not read.
+TEST_F(CacheTest, TheFirstVersionIsReadWithoutMarksToListAgain) {
+  SyncEntityTree tree;
+  ASSERT_EQ(tree.load(plain("{\"entries\":[" + std::string("{\"id\":\"\",\"list-again\":true,\"path\":\"\",") +
+                            "\"timestamp\":0,\"title\":\"\",\"type\":\"folder\"}],\"version\":1}")),
+            nullptr);
+  EXPECT_TRUE(tree.get_paths_to_list_again().empty());
+  ASSERT_EQ(tree.load(plain("{\"entries\":[" + std::string("{\"id\":\"\",\"list-again\":true,\"path\":\"\",") +
+                            "\"timestamp\":0,\"title\":\"\",\"type\":\"folder\"}],\"version\":2}")),
+            nullptr);
+  EXPECT_EQ(tree.get_paths_to_list_again(), std::vector<Path>{Path()});
+}
+
 // One load of a cache text: valid or not, and what the valid ones hold.
 struct LoadCase {
   std::string name;
@@ -269,8 +354,9 @@ TEST_F(CacheTest, LoadAcceptsWhatTheFormatAllowsAndRefusesTheRest) {
       {"not JSON", "{entries", false, {}, "SyncEntityTree::load"},
       {"root not an object", "[1,2]", false, {}, "SyncEntityTree::load"},
       {"version as text", "{\"entries\":[" + kRoot + "],\"version\":\"1\"}", false, {}, "SyncEntityTree::load"},
-      {"version 1, which had no bytes forms", "{\"entries\":[" + kRoot + "],\"version\":1}", false, {},
-       "SyncEntityTree::load"},
+      {"version 1", "{\"entries\":[" + kRoot + "," + e("\"a\"") + "],\"version\":1}", true, {"", "a"}, ""},
+      {"version 1, which has no bytes forms",
+       "{\"entries\":[" + kRoot + "," + e("\"x\",\"path-bytes\":\"2e2e\"") + "],\"version\":1}", true, {"", "x"}, ""},
       {"version 3", "{\"entries\":[" + kRoot + "],\"version\":3}", false, {}, "SyncEntityTree::load"},
       {"version missing", "{\"entries\":[" + kRoot + "]}", false, {}, "SyncEntityTree::load"},
       {"entries missing", "{\"version\":2}", false, {}, "SyncEntityTree::load, no entries"},
@@ -381,7 +467,7 @@ TEST_F(CacheTest, VersionReportsNameTheVersionRead) {
     std::string json;
     std::string message;
   };
-  const Case cases[] = {{"{\"entries\":[],\"version\":1}", "unknown version: 1"},
+  const Case cases[] = {{"{\"entries\":[],\"version\":3}", "unknown version: 3"},
                         {"{\"entries\":[]}", "unknown version: 0"},
                         {"not json", "unknown version: 0"}};
   for (const Case& c : cases) {

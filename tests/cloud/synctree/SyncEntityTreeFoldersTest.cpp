@@ -25,6 +25,7 @@
 #include "cloud/support/SyncSandbox.h"
 #include "cloud/synctree/SyncEntityTree.h"
 #include "cloud/synctree/VNError_Cloud_FolderTreeTooDeep.h"
+#include "cloud/synctree/VNError_Cloud_ServerTreeTooDeep.h"
 #include "cloud/synctree/VNError_Cloud_UnsafeServerName.h"
 #include "editcore/document/VNMFile.h"
 #include "editcore/element/ElementClassTable.h"
@@ -430,39 +431,81 @@ TEST_F(ServerTreeTest, NamesThatCannotBeLocalPathPartsNeverEnterTheTree) {
 }
 
 // A server whose every folder below "Deep" holds one more: the scan, on a
-// thread of the sync worker's kind, stops at the first folder deeper than it
-// follows (listed only to tell its kind) and names it; nothing is deleted.
-TEST_F(ServerTreeTest, EndlessNestingEndsTheScanWithAnErrorNamingTheFolder) {
+// thread of the sync worker's kind, lists the first folder deeper than it
+// follows once (to tell its kind), leaves it out and gives the folder that
+// holds it the error naming both; the rest of the tree is scanned, and
+// nothing is deleted.
+TEST_F(ServerTreeTest, EndlessNestingEndsAtTheBoundAndBlocksOnlyTheDeepestFolder) {
   put_folder("Deep");
   put_bundle("Near");
+  put_folder("Zeta");
   counting->endless_below = Path("Deep");
   SyncEntityTree tree;
   std::vector<int> pending;
   auto listener = tree.mScanProgressListeners.subscribe([&](int, int, int, int p) { pending.push_back(p); });
   std::thread([&] { tree.scan_server(); }).join();
-  std::string too_deep = "Deep";
-  for (int i = 1; i < SyncEntityTree::kMaxFolderDepth; ++i) too_deep += "/a";
-  std::string deepest = too_deep;
-  too_deep += "/a";
-  ASSERT_EQ(tree.mErrors.size(), 1u);
-  EXPECT_EQ(tree.mNumErrors, 1);
-  auto deep = std::dynamic_pointer_cast<const VNError_Cloud_FolderTreeTooDeep>(tree.mErrors[0]);
-  ASSERT_TRUE(deep);
-  EXPECT_EQ(deep->get_argument(), too_deep);
+  std::string deepest = "Deep";
+  for (int i = 1; i < SyncEntityTree::kMaxFolderDepth; ++i) deepest += "/a";
+  const std::string too_deep = deepest + "/a";
+  EXPECT_TRUE(tree.mErrors.empty());
+  EXPECT_EQ(tree.mNumErrors, 0);
   // Every level down to the limit is in the tree, linked; nothing below the
   // one too deep is listed.
   std::shared_ptr<SyncEntity> last = tree.find_entry(Path(deepest));
   ASSERT_TRUE(last);
   EXPECT_EQ(last->mPath.count_parts(), SyncEntityTree::kMaxFolderDepth);
   for (std::shared_ptr<SyncEntity> at = last; at != tree.mRoot; at = at->mParent.lock()) ASSERT_TRUE(at);
+  auto deep = std::dynamic_pointer_cast<const VNError_Cloud_FolderTreeTooDeep>(last->mListError);
+  ASSERT_TRUE(deep);
+  EXPECT_EQ(deep->get_folder(), deepest);
+  EXPECT_EQ(deep->get_name(), "a");
+  EXPECT_EQ(deep->get_message(), "The folder '" + deepest +
+                                     "' holds the folder 'a', which lies more than 256 folders deep; the folder is "
+                                     "not synced.");
+  for (const auto& e : tree.get_entries())
+    if (e != last) EXPECT_FALSE(e->mListError) << e->mPath;
   EXPECT_EQ(std::count(counting->listed.begin(), counting->listed.end(), Path(too_deep)), 1);
+  // The root, Deep's chain down to the limit, the one too deep, Near and Zeta.
+  EXPECT_EQ(counting->listings, 1 + SyncEntityTree::kMaxFolderDepth + 1 + 2);
   EXPECT_FALSE(tree.find_entry(Path(too_deep)));
   EXPECT_EQ(last->mChildren.size(), 0u);
   EXPECT_EQ(std::count(counting->listed.begin(), counting->listed.end(), Path(too_deep) / "a"), 0);
+  // The walk went on past the deep folder.
+  EXPECT_TRUE(tree.find_entry(Path("Near")));
+  EXPECT_TRUE(tree.find_entry(Path("Zeta")));
+  EXPECT_EQ(tree.mNumFolders, SyncEntityTree::kMaxFolderDepth + 2);  // the root, Deep's chain, Zeta
   EXPECT_TRUE(counting->deleted_folders.empty());
   EXPECT_EQ(tree.mNumPendingFolders, 0);
   ASSERT_FALSE(pending.empty());
   EXPECT_EQ(pending.back(), 1);  // the root's own unit, taken off after the scan
+}
+
+// A server whose every folder below "Deep" holds two more (two links to the
+// folder above make one): each folder at the bound holds folders too deep.
+// The walk gives up that many folders and then stops as a whole, naming
+// the last folder too deep, after a bounded number of listings.
+TEST_F(ServerTreeTest, EndlessFanOutStopsTheScanAfterTheFoldersItMayGiveUp) {
+  put_folder("Deep");
+  counting->endless_below = Path("Deep");
+  counting->endless_names = {"a", "b"};
+  SyncEntityTree tree;
+  std::thread([&] { tree.scan_server(); }).join();
+  ASSERT_EQ(tree.mErrors.size(), 1u);
+  auto stopped = std::dynamic_pointer_cast<const VNError_Cloud_ServerTreeTooDeep>(tree.mErrors[0]);
+  ASSERT_TRUE(stopped);
+  EXPECT_EQ(Path(stopped->get_argument()).count_parts(), SyncEntityTree::kMaxFolderDepth + 1);
+  EXPECT_EQ(stopped->get_message(), "The server folder '" + stopped->get_argument() +
+                                        "' lies more than 256 folders deep, as do folders in more than 256 other "
+                                        "places; the sync stops without changing anything.");
+  int blocked = 0;
+  for (const auto& e : tree.get_entries()) {
+    EXPECT_LE(e->mPath.count_parts(), SyncEntityTree::kMaxFolderDepth) << e->mPath;
+    blocked += std::dynamic_pointer_cast<const VNError_Cloud_FolderTreeTooDeep>(e->mListError) != nullptr;
+  }
+  EXPECT_EQ(blocked, SyncEntityTree::kMaxFoldersBlockedForDepth);
+  // The chain down, then each folder given up costs about three listings.
+  EXPECT_LT(counting->listings, SyncEntityTree::kMaxFolderDepth + 4 * SyncEntityTree::kMaxFoldersBlockedForDepth);
+  EXPECT_EQ(tree.mNumPendingFolders, 0);
 }
 
 // What a library scan takes, a server scan takes: a bundle in the deepest

@@ -274,14 +274,19 @@ TEST_F(LibraryScanTest, AFailureTwoLevelsDownIsAChainToTheRoot) {
   EXPECT_FALSE(tree.find_entry(Path("C")));
 }
 
-TEST_F(LibraryScanTest, AFolderDeeperThanTheScanGoesIsAScanErrorNamingIt) {
+TEST_F(LibraryScanTest, AFolderDeeperThanTheScanGoesBlocksOnlyTheFolderThatHoldsIt) {
   // Folders "a/a/..." below the root, as deep as the scan goes (with a
-  // bundle at the bottom: the server scan takes it too) and one deeper; the
-  // scan runs on a thread of the sync worker's kind.
+  // bundle at the bottom: the server scan takes it too) and one deeper,
+  // beside a folder "z" with a bundle; the scan runs on a thread of the sync
+  // worker's kind. The one too deep is left out, the folder that holds it
+  // gets the error naming both, and the rest is scanned.
   const struct {
     int depth;
-    bool fails;
+    bool too_deep;
   } cases[] = {{SyncEntityTree::kMaxFolderDepth, false}, {SyncEntityTree::kMaxFolderDepth + 1, true}};
+  VNResult<std::shared_ptr<ProjectFolder>> beside = ProjectFolder::create(library.root() / "z", "z");
+  ASSERT_TRUE(beside.ok());
+  ASSERT_TRUE(library.import_photo(beside.value(), "Beside"));
   for (const auto& c : cases) {
     std::filesystem::remove_all((library.root() / "a").to_string());
     // One description made by the program, copied to every level.
@@ -294,34 +299,35 @@ TEST_F(LibraryScanTest, AFolderDeeperThanTheScanGoesIsAScanErrorNamingIt) {
       ASSERT_TRUE(std::filesystem::create_directory(deepest.to_string()));
       std::filesystem::copy_file(description, (deepest / first.value()->get_ifd_path().get_last_part()).to_string());
     }
-    if (!c.fails) {
-      VNResult<std::shared_ptr<ProjectFolder>> bottom = ProjectFolder::open(deepest, false);
-      ASSERT_TRUE(bottom.ok());
-      library.import_photo(bottom.value(), "Bottom");
-    }
+    const Path holder = c.too_deep ? deepest.get_parent() : deepest;
+    VNResult<std::shared_ptr<ProjectFolder>> bottom = ProjectFolder::open(holder, false);
+    ASSERT_TRUE(bottom.ok());
+    library.import_photo(bottom.value(), "Bottom");
     SyncEntityTree tree;
     VNErrorPtr failed;
     std::thread([&] { failed = tree.fill_from_local_storage(library.root().to_string(), {}); }).join();
-    if (!c.fails) {
-      EXPECT_EQ(failed, nullptr) << c.depth;
-      EXPECT_EQ(tree.get_entries().size(), static_cast<size_t>(c.depth + 2)) << c.depth;
+    EXPECT_EQ(failed, nullptr) << c.depth;
+    // The root, the chain, its bundle, z and its bundle; not the one too deep.
+    EXPECT_EQ(tree.get_entries().size(), static_cast<size_t>(SyncEntityTree::kMaxFolderDepth + 4)) << c.depth;
+    const std::string holder_path = holder.get_path_below(library.root(), "test").to_string();
+    const std::shared_ptr<SyncEntity> held = tree.find_entry(Path(holder_path));
+    ASSERT_TRUE(held) << c.depth;
+    if (!c.too_deep) {
+      for (const auto& e : tree.get_entries()) EXPECT_FALSE(e->mListError) << c.depth << " " << e->mPath;
       continue;
     }
-    ASSERT_TRUE(failed) << c.depth;
-    // The chain from the root down to the folder too deep, which it names.
-    VNErrorPtr at = failed;
-    int levels = 0;
-    for (; dynamic_cast<const VNError_Cloud_CannotScanLocalDirectoryTree*>(at.get()); at = at->causes[0]) {
-      ASSERT_EQ(at->causes.size(), 1u);
-      ++levels;
-    }
-    EXPECT_EQ(levels, c.depth) << c.depth;
-    auto deep = dynamic_cast<const VNError_Cloud_FolderTreeTooDeep*>(at.get());
+    EXPECT_FALSE(tree.find_entry(Path(holder_path) / "a"));
+    for (const auto& child : held->mChildren) EXPECT_NE(child.lock()->mType, SyncEntity::kTypeFolder);
+    auto deep = std::dynamic_pointer_cast<const VNError_Cloud_FolderTreeTooDeep>(held->mListError);
     ASSERT_TRUE(deep) << c.depth;
-    const std::string below_root = deepest.get_path_below(library.root(), "test").to_string();
-    EXPECT_EQ(deep->get_argument(), below_root);
-    EXPECT_EQ(deep->get_message(), "The folder '" + below_root +
-                                       "' lies more than 256 folders deep; the sync stops without changing anything.");
+    EXPECT_EQ(deep->get_folder(), holder_path);
+    EXPECT_EQ(deep->get_name(), "a");
+    EXPECT_EQ(deep->get_message(), "The folder '" + holder_path +
+                                       "' holds the folder 'a', which lies more than 256 folders deep; the folder is "
+                                       "not synced.");
+    for (const auto& e : tree.get_entries())
+      if (e != held) EXPECT_FALSE(e->mListError) << e->mPath;
+    EXPECT_TRUE(tree.find_entry(Path("z")));
   }
 }
 
@@ -390,7 +396,10 @@ TEST_F(RemoteFillTest, EachWayOfFillingGivesItsResult) {
       {"cache", valid, false, 0, SyncEntityTree::kFilledFromCache, {"", "X"}, false},
       {"no cache", "", false, 0, SyncEntityTree::kFilledByScan, {"", "A", "A/B"}, true},
       {"invalid cache", "{\"version\":2}", false, 0, SyncEntityTree::kFilledByScan, {"", "A", "A/B"}, true},
-      {"cache of the version before", "{\"entries\":[{\"path\":\"\",\"type\":\"folder\"}],\"version\":1}", false, 0,
+      // Another client's, which writes no more than the first version has.
+      {"cache of the first version", "{\"entries\":[{\"path\":\"\",\"type\":\"f\"},{\"path\":\"X\",\"type\":\"f\"}],\"version\":1}",
+       false, 0, SyncEntityTree::kFilledFromCache, {"", "X"}, false},
+      {"cache of a version to come", "{\"entries\":[{\"path\":\"\",\"type\":\"folder\"}],\"version\":3}", false, 0,
        SyncEntityTree::kFilledByScan, {"", "A", "A/B"}, true},
       {"forced", valid, true, 0, SyncEntityTree::kFilledByScan, {"", "A", "A/B"}, false},
       {"scan error", "", false, 2, SyncEntityTree::kFilledByScanWithErrors, {""}, true},

@@ -5,7 +5,8 @@ Checks the plain stored-text form (one leading blank), that the JSON is
 written compactly with the members of every object in byte order, and
 prints one line per entry: path|type|id|title|timestamp|has-ifd|users|files,
 files as name:mime:update joined by ",", users joined by "," or "-" when the
-member is absent, and "|again" after an entry marked "list-again". A text
+member is absent, and "|again" after an entry marked "list-again". The
+version must be 2 when an entry has a bytes form or that mark, else 1. A text
 with a bytes form ("<name>-bytes", hex) is printed from it, each byte that is
 not UTF-8 as \\xNN; its text form must be those bytes with U+FFFD for each.
 Exits 1 with a message on stderr when a check fails.
@@ -38,8 +39,14 @@ def main():
     again = json.dumps(document, separators=(",", ":"), ensure_ascii=False, sort_keys=True)
     if again != text:
         fail("not compact or not in order:\n%s\n%s" % (text, again))
-    if document.get("version") != 2:
-        fail("version %r" % document.get("version"))
+    # Version 1 unless an entry needs what only version 2 has.
+    def extended(obj):
+        if isinstance(obj, dict):
+            return "list-again" in obj or any(n.endswith("-bytes") or extended(v) for n, v in obj.items())
+        return isinstance(obj, list) and any(extended(v) for v in obj)
+    want = 2 if extended(document["entries"]) else 1
+    if document.get("version") != want or type(document.get("version")) is not int:
+        fail("version %r, not %d" % (document.get("version"), want))
 
     def text(obj, name):
         if name + "-bytes" not in obj:

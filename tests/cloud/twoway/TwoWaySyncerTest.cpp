@@ -333,9 +333,11 @@ std::map<std::string, std::vector<uint8_t>> files_below(const Path& root) {
 }
 
 // A server whose folder "Deep" nests without end, met by a run on a thread
-// of the sync worker's kind (which once overflowed its stack): the run stops
-// with the error naming the folder too deep, and neither side changes.
-TEST_F(TwoWaySyncerTest, AServerOfEndlessNestingStopsTheRunAndChangesNeitherSide) {
+// of the sync worker's kind (which once overflowed its stack): the run goes
+// through and names the deepest folder it follows as not synced; nothing
+// outside "Deep" changes on either side, and nothing is deleted. (The
+// folders this storage makes up cannot be downloaded: their pulls fail.)
+TEST_F(TwoWaySyncerTest, AServerOfEndlessNestingBlocksOnlyTheDeepestFolder) {
   fill_library();
   VNResult<int32_t> first = run();
   ASSERT_FALSE(first.get_error()) << first.get_error()->get_full_message();
@@ -344,31 +346,44 @@ TEST_F(TwoWaySyncerTest, AServerOfEndlessNestingStopsTheRunAndChangesNeitherSide
   ASSERT_TRUE(fs::remove((sandbox.server() / "server-dir.time").to_string()));
   ASSERT_TRUE(fs::create_directory((sandbox.server() / "Deep").to_string()));
   counting->endless_below = Path("Deep");
-  const auto server_before = files_below(sandbox.server());
-  const auto library_before = files_below(library.root());
+  // What lies outside "Deep" and the cache files.
+  const auto outside = [](std::map<std::string, std::vector<uint8_t>> files) {
+    for (auto it = files.begin(); it != files.end();)
+      it = it->first.rfind("Deep/", 0) == 0 || it->first.rfind("server-dir.", 0) == 0 ? files.erase(it) : std::next(it);
+    return files;
+  };
+  const auto server_before = outside(files_below(sandbox.server()));
+  const auto library_before = outside(files_below(library.root()));
   counting->deleted_files.clear();
-  counting->uploads.clear();
+  std::vector<std::string> too_deep;
+  struct Errors : SyncerCallbacks {
+    std::vector<std::string>* out;
+    void on_sync_error(std::string, Path path, SyncAction, std::shared_ptr<const VNError> error) override {
+      if (dynamic_cast<const VNError_Cloud_FolderTreeTooDeep*>(error.get()))
+        out->push_back(path.to_string() + ": " + error->get_message());
+    }
+  } listener;
+  listener.out = &too_deep;
+  syncer.add_callback(&listener);
 
   std::optional<VNResult<int32_t>> ran;
   std::thread([&] { ran.emplace(run()); }).join();
+  syncer.remove_callback(&listener);
   ASSERT_TRUE(ran);
   const VNResult<int32_t>& result = *ran;
-  ASSERT_TRUE(result.get_error());
-  ASSERT_TRUE(dynamic_cast<const VNError_Cloud_SyncError*>(result.get_error().get()));
-  ASSERT_EQ(result.get_error()->causes.size(), 1u);
-  auto deep = dynamic_cast<const VNError_Cloud_FolderTreeTooDeep*>(result.get_error()->causes.front().get());
-  ASSERT_TRUE(deep) << result.get_error()->get_full_message();
-  std::string too_deep = "Deep";
-  for (int i = 0; i < SyncEntityTree::kMaxFolderDepth; ++i) too_deep += "/a";
-  EXPECT_EQ(deep->get_argument(), too_deep);
-  EXPECT_EQ(files_below(sandbox.server()), server_before);
-  EXPECT_EQ(files_below(library.root()), library_before);
+  ASSERT_FALSE(result.get_error()) << result.get_error()->get_full_message();
+  std::string deepest = "Deep";
+  for (int i = 1; i < SyncEntityTree::kMaxFolderDepth; ++i) deepest += "/a";
+  EXPECT_EQ(too_deep, std::vector<std::string>{deepest + ": The folder '" + deepest +
+                                               "' holds the folder 'a', which lies more than 256 folders deep; the "
+                                               "folder is not synced."});
+  EXPECT_FALSE(fs::exists((library.root() / deepest).to_string()));
+  EXPECT_EQ(outside(files_below(sandbox.server())), server_before);
+  EXPECT_EQ(outside(files_below(library.root())), library_before);
   EXPECT_TRUE(counting->deleted_folders.empty());
-  // Only the run's own lock came and went.
-  for (const CountingFakeStorage::Upload& upload : counting->uploads)
-    EXPECT_TRUE(is_server_lock_file_name(upload.remote.get_last_part())) << upload.remote;
   for (const Path& deleted : counting->deleted_files)
-    EXPECT_TRUE(is_server_lock_file_name(deleted.get_last_part())) << deleted;
+    EXPECT_TRUE(is_server_lock_file_name(deleted.get_last_part()) || deleted.get_last_part().rfind("server-dir.", 0) == 0)
+        << deleted;
   EXPECT_FALSE(state()->mLastSyncWasComplete.load());
 }
 

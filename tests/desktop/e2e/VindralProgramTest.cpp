@@ -111,9 +111,11 @@ QImage block_picture(bool lines = false) {
 class ProgramRun : public testing::Test {
  public:
   ProgramRun() {
-    for (const char* dir : {"home", "config", "data", "cache"}) QDir(root_.path()).mkpath(dir);
+    for (const char* dir : {"home", "config", "data", "cache", "tmp"}) QDir(root_.path()).mkpath(dir);
     environment_ = QProcessEnvironment::systemEnvironment();
     environment_.insert("HOME", path("home"));
+    // The program's own temporary directory goes with the root too.
+    environment_.insert("TMPDIR", path("tmp"));
     environment_.insert("XDG_CONFIG_HOME", path("config"));
     environment_.insert("XDG_DATA_HOME", path("data"));
     environment_.insert("XDG_CACHE_HOME", path("cache"));

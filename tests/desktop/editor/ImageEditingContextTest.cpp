@@ -180,8 +180,10 @@ TEST_F(ImageEditingContextTest, HostileOrIncompleteDocumentsFailWithoutWritingOu
     context.close();
     EXPECT_EQ(temporary_entries(), 0u) << c.name;
   }
-  EXPECT_FALSE(fs::exists(temporary_base() + "/escaped.txt"));
-  EXPECT_FALSE(fs::exists("/tmp/escaped-abs.txt"));
+  // Removed by the check itself, so that a failed run leaves nothing behind.
+  std::error_code ignored;
+  EXPECT_FALSE(fs::remove(temporary_base() + "/escaped.txt", ignored));
+  EXPECT_FALSE(fs::remove("/tmp/escaped-abs.txt", ignored));
 }
 
 TEST_F(ImageEditingContextTest, AnImageFileOpensAsItsOwnBundleAndAFileThatIsNoImageFails) {

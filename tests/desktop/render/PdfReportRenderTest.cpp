@@ -3,9 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <atomic>
 #include <filesystem>
 #include <functional>
@@ -27,6 +24,7 @@
 #include "render/report/NativePdfWriter.h"
 #include "render/report/PdfExportCallback.h"
 #include "render/report/PdfImage.h"
+#include "support/DeadProcessId.h"
 #include "support/FsScratch.h"
 
 namespace PdfReportRenderTest {
@@ -128,15 +126,6 @@ TEST_F(PdfReport, ARenderFileDeletedAfterRenderingFailsAndKeepsTheOldFile) {
   ASSERT_NE(std::dynamic_pointer_cast<const VNError_CannotGeneratePdf>(error), nullptr);
   EXPECT_EQ(error->causes.size(), 1u);
   EXPECT_EQ(fs_read_text(dir / "report.pdf"), "old report");
-}
-
-// The process id of a child that has ended, so that no process has it for now.
-pid_t dead_process_id() {
-  const pid_t child = fork();
-  if (child == 0) _exit(0);
-  int status = 0;
-  waitpid(child, &status, 0);
-  return child;
 }
 
 // A report printed to a file or exported as PDF into a folder the user

@@ -4,6 +4,7 @@
 // nothing; its clock stands at a time the test sets.
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "editcore/graphics/EditCoreGraphics.h"

@@ -3,6 +3,7 @@
 
 #include <map>
 #include <string>
+#include <utility>
 
 #include "editcore/element/MetaPropertySpec.h"
 

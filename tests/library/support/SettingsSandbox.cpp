@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <QSettings>
 #include <QStandardPaths>
 
 #include "base/files/FileIO.h"
 #include "base/files/StoredTextCodec.h"
 #include "library/prefs/ConfigFileRegistry.h"
+#include "support/ProgramTemporaryDirectory.h"
 
 namespace {
 
@@ -23,6 +25,26 @@ void restore_env(const char* name, const std::optional<std::string>& value) {
   } else {
     unsetenv(name);
   }
+}
+
+void use_settings_directory(const QString& directory) {
+  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, directory);
+  QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, directory);
+}
+
+// Qt keeps the settings directory of the HOME it saw first for the whole
+// process: a later settings write (a file dialog's state, a test without a
+// sandbox) would make that sandbox's folders again after their removal. So
+// the user settings go where Qt would put them under the sandbox's HOME,
+// and after it back to the test program's own (never the real profile's).
+void settings_into_sandbox() {
+  use_settings_directory(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
+}
+
+void settings_out_of_sandbox() {
+  const std::string own = ProgramTemporaryDirectory::settings_directory();
+  use_settings_directory(own.empty() ? QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+                                     : QString::fromStdString(own));
 }
 
 }  // namespace
@@ -53,6 +75,7 @@ void SettingsSandbox::enter(bool make_directories) {
   setenv("HOME", home().to_string().c_str(), 1);
   setenv("TMPDIR", (home() / "tmp").to_string().c_str(), 1);
   QStandardPaths::setTestModeEnabled(true);
+  settings_into_sandbox();
   if (make_directories) {
     VNErrorPtr error = directories_.create_directories(0xffff);
     if (error) ADD_FAILURE() << "cannot make the directories: " << error->get_full_message();
@@ -67,6 +90,7 @@ SettingsSandbox::~SettingsSandbox() {
   QStandardPaths::setTestModeEnabled(false);
   restore_env("HOME", old_home_);
   restore_env("TMPDIR", old_tmpdir_);
+  settings_out_of_sandbox();
 }
 
 Path SettingsSandbox::settings_directory() const {

@@ -12,8 +12,6 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <memory>
@@ -56,6 +54,7 @@
 #include "library/storage/ProjectFolder.h"
 #include "library/support/FolderTree.h"
 #include "library/support/SettingsSandbox.h"
+#include "support/DeadProcessId.h"
 #include "support/ShellCommand.h"
 #include "ProgramHome.h"
 #include "RoadSteps.h"
@@ -107,15 +106,6 @@ SysCalls disk_full_below(const std::string& folder) {
     return real(fd);
   };
   return calls;
-}
-
-// The process id of a child that has ended, so that no process has it for now.
-pid_t dead_process_id() {
-  const pid_t child = fork();
-  if (child == 0) _exit(0);
-  int status = 0;
-  waitpid(child, &status, 0);
-  return child;
 }
 
 class PrintRoad : public testing::Test {

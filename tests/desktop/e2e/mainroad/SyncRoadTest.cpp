@@ -10,7 +10,8 @@
 // description reaches a library root without one, or with only the default
 // that a start wrote. Entries named like the program's temporaries, on the
 // server and carried into the library, stay through two syncs and a restart;
-// a server of endless nesting stops the run with an error.
+// on a server of endless nesting only the deepest folder the sync follows
+// is left out, as the run's listed error.
 // The tasks can also be set up in the preferences: a local folder chosen in
 // the directory chooser and the WebDAV server with a login check, then the
 // server lock removed through the maintenance dialog.
@@ -662,8 +663,10 @@ TEST_F(SyncRoad, ABundleNamedWithBytesThatAreNotUtf8SyncsAndTheNextSyncIsClean) 
 }
 
 // A server whose every folder holds one more: the run, on the sync's own
-// thread, stops with the folder too deep named, and the library stays as it was.
-TEST_F(SyncRoad, AServerOfEndlessNestingStopsTheRunNamingTheFolderTooDeep) {
+// thread, ends its walk at the bound and goes through; the window lists the
+// deepest folder it follows as not synced, no box comes, and what the
+// library held stays as it was.
+TEST_F(SyncRoad, AServerOfEndlessNestingListsTheDeepestFolderAsNotSynced) {
   WebDAVFaultServer endless;
   ASSERT_NE(endless.port(), 0);
   const std::string url = endless.origin() + "/endless/";
@@ -681,13 +684,20 @@ TEST_F(SyncRoad, AServerOfEndlessNestingStopsTheRunNamingTheFolderTooDeep) {
   });
   EXPECT_EQ(status, 0);
   ASSERT_TRUE(ran);
-  ASSERT_EQ(seen.boxes.size(), 1u);
-  EXPECT_EQ(seen.boxes[0], "Cannot sync with server.");
-  std::string too_deep = "a";
-  for (int i = 0; i < 256; ++i) too_deep += "/a";
-  EXPECT_EQ(seen.box_causes[0], "The folder '" + too_deep +
-                                    "' lies more than 256 folders deep; the sync stops without changing anything.");
-  EXPECT_EQ(files_under(path("library")), library_before);
+  EXPECT_TRUE(seen.boxes.empty()) << seen.boxes.front() << " / " << seen.box_causes.front();
+  std::string deepest = "a";
+  for (int i = 1; i < 256; ++i) deepest += "/a";
+  const std::string said =
+      "The folder '" + deepest + "' holds the folder 'a', which lies more than 256 folders deep; the folder is not synced.";
+  EXPECT_EQ(std::count_if(seen.errors.begin(), seen.errors.end(),
+                          [&](const std::string& e) { return e.find(said) != std::string::npos; }),
+            1);
+  EXPECT_NE(seen.progress.find("errors)"), std::string::npos) << seen.progress;
+  // Nothing of the library went; the folders above the deepest may have come.
+  const std::vector<std::string> library_after = files_under(path("library"));
+  for (const std::string& file : library_before)
+    EXPECT_NE(std::find(library_after.begin(), library_after.end(), file), library_after.end()) << file;
+  EXPECT_FALSE(QDir(QString::fromStdString(path("library/" + deepest))).exists());
 }
 
 // Refuses to write or name a two-way sync state file, as a full or

@@ -9,6 +9,7 @@
 #include "gl/GLFixture.h"
 #include "support/ErrorPrinting.h"
 #include "support/HangWatch.h"
+#include "support/ProgramTemporaryDirectory.h"
 
 // Qt 5's offscreen platform never frees its screen; Qt's libraries have no
 // frame pointers, so the stacks end in the first Qt frame. Our own code's
@@ -27,7 +28,12 @@ extern "C" const char* __lsan_default_suppressions() {
 }
 
 int main(int argc, char** argv) {
+  // First made, last removed: after the application and everything the tests left.
+  ProgramTemporaryDirectory temporary;
   GLFixture::keep_drivers_loaded();
+  // Qt keeps the shader cache folder of the HOME it saw first, which a
+  // test's sandbox removes: the cache would make that folder again.
+  QCoreApplication::setAttribute(Qt::AA_DisableShaderDiskCache);
   QApplication app(argc, argv);
   QApplication::setOrganizationName("VindralTest");
   QApplication::setApplicationName("vindral-tests");

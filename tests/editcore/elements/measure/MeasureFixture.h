@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <utility>
 
 #include "editcore/editor/EditCore.h"
 #include "editcore/elements/measure/GMeasure.h"

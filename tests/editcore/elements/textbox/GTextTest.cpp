@@ -627,10 +627,13 @@ namespace g_text_test {
 // The detail image's texture: asked of the loader only for a bare name
 // whose file is in the bundle folder; otherwise the load error.
 TEST_F(GTextTest, TheDetailTextureIsRequestedOnlyForAFileOfTheBundle) {
+  // The bundle is a folder of the scratch, so that the file beside it goes with the scratch.
   FsScratchDir scratch;
-  fs_write_text(scratch / "detail-1.png", "no image at all");
-  fs_write_text(scratch.path().get_parent() / "outside.png", "outside");
-  core->set_data_bundle(std::make_shared<FakeAnnotationBundle>(scratch.path()));
+  const Path bundle = scratch / "bundle";
+  fs_mkdir(bundle);
+  fs_write_text(bundle / "detail-1.png", "no image at all");
+  fs_write_text(scratch / "outside.png", "outside");
+  core->set_data_bundle(std::make_shared<FakeAnnotationBundle>(bundle));
   struct Case {
     std::string name;
     bool loads;
@@ -657,7 +660,7 @@ TEST_F(GTextTest, TheDetailTextureIsRequestedOnlyForAFileOfTheBundle) {
     t->delete_image();
     EXPECT_EQ(t->get_detail_image_texture(), nullptr);
   }
-  EXPECT_TRUE(file_exists(scratch / "detail-1.png"));
+  EXPECT_TRUE(file_exists(bundle / "detail-1.png"));
 }
 
 }  // namespace g_text_test

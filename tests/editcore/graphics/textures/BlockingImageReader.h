@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <utility>
 
 #include "media/image/ImageReader.h"
 #include "support/TestTime.h"

@@ -4,6 +4,7 @@
 // bitmap like the image generator and counts the hooks.
 
 #include <memory>
+#include <utility>
 
 #include "editcore/graphics/textures/TextureGenerator.h"
 #include "editcore/graphics/textures/TextureRenderer.h"

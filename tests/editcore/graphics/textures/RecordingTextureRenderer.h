@@ -4,6 +4,7 @@
 // context.
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "editcore/graphics/textures/GLTextureHandle.h"
