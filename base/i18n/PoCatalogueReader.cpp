@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <memory>
 
+#include "base/core/StringUtils.h"
 #include "base/i18n/CatalogueLog.h"
 #include "base/i18n/Dictionary.h"
 #include "base/i18n/PluralForms.h"
@@ -21,41 +22,6 @@ std::string upper(std::string s) {
 bool is_utf8_name(const std::string& charset) {
   const std::string u = upper(charset);
   return u == "UTF-8" || u == "UTF8";
-}
-
-bool valid_utf8(const std::string& s) {
-  size_t i = 0;
-  const size_t n = s.size();
-  while (i < n) {
-    const unsigned char c = static_cast<unsigned char>(s[i]);
-    int len;
-    unsigned long cp;
-    if (c < 0x80) {
-      ++i;
-      continue;
-    } else if ((c & 0xE0) == 0xC0) {
-      len = 2;
-      cp = c & 0x1F;
-    } else if ((c & 0xF0) == 0xE0) {
-      len = 3;
-      cp = c & 0x0F;
-    } else if ((c & 0xF8) == 0xF0) {
-      len = 4;
-      cp = c & 0x07;
-    } else {
-      return false;
-    }
-    if (i + len > n) return false;
-    for (int k = 1; k < len; ++k) {
-      const unsigned char d = static_cast<unsigned char>(s[i + k]);
-      if ((d & 0xC0) != 0x80) return false;
-      cp = (cp << 6) | (d & 0x3F);
-    }
-    static const unsigned long kMin[5] = {0, 0, 0x80, 0x800, 0x10000};
-    if (cp < kMin[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
-    i += len;
-  }
-  return true;
 }
 
 // The value of one header field ("Content-Type", "Plural-Forms"), or empty.
@@ -186,7 +152,7 @@ PoCatalogueReader::Stats PoCatalogueReader::read(const std::string& text, const 
     } else {
       out = in;
     }
-    return !check_utf8 || valid_utf8(out);
+    return !check_utf8 || is_valid_utf8(out);
   };
 
   for (auto& e : parsed.entries) {

@@ -5,7 +5,6 @@
 #include "library/storage/RemnantSweep.h"
 
 #include <errno.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -21,18 +20,13 @@
 #include "base/files/SysCalls.h"
 #include "library/storage/BackgroundRemnantSweep.h"
 #include "library/support/LogCapture.h"
+#include "support/DeadProcessId.h"
 #include "support/FsScratch.h"
 #include "support/TestTime.h"
 
 namespace {
 
-std::string dead_writer_mark() {
-  const pid_t child = fork();
-  if (child == 0) _exit(0);
-  int status = 0;
-  waitpid(child, &status, 0);
-  return ".tmp-" + std::to_string(child) + "-1";
-}
+std::string dead_writer_mark() { return ".tmp-" + std::to_string(dead_process_id()) + "-1"; }
 
 // The sweep's lines of log, joined by line feeds; one failure's causes take a line each.
 std::string sweep_log(const LogCapture& log) {
