@@ -148,6 +148,12 @@ const ErrorText kErrorTexts[] = {
     {"VNI_CannotOpen", "Cannot open VNI file '{}'."},
     {"VNF_CannotReadZip", "Corrupted ZIP file \"{}\"."},
     {"VNF_CorruptedFile", "Corrupted VNF file."},
+    {"VNF_TemporaryEntryName",
+     "The archive's entry '{0}' is refused: '{1}' has the form of this program's temporary files, which the library "
+     "hides and removes."},
+    {"VNF_DeletionMarkEntry",
+     "The archive's entry '{0}' is refused: '{1}' is the library's deletion mark, which only this program writes; it "
+     "would delete an image nobody deleted."},
     {"CannotGenerateCsv", "Cannot generate CSV file"},
     {"CannotGenerateXlsx", "Cannot generate XLSX file"},
     {"CannotCreateZIPFile", "Cannot create ZIP file"},

@@ -22,6 +22,8 @@
 #include "desktop/cloud/SyncerCallbacks_Qt.h"
 #include "desktop/cloud/TranslatedFormat.h"
 #include "desktop/dialogs/MessageBoxes.h"
+#include "desktop/widgets/ElidedLabel.h"
+#include "desktop/widgets/WrappableText.h"
 #include "library/prefs/AppPreferences_Qt.h"
 
 namespace {
@@ -79,7 +81,7 @@ struct Dialog_SyncProgress::Form {
   QLabel* label_progress = nullptr;
   QProgressBar* progressBar = nullptr;
   QLabel* label_currentAction_title = nullptr;
-  QLabel* label_currentAction = nullptr;
+  ElidedLabel* label_currentAction = nullptr;
   QLabel* label_error = nullptr;
   QScrollArea* scrollArea = nullptr;
   QWidget* scrollArea_error_contents = nullptr;
@@ -109,8 +111,12 @@ struct Dialog_SyncProgress::Form {
     verticalLayout->addItem(new QSpacerItem(20, 16, QSizePolicy::Minimum, QSizePolicy::Fixed));
     label_currentAction_title = progress_bold_label("label_currentAction_title", "Current action", dialog);
     verticalLayout->addWidget(label_currentAction_title);
-    label_currentAction = new QLabel("TextLabel", dialog);
+    // One line whatever the item: a deep path keeps its start and its end.
+    label_currentAction = new ElidedLabel(dialog);
     label_currentAction->setObjectName("label_currentAction");
+    label_currentAction->setElideMode(Qt::ElideMiddle);
+    label_currentAction->setMinimumHeight(label_currentAction->fontMetrics().height());
+    label_currentAction->setText("TextLabel");
     verticalLayout->addWidget(label_currentAction);
     verticalLayout->addItem(new QSpacerItem(20, 16, QSizePolicy::Minimum, QSizePolicy::Fixed));
     label_error = progress_bold_label("label_error", "Errors", dialog);
@@ -194,13 +200,13 @@ SyncerCallbacks* Dialog_SyncProgress::get_syncer_callbacks() { return listener; 
 
 void Dialog_SyncProgress::on_start_sync_task(CloudServerType type, const std::string& descr) {
   server_type = type;
-  form->label_syncTask->setText(QString::fromStdString(descr));
+  form->label_syncTask->setText(wrappable_text(QString::fromStdString(descr)));
 }
 
 void Dialog_SyncProgress::on_check_server_progress() {
   form->progressBar->setFormat(progress_text("sync:progress:action:checking-for-server-updates"));
   form->progressBar->setValue(0);
-  form->label_currentAction->clear();
+  form->label_currentAction->setText(QString());
 }
 
 void Dialog_SyncProgress::on_scan_progress(int nImagesFound, int nFoldersFound, int nErrors, int nItemsLeft) {
@@ -225,7 +231,7 @@ void Dialog_SyncProgress::on_cleanup_server_progress() {
   form->progressBar->setFormat(progress_text("sync:progress:action:cleaning-up-server"));
   form->progressBar->setRange(0, 100);
   form->progressBar->setValue(100);
-  form->label_currentAction->clear();
+  form->label_currentAction->setText(QString());
 }
 
 void Dialog_SyncProgress::on_error(const std::shared_ptr<const VNError>& error) { show_error_dialog(error, QString()); }
@@ -246,11 +252,12 @@ void Dialog_SyncProgress::on_sync_error(const std::string& entityName, const Pat
     line->setFrameShape(QFrame::HLine);
     list->insertWidget(list->count() - 1, line);
   }
-  // Library titles and server paths are shown as text, never as markup.
+  // Library titles and server paths are shown as text, never as markup;
+  // long ones wrap within the window.
   const QString message = error ? QString::fromStdString(error->get_message()) : QString();
-  const QString entry = "<b>" + QString::fromStdString(entityName).toHtmlEscaped() + "</b> (" +
+  const QString entry = "<b>" + wrappable_text(QString::fromStdString(entityName)).toHtmlEscaped() + "</b> (" +
                         QString::fromStdString(progress_action_name(action)).toHtmlEscaped() + ") :<br>" +
-                        message.toHtmlEscaped();
+                        wrappable_text(message).toHtmlEscaped();
   auto* label = new QLabel(entry, form->scrollArea_error_contents);
   label->setTextFormat(Qt::RichText);
   label->setWordWrap(true);
@@ -278,7 +285,7 @@ void Dialog_SyncProgress::on_all_sync_tasks_ended() {
                                              : progress_text("sync:progress:action:finished"));
     form->progressBar->setRange(0, 100);
     form->progressBar->setValue(100);
-    form->label_currentAction->clear();
+    form->label_currentAction->setText(QString());
   }
   finished = true;
 }

@@ -84,6 +84,8 @@ OAuthServerPage::OAuthServerPage(CloudServerType type, const char* name, QWidget
 OAuthServerPage::~OAuthServerPage() {
   // After this no report of the storage reaches the page.
   if (storage) storage->remove_callbacks(callbacks);
+  // A focused field ends its editing while QWidget's destructor hides it, when this page is no longer whole.
+  disconnect(form->lineEdit_directory, nullptr, this, nullptr);
   delete form;
   storage.reset();
 }

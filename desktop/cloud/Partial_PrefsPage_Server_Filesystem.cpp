@@ -13,6 +13,7 @@
 #include "base/i18n/TranslationPool.h"
 #include "cloud/filesystem/SyncerServerOptions_Filesystem.h"
 #include "desktop/dialogs/FileDialogs.h"
+#include "desktop/widgets/ElidedLabel.h"
 
 namespace {
 
@@ -36,8 +37,10 @@ Partial_PrefsPage_Server_Filesystem::Partial_PrefsPage_Server_Filesystem(QWidget
   form->verticalLayout->addWidget(form->label_dataDirectory);
   form->horizontalLayout = new QHBoxLayout();
   form->horizontalLayout->setObjectName("horizontalLayout");
-  form->label_directory = new QLabel(this);
+  // A deep directory is shortened in its middle: the page never widens the preferences past the screen.
+  form->label_directory = new ElidedLabel(this);
   form->label_directory->setObjectName("label_directory");
+  form->label_directory->setElideMode(Qt::ElideMiddle);
   QFont normal = form->label_directory->font();
   normal.setBold(false);
   normal.setWeight(50);

@@ -8,6 +8,7 @@
 #include "desktop/cloud/Partial_PrefsPage_Server.h"
 
 class QHBoxLayout;
+class ElidedLabel;
 class QLabel;
 class QPushButton;
 class QVBoxLayout;
@@ -32,7 +33,7 @@ class Partial_PrefsPage_Server_Filesystem : public QWidget, public Partial_Prefs
     QVBoxLayout* verticalLayout = nullptr;
     QLabel* label_dataDirectory = nullptr;
     QHBoxLayout* horizontalLayout = nullptr;
-    QLabel* label_directory = nullptr;
+    ElidedLabel* label_directory = nullptr;
     QPushButton* button_setDirectory = nullptr;
   };
   Form* form;

@@ -49,6 +49,11 @@ Partial_PrefsPage_Server_WebDAV::Partial_PrefsPage_Server_WebDAV(QWidget* parent
   f.lineEdit_serverURL = webdav_page_widget<QLineEdit>(this, "lineEdit_serverURL");
   f.label_insecureWarning = webdav_page_widget<QLabel>(this, "label_insecureWarning");
   f.label_insecureWarning->setWordWrap(true);
+  // Its room stays while it is hidden: the fields below keep their place
+  // while the address is typed, so a click lands where the user aimed.
+  QSizePolicy warning_policy = f.label_insecureWarning->sizePolicy();
+  warning_policy.setRetainSizeWhenHidden(true);
+  f.label_insecureWarning->setSizePolicy(warning_policy);
   f.label_insecureWarning->setVisible(false);
   f.label_username = webdav_page_widget<QLabel>(this, "label_username");
   f.lineEdit_username = webdav_page_widget<QLineEdit>(this, "lineEdit_username");
@@ -96,6 +101,11 @@ Partial_PrefsPage_Server_WebDAV::Partial_PrefsPage_Server_WebDAV(QWidget* parent
 Partial_PrefsPage_Server_WebDAV::~Partial_PrefsPage_Server_WebDAV() {
   if (alive) *alive = false;
   alive.reset();
+  // A field that has the focus ends its editing while QWidget's destructor
+  // hides it, when this page is no longer whole: it tells nothing then.
+  for (QLineEdit* edit : {form->lineEdit_serverURL, form->lineEdit_username, form->lineEdit_password,
+                          form->lineEdit_directory})
+    disconnect(edit, nullptr, this, nullptr);
   delete form;
 }
 

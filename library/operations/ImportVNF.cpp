@@ -42,22 +42,26 @@ struct EntryCloser {
 
 VNErrorPtr zip_read_error() { return std::make_shared<VNError_ZIP_ReadError>(); }
 
-// Whether name (the trailing "/" of a directory entry removed) has only
-// usable parts: none empty, "." or "..", no backslash and no zero byte, so
-// that no part of it can reach outside the new directory, and none of the
-// form of this program's temporaries, which listings hide and sweeps remove,
-// nor the library's deletion mark, which would delete a bundle nobody deleted.
-bool has_safe_parts(const std::string& name) {
-  if (name.empty() || name.find('\\') != std::string::npos || name.find('\0') != std::string::npos) return false;
+// Why name (the trailing "/" of a directory entry removed) is refused; none
+// when it has only usable parts: none empty, "." or "..", no backslash and no zero byte, so
+// that no part of it can reach outside the new directory (else
+// VNError_VNF_CorruptedFile), and none of the form of this program's
+// temporaries, which listings hide and sweeps remove, nor the library's
+// deletion mark, which would delete a bundle nobody deleted (else
+// VNError_VNF_ReservedEntryName, naming the entry and the part).
+VNErrorPtr check_entry_name(const std::string& name) {
+  if (name.empty() || name.find('\\') != std::string::npos || name.find('\0') != std::string::npos)
+    return std::make_shared<VNError_VNF_CorruptedFile>();
   size_t start = 0;
   while (start <= name.size()) {
     size_t end = name.find('/', start);
     if (end == std::string::npos) end = name.size();
     const std::string part = name.substr(start, end - start);
-    if (!is_safe_foreign_path_part(part)) return false;
+    if (!is_safe_path_part(part)) return std::make_shared<VNError_VNF_CorruptedFile>();
+    if (!is_safe_foreign_path_part(part)) return std::make_shared<VNError_VNF_ReservedEntryName>(name, part);
     start = end + 1;
   }
-  return true;
+  return nullptr;
 }
 
 uint64_t little_endian(const uint8_t* p, int bytes) {
@@ -169,8 +173,8 @@ bool compressed_too_much(uint64_t inflated, uint64_t stored, const ArchiveLimits
 
 // First pass over the count entries of an archive of archive_bytes bytes:
 // one root, safe names, a root description, and declared sizes within
-// limits, so that nothing is written unless every entry passes. VNError_VNF_CorruptedFile for the names,
-// VNError_ZIP_ReadError for the sizes.
+// limits, so that nothing is written unless every entry passes. VNError_VNF_CorruptedFile or
+// VNError_VNF_ReservedEntryName for the names, VNError_ZIP_ReadError for the sizes.
 VNResult<ArchiveScan> scan_archive(zip_t* archive, uint64_t count, uint64_t archive_bytes,
                                    const ArchiveLimits& limits) {
   const VNErrorPtr corrupted = std::make_shared<VNError_VNF_CorruptedFile>();
@@ -187,7 +191,7 @@ VNResult<ArchiveScan> scan_archive(zip_t* archive, uint64_t count, uint64_t arch
     std::string name = st.name;
     scan.names[i] = name;
     if (!name.empty() && name.back() == '/') name.pop_back();
-    if (!has_safe_parts(name)) return corrupted;
+    if (VNErrorPtr refused = check_entry_name(name)) return refused;
     const std::string first = Path(name).get_first_part();
     if (root.empty()) {
       root = first;

@@ -1,5 +1,7 @@
 #include "library/operations/ImportVNFErrors.h"
 
+#include "base/files/FilenameUtils.h"
+
 std::string VNError_VNF_CannotReadZip::get_message() const {
   return translate_with_arg("error:VNF_CannotReadZip", path_);
 }
@@ -23,5 +25,10 @@ VNErrorPtr VNError_VNF_CannotReadZip::with_cause(std::shared_ptr<VNError_VNF_Can
 }
 
 VN_DEFINE_SIMPLE_ERROR(VNF_CorruptedFile)
+
+std::string VNError_VNF_ReservedEntryName::get_message() const {
+  const char* id = is_deletion_mark_name(part_) ? "error:VNF_DeletionMarkEntry" : "error:VNF_TemporaryEntryName";
+  return translate_with_args(id, entry_, part_);
+}
 VN_DEFINE_SIMPLE_ERROR(IFD_ParseError)
 VN_DEFINE_SIMPLE_ERROR(ZIP_ReadError)

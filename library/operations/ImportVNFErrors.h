@@ -29,6 +29,25 @@ class VNError_VNF_CannotReadZip : public VNError {
 
 // The entries do not form one folder tree with a root description, or a name could leave it.
 VN_DECLARE_SIMPLE_ERROR(VNF_CorruptedFile)
+
+// An entry with a part that only this program writes: the form of its
+// temporaries (listings hide them, sweeps remove them) or the deletion mark
+// (it would delete an image nobody deleted). The message names the entry,
+// the part and why it is refused.
+class VNError_VNF_ReservedEntryName : public VNError {
+ public:
+  VNError_VNF_ReservedEntryName(std::string entry, std::string part)
+      : entry_(std::move(entry)), part_(std::move(part)) {}
+  std::string get_message() const override;
+  // The entry's name in the archive, as it stands there.
+  const std::string& get_entry() const { return entry_; }
+  // The part of it that is refused.
+  const std::string& get_part() const { return part_; }
+
+ private:
+  std::string entry_;
+  std::string part_;
+};
 // The root description could not be decoded.
 VN_DECLARE_SIMPLE_ERROR(IFD_ParseError)
 // An entry could not be opened or read, is too large, or its data differs from its declared size.

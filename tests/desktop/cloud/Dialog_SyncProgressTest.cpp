@@ -13,7 +13,9 @@
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include "base/core/VNError_InternalError.h"
@@ -25,9 +27,12 @@
 #include "desktop/startup/RunApplication.h"
 #include "desktop/support/EnglishTexts.h"
 #include "desktop/support/ModalAnswerer.h"
+#include "desktop/widgets/ElidedLabel.h"
+#include "desktop/widgets/WrappableText.h"
 #include "library/prefs/AppPreferences_Qt.h"
 #include "library/support/SettingsSandbox.h"
 #include "support/CrashLogRecorder.h"
+#include "support/QtSpin.h"
 
 namespace Dialog_SyncProgressTest {
 
@@ -63,7 +68,8 @@ class SyncProgress : public testing::Test {
     return widget;
   }
   std::string bar_text() { return child<QProgressBar>("progressBar")->format().toStdString(); }
-  std::string action_text() { return child<QLabel>("label_currentAction")->text().toStdString(); }
+  // The action as given, before it is shortened to the line.
+  std::string action_text() { return child<ElidedLabel>("label_currentAction")->full_text().toStdString(); }
   QPushButton* button() { return child<QPushButton>("button_cancel"); }
   // The error list's widgets in order: "line" for a separator, else the entry's text.
   std::vector<std::string> error_list() {
@@ -72,7 +78,7 @@ class SyncProgress : public testing::Test {
     for (int i = 0; i < list->count(); ++i) {
       QWidget* w = list->itemAt(i)->widget();
       if (auto* label = qobject_cast<QLabel*>(w))
-        out.push_back(label->text().toStdString());
+        out.push_back(without_break_chances(label->text()).toStdString());
       else if (auto* frame = qobject_cast<QFrame*>(w))
         out.push_back(frame->frameShape() == QFrame::HLine ? "line" : "frame");
     }
@@ -184,6 +190,46 @@ TEST_F(SyncProgress, ErrorListGrowsInOrderWithEscapedEntries) {
                                       "<b>Größe &quot;quoted&quot;</b> (Delete locally) :<br>Internal error: "
                                       "&lt;b&gt;server/a&amp;b&lt;/b&gt;.",
                                       "line", "<b>" + long_name + "</b> () :<br>"}));
+}
+
+// A folder chain 257 deep, in every line the window shows: the action is
+// shortened in its middle, the task, the entry and an error box wrap, and
+// no window is wider than the screen.
+TEST_F(SyncProgress, ADeepPathKeepsEveryWindowWithinTheScreen) {
+  std::string deep = "d";
+  for (int i = 1; i < 257; ++i) deep += "/d";
+  const std::string message = "The folder '" + deep + "' holds the folder 'a', which lies too deep.";
+  dialog->show();
+  const QRect screen = dialog->screen()->availableGeometry();
+  int box_width = 0;
+  answerer.then([&box_width](QWidget* w) {
+    box_width = w->frameGeometry().width();
+    press_key(w, Qt::Key_Escape);
+  });
+  report([&](SyncerCallbacks& s) {
+    s.on_start_sync_task(CloudServerType::WebDAV, "two-way - WebDAV - http://server.example/" + deep);
+    s.on_sync_progress(SyncAction::PULL_NEW, Path(deep), 3, 257, 1);
+    s.on_sync_error(deep, Path(deep), SyncAction::PULL_NEW, make_error(message));
+    s.on_error(make_error(message));
+  });
+  EXPECT_TRUE(spin_until([&] { return answerer.pending() == 0; }));
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+  QCoreApplication::processEvents();
+  EXPECT_LE(dialog->frameGeometry().width(), screen.width());
+  EXPECT_LE(dialog->minimumSizeHint().width(), screen.width());
+  EXPECT_GT(box_width, 0);
+  EXPECT_LE(box_width, screen.width());
+  // The action's line keeps its start and its end.
+  const QString shown = child<QLabel>("label_currentAction")->text();
+  EXPECT_TRUE(shown.startsWith("Downloading d/")) << shown.toStdString();
+  EXPECT_TRUE(shown.endsWith("/d")) << shown.toStdString();
+  EXPECT_EQ(action_text(), "Downloading " + deep);
+  // The entry wraps within the list: nothing to scroll sideways, nothing lost.
+  EXPECT_EQ(child<QScrollArea>("scrollArea")->horizontalScrollBar()->maximum(), 0);
+  EXPECT_EQ(error_list(), std::vector<std::string>{"<b>" + deep + "</b> (Download new) :<br>Internal error: " +
+                                                   message + "."});
+  EXPECT_EQ(without_break_chances(child<QLabel>("label_syncTask")->text()).toStdString(),
+            "two-way - WebDAV - http://server.example/" + deep);
 }
 
 TEST_F(SyncProgress, ListTakesNoRoomBeforeTheFirstError) {

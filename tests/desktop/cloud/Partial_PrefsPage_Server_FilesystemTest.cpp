@@ -15,13 +15,19 @@
 #include "desktop/cloud/Partial_PrefsPage_Server_Filesystem.h"
 #include "desktop/support/EnglishTexts.h"
 #include "desktop/support/ModalAnswerer.h"
+#include "desktop/widgets/ElidedLabel.h"
 #include "library/support/SettingsSandbox.h"
 
 namespace Partial_PrefsPage_Server_FilesystemTest {
 
 class FilesystemPage : public testing::Test {
  protected:
-  static QLabel* shown(QWidget& page) { return page.findChild<QLabel*>("label_directory"); }
+  // The directory the label shows, before any shortening to its width.
+  static QString shown(QWidget& page) {
+    auto* label = page.findChild<ElidedLabel*>("label_directory");
+    EXPECT_NE(label, nullptr);
+    return label ? label->full_text() : QString();
+  }
   static void click_set(QWidget& page) {
     QTest::mouseClick(page.findChild<QPushButton*>("button_setDirectory"), Qt::LeftButton);
   }
@@ -49,11 +55,11 @@ TEST_F(FilesystemPage, ShowsAndWritesTheChosenDirectory) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Partial_PrefsPage_Server_Filesystem page(nullptr);
-    EXPECT_TRUE(shown(page)->text().isEmpty());
+    EXPECT_TRUE(shown(page).isEmpty());
     SyncerServerOptions_Filesystem options;
     options.data_directory = c.given;
     page.set_server_options(options);
-    EXPECT_EQ(shown(page)->text().toStdString(), c.given);
+    EXPECT_EQ(shown(page).toStdString(), c.given);
     SeenFileDialog seen;
     const int before = answerer.answered();
     if (c.act == Act::Choose) {
@@ -69,7 +75,7 @@ TEST_F(FilesystemPage, ShowsAndWritesTheChosenDirectory) {
       EXPECT_TRUE(seen.listing & QDir::Hidden);
     }
     const std::string expected = c.kept.empty() ? c.given : (sandbox.home() / c.kept).to_string();
-    EXPECT_EQ(shown(page)->text().toStdString(), expected);
+    EXPECT_EQ(shown(page).toStdString(), expected);
     SyncerServerOptions_Filesystem back;
     back.data_directory = "something";
     page.get_server_options(back);

@@ -9,6 +9,7 @@
 #include <typeinfo>
 #include <vector>
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -132,6 +133,45 @@ TEST_F(WebDAVPage, CompletesTheAddressWhenItIsLeft) {
     page.get_server_options(options);
     EXPECT_EQ(options.server_url, c.shown);
   }
+}
+
+// The warning comes and goes while the address is typed; the fields below
+// stay where they were, so a click aimed at one before typing lands in it.
+TEST_F(WebDAVPage, TheFieldsKeepTheirPlaceWhileTheAddressIsTyped) {
+  Partial_PrefsPage_Server_WebDAV page(nullptr);
+  page.resize(452, 289);
+  page.show();
+  auto settle = [] {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QCoreApplication::processEvents();
+  };
+  settle();
+  const char* const below[] = {"lineEdit_username", "lineEdit_password", "lineEdit_directory", "button_checkLogin"};
+  auto places = [&] {
+    std::vector<QRect> out;
+    for (const char* name : below) out.push_back(child<QWidget>(page, name)->geometry());
+    return out;
+  };
+  const std::vector<QRect> before = places();
+  const QPoint aimed = before[0].center();
+  auto* address = child<QLineEdit>(page, "lineEdit_serverURL");
+  auto* warning = child<QLabel>(page, "label_insecureWarning");
+  address->setFocus();
+  bool warned = false;
+  for (const QChar c : QString("http://dav.example/")) {
+    QTest::keyClick(address, c.toLatin1());
+    settle();
+    warned |= warning->isVisible();
+    EXPECT_EQ(places(), before) << address->text().toStdString();
+  }
+  EXPECT_TRUE(warned);
+  EXPECT_EQ(page.childAt(aimed), child<QWidget>(page, "lineEdit_username"));
+  // An "s" makes it safe: the warning goes, the fields stay.
+  address->setCursorPosition(4);
+  QTest::keyClick(address, 's');
+  settle();
+  EXPECT_FALSE(warning->isVisible());
+  EXPECT_EQ(places(), before);
 }
 
 TEST_F(WebDAVPage, WritesTheFieldsIntoTheOptions) {

@@ -40,6 +40,7 @@
 #include "desktop/support/EnglishTexts.h"
 #include "desktop/support/ModalAnswerer.h"
 #include "desktop/support/StoredSettingsFile.h"
+#include "desktop/widgets/ElidedLabel.h"
 #include "library/prefs/AppPreferences_Qt.h"
 #include "library/prefs/ConfigFileRegistry.h"
 #include "library/prefs/SecurePreferences.h"
@@ -396,7 +397,7 @@ TEST_F(CloudSyncPage, ChoosingADataDirectoryChangesTheTasksLineAtOnce) {
   answerer.then_directory(QString::fromStdString(chosen.to_string() + "/"));
   QTest::mouseClick(child<QPushButton>(page, "button_setDirectory"), Qt::LeftButton);
   EXPECT_EQ(lines(page), std::vector<std::string>{"two-way - filesystem - directory '" + chosen.to_string() + "'"});
-  EXPECT_EQ(child<QLabel>(page, "label_directory")->text().toStdString(), chosen.to_string());
+  EXPECT_EQ(child<ElidedLabel>(page, "label_directory")->full_text().toStdString(), chosen.to_string());
 }
 
 TEST_F(CloudSyncPage, TheAutoCloseFlagGoesIntoTheApplicationPreferences) {

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "OperationsFixture.h"
+#include "base/i18n/BuiltinErrorTexts.h"
 #include "base/files/Directory.h"
 #include "base/files/FileIO.h"
 #include "base/files/StoredTextCodec.h"
@@ -20,6 +21,7 @@
 #include "library/storage/IFDFile.h"
 #include "library/storage/ProjectFolder.h"
 #include "support/SourceTree.h"
+#include "support/TestTranslations.h"
 
 namespace ImportVNFTest {
 
@@ -229,8 +231,12 @@ TEST_F(ImportVNFTest, HostileOrBrokenArchivesWriteNothing) {
     std::vector<std::string> chain;  // the first error kinds, outermost first
     ArchiveLimits limits = ImportVNF::default_limits();
     std::string raw{};  // the initializer lets the cases of entries leave it out
+    std::string said{};  // what the innermost error's message says, when given
   };
   const std::vector<std::string> corrupted{"VNError_VNF_CannotReadZip", "VNError_VNF_CorruptedFile"};
+  const std::vector<std::string> reserved{"VNError_VNF_CannotReadZip", "VNError_VNF_ReservedEntryName"};
+  const std::string temporary_form = "' has the form of this program's temporary files";
+  const std::string mark = "' is the library's deletion mark, which only this program writes";
   const std::vector<std::string> read_error{"VNError_VNF_CannotReadZip", "VNError_ZIP_ReadError"};
   const ArchiveLimits plain = ImportVNF::default_limits();
   auto limited = [&plain](int64_t ArchiveLimits::*field, int64_t value) {
@@ -269,18 +275,22 @@ TEST_F(ImportVNFTest, HostileOrBrokenArchivesWriteNothing) {
       {"\"..\" as the root", {{"../project.ifd", ifd}, {"../x", "x"}}, corrupted},
       {"a \".\" part", {{"R/project.ifd", ifd}, {"R/./x", "x"}}, corrupted},
       // Listings would hide them and the start-up sweep take them for debris.
-      {"a part named like a temporary", {{"R/project.ifd", ifd}, {"R/.x.tmp-99999-1/a.vnm", "x"}}, corrupted},
-      {"a root named like a temporary", {{".R.tmp-99999-1/project.ifd", ifd}}, corrupted},
+      // The user hears which entry is refused and why.
+      {"a part named like a temporary", {{"R/project.ifd", ifd}, {"R/.x.tmp-99999-1/a.vnm", "x"}}, reserved, plain, "",
+       "The archive's entry 'R/.x.tmp-99999-1/a.vnm' is refused: '.x.tmp-99999-1" + temporary_form},
+      {"a root named like a temporary", {{".R.tmp-99999-1/project.ifd", ifd}}, reserved, plain, "",
+       "The archive's entry '.R.tmp-99999-1/project.ifd' is refused: '.R.tmp-99999-1" + temporary_form},
       // The deletion mark is the library's own, written only for a bundle
       // whose annotation cannot be read; one from an archive would delete an
       // image nobody deleted. Refused whole, as the temporaries' names are.
       {"a deletion mark in a bundle",
        {{"R/project.ifd", ifd, ""}, {"R/Wall/annotation.vnm", "x", ""}, {"R/Wall/.vindral-deleted", "1", ""}},
-       corrupted, plain, ""},
+       reserved, plain, "", "The archive's entry 'R/Wall/.vindral-deleted' is refused: '.vindral-deleted" + mark},
       {"a folder named like the deletion mark", {{"R/project.ifd", ifd, ""}, {"R/.vindral-deleted/x", "x", ""}},
-       corrupted, plain, ""},
-      {"the outside archive with a deletion mark beside a bundle's annotation", {}, corrupted, plain,
-       fs_read_text(Path(vindral_source_dir()) / "fuzz" / "corpus" / "vnf_import" / "s7-mark-deleted.vnf")},
+       reserved, plain, "", "The archive's entry 'R/.vindral-deleted/x' is refused: '.vindral-deleted" + mark},
+      {"the outside archive with a deletion mark beside a bundle's annotation", {}, reserved, plain,
+       fs_read_text(Path(vindral_source_dir()) / "fuzz" / "corpus" / "vnf_import" / "s7-mark-deleted.vnf"),
+       "The archive's entry 'Site_A/Wall/.vindral-deleted' is refused: '.vindral-deleted" + mark},
       {"an empty part", {{"R/project.ifd", ifd}, {"R//x", "x"}}, corrupted},
       {"a leading \"/\"", {{"/R/project.ifd", ifd}, {"/R/x", "x"}}, corrupted},
       {"a backslash", {{"R/project.ifd", ifd}, {"R/a\\..\\..\\x", "x"}}, corrupted},
@@ -312,6 +322,8 @@ TEST_F(ImportVNFTest, HostileOrBrokenArchivesWriteNothing) {
       {"a one-part name", {{"R/project.ifd", ifd}, {"R", "x"}}, {"VNError_VNF_CannotReadZip"}},
       {"not a ZIP archive", {}, {"VNError_VNF_CannotReadZip"}, plain, "not an archive at all"},
   };
+  ScopedTranslationPool texts;
+  register_error_texts(texts.pool());
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     FsScratchDir outside;
@@ -329,10 +341,15 @@ TEST_F(ImportVNFTest, HostileOrBrokenArchivesWriteNothing) {
     VNErrorPtr error = import(archive, target, c.limits);
     ASSERT_TRUE(error);
     std::vector<std::string> chain;
+    const VNError* innermost = nullptr;
     for (const VNError* e = error.get(); e && chain.size() < c.chain.size();
-         e = e->causes.empty() ? nullptr : e->causes.front().get())
+         e = e->causes.empty() ? nullptr : e->causes.front().get()) {
       chain.push_back(std::string(typeid(*e).name()).substr(std::to_string(std::strlen(typeid(*e).name())).size()));
+      innermost = e;
+    }
     EXPECT_EQ(chain, c.chain);
+    if (!c.said.empty() && innermost)
+      EXPECT_NE(innermost->get_message().find(c.said), std::string::npos) << innermost->get_message();
     EXPECT_EQ(tree_of(outside.path()), before);
     EXPECT_TRUE(records.empty());
   }
