@@ -69,7 +69,10 @@ class SyncProgress : public testing::Test {
   }
   std::string bar_text() { return child<QProgressBar>("progressBar")->format().toStdString(); }
   // The action as given, before it is shortened to the line.
-  std::string action_text() { return child<ElidedLabel>("label_currentAction")->full_text().toStdString(); }
+  std::string action_text() {
+    auto* label = child<ElidedLabel>("label_currentAction");
+    return label ? label->full_text().toStdString() : std::string("no shortening label");
+  }
   QPushButton* button() { return child<QPushButton>("button_cancel"); }
   // The error list's widgets in order: "line" for a separator, else the entry's text.
   std::vector<std::string> error_list() {

@@ -52,6 +52,7 @@
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -74,6 +75,7 @@
 #include "desktop/prefs/QtDialogPreferences.h"
 #include "desktop/support/ModalAnswerer.h"
 #include "desktop/support/StoredSettingsFile.h"
+#include "desktop/widgets/WrappableText.h"
 #include "library/support/FilesContaining.h"
 #include "desktop/mainwindow/MainWindow.h"
 #include "desktop/startup/ApplicationNames.h"
@@ -159,6 +161,8 @@ struct Seen {
   std::vector<std::string> errors;   // the window's listed errors then, as plain text
   std::string stopping;              // the button's text right after the test pressed it to stop
   bool window = false;               // the progress window showed
+  int widest = 0;                    // the progress window's widest frame seen (pixels)
+  int screen_width = 0;              // the width available on its screen then (pixels)
   bool closed_by_itself = false;     // it went without the test pressing its button
 };
 
@@ -256,9 +260,14 @@ class SyncRoad : public testing::Test {
         return;
       }
       seen.window = true;
+      if (dialog->frameGeometry().width() > seen.widest) {
+        seen.widest = dialog->frameGeometry().width();
+        seen.screen_width = dialog->screen()->availableGeometry().width();
+      }
+      // The window's invisible break chances in long paths are no part of what it says.
       auto note = [](std::vector<std::string>& list, const QLabel* label) {
         if (!label) return;
-        const std::string text = label->text().toStdString();
+        const std::string text = without_break_chances(label->text()).toStdString();
         if (!text.empty() && (list.empty() || list.back() != text)) list.push_back(text);
       };
       note(seen.tasks, dialog->findChild<QLabel*>("label_syncTask"));
@@ -275,7 +284,7 @@ class SyncRoad : public testing::Test {
         if (auto* list = dialog->findChild<QWidget*>("scrollArea_error_contents"))
           for (const QLabel* label : list->findChildren<QLabel*>()) {
             QTextDocument html;
-            html.setHtml(label->text());
+            html.setHtml(without_break_chances(label->text()));
             seen.errors.push_back(html.toPlainText().toStdString());
           }
         button->click();
@@ -691,8 +700,12 @@ TEST_F(SyncRoad, AServerOfEndlessNestingListsTheDeepestFolderAsNotSynced) {
       "The folder '" + deepest + "' holds the folder 'a', which lies more than 256 folders deep; the folder is not synced.";
   EXPECT_EQ(std::count_if(seen.errors.begin(), seen.errors.end(),
                           [&](const std::string& e) { return e.find(said) != std::string::npos; }),
-            1);
+            1)
+      << (seen.errors.empty() ? std::string("no errors listed") : seen.errors.front());
   EXPECT_NE(seen.progress.find("errors)"), std::string::npos) << seen.progress;
+  // The deepest path in the window's lines leaves it within the screen.
+  EXPECT_GT(seen.widest, 0);
+  EXPECT_LE(seen.widest, seen.screen_width);
   // Nothing of the library went; the folders above the deepest may have come.
   const std::vector<std::string> library_after = files_under(path("library"));
   for (const std::string& file : library_before)
