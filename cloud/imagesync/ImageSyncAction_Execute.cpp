@@ -313,7 +313,8 @@ void ImageSyncAction::add_actions_to_reupload_local_folder(ImageSyncActionList& 
 }
 
 void ImageSyncAction::remove_stale_temporary_directories() {
-  VNResult<std::vector<std::string>> names = list_directory_entries(Path("/tmp"));
+  const Path temporary = system_temporary_directory();
+  VNResult<std::vector<std::string>> names = list_directory_entries(temporary);
   if (!names.ok()) return;
   const std::string prefix = kTemporaryPrefix;
   for (const std::string& name : *names) {
@@ -325,7 +326,7 @@ void ImageSyncAction::remove_stale_temporary_directories() {
     const pid_t pid = static_cast<pid_t>(std::stol(digits));
     // Only a process that is gone: a live one may be uploading from it.
     if (pid <= 0 || kill(pid, 0) == 0 || errno != ESRCH) continue;
-    (void)delete_directory_recursive(Path("/tmp") / name, true);
+    (void)delete_directory_recursive(temporary / name, true);
   }
 }
 

@@ -15,6 +15,7 @@
 #include <random>
 
 #include "ImageSyncTestKit.h"
+#include "base/files/FilenameUtils.h"
 #include "cloud/imagesync/ImageSyncAction.h"
 #include "cloud/imagesync/ImageSyncer.h"
 #include "cloud/storage/CurrentRemoteStorage.h"
@@ -154,7 +155,7 @@ TEST_F(KilledRuns, LeaveEveryImageOnceAndNoTemporaryFile) {
     }
   }
   // The killed runs' local scratch images went with the next run.
-  for (const auto& e : fs::directory_iterator("/tmp")) {
+  for (const auto& e : fs::directory_iterator(system_temporary_directory().to_string())) {
     const std::string name = e.path().filename().string();
     const std::string prefix = ImageSyncAction::kTemporaryPrefix;
     if (name.rfind(prefix, 0) != 0) continue;

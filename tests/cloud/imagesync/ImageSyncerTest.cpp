@@ -196,7 +196,7 @@ TEST_F(ImageSyncerTest, FirstRunUploadsEveryFolderAndImageAndTheNextUploadsNothi
   // No temporary image of this process is left behind (other programs of
   // the test run upload at the same time, each into folders named by its pid).
   const std::string own = std::string(ImageSyncAction::kTemporaryPrefix) + std::to_string(getpid()) + "-";
-  for (const auto& e : fs::directory_iterator("/tmp"))
+  for (const auto& e : fs::directory_iterator(system_temporary_directory().to_string()))
     EXPECT_FALSE(e.path().filename().string().rfind(own, 0) == 0 && fs::exists(e.path() / "image.dat"));
 
   counting->uploads.clear();
@@ -321,7 +321,7 @@ TEST_F(ImageSyncerTest, AScratchImageThatCannotBeWrittenIsAnErrorAndLeavesNoDire
     if (std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("error PUSH_NEW Site/Wall", 0) == 0; }) != 1)
       code |= 4;
     const std::string own = ImageSyncAction::kTemporaryPrefix + std::to_string(getpid()) + "-";
-    for (const auto& e : fs::directory_iterator("/tmp"))
+    for (const auto& e : fs::directory_iterator(system_temporary_directory().to_string()))
       if (e.path().filename().string().rfind(own, 0) == 0) code |= 8;
     _exit(code);
   }
