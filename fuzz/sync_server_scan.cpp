@@ -112,7 +112,7 @@ class ScriptedStorage : public RemoteStorage {
   VNErrorPtr delete_file(const Path&) override { return nullptr; }
   VNErrorPtr rename_file(const Path&, const Path&) override { return nullptr; }
   VNErrorPtr rename_folder(const Path&, const Path&) override { return nullptr; }
-  int exists(const Path&) override { return 0; }
+  VNResult<bool> exists_with_error(const Path&) override { return false; }
 
  private:
   std::map<std::string, std::vector<std::string>> listed_;

@@ -43,7 +43,9 @@ class KillingStorage : public RemoteStorage_WebDAV {
   VNErrorPtr rename_folder(const Path& a, const Path& b) override {
     return step(), RemoteStorage_WebDAV::rename_folder(a, b);
   }
-  int exists(const Path& p) override { return step(), RemoteStorage_WebDAV::exists(p); }
+  VNResult<bool> exists_with_error(const Path& p) override {
+    return step(), RemoteStorage_WebDAV::exists_with_error(p);
+  }
   VNErrorPtr upload_file(const Path& remote, const Path& local, const std::string& mime, int64_t size, bool mute,
                          bool overwrite) override {
     return step(), RemoteStorage_WebDAV::upload_file(remote, local, mime, size, mute, overwrite);

@@ -580,7 +580,7 @@ TEST_F(ImageSyncerTest, ATopLevelImageWhoseUploadFailsKeepsItsError) {
 class DisagreeingStorage : public CountingFakeStorage {
  public:
   DisagreeingStorage() : CountingFakeStorage(CloudServerType::Filesystem) {}
-  int exists(const Path& p) override { return p.empty() ? 1 : 0; }
+  VNResult<bool> exists_with_error(const Path& p) override { return p.empty(); }
   VNErrorPtr create_folder(const Path&) override { return nullptr; }
   VNErrorPtr upload_file(const Path&, const Path&, const std::string&, int64_t, bool, bool) override {
     return ++attempts > 200 ? nullptr : std::make_shared<VNError_InternalError>("refused");
@@ -630,9 +630,9 @@ TEST_F(ImageSyncerTest, AStopBeforeTheFirstActionStartsNone) {
   class StopAtRootCheck : public CountingFakeStorage {
    public:
     StopAtRootCheck() : CountingFakeStorage(CloudServerType::Filesystem) {}
-    int exists(const Path& p) override {
+    VNResult<bool> exists_with_error(const Path& p) override {
       if (p.empty() && stop) stop();
-      return CountingFakeStorage::exists(p);
+      return CountingFakeStorage::exists_with_error(p);
     }
     std::function<void()> stop;
   };
