@@ -9,18 +9,13 @@
 // (counted here, not by the scan's own rule), nothing lies below a data
 // bundle, and each entity but the root hangs below its parent.
 //
-// The downloads go to one scratch directory per process, removed at exit
-// (libFuzzer ends its runs with exit()) and before the target's own checks
-// abort. A crash that the sanitizers or libFuzzer catch ends the process with
-// _Exit, which runs nothing of ours: the next process of this target removes
-// the directories of processes that no longer run.
-#include <dirent.h>
-#include <signal.h>
-#include <unistd.h>
-
+// The downloads go to one scratch directory per process (fuzz_scratch_template),
+// removed at exit (libFuzzer ends its runs with exit()) and before the
+// target's own checks abort. A crash that the sanitizers or libFuzzer catch
+// ends the process with _Exit, which runs nothing of ours: its directory
+// stays below TMPDIR, which scripts/test removes with its run.
 #include <cstddef>
 #include <cstdint>
-#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -37,42 +32,16 @@
 #include "cloud/storage/RemoteStorage.h"
 #include "cloud/storage/VNError_Cloud_CannotDownloadFile.h"
 #include "cloud/synctree/SyncEntityTree.h"
+#include "fuzz/support/FuzzScratch.h"
 
 namespace {
-
-constexpr const char* kScratchPrefix = "fuzz-scan-";
-
-// Removes the scratch directories /tmp/fuzz-scan-<pid>-* of processes that
-// have ended (a crash leaves its own behind).
-void remove_scratch_of_ended_processes() {
-  DIR* tmp = opendir("/tmp");
-  if (!tmp) return;
-  std::vector<std::string> ended;
-  while (const dirent* entry = readdir(tmp)) {
-    const std::string name = entry->d_name;
-    if (name.rfind(kScratchPrefix, 0) != 0) continue;
-    const std::string rest = name.substr(std::string(kScratchPrefix).size());
-    const size_t dash = rest.find('-');
-    if (dash == 0 || dash == std::string::npos || rest.find_first_not_of("0123456789") != dash) continue;
-    const long pid = std::strtol(rest.substr(0, dash).c_str(), nullptr, 10);
-    // Another user's process answers EPERM: it runs.
-    if (pid > 0 && pid != getpid() && kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)
-      ended.push_back("/tmp/" + name);
-  }
-  closedir(tmp);
-  for (const std::string& path : ended) {
-    std::error_code ignored;
-    std::filesystem::remove_all(path, ignored);
-  }
-}
 
 // A temporary directory for the scan's downloads, and nothing else; it goes
 // with the process.
 class ScratchDirectories : public AppDirectories {
  public:
   ScratchDirectories() {
-    remove_scratch_of_ended_processes();
-    std::string pattern = std::string("/tmp/") + kScratchPrefix + std::to_string(getpid()) + "-XXXXXX";
+    std::string pattern = fuzz_scratch_template("fuzz-scan");
     if (mkdtemp(&pattern[0])) temporary_ = pattern;
   }
   ~ScratchDirectories() override { remove(); }
@@ -143,7 +112,7 @@ class ScriptedStorage : public RemoteStorage {
   VNErrorPtr delete_file(const Path&) override { return nullptr; }
   VNErrorPtr rename_file(const Path&, const Path&) override { return nullptr; }
   VNErrorPtr rename_folder(const Path&, const Path&) override { return nullptr; }
-  int exists(const Path&) override { return 0; }
+  VNResult<bool> exists_with_error(const Path&) override { return false; }
 
  private:
   std::map<std::string, std::vector<std::string>> listed_;

@@ -14,9 +14,8 @@ they may use any part of their own layer.
 import os
 import re
 import sys
-import tempfile
 
-from source_check import faults_as_expected, run, write_file
+from source_check import run, self_test_of
 
 LAYERS = {"base": 0, "media": 1, "editcore": 2, "library": 3, "render": 4,
           "cloud": 5, "bluetooth": 5, "desktop": 6}
@@ -164,56 +163,48 @@ def check(root):
 
 def self_test():
     """The check must fail on an upward include and pass on a downward one."""
-    with tempfile.TemporaryDirectory() as root:
-        def write(rel, text):
-            write_file(root, rel, text)
-        write("base/core/A.h", '#include "base/core/B.h"\n')
-        write("base/files/C.cpp", '#include "base/core/A.h"\n')
-        write("editcore/units/D.cpp", '#include "base/files/C.h"\n')
-        write("editcore/element/I.h", '#include "editcore/graphics/textures/J.h"\n#include "editcore/units/D.h"\n')
-        write("editcore/interaction/K.cpp", '#include "editcore/editor/EditCore.h"\n')
-        write("tests/editcore/units/DTest.cpp", '#include "editcore/editor/EditCore.h"\n')
-        write("render/archive/T.cpp", '#include "render/report/U.h"\n')
-        write("desktop/fileio/W.cpp", '#include "desktop/mainwindow/X.h"\n#include "desktop/dialogs/Y.h"\n')
-        write("desktop/mainwindow/X.cpp", '#include "desktop/fileio/W.h"\n')
-        write("base/logging/L.cpp", '#include "base/i18n/M.h"\n')
-        write("media/image/N.cpp", '#include "media/exif/O.h"\n')
-        write("cloud/twoway/P.cpp", '#include "cloud/synctree/Q.h"\n#include "cloud/oauth/R.h"\n')
-        if check(root):
-            print("self-test: downward includes were refused")
-            return 1
-        write("tests/base/files/CTest.cpp", '#include "gtest.h"\n#include "editcore/units/D.h"\n')
-        write("base/core/E.cpp", '#include "base/i18n/F.h"\n')
-        write("cloud/sync/G.cpp", '#include "bluetooth/y/H.h"\n')
-        write("editcore/units/L.h", '#include "editcore/element/I.h"\n')
-        write("editcore/graphics/textures/M.cpp", '#include "editcore/elements/flatref/N.h"\n')
-        write("editcore/interaction/O.h", '#include "editcore/editor/EditCore.h"\n')
-        write("editcore/interaction/P.cpp", '#include "editcore/editor/Tool.h"\n')
-        write("bluetooth/protocol/Q.h", '#include "bluetooth/backend/R.h"\n#include "bluetooth/devices/S.h"\n')
-        write("render/export/V.h", '#include "render/report/U.h"\n')
-        write("desktop/dialogs/Z.cpp", '#include "desktop/fileio/W.h"\n#include "desktop/nowhere/A.h"\n')
-        write("desktop/editor/B.cpp", '#include "desktop/startup/C.h"\n')
-        write("base/logging/S.cpp", '#include "base/network/T.h"\n')
-        write("media/exif/U.cpp", '#include "media/image/V.h"\n')
-        write("cloud/webdav/W.cpp", '#include "cloud/oauth/X.h"\n')
-        write("cloud/sync/Y.cpp", '#include "cloud/twoway/Z.h"\n')
-        # A new folder is refused although it includes nothing.
-        write("base/newfolder/A.h", "#pragma once\n")
-        write("cloud/newfolder/B.h", "#pragma once\n")
-        os.makedirs(os.path.join(root, "desktop", "icons"))
-        write("desktop/resources/app.qrc", "<RCC/>\n")
-        faults = check(root)
-        expected = ["tests/base/files/CTest.cpp:2", "base/core/E.cpp:1", "cloud/sync/G.cpp:1",
-                    "editcore/units/L.h:1", "editcore/graphics/textures/M.cpp:1",
-                    "editcore/interaction/O.h:1", "editcore/interaction/P.cpp:1",
-                    "bluetooth/protocol/Q.h:2", "render/export/V.h:1",
-                    "desktop/dialogs/Z.cpp:1", "desktop/dialogs/Z.cpp:2", "desktop/editor/B.cpp:1",
-                    "base/logging/S.cpp:1", "media/exif/U.cpp:1", "cloud/webdav/W.cpp:1", "cloud/sync/Y.cpp:1",
-                    "base/newfolder/", "cloud/newfolder/"]
-        if not faults_as_expected(faults, expected):
-            return 1
-    print("self-test passed")
-    return 0
+    return self_test_of(check, [
+        ("base/core/A.h", '#include "base/core/B.h"\n'),
+        ("base/files/C.cpp", '#include "base/core/A.h"\n'),
+        ("editcore/units/D.cpp", '#include "base/files/C.h"\n'),
+        ("editcore/element/I.h", '#include "editcore/graphics/textures/J.h"\n#include "editcore/units/D.h"\n'),
+        ("editcore/interaction/K.cpp", '#include "editcore/editor/EditCore.h"\n'),
+        ("tests/editcore/units/DTest.cpp", '#include "editcore/editor/EditCore.h"\n'),
+        ("render/archive/T.cpp", '#include "render/report/U.h"\n'),
+        ("desktop/fileio/W.cpp", '#include "desktop/mainwindow/X.h"\n#include "desktop/dialogs/Y.h"\n'),
+        ("desktop/mainwindow/X.cpp", '#include "desktop/fileio/W.h"\n'),
+        ("base/logging/L.cpp", '#include "base/i18n/M.h"\n'),
+        ("media/image/N.cpp", '#include "media/exif/O.h"\n'),
+        ("cloud/twoway/P.cpp", '#include "cloud/synctree/Q.h"\n#include "cloud/oauth/R.h"\n'),
+    ], [
+        ("tests/base/files/CTest.cpp", '#include "gtest.h"\n#include "editcore/units/D.h"\n'),
+        ("base/core/E.cpp", '#include "base/i18n/F.h"\n'),
+        ("cloud/sync/G.cpp", '#include "bluetooth/y/H.h"\n'),
+        ("editcore/units/L.h", '#include "editcore/element/I.h"\n'),
+        ("editcore/graphics/textures/M.cpp", '#include "editcore/elements/flatref/N.h"\n'),
+        ("editcore/interaction/O.h", '#include "editcore/editor/EditCore.h"\n'),
+        ("editcore/interaction/P.cpp", '#include "editcore/editor/Tool.h"\n'),
+        ("bluetooth/protocol/Q.h", '#include "bluetooth/backend/R.h"\n#include "bluetooth/devices/S.h"\n'),
+        ("render/export/V.h", '#include "render/report/U.h"\n'),
+        ("desktop/dialogs/Z.cpp", '#include "desktop/fileio/W.h"\n#include "desktop/nowhere/A.h"\n'),
+        ("desktop/editor/B.cpp", '#include "desktop/startup/C.h"\n'),
+        ("base/logging/S.cpp", '#include "base/network/T.h"\n'),
+        ("media/exif/U.cpp", '#include "media/image/V.h"\n'),
+        ("cloud/webdav/W.cpp", '#include "cloud/oauth/X.h"\n'),
+        ("cloud/sync/Y.cpp", '#include "cloud/twoway/Z.h"\n'),
+        # A new folder is refused although it includes nothing; one without
+        # sources is none.
+        ("base/newfolder/A.h", "#pragma once\n"),
+        ("cloud/newfolder/B.h", "#pragma once\n"),
+        ("desktop/icons", None),
+        ("desktop/resources/app.qrc", "<RCC/>\n"),
+    ], ["tests/base/files/CTest.cpp:2", "base/core/E.cpp:1", "cloud/sync/G.cpp:1",
+        "editcore/units/L.h:1", "editcore/graphics/textures/M.cpp:1",
+        "editcore/interaction/O.h:1", "editcore/interaction/P.cpp:1",
+        "bluetooth/protocol/Q.h:2", "render/export/V.h:1",
+        "desktop/dialogs/Z.cpp:1", "desktop/dialogs/Z.cpp:2", "desktop/editor/B.cpp:1",
+        "base/logging/S.cpp:1", "media/exif/U.cpp:1", "cloud/webdav/W.cpp:1", "cloud/sync/Y.cpp:1",
+        "base/newfolder/", "cloud/newfolder/"])
 
 
 if __name__ == "__main__":

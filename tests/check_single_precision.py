@@ -12,12 +12,9 @@ double(float(i) / n), is no such pair.
 """
 import re
 import sys
-import tempfile
 
-from source_check import code_of, cpp_files, faults_as_expected, run, write_file
+from source_check import CODE_DIRS, code_of, cpp_files, run, self_test_of
 
-CODE_DIRS = ["base", "media", "editcore", "library", "render", "cloud", "bluetooth", "desktop",
-             "tests", "bench", "fuzz", "tools"]
 # The helper itself.
 ALLOWED = {"base/core/SinglePrecision.cpp"}
 WIDEN = re.compile(r"(?<![\w:.>])(?:double\s*\(|static_cast\s*<\s*double\s*>\s*\()")
@@ -67,34 +64,24 @@ def check(root):
 
 def self_test():
     """The check must pass float arithmetic widened and the helper, and refuse every pair."""
-    with tempfile.TemporaryDirectory() as root:
-        def write(rel, text):
-            write_file(root, rel, text)
-        write("base/core/SinglePrecision.cpp", "double round_to_single(double v) { return double(float(v)); }\n")
-        write("editcore/A.cpp",
-              "const double c = double(float(i) / float(n));\n"
-              "const double d = static_cast<double>(static_cast<float>(i) / 10.0f);\n"
-              "// double(float(x)) in a comment\n"
-              "const char* s = \"double(float(x))\";\n"
-              "std::function<double(float)> f;\n"
-              "const double e = round_to_single(double(v));\n"
-              "const long double g = my::double(float(v));\n")
-        if check(root):
-            print("self-test: allowed code was refused:", check(root))
-            return 1
-        write("editcore/B.cpp", "x(1);\nconst double a = double(float(v));\n")
-        write("editcore/C.cpp", "const double b = double( float ( k * (lw + 0.5f) ) );\n")
-        write("desktop/D.cpp", "\n\nconst double c = static_cast<double>(static_cast<float>(p) );\n")
-        write("media/E.h", "inline double f(double v) { return double(static_cast<float>(v)); }\n")
-        write("render/F.cpp", "const double d = static_cast<double>(\n    float(v * 2));\n")
-        write("tests/G.cpp", "const double e = (double)(float)v;\n")
-        faults = check(root)
-        expected = ["editcore/B.cpp:2", "editcore/C.cpp:1", "desktop/D.cpp:3", "media/E.h:1", "render/F.cpp:1",
-                    "tests/G.cpp:1"]
-        if not faults_as_expected(faults, expected):
-            return 1
-    print("self-test passed")
-    return 0
+    return self_test_of(check, [
+        ("base/core/SinglePrecision.cpp", "double round_to_single(double v) { return double(float(v)); }\n"),
+        ("editcore/A.cpp",
+         "const double c = double(float(i) / float(n));\n"
+         "const double d = static_cast<double>(static_cast<float>(i) / 10.0f);\n"
+         "// double(float(x)) in a comment\n"
+         "const char* s = \"double(float(x))\";\n"
+         "std::function<double(float)> f;\n"
+         "const double e = round_to_single(double(v));\n"
+         "const long double g = my::double(float(v));\n"),
+    ], [
+        ("editcore/B.cpp", "x(1);\nconst double a = double(float(v));\n"),
+        ("editcore/C.cpp", "const double b = double( float ( k * (lw + 0.5f) ) );\n"),
+        ("desktop/D.cpp", "\n\nconst double c = static_cast<double>(static_cast<float>(p) );\n"),
+        ("media/E.h", "inline double f(double v) { return double(static_cast<float>(v)); }\n"),
+        ("render/F.cpp", "const double d = static_cast<double>(\n    float(v * 2));\n"),
+        ("tests/G.cpp", "const double e = (double)(float)v;\n"),
+    ], ["editcore/B.cpp:2", "editcore/C.cpp:1", "desktop/D.cpp:3", "media/E.h:1", "render/F.cpp:1", "tests/G.cpp:1"])
 
 
 if __name__ == "__main__":

@@ -11,12 +11,9 @@ comments or literals, and only qualified with std::.
 """
 import re
 import sys
-import tempfile
 
-from source_check import code_of, cpp_files, faults_as_expected, run, write_file
+from source_check import CODE_DIRS, code_of, cpp_files, run, self_test_of
 
-CODE_DIRS = ["base", "media", "editcore", "library", "render", "cloud", "bluetooth", "desktop",
-             "tests", "bench", "fuzz", "tools"]
 # Each standard header with the names that only it declares for sure.
 HEADER_NAMES = {
     "utility": ["move", "forward", "swap", "exchange", "pair", "make_pair", "as_const", "declval",
@@ -47,27 +44,18 @@ def check(root):
 def self_test():
     """The check must pass headers that include what they use and sources,
     and refuse a header that uses a name only through another include."""
-    with tempfile.TemporaryDirectory() as root:
-        def write(rel, text):
-            write_file(root, rel, text)
-        write("base/A.h", "#include <string>\n#include <utility>\nstd::string f(std::string s) { return std::move(s); }\n")
-        write("base/A.cpp", "std::pair<int, int> p;\n")
-        write("editcore/B.h", "// std::move(x) in a comment\nconst char* s = \"std::swap\";\nint removed = 0;\n")
-        write("tests/C.h", "#  include <utility>\nstd::pair<int, int> p;\n")
-        write("media/D.h", "int my_pair = 0; int x = mystd::move(1);\n")
-        if check(root):
-            print("self-test: allowed code was refused:", check(root))
-            return 1
-        write("desktop/E.h", "#include <string>\n\nstd::string f(std::string s) { return std::move(s); }\n")
-        write("cloud/F.h", "#include <map>\n// <utility>\nstd::map<int, int> m;\nstd::pair<int, int> p;\n")
-        write("render/G.h", "#include \"utility\"\ntemplate <class T> void f(T&& t) { g(std::forward<T>(t)); }\n")
-        write("library/H.h", "void f(int& a, int& b) {\n  std :: swap(a, b);\n}\n")
-        faults = check(root)
-        expected = ["desktop/E.h:3", "cloud/F.h:4", "render/G.h:2", "library/H.h:2"]
-        if not faults_as_expected(faults, expected):
-            return 1
-    print("self-test passed")
-    return 0
+    return self_test_of(check, [
+        ("base/A.h", "#include <string>\n#include <utility>\nstd::string f(std::string s) { return std::move(s); }\n"),
+        ("base/A.cpp", "std::pair<int, int> p;\n"),
+        ("editcore/B.h", "// std::move(x) in a comment\nconst char* s = \"std::swap\";\nint removed = 0;\n"),
+        ("tests/C.h", "#  include <utility>\nstd::pair<int, int> p;\n"),
+        ("media/D.h", "int my_pair = 0; int x = mystd::move(1);\n"),
+    ], [
+        ("desktop/E.h", "#include <string>\n\nstd::string f(std::string s) { return std::move(s); }\n"),
+        ("cloud/F.h", "#include <map>\n// <utility>\nstd::map<int, int> m;\nstd::pair<int, int> p;\n"),
+        ("render/G.h", "#include \"utility\"\ntemplate <class T> void f(T&& t) { g(std::forward<T>(t)); }\n"),
+        ("library/H.h", "void f(int& a, int& b) {\n  std :: swap(a, b);\n}\n"),
+    ], ["desktop/E.h:3", "cloud/F.h:4", "render/G.h:2", "library/H.h:2"])
 
 
 if __name__ == "__main__":

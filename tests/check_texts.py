@@ -10,11 +10,9 @@ English literal would reach the user in English.
 """
 import re
 import sys
-import tempfile
 
-from source_check import cpp_files, faults_as_expected, run, write_file
+from source_check import SOURCE_DIRS, cpp_files, run, self_test_of
 
-SOURCE_DIRS = ["base", "media", "editcore", "library", "render", "cloud", "bluetooth", "desktop"]
 # A call, with the class it names when it names one.
 TR_CALL = re.compile(r"(?<![A-Za-z0-9_:])(?:[A-Za-z_][A-Za-z0-9_]*::)?tr\s*\(")
 # A file that builds a network error, and a Qt string made from a literal
@@ -70,37 +68,27 @@ def check(root):
 
 def self_test():
     """The check must pass the allowed calls and refuse the others."""
-    with tempfile.TemporaryDirectory() as root:
-        def write(rel, text):
-            write_file(root, rel, text)
-        write("desktop/exportoptions/A.cpp", 'auto* b = new QGroupBox(QWidget::tr("Layout"), this);\n')
-        write("desktop/setup/SetupWizard.cpp", 'setButtonText(QWizard::BackButton, QWizard::tr("< &Back"));\n')
-        write("desktop/library/DialogFolderSettings.cpp",
-              'show(tr("Vindral will list the folder with your new name, but"));\n')
-        write("desktop/library/B.cpp", '// tr("a comment") is no call\nauto attr(1); str(2); ptr(3);\n')
-        write("desktop/update/F.cpp", '#include "base/network/VNError_QtNetworkError.h"\n'
-              'if (url.scheme() != QLatin1String("https")) return error(translate("error:NotHttps"));\n'
-              '// QStringLiteral("The check did not answer") in a comment\n')
-        write("desktop/style/G.cpp", 'auto* box = new QGroupBox(QStringLiteral("Box and arrows"), this);\n')
-        if check(root):
-            print("self-test: allowed calls were refused:", check(root))
-            return 1
-        write("desktop/library/C.cpp", 'label->setText(QWidget::tr("Set directory"));\n')
-        write("desktop/prefs/D.cpp", 'x(1);\nlabel->setText(tr ("undefined"));\n')
-        write("desktop/setup/SetupWizard.cpp", 'setTitle(tr("Welcome"));\n')
-        write("desktop/library/DialogFolderSettings.cpp", 'show(tr("Another sentence"));\n')
-        write("base/core/E.h", 'inline QString f() { return QObject::tr("core"); }\n')
-        write("desktop/update/H.cpp", 'auto e = std::make_shared<VNError_QtNetworkError>(1, text);\n'
-              'const QString text = QStringLiteral("Operation canceled: nothing for %1 ms");\n'
-              'x(QString::fromUtf8("Not an https address: ") + url);\n')
-        faults = check(root)
-        expected = ["desktop/library/C.cpp:1", "desktop/prefs/D.cpp:2", "desktop/setup/SetupWizard.cpp:1",
-                    "desktop/library/DialogFolderSettings.cpp:1", "base/core/E.h:1", "desktop/update/H.cpp:2",
-                    "desktop/update/H.cpp:3"]
-        if not faults_as_expected(faults, expected):
-            return 1
-    print("self-test passed")
-    return 0
+    return self_test_of(check, [
+        ("desktop/exportoptions/A.cpp", 'auto* b = new QGroupBox(QWidget::tr("Layout"), this);\n'),
+        ("desktop/setup/SetupWizard.cpp", 'setButtonText(QWizard::BackButton, QWizard::tr("< &Back"));\n'),
+        ("desktop/library/DialogFolderSettings.cpp", 'show(tr("Vindral will list the folder with your new name, but"));\n'),
+        ("desktop/library/B.cpp", '// tr("a comment") is no call\nauto attr(1); str(2); ptr(3);\n'),
+        ("desktop/update/F.cpp", '#include "base/network/VNError_QtNetworkError.h"\n'
+         'if (url.scheme() != QLatin1String("https")) return error(translate("error:NotHttps"));\n'
+         '// QStringLiteral("The check did not answer") in a comment\n'),
+        ("desktop/style/G.cpp", 'auto* box = new QGroupBox(QStringLiteral("Box and arrows"), this);\n'),
+    ], [
+        ("desktop/library/C.cpp", 'label->setText(QWidget::tr("Set directory"));\n'),
+        ("desktop/prefs/D.cpp", 'x(1);\nlabel->setText(tr ("undefined"));\n'),
+        ("desktop/setup/SetupWizard.cpp", 'setTitle(tr("Welcome"));\n'),
+        ("desktop/library/DialogFolderSettings.cpp", 'show(tr("Another sentence"));\n'),
+        ("base/core/E.h", 'inline QString f() { return QObject::tr("core"); }\n'),
+        ("desktop/update/H.cpp", 'auto e = std::make_shared<VNError_QtNetworkError>(1, text);\n'
+         'const QString text = QStringLiteral("Operation canceled: nothing for %1 ms");\n'
+         'x(QString::fromUtf8("Not an https address: ") + url);\n'),
+    ], ["desktop/library/C.cpp:1", "desktop/prefs/D.cpp:2", "desktop/setup/SetupWizard.cpp:1",
+        "desktop/library/DialogFolderSettings.cpp:1", "base/core/E.h:1", "desktop/update/H.cpp:2",
+        "desktop/update/H.cpp:3"])
 
 
 if __name__ == "__main__":

@@ -1,12 +1,16 @@
 """What the source checks (check_layering.py, check_texts.py,
-check_single_precision.py, check_std_includes.py) share: the C++ files they
-read, their code without comments and literals, the scratch tree their
-self-tests write, the comparison of the faults found with those expected,
-and the command line."""
+check_single_precision.py, check_std_includes.py) share: the folders and the
+C++ files they read, their code without comments and literals, their
+self-test (a scratch tree of allowed files, then of refused ones, and the
+faults expected), and the command line."""
 import os
 import re
 import sys
+import tempfile
 
+# The program's own layers, and with them every folder of C++ code.
+SOURCE_DIRS = ["base", "media", "editcore", "library", "render", "cloud", "bluetooth", "desktop"]
+CODE_DIRS = SOURCE_DIRS + ["tests", "bench", "fuzz", "tools"]
 # Comments and string or character literals, which code_of blanks out.
 NOT_CODE = re.compile(r'//[^\n]*|/\*.*?\*/|"(?:\\.|[^"\\\n])*"|\'(?:\\.|[^\'\\\n])*\'', re.S)
 
@@ -32,7 +36,11 @@ def code_of(text):
 
 
 def write_file(root, rel, text):
-    """Writes text as the file rel below root, making its folders."""
+    """Writes text as the file rel below root, making its folders; text None
+    makes rel an empty folder."""
+    if text is None:
+        os.makedirs(os.path.join(root, rel), exist_ok=True)
+        return
     os.makedirs(os.path.join(root, os.path.dirname(rel)), exist_ok=True)
     with open(os.path.join(root, rel), "w") as f:
         f.write(text)
@@ -46,6 +54,26 @@ def faults_as_expected(faults, expected):
         print("self-test: expected faults", expected, "got", faults)
         return False
     return True
+
+
+def self_test_of(check, allowed, refused, expected):
+    """A check's self-test: in a scratch tree, the files allowed (pairs of a
+    path and its text) must give no fault; with the files refused written
+    over them, exactly one fault for each place expected. Prints what went
+    wrong; 0 when it passed, else 1."""
+    with tempfile.TemporaryDirectory() as root:
+        for rel, text in allowed:
+            write_file(root, rel, text)
+        faults = check(root)
+        if faults:
+            print("self-test: allowed code was refused:", faults)
+            return 1
+        for rel, text in refused:
+            write_file(root, rel, text)
+        if not faults_as_expected(check(root), expected):
+            return 1
+    print("self-test passed")
+    return 0
 
 
 def run(check, self_test, what):

@@ -2,6 +2,9 @@
 
 #include <errno.h>
 #include <stdlib.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
 
 #include "base/core/AppConfig.h"
 #include "base/files/FileErrors.h"
@@ -139,9 +142,21 @@ bool contains(const std::vector<std::string>& list, const std::string& text) {
   return false;
 }
 
+// A user who points TMPDIR elsewhere (a private or a larger disk) wants the
+// scratch files there; a TMPDIR that names nothing usable leaves /tmp.
+Path system_temporary_directory() {
+  const char* tmp = std::getenv("TMPDIR");
+  if (!tmp || tmp[0] != '/') return Path("/tmp");
+  const Path named{std::string(tmp)};
+  struct stat st {};
+  // "/" itself is the empty Path, which callers would take for a relative one.
+  if (named.empty() || SysCalls::get().stat(tmp, &st) != 0 || !S_ISDIR(st.st_mode)) return Path("/tmp");
+  return named;
+}
+
 Path create_temporary_directory(const std::string& name) {
   const std::string valid = make_valid_filename(name, filename_rules_for_os(get_current_os()), 1);
-  std::string path_template = "/tmp/" + valid + "-XXXXXX";
+  std::string path_template = (system_temporary_directory() / (valid + "-XXXXXX")).to_string();
   if (!SysCalls::get().mkdtemp(&path_template[0])) return Path();
   return Path(path_template);
 }

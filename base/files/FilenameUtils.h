@@ -91,8 +91,11 @@ bool ends_with(const std::string& text, const std::string& suffix, bool lower_ta
 // True when list holds an element equal to text.
 bool contains(const std::vector<std::string>& list, const std::string& text);
 
-// A new private directory "/tmp/<valid name>-XXXXXX"; the empty Path when it cannot be made.
-// The caller removes it.
+// The directory for temporary files: TMPDIR when it names a directory by an
+// absolute path, else /tmp.
+Path system_temporary_directory();
+// A new private directory "<system_temporary_directory>/<valid name>-XXXXXX";
+// the empty Path when it cannot be made. The caller removes it.
 Path create_temporary_directory(const std::string& name);
 // Copies the file source to destination (created or overwritten, synchronised).
 VNResult<void> copy_file_to(const std::string& source, const std::string& destination);

@@ -229,9 +229,9 @@ const ErrorText kErrorTexts[] = {
     {"Cloud_CannotSaveServerSyncTime", "Cannot save the server modification time."},
     {"Cloud_CannotScanLocalDirectoryTree", "Cannot scan the library folder '{}'."},
     {"Cloud_FolderTreeTooDeep",
-     "The folder '{0}' holds the folder '{1}', which lies more than 256 folders deep; the folder is not synced."},
+     "The folder '{0}' holds the folder '{1}', which lies more than {2} folders deep; the folder is not synced."},
     {"Cloud_ServerTreeTooDeep",
-     "The server folder '{}' lies more than 256 folders deep, as do folders in more than 256 other places; the sync "
+     "The server folder '{0}' lies more than {1} folders deep, as do folders in more than {2} other places; the sync "
      "stops without changing anything."},
     {"Cloud_CannotResetSyncState", "Could not reset sync state."},
     {"CloudBackend_OneDrive_DirectoryNotSet", "OneDrive server data directory is not set"},

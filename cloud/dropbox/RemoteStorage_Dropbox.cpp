@@ -289,12 +289,6 @@ VNResult<bool> RemoteStorage_Dropbox::exists_with_error(const Path& path) {
   return error.to_error();
 }
 
-int RemoteStorage_Dropbox::exists(const Path& path) {
-  const VNResult<bool> found = exists_with_error(path);
-  if (found.get_error()) return -1;
-  return found.value() ? 1 : 0;
-}
-
 VNErrorPtr RemoteStorage_Dropbox::query_user_info() {
   if (VNErrorPtr refused = check_operation_thread("RemoteStorage_Dropbox::query_user_info")) return refused;
   return take_user_reply(call(api_host_, "/2/users/get_current_account", QByteArray(), {}), &read_user_info_reply);

@@ -72,13 +72,12 @@ class RemoteStorage_Dropbox : public RemoteStorage_OAuth_Base {
   // An HTTP 404 counts as success.
   VNErrorPtr delete_file(const Path& path) override;
   VNErrorPtr rename_file(const Path& old_path, const Path& new_path) override;
-  int exists(const Path& path) override;
   // The "get_current_account" call.
   VNErrorPtr query_user_info() override;
 
   // Whether the file or folder at the relative path exists; a path the
   // service names as not found is no error.
-  VNResult<bool> exists_with_error(const Path& path);
+  VNResult<bool> exists_with_error(const Path& path) override;
 
  protected:
   RemoteStorage_Dropbox(const O2Dropbox::Hosts& hosts, const OAuthServiceConfig& config);

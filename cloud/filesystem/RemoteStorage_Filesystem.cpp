@@ -194,10 +194,10 @@ VNErrorPtr RemoteStorage_Filesystem::rename_folder(const Path& old_path, const P
   return rename_entry(old_path, new_path, true);
 }
 
-int RemoteStorage_Filesystem::exists(const Path& path) {
+VNResult<bool> RemoteStorage_Filesystem::exists_with_error(const Path& path) {
   VNResult<Path> full = resolve(path);
-  if (full.get_error()) return -1;
-  return file_exists(*full) ? 1 : 0;
+  if (full.get_error()) return full.get_error();
+  return file_exists(*full);
 }
 
 std::optional<std::string> RemoteStorage_Filesystem::get_storage_id() const { return "filesystem:" + directory_; }

@@ -41,8 +41,9 @@ class RemoteStorage_Filesystem : public RemoteStorage {
   VNErrorPtr rename_file(const Path& old_path, const Path& new_path) override;
   // Moves the folder to new_path; an existing target is never replaced.
   VNErrorPtr rename_folder(const Path& old_path, const Path& new_path) override;
-  // 1 or 0; -1 only while the directory is unset or for a refused path.
-  int exists(const Path& path) override;
+  // Whether the entry is there; an error only while the directory is unset
+  // or for a refused path.
+  VNResult<bool> exists_with_error(const Path& path) override;
   // "filesystem:" followed by the directory.
   std::optional<std::string> get_storage_id() const override;
   // The directory.

@@ -256,19 +256,13 @@ VNResult<std::string> RemoteStorage_GoogleDrive::get_existing_file_id(const Path
   return id;
 }
 
-VNResult<bool> RemoteStorage_GoogleDrive::exists_with_error(const Path& path) const {
+VNResult<bool> RemoteStorage_GoogleDrive::exists_with_error(const Path& path) {
+  if (VNErrorPtr refused = check_operation_thread("RemoteStorage_GoogleDrive::exists_with_error")) return refused;
   const Path full = joined(path);
   if (full.empty()) return true;
   VNResult<std::string> id = get_file_id(full);
   if (id.get_error()) return id.get_error();
   return !id.value().empty();
-}
-
-int RemoteStorage_GoogleDrive::exists(const Path& path) {
-  if (check_operation_thread("RemoteStorage_GoogleDrive::exists")) return -1;
-  VNResult<bool> found = exists_with_error(path);
-  if (found.get_error()) return -1;
-  return found.value() ? 1 : 0;
 }
 
 std::shared_ptr<RemoteFolderContent> RemoteStorage_GoogleDrive::get_folder_content(const Path& folder) {

@@ -70,7 +70,8 @@ class RemoteStorage_GoogleDrive : public RemoteStorage_OAuth_Base {
   VNErrorPtr create_folder(const Path& path) override;
   VNErrorPtr delete_file(const Path& path) override;
   VNErrorPtr rename_file(const Path& old_path, const Path& new_path) override;
-  int exists(const Path& path) override;
+  // An item the service does not have is the answer "no", no error.
+  VNResult<bool> exists_with_error(const Path& path) override;
   // The OAuth 2.0 user-information request; another account's id drops the id cache.
   VNErrorPtr query_user_info() override;
 
@@ -78,8 +79,6 @@ class RemoteStorage_GoogleDrive : public RemoteStorage_OAuth_Base {
   VNResult<std::string> get_file_id(const Path& full) const;
   // get_file_id, with a missing item as VNError_Cloud_RemoteFolderDoesNotExist.
   VNResult<std::string> get_existing_file_id(const Path& full) const;
-  // Whether the item at the relative path exists.
-  VNResult<bool> exists_with_error(const Path& path) const;
   // The cached id of the full path, empty when none is cached.
   std::string cached_file_id(const Path& full) const;
 

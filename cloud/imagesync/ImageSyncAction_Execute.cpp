@@ -206,55 +206,50 @@ void ImageSyncAction::do_push_update(ImageSyncActionList& list, const ImageSynce
   action_info("do_push_update(ProjectFolder)");
   if (synced == desired) {
     action_info("do_push_update(ProjectFolder) check remote path exists (" + desired.to_string() + ")");
-    switch (storage->exists(desired)) {
-      case 1:
-        action_error("do_push_update(ProjectFolder) check remote path exists -> yes");
-        update_sync_state(desired);
-        return;
-      case 0:
-        action_error("do_push_update(ProjectFolder) check remote path exists -> no");
-        do_push_new(list, options, backend);
-        return;
-      default:
-        action_error("do_push_update(ProjectFolder) check remote path exists -> error");
-        mErrors.push_back(storage->cannot_tell_exists(desired));
-        return;
+    const VNResult<bool> found = storage->exists_with_error(desired);
+    if (!found.ok()) {
+      action_error("do_push_update(ProjectFolder) check remote path exists -> error");
+      mErrors.push_back(RemoteStorage::cannot_tell_exists(desired, found.get_error()));
+    } else if (found.value()) {
+      action_error("do_push_update(ProjectFolder) check remote path exists -> yes");
+      update_sync_state(desired);
+    } else {
+      action_error("do_push_update(ProjectFolder) check remote path exists -> no");
+      do_push_new(list, options, backend);
     }
+    return;
   }
   action_info("do_push_update(ProjectFolder) remote path changed " + synced.to_string() + " -> " +
               desired.to_string());
-  switch (storage->exists(synced)) {
-    case 0:
-      do_push_new(list, options, backend);
-      return;
-    case 1:
-      break;
-    default:
-      action_error("do_push_update(ProjectFolder) remote path changed, rename_folder, exists(source) -> error");
-      list.skip_at_or_below(mEntity->mPath);
-      mErrors.push_back(storage->cannot_tell_exists(synced));
-      return;
+  const VNResult<bool> source_found = storage->exists_with_error(synced);
+  if (!source_found.ok()) {
+    action_error("do_push_update(ProjectFolder) remote path changed, rename_folder, exists(source) -> error");
+    list.skip_at_or_below(mEntity->mPath);
+    mErrors.push_back(RemoteStorage::cannot_tell_exists(synced, source_found.get_error()));
+    return;
   }
-  switch (storage->exists(desired)) {
-    case 0: {
-      if (VNErrorPtr failed = storage->rename_folder(synced, desired)) {
-        action_error("do_push_update(ProjectFolder) remote path changed, rename_folder() -> error");
-        list.skip_at_or_below(mEntity->mPath);
-        mErrors.push_back(failed);
-        return;
-      }
-      list.rebase_synced_remote_paths(synced, desired);
-      if (mDatabase) mDatabase->rebase_remote_paths(synced, desired);
-      update_sync_state(desired);
+  if (!source_found.value()) {
+    do_push_new(list, options, backend);
+    return;
+  }
+  const VNResult<bool> target_found = storage->exists_with_error(desired);
+  if (!target_found.ok()) {
+    action_error("do_push_update(ProjectFolder) remote path changed, rename_folder, exists(target) -> error");
+    list.skip_at_or_below(mEntity->mPath);
+    mErrors.push_back(RemoteStorage::cannot_tell_exists(desired, target_found.get_error()));
+    return;
+  }
+  if (!target_found.value()) {
+    if (VNErrorPtr failed = storage->rename_folder(synced, desired)) {
+      action_error("do_push_update(ProjectFolder) remote path changed, rename_folder() -> error");
+      list.skip_at_or_below(mEntity->mPath);
+      mErrors.push_back(failed);
       return;
     }
-    case 1:
-      break;
-    default:
-      action_error("do_push_update(ProjectFolder) remote path changed, rename_folder, exists(target) -> error");
-      list.skip_at_or_below(mEntity->mPath);
-      mErrors.push_back(storage->cannot_tell_exists(desired));
-      return;
+    list.rebase_synced_remote_paths(synced, desired);
+    if (mDatabase) mDatabase->rebase_remote_paths(synced, desired);
+    update_sync_state(desired);
+    return;
   }
   // A folder has the new path already: it is taken over, and the item moves to it.
   std::optional<SyncStateItem> item = mDatabase ? mDatabase->find_item_by_remote_path(synced) : std::nullopt;
@@ -298,22 +293,20 @@ void ImageSyncAction::add_actions_to_reupload_local_folder(ImageSyncActionList& 
     return;
   }
   const Path parent = parent_of(remote);
-  switch (storage->exists(parent)) {
-    case 1:
-      list.add_actions_for_subtree(folder, mDatabase, storage->get_type(), options, remote);
-      return;
-    case 0:
-      list.skip_at_or_below(parent_of(local));
-      add_actions_to_reupload_local_folder(list, folder->mParent.lock(), parent_of(local), parent, options);
-      return;
-    default:
-      mErrors.push_back(storage->cannot_tell_exists(parent));
-      return;
+  const VNResult<bool> found = storage->exists_with_error(parent);
+  if (!found.ok()) {
+    mErrors.push_back(RemoteStorage::cannot_tell_exists(parent, found.get_error()));
+  } else if (found.value()) {
+    list.add_actions_for_subtree(folder, mDatabase, storage->get_type(), options, remote);
+  } else {
+    list.skip_at_or_below(parent_of(local));
+    add_actions_to_reupload_local_folder(list, folder->mParent.lock(), parent_of(local), parent, options);
   }
 }
 
 void ImageSyncAction::remove_stale_temporary_directories() {
-  VNResult<std::vector<std::string>> names = list_directory_entries(Path("/tmp"));
+  const Path temporary = system_temporary_directory();
+  VNResult<std::vector<std::string>> names = list_directory_entries(temporary);
   if (!names.ok()) return;
   const std::string prefix = kTemporaryPrefix;
   for (const std::string& name : *names) {
@@ -325,7 +318,7 @@ void ImageSyncAction::remove_stale_temporary_directories() {
     const pid_t pid = static_cast<pid_t>(std::stol(digits));
     // Only a process that is gone: a live one may be uploading from it.
     if (pid <= 0 || kill(pid, 0) == 0 || errno != ESRCH) continue;
-    (void)delete_directory_recursive(Path("/tmp") / name, true);
+    (void)delete_directory_recursive(temporary / name, true);
   }
 }
 

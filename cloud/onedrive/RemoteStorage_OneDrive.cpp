@@ -250,12 +250,13 @@ VNErrorPtr RemoteStorage_OneDrive::rename_file(const Path& old_path, const Path&
       .get_error();
 }
 
-int RemoteStorage_OneDrive::exists(const Path& path) {
-  if (check_operation_thread("RemoteStorage_OneDrive::exists")) return -1;
+VNResult<bool> RemoteStorage_OneDrive::exists_with_error(const Path& path) {
+  if (VNErrorPtr refused = check_operation_thread("RemoteStorage_OneDrive::exists_with_error")) return refused;
   VNResult<Reply> reply = run_request("GET", onedrive_url(graph_item_url("me/drive/root", joined(path), "")));
-  if (reply.get_error()) return -1;
-  if (reply.value().error == 0) return 1;
-  return reply.value().error == QNetworkReply::ContentNotFoundError ? 0 : -1;
+  if (reply.get_error()) return reply.get_error();
+  if (reply.value().error == 0) return true;
+  if (reply.value().error == QNetworkReply::ContentNotFoundError) return false;
+  return reply_error(reply.value());
 }
 
 VNErrorPtr RemoteStorage_OneDrive::query_user_info() {

@@ -63,7 +63,8 @@ class RemoteStorage_OneDrive : public RemoteStorage_OAuth_Base {
   VNErrorPtr create_folder(const Path& path) override;
   VNErrorPtr delete_file(const Path& path) override;
   VNErrorPtr rename_file(const Path& old_path, const Path& new_path) override;
-  int exists(const Path& path) override;
+  // An HTTP 404 is the answer "no", any other failure the error.
+  VNResult<bool> exists_with_error(const Path& path) override;
   // The "me" request of Microsoft Graph.
   VNErrorPtr query_user_info() override;
 

@@ -12,33 +12,8 @@
 #include "cloud/storage/VNError_Cloud_CannotListFolderContent.h"
 #include "cloud/storage/VNError_Cloud_CannotUploadFile.h"
 
-namespace {
-
-// The reason the last exists of this thread could not tell, and on which
-// storage; per thread, as a storage's callers ask right after their exists.
-struct ExistsError {
-  const RemoteStorage* storage = nullptr;
-  VNErrorPtr error;
-};
-
-ExistsError& exists_error_of_thread() {
-  thread_local ExistsError kept;
-  return kept;
-}
-
-// A storage that goes takes its kept reason along, so that a later one at
-// the same address cannot show it.
-void forget_exists_error(const RemoteStorage* storage) {
-  ExistsError& kept = exists_error_of_thread();
-  if (kept.storage != storage) return;
-  kept.storage = nullptr;
-  kept.error.reset();
-}
-
-}  // namespace
-
 RemoteStorage::RemoteStorage() = default;
-RemoteStorage::~RemoteStorage() { forget_exists_error(this); }
+RemoteStorage::~RemoteStorage() = default;
 
 void RemoteStorage::deactivate() {}
 
@@ -149,15 +124,14 @@ void RemoteStorage::clear_abort() { abort_requested_.store(false); }
 
 void RemoteStorage::on_abort_requested() {}
 
-void RemoteStorage::keep_exists_error(VNErrorPtr error) const {
-  ExistsError& kept = exists_error_of_thread();
-  kept.storage = this;
-  kept.error = std::move(error);
+int RemoteStorage::exists(const Path& path) {
+  const VNResult<bool> found = exists_with_error(path);
+  if (!found.ok()) return -1;
+  return found.value() ? 1 : 0;
 }
 
-VNErrorPtr RemoteStorage::cannot_tell_exists(const Path& folder) const {
+VNErrorPtr RemoteStorage::cannot_tell_exists(const Path& folder, const VNErrorPtr& reason) {
   auto error = std::make_shared<VNError_Cloud_CannotListFolderContent>(folder.to_string());
-  const ExistsError& kept = exists_error_of_thread();
-  if (kept.storage == this && kept.error) error->set_cause(kept.error);
+  if (reason) error->set_cause(reason);
   return error;
 }

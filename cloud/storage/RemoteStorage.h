@@ -88,12 +88,14 @@ class RemoteStorage {
   virtual VNErrorPtr rename_file(const Path& old_path, const Path& new_path) = 0;
   // Gives the folder the path new_path (whose parent must exist).
   virtual VNErrorPtr rename_folder(const Path& old_path, const Path& new_path) = 0;
-  // 1 when path exists, 0 when it does not, -1 when that cannot be told.
-  virtual int exists(const Path& path) = 0;
-  // The error for an exists of this thread that answered -1 for an entry of
-  // folder: VNError_Cloud_CannotListFolderContent of folder, with the
-  // backend's reason as its cause where the backend kept one.
-  VNErrorPtr cannot_tell_exists(const Path& folder) const;
+  // Whether path exists, or the backend's reason why that cannot be told.
+  virtual VNResult<bool> exists_with_error(const Path& path) = 0;
+  // 1 when path exists, 0 when it does not, -1 when that cannot be told
+  // (exists_with_error without the reason).
+  int exists(const Path& path);
+  // The error for an entry of folder whose existence cannot be told:
+  // VNError_Cloud_CannotListFolderContent of folder, caused by reason.
+  static VNErrorPtr cannot_tell_exists(const Path& folder, const VNErrorPtr& reason);
   // False here and in every backend.
   virtual bool is_special_storage() const;
   // Whether a signed-in user name is known; false here.
@@ -133,9 +135,6 @@ class RemoteStorage {
   // Called by request_abort on its thread, for a backend that must end a
   // pending request itself; does nothing here.
   virtual void on_abort_requested();
-  // Keeps why the last exists of this thread on this storage could not tell
-  // (empty: it could), for cannot_tell_exists.
-  void keep_exists_error(VNErrorPtr error) const;
 
  private:
   std::atomic<bool> abort_requested_{false};

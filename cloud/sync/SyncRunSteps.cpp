@@ -7,14 +7,9 @@
 #include "cloud/storage/VNError_Cloud_TransferStopped.h"
 
 VNErrorPtr ensure_data_directory(RemoteStorage& storage) {
-  switch (storage.exists(Path())) {
-    case 1:
-      return nullptr;
-    case 0:
-      return storage.create_folder(Path());
-    default:
-      return storage.cannot_tell_exists(Path());
-  }
+  const VNResult<bool> found = storage.exists_with_error(Path());
+  if (!found.ok()) return RemoteStorage::cannot_tell_exists(Path(), found.get_error());
+  return found.value() ? nullptr : storage.create_folder(Path());
 }
 
 bool is_stopped_transfer(const VNErrorPtr& error) {

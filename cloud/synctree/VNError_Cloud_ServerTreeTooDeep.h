@@ -13,4 +13,6 @@ class VNError_Cloud_ServerTreeTooDeep : public VNError_CloudTextArgument {
  public:
   explicit VNError_Cloud_ServerTreeTooDeep(std::string path)
       : VNError_CloudTextArgument("error:Cloud_ServerTreeTooDeep", std::move(path)) {}
+  // Names the path and both bounds of the scan.
+  std::string get_message() const override;
 };

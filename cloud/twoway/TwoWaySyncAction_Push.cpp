@@ -50,35 +50,34 @@ VNResult<Path> TwoWaySyncAction::find_unique_remote_filename(const Path& candida
     log_info(kPushTag, Logging::Sync, line);
     const Path path = parent / name;
     log_info(kPushTag, Logging::Sync, "check existence of " + path.to_string());
-    const int found = storage.exists(path);
-    if (found == 1) {
+    const VNResult<bool> found = storage.exists_with_error(path);
+    if (!found.ok()) {
+      log_error(kPushTag, Logging::Sync, line + " -> failure");
+      return VNResult<Path>(RemoteStorage::cannot_tell_exists(parent, found.get_error()));
+    }
+    if (found.value()) {
       generator.next();
       log_info(kPushTag, Logging::Sync, line + " -> already exists");
       continue;
-    }
-    if (found != 0) {
-      log_error(kPushTag, Logging::Sync, line + " -> failure");
-      return VNResult<Path>(storage.cannot_tell_exists(parent));
     }
     // A free name is the usual outcome, not a fault.
     log_info(kPushTag, Logging::Sync, line + " -> does not exist (0)");
     if (prefix.empty()) return VNResult<Path>(path);
     const Path temporary = parent / (prefix + name);
     log_info(kPushTag, Logging::Sync, "check existence of " + temporary.to_string());
-    const int leftover = storage.exists(temporary);
-    if (leftover == 0) {
+    const VNResult<bool> leftover = storage.exists_with_error(temporary);
+    if (!leftover.ok()) {
+      log_error(kPushTag, Logging::Sync, line + " -> failure with incomplete prefix");
+      return VNResult<Path>(RemoteStorage::cannot_tell_exists(parent, leftover.get_error()));
+    }
+    if (!leftover.value()) {
       log_info(kPushTag, Logging::Sync, line + " -> does not exist (0)");
       return VNResult<Path>(path);
     }
-    if (leftover == 1) {
-      // An interrupted earlier push of this name is in the way.
-      if (!storage.delete_folder(temporary)) return VNResult<Path>(path);
-      generator.next();
-      log_info(kPushTag, Logging::Sync, line + " -> already exists with incomplete prefix");
-      continue;
-    }
-    log_error(kPushTag, Logging::Sync, line + " -> failure with incomplete prefix");
-    return VNResult<Path>(storage.cannot_tell_exists(parent));
+    // An interrupted earlier push of this name is in the way.
+    if (!storage.delete_folder(temporary)) return VNResult<Path>(path);
+    generator.next();
+    log_info(kPushTag, Logging::Sync, line + " -> already exists with incomplete prefix");
   }
   return VNResult<Path>(std::make_shared<VNError_Files_CannotGenerateUniqueFilename>(parent.to_string()));
 }
@@ -127,23 +126,22 @@ bool TwoWaySyncAction::do_push(SyncActionPool& pool, SyncEntityTree& remote, boo
       // unless a folder of the new name is there already.
       const Path source = remote_parent / mRemote->mPath.get_last_part();
       const Path target = remote_parent / valid;
-      const int source_found = storage->exists(source);
-      if (source_found == 0) {
+      const VNResult<bool> source_found = storage->exists_with_error(source);
+      if (!source_found.ok())
+        return fail(RemoteStorage::cannot_tell_exists(remote_parent, source_found.get_error()),
+                    "check whether source folder exists on server (" + source.to_string() + ") -> failure");
+      if (!source_found.value()) {
         auto error = std::make_shared<VNError_Cloud_CannotRenameFolder>(source.to_string());
         error->set_cause(std::make_shared<VNError_Cloud_RemoteFolderDoesNotExist>(source.to_string()));
         return fail(error, "check whether source folder exists on server (" + source.to_string() + ") -> does not exist");
       }
-      if (source_found != 1)
-        return fail(storage->cannot_tell_exists(remote_parent),
-                    "check whether source folder exists on server (" + source.to_string() + ") -> failure");
       const std::string check = "checking whether target folder exists " + target.to_string();
-      const int target_found = storage->exists(target);
-      if (target_found == 1) {
+      const VNResult<bool> target_found = storage->exists_with_error(target);
+      if (!target_found.ok()) {
+        return fail(RemoteStorage::cannot_tell_exists(remote_parent, target_found.get_error()), check + " -> failure");
+      } else if (target_found.value()) {
         log_info(kPushTag, Logging::Sync, check + " -> exists, keep the old name");
         folder = source;
-      } else if (target_found != 0) {
-        return fail(storage->cannot_tell_exists(remote_parent),
-                    check + " -> failure");
       } else {
         const std::string line = "rename existing remote folder " + source.to_string() + " -> " + target.to_string();
         log_info(kPushTag, Logging::Sync, line);

@@ -170,15 +170,9 @@ VNErrorPtr RemoteStorage_WebDAV::rename_folder(const Path& old_path, const Path&
   return wrapped<VNError_Cloud_CannotRenameFolder>(cause, old_path.to_string());
 }
 
-int RemoteStorage_WebDAV::exists(const Path& path) {
-  if (!client_) {
-    keep_exists_error(without_client());
-    return -1;
-  }
-  VNResult<bool> found = client_->exists(full_path(path));
-  keep_exists_error(found.get_error());
-  if (found.get_error()) return -1;
-  return found.value() ? 1 : 0;
+VNResult<bool> RemoteStorage_WebDAV::exists_with_error(const Path& path) {
+  if (!client_) return without_client();
+  return client_->exists(full_path(path));
 }
 
 std::string RemoteStorage_WebDAV::get_data_directory_name() const { return options_.data_directory; }

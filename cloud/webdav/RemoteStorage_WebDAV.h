@@ -56,8 +56,8 @@ class RemoteStorage_WebDAV : public RemoteStorage {
   VNErrorPtr rename_file(const Path& old_path, const Path& new_path) override;
   // An existing target is never replaced (cause: the server's 412).
   VNErrorPtr rename_folder(const Path& old_path, const Path& new_path) override;
-  // 1 or 0 as the server says; -1 for any failure.
-  int exists(const Path& path) override;
+  // Whether the server has the entry; any failure is the error.
+  VNResult<bool> exists_with_error(const Path& path) override;
   // "webdav:" url ":" user ":" data directory.
   std::optional<std::string> get_storage_id() const override;
   // The data directory below the server address.

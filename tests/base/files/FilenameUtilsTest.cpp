@@ -1,8 +1,13 @@
 #include "base/files/FilenameUtils.h"
 
 #include <errno.h>
+#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <optional>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -170,25 +175,74 @@ TEST(TextTests, PrefixSuffixMembership) {
 
 // ------------------------------------------------------ file helpers
 
+// TMPDIR set to a text (unset for none) while the object lives; the
+// program's own temporary directory serves the later tests again.
+class ScopedTmpdir {
+ public:
+  explicit ScopedTmpdir(const char* value) {
+    if (const char* old = getenv("TMPDIR")) old_ = old;
+    if (value) {
+      setenv("TMPDIR", value, 1);
+    } else {
+      unsetenv("TMPDIR");
+    }
+  }
+  ~ScopedTmpdir() {
+    if (old_) {
+      setenv("TMPDIR", old_->c_str(), 1);
+    } else {
+      unsetenv("TMPDIR");
+    }
+  }
+  ScopedTmpdir(const ScopedTmpdir&) = delete;
+  ScopedTmpdir& operator=(const ScopedTmpdir&) = delete;
+
+ private:
+  std::optional<std::string> old_;
+};
+
+TEST(FilenameFileHelpers, TemporaryFilesGoWhereTmpdirSaysWhenItNamesADirectory) {
+  FsScratchDir dir;
+  fs_write_text(dir / "file", "x");
+  const std::string scratch = dir.path().to_string();
+  struct Case {
+    std::optional<std::string> tmpdir;
+    std::string expected;
+  };
+  const std::vector<Case> cases = {
+      {std::nullopt, "/tmp"},
+      {"", "/tmp"},
+      {scratch, scratch},
+      {scratch + "/", scratch},
+      {"/", "/tmp"},                          // the root would read as a relative path
+      {scratch + "/missing", "/tmp"},
+      {scratch + "/file", "/tmp"},
+      {"relative", "/tmp"},
+  };
+  for (const Case& c : cases) {
+    ScopedTmpdir tmpdir(c.tmpdir ? c.tmpdir->c_str() : nullptr);
+    EXPECT_EQ(system_temporary_directory().to_string(), c.expected) << c.tmpdir.value_or("(unset)");
+  }
+}
+
 TEST(FilenameFileHelpers, TemporaryDirectoryIsPrivateAndNamedAfterTheName) {
+  FsScratchDir dir;
+  ScopedTmpdir tmpdir(dir.path().to_string().c_str());
+  const std::string below = dir.path().to_string() + "/";
   const Path p = create_temporary_directory("my file");
   ASSERT_FALSE(p.empty());
   const std::string text = p.to_string();
   struct stat st {};
-  const bool made = stat(text.c_str(), &st) == 0;
-  // Removed before the checks, so that a failed check leaves nothing in /tmp.
-  EXPECT_EQ(rmdir(text.c_str()), 0);
-  EXPECT_EQ(text.rfind("/tmp/my_file-", 0), 0u) << text;
-  EXPECT_EQ(text.size(), std::string("/tmp/my_file-").size() + 6);
-  ASSERT_TRUE(made);
+  ASSERT_EQ(stat(text.c_str(), &st), 0) << text;
+  EXPECT_EQ(text.rfind(below + "my_file-", 0), 0u) << text;
+  EXPECT_EQ(text.size(), (below + "my_file-").size() + 6);
   EXPECT_TRUE(S_ISDIR(st.st_mode));
   EXPECT_EQ(st.st_mode & 0777, 0700u);
 
-  // A name that would climb out of /tmp stays inside it.
+  // A name that would climb out of the temporary directory stays inside it.
   const Path dots = create_temporary_directory("../..");
   ASSERT_FALSE(dots.empty());
-  rmdir(dots.to_string().c_str());
-  EXPECT_EQ(dots.to_string().rfind("/tmp/.._..-", 0), 0u) << dots;
+  EXPECT_EQ(dots.to_string().rfind(below + ".._..-", 0), 0u) << dots;
 }
 
 TEST(FilenameFileHelpers, TemporaryDirectoryFailureGivesTheEmptyPath) {

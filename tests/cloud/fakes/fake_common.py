@@ -43,6 +43,9 @@ class FakeState:
 class FakeHandler(BaseHTTPRequestHandler):
     protocol_version = "HTTP/1.1"
     state = None  # a FakeState, set by serve()
+    # Head and body go out in two writes: with Nagle's algorithm the body of
+    # a small reply would wait for the client's delayed acknowledgement.
+    disable_nagle_algorithm = True
 
     def log_message(self, *args):
         pass

@@ -305,6 +305,8 @@ class ProxyHandler(fake_common.FakeHandler):
             self._send_client(502, "Bad Gateway", [], b"")
             return self._end("upstream_error", 502)
         with up:
+            # The head and the body's pieces go up in writes of their own.
+            up.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
             upfile = up.makefile("rb")
             target = split.path + ("?" + split.query if split.query else "")
             up.sendall(self._upstream_head(method, target, chunked, length))

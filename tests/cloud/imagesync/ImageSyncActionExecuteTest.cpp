@@ -21,15 +21,18 @@ namespace ImageSyncActionExecuteTest {
 
 using Lines = std::vector<std::string>;
 
-// Answers exists from a table (0 for the rest), fails the folder creations
-// and renames it is told to, and records every call.
+// Answers exists from a table (1, 0 or -1 for cannot tell; 0 for the
+// rest), fails the folder creations and renames it is told to, and records
+// every call.
 class ScriptedStorage : public CountingFakeStorage {
  public:
   ScriptedStorage() : CountingFakeStorage(CloudServerType::WebDAV) {}
-  int exists(const Path& p) override {
+  VNResult<bool> exists_with_error(const Path& p) override {
     calls.push_back("exists " + p.to_string());
     auto found = answers.find(p.to_string());
-    return found == answers.end() ? 0 : found->second;
+    if (found == answers.end()) return false;
+    if (found->second < 0) return VNErrorPtr(std::make_shared<VNError_InternalError>("cannot tell"));
+    return found->second == 1;
   }
   VNErrorPtr create_folder(const Path& p) override {
     calls.push_back("create " + p.to_string());

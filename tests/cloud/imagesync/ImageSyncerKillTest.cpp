@@ -15,6 +15,7 @@
 #include <random>
 
 #include "ImageSyncTestKit.h"
+#include "base/files/FilenameUtils.h"
 #include "cloud/imagesync/ImageSyncAction.h"
 #include "cloud/imagesync/ImageSyncer.h"
 #include "cloud/storage/CurrentRemoteStorage.h"
@@ -42,7 +43,9 @@ class KillingStorage : public RemoteStorage_WebDAV {
   VNErrorPtr rename_folder(const Path& a, const Path& b) override {
     return step(), RemoteStorage_WebDAV::rename_folder(a, b);
   }
-  int exists(const Path& p) override { return step(), RemoteStorage_WebDAV::exists(p); }
+  VNResult<bool> exists_with_error(const Path& p) override {
+    return step(), RemoteStorage_WebDAV::exists_with_error(p);
+  }
   VNErrorPtr upload_file(const Path& remote, const Path& local, const std::string& mime, int64_t size, bool mute,
                          bool overwrite) override {
     return step(), RemoteStorage_WebDAV::upload_file(remote, local, mime, size, mute, overwrite);
@@ -154,7 +157,7 @@ TEST_F(KilledRuns, LeaveEveryImageOnceAndNoTemporaryFile) {
     }
   }
   // The killed runs' local scratch images went with the next run.
-  for (const auto& e : fs::directory_iterator("/tmp")) {
+  for (const auto& e : fs::directory_iterator(system_temporary_directory().to_string())) {
     const std::string name = e.path().filename().string();
     const std::string prefix = ImageSyncAction::kTemporaryPrefix;
     if (name.rfind(prefix, 0) != 0) continue;

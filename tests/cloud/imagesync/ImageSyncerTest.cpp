@@ -196,7 +196,7 @@ TEST_F(ImageSyncerTest, FirstRunUploadsEveryFolderAndImageAndTheNextUploadsNothi
   // No temporary image of this process is left behind (other programs of
   // the test run upload at the same time, each into folders named by its pid).
   const std::string own = std::string(ImageSyncAction::kTemporaryPrefix) + std::to_string(getpid()) + "-";
-  for (const auto& e : fs::directory_iterator("/tmp"))
+  for (const auto& e : fs::directory_iterator(system_temporary_directory().to_string()))
     EXPECT_FALSE(e.path().filename().string().rfind(own, 0) == 0 && fs::exists(e.path() / "image.dat"));
 
   counting->uploads.clear();
@@ -321,7 +321,7 @@ TEST_F(ImageSyncerTest, AScratchImageThatCannotBeWrittenIsAnErrorAndLeavesNoDire
     if (std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("error PUSH_NEW Site/Wall", 0) == 0; }) != 1)
       code |= 4;
     const std::string own = ImageSyncAction::kTemporaryPrefix + std::to_string(getpid()) + "-";
-    for (const auto& e : fs::directory_iterator("/tmp"))
+    for (const auto& e : fs::directory_iterator(system_temporary_directory().to_string()))
       if (e.path().filename().string().rfind(own, 0) == 0) code |= 8;
     _exit(code);
   }
@@ -580,7 +580,7 @@ TEST_F(ImageSyncerTest, ATopLevelImageWhoseUploadFailsKeepsItsError) {
 class DisagreeingStorage : public CountingFakeStorage {
  public:
   DisagreeingStorage() : CountingFakeStorage(CloudServerType::Filesystem) {}
-  int exists(const Path& p) override { return p.empty() ? 1 : 0; }
+  VNResult<bool> exists_with_error(const Path& p) override { return p.empty(); }
   VNErrorPtr create_folder(const Path&) override { return nullptr; }
   VNErrorPtr upload_file(const Path&, const Path&, const std::string&, int64_t, bool, bool) override {
     return ++attempts > 200 ? nullptr : std::make_shared<VNError_InternalError>("refused");
@@ -630,9 +630,9 @@ TEST_F(ImageSyncerTest, AStopBeforeTheFirstActionStartsNone) {
   class StopAtRootCheck : public CountingFakeStorage {
    public:
     StopAtRootCheck() : CountingFakeStorage(CloudServerType::Filesystem) {}
-    int exists(const Path& p) override {
+    VNResult<bool> exists_with_error(const Path& p) override {
       if (p.empty() && stop) stop();
-      return CountingFakeStorage::exists(p);
+      return CountingFakeStorage::exists_with_error(p);
     }
     std::function<void()> stop;
   };

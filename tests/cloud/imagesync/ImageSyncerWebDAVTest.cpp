@@ -155,7 +155,7 @@ class StalledUploads : public CountingFakeStorage {
  public:
   explicit StalledUploads(std::shared_ptr<RemoteStorage_WebDAV> stalled)
       : CountingFakeStorage(CloudServerType::WebDAV), stalled_(std::move(stalled)) {}
-  int exists(const Path&) override { return 1; }
+  VNResult<bool> exists_with_error(const Path&) override { return true; }
   VNErrorPtr upload_file(const Path& remote, const Path& local, const std::string& mime, int64_t size, bool mute,
                          bool overwrite) override {
     return stalled_->upload_file(remote, local, mime, size, mute, overwrite);

@@ -38,7 +38,7 @@ class BareStorage : public RemoteStorage {
   VNErrorPtr delete_file(const Path&) override { return nullptr; }
   VNErrorPtr rename_file(const Path&, const Path&) override { return nullptr; }
   VNErrorPtr rename_folder(const Path&, const Path&) override { return nullptr; }
-  int exists(const Path&) override { return 0; }
+  VNResult<bool> exists_with_error(const Path&) override { return false; }
 };
 
 TEST(RemoteStorageBase, BodiesAnswerWhatBackendsRelyOn) {

@@ -3,6 +3,7 @@
 
 #include <stdexcept>
 
+#include "base/core/VNError_InternalError.h"
 #include "cloud/storage/VNError_Cloud_CannotDeleteFile.h"
 #include "cloud/storage/VNError_Cloud_CannotDeleteFolder.h"
 #include "cloud/storage/VNError_Cloud_CannotRenameFolder.h"
@@ -35,13 +36,14 @@ VNErrorPtr CountingFakeStorage::rename_folder(const Path& from, const Path& to) 
   return inner ? inner->rename_folder(from, to) : count();
 }
 
-int CountingFakeStorage::exists(const Path& path) {
+VNResult<bool> CountingFakeStorage::exists_with_error(const Path& path) {
   ++file_calls;
   const bool unknown = ++exists_calls == unknown_exists_at || (exists_answer && *exists_answer == -1);
-  keep_exists_error(unknown ? unknown_exists_cause : nullptr);
-  if (unknown) return -1;
-  if (exists_answer) return *exists_answer;
-  return inner ? inner->exists(path) : 0;
+  if (unknown)
+    return unknown_exists_cause ? unknown_exists_cause
+                                : std::make_shared<VNError_InternalError>("the fake storage cannot tell");
+  if (exists_answer) return *exists_answer == 1;
+  return inner ? inner->exists_with_error(path) : VNResult<bool>(false);
 }
 
 std::shared_ptr<RemoteFolderContent> CountingFakeStorage::get_folder_content(const Path& folder) {

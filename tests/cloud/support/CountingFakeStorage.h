@@ -45,10 +45,11 @@ class CountingFakeStorage : public RemoteStorage {
     return takes_bytes ? *takes_bytes : inner && inner->takes_names_that_are_not_utf8();
   }
   std::optional<bool> takes_bytes;
-  // -1 for the call numbered unknown_exists_at, else exists_answer when set,
-  // else the inner storage's answer (0 without one). Its own -1 keeps
-  // unknown_exists_cause as the reason (cannot_tell_exists).
-  int exists(const Path& p) override;
+  // Cannot tell for the call numbered unknown_exists_at, else exists_answer
+  // when set (1, 0 or -1), else the inner storage's answer (no without one).
+  // Its own "cannot tell" has unknown_exists_cause as the reason (an
+  // internal error when it is unset).
+  VNResult<bool> exists_with_error(const Path& p) override;
   VNErrorPtr unknown_exists_cause;
   // The inner storage's listing (none without one); the listing numbered fail_listing_at (from 1)
   // fails, the one numbered throw_listing_at throws std::runtime_error.

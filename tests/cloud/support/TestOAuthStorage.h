@@ -14,7 +14,7 @@ class TestOAuthStorage : public RemoteStorage_OAuth_Base {
   VNErrorPtr create_folder(const Path&) override { return nullptr; }
   VNErrorPtr delete_file(const Path&) override { return nullptr; }
   VNErrorPtr rename_file(const Path&, const Path&) override { return nullptr; }
-  int exists(const Path&) override { return 0; }
+  VNResult<bool> exists_with_error(const Path&) override { return false; }
   VNErrorPtr query_user_info() override;
 
   // One GET of url through the storage's request step (for the requester's tests).

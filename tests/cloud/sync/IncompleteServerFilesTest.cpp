@@ -116,9 +116,9 @@ class PartlyFailingStorage : public RemoteStorage_Filesystem {
     if (path.to_string() == "c/" + kTmp) return std::make_shared<VNError_Cloud_CannotLogin>(0);
     return RemoteStorage_Filesystem::delete_folder(path);
   }
-  int exists(const Path& path) override {
-    if (path.to_string() == "d/" + kTmp) return -1;
-    return RemoteStorage_Filesystem::exists(path);
+  VNResult<bool> exists_with_error(const Path& path) override {
+    if (path.to_string() == "d/" + kTmp) return VNErrorPtr(std::make_shared<VNError_Cloud_CannotLogin>(0));
+    return RemoteStorage_Filesystem::exists_with_error(path);
   }
 };
 

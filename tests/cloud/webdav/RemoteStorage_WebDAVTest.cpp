@@ -280,7 +280,8 @@ INSTANTIATE_TEST_SUITE_P(
                       auto o = std::make_shared<SyncerServerOptions_WebDAV>(s.get_options());
                       o->password = "wrong";
                       s.set_server_options(SyncModule::TwoWay, o);
-                      return s.exists(Path("x")) == -1 ? s.cannot_tell_exists(Path()) : nullptr;
+                      if (s.exists(Path("x")) != -1) return VNErrorPtr();
+                      return RemoteStorage::cannot_tell_exists(Path(), s.exists_with_error(Path("x")).get_error());
                     },
                     [](const VNErrorPtr& e, const std::string&) {
                       return wraps<VNError_Cloud_CannotListFolderContent>(e, "", 401);
@@ -288,17 +289,21 @@ INSTANTIATE_TEST_SUITE_P(
         // Apache refuses a request line beyond its bound before it looks for the entry.
         FailureCase{"exists_of_a_path_too_long_names_the_414",
                     [](RemoteStorage_WebDAV& s, const Path&) {
-                      return s.exists(Path("p") / std::string(9000, 'd')) == -1 ? s.cannot_tell_exists(Path("p"))
-                                                                                 : nullptr;
+                      const VNResult<bool> found = s.exists_with_error(Path("p") / std::string(9000, 'd'));
+                      return found.ok() ? nullptr : RemoteStorage::cannot_tell_exists(Path("p"), found.get_error());
                     },
                     [](const VNErrorPtr& e, const std::string&) {
                       return wraps<VNError_Cloud_CannotListFolderContent>(e, "p", 414) &&
                              e->get_message() == "Cannot list content of server folder 'p'";
                     }},
-        FailureCase{"an_exists_that_could_tell_leaves_no_cause",
+        // The answer "no" after a failed exists is no error: a "cannot tell"
+        // made of it has no cause.
+        FailureCase{"an_exists_that_could_tell_after_one_that_could_not_has_no_reason",
                     [](RemoteStorage_WebDAV& s, const Path&) {
                       (void)s.exists(Path("p") / std::string(9000, 'd'));
-                      return s.exists(Path("x")) == 0 ? s.cannot_tell_exists(Path("x")) : nullptr;
+                      const VNResult<bool> found = s.exists_with_error(Path("x"));
+                      if (!found.ok()) return found.get_error();
+                      return found.value() ? VNErrorPtr() : RemoteStorage::cannot_tell_exists(Path("x"), nullptr);
                     },
                     [](const VNErrorPtr& e, const std::string&) {
                       return dynamic_cast<const VNError_Cloud_CannotListFolderContent*>(e.get()) && e->causes.empty();

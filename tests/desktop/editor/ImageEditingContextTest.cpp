@@ -151,18 +151,20 @@ TEST_F(ImageEditingContextTest, ASingleImageDocumentOpensInAPrivateFolderThatClo
 TEST_F(ImageEditingContextTest, HostileOrIncompleteDocumentsFailWithoutWritingOutsideOrLeavingAFolder) {
   struct Case {
     const char* name;
-    const char* entries;  // python list of (name, text)
+    std::string entries;  // python list of (name, text)
     bool must_fail;       // otherwise the hostile entry may be refused or skipped
   };
+  // An absolute name of a place the test owns: the run's temporary files only.
+  const std::string absolute = (dir / "escaped-abs.txt").to_string();
   const Case cases[] = {
       {"climb", "[(\"b/../../escaped.txt\", \"x\"), (\"b/annotation.vnm\", \" {}\")]", false},
-      {"absolute", "[(\"/tmp/escaped-abs.txt\", \"x\"), (\"b/annotation.vnm\", \" {}\")]", false},
+      {"absolute", "[(\"" + absolute + "\", \"x\"), (\"b/annotation.vnm\", \" {}\")]", false},
       {"no-annotation", "[(\"b/image.jpg\", \"not a photo\")]", true},
       {"not-zip", "", true},
   };
   for (const Case& c : cases) {
     const std::string path = (dir / (std::string(c.name) + ".vni")).to_string();
-    if (*c.entries) {
+    if (!c.entries.empty()) {
       ASSERT_EQ(run_python("import zipfile\nz = zipfile.ZipFile(\"" + path + "\", \"w\")\nfor n, t in " + c.entries +
                            ":\n  z.writestr(n, t)\nz.close()"),
                 0);
@@ -183,7 +185,7 @@ TEST_F(ImageEditingContextTest, HostileOrIncompleteDocumentsFailWithoutWritingOu
   // Removed by the check itself, so that a failed run leaves nothing behind.
   std::error_code ignored;
   EXPECT_FALSE(fs::remove(temporary_base() + "/escaped.txt", ignored));
-  EXPECT_FALSE(fs::remove("/tmp/escaped-abs.txt", ignored));
+  EXPECT_FALSE(fs::remove(absolute, ignored));
 }
 
 TEST_F(ImageEditingContextTest, AnImageFileOpensAsItsOwnBundleAndAFileThatIsNoImageFails) {

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -24,11 +25,27 @@ namespace {
 
 constexpr uid_t kUnprivileged = 65534;
 
-// Copies of files for the unprivileged run, in /tmp where it can read them;
-// removed with this object.
+// Where the unprivileged run can read and make files: TMPDIR when every user
+// may write there and reach it (scripts/test and the test programs give
+// theirs the mode of /tmp), else /tmp.
+std::string shared_temporary_directory() {
+  const char* tmp = std::getenv("TMPDIR");
+  if (!tmp || tmp[0] != '/') return "/tmp";
+  struct stat st {};
+  if (stat(tmp, &st) != 0 || !S_ISDIR(st.st_mode) || (st.st_mode & (S_IWOTH | S_IXOTH)) != (S_IWOTH | S_IXOTH))
+    return "/tmp";
+  for (std::filesystem::path up = std::filesystem::path(tmp).parent_path();; up = up.parent_path()) {
+    if (stat(up.c_str(), &st) != 0 || (st.st_mode & S_IXOTH) == 0) return "/tmp";
+    if (up == up.root_path()) break;
+  }
+  return tmp;
+}
+
+// Copies of files for the unprivileged run, in a directory where it can read
+// them; removed with this object.
 class ReadableCopies {
  public:
-  ReadableCopies() = default;
+  explicit ReadableCopies(std::string directory) : directory_(std::move(directory)) {}
   ReadableCopies(const ReadableCopies&) = delete;
   ReadableCopies& operator=(const ReadableCopies&) = delete;
   ~ReadableCopies() {
@@ -38,7 +55,7 @@ class ReadableCopies {
   // A readable copy of path; path itself when it cannot be copied.
   std::string copy(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
-    std::string name = "/tmp/vindral-unprivileged-XXXXXX";
+    std::string name = directory_ + "/vindral-unprivileged-XXXXXX";
     const int fd = in ? mkstemp(name.data()) : -1;
     if (fd < 0) return path;
     files_.push_back(name);
@@ -49,6 +66,7 @@ class ReadableCopies {
   }
 
  private:
+  std::string directory_;
   std::vector<std::string> files_;
 };
 
@@ -71,9 +89,10 @@ std::string readable_options(const std::string& options, ReadableCopies& copies)
 
 // This process's environment with the unprivileged run's own entries in
 // place of any it held: that user has no home, root's temporary directory
-// may be one it cannot enter, and the sanitizers' suppressions are copied.
-std::vector<std::string> unprivileged_environment(ReadableCopies& copies) {
-  const std::vector<std::string> own = {"TMPDIR=/tmp", "HOME=/tmp", "VINDRAL_TEST_UNPRIVILEGED_RUN=1"};
+// may be one it cannot enter (temporary names the one it can), and the
+// sanitizers' suppressions are copied.
+std::vector<std::string> unprivileged_environment(const std::string& temporary, ReadableCopies& copies) {
+  const std::vector<std::string> own = {"TMPDIR=" + temporary, "HOME=/tmp", "VINDRAL_TEST_UNPRIVILEGED_RUN=1"};
   const std::vector<std::string> sanitizers = {"ASAN_OPTIONS=", "LSAN_OPTIONS=", "UBSAN_OPTIONS=", "TSAN_OPTIONS="};
   std::vector<std::string> result;
   for (char** entry = environ; *entry; ++entry) {
@@ -112,8 +131,9 @@ int rerun_unprivileged() {
   const std::string self = std::filesystem::read_symlink("/proc/self/exe", error).string();
   std::vector<std::string> arguments = {self, "--gtest_brief=1",
                                         std::string("--gtest_filter=") + test->test_suite_name() + "." + test->name()};
-  ReadableCopies copies;
-  std::vector<std::string> environment = unprivileged_environment(copies);
+  const std::string temporary = shared_temporary_directory();
+  ReadableCopies copies(temporary);
+  std::vector<std::string> environment = unprivileged_environment(temporary, copies);
   std::vector<char*> argv = pointers(arguments);
   std::vector<char*> envp = pointers(environment);
   // Fork and exec at once: this process runs Qt's and the tests' threads, so

@@ -109,6 +109,10 @@ def main():
             held.append(connection)  # kept open, never read or answered
 
     class Handler(http.server.BaseHTTPRequestHandler):
+        # Head and body go out in two writes: with Nagle's algorithm the body
+        # would wait for the client's delayed acknowledgement.
+        disable_nagle_algorithm = True
+
         def reply_raw(self, head, payload):
             try:
                 self.wfile.write(head)

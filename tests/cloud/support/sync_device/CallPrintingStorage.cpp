@@ -113,10 +113,10 @@ VNErrorPtr CallPrintingStorage::rename_folder(const Path& old_path, const Path& 
   return error;
 }
 
-int CallPrintingStorage::exists(const Path& path) {
+VNResult<bool> CallPrintingStorage::exists_with_error(const Path& path) {
   const Hit hit = announce("exists", path);
-  if (hit == Hit::fail) return -1;
-  const int found = inner_->exists(path);
+  if (hit == Hit::fail) return injected("exists");
+  VNResult<bool> found = inner_->exists_with_error(path);
   stall_if(hit);
   return found;
 }

@@ -47,7 +47,7 @@ class CallPrintingStorage : public RemoteStorage {
   VNErrorPtr delete_file(const Path& path) override;
   VNErrorPtr rename_file(const Path& old_path, const Path& new_path) override;
   VNErrorPtr rename_folder(const Path& old_path, const Path& new_path) override;
-  int exists(const Path& path) override;
+  VNResult<bool> exists_with_error(const Path& path) override;
 
  protected:
   void on_abort_requested() override { inner_->request_abort(); }
