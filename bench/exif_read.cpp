@@ -13,6 +13,7 @@
 
 #include <exiv2/exiv2.hpp>
 
+#include "base/files/FilenameUtils.h"
 #include "media/exif/Exif.h"
 #include "media/exif/ExifHeader.h"
 #include "media/support/TestImages.h"
@@ -24,8 +25,8 @@ constexpr int kFiles = 1000;
 
 const std::vector<std::string>& files() {
   static const std::vector<std::string> paths = [] {
-    char dir[] = "/tmp/vindral-exif-bench-XXXXXX";
-    if (!mkdtemp(dir)) std::abort();
+    std::string dir = system_temporary_directory().to_string() + "/vindral-exif-bench-XXXXXX";
+    if (!mkdtemp(dir.data())) std::abort();
     std::vector<std::string> out;
     for (int i = 0; i < kFiles; ++i) {
       const Bytes jpeg = make_test_jpeg(160, 120, 3, {{0xE1, exif_payload(make_camera_exif(uint16_t(1 + i % 8), 2000))}},

@@ -16,6 +16,7 @@
 
 #include <jpeglib.h>
 
+#include "base/files/FilenameUtils.h"
 #include "media/image/ImageReader.h"
 #include "media/support/TestImages.h"
 
@@ -69,19 +70,24 @@ void decode_libjpeg_alone(const Bytes& jpeg) {
 
 double djpeg_ms(const Bytes& jpeg) {
   if (std::system("command -v djpeg >/dev/null 2>&1") != 0) return 0;
-  char path[] = "/tmp/vindral-bench-XXXXXX";
-  const int fd = mkstemp(path);
+  std::string path = system_temporary_directory().to_string() + "/vindral-bench-XXXXXX";
+  const int fd = mkstemp(path.data());
   if (fd < 0) return 0;
   if (write(fd, jpeg.data(), jpeg.size()) != ssize_t(jpeg.size())) {
     close(fd);
     return 0;
   }
   close(fd);
-  const std::string command = std::string("djpeg -outfile /dev/null ") + path;
+  // The shell reads the name: a TMPDIR with a quote gets no comparison.
+  if (path.find('\'') != std::string::npos) {
+    unlink(path.c_str());
+    return 0;
+  }
+  const std::string command = std::string("djpeg -outfile /dev/null '") + path + "'";
   const auto start = Clock::now();
   const int rc = std::system(command.c_str());
   const double ms = ms_since(start);
-  unlink(path);
+  unlink(path.c_str());
   return rc == 0 ? ms : 0;
 }
 

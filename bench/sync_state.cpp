@@ -18,6 +18,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/files/FilenameUtils.h"
 #include "base/files/FileIO.h"
 #include "cloud/sync/SyncStateDatabase.h"
 
@@ -29,8 +30,8 @@ constexpr int kItems = 20000;
 void work_in_scratch_directory() {
   static bool done = false;
   if (done) return;
-  char name[] = "/tmp/bench-sync-state-XXXXXX";
-  if (mkdtemp(name) && chdir(name) == 0) done = true;
+  std::string name = system_temporary_directory().to_string() + "/bench-sync-state-XXXXXX";
+  if (mkdtemp(name.data()) && chdir(name.c_str()) == 0) done = true;
 }
 
 SyncStateItem bench_item(int i) {

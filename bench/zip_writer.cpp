@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "base/files/FilenameUtils.h"
 #include "base/files/ZipWriter.h"
 
 namespace {
@@ -23,8 +24,8 @@ struct Corpus {
   std::vector<std::string> names;
 
   Corpus() {
-    char tmpl[] = "/tmp/bench-zip-XXXXXX";
-    dir = mkdtemp(tmpl);
+    std::string tmpl = system_temporary_directory().to_string() + "/bench-zip-XXXXXX";
+    dir = mkdtemp(tmpl.data());
     std::mt19937_64 engine(11);
     std::vector<uint64_t> block(kFileSize / 8);
     for (int i = 0; i < kFiles; ++i) {
