@@ -68,6 +68,8 @@ class PartsBundle : public AnnotationBundle {
   VNErrorPtr read_vnm_file() override { return nullptr; }
   VNErrorPtr write_vnm_file() override { return nullptr; }
   std::vector<std::string> list_files(int32_t) override { return {}; }
+  std::vector<std::string> list_files_at_load() override { return {}; }
+  VNResult<std::vector<std::string>> list_files_on_disk() override { return std::vector<std::string>(); }
   BoundingBox get_content_area() override { return BoundingBox(0, 0, 1000, 1000); }
   void discard_cached_renders() override {}
   std::string make_detail_image_filename(const std::string&) override { return {}; }

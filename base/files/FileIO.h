@@ -95,9 +95,11 @@ void release_temporary_sibling(const std::string& temporary);
 // runs: another process that is gone, or this one without holding path.
 bool is_dead_temporary_path(const Path& path);
 
-// Which dead temporaries a safe write removes from its directory first: all
-// of them (the program's own folders), or only its target's own (a folder the
-// user picked, whose other files of that form belong to other programs).
+// Which dead temporaries a safe write removes from its directory first: only
+// its target's own (the default: a folder the user picked, a library folder,
+// whose other files of that form may be other programs'), or all of them,
+// asked for by name where the directory is the program's own (settings, sync
+// files, a bundle's own directory).
 enum class TemporarySweep { whole_directory, own_target };
 
 // Replaces the file at path by bytes so that at every instant, crashes
@@ -113,9 +115,9 @@ enum class TemporarySweep { whole_directory, own_target };
 // link at path is replaced, its target untouched. A "-bkp" file left by an
 // older run is removed after success.
 VNResult<void> write_with_backup(const Path& path, const std::vector<uint8_t>& bytes,
-                                 TemporarySweep sweep = TemporarySweep::whole_directory);
+                                 TemporarySweep sweep = TemporarySweep::own_target);
 VNResult<void> write_with_backup(const Path& path, const uint8_t* data, size_t size,
-                                 TemporarySweep sweep = TemporarySweep::whole_directory);
+                                 TemporarySweep sweep = TemporarySweep::own_target);
 
 // Takes one block of content (size bytes at data); a non-null error stops the write.
 using ContentSink = std::function<VNErrorPtr(const uint8_t* data, size_t size)>;
@@ -128,7 +130,7 @@ using ContentProducer = std::function<VNErrorPtr(const ContentSink& sink)>;
 // error, path keeps what it held and nothing is left behind; that error is
 // returned as it is. More than kMaxFileBytes in all is refused (EFBIG).
 VNResult<void> write_with_backup_streamed(const Path& path, const ContentProducer& produce,
-                                          TemporarySweep sweep = TemporarySweep::whole_directory);
+                                          TemporarySweep sweep = TemporarySweep::own_target);
 
 // True when name (a last path part) has the form of a save's temporary file.
 bool is_save_temporary_name(const std::string& name);

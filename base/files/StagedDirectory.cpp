@@ -175,42 +175,66 @@ VNErrorPtr remove_remnant(const SysCalls& sys, const std::string& path) {
   return error;
 }
 
-// Whether the dead temporary at path is one of this program's: a file (the
-// form of a save's temporary), a link, an empty directory, or a directory
-// that holds the mark this program's trees get while hidden.
-bool is_sweepable_remnant(const SysCalls& sys, const std::string& path) {
-  struct stat st;
-  if (sys.lstat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return true;
-  const std::vector<std::string> names = names_in(sys, path);
-  return names.empty() || std::any_of(names.begin(), names.end(), StagedDirectory::is_mark_name);
+// The name of the file a save temporary stood in for: what lies between its
+// leading "." and its last ".tmp-".
+std::string temporary_target(const std::string& name) {
+  const size_t mark = name.rfind(".tmp-");
+  return mark == std::string::npos || mark < 1 ? std::string() : name.substr(1, mark - 1);
 }
 
-// One listing of directory: its dead temporaries removed (failures into
-// failures) and, when walk is given, its visible subdirectories added to it.
-void sweep_directory(const SysCalls& sys, const std::string& directory,
+bool asks(const std::function<bool(const std::string&)>& test, const std::string& name) {
+  return test && test(name);
+}
+
+// Whether the dead temporary name in directory is one of this program's: a
+// directory when it is empty or holds the mark this program's trees get
+// while hidden; a mark; any other entry (a file, a link) when the directory
+// is the program's own or rule counts its target as written there.
+bool is_sweepable_remnant(const SysCalls& sys, const std::string& directory, const std::string& name, bool owned,
+                          const StagedDirectory::SweepRule& rule) {
+  const std::string path = directory + "/" + name;
+  struct stat st;
+  if (sys.lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+    const std::vector<std::string> names = names_in(sys, path);
+    return names.empty() || std::any_of(names.begin(), names.end(), StagedDirectory::is_mark_name);
+  }
+  return owned || StagedDirectory::is_mark_name(name) || asks(rule.writes_there, temporary_target(name));
+}
+
+bool is_directory_entry(const SysCalls& sys, const std::string& path, unsigned char type) {
+  if (type != DT_UNKNOWN) return type == DT_DIR;
+  struct stat st;
+  return sys.lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// One listing of directory: its dead temporaries that are the program's
+// (rule) removed, failures into failures, and, when walk is given, its
+// visible subdirectories added to it.
+void sweep_directory(const SysCalls& sys, const std::string& directory, const StagedDirectory::SweepRule& rule,
                      std::vector<StagedDirectory::Remnant>& failures, std::vector<std::string>* walk) {
   const int saved = errno;
-  std::vector<std::string> dead;
+  std::vector<std::string> temporaries;
+  bool owned = false;
   if (DIR* dir = sys.opendir(directory.c_str())) {
     while (const struct dirent* d = sys.readdir(dir)) {
       const std::string name = d->d_name;
       if (name == "." || name == "..") continue;
       const std::string path = directory + "/" + name;
       if (is_dead_temporary_path(Path(path))) {
-        // A tree of this name that is not ours (carried in from elsewhere) is left alone.
-        if (is_sweepable_remnant(sys, path)) dead.push_back(path);
+        temporaries.push_back(name);
         continue;
       }
-      if (!walk || name[0] == '.') continue;
-      bool is_dir = d->d_type == DT_DIR;
-      if (d->d_type == DT_UNKNOWN) {
-        struct stat st;
-        is_dir = sys.lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-      }
-      if (is_dir) walk->push_back(path);
+      const bool is_dir = is_directory_entry(sys, path, d->d_type);
+      if (!is_dir && asks(rule.owns_directory, name)) owned = true;
+      if (walk && is_dir && name[0] != '.') walk->push_back(path);
     }
     sys.closedir(dir);
   }
+  std::vector<std::string> dead;
+  // A tree of this name that is not ours (carried in from elsewhere) is left
+  // alone, and so is another program's file in a folder that is not ours.
+  for (const std::string& name : temporaries)
+    if (is_sweepable_remnant(sys, directory, name, owned, rule)) dead.push_back(directory + "/" + name);
   if (!dead.empty()) {
     std::lock_guard<std::mutex> lock(remnant_removal_mutex());
     for (const std::string& path : dead)
@@ -221,26 +245,27 @@ void sweep_directory(const SysCalls& sys, const std::string& directory,
 
 }  // namespace
 
-std::vector<StagedDirectory::Remnant> StagedDirectory::remove_dead_in(const Path& directory) {
+std::vector<StagedDirectory::Remnant> StagedDirectory::remove_dead_in(const Path& directory, const SweepRule& rule) {
   std::vector<Remnant> failures;
-  if (!directory.empty()) sweep_directory(SysCalls::get(), directory.to_string(), failures, nullptr);
+  if (!directory.empty()) sweep_directory(SysCalls::get(), directory.to_string(), rule, failures, nullptr);
   return failures;
 }
 
-std::vector<StagedDirectory::Remnant> StagedDirectory::remove_dead_remnants(const Path& root) {
+std::vector<StagedDirectory::Remnant> StagedDirectory::remove_dead_remnants(const Path& root, const SweepRule& rule) {
   std::vector<std::string> pending;
   if (!root.empty()) pending.push_back(root.to_string());
-  return remove_dead_remnants_while(pending, [] { return true; });
+  return remove_dead_remnants_while(pending, [] { return true; }, rule);
 }
 
 std::vector<StagedDirectory::Remnant> StagedDirectory::remove_dead_remnants_while(std::vector<std::string>& pending,
-                                                                                  const std::function<bool()>& go_on) {
+                                                                                  const std::function<bool()>& go_on,
+                                                                                  const SweepRule& rule) {
   std::vector<Remnant> failures;
   const SysCalls& sys = SysCalls::get();
   while (!pending.empty() && go_on()) {
     const std::string directory = std::move(pending.back());
     pending.pop_back();
-    sweep_directory(sys, directory, failures, &pending);
+    sweep_directory(sys, directory, rule, failures, &pending);
   }
   return failures;
 }

@@ -52,25 +52,39 @@ class StagedDirectory {
   // Whether name (a last path part) is such a mark.
   static bool is_mark_name(const std::string& name);
 
+  // Which dead temporaries of files (and links) a sweep takes from a
+  // directory; this program's hidden trees and marks go wherever they are.
+  // Both are asked with last parts; an empty one answers false.
+  struct SweepRule {
+    // Whether an entry of this name (not a directory) makes its directory
+    // the program's own, whose dead temporaries all go (a bundle's annotation).
+    std::function<bool(const std::string& name)> owns_directory;
+    // Elsewhere, whether the temporaries of a file of this name are the
+    // program's (a folder's description): those of other names stay, as
+    // they may be another program's.
+    std::function<bool(const std::string& target)> writes_there;
+  };
+
   // Removes the temporaries directly in directory whose writers no longer
   // run (is_dead_temporary_path) and that this program made: hidden trees of
   // copies and creations never published, trees of deletions never finished
-  // (each holding its mark; an empty one goes too),
-  // temporary files of saves. A directory of such a name without its mark
-  // came from elsewhere (a user's folder from another system) and stays.
-  // Trees go with all they hold; a link goes as a link, its target
-  // untouched. A live writer's temporaries stay. One listing of directory.
-  // The value holds each temporary that could not be removed; it stays for
-  // the next sweep. A directory that cannot be listed is no failure here.
-  static std::vector<Remnant> remove_dead_in(const Path& directory);
+  // (each holding its mark; an empty one goes too), marks left in published
+  // trees, and the temporary files of saves that rule counts as the
+  // program's. A directory of such a name without its mark came from
+  // elsewhere (a user's folder from another system) and stays. Trees go
+  // with all they hold; a link goes as a link, its target untouched. A live
+  // writer's temporaries stay. One listing of directory. The value holds
+  // each temporary that could not be removed; it stays for the next sweep.
+  // A directory that cannot be listed is no failure here.
+  static std::vector<Remnant> remove_dead_in(const Path& directory, const SweepRule& rule);
   // remove_dead_in for root and every directory below it that is not hidden
   // (links not followed).
-  static std::vector<Remnant> remove_dead_remnants(const Path& root);
+  static std::vector<Remnant> remove_dead_remnants(const Path& root, const SweepRule& rule);
   // remove_dead_remnants in steps: sweeps the directories of pending (full
   // paths; each one's subdirectories join it) one at a time while go_on
   // answers true before each, and leaves the rest in pending.
   static std::vector<Remnant> remove_dead_remnants_while(std::vector<std::string>& pending,
-                                                         const std::function<bool()>& go_on);
+                                                         const std::function<bool()>& go_on, const SweepRule& rule);
   // Removes the directory tree at path so that a crash leaves it either whole
   // under its name or hidden: it is renamed to a temporary sibling first
   // (and back when the removal fails part way).

@@ -485,7 +485,9 @@ VNErrorPtr SyncStateDatabase::save() {
     return error;
   };
   const std::string text = serialize_text();
-  auto written = write_with_backup(Path(mStateFilePath), reinterpret_cast<const uint8_t*>(text.data()), text.size());
+  // The state files' folder is the sync's own.
+  auto written = write_with_backup(Path(mStateFilePath), reinterpret_cast<const uint8_t*>(text.data()), text.size(),
+                                   TemporarySweep::whole_directory);
   if (!written.ok()) return failed(written.get_error());
   saved_at_ns_.store(state_file_time_ns());
   return nullptr;

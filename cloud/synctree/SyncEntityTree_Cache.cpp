@@ -127,7 +127,7 @@ VNResult<std::vector<uint8_t>> SyncEntityTree::encode_server_cache() const {
 VNErrorPtr SyncEntityTree::save_server_cache_to_file(const Path& file) const {
   VNResult<std::vector<uint8_t>> bytes = encode_server_cache();
   if (!bytes.ok()) return error_with_cause<VNError_Cloud_CannotSaveServerCache>(bytes.get_error());
-  VNResult<void> written = write_with_backup(file, bytes.value());
+  VNResult<void> written = write_with_backup(file, bytes.value(), TemporarySweep::whole_directory);
   if (!written.ok()) return error_with_cause<VNError_Cloud_CannotSaveServerCache>(written.get_error());
   return nullptr;
 }
@@ -304,7 +304,8 @@ std::pair<int64_t, bool> SyncEntityTree::load_server_sync_time(const std::shared
 
 VNErrorPtr SyncEntityTree::save_server_sync_time(const std::shared_ptr<RemoteStorage>& storage, uint64_t value) {
   const Path local = cloud_server_file(kServerTimeName);
-  VNResult<void> written = write_with_backup(local, number_to_bytes(value));
+  // The sync's own folder: every dead temporary in it is the sync's.
+  VNResult<void> written = write_with_backup(local, number_to_bytes(value), TemporarySweep::whole_directory);
   if (!written.ok()) return error_with_cause<VNError_Cloud_CannotSaveServerSyncTime>(written.get_error());
   if (VNErrorPtr failed = upload_cache_file(storage, kServerTimeName, local, kServerTimeMime))
     return error_with_cause<VNError_Cloud_CannotSaveServerSyncTime>(failed);

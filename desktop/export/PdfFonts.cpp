@@ -34,7 +34,8 @@ bool copy_font_if_missing(const std::string& directory, const std::string& name)
   // An existing file is kept only when it is the resource byte for byte.
   const std::optional<QByteArray> present = file_bytes(QString::fromStdString(target.to_string()));
   if (present && *present == *resource) return true;
+  // The fonts folder is the program's own.
   return write_with_backup(target, reinterpret_cast<const uint8_t*>(resource->constData()),
-                           static_cast<size_t>(resource->size()))
+                           static_cast<size_t>(resource->size()), TemporarySweep::whole_directory)
       .ok();
 }

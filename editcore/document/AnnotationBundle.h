@@ -70,6 +70,13 @@ class AnnotationBundle {
   // With flag bit 0 set: the annotation file's name, then the names of the
   // files its elements and background refer to; else an empty list.
   virtual std::vector<std::string> list_files(int32_t flags) = 0;
+  // The names of the entries of the bundle folder when the annotation was
+  // loaded; a file that came in later is none of the loaded annotation's.
+  virtual std::vector<std::string> list_files_at_load() = 0;
+  // list_files with bit 0 for the annotation as the file on disk holds it
+  // now, read afresh (another program may have replaced it since the load);
+  // the loaded annotation stays. An error when it cannot be read whole.
+  virtual VNResult<std::vector<std::string>> list_files_on_disk() = 0;
   // The annotation's content area in image coordinates; (-500, -500, 1000,
   // 1000) when the annotation cannot be read.
   virtual BoundingBox get_content_area() = 0;

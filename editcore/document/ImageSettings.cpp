@@ -217,7 +217,8 @@ VNResult<void> ImageSettings::save_defaults() const {
   VNResult<std::vector<uint8_t>> bytes = StoredTextCodec::encode(text, 1);
   if (!bytes.ok()) return VNError_ImageSettings_CannotSave::with_cause(bytes.get_error());
   // Replaced whole: a crash or a concurrent reader never sees half a file.
-  VNResult<void> written = write_with_backup(defaults_path(), bytes.value());
+  // The settings folder is the program's own.
+  VNResult<void> written = write_with_backup(defaults_path(), bytes.value(), TemporarySweep::whole_directory);
   if (!written.ok()) return VNError_ImageSettings_CannotSave::with_cause(written.get_error());
   return {};
 }

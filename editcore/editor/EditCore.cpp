@@ -101,8 +101,13 @@ int32_t EditCore::add_element(const std::shared_ptr<GElement>& element) {
   return id;
 }
 
+void EditCore::note_released_files(const GElement& element) {
+  for (const AuxiliaryFile& f : element.get_auxiliary_files()) released_files_.insert(f.filename);
+}
+
 std::shared_ptr<GElement> EditCore::remove_element_at(size_t index) {
   std::shared_ptr<GElement> element = elements_[index];
+  note_released_files(*element);
   // Its drags must not run on after it is gone.
   end_interactions_of(element);
   element->on_removing();
@@ -272,6 +277,17 @@ VNResult<void> EditCore::purge_unused_auxiliary_files() {
   for (const std::string& name : data_bundle_->list_files(1)) keep.insert(name);
   // Files of elements in this document that the saved annotation may not know yet.
   for (const AuxiliaryFile& f : get_auxiliary_files()) keep.insert(f.filename);
+  // Another program may have replaced the annotation since it was loaded (a
+  // restore from a backup, a folder shared with another computer): what the
+  // file names now stays too, and nothing goes while it cannot be read.
+  VNResult<std::vector<std::string>> on_disk = data_bundle_->list_files_on_disk();
+  if (!on_disk.ok()) return fail(on_disk.get_error());
+  keep.insert(on_disk.value().begin(), on_disk.value().end());
+  // Only files this document knew may go: those in the folder when the
+  // annotation was loaded and those of elements that left the document. A
+  // file that came in since belongs to whoever brought it.
+  std::set<std::string> known(released_files_);
+  for (const std::string& name : data_bundle_->list_files_at_load()) known.insert(name);
 
   VNResult<std::vector<std::string>> listing = list_files(data_bundle_->get_path());
   if (!listing.has_value()) return fail(listing.get_error());
@@ -281,7 +297,7 @@ VNResult<void> EditCore::purge_unused_auxiliary_files() {
     if (!is_element_file_name(name)) continue;
     // Backups are what readers fall back to; temporaries belong to a running save.
     if (ends_with(name, "-bkp") || is_save_temporary_name(name)) continue;
-    if (keep.count(name)) continue;
+    if (keep.count(name) || !known.count(name)) continue;
     VNResult<void> deleted = delete_file(path);
     if (VNErrorPtr error = deleted.get_error()) return fail(error);
   }

@@ -201,8 +201,11 @@ class EditCore : public ElementHost,
   std::set<std::shared_ptr<GElement>> get_attachable_references();
   // The files of every element, in list order.
   std::vector<AuxiliaryFile> get_auxiliary_files() const;
-  // Deletes the audio notes and detail images of the bundle folder that the
-  // annotation no longer refers to. Nothing is deleted when the annotation's
+  // Deletes the audio notes and detail images of the bundle folder that
+  // neither the loaded annotation, this document nor the annotation file as
+  // it is on disk now refers to, of those this document knew: in the folder
+  // when the annotation was loaded, or held by an element that left the
+  // document; a file that came in since stays. Nothing is deleted when a
   // full file list cannot be had (VNError_EditCore_CannotPurgeUnusedAuxiliaryFiles
   // with the reason); backups and temporaries of safe writes stay. Without
   // a bundle: success.
@@ -634,6 +637,8 @@ class EditCore : public ElementHost,
  private:
   // Removes the element at index (see remove_element_by_id).
   std::shared_ptr<GElement> remove_element_at(size_t index);
+  // Adds the files of element, which leaves the document, to released_files_.
+  void note_released_files(const GElement& element);
   // Tells the user interface of the active element; a UILayerException is
   // reported with tag and swallowed.
   void tell_active_element_changed(const char* tag);
@@ -686,6 +691,9 @@ class EditCore : public ElementHost,
   std::vector<std::shared_ptr<GElement>> elements_;
   // The loaded file's entries that did not read, and its version block.
   std::vector<UnreadableElement> unreadable_elements_;
+  // The files of the elements that left the document (removed or replaced),
+  // which the purge may take once nothing names them.
+  std::set<std::string> released_files_;
   FileVersionInfo unreadable_version_;
   std::shared_ptr<GLBackgroundImage> background_;
   std::shared_ptr<FontManager> font_manager_;

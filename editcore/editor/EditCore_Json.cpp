@@ -163,7 +163,9 @@ void EditCore::replace_elements(std::vector<std::shared_ptr<GElement>> elements)
   elements_ = std::move(elements);
   for (const auto& e : old) {
     // A replaced element kept elsewhere no longer belongs to this document.
-    if (std::find(elements_.begin(), elements_.end(), e) == elements_.end()) e->setEditCore(nullptr);
+    if (std::find(elements_.begin(), elements_.end(), e) != elements_.end()) continue;
+    note_released_files(*e);
+    e->setEditCore(nullptr);
   }
   if (active_element && std::find(elements_.begin(), elements_.end(), active_element) == elements_.end())
     active_element.reset();

@@ -133,5 +133,6 @@ VNResult<void> ConfigFile::write_to_file(const Path& path) const {
   }
   VNResult<std::vector<uint8_t>> bytes = StoredTextCodec::encode(text, 1);
   if (bytes.get_error()) return bytes.get_error();
-  return write_with_backup(path, bytes.value());
+  // Configuration files live in the program's own settings folder.
+  return write_with_backup(path, bytes.value(), TemporarySweep::whole_directory);
 }

@@ -35,6 +35,7 @@ VNErrorPtr BundleDeletionMark::write(const Path& bundle, int64_t seconds) {
     return sync_path(bundle).get_error();
   }
   const std::string text = std::to_string(seconds);
-  VNResult<void> written = write_with_backup(mark, std::vector<uint8_t>(text.begin(), text.end()));
+  VNResult<void> written =
+      write_with_backup(mark, std::vector<uint8_t>(text.begin(), text.end()), TemporarySweep::whole_directory);
   return written.get_error();
 }

@@ -6,8 +6,8 @@
 // is never taken for an annotation, a photo or an element's file, and is not
 // a save's temporary (so remnant sweeps leave it). The mark counts only while
 // the annotation cannot be read: a readable annotation's own deletion time
-// rules the listing, the purge and the sync, and writing that time removes a
-// mark found beside it. Only this program writes the mark, so its name is
+// rules the listing, the purge and the sync, and a mark found beside it goes
+// when the annotation is loaded or written. Only this program writes the mark, so its name is
 // refused wherever a name comes from outside (archives, a server's
 // annotations and listings: is_safe_foreign_path_part).
 

@@ -75,6 +75,31 @@ std::string choose_latest(const std::vector<std::string>& files, bool (*accept)(
   return chosen;
 }
 
+// The annotation stored at file, with its header alone when header_only.
+// The check decodes and parses, so that an unreadable file gives way to a
+// readable backup; the annotation it made is kept.
+VNResult<std::shared_ptr<VNMFile>> read_annotation_file(const std::string& file, bool header_only) {
+  std::shared_ptr<VNMFile> parsed;
+  ContentCheck check = [&parsed, header_only](const std::vector<uint8_t>& bytes) -> VNErrorPtr {
+    parsed.reset();
+    VNResult<std::string> text = StoredTextCodec::decode(bytes, VNMFile::kMaxTextBytes);
+    if (!text.ok()) return text.get_error();
+    auto annotation = std::make_shared<VNMFile>();
+    VNResult<void> read = header_only ? annotation->parse_header_text(text.value()) : annotation->parse_text(text.value());
+    if (read.get_error()) return read.get_error();
+    parsed = annotation;
+    return nullptr;
+  };
+  VNResult<std::vector<uint8_t>> bytes = vn_result_missing_error();
+  try {
+    bytes = read_file_with_backup_fallback(Path(file), check);
+  } catch (const std::bad_alloc&) {
+    return VNErrorPtr(std::make_shared<VNError_OutOfMemory>(0, false));
+  }
+  if (!bytes.ok() || !parsed) return bytes.get_error() ? bytes.get_error() : vn_result_missing_error();
+  return parsed;
+}
+
 // Parses "thumb-<W>x<H>" at the start of name; false when it does not match
 // or a number does not fit.
 bool parse_thumbnail_name(const std::string& name, int32_t& width, int32_t& height) {
@@ -238,14 +263,30 @@ VNErrorPtr DataBundle::load_annotation(const Path& path, bool header_only) {
   annotation_file_path_ = chosen;
   mark_found_ = false;
   marked_deletion_time_ = 0;
-  for (const std::string& file : files.value())
-    if (BundleDeletionMark::is_mark_name(get_last_path_part(file))) mark_found_ = true;
+  files_at_load_.clear();
+  for (const std::string& file : files.value()) {
+    files_at_load_.push_back(get_last_path_part(file));
+    if (BundleDeletionMark::is_mark_name(files_at_load_.back())) mark_found_ = true;
+  }
   // A listing needs the header alone; the rest is read when it is asked for.
   VNErrorPtr error = read_annotation_locked(header_only);
-  // A readable annotation holds the deletion state itself: a mark beside it
-  // (a backup copied back, another tool) deletes nothing.
   if (error && mark_found_) marked_deletion_time_ = BundleDeletionMark::read(path);
+  // A readable annotation holds the deletion state itself: a mark beside it
+  // (a backup copied back, a repaired annotation, another tool) deletes
+  // nothing and goes, so that it never counts should the annotation become
+  // unreadable later. One that cannot go now counts for nothing while the
+  // annotation reads; the next write of the annotation tries again.
+  if (!error && mark_found_) (void)remove_stray_mark_locked();
   return error;
+}
+
+VNErrorPtr DataBundle::remove_stray_mark_locked() {
+  if (is_plain_file(path_ / BundleDeletionMark::kFileName)) {
+    if (VNErrorPtr error = BundleDeletionMark::write(path_, 0)) return error;
+  }
+  mark_found_ = false;
+  marked_deletion_time_ = 0;
+  return nullptr;
 }
 
 VNErrorPtr DataBundle::read_vnm_file() {
@@ -276,28 +317,9 @@ VNErrorPtr DataBundle::read_annotation_locked(bool header_only) {
   if (annotation_file_path_.empty())
     return fail(std::make_shared<VNError_Files_FileDoesNotExist>((path_ / kAnnotationFileName).to_string()));
 
-  // The check decodes and parses, so that an unreadable file gives way to a
-  // readable backup; the annotation it made is kept.
-  std::shared_ptr<VNMFile> parsed;
-  ContentCheck check = [&parsed, header_only](const std::vector<uint8_t>& bytes) -> VNErrorPtr {
-    parsed.reset();
-    VNResult<std::string> text = StoredTextCodec::decode(bytes, VNMFile::kMaxTextBytes);
-    if (!text.ok()) return text.get_error();
-    auto annotation = std::make_shared<VNMFile>();
-    VNResult<void> read = header_only ? annotation->parse_header_text(text.value()) : annotation->parse_text(text.value());
-    if (read.get_error()) return read.get_error();
-    parsed = annotation;
-    return nullptr;
-  };
-  VNResult<std::vector<uint8_t>> bytes = vn_result_missing_error();
-  try {
-    bytes = read_file_with_backup_fallback(Path(annotation_file_path_), check);
-  } catch (const std::bad_alloc&) {
-    parsed.reset();
-    return fail(std::make_shared<VNError_OutOfMemory>(0, false));
-  }
-  if (!bytes.ok() || !parsed) return fail(bytes.get_error() ? bytes.get_error() : vn_result_missing_error());
-  annotation_ = parsed;
+  VNResult<std::shared_ptr<VNMFile>> parsed = read_annotation_file(annotation_file_path_, header_only);
+  if (!parsed.ok()) return fail(parsed.get_error());
+  annotation_ = parsed.value();
   loaded_ = true;
   load_error_.reset();
   return nullptr;
@@ -323,9 +345,14 @@ VNErrorPtr DataBundle::write_vnm_file_locked() {
   const std::string text = annotation_->toJsonString();
   VNResult<std::vector<uint8_t>> bytes = StoredTextCodec::encode(text, 1);
   if (!bytes.ok()) return VNError_DataBundle_CannotWriteVNM::with_cause(annotation_file_path_, bytes.get_error());
-  VNResult<void> written = write_with_backup(Path(annotation_file_path_), bytes.value());
+  // The bundle's folder is the program's own: every dead temporary in it goes.
+  VNResult<void> written = write_with_backup(Path(annotation_file_path_), bytes.value(), TemporarySweep::whole_directory);
   if (written.get_error())
     return VNError_DataBundle_CannotWriteVNM::with_cause(annotation_file_path_, written.get_error());
+  // The annotation holds the state now; a mark left beside it would count
+  // again should the annotation ever become unreadable.
+  if (VNErrorPtr error = remove_stray_mark_locked())
+    return VNError_DataBundle_CannotWriteVNM::with_cause(annotation_file_path_, error);
   return nullptr;
 }
 
@@ -493,14 +520,7 @@ VNErrorPtr DataBundle::set_deletion_timestamp(int64_t seconds) {
   if (VNErrorPtr refused = writable_locked()) return refused;
   annotation_->deletion_time = seconds;
   annotation_->mark_modified();
-  if (VNErrorPtr error = write_vnm_file_locked()) return error;
-  if (!mark_found_) return nullptr;
-  // The annotation holds the state now; a mark left beside it would count
-  // again should the annotation ever become unreadable.
-  if (VNErrorPtr error = BundleDeletionMark::write(path_, 0)) return error;
-  mark_found_ = false;
-  marked_deletion_time_ = 0;
-  return nullptr;
+  return write_vnm_file_locked();
 }
 
 int32_t DataBundle::get_number() {
@@ -531,6 +551,30 @@ std::vector<std::string> DataBundle::list_all_files_locked() {
     if (is_symbolic_link(path_ / name)) continue;
     names.push_back(name);
   }
+  return names;
+}
+
+std::vector<std::string> DataBundle::list_files_at_load() {
+  std::lock_guard<std::recursive_mutex> lock(lock_);
+  return files_at_load_;
+}
+
+VNResult<std::vector<std::string>> DataBundle::list_files_on_disk() {
+  std::string file;
+  {
+    std::lock_guard<std::recursive_mutex> lock(lock_);
+    file = annotation_file_path_;
+    if (file.empty())
+      return VNErrorPtr(std::make_shared<VNError_Files_FileDoesNotExist>((path_ / kAnnotationFileName).to_string()));
+  }
+  VNResult<std::shared_ptr<VNMFile>> read = read_annotation_file(file, false);
+  if (!read.ok()) return read.get_error();
+  VNErrorPtr elements_error;
+  const std::vector<AuxiliaryFile> referenced =
+      read.value()->list_referenced_files(true, "DataBundle::list_files_on_disk", &elements_error);
+  if (elements_error) return elements_error;
+  std::vector<std::string> names{get_last_path_part(file)};
+  for (const AuxiliaryFile& f : referenced) names.push_back(f.filename);
   return names;
 }
 

@@ -104,7 +104,8 @@ class DataBundle : public DataEntity, public AnnotationBundle {
   // older run stands in when the file itself does not read.
   [[nodiscard]] VNErrorPtr read_vnm_file() override;
   // Writes the annotation, compressed, to the annotation file with the safe
-  // write; refuses while the bundle is not loaded.
+  // write, then removes a BundleDeletionMark beside it; refuses while the
+  // bundle is not loaded.
   [[nodiscard]] VNErrorPtr write_vnm_file() override;
   // Writes the annotation, compressed, straight into the annotation file
   // (made when missing): for a bundle that nobody sees yet, whose folder is
@@ -159,14 +160,13 @@ class DataBundle : public DataEntity, public AnnotationBundle {
   VNErrorPtr set_title(const std::string& title) override;
   VNErrorPtr set_number(int32_t number) override;
   VNErrorPtr remove_number() override;
-  // Also removes a BundleDeletionMark found beside the annotation, once the
-  // annotation is written.
   VNErrorPtr set_deletion_timestamp(int64_t seconds) override;
   int32_t get_number() override;
   bool has_numbering_number() override;
   // The annotation's deletion time (seconds, 0: not deleted). Only when the
   // annotation could not be read at the load, that of a BundleDeletionMark
-  // found then: a mark beside a readable annotation counts for nothing.
+  // found then: a mark beside a readable annotation counts for nothing, and
+  // goes when the annotation is loaded or written.
   int64_t get_deletion_timestamp() override;
   VNErrorPtr delete_from_disk() override;
   // With bit 0: the annotation file's name, then every file the annotation
@@ -174,6 +174,13 @@ class DataBundle : public DataEntity, public AnnotationBundle {
   // regular file of the folder but backups and a deletion mark, so that
   // nothing is left out.
   std::vector<std::string> list_files(int32_t flags) override;
+  // The last parts of the entries of the folder's listing at the last load;
+  // empty for a bundle made here and not loaded since.
+  std::vector<std::string> list_files_at_load() override;
+  // The annotation file's name and every name its elements and background
+  // refer to, as the file on disk holds them now (read afresh; the loaded
+  // annotation stays); the read's error when it or its elements do not read.
+  VNResult<std::vector<std::string>> list_files_on_disk() override;
   bool has_template() override;
   std::vector<std::shared_ptr<EntityTemplate>> get_templates() override;
   std::vector<std::shared_ptr<EntityTemplate>> get_enabled_templates() override;
@@ -254,6 +261,9 @@ class DataBundle : public DataEntity, public AnnotationBundle {
   void ensure_info_loaded();
   VNErrorPtr write_info_file();
   VNErrorPtr write_vnm_file_locked();
+  // Removes a BundleDeletionMark (a regular file) beside the annotation and
+  // forgets it; the file error when it stays.
+  VNErrorPtr remove_stray_mark_locked();
   VNErrorPtr refuse_write() const;
   void rescan_after_store();
   std::vector<std::string> list_all_files_locked();
@@ -264,6 +274,7 @@ class DataBundle : public DataEntity, public AnnotationBundle {
   std::string annotation_file_path_;
   bool loaded_ = false;
   VNErrorPtr load_error_;  // why the bundle is not loaded
+  std::vector<std::string> files_at_load_;  // the folder's entries (last parts) at the last load
   bool mark_found_ = false;           // the load's listing showed a BundleDeletionMark
   int64_t marked_deletion_time_ = 0;  // its time, read only when the annotation could not be read
   KeyValueFile info_;

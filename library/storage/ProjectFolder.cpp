@@ -194,7 +194,9 @@ VNResult<void> ProjectFolder::write_ifd() {
   };
   VNResult<std::vector<uint8_t>> bytes = StoredTextCodec::encode(ifd_->to_json_text(), 1);
   if (VNErrorPtr error = bytes.get_error()) return cannot_write(error);
-  VNResult<void> written = write_with_backup(ifd_path_, bytes.value());
+  // The folder may be one the user chose as the library: only the
+  // description's own dead temporaries go.
+  VNResult<void> written = write_with_backup(ifd_path_, bytes.value(), TemporarySweep::own_target);
   if (VNErrorPtr error = written.get_error()) return cannot_write(error);
   state_ = IFDState::InSync;
   return {};

@@ -2,6 +2,9 @@
 // What killed operations leave in the library: hidden trees of copies and
 // imports never published, of removals never finished, and temporary files
 // of saves, whose writers no longer run (StagedDirectory::remove_dead_in).
+// Outside a bundle's folder only the temporaries of what the library writes
+// there (annotations, folder descriptions) go: the root may be a folder the
+// user chose, whose other files of that form are other programs'.
 // Each library operation sweeps the folders it adds to, removes from or
 // renames in before it changes them; the start-up sweeps the whole library.
 // What cannot be removed is logged (category File) and stays for the next

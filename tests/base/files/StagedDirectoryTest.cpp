@@ -13,6 +13,7 @@
 
 #include "base/files/Directory.h"
 #include "base/files/FileIO.h"
+#include "base/files/FilenameUtils.h"
 #include "base/files/SysCalls.h"
 #include "support/FsScratch.h"
 #include "support/WaitingChild.h"
@@ -20,6 +21,13 @@
 namespace {
 
 using Names = std::vector<std::string>;
+
+// As the library counts what is the program's: a folder that holds an
+// annotation is its own; elsewhere only the temporaries of annotations and
+// descriptions are its.
+const StagedDirectory::SweepRule kRule{
+    [](const std::string& name) { return ends_with(name, ".vnm", true); },
+    [](const std::string& target) { return ends_with(target, ".vnm", true) || ends_with(target, ".ifd", true); }};
 
 class StagedDirectoryTest : public ::testing::Test {
  protected:
@@ -94,8 +102,9 @@ pid_t ended_process() {
 // A sweep of one folder removes what operations of dead processes left in
 // it; the next start removes such remnants at any depth. Both keep
 // everything else: hidden entries of others, what a live writer or this
-// process holds, the whole of every visible entry, and whatever a link in a
-// dead tree points to.
+// process holds, the whole of every visible entry, whatever a link in a
+// dead tree points to, and, outside a folder of the program's own, the dead
+// temporaries of files the rule does not count as the program's.
 TEST_F(StagedDirectoryTest, RemnantsOfDeadOperationsGoWithTheFolderSweepAndAtTheNextStart) {
   const pid_t dead = ended_process();
   ASSERT_GT(dead, 0);
@@ -122,7 +131,12 @@ TEST_F(StagedDirectoryTest, RemnantsOfDeadOperationsGoWithTheFolderSweepAndAtThe
       {".Roof" + gone, directory, false, false},  // a creation or copy never published
       {".Tree" + gone, nested, false, false},     // a folder copy with folders and bundles inside
       {".Linked" + gone, link_inside, false, false},  // links in it point out of the library
-      {".Pointer" + gone, link_itself, false, false},  // the temporary name is a link itself
+      {"Site/Wall/.Pointer" + gone, link_itself, true, false},  // the temporary name is a link itself
+      {".Pointer" + gone, link_itself, true, true},  // another program's, in a folder not the program's own
+      {".notes.txt" + gone, file, true, true},       // another program's save cut short
+      {"Site/.report.pdf" + gone, file, true, true},
+      {"Site/Wall/.photo.jpg" + gone, file, true, false},  // a bundle's folder is the program's own
+      {"Site/" + std::string(StagedDirectory::kMarkStem) + gone, file, true, false},  // a mark left by a kill
       {".project.ifd" + gone, file, false, false},     // a save cut short
       {".Busy.tmp-" + std::to_string(live.pid()) + "-1", directory, true, true},  // a live writer's
       {"Site/.Door" + gone, directory, true, false},   // the same in a folder below
@@ -174,9 +188,9 @@ TEST_F(StagedDirectoryTest, RemnantsOfDeadOperationsGoWithTheFolderSweepAndAtThe
   auto staging = held.create(at("Gate"));
   ASSERT_TRUE(staging.ok());
 
-  EXPECT_EQ(StagedDirectory::remove_dead_in(dir.path()).size(), 0u);
+  EXPECT_EQ(StagedDirectory::remove_dead_in(dir.path(), kRule).size(), 0u);
   for (const Entry& e : entries) EXPECT_EQ(fs_exists(at(e.path)), e.after_folder_sweep) << "folder sweep: " << e.path;
-  EXPECT_EQ(StagedDirectory::remove_dead_remnants(dir.path()).size(), 0u);
+  EXPECT_EQ(StagedDirectory::remove_dead_remnants(dir.path(), kRule).size(), 0u);
   for (const Entry& e : entries) EXPECT_EQ(fs_exists(at(e.path)), e.after_start) << "start: " << e.path;
   EXPECT_TRUE(is_directory(staging.value()));
   EXPECT_EQ(fs_read_text(at("Site/Wall/annotation.vnm")), "a");
@@ -225,7 +239,7 @@ TEST_F(StagedDirectoryTest, WhatAWriterThatDiedLeftIsSweptAtTheNextStart) {
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     const Names left = fs_names(dir.path());
     ASSERT_EQ(left.size(), c.hidden_and_visible);
-    EXPECT_EQ(StagedDirectory::remove_dead_remnants(dir.path()).size(), 0u);
+    EXPECT_EQ(StagedDirectory::remove_dead_remnants(dir.path(), kRule).size(), 0u);
     EXPECT_EQ(fs_names(dir.path()), c.after);
     if (fs_exists(at("Old"))) ASSERT_TRUE(delete_directory_recursive(at("Old"), true).ok());
   }
@@ -271,7 +285,7 @@ TEST_F(StagedDirectoryTest, ARemnantThatCannotBeRemovedIsReportedAndTriedAgain) 
     std::vector<StagedDirectory::Remnant> failures;
     {
       SysCalls::Scoped scoped(sys);
-      failures = StagedDirectory::remove_dead_in(dir.path());
+      failures = StagedDirectory::remove_dead_in(dir.path(), kRule);
     }
     if (c.reported) {
       ASSERT_EQ(failures.size(), 1u);
@@ -281,7 +295,7 @@ TEST_F(StagedDirectoryTest, ARemnantThatCannotBeRemovedIsReportedAndTriedAgain) 
     } else {
       EXPECT_EQ(failures.size(), 0u);
     }
-    EXPECT_EQ(StagedDirectory::remove_dead_in(dir.path()).size(), 0u);
+    EXPECT_EQ(StagedDirectory::remove_dead_in(dir.path(), kRule).size(), 0u);
     EXPECT_EQ(fs_names(dir.path()), Names());
   }
 }

@@ -397,6 +397,55 @@ TEST_F(EditCorePurge, DeletesOnlyUnreferencedElementFiles) {
   for (const auto& n : gone) EXPECT_FALSE(exists(n)) << n;
 }
 
+// Another program may change a bundle after it was loaded (a restore from a
+// backup, a folder shared with another computer): the purge takes only the
+// files this document knew, in the folder at the load or held by an element
+// that left it, and never one that the annotation on disk names now.
+TEST_F(EditCorePurge, WhatCameFromOutsideStays) {
+  // Whether an element of this document held the file and left it.
+  enum Held { no, removed, undone };
+  struct Case {
+    const char* label;
+    const char* file;
+    bool before_load;      // in the folder when the bundle was loaded, else written after
+    bool named_on_disk;    // the annotation file on disk names it now
+    Held held;
+    bool disk_unreadable;  // the annotation file on disk does not read
+    bool stays;
+  };
+  const Case cases[] = {
+      {"known and named by nothing", "detail-stale00000.jpg", true, false, no, false, false},
+      {"named by the annotation on disk now", "audio-outside0000.m4a", true, true, no, false, true},
+      {"came in after the load", "audio-outside0000.m4a", false, false, no, false, true},
+      {"came in after the load, named on disk", "detail-outside000.jpg", false, true, no, false, true},
+      {"held by an element removed here", "audio-removed0000.m4a", false, false, removed, false, false},
+      {"held by an element undone here", "detail-undone0000.jpg", false, false, undone, false, false},
+      {"known, the file on disk does not read", "detail-stale00000.jpg", true, false, no, true, true},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    const Path folder = dir / ("case" + std::to_string(n++));
+    fs_mkdir(folder);
+    if (c.before_load) fs_write_text(folder / c.file, "x");
+    core = std::make_shared<EditCore>();
+    core->set_ui_control(&ui);
+    bundle = std::make_shared<FakeAnnotationBundle>(folder);
+    bundle->annotation = annotation_naming({});
+    core->set_data_bundle(bundle);
+    if (!c.before_load) fs_write_text(folder / c.file, "x");
+    if (c.named_on_disk) bundle->on_disk = annotation_naming({c.file});
+    if (c.disk_unreadable) bundle->on_disk_error = std::make_shared<VNError_EditCore_CannotPurgeUnusedAuxiliaryFiles>("");
+    const nlohmann::json empty = core->get_undo_state();
+    if (c.held != no) add_test()->files = {c.file};
+    if (c.held == removed) core->remove_element_by_id(core->get_elements().front()->get_id());
+    if (c.held == undone) core->restore_state(empty);
+    VNResult<void> r = core->purge_unused_auxiliary_files();
+    EXPECT_EQ(static_cast<bool>(r.get_error()), c.disk_unreadable);
+    EXPECT_EQ(file_exists(folder / c.file), c.stays);
+  }
+}
+
 TEST_F(EditCorePurge, UnlistableFolderIsReported) {
   use_bundle();
   bundle->folder = dir / "missing";

@@ -1,9 +1,14 @@
 #include "editcore/support/FakeAnnotationBundle.h"
 
+#include "base/files/Directory.h"
 #include "editcore/document/VNMFile.h"
 
 FakeAnnotationBundle::FakeAnnotationBundle(Path folder_, std::string annotation_name_)
-    : folder(std::move(folder_)), annotation_name(std::move(annotation_name_)) {}
+    : folder(std::move(folder_)), annotation_name(std::move(annotation_name_)) {
+  VNResult<std::vector<std::string>> listed = ::list_files(folder);
+  if (listed.ok())
+    for (const std::string& file : listed.value()) files_at_load.push_back(Path(file).get_last_part());
+}
 
 VNErrorPtr FakeAnnotationBundle::read_vnm_file() {
   ++reads;
@@ -17,6 +22,15 @@ std::vector<std::string> FakeAnnotationBundle::list_files(int32_t flags) {
     for (const AuxiliaryFile& f : annotation->list_referenced_files(true, "FakeAnnotationBundle::list_files"))
       names.push_back(f.filename);
   }
+  return names;
+}
+
+VNResult<std::vector<std::string>> FakeAnnotationBundle::list_files_on_disk() {
+  if (on_disk_error) return on_disk_error;
+  if (!on_disk) return list_files(1);
+  std::vector<std::string> names{annotation_name};
+  for (const AuxiliaryFile& f : on_disk->list_referenced_files(true, "FakeAnnotationBundle::list_files_on_disk"))
+    names.push_back(f.filename);
   return names;
 }
 

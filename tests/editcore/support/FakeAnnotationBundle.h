@@ -1,7 +1,8 @@
 #pragma once
 // A library bundle for editing-core tests: a folder, a title and an
 // annotation held in memory; reading the annotation fails when a test says
-// so. list_files names the annotation file and the files it refers to.
+// so. list_files names the annotation file and the files it refers to; the
+// files at load are the folder's when the bundle is made.
 
 #include <memory>
 #include <string>
@@ -20,6 +21,10 @@ class FakeAnnotationBundle : public AnnotationBundle {
   VNErrorPtr read_vnm_file() override;
   VNErrorPtr write_vnm_file() override { return nullptr; }
   std::vector<std::string> list_files(int32_t flags) override;
+  std::vector<std::string> list_files_at_load() override { return files_at_load; }
+  // Fails with on_disk_error when one is set; else the files on_disk names,
+  // or list_files' without it.
+  VNResult<std::vector<std::string>> list_files_on_disk() override;
   BoundingBox get_content_area() override;
   void discard_cached_renders() override { ++discards; }
   // "detail-<n>.<suffix>" and "audio-<n>.m4a" in the folder, n counting up.
@@ -31,6 +36,9 @@ class FakeAnnotationBundle : public AnnotationBundle {
   std::string title;
   std::shared_ptr<VNMFile> annotation;  // null: not loaded
   VNErrorPtr read_error;                // set: read_vnm_file fails with it
+  std::shared_ptr<VNMFile> on_disk;     // the annotation file as another program left it; null: as loaded
+  VNErrorPtr on_disk_error;             // set: the file on disk does not read
+  std::vector<std::string> files_at_load;
   int reads = 0;
   int discards = 0;
   int names_made = 0;

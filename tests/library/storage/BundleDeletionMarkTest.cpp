@@ -21,8 +21,17 @@ class BundleDeletionMarkTest : public BundleTest {
 // touched. A readable bundle keeps its state in its annotation alone: a mark
 // beside it (a backup copied back, another tool, or one left from a time the
 // annotation could not be read) counts for nothing, and goes once the
-// annotation's state is written.
+// annotation is loaded or written, so that it never counts when the
+// annotation becomes unreadable later.
 TEST_F(BundleDeletionMarkTest, TheMarkHoldsTheDeletionOfABundleThatCannotBeRead) {
+  // What is done to the bundle once it is opened.
+  enum Step {
+    set_time,  // set_deletion_timestamp(set)
+    retitle,   // set_title
+    open_only,
+    repair,    // a good annotation copied over the unreadable one
+    cut,       // the annotation cut short, as a failing disk or a cut-off copy leaves it
+  };
   struct Case {
     const char* name;
     bool readable;
@@ -31,6 +40,7 @@ TEST_F(BundleDeletionMarkTest, TheMarkHoldsTheDeletionOfABundleThatCannotBeRead)
     int64_t set;            // then set_deletion_timestamp(set)
     int64_t before, after;  // get_deletion_timestamp before and after (opened again)
     bool mark_after;
+    Step step = set_time;
   };
   const Case cases[] = {
       {"unreadable, deleted", false, 0, 0, 1000, 0, 1000, true},
@@ -42,7 +52,13 @@ TEST_F(BundleDeletionMarkTest, TheMarkHoldsTheDeletionOfABundleThatCannotBeRead)
       {"readable with a mark, deleted", true, 0, 2000, 1000, 0, 1000, false},
       {"readable with a mark, its own time rules", true, 3000, 2000, 0, 3000, 0, false},
       {"readable with a mark that is no time, restored", true, 0, -1, 0, 0, 0, false},
+      {"readable with a mark, opened", true, 0, 2000, 0, 0, 0, false, open_only},
+      {"readable with a mark, retitled", true, 0, 2000, 0, 0, 0, false, retitle},
+      {"readable with a mark, opened, then cut", true, 0, 1, 0, 0, 0, false, cut},
+      {"unreadable and deleted, then repaired", false, 0, 1000, 0, 1000, 0, false, repair},
   };
+  FsScratchDir good;
+  make_bundle(good / "Good", "Picture", 0);
   int n = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -58,19 +74,41 @@ TEST_F(BundleDeletionMarkTest, TheMarkHoldsTheDeletionOfABundleThatCannotBeRead)
     }
     if (c.mark > 0) ASSERT_FALSE(BundleDeletionMark::write(path, c.mark));
     if (c.mark < 0) fs_write_text(path / BundleDeletionMark::kFileName, "not a time");
-    auto open = [&]() -> std::shared_ptr<DataEntity> {
+    auto open = [&](bool readable) -> std::shared_ptr<DataEntity> {
       DataCache::get_instance().remove_subtree(Path());
-      if (!c.readable) return std::make_shared<UnreadableBundle>(path);
+      if (!readable) return std::make_shared<UnreadableBundle>(path);
       auto opened = DataBundle::open(path.to_string());
       return opened.ok() ? opened.value() : nullptr;
     };
-    std::shared_ptr<DataEntity> entity = open();
+    std::shared_ptr<DataEntity> entity = open(c.readable);
     ASSERT_TRUE(entity);
     EXPECT_EQ(entity->get_deletion_timestamp(), c.before);
-    EXPECT_FALSE(entity->set_deletion_timestamp(c.set));
-    EXPECT_EQ(open()->get_deletion_timestamp(), c.after);
+    bool readable_after = c.readable;
+    switch (c.step) {
+      case set_time:
+        EXPECT_FALSE(entity->set_deletion_timestamp(c.set));
+        break;
+      case retitle:
+        EXPECT_FALSE(entity->set_title("Retitled"));
+        break;
+      case open_only:
+        break;
+      case repair:
+        fs_write_text(path / "annotation.vnm", fs_read_text(good / "Good" / "annotation.vnm"));
+        readable_after = true;
+        break;
+      case cut: {
+        const std::string whole = fs_read_text(path / "annotation.vnm");
+        fs_write_text(path / "annotation.vnm", whole.substr(0, whole.size() / 2));
+        readable_after = false;
+        break;
+      }
+    }
+    std::shared_ptr<DataEntity> again = open(readable_after);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->get_deletion_timestamp(), c.after);
     EXPECT_EQ(fs_exists(path / BundleDeletionMark::kFileName), c.mark_after);
-    if (!c.readable) EXPECT_EQ(fs_read_text(path / "annotation.vnm"), unreadable);
+    if (!c.readable && readable_after == c.readable) EXPECT_EQ(fs_read_text(path / "annotation.vnm"), unreadable);
   }
 }
 

@@ -19,6 +19,8 @@
 #include "base/files/StagedDirectory.h"
 #include "base/files/SysCalls.h"
 #include "library/storage/BackgroundRemnantSweep.h"
+#include "library/storage/ProjectFolder.h"
+#include "library/support/FolderTree.h"
 #include "library/support/LogCapture.h"
 #include "support/DeadProcessId.h"
 #include "support/FsScratch.h"
@@ -79,6 +81,69 @@ TEST(RemnantSweep, AFailedRemovalIsLoggedAndTriedAgainNextTime) {
     EXPECT_FALSE(fs_exists(staged));
     EXPECT_EQ(sweep_log(log), logged) << "nothing more to log";
     EXPECT_EQ(fs_names(folder), std::vector<std::string>());
+  }
+}
+
+// The library root on a folder the user chose, which holds other programs'
+// files: opening it as the root (its description written), a folder
+// operation's sweep and the start's sweep take only what this program left
+// there (its hidden trees, the temporaries of descriptions); in a bundle's
+// folder, the program's own, every dead temporary goes.
+TEST(RemnantSweep, ALibraryOnAUsersFolderKeepsOtherProgramsTemporaries) {
+  const std::string gone = dead_writer_mark();
+  enum Road { opened_as_root = 1, folder_sweep = 2, start = 4 };
+  enum Kind { file, tree };
+  struct Entry {
+    std::string path;  // below the root
+    Kind kind;
+    int gone_by;  // the roads after which it is gone
+  };
+  const std::vector<Entry> entries = {
+      {"report.txt", file, 0},
+      {".notes.txt" + gone, file, 0},            // another program's save cut short
+      {"letters/.draft.odt" + gone, file, 0},    // in a folder the library does not list
+      {"Site/.plan.pdf" + gone, file, 0},        // in a project folder
+      {".project.ifd" + gone, file, opened_as_root | folder_sweep | start},
+      {"Site/.project.ifd" + gone, file, start},
+      {".Roof" + gone, tree, folder_sweep | start},  // a creation never published
+      {"letters/.Roof" + gone, tree, start},
+      {"Site/Wall/.image.jpg" + gone, file, start},  // a bundle's folder is the program's own
+  };
+  const struct {
+    const char* label;
+    Road road;
+  } roads[] = {{"opened as the root", opened_as_root}, {"a folder operation", folder_sweep}, {"the start", start}};
+  for (const auto& r : roads) {
+    SCOPED_TRACE(r.label);
+    FsScratchDir scratch;
+    const Path root = scratch / "Docs";
+    fs_mkdir(root);
+    fs_mkdir(root / "letters");
+    make_folder(root / "Site", "Site");
+    make_bundle(root / "Site" / "Wall", "Wall");
+    for (const Entry& e : entries) {
+      if (e.kind == file) {
+        fs_write_text(root / e.path, "mine");
+        continue;
+      }
+      fs_mkdir(root / e.path);
+      fs_write_text(root / e.path / (StagedDirectory::kMarkStem + gone), "");
+      fs_write_text(root / e.path / "image.jpg", "photo");
+    }
+    switch (r.road) {
+      case opened_as_root:
+        ASSERT_TRUE(ProjectFolder::open(root, true).ok());
+        EXPECT_TRUE(fs_exists(root / "project.ifd"));
+        break;
+      case folder_sweep:
+        RemnantSweep::sweep_folder(root);
+        break;
+      case start:
+        RemnantSweep::sweep_library(root);
+        break;
+    }
+    for (const Entry& e : entries) EXPECT_EQ(fs_exists(root / e.path), !(e.gone_by & r.road)) << e.path;
+    EXPECT_EQ(fs_read_text(root / (".notes.txt" + gone)), "mine");
   }
 }
 

@@ -3,7 +3,11 @@
 // hold bytes that are not UTF-8 (renamed behind the program's back, as a USB
 // stick or an archive made elsewhere brings them), beside the photo a bundle
 // whose annotation cannot be read and one whose photo is a FIFO. The photo's
-// thumbnail is rendered once and shown, and it opens in the editor; the
+// thumbnail is rendered once and shown, and it opens in the editor. Another
+// program then writes into the photo's bundle an annotation that names a new
+// audio note, and the note (a restore from a backup): opened again, the
+// editor shows the annotation it loaded before, and closing it keeps the
+// note the file on disk names. The
 // unreadable bundle shows as a tile with its directory name, the invalid
 // bytes replaced visibly, that says why it cannot be opened; opening the
 // bundle with the FIFO names the photo first. The unreadable tile is selected
@@ -27,6 +31,8 @@
 #include <QPixmap>
 #include <QTest>
 #include <QTreeView>
+
+#include <nlohmann/json.hpp>
 
 #include "base/core/Path.h"
 #include "base/files/Directory.h"
@@ -60,6 +66,8 @@ using road_steps::wait_for;
 const char kFolderName[] = "site\xff\xfe";
 const char kPhotoName[] = "wall\xff\xfeutf8";
 const char kBrokenName[] = "broken\xfe";
+// The audio note another program brings into the photo's bundle.
+const char kOutsideNote[] = "audio-1.m4a";
 
 class HostileLibraryRoad : public road_steps::LibraryRoad {
  protected:
@@ -170,22 +178,62 @@ class HostileLibraryRoad : public road_steps::LibraryRoad {
     if (!main->editor_windows().empty()) return fail("it opened an editor");
 
     step_ = "editor";
-    // The thumbnail rendering holds the photo a while after its render.
-    if (!wait_for([&] {
-          return DataLocker::get_instance().lock(photo(), LockMode::Exclusive, true, "lock:delete-entity")->is_held();
-        }, 60000))
-      return fail("the thumbnail rendering keeps the photo locked");
-    double_click(dock->listView_images, image_row(dock, "Wall"));
-    EditorWindow* editor = nullptr;
-    EditorWidget* canvas = nullptr;
-    if (!road_steps::wait_for_editor(main, editor, canvas, 60000)) return fail("the photo opened no editor");
-    editor->parentWidget()->close();
-    if (!wait_for([&] { return main->editor_windows().empty(); }, 10000)) return fail("the editor did not close");
+    if (!open_and_close_the_photo(main, dock)) return;
+    step_ = "outside change";
+    if (!write_outside_annotation()) return fail("the other program's annotation was not written");
+    if (!open_and_close_the_photo(main, dock)) return;
+    outside_note_kept_ = fs_exists(photo() / kOutsideNote);
+    outside_annotation_kept_ = read_stored_text(photo() / "annotation.vnm").find(kOutsideNote) != std::string::npos;
     renders.reset();
     if (!move_and_delete_the_unreadable_image(dock)) return;
     if (!restore_the_unreadable_image(main, dock)) return;
     finished_ = true;
     road_steps::close_soon(main);
+  }
+
+  // Opens the photo in the editor once its thumbnail rendering has let go
+  // of it (it holds the photo a while after its render), and closes the
+  // editor without a change; false once the road failed.
+  bool open_and_close_the_photo(MainWindow* main, FileBrowserWidget* dock) {
+    if (!wait_for([&] {
+          return DataLocker::get_instance().lock(photo(), LockMode::Exclusive, true, "lock:delete-entity")->is_held();
+        }, 60000)) {
+      fail("the thumbnail rendering keeps the photo locked");
+      return false;
+    }
+    double_click(dock->listView_images, image_row(dock, "Wall"));
+    EditorWindow* editor = nullptr;
+    EditorWidget* canvas = nullptr;
+    if (!road_steps::wait_for_editor(main, editor, canvas, 60000)) {
+      fail("the photo opened no editor");
+      return false;
+    }
+    editor->parentWidget()->close();
+    if (!wait_for([&] { return main->editor_windows().empty(); }, 10000)) {
+      fail("the editor did not close");
+      return false;
+    }
+    return true;
+  }
+
+  // As another program writes it: the photo's annotation with a text box
+  // whose audio note is kOutsideNote, and the note beside it.
+  bool write_outside_annotation() {
+    const Path annotation = photo() / "annotation.vnm";
+    nlohmann::json document = nlohmann::json::parse(read_stored_text(annotation), nullptr, false);
+    if (!document.is_object()) return false;
+    if (!document.contains("elements")) document["elements"] = nlohmann::json::array();
+    document["elements"].push_back(
+        {{"class", "textbox"},
+         {"id", 90},
+         {"center", {{"x", 0.0}, {"y", 0.0}}},
+         {"width", 200.0},
+         {"text", "From the backup"},
+         {"arrows", nlohmann::json::array()},
+         {"audio-recording", {{"recording-filename", kOutsideNote}, {"recording-duration-msecs", 1000}}}});
+    fs_write_text(photo() / kOutsideNote, "a note");
+    write_description(annotation, document.dump(), 1);
+    return true;
   }
 
   // The unreadable tile's context menu: Move into "Archive", then there
@@ -293,6 +341,7 @@ class HostileLibraryRoad : public road_steps::LibraryRoad {
   bool render_under_way_ = true, marker_left_ = true;
   QString broken_text_, broken_tip_, reason_, pipe_headline_, pipe_reason_;
   bool broken_selectable_ = false, broken_selected_ = false;
+  bool outside_note_kept_ = false, outside_annotation_kept_ = false;
   bool finished_ = false;
 };
 
@@ -302,6 +351,9 @@ TEST_F(HostileLibraryRoad, ForeignNamesShowTheirThumbnailOnceAndUnreadableImages
   EXPECT_EQ(status, 0);
   if (!finished_) return;
   EXPECT_EQ(renders_when_shown_, 1);
+  // Closing the editor of a bundle another program changed keeps what it brought.
+  EXPECT_TRUE(outside_note_kept_);
+  EXPECT_TRUE(outside_annotation_kept_);
   EXPECT_FALSE(render_under_way_);
   EXPECT_FALSE(marker_left_);
   const QChar replaced(0xFFFD);
