@@ -657,6 +657,18 @@ TEST_P(Scenario, KillsAtRandomCallsLoseNothing) {
 // scans on either backend.
 class Apache : public Scenario {};
 
+// Whether one of d's bundles is titled title.
+bool holds_title(Scenario& s, const Device& d, const std::string& title) {
+  const nlohmann::json bundles = s.snapshot(d.library);
+  return std::any_of(bundles.begin(), bundles.end(), [&](const nlohmann::json& e) { return e["title"] == title; });
+}
+
+// The server's cache and time files removed, as another client leaves them.
+void remove_server_cache(const Path& server_tree) {
+  fs::remove((server_tree / "server-dir.cache").to_string());
+  fs::remove((server_tree / "server-dir.time").to_string());
+}
+
 // A run that could not save the server cache is no complete run: the next
 // one goes through in full and leaves the cache, and the other device
 // gets everything.
@@ -675,54 +687,56 @@ TEST_P(Scenario, ARunWhoseCacheWasNotSavedLeavesTheNextToGoThroughInFull) {
 }
 
 // Another system names a folder in the server's root as our temporaries
-// are named: every run says so, naming the data folder as the task does,
-// and none says ok; once the name is gone, what waited reaches the server.
-TEST_P(Apache, AnUnusableNameInTheServerRootIsReportedAtEveryRunNamingTheDataFolder) {
+// are named: every run names that folder, and none says ok; the rest of the
+// root syncs meanwhile, and once the name is gone the folder syncs again.
+TEST_P(Apache, ATemporaryNameInTheServerRootIsReportedAtEveryRunAndBlocksNothingElse) {
   add(a, "Site", "North");
   add(a, "Other", "Inner");
   expect_synced(a);
   fs::rename((server_tree / "Other").to_string(), (server_tree / ".f.tmp-99999-1").to_string());
-  fs::remove((server_tree / "server-dir.cache").to_string());
-  fs::remove((server_tree / "server-dir.time").to_string());
+  remove_server_cache(server_tree);
   add(a, "Site", "Newer");
-  const std::string said =
-      "The server folder '" + folder + "' holds the unusable name '.f.tmp-99999-1'; the folder is not synced.";
+  const std::string said = "The name '.f.tmp-99999-1' is reserved for the cloud sync; rename the entry to sync it.";
   for (int run = 0; run < 2; ++run) {
     const RunOutcome r = sync(a);
     EXPECT_FALSE(r.ok()) << describe(r);
     EXPECT_EQ(lines_with(r, said), 1) << describe(r);
-    EXPECT_EQ(lines_with(r, "The server folder ''"), 0) << describe(r);
     EXPECT_EQ(lines_with(r, "Cannot save the server directory cache"), 0) << describe(r);
   }
-  fs::remove_all((server_tree / ".f.tmp-99999-1").to_string());
+  EXPECT_TRUE(fs::is_directory((server_tree / ".f.tmp-99999-1").to_string()));
+  const nlohmann::json on_server = snapshot(server_tree);
+  EXPECT_NE(std::find_if(on_server.begin(), on_server.end(), [](const nlohmann::json& e) { return e["title"] == "Newer"; }),
+            on_server.end());
+  fs::rename((server_tree / ".f.tmp-99999-1").to_string(), (server_tree / "Other").to_string());
+  remove_server_cache(server_tree);
   expect_synced(a);
   EXPECT_EQ(check(snapshot(a.library), {}, {}, false), "ok\n");
-  const nlohmann::json on_a = snapshot(a.library);
-  EXPECT_NE(std::find_if(on_a.begin(), on_a.end(), [](const nlohmann::json& e) { return e["title"] == "Newer"; }),
-            on_a.end());
 }
 
-// An unusable name below the root blocks only its folder: the rest syncs
-// both ways, and the cache keeps everything else, so that a later run
-// lists only that folder.
-TEST_P(Apache, AnUnusableNameBlocksOnlyItsFolderAndTheCacheKeepsTheRest) {
+// A name the sync keeps for itself below the root stays out by itself: its
+// folder and the rest sync both ways, and the cache keeps everything else,
+// and a later run from it lists only the folder that holds that entry.
+TEST_P(Apache, ATemporaryNameBelowTheRootStaysOutAndTheCacheKeepsTheRest) {
   start_two_libraries();
   fs::create_directory((server_tree / "Other" / ".x.tmp-1-2").to_string());
-  fs::remove((server_tree / "server-dir.cache").to_string());
-  add(a, "Site", "Newer");
+  remove_server_cache(server_tree);
+  add(a, "Other", "Newer");
+  const std::string said = "The name '.x.tmp-1-2' is reserved for the cloud sync; rename the entry to sync it.";
   const RunOutcome pushed = sync(a);
   EXPECT_FALSE(pushed.ok()) << describe(pushed);
-  EXPECT_EQ(lines_with(pushed, "The server folder 'Other' holds the unusable name 'Other/.x.tmp-1-2'"), 1)
-      << describe(pushed);
+  EXPECT_EQ(lines_with(pushed, said), 1) << describe(pushed);
   const RunOutcome pulled = sync(b);
   EXPECT_FALSE(pulled.ok()) << describe(pulled);
-  EXPECT_EQ(lines_with(pulled, "holds the unusable name"), 1) << describe(pulled);
+  EXPECT_EQ(lines_with(pulled, said), 1) << describe(pulled);
+  EXPECT_TRUE(holds_title(*this, b, "Newer"));
   const RunOutcome again = sync(a);
   EXPECT_FALSE(again.ok()) << describe(again);
   // (The root is listed for the lock files.)
   EXPECT_GT(calls_of(again, "list", "Other"), 0) << describe(again);
+  EXPECT_EQ(calls_of(again, "list", "Other/.x.tmp-1-2"), 0) << describe(again);
   EXPECT_EQ(calls_of(again, "list", "Site"), 0) << describe(again);
   EXPECT_EQ(calls_of(again, "list", "Site/North"), 0) << describe(again);
+  EXPECT_TRUE(fs::is_directory((server_tree / "Other" / ".x.tmp-1-2").to_string()));
   // Both libraries and the server hold the same bundles.
   EXPECT_EQ(check(snapshot(a.library)), "ok\n");
 }
@@ -904,12 +918,6 @@ TEST_P(Scenario, ACacheOfTheFirstVersionFromAnotherClientIsTakenWithoutAScan) {
   EXPECT_EQ(check(snapshot(a.library)), "ok\n");
 }
 
-// The server's cache and time files removed, as another client leaves them.
-void remove_server_cache(const Path& server_tree) {
-  fs::remove((server_tree / "server-dir.cache").to_string());
-  fs::remove((server_tree / "server-dir.time").to_string());
-}
-
 // Gives path, and everything below it, the owner of the server's tree: what
 // the test writes straight onto Apache's tree is then Apache's, as what
 // another client wrote through it.
@@ -920,12 +928,6 @@ void give_to_server(const Path& server_tree, const Path& path) {
   own(path.to_string());
   if (fs::is_directory(path.to_string()))
     for (const auto& e : fs::recursive_directory_iterator(path.to_string())) own(e.path().string());
-}
-
-// Whether one of d's bundles is titled title.
-bool holds_title(Scenario& s, const Device& d, const std::string& title) {
-  const nlohmann::json bundles = s.snapshot(d.library);
-  return std::any_of(bundles.begin(), bundles.end(), [&](const nlohmann::json& e) { return e["title"] == title; });
 }
 
 // Devices A and B and the server of this row of a table: each row a fresh
