@@ -1,9 +1,11 @@
 // The server directory cache and the server's time file: writing, reading
 // and deleting them.
+#include <algorithm>
 #include <exception>
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <unordered_map>
 
 #include <nlohmann/json.hpp>
 
@@ -18,6 +20,7 @@
 #include "base/platform/AppDirectories.h"
 #include "cloud/sync/SyncStateJsonText.h"
 #include "cloud/storage/RemoteStorage.h"
+#include "cloud/storage/VNError_Cloud_CannotListFolderContent.h"
 #include "cloud/synctree/SyncEntityTree.h"
 #include "cloud/synctree/VNError_Cloud_CannotLoadServerCache.h"
 #include "cloud/synctree/VNError_Cloud_CannotParseServerCache.h"
@@ -103,10 +106,20 @@ VNErrorPtr upload_cache_file(const std::shared_ptr<RemoteStorage>& storage, cons
 }  // namespace
 
 VNResult<std::vector<uint8_t>> SyncEntityTree::encode_server_cache() const {
-  // What lies below an entity that is listed again is listed with it.
+  // What lies below an entity that is listed again is listed with it. An
+  // entry whose name no reader of the cache takes (a temporary's, the
+  // mark's) has its folder listed again instead, with that entry's error.
   std::vector<Path> list_again;
-  for (const std::shared_ptr<SyncEntity>& entity : mEntries)
-    if (entity && entity->mListError) list_again.push_back(entity->mPath);
+  std::unordered_map<std::string, VNErrorPtr> folder_errors;
+  for (const std::shared_ptr<SyncEntity>& entity : mEntries) {
+    if (!entity || !entity->mListError) continue;
+    if (!entity->mPath.empty() && !is_safe_foreign_path_part(entity->mPath.get_last_part())) {
+      list_again.push_back(entity->mPath.get_parent());
+      folder_errors.emplace(entity->mPath.get_parent().to_string(), entity->mListError);
+    } else {
+      list_again.push_back(entity->mPath);
+    }
+  }
   std::string text = "{\"entries\":[";
   bool first = true;
   bool needs_second_version = false;
@@ -118,7 +131,14 @@ VNResult<std::vector<uint8_t>> SyncEntityTree::encode_server_cache() const {
     if (!list_again.empty() && strictly_below_any(entity->mPath, list_again)) continue;
     if (!first) text += ',';
     first = false;
-    text += entity->get_entry_json(needs_second_version);
+    auto folder_error = folder_errors.find(entity->mPath.to_string());
+    if (folder_error != folder_errors.end() && !entity->mListError) {
+      SyncEntity marked = *entity;
+      marked.mListError = folder_error->second;
+      text += marked.get_entry_json(needs_second_version);
+    } else {
+      text += entity->get_entry_json(needs_second_version);
+    }
   }
   text += "],\"version\":" + std::to_string(needs_second_version ? kCacheVersionWithBytesForms : kCacheVersion) + "}";
   return StoredTextCodec::encode(text, 0);
@@ -314,9 +334,22 @@ VNErrorPtr SyncEntityTree::save_server_sync_time(const std::shared_ptr<RemoteSto
 
 VNErrorPtr SyncEntityTree::reset_server_cache(const std::shared_ptr<RemoteStorage>& storage) {
   if (!storage) return no_storage_error();
+  // Only the files the sync wrote: a folder of such a name stays (a delete
+  // would take it whole), and the scan names it.
+  std::shared_ptr<RemoteFolderContent> root;
+  try {
+    root = storage->get_folder_content(Path());
+  } catch (const std::exception&) {
+    root.reset();
+  }
+  if (!root || root->error) {
+    auto error = std::make_shared<VNError_Cloud_CannotResetServerCache>(kServerCacheName);
+    error->set_cause(root && root->error ? root->error
+                                         : std::make_shared<VNError_Cloud_CannotListFolderContent>(storage->get_data_directory_name()));
+    return error;
+  }
   for (const char* name : {kServerCacheName, kServerTimeName}) {
-    // -1: the storage cannot tell, so the delete is tried.
-    if (storage->exists(Path(name)) == 0) continue;
+    if (std::find(root->files.begin(), root->files.end(), Path(name)) == root->files.end()) continue;
     if (VNErrorPtr failed = storage->delete_file(Path(name))) {
       auto error = std::make_shared<VNError_Cloud_CannotResetServerCache>(name);
       error->set_cause(failed);
