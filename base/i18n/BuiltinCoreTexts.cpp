@@ -122,6 +122,7 @@ const BuiltinText kCoreTexts[] = {
     {"sorting:by-number:descending", "by number, descending"},
     {"AudioDecoder_avcodec:no-audio-stream-found", "No audio stream in file."},
     {"AudioDecoder_avcodec:unsupported-audio-codec", "Unsupported audio codec."},
+    {"splash:set-user-interface-language", "Set user interface language…"},
     {"splash:initializing-application", "Initializing application"},
     {"splash:checking-for-updates", "Checking for updates…"},
     {"splash:cleaning-up-old-images", "Cleaning up old images…"},

@@ -1,5 +1,6 @@
 #include "desktop/cloud/ServerMaintenanceDialog.h"
 
+#include <algorithm>
 #include <utility>
 
 #include <QCloseEvent>
@@ -59,6 +60,9 @@ QDialogButtonBox* ServerMaintenanceDialog::add_close_box(QVBoxLayout* layout) {
   auto* box = new QDialogButtonBox(QDialogButtonBox::Close, this);
   box->setObjectName("buttonBox");
   layout->addWidget(box);
+  // Tall enough for the wrapped descriptions at the dialog's width: a
+  // window's layout does not grow it for them, and longer translations were cut.
+  resize(width(), std::max(height(), layout->totalHeightForWidth(width())));
   setWindowTitle(QString::fromStdString(translate("sync:server-maintenance:title")));
   connect(box, &QDialogButtonBox::rejected, this, &QDialog::reject);
   return box;

@@ -68,7 +68,8 @@ class ServerMaintenanceDialog : public QDialog, public SyncerCallbacks {
   // named row_name added to layout; the row is stored in *row.
   QPushButton* add_operation_button(QVBoxLayout* layout, const char* row_name, QHBoxLayout** row, const char* name,
                                     const char* id);
-  // Ends layout with a stretch and the Close box, which rejects, and titles the dialog.
+  // Ends layout with a stretch and the Close box, which rejects, titles the
+  // dialog and makes it tall enough for its descriptions.
   QDialogButtonBox* add_close_box(QVBoxLayout* layout);
 
   std::shared_ptr<SyncerTask> task;

@@ -5,6 +5,7 @@
 #include <QHeaderView>
 #include <QIcon>
 #include <QKeyEvent>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -101,6 +102,11 @@ void QtDialogPreferences::fill_topics() {
   model_->set_topics(desktop_text("prefs:sections:title"), topics);
   tree_->setModel(model_);
   tree_->expandAll();
+  // As wide as its longest title in the language shown, beside a scroll bar
+  // when a short dialog needs one: the view's own width cut longer ones.
+  const QAbstractItemView& view = *tree_;  // where the hint is public
+  tree_->setMinimumWidth(view.sizeHintForColumn(0) + 2 * tree_->frameWidth() +
+                         tree_->verticalScrollBar()->sizeHint().width());
   // A click that also activates its row switches once: the second call finds the section shown.
   auto pick = [this](const QModelIndex& index) { show_section(PrefTopicsTreeModel::id_at(index)); };
   connect(tree_, &QTreeView::activated, this, pick);

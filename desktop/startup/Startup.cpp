@@ -257,7 +257,9 @@ bool Startup::init_with_splash_window() {
         splash->processing_finished(result > 2 ? SplashDialog::AllSucceeded
                                                : static_cast<SplashDialog::ProcessingResult>(result));
       });
-  splash->add_step(queue.add_step([] { return BatchQueue::StepResult{}; }), QStringLiteral("Set user interface language…"));
+  // The language is set by now: its own row already speaks it.
+  splash->add_step(queue.add_step([] { return BatchQueue::StepResult{}; }),
+                   QString::fromStdString(translate("splash:set-user-interface-language")));
   splash->add_step(queue.add_step([] { return BatchQueue::StepResult{init_singletons2(), false}; }),
                    QString::fromStdString(translate("splash:initializing-application")));
   splash->add_step(queue.add_step(batch_step_config_downloader),

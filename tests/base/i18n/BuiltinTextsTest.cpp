@@ -23,7 +23,7 @@ class RegisteredTexts : public ::testing::Test {
 TEST(BuiltinTextTablesTest, RowsAreCompleteDistinctAndInTheirNamespaces) {
   const auto core = get_core_text_table();
   const auto desktop = get_desktop_text_table();
-  EXPECT_EQ(core.count, 1010u);
+  EXPECT_EQ(core.count, 1011u);
   EXPECT_EQ(desktop.count, 416u);
   // First and last rows pin the registration order of each table.
   EXPECT_STREQ(core.rows[0].id, "unit:translated-name:meter");

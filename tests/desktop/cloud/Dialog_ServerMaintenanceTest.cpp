@@ -52,6 +52,7 @@
 #include "media/image/BitmapImage.h"
 #include "media/image/ImageWriter.h"
 #include "support/QtSpin.h"
+#include "support/SourceTree.h"
 #include "support/TestTime.h"
 
 namespace Dialog_ServerMaintenanceTest {
@@ -384,6 +385,35 @@ TEST_F(Maintenance, ShowsTheOutcomeOfEachOperation) {
     image->core.error = nullptr;
     run(*dialog, c.image_upload ? "pushButton_syncState" : "pushButton_serverCache");
     EXPECT_EQ(boxes.size(), 2u);
+  }
+}
+
+// The German descriptions, longer than the English ones, were cut at the
+// dialogs' first size.
+TEST_F(Maintenance, EveryDescriptionShowsWholeInGerman) {
+  texts.pool().add_directory(vindral_source_dir() + "/po");
+  texts.pool().set_language("de", "", "");
+  const struct Case {
+    bool image_upload;
+    std::vector<const char*> labels;
+  } cases[] = {{false, {"label_serverLock", "label_serverCache", "label_syncState"}}, {true, {"label_syncState"}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.image_upload ? "image upload" : "two-way");
+    std::unique_ptr<QDialog> dialog;
+    if (c.image_upload)
+      dialog = std::make_unique<Dialog_ServerMaintenance_ImageUpload>(ImageSyncerOptions(), CloudServerType::Filesystem,
+                                                                      local_folder(), nullptr);
+    else
+      dialog = std::make_unique<Dialog_ServerMaintenance>(TwoWaySyncerOptions(), CloudServerType::Filesystem,
+                                                          local_folder(), nullptr);
+    dialog->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+    EXPECT_EQ(dialog->windowTitle(), "Wartung des Cloud-Speichers");
+    for (const char* name : c.labels) {
+      auto* label = dialog->findChild<QLabel*>(name);
+      ASSERT_NE(label, nullptr) << name;
+      EXPECT_GE(label->height(), label->heightForWidth(label->width())) << name;
+    }
   }
 }
 

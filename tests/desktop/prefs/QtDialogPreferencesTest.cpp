@@ -23,6 +23,7 @@
 #include "desktop/support/ModalAnswerer.h"
 #include "library/prefs/AppPreferences_Qt.h"
 #include "library/support/SettingsSandbox.h"
+#include "support/SourceTree.h"
 
 namespace qt_dialog_preferences_test {
 
@@ -214,6 +215,20 @@ TEST_F(PreferencesDialog, EverySectionOfTheTableHasARowAndTheCreationOrder) {
   EXPECT_EQ(ids, (std::vector<int>{21, 4, 7, 8, 18, 25, 14, 15, 16, 17, 22, 9, 19, 23, 24, 11, 10, 5, 6}));
   QtDialogPreferences dialog(nullptr);
   for (int id : ids) EXPECT_TRUE(dialog.topics_model()->index_of_id(id).isValid()) << id;
+}
+
+// The longest German title ("Standard-Exportoptionen für Bilder") was cut
+// at the view's own width.
+TEST_F(PreferencesDialog, EveryTopicShowsWholeInGerman) {
+  texts.pool().add_directory(vindral_source_dir() + "/po");
+  texts.pool().set_language("de", "", "");
+  QtDialogPreferences dialog(nullptr);
+  dialog.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+  QTreeView* tree = dialog.tree_view();
+  EXPECT_EQ(tree->model()->headerData(0, Qt::Horizontal).toString(), "Bereich");
+  const QAbstractItemView& view = *tree;
+  EXPECT_GE(tree->viewport()->width(), view.sizeHintForColumn(0));
 }
 
 }  // namespace qt_dialog_preferences_test

@@ -2,8 +2,9 @@
 // stored the setup wizard comes after the splash; its defaults write the
 // units, create the library folder and open the main window; the next start
 // shows no wizard; "mm" picked in the wizard labels the first start's
-// lengths; German picked there takes Qt's buttons along; a start cancelled
-// in the wizard ends with status 5.
+// lengths; German picked there takes Qt's buttons along and reaches the
+// main window's docks, tool bars and menus and the next start's splash; a
+// start cancelled in the wizard ends with status 5.
 
 #include <gtest/gtest.h>
 
@@ -20,12 +21,20 @@
 #include <QComboBox>
 #include <QMouseEvent>
 #include <QDir>
+#include <QDockWidget>
+#include <QLabel>
+#include <QLocale>
+#include <QMenuBar>
 #include <QPushButton>
+#include <QStringList>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
 #include <QWizard>
 
+#include "base/i18n/LanguageSpec.h"
 #include "base/i18n/TranslationPool.h"
 #include "desktop/editor/EditorWidget.h"
 #include "desktop/editor/EditorWindow.h"
@@ -42,6 +51,7 @@
 #include "editcore/units/Dimension.h"
 #include "editcore/units/DimensionFormat.h"
 #include "editcore/units/Unit.h"
+#include "library/prefs/AppPreferences_Qt.h"
 #include "ProgramHome.h"
 #include "RoadSteps.h"
 #include "support/SourceTree.h"
@@ -57,6 +67,8 @@ struct SetupRun {
   QString next_text, cancel_text;  // the buttons' texts after the language was picked
   QString english_next_text;       // the next button's text after English was picked back
   bool list_fits = false;          // the opened language list as wide as its widest entry
+  bool keep_language = false;      // the language picked stays; else English is picked back
+  QString splash_first_row;        // the splash's first row, once it showed
   std::function<void()> in_main;   // run in the main window instead of closing it
 };
 
@@ -73,7 +85,11 @@ void watch_setup() {
     if (!g_setup_run) return;
     for (QWidget* w : QApplication::topLevelWidgets()) {
       if (!w->isVisible()) continue;
-      if (w->objectName() == "SplashDialog") seen("splash");
+      if (w->objectName() == "SplashDialog") {
+        seen("splash");
+        auto* rows = w->findChild<QTableWidget*>("table_progress");
+        if (rows && rows->rowCount() > 0 && rows->item(0, 0)) g_setup_run->splash_first_row = rows->item(0, 0)->text();
+      }
       auto* wizard = qobject_cast<QWizard*>(w);
       if (!wizard || w->objectName() != "SetupWizard" || !w->property("answered").isNull()) continue;
       w->setProperty("answered", true);
@@ -96,8 +112,10 @@ void watch_setup() {
           g_setup_run->cancel_text = wizard->button(QWizard::CancelButton)->text();
           // English again: the language outlives this start in the process,
           // and the roads after this one read English texts.
-          languages->setCurrentIndex(languages->findText("English", Qt::MatchContains));
-          g_setup_run->english_next_text = wizard->button(QWizard::NextButton)->text();
+          if (!g_setup_run->keep_language) {
+            languages->setCurrentIndex(languages->findText("English", Qt::MatchContains));
+            g_setup_run->english_next_text = wizard->button(QWizard::NextButton)->text();
+          }
         }
       if (!g_setup_run->length_unit.isEmpty())
         if (auto* units = wizard->findChild<QComboBox*>("comboBox_lengthUnit")) {
@@ -252,6 +270,57 @@ TEST_F(SetupRoad, TheWizardTakesQtsButtonsIntoTheLanguagePicked) {
   EXPECT_EQ(first.cancel_text.toStdString(), "Abbrechen");
   EXPECT_EQ(first.english_next_text.toStdString(), "&Next >");
   EXPECT_TRUE(first.list_fits);
+}
+
+// The texts of the main window's docks, tool bars, menus and labels.
+struct MainWindowTexts {
+  QStringList docks, bars, menus, labels;
+};
+
+// Notes the main window's texts into texts, then closes it.
+std::function<void()> note_main_window(MainWindowTexts& texts) {
+  return [&texts] {
+    MainWindow* main = MainWindow::get_instance();
+    for (const QDockWidget* dock : main->findChildren<QDockWidget*>()) texts.docks << dock->windowTitle();
+    for (const QToolBar* bar : main->findChildren<QToolBar*>()) texts.bars << bar->windowTitle();
+    for (const QAction* menu : main->menuBar()->actions()) texts.menus << menu->text();
+    for (const QLabel* label : main->findChildren<QLabel*>()) texts.labels << label->text();
+    QTimer::singleShot(500, main, [main] { main->close(); });
+  };
+}
+
+// German picked in the wizard: the main window of that start and the next
+// start, its splash's first row included, speak it.
+TEST_F(SetupRoad, GermanPickedInTheWizardReachesTheMainWindowAndTheNextSplash) {
+  TranslationPool* pool = TranslationPool::get_instance();
+  if (!pool) pool = TranslationPool::create_instance();
+  pool->add_directory(vindral_binary_dir() + "/desktop/po");
+  const QLocale before;
+  MainWindowTexts picked, next;
+  SetupRun first;
+  first.language = "German";
+  first.keep_language = true;
+  first.in_main = note_main_window(picked);
+  EXPECT_EQ(start(first), 0);
+  SetupRun second;
+  second.in_main = note_main_window(next);
+  EXPECT_EQ(start(second), 0);
+  // English again: the roads after this one read English texts and numbers.
+  AppPreferences_Qt::get_instance().set_ui_language(LanguageSpec("en", "", ""));
+  QLocale::setDefault(before);
+  EXPECT_EQ(second.seen, (std::vector<std::string>{"splash", "main"}));
+  EXPECT_EQ(second.splash_first_row, QString::fromUtf8("Sprache der Oberfläche wird eingestellt…"));
+  for (const MainWindowTexts* texts : {&picked, &next}) {
+    SCOPED_TRACE(texts == &picked ? "the start that picked it" : "the next start");
+    for (const char* title : {"Stil", "Beschriftungsstil", "Bildbibliothek"})
+      EXPECT_TRUE(texts->docks.contains(QString::fromUtf8(title)))
+          << title << ": " << texts->docks.join(", ").toStdString();
+    for (const char* title : {"Grundlegende Bearbeitung", "Bildbearbeitung", "Zeichenwerkzeuge"})
+      EXPECT_TRUE(texts->bars.contains(QString::fromUtf8(title)))
+          << title << ": " << texts->bars.join(", ").toStdString();
+    EXPECT_EQ(texts->menus, QStringList({"&Datei", "&Bearbeiten", "&Ansicht", "B&ild", "&Fenster", "&Hilfe"}));
+    EXPECT_TRUE(texts->labels.contains(QString::fromUtf8("Schriftgröße:"))) << texts->labels.join(", ").toStdString();
+  }
 }
 
 TEST_F(SetupRoad, CancelledWizardEndsTheStart) {
