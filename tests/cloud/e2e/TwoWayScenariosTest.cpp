@@ -909,20 +909,26 @@ TEST_P(Apache, AFolderNestedTooDeepBlocksOnlyItsOwnFolder) {
   EXPECT_TRUE(fs::is_directory((server_tree / deepest / "x").to_string()));
 }
 
+// Another system's folder Plain on the server, without a description,
+// holding a copy of a bundle that a library of its own made as Plain/B1.
+void put_plain_folder_on_server(const Scenario& s) {
+  const Device source{"S", s.scratch / "homeS", s.scratch / "libS"};
+  const std::string made = s.add(source, "Src", "B1");
+  ASSERT_FALSE(made.empty());
+  fs::create_directory((s.server_tree / "Plain").to_string());
+  fs::copy((source.library / made).to_string(), (s.server_tree / "Plain" / "B1").to_string(),
+           fs::copy_options::recursive);
+  hand_over(s.server_tree / "Plain", s.server_tree);
+  ASSERT_FALSE(fs::exists((s.server_tree / "Plain" / "project.ifd").to_string()));
+}
+
 // Another system makes a folder on the server without a description, with
 // a bundle in it. The device that pulls it first gives it a description,
 // and the cache it leaves says so: a second device that takes the cache
 // builds the folder as its library lists it, and no later run of either
 // deletes the bundle anywhere or moves it into the deleted entries.
 TEST_P(Apache, AServerFolderWithoutADescriptionReachesASecondDeviceThroughTheCache) {
-  const Device source{"S", scratch / "homeS", scratch / "libS"};
-  const std::string made = add(source, "Src", "B1");
-  ASSERT_FALSE(made.empty());
-  fs::create_directory((server_tree / "Plain").to_string());
-  fs::copy((source.library / made).to_string(), (server_tree / "Plain" / "B1").to_string(),
-           fs::copy_options::recursive);
-  hand_over(server_tree / "Plain", server_tree);
-  ASSERT_FALSE(fs::exists((server_tree / "Plain" / "project.ifd").to_string()));
+  put_plain_folder_on_server(*this);
   expect_synced(a);
   EXPECT_TRUE(fs::is_regular_file((server_tree / "Plain" / "project.ifd").to_string()));
   expect_synced(b);
@@ -937,6 +943,40 @@ TEST_P(Apache, AServerFolderWithoutADescriptionReachesASecondDeviceThroughTheCac
   }
   EXPECT_EQ(check(manifest), "ok\n");
   EXPECT_TRUE(fs::is_regular_file((server_tree / "Plain" / "B1" / "image.jpg").to_string()));
+}
+
+// A cache as every earlier version wrote it after such a pull, the folder
+// described and its description not listed: a device that takes it builds
+// the folder with the server's description, and nothing is deleted.
+TEST_P(Apache, ACacheThatNamesNoDescriptionOfADescribedFolderBuildsItWithTheServersOne) {
+  put_plain_folder_on_server(*this);
+  expect_synced(a);
+  const Path cache = server_tree / "server-dir.cache";
+  std::ifstream written(cache.to_string(), std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(written)), std::istreambuf_iterator<char>());
+  nlohmann::json document = nlohmann::json::parse(text.substr(std::min<size_t>(1, text.size())), nullptr, false);
+  ASSERT_TRUE(document.is_object()) << text;
+  int emptied = 0;
+  for (nlohmann::json& entry : document["entries"])
+    if (entry["path"] == "Plain") {
+      entry["files"] = nlohmann::json::array();
+      ++emptied;
+    }
+  ASSERT_EQ(emptied, 1) << text;
+  std::ofstream(cache.to_string(), std::ios::binary | std::ios::trunc) << " " << document.dump();
+  expect_synced(b);
+  EXPECT_EQ(unlisted_directories(b.library), std::vector<std::string>{});
+  const nlohmann::json on_server = root_descriptions(server_tree / "Plain");
+  ASSERT_EQ(on_server.size(), 1u) << on_server.dump();
+  EXPECT_EQ(root_descriptions(b.library / "Plain"), on_server);
+  add(a, "Ord", "Y");
+  const nlohmann::json manifest = snapshot(a.library);
+  ASSERT_EQ(manifest.size(), 2u) << manifest.dump();
+  for (const Device* d : {&a, &b, &a, &b}) {
+    expect_synced(*d);
+    EXPECT_EQ(unlisted_directories(d->library), std::vector<std::string>{}) << d->name;
+  }
+  EXPECT_EQ(check(manifest), "ok\n");
 }
 
 // Another system makes a chain of folders one deeper than the sync follows,
