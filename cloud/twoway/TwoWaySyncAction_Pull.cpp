@@ -177,7 +177,8 @@ bool TwoWaySyncAction::pull_new_entry(SyncActionPool& pool, RemoteStorage& stora
   const Path remote_path = mRemote->mPath;
   const bool bundle = mRemote->mType == SyncEntity::kTypeDataBundle;
   if (!names_its_own_file(*mRemote)) {
-    log_error(kPullTag, Logging::Sync, "pull new " + remote_path.to_string() + " -> failure (no description or annotation)");
+    log_error(kPullTag, Logging::Sync,
+              "pull new " + remote_path.to_string() + " -> failure (no description or annotation)");
     mErrors.push_back(std::make_shared<VNError_Cloud_CannotDownloadFolder>(remote_path.to_string()));
     if (!bundle) pool.skip_below_remote_path(remote_path);
     return false;
