@@ -102,7 +102,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   both.insert(want_dirs.begin(), want_dirs.end());
   check(last_parts(list_directory(Path(dir)), "") == both);
 
-  (void)StagedDirectory::remove_dead_in(Path(dir));  // a failure leaves the entry, which is checked below
+  // The directory counts as the program's own, so every dead temporary may go.
+  const StagedDirectory::SweepRule own_directory{[](const std::string&) { return true; },
+                                                 [](const std::string&) { return true; }};
+  (void)StagedDirectory::remove_dead_in(Path(dir), own_directory);  // a failure leaves the entry, which is checked below
   for (const Made& m : made) {
     struct stat st;
     const bool there = lstat((dir + "/" + m.name).c_str(), &st) == 0;
