@@ -665,7 +665,9 @@ TEST_F(ProgramRun, TheNextStartRemovesWhatKilledOperationsLeft) {
       << "save";
 
   // Beside them a dead writer's tree with links out of the library, a dead
-  // temporary that is a link itself, and a live writer's tree.
+  // temporary that is a link itself in a bundle's folder (the program's own)
+  // and one in a project folder (it may be another program's), and a live
+  // writer's tree.
   FsScratchDir outside;
   fs_mkdir(outside / "photos");
   fs_write_text(outside / "photos/keep.jpg", "outside");
@@ -679,21 +681,27 @@ TEST_F(ProgramRun, TheNextStartRemovesWhatKilledOperationsLeft) {
   fs_write_text(linked / (StagedDirectory::kMarkStem + dead_writer), "");
   ASSERT_EQ(symlink((outside / "photos").to_string().c_str(), (linked / "photos").to_string().c_str()), 0);
   ASSERT_EQ(symlink((outside / "photos/keep.jpg").to_string().c_str(), (linked / "keep.jpg").to_string().c_str()), 0);
-  ASSERT_EQ(symlink((outside / "photos").to_string().c_str(), (others / (".Pointer" + dead_writer)).to_string().c_str()), 0);
+  const Path bundle_pointer = saved->get_path() / (".Pointer" + dead_writer);
+  const Path folder_pointer = others / (".Pointer" + dead_writer);
+  ASSERT_EQ(symlink((outside / "photos").to_string().c_str(), bundle_pointer.to_string().c_str()), 0);
+  ASSERT_EQ(symlink((outside / "photos").to_string().c_str(), folder_pointer.to_string().c_str()), 0);
   WaitingChild live;
   ASSERT_GT(live.pid(), 0);
   const Path busy = others / (".Busy.tmp-" + std::to_string(live.pid()) + "-1");
   fs_mkdir(busy);
   fs_write_text(busy / "image.jpg", "photo");
-  ASSERT_EQ(dead_temporaries_in_library(library).size(), 6u);
+  ASSERT_EQ(dead_temporaries_in_library(library).size(), 7u);
 
   start();
   const auto window = wait_for_window("Vindral", 60);
   ASSERT_TRUE(window) << "no main window";
   EXPECT_FALSE(wait_for_window("Dialog", 1)) << "the splash is still open";
   // What the splash had no time for goes on behind the main window.
-  EXPECT_TRUE(poll_until([&] { return dead_temporaries_in_library(library).empty(); }, std::chrono::milliseconds(30000)));
-  EXPECT_EQ(dead_temporaries_in_library(library), std::vector<Path>());
+  const std::vector<Path> kept_temporary{folder_pointer};
+  EXPECT_TRUE(poll_until([&] { return dead_temporaries_in_library(library) == kept_temporary; },
+                         std::chrono::milliseconds(30000)));
+  EXPECT_EQ(dead_temporaries_in_library(library), kept_temporary);
+  EXPECT_FALSE(is_symbolic_link(bundle_pointer));
   EXPECT_EQ(fs_read_text(busy / "image.jpg"), "photo");
   EXPECT_EQ(fs_read_text(outside / "photos/keep.jpg"), "outside");
   for (const char* kept : {"Project/Copies/Site", "Project/Saves/Saved", "Project/Imports", "Project/Removals"})
