@@ -32,6 +32,7 @@
 #include "cloud/support/WebDAVTestServer.h"
 #include "support/FsScratch.h"
 #include "support/SourceTree.h"
+#include "support/TestTime.h"
 
 namespace TwoWayScenariosTest {
 
@@ -1230,7 +1231,10 @@ TEST_P(Apache, AFolderNamedLikeTheDeletionMarkStaysOutByItself) {
   ASSERT_FALSE(one.empty());
   expect_synced(a);
   expect_synced(b);
-  // A file manager's copy of the folder Site, description and all.
+  // A file manager's copy of the folder Site, description and all, in a
+  // later second than the run before: the library's times count in seconds.
+  const std::time_t synced = std::time(nullptr);
+  ASSERT_TRUE(poll_until([&] { return std::time(nullptr) > synced; }, std::chrono::milliseconds(5000)));
   fs::copy((a.library / "Site").to_string(), (a.library / ".vindral-deleted").to_string(),
            fs::copy_options::recursive);
   const std::string reserved =

@@ -574,8 +574,9 @@ pid_t ended_process() {
 // An entry of a temporary's name but no temporary of this program: a
 // complete bundle on the server, in a folder beside another bundle, and one
 // carried into the library from elsewhere. Two syncs and a restart later
-// both are whole where they were, the server's folder is as it was, and the
-// library's own bundle reached the server.
+// both are whole where they were, the server's entry stays out by itself
+// while the folder that holds it syncs, and the library's own bundle
+// reached the server.
 TEST_F(SyncRoad, EntriesNamedLikeTemporariesStayThroughTwoSyncsAndARestart) {
   store_tasks(json::array({webdav_task(webdav.url(), webdav.user(), directory)}));
   const std::string gone = ".tmp-" + std::to_string(ended_process()) + "-1";
@@ -621,21 +622,25 @@ TEST_F(SyncRoad, EntriesNamedLikeTemporariesStayThroughTwoSyncsAndARestart) {
 
   for (const Seen& seen : runs) {
     SCOPED_TRACE(&seen == &runs[0] ? "first run" : "second run");
-    // The run goes through; the folder that holds the name is left out, as
-    // with any unusable name, and the window lists it as the run's error.
+    // The run goes through; only the entry of that name is left out, and
+    // the window lists it as the run's error.
     EXPECT_EQ(seen.progress, "Finished (1 errors)");
     EXPECT_TRUE(seen.boxes.empty()) << seen.boxes.front();
     ASSERT_EQ(seen.errors.size(), 1u);
-    EXPECT_NE(seen.errors[0].find("The server folder 'Shared' holds the unusable name 'Shared/.Wall" + gone +
-                                  "'; the folder is not synced."),
+    EXPECT_NE(seen.errors[0].find("The name '.Wall" + gone + "' is reserved for the cloud sync; rename the entry to sync it."),
               std::string::npos)
         << seen.errors[0];
   }
-  EXPECT_EQ(files_under(shared), shared_before);
+  // The folder that holds it got its description, as any folder without one.
+  std::vector<std::string> shared_after = shared_before;
+  shared_after.push_back("project.ifd");
+  std::sort(shared_after.begin(), shared_after.end());
+  EXPECT_EQ(files_under(shared), shared_after);
   EXPECT_EQ(files_under(carried), carried_before);
   EXPECT_FALSE(files_under(webdav_tree() + "/Site").empty()) << "the library's own folder was not pushed";
-  // Neither the folder that holds it nor the carried bundle came the other way.
-  EXPECT_FALSE(QDir(QString::fromStdString(path("library/Shared"))).exists());
+  // The folder's other bundle came; the entry and the carried bundle did not.
+  EXPECT_TRUE(QDir(QString::fromStdString(path("library/Shared/Roof"))).exists());
+  EXPECT_FALSE(QDir(QString::fromStdString(path("library/Shared/.Wall" + gone))).exists());
   EXPECT_FALSE(QDir(QString::fromStdString(webdav_tree() + "/.Carried" + gone)).exists());
 }
 
