@@ -1247,21 +1247,25 @@ std::vector<std::string> run_as(const Scenario& s, const DeviceUser& user, const
 // an error of that folder alone, named at every run; a fresh device gets the
 // rest, pushes go on, and nothing is deleted anywhere.
 TEST_P(Share, AFolderThatCannotBeListedBlocksOnlyItself) {
+  // A test run as a user cannot give root a folder: lost+found is then its
+  // own (the devices') of mode 000.
   const bool as_root = geteuid() == 0;
   const struct {
     std::string name;
-    bool roots;   // owned by root (else the device user's)
-    mode_t mode;  // a folder root gives a user: its own of mode 000
-  } rows[] = {{"lost+found", as_root, as_root ? mode_t{0700} : mode_t{0}}, {"Locked", false, 0311}};
+    bool the_tests;  // owned by the test's user, else given to the device user
+    mode_t mode;
+  } rows[] = {{"lost+found", true, as_root ? mode_t{0700} : mode_t{0}}, {"Locked", false, 0311}};
+  const DeviceUser user = device_user(*this);
+  ASSERT_FALSE(as_root && user.start.empty());
   for (int row = 0; row < 2; ++row) {
     SCOPED_TRACE(rows[row].name);
     start_row(*this, row);
-    const DeviceUser user = device_user(*this);
-    ASSERT_FALSE(as_root && user.start.empty());
     for (const Device* d : {&a, &b})
       for (const Path& p : {d->home, d->library}) fs_mkdir(p);
     for (const Path& p : {server_tree, a.home, a.library, b.home, b.library}) give_to(p, user.uid, user.gid);
-    const auto sync_of = [&](const Device& d) { return outcome_of(run_as(*this, user, d, {"sync", task.to_string()})); };
+    const auto sync_of = [&](const Device& d) {
+      return outcome_of(run_as(*this, user, d, {"sync", task.to_string()}));
+    };
     // A's new bundle; its path relative to the library.
     const auto add_to = [&](const std::string& folder_rel, const std::string& title) {
       const std::vector<std::string> out = run_as(*this, user, a, {"add", folder_rel, title});
@@ -1276,7 +1280,7 @@ TEST_P(Share, AFolderThatCannotBeListedBlocksOnlyItself) {
     const Path locked = server_tree / rows[row].name;
     fs_mkdir(locked);
     fs_write_text(locked / "inside", "x");
-    if (!rows[row].roots) give_to(locked, user.uid, user.gid);
+    if (!rows[row].the_tests) give_to(locked, user.uid, user.gid);
     ASSERT_EQ(chmod(locked.to_string().c_str(), rows[row].mode), 0);
     remove_server_cache(server_tree);
     const std::string said = "Cannot list content of server folder '" + rows[row].name + "'";
@@ -1294,6 +1298,7 @@ TEST_P(Share, AFolderThatCannotBeListedBlocksOnlyItself) {
     EXPECT_EQ(again.result, "ok") << describe(again);
     EXPECT_EQ(lines_with(again, said), 1) << describe(again);
     const RunOutcome pulled = sync_of(b);
+    EXPECT_EQ(pulled.result, "ok") << describe(pulled);
     EXPECT_EQ(lines_with(pulled, said), 1) << describe(pulled);
     EXPECT_TRUE(holds_title(*this, b, "Third"));
 
