@@ -1088,16 +1088,21 @@ TEST_P(Scenario, ACacheOfTheFirstVersionFromAnotherClientIsTakenWithoutAScan) {
   EXPECT_EQ(check(snapshot(a.library)), "ok\n");
 }
 
+// Gives path, and everything below it, to the user uid and the group gid.
+void give_to(const Path& path, uid_t uid, gid_t gid) {
+  auto own = [&](const std::string& p) { EXPECT_EQ(lchown(p.c_str(), uid, gid), 0) << p; };
+  own(path.to_string());
+  if (fs::is_directory(path.to_string()))
+    for (const auto& e : fs::recursive_directory_iterator(path.to_string())) own(e.path().string());
+}
+
 // Gives path, and everything below it, the owner of the server's tree: what
 // the test writes straight onto Apache's tree is then Apache's, as what
 // another client wrote through it.
 void give_to_server(const Path& server_tree, const Path& path) {
   struct stat tree {};
   ASSERT_EQ(stat(server_tree.to_string().c_str(), &tree), 0);
-  auto own = [&](const std::string& p) { EXPECT_EQ(lchown(p.c_str(), tree.st_uid, tree.st_gid), 0) << p; };
-  own(path.to_string());
-  if (fs::is_directory(path.to_string()))
-    for (const auto& e : fs::recursive_directory_iterator(path.to_string())) own(e.path().string());
+  give_to(path, tree.st_uid, tree.st_gid);
 }
 
 // Devices A and B and the server of this row of a table: each row a fresh
@@ -1344,6 +1349,144 @@ TEST_P(Apache, AFolderThatCannotBeListedBlocksOnlyItself) {
   }
 }
 
+// Scenarios on the file-system backend alone: a share's permissions hold
+// back a user, never root.
+class Share : public Scenario {};
+
+// Who runs the devices of Share. Root hands them to user and group 65534,
+// which then own the share, the homes and the libraries; a test run as a
+// user runs them as itself.
+struct DeviceUser {
+  uid_t uid = 0;
+  gid_t gid = 0;
+  // What starts a device in place of the fixture's program: setpriv as the
+  // user, and a program that user may run. Empty: the fixture's, as the test.
+  std::vector<std::string> start;
+};
+
+// Whether every user may pass the folders above path and run the file.
+bool runnable_by_everyone(const fs::path& path) {
+  struct stat st {};
+  if (stat(path.c_str(), &st) != 0 || (st.st_mode & S_IXOTH) == 0) return false;
+  for (fs::path up = path.parent_path();; up = up.parent_path()) {
+    if (stat(up.c_str(), &st) != 0 || (st.st_mode & S_IXOTH) == 0) return false;
+    if (up == up.root_path()) return true;
+  }
+}
+
+// The device user of s; the program (from device_args) is copied into the
+// scratch when the built one lies where that user cannot reach it.
+DeviceUser device_user(const Scenario& s) {
+  DeviceUser user;
+  user.uid = geteuid();
+  user.gid = getegid();
+  if (user.uid != 0) return user;
+  user.uid = user.gid = 65534;
+  std::string setpriv;
+  for (const char* candidate : {"/usr/bin/setpriv", "/bin/setpriv"})
+    if (setpriv.empty() && access(candidate, X_OK) == 0) setpriv = candidate;
+  if (setpriv.empty()) {
+    ADD_FAILURE() << "setpriv (util-linux) is needed to run the devices as a user";
+    return user;
+  }
+  fs::path program = fs::absolute(s.device_args(Device{}, {}).front());
+  if (!runnable_by_everyone(program)) {
+    const fs::path copy = (s.scratch / "sync_device").to_string();
+    fs::copy_file(program, copy, fs::copy_options::overwrite_existing);
+    fs::permissions(copy, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                              fs::perms::others_read | fs::perms::others_exec);
+    program = copy;
+  }
+  user.start = {setpriv, "--reuid=" + std::to_string(user.uid), "--regid=" + std::to_string(user.gid),
+                "--clear-groups", "--", program.string()};
+  return user;
+}
+
+// One command of d as user runs it (rest as after device_args' LIBRARY);
+// its lines.
+std::vector<std::string> run_as(const Scenario& s, const DeviceUser& user, const Device& d,
+                                const std::vector<std::string>& rest) {
+  std::vector<std::string> args = s.device_args(d, rest);
+  if (!user.start.empty()) {
+    args.erase(args.begin());
+    args.insert(args.begin(), user.start.begin(), user.start.end());
+  }
+  DeviceProcess process(args);
+  return process.finish();
+}
+
+// A folder the device user may not list on the share (root's lost+found of
+// mode 0700, as at the root of every ext4 volume, or a folder of mode 0311):
+// an error of that folder alone, named at every run; a fresh device gets the
+// rest, pushes go on, and nothing is deleted anywhere.
+TEST_P(Share, AFolderThatCannotBeListedBlocksOnlyItself) {
+  // A test run as a user cannot give root a folder: lost+found is then its
+  // own (the devices') of mode 000.
+  const bool as_root = geteuid() == 0;
+  const struct {
+    std::string name;
+    bool the_tests;  // owned by the test's user, else given to the device user
+    mode_t mode;
+  } rows[] = {{"lost+found", true, as_root ? mode_t{0700} : mode_t{0}}, {"Locked", false, 0311}};
+  const DeviceUser user = device_user(*this);
+  ASSERT_FALSE(as_root && user.start.empty());
+  for (int row = 0; row < 2; ++row) {
+    SCOPED_TRACE(rows[row].name);
+    start_row(*this, row);
+    for (const Device* d : {&a, &b})
+      for (const Path& p : {d->home, d->library}) fs_mkdir(p);
+    for (const Path& p : {server_tree, a.home, a.library, b.home, b.library}) give_to(p, user.uid, user.gid);
+    const auto sync_of = [&](const Device& d) {
+      return outcome_of(run_as(*this, user, d, {"sync", task.to_string()}));
+    };
+    // A's new bundle; its path relative to the library.
+    const auto add_to = [&](const std::string& folder_rel, const std::string& title) {
+      const std::vector<std::string> out = run_as(*this, user, a, {"add", folder_rel, title});
+      const std::string prefix = "bundle " + a.library.to_string() + "/";
+      EXPECT_TRUE(out.size() == 1 && out[0].rfind(prefix, 0) == 0) << ::testing::PrintToString(out);
+      return out.size() == 1 && out[0].rfind(prefix, 0) == 0 ? out[0].substr(prefix.size()) : std::string();
+    };
+    const std::string g1 = add_to("Good", "G1");
+    const RunOutcome pushed = sync_of(a);
+    ASSERT_TRUE(pushed.ok()) << describe(pushed);
+
+    const Path locked = server_tree / rows[row].name;
+    fs_mkdir(locked);
+    fs_write_text(locked / "inside", "x");
+    if (!rows[row].the_tests) give_to(locked, user.uid, user.gid);
+    ASSERT_EQ(chmod(locked.to_string().c_str(), rows[row].mode), 0);
+    remove_server_cache(server_tree);
+    const std::string said = "Cannot list content of server folder '" + rows[row].name + "'";
+    for (int run = 0; run < 2; ++run) {
+      const RunOutcome fresh = sync_of(b);
+      EXPECT_EQ(fresh.result, "ok") << "run " << run << ": " << describe(fresh);
+      EXPECT_EQ(fresh.failed_actions, 1) << "run " << run << ": " << describe(fresh);
+      EXPECT_EQ(lines_with(fresh, said), 1) << "run " << run << ": " << describe(fresh);
+      EXPECT_EQ(calls_of(fresh, "rmdir", rows[row].name), 0) << describe(fresh);
+    }
+    EXPECT_TRUE(holds_title(*this, b, "G1"));
+    EXPECT_FALSE(fs::exists((b.library / rows[row].name).to_string()));
+    const std::string third = add_to("Top", "Third");
+    const RunOutcome again = sync_of(a);
+    EXPECT_EQ(again.result, "ok") << describe(again);
+    EXPECT_EQ(lines_with(again, said), 1) << describe(again);
+    const RunOutcome pulled = sync_of(b);
+    EXPECT_EQ(pulled.result, "ok") << describe(pulled);
+    EXPECT_EQ(lines_with(pulled, said), 1) << describe(pulled);
+    EXPECT_TRUE(holds_title(*this, b, "Third"));
+
+    ASSERT_EQ(chmod(locked.to_string().c_str(), 0700), 0);
+    EXPECT_EQ(fs_read_text(locked / "inside"), "x");
+    // G1 and Third on both devices, none among the deleted entries, and on
+    // the server (whose checker takes the folder's loose file for a torn bundle).
+    const nlohmann::json all = snapshot(a.library);
+    EXPECT_EQ(all.size(), 2u) << all.dump();
+    EXPECT_EQ(check(all, {}, {}, true, false), "ok\n");
+    for (const std::string& made : {g1, third})
+      EXPECT_TRUE(fs::is_regular_file((server_tree / made / "image.jpg").to_string())) << made;
+  }
+}
+
 // A damaged description in a folder one deeper than the sync follows is
 // never downloaded: only the folder that holds it is not synced, and the
 // rest reaches the server.
@@ -1407,6 +1550,7 @@ TEST_P(Scenario, AKillAtALockStepLeavesNoLockInTheWay) {
 INSTANTIATE_TEST_SUITE_P(Backends, Scenario, ::testing::Values(Backend::filesystem, Backend::webdav), backend_name);
 INSTANTIATE_TEST_SUITE_P(Backends, Faults, ::testing::Values(Backend::filesystem, Backend::webdav), backend_name);
 INSTANTIATE_TEST_SUITE_P(Backends, Apache, ::testing::Values(Backend::webdav), backend_name);
+INSTANTIATE_TEST_SUITE_P(Backends, Share, ::testing::Values(Backend::filesystem), backend_name);
 
 // A stop during the throttled upload of a 50 MB photo ends the transfer:
 // the proxy saw the body cut well short, the server holds no partial file,
