@@ -1273,6 +1273,25 @@ TEST_P(Apache, AFolderNamedLikeTheDeletionMarkStaysOutByItself) {
   EXPECT_EQ(check(snapshot(b.library)), "ok\n");
 }
 
+// A fresh device B takes everything but what said names, and names it once
+// in its run; after A adds Top/Third, the next runs of A and B name it again
+// and B gets Third. A holds Good/G1, synced before.
+void expect_left_out_alone(Scenario& s, const std::string& said) {
+  SCOPED_TRACE(said);
+  const RunOutcome fresh = s.sync(s.b);
+  EXPECT_EQ(fresh.result, "ok") << describe(fresh);
+  EXPECT_EQ(fresh.failed_actions, 1) << describe(fresh);
+  EXPECT_EQ(lines_with(fresh, said), 1) << describe(fresh);
+  EXPECT_TRUE(holds_title(s, s.b, "G1"));
+  s.add(s.a, "Top", "Third");
+  for (const Device* d : {&s.a, &s.b}) {
+    const RunOutcome r = s.sync(*d);
+    EXPECT_EQ(r.result, "ok") << d->name << ": " << describe(r);
+    EXPECT_EQ(lines_with(r, said), 1) << d->name << ": " << describe(r);
+  }
+  EXPECT_TRUE(holds_title(s, s.b, "Third"));
+}
+
 // A damaged or empty description or annotation put on the server: only its
 // folder or bundle is not synced, named with its file at every run of every
 // device; the rest syncs both ways and the damaged file stays as it is.
@@ -1289,18 +1308,7 @@ TEST_P(Apache, ADamagedFileOnTheServerBlocksOnlyItsFolder) {
     give_to_server(server_tree, server_tree / "Bad");
     remove_server_cache(server_tree);
     const std::string said = "The server file '" + rows[row].file + "' cannot be read; its folder is not synced.";
-    const RunOutcome fresh = sync(b);
-    EXPECT_EQ(fresh.result, "ok") << describe(fresh);
-    EXPECT_EQ(fresh.failed_actions, 1) << describe(fresh);
-    EXPECT_EQ(lines_with(fresh, said), 1) << describe(fresh);
-    EXPECT_TRUE(holds_title(*this, b, "G1")) << rows[row].file;
-    add(a, "Top", "Third");
-    for (const Device* d : {&a, &b}) {
-      const RunOutcome r = sync(*d);
-      EXPECT_EQ(r.result, "ok") << d->name << ": " << describe(r);
-      EXPECT_EQ(lines_with(r, said), 1) << d->name << ": " << describe(r);
-    }
-    EXPECT_TRUE(holds_title(*this, b, "Third")) << rows[row].file;
+    expect_left_out_alone(*this, said);
     std::ifstream kept((server_tree / rows[row].file).to_string(), std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), std::istreambuf_iterator<char>()), rows[row].content);
     // (The checker would find the damaged file on the server.)
@@ -1331,18 +1339,7 @@ TEST_P(Apache, AFolderThatCannotBeListedBlocksOnlyItself) {
     fs::permissions(locked.to_string(), rows[row].mode);
     remove_server_cache(server_tree);
     const std::string said = "Cannot list content of server folder '" + rows[row].name + "'";
-    const RunOutcome fresh = sync(b);
-    EXPECT_EQ(fresh.result, "ok") << describe(fresh);
-    EXPECT_EQ(fresh.failed_actions, 1) << describe(fresh);
-    EXPECT_EQ(lines_with(fresh, said), 1) << describe(fresh);
-    EXPECT_TRUE(holds_title(*this, b, "G1")) << rows[row].name;
-    add(a, "Top", "Third");
-    for (const Device* d : {&a, &b}) {
-      const RunOutcome r = sync(*d);
-      EXPECT_EQ(r.result, "ok") << d->name << ": " << describe(r);
-      EXPECT_EQ(lines_with(r, said), 1) << d->name << ": " << describe(r);
-    }
-    EXPECT_TRUE(holds_title(*this, b, "Third")) << rows[row].name;
+    expect_left_out_alone(*this, said);
     EXPECT_TRUE(fs::is_regular_file((locked / "inside").to_string())) << rows[row].name;
     // Apache may delete the test's folder again.
     fs::remove_all(locked.to_string());
