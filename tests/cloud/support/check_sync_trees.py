@@ -4,7 +4,8 @@ disk, against a manifest of the bundles that must be there.
 
   check_sync_trees.py snapshot [--whole] TREE
       prints the manifest of TREE's bundles: [{"id", "title", "files": {name: md5}}];
-      with --whole each bundle's annotation file is among its files
+      with --whole each bundle's annotation file is among its files, and its
+      "path" is given (bytes that are not UTF-8 as U+FFFD)
   check_sync_trees.py unlisted LIBRARY LISTING.json
       prints, as a JSON array, every directory below LIBRARY that the
       library's own listing (LISTING.json, as `sync_device list` prints it)
@@ -211,7 +212,8 @@ def main():
         return 1 if left else 0
     if args.command == "snapshot":
         bundles, problems = scan(args.tree, args.whole)
-        bundles = [{k: b[k] for k in ("id", "title", "files")} for b in bundles if not b["deleted"]]
+        keys = ("id", "title", "files", "path") if args.whole else ("id", "title", "files")
+        bundles = [{k: as_listed(b[k]) if k == "path" else b[k] for k in keys} for b in bundles if not b["deleted"]]
         print(json.dumps(sorted(bundles, key=lambda b: b["id"] or "")))
         for p in problems:
             print(p, file=sys.stderr)
