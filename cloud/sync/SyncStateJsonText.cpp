@@ -70,9 +70,13 @@ void append_json_text_member(std::string& out, const char* name, const std::stri
   out += '"';
 }
 
-bool read_json_text_member(JsonParser& parser, std::string& out, const char* name, bool required) {
+bool read_json_text_member(JsonParser& parser, std::string& out, const char* name, bool required,
+                           bool without_bytes_form) {
+  // A missing or mistyped member is recorded by the parser itself and leaves
+  // out at its default; the caller's checks of out decide what follows.
   if (required) (void)parser.read_required_string(out, name);
   else (void)parser.read_string(out, name, "");
+  if (without_bytes_form) return true;
   const std::string bytes_name = json_bytes_member(name);
   if (!parser.has_member(bytes_name.c_str())) return true;
   std::string hex;

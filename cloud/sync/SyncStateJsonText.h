@@ -33,6 +33,8 @@ void append_json_text_member(std::string& out, const char* name, const std::stri
 
 // Reads the text member name of the parser's current object into out (the
 // parser's required or optional string read, default "", which records its
-// own problems), then its bytes form when there is one. False only for a
-// bytes form that is no even count of hex digits (out is then "").
-bool read_json_text_member(JsonParser& parser, std::string& out, const char* name, bool required);
+// own problems), then, unless without_bytes_form (a format that has none),
+// its bytes form when there is one. False only for a bytes form that is no
+// even count of hex digits (out is then "").
+bool read_json_text_member(JsonParser& parser, std::string& out, const char* name, bool required,
+                           bool without_bytes_form = false);

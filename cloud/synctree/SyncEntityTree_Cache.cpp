@@ -1,9 +1,13 @@
 // The server directory cache and the server's time file: writing, reading
 // and deleting them.
+#include <algorithm>
 #include <exception>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <system_error>
+#include <unordered_set>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -65,18 +69,6 @@ bool is_safe_cache_path(std::string text, int type) {
   return !SyncEntityTree::depth_error(Path(text), type);
 }
 
-// A text member as the cache's version has it: the first has no bytes forms.
-// False only for a damaged bytes form.
-bool read_cache_text(JsonParser& parser, std::string& out, const char* name, bool required, bool with_bytes_forms) {
-  if (with_bytes_forms) return read_json_text_member(parser, out, name, required);
-  if (required) {
-    (void)parser.read_required_string(out, name);
-  } else {
-    (void)parser.read_string(out, name, "");
-  }
-  return true;
-}
-
 // Whether path lies strictly below one of the paths.
 bool strictly_below_any(const Path& path, const std::vector<Path>& paths) {
   for (const Path& above : paths)
@@ -98,6 +90,149 @@ VNErrorPtr upload_cache_file(const std::shared_ptr<RemoteStorage>& storage, cons
   std::error_code failed;
   const std::uintmax_t size = std::filesystem::file_size(local.to_string(), failed);
   return storage->upload_file(Path(name), local, mime, failed ? 0 : static_cast<int64_t>(size), true, true);
+}
+
+// Why a cache is not valid: the tag and place its report carries, and a
+// cause when there is one.
+struct CacheFault {
+  std::string tag;
+  std::string place;
+  VNErrorPtr cause;
+};
+using CacheCheck = std::optional<CacheFault>;
+
+// The files of the current entry object.
+CacheCheck read_cache_files(JsonParser& parser, bool without_bytes_forms, const std::string& place,
+                            SyncEntity& entity) {
+  if (!parser.has_member("files") || !parser.is_array("files")) return std::nullopt;
+  JsonParserScopePtr files = parser.enter_array("files");
+  const int count = parser.current_index();
+  for (int f = 0; f < count; ++f) {
+    JsonParserScopePtr element = parser.enter_element(f);
+    SyncEntityFile file;
+    if (!read_json_text_member(parser, file.mFilename, "filename", true, without_bytes_forms) ||
+        !is_safe_foreign_path_part(file.mFilename))
+      return CacheFault{"SyncEntityTree::load, unsafe file name", place, nullptr};
+    if (!read_json_text_member(parser, file.mMime, "mime", false, without_bytes_forms))
+      return CacheFault{"SyncEntityTree::load, damaged bytes form", place, nullptr};
+    parser.read_bool(file.mUpdate, "update", false, false);
+    entity.mFiles.push_back(std::move(file));
+  }
+  return std::nullopt;
+}
+
+// The users of the current entry object; anybody when it names none.
+CacheCheck read_cache_users(JsonParser& parser, const std::string& place, SyncEntity& entity) {
+  if (!parser.has_member("users-with-sync-access") || !parser.is_array("users-with-sync-access")) {
+    entity.mUsersWithSyncAccess = {SyncEntity::kAnybody};
+    return std::nullopt;
+  }
+  JsonParserScopePtr users = parser.enter_array("users-with-sync-access");
+  for (const nlohmann::json& user : parser.current_node()) {
+    // The JSON library's own words for the type error.
+    if (!user.is_string())
+      return CacheFault{"SyncEntityTree::load, user is not a string", place,
+                        std::make_shared<VNError_InternalError>(std::string("type must be string, but is ") +
+                                                                user.type_name())};
+    entity.mUsersWithSyncAccess.push_back(user.get<std::string>());
+  }
+  return std::nullopt;
+}
+
+// Whether entity is a folder with a description that names no description
+// file, as every earlier version wrote a folder that a pull had described.
+bool lacks_its_description(const SyncEntity& entity) {
+  if (entity.mType != SyncEntity::kTypeFolder || !entity.mHasIFD) return false;
+  return std::none_of(entity.mFiles.begin(), entity.mFiles.end(), [](const SyncEntityFile& file) {
+    return file.mMime == SyncEntity::kFolderDescriptionMime;
+  });
+}
+
+// The current entry object as entity; list_again tells whether it is to be
+// listed again. Members the first version does not have are not read from it.
+CacheCheck read_cache_entry(JsonParser& parser, bool extended, const std::string& place, SyncEntity& entity,
+                            bool& list_again) {
+  std::string type;
+  parser.read_required_string(type, "type");
+  if (type == "databundle" || type == "d") {
+    entity.mType = SyncEntity::kTypeDataBundle;
+  } else if (type == "folder" || type == "f") {
+    entity.mType = SyncEntity::kTypeFolder;
+  } else {
+    return CacheFault{"SyncEntityTree::load, unknown type: " + type.substr(0, kReportedTypeBytes), place, nullptr};
+  }
+  parser.read_bool(entity.mHasIFD, "has-ifd", false, false);
+  std::string path;
+  if (!read_json_text_member(parser, path, "path", false, !extended) || !is_safe_cache_path(path, entity.mType))
+    return CacheFault{"SyncEntityTree::load, unsafe path", place, nullptr};
+  entity.mPath = Path(path);
+  if (extended) parser.read_bool(list_again, "list-again", false, false);
+  if (!read_json_text_member(parser, entity.mId, "id", true, !extended) ||
+      !read_json_text_member(parser, entity.mTitle, "title", true, !extended))
+    return CacheFault{"SyncEntityTree::load, damaged bytes form", place, nullptr};
+  parser.read_int64(entity.mTimestamp, "timestamp", true);
+  if (parser.has_member("thumbnail")) {
+    std::string thumbnail;
+    // Only carried: nothing opens or uploads the file it names.
+    if (parser.read_string(thumbnail, "thumbnail")) {
+      entity.mThumbnail = Path(thumbnail);
+      entity.mHasThumbnail = true;
+    }
+  }
+  if (CacheCheck fault = read_cache_files(parser, !extended, place, entity)) return fault;
+  if (CacheCheck fault = read_cache_users(parser, place, entity)) return fault;
+  // Taken as it stands, the folder would be pulled without the file that
+  // makes the library list it: the server tells what it holds.
+  if (lacks_its_description(entity)) list_again = true;
+  return std::nullopt;
+}
+
+// The entries of the cache document: every entity in order, and the paths
+// to list again. Two entries of one path make the cache invalid.
+CacheCheck read_cache_entries(JsonParser& parser, std::vector<std::shared_ptr<SyncEntity>>& entries,
+                              std::vector<Path>& list_again) {
+  int32_t version = 0;
+  parser.read_int(version, "version", false, 0);
+  if (version != kCacheVersion && version != kCacheVersionWithBytesForms)
+    return CacheFault{"SyncEntityTree::load", "unknown version: " + std::to_string(version), nullptr};
+  const bool extended = version == kCacheVersionWithBytesForms;
+  if (!parser.has_member("entries") || !parser.is_array("entries"))
+    return CacheFault{"SyncEntityTree::load, no entries", "", nullptr};
+  JsonParserScopePtr scope = parser.enter_array("entries");
+  const int count = parser.current_index();
+  const size_t total = static_cast<size_t>(count);
+  entries.reserve(total);
+  std::unordered_set<std::string> paths;
+  for (int i = 0; i < count; ++i) {
+    JsonParserScopePtr element = parser.enter_element(i);
+    auto entity = std::make_shared<SyncEntity>();
+    bool again = false;
+    if (CacheCheck fault = read_cache_entry(parser, extended, cache_place(i, total), *entity, again)) return fault;
+    if (again) list_again.push_back(entity->mPath);
+    if (!paths.insert(entity->mPath.to_string()).second)
+      return CacheFault{"SyncEntityTree::load, two entries with one path", cache_place(i, total), nullptr};
+    entries.push_back(std::move(entity));
+  }
+  return std::nullopt;
+}
+
+// Links every entry of tree but the root to its parent, which must be there
+// and no data bundle.
+CacheCheck link_cache_entries(const SyncEntityTree& tree) {
+  const std::vector<std::shared_ptr<SyncEntity>>& entries = tree.get_entries();
+  for (size_t i = 0; i < entries.size(); ++i) {
+    const std::shared_ptr<SyncEntity>& entity = entries[i];
+    if (entity->mPath.empty()) continue;
+    std::shared_ptr<SyncEntity> parent = tree.find_entry(entity->mPath.get_parent());
+    if (!parent) return CacheFault{"SyncEntityTree::load, cannot add parent/child links", cache_place(i, entries.size()), nullptr};
+    // A server scan never lists below a data bundle; a plan over such a
+    // tree could delete the bundle's folder with a changed entry inside.
+    if (parent->mType == SyncEntity::kTypeDataBundle)
+      return CacheFault{"SyncEntityTree::load, entry below a data bundle", cache_place(i, entries.size()), nullptr};
+    entity->mParent = parent;
+    parent->mChildren.push_back(entity);
+  }
+  return std::nullopt;
 }
 
 }  // namespace
@@ -151,120 +286,26 @@ VNErrorPtr SyncEntityTree::load(const std::vector<uint8_t>& bytes) {
   clear_entries();
   VNResult<std::string> text = StoredTextCodec::decode(bytes);
   if (!text.ok()) return error_with_cause<VNError_Cloud_CannotParseServerCache>(text.get_error());
-
-  auto invalid = [this](const std::string& tag, const std::string& message, const VNErrorPtr& cause = nullptr) {
-    crash_log_message(tag, message);
-    clear_entries();
-    return error_with_cause<VNError_Cloud_CannotParseServerCache>(cause);
-  };
-
+  CacheCheck fault;
   // The reader records problems instead of throwing; anything the JSON
   // library throws all the same is a damaged cache, never a crash.
   try {
     JsonParser parser(text.value());
-    int32_t version = 0;
-    parser.read_int(version, "version", false, 0);
-    if (version != kCacheVersion && version != kCacheVersionWithBytesForms)
-      return invalid("SyncEntityTree::load", "unknown version: " + std::to_string(version));
-    // Members the first version does not have are not read from it.
-    const bool extended = version == kCacheVersionWithBytesForms;
-
-    bool has_entries = false;
-    if (parser.has_member("entries") && parser.is_array("entries")) {
-      JsonParserScopePtr entries = parser.enter_array("entries");
-      has_entries = true;
-      const int count = parser.current_index();
-      const size_t total = static_cast<size_t>(count);
-      mEntries.reserve(total);
-      for (int i = 0; i < count; ++i) {
-        JsonParserScopePtr element = parser.enter_element(i);
-        auto entity = std::make_shared<SyncEntity>();
-        std::string type;
-        parser.read_required_string(type, "type");
-        if (type == "databundle" || type == "d") {
-          entity->mType = SyncEntity::kTypeDataBundle;
-        } else if (type == "folder" || type == "f") {
-          entity->mType = SyncEntity::kTypeFolder;
-        } else {
-          return invalid("SyncEntityTree::load, unknown type: " + type.substr(0, kReportedTypeBytes),
-                         cache_place(i, total));
-        }
-        parser.read_bool(entity->mHasIFD, "has-ifd", false, false);
-        std::string path;
-        if (!read_cache_text(parser, path, "path", false, extended) || !is_safe_cache_path(path, entity->mType))
-          return invalid("SyncEntityTree::load, unsafe path", cache_place(i, total));
-        entity->mPath = Path(path);
-        bool list_again = false;
-        if (extended) parser.read_bool(list_again, "list-again", false, false);
-        if (list_again) list_again_.push_back(entity->mPath);
-        if (!read_cache_text(parser, entity->mId, "id", true, extended) ||
-            !read_cache_text(parser, entity->mTitle, "title", true, extended))
-          return invalid("SyncEntityTree::load, damaged bytes form", cache_place(i, total));
-        parser.read_int64(entity->mTimestamp, "timestamp", true);
-        if (parser.has_member("thumbnail")) {
-          std::string thumbnail;
-          // Only carried: nothing opens or uploads the file it names.
-          if (parser.read_string(thumbnail, "thumbnail")) {
-            entity->mThumbnail = Path(thumbnail);
-            entity->mHasThumbnail = true;
-          }
-        }
-        if (parser.has_member("files") && parser.is_array("files")) {
-          JsonParserScopePtr files = parser.enter_array("files");
-          const int file_count = parser.current_index();
-          for (int f = 0; f < file_count; ++f) {
-            JsonParserScopePtr file_element = parser.enter_element(f);
-            SyncEntityFile file;
-            if (!read_cache_text(parser, file.mFilename, "filename", true, extended) ||
-                !is_safe_foreign_path_part(file.mFilename))
-              return invalid("SyncEntityTree::load, unsafe file name", cache_place(i, total));
-            if (!read_cache_text(parser, file.mMime, "mime", false, extended))
-              return invalid("SyncEntityTree::load, damaged bytes form", cache_place(i, total));
-            parser.read_bool(file.mUpdate, "update", false, false);
-            entity->mFiles.push_back(std::move(file));
-          }
-        }
-        if (parser.has_member("users-with-sync-access") && parser.is_array("users-with-sync-access")) {
-          JsonParserScopePtr users = parser.enter_array("users-with-sync-access");
-          const nlohmann::json& list = parser.current_node();
-          for (const nlohmann::json& user : list) {
-            // The JSON library's own words for the type error.
-            if (!user.is_string())
-              return invalid("SyncEntityTree::load, user is not a string", cache_place(i, total),
-                             std::make_shared<VNError_InternalError>(std::string("type must be string, but is ") +
-                                                                     user.type_name()));
-            entity->mUsersWithSyncAccess.push_back(user.get<std::string>());
-          }
-        } else {
-          entity->mUsersWithSyncAccess = {SyncEntity::kAnybody};
-        }
-        if (!index_.emplace(entity->mPath.to_string(), entity).second)
-          return invalid("SyncEntityTree::load, two entries with one path", cache_place(i, total));
-        mEntries.push_back(std::move(entity));
-      }
-    }
-    if (!has_entries) return invalid("SyncEntityTree::load, no entries", "");
-
-    for (size_t i = 0; i < mEntries.size(); ++i) {
-      const std::shared_ptr<SyncEntity>& entity = mEntries[i];
-      if (entity->mPath.empty()) continue;
-      std::shared_ptr<SyncEntity> parent = find_entry(entity->mPath.get_parent());
-      if (!parent)
-        return invalid("SyncEntityTree::load, cannot add parent/child links", cache_place(i, mEntries.size()));
-      // A server scan never lists below a data bundle; a plan over such a
-      // tree could delete the bundle's folder with a changed entry inside.
-      if (parent->mType == SyncEntity::kTypeDataBundle)
-        return invalid("SyncEntityTree::load, entry below a data bundle", cache_place(i, mEntries.size()));
-      entity->mParent = parent;
-      parent->mChildren.push_back(entity);
+    fault = read_cache_entries(parser, mEntries, list_again_);
+    if (!fault) {
+      rebuild_index();
+      fault = link_cache_entries(*this);
     }
     // Without the root the whole library would look new to the server.
-    mRoot = find_entry(Path());
-    if (!mRoot) return invalid("SyncEntityTree::load, no root entry", cache_place(0, mEntries.size()));
+    if (!fault && !(mRoot = find_entry(Path())))
+      fault = CacheFault{"SyncEntityTree::load, no root entry", cache_place(0, mEntries.size()), nullptr};
   } catch (const std::exception& e) {
-    return invalid("SyncEntityTree::load, exception", e.what(), std::make_shared<VNError_InternalError>(e.what()));
+    fault = CacheFault{"SyncEntityTree::load, exception", e.what(), std::make_shared<VNError_InternalError>(e.what())};
   }
-  return nullptr;
+  if (!fault) return nullptr;
+  crash_log_message(fault->tag, fault->place);
+  clear_entries();
+  return error_with_cause<VNError_Cloud_CannotParseServerCache>(fault->cause);
 }
 
 VNErrorPtr SyncEntityTree::load_server_cache_file(const Path& file) {

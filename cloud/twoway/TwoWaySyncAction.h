@@ -123,6 +123,12 @@ class TwoWaySyncAction {
   // Gives the library folder the server's new name through its entity;
   // folder receives where the pull writes. False with mErrors set.
   bool rename_for_pull(SyncActionPool& pool, const Path& root, Path& folder);
+  // A new server entry with its description or annotation (checked) into
+  // parent: built in a staging folder and moved into place, or completed in
+  // an unlisted directory of its name; folder receives where it lies. False
+  // with mErrors set.
+  bool pull_new_entry(SyncActionPool& pool, RemoteStorage& storage, const Path& parent, const Path& root,
+                      Path& folder);
   // A new server folder without description: a new project folder in
   // parent, whose description is uploaded at once.
   void pull_new_plain_folder(SyncActionPool& pool, RemoteStorage& storage, const Path& parent, const Path& root);

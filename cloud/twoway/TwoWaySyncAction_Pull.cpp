@@ -87,6 +87,24 @@ int64_t pull_file_size(const Path& file) {
   return ec ? 0 : static_cast<int64_t>(size);
 }
 
+// Whether entity names the file that makes its directory one the library
+// lists: a bundle's annotation, a described folder's description.
+bool names_its_own_file(const SyncEntity& entity) {
+  const char* mime =
+      entity.mType == SyncEntity::kTypeDataBundle ? SyncEntity::kAnnotationMime : SyncEntity::kFolderDescriptionMime;
+  return std::any_of(entity.mFiles.begin(), entity.mFiles.end(),
+                     [&](const SyncEntityFile& f) { return f.mMime == mime; });
+}
+
+// Whether path is a directory (not a link) that the library does not list:
+// it holds neither a description nor an annotation.
+bool is_unlisted_directory(const Path& path) {
+  std::error_code ec;
+  if (!std::filesystem::is_directory(std::filesystem::symlink_status(path.to_string(), ec))) return false;
+  VNResult<DirectoryKind> kind = classify_directory(path);
+  return kind.ok() && kind.value() == DirectoryKind::None;
+}
+
 }  // namespace
 
 VNErrorPtr TwoWaySyncAction::fetch_into(const SyncActionPool& pool, RemoteStorage& storage, const Path& folder,
@@ -154,6 +172,71 @@ bool TwoWaySyncAction::lock_for_pull(const SyncActionPool& pool, const Path& fol
   return false;
 }
 
+bool TwoWaySyncAction::pull_new_entry(SyncActionPool& pool, RemoteStorage& storage, const Path& parent,
+                                      const Path& root, Path& folder) {
+  const Path remote_path = mRemote->mPath;
+  const bool bundle = mRemote->mType == SyncEntity::kTypeDataBundle;
+  if (!names_its_own_file(*mRemote)) {
+    log_error(kPullTag, Logging::Sync, "pull new " + remote_path.to_string() + " -> failure (no description or annotation)");
+    mErrors.push_back(std::make_shared<VNError_Cloud_CannotDownloadFolder>(remote_path.to_string()));
+    if (!bundle) pool.skip_below_remote_path(remote_path);
+    return false;
+  }
+  // A directory of the folder's name that the library does not list is
+  // what an earlier pull without the description left: the folder is
+  // completed there instead of copied beside it.
+  const Path namesake = parent / remote_path.get_last_part();
+  const bool in_place = !bundle && is_unlisted_directory(namesake);
+  if (in_place) {
+    folder = namesake;
+  } else {
+    log_info(kPullTag, Logging::Sync, "pull new, generate unique local name");
+    UniqueFilenameGenerator_AppendNumber generator;
+    std::string base = remote_path.get_last_part();
+    generator.set_base_name(base, false);
+    VNResult<void> free = generate_unique_filename(parent, generator);
+    if (!free.ok()) {
+      auto error = std::make_shared<VNError_ProjectFolder_CannotCreate>(remote_path.get_last_part());
+      error->set_cause(free.get_error());
+      mErrors.push_back(error);
+      return false;
+    }
+    folder = parent / generator.get_name();
+  }
+  if (!lock_for_pull(pool, folder)) return false;
+  VNErrorPtr failed;
+  if (in_place) {
+    log_info(kPullTag, Logging::Sync, "pull new, complete unlisted local folder");
+    failed = fetch_into(pool, storage, folder, false);
+  } else {
+    // Built where no listing looks, then moved into place whole.
+    log_info(kPullTag, Logging::Sync, "pull new, create local folder");
+    VNResult<Path> staging = SyncActionPool::make_incoming_staging(root);
+    if (!staging.ok()) {
+      mErrors.push_back(staging.get_error());
+      return false;
+    }
+    failed = fetch_into(pool, storage, staging.value(), false);
+    if (!failed) {
+      VNResult<void> moved = rename_no_replace(staging.value(), folder);
+      if (!moved.ok()) failed = moved.get_error();
+    }
+    // Moved into place or not, the staging place is left as it was found.
+    SyncActionPool::release_incoming_staging(staging.value());
+  }
+  if (failed) {
+    mErrors.push_back(failed);
+    if (!bundle) pool.skip_below_remote_path(remote_path);
+    mLock.reset();
+    return false;
+  }
+  mLocal = std::make_shared<SyncEntity>();
+  mLocal->mType = mRemote->mType;
+  mLocal->mPath = folder.get_path_below(root, "TwoWaySyncAction::do_pull-2");
+  pool.note_entities_replaced();
+  return true;
+}
+
 void TwoWaySyncAction::do_pull(SyncActionPool& pool, bool update) {
   if (update) soft_assert(static_cast<bool>(mLocal), "TwoWaySyncAction", "40");
   if (!mRemote || (update && !mLocal)) {
@@ -195,43 +278,7 @@ void TwoWaySyncAction::do_pull(SyncActionPool& pool, bool update) {
       pull_new_plain_folder(pool, *storage, parent, root);
       return;
     }
-    log_info(kPullTag, Logging::Sync, "pull new, generate unique local name");
-    UniqueFilenameGenerator_AppendNumber generator;
-    std::string base = remote_path.get_last_part();
-    generator.set_base_name(base, false);
-    VNResult<void> free = generate_unique_filename(parent, generator);
-    if (!free.ok()) {
-      auto error = std::make_shared<VNError_ProjectFolder_CannotCreate>(remote_path.get_last_part());
-      error->set_cause(free.get_error());
-      mErrors.push_back(error);
-      return;
-    }
-    folder = parent / generator.get_name();
-    if (!lock_for_pull(pool, folder)) return;
-    // Built where no listing looks, then moved into place whole.
-    log_info(kPullTag, Logging::Sync, "pull new, create local folder");
-    VNResult<Path> staging = SyncActionPool::make_incoming_staging(root);
-    if (!staging.ok()) {
-      mErrors.push_back(staging.get_error());
-      return;
-    }
-    VNErrorPtr failed = fetch_into(pool, *storage, staging.value(), false);
-    if (!failed) {
-      VNResult<void> moved = rename_no_replace(staging.value(), folder);
-      if (!moved.ok()) failed = moved.get_error();
-    }
-    // Moved into place or not, the staging place is left as it was found.
-    SyncActionPool::release_incoming_staging(staging.value());
-    if (failed) {
-      mErrors.push_back(failed);
-      if (!bundle) pool.skip_below_remote_path(remote_path);
-      mLock.reset();
-      return;
-    }
-    mLocal = std::make_shared<SyncEntity>();
-    mLocal->mType = mRemote->mType;
-    mLocal->mPath = folder.get_path_below(root, "TwoWaySyncAction::do_pull-2");
-    pool.note_entities_replaced();
+    if (!pull_new_entry(pool, *storage, parent, root, folder)) return;
   } else {
     if (remote_path.get_last_part() == mLocal->mPath.get_last_part()) {
       folder = Path::join(root, pool.get_local_path(remote_path));
@@ -374,12 +421,18 @@ void TwoWaySyncAction::pull_new_plain_folder(SyncActionPool& pool, RemoteStorage
     mErrors.push_back(error);
     return;
   }
+  // The server entry is now what a scan would find: the cache saved at the
+  // end of the run lists the description, and who may read the folder.
   if (std::shared_ptr<const IFDFile> description = folder->get_ifd_const()) {
     mRemote->mId = description->id;
     mRemote->mTitle = description->folder_name;
     mRemote->mTimestamp = description->last_modification;
   }
   mRemote->mHasIFD = true;
+  mRemote->mFiles = {SyncEntityFile{ifd.get_last_part(), SyncEntity::kFolderDescriptionMime, true, {}}};
+  mRemote->mUsersWithSyncAccess.clear();
+  for (const AccessRights::Entry& entry : folder->get_access_rights().entries)
+    if (entry.may_read) mRemote->mUsersWithSyncAccess.push_back(entry.user);
   const std::shared_ptr<SyncStateDatabase> state = active_sync_state("TwoWaySyncAction::do_pull");
   mLock.reset();
   if (state) {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdio.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -38,6 +39,42 @@ namespace TwoWayScenariosTest {
 namespace fs = std::filesystem;
 
 using namespace SyncScenarios;
+
+// The directories below root that its library does not list: neither a
+// bundle (an annotation file) nor a folder (a description); hidden names
+// are passed over, as the library's listing passes over them.
+std::vector<std::string> unlisted_directories(const Path& root) {
+  std::vector<std::string> out;
+  std::error_code failed;
+  for (auto it = fs::recursive_directory_iterator(root.to_string(), failed); !failed && it != fs::end(it);
+       it.increment(failed)) {
+    if (!it->is_directory()) continue;
+    const std::string name = it->path().filename().string();
+    bool bundle = false, folder = false;
+    if (name.rfind('.', 0) != 0) {
+      for (const auto& file : fs::directory_iterator(it->path())) {
+        const std::string ending = file.path().extension().string();
+        bundle |= file.is_regular_file() && ending == ".vnm";
+        folder |= file.is_regular_file() && ending == ".ifd";
+      }
+      if (!bundle && !folder) out.push_back(fs::relative(it->path(), root.to_string()).string());
+    }
+    if (!folder) it.disable_recursion_pending();
+  }
+  return out;
+}
+
+// Gives path, and everything below it, to the owner of the folder owner:
+// what the test made on the server's disk is then the server's own, as
+// another system's change made there is.
+void hand_over(const Path& path, const Path& owner) {
+  struct stat of_owner {};
+  ASSERT_EQ(::stat(owner.to_string().c_str(), &of_owner), 0) << owner.to_string();
+  ASSERT_EQ(::lchown(path.to_string().c_str(), of_owner.st_uid, of_owner.st_gid), 0) << path.to_string();
+  if (!fs::is_directory(path.to_string())) return;
+  for (const auto& entry : fs::recursive_directory_iterator(path.to_string()))
+    ASSERT_EQ(::lchown(entry.path().c_str(), of_owner.st_uid, of_owner.st_gid), 0) << entry.path();
+}
 
 TEST_P(Scenario, TwoLibrariesThroughOneServerEndEqual) {
   const nlohmann::json first = start_two_libraries();
@@ -557,6 +594,110 @@ TEST_P(Apache, AFolderNestedTooDeepBlocksOnlyItsOwnFolder) {
   EXPECT_TRUE(fs::is_regular_file((a.library / deep / "image.jpg").to_string()));
   EXPECT_TRUE(fs::is_regular_file((server_tree / deep / "image.jpg").to_string()));
   EXPECT_TRUE(fs::is_directory((server_tree / deepest / "x").to_string()));
+}
+
+// Another system's folder Plain on the server, without a description,
+// holding a copy of a bundle that a library of its own made as Plain/B1.
+void put_plain_folder_on_server(const Scenario& s) {
+  const Device source{"S", s.scratch / "homeS", s.scratch / "libS"};
+  const std::string made = s.add(source, "Src", "B1");
+  ASSERT_FALSE(made.empty());
+  fs::create_directory((s.server_tree / "Plain").to_string());
+  fs::copy((source.library / made).to_string(), (s.server_tree / "Plain" / "B1").to_string(),
+           fs::copy_options::recursive);
+  hand_over(s.server_tree / "Plain", s.server_tree);
+  ASSERT_FALSE(fs::exists((s.server_tree / "Plain" / "project.ifd").to_string()));
+}
+
+// Another system makes a folder on the server without a description, with
+// a bundle in it. The device that pulls it first gives it a description,
+// and the cache it leaves says so: a second device that takes the cache
+// builds the folder as its library lists it, and no later run of either
+// deletes the bundle anywhere or moves it into the deleted entries.
+TEST_P(Apache, AServerFolderWithoutADescriptionReachesASecondDeviceThroughTheCache) {
+  put_plain_folder_on_server(*this);
+  expect_synced(a);
+  EXPECT_TRUE(fs::is_regular_file((server_tree / "Plain" / "project.ifd").to_string()));
+  expect_synced(b);
+  EXPECT_EQ(unlisted_directories(b.library), std::vector<std::string>{});
+  EXPECT_TRUE(fs::is_regular_file((b.library / "Plain" / "B1" / "image.jpg").to_string()));
+  add(a, "Ord", "Y");
+  const nlohmann::json manifest = snapshot(a.library);
+  ASSERT_EQ(manifest.size(), 2u) << manifest.dump();
+  for (const Device* d : {&a, &b, &a, &b}) {
+    expect_synced(*d);
+    EXPECT_EQ(unlisted_directories(d->library), std::vector<std::string>{}) << d->name;
+  }
+  EXPECT_EQ(check(manifest), "ok\n");
+  EXPECT_TRUE(fs::is_regular_file((server_tree / "Plain" / "B1" / "image.jpg").to_string()));
+}
+
+// A cache as every earlier version wrote it after such a pull, the folder
+// described and its description not listed: a device that takes it builds
+// the folder with the server's description, and nothing is deleted.
+TEST_P(Apache, ACacheThatNamesNoDescriptionOfADescribedFolderBuildsItWithTheServersOne) {
+  put_plain_folder_on_server(*this);
+  expect_synced(a);
+  const Path cache = server_tree / "server-dir.cache";
+  std::ifstream written(cache.to_string(), std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(written)), std::istreambuf_iterator<char>());
+  nlohmann::json document = nlohmann::json::parse(text.substr(std::min<size_t>(1, text.size())), nullptr, false);
+  ASSERT_TRUE(document.is_object()) << text;
+  int emptied = 0;
+  for (nlohmann::json& entry : document["entries"])
+    if (entry["path"] == "Plain") {
+      entry["files"] = nlohmann::json::array();
+      ++emptied;
+    }
+  ASSERT_EQ(emptied, 1) << text;
+  std::ofstream(cache.to_string(), std::ios::binary | std::ios::trunc) << " " << document.dump();
+  expect_synced(b);
+  EXPECT_EQ(unlisted_directories(b.library), std::vector<std::string>{});
+  const nlohmann::json on_server = root_descriptions(server_tree / "Plain");
+  ASSERT_EQ(on_server.size(), 1u) << on_server.dump();
+  EXPECT_EQ(root_descriptions(b.library / "Plain"), on_server);
+  add(a, "Ord", "Y");
+  const nlohmann::json manifest = snapshot(a.library);
+  ASSERT_EQ(manifest.size(), 2u) << manifest.dump();
+  for (const Device* d : {&a, &b, &a, &b}) {
+    expect_synced(*d);
+    EXPECT_EQ(unlisted_directories(d->library), std::vector<std::string>{}) << d->name;
+  }
+  EXPECT_EQ(check(manifest), "ok\n");
+}
+
+// Another system makes a chain of folders one deeper than the sync follows,
+// and the cache is gone. A fresh device pulls what it may and describes it;
+// a device that synced before takes that at its next run and then keeps
+// it: no run of it builds the chain again beside the first, and neither
+// library holds a directory it does not list.
+TEST_P(Apache, AFolderNestedTooDeepIsPulledOnceByADeviceThatSyncedBefore) {
+  add(a, "Site", "North");
+  expect_synced(a);
+  std::string chain = "d";
+  for (int i = 1; i < 257; ++i) chain += "/d";
+  ASSERT_TRUE(fs::create_directories((server_tree / chain).to_string()));
+  hand_over(server_tree / "d", server_tree);
+  fs::remove((server_tree / "server-dir.cache").to_string());
+  const std::string said = "which lies more than 256 folders deep; the folder is not synced.";
+  const std::string pulled = chain.substr(0, 255 * 2 - 1);
+  // Each device's run names the folder it may not sync, and nothing else fails.
+  auto sync_blocked = [&](const Device& d) {
+    const RunOutcome r = sync(d);
+    EXPECT_EQ(r.result, "ok") << d.name << ": " << describe(r);
+    EXPECT_EQ(r.failed_actions, 1) << d.name << ": " << describe(r);
+    EXPECT_EQ(lines_with(r, said), 1) << d.name << ": " << describe(r);
+    EXPECT_EQ(unlisted_directories(d.library), std::vector<std::string>{}) << d.name;
+    EXPECT_TRUE(fs::is_regular_file((d.library / pulled / "project.ifd").to_string())) << d.name;
+  };
+  sync_blocked(b);
+  for (int run = 0; run < 3; ++run) {
+    SCOPED_TRACE("run " + std::to_string(run + 1) + " of A");
+    sync_blocked(a);
+    EXPECT_FALSE(fs::exists((a.library / "d-2").to_string()));
+  }
+  sync_blocked(b);
+  EXPECT_EQ(check(snapshot(a.library)), "ok\n");
 }
 
 // A cache of the first version that another client wrote (short types,

@@ -320,6 +320,7 @@ struct LoadCase {
   bool valid;
   std::vector<std::string> paths;  // entities in order when valid
   std::string report;              // a crash report tag expected ("" none checked)
+  std::vector<Path> again = {};    // the paths to list again when valid
 };
 
 std::string doc(const std::string& entries) { return "{\"entries\":[" + entries + "],\"version\":2}"; }
@@ -436,6 +437,22 @@ TEST_F(CacheTest, LoadAcceptsWhatTheFormatAllowsAndRefusesTheRest) {
        {}, "SyncEntityTree::load, user is not a string"},
       {"users not an array", doc(kRoot + "," + e("\"a\"", "folder", ",\"users-with-sync-access\":\"kim\"")), true,
        {"", "a"}, ""},
+      // As a pull that described a server folder wrote it: taken as it
+      // stands, a pull would build the folder without its description.
+      {"described folder without its description, first version",
+       "{\"entries\":[" + kRoot + "," + e("\"a\"", "folder", ",\"has-ifd\":true,\"files\":[]") + "],\"version\":1}",
+       true, {"", "a"}, "", {Path("a")}},
+      {"described folder without its description", doc(kRoot + "," + e("\"a\"", "f", ",\"has-ifd\":true")), true,
+       {"", "a"}, "", {Path("a")}},
+      {"described folder with only other files",
+       doc(kRoot + "," + e("\"a\"", "folder", ",\"has-ifd\":true,\"files\":[{\"filename\":\"x.txt\",\"mime\":\"m\"}]")),
+       true, {"", "a"}, "", {Path("a")}},
+      {"described folder with its description",
+       doc(kRoot + "," +
+           e("\"a\"", "folder",
+             ",\"has-ifd\":true,\"files\":[{\"filename\":\"project.ifd\",\"mime\":\"" +
+                 std::string(SyncEntity::kFolderDescriptionMime) + "\",\"update\":true}]")),
+       true, {"", "a"}, "", {}},
   };
   for (const LoadCase& c : cases) {
     CrashLogRecorder reports;
@@ -457,6 +474,7 @@ TEST_F(CacheTest, LoadAcceptsWhatTheFormatAllowsAndRefusesTheRest) {
     std::vector<std::string> paths;
     for (const auto& got : tree.get_entries()) paths.push_back(got->mPath.to_string());
     EXPECT_EQ(paths, c.paths) << c.name;
+    EXPECT_EQ(tree.get_paths_to_list_again(), c.again) << c.name;
     EXPECT_TRUE(tree.mRoot) << c.name;
     expect_links_true(tree);
   }

@@ -118,6 +118,7 @@ TEST_F(PullTest, ANewBundleAppearsWholeOrNotAtAll) {
     bool cached_annotation;
     std::string want;  // the library folder it lands in; empty: nothing lands
     bool other_staged = false;  // another entry is in the staging place
+    bool annotation_unnamed = false;  // the server entity names no annotation
   };
   const Case cases[] = {
       {"pulled", 0, false, false, false, "Bridge"},
@@ -129,6 +130,8 @@ TEST_F(PullTest, ANewBundleAppearsWholeOrNotAtAll) {
       {"editor holds the place", 0, false, true, false, ""},
       {"another entry staged", 0, false, false, false, "Bridge", true},
       {"another entry staged, download fails", 2, false, false, false, "", true},
+      // It would be a directory the library never lists.
+      {"annotation not named", 0, false, false, false, "", false, true},
   };
   const std::vector<std::string> server_files = walk_tree(server_bundle, true);
   for (const Case& c : cases) {
@@ -146,6 +149,12 @@ TEST_F(PullTest, ANewBundleAppearsWholeOrNotAtAll) {
     SyncTreeBuilder l, r;
     r.bundle("Bridge", "b", 100);
     list_files_into(*r.at("Bridge"), server_bundle);
+    if (c.annotation_unnamed) {
+      std::vector<SyncEntityFile>& files = r.at("Bridge")->mFiles;
+      files.erase(std::remove_if(files.begin(), files.end(),
+                                 [](const SyncEntityFile& f) { return f.mMime == SyncEntity::kAnnotationMime; }),
+                  files.end());
+    }
     if (c.cached_annotation)
       for (SyncEntityFile& f : r.at("Bridge")->mFiles)
         if (f.mMime == SyncEntity::kAnnotationMime) {
@@ -356,8 +365,88 @@ TEST_F(PullTest, AServerFolderWithoutDescriptionGetsOne) {
       EXPECT_EQ(read_text_file(sandbox.server() / "Plain" / ifd_name), read_text_file(made.value()->get_ifd_path()));
       EXPECT_EQ(pull.mRemote->mId, made.value()->get_ifd_const()->id);
       EXPECT_TRUE(pull.mRemote->mHasIFD);
+      // The cache the run saves says what the server now holds.
+      VNResult<std::vector<uint8_t>> cache = r.tree().encode_server_cache();
+      ASSERT_TRUE(cache.ok());
+      SyncEntityTree back;
+      ASSERT_EQ(back.load(cache.value()), nullptr);
+      const std::shared_ptr<SyncEntity> plain = back.find_entry(Path("Plain"));
+      ASSERT_TRUE(plain);
+      EXPECT_TRUE(plain->mHasIFD);
+      ASSERT_EQ(plain->mFiles.size(), 1u);
+      EXPECT_EQ(plain->mFiles[0].mFilename, ifd_name);
+      EXPECT_EQ(plain->mFiles[0].mMime, SyncEntity::kFolderDescriptionMime);
+      EXPECT_TRUE(plain->mFiles[0].mUpdate);
+      EXPECT_TRUE(back.get_paths_to_list_again().empty());
       EXPECT_EQ(heard(), std::vector<std::string>{"0:0:Plain"});
       EXPECT_TRUE(counting->uploads[0].mute);
+    }
+    state->remove_items_below(Path());
+  }
+}
+
+// A described server folder lands once, as a folder the library lists: in
+// a directory of its name that the library does not list (an earlier pull
+// left it without the description), never beside it as a copy.
+TEST_F(PullTest, ADescribedServerFolderLandsOnceAndListed) {
+  struct Case {
+    std::string name;
+    std::string taken_by;  // what holds the folder's name: "", "unlisted", "listed"
+    bool description_unnamed;
+    std::string want;  // the library folder it lands in; empty: nothing lands
+  };
+  const Case cases[] = {
+      {"pulled", "", false, "Done"},
+      {"an unlisted directory of its name", "unlisted", false, "Done"},
+      {"a listed folder of its name", "listed", false, "Done-2"},
+      {"description not named", "", true, ""},
+  };
+  const Path description = library.make_folder("Model", "Model")->get_ifd_path();
+  fs::create_directories((sandbox.server() / "Done").to_string());
+  fs::copy_file(description.to_string(), (sandbox.server() / "Done" / "project.ifd").to_string());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const char* name : {"Done", "Done-2"}) fs::remove_all((root() / name).to_string());
+    if (c.taken_by == "unlisted") {
+      fs::create_directories((root() / "Done" / "inner").to_string());
+      write_text_file(root() / "Done" / "notes.txt", "kept");
+    } else if (c.taken_by == "listed") {
+      library.make_folder("Done", "Done");
+    }
+    const std::vector<std::string> before = walk_tree(root(), true);
+    SyncTreeBuilder l, r;
+    r.folder("Done", "f-done", 100);
+    if (c.description_unnamed) r.at("Done")->mFiles.clear();
+    SyncActionPool p;
+    p.create_actions(l.tree(), r.tree(), state, TwoWaySyncerOptions(), CompanyAccessSnapshot());
+    TwoWaySyncAction& pull = p.get_actions().back();
+    ASSERT_EQ(pull.mAction, SyncAction::PULL_NEW);
+    std::vector<std::weak_ptr<VNLock>> held;
+    for (TwoWaySyncAction& a : p.get_actions()) ASSERT_EQ(a.lock_local(held, p), nullptr);
+    records.clear();
+    pull.execute(p, r.tree());
+    if (c.want.empty()) {
+      ASSERT_EQ(pull.mErrors.size(), 1u);
+      EXPECT_TRUE(dynamic_cast<const VNError_Cloud_CannotDownloadFolder*>(pull.mErrors[0].get()));
+      EXPECT_EQ(walk_tree(root(), true), before);
+      EXPECT_TRUE(records.empty());
+      EXPECT_FALSE(state->find_item_by_remote_path(Path("Done")));
+    } else {
+      ASSERT_TRUE(pull.mErrors.empty()) << pull.mErrors[0]->get_full_message();
+      EXPECT_EQ(read_text_file(root() / c.want / "project.ifd"), read_text_file(description));
+      EXPECT_EQ(classify_directory(root() / c.want).value(), DirectoryKind::Folder);
+      if (c.taken_by == "unlisted") {
+        EXPECT_EQ(read_text_file(root() / "Done" / "notes.txt"), "kept");
+        EXPECT_TRUE(fs::is_directory((root() / "Done" / "inner").to_string()));
+      }
+      if (c.want == "Done") {
+        EXPECT_FALSE(fs::exists((root() / "Done-2").to_string()));
+      }
+      std::optional<SyncStateItem> item = state->find_item_by_remote_path(Path("Done"));
+      ASSERT_TRUE(item);
+      EXPECT_EQ(item->path, Path(c.want));
+      EXPECT_EQ(heard(), std::vector<std::string>{"0:0:" + c.want});
+      EXPECT_EQ(pull.mLocal->mPath, Path(c.want));
     }
     state->remove_items_below(Path());
   }
