@@ -196,6 +196,16 @@ const ErrorText kErrorTexts[] = {
     {"Cloud_ReservedName", "The name '{}' is reserved for the cloud sync; rename the entry to sync it."},
     {"Cloud_UnsafeServerName", "The server folder '{0}' holds the unusable name '{1}'; the folder is not synced."},
     {"Cloud_ServerRefusesName", "The server cannot store the name '{1}' in the folder '{0}'; the folder is not synced."},
+    {"Cloud_FolderAtServerCache",
+     "The server folder '{}' stands where the cloud sync keeps its directory cache; the folder is not synced, and "
+     "every run lists the whole server until it is renamed."},
+    {"Cloud_FolderAtServerTime",
+     "The server folder '{}' stands where the cloud sync keeps its server time; the folder is not synced, and every "
+     "run goes through in full until it is renamed."},
+    {"Cloud_UnreadableServerFile", "The server file '{}' cannot be read; its folder is not synced."},
+    {"Cloud_AnnotationCopies",
+     "The server folder '{}' holds several annotation files and none named 'annotation.vnm'; the folder is not "
+     "synced."},
     {"Cloud_CannotCreateFolder", "Cannot create folder '{}' on server"},
     {"Cloud_CannotCreateFolder-short", "Cannot create folder on server"},
     {"Cloud_CannotUploadFile", "Cannot upload file '{}' to server"},

@@ -96,11 +96,15 @@ class SyncEntityTree {
                                                         const Path& library_root, const Path& base_path);
   // Lists the server folder at server_path, appends its entity (a plain
   // folder, a folder with description or a data bundle, told apart by the
-  // listed files) and, for folders, those of its subfolders depth first
-  // (walked without recursion). Empty after an error, which is recorded with
-  // add_error. Names of the listing or of the downloaded file that cannot be
-  // local path parts (is_safe_foreign_path_part) are left out and give the
-  // entity VNError_Cloud_UnsafeServerName as mListError. A subfolder that
+  // listed files; of several annotation files "annotation.vnm") and, for
+  // folders, those of its subfolders depth first (walked without recursion).
+  // Empty after a failure of the server, which is recorded with add_error;
+  // what only this folder or bundle cannot give keeps an entity with the
+  // error as mListError (add_listed_remote_folder). Names of the listing or
+  // of the downloaded file that cannot be local path parts are left out and
+  // give the entity VNError_Cloud_UnsafeServerName as mListError, as do, in a
+  // bundle, names the sync keeps for itself; a subfolder of such a name is an
+  // entity of its own with its error (SyncOwnedNames). A subfolder that
   // depth_error refuses (listed once, to tell a bundle from a folder) is left
   // out, its folder gets the error as mListError and is not walked further;
   // the walk goes on, up to kMaxFoldersBlockedForDepth such folders.
@@ -168,7 +172,9 @@ class SyncEntityTree {
   static std::pair<int64_t, bool> load_server_sync_time(const std::shared_ptr<RemoteStorage>& storage);
   // Writes value as the time file's local copy and uploads it to storage.
   static VNErrorPtr save_server_sync_time(const std::shared_ptr<RemoteStorage>& storage, uint64_t value);
-  // Deletes both cache files on storage; an absent one is no error.
+  // Deletes both cache files on storage, as the listing of the data root
+  // shows them; an absent one is no error, and a folder of such a name is
+  // never deleted.
   static VNErrorPtr reset_server_cache(const std::shared_ptr<RemoteStorage>& storage);
 
   std::shared_ptr<SyncEntity> mRoot;  // the library root folder or the server root
@@ -193,13 +199,31 @@ class SyncEntityTree {
   // below it, by a listing of the server (outermost first); the errors go to
   // mErrors.
   void list_marked_entries_again();
-  // add_item_for_remote_folder for one folder only: its entity appended, and
-  // for a plain or described folder its listing in subfolders (else empty).
-  std::shared_ptr<SyncEntity> add_listed_remote_folder(const Path& server_path,
-                                                       std::shared_ptr<RemoteFolderContent>& subfolders);
+  // One server folder as add_listed_remote_folder found it.
+  struct ListedFolder {
+    // Appended; empty after a failure of the server (recorded with
+    // add_error) or with too_deep.
+    std::shared_ptr<SyncEntity> entity;
+    // The listing, for a plain or described folder to walk; else empty.
+    std::shared_ptr<RemoteFolderContent> subfolders;
+    // With check_depth: depth_error of the folder, which then has no entity
+    // and was only listed.
+    VNErrorPtr too_deep;
+  };
+  // add_item_for_remote_folder for one folder only. What the server answers
+  // for but cannot give (a folder it refuses to list, a description or an
+  // annotation that cannot be downloaded or read, several annotations and
+  // none named as the library's own, a name the sync keeps for itself) is an
+  // entity with the error as mListError, so that nothing at or below it
+  // changes on either side; a failure of the server itself is recorded with
+  // add_error, naming the folder or the file.
+  ListedFolder add_listed_remote_folder(const Path& server_path, bool check_depth);
+  // Appends and counts the entity of the server entry at server_path that
+  // carries error as mListError.
+  std::shared_ptr<SyncEntity> add_error_entity(const Path& server_path, int type, const VNErrorPtr& error);
   // Whether the listed subfolder of folder is to be scanned: an unusable name
   // gives folder VNError_Cloud_UnsafeServerName as mListError, a leftover of
-  // an interrupted upload is deleted on the server instead.
+  // an interrupted upload is deleted on the server instead (SyncOwnedNames).
   bool take_remote_subfolder(SyncEntity& folder, const Path& subfolder);
 
   std::shared_ptr<RemoteStorage> storage_;  // empty: the current storage

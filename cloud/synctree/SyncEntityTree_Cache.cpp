@@ -22,6 +22,7 @@
 #include "base/platform/AppDirectories.h"
 #include "cloud/sync/SyncStateJsonText.h"
 #include "cloud/storage/RemoteStorage.h"
+#include "cloud/storage/VNError_Cloud_CannotListFolderContent.h"
 #include "cloud/synctree/SyncEntityTree.h"
 #include "cloud/synctree/VNError_Cloud_CannotLoadServerCache.h"
 #include "cloud/synctree/VNError_Cloud_CannotParseServerCache.h"
@@ -354,9 +355,22 @@ VNErrorPtr SyncEntityTree::save_server_sync_time(const std::shared_ptr<RemoteSto
 
 VNErrorPtr SyncEntityTree::reset_server_cache(const std::shared_ptr<RemoteStorage>& storage) {
   if (!storage) return no_storage_error();
+  // Only the files the sync wrote: a folder of such a name stays (a delete
+  // would take it whole), and the scan names it.
+  std::shared_ptr<RemoteFolderContent> root;
+  try {
+    root = storage->get_folder_content(Path());
+  } catch (const std::exception&) {
+    root.reset();
+  }
+  if (!root || root->error) {
+    auto error = std::make_shared<VNError_Cloud_CannotResetServerCache>(kServerCacheName);
+    error->set_cause(root && root->error ? root->error
+                                         : std::make_shared<VNError_Cloud_CannotListFolderContent>(storage->get_data_directory_name()));
+    return error;
+  }
   for (const char* name : {kServerCacheName, kServerTimeName}) {
-    // -1: the storage cannot tell, so the delete is tried.
-    if (storage->exists(Path(name)) == 0) continue;
+    if (std::find(root->files.begin(), root->files.end(), Path(name)) == root->files.end()) continue;
     if (VNErrorPtr failed = storage->delete_file(Path(name))) {
       auto error = std::make_shared<VNError_Cloud_CannotResetServerCache>(name);
       error->set_cause(failed);

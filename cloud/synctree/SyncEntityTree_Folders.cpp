@@ -1,24 +1,31 @@
 // The builders of SyncEntityTree: one library folder, and the server's tree
 // walked from its listings.
 #include <algorithm>
+#include <cerrno>
 #include <exception>
 #include <functional>
 #include <optional>
 
 #include "base/core/DateTime.h"
 #include "base/files/Directory.h"
+#include "base/files/FileErrors.h"
 #include "base/files/FileIO.h"
 #include "base/files/FilenameUtils.h"
 #include "base/files/StoredTextCodec.h"
 #include "base/platform/AppDirectories.h"
 #include "cloud/storage/RemoteStorage.h"
+#include "cloud/storage/VNError_Cloud_CannotDownloadFile.h"
 #include "cloud/storage/VNError_Cloud_CannotListFolderContent.h"
-#include "cloud/sync/IncompleteServerFiles.h"
 #include "cloud/synctree/SyncEntityTree.h"
+#include "cloud/synctree/SyncOwnedNames.h"
 #include "cloud/synctree/UntouchedDescription.h"
+#include "cloud/synctree/VNError_Cloud_AnnotationCopies.h"
 #include "cloud/synctree/VNError_Cloud_ServerTreeTooDeep.h"
+#include "cloud/synctree/VNError_Cloud_UnreadableServerFile.h"
 #include "cloud/synctree/VNError_Cloud_UnsafeServerName.h"
+#include "cloud/webdav/VNError_HTTP_Error.h"
 #include "editcore/document/VNMFile.h"
+#include "library/storage/DataBundle.h"
 #include "library/storage/IFDFile.h"
 #include "library/storage/ProjectFolder.h"
 
@@ -43,8 +50,39 @@ bool ends_with_ignoring_case(const std::string& name, const std::string& ending)
 std::optional<std::string> listed_name(const Path& folder, const Path& listed) {
   if (listed.empty()) return std::nullopt;
   const std::string name = listed.get_last_part();
-  if (!is_safe_foreign_path_part(name) || !(folder / name == listed)) return std::nullopt;
+  if (!is_safe_path_part(name) || !(folder / name == listed)) return std::nullopt;
   return name;
+}
+
+// Whether error, or an error it was made from, says that the server refused
+// or lacks this one entry (a permission, a file gone, a link refused) while it
+// answers: an error of that folder or bundle only. Anything else (no
+// connection, a refused sign-in, a server error) is a failure of the server.
+bool is_refusal_of_the_entry(const VNErrorPtr& error) {
+  for (const VNError* e = error.get(); e; e = e->causes.empty() ? nullptr : e->causes.front().get()) {
+    if (const auto* http = dynamic_cast<const VNError_HTTP_Error*>(e)) {
+      const int code = http->get_code();
+      return code == 403 || code == 404 || code == 410;
+    }
+    if (const auto* os = dynamic_cast<const VNError_Files_Errno*>(e)) {
+      const int number = os->get_errno();
+      return number == EACCES || number == EPERM || number == ENOENT || number == ENOTDIR || number == ELOOP ||
+             number == EISDIR;
+    }
+    if (dynamic_cast<const VNError_Files_FileDoesNotExist*>(e) ||
+        dynamic_cast<const VNError_Files_DirectoryDoesNotExist*>(e))
+      return true;
+  }
+  return false;
+}
+
+// error as made by Wrapper for what (a path), unless it already is one.
+template <typename Wrapper>
+VNErrorPtr naming(const VNErrorPtr& error, const std::string& what) {
+  if (dynamic_cast<const Wrapper*>(error.get())) return error;
+  auto wrapped = std::make_shared<Wrapper>(what);
+  wrapped->set_cause(error);
+  return wrapped;
 }
 
 std::vector<std::string> readers_of(const AccessRights& rights) {
@@ -63,9 +101,12 @@ struct TemporaryDirectoryGuard {
 };
 
 // Downloads the server file remote through a temporary directory of its own;
-// its stored bytes and their decoded text.
+// its stored bytes and their decoded text. After an error, of_the_file (when
+// given) tells whether the file itself failed (refused or gone while the
+// server answers, not stored text) rather than the server or this computer.
 VNErrorPtr fetch_server_file(RemoteStorage& storage, const Path& remote, const char* download_name,
-                             std::vector<uint8_t>& bytes, std::string& text) {
+                             std::vector<uint8_t>& bytes, std::string& text, bool* of_the_file = nullptr) {
+  if (of_the_file) *of_the_file = false;
   TemporaryDirectoryGuard guard;
   {
     VNResult<std::string> made = AppDirectories::get_instance()->create_unique_temporary_directory();
@@ -73,29 +114,35 @@ VNErrorPtr fetch_server_file(RemoteStorage& storage, const Path& remote, const c
     guard.directory = Path(made.value());
   }
   const Path local = guard.directory / download_name;
-  if (VNErrorPtr failed = storage.download_file(remote, local)) return failed;
+  if (VNErrorPtr failed = storage.download_file(remote, local)) {
+    if (of_the_file) *of_the_file = is_refusal_of_the_entry(failed);
+    return failed;
+  }
   VNResult<std::vector<uint8_t>> read = read_file(local);
   if (!read.ok()) return read.get_error();
   bytes = std::move(read.value());
   // Bounded as the annotation reader bounds its text.
   VNResult<std::string> decoded = StoredTextCodec::decode(bytes, VNMFile::kMaxTextBytes);
-  if (!decoded.ok()) return decoded.get_error();
+  if (!decoded.ok()) {
+    if (of_the_file) *of_the_file = true;
+    return decoded.get_error();
+  }
   text = std::move(decoded.value());
   return nullptr;
 }
 
-// The stored bytes of the server file remote after parse took its text;
-// nothing after an error of either, which is recorded in tree.
-std::optional<std::vector<uint8_t>> fetch_and_parse(SyncEntityTree& tree, RemoteStorage& storage, const Path& remote,
-                                                    const char* download_name,
-                                                    const std::function<VNErrorPtr(const std::string&)>& parse) {
+// The stored bytes of the server file remote after parse took its text; the
+// error of either otherwise, with of_the_file as fetch_server_file sets it
+// (a text that does not parse is the file's).
+VNResult<std::vector<uint8_t>> fetch_and_parse(RemoteStorage& storage, const Path& remote, const char* download_name,
+                                               const std::function<VNErrorPtr(const std::string&)>& parse,
+                                               bool& of_the_file) {
   std::vector<uint8_t> bytes;
   std::string text;
-  VNErrorPtr failed = fetch_server_file(storage, remote, download_name, bytes, text);
-  if (!failed) failed = parse(text);
-  if (failed) {
-    tree.add_error(failed);
-    return std::nullopt;
+  if (VNErrorPtr failed = fetch_server_file(storage, remote, download_name, bytes, text, &of_the_file)) return failed;
+  if (VNErrorPtr failed = parse(text)) {
+    of_the_file = true;
+    return failed;
   }
   return bytes;
 }
@@ -147,94 +194,191 @@ std::shared_ptr<SyncEntity> SyncEntityTree::add_item_for_local_folder(const std:
   return entity;
 }
 
-std::shared_ptr<SyncEntity> SyncEntityTree::add_listed_remote_folder(const Path& server_path,
-                                                                  std::shared_ptr<RemoteFolderContent>& subfolders) {
-  subfolders.reset();
+namespace {
+
+// What a server folder's listed files make of it.
+struct ListedFiles {
+  int descriptions = 0;
+  Path description_path;
+  int annotations = 0;
+  Path annotation_path;
+  // Of several annotation files, the one named as the library names its own.
+  std::optional<Path> own_annotation;
+  // The first name that cannot be a local path part, as listed.
+  std::optional<std::string> unsafe;
+  // The first name the sync keeps for itself (a temporary, the mark), as listed.
+  std::optional<std::string> reserved;
+};
+
+ListedFiles classify_files(const Path& server_path, const RemoteFolderContent& content) {
+  ListedFiles listed;
+  for (const Path& file : content.files) {
+    std::optional<std::string> name = listed_name(server_path, file);
+    if (!name) {
+      if (!listed.unsafe) listed.unsafe = file.to_string();
+      continue;
+    }
+    if (SyncOwnedNames::is_reserved(server_path / *name) && !listed.reserved) listed.reserved = file.to_string();
+    if (ends_with_ignoring_case(*name, kDescriptionEnding)) {
+      ++listed.descriptions;
+      listed.description_path = file;
+    } else if (ends_with_ignoring_case(*name, kAnnotationEnding)) {
+      ++listed.annotations;
+      listed.annotation_path = file;
+      if (ends_with_ignoring_case(*name, DataBundle::kAnnotationFileName) &&
+          name->size() == std::char_traits<char>::length(DataBundle::kAnnotationFileName))
+        listed.own_annotation = file;
+    }
+  }
+  return listed;
+}
+
+// Makes entity the folder described by the server file at file; an error of
+// the download or the text otherwise (of_the_file as fetch_and_parse sets it).
+VNErrorPtr read_description(RemoteStorage& storage, SyncEntity& entity, const Path& file, bool& of_the_file) {
+  IFDFile ifd;
+  VNResult<std::vector<uint8_t>> bytes = fetch_and_parse(
+      storage, file, kDescriptionDownloadName, [&](const std::string& text) { return IFDFile::parse(ifd, text).get_error(); },
+      of_the_file);
+  if (!bytes.ok()) return bytes.get_error();
+  entity.mType = SyncEntity::kTypeFolder;
+  entity.mHasIFD = true;
+  // The server's root keeps the name of no directory that made it.
+  entity.mUntouchedDescription = UntouchedDescription::is_untouched(ifd, entity.mPath.get_last_part());
+  entity.mId = ifd.id;
+  entity.mTitle = ifd.folder_name;
+  entity.mTimestamp = ifd.last_modification;
+  entity.mUsersWithSyncAccess = readers_of(ifd.access_rights);
+  entity.mFiles.push_back(
+      SyncEntityFile{file.get_last_part(), SyncEntity::kFolderDescriptionMime, true, std::move(bytes.value())});
+  return nullptr;
+}
+
+// Makes entity the bundle of the server annotation file at file, likewise; a
+// referenced name that cannot be a local path part gives it
+// VNError_Cloud_UnsafeServerName (shown names its folder) as mListError.
+VNErrorPtr read_annotation(RemoteStorage& storage, SyncEntity& entity, const Path& file, const std::string& shown,
+                           bool& of_the_file) {
+  VNMFile vnm;
+  VNResult<std::vector<uint8_t>> bytes = fetch_and_parse(
+      storage, file, kAnnotationDownloadName, [&](const std::string& text) { return vnm.parse_text(text).get_error(); },
+      of_the_file);
+  if (!bytes.ok()) return bytes.get_error();
+  entity.mType = SyncEntity::kTypeDataBundle;
+  entity.mId = vnm.id;
+  entity.mTitle = vnm.title;
+  entity.mTimestamp = vnm.last_modification;
+  entity.mFiles.push_back(SyncEntityFile{file.get_last_part(), SyncEntity::kAnnotationMime, true, std::move(bytes.value())});
+  VNErrorPtr elements_error;
+  for (const AuxiliaryFile& referenced :
+       vnm.list_referenced_files(true, "SyncEntityTree::add_item_for_remote_folder", &elements_error)) {
+    if (!is_safe_foreign_path_part(referenced.filename)) {
+      if (!entity.mListError) entity.mListError = std::make_shared<VNError_Cloud_UnsafeServerName>(shown, referenced.filename);
+      continue;
+    }
+    entity.mFiles.push_back(SyncEntityFile{referenced.filename, referenced.mime_type, false, {}});
+  }
+  // Without its elements the bundle's other files are unknown; a pull
+  // or a push must not take the missing ones for gone.
+  if (elements_error) entity.mListError = elements_error;
+  return nullptr;
+}
+
+}  // namespace
+
+std::shared_ptr<SyncEntity> SyncEntityTree::add_error_entity(const Path& server_path, int type,
+                                                             const VNErrorPtr& error) {
+  auto entity = std::make_shared<SyncEntity>();
+  entity->mPath = server_path;
+  entity->mType = type;
+  entity->mTitle = server_path.get_last_part();
+  entity->mListError = error;
+  add_entry(entity);
+  if (type == SyncEntity::kTypeDataBundle) ++mNumDataBundles;
+  else ++mNumFolders;
+  return entity;
+}
+
+SyncEntityTree::ListedFolder SyncEntityTree::add_listed_remote_folder(const Path& server_path, bool check_depth) {
+  ListedFolder result;
+  // Only its listing tells a bundle from a folder; nothing is downloaded
+  // for one too deep.
+  auto too_deep = [&](int type) {
+    result.too_deep = check_depth ? depth_error(server_path, type) : nullptr;
+    return static_cast<bool>(result.too_deep);
+  };
+  // The sync's own names: never listed, pulled or deleted.
+  if (SyncOwnedNames::is_reserved(server_path)) {
+    if (!too_deep(SyncEntity::kTypeFolder))
+      result.entity = add_error_entity(server_path, SyncEntity::kTypeFolder, SyncOwnedNames::refusal(server_path, true));
+    return result;
+  }
   const std::shared_ptr<RemoteStorage> storage = get_storage();
   const std::shared_ptr<RemoteFolderContent> content = list_server_folder(storage.get(), server_path);
   if (content->error) {
-    add_error(content->error);
-    return nullptr;
-  }
-  VNErrorPtr unsafe;
-  int descriptions = 0, annotations = 0;
-  Path description_path, annotation_path;
-  for (const Path& file : content->files) {
-    std::optional<std::string> name = listed_name(server_path, file);
-    if (!name) {
-      if (!unsafe) unsafe = std::make_shared<VNError_Cloud_UnsafeServerName>(shown_server_folder(server_path), file.to_string());
-      continue;
+    const VNErrorPtr named = naming<VNError_Cloud_CannotListFolderContent>(content->error, shown_server_folder(server_path));
+    if (!is_refusal_of_the_entry(content->error)) {
+      add_error(named);
+    } else if (!too_deep(SyncEntity::kTypeFolder)) {
+      result.entity = add_error_entity(server_path, SyncEntity::kTypeFolder, named);
     }
-    if (ends_with_ignoring_case(*name, kDescriptionEnding)) {
-      ++descriptions;
-      description_path = file;
-    } else if (ends_with_ignoring_case(*name, kAnnotationEnding)) {
-      ++annotations;
-      annotation_path = file;
-    }
+    return result;
   }
-
+  const ListedFiles listed = classify_files(server_path, *content);
+  const bool described = listed.descriptions == 1;
+  const bool bundle = !described && listed.annotations >= 1;
+  if (too_deep(bundle ? SyncEntity::kTypeDataBundle : SyncEntity::kTypeFolder)) return result;
+  if (bundle && listed.annotations > 1 && !listed.own_annotation) {
+    result.entity = add_error_entity(server_path, SyncEntity::kTypeDataBundle,
+                                     std::make_shared<VNError_Cloud_AnnotationCopies>(shown_server_folder(server_path)));
+    return result;
+  }
   auto entity = std::make_shared<SyncEntity>();
   entity->mPath = server_path;
-  if (descriptions == 1) {
-    IFDFile ifd;
-    std::optional<std::vector<uint8_t>> bytes =
-        fetch_and_parse(*this, *storage, description_path, kDescriptionDownloadName,
-                        [&](const std::string& text) { return IFDFile::parse(ifd, text).get_error(); });
-    if (!bytes) return nullptr;
-    entity->mType = SyncEntity::kTypeFolder;
-    entity->mHasIFD = true;
-    // The server's root keeps the name of no directory that made it.
-    entity->mUntouchedDescription = UntouchedDescription::is_untouched(ifd, server_path.get_last_part());
-    entity->mId = ifd.id;
-    entity->mTitle = ifd.folder_name;
-    entity->mTimestamp = ifd.last_modification;
-    entity->mUsersWithSyncAccess = readers_of(ifd.access_rights);
-    entity->mFiles.push_back(
-        SyncEntityFile{description_path.get_last_part(), SyncEntity::kFolderDescriptionMime, true, std::move(*bytes)});
-  } else if (annotations == 1) {
-    VNMFile vnm;
-    std::optional<std::vector<uint8_t>> bytes =
-        fetch_and_parse(*this, *storage, annotation_path, kAnnotationDownloadName,
-                        [&](const std::string& text) { return vnm.parse_text(text).get_error(); });
-    if (!bytes) return nullptr;
-    entity->mType = SyncEntity::kTypeDataBundle;
-    entity->mId = vnm.id;
-    entity->mTitle = vnm.title;
-    entity->mTimestamp = vnm.last_modification;
-    entity->mFiles.push_back(
-        SyncEntityFile{annotation_path.get_last_part(), SyncEntity::kAnnotationMime, true, std::move(*bytes)});
-    VNErrorPtr elements_error;
-    for (const AuxiliaryFile& file :
-         vnm.list_referenced_files(true, "SyncEntityTree::add_item_for_remote_folder", &elements_error)) {
-      if (!is_safe_foreign_path_part(file.filename)) {
-        if (!unsafe) unsafe = std::make_shared<VNError_Cloud_UnsafeServerName>(shown_server_folder(server_path), file.filename);
-        continue;
-      }
-      entity->mFiles.push_back(SyncEntityFile{file.filename, file.mime_type, false, {}});
-    }
-    // Without its elements the bundle's other files are unknown; a pull
-    // or a push must not take the missing ones for gone.
-    if (elements_error) entity->mListError = elements_error;
+  const std::string shown = shown_server_folder(server_path);
+  const Path file = described ? listed.description_path
+                              : (listed.own_annotation ? *listed.own_annotation : listed.annotation_path);
+  bool of_the_file = false;
+  VNErrorPtr unreadable;
+  if (described) {
+    unreadable = read_description(*storage, *entity, file, of_the_file);
+  } else if (bundle) {
+    unreadable = read_annotation(*storage, *entity, file, shown, of_the_file);
+    // A bundle's every file is its own: a temporary or a mark pulled would
+    // be taken for debris or delete the image.
+    if (!unreadable && !entity->mListError && listed.reserved)
+      entity->mListError = std::make_shared<VNError_Cloud_UnsafeServerName>(shown, *listed.reserved);
   } else {
     entity->mType = SyncEntity::kTypeFolder;
     entity->mTitle = server_path.get_last_part();
   }
-  if (unsafe && !entity->mListError) entity->mListError = unsafe;
+  if (unreadable && !of_the_file) {
+    add_error(naming<VNError_Cloud_CannotDownloadFile>(unreadable, file.to_string()));
+    return result;
+  }
+  if (unreadable) {
+    auto error = std::make_shared<VNError_Cloud_UnreadableServerFile>(file.to_string());
+    error->set_cause(unreadable);
+    result.entity = add_error_entity(server_path, bundle ? SyncEntity::kTypeDataBundle : SyncEntity::kTypeFolder, error);
+    return result;
+  }
+  if (listed.unsafe && !entity->mListError)
+    entity->mListError = std::make_shared<VNError_Cloud_UnsafeServerName>(shown_server_folder(server_path), *listed.unsafe);
   add_entry(entity);
   if (entity->mType == SyncEntity::kTypeDataBundle) {
     ++mNumDataBundles;
   } else {
     ++mNumFolders;
-    subfolders = content;
+    result.subfolders = content;
   }
-  return entity;
+  result.entity = entity;
+  return result;
 }
 
 std::shared_ptr<SyncEntity> SyncEntityTree::add_item_for_remote_folder(const Path& server_path) {
-  std::shared_ptr<RemoteFolderContent> content;
-  std::shared_ptr<SyncEntity> top = add_listed_remote_folder(server_path, content);
-  if (!top || !content) return top;
+  ListedFolder first = add_listed_remote_folder(server_path, false);
+  const std::shared_ptr<SyncEntity> top = first.entity;
+  if (!top || !first.subfolders) return top;
   // The folders being walked, outermost first, each with its next subfolder:
   // a walk on the heap, so that no server's nesting can exhaust the stack.
   struct Level {
@@ -254,7 +398,7 @@ std::shared_ptr<SyncEntity> SyncEntityTree::add_item_for_remote_folder(const Pat
     --mNumPendingFolders;
     tell_scan_progress();
   };
-  enter(top, content);
+  enter(top, first.subfolders);
   while (!levels.empty()) {
     if (levels.back().next == levels.back().content->folders.size()) {
       levels.pop_back();
@@ -267,22 +411,18 @@ std::shared_ptr<SyncEntity> SyncEntityTree::add_item_for_remote_folder(const Pat
       --mNumPendingFolders;
       continue;
     }
-    std::shared_ptr<RemoteFolderContent> listed;
-    std::shared_ptr<SyncEntity> child = add_listed_remote_folder(subfolder, listed);
-    // Only its listing tells a bundle from a folder. A folder too deep is
-    // dropped and never walked; the folder that holds it is not synced, as
-    // one that holds an unusable name.
-    if (VNErrorPtr too_deep = child ? depth_error(child->mPath, child->mType) : nullptr) {
-      drop_newest_entry(child);
-      if (child->mType == SyncEntity::kTypeFolder) --mNumFolders;
+    ListedFolder listed = add_listed_remote_folder(subfolder, true);
+    // A folder too deep is dropped and never walked; the folder that holds
+    // it is not synced, as one that holds an unusable name.
+    if (listed.too_deep) {
       if (blocked_for_depth == kMaxFoldersBlockedForDepth) {
-        add_error(std::make_shared<VNError_Cloud_ServerTreeTooDeep>(child->mPath.to_string()));
+        add_error(std::make_shared<VNError_Cloud_ServerTreeTooDeep>(subfolder.to_string()));
         mNumPendingFolders = pending_before;
         tell_scan_progress();
         return top;
       }
       ++blocked_for_depth;
-      if (!folder->mListError) folder->mListError = too_deep;
+      if (!folder->mListError) folder->mListError = listed.too_deep;
       // Nothing below a folder that is not synced is looked at any further.
       Level& level = levels.back();
       mNumPendingFolders -= static_cast<int>(level.content->folders.size() - level.next);
@@ -290,12 +430,13 @@ std::shared_ptr<SyncEntity> SyncEntityTree::add_item_for_remote_folder(const Pat
       subfolder_done();
       continue;
     }
+    const std::shared_ptr<SyncEntity>& child = listed.entity;
     if (child) {
       folder->mChildren.push_back(child);
       child->mParent = folder;
     }
-    if (child && listed) {
-      enter(child, listed);
+    if (child && listed.subfolders) {
+      enter(child, listed.subfolders);
     } else {
       subfolder_done();
     }
@@ -311,7 +452,7 @@ bool SyncEntityTree::take_remote_subfolder(SyncEntity& folder, const Path& subfo
       folder.mListError = std::make_shared<VNError_Cloud_UnsafeServerName>(shown_server_folder(folder.mPath), subfolder.to_string());
     return false;
   }
-  if (name->rfind(kIncompleteUploadPrefix, 0) == 0) {
+  if (SyncOwnedNames::is_unfinished_upload(subfolder)) {
     if (const std::shared_ptr<RemoteStorage> storage = get_storage())
       (void)storage->delete_folder(subfolder);
     return false;

@@ -15,7 +15,7 @@
 #include "cloud/sync/SyncStateDatabase.h"
 #include "cloud/sync/SyncerOptions.h"
 #include "cloud/synctree/SyncEntityTree.h"
-#include "cloud/twoway/VNError_Cloud_ReservedName.h"
+#include "cloud/synctree/SyncOwnedNames.h"
 #include "library/prefs/CompanyAccessSnapshot.h"
 
 namespace {
@@ -234,11 +234,10 @@ void SyncActionPool::skip_unreadable_and_reserved() {
       skip_record_and_below(action, action.mLocal->mListError);
     } else if (action.mRemote && action.mRemote->mListError) {
       skip_record_and_below(action, action.mRemote->mListError);
-    } else if (action.mLocal && !action.mLocal->mPath.empty() &&
-               starts_with(action.mLocal->mPath.get_last_part(), kIncompleteUploadPrefix)) {
-      // Every scan deletes such a name on the server as a leftover upload.
-      skip_record_and_below(action,
-                            std::make_shared<VNError_Cloud_ReservedName>(action.mLocal->mPath.get_last_part()));
+    } else if (action.mLocal && SyncOwnedNames::is_reserved(action.mLocal->mPath)) {
+      // Pushed, such a name would be deleted as a leftover, refused by every
+      // device or stand where the sync keeps its own files.
+      skip_record_and_below(action, SyncOwnedNames::refusal(action.mLocal->mPath, false));
     }
   }
 }

@@ -279,8 +279,14 @@ VNErrorPtr TwoWaySyncRun::save_and_unlock() {
   run_log("--- upload server cache");
   const int64_t server_time = new_server_time();
   VNErrorPtr failed;
-  if (planned_ > 0 || filled_ == SyncEntityTree::kFilledByScan) keep_first(failed, remote_tree_.save_server_cache());
-  keep_first(failed, SyncEntityTree::save_server_sync_time(storage_, static_cast<uint64_t>(server_time)));
+  // A folder standing at a file's place is named by its entity at every
+  // run; the run goes without that file rather than fail on it.
+  const bool cache_place_free = !remote_tree_.find_entry(Path(SyncEntityTree::kServerCacheName));
+  const bool time_place_free = !remote_tree_.find_entry(Path(SyncEntityTree::kServerTimeName));
+  if (cache_place_free && (planned_ > 0 || filled_ == SyncEntityTree::kFilledByScan))
+    keep_first(failed, remote_tree_.save_server_cache());
+  if (time_place_free)
+    keep_first(failed, SyncEntityTree::save_server_sync_time(storage_, static_cast<uint64_t>(server_time)));
 
   run_log("release server lock");
   syncer_.server_lock_.release_server_lock(*storage_);

@@ -146,6 +146,7 @@ VNErrorPtr WebDAVClient::perform_request(const ReplySink& sink) {
   if (!curl) return std::make_shared<VNError_libCurl_InitFailed>();
   if (stop_check_ && stop_check_()) return std::make_shared<VNError_Cloud_TransferStopped>();
   const CURLcode code = libcurl().curl_easy_perform(curl);
+  got_nothing_ = code == CURLE_GOT_NOTHING;
   if (code == CURLE_ABORTED_BY_CALLBACK) return std::make_shared<VNError_Cloud_TransferStopped>();
   if (sink.too_large || code == CURLE_FILESIZE_EXCEEDED)
     return std::make_shared<VNError_NetworkError>("reply larger than " + std::to_string(sink.limit) + " bytes");
@@ -208,7 +209,15 @@ VNResult<std::vector<std::string>> WebDAVClient::list_folder(const std::string& 
   const WebDAVPath folder = target(path, true);
   const CurlHeaderList headers({"Accept: */*", "Depth: 1"});
   std::vector<uint8_t> reply;
-  if (VNErrorPtr error = simple_request("PROPFIND", url_of(folder), headers, &reply)) return error;
+  if (VNErrorPtr error = simple_request("PROPFIND", url_of(folder), headers, &reply)) {
+    // Apache drops the connection on the listing of a folder its user may
+    // not read, yet answers for the folder itself: that folder is refused,
+    // the server is not down.
+    if (!got_nothing_) return error;
+    const CurlHeaderList itself({"Accept: */*", "Depth: 0"});
+    if (simple_request("PROPFIND", url_of(folder), itself, nullptr)) return error;
+    return VNErrorPtr(std::make_shared<VNError_HTTP_Error>(403));
+  }
   return WebDAVMultistatus::read_names(reinterpret_cast<const char*>(reply.data()), reply.size(), folder, hostname_);
 }
 

@@ -35,7 +35,9 @@ class WebDAVClient {
 
   // Whether path exists: a 404 is false without error.
   VNResult<bool> exists(const std::string& path);
-  // The names of the folder's entries, sub-folders ending in "/".
+  // The names of the folder's entries, sub-folders ending in "/". A folder
+  // whose listing the server drops without a reply while it answers for the
+  // folder itself is refused: VNError_HTTP_Error 403.
   VNResult<std::vector<std::string>> list_folder(const std::string& path);
   // Fetches the file into local by a safe write; after a failed request the local file is untouched.
   VNResult<void> download_file(const std::string& path, const std::string& local);
@@ -96,6 +98,7 @@ class WebDAVClient {
   std::string ca_file_;
   void* handle_ = nullptr;  // the CURL easy handle; null when libcurl gave none
   char error_text_[256] = {};
+  bool got_nothing_ = false;  // the last request's connection closed without a reply
   long connect_timeout_s_ = 30;
   long low_speed_time_s_ = 60;
 };

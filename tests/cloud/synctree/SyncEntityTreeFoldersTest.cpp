@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -13,6 +14,7 @@
 
 #include "base/core/DateTime.h"
 #include "base/files/Directory.h"
+#include "base/files/FileErrors.h"
 #include "base/files/FileIO.h"
 #include "base/files/StoredTextCodec.h"
 #include "base/platform/AppDirectories.h"
@@ -20,6 +22,7 @@
 #include "cloud/storage/CurrentRemoteStorage.h"
 #include "cloud/storage/VNError_Cloud_CannotDownloadFile.h"
 #include "cloud/storage/VNError_Cloud_CannotListFolderContent.h"
+#include "cloud/storage/VNError_NetworkError.h"
 #include "cloud/support/CountingFakeStorage.h"
 #include "cloud/support/SyncLibrary.h"
 #include "cloud/support/SyncSandbox.h"
@@ -27,6 +30,7 @@
 #include "cloud/synctree/VNError_Cloud_FolderTreeTooDeep.h"
 #include "cloud/synctree/VNError_Cloud_ServerTreeTooDeep.h"
 #include "cloud/synctree/VNError_Cloud_UnsafeServerName.h"
+#include "cloud/webdav/VNError_HTTP_Error.h"
 #include "editcore/document/VNMFile.h"
 #include "editcore/element/ElementClassTable.h"
 #include "editcore/support/TestElement.h"
@@ -192,11 +196,17 @@ TEST_F(ServerTreeTest, FoldersAreToldApartByTheirListedFiles) {
   put_bundle("Two");
   put_description("Two/a.ifd");
   put_description("Two/b.ifd");
-  // Two annotation files: a plain folder, whose subfolders are scanned.
+  // Two annotation files, neither the library's own: which one holds the
+  // bundle cannot be told, so the folder is not synced and not walked.
   put_folder("Plain");
   write_bytes(server() / "Plain" / "first.vnm", bytes_of(Path(bundle->get_annotation_file_path())));
   write_bytes(server() / "Plain" / "second.vnm", bytes_of(Path(bundle->get_annotation_file_path())));
   put_folder("Plain/Inner");
+  // Copies beside the library's own: the bundle of "annotation.vnm".
+  ASSERT_EQ(vnm, "annotation.vnm");
+  put_bundle("Copies");
+  for (const char* copy : {"annotation (1).vnm", ".~annotation.vnm", "annotation-DESKTOP-AB12.vnm"})
+    write_text(server() / "Copies" / copy, "garbage");
   // Letter case does not matter.
   put_folder("Upper");
   put_description("Upper/PROJECT.IFD");
@@ -219,20 +229,26 @@ TEST_F(ServerTreeTest, FoldersAreToldApartByTheirListedFiles) {
                      {"Site", {0, true, "Building site", {"project.ifd"}, ""}},
                      {"Site/Bridge", {1, false, "Bridge", bundle_files, "Site"}},
                      {"Two", {1, false, "Bridge", bundle_files, ""}},
-                     {"Plain", {0, false, "Plain", {}, ""}},
-                     {"Plain/Inner", {0, false, "Inner", {}, "Plain"}},
+                     {"Plain", {1, false, "Plain", {}, ""}},
+                     {"Copies", {1, false, "Bridge", bundle_files, ""}},
                      {"Upper", {0, true, "Building site", {"PROJECT.IFD"}, ""}},
                      {"Caps", {1, false, "Bridge", caps_files, ""}}});
   // The leftover upload was deleted, and nothing else.
   EXPECT_EQ(counting->deleted_folders, std::vector<Path>{Path("Site/incomplete.upload-0001")});
   EXPECT_FALSE(fs::exists((server() / "Site" / "incomplete.upload-0001").to_string()));
-  EXPECT_EQ(tree.mNumDataBundles, 3);
-  EXPECT_EQ(tree.mNumFolders, 5);
+  EXPECT_EQ(tree.mNumDataBundles, 5);
+  EXPECT_EQ(tree.mNumFolders, 3);
   EXPECT_EQ(tree.mNumErrors, 0);
   EXPECT_EQ(tree.mNumPendingFolders, 0);
-  // One listing per folder and bundle, one download per description and bundle.
+  // One listing per folder and bundle, one download per description and
+  // bundle that is read.
   EXPECT_EQ(counting->listings, 8);
-  EXPECT_EQ(counting->downloads, 5);
+  EXPECT_EQ(counting->downloads, 6);
+  EXPECT_EQ(tree.find_entry(Path("Plain"))->mListError->get_message(),
+            "The server folder 'Plain' holds several annotation files and none named 'annotation.vnm'; the folder is "
+            "not synced.");
+  EXPECT_FALSE(tree.find_entry(Path("Copies"))->mListError);
+  EXPECT_EQ(tree.find_entry(Path("Copies"))->mFiles[0].mContent, bytes_of(Path(bundle->get_annotation_file_path())));
   EXPECT_EQ(temporary_leftovers(), std::vector<std::string>{});
 
   // Downloaded files are carried as stored, the others not at all.
@@ -256,8 +272,8 @@ TEST_F(ServerTreeTest, FoldersAreToldApartByTheirListedFiles) {
   // Progress: announced folders rise and fall back to none; the root's own
   // unit is taken off after the last report.
   ASSERT_FALSE(progress.empty());
-  EXPECT_EQ(progress.front(), (std::vector<int>{0, 1, 0, 6}));
-  EXPECT_EQ(progress.back(), (std::vector<int>{3, 5, 0, 1}));
+  EXPECT_EQ(progress.front(), (std::vector<int>{0, 1, 0, 7}));
+  EXPECT_EQ(progress.back(), (std::vector<int>{5, 3, 0, 1}));
   for (const auto& p : progress) EXPECT_GE(p[3], 1);
 }
 
@@ -273,13 +289,27 @@ TEST_F(ServerTreeTest, AnEmptyDataDirectoryIsOnePlainRoot) {
   EXPECT_EQ(tree.mRoot->mTimestamp, 0);
 }
 
+// The listing of the folder "A/B" (it lists "A/B/C") given error instead.
+std::function<void(RemoteFolderContent&)> fail_listing_of_b(VNErrorPtr error) {
+  return [error](RemoteFolderContent& content) {
+    if (std::find(content.folders.begin(), content.folders.end(), Path("A/B/C")) == content.folders.end()) return;
+    content = RemoteFolderContent();
+    content.error = error;
+  };
+}
+
+// A failure of the server ends the scan's use (one error in mErrors, the
+// folder left out); what only one folder or bundle cannot give while the
+// server answers keeps that entity with its error, naming it, and nothing
+// below it is looked at.
 TEST_F(ServerTreeTest, AFailingFolderLeavesOutItsSubtreeOnly) {
   struct Case {
     std::string what;
     std::function<void(ServerTreeTest&)> layout;
     std::function<void(CountingFakeStorage&)> script;
     std::vector<std::string> paths;  // what the tree holds
-    std::string error;               // the one error's message id part
+    std::string error;               // the one error's message id part, or the path of the entity that carries it
+    std::string message;             // an entity's error: its message, first line
   };
   const auto two_bundles = [](ServerTreeTest& t) {
     t.put_folder("A");
@@ -287,28 +317,62 @@ TEST_F(ServerTreeTest, AFailingFolderLeavesOutItsSubtreeOnly) {
     t.put_bundle("A/B/C");
   };
   const Case cases[] = {
-      {"root listing fails", two_bundles, [](CountingFakeStorage& c) { c.fail_listing_at = 1; }, {}, "ListFolder"},
-      {"root listing throws", two_bundles, [](CountingFakeStorage& c) { c.throw_listing_at = 1; }, {}, "ListFolder"},
+      {"root listing fails", two_bundles, [](CountingFakeStorage& c) { c.fail_listing_at = 1; }, {}, "ListFolder", ""},
+      {"root listing throws", two_bundles, [](CountingFakeStorage& c) { c.throw_listing_at = 1; }, {}, "ListFolder", ""},
       {"listing at depth 2 fails", two_bundles, [](CountingFakeStorage& c) { c.fail_listing_at = 3; }, {"", "A"},
-       "ListFolder"},
+       "ListFolder", ""},
       {"listing at depth 1 throws", two_bundles, [](CountingFakeStorage& c) { c.throw_listing_at = 2; }, {""},
-       "ListFolder"},
+       "ListFolder", ""},
+      {"a server error on a listing", two_bundles,
+       [](CountingFakeStorage& c) { c.edit_listing = fail_listing_of_b(std::make_shared<VNError_HTTP_Error>(503)); },
+       {"", "A"}, "ListFolder", ""},
+      {"no connection on a listing", two_bundles,
+       [](CountingFakeStorage& c) {
+         c.edit_listing = fail_listing_of_b(std::make_shared<VNError_NetworkError>("Couldn't connect to server"));
+       },
+       {"", "A"}, "ListFolder", ""},
       {"download fails", two_bundles, [](CountingFakeStorage& c) { c.fail_download_at = 1; }, {"", "A", "A/B"},
-       "Download"},
+       "Download", ""},
+      {"a folder the server refuses to list", two_bundles,
+       [](CountingFakeStorage& c) { c.edit_listing = fail_listing_of_b(std::make_shared<VNError_HTTP_Error>(403)); },
+       {"", "A", "A/B"}, "A/B", "Cannot list content of server folder 'A/B'"},
+      {"a folder the share may not read", two_bundles,
+       [](CountingFakeStorage& c) {
+         auto denied = std::make_shared<VNError_Files_CannotReadDirectory>("/share/A/B");
+         denied->set_cause(std::make_shared<VNError_Files_Errno>(EACCES));
+         c.edit_listing = fail_listing_of_b(denied);
+       },
+       {"", "A", "A/B"}, "A/B", "Cannot list content of server folder 'A/B'"},
       {"annotation is not stored text",
        [](ServerTreeTest& t) {
          t.put_folder("A");
          t.put_folder("A/B");
          write_bytes(t.server() / "A" / "B" / "x.vnm", {0x01, 0xff, 0xfe, 0x00, 0x13});
        },
-       [](CountingFakeStorage&) {}, {"", "A"}, "decode"},
+       [](CountingFakeStorage&) {}, {"", "A", "A/B"}, "A/B",
+       "The server file 'A/B/x.vnm' cannot be read; its folder is not synced."},
+      {"annotation is empty",
+       [](ServerTreeTest& t) {
+         t.put_folder("A");
+         t.put_bundle("A/B");
+         write_bytes(t.server() / "A" / "B" / "annotation.vnm", {});
+       },
+       [](CountingFakeStorage&) {}, {"", "A", "A/B"}, "A/B",
+       "The server file 'A/B/annotation.vnm' cannot be read; its folder is not synced."},
       {"description does not parse",
        [](ServerTreeTest& t) {
          t.put_folder("A");
          write_text(t.server() / "A" / "project.ifd", "[1, 2]");
          t.put_bundle("A/C");
        },
-       [](CountingFakeStorage&) {}, {""}, "parse"},
+       [](CountingFakeStorage&) {}, {"", "A"}, "A",
+       "The server file 'A/project.ifd' cannot be read; its folder is not synced."},
+      {"root description is garbage",
+       [](ServerTreeTest& t) {
+         write_bytes(t.server() / "project.ifd", {'g', 'a', 'r', 'b', 'a', 'g', 'e'});
+         t.put_bundle("C");
+       },
+       [](CountingFakeStorage&) {}, {""}, "", "The server file 'project.ifd' cannot be read; its folder is not synced."},
   };
   for (const Case& c : cases) {
     fs::remove_all(server().to_string());
@@ -324,10 +388,24 @@ TEST_F(ServerTreeTest, AFailingFolderLeavesOutItsSubtreeOnly) {
     for (const auto& e : tree.get_entries()) paths.push_back(e->mPath.to_string());
     EXPECT_EQ(paths, c.paths) << c.what;
     EXPECT_EQ(tree.mRoot != nullptr, !c.paths.empty()) << c.what;
-    ASSERT_EQ(tree.mErrors.size(), 1u) << c.what;
-    EXPECT_EQ(tree.mNumErrors, 1) << c.what;
+    if (c.error == "ListFolder" || c.error == "Download") {
+      ASSERT_EQ(tree.mErrors.size(), 1u) << c.what;
+      EXPECT_EQ(tree.mNumErrors, 1) << c.what;
+      for (const auto& e : tree.get_entries()) EXPECT_FALSE(e->mListError) << c.what << " " << e->mPath;
+    } else {
+      EXPECT_TRUE(tree.mErrors.empty()) << c.what;
+      const std::shared_ptr<SyncEntity> failed = tree.find_entry(Path(c.error));
+      ASSERT_TRUE(failed && failed->mListError) << c.what;
+      EXPECT_EQ(failed->mListError->get_full_message().substr(0, c.message.size()), c.message) << c.what;
+      EXPECT_GT(failed->mListError->get_full_message().size(), c.message.size()) << c.what << ": no cause";
+      EXPECT_TRUE(failed->mChildren.empty()) << c.what;
+      EXPECT_TRUE(failed->mFiles.empty()) << c.what;
+    }
     if (c.error == "ListFolder") {
-      EXPECT_TRUE(dynamic_cast<const VNError_Cloud_CannotListFolderContent*>(tree.mErrors[0].get())) << c.what;
+      const auto* listing = dynamic_cast<const VNError_Cloud_CannotListFolderContent*>(tree.mErrors[0].get());
+      ASSERT_TRUE(listing) << c.what;
+      // The folder whose listing failed is named.
+      if (c.paths.size() == 2) EXPECT_EQ(listing->get_argument(), "A/B") << c.what;
     } else if (c.error == "Download") {
       EXPECT_TRUE(dynamic_cast<const VNError_Cloud_CannotDownloadFile*>(tree.mErrors[0].get())) << c.what;
     }
@@ -372,19 +450,17 @@ TEST_F(ServerTreeTest, NamesThatCannotBeLocalPathPartsNeverEnterTheTree) {
       {"an absolute listed file", [](RemoteFolderContent& c, const Path&) { c.files.push_back(Path("/etc/x.ifd")); },
        "", "/etc/x.ifd", {"", "A", "A/B"}},
       {"a referenced file that climbs", [](RemoteFolderContent&, const Path&) {}, hostile.dump(), "../../x", {"", "A"}},
-      // Listings hide such names, and the start-up sweep would take them for debris.
-      {"a subfolder named like a temporary",
-       [](RemoteFolderContent& c, const Path&) { c.folders.push_back(Path("A/.x.tmp-99999-1")); }, "",
-       "A/.x.tmp-99999-1", {"", "A", "A/B"}},
-      {"a listed file named like a temporary",
-       [](RemoteFolderContent& c, const Path&) { c.files.push_back(Path("A/.b.vnm.tmp-99999-1")); }, "",
-       "A/.b.vnm.tmp-99999-1", {"", "A", "A/B"}},
+      // Listings hide such names, and the start-up sweep would take them for
+      // debris: in a bundle, whose every file is its own.
+      {"a listed file of a bundle named like a temporary",
+       [](RemoteFolderContent& c, const Path&) { c.files.push_back(Path("A/.b.vnm.tmp-99999-1")); }, text,
+       "A/.b.vnm.tmp-99999-1", {"", "A"}},
       {"a referenced file named like a temporary", [](RemoteFolderContent&, const Path&) {}, temporary.dump(),
        ".n.m4a.tmp-4-2", {"", "A"}},
       // Only the library writes its deletion mark; pulled, it would delete the image.
-      {"a listed file named like the deletion mark",
-       [](RemoteFolderContent& c, const Path&) { c.files.push_back(Path("A/.vindral-deleted")); }, "",
-       "A/.vindral-deleted", {"", "A", "A/B"}},
+      {"a listed file of a bundle named like the deletion mark",
+       [](RemoteFolderContent& c, const Path&) { c.files.push_back(Path("A/.vindral-deleted")); }, text,
+       "A/.vindral-deleted", {"", "A"}},
       {"a referenced file named like the deletion mark", [](RemoteFolderContent&, const Path&) {}, mark.dump(),
        ".vindral-deleted", {"", "A"}},
   };
@@ -426,6 +502,88 @@ TEST_F(ServerTreeTest, NamesThatCannotBeLocalPathPartsNeverEnterTheTree) {
     EXPECT_TRUE(counting->deleted_folders.empty()) << c.what;
     EXPECT_EQ(tree.mNumPendingFolders, 0) << c.what;
     EXPECT_EQ(tree.mNumErrors, 0) << c.what;
+  }
+  counting->edit_listing = nullptr;
+}
+
+// A server entry of a name the sync keeps for itself stays out by itself as
+// an entity carrying its error, never listed or deleted; the folder that
+// holds it syncs. Each name counts only where the sync keeps it, and a
+// folder's loose files, which are never synced, count for nothing.
+TEST_F(ServerTreeTest, NamesTheSyncKeepsStayOutByThemselves) {
+  struct Case {
+    std::string what;
+    std::string made;     // a folder (ending "/") or a file made below the data directory
+    std::string refused;  // the entity that carries the refusal; empty: none
+    std::string message;
+  };
+  const Case cases[] = {
+      {"a folder named like a temporary", "A/.x.tmp-99999-1/", "A/.x.tmp-99999-1",
+       "The name '.x.tmp-99999-1' is reserved for the cloud sync; rename the entry to sync it."},
+      {"a folder named like the deletion mark in the root", ".vindral-deleted/", ".vindral-deleted",
+       "The name '.vindral-deleted' is reserved for the cloud sync; rename the entry to sync it."},
+      {"a folder at the cache's place", "server-dir.cache/", "server-dir.cache",
+       "The server folder 'server-dir.cache' stands where the cloud sync keeps its directory cache; the folder is "
+       "not synced, and every run lists the whole server until it is renamed."},
+      {"a folder at the time file's place", "server-dir.time/", "server-dir.time",
+       "The server folder 'server-dir.time' stands where the cloud sync keeps its server time; the folder is not "
+       "synced, and every run goes through in full until it is renamed."},
+      {"a folder named like the cache below the root", "A/server-dir.cache/", "", ""},
+      {"a folder named like a lock file", "lock-1700000000-abcdefgh.lock/", "", ""},
+      {"a loose file named like the deletion mark", "A/.vindral-deleted", "", ""},
+      {"a loose file named like a temporary", "A/.n.txt.tmp-99999-1", "", ""},
+  };
+  for (const Case& c : cases) {
+    fs::remove_all(server().to_string());
+    fs::create_directories(server().to_string());
+    put_folder("A");
+    put_bundle("A/B");
+    const bool is_folder = c.made.back() == '/';
+    const std::string made = is_folder ? c.made.substr(0, c.made.size() - 1) : c.made;
+    if (is_folder) {
+      put_folder(made);
+      put_bundle(made + "/Inner");
+    } else {
+      write_bytes(server() / made, {'1'});
+    }
+    // The file-system backend hides temporaries: the listing is changed on its way.
+    counting->edit_listing = [&](RemoteFolderContent& content) {
+      const Path parent = Path(made).get_parent();
+      const bool of_parent = parent.empty() ? std::find(content.folders.begin(), content.folders.end(), Path("A")) !=
+                                                  content.folders.end()
+                                            : std::find(content.folders.begin(), content.folders.end(), Path("A/B")) !=
+                                                  content.folders.end();
+      if (!of_parent) return;
+      std::vector<Path>& list = is_folder ? content.folders : content.files;
+      if (std::find(list.begin(), list.end(), Path(made)) == list.end()) list.push_back(Path(made));
+    };
+    counting->deleted_folders.clear();
+    const int listings_before = counting->listings;
+    SyncEntityTree tree;
+    tree.scan_server();
+    EXPECT_TRUE(tree.mErrors.empty()) << c.what;
+    EXPECT_TRUE(counting->deleted_folders.empty()) << c.what;
+    for (const auto& e : tree.get_entries()) {
+      if (!c.refused.empty() && e->mPath.to_string() == c.refused) {
+        ASSERT_TRUE(e->mListError) << c.what;
+        EXPECT_EQ(e->mListError->get_message(), c.message) << c.what;
+        EXPECT_TRUE(e->mChildren.empty()) << c.what;
+        std::shared_ptr<SyncEntity> parent = e->mParent.lock();
+        ASSERT_TRUE(parent) << c.what;
+        EXPECT_EQ(parent->mPath, Path(made).get_parent()) << c.what;
+      } else {
+        EXPECT_FALSE(e->mListError) << c.what << " " << e->mPath;
+        EXPECT_FALSE(e->mPath.is_below(Path(c.refused)) && !c.refused.empty()) << c.what << " " << e->mPath;
+      }
+    }
+    EXPECT_TRUE(tree.find_entry(Path("A/B"))) << c.what;
+    if (!c.refused.empty()) {
+      EXPECT_TRUE(tree.find_entry(Path(c.refused))) << c.what;
+      // Never listed: root, A, A/B, and for a folder in the root nothing more.
+      EXPECT_EQ(counting->listings - listings_before, 3) << c.what;
+    } else if (is_folder) {
+      EXPECT_TRUE(tree.find_entry(Path(made + "/Inner"))) << c.what;
+    }
   }
   counting->edit_listing = nullptr;
 }

@@ -16,7 +16,7 @@
 #include "cloud/twoway/SyncActionPool.h"
 #include "cloud/synctree/SyncEntityTree.h"
 #include "cloud/synctree/VNError_Cloud_CannotParseServerCache.h"
-#include "cloud/twoway/VNError_Cloud_ReservedName.h"
+#include "cloud/synctree/VNError_Cloud_ReservedName.h"
 #include "library/prefs/CompanyAccessSnapshot.h"
 #include "support/FsScratch.h"
 
@@ -468,6 +468,11 @@ TEST(SyncActionPool, UnreadableAndReservedEntriesAreSkippedWithTheirErrors) {
   local.folder("incomplete.upload-x", "i", 5).bundle("incomplete.upload-x/y", "y", 5);
   remote.folder("Damaged", "d", 5).bundle("Damaged/z", "z", 5).unreadable("Damaged/z");
   remote.bundle("Good", "g", 5);
+  // The other names the sync keeps, each only where it keeps it.
+  local.folder(".vindral-deleted", "m", 5).bundle(".vindral-deleted/p", "p", 5);
+  local.folder("server-dir.cache", "c", 5).bundle("server-dir.cache/q", "q", 5);
+  local.folder("server-dir.time", "t", 5);
+  local.folder("Site", "s", 5).folder("Site/server-dir.cache", "n", 5);
   SyncActionPool pool;
   pool.create_actions(local.tree(), remote.tree(), state_with({}), options(true, true), CompanyAccessSnapshot());
   EXPECT_EQ(plan_rows(pool), (std::vector<std::string>{
@@ -476,6 +481,13 @@ TEST(SyncActionPool, UnreadableAndReservedEntriesAreSkippedWithTheirErrors) {
                                  "Broken/x|-|PUSH_NEW|1|skip",
                                  "incomplete.upload-x|-|PUSH_NEW|1|skip",
                                  "incomplete.upload-x/y|-|PUSH_NEW|1|skip",
+                                 ".vindral-deleted|-|PUSH_NEW|1|skip",
+                                 ".vindral-deleted/p|-|PUSH_NEW|1|skip",
+                                 "server-dir.cache|-|PUSH_NEW|1|skip",
+                                 "server-dir.cache/q|-|PUSH_NEW|1|skip",
+                                 "server-dir.time|-|PUSH_NEW|1|skip",
+                                 "Site|-|PUSH_NEW|1",
+                                 "Site/server-dir.cache|-|PUSH_NEW|1",
                                  "-|Damaged|PULL_NEW|1",
                                  "-|Damaged/z|PULL_NEW|1|skip",
                                  "-|Good|PULL_NEW|1",
@@ -488,8 +500,15 @@ TEST(SyncActionPool, UnreadableAndReservedEntriesAreSkippedWithTheirErrors) {
   auto reserved = dynamic_cast<const VNError_Cloud_ReservedName*>(actions[3].mErrors[0].get());
   ASSERT_TRUE(reserved);
   EXPECT_EQ(reserved->get_argument(), "incomplete.upload-x");
-  ASSERT_EQ(actions[6].mErrors.size(), 1u);
-  EXPECT_EQ(actions[6].mErrors[0], remote.at("Damaged/z")->mListError);
+  for (size_t i : {5u, 7u, 9u}) {
+    ASSERT_EQ(actions[i].mErrors.size(), 1u) << i;
+    reserved = dynamic_cast<const VNError_Cloud_ReservedName*>(actions[i].mErrors[0].get());
+    ASSERT_TRUE(reserved) << i;
+    EXPECT_EQ(reserved->get_argument(), actions[i].mLocal->mPath.to_string());
+  }
+  for (size_t i : {6u, 8u, 10u, 11u}) EXPECT_TRUE(actions[i].mErrors.empty()) << i;
+  ASSERT_EQ(actions[13].mErrors.size(), 1u);
+  EXPECT_EQ(actions[13].mErrors[0], remote.at("Damaged/z")->mListError);
 }
 
 TEST(SyncActionPool, SkipsBelowAPathLeaveThePathItself) {

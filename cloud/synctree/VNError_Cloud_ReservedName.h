@@ -1,6 +1,7 @@
 #pragma once
-// A library entry carries a name the cloud sync keeps for its unfinished
-// uploads; it is not synced. The argument is the entry's name.
+// A library or server entry carries a name the cloud sync keeps for itself
+// there (SyncOwnedNames): it is left out by itself. The argument is the
+// entry's name.
 #include <string>
 #include <utility>
 
