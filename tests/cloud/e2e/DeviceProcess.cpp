@@ -54,7 +54,9 @@ bool DeviceProcess::next_line(std::string* line) {
   char buffer[8192];
   if (!out_ || !fgets(buffer, sizeof buffer, out_)) return false;
   *line = buffer;
-  if (!line->empty() && line->back() == '\n') line->pop_back();
+  // A long line (a library's listing) comes in pieces.
+  while (line->back() != '\n' && fgets(buffer, sizeof buffer, out_)) *line += buffer;
+  if (line->back() == '\n') line->pop_back();
   lines_.push_back(*line);
   return true;
 }

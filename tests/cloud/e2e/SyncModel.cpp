@@ -151,7 +151,10 @@ void SyncModel::user_step(int d) {
     const bool folder = !folders.empty() && chance(25);
     const std::string path = folder ? pick_of(folders)["path"] : pick_of(bundles)["path"];
     const std::string how = chance(80) ? "trash" : "delete";
-    for (const std::string& id : ids_below(d, path)) user_deleted_.insert(id);
+    for (const std::string& id : ids_below(d, path)) {
+      user_deleted_.insert(id);
+      ever_deleted_.insert(id);
+    }
     note(device.name + " deletes (" + how + ") " + path + ": " + edit(d, {how, path}));
   } else if (!marked.empty()) {
     const std::string path = pick_of(marked)["path"];
@@ -458,7 +461,8 @@ void SyncModel::check_deleted_entries(int d) {
   for (const nlohmann::json& e : listings_[d]) {
     if (e["kind"] != "bundle" || !e.value("deleted", false)) continue;
     const std::string id = e.value("id", "");
-    if (user_deleted_.count(id) || moved_.count(id)) continue;
+    // Restored elsewhere, a deletion stays in the deleting device's entries until it syncs.
+    if (ever_deleted_.count(id) || moved_.count(id)) continue;
     fault("deleted-entry",
           devices_[d].name + " lists " + e.value("title", "") + " at " + e["path"].get<std::string>() +
               " among its deleted entries; no user deleted it",
@@ -495,7 +499,10 @@ void SyncModel::fault(const std::string& kind, const std::string& text, const st
 
 void SyncModel::trace(const Device& device, const RunOutcome& outcome) const {
   if (!std::getenv("VINDRAL_SYNC_MODEL_TRACE")) return;
-  std::printf("%zu. %s: %s\n", log_.size() - 1, device.name.c_str(), describe(outcome).c_str());
+  std::string calls;
+  for (const std::string& l : outcome.lines)
+    if (l.rfind("call ", 0) == 0) calls += "\n  " + l;
+  std::printf("%zu. %s: %s%s\n", log_.size() - 1, device.name.c_str(), describe(outcome).c_str(), calls.c_str());
   std::fflush(stdout);
 }
 

@@ -110,7 +110,9 @@ class SyncModel {
   std::vector<int64_t> last_run_second_;
   nlohmann::json server_;
   std::map<std::string, std::string> known_;  // every id seen: where it was first seen
-  std::set<std::string> user_deleted_, moved_, foreign_removed_;
+  // Ids a user deleted and did not restore; ever deleted; moved or renamed
+  // by a user or another system; taken away by another system.
+  std::set<std::string> user_deleted_, ever_deleted_, moved_, foreign_removed_;
   std::vector<Undo> undo_;
   std::vector<Fault> faults_;
   std::set<std::string> fault_keys_;

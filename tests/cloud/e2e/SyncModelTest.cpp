@@ -2,7 +2,10 @@
 // a sequence of steps by three devices and another system on the server.
 // VINDRAL_SYNC_MODEL_SEEDS=FIRST:COUNT (or COUNT, from 1) runs that many
 // seeds instead, for a longer search by hand; VINDRAL_SYNC_MODEL_STEPS sets
-// the length of each sequence.
+// the length of each sequence; VINDRAL_SYNC_MODEL_KEEP=DIR keeps a copy of
+// the devices and the server of each sequence that found a fault there, and
+// VINDRAL_SYNC_MODEL_TRACE prints every run. A search of more than a few
+// minutes needs VINDRAL_TEST_HANG_SECONDS above its length.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -39,6 +42,12 @@ class Model : public Scenario {
     SyncModel model(*this, GetParam(), seed, steps);
     const std::vector<SyncModel::Fault> faults = model.run();
     if (faults.empty()) return "";
+    if (const char* keep = std::getenv("VINDRAL_SYNC_MODEL_KEEP")) {
+      // The devices and the server as the sequence left them, for a look by hand.
+      std::error_code error;
+      fs::copy(scratch.path().to_string(), std::string(keep) + "/seed-" + std::to_string(seed),
+               fs::copy_options::recursive | fs::copy_options::copy_symlinks, error);
+    }
     std::string report = "seed " + std::to_string(seed) + " (" + backend_name({GetParam(), 0}) + "):";
     for (const SyncModel::Fault& f : faults) report += "\n[" + f.kind + "] " + f.text;
     report += "\nsteps:";
@@ -54,7 +63,9 @@ int steps_wanted(int fallback) {
 }
 
 TEST_P(Model, SeededSequencesLoseNothingAndEndInStep) {
-  std::vector<uint32_t> seeds = GetParam() == Backend::filesystem ? std::vector<uint32_t>{1, 2} : std::vector<uint32_t>{3};
+  // Each of these found photos deleted on every device, or every run of
+  // every device stopped, by what another system left on the server.
+  std::vector<uint32_t> seeds = GetParam() == Backend::filesystem ? std::vector<uint32_t>{1, 5} : std::vector<uint32_t>{5};
   if (const char* wanted = std::getenv("VINDRAL_SYNC_MODEL_SEEDS")) {
     const std::string text = wanted;
     const size_t colon = text.find(':');
