@@ -143,7 +143,9 @@ class SyncEntityTree {
   // --- the server directory cache
   // The bytes of a cache file of every entity (stored text, plain form). An
   // entity with mListError is written to be listed again (the error has no
-  // place in the cache), and what lies below it is left out. Version 1, which
+  // place in the cache), and what lies below it is left out; one whose name
+  // no reader takes (a temporary's, the mark's) is left out, and its folder
+  // is written to be listed again instead. Version 1, which
   // every client reads, unless an entry is to be listed again or has a text
   // that is not UTF-8 (its bytes form): those only version 2 has.
   VNResult<std::vector<uint8_t>> encode_server_cache() const;

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <system_error>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -239,10 +240,20 @@ CacheCheck link_cache_entries(const SyncEntityTree& tree) {
 }  // namespace
 
 VNResult<std::vector<uint8_t>> SyncEntityTree::encode_server_cache() const {
-  // What lies below an entity that is listed again is listed with it.
+  // What lies below an entity that is listed again is listed with it. An
+  // entry whose name no reader of the cache takes (a temporary's, the
+  // mark's) has its folder listed again instead, with that entry's error.
   std::vector<Path> list_again;
-  for (const std::shared_ptr<SyncEntity>& entity : mEntries)
-    if (entity && entity->mListError) list_again.push_back(entity->mPath);
+  std::unordered_map<std::string, VNErrorPtr> folder_errors;
+  for (const std::shared_ptr<SyncEntity>& entity : mEntries) {
+    if (!entity || !entity->mListError) continue;
+    if (!entity->mPath.empty() && !is_safe_foreign_path_part(entity->mPath.get_last_part())) {
+      list_again.push_back(entity->mPath.get_parent());
+      folder_errors.emplace(entity->mPath.get_parent().to_string(), entity->mListError);
+    } else {
+      list_again.push_back(entity->mPath);
+    }
+  }
   std::string text = "{\"entries\":[";
   bool first = true;
   bool needs_second_version = false;
@@ -254,7 +265,14 @@ VNResult<std::vector<uint8_t>> SyncEntityTree::encode_server_cache() const {
     if (!list_again.empty() && strictly_below_any(entity->mPath, list_again)) continue;
     if (!first) text += ',';
     first = false;
-    text += entity->get_entry_json(needs_second_version);
+    auto folder_error = folder_errors.find(entity->mPath.to_string());
+    if (folder_error != folder_errors.end() && !entity->mListError) {
+      SyncEntity marked = *entity;
+      marked.mListError = folder_error->second;
+      text += marked.get_entry_json(needs_second_version);
+    } else {
+      text += entity->get_entry_json(needs_second_version);
+    }
   }
   text += "],\"version\":" + std::to_string(needs_second_version ? kCacheVersionWithBytesForms : kCacheVersion) + "}";
   return StoredTextCodec::encode(text, 0);

@@ -343,11 +343,10 @@ SyncEntityTree::ListedFolder SyncEntityTree::add_listed_remote_folder(const Path
   if (described) {
     unreadable = read_description(*storage, *entity, file, of_the_file);
   } else if (bundle) {
-    unreadable = read_annotation(*storage, *entity, file, shown, of_the_file);
     // A bundle's every file is its own: a temporary or a mark pulled would
     // be taken for debris or delete the image.
-    if (!unreadable && !entity->mListError && listed.reserved)
-      entity->mListError = std::make_shared<VNError_Cloud_UnsafeServerName>(shown, *listed.reserved);
+    if (listed.reserved) entity->mListError = std::make_shared<VNError_Cloud_UnsafeServerName>(shown, *listed.reserved);
+    unreadable = read_annotation(*storage, *entity, file, shown, of_the_file);
   } else {
     entity->mType = SyncEntity::kTypeFolder;
     entity->mTitle = server_path.get_last_part();

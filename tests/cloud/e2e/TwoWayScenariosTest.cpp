@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
@@ -379,6 +380,18 @@ TEST_P(Scenario, KillsAtRandomCallsLoseNothing) {
 // scans on either backend.
 class Apache : public Scenario {};
 
+// Whether one of d's bundles is titled title.
+bool holds_title(Scenario& s, const Device& d, const std::string& title) {
+  const nlohmann::json bundles = s.snapshot(d.library);
+  return std::any_of(bundles.begin(), bundles.end(), [&](const nlohmann::json& e) { return e["title"] == title; });
+}
+
+// The server's cache and time files removed, as another client leaves them.
+void remove_server_cache(const Path& server_tree) {
+  fs::remove((server_tree / "server-dir.cache").to_string());
+  fs::remove((server_tree / "server-dir.time").to_string());
+}
+
 // A run that could not save the server cache is no complete run: the next
 // one goes through in full and leaves the cache, and the other device
 // gets everything.
@@ -397,54 +410,56 @@ TEST_P(Scenario, ARunWhoseCacheWasNotSavedLeavesTheNextToGoThroughInFull) {
 }
 
 // Another system names a folder in the server's root as our temporaries
-// are named: every run says so, naming the data folder as the task does,
-// and none says ok; once the name is gone, what waited reaches the server.
-TEST_P(Apache, AnUnusableNameInTheServerRootIsReportedAtEveryRunNamingTheDataFolder) {
+// are named: every run names that folder, and none says ok; the rest of the
+// root syncs meanwhile, and once the name is gone the folder syncs again.
+TEST_P(Apache, ATemporaryNameInTheServerRootIsReportedAtEveryRunAndBlocksNothingElse) {
   add(a, "Site", "North");
   add(a, "Other", "Inner");
   expect_synced(a);
   fs::rename((server_tree / "Other").to_string(), (server_tree / ".f.tmp-99999-1").to_string());
-  fs::remove((server_tree / "server-dir.cache").to_string());
-  fs::remove((server_tree / "server-dir.time").to_string());
+  remove_server_cache(server_tree);
   add(a, "Site", "Newer");
-  const std::string said =
-      "The server folder '" + folder + "' holds the unusable name '.f.tmp-99999-1'; the folder is not synced.";
+  const std::string said = "The name '.f.tmp-99999-1' is reserved for the cloud sync; rename the entry to sync it.";
   for (int run = 0; run < 2; ++run) {
     const RunOutcome r = sync(a);
     EXPECT_FALSE(r.ok()) << describe(r);
     EXPECT_EQ(lines_with(r, said), 1) << describe(r);
-    EXPECT_EQ(lines_with(r, "The server folder ''"), 0) << describe(r);
     EXPECT_EQ(lines_with(r, "Cannot save the server directory cache"), 0) << describe(r);
   }
-  fs::remove_all((server_tree / ".f.tmp-99999-1").to_string());
+  EXPECT_TRUE(fs::is_directory((server_tree / ".f.tmp-99999-1").to_string()));
+  const nlohmann::json on_server = snapshot(server_tree);
+  EXPECT_NE(std::find_if(on_server.begin(), on_server.end(), [](const nlohmann::json& e) { return e["title"] == "Newer"; }),
+            on_server.end());
+  fs::rename((server_tree / ".f.tmp-99999-1").to_string(), (server_tree / "Other").to_string());
+  remove_server_cache(server_tree);
   expect_synced(a);
   EXPECT_EQ(check(snapshot(a.library), {}, {}, false), "ok\n");
-  const nlohmann::json on_a = snapshot(a.library);
-  EXPECT_NE(std::find_if(on_a.begin(), on_a.end(), [](const nlohmann::json& e) { return e["title"] == "Newer"; }),
-            on_a.end());
 }
 
-// An unusable name below the root blocks only its folder: the rest syncs
-// both ways, and the cache keeps everything else, so that a later run
-// lists only that folder.
-TEST_P(Apache, AnUnusableNameBlocksOnlyItsFolderAndTheCacheKeepsTheRest) {
+// A name the sync keeps for itself below the root stays out by itself: its
+// folder and the rest sync both ways, and the cache keeps everything else,
+// and a later run from it lists only the folder that holds that entry.
+TEST_P(Apache, ATemporaryNameBelowTheRootStaysOutAndTheCacheKeepsTheRest) {
   start_two_libraries();
   fs::create_directory((server_tree / "Other" / ".x.tmp-1-2").to_string());
-  fs::remove((server_tree / "server-dir.cache").to_string());
-  add(a, "Site", "Newer");
+  remove_server_cache(server_tree);
+  add(a, "Other", "Newer");
+  const std::string said = "The name '.x.tmp-1-2' is reserved for the cloud sync; rename the entry to sync it.";
   const RunOutcome pushed = sync(a);
   EXPECT_FALSE(pushed.ok()) << describe(pushed);
-  EXPECT_EQ(lines_with(pushed, "The server folder 'Other' holds the unusable name 'Other/.x.tmp-1-2'"), 1)
-      << describe(pushed);
+  EXPECT_EQ(lines_with(pushed, said), 1) << describe(pushed);
   const RunOutcome pulled = sync(b);
   EXPECT_FALSE(pulled.ok()) << describe(pulled);
-  EXPECT_EQ(lines_with(pulled, "holds the unusable name"), 1) << describe(pulled);
+  EXPECT_EQ(lines_with(pulled, said), 1) << describe(pulled);
+  EXPECT_TRUE(holds_title(*this, b, "Newer"));
   const RunOutcome again = sync(a);
   EXPECT_FALSE(again.ok()) << describe(again);
   // (The root is listed for the lock files.)
   EXPECT_GT(calls_of(again, "list", "Other"), 0) << describe(again);
+  EXPECT_EQ(calls_of(again, "list", "Other/.x.tmp-1-2"), 0) << describe(again);
   EXPECT_EQ(calls_of(again, "list", "Site"), 0) << describe(again);
   EXPECT_EQ(calls_of(again, "list", "Site/North"), 0) << describe(again);
+  EXPECT_TRUE(fs::is_directory((server_tree / "Other" / ".x.tmp-1-2").to_string()));
   // Both libraries and the server hold the same bundles.
   EXPECT_EQ(check(snapshot(a.library)), "ok\n");
 }
@@ -728,6 +743,280 @@ TEST_P(Scenario, ACacheOfTheFirstVersionFromAnotherClientIsTakenWithoutAScan) {
     for (const char* folder : {"Site", "Other"}) EXPECT_EQ(calls_of(r, "list", folder), 0) << d->name << ": " << describe(r);
   }
   EXPECT_EQ(check(snapshot(a.library)), "ok\n");
+}
+
+// Gives path, and everything below it, the owner of the server's tree: what
+// the test writes straight onto Apache's tree is then Apache's, as what
+// another client wrote through it.
+void give_to_server(const Path& server_tree, const Path& path) {
+  struct stat tree {};
+  ASSERT_EQ(stat(server_tree.to_string().c_str(), &tree), 0);
+  auto own = [&](const std::string& p) { EXPECT_EQ(lchown(p.c_str(), tree.st_uid, tree.st_gid), 0) << p; };
+  own(path.to_string());
+  if (fs::is_directory(path.to_string()))
+    for (const auto& e : fs::recursive_directory_iterator(path.to_string())) own(e.path().string());
+}
+
+// Devices A and B and the server of this row of a table: each row a fresh
+// pair of libraries and a data folder of its own.
+void start_row(Scenario& s, int row) {
+  const std::string tag = "r" + std::to_string(row);
+  s.a = {"A", s.scratch / ("homeA" + tag), s.scratch / ("libA" + tag)};
+  s.b = {"B", s.scratch / ("homeB" + tag), s.scratch / ("libB" + tag)};
+  if (s.GetParam() == Backend::filesystem) {
+    s.server_tree = s.scratch / ("server" + tag);
+    fs::create_directories(s.server_tree.to_string());
+    s.write_task(s.task, R"({"data-directory": ")" + s.server_tree.to_string() + R"("})", "filesystem");
+    return;
+  }
+  const std::string data = s.folder + "/" + tag;
+  s.server_tree = Path(s.webdav.tree() + "/" + data);
+  s.write_task(s.task,
+               nlohmann::json{{"server-url", s.webdav.url()}, {"username", s.webdav.user()}, {"data-directory", data}}
+                   .dump(),
+               "WebDAV");
+}
+
+// A copy of a bundle's annotation beside it on the server, as another
+// system names it: the bundle stays a bundle on every device, no device
+// writes a description into it or deletes it, and the copy stays; once a
+// copy is removed, the sync goes on as before.
+TEST_P(Scenario, ACopyBesideAServerAnnotationKeepsTheBundleOnEveryDevice) {
+  const std::string copies[] = {"backup.vnm", "annotation (conflicted copy 2026-12-31).vnm", "annotation (1).vnm",
+                                "annotation-DESKTOP-AB12.vnm", ".~annotation.vnm"};
+  for (int row = 0; row < static_cast<int>(std::size(copies)); ++row) {
+    const std::string& copy = copies[row];
+    start_row(*this, row);
+    const std::string one = add(a, "Site", "One");
+    add(a, "Site", "Two");
+    ASSERT_FALSE(one.empty());
+    expect_synced(a);
+    expect_synced(b);
+    const Path on_server = server_tree / one;
+    fs::copy_file((on_server / "annotation.vnm").to_string(), (on_server / copy).to_string());
+    remove_server_cache(server_tree);
+    Device c{"C", scratch / ("homeC" + std::to_string(row)), scratch / ("libC" + std::to_string(row))};
+    expect_synced(c);
+    add(a, "Site", "Three");
+    for (const Device* d : {&a, &b, &c, &a, &b}) expect_synced(*d);
+    nlohmann::json manifest = snapshot(a.library);
+    EXPECT_EQ(manifest.size(), 3u) << copy;
+    EXPECT_EQ(check(manifest), "ok\n") << copy;
+    EXPECT_TRUE(holds_title(*this, c, "One")) << copy;
+    EXPECT_FALSE(fs::exists((on_server / "project.ifd").to_string())) << copy;
+    EXPECT_TRUE(fs::is_regular_file((on_server / copy).to_string())) << copy;
+    EXPECT_TRUE(fs::is_regular_file((on_server / "image.jpg").to_string())) << copy;
+    if (row != 0) continue;
+    // The copy removed (and the cache): the next runs change nothing of One.
+    fs::remove((on_server / copy).to_string());
+    remove_server_cache(server_tree);
+    add(b, "Site", "Four");
+    for (const Device* d : {&b, &a, &b}) expect_synced(*d);
+    manifest = snapshot(b.library);
+    EXPECT_EQ(manifest.size(), 4u);
+    EXPECT_EQ(check(manifest), "ok\n");
+    EXPECT_TRUE(fs::is_regular_file((on_server / "image.jpg").to_string()));
+  }
+}
+
+// A top folder titled as the sync's own files is never pushed: every run of
+// its device names it, the server keeps the folder under its old name, and
+// the other device syncs on. A folder already at such a place on the
+// server (pushed by an earlier program) is named at every run of every
+// device and never deleted, even by the cache reset of a run that writes.
+TEST_P(Apache, AFolderTitledLikeTheSyncsOwnFilesIsNeverPushedOrDeleted) {
+  const struct {
+    std::string name, said;
+  } rows[] = {{"server-dir.cache", "keeps its directory cache; the folder is not synced, and every run lists the whole "
+                                   "server until it is renamed."},
+              {"server-dir.time", "keeps its server time; the folder is not synced, and every run goes through in "
+                                  "full until it is renamed."}};
+  for (int row = 0; row < 2; ++row) {
+    const std::string& name = rows[row].name;
+    start_row(*this, row);
+    add(a, "Site", "One");
+    const std::string two = add(a, "Work", "Two");
+    ASSERT_FALSE(two.empty());
+    expect_synced(a);
+    expect_synced(b);
+    EXPECT_EQ(edit(a, {"rename", "Work", name}), "");
+    ASSERT_TRUE(fs::is_directory((a.library / name).to_string())) << name;
+    const std::string reserved = "The name '" + name + "' is reserved for the cloud sync; rename the entry to sync it.";
+    const RunOutcome renamed = sync(a);
+    EXPECT_EQ(renamed.result, "ok") << describe(renamed);
+    EXPECT_EQ(renamed.failed_actions, 1) << describe(renamed);
+    EXPECT_EQ(lines_with(renamed, reserved), 1) << describe(renamed);
+    add(b, "Site", "Three");
+    expect_synced(b);
+    remove_server_cache(server_tree);
+    for (int run = 0; run < 2; ++run) {
+      const RunOutcome r = sync(a);
+      EXPECT_EQ(r.result, "ok") << describe(r);
+      EXPECT_EQ(lines_with(r, reserved), 1) << describe(r);
+      expect_synced(b);
+    }
+    EXPECT_FALSE(fs::is_directory((server_tree / name).to_string())) << name;
+    EXPECT_TRUE(fs::is_regular_file((server_tree / two / "image.jpg").to_string())) << name;
+    const nlohmann::json manifest = snapshot(b.library);
+    EXPECT_EQ(manifest.size(), 3u) << name;
+    EXPECT_EQ(check(manifest), "ok\n") << name;
+
+    // What the earlier program pushed: the folder with Two at the file's place.
+    remove_server_cache(server_tree);
+    fs::copy((server_tree / "Work").to_string(), (server_tree / name).to_string(), fs::copy_options::recursive);
+    give_to_server(server_tree, server_tree / name);
+    add(b, "Site", "Four");
+    const std::string said = "The server folder '" + name + "' stands where the cloud sync " + rows[row].said;
+    for (const Device* d : {&b, &a, &b}) {
+      const RunOutcome r = sync(*d);
+      EXPECT_EQ(r.result, "ok") << d->name << ": " << describe(r);
+      EXPECT_EQ(lines_with(r, said), 1) << d->name << ": " << describe(r);
+      EXPECT_EQ(calls_of(r, "delete", name), 0) << d->name << ": " << describe(r);
+    }
+    EXPECT_TRUE(fs::is_regular_file((server_tree / name / "Two" / "image.jpg").to_string())) << name;
+    // (The server holds the copy twice, by the test's hand.)
+    EXPECT_EQ(check(snapshot(b.library), {}, {}, true, false), "ok\n") << name;
+  }
+}
+
+// A library folder named like the deletion mark (a file manager's copy) is
+// never pushed and named at every run; a fresh device and the others sync
+// on. One that the server already holds stays out by itself: it stops
+// neither the data folder nor any device, and nobody deletes it.
+TEST_P(Apache, AFolderNamedLikeTheDeletionMarkStaysOutByItself) {
+  const std::string one = add(a, "Site", "One");
+  ASSERT_FALSE(one.empty());
+  expect_synced(a);
+  expect_synced(b);
+  // A file manager's copy of the folder Site, description and all.
+  fs::copy((a.library / "Site").to_string(), (a.library / ".vindral-deleted").to_string(),
+           fs::copy_options::recursive);
+  const std::string reserved =
+      "The name '.vindral-deleted' is reserved for the cloud sync; rename the entry to sync it.";
+  const RunOutcome pushed = sync(a);
+  EXPECT_EQ(pushed.result, "ok") << describe(pushed);
+  EXPECT_EQ(lines_with(pushed, reserved), 1) << describe(pushed);
+  EXPECT_FALSE(fs::exists((server_tree / ".vindral-deleted").to_string()));
+  Device e{"E", scratch / "homeE", scratch / "libE"};
+  expect_synced(e);
+  EXPECT_TRUE(holds_title(*this, e, "One"));
+  add(b, "Site", "Seven");
+  expect_synced(b);
+  EXPECT_TRUE(holds_title(*this, b, "Seven"));
+
+  // As the earlier program pushed it.
+  fs::copy((server_tree / "Site").to_string(), (server_tree / ".vindral-deleted").to_string(),
+           fs::copy_options::recursive);
+  give_to_server(server_tree, server_tree / ".vindral-deleted");
+  remove_server_cache(server_tree);
+  fs::remove_all((a.library / ".vindral-deleted").to_string());
+  for (const Device* d : {&e, &a, &b, &a}) {
+    const RunOutcome r = sync(*d);
+    EXPECT_EQ(r.result, "ok") << d->name << ": " << describe(r);
+    EXPECT_EQ(r.failed_actions, 1) << d->name << ": " << describe(r);
+    EXPECT_EQ(lines_with(r, reserved), 1) << d->name << ": " << describe(r);
+  }
+  EXPECT_TRUE(holds_title(*this, e, "Seven"));
+  EXPECT_TRUE(holds_title(*this, a, "Seven"));
+  EXPECT_TRUE(fs::is_regular_file((server_tree / ".vindral-deleted" / one.substr(5) / "image.jpg").to_string()));
+  EXPECT_EQ(check(snapshot(b.library)), "ok\n");
+}
+
+// A damaged or empty description or annotation put on the server: only its
+// folder or bundle is not synced, named with its file at every run of every
+// device; the rest syncs both ways and the damaged file stays as it is.
+TEST_P(Apache, ADamagedFileOnTheServerBlocksOnlyItsFolder) {
+  const struct {
+    std::string file, content;
+  } rows[] = {{"Bad/project.ifd", "garbage"}, {"Bad/project.ifd", ""}, {"Bad/B1/annotation.vnm", "garbage"}};
+  for (int row = 0; row < 3; ++row) {
+    start_row(*this, row);
+    add(a, "Good", "G1");
+    expect_synced(a);
+    fs::create_directories((server_tree / rows[row].file).get_parent().to_string());
+    std::ofstream((server_tree / rows[row].file).to_string(), std::ios::binary) << rows[row].content;
+    give_to_server(server_tree, server_tree / "Bad");
+    remove_server_cache(server_tree);
+    const std::string said = "The server file '" + rows[row].file + "' cannot be read; its folder is not synced.";
+    const RunOutcome fresh = sync(b);
+    EXPECT_EQ(fresh.result, "ok") << describe(fresh);
+    EXPECT_EQ(fresh.failed_actions, 1) << describe(fresh);
+    EXPECT_EQ(lines_with(fresh, said), 1) << describe(fresh);
+    EXPECT_TRUE(holds_title(*this, b, "G1")) << rows[row].file;
+    add(a, "Top", "Third");
+    for (const Device* d : {&a, &b}) {
+      const RunOutcome r = sync(*d);
+      EXPECT_EQ(r.result, "ok") << d->name << ": " << describe(r);
+      EXPECT_EQ(lines_with(r, said), 1) << d->name << ": " << describe(r);
+    }
+    EXPECT_TRUE(holds_title(*this, b, "Third")) << rows[row].file;
+    std::ifstream kept((server_tree / rows[row].file).to_string(), std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), std::istreambuf_iterator<char>()), rows[row].content);
+    // (The checker would find the damaged file on the server.)
+    EXPECT_EQ(check(snapshot(a.library), {}, {}, true, false), "ok\n") << rows[row].file;
+  }
+}
+
+// A folder Apache's user may not read (root's lost+found of mode 0700, or a
+// folder of mode 0311): Apache drops the connection on its listing. It is an
+// error of that folder alone, named at every run; a fresh device gets the
+// rest, and nothing is deleted.
+TEST_P(Apache, AFolderThatCannotBeListedBlocksOnlyItself) {
+  const struct {
+    std::string name;
+    bool apaches;  // owned by Apache's user (else root's)
+    fs::perms mode;
+  } rows[] = {{"lost+found", false, fs::perms::owner_all},
+              {"Locked", true, fs::perms::owner_write | fs::perms::owner_exec | fs::perms::group_exec |
+                                   fs::perms::others_exec}};
+  for (int row = 0; row < 2; ++row) {
+    start_row(*this, row);
+    add(a, "Good", "G1");
+    expect_synced(a);
+    const Path locked = server_tree / rows[row].name;
+    fs::create_directory(locked.to_string());
+    std::ofstream((locked / "inside").to_string()) << "x";
+    if (rows[row].apaches) give_to_server(server_tree, locked);
+    fs::permissions(locked.to_string(), rows[row].mode);
+    remove_server_cache(server_tree);
+    const std::string said = "Cannot list content of server folder '" + rows[row].name + "'";
+    const RunOutcome fresh = sync(b);
+    EXPECT_EQ(fresh.result, "ok") << describe(fresh);
+    EXPECT_EQ(fresh.failed_actions, 1) << describe(fresh);
+    EXPECT_EQ(lines_with(fresh, said), 1) << describe(fresh);
+    EXPECT_TRUE(holds_title(*this, b, "G1")) << rows[row].name;
+    add(a, "Top", "Third");
+    for (const Device* d : {&a, &b}) {
+      const RunOutcome r = sync(*d);
+      EXPECT_EQ(r.result, "ok") << d->name << ": " << describe(r);
+      EXPECT_EQ(lines_with(r, said), 1) << d->name << ": " << describe(r);
+    }
+    EXPECT_TRUE(holds_title(*this, b, "Third")) << rows[row].name;
+    EXPECT_TRUE(fs::is_regular_file((locked / "inside").to_string())) << rows[row].name;
+    // Apache may delete the test's folder again.
+    fs::remove_all(locked.to_string());
+  }
+}
+
+// A damaged description in a folder one deeper than the sync follows is
+// never downloaded: only the folder that holds it is not synced, and the
+// rest reaches the server.
+TEST_P(Apache, ADamagedFileInAFolderTooDeepIsNeverDownloaded) {
+  std::string deepest = "d";
+  for (int i = 1; i < 256; ++i) deepest += "/d";
+  fs::create_directories((server_tree / deepest / "x").to_string());
+  std::ofstream((server_tree / deepest / "x" / "project.ifd").to_string()) << "not a folder description";
+  const std::string made = add(a, "Top", "Third");
+  ASSERT_FALSE(made.empty());
+  const std::string said = "The folder '" + deepest +
+                           "' holds the folder 'x', which lies more than 256 folders deep; the folder is not synced.";
+  for (int run = 0; run < 2; ++run) {
+    const RunOutcome r = sync(a);
+    EXPECT_EQ(r.result, "ok") << describe(r);
+    EXPECT_EQ(lines_with(r, said), 1) << describe(r);
+    EXPECT_EQ(calls_of(r, "download", deepest + "/x/project.ifd"), 0) << describe(r);
+  }
+  EXPECT_TRUE(fs::is_regular_file((server_tree / made / "image.jpg").to_string()));
 }
 
 struct LockKillCase {
