@@ -226,7 +226,8 @@ CacheCheck link_cache_entries(const SyncEntityTree& tree) {
     const std::shared_ptr<SyncEntity>& entity = entries[i];
     if (entity->mPath.empty()) continue;
     std::shared_ptr<SyncEntity> parent = tree.find_entry(entity->mPath.get_parent());
-    if (!parent) return CacheFault{"SyncEntityTree::load, cannot add parent/child links", cache_place(i, entries.size()), nullptr};
+    if (!parent)
+      return CacheFault{"SyncEntityTree::load, cannot add parent/child links", cache_place(i, entries.size()), nullptr};
     // A server scan never lists below a data bundle; a plan over such a
     // tree could delete the bundle's folder with a changed entry inside.
     if (parent->mType == SyncEntity::kTypeDataBundle)

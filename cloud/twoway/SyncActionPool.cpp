@@ -17,6 +17,7 @@
 #include "cloud/synctree/SyncEntityTree.h"
 #include "cloud/synctree/SyncOwnedNames.h"
 #include "library/prefs/CompanyAccessSnapshot.h"
+#include "library/storage/ProjectFolder.h"
 
 namespace {
 
@@ -48,6 +49,7 @@ void SyncActionPool::create_actions(const SyncEntityTree& local, const SyncEntit
   add_actions(local.mRoot, remote.mRoot, state, options);
   take_missing_folder_descriptions();
   keep_changed_content_of_deleted_folders();
+  complete_unlisted_folders(state);
   apply_sync_access_rights(access, options);
   skip_unreadable_and_reserved();
 }
@@ -174,6 +176,40 @@ void SyncActionPool::keep_changed_content_of_deleted_folders() {
   }
 }
 
+void SyncActionPool::complete_unlisted_folders(const std::shared_ptr<SyncStateDatabase>& state) {
+  // A synced folder whose directory stands without its description (as an
+  // earlier version's pull left it) was not deleted: the scan passed over
+  // it and all inside. Nothing of it is deleted; the folder is completed in
+  // its directory from the server, and its content syncs from the next
+  // run, which lists it. Runs after the passes that may turn a delete into
+  // a pull, so that none brings one back below it.
+  if (!library_root_ || !state) return;
+  for (TwoWaySyncAction& action : mActions) {
+    if (action.mLocal || !action.mRemote || action.mLocalChange != SyncEntityChange::DELETED) continue;
+    if (action.mRemote->mType != SyncEntity::kTypeFolder || action.mRemote->mPath.empty()) continue;
+    const Path remote_path = action.mRemote->mPath;
+    // Only in a folder the library lists: below a folder deleted there, the
+    // delete of that folder decides.
+    const Path parent = remote_path.get_parent();
+    if (!is_paired_remote_path(parent)) continue;
+    const std::optional<SyncStateItem> item = state->find_item_by_remote_path(remote_path);
+    if (!item || item->path.empty() || !is_unlisted_directory(Path::join(*library_root_, item->path))) continue;
+    for (TwoWaySyncAction& inner : mActions)
+      if (strictly_below(inner.mRemote, remote_path)) {
+        inner.mAction = SyncAction::NOP;
+        inner.mSkip = true;
+        inner.mLock.reset();
+      }
+    // The pull completes an unlisted directory of the server's name only.
+    const bool completed_there =
+        action.mRemote->mHasIFD && item->path == get_local_path(parent) / remote_path.get_last_part();
+    action.mAction = completed_there ? SyncAction::PULL_NEW : SyncAction::NOP;
+    action.mDanger = SyncActionDanger::SAFE;
+    action.mSkip = !completed_there;
+    action.mLock.reset();
+  }
+}
+
 void SyncActionPool::apply_sync_access_rights(const CompanyAccessSnapshot& access,
                                               const TwoWaySyncerOptions& options) {
   if (!access.user_management_enabled) return;
@@ -262,6 +298,18 @@ void SyncActionPool::ensure_index() const {
     by_local_path_.emplace(action.mLocal->mPath.to_string(), i);
   }
   index_valid_ = true;
+}
+
+bool SyncActionPool::is_paired_remote_path(const Path& path) const {
+  ensure_index();
+  return by_remote_path_.count(path.to_string()) > 0;
+}
+
+bool SyncActionPool::is_unlisted_directory(const Path& path) {
+  std::error_code ec;
+  if (!std::filesystem::is_directory(std::filesystem::symlink_status(path.to_string(), ec))) return false;
+  VNResult<DirectoryKind> kind = classify_directory(path);
+  return kind.ok() && kind.value() == DirectoryKind::None;
 }
 
 Path SyncActionPool::get_local_path(const Path& remote_path) const {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -71,10 +72,21 @@ class SyncActionPool {
   // To be called when an action replaced one of its entities.
   void note_entities_replaced() { index_valid_ = false; }
   // To be called when an action added to the library what only a later run
-  // can push (a conflict copy): the run then does not count as complete.
-  void note_local_entry_left_for_next_run() { local_entry_left_ = true; }
-  // Whether an action of this run did so.
-  bool has_local_entry_left_for_next_run() const { return local_entry_left_; }
+  // can sync (a conflict copy, the content of a folder completed in its
+  // directory), named by what for the log: the run then does not count as
+  // complete.
+  void note_local_entry_left_for_next_run(const std::string& what) {
+    if (local_entry_left_.empty()) local_entry_left_ = what;
+  }
+  // What an action of this run so left first; empty when none did.
+  const std::string& get_local_entry_left_for_next_run() const { return local_entry_left_; }
+
+  // The library directory the local tree was scanned from. Unset (a plan
+  // without a library on disk), no directory is looked at.
+  void set_library_root(Path root) { library_root_ = std::move(root); }
+  // Whether path is a directory (not a link) that the library does not list:
+  // it holds neither a description nor an annotation.
+  static bool is_unlisted_directory(const Path& path);
 
   // A new empty folder below root's staging folder for an incoming entry;
   // classify_directory gives the staging folder neither kind, so neither the
@@ -104,6 +116,7 @@ class SyncActionPool {
  private:
   void take_missing_folder_descriptions();
   void keep_changed_content_of_deleted_folders();
+  void complete_unlisted_folders(const std::shared_ptr<SyncStateDatabase>& state);
   void skip_unreadable_and_reserved();
   void skip_record_and_below(TwoWaySyncAction& action, const VNErrorPtr& error);
 
@@ -112,6 +125,8 @@ class SyncActionPool {
   void skip_below(Side side, const Path& path);
   void rebase(Side side, const Path& old_path, const Path& new_path);
   void ensure_index() const;
+  // Whether a record with both entities has its remote entity at path.
+  bool is_paired_remote_path(const Path& path) const;
 
   std::shared_ptr<RemoteStorage> storage_;
   std::vector<TwoWaySyncAction> mActions;
@@ -120,5 +135,6 @@ class SyncActionPool {
   mutable std::unordered_map<std::string, size_t> by_remote_path_;
   mutable std::unordered_map<std::string, size_t> by_local_path_;
   mutable bool index_valid_ = false;
-  bool local_entry_left_ = false;
+  std::string local_entry_left_;
+  std::optional<Path> library_root_;
 };

@@ -144,6 +144,6 @@ bool TwoWaySyncAction::keep_conflict_copy(SyncActionPool& pool) {
   log_info(kConflictTag, Logging::Sync, line + " -> success: " + copy.value()->get_path().to_string());
   // The copy is in no tree of this run: only the next run pushes it, and
   // that run must not take the library for unchanged.
-  pool.note_local_entry_left_for_next_run();
+  pool.note_local_entry_left_for_next_run("conflict copy");
   return true;
 }

@@ -96,15 +96,6 @@ bool names_its_own_file(const SyncEntity& entity) {
                      [&](const SyncEntityFile& f) { return f.mMime == mime; });
 }
 
-// Whether path is a directory (not a link) that the library does not list:
-// it holds neither a description nor an annotation.
-bool is_unlisted_directory(const Path& path) {
-  std::error_code ec;
-  if (!std::filesystem::is_directory(std::filesystem::symlink_status(path.to_string(), ec))) return false;
-  VNResult<DirectoryKind> kind = classify_directory(path);
-  return kind.ok() && kind.value() == DirectoryKind::None;
-}
-
 }  // namespace
 
 VNErrorPtr TwoWaySyncAction::fetch_into(const SyncActionPool& pool, RemoteStorage& storage, const Path& folder,
@@ -177,7 +168,8 @@ bool TwoWaySyncAction::pull_new_entry(SyncActionPool& pool, RemoteStorage& stora
   const Path remote_path = mRemote->mPath;
   const bool bundle = mRemote->mType == SyncEntity::kTypeDataBundle;
   if (!names_its_own_file(*mRemote)) {
-    log_error(kPullTag, Logging::Sync, "pull new " + remote_path.to_string() + " -> failure (no description or annotation)");
+    log_error(kPullTag, Logging::Sync,
+              "pull new " + remote_path.to_string() + " -> failure (no description or annotation)");
     mErrors.push_back(std::make_shared<VNError_Cloud_CannotDownloadFolder>(remote_path.to_string()));
     if (!bundle) pool.skip_below_remote_path(remote_path);
     return false;
@@ -186,7 +178,7 @@ bool TwoWaySyncAction::pull_new_entry(SyncActionPool& pool, RemoteStorage& stora
   // what an earlier pull without the description left: the folder is
   // completed there instead of copied beside it.
   const Path namesake = parent / remote_path.get_last_part();
-  const bool in_place = !bundle && is_unlisted_directory(namesake);
+  const bool in_place = !bundle && SyncActionPool::is_unlisted_directory(namesake);
   if (in_place) {
     folder = namesake;
   } else {
@@ -234,6 +226,8 @@ bool TwoWaySyncAction::pull_new_entry(SyncActionPool& pool, RemoteStorage& stora
   mLocal->mType = mRemote->mType;
   mLocal->mPath = folder.get_path_below(root, "TwoWaySyncAction::do_pull-2");
   pool.note_entities_replaced();
+  // What the directory held is in no tree of this run: the next run lists it.
+  if (in_place) pool.note_local_entry_left_for_next_run("content of a completed folder");
   return true;
 }
 

@@ -202,6 +202,7 @@ VNErrorPtr TwoWaySyncRun::scan() {
 
 VNErrorPtr TwoWaySyncRun::plan() {
   pool_.before_transfer = [this] { return keep_lock_fresh(); };
+  pool_.set_library_root(library_->get_root_directory());
   pool_.create_actions(local_tree_, remote_tree_, state_, options_, run_access());
   for (TwoWaySyncAction& action : pool_.get_actions())
     if (VNErrorPtr refused = action.lock_local(held_, pool_)) return refused;
@@ -295,8 +296,9 @@ VNErrorPtr TwoWaySyncRun::save_and_unlock() {
   // change falls within the times this run saves (whole seconds, and the
   // server time can run ahead of the clock). Left incomplete, the next run
   // goes through and pushes it.
-  const bool copy_left = pool_.has_local_entry_left_for_next_run();
-  if (copy_left) run_log("conflict copy left for the next run");
+  const std::string& left = pool_.get_local_entry_left_for_next_run();
+  const bool copy_left = !left.empty();
+  if (copy_left) run_log(left + " left for the next run");
   // A run whose cache or time did not reach the server, or whose state was
   // not saved, is not complete either: the next one goes through in full.
   bool complete = failed_count_ == 0 && !copy_left && !failed;

@@ -715,6 +715,35 @@ TEST_P(Apache, AFolderNestedTooDeepIsPulledOnceByADeviceThatSyncedBefore) {
   EXPECT_EQ(check(snapshot(a.library)), "ok\n");
 }
 
+// A device that an earlier version left with the server's folder built
+// without its description: its sync state knows the folder and the bundle
+// in it as synced, its library lists neither. Its next run, after another
+// device's push, deletes nothing on the server and completes the folder
+// with the server's description, and from then on the folder syncs.
+TEST_P(Apache, AFolderAnEarlierVersionLeftWithoutItsDescriptionIsCompletedNotDeleted) {
+  put_plain_folder_on_server(*this);
+  expect_synced(a);
+  expect_synced(b);
+  ASSERT_TRUE(fs::remove((b.library / "Plain" / "project.ifd").to_string()));
+  ASSERT_EQ(unlisted_directories(b.library), std::vector<std::string>{"Plain"});
+  add(a, "Ord", "Y");
+  const nlohmann::json manifest = snapshot(a.library);
+  ASSERT_EQ(manifest.size(), 2u) << manifest.dump();
+  expect_synced(a);
+  expect_synced(b);
+  EXPECT_TRUE(fs::is_regular_file((server_tree / "Plain" / "B1" / "image.jpg").to_string()));
+  EXPECT_EQ(unlisted_directories(b.library), std::vector<std::string>{});
+  const nlohmann::json on_server = root_descriptions(server_tree / "Plain");
+  ASSERT_EQ(on_server.size(), 1u) << on_server.dump();
+  EXPECT_EQ(root_descriptions(b.library / "Plain"), on_server);
+  for (const Device* d : {&a, &b, &a, &b}) {
+    expect_synced(*d);
+    EXPECT_EQ(unlisted_directories(d->library), std::vector<std::string>{}) << d->name;
+  }
+  EXPECT_EQ(check(manifest), "ok\n");
+  EXPECT_TRUE(fs::is_regular_file((b.library / "Plain" / "B1" / "image.jpg").to_string()));
+}
+
 // A cache of the first version that another client wrote (short types,
 // blanks, no empty file lists) is taken as it is: the next run of either
 // device lists no folder, and both end in step.

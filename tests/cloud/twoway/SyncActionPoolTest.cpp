@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <optional>
 #include <tuple>
 
@@ -271,6 +272,11 @@ TEST(SyncActionPool, AFolderDeleteNeverTakesWhatTheOtherSideChangedInside) {
     bool remote_side_deleted;  // deleted on the server (else in the library)
     bool changed_inside;
     std::vector<std::string> want;
+    // What stands at the folder's place in the library directory: "" nothing,
+    // "unlisted" a directory without description, "described" one with it
+    // (as in the deleted entries), "plain server" unlisted, and the server's
+    // folder has no description either.
+    std::string on_disk = "";
   };
   const Case cases[] = {
       {"server folder, unchanged inside", true, false,
@@ -281,13 +287,34 @@ TEST(SyncActionPool, AFolderDeleteNeverTakesWhatTheOtherSideChangedInside) {
        {"||NOP|2", "-|F|DELETE_REMOTE|2", "-|F/a|DELETE_REMOTE|2", "-|F/b|DELETE_REMOTE|2"}},
       {"library folder, edited inside", false, true,
        {"||NOP|2", "-|F|PULL_NEW|3", "-|F/a|PULL_NEW|3", "-|F/b|DELETE_REMOTE|2"}},
+      // The scan passes over a directory without description and all in
+      // it: not deleted, it is completed, and the next run syncs its content.
+      {"library folder, its directory without description", false, false,
+       {"||NOP|2", "-|F|PULL_NEW|1", "-|F/a|NOP|2|skip", "-|F/b|NOP|2|skip"}, "unlisted"},
+      {"library folder, edited inside, its directory without description", false, true,
+       {"||NOP|2", "-|F|PULL_NEW|1", "-|F/a|NOP|3|skip", "-|F/b|NOP|2|skip"}, "unlisted"},
+      {"library folder, its directory without description, the server's plain", false, false,
+       {"||NOP|2", "-|F|NOP|1|skip", "-|F/a|NOP|2|skip", "-|F/b|NOP|2|skip"}, "plain server"},
+      {"library folder in the deleted entries", false, false,
+       {"||NOP|2", "-|F|DELETE_REMOTE|2", "-|F/a|DELETE_REMOTE|2", "-|F/b|DELETE_REMOTE|2"}, "described"},
   };
   for (const Case& c : cases) {
+    FsScratchDir library;
+    if (!c.on_disk.empty()) {
+      ASSERT_TRUE(std::filesystem::create_directories((library / "F/a").to_string())) << c.name;
+      fs_write_text(library / "F/a/annotation.vnm", "{}");
+      if (c.on_disk == "described") fs_write_text(library / "F/project.ifd", "");
+    }
     SyncTreeBuilder kept, gone;
     kept.folder("F", "f", 10).bundle("F/a", "a", c.changed_inside ? 20 : 10).bundle("F/b", "b", 10);
+    if (c.on_disk == "plain server") {
+      kept.at("F")->mHasIFD = false;
+      kept.at("F")->mFiles.clear();
+    }
     SyncTreeBuilder& local = c.remote_side_deleted ? kept : gone;
     SyncTreeBuilder& remote = c.remote_side_deleted ? gone : kept;
     SyncActionPool pool;
+    pool.set_library_root(library.path());
     pool.create_actions(local.tree(), remote.tree(), state_with({item("F", 10), item("F/a", 10), item("F/b", 10)}),
                         options(true, true), CompanyAccessSnapshot());
     EXPECT_EQ(plan_rows(pool), c.want) << c.name;

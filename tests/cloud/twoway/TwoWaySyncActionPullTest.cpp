@@ -442,6 +442,8 @@ TEST_F(PullTest, ADescribedServerFolderLandsOnceAndListed) {
       if (c.want == "Done") {
         EXPECT_FALSE(fs::exists((root() / "Done-2").to_string()));
       }
+      // What the directory held was in no tree of the run.
+      EXPECT_EQ(p.get_local_entry_left_for_next_run().empty(), c.taken_by != "unlisted");
       std::optional<SyncStateItem> item = state->find_item_by_remote_path(Path("Done"));
       ASSERT_TRUE(item);
       EXPECT_EQ(item->path, Path(c.want));
