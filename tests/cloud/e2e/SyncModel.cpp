@@ -374,6 +374,7 @@ void SyncModel::end() {
     note(it->what);
   }
   undo_.clear();
+  sweep_foreign_shapes();
   remove_server_cache();
   refresh_server();
   check_nothing_lost();
@@ -422,6 +423,29 @@ void SyncModel::end() {
     note(devices_[d].name + " syncs once more: " + (outcome.ok() ? "ok" : "'" + outcome.result + "'") + planned);
     trace(devices_[d], outcome);
     if (!planned.empty()) fault("final-plans", devices_[d].name + " plans" + planned, devices_[d].name);
+  }
+}
+
+void SyncModel::sweep_foreign_shapes() {
+  // A sync that moved a folder took the shapes in it along: found by name.
+  const std::string root = scenario_.server_tree.to_string();
+  std::vector<fs::path> gone;
+  std::error_code error;
+  for (auto it = fs::recursive_directory_iterator(root, error); !error && it != fs::recursive_directory_iterator();
+       it.increment(error)) {
+    if (it->is_directory()) chmod(it->path().c_str(), 0755);
+    const std::string name = it->path().filename().string();
+    const bool copy = std::find(kCopyNames.begin(), kCopyNames.end(), name) != kCopyNames.end();
+    const bool temporary = name.rfind(".x", 0) == 0 && name.find(".tmp-1-2") != std::string::npos;
+    if (copy || temporary || name == ".vindral-deleted" || name.rfind("incomplete.upload-x", 0) == 0) {
+      gone.push_back(it->path());
+      it.disable_recursion_pending();
+    }
+  }
+  for (const fs::path& path : gone) {
+    for (const std::string& id : server_bundle_ids_below(Path(path.string()))) foreign_removed_.insert(id);
+    fs::remove_all(path, error);
+    note("server: remove " + fs::relative(path, root).string());
   }
 }
 

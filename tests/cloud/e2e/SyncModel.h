@@ -64,6 +64,8 @@ class SyncModel {
   bool foreign_nesting();
   bool foreign_bad_name();
   void end();
+  // Removes what is left of the foreign shapes wherever the runs moved it.
+  void sweep_foreign_shapes();
 
   // The oracle.
   void refresh_device(int d);
