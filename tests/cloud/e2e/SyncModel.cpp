@@ -115,7 +115,10 @@ void SyncModel::user_step(int d) {
   const int kind = std::uniform_int_distribution<int>(0, 9)(random_);
   const std::string n = std::to_string(++counter_);
   if (kind <= 1 || bundles.empty()) {
-    const std::string folder = pick({"Site", "Work", "Site/Inner", "Other"});
+    std::string folder = pick({"Site", "Work", "Site/Inner", "Other"});
+    // The library offers no new photo in a folder among its deleted entries.
+    for (const nlohmann::json& e : entries_of(d, "folder", true))
+      if (is_below(folder, e["path"].get<std::string>())) folder = "Fresh" + n;
     scenario_.add(device, folder, "P" + n);
     note(device.name + " adds " + folder + "/P" + n);
   } else if (kind == 2) {
@@ -260,6 +263,7 @@ bool SyncModel::foreign_damaged_file() {
       targets.push_back(dir);
   if (targets.empty()) return false;
   const std::string dir = pick(targets);
+  damaged_.insert(dir);
   const Path file = scenario_.server_tree / dir / (description ? kDescription : kAnnotation);
   const std::string original = read_bytes(file);
   const std::string damaged = chance(50) ? "garbage" : "";
@@ -353,7 +357,11 @@ bool SyncModel::foreign_nesting() {
 }
 
 bool SyncModel::foreign_bad_name() {
-  const std::vector<std::string> bundles = server_dirs(true);
+  // A damaged file is put back where it was made.
+  std::vector<std::string> bundles;
+  for (const std::string& dir : server_dirs(true))
+    if (std::none_of(damaged_.begin(), damaged_.end(), [&](const std::string& d) { return is_below(d, dir); }))
+      bundles.push_back(dir);
   if (bundles.empty()) return false;
   const std::string bundle = pick(bundles);
   const Path from = scenario_.server_tree / bundle;
@@ -378,9 +386,15 @@ void SyncModel::end() {
   remove_server_cache();
   refresh_server();
   check_nothing_lost();
-  for (int round = 0; round < 2; ++round) {
+  // A conflict copy goes up with the run after the one that made it: one
+  // pushed in the second round reaches the devices before it in a third.
+  bool copy_pushed = true;
+  for (int round = 0; round < 2 || (round == 2 && copy_pushed); ++round) {
+    copy_pushed = false;
     for (int d = 0; d < 3; ++d) {
       const RunOutcome outcome = scenario_.sync(devices_[d]);
+      for (const std::string& l : outcome.lines)
+        copy_pushed |= l.rfind("action PUSH_NEW", 0) == 0 && l.find("conflict copy") != std::string::npos;
       last_run_second_[d] = now_second();
       note(devices_[d].name + " syncs: " + (outcome.ok() ? "ok" : "'" + outcome.result + "'"));
       trace(devices_[d], outcome);

@@ -116,6 +116,7 @@ class SyncModel {
   // by a user or another system; taken away by another system.
   std::set<std::string> user_deleted_, ever_deleted_, moved_, foreign_removed_;
   std::vector<Undo> undo_;
+  std::set<std::string> damaged_;  // server directories whose file was damaged
   std::vector<Fault> faults_;
   std::set<std::string> fault_keys_;
   std::vector<std::string> log_;
