@@ -2,8 +2,14 @@
 """Checks the trees of a two-way sync: the libraries and the server's tree on
 disk, against a manifest of the bundles that must be there.
 
-  check_sync_trees.py snapshot TREE
-      prints the manifest of TREE's bundles: [{"id", "title", "files": {name: md5}}]
+  check_sync_trees.py snapshot [--whole] TREE
+      prints the manifest of TREE's bundles: [{"id", "title", "files": {name: md5}}];
+      with --whole each bundle's annotation file is among its files, and its
+      "path" is given (bytes that are not UTF-8 as U+FFFD)
+  check_sync_trees.py unlisted LIBRARY LISTING.json
+      prints, as a JSON array, every directory below LIBRARY that the
+      library's own listing (LISTING.json, as `sync_device list` prints it)
+      does not hold, nor a bundle above it does; exits 1 when there is one
   check_sync_trees.py description TREE
       prints the root folder's descriptions and their copies as JSON:
       {file name: {"id", "folder-name", "users"}} ("users": the ids of the
@@ -57,7 +63,7 @@ def referenced_files(document):
     return sorted(names)
 
 
-def scan(tree):
+def scan(tree, whole=False):
     """The bundles of tree ({"id", "title", "files", "path"}) and the problems seen on the way."""
     bundles, problems = [], []
     deleted_folders = set()
@@ -97,7 +103,7 @@ def scan(tree):
         except ValueError as error:
             problems.append("%s: unreadable annotation in %s: %s" % (tree, rel, error))
             continue
-        names = referenced_files(document)
+        names = referenced_files(document) + ([ANNOTATION] if whole else [])
         missing = [n for n in names if n not in files]
         if missing:
             problems.append("%s: torn bundle %s lacks %s" % (tree, rel, missing))
@@ -105,6 +111,32 @@ def scan(tree):
                         "files": {n: md5(os.path.join(folder, n)) for n in names if n in files}, "path": rel,
                         "deleted": deleted or bool(document.get("deletion-timestamp"))})
     return bundles, problems
+
+
+def as_listed(path):
+    """path as the listing writes it: bytes that are not UTF-8 become U+FFFD."""
+    return os.fsencode(path).decode("utf-8", "replace")
+
+
+def unlisted(library, listing):
+    """The directories below library that neither the listing holds nor a listed bundle does."""
+    listed = {e["path"] for e in listing}
+    bundles = {e["path"] for e in listing if e.get("kind") == "bundle"}
+    out = []
+    for folder, dirs, _ in os.walk(library):
+        rel = os.path.relpath(folder, library)
+        if as_listed(rel) in bundles:
+            dirs[:] = []
+            continue
+        if STAGING in dirs:
+            dirs.remove(STAGING)
+        for name in sorted(dirs):
+            path = as_listed(name if rel == "." else os.path.join(rel, name))
+            if path not in listed:
+                out.append(path)
+        # Below a directory the library does not list, it lists nothing either.
+        dirs[:] = [d for d in dirs if as_listed(d if rel == "." else os.path.join(rel, d)) in listed]
+    return out
 
 
 def root_descriptions(tree):
@@ -157,7 +189,11 @@ def main():
     parser = argparse.ArgumentParser()
     sub = parser.add_subparsers(dest="command", required=True)
     snap = sub.add_parser("snapshot")
+    snap.add_argument("--whole", action="store_true")
     snap.add_argument("tree")
+    unl = sub.add_parser("unlisted")
+    unl.add_argument("library")
+    unl.add_argument("listing")
     desc = sub.add_parser("description")
     desc.add_argument("tree")
     chk = sub.add_parser("check")
@@ -169,9 +205,15 @@ def main():
     if args.command == "description":
         print(json.dumps(root_descriptions(args.tree), sort_keys=True))
         return 0
+    if args.command == "unlisted":
+        with open(args.listing) as f:
+            left = unlisted(args.library, json.load(f))
+        print(json.dumps(left))
+        return 1 if left else 0
     if args.command == "snapshot":
-        bundles, problems = scan(args.tree)
-        bundles = [{k: b[k] for k in ("id", "title", "files")} for b in bundles if not b["deleted"]]
+        bundles, problems = scan(args.tree, args.whole)
+        keys = ("id", "title", "files", "path") if args.whole else ("id", "title", "files")
+        bundles = [{k: as_listed(b[k]) if k == "path" else b[k] for k in keys} for b in bundles if not b["deleted"]]
         print(json.dumps(sorted(bundles, key=lambda b: b["id"] or "")))
         for p in problems:
             print(p, file=sys.stderr)

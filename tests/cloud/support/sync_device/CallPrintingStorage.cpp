@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <thread>
 
@@ -11,6 +12,7 @@
 CallPrintingStorage::CallPrintingStorage(std::shared_ptr<RemoteStorage> inner, std::string fail_kind, int fail_at,
                                          std::string fail_path)
     : inner_(std::move(inner)), fail_kind_(std::move(fail_kind)), fail_at_(fail_at), fail_path_(std::move(fail_path)) {
+  if (const char* vanish = std::getenv("VINDRAL_SYNC_VANISH")) vanish_part_ = vanish;
   const std::string stall = "stall-";
   if (fail_kind_.rfind(stall, 0) == 0) {
     stall_ = true;
@@ -31,6 +33,13 @@ CallPrintingStorage::Hit CallPrintingStorage::announce(const std::string& kind, 
   std::fflush(stdout);
   if (!match || matches_ != fail_at_) return Hit::none;
   return stall_ ? Hit::stall : Hit::fail;
+}
+
+bool CallPrintingStorage::vanish_due(const Path& remote) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (vanished_ || vanish_part_.empty() || remote.to_string().find(vanish_part_) == std::string::npos) return false;
+  vanished_ = true;
+  return true;
 }
 
 void CallPrintingStorage::stall_if(Hit hit) {
@@ -59,6 +68,12 @@ std::shared_ptr<RemoteFolderContent> CallPrintingStorage::get_folder_content(con
 VNErrorPtr CallPrintingStorage::download_file(const Path& remote, const Path& local) {
   const Hit hit = announce("download", remote);
   if (hit == Hit::fail) return injected("download");
+  if (vanish_due(remote)) {
+    // Another system's removal, unseen by the run: its result does not matter.
+    (void)inner_->delete_file(remote);
+    std::printf("vanished %s\n", remote.to_string().c_str());
+    std::fflush(stdout);
+  }
   VNErrorPtr error = inner_->download_file(remote, local);
   stall_if(hit);
   return error;

@@ -4,7 +4,9 @@
 // <Unix microseconds>"), flushed, so that a test can follow the calls and
 // kill the device at a chosen one. It can fail the n-th call of a kind, for
 // the faults of the file-system runs, or stall after it, for a kill at
-// exactly that point.
+// exactly that point. With VINDRAL_SYNC_VANISH set to a part of a path, the
+// first download of a file whose path holds it is preceded by that file's
+// removal on the server, as another system's between listing and download.
 #include <memory>
 #include <mutex>
 #include <string>
@@ -59,6 +61,8 @@ class CallPrintingStorage : public RemoteStorage {
   Hit announce(const std::string& kind, const Path& path);
   // After a call that hit stall: prints "stalled" and never returns.
   static void stall_if(Hit hit);
+  // Whether remote is the file to remove before its download (once).
+  bool vanish_due(const Path& remote);
 
   std::shared_ptr<RemoteStorage> inner_;
   std::string fail_kind_;
@@ -68,4 +72,6 @@ class CallPrintingStorage : public RemoteStorage {
   std::mutex mutex_;
   int calls_ = 0;                      // guarded by mutex_
   int matches_ = 0;                    // calls that fail_kind_ and fail_path_ match; guarded by mutex_
+  std::string vanish_part_;            // VINDRAL_SYNC_VANISH; empty: none
+  bool vanished_ = false;              // the removal was done; guarded by mutex_
 };

@@ -27,6 +27,18 @@
 //       when it has none
 //   sync_device HOME LIBRARY purge   removes the deleted entries older than
 //       the default purge delay for good, as the start-up does
+//   sync_device HOME LIBRARY trash PATH   marks a bundle or folder as deleted,
+//       as the library browser's delete does (restore takes it back)
+//   sync_device HOME LIBRARY move PATH FOLDER   moves a bundle or folder into
+//       FOLDER (made when missing); a taken name gets a free numbered one
+//   sync_device HOME LIBRARY element BUNDLE TEXT   an element edit: the
+//       bundle's elements become one text box holding TEXT
+//   sync_device HOME LIBRARY list   prints what the library lists, with each
+//       entry's deletion state and files, as one JSON array (LibraryListing.h)
+//
+// With VINDRAL_SYNC_VANISH set to a part of a server path, a sync removes
+// the first file it downloads whose path holds that part from the server
+// just before the download: a file removed between listing and download.
 //
 // The WebDAV password comes from VINDRAL_TEST_WEBDAV_PASSWORD into the fake
 // credential store; it never enters a file, a log line or an argument.
@@ -48,6 +60,7 @@
 #include <nlohmann/json.hpp>
 
 #include "CallPrintingStorage.h"
+#include "LibraryListing.h"
 #include "cloud/filesystem/RemoteStorage_Filesystem.h"
 #include "cloud/storage/RemoteStorageFactory.h"
 #include "cloud/support/CloudTexts.h"
@@ -62,8 +75,10 @@
 #include "cloud/webdav/RemoteStorage_WebDAV.h"
 #include "cloud/webdav/SyncerServerOptions_WebDAV.h"
 #include "base/files/FileIO.h"
+#include "editcore/document/VNMFile.h"
 #include "library/operations/CreateDataBundleLogic.h"
 #include "library/operations/DeleteFolderLogic.h"
+#include "library/operations/MoveEntityLogic.h"
 #include "library/operations/RenameFolderLogic.h"
 #include "library/prefs/AppPreferences.h"
 #include "library/prefs/SecurePreferences.h"
@@ -127,7 +142,8 @@ int usage() {
   std::fprintf(stderr,
                "usage: sync_device HOME LIBRARY sync TASK.json [FAIL_KIND N [PATH_PART]] | add FOLDER TITLE | "
                "fill FOLDERS PER_FOLDER BYTES | "
-               "title BUNDLE TITLE | delete PATH | rename FOLDER TITLE | restore FOLDER | purge\n");
+               "title BUNDLE TITLE | delete PATH | rename FOLDER TITLE | restore PATH | purge | trash PATH | "
+               "move PATH FOLDER | element BUNDLE TEXT | list\n");
   return 2;
 }
 
@@ -198,6 +214,17 @@ std::shared_ptr<ProjectFolder> folder_at(const Path& root, const std::string& re
   return made.ok() ? made.value() : nullptr;
 }
 
+// The bundle or folder at rel below root.
+std::shared_ptr<DataEntity> entity_at(const Path& root, const std::string& rel) {
+  const Path path = root / rel;
+  if (std::filesystem::is_regular_file((path / DataBundle::kAnnotationFileName).to_string())) {
+    auto bundle = DataBundle::open(path.to_string());
+    return bundle.ok() ? bundle.value() : nullptr;
+  }
+  auto folder = ProjectFolder::open(path, false);
+  return folder.ok() ? folder.value() : nullptr;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -224,8 +251,9 @@ int main(int argc, char** argv) {
   if (command == "sync" && argc >= 5 && argc <= 8 && argc != 6)
     return run_sync(argv[4], argc >= 7 ? argv[5] : "", argc >= 7 ? std::atoi(argv[6]) : 0, argc == 8 ? argv[7] : "");
   const int edited = run_edit(root, home, command, argc, argv);
-  // An edit on disk that the library did not announce still counts as a change of the tree.
-  if (edited == 0) {
+  // An edit on disk that the library did not announce still counts as a change
+  // of the tree; a listing changes nothing.
+  if (edited == 0 && command != "list") {
     // As the sync states' library listener does.
     const auto local = CurrentDirectoryTreeModificationTimestamp::get_instance();
     local->update_value(std::max(static_cast<uint64_t>(std::time(nullptr)), local->get_value() + 1));
@@ -288,9 +316,45 @@ int run_edit(const Path& root, const Path& home, const std::string& command, int
     return error ? 1 : 0;
   }
   if (command == "restore" && argc == 5) {
-    auto folder = ProjectFolder::open(root / std::string(argv[4]), false);
-    if (!folder.ok()) return 1;
-    return folder.value()->set_deletion_timestamp(0) ? 1 : 0;
+    std::shared_ptr<DataEntity> entity = entity_at(root, argv[4]);
+    if (!entity) return 1;
+    return entity->set_deletion_timestamp(0) ? 1 : 0;
+  }
+  if (command == "trash" && argc == 5) {
+    std::shared_ptr<DataEntity> entity = entity_at(root, argv[4]);
+    return entity && !DeleteFolderLogic::mark_delete_dataEntity(entity) ? 0 : 1;
+  }
+  if (command == "move" && argc == 6) {
+    std::shared_ptr<DataEntity> entity = entity_at(root, argv[4]);
+    std::shared_ptr<ProjectFolder> target = folder_at(root, argv[5]);
+    if (!entity || !target) return 1;
+    MoveEntityLogic logic;
+    logic.set_up(entity, target->get_path().to_string());
+    logic.conflict_mode = 1;
+    if (VNErrorPtr error = logic.do_move()) {
+      std::fprintf(stderr, "%s\n", error->get_full_message().c_str());
+      return 1;
+    }
+    return 0;
+  }
+  if (command == "element" && argc == 6) {
+    auto bundle = DataBundle::open((root / std::string(argv[4])).to_string());
+    if (!bundle.ok()) return 1;
+    const std::string text = argv[5];
+    const bool changed = bundle.value()->update_vnm_file([&](VNMFile& vnm) {
+      vnm.document()["elements"] = nlohmann::json::array({{{"class", "textbox"},
+                                                           {"id", 1},
+                                                           {"center", {{"x", 2.0}, {"y", 3.0}}},
+                                                           {"width", 120.0},
+                                                           {"text", text},
+                                                           {"arrows", nlohmann::json::array()}}});
+    });
+    return changed && !bundle.value()->write_vnm_file() ? 0 : 1;
+  }
+  if (command == "list" && argc == 4) {
+    // A name that is not UTF-8 is listed with U+FFFD in place of its bad bytes.
+    std::printf("%s\n", list_library(root).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace).c_str());
+    return 0;
   }
   if (command == "describe" && argc == 6) {
     const std::string rel = argv[4];

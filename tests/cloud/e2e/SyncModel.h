@@ -1,0 +1,126 @@
+#pragma once
+// A model run of the two-way sync: three devices (sync_device processes) and
+// one server, and a sequence of steps drawn from a seed: a user on a device
+// adds, edits, retitles, moves, deletes or restores; another system writes
+// straight onto the server the shapes that other clients, backups and file
+// managers leave there; a device syncs. After every step it checks what a
+// user would miss: a photo gone from every device and the server that no
+// user deleted, an entry among a device's deleted entries that no user
+// deleted, a run that said ok and left something out. At the end the
+// foreign shapes are taken away, every device syncs twice, and then every
+// library and the server must hold the same bundles byte for byte, no
+// library may keep a directory it does not list, and one more run of each
+// device must plan nothing.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "cloud/e2e/Scenario.h"
+
+namespace SyncScenarios {
+
+class SyncModel {
+ public:
+  // What the model found: its kind ("lost", "deleted-entry", "unsaid",
+  // "final-run", "final-differs", "final-unlisted", "final-plans") and what.
+  struct Fault {
+    std::string kind;
+    std::string text;
+  };
+
+  // scenario: the fixture that owns the server and runs the devices.
+  SyncModel(Scenario& scenario, Backend backend, uint32_t seed, int steps);
+  // Runs the steps and the end; the faults, the first of each kind and
+  // device (none: the sequence found nothing).
+  std::vector<Fault> run();
+  // The steps so far, one line each, for the report of a fault.
+  const std::vector<std::string>& steps() const { return log_; }
+
+ private:
+  struct Undo {
+    std::string what;
+    std::function<void()> action;
+  };
+
+  // Steps.
+  void start();
+  void step();
+  void user_step(int d);
+  void foreign_step();
+  void sync_step(int d, const std::vector<std::string>& env = {}, const std::string& vanish = "");
+  // One foreign shape each; false when the server holds nothing to apply it to.
+  bool foreign_plain_folder();
+  bool foreign_second_annotation();
+  bool foreign_damaged_file();
+  bool foreign_unlistable_folder();
+  bool foreign_reserved_name();
+  bool foreign_mark();
+  bool foreign_nesting();
+  bool foreign_bad_name();
+  void end();
+  // Removes what is left of the foreign shapes wherever the runs moved it.
+  void sweep_foreign_shapes();
+
+  // The oracle.
+  void refresh_device(int d);
+  void refresh_server();
+  void check_nothing_lost();
+  void check_deleted_entries(int d);
+  void check_run_said(int d, const RunOutcome& outcome);
+  void fault(const std::string& kind, const std::string& text, const std::string& key = "");
+
+  // Helpers.
+  // With VINDRAL_SYNC_MODEL_TRACE set: the run's lines but the calls.
+  void trace(const Device& device, const RunOutcome& outcome) const;
+  std::string edit(int d, const std::vector<std::string>& rest);
+  void note(const std::string& line) { log_.push_back(line); }
+  // The live bundles of a listing or a server snapshot: {id: {"title", "files", "path"}}.
+  static std::map<std::string, nlohmann::json> live_of_listing(const nlohmann::json& listing);
+  std::map<std::string, nlohmann::json> live_on_server() const;
+  std::vector<nlohmann::json> entries_of(int d, const std::string& kind, bool deleted) const;
+  std::vector<std::string> ids_below(int d, const std::string& path) const;
+  std::vector<std::string> server_dirs(bool bundles) const;
+  std::string pick(const std::vector<std::string>& from);
+  template <typename T>
+  const T& pick_of(const std::vector<T>& from) {
+    return from[std::uniform_int_distribution<size_t>(0, from.size() - 1)(random_)];
+  }
+  int chance(int percent) { return std::uniform_int_distribution<int>(1, 100)(random_) <= percent; }
+  // Another system's change on the server: owned as the server's tree is,
+  // and the cache and time files gone, as another client's run leaves them.
+  void after_foreign_write(const Path& made);
+  void remove_server_cache();
+  // A bundle made in a scratch library, copied to the server at rel.
+  void copy_foreign_bundle(const std::string& rel);
+  std::vector<std::string> server_bundle_ids_below(const Path& dir) const;
+  // Waits until the clock's second has passed that of the device's last run.
+  void wait_past_last_run(int d) const;
+
+  Scenario& scenario_;
+  Backend backend_;
+  int steps_;
+  std::mt19937 random_;
+  std::vector<Device> devices_;
+  Device foreign_;
+  std::vector<nlohmann::json> listings_;
+  std::vector<int64_t> last_run_second_;
+  nlohmann::json server_;
+  std::map<std::string, std::string> known_;  // every id seen: where it was first seen
+  // Ids a user deleted and did not restore; ever deleted; moved or renamed
+  // by a user or another system; taken away by another system.
+  std::set<std::string> user_deleted_, ever_deleted_, moved_, foreign_removed_;
+  std::vector<Undo> undo_;
+  std::set<std::string> damaged_;  // server directories whose file was damaged
+  std::vector<Fault> faults_;
+  std::set<std::string> fault_keys_;
+  std::vector<std::string> log_;
+  int counter_ = 0;
+};
+
+}  // namespace SyncScenarios

@@ -1,0 +1,95 @@
+// The sync model (SyncModel.h) over a few fixed seeds on each backend, each
+// a sequence of steps by three devices and another system on the server.
+// VINDRAL_SYNC_MODEL_SEEDS=FIRST:COUNT (or COUNT, from 1) runs that many
+// seeds instead, for a longer search by hand; VINDRAL_SYNC_MODEL_STEPS sets
+// the length of each sequence; VINDRAL_SYNC_MODEL_KEEP=DIR keeps a copy of
+// the devices and the server of each sequence that found a fault there, and
+// VINDRAL_SYNC_MODEL_TRACE prints every run. A search of more than a few
+// minutes needs VINDRAL_TEST_HANG_SECONDS above its length.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "cloud/e2e/Scenario.h"
+#include "cloud/e2e/SyncModel.h"
+
+namespace SyncModelTest {
+
+namespace fs = std::filesystem;
+using namespace SyncScenarios;
+
+class Model : public Scenario {
+ public:
+  // Empties the server's folder and removes the devices' homes and libraries.
+  void start_afresh() {
+    std::error_code error;
+    for (auto it = fs::recursive_directory_iterator(server_tree.to_string(), error);
+         !error && it != fs::recursive_directory_iterator(); it.increment(error))
+      if (it->is_directory()) chmod(it->path().c_str(), 0755);
+    for (const auto& e : fs::directory_iterator(server_tree.to_string())) fs::remove_all(e.path());
+    for (const auto& e : fs::directory_iterator(scratch.path().to_string()))
+      if (e.path() != server_tree.to_string() && e.path() != task.to_string()) fs::remove_all(e.path());
+  }
+  // Runs one seed; its report, empty when it found nothing.
+  std::string run_seed(uint32_t seed, int steps) {
+    start_afresh();
+    SyncModel model(*this, GetParam(), seed, steps);
+    const std::vector<SyncModel::Fault> faults = model.run();
+    if (faults.empty()) return "";
+    if (const char* keep = std::getenv("VINDRAL_SYNC_MODEL_KEEP")) {
+      // The devices and the server as the sequence left them, for a look by hand.
+      std::error_code error;
+      fs::copy(scratch.path().to_string(), std::string(keep) + "/seed-" + std::to_string(seed),
+               fs::copy_options::recursive | fs::copy_options::copy_symlinks, error);
+    }
+    std::string report = "seed " + std::to_string(seed) + " (" + backend_name({GetParam(), 0}) + "):";
+    for (const SyncModel::Fault& f : faults) report += "\n[" + f.kind + "] " + f.text;
+    report += "\nsteps:";
+    int n = 0;
+    for (const std::string& s : model.steps()) report += "\n  " + std::to_string(n++) + ". " + s;
+    return report;
+  }
+};
+
+int steps_wanted(int fallback) {
+  const char* text = std::getenv("VINDRAL_SYNC_MODEL_STEPS");
+  return text && std::atoi(text) > 0 ? std::atoi(text) : fallback;
+}
+
+TEST_P(Model, SeededSequencesLoseNothingAndEndInStep) {
+  // Each of these found photos deleted on every device, or every run of
+  // every device stopped, by what another system left on the server.
+  std::vector<uint32_t> seeds = GetParam() == Backend::filesystem ? std::vector<uint32_t>{1, 5} : std::vector<uint32_t>{5};
+  if (const char* wanted = std::getenv("VINDRAL_SYNC_MODEL_SEEDS")) {
+    const std::string text = wanted;
+    const size_t colon = text.find(':');
+    const uint32_t first = colon == std::string::npos ? 1 : static_cast<uint32_t>(std::stoul(text.substr(0, colon)));
+    const uint32_t count = static_cast<uint32_t>(std::stoul(colon == std::string::npos ? text : text.substr(colon + 1)));
+    seeds.clear();
+    for (uint32_t s = first; s < first + count; ++s) seeds.push_back(s);
+  }
+  const int steps = steps_wanted(24);
+  const auto start = std::chrono::steady_clock::now();
+  int faulty = 0;
+  for (uint32_t seed : seeds) {
+    const std::string report = run_seed(seed, steps);
+    std::printf("sync model: seed %u, %d steps: %s\n", seed, steps, report.empty() ? "nothing found" : "FAULT");
+    std::fflush(stdout);
+    if (!report.empty()) {
+      ++faulty;
+      ADD_FAILURE() << report;
+    }
+  }
+  std::printf("sync model: %zu sequences, %d with faults, %.1f minutes\n", seeds.size(), faulty,
+              std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / 60);
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, Model, ::testing::Values(Backend::filesystem, Backend::webdav), backend_name);
+
+}  // namespace SyncModelTest
