@@ -34,7 +34,6 @@
 #include "cloud/support/WebDAVTestServer.h"
 #include "support/FsScratch.h"
 #include "support/SourceTree.h"
-#include "support/TestTime.h"
 
 namespace TwoWayScenariosTest {
 
@@ -923,12 +922,12 @@ TEST_P(Apache, AFolderNamedLikeTheDeletionMarkStaysOutByItself) {
   ASSERT_FALSE(one.empty());
   expect_synced(a);
   expect_synced(b);
-  // A file manager's copy of the folder Site, description and all, in a
-  // later second than the run before: the library's times count in seconds.
-  const std::time_t synced = std::time(nullptr);
-  ASSERT_TRUE(poll_until([&] { return std::time(nullptr) > synced; }, std::chrono::milliseconds(5000)));
+  // A file manager's copy of the folder Site, description and all. The
+  // program does not watch the library's directories: the user's next change
+  // in the program makes the run look at the library.
   fs::copy((a.library / "Site").to_string(), (a.library / ".vindral-deleted").to_string(),
            fs::copy_options::recursive);
+  ASSERT_FALSE(add(a, "Site", "Later").empty());
   const std::string reserved =
       "The name '.vindral-deleted' is reserved for the cloud sync; rename the entry to sync it.";
   const RunOutcome pushed = sync(a);
