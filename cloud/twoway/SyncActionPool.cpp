@@ -1,5 +1,6 @@
 #include "cloud/twoway/SyncActionPool.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -37,6 +38,11 @@ bool strictly_below(const std::shared_ptr<SyncEntity>& entity, const Path& path)
   return entity && entity->mPath.is_below(path);
 }
 
+bool has_living_child(const SyncEntity& entity) {
+  return std::any_of(entity.mChildren.begin(), entity.mChildren.end(),
+                     [](const std::weak_ptr<SyncEntity>& child) { return !child.expired(); });
+}
+
 }  // namespace
 
 std::shared_ptr<RemoteStorage> SyncActionPool::get_storage() const {
@@ -47,6 +53,7 @@ void SyncActionPool::create_actions(const SyncEntityTree& local, const SyncEntit
                                     const std::shared_ptr<SyncStateDatabase>& state,
                                     const TwoWaySyncerOptions& options, const CompanyAccessSnapshot& access) {
   add_actions(local.mRoot, remote.mRoot, state, options);
+  restore_bundles_missing_their_annotation(state);
   take_missing_folder_descriptions();
   keep_changed_content_of_deleted_folders();
   complete_unlisted_folders(state);
@@ -87,6 +94,12 @@ std::vector<TwoWaySyncAction> SyncActionPool::matchChilds(std::vector<std::share
     if (l->mType != r->mType) return false;
     return !(l->mType == SyncEntity::kTypeDataBundle && !l->mId.empty() && !r->mId.empty() && l->mId != r->mId);
   });
+  // A bundle's server directory that lost its annotation lists as an empty
+  // folder without description: where this library synced the bundle, it
+  // is still the bundle's place, not a folder beside a second copy.
+  match_pass(result, local, remote, state, [&state](const Entity& l, const Entity& r) {
+    return is_bundle_missing_its_annotation(*l, *r, state);
+  });
   for (std::shared_ptr<SyncEntity>& l : local) result.emplace_back(std::move(l), nullptr, state);
   for (std::shared_ptr<SyncEntity>& r : remote) result.emplace_back(nullptr, std::move(r), state);
   return result;
@@ -108,6 +121,28 @@ void SyncActionPool::match_pass(std::vector<TwoWaySyncAction>& result, std::vect
     if (!paired) unpaired.push_back(std::move(l));
   }
   local = std::move(unpaired);
+}
+
+bool SyncActionPool::is_bundle_missing_its_annotation(const SyncEntity& local, const SyncEntity& remote,
+                                                      const std::shared_ptr<SyncStateDatabase>& state) {
+  if (local.mType != SyncEntity::kTypeDataBundle || remote.mType != SyncEntity::kTypeFolder) return false;
+  if (remote.mHasIFD || !remote.mId.empty() || remote.mListError || has_living_child(remote)) return false;
+  if (local.mPath.get_last_part() != remote.mPath.get_last_part() || !state) return false;
+  const std::optional<SyncStateItem> item = state->find_item_by_path(local.mPath);
+  return item && item->remote_path == remote.mPath;
+}
+
+void SyncActionPool::restore_bundles_missing_their_annotation(const std::shared_ptr<SyncStateDatabase>& state) {
+  // The library's bundle is the only whole form of the entry: it goes back
+  // into its server directory, whatever the change states say (the
+  // directory's time is none of the bundle's).
+  for (TwoWaySyncAction& action : mActions) {
+    if (!action.mLocal || !action.mRemote) continue;
+    if (!is_bundle_missing_its_annotation(*action.mLocal, *action.mRemote, state)) continue;
+    action.mAction = SyncAction::PUSH_UPDATE;
+    action.mDanger = SyncActionDanger::SAFE;
+    action.mSkip = false;
+  }
 }
 
 void SyncActionPool::take_missing_folder_descriptions() {

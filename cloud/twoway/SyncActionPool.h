@@ -39,7 +39,8 @@ class SyncActionPool {
   void add_actions(const std::shared_ptr<SyncEntity>& local, const std::shared_ptr<SyncEntity>& remote,
                    const std::shared_ptr<SyncStateDatabase>& state, const TwoWaySyncerOptions& options);
   // The pairs of two children lists, undecided: by id and name, by id, by
-  // name, then the unpaired ones of each side.
+  // name, a synced bundle with its server directory that lost the
+  // annotation, then the unpaired ones of each side.
   static std::vector<TwoWaySyncAction> matchChilds(std::vector<std::shared_ptr<SyncEntity>> local,
                                                    std::vector<std::shared_ptr<SyncEntity>> remote,
                                                    const std::shared_ptr<SyncStateDatabase>& state);
@@ -47,6 +48,11 @@ class SyncActionPool {
   static void match_pass(std::vector<TwoWaySyncAction>& result, std::vector<std::shared_ptr<SyncEntity>>& local,
                          std::vector<std::shared_ptr<SyncEntity>>& remote,
                          const std::shared_ptr<SyncStateDatabase>& state, const MatchRule& rule);
+  // Whether remote is local's server directory without its annotation: an
+  // empty folder without description at the path the sync state pairs with
+  // the library bundle local.
+  static bool is_bundle_missing_its_annotation(const SyncEntity& local, const SyncEntity& remote,
+                                               const std::shared_ptr<SyncStateDatabase>& state);
   // Skips every folder the active user may not sync, with all below it;
   // only with "delete-local" on is a paired library folder deleted instead.
   // Does nothing unless user management is on.
@@ -114,6 +120,7 @@ class SyncActionPool {
   const std::vector<TwoWaySyncAction>& get_actions() const { return mActions; }
 
  private:
+  void restore_bundles_missing_their_annotation(const std::shared_ptr<SyncStateDatabase>& state);
   void take_missing_folder_descriptions();
   void keep_changed_content_of_deleted_folders();
   void complete_unlisted_folders(const std::shared_ptr<SyncStateDatabase>& state);

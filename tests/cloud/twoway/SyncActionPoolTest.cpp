@@ -188,7 +188,9 @@ TEST(SyncActionPool, PairingRules) {
     std::string name;
     std::function<void(SyncTreeBuilder&)> local, remote;
     std::vector<std::string> pairs;  // "local|remote" of the children, in order
+    std::vector<SyncStateItem> state = {};
   };
+  const auto lost_annotation = [](SyncTreeBuilder& t) { t.folder("North"); };
   const Case cases[] = {
       {"a renamed bundle pairs by id",
        [](SyncTreeBuilder& t) { t.bundle("old name", "b1", 1); },
@@ -232,6 +234,16 @@ TEST(SyncActionPool, PairingRules) {
        [](SyncTreeBuilder& t) { t.folder("Broken").unreadable("Broken"); },
        [](SyncTreeBuilder& t) { t.bundle("Broken", "b1", 1); },
        {"Broken|Broken"}},
+      // Its server directory without the annotation lists as a plain folder.
+      {"a synced bundle pairs with its server directory that lost the annotation",
+       [](SyncTreeBuilder& t) { t.bundle("North", "b1", 10); }, lost_annotation, {"North|North"}, {item("North", 10)}},
+      {"a bundle never synced there stays apart from a plain folder",
+       [](SyncTreeBuilder& t) { t.bundle("North", "b1", 10); }, lost_annotation, {"North|-", "-|North"},
+       {item("North", 10, "Other/North")}},
+      {"a synced bundle stays apart from a plain folder with content",
+       [](SyncTreeBuilder& t) { t.bundle("North", "b1", 10); },
+       [](SyncTreeBuilder& t) { t.folder("North").bundle("North/x", "bx", 10); }, {"North|-", "-|North"},
+       {item("North", 10)}},
   };
   for (const Case& c : cases) {
     SyncTreeBuilder local, remote;
@@ -241,10 +253,35 @@ TEST(SyncActionPool, PairingRules) {
     for (const auto& child : local.at("")->mChildren) l.push_back(child.lock());
     for (const auto& child : remote.at("")->mChildren) r.push_back(child.lock());
     std::vector<std::string> pairs;
-    for (const TwoWaySyncAction& a : SyncActionPool::matchChilds(l, r, nullptr))
+    for (const TwoWaySyncAction& a : SyncActionPool::matchChilds(l, r, state_with(c.state)))
       pairs.push_back((a.mLocal ? a.mLocal->mPath.to_string() : "-") + "|" +
                       (a.mRemote ? a.mRemote->mPath.to_string() : "-"));
     EXPECT_EQ(pairs, c.pairs) << c.name;
+  }
+}
+
+// Whatever the change states say, the library's bundle is the one whole
+// form of it: it is pushed back into the directory, never pulled from it.
+TEST(SyncActionPool, ABundleGoesBackIntoItsServerDirectoryThatLostTheAnnotation) {
+  struct Case {
+    std::string name;
+    int64_t local_time;
+    std::string want;
+  };
+  const Case cases[] = {
+      {"unchanged in the library", 10, "North|North|PUSH_UPDATE|1"},
+      {"edited in the library", 20, "North|North|PUSH_UPDATE|1"},
+  };
+  for (const Case& c : cases) {
+    SyncTreeBuilder local, remote;
+    local.bundle("North", "b1", c.local_time);
+    remote.folder("North");
+    SyncActionPool pool;
+    pool.create_actions(local.tree(), remote.tree(), state_with({item("North", 10)}), options(true, true),
+                        CompanyAccessSnapshot());
+    const std::vector<std::string> rows = plan_rows(pool);
+    ASSERT_EQ(rows.size(), 2u) << c.name;
+    EXPECT_EQ(rows[1], c.want) << c.name;
   }
 }
 
