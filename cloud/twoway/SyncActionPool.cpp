@@ -256,7 +256,10 @@ void SyncActionPool::apply_sync_access_rights(const CompanyAccessSnapshot& acces
       soft_assert(static_cast<bool>(action.mLocal), "TwoWaySyncAction", "10");
       continue;
     }
+    // Access lists name folders; a bundle paired with its server directory
+    // that lost the annotation is still a bundle.
     if (action.mRemote->mType == SyncEntity::kTypeDataBundle) continue;
+    if (action.mLocal && action.mLocal->mType == SyncEntity::kTypeDataBundle) continue;
     if (action.mRemote->is_user_allowed(access, user)) continue;
     // Whoever may write a folder description on the server decides what is
     // synced, not what is deleted in the library.

@@ -267,18 +267,24 @@ TEST(SyncActionPool, ABundleGoesBackIntoItsServerDirectoryThatLostTheAnnotation)
     std::string name;
     int64_t local_time;
     std::string want;
+    bool management = false;  // user management on, for a user the directory names nowhere
   };
   const Case cases[] = {
       {"unchanged in the library", 10, "North|North|PUSH_UPDATE|1"},
       {"edited in the library", 20, "North|North|PUSH_UPDATE|1"},
+      // The directory is no folder the access lists could name.
+      {"with user management on", 10, "North|North|PUSH_UPDATE|1", true},
   };
   for (const Case& c : cases) {
     SyncTreeBuilder local, remote;
     local.bundle("North", "b1", c.local_time);
     remote.folder("North");
+    remote.at("North")->mUsersWithSyncAccess.clear();  // as the scan lists a folder without description
     SyncActionPool pool;
-    pool.create_actions(local.tree(), remote.tree(), state_with({item("North", 10)}), options(true, true),
-                        CompanyAccessSnapshot());
+    CompanyAccessSnapshot access;
+    access.user_management_enabled = c.management;
+    access.active_user = "lee";
+    pool.create_actions(local.tree(), remote.tree(), state_with({item("North", 10)}), options(true, true), access);
     const std::vector<std::string> rows = plan_rows(pool);
     ASSERT_EQ(rows.size(), 2u) << c.name;
     EXPECT_EQ(rows[1], c.want) << c.name;
