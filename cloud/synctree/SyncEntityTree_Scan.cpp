@@ -149,6 +149,8 @@ void SyncEntityTree::list_marked_entries_again() {
     if (std::any_of(listed.begin(), listed.end(), [&](const Path& above) { return path.is_below_or_equal(above); }))
       continue;
     listed.push_back(path);
+    const std::shared_ptr<SyncEntity> cached = find_entry(path);
+    const bool was_bundle = cached && cached->mType == SyncEntity::kTypeDataBundle;
     const std::shared_ptr<SyncEntity> parent = path.empty() ? nullptr : find_entry(path.get_parent());
     if (parent) {
       auto& children = parent->mChildren;
@@ -165,7 +167,7 @@ void SyncEntityTree::list_marked_entries_again() {
     if (!path.empty() && storage && storage->exists(path) == 0) continue;
     mNumPendingFolders = 1;
     tell_scan_progress();
-    std::shared_ptr<SyncEntity> entity = add_item_for_remote_folder(path);
+    std::shared_ptr<SyncEntity> entity = add_item_for_remote_folder(path, was_bundle);
     mNumPendingFolders = 0;
     tell_scan_progress();
     if (path.empty()) {
