@@ -8,6 +8,7 @@
 #include "base/core/CrashLog.h"
 #include "base/core/StringUtils.h"
 #include "base/files/Directory.h"
+#include "base/files/FileErrors.h"
 #include "base/files/FilenameUtils.h"
 #include "base/locks/VNLock.h"
 #include "cloud/storage/CurrentRemoteStorage.h"
@@ -16,7 +17,9 @@
 #include "cloud/sync/SyncerOptions.h"
 #include "cloud/synctree/SyncEntityTree.h"
 #include "cloud/synctree/SyncOwnedNames.h"
+#include "cloud/synctree/VNError_Cloud_UnreadableServerFile.h"
 #include "library/prefs/CompanyAccessSnapshot.h"
+#include "library/storage/DataBundle.h"
 #include "library/storage/ProjectFolder.h"
 
 namespace {
@@ -35,6 +38,23 @@ bool is_changed(SyncEntityChange change) {
 
 bool strictly_below(const std::shared_ptr<SyncEntity>& entity, const Path& path) {
   return entity && entity->mPath.is_below(path);
+}
+
+// A bundle's server directory whose annotation went (removed by another
+// system, or gone between a listing and its download) lists as a plain
+// folder with neither description nor id. Taken for a change of kind, the
+// library's bundle would be deleted and a description written beside the
+// photo on the server.
+bool is_bundle_without_annotation(const SyncEntity& local, const SyncEntity& remote) {
+  return local.mType == SyncEntity::kTypeDataBundle && remote.mType == SyncEntity::kTypeFolder && !remote.mHasIFD &&
+         remote.mId.empty() && !remote.mPath.empty();
+}
+
+VNErrorPtr missing_annotation_error(const Path& server_folder) {
+  const std::string annotation = (server_folder / DataBundle::kAnnotationFileName).to_string();
+  auto error = std::make_shared<VNError_Cloud_UnreadableServerFile>(annotation);
+  error->set_cause(std::make_shared<VNError_Files_FileDoesNotExist>(annotation));
+  return error;
 }
 
 }  // namespace
@@ -80,10 +100,11 @@ std::vector<TwoWaySyncAction> SyncActionPool::matchChilds(std::vector<std::share
   });
   // By name: folders of one name are one folder, but two images that only
   // share a name stay two images. An entity that could not be read pairs with
-  // its namesake of either kind, so that nothing takes it for missing.
+  // its namesake of either kind, so that nothing takes it for missing; so
+  // does a bundle whose server directory lost its annotation.
   match_pass(result, local, remote, state, [](const Entity& l, const Entity& r) {
     if (l->mPath.get_last_part() != r->mPath.get_last_part()) return false;
-    if (l->mListError || r->mListError) return true;
+    if (l->mListError || r->mListError || is_bundle_without_annotation(*l, *r)) return true;
     if (l->mType != r->mType) return false;
     return !(l->mType == SyncEntity::kTypeDataBundle && !l->mId.empty() && !r->mId.empty() && l->mId != r->mId);
   });
@@ -270,6 +291,10 @@ void SyncActionPool::skip_unreadable_and_reserved() {
       skip_record_and_below(action, action.mLocal->mListError);
     } else if (action.mRemote && action.mRemote->mListError) {
       skip_record_and_below(action, action.mRemote->mListError);
+    } else if (action.mLocal && action.mRemote && is_bundle_without_annotation(*action.mLocal, *action.mRemote)) {
+      // Neither side is touched until the annotation is back or the
+      // directory is gone.
+      skip_record_and_below(action, missing_annotation_error(action.mRemote->mPath));
     } else if (action.mLocal && SyncOwnedNames::is_reserved(action.mLocal->mPath)) {
       // Pushed, such a name would be deleted as a leftover, refused by every
       // device or stand where the sync keeps its own files.
