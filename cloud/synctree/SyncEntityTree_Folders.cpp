@@ -385,8 +385,10 @@ SyncEntityTree::ListedFolder SyncEntityTree::add_listed_remote_folder(const Path
   return result;
 }
 
-std::shared_ptr<SyncEntity> SyncEntityTree::add_item_for_remote_folder(const Path& server_path, bool was_bundle) {
-  ListedFolder first = add_listed_remote_folder(server_path, false, was_bundle);
+std::shared_ptr<SyncEntity> SyncEntityTree::add_item_for_remote_folder(const Path& server_path,
+                                                                      const std::unordered_set<std::string>& were_bundles) {
+  auto was_bundle = [&](const Path& path) { return were_bundles.count(path.to_string()) > 0; };
+  ListedFolder first = add_listed_remote_folder(server_path, false, was_bundle(server_path));
   const std::shared_ptr<SyncEntity> top = first.entity;
   if (!top || !first.subfolders) return top;
   // The folders being walked, outermost first, each with its next subfolder:
@@ -421,7 +423,7 @@ std::shared_ptr<SyncEntity> SyncEntityTree::add_item_for_remote_folder(const Pat
       --mNumPendingFolders;
       continue;
     }
-    ListedFolder listed = add_listed_remote_folder(subfolder, true);
+    ListedFolder listed = add_listed_remote_folder(subfolder, true, was_bundle(subfolder));
     // A folder too deep is dropped and never walked; the folder that holds
     // it is not synced, as one that holds an unusable name.
     if (listed.too_deep) {
