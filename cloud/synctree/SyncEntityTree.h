@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -107,8 +108,13 @@ class SyncEntityTree {
   // entity of its own with its error (SyncOwnedNames). A subfolder that
   // depth_error refuses (listed once, to tell a bundle from a folder) is left
   // out, its folder gets the error as mListError and is not walked further;
-  // the walk goes on, up to kMaxFoldersBlockedForDepth such folders.
-  std::shared_ptr<SyncEntity> add_item_for_remote_folder(const Path& server_path);
+  // the walk goes on, up to kMaxFoldersBlockedForDepth such folders. An
+  // entry at or below server_path whose path text were_bundles holds (a
+  // bundle when last seen) whose listing shows neither an annotation nor a description
+  // stays a bundle whose annotation cannot be read: its other files still
+  // stand there.
+  std::shared_ptr<SyncEntity> add_item_for_remote_folder(const Path& server_path,
+                                                         const std::unordered_set<std::string>& were_bundles = {});
   // For a tree from the server directory cache, which holds no file content:
   // reads the description of each folder whose local entity in local has a
   // description of another id, so that mUntouchedDescription is known where
@@ -219,7 +225,9 @@ class SyncEntityTree {
   // entity with the error as mListError, so that nothing at or below it
   // changes on either side; a failure of the server itself is recorded with
   // add_error, naming the folder or the file.
-  ListedFolder add_listed_remote_folder(const Path& server_path, bool check_depth);
+  // was_bundle: server_path is named in add_item_for_remote_folder's
+  // were_bundles.
+  ListedFolder add_listed_remote_folder(const Path& server_path, bool check_depth, bool was_bundle = false);
   // Appends and counts the entity of the server entry at server_path that
   // carries error as mListError.
   std::shared_ptr<SyncEntity> add_error_entity(const Path& server_path, int type, const VNErrorPtr& error);

@@ -299,7 +299,8 @@ std::shared_ptr<SyncEntity> SyncEntityTree::add_error_entity(const Path& server_
   return entity;
 }
 
-SyncEntityTree::ListedFolder SyncEntityTree::add_listed_remote_folder(const Path& server_path, bool check_depth) {
+SyncEntityTree::ListedFolder SyncEntityTree::add_listed_remote_folder(const Path& server_path, bool check_depth,
+                                                                      bool was_bundle) {
   ListedFolder result;
   // Only its listing tells a bundle from a folder; nothing is downloaded
   // for one too deep.
@@ -328,6 +329,16 @@ SyncEntityTree::ListedFolder SyncEntityTree::add_listed_remote_folder(const Path
   const bool described = listed.descriptions == 1;
   const bool bundle = !described && listed.annotations >= 1;
   if (too_deep(bundle ? SyncEntity::kTypeDataBundle : SyncEntity::kTypeFolder)) return result;
+  if (was_bundle && !described && !bundle) {
+    // Its annotation went (removed by another system, or gone between a
+    // listing and its download): a plain folder here would take the photo
+    // for gone on every device and get a description written beside it.
+    const Path annotation = server_path / DataBundle::kAnnotationFileName;
+    auto error = std::make_shared<VNError_Cloud_UnreadableServerFile>(annotation.to_string());
+    error->set_cause(std::make_shared<VNError_Files_FileDoesNotExist>(annotation.to_string()));
+    result.entity = add_error_entity(server_path, SyncEntity::kTypeDataBundle, error);
+    return result;
+  }
   if (bundle && listed.annotations > 1 && !listed.own_annotation) {
     result.entity = add_error_entity(server_path, SyncEntity::kTypeDataBundle,
                                      std::make_shared<VNError_Cloud_AnnotationCopies>(shown_server_folder(server_path)));
@@ -374,8 +385,10 @@ SyncEntityTree::ListedFolder SyncEntityTree::add_listed_remote_folder(const Path
   return result;
 }
 
-std::shared_ptr<SyncEntity> SyncEntityTree::add_item_for_remote_folder(const Path& server_path) {
-  ListedFolder first = add_listed_remote_folder(server_path, false);
+std::shared_ptr<SyncEntity> SyncEntityTree::add_item_for_remote_folder(const Path& server_path,
+                                                                      const std::unordered_set<std::string>& were_bundles) {
+  auto was_bundle = [&](const Path& path) { return were_bundles.count(path.to_string()) > 0; };
+  ListedFolder first = add_listed_remote_folder(server_path, false, was_bundle(server_path));
   const std::shared_ptr<SyncEntity> top = first.entity;
   if (!top || !first.subfolders) return top;
   // The folders being walked, outermost first, each with its next subfolder:
@@ -410,7 +423,7 @@ std::shared_ptr<SyncEntity> SyncEntityTree::add_item_for_remote_folder(const Pat
       --mNumPendingFolders;
       continue;
     }
-    ListedFolder listed = add_listed_remote_folder(subfolder, true);
+    ListedFolder listed = add_listed_remote_folder(subfolder, true, was_bundle(subfolder));
     // A folder too deep is dropped and never walked; the folder that holds
     // it is not synced, as one that holds an unusable name.
     if (listed.too_deep) {

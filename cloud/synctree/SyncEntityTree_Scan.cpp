@@ -2,6 +2,7 @@
 // from its directory cache or its listings.
 #include <algorithm>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "base/core/CrashLog.h"
@@ -149,6 +150,12 @@ void SyncEntityTree::list_marked_entries_again() {
     if (std::any_of(listed.begin(), listed.end(), [&](const Path& above) { return path.is_below_or_equal(above); }))
       continue;
     listed.push_back(path);
+    // The cached kinds, which the listing below replaces: a bundle whose
+    // annotation went must not turn into a plain folder.
+    std::unordered_set<std::string> were_bundles;
+    for (const std::shared_ptr<SyncEntity>& cached : mEntries)
+      if (cached->mType == SyncEntity::kTypeDataBundle && cached->mPath.is_below_or_equal(path))
+        were_bundles.insert(cached->mPath.to_string());
     const std::shared_ptr<SyncEntity> parent = path.empty() ? nullptr : find_entry(path.get_parent());
     if (parent) {
       auto& children = parent->mChildren;
@@ -165,7 +172,7 @@ void SyncEntityTree::list_marked_entries_again() {
     if (!path.empty() && storage && storage->exists(path) == 0) continue;
     mNumPendingFolders = 1;
     tell_scan_progress();
-    std::shared_ptr<SyncEntity> entity = add_item_for_remote_folder(path);
+    std::shared_ptr<SyncEntity> entity = add_item_for_remote_folder(path, were_bundles);
     mNumPendingFolders = 0;
     tell_scan_progress();
     if (path.empty()) {

@@ -9,6 +9,7 @@
 #include "base/core/CrashLog.h"
 #include "base/core/StringUtils.h"
 #include "base/files/Directory.h"
+#include "base/files/FileErrors.h"
 #include "base/files/FilenameUtils.h"
 #include "base/locks/VNLock.h"
 #include "cloud/storage/CurrentRemoteStorage.h"
@@ -17,7 +18,9 @@
 #include "cloud/sync/SyncerOptions.h"
 #include "cloud/synctree/SyncEntityTree.h"
 #include "cloud/synctree/SyncOwnedNames.h"
+#include "cloud/synctree/VNError_Cloud_UnreadableServerFile.h"
 #include "library/prefs/CompanyAccessSnapshot.h"
+#include "library/storage/DataBundle.h"
 #include "library/storage/ProjectFolder.h"
 
 namespace {
@@ -43,6 +46,23 @@ bool has_living_child(const SyncEntity& entity) {
                      [](const std::weak_ptr<SyncEntity>& child) { return !child.expired(); });
 }
 
+// A bundle's server directory whose annotation went (removed by another
+// system, or gone between a listing and its download) lists as a plain
+// folder with neither description nor id. Taken for a change of kind, the
+// library's bundle would be deleted and a description written beside the
+// photo on the server.
+bool is_bundle_without_annotation(const SyncEntity& local, const SyncEntity& remote) {
+  return local.mType == SyncEntity::kTypeDataBundle && remote.mType == SyncEntity::kTypeFolder && !remote.mHasIFD &&
+         remote.mId.empty() && !remote.mPath.empty();
+}
+
+VNErrorPtr missing_annotation_error(const Path& server_folder) {
+  const std::string annotation = (server_folder / DataBundle::kAnnotationFileName).to_string();
+  auto error = std::make_shared<VNError_Cloud_UnreadableServerFile>(annotation);
+  error->set_cause(std::make_shared<VNError_Files_FileDoesNotExist>(annotation));
+  return error;
+}
+
 }  // namespace
 
 std::shared_ptr<RemoteStorage> SyncActionPool::get_storage() const {
@@ -58,7 +78,7 @@ void SyncActionPool::create_actions(const SyncEntityTree& local, const SyncEntit
   keep_changed_content_of_deleted_folders();
   complete_unlisted_folders(state);
   apply_sync_access_rights(access, options);
-  skip_unreadable_and_reserved();
+  skip_unreadable_and_reserved(state);
 }
 
 void SyncActionPool::add_actions(const std::shared_ptr<SyncEntity>& local, const std::shared_ptr<SyncEntity>& remote,
@@ -87,18 +107,13 @@ std::vector<TwoWaySyncAction> SyncActionPool::matchChilds(std::vector<std::share
   });
   // By name: folders of one name are one folder, but two images that only
   // share a name stay two images. An entity that could not be read pairs with
-  // its namesake of either kind, so that nothing takes it for missing.
+  // its namesake of either kind, so that nothing takes it for missing; so
+  // does a bundle whose server directory lost its annotation.
   match_pass(result, local, remote, state, [](const Entity& l, const Entity& r) {
     if (l->mPath.get_last_part() != r->mPath.get_last_part()) return false;
-    if (l->mListError || r->mListError) return true;
+    if (l->mListError || r->mListError || is_bundle_without_annotation(*l, *r)) return true;
     if (l->mType != r->mType) return false;
     return !(l->mType == SyncEntity::kTypeDataBundle && !l->mId.empty() && !r->mId.empty() && l->mId != r->mId);
-  });
-  // A bundle's server directory that lost its annotation lists as an empty
-  // folder without description: where this library synced the bundle, it
-  // is still the bundle's place, not a folder beside a second copy.
-  match_pass(result, local, remote, state, [&state](const Entity& l, const Entity& r) {
-    return is_bundle_missing_its_annotation(*l, *r, state);
   });
   for (std::shared_ptr<SyncEntity>& l : local) result.emplace_back(std::move(l), nullptr, state);
   for (std::shared_ptr<SyncEntity>& r : remote) result.emplace_back(nullptr, std::move(r), state);
@@ -300,7 +315,7 @@ void SyncActionPool::skip_record_and_below(TwoWaySyncAction& action, const VNErr
   if (local) skip_below_local_path(local->mPath);
 }
 
-void SyncActionPool::skip_unreadable_and_reserved() {
+void SyncActionPool::skip_unreadable_and_reserved(const std::shared_ptr<SyncStateDatabase>& state) {
   for (size_t i = 0; i < mActions.size(); ++i) {
     TwoWaySyncAction& action = mActions[i];
     // Not read in full: nothing at or below it is pulled, pushed or deleted.
@@ -308,6 +323,12 @@ void SyncActionPool::skip_unreadable_and_reserved() {
       skip_record_and_below(action, action.mLocal->mListError);
     } else if (action.mRemote && action.mRemote->mListError) {
       skip_record_and_below(action, action.mRemote->mListError);
+    } else if (action.mLocal && action.mRemote && is_bundle_without_annotation(*action.mLocal, *action.mRemote) &&
+               !is_bundle_missing_its_annotation(*action.mLocal, *action.mRemote, state)) {
+      // Neither side is touched until the annotation is back or the
+      // directory is gone; where this library synced the bundle to that
+      // very directory, the push puts it back instead.
+      skip_record_and_below(action, missing_annotation_error(action.mRemote->mPath));
     } else if (action.mLocal && SyncOwnedNames::is_reserved(action.mLocal->mPath)) {
       // Pushed, such a name would be deleted as a leftover, refused by every
       // device or stand where the sync keeps its own files.

@@ -124,7 +124,7 @@ class SyncActionPool {
   void take_missing_folder_descriptions();
   void keep_changed_content_of_deleted_folders();
   void complete_unlisted_folders(const std::shared_ptr<SyncStateDatabase>& state);
-  void skip_unreadable_and_reserved();
+  void skip_unreadable_and_reserved(const std::shared_ptr<SyncStateDatabase>& state);
   void skip_record_and_below(TwoWaySyncAction& action, const VNErrorPtr& error);
 
   // One side of a record.

@@ -22,6 +22,7 @@
 #include "cloud/synctree/SyncEntityTree.h"
 #include "cloud/synctree/VNError_Cloud_CannotScanLocalDirectoryTree.h"
 #include "cloud/synctree/VNError_Cloud_FolderTreeTooDeep.h"
+#include "cloud/synctree/VNError_Cloud_UnreadableServerFile.h"
 #include "editcore/document/VNMFile.h"
 #include "library/operations/DeleteFolderLogic.h"
 #include "library/storage/DataBundle.h"
@@ -444,6 +445,42 @@ TEST_F(RemoteFillTest, EachWayOfFillingGivesItsResult) {
     EXPECT_EQ(log.lines.size(), c.logged_error ? 1u : 0u) << c.name;
   }
   counting->fail_listing_at = 0;
+}
+
+TEST_F(RemoteFillTest, ABundleWhoseAnnotationWentStaysABundleThatIsNotSynced) {
+  // The server directory of A/B holds the photo only: its annotation went
+  // between a listing and its download, or another system removed it.
+  ASSERT_TRUE(write_with_backup(sandbox.server() / "A" / "B" / "image.jpg", std::vector<uint8_t>{1, 2, 3}).ok());
+  const std::string head = "{\"entries\":[{\"path\":\"\",\"type\":\"folder\"},";
+  struct Case {
+    std::string name;
+    std::string cache;
+    bool error;  // A/B comes back a bundle with the missing annotation, else a plain folder
+  };
+  const Case cases[] = {
+      {"the bundle marked", head + R"({"path":"A","type":"folder"},{"list-again":true,"path":"A/B","type":"databundle"}],"version":2})",
+       true},
+      {"below a marked folder", head + R"({"list-again":true,"path":"A","type":"folder"},{"path":"A/B","type":"databundle"}],"version":2})",
+       true},
+      // Stray files in a plain folder block nothing.
+      {"a plain folder", head + R"({"list-again":true,"path":"A","type":"folder"},{"path":"A/B","type":"folder"}],"version":2})",
+       false},
+  };
+  for (const Case& c : cases) {
+    put_cache(c.cache);
+    SyncEntityTree tree;
+    EXPECT_EQ(tree.fill_from_cloud_server(false), SyncEntityTree::kFilledFromCache) << c.name;
+    const std::shared_ptr<SyncEntity> entry = tree.find_entry(Path("A/B"));
+    ASSERT_TRUE(entry) << c.name;
+    EXPECT_EQ(entry->mType, c.error ? SyncEntity::kTypeDataBundle : SyncEntity::kTypeFolder) << c.name;
+    auto unreadable = dynamic_cast<const VNError_Cloud_UnreadableServerFile*>(entry->mListError.get());
+    EXPECT_EQ(static_cast<bool>(entry->mListError), c.error) << c.name;
+    if (c.error) {
+      ASSERT_TRUE(unreadable) << c.name;
+      EXPECT_EQ(unreadable->get_argument(), "A/B/annotation.vnm") << c.name;
+    }
+    expect_linked_in_preorder(tree, false);
+  }
 }
 
 TEST_F(RemoteFillTest, AFailedDownloadOverAFilledTreeIsReportedAndScanned) {

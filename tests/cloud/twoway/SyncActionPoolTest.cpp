@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <tuple>
 
@@ -18,6 +19,7 @@
 #include "cloud/synctree/SyncEntityTree.h"
 #include "cloud/synctree/VNError_Cloud_CannotParseServerCache.h"
 #include "cloud/synctree/VNError_Cloud_ReservedName.h"
+#include "cloud/synctree/VNError_Cloud_UnreadableServerFile.h"
 #include "library/prefs/CompanyAccessSnapshot.h"
 #include "support/FsScratch.h"
 
@@ -234,16 +236,21 @@ TEST(SyncActionPool, PairingRules) {
        [](SyncTreeBuilder& t) { t.folder("Broken").unreadable("Broken"); },
        [](SyncTreeBuilder& t) { t.bundle("Broken", "b1", 1); },
        {"Broken|Broken"}},
-      // Its server directory without the annotation lists as a plain folder.
+      // Its server directory without the annotation lists as a plain folder:
+      // the two pair, so that neither is taken for missing.
       {"a synced bundle pairs with its server directory that lost the annotation",
        [](SyncTreeBuilder& t) { t.bundle("North", "b1", 10); }, lost_annotation, {"North|North"}, {item("North", 10)}},
-      {"a bundle never synced there stays apart from a plain folder",
-       [](SyncTreeBuilder& t) { t.bundle("North", "b1", 10); }, lost_annotation, {"North|-", "-|North"},
+      {"a bundle never synced there pairs with a plain folder of its name",
+       [](SyncTreeBuilder& t) { t.bundle("North", "b1", 10); }, lost_annotation, {"North|North"},
        {item("North", 10, "Other/North")}},
-      {"a synced bundle stays apart from a plain folder with content",
+      {"a synced bundle pairs with a plain folder of its name with content",
        [](SyncTreeBuilder& t) { t.bundle("North", "b1", 10); },
-       [](SyncTreeBuilder& t) { t.folder("North").bundle("North/x", "bx", 10); }, {"North|-", "-|North"},
+       [](SyncTreeBuilder& t) { t.folder("North").bundle("North/x", "bx", 10); }, {"North|North"},
        {item("North", 10)}},
+      {"a bundle pairs with its namesake plain folder only when that has no description",
+       [](SyncTreeBuilder& t) { t.bundle("Lost", "b1", 1).bundle("Kept", "b2", 1); },
+       [](SyncTreeBuilder& t) { t.folder("Lost").folder("Kept", "f2", 1); },
+       {"Lost|Lost", "Kept|-", "-|Kept"}},
   };
   for (const Case& c : cases) {
     SyncTreeBuilder local, remote;
@@ -579,6 +586,49 @@ TEST(SyncActionPool, UnreadableAndReservedEntriesAreSkippedWithTheirErrors) {
   for (size_t i : {6u, 8u, 10u, 11u}) EXPECT_TRUE(actions[i].mErrors.empty()) << i;
   ASSERT_EQ(actions[13].mErrors.size(), 1u);
   EXPECT_EQ(actions[13].mErrors[0], remote.at("Damaged/z")->mListError);
+}
+
+TEST(SyncActionPool, ABundleWhoseServerDirectoryLostItsAnnotationIsLeftAlone) {
+  // The server lists such a directory, which still holds the photo, as a
+  // plain folder: neither the bundle nor that directory is deleted, and no
+  // description is written into it; a bundle synced there goes back in.
+  struct Case {
+    std::string name;
+    std::function<void(SyncTreeBuilder&)> local, remote;
+    std::vector<std::string> want;  // the plan with both delete options on
+    std::string error;              // the argument of the first record's error below the root
+  };
+  const Case cases[] = {
+      // Where this library synced it, the bundle goes back in.
+      {"synced bundle", [](SyncTreeBuilder& t) { t.bundle("P", "bp", 10); },
+       [](SyncTreeBuilder& t) { t.folder("P"); }, {"||NOP|2", "P|P|PUSH_UPDATE|1"}, ""},
+      {"a bundle this library never synced", [](SyncTreeBuilder& t) { t.bundle("Q", "bq", 10); },
+       [](SyncTreeBuilder& t) { t.folder("Q"); }, {"||NOP|2", "Q|Q|PUSH_UPDATE|3|skip"}, "Q/annotation.vnm"},
+      {"in a folder, with a folder below it on the server",
+       [](SyncTreeBuilder& t) { t.folder("F", "ff", 10).bundle("F/P", "bp", 10); },
+       [](SyncTreeBuilder& t) { t.folder("F", "ff", 10).folder("F/P").folder("F/P/sub", "fs", 10); },
+       {"||NOP|2", "F|F|NOP|0", "F/P|F/P|PULL_UPDATE|3|skip", "-|F/P/sub|PULL_NEW|1|skip"}, "F/P/annotation.vnm"},
+      // A described folder is one: the change of kind stands.
+      {"described folder", [](SyncTreeBuilder& t) { t.bundle("P", "bp", 10); },
+       [](SyncTreeBuilder& t) { t.folder("P", "fp", 20); }, {"||NOP|2", "P|-|DELETE_LOCAL|2", "-|P|PULL_NEW|3"}, ""},
+  };
+  for (const Case& c : cases) {
+    SyncTreeBuilder local, remote;
+    c.local(local);
+    c.remote(remote);
+    const auto state = state_with({item("F", 10), item("F/P", 10), item("P", 10)});
+    SyncActionPool pool;
+    pool.create_actions(local.tree(), remote.tree(), state, options(true, true), CompanyAccessSnapshot());
+    EXPECT_EQ(plan_rows(pool), c.want) << c.name;
+    if (c.error.empty()) continue;
+    for (const TwoWaySyncAction& a : pool.get_actions()) {
+      if (a.mErrors.empty()) continue;
+      auto unreadable = dynamic_cast<const VNError_Cloud_UnreadableServerFile*>(a.mErrors[0].get());
+      ASSERT_TRUE(unreadable) << c.name;
+      EXPECT_EQ(unreadable->get_argument(), c.error) << c.name;
+      break;
+    }
+  }
 }
 
 TEST(SyncActionPool, SkipsBelowAPathLeaveThePathItself) {
