@@ -1,5 +1,6 @@
 #include "cloud/e2e/SyncModel.h"
 
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -477,8 +478,10 @@ void SyncModel::refresh_device(int d) {
 void SyncModel::refresh_server() {
   const auto [out, status] = run_command("python3 " + shell_quoted(scenario_.checker()) + " snapshot --whole " +
                                          shell_quoted(scenario_.server_tree.to_string()) + " 2>/dev/null");
-  (void)status;  // a foreign shape is a problem of the tree; the bundles still come
+  // A foreign shape is a problem of the tree and the bundles still come; no
+  // list at all is the checker's failure, not an empty server.
   const nlohmann::json j = nlohmann::json::parse(out, nullptr, false);
+  if (!j.is_array()) ADD_FAILURE() << "the server's snapshot (status " << status << ") is no list: " << out;
   server_ = j.is_array() ? j : nlohmann::json::array();
   for (const auto& [id, b] : live_on_server())
     known_.emplace(id, b["title"].get<std::string>() + " at " + b["path"].get<std::string>() + " on the server");
