@@ -16,7 +16,7 @@ void Scenario::SetUp() {
   ASSERT_FALSE(device_program_.empty()) << "VINDRAL_SYNC_DEVICE is not set";
   a = {"A", scratch / "homeA", scratch / "libA"};
   b = {"B", scratch / "homeB", scratch / "libB"};
-  if (GetParam() == Backend::filesystem) {
+  if (backend() == Backend::filesystem) {
     server_tree = scratch / "server";
     fs_mkdir(server_tree);
     write_task(task, R"({"data-directory": ")" + server_tree.to_string() + R"("})", "filesystem");
@@ -30,7 +30,7 @@ void Scenario::SetUp() {
 }
 
 void Scenario::TearDown() {
-  if (GetParam() == Backend::webdav && !folder.empty()) webdav.request("DELETE", folder + "/");
+  if (backend() == Backend::webdav && !folder.empty()) webdav.request("DELETE", folder + "/");
 }
 
 std::string Scenario::webdav_options(const std::string& url) const {

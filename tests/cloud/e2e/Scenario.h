@@ -32,6 +32,9 @@ class Scenario : public ::testing::TestWithParam<Backend> {
  public:
   void SetUp() override;
   void TearDown() override;
+  // The server's backend: the test's parameter (a fixture made outside a
+  // parameterised test names its own).
+  virtual Backend backend() const { return GetParam(); }
 
   // The WebDAV server options of the test's folder at url.
   std::string webdav_options(const std::string& url) const;

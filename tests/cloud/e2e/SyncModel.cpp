@@ -1,5 +1,6 @@
 #include "cloud/e2e/SyncModel.h"
 
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -58,8 +59,8 @@ int64_t now_second() { return static_cast<int64_t>(std::time(nullptr)); }
 
 }  // namespace
 
-SyncModel::SyncModel(Scenario& scenario, Backend backend, uint32_t seed, int steps)
-    : scenario_(scenario), backend_(backend), steps_(steps), random_(seed) {
+SyncModel::SyncModel(Scenario& scenario, Backend backend, StepSource& source, int steps)
+    : scenario_(scenario), backend_(backend), steps_(steps), source_(source) {
   for (const char* name : {"A", "B", "C"})
     devices_.push_back({name, scenario.scratch / (std::string("home") + name),
                         scenario.scratch / (std::string("lib") + name)});
@@ -71,7 +72,7 @@ SyncModel::SyncModel(Scenario& scenario, Backend backend, uint32_t seed, int ste
 
 std::vector<SyncModel::Fault> SyncModel::run() {
   start();
-  for (int i = 0; i < steps_; ++i) {
+  for (int i = 0; i < steps_ && source_.more(); ++i) {
     step();
     // A loss makes every later finding a consequence of it.
     if (std::any_of(faults_.begin(), faults_.end(), [](const Fault& f) { return f.kind == "lost"; })) return faults_;
@@ -94,8 +95,8 @@ void SyncModel::start() {
 }
 
 void SyncModel::step() {
-  const int roll = std::uniform_int_distribution<int>(1, 100)(random_);
-  const int d = std::uniform_int_distribution<int>(0, 2)(random_);
+  const int roll = source_.number(1, 100);
+  const int d = source_.number(0, 2);
   if (roll <= 40) sync_step(d);
   else if (roll <= 72) user_step(d);
   else foreign_step();
@@ -112,7 +113,7 @@ void SyncModel::user_step(int d) {
       if (e.value("marked", false)) out.push_back(e);
     return out;
   }();
-  const int kind = std::uniform_int_distribution<int>(0, 9)(random_);
+  const int kind = source_.number(0, 9);
   const std::string n = std::to_string(++counter_);
   if (kind <= 1 || bundles.empty()) {
     std::string folder = pick({"Site", "Work", "Site/Inner", "Other"});
@@ -174,7 +175,7 @@ void SyncModel::user_step(int d) {
 
 void SyncModel::foreign_step() {
   for (int attempt = 0; attempt < 4; ++attempt) {
-    const int kind = std::uniform_int_distribution<int>(0, 8)(random_);
+    const int kind = source_.number(0, 8);
     bool done = false;
     switch (kind) {
       case 0: done = foreign_plain_folder(); break;
@@ -190,7 +191,7 @@ void SyncModel::foreign_step() {
         // server bundle syncs, and its photo goes while the run is under way.
         const std::vector<std::string> bundles = server_dirs(true);
         if (bundles.empty()) break;
-        const int d = std::uniform_int_distribution<int>(0, 2)(random_);
+        const int d = source_.number(0, 2);
         const std::string bundle = pick(bundles);
         const std::string file = bundle + "/" + (chance(50) ? std::string(kAnnotation) : "image.jpg");
         const Path on_server = scenario_.server_tree / file;
@@ -477,8 +478,10 @@ void SyncModel::refresh_device(int d) {
 void SyncModel::refresh_server() {
   const auto [out, status] = run_command("python3 " + shell_quoted(scenario_.checker()) + " snapshot --whole " +
                                          shell_quoted(scenario_.server_tree.to_string()) + " 2>/dev/null");
-  (void)status;  // a foreign shape is a problem of the tree; the bundles still come
+  // A foreign shape is a problem of the tree and the bundles still come; no
+  // list at all is the checker's failure, not an empty server.
   const nlohmann::json j = nlohmann::json::parse(out, nullptr, false);
+  if (!j.is_array()) ADD_FAILURE() << "the server's snapshot (status " << status << ") is no list: " << out;
   server_ = j.is_array() ? j : nlohmann::json::array();
   for (const auto& [id, b] : live_on_server())
     known_.emplace(id, b["title"].get<std::string>() + " at " + b["path"].get<std::string>() + " on the server");

@@ -1,6 +1,6 @@
 #pragma once
 // A model run of the two-way sync: three devices (sync_device processes) and
-// one server, and a sequence of steps drawn from a seed: a user on a device
+// one server, and a sequence of steps drawn from a StepSource: a user on a device
 // adds, edits, retitles, moves, deletes or restores; another system writes
 // straight onto the server the shapes that other clients, backups and file
 // managers leave there; a device syncs. After every step it checks what a
@@ -14,7 +14,6 @@
 #include <cstdint>
 #include <functional>
 #include <map>
-#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -22,6 +21,7 @@
 #include <nlohmann/json.hpp>
 
 #include "cloud/e2e/Scenario.h"
+#include "cloud/e2e/StepSource.h"
 
 namespace SyncScenarios {
 
@@ -34,8 +34,10 @@ class SyncModel {
     std::string text;
   };
 
-  // scenario: the fixture that owns the server and runs the devices.
-  SyncModel(Scenario& scenario, Backend backend, uint32_t seed, int steps);
+  // scenario: the fixture that owns the server and runs the devices; source:
+  // the choices, which it must outlive; steps: at most that many steps, fewer
+  // when the source runs out.
+  SyncModel(Scenario& scenario, Backend backend, StepSource& source, int steps);
   // Runs the steps and the end; the faults, the first of each kind and
   // device (none: the sequence found nothing).
   std::vector<Fault> run();
@@ -89,9 +91,9 @@ class SyncModel {
   std::string pick(const std::vector<std::string>& from);
   template <typename T>
   const T& pick_of(const std::vector<T>& from) {
-    return from[std::uniform_int_distribution<size_t>(0, from.size() - 1)(random_)];
+    return from[source_.index(from.size())];
   }
-  int chance(int percent) { return std::uniform_int_distribution<int>(1, 100)(random_) <= percent; }
+  int chance(int percent) { return source_.number(1, 100) <= percent; }
   // Another system's change on the server: owned as the server's tree is,
   // and the cache and time files gone, as another client's run leaves them.
   void after_foreign_write(const Path& made);
@@ -105,7 +107,7 @@ class SyncModel {
   Scenario& scenario_;
   Backend backend_;
   int steps_;
-  std::mt19937 random_;
+  StepSource& source_;
   std::vector<Device> devices_;
   Device foreign_;
   std::vector<nlohmann::json> listings_;

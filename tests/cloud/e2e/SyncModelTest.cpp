@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "cloud/e2e/RandomSteps.h"
 #include "cloud/e2e/Scenario.h"
 #include "cloud/e2e/SyncModel.h"
 
@@ -39,7 +40,8 @@ class Model : public Scenario {
   // Runs one seed; its report, empty when it found nothing.
   std::string run_seed(uint32_t seed, int steps) {
     start_afresh();
-    SyncModel model(*this, GetParam(), seed, steps);
+    RandomSteps source(seed);
+    SyncModel model(*this, GetParam(), source, steps);
     const std::vector<SyncModel::Fault> faults = model.run();
     if (faults.empty()) return "";
     if (const char* keep = std::getenv("VINDRAL_SYNC_MODEL_KEEP")) {
