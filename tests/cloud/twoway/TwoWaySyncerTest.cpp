@@ -603,7 +603,7 @@ TEST_F(TwoWaySyncerTest, ARunThatMakesALeftPushMovesTheServerTimeOn) {
 // removed) a client writes a time from its own times, older ones among
 // them. A run that changed nothing keeps the time it read; any other time
 // tells the clients that the server changed, so it must be newer than every
-// time this one knows and not older than the clock, or a client that holds
+// time this one knows and than the clock, or a client that holds
 // it takes the changed server for the one it synced with.
 class TwoWaySyncerServerTimeTest : public TwoWaySyncerTest, public ::testing::WithParamInterface<int> {
  public:
@@ -632,11 +632,11 @@ struct ServerTimeCase {
 
 const std::vector<ServerTimeCase>& server_time_cases() {
   static const std::vector<ServerTimeCase> cases = {
-      {"NothingChanged", [](TwoWaySyncerServerTimeTest& t, int64_t) { t.state()->mLastSyncWasComplete.store(false); }, true},
+      {"NothingChanged",
+       [](TwoWaySyncerServerTimeTest& t, int64_t) { t.state()->mLastSyncWasComplete.store(false); }, true},
       {"NoTimeAfterAReset", [](TwoWaySyncerServerTimeTest& t, int64_t) { t.reset_server_cache(0); }, false},
       {"AnOlderTimeAfterAReset",
-       [](TwoWaySyncerServerTimeTest& t, int64_t synced) { t.reset_server_cache(synced - 100); },
-       false},
+       [](TwoWaySyncerServerTimeTest& t, int64_t synced) { t.reset_server_cache(synced - 100); }, false},
       {"APushAfterAReset",
        [](TwoWaySyncerServerTimeTest& t, int64_t synced) {
          t.reset_server_cache(synced - 100);
@@ -673,7 +673,7 @@ TEST_P(TwoWaySyncerServerTimeTest, IsKeptOrNewerThanEveryTimeTheRunKnows) {
     if (had_time) EXPECT_GT(written, read);
     EXPECT_GT(written, local);
     EXPECT_GT(written, last_use);
-    EXPECT_GE(written, now);
+    EXPECT_GT(written, now);
   }
   // This client settles on the time it wrote.
   VNResult<int32_t> next = run();
