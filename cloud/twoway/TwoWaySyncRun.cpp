@@ -261,17 +261,24 @@ void TwoWaySyncRun::report_progress(size_t i) {
 }
 
 int64_t TwoWaySyncRun::new_server_time() const {
-  int64_t time = has_server_time_ && server_time_ >= 0 ? server_time_ : 0;
-  // The other clients must see what went through even when something here
-  // failed for good (a folder of an unusable name); this one retries anyway,
-  // as its run is not complete.
-  if (failed_count_ > 0) return has_server_time_ && server_changed_ ? time + 1 : time;
-  time = std::max({time, local_time_, pool_.get_newest_timestamp()});
-  // A run that wrote to the server moves its time on, so that the other
-  // clients see a change also when no local time here was newer (the
-  // pushes that a run with failed actions left for this one).
-  if (has_server_time_ && (local_changes_ || server_modified_) && time == server_time_) time += 1;
-  return time;
+  const int64_t newest = pool_.get_newest_timestamp();
+  // A run with failed actions keeps the time unless something went through:
+  // the other clients must see that even when something here failed for
+  // good (a folder of an unusable name); this one retries anyway, as its run
+  // is not complete. A complete run that wrote to the server moves the time
+  // on, so that the other clients see a change also when no local time here
+  // was newer (the pushes that a run with failed actions left for this one).
+  const bool complete = failed_count_ == 0;
+  const bool changed = complete ? local_changes_ || server_modified_ : server_changed_;
+  const bool unchanged = complete ? std::max(local_time_, newest) <= server_time_ : true;
+  if (has_server_time_ && server_time_ >= 0 && !changed && unchanged) return server_time_;
+  // Any other time tells the other clients that the server changed, so it
+  // must be one that none of them holds from an earlier state. While the
+  // time file stays, the times only grow and the one read bounds them; once
+  // it was removed (a reset, a run that broke off), the times this client
+  // knows and the clock are all that bound what the others hold.
+  const int64_t read = has_server_time_ ? server_time_ : 0;
+  return std::max({read, local_time_, newest, last_use_, syncer_.now()}) + 1;
 }
 
 VNErrorPtr TwoWaySyncRun::save_and_unlock() {

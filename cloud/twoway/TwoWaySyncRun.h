@@ -61,7 +61,9 @@ class TwoWaySyncRun {
   // The server cache and time, the lock's release, the sync state and the
   // local time: the first save that failed, empty when all went through.
   VNErrorPtr save_and_unlock();
-  // The new server time from the stored times and the actions' newest.
+  // The new server time from the stored times, the actions' newest and the
+  // clock, Unix seconds: the time read when the run changed nothing, else
+  // one newer than every time the run knows and than the clock.
   int64_t new_server_time() const;
   // Tells the listeners every error of the failed actions.
   void report_action_errors();

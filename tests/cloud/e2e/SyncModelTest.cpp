@@ -67,7 +67,7 @@ int steps_wanted(int fallback) {
 TEST_P(Model, SeededSequencesLoseNothingAndEndInStep) {
   // Each of these found photos deleted on every device, or every run of
   // every device stopped, by what another system left on the server.
-  std::vector<uint32_t> seeds = GetParam() == Backend::filesystem ? std::vector<uint32_t>{1, 5} : std::vector<uint32_t>{5};
+  std::vector<uint32_t> seeds = GetParam() == Backend::filesystem ? std::vector<uint32_t>{1, 2, 5} : std::vector<uint32_t>{5};
   if (const char* wanted = std::getenv("VINDRAL_SYNC_MODEL_SEEDS")) {
     const std::string text = wanted;
     const size_t colon = text.find(':');

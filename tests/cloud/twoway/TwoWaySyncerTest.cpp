@@ -598,6 +598,91 @@ TEST_F(TwoWaySyncerTest, ARunThatMakesALeftPushMovesTheServerTimeOn) {
   EXPECT_EQ(std::stoll(read_text_file(sandbox.server() / "server-dir.time")), ahead + 2);
 }
 
+// The server time a run writes. Another client that synced with this one
+// holds the time of that run; after a reset (the cache and time files
+// removed) a client writes a time from its own times, older ones among
+// them. A run that changed nothing keeps the time it read; any other time
+// tells the clients that the server changed, so it must be newer than every
+// time this one knows and than the clock, or a client that holds
+// it takes the changed server for the one it synced with.
+class TwoWaySyncerServerTimeTest : public TwoWaySyncerTest, public ::testing::WithParamInterface<int> {
+ public:
+  int64_t server_time() const { return std::stoll(read_text_file(sandbox.server() / "server-dir.time")); }
+  int64_t local_time() const {
+    return static_cast<int64_t>(CurrentDirectoryTreeModificationTimestamp::get_instance()->get_value());
+  }
+  // A new photo, and the local time moved on as the library's change listener does.
+  void add_photo() {
+    library.import_photo(library.make_folder("Late", "Late"), "East");
+    CurrentDirectoryTreeModificationTimestamp::get_instance()->update_value(static_cast<uint64_t>(local_time() + 1));
+  }
+  void reset_server_cache(int64_t older) {
+    fs::remove((sandbox.server() / "server-dir.cache").to_string());
+    fs::remove((sandbox.server() / "server-dir.time").to_string());
+    if (older > 0) write_text_file(sandbox.server() / "server-dir.time", std::to_string(older));
+  }
+};
+
+struct ServerTimeCase {
+  const char* name;
+  // synced: the server time of the first run.
+  std::function<void(TwoWaySyncerServerTimeTest&, int64_t synced)> arrange;
+  bool kept;  // the run writes the time it read
+};
+
+const std::vector<ServerTimeCase>& server_time_cases() {
+  static const std::vector<ServerTimeCase> cases = {
+      {"NothingChanged",
+       [](TwoWaySyncerServerTimeTest& t, int64_t) { t.state()->mLastSyncWasComplete.store(false); }, true},
+      {"NoTimeAfterAReset", [](TwoWaySyncerServerTimeTest& t, int64_t) { t.reset_server_cache(0); }, false},
+      {"AnOlderTimeAfterAReset",
+       [](TwoWaySyncerServerTimeTest& t, int64_t synced) { t.reset_server_cache(synced - 100); }, false},
+      {"APushAfterAReset",
+       [](TwoWaySyncerServerTimeTest& t, int64_t synced) {
+         t.reset_server_cache(synced - 100);
+         t.add_photo();
+       },
+       false},
+      {"APushWithTheClockAheadOfEveryTime",
+       [](TwoWaySyncerServerTimeTest& t, int64_t synced) {
+         t.add_photo();
+         t.now = std::max(synced, t.local_time()) + 1000;
+       },
+       false},
+  };
+  return cases;
+}
+
+TEST_P(TwoWaySyncerServerTimeTest, IsKeptOrNewerThanEveryTimeTheRunKnows) {
+  const ServerTimeCase& c = server_time_cases()[GetParam()];
+  SCOPED_TRACE(c.name);
+  fill_library();
+  ASSERT_FALSE(run().get_error());
+  c.arrange(*this, server_time());
+  const bool had_time = on_server("server-dir.time");
+  const int64_t read = had_time ? server_time() : 0;
+  const int64_t local = local_time();
+  const int64_t last_use = state()->mMaxSyncedItemModificationTimestamp.load();
+  VNResult<int32_t> result = run();
+  ASSERT_FALSE(result.get_error()) << result.get_error()->get_full_message();
+  ASSERT_EQ(*result, static_cast<int32_t>(TwoWaySyncStatus::SYNCED));
+  const int64_t written = server_time();
+  if (c.kept) {
+    EXPECT_EQ(written, read);
+  } else {
+    if (had_time) EXPECT_GT(written, read);
+    EXPECT_GT(written, local);
+    EXPECT_GT(written, last_use);
+    EXPECT_GT(written, now);
+  }
+  // This client settles on the time it wrote.
+  VNResult<int32_t> next = run();
+  ASSERT_FALSE(next.get_error());
+  EXPECT_EQ(*next, static_cast<int32_t>(TwoWaySyncStatus::NO_SYNC_REQUIRED));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TwoWaySyncerServerTimeTest, ::testing::Range(0, 5));
+
 // A conflict copy made by a run is in neither of its trees, and its change
 // falls within the times the run saves: the server time of another client
 // runs ahead of this clock here. The next run must still push it.
