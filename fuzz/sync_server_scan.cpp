@@ -153,12 +153,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   set_current_remote_storage(nullptr);
   if (tree.mNumPendingFolders != 0) fail();
   for (const auto& entity : tree.get_entries()) {
-    check_path(entity->mPath);
+    // An entity that carries its error stays in the tree so that nothing at
+    // or below it looks deleted; its own name may be one the sync refuses,
+    // as nothing at or below it is synced.
+    if (entity->mListError) {
+      check_path(entity->mPath.get_parent());
+    } else {
+      check_path(entity->mPath);
+      for (const SyncEntityFile& file : entity->mFiles)
+        if (!is_safe_foreign_path_part(file.mFilename)) fail();
+    }
     const int parts = entity->mPath.count_parts();
     if (parts > SyncEntityTree::kMaxFolderDepth + 1) fail();
     if (entity->mType == SyncEntity::kTypeFolder && parts > SyncEntityTree::kMaxFolderDepth) fail();
-    for (const SyncEntityFile& file : entity->mFiles)
-      if (!is_safe_foreign_path_part(file.mFilename)) fail();
     if (entity == tree.mRoot) continue;
     const std::shared_ptr<SyncEntity> parent = entity->mParent.lock();
     if (!parent || parent->mPath != entity->mPath.get_parent() || parent->mType == SyncEntity::kTypeDataBundle)
