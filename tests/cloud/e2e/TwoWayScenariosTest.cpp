@@ -624,6 +624,19 @@ void put_plain_folder_on_server(const Scenario& s) {
   ASSERT_FALSE(fs::exists((s.server_tree / "Plain" / "project.ifd").to_string()));
 }
 
+// A adds Ord/Y beside what both hold; two rounds of A and B later neither
+// library has a directory it does not list and both hold the two bundles.
+void expect_a_later_bundle_leaves_no_unlisted_directory(Scenario& s) {
+  s.add(s.a, "Ord", "Y");
+  const nlohmann::json manifest = s.snapshot(s.a.library);
+  ASSERT_EQ(manifest.size(), 2u) << manifest.dump();
+  for (const Device* d : {&s.a, &s.b, &s.a, &s.b}) {
+    s.expect_synced(*d);
+    EXPECT_EQ(unlisted_directories(d->library), std::vector<std::string>{}) << d->name;
+  }
+  EXPECT_EQ(s.check(manifest), "ok\n");
+}
+
 // Another system makes a folder on the server without a description, with
 // a bundle in it. The device that pulls it first gives it a description,
 // and the cache it leaves says so: a second device that takes the cache
@@ -636,14 +649,7 @@ TEST_P(Apache, AServerFolderWithoutADescriptionReachesASecondDeviceThroughTheCac
   expect_synced(b);
   EXPECT_EQ(unlisted_directories(b.library), std::vector<std::string>{});
   EXPECT_TRUE(fs::is_regular_file((b.library / "Plain" / "B1" / "image.jpg").to_string()));
-  add(a, "Ord", "Y");
-  const nlohmann::json manifest = snapshot(a.library);
-  ASSERT_EQ(manifest.size(), 2u) << manifest.dump();
-  for (const Device* d : {&a, &b, &a, &b}) {
-    expect_synced(*d);
-    EXPECT_EQ(unlisted_directories(d->library), std::vector<std::string>{}) << d->name;
-  }
-  EXPECT_EQ(check(manifest), "ok\n");
+  expect_a_later_bundle_leaves_no_unlisted_directory(*this);
   EXPECT_TRUE(fs::is_regular_file((server_tree / "Plain" / "B1" / "image.jpg").to_string()));
 }
 
@@ -671,14 +677,7 @@ TEST_P(Apache, ACacheThatNamesNoDescriptionOfADescribedFolderBuildsItWithTheServ
   const nlohmann::json on_server = root_descriptions(server_tree / "Plain");
   ASSERT_EQ(on_server.size(), 1u) << on_server.dump();
   EXPECT_EQ(root_descriptions(b.library / "Plain"), on_server);
-  add(a, "Ord", "Y");
-  const nlohmann::json manifest = snapshot(a.library);
-  ASSERT_EQ(manifest.size(), 2u) << manifest.dump();
-  for (const Device* d : {&a, &b, &a, &b}) {
-    expect_synced(*d);
-    EXPECT_EQ(unlisted_directories(d->library), std::vector<std::string>{}) << d->name;
-  }
-  EXPECT_EQ(check(manifest), "ok\n");
+  expect_a_later_bundle_leaves_no_unlisted_directory(*this);
 }
 
 // Another system makes a chain of folders one deeper than the sync follows,

@@ -87,6 +87,14 @@ class Maintenance : public testing::Test {
     options->data_directory = folder();
     return options;
   }
+  // The maintenance dialog of the image upload or of the two-way sync over local_folder.
+  std::unique_ptr<QDialog> local_folder_dialog(bool image_upload) const {
+    if (image_upload)
+      return std::make_unique<Dialog_ServerMaintenance_ImageUpload>(ImageSyncerOptions(), CloudServerType::Filesystem,
+                                                                    local_folder(), nullptr);
+    return std::make_unique<Dialog_ServerMaintenance>(TwoWaySyncerOptions(), CloudServerType::Filesystem, local_folder(),
+                                                      nullptr);
+  }
   static void put(const std::string& path) { std::ofstream(path) << "x"; }
   static bool exists(const std::string& path) { return std::filesystem::exists(path); }
   // Notes the next box's text and closes it.
@@ -366,13 +374,7 @@ TEST_F(Maintenance, ShowsTheOutcomeOfEachOperation) {
     two_way->core.error = c.fail ? std::make_shared<VNError_Cloud_SyncError>() : nullptr;
     image->core.error = two_way->core.error;
     const std::size_t two_way_calls = two_way->core.calls().size(), image_calls = image->core.calls().size();
-    std::unique_ptr<QDialog> dialog;
-    if (c.image_upload)
-      dialog = std::make_unique<Dialog_ServerMaintenance_ImageUpload>(ImageSyncerOptions(), CloudServerType::Filesystem,
-                                                                      local_folder(), nullptr);
-    else
-      dialog = std::make_unique<Dialog_ServerMaintenance>(TwoWaySyncerOptions(), CloudServerType::Filesystem,
-                                                          local_folder(), nullptr);
+    std::unique_ptr<QDialog> dialog = local_folder_dialog(c.image_upload);
     dialog->show();
     run(*dialog, c.button);
     EXPECT_EQ(boxes, std::vector<std::string>{c.box});
@@ -399,13 +401,7 @@ TEST_F(Maintenance, EveryDescriptionShowsWholeInGerman) {
   } cases[] = {{false, {"label_serverLock", "label_serverCache", "label_syncState"}}, {true, {"label_syncState"}}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.image_upload ? "image upload" : "two-way");
-    std::unique_ptr<QDialog> dialog;
-    if (c.image_upload)
-      dialog = std::make_unique<Dialog_ServerMaintenance_ImageUpload>(ImageSyncerOptions(), CloudServerType::Filesystem,
-                                                                      local_folder(), nullptr);
-    else
-      dialog = std::make_unique<Dialog_ServerMaintenance>(TwoWaySyncerOptions(), CloudServerType::Filesystem,
-                                                          local_folder(), nullptr);
+    std::unique_ptr<QDialog> dialog = local_folder_dialog(c.image_upload);
     dialog->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
     EXPECT_EQ(dialog->windowTitle(), "Wartung des Cloud-Speichers");
