@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <optional>
 
 #include "base/core/VNError_InternalError.h"
 #include "base/files/Directory.h"
@@ -221,25 +222,25 @@ void ImageSyncAction::do_push_update(ImageSyncActionList& list, const ImageSynce
   }
   action_info("do_push_update(ProjectFolder) remote path changed " + synced.to_string() + " -> " +
               desired.to_string());
-  const VNResult<bool> source_found = storage->exists_with_error(synced);
-  if (!source_found.ok()) {
-    action_error("do_push_update(ProjectFolder) remote path changed, rename_folder, exists(source) -> error");
+  // Whether path is on the server; nothing when the server cannot tell,
+  // which leaves this folder's subtree for the next run with the reason.
+  auto found = [&](const Path& path, const std::string& which) -> std::optional<bool> {
+    const VNResult<bool> answer = storage->exists_with_error(path);
+    if (answer.ok()) return answer.value();
+    action_error("do_push_update(ProjectFolder) remote path changed, rename_folder, exists(" + which + ") -> error");
     list.skip_at_or_below(mEntity->mPath);
-    mErrors.push_back(RemoteStorage::cannot_tell_exists(synced, source_found.get_error()));
-    return;
-  }
-  if (!source_found.value()) {
+    mErrors.push_back(RemoteStorage::cannot_tell_exists(path, answer.get_error()));
+    return std::nullopt;
+  };
+  const std::optional<bool> source_found = found(synced, "source");
+  if (!source_found) return;
+  if (!*source_found) {
     do_push_new(list, options, backend);
     return;
   }
-  const VNResult<bool> target_found = storage->exists_with_error(desired);
-  if (!target_found.ok()) {
-    action_error("do_push_update(ProjectFolder) remote path changed, rename_folder, exists(target) -> error");
-    list.skip_at_or_below(mEntity->mPath);
-    mErrors.push_back(RemoteStorage::cannot_tell_exists(desired, target_found.get_error()));
-    return;
-  }
-  if (!target_found.value()) {
+  const std::optional<bool> target_found = found(desired, "target");
+  if (!target_found) return;
+  if (!*target_found) {
     if (VNErrorPtr failed = storage->rename_folder(synced, desired)) {
       action_error("do_push_update(ProjectFolder) remote path changed, rename_folder() -> error");
       list.skip_at_or_below(mEntity->mPath);
