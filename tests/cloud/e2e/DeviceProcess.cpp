@@ -1,5 +1,6 @@
 #include "cloud/e2e/DeviceProcess.h"
 
+#include <errno.h>
 #include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -14,12 +15,26 @@ std::string shell_quoted(const std::string& text) {
   return out + "'";
 }
 
+namespace {
+
+// Reads up to size bytes of fd; a signal to this process (libFuzzer's alarm)
+// is no end of the output. 0 at the end or on an error.
+size_t read_some(int fd, char* buffer, size_t size) {
+  for (;;) {
+    const ssize_t n = read(fd, buffer, size);
+    if (n >= 0) return static_cast<size_t>(n);
+    if (errno != EINTR) return 0;
+  }
+}
+
+}  // namespace
+
 std::pair<std::string, int> run_command(const std::string& command) {
   FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) return {"", -1};
   std::string out;
   char buffer[4096];
-  for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
+  for (size_t n; (n = read_some(fileno(pipe), buffer, sizeof buffer)) > 0;) out.append(buffer, n);
   const int status = pclose(pipe);
   return {out, WIFEXITED(status) ? WEXITSTATUS(status) : -1};
 }
@@ -40,7 +55,7 @@ DeviceProcess::DeviceProcess(const std::vector<std::string>& args, const std::ve
     _exit(127);
   }
   close(fds[1]);
-  out_ = fdopen(fds[0], "r");
+  out_ = fds[0];
 }
 
 DeviceProcess::~DeviceProcess() {
@@ -51,12 +66,17 @@ DeviceProcess::~DeviceProcess() {
 }
 
 bool DeviceProcess::next_line(std::string* line) {
-  char buffer[8192];
-  if (!out_ || !fgets(buffer, sizeof buffer, out_)) return false;
-  *line = buffer;
-  // A long line (a library's listing) comes in pieces.
-  while (line->back() != '\n' && fgets(buffer, sizeof buffer, out_)) *line += buffer;
-  if (line->back() == '\n') line->pop_back();
+  size_t end;
+  while (out_ >= 0 && (end = pending_.find('\n')) == std::string::npos) {
+    char buffer[8192];
+    const size_t n = read_some(out_, buffer, sizeof buffer);
+    if (n == 0) close_output();
+    pending_.append(buffer, n);
+  }
+  if (out_ < 0 && pending_.empty()) return false;
+  end = pending_.find('\n');
+  *line = pending_.substr(0, end);
+  pending_.erase(0, end == std::string::npos ? std::string::npos : end + 1);
   lines_.push_back(*line);
   return true;
 }
@@ -64,11 +84,16 @@ bool DeviceProcess::next_line(std::string* line) {
 const std::vector<std::string>& DeviceProcess::finish() {
   for (std::string line; next_line(&line);) {
   }
-  if (out_) fclose(out_);
-  out_ = nullptr;
-  if (pid_ > 0) waitpid(pid_, nullptr, 0);
+  close_output();
+  while (pid_ > 0 && waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) {
+  }
   pid_ = -1;
   return lines_;
+}
+
+void DeviceProcess::close_output() {
+  if (out_ >= 0) close(out_);
+  out_ = -1;
 }
 
 void DeviceProcess::signal(int number) { kill(pid_, number); }

@@ -3,7 +3,6 @@
 // small shell helpers the sync scenarios share.
 #include <sys/types.h>
 
-#include <cstdio>
 #include <string>
 #include <utility>
 #include <vector>
@@ -32,8 +31,11 @@ class DeviceProcess {
   const std::vector<std::string>& lines() const { return lines_; }
 
  private:
+  void close_output();
+
   pid_t pid_ = -1;
-  FILE* out_ = nullptr;
+  int out_ = -1;         // the read end of the process's standard output
+  std::string pending_;  // read, not yet returned as a line
   std::vector<std::string> lines_;
 };
 

@@ -476,12 +476,17 @@ void SyncModel::refresh_device(int d) {
 }
 
 void SyncModel::refresh_server() {
-  const auto [out, status] = run_command("python3 " + shell_quoted(scenario_.checker()) + " snapshot --whole " +
-                                         shell_quoted(scenario_.server_tree.to_string()) + " 2>/dev/null");
   // A foreign shape is a problem of the tree and the bundles still come; no
-  // list at all is the checker's failure, not an empty server.
+  // list at all is the checker's failure, not an empty server: its errors
+  // are kept for that message.
+  const Path errors = scenario_.scratch / "snapshot-errors.txt";
+  const auto [out, status] = run_command("python3 " + shell_quoted(scenario_.checker()) + " snapshot --whole " +
+                                         shell_quoted(scenario_.server_tree.to_string()) + " 2>" +
+                                         shell_quoted(errors.to_string()));
   const nlohmann::json j = nlohmann::json::parse(out, nullptr, false);
-  if (!j.is_array()) ADD_FAILURE() << "the server's snapshot (status " << status << ") is no list: " << out;
+  if (!j.is_array())
+    ADD_FAILURE() << "the server's snapshot (status " << status << ") is no list: " << out << "\n"
+                  << read_bytes(errors);
   server_ = j.is_array() ? j : nlohmann::json::array();
   for (const auto& [id, b] : live_on_server())
     known_.emplace(id, b["title"].get<std::string>() + " at " + b["path"].get<std::string>() + " on the server");
