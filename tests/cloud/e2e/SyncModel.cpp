@@ -67,6 +67,7 @@ SyncModel::SyncModel(Scenario& scenario, Backend backend, StepSource& source, in
   foreign_ = {"F", scenario.scratch / "homeF", scenario.scratch / "libF"};
   listings_.assign(devices_.size(), nlohmann::json::array());
   last_run_second_.assign(devices_.size(), 0);
+  last_edit_second_.assign(devices_.size(), 0);
   server_ = nlohmann::json::array();
 }
 
@@ -142,6 +143,7 @@ void SyncModel::user_step(int d) {
                          if (fs::is_directory((devices_[d].library / now).to_string())) {
                            wait_past_last_run(d);
                            (void)edit(d, {"rename", now, "G" + n});  // the listing below shows what came of it
+                           last_edit_second_[d] = now_second();
                            refresh_device(d);
                          }
                        }});
@@ -168,6 +170,7 @@ void SyncModel::user_step(int d) {
     const std::string path = pick_of(bundles)["path"];
     note(device.name + " edits an element of " + path + ": " + edit(d, {"element", path, "again " + n}));
   }
+  last_edit_second_[d] = now_second();
   refresh_device(d);
   check_nothing_lost();
   check_deleted_entries(d);
@@ -267,10 +270,18 @@ bool SyncModel::foreign_damaged_file() {
   damaged_.insert(dir);
   const Path file = scenario_.server_tree / dir / (description ? kDescription : kAnnotation);
   const std::string original = read_bytes(file);
+  // The only copy of a photo no device has made unreadable is the other
+  // system's doing until it is put back.
+  std::string only_here = description ? "" : annotation_id(file);
+  for (int d = 0; d < 3 && !only_here.empty(); ++d)
+    if (live_of_listing(listings_[d]).count(only_here)) only_here.clear();
+  if (!only_here.empty()) foreign_removed_.insert(only_here);
   const std::string damaged = chance(50) ? "garbage" : "";
   write_bytes(file, damaged);
-  undo_.push_back({"server: put back " + file.to_string(), [file, original, damaged] {
-                     if (fs::is_regular_file(file.to_string()) && read_bytes(file) == damaged) write_bytes(file, original);
+  undo_.push_back({"server: put back " + file.to_string(), [this, file, original, damaged, only_here] {
+                     if (!fs::is_regular_file(file.to_string()) || read_bytes(file) != damaged) return;
+                     write_bytes(file, original);
+                     if (!only_here.empty()) foreign_removed_.erase(only_here);
                    }});
   after_foreign_write(file);
   note("server: " + std::string(damaged.empty() ? "an empty " : "a damaged ") + (description ? kDescription : kAnnotation) +
@@ -388,9 +399,10 @@ void SyncModel::end() {
   refresh_server();
   check_nothing_lost();
   // A conflict copy goes up with the run after the one that made it: one
-  // pushed in the second round reaches the devices before it in a third.
+  // pushed in the second round reaches the devices before it in a third, and
+  // a copy of that copy in a fourth.
   bool copy_pushed = true;
-  for (int round = 0; round < 2 || (round == 2 && copy_pushed); ++round) {
+  for (int round = 0; round < 2 || (round < 4 && copy_pushed); ++round) {
     copy_pushed = false;
     for (int d = 0; d < 3; ++d) {
       const RunOutcome outcome = scenario_.sync(devices_[d]);
@@ -652,7 +664,9 @@ std::vector<std::string> SyncModel::server_bundle_ids_below(const Path& dir) con
 }
 
 void SyncModel::wait_past_last_run(int d) const {
-  const int64_t last = last_run_second_[d];
+  int64_t last = last_run_second_[d];
+  for (size_t other = 0; other < devices_.size(); ++other)
+    if (static_cast<int>(other) != d) last = std::max(last, last_edit_second_[other]);
   (void)poll_until([last] { return now_second() > last; }, std::chrono::milliseconds(3000));  // the clock moves on
 }
 

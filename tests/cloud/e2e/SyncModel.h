@@ -101,7 +101,10 @@ class SyncModel {
   // A bundle made in a scratch library, copied to the server at rel.
   void copy_foreign_bundle(const std::string& rel);
   std::vector<std::string> server_bundle_ids_below(const Path& dir) const;
-  // Waits until the clock's second has passed that of the device's last run.
+  // Waits until the clock's second has passed that of the device's last run
+  // and that of every other device's last edit: the sync tells versions by
+  // their whole-second times, so two devices' edits of one photo in one
+  // second are beyond what it can tell apart.
   void wait_past_last_run(int d) const;
 
   Scenario& scenario_;
@@ -111,7 +114,7 @@ class SyncModel {
   std::vector<Device> devices_;
   Device foreign_;
   std::vector<nlohmann::json> listings_;
-  std::vector<int64_t> last_run_second_;
+  std::vector<int64_t> last_run_second_, last_edit_second_;
   nlohmann::json server_;
   std::map<std::string, std::string> known_;  // every id seen: where it was first seen
   // Ids a user deleted and did not restore; ever deleted; moved or renamed
