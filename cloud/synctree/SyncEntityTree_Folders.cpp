@@ -28,6 +28,7 @@
 #include "library/storage/DataBundle.h"
 #include "library/storage/IFDFile.h"
 #include "library/storage/ProjectFolder.h"
+#include "media/image/MimeTypes.h"
 
 namespace {
 
@@ -208,6 +209,8 @@ struct ListedFiles {
   std::optional<std::string> unsafe;
   // The first name the sync keeps for itself (a temporary, the mark), as listed.
   std::optional<std::string> reserved;
+  // A picture the program reads (JPEG, PNG) is among the files.
+  bool picture = false;
 };
 
 ListedFiles classify_files(const Path& server_path, const RemoteFolderContent& content) {
@@ -219,6 +222,7 @@ ListedFiles classify_files(const Path& server_path, const RemoteFolderContent& c
       continue;
     }
     if (SyncOwnedNames::is_reserved(server_path / *name) && !listed.reserved) listed.reserved = file.to_string();
+    if (is_supported_image_mime_type(mime_type_for_filename(*name), 0)) listed.picture = true;
     if (ends_with_ignoring_case(*name, kDescriptionEnding)) {
       ++listed.descriptions;
       listed.description_path = file;
@@ -329,10 +333,14 @@ SyncEntityTree::ListedFolder SyncEntityTree::add_listed_remote_folder(const Path
   const bool described = listed.descriptions == 1;
   const bool bundle = !described && listed.annotations >= 1;
   if (too_deep(bundle ? SyncEntity::kTypeDataBundle : SyncEntity::kTypeFolder)) return result;
-  if (was_bundle && !described && !bundle) {
-    // Its annotation went (removed by another system, or gone between a
-    // listing and its download): a plain folder here would take the photo
-    // for gone on every device and get a description written beside it.
+  // A bundle whose annotation went (removed by another system, or gone
+  // between a listing and its download), or a picture alone with no folder
+  // beside it, which is how such a bundle looks to a scan that never saw
+  // it: a plain folder here would take the photo for gone on every device
+  // and get a description written beside it, which keeps the annotation,
+  // once back, from ever being read.
+  const bool torn = was_bundle || (listed.picture && content->folders.empty());
+  if (torn && !described && !bundle) {
     const Path annotation = server_path / DataBundle::kAnnotationFileName;
     auto error = std::make_shared<VNError_Cloud_UnreadableServerFile>(annotation.to_string());
     error->set_cause(std::make_shared<VNError_Files_FileDoesNotExist>(annotation.to_string()));

@@ -398,16 +398,16 @@ void SyncModel::end() {
   remove_server_cache();
   refresh_server();
   check_nothing_lost();
-  // A conflict copy goes up with the run after the one that made it: one
-  // pushed in the second round reaches the devices before it in a third, and
-  // a copy of that copy in a fourth.
-  bool copy_pushed = true;
-  for (int round = 0; round < 2 || (round < 4 && copy_pushed); ++round) {
-    copy_pushed = false;
+  // What a run does reaches the devices before it in the next round: a
+  // conflict copy pushed in the second round in a third, a copy of that copy
+  // in a fourth, a deletion that met a move on another device as late. The
+  // rounds go on while one of them changed something, up to five.
+  bool acted = true;
+  for (int round = 0; round < 2 || (round < 5 && acted); ++round) {
+    acted = false;
     for (int d = 0; d < 3; ++d) {
       const RunOutcome outcome = scenario_.sync(devices_[d]);
-      for (const std::string& l : outcome.lines)
-        copy_pushed |= l.rfind("action PUSH_NEW", 0) == 0 && l.find("conflict copy") != std::string::npos;
+      for (const std::string& l : outcome.lines) acted |= l.rfind("action ", 0) == 0;
       last_run_second_[d] = now_second();
       note(devices_[d].name + " syncs: " + (outcome.ok() ? "ok" : "'" + outcome.result + "'"));
       trace(devices_[d], outcome);

@@ -207,6 +207,15 @@ TEST_F(ServerTreeTest, FoldersAreToldApartByTheirListedFiles) {
   put_bundle("Copies");
   for (const char* copy : {"annotation (1).vnm", ".~annotation.vnm", "annotation-DESKTOP-AB12.vnm"})
     write_text(server() / "Copies" / copy, "garbage");
+  // A picture alone is a bundle whose annotation went: never a folder to
+  // describe. Beside a folder, or with other files only, a plain folder.
+  put_folder("Torn");
+  write_bytes(server() / "Torn" / "image.JPG", {0xff, 0xd8, 0xff});
+  put_folder("Loose");
+  write_bytes(server() / "Loose" / "image.jpg", {0xff, 0xd8, 0xff});
+  put_folder("Loose/Inner");
+  put_folder("Notes");
+  write_text(server() / "Notes" / "readme.txt", "notes");
   // Letter case does not matter.
   put_folder("Upper");
   put_description("Upper/PROJECT.IFD");
@@ -231,22 +240,29 @@ TEST_F(ServerTreeTest, FoldersAreToldApartByTheirListedFiles) {
                      {"Two", {1, false, "Bridge", bundle_files, ""}},
                      {"Plain", {1, false, "Plain", {}, ""}},
                      {"Copies", {1, false, "Bridge", bundle_files, ""}},
+                     {"Torn", {1, false, "Torn", {}, ""}},
+                     {"Loose", {0, false, "Loose", {}, ""}},
+                     {"Loose/Inner", {0, false, "Inner", {}, "Loose"}},
+                     {"Notes", {0, false, "Notes", {}, ""}},
                      {"Upper", {0, true, "Building site", {"PROJECT.IFD"}, ""}},
                      {"Caps", {1, false, "Bridge", caps_files, ""}}});
   // The leftover upload was deleted, and nothing else.
   EXPECT_EQ(counting->deleted_folders, std::vector<Path>{Path("Site/incomplete.upload-0001")});
   EXPECT_FALSE(fs::exists((server() / "Site" / "incomplete.upload-0001").to_string()));
-  EXPECT_EQ(tree.mNumDataBundles, 5);
-  EXPECT_EQ(tree.mNumFolders, 3);
+  EXPECT_EQ(tree.mNumDataBundles, 6);
+  EXPECT_EQ(tree.mNumFolders, 6);
   EXPECT_EQ(tree.mNumErrors, 0);
   EXPECT_EQ(tree.mNumPendingFolders, 0);
   // One listing per folder and bundle, one download per description and
   // bundle that is read.
-  EXPECT_EQ(counting->listings, 8);
+  EXPECT_EQ(counting->listings, 12);
   EXPECT_EQ(counting->downloads, 6);
   EXPECT_EQ(tree.find_entry(Path("Plain"))->mListError->get_message(),
             "The server folder 'Plain' holds several annotation files and none named 'annotation.vnm'; the folder is "
             "not synced.");
+  EXPECT_EQ(tree.find_entry(Path("Torn"))->mListError->get_message(),
+            "The server file 'Torn/annotation.vnm' cannot be read; its folder is not synced.");
+  EXPECT_FALSE(tree.find_entry(Path("Loose"))->mListError);
   EXPECT_FALSE(tree.find_entry(Path("Copies"))->mListError);
   EXPECT_EQ(tree.find_entry(Path("Copies"))->mFiles[0].mContent, bytes_of(Path(bundle->get_annotation_file_path())));
   EXPECT_EQ(temporary_leftovers(), std::vector<std::string>{});
@@ -272,8 +288,8 @@ TEST_F(ServerTreeTest, FoldersAreToldApartByTheirListedFiles) {
   // Progress: announced folders rise and fall back to none; the root's own
   // unit is taken off after the last report.
   ASSERT_FALSE(progress.empty());
-  EXPECT_EQ(progress.front(), (std::vector<int>{0, 1, 0, 7}));
-  EXPECT_EQ(progress.back(), (std::vector<int>{5, 3, 0, 1}));
+  EXPECT_EQ(progress.front(), (std::vector<int>{0, 1, 0, 10}));
+  EXPECT_EQ(progress.back(), (std::vector<int>{6, 6, 0, 1}));
   for (const auto& p : progress) EXPECT_GE(p[3], 1);
 }
 

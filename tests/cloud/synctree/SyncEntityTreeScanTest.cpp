@@ -448,25 +448,33 @@ TEST_F(RemoteFillTest, EachWayOfFillingGivesItsResult) {
 }
 
 TEST_F(RemoteFillTest, ABundleWhoseAnnotationWentStaysABundleThatIsNotSynced) {
-  // The server directory of A/B holds the photo only: its annotation went
-  // between a listing and its download, or another system removed it.
-  ASSERT_TRUE(write_with_backup(sandbox.server() / "A" / "B" / "image.jpg", std::vector<uint8_t>{1, 2, 3}).ok());
+  // The server directory of A/B holds one file only: the photo, when its
+  // annotation went between a listing and its download or another system
+  // removed it.
   const std::string head = "{\"entries\":[{\"path\":\"\",\"type\":\"folder\"},";
   struct Case {
     std::string name;
     std::string cache;
-    bool error;  // A/B comes back a bundle with the missing annotation, else a plain folder
+    std::string file;  // the one file in A/B
+    bool error;        // A/B comes back a bundle with the missing annotation, else a plain folder
   };
   const Case cases[] = {
       {"the bundle marked", head + R"({"path":"A","type":"folder"},{"list-again":true,"path":"A/B","type":"databundle"}],"version":2})",
-       true},
+       "image.jpg", true},
       {"below a marked folder", head + R"({"list-again":true,"path":"A","type":"folder"},{"path":"A/B","type":"databundle"}],"version":2})",
+       "image.jpg", true},
+      // A picture alone is what such a bundle leaves, whatever the cache
+      // thought of it; other stray files in a plain folder block nothing.
+      {"a plain folder with a picture alone",
+       head + R"({"list-again":true,"path":"A","type":"folder"},{"path":"A/B","type":"folder"}],"version":2})", "image.png",
        true},
-      // Stray files in a plain folder block nothing.
       {"a plain folder", head + R"({"list-again":true,"path":"A","type":"folder"},{"path":"A/B","type":"folder"}],"version":2})",
-       false},
+       "notes.txt", false},
   };
   for (const Case& c : cases) {
+    const Path dir = sandbox.server() / "A" / "B";
+    for (const Case& other : cases) fs::remove((dir / other.file).to_string());  // the last case's file
+    ASSERT_TRUE(write_with_backup(dir / c.file, std::vector<uint8_t>{1, 2, 3}).ok());
     put_cache(c.cache);
     SyncEntityTree tree;
     EXPECT_EQ(tree.fill_from_cloud_server(false), SyncEntityTree::kFilledFromCache) << c.name;
