@@ -203,10 +203,15 @@ void SyncModel::foreign_step() {
         // Until it is put back the photo is the other system's doing.
         const std::string id = annotation_id(scenario_.server_tree / bundle / kAnnotation);
         foreign_removed_.insert(id);
-        undo_.push_back({"server: put back " + file, [this, on_server, bytes, id] {
-                           if (fs::is_directory(on_server.get_parent().to_string()) &&
-                               !fs::exists(on_server.to_string()))
-                             write_bytes(on_server, bytes);
+        const std::string name = on_server.get_last_part(), folder = on_server.get_parent().get_last_part();
+        undo_.push_back({"server: put back " + file, [this, name, folder, bytes, id] {
+                           // Where a pushed rename took the bundle since.
+                           const fs::path at = find_server_dir([&](const fs::path& dir) {
+                             if (dir.filename() != folder || fs::exists(dir / name)) return false;
+                             return name != kAnnotation ? annotation_id(Path((dir / kAnnotation).string())) == id
+                                                        : fs::exists(dir / "image.jpg");
+                           });
+                           if (!at.empty()) write_bytes(Path((at / name).string()), bytes);
                            foreign_removed_.erase(id);
                          }});
         sync_step(d, {"VINDRAL_SYNC_VANISH=" + file}, file);
@@ -278,9 +283,15 @@ bool SyncModel::foreign_damaged_file() {
   if (!only_here.empty()) foreign_removed_.insert(only_here);
   const std::string damaged = chance(50) ? "garbage" : "";
   write_bytes(file, damaged);
-  undo_.push_back({"server: put back " + file.to_string(), [this, file, original, damaged, only_here] {
-                     if (!fs::is_regular_file(file.to_string()) || read_bytes(file) != damaged) return;
-                     write_bytes(file, original);
+  const std::string name = file.get_last_part(), folder = file.get_parent().get_last_part();
+  undo_.push_back({"server: put back " + dir + "/" + name, [this, name, folder, original, damaged, only_here] {
+                     // Where a pushed rename took the folder since.
+                     const fs::path at = find_server_dir([&](const fs::path& d) {
+                       return d.filename() == folder && fs::is_regular_file(d / name) &&
+                              read_bytes(Path((d / name).string())) == damaged;
+                     });
+                     if (at.empty()) return;
+                     write_bytes(Path((at / name).string()), original);
                      if (!only_here.empty()) foreign_removed_.erase(only_here);
                    }});
   after_foreign_write(file);
@@ -661,6 +672,18 @@ std::vector<std::string> SyncModel::server_bundle_ids_below(const Path& dir) con
        it.increment(error))
     if (it->is_regular_file() && it->path().filename() == kAnnotation) out.push_back(annotation_id(Path(it->path().string())));
   return out;
+}
+
+fs::path SyncModel::find_server_dir(const std::function<bool(const fs::path&)>& match) const {
+  const fs::path root = scenario_.server_tree.to_string();
+  if (match(root)) return root;
+  std::error_code error;
+  for (auto it = fs::recursive_directory_iterator(root, fs::directory_options::skip_permission_denied, error);
+       !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
+    if (!it->is_directory()) continue;
+    if (match(it->path())) return it->path();
+  }
+  return fs::path();
 }
 
 void SyncModel::wait_past_last_run(int d) const {

@@ -12,6 +12,7 @@
 // library may keep a directory it does not list, and one more run of each
 // device must plan nothing.
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <set>
@@ -101,6 +102,9 @@ class SyncModel {
   // A bundle made in a scratch library, copied to the server at rel.
   void copy_foreign_bundle(const std::string& rel);
   std::vector<std::string> server_bundle_ids_below(const Path& dir) const;
+  // The first server directory, the data directory too, that match takes;
+  // empty when none does.
+  std::filesystem::path find_server_dir(const std::function<bool(const std::filesystem::path&)>& match) const;
   // Waits until the clock's second has passed that of the device's last run
   // and that of every other device's last edit: the sync tells versions by
   // their whole-second times, so two devices' edits of one photo in one
