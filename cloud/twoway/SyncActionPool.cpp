@@ -154,18 +154,26 @@ void SyncActionPool::pull_server_entries_the_library_holds_elsewhere(const SyncE
   // library moved it back under a folder's old name) pairs with nothing
   // here, while the library's entry of the record stands under a folder
   // paired elsewhere: the library did not delete it, and that entry goes as
-  // moved away on the server. Deleting the server's would lose both.
+  // moved away on the server. Deleting the server's would lose both. The
+  // folders above it, which come before it in the list, come too.
   if (!state) return;
-  for (TwoWaySyncAction& action : mActions) {
+  for (size_t i = 0; i < mActions.size(); ++i) {
+    const TwoWaySyncAction& action = mActions[i];
     if (action.mAction != SyncAction::DELETE_REMOTE || action.mLocal || !action.mRemote) continue;
     if (action.mRemote->mId.empty()) continue;
     const std::optional<SyncStateItem> item = state->find_item_by_remote_path(action.mRemote->mPath);
     if (!item) continue;
     const std::shared_ptr<SyncEntity> held = local.find_entry(item->path);
     if (!held || held->mId != action.mRemote->mId || held->mType != action.mRemote->mType) continue;
-    action.mAction = SyncAction::PULL_NEW;
-    action.mDanger = SyncActionDanger::CONFLICT;
-    action.mSkip = false;
+    const Path kept = action.mRemote->mPath;
+    for (size_t k = 0; k <= i; ++k) {
+      TwoWaySyncAction& above = mActions[k];
+      if (above.mAction != SyncAction::DELETE_REMOTE || above.mLocal || !above.mRemote) continue;
+      if (!kept.is_below_or_equal(above.mRemote->mPath)) continue;
+      above.mAction = SyncAction::PULL_NEW;
+      above.mDanger = SyncActionDanger::CONFLICT;
+      above.mSkip = false;
+    }
   }
 }
 
