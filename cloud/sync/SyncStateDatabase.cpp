@@ -381,7 +381,8 @@ void SyncStateDatabase::follow_server_move(const Path& old_remote, const Path& n
   const int own = by_remote_path_.first(old_remote.to_string());
   // The library root is never the old place of a moved entry.
   std::optional<Path> old_local;
-  if (own >= 0 && !mItems[static_cast<std::size_t>(own)].path.empty()) old_local = mItems[static_cast<std::size_t>(own)].path;
+  if (own >= 0 && !mItems[static_cast<std::size_t>(own)].path.empty())
+    old_local = mItems[static_cast<std::size_t>(own)].path;
   const auto below_old_local = [&](const Path& p) { return old_local && p.is_below_or_equal(*old_local); };
   std::vector<SyncStateItem> kept;
   for (SyncStateItem& item : mItems) {

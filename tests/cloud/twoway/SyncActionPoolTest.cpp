@@ -316,7 +316,9 @@ TEST(SyncActionPool, AServerEntryWhoseRecordsBundleTheLibraryHoldsIsPulledNotDel
       {"another bundle at the record's place",
        "m",
        {"||NOP|2", "A|B|NOP|0", "A/North|-|PUSH_NEW|3", "-|A|DELETE_REMOTE|2", "-|A/North|DELETE_REMOTE|2"}},
-      {"nothing at the record's place", "", {"||NOP|2", "A|B|NOP|0", "-|A|DELETE_REMOTE|2", "-|A/North|DELETE_REMOTE|2"}},
+      {"nothing at the record's place",
+       "",
+       {"||NOP|2", "A|B|NOP|0", "-|A|DELETE_REMOTE|2", "-|A/North|DELETE_REMOTE|2"}},
   };
   for (const Case& c : cases) {
     SyncTreeBuilder local, remote;
