@@ -376,6 +376,30 @@ void SyncStateDatabase::rebase_remote_paths(const Path& old_base, const Path& ne
   rebuild_indexes();
 }
 
+void SyncStateDatabase::follow_server_move(const Path& old_remote, const Path& new_remote, const Path& local) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  const int own = by_remote_path_.first(old_remote.to_string());
+  // The library root is never the old place of a moved entry.
+  std::optional<Path> old_local;
+  if (own >= 0 && !mItems[static_cast<std::size_t>(own)].path.empty())
+    old_local = mItems[static_cast<std::size_t>(own)].path;
+  const auto below_old_local = [&](const Path& p) { return old_local && p.is_below_or_equal(*old_local); };
+  std::vector<SyncStateItem> kept;
+  for (SyncStateItem& item : mItems) {
+    if (item.remote_path.is_below_or_equal(old_remote)) {
+      item.remote_path = item.remote_path.rebase(old_remote, new_remote);
+      if (below_old_local(item.path)) item.path = item.path.rebase(*old_local, local);
+      if (below_old_local(item.local_path)) item.local_path = item.local_path.rebase(*old_local, local);
+      kept.push_back(std::move(item));
+    } else if (!below_old_local(item.path) && !item.path.is_below_or_equal(local) &&
+               !item.remote_path.is_below_or_equal(new_remote)) {
+      kept.push_back(std::move(item));
+    }
+  }
+  mItems = std::move(kept);
+  rebuild_indexes();
+}
+
 std::vector<SyncStateItem> SyncStateDatabase::get_items_with_changed_local_path() const {
   std::lock_guard<std::mutex> lock(mutex_);
   std::vector<SyncStateItem> moved;

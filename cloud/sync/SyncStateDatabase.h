@@ -90,6 +90,13 @@ class SyncStateDatabase {
   void rebase_paths(const Path& old_base, const Path& new_base);
   void rebase_local_paths(const Path& old_base, const Path& new_base);
   void rebase_remote_paths(const Path& old_base, const Path& new_base);
+  // A server entry moved from old_remote to new_remote to follow the
+  // library's entry at local: the items at or below old_remote take the new
+  // remote paths, and their library paths move from the old one's (the path
+  // of the item of old_remote) to local. Items left at the old library path
+  // or standing at either new place are removed: nothing is there to pair
+  // with them.
+  void follow_server_move(const Path& old_remote, const Path& new_remote, const Path& local);
   // Copies of the items whose path differs from their local path, in order.
   std::vector<SyncStateItem> get_items_with_changed_local_path() const;
   // Zeroes both times of the items at or below p and the newest synced

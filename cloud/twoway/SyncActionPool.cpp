@@ -73,6 +73,7 @@ void SyncActionPool::create_actions(const SyncEntityTree& local, const SyncEntit
                                     const std::shared_ptr<SyncStateDatabase>& state,
                                     const TwoWaySyncerOptions& options, const CompanyAccessSnapshot& access) {
   add_actions(local.mRoot, remote.mRoot, state, options);
+  pull_server_entries_the_library_holds_elsewhere(local, state);
   restore_bundles_missing_their_annotation(state);
   take_missing_folder_descriptions();
   keep_changed_content_of_deleted_folders();
@@ -145,6 +146,35 @@ bool SyncActionPool::is_bundle_missing_its_annotation(const SyncEntity& local, c
   if (local.mPath.get_last_part() != remote.mPath.get_last_part() || !state) return false;
   const std::optional<SyncStateItem> item = state->find_item_by_path(local.mPath);
   return item && item->remote_path == remote.mPath;
+}
+
+void SyncActionPool::pull_server_entries_the_library_holds_elsewhere(const SyncEntityTree& local,
+                                                                      const std::shared_ptr<SyncStateDatabase>& state) {
+  // A server entry that moved to the place its record names (another
+  // library moved it back under a folder's old name) pairs with nothing
+  // here, while the library's entry of the record stands under a folder
+  // paired elsewhere: the library did not delete it, and that entry goes as
+  // moved away on the server. Deleting the server's would lose both. The
+  // folders above it, which come before it in the list, come too.
+  if (!state) return;
+  for (size_t i = 0; i < mActions.size(); ++i) {
+    const TwoWaySyncAction& action = mActions[i];
+    if (action.mAction != SyncAction::DELETE_REMOTE || action.mLocal || !action.mRemote) continue;
+    if (action.mRemote->mId.empty()) continue;
+    const std::optional<SyncStateItem> item = state->find_item_by_remote_path(action.mRemote->mPath);
+    if (!item) continue;
+    const std::shared_ptr<SyncEntity> held = local.find_entry(item->path);
+    if (!held || held->mId != action.mRemote->mId || held->mType != action.mRemote->mType) continue;
+    const Path kept = action.mRemote->mPath;
+    for (size_t k = 0; k <= i; ++k) {
+      TwoWaySyncAction& above = mActions[k];
+      if (above.mAction != SyncAction::DELETE_REMOTE || above.mLocal || !above.mRemote) continue;
+      if (!kept.is_below_or_equal(above.mRemote->mPath)) continue;
+      above.mAction = SyncAction::PULL_NEW;
+      above.mDanger = SyncActionDanger::CONFLICT;
+      above.mSkip = false;
+    }
+  }
 }
 
 void SyncActionPool::restore_bundles_missing_their_annotation(const std::shared_ptr<SyncStateDatabase>& state) {

@@ -120,6 +120,8 @@ class SyncActionPool {
   const std::vector<TwoWaySyncAction>& get_actions() const { return mActions; }
 
  private:
+  void pull_server_entries_the_library_holds_elsewhere(const SyncEntityTree& local,
+                                                       const std::shared_ptr<SyncStateDatabase>& state);
   void restore_bundles_missing_their_annotation(const std::shared_ptr<SyncStateDatabase>& state);
   void take_missing_folder_descriptions();
   void keep_changed_content_of_deleted_folders();

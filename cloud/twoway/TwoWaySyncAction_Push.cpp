@@ -149,6 +149,9 @@ bool TwoWaySyncAction::do_push(SyncActionPool& pool, SyncEntityTree& remote, boo
         log_info(kPushTag, Logging::Sync, line + " -> success");
         pool.rebase_remote_paths(source, target);
         remote.rebase_entries(source, target);
+        // The records of the old places would pair a later entry there
+        // with a server entry that moved away, and delete it.
+        state->follow_server_move(source, target, mLocal->mPath);
         folder = target;
       }
     }

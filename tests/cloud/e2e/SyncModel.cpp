@@ -158,13 +158,20 @@ void SyncModel::user_step(int d) {
     const std::string path = folder ? pick_of(folders)["path"] : pick_of(bundles)["path"];
     const std::string how = chance(80) ? "trash" : "delete";
     for (const std::string& id : ids_below(d, path)) {
-      user_deleted_.insert(id);
+      user_deleted_[id].insert(d);
       ever_deleted_.insert(id);
     }
     note(device.name + " deletes (" + how + ") " + path + ": " + edit(d, {how, path}));
   } else if (!marked.empty()) {
     const std::string path = pick_of(marked)["path"];
-    for (const std::string& id : ids_below(d, path)) user_deleted_.erase(id);
+    // A restore takes back this device's own deletion; another device's,
+    // which its next run may still push, stands.
+    for (const std::string& id : ids_below(d, path)) {
+      auto it = user_deleted_.find(id);
+      if (it == user_deleted_.end()) continue;
+      it->second.erase(d);
+      if (it->second.empty()) user_deleted_.erase(it);
+    }
     note(device.name + " restores " + path + ": " + edit(d, {"restore", path}));
   } else {
     const std::string path = pick_of(bundles)["path"];

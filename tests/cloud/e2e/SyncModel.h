@@ -121,9 +121,11 @@ class SyncModel {
   std::vector<int64_t> last_run_second_, last_edit_second_;
   nlohmann::json server_;
   std::map<std::string, std::string> known_;  // every id seen: where it was first seen
-  // Ids a user deleted and did not restore; ever deleted; moved or renamed
-  // by a user or another system; taken away by another system.
-  std::set<std::string> user_deleted_, ever_deleted_, moved_, foreign_removed_;
+  // Ids a user deleted and did not restore, with the devices whose users
+  // did; ever deleted; moved or renamed by a user or another system; taken
+  // away by another system.
+  std::map<std::string, std::set<int>> user_deleted_;
+  std::set<std::string> ever_deleted_, moved_, foreign_removed_;
   std::vector<Undo> undo_;
   std::set<std::string> damaged_;  // server directories whose file was damaged
   std::vector<Fault> faults_;

@@ -557,6 +557,38 @@ TEST_P(Scenario, ABundleNamedWithBytesThatAreNotUtf8SyncsLikeAnyOther) {
   expect_synced(fresh);
 }
 
+// A folder renamed in the library and synced, then a bundle moved out of it
+// into a new folder of the folder's old name: the bundle stays in the library
+// and reaches the server there, also when another system had renamed its
+// server directory to a name that is not UTF-8. The records of the old
+// places must not pair the moved bundle with its server directory, which
+// moved away with the folder, and delete it.
+TEST_P(Scenario, ABundleMovedIntoAFolderOfItsFoldersOldNameIsKept) {
+  for (const bool foreign_name : {false, true}) {
+    // Apache's tree would take the name, but the sync refuses it there.
+    if (foreign_name && GetParam() != Backend::filesystem) continue;
+    SCOPED_TRACE(foreign_name ? "server directory renamed" : "plain");
+    for (const Path& tree : {server_tree, a.library, b.library, a.home, b.home})
+      if (fs::is_directory(tree.to_string()))
+        for (const auto& e : fs::directory_iterator(tree.to_string())) fs::remove_all(e.path());
+    const nlohmann::json manifest = start_two_libraries();
+    if (foreign_name) {
+      fs::rename((server_tree / "Site" / "North").to_string(), (server_tree / "Site" / "North\xff\xfe").to_string());
+      fs::remove((server_tree / "server-dir.cache").to_string());
+      fs::remove((server_tree / "server-dir.time").to_string());
+    }
+    EXPECT_EQ(edit(a, {"rename", "Site", "F2"}), "");
+    expect_synced(a);
+    EXPECT_EQ(edit(a, {"move", "F2/North", "Site"}), "");
+    expect_synced(a);
+    expect_synced(b);
+    expect_synced(a);
+    EXPECT_EQ(check(manifest), "ok\n");
+    for (const Path& tree : {a.library, b.library, server_tree})
+      EXPECT_TRUE(fs::is_regular_file((tree / "Site" / "North" / "annotation.vnm").to_string())) << tree.to_string();
+  }
+}
+
 // What one device can push, every device can scan: a bundle 256 folders
 // deep reaches a second device, and both go on syncing.
 TEST_P(Apache, ABundle256FoldersDeepReachesEveryDeviceAndTheTreeSyncsOn) {
@@ -1278,5 +1310,6 @@ TEST_P(Stop, DuringAThrottledUploadEndsTheTransfer) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, Stop, ::testing::Values(Backend::webdav), backend_name);
+
 
 }  // namespace TwoWayScenariosTest

@@ -166,6 +166,17 @@ INSTANTIATE_TEST_SUITE_P(
         ItemCase{"RebaseRemotePathsMovesTheRemoteOnly",
                  [](SyncStateDatabase& s) { s.rebase_remote_paths(Path("r/a"), Path("s")); }, "a a/b a/bc b a/b/x",
                  "a=s@0 a/b=s/b@0 a/bc=s/bc@0 b=r/b@0 a/b/x=s/b/x@0"},
+        // The server's a/b went to c, following the library's folder c.
+        ItemCase{"AServerMoveTakesTheRecordsAlong",
+                 [](SyncStateDatabase& s) { s.follow_server_move(Path("r/a/b"), Path("r/c"), Path("c")); },
+                 "a c a/bc b c/x", "a=r/a@0 c=r/c@0 a/bc=r/a/bc@0 b=r/b@0 c/x=r/c/x@0"},
+        ItemCase{"AServerMoveDropsTheRecordsAtTheNewPlaces",
+                 [](SyncStateDatabase& s) { s.follow_server_move(Path("r/a/b"), Path("r/b"), Path("b")); },
+                 "a b a/bc b/x", "a=r/a@0 b=r/b@0 a/bc=r/a/bc@0 b/x=r/b/x@0"},
+        // The server's name given back to the library's: the library paths stay.
+        ItemCase{"AServerMoveToTheLibrarysNameKeepsTheLibraryPaths",
+                 [](SyncStateDatabase& s) { s.follow_server_move(Path("r/a"), Path("s"), Path("a")); },
+                 "a a/b a/bc b a/b/x", "a=s@0 a/b=s/b@0 a/bc=s/bc@0 b=r/b@0 a/b/x=s/b/x@0"},
         ItemCase{"AnAppendedDuplicatePathIsOverwrittenFirstOnly",
                  [](SyncStateDatabase& s) {
                    // Two items of one path arise when a remote-path set meets a path already held.

@@ -298,6 +298,40 @@ TEST(SyncActionPool, ABundleGoesBackIntoItsServerDirectoryThatLostTheAnnotation)
   }
 }
 
+// Another library renamed the folder A as B and moved A/North into a new
+// folder A: the server's A/North pairs with nothing here, while the record's
+// bundle stands in this library's A, paired with B. It is pulled with its
+// folder, never deleted; a bundle of another id at the record's place, or
+// none, leaves the delete.
+TEST(SyncActionPool, AServerEntryWhoseRecordsBundleTheLibraryHoldsIsPulledNotDeleted) {
+  struct Case {
+    std::string name;
+    std::string local_id;  // of the library's A/North, none: no bundle there
+    std::vector<std::string> want;
+  };
+  const Case cases[] = {
+      {"the record's bundle in the library",
+       "n",
+       {"||NOP|2", "A|B|NOP|0", "A/North|-|DELETE_LOCAL|2", "-|A|PULL_NEW|3", "-|A/North|PULL_NEW|3"}},
+      {"another bundle at the record's place",
+       "m",
+       {"||NOP|2", "A|B|NOP|0", "A/North|-|PUSH_NEW|3", "-|A|DELETE_REMOTE|2", "-|A/North|DELETE_REMOTE|2"}},
+      {"nothing at the record's place",
+       "",
+       {"||NOP|2", "A|B|NOP|0", "-|A|DELETE_REMOTE|2", "-|A/North|DELETE_REMOTE|2"}},
+  };
+  for (const Case& c : cases) {
+    SyncTreeBuilder local, remote;
+    local.folder("A", "fa", 10);
+    if (!c.local_id.empty()) local.bundle("A/North", c.local_id, c.local_id == "n" ? 10 : 20);
+    remote.folder("B", "fa", 10).folder("A", "fa2", 10).bundle("A/North", "n", 10);
+    SyncActionPool pool;
+    pool.create_actions(local.tree(), remote.tree(), state_with({item("A", 10), item("A/North", 10)}),
+                        options(true, true), CompanyAccessSnapshot());
+    EXPECT_EQ(plan_rows(pool), c.want) << c.name;
+  }
+}
+
 TEST(SyncActionPool, ThePlanIsInPreOrderWithTheRootsFirst) {
   SyncTreeBuilder local, remote;
   local.folder("A", "fa", 1).bundle("A/x", "bx", 1).folder("B", "fb", 1);
