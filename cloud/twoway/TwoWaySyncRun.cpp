@@ -274,11 +274,14 @@ int64_t TwoWaySyncRun::new_server_time() const {
   if (has_server_time_ && server_time_ >= 0 && !changed && unchanged) return server_time_;
   // Any other time tells the other clients that the server changed, so it
   // must be one that none of them holds from an earlier state. While the
-  // time file stays, the times only grow and the one read bounds them; once
-  // it was removed (a reset, a run that broke off), the times this client
-  // knows and the clock are all that bound what the others hold.
+  // time file stays, the times only grow and the one read bounds them. Once
+  // it was removed or set back (a reset, a run that broke off), another
+  // client may hold a time ahead of all this one knows, as the times run
+  // ahead of the clock while runs come faster than one a second: the new
+  // time leaves them far behind.
+  const bool reset = !has_server_time_ || server_time_ < last_use_;
   const int64_t read = has_server_time_ ? server_time_ : 0;
-  return std::max({read, local_time_, newest, last_use_, syncer_.now()}) + 1;
+  return std::max({read, local_time_, newest, last_use_, syncer_.now()}) + 1 + (reset ? kLeadAfterAReset : 0);
 }
 
 VNErrorPtr TwoWaySyncRun::save_and_unlock() {

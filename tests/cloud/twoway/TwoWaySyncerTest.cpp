@@ -621,6 +621,8 @@ class TwoWaySyncerServerTimeTest : public TwoWaySyncerTest, public ::testing::Wi
     fs::remove((sandbox.server() / "server-dir.time").to_string());
     if (older > 0) write_text_file(sandbox.server() / "server-dir.time", std::to_string(older));
   }
+  // The time another client holds: one it wrote before the reset.
+  int64_t another_holds = 0;
 };
 
 struct ServerTimeCase {
@@ -635,6 +637,20 @@ const std::vector<ServerTimeCase>& server_time_cases() {
       {"NothingChanged",
        [](TwoWaySyncerServerTimeTest& t, int64_t) { t.state()->mLastSyncWasComplete.store(false); }, true},
       {"NoTimeAfterAReset", [](TwoWaySyncerServerTimeTest& t, int64_t) { t.reset_server_cache(0); }, false},
+      // Runs faster than one a second took another client's time ahead of
+      // every time this one knows and of the clock.
+      {"NoTimeAfterAResetWithAnotherClientAhead",
+       [](TwoWaySyncerServerTimeTest& t, int64_t synced) {
+         t.another_holds = synced + 50;
+         t.reset_server_cache(0);
+       },
+       false},
+      {"AnOlderTimeAfterAResetWithAnotherClientAhead",
+       [](TwoWaySyncerServerTimeTest& t, int64_t synced) {
+         t.another_holds = synced + 50;
+         t.reset_server_cache(synced - 100);
+       },
+       false},
       {"AnOlderTimeAfterAReset",
        [](TwoWaySyncerServerTimeTest& t, int64_t synced) { t.reset_server_cache(synced - 100); }, false},
       {"APushAfterAReset",
@@ -674,6 +690,7 @@ TEST_P(TwoWaySyncerServerTimeTest, IsKeptOrNewerThanEveryTimeTheRunKnows) {
     EXPECT_GT(written, local);
     EXPECT_GT(written, last_use);
     EXPECT_GT(written, now);
+    EXPECT_GT(written, another_holds);
   }
   // This client settles on the time it wrote.
   VNResult<int32_t> next = run();
@@ -681,7 +698,7 @@ TEST_P(TwoWaySyncerServerTimeTest, IsKeptOrNewerThanEveryTimeTheRunKnows) {
   EXPECT_EQ(*next, static_cast<int32_t>(TwoWaySyncStatus::NO_SYNC_REQUIRED));
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, TwoWaySyncerServerTimeTest, ::testing::Range(0, 5));
+INSTANTIATE_TEST_SUITE_P(Cases, TwoWaySyncerServerTimeTest, ::testing::Range(0, 7));
 
 // A conflict copy made by a run is in neither of its trees, and its change
 // falls within the times the run saves: the server time of another client
