@@ -133,8 +133,8 @@ class TwoWaySyncAction {
                       Path& folder);
   // Brings this library's own folder, among its deleted entries, back in
   // place with the server's files: what lies in it is first marked deleted
-  // on its own, so that the user's delete of it stands. Without a change of
-  // a real name on failure (the marks taken back).
+  // on its own, so that the user's delete of it stands. When the download
+  // fails, the marks are taken back and nothing else has changed.
   VNErrorPtr restore_trashed_folder(const SyncActionPool& pool, RemoteStorage& storage,
                                     const std::shared_ptr<ProjectFolder>& trashed);
   // A new server folder without description: a new project folder in

@@ -101,7 +101,8 @@ bool names_its_own_file(const SyncEntity& entity) {
 // deleted entries by a mark of its own and has the description id id.
 std::shared_ptr<ProjectFolder> own_trashed_folder(const Path& directory, const std::string& id) {
   std::error_code ec;
-  if (id.empty() || !std::filesystem::is_directory(std::filesystem::symlink_status(directory.to_string(), ec))) return nullptr;
+  const std::filesystem::file_status status = std::filesystem::symlink_status(directory.to_string(), ec);
+  if (id.empty() || !std::filesystem::is_directory(status)) return nullptr;
   VNResult<DirectoryKind> kind = classify_directory(directory);
   if (!kind.ok() || kind.value() != DirectoryKind::Folder) return nullptr;
   VNResult<std::shared_ptr<ProjectFolder>> opened = ProjectFolder::open(directory, false);
@@ -120,9 +121,11 @@ VNErrorPtr mark_content_deleted(const Path& folder, const std::vector<std::weak_
   if (!content.ok()) return content.get_error();
   for (const FolderContentEntry& entry : content.value()) {
     const bool unreadable = entry.kind == DirectoryKind::Bundle && !entry.bundle && entry.error;
-    if (!entry.entity && !unreadable) return entry.error ? entry.error : std::make_shared<VNError_InternalError>(
-                                                                             "an entry without entity: " + entry.path.to_string());
-    const std::shared_ptr<DataEntity> entity = unreadable ? std::make_shared<UnreadableBundle>(entry.path) : entry.entity;
+    if (!entry.entity && !unreadable)
+      return entry.error ? entry.error
+                         : std::make_shared<VNError_InternalError>("an entry without entity: " + entry.path.to_string());
+    const std::shared_ptr<DataEntity> entity =
+        unreadable ? std::make_shared<UnreadableBundle>(entry.path) : entry.entity;
     if (entity->get_deletion_timestamp() != 0) continue;
     if (VNErrorPtr failed = DeleteFolderLogic::mark_delete_dataEntity(entity)) return failed;
     marked.push_back(entity);
@@ -216,7 +219,8 @@ bool TwoWaySyncAction::pull_new_entry(SyncActionPool& pool, RemoteStorage& stora
   // The library's own folder that its user deleted, while another library
   // added inside it: it comes back where it is, not as a copy beside it
   // of the same id, which a restore would make a second folder.
-  const std::shared_ptr<ProjectFolder> trashed = bundle || in_place ? nullptr : own_trashed_folder(namesake, mRemote->mId);
+  const std::shared_ptr<ProjectFolder> trashed =
+      bundle || in_place ? nullptr : own_trashed_folder(namesake, mRemote->mId);
   if (in_place || trashed) {
     folder = namesake;
   } else {

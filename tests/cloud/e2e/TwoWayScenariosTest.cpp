@@ -203,7 +203,8 @@ std::map<std::string, std::string> entries_of(const Scenario& s, const Device& d
   const nlohmann::json listing = lines.empty() ? nlohmann::json() : nlohmann::json::parse(lines.back(), nullptr, false);
   std::map<std::string, std::string> out;
   for (const auto& e : listing.is_array() ? listing : nlohmann::json::array())
-    out[e["path"].get<std::string>()] = e.value("marked", false) ? "marked" : e.value("deleted", false) ? "deleted" : "live";
+    out[e["path"].get<std::string>()] =
+        e.value("marked", false) ? "marked" : e.value("deleted", false) ? "deleted" : "live";
   return out;
 }
 

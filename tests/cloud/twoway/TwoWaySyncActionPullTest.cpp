@@ -440,7 +440,8 @@ TEST_F(PullTest, ADescribedServerFolderLandsOnceAndListed) {
     auto marks = [&](const std::string& rel) {
       DataCache::get_instance().remove_subtree(Path());
       std::vector<bool> out{ProjectFolder::open(root() / rel, false).value()->get_deletion_timestamp() != 0};
-      if (!inside.empty()) out.push_back(DataBundle::open((root() / inside).to_string()).value()->get_deletion_timestamp() != 0);
+      if (!inside.empty())
+        out.push_back(DataBundle::open((root() / inside).to_string()).value()->get_deletion_timestamp() != 0);
       return out;
     };
     const std::vector<std::string> before = walk_tree(root(), true);
