@@ -39,6 +39,7 @@
 #include "library/storage/ImageLibrary.h"
 #include "library/storage/ProjectFolder.h"
 #include "library/storage/ProjectFolderErrors.h"
+#include "library/storage/UnreadableBundle.h"
 
 namespace {
 
@@ -94,6 +95,42 @@ bool names_its_own_file(const SyncEntity& entity) {
       entity.mType == SyncEntity::kTypeDataBundle ? SyncEntity::kAnnotationMime : SyncEntity::kFolderDescriptionMime;
   return std::any_of(entity.mFiles.begin(), entity.mFiles.end(),
                      [&](const SyncEntityFile& f) { return f.mMime == mime; });
+}
+
+// The library's own folder at directory (not a link) when it is among the
+// deleted entries by a mark of its own and has the description id id.
+std::shared_ptr<ProjectFolder> own_trashed_folder(const Path& directory, const std::string& id) {
+  std::error_code ec;
+  const std::filesystem::file_status status = std::filesystem::symlink_status(directory.to_string(), ec);
+  if (id.empty() || !std::filesystem::is_directory(status)) return nullptr;
+  VNResult<DirectoryKind> kind = classify_directory(directory);
+  if (!kind.ok() || kind.value() != DirectoryKind::Folder) return nullptr;
+  VNResult<std::shared_ptr<ProjectFolder>> opened = ProjectFolder::open(directory, false);
+  if (!opened.ok()) return nullptr;
+  std::shared_ptr<const IFDFile> description = opened.value()->get_ifd_const();
+  if (!description || description->id != id || opened.value()->get_deletion_timestamp() == 0) return nullptr;
+  return opened.value();
+}
+
+// Marks every entry of folder that has no mark of its own; marked receives
+// them. An entry that can neither be opened nor stand for itself (an
+// unreadable bundle does, by a mark beside its annotation) fails it.
+VNErrorPtr mark_content_deleted(const Path& folder, const std::vector<std::weak_ptr<VNLock>>& held,
+                                std::vector<std::shared_ptr<DataEntity>>& marked) {
+  VNResult<std::vector<FolderContentEntry>> content = ProjectFolder::list_folder_content(folder, held);
+  if (!content.ok()) return content.get_error();
+  for (const FolderContentEntry& entry : content.value()) {
+    const bool unreadable = entry.kind == DirectoryKind::Bundle && !entry.bundle && entry.error;
+    if (!entry.entity && !unreadable)
+      return entry.error ? entry.error
+                         : std::make_shared<VNError_InternalError>("an entry without entity: " + entry.path.to_string());
+    const std::shared_ptr<DataEntity> entity =
+        unreadable ? std::make_shared<UnreadableBundle>(entry.path) : entry.entity;
+    if (entity->get_deletion_timestamp() != 0) continue;
+    if (VNErrorPtr failed = DeleteFolderLogic::mark_delete_dataEntity(entity)) return failed;
+    marked.push_back(entity);
+  }
+  return nullptr;
 }
 
 }  // namespace
@@ -179,7 +216,12 @@ bool TwoWaySyncAction::pull_new_entry(SyncActionPool& pool, RemoteStorage& stora
   // completed there instead of copied beside it.
   const Path namesake = parent / remote_path.get_last_part();
   const bool in_place = !bundle && SyncActionPool::is_unlisted_directory(namesake);
-  if (in_place) {
+  // The library's own folder that its user deleted, while another library
+  // added inside it: it comes back where it is, not as a copy beside it
+  // of the same id, which a restore would make a second folder.
+  const std::shared_ptr<ProjectFolder> trashed =
+      bundle || in_place ? nullptr : own_trashed_folder(namesake, mRemote->mId);
+  if (in_place || trashed) {
     folder = namesake;
   } else {
     log_info(kPullTag, Logging::Sync, "pull new, generate unique local name");
@@ -197,7 +239,10 @@ bool TwoWaySyncAction::pull_new_entry(SyncActionPool& pool, RemoteStorage& stora
   }
   if (!lock_for_pull(pool, folder)) return false;
   VNErrorPtr failed;
-  if (in_place) {
+  if (trashed) {
+    log_info(kPullTag, Logging::Sync, "pull new, restore the deleted local folder");
+    failed = restore_trashed_folder(pool, storage, trashed);
+  } else if (in_place) {
     log_info(kPullTag, Logging::Sync, "pull new, complete unlisted local folder");
     failed = fetch_into(pool, storage, folder, false);
   } else {
@@ -229,6 +274,24 @@ bool TwoWaySyncAction::pull_new_entry(SyncActionPool& pool, RemoteStorage& stora
   // What the directory held is in no tree of this run: the next run lists it.
   if (in_place) pool.note_local_entry_left_for_next_run("content of a completed folder");
   return true;
+}
+
+VNErrorPtr TwoWaySyncAction::restore_trashed_folder(const SyncActionPool& pool, RemoteStorage& storage,
+                                                    const std::shared_ptr<ProjectFolder>& trashed) {
+  const Path folder = trashed->get_path();
+  const Path own_description = trashed->get_ifd_path();
+  std::vector<std::shared_ptr<DataEntity>> marked;
+  VNErrorPtr failed = mark_content_deleted(folder, pool.held_locks(), marked);
+  // The server's description, without the mark, replaces the library's.
+  if (!failed) failed = fetch_into(pool, storage, folder, false);
+  if (failed) {
+    // Nothing of a real name was written: all as the user left it.
+    for (const std::shared_ptr<DataEntity>& entity : marked) (void)undelete_entity(entity);
+    return failed;
+  }
+  if (!pull_has_file_named(*mRemote, own_description.get_last_part()))
+    if (VNErrorPtr left = delete_file(own_description).get_error()) return left;
+  return trashed->reload();
 }
 
 void TwoWaySyncAction::do_pull(SyncActionPool& pool, bool update) {

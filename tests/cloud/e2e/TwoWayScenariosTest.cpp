@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <random>
 #include <set>
 #include <sstream>
@@ -192,6 +193,52 @@ TEST_P(Scenario, AFolderDeletedInBLandsInTheDeletedEntriesOfA) {
   expect_synced(a);
   expect_synced(b);
   EXPECT_EQ(check(first), "ok\n");
+}
+
+// Each entry of d's library by path: "live", "marked" (a deletion mark of
+// its own) or "deleted" (under a marked folder).
+std::map<std::string, std::string> entries_of(const Scenario& s, const Device& d) {
+  DeviceProcess process(s.device_args(d, {"list"}));
+  const std::vector<std::string>& lines = process.finish();
+  const nlohmann::json listing = lines.empty() ? nlohmann::json() : nlohmann::json::parse(lines.back(), nullptr, false);
+  std::map<std::string, std::string> out;
+  for (const auto& e : listing.is_array() ? listing : nlohmann::json::array())
+    out[e["path"].get<std::string>()] =
+        e.value("marked", false) ? "marked" : e.value("deleted", false) ? "deleted" : "live";
+  return out;
+}
+
+// B deletes a folder, A then adds a photo in a new folder inside it: the
+// photo reaches B in the one folder of that name, and what B deleted stays
+// among B's deleted entries, from where it comes back to every device.
+TEST_P(Scenario, APhotoAddedInAFolderAnotherDeviceDeletedReachesItInThatFolder) {
+  const nlohmann::json first = start_two_libraries();
+  EXPECT_EQ(edit(b, {"trash", "Site"}), "");
+  const std::string east = add(a, "Site/Inner", "East");
+  ASSERT_EQ(east, "Site/Inner/East");
+  const nlohmann::json all = snapshot(a.library);
+  expect_synced(a);
+  expect_synced(b);
+  const std::map<std::string, std::string> in_b{{"Other", "live"},         {"Other/Hut", "live"},
+                                                {"Site", "live"},          {"Site/Inner", "live"},
+                                                {"Site/Inner/East", "live"}, {"Site/North", "marked"},
+                                                {"Site/South", "marked"}};
+  EXPECT_EQ(entries_of(*this, b), in_b);
+  expect_synced(a);
+  nlohmann::json kept = nlohmann::json::array();
+  for (const auto& e : all)
+    if (e["title"] != "North" && e["title"] != "South") kept.push_back(e);
+  const std::vector<std::string> deleted{id_titled(first, "North"), id_titled(first, "South")};
+  EXPECT_EQ(check(kept, {}, deleted, true, false), "ok\n");
+  EXPECT_EQ(check(kept), "ok\n");
+
+  EXPECT_EQ(edit(b, {"restore", "Site/North"}), "");
+  expect_synced(b);
+  expect_synced(a);
+  for (const auto& e : first)
+    if (e["title"] == "North") kept.push_back(e);
+  EXPECT_EQ(check(kept, {}, {deleted[1]}, true, false), "ok\n");
+  EXPECT_EQ(check(kept), "ok\n");
 }
 
 TEST_P(Scenario, AFolderDeletedInBStaysInAWithoutDeleteLocal) {

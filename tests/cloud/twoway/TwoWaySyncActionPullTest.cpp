@@ -24,8 +24,10 @@
 #include "cloud/twoway/SyncActionPool.h"
 #include "cloud/twoway/VNError_Cloud_CannotDownloadFolder.h"
 #include "editcore/document/VNMFile.h"
+#include "library/operations/DeleteFolderLogic.h"
 #include "library/prefs/CompanyAccessSnapshot.h"
 #include "library/storage/DataBundle.h"
+#include "library/storage/DataCache.h"
 #include "library/storage/DataEntity.h"
 #include "library/storage/IFDFile.h"
 #include "library/storage/ProjectFolder.h"
@@ -391,15 +393,23 @@ TEST_F(PullTest, AServerFolderWithoutDescriptionGetsOne) {
 TEST_F(PullTest, ADescribedServerFolderLandsOnceAndListed) {
   struct Case {
     std::string name;
-    std::string taken_by;  // what holds the folder's name: "", "unlisted", "listed"
+    std::string taken_by;  // what holds the folder's name: "", "unlisted", "listed",
+                           // "deleted" (among the deleted entries, of the server folder's id),
+                           // "deleted-other" (the same, of another id)
     bool description_unnamed;
     std::string want;  // the library folder it lands in; empty: nothing lands
+    int fail_download_at = 0;
   };
   const Case cases[] = {
       {"pulled", "", false, "Done"},
       {"an unlisted directory of its name", "unlisted", false, "Done"},
       {"a listed folder of its name", "listed", false, "Done-2"},
       {"description not named", "", true, ""},
+      // The library's user deleted it, another library added inside it: one
+      // folder again, what the user deleted in it still deleted.
+      {"a deleted folder of its name and id", "deleted", false, "Done"},
+      {"a deleted folder of its name and id, the download fails", "deleted", false, "", 1},
+      {"a deleted folder of its name and another id", "deleted-other", false, "Done-2"},
   };
   const Path description = library.make_folder("Model", "Model")->get_ifd_path();
   fs::create_directories((sandbox.server() / "Done").to_string());
@@ -407,12 +417,33 @@ TEST_F(PullTest, ADescribedServerFolderLandsOnceAndListed) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     for (const char* name : {"Done", "Done-2"}) fs::remove_all((root() / name).to_string());
+    DataCache::get_instance().remove_subtree(Path());
+    std::string inside;  // the bundle in the deleted folder
     if (c.taken_by == "unlisted") {
       fs::create_directories((root() / "Done" / "inner").to_string());
       write_text_file(root() / "Done" / "notes.txt", "kept");
     } else if (c.taken_by == "listed") {
       library.make_folder("Done", "Done");
+    } else if (!c.taken_by.empty()) {
+      std::shared_ptr<ProjectFolder> deleted = library.make_folder("Done", "Done");
+      if (c.taken_by == "deleted") {
+        deleted->get_ifd()->id = "f-done";
+        deleted->set_ifd_state(ProjectFolder::IFDState::Modified);
+        ASSERT_TRUE(deleted->save().ok());
+      }
+      inside = library.import_photo(deleted, "Known")->get_path().get_path_below(root(), "test").to_string();
+      ASSERT_EQ(DeleteFolderLogic::mark_delete_dataEntity(deleted), nullptr);
     }
+    counting->downloads = 0;
+    counting->fail_download_at = c.fail_download_at;
+    // Whether the folder at rel, and the bundle inside, carry a deletion mark of their own.
+    auto marks = [&](const std::string& rel) {
+      DataCache::get_instance().remove_subtree(Path());
+      std::vector<bool> out{ProjectFolder::open(root() / rel, false).value()->get_deletion_timestamp() != 0};
+      if (!inside.empty())
+        out.push_back(DataBundle::open((root() / inside).to_string()).value()->get_deletion_timestamp() != 0);
+      return out;
+    };
     const std::vector<std::string> before = walk_tree(root(), true);
     SyncTreeBuilder l, r;
     r.folder("Done", "f-done", 100);
@@ -425,7 +456,13 @@ TEST_F(PullTest, ADescribedServerFolderLandsOnceAndListed) {
     for (TwoWaySyncAction& a : p.get_actions()) ASSERT_EQ(a.lock_local(held, p), nullptr);
     records.clear();
     pull.execute(p, r.tree());
-    if (c.want.empty()) {
+    if (c.fail_download_at) {
+      // As the user left it: the folder deleted, the bundle only with it.
+      ASSERT_EQ(pull.mErrors.size(), 1u);
+      EXPECT_EQ(marks("Done"), (std::vector<bool>{true, false}));
+      EXPECT_FALSE(fs::exists((root() / "Done-2").to_string()));
+      EXPECT_FALSE(state->find_item_by_remote_path(Path("Done")));
+    } else if (c.want.empty()) {
       ASSERT_EQ(pull.mErrors.size(), 1u);
       EXPECT_TRUE(dynamic_cast<const VNError_Cloud_CannotDownloadFolder*>(pull.mErrors[0].get()));
       EXPECT_EQ(walk_tree(root(), true), before);
@@ -447,9 +484,17 @@ TEST_F(PullTest, ADescribedServerFolderLandsOnceAndListed) {
       std::optional<SyncStateItem> item = state->find_item_by_remote_path(Path("Done"));
       ASSERT_TRUE(item);
       EXPECT_EQ(item->path, Path(c.want));
-      EXPECT_EQ(heard(), std::vector<std::string>{"0:0:" + c.want});
+      std::vector<std::string> want_heard{"0:0:" + c.want};
+      if (c.taken_by == "deleted") {
+        EXPECT_EQ(marks("Done"), (std::vector<bool>{false, true}));
+        want_heard.insert(want_heard.begin(), {"1:1:" + inside, "1:2:" + inside});
+      } else if (c.taken_by == "deleted-other") {
+        EXPECT_EQ(marks("Done"), (std::vector<bool>{true, false}));
+      }
+      EXPECT_EQ(heard(), want_heard);
       EXPECT_EQ(pull.mLocal->mPath, Path(c.want));
     }
+    counting->fail_download_at = 0;
     state->remove_items_below(Path());
   }
 }
