@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/core/CrashLog.h"
+#include "base/core/RandomGenerator.h"
 #include "base/core/VNError_InternalError.h"
 #include "base/locks/DataLocker.h"
 #include "base/locks/VNLock.h"
@@ -277,11 +278,13 @@ int64_t TwoWaySyncRun::new_server_time() const {
   // time file stays, the times only grow and the one read bounds them. Once
   // it was removed or set back (a reset, a run that broke off), another
   // client may hold a time ahead of all this one knows, as the times run
-  // ahead of the clock while runs come faster than one a second: the new
-  // time leaves them far behind.
+  // ahead of the clock while runs come faster than one a second, and
+  // another reset may have led them on: the new time leaves them far
+  // behind, by a lead drawn at random so that two resets hardly meet.
   const bool reset = !has_server_time_ || server_time_ < last_use_;
   const int64_t read = has_server_time_ ? server_time_ : 0;
-  return std::max({read, local_time_, newest, last_use_, syncer_.now()}) + 1 + (reset ? kLeadAfterAReset : 0);
+  const int64_t lead = reset ? RandomGenerator::names()->uniform_int(kLeadAfterAReset, kLeadAfterAReset + kLeadSpread) : 0;
+  return std::max({read, local_time_, newest, last_use_, syncer_.now()}) + 1 + lead;
 }
 
 VNErrorPtr TwoWaySyncRun::save_and_unlock() {

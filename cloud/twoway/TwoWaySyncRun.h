@@ -63,10 +63,12 @@ class TwoWaySyncRun {
   VNErrorPtr save_and_unlock();
   // The new server time from the stored times, the actions' newest and the
   // clock, Unix seconds: the time read when the run changed nothing, else
-  // one newer than every time the run knows and than the clock, by
-  // kLeadAfterAReset more when the server's time went or was set back.
+  // one newer than every time the run knows and than the clock, by a lead
+  // of kLeadAfterAReset to kLeadAfterAReset + kLeadSpread more when the
+  // server's time went or was set back.
   int64_t new_server_time() const;
-  static constexpr int64_t kLeadAfterAReset = 3600;  // seconds
+  static constexpr int kLeadAfterAReset = 3600;  // seconds
+  static constexpr int kLeadSpread = 1 << 20;    // seconds
   // Tells the listeners every error of the failed actions.
   void report_action_errors();
   void release_server_lock();

@@ -210,13 +210,15 @@ void SyncModel::foreign_step() {
         // Until it is put back the photo is the other system's doing.
         const std::string id = annotation_id(scenario_.server_tree / bundle / kAnnotation);
         foreign_removed_.insert(id);
-        const std::string name = on_server.get_last_part(), folder = on_server.get_parent().get_last_part();
+        const std::string name = on_server.get_last_part();
+        const ino_t folder = inode_of(on_server.get_parent().to_string());
         undo_.push_back({"server: put back " + file, [this, name, folder, bytes, id] {
-                           // Where a pushed rename took the bundle since.
+                           // Where a rename took the bundle since (a pushed one, or
+                           // the other system's); a folder that got its inode number
+                           // since holds another bundle.
                            const fs::path at = find_server_dir([&](const fs::path& dir) {
-                             if (dir.filename() != folder || fs::exists(dir / name)) return false;
-                             return name != kAnnotation ? annotation_id(Path((dir / kAnnotation).string())) == id
-                                                        : fs::exists(dir / "image.jpg");
+                             if (inode_of(dir) != folder || fs::exists(dir / name)) return false;
+                             return !fs::exists(dir / kAnnotation) || annotation_id(Path((dir / kAnnotation).string())) == id;
                            });
                            if (!at.empty()) write_bytes(Path((at / name).string()), bytes);
                            foreign_removed_.erase(id);
@@ -290,11 +292,12 @@ bool SyncModel::foreign_damaged_file() {
   if (!only_here.empty()) foreign_removed_.insert(only_here);
   const std::string damaged = chance(50) ? "garbage" : "";
   write_bytes(file, damaged);
-  const std::string name = file.get_last_part(), folder = file.get_parent().get_last_part();
+  const std::string name = file.get_last_part();
+  const ino_t folder = inode_of(file.get_parent().to_string());
   undo_.push_back({"server: put back " + dir + "/" + name, [this, name, folder, original, damaged, only_here] {
-                     // Where a pushed rename took the folder since.
+                     // Where a rename took the folder since.
                      const fs::path at = find_server_dir([&](const fs::path& d) {
-                       return d.filename() == folder && fs::is_regular_file(d / name) &&
+                       return inode_of(d) == folder && fs::is_regular_file(d / name) &&
                               read_bytes(Path((d / name).string())) == damaged;
                      });
                      if (at.empty()) return;
@@ -679,6 +682,11 @@ std::vector<std::string> SyncModel::server_bundle_ids_below(const Path& dir) con
        it.increment(error))
     if (it->is_regular_file() && it->path().filename() == kAnnotation) out.push_back(annotation_id(Path(it->path().string())));
   return out;
+}
+
+ino_t SyncModel::inode_of(const fs::path& path) {
+  struct stat found {};
+  return lstat(path.c_str(), &found) == 0 ? found.st_ino : 0;
 }
 
 fs::path SyncModel::find_server_dir(const std::function<bool(const fs::path&)>& match) const {

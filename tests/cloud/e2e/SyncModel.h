@@ -11,6 +11,8 @@
 // library and the server must hold the same bundles byte for byte, no
 // library may keep a directory it does not list, and one more run of each
 // device must plan nothing.
+#include <sys/types.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -102,6 +104,8 @@ class SyncModel {
   // A bundle made in a scratch library, copied to the server at rel.
   void copy_foreign_bundle(const std::string& rel);
   std::vector<std::string> server_bundle_ids_below(const Path& dir) const;
+  // The inode number of path, 0 when it is not there.
+  static ino_t inode_of(const std::filesystem::path& path);
   // The first server directory, the data directory too, that match takes;
   // empty when none does.
   std::filesystem::path find_server_dir(const std::function<bool(const std::filesystem::path&)>& match) const;
