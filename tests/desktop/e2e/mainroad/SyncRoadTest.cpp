@@ -644,6 +644,61 @@ TEST_F(SyncRoad, EntriesNamedLikeTemporariesStayThroughTwoSyncsAndARestart) {
   EXPECT_FALSE(QDir(QString::fromStdString(webdav_tree() + "/.Carried" + gone)).exists());
 }
 
+// A picture alone in a server folder (a bundle whose annotation another
+// system removed) is named at every run and gets no description; once the
+// annotation is back the photo comes.
+TEST_F(SyncRoad, APictureAloneOnTheServerIsNamedUntilItsAnnotationIsBack) {
+  store_tasks(json::array({webdav_task(webdav.url(), webdav.user(), directory)}));
+  const std::string torn = webdav_tree() + "/Shared/Torn";
+  std::vector<std::string> torn_before;
+  QByteArray annotation;
+  std::vector<Seen> runs(2);
+  bool ran = false;
+  int status = road_steps::run_program_with([&] {
+    store_password(webdav.url(), webdav.password());
+    if (stored_ && make_library_content(path("library"))) {
+      const QStringList made = QDir(QString::fromStdString(path("library/Site"))).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+      if (made.size() == 1) {
+        std::filesystem::create_directories(webdav_tree() + "/Shared");
+        std::filesystem::copy(path("library/Site/" + made[0].toStdString()), torn, std::filesystem::copy_options::recursive);
+        QFile kept(QString::fromStdString(torn + "/annotation.vnm"));
+        if (kept.open(QIODevice::ReadOnly)) annotation = kept.readAll();
+        kept.close();
+        kept.remove();
+        std::string out;
+        EXPECT_TRUE(command_output("chmod -R a+rwX " + quoted(webdav_tree() + "/Shared"), out)) << out;
+        torn_before = files_under(torn);
+        ran = run_cloud_sync_from_the_menu(runs[0]);
+      }
+    }
+    MainWindow::get_instance()->close();
+  });
+  EXPECT_EQ(status, 0);
+  ASSERT_TRUE(ran);
+  ASSERT_FALSE(torn_before.empty());
+  ASSERT_FALSE(annotation.isEmpty());
+  EXPECT_EQ(runs[0].progress, "Finished (1 errors)");
+  ASSERT_EQ(runs[0].errors.size(), 1u);
+  EXPECT_NE(runs[0].errors[0].find("The server file 'Shared/Torn/annotation.vnm' cannot be read; its folder is not synced."),
+            std::string::npos)
+      << runs[0].errors[0];
+  EXPECT_EQ(files_under(torn), torn_before) << "a description was written into the bundle's directory";
+  EXPECT_FALSE(QDir(QString::fromStdString(path("library/Shared/Torn"))).exists());
+
+  ran = false;
+  status = road_steps::run_program_with([&] {
+    QFile back(QString::fromStdString(torn + "/annotation.vnm"));
+    if (back.open(QIODevice::WriteOnly) && back.write(annotation) == annotation.size() && back.flush())
+      ran = run_cloud_sync_from_the_menu(runs[1]);
+    MainWindow::get_instance()->close();
+  });
+  EXPECT_EQ(status, 0);
+  ASSERT_TRUE(ran);
+  EXPECT_EQ(runs[1].progress, "Finished");
+  EXPECT_TRUE(runs[1].errors.empty()) << runs[1].errors.front();
+  EXPECT_TRUE(QFile::exists(QString::fromStdString(path("library/Shared/Torn/annotation.vnm"))));
+}
+
 // A bundle whose directory name is not UTF-8 (the import's, renamed on
 // disk): it syncs like any other, and the next sync finds the tree as it
 // left it, with neither an error nor a box.
