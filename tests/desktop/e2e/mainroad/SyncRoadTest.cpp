@@ -297,6 +297,32 @@ class SyncRoad : public testing::Test {
 
   // File › "Run cloud sync", watched until its window has gone; false when
   // the entry is missing or disabled.
+  // Starts the program with the library's content and the WebDAV password;
+  // place puts copies of the library's one bundle of Site onto the server
+  // (what another system leaves there), whose folder Shared the server's
+  // own process may then read and write; then one sync from the menu.
+  // Whether it ran.
+  bool sync_once_after_placing(const std::function<void(const std::string& bundle)>& place, Seen& seen) {
+    bool ran = false;
+    const int status = road_steps::run_program_with([&] {
+      store_password(webdav.url(), webdav.password());
+      if (stored_ && make_library_content(path("library"))) {
+        const QStringList made =
+            QDir(QString::fromStdString(path("library/Site"))).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        if (made.size() == 1) {
+          std::filesystem::create_directories(webdav_tree() + "/Shared");
+          place(path("library/Site/" + made[0].toStdString()));
+          std::string out;
+          EXPECT_TRUE(command_output("chmod -R a+rwX " + quoted(webdav_tree() + "/Shared"), out)) << out;
+          ran = run_cloud_sync_from_the_menu(seen);
+        }
+      }
+      MainWindow::get_instance()->close();
+    });
+    EXPECT_EQ(status, 0);
+    return ran;
+  }
+
   bool run_cloud_sync_from_the_menu(Seen& seen) {
     MainWindow* main = MainWindow::get_instance();
     QAction* entry = nullptr;
@@ -584,32 +610,19 @@ TEST_F(SyncRoad, EntriesNamedLikeTemporariesStayThroughTwoSyncsAndARestart) {
   const std::string carried = path("library") + "/.Carried" + gone;
   std::vector<std::string> shared_before, carried_before;
   std::vector<Seen> runs(2);
-  bool ran = false;
-  int status = road_steps::run_program_with([&] {
-    store_password(webdav.url(), webdav.password());
-    if (stored_ && make_library_content(path("library"))) {
-      const QStringList made = QDir(QString::fromStdString(path("library/Site"))).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-      if (made.size() == 1) {
-        const std::string bundle = path("library/Site/" + made[0].toStdString());
-        std::filesystem::create_directories(shared);
+  bool ran = sync_once_after_placing(
+      [&](const std::string& bundle) {
         std::filesystem::copy(bundle, shared + "/.Wall" + gone, std::filesystem::copy_options::recursive);
         std::filesystem::copy(bundle, shared + "/Roof", std::filesystem::copy_options::recursive);
         std::filesystem::copy(bundle, carried, std::filesystem::copy_options::recursive);
-        // The server's own process reads and writes what it holds.
-        std::string out;
-        EXPECT_TRUE(command_output("chmod -R a+rwX " + quoted(shared), out)) << out;
         shared_before = files_under(shared);
         carried_before = files_under(carried);
-        ran = run_cloud_sync_from_the_menu(runs[0]);
-      }
-    }
-    MainWindow::get_instance()->close();
-  });
-  EXPECT_EQ(status, 0);
+      },
+      runs[0]);
   ASSERT_TRUE(ran);
   ASSERT_FALSE(carried_before.empty());
   ran = false;
-  status = road_steps::run_program_with([&] {
+  int status = road_steps::run_program_with([&] {
     // Another computer has synced since: the server's time is not this one's.
     if (QFile::remove(QString::fromStdString(webdav_tree() + "/server-dir.time")))
       ran = run_cloud_sync_from_the_menu(runs[1]);
@@ -653,27 +666,16 @@ TEST_F(SyncRoad, APictureAloneOnTheServerIsNamedUntilItsAnnotationIsBack) {
   std::vector<std::string> torn_before;
   QByteArray annotation;
   std::vector<Seen> runs(2);
-  bool ran = false;
-  int status = road_steps::run_program_with([&] {
-    store_password(webdav.url(), webdav.password());
-    if (stored_ && make_library_content(path("library"))) {
-      const QStringList made = QDir(QString::fromStdString(path("library/Site"))).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-      if (made.size() == 1) {
-        std::filesystem::create_directories(webdav_tree() + "/Shared");
-        std::filesystem::copy(path("library/Site/" + made[0].toStdString()), torn, std::filesystem::copy_options::recursive);
+  bool ran = sync_once_after_placing(
+      [&](const std::string& bundle) {
+        std::filesystem::copy(bundle, torn, std::filesystem::copy_options::recursive);
         QFile kept(QString::fromStdString(torn + "/annotation.vnm"));
         if (kept.open(QIODevice::ReadOnly)) annotation = kept.readAll();
         kept.close();
         kept.remove();
-        std::string out;
-        EXPECT_TRUE(command_output("chmod -R a+rwX " + quoted(webdav_tree() + "/Shared"), out)) << out;
         torn_before = files_under(torn);
-        ran = run_cloud_sync_from_the_menu(runs[0]);
-      }
-    }
-    MainWindow::get_instance()->close();
-  });
-  EXPECT_EQ(status, 0);
+      },
+      runs[0]);
   ASSERT_TRUE(ran);
   ASSERT_FALSE(torn_before.empty());
   ASSERT_FALSE(annotation.isEmpty());
@@ -686,7 +688,7 @@ TEST_F(SyncRoad, APictureAloneOnTheServerIsNamedUntilItsAnnotationIsBack) {
   EXPECT_FALSE(QDir(QString::fromStdString(path("library/Shared/Torn"))).exists());
 
   ran = false;
-  status = road_steps::run_program_with([&] {
+  int status = road_steps::run_program_with([&] {
     QFile back(QString::fromStdString(torn + "/annotation.vnm"));
     if (back.open(QIODevice::WriteOnly) && back.write(annotation) == annotation.size() && back.flush())
       ran = run_cloud_sync_from_the_menu(runs[1]);
