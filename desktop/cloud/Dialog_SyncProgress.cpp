@@ -119,7 +119,7 @@ struct Dialog_SyncProgress::Form {
     scrollArea_conflictCopies = new QScrollArea(widget_conflictCopies);
     scrollArea_conflictCopies->setObjectName("scrollArea_conflictCopies");
     scrollArea_conflictCopies->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    scrollArea_conflictCopies->setMinimumHeight(100);
+    scrollArea_conflictCopies->setMinimumHeight(150);
     scrollArea_conflictCopies->setWidgetResizable(true);
     scrollArea_conflictCopies_contents = new QWidget();
     scrollArea_conflictCopies_contents->setObjectName("scrollArea_conflictCopies_contents");
