@@ -149,7 +149,8 @@ INSTANTIATE_TEST_SUITE_P(
                    s.on_sync_error("Größe <b>", Path("f/x"), SyncAction::DELETE_REMOTE, make_error("s"));
                  }, {"sync-error Größe <b> f/x DELETE_REMOTE s"}},
         CallCase{"conflict_copy", [](SyncerCallbacks& s, RemoteStorageCallbacks&) {
-                   s.on_conflict_copy("floor-2", Path("Site/floor-2"), SyncAction::PULL_UPDATE, "floor-2-conflict copy");
+                   s.on_conflict_copy("floor-2", Path("Site/floor-2"), SyncAction::PULL_UPDATE,
+                                      "floor-2-conflict copy");
                  }, {"conflict-copy floor-2 Site/floor-2 PULL_UPDATE floor-2-conflict copy"}},
         CallCase{"start", [](SyncerCallbacks& s, RemoteStorageCallbacks&) {
                    s.on_start_sync_task(CloudServerType::WebDAV, "Office");

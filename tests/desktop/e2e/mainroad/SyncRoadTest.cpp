@@ -246,7 +246,8 @@ class SyncRoad : public testing::Test {
 
   // The one bundle of the library's folder Site; empty when it holds another count.
   static std::string only_bundle(const std::string& library) {
-    const QStringList made = QDir(QString::fromStdString(library + "/Site")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    const QStringList made =
+        QDir(QString::fromStdString(library + "/Site")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     return made.size() == 1 ? library + "/Site/" + made[0].toStdString() : std::string();
   }
 
@@ -339,7 +340,8 @@ class SyncRoad : public testing::Test {
         if (auto* bar = dialog->findChild<QProgressBar*>("progressBar")) seen.progress = bar->text().toStdString();
         if (auto* list = dialog->findChild<QWidget*>("scrollArea_conflictCopies_contents"))
           for (const QLabel* label : list->findChildren<QLabel*>())
-            if (label->isVisibleTo(dialog)) seen.conflict_copies.push_back(without_break_chances(label->text()).toStdString());
+            if (label->isVisibleTo(dialog))
+              seen.conflict_copies.push_back(without_break_chances(label->text()).toStdString());
         if (auto* list = dialog->findChild<QWidget*>("scrollArea_error_contents"))
           for (const QLabel* label : list->findChildren<QLabel*>()) {
             QTextDocument html;
@@ -808,7 +810,8 @@ TEST_F(SyncRoad, AConflictCopyIsNamedInTheWindowAndCountsNoError) {
                                      "server's version; this computer's version is kept as 'floor-2-conflict copy'."});
   // What the window says is what B's library holds.
   std::map<std::string, std::string> texts;
-  for (const QString& name : QDir(QString::fromStdString(library_b + "/Site")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+  const QDir site(QString::fromStdString(library_b + "/Site"));
+  for (const QString& name : site.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
     const json annotation = annotation_of(library_b + "/Site/" + name.toStdString());
     const json elements = annotation.value("elements", json::array());
     texts[annotation["image"].value("title", "")] = elements.empty() ? "" : elements[0].value("text", "");
