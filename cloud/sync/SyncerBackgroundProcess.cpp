@@ -178,6 +178,10 @@ void SyncerBackgroundProcess::Forwarder::on_sync_error(std::string entityName, P
                                                        std::shared_ptr<const VNError> error) {
   owner_.for_each_listener([&](SyncerCallbacks* l) { l->on_sync_error(entityName, entityPath, action, error); });
 }
+void SyncerBackgroundProcess::Forwarder::on_conflict_copy(std::string entityName, Path entityPath, SyncAction action,
+                                                          std::string copyTitle) {
+  owner_.for_each_listener([&](SyncerCallbacks* l) { l->on_conflict_copy(entityName, entityPath, action, copyTitle); });
+}
 void SyncerBackgroundProcess::Forwarder::on_start_sync_task(CloudServerType serverType, std::string descr) {
   owner_.for_each_listener([&](SyncerCallbacks* l) { l->on_start_sync_task(serverType, descr); });
 }

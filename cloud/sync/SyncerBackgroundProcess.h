@@ -80,6 +80,7 @@ class SyncerBackgroundProcess {
     void on_error(std::shared_ptr<const VNError> error) override;
     void on_sync_error(std::string entityName, Path entityPath, SyncAction action,
                        std::shared_ptr<const VNError> error) override;
+    void on_conflict_copy(std::string entityName, Path entityPath, SyncAction action, std::string copyTitle) override;
     void on_start_sync_task(CloudServerType serverType, std::string descr) override;
     void on_sync_task_successfully_finished(const std::shared_ptr<const SyncerTask>& task,
                                             const std::shared_ptr<const SyncerTaskResult>& result) override;

@@ -10,6 +10,7 @@ void SyncerCallbacks::on_delete_incomplete_files_error(std::shared_ptr<const VNE
 void SyncerCallbacks::on_login_error(std::shared_ptr<const VNError>) {}
 void SyncerCallbacks::on_error(std::shared_ptr<const VNError>) {}
 void SyncerCallbacks::on_sync_error(std::string, Path, SyncAction, std::shared_ptr<const VNError>) {}
+void SyncerCallbacks::on_conflict_copy(std::string, Path, SyncAction, std::string) {}
 void SyncerCallbacks::on_start_sync_task(CloudServerType, std::string) {}
 void SyncerCallbacks::on_sync_task_successfully_finished(const std::shared_ptr<const SyncerTask>&,
                                                          const std::shared_ptr<const SyncerTaskResult>&) {}

@@ -35,6 +35,11 @@ class SyncerCallbacks {
   // One entry could not be synced; the run goes on.
   virtual void on_sync_error(std::string entityName, Path entityPath, SyncAction action,
                              std::shared_ptr<const VNError> error);
+  // No error: an update overwrote a bundle that both sides changed and kept
+  // the version it overwrote as a new bundle titled copyTitle beside it.
+  // entityName is the entry's title after the update; action is the update
+  // (PULL_UPDATE: the copy holds the library's version, PUSH_UPDATE: the server's).
+  virtual void on_conflict_copy(std::string entityName, Path entityPath, SyncAction action, std::string copyTitle);
   // A task begins: its storage kind and its description.
   virtual void on_start_sync_task(CloudServerType serverType, std::string descr);
   // A maintenance task ended without error; result may be empty.

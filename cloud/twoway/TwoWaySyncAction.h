@@ -91,6 +91,7 @@ class TwoWaySyncAction {
   SyncActionDanger mDanger = SyncActionDanger::UPDATE;
   bool mSkip = false;                   // logged but not carried out
   std::vector<VNErrorPtr> mErrors;      // why the action failed or was skipped
+  std::string mConflictCopy;            // title of the conflict copy the action made; empty: none
 
  private:
   std::shared_ptr<SyncStateDatabase> state_;  // the run's, given at construction
@@ -104,7 +105,8 @@ class TwoWaySyncAction {
   // overwrites must first be kept.
   bool needs_conflict_copy() const;
   // Keeps that version as a new bundle beside the entry (none when a copy
-  // of its id exists); false with mErrors set when it cannot be made.
+  // of its id exists), whose title goes to mConflictCopy; false with
+  // mErrors set when it cannot be made.
   bool keep_conflict_copy(SyncActionPool& pool);
   // An update of a folder whose two descriptions both changed (of two ids,
   // neither an untouched default): the one it overwrites must first be kept.

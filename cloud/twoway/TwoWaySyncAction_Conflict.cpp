@@ -142,6 +142,7 @@ bool TwoWaySyncAction::keep_conflict_copy(SyncActionPool& pool) {
   if (!staging.empty()) SyncActionPool::release_incoming_staging(staging);
   if (!copy.ok()) return fail(copy.get_error(), line + " -> failure");
   log_info(kConflictTag, Logging::Sync, line + " -> success: " + copy.value()->get_path().to_string());
+  mConflictCopy = copy.value()->get_title();
   // The copy is in no tree of this run: only the next run pushes it, and
   // that run must not take the library for unchanged.
   pool.note_local_entry_left_for_next_run("conflict copy");

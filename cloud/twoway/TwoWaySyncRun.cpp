@@ -242,6 +242,11 @@ void TwoWaySyncRun::execute_actions() {
     run_log("--- Process action");
     action.log(run_log);
     action.execute(pool_, remote_tree_);
+    // No error, but the user's work now lies under another title: said at once.
+    if (!action.mConflictCopy.empty())
+      syncer_.tell_listeners([&](SyncerCallbacks& l) {
+        l.on_conflict_copy(action.get_subject_title(), action.get_subject_path(), action.mAction, action.mConflictCopy);
+      });
     if (!action.mErrors.empty()) ++failed_count_;
     else if (changes_server(action)) server_changed_ = true;
   }

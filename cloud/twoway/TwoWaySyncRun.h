@@ -52,7 +52,8 @@ class TwoWaySyncRun {
   // The actions, their locks and counts, and the server cache dropped when
   // the server will change.
   VNErrorPtr plan();
-  // Executes the actions in order until a stop or a lost server lock.
+  // Executes the actions in order until a stop or a lost server lock; tells
+  // the listeners of each conflict copy as it is made.
   void execute_actions();
   // The progress report before action i.
   void report_progress(size_t i);

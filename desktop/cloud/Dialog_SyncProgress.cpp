@@ -72,6 +72,19 @@ QLabel* progress_bold_label(const char* name, const char* text, QWidget* parent)
   return label;
 }
 
+// Puts entry at the end of a list that ends in a spacer, after a line when
+// the list holds an entry already.
+void progress_list_add(QVBoxLayout* list, QWidget* contents, QLabel* entry, bool after_another) {
+  if (after_another) {
+    auto* line = new QFrame(contents);
+    line->setFrameShape(QFrame::HLine);
+    list->insertWidget(list->count() - 1, line);
+  }
+  entry->setWordWrap(true);
+  entry->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Minimum);
+  list->insertWidget(list->count() - 1, entry);
+}
+
 }  // namespace
 
 struct Dialog_SyncProgress::Form {
@@ -88,6 +101,35 @@ struct Dialog_SyncProgress::Form {
   QVBoxLayout* verticalLayout_2 = nullptr;
   QSpacerItem* trailing_spacer = nullptr;
   QPushButton* button_cancel = nullptr;
+  // The conflict copies of the run: no errors, so a list of their own above
+  // the errors, hidden until the first.
+  QWidget* widget_conflictCopies = nullptr;
+  QLabel* label_conflictCopies = nullptr;
+  QScrollArea* scrollArea_conflictCopies = nullptr;
+  QWidget* scrollArea_conflictCopies_contents = nullptr;
+  QVBoxLayout* verticalLayout_conflictCopies = nullptr;
+
+  void setup_conflict_copies(QDialog* dialog) {
+    widget_conflictCopies = new QWidget(dialog);
+    widget_conflictCopies->setObjectName("widget_conflictCopies");
+    auto* layout = new QVBoxLayout(widget_conflictCopies);
+    layout->setContentsMargins(0, 0, 0, 16);
+    label_conflictCopies = progress_bold_label("label_conflictCopies", "Conflict copies", widget_conflictCopies);
+    layout->addWidget(label_conflictCopies);
+    scrollArea_conflictCopies = new QScrollArea(widget_conflictCopies);
+    scrollArea_conflictCopies->setObjectName("scrollArea_conflictCopies");
+    scrollArea_conflictCopies->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    scrollArea_conflictCopies->setMinimumHeight(150);
+    scrollArea_conflictCopies->setWidgetResizable(true);
+    scrollArea_conflictCopies_contents = new QWidget();
+    scrollArea_conflictCopies_contents->setObjectName("scrollArea_conflictCopies_contents");
+    verticalLayout_conflictCopies = new QVBoxLayout(scrollArea_conflictCopies_contents);
+    verticalLayout_conflictCopies->addItem(new QSpacerItem(20, 0, QSizePolicy::Minimum, QSizePolicy::Expanding));
+    scrollArea_conflictCopies->setWidget(scrollArea_conflictCopies_contents);
+    layout->addWidget(scrollArea_conflictCopies);
+    widget_conflictCopies->setVisible(false);
+    verticalLayout->addWidget(widget_conflictCopies);
+  }
 
   void setup(QDialog* dialog) {
     if (dialog->objectName().isEmpty()) dialog->setObjectName("Dialog_SyncProgress");
@@ -119,6 +161,7 @@ struct Dialog_SyncProgress::Form {
     label_currentAction->setText("TextLabel");
     verticalLayout->addWidget(label_currentAction);
     verticalLayout->addItem(new QSpacerItem(20, 16, QSizePolicy::Minimum, QSizePolicy::Fixed));
+    setup_conflict_copies(dialog);
     label_error = progress_bold_label("label_error", "Errors", dialog);
     QSizePolicy error_policy(QSizePolicy::Preferred, QSizePolicy::Ignored);
     error_policy.setHeightForWidth(label_error->sizePolicy().hasHeightForWidth());
@@ -152,6 +195,7 @@ Dialog_SyncProgress::Dialog_SyncProgress(QWidget* parent,
   form->label_syncTask_title->setText(progress_text("sync:progress-dialog:sync-task:title"));
   form->label_progress->setText(progress_text("sync:progress-dialog:progress:title"));
   form->label_currentAction_title->setText(progress_text("sync:progress-dialog:current-action:title"));
+  form->label_conflictCopies->setText(progress_text("sync:progress-dialog:conflict-copies:title"));
   form->button_cancel->setText(progress_text("sync:progress-dialog:cancel-sync"));
   form->label_currentAction->setText(progress_text("sync:progress:action:preparing"));
   form->progressBar->setValue(0);
@@ -179,6 +223,9 @@ Dialog_SyncProgress::Dialog_SyncProgress(QWidget* parent,
           [this](std::string name, Path path, SyncAction action, std::shared_ptr<const VNError> error) {
             on_sync_error(name, path, action, error);
           },
+          queued);
+  connect(listener, &SyncerCallbacks_Qt::signal_conflict_copy, this,
+          [this](std::string name, Path, SyncAction action, std::string copy) { on_conflict_copy(name, action, copy); },
           queued);
   connect(listener, &SyncerCallbacks_Qt::signal_login_error, this,
           [this](std::shared_ptr<const VNError>) { on_login_error_signal(); }, queued);
@@ -246,12 +293,6 @@ void Dialog_SyncProgress::on_sync_error(const std::string& entityName, const Pat
     form->trailing_spacer->changeSize(0, 0, QSizePolicy::Ignored, QSizePolicy::Ignored);
     form->verticalLayout->invalidate();
   }
-  QVBoxLayout* list = form->verticalLayout_2;
-  if (errors_shown) {
-    auto* line = new QFrame(form->scrollArea_error_contents);
-    line->setFrameShape(QFrame::HLine);
-    list->insertWidget(list->count() - 1, line);
-  }
   // Library titles and server paths are shown as text, never as markup;
   // long ones wrap within the window.
   const QString message = error ? QString::fromStdString(error->get_message()) : QString();
@@ -260,11 +301,27 @@ void Dialog_SyncProgress::on_sync_error(const std::string& entityName, const Pat
                         wrappable_text(message).toHtmlEscaped();
   auto* label = new QLabel(entry, form->scrollArea_error_contents);
   label->setTextFormat(Qt::RichText);
-  label->setWordWrap(true);
-  label->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Minimum);
-  list->insertWidget(list->count() - 1, label);
+  progress_list_add(form->verticalLayout_2, form->scrollArea_error_contents, label, errors_shown);
   errors_shown = true;
   ++errors_listed;
+}
+
+void Dialog_SyncProgress::on_conflict_copy(const std::string& entityName, SyncAction action,
+                                           const std::string& copyTitle) {
+  if (conflict_copies_listed == 0) {
+    form->widget_conflictCopies->setVisible(true);
+    form->trailing_spacer->changeSize(0, 0, QSizePolicy::Ignored, QSizePolicy::Ignored);
+    form->verticalLayout->invalidate();
+  }
+  // A push kept the server's version as the copy; a pull this computer's.
+  const char* id = action == SyncAction::PUSH_UPDATE ? "sync:progress-dialog:conflict-copy:server-version-kept"
+                                                     : "sync:progress-dialog:conflict-copy:library-version-kept";
+  auto* label = new QLabel(wrappable_text(progress_format(id, entityName, copyTitle)),
+                           form->scrollArea_conflictCopies_contents);
+  label->setTextFormat(Qt::PlainText);
+  progress_list_add(form->verticalLayout_conflictCopies, form->scrollArea_conflictCopies_contents, label,
+                    conflict_copies_listed > 0);
+  ++conflict_copies_listed;
 }
 
 void Dialog_SyncProgress::on_login_error_signal() {

@@ -1,6 +1,7 @@
 #pragma once
 // The modal window of a cloud sync run: the running task, a progress bar
-// with its status, the current action and the list of entries that failed.
+// with its status, the current action, the conflict copies the run made and
+// the list of entries that failed.
 // Its button asks for a stop while the run goes on and closes the window
 // once every task has ended; nothing else closes it while the run goes on.
 // GUI thread only.
@@ -49,6 +50,8 @@ class Dialog_SyncProgress : public QDialog {
   // The errors listed in the window; the closing count is never below it (an
   // entry the run left out is reported after the last progress).
   int errors_listed = 0;
+  // The conflict copies listed; no errors, so never counted as such.
+  int conflict_copies_listed = 0;
 
   void on_start_sync_task(CloudServerType type, const std::string& descr);
   void on_check_server_progress();
@@ -58,6 +61,7 @@ class Dialog_SyncProgress : public QDialog {
   void on_error(const std::shared_ptr<const VNError>& error);
   void on_sync_error(const std::string& entityName, const Path& entityPath, SyncAction action,
                      const std::shared_ptr<const VNError>& error);
+  void on_conflict_copy(const std::string& entityName, SyncAction action, const std::string& copyTitle);
   void on_login_error_signal();
   void on_all_sync_tasks_ended();
 };

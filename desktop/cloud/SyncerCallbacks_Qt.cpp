@@ -34,6 +34,11 @@ void SyncerCallbacks_Qt::on_sync_error(std::string entityName, Path entityPath, 
   emit signal_sync_error(std::move(entityName), std::move(entityPath), action, std::move(error));
 }
 
+void SyncerCallbacks_Qt::on_conflict_copy(std::string entityName, Path entityPath, SyncAction action,
+                                          std::string copyTitle) {
+  emit signal_conflict_copy(std::move(entityName), std::move(entityPath), action, std::move(copyTitle));
+}
+
 void SyncerCallbacks_Qt::on_start_sync_task(CloudServerType serverType, std::string descr) {
   emit signal_start_sync_task(serverType, std::move(descr));
 }

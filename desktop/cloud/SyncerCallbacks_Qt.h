@@ -40,6 +40,8 @@ class SyncerCallbacks_Qt : public QObject, public SyncerCallbacks {
   // Emits signal_sync_error.
   void on_sync_error(std::string entityName, Path entityPath, SyncAction action,
                      std::shared_ptr<const VNError> error) override;
+  // Emits signal_conflict_copy.
+  void on_conflict_copy(std::string entityName, Path entityPath, SyncAction action, std::string copyTitle) override;
   // Emits signal_start_sync_task.
   void on_start_sync_task(CloudServerType serverType, std::string descr) override;
   // Emits signal_all_sync_tasks_ended.
@@ -65,6 +67,8 @@ class SyncerCallbacks_Qt : public QObject, public SyncerCallbacks {
   // One entry could not be synced.
   void signal_sync_error(std::string entityName, Path entityPath, SyncAction action,
                          std::shared_ptr<const VNError> error);
+  // An update kept the version it overwrote as the bundle copyTitle.
+  void signal_conflict_copy(std::string entityName, Path entityPath, SyncAction action, std::string copyTitle);
   // A task begins.
   void signal_start_sync_task(CloudServerType serverType, std::string descr);
   // The worker ran out of tasks or stopped.

@@ -554,12 +554,15 @@ TEST_F(PullTest, AConflictKeepsBothVersionsOnce) {
     EXPECT_FALSE(fs::exists((root() / SyncActionPool::kIncomingStagingName).to_string()));
     if (!c.copy_made) {
       EXPECT_EQ(action.mErrors.size(), 1u);
+      EXPECT_EQ(action.mConflictCopy, "");
       // Nothing was overwritten.
       EXPECT_EQ(walk_tree(server_copy, true), server_before);
       EXPECT_TRUE(fs::exists((local_bundle / "old.wav").to_string()));
       continue;
     }
     ASSERT_TRUE(action.mErrors.empty()) << action.mErrors[0]->get_full_message();
+    // The run tells the user under which title the overwritten version lies.
+    EXPECT_EQ(action.mConflictCopy, "Bridge-conflict copy");
     EXPECT_TRUE(fs::exists((copy / c.copy_has).to_string()));
     VNResult<std::shared_ptr<DataEntity>> opened = DataEntity::open_entity(copy.to_string(), 1);
     ASSERT_TRUE(opened.ok());
@@ -593,6 +596,8 @@ TEST_F(PullTest, AConflictKeepsBothVersionsOnce) {
         ASSERT_EQ(a.lock_local(held2, p2), nullptr);
         a.execute(p2, r2.tree());
         EXPECT_TRUE(a.mErrors.empty());
+        // The copy of the run before is no news.
+        EXPECT_EQ(a.mConflictCopy, "");
       }
     EXPECT_FALSE(fs::exists((root() / "Site" / "Bridge-conflict copy-2").to_string()));
     state->remove_items_below(Path());

@@ -72,6 +72,16 @@ class CallLog : public SyncerCallbacks {
   void on_sync_error(std::string, Path path, SyncAction action, std::shared_ptr<const VNError>) override {
     lines.push_back("sync-error " + to_string(action) + " " + path.to_string());
   }
+  void on_conflict_copy(std::string name, Path path, SyncAction action, std::string copy) override {
+    lines.push_back("conflict-copy " + to_string(action) + " " + path.to_string() + " " + name + " -> " + copy);
+  }
+  // The lines that begin with start.
+  std::vector<std::string> starting(const std::string& start) const {
+    std::vector<std::string> out;
+    for (const std::string& line : lines)
+      if (line.rfind(start, 0) == 0) out.push_back(line);
+    return out;
+  }
   std::vector<std::string> lines;
   std::function<void()> on_progress;
 };
@@ -728,17 +738,24 @@ TEST_F(TwoWaySyncerTest, AConflictCopyMadeByARunIsPushedByTheNext) {
     return n;
   };
 
+  calls.lines.clear();
   VNResult<int32_t> conflict = run();
   ASSERT_FALSE(conflict.get_error()) << conflict.get_error()->get_full_message();
   ASSERT_EQ(bundles_in(library.root() / "Site"), 2);  // the bundle and its conflict copy
   EXPECT_EQ(bundles_in(sandbox.server() / "Site"), 1);
   EXPECT_FALSE(state()->mLastSyncWasComplete.load());
   EXPECT_TRUE(logged("conflict copy left for the next run"));
+  // The listeners hear of the copy, as no error: the newer library version
+  // stays, the server's is the copy.
+  EXPECT_EQ(calls.starting("conflict-copy"), std::vector<std::string>{"conflict-copy PUSH_UPDATE " + rel.to_string() +
+                                                                      " North, here -> North, there-conflict copy"});
+  EXPECT_TRUE(calls.starting("sync-error").empty());
 
   calls.lines.clear();
   VNResult<int32_t> next = run();
   ASSERT_FALSE(next.get_error()) << next.get_error()->get_full_message();
   EXPECT_EQ(*next, static_cast<int32_t>(TwoWaySyncStatus::SYNCED));
+  EXPECT_TRUE(calls.starting("conflict-copy").empty());
   EXPECT_EQ(bundles_in(sandbox.server() / "Site"), 2);
   EXPECT_TRUE(state()->mLastSyncWasComplete.load());
   VNResult<int32_t> last = run();
@@ -817,10 +834,14 @@ TEST_F(SyncedWithinTheSecond, TheEditIsPushedByTheNextRunAndThenSettles) {
 
 TEST_F(SyncedWithinTheSecond, AServerEditSinceKeepsTheLocalEditAsAConflictCopy) {
   edit_within_the_second(true);
+  calls.lines.clear();
   VNResult<int32_t> conflict = run();
   ASSERT_FALSE(conflict.get_error()) << conflict.get_error()->get_full_message();
   const std::multiset<std::string> both{"North, edited on the server", "North, edited within the second-conflict copy"};
   EXPECT_EQ(titles_in(library.root()), both);
+  EXPECT_EQ(calls.starting("conflict-copy"),
+            std::vector<std::string>{"conflict-copy PULL_UPDATE " + rel.to_string() +
+                                     " North, edited on the server -> North, edited within the second-conflict copy"});
   EXPECT_TRUE(logged("conflict copy left for the next run"));
   VNResult<int32_t> next = run();
   ASSERT_FALSE(next.get_error()) << next.get_error()->get_full_message();

@@ -33,6 +33,7 @@
 #include "library/support/SettingsSandbox.h"
 #include "support/CrashLogRecorder.h"
 #include "support/QtSpin.h"
+#include "support/SourceTree.h"
 
 namespace Dialog_SyncProgressTest {
 
@@ -87,6 +88,15 @@ class SyncProgress : public testing::Test {
     }
     return out;
   }
+  // The texts of the conflict copies' list, in order.
+  std::vector<std::string> conflict_copies() {
+    std::vector<std::string> out;
+    QLayout* list = child<QWidget>("scrollArea_conflictCopies_contents")->layout();
+    for (int i = 0; i < list->count(); ++i)
+      if (auto* label = qobject_cast<QLabel*>(list->itemAt(i)->widget()))
+        out.push_back(without_break_chances(label->text()).toStdString());
+    return out;
+  }
   // Queues an answer that notes the next message box's text and closes it.
   void answer_box(std::vector<std::string>& seen) {
     answerer.then([&seen](QWidget* w) {
@@ -111,6 +121,8 @@ TEST_F(SyncProgress, StartsPreparingWithItsTexts) {
   EXPECT_EQ(child<QLabel>("label_progress")->text().toStdString(), "Progress");
   EXPECT_EQ(child<QLabel>("label_currentAction_title")->text().toStdString(), "Current action");
   EXPECT_EQ(child<QLabel>("label_error")->text().toStdString(), "Errors");
+  EXPECT_EQ(child<QLabel>("label_conflictCopies")->text().toStdString(), "Conflict copies");
+  EXPECT_TRUE(child<QWidget>("widget_conflictCopies")->isHidden());
   EXPECT_EQ(button()->text().toStdString(), "Cancel sync");
   EXPECT_EQ(action_text(), "Preparing sync");
   EXPECT_EQ(child<QProgressBar>("progressBar")->value(), 0);
@@ -241,6 +253,43 @@ TEST_F(SyncProgress, ListTakesNoRoomBeforeTheFirstError) {
   EXPECT_TRUE(error_list().empty());
 }
 
+// Each conflict copy is named in the user's language, with the entry and
+// the copy's title, by which side's version the copy holds; markup shows as
+// text. The list shows from its first entry, apart from the errors.
+TEST_F(SyncProgress, ConflictCopiesAreListedApartFromTheErrors) {
+  const struct Case {
+    const char* language;
+    std::vector<std::string> want;
+  } cases[] = {
+      {"en",
+       {"'floor-2' was changed on this computer and on the server. It now holds the server's version; this "
+        "computer's version is kept as 'floor-2-conflict copy'.",
+        "'<b>Roof</b>' was changed on this computer and on the server. It keeps this computer's version; the "
+        "server's version is kept as '<b>Roof</b>-conflict copy'."}},
+      {"de",
+       {"'floor-2' wurde auf diesem Computer und auf dem Server geändert. Der Eintrag enthält jetzt die Fassung des "
+        "Servers; die Fassung dieses Computers bleibt als 'floor-2-conflict copy' erhalten.",
+        "'<b>Roof</b>' wurde auf diesem Computer und auf dem Server geändert. Der Eintrag behält die Fassung dieses "
+        "Computers; die Fassung des Servers bleibt als '<b>Roof</b>-conflict copy' erhalten."}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.language);
+    if (std::string(c.language) == "de") {
+      texts.pool().add_directory(vindral_source_dir() + "/po");
+      texts.pool().set_language("de", "", "");
+    }
+    dialog = std::make_unique<Dialog_SyncProgress>(nullptr, token);
+    report([](SyncerCallbacks& s) {
+      s.on_conflict_copy("floor-2", Path("Site/floor-2"), SyncAction::PULL_UPDATE, "floor-2-conflict copy");
+      s.on_sync_error("a", Path("a"), SyncAction::PUSH_NEW, make_error("x"));
+      s.on_conflict_copy("<b>Roof</b>", Path("Site/Roof"), SyncAction::PUSH_UPDATE, "<b>Roof</b>-conflict copy");
+    });
+    EXPECT_FALSE(child<QWidget>("widget_conflictCopies")->isHidden());
+    EXPECT_EQ(conflict_copies(), c.want);
+    EXPECT_EQ(error_list().size(), 1u);
+  }
+}
+
 struct EndCase {
   const char* name;
   std::function<void(SyncerCallbacks&)> calls;
@@ -274,6 +323,13 @@ INSTANTIATE_TEST_SUITE_P(
                               s.on_sync_error("a", Path("a"), SyncAction::PUSH_NEW, make_error("x"));
                             },
                             "Finished (1 errors)"},
+                    // A conflict copy is no error.
+                    EndCase{"conflict_copy",
+                            [](SyncerCallbacks& s) {
+                              s.on_sync_progress(SyncAction::PULL_UPDATE, Path("a"), 0, 1, 0);
+                              s.on_conflict_copy("a", Path("a"), SyncAction::PULL_UPDATE, "a-conflict copy");
+                            },
+                            "Finished"},
                     EndCase{"last_sync_report_counts",
                             [](SyncerCallbacks& s) {
                               s.on_sync_progress(SyncAction::PUSH_NEW, Path("a"), 1, 3, 5);

@@ -59,6 +59,10 @@ class Recorder {
                        log.push_back("sync-error " + n + " " + p.to_string() + " " + to_string(a) + " " +
                                      err_text(e));
                      }, q);
+    QObject::connect(s, &SyncerCallbacks_Qt::signal_conflict_copy, &context,
+                     [this](std::string n, Path p, SyncAction a, std::string c) {
+                       log.push_back("conflict-copy " + n + " " + p.to_string() + " " + to_string(a) + " " + c);
+                     }, q);
     QObject::connect(s, &SyncerCallbacks_Qt::signal_start_sync_task, &context,
                      [this](CloudServerType t, std::string d) {
                        log.push_back("start " + std::to_string(static_cast<int>(t)) + " " + d);
@@ -144,6 +148,10 @@ INSTANTIATE_TEST_SUITE_P(
         CallCase{"sync_error", [](SyncerCallbacks& s, RemoteStorageCallbacks&) {
                    s.on_sync_error("Größe <b>", Path("f/x"), SyncAction::DELETE_REMOTE, make_error("s"));
                  }, {"sync-error Größe <b> f/x DELETE_REMOTE s"}},
+        CallCase{"conflict_copy", [](SyncerCallbacks& s, RemoteStorageCallbacks&) {
+                   s.on_conflict_copy("floor-2", Path("Site/floor-2"), SyncAction::PULL_UPDATE,
+                                      "floor-2-conflict copy");
+                 }, {"conflict-copy floor-2 Site/floor-2 PULL_UPDATE floor-2-conflict copy"}},
         CallCase{"start", [](SyncerCallbacks& s, RemoteStorageCallbacks&) {
                    s.on_start_sync_task(CloudServerType::WebDAV, "Office");
                  }, {"start 4 Office"}},

@@ -12,6 +12,9 @@
 // server and carried into the library, stay through two syncs and a restart;
 // on a server of endless nesting only the deepest folder the sync follows
 // is left out, as the run's listed error.
+// Two computers on one WebDAV task that both edited a bundle: the second to
+// sync finds its version kept as a conflict copy, and its window names the
+// copy without counting it as an error.
 // The tasks can also be set up in the preferences: a local folder chosen in
 // the directory chooser and the WebDAV server with a login check, then the
 // server lock removed through the maintenance dialog.
@@ -27,6 +30,7 @@
 #include <ctime>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -63,9 +67,11 @@
 #include "base/core/StringUtils.h"
 #include "base/files/StoredTextCodec.h"
 #include "base/files/SysCalls.h"
+#include "base/locks/ChangeOperation.h"
 #include "cloud/support/WebDAVFaultProxy.h"
 #include "cloud/support/WebDAVFaultServer.h"
 #include "cloud/support/WebDAVTestServer.h"
+#include "cloud/sync/SyncStateDatabase.h"
 #include "cloud/sync/SyncerBackgroundProcess.h"
 #include "cloud/webdav/SyncerServerOptions_WebDAV.h"
 #include "desktop/cloud/Dialog_NewSyncTask.h"
@@ -76,6 +82,7 @@
 #include "desktop/support/ModalAnswerer.h"
 #include "desktop/support/StoredSettingsFile.h"
 #include "desktop/widgets/WrappableText.h"
+#include "editcore/document/VNMFile.h"
 #include "library/support/FilesContaining.h"
 #include "desktop/mainwindow/MainWindow.h"
 #include "desktop/startup/ApplicationNames.h"
@@ -84,6 +91,8 @@
 #include "library/prefs/AppPreferences.h"
 #include "library/prefs/CorePrefs_Company.h"
 #include "library/storage/AccessRights.h"
+#include "library/storage/DataBundle.h"
+#include "library/storage/ImageLibrary.h"
 #include "library/storage/ProjectFolder.h"
 #include "support/SourceTree.h"
 #include "ProgramHome.h"
@@ -159,6 +168,7 @@ struct Seen {
   std::string button;                // the window's button text at its end
   std::string progress;              // the progress bar's text when the button offered "Close"
   std::vector<std::string> errors;   // the window's listed errors then, as plain text
+  std::vector<std::string> conflict_copies;  // the window's listed conflict copies then
   std::string stopping;              // the button's text right after the test pressed it to stop
   bool window = false;               // the progress window showed
   int widest = 0;                    // the progress window's widest frame seen (pixels)
@@ -186,12 +196,13 @@ class SyncRoad : public testing::Test {
   std::string path(const std::string& relative) const { return root_.filePath(QString::fromStdString(relative)).toStdString(); }
   std::string webdav_tree() const { return webdav.tree() + "/" + directory; }
 
-  // The configuration file with the given sync tasks.
-  void store_tasks(const json& tasks) {
+  // The configuration file with the given sync tasks (of the home at home, when given).
+  void store_tasks(const json& tasks, QString home = QString()) {
     const json file = {{"filetype", "Vindral-config-file"},
                        {"version", 1},
                        {"preferences", {{"cloud-sync", {{"sync-tasks", tasks}}}}}};
-    const QString settings = root_.path() + "/config/" + kOrganizationName + "/Vindral/settings";
+    if (home.isEmpty()) home = root_.path();
+    const QString settings = home + "/config/" + kOrganizationName + "/Vindral/settings";
     ASSERT_TRUE(QDir().mkpath(settings));
     auto bytes = StoredTextCodec::encode(file.dump(), 1);
     ASSERT_TRUE(bytes.ok());
@@ -200,9 +211,9 @@ class SyncRoad : public testing::Test {
     out.write(reinterpret_cast<const char*>(bytes.value().data()), static_cast<qint64>(bytes.value().size()));
   }
 
-  // A folder with one photo in the running program's library; a side above
-  // 48 gives a photo of noise, so that its file is large.
-  static bool make_library_content(const std::string& library, int side = 48) {
+  // A folder with one photo titled title in the running program's library; a
+  // side above 48 gives a photo of noise, so that its file is large.
+  static bool make_library_content(const std::string& library, int side = 48, const std::string& title = "Wall") {
     auto folder = ProjectFolder::create(Path(library) / "Site", "Site");
     if (!folder.ok()) return false;
     QImage image(side, side * 2 / 3, QImage::Format_RGB32);
@@ -220,7 +231,53 @@ class SyncRoad : public testing::Test {
     CreateDataBundleLogic logic;
     logic.mode = CreateDataBundleLogic::in_folder;
     logic.target_folder = folder.value();
-    return logic.import_image_file(photo, "Wall").ok();
+    return logic.import_image_file(photo, title).ok();
+  }
+
+  // Another computer: the program's home at home, with its own library and
+  // sync state, and the WebDAV task.
+  void use_computer(const QString& home) {
+    use_program_home(home);
+    ConfigFileRegistry::get_instance().reset();
+    // The sync states stay in the process from one run of the program to the next.
+    SyncStateDatabase::clear_registry();
+    store_tasks(json::array({webdav_task(webdav.url(), webdav.user(), directory)}), home);
+  }
+
+  // The one bundle of the library's folder Site; empty when it holds another count.
+  static std::string only_bundle(const std::string& library) {
+    const QStringList made =
+        QDir(QString::fromStdString(library + "/Site")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    return made.size() == 1 ? library + "/Site/" + made[0].toStdString() : std::string();
+  }
+
+  // The annotation of the bundle folder as JSON.
+  static json annotation_of(const std::string& bundle) {
+    QFile file(QString::fromStdString(bundle + "/annotation.vnm"));
+    if (!file.open(QIODevice::ReadOnly)) return json();
+    const QByteArray bytes = file.readAll();
+    VNResult<std::string> text = StoredTextCodec::decode(std::vector<uint8_t>(bytes.begin(), bytes.end()));
+    return text.ok() ? json::parse(text.value(), nullptr, false) : json();
+  }
+
+  // An edit of the bundle in the running program, saved as the editor saves
+  // one: its elements become one text box holding text, and the library
+  // hears of the change. Whether it was saved.
+  static bool edit_bundle(const std::string& bundle, const std::string& text) {
+    VNResult<std::shared_ptr<DataBundle>> opened = DataBundle::open(bundle);
+    if (!opened.ok()) return false;
+    const bool changed = opened.value()->update_vnm_file([&](VNMFile& vnm) {
+      vnm.document()["elements"] = json::array({{{"class", "textbox"},
+                                                 {"id", 1},
+                                                 {"center", {{"x", 2.0}, {"y", 3.0}}},
+                                                 {"width", 120.0},
+                                                 {"text", text},
+                                                 {"arrows", json::array()}}});
+    });
+    if (!changed || opened.value()->write_vnm_file()) return false;
+    ImageLibrary::broadcast_entity_operation_notification(
+        ChangeOperation(bundle, ChangeOperation::data_bundle, ChangeOperation::content_changed, "sync road"));
+    return true;
   }
 
   // The password of the WebDAV task, stored as the preferences page stores it.
@@ -281,6 +338,10 @@ class SyncRoad : public testing::Test {
       if (button && button->isEnabled() && button->text() == "Close") {
         seen.button = "Close";
         if (auto* bar = dialog->findChild<QProgressBar*>("progressBar")) seen.progress = bar->text().toStdString();
+        if (auto* list = dialog->findChild<QWidget*>("scrollArea_conflictCopies_contents"))
+          for (const QLabel* label : list->findChildren<QLabel*>())
+            if (label->isVisibleTo(dialog))
+              seen.conflict_copies.push_back(without_break_chances(label->text()).toStdString());
         if (auto* list = dialog->findChild<QWidget*>("scrollArea_error_contents"))
           for (const QLabel* label : list->findChildren<QLabel*>()) {
             QTextDocument html;
@@ -699,6 +760,64 @@ TEST_F(SyncRoad, APictureAloneOnTheServerIsNamedUntilItsAnnotationIsBack) {
   EXPECT_EQ(runs[1].progress, "Finished");
   EXPECT_TRUE(runs[1].errors.empty()) << runs[1].errors.front();
   EXPECT_TRUE(QFile::exists(QString::fromStdString(path("library/Shared/Torn/annotation.vnm"))));
+}
+
+// Computers A and B hold floor-2 from the WebDAV task; each edits it
+// without syncing, A syncs, then B. B's floor-2 then holds A's version and
+// B's own edit lies in a new bundle: B's window names it, with the entry
+// and the copy's title, and counts no error for it.
+TEST_F(SyncRoad, AConflictCopyIsNamedInTheWindowAndCountsNoError) {
+  const QString home_a = root_.path();
+  const QString home_b = root_.path() + "/b";
+  const std::string library_a = path("library"), library_b = path("b/library");
+  std::vector<Seen> runs(4);  // A, B, A, B
+  std::string floor_a, floor_b;
+  const auto on = [&](const QString& home, Seen& seen, const std::function<bool()>& before,
+                      const std::function<bool()>& after) {
+    use_computer(home);
+    bool ran = false;
+    const int status = road_steps::run_program_with([&] {
+      store_password(webdav.url(), webdav.password());
+      if (stored_ && before()) ran = run_cloud_sync_from_the_menu(seen) && after();
+      MainWindow::get_instance()->close();
+    });
+    EXPECT_EQ(status, 0);
+    return ran;
+  };
+  const auto nothing = [] { return true; };
+  // A pushes floor-2; B pulls it and edits it.
+  ASSERT_TRUE(on(home_a, runs[0], [&] { return make_library_content(library_a, 48, "floor-2"); }, nothing));
+  ASSERT_TRUE(on(home_b, runs[1], nothing, [&] {
+    floor_b = only_bundle(library_b);
+    return !floor_b.empty() && edit_bundle(floor_b, "B's dimension");
+  }));
+  // A edits it after B and syncs first: its version is the server's.
+  ASSERT_TRUE(on(home_a, runs[2], [&] {
+    floor_a = only_bundle(library_a);
+    return !floor_a.empty() && edit_bundle(floor_a, "A's dimension");
+  }, nothing));
+  ASSERT_TRUE(on(home_b, runs[3], nothing, nothing));
+
+  for (const Seen& seen : runs) {
+    SCOPED_TRACE("run " + std::to_string(&seen - runs.data() + 1));
+    EXPECT_TRUE(seen.boxes.empty()) << seen.boxes.front();
+    EXPECT_TRUE(seen.errors.empty()) << seen.errors.front();
+    EXPECT_EQ(seen.progress, "Finished");
+  }
+  for (int i = 0; i < 3; ++i) EXPECT_TRUE(runs[i].conflict_copies.empty()) << runs[i].conflict_copies.front();
+  EXPECT_EQ(runs[3].conflict_copies,
+            std::vector<std::string>{"'floor-2' was changed on this computer and on the server. It now holds the "
+                                     "server's version; this computer's version is kept as 'floor-2-conflict copy'."});
+  // What the window says is what B's library holds.
+  std::map<std::string, std::string> texts;
+  const QDir site(QString::fromStdString(library_b + "/Site"));
+  for (const QString& name : site.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+    const json annotation = annotation_of(library_b + "/Site/" + name.toStdString());
+    const json elements = annotation.value("elements", json::array());
+    texts[annotation["image"].value("title", "")] = elements.empty() ? "" : elements[0].value("text", "");
+  }
+  EXPECT_EQ(texts, (std::map<std::string, std::string>{{"floor-2", "A's dimension"},
+                                                       {"floor-2-conflict copy", "B's dimension"}}));
 }
 
 // A bundle whose directory name is not UTF-8 (the import's, renamed on
