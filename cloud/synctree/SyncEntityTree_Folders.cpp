@@ -491,6 +491,24 @@ void SyncEntityTree::settle_torn_folder(const ListedFolder& listed, bool holds_f
   folder.mFiles = listed.seen;
   --mNumFolders;
   ++mNumDataBundles;
+  // Pictures in its subfolders (a storage's thumbnails) are the bundle's
+  // own: folders of what the scan saw, named with the bundle alone.
+  std::vector<std::shared_ptr<SyncEntity>> below = {listed.entity};
+  while (!below.empty()) {
+    const std::shared_ptr<SyncEntity> entity = below.back();
+    below.pop_back();
+    for (const std::weak_ptr<SyncEntity>& link : entity->mChildren) {
+      const std::shared_ptr<SyncEntity> child = link.lock();
+      if (!child) continue;
+      if (dynamic_cast<const VNError_Cloud_BundleWithoutAnnotation*>(child->mListError.get())) {
+        child->mListError.reset();
+        child->mType = SyncEntity::kTypeFolder;
+        --mNumDataBundles;
+        ++mNumFolders;
+      }
+      below.push_back(child);
+    }
+  }
 }
 
 std::shared_ptr<SyncEntity> SyncEntityTree::add_item_for_remote_folder(const Path& server_path,

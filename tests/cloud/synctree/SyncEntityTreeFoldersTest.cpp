@@ -219,6 +219,7 @@ TEST_F(ServerTreeTest, FoldersAreToldApartByTheirListedFiles) {
   write_bytes(server() / "Loose" / "image.jpg", {0xff, 0xd8, 0xff});
   put_folder("Loose/Inner");
   put_folder("Loose/Inner/Thumbs");
+  write_bytes(server() / "Loose" / "Inner" / "Thumbs" / "thumb.jpg", {0xff, 0xd8, 0xff});
   put_folder("Album");
   write_bytes(server() / "Album" / "image.jpg", {0xff, 0xd8, 0xff});
   put_folder("Album/Inner");
@@ -280,7 +281,7 @@ TEST_F(ServerTreeTest, FoldersAreToldApartByTheirListedFiles) {
                      {"Torn", {1, false, "Torn", {"image.JPG"}, ""}},
                      {"Loose", {1, false, "Loose", {"image.jpg"}, ""}},
                      {"Loose/Inner", {0, false, "Inner", {}, "Loose"}},
-                     {"Loose/Inner/Thumbs", {0, false, "Thumbs", {}, "Loose/Inner"}},
+                     {"Loose/Inner/Thumbs", {0, false, "Thumbs", {"thumb.jpg"}, "Loose/Inner"}},
                      {"Album", {0, false, "Album", {}, ""}},
                      {"Album/image.jpg", {1, false, "image.jpg", {"image.jpg"}, "Album"}},
                      {"Album/Inner", {0, false, "Inner", {}, "Album"}},
@@ -322,6 +323,8 @@ TEST_F(ServerTreeTest, FoldersAreToldApartByTheirListedFiles) {
     EXPECT_TRUE(file->mLooseFile) << loose;
     EXPECT_EQ(file->mListError->get_message(), "The server file '" + std::string(loose) + "' lies outside any bundle; it is not synced.");
   }
+  // Named with its bundle alone.
+  EXPECT_FALSE(tree.find_entry(Path("Loose/Inner/Thumbs"))->mListError);
   EXPECT_FALSE(tree.find_entry(Path("Album"))->mListError);
   EXPECT_TRUE(tree.find_entry(Path("Album"))->mTakesNoDescription);
   EXPECT_FALSE(tree.mRoot->mListError);
