@@ -314,14 +314,16 @@ std::shared_ptr<SyncEntity> SyncEntityTree::add_error_entity(const Path& server_
   return entity;
 }
 
-void SyncEntityTree::add_loose_file(const std::shared_ptr<SyncEntity>& folder, const Path& file, const VNErrorPtr& error) {
+void SyncEntityTree::add_loose_file(const std::shared_ptr<SyncEntity>& folder, const Path& file,
+                                    const VNErrorPtr& error) {
   auto entity = std::make_shared<SyncEntity>();
   entity->mPath = file;
   entity->mType = SyncEntity::kTypeDataBundle;
   entity->mTitle = file.get_last_part();
   entity->mListError = error;
   entity->mLooseFile = true;
-  entity->mFiles.push_back(SyncEntityFile{file.get_last_part(), mime_type_for_filename(file.get_last_part()), false, {}});
+  const std::string name = file.get_last_part();
+  entity->mFiles.push_back(SyncEntityFile{name, mime_type_for_filename(name), false, {}});
   add_entry(entity);
   folder->mChildren.push_back(entity);
   entity->mParent = folder;
@@ -392,7 +394,8 @@ SyncEntityTree::ListedFolder SyncEntityTree::add_listed_remote_folder(const Path
     return result;
   }
   if (bundle && listed.annotations > 1 && !own) {
-    result.entity = add_error_entity(server_path, kind, std::make_shared<VNError_Cloud_AnnotationCopies>(shown), listed.seen);
+    result.entity =
+        add_error_entity(server_path, kind, std::make_shared<VNError_Cloud_AnnotationCopies>(shown), listed.seen);
     return result;
   }
   // A bundle whose annotation went (removed by another system, or gone
@@ -437,8 +440,8 @@ SyncEntityTree::ListedFolder SyncEntityTree::add_listed_remote_folder(const Path
   }
   // Never pulled over this computer's newer copy of the photo.
   if (bundle && !own && is_older_than_library_copy(*entity)) {
-    result.entity = add_error_entity(server_path, kind, std::make_shared<VNError_Cloud_OlderAnnotationCopy>(file.to_string()),
-                                     listed.seen);
+    result.entity = add_error_entity(server_path, kind,
+                                     std::make_shared<VNError_Cloud_OlderAnnotationCopy>(file.to_string()), listed.seen);
     return result;
   }
   if (!described && !bundle) {
@@ -513,7 +516,9 @@ void SyncEntityTree::settle_torn_folder(const ListedFolder& listed, bool holds_f
 
 std::shared_ptr<SyncEntity> SyncEntityTree::add_item_for_remote_folder(const Path& server_path,
                                                                       const std::unordered_set<std::string>& were_bundles) {
-  auto was_bundle = [&](const Path& path) { return were_bundles.count(path.to_string()) > 0 || synced_bundles_.count(path.to_string()) > 0; };
+  auto was_bundle = [&](const Path& path) {
+    return were_bundles.count(path.to_string()) > 0 || synced_bundles_.count(path.to_string()) > 0;
+  };
   ListedFolder first = add_listed_remote_folder(server_path, false, was_bundle(server_path));
   const std::shared_ptr<SyncEntity> top = first.entity;
   if (!top || !first.subfolders) return top;

@@ -144,7 +144,8 @@ int SyncEntityTree::fill_from_cloud_server(bool force_listing) {
   return mErrors.empty() ? kFilledByScan : kFilledByScanWithErrors;
 }
 
-void SyncEntityTree::take_library_knowledge(const SyncEntityTree& local, const std::shared_ptr<SyncStateDatabase>& state) {
+void SyncEntityTree::take_library_knowledge(const SyncEntityTree& local,
+                                            const std::shared_ptr<SyncStateDatabase>& state) {
   library_bundle_times_.clear();
   synced_bundles_.clear();
   for (const std::shared_ptr<SyncEntity>& entity : local.get_entries()) {
@@ -163,8 +164,8 @@ void SyncEntityTree::list_again_at_next_run(const Path& path, const VNErrorPtr& 
   if (entity && !entity->mListError) entity->mListError = why;
 }
 
-std::optional<bool> SyncEntityTree::parent_lists(const Path& path,
-                                                 std::unordered_map<std::string, std::shared_ptr<RemoteFolderContent>>& parents) {
+std::optional<bool> SyncEntityTree::parent_lists(
+    const Path& path, std::unordered_map<std::string, std::shared_ptr<RemoteFolderContent>>& parents) {
   const Path parent = path.get_parent();
   std::shared_ptr<RemoteFolderContent>& content = parents[parent.to_string()];
   if (!content) {

@@ -243,7 +243,10 @@ void TwoWaySyncRun::execute_actions() {
     run_log("--- Process action");
     action.log(run_log);
     action.execute(pool_, remote_tree_);
-    if (!action.mErrors.empty() && action.mRemote && (action.mAction == SyncAction::PULL_NEW || action.mAction == SyncAction::PULL_UPDATE)) remote_tree_.list_again_at_next_run(action.mRemote->mPath, action.mErrors.front());
+    // A pull that failed met a server entry other than the tree's: never cached whole.
+    if (!action.mErrors.empty() && action.mRemote &&
+        (action.mAction == SyncAction::PULL_NEW || action.mAction == SyncAction::PULL_UPDATE))
+      remote_tree_.list_again_at_next_run(action.mRemote->mPath, action.mErrors.front());
     if (!action.mErrors.empty()) ++failed_count_;
     else if (changes_server(action)) server_changed_ = true;
   }

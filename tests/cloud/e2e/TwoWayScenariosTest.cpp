@@ -1552,4 +1552,23 @@ TEST_P(Share, AnIncompleteUploadOfAnotherSystemIsKept) {
 }
 
 
+// A run whose pull finds a bundle's annotation gone saves a cache that lists
+// the bundle again: the next device names it rather than take it whole.
+TEST_P(Scenario, ABundleWhoseAnnotationWentAtItsDownloadIsListedAgainByTheNextDevice) {
+  const std::string one = add(a, "Site", "One");
+  expect_synced(a);
+  expect_synced(b);
+  Device c{"C", scratch / "homeC", scratch / "libC"};
+  const RunOutcome vanished = sync(c, Path(), "", 0, "", {"VINDRAL_SYNC_VANISH=" + one + "/annotation.vnm"});
+  EXPECT_EQ(vanished.failed_actions, 1) << describe(vanished);
+  ASSERT_TRUE(fs::exists((server_tree / "server-dir.cache").to_string()));
+  add(b, "Site", "Two");
+  const RunOutcome next = sync(b);
+  EXPECT_EQ(next.result, "ok") << describe(next);
+  EXPECT_EQ(named(next, "'" + one + "' holds 'image.jpg' but no annotation file"), 1) << describe(next);
+  EXPECT_TRUE(holds_title(*this, b, "One"));
+  EXPECT_TRUE(fs::exists((server_tree / "Site" / "Two" / "annotation.vnm").to_string()));
+}
+
+
 }  // namespace TwoWayScenariosTest
