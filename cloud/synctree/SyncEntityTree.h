@@ -12,6 +12,7 @@
 // time file "server-dir.time", and holds their errors.
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -228,11 +229,11 @@ class SyncEntityTree {
   // Whether the listing of path's parent (made once per parent, kept in
   // parents) holds the folder path; nothing when that listing fails.
   std::optional<bool> parent_lists(const Path& path,
-                                   std::unordered_map<std::string, std::shared_ptr<RemoteFolderContent>>& parents);
+                                   std::map<std::string, std::shared_ptr<RemoteFolderContent>>& parents);
   // Scans and links each folder that a listing in parents holds and the
   // tree does not.
   void add_new_siblings_of_listed_again(
-      const std::unordered_map<std::string, std::shared_ptr<RemoteFolderContent>>& parents);
+      const std::map<std::string, std::shared_ptr<RemoteFolderContent>>& parents);
   // One server folder as add_listed_remote_folder found it.
   struct ListedFolder {
     // Appended; empty after a failure of the server (recorded with

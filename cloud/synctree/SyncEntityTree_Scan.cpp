@@ -2,6 +2,7 @@
 // from its directory cache or its listings.
 #include <algorithm>
 #include <exception>
+#include <map>
 #include <optional>
 #include <unordered_map>
 #include <string>
@@ -165,7 +166,7 @@ void SyncEntityTree::list_again_at_next_run(const Path& path, const VNErrorPtr& 
 }
 
 std::optional<bool> SyncEntityTree::parent_lists(
-    const Path& path, std::unordered_map<std::string, std::shared_ptr<RemoteFolderContent>>& parents) {
+    const Path& path, std::map<std::string, std::shared_ptr<RemoteFolderContent>>& parents) {
   const Path parent = path.get_parent();
   std::shared_ptr<RemoteFolderContent>& content = parents[parent.to_string()];
   if (!content) {
@@ -194,7 +195,7 @@ void SyncEntityTree::list_marked_entries_again() {
             [](const Path& a, const Path& b) { return a.count_parts() < b.count_parts(); });
   std::vector<Path> listed;
   // The listings of the parents, each made once.
-  std::unordered_map<std::string, std::shared_ptr<RemoteFolderContent>> parents;
+  std::map<std::string, std::shared_ptr<RemoteFolderContent>> parents;
   for (const Path& path : paths) {
     if (std::any_of(listed.begin(), listed.end(), [&](const Path& above) { return path.is_below_or_equal(above); }))
       continue;
@@ -237,7 +238,7 @@ void SyncEntityTree::list_marked_entries_again() {
 }
 
 void SyncEntityTree::add_new_siblings_of_listed_again(
-    const std::unordered_map<std::string, std::shared_ptr<RemoteFolderContent>>& parents) {
+    const std::map<std::string, std::shared_ptr<RemoteFolderContent>>& parents) {
   // A folder renamed on the server since the cache was saved (as another
   // system's rename leaves a folder that failed) is found beside the marked
   // one: its parent was listed for that one.
