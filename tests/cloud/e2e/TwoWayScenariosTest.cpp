@@ -1571,4 +1571,33 @@ TEST_P(Scenario, ABundleWhoseAnnotationWentAtItsDownloadIsListedAgainByTheNextDe
 }
 
 
+// A folder whose description was damaged, then renamed by another system with
+// a good description before the next run: the next run lists the parent of
+// the folder it lists again, finds the new name, and nothing is deleted.
+TEST_P(Scenario, AFailedFolderRenamedBeforeTheNextRunIsFoundUnderItsNewName) {
+  add(a, "Site", "P1");
+  add(a, "Keep", "P2");
+  expect_synced(a);
+  expect_synced(b);
+  const Path description = server_tree / "Site" / "project.ifd";
+  std::ifstream good_file(description.to_string(), std::ios::binary);
+  const std::string good((std::istreambuf_iterator<char>(good_file)), std::istreambuf_iterator<char>());
+  good_file.close();
+  ASSERT_FALSE(good.empty());
+  put_on_server(*this, "Site/project.ifd", "garbage");
+  remove_server_cache(server_tree);
+  const RunOutcome named_once = sync(a);
+  EXPECT_EQ(named(named_once, "The server file 'Site/project.ifd' cannot be read"), 1) << describe(named_once);
+  fs::rename((server_tree / "Site").to_string(), (server_tree / "Site2").to_string());
+  put_on_server(*this, "Site2/project.ifd", good);
+  for (const Device* d : {&b, &a}) {
+    const RunOutcome r = sync(*d);
+    EXPECT_EQ(r.result, "ok") << d->name << ": " << describe(r);
+    EXPECT_TRUE(holds_title(*this, *d, "P1")) << d->name;
+    for (const auto& [path, state] : entries_of(*this, *d)) EXPECT_EQ(state, "live") << d->name << " " << path;
+  }
+  EXPECT_TRUE(fs::exists((server_tree / "Site2" / "P1" / "annotation.vnm").to_string()));
+}
+
+
 }  // namespace TwoWayScenariosTest
