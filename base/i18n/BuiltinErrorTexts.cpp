@@ -212,6 +212,17 @@ const ErrorText kErrorTexts[] = {
     {"Cloud_AnnotationCopies",
      "The server folder '{}' holds several annotation files and none named 'annotation.vnm'; the folder is not "
      "synced."},
+    {"Cloud_BundleWithoutAnnotation",
+     "The server folder '{0}' holds '{1}' but no annotation file 'annotation.vnm'; the folder is not synced."},
+    {"Cloud_DescriptionInBundle",
+     "The server bundle '{0}' holds the folder description '{1}' beside its annotation; the bundle is not synced "
+     "until the description is removed."},
+    {"Cloud_OlderAnnotationCopy",
+     "The server file '{}' is older than this computer's copy of its photo, and no 'annotation.vnm' stands beside "
+     "it; its folder is not synced."},
+    {"Cloud_LooseServerFile", "The server file '{}' lies outside any bundle; it is not synced."},
+    {"Cloud_UnreadableRootDescription",
+     "The server file '{}' cannot be read; it is neither pulled nor replaced, and the folders below it sync."},
     {"Cloud_CannotCreateFolder", "Cannot create folder '{}' on server"},
     {"Cloud_CannotCreateFolder-short", "Cannot create folder on server"},
     {"Cloud_CannotUploadFile", "Cannot upload file '{}' to server"},

@@ -69,6 +69,21 @@ class SyncEntity {
   // Why the entity could not be read in full (its listing, its elements or a
   // name of it); empty when it was. The planning touches nothing at or below it.
   VNErrorPtr mListError;
+  // What the server scan saw of an entity with mListError, for telling
+  // whether it could be an entry that went missing elsewhere: mType is the
+  // kind it looked like, mFiles names the files at its top (no content,
+  // none read) and mChildren holds its listed subfolders. mUnlistable: its
+  // own listing failed, so it could hold anything (mFiles and mChildren
+  // are empty).
+  bool mUnlistable = false;
+  // A file standing alone in a server folder (a picture without a bundle, a
+  // description that cannot be read): an entity carrying mListError at the
+  // file's path, named at every run and never synced; mFiles holds the file.
+  bool mLooseFile = false;
+  // A server folder into which no description may be written (it holds
+  // loose pictures, or its own description cannot be read): the planning
+  // neither pushes nor pulls its description.
+  bool mTakesNoDescription = false;
   std::weak_ptr<SyncEntity> mParent;                 // the containing folder entity
   std::vector<std::weak_ptr<SyncEntity>> mChildren;  // contained entities, in order of adding
 };

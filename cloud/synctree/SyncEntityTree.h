@@ -12,7 +12,9 @@
 // time file "server-dir.time", and holds their errors.
 
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -29,6 +31,7 @@
 
 class ProjectFolder;
 class RemoteStorage;
+class SyncStateDatabase;
 
 class SyncEntityTree {
  public:
@@ -97,7 +100,9 @@ class SyncEntityTree {
                                                         const Path& library_root, const Path& base_path);
   // Lists the server folder at server_path, appends its entity (a plain
   // folder, a folder with description or a data bundle, told apart by the
-  // listed files; of several annotation files "annotation.vnm") and, for
+  // listed files: "annotation.vnm" makes a bundle whatever stands beside it,
+  // else one description a folder, else one annotation file of another
+  // name a bundle; the data root is never a bundle) and, for
   // folders, those of its subfolders depth first (walked without recursion).
   // Empty after a failure of the server, which is recorded with add_error;
   // what only this folder or bundle cannot give keeps an entity with the
@@ -108,13 +113,27 @@ class SyncEntityTree {
   // entity of its own with its error (SyncOwnedNames). A subfolder that
   // depth_error refuses (listed once, to tell a bundle from a folder) is left
   // out, its folder gets the error as mListError and is not walked further;
-  // the walk goes on, up to kMaxFoldersBlockedForDepth such folders. An
-  // entry at or below server_path whose path text were_bundles holds (a
-  // bundle when last seen) whose listing shows neither an annotation nor a description
-  // stays a bundle whose annotation cannot be read: its other files still
-  // stand there.
+  // the walk goes on, up to kMaxFoldersBlockedForDepth such folders. A
+  // directory below the root with a picture at its top, or whose path text
+  // were_bundles (readable bundles of the cache) or the library's synced
+  // bundles (take_library_knowledge) hold, that shows neither an annotation
+  // nor a description is a bundle whose annotation went (an entity with the
+  // error), unless a readable bundle or a described folder lies below it:
+  // then it is a plain folder that takes no description, and its pictures
+  // are loose files. Pictures and annotation files in the root are loose
+  // files, and a root description that cannot be read is one too.
   std::shared_ptr<SyncEntity> add_item_for_remote_folder(const Path& server_path,
                                                          const std::unordered_set<std::string>& were_bundles = {});
+  // What the server scan takes from this computer before it starts: the
+  // newest annotation time of each id the library local holds (an
+  // annotation file of another name older than that is never taken), and
+  // the server paths that state pairs with a readable bundle of local (a
+  // kind carried to a directory that lost its annotation). state may be empty.
+  void take_library_knowledge(const SyncEntityTree& local, const std::shared_ptr<SyncStateDatabase>& state);
+  // Marks the entity at path, whose server entry did not give what the tree
+  // holds (a failed pull), as one that could not be read: the cache saved
+  // at the end of the run lists it again. Nothing for a path not in the tree.
+  void list_again_at_next_run(const Path& path, const VNErrorPtr& why);
   // For a tree from the server directory cache, which holds no file content:
   // reads the description of each folder whose local entity in local has a
   // description of another id, so that mUntouchedDescription is known where
@@ -207,6 +226,14 @@ class SyncEntityTree {
   // below it, by a listing of the server (outermost first); the errors go to
   // mErrors.
   void list_marked_entries_again();
+  // Whether the listing of path's parent (made once per parent, kept in
+  // parents) holds the folder path; nothing when that listing fails.
+  std::optional<bool> parent_lists(const Path& path,
+                                   std::map<std::string, std::shared_ptr<RemoteFolderContent>>& parents);
+  // Scans and links each folder that a listing in parents holds and the
+  // tree does not.
+  void add_new_siblings_of_listed_again(
+      const std::map<std::string, std::shared_ptr<RemoteFolderContent>>& parents);
   // One server folder as add_listed_remote_folder found it.
   struct ListedFolder {
     // Appended; empty after a failure of the server (recorded with
@@ -217,7 +244,22 @@ class SyncEntityTree {
     // With check_depth: depth_error of the folder, which then has no entity
     // and was only listed.
     VNErrorPtr too_deep;
+    // A plain folder that holds what a bundle leaves: its error should no
+    // folder content lie below it (settle_torn_folder), its pictures and
+    // the files listed at its top.
+    VNErrorPtr torn;
+    std::vector<Path> loose;
+    std::vector<SyncEntityFile> seen;
   };
+  // Once the walk below the folder of listed is done: a folder that holds
+  // what a bundle leaves becomes the bundle whose annotation went, unless
+  // holds_folder_content; then its pictures are loose files in it.
+  void settle_torn_folder(const ListedFolder& listed, bool holds_folder_content);
+  // Appends a loose file entity (mLooseFile, error as mListError) at file,
+  // linked into folder.
+  void add_loose_file(const std::shared_ptr<SyncEntity>& folder, const Path& file, const VNErrorPtr& error);
+  // Whether the library holds a newer annotation of bundle's id.
+  bool is_older_than_library_copy(const SyncEntity& bundle) const;
   // add_item_for_remote_folder for one folder only. What the server answers
   // for but cannot give (a folder it refuses to list, a description or an
   // annotation that cannot be downloaded or read, several annotations and
@@ -229,11 +271,13 @@ class SyncEntityTree {
   // were_bundles.
   ListedFolder add_listed_remote_folder(const Path& server_path, bool check_depth, bool was_bundle = false);
   // Appends and counts the entity of the server entry at server_path that
-  // carries error as mListError.
-  std::shared_ptr<SyncEntity> add_error_entity(const Path& server_path, int type, const VNErrorPtr& error);
+  // carries error as mListError, with the files seen at its top.
+  std::shared_ptr<SyncEntity> add_error_entity(const Path& server_path, int type, const VNErrorPtr& error,
+                                               std::vector<SyncEntityFile> seen = {});
   // Whether the listed subfolder of folder is to be scanned: an unusable name
-  // gives folder VNError_Cloud_UnsafeServerName as mListError, a leftover of
-  // an interrupted upload is deleted on the server instead (SyncOwnedNames).
+  // gives folder VNError_Cloud_UnsafeServerName as mListError. An unfinished
+  // upload's folder is scanned into an entity with its refusal, never
+  // deleted (SyncOwnedNames).
   bool take_remote_subfolder(SyncEntity& folder, const Path& subfolder);
 
   std::shared_ptr<RemoteStorage> storage_;  // empty: the current storage
@@ -241,4 +285,8 @@ class SyncEntityTree {
   // Path text -> the first entity of mEntries with that path.
   std::unordered_map<std::string, std::shared_ptr<SyncEntity>> index_;
   std::vector<Path> list_again_;  // of the loaded cache, see get_paths_to_list_again
+  // Of take_library_knowledge: id -> newest library annotation time, and
+  // the server paths of the library's synced bundles.
+  std::unordered_map<std::string, int64_t> library_bundle_times_;
+  std::unordered_set<std::string> synced_bundles_;
 };

@@ -20,7 +20,12 @@
 #include "cloud/synctree/SyncOwnedNames.h"
 #include "cloud/synctree/UntouchedDescription.h"
 #include "cloud/synctree/VNError_Cloud_AnnotationCopies.h"
+#include "cloud/synctree/VNError_Cloud_BundleWithoutAnnotation.h"
+#include "cloud/synctree/VNError_Cloud_DescriptionInBundle.h"
+#include "cloud/synctree/VNError_Cloud_LooseServerFile.h"
+#include "cloud/synctree/VNError_Cloud_OlderAnnotationCopy.h"
 #include "cloud/synctree/VNError_Cloud_ServerTreeTooDeep.h"
+#include "cloud/synctree/VNError_Cloud_UnreadableRootDescription.h"
 #include "cloud/synctree/VNError_Cloud_UnreadableServerFile.h"
 #include "cloud/synctree/VNError_Cloud_UnsafeServerName.h"
 #include "cloud/webdav/VNError_HTTP_Error.h"
@@ -203,14 +208,18 @@ struct ListedFiles {
   Path description_path;
   int annotations = 0;
   Path annotation_path;
-  // Of several annotation files, the one named as the library names its own.
+  // The annotation file named exactly as the library names its own: the
+  // bundle's, whatever other copies stand beside it.
   std::optional<Path> own_annotation;
   // The first name that cannot be a local path part, as listed.
   std::optional<std::string> unsafe;
   // The first name the sync keeps for itself (a temporary, the mark), as listed.
   std::optional<std::string> reserved;
-  // A picture the program reads (JPEG, PNG) is among the files.
-  bool picture = false;
+  // The pictures the program reads (JPEG, PNG) among the files, in order.
+  std::vector<Path> pictures;
+  // Every file of a usable name, as a bundle or folder lists it (no content):
+  // what an entity that cannot be read keeps of what the scan saw.
+  std::vector<SyncEntityFile> seen;
 };
 
 ListedFiles classify_files(const Path& server_path, const RemoteFolderContent& content) {
@@ -222,16 +231,17 @@ ListedFiles classify_files(const Path& server_path, const RemoteFolderContent& c
       continue;
     }
     if (SyncOwnedNames::is_reserved(server_path / *name) && !listed.reserved) listed.reserved = file.to_string();
-    if (is_supported_image_mime_type(mime_type_for_filename(*name), 0)) listed.picture = true;
+    const std::string mime = mime_type_for_filename(*name);
+    listed.seen.push_back(SyncEntityFile{*name, mime, false, {}});
+    if (is_supported_image_mime_type(mime, 0)) listed.pictures.push_back(file);
     if (ends_with_ignoring_case(*name, kDescriptionEnding)) {
       ++listed.descriptions;
       listed.description_path = file;
     } else if (ends_with_ignoring_case(*name, kAnnotationEnding)) {
       ++listed.annotations;
       listed.annotation_path = file;
-      if (ends_with_ignoring_case(*name, DataBundle::kAnnotationFileName) &&
-          name->size() == std::char_traits<char>::length(DataBundle::kAnnotationFileName))
-        listed.own_annotation = file;
+      // Another letter case is a copy another system made, as any other name.
+      if (*name == DataBundle::kAnnotationFileName) listed.own_annotation = file;
     }
   }
   return listed;
@@ -291,17 +301,54 @@ VNErrorPtr read_annotation(RemoteStorage& storage, SyncEntity& entity, const Pat
 }  // namespace
 
 std::shared_ptr<SyncEntity> SyncEntityTree::add_error_entity(const Path& server_path, int type,
-                                                             const VNErrorPtr& error) {
+                                                             const VNErrorPtr& error, std::vector<SyncEntityFile> seen) {
   auto entity = std::make_shared<SyncEntity>();
   entity->mPath = server_path;
   entity->mType = type;
   entity->mTitle = server_path.get_last_part();
   entity->mListError = error;
+  entity->mFiles = std::move(seen);
   add_entry(entity);
   if (type == SyncEntity::kTypeDataBundle) ++mNumDataBundles;
   else ++mNumFolders;
   return entity;
 }
+
+void SyncEntityTree::add_loose_file(const std::shared_ptr<SyncEntity>& folder, const Path& file,
+                                    const VNErrorPtr& error) {
+  auto entity = std::make_shared<SyncEntity>();
+  entity->mPath = file;
+  entity->mType = SyncEntity::kTypeDataBundle;
+  entity->mTitle = file.get_last_part();
+  entity->mListError = error;
+  entity->mLooseFile = true;
+  const std::string name = file.get_last_part();
+  entity->mFiles.push_back(SyncEntityFile{name, mime_type_for_filename(name), false, {}});
+  add_entry(entity);
+  folder->mChildren.push_back(entity);
+  entity->mParent = folder;
+}
+
+bool SyncEntityTree::is_older_than_library_copy(const SyncEntity& bundle) const {
+  auto found = library_bundle_times_.find(bundle.mId);
+  return !bundle.mId.empty() && found != library_bundle_times_.end() && bundle.mTimestamp < found->second;
+}
+
+namespace {
+
+// Why a directory that holds what a bundle leaves and no annotation is not
+// synced: the first picture found, else (the kind carried from a bundle read
+// there before) its missing annotation.
+VNErrorPtr torn_bundle_error(const std::string& shown, const Path& server_path, const ListedFiles& listed) {
+  if (!listed.pictures.empty())
+    return std::make_shared<VNError_Cloud_BundleWithoutAnnotation>(shown, listed.pictures.front().get_last_part());
+  const Path annotation = server_path / DataBundle::kAnnotationFileName;
+  auto error = std::make_shared<VNError_Cloud_UnreadableServerFile>(annotation.to_string());
+  error->set_cause(std::make_shared<VNError_Files_FileDoesNotExist>(annotation.to_string()));
+  return error;
+}
+
+}  // namespace
 
 SyncEntityTree::ListedFolder SyncEntityTree::add_listed_remote_folder(const Path& server_path, bool check_depth,
                                                                       bool was_bundle) {
@@ -326,37 +373,46 @@ SyncEntityTree::ListedFolder SyncEntityTree::add_listed_remote_folder(const Path
       add_error(named);
     } else if (!too_deep(SyncEntity::kTypeFolder)) {
       result.entity = add_error_entity(server_path, SyncEntity::kTypeFolder, named);
+      result.entity->mUnlistable = true;
     }
     return result;
   }
   const ListedFiles listed = classify_files(server_path, *content);
-  const bool described = listed.descriptions == 1;
-  const bool bundle = !described && listed.annotations >= 1;
-  if (too_deep(bundle ? SyncEntity::kTypeDataBundle : SyncEntity::kTypeFolder)) return result;
-  // A bundle whose annotation went (removed by another system, or gone
-  // between a listing and its download), or a picture alone with no folder
-  // beside it, which is how such a bundle looks to a scan that never saw
-  // it: a plain folder here would take the photo for gone on every device
-  // and get a description written beside it, which keeps the annotation,
-  // once back, from ever being read.
-  const bool torn = was_bundle || (listed.picture && content->folders.empty());
-  if (torn && !described && !bundle) {
-    const Path annotation = server_path / DataBundle::kAnnotationFileName;
-    auto error = std::make_shared<VNError_Cloud_UnreadableServerFile>(annotation.to_string());
-    error->set_cause(std::make_shared<VNError_Files_FileDoesNotExist>(annotation.to_string()));
-    result.entity = add_error_entity(server_path, SyncEntity::kTypeDataBundle, error);
+  const std::string shown = shown_server_folder(server_path);
+  // The data root is never a bundle: what would make one there is named.
+  const bool root = server_path.empty();
+  const bool own = !root && listed.own_annotation.has_value();
+  const bool described = !own && listed.descriptions == 1;
+  const bool bundle = !root && !described && listed.annotations >= 1;
+  const int kind = bundle ? SyncEntity::kTypeDataBundle : SyncEntity::kTypeFolder;
+  if (too_deep(kind)) return result;
+  // Read as a folder once, a bundle took a description beside its photo.
+  if (own && listed.descriptions > 0) {
+    result.entity = add_error_entity(
+        server_path, kind,
+        std::make_shared<VNError_Cloud_DescriptionInBundle>(shown, listed.description_path.get_last_part()), listed.seen);
     return result;
   }
-  if (bundle && listed.annotations > 1 && !listed.own_annotation) {
+  if (bundle && listed.annotations > 1 && !own) {
+    result.entity =
+        add_error_entity(server_path, kind, std::make_shared<VNError_Cloud_AnnotationCopies>(shown), listed.seen);
+    return result;
+  }
+  // A bundle whose annotation went (removed by another system, or gone
+  // between a listing and its download) leaves its pictures, or the files of
+  // a bundle read there before: a folder here would take the photo for gone
+  // on every device and get a description written beside it. Only a folder's
+  // content below (a bundle or a described folder) makes it a folder, and
+  // that is known once its subfolders are walked.
+  const bool torn = !root && !described && !bundle && (!listed.pictures.empty() || was_bundle);
+  if (torn && content->folders.empty()) {
     result.entity = add_error_entity(server_path, SyncEntity::kTypeDataBundle,
-                                     std::make_shared<VNError_Cloud_AnnotationCopies>(shown_server_folder(server_path)));
+                                     torn_bundle_error(shown, server_path, listed), listed.seen);
     return result;
   }
   auto entity = std::make_shared<SyncEntity>();
   entity->mPath = server_path;
-  const std::string shown = shown_server_folder(server_path);
-  const Path file = described ? listed.description_path
-                              : (listed.own_annotation ? *listed.own_annotation : listed.annotation_path);
+  const Path file = described ? listed.description_path : (own ? *listed.own_annotation : listed.annotation_path);
   bool of_the_file = false;
   VNErrorPtr unreadable;
   if (described) {
@@ -366,67 +422,140 @@ SyncEntityTree::ListedFolder SyncEntityTree::add_listed_remote_folder(const Path
     // be taken for debris or delete the image.
     if (listed.reserved) entity->mListError = std::make_shared<VNError_Cloud_UnsafeServerName>(shown, *listed.reserved);
     unreadable = read_annotation(*storage, *entity, file, shown, of_the_file);
-  } else {
-    entity->mType = SyncEntity::kTypeFolder;
-    entity->mTitle = server_path.get_last_part();
   }
   if (unreadable && !of_the_file) {
     add_error(naming<VNError_Cloud_CannotDownloadFile>(unreadable, file.to_string()));
     return result;
   }
-  if (unreadable) {
+  // The root's description blocks only itself: the folders below sync.
+  const bool root_description_unreadable = unreadable && root;
+  if (unreadable && !root) {
     auto error = std::make_shared<VNError_Cloud_UnreadableServerFile>(file.to_string());
     error->set_cause(unreadable);
-    result.entity = add_error_entity(server_path, bundle ? SyncEntity::kTypeDataBundle : SyncEntity::kTypeFolder, error);
+    result.entity = add_error_entity(server_path, kind, error, listed.seen);
+    // What a folder holds is listed all the same: a folder renamed as it was
+    // damaged is known by its subfolders.
+    if (kind == SyncEntity::kTypeFolder) result.subfolders = content;
     return result;
   }
+  // Never pulled over this computer's newer copy of the photo.
+  if (bundle && !own && is_older_than_library_copy(*entity)) {
+    result.entity = add_error_entity(server_path, kind,
+                                     std::make_shared<VNError_Cloud_OlderAnnotationCopy>(file.to_string()), listed.seen);
+    return result;
+  }
+  if (!described && !bundle) {
+    entity->mType = SyncEntity::kTypeFolder;
+    entity->mTitle = server_path.get_last_part();
+  }
   if (listed.unsafe && !entity->mListError)
-    entity->mListError = std::make_shared<VNError_Cloud_UnsafeServerName>(shown_server_folder(server_path), *listed.unsafe);
+    entity->mListError = std::make_shared<VNError_Cloud_UnsafeServerName>(shown, *listed.unsafe);
   add_entry(entity);
+  result.entity = entity;
   if (entity->mType == SyncEntity::kTypeDataBundle) {
     ++mNumDataBundles;
-  } else {
-    ++mNumFolders;
-    result.subfolders = content;
+    return result;
   }
-  result.entity = entity;
+  ++mNumFolders;
+  result.subfolders = content;
+  if (root) {
+    if (root_description_unreadable) {
+      entity->mTakesNoDescription = true;
+      auto error = std::make_shared<VNError_Cloud_UnreadableRootDescription>(file.to_string());
+      error->set_cause(unreadable);
+      add_loose_file(entity, file, error);
+    }
+    for (const Path& picture : listed.pictures)
+      add_loose_file(entity, picture, std::make_shared<VNError_Cloud_LooseServerFile>(picture.to_string()));
+    for (const SyncEntityFile& seen : listed.seen)
+      if (ends_with_ignoring_case(seen.mFilename, kAnnotationEnding))
+        add_loose_file(entity, Path(seen.mFilename), std::make_shared<VNError_Cloud_LooseServerFile>(seen.mFilename));
+  } else if (torn) {
+    result.torn = torn_bundle_error(shown, server_path, listed);
+    result.loose = listed.pictures;
+    result.seen = listed.seen;
+  }
   return result;
+}
+
+void SyncEntityTree::settle_torn_folder(const ListedFolder& listed, bool holds_folder_content) {
+  if (!listed.torn) return;
+  SyncEntity& folder = *listed.entity;
+  if (holds_folder_content) {
+    // A folder after all, but one whose loose pictures may be a bundle's:
+    // they are named, and no description goes in beside them.
+    folder.mTakesNoDescription = true;
+    for (const Path& picture : listed.loose)
+      add_loose_file(listed.entity, picture, std::make_shared<VNError_Cloud_LooseServerFile>(picture.to_string()));
+    return;
+  }
+  folder.mType = SyncEntity::kTypeDataBundle;
+  folder.mListError = listed.torn;
+  folder.mFiles = listed.seen;
+  --mNumFolders;
+  ++mNumDataBundles;
+  // Pictures in its subfolders (a storage's thumbnails) are the bundle's
+  // own: folders of what the scan saw, named with the bundle alone.
+  std::vector<std::shared_ptr<SyncEntity>> below = {listed.entity};
+  while (!below.empty()) {
+    const std::shared_ptr<SyncEntity> entity = below.back();
+    below.pop_back();
+    for (const std::weak_ptr<SyncEntity>& link : entity->mChildren) {
+      const std::shared_ptr<SyncEntity> child = link.lock();
+      if (!child) continue;
+      if (dynamic_cast<const VNError_Cloud_BundleWithoutAnnotation*>(child->mListError.get())) {
+        child->mListError.reset();
+        child->mType = SyncEntity::kTypeFolder;
+        --mNumDataBundles;
+        ++mNumFolders;
+      }
+      below.push_back(child);
+    }
+  }
 }
 
 std::shared_ptr<SyncEntity> SyncEntityTree::add_item_for_remote_folder(const Path& server_path,
                                                                       const std::unordered_set<std::string>& were_bundles) {
-  auto was_bundle = [&](const Path& path) { return were_bundles.count(path.to_string()) > 0; };
+  auto was_bundle = [&](const Path& path) {
+    return were_bundles.count(path.to_string()) > 0 || synced_bundles_.count(path.to_string()) > 0;
+  };
   ListedFolder first = add_listed_remote_folder(server_path, false, was_bundle(server_path));
   const std::shared_ptr<SyncEntity> top = first.entity;
   if (!top || !first.subfolders) return top;
   // The folders being walked, outermost first, each with its next subfolder:
   // a walk on the heap, so that no server's nesting can exhaust the stack.
   struct Level {
-    std::shared_ptr<SyncEntity> folder;
-    std::shared_ptr<RemoteFolderContent> content;
+    ListedFolder listed;
     size_t next = 0;
+    // A readable bundle or a described folder lies somewhere below.
+    bool holds_folder_content = false;
   };
   const int pending_before = mNumPendingFolders;
   int blocked_for_depth = 0;
   std::vector<Level> levels;
-  auto enter = [&](const std::shared_ptr<SyncEntity>& folder, const std::shared_ptr<RemoteFolderContent>& listed) {
-    mNumPendingFolders += static_cast<int>(listed->folders.size());
+  auto enter = [&](ListedFolder listed) {
+    mNumPendingFolders += static_cast<int>(listed.subfolders->folders.size());
     tell_scan_progress();
-    levels.push_back({folder, listed, 0});
+    levels.push_back({std::move(listed), 0, false});
   };
   auto subfolder_done = [&] {
     --mNumPendingFolders;
     tell_scan_progress();
   };
-  enter(top, first.subfolders);
+  enter(std::move(first));
   while (!levels.empty()) {
-    if (levels.back().next == levels.back().content->folders.size()) {
+    if (levels.back().next == levels.back().listed.subfolders->folders.size()) {
+      const Level done = std::move(levels.back());
       levels.pop_back();
-      if (!levels.empty()) subfolder_done();
+      settle_torn_folder(done.listed, done.holds_folder_content);
+      if (!levels.empty()) {
+        if (done.holds_folder_content) levels.back().holds_folder_content = true;
+        subfolder_done();
+      }
       continue;
     }
-    const std::shared_ptr<SyncEntity> folder = levels.back().folder;
-    const Path subfolder = levels.back().content->folders[levels.back().next++];
+    const std::shared_ptr<SyncEntity> folder = levels.back().listed.entity;
+    const Path subfolder = levels.back().listed.subfolders->folders[levels.back().next++];
     if (!take_remote_subfolder(*folder, subfolder)) {
       --mNumPendingFolders;
       continue;
@@ -445,18 +574,20 @@ std::shared_ptr<SyncEntity> SyncEntityTree::add_item_for_remote_folder(const Pat
       if (!folder->mListError) folder->mListError = listed.too_deep;
       // Nothing below a folder that is not synced is looked at any further.
       Level& level = levels.back();
-      mNumPendingFolders -= static_cast<int>(level.content->folders.size() - level.next);
-      level.next = level.content->folders.size();
+      mNumPendingFolders -= static_cast<int>(level.listed.subfolders->folders.size() - level.next);
+      level.next = level.listed.subfolders->folders.size();
       subfolder_done();
       continue;
     }
-    const std::shared_ptr<SyncEntity>& child = listed.entity;
+    const std::shared_ptr<SyncEntity> child = listed.entity;
     if (child) {
       folder->mChildren.push_back(child);
       child->mParent = folder;
+      if (child->mHasIFD || (child->mType == SyncEntity::kTypeDataBundle && !child->mId.empty()))
+        levels.back().holds_folder_content = true;
     }
     if (child && listed.subfolders) {
-      enter(child, listed.subfolders);
+      enter(std::move(listed));
     } else {
       subfolder_done();
     }
@@ -470,11 +601,6 @@ bool SyncEntityTree::take_remote_subfolder(SyncEntity& folder, const Path& subfo
     // Never joined to a local path, never deleted: the folder is left alone.
     if (!folder.mListError)
       folder.mListError = std::make_shared<VNError_Cloud_UnsafeServerName>(shown_server_folder(folder.mPath), subfolder.to_string());
-    return false;
-  }
-  if (SyncOwnedNames::is_unfinished_upload(subfolder)) {
-    if (const std::shared_ptr<RemoteStorage> storage = get_storage())
-      (void)storage->delete_folder(subfolder);
     return false;
   }
   return true;

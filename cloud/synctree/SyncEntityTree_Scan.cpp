@@ -1,6 +1,10 @@
 // The two scans that fill a tree: the image library on disk, and the server
 // from its directory cache or its listings.
 #include <algorithm>
+#include <exception>
+#include <map>
+#include <optional>
+#include <unordered_map>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -10,6 +14,8 @@
 #include "base/files/FilenameUtils.h"
 #include "base/logging/Logging.h"
 #include "cloud/storage/RemoteStorage.h"
+#include "cloud/storage/VNError_Cloud_CannotListFolderContent.h"
+#include "cloud/sync/SyncStateDatabase.h"
 #include "cloud/sync/SyncStateJsonText.h"
 #include "cloud/synctree/SyncEntityTree.h"
 #include "cloud/synctree/VNError_Cloud_CannotScanLocalDirectoryTree.h"
@@ -139,6 +145,48 @@ int SyncEntityTree::fill_from_cloud_server(bool force_listing) {
   return mErrors.empty() ? kFilledByScan : kFilledByScanWithErrors;
 }
 
+void SyncEntityTree::take_library_knowledge(const SyncEntityTree& local,
+                                            const std::shared_ptr<SyncStateDatabase>& state) {
+  library_bundle_times_.clear();
+  synced_bundles_.clear();
+  for (const std::shared_ptr<SyncEntity>& entity : local.get_entries()) {
+    // Only a bundle the sync read: a kind taken from an error is never carried.
+    if (entity->mType != SyncEntity::kTypeDataBundle || entity->mListError || entity->mId.empty()) continue;
+    int64_t& newest = library_bundle_times_[entity->mId];
+    newest = std::max(newest, entity->mTimestamp);
+    if (!state) continue;
+    const std::optional<SyncStateItem> item = state->find_item_by_path(entity->mPath);
+    if (item) synced_bundles_.insert(item->remote_path.to_string());
+  }
+}
+
+void SyncEntityTree::list_again_at_next_run(const Path& path, const VNErrorPtr& why) {
+  const std::shared_ptr<SyncEntity> entity = find_entry(path);
+  if (entity && !entity->mListError) entity->mListError = why;
+}
+
+std::optional<bool> SyncEntityTree::parent_lists(
+    const Path& path, std::map<std::string, std::shared_ptr<RemoteFolderContent>>& parents) {
+  const Path parent = path.get_parent();
+  std::shared_ptr<RemoteFolderContent>& content = parents[parent.to_string()];
+  if (!content) {
+    const std::shared_ptr<RemoteStorage> storage = get_storage();
+    if (storage) {
+      try {
+        content = storage->get_folder_content(parent);
+      } catch (const std::exception&) {
+        content.reset();
+      }
+    }
+    if (!content) {
+      content = std::make_shared<RemoteFolderContent>();
+      content->error = std::make_shared<VNError_Cloud_CannotListFolderContent>(shown_server_folder(parent));
+    }
+  }
+  if (content->error) return std::nullopt;
+  return std::find(content->folders.begin(), content->folders.end(), path) != content->folders.end();
+}
+
 void SyncEntityTree::list_marked_entries_again() {
   std::vector<Path> paths = std::move(list_again_);
   list_again_.clear();
@@ -146,15 +194,18 @@ void SyncEntityTree::list_marked_entries_again() {
   std::sort(paths.begin(), paths.end(),
             [](const Path& a, const Path& b) { return a.count_parts() < b.count_parts(); });
   std::vector<Path> listed;
+  // The listings of the parents, each made once.
+  std::map<std::string, std::shared_ptr<RemoteFolderContent>> parents;
   for (const Path& path : paths) {
     if (std::any_of(listed.begin(), listed.end(), [&](const Path& above) { return path.is_below_or_equal(above); }))
       continue;
     listed.push_back(path);
-    // The cached kinds, which the listing below replaces: a bundle whose
-    // annotation went must not turn into a plain folder.
+    // The kinds of the readable bundles the cache held, which the listing
+    // below replaces: such a bundle whose annotation went must not turn into
+    // a plain folder. One marked itself was an error, whose kind is a guess.
     std::unordered_set<std::string> were_bundles;
     for (const std::shared_ptr<SyncEntity>& cached : mEntries)
-      if (cached->mType == SyncEntity::kTypeDataBundle && cached->mPath.is_below_or_equal(path))
+      if (cached->mType == SyncEntity::kTypeDataBundle && cached->mPath.is_below(path) && !cached->mId.empty())
         were_bundles.insert(cached->mPath.to_string());
     const std::shared_ptr<SyncEntity> parent = path.empty() ? nullptr : find_entry(path.get_parent());
     if (parent) {
@@ -167,9 +218,10 @@ void SyncEntityTree::list_marked_entries_again() {
                      children.end());
     }
     remove_entries(path);
-    // Gone since (the name mended by deleting it): gone as a scan sees it.
-    const std::shared_ptr<RemoteStorage> storage = get_storage();
-    if (!path.empty() && storage && storage->exists(path) == 0) continue;
+    // Only its parent's listing tells that an entry is gone: its own may fail
+    // while it stands (a server that lists a name it cannot resolve).
+    std::optional<bool> present = path.empty() ? std::optional<bool>(true) : parent_lists(path, parents);
+    if (present && !*present) continue;
     mNumPendingFolders = 1;
     tell_scan_progress();
     std::shared_ptr<SyncEntity> entity = add_item_for_remote_folder(path, were_bundles);
@@ -178,6 +230,29 @@ void SyncEntityTree::list_marked_entries_again() {
     if (path.empty()) {
       mRoot = entity;
     } else if (entity && parent) {
+      parent->mChildren.push_back(entity);
+      entity->mParent = parent;
+    }
+  }
+  add_new_siblings_of_listed_again(parents);
+}
+
+void SyncEntityTree::add_new_siblings_of_listed_again(
+    const std::map<std::string, std::shared_ptr<RemoteFolderContent>>& parents) {
+  // A folder renamed on the server since the cache was saved (as another
+  // system's rename leaves a folder that failed) is found beside the marked
+  // one: its parent was listed for that one.
+  for (const auto& [parent_text, content] : parents) {
+    const std::shared_ptr<SyncEntity> parent = find_entry(Path(parent_text));
+    if (!content || content->error || !parent || parent->mListError) continue;
+    for (const Path& folder : content->folders) {
+      if (find_entry(folder) || !take_remote_subfolder(*parent, folder)) continue;
+      mNumPendingFolders = 1;
+      tell_scan_progress();
+      std::shared_ptr<SyncEntity> entity = add_item_for_remote_folder(folder);
+      mNumPendingFolders = 0;
+      tell_scan_progress();
+      if (!entity) continue;
       parent->mChildren.push_back(entity);
       entity->mParent = parent;
     }

@@ -18,6 +18,8 @@ bool is_cache_name(const std::string& name) { return name == SyncEntityTree::kSe
 
 bool is_time_name(const std::string& name) { return name == SyncEntityTree::kServerTimeName; }
 
+bool is_staging_name(const std::string& name) { return name == SyncOwnedNames::kIncomingStagingName; }
+
 }  // namespace
 
 bool SyncOwnedNames::is_unfinished_upload(const Path& path) {
@@ -28,7 +30,7 @@ bool SyncOwnedNames::is_reserved(const Path& path) {
   if (path.empty()) return false;
   const std::string name = path.get_last_part();
   if (is_unfinished_upload(path) || is_save_temporary_name(name) || is_deletion_mark_name(name)) return true;
-  return in_data_root(path) && (is_cache_name(name) || is_time_name(name));
+  return in_data_root(path) && (is_cache_name(name) || is_time_name(name) || is_staging_name(name));
 }
 
 VNErrorPtr SyncOwnedNames::refusal(const Path& path, bool on_server) {

@@ -359,6 +359,9 @@ void SyncActionPool::skip_unreadable_and_reserved(const std::shared_ptr<SyncStat
       // directory is gone; where this library synced the bundle to that
       // very directory, the push puts it back instead.
       skip_record_and_below(action, missing_annotation_error(action.mRemote->mPath));
+    } else if (action.mRemote && action.mRemote->mTakesNoDescription &&
+               (action.mAction == SyncAction::PUSH_UPDATE || action.mAction == SyncAction::PULL_UPDATE)) {
+      action.mSkip = true;  // a folder's description only; its loose files name why
     } else if (action.mLocal && SyncOwnedNames::is_reserved(action.mLocal->mPath)) {
       // Pushed, such a name would be deleted as a leftover, refused by every
       // device or stand where the sync keeps its own files.

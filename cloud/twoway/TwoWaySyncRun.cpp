@@ -188,6 +188,7 @@ VNErrorPtr TwoWaySyncRun::scan() {
   if (!storage_->takes_names_that_are_not_utf8())
     local_tree_.refuse_names_that_are_not_utf8(storage_->get_data_directory_name());
   run_log("scan remote tree");
+  remote_tree_.take_library_knowledge(local_tree_, state_);
   filled_ = remote_tree_.fill_from_cloud_server(false);
   if (!remote_tree_.mErrors.empty()) return remote_tree_.mErrors.front();
   if (filled_ == SyncEntityTree::kFilledFromCache) remote_tree_.read_descriptions_met_by(local_tree_);
@@ -247,6 +248,10 @@ void TwoWaySyncRun::execute_actions() {
       syncer_.tell_listeners([&](SyncerCallbacks& l) {
         l.on_conflict_copy(action.get_subject_title(), action.get_subject_path(), action.mAction, action.mConflictCopy);
       });
+    // A pull that failed met a server entry other than the tree's: never cached whole.
+    if (!action.mErrors.empty() && action.mRemote &&
+        (action.mAction == SyncAction::PULL_NEW || action.mAction == SyncAction::PULL_UPDATE))
+      remote_tree_.list_again_at_next_run(action.mRemote->mPath, action.mErrors.front());
     if (!action.mErrors.empty()) ++failed_count_;
     else if (changes_server(action)) server_changed_ = true;
   }

@@ -1359,4 +1359,245 @@ TEST_P(Stop, DuringAThrottledUploadEndsTheTransfer) {
 INSTANTIATE_TEST_SUITE_P(Backends, Stop, ::testing::Values(Backend::webdav), backend_name);
 
 
+// --- What the server scan makes of what other systems leave on the server
+
+// Writes text to path below the server's tree, made the server's own.
+void put_on_server(const Scenario& s, const std::string& rel, const std::string& text) {
+  const Path path = s.server_tree / rel;
+  fs::create_directories(path.get_parent().to_string());
+  std::ofstream(path.to_string(), std::ios::binary) << text;
+  give_to_server(s.server_tree, s.server_tree / rel.substr(0, rel.find('/')));
+}
+
+// The lines of r that name text.
+int named(const RunOutcome& r, const std::string& text) { return lines_with(r, text); }
+
+// A bundle whose annotation is away while a storage's thumbnail folder stands
+// in it: a fresh device names it and writes nothing into it; once the
+// annotation is back every device holds the bundle, none deleted it.
+TEST_P(Scenario, ABundleWithASubfolderWhoseAnnotationIsAwayStaysABundle) {
+  const std::string one = add(a, "Site", "One");
+  add(a, "Site", "Two");
+  expect_synced(a);
+  expect_synced(b);
+  const Path on_server = server_tree / one;
+  put_on_server(*this, one + "/@eaDir/image.jpg/thumb_s.jpg", "thumb");
+  const Path away = server_tree / "annotation.away";
+  fs::rename((on_server / "annotation.vnm").to_string(), away.to_string());
+  remove_server_cache(server_tree);
+  Device c{"C", scratch / "homeC", scratch / "libC"};
+  const RunOutcome fresh = sync(c);
+  EXPECT_EQ(fresh.result, "ok") << describe(fresh);
+  EXPECT_EQ(named(fresh, "'" + one + "' holds 'image.jpg' but no annotation file"), 1) << describe(fresh);
+  EXPECT_FALSE(fs::exists((on_server / "project.ifd").to_string()));
+  EXPECT_FALSE(fs::exists((on_server / "@eaDir" / "project.ifd").to_string()));
+  fs::rename(away.to_string(), (on_server / "annotation.vnm").to_string());
+  add(a, "Site", "Three");
+  for (const Device* d : {&a, &b, &c, &a}) expect_synced(*d);
+  for (const Device* d : {&a, &b, &c}) {
+    EXPECT_TRUE(holds_title(*this, *d, "One")) << d->name;
+    EXPECT_TRUE(holds_title(*this, *d, "Three")) << d->name;
+    for (const auto& [path, state] : entries_of(*this, *d)) EXPECT_EQ(state, "live") << d->name << " " << path;
+  }
+  EXPECT_FALSE(fs::exists((on_server / "project.ifd").to_string()));
+  EXPECT_FALSE(fs::exists((server_tree / "Site" / "One-2").to_string()));
+}
+
+// A folder first seen holding a picture alone, later a plain folder with a
+// bundle: its kind is not carried from that error, and the bundle reaches
+// every device. A picture in the data root is named and blocks nothing.
+TEST_P(Share, AFolderTakenForATornBundleIsAFolderOnceItHoldsABundle) {
+  put_on_server(*this, "Inbox/a.jpg", "jpeg");
+  put_on_server(*this, "holiday.jpg", "jpeg");
+  add(a, "Site", "One");
+  const RunOutcome first = sync(a);
+  EXPECT_EQ(named(first, "'Inbox' holds 'a.jpg' but no annotation file"), 1) << describe(first);
+  EXPECT_EQ(named(first, "'holiday.jpg' lies outside any bundle"), 1) << describe(first);
+  EXPECT_TRUE(fs::exists((server_tree / "Site" / "One" / "annotation.vnm").to_string()));
+  // Another system takes the photo out and puts a bundle in (B's, never synced).
+  fs::remove((server_tree / "Inbox" / "a.jpg").to_string());
+  fs::remove((server_tree / "holiday.jpg").to_string());
+  const std::string b1 = add(b, "Tmp", "B1");
+  fs::copy((b.library / b1).to_string(), (server_tree / "Inbox" / "B1").to_string(), fs::copy_options::recursive);
+  fs::remove_all((server_tree / "Inbox" / "B1" / "cache").to_string());
+  const RunOutcome second = sync(a);
+  EXPECT_TRUE(second.ok()) << describe(second);
+  EXPECT_TRUE(holds_title(*this, a, "B1"));
+  Device c{"C", scratch / "homeC", scratch / "libC"};
+  expect_synced(c);
+  EXPECT_TRUE(holds_title(*this, c, "B1"));
+  EXPECT_TRUE(holds_title(*this, c, "One"));
+}
+
+// A folder the server lists but whose own listing answers 404: named at
+// every run, never taken for gone; once it lists again it syncs on.
+TEST_P(Apache, AFolderThatAnswers404WhileItsParentListsItIsKept) {
+  WebDAVFaultProxy proxy;
+  ASSERT_GT(proxy.port(), 0);
+  const Path through = proxy_task(proxy);
+  add(a, "Site", "One");
+  add(a, "Site2", "Three");
+  ASSERT_TRUE(sync(a, through).ok());
+  ASSERT_TRUE(sync(b, through).ok());
+  for (const char* path : {"Site2", "Site2/"}) {
+    WebDAVFaultProxy::Fault f;
+    f.kind = "status";
+    f.method = "PROPFIND";
+    f.path = "/dav/" + folder + "/" + path;
+    f.status = 404;
+    proxy.add_fault(f);
+  }
+  remove_server_cache(server_tree);
+  for (int run = 0; run < 2; ++run) {
+    const RunOutcome r = sync(b, through);
+    EXPECT_EQ(r.result, "ok") << run << ": " << describe(r);
+    EXPECT_EQ(named(r, "Cannot list content of server folder 'Site2'"), 1) << run << ": " << describe(r);
+    EXPECT_TRUE(holds_title(*this, b, "Three")) << run;
+  }
+  for (const auto& [path, state] : entries_of(*this, b)) EXPECT_EQ(state, "live") << path;
+  proxy.clear_faults();
+  add(a, "Site", "Four");
+  ASSERT_TRUE(sync(a, through).ok());
+  ASSERT_TRUE(sync(b, through).ok());
+  for (const Device* d : {&a, &b}) {
+    EXPECT_TRUE(holds_title(*this, *d, "Three")) << d->name;
+    EXPECT_TRUE(holds_title(*this, *d, "Four")) << d->name;
+  }
+  EXPECT_TRUE(fs::exists((server_tree / "Site2" / "Three" / "annotation.vnm").to_string()));
+}
+
+// A stale copy of the annotation in another letter case never wins over
+// "annotation.vnm": B's edit reaches every device, and no conflict copy comes.
+TEST_P(Scenario, ACopyOfTheAnnotationInAnotherLetterCaseIsNeverRead) {
+  const std::string one = add(a, "Site", "One");
+  expect_synced(a);
+  expect_synced(b);
+  const Path on_server = server_tree / one;
+  fs::copy_file((on_server / "annotation.vnm").to_string(), (on_server / "ANNOTATION.VNM").to_string());
+  give_to_server(server_tree, on_server / "ANNOTATION.VNM");
+  EXPECT_EQ(edit(b, {"title", one, "BEdit"}), "");
+  expect_synced(b);
+  remove_server_cache(server_tree);
+  Device c{"C", scratch / "homeC", scratch / "libC"};
+  for (const Device* d : {&c, &b, &a}) expect_synced(*d);
+  for (const Device* d : {&a, &b, &c}) {
+    EXPECT_TRUE(holds_title(*this, *d, "BEdit")) << d->name;
+    EXPECT_FALSE(holds_title(*this, *d, "One")) << d->name;
+    EXPECT_FALSE(holds_title(*this, *d, "BEdit-conflict copy")) << d->name;
+  }
+}
+
+// A damaged description of the data root blocks only itself: it is named at
+// every run and stays as it is, and the folders below sync both ways.
+TEST_P(Scenario, ADamagedRootDescriptionBlocksOnlyItself) {
+  add(a, "Site", "One");
+  expect_synced(a);
+  put_on_server(*this, "project.ifd", "garbage");
+  remove_server_cache(server_tree);
+  const std::string said = "The server file 'project.ifd' cannot be read; it is neither pulled nor replaced";
+  Device c{"C", scratch / "homeC", scratch / "libC"};
+  const RunOutcome fresh = sync(c);
+  EXPECT_EQ(fresh.result, "ok") << describe(fresh);
+  EXPECT_EQ(named(fresh, said), 1) << describe(fresh);
+  EXPECT_TRUE(holds_title(*this, c, "One"));
+  add(a, "Site", "Three");
+  const RunOutcome pushed = sync(a);
+  EXPECT_EQ(named(pushed, said), 1) << describe(pushed);
+  EXPECT_TRUE(fs::exists((server_tree / "Site" / "Three" / "annotation.vnm").to_string()));
+  const RunOutcome pulled = sync(c);
+  EXPECT_EQ(named(pulled, said), 1) << describe(pulled);
+  EXPECT_TRUE(holds_title(*this, c, "Three"));
+  std::ifstream kept((server_tree / "project.ifd").to_string(), std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), std::istreambuf_iterator<char>()), "garbage");
+}
+
+// A folder in the server's data root at the name of the pull's staging
+// folder is named at every run, never pulled, and fails nothing else.
+TEST_P(Scenario, AFolderAtThePullsStagingNameOnTheServerStaysOut) {
+  const std::string one = add(a, "Site", "One");
+  add(a, "Site", "Two");
+  expect_synced(a);
+  fs::create_directories((server_tree / ".vindral-sync-incoming").to_string());
+  fs::rename((server_tree / one).to_string(), (server_tree / ".vindral-sync-incoming" / "One").to_string());
+  give_to_server(server_tree, server_tree / ".vindral-sync-incoming");
+  remove_server_cache(server_tree);
+  const std::string said = "The name '.vindral-sync-incoming' is reserved for the cloud sync";
+  for (const Device* d : {&b, &a}) {
+    const RunOutcome r = sync(*d);
+    EXPECT_EQ(r.result, "ok") << d->name << ": " << describe(r);
+    EXPECT_EQ(r.failed_actions, 1) << d->name << ": " << describe(r);
+    EXPECT_EQ(named(r, said), 1) << d->name << ": " << describe(r);
+    EXPECT_FALSE(fs::exists((d->library / "_vindral-sync-incoming").to_string())) << d->name;
+    EXPECT_TRUE(holds_title(*this, *d, "Two")) << d->name;
+  }
+  EXPECT_TRUE(fs::exists((server_tree / ".vindral-sync-incoming" / "One" / "image.jpg").to_string()));
+}
+
+// Another system's folder of an unfinished upload's name is named at every
+// run and never deleted; its folder syncs on.
+TEST_P(Share, AnIncompleteUploadOfAnotherSystemIsKept) {
+  add(a, "Site", "One");
+  expect_synced(a);
+  put_on_server(*this, "Site/incomplete.upload-notes/photo.jpg", "jpeg");
+  remove_server_cache(server_tree);
+  add(a, "Site", "Two");
+  for (int run = 0; run < 2; ++run) {
+    const RunOutcome r = sync(a);
+    EXPECT_EQ(r.result, "ok") << run << ": " << describe(r);
+    EXPECT_EQ(named(r, "The name 'incomplete.upload-notes' is reserved for the cloud sync"), 1) << run << ": "
+                                                                                              << describe(r);
+  }
+  EXPECT_TRUE(fs::exists((server_tree / "Site" / "Two" / "annotation.vnm").to_string()));
+  EXPECT_TRUE(fs::is_regular_file((server_tree / "Site" / "incomplete.upload-notes" / "photo.jpg").to_string()));
+}
+
+
+// A run whose pull finds a bundle's annotation gone saves a cache that lists
+// the bundle again: the next device names it rather than take it whole.
+TEST_P(Scenario, ABundleWhoseAnnotationWentAtItsDownloadIsListedAgainByTheNextDevice) {
+  const std::string one = add(a, "Site", "One");
+  expect_synced(a);
+  expect_synced(b);
+  Device c{"C", scratch / "homeC", scratch / "libC"};
+  const RunOutcome vanished = sync(c, Path(), "", 0, "", {"VINDRAL_SYNC_VANISH=" + one + "/annotation.vnm"});
+  EXPECT_EQ(vanished.failed_actions, 1) << describe(vanished);
+  ASSERT_TRUE(fs::exists((server_tree / "server-dir.cache").to_string()));
+  add(b, "Site", "Two");
+  const RunOutcome next = sync(b);
+  EXPECT_EQ(next.result, "ok") << describe(next);
+  EXPECT_EQ(named(next, "'" + one + "' holds 'image.jpg' but no annotation file"), 1) << describe(next);
+  EXPECT_TRUE(holds_title(*this, b, "One"));
+  EXPECT_TRUE(fs::exists((server_tree / "Site" / "Two" / "annotation.vnm").to_string()));
+}
+
+
+// A folder whose description was damaged, then renamed by another system with
+// a good description before the next run: the next run lists the parent of
+// the folder it lists again, finds the new name, and nothing is deleted.
+TEST_P(Scenario, AFailedFolderRenamedBeforeTheNextRunIsFoundUnderItsNewName) {
+  add(a, "Site", "P1");
+  add(a, "Keep", "P2");
+  expect_synced(a);
+  expect_synced(b);
+  const Path description = server_tree / "Site" / "project.ifd";
+  std::ifstream good_file(description.to_string(), std::ios::binary);
+  const std::string good((std::istreambuf_iterator<char>(good_file)), std::istreambuf_iterator<char>());
+  good_file.close();
+  ASSERT_FALSE(good.empty());
+  put_on_server(*this, "Site/project.ifd", "garbage");
+  remove_server_cache(server_tree);
+  const RunOutcome named_once = sync(a);
+  EXPECT_EQ(named(named_once, "The server file 'Site/project.ifd' cannot be read"), 1) << describe(named_once);
+  fs::rename((server_tree / "Site").to_string(), (server_tree / "Site2").to_string());
+  put_on_server(*this, "Site2/project.ifd", good);
+  for (const Device* d : {&b, &a}) {
+    const RunOutcome r = sync(*d);
+    EXPECT_EQ(r.result, "ok") << d->name << ": " << describe(r);
+    EXPECT_TRUE(holds_title(*this, *d, "P1")) << d->name;
+    for (const auto& [path, state] : entries_of(*this, *d)) EXPECT_EQ(state, "live") << d->name << " " << path;
+  }
+  EXPECT_TRUE(fs::exists((server_tree / "Site2" / "P1" / "annotation.vnm").to_string()));
+}
+
+
 }  // namespace TwoWayScenariosTest

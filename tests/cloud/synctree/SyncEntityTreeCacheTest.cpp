@@ -229,6 +229,47 @@ TEST_F(CacheTest, AnEntityThatCouldNotBeReadIsWrittenToBeListedAgain) {
   EXPECT_FALSE(back.find_entry(Path("Site/Bridge")));
 }
 
+// What a run met that could not be read is never cached whole: a bundle a
+// pull could not fetch is written to be listed again; a loose file, which is
+// no entry of the cache, has its folder listed again instead.
+TEST_F(CacheTest, WhatARunCouldNotReadIsListedAgainByTheNextReader) {
+  struct Case {
+    std::string what;
+    std::function<void(SyncEntityTree&)> met;
+    std::vector<std::string> paths;  // the entries read back
+    std::vector<Path> again;
+  };
+  const auto loose_in = [](const std::string& file) {
+    return [file](SyncEntityTree& tree) {
+      auto loose = entity(file, SyncEntity::kTypeDataBundle);
+      loose->mLooseFile = true;
+      loose->mListError = std::make_shared<VNError_Cloud_CannotListFolderContent>(file);
+      tree.add_entry(loose);
+    };
+  };
+  const Case cases[] = {
+      {"a bundle whose pull failed",
+       [](SyncEntityTree& tree) {
+         tree.list_again_at_next_run(Path("Site/Bridge"), std::make_shared<VNError_Cloud_CannotListFolderContent>("x"));
+       },
+       {"", "Site", "Site/Bridge"}, {Path("Site/Bridge")}},
+      {"a loose file in a folder", loose_in("Site/holiday.jpg"), {"", "Site"}, {Path("Site")}},
+      {"a loose file in the root", loose_in("holiday.jpg"), {""}, {Path()}},
+  };
+  for (const Case& c : cases) {
+    SyncEntityTree tree;
+    fill_sample(tree);
+    c.met(tree);
+    ASSERT_EQ(tree.save_server_cache(), nullptr) << c.what;
+    SyncEntityTree back;
+    ASSERT_EQ(back.load(read_file(on_server(SyncEntityTree::kServerCacheName)).value()), nullptr) << c.what;
+    std::vector<std::string> paths;
+    for (const auto& e : back.get_entries()) paths.push_back(e->mPath.to_string());
+    EXPECT_EQ(paths, c.paths) << c.what;
+    EXPECT_EQ(back.get_paths_to_list_again(), c.again) << c.what;
+  }
+}
+
 // The version every client reads is written unless an entry needs what only
 // the second has: a bytes form, or a mark to list it again. Either reads back.
 TEST_F(CacheTest, TheFirstVersionIsWrittenUnlessAnEntryNeedsTheSecond) {

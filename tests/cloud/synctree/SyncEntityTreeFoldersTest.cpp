@@ -163,6 +163,8 @@ void expect_tree(const SyncEntityTree& tree, const std::map<std::string, Want>& 
     EXPECT_EQ(e.mTitle, w.title) << path;
     std::vector<std::string> names;
     for (const SyncEntityFile& f : e.mFiles) names.push_back(f.mFilename);
+    // What an entity that cannot be read keeps is as listed, in no order.
+    if (e.mListError && !e.mLooseFile) std::sort(names.begin(), names.end());
     EXPECT_EQ(names, w.files) << path;
     if (w.parent == "-") {
       EXPECT_EQ(tree.mRoot, got[path]) << path;
@@ -192,10 +194,10 @@ TEST_F(ServerTreeTest, FoldersAreToldApartByTheirListedFiles) {
   put_bundle("Site/Bridge");
   put_folder("Site/incomplete.upload-0001");
   write_bytes(server() / "Site" / "incomplete.upload-0001" / "part", {1});
-  // Two descriptions and one annotation file: a bundle.
+  // "annotation.vnm" makes a bundle whatever stands beside it; a description
+  // there is never read, and the bundle waits until it is gone.
   put_bundle("Two");
-  put_description("Two/a.ifd");
-  put_description("Two/b.ifd");
+  put_description("Two/project.ifd");
   // Two annotation files, neither the library's own: which one holds the
   // bundle cannot be told, so the folder is not synced and not walked.
   put_folder("Plain");
@@ -207,13 +209,33 @@ TEST_F(ServerTreeTest, FoldersAreToldApartByTheirListedFiles) {
   put_bundle("Copies");
   for (const char* copy : {"annotation (1).vnm", ".~annotation.vnm", "annotation-DESKTOP-AB12.vnm"})
     write_text(server() / "Copies" / copy, "garbage");
-  // A picture alone is a bundle whose annotation went: never a folder to
-  // describe. Beside a folder, or with other files only, a plain folder.
+  // A picture is what a bundle whose annotation went leaves: never a folder
+  // to describe, also beside subfolders (a storage's thumbnails), unless a
+  // readable bundle lies somewhere below; then a folder that takes no
+  // description, whose pictures are named. With other files only, a plain folder.
   put_folder("Torn");
   write_bytes(server() / "Torn" / "image.JPG", {0xff, 0xd8, 0xff});
   put_folder("Loose");
   write_bytes(server() / "Loose" / "image.jpg", {0xff, 0xd8, 0xff});
   put_folder("Loose/Inner");
+  put_folder("Loose/Inner/Thumbs");
+  write_bytes(server() / "Loose" / "Inner" / "Thumbs" / "thumb.jpg", {0xff, 0xd8, 0xff});
+  put_folder("Album");
+  write_bytes(server() / "Album" / "image.jpg", {0xff, 0xd8, 0xff});
+  put_folder("Album/Inner");
+  put_bundle("Album/Inner/Bridge");
+  // In the data root a picture is named, and the root stays a folder.
+  write_bytes(server() / "holiday.jpg", {0xff, 0xd8, 0xff});
+  // A copy in another letter case never wins over the library's own name,
+  // wherever the listing puts it.
+  put_bundle("Cased");
+  write_text(server() / "Cased" / "ANNOTATION.VNM", "garbage");
+  // One annotation file of another name is the bundle's, unless this
+  // computer holds a newer copy of its photo.
+  const std::shared_ptr<DataBundle> other = library.import_photo(folder, "Other");
+  ASSERT_TRUE(other);
+  put_folder("Lone");
+  write_bytes(server() / "Lone" / "Photo.vnm", bytes_of(Path(other->get_annotation_file_path())));
   put_folder("Notes");
   write_text(server() / "Notes" / "readme.txt", "notes");
   // Letter case does not matter.
@@ -222,11 +244,23 @@ TEST_F(ServerTreeTest, FoldersAreToldApartByTheirListedFiles) {
   put_folder("Caps");
   write_bytes(server() / "Caps" / "Annotation.VNM", bytes_of(Path(bundle->get_annotation_file_path())));
 
+  counting->edit_listing = [](RemoteFolderContent& content) {
+    std::stable_partition(content.files.begin(), content.files.end(),
+                          [](const Path& file) { return file.get_last_part() != "ANNOTATION.VNM"; });
+  };
+  SyncEntityTree library_tree;
+  auto newer = std::make_shared<SyncEntity>();
+  newer->mType = SyncEntity::kTypeDataBundle;
+  newer->mId = other->get_vnm_file()->id;
+  newer->mTimestamp = other->get_vnm_file()->last_modification + 1;
+  library_tree.add_entry(newer);
   SyncEntityTree tree;
+  tree.take_library_knowledge(library_tree, nullptr);
   std::vector<std::vector<int>> progress;
   auto listener = tree.mScanProgressListeners.subscribe(
       [&](int b, int f, int e, int p) { progress.push_back({b, f, e, p}); });
   tree.scan_server();
+  counting->edit_listing = nullptr;
 
   std::vector<std::string> bundle_files = {vnm};
   std::vector<std::string> referenced = {"audio-1.m4a", photo};
@@ -234,35 +268,68 @@ TEST_F(ServerTreeTest, FoldersAreToldApartByTheirListedFiles) {
   bundle_files.insert(bundle_files.end(), referenced.begin(), referenced.end());
   std::vector<std::string> caps_files = bundle_files;
   caps_files[0] = "Annotation.VNM";
+  std::vector<std::string> two_files = {"annotation.vnm", "project.ifd"};
+  two_files.insert(two_files.end(), referenced.begin(), referenced.end());
+  std::sort(two_files.begin(), two_files.end());
   expect_tree(tree, {{"", {0, false, "", {}, "-"}},
                      {"Site", {0, true, "Building site", {"project.ifd"}, ""}},
                      {"Site/Bridge", {1, false, "Bridge", bundle_files, "Site"}},
-                     {"Two", {1, false, "Bridge", bundle_files, ""}},
-                     {"Plain", {1, false, "Plain", {}, ""}},
+                     {"Site/incomplete.upload-0001", {0, false, "incomplete.upload-0001", {}, "Site"}},
+                     {"Two", {1, false, "Two", two_files, ""}},
+                     {"Plain", {1, false, "Plain", {"first.vnm", "second.vnm"}, ""}},
                      {"Copies", {1, false, "Bridge", bundle_files, ""}},
-                     {"Torn", {1, false, "Torn", {}, ""}},
-                     {"Loose", {0, false, "Loose", {}, ""}},
+                     {"Torn", {1, false, "Torn", {"image.JPG"}, ""}},
+                     {"Loose", {1, false, "Loose", {"image.jpg"}, ""}},
                      {"Loose/Inner", {0, false, "Inner", {}, "Loose"}},
+                     {"Loose/Inner/Thumbs", {0, false, "Thumbs", {"thumb.jpg"}, "Loose/Inner"}},
+                     {"Album", {0, false, "Album", {}, ""}},
+                     {"Album/image.jpg", {1, false, "image.jpg", {"image.jpg"}, "Album"}},
+                     {"Album/Inner", {0, false, "Inner", {}, "Album"}},
+                     {"Album/Inner/Bridge", {1, false, "Bridge", bundle_files, "Album/Inner"}},
+                     {"holiday.jpg", {1, false, "holiday.jpg", {"holiday.jpg"}, ""}},
+                     {"Cased", {1, false, "Bridge", bundle_files, ""}},
+                     {"Lone", {1, false, "Lone", {"Photo.vnm"}, ""}},
                      {"Notes", {0, false, "Notes", {}, ""}},
                      {"Upper", {0, true, "Building site", {"PROJECT.IFD"}, ""}},
                      {"Caps", {1, false, "Bridge", caps_files, ""}}});
-  // The leftover upload was deleted, and nothing else.
-  EXPECT_EQ(counting->deleted_folders, std::vector<Path>{Path("Site/incomplete.upload-0001")});
-  EXPECT_FALSE(fs::exists((server() / "Site" / "incomplete.upload-0001").to_string()));
-  EXPECT_EQ(tree.mNumDataBundles, 6);
-  EXPECT_EQ(tree.mNumFolders, 6);
+  // Nothing is deleted, another system's unfinished upload neither.
+  EXPECT_EQ(counting->deleted_folders, std::vector<Path>{});
+  EXPECT_TRUE(fs::exists((server() / "Site" / "incomplete.upload-0001").to_string()));
+  EXPECT_EQ(tree.mNumDataBundles, 10);
+  EXPECT_EQ(tree.mNumFolders, 9);
   EXPECT_EQ(tree.mNumErrors, 0);
   EXPECT_EQ(tree.mNumPendingFolders, 0);
   // One listing per folder and bundle, one download per description and
   // bundle that is read.
-  EXPECT_EQ(counting->listings, 12);
-  EXPECT_EQ(counting->downloads, 6);
+  EXPECT_EQ(counting->listings, 18);
+  EXPECT_EQ(counting->downloads, 8);
   EXPECT_EQ(tree.find_entry(Path("Plain"))->mListError->get_message(),
             "The server folder 'Plain' holds several annotation files and none named 'annotation.vnm'; the folder is "
             "not synced.");
   EXPECT_EQ(tree.find_entry(Path("Torn"))->mListError->get_message(),
-            "The server file 'Torn/annotation.vnm' cannot be read; its folder is not synced.");
-  EXPECT_FALSE(tree.find_entry(Path("Loose"))->mListError);
+            "The server folder 'Torn' holds 'image.JPG' but no annotation file 'annotation.vnm'; the folder is not "
+            "synced.");
+  EXPECT_EQ(tree.find_entry(Path("Loose"))->mListError->get_message(),
+            "The server folder 'Loose' holds 'image.jpg' but no annotation file 'annotation.vnm'; the folder is not "
+            "synced.");
+  EXPECT_EQ(tree.find_entry(Path("Two"))->mListError->get_message(),
+            "The server bundle 'Two' holds the folder description 'project.ifd' beside its annotation; the bundle is not "
+            "synced until the description is removed.");
+  EXPECT_EQ(tree.find_entry(Path("Lone"))->mListError->get_message(),
+            "The server file 'Lone/Photo.vnm' is older than this computer's copy of its photo, and no "
+            "'annotation.vnm' stands beside it; its folder is not synced.");
+  for (const char* loose : {"holiday.jpg", "Album/image.jpg"}) {
+    const std::shared_ptr<SyncEntity> file = tree.find_entry(Path(loose));
+    EXPECT_TRUE(file->mLooseFile) << loose;
+    EXPECT_EQ(file->mListError->get_message(), "The server file '" + std::string(loose) + "' lies outside any bundle; it is not synced.");
+  }
+  // Named with its bundle alone.
+  EXPECT_FALSE(tree.find_entry(Path("Loose/Inner/Thumbs"))->mListError);
+  EXPECT_FALSE(tree.find_entry(Path("Album"))->mListError);
+  EXPECT_TRUE(tree.find_entry(Path("Album"))->mTakesNoDescription);
+  EXPECT_FALSE(tree.mRoot->mListError);
+  EXPECT_FALSE(tree.find_entry(Path("Cased"))->mListError);
+  EXPECT_EQ(tree.find_entry(Path("Cased"))->mFiles[0].mContent, bytes_of(Path(bundle->get_annotation_file_path())));
   EXPECT_FALSE(tree.find_entry(Path("Copies"))->mListError);
   EXPECT_EQ(tree.find_entry(Path("Copies"))->mFiles[0].mContent, bytes_of(Path(bundle->get_annotation_file_path())));
   EXPECT_EQ(temporary_leftovers(), std::vector<std::string>{});
@@ -288,8 +355,8 @@ TEST_F(ServerTreeTest, FoldersAreToldApartByTheirListedFiles) {
   // Progress: announced folders rise and fall back to none; the root's own
   // unit is taken off after the last report.
   ASSERT_FALSE(progress.empty());
-  EXPECT_EQ(progress.front(), (std::vector<int>{0, 1, 0, 10}));
-  EXPECT_EQ(progress.back(), (std::vector<int>{6, 6, 0, 1}));
+  EXPECT_EQ(progress.front(), (std::vector<int>{0, 1, 0, 13}));
+  EXPECT_EQ(progress.back(), (std::vector<int>{10, 9, 0, 1}));
   for (const auto& p : progress) EXPECT_GE(p[3], 1);
 }
 
@@ -316,8 +383,9 @@ std::function<void(RemoteFolderContent&)> fail_listing_of_b(VNErrorPtr error) {
 
 // A failure of the server ends the scan's use (one error in mErrors, the
 // folder left out); what only one folder or bundle cannot give while the
-// server answers keeps that entity with its error, naming it, and nothing
-// below it is looked at.
+// server answers keeps that entity with its error, naming it, and with what
+// the scan saw of it: the files at its top and a folder's subfolders, or
+// that it could not be listed. A root description blocks only itself.
 TEST_F(ServerTreeTest, AFailingFolderLeavesOutItsSubtreeOnly) {
   struct Case {
     std::string what;
@@ -381,14 +449,15 @@ TEST_F(ServerTreeTest, AFailingFolderLeavesOutItsSubtreeOnly) {
          write_text(t.server() / "A" / "project.ifd", "[1, 2]");
          t.put_bundle("A/C");
        },
-       [](CountingFakeStorage&) {}, {"", "A"}, "A",
+       [](CountingFakeStorage&) {}, {"", "A", "A/C"}, "A",
        "The server file 'A/project.ifd' cannot be read; its folder is not synced."},
       {"root description is garbage",
        [](ServerTreeTest& t) {
          write_bytes(t.server() / "project.ifd", {'g', 'a', 'r', 'b', 'a', 'g', 'e'});
          t.put_bundle("C");
        },
-       [](CountingFakeStorage&) {}, {""}, "", "The server file 'project.ifd' cannot be read; its folder is not synced."},
+       [](CountingFakeStorage&) {}, {"", "project.ifd", "C"}, "project.ifd",
+       "The server file 'project.ifd' cannot be read; it is neither pulled nor replaced, and the folders below it sync."},
   };
   for (const Case& c : cases) {
     fs::remove_all(server().to_string());
@@ -414,8 +483,15 @@ TEST_F(ServerTreeTest, AFailingFolderLeavesOutItsSubtreeOnly) {
       ASSERT_TRUE(failed && failed->mListError) << c.what;
       EXPECT_EQ(failed->mListError->get_full_message().substr(0, c.message.size()), c.message) << c.what;
       EXPECT_GT(failed->mListError->get_full_message().size(), c.message.size()) << c.what << ": no cause";
-      EXPECT_TRUE(failed->mChildren.empty()) << c.what;
-      EXPECT_TRUE(failed->mFiles.empty()) << c.what;
+      const bool unlistable = c.message.rfind("Cannot list", 0) == 0;
+      EXPECT_EQ(failed->mUnlistable, unlistable) << c.what;
+      if (unlistable) {
+        EXPECT_TRUE(failed->mChildren.empty()) << c.what;
+        EXPECT_TRUE(failed->mFiles.empty()) << c.what;
+      } else {
+        EXPECT_FALSE(failed->mFiles.empty()) << c.what << ": what the scan saw";
+      }
+      EXPECT_FALSE(tree.mRoot->mListError) << c.what;
     }
     if (c.error == "ListFolder") {
       const auto* listing = dynamic_cast<const VNError_Cloud_CannotListFolderContent*>(tree.mErrors[0].get());
@@ -545,6 +621,13 @@ TEST_F(ServerTreeTest, NamesTheSyncKeepsStayOutByThemselves) {
        "The server folder 'server-dir.time' stands where the cloud sync keeps its server time; the folder is not "
        "synced, and every run goes through in full until it is renamed."},
       {"a folder named like the cache below the root", "A/server-dir.cache/", "", ""},
+      // Another system's, or one another device left: only a device's own
+      // list of its unfinished uploads deletes one.
+      {"an unfinished upload's folder", "A/incomplete.upload-notes/", "A/incomplete.upload-notes",
+       "The name 'incomplete.upload-notes' is reserved for the cloud sync; rename the entry to sync it."},
+      {"a folder at the pull's staging place", ".vindral-sync-incoming/", ".vindral-sync-incoming",
+       "The name '.vindral-sync-incoming' is reserved for the cloud sync; rename the entry to sync it."},
+      {"a folder named like the staging folder below the root", "A/.vindral-sync-incoming/", "", ""},
       {"a folder named like a lock file", "lock-1700000000-abcdefgh.lock/", "", ""},
       {"a loose file named like the deletion mark", "A/.vindral-deleted", "", ""},
       {"a loose file named like a temporary", "A/.n.txt.tmp-99999-1", "", ""},

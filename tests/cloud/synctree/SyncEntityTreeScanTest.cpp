@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <set>
 #include <thread>
 
@@ -23,6 +24,7 @@
 #include "cloud/synctree/VNError_Cloud_CannotScanLocalDirectoryTree.h"
 #include "cloud/synctree/VNError_Cloud_FolderTreeTooDeep.h"
 #include "cloud/synctree/VNError_Cloud_UnreadableServerFile.h"
+#include "cloud/webdav/VNError_HTTP_Error.h"
 #include "editcore/document/VNMFile.h"
 #include "library/operations/DeleteFolderLogic.h"
 #include "library/storage/DataBundle.h"
@@ -392,6 +394,8 @@ TEST_F(RemoteFillTest, EachWayOfFillingGivesItsResult) {
     std::vector<std::string> paths;
     bool logged_error;
     int listings = 0;  // of a tree from the cache
+    std::optional<int> exists_answer = std::nullopt;  // what the storage says of a path by itself
+    bool refuse_a = false;                            // A's own listing answers 404
   };
   const Case cases[] = {
       {"cache", valid, false, 0, SyncEntityTree::kFilledFromCache, {"", "X"}, false},
@@ -409,10 +413,21 @@ TEST_F(RemoteFillTest, EachWayOfFillingGivesItsResult) {
        cache_of(",{\"id\":\"\",\"list-again\":true,\"path\":\"A\",\"timestamp\":0,\"title\":\"A\",\"type\":\"folder\"},"
                 "{\"id\":\"\",\"path\":\"A/Old\",\"timestamp\":0,\"title\":\"Old\",\"type\":\"folder\"},"
                 "{\"id\":\"\",\"path\":\"X\",\"timestamp\":0,\"title\":\"X\",\"type\":\"folder\"}"),
-       false, 0, SyncEntityTree::kFilledFromCache, {"", "X", "A", "A/B"}, false, 2},
+       false, 0, SyncEntityTree::kFilledFromCache, {"", "X", "A", "A/B"}, false, 3},
+      // Gone only when its parent's listing lacks it.
       {"a marked folder gone from the server",
+       cache_of(",{\"id\":\"\",\"path\":\"A\",\"timestamp\":0,\"title\":\"A\",\"type\":\"folder\"},"
+                "{\"id\":\"\",\"path\":\"A/B\",\"timestamp\":0,\"title\":\"B\",\"type\":\"folder\"},"
+                "{\"id\":\"\",\"list-again\":true,\"path\":\"G\",\"timestamp\":0,\"title\":\"G\",\"type\":\"folder\"}"),
+       false, 0, SyncEntityTree::kFilledFromCache, {"", "A", "A/B"}, false, 1},
+      // A rename since the cache was saved: the new name is found beside it.
+      {"a marked folder renamed on the server",
        cache_of(",{\"id\":\"\",\"list-again\":true,\"path\":\"G\",\"timestamp\":0,\"title\":\"G\",\"type\":\"folder\"}"),
-       false, 0, SyncEntityTree::kFilledFromCache, {""}, false, 0},
+       false, 0, SyncEntityTree::kFilledFromCache, {"", "A", "A/B"}, false, 3},
+      // A server that lists a name it cannot resolve: named, never gone.
+      {"a marked folder its parent lists and whose own listing is refused",
+       cache_of(",{\"id\":\"\",\"list-again\":true,\"path\":\"A\",\"timestamp\":0,\"title\":\"A\",\"type\":\"folder\"}"),
+       false, 0, SyncEntityTree::kFilledFromCache, {"", "A"}, false, 2, 0, true},
   };
   for (const Case& c : cases) {
     fs::remove((sandbox.server() / SyncEntityTree::kServerCacheName).to_string());
@@ -420,6 +435,14 @@ TEST_F(RemoteFillTest, EachWayOfFillingGivesItsResult) {
     counting->listings = 0;
     counting->downloaded.clear();
     counting->fail_listing_at = c.fail_listing_at;
+    counting->exists_answer = c.exists_answer;
+    counting->edit_listing = nullptr;
+    if (c.refuse_a)
+      counting->edit_listing = [](RemoteFolderContent& content) {
+        if (std::find(content.folders.begin(), content.folders.end(), Path("A/B")) == content.folders.end()) return;
+        content = RemoteFolderContent();
+        content.error = std::make_shared<VNError_HTTP_Error>(404);
+      };
     SyncLogRecorder log;
     SyncEntityTree tree;
     std::vector<std::vector<int>> progress;
@@ -430,9 +453,15 @@ TEST_F(RemoteFillTest, EachWayOfFillingGivesItsResult) {
     for (const auto& e : tree.get_entries()) paths.push_back(e->mPath.to_string());
     EXPECT_EQ(paths, c.paths) << c.name;
     EXPECT_EQ(cache_downloaded(), !c.force) << c.name;
+    if (c.refuse_a) {
+      const std::shared_ptr<SyncEntity> a = tree.find_entry(Path("A"));
+      ASSERT_TRUE(a && a->mListError) << c.name;
+      EXPECT_TRUE(a->mUnlistable) << c.name;
+    }
     if (c.result == SyncEntityTree::kFilledFromCache) {
       EXPECT_EQ(counting->listings, c.listings) << c.name;
-      EXPECT_EQ(progress.empty(), c.listings == 0) << c.name;
+      // A parent listed only to find a marked entry gone tells no progress.
+      EXPECT_EQ(progress.empty(), c.listings <= 1) << c.name;
       expect_linked_in_preorder(tree, false);
       EXPECT_EQ(log.lines, std::vector<std::string>{"file SyncEntity] server dir cache server-dir.cache"}) << c.name;
       continue;
@@ -445,6 +474,8 @@ TEST_F(RemoteFillTest, EachWayOfFillingGivesItsResult) {
     EXPECT_EQ(log.lines.size(), c.logged_error ? 1u : 0u) << c.name;
   }
   counting->fail_listing_at = 0;
+  counting->exists_answer.reset();
+  counting->edit_listing = nullptr;
 }
 
 TEST_F(RemoteFillTest, ABundleWhoseAnnotationWentStaysABundleThatIsNotSynced) {
@@ -470,6 +501,13 @@ TEST_F(RemoteFillTest, ABundleWhoseAnnotationWentStaysABundleThatIsNotSynced) {
        true},
       {"a plain folder", head + R"({"list-again":true,"path":"A","type":"folder"},{"path":"A/B","type":"folder"}],"version":2})",
        "notes.txt", false},
+      // A kind comes only from a bundle the sync read, never from an error.
+      {"a readable bundle below a marked folder",
+       head + R"({"list-again":true,"path":"A","type":"folder"},{"id":"b1","path":"A/B","type":"databundle"}],"version":2})",
+       "notes.txt", true},
+      {"a bundle marked, with no picture",
+       head + R"({"path":"A","type":"folder"},{"list-again":true,"path":"A/B","type":"databundle"}],"version":2})",
+       "notes.txt", false},
   };
   for (const Case& c : cases) {
     const Path dir = sandbox.server() / "A" / "B";
@@ -481,12 +519,12 @@ TEST_F(RemoteFillTest, ABundleWhoseAnnotationWentStaysABundleThatIsNotSynced) {
     const std::shared_ptr<SyncEntity> entry = tree.find_entry(Path("A/B"));
     ASSERT_TRUE(entry) << c.name;
     EXPECT_EQ(entry->mType, c.error ? SyncEntity::kTypeDataBundle : SyncEntity::kTypeFolder) << c.name;
-    auto unreadable = dynamic_cast<const VNError_Cloud_UnreadableServerFile*>(entry->mListError.get());
     EXPECT_EQ(static_cast<bool>(entry->mListError), c.error) << c.name;
-    if (c.error) {
-      ASSERT_TRUE(unreadable) << c.name;
-      EXPECT_EQ(unreadable->get_argument(), "A/B/annotation.vnm") << c.name;
-    }
+    // Named by what it holds: the picture, else the annotation it lacks.
+    if (c.error)
+      EXPECT_NE(entry->mListError->get_message().find(c.file == "notes.txt" ? "'A/B/annotation.vnm'" : "'A/B'"),
+                std::string::npos)
+          << c.name << ": " << entry->mListError->get_message();
     expect_linked_in_preorder(tree, false);
   }
 }

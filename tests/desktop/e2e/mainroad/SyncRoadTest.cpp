@@ -742,7 +742,9 @@ TEST_F(SyncRoad, APictureAloneOnTheServerIsNamedUntilItsAnnotationIsBack) {
   ASSERT_FALSE(annotation.isEmpty());
   EXPECT_EQ(runs[0].progress, "Finished (1 errors)");
   ASSERT_EQ(runs[0].errors.size(), 1u);
-  EXPECT_NE(runs[0].errors[0].find("The server file 'Shared/Torn/annotation.vnm' cannot be read; its folder is not synced."),
+  // Named by what it holds: the photo, and no annotation.
+  EXPECT_NE(runs[0].errors[0].find("The server folder 'Shared/Torn' holds '"), std::string::npos) << runs[0].errors[0];
+  EXPECT_NE(runs[0].errors[0].find("' but no annotation file 'annotation.vnm'; the folder is not synced."),
             std::string::npos)
       << runs[0].errors[0];
   EXPECT_EQ(files_under(torn), torn_before) << "a description was written into the bundle's directory";
