@@ -87,6 +87,10 @@ class SyncActionPool {
   // What an action of this run so left first; empty when none did.
   const std::string& get_local_entry_left_for_next_run() const { return local_entry_left_; }
 
+  // The time of the run (Unix seconds) that the sync state keeps for an
+  // entry it cannot read when this run meets it first; unset: the clock's.
+  void set_run_time(int64_t seconds) { run_time_ = seconds; }
+
   // The library directory the local tree was scanned from. Unset (a plan
   // without a library on disk), no directory is looked at.
   void set_library_root(Path root) { library_root_ = std::move(root); }
@@ -127,6 +131,11 @@ class SyncActionPool {
   void keep_changed_content_of_deleted_folders();
   void complete_unlisted_folders(const std::shared_ptr<SyncStateDatabase>& state);
   void skip_unreadable_and_reserved(const std::shared_ptr<SyncStateDatabase>& state);
+  // Every deletion of an entry because it is absent on the other side goes
+  // through here: one without proof (DeletionProof) is skipped with what
+  // keeps it back, with all below it; below a proven folder all follow it.
+  void hold_back_unproven_deletions(const SyncEntityTree& local, const SyncEntityTree& remote,
+                                    const std::shared_ptr<SyncStateDatabase>& state);
   void skip_record_and_below(TwoWaySyncAction& action, const VNErrorPtr& error);
 
   // One side of a record.
@@ -146,4 +155,5 @@ class SyncActionPool {
   mutable bool index_valid_ = false;
   std::string local_entry_left_;
   std::optional<Path> library_root_;
+  std::optional<int64_t> run_time_;
 };

@@ -204,6 +204,7 @@ VNErrorPtr TwoWaySyncRun::scan() {
 VNErrorPtr TwoWaySyncRun::plan() {
   pool_.before_transfer = [this] { return keep_lock_fresh(); };
   pool_.set_library_root(library_->get_root_directory());
+  pool_.set_run_time(syncer_.now());
   pool_.create_actions(local_tree_, remote_tree_, state_, options_, run_access());
   for (TwoWaySyncAction& action : pool_.get_actions())
     if (VNErrorPtr refused = action.lock_local(held_, pool_)) return refused;
