@@ -22,6 +22,7 @@
 #include "cloud/synctree/SyncOwnedNames.h"
 #include "cloud/synctree/VNError_Cloud_UnreadableServerFile.h"
 #include "cloud/twoway/DeletionProof.h"
+#include "library/operations/DeleteFolderLogic.h"
 #include "library/prefs/CompanyAccessSnapshot.h"
 #include "library/storage/DataBundle.h"
 #include "library/storage/ProjectFolder.h"
@@ -67,6 +68,10 @@ VNErrorPtr missing_annotation_error(const Path& server_folder) {
 }
 
 }  // namespace
+
+VNResult<bool> SyncActionPool::undelete(const std::shared_ptr<DataEntity>& entity) const {
+  return undelete_entry ? undelete_entry(entity) : undelete_entity(entity);
+}
 
 std::shared_ptr<RemoteStorage> SyncActionPool::get_storage() const {
   return storage_ ? storage_ : get_current_remote_storage();

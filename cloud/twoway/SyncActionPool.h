@@ -16,6 +16,7 @@
 #include "base/core/VNResult.h"
 #include "cloud/twoway/TwoWaySyncAction.h"
 
+class DataEntity;
 class RemoteStorage;
 class SyncEntityTree;
 class VNLock;
@@ -114,6 +115,10 @@ class SyncActionPool {
   // action with it. The run keeps its server lock fresh here.
   std::function<VNErrorPtr()> before_transfer;
   VNErrorPtr check_before_transfer() const { return before_transfer ? before_transfer() : nullptr; }
+  // Takes back a deletion mark the run set (a folder's restore that failed);
+  // the library's undelete unless set (a test's failing one).
+  std::function<VNResult<bool>(const std::shared_ptr<DataEntity>&)> undelete_entry;
+  VNResult<bool> undelete(const std::shared_ptr<DataEntity>& entity) const;
   // The storage every server operation of the actions goes to: the one set
   // (a run's own), else the current one.
   void set_storage(std::shared_ptr<RemoteStorage> storage) { storage_ = std::move(storage); }
