@@ -4,6 +4,8 @@
 #include <chrono>
 #include <cinttypes>
 #include <cstdio>
+#include <map>
+#include <utility>
 
 #include "base/core/CrashLog.h"
 #include "base/core/CrashLogContext.h"
@@ -432,14 +434,14 @@ void SyncStateDatabase::meet_error_entities(const std::vector<Path>& local, cons
                                             int64_t run_time) {
   std::lock_guard<std::mutex> lock(mutex_);
   const int64_t met = error_times_known_ ? run_time : 0;
+  std::map<std::pair<bool, std::string>, int64_t> known;
+  for (const ErrorEntityMet& entry : errors_met_) known.emplace(std::make_pair(entry.remote, entry.path.to_string()), entry.met);
   std::vector<ErrorEntityMet> standing;
   standing.reserve(local.size() + remote.size());
   for (const bool side : {false, true})
     for (const Path& path : side ? remote : local) {
-      auto known = std::find_if(errors_met_.begin(), errors_met_.end(), [&](const ErrorEntityMet& entry) {
-        return entry.remote == side && entry.path == path;
-      });
-      standing.push_back(ErrorEntityMet{side, path, known != errors_met_.end() ? known->met : met});
+      auto found = known.find(std::make_pair(side, path.to_string()));
+      standing.push_back(ErrorEntityMet{side, path, found != known.end() ? found->second : met});
     }
   errors_met_ = std::move(standing);
   error_times_known_ = true;

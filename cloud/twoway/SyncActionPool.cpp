@@ -387,7 +387,8 @@ void SyncActionPool::hold_back_unproven_deletions(const SyncEntityTree& local, c
   state->meet_error_entities(local_errors, remote_errors,
                              run_time_ ? *run_time_ : static_cast<int64_t>(std::time(nullptr)));
   const DeletionProof proof(local, remote, state, library_root_, get_storage());
-  std::vector<Path> proven;  // of the side where the entry still stands
+  // The proven folders of each side that the records in pre-order are in.
+  std::vector<Path> proven_local, proven_remote;
   for (size_t i = 0; i < mActions.size(); ++i) {
     TwoWaySyncAction& action = mActions[i];
     if (action.mSkip) continue;
@@ -395,8 +396,9 @@ void SyncActionPool::hold_back_unproven_deletions(const SyncEntityTree& local, c
     const bool remote_delete = action.mAction == SyncAction::DELETE_REMOTE && action.mRemote && !action.mLocal;
     if (!local_delete && !remote_delete) continue;
     const std::shared_ptr<SyncEntity> entry = local_delete ? action.mLocal : action.mRemote;
-    if (std::any_of(proven.begin(), proven.end(), [&](const Path& folder) { return entry->mPath.is_below(folder); }))
-      continue;
+    std::vector<Path>& proven = local_delete ? proven_local : proven_remote;
+    while (!proven.empty() && !entry->mPath.is_below(proven.back())) proven.pop_back();
+    if (!proven.empty()) continue;
     const std::optional<DeletionProof::HeldBack> held = proof.check(action);
     if (!held) {
       if (entry->mType == SyncEntity::kTypeFolder) proven.push_back(entry->mPath);
