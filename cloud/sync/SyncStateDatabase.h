@@ -1,6 +1,7 @@
 #pragma once
-// What the last sync run saw: one state per storage identity, library root
-// and sync module, each backed by a state file in the per-user
+// What the last sync run saw (the synced entries, and when a run first met
+// each entry of either side that it could not read): one state per storage
+// identity, library root and sync module, each backed by a state file in the per-user
 // "cloud-server" directory. The states live in a process-wide registry for
 // the rest of the run; start-up loads their files, drops expired ones and
 // follows the user's renames, moves and deletions into the image-upload

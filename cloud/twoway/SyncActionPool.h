@@ -32,7 +32,9 @@ class SyncActionPool {
 
   // Appends every record of the run: the pairs of both trees, decided, then
   // protected, limited to what the user may sync (access, taken once per
-  // run), and with the entries that must not be touched skipped.
+  // run), with the entries that must not be touched skipped, and last every
+  // deletion of an entry absent on one side held back unless proven. The
+  // state records the entries of either side that could not be read.
   void create_actions(const SyncEntityTree& local, const SyncEntityTree& remote,
                       const std::shared_ptr<SyncStateDatabase>& state, const TwoWaySyncerOptions& options,
                       const CompanyAccessSnapshot& access);
