@@ -209,6 +209,18 @@ const ErrorText kErrorTexts[] = {
      "The server folder '{}' stands where the cloud sync keeps its server time; the folder is not synced, and every "
      "run goes through in full until it is renamed."},
     {"Cloud_UnreadableServerFile", "The server file '{}' cannot be read; its folder is not synced."},
+    {"Cloud_DeletionHeldBackOnServer",
+     "'{0}' is no longer where it was on the server, but the server holds '{1}', which cannot be read; '{0}' is kept "
+     "until it can be read."},
+    {"Cloud_DeletionHeldBackInLibrary",
+     "'{0}' is no longer where it was in the library, but the library holds '{1}', which cannot be read; '{0}' is "
+     "kept until it can be read."},
+    {"Cloud_KindChangeHeldBackOnServer",
+     "'{0}' stands on the server as the other kind of entry, without an id of its own; '{0}' is kept until it reads "
+     "as it was or with an id of its own."},
+    {"Cloud_KindChangeHeldBackInLibrary",
+     "'{0}' stands in the library as the other kind of entry, without an id of its own; '{0}' is kept until it reads "
+     "as it was or with an id of its own."},
     {"Cloud_AnnotationCopies",
      "The server folder '{}' holds several annotation files and none named 'annotation.vnm'; the folder is not "
      "synced."},

@@ -4,6 +4,8 @@
 #include <chrono>
 #include <cinttypes>
 #include <cstdio>
+#include <map>
+#include <utility>
 
 #include "base/core/CrashLog.h"
 #include "base/core/CrashLogContext.h"
@@ -428,6 +430,30 @@ void SyncStateDatabase::clear_items() {
   mMaxSyncedItemModificationTimestamp = 0;
 }
 
+void SyncStateDatabase::meet_error_entities(const std::vector<Path>& local, const std::vector<Path>& remote,
+                                            int64_t run_time) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  const int64_t met = error_times_known_ ? run_time : 0;
+  std::map<std::pair<bool, std::string>, int64_t> known;
+  for (const ErrorEntityMet& entry : errors_met_) known.emplace(std::make_pair(entry.remote, entry.path.to_string()), entry.met);
+  std::vector<ErrorEntityMet> standing;
+  standing.reserve(local.size() + remote.size());
+  for (const bool side : {false, true})
+    for (const Path& path : side ? remote : local) {
+      auto found = known.find(std::make_pair(side, path.to_string()));
+      standing.push_back(ErrorEntityMet{side, path, found != known.end() ? found->second : met});
+    }
+  errors_met_ = std::move(standing);
+  error_times_known_ = true;
+}
+
+std::optional<int64_t> SyncStateDatabase::error_entity_met_at(bool remote, const Path& path) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  for (const ErrorEntityMet& entry : errors_met_)
+    if (entry.remote == remote && entry.path == path) return entry.met;
+  return std::nullopt;
+}
+
 std::vector<SyncStateItem> SyncStateDatabase::get_items() const {
   std::lock_guard<std::mutex> lock(mutex_);
   return mItems;
@@ -481,6 +507,17 @@ std::string SyncStateDatabase::serialize_text() const {
     text += ',';
     append_json_text_member(text, "remote-path", item.remote_path.to_string());
     text += '}';
+  }
+  // Read by every version: one that knows no such member passes it over.
+  text += "],\"error-entities\":[";
+  first = true;
+  for (const ErrorEntityMet& entry : errors_met_) {
+    text += first ? "{\"met\":" : ",{\"met\":";
+    first = false;
+    text += std::to_string(entry.met);
+    text += ',';
+    append_json_text_member(text, "path", entry.path.to_string());
+    text += entry.remote ? ",\"side\":\"remote\"}" : ",\"side\":\"local\"}";
   }
   text += "],\"last-sync-was-complete\":";
   text += mLastSyncWasComplete ? "true" : "false";
@@ -553,6 +590,7 @@ VNErrorPtr SyncStateDatabase::deserialize_locked(const std::vector<uint8_t>& byt
   if (!text.ok()) return parse_error(text.get_error());
   mItems.clear();
   rebuild_indexes();
+  errors_met_.clear();
   JsonParser parser(text.value());
   int32_t version = 0;
   parser.read_int(version, "version", false, 0);
@@ -581,6 +619,21 @@ VNErrorPtr SyncStateDatabase::deserialize_locked(const std::vector<uint8_t>& byt
       parser.read_int64(item.mod_time, "mod-time", true);
       parser.read_int64(item.last_sync, "last-sync", true);
       append_item(item);
+    }
+  }
+  error_times_known_ = parser.has_member("error-entities");
+  if (JsonParserScopePtr errors = parser.enter_array_optional("error-entities")) {
+    const int count = parser.current_index();
+    for (int i = 0; i < count; ++i) {
+      JsonParserScopePtr element = parser.enter_element(i);
+      ErrorEntityMet entry;
+      std::string path, side;
+      if (!read_json_text_member(parser, path, "path", true)) return parse_error(nullptr);
+      parser.read(side, "side", true, std::optional<std::string>());
+      parser.read_int64(entry.met, "met", true);
+      entry.path = Path(path);
+      entry.remote = side == "remote";
+      errors_met_.push_back(std::move(entry));
     }
   }
   if (VNErrorPtr error = parser.get_error()) return parse_error(error);

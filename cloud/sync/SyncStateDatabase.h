@@ -1,6 +1,7 @@
 #pragma once
-// What the last sync run saw: one state per storage identity, library root
-// and sync module, each backed by a state file in the per-user
+// What the last sync run saw (the synced entries, and when a run first met
+// each entry of either side that it could not read): one state per storage
+// identity, library root and sync module, each backed by a state file in the per-user
 // "cloud-server" directory. The states live in a process-wide registry for
 // the rest of the run; start-up loads their files, drops expired ones and
 // follows the user's renames, moves and deletions into the image-upload
@@ -29,6 +30,12 @@ class ChangeOperation;
 class RemoteStorage;
 
 class SyncStateDatabase {
+  struct ErrorEntityMet {
+    bool remote = false;
+    Path path;
+    int64_t met = 0;  // Unix seconds
+  };
+
  public:
   // Seconds since the Unix epoch.
   using Clock = std::function<int64_t()>;
@@ -111,6 +118,17 @@ class SyncStateDatabase {
   // Four lines for the sync log: the newest synced time, the flag, the item count.
   std::string dump() const;
 
+  // --- the entries of either side that a run could not read
+  // Records the error entities standing at this run (library and server
+  // paths): one met for the first time is entered with run_time (Unix
+  // seconds), or with 0 when the state was read from a file that kept no
+  // such times, so that what stood there all along counts as met long ago;
+  // one no longer standing is forgotten.
+  void meet_error_entities(const std::vector<Path>& local, const std::vector<Path>& remote, int64_t run_time);
+  // When a run first met the error entity at path on that side, Unix
+  // seconds; absent when none stands recorded there.
+  std::optional<int64_t> error_entity_met_at(bool remote, const Path& path) const;
+
   // --- the state file
   // Writes the file when the state holds an item other than the single root
   // item, else deletes it. VNError_Cloud_CannotWriteSyncStateFile when the
@@ -170,4 +188,8 @@ class SyncStateDatabase {
   SyncStateIndex by_path_;
   SyncStateIndex by_local_path_;
   SyncStateIndex by_remote_path_;
+  // Side and path text of each error entity met -> when first met.
+  std::vector<ErrorEntityMet> errors_met_;
+  // False for a state read from a file without the error entities' times.
+  bool error_times_known_ = true;
 };

@@ -1,6 +1,7 @@
 #include "cloud/twoway/SyncActionPool.h"
 
 #include <algorithm>
+#include <ctime>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -12,6 +13,7 @@
 #include "base/files/FileErrors.h"
 #include "base/files/FilenameUtils.h"
 #include "base/locks/VNLock.h"
+#include "base/logging/Logging.h"
 #include "cloud/storage/CurrentRemoteStorage.h"
 #include "cloud/sync/IncompleteServerFiles.h"
 #include "cloud/sync/SyncStateDatabase.h"
@@ -19,6 +21,8 @@
 #include "cloud/synctree/SyncEntityTree.h"
 #include "cloud/synctree/SyncOwnedNames.h"
 #include "cloud/synctree/VNError_Cloud_UnreadableServerFile.h"
+#include "cloud/twoway/DeletionProof.h"
+#include "library/operations/DeleteFolderLogic.h"
 #include "library/prefs/CompanyAccessSnapshot.h"
 #include "library/storage/DataBundle.h"
 #include "library/storage/ProjectFolder.h"
@@ -65,6 +69,10 @@ VNErrorPtr missing_annotation_error(const Path& server_folder) {
 
 }  // namespace
 
+VNResult<bool> SyncActionPool::undelete(const std::shared_ptr<DataEntity>& entity) const {
+  return undelete_entry ? undelete_entry(entity) : undelete_entity(entity);
+}
+
 std::shared_ptr<RemoteStorage> SyncActionPool::get_storage() const {
   return storage_ ? storage_ : get_current_remote_storage();
 }
@@ -80,6 +88,7 @@ void SyncActionPool::create_actions(const SyncEntityTree& local, const SyncEntit
   complete_unlisted_folders(state);
   apply_sync_access_rights(access, options);
   skip_unreadable_and_reserved(state);
+  hold_back_unproven_deletions(local, remote, state);
 }
 
 void SyncActionPool::add_actions(const std::shared_ptr<SyncEntity>& local, const std::shared_ptr<SyncEntity>& remote,
@@ -366,6 +375,49 @@ void SyncActionPool::skip_unreadable_and_reserved(const std::shared_ptr<SyncStat
       // Pushed, such a name would be deleted as a leftover, refused by every
       // device or stand where the sync keeps its own files.
       skip_record_and_below(action, SyncOwnedNames::refusal(action.mLocal->mPath, false));
+    }
+  }
+}
+
+void SyncActionPool::hold_back_unproven_deletions(const SyncEntityTree& local, const SyncEntityTree& remote,
+                                                  const std::shared_ptr<SyncStateDatabase>& state) {
+  if (!state) return;
+  std::vector<Path> local_errors, remote_errors;
+  for (const std::shared_ptr<SyncEntity>& entity : local.get_entries())
+    if (entity->mListError) local_errors.push_back(entity->mPath);
+  for (const std::shared_ptr<SyncEntity>& entity : remote.get_entries())
+    if (entity->mListError) remote_errors.push_back(entity->mPath);
+  state->meet_error_entities(local_errors, remote_errors,
+                             run_time_ ? *run_time_ : static_cast<int64_t>(std::time(nullptr)));
+  const DeletionProof proof(local, remote, state, library_root_, get_storage());
+  // The proven folders of each side that the records in pre-order are in.
+  std::vector<Path> proven_local, proven_remote;
+  for (size_t i = 0; i < mActions.size(); ++i) {
+    TwoWaySyncAction& action = mActions[i];
+    if (action.mSkip) continue;
+    const bool local_delete = action.mAction == SyncAction::DELETE_LOCAL && action.mLocal && !action.mRemote;
+    const bool remote_delete = action.mAction == SyncAction::DELETE_REMOTE && action.mRemote && !action.mLocal;
+    if (!local_delete && !remote_delete) continue;
+    const std::shared_ptr<SyncEntity> entry = local_delete ? action.mLocal : action.mRemote;
+    std::vector<Path>& proven = local_delete ? proven_local : proven_remote;
+    while (!proven.empty() && !entry->mPath.is_below(proven.back())) proven.pop_back();
+    if (!proven.empty()) continue;
+    const std::optional<DeletionProof::HeldBack> held = proof.check(action);
+    if (!held) {
+      if (entry->mType == SyncEntity::kTypeFolder) proven.push_back(entry->mPath);
+      continue;
+    }
+    log_info("SyncActionPool", Logging::Sync, "deletion held back: " + held->error->get_message());
+    action.mAction = SyncAction::NOP;
+    skip_record_and_below(action, held->error);
+    if (!held->namesake) continue;
+    // The other kind's entry at its place waits too: pulled or pushed beside
+    // it under another name, it would stand twice.
+    for (TwoWaySyncAction& other : mActions) {
+      const std::shared_ptr<SyncEntity>& side = local_delete ? other.mRemote : other.mLocal;
+      const std::shared_ptr<SyncEntity>& counterpart = local_delete ? other.mLocal : other.mRemote;
+      if (side && !counterpart && side->mPath == *held->namesake && !other.mSkip)
+        skip_record_and_below(other, held->error);
     }
   }
 }

@@ -16,6 +16,7 @@
 #include "base/core/VNResult.h"
 #include "cloud/twoway/TwoWaySyncAction.h"
 
+class DataEntity;
 class RemoteStorage;
 class SyncEntityTree;
 class VNLock;
@@ -31,7 +32,9 @@ class SyncActionPool {
 
   // Appends every record of the run: the pairs of both trees, decided, then
   // protected, limited to what the user may sync (access, taken once per
-  // run), and with the entries that must not be touched skipped.
+  // run), with the entries that must not be touched skipped, and last every
+  // deletion of an entry absent on one side held back unless proven. The
+  // state records the entries of either side that could not be read.
   void create_actions(const SyncEntityTree& local, const SyncEntityTree& remote,
                       const std::shared_ptr<SyncStateDatabase>& state, const TwoWaySyncerOptions& options,
                       const CompanyAccessSnapshot& access);
@@ -87,6 +90,10 @@ class SyncActionPool {
   // What an action of this run so left first; empty when none did.
   const std::string& get_local_entry_left_for_next_run() const { return local_entry_left_; }
 
+  // The time of the run (Unix seconds) that the sync state keeps for an
+  // entry it cannot read when this run meets it first; unset: the clock's.
+  void set_run_time(int64_t seconds) { run_time_ = seconds; }
+
   // The library directory the local tree was scanned from. Unset (a plan
   // without a library on disk), no directory is looked at.
   void set_library_root(Path root) { library_root_ = std::move(root); }
@@ -110,6 +117,10 @@ class SyncActionPool {
   // action with it. The run keeps its server lock fresh here.
   std::function<VNErrorPtr()> before_transfer;
   VNErrorPtr check_before_transfer() const { return before_transfer ? before_transfer() : nullptr; }
+  // Takes back a deletion mark the run set (a folder's restore that failed);
+  // the library's undelete unless set (a test's failing one).
+  std::function<VNResult<bool>(const std::shared_ptr<DataEntity>&)> undelete_entry;
+  VNResult<bool> undelete(const std::shared_ptr<DataEntity>& entity) const;
   // The storage every server operation of the actions goes to: the one set
   // (a run's own), else the current one.
   void set_storage(std::shared_ptr<RemoteStorage> storage) { storage_ = std::move(storage); }
@@ -127,6 +138,11 @@ class SyncActionPool {
   void keep_changed_content_of_deleted_folders();
   void complete_unlisted_folders(const std::shared_ptr<SyncStateDatabase>& state);
   void skip_unreadable_and_reserved(const std::shared_ptr<SyncStateDatabase>& state);
+  // Every deletion of an entry because it is absent on the other side goes
+  // through here: one without proof (DeletionProof) is skipped with what
+  // keeps it back, with all below it; below a proven folder all follow it.
+  void hold_back_unproven_deletions(const SyncEntityTree& local, const SyncEntityTree& remote,
+                                    const std::shared_ptr<SyncStateDatabase>& state);
   void skip_record_and_below(TwoWaySyncAction& action, const VNErrorPtr& error);
 
   // One side of a record.
@@ -146,4 +162,5 @@ class SyncActionPool {
   mutable bool index_valid_ = false;
   std::string local_entry_left_;
   std::optional<Path> library_root_;
+  std::optional<int64_t> run_time_;
 };

@@ -128,15 +128,17 @@ class TwoWaySyncAction {
   bool rename_for_pull(SyncActionPool& pool, const Path& root, Path& folder);
   // A new server entry with its description or annotation (checked) into
   // parent: built in a staging folder and moved into place, completed in an
-  // unlisted directory of its name, or restored into the library's own
-  // deleted folder of its name and id; folder receives where it lies. False
-  // with mErrors set.
+  // unlisted directory of its name that the sync state records as this
+  // server folder (any other is the user's: the entry takes a free name
+  // beside it), or restored into the library's own deleted folder of its
+  // name and id; folder receives where it lies. False with mErrors set.
   bool pull_new_entry(SyncActionPool& pool, RemoteStorage& storage, const Path& parent, const Path& root,
                       Path& folder);
   // Brings this library's own folder, among its deleted entries, back in
   // place with the server's files: what lies in it is first marked deleted
   // on its own, so that the user's delete of it stands. When the download
-  // fails, the marks are taken back and nothing else has changed.
+  // fails, the marks are taken back and nothing else has changed; a mark
+  // that cannot be taken back is appended to mErrors.
   VNErrorPtr restore_trashed_folder(const SyncActionPool& pool, RemoteStorage& storage,
                                     const std::shared_ptr<ProjectFolder>& trashed);
   // A new server folder without description: a new project folder in

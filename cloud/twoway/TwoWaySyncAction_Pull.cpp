@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 #include <string>
 #include <vector>
@@ -211,11 +212,17 @@ bool TwoWaySyncAction::pull_new_entry(SyncActionPool& pool, RemoteStorage& stora
     if (!bundle) pool.skip_below_remote_path(remote_path);
     return false;
   }
-  // A directory of the folder's name that the library does not list is
-  // what an earlier pull without the description left: the folder is
-  // completed there instead of copied beside it.
+  // A directory of the folder's name that the library does not list, and
+  // that the sync state records as this very server folder, is what an
+  // earlier pull without the description left: the folder is completed
+  // there instead of copied beside it. Any other such directory is the
+  // user's own and is never written into.
   const Path namesake = parent / remote_path.get_last_part();
-  const bool in_place = !bundle && SyncActionPool::is_unlisted_directory(namesake);
+  const std::optional<SyncStateItem> recorded =
+      state_ ? state_->find_item_by_path(namesake.get_path_below(root, "TwoWaySyncAction::pull_new_entry"))
+             : std::nullopt;
+  const bool in_place = !bundle && recorded && recorded->remote_path == remote_path &&
+                        SyncActionPool::is_unlisted_directory(namesake);
   // The library's own folder that its user deleted, while another library
   // added inside it: it comes back where it is, not as a copy beside it
   // of the same id, which a restore would make a second folder.
@@ -285,8 +292,13 @@ VNErrorPtr TwoWaySyncAction::restore_trashed_folder(const SyncActionPool& pool, 
   // The server's description, without the mark, replaces the library's.
   if (!failed) failed = fetch_into(pool, storage, folder, false);
   if (failed) {
-    // Nothing of a real name was written: all as the user left it.
-    for (const std::shared_ptr<DataEntity>& entity : marked) (void)undelete_entity(entity);
+    // Nothing of a real name was written; the marks go back. One that does
+    // not leaves an entry the user never deleted among the deleted ones: an
+    // error of the run too.
+    for (const std::shared_ptr<DataEntity>& entity : marked) {
+      VNResult<bool> back = pool.undelete(entity);
+      if (!back.ok()) mErrors.push_back(back.get_error());
+    }
     return failed;
   }
   if (!pull_has_file_named(*mRemote, own_description.get_last_part()))

@@ -16,7 +16,9 @@
 #include "cloud/sync/SyncerCallbacks.h"
 #include "cloud/sync/SyncerOptions.h"
 #include "cloud/sync/VNError_Cloud_SyncError.h"
+#include "cloud/storage/RemoteFolderContent.h"
 #include "cloud/synctree/LocalScanOptions.h"
+#include "cloud/synctree/SyncOwnedNames.h"
 #include "cloud/twoway/TwoWaySyncer.h"
 #include "cloud/twoway/VNError_Cloud_ServerLockLost.h"
 #include "library/prefs/AppPreferences.h"
@@ -205,6 +207,7 @@ VNErrorPtr TwoWaySyncRun::scan() {
 VNErrorPtr TwoWaySyncRun::plan() {
   pool_.before_transfer = [this] { return keep_lock_fresh(); };
   pool_.set_library_root(library_->get_root_directory());
+  pool_.set_run_time(syncer_.now());
   pool_.create_actions(local_tree_, remote_tree_, state_, options_, run_access());
   for (TwoWaySyncAction& action : pool_.get_actions())
     if (VNErrorPtr refused = action.lock_local(held_, pool_)) return refused;
@@ -308,9 +311,10 @@ VNErrorPtr TwoWaySyncRun::save_and_unlock() {
   const bool cache_place_free = !remote_tree_.find_entry(Path(SyncEntityTree::kServerCacheName));
   const bool time_place_free = !remote_tree_.find_entry(Path(SyncEntityTree::kServerTimeName));
   if (cache_place_free && (planned_ > 0 || filled_ == SyncEntityTree::kFilledByScan))
-    keep_first(failed, remote_tree_.save_server_cache());
+    keep_first(failed, unless_folder_at(SyncEntityTree::kServerCacheName, remote_tree_.save_server_cache()));
   if (time_place_free)
-    keep_first(failed, SyncEntityTree::save_server_sync_time(storage_, static_cast<uint64_t>(server_time)));
+    keep_first(failed, unless_folder_at(SyncEntityTree::kServerTimeName,
+                                        SyncEntityTree::save_server_sync_time(storage_, static_cast<uint64_t>(server_time))));
 
   run_log("release server lock");
   syncer_.server_lock_.release_server_lock(*storage_);
@@ -338,9 +342,23 @@ VNErrorPtr TwoWaySyncRun::save_and_unlock() {
   return failed;
 }
 
+VNErrorPtr TwoWaySyncRun::unless_folder_at(const char* name, VNErrorPtr failed) {
+  if (!failed) return failed;
+  const std::shared_ptr<RemoteFolderContent> root = storage_->get_folder_content(Path());
+  if (!root || root->error) return failed;
+  const bool folder = std::any_of(root->folders.begin(), root->folders.end(),
+                                  [&](const Path& path) { return path.get_last_part() == name; });
+  if (!folder) return failed;
+  place_errors_.emplace_back(name, SyncOwnedNames::refusal(Path(name), true));
+  ++failed_count_;
+  return nullptr;
+}
+
 void TwoWaySyncRun::report_action_errors() {
   if (failed_count_ == 0) return;
   std::lock_guard<std::mutex> lock(syncer_.listeners_mutex_);
+  for (const auto& [name, error] : place_errors_)
+    for (SyncerCallbacks* listener : syncer_.listeners_) listener->on_sync_error(name, Path(name), SyncAction::NOP, error);
   for (const TwoWaySyncAction& action : pool_.get_actions())
     for (const VNErrorPtr& error : action.mErrors)
       // The user asked for the stop: no error to show for it.

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "base/core/VNResult.h"
@@ -72,6 +74,10 @@ class TwoWaySyncRun {
   static constexpr int kLeadSpread = 1 << 20;    // seconds
   // Tells the listeners every error of the failed actions.
   void report_action_errors();
+  // For a failed save of the sync file name in the data root: when a folder
+  // stands there (one the tree did not hold, as from the cache), that
+  // folder's error, kept to be named, and the save counts as done; else failed.
+  VNErrorPtr unless_folder_at(const char* name, VNErrorPtr failed);
   void release_server_lock();
   // Releases the server lock and wraps cause as the run's error.
   VNErrorPtr fail(const VNErrorPtr& cause);
@@ -101,4 +107,6 @@ class TwoWaySyncRun {
   bool server_changed_ = false;   // an action that changes the server went through
   int failed_count_ = 0;
   VNErrorPtr lock_lost_;
+  // The errors of folders at the sync files' places, named with the actions'.
+  std::vector<std::pair<std::string, VNErrorPtr>> place_errors_;  // the folder's name, its error
 };

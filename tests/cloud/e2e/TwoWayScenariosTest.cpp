@@ -1358,6 +1358,190 @@ TEST_P(Stop, DuringAThrottledUploadEndsTheTransfer) {
 
 INSTANTIATE_TEST_SUITE_P(Backends, Stop, ::testing::Values(Backend::webdav), backend_name);
 
+// --- Deletions only on proof, and nothing written into the user's own
+
+// Lets the next run's time lie past every time the runs before recorded.
+void next_second() { std::this_thread::sleep_for(std::chrono::milliseconds(1100)); }
+
+// The state file of d's library, found below its HOME.
+Path state_file_of(const Device& d) {
+  for (const auto& e : fs::recursive_directory_iterator(d.home.to_string()))
+    if (e.is_regular_file() && e.path().filename().string().rfind("sync-", 0) == 0 &&
+        e.path().extension() == ".state" && e.path().filename().string().find("anno-") == std::string::npos)
+      return Path(e.path().string());
+  ADD_FAILURE() << "no state file below " << d.home.to_string();
+  return Path();
+}
+
+// Another system's rename (or move) of a server entry that leaves it
+// unreadable: the entry is kept on every device, named at every run with
+// what holds it back, until it reads again; then its photos are there.
+TEST_P(Scenario, ARenameByAnotherSystemThatDamagesDeletesNothing) {
+  const struct {
+    std::string name;
+    std::string from, to;  // the server entry renamed
+    std::string damaged;   // the file made garbage below its new place
+    std::string kept;      // the device's entry that must stay
+  } rows[] = {
+      {"a bundle renamed, its annotation damaged", "Site/One", "Moved", "annotation.vnm", "Site/One"},
+      {"a bundle moved, its annotation emptied", "Site/One", "Keep/One", "annotation.vnm", "Site/One"},
+      {"a folder renamed, its description damaged", "Site", "Site2", "project.ifd", "Site"},
+  };
+  for (int row = 0; row < static_cast<int>(std::size(rows)); ++row) {
+    SCOPED_TRACE(rows[row].name);
+    start_row(*this, row);
+    add(a, "Site", "One");
+    add(a, "Site", "Two");
+    add(a, "Keep", "K");
+    const nlohmann::json all = snapshot(a.library);
+    expect_synced(a);
+    expect_synced(b);
+    const Path to = server_tree / rows[row].to;
+    fs::rename((server_tree / rows[row].from).to_string(), to.to_string());
+    const Path damaged = to / rows[row].damaged;
+    ASSERT_TRUE(fs::is_regular_file(damaged.to_string()));
+    const std::string good = fs_read_text(damaged);
+    std::ofstream(damaged.to_string(), std::ios::trunc) << (row == 1 ? "" : "garbage");
+    remove_server_cache(server_tree);
+    next_second();
+    const std::string said = "'" + rows[row].kept + "' is no longer where it was on the server, but the server holds '" +
+                             rows[row].to + "', which cannot be read; '" + rows[row].kept + "' is kept until it can be read.";
+    for (const Device* d : {&a, &b, &a}) {
+      const RunOutcome r = sync(*d);
+      EXPECT_EQ(r.result, "ok") << d->name << ": " << describe(r);
+      EXPECT_EQ(lines_with(r, said), 1) << d->name << ": " << describe(r);
+      const std::map<std::string, std::string> entries = entries_of(*this, *d);
+      EXPECT_EQ(entries.count(rows[row].kept) ? entries.at(rows[row].kept) : "absent", "live") << d->name;
+      EXPECT_TRUE(holds_title(*this, *d, "One")) << d->name;
+      EXPECT_TRUE(holds_title(*this, *d, "Two")) << d->name;
+    }
+    EXPECT_TRUE(fs::is_regular_file((row == 2 ? to / "One" / "image.jpg" : to / "image.jpg").to_string()));
+    // Readable again: the photos are where the server holds them, on every device.
+    std::ofstream(damaged.to_string(), std::ios::trunc) << good;
+    remove_server_cache(server_tree);
+    next_second();
+    for (const Device* d : {&a, &b, &a, &b}) expect_synced(*d);
+    for (const Device* d : {&a, &b})
+      for (const char* title : {"One", "Two", "K"}) EXPECT_TRUE(holds_title(*this, *d, title)) << d->name << " " << title;
+    EXPECT_EQ(snapshot(a.library).size(), all.size());
+  }
+}
+
+// An error that stood on the server since before the entries were last
+// synced (a damaged copy of a photo another system left there) is none of
+// them: it holds no deletion back, also at the first run after the update
+// from a state file that kept no such times. One that came since does.
+TEST_P(Scenario, ALongStandingErrorOnTheServerHoldsBackNoDeletion) {
+  for (int row = 0; row < 2; ++row) {
+    const bool older_state_file = row == 1;
+    SCOPED_TRACE(older_state_file ? "a state file without the errors' times" : "the errors' times kept");
+    start_row(*this, row);
+    add(a, "Site", "One");
+    add(a, "Keep", "K");
+    expect_synced(a);
+    expect_synced(b);
+    ASSERT_TRUE(fs::is_regular_file((server_tree / "Keep/project.ifd").to_string()));
+    fs::create_directories((server_tree / "Old").to_string());
+    fs::copy_file((server_tree / "Site/One/image.jpg").to_string(), (server_tree / "Old/image.jpg").to_string());
+    std::ofstream((server_tree / "Old/annotation.vnm").to_string()) << "garbage";
+    give_to_server(server_tree, server_tree / "Old");
+    remove_server_cache(server_tree);
+    next_second();
+    const auto sync_named = [&](const Device& d, int failures) {
+      const RunOutcome r = sync(d);
+      EXPECT_EQ(r.result, "ok") << d.name << ": " << describe(r);
+      EXPECT_EQ(r.failed_actions, failures) << d.name << ": " << describe(r);
+      return r;
+    };
+    sync_named(a, 1);
+    if (older_state_file) {
+      // As an earlier version wrote it, before B met the damaged copy.
+      const Path file = state_file_of(b);
+      nlohmann::json state = nlohmann::json::parse(fs_read_text(file).substr(1));
+      ASSERT_TRUE(state.contains("error-entities"));
+      state.erase("error-entities");
+      std::ofstream(file.to_string(), std::ios::trunc) << " " << state.dump();
+    } else {
+      sync_named(b, 1);
+    }
+    // A deletes One; with the times kept, another system renames Keep and damages it.
+    EXPECT_EQ(edit(a, {"delete", "Site/One"}), "");
+    next_second();
+    if (!older_state_file) {
+      fs::rename((server_tree / "Keep").to_string(), (server_tree / "Keep2").to_string());
+      std::ofstream((server_tree / "Keep2/project.ifd").to_string(), std::ios::trunc) << "garbage";
+      remove_server_cache(server_tree);
+    }
+    sync_named(a, older_state_file ? 1 : 3);
+    next_second();
+    const RunOutcome r = sync_named(b, older_state_file ? 1 : 3);
+    const std::map<std::string, std::string> entries = entries_of(*this, b);
+    EXPECT_EQ(entries.count("Site/One") ? entries.at("Site/One") : "absent", "marked") << describe(r);
+    EXPECT_EQ(entries.count("Keep") ? entries.at("Keep") : "absent", "live") << describe(r);
+    EXPECT_EQ(lines_with(r, "but the server holds 'Old'"), 0) << describe(r);
+    EXPECT_EQ(lines_with(r, "'Keep' is no longer where it was on the server, but the server holds 'Keep2'"),
+              older_state_file ? 0 : 1)
+        << describe(r);
+  }
+}
+
+// B's library root is a folder of the user's own that holds a directory
+// "Scans" of files, no library folder. A library folder of that name from
+// another device lands beside it; when that device deletes its folder, B's
+// purge removes only the library's: the user's files are never touched.
+TEST_P(Scenario, AUsersOwnDirectoryIsNeverTakenOver) {
+  for (const char* file : {"Scans/report.pdf", "Scans/notes.txt", "Scans/2025/tax.pdf"}) {
+    fs::create_directories((b.library / file).get_parent().to_string());
+    fs_write_text(b.library / file, std::string("the user's ") + file);
+  }
+  add(a, "Scans", "Pic1");
+  expect_synced(a);
+  expect_synced(b);
+  EXPECT_FALSE(fs::exists((b.library / "Scans/project.ifd").to_string()));
+  // (The checker's snapshot would take the user's directories for torn bundles.)
+  EXPECT_EQ(entries_of(*this, b)["Scans-2"], "live");
+  EXPECT_EQ(entries_of(*this, b)["Scans-2/Pic1"], "live");
+  EXPECT_EQ(edit(a, {"delete", "Scans"}), "");
+  next_second();
+  expect_synced(a);
+  expect_synced(b);
+  EXPECT_EQ(entries_of(*this, b)["Scans-2"], "marked");
+  next_second();
+  EXPECT_EQ(edit(b, {"purge", "0"}), "");
+  EXPECT_EQ(entries_of(*this, b).count("Scans-2"), 0u);
+  for (const char* file : {"Scans/report.pdf", "Scans/notes.txt", "Scans/2025/tax.pdf"})
+    EXPECT_EQ(fs_read_text(b.library / file), std::string("the user's ") + file) << file;
+  EXPECT_FALSE(fs::exists((b.library / "Scans/project.ifd").to_string()));
+  EXPECT_FALSE(fs::exists((server_tree / "Scans").to_string()));
+}
+
+// Another system puts a folder where the time file stands: every run of
+// every device, a fresh one too, names that folder and goes through.
+TEST_P(Apache, AFolderWhereTheTimeFileStandsEndsNoRun) {
+  add(a, "Site", "North");
+  expect_synced(a);
+  expect_synced(b);
+  const Path time = server_tree / "server-dir.time";
+  fs::remove(time.to_string());
+  fs::create_directories((time / "inner").to_string());
+  give_to_server(server_tree, time);
+  const std::string said = "The server folder 'server-dir.time' stands where the cloud sync keeps its server time";
+  const Device c{"C", scratch / "homeC", scratch / "libC"};
+  int run = 0;
+  for (const Device* d : std::vector<const Device*>{&a, &a, &a, &a, &a, &b, &c}) {
+    SCOPED_TRACE(d->name + " run " + std::to_string(++run));
+    if (run == 3) add(a, "Site", "South");
+    next_second();
+    const RunOutcome r = sync(*d);
+    EXPECT_EQ(r.result, "ok") << describe(r);
+    EXPECT_EQ(r.failed_actions, 1) << describe(r);
+    EXPECT_EQ(lines_with(r, said), 1) << describe(r);
+  }
+  for (const Device* d : std::vector<const Device*>{&b, &c})
+    for (const char* title : {"North", "South"}) EXPECT_TRUE(holds_title(*this, *d, title)) << d->name << " " << title;
+  EXPECT_TRUE(fs::is_directory((time / "inner").to_string()));
+}
+
 
 // --- What the server scan makes of what other systems leave on the server
 

@@ -4,6 +4,9 @@
 
 #include <sys/stat.h>
 
+#include <optional>
+#include <tuple>
+
 #include <nlohmann/json.hpp>
 
 #include "base/core/CrashLog.h"
@@ -43,7 +46,66 @@ TEST(SyncStateSerialize, TheExampleByteForByte) {
   state.mLastSyncWasComplete = true;
   EXPECT_EQ(text_of(state.serialize()),
             R"( {"entries":[{"last-sync":200,"local-path":"a/b","mod-time":100,"path":"a/b","remote-path":"a/b"}],)"
-            R"("last-sync-was-complete":true,"last-use":100,"version":1})");
+            R"("error-entities":[],"last-sync-was-complete":true,"last-use":100,"version":1})");
+}
+
+// The state keeps when a run first met each entry it could not read, on
+// either side, for as long as it stands; a file that kept no such times
+// (an older version's) has every entry standing at its first run met long ago.
+TEST(SyncStateErrorEntities, FirstMetTimesRoundTripAndAnOlderFileMeetsThemLongAgo) {
+  struct Case {
+    std::string name;
+    std::string file;  // the state file's JSON text; empty: a new state
+    std::vector<std::pair<std::vector<std::string>, std::vector<std::string>>> runs;  // local, remote per run
+    std::vector<std::tuple<bool, std::string, std::optional<int64_t>>> want;          // remote, path, met
+  };
+  const std::string older = R"({"entries":[],"last-sync-was-complete":true,"last-use":1,"version":1})";
+  const std::string kept = R"({"entries":[],"error-entities":[{"met":40,"path":"Moved","side":"remote"}],)"
+                           R"("last-sync-was-complete":true,"last-use":1,"version":1})";
+  const Case cases[] = {
+      {"new state", "", {{{"L"}, {"Moved"}}}, {{false, "L", 1000}, {true, "Moved", 1000}, {true, "L", std::nullopt}}},
+      {"older file", older, {{{"L"}, {"lost+found"}}}, {{false, "L", 0}, {true, "lost+found", 0}}},
+      {"older file, then one more", older, {{{}, {"lost+found"}}, {{}, {"lost+found", "Moved"}}},
+       {{true, "lost+found", 0}, {true, "Moved", 1001}}},
+      {"kept time", kept, {{{}, {"Moved"}}}, {{true, "Moved", 40}}},
+      {"gone, then back", kept, {{{}, {}}, {{}, {"Moved"}}}, {{true, "Moved", 1001}}},
+      {"one side only", kept, {{{"Moved"}, {}}}, {{false, "Moved", 1000}, {true, "Moved", std::nullopt}}},
+  };
+  for (const Case& c : cases) {
+    SyncSandbox sandbox;
+    SyncStateDatabase state("errors");
+    if (!c.file.empty()) {
+      const std::string bytes = " " + c.file;
+      ASSERT_FALSE(state.deserialize(std::vector<uint8_t>(bytes.begin(), bytes.end()))) << c.name;
+    }
+    int64_t time = 1000;
+    for (const auto& [local, remote] : c.runs) {
+      std::vector<Path> l, r;
+      for (const std::string& p : local) l.emplace_back(p);
+      for (const std::string& p : remote) r.emplace_back(p);
+      state.meet_error_entities(l, r, time++);
+    }
+    // What a save writes reads back the same.
+    state.set_item(file_item("a"));
+    ASSERT_FALSE(state.save()) << c.name;
+    SyncStateDatabase again("errors");
+    ASSERT_FALSE(again.load()) << c.name;
+    for (const auto& [remote, path, met] : c.want) {
+      EXPECT_EQ(state.error_entity_met_at(remote, Path(path)), met) << c.name << " " << path;
+      EXPECT_EQ(again.error_entity_met_at(remote, Path(path)), met) << c.name << " " << path << " (read back)";
+    }
+  }
+}
+
+TEST(SyncStateErrorEntities, APathThatIsNotUtf8ReadsBack) {
+  SyncSandbox sandbox;
+  SyncStateDatabase state("bytes");
+  state.set_item(file_item("a"));
+  state.meet_error_entities({}, {Path("bad\xff/One")}, 77);
+  ASSERT_FALSE(state.save());
+  SyncStateDatabase again("bytes");
+  ASSERT_FALSE(again.load());
+  EXPECT_EQ(again.error_entity_met_at(true, Path("bad\xff/One")), 77);
 }
 
 // Strings are written as nlohmann's compact writer writes them, and those it

@@ -12,10 +12,13 @@
 #include <optional>
 #include <tuple>
 
+#include "cloud/support/CloudTexts.h"
 #include "cloud/support/SyncTreeBuilder.h"
 #include "cloud/sync/SyncStateDatabase.h"
 #include "cloud/sync/SyncerOptions.h"
+#include "cloud/storage/VNError_Cloud_CannotListFolderContent.h"
 #include "cloud/twoway/SyncActionPool.h"
+#include "cloud/twoway/VNError_Cloud_DeletionHeldBack.h"
 #include "cloud/synctree/SyncEntityTree.h"
 #include "cloud/synctree/VNError_Cloud_CannotParseServerCache.h"
 #include "cloud/synctree/VNError_Cloud_ReservedName.h"
@@ -511,7 +514,8 @@ TEST(SyncActionPool, NoPlanOverAnAcceptedServerCacheDeletesAChange) {
         "-|c/w|PULL_NEW|3"}},
       {"bundle in place of an edited folder",
        doc(R"({"type":"f"},{"path":"a","timestamp":10,"type":"d","id":"fa"})"), true,
-       {"||NOP|2", "a|-|PUSH_NEW|3", "a/x|-|DELETE_LOCAL|2", "a/y|-|PUSH_NEW|3", "-|a|DELETE_REMOTE|2"}},
+       // A bundle of the folder's own id is no other entry: neither side changes.
+       {"||NOP|2", "a|-|PUSH_NEW|3|skip", "a/x|-|NOP|2|skip", "a/y|-|PUSH_NEW|3|skip", "-|a|NOP|2|skip"}},
   };
   for (const Case& c : cases) {
     SyncEntityTree remote;
@@ -543,6 +547,105 @@ TEST(SyncActionPool, NoPlanOverAnAcceptedServerCacheDeletesAChange) {
       }
     }
   }
+}
+
+// An entry synced before (last synced at 70) and now absent on one side is
+// deleted on the other only when nothing on that side that could not be
+// read may be it renamed or moved: of a kind it could have become, met
+// first after it was last synced, holding its photo (a bundle) or a
+// subfolder of a child's name (a folder), or a folder that cannot be listed.
+TEST(SyncActionPool, ADeletionOnlyOnProof) {
+  using Build = std::function<void(SyncTreeBuilder&)>;
+  struct Case {
+    std::string name;
+    Build local, remote;
+    std::vector<std::pair<std::string, int64_t>> met_before;  // server error entities a run met before, and when
+    std::vector<std::string> want;                            // the plan with both delete options on
+    std::string holder;                                       // what holds the first held-back deletion
+  };
+  const Build site = [](SyncTreeBuilder& t) { t.folder("Site", "fs", 10).bundle("Site/One", "b1", 10); };
+  const Build moved = [](SyncTreeBuilder& t) { t.folder("Site", "fs", 10).bundle("Moved", "", 0).unreadable("Moved"); };
+  const Case cases[] = {
+      {"renamed on the server and damaged", site, moved, {},
+       {"||NOP|2", "Site|Site|NOP|0", "Site/One|-|NOP|2|skip", "-|Moved|PULL_NEW|1|skip"}, "Moved"},
+      {"damaged, holding another photo", site,
+       [](SyncTreeBuilder& t) {
+         t.folder("Site", "fs", 10).bundle("Moved", "", 0).unreadable("Moved");
+         t.at("Moved")->mFiles[0].mFilename = "other.jpg";
+       },
+       {}, {"||NOP|2", "Site|Site|NOP|0", "Site/One|-|DELETE_LOCAL|2", "-|Moved|PULL_NEW|1|skip"}, ""},
+      {"an error standing when the entry was last synced", site, moved, {{"Moved", 70}},
+       {"||NOP|2", "Site|Site|NOP|0", "Site/One|-|DELETE_LOCAL|2", "-|Moved|PULL_NEW|1|skip"}, ""},
+      {"an error met after it was last synced", site, moved, {{"Moved", 71}},
+       {"||NOP|2", "Site|Site|NOP|0", "Site/One|-|NOP|2|skip", "-|Moved|PULL_NEW|1|skip"}, "Moved"},
+      {"a folder that cannot be listed could hold it", site,
+       [](SyncTreeBuilder& t) {
+         t.folder("Site", "fs", 10).folder("Dark");
+         t.at("Dark")->mListError = std::make_shared<VNError_Cloud_CannotListFolderContent>("Dark");
+       },
+       {}, {"||NOP|2", "Site|Site|NOP|0", "Site/One|-|NOP|2|skip", "-|Dark|PULL_NEW|1|skip"}, "Dark"},
+      {"folder renamed, its description damaged",
+       [](SyncTreeBuilder& t) { t.folder("Site", "fs", 10).bundle("Site/One", "b1", 10); },
+       [](SyncTreeBuilder& t) { t.folder("Site2", "", 0).bundle("Site2/One", "b1", 10).unreadable("Site2"); }, {},
+       {"||NOP|2", "Site|-|NOP|2|skip", "Site/One|-|DELETE_LOCAL|2|skip", "-|Site2|PULL_NEW|1|skip",
+        "-|Site2/One|PULL_NEW|1|skip"},
+       "Site2"},
+      // Entries below a proven folder follow it.
+      {"a damaged folder without a child of the name",
+       [](SyncTreeBuilder& t) { t.folder("Site", "fs", 10).bundle("Site/One", "b1", 10); },
+       [](SyncTreeBuilder& t) { t.folder("Other", "", 0).bundle("Other/Two", "b2", 10).unreadable("Other"); }, {},
+       {"||NOP|2", "Site|-|DELETE_LOCAL|2", "Site/One|-|DELETE_LOCAL|2", "-|Other|PULL_NEW|1|skip",
+        "-|Other/Two|PULL_NEW|1|skip"},
+       ""},
+      {"a bundle that cannot be read is no folder",
+       [](SyncTreeBuilder& t) { t.folder("Site", "fs", 10).folder("Site/Sub", "fb", 10); },
+       [](SyncTreeBuilder& t) { t.bundle("Moved", "", 0).unreadable("Moved"); }, {},
+       {"||NOP|2", "Site|-|DELETE_LOCAL|2", "Site/Sub|-|DELETE_LOCAL|2", "-|Moved|PULL_NEW|1|skip"}, ""},
+      // A change of kind at one place is a deletion only with another id.
+      {"a folder of the bundle's own id at its place", site,
+       [](SyncTreeBuilder& t) { t.folder("Site", "fs", 10).folder("Site/One", "b1", 20); }, {},
+       {"||NOP|2", "Site|Site|NOP|0", "Site/One|-|NOP|2|skip", "-|Site/One|PULL_NEW|3|skip"}, "Site/One"},
+      {"a folder of another id at its place", site,
+       [](SyncTreeBuilder& t) { t.folder("Site", "fs", 10).folder("Site/One", "f1", 20); }, {},
+       {"||NOP|2", "Site|Site|NOP|0", "Site/One|-|DELETE_LOCAL|2", "-|Site/One|PULL_NEW|3"}, ""},
+      // The same on the library's side.
+      {"renamed in the library and damaged", moved, site, {},
+       {"||NOP|2", "Site|Site|NOP|0", "-|Site/One|NOP|2|skip", "Moved|-|PUSH_NEW|1|skip"}, "Moved"},
+  };
+  for (const Case& c : cases) {
+    SyncTreeBuilder local, remote;
+    c.local(local);
+    c.remote(remote);
+    const auto state = state_with({item("Site", 10), item("Site/One", 10), item("Site/Sub", 10)});
+    std::vector<Path> before;
+    for (const auto& [path, time] : c.met_before) {
+      before.emplace_back(path);
+      state->meet_error_entities({}, before, time);
+    }
+    SyncActionPool pool;
+    pool.set_run_time(1000);
+    pool.create_actions(local.tree(), remote.tree(), state, options(true, true), CompanyAccessSnapshot());
+    EXPECT_EQ(plan_rows(pool), c.want) << c.name;
+    const VNError_Cloud_DeletionHeldBack* held = nullptr;
+    for (const TwoWaySyncAction& a : pool.get_actions())
+      for (const VNErrorPtr& e : a.mErrors)
+        if (!held) held = dynamic_cast<const VNError_Cloud_DeletionHeldBack*>(e.get());
+    EXPECT_EQ(held ? held->get_holder() : "", c.holder) << c.name;
+    // A held-back deletion leaves the entry's last sync as it was.
+    EXPECT_EQ(state->find_item_by_path(Path("Site/One"))->last_sync, 70) << c.name;
+  }
+}
+
+// A held-back deletion is named with the entry that holds it, in the
+// words of the side it went from.
+TEST(SyncActionPool, AHeldBackDeletionNamesTheEntryThatHoldsIt) {
+  ScopedCloudTexts texts;
+  EXPECT_EQ(VNError_Cloud_DeletionHeldBack("Site/One", "Site/Moved", true, false).get_message(),
+            "'Site/One' is no longer where it was on the server, but the server holds 'Site/Moved', which cannot be "
+            "read; 'Site/One' is kept until it can be read.");
+  EXPECT_EQ(VNError_Cloud_DeletionHeldBack("Site/One", "Moved", false, false).get_message(),
+            "'Site/One' is no longer where it was in the library, but the library holds 'Moved', which cannot be "
+            "read; 'Site/One' is kept until it can be read.");
 }
 
 TEST(SyncActionPool, FoldersTheUserMayNotSyncAreLeftAlone) {

@@ -28,6 +28,7 @@
 #include "library/prefs/CompanyAccessSnapshot.h"
 #include "library/storage/DataBundle.h"
 #include "library/storage/DataCache.h"
+#include "base/core/VNError_InternalError.h"
 #include "library/storage/DataEntity.h"
 #include "library/storage/IFDFile.h"
 #include "library/storage/ProjectFolder.h"
@@ -399,16 +400,21 @@ TEST_F(PullTest, ADescribedServerFolderLandsOnceAndListed) {
     bool description_unnamed;
     std::string want;  // the library folder it lands in; empty: nothing lands
     int fail_download_at = 0;
+    bool recorded = false;       // the sync state records the directory of its name as this folder
+    bool fail_undelete = false;  // taking a deletion mark back fails
   };
   const Case cases[] = {
       {"pulled", "", false, "Done"},
-      {"an unlisted directory of its name", "unlisted", false, "Done"},
+      // The user's own directory of the name is never written into.
+      {"an unlisted directory of its name", "unlisted", false, "Done-2"},
+      {"an unlisted directory this library synced as the folder", "unlisted", false, "Done", 0, true},
       {"a listed folder of its name", "listed", false, "Done-2"},
       {"description not named", "", true, ""},
       // The library's user deleted it, another library added inside it: one
       // folder again, what the user deleted in it still deleted.
       {"a deleted folder of its name and id", "deleted", false, "Done"},
       {"a deleted folder of its name and id, the download fails", "deleted", false, "", 1},
+      {"the download fails and a mark cannot be taken back", "deleted", false, "", 1, false, true},
       {"a deleted folder of its name and another id", "deleted-other", false, "Done-2"},
   };
   const Path description = library.make_folder("Model", "Model")->get_ifd_path();
@@ -448,15 +454,29 @@ TEST_F(PullTest, ADescribedServerFolderLandsOnceAndListed) {
     SyncTreeBuilder l, r;
     r.folder("Done", "f-done", 100);
     if (c.description_unnamed) r.at("Done")->mFiles.clear();
+    if (c.recorded) {
+      SyncStateItem done;
+      done.path = done.local_path = done.remote_path = Path("Done");
+      state->set_item(done);
+    }
     SyncActionPool p;
     p.create_actions(l.tree(), r.tree(), state, TwoWaySyncerOptions(), CompanyAccessSnapshot());
+    if (c.fail_undelete)
+      p.undelete_entry = [](const std::shared_ptr<DataEntity>&) {
+        return VNResult<bool>(std::make_shared<VNError_InternalError>("no undelete"));
+      };
     TwoWaySyncAction& pull = p.get_actions().back();
     ASSERT_EQ(pull.mAction, SyncAction::PULL_NEW);
     std::vector<std::weak_ptr<VNLock>> held;
     for (TwoWaySyncAction& a : p.get_actions()) ASSERT_EQ(a.lock_local(held, p), nullptr);
     records.clear();
     pull.execute(p, r.tree());
-    if (c.fail_download_at) {
+    if (c.fail_undelete) {
+      // The download's failure, and the mark left on the bundle the user never deleted.
+      ASSERT_EQ(pull.mErrors.size(), 2u);
+      EXPECT_EQ(pull.mErrors[0]->get_message(), "Internal error: no undelete.");
+      EXPECT_EQ(marks("Done"), (std::vector<bool>{true, true}));
+    } else if (c.fail_download_at) {
       // As the user left it: the folder deleted, the bundle only with it.
       ASSERT_EQ(pull.mErrors.size(), 1u);
       EXPECT_EQ(marks("Done"), (std::vector<bool>{true, false}));
@@ -475,12 +495,13 @@ TEST_F(PullTest, ADescribedServerFolderLandsOnceAndListed) {
       if (c.taken_by == "unlisted") {
         EXPECT_EQ(read_text_file(root() / "Done" / "notes.txt"), "kept");
         EXPECT_TRUE(fs::is_directory((root() / "Done" / "inner").to_string()));
+        EXPECT_EQ(classify_directory(root() / "Done").value(), c.recorded ? DirectoryKind::Folder : DirectoryKind::None);
       }
       if (c.want == "Done") {
         EXPECT_FALSE(fs::exists((root() / "Done-2").to_string()));
       }
       // What the directory held was in no tree of the run.
-      EXPECT_EQ(p.get_local_entry_left_for_next_run().empty(), c.taken_by != "unlisted");
+      EXPECT_EQ(p.get_local_entry_left_for_next_run().empty(), !c.recorded);
       std::optional<SyncStateItem> item = state->find_item_by_remote_path(Path("Done"));
       ASSERT_TRUE(item);
       EXPECT_EQ(item->path, Path(c.want));

@@ -210,6 +210,40 @@ TEST_F(TwoWaySyncerTest, ANameTheServerCannotStoreLeavesOnlyItsFolderOut) {
   EXPECT_FALSE(state()->mLastSyncWasComplete.load());
 }
 
+// A folder that another system put at the time file's place, which the
+// cached tree does not hold, is that folder's error: named, and the run
+// goes through in full with everything else; so at every run.
+TEST_F(TwoWaySyncerTest, AFolderAtTheTimeFilesPlaceIsNamedAndTheRunGoesThrough) {
+  fill_library();
+  ASSERT_FALSE(run().get_error());
+  fs::remove((sandbox.server() / "server-dir.time").to_string());
+  fs::create_directories((sandbox.server() / "server-dir.time" / "inner").to_string());
+  std::vector<std::string> errors;
+  struct Errors : SyncerCallbacks {
+    std::vector<std::string>* out;
+    void on_sync_error(std::string, Path path, SyncAction, std::shared_ptr<const VNError> error) override {
+      out->push_back(path.to_string() + ": " + (error ? error->get_message() : ""));
+    }
+  } listener;
+  listener.out = &errors;
+  syncer.add_callback(&listener);
+  for (const char* title : {"East", "West"}) {
+    SCOPED_TRACE(title);
+    errors.clear();
+    library.import_photo(library.make_folder(title, title), "Photo");
+    now += 10;
+    VNResult<int32_t> result = run();
+    ASSERT_FALSE(result.get_error()) << result.get_error()->get_full_message();
+    EXPECT_EQ(*result, static_cast<int32_t>(TwoWaySyncStatus::SYNCED));
+    EXPECT_TRUE(on_server(std::string(title) + "/Photo"));
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("server-dir.time: "), std::string::npos) << errors[0];
+    EXPECT_TRUE(fs::is_directory((sandbox.server() / "server-dir.time" / "inner").to_string()));
+    EXPECT_FALSE(state()->mLastSyncWasComplete.load());
+  }
+  syncer.remove_callback(&listener);
+}
+
 // A run made on a storage that is not the current one works on its own only:
 // the change check, the unfinished uploads, the lock, the scan, the pushes,
 // the cache, the time and the sync state are all that storage's.

@@ -25,8 +25,9 @@
 //   sync_device HOME LIBRARY show FOLDER   opens a folder as the library
 //       browser and the start-up do, which writes its default description
 //       when it has none
-//   sync_device HOME LIBRARY purge   removes the deleted entries older than
-//       the default purge delay for good, as the start-up does
+//   sync_device HOME LIBRARY purge [MINUTES]   removes the deleted entries
+//       older than MINUTES (default: the default purge delay) for good, as
+//       the start-up does
 //   sync_device HOME LIBRARY trash PATH   marks a bundle or folder as deleted,
 //       as the library browser's delete does (restore takes it back)
 //   sync_device HOME LIBRARY move PATH FOLDER   moves a bundle or folder into
@@ -142,7 +143,7 @@ int usage() {
   std::fprintf(stderr,
                "usage: sync_device HOME LIBRARY sync TASK.json [FAIL_KIND N [PATH_PART]] | add FOLDER TITLE | "
                "fill FOLDERS PER_FOLDER BYTES | "
-               "title BUNDLE TITLE | delete PATH | rename FOLDER TITLE | restore PATH | purge | trash PATH | "
+               "title BUNDLE TITLE | delete PATH | rename FOLDER TITLE | restore PATH | purge [MINUTES] | trash PATH | "
                "move PATH FOLDER | element BUNDLE TEXT | list\n");
   return 2;
 }
@@ -367,10 +368,11 @@ int run_edit(const Path& root, const Path& home, const std::string& command, int
     const std::string rel = argv[4];
     return ProjectFolder::open(rel == "." ? root : root / rel, true).ok() ? 0 : 1;
   }
-  if (command == "purge" && argc == 4) {
+  if (command == "purge" && (argc == 4 || argc == 5)) {
     ImageLibrary& library = TestImageLibrary::install();
     DeleteFolderLogic::install_final_removal(library);
-    if (VNErrorPtr error = library.purge_deleted_entries(kDefaultPurgeDelayMinutes)) {
+    const int32_t minutes = argc == 5 ? static_cast<int32_t>(std::strtol(argv[4], nullptr, 10)) : kDefaultPurgeDelayMinutes;
+    if (VNErrorPtr error = library.purge_deleted_entries(minutes)) {
       std::fprintf(stderr, "%s\n", error->get_full_message().c_str());
       return 1;
     }

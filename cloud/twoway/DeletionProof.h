@@ -1,0 +1,73 @@
+#pragma once
+// Whether a synced entry that is absent on one side may be deleted on the
+// other. Its absence proves it gone only when that side listed the entry's
+// parent without it and no entry there that could not be read may be the
+// same one renamed or moved: one of a kind it could have become, first met
+// after the run that last synced the entry, that still holds what a rename
+// keeps (a bundle's picture, a folder's subfolder of a child's name), or a
+// folder that cannot be listed at all. A user's own deletion in the library
+// is proof by itself. Used by the plan on the sync worker thread only.
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "base/core/Path.h"
+#include "base/core/VNError.h"
+
+struct RemoteFolderContent;
+class RemoteStorage;
+class SyncEntity;
+class SyncEntityTree;
+class SyncStateDatabase;
+class TwoWaySyncAction;
+struct SyncStateItem;
+
+class DeletionProof {
+ public:
+  // What keeps a deletion back: the error to name at every run, and for a
+  // change of kind the path of the other side's namesake, whose own record
+  // waits too.
+  struct HeldBack {
+    VNErrorPtr error;
+    std::optional<Path> namesake;
+  };
+
+  // Over the run's two trees and state. library_root: the library's
+  // directory (unset: no directory is looked at); storage: lists a server
+  // entry that could not be read when its scan kept none of its content.
+  DeletionProof(const SyncEntityTree& local, const SyncEntityTree& remote, std::shared_ptr<SyncStateDatabase> state,
+                std::optional<Path> library_root, std::shared_ptr<RemoteStorage> storage);
+
+  // For a DELETE_LOCAL of an entry absent on the server, or a DELETE_REMOTE
+  // of one absent in the library: empty when the deletion is proven.
+  std::optional<HeldBack> check(const TwoWaySyncAction& action) const;
+
+  // Whether entity is a folder whose listing failed, which could hold anything.
+  static bool is_unlistable(const SyncEntity& entity);
+
+ private:
+  std::optional<HeldBack> check_side(const SyncEntity& entry, const SyncStateItem& item, bool gone_on_server) const;
+  // Whether the error entity suspect could be entry, renamed or moved.
+  bool could_be(const SyncEntity& suspect, const SyncEntity& entry, const SyncStateItem& item, bool on_server) const;
+  // The file and subfolder names the suspect holds, as far as known.
+  bool holds_file(const SyncEntity& suspect, const std::string& name, bool on_server) const;
+  bool holds_folder(const SyncEntity& suspect, const std::string& name, bool on_server) const;
+  // The server listing of suspect, made once when its scan kept none.
+  const RemoteFolderContent* server_listing(const SyncEntity& suspect) const;
+  // Whether that listing was made and failed.
+  bool listing_failed(const SyncEntity& suspect) const;
+  // Whether the library's entry at path, or a folder above it, is marked deleted.
+  bool deleted_by_user(const Path& path) const;
+
+  const SyncEntityTree& local_;
+  const SyncEntityTree& remote_;
+  std::shared_ptr<SyncStateDatabase> state_;
+  std::optional<Path> library_root_;
+  std::shared_ptr<RemoteStorage> storage_;
+  // The entities of each side that could not be read.
+  std::vector<std::shared_ptr<SyncEntity>> local_errors_;
+  std::vector<std::shared_ptr<SyncEntity>> remote_errors_;
+  mutable std::map<std::string, std::shared_ptr<RemoteFolderContent>> listed_;
+};
