@@ -1619,7 +1619,7 @@ TEST_P(Scenario, AConflictCopyNamedOtherwiseOnTheServerKeepsItsPairing) {
   };
   const std::string server_name = copy_in(server_tree);
   ASSERT_FALSE(server_name.empty());
-  if (copy_in(b.library) == server_name) GTEST_SKIP() << "this backend keeps the copy's name: " << server_name;
+  ASSERT_NE(copy_in(b.library), server_name) << "the server spells the copy's name as the library does";
   const Path annotation = server_tree / "Site" / server_name / "annotation.vnm";
   const std::string kept = fs_read_text(annotation);
   fs::remove(annotation.to_string());
