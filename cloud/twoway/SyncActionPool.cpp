@@ -81,6 +81,7 @@ void SyncActionPool::create_actions(const SyncEntityTree& local, const SyncEntit
                                     const std::shared_ptr<SyncStateDatabase>& state,
                                     const TwoWaySyncerOptions& options, const CompanyAccessSnapshot& access) {
   add_actions(local.mRoot, remote.mRoot, state, options);
+  join_bundles_paired_elsewhere(state, options);
   pull_server_entries_the_library_holds_elsewhere(local, state);
   restore_bundles_missing_their_annotation(state);
   take_missing_folder_descriptions();
@@ -152,9 +153,98 @@ bool SyncActionPool::is_bundle_missing_its_annotation(const SyncEntity& local, c
                                                       const std::shared_ptr<SyncStateDatabase>& state) {
   if (local.mType != SyncEntity::kTypeDataBundle || remote.mType != SyncEntity::kTypeFolder) return false;
   if (remote.mHasIFD || !remote.mId.empty() || remote.mListError || has_living_child(remote)) return false;
-  if (local.mPath.get_last_part() != remote.mPath.get_last_part() || !state) return false;
+  // The record pairs them whatever the names (a conflict copy's name the
+  // server spells otherwise).
+  if (!state) return false;
   const std::optional<SyncStateItem> item = state->find_item_by_path(local.mPath);
   return item && item->remote_path == remote.mPath;
+}
+
+std::vector<std::pair<size_t, size_t>> SyncActionPool::find_bundles_paired_elsewhere(
+    const std::shared_ptr<SyncStateDatabase>& state) const {
+  std::vector<size_t> lone_local, lone_remote;
+  std::unordered_map<std::string, int> remote_bundles_of_id;
+  for (size_t i = 0; i < mActions.size(); ++i) {
+    const TwoWaySyncAction& action = mActions[i];
+    if (action.mRemote && action.mRemote->mType == SyncEntity::kTypeDataBundle && !action.mRemote->mId.empty())
+      ++remote_bundles_of_id[action.mRemote->mId];
+    if (action.mLocal && action.mRemote) continue;
+    const std::shared_ptr<SyncEntity>& entity = action.mLocal ? action.mLocal : action.mRemote;
+    if (entity->mPath.empty() || (action.mLocal && entity->mListError)) continue;
+    if (action.mLocal && entity->mType != SyncEntity::kTypeDataBundle) continue;
+    const bool parent_paired = action.mLocal ? is_paired_local_path(entity->mPath.get_parent())
+                                             : is_paired_remote_path(entity->mPath.get_parent());
+    if (parent_paired) (action.mLocal ? lone_local : lone_remote).push_back(i);
+  }
+  std::vector<std::pair<size_t, size_t>> joins;  // local-only record, server-only record
+  std::vector<bool> taken(lone_remote.size(), false), joined(lone_local.size(), false);
+  for (const bool by_record : {true, false}) {
+    for (size_t l = 0; l < lone_local.size(); ++l) {
+      if (joined[l]) continue;
+      const SyncEntity& local = *mActions[lone_local[l]].mLocal;
+      const std::optional<SyncStateItem> item = state->find_item_by_path(local.mPath);
+      for (size_t r = 0; r < lone_remote.size(); ++r) {
+        const SyncEntity& remote = *mActions[lone_remote[r]].mRemote;
+        if (taken[r]) continue;
+        bool same;
+        if (by_record) {
+          const bool other_id = !local.mId.empty() && !remote.mId.empty() && local.mId != remote.mId;
+          same = item && item->remote_path == remote.mPath && !other_id &&
+                 (remote.mType == SyncEntity::kTypeDataBundle || remote.mListError ||
+                  is_bundle_without_annotation(local, remote));
+        } else {
+          // Of two server copies of the id, neither is known to be it.
+          same = remote.mType == SyncEntity::kTypeDataBundle && !remote.mListError && !local.mId.empty() &&
+                 local.mId == remote.mId && remote_bundles_of_id[remote.mId] == 1;
+        }
+        if (!same) continue;
+        joins.emplace_back(lone_local[l], lone_remote[r]);
+        taken[r] = joined[l] = true;
+        break;
+      }
+    }
+  }
+  return joins;
+}
+
+void SyncActionPool::join_bundles_paired_elsewhere(const std::shared_ptr<SyncStateDatabase>& state,
+                                                   const TwoWaySyncerOptions& options) {
+  // A library bundle left alone in its folder pair is one entry with the
+  // server entry its record names, whatever the names, else with the one
+  // live server bundle of its id elsewhere (moved or renamed there). Apart,
+  // a move meeting an edit would stand twice. Only between folders paired
+  // on both sides, so that the moved side has a place to go.
+  if (!state) return;
+  const std::vector<std::pair<size_t, size_t>> joins = find_bundles_paired_elsewhere(state);
+  if (joins.empty()) return;
+  // The joined record takes the later place, where both folders are made.
+  std::vector<bool> dropped(mActions.size(), false);
+  for (const auto& [l, r] : joins) {
+    TwoWaySyncAction pair(mActions[l].mLocal, mActions[r].mRemote, state);
+    pair.decide(options);
+    const SyncEntity& local = *pair.mLocal;
+    const SyncEntity& remote = *pair.mRemote;
+    if (get_remote_path(local.mPath.get_parent()) != remote.mPath.get_parent()) {
+      std::optional<SyncStateItem> item = state->find_item_by_path(local.mPath);
+      if (!item) item = state->find_item_by_remote_path(remote.mPath);
+      // Only a move in the library onto a server entry still where it was
+      // goes to the server; otherwise the server's place, pushed first, stands.
+      const bool library_moved = item && item->path != local.mPath && item->remote_path == remote.mPath;
+      pair.mFollow = library_moved ? TwoWaySyncAction::Follow::server : TwoWaySyncAction::Follow::library;
+      if (library_moved && pair.mAction == SyncAction::NOP) {
+        pair.mAction = SyncAction::PUSH_UPDATE;
+        pair.mDanger = SyncActionDanger::SAFE;
+      }
+    }
+    dropped[std::min(l, r)] = true;
+    mActions[std::max(l, r)] = std::move(pair);
+  }
+  std::vector<TwoWaySyncAction> kept;
+  kept.reserve(mActions.size());
+  for (size_t i = 0; i < mActions.size(); ++i)
+    if (!dropped[i]) kept.push_back(std::move(mActions[i]));
+  mActions = std::move(kept);
+  index_valid_ = false;
 }
 
 void SyncActionPool::pull_server_entries_the_library_holds_elsewhere(const SyncEntityTree& local,
@@ -447,6 +537,11 @@ void SyncActionPool::ensure_index() const {
 bool SyncActionPool::is_paired_remote_path(const Path& path) const {
   ensure_index();
   return by_remote_path_.count(path.to_string()) > 0;
+}
+
+bool SyncActionPool::is_paired_local_path(const Path& path) const {
+  ensure_index();
+  return by_local_path_.count(path.to_string()) > 0;
 }
 
 bool SyncActionPool::is_unlisted_directory(const Path& path) {

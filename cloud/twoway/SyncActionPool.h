@@ -30,7 +30,8 @@ class SyncActionPool {
   using MatchRule =
       std::function<bool(const std::shared_ptr<const SyncEntity>&, const std::shared_ptr<const SyncEntity>&)>;
 
-  // Appends every record of the run: the pairs of both trees, decided, then
+  // Appends every record of the run: the pairs of both trees, decided, the
+  // bundles of one entry in two folders joined into one pair, then
   // protected, limited to what the user may sync (access, taken once per
   // run), with the entries that must not be touched skipped, and last every
   // deletion of an entry absent on one side held back unless proven. The
@@ -131,6 +132,11 @@ class SyncActionPool {
   const std::vector<TwoWaySyncAction>& get_actions() const { return mActions; }
 
  private:
+  void join_bundles_paired_elsewhere(const std::shared_ptr<SyncStateDatabase>& state,
+                                     const TwoWaySyncerOptions& options);
+  // The library-only and server-only records (indices) that are one bundle.
+  std::vector<std::pair<size_t, size_t>> find_bundles_paired_elsewhere(
+      const std::shared_ptr<SyncStateDatabase>& state) const;
   void pull_server_entries_the_library_holds_elsewhere(const SyncEntityTree& local,
                                                        const std::shared_ptr<SyncStateDatabase>& state);
   void restore_bundles_missing_their_annotation(const std::shared_ptr<SyncStateDatabase>& state);
@@ -152,6 +158,7 @@ class SyncActionPool {
   void ensure_index() const;
   // Whether a record with both entities has its remote entity at path.
   bool is_paired_remote_path(const Path& path) const;
+  bool is_paired_local_path(const Path& path) const;
 
   std::shared_ptr<RemoteStorage> storage_;
   std::vector<TwoWaySyncAction> mActions;

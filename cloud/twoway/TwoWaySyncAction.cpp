@@ -172,11 +172,17 @@ VNErrorPtr TwoWaySyncAction::lock_local(std::vector<std::weak_ptr<VNLock>>& held
 void TwoWaySyncAction::log(const std::function<void(const std::string&)>& sink) const {
   sink(side_line("local:  ", mLocalChange, mLocal));
   sink(side_line("remote: ", mRemoteChange, mRemote));
-  sink("-> action: " + to_string(mAction) + " danger: " + name_of(mDanger) + (mSkip ? " / SKIP" : ""));
+  const char* follows = mFollow == Follow::library ? " / library follows" : mFollow == Follow::server ? " / server follows" : "";
+  sink("-> action: " + to_string(mAction) + " danger: " + name_of(mDanger) + follows + (mSkip ? " / SKIP" : ""));
 }
 
 void TwoWaySyncAction::execute(SyncActionPool& pool, SyncEntityTree& remote) {
   constexpr const char* tag = "SyncActionCPP";
+  // Both sides in one place first, so that a conflict copy lands beside it.
+  if (!follow(pool, remote)) {
+    if (mLocal) pool.skip_below_local_path(mLocal->mPath);
+    return;
+  }
   // Nothing is overwritten before the losing version of a conflict is kept.
   if (needs_conflict_copy() && !keep_conflict_copy(pool)) {
     if (mAction == SyncAction::PUSH_UPDATE) pool.skip_below_local_path(mLocal->mPath);

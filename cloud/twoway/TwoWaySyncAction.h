@@ -23,6 +23,10 @@ struct TwoWaySyncerOptions;
 
 class TwoWaySyncAction {
  public:
+  // Which side of a pair across folders moves to the other's place before
+  // the action: none (one folder pair), the library's entry, the server's.
+  enum class Follow { none, library, server };
+
   // The pair with both change states found through state (may be empty:
   // no entry, both present sides NEW); NOP, UPDATE, not skipped. The
   // action records what it carries out in state.
@@ -66,8 +70,13 @@ class TwoWaySyncAction {
   // and moved into place (new), or fetched file by file under temporary
   // names (update). A failed pull records and announces nothing.
   void do_pull(SyncActionPool& pool, bool update);
-  // Runs the operation of mAction; a failed push skips the records below it.
+  // Runs the operation of mAction, after moving the side mFollow names; a
+  // failed push skips the records below it.
   void execute(SyncActionPool& pool, SyncEntityTree& remote);
+  // Moves the side mFollow names into the other side's folder under the
+  // other's name (a taken name in the library: a free numbered one); true
+  // when nothing needs to move. False with mErrors set.
+  bool follow(SyncActionPool& pool, SyncEntityTree& remote);
   // The first free server path from candidate's parent and name (then
   // name-2, ...); with prefix, a leftover prefix+name folder of an
   // interrupted push is deleted, and one that cannot be takes the name.
@@ -90,6 +99,7 @@ class TwoWaySyncAction {
   SyncAction mAction = SyncAction::NOP;
   SyncActionDanger mDanger = SyncActionDanger::UPDATE;
   bool mSkip = false;                   // logged but not carried out
+  Follow mFollow = Follow::none;        // the side that moves first
   std::vector<VNErrorPtr> mErrors;      // why the action failed or was skipped
   std::string mConflictCopy;            // title of the conflict copy the action made; empty: none
 
@@ -116,6 +126,10 @@ class TwoWaySyncAction {
   // no longer ends in ".ifd", so no listing takes it for a description.
   // False with mErrors set when it cannot be written.
   bool keep_description_copy(const SyncActionPool& pool);
+  // The two moves of follow: the library's entry into the server's folder,
+  // the server's entry into the library's. False with mErrors set.
+  bool move_library_entry(SyncActionPool& pool);
+  bool move_server_entry(SyncActionPool& pool, SyncEntityTree& remote);
   // Fetches the server files the pull needs into folder under temporary
   // names, then puts them in place, the annotation or description last;
   // on failure nothing of a real name was touched by a download.

@@ -1783,5 +1783,104 @@ TEST_P(Scenario, AFailedFolderRenamedBeforeTheNextRunIsFoundUnderItsNewName) {
   EXPECT_TRUE(fs::exists((server_tree / "Site2" / "P1" / "annotation.vnm").to_string()));
 }
 
+// The live bundles of tree: "path|title" of each bundle of the id, sorted.
+std::vector<std::string> copies_of(const Scenario& s, const Path& tree, const std::string& id) {
+  const std::string command = "python3 '" + s.checker() + "' snapshot --whole '" + tree.to_string() + "' 2>/dev/null";
+  std::string out;
+  if (FILE* pipe = ::popen(command.c_str(), "r")) {
+    char buffer[4096];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
+    ::pclose(pipe);
+  }
+  const nlohmann::json bundles = nlohmann::json::parse(out, nullptr, false);
+  std::vector<std::string> found;
+  for (const auto& e : bundles.is_array() ? bundles : nlohmann::json::array())
+    if (e["id"].is_string() && e["id"] == id)
+      found.push_back(e["path"].get<std::string>() + "|" + e["title"].get<std::string>());
+  std::sort(found.begin(), found.end());
+  return found;
+}
+
+// A photo moved on one device and retitled or moved on the other ends as
+// one bundle of its id in each library and on the server: a move meeting
+// an edit at the moved place with the edit, of two moves the one pushed
+// first.
+TEST_P(Scenario, AMoveMeetingAnEditOrAMoveLeavesOneBundle) {
+  const struct {
+    std::string name;
+    std::vector<std::string> first, second;  // B's edit, synced first; then A's
+    std::string want;                        // "path|title" everywhere
+  } rows[] = {
+      {"moved, then retitled on a device not synced since", {"move", "Site/North", "Other"},
+       {"title", "Site/North", "Renamed"}, "Other/North|Renamed"},
+      {"retitled, then moved on a device not synced since", {"title", "Site/North", "Renamed"},
+       {"move", "Site/North", "Other"}, "Other/North|Renamed"},
+      {"two moves into two folders", {"move", "Site/North", "Other"}, {"move", "Site/North", "Far"},
+       "Other/North|North"},
+  };
+  for (int row = 0; row < static_cast<int>(std::size(rows)); ++row) {
+    SCOPED_TRACE(rows[row].name);
+    start_row(*this, row);
+    add(a, "Site", "North");
+    add(a, "Other", "Hut");
+    add(a, "Far", "Barn");
+    const std::string north = id_titled(snapshot(a.library), "North");
+    expect_synced(a);
+    expect_synced(b);
+    EXPECT_EQ(edit(b, rows[row].first), "");
+    next_second();
+    expect_synced(b);
+    EXPECT_EQ(edit(a, rows[row].second), "");
+    next_second();
+    for (const Device* d : {&a, &b, &a, &b}) expect_synced(*d);
+    for (const Path& tree : {a.library, b.library, server_tree})
+      EXPECT_EQ(copies_of(*this, tree, north), std::vector<std::string>{rows[row].want}) << tree.to_string();
+  }
+}
+
+// A conflict copy whose library name the server spells otherwise stays
+// paired with its server directory by the record: when another system
+// removes the server copy's annotation, no device lets it go, and with the
+// annotation back it syncs on.
+TEST_P(Scenario, AConflictCopyNamedOtherwiseOnTheServerKeepsItsPairing) {
+  start_two_libraries();
+  EXPECT_EQ(edit(a, {"title", "Site/North", "North by A"}), "");
+  EXPECT_EQ(edit(b, {"title", "Site/North", "North by B"}), "");
+  expect_synced(a);
+  expect_synced(b);
+  expect_synced(b);
+  expect_synced(a);
+  // Each device's own name of the copy.
+  const auto copy_in = [](const Path& tree) {
+    std::string name;
+    for (const auto& e : fs::directory_iterator((tree / "Site").to_string()))
+      if (e.path().filename().string().find("conflict") != std::string::npos) name = e.path().filename().string();
+    return name;
+  };
+  const std::string server_name = copy_in(server_tree);
+  ASSERT_FALSE(server_name.empty());
+  ASSERT_NE(copy_in(b.library), server_name) << "the server spells the copy's name as the library does";
+  const Path annotation = server_tree / "Site" / server_name / "annotation.vnm";
+  const std::string kept = fs_read_text(annotation);
+  fs::remove(annotation.to_string());
+  remove_server_cache(server_tree);
+  next_second();
+  for (const Device* d : {&a, &b, &a}) {
+    const RunOutcome r = sync(*d);
+    EXPECT_EQ(r.result, "ok") << d->name << ": " << describe(r);
+    EXPECT_EQ(lines_with(r, "is no longer where it was"), 0) << d->name << ": " << describe(r);
+    EXPECT_EQ(entries_of(*this, *d)["Site/" + copy_in(d->library)], "live") << d->name << ": " << describe(r);
+  }
+  // Back as another system left it, unless a device has put it back.
+  if (!fs::exists(annotation.to_string())) {
+    fs_write_text(annotation, kept);
+    give_to_server(server_tree, annotation);
+  }
+  remove_server_cache(server_tree);
+  next_second();
+  for (const Device* d : {&a, &b}) expect_synced(*d);
+  for (const Device* d : {&a, &b}) EXPECT_EQ(entries_of(*this, *d)["Site/" + copy_in(d->library)], "live") << d->name;
+}
+
 
 }  // namespace TwoWayScenariosTest

@@ -57,13 +57,16 @@ TwoWaySyncerOptions options(bool delete_local, bool delete_remote) {
   return o;
 }
 
-// "local-path|remote-path|ACTION|DANGER|skip" of every record, in plan order.
+// "local-path|remote-path|ACTION|DANGER|skip|library follows" of every
+// record, in plan order (the last two only when so).
 std::vector<std::string> plan_rows(const SyncActionPool& pool) {
+  using F = TwoWaySyncAction::Follow;
   std::vector<std::string> rows;
   for (const TwoWaySyncAction& a : pool.get_actions())
     rows.push_back((a.mLocal ? a.mLocal->mPath.to_string() : "-") + "|" +
                    (a.mRemote ? a.mRemote->mPath.to_string() : "-") + "|" + to_string(a.mAction) + "|" +
-                   std::to_string(static_cast<int>(a.mDanger)) + (a.mSkip ? "|skip" : ""));
+                   std::to_string(static_cast<int>(a.mDanger)) + (a.mSkip ? "|skip" : "") +
+                   (a.mFollow == F::library ? "|library follows" : a.mFollow == F::server ? "|server follows" : ""));
   return rows;
 }
 
@@ -562,8 +565,15 @@ TEST(SyncActionPool, ADeletionOnlyOnProof) {
     std::vector<std::pair<std::string, int64_t>> met_before;  // server error entities a run met before, and when
     std::vector<std::string> want;                            // the plan with both delete options on
     std::string holder;                                       // what holds the first held-back deletion
+    std::vector<SyncStateItem> more = {};                     // records besides those of Site
   };
   const Build site = [](SyncTreeBuilder& t) { t.folder("Site", "fs", 10).bundle("Site/One", "b1", 10); };
+  // Site/One, and a folder Keep on both sides.
+  const auto with_keep = [](int64_t one_time, const std::string& one_at) {
+    return [one_time, one_at](SyncTreeBuilder& t) {
+      t.folder("Keep", "fk", 10).folder("Site", "fs", 10).bundle(one_at, "b1", one_time);
+    };
+  };
   const Build moved = [](SyncTreeBuilder& t) { t.folder("Site", "fs", 10).bundle("Moved", "", 0).unreadable("Moved"); };
   const Case cases[] = {
       {"renamed on the server and damaged", site, moved, {},
@@ -611,12 +621,34 @@ TEST(SyncActionPool, ADeletionOnlyOnProof) {
       // The same on the library's side.
       {"renamed in the library and damaged", moved, site, {},
        {"||NOP|2", "Site|Site|NOP|0", "-|Site/One|NOP|2|skip", "Moved|-|PUSH_NEW|1|skip"}, "Moved"},
+      // Readable at its new place, the entry is one pair: a move meeting an
+      // edit keeps both, and the place pushed first stands.
+      {"moved on the server: the library follows", with_keep(10, "Site/One"), with_keep(10, "Keep/One"), {},
+       {"||NOP|2", "Keep|Keep|NOP|1", "Site|Site|NOP|0", "Site/One|Keep/One|NOP|0|library follows"}, ""},
+      {"moved on the server, edited in the library", with_keep(20, "Site/One"), with_keep(10, "Keep/One"), {},
+       {"||NOP|2", "Keep|Keep|NOP|1", "Site|Site|NOP|0", "Site/One|Keep/One|PUSH_UPDATE|2|library follows"}, ""},
+      {"moved in the library, edited on the server", with_keep(10, "Keep/One"), with_keep(20, "Site/One"), {},
+       {"||NOP|2", "Keep|Keep|NOP|1", "Site|Site|NOP|0", "Keep/One|Site/One|PULL_UPDATE|2|server follows"}, ""},
+      {"moved in the library alone", with_keep(10, "Keep/One"), with_keep(10, "Site/One"), {},
+       {"||NOP|2", "Keep|Keep|NOP|1", "Site|Site|NOP|0", "Keep/One|Site/One|PUSH_UPDATE|1|server follows"}, ""},
+      {"moved on both sides: the server's place stands",
+       [](SyncTreeBuilder& t) { t.folder("Keep", "fk", 10).folder("Site", "fs", 10).folder("Far", "ff", 10).bundle("Keep/One", "b1", 10); },
+       [](SyncTreeBuilder& t) { t.folder("Keep", "fk", 10).folder("Site", "fs", 10).folder("Far", "ff", 10).bundle("Far/One", "b1", 10); },
+       {}, {"||NOP|2", "Keep|Keep|NOP|1", "Site|Site|NOP|0", "Far|Far|NOP|1", "Keep/One|Far/One|NOP|1|library follows"}, ""},
+      // The record pairs whatever the names: a conflict copy the server
+      // spells otherwise goes back into its directory that lost the annotation.
+      {"a record naming a server directory of another name that lost the annotation",
+       [](SyncTreeBuilder& t) { t.folder("Site", "fs", 10).bundle("Site/One", "b1", 10).bundle("Site/One copy", "c1", 10); },
+       [](SyncTreeBuilder& t) { t.folder("Site", "fs", 10).bundle("Site/One", "b1", 10).folder("Site/One_copy"); }, {},
+       {"||NOP|2", "Site|Site|NOP|0", "Site/One|Site/One|NOP|0", "Site/One copy|Site/One_copy|PUSH_UPDATE|1"}, "",
+       {item("Site/One copy", 10, "Site/One_copy")}},
   };
   for (const Case& c : cases) {
     SyncTreeBuilder local, remote;
     c.local(local);
     c.remote(remote);
-    const auto state = state_with({item("Site", 10), item("Site/One", 10), item("Site/Sub", 10)});
+    auto state = state_with({item("Site", 10), item("Site/One", 10), item("Site/Sub", 10)});
+    for (const SyncStateItem& more : c.more) state->set_item(more);
     std::vector<Path> before;
     for (const auto& [path, time] : c.met_before) {
       before.emplace_back(path);

@@ -1,0 +1,80 @@
+// The move that brings both sides of a pair across folders into one place
+// before its action: the library's entry into the server's folder, or the
+// server's entry into the library's.
+#include <memory>
+#include <string>
+
+#include "base/core/VNError_InternalError.h"
+#include "base/files/FilenameUtils.h"
+#include "base/locks/ChangeOperation.h"
+#include "base/locks/VNLock.h"
+#include "base/logging/Logging.h"
+#include "cloud/storage/RemoteStorage.h"
+#include "cloud/sync/SyncStateDatabase.h"
+#include "cloud/synctree/SyncEntityTree.h"
+#include "cloud/twoway/SyncActionPool.h"
+#include "cloud/twoway/TwoWaySyncAction.h"
+#include "library/storage/DataEntity.h"
+#include "library/storage/ImageLibrary.h"
+
+namespace {
+constexpr const char* kFollowTag = "SyncActionCPP";
+}  // namespace
+
+bool TwoWaySyncAction::follow(SyncActionPool& pool, SyncEntityTree& remote) {
+  if (mFollow == Follow::none) return true;
+  const Follow side = mFollow;
+  mFollow = Follow::none;
+  if (!mLocal || !mRemote) return fail(std::make_shared<VNError_InternalError>("a move without its entities"), "");
+  return side == Follow::library ? move_library_entry(pool) : move_server_entry(pool, remote);
+}
+
+bool TwoWaySyncAction::move_library_entry(SyncActionPool& pool) {
+  ImageLibrary* library = ImageLibrary::get_instance();
+  const std::shared_ptr<SyncStateDatabase> state = active_sync_state("TwoWaySyncAction::follow");
+  if (!library || !state) return fail(std::make_shared<VNError_InternalError>("a move without library or state"), "");
+  const Path root = library->get_root_directory();
+  const Path old_relative = mLocal->mPath;
+  const Path old_folder = Path::join(root, old_relative);
+  const Path target = Path::join(root, pool.get_local_path(mRemote->mPath.get_parent()));
+  const std::string line = "move local entity " + old_folder.to_string() + " -> " + target.to_string();
+  log_info(kFollowTag, Logging::Sync, line);
+  // A write lock: an editor that has the entry open refuses the move.
+  if (!lock_for_pull(pool, old_folder)) return fail(mErrors.back(), line + " -> failure (locked)");
+  VNResult<std::shared_ptr<DataEntity>> opened = DataEntity::open_entity(old_folder.to_string(), mLocal->mType);
+  if (!opened.ok()) return fail(opened.get_error(), line + " -> failure");
+  if (VNErrorPtr failed = opened.value()->move_to(target, 1)) return fail(failed, line + " -> failure");
+  const Path new_folder = opened.value()->get_path();
+  log_info(kFollowTag, Logging::Sync, line + " -> success");
+  const Path new_relative = new_folder.get_path_below(root, "TwoWaySyncAction::follow");
+  state->remove_items_below(old_relative);
+  pool.rebase_local_paths(old_relative, new_relative);
+  ChangeOperation op(new_folder.to_string(),
+                     mLocal->mType == SyncEntity::kTypeDataBundle ? ChangeOperation::data_bundle
+                                                                  : ChangeOperation::project_folder,
+                     ChangeOperation::path_changed, "TwoWaySyncAction::follow");
+  op.old_path = old_folder.to_string();
+  ImageLibrary::broadcast_entity_operation_notification(op);
+  return lock_for_pull(pool, new_folder);
+}
+
+bool TwoWaySyncAction::move_server_entry(SyncActionPool& pool, SyncEntityTree& remote) {
+  const std::shared_ptr<SyncStateDatabase> state = active_sync_state("TwoWaySyncAction::follow");
+  const std::shared_ptr<RemoteStorage> storage = pool.get_storage();
+  if (!storage || !state) return fail(std::make_shared<VNError_InternalError>("a move without storage or state"), "");
+  const Path source = mRemote->mPath;
+  const Path remote_parent = pool.get_remote_path(mLocal->mPath.get_parent());
+  const std::string valid = make_valid_filename(
+      mLocal->mPath.get_last_part(), filename_rules_for_server_type(static_cast<int>(storage->get_type())), 1);
+  VNResult<Path> free = find_unique_remote_filename(remote_parent / valid, "", *storage);
+  if (!free.ok()) return fail(free.get_error(), "");
+  const Path target = free.value();
+  const std::string line = "move server entity " + source.to_string() + " -> " + target.to_string();
+  log_info(kFollowTag, Logging::Sync, line);
+  if (VNErrorPtr failed = storage->rename_folder(source, target)) return fail(failed, line + " -> failure");
+  log_info(kFollowTag, Logging::Sync, line + " -> success");
+  pool.rebase_remote_paths(source, target);
+  remote.rebase_entries(source, target);
+  state->follow_server_move(source, target, mLocal->mPath);
+  return true;
+}
