@@ -95,7 +95,10 @@ void ExportRun::start_phase(const QString& text, int32_t total, std::string coun
 }
 
 bool ExportRun::advance(int32_t done, int32_t total) {
-  if (progress_ && !cancelled_ && turn_due()) {
+  // The last item always shows: the window must not stay at an older count
+  // while the work ends (a file flushed and moved into place).
+  const bool last = total > 0 && done >= total;
+  if (progress_ && !cancelled_ && (turn_due() || last)) {
     progress_->set_progress(done, total);
     QCoreApplication::processEvents();
   }

@@ -54,8 +54,9 @@ class ExportRun {
   // (empty: the bar alone); its first news shows at once.
   void start_phase(const QString& text, int32_t total, std::string count_id);
   // done of total items are finished; shows it and turns the event loop at
-  // most every kTurnInterval (the first call after start always). False once
-  // the user asked to cancel: the caller stops before its next item.
+  // most every kTurnInterval (the first call after start and the one that
+  // finishes the last item always). False once the user asked to cancel:
+  // the caller stops before its next item.
   bool advance(int32_t done, int32_t total);
   // Turns the event loop without news, at most every kTurnInterval; false once cancelled.
   bool keep_alive();
