@@ -240,8 +240,8 @@ void BM_WarmReportThroughProgressWindow(benchmark::State& state) {
   if (write_report(warm_up, "{image.title}", file)) return state.SkipWithError("the first report failed");
   const auto through_window = [&] {
     ExportRun run(nullptr, "pdf");
-    run.start(QStringLiteral("Report"), 2 * kBundles);
     PdfExportProgress progress(run, kBundles);
+    progress.start();
     NativePdfWriter writer;
     const VNErrorPtr error = write_report(writer, "{image.title}", file, &progress);
     run.close_progress();

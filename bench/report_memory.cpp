@@ -96,8 +96,8 @@ VNErrorPtr write_report(const std::string& file) {
   ExportImagesSet set;
   if (VNErrorPtr error = set.list_entities_for_export(lib.folder)) return error;
   ExportRun run(nullptr, "pdf");
-  run.start(QStringLiteral("Report"), 2 * kBundles);
   PdfExportProgress progress(run, kBundles);
+  progress.start();
   const PdfExportSettings settings;
   const std::shared_ptr<OpenGLBackend> backend = std::make_shared<OpenGLBackend_Qt>();
   const VNResult<void> written =

@@ -199,11 +199,19 @@ vindral_stage() {
   return "$status"
 }
 
+# vindral_is_pid VALUE: whether VALUE can name one process this script
+# started: a number above 1. Empty, 0 and negative values would make kill
+# signal a whole group or every process, and pgrep -P 0 lists init.
+vindral_is_pid() {
+  [[ "${1:-}" =~ ^[0-9]+$ ]] && [ "$1" -gt 1 ]
+}
+
 # vindral_stop_tree PID: stops a background job and everything it started
 # (a build's compilers, a fuzz run's target), children first, so that an
 # interrupted run leaves nothing running behind it.
 vindral_stop_tree() {
   local child
+  vindral_is_pid "${1:-}" || return 0
   for child in $(pgrep -P "$1" 2>/dev/null); do vindral_stop_tree "$child"; done
   kill "$1" 2>/dev/null || true
 }

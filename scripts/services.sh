@@ -5,6 +5,10 @@
 # too) and the GL tests fail.
 VINDRAL_SERVICE_PIDS=()
 VINDRAL_SERVICE_DIR=""
+# Sourced without common.sh: its check that a value names one process.
+if ! declare -F vindral_is_pid >/dev/null; then
+  vindral_is_pid() { [[ "${1:-}" =~ ^[0-9]+$ ]] && [ "$1" -gt 1 ]; }
+fi
 
 # A throwaway credential store: a private D-Bus session bus on a socket in a
 # temporary directory and gnome-keyring-daemon's Secret Service on it, its
@@ -244,10 +248,10 @@ vindral_services_start() {
 vindral_services_stop() {
   local pid
   for pid in "${VINDRAL_SERVICE_PIDS[@]:-}"; do
-    [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
+    vindral_is_pid "$pid" && kill "$pid" 2>/dev/null || true
   done
   for pid in "${VINDRAL_SERVICE_PIDS[@]:-}"; do
-    [ -n "$pid" ] && wait "$pid" 2>/dev/null || true
+    vindral_is_pid "$pid" && wait "$pid" 2>/dev/null || true
   done
   VINDRAL_SERVICE_PIDS=()
   if [ -n "$VINDRAL_SERVICE_DIR" ]; then

@@ -164,6 +164,8 @@ const BuiltinText kDesktopTexts[] = {
     {"import:progress:dialog-title", "Import"},
     {"export:progress:count", "{0} of {1}"},
     {"export:progress:pdf", "Writing the PDF report ..."},
+    {"export:progress:pdf-rendering", "Rendering the photos for the PDF report ..."},
+    {"export:progress:photos", "{0} of {1} photos"},
     {"export:progress:zip", "Writing the ZIP archive ..."},
     {"export:progress:images", "Exporting images ..."},
     {"export:progress:vni", "Exporting single-image documents ..."},

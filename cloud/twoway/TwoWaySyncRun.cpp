@@ -106,9 +106,7 @@ VNResult<bool> TwoWaySyncRun::check_for_changes() {
   run_log("check whether sync is required");
   local_time_ = static_cast<int64_t>(CurrentDirectoryTreeModificationTimestamp::get_instance()->get_value());
   run_log("last_local_modification_time: " + std::to_string(local_time_));
-  const std::pair<int64_t, bool> server = SyncEntityTree::load_server_sync_time(storage_);
-  has_server_time_ = server.second;
-  server_time_ = server.first;
+  read_server_time();
   run_log("last_server_modification_time: " + (has_server_time_ ? std::to_string(server_time_) : "undefined"));
   times_differ_ = !has_server_time_ || server_time_ != local_time_;
   if (times_differ_) run_log("sync_required A");
@@ -141,6 +139,14 @@ VNResult<bool> TwoWaySyncRun::check_for_changes() {
   return true;
 }
 
+void TwoWaySyncRun::read_server_time() {
+  const std::pair<int64_t, bool> server = SyncEntityTree::load_server_sync_time(storage_);
+  // A time beyond every time this sync writes (another system's file) is
+  // taken for none: the new one could not be greater.
+  has_server_time_ = server.second && server.first <= kLatestServerTime;
+  server_time_ = has_server_time_ ? server.first : 0;
+}
+
 bool TwoWaySyncRun::lock_library_root() {
   run_log("lock local root");
   root_lock_ = DataLocker::get_instance().lock(Path(), LockMode::Shared, true, "lock:syncer", held_);
@@ -164,6 +170,13 @@ VNResult<std::optional<TwoWaySyncStatus>> TwoWaySyncRun::lock_server() {
 }
 
 VNResult<TwoWaySyncStatus> TwoWaySyncRun::run_under_server_lock() {
+  // Another client may have written its time after the check and before
+  // this lock: the new time must be greater than that one too.
+  const bool had_time = has_server_time_;
+  const int64_t checked = server_time_;
+  read_server_time();
+  if (has_server_time_ != had_time || server_time_ != checked)
+    run_log("server time under the lock: " + (has_server_time_ ? std::to_string(server_time_) : "undefined"));
   if (VNErrorPtr failed = scan()) return fail(failed);
   if (VNErrorPtr failed = plan()) return fail(failed);
   execute_actions();
@@ -297,7 +310,9 @@ int64_t TwoWaySyncRun::new_server_time() const {
   const bool reset = !has_server_time_ || server_time_ < last_use_;
   const int64_t read = has_server_time_ ? server_time_ : 0;
   const int64_t lead = reset ? RandomGenerator::names()->uniform_int(kLeadAfterAReset, kLeadAfterAReset + kLeadSpread) : 0;
-  return std::max({read, local_time_, newest, last_use_, syncer_.now()}) + 1 + lead;
+  const int64_t base = std::max({read, local_time_, newest, last_use_, syncer_.now()});
+  // Saturates: a time near the end of the range comes from no clock.
+  return std::min(base, kLatestServerTime - 1 - lead) + 1 + lead;
 }
 
 VNErrorPtr TwoWaySyncRun::save_and_unlock() {
@@ -312,9 +327,10 @@ VNErrorPtr TwoWaySyncRun::save_and_unlock() {
   const bool time_place_free = !remote_tree_.find_entry(Path(SyncEntityTree::kServerTimeName));
   if (cache_place_free && (planned_ > 0 || filled_ == SyncEntityTree::kFilledByScan))
     keep_first(failed, unless_folder_at(SyncEntityTree::kServerCacheName, remote_tree_.save_server_cache()));
-  if (time_place_free)
-    keep_first(failed, unless_folder_at(SyncEntityTree::kServerTimeName,
-                                        SyncEntityTree::save_server_sync_time(storage_, static_cast<uint64_t>(server_time))));
+  VNErrorPtr time_failed;
+  if (time_place_free) time_failed = SyncEntityTree::save_server_sync_time(storage_, static_cast<uint64_t>(server_time));
+  const bool time_written = time_place_free && !time_failed;
+  keep_first(failed, unless_folder_at(SyncEntityTree::kServerTimeName, time_failed));
 
   run_log("release server lock");
   syncer_.server_lock_.release_server_lock(*storage_);
@@ -328,10 +344,15 @@ VNErrorPtr TwoWaySyncRun::save_and_unlock() {
   if (copy_left) run_log(left + " left for the next run");
   // A run whose cache or time did not reach the server, or whose state was
   // not saved, is not complete either: the next one goes through in full.
-  bool complete = failed_count_ == 0 && !copy_left && !failed;
+  bool complete = failed_count_ == 0 && !copy_left && !failed && time_written;
   state_->mLastSyncWasComplete.store(complete);
   run_log("save sync state");
-  state_->mMaxSyncedItemModificationTimestamp.store(std::max(last_use_, server_time));
+  // The time this client holds is the one on the server, never one ahead
+  // of it: another client's next time is greater than the server's only.
+  // Ahead (the file set back by a reset, or never written), the test for a
+  // newer server time would miss that client's change, and the local time
+  // moved on by a change in this second could even equal its time.
+  if (time_written) state_->mMaxSyncedItemModificationTimestamp.store(server_time);
   if (VNErrorPtr not_saved = state_->save()) {
     keep_first(failed, not_saved);
     complete = false;

@@ -42,6 +42,8 @@ class TwoWaySyncRun {
   void start();
   // Reads the three times and the sync state: whether a sync is required.
   VNResult<bool> check_for_changes();
+  // The server time file into server_time_ and has_server_time_.
+  void read_server_time();
   // The recursive "lock:syncer" on the library root: false when refused.
   bool lock_library_root();
   // The data directory on the server and the own server lock: the status
@@ -72,6 +74,9 @@ class TwoWaySyncRun {
   int64_t new_server_time() const;
   static constexpr int kLeadAfterAReset = 3600;  // seconds
   static constexpr int kLeadSpread = 1 << 20;    // seconds
+  // The greatest server time read or written, Unix seconds; a file beyond
+  // it is taken for no time, and new times stop there.
+  static constexpr int64_t kLatestServerTime = int64_t(1) << 62;
   // Tells the listeners every error of the failed actions.
   void report_action_errors();
   // For a failed save of the sync file name in the data root: when a folder

@@ -63,7 +63,12 @@ VNResult<void> SyncerServerOptions_WebDAV::from_json(const nlohmann::json& json)
 }
 
 std::string SyncerServerOptions_WebDAV::get_description() const {
-  const std::string text = username + "@" + server_url + " / " + Path(data_directory).get_last_part();
+  // Each separator comes only with its field: an empty field shows as nothing,
+  // never as a stray "@" or " / ".
+  std::string text = username.empty() ? std::string() : username + "@";
+  text += server_url;
+  const std::string folder = Path(data_directory).get_last_part();
+  if (!folder.empty()) text += " / " + folder;
   return VNError::translate_with_args("sync:task:backend-options:descr:webdav", text);
 }
 

@@ -23,7 +23,8 @@ class SyncerServerOptions_WebDAV : public SyncerServerOptions {
   // "/"); a "password" member is taken when present. A value of the wrong
   // type is an error and changes nothing.
   VNResult<void> from_json(const nlohmann::json& json) override;
-  // "WebDAV URL 'user@url / last part of the directory'".
+  // "WebDAV URL 'user@url / last part of the directory'"; "user@" only with
+  // a user name, " / ..." only with a directory.
   std::string get_description() const override;
   // Saves the password under this key, removing previous's entry when its key
   // differs; nothing is written when key and password are unchanged. Without

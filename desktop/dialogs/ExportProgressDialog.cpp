@@ -1,5 +1,7 @@
 #include "desktop/dialogs/ExportProgressDialog.h"
 
+#include <utility>
+
 #include <QCloseEvent>
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -9,8 +11,9 @@
 
 #include "base/core/VNError.h"
 
-ExportProgressDialog::ExportProgressDialog(QWidget* parent, const QString& title, const QString& text, int32_t total)
-    : QDialog(parent) {
+ExportProgressDialog::ExportProgressDialog(QWidget* parent, const QString& title, const QString& text, int32_t total,
+                                           std::string count_id)
+    : QDialog(parent), count_id_(std::move(count_id)) {
   setObjectName(QStringLiteral("ExportProgressDialog"));
   setWindowTitle(title);
   setWindowModality(Qt::ApplicationModal);
@@ -35,15 +38,24 @@ ExportProgressDialog::ExportProgressDialog(QWidget* parent, const QString& title
 }
 
 void ExportProgressDialog::set_progress(int32_t done, int32_t total) {
-  count_->setText(total > 0 ? QString::fromStdString(
-                                  VNError::translate_with_args("pc:export:progress:count", done, total))
-                            : QString());
+  count_->setText(total > 0 && !count_id_.empty()
+                      ? QString::fromStdString(VNError::translate_with_args(count_id_, done, total))
+                      : QString());
   // Unknown totals show a busy bar.
   bar_->setRange(0, total > 0 ? total : 0);
   if (total > 0) bar_->setValue(done < total ? done : total);
   // The bar paints at once when its value changes, the label only at the next
   // turn of the event loop, which a long export step delays: both now.
   if (count_->isVisible()) count_->repaint();
+}
+
+void ExportProgressDialog::set_phase(const QString& text, int32_t total, std::string count_id) {
+  text_->setText(text);
+  count_id_ = std::move(count_id);
+  // A bar of the last phase's total would be read as this one's.
+  bar_->reset();
+  set_progress(0, total);
+  if (text_->isVisible()) text_->repaint();
 }
 
 void ExportProgressDialog::reject() {

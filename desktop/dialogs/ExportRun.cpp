@@ -1,5 +1,7 @@
 #include "desktop/dialogs/ExportRun.h"
 
+#include <utility>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -74,15 +76,29 @@ void ExportRun::start(const QString& text, int32_t total, bool import) {
   cancelled_ = false;
   progress_ = new ExportProgressDialog(parent_,
                                        run_text(import ? "import:progress:dialog-title" : "export:progress:dialog-title"),
-                                       text, total);
+                                       text, total, count_id_);
   progress_->show();
   QCoreApplication::processEvents();
   // The first item's news shows at once.
   last_turn_.reset();
 }
 
+void ExportRun::count_with(std::string count_id) { count_id_ = std::move(count_id); }
+
+void ExportRun::start_phase(const QString& text, int32_t total, std::string count_id) {
+  count_id_ = std::move(count_id);
+  // A cancelled run shows no phase it will not do.
+  if (!progress_ || cancelled()) return;
+  progress_->set_phase(text, total, count_id_);
+  QCoreApplication::processEvents();
+  last_turn_.reset();
+}
+
 bool ExportRun::advance(int32_t done, int32_t total) {
-  if (progress_ && !cancelled_ && turn_due()) {
+  // The last item always shows: the window must not stay at an older count
+  // while the work ends (a file flushed and moved into place).
+  const bool last = total > 0 && done >= total;
+  if (progress_ && !cancelled_ && (turn_due() || last)) {
     progress_->set_progress(done, total);
     QCoreApplication::processEvents();
   }

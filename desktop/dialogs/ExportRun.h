@@ -45,9 +45,18 @@ class ExportRun {
   // Shows the progress window at once: text (translated) over total items
   // (0: not known yet), the title that of an export or, with import, an import.
   void start(const QString& text, int32_t total, bool import = false);
+  // The message that counts the items of the windows this run starts from
+  // now on ("{0}" done, "{1}" total; empty: the bar alone); "{0} of {1}"
+  // unless set.
+  void count_with(std::string count_id);
+  // The next phase of the work in the open window, at once: text
+  // (translated) over total items (0: not known yet), counted with count_id
+  // (empty: the bar alone); its first news shows at once.
+  void start_phase(const QString& text, int32_t total, std::string count_id);
   // done of total items are finished; shows it and turns the event loop at
-  // most every kTurnInterval (the first call after start always). False once
-  // the user asked to cancel: the caller stops before its next item.
+  // most every kTurnInterval (the first call after start and the one that
+  // finishes the last item always). False once the user asked to cancel:
+  // the caller stops before its next item.
   bool advance(int32_t done, int32_t total);
   // Turns the event loop without news, at most every kTurnInterval; false once cancelled.
   bool keep_alive();
@@ -88,6 +97,7 @@ class ExportRun {
 
   QWidget* parent_;
   std::string kind_;
+  std::string count_id_ = "pc:export:progress:count";
   QPointer<ExportProgressDialog> progress_;
   bool cancelled_ = false;
   std::optional<std::chrono::steady_clock::time_point> last_turn_;  // empty: the next turn is due

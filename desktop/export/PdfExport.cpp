@@ -70,8 +70,8 @@ VNResult<void> export_pdf_with_dialog(QWidget* parent, const std::vector<std::sh
   std::shared_ptr<OpenGLBackend> backend = std::make_shared<OpenGLBackend_Qt>();
   const Path output = Path(chosen->directory) / chosen->get_filename();
   const int32_t pictures = ExportZIP::count_images(set.get_nodes());
-  run.start(QString::fromStdString(translate("pc:export:progress:pdf")), 2 * pictures);
   PdfExportProgress progress(run, pictures);
+  progress.start();
   VNResult<void> written = generate_pdf_file(output, set, settings, backend, fonts.value(), &progress);
   if (!written.ok() && is_export_cancellation(written.get_error())) {
     run.finish_cancelled();

@@ -677,6 +677,8 @@ void MainWindow::open_data_bundle(const std::shared_ptr<DataBundle>& bundle) {
 
   auto context = std::make_shared<ImageEditingContext>();
   if (VNErrorPtr error = context->open_data_bundle(bundle)) {
+    // An annotation that no longer reads shows on its tile from now on.
+    if (!bundle->is_loaded() && library_browser_) library_browser_->reload();
     // A photo that cannot be read heads the message by its name, with the reason below it.
     if (VNErrorPtr photo = photo_read_failure(error))
       report_error(photo, innermost_message(error));

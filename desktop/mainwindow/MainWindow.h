@@ -66,7 +66,9 @@ class MainWindow : public QMainWindow, public FileBrowserHost {
   void open_editor_window(const std::shared_ptr<ImageEditingContext>& context);
   // Shows window as a new sub-window (the window is taken over).
   void open_editor_window(EditorWindow* window);
-  // Opens bundle in an editor window (or the active one, as the preference says).
+  // Opens bundle in an editor window (or the active one, as the preference
+  // says). A failure is shown; when the annotation no longer reads, the
+  // library dock lists the image as one that cannot be read first.
   void open_data_bundle(const std::shared_ptr<DataBundle>& bundle);
   // Opens the configured camera's live picture in a new editor window; shows its error.
   void start_live_camera_image();

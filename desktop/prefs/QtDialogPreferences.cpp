@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QIcon>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QScrollBar>
 #include <QStackedWidget>
@@ -107,8 +108,15 @@ void QtDialogPreferences::fill_topics() {
   const QAbstractItemView& view = *tree_;  // where the hint is public
   tree_->setMinimumWidth(view.sizeHintForColumn(0) + 2 * tree_->frameWidth() +
                          tree_->verticalScrollBar()->sizeHint().width());
-  // A click that also activates its row switches once: the second call finds the section shown.
+  // The page follows the current row, however it moved (a click, the arrow
+  // keys): a setting is never changed on a page other than the one
+  // highlighted. A click or activation of the row already current switches
+  // once: the second call finds the section shown.
   auto pick = [this](const QModelIndex& index) { show_section(PrefTopicsTreeModel::id_at(index)); };
+  connect(tree_->selectionModel(), &QItemSelectionModel::currentChanged, this,
+          [this](const QModelIndex& current) {
+            if (const int32_t id = PrefTopicsTreeModel::id_at(current)) switch_to_page(id);
+          });
   connect(tree_, &QTreeView::activated, this, pick);
   connect(tree_, &QTreeView::clicked, this, pick);
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The modal dialog of the general preferences: a tree of sections beside a
-// stack of their pages, OK and Cancel below. Leaving a page applies it; OK
+// stack of their pages, OK and Cancel below. The page shown is the current
+// row's, whether a click or a key made it current. Leaving a page applies it; OK
 // applies the page on display and saves the settings store. Cancel rolls
 // nothing back: pages that were left stay applied. GUI thread only.
 //

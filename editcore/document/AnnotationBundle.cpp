@@ -56,6 +56,8 @@ VNResult<std::shared_ptr<AnnotationBundle>> AnnotationBundle::copy_to_new_folder
   return copier(source, new_folder);
 }
 
+VNErrorPtr AnnotationBundle::get_read_error() { return nullptr; }
+
 // A bundle without a lock of its own (a test's, say) is used by one thread.
 std::shared_ptr<VNMFile> AnnotationBundle::copy_vnm_file() {
   std::shared_ptr<VNMFile> annotation = get_vnm_file();

@@ -54,6 +54,10 @@ class AnnotationBundle {
   // The loaded annotation, or null while none is loaded. Threads other than
   // the bundle's user read a copy made under the bundle's lock.
   virtual std::shared_ptr<VNMFile> get_vnm_file() = 0;
+  // Why the annotation file did not read at the last attempt: the reading
+  // error itself, not a headline naming the folder; null while it reads or
+  // when the bundle does not know.
+  virtual VNErrorPtr get_read_error();
   // A copy of the loaded annotation made under the bundle's lock, for
   // threads other than the bundle's user; null while none is loaded.
   virtual std::shared_ptr<VNMFile> copy_vnm_file();

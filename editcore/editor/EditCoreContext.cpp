@@ -94,21 +94,31 @@ int32_t EditCoreContext::add_font_file(const std::string& path) {
   return font_manager_->add_font_file(path, FontDescription(), 0);
 }
 
+VNErrorPtr EditCoreContext::cannot_open(const std::string& folder, const VNErrorPtr& cause) {
+  auto error = std::make_shared<VNError_DataBundle_CannotOpen>(folder);
+  if (!cause) return error;
+  return VNError_DataBundle_CannotOpen::with_cause(error, cause);
+}
+
 VNResult<void> EditCoreContext::open_data_bundle(const std::shared_ptr<AnnotationBundle>& bundle) {
   data_bundle_ = bundle;
   if (!bundle) {
     annotation_state_ = State_LoadFailed;
-    return VNErrorPtr(std::make_shared<VNError_DataBundle_CannotOpen>(""));
+    return cannot_open("", nullptr);
   }
-  return load_annotation(bundle->get_path().to_string(), bundle->get_vnm_file());
+  const std::string folder = bundle->get_path().to_string();
+  const std::shared_ptr<VNMFile> file = bundle->get_vnm_file();
+  VNResult<void> loaded = load_annotation(folder, file);
+  // Without a file the load knows only that there is none; the bundle knows why.
+  if (!file && loaded.get_error()) return cannot_open(folder, bundle->get_read_error());
+  return loaded;
 }
 
 VNResult<void> EditCoreContext::open_data_bundle_path(const Path& folder) {
   auto opened = AnnotationBundle::open_folder(folder);
   if (!opened.ok()) {
     annotation_state_ = State_LoadFailed;
-    return VNErrorPtr(VNError_DataBundle_CannotOpen::with_cause(
-        std::make_shared<VNError_DataBundle_CannotOpen>(folder.to_string()), opened.get_error()));
+    return cannot_open(folder.to_string(), opened.get_error());
   }
   return open_data_bundle(opened.value());
 }
@@ -116,22 +126,16 @@ VNResult<void> EditCoreContext::open_data_bundle_path(const Path& folder) {
 VNResult<void> EditCoreContext::load_annotation(const std::string& folder, const std::shared_ptr<VNMFile>& file) {
   vnm_file_ = file;
   editcore_->set_data_bundle(data_bundle_);
-  VNErrorPtr failure;
-  int32_t status = 0;
   if (!file) {
-    failure = std::make_shared<VNError_DataBundle_CannotOpen>(folder);
-  } else {
-    auto loaded = editcore_->load_from_vnm(file, Path(folder), EditCore::LoadMode::Editor);
-    if (loaded.ok())
-      status = loaded.value();
-    else
-      failure = loaded.get_error();
-  }
-  if (failure) {
     annotation_state_ = State_LoadFailed;
-    return VNErrorPtr(
-        VNError_DataBundle_CannotOpen::with_cause(std::make_shared<VNError_DataBundle_CannotOpen>(folder), failure));
+    return cannot_open(folder, nullptr);
   }
+  auto loaded = editcore_->load_from_vnm(file, Path(folder), EditCore::LoadMode::Editor);
+  if (!loaded.ok()) {
+    annotation_state_ = State_LoadFailed;
+    return cannot_open(folder, loaded.get_error());
+  }
+  const int32_t status = loaded.value();
   annotation_state_ = status == EditCore::kLoadedNewerFormat ? State_NewerFormat : State_Loaded;
   editcore_->deactivateAllGElements(false);
   background_ = editcore_->get_background();

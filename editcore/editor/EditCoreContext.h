@@ -65,7 +65,8 @@ class EditCoreContext : public FontSink {
   int32_t add_font_file(const std::string& path);
 
   // Keeps bundle and loads its annotation. The load error as
-  // VNError_DataBundle_CannotOpen.
+  // VNError_DataBundle_CannotOpen; when the annotation did not read, the
+  // bundle's reading error is its cause.
   VNResult<void> open_data_bundle(const std::shared_ptr<AnnotationBundle>& bundle);
   // Opens the bundle of folder through the library's opener, then as
   // open_data_bundle. A failed open gives VNError_DataBundle_CannotOpen for
@@ -73,7 +74,7 @@ class EditCoreContext : public FontSink {
   VNResult<void> open_data_bundle_path(const Path& folder);
   // Loads the annotation file into the document (folder: where its files
   // lie). On failure VNError_DataBundle_CannotOpen with the load error as its
-  // only cause, state 1 and nothing else; on success state 2 or 3, every
+  // only cause (none without a file), state 1 and nothing else; on success state 2 or 3, every
   // element inactive, the background handed to the graphics and, except in
   // the DXF mode, the render workers started.
   VNResult<void> load_annotation(const std::string& folder, const std::shared_ptr<VNMFile>& file);
@@ -141,6 +142,9 @@ class EditCoreContext : public FontSink {
   EventDispatcher<void()>& view_fitted_listeners() { return view_fitted_event_; }
 
  private:
+  // VNError_DataBundle_CannotOpen for folder, with cause as its only cause when there is one.
+  static VNErrorPtr cannot_open(const std::string& folder, const VNErrorPtr& cause);
+
   int32_t mode_;
   std::shared_ptr<AnnotationBundle> data_bundle_;
   std::shared_ptr<VNMFile> vnm_file_;

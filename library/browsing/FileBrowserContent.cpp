@@ -72,6 +72,15 @@ void FileBrowserContent::list_entries() {
       const bool is_folder = item.kind == DirectoryKind::Folder;
       const bool is_bundle = item.kind == DirectoryKind::Bundle;
       if (!(is_folder && show_folders) && !(is_bundle && show_images)) continue;
+      // A bundle whose annotation stopped reading (another program wrote
+      // over it) is read again, as a listing after a start reads it.
+      if (item.bundle && !item.bundle->is_loaded()) {
+        if (VNErrorPtr error = item.bundle->reload()) {
+          item.error = error;
+          item.entity.reset();
+          item.bundle.reset();
+        }
+      }
       if (!item.entity) {
         // An image that cannot be opened is shown with its reason, never dropped without a word.
         if (is_bundle && item.error) entries_.push_back(unreadable_entry(item));

@@ -4,7 +4,9 @@
 // GUI thread only. Listing takes a shared path lock on the folder; when
 // another activity holds the folder the content is busy (not empty), so the
 // view can say who is in the way and list again later. An image bundle that
-// cannot be opened is listed all the same, with its error (FileBrowserEntry).
+// cannot be opened is listed all the same, with its error (FileBrowserEntry);
+// so is one whose annotation stopped reading since it was opened, which each
+// listing reads again.
 //
 // FileBrowserEntryList in this folder handles deleted entries, kinds and the
 // name filter over titles up to the root, and sorts with the parent link and

@@ -330,6 +330,12 @@ VNErrorPtr DataBundle::get_load_error() {
   return load_error_;
 }
 
+VNErrorPtr DataBundle::get_read_error() {
+  std::lock_guard<std::recursive_mutex> lock(lock_);
+  if (!load_error_) return nullptr;
+  return load_error_->causes.empty() ? load_error_ : load_error_->causes.front();
+}
+
 VNErrorPtr DataBundle::refuse_write() const {
   return VNError_DataBundle_CannotWriteVNM::with_cause(
       annotation_file_path_.empty() ? (path_ / kAnnotationFileName).to_string() : annotation_file_path_, load_error_);

@@ -131,6 +131,8 @@ class DataBundle : public DataEntity, public AnnotationBundle {
 
   // --- AnnotationBundle
   std::shared_ptr<VNMFile> get_vnm_file() override;
+  // The cause of the load error (what made the annotation fail to read).
+  VNErrorPtr get_read_error() override;
   std::shared_ptr<VNMFile> copy_vnm_file() override;
   bool update_vnm_file(const std::function<void(VNMFile&)>& change) override;
   // The cached thumbnail and export renders are deleted (clear_cache).

@@ -10,6 +10,7 @@
 #include "support/ErrorPrinting.h"
 #include "support/HangWatch.h"
 #include "support/ProgramTemporaryDirectory.h"
+#include "support/QtThreadsAtExit.h"
 
 // Qt 5's offscreen platform never frees its screen; Qt's libraries have no
 // frame pointers, so the stacks end in the first Qt frame. Our own code's
@@ -26,6 +27,7 @@ extern "C" const char* __lsan_default_suppressions() {
 }
 
 int main(int argc, char** argv) {
+  wait_for_qt_threads_at_exit();
   // First made, last removed: after the application and everything the tests left.
   ProgramTemporaryDirectory temporary;
   // Qt keeps the shader cache folder of the HOME it saw first, which a

@@ -5,5 +5,6 @@
 
 #include <sys/types.h>
 
-// The id of a child forked and reaped here (a process id).
+// The id of a child forked and reaped here (a process id); throws
+// std::runtime_error when no child can be forked.
 pid_t dead_process_id();

@@ -19,6 +19,7 @@
 #include "support/ErrorPrinting.h"
 #include "support/HangWatch.h"
 #include "support/ProgramTemporaryDirectory.h"
+#include "support/QtThreadsAtExit.h"
 
 namespace {
 
@@ -35,6 +36,7 @@ void name_application() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  wait_for_qt_threads_at_exit();
   // First made, last removed: after the application and everything the tests left.
   ProgramTemporaryDirectory temporary;
   testing::InitGoogleTest(&argc, argv);

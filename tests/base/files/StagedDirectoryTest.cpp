@@ -15,6 +15,7 @@
 #include "base/files/FileIO.h"
 #include "base/files/FilenameUtils.h"
 #include "base/files/SysCalls.h"
+#include "support/DeadProcessId.h"
 #include "support/FsScratch.h"
 #include "support/WaitingChild.h"
 
@@ -90,14 +91,6 @@ TEST_F(StagedDirectoryTest, PublishingOverAnEntryFails) {
   EXPECT_EQ(fs_names(dir.path()), Names{"Wall"});
 }
 
-// A process id that is surely not running: a child that has ended.
-pid_t ended_process() {
-  const pid_t dead = fork();
-  if (dead == 0) _exit(0);
-  int status = 0;
-  if (dead > 0) waitpid(dead, &status, 0);
-  return dead;
-}
 
 // A sweep of one folder removes what operations of dead processes left in
 // it; the next start removes such remnants at any depth. Both keep
@@ -106,7 +99,7 @@ pid_t ended_process() {
 // dead tree points to, and, outside a folder of the program's own, the dead
 // temporaries of files the rule does not count as the program's.
 TEST_F(StagedDirectoryTest, RemnantsOfDeadOperationsGoWithTheFolderSweepAndAtTheNextStart) {
-  const pid_t dead = ended_process();
+  const pid_t dead = dead_process_id();
   ASSERT_GT(dead, 0);
   WaitingChild live;
   ASSERT_GT(live.pid(), 0);
@@ -234,6 +227,7 @@ TEST_F(StagedDirectoryTest, WhatAWriterThatDiedLeftIsSweptAtTheNextStart) {
     fs_write_text(at("Old/image.jpg"), "photo");
     const pid_t child = fork();
     if (child == 0) c.die(dir.path());
+    ASSERT_GT(child, 0);
     int status = -1;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
@@ -249,7 +243,7 @@ TEST_F(StagedDirectoryTest, WhatAWriterThatDiedLeftIsSweptAtTheNextStart) {
 // next sweep once the cause is gone; whatever of it went meanwhile counts as
 // removed.
 TEST_F(StagedDirectoryTest, ARemnantThatCannotBeRemovedIsReportedAndTriedAgain) {
-  const std::string gone = ".tmp-" + std::to_string(ended_process()) + "-1";
+  const std::string gone = ".tmp-" + std::to_string(dead_process_id()) + "-1";
   struct Case {
     const char* label;
     const char* failing;  // the last part of the path whose removal fails

@@ -4,8 +4,11 @@
 #include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <stdexcept>
 
 namespace SyncScenarios {
 
@@ -40,9 +43,17 @@ std::pair<std::string, int> run_command(const std::string& command) {
 }
 
 DeviceProcess::DeviceProcess(const std::vector<std::string>& args, const std::vector<std::string>& env) {
+  // A device that never started must end the test, never leave a pid that
+  // a signal would take for "every process".
   int fds[2];
-  if (pipe(fds) != 0) return;
+  if (pipe(fds) != 0) throw std::runtime_error(std::string("cannot make a pipe for a device: ") + strerror(errno));
   pid_ = fork();
+  if (pid_ < 0) {
+    const int error = errno;
+    close(fds[0]);
+    close(fds[1]);
+    throw std::runtime_error(std::string("cannot start a device: ") + strerror(error));
+  }
   if (pid_ == 0) {
     dup2(fds[1], 1);
     close(fds[0]);
@@ -96,7 +107,11 @@ void DeviceProcess::close_output() {
   out_ = -1;
 }
 
-void DeviceProcess::signal(int number) { kill(pid_, number); }
+void DeviceProcess::signal(int number) {
+  // Only the own child: after finish the pid is gone and may be reused.
+  if (pid_ <= 0) throw std::logic_error("a signal to a device that has ended");
+  kill(pid_, number);
+}
 
 RunOutcome outcome_of(const std::vector<std::string>& lines) {
   RunOutcome r;

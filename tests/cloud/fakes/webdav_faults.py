@@ -131,6 +131,19 @@ class Faults(BaseHTTPRequestHandler):
             self.reply(int(fault), b"failure")
         elif fault == "429":
             self.reply(429, b"slow down", extra=[("Retry-After", "120")])
+        elif fault in ("nolisting", "noreply"):
+            # Apache's way with a folder its user may not read: no reply at
+            # all to its listing, the folder itself answered (not for noreply).
+            alone = self.headers.get("Depth") == "0"
+            if alone:
+                with self.server.lock:
+                    key = fault + "-alone"
+                    self.server.counts[key] = self.server.counts.get(key, 0) + 1
+            if alone and fault == "nolisting":
+                self.reply(207, multistatus(["/%s/%s/" % (fault, folder)]), "application/xml; charset=utf-8")
+            else:
+                self.close_connection = True
+                self.connection.shutdown(socket.SHUT_RDWR)
         elif fault == "html":
             self.reply(200, b"<!DOCTYPE html><html><body>Please sign in</body></html>", "text/html")
         elif fault == "notxml":

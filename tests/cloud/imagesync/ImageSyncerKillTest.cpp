@@ -97,6 +97,10 @@ class KilledRuns : public WebDAVTestCase {
       VNResult<int32_t> r = syncer.sync_all(ImageSyncerOptions(), nullptr);
       _exit(r.get_error() ? 2 : 0);
     }
+    if (child < 0) {
+      ADD_FAILURE() << "cannot fork a run";
+      return false;
+    }
     int status = 0;
     EXPECT_EQ(waitpid(child, &status, 0), child);
     return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
@@ -162,7 +166,9 @@ TEST_F(KilledRuns, LeaveEveryImageOnceAndNoTemporaryFile) {
     const std::string prefix = ImageSyncAction::kTemporaryPrefix;
     if (name.rfind(prefix, 0) != 0) continue;
     const pid_t pid = static_cast<pid_t>(std::atol(name.c_str() + prefix.size()));
-    EXPECT_FALSE(kill(pid, 0) != 0 && errno == ESRCH) << name;
+    // 0 or less would ask about a group or every process, not the writer.
+    EXPECT_GT(pid, 1) << name;
+    if (pid > 1) EXPECT_FALSE(kill(pid, 0) != 0 && errno == ESRCH) << name;
   }
   const std::shared_ptr<SyncStateDatabase> state = SyncStateDatabase::get_sync_state(
       *SyncStateDatabase::get_currently_active_sync_state_hash(), SyncModule::ImageUpload);

@@ -325,6 +325,7 @@ TEST_F(ImageSyncerTest, AScratchImageThatCannotBeWrittenIsAnErrorAndLeavesNoDire
       if (e.path().filename().string().rfind(own, 0) == 0) code |= 8;
     _exit(code);
   }
+  ASSERT_GT(child, 0);
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFEXITED(status));

@@ -1,7 +1,5 @@
 #include "cloud/support/FakeWebService.h"
 
-#include <csignal>
-
 #include <QEventLoop>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -25,9 +23,10 @@ FakeWebService::FakeWebService(const std::string& script, const QStringList& arg
 
 FakeWebService::~FakeWebService() {
   if (process_.state() == QProcess::NotRunning) return;
-  ::kill(static_cast<pid_t>(process_.processId()), SIGTERM);
+  // QProcess signals its own child only, never a pid of 0 once it ended.
+  process_.terminate();
   if (!process_.waitForFinished(scaled_ms(5000))) {
-    ::kill(static_cast<pid_t>(process_.processId()), SIGKILL);
+    process_.kill();
     process_.waitForFinished(scaled_ms(5000));
   }
 }

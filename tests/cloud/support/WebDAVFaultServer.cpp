@@ -17,6 +17,12 @@ WebDAVFaultServer::WebDAVFaultServer() {
   }
   const std::string script = vindral_source_dir() + "/tests/cloud/fakes/webdav_faults.py";
   pid_ = fork();
+  if (pid_ < 0) {
+    ADD_FAILURE() << "cannot fork the fault server";
+    close(fds[0]);
+    close(fds[1]);
+    return;
+  }
   if (pid_ == 0) {
     dup2(fds[1], 1);
     close(fds[0]);

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <climits>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -19,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "base/core/RandomGenerator.h"
 #include "base/core/VNError_InternalError.h"
 #include "base/files/FileIO.h"
 #include "base/files/StoredTextCodec.h"
@@ -483,7 +485,7 @@ TEST_P(TwoWaySyncerExitTest, EndsWithoutActionsAndWithoutALockOfItsOwn) {
   EXPECT_EQ(calls.lines.back(), "working 0");
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, TwoWaySyncerExitTest, ::testing::Range(0, 3));
+INSTANTIATE_TEST_SUITE_P(Cases, TwoWaySyncerExitTest, ::testing::Range(0, static_cast<int>(exit_cases().size())));
 
 // A closing save that fails after all actions went through: the run still
 // gives the lock back and reports the first failure as its error, like the
@@ -556,7 +558,8 @@ TEST_P(TwoWaySyncerClosingSaveTest, IsAnErrorOfTheRunAfterTheLockIsGivenBack) {
   EXPECT_EQ(*settled, static_cast<int32_t>(TwoWaySyncStatus::NO_SYNC_REQUIRED));
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, TwoWaySyncerClosingSaveTest, ::testing::Range(0, 4));
+INSTANTIATE_TEST_SUITE_P(Cases, TwoWaySyncerClosingSaveTest,
+                         ::testing::Range(0, static_cast<int>(closing_save_cases().size())));
 
 TEST_F(TwoWaySyncerTest, TheLockIsRefreshedOnceAMinuteAndALostLockStopsTheRun) {
   fill_library();
@@ -669,6 +672,10 @@ class TwoWaySyncerServerTimeTest : public TwoWaySyncerTest, public ::testing::Wi
   int64_t another_holds = 0;
 };
 
+// How far another client's time can run ahead of all this one knows: an
+// hour of runs faster than one a second, or an earlier reset's lead.
+constexpr int64_t kClientAheadAtMost = 3599;
+
 struct ServerTimeCase {
   const char* name;
   // synced: the server time of the first run.
@@ -685,13 +692,13 @@ const std::vector<ServerTimeCase>& server_time_cases() {
       // every time this one knows and of the clock.
       {"NoTimeAfterAResetWithAnotherClientAhead",
        [](TwoWaySyncerServerTimeTest& t, int64_t synced) {
-         t.another_holds = synced + 50;
+         t.another_holds = synced + kClientAheadAtMost;
          t.reset_server_cache(0);
        },
        false},
       {"AnOlderTimeAfterAResetWithAnotherClientAhead",
        [](TwoWaySyncerServerTimeTest& t, int64_t synced) {
-         t.another_holds = synced + 50;
+         t.another_holds = synced + kClientAheadAtMost;
          t.reset_server_cache(synced - 100);
        },
        false},
@@ -742,7 +749,119 @@ TEST_P(TwoWaySyncerServerTimeTest, IsKeptOrNewerThanEveryTimeTheRunKnows) {
   EXPECT_EQ(*next, static_cast<int32_t>(TwoWaySyncStatus::NO_SYNC_REQUIRED));
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, TwoWaySyncerServerTimeTest, ::testing::Range(0, 7));
+INSTANTIATE_TEST_SUITE_P(Cases, TwoWaySyncerServerTimeTest,
+                         ::testing::Range(0, static_cast<int>(server_time_cases().size())));
+
+// The names' generator, with the lead after a reset pinned to one end of the
+// range it is drawn from; every other draw as a seeded generator makes it.
+class PinnedLead : public RandomGenerator {
+ public:
+  explicit PinnedLead(bool highest) : RandomGenerator(7), highest_(highest) {}
+  int uniform_int(int lo, int hi) override {
+    if (lo < 1000) return RandomGenerator::uniform_int(lo, hi);  // names and lock tags
+    ranges.emplace_back(lo, hi);
+    return highest_ ? hi : lo;
+  }
+  std::vector<std::pair<int, int>> ranges;  // the lead draws asked for
+
+ private:
+  const bool highest_;
+};
+
+// After a reset the new time leads every time the run knows by 3,600 s to
+// 3,600 + 2^20 s, drawn at random over all of that range: far beyond what
+// runs faster than one a second can bring another client, and wide enough
+// that two resets hardly draw one time.
+TEST_F(TwoWaySyncerServerTimeTest, TheLeadAfterAResetIsDrawnOverItsWholeRange) {
+  fill_library();
+  ASSERT_FALSE(run().get_error());
+  for (const bool highest : {false, true}) {
+    SCOPED_TRACE(highest ? "highest" : "lowest");
+    auto pinned = std::make_shared<PinnedLead>(highest);
+    const std::shared_ptr<RandomGenerator> before = RandomGenerator::set_names(pinned);
+    reset_server_cache(0);
+    const int64_t base = std::max({local_time(), state()->mMaxSyncedItemModificationTimestamp.load(), now});
+    VNResult<int32_t> result = run();
+    RandomGenerator::set_names(before);
+    ASSERT_FALSE(result.get_error()) << result.get_error()->get_full_message();
+    ASSERT_EQ(pinned->ranges, (std::vector<std::pair<int, int>>{{3600, 3600 + (1 << 20)}}));
+    EXPECT_EQ(server_time(), base + 1 + (highest ? 3600 + (1 << 20) : 3600));
+  }
+}
+
+// A time file near the end of the range, left by another system, or a
+// sync state holding such a time: the new time neither wraps nor stops
+// below the times the run knows.
+TEST_F(TwoWaySyncerServerTimeTest, ATimeAtTheEndOfTheRangeNeitherWrapsNorStaysBehind) {
+  fill_library();
+  ASSERT_FALSE(run().get_error());
+  const int64_t latest = int64_t(1) << 62;
+  for (const int64_t far : {int64_t(LLONG_MAX), latest + 1}) {
+    SCOPED_TRACE(far);
+    reset_server_cache(far);
+    const int64_t local = local_time();
+    VNResult<int32_t> result = run();
+    ASSERT_FALSE(result.get_error()) << result.get_error()->get_full_message();
+    EXPECT_GT(server_time(), local);
+    EXPECT_GT(server_time(), now);
+    EXPECT_LE(server_time(), latest);
+    VNResult<int32_t> next = run();
+    ASSERT_FALSE(next.get_error());
+    EXPECT_EQ(*next, static_cast<int32_t>(TwoWaySyncStatus::NO_SYNC_REQUIRED));
+  }
+  // A state of the greatest time there is: the new time stops at the end.
+  state()->mMaxSyncedItemModificationTimestamp.store(LLONG_MAX - 5);
+  reset_server_cache(0);
+  VNResult<int32_t> result = run();
+  ASSERT_FALSE(result.get_error()) << result.get_error()->get_full_message();
+  EXPECT_EQ(server_time(), latest);
+}
+
+// Another client's run ended between this run's check and its lock: the new
+// time is greater than the one that client wrote.
+TEST_F(TwoWaySyncerServerTimeTest, ATimeWrittenBeforeTheLockIsTheOneToLead) {
+  fill_library();
+  ASSERT_FALSE(run().get_error());
+  add_photo();
+  const int64_t theirs = std::max(server_time(), local_time()) + 100;
+  bool written = false;
+  counting->edit_listing = [&](RemoteFolderContent&) {
+    if (written) return;
+    written = true;
+    write_text_file(sandbox.server() / "server-dir.time", std::to_string(theirs));
+  };
+  VNResult<int32_t> result = run();
+  counting->edit_listing = nullptr;
+  ASSERT_FALSE(result.get_error()) << result.get_error()->get_full_message();
+  ASSERT_TRUE(written);
+  EXPECT_GT(server_time(), theirs);
+}
+
+// A client whose own time ran ahead of the server's (the time file set back
+// by a reset, or a time that never reached the server) and whose run
+// changed nothing keeps the server's time: from then on it holds that one.
+// Another client's next time, written in the second in which this library's
+// time moved on, must then still show as a change.
+TEST_F(TwoWaySyncerServerTimeTest, AClientHoldsNoTimeAheadOfTheServerAndSeesAChangeInTheSameSecond) {
+  fill_library();
+  ASSERT_FALSE(run().get_error());
+  const int64_t synced = server_time();
+  state()->mMaxSyncedItemModificationTimestamp.store(synced + 500);
+  state()->mLastSyncWasComplete.store(false);
+  VNResult<int32_t> kept = run();
+  ASSERT_FALSE(kept.get_error()) << kept.get_error()->get_full_message();
+  ASSERT_EQ(server_time(), synced);
+  EXPECT_EQ(state()->mMaxSyncedItemModificationTimestamp.load(), synced);
+  // Another client pushes: its time is the one after the server's, as is
+  // the local time moved on within this second.
+  write_text_file(sandbox.server() / "server-dir.time", std::to_string(synced + 1));
+  CurrentDirectoryTreeModificationTimestamp::get_instance()->update_value(
+      static_cast<uint64_t>(std::max(now, local_time() + 1)));
+  ASSERT_EQ(local_time(), synced + 1);
+  VNResult<int32_t> next = run();
+  ASSERT_FALSE(next.get_error());
+  EXPECT_EQ(*next, static_cast<int32_t>(TwoWaySyncStatus::SYNCED));
+}
 
 // A conflict copy made by a run is in neither of its trees, and its change
 // falls within the times the run saves: the server time of another client

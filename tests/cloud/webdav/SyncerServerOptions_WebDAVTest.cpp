@@ -114,10 +114,13 @@ INSTANTIATE_TEST_SUITE_P(
                                "WebDAV URL 'anna@https://h/dav/ / b'", "webdav:https://h/dav/:anna:a/b"},
                       TextCase{"url_without_slash", "https://h/dav", "anna", "a/b", "anna@https://h/dav/a/b",
                                "WebDAV URL 'anna@https://h/dav / b'", "webdav:https://h/dav:anna:a/b"},
-                      TextCase{"empty_directory", "http://h/", "bo", "", "bo@http://h/", "WebDAV URL 'bo@http://h/ / '",
+                      // An empty field shows as nothing: no separator stands for it.
+                      TextCase{"empty_directory", "http://h/", "bo", "", "bo@http://h/", "WebDAV URL 'bo@http://h/'",
                                "webdav:http://h/:bo:"},
+                      TextCase{"empty_user", "https://h/dav", "", "a/b", "@https://h/dav/a/b",
+                               "WebDAV URL 'https://h/dav / b'", "webdav:https://h/dav::a/b"},
                       TextCase{"empty_url", "", "bo", "d", "bo@/d", "WebDAV URL 'bo@ / d'", "webdav::bo:d"},
-                      TextCase{"all_empty", "", "", "", "@/", "WebDAV URL '@ / '", "webdav:::"}),
+                      TextCase{"all_empty", "", "", "", "@/", "WebDAV URL ''", "webdav:::"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct AddressCase {

@@ -183,4 +183,44 @@ INSTANTIATE_TEST_SUITE_P(Cases, HostileListings,
                                            HostileCase{"only_itself", "selfonly/data", {}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A listing answered with no reply at all (Apache's for a folder its user
+// may not read) is asked once more for the folder alone: answered, the
+// folder is refused (403) and the server is not down; unanswered too, it
+// is the network error. A listing that failed otherwise is not asked again.
+struct NoReplyCase {
+  const char* name;
+  const char* folder;
+  int status;     // the HTTP status of the error, -1: a network error
+  int asked_alone;  // the requests for the folder alone
+};
+
+class NoReplies : public FaultServerCase, public ::testing::WithParamInterface<NoReplyCase> {};
+
+TEST_P(NoReplies, AreAskedForTheFolderAloneOnce) {
+  const NoReplyCase& c = GetParam();
+  ASSERT_GT(faults.port(), 0);
+  WebDAVClient client(fault_options("/"));
+  client.set_connect_timeout(2);
+  client.set_low_speed_time(1);
+  const VNErrorPtr error = seen(client.list_folder(c.folder).get_error());
+  ASSERT_NE(error, nullptr);
+  const auto* http = dynamic_cast<const VNError_HTTP_Error*>(error.get());
+  if (c.status > 0) {
+    ASSERT_NE(http, nullptr) << error->get_message();
+    EXPECT_EQ(http->get_code(), c.status);
+  } else {
+    EXPECT_NE(dynamic_cast<const VNError_NetworkError*>(error.get()), nullptr) << error->get_message();
+  }
+  const std::string fault = std::string(c.folder).substr(0, std::string(c.folder).find('/'));
+  const std::string count = sandbox.home().to_string() + "/count";
+  ASSERT_TRUE(client.download_file("/count/" + fault + "-alone", count).ok());
+  EXPECT_EQ(fs_read_text(Path(count)), std::to_string(c.asked_alone));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, NoReplies,
+                         ::testing::Values(NoReplyCase{"folder_answered", "nolisting/data", 403, 1},
+                                           NoReplyCase{"nothing_answered", "noreply/data", -1, 1},
+                                           NoReplyCase{"another_failure", "500/data", 500, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace WebDAVFaultsTest

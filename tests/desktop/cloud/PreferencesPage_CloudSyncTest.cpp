@@ -305,7 +305,7 @@ TEST_F(CloudSyncPage, AddingATaskKeepsTheEditsOfTheSelectedOneAndSelectsTheNewOn
       {"radioButton_backend_filesystem", "radioButton_mode_twoway", "two-way - filesystem - directory ''",
        "Partial_PrefsPage_Server_Filesystem", "Partial_PrefsPage_Syncer_TwoWay",
        {{"delete-local", false}, {"delete-remote", true}}},
-      {"radioButton_backend_wavdav", "radioButton_mode_imageupload", "image-upload - WebDAV - WebDAV URL '@ / '",
+      {"radioButton_backend_wavdav", "radioButton_mode_imageupload", "image-upload - WebDAV - WebDAV URL ''",
        "Partial_PrefsPage_Server_WebDAV", "Partial_PrefsPage_Syncer_ImageUpload",
        {{"upload-folders-without-images", true}}},
   };

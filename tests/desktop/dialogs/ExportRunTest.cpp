@@ -152,7 +152,8 @@ TEST_F(ExportRunTest, TheProgressWindowCountsAndCancelOnlyAsks) {
 }
 
 // The window shows news and turns the event loop a few times a second, the
-// first news at once; a Cancel clicked between turns still stops the run.
+// first news and the last item's at once; a Cancel clicked between turns
+// still stops the run.
 TEST_F(ExportRunTest, TheWindowTurnsAFewTimesASecond) {
   using std::chrono::milliseconds;
   std::chrono::steady_clock::time_point now{std::chrono::hours(1)};
@@ -168,7 +169,9 @@ TEST_F(ExportRunTest, TheWindowTurnsAFewTimesASecond) {
       {10, 1, false, "1 of 10", true, true},    {100, 2, false, "1 of 10", false, true},
       {200, -1, false, "1 of 10", false, true}, {260, 3, false, "3 of 10", true, true},
       {300, 4, false, "3 of 10", false, true},  {520, -1, false, "3 of 10", true, true},
-      {600, 5, true, "3 of 10", false, false},  {900, 6, false, "3 of 10", false, false},
+      // The last item shows at once, due or not.
+      {540, 10, false, "10 of 10", true, true},
+      {600, 5, true, "10 of 10", false, false}, {900, 6, false, "10 of 10", false, false},
   };
   ExportRun run(nullptr, "zip");
   const auto start = now;

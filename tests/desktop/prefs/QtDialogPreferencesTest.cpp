@@ -135,14 +135,22 @@ TEST_F(PreferencesDialog, SwitchingAppliesThePageThatIsLeft) {
       {"ids the tree lacks", [](auto&, QtDialogPreferences& d) {
          for (int id : {0, 1, 12, 13, 20, 99, -1}) d.show_section(id);
        }, 8, false, {}},
-      {"the arrow keys move the row only", [](auto&, QtDialogPreferences& d) {
+      {"the arrow keys take the page with the row", [](auto&, QtDialogPreferences& d) {
          QTest::keyClick(d.tree_view(), Qt::Key_Down);
          QTest::keyClick(d.tree_view(), Qt::Key_Down);
-       }, 8, false, {}},
+       }, 10, false, {8, 9}},
       {"Enter activates the current row and leaves the dialog open", [](auto&, QtDialogPreferences& d) {
          d.tree_view()->setFocus();
          QTest::keyClick(d.tree_view(), Qt::Key_Return);
-       }, 10, false, {8}},
+       }, 10, false, {}},
+      {"a key onto a heading shows its empty page", [](auto&, QtDialogPreferences& d) {
+         QTest::keyClick(d.tree_view(), Qt::Key_Down);
+         QTest::keyClick(d.tree_view(), Qt::Key_Down);
+       }, 2, true, {10, 11}},
+      {"up from the top of the tree", [](auto&, QtDialogPreferences& d) {
+         QTest::keyClick(d.tree_view(), Qt::Key_Home);
+         QTest::keyClick(d.tree_view(), Qt::Key_Up);
+       }, 4, false, {}},
   };
   QtDialogPreferences dialog(nullptr);
   dialog.show();

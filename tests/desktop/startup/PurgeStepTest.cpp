@@ -47,6 +47,7 @@ TEST_F(PurgeStep, RunsWhenDueAndKeepsTheTimeOfTheLastPurgeThatWorked) {
   // What a killed copy left goes at every start, due or not.
   const pid_t writer = fork();
   if (writer == 0) _exit(0);
+  ASSERT_GT(writer, 0);
   int status = 0;
   ASSERT_EQ(waitpid(writer, &status, 0), writer);
   const Path remnant = root / ("Site/.Wall.tmp-" + std::to_string(writer) + "-1");

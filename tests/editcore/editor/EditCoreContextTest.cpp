@@ -10,6 +10,7 @@
 
 #include "bundles/LibraryBundles.h"
 #include "base/core/VNError_ParseError.h"
+#include "base/files/FileErrors.h"
 #include "base/locks/ChangeOperation.h"
 #include "editcore/document/AnnotationBundle.h"
 #include "editcore/element/ElementClassTable.h"
@@ -80,7 +81,6 @@ TEST_F(EditCoreContextTest, BundlesThatDoNotOpenGiveCannotOpenWithOneCause) {
   fs_mkdir(library.root() / "empty");
   auto broken = library.make_canvas("broken");
   ASSERT_TRUE(broken);
-  fs_write_text(broken->get_path() / "annotation.vnm", "not an annotation");
   const Path folders[] = {library.root() / "missing", library.root() / "empty"};
   for (const Path& folder : folders) {
     SCOPED_TRACE(folder.to_string());
@@ -95,6 +95,21 @@ TEST_F(EditCoreContextTest, BundlesThatDoNotOpenGiveCannotOpenWithOneCause) {
     EXPECT_TRUE(error->causes[0]);
     EXPECT_EQ(context.get_annotation_state(), EditCoreContext::State_LoadFailed);
     EXPECT_EQ(context.get_editcore()->get_render_thread_count(), 0);
+  }
+  // A bundle read from disk whose annotation another program then wrote
+  // over: the cause is the reading error, not the headline again.
+  auto listed = library.reopen(broken->get_path());
+  ASSERT_TRUE(listed);
+  fs_write_text(broken->get_path() / "annotation.vnm", "not an annotation");
+  {
+    EditCoreContext context(EditCoreContext::Mode_Editor);
+    VNResult<void> opened = context.open_data_bundle(listed);
+    ASSERT_TRUE(opened.get_error());
+    EXPECT_TRUE(dynamic_cast<const VNError_DataBundle_CannotOpen*>(opened.get_error().get()));
+    ASSERT_EQ(opened.get_error()->causes.size(), 1u);
+    EXPECT_TRUE(dynamic_cast<const VNError_Files_CorruptedFileCompression*>(opened.get_error()->causes[0].get()))
+        << opened.get_error()->get_full_message();
+    EXPECT_EQ(context.get_annotation_state(), EditCoreContext::State_LoadFailed);
   }
   // An annotation object whose elements cannot be read: the same error and state, no workers.
   auto fake = std::make_shared<FakeAnnotationBundle>(library.root() / "fake");

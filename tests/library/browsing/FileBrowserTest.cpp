@@ -9,6 +9,7 @@
 #include "library/browsing/FileBrowserContentCallback.h"
 #include "library/browsing/FileBrowserEntryList.h"
 #include "library/storage/BundleDeletionMark.h"
+#include "library/storage/DataBundle.h"
 #include "library/storage/DataCache.h"
 #include "library/storage/ImageLibraryErrors.h"
 #include "library/storage/ProjectFolder.h"
@@ -273,6 +274,28 @@ TEST_F(FileBrowserTest, AnImageThatCannotBeOpenedIsListedUnderItsDirectoryNameWi
   EXPECT_FALSE(reason->causes.empty());
   EXPECT_FALSE(list.entries[2].is_unreadable());
   EXPECT_FALSE(list.entries[0].is_unreadable());
+  // "Good" listed as an earlier run left it, then written over by another
+  // program: once its whole annotation has failed to read, each listing reads
+  // it again, and shows it as one that cannot be read until it reads again.
+  DataCache::get_instance().remove_subtree(Path());
+  const Path good = dir / "sub" / "good" / "annotation.vnm";
+  const std::string stored = fs_read_text(good);
+  EXPECT_EQ(rows(dir / "sub"), (Names{"..", "broken\xff", "Good"}));
+  auto opened = DataBundle::open((dir / "sub" / "good").to_string());
+  ASSERT_TRUE(opened.ok());
+  fs_write_text(good, "not an annotation");
+  EXPECT_EQ(rows(dir / "sub"), (Names{"..", "broken\xff", "Good"}));  // nothing has read it yet
+  EXPECT_FALSE(opened.value()->get_vnm_file());
+  EXPECT_EQ(rows(dir / "sub"), (Names{"..", "broken\xff", "good"}));
+  ASSERT_TRUE(list.entries[2].is_unreadable());
+  auto* damaged = dynamic_cast<const VNError_DataBundle_CannotLoadDataBundle*>(list.entries[2].error.get());
+  ASSERT_TRUE(damaged);
+  EXPECT_EQ(damaged->get_path(), (dir / "sub" / "good").to_string());
+  EXPECT_FALSE(damaged->causes.empty());
+  fs_write_text(good, stored);
+  EXPECT_EQ(rows(dir / "sub"), (Names{"..", "broken\xff", "Good"}));
+  EXPECT_FALSE(list.entries[2].is_unreadable());
+  EXPECT_EQ(list.entries[2].bundle, opened.value());
   // The folder list alone does not show it.
   FileBrowserContent folders(true, false);
   folders.set_folder(open(dir / "sub"), nullptr);

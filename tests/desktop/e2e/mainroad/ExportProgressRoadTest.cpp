@@ -1,6 +1,7 @@
 // A long export as the user follows it in the real program in this
-// process: the library dock's PDF export of a folder of four photos shows
-// its progress window counting the pictures, ends with a message naming the
+// process: the library dock's PDF export of a folder of five photos shows
+// its progress window counting the photos as they are rendered, then the
+// writing of the report as a phase of its own, ends with a message naming the
 // report whose "Open folder" hands its folder to the desktop opener, and the
 // next PDF export's save dialog starts in that folder; cancelled after its
 // first picture or while it is written, that export leaves no file and no
@@ -62,17 +63,27 @@ using road_steps::visible_top_level;
 using road_steps::wait_for;
 using road_steps::when_shown;
 
-const char* const kPhotos[] = {"Bad", "Flur", "Keller", "Kueche"};
+const char* const kPhotos[] = {"Bad", "Flur", "Keller", "Kueche", "Diele"};
+const char* const kRendering = "Rendering the photos for the PDF report ...";
+const char* const kWriting = "Writing the PDF report ...";
+
+// The window's text and count at one change of its bar.
+struct Step {
+  QString text, count;
+};
 
 // What one export's progress window showed, from its first show on.
 struct SeenProgress {
   bool shown = false;
   QString title;
+  QString text;  // the window's text when it showed
   int maximum = 0;
   int highest = 0;
   QStringList counts;
+  std::vector<Step> steps;
   QString closing_text;  // the message that ended a cancelled export
   int cancel_at = 0;  // clicks Cancel once this many items are done (0: never)
+  bool cancel_writing = false;  // clicks Cancel once the report is being written
 };
 
 // Follows every progress window that shows while it lives: the window is
@@ -97,6 +108,7 @@ class ProgressWatch : public QObject {
     watched_ = dialog;
     seen_->shown = true;
     seen_->title = dialog->windowTitle();
+    seen_->text = dialog->findChild<QLabel*>("label_text")->text();
     SeenProgress* seen = seen_;
     QPointer<ExportProgressDialog> target(dialog);
     connect(dialog->progress_bar(), &QProgressBar::valueChanged, dialog, [seen, target](int value) {
@@ -104,8 +116,10 @@ class ProgressWatch : public QObject {
       seen->maximum = target->progress_bar()->maximum();
       seen->highest = std::max(seen->highest, value);
       seen->counts << target->count_label()->text();
-      if (seen->cancel_at > 0 && value >= seen->cancel_at && target->cancel_button()->isEnabled())
-        QTest::mouseClick(target->cancel_button(), Qt::LeftButton);
+      const QString text = target->findChild<QLabel*>("label_text")->text();
+      seen->steps.push_back({text, target->count_label()->text()});
+      const bool due = (seen->cancel_at > 0 && value >= seen->cancel_at) || (seen->cancel_writing && text == kWriting);
+      if (due && target->cancel_button()->isEnabled()) QTest::mouseClick(target->cancel_button(), Qt::LeftButton);
     });
     return false;
   }
@@ -230,8 +244,9 @@ class ExportProgressRoad : public road_steps::LibraryRoad {
     // The second: it starts where the first went, and is cancelled after
     // one picture; the third once its pictures are done, while the report
     // is written.
+    second_.cancel_at = 1;
+    third_.cancel_writing = true;
     for (SeenProgress* seen : {&second_, &third_}) {
-      seen->cancel_at = seen == &second_ ? 1 : 5;
       ProgressWatch watch(seen);
       answer_options_and_save_dialog(exports() + "/again.pdf", seen == &second_ ? &second_start_ : &third_start_,
                                      &problem);
@@ -296,12 +311,19 @@ TEST_F(ExportProgressRoad, AReportShowsItsProgressAndEndsWithItsFileAndACancelle
   EXPECT_NE(first_start_, QDir::currentPath());
   EXPECT_TRUE(first_.shown);
   EXPECT_EQ(first_.title, "Export");
-  // The pictures, then the writing of the report as many items again.
-  EXPECT_EQ(first_.maximum, 8);
-  EXPECT_EQ(first_.highest, 8);
-  EXPECT_TRUE(first_.counts.contains("1 of 8")) << first_.counts.join("|").toStdString();
-  EXPECT_TRUE(first_.counts.contains("4 of 8")) << first_.counts.join("|").toStdString();
-  EXPECT_TRUE(first_.counts.contains("8 of 8")) << first_.counts.join("|").toStdString();
+  // Each photo counted as it is rendered, then the writing alone: never
+  // as items of the photos' count.
+  EXPECT_EQ(first_.text.toStdString(), kRendering);
+  ASSERT_GT(first_.steps.size(), 5u) << first_.counts.join("|").toStdString();
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_EQ(first_.steps[i].text.toStdString(), kRendering);
+    EXPECT_EQ(first_.steps[i].count.toStdString(), std::to_string(i + 1) + " of 5 photos");
+  }
+  for (std::size_t i = 5; i < first_.steps.size(); ++i) {
+    EXPECT_EQ(first_.steps[i].text.toStdString(), kWriting) << i;
+    EXPECT_EQ(first_.steps[i].count.toStdString(), "") << i;
+  }
+  EXPECT_EQ(first_.highest, 100);
   EXPECT_TRUE(QFile::exists(exports() + "/report.pdf"));
   EXPECT_EQ(finished_text_.toStdString(), "The export was written to \"" + (exports() + "/report.pdf").toStdString() + "\".");
   EXPECT_EQ(open_text_, "Open folder");
@@ -311,14 +333,16 @@ TEST_F(ExportProgressRoad, AReportShowsItsProgressAndEndsWithItsFileAndACancelle
   EXPECT_EQ(second_start_, exports());
   EXPECT_TRUE(second_.shown);
   EXPECT_EQ(second_.highest, 1) << second_.counts.join("|").toStdString();
+  EXPECT_EQ(second_.counts.join("|").toStdString(), "1 of 5 photos");
   EXPECT_EQ(second_.closing_text, "The export was cancelled.");
   // Cancelled while written: the report was whole, never put in place.
   EXPECT_EQ(third_start_, exports());
-  EXPECT_GT(third_.highest, 4) << third_.counts.join("|").toStdString();
+  ASSERT_FALSE(third_.steps.empty());
+  EXPECT_EQ(third_.steps.back().text.toStdString(), kWriting) << third_.counts.join("|").toStdString();
   EXPECT_EQ(third_.closing_text, "The export was cancelled.");
-  // The package counts its four photos as it writes them.
+  // The package counts its five photos as it writes them.
   EXPECT_TRUE(zip_.shown);
-  EXPECT_EQ(zip_.maximum, 4);
+  EXPECT_EQ(zip_.maximum, 5);
   EXPECT_GE(zip_.highest, 1) << zip_.counts.join("|").toStdString();
   EXPECT_EQ(zip_.closing_text, "The export was cancelled.");
   // Nothing of the cancelled exports: neither they nor a temporary beside them.

@@ -10,7 +10,10 @@
 // note the file on disk names. The
 // unreadable bundle shows as a tile with its directory name, the invalid
 // bytes replaced visibly, that says why it cannot be opened; opening the
-// bundle with the FIFO names the photo first. The unreadable tile is selected
+// bundle with the FIFO names the photo first. A bundle whose annotation
+// another program overwrites with random bytes while the program runs says
+// once that it cannot be opened, with the reading error as the reason, and
+// its tile says at once that it cannot be read. The unreadable tile is selected
 // as any: its context menu's Move takes it into the folder "Archive" whole;
 // Delete there takes it among the deleted images, where "Show recently
 // deleted files" lists it and Restore brings it back, its bytes unchanged.
@@ -22,7 +25,9 @@
 #include <atomic>
 #include <cstdio>
 #include <memory>
+#include <random>
 #include <string>
+#include <vector>
 
 #include <QDialogButtonBox>
 #include <QListView>
@@ -36,6 +41,7 @@
 
 #include "base/core/Path.h"
 #include "base/files/Directory.h"
+#include "base/files/FileIO.h"
 #include "base/locks/ChangeOperation.h"
 #include "base/locks/DataLocker.h"
 #include "base/locks/VNLock.h"
@@ -48,6 +54,7 @@
 #include "desktop/mainwindow/MainWindow.h"
 #include "library/storage/BundleDeletionMark.h"
 #include "library/storage/DataBundle.h"
+#include "library/storage/DataCache.h"
 #include "library/storage/ImageLibrary.h"
 #include "library/storage/ProjectFolder.h"
 #include "library/support/FolderTree.h"
@@ -117,6 +124,20 @@ class HostileLibraryRoad : public road_steps::LibraryRoad {
     return std::rename(made->get_path().to_string().c_str(), photo().to_string().c_str()) == 0;
   }
 
+  // A third photo with its thumbnail, as an earlier run left it: the program
+  // reads its annotation's header from disk, and nothing renders it.
+  bool make_plan() {
+    auto folder = ProjectFolder::open(site(), false);
+    if (!folder.ok()) return false;
+    auto made = import_tagged_photo(Path(root_.filePath("plan.jpg").toStdString()), folder.value(), "Plan",
+                                    make_test_jpeg(64, 48, 3), {}, nullptr);
+    if (!made) return false;
+    if (made->store_thumbnail(make_test_jpeg(64, 48, 3), 64, 48, "image/jpeg")) return false;
+    plan_ = made->get_path();
+    DataCache::get_instance().remove_subtree(plan_);
+    return true;
+  }
+
   // A second photo whose picture file is then replaced by a FIFO.
   bool make_pipe() {
     auto folder = ProjectFolder::open(site(), false);
@@ -133,7 +154,7 @@ class HostileLibraryRoad : public road_steps::LibraryRoad {
     if (!main || !main->library_browser()) return fail("no main window with its library dock");
     road_steps::activate(main);
     step_ = "fixture";
-    if (!make_photo() || !make_pipe()) return fail("the photos were not made");
+    if (!make_photo() || !make_pipe() || !make_plan()) return fail("the photos were not made");
     // Every finished thumbnail render of the photo, counted from before the folder shows.
     auto renders = ImageLibrary::get_instance()->entity_operation_listeners.subscribe([this](ChangeOperation op) {
       if (op.operation == ChangeOperation::thumbnail_ready && op.path == photo().to_string()) ++renders_;
@@ -177,6 +198,8 @@ class HostileLibraryRoad : public road_steps::LibraryRoad {
     if (!wait_for([&] { return !pipe_headline_.isEmpty(); }, 30000)) return fail("opening it says nothing");
     if (!main->editor_windows().empty()) return fail("it opened an editor");
 
+    if (!open_the_overwritten_plan(dock)) return;
+
     step_ = "editor";
     if (!open_and_close_the_photo(main, dock)) return;
     step_ = "outside change";
@@ -213,6 +236,49 @@ class HostileLibraryRoad : public road_steps::LibraryRoad {
       fail("the editor did not close");
       return false;
     }
+    return true;
+  }
+
+  // Another program writes 3000 random bytes over the annotation of "Plan",
+  // listed as a readable image; the user double-clicks its tile. False once
+  // the road failed.
+  bool open_the_overwritten_plan(FileBrowserWidget* dock) {
+    step_ = "overwritten annotation";
+    const Path& plan = plan_;
+    if (!wait_for([&] { return image_row(dock, "Plan").isValid(); }, 30000)) {
+      fail("the readable plan is not listed");
+      return false;
+    }
+    // Opened while nothing else holds it, so that only its annotation fails.
+    if (!wait_for([&] {
+          return DataLocker::get_instance().lock(plan, LockMode::Exclusive, true, "lock:delete-entity")->is_held();
+        }, 60000)) {
+      fail("something keeps the plan locked");
+      return false;
+    }
+    std::mt19937 random(162);
+    std::vector<uint8_t> bytes(3000);
+    for (uint8_t& byte : bytes) byte = static_cast<uint8_t>(random());
+    if (!LocalFile::overwrite(plan / "annotation.vnm", bytes, FileSync::now).ok()) {
+      fail("the random bytes were not written");
+      return false;
+    }
+    road_steps::answer_next_message_box(QMessageBox::Ok, [&](QMessageBox* box) {
+      plan_text_ = box->text();
+      plan_reason_ = box->informativeText();
+      plan_details_ = box->detailedText();
+      const QModelIndex tile = image_row(dock, plan.get_last_part());
+      plan_unreadable_under_box_ = dock->image_model()->unreadable_row(tile) != nullptr;
+    });
+    double_click(dock->listView_images, image_row(dock, "Plan"));
+    if (!wait_for([&] { return !plan_text_.isEmpty(); }, 30000)) {
+      fail("opening it says nothing");
+      return false;
+    }
+    const QModelIndex tile = image_row(dock, plan.get_last_part());
+    plan_unreadable_after_ = dock->image_model()->unreadable_row(tile) != nullptr;
+    plan_tip_ = dock->image_model()->data(tile, Qt::ToolTipRole).toString();
+    plan_folder_ = plan.to_string();
     return true;
   }
 
@@ -336,6 +402,7 @@ class HostileLibraryRoad : public road_steps::LibraryRoad {
   QString question_, listed_deleted_;
   bool deleted_kept_ = false;
   Path pipe_photo_;  // the picture file of "Pipe", a FIFO
+  Path plan_;        // the bundle of "Plan", whose annotation is overwritten
   std::atomic<int> renders_{0};
   int renders_when_shown_ = -1;
   bool render_under_way_ = true, marker_left_ = true;
@@ -343,6 +410,10 @@ class HostileLibraryRoad : public road_steps::LibraryRoad {
   bool broken_selectable_ = false, broken_selected_ = false;
   bool outside_note_kept_ = false, outside_annotation_kept_ = false;
   bool finished_ = false;
+  // What opening the overwritten plan showed, and its tile then.
+  QString plan_text_, plan_reason_, plan_details_, plan_tip_;
+  std::string plan_folder_;
+  bool plan_unreadable_under_box_ = false, plan_unreadable_after_ = false;
 };
 
 TEST_F(HostileLibraryRoad, ForeignNamesShowTheirThumbnailOnceAndUnreadableImagesSayWhy) {
@@ -369,6 +440,18 @@ TEST_F(HostileLibraryRoad, ForeignNamesShowTheirThumbnailOnceAndUnreadableImages
   EXPECT_TRUE(pipe_headline_.startsWith("Cannot read file")) << pipe_headline_.toStdString();
   EXPECT_EQ(pipe_headline_, QString::fromStdString("Cannot read file '" + pipe_photo_.to_string() + "'."));
   EXPECT_TRUE(pipe_reason_.contains("Illegal seek")) << pipe_reason_.toStdString();
+  // Said once that it cannot be opened, the reading error as the reason; its
+  // tile says it cannot be read, as after a start, and names that error.
+  EXPECT_EQ(plan_text_.toStdString(),
+            QString::fromStdString("Cannot open image \"" + plan_folder_ + "\".").toStdString());
+  const QString box = plan_text_ + "\n" + plan_reason_ + "\n" + plan_details_;
+  EXPECT_EQ(box.count("Cannot open image"), 1) << box.toStdString();
+  EXPECT_FALSE(plan_reason_.isEmpty()) << box.toStdString();
+  EXPECT_TRUE(plan_details_.startsWith(plan_reason_)) << plan_details_.toStdString();
+  EXPECT_TRUE(plan_unreadable_under_box_);
+  EXPECT_TRUE(plan_unreadable_after_);
+  EXPECT_TRUE(plan_tip_.startsWith("Cannot load image")) << plan_tip_.toStdString();
+  EXPECT_TRUE(plan_tip_.contains(plan_reason_)) << plan_tip_.toStdString();
   // Moved whole, its annotation as it was; deleted without a question, kept
   // among the deleted images, and restored as it was.
   EXPECT_EQ(moved_to_, broken_annotation_);

@@ -1,5 +1,6 @@
 // The export and template preferences through the real program in this
-// process: in File › "Preferences" the CSV page gets a comma between cells and
+// process: in File › "Preferences" the arrow keys take the page shown along
+// with the highlighted topic, the CSV page gets a comma between cells and
 // no footer row, the templates page a new parts-list template with a length
 // tag whose default layout numbers only the items; after OK both
 // configuration files hold that, read here without the program's storage code.
@@ -17,6 +18,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStackedWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -97,6 +99,14 @@ TEST_F(PreferencesRoad, CsvFormatAndANewPartsListTemplateReachTheFiles) {
     }
     when_shown([] { return visible_top_level<QtDialogPreferences>(); }, [&](QWidget* w) {
       auto* dialog = static_cast<QtDialogPreferences*>(w);
+      // From "Measures" three rows down by key, to "Styling": its page shows.
+      click_topic(dialog, 4);
+      for (int i = 0; i < 3; ++i) press(dialog->tree_view(), Qt::Key_Down);
+      // Noted, and the road goes on, so that the dialog still closes.
+      if (PrefTopicsTreeModel::id_at(dialog->tree_view()->currentIndex()) != 7)
+        fail("the arrow keys did not highlight Styling");
+      else if (!dialog->page_of(7) || dialog->stack()->currentWidget() != dialog->page_of(7))
+        fail("the page shown is not the highlighted topic's");
       // CSV: a comma between cells, no footer row.
       click_topic(dialog, 17);
       auto* csv = dynamic_cast<PreferencesPage_CsvExport*>(dialog->page_on_display());

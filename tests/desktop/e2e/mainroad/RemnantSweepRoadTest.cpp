@@ -49,6 +49,7 @@ TEST(RemnantSweepRoad, WhatTheSplashHadNoTimeForIsSweptOnceTheMainWindowShows) {
   const Path library(root.filePath("library").toStdString());
   const pid_t dead = fork();
   if (dead == 0) _exit(0);
+  ASSERT_GT(dead, 0);
   int status = 0;
   ASSERT_EQ(waitpid(dead, &status, 0), dead);
   WaitingChild live;

@@ -94,6 +94,7 @@
 #include "library/storage/DataBundle.h"
 #include "library/storage/ImageLibrary.h"
 #include "library/storage/ProjectFolder.h"
+#include "support/DeadProcessId.h"
 #include "support/SourceTree.h"
 #include "ProgramHome.h"
 #include "RoadSteps.h"
@@ -649,14 +650,6 @@ TEST_F(SyncRoad, AForeignLockBlocksTheRunAndLeavesTheServerAsItWas) {
   EXPECT_EQ(files_below(webdav_tree()), before);
 }
 
-// A process id that is surely not running: a child that has ended.
-pid_t ended_process() {
-  const pid_t child = fork();
-  if (child == 0) _exit(0);
-  int status = 0;
-  if (child > 0) waitpid(child, &status, 0);
-  return child;
-}
 
 // An entry of a temporary's name but no temporary of this program: a
 // complete bundle on the server, in a folder beside another bundle, and one
@@ -666,7 +659,7 @@ pid_t ended_process() {
 // reached the server.
 TEST_F(SyncRoad, EntriesNamedLikeTemporariesStayThroughTwoSyncsAndARestart) {
   store_tasks(json::array({webdav_task(webdav.url(), webdav.user(), directory)}));
-  const std::string gone = ".tmp-" + std::to_string(ended_process()) + "-1";
+  const std::string gone = ".tmp-" + std::to_string(dead_process_id()) + "-1";
   const std::string shared = webdav_tree() + "/Shared";
   const std::string carried = path("library") + "/.Carried" + gone;
   std::vector<std::string> shared_before, carried_before;

@@ -9,7 +9,9 @@
 //   listing widths and heights: read back here, the horizontal side is the
 //   width, the vertical one the height;
 // - File › "Preferences", the cloud storage page, a new WebDAV task: the
-//   page warns while the address is plain http, and not once it is https.
+//   task list shows its empty fields as nothing, then the typed address
+//   alone; the page warns while the address is plain http, and not once it
+//   is https.
 
 #include <gtest/gtest.h>
 
@@ -412,9 +414,10 @@ TEST_F(UserReportsRoad, ARectangleDrawnUpwardsListsItsHorizontalSideAsItsWidth) 
   EXPECT_NEAR(cell_number(cells[2]), vertical_cm, 0.011) << "the height\n" << csv;
 }
 
-TEST_F(UserReportsRoad, TheWebDavPageWarnsWhileTheAddressIsPlainHttp) {
+TEST_F(UserReportsRoad, ANewWebDavTaskListsOnlyItsTypedFieldsAndWarnsWhileTheAddressIsPlainHttp) {
   bool warned_for_http = false, warned_for_https = true, reached = false;
   std::string problem;
+  QStringList lines_untyped, lines_typed;  // the task list, before typing and after the https address
   const int status = road_steps::run_program_with([&] {
     MainWindow* main = MainWindow::get_instance();
     if (!main) return fail("no main window");
@@ -448,6 +451,19 @@ TEST_F(UserReportsRoad, TheWebDavPageWarnsWhileTheAddressIsPlainHttp) {
         return dialog->reject();
       }
       reached = true;
+      auto* tasks = page->findChild<QListView*>("list_syncTasks");
+      const auto lines = [tasks] {
+        QStringList out;
+        for (int row = 0; tasks && row < tasks->model()->rowCount(); ++row)
+          out << tasks->model()->index(row, 0).data().toString();
+        return out;
+      };
+      lines_untyped = lines();
+      // A field's edit ends when the focus leaves it: only in the active window.
+      if (!road_steps::activate(dialog)) {
+        problem = "the preferences never became the active window";
+        return dialog->reject();
+      }
       // Types the address and waits up to a while for the warning to be as
       // expected, which the checks below then read.
       const auto type_address = [&](const char* text, bool expected) {
@@ -463,6 +479,7 @@ TEST_F(UserReportsRoad, TheWebDavPageWarnsWhileTheAddressIsPlainHttp) {
       warned_for_http = warning->isVisible() && !warning->text().isEmpty();
       type_address("https://dav.example.org/remote.php/dav/", false);
       warned_for_https = warning->isVisible();
+      lines_typed = lines();
       QTest::mouseClick(dialog->button_box()->button(QDialogButtonBox::Cancel), Qt::LeftButton);
     });
     preferences->trigger();
@@ -475,6 +492,8 @@ TEST_F(UserReportsRoad, TheWebDavPageWarnsWhileTheAddressIsPlainHttp) {
   EXPECT_TRUE(finished_);
   ASSERT_TRUE(problem.empty()) << problem;
   ASSERT_TRUE(reached);
+  EXPECT_EQ(lines_untyped.join('\n').toStdString(), "two-way - WebDAV - WebDAV URL ''");
+  EXPECT_EQ(lines_typed.join('\n').toStdString(), "two-way - WebDAV - WebDAV URL 'https://dav.example.org/remote.php/dav/'");
   EXPECT_TRUE(warned_for_http);
   EXPECT_FALSE(warned_for_https);
 }

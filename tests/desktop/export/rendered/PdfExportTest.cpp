@@ -195,7 +195,7 @@ TEST_F(PdfExport, CancellingWritesNothing) {
 TEST_F(PdfExport, ACancelledReportKeepsTheEarlierFile) {
   const struct {
     const char* name;
-    int done;  // items done when Cancel is clicked: the pictures, then the writing
+    int done;  // the bar when Cancel is clicked: the pictures rendered, then per cent written
   } rows[] = {{"after the first picture", 1}, {"with the pages still to come", 3}, {"while it is written", 4}};
   Entities selection{canvas("Bad"), canvas("Flur"), canvas("Keller")};
   for (const auto& r : rows) {
