@@ -24,7 +24,7 @@ TEST(BuiltinTextTablesTest, RowsAreCompleteDistinctAndInTheirNamespaces) {
   const auto core = get_core_text_table();
   const auto desktop = get_desktop_text_table();
   EXPECT_EQ(core.count, 1011u);
-  EXPECT_EQ(desktop.count, 416u);
+  EXPECT_EQ(desktop.count, 421u);
   // First and last rows pin the registration order of each table.
   EXPECT_STREQ(core.rows[0].id, "unit:translated-name:meter");
   EXPECT_STREQ(core.rows[core.count - 1].id, "android:permission-request:post-notifications:rationale");
