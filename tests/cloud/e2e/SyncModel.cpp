@@ -154,20 +154,22 @@ void SyncModel::user_step(int d) {
     const std::string path = pick_of(bundles)["path"];
     note(device.name + " edits an element of " + path + ": " + edit(d, {"element", path, "again " + n}));
   }
-  if (!edited_field.empty()) {
-    // The id is the one the listing held at the path; a retitle may rename the directory.
-    std::string id;
-    for (const nlohmann::json& b : bundles)
-      if (b["path"] == edited_path) id = b.value("id", "");
-    refresh_device(d);
-    for (const nlohmann::json& b : live_bundles(d))
-      if (b["id"] == id && b[edited_field] == edited_value)
-        (edited_field == "title" ? want_title_ : want_elements_)[id] = edited_value;
-  }
+  if (!edited_field.empty()) hold_to(d, bundles, edited_path, edited_field, edited_value);
   last_edit_second_[d] = now_second();
   refresh_device(d);
   check_nothing_lost();
   check_deleted_entries(d);
+}
+
+void SyncModel::hold_to(int d, const std::vector<nlohmann::json>& bundles, const std::string& path,
+                        const std::string& field, const std::string& value) {
+  // The id is the one the listing held at the path; a retitle may rename the directory.
+  std::string id;
+  for (const nlohmann::json& b : bundles)
+    if (b["path"] == path) id = b.value("id", "");
+  refresh_device(d);
+  for (const nlohmann::json& b : live_bundles(d))
+    if (b["id"] == id && b[field] == value) (field == "title" ? want_title_ : want_elements_)[id] = value;
 }
 
 void SyncModel::user_rename_folder(int d, const std::string& path, const std::string& n) {

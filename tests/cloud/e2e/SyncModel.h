@@ -22,6 +22,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -89,6 +90,10 @@ class SyncModel {
   bool foreign_loose_picture();
   bool foreign_description_gone();
   void user_rename_folder(int d, const std::string& path, const std::string& n);
+  // Holds the sync to the value of field ("title", "elements") the user of d
+  // set on the bundle that was at path, once d's listing shows it.
+  void hold_to(int d, const std::vector<nlohmann::json>& bundles, const std::string& path, const std::string& field,
+               const std::string& value);
   void user_move(int d, const std::vector<nlohmann::json>& bundles, const std::vector<nlohmann::json>& folders,
                  const std::string& n);
   // A user's own directory with files in a library, not the library's.
