@@ -175,7 +175,6 @@ void SyncModel::hold_to(int d, const std::vector<nlohmann::json>& bundles, const
 void SyncModel::user_rename_folder(int d, const std::string& path, const std::string& n) {
   const bool reserved = chance(30);
   const std::string title = reserved ? pick(kReservedTitles) : "F" + n;
-  for (const std::string& id : ids_below(d, path)) moved_.insert(id);
   note(devices_[d].name + " renames the folder " + path + " as " + title + ": " + edit(d, {"rename", path, title}));
   if (!reserved) return;
   // Told that the name is the sync's, the user renames it once more at the
@@ -206,7 +205,6 @@ void SyncModel::user_move(int d, const std::vector<nlohmann::json>& bundles, con
   // The library offers no folder among its deleted entries, nor the user's own.
   if (below_deleted_folder(d, to) || own_dirs_.count({d, Path(to).get_first_part()})) to = "Fresh" + n;
   if (is_below(to, path) || Path(path).get_parent().to_string() == to) return note(devices_[d].name + " moves nothing");
-  for (const std::string& id : ids_below(d, path)) moved_.insert(id);
   note(devices_[d].name + " moves " + (folder ? "the folder " : "") + path + " into " + to + ": " +
        edit(d, {"move", path, to}));
 }
@@ -438,7 +436,6 @@ bool SyncModel::foreign_moved_and_damaged() {
   const std::string parent = pick(into);
   const std::string name = chance(30) ? "Moved" + n + "\xff" : "Moved" + n;
   const std::string to = parent.empty() ? name : parent + "/" + name;
-  for (const std::string& id : server_bundle_ids_below(scenario_.server_tree / entry)) moved_.insert(id);
   std::error_code error;
   fs::rename((scenario_.server_tree / entry).to_string(), (scenario_.server_tree / to).to_string(), error);
   if (error) return false;
@@ -635,7 +632,6 @@ bool SyncModel::foreign_bad_name() {
   const std::string bundle = pick(bundles);
   const Path from = scenario_.server_tree / bundle;
   const Path to = from.get_parent() / (from.get_last_part() + "\xff\xfe");
-  for (const std::string& id : server_bundle_ids_below(from)) moved_.insert(id);
   std::error_code error;
   fs::rename(from.to_string(), to.to_string(), error);
   if (error) return false;

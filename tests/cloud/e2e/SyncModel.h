@@ -194,10 +194,9 @@ class SyncModel {
   std::string server_problems_;  // what the last snapshot of the server found wrong
   std::map<std::string, std::string> known_;  // every id seen: where it was first seen
   // Ids a user deleted and did not restore, with the devices whose users
-  // did; ever deleted; moved or renamed by a user or another system; taken
-  // away by another system.
+  // did; ever deleted; taken away by another system.
   std::map<std::string, std::set<int>> user_deleted_;
-  std::set<std::string> ever_deleted_, moved_, foreign_removed_;
+  std::set<std::string> ever_deleted_, foreign_removed_;
   std::vector<Undo> undo_;
   std::set<std::string> damaged_;  // server directories whose file was damaged
   // Per id, the last title and elements a user set; a copy's id: the id it copies.
