@@ -264,7 +264,11 @@ void SyncModel::foreign_step() {
       default: {
         // A file removed between listing and download: a device that lacks a
         // server bundle syncs, and its photo goes while the run is under way.
-        const std::vector<std::string> bundles = server_dirs(true);
+        // A damaged file is put back where it was damaged, never taken away.
+        std::vector<std::string> bundles;
+        for (const std::string& dir : server_dirs(true))
+          if (std::none_of(damaged_.begin(), damaged_.end(), [&](const std::string& x) { return is_below(dir, x); }))
+            bundles.push_back(dir);
         if (bundles.empty()) break;
         const int d = source_.number(0, 2);
         const std::string bundle = pick(bundles);
@@ -473,6 +477,8 @@ bool SyncModel::foreign_annotation_away() {
     write_bytes(dir / first, bytes);
     write_bytes(dir / second, stale);
     made = first + " and an older " + second;
+    // A copy a run may take for the annotation: a run that syncs the bundle so says nothing.
+    copies_for_.insert(annotation_id(dir / first));
   } else {
     const std::string litter = pick(kLitter);
     if (litter == "@eaDir") {

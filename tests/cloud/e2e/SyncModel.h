@@ -197,6 +197,7 @@ class SyncModel {
   // did; ever deleted; taken away by another system.
   std::map<std::string, std::set<int>> user_deleted_;
   std::set<std::string> ever_deleted_, foreign_removed_;
+  std::set<std::string> copies_for_;  // ids whose server annotation was away while copies of it stood
   std::vector<Undo> undo_;
   std::set<std::string> damaged_;  // server directories whose file was damaged
   // Per id, the last title and elements a user set; a copy's id: the id it copies.

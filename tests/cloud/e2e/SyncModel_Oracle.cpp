@@ -318,7 +318,7 @@ void SyncModel::check_run_said(int d, const RunOutcome& outcome) {
   }
   for (const auto& [id, b] : on_device) {
     // A conflict copy made in this run goes up with the next.
-    if (!on_server.count(id) && !is_copy_title(b["title"]) && !named(b["path"]))
+    if (!on_server.count(id) && !is_copy_title(b["title"]) && !copies_for_.count(id) && !named(b["path"]))
       left += "\n  " + devices_[d].name + "'s " + b.dump() + " is not on the server";
   }
   if (!left.empty())
