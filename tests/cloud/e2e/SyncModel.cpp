@@ -730,16 +730,6 @@ std::string SyncModel::edit(int d, const std::vector<std::string>& rest) {
   return out.empty() ? "done" : out;
 }
 
-std::map<std::string, nlohmann::json> SyncModel::live_on_server() const {
-  std::map<std::string, nlohmann::json> out;
-  for (const nlohmann::json& b : server_)
-    if (b["id"].is_string())
-      out[b["id"]] = {{"title", b["title"].is_string() ? b["title"].get<std::string>() : ""},
-                      {"files", b["files"]},
-                      {"path", b.value("path", "")}};
-  return out;
-}
-
 std::vector<nlohmann::json> SyncModel::entries_of(int d, const std::string& kind, bool deleted) const {
   std::vector<nlohmann::json> out;
   for (const nlohmann::json& e : listings_[d])

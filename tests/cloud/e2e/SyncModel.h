@@ -136,7 +136,6 @@ class SyncModel {
   void note(const std::string& line) { log_.push_back(line); }
   // The live bundles of a listing or a server snapshot: {id: {"title", "files", "path"}}.
   static std::map<std::string, nlohmann::json> live_of_listing(const nlohmann::json& listing);
-  std::map<std::string, nlohmann::json> live_on_server() const;
   // Every live bundle of device d (3: the server), twice when it is there
   // twice: {"id", "title", "files", "path", "elements"}.
   const std::vector<nlohmann::json>& live_bundles(int d) const { return live_[d]; }
