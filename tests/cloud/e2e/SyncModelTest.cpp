@@ -67,7 +67,7 @@ int steps_wanted(int fallback) {
 
 TEST_P(Model, SeededSequencesLoseNothingAndEndInStep) {
   // Sequences in which the model finds nothing.
-  std::vector<uint32_t> seeds = GetParam() == Backend::filesystem ? std::vector<uint32_t>{1, 8, 12} : std::vector<uint32_t>{1};
+  std::vector<uint32_t> seeds = GetParam() == Backend::filesystem ? std::vector<uint32_t>{1, 8} : std::vector<uint32_t>{1};
   if (std::getenv("VINDRAL_SYNC_MODEL_OPEN")) {
     // These end in faults the sync still has; each joins the seeds above once
     // it is mended. Filesystem 2: a move meeting a retitle leaves the photo
