@@ -151,8 +151,11 @@ void SyncModel::user_step(int d) {
   } else if (kind == 11) {
     user_copy_bundle(d);
   } else {
-    const std::string path = pick_of(bundles)["path"];
-    note(device.name + " edits an element of " + path + ": " + edit(d, {"element", path, "again " + n}));
+    edited_path = pick_of(bundles)["path"];
+    edited_field = "elements";
+    edited_value = "again " + n;
+    note(device.name + " edits an element of " + edited_path + ": " + edit(d, {"element", edited_path, edited_value}));
+    edited_value += "|";
   }
   if (!edited_field.empty()) hold_to(d, bundles, edited_path, edited_field, edited_value);
   last_edit_second_[d] = now_second();
