@@ -248,10 +248,14 @@ bool SyncModel::kept_somewhere(const std::string& id, const std::string& field, 
 }
 
 void SyncModel::check_edits_kept() {
+  // A user who deleted a copy of an id may have deleted the side it carried.
+  std::set<std::string> copy_deleted;
+  for (const std::string& c : ever_deleted_)
+    if (source_of_.count(c)) copy_deleted.insert(source_root(c));
   for (const auto* wanted : {&want_title_, &want_elements_}) {
     const std::string field = wanted == &want_title_ ? "title" : "elements";
     for (const auto& [id, value] : *wanted) {
-      if (exempt(id) || kept_somewhere(id, field, value)) continue;
+      if (exempt(id) || copy_deleted.count(id) || copy_deleted.count("") || kept_somewhere(id, field, value)) continue;
       const auto where = known_.find(id);
       fault("lost-edit",
             "the " + field + " '" + value + "' a user gave " + id + " (" + (where == known_.end() ? "" : where->second) +
