@@ -22,37 +22,21 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char* const kAnnotation = "annotation.vnm";
-const char* const kDescription = "project.ifd";
+const char* const kAnnotation = SyncModel::kAnnotationName;
+const char* const kDescription = SyncModel::kDescriptionName;
 
 // The names sync clients and file managers give their copies of a file.
 const std::vector<std::string> kCopyNames = {"annotation (conflicted copy 2026-12-31).vnm", "annotation (1).vnm",
-                                             "annotation-DESKTOP-AB12.vnm", ".~annotation.vnm", "backup.vnm"};
+                                             "annotation-DESKTOP-AB12.vnm", ".~annotation.vnm", "backup.vnm",
+                                             "ANNOTATION.VNM", "Annotation.vnm"};
+// What network storages and file managers leave in a folder.
+const std::vector<std::string> kLitter = {"@eaDir", ".DS_Store", "Thumbs.db"};
 // Names the sync owns, as a user may title a top folder.
 const std::vector<std::string> kReservedTitles = {"server-dir.cache", "server-dir.time", "incomplete.upload-x",
                                                   ".vindral-deleted"};
 
-std::string read_bytes(const Path& file) {
-  std::ifstream in(file.to_string(), std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
 void write_bytes(const Path& file, const std::string& bytes) {
   std::ofstream(file.to_string(), std::ios::binary | std::ios::trunc) << bytes;
-}
-
-bool is_below(const std::string& path, const std::string& top) {
-  return path == top || path.rfind(top + "/", 0) == 0;
-}
-
-// The id in a stored annotation; empty when it cannot be read.
-std::string annotation_id(const Path& file) {
-  const std::string stored = read_bytes(file);
-  VNResult<std::string> text = StoredTextCodec::decode(std::vector<uint8_t>(stored.begin(), stored.end()));
-  if (!text.ok()) return "";
-  const nlohmann::json document = nlohmann::json::parse(text.value(), nullptr, false);
-  return document.is_object() && document.contains("id") && document["id"].is_string() ? document["id"].get<std::string>()
-                                                                                        : "";
 }
 
 int64_t now_second() { return static_cast<int64_t>(std::time(nullptr)); }
@@ -68,6 +52,7 @@ SyncModel::SyncModel(Scenario& scenario, Backend backend, StepSource& source, in
   listings_.assign(devices_.size(), nlohmann::json::array());
   last_run_second_.assign(devices_.size(), 0);
   last_edit_second_.assign(devices_.size(), 0);
+  live_.assign(devices_.size() + 1, {});
   server_ = nlohmann::json::array();
 }
 
@@ -114,45 +99,33 @@ void SyncModel::user_step(int d) {
       if (e.value("marked", false)) out.push_back(e);
     return out;
   }();
-  const int kind = source_.number(0, 9);
+  const int kind = source_.number(0, 11);
   const std::string n = std::to_string(++counter_);
+  // What the user set, to be held to once the listing shows it.
+  std::string edited_path, edited_field, edited_value;
   if (kind <= 1 || bundles.empty()) {
-    std::string folder = pick({"Site", "Work", "Site/Inner", "Other"});
-    // The library offers no new photo in a folder among its deleted entries.
-    for (const nlohmann::json& e : entries_of(d, "folder", true))
-      if (is_below(folder, e["path"].get<std::string>())) folder = "Fresh" + n;
+    std::string folder = pick({"Site", "Work", "Site/Inner", "Other", "Scans"});
+    // The library offers no new photo in a folder among its deleted entries,
+    // and the user keeps theirs for their own files.
+    if (below_deleted_folder(d, folder) || own_dirs_.count({d, Path(folder).get_first_part()}))
+      folder = "Fresh" + n;
     scenario_.add(device, folder, "P" + n);
     note(device.name + " adds " + folder + "/P" + n);
-  } else if (kind == 2) {
-    const std::string path = pick_of(bundles)["path"];
-    note(device.name + " edits an element of " + path + ": " + edit(d, {"element", path, "text " + n}));
+  } else if (kind == 2 || kind == 9) {
+    edited_path = pick_of(bundles)["path"];
+    edited_field = "elements";
+    edited_value = (kind == 2 ? "text " : "again ") + n;
+    note(device.name + " edits an element of " + edited_path + ": " + edit(d, {"element", edited_path, edited_value}));
+    edited_value += "|";
   } else if (kind == 3) {
-    const std::string path = pick_of(bundles)["path"];
-    note(device.name + " retitles " + path + " as T" + n + ": " + edit(d, {"title", path, "T" + n}));
+    edited_path = pick_of(bundles)["path"];
+    edited_field = "title";
+    edited_value = "T" + n;
+    note(device.name + " retitles " + edited_path + " as T" + n + ": " + edit(d, {"title", edited_path, edited_value}));
   } else if (kind == 4 && !folders.empty()) {
-    const std::string path = pick_of(folders)["path"];
-    const bool reserved = chance(30);
-    const std::string title = reserved ? pick(kReservedTitles) : "F" + n;
-    for (const std::string& id : ids_below(d, path)) moved_.insert(id);
-    note(device.name + " renames the folder " + path + " as " + title + ": " + edit(d, {"rename", path, title}));
-    if (reserved) {
-      // Told that the name is the sync's, the user renames it once more at the end.
-      const std::string parent = Path(path).get_parent().to_string();
-      const std::string now = parent.empty() ? title : parent + "/" + title;
-      undo_.push_back({devices_[d].name + " renames " + now + " as G" + n, [this, d, now, n] {
-                         if (fs::is_directory((devices_[d].library / now).to_string())) {
-                           wait_past_last_run(d);
-                           (void)edit(d, {"rename", now, "G" + n});  // the listing below shows what came of it
-                           last_edit_second_[d] = now_second();
-                           refresh_device(d);
-                         }
-                       }});
-    }
+    user_rename_folder(d, pick_of(folders)["path"], n);
   } else if (kind == 5) {
-    const std::string path = pick_of(bundles)["path"];
-    const std::string to = pick({"Site", "Work", "Other", "Moved"});
-    for (const std::string& id : ids_below(d, path)) moved_.insert(id);
-    note(device.name + " moves " + path + " into " + to + ": " + edit(d, {"move", path, to}));
+    user_move(d, bundles, folders, n);
   } else if (kind <= 7) {
     const bool folder = !folders.empty() && chance(25);
     const std::string path = folder ? pick_of(folders)["path"] : pick_of(bundles)["path"];
@@ -162,7 +135,7 @@ void SyncModel::user_step(int d) {
       ever_deleted_.insert(id);
     }
     note(device.name + " deletes (" + how + ") " + path + ": " + edit(d, {how, path}));
-  } else if (!marked.empty()) {
+  } else if (kind == 8 && !marked.empty()) {
     const std::string path = pick_of(marked)["path"];
     // A restore takes back this device's own deletion; another device's,
     // which its next run may still push, stands.
@@ -173,21 +146,116 @@ void SyncModel::user_step(int d) {
       if (it->second.empty()) user_deleted_.erase(it);
     }
     note(device.name + " restores " + path + ": " + edit(d, {"restore", path}));
+  } else if (kind == 10) {
+    user_own_files(d);
+  } else if (kind == 11) {
+    user_copy_bundle(d);
   } else {
-    const std::string path = pick_of(bundles)["path"];
-    note(device.name + " edits an element of " + path + ": " + edit(d, {"element", path, "again " + n}));
+    edited_path = pick_of(bundles)["path"];
+    edited_field = "elements";
+    edited_value = "again " + n;
+    note(device.name + " edits an element of " + edited_path + ": " + edit(d, {"element", edited_path, edited_value}));
+    edited_value += "|";
   }
+  if (!edited_field.empty()) hold_to(d, bundles, edited_path, edited_field, edited_value);
   last_edit_second_[d] = now_second();
   refresh_device(d);
   check_nothing_lost();
   check_deleted_entries(d);
 }
 
+void SyncModel::hold_to(int d, const std::vector<nlohmann::json>& bundles, const std::string& path,
+                        const std::string& field, const std::string& value) {
+  // The id is the one the listing held at the path; a retitle may rename the directory.
+  std::string id;
+  for (const nlohmann::json& b : bundles)
+    if (b["path"] == path) id = b.value("id", "");
+  refresh_device(d);
+  for (const nlohmann::json& b : live_bundles(d))
+    if (b["id"] == id && b[field] == value) (field == "title" ? want_title_ : want_elements_)[id] = value;
+}
+
+void SyncModel::user_rename_folder(int d, const std::string& path, const std::string& n) {
+  const bool reserved = chance(30);
+  const std::string title = reserved ? pick(kReservedTitles) : "F" + n;
+  note(devices_[d].name + " renames the folder " + path + " as " + title + ": " + edit(d, {"rename", path, title}));
+  if (!reserved) return;
+  // Told that the name is the sync's, the user renames it once more at the
+  // end, wherever a later rename above it took it.
+  const std::string parent = Path(path).get_parent().to_string();
+  const ino_t inode = inode_of((devices_[d].library / (parent.empty() ? title : parent + "/" + title)).to_string());
+  if (inode == 0) return;
+  undo_.push_back({devices_[d].name + " renames its folder " + title + " as G" + n, [this, d, inode, title, n] {
+                     const fs::path at = find_library_dir(d, inode, title);
+                     if (at.empty()) return;
+                     wait_past_last_run(d);
+                     const std::string rel = fs::relative(at, devices_[d].library.to_string()).string();
+                     (void)edit(d, {"rename", rel, "G" + n});  // the listing below shows what came of it
+                     last_edit_second_[d] = now_second();
+                     refresh_device(d);
+                   }});
+}
+
+void SyncModel::user_move(int d, const std::vector<nlohmann::json>& bundles, const std::vector<nlohmann::json>& folders,
+                          const std::string& n) {
+  // A folder at times, into another folder or the root; never below itself.
+  const bool folder = !folders.empty() && chance(30);
+  const std::string path = folder ? pick_of(folders)["path"] : pick_of(bundles)["path"];
+  std::vector<std::string> targets = {"Site", "Work", "Other", "Moved"};
+  if (folder)
+    for (const nlohmann::json& f : folders) targets.push_back(f["path"]);
+  std::string to = pick(targets);
+  // The library offers no folder among its deleted entries, nor the user's own.
+  if (below_deleted_folder(d, to) || own_dirs_.count({d, Path(to).get_first_part()})) to = "Fresh" + n;
+  if (is_below(to, path) || Path(path).get_parent().to_string() == to) return note(devices_[d].name + " moves nothing");
+  note(devices_[d].name + " moves " + (folder ? "the folder " : "") + path + " into " + to + ": " +
+       edit(d, {"move", path, to}));
+}
+
+void SyncModel::user_own_files(int d) {
+  // Where a library folder of another device may come later.
+  const std::string dir = pick({"Scans", "Other", "Work2"});
+  const Path at = devices_[d].library / dir;
+  if (fs::exists(at.to_string())) return note(devices_[d].name + " keeps no files of its own at " + dir);
+  fs::create_directories((at / "sub").to_string());
+  const std::string n = std::to_string(counter_);
+  for (const std::string& name : {std::string("report.pdf"), std::string("sub/notes.txt")}) {
+    const std::string bytes = "%own " + name + " " + n;
+    write_bytes(at / name, bytes);
+    own_files_.push_back({d, dir + "/" + name, bytes});
+  }
+  own_dirs_.insert({d, dir});
+  note(devices_[d].name + "'s user keeps files of their own in " + dir + "/ (report.pdf, sub/notes.txt)");
+}
+
+void SyncModel::user_copy_bundle(int d) {
+  // A file manager's copy beside the bundle, its annotation and id with it.
+  const std::vector<nlohmann::json> bundles = entries_of(d, "bundle", false);
+  if (bundles.empty()) return;
+  const std::string path = pick_of(bundles)["path"];
+  const std::string copy = path + " copy";
+  std::error_code error;
+  if (fs::exists((devices_[d].library / copy).to_string())) return;
+  fs::copy((devices_[d].library / path).to_string(), (devices_[d].library / copy).to_string(), fs::copy_options::recursive,
+           error);
+  note(devices_[d].name + "'s user copies " + path + " as " + copy + " in a file manager" + (error ? ": failed" : ""));
+}
+
+bool SyncModel::below_deleted_folder(int d, const std::string& path) const {
+  for (const nlohmann::json& e : listings_[d])
+    if (e["kind"] == "folder" && e.value("deleted", false) && is_below(path, e["path"].get<std::string>())) return true;
+  return false;
+}
+
 void SyncModel::foreign_step() {
   for (int attempt = 0; attempt < 4; ++attempt) {
-    const int kind = source_.number(0, 8);
+    const int kind = source_.number(0, 12);
     bool done = false;
     switch (kind) {
+      case 9: done = foreign_moved_and_damaged(); break;
+      case 10: done = foreign_annotation_away(); break;
+      case 11: done = foreign_loose_picture(); break;
+      case 12: done = foreign_description_gone(); break;
       case 0: done = foreign_plain_folder(); break;
       case 1: done = foreign_second_annotation(); break;
       case 2: done = foreign_damaged_file(); break;
@@ -199,7 +267,11 @@ void SyncModel::foreign_step() {
       default: {
         // A file removed between listing and download: a device that lacks a
         // server bundle syncs, and its photo goes while the run is under way.
-        const std::vector<std::string> bundles = server_dirs(true);
+        // A damaged file is put back where it was damaged, never taken away.
+        std::vector<std::string> bundles;
+        for (const std::string& dir : server_dirs(true))
+          if (std::none_of(damaged_.begin(), damaged_.end(), [&](const std::string& x) { return is_below(dir, x); }))
+            bundles.push_back(dir);
         if (bundles.empty()) break;
         const int d = source_.number(0, 2);
         const std::string bundle = pick(bundles);
@@ -212,13 +284,15 @@ void SyncModel::foreign_step() {
         foreign_removed_.insert(id);
         const std::string name = on_server.get_last_part();
         const ino_t folder = inode_of(on_server.get_parent().to_string());
-        undo_.push_back({"server: put back " + file, [this, name, folder, bytes, id] {
+        const ino_t sibling = sibling_inode(on_server.get_parent().to_string(), name);
+        undo_.push_back({"server: put back " + file, [this, name, folder, sibling, bytes, id] {
                            // Where a rename took the bundle since (a pushed one, or
                            // the other system's); a folder that got its inode number
-                           // since holds another bundle.
+                           // since holds neither the bundle's other files nor its id.
                            const fs::path at = find_server_dir([&](const fs::path& dir) {
                              if (inode_of(dir) != folder || fs::exists(dir / name)) return false;
-                             return !fs::exists(dir / kAnnotation) || annotation_id(Path((dir / kAnnotation).string())) == id;
+                             if (fs::exists(dir / kAnnotation)) return annotation_id(Path((dir / kAnnotation).string())) == id;
+                             return sibling != 0 && holds_inode(dir, sibling);
                            });
                            if (!at.empty()) write_bytes(Path((at / name).string()), bytes);
                            foreign_removed_.erase(id);
@@ -266,10 +340,12 @@ bool SyncModel::foreign_second_annotation() {
   const std::string bundle = pick(bundles);
   const std::string name = pick(kCopyNames);
   const Path copy = scenario_.server_tree / bundle / name;
-  write_bytes(copy, read_bytes(scenario_.server_tree / bundle / kAnnotation));
+  const bool stale = chance(50);
+  write_bytes(copy, stale ? stale_copy(scenario_.server_tree / bundle / kAnnotation)
+                          : read_bytes(scenario_.server_tree / bundle / kAnnotation));
   undo_.push_back({"server: remove " + bundle + "/" + name, [copy] { fs::remove(copy.to_string()); }});
   after_foreign_write(copy);
-  note("server: a second annotation " + bundle + "/" + name);
+  note("server: a second annotation " + bundle + "/" + name + (stale ? ", older and retitled" : ""));
   return true;
 }
 
@@ -279,10 +355,18 @@ bool SyncModel::foreign_damaged_file() {
   for (const std::string& dir : server_dirs(!description))
     if (fs::is_regular_file((scenario_.server_tree / dir / (description ? kDescription : kAnnotation)).to_string()))
       targets.push_back(dir);
-  if (targets.empty()) return false;
-  const std::string dir = pick(targets);
-  damaged_.insert(dir);
-  const Path file = scenario_.server_tree / dir / (description ? kDescription : kAnnotation);
+  // The data root's own description too.
+  const bool root = description && chance(20) && fs::is_regular_file((scenario_.server_tree / kDescription).to_string());
+  if (targets.empty() && !root) return false;
+  const std::string dir = root ? "" : pick(targets);
+  if (!root) damaged_.insert(dir);
+  const Path file = root ? scenario_.server_tree / kDescription
+                         : scenario_.server_tree / dir / (description ? kDescription : kAnnotation);
+  return damage(file, dir.empty() ? "the data root" : dir);
+}
+
+bool SyncModel::damage(const Path& file, const std::string& where) {
+  const bool description = file.get_last_part() == kDescription;
   const std::string original = read_bytes(file);
   // The only copy of a photo no device has made unreadable is the other
   // system's doing until it is put back.
@@ -293,11 +377,11 @@ bool SyncModel::foreign_damaged_file() {
   const std::string damaged = chance(50) ? "garbage" : "";
   write_bytes(file, damaged);
   const std::string name = file.get_last_part();
-  const ino_t folder = inode_of(file.get_parent().to_string());
-  undo_.push_back({"server: put back " + dir + "/" + name, [this, name, folder, original, damaged, only_here] {
+  const ino_t folder = inode_of(file.get_parent().to_string()), damaged_file = inode_of(file.to_string());
+  undo_.push_back({"server: put back " + name + " in " + where, [this, name, folder, damaged_file, original, damaged, only_here] {
                      // Where a rename took the folder since.
                      const fs::path at = find_server_dir([&](const fs::path& d) {
-                       return inode_of(d) == folder && fs::is_regular_file(d / name) &&
+                       return inode_of(d) == folder && inode_of(d / name) == damaged_file &&
                               read_bytes(Path((d / name).string())) == damaged;
                      });
                      if (at.empty()) return;
@@ -306,7 +390,165 @@ bool SyncModel::foreign_damaged_file() {
                    }});
   after_foreign_write(file);
   note("server: " + std::string(damaged.empty() ? "an empty " : "a damaged ") + (description ? kDescription : kAnnotation) +
-       " in " + dir);
+       " in " + where);
+  return true;
+}
+
+bool SyncModel::take_away(const Path& file, const std::string& where) {
+  if (!fs::is_regular_file(file.to_string())) return false;
+  const std::string bytes = read_bytes(file), name = file.get_last_part();
+  const bool annotation = name == kAnnotation;
+  std::string only_here = annotation ? annotation_id(file) : "";
+  for (int d = 0; d < 3 && !only_here.empty(); ++d)
+    if (live_of_listing(listings_[d]).count(only_here)) only_here.clear();
+  if (!only_here.empty()) foreign_removed_.insert(only_here);
+  const ino_t folder = inode_of(file.get_parent().to_string());
+  const ino_t sibling = sibling_inode(file.get_parent().to_string(), name);
+  fs::remove(file.to_string());
+  undo_.push_back({"server: put back " + name + " in " + where, [this, name, folder, sibling, bytes, only_here] {
+                     // Where a rename took the folder since; a folder that took its
+                     // inode number since holds none of its files.
+                     const fs::path at = find_server_dir([&](const fs::path& d) {
+                       return inode_of(d) == folder && !fs::exists(d / name) && sibling != 0 && holds_inode(d, sibling);
+                     });
+                     if (!at.empty()) write_bytes(Path((at / name).string()), bytes);
+                     if (!only_here.empty()) foreign_removed_.erase(only_here);
+                   }});
+  return true;
+}
+
+std::string SyncModel::stale_copy(const Path& annotation) {
+  nlohmann::json document = annotation_of(annotation);
+  if (!document.is_object()) return read_bytes(annotation);
+  document["image"]["title"] = std::string(SyncModel::kStaleTitle) + std::to_string(++counter_);
+  document["elements"] = nlohmann::json::array();
+  VNResult<std::vector<uint8_t>> bytes = StoredTextCodec::encode(document.dump(), 0);
+  return bytes.ok() ? std::string(bytes.value().begin(), bytes.value().end()) : read_bytes(annotation);
+}
+
+bool SyncModel::foreign_moved_and_damaged() {
+  // Another system's rename in progress: the entry at its new place, its
+  // annotation or description damaged, emptied or gone.
+  const bool bundle = chance(60);
+  std::vector<std::string> from;
+  for (const std::string& dir : server_dirs(bundle))
+    if (std::none_of(damaged_.begin(), damaged_.end(), [&](const std::string& x) { return is_below(x, dir) || is_below(dir, x); }))
+      from.push_back(dir);
+  if (from.empty()) return false;
+  const std::string entry = pick(from);
+  const std::string n = std::to_string(++counter_);
+  std::vector<std::string> into = {Path(entry).get_parent().to_string()};
+  for (const std::string& dir : server_dirs(false))
+    if (!is_below(dir, entry)) into.push_back(dir);
+  const std::string parent = pick(into);
+  const std::string name = chance(30) ? "Moved" + n + "\xff" : "Moved" + n;
+  const std::string to = parent.empty() ? name : parent + "/" + name;
+  std::error_code error;
+  fs::rename((scenario_.server_tree / entry).to_string(), (scenario_.server_tree / to).to_string(), error);
+  if (error) return false;
+  damaged_.insert(to);
+  const Path file = scenario_.server_tree / to / (bundle ? kAnnotation : kDescription);
+  note("server: " + entry + " moved to " + to);
+  after_foreign_write(scenario_.server_tree / to);
+  if (chance(30)) {
+    if (take_away(file, to)) note("server: " + file.get_last_part() + " taken away from " + to);
+    return true;
+  }
+  return !fs::is_regular_file(file.to_string()) || damage(file, to);
+}
+
+bool SyncModel::foreign_annotation_away() {
+  // A bundle whose annotation is away: its copies alone, or the litter of a
+  // network storage or file manager beside its photo.
+  std::vector<std::string> bundles;
+  for (const std::string& dir : server_dirs(true))
+    if (std::none_of(damaged_.begin(), damaged_.end(), [&](const std::string& x) { return is_below(dir, x); }))
+      bundles.push_back(dir);
+  if (bundles.empty()) return false;
+  const std::string bundle = pick(bundles);
+  const Path dir = scenario_.server_tree / bundle;
+  const Path annotation = dir / kAnnotation;
+  const std::string bytes = read_bytes(annotation), stale = stale_copy(annotation);
+  if (!take_away(annotation, bundle)) return false;
+  damaged_.insert(bundle);
+  std::string made;
+  if (chance(50)) {
+    // Two copies, one of them older; neither is the annotation.
+    const std::string first = pick(kCopyNames);
+    std::string second = pick(kCopyNames);
+    if (second == first) second = first == "backup.vnm" ? "annotation (1).vnm" : "backup.vnm";
+    write_bytes(dir / first, bytes);
+    write_bytes(dir / second, stale);
+    made = first + " and an older " + second;
+    // A copy a run may take for the annotation: a run that syncs the bundle so says nothing.
+    copies_for_.insert(annotation_id(dir / first));
+  } else {
+    const std::string litter = pick(kLitter);
+    if (litter == "@eaDir") {
+      fs::create_directories((dir / litter / "image.jpg").to_string());
+      write_bytes(dir / litter / "image.jpg" / "SYNOPHOTO_THUMB_S.jpg", "thumb");
+    } else {
+      write_bytes(dir / litter, "litter");
+    }
+    made = litter;
+  }
+  after_foreign_write(dir);
+  note("server: the annotation of " + bundle + " away, " + made + " beside its photo");
+  return true;
+}
+
+bool SyncModel::foreign_loose_picture() {
+  // Pictures alone: in the data root, in a folder, or in a folder of their own.
+  std::vector<std::string> folders = server_dirs(false);
+  folders.push_back("");
+  const std::string n = std::to_string(++counter_);
+  std::string in = pick(folders);
+  if (chance(40)) {
+    in = "Loose" + n;
+    fs::create_directory((scenario_.server_tree / in).to_string());
+  }
+  const Path picture = (in.empty() ? scenario_.server_tree : scenario_.server_tree / in) / ("loose" + n + ".jpg");
+  write_bytes(picture, "\xff\xd8\xff\xe0 loose picture " + n);
+  after_foreign_write(in.empty() ? picture : scenario_.server_tree / in);
+  const ino_t inode = inode_of(picture.to_string());
+  const std::string name = picture.get_last_part();
+  const bool own_folder = in.rfind("Loose", 0) == 0;
+  undo_.push_back({"server: remove " + name, [this, inode, name, own_folder] {
+                     const fs::path at = find_server_dir([&](const fs::path& d) { return inode_of(d / name) == inode; });
+                     if (at.empty()) return;
+                     fs::remove(at / name);
+                     // A folder made for the picture goes with it when it holds nothing else.
+                     std::error_code error;
+                     if (own_folder && fs::is_empty(at, error)) fs::remove(at, error);
+                   }});
+  note("server: a picture alone, " + (in.empty() ? std::string() : in + "/") + name);
+  return true;
+}
+
+bool SyncModel::foreign_description_gone() {
+  std::vector<std::string> folders;
+  for (const std::string& dir : server_dirs(false))
+    if (fs::is_regular_file((scenario_.server_tree / dir / kDescription).to_string()) &&
+        std::none_of(damaged_.begin(), damaged_.end(), [&](const std::string& x) { return is_below(dir, x); }))
+      folders.push_back(dir);
+  if (folders.empty()) return false;
+  const std::string folder = pick(folders);
+  // A folder holds no other file of its own: its put-back looks for the description's folder by its inode alone.
+  const Path file = scenario_.server_tree / folder / kDescription;
+  const std::string bytes = read_bytes(file);
+  const ino_t inode = inode_of((scenario_.server_tree / folder).to_string());
+  fs::remove(file.to_string());
+  damaged_.insert(folder);
+  undo_.push_back({"server: put back the description of " + folder, [this, inode, bytes] {
+                     // Into the folder of that inode number while it is one: no
+                     // annotation, no description the sync wrote since.
+                     const fs::path at = find_server_dir([&](const fs::path& d) {
+                       return inode_of(d) == inode && !fs::exists(d / kDescription) && !fs::exists(d / kAnnotation);
+                     });
+                     if (!at.empty()) write_bytes(Path((at / kDescription).string()), bytes);
+                   }});
+  after_foreign_write(scenario_.server_tree / folder);
+  note("server: " + folder + " loses its description");
   return true;
 }
 
@@ -392,14 +634,13 @@ bool SyncModel::foreign_nesting() {
 bool SyncModel::foreign_bad_name() {
   // A damaged file is put back where it was made.
   std::vector<std::string> bundles;
-  for (const std::string& dir : server_dirs(true))
+  for (const std::string& dir : server_dirs(chance(70)))
     if (std::none_of(damaged_.begin(), damaged_.end(), [&](const std::string& d) { return is_below(d, dir); }))
       bundles.push_back(dir);
   if (bundles.empty()) return false;
   const std::string bundle = pick(bundles);
   const Path from = scenario_.server_tree / bundle;
   const Path to = from.get_parent() / (from.get_last_part() + "\xff\xfe");
-  for (const std::string& id : server_bundle_ids_below(from)) moved_.insert(id);
   std::error_code error;
   fs::rename(from.to_string(), to.to_string(), error);
   if (error) return false;
@@ -439,29 +680,7 @@ void SyncModel::end() {
       check_deleted_entries(d);
     }
   }
-  // The same bundles everywhere, byte for byte.
-  const std::map<std::string, nlohmann::json> on_server = live_on_server();
-  const auto same = [](const nlohmann::json& x, const nlohmann::json& y) {
-    return x["title"] == y["title"] && x["files"] == y["files"];
-  };
-  for (int d = 0; d < 3; ++d) {
-    const std::map<std::string, nlohmann::json> on_device = live_of_listing(listings_[d]);
-    for (const auto& [id, b] : on_device) {
-      auto it = on_server.find(id);
-      if (it == on_server.end()) fault("final-differs", devices_[d].name + " holds " + b.dump() + ", the server not");
-      else if (!same(b, it->second))
-        fault("final-differs", devices_[d].name + " holds " + b.dump() + ", the server " + it->second.dump());
-    }
-    for (const auto& [id, b] : on_server)
-      if (!on_device.count(id)) fault("final-differs", "the server holds " + b.dump() + ", " + devices_[d].name + " not");
-    // No directory the library does not list.
-    const Path listing = scenario_.scratch / "listing.json";
-    std::ofstream(listing.to_string()) << listings_[d].dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-    const auto [out, status] = run_command("python3 " + shell_quoted(scenario_.checker()) + " unlisted " +
-                                           shell_quoted(devices_[d].library.to_string()) + " " +
-                                           shell_quoted(listing.to_string()));
-    if (status != 0) fault("final-unlisted", devices_[d].name + " keeps directories it does not list: " + out);
-  }
+  end_compare();
   // One more run plans nothing.
   for (int d = 0; d < 3; ++d) {
     const RunOutcome outcome = scenario_.sync(devices_[d]);
@@ -483,7 +702,8 @@ void SyncModel::sweep_foreign_shapes() {
        it.increment(error)) {
     if (it->is_directory()) chmod(it->path().c_str(), 0755);
     const std::string name = it->path().filename().string();
-    const bool copy = std::find(kCopyNames.begin(), kCopyNames.end(), name) != kCopyNames.end();
+    const bool copy = std::find(kCopyNames.begin(), kCopyNames.end(), name) != kCopyNames.end() ||
+                      std::find(kLitter.begin(), kLitter.end(), name) != kLitter.end() || name.rfind("@eaDir", 0) == 0;
     const bool temporary = name.rfind(".x", 0) == 0 && name.find(".tmp-1-2") != std::string::npos;
     if (copy || temporary || name == ".vindral-deleted" || name.rfind("incomplete.upload-x", 0) == 0) {
       gone.push_back(it->path());
@@ -495,83 +715,6 @@ void SyncModel::sweep_foreign_shapes() {
     fs::remove_all(path, error);
     note("server: remove " + fs::relative(path, root).string());
   }
-}
-
-// ---- the oracle
-
-void SyncModel::refresh_device(int d) {
-  DeviceProcess process(scenario_.device_args(devices_[d], {"list"}));
-  const std::vector<std::string>& lines = process.finish();
-  const nlohmann::json listing = lines.empty() ? nlohmann::json() : nlohmann::json::parse(lines.back(), nullptr, false);
-  listings_[d] = listing.is_array() ? listing : nlohmann::json::array();
-  for (const auto& [id, b] : live_of_listing(listings_[d]))
-    known_.emplace(id, b["title"].get<std::string>() + " at " + b["path"].get<std::string>() + " on " + devices_[d].name);
-}
-
-void SyncModel::refresh_server() {
-  // A foreign shape is a problem of the tree and the bundles still come; no
-  // list at all is the checker's failure, not an empty server: its errors
-  // are kept for that message.
-  const Path errors = scenario_.scratch / "snapshot-errors.txt";
-  const auto [out, status] = run_command("python3 " + shell_quoted(scenario_.checker()) + " snapshot --whole " +
-                                         shell_quoted(scenario_.server_tree.to_string()) + " 2>" +
-                                         shell_quoted(errors.to_string()));
-  const nlohmann::json j = nlohmann::json::parse(out, nullptr, false);
-  if (!j.is_array())
-    ADD_FAILURE() << "the server's snapshot (status " << status << ") is no list: " << out << "\n"
-                  << read_bytes(errors);
-  server_ = j.is_array() ? j : nlohmann::json::array();
-  for (const auto& [id, b] : live_on_server())
-    known_.emplace(id, b["title"].get<std::string>() + " at " + b["path"].get<std::string>() + " on the server");
-}
-
-void SyncModel::check_nothing_lost() {
-  std::set<std::string> live;
-  for (int d = 0; d < 3; ++d)
-    for (const auto& [id, b] : live_of_listing(listings_[d])) live.insert(id);
-  for (const auto& [id, b] : live_on_server()) live.insert(id);
-  for (const auto& [id, where] : known_) {
-    if (live.count(id) || user_deleted_.count(id) || foreign_removed_.count(id)) continue;
-    fault("lost", "the photo " + id + " (" + where + ") is gone from every device and the server", id);
-  }
-}
-
-void SyncModel::check_deleted_entries(int d) {
-  for (const nlohmann::json& e : listings_[d]) {
-    if (e["kind"] != "bundle" || !e.value("deleted", false)) continue;
-    const std::string id = e.value("id", "");
-    // Restored elsewhere, a deletion stays in the deleting device's entries until it syncs.
-    if (ever_deleted_.count(id) || moved_.count(id)) continue;
-    fault("deleted-entry",
-          devices_[d].name + " lists " + e.value("title", "") + " at " + e["path"].get<std::string>() +
-              " among its deleted entries; no user deleted it",
-          devices_[d].name + id);
-  }
-}
-
-void SyncModel::check_run_said(int d, const RunOutcome& outcome) {
-  if (!outcome.ok()) return;
-  const std::map<std::string, nlohmann::json> on_device = live_of_listing(listings_[d]);
-  const std::map<std::string, nlohmann::json> on_server = live_on_server();
-  std::string left;
-  for (const auto& [id, b] : on_server) {
-    auto it = on_device.find(id);
-    if (it == on_device.end()) left += "\n  the server's " + b.dump() + " is not on " + devices_[d].name;
-    else if (it->second["title"] != b["title"] || it->second["files"] != b["files"])
-      left += "\n  the server's " + b.dump() + " is " + it->second.dump() + " on " + devices_[d].name;
-  }
-  for (const auto& [id, b] : on_device) {
-    // A conflict copy made in this run goes up with the next.
-    if (!on_server.count(id) && b["title"].get<std::string>().find("conflict copy") == std::string::npos)
-      left += "\n  " + devices_[d].name + "'s " + b.dump() + " is not on the server";
-  }
-  if (!left.empty())
-    fault("unsaid", devices_[d].name + "'s run said ok and left out:" + left, devices_[d].name + left.substr(0, 80));
-}
-
-void SyncModel::fault(const std::string& kind, const std::string& text, const std::string& key) {
-  if (!fault_keys_.insert(kind + "|" + key).second) return;
-  faults_.push_back({kind, "step " + std::to_string(log_.size()) + ": " + text});
 }
 
 // ---- helpers
@@ -588,24 +731,6 @@ void SyncModel::trace(const Device& device, const RunOutcome& outcome) const {
 std::string SyncModel::edit(int d, const std::vector<std::string>& rest) {
   const std::string out = scenario_.edit(devices_[d], rest);
   return out.empty() ? "done" : out;
-}
-
-std::map<std::string, nlohmann::json> SyncModel::live_of_listing(const nlohmann::json& listing) {
-  std::map<std::string, nlohmann::json> out;
-  for (const nlohmann::json& e : listing)
-    if (e["kind"] == "bundle" && !e.value("deleted", false) && !e.value("id", "").empty())
-      out[e["id"]] = {{"title", e.value("title", "")}, {"files", e["files"]}, {"path", e["path"]}};
-  return out;
-}
-
-std::map<std::string, nlohmann::json> SyncModel::live_on_server() const {
-  std::map<std::string, nlohmann::json> out;
-  for (const nlohmann::json& b : server_)
-    if (b["id"].is_string())
-      out[b["id"]] = {{"title", b["title"].is_string() ? b["title"].get<std::string>() : ""},
-                      {"files", b["files"]},
-                      {"path", b.value("path", "")}};
-  return out;
 }
 
 std::vector<nlohmann::json> SyncModel::entries_of(int d, const std::string& kind, bool deleted) const {
@@ -636,6 +761,9 @@ std::vector<std::string> SyncModel::server_dirs(bool bundles) const {
     const std::string rel = fs::relative(it->path(), root).string();
     const bool bundle = fs::is_regular_file(it->path() / kAnnotation);
     if (rel.find('.') == 0 || rel.find("/.") != std::string::npos || rel.rfind("deep", 0) == 0) continue;
+    // Litter is no folder another system works on.
+    if (rel.find('@') != std::string::npos || std::find(kLitter.begin(), kLitter.end(), it->path().filename()) != kLitter.end())
+      continue;
     if (bundle == bundles) out.push_back(rel);
   }
   std::sort(out.begin(), out.end());
@@ -699,6 +827,28 @@ fs::path SyncModel::find_server_dir(const std::function<bool(const fs::path&)>& 
     if (match(it->path())) return it->path();
   }
   return fs::path();
+}
+
+fs::path SyncModel::find_library_dir(int d, ino_t inode, const std::string& name) const {
+  std::error_code error;
+  for (auto it = fs::recursive_directory_iterator(devices_[d].library.to_string(), error);
+       !error && it != fs::recursive_directory_iterator(); it.increment(error))
+    if (it->is_directory(error) && it->path().filename() == name && inode_of(it->path()) == inode) return it->path();
+  return fs::path();
+}
+
+ino_t SyncModel::sibling_inode(const fs::path& dir, const std::string& name) {
+  std::error_code error;
+  for (const auto& e : fs::directory_iterator(dir, error))
+    if (e.path().filename() != name && e.is_regular_file(error)) return inode_of(e.path());
+  return 0;
+}
+
+bool SyncModel::holds_inode(const fs::path& dir, ino_t inode) {
+  std::error_code error;
+  for (const auto& e : fs::directory_iterator(dir, error))
+    if (inode_of(e.path()) == inode) return true;
+  return false;
 }
 
 void SyncModel::wait_past_last_run(int d) const {

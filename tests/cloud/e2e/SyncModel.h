@@ -6,11 +6,14 @@
 // managers leave there; a device syncs. After every step it checks what a
 // user would miss: a photo gone from every device and the server that no
 // user deleted, an entry among a device's deleted entries that no user
-// deleted, a run that said ok and left something out. At the end the
-// foreign shapes are taken away, every device syncs twice, and then every
-// library and the server must hold the same bundles byte for byte, no
-// library may keep a directory it does not list, and one more run of each
-// device must plan nothing.
+// deleted, a run that left something out without naming it, the last title
+// or elements a user set gone from every device and the server, a file of a
+// user's own in a library touched. At the end the foreign shapes are taken
+// away, every device syncs twice, and then every library and the server must
+// hold each bundle once, at one path and byte for byte, the libraries the
+// same folders, the server's tree no leftovers, no library may keep a
+// directory it does not list, and one more run of each device must plan
+// nothing.
 #include <sys/types.h>
 
 #include <cstdint>
@@ -19,6 +22,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -30,8 +34,10 @@ namespace SyncScenarios {
 
 class SyncModel {
  public:
-  // What the model found: its kind ("lost", "deleted-entry", "unsaid",
-  // "final-run", "final-differs", "final-unlisted", "final-plans") and what.
+  // What the model found: its kind ("lost", "lost-edit", "stale", "deleted-entry",
+  // "unsaid", "own-file", "final-run", "final-differs", "final-twice",
+  // "final-path", "final-folders", "final-server", "final-unlisted",
+  // "final-plans") and what.
   struct Fault {
     std::string kind;
     std::string text;
@@ -44,6 +50,11 @@ class SyncModel {
   // Runs the steps and the end; the faults, the first of each kind and
   // device (none: the sequence found nothing).
   std::vector<Fault> run();
+  // The names of a bundle's annotation and a folder's description.
+  static constexpr const char* kAnnotationName = "annotation.vnm";
+  static constexpr const char* kDescriptionName = "project.ifd";
+  // The title of an older copy of an annotation another system leaves: never a user's.
+  static constexpr const char* kStaleTitle = "Stale";
   // The steps so far, one line each, for the report of a fault.
   const std::vector<std::string>& steps() const { return log_; }
 
@@ -68,7 +79,29 @@ class SyncModel {
   bool foreign_mark();
   bool foreign_nesting();
   bool foreign_bad_name();
+  bool foreign_moved_and_damaged();
+  // Damages or empties a file on the server, and puts it back at the end.
+  bool damage(const Path& file, const std::string& where);
+  // Removes a file on the server, and puts it back at the end; false when it is not there.
+  bool take_away(const Path& file, const std::string& where);
+  // The bytes of an older annotation of the bundle, retitled, its elements gone.
+  std::string stale_copy(const Path& annotation);
+  bool foreign_annotation_away();
+  bool foreign_loose_picture();
+  bool foreign_description_gone();
+  void user_rename_folder(int d, const std::string& path, const std::string& n);
+  // Holds the sync to the value of field ("title", "elements") the user of d
+  // set on the bundle that was at path, once d's listing shows it.
+  void hold_to(int d, const std::vector<nlohmann::json>& bundles, const std::string& path, const std::string& field,
+               const std::string& value);
+  void user_move(int d, const std::vector<nlohmann::json>& bundles, const std::vector<nlohmann::json>& folders,
+                 const std::string& n);
+  // A user's own directory with files in a library, not the library's.
+  void user_own_files(int d);
+  // A file manager's copy of a bundle in the library: one id twice.
+  void user_copy_bundle(int d);
   void end();
+  void end_compare();
   // Removes what is left of the foreign shapes wherever the runs moved it.
   void sweep_foreign_shapes();
 
@@ -78,16 +111,42 @@ class SyncModel {
   void check_nothing_lost();
   void check_deleted_entries(int d);
   void check_run_said(int d, const RunOutcome& outcome);
+  void check_edits_kept();
+  void check_own_files();
+  // The user's last title or elements of id are on a live bundle of id or of a copy of it.
+  bool kept_somewhere(const std::string& id, const std::string& field, const std::string& value) const;
+  // The id a copy was made of, through copies of copies; id itself when it is no copy.
+  std::string source_root(const std::string& id) const;
+  // Records the source of each new id of a tree that a copy took.
+  void note_copies(const std::vector<nlohmann::json>& bundles);
+  // Whether a user deleted id, or another system took it away.
+  bool exempt(const std::string& id) const;
   void fault(const std::string& kind, const std::string& text, const std::string& key = "");
 
   // Helpers.
+  static std::string read_bytes(const Path& file);
+  static bool is_below(const std::string& path, const std::string& top);
+  // A stored annotation's document; null when it cannot be read.
+  static nlohmann::json annotation_of(const Path& file);
+  // The id in a stored annotation; empty when it cannot be read.
+  static std::string annotation_id(const Path& file);
   // With VINDRAL_SYNC_MODEL_TRACE set: the run's lines but the calls.
   void trace(const Device& device, const RunOutcome& outcome) const;
   std::string edit(int d, const std::vector<std::string>& rest);
   void note(const std::string& line) { log_.push_back(line); }
   // The live bundles of a listing or a server snapshot: {id: {"title", "files", "path"}}.
   static std::map<std::string, nlohmann::json> live_of_listing(const nlohmann::json& listing);
-  std::map<std::string, nlohmann::json> live_on_server() const;
+  // Every live bundle of device d (3: the server), twice when it is there
+  // twice: {"id", "title", "files", "path", "elements"}.
+  const std::vector<nlohmann::json>& live_bundles(int d) const { return live_[d]; }
+  void refresh_live(int d);
+  // The texts of the elements of each annotation below root, by the path
+  // a listing shows for its bundle.
+  static std::map<std::string, std::string> elements_below(const std::filesystem::path& root);
+  // Whether path is at or below a folder among d's deleted entries.
+  bool below_deleted_folder(int d, const std::string& path) const;
+  // The device's directory with that inode and name; empty when there is none.
+  std::filesystem::path find_library_dir(int d, ino_t inode, const std::string& name) const;
   std::vector<nlohmann::json> entries_of(int d, const std::string& kind, bool deleted) const;
   std::vector<std::string> ids_below(int d, const std::string& path) const;
   std::vector<std::string> server_dirs(bool bundles) const;
@@ -106,6 +165,12 @@ class SyncModel {
   std::vector<std::string> server_bundle_ids_below(const Path& dir) const;
   // The inode number of path, 0 when it is not there.
   static ino_t inode_of(const std::filesystem::path& path);
+  // The inode number of a file in dir other than name, 0 when there is none:
+  // a directory that took the inode number of one the sync removed holds
+  // other files.
+  static ino_t sibling_inode(const std::filesystem::path& dir, const std::string& name);
+  // Whether dir holds a file of that inode number.
+  static bool holds_inode(const std::filesystem::path& dir, ino_t inode);
   // The first server directory, the data directory too, that match takes;
   // empty when none does.
   std::filesystem::path find_server_dir(const std::function<bool(const std::filesystem::path&)>& match) const;
@@ -122,16 +187,27 @@ class SyncModel {
   std::vector<Device> devices_;
   Device foreign_;
   std::vector<nlohmann::json> listings_;
+  std::vector<std::vector<nlohmann::json>> live_;  // per device, the server last
   std::vector<int64_t> last_run_second_, last_edit_second_;
   nlohmann::json server_;
+  std::string server_problems_;  // what the last snapshot of the server found wrong
   std::map<std::string, std::string> known_;  // every id seen: where it was first seen
   // Ids a user deleted and did not restore, with the devices whose users
-  // did; ever deleted; moved or renamed by a user or another system; taken
-  // away by another system.
+  // did; ever deleted; taken away by another system.
   std::map<std::string, std::set<int>> user_deleted_;
-  std::set<std::string> ever_deleted_, moved_, foreign_removed_;
+  std::set<std::string> ever_deleted_, foreign_removed_;
+  std::set<std::string> copies_for_;  // ids whose server annotation was away while copies of it stood
   std::vector<Undo> undo_;
   std::set<std::string> damaged_;  // server directories whose file was damaged
+  // Per id, the last title and elements a user set; a copy's id: the id it copies.
+  std::map<std::string, std::string> want_title_, want_elements_, source_of_;
+  // The files of users' own in their libraries: device, path, bytes.
+  struct OwnFile {
+    int device;
+    std::string path, bytes;
+  };
+  std::vector<OwnFile> own_files_;
+  std::set<std::pair<int, std::string>> own_dirs_;  // device, path of a directory of the user's own
   std::vector<Fault> faults_;
   std::set<std::string> fault_keys_;
   std::vector<std::string> log_;

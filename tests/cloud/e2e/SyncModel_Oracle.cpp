@@ -1,0 +1,411 @@
+// What the sync model checks: its listings of the devices and the server,
+// and the users' intent it holds them to.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <regex>
+
+#include "base/files/StoredTextCodec.h"
+#include "cloud/e2e/SyncModel.h"
+
+namespace SyncScenarios {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const int kServer = 3;  // the server's place among the live sets
+
+// bytes as a listing shows them: each byte that is no part of UTF-8 becomes U+FFFD.
+std::string as_listed(const std::string& bytes) {
+  std::string out;
+  size_t i = 0;
+  while (i < bytes.size()) {
+    const auto c = static_cast<unsigned char>(bytes[i]);
+    const size_t length = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xe ? 3 : (c >> 3) == 0x1e ? 4 : 0;
+    bool valid = length > 0 && i + length <= bytes.size();
+    for (size_t k = 1; valid && k < length; ++k) valid = (static_cast<unsigned char>(bytes[i + k]) >> 6) == 0x2;
+    if (valid) {
+      out += bytes.substr(i, length);
+      i += length;
+    } else {
+      out += "\xEF\xBF\xBD";
+      ++i;
+    }
+  }
+  return out;
+}
+
+// A path as the sync may give it elsewhere: each name without the "-N" of a
+// free name, and without the bytes that are not UTF-8 and the characters
+// the push replaces or a readable form puts in their place.
+std::string comparable(const std::string& path) {
+  static const std::regex free_name("-[0-9]+(/|$)");
+  const std::string freed = std::regex_replace(path, free_name, "$1");
+  std::string out;
+  for (size_t i = 0; i < freed.size(); ++i) {
+    if (freed.compare(i, 3, "\xEF\xBF\xBD") == 0) {
+      i += 2;
+      continue;
+    }
+    if (std::string(" _?:*\"<>|\\").find(freed[i]) == std::string::npos) out += freed[i];
+  }
+  return out;
+}
+
+bool is_copy_title(const std::string& title) { return title.find("conflict copy") != std::string::npos; }
+
+// Whether a line of a run names path: the path itself, or a folder above it
+// as a whole name.
+bool names(const std::string& line, const std::string& path) {
+  if (path.empty()) return false;
+  for (std::string at = path; !at.empty(); at = Path(at).get_parent().to_string()) {
+    for (size_t pos = line.find(at); pos != std::string::npos; pos = line.find(at, pos + 1)) {
+      const size_t end = pos + at.size();
+      const bool starts = pos == 0 || !std::isalnum(static_cast<unsigned char>(line[pos - 1]));
+      const bool ends = end == line.size() || (!std::isalnum(static_cast<unsigned char>(line[end])) && line[end] != '/' &&
+                                               line[end] != '-' && line[end] != ' ');
+      if (starts && (at == path || ends)) return true;
+    }
+    if (Path(at).get_parent().to_string() == at) break;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::string SyncModel::read_bytes(const Path& file) {
+  std::ifstream in(file.to_string(), std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+bool SyncModel::is_below(const std::string& path, const std::string& top) {
+  return path == top || path.rfind(top + "/", 0) == 0;
+}
+
+nlohmann::json SyncModel::annotation_of(const Path& file) {
+  const std::string stored = read_bytes(file);
+  VNResult<std::string> text = StoredTextCodec::decode(std::vector<uint8_t>(stored.begin(), stored.end()));
+  if (!text.ok()) return nlohmann::json();
+  const nlohmann::json document = nlohmann::json::parse(text.value(), nullptr, false);
+  return document.is_object() ? document : nlohmann::json();
+}
+
+std::string SyncModel::annotation_id(const Path& file) {
+  const nlohmann::json document = annotation_of(file);
+  return document.contains("id") && document["id"].is_string() ? document["id"].get<std::string>() : "";
+}
+
+// ---- the listings
+
+void SyncModel::refresh_device(int d) {
+  DeviceProcess process(scenario_.device_args(devices_[d], {"list"}));
+  const std::vector<std::string>& lines = process.finish();
+  const nlohmann::json listing = lines.empty() ? nlohmann::json() : nlohmann::json::parse(lines.back(), nullptr, false);
+  listings_[d] = listing.is_array() ? listing : nlohmann::json::array();
+  refresh_live(d);
+  for (const nlohmann::json& b : live_bundles(d))
+    known_.emplace(b["id"], b["title"].get<std::string>() + " at " + b["path"].get<std::string>() + " on " + devices_[d].name);
+}
+
+void SyncModel::refresh_server() {
+  // A foreign shape is a problem of the tree and the bundles still come; no
+  // list at all is the checker's failure, not an empty server: its errors
+  // are kept for that message.
+  const Path errors = scenario_.scratch / "snapshot-errors.txt";
+  const auto [out, status] = run_command("python3 " + shell_quoted(scenario_.checker()) + " snapshot --whole " +
+                                         shell_quoted(scenario_.server_tree.to_string()) + " 2>" +
+                                         shell_quoted(errors.to_string()));
+  const nlohmann::json j = nlohmann::json::parse(out, nullptr, false);
+  if (!j.is_array())
+    ADD_FAILURE() << "the server's snapshot (status " << status << ") is no list: " << out << "\n"
+                  << read_bytes(errors);
+  server_ = j.is_array() ? j : nlohmann::json::array();
+  server_problems_ = status == 0 ? "" : read_bytes(errors);
+  refresh_live(kServer);
+  for (const nlohmann::json& b : live_bundles(kServer))
+    known_.emplace(b["id"], b["title"].get<std::string>() + " at " + b["path"].get<std::string>() + " on the server");
+}
+
+void SyncModel::refresh_live(int d) {
+  const bool server = d == kServer;
+  std::vector<nlohmann::json> out;
+  if (server) {
+    for (const nlohmann::json& b : server_)
+      if (b["id"].is_string())
+        out.push_back({{"id", b["id"]},
+                       {"title", b["title"].is_string() ? b["title"].get<std::string>() : ""},
+                       {"files", b["files"]},
+                       {"path", b.value("path", "")}});
+  } else {
+    for (const nlohmann::json& e : listings_[d])
+      if (e["kind"] == "bundle" && !e.value("deleted", false) && !e.value("id", "").empty())
+        out.push_back({{"id", e["id"]}, {"title", e.value("title", "")}, {"files", e["files"]}, {"path", e["path"]}});
+  }
+  const std::map<std::string, std::string> elements =
+      elements_below(server ? scenario_.server_tree.to_string() : devices_[d].library.to_string());
+  for (nlohmann::json& b : out) {
+    auto it = elements.find(b["path"].get<std::string>());
+    b["elements"] = it == elements.end() ? "?" : it->second;
+  }
+  note_copies(out);
+  live_[d] = out;
+}
+
+std::map<std::string, std::string> SyncModel::elements_below(const fs::path& root) {
+  std::map<std::string, std::string> out;
+  std::error_code error;
+  for (auto it = fs::recursive_directory_iterator(root, fs::directory_options::skip_permission_denied, error);
+       !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
+    if (it->is_directory(error) && it.depth() > 10) it.disable_recursion_pending();
+    if (it->path().filename() != kAnnotationName || !it->is_regular_file(error)) continue;
+    const nlohmann::json document = annotation_of(Path(it->path().string()));
+    std::string texts;
+    if (document.contains("elements") && document["elements"].is_array())
+      for (const nlohmann::json& element : document["elements"])
+        if (element.is_object() && element.contains("text") && element["text"].is_string())
+          texts += element["text"].get<std::string>() + "|";
+    out[as_listed(fs::relative(it->path().parent_path(), root).string())] = texts;
+  }
+  return out;
+}
+
+void SyncModel::note_copies(const std::vector<nlohmann::json>& bundles) {
+  // A conflict copy is made beside its bundle, under its name or title with
+  // the tag; a copy the sync gave a new id keeps its title. A copy whose
+  // source cannot be told counts for every id.
+  for (const nlohmann::json& b : bundles) {
+    const std::string id = b["id"], title = b["title"], path = b["path"];
+    if (known_.count(id) || source_of_.count(id)) continue;
+    const bool conflict = is_copy_title(title);
+    std::string source, best;
+    for (const nlohmann::json& o : bundles) {
+      const std::string other = o["id"], other_path = o["path"], other_title = o["title"];
+      if (other == id || !known_.count(other) || Path(other_path).get_parent() != Path(path).get_parent()) continue;
+      const bool by_name = conflict && path.rfind(other_path + "-", 0) == 0;
+      const bool by_title = conflict ? title.rfind(other_title + "-", 0) == 0 : title == other_title;
+      if ((by_name || by_title) && other_path.size() >= best.size()) {
+        source = other;
+        best = other_path;
+      }
+    }
+    if (conflict || !source.empty()) source_of_[id] = source;
+  }
+}
+
+std::string SyncModel::source_root(const std::string& id) const {
+  std::string at = id;
+  for (int hop = 0; hop < 16; ++hop) {
+    auto it = source_of_.find(at);
+    if (it == source_of_.end()) return at;
+    if (it->second.empty()) return "";
+    at = it->second;
+  }
+  return at;
+}
+
+bool SyncModel::exempt(const std::string& id) const {
+  return user_deleted_.count(id) || ever_deleted_.count(id) || foreign_removed_.count(id);
+}
+
+// ---- the checks
+
+void SyncModel::check_nothing_lost() {
+  std::set<std::string> live;
+  for (int t = 0; t <= kServer; ++t)
+    for (const nlohmann::json& b : live_bundles(t)) live.insert(b["id"]);
+  for (const auto& [id, where] : known_) {
+    if (live.count(id) || user_deleted_.count(id) || foreign_removed_.count(id)) continue;
+    fault("lost", "the photo " + id + " (" + where + ") is gone from every device and the server", id);
+  }
+  check_edits_kept();
+  check_own_files();
+  // An older copy of an annotation beside it, or among copies of it, is never read as it.
+  for (int d = 0; d < 3; ++d)
+    for (const nlohmann::json& b : live_bundles(d))
+      if (b["title"].get<std::string>().rfind(kStaleTitle, 0) == 0)
+        fault("stale", devices_[d].name + " took another system's older copy of an annotation: " + b.dump(),
+              devices_[d].name + b["id"].get<std::string>());
+}
+
+bool SyncModel::kept_somewhere(const std::string& id, const std::string& field, const std::string& value) const {
+  for (int t = 0; t <= kServer; ++t)
+    for (const nlohmann::json& b : live_bundles(t)) {
+      const std::string bid = b["id"];
+      const std::string root = source_root(bid);
+      const bool self = bid == id;
+      if (!self && !root.empty() && root != id) continue;
+      const std::string got = b[field];
+      // A conflict copy carries the losing side, its title with the tag.
+      if (got == value || (!self && field == "title" && got.rfind(value + "-", 0) == 0)) return true;
+    }
+  return false;
+}
+
+void SyncModel::check_edits_kept() {
+  // A user who deleted a copy of an id may have deleted the side it carried.
+  std::set<std::string> copy_deleted;
+  for (const std::string& c : ever_deleted_)
+    if (source_of_.count(c)) copy_deleted.insert(source_root(c));
+  for (const auto* wanted : {&want_title_, &want_elements_}) {
+    const std::string field = wanted == &want_title_ ? "title" : "elements";
+    for (const auto& [id, value] : *wanted) {
+      if (exempt(id) || copy_deleted.count(id) || copy_deleted.count("") || kept_somewhere(id, field, value)) continue;
+      const auto where = known_.find(id);
+      fault("lost-edit",
+            "the " + field + " '" + value + "' a user gave " + id + " (" + (where == known_.end() ? "" : where->second) +
+                ") is on no device and not on the server",
+            id + field);
+    }
+  }
+}
+
+void SyncModel::check_own_files() {
+  for (const OwnFile& f : own_files_) {
+    const Path at = devices_[f.device].library / f.path;
+    if (!fs::is_regular_file(at.to_string()) || read_bytes(at) != f.bytes)
+      fault("own-file", devices_[f.device].name + "'s own file " + f.path + " is gone or changed", f.path);
+  }
+  for (const auto& [d, dir] : own_dirs_)
+    for (const char* name : {kDescriptionName, kAnnotationName})
+      if (fs::exists((devices_[d].library / dir / name).to_string()))
+        fault("own-file", "the sync wrote " + std::string(name) + " into " + devices_[d].name + "'s own directory " + dir,
+              dir + name);
+}
+
+void SyncModel::check_deleted_entries(int d) {
+  std::set<std::string> live_here;
+  for (const nlohmann::json& b : live_bundles(d)) live_here.insert(b["id"]);
+  for (const nlohmann::json& e : listings_[d]) {
+    if (e["kind"] != "bundle" || !e.value("deleted", false)) continue;
+    const std::string id = e.value("id", "");
+    // Restored elsewhere, a deletion stays in the deleting device's entries
+    // until it syncs; the old place of a moved photo may stay behind while
+    // the library holds it at its new place.
+    const std::string root = source_root(id);
+    if (exempt(id) || (!root.empty() && exempt(root)) || live_here.count(id)) continue;
+    fault("deleted-entry",
+          devices_[d].name + " lists " + e.value("title", "") + " at " + e["path"].get<std::string>() +
+              " among its deleted entries; no user deleted it",
+          devices_[d].name + id);
+  }
+}
+
+void SyncModel::check_run_said(int d, const RunOutcome& outcome) {
+  // A run that failed as a whole says so and takes nothing on.
+  int actions = 0;
+  for (const std::string& l : outcome.lines) actions += l.rfind("action ", 0) == 0;
+  if (!outcome.result.empty() && outcome.result != "ok" && actions == 0) return;
+  std::vector<std::string> said;
+  for (const std::string& l : outcome.lines)
+    if (l.rfind("call ", 0) != 0 && l.rfind("action ", 0) != 0) said.push_back(as_listed(l));
+  const auto named = [&](const std::string& path) {
+    return std::any_of(said.begin(), said.end(), [&](const std::string& l) { return names(l, path); });
+  };
+  std::map<std::string, nlohmann::json> on_device, on_server;
+  for (const nlohmann::json& b : live_bundles(d)) on_device[b["id"]] = b;
+  for (const nlohmann::json& b : live_bundles(kServer)) on_server[b["id"]] = b;
+  std::string left;
+  for (const auto& [id, b] : on_server) {
+    auto it = on_device.find(id);
+    if (it == on_device.end()) {
+      if (!named(b["path"])) left += "\n  the server's " + b.dump() + " is not on " + devices_[d].name;
+    } else if ((it->second["title"] != b["title"] || it->second["files"] != b["files"]) && !named(b["path"]) &&
+               !named(it->second["path"])) {
+      left += "\n  the server's " + b.dump() + " is " + it->second.dump() + " on " + devices_[d].name;
+    }
+  }
+  for (const auto& [id, b] : on_device) {
+    // A conflict copy made in this run goes up with the next.
+    if (!on_server.count(id) && !is_copy_title(b["title"]) && !copies_for_.count(id) && !named(b["path"]))
+      left += "\n  " + devices_[d].name + "'s " + b.dump() + " is not on the server";
+  }
+  if (!left.empty())
+    fault("unsaid", devices_[d].name + "'s run (" + (outcome.result.empty() ? "no result" : outcome.result) +
+                        ") left out without a word:" + left,
+          devices_[d].name + left.substr(0, 80));
+}
+
+void SyncModel::end_compare() {
+  // Each id once in each tree, at one path and with one content everywhere.
+  std::map<std::string, nlohmann::json> first;  // id: where the server or the first device holds it
+  std::vector<std::map<std::string, nlohmann::json>> by_tree(kServer + 1);
+  for (int t = kServer; t >= 0; --t) {
+    const std::string tree = t == kServer ? "the server" : devices_[t].name;
+    for (const nlohmann::json& b : live_bundles(t)) {
+      const std::string id = b["id"];
+      if (!by_tree[t].emplace(id, b).second)
+        fault("final-twice", tree + " holds " + id + " twice: " + by_tree[t][id]["path"].dump() + " and " + b["path"].dump(),
+              tree + id);
+    }
+  }
+  const auto same = [](const nlohmann::json& x, const nlohmann::json& y) {
+    return x["title"] == y["title"] && x["files"] == y["files"];
+  };
+  const std::map<std::string, nlohmann::json>& on_server = by_tree[kServer];
+  for (int d = 0; d < 3; ++d) {
+    const std::map<std::string, nlohmann::json>& on_device = by_tree[d];
+    for (const auto& [id, b] : on_device) {
+      auto it = on_server.find(id);
+      if (it == on_server.end()) fault("final-differs", devices_[d].name + " holds " + b.dump() + ", the server not");
+      else if (!same(b, it->second))
+        fault("final-differs", devices_[d].name + " holds " + b.dump() + ", the server " + it->second.dump());
+      else if (comparable(b["path"]) != comparable(it->second["path"]))
+        fault("final-path", devices_[d].name + " holds " + id + " at " + b["path"].dump() + ", the server at " +
+                                it->second["path"].dump(), devices_[d].name + id);
+    }
+    for (const auto& [id, b] : on_server)
+      if (!on_device.count(id)) fault("final-differs", "the server holds " + b.dump() + ", " + devices_[d].name + " not");
+  }
+  // The same folders in every library.
+  std::vector<std::set<std::string>> folders(3);
+  for (int d = 0; d < 3; ++d)
+    for (const nlohmann::json& e : entries_of(d, "folder", false)) folders[d].insert(comparable(e["path"]));
+  for (int d = 1; d < 3; ++d)
+    if (folders[d] != folders[0]) {
+      std::string only;
+      for (const std::string& f : folders[0])
+        if (!folders[d].count(f)) only += " " + devices_[0].name + ":" + f;
+      for (const std::string& f : folders[d])
+        if (!folders[0].count(f)) only += " " + devices_[d].name + ":" + f;
+      fault("final-folders", "the libraries differ in their folders:" + only, devices_[d].name);
+    }
+  if (!server_problems_.empty()) fault("final-server", "the server's tree: " + server_problems_);
+  for (int d = 0; d < 3; ++d) {
+    // No directory the library does not list, but the user's own.
+    const Path listing = scenario_.scratch / "listing.json";
+    std::ofstream(listing.to_string()) << listings_[d].dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    const auto [out, status] = run_command("python3 " + shell_quoted(scenario_.checker()) + " unlisted " +
+                                           shell_quoted(devices_[d].library.to_string()) + " " +
+                                           shell_quoted(listing.to_string()));
+    const nlohmann::json left = nlohmann::json::parse(out, nullptr, false);
+    std::string kept;
+    for (const nlohmann::json& path : left.is_array() ? left : nlohmann::json::array({out})) {
+      const std::string p = path.is_string() ? path.get<std::string>() : path.dump();
+      const bool own = std::any_of(own_dirs_.begin(), own_dirs_.end(),
+                                   [&](const auto& o) { return o.first == d && is_below(p, o.second); });
+      if (!own) kept += " " + p;
+    }
+    if (status != 0 && !kept.empty()) fault("final-unlisted", devices_[d].name + " keeps directories it does not list:" + kept);
+  }
+}
+
+void SyncModel::fault(const std::string& kind, const std::string& text, const std::string& key) {
+  if (!fault_keys_.insert(kind + "|" + key).second) return;
+  faults_.push_back({kind, "step " + std::to_string(log_.size()) + ": " + text});
+}
+
+std::map<std::string, nlohmann::json> SyncModel::live_of_listing(const nlohmann::json& listing) {
+  std::map<std::string, nlohmann::json> out;
+  for (const nlohmann::json& e : listing)
+    if (e["kind"] == "bundle" && !e.value("deleted", false) && !e.value("id", "").empty())
+      out[e["id"]] = {{"title", e.value("title", "")}, {"files", e["files"]}, {"path", e["path"]}};
+  return out;
+}
+
+}  // namespace SyncScenarios
