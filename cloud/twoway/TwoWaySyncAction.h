@@ -156,6 +156,13 @@ class TwoWaySyncAction {
   VNErrorPtr restore_trashed_folder(const SyncActionPool& pool, RemoteStorage& storage,
                                     const std::shared_ptr<ProjectFolder>& trashed);
   // A new server folder without description: a new project folder in
-  // parent, whose description is uploaded at once.
+  // parent, whose description is uploaded at once unless the server's
+  // directory takes none.
   void pull_new_plain_folder(SyncActionPool& pool, RemoteStorage& storage, const Path& parent, const Path& root);
+  // Writes a new folder's description into its server directory; false (and
+  // the folder taken back) when the upload fails.
+  bool upload_new_folder_description(SyncActionPool& pool, RemoteStorage& storage,
+                                     const std::shared_ptr<ProjectFolder>& folder);
+  // Records a pulled plain folder (library-relative path in mLocal) and tells the library.
+  void record_pulled_plain_folder(const Path& path);
 };

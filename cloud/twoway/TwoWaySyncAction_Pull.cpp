@@ -474,6 +474,14 @@ void TwoWaySyncAction::pull_new_plain_folder(SyncActionPool& pool, RemoteStorage
   mLocal = std::make_shared<SyncEntity>();
   mLocal->mPath = path.get_path_below(root, "TwoWaySyncAction::do_pull-1");
   pool.note_entities_replaced();
+  // Loose pictures make the server's directory no folder the sync may
+  // describe: it is pulled, but nothing is written into it.
+  if (!mRemote->mTakesNoDescription && !upload_new_folder_description(pool, storage, folder)) return;
+  record_pulled_plain_folder(path);
+}
+
+bool TwoWaySyncAction::upload_new_folder_description(SyncActionPool& pool, RemoteStorage& storage,
+                                                     const std::shared_ptr<ProjectFolder>& folder) {
   log_info(kPullTag, Logging::Sync, "upload IFD");
   const Path ifd = folder->get_ifd_path();
   if (VNErrorPtr failed = storage.upload_file(mRemote->mPath / ifd.get_last_part(), ifd,
@@ -488,7 +496,7 @@ void TwoWaySyncAction::pull_new_plain_folder(SyncActionPool& pool, RemoteStorage
     auto error = std::make_shared<VNError_Cloud_CannotDownloadFolder>(mRemote->mPath.to_string());
     error->set_cause(failed);
     mErrors.push_back(error);
-    return;
+    return false;
   }
   // The server entry is now what a scan would find: the cache saved at the
   // end of the run lists the description, and who may read the folder.
@@ -502,6 +510,10 @@ void TwoWaySyncAction::pull_new_plain_folder(SyncActionPool& pool, RemoteStorage
   mRemote->mUsersWithSyncAccess.clear();
   for (const AccessRights::Entry& entry : folder->get_access_rights().entries)
     if (entry.may_read) mRemote->mUsersWithSyncAccess.push_back(entry.user);
+  return true;
+}
+
+void TwoWaySyncAction::record_pulled_plain_folder(const Path& path) {
   const std::shared_ptr<SyncStateDatabase> state = active_sync_state("TwoWaySyncAction::do_pull");
   mLock.reset();
   if (state) {
