@@ -79,7 +79,8 @@ class TwoWaySyncAction {
   bool follow(SyncActionPool& pool, SyncEntityTree& remote);
   // The first free server path from candidate's parent and name (then
   // name-2, ...); with prefix, a leftover prefix+name folder of an
-  // interrupted push is deleted, and one that cannot be takes the name.
+  // interrupted push that this device's list of unfinished uploads holds is
+  // deleted; one that cannot be, or another system's, takes the name.
   static VNResult<Path> find_unique_remote_filename(const Path& candidate, const std::string& prefix,
                                                     RemoteStorage& storage);
 

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <system_error>
+#include <vector>
 #include <filesystem>
 
 #include "base/core/CrashLog.h"
@@ -74,8 +75,13 @@ VNResult<Path> TwoWaySyncAction::find_unique_remote_filename(const Path& candida
       log_info(kPushTag, Logging::Sync, line + " -> does not exist (0)");
       return VNResult<Path>(path);
     }
-    // An interrupted earlier push of this name is in the way.
-    if (!storage.delete_folder(temporary)) return VNResult<Path>(path);
+    // An interrupted earlier push of this device is in the way; another
+    // system's folder of that name may hold its own files, so it stays.
+    const std::vector<std::string> own = IncompleteServerFiles::entries_of_open_list();
+    if (std::find(own.begin(), own.end(), temporary.to_string()) != own.end() && !storage.delete_folder(temporary)) {
+      IncompleteServerFiles::remove(temporary.to_string());
+      return VNResult<Path>(path);
+    }
     generator.next();
     log_info(kPushTag, Logging::Sync, line + " -> already exists with incomplete prefix");
   }

@@ -80,13 +80,16 @@ TEST_F(PushTest, ANewBundleFindsAFreeNameAndAppearsOnlyWhenComplete) {
     std::string want_folder;  // empty: the push fails
     std::string want_error;   // a word of the error's type
     std::vector<std::string> want_server;
+    std::vector<std::string> own_unfinished = {};  // this device's list of unfinished uploads
   };
   const Case cases[] = {
       {"free", "B", {}, std::nullopt, 0, 0, "B", "", {"B/", "B/annotation.vnm", "B/image.jpg"}},
       {"taken", "B", {"B"}, std::nullopt, 0, 0, "B-2", "", {"B-2/", "B-2/annotation.vnm", "B-2/image.jpg", "B/"}},
       {"blank becomes _", "My B", {}, std::nullopt, 0, 0, "My_B", "", {"My_B/", "My_B/annotation.vnm", "My_B/image.jpg"}},
       {"leftover of an interrupted push", "B", {"incomplete.upload-B"}, std::nullopt, 0, 0, "B", "",
-       {"B/", "B/annotation.vnm", "B/image.jpg"}},
+       {"B/", "B/annotation.vnm", "B/image.jpg"}, {"incomplete.upload-B"}},
+      {"another system's unfinished upload", "B", {"incomplete.upload-B"}, std::nullopt, 0, 0, "B-2", "",
+       {"B-2/", "B-2/annotation.vnm", "B-2/image.jpg", "incomplete.upload-B/"}},
       {"name unknown", "B", {}, std::nullopt, 1, 0, "", "ListFolder", {}},
       {"prefixed name unknown", "B", {}, std::nullopt, 2, 0, "", "ListFolder", {}},
       {"1000 names taken", "B", {}, 1, 0, 0, "", "Unique", {}},
@@ -96,6 +99,7 @@ TEST_F(PushTest, ANewBundleFindsAFreeNameAndAppearsOnlyWhenComplete) {
     fs::remove_all(sandbox.server().to_string());
     fs::create_directories(sandbox.server().to_string());
     for (const std::string& f : c.on_server_before) fs::create_directories((sandbox.server() / f).to_string());
+    for (const std::string& f : c.own_unfinished) IncompleteServerFiles::add(f);
     local_bundle_files(c.local_name);
     SyncTreeBuilder l, r;
     l.bundle(c.local_name, "id-b", 50);
