@@ -41,6 +41,8 @@ CompanyAccessSnapshot run_access() {
 }
 
 bool changes_server(const TwoWaySyncAction& action) {
+  // The server entry moves under its record before whatever else is done.
+  if (action.mFollow == TwoWaySyncAction::Follow::server) return true;
   switch (action.mAction) {
     case SyncAction::PUSH_NEW:
     case SyncAction::PUSH_UPDATE:
