@@ -1558,14 +1558,19 @@ int named(const RunOutcome& r, const std::string& text) { return lines_with(r, t
 
 // A bundle whose annotation is away while a storage's thumbnail folder stands
 // in it: a fresh device names it and writes nothing into it; once the
-// annotation is back every device holds the bundle, none deleted it.
+// annotation is back every device holds the bundle, none deleted it. A
+// folder of loose pictures beside a bundle below is pulled by the fresh
+// device without a description written into it.
 TEST_P(Scenario, ABundleWithASubfolderWhoseAnnotationIsAwayStaysABundle) {
   const std::string one = add(a, "Site", "One");
   add(a, "Site", "Two");
+  add(a, "Album/Inner", "Deep");
   expect_synced(a);
   expect_synced(b);
   const Path on_server = server_tree / one;
   put_on_server(*this, one + "/@eaDir/image.jpg/thumb_s.jpg", "thumb");
+  fs::remove((server_tree / "Album" / "project.ifd").to_string());
+  put_on_server(*this, "Album/loose.jpg", "jpeg");
   const Path away = server_tree / "annotation.away";
   fs::rename((on_server / "annotation.vnm").to_string(), away.to_string());
   remove_server_cache(server_tree);
@@ -1575,7 +1580,10 @@ TEST_P(Scenario, ABundleWithASubfolderWhoseAnnotationIsAwayStaysABundle) {
   EXPECT_EQ(named(fresh, "'" + one + "' holds 'image.jpg' but no annotation file"), 1) << describe(fresh);
   EXPECT_FALSE(fs::exists((on_server / "project.ifd").to_string()));
   EXPECT_FALSE(fs::exists((on_server / "@eaDir" / "project.ifd").to_string()));
+  EXPECT_FALSE(fs::exists((server_tree / "Album" / "project.ifd").to_string()));
+  EXPECT_TRUE(holds_title(*this, c, "Deep"));
   fs::rename(away.to_string(), (on_server / "annotation.vnm").to_string());
+  fs::remove((server_tree / "Album" / "loose.jpg").to_string());
   add(a, "Site", "Three");
   for (const Device* d : {&a, &b, &c, &a}) expect_synced(*d);
   for (const Device* d : {&a, &b, &c}) {
