@@ -164,6 +164,9 @@ class TwoWaySyncAction {
   // the folder taken back) when the upload fails.
   bool upload_new_folder_description(SyncActionPool& pool, RemoteStorage& storage,
                                      const std::shared_ptr<ProjectFolder>& folder);
+  // Deletes from the library bundle at folder its annotation under any name
+  // but annotation.vnm, once a fetched one stands there.
+  VNErrorPtr drop_replaced_annotations(const Path& folder) const;
   // Records a pulled plain folder (library-relative path in mLocal) and tells the library.
   void record_pulled_plain_folder(const Path& path);
 };

@@ -66,6 +66,21 @@ bool pull_has_file_named(const SyncEntity& entity, const std::string& name) {
                      [&](const SyncEntityFile& f) { return f.mFilename == name; });
 }
 
+// A server file's name in the library: a bundle's annotation lands as
+// annotation.vnm, whatever the server calls it.
+std::string library_name_of(const SyncEntity& remote, const SyncEntityFile& file) {
+  return remote.mType == SyncEntity::kTypeDataBundle && file.mMime == SyncEntity::kAnnotationMime
+             ? std::string(DataBundle::kAnnotationFileName)
+             : file.mFilename;
+}
+
+// Whether file is the library bundle's annotation under a name a pull no
+// longer writes.
+bool is_replaced_annotation(const SyncEntity& local, const SyncEntityFile& file) {
+  return local.mType == SyncEntity::kTypeDataBundle && file.mMime == SyncEntity::kAnnotationMime &&
+         file.mFilename != DataBundle::kAnnotationFileName;
+}
+
 // The resolved form of path; empty when it cannot be resolved.
 std::string resolved_path(const Path& path) {
   char* resolved = realpath(path.to_string().c_str(), nullptr);
@@ -164,7 +179,8 @@ VNErrorPtr TwoWaySyncAction::fetch_into(const SyncActionPool& pool, RemoteStorag
     const std::string line = "download file: " + remote_path.to_string();
     log_info(kPullTag, Logging::Sync, line);
     VNErrorPtr failed = pool.check_before_transfer();
-    if (!failed) failed = storage.download_file(remote_path / file->mFilename, arrivals / file->mFilename);
+    if (!failed)
+      failed = storage.download_file(remote_path / file->mFilename, arrivals / library_name_of(*mRemote, *file));
     if (failed) {
       log_error(kPullTag, Logging::Sync, line + " -> failure: " + failed->get_message());
       drop_arrivals();
@@ -173,20 +189,37 @@ VNErrorPtr TwoWaySyncAction::fetch_into(const SyncActionPool& pool, RemoteStorag
     log_info(kPullTag, Logging::Sync, line + " -> success");
   }
   for (const SyncEntityFile* file : wanted) {
-    const Path target = folder / file->mFilename;
+    const std::string name = library_name_of(*mRemote, *file);
+    const Path target = folder / name;
     VNResult<void> placed = VNResult<void>();
     if (!file->mContent.empty()) {
       log_info(kPullTag, Logging::Sync, "write cached metadata file");
       placed = write_with_backup(target, file->mContent);
-    } else if (::rename((arrivals / file->mFilename).to_string().c_str(), target.to_string().c_str()) != 0) {
-      placed = VNResult<void>(errno_error_for_file(arrivals / file->mFilename));
+    } else if (::rename((arrivals / name).to_string().c_str(), target.to_string().c_str()) != 0) {
+      placed = VNResult<void>(errno_error_for_file(arrivals / name));
     }
     if (!placed.ok()) {
       drop_arrivals();
       return placed.get_error();
     }
+    if (file->mMime == SyncEntity::kAnnotationMime)
+      if (VNErrorPtr failed = drop_replaced_annotations(folder)) {
+        drop_arrivals();
+        return failed;
+      }
   }
   drop_arrivals();
+  return nullptr;
+}
+
+VNErrorPtr TwoWaySyncAction::drop_replaced_annotations(const Path& folder) const {
+  if (!mLocal || mRemote->mType != SyncEntity::kTypeDataBundle) return nullptr;
+  for (const SyncEntityFile& file : mLocal->mFiles) {
+    if (!is_replaced_annotation(*mLocal, file)) continue;
+    log_info(kPullTag, Logging::Sync, "delete replaced annotation: " + (folder / file.mFilename).to_string());
+    VNResult<void> deleted = delete_file(folder / file.mFilename);
+    if (!deleted.ok()) return deleted.get_error();
+  }
   return nullptr;
 }
 
@@ -370,6 +403,8 @@ void TwoWaySyncAction::do_pull(SyncActionPool& pool, bool update) {
     }
     for (const SyncEntityFile& file : mLocal ? mLocal->mFiles : std::vector<SyncEntityFile>()) {
       if (pull_has_file_named(*mRemote, file.mFilename)) continue;
+      // An annotation is replaced by the one fetched, under its own name.
+      if (bundle && file.mMime == SyncEntity::kAnnotationMime) continue;
       // Only a description can replace a description.
       if (file.mMime == SyncEntity::kFolderDescriptionMime && !mRemote->mHasIFD) continue;
       const std::string line = "delete local file: " + (folder / file.mFilename).to_string();

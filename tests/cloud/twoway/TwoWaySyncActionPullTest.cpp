@@ -220,14 +220,22 @@ TEST_F(PullTest, AnUpdateReplacesFilesOnlyWhenAllArrived) {
   const std::string local_path = local_bundle.get_path_below(root(), "test").to_string();
   fs::create_directories((sandbox.server() / "Site").to_string());
   fs::rename(server_bundle.to_string(), (sandbox.server() / local_path).to_string());
+  const Path server_bundle_now = sandbox.server() / local_path;
   struct Case {
     std::string name;
     int fail_download_at;
     bool ok;
+    std::string local_annotation = "annotation.vnm";   // the library bundle's name for it
+    std::string server_annotation = "annotation.vnm";  // the server bundle's
   };
-  const Case cases[] = {{"note fails", 1, false}, {"annotation fails", 2, false}, {"pulled", 0, true}};
+  const Case cases[] = {{"note fails", 1, false},
+                        {"annotation fails", 2, false},
+                        {"pulled", 0, true},
+                        {"each side's under another name", 0, true, "Photo.vnm", "Server.vnm"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    fs::rename((local_bundle / "annotation.vnm").to_string(), (local_bundle / c.local_annotation).to_string());
+    fs::rename((server_bundle_now / "annotation.vnm").to_string(), (server_bundle_now / c.server_annotation).to_string());
     const std::vector<std::string> before = walk_tree(local_bundle, true);
     SyncTreeBuilder l, r;
     SyncActionPool p;
@@ -263,6 +271,12 @@ TEST_F(PullTest, AnUpdateReplacesFilesOnlyWhenAllArrived) {
       EXPECT_TRUE(pull.mErrors.empty()) << pull.mErrors[0]->get_full_message();
       EXPECT_EQ(read_text_file(local_bundle / "note.wav"), "a new note");
       EXPECT_FALSE(fs::exists((local_bundle / "old.wav").to_string()));
+      // One annotation, under the name every device writes.
+      std::vector<std::string> annotations;
+      for (const auto& e : fs::directory_iterator(local_bundle.to_string()))
+        if (e.path().extension() == ".vnm") annotations.push_back(e.path().filename().string());
+      EXPECT_EQ(annotations, std::vector<std::string>{"annotation.vnm"});
+      EXPECT_TRUE(read_text_file(local_bundle / "annotation.vnm") == read_text_file(server_bundle_now / c.server_annotation));
       for (const std::string& f : walk_tree(local_bundle, true)) EXPECT_FALSE(is_save_temporary_name(f)) << f;
       EXPECT_EQ(item->mod_time, 100);
       EXPECT_EQ(heard(), std::vector<std::string>{"1:7:" + local_path});
