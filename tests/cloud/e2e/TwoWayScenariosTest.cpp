@@ -1891,4 +1891,30 @@ TEST_P(Scenario, AConflictCopyNamedOtherwiseOnTheServerKeepsItsPairing) {
 }
 
 
+// A file manager's copy of a synced bundle beside it, and two copies of a
+// bundle never synced: each copy the sync state does not record (of two
+// unrecorded ones, the later by path) syncs as a photo of its own, named
+// once; every library and the server hold each id once.
+TEST_P(Scenario, AFileManagersCopyOfABundleGetsAnIdOfItsOwn) {
+  const std::string one = add(a, "Site", "One");
+  expect_synced(a);
+  const std::string two = add(a, "Other", "Two");
+  fs::copy((a.library / one).to_string(), (a.library / (one + " copy")).to_string(), fs::copy_options::recursive);
+  fs::copy((a.library / two).to_string(), (a.library / (two + " copy")).to_string(), fs::copy_options::recursive);
+  const RunOutcome r = sync(a);
+  EXPECT_EQ(r.result, "ok") << describe(r);
+  EXPECT_EQ(named(r, "'" + one + " copy' is a copy of '" + one + "'"), 1) << describe(r);
+  EXPECT_EQ(named(r, "'" + two + " copy' is a copy of '" + two + "'"), 1) << describe(r);
+  expect_synced(a);
+  expect_synced(b);
+  for (const Path& tree : {a.library, b.library, server_tree}) {
+    std::map<std::string, int> ids;
+    for (const auto& e : snapshot(tree)) ++ids[e["id"].get<std::string>()];
+    EXPECT_EQ(ids.size(), 4u) << tree.to_string();
+    for (const auto& [id, count] : ids) EXPECT_EQ(count, 1) << tree.to_string() << " " << id;
+  }
+  EXPECT_EQ(id_titled(snapshot(a.library), "One"), id_titled(snapshot(b.library), "One"));
+}
+
+
 }  // namespace TwoWayScenariosTest
