@@ -591,7 +591,7 @@ std::vector<std::weak_ptr<VNLock>> SyncActionPool::held_locks() const {
 }
 
 VNResult<Path> SyncActionPool::make_incoming_staging(const Path& root) {
-  const Path staging_root = root / kIncomingStagingName;
+  const Path staging_root = root / SyncOwnedNames::kIncomingStagingName;
   VNResult<std::string> made = ensure_directory(staging_root, false);
   if (!made.ok()) return made.get_error();
   constexpr int kLetters = 12;
@@ -602,7 +602,7 @@ VNResult<Path> SyncActionPool::make_incoming_staging(const Path& root) {
 }
 
 VNErrorPtr SyncActionPool::clear_incoming_staging(const Path& root) {
-  const Path staging_root = root / kIncomingStagingName;
+  const Path staging_root = root / SyncOwnedNames::kIncomingStagingName;
   if (!is_directory(staging_root)) return nullptr;
   return delete_directory_recursive(staging_root, true).get_error();
 }

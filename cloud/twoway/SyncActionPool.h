@@ -111,8 +111,6 @@ class SyncActionPool {
   // Removes staging (when still there), then root's staging folder when it
   // is empty; one that still holds something stays.
   static void release_incoming_staging(const Path& staging);
-  // The staging folder's name below the library root.
-  static constexpr const char* kIncomingStagingName = ".vindral-sync-incoming";
 
   // Called before each file transfer of a push or a pull; an error ends the
   // action with it. The run keeps its server lock fresh here.

@@ -79,7 +79,8 @@ class TwoWaySyncAction {
   bool follow(SyncActionPool& pool, SyncEntityTree& remote);
   // The first free server path from candidate's parent and name (then
   // name-2, ...); with prefix, a leftover prefix+name folder of an
-  // interrupted push is deleted, and one that cannot be takes the name.
+  // interrupted push that this device's list of unfinished uploads holds is
+  // deleted; one that cannot be, or another system's, takes the name.
   static VNResult<Path> find_unique_remote_filename(const Path& candidate, const std::string& prefix,
                                                     RemoteStorage& storage);
 
@@ -156,6 +157,16 @@ class TwoWaySyncAction {
   VNErrorPtr restore_trashed_folder(const SyncActionPool& pool, RemoteStorage& storage,
                                     const std::shared_ptr<ProjectFolder>& trashed);
   // A new server folder without description: a new project folder in
-  // parent, whose description is uploaded at once.
+  // parent, whose description is uploaded at once unless the server's
+  // directory takes none.
   void pull_new_plain_folder(SyncActionPool& pool, RemoteStorage& storage, const Path& parent, const Path& root);
+  // Writes a new folder's description into its server directory; false (and
+  // the folder taken back) when the upload fails.
+  bool upload_new_folder_description(SyncActionPool& pool, RemoteStorage& storage,
+                                     const std::shared_ptr<ProjectFolder>& folder);
+  // Deletes from the library bundle at folder its annotation under any name
+  // but annotation.vnm, once a fetched one stands there.
+  VNErrorPtr drop_replaced_annotations(const Path& folder) const;
+  // Records a pulled plain folder (library-relative path in mLocal) and tells the library.
+  void record_pulled_plain_folder(const Path& path);
 };

@@ -66,6 +66,21 @@ bool pull_has_file_named(const SyncEntity& entity, const std::string& name) {
                      [&](const SyncEntityFile& f) { return f.mFilename == name; });
 }
 
+// A server file's name in the library: a bundle's annotation lands as
+// annotation.vnm, whatever the server calls it.
+std::string library_name_of(const SyncEntity& remote, const SyncEntityFile& file) {
+  return remote.mType == SyncEntity::kTypeDataBundle && file.mMime == SyncEntity::kAnnotationMime
+             ? std::string(DataBundle::kAnnotationFileName)
+             : file.mFilename;
+}
+
+// Whether file is the library bundle's annotation under a name a pull no
+// longer writes.
+bool is_replaced_annotation(const SyncEntity& local, const SyncEntityFile& file) {
+  return local.mType == SyncEntity::kTypeDataBundle && file.mMime == SyncEntity::kAnnotationMime &&
+         file.mFilename != DataBundle::kAnnotationFileName;
+}
+
 // The resolved form of path; empty when it cannot be resolved.
 std::string resolved_path(const Path& path) {
   char* resolved = realpath(path.to_string().c_str(), nullptr);
@@ -164,7 +179,8 @@ VNErrorPtr TwoWaySyncAction::fetch_into(const SyncActionPool& pool, RemoteStorag
     const std::string line = "download file: " + remote_path.to_string();
     log_info(kPullTag, Logging::Sync, line);
     VNErrorPtr failed = pool.check_before_transfer();
-    if (!failed) failed = storage.download_file(remote_path / file->mFilename, arrivals / file->mFilename);
+    if (!failed)
+      failed = storage.download_file(remote_path / file->mFilename, arrivals / library_name_of(*mRemote, *file));
     if (failed) {
       log_error(kPullTag, Logging::Sync, line + " -> failure: " + failed->get_message());
       drop_arrivals();
@@ -173,20 +189,37 @@ VNErrorPtr TwoWaySyncAction::fetch_into(const SyncActionPool& pool, RemoteStorag
     log_info(kPullTag, Logging::Sync, line + " -> success");
   }
   for (const SyncEntityFile* file : wanted) {
-    const Path target = folder / file->mFilename;
+    const std::string name = library_name_of(*mRemote, *file);
+    const Path target = folder / name;
     VNResult<void> placed = VNResult<void>();
     if (!file->mContent.empty()) {
       log_info(kPullTag, Logging::Sync, "write cached metadata file");
       placed = write_with_backup(target, file->mContent);
-    } else if (::rename((arrivals / file->mFilename).to_string().c_str(), target.to_string().c_str()) != 0) {
-      placed = VNResult<void>(errno_error_for_file(arrivals / file->mFilename));
+    } else if (::rename((arrivals / name).to_string().c_str(), target.to_string().c_str()) != 0) {
+      placed = VNResult<void>(errno_error_for_file(arrivals / name));
     }
     if (!placed.ok()) {
       drop_arrivals();
       return placed.get_error();
     }
+    if (file->mMime == SyncEntity::kAnnotationMime)
+      if (VNErrorPtr failed = drop_replaced_annotations(folder)) {
+        drop_arrivals();
+        return failed;
+      }
   }
   drop_arrivals();
+  return nullptr;
+}
+
+VNErrorPtr TwoWaySyncAction::drop_replaced_annotations(const Path& folder) const {
+  if (!mLocal || mRemote->mType != SyncEntity::kTypeDataBundle) return nullptr;
+  for (const SyncEntityFile& file : mLocal->mFiles) {
+    if (!is_replaced_annotation(*mLocal, file)) continue;
+    log_info(kPullTag, Logging::Sync, "delete replaced annotation: " + (folder / file.mFilename).to_string());
+    VNResult<void> deleted = delete_file(folder / file.mFilename);
+    if (!deleted.ok()) return deleted.get_error();
+  }
   return nullptr;
 }
 
@@ -370,6 +403,8 @@ void TwoWaySyncAction::do_pull(SyncActionPool& pool, bool update) {
     }
     for (const SyncEntityFile& file : mLocal ? mLocal->mFiles : std::vector<SyncEntityFile>()) {
       if (pull_has_file_named(*mRemote, file.mFilename)) continue;
+      // An annotation is replaced by the one fetched, under its own name.
+      if (bundle && file.mMime == SyncEntity::kAnnotationMime) continue;
       // Only a description can replace a description.
       if (file.mMime == SyncEntity::kFolderDescriptionMime && !mRemote->mHasIFD) continue;
       const std::string line = "delete local file: " + (folder / file.mFilename).to_string();
@@ -474,6 +509,14 @@ void TwoWaySyncAction::pull_new_plain_folder(SyncActionPool& pool, RemoteStorage
   mLocal = std::make_shared<SyncEntity>();
   mLocal->mPath = path.get_path_below(root, "TwoWaySyncAction::do_pull-1");
   pool.note_entities_replaced();
+  // Loose pictures make the server's directory no folder the sync may
+  // describe: it is pulled, but nothing is written into it.
+  if (!mRemote->mTakesNoDescription && !upload_new_folder_description(pool, storage, folder)) return;
+  record_pulled_plain_folder(path);
+}
+
+bool TwoWaySyncAction::upload_new_folder_description(SyncActionPool& pool, RemoteStorage& storage,
+                                                     const std::shared_ptr<ProjectFolder>& folder) {
   log_info(kPullTag, Logging::Sync, "upload IFD");
   const Path ifd = folder->get_ifd_path();
   if (VNErrorPtr failed = storage.upload_file(mRemote->mPath / ifd.get_last_part(), ifd,
@@ -488,7 +531,7 @@ void TwoWaySyncAction::pull_new_plain_folder(SyncActionPool& pool, RemoteStorage
     auto error = std::make_shared<VNError_Cloud_CannotDownloadFolder>(mRemote->mPath.to_string());
     error->set_cause(failed);
     mErrors.push_back(error);
-    return;
+    return false;
   }
   // The server entry is now what a scan would find: the cache saved at the
   // end of the run lists the description, and who may read the folder.
@@ -502,6 +545,10 @@ void TwoWaySyncAction::pull_new_plain_folder(SyncActionPool& pool, RemoteStorage
   mRemote->mUsersWithSyncAccess.clear();
   for (const AccessRights::Entry& entry : folder->get_access_rights().entries)
     if (entry.may_read) mRemote->mUsersWithSyncAccess.push_back(entry.user);
+  return true;
+}
+
+void TwoWaySyncAction::record_pulled_plain_folder(const Path& path) {
   const std::shared_ptr<SyncStateDatabase> state = active_sync_state("TwoWaySyncAction::do_pull");
   mLock.reset();
   if (state) {

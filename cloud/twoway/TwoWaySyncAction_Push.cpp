@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <system_error>
+#include <vector>
 #include <filesystem>
 
 #include "base/core/CrashLog.h"
@@ -24,6 +25,7 @@
 #include "cloud/synctree/SyncEntityTree.h"
 #include "cloud/twoway/SyncActionPool.h"
 #include "cloud/twoway/TwoWaySyncAction.h"
+#include "library/storage/DataBundle.h"
 #include "library/storage/ImageLibrary.h"
 
 namespace {
@@ -34,6 +36,19 @@ constexpr int kMaxPushNameTries = 1000;
 bool has_file_named(const SyncEntity& entity, const std::string& name) {
   return std::any_of(entity.mFiles.begin(), entity.mFiles.end(),
                      [&](const SyncEntityFile& f) { return f.mFilename == name; });
+}
+
+// A library file's name on the server: a bundle's annotation is
+// annotation.vnm there, whatever the library calls it.
+std::string server_name_of(const SyncEntity& local, const SyncEntityFile& file) {
+  return local.mType == SyncEntity::kTypeDataBundle && file.mMime == SyncEntity::kAnnotationMime
+             ? std::string(DataBundle::kAnnotationFileName)
+             : file.mFilename;
+}
+
+bool sends_file_named(const SyncEntity& local, const std::string& name) {
+  return std::any_of(local.mFiles.begin(), local.mFiles.end(),
+                     [&](const SyncEntityFile& f) { return server_name_of(local, f) == name; });
 }
 
 }  // namespace
@@ -74,8 +89,13 @@ VNResult<Path> TwoWaySyncAction::find_unique_remote_filename(const Path& candida
       log_info(kPushTag, Logging::Sync, line + " -> does not exist (0)");
       return VNResult<Path>(path);
     }
-    // An interrupted earlier push of this name is in the way.
-    if (!storage.delete_folder(temporary)) return VNResult<Path>(path);
+    // An interrupted earlier push of this device is in the way; another
+    // system's folder of that name may hold its own files, so it stays.
+    const std::vector<std::string> own = IncompleteServerFiles::entries_of_open_list();
+    if (std::find(own.begin(), own.end(), temporary.to_string()) != own.end() && !storage.delete_folder(temporary)) {
+      IncompleteServerFiles::remove(temporary.to_string());
+      return VNResult<Path>(path);
+    }
     generator.next();
     log_info(kPushTag, Logging::Sync, line + " -> already exists with incomplete prefix");
   }
@@ -158,9 +178,10 @@ bool TwoWaySyncAction::do_push(SyncActionPool& pool, SyncEntityTree& remote, boo
   }
 
   for (const SyncEntityFile& file : mLocal->mFiles) {
+    const std::string name = server_name_of(*mLocal, file);
     const std::string line = "upload " + file.mFilename;
     log_info(kPushTag, Logging::Sync, line);
-    if (update && !file.mUpdate && has_file_named(*mRemote, file.mFilename)) {
+    if (update && !file.mUpdate && has_file_named(*mRemote, name)) {
       log_info(kPushTag, Logging::Sync, line + " -> already on server or no update required");
       continue;
     }
@@ -168,7 +189,7 @@ bool TwoWaySyncAction::do_push(SyncActionPool& pool, SyncEntityTree& remote, boo
     std::error_code ec;
     const std::uintmax_t size = std::filesystem::file_size(local_file.to_string(), ec);
     if (VNErrorPtr failed = pool.check_before_transfer()) return fail(failed, line + " -> failure");
-    if (VNErrorPtr failed = storage->upload_file(folder / file.mFilename, local_file, file.mMime,
+    if (VNErrorPtr failed = storage->upload_file(folder / name, local_file, file.mMime,
                                                  ec ? 0 : static_cast<int64_t>(size), false, true))
       return fail(failed, line + " -> failure");
     log_info(kPushTag, Logging::Sync, line + " -> success");
@@ -176,7 +197,8 @@ bool TwoWaySyncAction::do_push(SyncActionPool& pool, SyncEntityTree& remote, boo
 
   if (update) {
     for (const SyncEntityFile& file : mRemote->mFiles) {
-      if (has_file_named(*mLocal, file.mFilename)) continue;
+      // An annotation under another name goes too: one annotation a bundle.
+      if (sends_file_named(*mLocal, file.mFilename)) continue;
       // Only a description can replace a description.
       if (file.mMime == SyncEntity::kFolderDescriptionMime && !mLocal->mHasIFD) continue;
       const Path obsolete = folder / file.mFilename;
@@ -211,6 +233,8 @@ bool TwoWaySyncAction::do_push(SyncActionPool& pool, SyncEntityTree& remote, boo
   item.remote_path = folder;
   item.last_sync = static_cast<int64_t>(std::time(nullptr));
   state->set_item(item);
-  remote.set_entry(folder, mLocal);
+  auto sent = std::make_shared<SyncEntity>(*mLocal);
+  for (SyncEntityFile& file : sent->mFiles) file.mFilename = server_name_of(*mLocal, file);
+  remote.set_entry(folder, sent);
   return true;
 }

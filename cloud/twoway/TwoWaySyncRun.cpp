@@ -19,6 +19,7 @@
 #include "cloud/storage/RemoteFolderContent.h"
 #include "cloud/synctree/LocalScanOptions.h"
 #include "cloud/synctree/SyncOwnedNames.h"
+#include "cloud/twoway/LibraryCopyIds.h"
 #include "cloud/twoway/TwoWaySyncer.h"
 #include "cloud/twoway/VNError_Cloud_ServerLockLost.h"
 #include "library/prefs/AppPreferences.h"
@@ -41,6 +42,8 @@ CompanyAccessSnapshot run_access() {
 }
 
 bool changes_server(const TwoWaySyncAction& action) {
+  // The server entry moves under its record before whatever else is done.
+  if (action.mFollow == TwoWaySyncAction::Follow::server) return true;
   switch (action.mAction) {
     case SyncAction::PUSH_NEW:
     case SyncAction::PUSH_UPDATE:
@@ -221,6 +224,11 @@ VNErrorPtr TwoWaySyncRun::plan() {
   pool_.before_transfer = [this] { return keep_lock_fresh(); };
   pool_.set_library_root(library_->get_root_directory());
   pool_.set_run_time(syncer_.now());
+  if (state_)
+    for (auto& [path, named] : LibraryCopyIds::renew(local_tree_, library_->get_root_directory(), *state_)) {
+      place_errors_.emplace_back(path.to_string(), named);
+      ++failed_count_;
+    }
   pool_.create_actions(local_tree_, remote_tree_, state_, options_, run_access());
   for (TwoWaySyncAction& action : pool_.get_actions())
     if (VNErrorPtr refused = action.lock_local(held_, pool_)) return refused;

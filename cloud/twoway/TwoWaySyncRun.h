@@ -113,5 +113,5 @@ class TwoWaySyncRun {
   int failed_count_ = 0;
   VNErrorPtr lock_lost_;
   // The errors of folders at the sync files' places, named with the actions'.
-  std::vector<std::pair<std::string, VNErrorPtr>> place_errors_;  // the folder's name, its error
+  std::vector<std::pair<std::string, VNErrorPtr>> place_errors_;  // the entry's name, its error
 };

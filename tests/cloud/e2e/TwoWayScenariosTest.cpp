@@ -1558,14 +1558,19 @@ int named(const RunOutcome& r, const std::string& text) { return lines_with(r, t
 
 // A bundle whose annotation is away while a storage's thumbnail folder stands
 // in it: a fresh device names it and writes nothing into it; once the
-// annotation is back every device holds the bundle, none deleted it.
+// annotation is back every device holds the bundle, none deleted it. A
+// folder of loose pictures beside a bundle below is pulled by the fresh
+// device without a description written into it.
 TEST_P(Scenario, ABundleWithASubfolderWhoseAnnotationIsAwayStaysABundle) {
   const std::string one = add(a, "Site", "One");
   add(a, "Site", "Two");
+  add(a, "Album/Inner", "Deep");
   expect_synced(a);
   expect_synced(b);
   const Path on_server = server_tree / one;
   put_on_server(*this, one + "/@eaDir/image.jpg/thumb_s.jpg", "thumb");
+  fs::remove((server_tree / "Album" / "project.ifd").to_string());
+  put_on_server(*this, "Album/loose.jpg", "jpeg");
   const Path away = server_tree / "annotation.away";
   fs::rename((on_server / "annotation.vnm").to_string(), away.to_string());
   remove_server_cache(server_tree);
@@ -1575,7 +1580,10 @@ TEST_P(Scenario, ABundleWithASubfolderWhoseAnnotationIsAwayStaysABundle) {
   EXPECT_EQ(named(fresh, "'" + one + "' holds 'image.jpg' but no annotation file"), 1) << describe(fresh);
   EXPECT_FALSE(fs::exists((on_server / "project.ifd").to_string()));
   EXPECT_FALSE(fs::exists((on_server / "@eaDir" / "project.ifd").to_string()));
+  EXPECT_FALSE(fs::exists((server_tree / "Album" / "project.ifd").to_string()));
+  EXPECT_TRUE(holds_title(*this, c, "Deep"));
   fs::rename(away.to_string(), (on_server / "annotation.vnm").to_string());
+  fs::remove((server_tree / "Album" / "loose.jpg").to_string());
   add(a, "Site", "Three");
   for (const Device* d : {&a, &b, &c, &a}) expect_synced(*d);
   for (const Device* d : {&a, &b, &c}) {
@@ -1880,6 +1888,32 @@ TEST_P(Scenario, AConflictCopyNamedOtherwiseOnTheServerKeepsItsPairing) {
   next_second();
   for (const Device* d : {&a, &b}) expect_synced(*d);
   for (const Device* d : {&a, &b}) EXPECT_EQ(entries_of(*this, *d)["Site/" + copy_in(d->library)], "live") << d->name;
+}
+
+
+// A file manager's copy of a synced bundle beside it, and two copies of a
+// bundle never synced: each copy the sync state does not record (of two
+// unrecorded ones, the later by path) syncs as a photo of its own, named
+// once; every library and the server hold each id once.
+TEST_P(Scenario, AFileManagersCopyOfABundleGetsAnIdOfItsOwn) {
+  const std::string one = add(a, "Site", "One");
+  expect_synced(a);
+  const std::string two = add(a, "Other", "Two");
+  fs::copy((a.library / one).to_string(), (a.library / (one + " copy")).to_string(), fs::copy_options::recursive);
+  fs::copy((a.library / two).to_string(), (a.library / (two + " copy")).to_string(), fs::copy_options::recursive);
+  const RunOutcome r = sync(a);
+  EXPECT_EQ(r.result, "ok") << describe(r);
+  EXPECT_EQ(named(r, "'" + one + " copy' is a copy of '" + one + "'"), 1) << describe(r);
+  EXPECT_EQ(named(r, "'" + two + " copy' is a copy of '" + two + "'"), 1) << describe(r);
+  expect_synced(a);
+  expect_synced(b);
+  for (const Path& tree : {a.library, b.library, server_tree}) {
+    std::map<std::string, int> ids;
+    for (const auto& e : snapshot(tree)) ++ids[e["id"].get<std::string>()];
+    EXPECT_EQ(ids.size(), 4u) << tree.to_string();
+    for (const auto& [id, count] : ids) EXPECT_EQ(count, 1) << tree.to_string() << " " << id;
+  }
+  EXPECT_EQ(id_titled(snapshot(a.library), "One"), id_titled(snapshot(b.library), "One"));
 }
 
 

@@ -21,6 +21,7 @@
 #include "cloud/support/SyncTreeBuilder.h"
 #include "cloud/sync/SyncStateDatabase.h"
 #include "cloud/sync/SyncerOptions.h"
+#include "cloud/synctree/SyncOwnedNames.h"
 #include "cloud/twoway/SyncActionPool.h"
 #include "cloud/twoway/VNError_Cloud_CannotDownloadFolder.h"
 #include "editcore/document/VNMFile.h"
@@ -142,7 +143,7 @@ TEST_F(PullTest, ANewBundleAppearsWholeOrNotAtAll) {
     fs::remove_all((root() / "Bridge").to_string());
     fs::remove_all((root() / "Bridge-2").to_string());
     if (c.name_taken) fs::create_directories((root() / "Bridge").to_string());
-    const Path staging_root = root() / SyncActionPool::kIncomingStagingName;
+    const Path staging_root = root() / SyncOwnedNames::kIncomingStagingName;
     fs::remove_all(staging_root.to_string());
     if (c.other_staged) {
       fs::create_directories((staging_root / "other").to_string());
@@ -219,14 +220,22 @@ TEST_F(PullTest, AnUpdateReplacesFilesOnlyWhenAllArrived) {
   const std::string local_path = local_bundle.get_path_below(root(), "test").to_string();
   fs::create_directories((sandbox.server() / "Site").to_string());
   fs::rename(server_bundle.to_string(), (sandbox.server() / local_path).to_string());
+  const Path server_bundle_now = sandbox.server() / local_path;
   struct Case {
     std::string name;
     int fail_download_at;
     bool ok;
+    std::string local_annotation = "annotation.vnm";   // the library bundle's name for it
+    std::string server_annotation = "annotation.vnm";  // the server bundle's
   };
-  const Case cases[] = {{"note fails", 1, false}, {"annotation fails", 2, false}, {"pulled", 0, true}};
+  const Case cases[] = {{"note fails", 1, false},
+                        {"annotation fails", 2, false},
+                        {"pulled", 0, true},
+                        {"each side's under another name", 0, true, "Photo.vnm", "Server.vnm"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    fs::rename((local_bundle / "annotation.vnm").to_string(), (local_bundle / c.local_annotation).to_string());
+    fs::rename((server_bundle_now / "annotation.vnm").to_string(), (server_bundle_now / c.server_annotation).to_string());
     const std::vector<std::string> before = walk_tree(local_bundle, true);
     SyncTreeBuilder l, r;
     SyncActionPool p;
@@ -262,6 +271,12 @@ TEST_F(PullTest, AnUpdateReplacesFilesOnlyWhenAllArrived) {
       EXPECT_TRUE(pull.mErrors.empty()) << pull.mErrors[0]->get_full_message();
       EXPECT_EQ(read_text_file(local_bundle / "note.wav"), "a new note");
       EXPECT_FALSE(fs::exists((local_bundle / "old.wav").to_string()));
+      // One annotation, under the name every device writes.
+      std::vector<std::string> annotations;
+      for (const auto& e : fs::directory_iterator(local_bundle.to_string()))
+        if (e.path().extension() == ".vnm") annotations.push_back(e.path().filename().string());
+      EXPECT_EQ(annotations, std::vector<std::string>{"annotation.vnm"});
+      EXPECT_TRUE(read_text_file(local_bundle / "annotation.vnm") == read_text_file(server_bundle_now / c.server_annotation));
       for (const std::string& f : walk_tree(local_bundle, true)) EXPECT_FALSE(is_save_temporary_name(f)) << f;
       EXPECT_EQ(item->mod_time, 100);
       EXPECT_EQ(heard(), std::vector<std::string>{"1:7:" + local_path});
@@ -333,15 +348,18 @@ TEST_F(PullTest, AServerFolderWithoutDescriptionGetsOne) {
   struct Case {
     std::string name;
     int fail_upload_at;
+    bool takes_no_description;  // the scan found loose pictures in it
   };
-  const Case cases[] = {{"upload fails", 1}, {"uploaded", 0}};
+  const Case cases[] = {{"upload fails", 1, false}, {"uploaded", 0, false}, {"takes no description", 0, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     fs::remove_all((sandbox.server() / "Plain").to_string());
     fs::create_directories((sandbox.server() / "Plain").to_string());
+    fs::remove_all((root() / "Plain").to_string());  // an earlier case's pull
     const std::vector<std::string> before = walk_tree(root(), true);
     SyncTreeBuilder l, r;
     r.folder("Plain");
+    r.at("Plain")->mTakesNoDescription = c.takes_no_description;
     SyncActionPool p;
     p.create_actions(l.tree(), r.tree(), state, TwoWaySyncerOptions(), CompanyAccessSnapshot());
     TwoWaySyncAction& pull = p.get_actions().back();
@@ -365,9 +383,11 @@ TEST_F(PullTest, AServerFolderWithoutDescriptionGetsOne) {
       VNResult<std::shared_ptr<ProjectFolder>> made = ProjectFolder::open(root() / "Plain", false);
       ASSERT_TRUE(made.ok());
       const std::string ifd_name = made.value()->get_ifd_path().get_last_part();
-      EXPECT_EQ(read_text_file(sandbox.server() / "Plain" / ifd_name), read_text_file(made.value()->get_ifd_path()));
-      EXPECT_EQ(pull.mRemote->mId, made.value()->get_ifd_const()->id);
-      EXPECT_TRUE(pull.mRemote->mHasIFD);
+      if (!c.takes_no_description) {
+        EXPECT_EQ(read_text_file(sandbox.server() / "Plain" / ifd_name), read_text_file(made.value()->get_ifd_path()));
+        EXPECT_EQ(pull.mRemote->mId, made.value()->get_ifd_const()->id);
+        EXPECT_TRUE(pull.mRemote->mHasIFD);
+      }
       // The cache the run saves says what the server now holds.
       VNResult<std::vector<uint8_t>> cache = r.tree().encode_server_cache();
       ASSERT_TRUE(cache.ok());
@@ -375,6 +395,18 @@ TEST_F(PullTest, AServerFolderWithoutDescriptionGetsOne) {
       ASSERT_EQ(back.load(cache.value()), nullptr);
       const std::shared_ptr<SyncEntity> plain = back.find_entry(Path("Plain"));
       ASSERT_TRUE(plain);
+      if (c.takes_no_description) {
+        // Pulled, but nothing is written into the server's directory.
+        EXPECT_TRUE(counting->uploads.empty());
+        EXPECT_FALSE(fs::exists((sandbox.server() / "Plain" / ifd_name).to_string()));
+        EXPECT_FALSE(pull.mRemote->mHasIFD);
+        EXPECT_FALSE(plain->mHasIFD);
+        EXPECT_TRUE(plain->mFiles.empty());
+        EXPECT_TRUE(state->find_item_by_remote_path(Path("Plain")));
+        EXPECT_EQ(heard(), std::vector<std::string>{"0:0:Plain"});
+        state->remove_items_below(Path());
+        continue;
+      }
       EXPECT_TRUE(plain->mHasIFD);
       ASSERT_EQ(plain->mFiles.size(), 1u);
       EXPECT_EQ(plain->mFiles[0].mFilename, ifd_name);
@@ -572,7 +604,7 @@ TEST_F(PullTest, AConflictKeepsBothVersionsOnce) {
     counting->fail_download_at = 0;
     const Path copy = root() / "Site" / "Bridge-conflict copy";
     EXPECT_EQ(fs::exists(copy.to_string()), c.copy_made);
-    EXPECT_FALSE(fs::exists((root() / SyncActionPool::kIncomingStagingName).to_string()));
+    EXPECT_FALSE(fs::exists((root() / SyncOwnedNames::kIncomingStagingName).to_string()));
     if (!c.copy_made) {
       EXPECT_EQ(action.mErrors.size(), 1u);
       EXPECT_EQ(action.mConflictCopy, "");
@@ -652,11 +684,11 @@ TEST_F(PullTest, TheStagingLeftoversOfAKilledRunGo) {
   ASSERT_TRUE(staging.ok());
   write_text_file(staging.value() / "annotation.vnm", "half");
   // The library never takes the staging place for a folder or a bundle.
-  VNResult<DirectoryKind> kind = classify_directory(root() / SyncActionPool::kIncomingStagingName);
+  VNResult<DirectoryKind> kind = classify_directory(root() / SyncOwnedNames::kIncomingStagingName);
   ASSERT_TRUE(kind.ok());
   EXPECT_EQ(kind.value(), DirectoryKind::None);
   EXPECT_EQ(SyncActionPool::clear_incoming_staging(root()), nullptr);
-  EXPECT_FALSE(fs::exists((root() / SyncActionPool::kIncomingStagingName).to_string()));
+  EXPECT_FALSE(fs::exists((root() / SyncOwnedNames::kIncomingStagingName).to_string()));
   EXPECT_EQ(SyncActionPool::clear_incoming_staging(root()), nullptr);
 }
 

@@ -80,13 +80,16 @@ TEST_F(PushTest, ANewBundleFindsAFreeNameAndAppearsOnlyWhenComplete) {
     std::string want_folder;  // empty: the push fails
     std::string want_error;   // a word of the error's type
     std::vector<std::string> want_server;
+    std::vector<std::string> own_unfinished = {};  // this device's list of unfinished uploads
   };
   const Case cases[] = {
       {"free", "B", {}, std::nullopt, 0, 0, "B", "", {"B/", "B/annotation.vnm", "B/image.jpg"}},
       {"taken", "B", {"B"}, std::nullopt, 0, 0, "B-2", "", {"B-2/", "B-2/annotation.vnm", "B-2/image.jpg", "B/"}},
       {"blank becomes _", "My B", {}, std::nullopt, 0, 0, "My_B", "", {"My_B/", "My_B/annotation.vnm", "My_B/image.jpg"}},
       {"leftover of an interrupted push", "B", {"incomplete.upload-B"}, std::nullopt, 0, 0, "B", "",
-       {"B/", "B/annotation.vnm", "B/image.jpg"}},
+       {"B/", "B/annotation.vnm", "B/image.jpg"}, {"incomplete.upload-B"}},
+      {"another system's unfinished upload", "B", {"incomplete.upload-B"}, std::nullopt, 0, 0, "B-2", "",
+       {"B-2/", "B-2/annotation.vnm", "B-2/image.jpg", "incomplete.upload-B/"}},
       {"name unknown", "B", {}, std::nullopt, 1, 0, "", "ListFolder", {}},
       {"prefixed name unknown", "B", {}, std::nullopt, 2, 0, "", "ListFolder", {}},
       {"1000 names taken", "B", {}, 1, 0, 0, "", "Unique", {}},
@@ -96,6 +99,7 @@ TEST_F(PushTest, ANewBundleFindsAFreeNameAndAppearsOnlyWhenComplete) {
     fs::remove_all(sandbox.server().to_string());
     fs::create_directories(sandbox.server().to_string());
     for (const std::string& f : c.on_server_before) fs::create_directories((sandbox.server() / f).to_string());
+    for (const std::string& f : c.own_unfinished) IncompleteServerFiles::add(f);
     local_bundle_files(c.local_name);
     SyncTreeBuilder l, r;
     l.bundle(c.local_name, "id-b", 50);
@@ -181,9 +185,13 @@ TEST_F(PushTest, AnUpdateSendsWhatChangedMovesAndDropsObsoleteFiles) {
     bool ok;
     std::string folder_after;
     std::vector<std::string> uploaded;  // server paths
+    std::string local_annotation = "annotation.vnm", server_annotation = "annotation.vnm";
   };
   const Case cases[] = {
       {"same name", "B", "B", false, std::nullopt, true, "B", {"B/annotation.vnm"}},
+      {"stored as Photo.vnm", "B", "B", false, std::nullopt, true, "B", {"B/annotation.vnm"}, "Photo.vnm"},
+      {"the server's under another name", "B", "B", false, std::nullopt, true, "B", {"B/annotation.vnm"},
+       "annotation.vnm", "Photo.vnm"},
       {"renamed locally", "New B", "B", false, std::nullopt, true, "New_B", {"New_B/annotation.vnm"}},
       {"new name taken on the server", "C", "B", true, std::nullopt, true, "B", {"B/annotation.vnm"}},
       {"server folder gone", "C", "Gone", false, std::nullopt, false, "", {}},
@@ -192,12 +200,18 @@ TEST_F(PushTest, AnUpdateSendsWhatChangedMovesAndDropsObsoleteFiles) {
   for (const Case& c : cases) {
     fs::remove_all(sandbox.server().to_string());
     server_bundle_files("B");
+    fs::rename((sandbox.server() / "B" / "annotation.vnm").to_string(),
+               (sandbox.server() / "B" / c.server_annotation).to_string());
     write_text_file(sandbox.server() / "B" / "old-note.wav", "old");
     if (c.target_taken) fs::create_directories((sandbox.server() / c.local_name).to_string());
     local_bundle_files(c.local_name);
+    fs::rename((sandbox.library() / c.local_name / "annotation.vnm").to_string(),
+               (sandbox.library() / c.local_name / c.local_annotation).to_string());
     SyncTreeBuilder l, r;
     l.bundle(c.local_name, "id-b", 90);
     r.bundle(c.server_name, "id-b", 50);
+    l.at(c.local_name)->mFiles[1].mFilename = c.local_annotation;
+    r.at(c.server_name)->mFiles[1].mFilename = c.server_annotation;
     r.at(c.server_name)->mFiles.push_back({"old-note.wav", "audio/wav", false, {}});
     state->set_item(state_item(c.local_name, 50, c.server_name));
     SyncActionPool p;
@@ -220,6 +234,11 @@ TEST_F(PushTest, AnUpdateSendsWhatChangedMovesAndDropsObsoleteFiles) {
       EXPECT_EQ(read_text_file(sandbox.server() / c.folder_after / "image.jpg"), "jpeg server") << c.name;
       EXPECT_EQ(read_text_file(sandbox.server() / c.folder_after / "annotation.vnm"), "vnm local") << c.name;
       EXPECT_FALSE(fs::exists((sandbox.server() / c.folder_after / "old-note.wav").to_string())) << c.name;
+      // One annotation, under the name every device reads.
+      EXPECT_FALSE(fs::exists((sandbox.server() / c.folder_after / "Photo.vnm").to_string())) << c.name;
+      const std::shared_ptr<SyncEntity> cached = r.tree().find_entry(Path(c.folder_after));
+      ASSERT_TRUE(cached) << c.name;
+      EXPECT_EQ(cached->mFiles[1].mFilename, "annotation.vnm") << c.name;
       EXPECT_EQ(state->find_item_by_path(Path(c.local_name))->remote_path, Path(c.folder_after)) << c.name;
       EXPECT_TRUE(r.tree().find_entry(Path(c.folder_after))) << c.name;
       EXPECT_EQ(push->mRemote->mPath, Path(c.folder_after)) << c.name;

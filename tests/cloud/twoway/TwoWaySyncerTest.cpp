@@ -929,6 +929,36 @@ void write_annotation(const Path& bundle, const nlohmann::json& annotation) {
   ASSERT_FALSE(LocalFile::overwrite(bundle / DataBundle::kAnnotationFileName, bytes.value()).get_error());
 }
 
+// A bundle moved in the library while the server edited it at its old
+// place: the server entry moves under its record before the pull, so the
+// old cache files must go first.
+TEST_F(TwoWaySyncerTest, AServerEntryMovedUnderAPullCountsAsAServerChange) {
+  std::shared_ptr<DataBundle> north = library.import_photo(library.make_folder("Site", "Site"), "North");
+  library.import_photo(library.make_folder("Other", "Other"), "Keep");
+  ASSERT_TRUE(north);
+  ASSERT_FALSE(run().get_error());
+  const Path rel = north->get_path().get_path_below(library.root(), "test");
+  const Path on_server_now = Path::join(sandbox.server(), rel);
+  nlohmann::json there = read_annotation(on_server_now);
+  there["image"]["title"] = "North, edited on the server";
+  there["last-modification"] = there["last-modification"].get<int64_t>() + 100;
+  write_annotation(on_server_now, there);
+  fs::remove((sandbox.server() / "server-dir.cache").to_string());
+  fs::rename(north->get_path().to_string(), (library.root() / "Other" / rel.get_last_part()).to_string());
+  auto local_time = CurrentDirectoryTreeModificationTimestamp::get_instance();
+  local_time->update_value(local_time->get_value() + 1);
+  counting->deleted_files.clear();
+  calls.lines.clear();
+  VNResult<int32_t> result = run();
+  ASSERT_FALSE(result.get_error()) << result.get_error()->get_full_message();
+  EXPECT_TRUE(std::any_of(calls.lines.begin(), calls.lines.end(), [](const std::string& l) {
+    return l.rfind("progress PULL_UPDATE Other/", 0) == 0 || l.rfind("progress PULL_UPDATE Site/", 0) == 0;
+  })) << ::testing::PrintToString(calls.lines);
+  EXPECT_TRUE(on_server("Other/" + rel.get_last_part()));
+  EXPECT_NE(std::find(counting->deleted_files.begin(), counting->deleted_files.end(), Path("server-dir.time")),
+            counting->deleted_files.end());
+}
+
 // A bundle edited right after its sync, as a rule within the second of the
 // version the sync recorded: the edit still carries a later time. With
 // server_edit, the server's copy then changes a second after the edit.

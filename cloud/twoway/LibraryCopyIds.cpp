@@ -1,0 +1,57 @@
+#include "cloud/twoway/LibraryCopyIds.h"
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "base/core/StringUtils.h"
+#include "cloud/sync/SyncStateDatabase.h"
+#include "cloud/synctree/SyncEntityTree.h"
+#include "cloud/twoway/VNError_Cloud_CopyGivenNewId.h"
+#include "editcore/document/VNMFile.h"
+#include "library/storage/DataBundle.h"
+
+namespace {
+
+// Writes a new id into the bundle of entity and takes it into the entity.
+VNErrorPtr give_new_id(SyncEntity& entity, const Path& root) {
+  VNResult<std::shared_ptr<DataBundle>> opened = DataBundle::open(Path::join(root, entity.mPath).to_string());
+  if (!opened.ok()) return opened.get_error();
+  const std::shared_ptr<DataBundle> bundle = opened.value();
+  std::shared_ptr<VNMFile> annotation = bundle->get_vnm_file();
+  if (!annotation) return bundle->get_load_error();
+  annotation->id = generate_entity_id();
+  annotation->mark_modified();
+  if (VNErrorPtr failed = bundle->write_vnm_file()) return failed;
+  entity.mId = annotation->id;
+  return nullptr;
+}
+
+}  // namespace
+
+std::vector<std::pair<Path, VNErrorPtr>> LibraryCopyIds::renew(SyncEntityTree& local, const Path& root,
+                                                               const SyncStateDatabase& state) {
+  std::map<std::string, std::vector<std::shared_ptr<SyncEntity>>> by_id;
+  for (const std::shared_ptr<SyncEntity>& entity : local.get_entries())
+    if (entity->mType == SyncEntity::kTypeDataBundle && !entity->mId.empty() && !entity->mListError)
+      by_id[entity->mId].push_back(entity);
+  std::vector<std::pair<Path, VNErrorPtr>> renewed;
+  for (auto& [id, entities] : by_id) {
+    if (entities.size() < 2) continue;
+    std::sort(entities.begin(), entities.end(),
+              [](const auto& a, const auto& b) { return a->mPath.to_string() < b->mPath.to_string(); });
+    auto recorded = std::find_if(entities.begin(), entities.end(),
+                                 [&](const auto& e) { return state.find_item_by_path(e->mPath).has_value(); });
+    // The recorded one keeps the id; without a record, the first in path order.
+    const std::shared_ptr<SyncEntity> keeper = recorded != entities.end() ? *recorded : entities.front();
+    for (const std::shared_ptr<SyncEntity>& entity : entities) {
+      if (entity == keeper || state.find_item_by_path(entity->mPath)) continue;
+      VNErrorPtr failed = give_new_id(*entity, root);
+      renewed.emplace_back(entity->mPath, failed ? failed
+                                                 : std::make_shared<VNError_Cloud_CopyGivenNewId>(
+                                                       entity->mPath.to_string(), keeper->mPath.to_string()));
+    }
+  }
+  return renewed;
+}
