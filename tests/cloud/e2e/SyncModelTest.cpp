@@ -65,17 +65,9 @@ int steps_wanted(int fallback) {
   return text && std::atoi(text) > 0 ? std::atoi(text) : fallback;
 }
 
-TEST_P(Model, SeededSequencesLoseNothingAndEndInStep) {
-  // Sequences in which the model finds nothing.
-  std::vector<uint32_t> seeds = GetParam() == Backend::filesystem ? std::vector<uint32_t>{1, 8} : std::vector<uint32_t>{1};
-  if (std::getenv("VINDRAL_SYNC_MODEL_OPEN")) {
-    // These end in faults the sync still has; each joins the seeds above once
-    // it is mended. Filesystem 2: a move meeting a retitle leaves the photo
-    // twice everywhere; 5 and WebDAV 5: a file manager's copy of a bundle
-    // stays one id twice; filesystem 86: a bundle moved on the server with its
-    // annotation taken away goes into every device's deleted entries.
-    seeds = GetParam() == Backend::filesystem ? std::vector<uint32_t>{2, 5, 86} : std::vector<uint32_t>{5};
-  }
+// Runs seeds (or those VINDRAL_SYNC_MODEL_SEEDS names) and fails on every
+// sequence that found a fault.
+void run_seeds(Model& model, std::vector<uint32_t> seeds) {
   if (const char* wanted = std::getenv("VINDRAL_SYNC_MODEL_SEEDS")) {
     const std::string text = wanted;
     const size_t colon = text.find(':');
@@ -88,7 +80,7 @@ TEST_P(Model, SeededSequencesLoseNothingAndEndInStep) {
   const auto start = std::chrono::steady_clock::now();
   int faulty = 0;
   for (uint32_t seed : seeds) {
-    const std::string report = run_seed(seed, steps);
+    const std::string report = model.run_seed(seed, steps);
     std::printf("sync model: seed %u, %d steps: %s\n", seed, steps, report.empty() ? "nothing found" : "FAULT");
     std::fflush(stdout);
     if (!report.empty()) {
@@ -99,6 +91,28 @@ TEST_P(Model, SeededSequencesLoseNothingAndEndInStep) {
   const double minutes = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / 60;
   std::printf("sync model: %zu sequences, %d with faults, %.1f minutes, %.1f sequences a minute\n", seeds.size(), faulty,
               minutes, minutes > 0 ? static_cast<double>(seeds.size()) / minutes : 0.0);
+}
+
+TEST_P(Model, SeededSequencesLoseNothingAndEndInStep) {
+  // Sequences in which the model finds nothing.
+  std::vector<uint32_t> seeds = GetParam() == Backend::filesystem ? std::vector<uint32_t>{1, 8} : std::vector<uint32_t>{1};
+  if (std::getenv("VINDRAL_SYNC_MODEL_OPEN")) {
+    // This ends in a fault the sync still has; it joins the seeds once it is
+    // mended. Filesystem 86: a bundle moved on the server with its annotation
+    // taken away goes into every device's deleted entries.
+    seeds = GetParam() == Backend::filesystem ? std::vector<uint32_t>{86} : std::vector<uint32_t>{};
+  }
+  run_seeds(*this, seeds);
+}
+
+// Sequences that found a fault the sync has since lost, each a test of its
+// own length: filesystem 2, a move meeting a retitle that left the photo
+// twice everywhere; filesystem 5 and WebDAV 5, a file manager's copy of a
+// bundle that stayed one id twice.
+TEST_P(Model, SequencesThatOnceFoundAFaultFindNone) {
+  if (std::getenv("VINDRAL_SYNC_MODEL_OPEN") || std::getenv("VINDRAL_SYNC_MODEL_SEEDS"))
+    GTEST_SKIP() << "the seeds asked for run in the test above";
+  run_seeds(*this, GetParam() == Backend::filesystem ? std::vector<uint32_t>{2, 5} : std::vector<uint32_t>{5});
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, Model, ::testing::Values(Backend::filesystem, Backend::webdav), backend_name);
