@@ -131,6 +131,15 @@ class TwoWaySyncAction {
   // the server's entry into the library's. False with mErrors set.
   bool move_library_entry(SyncActionPool& pool);
   bool move_server_entry(SyncActionPool& pool, SyncEntityTree& remote);
+  // After the library entry of kind type (SyncEntity::kType...) moved from
+  // old_folder to new_folder (below root): the records and the plan follow
+  // it, and the library is told.
+  void follow_local_move(SyncActionPool& pool, const Path& root, const Path& old_folder, const Path& new_folder,
+                         int type, const char* where);
+  // Renames the server entry source to target, logged under tag; the plan,
+  // the server tree and the records follow it. False with mErrors set.
+  bool rename_server_entry(SyncActionPool& pool, SyncEntityTree& remote, SyncStateDatabase& state, const Path& source,
+                           const Path& target, const char* tag, const std::string& what);
   // Fetches the server files the pull needs into folder under temporary
   // names, then puts them in place, the annotation or description last;
   // on failure nothing of a real name was touched by a download.

@@ -34,8 +34,7 @@ bool TwoWaySyncAction::move_library_entry(SyncActionPool& pool) {
   const std::shared_ptr<SyncStateDatabase> state = active_sync_state("TwoWaySyncAction::follow");
   if (!library || !state) return fail(std::make_shared<VNError_InternalError>("a move without library or state"), "");
   const Path root = library->get_root_directory();
-  const Path old_relative = mLocal->mPath;
-  const Path old_folder = Path::join(root, old_relative);
+  const Path old_folder = Path::join(root, mLocal->mPath);
   const Path target = Path::join(root, pool.get_local_path(mRemote->mPath.get_parent()));
   const std::string line = "move local entity " + old_folder.to_string() + " -> " + target.to_string();
   log_info(kFollowTag, Logging::Sync, line);
@@ -46,15 +45,7 @@ bool TwoWaySyncAction::move_library_entry(SyncActionPool& pool) {
   if (VNErrorPtr failed = opened.value()->move_to(target, 1)) return fail(failed, line + " -> failure");
   const Path new_folder = opened.value()->get_path();
   log_info(kFollowTag, Logging::Sync, line + " -> success");
-  const Path new_relative = new_folder.get_path_below(root, "TwoWaySyncAction::follow");
-  state->remove_items_below(old_relative);
-  pool.rebase_local_paths(old_relative, new_relative);
-  ChangeOperation op(new_folder.to_string(),
-                     mLocal->mType == SyncEntity::kTypeDataBundle ? ChangeOperation::data_bundle
-                                                                  : ChangeOperation::project_folder,
-                     ChangeOperation::path_changed, "TwoWaySyncAction::follow");
-  op.old_path = old_folder.to_string();
-  ImageLibrary::broadcast_entity_operation_notification(op);
+  follow_local_move(pool, root, old_folder, new_folder, mLocal->mType, "TwoWaySyncAction::follow");
   return lock_for_pull(pool, new_folder);
 }
 
@@ -68,13 +59,33 @@ bool TwoWaySyncAction::move_server_entry(SyncActionPool& pool, SyncEntityTree& r
       mLocal->mPath.get_last_part(), filename_rules_for_server_type(static_cast<int>(storage->get_type())), 1);
   VNResult<Path> free = find_unique_remote_filename(remote_parent / valid, "", *storage);
   if (!free.ok()) return fail(free.get_error(), "");
-  const Path target = free.value();
-  const std::string line = "move server entity " + source.to_string() + " -> " + target.to_string();
-  log_info(kFollowTag, Logging::Sync, line);
-  if (VNErrorPtr failed = storage->rename_folder(source, target)) return fail(failed, line + " -> failure");
-  log_info(kFollowTag, Logging::Sync, line + " -> success");
+  return rename_server_entry(pool, remote, *state, source, free.value(), kFollowTag, "move server entity");
+}
+
+void TwoWaySyncAction::follow_local_move(SyncActionPool& pool, const Path& root, const Path& old_folder,
+                                         const Path& new_folder, int type, const char* where) {
+  const Path old_relative = old_folder.get_path_below(root, where);
+  const Path new_relative = new_folder.get_path_below(root, where);
+  if (const std::shared_ptr<SyncStateDatabase> state = active_sync_state(where)) state->remove_items_below(old_relative);
+  pool.rebase_local_paths(old_relative, new_relative);
+  ChangeOperation op(new_folder.to_string(),
+                     type == SyncEntity::kTypeDataBundle ? ChangeOperation::data_bundle : ChangeOperation::project_folder,
+                     ChangeOperation::path_changed, where);
+  op.old_path = old_folder.to_string();
+  ImageLibrary::broadcast_entity_operation_notification(op);
+}
+
+bool TwoWaySyncAction::rename_server_entry(SyncActionPool& pool, SyncEntityTree& remote, SyncStateDatabase& state,
+                                           const Path& source, const Path& target, const char* tag,
+                                           const std::string& what) {
+  const std::string line = what + " " + source.to_string() + " -> " + target.to_string();
+  log_info(tag, Logging::Sync, line);
+  if (VNErrorPtr failed = pool.get_storage()->rename_folder(source, target)) return fail(failed, line + " -> failure");
+  log_info(tag, Logging::Sync, line + " -> success");
   pool.rebase_remote_paths(source, target);
   remote.rebase_entries(source, target);
-  state->follow_server_move(source, target, mLocal->mPath);
+  // The records of the old places would pair a later entry there with a
+  // server entry that moved away, and delete it.
+  state.follow_server_move(source, target, mLocal->mPath);
   return true;
 }

@@ -472,17 +472,7 @@ bool TwoWaySyncAction::rename_for_pull(SyncActionPool& pool, const Path& root, P
     return false;
   }
   folder = new_folder;
-  const Path old_relative = mLocal->mPath;
-  const Path new_relative = new_folder.get_path_below(root, "TwoWaySyncAction::do_pull-3");
-  if (std::shared_ptr<SyncStateDatabase> state = active_sync_state("TwoWaySyncAction::do_pull"))
-    state->remove_items_below(old_relative);
-  pool.rebase_local_paths(old_relative, new_relative);
-  ChangeOperation op(new_folder.to_string(),
-                     mRemote->mType == SyncEntity::kTypeDataBundle ? ChangeOperation::data_bundle
-                                                                   : ChangeOperation::project_folder,
-                     ChangeOperation::path_changed, "TwoWaySyncAction::do_pull");
-  op.old_path = old_folder.to_string();
-  ImageLibrary::broadcast_entity_operation_notification(op);
+  follow_local_move(pool, root, old_folder, new_folder, mRemote->mType, "TwoWaySyncAction::do_pull");
   return true;
 }
 

@@ -163,15 +163,8 @@ bool TwoWaySyncAction::do_push(SyncActionPool& pool, SyncEntityTree& remote, boo
         log_info(kPushTag, Logging::Sync, check + " -> exists, keep the old name");
         folder = source;
       } else {
-        const std::string line = "rename existing remote folder " + source.to_string() + " -> " + target.to_string();
-        log_info(kPushTag, Logging::Sync, line);
-        if (VNErrorPtr failed = storage->rename_folder(source, target)) return fail(failed, line + " -> failure");
-        log_info(kPushTag, Logging::Sync, line + " -> success");
-        pool.rebase_remote_paths(source, target);
-        remote.rebase_entries(source, target);
-        // The records of the old places would pair a later entry there
-        // with a server entry that moved away, and delete it.
-        state->follow_server_move(source, target, mLocal->mPath);
+        if (!rename_server_entry(pool, remote, *state, source, target, kPushTag, "rename existing remote folder"))
+          return false;
         folder = target;
       }
     }

@@ -88,6 +88,14 @@ class CallLog : public SyncerCallbacks {
   std::function<void()> on_progress;
 };
 
+// Every error a run names, as "path: message".
+struct ErrorLines : SyncerCallbacks {
+  void on_sync_error(std::string, Path path, SyncAction, std::shared_ptr<const VNError> error) override {
+    lines.push_back(path.to_string() + ": " + (error ? error->get_message() : ""));
+  }
+  std::vector<std::string> lines;
+};
+
 class TwoWaySyncerTest : public ::testing::Test {
  public:
   void SetUp() override {
@@ -192,14 +200,8 @@ TEST_F(TwoWaySyncerTest, ANameTheServerCannotStoreLeavesOnlyItsFolderOut) {
   ASSERT_TRUE(odd);
   fs::rename(odd->get_path().to_string(), (odd->get_path().get_parent() / "bad\xff").to_string());
   counting->takes_bytes = false;
-  std::vector<std::string> errors;
-  struct Errors : SyncerCallbacks {
-    std::vector<std::string>* out;
-    void on_sync_error(std::string, Path path, SyncAction, std::shared_ptr<const VNError> error) override {
-      out->push_back(path.to_string() + ": " + (error ? error->get_message() : ""));
-    }
-  } listener;
-  listener.out = &errors;
+  ErrorLines listener;
+  std::vector<std::string>& errors = listener.lines;
   syncer.add_callback(&listener);
   VNResult<int32_t> result = run();
   syncer.remove_callback(&listener);
@@ -220,14 +222,8 @@ TEST_F(TwoWaySyncerTest, AFolderAtTheTimeFilesPlaceIsNamedAndTheRunGoesThrough) 
   ASSERT_FALSE(run().get_error());
   fs::remove((sandbox.server() / "server-dir.time").to_string());
   fs::create_directories((sandbox.server() / "server-dir.time" / "inner").to_string());
-  std::vector<std::string> errors;
-  struct Errors : SyncerCallbacks {
-    std::vector<std::string>* out;
-    void on_sync_error(std::string, Path path, SyncAction, std::shared_ptr<const VNError> error) override {
-      out->push_back(path.to_string() + ": " + (error ? error->get_message() : ""));
-    }
-  } listener;
-  listener.out = &errors;
+  ErrorLines listener;
+  std::vector<std::string>& errors = listener.lines;
   syncer.add_callback(&listener);
   for (const char* title : {"East", "West"}) {
     SCOPED_TRACE(title);
