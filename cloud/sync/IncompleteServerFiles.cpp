@@ -73,7 +73,17 @@ void IncompleteServerFiles::open(std::shared_ptr<RemoteStorage> storage) {
 void IncompleteServerFiles::add(const std::string& path) {
   auto list = open_incomplete_list();
   soft_assert(list != nullptr, "IncompleteServerFiles", "235983475934");
-  if (list) list->entries.push_back(path);
+  if (!list) return;
+  list->entries.push_back(path);
+  std::shared_ptr<RemoteStorage> storage;
+  {
+    std::lock_guard<std::mutex> lock(g_incomplete_mutex);
+    storage = g_incomplete_storage;
+  }
+  // On disk before the folder is made: a run killed before its end leaves
+  // the folder to this list, the only proof that it is an upload of ours. A
+  // failed write costs that proof only; close writes the list again.
+  (void)write_to(*list, get_incomplete_server_files_file(storage));
 }
 
 void IncompleteServerFiles::remove(const std::string& path) {
@@ -129,8 +139,8 @@ void IncompleteServerFiles::close() {
     storage = std::move(g_incomplete_storage);
     g_incomplete_storage.reset();
   }
-  // A list that is not written costs only leftover temporary folders, which
-  // a server scan deletes by their prefix.
+  // A list that is not written costs leftover temporary folders, which then
+  // stand named on the server until somebody removes them.
   if (list) (void)write_to(*list, get_incomplete_server_files_file(storage));
 }
 

@@ -34,7 +34,8 @@ class IncompleteServerFiles {
   // The same for storage (a run's own): the open list belongs to it, so that
   // its deletions and its file are that storage's until close.
   static void open(std::shared_ptr<RemoteStorage> storage);
-  // Appends a server path to the open list (reported when none is open).
+  // Appends a server path to the open list and writes the list to its file
+  // at once, before the caller makes the folder (reported when none is open).
   static void add(const std::string& path);
   // Removes every entry equal to path from the open list (reported when none is open).
   static void remove(const std::string& path);

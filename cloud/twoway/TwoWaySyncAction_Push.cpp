@@ -134,9 +134,13 @@ bool TwoWaySyncAction::do_push(SyncActionPool& pool, SyncEntityTree& remote, boo
       temporary = remote_parent / (std::string(kIncompleteUploadPrefix) + free.value().get_last_part());
       const std::string line = "create entity folder (" + temporary->to_string() + ")";
       log_info(kPushTag, Logging::Sync, line);
-      if (VNErrorPtr failed = storage->create_folder(*temporary)) return fail(failed, line + " -> failure");
-      log_info(kPushTag, Logging::Sync, line + " -> success");
+      // Listed first: only a listed leftover of a killed run is ever deleted.
       IncompleteServerFiles::add(temporary->to_string());
+      if (VNErrorPtr failed = storage->create_folder(*temporary)) {
+        IncompleteServerFiles::remove(temporary->to_string());
+        return fail(failed, line + " -> failure");
+      }
+      log_info(kPushTag, Logging::Sync, line + " -> success");
       folder = *temporary;
     } else if (mRemote->mPath.get_last_part() == mLocal->mPath.get_last_part()) {
       log_info(kPushTag, Logging::Sync, "remote folder exists");

@@ -29,6 +29,8 @@ TEST(IncompleteServerFiles, TheFileOfTheStorageHoldsTheListInOrder) {
   EXPECT_EQ(get_current_incomplete_server_files_file(), list_file(sandbox));
   IncompleteServerFiles::open();
   IncompleteServerFiles::add("a/" + kTmp);
+  // Each entry is on disk before its folder is made: a run killed now keeps it.
+  EXPECT_EQ(fs_read_text(list_file(sandbox)), " {\"entries\":[{\"path\":\"a/" + kTmp + "\"}],\"version\":1}");
   IncompleteServerFiles::add("b/" + kTmp);
   IncompleteServerFiles::add("a/" + kTmp);
   IncompleteServerFiles::add("x/tmp/");
