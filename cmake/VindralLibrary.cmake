@@ -132,9 +132,18 @@ function(vindral_library name dir)
   endif()
 endfunction()
 
-# One test program per folder of tests/ that holds *Test.cpp files, linked to
+# The tests of each folder of tests/ that holds *Test.cpp files, linked to
 # the library of its top folder (tests/base/files -> vnbase) and the support
-# library. CTest runs each program once; gtest names the failing cases.
+# library. A layer's folders share one test program, test_<layer> (its GL
+# tests test_<layer>_gl: they link the GL fixture and run on the X display),
+# which CTest starts once per folder with --vindral-folder=<folder>, so that
+# each folder's tests run in a process of their own
+# (tests/support/FolderSelection.h): a program per folder took most of the
+# disk and link time of a build, each holding the whole of its layer. A
+# folder with its own main keeps a program of its own, and
+# VINDRAL_TEST_PROGRAM_PER_FOLDER gives every folder its own (the
+# ThreadSanitizer build, which builds only the thread tests' programs).
+# vindral_test_target names the program that holds a test's folder.
 # Helpers of one folder live in that folder and end in anything but Test.cpp;
 # fakes shared by a layer's tests live in tests/<layer>/support/, built once
 # as vntestsupport_<layer> over that layer and the support of lower layers.
@@ -147,6 +156,7 @@ set(VINDRAL_E2E_TESTS desktop/e2e desktop/e2e/mainroad desktop/e2e/cameraroad)
 # The longest a test program may run, in seconds; scripts/test scales it
 # with the test time factor (tests/support/TestTime.h) of the machine.
 set(VINDRAL_TEST_TIMEOUT 600 CACHE STRING "Longest run of one test program in seconds")
+option(VINDRAL_TEST_PROGRAM_PER_FOLDER "One test program per folder of tests/ instead of one per layer" OFF)
 
 function(vindral_test_programs root)
   set(_lower vntestsupport)
@@ -173,36 +183,73 @@ function(vindral_test_programs root)
   endforeach()
   file(GLOB_RECURSE _all CONFIGURE_DEPENDS ${root}/*Test.cpp)
   vindral_folders(_dirs ${_all})
+  set(_shared_programs "")
   foreach(_d ${_dirs})
     file(RELATIVE_PATH _rel ${root} ${_d})
     string(REGEX MATCH "^[^/]+" _top ${_rel})
     if(_rel MATCHES "/support$" OR NOT TARGET vn${_top})
       continue()
     endif()
-    string(REPLACE "/" "_" _target "${_rel}")
-    set(_target "test_${_target}")
     file(GLOB _srcs CONFIGURE_DEPENDS ${_d}/*.cpp)
     # A layer may bring its own main (the widget layer needs a QApplication);
     # as an object of the program it wins over the shared one in the library.
     set(_own_main ${_srcs})
     list(FILTER _own_main INCLUDE REGEX "Main\\.cpp$")
-    if(EXISTS ${root}/${_top}/LayerTestMain.cpp AND NOT _own_main)
-      list(APPEND _srcs ${root}/${_top}/LayerTestMain.cpp)
+    set(_args --gtest_brief=1)
+    if(_own_main OR VINDRAL_TEST_PROGRAM_PER_FOLDER)
+      string(REPLACE "/" "_" _target "test_${_rel}")
+    else()
+      set(_target test_${_top})
+      if(_rel IN_LIST VINDRAL_GL_TESTS)
+        set(_target test_${_top}_gl)
+      endif()
+      list(APPEND _args --vindral-folder=${_rel})
     endif()
-    add_executable(${_target} ${_srcs})
-    target_compile_options(${_target} PRIVATE ${VINDRAL_WARNINGS})
-    target_include_directories(${_target} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
-    target_link_libraries(${_target} PRIVATE vn${_top} ${_support_${_top}})
-    target_precompile_headers(${_target} REUSE_FROM ${_pch_${_top}})
-    vindral_unity(${_target})
+    if(NOT TARGET ${_target})
+      if(EXISTS ${root}/${_top}/LayerTestMain.cpp AND NOT _own_main)
+        list(APPEND _srcs ${root}/${_top}/LayerTestMain.cpp)
+      endif()
+      add_executable(${_target} ${_srcs})
+      target_compile_options(${_target} PRIVATE ${VINDRAL_WARNINGS})
+      target_include_directories(${_target} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
+      target_link_libraries(${_target} PRIVATE vn${_top} ${_support_${_top}})
+      target_precompile_headers(${_target} REUSE_FROM ${_pch_${_top}})
+      list(APPEND _shared_programs ${_target})
+    else()
+      target_sources(${_target} PRIVATE ${_srcs})
+    endif()
+    set_property(GLOBAL PROPERTY VINDRAL_TEST_TARGET_${_rel} ${_target})
     if(_rel IN_LIST VINDRAL_E2E_TESTS)
       # On the run's display for the roads (scripts/services.sh), where one
       # is started; else on DISPLAY.
       add_test(NAME ${_rel} COMMAND sh -c "DISPLAY=\"\${VINDRAL_TEST_E2E_DISPLAY:-\$DISPLAY}\" exec \"\$@\""
-               sh $<TARGET_FILE:${_target}> --gtest_brief=1)
+               sh $<TARGET_FILE:${_target}> ${_args})
     else()
-      add_test(NAME ${_rel} COMMAND ${_target} --gtest_brief=1)
+      add_test(NAME ${_rel} COMMAND ${_target} ${_args})
     endif()
+    set_property(GLOBAL PROPERTY VINDRAL_TEST_ARGS_${_rel} ${_args})
     set_tests_properties(${_rel} PROPERTIES TIMEOUT ${VINDRAL_TEST_TIMEOUT})
   endforeach()
+  # Batched once every folder's sources are in.
+  foreach(_target ${_shared_programs})
+    vindral_unity(${_target})
+  endforeach()
+endfunction()
+
+# vindral_test_target(TEST OUT): the test program that holds the folder of
+# the test named TEST (desktop/pdf -> test_desktop) in OUT; TEST-NOTFOUND
+# where the build has no such test (its layer is not built).
+function(vindral_test_target test out)
+  get_property(_target GLOBAL PROPERTY VINDRAL_TEST_TARGET_${test})
+  if(NOT _target)
+    set(_target ${test}-NOTFOUND)
+  endif()
+  set(${out} ${_target} PARENT_SCOPE)
+endfunction()
+
+# vindral_test_arguments(TEST OUT): the arguments that the test named TEST
+# gives its program, for further tests of the same folder (shards).
+function(vindral_test_arguments test out)
+  get_property(_args GLOBAL PROPERTY VINDRAL_TEST_ARGS_${test})
+  set(${out} ${_args} PARENT_SCOPE)
 endfunction()

@@ -126,14 +126,20 @@ vindral_test_timeout() {
 
 # The programs of the tests labelled "threads" (selected further by the
 # ctest arguments after the directory) in a built directory, one a line,
-# from CTest's own test list.
+# from CTest's own test list, named as a build of one program per folder
+# (the ThreadSanitizer build's) names them: a layer's shared program gives
+# its folder with --vindral-folder.
 vindral_threads_programs() {
   (cd "$1" && ctest --show-only=json-v1 -L threads "${@:2}") | python3 -c '
 import json, os, sys
 for test in json.load(sys.stdin).get("tests", []):
     command = test.get("command") or []
-    if command:
-        print(os.path.basename(command[0]))' | sort -u
+    folders = [a.split("=", 1)[1] for a in command if a.startswith("--vindral-folder=")]
+    programs = [a for a in command if os.path.basename(a).startswith("test_")]
+    if folders:
+        print("test_" + folders[0].replace("/", "_"))
+    elif programs:
+        print(os.path.basename(programs[0]))' | sort -u
 }
 
 # vindral_tsan_configure TSAN_DIR: the ThreadSanitizer build directory,
@@ -146,6 +152,7 @@ vindral_tsan_configure() {
     -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_FLAGS_DEBUG="-O1 -gline-tables-only" \
     -DCMAKE_CXX_FLAGS_DEBUG="-O1 -gline-tables-only" \
     -DVINDRAL_TSAN=ON -DVINDRAL_BENCH=OFF -DVINDRAL_FUZZ=OFF -DVINDRAL_TEST_COMPILE_OPTIONS="-g0;-O0" \
+    -DVINDRAL_TEST_PROGRAM_PER_FOLDER=ON \
     -DVINDRAL_TEST_TIMEOUT="$(vindral_test_timeout "$(vindral_test_time_factor tsan)")"
 }
 

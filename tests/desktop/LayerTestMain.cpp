@@ -8,6 +8,7 @@
 
 #include "desktop/support/OpenWindows.h"
 #include "support/ErrorPrinting.h"
+#include "support/FolderSelection.h"
 #include "support/HangWatch.h"
 #include "support/ProgramTemporaryDirectory.h"
 #include "support/QtThreadsAtExit.h"
@@ -37,6 +38,7 @@ int main(int argc, char** argv) {
   QApplication::setOrganizationName("VindralTest");
   QApplication::setApplicationName("vindral-tests");
   testing::InitGoogleTest(&argc, argv);
+  if (!select_folder_tests(&argc, argv)) return 1;
   HangWatch::install(describe_open_windows);
   install_builtin_failure_texts();
   return RUN_ALL_TESTS();

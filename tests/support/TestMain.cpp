@@ -17,6 +17,7 @@
 #include <QGuiApplication>
 
 #include "support/ErrorPrinting.h"
+#include "support/FolderSelection.h"
 #include "support/HangWatch.h"
 #include "support/ProgramTemporaryDirectory.h"
 #include "support/QtThreadsAtExit.h"
@@ -40,6 +41,7 @@ int main(int argc, char** argv) {
   // First made, last removed: after the application and everything the tests left.
   ProgramTemporaryDirectory temporary;
   testing::InitGoogleTest(&argc, argv);
+  if (!select_folder_tests(&argc, argv)) return 1;
   HangWatch::install();
   install_builtin_failure_texts();
   if (!wants_gl() || GTEST_FLAG_GET(list_tests)) {

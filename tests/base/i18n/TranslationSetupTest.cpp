@@ -127,9 +127,9 @@ struct DirectoryCase {
   const char* found;                    // below the scratch root; null: none
 };
 
-class CatalogueDirectory : public TranslationSetupTest, public ::testing::WithParamInterface<DirectoryCase> {};
+class TranslationCatalogueDirectory : public TranslationSetupTest, public ::testing::WithParamInterface<DirectoryCase> {};
 
-TEST_P(CatalogueDirectory, IsFoundWithoutAnyVariable) {
+TEST_P(TranslationCatalogueDirectory, IsFoundWithoutAnyVariable) {
   const auto& c = GetParam();
   ScratchDir root;
   for (const char* dir : c.catalogues)
@@ -148,7 +148,7 @@ TEST_P(CatalogueDirectory, IsFoundWithoutAnyVariable) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Layouts, CatalogueDirectory,
+    Layouts, TranslationCatalogueDirectory,
     ::testing::Values(DirectoryCase{"build_tree", {"build/desktop/po"}, false, "build/desktop", "build/desktop/po"},
                       DirectoryCase{"installed", {"usr/share/vindral/po"}, false, "usr/bin", "usr/share/vindral/po"},
                       DirectoryCase{"installed_in_libexec", {"usr/share/vindral/po"}, false, "usr/libexec/vindral",

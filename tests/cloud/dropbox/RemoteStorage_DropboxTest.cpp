@@ -102,9 +102,9 @@ struct ListCase {
   int skipped;  // log lines about skipped entries
 };
 
-class Listing : public Dropbox, public ::testing::WithParamInterface<ListCase> {};
+class DropboxListing : public Dropbox, public ::testing::WithParamInterface<ListCase> {};
 
-TEST_P(Listing, ReadsEveryPageOrStopsWithItsError) {
+TEST_P(DropboxListing, ReadsEveryPageOrStopsWithItsError) {
   const ListCase& c = GetParam();
   LogCapture log;
   set_dir(c.data_directory);
@@ -135,7 +135,7 @@ const nlohmann::json kThree = {folder("/Photos/Site A"), file("/Photos/a.jpg"), 
 const char* const kContinue = "/api/2/files/list_folder/continue";
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, Listing,
+    Cases, DropboxListing,
     ::testing::Values(
         ListCase{"one_page", "Photos", "", kThree, 100, nullptr, {"a.jpg", "b.jpg"}, {"Site A"}, "ok", {kList}, 0},
         ListCase{"three_pages", "Photos", "", kThree, 1, nullptr, {"a.jpg", "b.jpg"}, {"Site A"}, "ok",
@@ -231,9 +231,9 @@ TEST(DropboxErrors, FileMessageHasNoShortFormOfItsOwn) {
   EXPECT_EQ(missing.get_short_message(), missing.get_message());
 }
 
-class Faults : public Dropbox, public ::testing::WithParamInterface<SharedFaultCase> {};
+class DropboxFaults : public Dropbox, public ::testing::WithParamInterface<SharedFaultCase> {};
 
-TEST_P(Faults, EndTheOperationAtOnceWithoutRetry) {
+TEST_P(DropboxFaults, EndTheOperationAtOnceWithoutRetry) {
   const SharedFaultCase& c = GetParam();
   nlohmann::json fault = c.fault;
   fault["path"] = kList;
@@ -244,7 +244,7 @@ TEST_P(Faults, EndTheOperationAtOnceWithoutRetry) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, Faults,
+    Cases, DropboxFaults,
     ::testing::ValuesIn(shared_fault_cases()),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -258,9 +258,9 @@ struct DownloadCase {
   std::string error;
 };
 
-class Download : public Dropbox, public ::testing::WithParamInterface<DownloadCase> {};
+class DropboxDownload : public Dropbox, public ::testing::WithParamInterface<DownloadCase> {};
 
-TEST_P(Download, WritesTheWholeFileOrLeavesTheOldOne) {
+TEST_P(DropboxDownload, WritesTheWholeFileOrLeavesTheOldOne) {
   const DownloadCase& c = GetParam();
   seed({file("/Photos/a b.jpg", "new content")});
   const std::string target = c.into_missing_folder ? local("missing/x.jpg") : local("x.jpg");
@@ -276,7 +276,7 @@ TEST_P(Download, WritesTheWholeFileOrLeavesTheOldOne) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, Download,
+    Cases, DropboxDownload,
     ::testing::Values(DownloadCase{"whole_file", "a b.jpg", false, nullptr, "ok"},
                       DownloadCase{"missing_remote_file", "b.jpg", false, nullptr, "missing file b.jpg"},
                       DownloadCase{"request_fails", "a b.jpg", false,
@@ -308,9 +308,9 @@ struct UploadCase {
   std::string content;   // of Photos/<remote> afterwards
 };
 
-class Upload : public Dropbox, public ::testing::WithParamInterface<UploadCase> {};
+class DropboxUpload : public Dropbox, public ::testing::WithParamInterface<UploadCase> {};
 
-TEST_P(Upload, SendsTheWholeFileInOneRequest) {
+TEST_P(DropboxUpload, SendsTheWholeFileInOneRequest) {
   const UploadCase& c = GetParam();
   seed({file("/Photos/old.jpg", "old content")});
   if (c.local_exists) std::ofstream(local("up.bin"), std::ios::binary) << "new content";
@@ -334,7 +334,7 @@ TEST_P(Upload, SendsTheWholeFileInOneRequest) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, Upload,
+    Cases, DropboxUpload,
     ::testing::Values(
         UploadCase{"new_file", "new.jpg", false, false, true, nullptr, "ok",
                    R"({"path":"/Photos/new.jpg","mode":"add","autorename":false,"mute":false})", "new content"},
@@ -413,9 +413,9 @@ struct ChangeCase {
   std::vector<std::string> requests;
 };
 
-class Changes : public Dropbox, public ::testing::WithParamInterface<ChangeCase> {};
+class DropboxChanges : public Dropbox, public ::testing::WithParamInterface<ChangeCase> {};
 
-TEST_P(Changes, SendTheirArgumentAsTheBody) {
+TEST_P(DropboxChanges, SendTheirArgumentAsTheBody) {
   const ChangeCase& c = GetParam();
   seed({folder("/Photos/Old"), file("/Photos/Old/a.jpg"), file("/Photos/p.jpg")});
   if (!c.fault.is_null()) fakes.graph.fault(c.fault);
@@ -434,7 +434,7 @@ nlohmann::json failure_reply(const char* path, int status, const std::string& bo
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, Changes,
+    Cases, DropboxChanges,
     ::testing::Values(
         ChangeCase{"create_folder", [](RemoteStorage_Dropbox& s) { return s.create_folder(Path("Old/Sub")); }, nullptr,
                    "ok", {std::string(kCreate) + R"( {"path":"/Photos/Old/Sub","autorename":false})"}},
@@ -501,11 +501,11 @@ struct ExistsCase {
   size_t requests;
 };
 
-class Exists : public Dropbox, public ::testing::WithParamInterface<ExistsCase> {};
+class DropboxExists : public Dropbox, public ::testing::WithParamInterface<ExistsCase> {};
 
 const char* const kMetadata = "/api/2/files/get_metadata";
 
-TEST_P(Exists, TellsThreeAnswers) {
+TEST_P(DropboxExists, TellsThreeAnswers) {
   const ExistsCase& c = GetParam();
   set_dir(c.data_directory);
   seed({file("/Photos/p.jpg")});
@@ -519,7 +519,7 @@ TEST_P(Exists, TellsThreeAnswers) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, Exists,
+    Cases, DropboxExists,
     ::testing::Values(ExistsCase{"file", "Photos", "p.jpg", nullptr, 1, 1},
                       ExistsCase{"folder", "", "Photos", nullptr, 1, 1},
                       ExistsCase{"missing", "Photos", "q.jpg", nullptr, 0, 1},
@@ -549,9 +549,9 @@ struct UserCase {
   std::string storage_id;  // empty: none
 };
 
-class UserQuery : public Dropbox, public ::testing::WithParamInterface<UserCase> {};
+class DropboxUserQuery : public Dropbox, public ::testing::WithParamInterface<UserCase> {};
 
-TEST_P(UserQuery, ReadsNameAndAccount) {
+TEST_P(DropboxUserQuery, ReadsNameAndAccount) {
   const UserCase& c = GetParam();
   set({{"user", c.user}});
   if (!c.fault.is_null()) fakes.graph.fault(c.fault);
@@ -569,7 +569,7 @@ TEST_P(UserQuery, ReadsNameAndAccount) {
 const char* const kAccount = "/api/2/users/get_current_account";
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, UserQuery,
+    Cases, DropboxUserQuery,
     ::testing::Values(
         UserCase{"complete", {{"account_id", "dbid:A+/=1"}, {"name", {{"display_name", "Ann"}}}}, nullptr, "ok", "Ann",
                  "dropbox:dbid:A+/=1:Photos"},

@@ -337,9 +337,9 @@ struct FaultCase {
   const char* call_path;  // and a part of its path
 };
 
-class Faults : public Scenario {};
+class ScenarioFaults : public Scenario {};
 
-TEST_P(Faults, EndInAnErrorAndTheNextRunFinishes) {
+TEST_P(ScenarioFaults, EndInAnErrorAndTheNextRunFinishes) {
   const FaultCase cases[] = {
       {"dropped_before", "drop_before", "PUT", "*/image.jpg", 0, "upload", "/image.jpg"},
       {"dropped_after", "drop_after", "PUT", "*/annotation.vnm", 0, "upload", "/annotation.vnm"},
@@ -1309,7 +1309,7 @@ TEST_P(Scenario, AKillAtALockStepLeavesNoLockInTheWay) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, Scenario, ::testing::Values(Backend::filesystem, Backend::webdav), backend_name);
-INSTANTIATE_TEST_SUITE_P(Backends, Faults, ::testing::Values(Backend::filesystem, Backend::webdav), backend_name);
+INSTANTIATE_TEST_SUITE_P(Backends, ScenarioFaults, ::testing::Values(Backend::filesystem, Backend::webdav), backend_name);
 INSTANTIATE_TEST_SUITE_P(Backends, Apache, ::testing::Values(Backend::webdav), backend_name);
 INSTANTIATE_TEST_SUITE_P(Backends, Share, ::testing::Values(Backend::filesystem), backend_name);
 

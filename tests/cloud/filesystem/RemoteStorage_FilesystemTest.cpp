@@ -523,16 +523,16 @@ struct ExistsCase {
   int answer;
 };
 
-class Exists : public FilesystemStorage, public ::testing::WithParamInterface<ExistsCase> {};
+class FilesystemExists : public FilesystemStorage, public ::testing::WithParamInterface<ExistsCase> {};
 
-TEST_P(Exists, AnswersOneOrZero) {
+TEST_P(FilesystemExists, AnswersOneOrZero) {
   fs_write_text(store / "f", "f");
   fs_mkdir(store / "d");
   ASSERT_EQ(::symlink("/nonexistent/target", (store / "dangling").to_string().c_str()), 0);
   EXPECT_EQ(storage.exists(Path(GetParam().path)), GetParam().answer);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, Exists,
+INSTANTIATE_TEST_SUITE_P(Cases, FilesystemExists,
                          ::testing::Values(ExistsCase{"root", "", 1}, ExistsCase{"file", "f", 1},
                                            ExistsCase{"folder", "d", 1}, ExistsCase{"missing", "none", 0},
                                            ExistsCase{"below_a_file", "f/x", 0},

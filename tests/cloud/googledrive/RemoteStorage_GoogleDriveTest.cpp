@@ -188,9 +188,9 @@ struct ListCase {
   size_t requests;
 };
 
-class Listing : public GoogleDrive, public ::testing::WithParamInterface<ListCase> {};
+class DriveListing : public GoogleDrive, public ::testing::WithParamInterface<ListCase> {};
 
-TEST_P(Listing, ReadsEveryPageAndWarmsTheCache) {
+TEST_P(DriveListing, ReadsEveryPageAndWarmsTheCache) {
   const ListCase& c = GetParam();
   seed(c.seed);
   page_size(c.page_size);
@@ -221,7 +221,7 @@ nlohmann::json page_reply(const std::string& body) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, Listing,
+    Cases, DriveListing,
     ::testing::Values(
         ListCase{"one_page", "", kThree, 100, nullptr, {"a.jpg", "b.jpg"}, {"Site A"}, "ok", 2},
         ListCase{"three_pages", "", kThree, 1, nullptr, {"a.jpg", "b.jpg"}, {"Site A"}, "ok", 4},
@@ -274,9 +274,9 @@ TEST_F(GoogleDrive, ListedChildWithAnUnusableNameIsNotCached) {
   EXPECT_TRUE(storage->cached_file_id(Path("Photos/x")).empty());
 }
 
-class Faults : public GoogleDrive, public ::testing::WithParamInterface<SharedFaultCase> {};
+class DriveFaults : public GoogleDrive, public ::testing::WithParamInterface<SharedFaultCase> {};
 
-TEST_P(Faults, EndTheOperationAtOnceWithoutRetry) {
+TEST_P(DriveFaults, EndTheOperationAtOnceWithoutRetry) {
   const SharedFaultCase& c = GetParam();
   nlohmann::json fault = c.fault;
   fault["path"] = kFiles;
@@ -287,7 +287,7 @@ TEST_P(Faults, EndTheOperationAtOnceWithoutRetry) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, Faults,
+    Cases, DriveFaults,
     ::testing::ValuesIn(shared_fault_cases()),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -299,9 +299,9 @@ struct DownloadCase {
   std::string error;
 };
 
-class Download : public GoogleDrive, public ::testing::WithParamInterface<DownloadCase> {};
+class DriveDownload : public GoogleDrive, public ::testing::WithParamInterface<DownloadCase> {};
 
-TEST_P(Download, WritesTheWholeFileOrLeavesTheOldOne) {
+TEST_P(DriveDownload, WritesTheWholeFileOrLeavesTheOldOne) {
   const DownloadCase& c = GetParam();
   seed({file("a", "a b.jpg", "photos", "new content")});
   const std::string target = c.into_missing_folder ? local("missing/x.jpg") : local("x.jpg");
@@ -316,7 +316,7 @@ TEST_P(Download, WritesTheWholeFileOrLeavesTheOldOne) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, Download,
+    Cases, DriveDownload,
     ::testing::Values(DownloadCase{"whole_file", "a b.jpg", false, nullptr, "ok"},
                       DownloadCase{"missing_remote_file", "b.jpg", false, nullptr, "missing Photos/b.jpg"},
                       DownloadCase{"media_request_fails", "a b.jpg", false,
@@ -342,7 +342,7 @@ struct UploadCase {
   std::vector<std::string> requests;  // after the lookups
 };
 
-class Upload : public GoogleDrive, public ::testing::WithParamInterface<UploadCase> {};
+class DriveUpload : public GoogleDrive, public ::testing::WithParamInterface<UploadCase> {};
 
 // The item named name in the folder photos, or null.
 nlohmann::json item_named(const nlohmann::json& all, const std::string& name) {
@@ -352,7 +352,7 @@ nlohmann::json item_named(const nlohmann::json& all, const std::string& name) {
   return nullptr;
 }
 
-TEST_P(Upload, StartsASessionAndSendsTheContent) {
+TEST_P(DriveUpload, StartsASessionAndSendsTheContent) {
   const UploadCase& c = GetParam();
   CrashLogRecorder reports;
   seed({file("old", "old.jpg", "photos", "old content")});
@@ -400,7 +400,7 @@ const char* const kStartOld =
 const char* const kContent = "PUT /_upload";
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, Upload,
+    Cases, DriveUpload,
     ::testing::Values(
         UploadCase{"new_file", "new.jpg", false, true, nullptr, "ok",
                    {"GET /drive/v3/files", kStartNew, kContent}},
@@ -450,9 +450,9 @@ struct ChangeCase {
   std::vector<std::string> requests;  // with the query items, after the warming listing
 };
 
-class Changes : public GoogleDrive, public ::testing::WithParamInterface<ChangeCase> {};
+class DriveChanges : public GoogleDrive, public ::testing::WithParamInterface<ChangeCase> {};
 
-TEST_P(Changes, SendTheirRequestsAfterTheLookups) {
+TEST_P(DriveChanges, SendTheirRequestsAfterTheLookups) {
   const ChangeCase& c = GetParam();
   seed({folder("old", "Old", "photos"), folder("new", "New", "photos"), file("a", "a.jpg", "old"),
         file("p", "p.jpg", "photos")});
@@ -469,7 +469,7 @@ TEST_P(Changes, SendTheirRequestsAfterTheLookups) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, Changes,
+    Cases, DriveChanges,
     ::testing::Values(
         ChangeCase{"create_folder", [](RemoteStorage_GoogleDrive& s) { return s.create_folder(Path("Old/Sub")); },
                    nullptr, "ok",
@@ -599,9 +599,9 @@ struct ExistsCase {
   size_t requests;
 };
 
-class Exists : public GoogleDrive, public ::testing::WithParamInterface<ExistsCase> {};
+class DriveExists : public GoogleDrive, public ::testing::WithParamInterface<ExistsCase> {};
 
-TEST_P(Exists, TellsThreeAnswers) {
+TEST_P(DriveExists, TellsThreeAnswers) {
   const ExistsCase& c = GetParam();
   set_dir(c.data_directory);
   seed({file("p", "p.jpg", "photos")});
@@ -611,7 +611,7 @@ TEST_P(Exists, TellsThreeAnswers) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, Exists,
+    Cases, DriveExists,
     ::testing::Values(ExistsCase{"file", "Photos", "p.jpg", nullptr, 1, 2},
                       ExistsCase{"missing", "Photos", "q.jpg", nullptr, 0, 2},
                       ExistsCase{"data_directory_itself", "Photos", "", nullptr, 1, 1},
@@ -629,9 +629,9 @@ struct UserCase {
   std::string storage_id;  // empty: none
 };
 
-class UserQuery : public GoogleDrive, public ::testing::WithParamInterface<UserCase> {};
+class DriveUserQuery : public GoogleDrive, public ::testing::WithParamInterface<UserCase> {};
 
-TEST_P(UserQuery, ReadsNameAndId) {
+TEST_P(DriveUserQuery, ReadsNameAndId) {
   const UserCase& c = GetParam();
   set({{"user", c.user}});
   EXPECT_FALSE(storage->get_storage_id().has_value());
@@ -645,7 +645,7 @@ TEST_P(UserQuery, ReadsNameAndId) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, UserQuery,
+    Cases, DriveUserQuery,
     ::testing::Values(UserCase{"complete", {{"id", "u+/=1"}, {"name", "Ann"}}, true, "Ann", "googledrive:u+/=1:Photos"},
                       UserCase{"without_name", {{"id", "u1"}}, true, "", "googledrive:u1:Photos"},
                       UserCase{"without_id_keeps_the_name", {{"name", "Ann"}}, false, "Ann", ""},

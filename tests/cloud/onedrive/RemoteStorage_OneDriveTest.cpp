@@ -69,16 +69,16 @@ struct UrlCase {
   const char* expected;  // after graph_root
 };
 
-class Addresses : public OneDrive, public ::testing::WithParamInterface<UrlCase> {};
+class OneDriveAddresses : public OneDrive, public ::testing::WithParamInterface<UrlCase> {};
 
-TEST_P(Addresses, AreBuiltFromEncodedSegments) {
+TEST_P(OneDriveAddresses, AreBuiltFromEncodedSegments) {
   const UrlCase& c = GetParam();
   EXPECT_EQ(storage->graph_item_url("me/drive/root", Path(std::string(c.path)), c.suffix).toStdString(),
             fakes.graph.url("/v1.0/") + c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Examples, Addresses,
+    Examples, OneDriveAddresses,
     ::testing::Values(UrlCase{"", "children", "me/drive/root/children"},
                       UrlCase{"Photos/Site A", "children", "me/drive/root:/Photos/Site%20A:/children"},
                       UrlCase{"Photos/a.jpg", "", "me/drive/root:/Photos/a.jpg"},
@@ -100,9 +100,9 @@ struct ListCase {
   std::vector<std::string> requests;
 };
 
-class Listing : public OneDrive, public ::testing::WithParamInterface<ListCase> {};
+class OneDriveListing : public OneDrive, public ::testing::WithParamInterface<ListCase> {};
 
-TEST_P(Listing, ReadsEveryPage) {
+TEST_P(OneDriveListing, ReadsEveryPage) {
   const ListCase& c = GetParam();
   set_dir(c.data_directory);
   seed(c.seed);
@@ -120,7 +120,7 @@ const nlohmann::json kThree = {{"folders", {"Photos/Site A"}}, {"files", {{"Phot
 const char* const kPhotos = "GET /v1.0/me/drive/root:/Photos:/children";
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, Listing,
+    Cases, OneDriveListing,
     ::testing::Values(
         ListCase{"root", "", "", nlohmann::json::object(), 10, nullptr, {}, {"Photos"}, "ok",
                  {"GET /v1.0/me/drive/root/children"}},
@@ -157,9 +157,9 @@ INSTANTIATE_TEST_SUITE_P(
                  {"GET /v1.0/me/drive/root:/Photos/gone:/children"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-class Faults : public OneDrive, public ::testing::WithParamInterface<SharedFaultCase> {};
+class OneDriveFaults : public OneDrive, public ::testing::WithParamInterface<SharedFaultCase> {};
 
-TEST_P(Faults, EndTheOperationAtOnceWithoutRetry) {
+TEST_P(OneDriveFaults, EndTheOperationAtOnceWithoutRetry) {
   const SharedFaultCase& c = GetParam();
   nlohmann::json fault = c.fault;
   fault["path"] = "/v1.0/me/drive/root:/Photos:/children";
@@ -170,7 +170,7 @@ TEST_P(Faults, EndTheOperationAtOnceWithoutRetry) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, Faults,
+    Cases, OneDriveFaults,
     ::testing::ValuesIn(shared_fault_cases()),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -182,9 +182,9 @@ struct DownloadCase {
   size_t requests;
 };
 
-class Download : public OneDrive, public ::testing::WithParamInterface<DownloadCase> {};
+class OneDriveDownload : public OneDrive, public ::testing::WithParamInterface<DownloadCase> {};
 
-TEST_P(Download, WritesTheWholeFileOrLeavesTheOldOne) {
+TEST_P(OneDriveDownload, WritesTheWholeFileOrLeavesTheOldOne) {
   const DownloadCase& c = GetParam();
   seed({{"files", {{"Photos/a b.jpg", "new content"}}}});
   const std::string target = c.into_missing_folder ? local("missing/x.jpg") : local("x.jpg");
@@ -210,7 +210,7 @@ TEST_P(Download, WritesTheWholeFileOrLeavesTheOldOne) {
 const char* const kContent = "/v1.0/me/drive/root:/Photos/a%20b.jpg:/content";
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, Download,
+    Cases, OneDriveDownload,
     ::testing::Values(
         DownloadCase{"follows_the_location", nullptr, false, "ok", 2},
         DownloadCase{"first_request_fails", {{"path", kContent}, {"kind", "status"}, {"status", 404}}, false,
@@ -237,11 +237,11 @@ struct UploadCase {
   std::vector<std::string> requests;
 };
 
-class Upload : public OneDrive, public ::testing::WithParamInterface<UploadCase> {};
+class OneDriveUpload : public OneDrive, public ::testing::WithParamInterface<UploadCase> {};
 
 const char* const kSession = "POST /v1.0/me/drive/items/root:/Photos/up%20%231.bin:/createUploadSession";
 
-TEST_P(Upload, SendsOneRequestOrExactChunks) {
+TEST_P(OneDriveUpload, SendsOneRequestOrExactChunks) {
   const UploadCase& c = GetParam();
   std::string bytes(static_cast<size_t>(c.size), '\0');
   for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>('a' + (i * 7) % 26);
@@ -281,7 +281,7 @@ const std::string kSingle = "PUT /v1.0/me/drive/root:/Photos/up%20%231.bin:/cont
 const std::string kSessionFail = std::string(kSession) + R"( {"@microsoft.graph.conflictBehavior":"fail"})";
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, Upload,
+    Cases, OneDriveUpload,
     ::testing::Values(
         UploadCase{"below_the_threshold_one_put", 3999999, false, nullptr, "ok", {kSingle + "fail"}},
         UploadCase{"overwrite_replaces", 10, true, nullptr, "ok", {kSingle + "replace"}},
@@ -326,9 +326,9 @@ struct ChangeCase {
   std::vector<std::string> absent;    // paths it does not
 };
 
-class Changes : public OneDrive, public ::testing::WithParamInterface<ChangeCase> {};
+class OneDriveChanges : public OneDrive, public ::testing::WithParamInterface<ChangeCase> {};
 
-TEST_P(Changes, SendTheRightRequests) {
+TEST_P(OneDriveChanges, SendTheRightRequests) {
   const ChangeCase& c = GetParam();
   set_dir(c.data_directory);
   seed({{"folders", {"Photos/Old", "Photos/New"}}, {"files", {{"Photos/Old/a.jpg", "a"}}}});
@@ -350,7 +350,7 @@ TEST_P(Changes, SendTheRightRequests) {
 const char* const kItem = "/v1.0/me/drive/root:/Photos/Old/a.jpg";
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, Changes,
+    Cases, OneDriveChanges,
     ::testing::Values(
         ChangeCase{"create_folder", "Photos", [](RemoteStorage_OneDrive& s) { return s.create_folder(Path("Old/Sub \"1\"")); },
                    nullptr, "ok",
@@ -407,9 +407,9 @@ struct ExistsCase {
   int expected;
 };
 
-class Exists : public OneDrive, public ::testing::WithParamInterface<ExistsCase> {};
+class OneDriveExists : public OneDrive, public ::testing::WithParamInterface<ExistsCase> {};
 
-TEST_P(Exists, TellsThreeAnswers) {
+TEST_P(OneDriveExists, TellsThreeAnswers) {
   const ExistsCase& c = GetParam();
   seed({{"files", {{"Photos/a.jpg", "a"}}}});
   if (!c.fault.is_null()) fakes.graph.fault(c.fault);
@@ -417,7 +417,7 @@ TEST_P(Exists, TellsThreeAnswers) {
   EXPECT_EQ(requests().size(), 1u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, Exists,
+INSTANTIATE_TEST_SUITE_P(Cases, OneDriveExists,
                          ::testing::Values(ExistsCase{"a.jpg", nullptr, 1}, ExistsCase{"b.jpg", nullptr, 0},
                                            ExistsCase{"a.jpg",
                                                       {{"path", "/v1.0/me/drive/root:/Photos/a.jpg"},
@@ -433,9 +433,9 @@ struct UserCase {
   std::string storage_id;  // empty: none
 };
 
-class UserQuery : public OneDrive, public ::testing::WithParamInterface<UserCase> {};
+class OneDriveUserQuery : public OneDrive, public ::testing::WithParamInterface<UserCase> {};
 
-TEST_P(UserQuery, ReadsNameAndId) {
+TEST_P(OneDriveUserQuery, ReadsNameAndId) {
   const UserCase& c = GetParam();
   set({{"me", c.me}});
   EXPECT_FALSE(storage->get_storage_id().has_value());
@@ -447,7 +447,7 @@ TEST_P(UserQuery, ReadsNameAndId) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, UserQuery,
+    Cases, OneDriveUserQuery,
     ::testing::Values(UserCase{"complete", {{"id", "u+/=1"}, {"displayName", "Ann"}}, true, true, "onedrive:u+/=1:Photos"},
                       UserCase{"without_id", {{"displayName", "Ann"}}, false, true, ""},
                       UserCase{"without_display_name", {{"id", "u1"}}, false, false, ""},

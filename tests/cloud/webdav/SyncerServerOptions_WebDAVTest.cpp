@@ -129,9 +129,9 @@ struct AddressCase {
   bool in_clear;
 };
 
-class Addresses : public ::testing::TestWithParam<AddressCase> {};
+class WebDAVAddresses : public ::testing::TestWithParam<AddressCase> {};
 
-TEST_P(Addresses, CredentialsAreRefusedAndClearTextIsTold) {
+TEST_P(WebDAVAddresses, CredentialsAreRefusedAndClearTextIsTold) {
   ScopedCloudTexts texts;
   const AddressCase& c = GetParam();
   const SyncerServerOptions_WebDAV o = options_of(c.url, "u", "d");
@@ -144,7 +144,7 @@ TEST_P(Addresses, CredentialsAreRefusedAndClearTextIsTold) {
   EXPECT_EQ(o.sends_password_in_clear(), c.in_clear);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, Addresses,
+INSTANTIATE_TEST_SUITE_P(Cases, WebDAVAddresses,
                          ::testing::Values(AddressCase{"https://user:pw@host/dav", true, false},
                                            AddressCase{"http://user@host/dav", true, true},
                                            AddressCase{"user:pw@host/dav", true, true},
@@ -166,7 +166,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, Addresses,
                                            AddressCase{"", false, true}));
 
 // Secrets in the fake store.
-class Secrets : public ::testing::Test {
+class WebDAVSecrets : public ::testing::Test {
  protected:
   void SetUp() override { set_secure_preferences(&store); }
   void TearDown() override { set_secure_preferences(nullptr); }
@@ -186,7 +186,7 @@ struct StoreCase {
   bool previous_kept;    // previous's entry still there
 };
 
-class StoreSecrets : public Secrets, public ::testing::WithParamInterface<StoreCase> {};
+class StoreSecrets : public WebDAVSecrets, public ::testing::WithParamInterface<StoreCase> {};
 
 TEST_P(StoreSecrets, SavesOnlyWhatChangedAndMovesTheEntry) {
   const StoreCase& c = GetParam();
@@ -220,7 +220,7 @@ INSTANTIATE_TEST_SUITE_P(
         StoreCase{"empty_password_saved", false, {}, options_of("https://h/", "a", "d", ""), 1, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(Secrets, PreviousOptionsOfAnotherKindAreNoPrevious) {
+TEST_F(WebDAVSecrets, PreviousOptionsOfAnotherKindAreNoPrevious) {
   class Other : public SyncerServerOptions {
    public:
     VNErrorPtr validate() const override { return nullptr; }
@@ -235,7 +235,7 @@ TEST_F(Secrets, PreviousOptionsOfAnotherKindAreNoPrevious) {
   EXPECT_EQ(stored(now), kSecret);
 }
 
-TEST_F(Secrets, LoadAndRemove) {
+TEST_F(WebDAVSecrets, LoadAndRemove) {
   SyncerServerOptions_WebDAV o = options_of("https://h/", "a", "d", "");
   store.entries[{SyncerServerOptions_WebDAV::kCredentialService, "a@https://h/d"}] = "loaded";
   ASSERT_TRUE(o.load_secrets().ok());
@@ -244,7 +244,7 @@ TEST_F(Secrets, LoadAndRemove) {
   EXPECT_EQ(stored(o), "<none>");
 }
 
-TEST_F(Secrets, AFailedLoadKeepsThePasswordAndAFailedSaveIsReported) {
+TEST_F(WebDAVSecrets, AFailedLoadKeepsThePasswordAndAFailedSaveIsReported) {
   SyncerServerOptions_WebDAV o = options_of("https://h/", "a", "d", "mine");
   FakeSecurePreferences::Outcome fails;
   fails.error_code = 1;
@@ -293,7 +293,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, WithoutStore,
                          [](const auto& info) { return std::string(info.param.name); });
 
 // The real credential store: the throwaway keyring of scripts/services.sh.
-TEST(Keyring, StoresLoadsAndRemovesARealPassword) {
+TEST(WebDAVKeyring, StoresLoadsAndRemovesARealPassword) {
   const char* bus = getenv("VINDRAL_TEST_SECRET_BUS");
   ASSERT_TRUE(bus && *bus) << "no throwaway credential store (scripts/test starts one)";
   setenv("DBUS_SESSION_BUS_ADDRESS", bus, 1);

@@ -43,7 +43,7 @@ class FaultServerCase : public WebDAVTestCase {
   WebDAVFaultServer faults;
 };
 
-class Faults : public FaultServerCase, public ::testing::WithParamInterface<FaultCase> {};
+class WebDAVFaults : public FaultServerCase, public ::testing::WithParamInterface<FaultCase> {};
 
 VNErrorPtr run(WebDAVClient& client, Op op, const std::string& path, const std::string& local,
                const std::string& upload) {
@@ -66,7 +66,7 @@ VNErrorPtr run(WebDAVClient& client, Op op, const std::string& path, const std::
   return nullptr;
 }
 
-TEST_P(Faults, EndInAClearErrorInTime) {
+TEST_P(WebDAVFaults, EndInAClearErrorInTime) {
   const FaultCase& c = GetParam();
   ASSERT_GT(faults.port(), 0);
   WebDAVClient client(fault_options(""));
@@ -102,7 +102,7 @@ TEST_P(Faults, EndInAClearErrorInTime) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, Faults,
+    Cases, WebDAVFaults,
     ::testing::Values(
         FaultCase{"never_answers", "/silent/x", Op::list, -1, "Operation too slow"},
         FaultCase{"never_answers_upload", "/silent/x", Op::upload, -1, "Operation too slow"},

@@ -30,9 +30,9 @@ struct ListingCase {
   int skipped;  // log lines about skipped entries
 };
 
-class Listing : public ::testing::TestWithParam<ListingCase> {};
+class MultistatusListing : public ::testing::TestWithParam<ListingCase> {};
 
-TEST_P(Listing, KeepsOnlyPlainNamesDirectlyBelowTheFolder) {
+TEST_P(MultistatusListing, KeepsOnlyPlainNamesDirectlyBelowTheFolder) {
   const ListingCase& c = GetParam();
   LogCapture log;
   VNResult<std::vector<std::string>> names = WebDAVMultistatus::read_names(
@@ -49,7 +49,7 @@ TEST_P(Listing, KeepsOnlyPlainNamesDirectlyBelowTheFolder) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, Listing,
+    Cases, MultistatusListing,
     ::testing::Values(
         ListingCase{"escaped_names_and_subfolder",
                     reply_of({"/dav/data/sub/", "/dav/data/sub/a%20b.jpg", "/dav/data/sub/c/"}), "/dav/data/sub",
@@ -84,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(
         ListingCase{"control_bytes_in_log", reply_of({"/d/", "/d/a%0Ab/c", "/d/ok"}), "/d", {"ok"}, 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(Listing, AnAbsoluteHrefOnTheDefaultPortMatchesAServerWithout) {
+TEST(MultistatusListing, AnAbsoluteHrefOnTheDefaultPortMatchesAServerWithout) {
   const std::string reply = reply_of({"https://h/d/", "https://h:443/d/a", "https://H/d/b"});
   VNResult<std::vector<std::string>> names =
       WebDAVMultistatus::read_names(reply.data(), reply.size(), WebDAVPath("/d/"), "https://h");

@@ -170,7 +170,7 @@ TEST_F(MagnifierLayout, ThirdMagnifierIsRefusedAndClosingIsIdempotent) {
   FakeDrawnDocument doc;
   g.set_edit_core(&doc);
   auto e = std::make_shared<MagnifiedElement>();
-  ScriptedInteraction interaction;
+  MagnifierInteraction interaction;
   const int32_t a = g.open_magnifier_for_element(e, 0);
   const int32_t b = g.open_magnifier_for_interaction(&interaction, 1);
   ASSERT_GT(a, 0);
@@ -198,7 +198,7 @@ TEST_F(MagnifierLayout, ThirdMagnifierIsRefusedAndClosingIsIdempotent) {
 }
 
 TEST_F(MagnifierLayout, DetachingForgetsTheInteractionOnly) {
-  ScriptedInteraction first, second;
+  MagnifierInteraction first, second;
   const int32_t a = g.open_magnifier_for_interaction(&first, 0);
   const int32_t b = g.open_magnifier_for_interaction(&second, 0);
   g.detach_magnifier_touch(a);

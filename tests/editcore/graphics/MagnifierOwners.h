@@ -20,7 +20,7 @@ class MagnifiedElement : public TestElement {
   mutable std::vector<int> asked_indices;
 };
 
-class ScriptedInteraction : public Interaction {
+class MagnifierInteraction : public Interaction {
  public:
   uint32_t get_category() const override { return 0; }
   TouchIdSet activate() override { return {}; }

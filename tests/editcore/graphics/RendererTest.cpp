@@ -309,7 +309,7 @@ TEST_F(RendererMagnifiers, OwnerThatAnswersNotANumberKeepsTheLastPoint) {
 }
 
 TEST_F(RendererMagnifiers, TwoMagnifiersDrawTwoMorePassesInSlotOrder) {
-  ScriptedInteraction interaction;
+  MagnifierInteraction interaction;
   interaction.center = GPoint(50, 50);
   auto element = std::make_shared<MagnifiedElement>();
   element->point = GPoint(-100, -100);
