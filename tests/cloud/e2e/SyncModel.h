@@ -6,9 +6,11 @@
 // managers leave there; a device syncs. After every step it checks what a
 // user would miss: a photo gone from every device and the server that no
 // user deleted, an entry among a device's deleted entries that no user
-// deleted, a run that left something out without naming it, the last title
-// or elements a user set gone from every device and the server, a file of a
-// user's own in a library touched. At the end the foreign shapes are taken
+// deleted, a run that left something out without naming it (a run that
+// failed as a whole: that changed the library), one id twice in the library
+// that ran or on the server, the last title or elements a user set gone
+// from every device and the server, a file of a user's own in a library
+// touched. At the end the foreign shapes are taken
 // away, every device syncs twice, and then every library and the server must
 // hold each bundle once, at one path and byte for byte, the libraries the
 // same folders, the server's tree no leftovers, no library may keep a
