@@ -1,5 +1,6 @@
 #include "cloud/e2e/SyncModel.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -183,10 +184,10 @@ void SyncModel::user_rename_folder(int d, const std::string& path, const std::st
   // Told that the name is the sync's, the user renames it once more at the
   // end, wherever a later rename above it took it.
   const std::string parent = Path(path).get_parent().to_string();
-  const ino_t inode = inode_of((devices_[d].library / (parent.empty() ? title : parent + "/" + title)).to_string());
-  if (inode == 0) return;
-  undo_.push_back({devices_[d].name + " renames its folder " + title + " as G" + n, [this, d, inode, title, n] {
-                     const fs::path at = find_library_dir(d, inode, title);
+  const std::string identity = identity_of((devices_[d].library / (parent.empty() ? title : parent + "/" + title)).to_string());
+  if (identity.empty()) return;
+  undo_.push_back({devices_[d].name + " renames its folder " + title + " as G" + n, [this, d, identity, title, n] {
+                     const fs::path at = find_library_dir(d, identity, title);
                      if (at.empty()) return;
                      wait_past_last_run(d);
                      const std::string rel = fs::relative(at, devices_[d].library.to_string()).string();
@@ -283,16 +284,16 @@ void SyncModel::foreign_step() {
         const std::string id = annotation_id(scenario_.server_tree / bundle / kAnnotation);
         foreign_removed_.insert(id);
         const std::string name = on_server.get_last_part();
-        const ino_t folder = inode_of(on_server.get_parent().to_string());
-        const ino_t sibling = sibling_inode(on_server.get_parent().to_string(), name);
+        const std::string folder = identity_of(on_server.get_parent().to_string());
+        const std::string sibling = sibling_identity(on_server.get_parent().to_string(), name);
         undo_.push_back({"server: put back " + file, [this, name, folder, sibling, bytes, id] {
                            // Where a rename took the bundle since (a pushed one, or
                            // the other system's); a folder that got its inode number
-                           // since holds neither the bundle's other files nor its id.
+                           // since is another file and holds neither the bundle's other files nor its id.
                            const fs::path at = find_server_dir([&](const fs::path& dir) {
-                             if (inode_of(dir) != folder || fs::exists(dir / name)) return false;
+                             if (identity_of(dir) != folder || fs::exists(dir / name)) return false;
                              if (fs::exists(dir / kAnnotation)) return annotation_id(Path((dir / kAnnotation).string())) == id;
-                             return sibling != 0 && holds_inode(dir, sibling);
+                             return !sibling.empty() && holds_identity(dir, sibling);
                            });
                            if (!at.empty()) write_bytes(Path((at / name).string()), bytes);
                            foreign_removed_.erase(id);
@@ -308,6 +309,7 @@ void SyncModel::foreign_step() {
 }
 
 void SyncModel::sync_step(int d, const std::vector<std::string>& env, const std::string& vanish) {
+  const std::vector<nlohmann::json> before = live_bundles(d);
   const RunOutcome outcome = scenario_.sync(devices_[d], Path(), "", 0, "", env);
   last_run_second_[d] = now_second();
   std::string line = devices_[d].name + " syncs" + (vanish.empty() ? "" : " (" + vanish + " removed before its download)") +
@@ -322,7 +324,7 @@ void SyncModel::sync_step(int d, const std::vector<std::string>& env, const std:
   refresh_server();
   check_nothing_lost();
   check_deleted_entries(d);
-  check_run_said(d, outcome);
+  check_run_said(d, outcome, before);
 }
 
 bool SyncModel::foreign_plain_folder() {
@@ -377,11 +379,11 @@ bool SyncModel::damage(const Path& file, const std::string& where) {
   const std::string damaged = chance(50) ? "garbage" : "";
   write_bytes(file, damaged);
   const std::string name = file.get_last_part();
-  const ino_t folder = inode_of(file.get_parent().to_string()), damaged_file = inode_of(file.to_string());
+  const std::string folder = identity_of(file.get_parent().to_string()), damaged_file = identity_of(file.to_string());
   undo_.push_back({"server: put back " + name + " in " + where, [this, name, folder, damaged_file, original, damaged, only_here] {
                      // Where a rename took the folder since.
                      const fs::path at = find_server_dir([&](const fs::path& d) {
-                       return inode_of(d) == folder && inode_of(d / name) == damaged_file &&
+                       return identity_of(d) == folder && identity_of(d / name) == damaged_file &&
                               read_bytes(Path((d / name).string())) == damaged;
                      });
                      if (at.empty()) return;
@@ -402,14 +404,14 @@ bool SyncModel::take_away(const Path& file, const std::string& where) {
   for (int d = 0; d < 3 && !only_here.empty(); ++d)
     if (live_of_listing(listings_[d]).count(only_here)) only_here.clear();
   if (!only_here.empty()) foreign_removed_.insert(only_here);
-  const ino_t folder = inode_of(file.get_parent().to_string());
-  const ino_t sibling = sibling_inode(file.get_parent().to_string(), name);
+  const std::string folder = identity_of(file.get_parent().to_string());
+  const std::string sibling = sibling_identity(file.get_parent().to_string(), name);
   fs::remove(file.to_string());
   undo_.push_back({"server: put back " + name + " in " + where, [this, name, folder, sibling, bytes, only_here] {
                      // Where a rename took the folder since; a folder that took its
                      // inode number since holds none of its files.
                      const fs::path at = find_server_dir([&](const fs::path& d) {
-                       return inode_of(d) == folder && !fs::exists(d / name) && sibling != 0 && holds_inode(d, sibling);
+                       return identity_of(d) == folder && !fs::exists(d / name) && !sibling.empty() && holds_identity(d, sibling);
                      });
                      if (!at.empty()) write_bytes(Path((at / name).string()), bytes);
                      if (!only_here.empty()) foreign_removed_.erase(only_here);
@@ -510,11 +512,11 @@ bool SyncModel::foreign_loose_picture() {
   const Path picture = (in.empty() ? scenario_.server_tree : scenario_.server_tree / in) / ("loose" + n + ".jpg");
   write_bytes(picture, "\xff\xd8\xff\xe0 loose picture " + n);
   after_foreign_write(in.empty() ? picture : scenario_.server_tree / in);
-  const ino_t inode = inode_of(picture.to_string());
+  const std::string identity = identity_of(picture.to_string());
   const std::string name = picture.get_last_part();
   const bool own_folder = in.rfind("Loose", 0) == 0;
-  undo_.push_back({"server: remove " + name, [this, inode, name, own_folder] {
-                     const fs::path at = find_server_dir([&](const fs::path& d) { return inode_of(d / name) == inode; });
+  undo_.push_back({"server: remove " + name, [this, identity, name, own_folder] {
+                     const fs::path at = find_server_dir([&](const fs::path& d) { return identity_of(d / name) == identity; });
                      if (at.empty()) return;
                      fs::remove(at / name);
                      // A folder made for the picture goes with it when it holds nothing else.
@@ -533,17 +535,18 @@ bool SyncModel::foreign_description_gone() {
       folders.push_back(dir);
   if (folders.empty()) return false;
   const std::string folder = pick(folders);
-  // A folder holds no other file of its own: its put-back looks for the description's folder by its inode alone.
+  // A folder holds no other file of its own: its put-back looks for the description's folder by its identity alone.
   const Path file = scenario_.server_tree / folder / kDescription;
   const std::string bytes = read_bytes(file);
-  const ino_t inode = inode_of((scenario_.server_tree / folder).to_string());
+  const std::string identity = identity_of((scenario_.server_tree / folder).to_string());
   fs::remove(file.to_string());
   damaged_.insert(folder);
-  undo_.push_back({"server: put back the description of " + folder, [this, inode, bytes] {
-                     // Into the folder of that inode number while it is one: no
+  undo_.push_back({"server: put back the description of " + folder, [this, identity, bytes] {
+                     // Into that folder while it is one (a new folder that took its inode
+                     // number is born later): no
                      // annotation, no description the sync wrote since.
                      const fs::path at = find_server_dir([&](const fs::path& d) {
-                       return inode_of(d) == inode && !fs::exists(d / kDescription) && !fs::exists(d / kAnnotation);
+                       return identity_of(d) == identity && !fs::exists(d / kDescription) && !fs::exists(d / kAnnotation);
                      });
                      if (!at.empty()) write_bytes(Path((at / kDescription).string()), bytes);
                    }});
@@ -812,9 +815,14 @@ std::vector<std::string> SyncModel::server_bundle_ids_below(const Path& dir) con
   return out;
 }
 
-ino_t SyncModel::inode_of(const fs::path& path) {
-  struct stat found {};
-  return lstat(path.c_str(), &found) == 0 ? found.st_ino : 0;
+std::string SyncModel::identity_of(const fs::path& path) {
+  // ext4 hands a freed inode number to the next file made: the birth time tells them apart.
+  struct statx found {};
+  if (statx(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW, STATX_INO | STATX_BTIME, &found) != 0) return "";
+  std::string out = std::to_string(found.stx_ino);
+  if (found.stx_mask & STATX_BTIME)
+    out += "@" + std::to_string(found.stx_btime.tv_sec) + "." + std::to_string(found.stx_btime.tv_nsec);
+  return out;
 }
 
 fs::path SyncModel::find_server_dir(const std::function<bool(const fs::path&)>& match) const {
@@ -829,25 +837,25 @@ fs::path SyncModel::find_server_dir(const std::function<bool(const fs::path&)>& 
   return fs::path();
 }
 
-fs::path SyncModel::find_library_dir(int d, ino_t inode, const std::string& name) const {
+fs::path SyncModel::find_library_dir(int d, const std::string& identity, const std::string& name) const {
   std::error_code error;
   for (auto it = fs::recursive_directory_iterator(devices_[d].library.to_string(), error);
        !error && it != fs::recursive_directory_iterator(); it.increment(error))
-    if (it->is_directory(error) && it->path().filename() == name && inode_of(it->path()) == inode) return it->path();
+    if (it->is_directory(error) && it->path().filename() == name && identity_of(it->path()) == identity) return it->path();
   return fs::path();
 }
 
-ino_t SyncModel::sibling_inode(const fs::path& dir, const std::string& name) {
+std::string SyncModel::sibling_identity(const fs::path& dir, const std::string& name) {
   std::error_code error;
   for (const auto& e : fs::directory_iterator(dir, error))
-    if (e.path().filename() != name && e.is_regular_file(error)) return inode_of(e.path());
-  return 0;
+    if (e.path().filename() != name && e.is_regular_file(error)) return identity_of(e.path());
+  return "";
 }
 
-bool SyncModel::holds_inode(const fs::path& dir, ino_t inode) {
+bool SyncModel::holds_identity(const fs::path& dir, const std::string& identity) {
   std::error_code error;
   for (const auto& e : fs::directory_iterator(dir, error))
-    if (inode_of(e.path()) == inode) return true;
+    if (identity_of(e.path()) == identity) return true;
   return false;
 }
 

@@ -6,16 +6,16 @@
 // managers leave there; a device syncs. After every step it checks what a
 // user would miss: a photo gone from every device and the server that no
 // user deleted, an entry among a device's deleted entries that no user
-// deleted, a run that left something out without naming it, the last title
-// or elements a user set gone from every device and the server, a file of a
-// user's own in a library touched. At the end the foreign shapes are taken
+// deleted, a run that left something out without naming it (a run that
+// failed as a whole: that changed the library), one id twice in the library
+// that ran or on the server, the last title or elements a user set gone
+// from every device and the server, a file of a user's own in a library
+// touched. At the end the foreign shapes are taken
 // away, every device syncs twice, and then every library and the server must
 // hold each bundle once, at one path and byte for byte, the libraries the
 // same folders, the server's tree no leftovers, no library may keep a
 // directory it does not list, and one more run of each device must plan
 // nothing.
-#include <sys/types.h>
-
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -35,7 +35,7 @@ namespace SyncScenarios {
 class SyncModel {
  public:
   // What the model found: its kind ("lost", "lost-edit", "stale", "deleted-entry",
-  // "unsaid", "own-file", "final-run", "final-differs", "final-twice",
+  // "unsaid", "twice", "own-file", "final-run", "final-differs", "final-twice",
   // "final-path", "final-folders", "final-server", "final-unlisted",
   // "final-plans") and what.
   struct Fault {
@@ -110,7 +110,12 @@ class SyncModel {
   void refresh_server();
   void check_nothing_lost();
   void check_deleted_entries(int d);
-  void check_run_said(int d, const RunOutcome& outcome);
+  // That the run named what it left out; before: d's live bundles before it.
+  void check_run_said(int d, const RunOutcome& outcome, const std::vector<nlohmann::json>& before);
+  // That a run that failed as a whole left the library as it was.
+  void check_failed_run(int d, const RunOutcome& outcome, const std::vector<nlohmann::json>& before);
+  // That d's library (when device) and the server hold each id once after d's run.
+  void check_once(int d, bool device);
   void check_edits_kept();
   void check_own_files();
   // The user's last title or elements of id are on a live bundle of id or of a copy of it.
@@ -145,8 +150,8 @@ class SyncModel {
   static std::map<std::string, std::string> elements_below(const std::filesystem::path& root);
   // Whether path is at or below a folder among d's deleted entries.
   bool below_deleted_folder(int d, const std::string& path) const;
-  // The device's directory with that inode and name; empty when there is none.
-  std::filesystem::path find_library_dir(int d, ino_t inode, const std::string& name) const;
+  // The device's directory with that identity and name; empty when there is none.
+  std::filesystem::path find_library_dir(int d, const std::string& identity, const std::string& name) const;
   std::vector<nlohmann::json> entries_of(int d, const std::string& kind, bool deleted) const;
   std::vector<std::string> ids_below(int d, const std::string& path) const;
   std::vector<std::string> server_dirs(bool bundles) const;
@@ -163,14 +168,13 @@ class SyncModel {
   // A bundle made in a scratch library, copied to the server at rel.
   void copy_foreign_bundle(const std::string& rel);
   std::vector<std::string> server_bundle_ids_below(const Path& dir) const;
-  // The inode number of path, 0 when it is not there.
-  static ino_t inode_of(const std::filesystem::path& path);
-  // The inode number of a file in dir other than name, 0 when there is none:
-  // a directory that took the inode number of one the sync removed holds
-  // other files.
-  static ino_t sibling_inode(const std::filesystem::path& dir, const std::string& name);
-  // Whether dir holds a file of that inode number.
-  static bool holds_inode(const std::filesystem::path& dir, ino_t inode);
+  // The identity of the file at path, its inode number and birth time (a
+  // rename keeps both); empty when it is not there.
+  static std::string identity_of(const std::filesystem::path& path);
+  // The identity of a file in dir other than name, empty when there is none.
+  static std::string sibling_identity(const std::filesystem::path& dir, const std::string& name);
+  // Whether dir holds the file of that identity.
+  static bool holds_identity(const std::filesystem::path& dir, const std::string& identity);
   // The first server directory, the data directory too, that match takes;
   // empty when none does.
   std::filesystem::path find_server_dir(const std::function<bool(const std::filesystem::path&)>& match) const;

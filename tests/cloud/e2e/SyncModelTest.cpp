@@ -97,10 +97,13 @@ TEST_P(Model, SeededSequencesLoseNothingAndEndInStep) {
   // Sequences in which the model finds nothing.
   std::vector<uint32_t> seeds = GetParam() == Backend::filesystem ? std::vector<uint32_t>{1, 8} : std::vector<uint32_t>{1};
   if (std::getenv("VINDRAL_SYNC_MODEL_OPEN")) {
-    // This ends in a fault the sync still has; it joins the seeds once it is
+    // These end in a fault the sync still has; each joins the seeds once it is
     // mended. Filesystem 86: a bundle moved on the server with its annotation
-    // taken away goes into every device's deleted entries.
-    seeds = GetParam() == Backend::filesystem ? std::vector<uint32_t>{86} : std::vector<uint32_t>{};
+    // taken away goes into every device's deleted entries, and a device that
+    // retitled it holds it at its old and its new place. WebDAV 2: a device
+    // that keeps a bundle at its old place while the server's unlistable
+    // folder may hold it pulls it at its new place too, one id twice.
+    seeds = GetParam() == Backend::filesystem ? std::vector<uint32_t>{86} : std::vector<uint32_t>{2};
   }
   run_seeds(*this, seeds);
 }

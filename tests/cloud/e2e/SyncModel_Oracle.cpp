@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 #include <regex>
+#include <set>
 
 #include "base/files/StoredTextCodec.h"
 #include "cloud/e2e/SyncModel.h"
@@ -296,11 +297,29 @@ void SyncModel::check_deleted_entries(int d) {
   }
 }
 
-void SyncModel::check_run_said(int d, const RunOutcome& outcome) {
-  // A run that failed as a whole says so and takes nothing on.
+void SyncModel::check_once(int d, bool device) {
+  // A file manager's copy in a library is one id twice until that device's run.
+  for (const int t : {d, kServer}) {
+    if (t == d && !device) continue;
+    std::map<std::string, std::string> seen;  // id: its first path
+    for (const nlohmann::json& b : live_bundles(t)) {
+      const std::string id = b["id"], path = b["path"];
+      const auto [it, first] = seen.emplace(id, path);
+      if (first) continue;
+      const std::string tree = t == kServer ? "the server" : devices_[t].name;
+      fault("twice", "after " + devices_[d].name + "'s run " + tree + " holds " + id + " twice: at " + it->second +
+                         " and at " + path,
+            tree + id);
+    }
+  }
+}
+
+void SyncModel::check_run_said(int d, const RunOutcome& outcome, const std::vector<nlohmann::json>& before) {
   int actions = 0;
   for (const std::string& l : outcome.lines) actions += l.rfind("action ", 0) == 0;
-  if (!outcome.result.empty() && outcome.result != "ok" && actions == 0) return;
+  const bool failed_whole = !outcome.result.empty() && outcome.result != "ok" && actions == 0;
+  check_once(d, !failed_whole);
+  if (failed_whole) return check_failed_run(d, outcome, before);
   std::vector<std::string> said;
   for (const std::string& l : outcome.lines)
     if (l.rfind("call ", 0) != 0 && l.rfind("action ", 0) != 0) said.push_back(as_listed(l));
@@ -329,6 +348,24 @@ void SyncModel::check_run_said(int d, const RunOutcome& outcome) {
     fault("unsaid", devices_[d].name + "'s run (" + (outcome.result.empty() ? "no result" : outcome.result) +
                         ") left out without a word:" + left,
           devices_[d].name + left.substr(0, 80));
+}
+
+void SyncModel::check_failed_run(int d, const RunOutcome& outcome, const std::vector<nlohmann::json>& before) {
+  // A run that failed as a whole names everything it left out by saying so,
+  // as long as it took nothing on.
+  const auto key = [](const nlohmann::json& b) { return b["id"].dump() + b["title"].dump() + b["files"].dump() + b["path"].dump(); };
+  std::multiset<std::string> was, is;
+  for (const nlohmann::json& b : before) was.insert(key(b));
+  for (const nlohmann::json& b : live_bundles(d)) is.insert(key(b));
+  std::string changed;
+  for (const std::string& k : was)
+    if (!is.count(k)) changed += "\n  gone: " + k;
+  for (const std::string& k : is)
+    if (!was.count(k)) changed += "\n  new: " + k;
+  if (!changed.empty())
+    fault("unsaid", devices_[d].name + "'s run failed ('" + outcome.result + "') and changed the library all the same:" +
+                        changed,
+          devices_[d].name + changed.substr(0, 80));
 }
 
 void SyncModel::end_compare() {
