@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <system_error>
+#include <unordered_set>
 
 #include "base/core/CrashLog.h"
 #include "base/core/StringUtils.h"
@@ -164,6 +165,10 @@ std::vector<std::pair<size_t, size_t>> SyncActionPool::find_bundles_paired_elsew
     const std::shared_ptr<SyncStateDatabase>& state) const {
   std::vector<size_t> lone_local, lone_remote;
   std::unordered_map<std::string, int> remote_bundles_of_id;
+  // Server folders this run pulls, whose content has a place in the library
+  // once they are made: another device may have moved the entry into a new
+  // folder. The records come in pre-order, a folder before its content.
+  std::unordered_set<std::string> pulled_folders;
   for (size_t i = 0; i < mActions.size(); ++i) {
     const TwoWaySyncAction& action = mActions[i];
     if (action.mRemote && action.mRemote->mType == SyncEntity::kTypeDataBundle && !action.mRemote->mId.empty())
@@ -172,10 +177,16 @@ std::vector<std::pair<size_t, size_t>> SyncActionPool::find_bundles_paired_elsew
     const std::shared_ptr<SyncEntity>& entity = action.mLocal ? action.mLocal : action.mRemote;
     if (entity->mPath.empty() || (action.mLocal && entity->mListError)) continue;
     if (action.mLocal && entity->mType != SyncEntity::kTypeDataBundle) continue;
-    const bool parent_paired = action.mLocal ? is_paired_local_path(entity->mPath.get_parent())
-                                             : is_paired_remote_path(entity->mPath.get_parent());
-    if (parent_paired) (action.mLocal ? lone_local : lone_remote).push_back(i);
+    const Path parent = entity->mPath.get_parent();
+    const bool parent_paired = action.mLocal ? is_paired_local_path(parent)
+                                             : is_paired_remote_path(parent) || pulled_folders.count(parent.to_string());
+    if (!parent_paired) continue;
+    (action.mLocal ? lone_local : lone_remote).push_back(i);
+    if (!action.mLocal && entity->mType == SyncEntity::kTypeFolder && !entity->mListError &&
+        action.mAction == SyncAction::PULL_NEW && !action.mSkip)
+      pulled_folders.insert(entity->mPath.to_string());
   }
+  if (lone_local.empty()) return {};
   std::vector<std::pair<size_t, size_t>> joins;  // local-only record, server-only record
   std::vector<bool> taken(lone_remote.size(), false), joined(lone_local.size(), false);
   for (const bool by_record : {true, false}) {
@@ -212,9 +223,11 @@ void SyncActionPool::join_bundles_paired_elsewhere(const std::shared_ptr<SyncSta
   // A library bundle left alone in its folder pair is one entry with the
   // server entry its record names, whatever the names, else with the one
   // live server bundle of its id elsewhere (moved or renamed there). Apart,
-  // a move meeting an edit would stand twice. Only between folders paired
-  // on both sides, so that the moved side has a place to go.
+  // a move meeting an edit would stand twice. Only from a library folder
+  // paired on both sides, into a server folder paired or pulled by this
+  // run, so that the moved side has a place to go.
   if (!state) return;
+  follow_server_renames(state);
   const std::vector<std::pair<size_t, size_t>> joins = find_bundles_paired_elsewhere(state);
   if (joins.empty()) return;
   // The joined record takes the later place, where both folders are made.
@@ -245,6 +258,25 @@ void SyncActionPool::join_bundles_paired_elsewhere(const std::shared_ptr<SyncSta
     if (!dropped[i]) kept.push_back(std::move(mActions[i]));
   mActions = std::move(kept);
   index_valid_ = false;
+}
+
+void SyncActionPool::follow_server_renames(const std::shared_ptr<SyncStateDatabase>& state) {
+  // A bundle paired in its folder under another name than the server's,
+  // whose record names another server place than the one it has now:
+  // another system renamed it there, and the library takes the name. A
+  // library's own rename has no record at its new path; a name the server
+  // spells otherwise has its record at that very place.
+  for (TwoWaySyncAction& action : mActions) {
+    if (!action.mLocal || !action.mRemote || action.mFollow != TwoWaySyncAction::Follow::none) continue;
+    const SyncEntity& local = *action.mLocal;
+    const SyncEntity& remote = *action.mRemote;
+    if (local.mType != SyncEntity::kTypeDataBundle || remote.mType != SyncEntity::kTypeDataBundle) continue;
+    if (local.mListError || remote.mListError || local.mId.empty() || local.mId != remote.mId) continue;
+    if (local.mPath.get_last_part() == remote.mPath.get_last_part()) continue;
+    const std::optional<SyncStateItem> item = state->find_item_by_path(local.mPath);
+    if (!item || item->remote_path == remote.mPath) continue;
+    action.mFollow = TwoWaySyncAction::Follow::library;
+  }
 }
 
 void SyncActionPool::pull_server_entries_the_library_holds_elsewhere(const SyncEntityTree& local,

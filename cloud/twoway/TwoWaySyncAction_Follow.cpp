@@ -5,6 +5,7 @@
 #include <string>
 
 #include "base/core/VNError_InternalError.h"
+#include "base/files/FileIO.h"
 #include "base/files/FilenameUtils.h"
 #include "base/locks/ChangeOperation.h"
 #include "base/locks/VNLock.h"
@@ -14,6 +15,7 @@
 #include "cloud/synctree/SyncEntityTree.h"
 #include "cloud/twoway/SyncActionPool.h"
 #include "cloud/twoway/TwoWaySyncAction.h"
+#include "library/storage/DataBundle.h"
 #include "library/storage/DataEntity.h"
 #include "library/storage/ImageLibrary.h"
 
@@ -42,9 +44,22 @@ bool TwoWaySyncAction::move_library_entry(SyncActionPool& pool) {
   if (!lock_for_pull(pool, old_folder)) return fail(mErrors.back(), line + " -> failure (locked)");
   VNResult<std::shared_ptr<DataEntity>> opened = DataEntity::open_entity(old_folder.to_string(), mLocal->mType);
   if (!opened.ok()) return fail(opened.get_error(), line + " -> failure");
-  if (VNErrorPtr failed = opened.value()->move_to(target, 1)) return fail(failed, line + " -> failure");
+  // A rename in place moves nothing.
+  if (old_folder.get_parent() != target) {
+    if (VNErrorPtr failed = opened.value()->move_to(target, 1)) return fail(failed, line + " -> failure");
+    log_info(kFollowTag, Logging::Sync, line + " -> success");
+  }
+  // Another system's rename on the server is followed too, unless the
+  // server's name is taken here; a failed rename leaves the moved name.
+  const std::string server_name = mRemote->mPath.get_last_part();
+  const auto bundle = std::dynamic_pointer_cast<DataBundle>(opened.value());
+  if (bundle && opened.value()->get_path().get_last_part() != server_name && !file_exists(target / server_name)) {
+    const std::string renamed = "rename local entity " + opened.value()->get_path().to_string() + " -> " + server_name;
+    const VNErrorPtr failed = bundle->rename_folder(server_name);
+    if (failed) log_error(kFollowTag, Logging::Sync, renamed + " -> failure: " + failed->get_message());
+    else log_info(kFollowTag, Logging::Sync, renamed + " -> success");
+  }
   const Path new_folder = opened.value()->get_path();
-  log_info(kFollowTag, Logging::Sync, line + " -> success");
   follow_local_move(pool, root, old_folder, new_folder, mLocal->mType, "TwoWaySyncAction::follow");
   return lock_for_pull(pool, new_folder);
 }

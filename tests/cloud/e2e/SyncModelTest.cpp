@@ -100,10 +100,8 @@ TEST_P(Model, SeededSequencesLoseNothingAndEndInStep) {
     // These end in a fault the sync still has; each joins the seeds once it is
     // mended. Filesystem 86: a bundle moved on the server with its annotation
     // taken away goes into every device's deleted entries, and a device that
-    // retitled it holds it at its old and its new place. WebDAV 2: a device
-    // that keeps a bundle at its old place while the server's unlistable
-    // folder may hold it pulls it at its new place too, one id twice.
-    seeds = GetParam() == Backend::filesystem ? std::vector<uint32_t>{86} : std::vector<uint32_t>{2};
+    // retitled it holds it at its old and its new place.
+    seeds = GetParam() == Backend::filesystem ? std::vector<uint32_t>{86} : std::vector<uint32_t>{};
   }
   run_seeds(*this, seeds);
 }
@@ -111,11 +109,13 @@ TEST_P(Model, SeededSequencesLoseNothingAndEndInStep) {
 // Sequences that found a fault the sync has since lost, each a test of its
 // own length: filesystem 2, a move meeting a retitle that left the photo
 // twice everywhere; filesystem 5 and WebDAV 5, a file manager's copy of a
-// bundle that stayed one id twice.
+// bundle that stayed one id twice; WebDAV 2, a device that kept a bundle at
+// its old place, which another device had moved into a new folder, while a
+// server folder could not be listed, and pulled it at its new place too.
 TEST_P(Model, SequencesThatOnceFoundAFaultFindNone) {
   if (std::getenv("VINDRAL_SYNC_MODEL_OPEN") || std::getenv("VINDRAL_SYNC_MODEL_SEEDS"))
     GTEST_SKIP() << "the seeds asked for run in the test above";
-  run_seeds(*this, GetParam() == Backend::filesystem ? std::vector<uint32_t>{2, 5} : std::vector<uint32_t>{5});
+  run_seeds(*this, GetParam() == Backend::filesystem ? std::vector<uint32_t>{2, 5} : std::vector<uint32_t>{2, 5});
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, Model, ::testing::Values(Backend::filesystem, Backend::webdav), backend_name);

@@ -1846,6 +1846,70 @@ TEST_P(Scenario, AMoveMeetingAnEditOrAMoveLeavesOneBundle) {
   }
 }
 
+// B moves a photo into a folder A has never synced; another system may
+// then rename it on the server, while a server folder cannot be listed. A
+// follows the move at its next run: one bundle of the id, at the server's
+// place and under its name, with A's own edit; nothing kept at the old
+// place, no second copy pulled.
+TEST_P(Scenario, AMoveIntoANewFolderByAnotherDeviceIsFollowed) {
+  const struct {
+    std::string name;
+    std::string renamed;  // the server's name of the bundle at its new place
+    bool edited;          // A retitles it before its run
+    bool unlistable;      // a server folder cannot be listed meanwhile
+  } rows[] = {
+      {"moved, and retitled on a device not synced since", "Hut", true, false},
+      {"moved, then renamed by another system, and retitled", "Hut2", true, false},
+      {"moved, then renamed with bytes that are not UTF-8 beside a folder that cannot be listed", "Hut\xff\xfe",
+       false, true},
+  };
+  for (int row = 0; row < static_cast<int>(std::size(rows)); ++row) {
+    // Permissions bind no device that runs as root on the file-system backend.
+    if (rows[row].unlistable && GetParam() == Backend::filesystem && geteuid() == 0) continue;
+    SCOPED_TRACE(rows[row].name);
+    start_row(*this, row);
+    add(a, "Work", "Hut");
+    add(a, "Scans", "P1");
+    const std::string hut = id_titled(snapshot(a.library), "Hut");
+    expect_synced(a);
+    expect_synced(b);
+    add(b, "Other", "X");
+    EXPECT_EQ(edit(b, {"move", "Work/Hut", "Other"}), "");
+    next_second();
+    expect_synced(b);
+    const Path moved = server_tree / "Other" / rows[row].renamed;
+    if (rows[row].renamed != "Hut") {
+      fs::rename((server_tree / "Other" / "Hut").to_string(), moved.to_string());
+      remove_server_cache(server_tree);
+    }
+    const Path scans = server_tree / "Scans";
+    if (rows[row].unlistable) fs::permissions(scans.to_string(), fs::perms::owner_write | fs::perms::owner_exec |
+                                                                     fs::perms::group_exec | fs::perms::others_exec);
+    if (rows[row].edited) EXPECT_EQ(edit(a, {"title", "Work/Hut", "Renamed"}), "");
+    next_second();
+    const std::string title = rows[row].edited ? "Renamed" : "Hut";
+    const RunOutcome r = sync(a);
+    EXPECT_EQ(r.result, "ok") << describe(r);
+    EXPECT_EQ(lines_with(r, "'Work/Hut' is kept"), 0) << describe(r);
+    ASSERT_EQ(copies_of(*this, a.library, hut).size(), 1u) << describe(r);
+    if (rows[row].unlistable) {
+      fs::permissions(scans.to_string(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                             fs::perms::others_read | fs::perms::others_exec);
+      remove_server_cache(server_tree);
+      next_second();
+    }
+    for (const Device* d : {&a, &b, &a, &b}) expect_synced(*d);
+    for (const Path& tree : {a.library, b.library, server_tree}) {
+      const std::vector<std::string> copies = copies_of(*this, tree, hut);
+      ASSERT_EQ(copies.size(), 1u) << tree.to_string();
+      EXPECT_EQ(copies[0].substr(copies[0].rfind('|') + 1), title) << tree.to_string();
+      const Path at = tree == server_tree ? moved : tree / "Other" / rows[row].renamed;
+      EXPECT_TRUE(fs::is_regular_file((at / "annotation.vnm").to_string())) << copies[0];
+      EXPECT_FALSE(fs::exists((tree / "Work" / "Hut").to_string())) << tree.to_string();
+    }
+  }
+}
+
 // A conflict copy whose library name the server spells otherwise stays
 // paired with its server directory by the record: when another system
 // removes the server copy's annotation, no device lets it go, and with the
