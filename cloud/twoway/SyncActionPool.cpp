@@ -81,7 +81,15 @@ std::shared_ptr<RemoteStorage> SyncActionPool::get_storage() const {
 void SyncActionPool::create_actions(const SyncEntityTree& local, const SyncEntityTree& remote,
                                     const std::shared_ptr<SyncStateDatabase>& state,
                                     const TwoWaySyncerOptions& options, const CompanyAccessSnapshot& access) {
+  find_moved_folders(local, remote);
   add_actions(local.mRoot, remote.mRoot, state, options);
+  // A folder whose namesake of its id was paired otherwise stands alone.
+  while (!waiting_folders_.empty()) {
+    const std::pair<std::shared_ptr<SyncEntity>, std::shared_ptr<SyncEntity>> lone = waiting_folders_.begin()->second;
+    waiting_folders_.erase(waiting_folders_.begin());
+    add_actions(lone.first, lone.second, state, options);
+  }
+  moved_folders_.clear();
   join_bundles_paired_elsewhere(state, options);
   pull_server_entries_the_library_holds_elsewhere(local, state);
   restore_bundles_missing_their_annotation(state);
@@ -100,8 +108,59 @@ void SyncActionPool::add_actions(const std::shared_ptr<SyncEntity>& local, const
   action.decide(options);
   mActions.push_back(std::move(action));
   index_valid_ = false;
-  for (const TwoWaySyncAction& pair : matchChilds(living_children(local), living_children(remote), state))
+  for (const TwoWaySyncAction& pair : matchChilds(living_children(local), living_children(remote), state)) {
+    if (wait_for_moved_folder(pair.mLocal, pair.mRemote, state, options)) continue;
     add_actions(pair.mLocal, pair.mRemote, state, options);
+  }
+}
+
+void SyncActionPool::find_moved_folders(const SyncEntityTree& local, const SyncEntityTree& remote) {
+  // The described folders whose id each tree holds once: such a folder of
+  // one side alone in its folder pair is the other's of the id, moved there.
+  moved_folders_.clear();
+  waiting_folders_.clear();
+  std::unordered_map<std::string, std::pair<int, int>> count;  // id: in the library, on the server
+  const auto described = [](const std::shared_ptr<SyncEntity>& e) {
+    return e->mType == SyncEntity::kTypeFolder && e->mHasIFD && !e->mListError && !e->mId.empty() && !e->mPath.empty();
+  };
+  for (const std::shared_ptr<SyncEntity>& e : local.get_entries())
+    if (described(e) && ++count[e->mId].first == 1) moved_folders_[e->mId].first = e;
+  for (const std::shared_ptr<SyncEntity>& e : remote.get_entries())
+    if (described(e) && ++count[e->mId].second == 1) moved_folders_[e->mId].second = e;
+  for (const auto& [id, n] : count)
+    if (n.first != 1 || n.second != 1) moved_folders_.erase(id);
+}
+
+bool SyncActionPool::wait_for_moved_folder(const std::shared_ptr<SyncEntity>& local,
+                                           const std::shared_ptr<SyncEntity>& remote,
+                                           const std::shared_ptr<SyncStateDatabase>& state,
+                                           const TwoWaySyncerOptions& options) {
+  if ((local != nullptr) == (remote != nullptr) || !state) return false;
+  const std::shared_ptr<SyncEntity>& entity = local ? local : remote;
+  auto moved = moved_folders_.find(entity->mId);
+  if (moved == moved_folders_.end() || (local ? moved->second.first : moved->second.second) != entity) return false;
+  auto waiting = waiting_folders_.find(entity->mId);
+  if (waiting == waiting_folders_.end()) {
+    // Its other side comes later in the plan, which then pairs both.
+    waiting_folders_.emplace(entity->mId, std::make_pair(local, remote));
+    return true;
+  }
+  const std::shared_ptr<SyncEntity> other_local = waiting->second.first;
+  const std::shared_ptr<SyncEntity> other_remote = waiting->second.second;
+  waiting_folders_.erase(waiting);
+  const std::shared_ptr<SyncEntity>& l = local ? local : other_local;
+  const std::shared_ptr<SyncEntity>& r = remote ? remote : other_remote;
+  if (!l || !r) return false;
+  // Pairs at the later place, where both parents are made; the side the
+  // record does not name moves (a move in the library onto a server folder
+  // still where it was goes to the server, otherwise the server's stands).
+  std::optional<SyncStateItem> item = state->find_item_by_path(l->mPath);
+  if (!item) item = state->find_item_by_remote_path(r->mPath);
+  const bool library_moved = item && item->path != l->mPath && item->remote_path == r->mPath;
+  const size_t at = mActions.size();
+  add_actions(l, r, state, options);
+  mActions[at].mFollow = library_moved ? TwoWaySyncAction::Follow::server : TwoWaySyncAction::Follow::library;
+  return true;
 }
 
 std::vector<TwoWaySyncAction> SyncActionPool::matchChilds(std::vector<std::shared_ptr<SyncEntity>> local,

@@ -130,6 +130,14 @@ class SyncActionPool {
   const std::vector<TwoWaySyncAction>& get_actions() const { return mActions; }
 
  private:
+  // Notes the described folders each tree holds once by id (moved_folders_).
+  void find_moved_folders(const SyncEntityTree& local, const SyncEntityTree& remote);
+  // For a folder of one side alone in its folder pair whose id the other
+  // side holds elsewhere: waits for that side (true), or, when it waited
+  // already, appends the pair of both with the side to move and what is
+  // below (true). False: not such a folder, appended as it is by the caller.
+  bool wait_for_moved_folder(const std::shared_ptr<SyncEntity>& local, const std::shared_ptr<SyncEntity>& remote,
+                             const std::shared_ptr<SyncStateDatabase>& state, const TwoWaySyncerOptions& options);
   void join_bundles_paired_elsewhere(const std::shared_ptr<SyncStateDatabase>& state,
                                      const TwoWaySyncerOptions& options);
   // Lets the library take the name another system gave a paired bundle on the server.
@@ -162,6 +170,11 @@ class SyncActionPool {
 
   std::shared_ptr<RemoteStorage> storage_;
   std::vector<TwoWaySyncAction> mActions;
+  // While the plan is made: id -> the library's and the server's folder of
+  // that id, each tree's only one; and the side of such a folder met alone
+  // in its folder pair, until the other side is met.
+  std::unordered_map<std::string, std::pair<std::shared_ptr<SyncEntity>, std::shared_ptr<SyncEntity>>> moved_folders_;
+  std::unordered_map<std::string, std::pair<std::shared_ptr<SyncEntity>, std::shared_ptr<SyncEntity>>> waiting_folders_;
   // Path text -> index of the first record with both entities whose remote
   // (local) entity has that path; made on first use after a change.
   mutable std::unordered_map<std::string, size_t> by_remote_path_;

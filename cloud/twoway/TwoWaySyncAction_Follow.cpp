@@ -18,6 +18,7 @@
 #include "library/storage/DataBundle.h"
 #include "library/storage/DataEntity.h"
 #include "library/storage/ImageLibrary.h"
+#include "library/storage/ProjectFolder.h"
 
 namespace {
 constexpr const char* kFollowTag = "SyncActionCPP";
@@ -52,10 +53,14 @@ bool TwoWaySyncAction::move_library_entry(SyncActionPool& pool) {
   // Another system's rename on the server is followed too, unless the
   // server's name is taken here; a failed rename leaves the moved name.
   const std::string server_name = mRemote->mPath.get_last_part();
-  const auto bundle = std::dynamic_pointer_cast<DataBundle>(opened.value());
-  if (bundle && opened.value()->get_path().get_last_part() != server_name && !file_exists(target / server_name)) {
+  if (opened.value()->get_path().get_last_part() != server_name && !file_exists(target / server_name)) {
     const std::string renamed = "rename local entity " + opened.value()->get_path().to_string() + " -> " + server_name;
-    const VNErrorPtr failed = bundle->rename_folder(server_name);
+    VNErrorPtr failed;
+    if (const auto bundle = std::dynamic_pointer_cast<DataBundle>(opened.value())) {
+      failed = bundle->rename_folder(server_name);
+    } else if (const auto folder = std::dynamic_pointer_cast<ProjectFolder>(opened.value())) {
+      failed = folder->rename_folder(server_name).get_error();
+    }
     if (failed) log_error(kFollowTag, Logging::Sync, renamed + " -> failure: " + failed->get_message());
     else log_info(kFollowTag, Logging::Sync, renamed + " -> success");
   }

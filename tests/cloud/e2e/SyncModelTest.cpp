@@ -111,11 +111,13 @@ TEST_P(Model, SeededSequencesLoseNothingAndEndInStep) {
 // twice everywhere; filesystem 5 and WebDAV 5, a file manager's copy of a
 // bundle that stayed one id twice; WebDAV 2, a device that kept a bundle at
 // its old place, which another device had moved into a new folder, while a
-// server folder could not be listed, and pulled it at its new place too.
+// server folder could not be listed, and pulled it at its new place too;
+// filesystem 13, a folder moved on one device while a photo in it was
+// edited on another, which left the photo twice everywhere.
 TEST_P(Model, SequencesThatOnceFoundAFaultFindNone) {
   if (std::getenv("VINDRAL_SYNC_MODEL_OPEN") || std::getenv("VINDRAL_SYNC_MODEL_SEEDS"))
     GTEST_SKIP() << "the seeds asked for run in the test above";
-  run_seeds(*this, GetParam() == Backend::filesystem ? std::vector<uint32_t>{2, 5} : std::vector<uint32_t>{2, 5});
+  run_seeds(*this, GetParam() == Backend::filesystem ? std::vector<uint32_t>{2, 5, 13} : std::vector<uint32_t>{2, 5});
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, Model, ::testing::Values(Backend::filesystem, Backend::webdav), backend_name);

@@ -1809,10 +1809,10 @@ std::vector<std::string> copies_of(const Scenario& s, const Path& tree, const st
   return found;
 }
 
-// A photo moved on one device and retitled or moved on the other ends as
-// one bundle of its id in each library and on the server: a move meeting
-// an edit at the moved place with the edit, of two moves the one pushed
-// first.
+// A photo moved (or its folder) on one device and retitled or moved on the
+// other ends as one bundle of its id in each library and on the server: a
+// move meeting an edit at the moved place with the edit, of two moves the
+// one pushed first.
 TEST_P(Scenario, AMoveMeetingAnEditOrAMoveLeavesOneBundle) {
   const struct {
     std::string name;
@@ -1825,6 +1825,10 @@ TEST_P(Scenario, AMoveMeetingAnEditOrAMoveLeavesOneBundle) {
        {"move", "Site/North", "Other"}, "Other/North|Renamed"},
       {"two moves into two folders", {"move", "Site/North", "Other"}, {"move", "Site/North", "Far"},
        "Other/North|North"},
+      {"its folder moved, then retitled on a device not synced since", {"move", "Site", "Far"},
+       {"title", "Site/North", "Renamed"}, "Far/Site/North|Renamed"},
+      {"retitled, then its folder moved on a device not synced since", {"title", "Site/North", "Renamed"},
+       {"move", "Site", "Far"}, "Far/Site/North|Renamed"},
   };
   for (int row = 0; row < static_cast<int>(std::size(rows)); ++row) {
     SCOPED_TRACE(rows[row].name);
