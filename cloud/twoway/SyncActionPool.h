@@ -30,8 +30,10 @@ class SyncActionPool {
   using MatchRule =
       std::function<bool(const std::shared_ptr<const SyncEntity>&, const std::shared_ptr<const SyncEntity>&)>;
 
-  // Appends every record of the run: the pairs of both trees, decided, the
-  // bundles of one entry in two folders joined into one pair, then
+  // Appends every record of the run: the pairs of both trees, decided (a
+  // described folder alone in its folder pair paired with the other side's
+  // folder of its id wherever it stands), the bundles of one entry in two
+  // folders joined into one pair, a server rename taken by the library, then
   // protected, limited to what the user may sync (access, taken once per
   // run), with the entries that must not be touched skipped, and last every
   // deletion of an entry absent on one side held back unless proven. The
