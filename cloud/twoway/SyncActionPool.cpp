@@ -320,16 +320,16 @@ void SyncActionPool::join_bundles_paired_elsewhere(const std::shared_ptr<SyncSta
 }
 
 void SyncActionPool::follow_server_renames(const std::shared_ptr<SyncStateDatabase>& state) {
-  // A bundle paired in its folder under another name than the server's,
-  // whose record names another server place than the one it has now:
-  // another system renamed it there, and the library takes the name. A
-  // library's own rename has no record at its new path; a name the server
-  // spells otherwise has its record at that very place.
+  // A bundle or described folder paired in its folder under another name
+  // than the server's, whose record names another server place than the
+  // one it has now: another system renamed it there, and the library takes
+  // the name. A library's own rename has no record at its new path; a name
+  // the server spells otherwise has its record at that very place.
   for (TwoWaySyncAction& action : mActions) {
     if (!action.mLocal || !action.mRemote || action.mFollow != TwoWaySyncAction::Follow::none) continue;
     const SyncEntity& local = *action.mLocal;
     const SyncEntity& remote = *action.mRemote;
-    if (local.mType != SyncEntity::kTypeDataBundle || remote.mType != SyncEntity::kTypeDataBundle) continue;
+    if (local.mType != remote.mType || local.mPath.empty()) continue;
     if (local.mListError || remote.mListError || local.mId.empty() || local.mId != remote.mId) continue;
     if (local.mPath.get_last_part() == remote.mPath.get_last_part()) continue;
     const std::optional<SyncStateItem> item = state->find_item_by_path(local.mPath);

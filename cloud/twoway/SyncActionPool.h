@@ -142,7 +142,7 @@ class SyncActionPool {
                              const std::shared_ptr<SyncStateDatabase>& state, const TwoWaySyncerOptions& options);
   void join_bundles_paired_elsewhere(const std::shared_ptr<SyncStateDatabase>& state,
                                      const TwoWaySyncerOptions& options);
-  // Lets the library take the name another system gave a paired bundle on the server.
+  // Lets the library take the name another system gave a paired entry on the server.
   void follow_server_renames(const std::shared_ptr<SyncStateDatabase>& state);
   // The library-only and server-only records (indices) that are one bundle.
   std::vector<std::pair<size_t, size_t>> find_bundles_paired_elsewhere(

@@ -1914,6 +1914,35 @@ TEST_P(Scenario, AMoveIntoANewFolderByAnotherDeviceIsFollowed) {
   }
 }
 
+// Another system renames or moves a synced folder on the server while A
+// retitles a photo in it: every library takes the server's place and name,
+// and the photo stands there once, retitled.
+TEST_P(Scenario, AFolderRenamedOrMovedByAnotherSystemIsFollowed) {
+  const struct {
+    std::string name;
+    std::string to;  // the folder's new server path
+  } rows[] = {{"renamed in place", "Site2"}, {"moved", "Far/Site"}, {"moved and renamed", "Far/Site3"}};
+  for (int row = 0; row < static_cast<int>(std::size(rows)); ++row) {
+    SCOPED_TRACE(rows[row].name);
+    start_row(*this, row);
+    add(a, "Site", "North");
+    add(a, "Far", "Barn");
+    const std::string north = id_titled(snapshot(a.library), "North");
+    expect_synced(a);
+    expect_synced(b);
+    fs::rename((server_tree / "Site").to_string(), (server_tree / rows[row].to).to_string());
+    remove_server_cache(server_tree);
+    EXPECT_EQ(edit(a, {"title", "Site/North", "Renamed"}), "");
+    next_second();
+    for (const Device* d : {&a, &b, &a, &b}) expect_synced(*d);
+    for (const Path& tree : {a.library, b.library, server_tree}) {
+      EXPECT_EQ(copies_of(*this, tree, north), std::vector<std::string>{rows[row].to + "/North|Renamed"})
+          << tree.to_string();
+      EXPECT_FALSE(fs::exists((tree / "Site").to_string())) << tree.to_string();
+    }
+  }
+}
+
 // A conflict copy whose library name the server spells otherwise stays
 // paired with its server directory by the record: when another system
 // removes the server copy's annotation, no device lets it go, and with the
