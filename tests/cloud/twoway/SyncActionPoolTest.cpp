@@ -306,9 +306,9 @@ TEST(SyncActionPool, ABundleGoesBackIntoItsServerDirectoryThatLostTheAnnotation)
 
 // Another library renamed the folder A as B and moved A/North into a new
 // folder A: the server's A/North pairs with nothing here, while the record's
-// bundle stands in this library's A, paired with B. It is pulled with its
-// folder, never deleted; a bundle of another id at the record's place, or
-// none, leaves the delete.
+// bundle stands in this library's A, paired with B, which takes the server's
+// name first. It is pulled with its folder, never deleted; a bundle of
+// another id at the record's place, or none, leaves the delete.
 TEST(SyncActionPool, AServerEntryWhoseRecordsBundleTheLibraryHoldsIsPulledNotDeleted) {
   struct Case {
     std::string name;
@@ -318,13 +318,13 @@ TEST(SyncActionPool, AServerEntryWhoseRecordsBundleTheLibraryHoldsIsPulledNotDel
   const Case cases[] = {
       {"the record's bundle in the library",
        "n",
-       {"||NOP|2", "A|B|NOP|0", "A/North|-|DELETE_LOCAL|2", "-|A|PULL_NEW|3", "-|A/North|PULL_NEW|3"}},
+       {"||NOP|2", "A|B|NOP|0|library follows", "A/North|-|DELETE_LOCAL|2", "-|A|PULL_NEW|3", "-|A/North|PULL_NEW|3"}},
       {"another bundle at the record's place",
        "m",
-       {"||NOP|2", "A|B|NOP|0", "A/North|-|PUSH_NEW|3", "-|A|DELETE_REMOTE|2", "-|A/North|DELETE_REMOTE|2"}},
+       {"||NOP|2", "A|B|NOP|0|library follows", "A/North|-|PUSH_NEW|3", "-|A|DELETE_REMOTE|2", "-|A/North|DELETE_REMOTE|2"}},
       {"nothing at the record's place",
        "",
-       {"||NOP|2", "A|B|NOP|0", "-|A|DELETE_REMOTE|2", "-|A/North|DELETE_REMOTE|2"}},
+       {"||NOP|2", "A|B|NOP|0|library follows", "-|A|DELETE_REMOTE|2", "-|A/North|DELETE_REMOTE|2"}},
   };
   for (const Case& c : cases) {
     SyncTreeBuilder local, remote;
