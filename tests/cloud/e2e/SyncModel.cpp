@@ -310,6 +310,7 @@ void SyncModel::foreign_step() {
 
 void SyncModel::sync_step(int d, const std::vector<std::string>& env, const std::string& vanish) {
   const std::vector<nlohmann::json> before = live_bundles(d);
+  const std::set<std::string> undescribed = undescribed_picture_dirs();
   const RunOutcome outcome = scenario_.sync(devices_[d], Path(), "", 0, "", env);
   last_run_second_[d] = now_second();
   std::string line = devices_[d].name + " syncs" + (vanish.empty() ? "" : " (" + vanish + " removed before its download)") +
@@ -325,6 +326,7 @@ void SyncModel::sync_step(int d, const std::vector<std::string>& env, const std:
   check_nothing_lost();
   check_deleted_entries(d);
   check_run_said(d, outcome, before);
+  check_nothing_described(d, undescribed);
 }
 
 bool SyncModel::foreign_plain_folder() {

@@ -10,7 +10,8 @@
 // failed as a whole: that changed the library), one id twice in the library
 // that ran or on the server, the last title or elements a user set gone
 // from every device and the server, a file of a user's own in a library
-// touched. At the end the foreign shapes are taken
+// touched, a description written into a server directory that holds
+// pictures and no annotation. At the end the foreign shapes are taken
 // away, every device syncs twice, and then every library and the server must
 // hold each bundle once, at one path and byte for byte, the libraries the
 // same folders, the server's tree no leftovers, no library may keep a
@@ -35,9 +36,9 @@ namespace SyncScenarios {
 class SyncModel {
  public:
   // What the model found: its kind ("lost", "lost-edit", "stale", "deleted-entry",
-  // "unsaid", "twice", "own-file", "final-run", "final-differs", "final-twice",
-  // "final-path", "final-folders", "final-server", "final-unlisted",
-  // "final-plans") and what.
+  // "unsaid", "twice", "own-file", "described", "final-run", "final-differs",
+  // "final-twice", "final-path", "final-folders", "final-server",
+  // "final-unlisted", "final-plans") and what.
   struct Fault {
     std::string kind;
     std::string text;
@@ -118,6 +119,13 @@ class SyncModel {
   void check_once(int d, bool device);
   void check_edits_kept();
   void check_own_files();
+  // The server's directories but the data root that hold a picture or a
+  // *.vnm at their top and neither an annotation nor a description.
+  std::set<std::string> undescribed_picture_dirs() const;
+  // That d's run wrote no description into any of dirs (as
+  // undescribed_picture_dirs gave them before it): each is a bundle whose
+  // annotation went, or a folder with loose pictures, never one to describe.
+  void check_nothing_described(int d, const std::set<std::string>& dirs);
   // The user's last title or elements of id are on a live bundle of id or of a copy of it.
   bool kept_somewhere(const std::string& id, const std::string& field, const std::string& value) const;
   // The id a copy was made of, through copies of copies; id itself when it is no copy.

@@ -59,6 +59,20 @@ std::string comparable(const std::string& path) {
   return out;
 }
 
+// Whether dir holds a picture or a *.vnm at its top.
+bool holds_picture(const fs::path& dir) {
+  std::error_code error;
+  for (const auto& f : fs::directory_iterator(dir, error)) {
+    std::string file = f.path().filename().string();
+    std::transform(file.begin(), file.end(), file.begin(), [](unsigned char c) { return std::tolower(c); });
+    for (const std::string ending : {".jpg", ".jpeg", ".png", ".vnm"})
+      if (file.size() > ending.size() && file.compare(file.size() - ending.size(), std::string::npos, ending) == 0 &&
+          f.is_regular_file(error))
+        return true;
+  }
+  return false;
+}
+
 bool is_copy_title(const std::string& title) { return title.find("conflict copy") != std::string::npos; }
 
 // Whether a line of a run names path: the path itself, or a folder above it
@@ -277,6 +291,38 @@ void SyncModel::check_own_files() {
       if (fs::exists((devices_[d].library / dir / name).to_string()))
         fault("own-file", "the sync wrote " + std::string(name) + " into " + devices_[d].name + "'s own directory " + dir,
               dir + name);
+}
+
+std::set<std::string> SyncModel::undescribed_picture_dirs() const {
+  std::set<std::string> out;
+  const fs::path root = scenario_.server_tree.to_string();
+  std::error_code error;
+  for (auto it = fs::recursive_directory_iterator(root, fs::directory_options::skip_permission_denied, error);
+       !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
+    if (!it->is_directory(error)) continue;
+    const std::string name = it->path().filename().string();
+    // The sync's own folders, and the chains too deep to walk.
+    if (name.rfind('.', 0) == 0 || name.rfind("incomplete.upload-", 0) == 0 || it.depth() > 10) {
+      it.disable_recursion_pending();
+      continue;
+    }
+    if (fs::exists(it->path() / kAnnotationName, error) || fs::exists(it->path() / kDescriptionName, error)) continue;
+    if (holds_picture(it->path())) out.insert(fs::relative(it->path(), root).string());
+  }
+  return out;
+}
+
+void SyncModel::check_nothing_described(int d, const std::set<std::string>& dirs) {
+  const std::set<std::string> now = undescribed_picture_dirs();
+  for (const std::string& dir : dirs) {
+    const Path at = scenario_.server_tree / dir;
+    if (now.count(dir) || !fs::exists((at / kDescriptionName).to_string()) ||
+        fs::exists((at / kAnnotationName).to_string()) || !holds_picture(at.to_string()))
+      continue;
+    fault("described", devices_[d].name + "'s run wrote " + kDescriptionName + " into the server's " + as_listed(dir) +
+                           ", which holds pictures and no annotation",
+          dir);
+  }
 }
 
 void SyncModel::check_deleted_entries(int d) {
