@@ -94,8 +94,10 @@ void run_seeds(Model& model, std::vector<uint32_t> seeds) {
 }
 
 TEST_P(Model, SeededSequencesLoseNothingAndEndInStep) {
-  // Sequences in which the model finds nothing.
-  std::vector<uint32_t> seeds = GetParam() == Backend::filesystem ? std::vector<uint32_t>{1, 8} : std::vector<uint32_t>{1};
+  // Sequences in which the model finds nothing. Filesystem 17 leaves a
+  // picture alone in a server folder early, before a new device reads it.
+  std::vector<uint32_t> seeds =
+      GetParam() == Backend::filesystem ? std::vector<uint32_t>{1, 8, 17} : std::vector<uint32_t>{1};
   if (std::getenv("VINDRAL_SYNC_MODEL_OPEN")) {
     // These end in a fault the sync still has; each joins the seeds once it is
     // mended. Filesystem 86: a bundle moved on the server with its annotation
