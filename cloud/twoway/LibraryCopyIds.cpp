@@ -25,6 +25,10 @@ VNErrorPtr give_new_id(SyncEntity& entity, const Path& root) {
   annotation->mark_modified();
   if (VNErrorPtr failed = bundle->write_vnm_file()) return failed;
   entity.mId = annotation->id;
+  // The write stamped a later time: the push and its record must carry it,
+  // or the next run takes the copy for edited again, and every other device
+  // that pulled it meanwhile for a conflict within one second.
+  entity.mTimestamp = annotation->last_modification;
   return nullptr;
 }
 

@@ -42,6 +42,18 @@ void write_bytes(const Path& file, const std::string& bytes) {
 
 int64_t now_second() { return static_cast<int64_t>(std::time(nullptr)); }
 
+// A run's failed actions but the notices of a copy given an id of its own:
+// they name what a user did (a file manager's copy, a restore beside the
+// photo the sync brought back), once, at that device's first run after it.
+int failures_but_copy_notices(const RunOutcome& outcome) {
+  int failed = outcome.failed_actions;
+  for (const std::string& l : outcome.lines)
+    if (l.rfind("sync-error ", 0) == 0 && l.find("' is a copy of '") != std::string::npos &&
+        l.find("it now syncs as a photo of its own") != std::string::npos)
+      --failed;
+  return failed;
+}
+
 }  // namespace
 
 SyncModel::SyncModel(Scenario& scenario, Backend backend, StepSource& source, int steps)
@@ -678,7 +690,8 @@ void SyncModel::end() {
       last_run_second_[d] = now_second();
       note(devices_[d].name + " syncs: " + (outcome.ok() ? "ok" : "'" + outcome.result + "'"));
       trace(devices_[d], outcome);
-      if (!outcome.ok()) fault("final-run", devices_[d].name + " " + describe(outcome), devices_[d].name);
+      if (outcome.result != "ok" || failures_but_copy_notices(outcome) > 0)
+        fault("final-run", devices_[d].name + " " + describe(outcome), devices_[d].name);
       refresh_device(d);
       refresh_server();
       check_nothing_lost();

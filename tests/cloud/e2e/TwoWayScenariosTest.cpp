@@ -2002,7 +2002,12 @@ TEST_P(Scenario, AFileManagersCopyOfABundleGetsAnIdOfItsOwn) {
   EXPECT_EQ(r.result, "ok") << describe(r);
   EXPECT_EQ(named(r, "'" + one + " copy' is a copy of '" + one + "'"), 1) << describe(r);
   EXPECT_EQ(named(r, "'" + two + " copy' is a copy of '" + two + "'"), 1) << describe(r);
-  expect_synced(a);
+  // Another device takes the copies before this one runs again: neither
+  // side changed them since, so nothing is pushed and no conflict copy made.
+  expect_synced(b);
+  const RunOutcome again = sync(a);
+  EXPECT_TRUE(again.ok()) << describe(again);
+  EXPECT_EQ(lines_with(again, "action PUSH_UPDATE"), 0) << describe(again);
   expect_synced(b);
   for (const Path& tree : {a.library, b.library, server_tree}) {
     std::map<std::string, int> ids;
