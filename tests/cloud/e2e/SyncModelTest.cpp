@@ -115,11 +115,14 @@ TEST_P(Model, SeededSequencesLoseNothingAndEndInStep) {
 // its old place, which another device had moved into a new folder, while a
 // server folder could not be listed, and pulled it at its new place too;
 // filesystem 13, a folder moved on one device while a photo in it was
-// edited on another, which left the photo twice everywhere.
+// edited on another, which left the photo twice everywhere; filesystem 7, a
+// file manager's copy given an id of its own and pushed with an older time
+// than its file's, which the next run pushed again and other devices kept
+// as conflict copies of conflict copies.
 TEST_P(Model, SequencesThatOnceFoundAFaultFindNone) {
   if (std::getenv("VINDRAL_SYNC_MODEL_OPEN") || std::getenv("VINDRAL_SYNC_MODEL_SEEDS"))
     GTEST_SKIP() << "the seeds asked for run in the test above";
-  run_seeds(*this, GetParam() == Backend::filesystem ? std::vector<uint32_t>{2, 5, 13} : std::vector<uint32_t>{2, 5});
+  run_seeds(*this, GetParam() == Backend::filesystem ? std::vector<uint32_t>{2, 5, 7, 13} : std::vector<uint32_t>{2, 5});
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, Model, ::testing::Values(Backend::filesystem, Backend::webdav), backend_name);
