@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cinttypes>
 #include <cstdio>
+#include <limits>
 #include <map>
 #include <utility>
 
@@ -445,6 +446,25 @@ void SyncStateDatabase::meet_error_entities(const std::vector<Path>& local, cons
     }
   errors_met_ = std::move(standing);
   error_times_known_ = true;
+}
+
+int64_t SyncStateDatabase::begin_run(int64_t now) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  int64_t newest = 0;
+  for (const SyncStateItem& item : mItems) newest = std::max(newest, item.last_sync);
+  for (const ErrorEntityMet& entry : errors_met_) newest = std::max(newest, entry.met);
+  // Saturates: a time near the end of the range comes from no clock.
+  const int64_t after = newest < std::numeric_limits<int64_t>::max() ? newest + 1 : newest;
+  run_time_ = std::max(now, after);
+  return *run_time_;
+}
+
+int64_t SyncStateDatabase::record_time() const {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (run_time_) return *run_time_;
+  }
+  return now();
 }
 
 std::optional<int64_t> SyncStateDatabase::error_entity_met_at(bool remote, const Path& path) const {

@@ -118,6 +118,16 @@ class SyncStateDatabase {
   // Four lines for the sync log: the newest synced time, the flag, the item count.
   std::string dump() const;
 
+  // --- the time of a two-way run's records
+  // Begins a run at now (Unix seconds) and returns the time its records
+  // carry: now, or one past every time the state holds, so that what a run
+  // meets first is newer than what an earlier run recorded, also within
+  // one second or after the clock went back.
+  int64_t begin_run(int64_t now);
+  // The time the current run's records carry (Unix seconds); the state's
+  // clock before any run began.
+  int64_t record_time() const;
+
   // --- the entries of either side that a run could not read
   // Records the error entities standing at this run (library and server
   // paths): one met for the first time is entered with run_time (Unix
@@ -192,4 +202,6 @@ class SyncStateDatabase {
   std::vector<ErrorEntityMet> errors_met_;
   // False for a state read from a file without the error entities' times.
   bool error_times_known_ = true;
+  // The time of the current run's records; unset before the first run.
+  std::optional<int64_t> run_time_;
 };

@@ -1,7 +1,6 @@
 #include "cloud/twoway/SyncActionPool.h"
 
 #include <algorithm>
-#include <ctime>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -568,8 +567,7 @@ void SyncActionPool::hold_back_unproven_deletions(const SyncEntityTree& local, c
     if (entity->mListError) local_errors.push_back(entity->mPath);
   for (const std::shared_ptr<SyncEntity>& entity : remote.get_entries())
     if (entity->mListError) remote_errors.push_back(entity->mPath);
-  state->meet_error_entities(local_errors, remote_errors,
-                             run_time_ ? *run_time_ : static_cast<int64_t>(std::time(nullptr)));
+  state->meet_error_entities(local_errors, remote_errors, run_time_ ? *run_time_ : state->record_time());
   const DeletionProof proof(local, remote, state, library_root_, get_storage());
   // The proven folders of each side that the records in pre-order are in.
   std::vector<Path> proven_local, proven_remote;

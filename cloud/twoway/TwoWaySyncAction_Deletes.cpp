@@ -1,6 +1,5 @@
 // The actions that change one side without a transfer: recording an
 // unchanged pair, and the deletes in the library and on the server.
-#include <ctime>
 #include <optional>
 #include <string>
 
@@ -34,7 +33,6 @@ std::shared_ptr<SyncStateDatabase> TwoWaySyncAction::active_sync_state(const cha
 }
 
 void TwoWaySyncAction::do_nop() {
-  const int64_t now = static_cast<int64_t>(std::time(nullptr));
   if (!mLocal || !mRemote) return;
   std::shared_ptr<SyncStateDatabase> state = active_sync_state("TwoWaySyncAction::do_nop");
   if (!state) return;
@@ -43,7 +41,7 @@ void TwoWaySyncAction::do_nop() {
   item.path = mLocal->mPath;
   item.local_path = mLocal->mPath;
   item.remote_path = mRemote->mPath;
-  item.last_sync = now;
+  item.last_sync = state->record_time();
   state->set_item(item);
 }
 

@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
-#include <ctime>
 #include <filesystem>
 #include <optional>
 #include <system_error>
@@ -425,7 +424,7 @@ void TwoWaySyncAction::do_pull(SyncActionPool& pool, bool update) {
   item.path = folder.get_path_below(root, "TwoWaySyncAction::do_pull-4");
   item.local_path = item.path;
   item.remote_path = remote_path;
-  item.last_sync = static_cast<int64_t>(std::time(nullptr));
+  item.last_sync = state->record_time();
   state->set_item(item);
   const int32_t operation =
       update ? (bundle ? ChangeOperation::content_changed : ChangeOperation::metadata_changed) : ChangeOperation::created;
@@ -547,7 +546,7 @@ void TwoWaySyncAction::record_pulled_plain_folder(const Path& path) {
     item.path = mLocal->mPath;
     item.local_path = item.path;
     item.remote_path = mRemote->mPath;
-    item.last_sync = static_cast<int64_t>(std::time(nullptr));
+    item.last_sync = state->record_time();
     state->set_item(item);
   }
   ImageLibrary::broadcast_entity_operation_notification(

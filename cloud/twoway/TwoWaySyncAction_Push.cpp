@@ -2,7 +2,6 @@
 // unfinished-upload name and gets its real name only when all its files are
 // there; an update writes over the server's files in place.
 #include <algorithm>
-#include <ctime>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -228,7 +227,7 @@ bool TwoWaySyncAction::do_push(SyncActionPool& pool, SyncEntityTree& remote, boo
   item.path = mLocal->mPath;
   item.local_path = mLocal->mPath;
   item.remote_path = folder;
-  item.last_sync = static_cast<int64_t>(std::time(nullptr));
+  item.last_sync = state->record_time();
   state->set_item(item);
   auto sent = std::make_shared<SyncEntity>(*mLocal);
   for (SyncEntityFile& file : sent->mFiles) file.mFilename = server_name_of(*mLocal, file);

@@ -223,7 +223,8 @@ VNErrorPtr TwoWaySyncRun::scan() {
 VNErrorPtr TwoWaySyncRun::plan() {
   pool_.before_transfer = [this] { return keep_lock_fresh(); };
   pool_.set_library_root(library_->get_root_directory());
-  pool_.set_run_time(syncer_.now());
+  // What this run meets first must be newer than every record of an earlier run.
+  pool_.set_run_time(state_ ? state_->begin_run(syncer_.now()) : syncer_.now());
   if (state_)
     for (auto& [path, named] : LibraryCopyIds::renew(local_tree_, library_->get_root_directory(), *state_)) {
       place_errors_.emplace_back(path.to_string(), named);

@@ -263,6 +263,36 @@ TEST(SyncStateReset, ItemsBelowLoseTheirTimesAndTheStateItsNewestTime) {
   EXPECT_EQ(file_json(Path(state.get_state_file_path()))["last-use"], 0);
 }
 
+// A run's records carry one time, after every time the state holds: what
+// a run meets first is then newer than what an earlier run synced, even
+// within one second or with a clock set back.
+TEST(SyncStateRunTime, ComesAfterEveryTimeTheStateHolds) {
+  const struct {
+    const char* name;
+    int64_t last_sync;  // of the one item; 0: none
+    int64_t met;        // of the one error entity; 0: none
+    int64_t now;
+    int64_t want;
+  } rows[] = {
+      {"an empty state takes the clock", 0, 0, 500, 500},
+      {"the clock past every record", 400, 300, 500, 500},
+      {"a record of this very second", 500, 0, 500, 501},
+      {"an error met in this very second", 200, 500, 500, 501},
+      {"the clock set back", 900, 0, 500, 901},
+  };
+  SyncSandbox sandbox;
+  SyncStateDatabase::set_clock([] { return int64_t{42}; });
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    SyncStateDatabase state("run-time");
+    EXPECT_EQ(state.record_time(), 42);
+    if (row.last_sync) state.set_item(item("a", "", row.last_sync));
+    if (row.met) state.meet_error_entities({}, {Path("Old")}, row.met);
+    EXPECT_EQ(state.begin_run(row.now), row.want);
+    EXPECT_EQ(state.record_time(), row.want);
+  }
+}
+
 // --------------------------------------------------------------- init
 
 constexpr int64_t kNow = 1800000000;

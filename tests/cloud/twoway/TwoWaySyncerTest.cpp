@@ -52,6 +52,7 @@
 #include "library/storage/DataBundle.h"
 #include "library/storage/ImageLibrary.h"
 #include "library/storage/ProjectFolder.h"
+#include "support/FsScratch.h"
 #include "support/TestTime.h"
 
 namespace TwoWaySyncerTest {
@@ -1055,6 +1056,37 @@ TEST_F(SyncedWithinTheSecond, AServerDeleteOfTheUntouchedBundleIsTakenThoughTheL
   EXPECT_NE(north->get_deletion_timestamp(), 0);
   EXPECT_FALSE(on_server(rel.to_string()));
   EXPECT_TRUE(on_server("Other"));
+}
+
+// Another system moves the bundle on the server and damages it, within
+// the second of the run that synced it: the next run, in that second too,
+// cannot tell the damaged copy from an old one by the time alone, and
+// keeps the photo.
+TEST_F(SyncedWithinTheSecond, AServerMoveThatDamagesTheBundleDeletesNothing) {
+  options.delete_local = true;
+  north = library.import_photo(library.make_folder("Site", "Site"), "North");
+  ASSERT_TRUE(north);
+  ASSERT_FALSE(run().get_error());
+  rel = north->get_path().get_path_below(library.root(), "test");
+  const Path moved = sandbox.server() / "Moved";
+  fs::rename(Path::join(sandbox.server(), rel).to_string(), moved.to_string());
+  fs_write_text(moved / "annotation.vnm", "garbage");
+  fs::remove((sandbox.server() / "server-dir.cache").to_string());
+  auto local_time = CurrentDirectoryTreeModificationTimestamp::get_instance();
+  local_time->update_value(local_time->get_value() + 1);
+  ErrorLines errors;
+  syncer.add_callback(&errors);
+  VNResult<int32_t> next = run();
+  syncer.remove_callback(&errors);
+  ASSERT_FALSE(next.get_error()) << next.get_error()->get_full_message();
+  EXPECT_EQ(north->get_deletion_timestamp(), 0);
+  EXPECT_EQ(std::count_if(errors.lines.begin(), errors.lines.end(),
+                          [&](const std::string& line) {
+                            return line.rfind(rel.to_string() + ": ", 0) == 0 &&
+                                   line.find("the server holds 'Moved'") != std::string::npos;
+                          }),
+            1)
+      << ::testing::PrintToString(errors.lines);
 }
 
 TEST_F(TwoWaySyncerTest, MaintenanceRunsUnderTheWorkingState) {
