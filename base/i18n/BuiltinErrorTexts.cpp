@@ -216,6 +216,9 @@ const ErrorText kErrorTexts[] = {
      "'{0}' is no longer where it was in the library, but the library holds '{1}', which cannot be read; '{0}' is "
      "kept until it can be read."},
     {"Cloud_CopyGivenNewId", "'{0}' is a copy of '{1}' in this library; it now syncs as a photo of its own."},
+    {"Cloud_PushHeldBack",
+     "'{0}' is not pushed: the server holds the same photo at '{1}', which is not synced; '{0}' is kept here until then."},
+    {"Cloud_ServerCopyGivenNewId", "The server's '{0}' is a copy of '{1}' there; it now syncs as a photo of its own."},
     {"Cloud_KindChangeHeldBackOnServer",
      "'{0}' stands on the server as the other kind of entry, without an id of its own; '{0}' is kept until it reads "
      "as it was or with an id of its own."},

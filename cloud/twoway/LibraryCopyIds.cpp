@@ -34,28 +34,35 @@ VNErrorPtr give_new_id(SyncEntity& entity, const Path& root) {
 
 }  // namespace
 
-std::vector<std::pair<Path, VNErrorPtr>> LibraryCopyIds::renew(SyncEntityTree& local, const Path& root,
-                                                               const SyncStateDatabase& state) {
+std::vector<std::pair<std::shared_ptr<SyncEntity>, std::shared_ptr<SyncEntity>>> LibraryCopyIds::find_copies(
+    const SyncEntityTree& tree, const std::function<bool(const Path&)>& recorded) {
   std::map<std::string, std::vector<std::shared_ptr<SyncEntity>>> by_id;
-  for (const std::shared_ptr<SyncEntity>& entity : local.get_entries())
+  for (const std::shared_ptr<SyncEntity>& entity : tree.get_entries())
     if (entity->mType == SyncEntity::kTypeDataBundle && !entity->mId.empty() && !entity->mListError)
       by_id[entity->mId].push_back(entity);
-  std::vector<std::pair<Path, VNErrorPtr>> renewed;
+  std::vector<std::pair<std::shared_ptr<SyncEntity>, std::shared_ptr<SyncEntity>>> copies;
   for (auto& [id, entities] : by_id) {
     if (entities.size() < 2) continue;
     std::sort(entities.begin(), entities.end(),
               [](const auto& a, const auto& b) { return a->mPath.to_string() < b->mPath.to_string(); });
-    auto recorded = std::find_if(entities.begin(), entities.end(),
-                                 [&](const auto& e) { return state.find_item_by_path(e->mPath).has_value(); });
+    auto found = std::find_if(entities.begin(), entities.end(), [&](const auto& e) { return recorded(e->mPath); });
     // The recorded one keeps the id; without a record, the first in path order.
-    const std::shared_ptr<SyncEntity> keeper = recorded != entities.end() ? *recorded : entities.front();
-    for (const std::shared_ptr<SyncEntity>& entity : entities) {
-      if (entity == keeper || state.find_item_by_path(entity->mPath)) continue;
-      VNErrorPtr failed = give_new_id(*entity, root);
-      renewed.emplace_back(entity->mPath, failed ? failed
-                                                 : std::make_shared<VNError_Cloud_CopyGivenNewId>(
-                                                       entity->mPath.to_string(), keeper->mPath.to_string()));
-    }
+    const std::shared_ptr<SyncEntity> keeper = found != entities.end() ? *found : entities.front();
+    for (const std::shared_ptr<SyncEntity>& entity : entities)
+      if (entity != keeper && !recorded(entity->mPath)) copies.emplace_back(entity, keeper);
+  }
+  return copies;
+}
+
+std::vector<std::pair<Path, VNErrorPtr>> LibraryCopyIds::renew(SyncEntityTree& local, const Path& root,
+                                                               const SyncStateDatabase& state) {
+  std::vector<std::pair<Path, VNErrorPtr>> renewed;
+  const auto recorded = [&](const Path& path) { return state.find_item_by_path(path).has_value(); };
+  for (const auto& [copy, keeper] : find_copies(local, recorded)) {
+    VNErrorPtr failed = give_new_id(*copy, root);
+    renewed.emplace_back(copy->mPath, failed ? failed
+                                             : std::make_shared<VNError_Cloud_CopyGivenNewId>(copy->mPath.to_string(),
+                                                                                              keeper->mPath.to_string()));
   }
   return renewed;
 }

@@ -3,12 +3,15 @@
 // live entries of one id would be one photo to every device. Before the plan
 // the copy the sync state does not record (of two unrecorded ones, the later
 // in path order) gets an id of its own.
+#include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
 #include "base/core/Path.h"
 #include "base/core/VNError.h"
 
+class SyncEntity;
 class SyncEntityTree;
 class SyncStateDatabase;
 
@@ -19,4 +22,9 @@ class LibraryCopyIds {
   // library path and a VNError_Cloud_CopyGivenNewId, or why the write failed.
   static std::vector<std::pair<Path, VNErrorPtr>> renew(SyncEntityTree& local, const Path& root,
                                                         const SyncStateDatabase& state);
+  // The readable bundles of tree that carry the id of another one there and
+  // are not recorded (recorded(path)), each with the one that keeps the id:
+  // the recorded one, else the first in path order.
+  static std::vector<std::pair<std::shared_ptr<SyncEntity>, std::shared_ptr<SyncEntity>>> find_copies(
+      const SyncEntityTree& tree, const std::function<bool(const Path&)>& recorded);
 };

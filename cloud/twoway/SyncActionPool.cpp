@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <system_error>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "base/core/CrashLog.h"
@@ -22,6 +23,7 @@
 #include "cloud/synctree/SyncOwnedNames.h"
 #include "cloud/synctree/VNError_Cloud_UnreadableServerFile.h"
 #include "cloud/twoway/DeletionProof.h"
+#include "cloud/twoway/VNError_Cloud_PushHeldBack.h"
 #include "library/operations/DeleteFolderLogic.h"
 #include "library/prefs/CompanyAccessSnapshot.h"
 #include "library/storage/DataBundle.h"
@@ -97,6 +99,7 @@ void SyncActionPool::create_actions(const SyncEntityTree& local, const SyncEntit
   complete_unlisted_folders(state);
   apply_sync_access_rights(access, options);
   skip_unreadable_and_reserved(state);
+  hold_back_pushes_the_server_holds();
   hold_back_unproven_deletions(local, remote, state);
 }
 
@@ -556,6 +559,27 @@ void SyncActionPool::skip_unreadable_and_reserved(const std::shared_ptr<SyncStat
       // device or stand where the sync keeps its own files.
       skip_record_and_below(action, SyncOwnedNames::refusal(action.mLocal->mPath, false));
     }
+  }
+}
+
+void SyncActionPool::hold_back_pushes_the_server_holds() {
+  // A server bundle this run leaves out stays where it is: a library bundle
+  // of its id pushed as new would make the photo stand twice there (another
+  // system moved it into a folder that cannot be read while this library
+  // moved it too). It waits until the two pair.
+  std::unordered_map<std::string, Path> left_out;
+  for (const TwoWaySyncAction& action : mActions)
+    if (action.mSkip && !action.mLocal && action.mRemote && action.mRemote->mType == SyncEntity::kTypeDataBundle &&
+        !action.mRemote->mListError && !action.mRemote->mId.empty())
+      left_out.emplace(action.mRemote->mId, action.mRemote->mPath);
+  if (left_out.empty()) return;
+  for (TwoWaySyncAction& action : mActions) {
+    if (action.mSkip || action.mAction != SyncAction::PUSH_NEW || action.mRemote || !action.mLocal) continue;
+    if (action.mLocal->mType != SyncEntity::kTypeDataBundle) continue;
+    auto held = left_out.find(action.mLocal->mId);
+    if (held == left_out.end()) continue;
+    skip_record_and_below(action, std::make_shared<VNError_Cloud_PushHeldBack>(action.mLocal->mPath.to_string(),
+                                                                              held->second.to_string()));
   }
 }
 

@@ -84,9 +84,10 @@ class TwoWaySyncAction {
   static VNResult<Path> find_unique_remote_filename(const Path& candidate, const std::string& prefix,
                                                     RemoteStorage& storage);
 
-  // The id of the conflict copy of the version with id and timestamp: the
-  // first 24 hex digits of the MD5 of id ":" timestamp in six groups of four.
-  static std::string conflict_copy_id(const std::string& id, int64_t timestamp);
+  // The id of the conflict copy of the version with id and timestamp that
+  // the library of the sync state key keeps: the first 24 hex digits of the
+  // MD5 of id ":" timestamp (":" key when there is one) in six groups of four.
+  static std::string conflict_copy_id(const std::string& id, int64_t timestamp, const std::string& key = "");
 
   // Hands the action's three log lines to sink: each side's change and log
   // row, then the action, its danger and whether it is skipped.

@@ -12,6 +12,7 @@
 #include "base/i18n/TranslationPool.h"
 #include "base/logging/Logging.h"
 #include "cloud/storage/RemoteStorage.h"
+#include "cloud/sync/SyncStateDatabase.h"
 #include "cloud/twoway/SyncActionPool.h"
 #include "cloud/twoway/TwoWaySyncAction.h"
 #include "library/operations/CreateDataBundleLogic.h"
@@ -26,9 +27,11 @@ constexpr const char* kConflictTag = "SyncActionCPP";
 
 }  // namespace
 
-std::string TwoWaySyncAction::conflict_copy_id(const std::string& id, int64_t timestamp) {
-  // Derived, not random: a repeated run finds the copy it made before.
-  const std::string hex = md5_hex(id + ":" + std::to_string(timestamp));
+std::string TwoWaySyncAction::conflict_copy_id(const std::string& id, int64_t timestamp, const std::string& key) {
+  // Derived, not random: a repeated run finds the copy it made before. Two
+  // libraries each keep a version of their own, even when both versions
+  // carry one time (edits within one second): their copies are two photos.
+  const std::string hex = md5_hex(id + ":" + std::to_string(timestamp) + (key.empty() ? "" : ":" + key));
   std::string out;
   for (int group = 0; group < 6; ++group) {
     if (group > 0) out += '-';
@@ -94,7 +97,7 @@ bool TwoWaySyncAction::keep_description_copy(const SyncActionPool& pool) {
 bool TwoWaySyncAction::keep_conflict_copy(SyncActionPool& pool) {
   const bool remote_wins = mAction == SyncAction::PULL_UPDATE;
   const std::shared_ptr<SyncEntity>& kept = remote_wins ? mLocal : mRemote;
-  const std::string id = conflict_copy_id(kept->mId, kept->mTimestamp);
+  const std::string id = conflict_copy_id(kept->mId, kept->mTimestamp, state_ ? state_->get_hash() : "");
   const std::string line = std::string("conflict: keep the ") + (remote_wins ? "library" : "server") +
                            " version of " + mLocal->mPath.to_string() + " as a copy";
   log_info(kConflictTag, Logging::Sync, line);

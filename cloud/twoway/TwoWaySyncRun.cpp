@@ -20,6 +20,8 @@
 #include "cloud/synctree/LocalScanOptions.h"
 #include "cloud/synctree/SyncOwnedNames.h"
 #include "cloud/twoway/LibraryCopyIds.h"
+#include "cloud/twoway/ServerCopyIds.h"
+#include "cloud/twoway/VNError_Cloud_CopyGivenNewId.h"
 #include "cloud/twoway/TwoWaySyncer.h"
 #include "cloud/twoway/VNError_Cloud_ServerLockLost.h"
 #include "library/prefs/AppPreferences.h"
@@ -225,11 +227,18 @@ VNErrorPtr TwoWaySyncRun::plan() {
   pool_.set_library_root(library_->get_root_directory());
   // What this run meets first must be newer than every record of an earlier run.
   pool_.set_run_time(state_ ? state_->begin_run(syncer_.now()) : syncer_.now());
-  if (state_)
+  if (state_) {
     for (auto& [path, named] : LibraryCopyIds::renew(local_tree_, library_->get_root_directory(), *state_)) {
       place_errors_.emplace_back(path.to_string(), named);
       ++failed_count_;
     }
+    for (auto& [path, named] : ServerCopyIds::renew(remote_tree_, *storage_, *state_)) {
+      place_errors_.emplace_back(path.to_string(), named);
+      ++failed_count_;
+      // A new id written there: the others must see the server changed.
+      if (dynamic_cast<const VNError_Cloud_CopyGivenNewId*>(named.get())) server_modified_ = server_changed_ = true;
+    }
+  }
   pool_.create_actions(local_tree_, remote_tree_, state_, options_, run_access());
   for (TwoWaySyncAction& action : pool_.get_actions())
     if (VNErrorPtr refused = action.lock_local(held_, pool_)) return refused;

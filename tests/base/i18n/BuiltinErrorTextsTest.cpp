@@ -97,9 +97,9 @@ TEST_F(BuiltinErrorTexts, AllRowsDistinctCoreTextsWithoutPlural) {
   // status, its redirect and its headers' bound too, the check's own network failures and what was wrong with
   // a reply) and the audio output's among them, the sync's name a server cannot store, its server that
   // nests without end, the server folders it leaves out for their files or their place, the deletions
-  // and changes of kind it holds back, the copy it gives an id of its own, and the folder archive's refused
-  // entries.
-  EXPECT_EQ(count, 298);
+  // and changes of kind it holds back, the copies it gives an id of their own in the library and on the
+  // server, the push it holds back, and the folder archive's refused entries.
+  EXPECT_EQ(count, 300);
   EXPECT_EQ(short_forms, 21);
 }
 

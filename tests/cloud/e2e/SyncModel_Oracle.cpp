@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <regex>
@@ -90,6 +91,20 @@ bool names(const std::string& line, const std::string& path) {
     if (Path(at).get_parent().to_string() == at) break;
   }
   return false;
+}
+
+// path as the server spells it after a push: each run of the characters
+// a name cannot hold there is one '_'.
+std::string server_spelling(const std::string& path) {
+  std::string out;
+  bool replaced = false;
+  for (const char c : path) {
+    const bool replace = std::strchr("\\:,?*|\"<># ", c) != nullptr && c != '\0';
+    if (replace && !replaced) out += '_';
+    if (!replace) out += c;
+    replaced = replace;
+  }
+  return out;
 }
 
 }  // namespace
@@ -369,8 +384,10 @@ void SyncModel::check_run_said(int d, const RunOutcome& outcome, const std::vect
   std::vector<std::string> said;
   for (const std::string& l : outcome.lines)
     if (l.rfind("call ", 0) != 0 && l.rfind("action ", 0) != 0) said.push_back(as_listed(l));
+  // A line may name the entry as either side spells it.
   const auto named = [&](const std::string& path) {
-    return std::any_of(said.begin(), said.end(), [&](const std::string& l) { return names(l, path); });
+    return std::any_of(said.begin(), said.end(),
+                       [&](const std::string& l) { return names(l, path) || names(l, server_spelling(path)); });
   };
   std::map<std::string, nlohmann::json> on_device, on_server;
   for (const nlohmann::json& b : live_bundles(d)) on_device[b["id"]] = b;

@@ -2018,5 +2018,68 @@ TEST_P(Scenario, AFileManagersCopyOfABundleGetsAnIdOfItsOwn) {
   EXPECT_EQ(id_titled(snapshot(a.library), "One"), id_titled(snapshot(b.library), "One"));
 }
 
+// Another system moves a synced folder into a folder of the server and
+// damages its description, while a device moves it there too: the device
+// pushes no second copy of its photos, names each at every run, and once
+// the folder reads every library and the server hold each photo once.
+TEST_P(Scenario, APhotoTheServerHoldsWhereTheRunDoesNotSyncIsNotPushedTwice) {
+  add(a, "Site", "North");
+  add(a, "Work", "Hut");
+  expect_synced(a);
+  expect_synced(b);
+  fs::rename((server_tree / "Site").to_string(), (server_tree / "Work/Moved").to_string());
+  const Path description = server_tree / "Work/Moved/project.ifd";
+  const std::string good = fs_read_text(description);
+  std::ofstream(description.to_string(), std::ios::trunc) << "garbage";
+  remove_server_cache(server_tree);
+  next_second();
+  EXPECT_EQ(edit(a, {"move", "Site", "Work"}), "");
+  const std::string said = "'Work/Site/North' is not pushed: the server holds the same photo at 'Work/Moved/North'";
+  for (int run = 0; run < 2; ++run) {
+    const RunOutcome r = sync(a);
+    EXPECT_EQ(r.result, "ok") << describe(r);
+    EXPECT_EQ(lines_with(r, said), 1) << describe(r);
+    EXPECT_FALSE(fs::exists((server_tree / "Work/Site/North").to_string())) << describe(r);
+  }
+  std::ofstream(description.to_string(), std::ios::trunc) << good;
+  remove_server_cache(server_tree);
+  next_second();
+  for (const Device* d : {&a, &b, &a, &b}) expect_synced(*d);
+  for (const Path& tree : {a.library, b.library, server_tree}) {
+    std::map<std::string, int> ids;
+    for (const auto& e : snapshot(tree)) ++ids[e["id"].get<std::string>()];
+    EXPECT_EQ(ids.size(), 2u) << tree.to_string();
+    for (const auto& [each, count] : ids) EXPECT_EQ(count, 1) << tree.to_string() << " " << each;
+  }
+}
+
+// Another system's copy of a synced server bundle beside it: the first run
+// to meet it gives the copy an id of its own on the server, named once, and
+// every device then holds each id once; the source keeps its id.
+TEST_P(Scenario, AnotherSystemsCopyOfAServerBundleGetsAnIdOfItsOwn) {
+  const std::string one = add(a, "Site", "One");
+  expect_synced(a);
+  expect_synced(b);
+  const std::string id = id_titled(snapshot(a.library), "One");
+  fs::copy((server_tree / one).to_string(), (server_tree / (one + " copy")).to_string(), fs::copy_options::recursive);
+  give_to_server(server_tree, server_tree / (one + " copy"));
+  remove_server_cache(server_tree);
+  next_second();
+  const RunOutcome r = sync(b);
+  EXPECT_EQ(r.result, "ok") << describe(r);
+  EXPECT_EQ(named(r, "The server's '" + one + " copy' is a copy of '" + one + "' there"), 1) << describe(r);
+  for (const Device* d : {&a, &b, &a}) {
+    const RunOutcome next = sync(*d);
+    EXPECT_TRUE(next.ok()) << d->name << ": " << describe(next);
+  }
+  for (const Path& tree : {a.library, b.library, server_tree}) {
+    std::map<std::string, int> ids;
+    for (const auto& e : snapshot(tree)) ++ids[e["id"].get<std::string>()];
+    EXPECT_EQ(ids.size(), 2u) << tree.to_string();
+    for (const auto& [each, count] : ids) EXPECT_EQ(count, 1) << tree.to_string() << " " << each;
+    EXPECT_EQ(ids.count(id), 1u) << tree.to_string();
+  }
+}
+
 
 }  // namespace TwoWayScenariosTest

@@ -19,6 +19,7 @@
 #include "cloud/storage/VNError_Cloud_CannotListFolderContent.h"
 #include "cloud/twoway/SyncActionPool.h"
 #include "cloud/twoway/VNError_Cloud_DeletionHeldBack.h"
+#include "cloud/twoway/VNError_Cloud_PushHeldBack.h"
 #include "cloud/synctree/SyncEntityTree.h"
 #include "cloud/synctree/VNError_Cloud_CannotParseServerCache.h"
 #include "cloud/synctree/VNError_Cloud_ReservedName.h"
@@ -755,6 +756,43 @@ TEST(SyncActionPool, UnreadableAndReservedEntriesAreSkippedWithTheirErrors) {
   for (size_t i : {6u, 8u, 10u, 11u}) EXPECT_TRUE(actions[i].mErrors.empty()) << i;
   ASSERT_EQ(actions[13].mErrors.size(), 1u);
   EXPECT_EQ(actions[13].mErrors[0], remote.at("Damaged/z")->mListError);
+}
+
+// A library bundle pushed as new while the server holds a bundle of its id
+// that the run leaves out would stand twice there: it waits, named.
+TEST(SyncActionPool, APushWaitsWhileTheServerHoldsItsIdWhereTheRunDoesNotSync) {
+  ScopedCloudTexts texts;
+  using Build = std::function<void(SyncTreeBuilder&)>;
+  const struct {
+    std::string name;
+    Build remote;
+    std::string holder;  // empty: pushed
+  } rows[] = {
+      {"below a folder that cannot be read",
+       [](SyncTreeBuilder& t) { t.folder("Moved", "m", 5).bundle("Moved/North", "n", 5).unreadable("Moved"); },
+       "Moved/North"},
+      {"another id there", [](SyncTreeBuilder& t) { t.folder("Moved", "m", 5).bundle("Moved/Hut", "h", 5).unreadable("Moved"); },
+       ""},
+      {"where the run pulls it", [](SyncTreeBuilder& t) { t.folder("Moved", "m", 5).bundle("Moved/North", "n", 5); }, ""},
+  };
+  for (const auto& row : rows) {
+    SyncTreeBuilder local, remote;
+    local.folder("Work", "w", 5).bundle("Work/North", "n", 9);
+    row.remote(remote);
+    SyncActionPool pool;
+    pool.create_actions(local.tree(), remote.tree(), state_with({}), options(true, true), CompanyAccessSnapshot());
+    const TwoWaySyncAction* push = nullptr;
+    for (const TwoWaySyncAction& a : pool.get_actions())
+      if (a.mLocal && a.mLocal->mPath == Path("Work/North")) push = &a;
+    ASSERT_TRUE(push) << row.name;
+    EXPECT_EQ(push->mSkip, !row.holder.empty()) << row.name;
+    const VNError_Cloud_PushHeldBack* held =
+        push->mErrors.empty() ? nullptr : dynamic_cast<const VNError_Cloud_PushHeldBack*>(push->mErrors[0].get());
+    EXPECT_EQ(held ? held->get_message() : "",
+              row.holder.empty() ? "" : "'Work/North' is not pushed: the server holds the same photo at '" + row.holder +
+                                            "', which is not synced; 'Work/North' is kept here until then.")
+        << row.name;
+  }
 }
 
 TEST(SyncActionPool, ABundleWhoseServerDirectoryLostItsAnnotationIsLeftAlone) {

@@ -621,7 +621,7 @@ TEST_F(PullTest, AConflictKeepsBothVersionsOnce) {
     ASSERT_TRUE(opened.ok());
     auto kept = std::dynamic_pointer_cast<DataBundle>(opened.value());
     const int64_t kept_time = c.want_action == SyncAction::PULL_UPDATE ? c.local_time : c.remote_time;
-    EXPECT_EQ(kept->get_vnm_file()->id, TwoWaySyncAction::conflict_copy_id("b", kept_time));
+    EXPECT_EQ(kept->get_vnm_file()->id, TwoWaySyncAction::conflict_copy_id("b", kept_time, state->get_hash()));
     // Both sides now hold the winner.
     EXPECT_EQ(fs::exists((local_bundle / "note.wav").to_string()), c.want_action == SyncAction::PULL_UPDATE);
     EXPECT_EQ(fs::exists((server_copy / "old.wav").to_string()), c.want_action == SyncAction::PUSH_UPDATE);
