@@ -101,6 +101,7 @@ void SyncActionPool::create_actions(const SyncEntityTree& local, const SyncEntit
   skip_unreadable_and_reserved(state);
   hold_back_pushes_the_server_holds();
   hold_back_unproven_deletions(local, remote, state);
+  delete_folders_after_what_moves_out();
 }
 
 void SyncActionPool::add_actions(const std::shared_ptr<SyncEntity>& local, const std::shared_ptr<SyncEntity>& remote,
@@ -581,6 +582,36 @@ void SyncActionPool::hold_back_pushes_the_server_holds() {
     skip_record_and_below(action, std::make_shared<VNError_Cloud_PushHeldBack>(action.mLocal->mPath.to_string(),
                                                                               held->second.to_string()));
   }
+}
+
+void SyncActionPool::delete_folders_after_what_moves_out() {
+  // A library folder deleted as gone from the server may hold an entry the
+  // plan pairs with a server entry elsewhere (the server renamed the folder
+  // and it lost its description there, while an inner folder kept its own):
+  // deleted first, it would take that entry into the deleted entries. It
+  // goes last, once what moves out has moved.
+  std::vector<size_t> last;
+  for (size_t i = 0; i < mActions.size(); ++i) {
+    const TwoWaySyncAction& action = mActions[i];
+    if (action.mSkip || action.mAction != SyncAction::DELETE_LOCAL || !action.mLocal || action.mRemote ||
+        action.mLocal->mType != SyncEntity::kTypeFolder)
+      continue;
+    const Path folder = action.mLocal->mPath;
+    if (std::any_of(mActions.begin(), mActions.end(), [&](const TwoWaySyncAction& inner) {
+          return !inner.mSkip && inner.mRemote && strictly_below(inner.mLocal, folder);
+        }))
+      last.push_back(i);
+  }
+  if (last.empty()) return;
+  std::vector<TwoWaySyncAction> ordered;
+  ordered.reserve(mActions.size());
+  std::vector<bool> moved(mActions.size(), false);
+  for (const size_t i : last) moved[i] = true;
+  for (size_t i = 0; i < mActions.size(); ++i)
+    if (!moved[i]) ordered.push_back(std::move(mActions[i]));
+  for (const size_t i : last) ordered.push_back(std::move(mActions[i]));
+  mActions = std::move(ordered);
+  index_valid_ = false;
 }
 
 void SyncActionPool::hold_back_unproven_deletions(const SyncEntityTree& local, const SyncEntityTree& remote,

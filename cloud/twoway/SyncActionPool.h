@@ -155,6 +155,7 @@ class SyncActionPool {
   void complete_unlisted_folders(const std::shared_ptr<SyncStateDatabase>& state);
   void skip_unreadable_and_reserved(const std::shared_ptr<SyncStateDatabase>& state);
   void hold_back_pushes_the_server_holds();
+  void delete_folders_after_what_moves_out();
   // Every deletion of an entry because it is absent on the other side goes
   // through here: one without proof (DeletionProof) is skipped with what
   // keeps it back, with all below it; below a proven folder all follow it.

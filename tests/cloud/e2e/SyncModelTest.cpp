@@ -104,10 +104,8 @@ TEST_P(Model, SeededSequencesLoseNothingAndEndInStep) {
     // taken away goes into every device's deleted entries, and a device that
     // retitled it holds it at its old and its new place. Filesystem 11: two
     // devices move a photo whose server directory cannot be read (several
-    // annotation files), and both moves are pushed. Filesystem 30: a folder
-    // renamed on the server loses its description, and a device that holds
-    // it under its old name moves a photo only it had into its deleted entries.
-    seeds = GetParam() == Backend::filesystem ? std::vector<uint32_t>{86, 11, 30} : std::vector<uint32_t>{};
+    // annotation files), and both moves are pushed.
+    seeds = GetParam() == Backend::filesystem ? std::vector<uint32_t>{86, 11} : std::vector<uint32_t>{};
   }
   run_seeds(*this, seeds);
 }
@@ -124,11 +122,14 @@ TEST_P(Model, SeededSequencesLoseNothingAndEndInStep) {
 // than its file's, which the next run pushed again and other devices kept
 // as conflict copies of conflict copies; filesystem 18, a device that pushed
 // a photo again beside its copy that another system had moved and damaged on
-// the server, which left the photo twice everywhere once that copy read.
+// the server, which left the photo twice everywhere once that copy read;
+// filesystem 30, a folder renamed on the server that lost its description
+// there, whose library copy went into a device's deleted entries with the
+// inner folder that had followed the server's.
 TEST_P(Model, SequencesThatOnceFoundAFaultFindNone) {
   if (std::getenv("VINDRAL_SYNC_MODEL_OPEN") || std::getenv("VINDRAL_SYNC_MODEL_SEEDS"))
     GTEST_SKIP() << "the seeds asked for run in the test above";
-  run_seeds(*this, GetParam() == Backend::filesystem ? std::vector<uint32_t>{2, 5, 7, 13, 18} : std::vector<uint32_t>{2, 5});
+  run_seeds(*this, GetParam() == Backend::filesystem ? std::vector<uint32_t>{2, 5, 7, 13, 18, 30} : std::vector<uint32_t>{2, 5});
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, Model, ::testing::Values(Backend::filesystem, Backend::webdav), backend_name);

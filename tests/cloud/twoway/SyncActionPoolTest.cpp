@@ -339,6 +339,27 @@ TEST(SyncActionPool, AServerEntryWhoseRecordsBundleTheLibraryHoldsIsPulledNotDel
   }
 }
 
+// The server renamed Site and it lost its description there, while the
+// folder inside kept its own: the library's Site goes as gone, but only
+// after its inner folder has followed the server's into the new place.
+TEST(SyncActionPool, AFolderDeletedAsGoneGoesAfterWhatMovesOutOfIt) {
+  SyncTreeBuilder local, remote;
+  local.folder("Site", "fs", 10).folder("Site/Inner", "fi", 10).bundle("Site/Inner/P4", "p4", 10);
+  local.bundle("Site/North", "n", 10);
+  remote.folder("F1", "", 0).folder("F1/Inner", "fi", 10).bundle("F1/Inner/P4", "p4", 10);
+  SyncActionPool pool;
+  pool.create_actions(local.tree(), remote.tree(),
+                      state_with({item("Site", 10), item("Site/Inner", 10), item("Site/Inner/P4", 10),
+                                  item("Site/North", 10)}),
+                      options(true, true), CompanyAccessSnapshot());
+  const std::vector<std::string> rows = plan_rows(pool);
+  ASSERT_FALSE(rows.empty());
+  EXPECT_EQ(rows.back(), "Site|-|DELETE_LOCAL|2") << ::testing::PrintToString(rows);
+  EXPECT_EQ(std::count(rows.begin(), rows.end(), "Site/Inner|F1/Inner|NOP|0|library follows"), 1)
+      << ::testing::PrintToString(rows);
+  EXPECT_EQ(std::count(rows.begin(), rows.end(), "Site/North|-|DELETE_LOCAL|2"), 1) << ::testing::PrintToString(rows);
+}
+
 TEST(SyncActionPool, ThePlanIsInPreOrderWithTheRootsFirst) {
   SyncTreeBuilder local, remote;
   local.folder("A", "fa", 1).bundle("A/x", "bx", 1).folder("B", "fb", 1);
