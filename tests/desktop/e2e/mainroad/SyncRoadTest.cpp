@@ -728,6 +728,15 @@ TEST_F(SyncRoad, APictureAloneOnTheServerIsNamedUntilItsAnnotationIsBack) {
         kept.close();
         kept.remove();
         torn_before = files_under(torn);
+        // A photo of its own, not a copy of the library's: that one would be named as a copy.
+        const std::vector<uint8_t> stored(annotation.begin(), annotation.end());
+        VNResult<std::string> text = StoredTextCodec::decode(stored, VNMFile::kMaxTextBytes);
+        ASSERT_TRUE(text.ok());
+        json document = json::parse(text.value());
+        document["id"] = generate_entity_id();
+        VNResult<std::vector<uint8_t>> bytes = StoredTextCodec::encode(document.dump(), 1);
+        ASSERT_TRUE(bytes.ok());
+        annotation = QByteArray(reinterpret_cast<const char*>(bytes.value().data()), static_cast<int>(bytes.value().size()));
       },
       runs[0]);
   ASSERT_TRUE(ran);
