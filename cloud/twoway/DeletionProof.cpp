@@ -122,6 +122,33 @@ bool DeletionProof::could_be(const SyncEntity& suspect, const SyncEntity& entry,
   });
 }
 
+std::optional<Path> DeletionProof::unreadable_origin(const SyncEntity& pushed) const {
+  if (!state_ || pushed.mType != SyncEntity::kTypeDataBundle || state_->find_item_by_path(pushed.mPath)) return std::nullopt;
+  for (const std::shared_ptr<SyncEntity>& suspect : remote_errors_) {
+    if (suspect->mType != SyncEntity::kTypeDataBundle) continue;
+    const std::optional<SyncStateItem> item = state_->find_item_by_remote_path(suspect->mPath);
+    if (!item || local_.find_entry(item->path)) continue;
+    for (const SyncEntityFile& file : pushed.mFiles)
+      if (is_picture(file) && holds_file(*suspect, file.mFilename, true)) return suspect->mPath;
+  }
+  // Nothing below a folder that cannot be listed is known, but a move keeps the name.
+  if (!hidden_records_) {
+    hidden_records_.emplace();
+    std::vector<Path> unlistable;
+    for (const std::shared_ptr<SyncEntity>& suspect : remote_errors_)
+      if (is_unlistable(*suspect)) unlistable.push_back(suspect->mPath);
+    if (!unlistable.empty())
+      for (const SyncStateItem& item : state_->get_items()) {
+        if (local_.find_entry(item.path)) continue;
+        if (std::any_of(unlistable.begin(), unlistable.end(), [&](const Path& u) { return item.remote_path.is_below(u); }))
+          hidden_records_->emplace(item.path.get_last_part(), item.remote_path);
+      }
+  }
+  auto hidden = hidden_records_->find(pushed.mPath.get_last_part());
+  if (hidden != hidden_records_->end()) return hidden->second;
+  return std::nullopt;
+}
+
 bool DeletionProof::holds_file(const SyncEntity& suspect, const std::string& name, bool on_server) const {
   for (const SyncEntityFile& file : suspect.mFiles)
     if (file.mFilename == name) return true;

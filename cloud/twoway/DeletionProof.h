@@ -47,6 +47,14 @@ class DeletionProof {
   // Whether entity is a folder whose listing failed, which could hold anything.
   static bool is_unlistable(const SyncEntity& entity);
 
+  // For a library bundle pushed as new: the server path of an entry that
+  // cannot be read and could be the same photo, moved in the library since.
+  // That is the server entry a record names whose library place is empty
+  // now, and which holds a file of the name of one of the bundle's pictures,
+  // or lies below a folder that cannot be listed under the bundle's name.
+  // Empty when there is none.
+  std::optional<Path> unreadable_origin(const SyncEntity& pushed) const;
+
  private:
   std::optional<HeldBack> check_side(const SyncEntity& entry, const SyncStateItem& item, bool gone_on_server) const;
   // Whether the error entity suspect could be entry, renamed or moved.
@@ -70,4 +78,7 @@ class DeletionProof {
   std::vector<std::shared_ptr<SyncEntity>> local_errors_;
   std::vector<std::shared_ptr<SyncEntity>> remote_errors_;
   mutable std::map<std::string, std::shared_ptr<RemoteFolderContent>> listed_;
+  // Name -> server path of the records whose library place is empty and
+  // whose server place lies below a folder that cannot be listed; made once.
+  mutable std::optional<std::multimap<std::string, Path>> hidden_records_;
 };

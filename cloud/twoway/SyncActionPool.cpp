@@ -99,7 +99,7 @@ void SyncActionPool::create_actions(const SyncEntityTree& local, const SyncEntit
   complete_unlisted_folders(state);
   apply_sync_access_rights(access, options);
   skip_unreadable_and_reserved(state);
-  hold_back_pushes_the_server_holds();
+  hold_back_pushes_the_server_holds(local, remote, state);
   hold_back_unproven_deletions(local, remote, state);
   delete_folders_after_what_moves_out();
 }
@@ -563,24 +563,29 @@ void SyncActionPool::skip_unreadable_and_reserved(const std::shared_ptr<SyncStat
   }
 }
 
-void SyncActionPool::hold_back_pushes_the_server_holds() {
+void SyncActionPool::hold_back_pushes_the_server_holds(const SyncEntityTree& local, const SyncEntityTree& remote,
+                                                       const std::shared_ptr<SyncStateDatabase>& state) {
   // A server bundle this run leaves out stays where it is: a library bundle
   // of its id pushed as new would make the photo stand twice there (another
   // system moved it into a folder that cannot be read while this library
-  // moved it too). It waits until the two pair.
+  // moved it too). So would one moved in the library while its server entry
+  // cannot be read at all. It waits until the two pair.
   std::unordered_map<std::string, Path> left_out;
   for (const TwoWaySyncAction& action : mActions)
     if (action.mSkip && !action.mLocal && action.mRemote && action.mRemote->mType == SyncEntity::kTypeDataBundle &&
         !action.mRemote->mListError && !action.mRemote->mId.empty())
       left_out.emplace(action.mRemote->mId, action.mRemote->mPath);
-  if (left_out.empty()) return;
+  const DeletionProof proof(local, remote, state, library_root_, get_storage());
   for (TwoWaySyncAction& action : mActions) {
     if (action.mSkip || action.mAction != SyncAction::PUSH_NEW || action.mRemote || !action.mLocal) continue;
     if (action.mLocal->mType != SyncEntity::kTypeDataBundle) continue;
     auto held = left_out.find(action.mLocal->mId);
-    if (held == left_out.end()) continue;
+    std::optional<Path> holder;
+    if (held != left_out.end()) holder = held->second;
+    else holder = proof.unreadable_origin(*action.mLocal);
+    if (!holder) continue;
     skip_record_and_below(action, std::make_shared<VNError_Cloud_PushHeldBack>(action.mLocal->mPath.to_string(),
-                                                                              held->second.to_string()));
+                                                                              holder->to_string()));
   }
 }
 

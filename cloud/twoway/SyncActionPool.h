@@ -154,7 +154,8 @@ class SyncActionPool {
   void keep_changed_content_of_deleted_folders();
   void complete_unlisted_folders(const std::shared_ptr<SyncStateDatabase>& state);
   void skip_unreadable_and_reserved(const std::shared_ptr<SyncStateDatabase>& state);
-  void hold_back_pushes_the_server_holds();
+  void hold_back_pushes_the_server_holds(const SyncEntityTree& local, const SyncEntityTree& remote,
+                                         const std::shared_ptr<SyncStateDatabase>& state);
   void delete_folders_after_what_moves_out();
   // Every deletion of an entry because it is absent on the other side goes
   // through here: one without proof (DeletionProof) is skipped with what

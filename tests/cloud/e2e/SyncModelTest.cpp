@@ -102,10 +102,8 @@ TEST_P(Model, SeededSequencesLoseNothingAndEndInStep) {
     // These end in a fault the sync still has; each joins the seeds once it is
     // mended. Filesystem 86: a bundle moved on the server with its annotation
     // taken away goes into every device's deleted entries, and a device that
-    // retitled it holds it at its old and its new place. Filesystem 11: two
-    // devices move a photo whose server directory cannot be read (several
-    // annotation files), and both moves are pushed.
-    seeds = GetParam() == Backend::filesystem ? std::vector<uint32_t>{86, 11} : std::vector<uint32_t>{};
+    // retitled it holds it at its old and its new place.
+    seeds = GetParam() == Backend::filesystem ? std::vector<uint32_t>{86} : std::vector<uint32_t>{};
   }
   run_seeds(*this, seeds);
 }
@@ -125,11 +123,13 @@ TEST_P(Model, SeededSequencesLoseNothingAndEndInStep) {
 // the server, which left the photo twice everywhere once that copy read;
 // filesystem 30, a folder renamed on the server that lost its description
 // there, whose library copy went into a device's deleted entries with the
-// inner folder that had followed the server's.
+// inner folder that had followed the server's; filesystem 11, two devices
+// that moved one photo whose server directory could not be read (several
+// annotation files), and both pushed their moves.
 TEST_P(Model, SequencesThatOnceFoundAFaultFindNone) {
   if (std::getenv("VINDRAL_SYNC_MODEL_OPEN") || std::getenv("VINDRAL_SYNC_MODEL_SEEDS"))
     GTEST_SKIP() << "the seeds asked for run in the test above";
-  run_seeds(*this, GetParam() == Backend::filesystem ? std::vector<uint32_t>{2, 5, 7, 13, 18, 30} : std::vector<uint32_t>{2, 5});
+  run_seeds(*this, GetParam() == Backend::filesystem ? std::vector<uint32_t>{2, 5, 7, 11, 13, 18, 30} : std::vector<uint32_t>{2, 5});
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, Model, ::testing::Values(Backend::filesystem, Backend::webdav), backend_name);

@@ -784,24 +784,49 @@ TEST(SyncActionPool, UnreadableAndReservedEntriesAreSkippedWithTheirErrors) {
 TEST(SyncActionPool, APushWaitsWhileTheServerHoldsItsIdWhereTheRunDoesNotSync) {
   ScopedCloudTexts texts;
   using Build = std::function<void(SyncTreeBuilder&)>;
+  const Build none = [](SyncTreeBuilder&) {};
+  const Build unlistable_site = [](SyncTreeBuilder& t) {
+    t.folder("Site", "s", 5);
+    t.at("Site")->mListError = std::make_shared<VNError_Cloud_CannotListFolderContent>("Site");
+  };
+  const Build recorded_unreadable = [](SyncTreeBuilder& t) { t.folder("Site", "s", 5).bundle("Site/North", "", 0).unreadable("Site/North"); };
   const struct {
     std::string name;
     Build remote;
+    std::vector<SyncStateItem> records;
+    Build more_local;
     std::string holder;  // empty: pushed
   } rows[] = {
       {"below a folder that cannot be read",
-       [](SyncTreeBuilder& t) { t.folder("Moved", "m", 5).bundle("Moved/North", "n", 5).unreadable("Moved"); },
+       [](SyncTreeBuilder& t) { t.folder("Moved", "m", 5).bundle("Moved/North", "n", 5).unreadable("Moved"); }, {}, none,
        "Moved/North"},
-      {"another id there", [](SyncTreeBuilder& t) { t.folder("Moved", "m", 5).bundle("Moved/Hut", "h", 5).unreadable("Moved"); },
-       ""},
-      {"where the run pulls it", [](SyncTreeBuilder& t) { t.folder("Moved", "m", 5).bundle("Moved/North", "n", 5); }, ""},
+      {"another id there",
+       [](SyncTreeBuilder& t) { t.folder("Moved", "m", 5).bundle("Moved/Hut", "h", 5).unreadable("Moved"); }, {}, none, ""},
+      {"where the run pulls it", [](SyncTreeBuilder& t) { t.folder("Moved", "m", 5).bundle("Moved/North", "n", 5); }, {},
+       none, ""},
+      // Moved in the library while the server's copy cannot be read: no id to tell, but its picture's name.
+      {"moved in the library while its server entry cannot be read", recorded_unreadable,
+       {item("Site", 5), item("Site/North", 5)}, [](SyncTreeBuilder& t) { t.folder("Site", "s", 5); }, "Site/North"},
+      {"the recorded entry still in the library", recorded_unreadable, {item("Site", 5), item("Site/North", 5)},
+       [](SyncTreeBuilder& t) { t.folder("Site", "s", 5).bundle("Site/North", "n2", 5); }, ""},
+      {"no record of the unreadable entry", recorded_unreadable, {item("Site", 5)},
+       [](SyncTreeBuilder& t) { t.folder("Site", "s", 5); }, ""},
+      // Nothing of a folder that cannot be listed is known; a move keeps the bundle's name.
+      {"moved in the library from a folder the server cannot list",
+       unlistable_site, {item("Site", 5), item("Site/North", 5)},
+       none, "Site/North"},
+      {"another name from a folder the server cannot list",
+       unlistable_site, {item("Site", 5), item("Site/South", 5)},
+       none, ""},
   };
   for (const auto& row : rows) {
     SyncTreeBuilder local, remote;
     local.folder("Work", "w", 5).bundle("Work/North", "n", 9);
+    row.more_local(local);
     row.remote(remote);
     SyncActionPool pool;
-    pool.create_actions(local.tree(), remote.tree(), state_with({}), options(true, true), CompanyAccessSnapshot());
+    pool.create_actions(local.tree(), remote.tree(), state_with(row.records), options(true, true),
+                        CompanyAccessSnapshot());
     const TwoWaySyncAction* push = nullptr;
     for (const TwoWaySyncAction& a : pool.get_actions())
       if (a.mLocal && a.mLocal->mPath == Path("Work/North")) push = &a;
