@@ -6,7 +6,9 @@
 // after the run that last synced the entry, that still holds what a rename
 // keeps (a bundle's picture, a folder's subfolder of a child's name), or a
 // folder that cannot be listed at all. A user's own deletion in the library
-// is proof by itself. Used by the plan on the sync worker thread only.
+// is proof by itself. The same evidence tells the plan when a bundle pushed
+// as new could be one the server holds unreadable. Used by the plan on the
+// sync worker thread only.
 #include <map>
 #include <memory>
 #include <optional>
