@@ -100,10 +100,8 @@ TEST_P(Model, SeededSequencesLoseNothingAndEndInStep) {
       GetParam() == Backend::filesystem ? std::vector<uint32_t>{1, 8, 17} : std::vector<uint32_t>{1};
   if (std::getenv("VINDRAL_SYNC_MODEL_OPEN")) {
     // These end in a fault the sync still has; each joins the seeds once it is
-    // mended. Filesystem 86: a bundle moved on the server with its annotation
-    // taken away goes into every device's deleted entries, and a device that
-    // retitled it holds it at its old and its new place.
-    seeds = GetParam() == Backend::filesystem ? std::vector<uint32_t>{86} : std::vector<uint32_t>{};
+    // mended. None does now.
+    seeds = {};
   }
   run_seeds(*this, seeds);
 }
@@ -125,11 +123,15 @@ TEST_P(Model, SeededSequencesLoseNothingAndEndInStep) {
 // there, whose library copy went into a device's deleted entries with the
 // inner folder that had followed the server's; filesystem 11, two devices
 // that moved one photo whose server directory could not be read (several
-// annotation files), and both pushed their moves.
+// annotation files), and both pushed their moves; filesystem 86, a bundle
+// moved on the server with its annotation taken away, which went into every
+// device's deleted entries, and a photo moved on one device while its server
+// annotation was away, which that device pushed as new, so that the device
+// that had retitled it held it at its old and its new place.
 TEST_P(Model, SequencesThatOnceFoundAFaultFindNone) {
   if (std::getenv("VINDRAL_SYNC_MODEL_OPEN") || std::getenv("VINDRAL_SYNC_MODEL_SEEDS"))
     GTEST_SKIP() << "the seeds asked for run in the test above";
-  run_seeds(*this, GetParam() == Backend::filesystem ? std::vector<uint32_t>{2, 5, 7, 11, 13, 18, 30} : std::vector<uint32_t>{2, 5});
+  run_seeds(*this, GetParam() == Backend::filesystem ? std::vector<uint32_t>{2, 5, 7, 11, 13, 18, 30, 86} : std::vector<uint32_t>{2, 5});
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, Model, ::testing::Values(Backend::filesystem, Backend::webdav), backend_name);

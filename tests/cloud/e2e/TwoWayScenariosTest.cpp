@@ -1380,12 +1380,14 @@ TEST_P(Scenario, ARenameByAnotherSystemThatDamagesDeletesNothing) {
   const struct {
     std::string name;
     std::string from, to;  // the server entry renamed
-    std::string damaged;   // the file made garbage below its new place
+    std::string damaged;   // the file changed below its new place
     std::string kept;      // the device's entry that must stay
+    const char* made;      // what the file is made; null: it is taken away
   } rows[] = {
-      {"a bundle renamed, its annotation damaged", "Site/One", "Moved", "annotation.vnm", "Site/One"},
-      {"a bundle moved, its annotation emptied", "Site/One", "Keep/One", "annotation.vnm", "Site/One"},
-      {"a folder renamed, its description damaged", "Site", "Site2", "project.ifd", "Site"},
+      {"a bundle renamed, its annotation damaged", "Site/One", "Moved", "annotation.vnm", "Site/One", "garbage"},
+      {"a bundle moved, its annotation emptied", "Site/One", "Keep/One", "annotation.vnm", "Site/One", ""},
+      {"a folder renamed, its description damaged", "Site", "Site2", "project.ifd", "Site", "garbage"},
+      {"a bundle moved, its annotation taken away", "Site/One", "Keep/One", "annotation.vnm", "Site/One", nullptr},
   };
   for (int row = 0; row < static_cast<int>(std::size(rows)); ++row) {
     SCOPED_TRACE(rows[row].name);
@@ -1401,7 +1403,9 @@ TEST_P(Scenario, ARenameByAnotherSystemThatDamagesDeletesNothing) {
     const Path damaged = to / rows[row].damaged;
     ASSERT_TRUE(fs::is_regular_file(damaged.to_string()));
     const std::string good = fs_read_text(damaged);
-    std::ofstream(damaged.to_string(), std::ios::trunc) << (row == 1 ? "" : "garbage");
+    const Path away = server_tree / "annotation.away";
+    if (rows[row].made) std::ofstream(damaged.to_string(), std::ios::trunc) << rows[row].made;
+    else fs::rename(damaged.to_string(), away.to_string());
     remove_server_cache(server_tree);
     next_second();
     const std::string said = "'" + rows[row].kept + "' is no longer where it was on the server, but the server holds '" +
@@ -1417,7 +1421,8 @@ TEST_P(Scenario, ARenameByAnotherSystemThatDamagesDeletesNothing) {
     }
     EXPECT_TRUE(fs::is_regular_file((row == 2 ? to / "One" / "image.jpg" : to / "image.jpg").to_string()));
     // Readable again: the photos are where the server holds them, on every device.
-    std::ofstream(damaged.to_string(), std::ios::trunc) << good;
+    if (rows[row].made) std::ofstream(damaged.to_string(), std::ios::trunc) << good;
+    else fs::rename(away.to_string(), damaged.to_string());
     remove_server_cache(server_tree);
     next_second();
     for (const Device* d : {&a, &b, &a, &b}) expect_synced(*d);
@@ -2050,6 +2055,55 @@ TEST_P(Scenario, APhotoTheServerHoldsWhereTheRunDoesNotSyncIsNotPushedTwice) {
     for (const auto& e : snapshot(tree)) ++ids[e["id"].get<std::string>()];
     EXPECT_EQ(ids.size(), 2u) << tree.to_string();
     for (const auto& [each, count] : ids) EXPECT_EQ(count, 1) << tree.to_string() << " " << each;
+  }
+}
+
+// A photo moved in one library while another system has taken away or
+// damaged its annotation on the server: the run cannot read the server's
+// entry, which holds the photo's picture, so the move waits, named, instead
+// of standing beside it as a second photo; the other library keeps its copy.
+// Once the server's reads, the move reaches it and every library.
+TEST_P(Scenario, APhotoMovedWhileItsServerEntryCannotBeReadIsNotPushedTwice) {
+  const struct {
+    std::string name;
+    bool taken_away;  // else damaged
+  } rows[] = {{"its annotation taken away", true}, {"its annotation damaged", false}};
+  for (int row = 0; row < static_cast<int>(std::size(rows)); ++row) {
+    SCOPED_TRACE(rows[row].name);
+    start_row(*this, row);
+    add(a, "Work", "Hut");
+    add(a, "Other", "X");
+    const std::string hut = id_titled(snapshot(a.library), "Hut");
+    expect_synced(a);
+    expect_synced(b);
+    const Path annotation = server_tree / "Work" / "Hut" / "annotation.vnm";
+    const Path away = server_tree / "annotation.away";
+    const std::string good = fs_read_text(annotation);
+    if (rows[row].taken_away) fs::rename(annotation.to_string(), away.to_string());
+    else std::ofstream(annotation.to_string(), std::ios::trunc) << "garbage";
+    remove_server_cache(server_tree);
+    next_second();
+    EXPECT_EQ(edit(a, {"move", "Work/Hut", "Other"}), "");
+    const std::string said = "'Other/Hut' is not pushed: the server holds the same photo at 'Work/Hut'";
+    for (int run = 0; run < 2; ++run) {
+      const RunOutcome r = sync(a);
+      EXPECT_EQ(r.result, "ok") << describe(r);
+      EXPECT_EQ(lines_with(r, said), 1) << describe(r);
+      EXPECT_FALSE(fs::exists((server_tree / "Other" / "Hut").to_string())) << describe(r);
+    }
+    const RunOutcome other = sync(b);
+    EXPECT_EQ(other.result, "ok") << describe(other);
+    EXPECT_EQ(copies_of(*this, b.library, hut).size(), 1u) << describe(other);
+    if (rows[row].taken_away) fs::rename(away.to_string(), annotation.to_string());
+    else std::ofstream(annotation.to_string(), std::ios::trunc) << good;
+    remove_server_cache(server_tree);
+    next_second();
+    for (const Device* d : {&a, &b, &a, &b}) expect_synced(*d);
+    for (const Path& tree : {a.library, b.library, server_tree}) {
+      ASSERT_EQ(copies_of(*this, tree, hut).size(), 1u) << tree.to_string();
+      EXPECT_TRUE(fs::is_regular_file((tree / "Other" / "Hut" / "annotation.vnm").to_string())) << tree.to_string();
+      EXPECT_FALSE(fs::exists((tree / "Work" / "Hut").to_string())) << tree.to_string();
+    }
   }
 }
 
