@@ -233,6 +233,9 @@ const ErrorText kErrorTexts[] = {
     {"Cloud_DescriptionInBundle",
      "The server bundle '{0}' holds the folder description '{1}' beside its annotation; the bundle is not synced "
      "until the description is removed."},
+    {"Cloud_FolderInBundle",
+     "The server bundle '{0}' holds the folder '{1}' with photos or folders of its own; the bundle is not synced "
+     "until that folder is moved out of it."},
     {"Cloud_OlderAnnotationCopy",
      "The server file '{}' is older than this computer's copy of its photo, and no 'annotation.vnm' stands beside "
      "it; its folder is not synced."},

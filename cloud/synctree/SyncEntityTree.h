@@ -263,7 +263,8 @@ class SyncEntityTree {
   // add_item_for_remote_folder for one folder only. What the server answers
   // for but cannot give (a folder it refuses to list, a description or an
   // annotation that cannot be downloaded or read, several annotations and
-  // none named as the library's own, a name the sync keeps for itself) is an
+  // none named as the library's own, a name the sync keeps for itself, a
+  // subfolder of a bundle that holds an annotation or a description) is an
   // entity with the error as mListError, so that nothing at or below it
   // changes on either side; a failure of the server itself is recorded with
   // add_error, naming the folder or the file.

@@ -22,6 +22,7 @@
 #include "cloud/synctree/VNError_Cloud_AnnotationCopies.h"
 #include "cloud/synctree/VNError_Cloud_BundleWithoutAnnotation.h"
 #include "cloud/synctree/VNError_Cloud_DescriptionInBundle.h"
+#include "cloud/synctree/VNError_Cloud_FolderInBundle.h"
 #include "cloud/synctree/VNError_Cloud_LooseServerFile.h"
 #include "cloud/synctree/VNError_Cloud_OlderAnnotationCopy.h"
 #include "cloud/synctree/VNError_Cloud_ServerTreeTooDeep.h"
@@ -348,6 +349,35 @@ VNErrorPtr torn_bundle_error(const std::string& shown, const Path& server_path, 
   return error;
 }
 
+// The most subfolders of one bundle listed to look for what a folder needs.
+constexpr int kMaxListedBundleSubfolders = 64;
+
+// The first subfolder of the bundle at server_path (its listing content)
+// that holds, at any depth, an annotation or a folder description: another
+// photo or folder moved into the bundle's directory, which a pull, push or
+// deletion of the bundle would take along. A storage's thumbnails and other
+// litter hold neither. A subfolder that cannot be listed tells nothing.
+std::optional<Path> folder_content_in_bundle(RemoteStorage& storage, const Path& server_path,
+                                             const RemoteFolderContent& content) {
+  int listings = 0;
+  for (const Path& top : content.folders) {
+    if (!listed_name(server_path, top)) continue;
+    std::vector<Path> pending = {top};
+    while (!pending.empty() && listings < kMaxListedBundleSubfolders) {
+      const Path folder = pending.back();
+      pending.pop_back();
+      ++listings;
+      const std::shared_ptr<RemoteFolderContent> inner = list_server_folder(&storage, folder);
+      if (inner->error) continue;
+      const ListedFiles listed = classify_files(folder, *inner);
+      if (listed.annotations > 0 || listed.descriptions > 0) return top;
+      for (const Path& below : inner->folders)
+        if (listed_name(folder, below)) pending.push_back(below);
+    }
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 SyncEntityTree::ListedFolder SyncEntityTree::add_listed_remote_folder(const Path& server_path, bool check_depth,
@@ -398,6 +428,14 @@ SyncEntityTree::ListedFolder SyncEntityTree::add_listed_remote_folder(const Path
         add_error_entity(server_path, kind, std::make_shared<VNError_Cloud_AnnotationCopies>(shown), listed.seen);
     return result;
   }
+  // Subfolders of a bundle are its own (thumbnails) unless another photo or
+  // folder was moved in: then the bundle waits, never written or deleted.
+  if (bundle && !content->folders.empty())
+    if (const std::optional<Path> inner = folder_content_in_bundle(*storage, server_path, *content)) {
+      result.entity = add_error_entity(
+          server_path, kind, std::make_shared<VNError_Cloud_FolderInBundle>(shown, inner->to_string()), listed.seen);
+      return result;
+    }
   // A bundle whose annotation went (removed by another system, or gone
   // between a listing and its download) leaves its pictures, or the files of
   // a bundle read there before: a folder here would take the photo for gone

@@ -9,6 +9,7 @@
 #include "cloud/storage/VNError_Cloud_CannotListFolderContent.h"
 #include "cloud/sync/SyncStateDatabase.h"
 #include "cloud/synctree/SyncEntityTree.h"
+#include "cloud/synctree/VNError_Cloud_FolderInBundle.h"
 #include "cloud/twoway/TwoWaySyncAction.h"
 #include "cloud/twoway/VNError_Cloud_DeletionHeldBack.h"
 #include "library/storage/DataEntity.h"
@@ -106,11 +107,14 @@ std::optional<DeletionProof::HeldBack> DeletionProof::check_side(const SyncEntit
 
 bool DeletionProof::could_be(const SyncEntity& suspect, const SyncEntity& entry, const SyncStateItem& item,
                              bool on_server) const {
-  if (entry.mType == SyncEntity::kTypeFolder && suspect.mType != SyncEntity::kTypeFolder) return false;
+  // A bundle that another photo or folder was moved into holds either kind,
+  // unwalked.
+  const bool holds_moved_in = dynamic_cast<const VNError_Cloud_FolderInBundle*>(suspect.mListError.get()) != nullptr;
+  if (entry.mType == SyncEntity::kTypeFolder && suspect.mType != SyncEntity::kTypeFolder && !holds_moved_in) return false;
   // What stood there when the entry was last seen on both sides is another entry.
   const std::optional<int64_t> met = state_->error_entity_met_at(on_server, suspect.mPath);
   if (!met || *met <= item.last_sync) return false;
-  if (is_unlistable(suspect)) return true;
+  if (is_unlistable(suspect) || holds_moved_in) return true;
   if (entry.mType == SyncEntity::kTypeDataBundle) {
     return std::any_of(entry.mFiles.begin(), entry.mFiles.end(), [&](const SyncEntityFile& file) {
       return is_picture(file) && holds_file(suspect, file.mFilename, on_server);

@@ -4,8 +4,9 @@
 // parent without it and no entry there that could not be read may be the
 // same one renamed or moved: one of a kind it could have become, first met
 // after the run that last synced the entry, that still holds what a rename
-// keeps (a bundle's picture, a folder's subfolder of a child's name), or a
-// folder that cannot be listed at all. A user's own deletion in the library
+// keeps (a bundle's picture, a folder's subfolder of a child's name), a
+// folder that cannot be listed at all, or a bundle that another photo or
+// folder was moved into. A user's own deletion in the library
 // is proof by itself. The same evidence tells the plan when a bundle pushed
 // as new could be one the server holds unreadable. Used by the plan on the
 // sync worker thread only.

@@ -733,6 +733,32 @@ void SyncModel::sweep_foreign_shapes() {
     fs::remove_all(path, error);
     note("server: remove " + fs::relative(path, root).string());
   }
+  // A folder or photo moved into a bundle while its annotation was away lies
+  // in a bundle once the annotation is back, where no library can hold it:
+  // moved out, beside the bundle.
+  std::vector<fs::path> nested;
+  error.clear();
+  for (auto it = fs::recursive_directory_iterator(root, error); !error && it != fs::recursive_directory_iterator();
+       it.increment(error)) {
+    if (!it->is_directory() || !fs::is_regular_file(it->path().parent_path() / kAnnotation)) continue;
+    it.disable_recursion_pending();
+    if (!server_bundle_ids_below(Path(it->path().string())).empty() || holds_description_below(it->path()))
+      nested.push_back(it->path());
+  }
+  for (const fs::path& path : nested) {
+    fs::path to = path.parent_path().parent_path() / path.filename();
+    for (int n = 2; fs::exists(to); ++n) to = path.parent_path().parent_path() / (path.filename().string() + "-" + std::to_string(n));
+    fs::rename(path, to, error);
+    note("server: move " + fs::relative(path, root).string() + " out of its bundle to " + fs::relative(to, root).string());
+  }
+}
+
+bool SyncModel::holds_description_below(const fs::path& dir) {
+  std::error_code error;
+  for (auto it = fs::recursive_directory_iterator(dir, error); !error && it != fs::recursive_directory_iterator();
+       it.increment(error))
+    if (it->path().filename() == kDescription) return true;
+  return false;
 }
 
 // ---- helpers

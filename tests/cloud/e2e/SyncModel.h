@@ -105,6 +105,8 @@ class SyncModel {
   void end_compare();
   // Removes what is left of the foreign shapes wherever the runs moved it.
   void sweep_foreign_shapes();
+  // Whether a folder description lies anywhere below dir.
+  static bool holds_description_below(const std::filesystem::path& dir);
 
   // The oracle.
   void refresh_device(int d);

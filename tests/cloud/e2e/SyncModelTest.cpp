@@ -42,7 +42,7 @@ class Model : public Scenario {
   std::string run_seed(uint32_t seed, int steps) {
     start_afresh();
     RandomSteps source(seed);
-    SyncModel model(*this, GetParam(), source, steps);
+    SyncModel model(*this, backend(), source, steps);
     const std::vector<SyncModel::Fault> faults = model.run();
     if (faults.empty()) return "";
     if (const char* keep = std::getenv("VINDRAL_SYNC_MODEL_KEEP")) {
@@ -51,7 +51,7 @@ class Model : public Scenario {
       fs::copy(scratch.path().to_string(), std::string(keep) + "/seed-" + std::to_string(seed),
                fs::copy_options::recursive | fs::copy_options::copy_symlinks, error);
     }
-    std::string report = "seed " + std::to_string(seed) + " (" + backend_name({GetParam(), 0}) + "):";
+    std::string report = "seed " + std::to_string(seed) + " (" + backend_name({backend(), 0}) + "):";
     for (const SyncModel::Fault& f : faults) report += "\n[" + f.kind + "] " + f.text;
     report += "\nsteps:";
     int n = 0;
@@ -107,32 +107,68 @@ TEST_P(Model, SeededSequencesLoseNothingAndEndInStep) {
 }
 
 // Sequences that found a fault the sync has since lost, each a test of its
-// own length: filesystem 2, a move meeting a retitle that left the photo
-// twice everywhere; filesystem 5 and WebDAV 5, a file manager's copy of a
-// bundle that stayed one id twice; WebDAV 2, a device that kept a bundle at
-// its old place, which another device had moved into a new folder, while a
-// server folder could not be listed, and pulled it at its new place too;
-// filesystem 13, a folder moved on one device while a photo in it was
-// edited on another, which left the photo twice everywhere; filesystem 7, a
-// file manager's copy given an id of its own and pushed with an older time
-// than its file's, which the next run pushed again and other devices kept
-// as conflict copies of conflict copies; filesystem 18, a device that pushed
-// a photo again beside its copy that another system had moved and damaged on
-// the server, which left the photo twice everywhere once that copy read;
-// filesystem 30, a folder renamed on the server that lost its description
-// there, whose library copy went into a device's deleted entries with the
-// inner folder that had followed the server's; filesystem 11, two devices
-// that moved one photo whose server directory could not be read (several
-// annotation files), and both pushed their moves; filesystem 86, a bundle
-// moved on the server with its annotation taken away, which went into every
-// device's deleted entries, and a photo moved on one device while its server
-// annotation was away, which that device pushed as new, so that the device
-// that had retitled it held it at its old and its new place.
-TEST_P(Model, SequencesThatOnceFoundAFaultFindNone) {
-  if (std::getenv("VINDRAL_SYNC_MODEL_OPEN") || std::getenv("VINDRAL_SYNC_MODEL_SEEDS"))
-    GTEST_SKIP() << "the seeds asked for run in the test above";
-  run_seeds(*this, GetParam() == Backend::filesystem ? std::vector<uint32_t>{2, 5, 7, 11, 13, 18, 30, 86} : std::vector<uint32_t>{2, 5});
-}
+// own (ModelOnceFound.<backend>_<seed>), so that the shards share them out.
+struct OnceFound {
+  Backend backend;
+  uint32_t seed;
+  const char* found;  // what it found before the mend
+};
+const OnceFound kOnceFound[] = {
+    {Backend::filesystem, 2, "a move meeting a retitle that left the photo twice everywhere"},
+    {Backend::filesystem, 5, "a file manager's copy of a bundle that stayed one id twice"},
+    {Backend::webdav, 5, "a file manager's copy of a bundle that stayed one id twice"},
+    {Backend::webdav, 2,
+     "a device that kept a bundle at its old place, which another device had moved into a new folder, while a "
+     "server folder could not be listed, and pulled it at its new place too"},
+    {Backend::filesystem, 13,
+     "a folder moved on one device while a photo in it was edited on another, which left the photo twice everywhere"},
+    {Backend::filesystem, 7,
+     "a file manager's copy given an id of its own and pushed with an older time than its file's, which the next run "
+     "pushed again and other devices kept as conflict copies of conflict copies"},
+    {Backend::filesystem, 18,
+     "a device that pushed a photo again beside its copy that another system had moved and damaged on the server, "
+     "which left the photo twice everywhere once that copy read"},
+    {Backend::filesystem, 30,
+     "a folder renamed on the server that lost its description there, whose library copy went into a device's "
+     "deleted entries with the inner folder that had followed the server's"},
+    {Backend::filesystem, 11,
+     "two devices that moved one photo whose server directory could not be read (several annotation files), and "
+     "both pushed their moves"},
+    {Backend::filesystem, 86,
+     "a bundle moved on the server with its annotation taken away, which went into every device's deleted entries, "
+     "and a photo moved on one device while its server annotation was away, which that device pushed as new, so "
+     "that the device that had retitled it held it at its old and its new place"},
+    {Backend::filesystem, 31,
+     "a folder moved into a bundle's server directory while its annotation was away, which lay inside a bundle once "
+     "it came back, synced by no device and named by no run"},
+    {Backend::filesystem, 47,
+     "a photo moved into a bundle's server directory while its annotation was away, which lay inside a bundle once "
+     "it came back, synced by no device and named by no run"},
+};
+
+class OnceFoundSequence : public Model {
+ public:
+  explicit OnceFoundSequence(const OnceFound& row) : row_(row) {}
+  Backend backend() const override { return row_.backend; }
+  void TestBody() override {
+    if (std::getenv("VINDRAL_SYNC_MODEL_OPEN") || std::getenv("VINDRAL_SYNC_MODEL_SEEDS"))
+      GTEST_SKIP() << "the seeds asked for run in SeededSequencesLoseNothingAndEndInStep";
+    const std::string report = run_seed(row_.seed, steps_wanted(24));
+    EXPECT_TRUE(report.empty()) << "it once found " << row_.found << "\n" << report;
+  }
+
+ private:
+  OnceFound row_;
+};
+
+[[maybe_unused]] const bool kOnceFoundRegistered = [] {
+  for (const OnceFound& row : kOnceFound) {
+    const std::string name = backend_name({row.backend, 0}) + "_" + std::to_string(row.seed);
+    ::testing::RegisterTest("ModelOnceFound", name.c_str(), nullptr, row.found, __FILE__,
+                            __LINE__, [row]() -> Model* { return new OnceFoundSequence(row); });
+  }
+  return true;
+}();
 
 INSTANTIATE_TEST_SUITE_P(Backends, Model, ::testing::Values(Backend::filesystem, Backend::webdav), backend_name);
 

@@ -1380,14 +1380,19 @@ TEST_P(Scenario, ARenameByAnotherSystemThatDamagesDeletesNothing) {
   const struct {
     std::string name;
     std::string from, to;  // the server entry renamed
-    std::string damaged;   // the file changed below its new place
+    std::string damaged;   // the file changed below its new place; none: moved back at the end
     std::string kept;      // the device's entry that must stay
     const char* made;      // what the file is made; null: it is taken away
+    std::string holder;    // the server entry that holds the deletion back; none: its new place
+    std::string photo;     // a picture the server still holds, below its new place
   } rows[] = {
-      {"a bundle renamed, its annotation damaged", "Site/One", "Moved", "annotation.vnm", "Site/One", "garbage"},
-      {"a bundle moved, its annotation emptied", "Site/One", "Keep/One", "annotation.vnm", "Site/One", ""},
-      {"a folder renamed, its description damaged", "Site", "Site2", "project.ifd", "Site", "garbage"},
-      {"a bundle moved, its annotation taken away", "Site/One", "Keep/One", "annotation.vnm", "Site/One", nullptr},
+      {"a bundle renamed, its annotation damaged", "Site/One", "Moved", "annotation.vnm", "Site/One", "garbage", "", "image.jpg"},
+      {"a bundle moved, its annotation emptied", "Site/One", "Keep/One", "annotation.vnm", "Site/One", "", "", "image.jpg"},
+      {"a folder renamed, its description damaged", "Site", "Site2", "project.ifd", "Site", "garbage", "", "One/image.jpg"},
+      {"a bundle moved, its annotation taken away", "Site/One", "Keep/One", "annotation.vnm", "Site/One", nullptr, "", "image.jpg"},
+      // Its bundle is the server's own again: nothing in it syncs, and nothing
+      // is deleted with it.
+      {"a folder moved into a bundle", "Keep", "Site/One/Keep", "", "Keep", nullptr, "Site/One", "K/image.jpg"},
   };
   for (int row = 0; row < static_cast<int>(std::size(rows)); ++row) {
     SCOPED_TRACE(rows[row].name);
@@ -1400,28 +1405,34 @@ TEST_P(Scenario, ARenameByAnotherSystemThatDamagesDeletesNothing) {
     expect_synced(b);
     const Path to = server_tree / rows[row].to;
     fs::rename((server_tree / rows[row].from).to_string(), to.to_string());
+    const bool moved_in = rows[row].damaged.empty();
     const Path damaged = to / rows[row].damaged;
-    ASSERT_TRUE(fs::is_regular_file(damaged.to_string()));
-    const std::string good = fs_read_text(damaged);
+    ASSERT_TRUE(moved_in || fs::is_regular_file(damaged.to_string()));
+    const std::string good = moved_in ? "" : fs_read_text(damaged);
     const Path away = server_tree / "annotation.away";
-    if (rows[row].made) std::ofstream(damaged.to_string(), std::ios::trunc) << rows[row].made;
-    else fs::rename(damaged.to_string(), away.to_string());
+    if (!moved_in && rows[row].made) std::ofstream(damaged.to_string(), std::ios::trunc) << rows[row].made;
+    else if (!moved_in) fs::rename(damaged.to_string(), away.to_string());
     remove_server_cache(server_tree);
     next_second();
+    const std::string holder = rows[row].holder.empty() ? rows[row].to : rows[row].holder;
     const std::string said = "'" + rows[row].kept + "' is no longer where it was on the server, but the server holds '" +
-                             rows[row].to + "', which cannot be read; '" + rows[row].kept + "' is kept until it can be read.";
+                             holder + "', which cannot be read; '" + rows[row].kept + "' is kept until it can be read.";
     for (const Device* d : {&a, &b, &a}) {
       const RunOutcome r = sync(*d);
       EXPECT_EQ(r.result, "ok") << d->name << ": " << describe(r);
       EXPECT_EQ(lines_with(r, said), 1) << d->name << ": " << describe(r);
+      if (moved_in)
+        EXPECT_EQ(lines_with(r, "'" + holder + "' holds the folder '" + rows[row].to + "' with photos"), 1)
+            << d->name << ": " << describe(r);
       const std::map<std::string, std::string> entries = entries_of(*this, *d);
       EXPECT_EQ(entries.count(rows[row].kept) ? entries.at(rows[row].kept) : "absent", "live") << d->name;
       EXPECT_TRUE(holds_title(*this, *d, "One")) << d->name;
       EXPECT_TRUE(holds_title(*this, *d, "Two")) << d->name;
     }
-    EXPECT_TRUE(fs::is_regular_file((row == 2 ? to / "One" / "image.jpg" : to / "image.jpg").to_string()));
+    EXPECT_TRUE(fs::is_regular_file((to / rows[row].photo).to_string()));
     // Readable again: the photos are where the server holds them, on every device.
-    if (rows[row].made) std::ofstream(damaged.to_string(), std::ios::trunc) << good;
+    if (moved_in) fs::rename(to.to_string(), (server_tree / rows[row].from).to_string());
+    else if (rows[row].made) std::ofstream(damaged.to_string(), std::ios::trunc) << good;
     else fs::rename(away.to_string(), damaged.to_string());
     remove_server_cache(server_tree);
     next_second();
@@ -1598,6 +1609,33 @@ TEST_P(Scenario, ABundleWithASubfolderWhoseAnnotationIsAwayStaysABundle) {
   }
   EXPECT_FALSE(fs::exists((on_server / "project.ifd").to_string()));
   EXPECT_FALSE(fs::exists((server_tree / "Site" / "One-2").to_string()));
+}
+
+// A photo that another system moved into a bundle's server directory lies
+// where no library can hold it: the bundle is named and not synced, a user's
+// deletion of the bundle takes nothing with it, and no device takes the
+// photo for gone.
+TEST_P(Scenario, APhotoMovedIntoABundleIsNeverDeletedWithIt) {
+  const std::string one = add(a, "Site", "One");
+  const std::string k = add(a, "Keep", "K");
+  expect_synced(a);
+  expect_synced(b);
+  fs::rename((server_tree / k).to_string(), (server_tree / one / "K").to_string());
+  remove_server_cache(server_tree);
+  next_second();
+  EXPECT_EQ(edit(a, {"trash", one}), "");
+  const std::string said = "'" + one + "' holds the folder '" + one + "/K' with photos";
+  const RunOutcome deleting = sync(a);
+  EXPECT_EQ(deleting.result, "ok") << describe(deleting);
+  EXPECT_EQ(lines_with(deleting, said), 1) << describe(deleting);
+  EXPECT_TRUE(fs::is_regular_file((server_tree / one / "K" / "annotation.vnm").to_string()));
+  EXPECT_TRUE(fs::is_regular_file((server_tree / one / "annotation.vnm").to_string()));
+  const RunOutcome other = sync(b);
+  EXPECT_EQ(other.result, "ok") << describe(other);
+  EXPECT_EQ(lines_with(other, said), 1) << describe(other);
+  EXPECT_TRUE(holds_title(*this, b, "K"));
+  EXPECT_TRUE(holds_title(*this, b, "One"));
+  EXPECT_EQ(entries_of(*this, b)[k], "live");
 }
 
 // A folder first seen holding a picture alone, later a plain folder with a

@@ -224,6 +224,15 @@ TEST_F(ServerTreeTest, FoldersAreToldApartByTheirListedFiles) {
   write_bytes(server() / "Album" / "image.jpg", {0xff, 0xd8, 0xff});
   put_folder("Album/Inner");
   put_bundle("Album/Inner/Bridge");
+  // A bundle's subfolders are its own (a storage's thumbnails), unless a
+  // photo or folder was moved in: then the bundle is not synced, and
+  // nothing in it enters the tree.
+  put_bundle("Holder");
+  put_folder("Holder/Moved");
+  put_bundle("Holder/Moved/Bridge");
+  put_bundle("Thumbed");
+  put_folder("Thumbed/@eaDir/image.jpg");
+  write_bytes(server() / "Thumbed" / "@eaDir" / "image.jpg" / "SYNOPHOTO_THUMB_S.jpg", {0xff, 0xd8, 0xff});
   // In the data root a picture is named, and the root stays a folder.
   write_bytes(server() / "holiday.jpg", {0xff, 0xd8, 0xff});
   // A copy in another letter case never wins over the library's own name,
@@ -271,6 +280,9 @@ TEST_F(ServerTreeTest, FoldersAreToldApartByTheirListedFiles) {
   std::vector<std::string> two_files = {"annotation.vnm", "project.ifd"};
   two_files.insert(two_files.end(), referenced.begin(), referenced.end());
   std::sort(two_files.begin(), two_files.end());
+  std::vector<std::string> holder_files = {"annotation.vnm"};
+  holder_files.insert(holder_files.end(), referenced.begin(), referenced.end());
+  std::sort(holder_files.begin(), holder_files.end());
   expect_tree(tree, {{"", {0, false, "", {}, "-"}},
                      {"Site", {0, true, "Building site", {"project.ifd"}, ""}},
                      {"Site/Bridge", {1, false, "Bridge", bundle_files, "Site"}},
@@ -291,18 +303,20 @@ TEST_F(ServerTreeTest, FoldersAreToldApartByTheirListedFiles) {
                      {"Lone", {1, false, "Lone", {"Photo.vnm"}, ""}},
                      {"Notes", {0, false, "Notes", {}, ""}},
                      {"Upper", {0, true, "Building site", {"PROJECT.IFD"}, ""}},
-                     {"Caps", {1, false, "Bridge", caps_files, ""}}});
+                     {"Caps", {1, false, "Bridge", caps_files, ""}},
+                     {"Holder", {1, false, "Holder", holder_files, ""}},
+                     {"Thumbed", {1, false, "Bridge", bundle_files, ""}}});
   // Nothing is deleted, another system's unfinished upload neither.
   EXPECT_EQ(counting->deleted_folders, std::vector<Path>{});
   EXPECT_TRUE(fs::exists((server() / "Site" / "incomplete.upload-0001").to_string()));
-  EXPECT_EQ(tree.mNumDataBundles, 10);
+  EXPECT_EQ(tree.mNumDataBundles, 12);
   EXPECT_EQ(tree.mNumFolders, 9);
   EXPECT_EQ(tree.mNumErrors, 0);
   EXPECT_EQ(tree.mNumPendingFolders, 0);
-  // One listing per folder and bundle, one download per description and
-  // bundle that is read.
-  EXPECT_EQ(counting->listings, 18);
-  EXPECT_EQ(counting->downloads, 8);
+  // One listing per folder and bundle and per subfolder of a bundle, one
+  // download per description and bundle that is read.
+  EXPECT_EQ(counting->listings, 24);
+  EXPECT_EQ(counting->downloads, 9);
   EXPECT_EQ(tree.find_entry(Path("Plain"))->mListError->get_message(),
             "The server folder 'Plain' holds several annotation files and none named 'annotation.vnm'; the folder is "
             "not synced.");
@@ -318,6 +332,10 @@ TEST_F(ServerTreeTest, FoldersAreToldApartByTheirListedFiles) {
   EXPECT_EQ(tree.find_entry(Path("Lone"))->mListError->get_message(),
             "The server file 'Lone/Photo.vnm' is older than this computer's copy of its photo, and no "
             "'annotation.vnm' stands beside it; its folder is not synced.");
+  EXPECT_EQ(tree.find_entry(Path("Holder"))->mListError->get_message(),
+            "The server bundle 'Holder' holds the folder 'Holder/Moved' with photos or folders of its own; the bundle "
+            "is not synced until that folder is moved out of it.");
+  EXPECT_FALSE(tree.find_entry(Path("Thumbed"))->mListError);
   for (const char* loose : {"holiday.jpg", "Album/image.jpg"}) {
     const std::shared_ptr<SyncEntity> file = tree.find_entry(Path(loose));
     EXPECT_TRUE(file->mLooseFile) << loose;
@@ -355,8 +373,8 @@ TEST_F(ServerTreeTest, FoldersAreToldApartByTheirListedFiles) {
   // Progress: announced folders rise and fall back to none; the root's own
   // unit is taken off after the last report.
   ASSERT_FALSE(progress.empty());
-  EXPECT_EQ(progress.front(), (std::vector<int>{0, 1, 0, 13}));
-  EXPECT_EQ(progress.back(), (std::vector<int>{10, 9, 0, 1}));
+  EXPECT_EQ(progress.front(), (std::vector<int>{0, 1, 0, 15}));
+  EXPECT_EQ(progress.back(), (std::vector<int>{12, 9, 0, 1}));
   for (const auto& p : progress) EXPECT_GE(p[3], 1);
 }
 

@@ -22,6 +22,7 @@
 #include "cloud/twoway/VNError_Cloud_PushHeldBack.h"
 #include "cloud/synctree/SyncEntityTree.h"
 #include "cloud/synctree/VNError_Cloud_CannotParseServerCache.h"
+#include "cloud/synctree/VNError_Cloud_FolderInBundle.h"
 #include "cloud/synctree/VNError_Cloud_ReservedName.h"
 #include "cloud/synctree/VNError_Cloud_UnreadableServerFile.h"
 #include "library/prefs/CompanyAccessSnapshot.h"
@@ -633,6 +634,20 @@ TEST(SyncActionPool, ADeletionOnlyOnProof) {
        [](SyncTreeBuilder& t) { t.folder("Site", "fs", 10).folder("Site/Sub", "fb", 10); },
        [](SyncTreeBuilder& t) { t.bundle("Moved", "", 0).unreadable("Moved"); }, {},
        {"||NOP|2", "Site|-|DELETE_LOCAL|2", "Site/Sub|-|DELETE_LOCAL|2", "-|Moved|PULL_NEW|1|skip"}, ""},
+      {"a bundle another folder was moved into could hold it",
+       [](SyncTreeBuilder& t) { t.folder("Site", "fs", 10).folder("Site/Sub", "fb", 10); },
+       [](SyncTreeBuilder& t) {
+         t.bundle("Holder", "b2", 10);
+         t.at("Holder")->mListError = std::make_shared<VNError_Cloud_FolderInBundle>("Holder", "Holder/Site");
+       },
+       {}, {"||NOP|2", "Site|-|NOP|2|skip", "Site/Sub|-|DELETE_LOCAL|2|skip", "-|Holder|PULL_NEW|1|skip"}, "Holder"},
+      {"a bundle another photo was moved into could hold it", site,
+       [](SyncTreeBuilder& t) {
+         t.folder("Site", "fs", 10).bundle("Site/Holder", "b2", 10);
+         t.at("Site/Holder")->mListError = std::make_shared<VNError_Cloud_FolderInBundle>("Site/Holder", "Site/Holder/One");
+         t.at("Site/Holder")->mFiles[0].mFilename = "other.jpg";
+       },
+       {}, {"||NOP|2", "Site|Site|NOP|0", "Site/One|-|NOP|2|skip", "-|Site/Holder|PULL_NEW|1|skip"}, "Site/Holder"},
       // A change of kind at one place is a deletion only with another id.
       {"a folder of the bundle's own id at its place", site,
        [](SyncTreeBuilder& t) { t.folder("Site", "fs", 10).folder("Site/One", "b1", 20); }, {},
