@@ -164,7 +164,7 @@ class OnceFoundSequence : public Model {
 [[maybe_unused]] const bool kOnceFoundRegistered = [] {
   for (const OnceFound& row : kOnceFound) {
     const std::string name = backend_name({row.backend, 0}) + "_" + std::to_string(row.seed);
-    ::testing::RegisterTest("ModelOnceFound", name.c_str(), nullptr, row.found, __FILE__,
+    ::testing::RegisterTest("ModelOnceFound", name.c_str(), nullptr, nullptr, __FILE__,
                             __LINE__, [row]() -> Model* { return new OnceFoundSequence(row); });
   }
   return true;
