@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <filesystem>
 #include <cstring>
 #include <fstream>
@@ -196,6 +197,9 @@ std::map<std::string, std::string> SyncModel::elements_below(const fs::path& roo
     if (it->path().filename() != kAnnotationName || !it->is_regular_file(error)) continue;
     const nlohmann::json document = annotation_of(Path(it->path().string()));
     std::string texts;
+    if (document.contains("background") && document["background"].is_object() &&
+        document["background"].value("rotation", 0.0) != 0.0)
+      texts += "rotation " + std::to_string(std::lround(document["background"].value("rotation", 0.0))) + "|";
     if (document.contains("elements") && document["elements"].is_array())
       for (const nlohmann::json& element : document["elements"])
         if (element.is_object() && element.contains("text") && element["text"].is_string())
